@@ -1,0 +1,65 @@
+// The command level's shared state: error code, command line and read
+// position, macro stack, message line and the command characters.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "frame/arrays.h"
+#include "frame/constants.h"
+#include "frame/fixed_text.h"
+
+namespace kv {
+
+struct COMMAND_STATE {
+    static constexpr int MAX_MACRO_DEPTH = 20;
+
+    /// Current command-level error code; 0 = no error.
+    std::int32_t ERROR_CODE = 0;
+    /// The last record read from the keyboard or a macro file.
+    FText<128> INPUT_RECORD;
+    /// The command being read, joined over continuation records.
+    FText<160> COMMAND_LINE;
+    /// Position (1-based) of the next character to read in COMMAND_LINE.
+    std::int32_t READ_POSITION = 1;
+    /// Position of the last character of the command; used up when READ_POSITION > LINE_END.
+    std::int32_t LINE_END = 0;
+    /// Unit of the macro file being read; 0 = keyboard level.
+    std::int32_t MACRO_UNIT = 0;
+    /// Number of open macro levels, 0 to 20.
+    std::int32_t MACRO_DEPTH = 0;
+    Array1<std::int32_t, MAX_MACRO_DEPTH> MACRO_STACK{};
+    /// The saved command while a macro level runs.
+    FText<160> INPUT_BUFFER_TEMP_LINE;
+    std::int32_t INPUT_BUFFER_TEMP_POSITION = 1;
+    std::int32_t INPUT_BUFFER_TEMP_END = 0;
+    /// Text for the current error code (filled by SGUEMS).
+    FText<72> MESSAGE_LINE;
+    /// Lines per screen page for paged listings.
+    std::int32_t PAGE_LENGTH = 0;
+    LOGICAL DEBUG_SWITCH = KV_FALSE;
+    /// Set by the keyboard hook on another thread; polled and cleared by USER_ABORT.
+    std::atomic<LOGICAL> ABORT_FLAG{KV_FALSE};
+    LOGICAL INITIALISED_FLAG = KV_FALSE;
+    /// Number of the module that is running.
+    std::int32_t MODULE_NUMBER = 1;
+
+    /// Command characters, each changed by an option.
+    char ATTCHR = '[';
+    char OSYCHR = '$';
+    char ENDCHR = '%';
+    char RNGCHR = '-';
+
+    /// Units of the command level.
+    std::int32_t KEYBOARD_UNIT = 5;
+    std::int32_t SCREEN_UNIT = 6;
+    std::int32_t MESSAGE_UNIT = 6;
+
+    /// Interactive screen output (front ends) or quiet (library callers).
+    LOGICAL SCREEN_OUTPUT_ON = KV_TRUE;
+};
+
+/// The one process-wide command state.
+COMMAND_STATE& command_state();
+
+}  // namespace kv
