@@ -3,6 +3,10 @@
 // Units 5 (standard input), 6 (standard output) and 0 (standard error) are
 // connected from the start. FILE_OPEN/FILE_CLOSE (file_units.h) are the only
 // callers of unit_open/unit_close; everything else reads and writes units.
+//
+// Sequential units follow the record rules of formatted sequential files: a
+// write after a read, a rewind or a back-space ends the file after the record
+// written; a back-space after end of file steps back over the end only.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +19,22 @@ namespace kv {
 constexpr int MAX_UNIT = 200;
 constexpr int KEYBOARD = 5;
 constexpr int SCREEN = 6;
+constexpr int ERROR_OUTPUT = 0;
+
+/// Status values of the unit routines: 0 success, -1 end of file, >0 failure.
+constexpr int UNIT_OK = 0;
+constexpr int UNIT_END_OF_FILE = -1;
+constexpr int UNIT_BAD_NUMBER = 1;        // unit outside 0..200
+constexpr int UNIT_NOT_CONNECTED = 2;
+constexpr int UNIT_ALREADY_CONNECTED = 3;
+constexpr int UNIT_FILE_MISSING = 4;      // must_exist and the file is missing
+constexpr int UNIT_FILE_EXISTS = 5;       // must_not_exist and the file exists
+constexpr int UNIT_OPEN_FAILED = 6;       // bad name, folder, access denied, a folder named
+constexpr int UNIT_WRONG_ACCESS = 7;      // text call on a direct unit or the reverse
+constexpr int UNIT_READ_ONLY = 8;         // write on a read-only unit
+constexpr int UNIT_BAD_RECORD = 9;        // record number below 1 or more bytes than a record
+constexpr int UNIT_IO_ERROR = 10;         // the system refused a read, write or seek
+constexpr int UNIT_STANDARD_STREAM = 11;  // close/rewind/back-space of a standard stream
 
 /// How unit_open connects a unit.
 struct UnitOpenRequest {
@@ -24,37 +44,50 @@ struct UnitOpenRequest {
     bool must_not_exist = false;// fail when the file exists; it is created
     bool read_only = false;
     bool direct = false;        // fixed-length binary records
-    int record_length = 0;      // bytes, direct access only
+    int record_length = 0;      // bytes, direct access only; must be >= 1
 };
 
-/// Connects UNIT as asked. Returns 0 on success, a non-zero status otherwise.
+/// Connects UNIT (0..200, not connected) as asked. Returns UNIT_OK or a failure status.
 int unit_open(int unit, const UnitOpenRequest& request);
-/// Disconnects UNIT, deleting its file when asked. Returns 0, or non-zero when not connected.
+/// Disconnects UNIT, deleting its file when asked (scratch files always go).
+/// Returns UNIT_OK, UNIT_NOT_CONNECTED, or UNIT_STANDARD_STREAM for units 0, 5, 6.
 int unit_close(int unit, bool delete_file);
 bool unit_is_connected(int unit);
-/// The path the unit is connected to ("" when none).
+/// True when UNIT is connected to a direct-access file.
+bool unit_is_direct(int unit);
+/// The path the unit was opened with ("" when none, or for a scratch file).
 std::string unit_connected_name(int unit);
 
 /// Sequential text: write one line (a line end is added). 0 on success.
 int unit_write_line(int unit, std::string_view line);
 /// Write text without a line end (prompts). 0 on success.
 int unit_write_text(int unit, std::string_view text);
-/// Read the next line without its line end: 0 read, -1 end of file, >0 error.
+/// Read the next line without its line end ("\r\n" or "\n"): 0 read, -1 end of file, >0 error.
 int unit_read_line(int unit, std::string& line);
 int unit_rewind(int unit);
-/// Step back one record. 0 on success.
+/// Step back one record. 0 on success; at the start of the file nothing moves.
 int unit_backspace(int unit);
+/// Writes out what is buffered for UNIT (all units when UNIT < 0).
 void unit_flush(int unit);
 
 /// Direct access: record numbers from 1, each record_length bytes.
-/// A short read (record past the end) returns -1.
+/// Reads BYTES (<= record length) from the start of RECORD. A record past the
+/// end of the file returns -1 and fills BUFFER with zero bytes.
 int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes);
+/// Writes BYTES (<= record length) as RECORD; the rest of the record is zero bytes.
 int unit_write_direct(int unit, int record, const void* buffer, std::size_t bytes);
+/// Record length in bytes of a direct unit; 0 for others.
+int unit_record_length(int unit);
 
 /// Tests: route what is written to UNIT into memory, and take it back.
+/// Capture works for any unit 0..200, connected or not, until ended.
 void unit_capture_begin(int unit);
 std::string unit_capture_end(int unit);
-/// Tests: make UNIT read from the given text (lines separated by '\n').
+/// Tests: make UNIT read from the given text (lines separated by '\n') until
+/// unit_feed_end; rewind and back-space work on the text.
 void unit_feed_input(int unit, std::string_view text);
+void unit_feed_end(int unit);
+/// Tests: end every capture and every feed.
+void unit_test_hooks_clear();
 
 }  // namespace kv

@@ -1,0 +1,514 @@
+#include "frame/unit_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace kv {
+namespace {
+
+enum class Kind { None, StdIn, StdOut, StdErr, Text, Direct };
+enum class LastOp { None, Read, Write };
+
+constexpr std::size_t TEXT_BUFFER_BYTES = 1 << 16;
+
+struct Feed {
+    std::string text;
+    std::size_t pos = 0;
+    bool at_end = false;
+};
+
+struct Unit {
+    Kind kind = Kind::None;
+    std::string name;        // as opened; "" for scratch files
+    bool read_only = false;
+    std::FILE* file = nullptr;   // text files
+    int fd = -1;                 // direct files
+    int record_length = 0;
+    LastOp last = LastOp::None;
+    bool at_end = false;         // the last read met the end of the file
+    char* line_buf = nullptr;    // getline's buffer, kept between reads
+    std::size_t line_cap = 0;
+    std::optional<std::string> capture;
+    std::optional<Feed> feed;
+};
+
+struct UnitTable {
+    std::mutex lock;
+    std::array<Unit, MAX_UNIT + 1> units;
+    UnitTable() {
+        units[KEYBOARD].kind = Kind::StdIn;
+        units[SCREEN].kind = Kind::StdOut;
+        units[ERROR_OUTPUT].kind = Kind::StdErr;
+    }
+};
+
+UnitTable& table() {
+    static UnitTable t;
+    return t;
+}
+
+bool valid(int unit) { return unit >= 0 && unit <= MAX_UNIT; }
+
+/// Start of the record before position POS in a text of which AT reads bytes.
+template <class ByteAt>
+long long previous_record_start(long long pos, ByteAt at) {
+    if (pos <= 0) return 0;
+    long long i = pos - 1;
+    if (at(i) == '\n') --i;  // the line end of the record just passed
+    while (i >= 0 && at(i) != '\n') --i;
+    return i + 1;
+}
+
+/// Reads the byte at offset I of a file through a small backward cache.
+struct BackwardReader {
+    int fd;
+    std::vector<char> buf = std::vector<char>(4096);
+    long long start = -1;
+    long long count = 0;
+    bool failed = false;
+    int operator()(long long i) {
+        if (i < start || i >= start + count) {
+            long long from = i + 1 - static_cast<long long>(buf.size());
+            if (from < 0) from = 0;
+            ssize_t n = ::pread(fd, buf.data(), static_cast<std::size_t>(i + 1 - from), from);
+            if (n <= 0) { failed = true; return '\n'; }
+            start = from;
+            count = n;
+            if (i >= start + count) { failed = true; return '\n'; }
+        }
+        return static_cast<unsigned char>(buf[static_cast<std::size_t>(i - start)]);
+    }
+};
+
+int write_standard(std::FILE* stream, std::string_view text, bool line_end) {
+    if (stream == stderr) std::fflush(stdout);  // keep screen and error lines in order
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
+        return UNIT_IO_ERROR;
+    if (line_end && std::fputc('\n', stream) == EOF) return UNIT_IO_ERROR;
+    if (!line_end || stream == stderr) std::fflush(stream);  // prompts show at once
+    return UNIT_OK;
+}
+
+/// Before a write on a text file: a write after anything but a write ends
+/// the file at the current position.
+int prepare_text_write(Unit& u) {
+    if (u.read_only) return UNIT_READ_ONLY;
+    if (u.last != LastOp::Write) {
+        off_t pos = ::ftello(u.file);
+        if (pos < 0) return UNIT_IO_ERROR;
+        if (::fseeko(u.file, pos, SEEK_SET) != 0) return UNIT_IO_ERROR;
+        struct stat st{};
+        if (::fstat(::fileno(u.file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > pos) {
+            if (::ftruncate(::fileno(u.file), pos) != 0) return UNIT_IO_ERROR;
+        }
+        u.last = LastOp::Write;
+        u.at_end = false;
+    }
+    return UNIT_OK;
+}
+
+int write_text_unit(int unit, std::string_view text, bool line_end) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.capture) {
+        u.capture->append(text);
+        if (line_end) u.capture->push_back('\n');
+        return UNIT_OK;
+    }
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::StdOut: return write_standard(stdout, text, line_end);
+    case Kind::StdErr: return write_standard(stderr, text, line_end);
+    case Kind::StdIn:
+    case Kind::Direct: return UNIT_WRONG_ACCESS;
+    case Kind::Text: break;
+    }
+    if (int rc = prepare_text_write(u); rc != UNIT_OK) return rc;
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), u.file) != text.size())
+        return UNIT_IO_ERROR;
+    if (line_end && std::fputc('\n', u.file) == EOF) return UNIT_IO_ERROR;
+    return UNIT_OK;
+}
+
+void strip_line_end(std::string& line) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+int read_stream(std::FILE* f, Unit& u, std::string& line) {
+    ssize_t n = ::getline(&u.line_buf, &u.line_cap, f);
+    if (n < 0) {
+        line.clear();
+        if (std::ferror(f)) { std::clearerr(f); return UNIT_IO_ERROR; }
+        std::clearerr(f);  // a later read may find more (a terminal, a growing file)
+        u.at_end = true;
+        return UNIT_END_OF_FILE;
+    }
+    line.assign(u.line_buf, static_cast<std::size_t>(n));
+    strip_line_end(line);
+    u.at_end = false;
+    return UNIT_OK;
+}
+
+int read_feed(Feed& f, std::string& line) {
+    if (f.pos >= f.text.size()) {
+        line.clear();
+        f.at_end = true;
+        return UNIT_END_OF_FILE;
+    }
+    std::size_t e = f.text.find('\n', f.pos);
+    if (e == std::string::npos) {
+        line = f.text.substr(f.pos);
+        f.pos = f.text.size();
+    } else {
+        line = f.text.substr(f.pos, e - f.pos);
+        f.pos = e + 1;
+    }
+    strip_line_end(line);
+    f.at_end = false;
+    return UNIT_OK;
+}
+
+void close_unit_files(Unit& u, bool delete_file) {
+    if (u.file) std::fclose(u.file);
+    if (u.fd >= 0) ::close(u.fd);
+    if (delete_file && !u.name.empty()) ::unlink(u.name.c_str());
+    std::free(u.line_buf);
+    u.line_buf = nullptr;
+    u.line_cap = 0;
+    u.file = nullptr;
+    u.fd = -1;
+    u.kind = Kind::None;
+    u.name.clear();
+    u.read_only = false;
+    u.record_length = 0;
+    u.last = LastOp::None;
+    u.at_end = false;
+}
+
+/// Creates an unnamed temporary file; -1 on failure.
+int make_scratch_fd() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = (dir && *dir) ? dir : "/tmp";
+    path += "/kvscratchXXXXXX";
+    std::vector<char> tmpl(path.begin(), path.end());
+    tmpl.push_back('\0');
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(tmpl.data());  // gone with the last close, even after a crash
+    return fd;
+}
+
+}  // namespace
+
+int unit_open(int unit, const UnitOpenRequest& r) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.kind != Kind::None) return UNIT_ALREADY_CONNECTED;
+    if (r.direct && r.record_length < 1) return UNIT_BAD_RECORD;
+
+    int fd = -1;
+    if (r.scratch) {
+        fd = make_scratch_fd();
+        if (fd < 0) return UNIT_OPEN_FAILED;
+    } else {
+        if (r.name.empty() || r.name.find('\0') != std::string::npos) return UNIT_OPEN_FAILED;
+        if (r.must_exist && r.must_not_exist) return UNIT_OPEN_FAILED;
+        int flags = (r.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+        if (!r.must_exist) flags |= O_CREAT;
+        if (r.must_not_exist) flags |= O_EXCL;
+        fd = ::open(r.name.c_str(), flags, 0666);
+        if (fd < 0) {
+            if (errno == ENOENT && r.must_exist) return UNIT_FILE_MISSING;
+            if (errno == EEXIST) return UNIT_FILE_EXISTS;
+            return UNIT_OPEN_FAILED;
+        }
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return UNIT_OPEN_FAILED;
+        }
+    }
+
+    if (r.direct) {
+        u.fd = fd;
+        u.kind = Kind::Direct;
+        u.record_length = r.record_length;
+    } else {
+        std::FILE* f = ::fdopen(fd, r.read_only ? "r" : "r+");
+        if (!f) {
+            ::close(fd);
+            return UNIT_OPEN_FAILED;
+        }
+        std::setvbuf(f, nullptr, _IOFBF, TEXT_BUFFER_BYTES);
+        u.file = f;
+        u.kind = Kind::Text;
+    }
+    u.name = r.scratch ? std::string() : r.name;
+    u.read_only = r.read_only;
+    u.last = LastOp::None;
+    u.at_end = false;
+    return UNIT_OK;
+}
+
+int unit_close(int unit, bool delete_file) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::StdIn:
+    case Kind::StdOut:
+    case Kind::StdErr: return UNIT_STANDARD_STREAM;
+    default: break;
+    }
+    int rc = UNIT_OK;
+    if (u.file && std::fflush(u.file) != 0) rc = UNIT_IO_ERROR;
+    close_unit_files(u, delete_file);
+    return rc;
+}
+
+bool unit_is_connected(int unit) {
+    if (!valid(unit)) return false;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.units[unit].kind != Kind::None;
+}
+
+bool unit_is_direct(int unit) {
+    if (!valid(unit)) return false;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.units[unit].kind == Kind::Direct;
+}
+
+std::string unit_connected_name(int unit) {
+    if (!valid(unit)) return {};
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.units[unit].name;
+}
+
+int unit_write_line(int unit, std::string_view line) { return write_text_unit(unit, line, true); }
+
+int unit_write_text(int unit, std::string_view text) { return write_text_unit(unit, text, false); }
+
+int unit_read_line(int unit, std::string& line) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.feed) return read_feed(*u.feed, line);
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::StdIn:
+        std::fflush(stdout);  // the prompt first
+        return read_stream(stdin, u, line);
+    case Kind::StdOut:
+    case Kind::StdErr:
+    case Kind::Direct: return UNIT_WRONG_ACCESS;
+    case Kind::Text: break;
+    }
+    if (u.last == LastOp::Write) {
+        if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+        if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
+    }
+    u.last = LastOp::Read;
+    return read_stream(u.file, u, line);
+}
+
+int unit_rewind(int unit) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.feed) {
+        u.feed->pos = 0;
+        u.feed->at_end = false;
+        return UNIT_OK;
+    }
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Direct: return UNIT_WRONG_ACCESS;
+    case Kind::Text: break;
+    default: return UNIT_STANDARD_STREAM;
+    }
+    if (::fseeko(u.file, 0, SEEK_SET) != 0) return UNIT_IO_ERROR;
+    u.last = LastOp::None;
+    u.at_end = false;
+    return UNIT_OK;
+}
+
+int unit_backspace(int unit) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.feed) {
+        Feed& f = *u.feed;
+        if (f.at_end) {
+            f.at_end = false;
+            return UNIT_OK;
+        }
+        f.pos = static_cast<std::size_t>(previous_record_start(
+            static_cast<long long>(f.pos), [&](long long i) { return f.text[static_cast<std::size_t>(i)]; }));
+        return UNIT_OK;
+    }
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Direct: return UNIT_WRONG_ACCESS;
+    case Kind::Text: break;
+    default: return UNIT_STANDARD_STREAM;
+    }
+    if (u.at_end) {  // step back over the end of the file only
+        u.at_end = false;
+        u.last = LastOp::None;
+        return UNIT_OK;
+    }
+    if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+    off_t pos = ::ftello(u.file);
+    if (pos < 0) return UNIT_IO_ERROR;
+    BackwardReader reader{::fileno(u.file)};
+    long long start = previous_record_start(pos, reader);
+    if (reader.failed) return UNIT_IO_ERROR;
+    if (::fseeko(u.file, static_cast<off_t>(start), SEEK_SET) != 0) return UNIT_IO_ERROR;
+    u.last = LastOp::None;
+    return UNIT_OK;
+}
+
+void unit_flush(int unit) {
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto flush_one = [](Unit& u) {
+        if (u.file) std::fflush(u.file);
+        if (u.kind == Kind::StdOut) std::fflush(stdout);
+        if (u.kind == Kind::StdErr) std::fflush(stderr);
+    };
+    if (unit < 0) {
+        for (Unit& u : t.units) flush_one(u);
+    } else if (valid(unit)) {
+        flush_one(t.units[unit]);
+    }
+}
+
+int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
+    if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
+    if (record < 1 || bytes > static_cast<std::size_t>(u.record_length)) return UNIT_BAD_RECORD;
+    off_t offset = static_cast<off_t>(record - 1) * u.record_length;
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = ::pread(u.fd, out + done, bytes - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return UNIT_IO_ERROR;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done < bytes) {
+        std::memset(out, 0, bytes);
+        return UNIT_END_OF_FILE;
+    }
+    return UNIT_OK;
+}
+
+int unit_write_direct(int unit, int record, const void* buffer, std::size_t bytes) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
+    if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
+    if (u.read_only) return UNIT_READ_ONLY;
+    if (record < 1 || bytes > static_cast<std::size_t>(u.record_length)) return UNIT_BAD_RECORD;
+    const std::size_t length = static_cast<std::size_t>(u.record_length);
+    const char* data = static_cast<const char*>(buffer);
+    std::vector<char> padded;
+    if (bytes < length) {
+        padded.assign(length, '\0');
+        if (bytes > 0) std::memcpy(padded.data(), buffer, bytes);
+        data = padded.data();
+    }
+    off_t offset = static_cast<off_t>(record - 1) * u.record_length;
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pwrite(u.fd, data + done, length - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return UNIT_IO_ERROR;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return UNIT_OK;
+}
+
+int unit_record_length(int unit) {
+    if (!valid(unit)) return 0;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const Unit& u = t.units[unit];
+    return u.kind == Kind::Direct ? u.record_length : 0;
+}
+
+void unit_capture_begin(int unit) {
+    if (!valid(unit)) return;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.units[unit].capture.emplace();
+}
+
+std::string unit_capture_end(int unit) {
+    if (!valid(unit)) return {};
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    std::string out = u.capture ? std::move(*u.capture) : std::string();
+    u.capture.reset();
+    return out;
+}
+
+void unit_feed_input(int unit, std::string_view text) {
+    if (!valid(unit)) return;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.units[unit].feed = Feed{std::string(text), 0, false};
+}
+
+void unit_feed_end(int unit) {
+    if (!valid(unit)) return;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.units[unit].feed.reset();
+}
+
+void unit_test_hooks_clear() {
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (Unit& u : t.units) {
+        u.capture.reset();
+        u.feed.reset();
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/unit_io.h"
+
+using namespace kv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class UnitIo : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        unit_test_hooks_clear();
+        for (int u = 8; u <= MAX_UNIT; ++u) unit_close(u, false);
+        std::string tmpl = (fs::temp_directory_path() / "kvunitioXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        for (int u = 8; u <= MAX_UNIT; ++u) unit_close(u, false);
+        unit_test_hooks_clear();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void spit(const std::string& p, const std::string& text) {
+        std::ofstream out(p, std::ios::binary);
+        out << text;
+    }
+    static UnitOpenRequest text_file(const std::string& name) {
+        UnitOpenRequest r;
+        r.name = name;
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(UnitIo, StandardUnitsAreConnectedFromTheStart) {
+    EXPECT_TRUE(unit_is_connected(KEYBOARD));
+    EXPECT_TRUE(unit_is_connected(SCREEN));
+    EXPECT_TRUE(unit_is_connected(ERROR_OUTPUT));
+    EXPECT_FALSE(unit_is_connected(8));
+    EXPECT_FALSE(unit_is_connected(-1));
+    EXPECT_FALSE(unit_is_connected(MAX_UNIT + 1));
+    EXPECT_EQ(unit_close(SCREEN, false), UNIT_STANDARD_STREAM);
+    EXPECT_EQ(unit_open(SCREEN, text_file(path("x"))), UNIT_ALREADY_CONNECTED);
+    EXPECT_EQ(unit_write_line(KEYBOARD, "x"), UNIT_WRONG_ACCESS);
+    EXPECT_EQ(unit_write_line(201, "x"), UNIT_BAD_NUMBER);
+    EXPECT_EQ(unit_write_line(30, "x"), UNIT_NOT_CONNECTED);
+}
+
+TEST_F(UnitIo, CaptureAndFeedStandInForTheScreenAndKeyboard) {
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(unit_write_text(SCREEN, " Prompt: "), 0);
+    EXPECT_EQ(unit_write_line(SCREEN, "answer"), 0);
+    EXPECT_EQ(unit_write_line(SCREEN, ""), 0);
+    EXPECT_EQ(unit_capture_end(SCREEN), " Prompt: answer\n\n");
+    EXPECT_EQ(unit_capture_end(SCREEN), "");
+
+    unit_feed_input(KEYBOARD, "one\r\ntwo\n\nlast");
+    std::string line;
+    std::vector<std::string> got;
+    while (unit_read_line(KEYBOARD, line) == 0) got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "", "last"}));
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_END_OF_FILE);
+    // Back over the end, then over "last".
+    EXPECT_EQ(unit_backspace(KEYBOARD), 0);
+    EXPECT_EQ(unit_backspace(KEYBOARD), 0);
+    ASSERT_EQ(unit_read_line(KEYBOARD, line), 0);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(unit_rewind(KEYBOARD), 0);
+    ASSERT_EQ(unit_read_line(KEYBOARD, line), 0);
+    EXPECT_EQ(line, "one");
+    unit_feed_end(KEYBOARD);
+}
+
+TEST_F(UnitIo, SequentialWriteReadRewindAndEndOfFile) {
+    const std::string p = path("a.txt");
+    ASSERT_EQ(unit_open(10, text_file(p)), 0);
+    EXPECT_TRUE(unit_is_connected(10));
+    EXPECT_EQ(unit_connected_name(10), p);
+    EXPECT_EQ(unit_open(10, text_file(p)), UNIT_ALREADY_CONNECTED);
+    EXPECT_EQ(unit_write_line(10, "first"), 0);
+    EXPECT_EQ(unit_write_text(10, "sec"), 0);
+    EXPECT_EQ(unit_write_line(10, "ond"), 0);
+    EXPECT_EQ(unit_rewind(10), 0);
+    std::string line;
+    ASSERT_EQ(unit_read_line(10, line), 0);
+    EXPECT_EQ(line, "first");
+    ASSERT_EQ(unit_read_line(10, line), 0);
+    EXPECT_EQ(line, "second");
+    EXPECT_EQ(unit_read_line(10, line), UNIT_END_OF_FILE);
+    EXPECT_EQ(unit_read_line(10, line), UNIT_END_OF_FILE);
+    EXPECT_EQ(unit_close(10, false), 0);
+    EXPECT_EQ(unit_close(10, false), UNIT_NOT_CONNECTED);
+    EXPECT_EQ(slurp(p), "first\nsecond\n");
+}
+
+TEST_F(UnitIo, WriteAfterReadEndsTheFileThere) {
+    const std::string p = path("b.txt");
+    spit(p, "l1\nl2\nl3\n");
+    ASSERT_EQ(unit_open(11, text_file(p)), 0);
+    std::string line;
+    ASSERT_EQ(unit_read_line(11, line), 0);
+    EXPECT_EQ(unit_write_line(11, "new"), 0);
+    unit_close(11, false);
+    EXPECT_EQ(slurp(p), "l1\nnew\n");
+
+    // Rewind and write replaces the whole file.
+    ASSERT_EQ(unit_open(11, text_file(p)), 0);
+    EXPECT_EQ(unit_write_line(11, "only"), 0);
+    unit_close(11, false);
+    EXPECT_EQ(slurp(p), "only\n");
+}
+
+TEST_F(UnitIo, BackspaceStepsBackOneRecord) {
+    const std::string p = path("c.txt");
+    spit(p, "l1\nl2\nl3");  // last line without a line end
+    ASSERT_EQ(unit_open(12, text_file(p)), 0);
+    std::string line;
+    EXPECT_EQ(unit_backspace(12), 0);  // at the start nothing moves
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    EXPECT_EQ(line, "l2");
+    EXPECT_EQ(unit_backspace(12), 0);
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    EXPECT_EQ(line, "l2");
+    EXPECT_EQ(unit_backspace(12), 0);
+    EXPECT_EQ(unit_backspace(12), 0);
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    EXPECT_EQ(line, "l1");
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    EXPECT_EQ(line, "l3");
+    EXPECT_EQ(unit_backspace(12), 0);
+    ASSERT_EQ(unit_read_line(12, line), 0);
+    EXPECT_EQ(line, "l3");
+    unit_close(12, false);
+}
+
+TEST_F(UnitIo, ReadToEndBackspaceAndWriteAppends) {
+    const std::string p = path("d.txt");
+    spit(p, "a\nb\n");
+    ASSERT_EQ(unit_open(13, text_file(p)), 0);
+    std::string line;
+    while (unit_read_line(13, line) == 0) {
+    }
+    EXPECT_EQ(unit_backspace(13), 0);
+    EXPECT_EQ(unit_write_line(13, "c"), 0);
+    // Writing over the last record after a back-space replaces it.
+    EXPECT_EQ(unit_backspace(13), 0);
+    EXPECT_EQ(unit_write_line(13, "C"), 0);
+    unit_close(13, false);
+    EXPECT_EQ(slurp(p), "a\nb\nC\n");
+}
+
+TEST_F(UnitIo, ExistenceRulesReadOnlyScratchAndDelete) {
+    const std::string p = path("e.txt");
+    UnitOpenRequest must = text_file(p);
+    must.must_exist = true;
+    EXPECT_EQ(unit_open(14, must), UNIT_FILE_MISSING);
+    EXPECT_FALSE(unit_is_connected(14));
+    EXPECT_FALSE(fs::exists(p));
+
+    UnitOpenRequest create = text_file(p);
+    create.must_not_exist = true;
+    ASSERT_EQ(unit_open(14, create), 0);
+    unit_close(14, false);
+    EXPECT_TRUE(fs::exists(p));
+    EXPECT_EQ(unit_open(14, create), UNIT_FILE_EXISTS);
+
+    UnitOpenRequest ro = must;
+    ro.read_only = true;
+    ASSERT_EQ(unit_open(14, ro), 0);
+    EXPECT_EQ(unit_write_line(14, "x"), UNIT_READ_ONLY);
+    EXPECT_EQ(unit_close(14, true), 0);
+    EXPECT_FALSE(fs::exists(p));
+
+    EXPECT_EQ(unit_open(14, text_file(dir.string())), UNIT_OPEN_FAILED);
+    EXPECT_EQ(unit_open(14, text_file(path("no/such/folder.txt"))), UNIT_OPEN_FAILED);
+    EXPECT_EQ(unit_open(14, text_file("")), UNIT_OPEN_FAILED);
+
+    UnitOpenRequest scratch;
+    scratch.scratch = true;
+    scratch.name = p;  // ignored
+    ASSERT_EQ(unit_open(15, scratch), 0);
+    EXPECT_EQ(unit_connected_name(15), "");
+    EXPECT_EQ(unit_write_line(15, "tmp"), 0);
+    EXPECT_EQ(unit_rewind(15), 0);
+    std::string line;
+    ASSERT_EQ(unit_read_line(15, line), 0);
+    EXPECT_EQ(line, "tmp");
+    EXPECT_EQ(unit_close(15, false), 0);
+    EXPECT_FALSE(fs::exists(p));
+}
+
+TEST_F(UnitIo, CaptureOfAFileUnitKeepsTheFileUntouched) {
+    const std::string p = path("f.txt");
+    ASSERT_EQ(unit_open(16, text_file(p)), 0);
+    unit_capture_begin(16);
+    unit_write_line(16, "into memory");
+    EXPECT_EQ(unit_capture_end(16), "into memory\n");
+    unit_write_line(16, "into file");
+    unit_close(16, false);
+    EXPECT_EQ(slurp(p), "into file\n");
+}
+
+TEST_F(UnitIo, LongLinesReadWhole) {
+    const std::string p = path("g.txt");
+    std::string longline(100000, 'x');
+    spit(p, longline + "\nshort\n");
+    ASSERT_EQ(unit_open(17, text_file(p)), 0);
+    std::string line;
+    ASSERT_EQ(unit_read_line(17, line), 0);
+    EXPECT_EQ(line, longline);
+    ASSERT_EQ(unit_read_line(17, line), 0);
+    EXPECT_EQ(line, "short");
+    // A back-space over a record longer than the read-back window.
+    EXPECT_EQ(unit_backspace(17), 0);
+    EXPECT_EQ(unit_backspace(17), 0);
+    ASSERT_EQ(unit_read_line(17, line), 0);
+    EXPECT_EQ(line.size(), longline.size());
+    unit_close(17, false);
+}
