@@ -1,0 +1,139 @@
+// The conditions of a calculation: temperature, pressure and gas volume,
+// composition groups and the stored range, print levels, the results
+// listing unit and the accessors of these; the processor-time stopwatch.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "frame/arrays.h"
+#include "frame/constants.h"
+#include "frame/fixed_text.h"
+#include "interface/system_state.h"
+
+namespace kv {
+
+struct CALCULATION_CONDITIONS {
+    static constexpr int MAX_TEMPERATURES = 20;
+    static constexpr int MAX_PRESSURES = 20;
+    static constexpr int MAX_GROUPS = 50;
+    /// Group amounts are kept for component indices 0..MAX_GROUP_COMPONENTS.
+    static constexpr int MAX_GROUP_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
+    static constexpr int MAX_COMPONENT_SLOTS = SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS;
+
+    CALCULATION_CONDITIONS();
+
+    // --- temperature ------------------------------------------------------
+    /// K; the value the calculation uses.
+    double CALC_TEMPERATURE = UNDEFINED_MARK;
+    /// K; TEMPERATURE_LIST(1) is the condition temperature (the second copy).
+    Array1<double, MAX_TEMPERATURES> TEMPERATURE_LIST{};
+    std::int32_t NUMBER_OF_TEMPERATURES = 0;
+    /// 1 once a temperature has been set.
+    std::int32_t TEMPERATURE_GIVEN = 0;
+
+    // --- pressure and gas volume (set by the pressure and volume setters) ---
+    /// Pa; the value the calculation uses.
+    double CALC_PRESSURE = UNDEFINED_MARK;
+    /// Pa; PRESSURE_LIST(1) is the system pressure.
+    Array1<double, MAX_PRESSURES> PRESSURE_LIST{};
+    std::int32_t NUMBER_OF_PRESSURES = 0;
+    std::int32_t PRESSURE_GIVEN = 0;
+    /// m3.
+    double CALC_GAS_VOLUME = UNDEFINED_MARK;
+    Array1<double, MAX_PRESSURES> GAS_VOLUME_LIST{};
+    std::int32_t NUMBER_OF_VOLUMES = 0;
+    /// -1 the pressure is given (the gas volume follows), 0 the gas volume is given.
+    LOGICAL PRESSURE_VOLUME_SWITCH = KV_TRUE;
+
+    // --- amounts ----------------------------------------------------------
+    /// Entries of the substance-amount input list; every component amount or mass setter sets 0.
+    std::int32_t SUBSTANCE_INPUT_COUNT = 0;
+    /// Component condition codes read by the calculation: entry 0 of the first
+    /// is a separate setting; per component 0, a signed phase number or -1500.
+    std::int32_t CONDITION_CODE_1_ZERO = 0;
+    Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_1{};
+    Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_2{};
+
+    // --- the stored range -------------------------------------------------
+    /// Stepped quantity: -1 the temperature; other negative codes other quantities.
+    std::int32_t RANGE_VARIABLE = 0;
+    /// Steps of the stored range; 0 = no range.
+    std::int32_t RANGE_POINT_COUNT = 0;
+    double RANGE_START = UNDEFINED_MARK;
+    /// The third value of the range: tolerance or step.
+    double RANGE_TOLERANCE = UNDEFINED_MARK;
+    double RANGE_END = UNDEFINED_MARK;
+
+    // --- composition groups -----------------------------------------------
+    std::int32_t NUMBER_OF_GROUPS = 0;
+    Array1<FText<20>, MAX_GROUPS> GROUP_NAME{};
+    /// GROUP_AMOUNT(g)[c]: amount of component c (0..MAX_GROUP_COMPONENTS) in group g.
+    Array1<std::array<double, MAX_GROUP_COMPONENTS + 1>, MAX_GROUPS> GROUP_AMOUNT{};
+    /// Start and end group of the composition range, stored without a test.
+    std::int32_t START_GROUP = 0;
+    std::int32_t END_GROUP = 0;
+    /// 0 = no composition range.
+    std::int32_t NUMBER_OF_GROUP_STEPS = 0;
+
+    // --- output and status ------------------------------------------------
+    /// File unit of the results listing; 0 = none.
+    std::int32_t RESULTS_UNIT = 0;
+    FText<260> RESULTS_FILE_NAME{};
+    /// Print level of the calculation's output (-2 quiet; -3 graphics output of stepped runs).
+    std::int32_t PRINT_LEVEL = -2;
+    std::int32_t MESSAGE_LEVEL = 0;
+    /// 1 when the last problem preparation failed, 0 when it succeeded.
+    std::int32_t PROBLEM_FAILED = 0;
+
+    /// Processor time of the process (s) at the last OSCPUT start.
+    float OSCPUT_START = 0.0f;
+    /// Processor time of the process (s) at the last RESET_CPU_TIME.
+    float CPU_TIME_ORIGIN = 0.0f;
+};
+
+/// The one process-wide set of conditions.
+CALCULATION_CONDITIONS& calculation_conditions();
+/// Rebuilds the conditions in place with their static initial values.
+void reset_calculation_conditions();
+
+/// Sets the temperature (K): given flag 1, calculation temperature and condition
+/// temperature (one-entry temperature list) = T.
+void SET_TEMPERATURE(double t);
+/// K: the first entry of the temperature list; the undefined value before any is set.
+double TEMPERATURE();
+/// Pa: the system pressure.
+double SYSTEM_PRESSURE();
+
+/// Stores VALUE as the amount of component c (0..number of components) in group g
+/// (1..number of groups); otherwise nothing.
+void SET_GROUP_COMPOSITION(int g, int c, double value);
+/// The stored amount under the same test; the undefined value otherwise.
+double GROUP_COMPOSITION(int g, int c);
+/// GROUP_COMPOSITION of the start group / end group of the composition range.
+double GROUP_COMPOSITION_START(int c);
+double GROUP_COMPOSITION_END(int c);
+/// First group whose name equals NAME without trailing blanks; 0 when none.
+int COMPOSITION_GROUP_NO(std::string_view name);
+
+/// True (-1) when the temperature is stepped (range variable -1) and the point count is not 0.
+LOGICAL TEMPERATURE_RANGE();
+double TEMPERATURE_RANGE_START();
+double TEMPERATURE_RANGE_END();
+double TEMPERATURE_RANGE_TOLERANCE();
+
+/// Sets the print level of the calculation.
+void SET_PRINT_LEVEL(int level);
+
+/// Stopwatch (s): T < 0 starts it and gives 0; otherwise T becomes the seconds since the start.
+void OSCPUT(double& t);
+/// Sets the origin of GET_CPU_TIME to the present processor time.
+void RESET_CPU_TIME();
+/// Processor seconds since the origin RESET_CPU_TIME set (since the process started before).
+float GET_CPU_TIME();
+
+/// The 260-character name of the run log; blanks when no log is open.
+FText<260> LOG_FILE_NAME();
+
+}  // namespace kv
