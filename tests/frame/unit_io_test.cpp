@@ -238,3 +238,52 @@ TEST_F(UnitIo, LongLinesReadWhole) {
     EXPECT_EQ(line.size(), longline.size());
     unit_close(17, false);
 }
+
+TEST_F(UnitIo, DirectRecordsAreAddressedFromOne) {
+    const std::string p = path("h.dat");
+    UnitOpenRequest r;
+    r.name = p;
+    r.direct = true;
+    r.record_length = 8;
+    ASSERT_EQ(unit_open(20, r), 0);
+    EXPECT_TRUE(unit_is_direct(20));
+    EXPECT_EQ(unit_record_length(20), 8);
+    const char a[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    EXPECT_EQ(unit_write_direct(20, 2, a, 8), 0);
+    EXPECT_EQ(unit_write_direct(20, 1, "xy", 2), 0);  // rest of the record is zero
+    EXPECT_EQ(unit_write_direct(20, 0, a, 8), UNIT_BAD_RECORD);
+    EXPECT_EQ(unit_write_direct(20, 1, a, 9), UNIT_BAD_RECORD);
+    EXPECT_EQ(unit_write_line(20, "text"), UNIT_WRONG_ACCESS);
+    std::string line;
+    EXPECT_EQ(unit_read_line(20, line), UNIT_WRONG_ACCESS);
+    char b[8];
+    ASSERT_EQ(unit_read_direct(20, 2, b, 8), 0);
+    EXPECT_EQ(std::string(b, 8), "abcdefgh");
+    ASSERT_EQ(unit_read_direct(20, 2, b, 3), 0);
+    EXPECT_EQ(std::string(b, 3), "abc");
+    EXPECT_EQ(unit_read_direct(20, 3, b, 8), UNIT_END_OF_FILE);
+    EXPECT_EQ(std::string(b, 8), std::string(8, '\0'));
+    unit_close(20, false);
+    EXPECT_EQ(slurp(p), std::string("xy\0\0\0\0\0\0abcdefgh", 16));
+
+    UnitOpenRequest ro = r;
+    ro.must_exist = true;
+    ro.read_only = true;
+    ASSERT_EQ(unit_open(20, ro), 0);
+    EXPECT_EQ(unit_write_direct(20, 1, a, 8), UNIT_READ_ONLY);
+    ASSERT_EQ(unit_read_direct(20, 1, b, 2), 0);
+    EXPECT_EQ(std::string(b, 2), "xy");
+    unit_close(20, false);
+
+    UnitOpenRequest zero = r;
+    zero.record_length = 0;
+    EXPECT_EQ(unit_open(21, zero), UNIT_BAD_RECORD);
+
+    UnitOpenRequest scratch = r;
+    scratch.scratch = true;
+    ASSERT_EQ(unit_open(21, scratch), 0);
+    EXPECT_EQ(unit_write_direct(21, 5, a, 8), 0);
+    ASSERT_EQ(unit_read_direct(21, 5, b, 8), 0);
+    EXPECT_EQ(std::string(b, 8), "abcdefgh");
+    unit_close(21, false);
+}
