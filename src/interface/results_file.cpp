@@ -1,8 +1,9 @@
 #include "interface/results_file.h"
 
+#include "interface/conditions.h"
+
 namespace kv {
 
-// Placeholder until the calculation entry owns the results unit: the screen.
-int RESULTS_FILE() { return 6; }
+int RESULTS_FILE() { return calculation_conditions().RESULTS_UNIT; }
 
 }  // namespace kv

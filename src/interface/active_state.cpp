@@ -1,0 +1,134 @@
+#include "interface/active_state.h"
+
+#include <memory>
+
+namespace kv {
+
+ACTIVE_SYSTEM::ACTIVE_SYSTEM() {
+    SPECIES_DRIVING_VALUE.fill(999.0);
+    COMPONENT_MOLAR_MASS.fill(-1.0);
+    PHASE_VOLUME_TABLE.fill(UNDEFINED_MARK);
+}
+
+ACTIVE_SYSTEM& active_system() {
+    static ACTIVE_SYSTEM instance;
+    return instance;
+}
+
+void reset_active_system() {
+    ACTIVE_SYSTEM& a = active_system();
+    std::destroy_at(&a);
+    std::construct_at(&a);
+}
+
+namespace {
+
+const ACTIVE_SYSTEM& as() { return active_system(); }
+
+int active_phase_count() {
+    const int n = as().NUMBER_OF_PHASES;
+    return n < ACTIVE_SYSTEM::MAX_PHASES ? n : ACTIVE_SYSTEM::MAX_PHASES;
+}
+int active_component_count() {
+    const int n = as().NUMBER_OF_COMPONENTS;
+    return n < ACTIVE_SYSTEM::MAX_COMPONENTS ? n : ACTIVE_SYSTEM::MAX_COMPONENTS;
+}
+
+// Active number of the k-th present phase; 0 when there is none.
+int present_phase(int k) {
+    if (k < 1) return 0;
+    int count = 0;
+    for (int j = 1; j <= active_phase_count(); ++j) {
+        if (as().PHASE_PRESENT(j) != 0 && ++count == k) return j;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ACT_NO_OF_PHASES() { return as().NUMBER_OF_PHASES; }
+int ACT_NO_OF_COMPONENTS() { return as().NUMBER_OF_COMPONENTS; }
+int ACT_NO_OF_SPECIES() { return as().NUMBER_OF_SPECIES; }
+
+FText<80> ACT_PHASE_NAME(int i) {
+    return i >= 1 && i <= active_phase_count() ? as().PHASE_NAME(i) : FText<80>();
+}
+
+FText<40> ACT_COMPONENT_NAME(int i) {
+    return i >= 1 && i <= active_component_count() ? as().COMPONENT_NAME(i) : FText<40>();
+}
+
+int ACT_COMPONENT_NO(std::string_view name) {
+    for (int i = 1; i <= active_component_count(); ++i)
+        if (as().COMPONENT_NAME(i) == name) return i;
+    return 0;
+}
+
+int PHASE_INIT_TO_ACT(int i) {
+    const int n = active_phase_count();
+    if (n <= 0) return -1;
+    if (as().PHASE_ACT_TO_INIT(1) == -1) return -1;
+    if (i < 1 || i > INIT_NO_OF_PHASES()) return -1;
+    for (int k = 1; k <= n; ++k)
+        if (as().PHASE_ACT_TO_INIT(k) == i) return k;
+    return 0;
+}
+
+int INIT_PHASE_NO_FROM_ACTIVE_NO(int k) {
+    if (k < 1 || k > active_phase_count() || INIT_NO_OF_PHASES() < 1) return 0;
+    const FText<80>& name = as().PHASE_NAME(k);
+    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
+        if (INIT_PHASE_NAME(i) == name) return i;
+    return 0;
+}
+
+int EQUIL_NO_OF_PHASES() {
+    int count = 0;
+    for (int j = 1; j <= active_phase_count(); ++j)
+        if (as().PHASE_PRESENT(j) != 0) ++count;
+    return count;
+}
+
+int PHASE_PRESENT_AT_EQUILIBRIUM(int k) { return present_phase(k); }
+
+FText<80> EQUIL_PHASE_NAME(int k) {
+    const int j = present_phase(k);
+    return j > 0 ? as().PHASE_NAME(j) : FText<80>();
+}
+
+int EQUIL_PHASE_NO(std::string_view name) {
+    // The presence flags are 0 or 1, so their sum is the number of present phases.
+    int n = 0;
+    for (int j = 1; j <= active_phase_count(); ++j) n += as().PHASE_PRESENT(j);
+    for (int k = 1; k <= n; ++k)
+        if (EQUIL_PHASE_NAME(k) == name) return k;
+    return 0;
+}
+
+int EQUIL_NO_OF_SPECIES() {
+    int count = 0;
+    for (int j = 1; j <= active_phase_count(); ++j)
+        if (as().PHASE_PRESENT(j) != 0) count += as().PHASE_SPECIES_COUNT(j);
+    return count;
+}
+
+FText<20> EQUIL_SPECIES_NAME(int k) {
+    if (k < 1) return FText<20>();
+    int all_before = 0;
+    int present_before = 0;
+    for (int j = 1; j <= active_phase_count(); ++j) {
+        const int nj = as().PHASE_SPECIES_COUNT(j);
+        if (as().PHASE_PRESENT(j) != 0) {
+            if (k > present_before && k <= present_before + nj) {
+                const int s = all_before + (k - present_before);
+                if (s >= 1 && s <= NUM_SPECIES(0, 2) && s <= ACTIVE_SYSTEM::MAX_SPECIES) return as().SPECIES_NAME(s);
+                return FText<20>();
+            }
+            present_before += nj;
+        }
+        all_before += nj;
+    }
+    return FText<20>();
+}
+
+}  // namespace kv

@@ -1,0 +1,105 @@
+#include "interface/conditions.h"
+
+#include <ctime>
+#include <memory>
+
+#include "frame/run_log.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+
+CALCULATION_CONDITIONS::CALCULATION_CONDITIONS() {
+    TEMPERATURE_LIST.fill(UNDEFINED_MARK);
+    PRESSURE_LIST.fill(UNDEFINED_MARK);
+    GAS_VOLUME_LIST.fill(UNDEFINED_MARK);
+    for (auto& group : GROUP_AMOUNT) group.fill(UNDEFINED_MARK);
+}
+
+CALCULATION_CONDITIONS& calculation_conditions() {
+    static CALCULATION_CONDITIONS instance;
+    return instance;
+}
+
+void reset_calculation_conditions() {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    std::destroy_at(&c);
+    std::construct_at(&c);
+}
+
+namespace {
+
+CALCULATION_CONDITIONS& cc() { return calculation_conditions(); }
+
+bool group_cell_in_range(int g, int c) {
+    return g >= 1 && g <= cc().NUMBER_OF_GROUPS && g <= CALCULATION_CONDITIONS::MAX_GROUPS && c >= 0 &&
+           c <= INIT_NO_OF_COMPONENTS() && c <= CALCULATION_CONDITIONS::MAX_GROUP_COMPONENTS;
+}
+
+// Processor time of the process in seconds, single precision.
+float processor_seconds() {
+    const std::clock_t t = std::clock();
+    if (t == static_cast<std::clock_t>(-1)) return 0.0f;
+    return static_cast<float>(static_cast<double>(t) / CLOCKS_PER_SEC);
+}
+
+}  // namespace
+
+void SET_TEMPERATURE(double t) {
+    CALCULATION_CONDITIONS& c = cc();
+    c.TEMPERATURE_GIVEN = 1;
+    c.CALC_TEMPERATURE = t;
+    c.TEMPERATURE_LIST(1) = t;
+    c.NUMBER_OF_TEMPERATURES = 1;
+}
+
+double TEMPERATURE() { return cc().TEMPERATURE_LIST(1); }
+
+double SYSTEM_PRESSURE() { return cc().PRESSURE_LIST(1); }
+
+void SET_GROUP_COMPOSITION(int g, int c, double value) {
+    if (group_cell_in_range(g, c)) cc().GROUP_AMOUNT(g)[c] = value;
+}
+
+double GROUP_COMPOSITION(int g, int c) {
+    return group_cell_in_range(g, c) ? cc().GROUP_AMOUNT(g)[c] : UNDEFINED_VALUE();
+}
+
+double GROUP_COMPOSITION_START(int c) { return GROUP_COMPOSITION(cc().START_GROUP, c); }
+double GROUP_COMPOSITION_END(int c) { return GROUP_COMPOSITION(cc().END_GROUP, c); }
+
+int COMPOSITION_GROUP_NO(std::string_view name) {
+    const std::string_view wanted = trim_right(name);
+    const int n = cc().NUMBER_OF_GROUPS;
+    for (int g = 1; g <= n && g <= CALCULATION_CONDITIONS::MAX_GROUPS; ++g)
+        if (cc().GROUP_NAME(g).trimmed() == wanted) return g;
+    return 0;
+}
+
+LOGICAL TEMPERATURE_RANGE() {
+    return to_logical(cc().RANGE_VARIABLE == -1 && cc().RANGE_POINT_COUNT != 0);
+}
+double TEMPERATURE_RANGE_START() { return cc().RANGE_START; }
+double TEMPERATURE_RANGE_END() { return cc().RANGE_END; }
+double TEMPERATURE_RANGE_TOLERANCE() { return cc().RANGE_TOLERANCE; }
+
+void SET_PRINT_LEVEL(int level) { cc().PRINT_LEVEL = level; }
+
+void OSCPUT(double& t) {
+    const float now = processor_seconds();
+    if (t < 0.0) cc().OSCPUT_START = now;
+    const float elapsed = now - cc().OSCPUT_START;
+    t = static_cast<double>(elapsed);
+}
+
+void RESET_CPU_TIME() { cc().CPU_TIME_ORIGIN = processor_seconds(); }
+
+float GET_CPU_TIME() { return processor_seconds() - cc().CPU_TIME_ORIGIN; }
+
+FText<260> LOG_FILE_NAME() {
+    const int unit = mod_trace().LOG_UNIT;
+    if (unit < 1 || !unit_is_connected(unit)) return FText<260>();
+    return FText<260>(unit_connected_name(unit));
+}
+
+}  // namespace kv
