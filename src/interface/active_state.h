@@ -58,6 +58,8 @@ struct ACTIVE_SYSTEM {
     Array1<double, SYSTEM_DEFINITION::MAX_COLUMNS> REFERENCE_PARTIAL_GIBBS{};
     /// m3 per active phase; the shared table the volume evaluator fills.
     Array1<double, MAX_PHASES> PHASE_VOLUME_TABLE{};
+    /// Each phase's contribution to the system Gibbs energy (units of RT) as the last evaluation left it.
+    Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
 };
