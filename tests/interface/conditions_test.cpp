@@ -1,0 +1,137 @@
+#include "interface/conditions.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/run_log.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+
+namespace kv {
+namespace {
+
+class ConditionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_system_definition();
+        reset_calculation_conditions();
+        system_definition().NUMBER_OF_COMPONENTS = 2;
+    }
+};
+
+TEST_F(ConditionsTest, TemperatureIsUndefinedUntilSet) {
+    EXPECT_EQ(TEMPERATURE(), UNDEFINED_MARK);
+    SET_TEMPERATURE(1000.0);
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    EXPECT_EQ(c.CALC_TEMPERATURE, 1000.0);
+    EXPECT_EQ(TEMPERATURE(), 1000.0);
+    EXPECT_EQ(c.TEMPERATURE_GIVEN, 1);
+    EXPECT_EQ(c.NUMBER_OF_TEMPERATURES, 1);
+}
+
+TEST_F(ConditionsTest, SystemPressureIsTheFirstPressure) {
+    EXPECT_EQ(SYSTEM_PRESSURE(), UNDEFINED_MARK);
+    calculation_conditions().PRESSURE_LIST(1) = 101325.0;
+    EXPECT_EQ(SYSTEM_PRESSURE(), 101325.0);
+}
+
+TEST_F(ConditionsTest, GroupCellsAreCheckedAgainstGroupsAndComponents) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.NUMBER_OF_GROUPS = 1;
+    SET_GROUP_COMPOSITION(1, 0, 5.0);  // component index 0 is accepted
+    SET_GROUP_COMPOSITION(1, 2, 0.3);
+    SET_GROUP_COMPOSITION(2, 1, 7.0);  // no group 2 yet: not stored
+    SET_GROUP_COMPOSITION(1, 3, 7.0);  // no component 3: not stored
+    SET_GROUP_COMPOSITION(1, -1, 7.0);
+    EXPECT_EQ(GROUP_COMPOSITION(1, 0), 5.0);
+    EXPECT_EQ(GROUP_COMPOSITION(1, 2), 0.3);
+    EXPECT_EQ(GROUP_COMPOSITION(1, 1), UNDEFINED_MARK);
+    EXPECT_EQ(GROUP_COMPOSITION(0, 1), UNDEFINED_MARK);
+    EXPECT_EQ(GROUP_COMPOSITION(2, 1), UNDEFINED_MARK);
+    EXPECT_EQ(GROUP_COMPOSITION(51, 1), UNDEFINED_MARK);
+    c.NUMBER_OF_GROUPS = 2;
+    EXPECT_EQ(GROUP_COMPOSITION(2, 1), UNDEFINED_MARK);
+    system_definition().NUMBER_OF_COMPONENTS = 3;
+    EXPECT_EQ(GROUP_COMPOSITION(1, 3), UNDEFINED_MARK);
+    system_definition().NUMBER_OF_COMPONENTS = 60;  // beyond the table: never read
+    EXPECT_EQ(GROUP_COMPOSITION(1, 51), UNDEFINED_MARK);
+}
+
+TEST_F(ConditionsTest, StartAndEndGroupsReadTheirSlots) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    EXPECT_EQ(GROUP_COMPOSITION_START(1), UNDEFINED_MARK);  // no start group chosen
+    c.NUMBER_OF_GROUPS = 2;
+    SET_GROUP_COMPOSITION(1, 1, 0.25);
+    SET_GROUP_COMPOSITION(2, 1, 0.75);
+    c.START_GROUP = 2;
+    c.END_GROUP = 1;
+    EXPECT_EQ(GROUP_COMPOSITION_START(1), 0.75);
+    EXPECT_EQ(GROUP_COMPOSITION_END(1), 0.25);
+    EXPECT_EQ(GROUP_COMPOSITION_END(3), UNDEFINED_MARK);
+    c.END_GROUP = 9;
+    EXPECT_EQ(GROUP_COMPOSITION_END(1), UNDEFINED_MARK);
+}
+
+TEST_F(ConditionsTest, GroupNamesMatchWithoutTrailingBlanksOnly) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.NUMBER_OF_GROUPS = 3;
+    c.GROUP_NAME(1) = " A";
+    c.GROUP_NAME(2) = "A";
+    c.GROUP_NAME(3) = "A";
+    EXPECT_EQ(COMPOSITION_GROUP_NO("A"), 2);
+    EXPECT_EQ(COMPOSITION_GROUP_NO("A      "), 2);
+    EXPECT_EQ(COMPOSITION_GROUP_NO(" A"), 1);
+    EXPECT_EQ(COMPOSITION_GROUP_NO("a"), 0);
+    EXPECT_EQ(COMPOSITION_GROUP_NO("AB"), 0);
+    c.NUMBER_OF_GROUPS = 1;
+    EXPECT_EQ(COMPOSITION_GROUP_NO("A"), 0);
+}
+
+TEST_F(ConditionsTest, TemperatureRangeNeedsTheTemperatureAndPoints) {
+    struct Case {
+        int variable, points;
+        LOGICAL want;
+    };
+    const Case cases[] = {{-1, 10, KV_TRUE}, {-2, 10, KV_FALSE}, {-1, 0, KV_FALSE}, {0, 5, KV_FALSE}};
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.variable << " " << k.points);
+        c.RANGE_VARIABLE = k.variable;
+        c.RANGE_POINT_COUNT = k.points;
+        EXPECT_EQ(TEMPERATURE_RANGE(), k.want);
+    }
+    c.RANGE_START = 300.0;
+    c.RANGE_END = 1500.0;
+    c.RANGE_TOLERANCE = 5.0;
+    EXPECT_EQ(TEMPERATURE_RANGE_START(), 300.0);
+    EXPECT_EQ(TEMPERATURE_RANGE_END(), 1500.0);
+    EXPECT_EQ(TEMPERATURE_RANGE_TOLERANCE(), 5.0);
+}
+
+TEST_F(ConditionsTest, StopwatchStartsAtZeroAndRuns) {
+    double t = -1.0;
+    OSCPUT(t);
+    EXPECT_EQ(t, 0.0);
+    volatile double sink = 0.0;
+    for (int i = 0; i < 2000000; ++i) sink = sink + 1.0 / (i + 1);
+    t = 0.0;
+    OSCPUT(t);
+    EXPECT_GE(t, 0.0);
+    RESET_CPU_TIME();
+    EXPECT_GE(GET_CPU_TIME(), 0.0f);
+    EXPECT_LT(GET_CPU_TIME(), 10.0f);
+}
+
+TEST_F(ConditionsTest, PrintLevelResultsUnitAndLogName) {
+    SET_PRINT_LEVEL(-3);
+    EXPECT_EQ(calculation_conditions().PRINT_LEVEL, -3);
+    EXPECT_EQ(RESULTS_FILE(), 0);
+    calculation_conditions().RESULTS_UNIT = 21;
+    EXPECT_EQ(RESULTS_FILE(), 21);
+    const int saved = mod_trace().LOG_UNIT;
+    mod_trace().LOG_UNIT = 0;
+    EXPECT_EQ(LOG_FILE_NAME(), "");
+    mod_trace().LOG_UNIT = saved;
+}
+
+}  // namespace
+}  // namespace kv
