@@ -1,0 +1,265 @@
+#include "frame/record_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kv {
+namespace {
+
+struct WriteCase {
+    const char* format;
+    RecordItems items;
+    const char* want;  // lines joined by '\n'
+};
+
+void check_writes(const std::vector<WriteCase>& cases) {
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(write_record(c.format, c.items), c.want);
+    }
+}
+
+TEST(RecordWrite, Integers) {
+    check_writes({
+        {"(I5)", {42}, "   42"},
+        {"(I5)", {-42}, "  -42"},
+        {"(I1)", {0}, "0"},
+        {"(I3)", {1234}, "***"},
+        {"(I3)", {-100}, "***"},
+        {"(I5.3)", {7}, "  007"},
+        {"(I5.3)", {-7}, " -007"},
+        {"(I5.0)", {0}, "     "},
+        {"(I0)", {-42}, "-42"},
+        {"(I0)", {1234567}, "1234567"},
+        {"(I12)", {2147483647}, "  2147483647"},
+        {"(I21)", {std::numeric_limits<long long>::min()}, " -9223372036854775808"},
+        {"(SP,I4,SS,I4)", {5, 5}, "  +5   5"},
+        {"(5I2)", {1, 2, 3}, " 1 2 3"},
+        {"(I4)", {2.5}, "****"},          // a real in an integer field
+        {"(I4)", {"AB"}, "****"},
+    });
+}
+
+TEST(RecordWrite, FixedPoint) {
+    check_writes({
+        {"(F8.3)", {3.14159}, "   3.142"},
+        {"(F8.3)", {-3.14159}, "  -3.142"},
+        {"(F6.2)", {0.125}, "  0.12"},       // exact tie: to even
+        {"(F6.2)", {0.375}, "  0.38"},
+        {"(F6.2)", {0.126}, "  0.13"},
+        {"(F6.2)", {2.675}, "  2.67"},       // 2.675 is stored below the tie
+        {"(F3.0)", {2.5}, " 2."},
+        {"(F3.0)", {3.5}, " 4."},
+        {"(F4.3)", {0.5}, ".500"},           // leading zero dropped to fit
+        {"(F5.3)", {0.5}, "0.500"},
+        {"(F5.3)", {-0.5}, "-.500"},
+        {"(F4.3)", {-0.5}, "****"},
+        {"(F6.2)", {-0.0}, " -0.00"},        // negative zero keeps its sign
+        {"(F6.2)", {-0.001}, " -0.00"},      // so does a value rounding to zero
+        {"(F6.2)", {0.0}, "  0.00"},
+        {"(F20.0)", {123456.5}, "             123456."},
+        {"(F20.0)", {123457.5}, "             123458."},
+        {"(F20.0)", {0.4}, "                  0."},
+        {"(F20.0)", {-1234567.0}, "           -1234567."},
+        {"(F20.0)", {1.0e18}, "1000000000000000000."},
+        {"(F20.0)", {1.0e20}, "********************"},
+        {"(F2.0)", {0.0}, "0."},
+        {"(F1.0)", {0.0}, "*"},
+        {"(F8.3)", {1.0e10}, "********"},
+        {"(F0.3)", {0.5}, ".500"},
+        {"(F0.3)", {-12.25}, "-12.250"},
+        {"(F0.0)", {12.0}, "12."},
+        {"(F8.2)", {3}, "    3.00"},         // an integer item is written as a real
+        {"(2PF12.4)", {1.5}, "    150.0000"},
+        {"(-1PF8.3)", {1234.5}, " 123.450"},
+        {"(1P,F12.4,0P,F10.3)", {1.5, 1.5}, "     15.0000     1.500"},
+        {"(SP,F6.1)", {1.5}, "  +1.5"},
+    });
+}
+
+TEST(RecordWrite, FixedPointWideResultIsStars) {
+    // 999999.9996 rounds to 1000000.000: eleven characters in ten columns.
+    EXPECT_EQ(write_record("(F10.3)", {999999.9996}), "**********");
+    EXPECT_EQ(write_record("(F11.3)", {999999.9996}), "1000000.000");
+}
+
+TEST(RecordWrite, Exponent) {
+    check_writes({
+        {"(E12.5)", {1234.5}, " 0.12345E+04"},
+        {"(E12.5)", {-1234.5}, "-0.12345E+04"},
+        {"(E11.5)", {-1234.5}, "-.12345E+04"},
+        {"(E10.5)", {-1234.5}, "**********"},
+        {"(E12.5)", {0.0}, " 0.00000E+00"},
+        {"(E12.4)", {-0.0}, " -0.0000E+00"},
+        {"(E9.3)", {0.5}, "0.500E+00"},
+        {"(E8.3)", {0.5}, ".500E+00"},
+        {"(E10.3)", {9.9996}, " 0.100E+02"},  // rounding carries into the exponent
+        {"(E12.6)", {-1234567.0}, "-.123457E+07"},
+        {"(E13.6)", {-1234567.0}, "-0.123457E+07"},
+        {"(E12.5)", {1.0e-300}, " 0.10000-299"},  // three exponent digits: no letter
+        {"(E12.5)", {1.0e99}, " 0.10000+100"},
+        {"(E12.5)", {1.0e98}, " 0.10000E+99"},
+        {"(E12.5)", {1.0e-99}, " 0.10000E-98"},
+        {"(D12.5)", {1.0e100}, " 0.10000+101"},
+        {"(D12.5)", {2.5e-3}, " 0.25000D-02"},
+        {"(E24.14E3)", {1.0e-300}, "   0.10000000000000E-299"},
+        {"(E12.4E1)", {1.0e10}, "************"},  // exponent needs two digits
+        {"(E12.4E1)", {1.0e8}, "   0.1000E+9"},
+        {"(E16.9)", {298.15}, " 0.298150000E+03"},
+        {"(E13.6)", {2}, " 0.200000E+01"},
+    });
+}
+
+TEST(RecordWrite, ScaledExponent) {
+    check_writes({
+        {"(1PE24.14E3)", {1234.5}, "   1.23450000000000E+003"},
+        {"(1PE24.14E3)", {-1.0e-300}, "  -1.00000000000000E-300"},
+        {"(1PE24.14E3)", {0.0}, "   0.00000000000000E+000"},
+        {"(1PE24.14E3)", {6.02214076e23}, "   6.02214076000000E+023"},
+        {"(1P,E22.14)", {1234.5}, "  1.23450000000000E+03"},
+        {"(1P E22.14)", {-8.31451}, " -8.31451000000000E+00"},
+        {"(1PE12.5)", {1.0e-5}, " 1.00000E-05"},
+        {"(1PE12.5)", {9.9999951}, " 1.00000E+01"},
+        {"(1P,E12.5,0P,E12.5)", {1.0, 1.0}, " 1.00000E+00 0.10000E+01"},
+        {"(2PE12.4)", {1234.5}, "  12.345E+02"},
+        {"(-1PE12.4)", {1234.5}, "  0.0123E+05"},
+        {"(1PD13.6)", {-0.5}, "-5.000000D-01"},
+        {"(1P,D19.12)", {6.02214076e23}, " 6.022140760000D+23"},
+        {"(1PE10.3)", {1.0e100}, " 1.000+100"},
+    });
+}
+
+TEST(RecordWrite, General) {
+    check_writes({
+        {"(G12.5)", {0.0}, "  0.0000    "},
+        {"(G12.5)", {1.0}, "  1.0000    "},
+        {"(G12.5)", {0.1}, " 0.10000    "},
+        {"(G12.5)", {0.09999999}, " 0.10000    "},  // rounds up into the F range
+        {"(G12.5)", {0.0999}, " 0.99900E-01"},
+        {"(G12.5)", {123.456}, "  123.46    "},
+        {"(G12.5)", {99999.4}, "  99999.    "},
+        {"(G12.5)", {99999.5}, " 0.10000E+06"},
+        {"(1PG12.5)", {1.0e-5}, " 1.00000E-05"},  // scale factor only in the E form
+        {"(1PG12.5)", {1.0}, "  1.0000    "},
+        {"(G14.7)", {-1.0e10}, "-0.1000000E+11"},
+        {"(G8.3)", {0.5}, ".500    "},
+        {"(G12.6)", {12}, "          12"},     // an integer as Iw
+        {"(G6.2)", {"AB"}, "    AB"},           // a text as Aw
+        {"(G3.1)", {true}, "  T"},
+        {"(1X,G14.7,2X,A)", {298.15, "K"}, "   298.1500      K"},
+    });
+}
+
+TEST(RecordWrite, TextsLogicalsAndPositions) {
+    check_writes({
+        {"(A)", {"LIQUID"}, "LIQUID"},
+        {"(A8)", {"abc"}, "     abc"},           // shorter: right-justified
+        {"(A4)", {"abcdefg"}, "abcd"},           // longer: first w characters
+        {"(A,A)", {"ab", "cd"}, "abcd"},
+        {"(A3)", {5}, "***"},
+        {"(L1,L3)", {true, false}, "T  F"},
+        {"(L2)", {RecordItem::logical(-1)}, " T"},
+        {"(3X,I3,A)", {12, " PHASES"}, "    12 PHASES"},
+        {"(1X,A,5X)", {"ab"}, " ab"},            // X at the end writes nothing
+        {"(A,T10,A,TL3,A,TR2,A)", {"abc", "def", "X", "Y"}, "abc      XefY"},
+        {"(T5,A,T1,A)", {"x", "ab"}, "ab  x"},
+        {"('Phase ',A20)", {"LIQUID"}, "Phase               LIQUID"},
+        {"(' It''s ',A)", {"ok"}, " It's ok"},
+        {"(\"say \"\"hi\"\"\")", {}, "say \"hi\""},
+        {"(' pH = ',F9.4)", {7.0}, " pH =    7.0000"},
+        {"(1X,A,I4,2A)", {"N", 3, "x", "y"}, " N   3xy"},
+    });
+}
+
+TEST(RecordWrite, LinesAndReversion) {
+    check_writes({
+        // Without a group, reversion starts the list again.
+        {"(1X,2I3)", {1, 2, 3, 4, 5}, "   1  2\n   3  4\n   5"},
+        {"(1X,I5,1X,3(1X,I5))", {1, 2, 3, 4, 5, 6}, "     1      2     3     4\n     5     6"},
+        // Nested groups; reversion to the outer group with its count.
+        {"(A,2(I2,A))", {"x", 1, "a", 2, "b", 3, "c", 4, "d"}, "x 1a 2b\n 3c 4d"},
+        {"(I2,2(1X,2(I1)))", {1, 2, 3, 4, 5, 6, 7}, " 1 23 45\n 67"},
+        // Writing stops at the first field without an item, after literals.
+        {"(' Area',I3)", {}, " Area"},
+        {"(' Area',I3,' done')", {4}, " Area  4 done"},
+        {"(I3,' of',I3)", {4}, "  4 of"},
+        {"(I3,:,' of',I3)", {4}, "  4"},
+        // Slash starts a new line; a final slash gives an empty line.
+        {"(1X,2A,/,1X,A)", {"a", "b", "c"}, " ab\n c"},
+        {"(' Minimum temperature = ',F8.2,/)", {300.0}, " Minimum temperature =   300.00\n"},
+        {"(1X,/,1X,A,A,/)", {"p", "q"}, "\n pq\n"},  // 1X alone writes nothing,
+        {"(A,2/,A)", {"a", "b"}, "a\n\nb"},
+        {"(' Trial pressure = ',1P,E22.14,/,1X,' Phase pattern',30I2,/,1X,30I2)",
+         {101325.0, 1, 0, 1},
+         " Trial pressure =   1.01325000000000E+05\n  Phase pattern 1 0 1"},
+        // A count written into the list.
+        {"(3(1X,1PE24.14E3))", {1.0, 2.0, 3.0, 4.0},
+         "    1.00000000000000E+000    2.00000000000000E+000    3.00000000000000E+000\n"
+         "    4.00000000000000E+000"},
+        {"(A,1X,1PE24.14E3)", {"AL", 0.026981538}, "AL    2.69815380000000E-002"},
+        {"(I5,1X,A,1X,2(1P,E12.5,0P,1X),1P,E10.4,0P)", {7, "G", 1.5, -2.25, 3.0},
+         "    7 G  1.50000E+00 -2.25000E+00 3.0000E+00"},
+        {"(A2,6I2,F9.1)", {"AB", 1, 2, 3, 4, 5, 6, 12.5}, "AB 1 2 3 4 5 6     12.5"},
+    });
+}
+
+TEST(RecordWrite, ReversionToLastGroupKeepsScale) {
+    // Reversion goes back to the last top-level group, and 1P stays on.
+    const std::string name44 = std::string(39, ' ') + "AL2O3";
+    EXPECT_EQ(write_record("(A44,1P,3(1X,D19.12))", {"AL2O3", 1.0, -2.5e-3, 6.02214076e23, 7.0, 8.0}),
+              name44 + "  1.000000000000D+00 -2.500000000000D-03  6.022140760000D+23\n"
+                       "  7.000000000000D+00  8.000000000000D+00");
+    EXPECT_EQ(write_record("(A44,1P,3(1X,D19.12),0P)", {"X", 0.5}),
+              std::string(43, ' ') + "X  5.000000000000D-01");
+    EXPECT_EQ(write_record("(A20)", {FText<6>("FCC")}), std::string(14, ' ') + "FCC   ");
+}
+
+TEST(RecordWrite, SpecialValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    check_writes({
+        {"(F10.3)", {inf}, "  Infinity"},
+        {"(F10.3)", {-inf}, " -Infinity"},
+        {"(F5.1)", {inf}, "  Inf"},
+        {"(E12.5)", {nan}, "         NaN"},
+        {"(F2.0)", {nan}, "**"},
+    });
+}
+
+TEST(RecordWrite, LayoutForms) {
+    // Outer parentheses are optional; blanks and case do not matter.
+    EXPECT_EQ(write_record("I3,A", {5, "x"}), "  5x");
+    EXPECT_EQ(write_record("(3x, i3 ,a  )", {5, "x"}), "     5x");
+    EXPECT_EQ(write_record("(1pe12.5)", {1.0}), " 1.00000E+00");
+    EXPECT_EQ(write_record("(3X,1X,I5     ,2X,4X,1PD22.15,4X      )", {3, 0.5}),
+              "        3       5.000000000000000D-01");
+    // The line-end flag of "$" and "\".
+    RecordOutput out = format_record("(1X,A,A,$)", {"Name", ":"});
+    EXPECT_EQ(out.status, 0);
+    EXPECT_FALSE(out.line_end);
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_EQ(out.lines[0], " Name:");
+    EXPECT_TRUE(format_record("(A)", {"x"}).line_end);
+    EXPECT_FALSE(format_record("(A, \\)", {"x"}).line_end);
+    // A list with no field for the items cannot revert.
+    out = format_record("('x')", {1});
+    EXPECT_EQ(out.status, RECORD_BAD_LAYOUT);
+    for (const char* bad : {"(I3", "(F8)", "(E12)", "(Q5)", "('abc)", "(I3))", "(2'x')"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(layout_is_valid(bad));
+        EXPECT_EQ(format_record(bad, {1}).status, RECORD_BAD_LAYOUT);
+    }
+    EXPECT_TRUE(layout_is_valid("(A2,6I2,F9.1,F7.1,2(F7.2,F5.2),8P,6F9.0)"));
+}
+
+TEST(RecordWrite, LinesAreSeparate) {
+    const std::vector<std::string> lines = write_record_lines("(1X,A,/,1X,A)", {"a", "b"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], " a");
+    EXPECT_EQ(lines[1], " b");
+}
+
+}  // namespace
+}  // namespace kv
