@@ -8,8 +8,8 @@
 
 namespace kv {
 
-/// Error codes set here.
-constexpr int MACRO_NOT_OPENED = 2619;       // macro file cannot be opened, or 20 levels open
+/// Error codes set here (2619 for a macro that cannot be opened is the
+/// readers' MACRO_CANNOT_BE_OPENED, frame/keywords.h).
 constexpr int MAIN_MENU_NUMBER_TYPED = 2612; // a number typed at the main menu
 constexpr int ITEM_NOT_AVAILABLE = 9998;     // a main-menu entry whose text begins with "#"
 constexpr int MAIN_MENU_NOT_LOADED = 9999;   // the main menu file cannot be loaded
@@ -40,5 +40,10 @@ void run_os_command(std::string_view command);
 /// Opens FILE (trailing blanks cut) in the editor named by $EDITOR (vi when
 /// unset), handed over as one argument with no shell in between; waits.
 void run_editor(std::string_view file);
+
+/// Says on MESSAGE_UNIT that the module of the main-menu entry ENTRY_TEXT
+/// is not available yet, and records it in the error store (code 9998).
+/// Used by the module drivers that are not built yet.
+void report_module_not_available(std::string_view ENTRY_TEXT);
 
 }  // namespace kv

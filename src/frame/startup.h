@@ -47,6 +47,8 @@ struct STARTUP_DATA {
     FText<79> WINDOW_TITLE;
     /// Name of the platform, written into the log head and version report.
     FText<10> PLATFORM_TEXT;
+    /// Build description shown by the version report (VERWRT); "unknown" until the set-up fills it.
+    FText<40> COMPILER_TEXT = FText<40>("unknown");
     /// -1 for the front ends, else the code the library caller passed.
     std::int32_t LIBRARY_CALLER_CODE = -1;
     /// Width and height in pixels of the screen area (0 on a console).

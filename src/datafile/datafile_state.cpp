@@ -1,0 +1,10 @@
+#include "datafile/datafile_state.h"
+
+namespace kv {
+
+DATAFILE_STATE& datafile_state() {
+    static DATAFILE_STATE state;
+    return state;
+}
+
+}  // namespace kv

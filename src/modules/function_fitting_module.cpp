@@ -1,0 +1,9 @@
+#include "modules/function_fitting_module.h"
+
+#include "frame/main_menu.h"
+
+namespace kv {
+
+void SGMFAP(std::string_view ENTRY_TEXT) { report_module_not_available(ENTRY_TEXT); }
+
+}  // namespace kv

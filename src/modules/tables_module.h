@@ -1,0 +1,14 @@
+// Driver of the reaction and property tables module (main-menu choice 5, module number 5).
+#pragma once
+
+#include <string_view>
+
+namespace kv {
+
+/// Driver of the reaction and property tables module (main-menu choice 5, module number 5);
+/// ENTRY_TEXT is the chosen main-menu entry's 80-character text. Returns
+/// when the user leaves the module. Until the module is built: says it is
+/// not available yet and returns.
+void SGMT00(std::string_view ENTRY_TEXT);
+
+}  // namespace kv

@@ -1,0 +1,8 @@
+// Console deliverable: the main program on the process's only thread.
+#include "frame/startup.h"
+
+int main(int argc, char** argv) {
+    kv::record_command_line(argc, argv);
+    kv::KV_MAIN();
+    return 0;
+}
