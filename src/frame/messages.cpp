@@ -1,21 +1,48 @@
 #include "frame/messages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/command_state.h"
+#include "frame/unit_io.h"
 
 namespace kv {
 
-// Placeholder until menu files load: every code has the fallback text.
+MESSAGE_TABLE& message_table() {
+    static MESSAGE_TABLE table;
+    return table;
+}
+
+bool message_table_loaded() { return message_table().MESSAGE_CODE(1) != 0; }
+
 void SGUEMS() {
     COMMAND_STATE& cs = command_state();
+    const MESSAGE_TABLE& mt = message_table();
+    if (!message_table_loaded()) {
+        cs.MESSAGE_LINE = "ERROR - NO MESSAGE AVAILABLE";
+        return;
+    }
+    for (int i = 1; i <= mt.MESSAGE_COUNT && i <= MESSAGE_TABLE::MAX_MESSAGES; ++i) {
+        if (mt.MESSAGE_CODE(i) != cs.ERROR_CODE) continue;
+        const FText<MESSAGE_TABLE::TEXT_WIDTH>& text = mt.MESSAGE_TEXT(i);
+        if (text.at(1) == '.') {
+            const std::size_t last = std::max<std::size_t>(text.length(), 2);
+            cs.MESSAGE_LINE = text.sub(2, last);
+        } else {
+            cs.MESSAGE_LINE = text;
+        }
+        return;
+    }
     cs.MESSAGE_LINE = "ERROR (" + std::to_string(cs.ERROR_CODE) + ") - NO MESSAGE AVAILABLE";
 }
 
-void ERRR(int code) {
-    command_state().ERROR_CODE = code;
+void ERRR(std::int32_t CODE) {
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = CODE;
+    cs.READ_POSITION = cs.LINE_END + 1;
     SGUEMS();
-    command_state().ERROR_CODE = 0;
+    unit_write_line(cs.MESSAGE_UNIT, " " + cs.MESSAGE_LINE.str());
+    cs.ERROR_CODE = 0;
 }
 
 }  // namespace kv

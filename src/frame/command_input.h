@@ -1,0 +1,98 @@
+// The command reader: reads the next command from the keyboard or the
+// innermost macro file, handles the records that never reach a caller
+// (option, operating-system, display, comment, pause and continuation
+// records), logs keyboard records so that the run log replays as a macro,
+// and cuts the command into tokens. Also the macro levels, the prompt writer
+// and the flush of the pending Tektronix text line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/fixed_text.h"
+
+namespace kv {
+
+/// Codes set here.
+constexpr int COMMAND_TOO_LONG = 2607;  // joined command beyond 160 characters
+constexpr int NO_TOKEN_LEFT = 2610;     // nothing but separators left, or a lone opening quote
+constexpr int TOKEN_TOO_LONG = 2611;    // token longer than the caller's token text
+
+/// The separators of the prompted readers: blank, "=" and ",".
+constexpr std::string_view READER_SEPARATORS = " =,";
+
+/// Process exit status when the run ends after five failed keyboard reads.
+constexpr int END_OF_INPUT_EXIT_STATUS = 1;
+
+/// Reads the next command into COMMAND_LINE (prompt PROMPT, written by the
+/// OSCRLF rule at keyboard level). On return READ_POSITION = 1 and LINE_END =
+/// the end of the command (0 for an empty record), or the command saved when
+/// the last macro level ended. ERROR_CODE 0, or 2607 when the command was
+/// longer than 160 characters: its message is written, the whole command and
+/// its continuation records are dropped and LINE_END is 0.
+/// Reads and writes COMMAND_STATE; writes run-log events 2, 3/4, 5, 14, 15
+/// and the two log lines of every keyboard record with text. Ends the
+/// process (END_OF_INPUT_EXIT_STATUS) after five failed keyboard reads in a
+/// row, with "KALVOR TERMINATION AT END OF FILE" framed on MESSAGE_UNIT.
+void SGUINP(std::string_view PROMPT);
+
+/// Takes the next token from TEXT between POSITION and END (1-based,
+/// inclusive). Characters of SEPARATORS separate tokens; a token in single
+/// or double quotes is taken as it stands (QUOTED = 1); a plain token keeps
+/// separators inside one level of brackets. TOKEN is blank-padded to its
+/// width TOKEN_WIDTH; TOKEN_LENGTH is the number of characters taken.
+/// POSITION is left after the token. ERROR_CODE 0, 2610 (no token; POSITION
+/// unchanged) or 2611 (token wider than TOKEN_WIDTH; TOKEN_LENGTH 0).
+void SGURST(std::string_view TEXT, std::int32_t& POSITION, std::int32_t END, std::string_view SEPARATORS,
+            std::string& TOKEN, std::size_t TOKEN_WIDTH, std::int32_t& TOKEN_LENGTH, std::int32_t& QUOTED);
+
+/// SGURST into a fixed-width token text.
+template <std::size_t N>
+void SGURST(std::string_view TEXT, std::int32_t& POSITION, std::int32_t END, std::string_view SEPARATORS,
+            FText<N>& TOKEN, std::int32_t& TOKEN_LENGTH, std::int32_t& QUOTED) {
+    std::string token;
+    SGURST(TEXT, POSITION, END, SEPARATORS, token, N, TOKEN_LENGTH, QUOTED);
+    TOKEN = token;
+}
+
+/// Skips the rest of the command: READ_POSITION := LINE_END + 1.
+void SGUEBF();
+/// Steps back over an item of LENGTH characters just read:
+/// READ_POSITION := READ_POSITION - (LENGTH + 1), not below 1.
+void SGURPT(std::int32_t LENGTH);
+/// Saves COMMAND_LINE, READ_POSITION and LINE_END into INPUT_BUFFER_TEMP.
+void SGUSTB();
+/// Restores COMMAND_LINE, READ_POSITION and LINE_END from INPUT_BUFFER_TEMP.
+void SGURSB();
+
+/// Opens a macro level on UNIT (a file already open for sequential read):
+/// event 3, one level more, the command saved, READ_POSITION := LINE_END + 1
+/// so that the next read comes from the macro. The caller tests first that
+/// fewer than 20 levels are open (else 2619).
+void open_macro_level(std::int32_t UNIT);
+/// Closes the current macro level: event 4, the unit closed, one level
+/// less; when none remains the saved command comes back (keyboard level).
+void close_macro_level();
+
+/// Writes the prompt TEXT on SCREEN_UNIT without ending the line: one blank,
+/// the text without trailing blanks, and one more blank when it holds "?"
+/// or ":".
+void OSCRLF(std::string_view TEXT);
+
+/// Flushes the pending Tektronix text line (MOD_GRAPHICS): to the screen
+/// through OSCRLF when SCREEN_DEVICE is 0, to PLOT_UNIT (after one blank)
+/// when HARDCOPY_DEVICE is 0; then empties it (character code 22).
+void EMTBUF();
+
+/// Reads a secret (an access word) of at most WIDTH characters into WORD.
+/// At keyboard level, or when the macro's next record is "********", the
+/// word is read from KEYBOARD_UNIT after the prompt PROMPT (OSCRLF rule)
+/// with the terminal's echo off; the run log then gets ": ********" and
+/// "********" in its place, so a replayed log asks at the keyboard again.
+/// In a macro any other record is the word (not logged). Returns 0 when a
+/// word was read, -1 when the input ended. Leaves COMMAND_LINE alone.
+int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH = 40);
+
+}  // namespace kv

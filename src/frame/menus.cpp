@@ -1,0 +1,298 @@
+#include "frame/menus.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/binary_record.h"
+#include "frame/command_input.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/list_directed.h"
+#include "frame/messages.h"
+#include "frame/options.h"
+#include "frame/record_format.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+
+namespace {
+
+/// A help text longer than this many records means a broken chain of
+/// next-record numbers (a loop); the help file is then treated as unreadable.
+constexpr int MAX_HELP_RECORDS = 10000;
+
+bool is_base_file(std::int32_t menu_number) {
+    return (menu_number >= 1 && menu_number <= 3) || menu_number == 99;
+}
+
+/// A file in the prefix folder (the bare name when the folder is blank).
+std::string prefix_file(std::string_view name) {
+    return std::string(folder_settings().PREFIX_FOLDER.trimmed()) + std::string(name);
+}
+
+/// Reads the records of one menu file into copies of the tables. Returns the
+/// error code of the first failure, 0 when the whole file was read.
+class MenuFileReader {
+public:
+    MenuFileReader(int unit, MENU_TABLES& menus, MESSAGE_TABLE& messages)
+        : unit_(unit), menus_(menus), messages_(messages) {
+        source_ = [this](std::string& line) { return unit_read_line(unit_, line); };
+    }
+
+    int read(std::int32_t menu_number) {
+        const bool base = is_base_file(menu_number);
+        std::int32_t next_entry = 1;
+        if (base) {
+            std::string title;
+            if (source_(title) != UNIT_OK) return MENU_FILE_UNREADABLE;
+            menus_.TITLE = title;
+            menus_.BASE_MENU_COUNT = 0;
+        } else if (menus_.BASE_MENU_COUNT > 0) {
+            const std::int32_t last = menus_.BASE_MENU_COUNT;
+            next_entry = menus_.FIRST_ENTRY(last) + menus_.KEYWORD_COUNT(last) + menus_.SECOND_KIND_COUNT(last) +
+                         menus_.MACRO_ENTRY_COUNT(last);
+        }
+        const std::int32_t base_menus = menus_.BASE_MENU_COUNT;
+
+        std::int32_t menu_count = 0;
+        if (!read_integers({menu_count})) return MENU_FILE_UNREADABLE;
+        if (menu_count < 0) return MENU_FILE_UNREADABLE;
+        if (base_menus + menu_count > MENU_TABLES::MAX_MENUS) return TOO_MANY_MENUS;
+        menus_.MENU_COUNT = base_menus + menu_count;
+
+        for (std::int32_t j = 1; j <= menu_count; ++j) {
+            const std::int32_t slot = base_menus + j;
+            std::int32_t number = 0, k = 0, s = 0, m = 0;
+            if (!read_integers({number})) return MENU_FILE_UNREADABLE;
+            if (!read_integers({k, s, m})) return MENU_FILE_UNREADABLE;
+            if (k < 0 || s < 0 || m < 0) return MENU_FILE_UNREADABLE;
+            if (k + s + m > MENU_TABLES::MAX_MENU_ENTRIES) return TOO_MANY_MENU_ENTRIES;
+            menus_.MENU_NUMBER(slot) = number;
+            menus_.KEYWORD_COUNT(slot) = k;
+            menus_.SECOND_KIND_COUNT(slot) = s;
+            menus_.MACRO_ENTRY_COUNT(slot) = m;
+            menus_.FIRST_ENTRY(slot) = next_entry;
+            for (std::int32_t e = 1; e <= k + s + m; ++e) {
+                if (next_entry > MENU_TABLES::MAX_ENTRIES) return TOO_MANY_ENTRIES;
+                FText<20> key;
+                FText<55> text;
+                std::int32_t help = 0;
+                if (read_record(MENU_ENTRY_LAYOUT, source_, {key, text, help}).status != READ_OK)
+                    return MENU_FILE_UNREADABLE;
+                menus_.ENTRY_KEY(next_entry) = key;
+                menus_.ENTRY_TEXT(next_entry) = text;
+                menus_.ENTRY_HELP_RECORD(next_entry) = help;
+                ++next_entry;
+            }
+        }
+        if (base) {
+            menus_.BASE_MENU_COUNT = menu_count;
+            messages_.BASE_MESSAGE_COUNT = 0;
+        }
+
+        const std::int32_t base_messages = messages_.BASE_MESSAGE_COUNT;
+        std::int32_t message_count = 0;
+        if (!read_integers({message_count})) return MENU_FILE_UNREADABLE;
+        if (message_count < 0) return MENU_FILE_UNREADABLE;
+        if (base_messages + message_count > MESSAGE_TABLE::MAX_MESSAGES) return TOO_MANY_MESSAGES;
+        messages_.MESSAGE_COUNT = base_messages + message_count;
+        for (std::int32_t p = 1; p <= message_count; ++p) {
+            std::int32_t code = 0;
+            FText<MESSAGE_TABLE::TEXT_WIDTH> text;
+            if (read_record(MESSAGE_LAYOUT, source_, {code, text}).status != READ_OK) return MENU_FILE_UNREADABLE;
+            messages_.MESSAGE_CODE(base_messages + p) = code;
+            messages_.MESSAGE_TEXT(base_messages + p) = text;
+        }
+        // The messages of file 99 stay replaceable by those of the next file.
+        if (menu_number >= 1 && menu_number <= 3) messages_.BASE_MESSAGE_COUNT = message_count;
+        return 0;
+    }
+
+private:
+    bool read_integers(std::initializer_list<std::reference_wrapper<std::int32_t>> values) {
+        ReadTargets targets;
+        for (std::int32_t& v : values) targets.emplace_back(v);
+        return read_list(source_, targets).status == READ_OK;
+    }
+
+    int unit_;
+    MENU_TABLES& menus_;
+    MESSAGE_TABLE& messages_;
+    LineSource source_;
+};
+
+/// The slot of the first loaded menu numbered MENU_NUMBER; 0 when none.
+std::int32_t find_menu(std::int32_t menu_number) {
+    const MENU_TABLES& mt = menu_tables();
+    for (std::int32_t slot = 1; slot <= mt.MENU_COUNT && slot <= MENU_TABLES::MAX_MENUS; ++slot)
+        if (mt.MENU_NUMBER(slot) == menu_number) return slot;
+    return 0;
+}
+
+void write_message(int unit) {
+    unit_write_line(unit, " " + std::string(command_state().MESSAGE_LINE.trimmed()));
+}
+
+/// "?": every entry of the list whose key does not begin "#".
+void list_entries(const KeywordList& keywords, std::int32_t count) {
+    COMMAND_STATE& cs = command_state();
+    unit_write_line(cs.SCREEN_UNIT, "");
+    if (is_true(option_settings().MENU_VERTICAL)) {
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const std::string_view key = keywords(static_cast<std::size_t>(i));
+            if (!key.empty() && key.front() == '#') continue;
+            unit_write_line(cs.SCREEN_UNIT, " " + std::string(trim_right(key)));
+        }
+    } else {
+        FText<80> line;
+        int column = 0;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const std::string_view key = keywords(static_cast<std::size_t>(i));
+            if (!key.empty() && key.front() == '#') continue;
+            if (column == 4) {
+                unit_write_line(cs.SCREEN_UNIT, " " + line.str());
+                line.blank();
+                column = 0;
+            }
+            line.put(static_cast<std::size_t>(column * 20 + 1), trim_right(key).substr(0, 20));
+            ++column;
+        }
+        unit_write_line(cs.SCREEN_UNIT, " " + line.str());
+    }
+    unit_write_line(cs.SCREEN_UNIT, "");
+}
+
+/// Shows the help text that starts at RECORD. ERROR_CODE 0, or 2613.
+void show_help_text(std::int32_t record) {
+    COMMAND_STATE& cs = command_state();
+    int unit = 0;
+    FILE_OPEN(unit, prefix_file(HELP_FILE_NAME), "DOR", HELP_RECORD_LENGTH);
+    if (cs.ERROR_CODE != 0) {
+        cs.ERROR_CODE = HELP_FILE_UNREADABLE;
+        return;
+    }
+    unit_write_line(cs.SCREEN_UNIT, "");
+    BinaryRecord rec(HELP_RECORD_LENGTH);
+    int shown = 0;
+    while (record != 0) {
+        if (record < 0 || ++shown > MAX_HELP_RECORDS || rec.read(unit, record) != UNIT_OK) {
+            FILE_CLOSE(unit);
+            cs.ERROR_CODE = HELP_FILE_UNREADABLE;
+            return;
+        }
+        const std::string text = rec.get_text(0, HELP_TEXT_WIDTH);
+        unit_write_line(cs.SCREEN_UNIT, " " + std::string(trim_right(text)));
+        record = rec.get_int32(HELP_TEXT_WIDTH);
+    }
+    unit_write_line(cs.SCREEN_UNIT, "");
+    FILE_CLOSE(unit);
+    cs.ERROR_CODE = 0;
+}
+
+}  // namespace
+
+MENU_TABLES& menu_tables() {
+    static MENU_TABLES tables;
+    return tables;
+}
+
+std::string menu_file_name(std::int32_t MENU_NUMBER) {
+    std::string digits = std::to_string(MENU_NUMBER);
+    if (digits.size() < 2) digits.insert(0, 1, '0');
+    return "menu" + digits;
+}
+
+void SGUMEN(std::int32_t MENU_NUMBER) {
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = 0;
+    const std::string name = prefix_file(menu_file_name(MENU_NUMBER));
+    if (!OSFINQ(name)) {
+        cs.ERROR_CODE = MENU_FILE_MISSING;
+        return;
+    }
+    int unit = 0;
+    FILE_OPEN(unit, name, "SOR");
+    if (cs.ERROR_CODE != 0) {
+        cs.ERROR_CODE = MENU_FILE_UNREADABLE;
+        return;
+    }
+    // Loaded into copies, taken over only when the whole file was read.
+    auto menus = std::make_unique<MENU_TABLES>(menu_tables());
+    auto messages = std::make_unique<MESSAGE_TABLE>(message_table());
+    const int code = MenuFileReader(unit, *menus, *messages).read(MENU_NUMBER);
+    FILE_CLOSE(unit);
+    cs.ERROR_CODE = code;
+    if (code != 0) return;
+    menu_tables() = *menus;
+    message_table() = *messages;
+}
+
+void SGUGMN(std::int32_t MENU_NUMBER, Array1<FText<20>, MENU_TABLES::MAX_MENU_ENTRIES>& KEYS, std::int32_t& K,
+            std::int32_t& S, std::int32_t& M, Array1<FText<80>, MENU_TABLES::MAX_MENU_ENTRIES>& TEXTS) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t slot = find_menu(MENU_NUMBER);
+    if (slot == 0) {
+        cs.ERROR_CODE = MENU_NOT_LOADED;
+        return;
+    }
+    const MENU_TABLES& mt = menu_tables();
+    K = mt.KEYWORD_COUNT(slot);
+    S = mt.SECOND_KIND_COUNT(slot);
+    M = mt.MACRO_ENTRY_COUNT(slot);
+    for (std::int32_t i = 1; i <= K + S + M; ++i) {
+        KEYS(i) = mt.ENTRY_KEY(mt.FIRST_ENTRY(slot) + i - 1);
+        TEXTS(i) = mt.ENTRY_TEXT(mt.FIRST_ENTRY(slot) + i - 1);
+    }
+    cs.ERROR_CODE = 0;
+}
+
+void SGUHLP(std::string_view TOKEN, std::int32_t TOKEN_LENGTH, std::int32_t MENU_NUMBER,
+            const KeywordList& KEYWORDS, std::int32_t K, std::int32_t S, std::int32_t M) {
+    COMMAND_STATE& cs = command_state();
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(TOKEN_LENGTH, 0)), TOKEN.size());
+    std::string key;
+    if (length <= 1) {
+        if (length == 1 && TOKEN[0] == '?') {
+            list_entries(KEYWORDS, K + S + M);
+            cs.ERROR_CODE = 0;
+            return;
+        }
+        cs.ERROR_CODE = BAD_HELP_REQUEST;
+    } else {
+        key = std::string(TOKEN.substr(1, length - 1));
+        std::int32_t match = 0, bracketed = 0;
+        std::string argument;
+        SGUMAT(key, static_cast<std::int32_t>(length - 1), KEYWORDS, K, match, bracketed, argument);
+        if (cs.ERROR_CODE != 0) {
+            SGUEBF();
+            if (cs.ERROR_CODE == AMBIGUOUS_KEYWORD) return;
+        } else {
+            const std::int32_t slot = find_menu(MENU_NUMBER);
+            if (slot == 0) {
+                cs.ERROR_CODE = MENU_NOT_LOADED;
+                SGUEBF();
+            } else {
+                const std::int32_t record = menu_tables().ENTRY_HELP_RECORD(menu_tables().FIRST_ENTRY(slot) + match - 1);
+                if (record == 0) {
+                    cs.ERROR_CODE = NO_HELP_TEXT;
+                    SGUEBF();
+                } else {
+                    show_help_text(record);
+                    if (cs.ERROR_CODE == 0) return;
+                }
+            }
+        }
+    }
+    SGUEMS();
+    if (cs.ERROR_CODE == NO_KEYWORD_MATCHES) {
+        const std::size_t cut = key.find('(');
+        const std::string line = key.substr(0, cut) + " " + cs.MESSAGE_LINE.str();
+        unit_write_line(cs.MESSAGE_UNIT, " " + std::string(trim_right(std::string_view(line).substr(0, 72))));
+    } else {
+        write_message(cs.MESSAGE_UNIT);
+    }
+}
+
+}  // namespace kv
