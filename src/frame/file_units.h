@@ -1,0 +1,108 @@
+// The file-unit table: every file the system reads or writes is opened and
+// closed here. Callers name a file and an access code; "KV-" and "DB-" at the
+// start of a name stand for the prefix and the database folder. Failures go
+// to COMMAND_STATE.ERROR_CODE: FILE_OPEN_FAILED (5), FILE_CLOSE_FAILED (6).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "frame/arrays.h"
+#include "frame/fixed_text.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+
+constexpr int FILE_OPEN_FAILED = 5;
+constexpr int FILE_CLOSE_FAILED = 6;
+/// UNIT of FILE_OPEN that closes every unit in use.
+constexpr int CLOSE_ALL_UNITS = -1234567;
+
+/// States of a unit in the table.
+constexpr std::int32_t UNIT_FREE = 0;
+constexpr std::int32_t UNIT_IN_USE = 1;      // opened here, or found connected already
+constexpr std::int32_t UNIT_RESERVED = 2;    // never handed out, never closed here
+/// Units 0..7 are the standard streams and stay reserved.
+constexpr int LAST_RESERVED_UNIT = 7;
+
+/// The unit table. UNIT_STATE and UNIT_FILE_NAME are indexed by the unit number itself (0..200).
+struct FILE_ACCESS {
+    std::array<std::int32_t, MAX_UNIT + 1> UNIT_STATE{};
+    /// Name recorded at the last successful open: the expanded name (the current
+    /// folder + "/" in front when it holds no "/"), "SCRATCH FILE", "UNKNOWN"
+    /// (found connected), "SYSTEM I/O ?" (units 0..7); blank after a close-all.
+    std::array<FText<260>, MAX_UNIT + 1> UNIT_FILE_NAME{};
+    /// Current folder as read at the last open of a relative name; "unknown" when unreadable.
+    FText<260> WORKING_FOLDER;
+    /// The action of every read-write access code: "READWRITE".
+    FText<9> OPEN_ACTION;
+    /// The debug line being built by FILE_CLOSE.
+    FText<260> CLOSE_MESSAGE;
+};
+FILE_ACCESS& file_access();
+
+/// The two folders that "KV-" and "DB-" stand for. Set by the start-up and
+/// by the options PREFIX= and DATABASE_PREFIX=; each ends with its own "/".
+struct FOLDER_SETTINGS {
+    FText<260> PREFIX_FOLDER;
+    FText<260> DATABASE_FOLDER;
+};
+FOLDER_SETTINGS& folder_settings();
+
+/// Fixed file names and extensions, taken by cell number and trimmed.
+struct FILE_NAME_TABLES {
+    static constexpr int FILE_NAME_COUNT = 21;
+    static constexpr int EXTENSION_COUNT = 32;
+    /// 1 "kvsysmes.txt" ... 3 "kvsignon.txt", 8 "kvbanner.txt", 9 "kalvor.hlp",
+    /// 16 "kvconfig.txt", 17 "menu", 21 "kvload.err" (see file_units.cpp).
+    Array1<FText<15>, FILE_NAME_COUNT> FILE_NAME;
+    /// 1 ".inx", 2 ".dbs", 3 ".mpi" ... 16 blank ... 28 ".inxx", 29 ".dbsx", 32 ".alsx".
+    Array1<FText<15>, EXTENSION_COUNT> FILE_EXTENSION;
+    /// The run log's name, filled by the run log's head event.
+    FText<80> LOG_FILE_NAME;
+};
+FILE_NAME_TABLES& file_name_tables();
+
+/// Test set-up: every unit opened here closed, the table fresh (all free, names blank).
+void reset_file_access_for_tests();
+
+/// Expands a leading "KV-"/"kv-" to PREFIX_FOLDER and "DB-"/"db-" to
+/// DATABASE_FOLDER (no separator added); other names are returned as given.
+/// Reads FOLDER_SETTINGS.
+FText<260> FILE_TEST(std::string_view file_name);
+
+/// Opens FILE_NAME (prefixes expanded) on a unit by access code.
+/// UNIT: in, 8..200 to use that unit, 0 for the first free one, CLOSE_ALL_UNITS
+///   to close every unit, any other negative value to list the units in use on
+///   the screen; out, the unit opened (written only on success).
+/// ACCESS_CODE: "SO", "SN", "SS", "SU", "SOR" (sequential text) or "DO", "DN",
+///   "DS", "DU", "DOR" (direct access); anything else opens as "SU".
+/// RECORD_LENGTH: bytes per record, D codes only.
+/// Writes FILE_ACCESS; reads FOLDER_SETTINGS, COMMAND_STATE.DEBUG_SWITCH and
+/// MESSAGE_UNIT, the run log unit. Sets ERROR_CODE to 0, or 5 on failure.
+void FILE_OPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
+               int RECORD_LENGTH = 0);
+
+/// Closes UNIT and frees it; DELETE deletes the file. Reserved units are left
+/// alone. Sets ERROR_CODE to 6 when the unit is not in use, leaves it otherwise.
+void FILE_CLOSE(int UNIT, bool DELETE = false);
+
+/// FILE_OPEN with the same arguments; true when the open failed.
+bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
+                   int RECORD_LENGTH = 0);
+
+/// Name of the file on UNIT; "Unit is not connected to a file" when none.
+FText<260> OSUNAM(int UNIT);
+
+/// True when the file named (prefixes expanded) exists and is not a folder;
+/// false also when the question fails.
+bool OSFINQ(std::string_view FILE_NAME);
+
+/// The current folder of the process; "unknown" when it cannot be read.
+FText<260> KALVOR_WORKING_DIRECTORY();
+
+/// Size in bytes of the file named (prefixes expanded); -1 when it cannot be determined.
+std::int64_t FILE_SIZE(std::string_view FILE_NAME);
+
+}  // namespace kv

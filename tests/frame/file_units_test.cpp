@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/binary_record.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/run_log.h"
+#include "frame/unit_io.h"
+#include "platform/clock.h"
+#include "platform/filesystem.h"
+
+using namespace kv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileUnits : public ::testing::Test {
+protected:
+    std::string old_folder;
+    std::string dir;  // the current folder during each test
+
+    void SetUp() override {
+        reset_file_access_for_tests();
+        unit_test_hooks_clear();
+        COMMAND_STATE& cs = command_state();
+        cs.ERROR_CODE = 0;
+        cs.DEBUG_SWITCH = KV_FALSE;
+        cs.MESSAGE_UNIT = SCREEN;
+        mod_trace().LOG_UNIT = 0;
+        folder_settings() = FOLDER_SETTINGS{};
+        old_folder = current_folder();
+        std::string tmpl = (fs::temp_directory_path() / "kvfileunitsXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = fs::canonical(tmpl).string();
+        ASSERT_TRUE(change_folder(dir));
+    }
+    void TearDown() override {
+        reset_file_access_for_tests();
+        unit_test_hooks_clear();
+        mod_trace().LOG_UNIT = 0;
+        command_state().DEBUG_SWITCH = KV_FALSE;
+        fix_local_time_for_tests(nullptr);
+        change_folder(old_folder);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    int error() const { return command_state().ERROR_CODE; }
+};
+
+}  // namespace
+
+TEST_F(FileUnits, FirstFreeUnitOfAFreshTableIsEightAndRelativeNamesAreRecordedInFull) {
+    int unit = 0;
+    FILE_OPEN(unit, "a.txt", "SU");
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(unit, 8);
+    const FILE_ACCESS& fa = file_access();
+    EXPECT_EQ(fa.UNIT_STATE[8], UNIT_IN_USE);
+    EXPECT_EQ(fa.UNIT_FILE_NAME[8], dir + "/a.txt");
+    EXPECT_EQ(fa.WORKING_FOLDER, dir);
+    EXPECT_EQ(fa.OPEN_ACTION, "READWRITE");
+    for (int u = 0; u <= 7; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(fa.UNIT_STATE[u], UNIT_RESERVED);
+        EXPECT_EQ(fa.UNIT_FILE_NAME[u], "SYSTEM I/O ?");
+    }
+    EXPECT_EQ(OSUNAM(8), dir + "/a.txt");
+    int next = 0;
+    FILE_OPEN(next, dir + "/b.txt");  // code left out: as "SU"
+    EXPECT_EQ(next, 9);
+    EXPECT_EQ(OSUNAM(9), dir + "/b.txt");
+    EXPECT_TRUE(fs::exists(dir + "/b.txt"));
+    EXPECT_EQ(OSUNAM(10), "Unit is not connected to a file");
+}
+
+TEST_F(FileUnits, AccessCodesDecideExistenceAndAccess) {
+    spit("old.txt", "x\n");
+    struct Case {
+        const char* name;
+        const char* code;
+        int want_error;
+        bool exists_after;
+    };
+    const Case cases[] = {
+        {"missing1.txt", "SOR", 5, false}, {"missing2.txt", "SO", 5, false},
+        {"missing3.txt", "DO", 5, false},  {"missing4.txt", "DOR", 5, false},
+        {"old.txt", "SN", 5, true},        {"old.txt", "DN", 5, true},
+        {"new1.txt", "SN", 0, true},       {"new2.txt", "so", 0, true},   // lower case: as "SU"
+        {"new3.txt", "XYZ", 0, true},      {"new4.txt", "", 0, true},
+        {"new5.txt", "SUR", 0, true},      {"old.txt", "SOR", 0, true},
+        {"new6.dat", "DU", 0, true},       {"new7.dat", "DN", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        int unit = 30;
+        FILE_OPEN(unit, c.name, c.code, 16);
+        EXPECT_EQ(error(), c.want_error);
+        EXPECT_EQ(unit, 30);  // explicit unit: the same either way
+        EXPECT_EQ(fs::exists(c.name), c.exists_after);
+        EXPECT_EQ(file_access().UNIT_STATE[30], c.want_error == 0 ? UNIT_IN_USE : UNIT_FREE);
+        if (c.want_error == 0) FILE_CLOSE(30);
+    }
+}
+
+TEST_F(FileUnits, ReadOnlyMissingFileFailsAndLeavesTheUnitAsPassed) {
+    int unit = 0;
+    FILE_OPEN(unit, "nothere.txt", "SOR");
+    EXPECT_EQ(error(), FILE_OPEN_FAILED);
+    EXPECT_EQ(unit, 0);
+    EXPECT_FALSE(fs::exists("nothere.txt"));
+    EXPECT_EQ(file_access().UNIT_STATE[8], UNIT_FREE);
+
+    spit("here.txt", "line\n");
+    FILE_OPEN(unit, "here.txt", "SOR");
+    ASSERT_EQ(error(), 0);
+    EXPECT_NE(unit_write_line(unit, "no"), 0);  // read only
+    std::string line;
+    EXPECT_EQ(unit_read_line(unit, line), 0);
+    EXPECT_EQ(line, "line");
+    EXPECT_TRUE(KALVOR_FXOPEN(unit, "nothere.txt", "SOR", 0));
+    int other = 0;
+    EXPECT_FALSE(KALVOR_FXOPEN(other, "here.txt", "SU", 0));
+    EXPECT_EQ(other, 9);
+}
+
+TEST_F(FileUnits, ReservedAndInUseUnitsAreRefused) {
+    int unit = 5;
+    FILE_OPEN(unit, "x.txt", "SU");
+    EXPECT_EQ(error(), 5);
+    EXPECT_EQ(unit, 5);
+    unit = 12;
+    FILE_OPEN(unit, "x.txt", "SU");
+    ASSERT_EQ(error(), 0);
+    FILE_OPEN(unit, "y.txt", "SU");
+    EXPECT_EQ(error(), 5);
+    EXPECT_FALSE(fs::exists("y.txt"));
+    unit = 201;
+    FILE_OPEN(unit, "y.txt", "SU");
+    EXPECT_EQ(error(), 5);
+    EXPECT_EQ(unit, 201);
+}
+
+TEST_F(FileUnits, ClosingTwiceGivesSixAndReservedUnitsAreLeftAlone) {
+    FILE_CLOSE(3);  // fresh table: units 0..7 not yet reserved
+    EXPECT_EQ(error(), FILE_CLOSE_FAILED);
+
+    int unit = 0;
+    FILE_OPEN(unit, "c.txt", "SU");
+    ASSERT_EQ(unit, 8);
+    command_state().ERROR_CODE = 77;
+    FILE_CLOSE(3);
+    EXPECT_EQ(error(), 77);  // reserved: untouched
+    FILE_CLOSE(8);
+    EXPECT_EQ(error(), 77);  // success leaves the code as it was
+    EXPECT_EQ(file_access().UNIT_STATE[8], UNIT_FREE);
+    EXPECT_EQ(file_access().UNIT_FILE_NAME[8], dir + "/c.txt");  // name stays
+    EXPECT_FALSE(unit_is_connected(8));
+    FILE_CLOSE(8);
+    EXPECT_EQ(error(), FILE_CLOSE_FAILED);
+    FILE_CLOSE(-5);
+    EXPECT_EQ(error(), FILE_CLOSE_FAILED);
+}
+
+TEST_F(FileUnits, DebugLinesGoToTheMessageUnitAndTheRunLog) {
+    const LocalDateTime when{2026, 3, 4, 5, 6, 7};
+    fix_local_time_for_tests(&when);
+    int log = 0;
+    FILE_OPEN(log, "run.log", "SU");
+    ASSERT_EQ(log, 8);
+    mod_trace().LOG_UNIT = log;
+    command_state().DEBUG_SWITCH = KV_TRUE;
+    command_state().MESSAGE_UNIT = 40;
+    unit_capture_begin(40);
+
+    int unit = 0;
+    FILE_OPEN(unit, "d.txt", "SU");
+    FILE_CLOSE(unit, true);
+    FILE_CLOSE(unit);
+    int bad = 0;
+    FILE_OPEN(bad, "missing.txt", "SO");
+    unit = 15;
+    FILE_OPEN(unit, "e.txt", "SS");
+    FILE_CLOSE(unit);
+    FILE_CLOSE(0);  // unit 0 is reserved: nothing
+    FILE_CLOSE(44);
+
+    const std::string d = dir + "/d.txt";
+    EXPECT_EQ(unit_capture_end(40),
+              " File opened; Unit:  9; File: d.txt\n"
+              " File closed and deleted; Unit:  9; File: " + d + "\n"
+              " File close *FAILED*; Unit:  9; File: " + d + "\n"
+              " File open *FAILED*; Unit:  9; File: missing.txt\n"
+              " File opened; Unit: 15; File: e.txt\n"
+              " File closed; Unit: 15; File: SCRATCH FILE\n"
+              " File close *FAILED*; Unit: 44; File:\n");  // trailing blanks cut
+    EXPECT_FALSE(fs::exists(d));
+    mod_trace().LOG_UNIT = 0;
+    command_state().DEBUG_SWITCH = KV_FALSE;
+    FILE_CLOSE(log);
+    const std::string text = slurp("run.log");
+    EXPECT_EQ(text.substr(0, text.find('\n')), ";20260304050607 File opened; Unit:  9; File: d.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+}
+
+TEST_F(FileUnits, NegativeUnitListsTheOpenUnitsAndFails) {
+    int a = 0, b = 0;
+    FILE_OPEN(a, "a.txt", "SU");
+    FILE_OPEN(b, "ignored", "SS");
+    for (int u = 10; u <= 100; u += 90) {
+        int x = u;
+        FILE_OPEN(x, "n" + std::to_string(u), "SU");
+    }
+    unit_capture_begin(SCREEN);
+    int unit = -1;
+    FILE_OPEN(unit, "", "SU");
+    EXPECT_EQ(error(), FILE_OPEN_FAILED);
+    EXPECT_EQ(unit, -1);
+    EXPECT_EQ(unit_capture_end(SCREEN),
+              "  8 " + dir + "/a.txt\n  9 SCRATCH FILE\n 10 " + dir + "/n10\n 100 " + dir + "/n100\n");
+}
+
+TEST_F(FileUnits, CloseAllFreesEveryUnitAndBlanksTheNames) {
+    int a = 0, b = 0;
+    FILE_OPEN(a, "a.txt", "SU");
+    FILE_OPEN(b, "b.dat", "DU", 8);
+    int all = CLOSE_ALL_UNITS;
+    FILE_OPEN(all, "", "");
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(all, CLOSE_ALL_UNITS);
+    for (int u : {a, b}) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(file_access().UNIT_STATE[u], UNIT_FREE);
+        EXPECT_TRUE(file_access().UNIT_FILE_NAME[u].is_blank());
+        EXPECT_FALSE(unit_is_connected(u));
+    }
+    EXPECT_EQ(file_access().UNIT_STATE[5], UNIT_RESERVED);
+    EXPECT_TRUE(fs::exists("a.txt"));
+    int again = 0;
+    FILE_OPEN(again, "a.txt", "SO");
+    EXPECT_EQ(again, 8);
+}
+
+TEST_F(FileUnits, UnitConnectedBehindTheTableIsMarkedUnknown) {
+    UnitOpenRequest req;
+    req.scratch = true;
+    ASSERT_EQ(unit_open(8, req), 0);
+    int unit = 0;
+    FILE_OPEN(unit, "f.txt", "SU");
+    EXPECT_EQ(error(), 5);
+    EXPECT_EQ(unit, 0);
+    EXPECT_EQ(file_access().UNIT_STATE[8], UNIT_IN_USE);
+    EXPECT_EQ(file_access().UNIT_FILE_NAME[8], "UNKNOWN");
+    FILE_OPEN(unit, "f.txt", "SU");
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(unit, 9);
+    FILE_CLOSE(8);
+    EXPECT_FALSE(unit_is_connected(8));
+}
+
+TEST_F(FileUnits, NoUnitLeftFailsWithoutADebugLine) {
+    command_state().DEBUG_SWITCH = KV_TRUE;
+    command_state().MESSAGE_UNIT = 0;  // standard error, captured
+    for (int u = 8; u <= MAX_UNIT; ++u) {
+        int x = 0;
+        FILE_OPEN(x, "", "SS");
+        ASSERT_EQ(x, u);
+    }
+    unit_capture_begin(0);
+    int unit = 0;
+    FILE_OPEN(unit, "g.txt", "SU");
+    EXPECT_EQ(error(), 5);
+    EXPECT_EQ(unit_capture_end(0), "");
+    EXPECT_FALSE(fs::exists("g.txt"));
+}
+
+TEST_F(FileUnits, PrefixesExpandToTheirFolders) {
+    fs::create_directory("pre");
+    fs::create_directory("db");
+    folder_settings().PREFIX_FOLDER = dir + "/pre/";
+    folder_settings().DATABASE_FOLDER = dir + "/db/";
+    EXPECT_EQ(FILE_TEST("KV-menu01"), dir + "/pre/menu01");
+    EXPECT_EQ(FILE_TEST("kv-menu01   "), dir + "/pre/menu01");
+    EXPECT_EQ(FILE_TEST("DB-steel.inxx"), dir + "/db/steel.inxx");
+    EXPECT_EQ(FILE_TEST("db-steel"), dir + "/db/steel");
+    for (const char* kept : {"Kv-x", "kV-x", "Db-x", "KVx", " KV-x", "KV"}) {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(FILE_TEST(kept), kept);
+    }
+
+    int unit = 0;
+    FILE_OPEN(unit, "KV-p.txt", "SU");
+    ASSERT_EQ(error(), 0);
+    EXPECT_TRUE(fs::exists("pre/p.txt"));
+    EXPECT_EQ(OSUNAM(unit), dir + "/pre/p.txt");
+    EXPECT_TRUE(OSFINQ("KV-p.txt"));
+    EXPECT_TRUE(OSFINQ("kv-p.txt"));
+    EXPECT_FALSE(OSFINQ("Kv-p.txt"));
+    EXPECT_FALSE(OSFINQ("KV-"));  // the folder itself is not a file
+    unit_write_line(unit, "12345");
+    FILE_CLOSE(unit);
+    EXPECT_EQ(FILE_SIZE("KV-p.txt"), 6);
+    EXPECT_EQ(FILE_SIZE("DB-none"), -1);
+
+    int mixed = 0;
+    FILE_OPEN(mixed, "Kv-q.txt", "SU");  // no expansion: a file of that name here
+    EXPECT_TRUE(fs::exists("Kv-q.txt"));
+
+    folder_settings().PREFIX_FOLDER.blank();
+    int bare = 0;
+    FILE_OPEN(bare, "KV-r.txt", "SU");
+    EXPECT_TRUE(fs::exists("r.txt"));
+    EXPECT_EQ(file_access().UNIT_FILE_NAME[bare], dir + "/r.txt");
+}
+
+TEST_F(FileUnits, ScratchFilesAreRecordedAsSuchAndVanish) {
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    int unit = 0;
+    FILE_OPEN(unit, "named-anyway.txt", "SS");
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(file_access().UNIT_FILE_NAME[unit], "SCRATCH FILE");
+    EXPECT_EQ(OSUNAM(unit), "SCRATCH FILE");
+    EXPECT_FALSE(fs::exists("named-anyway.txt"));
+    unit_write_line(unit, "tmp");
+    FILE_CLOSE(unit);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before);
+}
+
+TEST_F(FileUnits, DirectCodesUseTheRecordLengthInBytes) {
+    int unit = 0;
+    FILE_OPEN(unit, "h.dbsx", "DU", 72);
+    ASSERT_EQ(error(), 0);
+    BinaryRecord rec(72);
+    rec.put_int32(0, 3);
+    rec.put_int32(4, 2);
+    ASSERT_EQ(rec.write(unit, 2), 0);
+    FILE_CLOSE(unit);
+    EXPECT_EQ(FILE_SIZE("h.dbsx"), 144);
+
+    FILE_OPEN(unit, "h.dbsx", "DOR", 72);
+    ASSERT_EQ(error(), 0);
+    BinaryRecord back(72);
+    ASSERT_EQ(back.read(unit, 2), 0);
+    EXPECT_EQ(back.get_int32(4), 2);
+    EXPECT_NE(back.write(unit, 1), 0);
+    FILE_CLOSE(unit);
+
+    int u2 = 0;
+    FILE_OPEN(u2, "i.dbsx", "DU", 0);  // no record length
+    EXPECT_EQ(error(), 5);
+    FILE_OPEN(u2, "", "DS", 10);
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(unit_record_length(u2), 10);
+    EXPECT_EQ(OSUNAM(u2), "SCRATCH FILE");
+    FILE_CLOSE(u2);
+
+    int u3 = 0;
+    FILE_OPEN(u3, "j.txt", "SU", 72);  // the length is for D codes only
+    ASSERT_EQ(error(), 0);
+    EXPECT_FALSE(unit_is_direct(u3));
+}
+
+TEST_F(FileUnits, FixedFileNamesAndExtensionsByCell) {
+    const FILE_NAME_TABLES& t = file_name_tables();
+    EXPECT_EQ(t.FILE_NAME(1), "kvsysmes.txt");
+    EXPECT_EQ(t.FILE_NAME(3), "kvsignon.txt");
+    EXPECT_EQ(t.FILE_NAME(9), "kalvor.hlp");
+    EXPECT_EQ(t.FILE_NAME(16), "kvconfig.txt");
+    EXPECT_EQ(t.FILE_NAME(21), "kvload.err");
+    EXPECT_EQ(t.FILE_EXTENSION(1), ".inx");
+    EXPECT_TRUE(t.FILE_EXTENSION(16).is_blank());
+    EXPECT_EQ(t.FILE_EXTENSION(28), ".inxx");
+    EXPECT_EQ(t.FILE_EXTENSION(29), ".dbsx");
+    EXPECT_EQ(t.FILE_EXTENSION(32), ".alsx");
+    EXPECT_EQ(t.FILE_EXTENSION(31).str(), ".trf           ");
+}
+
+TEST_F(FileUnits, WorkingDirectoryAndFreeUnitName) {
+    EXPECT_EQ(KALVOR_WORKING_DIRECTORY(), dir);
+    EXPECT_EQ(OSUNAM(150), "Unit is not connected to a file");
+    EXPECT_EQ(OSUNAM(-3), "Unit is not connected to a file");
+}
