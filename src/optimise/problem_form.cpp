@@ -1,0 +1,78 @@
+#include "optimise/problem_form.h"
+
+namespace kv {
+
+namespace {
+
+// A state with a +5 working-set mark, read as the kind it marks.
+int base_state(int s) { return s > 4 ? s - 5 : s; }
+
+}  // namespace
+
+void ZEROIV(const int& n, int* iv) {
+    for (int i = 0; i < n; ++i) iv[i] = 0;
+}
+
+void ZEROVC(const int& n, double* v) {
+    for (int i = 0; i < n; ++i) v[i] = 0.0;
+}
+
+double vec_dot(const double* a, const double* b, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += a[i] * b[i];
+    return s;
+}
+
+double vec_norm(const double* a, int n) { return std::sqrt(vec_dot(a, a, n)); }
+
+double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v) {
+    if (j <= n) return v[j - 1];
+    if (j <= 2 * n) return -v[j - n - 1];
+    ColMat<const double> A(agc, lagc);
+    if (j <= 2 * n + ngc) return vec_dot(A.col(j - 2 * n), v, n);
+    return -vec_dot(A.col(j - 2 * n - ngc), v, n);
+}
+
+void SCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,
+          const int* istate, double* scale) {
+    ColMat<double> A(agc, lagc);
+    for (int i = 1; i <= ngc; ++i) {
+        double d = vec_norm(A.col(i), n);
+        if (d < OPT_EPS) d = 1.0;
+        for (int j = 1; j <= n; ++j) A(j, i) /= d;
+        const int s = base_state(istate[i - 1]);
+        if (s != 2) bl[i - 1] /= d;
+        if (s != 1) bu[i - 1] /= d;
+        scale[i - 1] = d;
+    }
+}
+
+void UNSCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,
+            const int* istate, const double* scale) {
+    ColMat<double> A(agc, lagc);
+    for (int i = 1; i <= ngc; ++i) {
+        const double d = scale[i - 1];
+        for (int j = 1; j <= n; ++j) A(j, i) *= d;
+        const int s = base_state(istate[i - 1]);
+        if (s != 2) bl[i - 1] *= d;
+        if (s != 1) bu[i - 1] *= d;
+    }
+}
+
+void ALLRES(const int& n, const int& ngc, const double* agc, const int& lagc, const double* bl,
+            const double* bu, const int* istate, const double* x, double* res) {
+    ColMat<const double> A(agc, lagc);
+    for (int j = 1; j <= n; ++j) {
+        res[j - 1] = x[j - 1] - bl[ngc + j - 1];
+        res[n + j - 1] = bu[ngc + j - 1] - x[j - 1];
+    }
+    for (int k = 2 * n + 1; k <= 2 * n + 2 * ngc; ++k) res[k - 1] = 0.0;
+    for (int i = 1; i <= ngc; ++i) {
+        const double v = vec_dot(A.col(i), x, n);
+        const int s = istate[i - 1];
+        if (s != 2) res[2 * n + i - 1] = v - bl[i - 1];
+        if (s == 2 || s == 3) res[2 * n + ngc + i - 1] = bu[i - 1] - v;
+    }
+}
+
+}  // namespace kv

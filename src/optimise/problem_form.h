@@ -1,0 +1,153 @@
+// The problem form shared by every solver of the optimisation library:
+// machine constants, inform codes, 1-based views of caller arrays, the
+// call-back protocols, the constraint numbering and the vector helpers.
+//
+// Problem: minimise F(x), x(1..n), subject to bl(ngc+j) <= x(j) <= bu(ngc+j)
+// and, for each general constraint i (column i of agc), to bounds on a(i)'x
+// by its kind istate(i): 0 equality, 1 lower only, 2 upper only, 3 both.
+// Constraint numbers: 1..n lower bound of variable j; n+1..2n upper bound of
+// variable j-n; 2n+1..2n+ngc lower side of general constraint k-2n;
+// 2n+ngc+1..2n+2ngc upper side of general constraint k-2n-ngc. Every
+// one-sided constraint reads normal'x >= value (upper sides negated).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+
+#include "frame/constants.h"
+
+namespace kv {
+
+/// The library's machine precision (fixed, not asked of the processor).
+constexpr double OPT_EPS = 2.3e-16;
+/// Its square, fourth and cube roots.
+constexpr double OPT_RTEPS = 1.51657508881031e-08;
+constexpr double OPT_EPSR4 = 1.231493032383988e-04;
+constexpr double OPT_EPSR3 = 6.126925675228421e-06;
+/// The infinite bound: a bound of this size stands for "no bound".
+constexpr double OPT_BIGBND = 1e6;
+/// xtol put in place of one of magnitude below OPT_EPS (ten times OPT_RTEPS).
+constexpr double OPT_DEFAULT_XTOL = 1.51657508881031e-07;
+
+/// Inform codes of the library (the meaning of 5 to 8 depends on the
+/// routine; the end-of-run report tells them apart by routine code).
+constexpr int INFORM_SUCCESS = 0;
+constexpr int INFORM_INPUT_ERROR = 1;
+constexpr int INFORM_LIMIT = 2;
+constexpr int INFORM_NO_PROGRESS = 3;
+constexpr int INFORM_NO_FEASIBLE_POINT = 4;
+constexpr int INFORM_ROUNDING = 5;
+constexpr int INFORM_STEP_FAILED = 6;       // LP: no finite solution
+constexpr int INFORM_STATIONARY = 7;        // feasible point: no vertex
+constexpr int INFORM_OVERFLOW = 8;
+constexpr int INFORM_STAGNATION = 12;
+constexpr int INFORM_USER_ABORT = -2;
+/// 100 + k: the general equality of lower-side number k is inconsistent.
+constexpr int INFORM_INCONSISTENT_EQUALITY = 100;
+
+/// 1-based view of a caller's vector: v(i) is p[i-1].
+template <typename T>
+class VecRef {
+public:
+    explicit VecRef(T* p) : p_(p) {}
+    T& operator()(int i) const { return p_[i - 1]; }
+    /// Pointer to element i (the start of a sub-vector).
+    T* at(int i) const { return p_ + (i - 1); }
+
+private:
+    T* p_;
+};
+
+/// 1-based view of a caller's column-major matrix with leading dimension ld.
+template <typename T>
+class ColMat {
+public:
+    ColMat(T* p, int ld) : p_(p), ld_(ld) {}
+    T& operator()(int i, int j) const {
+        return p_[static_cast<std::ptrdiff_t>(j - 1) * ld_ + (i - 1)];
+    }
+    /// Pointer to the first element of column j.
+    T* col(int j) const { return p_ + static_cast<std::ptrdiff_t>(j - 1) * ld_; }
+
+private:
+    T* p_;
+    int ld_;
+};
+
+/// Position of T(i,k), k <= i, in a lower triangle packed by rows.
+inline int packed_lower(int i, int k) { return i * (i - 1) / 2 + k; }
+/// Position of L(i,k), k < i, in a strict lower triangle packed by rows.
+inline int packed_strict(int i, int k) { return (i - 1) * (i - 2) / 2 + k; }
+
+/// Objective: mode 2 wants F and its gradient, 1 the gradient only, 0 F only;
+/// a negative mode on return asks the solver to stop. iw, w are the solver's
+/// own workspaces, passed through.
+using OBJFUN = void (*)(int& mode, const int& n, const double* x, double& f, double* g,
+                        int* iw, const int& liw, double* w, const int& lw);
+
+/// Step search: from x along p (gtp = g'p < 0), at most alfmax, first trial
+/// alpha. Returns the new x, f, g, the step in alpha, the evaluations in
+/// nfls and ifls: 0 accepted, 2 accepted but g not evaluated, negative a
+/// stop request, other values no acceptable step.
+using LSRCH = void (*)(const int& n, OBJFUN objfun, const double& tolrel, const double& tolabs,
+                       const double& eta, const double& zero, const double& alfmax,
+                       const double* p, const double& gtp, double* x, double& f, double& alpha,
+                       double* g, int& nfls, int& ifls, int* iw, const int& liw, double* w,
+                       const int& lw);
+
+/// Monitor call-back: the 38 arguments of the monitor protocol.
+/// mode, nout, the four areas of the 160-integer monitor block (its
+/// elements 1, 41, 61, 96), n, ngc, nactiv, nequal, nai, lcon = 2(n+ngc),
+/// nctotl = n+ngc, feas, ninf, iter, nfun, F, x, ztgnm, alamin, alamax,
+/// jmin (position of alamin), clamda, res, scale, lngc = max(ngc,1),
+/// kactiv, istate, listing style, multiplier-test flag, condition estimate,
+/// positive-definiteness flag, final-call flag, iw, liw, w, lw.
+using MONFUN = void (*)(const int& mode, const int& nout, const int* buf1, const int* buf2,
+                        const int* buf3, const int* buf4, const int& n, const int& ngc,
+                        const int& nactiv, const int& nequal, const int& nai, const int& lcon,
+                        const int& nctotl, const LOGICAL& feas, const int& ninf, const int& iter,
+                        const int& nfun, const double& f, const double* x, const double& ztgnm,
+                        const double& alamin, const double& alamax, const int& jmin,
+                        const double* clamda, const double* res, const double* scale,
+                        const int& lngc, const int* kactiv, const int* istate, const int& style,
+                        const LOGICAL& multtest, const double& cond, const LOGICAL& posdef,
+                        const LOGICAL& final_call, int* iw, const int& liw, double* w,
+                        const int& lw);
+
+/// First elements of the four areas of the monitor block, and its length.
+constexpr int MONBUF_AREA1 = 1;
+constexpr int MONBUF_AREA2 = 41;
+constexpr int MONBUF_AREA3 = 61;
+constexpr int MONBUF_AREA4 = 96;
+constexpr int MONBUF_LENGTH = 160;
+
+/// Sets the integers iv(1..n) to 0; nothing when n <= 0.
+void ZEROIV(const int& n, int* iv);
+/// Sets the reals v(1..n) to 0.0; nothing when n <= 0.
+void ZEROVC(const int& n, double* v);
+
+/// a'b over n entries, in natural order.
+double vec_dot(const double* a, const double* b, int n);
+/// Euclidean norm of a(1..n).
+double vec_norm(const double* a, int n);
+
+/// normal(j)'v for constraint number j (1..2n+2ngc), formed without
+/// building the normal: v(j), -v(j-n), a(j-2n)'v or -a(j-2n-ngc)'v.
+double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v);
+
+/// Divides each general constraint by its Euclidean norm (1 below OPT_EPS):
+/// column i of agc, bl(i) unless istate(i) = 2, bu(i) unless istate(i) = 1;
+/// the factor goes to scale(i). istate values above 4 carry a +5 mark and
+/// are read without it.
+void SCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,
+          const int* istate, double* scale);
+/// Undoes SCLE with the factors in scale, under the same rule.
+void UNSCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,
+            const int* istate, const double* scale);
+/// Residuals of all 2(n+ngc) constraints by constraint number into res:
+/// x(j)-bl(ngc+j), bu(ngc+j)-x(j); a(i)'x-bl(i) unless istate(i) = 2 and
+/// bu(i)-a(i)'x when istate(i) is 2 or 3; a side a kind lacks gets 0.
+void ALLRES(const int& n, const int& ngc, const double* agc, const int& lagc, const double* bl,
+            const double* bu, const int* istate, const double* x, double* res);
+
+}  // namespace kv

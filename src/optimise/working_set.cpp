@@ -1,0 +1,177 @@
+#include "optimise/working_set.h"
+
+#include <cmath>
+
+#include "optimise/active_set_factor.h"
+#include "optimise/problem_form.h"
+
+namespace kv {
+
+namespace {
+
+// Z'a for constraint k over the null space of the current working set
+// (forward column order nactiv+1..n) into z; returns its norm, 0 when the
+// working set is full.
+double null_space_part(int k, int n, int ngc, int nactiv, const double* agc, int lagc,
+                       const double* qt, int lqt, double* z) {
+    ColMat<const double> Q(qt, lqt);
+    double s = 0.0;
+    for (int m = 1; m <= n - nactiv; ++m) {
+        z[m - 1] = normal_dot(k, n, ngc, agc, lagc, Q.col(nactiv + m));
+        s += z[m - 1] * z[m - 1];
+    }
+    return std::sqrt(s);
+}
+
+// Appends constraint k with right-hand side rhs when it is independent of
+// the working set; true when added.
+bool add_if_independent(int k, double rhs, int n, int ngc, const double* agc, int lagc, int lngc,
+                        double* rt, int lel, double* qt, int lqt, int& nactiv, int* kactiv,
+                        double* b, double* w) {
+    if (nactiv >= n) return false;
+    double znorm = null_space_part(k, n, ngc, nactiv, agc, lagc, qt, lqt, w);
+    if (!(znorm > OPT_RTEPS)) return false;
+    ++nactiv;
+    kactiv[nactiv - 1] = k;
+    b[nactiv - 1] = rhs;
+    ADDCON(n, nactiv, ngc, k, KV_TRUE, agc, lagc, lngc, rt, lel, qt, lqt, w, w + n, znorm);
+    return true;
+}
+
+}  // namespace
+
+void EQUCON(const int& n, const int& ngc, const double& eqtol, const int& /*nctotl*/,
+            int* istate, const double* bl, const double* agc, const int& lagc, const int& lngc,
+            double* rt, const int& lel, double* qt, const int& lqt, int& nactiv, int* kactiv,
+            const int& /*nai*/, double* b, int& inform, double* w) {
+    VecRef<double> T(rt);
+    ColMat<double> Q(qt, lqt);
+    ColMat<const double> A(agc, lagc);
+    inform = 0;
+    int count = 0;
+
+    for (int j = 1; j <= n; ++j) {
+        if (istate[ngc + j - 1] != 0) continue;
+        ++count;
+        kactiv[count - 1] = j;
+        b[count - 1] = bl[ngc + j - 1];
+        for (int k = 1; k < count; ++k) T(packed_lower(count, k)) = 0.0;
+        T(packed_lower(count, count)) = 1.0;
+    }
+    const int nfix = count;
+    if (nfix > 0 && nfix < n) {
+        for (int c = 1; c <= n; ++c)
+            for (int r = 1; r <= n; ++r) Q(r, c) = 0.0;
+        int c = 0;
+        for (int k = 1; k <= nfix; ++k) Q(kactiv[k - 1], ++c) = 1.0;
+        for (int j = 1; j <= n; ++j)
+            if (istate[ngc + j - 1] != 0) Q(j, ++c) = 1.0;
+    }
+
+    bool previous_full = false;  // the working set was full at the previous dependent equality
+    for (int i = ngc; i >= 1; --i) {
+        if (istate[i - 1] != 0) continue;
+        const int k = 2 * n + i;
+        const double bi = bl[i - 1];
+        if (add_if_independent(k, bi, n, ngc, agc, lagc, lngc, rt, lel, qt, lqt, count, kactiv, b,
+                               w))
+            continue;
+        inform -= 1;
+        istate[i - 1] = -k;
+        bool consistent;
+        if (count > 0) {
+            if (!(previous_full && count == n)) FINDV(n, count, rt, lel, qt, lqt, b, w + n, w);
+            previous_full = (count == n);
+            consistent = std::fabs(vec_dot(A.col(i), w, n) - bi) < eqtol * (std::fabs(bi) + 1.0);
+        } else {
+            consistent = std::fabs(bi) < eqtol;
+        }
+        if (!consistent) {
+            inform = k + 100;
+            return;
+        }
+    }
+    nactiv = count;
+}
+
+void FILLUP(const int& nequal, const int& n, const int& ngc, const int& /*nctotl*/, int* ibnd,
+            int* istate, const double* bl, const double* bu, const double* agc, const int& lagc,
+            const int& lngc, double* rt, const int& lel, double* qt, const int& lqt,
+            int& nactiv, int* kactiv, const int& /*nai*/, double* b, double* w) {
+    nactiv = nequal;
+    if (nequal >= n) return;
+
+    // SIMCON: bounds of the variables.
+    for (int j = 1; j <= n; ++j) {
+        if (istate[ngc + j - 1] <= 0) continue;
+        const double lo = bl[ngc + j - 1], up = bu[ngc + j - 1];
+        int k, marker;
+        double rhs;
+        if (std::fabs(lo) >= 1000.0 || (ibnd[j - 1] < 0 && std::fabs(up) < 1000.0)) {
+            if (!(std::fabs(up) < 1000.0)) {
+                ibnd[j - 1] = 0;
+                continue;
+            }
+            k = n + j;
+            rhs = -up;
+            marker = 1;
+        } else {
+            k = j;
+            rhs = lo;
+            marker = -1;
+        }
+        if (add_if_independent(k, rhs, n, ngc, agc, lagc, lngc, rt, lel, qt, lqt, nactiv, kactiv,
+                               b, w)) {
+            ibnd[j - 1] = marker;
+            if (nactiv == n) return;
+        } else {
+            ibnd[j - 1] = 0;
+        }
+    }
+
+    // GENCON: general inequalities.
+    if (nactiv >= n || ngc <= 0) return;
+    for (int i = 1; i <= ngc; ++i) {
+        if (istate[i - 1] <= 0) continue;
+        const bool upper = istate[i - 1] == 2;
+        const int k = upper ? 2 * n + ngc + i : 2 * n + i;
+        const double rhs = upper ? -bu[i - 1] : bl[i - 1];
+        if (add_if_independent(k, rhs, n, ngc, agc, lagc, lngc, rt, lel, qt, lqt, nactiv, kactiv,
+                               b, w)) {
+            istate[i - 1] += 5;
+            if (nactiv == n) return;
+        }
+    }
+}
+
+void FINDV(const int& n, const int& nactiv, const double* rt, const int& /*lel*/,
+           const double* qt, const int& lqt, const double* b, double* y, double* xw) {
+    VecRef<const double> T(rt);
+    ColMat<const double> Q(qt, lqt);
+    for (int i = 1; i <= nactiv; ++i) {
+        double s = b[i - 1];
+        for (int m = 1; m < i; ++m) s -= T(packed_lower(i, m)) * y[m - 1];
+        y[i - 1] = s / T(packed_lower(i, i));
+    }
+    for (int k = 0; k < n; ++k) xw[k] = 0.0;
+    for (int m = 1; m <= nactiv; ++m) {
+        const double* q = Q.col(m);
+        for (int k = 0; k < n; ++k) xw[k] += y[m - 1] * q[k];
+    }
+}
+
+void SHIFTV(const int& n, const int& nactiv, double* x, const double* qt, const int& lqt,
+            double* d, const double* xw, double* z) {
+    if (nactiv >= n) return;
+    ColMat<const double> Q(qt, lqt);
+    const int nz = n - nactiv;
+    for (int m = 1; m <= nz; ++m) z[m - 1] = vec_dot(Q.col(n + 1 - m), x, n);
+    for (int k = 0; k < n; ++k) d[k] = 0.0;
+    for (int m = 1; m <= nz; ++m) {
+        const double* q = Q.col(n + 1 - m);
+        for (int k = 0; k < n; ++k) d[k] += z[m - 1] * q[k];
+    }
+    for (int k = 0; k < n; ++k) x[k] = xw[k] + d[k];
+}
+
+}  // namespace kv
