@@ -1,5 +1,6 @@
 // The error store: calculation-level errors and warnings, each distinct code
-// and text kept once with a repeat count.
+// and text kept once with a repeat count, reported and emptied at the end of
+// a command or a library call.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace kv {
 
 struct ERROR_STORE {
     static constexpr int MAX_ENTRIES = 2000;
+    /// Entries 1..ENTRY_COUNT are in use, in the order first recorded.
     std::int32_t ENTRY_COUNT = 0;
     /// Positive: error code; negative: warning (negated code); 0: cleared.
     Array1<std::int32_t, MAX_ENTRIES> ENTRY_CODE{};
@@ -27,15 +29,30 @@ ERROR_STORE& error_store();
 constexpr int ZARN_WARNING_CODE = 110;
 constexpr int USER_INTERRUPT_CODE = 112;
 
+/// Records error CODE with TEXT (cut or padded to 160 characters): a repeat
+/// of a held code and text raises its count; a full store drops the call.
 void SET_ERROR(int code, std::string_view text);
+/// The same for a warning, stored as -CODE.
 void SET_WARNING(int code, std::string_view text);
+/// Empties the store.
 void INIT_ERROR();
+/// Sum of the repeat counts of the errors (positive codes).
 int NUMBER_OF_ERRORS();
+/// CODE > 0: true (-1) when an entry has this code. CODE = 0: true when
+/// COMMAND_STATE.ABORT_FLAG is set or an error is held. CODE < 0: false.
 LOGICAL TEST_ERROR(int code);
+/// Clears (code 0, count 0) the first entry whose code equals CODE.
 void RESET_ERROR(int code);
+/// True once the user asked to stop: clears ABORT_FLAG, or else a held
+/// error 112; false otherwise.
 LOGICAL USER_ABORT();
+/// Records warning 110 "redundant species=" + the 20-character name of species I.
 void SET_ZARN_WARNING(int species);
+/// Reports the store (framed heading on MESSAGE_UNIT and the entries on the
+/// screen; into the results listing when screen output is off), then
+/// empties it and sets ERROR_CODE to 0.
 void WRITE_ERROR();
+/// Writes every entry and an empty line to UNIT; the store and ERROR_CODE stay.
 void LOG_ERROR(int unit);
 
 }  // namespace kv

@@ -1,0 +1,109 @@
+#include "frame/text_helpers.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kv {
+
+namespace {
+
+// REPLACE_STRING with a result: true when the text was changed.
+bool replace_in(std::span<char> text, std::string_view new_text, int p, int q) {
+    const long declared = static_cast<long>(text.size());
+    const long l = static_cast<long>(trimmed_length(std::string_view(text.data(), text.size())));
+    long n = static_cast<long>(trimmed_length(new_text));
+    std::string inserted = n == 0 ? std::string(" ") : std::string(new_text.substr(0, n));
+    if (n == 0) n = 1;
+    if (p <= 0 || p > declared || p > l + 1 || q < 0) return false;
+    const long result_length = l + n - q;
+    if (result_length <= 0 || result_length > declared) return false;
+
+    std::string result(text.data(), static_cast<std::size_t>(p - 1));
+    result += inserted;
+    if (p + q <= l) result.append(text.data() + (p + q - 1), static_cast<std::size_t>(l - (p + q) + 1));
+    result.resize(static_cast<std::size_t>(declared), ' ');
+    std::copy(result.begin(), result.end(), text.begin());
+    return true;
+}
+
+}  // namespace
+
+std::int32_t LENGTH(std::string_view text) { return static_cast<std::int32_t>(trimmed_length(text)); }
+
+std::string UPPER_CASE(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string LOWER_CASE(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+void REPLACE_STRING(std::span<char> text, std::string_view new_text, int p, int q) {
+    replace_in(text, new_text, p, q);
+}
+
+void DELCHR(std::span<char> text, int p) {
+    const long declared = static_cast<long>(text.size());
+    if (p <= 0 || p > declared) return;
+    std::copy(text.begin() + p, text.end(), text.begin() + (p - 1));
+    text[text.size() - 1] = ' ';
+}
+
+void ADPLS2(std::span<char> text, std::int32_t& count, int p) {
+    if (p >= 0 && static_cast<std::size_t>(p) < text.size()) {
+        const char next = text[static_cast<std::size_t>(p)];
+        if (next == '+' || next == '-') return;
+    }
+    if (replace_in(text, "+", p + 1, 0)) ++count;
+}
+
+void RPCPLS(std::span<char> text) {
+    static constexpr std::string_view kCodes[3] = {"Zy", "Zx", "Zz"};
+    static constexpr std::string_view kPrintable[3] = {"/-", "/+", "Va"};
+    std::string_view view(text.data(), text.size());
+    for (int k = 0; k < 3; ++k) {
+        std::size_t from = 0;
+        while ((from = view.find(kCodes[k], from)) != std::string_view::npos) {
+            text[from] = kPrintable[k][0];
+            text[from + 1] = kPrintable[k][1];
+        }
+    }
+}
+
+FText<10> INT2CHAR_10(std::int32_t n) {
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+    if (len > 10) return FText<10>("**********");
+    return FText<10>(std::string_view(buf, len));
+}
+
+void MINDEX(std::string_view text, std::string_view pattern, std::int32_t& count,
+            std::span<std::int32_t> positions) {
+    count = 0;
+    const std::size_t a = trimmed_length(text);
+    std::size_t b = trimmed_length(pattern);
+    if (b == 0) b = 1;
+    if (a < b) return;
+    std::string pat(pattern.substr(0, std::min(b, pattern.size())));
+    pat.resize(b, ' ');
+    const std::string_view body = text.substr(0, a);
+    std::size_t p = 0;  // 1-based position of the last occurrence; 0 before the first
+    while (p < a && static_cast<std::size_t>(count) < positions.size()) {
+        const std::size_t found = body.find(pat, p);
+        if (found == std::string_view::npos) break;
+        p = found + 1;
+        positions[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(p);
+        ++count;
+    }
+}
+
+}  // namespace kv

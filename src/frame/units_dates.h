@@ -1,0 +1,70 @@
+// The user's units and their conversions, today's date and time stamps, and
+// three small numeric helpers: interval search, heat capacity to Gibbs
+// energy coefficients, and the kind of a plot-text markup segment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/fixed_text.h"
+
+namespace kv {
+
+/// The unit codes in force; set by the modules' unit commands and graph files.
+struct UNIT_SETTINGS {
+    /// 1 J, 2 cal, 3 R (energies divided by the gas constant).
+    std::int32_t ENERGY_UNIT = 1;
+    /// 1 K, 2 degrees Celsius, 3 Rankine, 4 Fahrenheit.
+    std::int32_t TEMPERATURE_UNIT = 1;
+    /// 1 Pa, 2 bar, 3 atm, 4 mmHg, 5 psi, 6 psig (relative to 101325 Pa).
+    std::int32_t PRESSURE_UNIT = 3;
+    /// Read by the listings and graphs.
+    std::int32_t AMOUNT_UNIT = 1;
+};
+
+/// The one process-wide set of unit codes.
+UNIT_SETTINGS& unit_settings();
+
+/// Temperature T [K] in the user's unit (UNIT_SETTINGS.TEMPERATURE_UNIT);
+/// unknown codes give T unchanged.
+double USRT_DBLE(double t);
+/// Pressure P [Pa] in the user's unit (UNIT_SETTINGS.PRESSURE_UNIT);
+/// unknown codes give P unchanged.
+double USRP_DBLE(double p);
+/// Single-precision twins of USRT_DBLE and USRP_DBLE; unknown codes give 0.
+float USRT(float t);
+float USRP(float p);
+/// Temperature T in the user's unit back to K; unknown codes give 0.
+float CTRT(float t);
+
+/// Today's local date as "dd-MON-yyyy" (07-MAR-2024).
+FText<11> OSDAT_EX();
+
+/// "hh:mm:ss" + one blank + OSDAT_EX(), the local time now (20 characters).
+FText<20> datime_ex_text();
+/// The same stamp assigned to TEXT (out), cut or blank-padded to its width.
+template <std::size_t N>
+void DATIME_EX(FText<N>& text) { text = datime_ex_text(); }
+
+/// Interval of the ascending table T(1..N) that holds X: I (in/out) becomes
+/// 0 when N = 0 or X < T(1), N when X >= T(N), else the I with
+/// T(I) <= X < T(I+1). The I passed in (the previous result) starts the
+/// search, which hunts from it and then bisects. T points at T(1); UNUSED is
+/// not read.
+void INTVL(std::int32_t n, const double* t, std::int32_t unused, double x, std::int32_t& i);
+
+/// Gibbs energy coefficients G = A + B T + C T lnT + D T^2 + E T^3 + F/T of
+/// N temperature ranges from heat capacities Cp = a + b T + c T^2 + d/T^2.
+/// H298 [J/mol] and S298 [J/(mol K)] fix the first range at 298.15 K; range
+/// k+1 continues H and S of range k at its upper temperature TUPPER(k) [K],
+/// plus the transition enthalpy DH(k) [J/mol] and its entropy DH(k)/TUPPER(k).
+/// CP: 4 coefficients per range (a,b,c,d of range k at CP[4(k-1)..]);
+/// TUPPER, DH: N-1 used; G (out): 6 per range (A..F at G[6(k-1)..]).
+void KV_CPCONV(double h298, double s298, std::int32_t n, const double* cp, const double* tupper,
+               const double* dh, double* g);
+
+/// Kind of the markup segment that the character after "|" opens:
+/// 3 for "5" (superscript), 2 for "7" (subscript), 4 for "G", 1 otherwise.
+std::int32_t GET_SEG_TYPE(char c);
+
+}  // namespace kv
