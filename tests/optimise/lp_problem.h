@@ -1,0 +1,73 @@
+// A small linear programme with caller-owned arrays sized as the LP kernel
+// asks, for the optimisation tests.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/unit_io.h"
+#include "interface/conditions.h"
+#include "optimise/lp_kernel.h"
+#include "optimise/monitors.h"
+
+namespace kv::test {
+
+/// Unit that the tests use as the results unit.
+constexpr int TEST_RESULTS_UNIT = 31;
+
+struct LpProblem {
+    int n, ngc;
+    std::vector<double> agc, bl, bu, cvec, x, res, clamda, rt, qt, w;
+    std::vector<int> istate, kactiv, iw;
+    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = 32, maxit = 100, nactiv = 0, inform = -99;
+    LOGICAL vertex = KV_FALSE, feas = KV_FALSE;
+    double fobj = 0.0, ztgnm = 0.0, alamin = 0.0;
+
+    LpProblem(int n_, int ngc_)
+        : n(n_), ngc(ngc_), agc(static_cast<size_t>(n_ * std::max(ngc_, 1)), 0.0),
+          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), cvec(n_, 0.0), x(n_, 0.0),
+          res(2 * (n_ + ngc_), 0.0), clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0),
+          qt(n_ * n_, 0.0), w(9 * n_ + 7 * ngc_, 0.0), istate(std::max(ngc_, 1), 0),
+          kactiv(2 * (n_ + ngc_), 0), iw(2 * n_ + ngc_ + 160, 0) {}
+
+    /// Coefficient j of general constraint i.
+    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
+    /// General constraint i: kind s, bounds lo and up.
+    void general(int i, int s, double lo, double up) {
+        istate[i - 1] = s;
+        bl[i - 1] = lo;
+        bu[i - 1] = up;
+    }
+    void variable(int j, double lo, double up) {
+        bl[ngc + j - 1] = lo;
+        bu[ngc + j - 1] = up;
+    }
+
+    void solve(MONFUN monit = LCIMON) {
+        LPKERN(ndep, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound, bl.data(),
+               bu.data(), n + ngc, istate.data(), iac, msglvl, nout, LCIMON, monit, maxit,
+               cvec.data(), vertex, x.data(), fobj, ztgnm, nactiv, alamin, res.data(),
+               clamda.data(), kactiv.data(), rt.data(), n * (n + 1) / 2, qt.data(), n, feas,
+               inform, iw.data(), static_cast<int>(iw.size()), w.data(),
+               static_cast<int>(w.size()));
+    }
+};
+
+/// Splits captured output into lines.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+}  // namespace kv::test
