@@ -212,7 +212,9 @@ void FILE_CLOSE(int UNIT, bool DELETE) {
     const bool debug = is_true(cs.DEBUG_SWITCH);
     const std::string_view name = in_table(UNIT) ? fa.UNIT_FILE_NAME[UNIT].view() : std::string_view();
     if (state == UNIT_IN_USE) {
-        unit_close(UNIT, DELETE);
+        // Buffered lines reach the file only here: a failure would lose them unseen.
+        if (unit_close(UNIT, DELETE) == UNIT_IO_ERROR)
+            unit_write_line(ERROR_OUTPUT, " Could not write all data to file: " + std::string(trim_right(name)));
         fa.UNIT_STATE[UNIT] = UNIT_FREE;
         if (debug)
             fa.CLOSE_MESSAGE = unit_line(DELETE ? "File closed and deleted; Unit:" : "File closed; Unit:", UNIT, name);

@@ -86,6 +86,7 @@ void FILE_OPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CO
 
 /// Closes UNIT and frees it; DELETE deletes the file. Reserved units are left
 /// alone. Sets ERROR_CODE to 6 when the unit is not in use, leaves it otherwise.
+/// Data that could not be written out at the close is reported on standard error.
 void FILE_CLOSE(int UNIT, bool DELETE = false);
 
 /// FILE_OPEN with the same arguments; true when the open failed.

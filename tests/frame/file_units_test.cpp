@@ -392,3 +392,16 @@ TEST_F(FileUnits, WorkingDirectoryAndFreeUnitName) {
     EXPECT_EQ(OSUNAM(150), "Unit is not connected to a file");
     EXPECT_EQ(OSUNAM(-3), "Unit is not connected to a file");
 }
+
+TEST_F(FileUnits, DataLostAtTheCloseIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    int unit = 0;
+    FILE_OPEN(unit, "/dev/full", "SO");
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(unit_write_line(unit, "buffered"), 0);
+    unit_capture_begin(ERROR_OUTPUT);
+    FILE_CLOSE(unit);
+    EXPECT_EQ(unit_capture_end(ERROR_OUTPUT), " Could not write all data to file: /dev/full\n");
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(file_access().UNIT_STATE[unit], UNIT_FREE);
+}
