@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "frame/unit_io.h"
+
 namespace kv {
 
 namespace {
@@ -97,5 +99,179 @@ std::string write_list(const RecordItems& items) {
     }
     return out;
 }
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Splits the input into values, null values and the closing slash.
+class ListScanner {
+public:
+    enum class Token { VALUE, NULL_VALUE, SLASH, END, BAD };
+
+    ListScanner(const LineSource& src, ReadResult& res) : src_(src), res_(res) {}
+
+    bool fetch() {
+        const int st = src_(line_);
+        if (st != 0) {
+            res_.status = st < 0 ? READ_END : READ_SOURCE_ERROR;
+            return false;
+        }
+        ++res_.lines_read;
+        p_ = 0;
+        return true;
+    }
+
+    // The next token; VALUE and NULL_VALUE come with a repeat count.
+    Token next(std::string& value, bool& quoted, int& repeat) {
+        repeat = 1;
+        quoted = false;
+        while (true) {
+            while (p_ < line_.size() && is_blank(line_[p_])) ++p_;
+            if (p_ >= line_.size()) {
+                if (!fetch()) return Token::END;
+                continue;
+            }
+            if (line_[p_] == ',') {
+                ++p_;
+                if (after_value_) {  // the comma that ends the value before
+                    after_value_ = false;
+                    continue;
+                }
+                return Token::NULL_VALUE;  // nothing between two separators
+            }
+            break;
+        }
+        if (line_[p_] == '/') return Token::SLASH;
+        std::size_t q = p_;
+        while (q < line_.size() && is_digit(line_[q])) ++q;
+        if (q > p_ && q < line_.size() && line_[q] == '*') {
+            std::int64_t r = 0;
+            if (!record_detail::parse_integer(std::string_view(line_).substr(p_, q - p_), r) || r < 1 ||
+                r > 1000000000)
+                return Token::BAD;
+            repeat = static_cast<int>(r);
+            p_ = q + 1;
+            if (p_ >= line_.size() || is_blank(line_[p_]) || line_[p_] == ',' || line_[p_] == '/') {
+                after_value_ = true;
+                return Token::NULL_VALUE;
+            }
+        }
+        after_value_ = true;
+        const char c = line_[p_];
+        if (c == '\'' || c == '"') {
+            quoted = true;
+            return read_quoted(c, value) ? Token::VALUE : Token::END;
+        }
+        const std::size_t b = p_;
+        while (p_ < line_.size() && !is_blank(line_[p_]) && line_[p_] != ',' && line_[p_] != '/') ++p_;
+        value.assign(line_, b, p_ - b);
+        return Token::VALUE;
+    }
+
+private:
+    // A quoted text; a doubled quote is one, a line end inside adds nothing.
+    bool read_quoted(char q, std::string& value) {
+        value.clear();
+        ++p_;
+        while (true) {
+            if (p_ >= line_.size()) {
+                if (!fetch()) return false;
+                continue;
+            }
+            const char c = line_[p_++];
+            if (c == q) {
+                if (p_ < line_.size() && line_[p_] == q) {
+                    value.push_back(q);
+                    ++p_;
+                    continue;
+                }
+                return true;
+            }
+            value.push_back(c);
+        }
+    }
+
+    const LineSource& src_;
+    ReadResult& res_;
+    std::string line_;
+    std::size_t p_ = 0;
+    bool after_value_ = false;
+};
+
+bool assign_value(const ReadTarget& t, const std::string& v, bool quoted) {
+    if (t.is_text()) {
+        t.set_text(v);
+        return true;
+    }
+    if (quoted) return false;
+    if (t.kind() == ReadTarget::Kind::LOGICAL) {
+        bool b = false;
+        if (!record_detail::parse_logical(v, b)) return false;
+        t.set_logical(b);
+        return true;
+    }
+    if (t.is_integer()) {
+        std::int64_t i = 0;
+        return record_detail::parse_integer(v, i) && t.set_integer(i);
+    }
+    double r = 0.0;
+    if (!record_detail::parse_real(v, 0, 0, r)) return false;
+    t.set_real(r);
+    return true;
+}
+
+}  // namespace
+
+ReadResult read_list(const LineSource& next_line, const ReadTargets& targets) {
+    ReadResult res;
+    ListScanner sc(next_line, res);
+    if (!sc.fetch()) return res;
+    std::string value;
+    bool quoted = false;
+    int repeat = 1;
+    std::size_t i = 0;
+    while (i < targets.size()) {
+        const ListScanner::Token tok = sc.next(value, quoted, repeat);
+        if (tok == ListScanner::Token::END) return res;
+        if (tok == ListScanner::Token::SLASH) break;
+        if (tok == ListScanner::Token::BAD) {
+            res.status = READ_BAD_VALUE;
+            return res;
+        }
+        for (int r = 0; r < repeat && i < targets.size(); ++r, ++i) {
+            if (tok == ListScanner::Token::VALUE && !assign_value(targets[i], value, quoted)) {
+                res.status = READ_BAD_VALUE;
+                return res;
+            }
+            res.items_read = static_cast<int>(i) + 1;
+        }
+    }
+    return res;
+}
+
+ReadResult read_list(const std::vector<std::string>& lines, const ReadTargets& targets) {
+    std::size_t next = 0;
+    return read_list(LineSource([&](std::string& line) {
+                         if (next >= lines.size()) return -1;
+                         line = lines[next++];
+                         return 0;
+                     }),
+                     targets);
+}
+
+ReadResult read_list(std::string_view line, const ReadTargets& targets) {
+    bool given = false;
+    return read_list(LineSource([&](std::string& out) {
+                         if (given) return -1;
+                         given = true;
+                         out.assign(line);
+                         return 0;
+                     }),
+                     targets);
+}
+
+ReadResult read_list(int unit, const ReadTargets& targets) { return read_list(lines_of_unit(unit), targets); }
 
 }  // namespace kv

@@ -9,6 +9,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "frame/unit_io.h"
+
 namespace kv {
 
 namespace {
@@ -651,5 +653,373 @@ std::string write_record(std::string_view format, const RecordItems& items) {
 }
 
 bool layout_is_valid(std::string_view format) { return layout_of(format).valid; }
+
+// ---------------------------------------------------------------- reading
+
+bool ReadTarget::set_integer(std::int64_t v) const {
+    switch (kind_) {
+    case Kind::INT32:
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return false;
+        *static_cast<std::int32_t*>(p_) = static_cast<std::int32_t>(v);
+        return true;
+    case Kind::INT64: *static_cast<std::int64_t*>(p_) = v; return true;
+    case Kind::REAL64:
+    case Kind::REAL32: set_real(static_cast<double>(v)); return true;
+    default: return false;
+    }
+}
+
+void ReadTarget::set_real(double v) const {
+    if (kind_ == Kind::REAL64) *static_cast<double*>(p_) = v;
+    else if (kind_ == Kind::REAL32) *static_cast<float*>(p_) = static_cast<float>(v);
+}
+
+void ReadTarget::set_logical(bool v) const {
+    if (kind_ == Kind::LOGICAL || kind_ == Kind::INT32) *static_cast<std::int32_t*>(p_) = v ? -1 : 0;
+}
+
+void ReadTarget::set_text(std::string_view v) const {
+    if (kind_ == Kind::STRING) {
+        static_cast<std::string*>(p_)->assign(v);
+    } else if (kind_ == Kind::FIXED_TEXT) {
+        char* d = static_cast<char*>(p_);
+        const std::size_t n = std::min(v.size(), len_);
+        std::memcpy(d, v.data(), n);
+        std::memset(d + n, ' ', len_ - n);
+    }
+}
+
+void ReadTarget::set_text_field(std::string_view v) const {
+    if (kind_ == Kind::FIXED_TEXT && v.size() > len_) v.remove_prefix(v.size() - len_);
+    set_text(v);
+}
+
+namespace record_detail {
+
+bool parse_integer(std::string_view t, std::int64_t& value) {
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        neg = t[i] == '-';
+        ++i;
+        if (i == t.size()) return false;
+    }
+    if (i == t.size()) {
+        value = 0;
+        return true;
+    }
+    std::uint64_t mag = 0;
+    for (; i < t.size(); ++i) {
+        if (!is_digit(t[i])) return false;
+        const unsigned dg = static_cast<unsigned>(t[i] - '0');
+        if (mag > (std::numeric_limits<std::uint64_t>::max() - dg) / 10) return false;
+        mag = mag * 10 + dg;
+    }
+    const std::uint64_t lim = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (neg ? 1 : 0);
+    if (mag > lim) return false;
+    value = neg ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+    return true;
+}
+
+bool parse_real(std::string_view t, int implied_decimals, int scale, double& value) {
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        neg = t[i] == '-';
+        ++i;
+    }
+    if (i == t.size()) {
+        if (i > 0) return false;  // a sign alone
+        value = 0.0;
+        return true;
+    }
+    // Infinity and NaN.
+    if (upper(t[i]) == 'I' || upper(t[i]) == 'N') {
+        std::string w;
+        for (std::size_t k = i; k < t.size(); ++k) w.push_back(upper(t[k]));
+        if (w == "INF" || w == "INFINITY") {
+            value = neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            return true;
+        }
+        if (w == "NAN" || (w.size() > 4 && w.compare(0, 4, "NAN(") == 0 && w.back() == ')')) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+        return false;
+    }
+    std::string mant;
+    bool point = false, any_digit = false;
+    int frac = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (is_digit(c)) {
+            any_digit = true;
+            if (!(mant.empty() && c == '0')) mant.push_back(c);
+            if (point) ++frac;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any_digit) return false;
+    long long expo = 0;
+    bool has_exp = false;
+    if (i < t.size()) {
+        const char c = upper(t[i]);
+        if (c == 'E' || c == 'D' || c == 'Q') ++i;
+        else if (c != '+' && c != '-') return false;
+        bool eneg = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            eneg = t[i] == '-';
+            ++i;
+        }
+        if (i == t.size()) return false;
+        for (; i < t.size(); ++i) {
+            if (!is_digit(t[i])) return false;
+            if (expo < 100000) expo = expo * 10 + (t[i] - '0');
+        }
+        if (eneg) expo = -expo;
+        has_exp = true;
+    }
+    if (!point && implied_decimals > 0) frac = implied_decimals;
+    if (!has_exp) expo = -scale;
+    // Trailing zeros of the digits only move the exponent.
+    if (mant.empty()) {
+        value = neg ? -0.0 : 0.0;
+        return true;
+    }
+    long long e10 = expo - frac;
+    while (mant.size() > 1 && mant.back() == '0') {
+        mant.pop_back();
+        ++e10;
+    }
+    const long long top = e10 + static_cast<long long>(mant.size());  // value < 10**top
+    if (top < -400) {
+        value = neg ? -0.0 : 0.0;
+        return true;
+    }
+    if (top > 400) return false;
+    mant.push_back('e');
+    char eb[24];
+    mant.append(eb, std::to_chars(eb, eb + sizeof eb, e10).ptr);
+    double v = 0.0;
+    const auto r = std::from_chars(mant.data(), mant.data() + mant.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (top > 0) return false;
+        v = 0.0;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    value = neg ? -v : v;
+    return true;
+}
+
+bool parse_logical(std::string_view t, bool& value) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '.') ++i;
+    if (i == t.size()) return false;
+    const char c = upper(t[i]);
+    if (c != 'T' && c != 'F') return false;
+    value = c == 'T';
+    return true;
+}
+
+}  // namespace record_detail
+
+namespace {
+
+struct Reader {
+    const LineSource& src;
+    const ReadTargets& targets;
+    ReadResult& res;
+    std::string rec;
+    std::size_t pos = 0;
+    int scale = 0;
+    bool blank_zero = false;
+    std::string clean;
+
+    bool new_record() {
+        const int st = src(rec);
+        if (st != 0) {
+            res.status = st < 0 ? READ_END : READ_SOURCE_ERROR;
+            return false;
+        }
+        ++res.lines_read;
+        pos = 0;
+        return true;
+    }
+
+    // The next W columns; a numeric field ends early at a comma.
+    std::string_view take(int w, bool numeric) {
+        const std::size_t have = rec.size() > pos ? rec.size() - pos : 0;
+        std::string_view f(rec.data() + std::min(pos, rec.size()), std::min<std::size_t>(static_cast<std::size_t>(w), have));
+        if (numeric) {
+            const std::size_t comma = f.find(',');
+            if (comma != std::string_view::npos) {
+                f = f.substr(0, comma);
+                pos += comma + 1;
+                return f;
+            }
+        }
+        pos += static_cast<std::size_t>(w);
+        return f;
+    }
+
+    // The field without leading blanks; other blanks dropped (BN) or zeros (BZ).
+    std::string_view numeric_text(std::string_view f) {
+        clean.clear();
+        bool lead = true;
+        for (char c : f) {
+            const bool blank = c == ' ' || c == '\t';
+            if (blank && lead) continue;
+            lead = false;
+            if (blank) {
+                if (blank_zero) clean.push_back('0');
+            } else {
+                clean.push_back(c);
+            }
+        }
+        return clean;
+    }
+
+    bool fail() {
+        res.status = READ_BAD_VALUE;
+        return false;
+    }
+
+    bool read_integer(const ReadTarget& t, int w) {
+        if (!t.is_integer() && !t.is_real()) return fail();
+        std::int64_t v = 0;
+        if (!record_detail::parse_integer(numeric_text(take(w, true)), v) || !t.set_integer(v)) return fail();
+        return true;
+    }
+    bool read_real(const ReadTarget& t, int w, int d) {
+        if (!t.is_real()) return fail();
+        double v = 0.0;
+        if (!record_detail::parse_real(numeric_text(take(w, true)), d, scale, v)) return fail();
+        t.set_real(v);
+        return true;
+    }
+    bool read_logical(const ReadTarget& t, int w) {
+        if (t.kind() != ReadTarget::Kind::LOGICAL && t.kind() != ReadTarget::Kind::INT32) return fail();
+        bool v = false;
+        if (!record_detail::parse_logical(numeric_text(take(w, true)), v)) return fail();
+        t.set_logical(v);
+        return true;
+    }
+    bool read_text(const ReadTarget& t, int w) {
+        if (!t.is_text()) return fail();
+        if (w < 0) {
+            if (t.kind() == ReadTarget::Kind::FIXED_TEXT) {
+                w = static_cast<int>(t.text_width());
+            } else {
+                w = static_cast<int>(rec.size() > pos ? rec.size() - pos : 0);
+            }
+        }
+        std::string_view f = take(w, false);
+        if (static_cast<int>(f.size()) < w && t.kind() == ReadTarget::Kind::FIXED_TEXT) {
+            clean.assign(f);
+            clean.append(static_cast<std::size_t>(w) - f.size(), ' ');
+            f = clean;
+        }
+        t.set_text_field(f);
+        return true;
+    }
+
+    bool data(const Node& nd, int item) {
+        const ReadTarget& t = targets[static_cast<std::size_t>(item)];
+        bool ok = false;
+        switch (nd.op) {
+        case Op::I:
+            if (nd.w == 0) {
+                res.status = READ_BAD_LAYOUT;
+                return false;
+            }
+            ok = read_integer(t, nd.w);
+            break;
+        case Op::F:
+        case Op::E:
+        case Op::D:
+            if (nd.w == 0) {
+                res.status = READ_BAD_LAYOUT;
+                return false;
+            }
+            ok = read_real(t, nd.w, nd.d);
+            break;
+        case Op::G:
+            if (t.is_integer()) ok = read_integer(t, nd.w);
+            else if (t.is_text()) ok = read_text(t, nd.w);
+            else if (t.kind() == ReadTarget::Kind::LOGICAL) ok = read_logical(t, nd.w);
+            else ok = read_real(t, nd.w, nd.d);
+            break;
+        case Op::L: ok = read_logical(t, nd.w); break;
+        default: ok = read_text(t, nd.w); break;
+        }
+        if (ok) ++res.items_read;
+        return ok;
+    }
+
+    void control(const Node& nd) {
+        switch (nd.op) {
+        case Op::LITERAL: pos += nd.text.size(); break;
+        case Op::X:
+        case Op::TR: pos += static_cast<std::size_t>(nd.n); break;
+        case Op::TL: pos = pos > static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::T: pos = static_cast<std::size_t>(nd.n - 1); break;
+        case Op::SCALE: scale = nd.n; break;
+        case Op::BLANK_NULL: blank_zero = false; break;
+        case Op::BLANK_ZERO: blank_zero = true; break;
+        default: break;
+        }
+    }
+};
+
+}  // namespace
+
+ReadResult read_record(std::string_view format, const LineSource& next_line, const ReadTargets& targets) {
+    ReadResult res;
+    const Layout& lay = layout_of(format);
+    if (!lay.valid) {
+        res.status = READ_BAD_LAYOUT;
+        return res;
+    }
+    Reader r{next_line, targets, res, {}, 0, 0, false, {}};
+    if (!r.new_record()) return res;
+    const int st = run_layout(lay, static_cast<int>(targets.size()), r);
+    if (st != 0) res.status = st;
+    return res;
+}
+
+ReadResult read_record(std::string_view format, const std::vector<std::string>& lines,
+                       const ReadTargets& targets) {
+    std::size_t next = 0;
+    return read_record(format, LineSource([&](std::string& line) {
+                           if (next >= lines.size()) return -1;
+                           line = lines[next++];
+                           return 0;
+                       }),
+                       targets);
+}
+
+ReadResult read_record(std::string_view format, std::string_view line, const ReadTargets& targets) {
+    bool given = false;
+    return read_record(format, LineSource([&](std::string& out) {
+                           if (given) return -1;
+                           given = true;
+                           out.assign(line);
+                           return 0;
+                       }),
+                       targets);
+}
+
+LineSource lines_of_unit(int unit) {
+    return [unit](std::string& line) { return unit_read_line(unit, line); };
+}
+
+ReadResult read_record(std::string_view format, int unit, const ReadTargets& targets) {
+    return read_record(format, lines_of_unit(unit), targets);
+}
 
 }  // namespace kv

@@ -263,3 +263,174 @@ TEST(RecordWrite, LinesAreSeparate) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(RecordRead, NumbersByField) {
+    std::int32_t n = 0, m = 0;
+    double x = 0, y = 0;
+    ReadResult r = read_record("(I5,F8.3,1X,I3,E12.4)", "   42  -1.500 -7  1.25E+02", {n, x, m, y});
+    EXPECT_EQ(r.status, READ_OK);
+    EXPECT_EQ(r.items_read, 4);
+    EXPECT_EQ(r.lines_read, 1);
+    EXPECT_EQ(n, 42);
+    EXPECT_DOUBLE_EQ(x, -1.5);
+    EXPECT_EQ(m, -7);
+    EXPECT_DOUBLE_EQ(y, 125.0);
+}
+
+TEST(RecordRead, RealFieldForms) {
+    struct Case { const char* format; const char* line; double want; };
+    const Case cases[] = {
+        {"(F8.2)", "   12345", 123.45},      // no point: the last d digits are decimals
+        {"(F8.2)", "  123.4 ", 123.4},       // a point overrides d
+        {"(F8.2)", " 1 2 3 4", 12.34},       // blanks are nothing
+        {"(BZ,F8.2)", " 1 2 3 4", 10203.04}, // blanks are zeros
+        {"(F8.2)", "        ", 0.0},         // a blank field is zero
+        {"(F7.0)", "  -.5e1", -5.0},
+        {"(E12.4)", " 1.5D+03", 1500.0},
+        {"(E12.4)", "   1.0+100", 1.0e100},  // exponent without its letter
+        {"(E12.4)", "   1.0-100", 1.0e-100},
+        {"(F10.0)", " 2.5E-300", 2.5e-300},
+        {"(E12.4)", "    12345E2", 123.45}, // implied decimals also with an exponent
+        {"(1P,F8.2)", "   12.5", 1.25},     // kP divides a value without exponent
+        {"(1P,E10.2)", " 12.5E0", 12.5},     // but not one with an exponent
+        {"(8P,F9.0)", "123456789", 1.23456789},
+        {"(G12.5)", "  0.1234    ", 0.1234},
+        {"(D19.12)", " 6.022140760000D+23", 6.02214076e23},
+        {"(F5.1,F5.1)", "1.5,2.5", 1.5},     // a comma ends the field early
+        {"(F20.0)", "  -0.1", -0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " [" + c.line + "]");
+        double v = -99.0;
+        const ReadResult r = read_record(c.format, c.line, {v});
+        EXPECT_EQ(r.status, READ_OK);
+        EXPECT_DOUBLE_EQ(v, c.want);
+    }
+}
+
+TEST(RecordRead, CommaEndsNumericFieldAndNextFieldFollows) {
+    double a = 0, b = 0;
+    EXPECT_EQ(read_record("(F5.1,F5.1)", "1.5,2.5", {a, b}).status, READ_OK);
+    EXPECT_DOUBLE_EQ(a, 1.5);
+    EXPECT_DOUBLE_EQ(b, 2.5);
+}
+
+TEST(RecordRead, BadFieldsStopTheRead) {
+    struct Case { const char* format; const char* line; int items; };
+    const Case cases[] = {
+        {"(I3,I3)", "  1 x2", 1},
+        {"(I3)", "1.5", 0},
+        {"(I3)", " - ", 0},
+        {"(F8.2)", "  1.2.3 ", 0},
+        {"(F8.2)", "   1E   ", 0},
+        {"(I12)", "  9999999999", 0},   // too large for a 32-bit target
+        {"(L3)", "  X", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " [" + c.line + "]");
+        std::int32_t i1 = 5, i2 = 6;
+        double d = 7;
+        ReadTargets t;
+        if (std::string(c.format).find('F') != std::string::npos) t = {d};
+        else if (std::string(c.format).find('L') != std::string::npos) t = {ReadTarget::logical(i1)};
+        else t = {i1, i2};
+        const ReadResult r = read_record(c.format, c.line, t);
+        EXPECT_EQ(r.status, READ_BAD_VALUE);
+        EXPECT_EQ(r.items_read, c.items);
+    }
+    // Wrong target kinds.
+    std::int32_t n = 0;
+    std::string s;
+    double x = 0;
+    EXPECT_EQ(read_record("(F5.1)", "  1.5", {n}).status, READ_BAD_VALUE);
+    EXPECT_EQ(read_record("(I5)", "   15", {s}).status, READ_BAD_VALUE);
+    EXPECT_EQ(read_record("(A5)", "abcde", {x}).status, READ_BAD_VALUE);
+    // An integer field fills a real target.
+    EXPECT_EQ(read_record("(I5)", "   15", {x}).status, READ_OK);
+    EXPECT_DOUBLE_EQ(x, 15.0);
+    EXPECT_EQ(read_record("(I3", "1", {n}).status, READ_BAD_LAYOUT);
+}
+
+TEST(RecordRead, TextsAndLogicals) {
+    FText<6> a, b;
+    std::string s, rest;
+    ReadResult r = read_record("(A4,A8,A3,A)", "FCC_LIQUID12ABCthe rest", {a, b, s, rest});
+    EXPECT_EQ(r.status, READ_OK);
+    EXPECT_EQ(a.str(), "FCC_  ");      // shorter field: padded
+    EXPECT_EQ(b.str(), "QUID12");      // longer field: its rightmost characters
+    EXPECT_EQ(s, "ABC");
+    EXPECT_EQ(rest, "the rest");       // A alone into a string: the rest of the line
+    // A alone into a fixed text takes its width; a short line pads with blanks.
+    FText<8> c;
+    EXPECT_EQ(read_record("(A)", "XY", {c}).status, READ_OK);
+    EXPECT_EQ(c.str(), "XY      ");
+    // Literals and X skip columns; T positions.
+    std::int32_t n = 0, m = 0;
+    EXPECT_EQ(read_record("(' Area',I3,T2,A4)", " Area 17", {n, s}).status, READ_OK);
+    EXPECT_EQ(n, 17);
+    EXPECT_EQ(s, "Area");
+    EXPECT_EQ(read_record("(3X,I3,TL6,I3)", "   12 34", {n, m}).status, READ_OK);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(m, 0);  // "   " reads as 0
+    std::int32_t t1 = 0, t2 = 5, t3 = 0;
+    EXPECT_EQ(read_record("(L2,L7,L3)", " T.FALSE.  t", {ReadTarget::logical(t1), ReadTarget::logical(t2),
+                                                       ReadTarget::logical(t3)}).status,
+              READ_OK);
+    EXPECT_EQ(t1, -1);
+    EXPECT_EQ(t2, 0);
+    EXPECT_EQ(t3, -1);
+}
+
+TEST(RecordRead, SlashAndReversionTakeNewLines) {
+    const std::vector<std::string> lines = {"  1  2", "  3  4", "  5"};
+    std::int32_t v[5] = {0, 0, 0, 0, 0};
+    ReadResult r = read_record("(2I3)", lines, {v[0], v[1], v[2], v[3], v[4]});
+    EXPECT_EQ(r.status, READ_OK);
+    EXPECT_EQ(r.lines_read, 3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(v[i], i + 1);
+    // "/" goes to the next line; the rest of a line is not read.
+    std::int32_t a = 0, b = 0;
+    r = read_record("(I3,/,I3)", lines, {a, b});
+    EXPECT_EQ(r.status, READ_OK);
+    EXPECT_EQ(r.lines_read, 2);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 3);
+    // The input ends before every target was read.
+    std::int32_t c = 9;
+    r = read_record("(I3)", std::vector<std::string>{"  1"}, {a, c});
+    EXPECT_EQ(r.status, READ_END);
+    EXPECT_EQ(r.items_read, 1);
+    EXPECT_EQ(c, 9);
+    r = read_record("(I3)", std::vector<std::string>{}, {a});
+    EXPECT_EQ(r.status, READ_END);
+    EXPECT_EQ(r.lines_read, 0);
+    // A source error.
+    r = read_record("(I3)", LineSource([](std::string&) { return 5; }), {a});
+    EXPECT_EQ(r.status, READ_SOURCE_ERROR);
+}
+
+TEST(RecordRead, ReadsBackWhatWasWritten) {
+    struct Case { const char* format; double value; };
+    const Case cases[] = {
+        {"(1PE24.14E3)", 6.02214076e23}, {"(1PE24.14E3)", -1.0e-300}, {"(E22.14)", 0.1},
+        {"(1P,D19.12)", 8.31451},        {"(F20.0)", -1234567.0},     {"(G14.7)", 298.15},
+        {"(F12.6)", 0.000125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string line = write_record(c.format, {c.value});
+        double back = 0.0;
+        ASSERT_EQ(read_record(c.format, line, {back}).status, READ_OK);
+        EXPECT_DOUBLE_EQ(back, c.value);
+    }
+    // 1PE24.14E3 keeps 15 significant digits.
+    double back = 0;
+    read_record("(1PE24.14E3)", write_record("(1PE24.14E3)", {1.0 / 3.0}), {back});
+    EXPECT_EQ(back, 0.333333333333333);
+}
+
+}  // namespace
+}  // namespace kv
