@@ -1,0 +1,111 @@
+#include "frame/user_variables.h"
+
+#include <string>
+
+#include "frame/command_state.h"
+#include "frame/constants.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+
+USER_VARIABLES& user_variables() {
+    static USER_VARIABLES store;
+    return store;
+}
+
+namespace {
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Both sides upper-cased (ASCII letters only), compared blank-padded. A given
+// name with non-blanks past the 20th character can never equal a stored name.
+bool same_name(std::string_view given, const FText<20>& stored) {
+    const std::string_view a = trim_right(given);
+    const std::string_view b = stored.trimmed();
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+    return true;
+}
+
+void screen_line(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT, line); }
+
+// The shared path of PUTNUM and PUTCHR: find NAME or a slot for it. Returns
+// the slot, or 0 when the store is full (the error line is then written).
+// EXISTING tells whether the slot already held NAME.
+int find_or_take_slot(std::string_view name, bool& existing) {
+    USER_VARIABLES& uv = user_variables();
+    int blank_slot = 0;
+    existing = false;
+    for (int i = 1; i <= uv.COUNT; ++i) {
+        if (blank_slot == 0 && uv.NAME(i).is_blank()) blank_slot = i;
+        if (same_name(name, uv.NAME(i))) {
+            existing = true;
+            return i;
+        }
+    }
+    if (blank_slot != 0) return blank_slot;
+    if (uv.COUNT >= USER_VARIABLES::MAX_VARIABLES) {
+        screen_line(" ERROR: NO SPACE FOR NEW APPLICATION VARIABLE");
+        return 0;
+    }
+    uv.COUNT += 1;
+    return uv.COUNT;
+}
+
+}  // namespace
+
+FText<80> GETCHR(std::string_view NAME) {
+    const USER_VARIABLES& uv = user_variables();
+    for (int i = 1; i <= uv.COUNT; ++i) {
+        if (same_name(NAME, uv.NAME(i))) {
+            if (uv.KIND(i) == USER_VARIABLES::TEXT) return uv.TEXT_VALUE(i);
+            break;
+        }
+    }
+    return FText<80>("undefined");
+}
+
+double GETNUM(std::string_view NAME) {
+    const USER_VARIABLES& uv = user_variables();
+    for (int i = 1; i <= uv.COUNT; ++i) {
+        if (same_name(NAME, uv.NAME(i)))
+            return uv.KIND(i) == USER_VARIABLES::NUMERIC ? uv.VALUE(i) : UNDEFINED_VALUE();
+    }
+    return UNDEFINED_VALUE();
+}
+
+void PUTNUM(std::string_view NAME, const double& X) {
+    USER_VARIABLES& uv = user_variables();
+    bool existing = false;
+    const int i = find_or_take_slot(NAME, existing);
+    if (i == 0) return;
+    if (existing) {
+        if (uv.KIND(i) != USER_VARIABLES::NUMERIC && !(uv.TEXT_VALUE(i) == NOT_YET_SET_TEXT))
+            screen_line(" WARNING: APPLICATION VARIABLE " + std::string(trim_right(NAME)) +
+                        " CHANGED TO NUMERIC");
+    } else {
+        uv.NAME(i) = NAME;
+    }
+    uv.KIND(i) = USER_VARIABLES::NUMERIC;
+    uv.VALUE(i) = X;
+}
+
+void PUTCHR(std::string_view NAME, std::string_view TEXT) {
+    USER_VARIABLES& uv = user_variables();
+    bool existing = false;
+    const int i = find_or_take_slot(NAME, existing);
+    if (i == 0) return;
+    if (existing) {
+        if (uv.KIND(i) != USER_VARIABLES::TEXT)
+            screen_line(" WARNING: APPLICATION VARIABLE " + std::string(trim_right(NAME)) +
+                        " CHANGED TO STRING");
+    } else {
+        uv.NAME(i) = NAME;
+    }
+    uv.KIND(i) = USER_VARIABLES::TEXT;
+    uv.TEXT_VALUE(i) = TEXT;
+}
+
+}  // namespace kv

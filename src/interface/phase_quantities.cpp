@@ -1,0 +1,296 @@
+#include "interface/phase_quantities.h"
+
+#include <cmath>
+
+#include "frame/command_state.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/calculation_seams.h"
+#include "interface/system_state.h"
+
+namespace kv {
+
+namespace {
+
+const SYSTEM_DEFINITION& sd() { return system_definition(); }
+const ACTIVE_SYSTEM& as() { return active_system(); }
+int& status_word() { return command_state().ERROR_CODE; }
+
+// Sets the status word to CODE and gives the undefined value.
+double fail(int code) {
+    status_word() = code;
+    return UNDEFINED_VALUE();
+}
+
+// A molar mass of exactly -1.0 marks an active component without one.
+constexpr double NO_MOLAR_MASS = -1.0;
+
+bool active_phase_in_range(int p) {
+    return p >= 1 && p <= as().NUMBER_OF_PHASES && p <= ACTIVE_SYSTEM::MAX_PHASES;
+}
+bool initial_phase_in_range(int p) {
+    return p >= 1 && p <= sd().NUMBER_OF_PHASES && p <= SYSTEM_DEFINITION::MAX_PHASES;
+}
+
+// Own tables of the two evaluators, one entry per active phase.
+Array1<double, ACTIVE_SYSTEM::MAX_PHASES>& enthalpy_table() {
+    static Array1<double, ACTIVE_SYSTEM::MAX_PHASES> table{};
+    return table;
+}
+Array1<double, ACTIVE_SYSTEM::MAX_PHASES>& volume_table() {
+    static Array1<double, ACTIVE_SYSTEM::MAX_PHASES> table{};
+    return table;
+}
+
+// The bounding rule of the notional activity.
+double bounded_activity(double x) {
+    if (x >= 170.0 || x <= -4.59) return 0.0;
+    const double a = std::exp(-x);
+    return a <= 1.001 ? a : 0.0;
+}
+
+// Mass of phase or component in the numbering of PS (P in range, mode known).
+double phase_mass_of(const phase_species& ps, int c, bool active_mode) {
+    if (c > 0) {
+        const double sum = component_amount_in(ps, c);
+        const double m = component_molar_mass(ps, c);
+        if (active_mode && m == NO_MOLAR_MASS) return fail(BAD_COMPONENT_STATUS);
+        return m * sum;
+    }
+    bool missing = false;
+    const double sum = total_mass_in(ps, missing);
+    if (active_mode && missing) return fail(BAD_PHASE_STATUS);
+    return sum;
+}
+
+// PHASE_AMOUNT and PHASE_MASS share their numbering, range and failure rules.
+template <typename Quantity>
+double phase_family(int p, int c, int mode, Quantity quantity) {
+    int phase_count = 0;
+    if (mode == INITIAL_MODE)
+        phase_count = sd().NUMBER_OF_PHASES;
+    else if (mode == ACTIVE_MODE)
+        phase_count = as().NUMBER_OF_PHASES;
+    else
+        return UNDEFINED_VALUE();
+    if (p < 1 || p > phase_count || c < 0 || c > sd().NUMBER_OF_COMPONENTS)
+        return UNDEFINED_VALUE();
+    if (mode == ACTIVE_MODE) {
+        if (!active_phase_in_range(p)) return UNDEFINED_VALUE();
+        if (c > as().NUMBER_OF_COMPONENTS) return fail(BAD_COMPONENT_STATUS);
+        status_word() = 0;
+        const phase_species ps = active_phase_species(p);
+        if (!ps.PRESENT) return 0.0;
+        return quantity(ps, c, true);
+    }
+    if (!initial_phase_in_range(p)) return UNDEFINED_VALUE();
+    phase_species ps;
+    switch (initial_phase_species(p, ps)) {
+        case phase_lookup::ABSENT: return fail(ABSENT_PHASE_STATUS);
+        case phase_lookup::NOT_PRESENT: status_word() = 0; return 0.0;
+        case phase_lookup::MISCIBILITY: return fail(MISCIBILITY_PHASE_STATUS);
+        case phase_lookup::FOUND: break;
+    }
+    status_word() = 0;
+    return quantity(ps, c, false);
+}
+
+// MASS_IN_PHASE and MOLES_OF_SPECIES_IN_PHASE: mode 2 directly, other modes
+// through PHASE_INIT_TO_ACT.
+template <typename Quantity>
+double mapped_phase_family(int j, int mode, Quantity quantity) {
+    int a = j;
+    if (mode != ACTIVE_MODE) {
+        a = PHASE_INIT_TO_ACT(j);
+        if (a < 0) return fail(BAD_PHASE_STATUS);
+        if (a == 0) return fail(ABSENT_PHASE_STATUS);
+    }
+    if (!active_phase_in_range(a)) return fail(BAD_PHASE_STATUS);
+    status_word() = 0;
+    const phase_species ps = active_phase_species(a);
+    double result = 0.0;
+    if (ps.PRESENT) {
+        result = quantity(ps);
+        if (status_word() != 0) return result;
+    }
+    if (mode != ACTIVE_MODE && mode != INITIAL_MODE) status_word() = MODE_NOT_1_OR_2_STATUS;
+    return result;
+}
+
+}  // namespace
+
+// ---- shared helpers -----------------------------------------------------------
+
+bool active_phase_present(int a) {
+    return active_phase_in_range(a) && as().PHASE_PRESENT(a) != 0;
+}
+
+phase_species active_phase_species(int p) {
+    phase_species ps;
+    for (int j = 1; j < p; ++j) ps.ACT_OFFSET += as().PHASE_SPECIES_COUNT(j);
+    ps.COUNT = as().PHASE_SPECIES_COUNT(p);
+    ps.ACTIVE_PHASE = p;
+    ps.PRESENT = active_phase_present(p);
+    ps.INITIAL = false;
+    return ps;
+}
+
+phase_lookup initial_phase_species(int p, phase_species& ps) {
+    ps = phase_species{};
+    ps.INITIAL = true;
+    const int cls = sd().PHASE_CLASS(p);
+    if (cls == 0) return phase_lookup::ABSENT;
+    int active_before = 0;
+    for (int j = 1; j < p; ++j) {
+        const int n = sd().PHASE_SPECIES_COUNT(j);
+        ps.INIT_OFFSET += n;
+        if (sd().PHASE_CLASS(j) != 0) {
+            ps.ACT_OFFSET += n;
+            ++active_before;
+        }
+    }
+    ps.ACTIVE_PHASE = active_before + 1;
+    ps.COUNT = sd().PHASE_SPECIES_COUNT(p);
+    ps.PRESENT = active_phase_present(ps.ACTIVE_PHASE);
+    if (!ps.PRESENT) return phase_lookup::NOT_PRESENT;
+    if (cls < 0) return phase_lookup::MISCIBILITY;
+    return phase_lookup::FOUND;
+}
+
+int components_of(const phase_species& ps) {
+    return ps.INITIAL ? sd().NUMBER_OF_COMPONENTS : as().NUMBER_OF_COMPONENTS;
+}
+
+double species_stoichiometry(const phase_species& ps, int k, int c) {
+    if (c < 1 || c > SYSTEM_DEFINITION::MAX_COLUMNS) return 0.0;
+    if (ps.INITIAL) {
+        const int s = ps.INIT_OFFSET + k;
+        if (s < 1 || s > SYSTEM_DEFINITION::MAX_SPECIES) return 0.0;
+        return sd().STOICHIOMETRY(s, c);
+    }
+    const int s = ps.ACT_OFFSET + k;
+    if (s < 1 || s > ACTIVE_SYSTEM::MAX_SPECIES) return 0.0;
+    return as().STOICHIOMETRY(s, c);
+}
+
+double species_amount(const phase_species& ps, int k) {
+    const int s = ps.ACT_OFFSET + k;
+    if (s < 1 || s > ACTIVE_SYSTEM::MAX_SPECIES) return 0.0;
+    return as().SPECIES_AMOUNT(s);
+}
+
+double component_molar_mass(const phase_species& ps, int c) {
+    if (ps.INITIAL) {
+        if (c < 1 || c > SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS) return 0.0;
+        return sd().COMPONENT_MOLAR_MASS(c);
+    }
+    if (c < 1 || c > ACTIVE_SYSTEM::MAX_COMPONENTS) return 0.0;
+    return as().COMPONENT_MOLAR_MASS(c);
+}
+
+double component_amount_in(const phase_species& ps, int c) {
+    double sum = 0.0;
+    for (int k = 1; k <= ps.COUNT; ++k) sum += species_amount(ps, k) * species_stoichiometry(ps, k, c);
+    return sum;
+}
+
+double total_amount_in(const phase_species& ps) {
+    const int nc = components_of(ps);
+    double sum = 0.0;
+    for (int k = 1; k <= ps.COUNT; ++k) {
+        double nu = 0.0;
+        for (int j = 1; j <= nc; ++j) nu += species_stoichiometry(ps, k, j);
+        sum += species_amount(ps, k) * nu;
+    }
+    return sum;
+}
+
+double total_mass_in(const phase_species& ps, bool& missing) {
+    const int nc = components_of(ps);
+    double sum = 0.0;
+    for (int k = 1; k <= ps.COUNT; ++k) {
+        double m = 0.0;
+        for (int j = 1; j <= nc; ++j) {
+            const double mj = component_molar_mass(ps, j);
+            if (mj == NO_MOLAR_MASS) missing = true;
+            m += species_stoichiometry(ps, k, j) * mj;
+        }
+        sum += species_amount(ps, k) * m;
+    }
+    return sum;
+}
+
+// ---- the routines ---------------------------------------------------------------
+
+double PHASE_AMOUNT(int P, int C, int MODE) {
+    return phase_family(P, C, MODE, [](const phase_species& ps, int c, bool) {
+        return c > 0 ? component_amount_in(ps, c) : total_amount_in(ps);
+    });
+}
+
+double PHASE_MASS(int P, int C, int MODE) { return phase_family(P, C, MODE, phase_mass_of); }
+
+double PHASE_ENTHALPY(int I) {
+    if (!active_phase_in_range(I)) return UNDEFINED_VALUE();
+    double system_enthalpy = 0.0, second = 0.0;
+    // A failed evaluation then reads as undefined, never as a stale number.
+    enthalpy_table().fill(UNDEFINED_VALUE());
+    KV_ENTHALPY_BITS(system_enthalpy, enthalpy_table().data(), second);
+    return enthalpy_table()(I);
+}
+
+double PHASE_VOLUME(int I) {
+    if (!active_phase_in_range(I)) return UNDEFINED_VALUE();
+    double system_volume = 0.0;
+    KV_VOLUME_BITS(system_volume, volume_table().data());
+    return volume_table()(I);
+}
+
+void PHASE_NOTIONAL_ACTIVITY(int I, int F, int N, double& A) {
+    const ACTIVE_SYSTEM& a = as();
+    auto species_ok = [](int s) { return s >= 1 && s <= ACTIVE_SYSTEM::MAX_SPECIES; };
+    A = 0.0;
+    if (I < 1 || I > ACTIVE_SYSTEM::MAX_PHASES) return;
+    if (a.PHASE_TYPE_CODE(I) == 1 || N == 1) {
+        if (species_ok(F)) A = bounded_activity(a.SPECIES_DRIVING_VALUE(F));
+        return;
+    }
+    if (a.MISC_COPY_NUMBER(I) > 1) return;
+    constexpr double NOT_SET = 999.0;
+    double e = 0.0, w = 0.0;
+    for (int k = 1; k <= N; ++k) {
+        const int s = F + k - 1;
+        if (!species_ok(s)) continue;
+        if (a.SPECIES_STAGE_STATUS(s) == 0 || a.SPECIES_DRIVING_VALUE(s) == NOT_SET) continue;
+        double weight = a.SPECIES_AMOUNT(s);
+        if (a.PHASE_TYPE_CODE(I) == 6 && k == 1) weight += sd().AQUEOUS_OFFSET_AMOUNT;
+        e += std::fabs(a.SPECIES_DRIVING_VALUE(s)) * weight;
+        w = weight;  // the weight of the last species taken, not a sum
+    }
+    if (e == 0.0) return;
+    if (w < 1.0 && e >= w * 1e20) return;
+    A = bounded_activity(e / w);
+}
+
+double PHASE_GIBBS_ENERGY(int I) {
+    if (!active_phase_in_range(I)) return UNDEFINED_VALUE();
+    return as().PHASE_G(I);
+}
+
+double MASS_IN_PHASE(int J, int MODE) {
+    return mapped_phase_family(J, MODE, [](const phase_species& ps) {
+        bool missing = false;
+        const double m = total_mass_in(ps, missing);
+        return missing ? fail(BAD_PHASE_STATUS) : m;
+    });
+}
+
+double MOLES_OF_SPECIES_IN_PHASE(int J, int MODE) {
+    return mapped_phase_family(J, MODE, [](const phase_species& ps) {
+        double sum = 0.0;
+        for (int k = 1; k <= ps.COUNT; ++k) sum += species_amount(ps, k);
+        return sum;
+    });
+}
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+#include "interface/system_totals.h"
+
+#include <algorithm>
+#include <array>
+
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+
+namespace kv {
+
+namespace {
+
+const SYSTEM_DEFINITION& sd() { return system_definition(); }
+
+// The sum of GET(j) over the components; undefined when one term is.
+template <typename Get>
+double component_sum(Get get) {
+    double sum = 0.0;
+    for (int j = 1; j <= sd().NUMBER_OF_COMPONENTS; ++j) {
+        const double v = get(j);
+        if (is_true(UNDEFINED(v))) return UNDEFINED_VALUE();
+        sum += v;
+    }
+    return sum;
+}
+
+}  // namespace
+
+double SYSTEM_MASS() {
+    const int n = sd().NUMBER_OF_COMPONENTS;
+    if (n < 1) return 0.0;
+    double sum = 0.0;
+    for (int j = 1; j <= n && j <= SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS; ++j) {
+        const double mass = sd().COMPONENT_MASS[j];
+        if (is_true(UNDEFINED(mass))) return UNDEFINED_VALUE();
+        if (is_true(UNDEFINED(sd().COMPONENT_AMOUNT[j]))) return UNDEFINED_VALUE();
+        sum += mass;
+    }
+    return sum;
+}
+
+double TOTAL_INITIAL_MOLES() { return component_sum([](int j) { return COMPONENT_AMOUNT(j); }); }
+
+double TOTAL_INITIAL_MASS() { return component_sum([](int j) { return COMPONENT_MASS(j); }); }
+
+double ACT_COMPONENT_MASS(int I) {
+    const ACTIVE_SYSTEM& a = active_system();
+    if (I < 1 || I > a.NUMBER_OF_COMPONENTS || I > ACTIVE_SYSTEM::MAX_COMPONENTS) return UNDEFINED_VALUE();
+    const int n = sd().NUMBER_OF_COMPONENTS;
+    if (n < 1) return UNDEFINED_VALUE();
+    int counted = 0;
+    for (int j = 1; j <= n && j <= SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS; ++j) {
+        if (sd().COMPONENT_CLASS(j) != 0) ++counted;
+        if (counted == I) return a.COMPONENT_AMOUNT(I) * sd().COMPONENT_MOLAR_MASS(j);
+    }
+    return UNDEFINED_VALUE();
+}
+
+double SYSTEM_VOLUME() {
+    double volume = 0.0;
+    KV_VOLUME_BITS(volume, active_system().PHASE_VOLUME_TABLE.data());
+    return volume;
+}
+
+double SYSTEM_ENTHALPY() {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    const int n = std::min<int>(sd().NUMBER_OF_COMPONENTS, CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS);
+    std::array<std::int32_t, CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS> first{}, second{};
+    for (int j = 1; j <= n; ++j) {
+        first[j - 1] = c.CONDITION_CODE_1(j);
+        second[j - 1] = c.CONDITION_CODE_2(j);
+        c.CONDITION_CODE_1(j) = 0;
+        c.CONDITION_CODE_2(j) = 0;
+    }
+    // A failing evaluation leaves the enthalpy undefined rather than a number.
+    double enthalpy = UNDEFINED_VALUE(), other = 0.0;
+    int status = 0;
+    HEAT3(1, enthalpy, other, 0.01, status);
+    const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
+    for (int j = 1; j <= after; ++j) {
+        c.CONDITION_CODE_1(j) = first[j - 1];
+        c.CONDITION_CODE_2(j) = second[j - 1];
+    }
+    return enthalpy;
+}
+
+double PH_ACTIVITY() { return active_system().PH_RESULT; }
+
+double REF_PARTIAL_SYSTEM_GIBBS_ENERGY(int I) {
+    if (I < 1 || I > sd().NUMBER_OF_COMPONENTS || I > SYSTEM_DEFINITION::MAX_COLUMNS) return UNDEFINED_VALUE();
+    return active_system().REFERENCE_PARTIAL_GIBBS(I);
+}
+
+double MASS_OF_SYSTEM() { return sd().COMPONENT_MASS[0]; }
+
+}  // namespace kv
