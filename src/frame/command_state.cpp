@@ -7,4 +7,34 @@ COMMAND_STATE& command_state() {
     return state;
 }
 
+void reset_command_state() {
+    COMMAND_STATE& cs = command_state();
+    const COMMAND_STATE fresh;
+    cs.ERROR_CODE = fresh.ERROR_CODE;
+    cs.INPUT_RECORD = fresh.INPUT_RECORD;
+    cs.COMMAND_LINE = fresh.COMMAND_LINE;
+    cs.READ_POSITION = fresh.READ_POSITION;
+    cs.LINE_END = fresh.LINE_END;
+    cs.MACRO_UNIT = fresh.MACRO_UNIT;
+    cs.MACRO_DEPTH = fresh.MACRO_DEPTH;
+    cs.MACRO_STACK = fresh.MACRO_STACK;
+    cs.INPUT_BUFFER_TEMP_LINE = fresh.INPUT_BUFFER_TEMP_LINE;
+    cs.INPUT_BUFFER_TEMP_POSITION = fresh.INPUT_BUFFER_TEMP_POSITION;
+    cs.INPUT_BUFFER_TEMP_END = fresh.INPUT_BUFFER_TEMP_END;
+    cs.MESSAGE_LINE = fresh.MESSAGE_LINE;
+    cs.PAGE_LENGTH = fresh.PAGE_LENGTH;
+    cs.DEBUG_SWITCH = fresh.DEBUG_SWITCH;
+    cs.ABORT_FLAG.store(fresh.ABORT_FLAG.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    cs.INITIALISED_FLAG = fresh.INITIALISED_FLAG;
+    cs.MODULE_NUMBER = fresh.MODULE_NUMBER;
+    cs.ATTCHR = fresh.ATTCHR;
+    cs.OSYCHR = fresh.OSYCHR;
+    cs.ENDCHR = fresh.ENDCHR;
+    cs.RNGCHR = fresh.RNGCHR;
+    cs.KEYBOARD_UNIT = fresh.KEYBOARD_UNIT;
+    cs.SCREEN_UNIT = fresh.SCREEN_UNIT;
+    cs.MESSAGE_UNIT = fresh.MESSAGE_UNIT;
+    cs.SCREEN_OUTPUT_ON = fresh.SCREEN_OUTPUT_ON;
+}
+
 }  // namespace kv

@@ -29,7 +29,9 @@ struct COMMAND_STATE {
     /// Number of open macro levels, 0 to 20.
     std::int32_t MACRO_DEPTH = 0;
     Array1<std::int32_t, MAX_MACRO_DEPTH> MACRO_STACK{};
-    /// The saved command while a macro level runs.
+    /// The saved command (INPUT_BUFFER_TEMP): written when a macro level opens
+    /// and when a value is taken from the keyboard for a macro, read back
+    /// when the last macro level closes. One store, not one per level.
     FText<160> INPUT_BUFFER_TEMP_LINE;
     std::int32_t INPUT_BUFFER_TEMP_POSITION = 1;
     std::int32_t INPUT_BUFFER_TEMP_END = 0;
@@ -61,5 +63,9 @@ struct COMMAND_STATE {
 
 /// The one process-wide command state.
 COMMAND_STATE& command_state();
+
+/// Puts every field of the command state back to its start-up value
+/// (keyboard level, no macro open, default command characters and units).
+void reset_command_state();
 
 }  // namespace kv

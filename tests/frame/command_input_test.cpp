@@ -1,0 +1,335 @@
+#include "frame/command_input.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame/command_state.h"
+#include "frame/unit_io.h"
+#include "frame/reader_test_support.h"
+#include "plot/device_state.h"
+
+namespace kv {
+namespace {
+
+using test::ReaderTest;
+using test::TEST_LOG_UNIT;
+
+std::string command() {
+    const COMMAND_STATE& cs = command_state();
+    return std::string(cs.COMMAND_LINE.sub(1, static_cast<std::size_t>(cs.LINE_END)));
+}
+
+// ------------------------------------------------------------ tokeniser
+
+TEST(Tokeniser, CasesWithTheReaderSeparators) {
+    struct Case {
+        const char* text;
+        int position;
+        const char* token;
+        int length;
+        int quoted;
+        int code;
+        int position_after;
+    };
+    const Case cases[] = {
+        {"  A(B, C)=2", 1, "A(B, C)", 7, 0, 0, 11},   // separators inside brackets are kept
+        {"'x y'", 1, "x y", 3, 1, 0, 6},
+        {"'abc", 1, "abc", 3, 1, 0, 6},               // no closing quote: the rest, position end + 2
+        {"''", 1, "", 0, 1, 0, 3},
+        {"ab '", 4, "", 0, 1, 2610, 5},               // opening quote as the last character
+        {"    ", 1, "", 0, 0, 2610, 1},               // only separators: position unchanged
+        {"Set Temperature=1000", 1, "Set", 3, 0, 0, 5},
+        {"Set Temperature=1000", 5, "Temperature", 11, 0, 0, 17},
+        {"Set Temperature=1000", 17, "1000", 4, 0, 0, 22},
+        {"Set N(Fe,1)=2", 5, "N(Fe,1)", 7, 0, 0, 13},
+        {"((a b) c) d", 1, "((a b)", 6, 0, 0, 8},    // one bracket level, no counting
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        command_state().ERROR_CODE = -1;
+        std::int32_t position = c.position, length = -1, quoted = -1;
+        std::string token;
+        const std::string text = c.text;
+        SGURST(text, position, static_cast<std::int32_t>(text.size()), READER_SEPARATORS, token, 20, length,
+               quoted);
+        EXPECT_EQ(command_state().ERROR_CODE, c.code);
+        EXPECT_EQ(position, c.position_after);
+        EXPECT_EQ(quoted, c.quoted);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(token.size(), 20u);
+        EXPECT_EQ(trim_right(token), c.token);
+    }
+}
+
+TEST(Tokeniser, TokenWiderThanTheCallersText) {
+    std::int32_t position = 2, length = -1, quoted = -1;
+    FText<4> token;
+    SGURST(" abcde f", position, 8, READER_SEPARATORS, token, length, quoted);
+    EXPECT_EQ(command_state().ERROR_CODE, TOKEN_TOO_LONG);
+    EXPECT_EQ(position, 2);  // the token's first character
+    EXPECT_EQ(length, 0);
+    EXPECT_TRUE(token.is_blank());
+
+    position = 1;
+    SGURST("'abcde'", position, 7, READER_SEPARATORS, token, length, quoted);
+    EXPECT_EQ(command_state().ERROR_CODE, TOKEN_TOO_LONG);
+    EXPECT_EQ(position, 2);
+}
+
+TEST(Tokeniser, StepBackStopsAtTheStart) {
+    reset_command_state();
+    command_state().READ_POSITION = 5;
+    SGURPT(4);
+    EXPECT_EQ(command_state().READ_POSITION, 1);
+    command_state().READ_POSITION = 3;
+    SGURPT(4);
+    EXPECT_EQ(command_state().READ_POSITION, 1);
+}
+
+// ------------------------------------------------------------ prompts
+
+TEST_F(ReaderTest, PromptGetsAnExtraBlankAfterQuestionOrColon) {
+    unit_capture_begin(SCREEN);
+    OSCRLF("Name?   ");
+    OSCRLF("KALVOR:");
+    OSCRLF("Menu  ");
+    EXPECT_EQ(unit_capture_end(SCREEN), " Name?  KALVOR:  Menu");
+}
+
+// ------------------------------------------------------------ reading commands
+
+TEST_F(ReaderTest, KeyboardRecordsAreLoggedTwiceEmptyOnesNot) {
+    capture_screen_and_log();
+    keyboard("Compute\n; note\n\n");
+    SGUINP("KALVOR:");
+    EXPECT_EQ(command(), "Compute");
+    EXPECT_EQ(command_state().READ_POSITION, 1);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    SGUINP("KALVOR:");  // the comment is logged and skipped; the empty record returns at once
+    EXPECT_EQ(command_state().LINE_END, 0);
+    EXPECT_EQ(screen(), " KALVOR:  KALVOR: ");
+    EXPECT_EQ(log(), ": Compute\nCompute\n: ; note\n; note\n");
+}
+
+TEST_F(ReaderTest, ContinuationJoinsRecordsAndDropsTheRestAfterTheMark) {
+    capture_screen_and_log();
+    keyboard("abc % def\n%\nghi\n");
+    SGUINP("?");
+    EXPECT_EQ(command(), "abc  " " " "ghi");
+    EXPECT_EQ(command_state().LINE_END, 9);
+    EXPECT_EQ(screen(), " ?  ?  ? ");  // the prompt, then one continuation prompt per continued record
+}
+
+TEST_F(ReaderTest, CommandOfExactly160CharactersIsAccepted) {
+    const std::string first(100, 'a');
+    const std::string second(59, 'b');  // 100 + blank + 59 = 160
+    keyboard(first + "%\n" + second + "\n");
+    unit_capture_begin(SCREEN);
+    SGUINP("x");
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(command_state().LINE_END, 160);
+    EXPECT_EQ(command(), first + " " + second);
+}
+
+TEST_F(ReaderTest, OverLongCommandIsDroppedWholeWithItsContinuations) {
+    const std::string first(100, 'a');
+    const std::string second(60, 'b');  // one character too many
+    keyboard(first + "%\n" + second + " %\nstill dropped\nNext\n");
+    unit_capture_begin(SCREEN);
+    SGUINP("x");
+    const std::string shown = unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, COMMAND_TOO_LONG);
+    EXPECT_EQ(command_state().LINE_END, 0);
+    EXPECT_NE(shown.find("ERROR - NO MESSAGE AVAILABLE"), std::string::npos);
+    unit_capture_begin(SCREEN);
+    SGUINP("x");
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(command(), "Next");
+}
+
+TEST_F(ReaderTest, RecordLongerThan128CharactersIsTooLong) {
+    keyboard(std::string(130, 'z') + "\nok\n");
+    unit_capture_begin(SCREEN);
+    SGUINP("x");
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, COMMAND_TOO_LONG);
+    unit_capture_begin(SCREEN);
+    SGUINP("x");
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command(), "ok");
+}
+
+TEST_F(ReaderTest, DisplayLinesShowOnlyInMacros) {
+    const std::string path = write_file("show.mac", ":Hello there\n:\nList\n");
+    capture_screen_and_log();
+    open_macro(path);
+    SGUINP("prompt");
+    EXPECT_EQ(command(), "List");
+    keyboard(":not shown\nDone\n");
+    close_macro_level();
+    SGUINP("prompt");
+    EXPECT_EQ(command(), "Done");
+    EXPECT_EQ(screen(), " Hello there\n  \n prompt");
+}
+
+TEST_F(ReaderTest, PauseWaitsForOneKeyboardRecordUnlessBatch) {
+    const std::string path = write_file("pause.mac", "|\nNext\n");
+    unit_capture_begin(SCREEN);
+    open_macro(path);
+    keyboard("typed\nafter\n");
+    SGUINP("p");
+    EXPECT_EQ(command(), "Next");
+    SGUINP("p");  // end of the macro: the saved (empty) command comes back
+    EXPECT_EQ(command_state().MACRO_UNIT, 0);
+    SGUINP("p");
+    EXPECT_EQ(command(), "after");  // "typed" went to the pause
+
+    device_state().BATCH_MODE = KV_TRUE;
+    open_macro(write_file("pause2.mac", "|\nNext\n"));
+    keyboard("kept\n");
+    SGUINP("p");
+    EXPECT_EQ(command(), "Next");
+    close_macro_level();
+    SGUINP("p");
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command(), "kept");
+}
+
+TEST_F(ReaderTest, EndOfTheOutermostMacroRestoresTheSavedCommand) {
+    keyboard("mymac 1000 2000\n");
+    unit_capture_begin(SCREEN);
+    SGUINP("p");
+    unit_capture_end(SCREEN);
+    command_state().READ_POSITION = 7;  // a reader took "mymac"
+    open_macro(write_file("m.mac", "half %\n"));
+    SGUINP("p");  // the joined part is dropped at the outermost end
+    EXPECT_EQ(command_state().MACRO_DEPTH, 0);
+    EXPECT_EQ(command_state().MACRO_UNIT, 0);
+    EXPECT_EQ(command_state().READ_POSITION, 7);
+    EXPECT_EQ(command(), "mymac 1000 2000");
+}
+
+TEST_F(ReaderTest, InnerMacroEndContinuesTheJoinedCommandInTheOuterFile) {
+    open_macro(write_file("outer.mac", "rest\n"));
+    open_macro(write_file("inner.mac", "first %\n"));
+    SGUINP("p");
+    EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+    EXPECT_EQ(command(), "first  rest");
+}
+
+TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
+    const std::string marker = folder() + "ran.txt";
+    capture_screen_and_log();
+    keyboard("[MODE=B\n$echo ran > '" + marker + "'\nGo\n");
+    SGUINP("p");
+    EXPECT_EQ(command(), "Go");
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    const std::string shown = screen();
+    EXPECT_NE(shown.find(" OPTION NOT APPLIED (OPTIONS ARE NOT AVAILABLE YET): MODE=B"), std::string::npos);
+    const auto lines = lines_of(log());
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].substr(16), "Option command: MODE=B");
+    EXPECT_EQ(lines[1], ": [MODE=B");
+    EXPECT_EQ(lines[2], "[MODE=B");
+    EXPECT_EQ(lines[3].substr(16), "Operating system command: echo ran > '" + marker + "'");
+    EXPECT_EQ(lines[4], ": $echo ran > '" + marker + "'");
+    EXPECT_EQ(lines[6], ": Go");
+}
+
+TEST_F(ReaderTest, OptionRecordsInAMacroAreLoggedAsEventsOnly) {
+    capture_screen_and_log();
+    open_macro(write_file("opt.mac", "[PAGE=40\nGo\n"));
+    log();  // drop the macro-start event
+    unit_capture_begin(TEST_LOG_UNIT);
+    SGUINP("p");
+    EXPECT_EQ(command(), "Go");
+    const auto lines = lines_of(log());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(16), "Option command: PAGE=40");
+    screen();
+}
+
+TEST_F(ReaderTest, FiveFailedKeyboardReadsEndTheRun) {
+    EXPECT_EXIT(
+        {
+            command_state().MESSAGE_UNIT = ERROR_OUTPUT;
+            keyboard("");
+            SGUINP("p");
+        },
+        ::testing::ExitedWithCode(END_OF_INPUT_EXIT_STATUS), "\\* KALVOR TERMINATION AT END OF FILE \\*");
+}
+
+TEST_F(ReaderTest, EndOfInputWritesItsLogEvent) {
+    const std::string path = folder() + "end.log";
+    EXPECT_EXIT(
+        {
+            int unit = 0;
+            FILE_OPEN(unit, path, "SU");
+            mod_trace().LOG_UNIT = unit;
+            command_state().MESSAGE_UNIT = ERROR_OUTPUT;
+            keyboard("");
+            SGUINP("p");
+        },
+        ::testing::ExitedWithCode(END_OF_INPUT_EXIT_STATUS), "TERMINATION");
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.substr(16), "KALVOR terminates at end of file");
+}
+
+// ------------------------------------------------------------ secrets
+
+TEST_F(ReaderTest, SecretFromTheKeyboardIsLoggedAsStars) {
+    capture_screen_and_log();
+    keyboard("open%$esame\n");
+    std::string word;
+    EXPECT_EQ(read_secret("PASSWORD =", word), 0);
+    EXPECT_EQ(word, "open%$esame");  // taken as it stands: no continuation, no "$" command
+    EXPECT_EQ(screen(), " PASSWORD =");
+    EXPECT_EQ(log(), ": ********\n********\n");
+}
+
+TEST_F(ReaderTest, SecretInAMacroIsTheRecordOrAsksAtTheKeyboard) {
+    capture_screen_and_log();
+    open_macro(write_file("secret.mac", "; comment\nword1\n********\n"));
+    keyboard("typed\n");
+    std::string word;
+    EXPECT_EQ(read_secret("PASSWORD =", word), 0);
+    EXPECT_EQ(word, "word1");
+    EXPECT_EQ(read_secret("PASSWORD =", word), 0);
+    EXPECT_EQ(word, "typed");
+    const std::string logged = log();
+    EXPECT_EQ(logged.find("word1"), std::string::npos);
+    EXPECT_EQ(logged.find("typed"), std::string::npos);
+    EXPECT_EQ(screen(), " PASSWORD =");
+}
+
+TEST_F(ReaderTest, SecretAtEndOfInputFails) {
+    keyboard("");
+    unit_capture_begin(SCREEN);
+    std::string word = "x";
+    EXPECT_EQ(read_secret("PASSWORD =", word), -1);
+    unit_capture_end(SCREEN);
+    EXPECT_TRUE(word.empty());
+}
+
+// ------------------------------------------------------------ Tektronix line
+
+TEST_F(ReaderTest, PendingTektronixLineIsFlushedToTheScreenAndEmptied) {
+    device_state().SCREEN_DEVICE = 0;
+    device_state().HARDCOPY_DEVICE = 4;
+    mod_graphics().PENDING_TEXT = "HELLO";
+    mod_graphics().PENDING_LENGTH = 5;
+    unit_capture_begin(SCREEN);
+    EMTBUF();
+    EXPECT_EQ(unit_capture_end(SCREEN), " HELLO");
+    EXPECT_EQ(mod_graphics().PENDING_LENGTH, 0);
+    EXPECT_EQ(mod_graphics().PENDING_TEXT.view(), std::string(256, '\x16'));
+}
+
+}  // namespace
+}  // namespace kv
