@@ -162,7 +162,8 @@ void show_database_count(std::int32_t opened, std::int32_t failed) {
     screen_line("");
 }
 
-/// Removes the plot file of the run when it received nothing.
+}  // namespace
+
 void clean_up_plot_file() {
     const std::int32_t unit = device_state().PLOT_UNIT;
     if (unit <= 0 || unit_rewind(unit) != 0) return;  // no plot file open
@@ -183,8 +184,6 @@ void clean_up_plot_file() {
         screen_line("RUNNING KALVOR FROM AN UNAUTHORISED AREA ?");
     }
 }
-
-}  // namespace
 
 void record_command_line(int argc, const char* const* argv) {
     std::vector<std::string>& args = arguments();

@@ -80,6 +80,12 @@ void KV_MAIN();
 /// initialises, opens the run log, applies the sign-on file.
 std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE);
 
+/// End of a run: deletes the current plot file (DEVICE_STATE.PLOT_UNIT)
+/// when it holds no record, keeps it otherwise; when it cannot be deleted or
+/// read, writes "WARNING: UNUSED PLOT FILE CANNOT BE DELETED" and "RUNNING
+/// KALVOR FROM AN UNAUTHORISED AREA ?" on the screen unit.
+void clean_up_plot_file();
+
 /// True when TEXT (the first command-line argument) names a start-up macro:
 /// its last lower-case ".mac" starts at character 2 or later and ends at
 /// the last non-blank character.
