@@ -1,0 +1,211 @@
+/*
+ * KALVOR shared library (libkalvor_vireon.so): the calculation interface.
+ *
+ * Calling convention, the same for every function below:
+ *  - Numbers are passed by pointer: int32_t for integers and logicals,
+ *    double for reals. Logical results are -1 (true) and 0 (false).
+ *  - A text argument is a pointer to a blank-padded buffer followed at once
+ *    by its length in characters (int32_t, by value). Trailing blanks do not
+ *    count in comparisons; leading blanks and case do.
+ *  - A text result comes first, as (buffer, length): the library fills the
+ *    caller's buffer, cut to its length or padded with blanks; no terminating
+ *    zero is written.
+ *  - A mode argument (1 initial state, 2 active state) is a required pointer;
+ *    a null pointer means mode 1.
+ *  - Indices are 1-based. A getter given a bad index returns its out-of-range
+ *    result (the undefined value -1234567.0, 0, -1 or blanks); a setter given
+ *    a bad index does nothing. A null pointer in place of an index counts as
+ *    a bad index, a null value pointer makes a setter do nothing, and a null
+ *    output pointer is not written.
+ *  - Nothing escapes a call: an internal failure is recorded in the error
+ *    store (read it with number_of_errors and get_error) and the function
+ *    returns its harmless value.
+ *  - Start with initialise_kalvor_dll and end with deinitialise_kalvor. All
+ *    state is process-wide: one calculation at a time, one thread at a time.
+ */
+#ifndef KALVOR_VIREON_H
+#define KALVOR_VIREON_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define KV_EXPORT __attribute__((visibility("default")))
+#else
+#define KV_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- start and end -------------------------------------------------------- */
+
+/* Runs the common start-up as a library caller. The three folders (up to 260
+ * characters, blank = default) preset the prefix, log and database folders.
+ * Returns 0 after the start-up; -6 for the front-end code or a negative code
+ * (nothing is run then). */
+KV_EXPORT int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_folder,
+                                        int32_t program_folder_length, const char* log_folder,
+                                        int32_t log_folder_length, const char* database_folder,
+                                        int32_t database_folder_length);
+/* Closes every open file, clears the initialised flag and empties the
+ * start-up's tables, so that a new initialise_kalvor_dll starts afresh. */
+KV_EXPORT void deinitialise_kalvor(void);
+
+/* ---- errors ----------------------------------------------------------------- */
+
+KV_EXPORT int32_t number_of_errors(void);
+/* Reports the error store (into the results listing for library callers) and empties it. */
+KV_EXPORT void write_error(void);
+KV_EXPORT void init_error(void);
+/* Code 0: any error (or a user abort); code > 0: that error is recorded. */
+KV_EXPORT int32_t test_error(const int32_t* code);
+/* Entry i of the error store in order (warnings have codes below 0): its text
+ * (up to 160 characters), code and repeat count. Past the end: blanks, code 0,
+ * count 0. The store is not changed. */
+KV_EXPORT void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code,
+                         int32_t* count);
+
+/* ---- system state and initial state --------------------------------------- */
+
+KV_EXPORT int32_t init_no_of_components(void);
+KV_EXPORT int32_t init_no_of_phases(void);
+KV_EXPORT int32_t init_no_of_species(void);
+KV_EXPORT int32_t init_point_option(void);
+KV_EXPORT int32_t num_species(const int32_t* j, const int32_t* mode);
+KV_EXPORT double component_amount(const int32_t* i);
+KV_EXPORT double component_mass(const int32_t* i);
+KV_EXPORT double component_molar_mass(const int32_t* i);
+KV_EXPORT double init_component_moles(const int32_t* i);
+KV_EXPORT int32_t init_component_class(const int32_t* i);
+KV_EXPORT int32_t init_species_class(const int32_t* i);
+KV_EXPORT int32_t init_phase_class(const int32_t* i);
+KV_EXPORT int32_t phase_class(const int32_t* i);
+KV_EXPORT int32_t phase_misc(const int32_t* i);
+KV_EXPORT int32_t init_phase_misc(const int32_t* i);
+KV_EXPORT void component_name(char* name, int32_t name_length, const int32_t* i);
+KV_EXPORT void init_component_name(char* name, int32_t name_length, const int32_t* i);
+KV_EXPORT void init_phase_name(char* name, int32_t name_length, const int32_t* i);
+KV_EXPORT void species_name(char* name, int32_t name_length, const int32_t* i, const int32_t* mode);
+KV_EXPORT int32_t component_num(const char* name, int32_t name_length);
+KV_EXPORT int32_t init_component_no(const char* name, int32_t name_length);
+KV_EXPORT int32_t init_phase_no(const char* name, int32_t name_length);
+KV_EXPORT int32_t species_num(const char* name, int32_t name_length, const int32_t* mode);
+KV_EXPORT void set_component_amount(const int32_t* i, const double* amount);
+KV_EXPORT void set_component_mass(const int32_t* i, const double* mass);
+KV_EXPORT void set_init_component_amount(const int32_t* i, const double* amount);
+KV_EXPORT void set_init_component_mass(const int32_t* i, const double* mass);
+KV_EXPORT void set_init_component_class(const int32_t* i, const int32_t* cls);
+KV_EXPORT void set_init_species_class(const int32_t* i, const int32_t* cls);
+KV_EXPORT void set_init_phase_class(const int32_t* i, const int32_t* cls);
+KV_EXPORT void set_phase_class(const int32_t* i, const int32_t* cls);
+KV_EXPORT void set_phase_misc(const int32_t* i, const int32_t* misc);
+
+/* ---- active state and equilibrium ----------------------------------------- */
+
+KV_EXPORT int32_t act_no_of_phases(void);
+KV_EXPORT int32_t act_no_of_components(void);
+KV_EXPORT int32_t act_no_of_species(void);
+KV_EXPORT void act_phase_name(char* name, int32_t name_length, const int32_t* i);
+KV_EXPORT void act_component_name(char* name, int32_t name_length, const int32_t* i);
+KV_EXPORT int32_t act_component_no(const char* name, int32_t name_length);
+KV_EXPORT int32_t phase_init_to_act(const int32_t* i);
+KV_EXPORT int32_t init_phase_no_from_active_no(const int32_t* k);
+KV_EXPORT int32_t equil_no_of_phases(void);
+/* Active number of the k-th present phase (k = 1 .. equil_no_of_phases). */
+KV_EXPORT int32_t phase_present_at_equilibrium(const int32_t* k);
+KV_EXPORT void equil_phase_name(char* name, int32_t name_length, const int32_t* k);
+KV_EXPORT int32_t equil_phase_no(const char* name, int32_t name_length);
+KV_EXPORT int32_t equil_no_of_species(void);
+KV_EXPORT void equil_species_name(char* name, int32_t name_length, const int32_t* k);
+
+/* ---- conditions and calculation ------------------------------------------- */
+
+KV_EXPORT void set_temperature(const double* t);
+KV_EXPORT double temperature(void);
+KV_EXPORT double system_pressure(void);
+KV_EXPORT void compute_equilibrium(void);
+KV_EXPORT void initialise_vuvuzodedi(void);
+KV_EXPORT void set_group_composition(const int32_t* g, const int32_t* c, const double* value);
+KV_EXPORT double group_composition(const int32_t* g, const int32_t* c);
+KV_EXPORT double group_composition_start(const int32_t* c);
+KV_EXPORT double group_composition_end(const int32_t* c);
+KV_EXPORT int32_t composition_group_no(const char* name, int32_t name_length);
+KV_EXPORT int32_t temperature_range(void);
+KV_EXPORT double temperature_range_start(void);
+KV_EXPORT double temperature_range_end(void);
+KV_EXPORT double temperature_range_tolerance(void);
+KV_EXPORT int32_t results_file(void);
+KV_EXPORT int32_t undefined(const double* x);
+KV_EXPORT void oscput(double* t);
+KV_EXPORT void set_print_level(const int32_t* level);
+KV_EXPORT void log_file_name(char* name, int32_t name_length);
+KV_EXPORT float get_cpu_time(void);
+KV_EXPORT void reset_cpu_time(void);
+
+/* ---- boundary sets and boundary searches ---------------------------------- */
+
+KV_EXPORT void initialise_boundary_set(void);
+KV_EXPORT void initialise_boundary_set_but16(void);
+KV_EXPORT void init_boundary_set_except_last(void);
+KV_EXPORT void save_boundary_set(const int32_t* n);
+/* sets1 and sets2 hold count1 and count2 records of record_length integers
+ * (count, then phases); boundaries 1..n need n + 1 records of each. */
+KV_EXPORT void compare_boundary_sets(const int32_t* n, const int32_t* sets1, const int32_t* sets2,
+                                     const int32_t* record_length, const int32_t* count1,
+                                     int32_t* flags, const int32_t* count2, int32_t* all_same);
+KV_EXPORT void save_special_boundary_set(const int32_t* n, const int32_t* mode);
+KV_EXPORT void restore_special_boundary_set(const int32_t* n, const int32_t* mode);
+KV_EXPORT int32_t boundary_no_of_phases(const int32_t* s);
+KV_EXPORT int32_t boundary_phase_no(const int32_t* j, const int32_t* s);
+KV_EXPORT int32_t high_boundary_no_of_phases(const int32_t* s);
+KV_EXPORT int32_t high_boundary_phase_no(const int32_t* j, const int32_t* s);
+KV_EXPORT double phase_boundary_temperature(const int32_t* k);
+KV_EXPORT double phase_boundary_pressure(const int32_t* k);
+KV_EXPORT double phase_boundary_composition(const int32_t* k);
+/* Searches: interval ends, tolerance, boundaries wanted, sole phase at the
+ * start, percentage; start and end amounts, status and failure flag out. */
+KV_EXPORT void compute_boundary_temperature(const double* a1, const double* a2, const double* a3,
+                                            const int32_t* a4, const int32_t* a5, const double* a6,
+                                            double* a7, double* a8, int32_t* a9, int32_t* a10);
+KV_EXPORT void compute_boundary_pressure(const double* a1, const double* a2, const double* a3,
+                                         const int32_t* a4, const int32_t* a5, const double* a6,
+                                         double* a7, double* a8, int32_t* a9, int32_t* a10);
+KV_EXPORT void compute_boundary_composition(const double* a1, const double* a2, const double* a3,
+                                            const int32_t* a4, const int32_t* a5, const double* a6,
+                                            double* a7, double* a8, int32_t* a9, int32_t* a10);
+
+/* ---- result quantities ------------------------------------------------------ */
+
+KV_EXPORT double phase_amount(const int32_t* p, const int32_t* c, const int32_t* mode);
+KV_EXPORT double phase_mass(const int32_t* p, const int32_t* c, const int32_t* mode);
+KV_EXPORT double phase_enthalpy(const int32_t* i);
+KV_EXPORT double phase_volume(const int32_t* i);
+KV_EXPORT double phase_gibbs_energy(const int32_t* i);
+KV_EXPORT double mass_in_phase(const int32_t* j, const int32_t* mode);
+KV_EXPORT double moles_of_species_in_phase(const int32_t* j, const int32_t* mode);
+KV_EXPORT double component_x_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode);
+KV_EXPORT double component_w_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode);
+KV_EXPORT double moles_of_components_in_phase(const int32_t* p, const int32_t* mode);
+KV_EXPORT double species_moles_in_system(const int32_t* s, const int32_t* mode);
+KV_EXPORT double species_mass_in_system(const int32_t* s, const int32_t* mode);
+/* Text: the component name, then the phase name between "<" and ">" (",n"
+ * after the phase name picks its n-th active phase); 60 characters are read. */
+KV_EXPORT double mole_fraction(const char* text, int32_t text_length);
+KV_EXPORT double weight_fraction(const char* text, int32_t text_length);
+KV_EXPORT double partial_pressure(const char* species, int32_t species_length);
+KV_EXPORT double system_mass(void);
+KV_EXPORT double total_initial_moles(void);
+KV_EXPORT double total_initial_mass(void);
+KV_EXPORT double act_component_mass(const int32_t* i);
+KV_EXPORT double system_volume(void);
+KV_EXPORT double system_enthalpy(void);
+KV_EXPORT double ph_activity(void);
+KV_EXPORT double ref_partial_system_gibbs_energy(const int32_t* i);
+KV_EXPORT double mass_of_system(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KALVOR_VIREON_H */

@@ -1,0 +1,215 @@
+// Exports of the system state, the active state and equilibrium, and the
+// conditions and calculation entries, under their lower-case names.
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/calculation_entry.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "programs/export_boundary.h"
+
+using namespace kv;
+
+namespace {
+
+// Getter shapes: no argument, or one index argument.
+template <typename R, typename F>
+R get0(const char* name, R fallback, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f()); });
+}
+template <typename R, typename F>
+R get1(const char* name, R fallback, const int32_t* i, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f(index_in(i))); });
+}
+template <std::size_t N, typename F>
+void text1(const char* name, char* out, int32_t length, const int32_t* i, F f) {
+    guarded_void(name, [&] {
+        if (i == nullptr) return text_blank(out, length);
+        const FText<N> t = f(*i);
+        text_out(out, length, t.view());
+    });
+}
+// Setters: nothing happens without both the index and the value.
+template <typename V, typename F>
+void set1(const char* name, const int32_t* i, const V* v, F f) {
+    guarded_void(name, [&] {
+        if (i != nullptr && v != nullptr) f(*i, *v);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- system state and initial state -------------------------------------------
+
+int32_t init_no_of_components(void) { return get0("init_no_of_components", 0, INIT_NO_OF_COMPONENTS); }
+int32_t init_no_of_phases(void) { return get0("init_no_of_phases", 0, INIT_NO_OF_PHASES); }
+int32_t init_no_of_species(void) { return get0("init_no_of_species", 0, INIT_NO_OF_SPECIES); }
+int32_t init_point_option(void) { return get0("init_point_option", 0, INIT_POINT_OPTION); }
+
+int32_t num_species(const int32_t* j, const int32_t* mode) {
+    return guarded("num_species", -1, [&] { return NUM_SPECIES(index_in(j), mode_in(mode)); });
+}
+
+double component_amount(const int32_t* i) {
+    return get1("component_amount", UNDEFINED_MARK, i, COMPONENT_AMOUNT);
+}
+double component_mass(const int32_t* i) { return get1("component_mass", UNDEFINED_MARK, i, COMPONENT_MASS); }
+double component_molar_mass(const int32_t* i) {
+    return get1("component_molar_mass", UNDEFINED_MARK, i, COMPONENT_MOLAR_MASS);
+}
+double init_component_moles(const int32_t* i) {
+    return get1("init_component_moles", UNDEFINED_MARK, i, INIT_COMPONENT_MOLES);
+}
+int32_t init_component_class(const int32_t* i) {
+    return get1("init_component_class", 0, i, INIT_COMPONENT_CLASS);
+}
+int32_t init_species_class(const int32_t* i) { return get1("init_species_class", 0, i, INIT_SPECIES_CLASS); }
+int32_t init_phase_class(const int32_t* i) { return get1("init_phase_class", -1, i, INIT_PHASE_CLASS); }
+int32_t phase_class(const int32_t* i) { return get1("phase_class", -1, i, PHASE_CLASS); }
+int32_t phase_misc(const int32_t* i) { return get1("phase_misc", -1, i, PHASE_MISC); }
+int32_t init_phase_misc(const int32_t* i) { return get1("init_phase_misc", 0, i, INIT_PHASE_MISC); }
+
+void component_name(char* name, int32_t name_length, const int32_t* i) {
+    text1<40>("component_name", name, name_length, i, COMPONENT_NAME);
+}
+void init_component_name(char* name, int32_t name_length, const int32_t* i) {
+    text1<40>("init_component_name", name, name_length, i, INIT_COMPONENT_NAME);
+}
+void init_phase_name(char* name, int32_t name_length, const int32_t* i) {
+    text1<80>("init_phase_name", name, name_length, i, INIT_PHASE_NAME);
+}
+void species_name(char* name, int32_t name_length, const int32_t* i, const int32_t* mode) {
+    text1<20>("species_name", name, name_length, i, [&](int k) { return SPECIES_NAME(k, mode_in(mode)); });
+}
+
+int32_t component_num(const char* name, int32_t name_length) {
+    return guarded("component_num", 0, [&] { return COMPONENT_NUM(text_in(name, name_length)); });
+}
+int32_t init_component_no(const char* name, int32_t name_length) {
+    return guarded("init_component_no", 0, [&] { return INIT_COMPONENT_NO(text_in(name, name_length)); });
+}
+int32_t init_phase_no(const char* name, int32_t name_length) {
+    return guarded("init_phase_no", 0, [&] { return INIT_PHASE_NO(text_in(name, name_length)); });
+}
+int32_t species_num(const char* name, int32_t name_length, const int32_t* mode) {
+    return guarded("species_num", 0, [&] { return SPECIES_NUM(text_in(name, name_length), mode_in(mode)); });
+}
+
+void set_component_amount(const int32_t* i, const double* amount) {
+    set1("set_component_amount", i, amount, SET_COMPONENT_AMOUNT);
+}
+void set_component_mass(const int32_t* i, const double* mass) {
+    set1("set_component_mass", i, mass, SET_COMPONENT_MASS);
+}
+void set_init_component_amount(const int32_t* i, const double* amount) {
+    set1("set_init_component_amount", i, amount, SET_INIT_COMPONENT_AMOUNT);
+}
+void set_init_component_mass(const int32_t* i, const double* mass) {
+    set1("set_init_component_mass", i, mass, SET_INIT_COMPONENT_MASS);
+}
+void set_init_component_class(const int32_t* i, const int32_t* cls) {
+    set1("set_init_component_class", i, cls, SET_INIT_COMPONENT_CLASS);
+}
+void set_init_species_class(const int32_t* i, const int32_t* cls) {
+    set1("set_init_species_class", i, cls, SET_INIT_SPECIES_CLASS);
+}
+void set_init_phase_class(const int32_t* i, const int32_t* cls) {
+    set1("set_init_phase_class", i, cls, SET_INIT_PHASE_CLASS);
+}
+void set_phase_class(const int32_t* i, const int32_t* cls) { set1("set_phase_class", i, cls, SET_PHASE_CLASS); }
+void set_phase_misc(const int32_t* i, const int32_t* misc) { set1("set_phase_misc", i, misc, SET_PHASE_MISC); }
+
+// ---- active state and equilibrium -----------------------------------------------
+
+int32_t act_no_of_phases(void) { return get0("act_no_of_phases", 0, ACT_NO_OF_PHASES); }
+int32_t act_no_of_components(void) { return get0("act_no_of_components", 0, ACT_NO_OF_COMPONENTS); }
+int32_t act_no_of_species(void) { return get0("act_no_of_species", 0, ACT_NO_OF_SPECIES); }
+void act_phase_name(char* name, int32_t name_length, const int32_t* i) {
+    text1<80>("act_phase_name", name, name_length, i, ACT_PHASE_NAME);
+}
+void act_component_name(char* name, int32_t name_length, const int32_t* i) {
+    text1<40>("act_component_name", name, name_length, i, ACT_COMPONENT_NAME);
+}
+int32_t act_component_no(const char* name, int32_t name_length) {
+    return guarded("act_component_no", 0, [&] { return ACT_COMPONENT_NO(text_in(name, name_length)); });
+}
+int32_t phase_init_to_act(const int32_t* i) { return get1("phase_init_to_act", -1, i, PHASE_INIT_TO_ACT); }
+int32_t init_phase_no_from_active_no(const int32_t* k) {
+    return get1("init_phase_no_from_active_no", 0, k, INIT_PHASE_NO_FROM_ACTIVE_NO);
+}
+int32_t equil_no_of_phases(void) { return get0("equil_no_of_phases", 0, EQUIL_NO_OF_PHASES); }
+int32_t phase_present_at_equilibrium(const int32_t* k) {
+    return get1("phase_present_at_equilibrium", 0, k, PHASE_PRESENT_AT_EQUILIBRIUM);
+}
+void equil_phase_name(char* name, int32_t name_length, const int32_t* k) {
+    text1<80>("equil_phase_name", name, name_length, k, EQUIL_PHASE_NAME);
+}
+int32_t equil_phase_no(const char* name, int32_t name_length) {
+    return guarded("equil_phase_no", 0, [&] { return EQUIL_PHASE_NO(text_in(name, name_length)); });
+}
+int32_t equil_no_of_species(void) { return get0("equil_no_of_species", 0, EQUIL_NO_OF_SPECIES); }
+void equil_species_name(char* name, int32_t name_length, const int32_t* k) {
+    text1<20>("equil_species_name", name, name_length, k, EQUIL_SPECIES_NAME);
+}
+
+// ---- conditions and calculation ---------------------------------------------------
+
+void set_temperature(const double* t) {
+    guarded_void("set_temperature", [&] {
+        if (t) SET_TEMPERATURE(*t);
+    });
+}
+double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATURE); }
+double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
+void compute_equilibrium(void) { guarded_void("compute_equilibrium", [] { COMPUTE_EQUILIBRIUM(); }); }
+void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }
+
+void set_group_composition(const int32_t* g, const int32_t* c, const double* value) {
+    guarded_void("set_group_composition", [&] {
+        if (g && c && value) SET_GROUP_COMPOSITION(*g, *c, *value);
+    });
+}
+double group_composition(const int32_t* g, const int32_t* c) {
+    return guarded("group_composition", UNDEFINED_MARK,
+                   [&] { return GROUP_COMPOSITION(index_in(g), index_in(c)); });
+}
+double group_composition_start(const int32_t* c) {
+    return get1("group_composition_start", UNDEFINED_MARK, c, GROUP_COMPOSITION_START);
+}
+double group_composition_end(const int32_t* c) {
+    return get1("group_composition_end", UNDEFINED_MARK, c, GROUP_COMPOSITION_END);
+}
+int32_t composition_group_no(const char* name, int32_t name_length) {
+    return guarded("composition_group_no", 0, [&] { return COMPOSITION_GROUP_NO(text_in(name, name_length)); });
+}
+int32_t temperature_range(void) { return get0("temperature_range", KV_FALSE, TEMPERATURE_RANGE); }
+double temperature_range_start(void) {
+    return get0("temperature_range_start", UNDEFINED_MARK, TEMPERATURE_RANGE_START);
+}
+double temperature_range_end(void) { return get0("temperature_range_end", UNDEFINED_MARK, TEMPERATURE_RANGE_END); }
+double temperature_range_tolerance(void) {
+    return get0("temperature_range_tolerance", UNDEFINED_MARK, TEMPERATURE_RANGE_TOLERANCE);
+}
+int32_t results_file(void) { return get0("results_file", 0, RESULTS_FILE); }
+int32_t undefined(const double* x) {
+    return guarded("undefined", KV_FALSE, [&] { return x ? UNDEFINED(*x) : KV_FALSE; });
+}
+void oscput(double* t) {
+    guarded_void("oscput", [&] {
+        if (t) OSCPUT(*t);
+    });
+}
+void set_print_level(const int32_t* level) {
+    guarded_void("set_print_level", [&] {
+        if (level) SET_PRINT_LEVEL(*level);
+    });
+}
+void log_file_name(char* name, int32_t name_length) {
+    guarded_void("log_file_name", [&] { text_out(name, name_length, LOG_FILE_NAME().view()); });
+}
+float get_cpu_time(void) { return get0("get_cpu_time", 0.0f, GET_CPU_TIME); }
+void reset_cpu_time(void) { guarded_void("reset_cpu_time", [] { RESET_CPU_TIME(); }); }
+
+}  // extern "C"

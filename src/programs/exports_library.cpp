@@ -1,0 +1,108 @@
+// The shared library's start and end and its error functions.
+#include <dlfcn.h>
+
+#include <string>
+
+#include "datafile/datafile_state.h"
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/run_log.h"
+#include "frame/startup.h"
+#include "interface/conditions.h"
+#include "programs/export_boundary.h"
+
+namespace kv {
+
+void record_export_failure(const char* name) noexcept {
+    try {
+        SET_ERROR(LIBRARY_CALL_FAILED_CODE, std::string("Library call failed inside: ") + name);
+    } catch (...) {
+        // Nothing more can be done without risking the caller.
+    }
+}
+
+namespace {
+
+/// What initialise_kalvor_dll returns for a refused caller code.
+constexpr std::int32_t REFUSED_CALLER_CODE = -6;
+
+// The library's program folder is the folder of this shared-library file, not
+// that of the host executable: the set-up reads it from argument 0.
+void record_library_path() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&initialise_kalvor_dll), &info) != 0 && info.dli_fname != nullptr) {
+        const char* argv[] = {info.dli_fname};
+        record_command_line(1, argv);
+    } else {
+        record_command_line(0, nullptr);
+    }
+}
+
+}  // namespace
+
+}  // namespace kv
+
+using namespace kv;
+
+extern "C" {
+
+int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_folder,
+                              int32_t program_folder_length, const char* log_folder,
+                              int32_t log_folder_length, const char* database_folder,
+                              int32_t database_folder_length) {
+    return guarded("initialise_kalvor_dll", REFUSED_CALLER_CODE, [&]() -> int32_t {
+        if (caller_code == nullptr) return REFUSED_CALLER_CODE;
+        const int32_t code = *caller_code;
+        if (code == FRONT_END_CALLER_CODE || code < 0) return REFUSED_CALLER_CODE;
+        STARTUP_DATA& s = startup_data();
+        s.PRESET_PREFIX_FOLDER = text_in(program_folder, program_folder_length);
+        s.PRESET_LOG_FOLDER = text_in(log_folder, log_folder_length);
+        s.PRESET_DATABASE_FOLDER = text_in(database_folder, database_folder_length);
+        record_library_path();
+        return INITIALISE_KALVOR_2(code);
+    });
+}
+
+void deinitialise_kalvor(void) {
+    guarded_void("deinitialise_kalvor", [] {
+        int all = CLOSE_ALL_UNITS;
+        FILE_OPEN(all, "");
+        COMMAND_STATE& cs = command_state();
+        cs.INITIALISED_FLAG = KV_FALSE;
+        cs.ERROR_CODE = 0;
+        // The units just closed must not be written again by a later start-up.
+        mod_trace().LOG_UNIT = 0;
+        calculation_conditions().RESULTS_UNIT = 0;
+        datafile_state().DATAFILE_UNIT = 0;
+    });
+}
+
+int32_t number_of_errors(void) { return guarded("number_of_errors", 0, [] { return NUMBER_OF_ERRORS(); }); }
+
+void write_error(void) { guarded_void("write_error", [] { WRITE_ERROR(); }); }
+
+void init_error(void) { guarded_void("init_error", [] { INIT_ERROR(); }); }
+
+int32_t test_error(const int32_t* code) {
+    return guarded("test_error", KV_FALSE, [&] { return code ? TEST_ERROR(*code) : KV_FALSE; });
+}
+
+void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code, int32_t* count) {
+    guarded_void("get_error", [&] {
+        const ERROR_STORE& e = error_store();
+        const int32_t k = index_in(i);
+        int32_t entry_code = 0, entry_count = 0;
+        if (k >= 1 && k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES) {
+            entry_code = e.ENTRY_CODE(k);
+            entry_count = e.ENTRY_REPEATS(k);
+            text_out(text, text_length, e.ENTRY_TEXT(k).view());
+        } else {
+            text_blank(text, text_length);
+        }
+        if (code) *code = entry_code;
+        if (count) *count = entry_count;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,189 @@
+// Exports of the boundary sets and searches and of the result quantities,
+// under their lower-case names.
+#include <algorithm>
+
+#include "interface/boundary_sets.h"
+#include "interface/composition_quantities.h"
+#include "interface/phase_quantities.h"
+#include "interface/system_totals.h"
+#include "programs/export_boundary.h"
+
+using namespace kv;
+
+namespace {
+
+template <typename R, typename F>
+R get0(const char* name, R fallback, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f()); });
+}
+template <typename R, typename F>
+R get1(const char* name, R fallback, const int32_t* i, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f(index_in(i))); });
+}
+// Index and mode; a null mode pointer means mode 1.
+template <typename F>
+double get_mode(const char* name, const int32_t* i, const int32_t* mode, F f) {
+    return guarded(name, UNDEFINED_MARK, [&] { return f(index_in(i), mode_in(mode)); });
+}
+template <typename F>
+double get_pair_mode(const char* name, const int32_t* a, const int32_t* b, const int32_t* mode, F f) {
+    return guarded(name, UNDEFINED_MARK, [&] { return f(index_in(a), index_in(b), mode_in(mode)); });
+}
+
+// The ten arguments of a boundary search: inputs copied in, outputs copied
+// back; the caller's status words are left as they were when nothing runs.
+using Search = void (*)(double&, double&, double&, int&, int&, double&, double&, double&, int&, int&);
+void search(const char* name, Search s, const double* a1, const double* a2, const double* a3, const int32_t* a4,
+            const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9, int32_t* a10) {
+    guarded_void(name, [&] {
+        if (!a1 || !a2 || !a3 || !a4 || !a5 || !a6) return;
+        double b1 = *a1, b2 = *a2, b3 = *a3, b6 = *a6;
+        int b4 = *a4, b5 = *a5;
+        double b7 = a7 ? *a7 : 0.0, b8 = a8 ? *a8 : 0.0;
+        int b9 = a9 ? *a9 : 0, b10 = a10 ? *a10 : 0;
+        s(b1, b2, b3, b4, b5, b6, b7, b8, b9, b10);
+        if (a7) *a7 = b7;
+        if (a8) *a8 = b8;
+        if (a9) *a9 = b9;
+        if (a10) *a10 = b10;
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- boundary sets --------------------------------------------------------------
+
+void initialise_boundary_set(void) { guarded_void("initialise_boundary_set", [] { INITIALISE_BOUNDARY_SET(); }); }
+void initialise_boundary_set_but16(void) {
+    guarded_void("initialise_boundary_set_but16", [] { INITIALISE_BOUNDARY_SET_BUT16(); });
+}
+void init_boundary_set_except_last(void) {
+    guarded_void("init_boundary_set_except_last", [] { INIT_BOUNDARY_SET_EXCEPT_LAST(); });
+}
+void save_boundary_set(const int32_t* n) {
+    guarded_void("save_boundary_set", [&] {
+        if (n) SAVE_BOUNDARY_SET(*n);
+    });
+}
+void compare_boundary_sets(const int32_t* n, const int32_t* sets1, const int32_t* sets2,
+                           const int32_t* record_length, const int32_t* count1, int32_t* flags,
+                           const int32_t* count2, int32_t* all_same) {
+    guarded_void("compare_boundary_sets", [&] {
+        if (!n || !sets1 || !sets2 || !record_length || !count1 || !count2 || !flags || !all_same) return;
+        // Boundaries 1..n read records 1..n+1 of both arrays: never past the caller's arrays.
+        const int boundaries = std::min({*n, *count1 - 1, *count2 - 1});
+        LOGICAL same = KV_TRUE;
+        COMPARE_BOUNDARY_SETS(boundaries, sets1, sets2, *record_length, *count1, flags, *count2, same);
+        *all_same = same;
+    });
+}
+void save_special_boundary_set(const int32_t* n, const int32_t* mode) {
+    guarded_void("save_special_boundary_set", [&] {
+        if (n && mode) SAVE_SPECIAL_BOUNDARY_SET(*n, *mode);
+    });
+}
+void restore_special_boundary_set(const int32_t* n, const int32_t* mode) {
+    guarded_void("restore_special_boundary_set", [&] {
+        if (n && mode) RESTORE_SPECIAL_BOUNDARY_SET(*n, *mode);
+    });
+}
+int32_t boundary_no_of_phases(const int32_t* s) {
+    return guarded("boundary_no_of_phases", 0, [&] { return BOUNDARY_NO_OF_PHASES(index_in(s)); });
+}
+int32_t boundary_phase_no(const int32_t* j, const int32_t* s) {
+    return guarded("boundary_phase_no", 0, [&] { return BOUNDARY_PHASE_NO(index_in(j), index_in(s)); });
+}
+int32_t high_boundary_no_of_phases(const int32_t* s) {
+    return guarded("high_boundary_no_of_phases", 0, [&] { return HIGH_BOUNDARY_NO_OF_PHASES(index_in(s)); });
+}
+int32_t high_boundary_phase_no(const int32_t* j, const int32_t* s) {
+    return guarded("high_boundary_phase_no", 0,
+                   [&] { return HIGH_BOUNDARY_PHASE_NO(index_in(j), index_in(s)); });
+}
+double phase_boundary_temperature(const int32_t* k) {
+    return guarded("phase_boundary_temperature", UNDEFINED_MARK,
+                   [&] { return PHASE_BOUNDARY_TEMPERATURE(index_in(k)); });
+}
+double phase_boundary_pressure(const int32_t* k) {
+    return guarded("phase_boundary_pressure", UNDEFINED_MARK, [&] { return PHASE_BOUNDARY_PRESSURE(index_in(k)); });
+}
+double phase_boundary_composition(const int32_t* k) {
+    return guarded("phase_boundary_composition", 1.0, [&] { return PHASE_BOUNDARY_COMPOSITION(index_in(k)); });
+}
+void compute_boundary_temperature(const double* a1, const double* a2, const double* a3, const int32_t* a4,
+                                  const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9,
+                                  int32_t* a10) {
+    search("compute_boundary_temperature", COMPUTE_BOUNDARY_TEMPERATURE, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+void compute_boundary_pressure(const double* a1, const double* a2, const double* a3, const int32_t* a4,
+                               const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9,
+                               int32_t* a10) {
+    search("compute_boundary_pressure", COMPUTE_BOUNDARY_PRESSURE, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+void compute_boundary_composition(const double* a1, const double* a2, const double* a3, const int32_t* a4,
+                                  const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9,
+                                  int32_t* a10) {
+    search("compute_boundary_composition", COMPUTE_BOUNDARY_COMPOSITION, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+
+// ---- result quantities ------------------------------------------------------------
+
+double phase_amount(const int32_t* p, const int32_t* c, const int32_t* mode) {
+    return get_pair_mode("phase_amount", p, c, mode, PHASE_AMOUNT);
+}
+double phase_mass(const int32_t* p, const int32_t* c, const int32_t* mode) {
+    return get_pair_mode("phase_mass", p, c, mode, PHASE_MASS);
+}
+double phase_enthalpy(const int32_t* i) { return get1("phase_enthalpy", UNDEFINED_MARK, i, PHASE_ENTHALPY); }
+double phase_volume(const int32_t* i) { return get1("phase_volume", UNDEFINED_MARK, i, PHASE_VOLUME); }
+double phase_gibbs_energy(const int32_t* i) {
+    return get1("phase_gibbs_energy", UNDEFINED_MARK, i, PHASE_GIBBS_ENERGY);
+}
+double mass_in_phase(const int32_t* j, const int32_t* mode) {
+    return get_mode("mass_in_phase", j, mode, MASS_IN_PHASE);
+}
+double moles_of_species_in_phase(const int32_t* j, const int32_t* mode) {
+    return get_mode("moles_of_species_in_phase", j, mode, MOLES_OF_SPECIES_IN_PHASE);
+}
+double component_x_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode) {
+    return get_pair_mode("component_x_of_phase", c, p, mode, COMPONENT_X_OF_PHASE);
+}
+double component_w_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode) {
+    return get_pair_mode("component_w_of_phase", c, p, mode, COMPONENT_W_OF_PHASE);
+}
+double moles_of_components_in_phase(const int32_t* p, const int32_t* mode) {
+    return get_mode("moles_of_components_in_phase", p, mode, MOLES_OF_COMPONENTS_IN_PHASE);
+}
+double species_moles_in_system(const int32_t* s, const int32_t* mode) {
+    return get_mode("species_moles_in_system", s, mode, SPECIES_MOLES_IN_SYSTEM);
+}
+double species_mass_in_system(const int32_t* s, const int32_t* mode) {
+    return get_mode("species_mass_in_system", s, mode, SPECIES_MASS_IN_SYSTEM);
+}
+double mole_fraction(const char* text, int32_t text_length) {
+    return guarded("mole_fraction", UNDEFINED_MARK, [&] { return MOLE_FRACTION(text_in(text, text_length)); });
+}
+double weight_fraction(const char* text, int32_t text_length) {
+    return guarded("weight_fraction", 0.0, [&] { return WEIGHT_FRACTION(text_in(text, text_length)); });
+}
+double partial_pressure(const char* species, int32_t species_length) {
+    return guarded("partial_pressure", UNDEFINED_MARK,
+                   [&] { return PARTIAL_PRESSURE(text_in(species, species_length)); });
+}
+double system_mass(void) { return get0("system_mass", UNDEFINED_MARK, SYSTEM_MASS); }
+double total_initial_moles(void) { return get0("total_initial_moles", UNDEFINED_MARK, TOTAL_INITIAL_MOLES); }
+double total_initial_mass(void) { return get0("total_initial_mass", UNDEFINED_MARK, TOTAL_INITIAL_MASS); }
+double act_component_mass(const int32_t* i) {
+    return get1("act_component_mass", UNDEFINED_MARK, i, ACT_COMPONENT_MASS);
+}
+double system_volume(void) { return get0("system_volume", UNDEFINED_MARK, SYSTEM_VOLUME); }
+double system_enthalpy(void) { return get0("system_enthalpy", UNDEFINED_MARK, SYSTEM_ENTHALPY); }
+double ph_activity(void) { return get0("ph_activity", UNDEFINED_MARK, PH_ACTIVITY); }
+double ref_partial_system_gibbs_energy(const int32_t* i) {
+    return get1("ref_partial_system_gibbs_energy", UNDEFINED_MARK, i, REF_PARTIAL_SYSTEM_GIBBS_ENERGY);
+}
+double mass_of_system(void) { return get0("mass_of_system", UNDEFINED_MARK, MASS_OF_SYSTEM); }
+
+}  // extern "C"

@@ -1,0 +1,202 @@
+// Loads the shared library as an outside program does (dlopen, C calls by
+// name) and drives it through its exports.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "frame/startup.h"
+#include "interface/active_state.h"
+#include "interface/system_state.h"
+
+namespace {
+
+// ---- the C side: what an outside program declares ------------------------
+extern "C" {
+typedef int32_t (*init_fn)(const int32_t*, const char*, int32_t, const char*, int32_t, const char*, int32_t);
+typedef void (*void_fn)(void);
+typedef int32_t (*int_fn)(void);
+typedef double (*real_fn)(void);
+typedef double (*real_of_index_fn)(const int32_t*);
+typedef void (*set_real_fn)(const int32_t*, const double*);
+typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
+typedef int32_t (*index_of_text_fn)(const char*, int32_t);
+typedef double (*real_of_text_fn)(const char*, int32_t);
+typedef double (*real_of_pair_mode_fn)(const int32_t*, const int32_t*, const int32_t*);
+typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
+}
+
+class LibraryExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The start-up writes its run log and counter into the current folder.
+        old_folder_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / ("kv_library_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+        lib_ = dlopen(KV_LIB_DIR "/libkalvor_vireon.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib_, nullptr) << dlerror();
+    }
+    void TearDown() override {
+        if (lib_) {
+            sym<void_fn>("deinitialise_kalvor")();
+            dlclose(lib_);
+        }
+        std::filesystem::current_path(old_folder_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    template <typename F>
+    F sym(const char* name) {
+        void* p = dlsym(lib_, name);
+        EXPECT_NE(p, nullptr) << name;
+        return reinterpret_cast<F>(p);
+    }
+    // The library's own copies of the system and active state, reached by
+    // their C++ names, so that the test can lay down a small system as the
+    // system data file reader would.
+    kv::SYSTEM_DEFINITION& library_system() {
+        return reinterpret_cast<kv::SYSTEM_DEFINITION& (*)()>(dlsym(lib_, "_ZN2kv17system_definitionEv"))();
+    }
+    kv::ACTIVE_SYSTEM& library_active() {
+        return reinterpret_cast<kv::ACTIVE_SYSTEM& (*)()>(dlsym(lib_, "_ZN2kv13active_systemEv"))();
+    }
+    int32_t initialise(int32_t code) {
+        const std::string folder = folder_.string() + "/";
+        return sym<init_fn>("initialise_kalvor_dll")(&code, folder.data(), static_cast<int32_t>(folder.size()),
+                                                     "   ", 3, " ", 1);
+    }
+    std::string text_of(text_of_index_fn f, int32_t i, int32_t width) {
+        std::string buf(width, '#');
+        f(buf.data(), width, &i);
+        return buf;
+    }
+
+    std::filesystem::path old_folder_, folder_;
+    void* lib_ = nullptr;
+};
+
+TEST_F(LibraryExportsTest, CalculationBeforeStartUpRecords9000) {
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_equilibrium")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
+    char text[200];
+    int32_t i = 1, code = -1, count = -1;
+    sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
+    EXPECT_EQ(code, 9000);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(std::string(text, 200), std::string("KALVOR has not been successfully initialised") + std::string(156, ' '));
+    i = 2;  // past the end: code 0, blanks
+    sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(std::string(text, 200), std::string(200, ' '));
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);  // the store is not changed
+}
+
+TEST_F(LibraryExportsTest, RefusedCallerCodes) {
+    EXPECT_EQ(initialise(kv::FRONT_END_CALLER_CODE), -6);
+    EXPECT_EQ(initialise(-1), -6);
+    EXPECT_EQ(sym<init_fn>("initialise_kalvor_dll")(nullptr, nullptr, 0, nullptr, 0, nullptr, 0), -6);
+}
+
+TEST_F(LibraryExportsTest, SetAmountsAndReadThemBack) {
+    ASSERT_EQ(initialise(1), 0);
+    kv::SYSTEM_DEFINITION& sd = library_system();
+    sd.NUMBER_OF_COMPONENTS = 2;
+    sd.COMPONENT_NAME(1) = "FE";
+    sd.COMPONENT_NAME(2) = "C";
+    sd.COMPONENT_MOLAR_MASS(1) = 0.05;
+    sd.COMPONENT_MOLAR_MASS(2) = 0.025;
+
+    const int32_t one = 1, two = 2, three = 3;
+    const double amount = 2.0, mass = 0.5;
+    sym<set_real_fn>("set_component_amount")(&one, &amount);
+    sym<set_real_fn>("set_component_mass")(&two, &mass);
+    sym<set_real_fn>("set_component_amount")(&three, &amount);  // out of range: nothing
+    sym<set_real_fn>("set_component_amount")(&one, nullptr);    // no value: nothing
+
+    auto component_amount = sym<real_of_index_fn>("component_amount");
+    auto component_mass = sym<real_of_index_fn>("component_mass");
+    EXPECT_DOUBLE_EQ(component_amount(&one), 2.0);
+    EXPECT_DOUBLE_EQ(component_mass(&one), 0.1);
+    EXPECT_DOUBLE_EQ(component_amount(&two), 20.0);  // 0.5 kg / 0.025 kg/mol
+    EXPECT_EQ(component_amount(&three), -1234567.0);
+    EXPECT_EQ(component_amount(nullptr), -1234567.0);
+    EXPECT_DOUBLE_EQ(sym<real_fn>("total_initial_moles")(), 22.0);
+    EXPECT_DOUBLE_EQ(sym<real_fn>("system_mass")(), 0.6);
+
+    EXPECT_EQ(text_of(sym<text_of_index_fn>("component_name"), 1, 40), "FE" + std::string(38, ' '));
+    EXPECT_EQ(text_of(sym<text_of_index_fn>("component_name"), 2, 3), "C  ");  // cut to the buffer
+    EXPECT_EQ(text_of(sym<text_of_index_fn>("component_name"), 9, 4), "    ");
+    EXPECT_EQ(sym<index_of_text_fn>("component_num")("C   ", 4), 2);
+    EXPECT_EQ(sym<index_of_text_fn>("component_num")("c", 1), 0);
+}
+
+TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {
+    ASSERT_EQ(initialise(1), 0);
+    library_system().NUMBER_OF_COMPONENTS = 2;
+    kv::ACTIVE_SYSTEM& a = library_active();
+    a.NUMBER_OF_COMPONENTS = 2;
+    a.COMPONENT_NAME(1) = "FE";
+    a.COMPONENT_NAME(2) = "C";
+    a.NUMBER_OF_PHASES = 1;
+    a.NUMBER_OF_SPECIES = 2;
+    a.PHASE_NAME(1) = "LIQUID";
+    a.PHASE_SPECIES_COUNT(1) = 2;
+    a.PHASE_PRESENT(1) = 1;
+    a.SPECIES_AMOUNT(1) = 1.0;  // (1, 0)
+    a.SPECIES_AMOUNT(2) = 3.0;  // (1, 2)
+    a.STOICHIOMETRY(1, 1) = 1.0;
+    a.STOICHIOMETRY(2, 1) = 1.0;
+    a.STOICHIOMETRY(2, 2) = 2.0;
+
+    auto phase_amount = sym<real_of_pair_mode_fn>("phase_amount");
+    const int32_t p = 1, whole = 0, c2 = 2, active = 2;
+    EXPECT_DOUBLE_EQ(phase_amount(&p, &whole, &active), 10.0);
+    EXPECT_DOUBLE_EQ(phase_amount(&p, &c2, &active), 6.0);
+    EXPECT_EQ(phase_amount(&p, nullptr, &active), -1234567.0);
+    auto x_of = sym<real_of_pair_mode_fn>("component_x_of_phase");
+    const int32_t c1 = 1;
+    EXPECT_DOUBLE_EQ(x_of(&c1, &p, &active), 0.4);
+    EXPECT_DOUBLE_EQ(x_of(&c2, &p, &active), 0.6);
+    const char fe_liquid[] = "FE<LIQUID>                    ";
+    EXPECT_DOUBLE_EQ(sym<real_of_text_fn>("mole_fraction")(fe_liquid, 30), 0.4);
+    EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")("CR<LIQUID>", 10), -1234567.0);
+    EXPECT_EQ(sym<real_of_text_fn>("weight_fraction")("CR<LIQUID>", 10), 0.0);
+    EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")(nullptr, 10), -1234567.0);
+}
+
+TEST_F(LibraryExportsTest, ShutDownAndStartAgain) {
+    ASSERT_EQ(initialise(1), 0);
+    // The program folder is the library's own folder, not the test program's.
+    auto& startup = reinterpret_cast<kv::STARTUP_DATA& (*)()>(dlsym(lib_, "_ZN2kv12startup_dataEv"))();
+    EXPECT_EQ(startup.PROGRAM_FOLDER, KV_LIB_DIR "/");
+    EXPECT_EQ(startup.PROGRAM_FILE_NAME, "libkalvor_vireon.so");
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_equilibrium")();
+    int32_t i = 1, code = 0, count = 0;
+    char text[200];
+    sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
+    EXPECT_NE(code, 9000);  // initialised: the calculation itself was asked for
+
+    sym<void_fn>("deinitialise_kalvor")();
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_equilibrium")();
+    sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
+    EXPECT_EQ(code, 9000);
+
+    EXPECT_EQ(initialise(1), 0);
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_equilibrium")();
+    sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
+    EXPECT_NE(code, 9000);
+}
+
+}  // namespace
