@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the console program.
+# Installs what is missing, builds, and starts the console program in the
+# folder the script was called from (the run log and its counter file are
+# written there; a macro named as the first argument is found there).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/build.sh
-if [ -x build/bin/kalvor_cmd ]; then
-  cd build/bin && exec ./kalvor_cmd "$@"
-else
-  echo "Built the libraries in build/; the console program is not available yet."
-fi
+caller_folder="$(pwd)"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/build.sh"
+cd "$caller_folder"
+exec "$root/build/bin/kalvor_cmd" "$@"
