@@ -8,6 +8,7 @@
 #include "frame/command_state.h"
 #include "frame/constants.h"
 #include "frame/error_store.h"
+#include "interface/conditions.h"
 
 namespace kv {
 namespace {
@@ -219,6 +220,28 @@ TEST_F(BoundarySetsTest, SearchesBeforeStartUpRecord9000AndTouchNothing) {
     EXPECT_EQ(error_store().ENTRY_CODE(1), 9000);
     EXPECT_EQ(error_store().ENTRY_REPEATS(1), 2);
     EXPECT_EQ(error_store().ENTRY_TEXT(1), "KALVOR has not been successfully initialised");
+}
+
+TEST_F(BoundarySetsTest, SearchesRunTheFinderAfterStartUp) {
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    reset_calculation_conditions();
+    calculation_conditions().CALC_TEMPERATURE = 1200.0;
+    calculation_conditions().TEMPERATURE_LIST(1) = 900.0;
+    b.STORE_BOUNDARY_COMPOSITIONS = KV_TRUE;
+    double a1 = 0.2, a2 = 0.6, a3 = 0.001, a6 = 0, a7 = 0, a8 = 0;
+    int a4 = 20, a5 = 0, a9 = 55, a10 = 66;
+    COMPUTE_BOUNDARY_COMPOSITION(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+    EXPECT_EQ(b.STORE_BOUNDARY_COMPOSITIONS, KV_FALSE);
+    EXPECT_EQ(calculation_conditions().TEMPERATURE_LIST(1), 1200.0);
+    EXPECT_DOUBLE_EQ(a1, 0.2);  // the finder gets copies of the converted ends
+    // Without a finder in this build the problem preparation fails: status 4.
+    EXPECT_EQ(a9, 4);
+    EXPECT_NE(a10, 0);
+    a9 = 55;
+    COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+    EXPECT_EQ(a9, 4);
+    EXPECT_FALSE(is_true(TEST_ERROR(9000)));
+    command_state().INITIALISED_FLAG = KV_FALSE;
 }
 
 }  // namespace

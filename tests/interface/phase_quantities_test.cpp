@@ -129,6 +129,15 @@ TEST_F(PhaseQuantitiesTest, VolumeAndEnthalpyOutOfRangeDoNotEvaluate) {
     EXPECT_EQ(PHASE_GIBBS_ENERGY(2), -3.5);
 }
 
+TEST_F(PhaseQuantitiesTest, FailedEvaluatorsGiveTheUndefinedValue) {
+    // This build has no volume or enthalpy evaluation: the evaluators record
+    // their failure and the quantities read as undefined.
+    INIT_ERROR();
+    EXPECT_EQ(PHASE_VOLUME(1), UNDEFINED_MARK);
+    EXPECT_EQ(PHASE_ENTHALPY(1), UNDEFINED_MARK);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 2);
+}
+
 TEST_F(PhaseQuantitiesTest, NotionalActivity) {
     ACTIVE_SYSTEM& a = active_system();
     a.PHASE_TYPE_CODE(1) = 1;
