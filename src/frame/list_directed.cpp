@@ -200,12 +200,21 @@ private:
     bool after_value_ = false;
 };
 
+// A value token holds a digit, or names Infinity or NaN after its sign.
+bool number_like(const std::string& v) {
+    for (char c : v)
+        if (is_digit(c)) return true;
+    const std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
+    return i < v.size() && (v[i] == 'I' || v[i] == 'i' || v[i] == 'N' || v[i] == 'n');
+}
+
 bool assign_value(const ReadTarget& t, const std::string& v, bool quoted) {
     if (t.is_text()) {
         t.set_text(v);
         return true;
     }
     if (quoted) return false;
+    if (t.kind() != ReadTarget::Kind::LOGICAL && !number_like(v)) return false;
     if (t.kind() == ReadTarget::Kind::LOGICAL) {
         bool b = false;
         if (!record_detail::parse_logical(v, b)) return false;

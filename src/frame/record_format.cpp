@@ -703,9 +703,8 @@ bool parse_integer(std::string_view t, std::int64_t& value) {
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
         neg = t[i] == '-';
         ++i;
-        if (i == t.size()) return false;
     }
-    if (i == t.size()) {
+    if (i == t.size()) {  // empty, or a sign alone
         value = 0;
         return true;
     }
@@ -729,8 +728,7 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         neg = t[i] == '-';
         ++i;
     }
-    if (i == t.size()) {
-        if (i > 0) return false;  // a sign alone
+    if (i == t.size()) {  // empty, or a sign alone
         value = 0.0;
         return true;
     }
@@ -763,7 +761,11 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
             break;
         }
     }
-    if (!any_digit) return false;
+    if (!any_digit) {  // a point alone reads as zero
+        if (i != t.size()) return false;
+        value = 0.0;
+        return true;
+    }
     long long expo = 0;
     bool has_exp = false;
     if (i < t.size()) {

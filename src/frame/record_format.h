@@ -193,9 +193,10 @@ namespace record_detail {
 /// Parses a real written in any Fortran input form ("1", "-1.5", ".5E-3",
 /// "2.D+04", "1.0+100", "Inf", "NaN"); IMPLIED_DECIMALS applies without a
 /// point, SCALE (kP) without an exponent. The text has no blanks. An empty
-/// text is 0. False when the text is no number.
+/// text, a sign alone or a point alone is 0. False when the text is no number.
 bool parse_real(std::string_view text, int implied_decimals, int scale, double& value);
-/// Parses [sign]digits into VALUE; an empty text is 0. False when no integer.
+/// Parses [sign]digits into VALUE; an empty text or a sign alone is 0.
+/// False when no integer or out of the 64-bit range.
 bool parse_integer(std::string_view text, std::int64_t& value);
 /// Parses a logical: optional ".", then T or F (any case); the rest is ignored.
 bool parse_logical(std::string_view text, bool& value);

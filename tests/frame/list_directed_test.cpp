@@ -130,6 +130,9 @@ TEST(ListRead, TextsRealsAndLogicals) {
         EXPECT_DOUBLE_EQ(x, 3.0 * (s[0] == '-' ? -1 : 1));
     }
     EXPECT_EQ(read_list("1.2.3", {x}).status, READ_BAD_VALUE);
+    EXPECT_EQ(read_list("-", {x}).status, READ_BAD_VALUE);
+    EXPECT_EQ(read_list("-Inf", {x}).status, READ_OK);
+    EXPECT_TRUE(std::isinf(x) && x < 0);
     EXPECT_EQ(read_list("T", {x}).status, READ_BAD_VALUE);
     EXPECT_EQ(read_list("maybe", {ReadTarget::logical(flag)}).status, READ_BAD_VALUE);
 }

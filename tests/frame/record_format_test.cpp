@@ -301,6 +301,8 @@ TEST(RecordRead, RealFieldForms) {
         {"(D19.12)", " 6.022140760000D+23", 6.02214076e23},
         {"(F5.1,F5.1)", "1.5,2.5", 1.5},     // a comma ends the field early
         {"(F20.0)", "  -0.1", -0.1},
+        {"(F8.2)", "   -    ", 0.0},       // a sign or a point alone is zero
+        {"(F8.2)", "   .    ", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " [" + c.line + "]");
@@ -323,7 +325,6 @@ TEST(RecordRead, BadFieldsStopTheRead) {
     const Case cases[] = {
         {"(I3,I3)", "  1 x2", 1},
         {"(I3)", "1.5", 0},
-        {"(I3)", " - ", 0},
         {"(F8.2)", "  1.2.3 ", 0},
         {"(F8.2)", "   1E   ", 0},
         {"(I12)", "  9999999999", 0},   // too large for a 32-bit target
