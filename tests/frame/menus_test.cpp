@@ -1,0 +1,269 @@
+#include "frame/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/binary_record.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/messages.h"
+#include "frame/options.h"
+#include "frame/reader_test_support.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+namespace {
+
+using test::ReaderTest;
+
+const std::string kMenus = std::string(KV_TEST_DATA) + "/menus/";
+
+class MenuTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        folder_settings().PREFIX_FOLDER = kMenus;
+    }
+
+    /// The keys of the first loaded menu numbered N, as SGUGMN gives them.
+    std::vector<std::string> keys_of(int n) {
+        Array1<FText<20>, 100> keys;
+        Array1<FText<80>, 100> texts;
+        std::int32_t k = -1, s = -1, m = -1;
+        SGUGMN(n, keys, k, s, m, texts);
+        std::vector<std::string> out;
+        if (command_state().ERROR_CODE != 0) return out;
+        for (int i = 1; i <= k + s + m; ++i) out.push_back(keys(i).trimmed_str());
+        return out;
+    }
+
+    std::string message_for(int code) {
+        command_state().ERROR_CODE = code;
+        SGUEMS();
+        return command_state().MESSAGE_LINE.trimmed_str();
+    }
+
+    /// Writes a help file of the given texts (one per vector) into the
+    /// temporary folder; returns the first record of each text.
+    std::vector<int> write_help(const std::vector<std::vector<std::string>>& texts) {
+        int unit = 0;
+        FILE_OPEN(unit, folder() + std::string(HELP_FILE_NAME), "DU", HELP_RECORD_LENGTH);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        std::vector<int> first;
+        int record = 1;
+        for (const auto& lines : texts) {
+            first.push_back(record);
+            for (std::size_t i = 0; i < lines.size(); ++i, ++record) {
+                BinaryRecord rec(HELP_RECORD_LENGTH);
+                rec.put_text(0, HELP_TEXT_WIDTH, lines[i]);
+                rec.put_int32(HELP_TEXT_WIDTH, i + 1 < lines.size() ? record + 1 : 0);
+                rec.write(unit, record);
+            }
+        }
+        FILE_CLOSE(unit);
+        return first;
+    }
+};
+
+TEST(MenuFileName, TwoDigits) {
+    EXPECT_EQ(menu_file_name(4), "menu04");
+    EXPECT_EQ(menu_file_name(12), "menu12");
+    EXPECT_EQ(menu_file_name(99), "menu99");
+}
+
+TEST_F(MenuTest, BaseFileLoadsMenusAndMessages) {
+    SGUMEN(1);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(menu_tables().TITLE, "TEST MAIN:");
+    EXPECT_EQ(keys_of(1), (std::vector<std::string>{"Alpha", "Beta", "#Gamma", "Other", "DEMO.MAC"}));
+    Array1<FText<20>, 100> keys;
+    Array1<FText<80>, 100> texts;
+    std::int32_t k = 0, s = 0, m = 0;
+    SGUGMN(1, keys, k, s, m, texts);
+    EXPECT_EQ(k, 3);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(m, 1);
+    EXPECT_EQ(texts(2), "Second item");
+    EXPECT_EQ(menu_tables().ENTRY_HELP_RECORD(3), 3);
+    EXPECT_EQ(message_table().MESSAGE_COUNT, 3);
+}
+
+TEST_F(MenuTest, AddedFilesReplaceEachOtherAndKeepTheBase) {
+    SGUMEN(1);
+    SGUMEN(4);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(keys_of(1).size(), 5u);
+    EXPECT_EQ(keys_of(4), std::vector<std::string>{"Four"});  // the first of two menus numbered 4
+    EXPECT_EQ(message_for(4000), "FOUR MESSAGE");
+
+    SGUMEN(7);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(keys_of(7), std::vector<std::string>{"Seven"});
+    EXPECT_TRUE(keys_of(4).empty());
+    EXPECT_EQ(command_state().ERROR_CODE, MENU_NOT_LOADED);
+    EXPECT_EQ(keys_of(1).size(), 5u);
+    EXPECT_EQ(message_for(7000), "SEVEN MESSAGE");
+    EXPECT_EQ(message_for(4000), "ERROR (4000) - NO MESSAGE AVAILABLE");
+    EXPECT_EQ(message_for(2603), "AMBIGUOUS");  // base messages stay; the first of a code counts
+    EXPECT_EQ(menu_tables().MENU_COUNT, 2);
+
+    SGUMEN(2);  // another base file replaces everything
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(menu_tables().TITLE, "SECOND BASE");
+    EXPECT_TRUE(keys_of(1).empty());
+    EXPECT_TRUE(keys_of(7).empty());
+    EXPECT_EQ(keys_of(2), std::vector<std::string>{"Two"});
+    EXPECT_EQ(message_for(2603), "ERROR (2603) - NO MESSAGE AVAILABLE");
+}
+
+TEST_F(MenuTest, FailedLoadsLeaveTheTablesAsTheyWere) {
+    SGUMEN(1);
+    SGUMEN(4);
+    struct Case {
+        int file;
+        int code;
+    };
+    const Case cases[] = {{5, MENU_FILE_UNREADABLE}, {6, MENU_FILE_UNREADABLE}, {3, MENU_FILE_MISSING}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SGUMEN(c.file);
+        EXPECT_EQ(command_state().ERROR_CODE, c.code);
+        EXPECT_EQ(menu_tables().MENU_COUNT, 3);
+        EXPECT_EQ(keys_of(4), std::vector<std::string>{"Four"});
+        EXPECT_EQ(message_for(4000), "FOUR MESSAGE");
+    }
+}
+
+TEST_F(MenuTest, CapacitiesOfOneMenuAndOfAllMessages) {
+    folder_settings().PREFIX_FOLDER = folder();
+    auto menu_with = [](int entries, int messages) {
+        std::string text = "T\n1\n1\n" + std::to_string(entries) + " 0 0\n";
+        for (int i = 0; i < entries; ++i) text += "K" + std::to_string(i) + "\n";
+        text += std::to_string(messages) + "\n";
+        for (int i = 0; i < messages; ++i) text += std::to_string(3000 + i) + " M\n";
+        return text;
+    };
+    write_file("menu01", menu_with(100, 1));
+    SGUMEN(1);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    write_file("menu01", menu_with(101, 1));
+    SGUMEN(1);
+    EXPECT_EQ(command_state().ERROR_CODE, TOO_MANY_MENU_ENTRIES);
+    write_file("menu01", menu_with(1, 201));
+    SGUMEN(1);
+    EXPECT_EQ(command_state().ERROR_CODE, TOO_MANY_MESSAGES);
+    write_file("menu01", "T\n101\n");
+    SGUMEN(1);
+    EXPECT_EQ(command_state().ERROR_CODE, TOO_MANY_MENUS);
+    EXPECT_EQ(keys_of(1).size(), 100u);  // the good load stays
+}
+
+TEST_F(MenuTest, MessageLines) {
+    EXPECT_EQ(message_for(2604), "ERROR - NO MESSAGE AVAILABLE");  // nothing loaded
+    SGUMEN(1);
+    EXPECT_EQ(message_for(2604), "  NOT KNOWN HERE");  // "." dropped, blanks after it kept
+    EXPECT_EQ(message_for(2603), "AMBIGUOUS");
+    EXPECT_EQ(message_for(2620), "ERROR (2620) - NO MESSAGE AVAILABLE");
+
+    unit_capture_begin(SCREEN);
+    command_state().LINE_END = 12;
+    ERRR(2603);
+    EXPECT_EQ(unit_capture_end(SCREEN), " AMBIGUOUS" + std::string(63, ' ') + "\n");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(command_state().READ_POSITION, 13);
+}
+
+TEST_F(MenuTest, HelpListsTheVisibleEntries) {
+    SGUMEN(1);
+    const std::vector<std::string> keys = keys_of(1);
+    unit_capture_begin(SCREEN);
+    SGUHLP("?", 1, 1, KeywordList(keys), 3, 1, 1);
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n Alpha\n Beta\n Other\n DEMO.MAC\n\n");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+
+    option_settings().MENU_VERTICAL = KV_FALSE;
+    unit_capture_begin(SCREEN);
+    SGUHLP("?", 1, 1, KeywordList(keys), 3, 1, 1);
+    const std::string row1 = " " + std::string("Alpha").append(15, ' ') + std::string("Beta").append(16, ' ') +
+                             std::string("Other").append(15, ' ') + std::string("DEMO.MAC").append(12, ' ');
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n" + row1 + "\n\n");  // four keys fill one line
+}
+
+TEST_F(MenuTest, HelpTextOfOneEntry) {
+    // Entry Alpha points at record 1, #Gamma at record 3 (see the fixture).
+    write_help({{"Alpha helps.", "Second line."}, {"Gamma alone."}});
+    write_file("menu01", "");
+    std::filesystem::copy_file(kMenus + "menu01", folder() + "menu01",
+                               std::filesystem::copy_options::overwrite_existing);
+    folder_settings().PREFIX_FOLDER = folder();
+    SGUMEN(1);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const std::vector<std::string> keys = keys_of(1);
+    struct Case {
+        const char* token;
+        int code;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"?alp", 0, "\n Alpha helps.\n Second line.\n\n"},
+        {"?gam", 0, "\n Gamma alone.\n\n"},  // a hidden key still has its help
+        {"?beta", NO_HELP_TEXT, " ERROR (2614) - NO MESSAGE AVAILABLE\n"},
+        {"?zeta", NO_KEYWORD_MATCHES, " ZETA   NOT KNOWN HERE\n"},
+        {"x", BAD_HELP_REQUEST, " ERROR (2615) - NO MESSAGE AVAILABLE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        unit_capture_begin(SCREEN);
+        SGUHLP(c.token, static_cast<std::int32_t>(std::string_view(c.token).size()), 1, KeywordList(keys), 3, 1, 1);
+        EXPECT_EQ(command_state().ERROR_CODE, c.code);
+        EXPECT_EQ(unit_capture_end(SCREEN), c.shown);
+    }
+    unit_capture_begin(SCREEN);
+    SGUHLP("?alp", 4, 9, KeywordList(keys), 3, 1, 1);
+    EXPECT_EQ(command_state().ERROR_CODE, MENU_NOT_LOADED);
+    unit_capture_end(SCREEN);
+}
+
+TEST_F(MenuTest, HelpChainThatLoopsIsAnUnreadableFile) {
+    int unit = 0;
+    FILE_OPEN(unit, folder() + "kalvor.hlp", "DU", HELP_RECORD_LENGTH);
+    BinaryRecord rec(HELP_RECORD_LENGTH);
+    rec.put_text(0, HELP_TEXT_WIDTH, "loop");
+    rec.put_int32(HELP_TEXT_WIDTH, 1);  // points at itself
+    rec.write(unit, 1);
+    FILE_CLOSE(unit);
+    std::filesystem::copy_file(kMenus + "menu01", folder() + "menu01");
+    folder_settings().PREFIX_FOLDER = folder();
+    SGUMEN(1);
+    const std::vector<std::string> keys = keys_of(1);
+    unit_capture_begin(SCREEN);
+    SGUHLP("?alpha", 6, 1, KeywordList(keys), 3, 1, 1);
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, HELP_FILE_UNREADABLE);
+}
+
+// The shipped main menu and the help file the build writes from its source.
+TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
+    folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
+    SGUMEN(1);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const std::vector<std::string> keys = keys_of(1);
+    ASSERT_EQ(keys.size(), 16u);
+    EXPECT_EQ(keys[0], "Access");
+    EXPECT_EQ(keys[1], "Vuvuzodedi");
+    EXPECT_EQ(keys[15], "Exit");
+    for (int code : {5, 6, 2600, 2602, 2603, 2604, 2606, 2607, 2610, 2611, 2612, 2613, 2614, 2615, 2619, 2620, 2630,
+                     2650, 2651, 2652, 2653, 2655, 2699, 9998, 9999}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(message_for(code).find("NO MESSAGE AVAILABLE"), std::string::npos);
+    }
+    unit_capture_begin(SCREEN);
+    SGUHLP("?exit", 5, 1, KeywordList(keys), 16, 0, 0);
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n Exit: leave the program. Inside a macro, Exit ends that macro only.\n\n");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+}
+
+}  // namespace
+}  // namespace kv
