@@ -146,8 +146,6 @@ void apply_signon_file() {
         }
         KVOPTN(line.view());
     }
-    const DEVICE_STATE& d = device_state();
-    if (d.TERMINAL_SELECTION + d.HARDCOPY_SELECTION >= 1) GRINIT(d.TERMINAL_SELECTION, d.HARDCOPY_SELECTION);
     FILE_CLOSE(unit);
 }
 
@@ -245,6 +243,9 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
 
     open_run_log();
     apply_signon_file();
+    // The plotter selections that the sign-on options chose.
+    const DEVICE_STATE& d = device_state();
+    if (d.TERMINAL_SELECTION + d.HARDCOPY_SELECTION >= 1) GRINIT(d.TERMINAL_SELECTION, d.HARDCOPY_SELECTION);
 
     if (is_true(cs.SCREEN_OUTPUT_ON)) PRINT_BANNER();
     cs.INITIALISED_FLAG = KV_TRUE;
