@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,15 +145,19 @@ void run_os_command(std::string_view command) {
 
 void run_editor(std::string_view file) {
     unit_flush(SCREEN);
-    std::string editor = environment_variable("EDITOR").value_or("");
-    if (trim_right(editor).empty()) editor = "vi";
+    // $EDITOR may carry options ("emacs -nw"): its words are split at blanks,
+    // never handed to a shell, and the file name follows as one argument.
+    std::vector<std::string> words;
+    std::istringstream editor(environment_variable("EDITOR").value_or(""));
+    for (std::string word; editor >> word;) words.push_back(word);
+    if (words.empty()) words.push_back("vi");
     const std::string name(trim_right(file));
-    std::vector<char*> argv{editor.data()};
-    std::string arg = name;
-    if (!name.empty()) argv.push_back(arg.data());
+    if (!name.empty()) words.push_back(name);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, editor.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

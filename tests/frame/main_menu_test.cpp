@@ -113,14 +113,14 @@ TEST_F(MainMenu, EditorGetsTheFileNameAsOneArgument) {
     const fs::path editor = dir / "editor.sh";
     std::ofstream(editor) << "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\n";
     fs::permissions(editor, fs::perms::owner_all);
-    setenv("EDITOR", editor.c_str(), 1);
+    setenv("EDITOR", (editor.string() + " -w").c_str(), 1);
     std::int32_t choice = 3;
     MYMAC("$ed a b;touch c.txt  ", choice);
     unsetenv("EDITOR");
     EXPECT_EQ(choice, 0);
     std::ifstream in(dir / "args.txt");
     std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(args, "a b;touch c.txt|");
+    EXPECT_EQ(args, "-w|a b;touch c.txt|");
     EXPECT_FALSE(fs::exists(dir / "c.txt"));
     EXPECT_NE(unit_capture_end(LOG).find(" Editing a file: a b;touch c.txt\n"), std::string::npos);
 }
