@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "frame/unit_io.h"
@@ -273,14 +274,18 @@ struct TextHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-const Layout& layout_of(std::string_view format) {
-    static std::unordered_map<std::string, Layout, TextHash, std::equal_to<>> cache;
+// The parsed list of FORMAT. Shared ownership keeps a layout alive for its
+// user should a nested write empty the cache meanwhile.
+std::shared_ptr<const Layout> layout_of(std::string_view format) {
+    static std::unordered_map<std::string, std::shared_ptr<const Layout>, TextHash, std::equal_to<>> cache;
     auto it = cache.find(format);
     if (it != cache.end()) return it->second;
     // Layouts built at run time (counts written into the list) could grow the
     // cache without end: start again past a generous bound.
     if (cache.size() > 20000) cache.clear();
-    return cache.emplace(std::string(format), LayoutParser(format).parse()).first->second;
+    auto lay = std::make_shared<const Layout>(LayoutParser(format).parse());
+    cache.emplace(std::string(format), lay);
+    return lay;
 }
 
 // ------------------------------------------------------- running a layout
@@ -628,7 +633,8 @@ struct Writer {
 
 RecordOutput format_record(std::string_view format, const RecordItems& items) {
     RecordOutput res;
-    const Layout& lay = layout_of(format);
+    const std::shared_ptr<const Layout> held = layout_of(format);
+    const Layout& lay = *held;
     Writer w{items, res, {}, 0, 0, false, {}};
     res.status = run_layout(lay, static_cast<int>(items.size()), w);
     if (lay.valid) {
@@ -652,7 +658,7 @@ std::string write_record(std::string_view format, const RecordItems& items) {
     return out;
 }
 
-bool layout_is_valid(std::string_view format) { return layout_of(format).valid; }
+bool layout_is_valid(std::string_view format) { return layout_of(format)->valid; }
 
 // ---------------------------------------------------------------- reading
 
@@ -982,7 +988,8 @@ struct Reader {
 
 ReadResult read_record(std::string_view format, const LineSource& next_line, const ReadTargets& targets) {
     ReadResult res;
-    const Layout& lay = layout_of(format);
+    const std::shared_ptr<const Layout> held = layout_of(format);
+    const Layout& lay = *held;
     if (!lay.valid) {
         res.status = READ_BAD_LAYOUT;
         return res;

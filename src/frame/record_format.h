@@ -34,6 +34,7 @@ struct RecordItem {
     RecordItem(unsigned long v) : kind(Kind::INTEGER), i(static_cast<std::int64_t>(v)) {}
     RecordItem(unsigned long long v) : kind(Kind::INTEGER), i(static_cast<std::int64_t>(v)) {}
     RecordItem(bool v) : kind(Kind::LOGICAL), i(v ? 1 : 0) {}
+    RecordItem(char v) : kind(Kind::TEXT), s(1, v) {}
     RecordItem(double v) : kind(Kind::REAL), r(v) {}
     RecordItem(float v) : kind(Kind::REAL), r(v), single(true) {}
     RecordItem(std::string_view v) : kind(Kind::TEXT), s(v) {}
@@ -79,8 +80,8 @@ constexpr int RECORD_BAD_LAYOUT = 2;
 
 /// The lines that the field list FORMAT (with or without its outer
 /// parentheses) writes for ITEMS. Reversion starts a new line. A number too
-/// wide for its field is written as w asterisks. A bad field list gives the
-/// lines written before the fault.
+/// wide for its field is written as w asterisks. A field list that does not
+/// parse writes no line; reversion with no field for the items stops there.
 std::vector<std::string> write_record_lines(std::string_view format, const RecordItems& items);
 
 /// The same lines joined by '\n' (no trailing line end).
@@ -168,8 +169,9 @@ struct ReadResult {
 // - Fw.d, Ew.d, Dw.d, Gw.d all read any real form; without a point the last
 //   d digits are decimals; without an exponent kP divides by 10**k.
 // - Iw reads an integer (also into a real target); Lw reads .T/.F/T/F...;
-//   Aw reads w characters, A alone the target's width (a string: the rest of
-//   the line). Literals and X skip columns.
+//   Aw reads w characters (a fixed text: padded with blanks past the line's
+//   end; a string: the characters there are), A alone the target's width (a
+//   string: the rest of the line). Literals and X skip columns.
 
 /// Reads TARGETS by FORMAT from the lines that NEXT_LINE gives.
 ReadResult read_record(std::string_view format, const LineSource& next_line, const ReadTargets& targets);

@@ -158,6 +158,7 @@ TEST(RecordWrite, TextsLogicalsAndPositions) {
         {"(A8)", {"abc"}, "     abc"},           // shorter: right-justified
         {"(A4)", {"abcdefg"}, "abcd"},           // longer: first w characters
         {"(A,A)", {"ab", "cd"}, "abcd"},
+        {"(A,A2)", {'x', 'y'}, "x y"},          // a char is a one-character text
         {"(A3)", {5}, "***"},
         {"(L1,L3)", {true, false}, "T  F"},
         {"(L2)", {RecordItem::logical(-1)}, " T"},
@@ -250,6 +251,7 @@ TEST(RecordWrite, LayoutForms) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(layout_is_valid(bad));
         EXPECT_EQ(format_record(bad, {1}).status, RECORD_BAD_LAYOUT);
+        EXPECT_TRUE(write_record_lines(bad, {1}).empty());
     }
     EXPECT_TRUE(layout_is_valid("(A2,6I2,F9.1,F7.1,2(F7.2,F5.2),8P,6F9.0)"));
 }
