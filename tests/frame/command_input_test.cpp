@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -238,6 +239,27 @@ TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
     EXPECT_EQ(lines[3].substr(16), "Operating system command: echo ran > '" + marker + "'");
     EXPECT_EQ(lines[4], ": $echo ran > '" + marker + "'");
     EXPECT_EQ(lines[6], ": Go");
+}
+
+TEST_F(ReaderTest, EditorRecordHandsTheNameOverAsOneArgument) {
+    // With EDITOR=touch the "editor" creates the file: a name with a blank
+    // and a ";" arrives whole, and no shell sees it.
+    const char* saved = std::getenv("EDITOR");
+    const std::string old = saved ? saved : "";
+    setenv("EDITOR", "touch", 1);
+    const std::string name = folder() + "my notes;x.txt";
+    capture_screen_and_log();
+    keyboard("$ed " + name + "\nGo\n");
+    SGUINP("p");
+    if (saved) {
+        setenv("EDITOR", old.c_str(), 1);
+    } else {
+        unsetenv("EDITOR");
+    }
+    EXPECT_EQ(command(), "Go");
+    EXPECT_TRUE(std::filesystem::exists(name));
+    EXPECT_EQ(lines_of(log())[0].substr(16), "Editing a file: " + name);
+    screen();
 }
 
 TEST_F(ReaderTest, OptionRecordsInAMacroAreLoggedAsEventsOnly) {

@@ -191,6 +191,20 @@ TEST_F(MenuTest, HelpListsTheVisibleEntries) {
     EXPECT_EQ(unit_capture_end(SCREEN), "\n" + row1 + "\n\n");  // four keys fill one line
 }
 
+TEST_F(MenuTest, HorizontalHelpStartsANewLineAtTheFifthKey) {
+    option_settings().MENU_VERTICAL = KV_FALSE;
+    const std::vector<std::string> keys = {"A", "B", "#H", "C", "D", "E"};
+    unit_capture_begin(SCREEN);
+    SGUHLP("?", 1, 1, KeywordList(keys), 6, 0, 0);
+    FText<80> first, second;
+    first.put(1, "A");
+    first.put(21, "B");
+    first.put(41, "C");
+    first.put(61, "D");
+    second.put(1, "E");
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n " + first.str() + "\n " + second.str() + "\n\n");
+}
+
 TEST_F(MenuTest, HelpTextOfOneEntry) {
     // Entry Alpha points at record 1, #Gamma at record 3 (see the fixture).
     write_help({{"Alpha helps.", "Second line."}, {"Gamma alone."}});
