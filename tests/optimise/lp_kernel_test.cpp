@@ -94,6 +94,15 @@ TEST_F(LpKernel, TwoSidedConstraintAndUpperBound) {
     EXPECT_NEAR(lp.res[6], 0.0, 1e-12);  // 4-(x+y)
 }
 
+TEST_F(LpKernel, IterationLimit) {
+    LpProblem lp = textbook_lp();
+    lp.maxit = 1;
+    lp.solve();
+    EXPECT_EQ(lp.inform, 2);
+    EXPECT_NEAR(lp.x[0], 4.0 / 3.0, 1e-12);  // one step, to x1+2x2 = 4 along (1, 1)
+    EXPECT_NEAR(lp.x[1], 4.0 / 3.0, 1e-12);
+}
+
 TEST_F(LpKernel, UnboundedCostGivesNoFiniteSolution) {
     LpProblem lp(1, 0);
     lp.variable(1, 0.0, 1e20);
