@@ -240,3 +240,27 @@ TEST(ConsoleProgram, BothProgramsRunWithTheFilesBesideThem) {
         EXPECT_TRUE(has_line(log, "; KALVOR prefix : " + std::string(KV_BIN_DIR) + "/"));
     }
 }
+
+TEST(ConsoleProgram, UnknownWordInAMacroClosesThatLevel) {
+    TempFolder cwd;
+    write_file(cwd.path() / "bad.mac", "zzz\nVersion\n");
+    RunResult r = run_kalvor(cwd, "'bad.mac'\nExit\n");
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(shows(lines_of(r.out), " ZZZ NOT A KEYWORD OF THIS MENU")) << r.out;
+    EXPECT_FALSE(shows(lines_of(r.out), " Version : 7.2")) << r.out;
+    const std::vector<std::string> log = lines_of(read_file(cwd.path() / "kv1.log"));
+    EXPECT_EQ(count_containing(log, " Macro finishing: " + (cwd.path() / "bad.mac").string()), 1);
+}
+
+TEST(ConsoleProgram, AssessmentChoiceSuppressesMacroEvents) {
+    TempFolder cwd;
+    write_file(cwd.path() / "quiet.mac", ":inside\n");
+    RunResult r = run_kalvor(cwd, "Assessment\n'quiet.mac'\nExit\n");
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(shows(lines_of(r.out), " inside")) << r.out;
+    const std::vector<std::string> log = lines_of(read_file(cwd.path() / "kv1.log"));
+    EXPECT_EQ(count_containing(log, " MACRO EXECUTE/TERMINATE LOG SUPPRESSED FOR ASSESSMENT MODULE"), 1);
+    EXPECT_EQ(count_containing(log, " Macro executing: "), 0);
+    EXPECT_EQ(count_containing(log, " Macro finishing: "), 0);
+}
