@@ -227,6 +227,7 @@ void SGUMAT(std::string& TOKEN, std::int32_t TOKEN_LENGTH, const KeywordList& KE
     cs.ERROR_CODE = 0;
     BRACKETED = 0;
     MATCH = 0;
+    K = std::min<std::int32_t>(K, static_cast<std::int32_t>(KEYWORDS.size()));
     const std::size_t tl = static_cast<std::size_t>(std::max(TOKEN_LENGTH, 0));
     if (TOKEN.size() < tl) TOKEN.resize(tl, ' ');
 
@@ -314,7 +315,8 @@ void SGUMAT(std::string& TOKEN, std::int32_t TOKEN_LENGTH, const KeywordList& KE
 std::int32_t SGUMAC(std::string_view TOKEN, const KeywordList& KEYWORDS, std::int32_t K, std::int32_t S,
                     std::int32_t M) {
     const FText<KEY_WIDTH> token(TOKEN.substr(0, std::min(TOKEN.size(), KEY_WIDTH)));
-    for (std::int32_t i = K + S + 1; i <= K + S + M; ++i) {
+    const std::int32_t last = std::min<std::int32_t>(K + S + M, static_cast<std::int32_t>(KEYWORDS.size()));
+    for (std::int32_t i = std::max(K + S, 0) + 1; i <= last; ++i) {
         const std::string_view entry = KEYWORDS(static_cast<std::size_t>(i));
         if (token == FText<KEY_WIDTH>(entry.substr(0, std::min(entry.size(), KEY_WIDTH)))) return i;
     }

@@ -1,5 +1,6 @@
 #include "frame/menus.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,7 +256,7 @@ void SGUHLP(std::string_view TOKEN, std::int32_t TOKEN_LENGTH, std::int32_t MENU
     std::string key;
     if (length <= 1) {
         if (length == 1 && TOKEN[0] == '?') {
-            list_entries(KEYWORDS, K + S + M);
+            list_entries(KEYWORDS, std::min<std::int32_t>(K + S + M, static_cast<std::int32_t>(KEYWORDS.size())));
             cs.ERROR_CODE = 0;
             return;
         }
@@ -274,7 +275,11 @@ void SGUHLP(std::string_view TOKEN, std::int32_t TOKEN_LENGTH, std::int32_t MENU
                 cs.ERROR_CODE = MENU_NOT_LOADED;
                 SGUEBF();
             } else {
-                const std::int32_t record = menu_tables().ENTRY_HELP_RECORD(menu_tables().FIRST_ENTRY(slot) + match - 1);
+                // A list longer than the loaded menu has no help beyond the menu's entries.
+                const MENU_TABLES& mt = menu_tables();
+                const std::int32_t entry = mt.FIRST_ENTRY(slot) + match - 1;
+                const std::int32_t in_menu = mt.KEYWORD_COUNT(slot) + mt.SECOND_KIND_COUNT(slot) + mt.MACRO_ENTRY_COUNT(slot);
+                const std::int32_t record = match <= in_menu ? mt.ENTRY_HELP_RECORD(entry) : 0;
                 if (record == 0) {
                     cs.ERROR_CODE = NO_HELP_TEXT;
                     SGUEBF();
