@@ -14,6 +14,11 @@ struct UTILITY_MODULE {
     FText<260> LOADER_FILE_NAME;
     /// Switch shared by the utilities, the table module and the assessment.
     std::int32_t SHARED_UTILITY_SWITCH = 0;
+    /// Committed utility parameters read by CREATE_DATABASE (create_database.h).
+    FText<260> DATABASE_NAME;
+    FText<260> ACCESS_WORD;   // never shown or logged
+    FText<260> TITLE;
+    std::int32_t INITIAL_SIZE = 0;
 };
 
 /// The one process-wide utility-module state.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/constants.h"
+#include "frame/fixed_text.h"
 
 namespace kv {
 
@@ -50,6 +51,8 @@ struct TOLERANCE_SETTINGS {
 struct OPTION_SETTINGS {
     /// MENU=V (true): help lists one key per line; MENU=H: four keys per line.
     LOGICAL MENU_VERTICAL = KV_TRUE;
+    /// DEFAULT_ACCESS_WORD of databases (database_files.h); never shown or logged.
+    FText<40> DEFAULT_ACCESS_WORD{"OPENVAULTS"};
 };
 
 OPTION_SWITCHES& option_switches();

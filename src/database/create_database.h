@@ -1,0 +1,34 @@
+// Creation of an empty current-form database (index ".inxx" with 1600-byte
+// records, data ".dbsx" with 72-byte records), entered at once in the table
+// of open databases.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kv {
+
+/// Command-level codes of CREATE_DATABASE.
+constexpr int CREATE_NAME_BLANK = 5005;      // nothing made
+constexpr int CREATE_FILES_EXIST = 5011;     // nothing made
+constexpr int CREATE_TABLE_FULL = 5012;      // files made and complete, closed, not entered
+constexpr int CREATE_CANNOT_CREATE = 5013;   // nothing left behind
+
+/// Creates the database named by the utility parameters of UTILITY_MODULE
+/// (DATABASE_NAME, ACCESS_WORD, TITLE, INITIAL_SIZE). Sets ERROR_CODE
+/// (0 on success, or one of the codes above).
+void CREATE_DATABASE();
+
+/// The work of CREATE_DATABASE with explicit inputs.
+/// NAME: first 15 characters used, "KV-"/"DB-" prefixes expanded; the files
+///   are NAME + ".inxx" and NAME + ".dbsx".
+/// ACCESS_WORD: first 40 characters; blank = DEFAULT_ACCESS_WORD. Only its
+///   hash is stored; the word is never shown or logged.
+/// TITLE: first 80 characters. INITIAL_SIZE: v >= 0 (below 0 counts as 0):
+///   index records 3 to v div 10 + 3 hold "/A/", data records 2 to 2v a 0.
+/// Enters the database as entry DATABASE_COUNT + 1, its files left open.
+/// Sets ERROR_CODE as CREATE_DATABASE.
+void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::string_view TITLE,
+                     std::int32_t INITIAL_SIZE);
+
+}  // namespace kv

@@ -1,0 +1,399 @@
+#include "database/database_files.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+#include "frame/binary_record.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/options.h"
+#include "frame/run_log.h"
+#include "frame/text_helpers.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+
+namespace {
+
+// ------------------------------------------------------------ text hash
+
+constexpr int NCRYPT_TABLE_SIZE = 263;
+
+/// The addend table P: the first 263 primes (2 ... 1669).
+constexpr std::array<std::int32_t, NCRYPT_TABLE_SIZE> make_prime_table() {
+    std::array<std::int32_t, NCRYPT_TABLE_SIZE> p{};
+    int found = 0;
+    for (std::int32_t k = 2; found < NCRYPT_TABLE_SIZE; ++k) {
+        bool prime = true;
+        for (std::int32_t d = 2; d * d <= k; ++d) {
+            if (k % d == 0) { prime = false; break; }
+        }
+        if (prime) p[found++] = k;
+    }
+    return p;
+}
+constexpr std::array<std::int32_t, NCRYPT_TABLE_SIZE> NCRYPT_ADDEND = make_prime_table();
+
+/// The modulus M: the largest prime below 10^12. Prime, so no product of
+/// factors below it reduces to 0.
+constexpr double NCRYPT_MODULUS = 999999999989.0;
+
+static_assert(NCRYPT_ADDEND[0] == 2 && NCRYPT_ADDEND[NCRYPT_TABLE_SIZE - 1] == 1669);
+// h <= M before each product and every factor is at most 255 + max P, so the
+// product stays below 2^53 and is exact; fmod of exact values is exact.
+static_assert(NCRYPT_MODULUS * (255.0 + 1669.0) < 9007199254740992.0);
+static_assert(NCRYPT_MODULUS < 1.0e12);
+
+// ------------------------------------------------------------ header layout
+
+/// Byte offsets of the index header fields in the two forms.
+struct HeaderLayout {
+    std::size_t access_hash;
+    std::size_t title;
+    std::size_t title_hash;
+    std::size_t end;  // bytes a header needs
+};
+constexpr HeaderLayout NEW_LAYOUT{12, 20, 100, 112};
+constexpr HeaderLayout OLD_LAYOUT{22, 30, 110, 118};
+constexpr std::size_t LAYOUT_CODE_OFFSET = 108;
+
+struct HeaderFields {
+    std::int32_t record_length = 0;
+    std::int32_t first_master = 0;
+    std::int32_t master_count = 0;
+    double access_hash = 0.0;
+    FText<TITLE_WIDTH> title;
+    double title_hash = 0.0;
+    std::int32_t layout_code = 0;
+};
+
+int true_record_length(const DATABASE_ENTRY& e) {
+    return is_true(e.NEW_FORM) ? e.RECORD_LENGTH : e.RECORD_LENGTH + OLD_FORM_EXTRA_BYTES;
+}
+
+/// Reads record 1 of the index on UNIT (records of LENGTH bytes) in the
+/// layout of the form. False when the read fails or the record is too short.
+bool read_header(int unit, int length, bool new_form, HeaderFields& h) {
+    if (length < 1) return false;
+    BinaryRecord rec(static_cast<std::size_t>(length));
+    if (rec.read(unit, 1) != UNIT_OK) return false;
+    const HeaderLayout& l = new_form ? NEW_LAYOUT : OLD_LAYOUT;
+    h.record_length = rec.get_int32(0);
+    h.first_master = rec.get_int32(4);
+    h.master_count = rec.get_int32(8);
+    h.access_hash = rec.get_float64(l.access_hash);
+    h.title = rec.get_text(l.title, TITLE_WIDTH);
+    h.title_hash = rec.get_float64(l.title_hash);
+    h.layout_code = new_form ? rec.get_int32(LAYOUT_CODE_OFFSET) : 0;
+    return !rec.bad_access();
+}
+
+std::string_view extension(int cell) { return file_name_tables().FILE_EXTENSION(cell).trimmed(); }
+
+/// The name part of a bare base path: after the last "/", ":", "\" or "]".
+std::string_view last_component(std::string_view path) {
+    const std::size_t at = path.find_last_of("/:\\]");
+    return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+/// Opens FILE on a free unit with the first code that works; UNIT 0 when none.
+int open_direct(std::string_view file, int length, bool try_write, bool& opened_for_write) {
+    COMMAND_STATE& cs = command_state();
+    opened_for_write = false;
+    if (length < 1) return 0;
+    int unit = 0;
+    if (try_write) {
+        FILE_OPEN(unit, file, "DO", length);
+        if (cs.ERROR_CODE == 0) {
+            opened_for_write = true;
+            return unit;
+        }
+        unit = 0;
+    }
+    FILE_OPEN(unit, file, "DOR", length);
+    return cs.ERROR_CODE == 0 ? unit : 0;
+}
+
+void close_unit(int unit) {
+    if (unit > 0) FILE_CLOSE(unit);
+}
+
+/// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
+void log_open_failure(std::string_view specification, std::string_view reason, int message_unit) {
+    if (trim_right(reason).empty()) return;
+    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(specification)) + " (" +
+                          std::string(trim_right(reason)) + ")");
+    write_log_line("; " + text.trimmed_str());
+    if (message_unit != 0) {
+        unit_write_line(message_unit, " " + text.trimmed_str());
+        unit_write_line(message_unit, "");
+    }
+}
+
+}  // namespace
+
+AVAILABLE_DATABASES& available_databases() {
+    static AVAILABLE_DATABASES state;
+    return state;
+}
+
+void close_all_databases() {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t saved = cs.ERROR_CODE;
+    AVAILABLE_DATABASES& t = available_databases();
+    for (int i = 1; i <= t.DATABASE_COUNT; ++i) {
+        close_unit(t.DB(i).INDEX_UNIT);
+        close_unit(t.DB(i).DATA_UNIT);
+    }
+    t.DATABASE_COUNT = 0;
+    for (int i = 1; i <= MAX_DATABASES; ++i) t.DB(i) = DATABASE_ENTRY{};
+    t.CURRENT_ACCESS_WORD.blank();
+    cs.ERROR_CODE = saved;
+}
+
+std::string_view default_access_word() { return option_settings().DEFAULT_ACCESS_WORD.view(); }
+
+double NCRYPT(std::string_view TEXT) {
+    const std::size_t n = trimmed_length(TEXT);
+    double h = 1.0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::size_t k = (i % NCRYPT_TABLE_SIZE == 0) ? NCRYPT_TABLE_SIZE : i % NCRYPT_TABLE_SIZE;
+        const double code = static_cast<unsigned char>(TEXT[i - 1]);
+        h = h * (code + NCRYPT_ADDEND[k - 1]);
+        if (h > NCRYPT_MODULUS) h = std::fmod(h, NCRYPT_MODULUS);
+    }
+    return h;
+}
+
+double access_word_hash(std::string_view WORD) { return NCRYPT(WORD.substr(0, ACCESS_WORD_WIDTH)); }
+
+bool access_granted(double ACCESS_HASH) {
+    const FText<260>& current = available_databases().CURRENT_ACCESS_WORD;
+    const std::string_view word = current.is_blank() ? default_access_word() : current.view();
+    return access_word_hash(word) == ACCESS_HASH;
+}
+
+void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MESSAGE_UNIT) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t saved_code = cs.ERROR_CODE;
+    AVAILABLE_DATABASES& t = available_databases();
+    const std::string_view spec = trim_right(SPECIFICATION);
+
+    int index_unit = 0;
+    auto fail = [&](std::string_view reason) {
+        close_unit(index_unit);
+        FAILED += 1;
+        log_open_failure(spec, reason, MESSAGE_UNIT);
+        cs.ERROR_CODE = saved_code;
+    };
+
+    if (t.DATABASE_COUNT >= MAX_DATABASES) {
+        FAILED = 0;
+        fail("Maximum number of databases reached");
+        return;
+    }
+    const int c = t.DATABASE_COUNT + 1;
+    DATABASE_ENTRY& e = t.DB(c);
+    e = DATABASE_ENTRY{};
+    e.OPEN_STATE = DATABASE_OPENING;
+
+    // Name and base path.
+    const std::size_t equals = spec.find('=');
+    const bool named = equals != std::string_view::npos;
+    const std::string_view base = named ? spec.substr(equals + 1) : spec;
+    std::string_view name = named ? spec.substr(0, equals) : last_component(spec);
+    if (trim_right(spec).empty()) name = "UNKNOWN";
+    e.DB_NAME = UPPER_CASE(name);
+
+    const std::string resolved = FILE_TEST(base).trimmed_str();
+    std::string index_name = resolved + std::string(extension(NEW_INDEX_EXTENSION));
+    bool new_form = true;
+    if (!OSFINQ(index_name)) {
+        index_name = resolved + std::string(extension(OLD_INDEX_EXTENSION));
+        new_form = false;
+        if (!OSFINQ(index_name)) {
+            fail("Database index not found");
+            return;
+        }
+    }
+    const bool want_write = new_form && !named;
+
+    const std::int64_t size = FILE_SIZE(index_name);
+    if (size < 1) {
+        fail("Could not determine size of index file");
+        return;
+    }
+
+    // First open: one record of the whole file, to read the stored record length.
+    bool writable = false;
+    index_unit = open_direct(index_name, static_cast<int>(std::min<std::int64_t>(size, INT_MAX)), want_write,
+                             writable);
+    if (index_unit == 0) {
+        fail("Database index cannot be opened");
+        return;
+    }
+    BinaryRecord first(4);
+    if (first.read(index_unit, 1) != UNIT_OK) {
+        fail("Cannot read database index");
+        return;
+    }
+    e.NEW_FORM = to_logical(new_form);
+    e.RECORD_LENGTH = first.get_int32(0);
+    const int length = true_record_length(e);
+
+    // Second open with the true record length, in the mode found above.
+    close_unit(index_unit);
+    bool writable_again = false;
+    index_unit = open_direct(index_name, length, writable, writable_again);
+    if (index_unit == 0) {
+        fail("Database index cannot be opened");
+        return;
+    }
+    writable = writable_again;
+    e.INDEX_UNIT = index_unit;
+
+    HeaderFields h;
+    if (!read_header(index_unit, length, new_form, h)) {
+        fail("Cannot read database index");
+        return;
+    }
+    e.FIRST_MASTER_RECORD = h.first_master;
+    e.MASTER_RECORD_COUNT = h.master_count;
+    e.LAYOUT_CODE = h.layout_code;
+    e.DB_TITLE = h.title;
+    if (NCRYPT(h.title.view()) != h.title_hash) {
+        fail("Database has unauthorised title");
+        return;
+    }
+    if (h.title.is_blank()) e.DB_TITLE = base;
+
+    const std::string data_name =
+        resolved + std::string(extension(new_form ? NEW_DATA_EXTENSION : OLD_DATA_EXTENSION));
+    if (!OSFINQ(data_name)) {
+        fail("Database file not found");
+        return;
+    }
+    bool data_writable = false;
+    const int data_unit = open_direct(data_name, DATA_RECORD_LENGTH, want_write && writable, data_writable);
+    if (data_unit == 0) {
+        fail("Database cannot be opened");
+        return;
+    }
+
+    t.DATABASE_COUNT = c;
+    e.DATA_UNIT = data_unit;
+    e.OPEN_STATE = DATABASE_OPEN;
+
+    std::string line = "Database opened : " + e.DB_NAME.trimmed_str() + "=" + e.DB_TITLE.trimmed_str();
+    if (!writable) line += " (read only)";
+    const FText<120> shown(line);
+    write_log_line("; " + shown.trimmed_str());
+    if (MESSAGE_UNIT != 0) unit_write_line(MESSAGE_UNIT, " " + shown.trimmed_str());
+    cs.ERROR_CODE = saved_code;
+}
+
+std::int32_t NUMDB(int UNIT) {
+    const AVAILABLE_DATABASES& t = available_databases();
+    for (int i = 1; i <= t.DATABASE_COUNT; ++i) {
+        if (t.DB(i).INDEX_UNIT == UNIT) return i;
+    }
+    return -1;
+}
+
+std::int32_t database_of_unit(int UNIT) {
+    const AVAILABLE_DATABASES& t = available_databases();
+    for (int i = 1; i <= t.DATABASE_COUNT; ++i) {
+        if (t.DB(i).INDEX_UNIT == UNIT || t.DB(i).DATA_UNIT == UNIT) return i;
+    }
+    return -1;
+}
+
+void READ_INDEX_HEADER(int UNIT, std::int32_t& FIRST_MASTER_RECORD, std::int32_t& MASTER_RECORD_COUNT,
+                       double& ACCESS_HASH, FText<TITLE_WIDTH>& TITLE, double& TITLE_HASH,
+                       std::int32_t& STATUS) {
+    const std::int32_t d = database_of_unit(UNIT);
+    if (d < 1) {
+        STATUS = HEADER_NO_DATABASE;
+        return;
+    }
+    const DATABASE_ENTRY& e = available_databases().DB(d);
+    HeaderFields h;
+    if (!read_header(e.INDEX_UNIT, true_record_length(e), is_true(e.NEW_FORM), h)) {
+        STATUS = HEADER_IO_FAILED;
+        return;
+    }
+    FIRST_MASTER_RECORD = h.first_master;
+    MASTER_RECORD_COUNT = h.master_count;
+    ACCESS_HASH = h.access_hash;
+    TITLE = h.title;
+    TITLE_HASH = h.title_hash;
+    STATUS = HEADER_OK;
+}
+
+void WRITE_INDEX_HEADER(int UNIT, std::int32_t FIRST_MASTER_RECORD, std::int32_t MASTER_RECORD_COUNT,
+                        double ACCESS_HASH, const FText<TITLE_WIDTH>& TITLE, double TITLE_HASH,
+                        std::int32_t& STATUS) {
+    const std::int32_t d = database_of_unit(UNIT);
+    if (d < 1) {
+        STATUS = HEADER_NO_DATABASE;
+        return;
+    }
+    DATABASE_ENTRY& e = available_databases().DB(d);
+    if (!is_true(e.NEW_FORM)) {
+        STATUS = HEADER_OLDER_FORM;
+        return;
+    }
+    if (e.RECORD_LENGTH < static_cast<std::int32_t>(NEW_LAYOUT.end)) {
+        STATUS = HEADER_IO_FAILED;
+        return;
+    }
+    BinaryRecord rec(static_cast<std::size_t>(e.RECORD_LENGTH));
+    if (rec.read(e.INDEX_UNIT, 1) != UNIT_OK) {  // keeps the filler bytes
+        STATUS = HEADER_IO_FAILED;
+        return;
+    }
+    rec.put_int32(0, e.RECORD_LENGTH);
+    rec.put_int32(4, FIRST_MASTER_RECORD);
+    rec.put_int32(8, MASTER_RECORD_COUNT);
+    rec.put_float64(NEW_LAYOUT.access_hash, ACCESS_HASH);
+    rec.put_text(NEW_LAYOUT.title, TITLE_WIDTH, TITLE.view());
+    rec.put_float64(NEW_LAYOUT.title_hash, TITLE_HASH);
+    rec.put_int32(LAYOUT_CODE_OFFSET, e.LAYOUT_CODE);
+    if (rec.write(e.INDEX_UNIT, 1) != UNIT_OK) {
+        STATUS = HEADER_IO_FAILED;
+        return;
+    }
+    e.FIRST_MASTER_RECORD = FIRST_MASTER_RECORD;
+    e.MASTER_RECORD_COUNT = MASTER_RECORD_COUNT;
+    e.DB_TITLE = TITLE;
+    STATUS = HEADER_OK;
+}
+
+int read_index_record(int DB, int RECORD, std::string& TEXT) {
+    const AVAILABLE_DATABASES& t = available_databases();
+    TEXT.clear();
+    if (DB < 1 || DB > t.DATABASE_COUNT) return UNIT_NOT_CONNECTED;
+    const DATABASE_ENTRY& e = t.DB(DB);
+    if (e.RECORD_LENGTH < 1) return UNIT_BAD_RECORD;
+    BinaryRecord rec(static_cast<std::size_t>(true_record_length(e)));
+    const int rc = rec.read(e.INDEX_UNIT, RECORD);
+    if (rc > 0) return rc;
+    TEXT = rc == UNIT_OK ? rec.get_text(0, static_cast<std::size_t>(e.RECORD_LENGTH))
+                         : std::string(static_cast<std::size_t>(e.RECORD_LENGTH), ' ');
+    return rc;
+}
+
+int write_index_record(int DB, int RECORD, std::string_view TEXT) {
+    const AVAILABLE_DATABASES& t = available_databases();
+    if (DB < 1 || DB > t.DATABASE_COUNT) return UNIT_NOT_CONNECTED;
+    const DATABASE_ENTRY& e = t.DB(DB);
+    if (!is_true(e.NEW_FORM)) return UNIT_READ_ONLY;
+    if (e.RECORD_LENGTH < 1) return UNIT_BAD_RECORD;
+    BinaryRecord rec(static_cast<std::size_t>(e.RECORD_LENGTH));
+    rec.put_text(0, static_cast<std::size_t>(e.RECORD_LENGTH), TEXT);
+    return rec.write(e.INDEX_UNIT, RECORD);
+}
+
+}  // namespace kv
