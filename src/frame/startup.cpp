@@ -178,8 +178,8 @@ void clean_up_plot_file() {
         warn = true;
     }
     if (warn) {
-        screen_line("WARNING: UNUSED PLOT FILE CANNOT BE DELETED");
-        screen_line("RUNNING KALVOR FROM AN UNAUTHORISED AREA ?");
+        screen_line(" WARNING: UNUSED PLOT FILE CANNOT BE DELETED");
+        screen_line(" RUNNING KALVOR FROM AN UNAUTHORISED AREA ?");
     }
 }
 
