@@ -1,0 +1,23 @@
+// Settings of a database load that the utilities and the table module set
+// just before they start the loader, and that the text parser reads.
+#pragma once
+
+#include "frame/constants.h"
+
+namespace kv {
+
+struct LOAD_SETTINGS {
+    /// Upper-case formula switch: true for the load formats that write
+    /// formulas in capitals only (FECL3); the parser then lower-cases the
+    /// second of two successive capitals. Set by the utilities per load
+    /// format and by the reaction and property tables module.
+    LOGICAL UPPER_CASE_FORMULA = KV_FALSE;
+};
+
+/// The one process-wide load settings.
+LOAD_SETTINGS& load_settings();
+
+/// Puts the load settings back to their start-up values (switch off).
+void reset_load_settings();
+
+}  // namespace kv
