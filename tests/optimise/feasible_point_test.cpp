@@ -75,8 +75,8 @@ TEST(FeasiblePoint, InfeasiblePairReportsAllResiduals) {
     p.general(2, 2, 0.0, 1.0);
     p.variable(1, 0.0, 10.0);
     p.variable(2, 0.0, 10.0);
-    p.monmode = 1;
-    p.msgfrq = 0;
+    p.monmode = 4;
+    p.msgfrq = 1;
     g_calls.clear();
     p.run(recording_monitor);
     EXPECT_EQ(p.inform, 4);
@@ -89,8 +89,9 @@ TEST(FeasiblePoint, InfeasiblePairReportsAllResiduals) {
                                       1.0 - s};
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(p.r[k], want[k], 1e-12) << k + 1;
     EXPECT_LT(std::min(p.r[4], p.r[7]), 0.0);
+    // Mode 4 is 0 during the iteration; the failure's final call has mode 4.
     ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].mode, 1);
+    EXPECT_EQ(g_calls[0].mode, 4);
     EXPECT_TRUE(is_true(g_calls[0].final_call));
 }
 
@@ -122,6 +123,39 @@ TEST(FeasiblePoint, FindsAPointFromAnInfeasibleStart) {
         else want = 0.0 - (p.x[0] - p.x[1]);
         EXPECT_NEAR(p.r[k - 1], want, 1e-9) << c;
     }
+}
+
+TEST(FeasiblePoint, WarmStartFromAnEarlierWorkingSet) {
+    Phase1Problem p(2, 2);
+    p.a(1, 1) = 1; p.a(2, 1) = 1;
+    p.a(1, 2) = 1; p.a(2, 2) = -1;
+    p.general(1, 1, 3.0, 0.0);
+    p.general(2, 2, 0.0, 0.0);
+    p.variable(1, 0.0, 10.0);
+    p.variable(2, 0.0, 10.0);
+    p.run();
+    ASSERT_EQ(p.inform, 0);
+    ASSERT_GT(p.nactiv, 0);
+    const std::vector<double> x = p.x;
+    const std::vector<int> active(p.kactiv.begin(), p.kactiv.begin() + p.nactiv);
+    const int nai = p.nai;
+
+    // Warm start: the same working set, the inactive sides listed constraint
+    // by constraint (lower, then upper).
+    p.iac = 4;
+    p.istate[0] = 1;
+    p.istate[1] = 2;
+    p.x = {x[0] + 0.5, x[1] + 0.5};
+    p.run();
+    ASSERT_EQ(p.inform, 0);
+    EXPECT_EQ(p.nai, nai);
+    EXPECT_EQ(std::vector<int>(p.kactiv.begin(), p.kactiv.begin() + p.nactiv), active);
+    EXPECT_NEAR(p.x[0], x[0], 1e-12);  // projected back onto the working set
+    EXPECT_NEAR(p.x[1], x[1], 1e-12);
+    std::vector<int> want;
+    for (int k : {1, 3, 2, 4, 5, 8})  // x1 lower, upper; x2 lower, upper; gc1 lower; gc2 upper
+        if (std::find(active.begin(), active.end(), k) == active.end()) want.push_back(k);
+    EXPECT_EQ(std::vector<int>(p.kactiv.begin() + p.nactiv, p.kactiv.begin() + p.nai), want);
 }
 
 TEST(FeasiblePoint, FeasibleStartNeedsNoIteration) {
