@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
@@ -165,6 +169,75 @@ TEST_F(LpKernel, InfeasibleConstraintsAndRejectedInput) {
     const std::string dump = unit_capture_end(test::TEST_RESULTS_UNIT);
     EXPECT_EQ(bad.inform, 1);
     EXPECT_EQ(dump.rfind(" Fails CHLPIN\n", 0), 0u) << dump;
+}
+
+// The minimum of c'x over the vertices of {x : normal_k'x >= value_k}, by
+// enumerating every set of three constraints (n = 3).
+double vertex_minimum(const std::vector<std::array<double, 4>>& rows, const std::vector<double>& c) {
+    double best = 1e300;
+    const size_t m = rows.size();
+    for (size_t a = 0; a < m; ++a)
+        for (size_t b = a + 1; b < m; ++b)
+            for (size_t d = b + 1; d < m; ++d) {
+                const auto &r1 = rows[a], &r2 = rows[b], &r3 = rows[d];
+                auto det3 = [](double a1, double a2, double a3, double b1, double b2, double b3,
+                               double c1, double c2, double c3) {
+                    return a1 * (b2 * c3 - b3 * c2) - a2 * (b1 * c3 - b3 * c1) + a3 * (b1 * c2 - b2 * c1);
+                };
+                const double D = det3(r1[0], r1[1], r1[2], r2[0], r2[1], r2[2], r3[0], r3[1], r3[2]);
+                if (std::fabs(D) < 1e-9) continue;
+                const double x[3] = {
+                    det3(r1[3], r1[1], r1[2], r2[3], r2[1], r2[2], r3[3], r3[1], r3[2]) / D,
+                    det3(r1[0], r1[3], r1[2], r2[0], r2[3], r2[2], r3[0], r3[3], r3[2]) / D,
+                    det3(r1[0], r1[1], r1[3], r2[0], r2[1], r2[3], r3[0], r3[1], r3[3]) / D};
+                bool ok = true;
+                for (const auto& r : rows)
+                    if (r[0] * x[0] + r[1] * x[1] + r[2] * x[2] < r[3] - 1e-9) ok = false;
+                if (ok) best = std::min(best, c[0] * x[0] + c[1] * x[1] + c[2] * x[2]);
+            }
+    return best;
+}
+
+TEST_F(LpKernel, RandomBoxedProblemsReachTheBestVertex) {
+    unsigned seed = 12345u;
+    auto uniform = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<double>((seed >> 8) % 100001) / 100000.0;
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        LpProblem lp(3, 3);
+        std::vector<std::array<double, 4>> rows;
+        const double xs[3] = {uniform(0, 2), uniform(0, 2), uniform(0, 2)};
+        for (int j = 1; j <= 3; ++j) {
+            lp.variable(j, 0.0, 2.0);
+            std::array<double, 4> lo{0, 0, 0, 0.0}, up{0, 0, 0, -2.0};
+            lo[j - 1] = 1.0;
+            up[j - 1] = -1.0;
+            rows.push_back(lo);
+            rows.push_back(up);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            double v = 0.0;
+            for (int j = 1; j <= 3; ++j) {
+                lp.a(j, i) = uniform(-1, 1);
+                v += lp.a(j, i) * xs[j - 1];
+            }
+            const int kind = 1 + (i + trial) % 3;  // lower only, upper only, both
+            const double lo = v - uniform(0.05, 0.5), up = v + uniform(0.05, 0.5);
+            lp.general(i, kind, lo, up);
+            if (kind != 2) rows.push_back({lp.a(1, i), lp.a(2, i), lp.a(3, i), lo});
+            if (kind != 1) rows.push_back({-lp.a(1, i), -lp.a(2, i), -lp.a(3, i), -up});
+        }
+        lp.cvec = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+        lp.x = {uniform(-1, 3), uniform(-1, 3), uniform(-1, 3)};
+        lp.vertex = to_logical(trial % 2 == 1);
+        lp.solve();
+        ASSERT_EQ(lp.inform, 0);
+        EXPECT_NEAR(lp.fobj, vertex_minimum(rows, lp.cvec), 1e-9);
+        for (int k = 0; k < 12; ++k) EXPECT_GE(lp.res[k], -1e-8) << k + 1;
+        for (int k = 0; k < lp.nactiv; ++k) EXPECT_GE(lp.clamda[k], -1e-8);
+    }
 }
 
 }  // namespace
