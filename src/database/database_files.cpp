@@ -8,7 +8,6 @@
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/options.h"
 #include "frame/run_log.h"
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
@@ -153,7 +152,12 @@ void close_all_databases() {
     cs.ERROR_CODE = saved;
 }
 
-std::string_view default_access_word() { return option_settings().DEFAULT_ACCESS_WORD.view(); }
+DATABASE_SETTINGS& database_settings() {
+    static DATABASE_SETTINGS state;
+    return state;
+}
+
+std::string_view default_access_word() { return database_settings().DEFAULT_ACCESS_WORD.view(); }
 
 double NCRYPT(std::string_view TEXT) {
     const std::size_t n = trimmed_length(TEXT);

@@ -87,8 +87,16 @@ AVAILABLE_DATABASES& available_databases();
 /// (count 0, CURRENT_ACCESS_WORD blank). For tests and a fresh start.
 void close_all_databases();
 
-/// The setting DEFAULT_ACCESS_WORD (an option setting, default "OPENVAULTS"):
-/// stands in for a blank CURRENT_ACCESS_WORD. Never shown or logged.
+/// Settings of the database layer.
+struct DATABASE_SETTINGS {
+    /// DEFAULT_ACCESS_WORD: stands in for a blank CURRENT_ACCESS_WORD; a
+    /// database whose ACCESS_HASH is its hash needs no access word. Never
+    /// shown, written to a file or logged.
+    FText<ACCESS_WORD_WIDTH> DEFAULT_ACCESS_WORD{"OPENVAULTS"};
+};
+DATABASE_SETTINGS& database_settings();
+
+/// The setting DEFAULT_ACCESS_WORD (the one place that reads it).
 std::string_view default_access_word();
 
 /// Text hash: h = 1; for each character i of TEXT without trailing blanks,

@@ -1,15 +1,80 @@
 #include "database/database_list.h"
 
+#include <string>
+
+#include "database/database_files.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/list_directed.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 
 namespace kv {
 
-void OPENIN(std::int32_t& FAILED) {
-    FAILED = 0;
-    write_log_line("; Database list not read: databases are not available yet");
+namespace {
+
+/// Cell of the database list's name in the fixed file-name table.
+constexpr int DATABASE_LIST_NAME_CELL = 16;
+/// Characters of a database line handed to OPEN_DATABASE.
+constexpr std::size_t DATABASE_LINE_WIDTH = 80;
+
+/// True with N when LINE reads, list-directed, as a whole number.
+bool read_count(const std::string& line, std::int32_t& n) {
+    std::int32_t value = 0;
+    const ReadResult r = read_list(std::string_view(line), {value});
+    if (r.status != READ_OK || r.items_read != 1) return false;
+    n = value;
+    return true;
 }
 
-std::int32_t available_database_count() { return 0; }
+}  // namespace
+
+void OPENIN(std::int32_t& FAILED) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t saved_code = cs.ERROR_CODE;
+    close_all_databases();
+    FAILED = 0;
+
+    const std::string list_name = file_name_tables().FILE_NAME(DATABASE_LIST_NAME_CELL).trimmed_str();
+    int unit = 0;
+    std::string mark = " (user)";
+    if (KALVOR_FXOPEN(unit, list_name, "SOR")) {
+        const FText<260>& prefix = folder_settings().PREFIX_FOLDER;
+        if (prefix.is_blank()) {
+            write_log_line("; No kvconfig file in current folder and no prefix defined");
+            cs.ERROR_CODE = saved_code;
+            return;
+        }
+        unit = 0;
+        if (KALVOR_FXOPEN(unit, prefix.trimmed_str() + list_name, "SOR")) {
+            write_log_line("; No kvconfig file in current folder and could not open default kvconfig file");
+            cs.ERROR_CODE = saved_code;
+            return;
+        }
+        mark = " (default)";
+    }
+    write_log_line("; Database config file : " + OSUNAM(unit).trimmed_str() + mark);
+
+    // The first record is the count when it reads as a whole number, else the first line.
+    std::int32_t n = MAX_DATABASES;
+    std::string line;
+    bool pending = false;
+    if (unit_read_line(unit, line) == UNIT_OK) pending = !read_count(line, n);
+    else n = 0;
+    if (n > MAX_DATABASES) n = MAX_DATABASES;
+
+    for (std::int32_t i = 1; i <= n;) {
+        if (!pending && unit_read_line(unit, line) != UNIT_OK) break;  // end of file or read error
+        pending = false;
+        const std::string database_line = line.substr(0, std::min(line.size(), DATABASE_LINE_WIDTH));
+        if (!database_line.empty() && database_line.front() == ';') continue;
+        OPEN_DATABASE(database_line, FAILED, 0);
+        ++i;
+    }
+    FILE_CLOSE(unit);
+    cs.ERROR_CODE = saved_code;
+}
+
+std::int32_t available_database_count() { return available_databases().DATABASE_COUNT; }
 
 }  // namespace kv

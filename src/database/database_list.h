@@ -1,17 +1,27 @@
 // The database list "kvconfig.txt": read at start-up, its databases opened.
+//
+// File: an optional first record holding the number N of database lines to
+// read (capped at 100; when the record is no whole number it is the first
+// database line and N is 100), then one record per line: a comment
+// beginning ";" (not counted) or a database specification of up to 80
+// characters for OPEN_DATABASE (a blank line counts and is handed over too).
 #pragma once
 
 #include <cstdint>
 
 namespace kv {
 
-/// Reads the database list and opens its databases; FAILED (out) is the
-/// number of listed databases that could not be opened.
-/// Until databases are built: opens none, FAILED 0, and says so in the log.
+/// Reads the database list (the current folder's "kvconfig.txt", else
+/// PREFIX_FOLDER + "kvconfig.txt") and opens its databases with message unit 0.
+/// FAILED (out): the number of database lines that could not be opened.
+/// Closes any database open before and empties the table first (so the
+/// access word of the run starts blank); DATABASE_COUNT then holds the number
+/// opened. Run-log lines: "; Database config file : <name> (user)" or
+/// " (default)", or one of the two "; No kvconfig file ..." lines, and those
+/// of OPEN_DATABASE. Reads FOLDER_SETTINGS; ERROR_CODE is left as it was.
 void OPENIN(std::int32_t& FAILED);
 
-/// Number of open databases (the available databases).
-/// Until databases are built: 0.
+/// Number of open databases (the available databases): DATABASE_COUNT.
 std::int32_t available_database_count();
 
 }  // namespace kv

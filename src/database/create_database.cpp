@@ -1,0 +1,140 @@
+#include "database/create_database.h"
+
+#include <string>
+
+#include "database/database_files.h"
+#include "database/utilities.h"
+#include "frame/binary_record.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/fixed_text.h"
+#include "frame/text_helpers.h"
+
+namespace kv {
+
+namespace {
+
+/// Characters of the database name that are used.
+constexpr std::size_t NAME_WIDTH = 15;
+/// Filler texts of a new index header, at bytes 112-142 and 143-203.
+constexpr std::string_view FILLER_1 = "## This is some padding text ##";
+constexpr std::string_view FILLER_2 = "@@ and some more, just to see if it gets written correctly @@";
+static_assert(FILLER_1.size() == 31 && FILLER_2.size() == 61);
+/// The daughter record of the dummy key "A" and the master index of a new database.
+constexpr std::string_view FIRST_DAUGHTER = "/A)1<C0 0 0 298/";
+constexpr std::string_view FIRST_MASTER = "/A/";
+
+/// The name under which a new database is listed.
+std::string listed_name(std::string_view name) {
+    const std::string_view head = name.substr(0, std::min<std::size_t>(3, name.size()));
+    if (head == "KV-" || head == "kv-" || head == "DB-" || head == "db-") return std::string(name.substr(3));
+    const std::size_t at = name.find_last_of("/:\\]");
+    return std::string(at == std::string_view::npos ? name : name.substr(at + 1));
+}
+
+/// Writes the records of a new database; false when one cannot be written.
+bool write_new_database(int index_unit, int data_unit, double access_hash, const FText<TITLE_WIDTH>& title,
+                        std::int32_t size) {
+    BinaryRecord header(NEW_INDEX_RECORD_LENGTH);
+    header.put_int32(0, NEW_INDEX_RECORD_LENGTH);
+    header.put_int32(4, 3);
+    header.put_int32(8, 1);
+    header.put_float64(12, access_hash);
+    header.put_text(20, TITLE_WIDTH, title.view());
+    header.put_float64(100, NCRYPT(title.view()));
+    header.put_int32(108, 1);
+    header.put_text(112, FILLER_1.size(), FILLER_1);
+    header.put_text(143, FILLER_2.size(), FILLER_2);
+    if (header.write(index_unit, 1) != UNIT_OK) return false;
+
+    BinaryRecord text(NEW_INDEX_RECORD_LENGTH);
+    text.put_text(0, NEW_INDEX_RECORD_LENGTH, FIRST_DAUGHTER);
+    if (text.write(index_unit, 2) != UNIT_OK) return false;
+    text.put_text(0, NEW_INDEX_RECORD_LENGTH, FIRST_MASTER);
+    for (int r = 3; r <= size / 10 + 3; ++r) {
+        if (text.write(index_unit, r) != UNIT_OK) return false;
+    }
+
+    BinaryRecord data(DATA_RECORD_LENGTH);
+    data.put_int32(0, 0);
+    data.put_int32(4, 1);
+    if (data.write(data_unit, 1) != UNIT_OK) return false;
+    data.clear();
+    for (int r = 2; r <= 2 * size; ++r) {
+        if (data.write(data_unit, r) != UNIT_OK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::string_view TITLE,
+                     std::int32_t INITIAL_SIZE) {
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = 0;
+    const FText<TITLE_WIDTH> title(TITLE);
+    const FText<NAME_WIDTH> name(NAME);
+    if (name.is_blank()) {
+        cs.ERROR_CODE = CREATE_NAME_BLANK;
+        return;
+    }
+    const std::string base = FILE_TEST(name.trimmed()).trimmed_str();
+    const std::string index_name = base + file_name_tables().FILE_EXTENSION(NEW_INDEX_EXTENSION).trimmed_str();
+    const std::string data_name = base + file_name_tables().FILE_EXTENSION(NEW_DATA_EXTENSION).trimmed_str();
+    if (OSFINQ(index_name) || OSFINQ(data_name)) {
+        cs.ERROR_CODE = CREATE_FILES_EXIST;
+        return;
+    }
+    const FText<ACCESS_WORD_WIDTH> given(ACCESS_WORD);
+    const double access_hash = access_word_hash(given.is_blank() ? default_access_word() : given.view());
+    const std::int32_t size = INITIAL_SIZE < 0 ? 0 : INITIAL_SIZE;
+
+    int index_unit = 0;
+    if (KALVOR_FXOPEN(index_unit, index_name, "DN", NEW_INDEX_RECORD_LENGTH)) {
+        cs.ERROR_CODE = CREATE_CANNOT_CREATE;
+        return;
+    }
+    int data_unit = 0;
+    if (KALVOR_FXOPEN(data_unit, data_name, "DN", DATA_RECORD_LENGTH)) {
+        FILE_CLOSE(index_unit, true);
+        cs.ERROR_CODE = CREATE_CANNOT_CREATE;
+        return;
+    }
+    if (!write_new_database(index_unit, data_unit, access_hash, title, size)) {
+        // A half-written database is not left behind.
+        FILE_CLOSE(index_unit, true);
+        FILE_CLOSE(data_unit, true);
+        cs.ERROR_CODE = CREATE_CANNOT_CREATE;
+        return;
+    }
+
+    AVAILABLE_DATABASES& t = available_databases();
+    if (t.DATABASE_COUNT >= MAX_DATABASES) {
+        FILE_CLOSE(index_unit);
+        FILE_CLOSE(data_unit);
+        cs.ERROR_CODE = CREATE_TABLE_FULL;
+        return;
+    }
+    const int c = t.DATABASE_COUNT + 1;
+    DATABASE_ENTRY& e = t.DB(c);
+    e = DATABASE_ENTRY{};
+    e.DB_NAME = UPPER_CASE(listed_name(name.trimmed()));
+    e.DB_TITLE = title;
+    e.INDEX_UNIT = index_unit;
+    e.DATA_UNIT = data_unit;
+    e.RECORD_LENGTH = NEW_INDEX_RECORD_LENGTH;
+    e.NEW_FORM = KV_TRUE;
+    e.FIRST_MASTER_RECORD = 3;
+    e.MASTER_RECORD_COUNT = 1;
+    e.LAYOUT_CODE = 1;
+    e.OPEN_STATE = DATABASE_OPEN;
+    t.DATABASE_COUNT = c;
+    cs.ERROR_CODE = 0;
+}
+
+void CREATE_DATABASE() {
+    const UTILITY_MODULE& u = utility_module();
+    create_database(u.DATABASE_NAME.view(), u.ACCESS_WORD.view(), u.TITLE.view(), u.INITIAL_SIZE);
+}
+
+}  // namespace kv
