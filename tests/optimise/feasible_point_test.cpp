@@ -253,6 +253,22 @@ TEST(FeasiblePoint, VertexBuildAndItsFailure) {
     q.run();
     EXPECT_EQ(q.inform, 7);
     EXPECT_EQ(q.x, (std::vector<double>{0.0, 0.0}));
+
+    // A general inequality of kind 1 enters the partial vertex (marked 6):
+    // undoing the scaling (factor 2) leaves its unused upper bound alone.
+    Phase1Problem m(2, 1);
+    m.a(1, 1) = 0.5; m.a(2, 1) = 0.5;
+    m.general(1, 1, 1.5, 5.0);
+    m.scale = {2.0};
+    m.variable(1, -1e6, 1e6);
+    m.variable(2, -1e6, 1e6);
+    m.vertex = KV_TRUE;
+    m.run();
+    EXPECT_EQ(m.inform, 7);
+    EXPECT_EQ(m.istate[0], 6);
+    EXPECT_EQ(m.bl[0], 3.0);
+    EXPECT_EQ(m.bu[0], 5.0);
+    EXPECT_EQ(m.a(1, 1), 1.0);
 }
 
 }  // namespace
