@@ -231,5 +231,28 @@ TEST_F(Monitors, ListingsByModeAndStyle) {
     EXPECT_EQ(unit_capture_end(45), "");
 }
 
+TEST_F(Monitors, LpKernelFinalListing) {
+    // The textbook LP with the printing monitor, mode 2 and frequency 1.
+    test::LpProblem lp(2, 2);
+    lp.a(1, 1) = 1; lp.a(2, 1) = 2;
+    lp.a(1, 2) = 3; lp.a(2, 2) = 1;
+    lp.general(1, 2, 0.0, 4.0);
+    lp.general(2, 2, 0.0, 6.0);
+    lp.cvec = {-1.0, -1.0};
+    lp.ibound = 2;
+    lp.msglvl = 2001;
+    unit_capture_begin(lp.nout);
+    lp.solve(LCMON);
+    const std::vector<std::string> l = test::lines_of(unit_capture_end(lp.nout));
+    ASSERT_EQ(lp.inform, 0);
+    // Feasible start: one listing from the feasible-point search, one final.
+    int headings = 0;
+    for (const std::string& s : l) headings += s == " PHASE  NITER  NACT";
+    EXPECT_EQ(headings, 2);
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 2], " INDICES OF ACTIVE INEQUALITY CONSTRAINTS");
+    EXPECT_EQ(l.back(), "     7     8");
+}
+
 }  // namespace
 }  // namespace kv
