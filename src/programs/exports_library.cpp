@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "database/database_files.h"
 #include "datafile/datafile_state.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
@@ -66,6 +67,9 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
 
 void deinitialise_kalvor(void) {
     guarded_void("deinitialise_kalvor", [] {
+        // A new start-up opens the databases of the list again: no entry may
+        // be left pointing at a unit closed here.
+        close_all_databases();
         int all = CLOSE_ALL_UNITS;
         FILE_OPEN(all, "");
         COMMAND_STATE& cs = command_state();
