@@ -1,11 +1,14 @@
-// Option settings and the option-line entry. The settings hold their
-// start-up defaults; the option processor that changes them from option
-// lines is not built yet, so KVOPTN reports every option line as not applied.
+// Option settings and the option processor. Options are one-line settings
+// KEYWORD or KEYWORD=value from the sign-on file, from option lines at any
+// prompt or in a macro, and from the library's option call. KVOPTN applies
+// one line: it stores a setting or acts at once (listing, initial-guess
+// file, processor time, new plot file, metafile, open files, errors).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "frame/arrays.h"
 #include "frame/constants.h"
 #include "frame/fixed_text.h"
 
@@ -35,24 +38,53 @@ struct OPTION_SWITCHES {
     LOGICAL QUAD_ON = KV_FALSE;
 };
 
-/// Real option settings; UNDEFINED_MARK means "use the built-in value".
+/// Real option settings (module VUVUZODEDI_TOLERANCES); UNDEFINED_MARK
+/// means "not set: the reader uses its built-in value".
 struct TOLERANCE_SETTINGS {
+    /// Ionic-strength limits (mol/kg) of the aqueous models.
     double IDEAL_LIMIT = 0.01;
     double DEBYE_HUCKEL_LIMIT = 0.1;
     double PITZER_LIMIT = 55.508435061791985;
+    /// Relative tolerance for a phase to count as present, 0 to 0.01.
     double PHASE_PRESENT_TOLERANCE = UNDEFINED_MARK;
+    /// SYSTEM_RESIZE= setting: the target total amount (mol) of a resized
+    /// calculation, in (0.99, 10000]. The factor of an active resize is the
+    /// calculation entry's own, not this value.
     double RESIZE_FACTOR = UNDEFINED_MARK;
+    /// Relative tolerance of diagram boundaries, 1e-6 to 0.01.
     double DIAGRAM_BOUNDARY_TOLERANCE = UNDEFINED_MARK;
+    /// DEBYE-HUCKEL=Y 1, =N -1, =U undefined.
     double DEBYE_HUCKEL_MODE = UNDEFINED_MARK;
+    /// SEARCH=NO_PLASMA 1, SEARCH=DEF undefined.
     double SEARCH_MODE = 1.0;
 };
 
-/// Named option settings read by the frame (the rest arrive with the option processor).
+/// Named option settings read by other subsystems.
 struct OPTION_SETTINGS {
+    /// Implicit component of aqueous systems: "AUTOMATIC ", a charged species, or blank (none).
+    FText<10> IMPLICIT_COMPONENT = FText<10>("AUTOMATIC ");
+    /// Phase-name template file of the system data file writer; blank = none.
+    FText<260> SEARCH_TEMPLATE = FText<260>("kv-kvtemplate.txt");
+    /// Graph and table file names that replace the programs' own (blank = none).
+    FText<260> GRAPH_FILE_OVERRIDE;
+    FText<260> TABLE_FILE_OVERRIDE;
+    std::int32_t BACKGROUND_COLOUR = 56;
+    /// The six pens of the text window.
+    Array1<std::int32_t, 6> FOREGROUND_COLOURS = default_foreground_colours();
+    /// Isopleth plot switches.
+    LOGICAL ISO_SMALL_DOTS_ON = KV_TRUE;
+    LOGICAL ISO_LINE_LABELS_ON = KV_FALSE;
     /// MENU=V (true): help lists one key per line; MENU=H: four keys per line.
     LOGICAL MENU_VERTICAL = KV_TRUE;
-    /// DEFAULT_ACCESS_WORD of databases (database_files.h); never shown or logged.
-    FText<40> DEFAULT_ACCESS_WORD{"OPENVAULTS"};
+    /// Most characters the graph drawing writes.
+    std::int32_t MAX_CHAR = 15000;
+
+    static Array1<std::int32_t, 6> default_foreground_colours() {
+        Array1<std::int32_t, 6> c;
+        const std::int32_t pens[6] = {15, 9, 10, 12, 14, 13};
+        for (std::size_t i = 1; i <= 6; ++i) c(i) = pens[i - 1];
+        return c;
+    }
 };
 
 OPTION_SWITCHES& option_switches();
@@ -62,14 +94,23 @@ OPTION_SETTINGS& option_settings();
 /// Puts every switch and setting above back to its start-up default.
 void reset_option_defaults();
 
-/// Command-level code left by KVOPTN while option lines cannot be applied.
-constexpr int OPTIONS_NOT_AVAILABLE = 2690;
+/// Codes left in COMMAND_STATE.ERROR_CODE by KVOPTN (besides 2600 and 2602
+/// of the number readers and 5 of the file layer).
+constexpr int OPENFILES_LISTED = 5;
+constexpr int SPECIES_WITHOUT_PHASE = 7202;
 
-/// Applies one option line TEXT (without the option character).
-/// Not built yet: a comment line (first character ";") is passed over;
-/// any other line changes nothing, writes " OPTION NOT APPLIED (OPTIONS ARE
-/// NOT AVAILABLE YET): " and the trimmed line on MESSAGE_UNIT, and leaves
-/// ERROR_CODE = OPTIONS_NOT_AVAILABLE.
+/// Applies one option line TEXT (any length, without the option character).
+/// A line beginning ";" is a comment and does nothing. Otherwise the first
+/// keyword of the fixed table that matches decides; an unknown line is
+/// echoed (a blank and the trimmed line) on SCREEN_UNIT. After every
+/// non-comment line the plotter initialisation runs again when the two
+/// plotter selections kept by GRINIT add up to 1 or more.
+/// Writes OPTION_SWITCHES, TOLERANCE_SETTINGS, OPTION_SETTINGS, FOLDER_SETTINGS,
+/// the command characters, DEBUG_SWITCH and PAGE_LENGTH of COMMAND_STATE,
+/// the device fields of DEVICE_STATE and the stopwatch start of OSCPUT.
+/// ERROR_CODE: 2600 (whole number refused), 2602 (real refused), 5 (file not
+/// opened, or OPENFILES), 7202 (SAVE_GUESS: species outside every phase),
+/// 8 (no new plot file); unchanged by options that state nothing.
 void KVOPTN(std::string_view TEXT);
 
 }  // namespace kv

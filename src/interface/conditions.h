@@ -80,6 +80,8 @@ struct CALCULATION_CONDITIONS {
     // --- output and status ------------------------------------------------
     /// File unit of the results listing; 0 = none.
     std::int32_t RESULTS_UNIT = 0;
+    /// Unit of the calculation's screen lines; the system set-up makes it SCREEN_UNIT.
+    std::int32_t CALC_SCREEN_UNIT = 6;
     FText<260> RESULTS_FILE_NAME{};
     /// Print level of the calculation's output (-2 quiet; -3 graphics output of stepped runs).
     std::int32_t PRINT_LEVEL = -2;

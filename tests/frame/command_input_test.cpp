@@ -229,8 +229,7 @@ TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
     SGUINP("p");
     EXPECT_EQ(command(), "Go");
     EXPECT_TRUE(std::filesystem::exists(marker));
-    const std::string shown = screen();
-    EXPECT_NE(shown.find(" OPTION NOT APPLIED (OPTIONS ARE NOT AVAILABLE YET): MODE=B"), std::string::npos);
+    EXPECT_TRUE(is_true(device_state().BATCH_MODE));  // the option line was applied
     const auto lines = lines_of(log());
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0].substr(16), "Option command: MODE=B");
