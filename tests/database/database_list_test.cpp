@@ -1,0 +1,140 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/create_database.h"
+#include "database/database_list.h"
+#include "database/database_test_support.h"
+#include "programs/program_runner.h"
+
+using namespace kv;
+
+namespace {
+
+class DatabaseList : public kvdbtest::DatabaseFolder {
+protected:
+    void SetUp() override {
+        DatabaseFolder::SetUp();
+        for (const char* name : {"alpha", "beta", "gamma"}) {
+            create_database(name, "", std::string("Title ") + name, 0);
+            ASSERT_EQ(command_state().ERROR_CODE, 0);
+        }
+        close_all_databases();
+        take(kvdbtest::TEST_LOG_UNIT);
+    }
+    std::int32_t openin() {
+        std::int32_t failed = -5;
+        OPENIN(failed);
+        return failed;
+    }
+    static std::int32_t count() { return available_database_count(); }
+};
+
+}  // namespace
+
+TEST_F(DatabaseList, CountLineAndDatabaseLines) {
+    struct Case {
+        const char* what;
+        std::string list;
+        std::int32_t opened;
+        std::int32_t failed;
+    };
+    const Case cases[] = {
+        {"a count of 2 before three lines", "2\nalpha\nbeta\ngamma\n", 2, 0},
+        {"no count, a comment between", "alpha\n; a comment\nbeta\n", 2, 0},
+        {"a comment does not use up the count", "2\n;x\nalpha\n;y\nbeta\ngamma\n", 2, 0},
+        {"the first line is a database path", dir + "/gamma\nalpha\n", 2, 0},
+        {"a count of 0", "0\nalpha\n", 0, 0},
+        {"a negative count", "-3\nalpha\n", 0, 0},
+        {"a blank line counts and fails", "2\n\nalpha\nbeta\n", 1, 1},
+        {"fewer lines than the count", "5\nalpha\n", 1, 0},
+        {"an empty list", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(dir + "/kvconfig.txt", c.list);
+        EXPECT_EQ(openin(), c.failed);
+        EXPECT_EQ(count(), c.opened);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+    }
+}
+
+TEST_F(DatabaseList, UnopenableLineIsLogged) {
+    spit(dir + "/kvconfig.txt", "2\nalpha\nnothere\n");
+    EXPECT_EQ(openin(), 1);
+    EXPECT_EQ(count(), 1);
+    const std::vector<std::string> log = log_lines();
+    EXPECT_TRUE(has(log, "; Database config file : " + dir + "/kvconfig.txt (user)"));
+    EXPECT_TRUE(has(log, "; Database opened : ALPHA=Title alpha"));
+    EXPECT_TRUE(has(log, "; Database not opened : nothere (Database index not found)"));
+    EXPECT_TRUE(screen_lines().empty());  // message unit 0: the run log only
+}
+
+TEST_F(DatabaseList, AtMostOneHundredLinesAreHandedOver) {
+    std::string list;
+    for (int i = 1; i <= 150; ++i) list += "missing" + std::to_string(i) + "\n";
+    spit(dir + "/kvconfig.txt", list);
+    EXPECT_EQ(openin(), 100);
+    const std::vector<std::string> log = log_lines();
+    EXPECT_TRUE(has(log, "; Database not opened : missing100 (Database index not found)"));
+    EXPECT_FALSE(has(log, "; Database not opened : missing101 (Database index not found)"));
+}
+
+TEST_F(DatabaseList, CurrentFolderFirstThenThePrefixFolder) {
+    std::filesystem::create_directory(dir + "/prefix");
+    folder_settings().PREFIX_FOLDER = dir + "/prefix/";
+    spit(dir + "/prefix/kvconfig.txt", "alpha\nbeta\n");
+    spit(dir + "/kvconfig.txt", "gamma\n");
+    EXPECT_EQ(openin(), 0);
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(has(log_lines(), "; Database config file : " + dir + "/kvconfig.txt (user)"));
+
+    std::filesystem::remove(dir + "/kvconfig.txt");
+    EXPECT_EQ(openin(), 0);
+    EXPECT_EQ(count(), 2);  // the databases opened before were closed first
+    EXPECT_TRUE(has(log_lines(), "; Database config file : " + dir + "/prefix/kvconfig.txt (default)"));
+
+    std::filesystem::remove(dir + "/prefix/kvconfig.txt");
+    EXPECT_EQ(openin(), 0);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(has(log_lines(), "; No kvconfig file in current folder and could not open default kvconfig file"));
+
+    folder_settings().PREFIX_FOLDER.blank();
+    EXPECT_EQ(openin(), 0);
+    EXPECT_TRUE(has(log_lines(), "; No kvconfig file in current folder and no prefix defined"));
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+}
+
+// The start-up of the console program reads the list and shows the count.
+TEST_F(DatabaseList, StartUpShowsTheNumberOfDatabases) {
+    const std::string program = std::string(KV_BIN_DIR) + "/kalvor_cmd";
+    if (!file_exists(program)) GTEST_SKIP() << "kalvor_cmd is not built";
+    const std::vector<std::string> menu = kvtest::lines_of(kvtest::read_file(std::string(KV_BIN_DIR) + "/menu01"));
+    ASSERT_GE(menu.size(), 20u) << "menu01 beside the programs";
+    std::string exit_word = menu[4 + 15].substr(0, 20);
+    exit_word.erase(exit_word.find_last_not_of(' ') + 1);
+
+    struct Case {
+        std::string list;
+        std::string shown;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"2\n" + dir + "/alpha\n" + dir + "/beta\n" + dir + "/gamma\n", "2 Databases are available.", ""},
+        {"2\n" + dir + "/alpha\n" + dir + "/nothere\n", "1 of 2 Databases are available.",
+         "; Database not opened : " + dir + "/nothere (Database index not found)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        kvtest::TempFolder cwd;
+        kvtest::write_file(cwd.path() / "kvconfig.txt", c.list);
+        const kvtest::RunResult r =
+            kvtest::run_program(program, {}, cwd.path(), {{"KALVOR_PREFIX", std::nullopt}}, exit_word + "\n");
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        if (!c.logged.empty()) {
+            const std::vector<std::string> log = kvtest::lines_of(kvtest::read_file(cwd.path() / "kv1.log"));
+            EXPECT_TRUE(has(log, c.logged));
+        }
+    }
+}
