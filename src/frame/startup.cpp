@@ -113,11 +113,20 @@ void open_run_log() {
 /// is no comment or display line goes into the log as an option line.
 void apply_signon_file() {
     COMMAND_STATE& cs = command_state();
+    // A library caller reads options only from the prefix folder it passed,
+    // never from the host's current folder.
+    const STARTUP_DATA& s = startup_data();
+    const bool library = s.LIBRARY_CALLER_CODE != -1;
     std::int32_t unit = 0;
-    FILE_OPEN(unit, "kvsignon.txt", "SOR");
+    if (library) cs.ERROR_CODE = FILE_OPEN_FAILED;
+    else FILE_OPEN(unit, "kvsignon.txt", "SOR");
     if (cs.ERROR_CODE != 0) {
         cs.ERROR_CODE = 0;
         const FText<260>& prefix = folder_settings().PREFIX_FOLDER;
+        if (library && s.PRESET_PREFIX_FOLDER.is_blank()) {
+            write_log_line("; Signon file : not found, using defaults");
+            return;
+        }
         if (prefix.is_blank()) {
             if (is_true(cs.SCREEN_OUTPUT_ON)) {
                 CENTRE(cs.SCREEN_UNIT, "NO KALVOR PREFIX DEFINED");

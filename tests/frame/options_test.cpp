@@ -403,4 +403,25 @@ TEST_F(Options, SignOnLinesAreHandedToTheOptionProcessor) {
     EXPECT_NE(std::find(log.begin(), log.end(), option), log.end());
 }
 
+/// A library caller never reads a sign-on file of the host's current folder.
+TEST_F(Options, LibraryCallerReadsNoSignOnFileOfTheCurrentFolder) {
+    std::ofstream(dir / "kvsignon.txt") << "PAGE=33\n";
+    const fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix);
+    for (const bool preset : {true, false}) {
+        SCOPED_TRACE(preset);
+        startup_data() = STARTUP_DATA{};
+        if (preset) startup_data().PRESET_PREFIX_FOLDER = prefix.string() + "/";
+        command_state().PAGE_LENGTH = 0;
+        INITIALISE_KALVOR_2(4);
+        if (mod_trace().LOG_UNIT > 0) FILE_CLOSE(mod_trace().LOG_UNIT);
+        EXPECT_EQ(command_state().PAGE_LENGTH, 0);
+    }
+    startup_data() = STARTUP_DATA{};
+    INITIALISE_KALVOR_2(QUIET_FRONT_END_CALLER_CODE);  // a front end reads it
+    if (mod_trace().LOG_UNIT > 0) FILE_CLOSE(mod_trace().LOG_UNIT);
+    EXPECT_EQ(command_state().PAGE_LENGTH, 33);
+    startup_data() = STARTUP_DATA{};
+}
+
 }  // namespace
