@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "index_test_support.h"
+
+using namespace kv;
+using kv::test::IndexTest;
+
+namespace {
+
+std::string file_bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class IndexTree : public IndexTest {};
+
+TEST_F(IndexTree, SavedSubstanceIsFoundAgainAfterTheDatabaseIsReopened) {
+    create_database("DB-newdb", "", "New database", 0);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const int db = available_databases().DATABASE_COUNT;
+
+    ASSERT_EQ(save("FeO<C>", db, -272000.0, 1650.0f), INDEX_SAVE_OK);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(last_first_record_, 2);
+    ASSERT_EQ(save("Fe2O3", db, -824000.0, 2000.0f), INDEX_SAVE_OK);
+    ASSERT_EQ(save("O2<G>", db, 0.5, 6000.0f), INDEX_SAVE_OK);
+    const int o2_record = last_first_record_;
+    // The first entry goes after the dummy key; keys ascend; a second
+    // stoichiometry of one key adds only its set.
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/FeO)1 1<C0 2 1 1650)2 3<C0 3 1 2000/O)2<G0 4 1 6000/");
+
+    close_all_databases();
+    const int again = open("newdb");
+    INDEX_REQUESTS r;
+    ASSERT_EQ(lookup("O2<G>", again, r), LEVEL_MATCHED);
+    EXPECT_EQ(r.DATA_NUMBERS(1, 1), o2_record);
+    EXPECT_EQ(r.DATA_NUMBERS(2, 1), 1);
+    EXPECT_FLOAT_EQ(r.THIRD_NUMBER(1), 6000.0f);
+    ASSERT_EQ(lookup("Fe2O3<C>", again, r), LEVEL_MATCHED);
+    std::int32_t record = r.DATA_NUMBERS(1, 1);
+    ASSERT_EQ(GGET(available_databases().DB(again).DATA_UNIT, record, 1), DATASET_OK);
+    EXPECT_DOUBLE_EQ(dataset_buffer().H2, -824000.0);
+
+    // Another stoichiometry, element combination or label is not found.
+    EXPECT_LT(lookup("Fe3O4", again, r), LEVEL_MATCHED);
+    EXPECT_LT(lookup("FeO<G>", again, r), LEVEL_MATCHED);
+    EXPECT_LT(lookup("NiO", again, r), LEVEL_MATCHED);
+}
+
+TEST_F(IndexTree, SameStoichiometryWithAnotherLabelAddsOnlyTheLabelItem) {
+    const int db = make_database("lab", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(save("FeCl3<AQ>", db), INDEX_SAVE_OK);
+    ASSERT_EQ(save("FeCl3<LIQUID>", db), INDEX_SAVE_OK);
+    ASSERT_EQ(save("FeCl3<G,1>", db), INDEX_SAVE_OK);
+    EXPECT_EQ(index_record(db, 2),
+              "/A)1<C0 0 0 298/ClFe)3 1<CLIQUID 3 1 3000<G1 4 1 3000<W0 2 1 3000/");
+    INDEX_REQUESTS r;
+    EXPECT_EQ(lookup("FeCl3<aq>", db, r), LEVEL_MATCHED);
+    EXPECT_EQ(r.DATA_NUMBERS(1, 1), 2);
+}
+
+TEST_F(IndexTree, DuplicateDialogue) {
+    const int db = make_database("dup", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    const std::string index_file = path("dup.inxx"), data_file = path("dup.dbsx");
+
+    // STOP: both files unchanged.
+    const std::string index_before = file_bytes(index_file), data_before = file_bytes(data_file);
+    index_save_state().DUPLICATE_ANSWER = 2;
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_STOPPED);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    unit_flush(-1);
+    EXPECT_EQ(file_bytes(index_file), index_before);
+    EXPECT_EQ(file_bytes(data_file), data_before);
+
+    // Asked: OVERWRITE points the item at the new dataset.
+    index_save_state().DUPLICATE_ANSWER = 0;
+    unit_feed_input(KEYBOARD, "7\n3\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    const std::string screen = unit_capture_end(SCREEN);
+    EXPECT_NE(screen.find(" SUBSTANCE  1   IS ALREADY PRESENT\n\n 1     APPEND\n 2     STOP\n 3     OVERWRITE\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000/");
+
+    // APPEND: lower case is refused, the secondary name is taken.
+    unit_feed_input(KEYBOARD, "1\nfcc\nFCC_A1\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<CFCC_A1 4 1 3000<C0 3 1 3000/");
+    unit_feed_end(KEYBOARD);
+}
+
+TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
+    const int db = make_database("locked", 400, {"/A)1<C0 0 0 298/"}, "/A/", "TOPSECRET");
+    const std::string index_before = file_bytes(path("locked.inxx"));
+
+    unit_feed_input(KEYBOARD, "WRONGWORD\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_ACCESS_REFUSED);
+    std::string screen = unit_capture_end(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, INDEX_ACCESS_REFUSED);
+    EXPECT_NE(screen.find("PASSWORD ="), std::string::npos);
+    unit_flush(-1);
+    EXPECT_EQ(file_bytes(path("locked.inxx")), index_before);
+
+    unit_feed_input(KEYBOARD, "TOPSECRET\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    screen = unit_capture_end(SCREEN);
+    EXPECT_EQ(screen.find("TOPSECRET"), std::string::npos);
+    unit_feed_end(KEYBOARD);
+
+    // The word of this run: a wrong one refuses without asking.
+    available_databases().CURRENT_ACCESS_WORD = "OTHER";
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("CoO", db), INDEX_ACCESS_REFUSED);
+    EXPECT_EQ(unit_capture_end(SCREEN), "");
+}
+
+TEST_F(IndexTree, FullRecordsSplitAndEveryKeyIsFoundAfterwards) {
+    const int db = make_database("split", 160, {"/A)1<C0 0 0 298/"}, "/A/");
+    const char* metals[] = {"Al", "B", "Ba", "Be", "Ca", "Co", "Cr", "Cu", "Fe", "K", "Li", "Mg", "Mn", "Na", "Ni"};
+    std::vector<std::string> saved;
+    for (int n = 1; n <= 3; ++n)
+        for (const char* m : metals) {
+            const std::string text = std::string(m) + std::to_string(n) + "O";
+            ASSERT_EQ(save(text, db), INDEX_SAVE_OK) << text;
+            saved.push_back(text);
+        }
+    const DATABASE_ENTRY& e = available_databases().DB(db);
+    EXPECT_GT(e.FIRST_MASTER_RECORD, 3);
+    // One master key per daughter record, ascending.
+    std::string master;
+    for (int r = 0; r < e.MASTER_RECORD_COUNT; ++r) master += index_record(db, e.FIRST_MASTER_RECORD + r);
+    EXPECT_EQ(static_cast<int>(std::count(master.begin(), master.end(), '/')) - 1, e.FIRST_MASTER_RECORD - 2) << master;
+    for (int r = 2; r < e.FIRST_MASTER_RECORD; ++r) EXPECT_LE(index_record(db, r).size(), 160u) << r;
+
+    close_all_databases();
+    const int again = open("split");
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        SCOPED_TRACE(saved[k]);
+        INDEX_REQUESTS r;
+        EXPECT_EQ(lookup(saved[k], again, r), LEVEL_MATCHED);
+        EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
+    }
+}
+
+TEST_F(IndexTree, OneKeyWithManySetsSplitsAtAStoichiometrySet) {
+    const int db = make_database("sets", 120, {"/A)1<C0 0 0 298/"}, "/A/");
+    std::vector<std::string> saved;
+    for (int n = 1; n <= 30; ++n) {
+        const std::string text = "Fe" + std::to_string(n) + "O";
+        ASSERT_EQ(save(text, db), INDEX_SAVE_OK) << text;
+        saved.push_back(text);
+    }
+    const DATABASE_ENTRY& e = available_databases().DB(db);
+    ASSERT_GT(e.FIRST_MASTER_RECORD, 4);
+    // Continued records end "/%"; the next record repeats the key.
+    bool continued = false;
+    for (int r = 2; r < e.FIRST_MASTER_RECORD; ++r) {
+        const std::string t = index_record(db, r);
+        if (t.size() >= 2 && t.substr(t.size() - 2) == "/%") {
+            continued = true;
+            EXPECT_EQ(index_record(db, r + 1).rfind("/FeO)", 0), 0u) << index_record(db, r + 1);
+        }
+    }
+    EXPECT_TRUE(continued);
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        SCOPED_TRACE(saved[k]);
+        INDEX_REQUESTS r;
+        EXPECT_EQ(lookup(saved[k], db, r), LEVEL_MATCHED);
+        EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
+    }
+}
+
+TEST_F(IndexTree, ARecordThatCannotBeSplitRefusesTheDatasetAndTheRunGoesOn) {
+    // One key, one stoichiometry set: labels only, so no split point.
+    const int db = make_database("nosplit", 120, {"/NiO)1 1<CP1 2 1 3000<CP2 3 1 3000<CP3 4 1 3000/"}, "/NiO/");
+    int status = INDEX_SAVE_OK;
+    unit_capture_begin(SCREEN);
+    for (int p = 4; p <= 12 && status == INDEX_SAVE_OK; ++p) status = save("NiO<P" + std::to_string(p) + ">", db);
+    const std::string screen = unit_capture_end(SCREEN);
+    EXPECT_EQ(status, INDEX_CANNOT_SPLIT);
+    EXPECT_EQ(command_state().ERROR_CODE, INDEX_CANNOT_SPLIT);
+    EXPECT_NE(screen.find(" RECORD CANNOT BE SPLIT"), std::string::npos);
+    // The refused dataset left the data file's record 1 and the index as they were.
+    std::int32_t count = 0, last = 0;
+    ASSERT_EQ(read_data_header(available_databases().DB(db).DATA_UNIT, count, last), DATASET_OK);
+    EXPECT_EQ(count, 5);  // P4 to P8 fit, P9 is refused
+    EXPECT_EQ(available_databases().DB(db).FIRST_MASTER_RECORD, 3);
+    INDEX_REQUESTS r;
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(lookup("NiO<P8>", db, r), LEVEL_MATCHED);
+    EXPECT_LT(lookup("NiO<P9>", db, r), LEVEL_MATCHED);
+    unit_capture_end(SCREEN);
+}
+
+TEST_F(IndexTree, KeysBeyondTheCapacityAreRefused) {
+    const int db = make_database("cap", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    // 17 two-letter symbols: 34 characters of key.
+    EXPECT_EQ(save("AlBaBeCaCoCrCuFeLiMgMnNaNiPbSiSnZn", db), INDEX_CAPACITY_EXCEEDED);
+    EXPECT_EQ(command_state().ERROR_CODE, INDEX_CAPACITY_EXCEEDED);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/");
+}
+
+TEST_F(IndexTree, StoredLabelsAndStoichiometryTexts) {
+    EXPECT_EQ(stored_label("C,0"), "<C0");
+    EXPECT_EQ(stored_label("<aq,0>"), "<W0");
+    EXPECT_EQ(stored_label("<C,liquid>"), "<CLIQUID");
+    EXPECT_EQ(stored_label("G,1"), "<G1");
+    parse("Ca3(PO4)2");
+    std::string key;
+    int count = 0;
+    STOICHIOMETRY_TARGETS t;
+    ASSERT_TRUE(substance_key(1, key, count, t));
+    EXPECT_EQ(key, "CaOP");
+    EXPECT_EQ(stoichiometry_text(1, count, t), "3 8 2");
+    parse("Fe,Ni:Va");
+    ASSERT_TRUE(substance_key(1, key, count, t));
+    EXPECT_EQ(key, "FeNiZz");
+    EXPECT_EQ(stoichiometry_text(1, count, t), "1 0 0,0 1 0:0 0 1");
+}
+
+}  // namespace
