@@ -179,11 +179,13 @@ void save_guess(const OptionLine&) {
     FILE_OPEN(unit, "guess.ini", "SU");
     if (cs().ERROR_CODE != 0) return;
     const ACTIVE_SYSTEM& a = active_system();
-    for (int i = 1; i <= a.NUMBER_OF_SPECIES; ++i) {
+    const int species = std::min(a.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES);
+    const int phases = std::min(a.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+    for (int i = 1; i <= species; ++i) {
         // The phase of species i: the first whose running species count reaches i.
         int phase = 0;
         int sum = 0;
-        for (int k = 1; k <= a.NUMBER_OF_PHASES; ++k) {
+        for (int k = 1; k <= phases; ++k) {
             sum += a.PHASE_SPECIES_COUNT(k);
             if (sum >= i) {
                 phase = k;
