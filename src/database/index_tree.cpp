@@ -92,7 +92,10 @@ bool split_text(const std::string& text, std::size_t record_length, std::vector<
             out.push_back(*d);
             continue;
         }
-        trace(d == &d1 ? "DAUGHTER (1) : RE-SPLIT REQUIRED" : "DAUGHTER (2) : RE-SPLIT REQUIRED");
+        const std::string which = d == &d1 ? "(1)" : "(2)";
+        trace("DAUGHTER " + which + " : RE-SPLIT REQUIRED");
+        trace("BECAUSE " + std::to_string(d->size()) + " > " + std::to_string(record_length));
+        trace("RE-SPLITTING DAUGHTER " + which);
         // A piece no shorter than its parent would never end.
         if (d->size() >= text.size()) {
             list_line(command_state().SCREEN_UNIT, "RECORD CANNOT BE SPLIT");

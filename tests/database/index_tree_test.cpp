@@ -205,6 +205,25 @@ TEST_F(IndexTree, ARecordThatCannotBeSplitRefusesTheDatasetAndTheRunGoesOn) {
     unit_capture_end(SCREEN);
 }
 
+TEST_F(IndexTree, ARefusedDatasetIsNeverEnteredInTheIndex) {
+    const int db = make_database("refuse", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    parse("NiO");
+    fill_dataset(1.0, 3000.0);
+    dataset_buffer().NRANGE = MAX_DATASET_RANGES + 1;  // DATSAV refuses it
+    INDEX_REQUESTS r;
+    r.DATABASE(1) = db;
+    r.DATA_NUMBERS(2, 1) = 1;
+    r.THIRD_NUMBER(1) = 3000.0f;
+    Array1<std::int32_t, MAX_REQUESTS> status;
+    SAVE02(r, status);
+    EXPECT_EQ(status(1), DATASET_TOO_LARGE);
+    EXPECT_EQ(command_state().ERROR_CODE, DATASET_TOO_LARGE);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/");
+    // The next save takes the record the refused one would have used.
+    ASSERT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<C0 2 1 3000/");
+}
+
 TEST_F(IndexTree, KeysBeyondTheCapacityAreRefused) {
     const int db = make_database("cap", 400, {"/A)1<C0 0 0 298/"}, "/A/");
     // 17 two-letter symbols: 34 characters of key.
