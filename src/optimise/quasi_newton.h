@@ -1,0 +1,70 @@
+// The quasi-Newton minimiser with analytic gradients: minimises a smooth
+// function under bounds and linear constraints by an active-set method
+// with a BFGS-updated factor of the projected Hessian.
+#pragma once
+
+#include "frame/constants.h"
+#include "optimise/problem_form.h"
+
+namespace kv {
+
+/// Settings of LCQDR that its stage-1 callers set; the defaults give the
+/// minimiser's own behaviour.
+struct OPTIMISER_SETTINGS {
+    /// Added to the objective value LCQDR returns in f; LCQDR sets it to 0
+    /// before its first objective evaluation (objectives subtract it).
+    double OBJECTIVE_ORIGIN = 0.0;
+    /// Convergence tests relative to 1 + |F| (true, the default) or to 1.
+    LOGICAL RELATIVE_TESTS = KV_TRUE;
+    /// When true, the run ends with inform 0 at the first iteration whose
+    /// F lies below STOP_TARGET.
+    LOGICAL STOP_AT_TARGET = KV_FALSE;
+    double STOP_TARGET = 0.0;
+};
+OPTIMISER_SETTINGS& optimiser_settings();
+
+/// Minimises F(x) under bounds and general linear constraints (problem
+/// form of optimise/problem_form.h), F and its gradient from objfun, steps
+/// from lsrch.
+/// lzero: fix the variables that a zero general equality forces to zero
+/// before the start, and run the zero-setting fallback when no feasible
+/// point exists. ndep, iac (start option 0..4, 4 warm start from nactiv,
+/// kactiv, qt, rt), vertex: handed to the feasible-point search; the
+/// fallback sets iac to 0 (restored on success) and ibound to 0 once its LP
+/// has run. lngc >= max(ngc,1), lcon >= 2(n+ngc), lb >= n+ngc, lel >=
+/// n(n+1)/2, lqt >= n, lhl >= n(n-1)/2 and not 0: declared sizes. ibound
+/// 0..3: bound option of the input check. Argument 18 is not read. monnul
+/// is handed to the feasible-point search and the LP; monit is called
+/// through the monitor gate (style 3) once per counted iteration, during
+/// the multiplier test and at the normal end; msglvl: msglvl/1000 the mode,
+/// msglvl mod 1000 the frequency. nout: unit of the fallback's lines.
+/// maxit >= 1: most objective evaluations; 0 <= eta < 1: step-search
+/// accuracy; xtol >= 0 (below 2.3e-16 in magnitude it comes back as
+/// 1.51657508881031e-7) <= stepmx: largest step; fest: estimate of the
+/// minimum (first trial step).
+/// Out: x, f (F + OBJECTIVE_ORIGIN; not written on a stop request), ztgnm,
+/// ztg, nactiv, kactiv, alamin (the smallest multiplier of the active
+/// inequalities), clamda (multipliers of kactiv(1..nactiv) in the caller's
+/// units), res (residuals of all 2(n+ngc) constraints by number), rt, qt,
+/// hl, hd. agc, bl, bu come back in the caller's scaling; bounds fixed at 0
+/// by the zero pre-pass or the fallback stay fixed.
+/// inform: 0 converged; 1 input rejected; 2 more than maxit evaluations;
+/// 3 no progress in 2n iterations; 4 no feasible point; 6 the step search
+/// failed; 7 the zero-multiplier resolution made no progress; 8 the factor
+/// update failed; 12 stagnation; -2 user abort (COMMAND_STATE.ABORT_FLAG
+/// read once per counted iteration and cleared); other negative values the
+/// stop code of objfun or lsrch.
+/// iw >= 2N+m+160, w >= 24N+9m (m = ngc, N = max(n, ngc)); w holds the
+/// gradient at x from 4m+11N+1 and the constraint scale factors from
+/// 6m+21N+1. Reads and writes optimiser_settings().OBJECTIVE_ORIGIN.
+void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n, const int& ngc,
+           const int& lngc, const int& lcon, double* agc, const int& lagc, int& ibound,
+           double* bl, double* bu, const int& lb, const int* istate, int& iac, OBJFUN objfun,
+           LSRCH lsrch, const int& spare, MONFUN monnul, MONFUN monit, const int& msglvl,
+           const int& nout, const int& maxit, const double& eta, double& xtol,
+           const double& stepmx, const double& fest, double* x, double& f, double& ztgnm,
+           int& nactiv, double& alamin, double* res, double* ztg, double* clamda, int* kactiv,
+           double* rt, const int& lel, double* qt, const int& lqt, double* hl, const int& lhl,
+           double* hd, int& inform, int* iw, const int& liw, double* w, const int& lw);
+
+}  // namespace kv

@@ -1,0 +1,383 @@
+#include "optimise/quasi_newton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/unit_io.h"
+#include "interface/conditions.h"
+#include "optimise/lp_problem.h"
+#include "optimise/monitors.h"
+#include "optimise/zero_setting_fallback.h"
+
+namespace kv {
+namespace {
+
+constexpr int REPORT_UNIT = 43;
+constexpr int DEBUG_UNIT = 44;
+
+// The objective F = sum_j (x(j) - c(j))^2, with a call count and an
+// optional abort request on its first call.
+struct Quadratic {
+    std::vector<double> c;
+    int calls = 0;
+    bool abort_on_first_call = false;
+};
+Quadratic g_quad;
+
+void quadratic(int& mode, const int& n, const double* x, double& f, double* g, int*, const int&,
+               double*, const int&) {
+    ++g_quad.calls;
+    if (g_quad.abort_on_first_call && g_quad.calls == 1)
+        command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
+    f = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double d = x[j] - g_quad.c[j];
+        f += d * d;
+        g[j] = 2.0 * d;
+    }
+    (void)mode;
+}
+
+// Exact step search for a quadratic objective: one trial at the first step
+// gives the curvature along p, the second evaluation is at the minimiser
+// along p (at most alfmax).
+void exact_quadratic_search(const int& n, OBJFUN objfun, const double&, const double&,
+                            const double&, const double&, const double& alfmax, const double* p,
+                            const double& gtp, double* x, double& f, double& alpha, double* g,
+                            int& nfls, int& ifls, int* iw, const int& liw, double* w,
+                            const int& lw) {
+    std::vector<double> xt(n), gt(n);
+    auto evaluate = [&](double a, double& ft) {
+        for (int i = 0; i < n; ++i) xt[i] = x[i] + a * p[i];
+        int mode = 2;
+        objfun(mode, n, xt.data(), ft, gt.data(), iw, liw, w, lw);
+        return mode;
+    };
+    double f1 = 0.0;
+    const double a1 = std::min(alpha, alfmax);
+    nfls = 1;
+    int mode = evaluate(a1, f1);
+    if (mode < 0) {
+        ifls = mode;
+        return;
+    }
+    const double curvature = 2.0 * (f1 - f - a1 * gtp) / (a1 * a1);
+    double astar = curvature > 0.0 ? std::min(-gtp / curvature, alfmax) : alfmax;
+    double fstar = f1;
+    if (astar != a1) {
+        nfls = 2;
+        mode = evaluate(astar, fstar);
+        if (mode < 0) {
+            ifls = mode;
+            return;
+        }
+    }
+    std::copy(xt.begin(), xt.end(), x);
+    std::copy(gt.begin(), gt.end(), g);
+    f = fstar;
+    alpha = astar;
+    ifls = 0;
+}
+
+// A problem with caller-owned arrays of the sizes LCQDR asks for.
+struct QnProblem {
+    int n, ngc, big_n;
+    std::vector<double> agc, bl, bu, x, res, ztg, clamda, rt, qt, hl, hd, w;
+    std::vector<int> istate, kactiv, iw;
+    LOGICAL lzero = KV_FALSE, vertex = KV_FALSE;
+    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = DEBUG_UNIT, maxit = 0, nactiv = 0,
+        inform = -99;
+    double eta = 0.5, xtol = 1.51657508881031e-8, stepmx = 100.0, fest = 0.0, f = -99.0,
+           ztgnm = -1.0, alamin = 0.0;
+
+    QnProblem(int n_, int ngc_)
+        : n(n_), ngc(ngc_), big_n(std::max(n_, ngc_)), agc(n_ * std::max(ngc_, 1), 0.0),
+          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0),
+          ztg(n_, 0.0), clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
+          hl(std::max(n_ * (n_ - 1) / 2, 1), 0.0), hd(n_, 0.0),
+          w(24 * big_n + 9 * ngc_, 0.0), istate(std::max(ngc_, 1), 0),
+          kactiv(2 * (n_ + ngc_), 0), iw(2 * big_n + ngc_ + 160, 0), maxit(100 * n_) {}
+
+    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
+    void general(int i, int s, double lo, double up) {
+        istate[i - 1] = s;
+        bl[i - 1] = lo;
+        bu[i - 1] = up;
+    }
+    void variables(double lo, double up) {
+        for (int j = 1; j <= n; ++j) {
+            bl[ngc + j - 1] = lo;
+            bu[ngc + j - 1] = up;
+        }
+    }
+    void solve(MONFUN monit = LCIMON) {
+        const int lhl = static_cast<int>(hl.size());
+        LCQDR(lzero, ndep, vertex, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound,
+              bl.data(), bu.data(), n + ngc, istate.data(), iac, quadratic, exact_quadratic_search,
+              0, LCIMON, monit, msglvl, nout, maxit, eta, xtol, stepmx, fest, x.data(), f, ztgnm,
+              nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
+              n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
+              static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
+    }
+    /// Multiplier of active constraint k, or a mark when k is not active.
+    double multiplier_of(int k) const {
+        for (int i = 0; i < nactiv; ++i)
+            if (kactiv[i] == k) return clamda[i];
+        return UNDEFINED_MARK;
+    }
+};
+
+std::vector<std::string> report_lines(int inform) {
+    unit_capture_begin(REPORT_UNIT);
+    RESULT(inform, REPORT_UNIT, REPORT_UNIT, 37, KV_TRUE);
+    return test::lines_of(unit_capture_end(REPORT_UNIT));
+}
+
+class Lcqdr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unit_test_hooks_clear();
+        INIT_ERROR();
+        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
+        command_state().ABORT_FLAG.store(KV_FALSE);
+        optimiser_settings() = OPTIMISER_SETTINGS{};
+        s1_constraint_codes() = S1_CONSTRAINT_CODES{};
+        g_quad = Quadratic{};
+    }
+    void TearDown() override { unit_test_hooks_clear(); }
+};
+
+// min (x1-1)^2+(x2-2)^2+(x3-3)^2, x1+x2+x3 = 3: x = c - t(1,1,1) with
+// 6 - 3t = 3, so x = (0,1,2), f = 3 and g = 2(x-c) = -2(1,1,1) = lambda*a.
+QnProblem sum_equality_problem() {
+    QnProblem q(3, 1);
+    g_quad.c = {1.0, 2.0, 3.0};
+    for (int j = 1; j <= 3; ++j) q.a(j, 1) = 1.0;
+    q.general(1, 0, 3.0, 3.0);
+    q.ibound = 1;
+    return q;
+}
+
+TEST_F(Lcqdr, EqualityConstrainedQuadratic) {
+    QnProblem q = sum_equality_problem();
+    optimiser_settings().OBJECTIVE_ORIGIN = 5.0;  // reset by the run
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 0.0, 1e-8);
+    EXPECT_NEAR(q.x[1], 1.0, 1e-8);
+    EXPECT_NEAR(q.x[2], 2.0, 1e-8);
+    EXPECT_NEAR(q.f, 3.0, 1e-12);
+    EXPECT_EQ(optimiser_settings().OBJECTIVE_ORIGIN, 0.0);
+    ASSERT_EQ(q.nactiv, 1);
+    EXPECT_EQ(q.kactiv[0], 7);
+    EXPECT_NEAR(q.clamda[0], -2.0, 1e-10);
+    // The constraint comes back in the caller's scaling; residuals by number.
+    EXPECT_EQ(q.agc[0], 1.0);
+    EXPECT_EQ(q.bl[0], 3.0);
+    EXPECT_NEAR(q.res[6], 0.0, 1e-10);
+    EXPECT_NEAR(q.res[0], q.x[0] + 1e6, 1e-6);
+    EXPECT_LE(q.ztgnm, 1e-8);
+
+    const std::vector<std::string> want = {" ***** END OF RUN", " INFORM =    0",
+                                           " PROGRAM RAN SUCCESSFULLY.", ""};
+    EXPECT_EQ(report_lines(q.inform), want);
+}
+
+// min (x1-2)^2+(x2-1)^2, x1+x2 <= 2, x >= 0: the projection of (2,1) onto
+// x1+x2 = 2 is (1.5,0.5), f = 0.5, g = (-1,-1) = lambda*(-a) with lambda 1.
+TEST_F(Lcqdr, InequalityBecomesActive) {
+    QnProblem q(2, 1);
+    g_quad.c = {2.0, 1.0};
+    q.a(1, 1) = 1.0;
+    q.a(2, 1) = 1.0;
+    q.general(1, 2, -1e6, 2.0);
+    q.ibound = 2;
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 1.5, 1e-8);
+    EXPECT_NEAR(q.x[1], 0.5, 1e-8);
+    EXPECT_NEAR(q.f, 0.5, 1e-10);
+    ASSERT_EQ(q.nactiv, 1);
+    EXPECT_EQ(q.kactiv[0], 6);  // upper side of general constraint 1
+    EXPECT_NEAR(q.clamda[0], 1.0, 1e-8);
+    EXPECT_NEAR(q.res[5], 0.0, 1e-8);
+}
+
+// min (x1-3)^2+(x2+1)^2 in [0,2]^2 from (1,1): x = (2,0), f = 1+1 = 2;
+// g = (-2, 2): lambda 2 for the upper bound of x1 (normal -e1) and for the
+// lower bound of x2 (normal e2).
+TEST_F(Lcqdr, BoundsOnly) {
+    QnProblem q(2, 0);
+    g_quad.c = {3.0, -1.0};
+    q.variables(0.0, 2.0);
+    q.x = {1.0, 1.0};
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 2.0, 1e-10);
+    EXPECT_NEAR(q.x[1], 0.0, 1e-10);
+    EXPECT_NEAR(q.f, 2.0, 1e-10);
+    ASSERT_EQ(q.nactiv, 2);
+    EXPECT_NEAR(q.multiplier_of(3), 2.0, 1e-8);
+    EXPECT_NEAR(q.multiplier_of(2), 2.0, 1e-8);
+    EXPECT_NEAR(q.res[2], 0.0, 1e-10);  // 2n residuals only
+    EXPECT_NEAR(q.res[0], 2.0, 1e-10);
+}
+
+// x1+x2 >= 3 with x in [0,1]^2 has no solution.
+TEST_F(Lcqdr, InfeasibleConstraints) {
+    QnProblem q(2, 1);
+    g_quad.c = {0.0, 0.0};
+    q.a(1, 1) = 1.0;
+    q.a(2, 1) = 1.0;
+    q.general(1, 1, 3.0, 1e6);
+    q.variables(0.0, 1.0);
+    q.solve();
+    EXPECT_EQ(q.inform, 4);
+    EXPECT_EQ(g_quad.calls, 0);
+    EXPECT_EQ(q.agc[0], 1.0);
+    EXPECT_EQ(q.bl[0], 3.0);
+    const std::vector<std::string> want = {" ***** END OF RUN", " INFORM =    4",
+                                           " NO FEASIBLE POINT."};
+    EXPECT_EQ(report_lines(q.inform), want);
+}
+
+// x1+x3 = 1, x2+x3 = 0, x >= 1e-6: infeasible unless x2 = x3 = 0, which
+// the zero pre-pass concludes from the second row; then x1 = 1 and
+// F = sum (xj-0.5)^2 = 3 * 0.25.
+TEST_F(Lcqdr, ZeroPrePass) {
+    for (const bool lzero : {false, true}) {
+        SCOPED_TRACE(lzero ? "lzero" : "no lzero");
+        g_quad = Quadratic{};
+        g_quad.c = {0.5, 0.5, 0.5};
+        QnProblem q(3, 2);
+        q.a(1, 1) = 1.0;
+        q.a(3, 1) = 1.0;
+        q.a(2, 2) = 1.0;
+        q.a(3, 2) = 1.0;
+        q.general(1, 0, 1.0, 1.0);
+        q.general(2, 0, 0.0, 0.0);
+        q.variables(1e-6, 1e6);
+        q.x = {0.5, 0.5, 0.5};
+        q.lzero = to_logical(lzero);
+        q.solve();
+        if (!lzero) {
+            EXPECT_EQ(q.inform, 4);
+            EXPECT_EQ(g_quad.calls, 0);
+            continue;
+        }
+        EXPECT_EQ(q.inform, 0);
+        EXPECT_NEAR(q.x[0], 1.0, 1e-10);
+        EXPECT_EQ(q.x[1], 0.0);
+        EXPECT_EQ(q.x[2], 0.0);
+        EXPECT_NEAR(q.f, 0.75, 1e-10);
+        EXPECT_EQ(q.bl[3], 0.0);  // x2 and x3 stay fixed at zero
+        EXPECT_EQ(q.bu[3], 0.0);
+        EXPECT_EQ(q.bu[4], 0.0);
+        EXPECT_EQ(q.bl[2], 1e-6);
+    }
+}
+
+TEST_F(Lcqdr, AbortFlagSetByObjective) {
+    QnProblem q = sum_equality_problem();
+    g_quad.abort_on_first_call = true;
+    q.solve();
+    EXPECT_EQ(q.inform, -2);
+    EXPECT_EQ(command_state().ABORT_FLAG.load(), KV_FALSE);
+    EXPECT_EQ(q.f, -99.0);  // not written on a stop request
+    EXPECT_EQ(q.agc[0], 1.0);
+    const std::vector<std::string> want = {" ***** END OF RUN", " INFORM IS NEGATIVE",
+                                           " TERMINATION FROM USER-SUPPLIED ROUTINE."};
+    EXPECT_EQ(report_lines(q.inform), want);
+
+    // A later call runs normally.
+    QnProblem again = sum_equality_problem();
+    g_quad.abort_on_first_call = false;
+    again.solve();
+    EXPECT_EQ(again.inform, 0);
+}
+
+TEST_F(Lcqdr, EvaluationLimit) {
+    QnProblem q = sum_equality_problem();
+    q.maxit = 1;
+    q.solve();
+    EXPECT_EQ(q.inform, 2);
+    const std::vector<std::string> want = {
+        " ***** END OF RUN", " INFORM =    2", " THERE HAVE BEEN MAXFUN ITERATIONS IN PHASE 1",
+        "                 OR MAXFUN FUNCTION EVALUATIONS IN PHASE 2."};
+    EXPECT_EQ(report_lines(q.inform), want);
+}
+
+TEST_F(Lcqdr, InputRejected) {
+    struct Case { const char* name; int lhl; double eta; };
+    const Case cases[] = {{"lhl 0", 0, 0.5}, {"lhl below n(n-1)/2", 2, 0.5}, {"eta 1", 3, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QnProblem q = sum_equality_problem();
+        q.hl.assign(std::max(c.lhl, 1), 0.0);
+        q.eta = c.eta;
+        q.xtol = 0.0;
+        const int lhl = c.lhl;
+        LCQDR(q.lzero, q.ndep, q.vertex, q.n, q.ngc, 1, 8, q.agc.data(), q.n, q.ibound,
+              q.bl.data(), q.bu.data(), 4, q.istate.data(), q.iac, quadratic,
+              exact_quadratic_search, 0, LCIMON, LCIMON, 0, DEBUG_UNIT, q.maxit, q.eta, q.xtol,
+              q.stepmx, q.fest, q.x.data(), q.f, q.ztgnm, q.nactiv, q.alamin, q.res.data(),
+              q.ztg.data(), q.clamda.data(), q.kactiv.data(), q.rt.data(), 6, q.qt.data(), 3,
+              q.hl.data(), lhl, q.hd.data(), q.inform, q.iw.data(),
+              static_cast<int>(q.iw.size()), q.w.data(), static_cast<int>(q.w.size()));
+        EXPECT_EQ(q.inform, 1);
+        EXPECT_EQ(q.ztgnm, 0.0);
+        EXPECT_EQ(q.xtol, 1.51657508881031e-07);
+        EXPECT_EQ(g_quad.calls, 0);
+        EXPECT_EQ(q.agc[0], 1.0);  // never scaled
+    }
+}
+
+// min (x1-1)^2 + x2^2 with x >= 0 from (0, 0.5): the exact step ends at
+// (1,0) on the bound x2 >= 0, whose multiplier is 0. The perturbation test
+// finds a positive change of it (2*tolm), so the run ends converged.
+TEST_F(Lcqdr, ZeroMultiplierResolvedAsConverged) {
+    QnProblem q(2, 0);
+    g_quad.c = {1.0, 0.0};
+    q.ibound = 2;
+    q.x = {0.0, 0.5};
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 1.0, 1e-12);
+    EXPECT_EQ(q.x[1], 0.0);
+    EXPECT_NEAR(q.f, 0.0, 1e-20);
+    ASSERT_EQ(q.nactiv, 1);
+    EXPECT_EQ(q.kactiv[0], 2);
+    EXPECT_NEAR(q.clamda[0], 0.0, 1e-12);
+}
+
+// The settings of the stage-1 callers: an early stop below a target ends
+// the run at its first iteration with F at the feasible start.
+TEST_F(Lcqdr, EarlyStopAtTarget) {
+    QnProblem q = sum_equality_problem();
+    optimiser_settings().STOP_AT_TARGET = KV_TRUE;
+    optimiser_settings().STOP_TARGET = 100.0;
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_EQ(g_quad.calls, 1);
+    double fstart = 0.0;
+    for (int j = 0; j < 3; ++j) fstart += (q.x[j] - g_quad.c[j]) * (q.x[j] - g_quad.c[j]);
+    EXPECT_EQ(q.f, fstart);
+    EXPECT_NEAR(q.x[0] + q.x[1] + q.x[2], 3.0, 1e-12);
+}
+
+// Tests relative to 1 instead of 1 + |F| reach the same minimum.
+TEST_F(Lcqdr, AbsoluteConvergenceTests) {
+    QnProblem q = sum_equality_problem();
+    optimiser_settings().RELATIVE_TESTS = KV_FALSE;
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.f, 3.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace kv
