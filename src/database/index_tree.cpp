@@ -218,6 +218,11 @@ std::string stoichiometry_text(int N, int KEY_ELEMENT_COUNT, const STOICHIOMETRY
 
 void NEWREC(std::string_view TEXT, int G, int DB, std::string_view MASTER_TEXT, INDEX_UPDATE& UPDATE, bool& STOP,
             std::int32_t& STATUS) {
+    if (DB < 1 || DB > available_databases().DATABASE_COUNT) {
+        STOP = true;
+        STATUS = INDEX_NOT_OPEN;
+        return;
+    }
     const DATABASE_ENTRY& e = available_databases().DB(DB);
     const std::size_t record_length = static_cast<std::size_t>(e.RECORD_LENGTH);
     trace("*** RECORD SPLIT REQUIRED");
@@ -281,6 +286,11 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
             std::int32_t& STATUS) {
     const COMMAND_STATE& cs = command_state();
     const int db = UPDATE.DB;
+    if (N < 1 || N > MAX_REQUESTS || db < 1 || db > available_databases().DATABASE_COUNT) {
+        STOP = true;
+        STATUS = INDEX_NOT_OPEN;
+        return;
+    }
     std::string label = stored_label(requested_label(N));
     std::string item = label_item(label, REQUESTS, N);
     std::string buffer(LOOKUP.INDEX_BUFFER.trimmed());
@@ -372,9 +382,14 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
             INDEX_REQUESTS& REQUESTS, INDEX_UPDATE& UPDATE, bool& STOP, std::int32_t& STATUS) {
     const COMMAND_STATE& cs = command_state();
     const std::size_t n = static_cast<std::size_t>(N);
-    const int db = REQUESTS.DATABASE(n);
-    const DATABASE_ENTRY& e = available_databases().DB(db);
     UPDATE = INDEX_UPDATE{};
+    const int db = N >= 1 && N <= MAX_REQUESTS ? REQUESTS.DATABASE(n) : 0;
+    if (db < 1 || db > available_databases().DATABASE_COUNT) {
+        STOP = true;
+        STATUS = INDEX_NOT_OPEN;
+        return;
+    }
+    const DATABASE_ENTRY& e = available_databases().DB(db);
     UPDATE.DB = db;
 
     std::int32_t first_master = 0, master_count = 0, header_status = 0, substances = 0, last = 0;

@@ -400,6 +400,7 @@ void MPBRAK(std::string& TEXT, int LENGTH) {
 
 void SPECPR(std::string_view TEXT, int K, int T, int LENGTH) {
     EQUATION_STATE& eq = equation_state();
+    if (K < 1 || K > EQUATION_STATE::MAX_PARTS || T < 1 || T > EQUATION_STATE::MAX_CONSTITUENTS) return;
     std::string_view t = TEXT.substr(0, static_cast<std::size_t>(std::clamp<int>(LENGTH, 0, static_cast<int>(TEXT.size()))));
     t = t.substr(0, std::min(t.find(' '), t.size()));
     const std::vector<std::string> symbols = split_symbols(eq.ELEMENT_LIST.trimmed());
