@@ -79,6 +79,7 @@ void load_master(int db, INDEX_LOOKUP& lookup) {
         if (read_index_record(db, e.FIRST_MASTER_RECORD + r, text) != UNIT_OK) {
             screen_list_line("DATABASE INDEX ERROR: LOCKED RECORD ?");
             lookup.MASTER_TEXT = master;
+            lookup.INDEX_BUFFER.blank();
             return;
         }
         master += text.substr(0, std::min(text.find(' '), text.size()));
@@ -221,26 +222,23 @@ void PHMTCH(std::int32_t& LEVEL, std::string_view ITEM, int N, int MODE, std::in
     std::string entry(ITEM.substr(1));
     entry = entry.substr(0, std::min(entry.find(' '), entry.size()));
     const bool entry_zero = !entry.empty() && entry[0] == '0';
-    if (entry_zero && MODE == LOOKUP_READ_NUMBERS) entry.erase(0, 1);
 
+    // Mode 0 with isomer "0": any isomer of the phase code matches; one
+    // other than "0" is noted.
     if (isomer == "0" && MODE == LOOKUP_READ_NUMBERS) {
-        if (!trim_right(ITEM.substr(0, std::min<std::size_t>(3, ITEM.size()))).empty() && !entry.empty()) {
+        if (entry != "0" && !trim_right(ITEM.substr(0, std::min<std::size_t>(3, ITEM.size()))).empty()) {
             unit_write_line(command_state().SCREEN_UNIT,
                             write_record("(1X,A,2X,I2,2X,A,1X,A)",
                                          {"PHASE/ISOMER LABEL OF SUBSTANCE", N, "IS", std::string(ITEM)}));
         }
-        isomer = entry;
+        LEVEL = LEVEL_MATCHED;
+        return;
     }
     if (entry == isomer) {
         LEVEL = LEVEL_MATCHED;
         return;
     }
-    if (entry_zero) {
-        if (MODE == LOOKUP_READ_NUMBERS) entry.insert(0, "0");
-        RESULT = -1;
-    } else {
-        RESULT = entry.compare(isomer) > 0 ? 1 : -1;
-    }
+    RESULT = entry_zero ? -1 : (entry.compare(isomer) > 0 ? 1 : -1);
     if (MODE != LOOKUP_FOR_SAVE) {
         unit_write_line(command_state().SCREEN_UNIT,
                         write_record("(1X,2A,I2,5A)", {"ADDITIONAL POSSIBLE PHASES", " FOR SUBSTANCE ", N, "   <",

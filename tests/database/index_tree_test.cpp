@@ -54,6 +54,40 @@ TEST_F(IndexTree, SavedSubstanceIsFoundAgainAfterTheDatabaseIsReopened) {
     EXPECT_LT(lookup("NiO", again, r), LEVEL_MATCHED);
 }
 
+TEST_F(IndexTree, SublatticeTextsAreSavedAndFoundAsAWhole) {
+    const int db = make_database("sub", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(save("Fe,Ni:Va", db), INDEX_SAVE_OK);
+    ASSERT_EQ(save("Fe:Va", db), INDEX_SAVE_OK);
+    EXPECT_EQ(index_record(db, 2),
+              "/A)1<C0 0 0 298/FeNiZz)1 0 0,0 1 0:0 0 1<C0:1:1 2 1 3000/FeZz)1 0:0 1<C0:1:1 3 1 3000/");
+    for (const char* text : {"Fe,Ni:Va", "Fe:Va"}) {
+        SCOPED_TRACE(text);
+        INDEX_REQUESTS r;
+        unit_capture_begin(SCREEN);
+        EXPECT_EQ(lookup(text, db, r), LEVEL_MATCHED);
+        EXPECT_EQ(unit_capture_end(SCREEN), "");
+    }
+    INDEX_REQUESTS r;
+    EXPECT_LT(lookup("Ni,Fe:Va", db, r), LEVEL_MATCHED);  // constituents in another order
+}
+
+TEST_F(IndexTree, EveryTermOfAReactionIsSavedAtItsOwnPosition) {
+    const int db = make_database("rx", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    parse("O2<G>=2O<G>");
+    fill_dataset(1.0, 6000.0);
+    INDEX_REQUESTS r;
+    r.DATABASE(1) = db;
+    r.DATABASE(2) = db;
+    r.DATA_NUMBERS(2, 1) = r.DATA_NUMBERS(2, 2) = 1;
+    r.THIRD_NUMBER(1) = r.THIRD_NUMBER(2) = 6000.0f;
+    Array1<std::int32_t, MAX_REQUESTS> status;
+    SAVE02(r, status);
+    EXPECT_EQ(status(1), INDEX_SAVE_OK);
+    EXPECT_EQ(status(2), INDEX_SAVE_OK);
+    EXPECT_EQ(status(3), INDEX_SAVE_SKIPPED);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/O)1<G0 3 1 6000)2<G0 2 1 6000/");
+}
+
 TEST_F(IndexTree, SameStoichiometryWithAnotherLabelAddsOnlyTheLabelItem) {
     const int db = make_database("lab", 400, {"/A)1<C0 0 0 298/"}, "/A/");
     ASSERT_EQ(save("FeCl3<AQ>", db), INDEX_SAVE_OK);
