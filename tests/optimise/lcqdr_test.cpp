@@ -11,126 +11,20 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
+#include "optimise/qn_problem.h"
 #include "optimise/monitors.h"
 #include "optimise/zero_setting_fallback.h"
 
 namespace kv {
 namespace {
 
+using test::DEBUG_UNIT;
+using test::g_quad;
+using test::QnProblem;
+using test::Quadratic;
+using test::exact_quadratic_search;
+using test::quadratic;
 constexpr int REPORT_UNIT = 43;
-constexpr int DEBUG_UNIT = 44;
-
-// The objective F = sum_j (x(j) - c(j))^2, with a call count and an
-// optional abort request on its first call.
-struct Quadratic {
-    std::vector<double> c;
-    int calls = 0;
-    bool abort_on_first_call = false;
-};
-Quadratic g_quad;
-
-void quadratic(int& mode, const int& n, const double* x, double& f, double* g, int*, const int&,
-               double*, const int&) {
-    ++g_quad.calls;
-    if (g_quad.abort_on_first_call && g_quad.calls == 1)
-        command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
-    f = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const double d = x[j] - g_quad.c[j];
-        f += d * d;
-        g[j] = 2.0 * d;
-    }
-    (void)mode;
-}
-
-// Exact step search for a quadratic objective: one trial at the first step
-// gives the curvature along p, the second evaluation is at the minimiser
-// along p (at most alfmax).
-void exact_quadratic_search(const int& n, OBJFUN objfun, const double&, const double&,
-                            const double&, const double&, const double& alfmax, const double* p,
-                            const double& gtp, double* x, double& f, double& alpha, double* g,
-                            int& nfls, int& ifls, int* iw, const int& liw, double* w,
-                            const int& lw) {
-    std::vector<double> xt(n), gt(n);
-    auto evaluate = [&](double a, double& ft) {
-        for (int i = 0; i < n; ++i) xt[i] = x[i] + a * p[i];
-        int mode = 2;
-        objfun(mode, n, xt.data(), ft, gt.data(), iw, liw, w, lw);
-        return mode;
-    };
-    double f1 = 0.0;
-    const double a1 = std::min(alpha, alfmax);
-    nfls = 1;
-    int mode = evaluate(a1, f1);
-    if (mode < 0) {
-        ifls = mode;
-        return;
-    }
-    const double curvature = 2.0 * (f1 - f - a1 * gtp) / (a1 * a1);
-    double astar = curvature > 0.0 ? std::min(-gtp / curvature, alfmax) : alfmax;
-    double fstar = f1;
-    if (astar != a1) {
-        nfls = 2;
-        mode = evaluate(astar, fstar);
-        if (mode < 0) {
-            ifls = mode;
-            return;
-        }
-    }
-    std::copy(xt.begin(), xt.end(), x);
-    std::copy(gt.begin(), gt.end(), g);
-    f = fstar;
-    alpha = astar;
-    ifls = 0;
-}
-
-// A problem with caller-owned arrays of the sizes LCQDR asks for.
-struct QnProblem {
-    int n, ngc, big_n;
-    std::vector<double> agc, bl, bu, x, res, ztg, clamda, rt, qt, hl, hd, w;
-    std::vector<int> istate, kactiv, iw;
-    LOGICAL lzero = KV_FALSE, vertex = KV_FALSE;
-    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = DEBUG_UNIT, maxit = 0, nactiv = 0,
-        inform = -99;
-    double eta = 0.5, xtol = 1.51657508881031e-8, stepmx = 100.0, fest = 0.0, f = -99.0,
-           ztgnm = -1.0, alamin = 0.0;
-
-    QnProblem(int n_, int ngc_)
-        : n(n_), ngc(ngc_), big_n(std::max(n_, ngc_)), agc(n_ * std::max(ngc_, 1), 0.0),
-          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0),
-          ztg(n_, 0.0), clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
-          hl(std::max(n_ * (n_ - 1) / 2, 1), 0.0), hd(n_, 0.0),
-          w(24 * big_n + 9 * ngc_, 0.0), istate(std::max(ngc_, 1), 0),
-          kactiv(2 * (n_ + ngc_), 0), iw(2 * big_n + ngc_ + 160, 0), maxit(100 * n_) {}
-
-    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
-    void general(int i, int s, double lo, double up) {
-        istate[i - 1] = s;
-        bl[i - 1] = lo;
-        bu[i - 1] = up;
-    }
-    void variables(double lo, double up) {
-        for (int j = 1; j <= n; ++j) {
-            bl[ngc + j - 1] = lo;
-            bu[ngc + j - 1] = up;
-        }
-    }
-    void solve(MONFUN monit = LCIMON) {
-        const int lhl = static_cast<int>(hl.size());
-        LCQDR(lzero, ndep, vertex, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound,
-              bl.data(), bu.data(), n + ngc, istate.data(), iac, quadratic, exact_quadratic_search,
-              0, LCIMON, monit, msglvl, nout, maxit, eta, xtol, stepmx, fest, x.data(), f, ztgnm,
-              nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
-              n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
-              static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
-    }
-    /// Multiplier of active constraint k, or a mark when k is not active.
-    double multiplier_of(int k) const {
-        for (int i = 0; i < nactiv; ++i)
-            if (kactiv[i] == k) return clamda[i];
-        return UNDEFINED_MARK;
-    }
-};
 
 std::vector<std::string> report_lines(int inform) {
     unit_capture_begin(REPORT_UNIT);
