@@ -217,6 +217,36 @@ TEST_F(IndexTree, OneKeyWithManySetsSplitsAtAStoichiometrySet) {
     }
 }
 
+TEST_F(IndexTree, AHalfStillTooLongIsSplitAgain) {
+    const int db = make_database("resplit", 120, {"/A)1<C0 0 0 298/"}, "/A/");
+    std::string text = "/A)1<C0 0 0 298";
+    const std::string keys = "BCDEFGHIJKLMNOPQRSTUVWXY";
+    for (std::size_t k = 0; k < keys.size(); ++k) text += "/" + keys.substr(k, 1) + ")1<C0 " + std::to_string(k + 2) + " 1 1";
+    text += "/";
+    ASSERT_GT(text.size(), 300u);
+    INDEX_UPDATE update;
+    update.DB = db;
+    bool stop = false;
+    std::int32_t status = INDEX_SAVE_OK;
+    unit_capture_begin(SCREEN);
+    command_state().DEBUG_SWITCH = KV_TRUE;
+    NEWREC(text, 1, db, "/A/", update, stop, status);
+    command_state().DEBUG_SWITCH = KV_FALSE;
+    const std::string trace = unit_capture_end(SCREEN);
+    ASSERT_FALSE(stop);
+    EXPECT_NE(trace.find(" RE-SPLITTING DAUGHTER (1)"), std::string::npos) << trace;
+    ASSERT_EQ(apply_index_update(update), INDEX_SAVE_OK);
+    const DATABASE_ENTRY& e = available_databases().DB(db);
+    EXPECT_GE(e.FIRST_MASTER_RECORD, 5);
+    for (int r = 2; r < e.FIRST_MASTER_RECORD; ++r) EXPECT_LE(index_record(db, r).size(), 120u) << r;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(keys.substr(k, 1));
+        INDEX_REQUESTS r;
+        EXPECT_EQ(lookup(keys.substr(k, 1), db, r), LEVEL_MATCHED);
+        EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
+    }
+}
+
 TEST_F(IndexTree, ARecordThatCannotBeSplitRefusesTheDatasetAndTheRunGoesOn) {
     // One key, one stoichiometry set: labels only, so no split point.
     const int db = make_database("nosplit", 120, {"/NiO)1 1<CP1 2 1 3000<CP2 3 1 3000<CP3 4 1 3000/"}, "/NiO/");
