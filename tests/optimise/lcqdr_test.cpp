@@ -273,5 +273,117 @@ TEST_F(Lcqdr, AbsoluteConvergenceTests) {
     EXPECT_NEAR(q.f, 3.0, 1e-12);
 }
 
+
+// Step searches that fail, stop, or leave the gradient to the minimiser.
+int g_search_calls = 0;
+void failing_search(const int&, OBJFUN, const double&, const double&, const double&,
+                    const double&, const double&, const double*, const double&, double*, double&,
+                    double&, double*, int& nfls, int& ifls, int*, const int&, double*,
+                    const int&) {
+    ++g_search_calls;
+    nfls = 1;
+    ifls = 1;
+}
+void stopping_search(const int&, OBJFUN, const double&, const double&, const double&,
+                     const double&, const double&, const double*, const double&, double*,
+                     double&, double&, double*, int& nfls, int& ifls, int*, const int&, double*,
+                     const int&) {
+    nfls = 1;
+    ifls = -5;
+}
+void search_without_gradient(const int& n, OBJFUN objfun, const double& tolrel,
+                             const double& tolabs, const double& eta, const double& zero,
+                             const double& alfmax, const double* p, const double& gtp, double* x,
+                             double& f, double& alpha, double* g, int& nfls, int& ifls, int* iw,
+                             const int& liw, double* w, const int& lw) {
+    exact_quadratic_search(n, objfun, tolrel, tolabs, eta, zero, alfmax, p, gtp, x, f, alpha, g,
+                           nfls, ifls, iw, liw, w, lw);
+    if (ifls != 0) return;
+    for (int i = 0; i < n; ++i) g[i] = 1e30;
+    ifls = 2;
+}
+
+// The failed step search is retried with the condition bound lowered to its
+// square root (about 3.07e13, 5.5e6, 2.4e3, 48.6) until it is below 100;
+// with only the equality active the run then ends with inform 6.
+TEST_F(Lcqdr, StepSearchFailsWithOnlyEqualities) {
+    QnProblem q = sum_equality_problem();
+    g_search_calls = 0;
+    q.solve(LCIMON, failing_search);
+    EXPECT_EQ(q.inform, 6);
+    EXPECT_EQ(g_search_calls, 4);
+    EXPECT_NEAR(q.x[0] + q.x[1] + q.x[2], 3.0, 1e-12);
+    const std::vector<std::string> want = {" ***** END OF RUN", " INFORM =    6",
+                                           " REQUIRED DEGREE OF ACCURACY NOT ATTAINABLE.", ""};
+    EXPECT_EQ(report_lines(q.inform), want);
+}
+
+TEST_F(Lcqdr, StopRequestFromTheStepSearch) {
+    QnProblem q = sum_equality_problem();
+    q.solve(LCIMON, stopping_search);
+    EXPECT_EQ(q.inform, -5);
+    EXPECT_EQ(q.f, -99.0);
+    EXPECT_EQ(q.agc[0], 1.0);
+}
+
+TEST_F(Lcqdr, GradientAfterAStepWithoutOne) {
+    QnProblem q = sum_equality_problem();
+    q.solve(LCIMON, search_without_gradient);
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_GE(g_quad.gradient_only_calls, 1);
+    EXPECT_NEAR(q.x[2], 2.0, 1e-8);
+    EXPECT_NEAR(q.f, 3.0, 1e-12);
+}
+
+struct MonitorCall { int mode, style, iter; bool multtest, final_call; };
+std::vector<MonitorCall> g_monitor_calls;
+void recording_monitor(const int& mode, const int&, const int*, const int*, const int*,
+                       const int*, const int&, const int&, const int&, const int&, const int&,
+                       const int&, const int&, const LOGICAL&, const int&, const int& iter,
+                       const int&, const double&, const double*, const double&, const double&,
+                       const double&, const int&, const double*, const double*, const double*,
+                       const int&, const int*, const int*, const int& style,
+                       const LOGICAL& multtest, const double&, const LOGICAL&,
+                       const LOGICAL& final_call, int*, const int&, double*, const int&) {
+    g_monitor_calls.push_back({mode, style, iter, is_true(multtest), is_true(final_call)});
+}
+
+TEST_F(Lcqdr, MonitorCalls) {
+    {
+        SCOPED_TRACE("msglvl 0: the final call only");
+        g_monitor_calls.clear();
+        QnProblem q = sum_equality_problem();
+        q.solve(recording_monitor);
+        ASSERT_EQ(g_monitor_calls.size(), 1u);
+        EXPECT_EQ(g_monitor_calls[0].mode, 0);
+        EXPECT_EQ(g_monitor_calls[0].style, 3);
+        EXPECT_TRUE(g_monitor_calls[0].final_call);
+    }
+    {
+        SCOPED_TRACE("msglvl 1001: every iteration and the end");
+        g_monitor_calls.clear();
+        QnProblem q = sum_equality_problem();
+        q.msglvl = 1001;
+        q.solve(recording_monitor);
+        std::vector<int> iters;
+        for (const MonitorCall& c : g_monitor_calls)
+            if (c.style == 3 && !c.final_call) iters.push_back(c.iter);
+        EXPECT_EQ(iters, (std::vector<int>{1, 2}));
+        ASSERT_FALSE(g_monitor_calls.empty());
+        EXPECT_TRUE(g_monitor_calls.back().final_call);
+        EXPECT_EQ(g_monitor_calls.back().mode, 1);
+    }
+    {
+        SCOPED_TRACE("abort: no final call");
+        g_monitor_calls.clear();
+        g_quad = Quadratic{};
+        QnProblem q = sum_equality_problem();
+        g_quad.abort_on_first_call = true;
+        q.solve(recording_monitor);
+        EXPECT_EQ(q.inform, -2);
+        for (const MonitorCall& c : g_monitor_calls) EXPECT_FALSE(c.final_call);
+    }
+}
+
 }  // namespace
 }  // namespace kv

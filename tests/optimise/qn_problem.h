@@ -20,6 +20,7 @@ constexpr int DEBUG_UNIT = 44;
 struct Quadratic {
     std::vector<double> c;
     int calls = 0;
+    int gradient_only_calls = 0;  // calls with mode 1
     bool abort_on_first_call = false;
 };
 inline Quadratic g_quad;
@@ -27,6 +28,7 @@ inline Quadratic g_quad;
 inline void quadratic(int& mode, const int& n, const double* x, double& f, double* g, int*, const int&,
                double*, const int&) {
     ++g_quad.calls;
+    if (mode == 1) ++g_quad.gradient_only_calls;
     if (g_quad.abort_on_first_call && g_quad.calls == 1)
         command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
     f = 0.0;
@@ -35,7 +37,6 @@ inline void quadratic(int& mode, const int& n, const double* x, double& f, doubl
         f += d * d;
         g[j] = 2.0 * d;
     }
-    (void)mode;
 }
 
 // Exact step search for a quadratic objective: one trial at the first step
@@ -110,10 +111,10 @@ struct QnProblem {
             bu[ngc + j - 1] = up;
         }
     }
-    void solve(MONFUN monit = LCIMON) {
+    void solve(MONFUN monit = LCIMON, LSRCH lsrch = exact_quadratic_search) {
         const int lhl = static_cast<int>(hl.size());
         LCQDR(lzero, ndep, vertex, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound,
-              bl.data(), bu.data(), n + ngc, istate.data(), iac, quadratic, exact_quadratic_search,
+              bl.data(), bu.data(), n + ngc, istate.data(), iac, quadratic, lsrch,
               0, LCIMON, monit, msglvl, nout, maxit, eta, xtol, stepmx, fest, x.data(), f, ztgnm,
               nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
               n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
