@@ -204,6 +204,41 @@ KV_EXPORT double ph_activity(void);
 KV_EXPORT double ref_partial_system_gibbs_energy(const int32_t* i);
 KV_EXPORT double mass_of_system(void);
 
+/* ---- databases and the search for a system ------------------------------- */
+
+/* Opens a database ("name=path" read-only, or a bare base path) as the next
+ * available database; message_unit 0 = run log only. status: 0 opened,
+ * otherwise the open failed (see the run log). */
+KV_EXPORT void kv_add_available_dbase(const char* specification, int32_t specification_length,
+                                      const int32_t* message_unit, int32_t* status);
+/* The 15-character name of available database i; blanks outside 1..count. */
+KV_EXPORT void kv_name_available_dbase(char* name, int32_t name_length, const int32_t* i);
+/* Empties the list of chosen databases (it is empty after start-up). */
+KV_EXPORT void kv_clear_chosen_dbase_list(void);
+/* Inserts available database i into the chosen list (at most 20) at position
+ * 1..count+1, 0 = append. status: 0 done, 1 bad position, 2 list full,
+ * 3 bad database number. The list order is the search's priority order. */
+KV_EXPORT void kv_add_chosen_dbase_num(const int32_t* i, const int32_t* position, int32_t* status);
+/* Appends the available database of that name (case does not count) to the
+ * chosen list; status as kv_add_chosen_dbase_num (3: no such database). */
+KV_EXPORT void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_t* status);
+/* Parses the component list (up to 120 characters, components separated by
+ * ","), searches the chosen databases and leaves the phases and species found
+ * as the initial state. status: 0 done; 1 invalid text (error_position: its
+ * first offending character, 1-based); 2 stoichiometry out of range;
+ * 3 components not independent; 4 the search failed (not started up, no
+ * database open, an alias file refused, no species found, ...: see the error
+ * store). Components must be elements in this build. */
+KV_EXPORT void kv_search_for_system(const char* system_text, int32_t system_text_length, int32_t* error_position,
+                                    int32_t* status);
+/* Writes the searched system to a system data file. status: 0 written,
+ * 1 blank name, otherwise failed (not available in this build). */
+KV_EXPORT void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status);
+/* Reads a system data file and opens the results file. status: 0 read,
+ * otherwise failed (not available in this build). */
+KV_EXPORT void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
+                             int32_t results_name_length, int32_t* status);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,298 @@
+// Exports of the database family: opening and choosing databases, the
+// search for a system, and the system data file entries.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "database/chosen_databases.h"
+#include "database/database_files.h"
+#include "database/file_hash.h"
+#include "database/search.h"
+#include "database/text_parser.h"
+#include "frame/command_state.h"
+#include "frame/constants.h"
+#include "frame/error_store.h"
+#include "frame/text_helpers.h"
+#include "frame/unit_io.h"
+#include "interface/calculation_entry.h"
+#include "interface/calculation_seams.h"
+#include "interface/system_state.h"
+#include "platform/filesystem.h"
+#include "programs/export_boundary.h"
+
+using namespace kv;
+
+namespace {
+
+/// Status values of kv_search_for_system.
+constexpr int32_t SEARCH_DONE = 0;
+constexpr int32_t SEARCH_BAD_TEXT = 1;
+constexpr int32_t SEARCH_BAD_STOICHIOMETRY = 2;
+constexpr int32_t SEARCH_DEPENDENT_COMPONENTS = 3;
+/// The search itself failed (not started up, no database, an alias file,
+/// nothing found, a full table, an unreadable index entry); see the error store.
+constexpr int32_t SEARCH_FAILED = 4;
+/// Status of the system data file entries that are not built yet.
+constexpr int32_t ENTRY_FAILED = 2;
+
+/// Error-store code: the search found no species of the system.
+constexpr int NO_SPECIES_FOUND = 7046;
+/// Error-store code: an alias file of a chosen database fails its check.
+constexpr int ALIAS_FILE_REFUSED = 3020;
+
+bool started_up(const char* routine) {
+    if (is_true(command_state().INITIALISED_FLAG)) return true;
+    SET_ERROR(NOT_INITIALISED_CODE, std::string("KALVOR has not been successfully initialised (") + routine + ")");
+    return false;
+}
+
+void put(int32_t* out, int32_t value) {
+    if (out) *out = value;
+}
+
+/// The base path of open database DB: its index file without the extension.
+std::string base_path(int db) {
+    std::string index = unit_connected_name(available_databases().DB(static_cast<std::size_t>(db)).INDEX_UNIT);
+    for (const char* ext : {".inxx", ".inx"}) {
+        const std::string e(ext);
+        if (index.size() > e.size() && index.compare(index.size() - e.size(), e.size(), e) == 0)
+            return index.substr(0, index.size() - e.size());
+    }
+    return index;
+}
+
+/// The alias files of the chosen databases: a file that exists must pass its
+/// hash check. Returns false (error 3020 recorded) when one does not.
+bool alias_files_pass() {
+    const int n = available_databases().DATABASE_COUNT;
+    for (int p = 1; p <= n && p <= CHOSEN_DATABASES::MAX_POSITIONS; ++p) {
+        const int d = chosen_databases().DATABASE(static_cast<std::size_t>(p));
+        if (d < 1 || d > n) continue;
+        const std::string alias = base_path(d) + ".alsx";
+        if (!file_exists(alias)) continue;
+        int32_t status = HASH_OK;
+        FILE_CHECK_HASH_CODE(alias, status);
+        const std::string name(available_databases().DB(static_cast<std::size_t>(d)).DB_NAME.trimmed());
+        if (status != HASH_OK) {
+            SET_ERROR(ALIAS_FILE_REFUSED, "kv_search_for_system: the alias file of database " + name +
+                                              " cannot be opened or has been changed - system not defined");
+            return false;
+        }
+        SET_WARNING(CALCULATION_NOT_BUILT_CODE,
+                    "kv_search_for_system: the aliases of database " + name + " are not applied in this build");
+    }
+    return true;
+}
+
+/// Position in TEXT of the first character the parser marked in its pointer
+/// line (which stands under the normalised text: blanks, and "_" outside
+/// labels, dropped; a sign it put in front points at the first character).
+/// 1 when no mark is found.
+int32_t error_position_in_input(std::string_view text) {
+    const EQUATION_STATE& eq = equation_state();
+    const std::size_t mark = eq.POINTER_LINE.view().find('^');
+    if (mark == std::string_view::npos) return 1;
+    std::size_t wanted = mark + 1;
+    const std::size_t first = text.find_first_not_of(' ');
+    const bool sign_put_in = eq.WORKING_TEXT.at(1) == '+' && (first == std::string_view::npos || text[first] != '+');
+    if (sign_put_in) {
+        if (wanted == 1) return first == std::string_view::npos ? 1 : static_cast<int32_t>(first + 1);
+        --wanted;
+    }
+    std::size_t kept = 0;
+    bool in_label = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') in_label = true;
+        if (c == '>') in_label = false;
+        if (c == ' ' || (c == '_' && !in_label)) continue;
+        if (++kept == wanted) return static_cast<int32_t>(i + 1);
+    }
+    return static_cast<int32_t>(std::max<std::size_t>(trimmed_length(text), 1));
+}
+
+/// Parses TEXT as a component list and checks that every component is one
+/// element. Returns SEARCH_DONE or the failure status; ELEMENT_OF(t) is the
+/// element of component t.
+int32_t parse_components(std::string_view text, int32_t& position, int (&element_of)[EQUATION_STATE::MAX_CONSTITUENTS]) {
+    EQUATION_STATE& eq = equation_state();
+    COMMAND_STATE& cs = command_state();
+    position = 0;
+    if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
+    reset_equation_state();
+    set_equation_text(text);
+    cs.ERROR_CODE = 0;
+    CHEKEQ();
+    if (!is_true(eq.VALID) || cs.ERROR_CODE != 0) {
+        position = error_position_in_input(text);
+        return SEARCH_BAD_TEXT;
+    }
+    if (eq.ELEMENT_COUNT < 1 || eq.TERM_COUNT != 1 || is_true(eq.SUBLATTICE_FORM)) {
+        position = 1;
+        return SEARCH_BAD_TEXT;
+    }
+    PROCES();
+    if (!is_true(eq.NUMBERS_VALID)) return SEARCH_BAD_STOICHIOMETRY;
+    if (!is_true(eq.VALID) || cs.ERROR_CODE != 0) {
+        position = 1;
+        return SEARCH_BAD_TEXT;
+    }
+    const int m = eq.CONSTITUENT_COUNT(1);
+    if (m < 1 || m > EQUATION_STATE::MAX_CONSTITUENTS) return SEARCH_BAD_TEXT;
+    if (m > eq.ELEMENT_COUNT) return SEARCH_DEPENDENT_COMPONENTS;
+    for (int t = 1; t <= m; ++t) {
+        int element = 0;
+        bool single = true;
+        for (int j = 1; j <= eq.ELEMENT_COUNT; ++j) {
+            const double v = eq.STOICHIOMETRY(j, t, 1);
+            if (v == 0.0) continue;
+            if (element != 0 || std::abs(v - 1.0) > 1e-12) single = false;
+            element = j;
+        }
+        if (!single || element == 0) {
+            // Components that are not elements are expressed through the basis
+            // transform of the calculation modules, which this build lacks.
+            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+                      "kv_search_for_system: components that are not elements are not available in this build");
+            return SEARCH_FAILED;
+        }
+        for (int o = 1; o < t; ++o)
+            if (element_of[o - 1] == element) return SEARCH_DEPENDENT_COMPONENTS;
+        element_of[t - 1] = element;
+    }
+    return SEARCH_DONE;
+}
+
+/// The search result in the components' order: component t is element
+/// ELEMENT_OF(t); columns past the components (the vacancy) are cleared.
+void express_in_components(const int (&element_of)[EQUATION_STATE::MAX_CONSTITUENTS]) {
+    SYSTEM_DEFINITION& s = system_definition();
+    const int m = s.NUMBER_OF_COMPONENTS;
+    FText<40> names[EQUATION_STATE::MAX_CONSTITUENTS];
+    for (int t = 1; t <= m; ++t) {
+        names[t - 1] = s.COMPONENT_NAME(static_cast<std::size_t>(element_of[t - 1]));
+        RPCPLS(names[t - 1]);
+    }
+    double row[SYSTEM_DEFINITION::MAX_COLUMNS];
+    for (int sp = 1; sp <= s.NUMBER_OF_SPECIES; ++sp) {
+        const std::size_t i = static_cast<std::size_t>(sp);
+        for (int c = 1; c <= SYSTEM_DEFINITION::MAX_COLUMNS; ++c) row[c - 1] = s.STOICHIOMETRY(i, static_cast<std::size_t>(c));
+        for (int c = 1; c <= SYSTEM_DEFINITION::MAX_COLUMNS; ++c)
+            s.STOICHIOMETRY(i, static_cast<std::size_t>(c)) = c <= m ? row[element_of[c - 1] - 1] : 0.0;
+    }
+    for (int t = 1; t <= m; ++t) {
+        s.COMPONENT_NAME(static_cast<std::size_t>(t)) = names[t - 1];
+        s.COMPONENT_CLASS(static_cast<std::size_t>(t)) = 1;
+    }
+    s.COMPONENT_NAME(static_cast<std::size_t>(m + 1)) = "Zz";
+    s.NUMBER_OF_COLUMNS = m;
+    s.NUMBER_OF_EXTRA_EQUALITIES = 0;
+}
+
+int32_t search_for_system(std::string_view text, int32_t& position) {
+    if (!started_up("kv_search_for_system")) return SEARCH_FAILED;
+    int element_of[EQUATION_STATE::MAX_CONSTITUENTS] = {};
+    const int32_t parsed = parse_components(text, position, element_of);
+    if (parsed != SEARCH_DONE) return parsed;
+    if (!alias_files_pass()) return SEARCH_FAILED;
+
+    COMMAND_STATE& cs = command_state();
+    SEARCH(text, "", chosen_databases(), available_databases().DATABASE_COUNT, search_references());
+    const int code = cs.ERROR_CODE;
+    if (code == NO_DATABASE_OPEN) {
+        SET_ERROR(NO_DATABASE_OPEN, "kv_search_for_system: no database is open");
+        return SEARCH_FAILED;
+    }
+    if (code == SEARCH_TABLE_FULL) return SEARCH_FAILED;  // recorded by the search
+    if (code != 0) {
+        SET_ERROR(code, "kv_search_for_system: a number of a database index entry cannot be read");
+        return SEARCH_FAILED;
+    }
+    bool any = false;
+    for (int sp = 1; sp <= INIT_NO_OF_SPECIES() && !any; ++sp) any = INIT_SPECIES_CLASS(sp) != 0;
+    if (!any) {
+        SET_ERROR(NO_SPECIES_FOUND, "kv_search_for_system: the chosen databases hold no species of the system");
+        return SEARCH_FAILED;
+    }
+    express_in_components(element_of);
+    return SEARCH_DONE;
+}
+
+}  // namespace
+
+extern "C" {
+
+void kv_add_available_dbase(const char* specification, int32_t specification_length, const int32_t* message_unit,
+                            int32_t* status) {
+    guarded_void("kv_add_available_dbase", [&] {
+        int32_t failed = 0;
+        OPEN_DATABASE(text_in(specification, specification_length), failed, message_unit ? *message_unit : 0);
+        put(status, failed);
+    });
+}
+
+void kv_name_available_dbase(char* name, int32_t name_length, const int32_t* i) {
+    guarded_void("kv_name_available_dbase", [&] {
+        const int32_t k = index_in(i);
+        const AVAILABLE_DATABASES& a = available_databases();
+        if (k >= 1 && k <= a.DATABASE_COUNT) text_out(name, name_length, a.DB(static_cast<std::size_t>(k)).DB_NAME.view());
+        else text_blank(name, name_length);
+    });
+}
+
+void kv_clear_chosen_dbase_list(void) {
+    guarded_void("kv_clear_chosen_dbase_list", [] { clear_chosen_databases(); });
+}
+
+void kv_add_chosen_dbase_num(const int32_t* i, const int32_t* position, int32_t* status) {
+    guarded_void("kv_add_chosen_dbase_num", [&] {
+        put(status, position ? add_chosen_database(index_in(i), *position) : CHOSEN_BAD_POSITION);
+    });
+}
+
+void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_t* status) {
+    guarded_void("kv_add_chosen_dbase", [&] {
+        const FText<15> wanted(UPPER_CASE(trim_right(text_in(name, name_length))));
+        const AVAILABLE_DATABASES& a = available_databases();
+        int32_t found = NO_INDEX;
+        for (int k = 1; k <= a.DATABASE_COUNT && found == NO_INDEX; ++k)
+            if (a.DB(static_cast<std::size_t>(k)).DB_NAME == wanted) found = k;
+        put(status, add_chosen_database(found, 0));
+    });
+}
+
+void kv_search_for_system(const char* system_text, int32_t system_text_length, int32_t* error_position,
+                          int32_t* status) {
+    int32_t position = 0;
+    const int32_t result = guarded("kv_search_for_system", SEARCH_FAILED, [&] {
+        return search_for_system(text_in(system_text, system_text_length), position);
+    });
+    put(error_position, position);
+    put(status, result);
+}
+
+void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status) {
+    put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
+            if (!started_up("kv_save_mpi_file")) return ENTRY_FAILED;
+            if (trim_right(text_in(file_name, file_name_length)).empty()) return 1;
+            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+                      "kv_save_mpi_file: the system data file writer is not available in this build");
+            return ENTRY_FAILED;
+        }));
+}
+
+void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
+                   int32_t results_name_length, int32_t* status) {
+    (void)file_name;
+    (void)file_name_length;
+    (void)results_name;
+    (void)results_name_length;
+    put(status, guarded("open_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
+            if (!started_up("open_mpi_file")) return ENTRY_FAILED;
+            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+                      "open_mpi_file: the system data file reader is not available in this build");
+            return ENTRY_FAILED;
+        }));
+}
+
+}  // extern "C"
