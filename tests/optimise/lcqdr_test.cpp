@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,47 @@ TEST_F(Lcqdr, MonitorCalls) {
         EXPECT_EQ(q.inform, -2);
         for (const MonitorCall& c : g_monitor_calls) EXPECT_FALSE(c.final_call);
     }
+}
+
+
+// From the artificial vertex (0,0) of x >= 0 the bound of x1 is released
+// (multiplier g1 = -2) and x1 goes to 1. The bound x2 >= 0 then has the
+// multiplier g2 = 0; F = (x1-1)^2 + x2^4 changes it by 4*tolm^3 under the
+// perturbation, well inside tolm^2: no progress, inform 7.
+TEST_F(Lcqdr, ZeroMultiplierWithoutProgress) {
+    QnProblem q(2, 0);
+    g_quad.c = {1.0, 0.0};
+    g_quad.s = {0.0, -1.0};
+    g_quad.q = {0.0, 1.0};
+    q.ibound = 2;
+    q.vertex = KV_TRUE;
+    q.solve();
+    EXPECT_EQ(q.inform, 7);
+    EXPECT_NEAR(q.x[0], 1.0, 1e-10);
+    EXPECT_EQ(q.x[1], 0.0);
+    ASSERT_EQ(q.nactiv, 1);
+    EXPECT_EQ(q.kactiv[0], 2);
+    const std::vector<std::string> want = {" ***** END OF RUN", " INFORM =    7",
+                                           " THE SUBROUTINE HAS FOUND A STATIONARY POINT."};
+    EXPECT_EQ(report_lines(q.inform), want);
+}
+
+// As above with F = (x1-1)^2 - x2^2 + x2^4: the multiplier of x2 >= 0 is 0
+// but falls by 2*tolm under the perturbation, so the bound is released and
+// x2 moves to the minimum of x2^4 - x2^2 at 1/sqrt(2), F = -1/4.
+TEST_F(Lcqdr, ZeroMultiplierReleasedByNegativeCurvature) {
+    QnProblem q(2, 0);
+    g_quad.c = {1.0, 0.0};
+    g_quad.s = {0.0, -2.0};
+    g_quad.q = {0.0, 1.0};
+    q.ibound = 2;
+    q.vertex = KV_TRUE;
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 1.0, 1e-6);
+    EXPECT_NEAR(q.x[1], std::sqrt(0.5), 1e-5);
+    EXPECT_NEAR(q.f, -0.25, 1e-9);
+    EXPECT_EQ(q.nactiv, 0);
 }
 
 }  // namespace

@@ -15,10 +15,11 @@ namespace kv::test {
 
 constexpr int DEBUG_UNIT = 44;
 
-// The objective F = sum_j (x(j) - c(j))^2, with a call count and an
-// optional abort request on its first call.
+// The objective F = sum_j (x(j) - c(j))^2 + s(j)*x(j)^2 + q(j)*x(j)^4 (s and
+// q empty: none), with a call count and an optional abort request on its
+// first call.
 struct Quadratic {
-    std::vector<double> c;
+    std::vector<double> c, s, q;
     int calls = 0;
     int gradient_only_calls = 0;  // calls with mode 1
     bool abort_on_first_call = false;
@@ -36,6 +37,14 @@ inline void quadratic(int& mode, const int& n, const double* x, double& f, doubl
         const double d = x[j] - g_quad.c[j];
         f += d * d;
         g[j] = 2.0 * d;
+        if (!g_quad.s.empty()) {
+            f += g_quad.s[j] * x[j] * x[j];
+            g[j] += 2.0 * g_quad.s[j] * x[j];
+        }
+        if (!g_quad.q.empty()) {
+            f += g_quad.q[j] * x[j] * x[j] * x[j] * x[j];
+            g[j] += 4.0 * g_quad.q[j] * x[j] * x[j] * x[j];
+        }
     }
 }
 
