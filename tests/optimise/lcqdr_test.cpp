@@ -427,5 +427,28 @@ TEST_F(Lcqdr, ZeroMultiplierReleasedByNegativeCurvature) {
     EXPECT_EQ(q.nactiv, 0);
 }
 
+
+// A warm start (iac 4) from the working set of a finished run keeps it and
+// ends at the same minimum.
+TEST_F(Lcqdr, WarmStartFromTheLastWorkingSet) {
+    QnProblem q(2, 1);
+    g_quad.c = {2.0, 1.0};
+    q.a(1, 1) = 1.0;
+    q.a(2, 1) = 1.0;
+    q.general(1, 2, -1e6, 2.0);
+    q.ibound = 2;
+    q.solve();
+    ASSERT_EQ(q.inform, 0);
+    q.iac = 4;
+    q.x = {1.0, 1.0};
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], 1.5, 1e-8);
+    EXPECT_NEAR(q.x[1], 0.5, 1e-8);
+    ASSERT_EQ(q.nactiv, 1);
+    EXPECT_EQ(q.kactiv[0], 6);
+    EXPECT_NEAR(q.clamda[0], 1.0, 1e-8);
+}
+
 }  // namespace
 }  // namespace kv
