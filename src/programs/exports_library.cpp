@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "database/chosen_databases.h"
+#include "database/chosen_databases.h"
 #include "database/database_files.h"
 #include "datafile/datafile_state.h"
 #include "frame/command_state.h"
@@ -61,6 +63,8 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
         s.PRESET_LOG_FOLDER = text_in(log_folder, log_folder_length);
         s.PRESET_DATABASE_FOLDER = text_in(database_folder, database_folder_length);
         record_library_path();
+        // A library caller chooses its databases itself.
+        clear_chosen_databases();
         return INITIALISE_KALVOR_2(code);
     });
 }
@@ -70,6 +74,7 @@ void deinitialise_kalvor(void) {
         // A new start-up opens the databases of the list again: no entry may
         // be left pointing at a unit closed here.
         close_all_databases();
+        clear_chosen_databases();
         int all = CLOSE_ALL_UNITS;
         FILE_OPEN(all, "");
         COMMAND_STATE& cs = command_state();

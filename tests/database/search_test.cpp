@@ -218,6 +218,37 @@ TEST_F(Search, MetastablePassesRunOnlyWithTheOption) {
     EXPECT_EQ(INIT_PHASE_CLASS(2), 1);
 }
 
+TEST_F(Search, VacancyEndMembersOfAWildcardPhaseTakeEachConstituent) {
+    const int db = make_database("ionic", 400,
+                                 {"/A)1<C0 0 0 298/ClCu)0 1:1 0<CIONIC_LIQ* 2 1 3000/ClNi)0 1:1 0<CIONIC_LIQ* 3 1 3000"
+                                  "/ClZz)0 1:1 0<CIONIC_LIQ* 4 1 3000/"},
+                                 "/A/");
+    chosen_databases().DATABASE(1) = db;
+    const std::string screen = search("Cl,Cu,Ni");
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 4);
+    EXPECT_EQ(phase(1), "IONIC_LIQ*:1:1");
+    EXPECT_EQ(NUM_SPECIES(1, 1), 4);
+    // The vacancy end-member becomes Cu:Cl and a new species Ni:Cl; the
+    // copies decoded before it are set aside.
+    EXPECT_EQ(species(3), "Cu:Cl<IONIC_LIQ>");
+    EXPECT_EQ(species(4), "Ni:Cl<IONIC_LIQ>");
+    EXPECT_EQ(INIT_SPECIES_CLASS(1), 0);
+    EXPECT_EQ(INIT_SPECIES_CLASS(2), 0);
+    EXPECT_EQ(INIT_SPECIES_CLASS(3), 1);
+    EXPECT_EQ(INIT_SPECIES_CLASS(4), 1);
+    EXPECT_EQ(search_references().SPECIES_DATA_REF(4).FIRST_RECORD, 4);
+    EXPECT_NE(screen.find(" WARNING: TWO SETS OF DATA FOUND FOR Ni:Cl<IONIC_LIQ>"), std::string::npos) << screen;
+}
+
+TEST_F(Search, AWildcardPhaseOfVacancyEndMembersOnlyLosesTheVacancy) {
+    const int db = make_database("va", 400, {"/A)1<C0 0 0 298/ClZz)0 1:1 0<CIONIC_LIQ* 2 1 3000/"}, "/A/");
+    chosen_databases().DATABASE(1) = db;
+    search("Cl");
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 1);
+    EXPECT_EQ(species(1), "Cl<IONIC_LIQ>");
+    EXPECT_EQ(phase(1), "IONIC_LIQ>");
+}
+
 // ---- decoding of single entries -------------------------------------------
 
 class Decoding : public ::testing::Test {
@@ -344,6 +375,28 @@ TEST_F(Decoding, UnreadableAmountCountsAsZero) {
     EXPECT_EQ(species(1), "Fe");
     EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(1, 2), 0.0);
     EXPECT_EQ(search_references().SPECIES_DATA_REF(1).FIRST_RECORD, 5);
+}
+
+TEST_F(Decoding, FullTablesStopTheDecodingWithoutWritingPastThem) {
+    components({"Cu", "Ni", "Zz"});
+    // The 30000th species is kept, then the decoding stops.
+    system_definition().NUMBER_OF_SPECIES = SEARCH_MAX_SPECIES - 1;
+    EXPECT_EQ(decode("/Cu)1<CFCC_A1 2 1 3000<CLIQUID 3 1 3000/", {1}), DECODE_SPECIES_FULL);
+    EXPECT_EQ(INIT_NO_OF_SPECIES(), SEARCH_MAX_SPECIES);
+    EXPECT_EQ(species(SEARCH_MAX_SPECIES), "Cu<FCC_A1>");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+
+    system_definition().NUMBER_OF_SPECIES = 0;
+    system_definition().NUMBER_OF_PHASES = SEARCH_MAX_PHASES;
+    EXPECT_EQ(decode("/Cu)1<CNEW_PHASE 2 1 3000/", {1}), DECODE_TABLE_FULL);
+    EXPECT_EQ(INIT_NO_OF_SPECIES(), 0);
+    EXPECT_EQ(INIT_NO_OF_PHASES(), SEARCH_MAX_PHASES);
+
+    system_definition().NUMBER_OF_PHASES = 0;
+    mod_search().UNARY_NAME_COUNT = SEARCH_MAX_UNARY_NAMES - 1;  // room for one name, a binary needs two
+    EXPECT_EQ(decode("/CuNi)1 0,0 1<CFCC_A1 2 4 3000/", {1, 2}), DECODE_TABLE_FULL);
+    EXPECT_EQ(search_references().BINARY_COUNT, 0);
+    EXPECT_EQ(mod_search().UNARY_NAME_COUNT, SEARCH_MAX_UNARY_NAMES - 1);
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The database family of the shared library as an outside program uses it:
+// a small Cu-Ni database made with the creation routine and the index save
+// path, opened, chosen, searched, and the phases and species read back
+// through the initial-state exports.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "database/index_test_support.h"
+#include "interface/system_state.h"
+
+namespace {
+
+extern "C" {
+typedef int32_t (*init_fn)(const int32_t*, const char*, int32_t, const char*, int32_t, const char*, int32_t);
+typedef void (*void_fn)(void);
+typedef int32_t (*int_fn)(void);
+typedef int32_t (*int_of_index_fn)(const int32_t*);
+typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
+typedef void (*species_name_fn)(char*, int32_t, const int32_t*, const int32_t*);
+typedef int32_t (*num_species_fn)(const int32_t*, const int32_t*);
+typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
+typedef void (*add_available_fn)(const char*, int32_t, const int32_t*, int32_t*);
+typedef void (*add_chosen_num_fn)(const int32_t*, const int32_t*, int32_t*);
+typedef void (*add_chosen_fn)(const char*, int32_t, int32_t*);
+typedef void (*search_fn)(const char*, int32_t, int32_t*, int32_t*);
+typedef void (*save_fn)(const char*, int32_t, int32_t*);
+typedef void (*open_mpi_fn)(const char*, int32_t, const char*, int32_t, int32_t*);
+}
+
+class LibrarySearch : public kv::test::IndexTest {
+protected:
+    void SetUp() override {
+        IndexTest::SetUp();
+        // The Cu-Ni database, written by this test's own copy of the code.
+        kv::create_database("DB-cuni", "", "Cu-Ni test data", 0);
+        ASSERT_EQ(kv::command_state().ERROR_CODE, 0);
+        const int db = kv::available_databases().DATABASE_COUNT;
+        for (const char* t : {"Cu<FCC_A1>", "Ni<FCC_A1>", "Cu<LIQUID>", "Ni<LIQUID>", "Cu,Ni<FCC_A1>",
+                              "Cu,Ni<LIQUID>", "Ni<G>", "Fe<BCC_A2>"})
+            ASSERT_EQ(save(t, db), kv::INDEX_SAVE_OK) << t;
+        kv::close_all_databases();
+
+        old_folder_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        lib_ = dlopen(KV_LIB_DIR "/libkalvor_vireon.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib_, nullptr) << dlerror();
+    }
+    void TearDown() override {
+        if (lib_) {
+            sym<void_fn>("deinitialise_kalvor")();
+            dlclose(lib_);
+        }
+        std::filesystem::current_path(old_folder_);
+        IndexTest::TearDown();
+    }
+    template <typename F>
+    F sym(const char* name) {
+        void* p = dlsym(lib_, name);
+        EXPECT_NE(p, nullptr) << name;
+        return reinterpret_cast<F>(p);
+    }
+    int32_t initialise() {
+        const int32_t code = 1;
+        const std::string folder = folder_.string() + "/";
+        return sym<init_fn>("initialise_kalvor_dll")(&code, folder.data(), static_cast<int32_t>(folder.size()), " ", 1,
+                                                     " ", 1);
+    }
+    int32_t add_available(const std::string& spec) {
+        int32_t unit = 0, status = -1;
+        sym<add_available_fn>("kv_add_available_dbase")(spec.data(), static_cast<int32_t>(spec.size()), &unit, &status);
+        return status;
+    }
+    int32_t add_chosen(int32_t i, int32_t position) {
+        int32_t status = -1;
+        sym<add_chosen_num_fn>("kv_add_chosen_dbase_num")(&i, &position, &status);
+        return status;
+    }
+    int32_t search(const std::string& text, int32_t* position = nullptr) {
+        int32_t pos = -1, status = -1;
+        std::string buffer = text;
+        buffer.resize(120, ' ');
+        sym<search_fn>("kv_search_for_system")(buffer.data(), 120, &pos, &status);
+        if (position) *position = pos;
+        return status;
+    }
+    std::string text(text_of_index_fn f, int32_t i, int32_t width) {
+        std::string b(static_cast<std::size_t>(width), '#');
+        f(b.data(), width, &i);
+        return std::string(kv::trim_right(b));
+    }
+    std::string species(int32_t i) {
+        std::string b(20, '#');
+        const int32_t mode = 1;
+        sym<species_name_fn>("species_name")(b.data(), 20, &i, &mode);
+        return std::string(kv::trim_right(b));
+    }
+    /// Code of the last entry of the library's error store.
+    int32_t last_error_code() {
+        const int32_t n = sym<int_fn>("number_of_errors")();
+        char t[160];
+        int32_t code = 0, count = 0;
+        sym<get_error_fn>("get_error")(t, 160, &n, &code, &count);
+        return code;
+    }
+
+    std::filesystem::path old_folder_;
+    void* lib_ = nullptr;
+};
+
+TEST_F(LibrarySearch, EntriesBeforeTheStartUpRecord9000AndFail) {
+    sym<void_fn>("init_error")();
+    EXPECT_EQ(search("Cu,Ni"), 4);
+    EXPECT_EQ(last_error_code(), 9000);
+    int32_t status = 0;
+    sym<save_fn>("kv_save_mpi_file")("a.mpi", 5, &status);
+    EXPECT_NE(status, 0);
+    status = 0;
+    sym<open_mpi_fn>("open_mpi_file")("a.mpi", 5, " ", 1, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 3);
+}
+
+TEST_F(LibrarySearch, CuNiIsSearchedAndReadBackThroughTheInitialState) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    EXPECT_EQ(text(sym<text_of_index_fn>("kv_name_available_dbase"), 1, 15), "CUNI");
+    EXPECT_EQ(text(sym<text_of_index_fn>("kv_name_available_dbase"), 2, 15), "");
+    int32_t status = -1;
+    sym<add_chosen_fn>("kv_add_chosen_dbase")("cuni", 4, &status);
+    ASSERT_EQ(status, 0);
+
+    sym<void_fn>("init_error")();
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+
+    // Components in the order given.
+    EXPECT_EQ(sym<int_fn>("init_no_of_components")(), 2);
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 1, 40), "Ni");
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 2, 40), "Cu");
+
+    ASSERT_EQ(sym<int_fn>("init_no_of_phases")(), 3);
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 1, 80), "FCC_A1");
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), "LIQUID");
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 3, 80), "GAS");
+    const int32_t mode = 1;
+    for (int32_t j = 1; j <= 3; ++j) {
+        EXPECT_EQ(sym<int_of_index_fn>("init_phase_class")(&j), 1);
+        EXPECT_EQ(sym<num_species_fn>("num_species")(&j, &mode), j == 3 ? 1 : 2);
+    }
+
+    // Cu is found before Ni (key order), whatever the order of the components.
+    const char* want[] = {"Cu<FCC_A1>", "Cu<LIQUID>", "Ni<FCC_A1>", "Ni<LIQUID>", "Ni<g>"};
+    ASSERT_EQ(sym<int_fn>("init_no_of_species")(), 5);
+    for (int32_t s = 1; s <= 5; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(species(s), want[s - 1]);
+        EXPECT_EQ(sym<int_of_index_fn>("init_species_class")(&s), 1);
+    }
+    // Stoichiometry in the components' order: Cu<FCC_A1> is (Ni 0, Cu 1).
+    const kv::SYSTEM_DEFINITION& sd =
+        reinterpret_cast<kv::SYSTEM_DEFINITION& (*)()>(dlsym(lib_, "_ZN2kv17system_definitionEv"))();
+    EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 2), 1.0);
+    EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(5, 1), 1.0);
+}
+
+TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {
+    ASSERT_EQ(initialise(), 0);
+    sym<void_fn>("init_error")();
+    EXPECT_EQ(search("Cu,Ni"), 4);  // no database open
+    EXPECT_EQ(last_error_code(), 7047);
+
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    EXPECT_EQ(search("Ag,Au"), 4);  // nothing of it in the database
+    EXPECT_EQ(last_error_code(), 7046);
+
+    // The text itself: bad position, dependent components, blank text.
+    int32_t position = 0;
+    EXPECT_EQ(search("Cu,N%i", &position), 1);
+    EXPECT_EQ(position, 5);
+    EXPECT_EQ(search("Cu,Cu"), 3);
+    EXPECT_EQ(search(""), 1);
+}
+
+TEST_F(LibrarySearch, TheChosenListIsEmptyAfterStartUpAndHoldsTwenty) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    EXPECT_EQ(search("Cu,Ni"), 4);  // open, but not chosen
+    EXPECT_EQ(add_chosen(2, 0), 3);  // no such database
+    EXPECT_EQ(add_chosen(1, 2), 1);  // past the end of an empty list
+    for (int k = 1; k <= 20; ++k) ASSERT_EQ(add_chosen(1, 1), 0) << k;
+    EXPECT_EQ(add_chosen(1, 0), 2);  // the 21st
+    sym<void_fn>("kv_clear_chosen_dbase_list")();
+    EXPECT_EQ(add_chosen(1, 0), 0);
+    EXPECT_EQ(search("Cu,Ni"), 0);
+
+    // A new start-up starts with an empty list again.
+    sym<void_fn>("deinitialise_kalvor")();
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    EXPECT_EQ(search("Cu,Ni"), 4);
+}
+
+}  // namespace
