@@ -13,7 +13,8 @@ namespace {
 // GETCON over a list of bounds of two variables with no active constraint.
 struct Ratio {
     std::vector<int> kactiv;
-    std::vector<double> rtol, r, rate, ratio;
+    std::vector<double> rtol, r;
+    std::vector<double> rate{}, ratio{};
     int jblk = -1;
     double alfmax = 0.0;
     void run(const std::vector<double>& p, double amax, bool signed_test) {
