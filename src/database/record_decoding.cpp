@@ -165,12 +165,13 @@ DataSetForm species_texts(std::string_view constituents) {
     return f;
 }
 
-/// The site numbers of a label and the label as it names the phase.
+/// Site numbers per sublattice of a label.
 struct Sites {
     double site[MAX_SUBLATTICES] = {};
 };
 
-/// Counts of the table of codes by phase name.
+/// Model number, second code, type code and fourth code of a new phase, by
+/// its name and the dataset format of the data set that creates it.
 void set_phase_codes(int j, std::string_view name, int format, bool excl) {
     SYSTEM_DEFINITION& s = sd();
     const std::size_t p = static_cast<std::size_t>(j);

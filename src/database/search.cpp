@@ -563,6 +563,8 @@ void SEARCH(std::string_view /*SYSTEM_TEXT*/, std::string_view /*OUTPUT_NAME*/, 
     const int code_left = cs.ERROR_CODE;
     post_process(n, REFS, full);
     cs.ERROR_CODE = code_left;
+    if (stop == DECODE_SPECIES_FULL)
+        SET_WARNING(SPECIES_LIST_FULL, "SEARCH: species list full - 30000 species; the databases were not all searched");
     if (full) {
         cs.ERROR_CODE = SEARCH_TABLE_FULL;
         SET_ERROR(SEARCH_TABLE_FULL, "SEARCH: a species, phase, interaction or unary-name table is full; "

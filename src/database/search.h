@@ -19,7 +19,8 @@ namespace kv {
 /// ERROR_CODE of SEARCH: no database is open; nothing searched.
 constexpr int NO_DATABASE_OPEN = 7047;
 /// Message code of a full species list (30000): the walk stops, the lists
-/// found so far are post-processed, ERROR_CODE is left at 0.
+/// found so far are post-processed, ERROR_CODE is left at 0 and a warning of
+/// this code is recorded in the error store.
 constexpr int SPECIES_LIST_FULL = 7049;
 /// ERROR_CODE of SEARCH: a phase, interaction or unary-name table would
 /// overflow; the walk stops there, nothing is written past a table.
@@ -114,7 +115,8 @@ MOD_SEARCH& mod_search();
 /// and REFS. Screen lines on SCREEN_UNIT, warnings on MESSAGE_UNIT.
 /// ERROR_CODE: cleared first; 7047 no database open; 7048 a table would
 /// overflow (also recorded in the error store); otherwise what the number
-/// readers of the last decoded entry left (2600, 2602 or 0).
+/// readers of the last decoded entry left (2600, 2602 or 0). A full species
+/// list leaves a 7049 warning in the error store.
 /// Reads OPTION_SWITCHES.METASTABLE_PHASES_ABSENT_ON, AVAILABLE_DATABASES.
 void SEARCH(std::string_view SYSTEM_TEXT, std::string_view OUTPUT_NAME, const CHOSEN_DATABASES& CHOSEN,
             int DATABASE_COUNT, SEARCH_REFERENCES& REFS);
