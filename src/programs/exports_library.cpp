@@ -4,7 +4,6 @@
 #include <string>
 
 #include "database/chosen_databases.h"
-#include "database/chosen_databases.h"
 #include "database/database_files.h"
 #include "datafile/datafile_state.h"
 #include "frame/command_state.h"
