@@ -3,6 +3,7 @@
 // through the chosen list; single entries decoded by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,29 @@ TEST_F(Search, TwoElementsWalkEveryCombinationWithTheVacancyInEachDatabase) {
 TEST_F(Search, KeysOfOneElementAndOfNone) {
     chosen_databases().DATABASE(1) = database_with("one", {});
     EXPECT_EQ(keys_searched(search("Xe")), (std::vector<std::string>{"Xe", "XeZz", "Zz"}));
+}
+
+TEST_F(Search, TenElementsGiveKeysOfAtMostNineSymbols) {
+    chosen_databases().DATABASE(1) = database_with("ten", {});
+    const std::vector<std::string> keys = keys_searched(search("H,He,Li,Be,B,C,N,O,F,Ne"));
+    // Every combination of 1 to 9 of the 11 symbols (ten elements and Zz).
+    EXPECT_EQ(keys.size(), 2048u - 1u - 11u - 1u);
+    std::size_t longest = 0;
+    for (const std::string& k : keys)
+        longest = std::max<std::size_t>(longest, std::count_if(k.begin(), k.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+    EXPECT_EQ(longest, 9u);
+}
+
+TEST_F(Search, EntriesOfAKeyContinuedInTheNextRecordAreAllDecoded) {
+    const int db = make_database("cont", 400,
+                                 {"/A)1<C0 0 0 298/Cu)1<CFCC_A1 2 1 3000/%", "/Cu)1<CLIQUID 3 1 3000/"}, "/A/Cu/");
+    chosen_databases().DATABASE(1) = db;
+    const std::vector<std::string> keys = keys_searched(search("C,Cu"));
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 2);
+    EXPECT_EQ(species(1), "Cu<FCC_A1>");
+    EXPECT_EQ(species(2), "Cu<LIQUID>");
+    // Keys below the next key the index holds are not looked up.
+    EXPECT_EQ(keys, (std::vector<std::string>{"C", "Cu", "CuZz", "Zz"}));
 }
 
 TEST_F(Search, NoOpenDatabaseFailsWith7047) {
