@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/constants.h"
+#include "frame/fixed_text.h"
 
 namespace kv {
 
@@ -12,6 +13,8 @@ struct LOAD_SETTINGS {
     /// second of two successive capitals. Set by the utilities per load
     /// format and by the reaction and property tables module.
     LOGICAL UPPER_CASE_FORMULA = KV_FALSE;
+    /// Target database of LOAD_DATABASE, as the user named it (the load file is UTILITY_MODULE.LOADER_FILE_NAME).
+    FText<260> TARGET_DATABASE;
 };
 
 /// The one process-wide load settings.

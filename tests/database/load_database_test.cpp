@@ -1,0 +1,201 @@
+// The database loader: header lines, aliases and made-up elements, refused
+// datasets and the error file, and datasets found in the index afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "database/database_records.h"
+#include "database/file_hash.h"
+#include "database/load_settings.h"
+#include "datafile/ram.h"
+#include "load_test_support.h"
+
+using namespace kv;
+
+namespace {
+
+class Loader : public kv::test::LoadTest {
+protected:
+    /// The dataset of TEXT in DB read back: its format; -1 when not in the index.
+    int saved_format(std::string_view text, int db) {
+        INDEX_REQUESTS r;
+        if (lookup(text, db, r) != LEVEL_MATCHED) return -1;
+        first_record_ = r.DATA_NUMBERS(1, 1);
+        return r.DATA_NUMBERS(2, 1);
+    }
+    /// H2 of the format-1 dataset of TEXT (GGET), or NaN when absent.
+    double reference_energy(std::string_view text, int db) {
+        const int format = saved_format(text, db);
+        if (format < 1) return std::nan("");
+        std::int32_t record = first_record_;
+        EXPECT_EQ(GGET(available_databases().DB(db).DATA_UNIT, record, format), DATASET_OK);
+        return dataset_buffer().H2;
+    }
+    int first_record_ = 0;
+};
+
+/// A one-range G-HSER dataset of NAME whose H2 is VALUE.
+std::string unary(std::string_view name, double value) {
+    return std::string(name) + " E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 " + std::to_string(value) +
+           " 1 TEST\n 1\n " + std::to_string(value) + "\n 3000.0\n 0\n";
+}
+
+TEST_F(Loader, TitleAndAccessWordLines) {
+    const int db = new_database();
+    const std::vector<std::string> screen = load("TITLE=Steel data\nPASSWORD=abc\nPASSWORD=abcd\n");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_TRUE(has_line(screen, " Title set : Steel data"));
+    EXPECT_TRUE(has_line(screen, " Password too short"));
+    EXPECT_TRUE(has_line(screen, " Password set : "));
+    for (const std::string& l : screen) EXPECT_EQ(l.find("abcd"), std::string::npos) << l;
+
+    std::int32_t first = 0, count = 0, status = 0;
+    double access = 0.0, title_hash = 0.0;
+    FText<TITLE_WIDTH> title;
+    READ_INDEX_HEADER(available_databases().DB(db).INDEX_UNIT, first, count, access, title, title_hash, status);
+    ASSERT_EQ(status, HEADER_OK);
+    EXPECT_EQ(title, "Steel data");
+    EXPECT_EQ(title_hash, NCRYPT("Steel data"));
+    EXPECT_EQ(access, access_word_hash("abcd"));
+    EXPECT_EQ(available_databases().CURRENT_ACCESS_WORD, "abcd");
+    EXPECT_EQ(available_databases().DB(db).DB_TITLE, "Steel data");
+    // no dataset, alias or element line: no alias file left behind
+    EXPECT_FALSE(std::filesystem::exists("pbsn.alsx"));
+}
+
+TEST_F(Loader, InvalidNameIsReportedAndTheNextDatasetLoads) {
+    const int db = new_database();
+    const std::vector<std::string> screen =
+        load(unary("Cu<C>", 1.5) + "\n" + unary("Fe$<C>", 2.5) + "\n" + unary("Ni<C>", 3.5));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+    EXPECT_TRUE(has_line(screen, " *** ERROR AFTER : Fe$<C>"));
+    const std::vector<std::string> err = lines_of(read_file("kvload.err"));
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_EQ(err[0], " *** ERROR AFTER : Fe$<C>");
+    EXPECT_EQ(err[1], " THE NAME IS NOT VALID OR NAMES NO ELEMENT OR TERM - DATASET REFUSED");
+    EXPECT_DOUBLE_EQ(reference_energy("Cu<C>", db), 1.5);
+    EXPECT_DOUBLE_EQ(reference_energy("Ni<C>", db), 3.5);
+}
+
+TEST_F(Loader, DatasetsThatFailTheirFormatAreNotSaved) {
+    const int db = new_database();
+    const std::string bad_value = "Co<C> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0.0 1\n 1\n 1.0x\n 3000\n 0\n";
+    // a dataset short of its values runs into the next name line, which still loads
+    const std::string short_one = "Mn<C> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0.0 1\n 2\n 1.0\n";
+    const std::string more_terms =
+        "Cu,Ni<LIQUID> E/J\n ****** REDLICH-KISTER DATASET FORMAT ******\n 298.15 2\n 1\n 100.0\n 2\n 1.0 2.0\n"
+        " 3000.0\n 0 0\n";
+    const std::string no_format = "Cu,Zn<LIQUID> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 1\n 1\n 5.0\n"
+                                  " 3000.0\n 0 0\n";
+    const std::vector<std::string> screen = load(unary("Cu<C>", 1.0) + bad_value + short_one + unary("Ni<C>", 2.0) +
+                                                 more_terms + no_format + unary("Zn<C>", 3.0));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+    EXPECT_EQ(saved_format("Co<C>", db), -1);
+    EXPECT_EQ(saved_format("Mn<C>", db), -1);
+    EXPECT_EQ(saved_format("Cu,Ni<LIQUID>", db), -1);
+    EXPECT_EQ(saved_format("Cu,Zn<LIQUID>", db), -1);
+    EXPECT_DOUBLE_EQ(reference_energy("Cu<C>", db), 1.0);
+    EXPECT_DOUBLE_EQ(reference_energy("Ni<C>", db), 2.0);
+    EXPECT_DOUBLE_EQ(reference_energy("Zn<C>", db), 3.0);
+    // the format line of the refused interaction is shown first
+    EXPECT_TRUE(has_line(screen, " ****** G-HSER DATASET FORMAT ******"));
+    const std::vector<std::string> err = lines_of(read_file("kvload.err"));
+    const std::vector<std::string> want = {
+        " *** ERROR AFTER : Co<C>", " A VALUE OF THE DATASET CANNOT BE READ - DATASET REFUSED",
+        " *** ERROR AFTER : Mn<C>", " A VALUE OF THE DATASET CANNOT BE READ - DATASET REFUSED",
+        " *** ERROR AFTER : Cu,Ni<LIQUID>", " AN INTERACTION RANGE HAS MORE TERMS THAN THE FIRST - DATASET REFUSED",
+        " *** ERROR AFTER : Cu,Zn<LIQUID>", " THE FORMAT LINE NAMES NO FORMAT - DATASET REFUSED"};
+    EXPECT_EQ(err, want);
+}
+
+TEST_F(Loader, UnknownDatabaseAndRefusedAccessWord) {
+    new_database("pbsn", "secret");
+    load(unary("Cu<C>", 1.0), "nosuch");
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_NO_SUCH_DATABASE);
+    load(unary("Cu<C>", 1.0));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_ACCESS_REFUSED);
+    available_databases().CURRENT_ACCESS_WORD = "secret";
+    load(unary("Cu<C>", 1.0));
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    load_database("missing.loa", "pbsn");
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_FILES_CANNOT_BE_OPENED);
+}
+
+TEST_F(Loader, AliasesReplaceNamesAndTheAliasFileKeepsEarlierLoads) {
+    const int db = new_database();
+    load("ALIAS Fe2O3 HEMATITE\n" + unary("HEMATITE<C>", 1.0) + unary("Ca,HEMATITEX<LIQ>", 2.0) +
+         unary("([HEMATITE])2<C>", 3.0) + "ELEMENT * Deuterium 0.0020141\n");
+    EXPECT_DOUBLE_EQ(reference_energy("Fe2O3<C>", db), 1.0);
+    EXPECT_DOUBLE_EQ(reference_energy("Fe4O6<C>", db), 3.0);
+    std::int32_t status = 1;
+    FILE_CHECK_HASH_CODE("pbsn.alsx", status);
+    EXPECT_EQ(status, HASH_OK);
+
+    // a second load adds to the file and keeps what the first one wrote
+    load("ALIAS Cu2O CUPRITE\n" + unary("CUPRITE<C>", 4.0));
+    EXPECT_DOUBLE_EQ(reference_energy("Cu2O<C>", db), 4.0);
+    std::vector<std::string> lines;
+    for (const std::string& l : lines_of(read_file("pbsn.alsx"))) lines.emplace_back(trim_right(l));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("FILE_HASH_CODE=", 0), 0u);
+    EXPECT_EQ(lines[1], "ALIAS Fe2O3 HEMATITE");
+    EXPECT_EQ(lines[2], "ALIAS De Deuterium");
+    EXPECT_EQ(lines[3], "ELEMENT De    2.01410000000000E-003");
+    EXPECT_EQ(lines[4], "ALIAS Cu2O CUPRITE");
+    FILE_CHECK_HASH_CODE("pbsn.alsx", status);
+    EXPECT_EQ(status, HASH_OK);
+    EXPECT_EQ(alias_table().ALIAS_COUNT, 3);
+    EXPECT_EQ(alias_table().TARGET(2), "De");
+}
+
+TEST_F(Loader, ElementLines) {
+    new_database();
+    const std::vector<std::string> screen =
+        load("ELEMENT * Deuterium 0.0020141\nELEMENT Fe Iron 0.055845\nELEMENT D Deuterium 0.002\n"
+             "ELEMENT Dx Dexium 2.0141/1000\nELEMENT * Deuterium 0.002\n");
+    EXPECT_TRUE(has_line(screen, " Deuterium has symbol De"));
+    EXPECT_TRUE(has_line(screen, " Deuterium has symbol Df"));  // De is taken now
+    ASSERT_EQ(alias_table().ALIAS_COUNT, 3);
+    EXPECT_EQ(alias_table().TARGET(1), "De");
+    EXPECT_EQ(alias_table().TARGET(2), "Dx");
+    EXPECT_EQ(alias_table().ALIAS(2), "Dexium");
+}
+
+TEST(ElementMass, NumbersQuotientsProductsAndFormulas) {
+    reset_command_state();
+    EXPECT_DOUBLE_EQ(element_mass_from_text("0.0020141"), 0.0020141);
+    EXPECT_DOUBLE_EQ(element_mass_from_text("2.0141/1000"), 0.0020141);
+    EXPECT_DOUBLE_EQ(element_mass_from_text("2*0.5"), 1.0);
+    // water: 2 x 1.00794 + 15.9994 g/mol
+    EXPECT_NEAR(element_mass_from_text("H2O"), (2 * 1.00794 + 15.9994) / 1000.0, 1e-12);
+    EXPECT_EQ(element_mass_from_text("Xq2"), -2.0);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+}
+
+TEST(MadeUpElementSymbol, StepsPastKnownSymbolsAndInternalCodes) {
+    clear_alias_table();
+    EXPECT_EQ(MAKE_UP_ELEMENT_SYMBOL("Deuterium"), "De");
+    EXPECT_EQ(MAKE_UP_ELEMENT_SYMBOL("Feron"), "Ff");      // Fe is iron
+    EXPECT_EQ(MAKE_UP_ELEMENT_SYMBOL("Vacuumite"), "Vb");  // Va is the vacancy
+    EXPECT_EQ(MAKE_UP_ELEMENT_SYMBOL("zeta"), "Ze");
+}
+
+TEST(LabelSites, WrittenInTheParsersForm) {
+    reset_command_state();
+    EXPECT_EQ(normalise_label_sites("Mg:Va<HCP_A3:1:.5>"), "Mg:Va<HCP_A3:1:0.5>");
+    EXPECT_EQ(normalise_label_sites("Mg:Va<HCP_A3:1.0:0.50>"), "Mg:Va<HCP_A3:1:0.5>");
+    EXPECT_EQ(normalise_label_sites("Al:Mg<ALMG_BETA:140:89>"), "Al:Mg<ALMG_BETA:140:89>");
+    EXPECT_EQ(normalise_label_sites("Fe<BCC_A2>"), "Fe<BCC_A2>");
+    EXPECT_EQ(normalise_label_sites("Fe:C<BCC_A2:1:3!>"), "Fe:C<BCC_A2:1:3!>");
+}
+
+TEST_F(Loader, NamesOfTheSolventAndOfWildcardPhases) {
+    const int db = new_database();
+    load(unary("Fe<C,0> E/J DEBUG", 1.0));
+    EXPECT_EQ(command_state().DEBUG_SWITCH, KV_FALSE);  // as at entry
+    EXPECT_EQ(saved_format("Fe<C,0>", db), 1);
+    EXPECT_EQ(tables_module_state().BALANCE_WORD_1, 1);
+    EXPECT_EQ(tables_module_state().BALANCE_WORD_2, 0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Shared set-up of the load-file tests: the index fixture with the current
+// folder moved into its temporary folder (the error file and the alias file
+// are written there), a new database "pbsn", load files written as texts.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/create_database.h"
+#include "database/loader.h"
+#include "database/utilities.h"
+#include "frame/messages.h"
+#include "frame/menus.h"
+#include "index_test_support.h"
+#include "modules/tables_module.h"
+#include "platform/filesystem.h"
+
+namespace kv::test {
+
+class LoadTest : public IndexTest {
+protected:
+    void SetUp() override {
+        IndexTest::SetUp();
+        clear_alias_table();
+        utility_module() = UTILITY_MODULE{};
+        database_settings() = DATABASE_SETTINGS{};
+        old_folder_ = current_folder();
+        ASSERT_TRUE(change_folder(folder_.string()));
+        load_messages();
+        unit_capture_begin(SCREEN);
+    }
+    void TearDown() override {
+        unit_capture_end(SCREEN);
+        change_folder(old_folder_);
+        IndexTest::TearDown();
+    }
+
+    /// The message table of the shipped base menu file (beside the programs).
+    static void load_messages() {
+        const FText<260> saved = folder_settings().PREFIX_FOLDER;
+        folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
+        SGUMEN(1);
+        folder_settings().PREFIX_FOLDER = saved;
+        command_state().ERROR_CODE = 0;
+    }
+
+    /// Creates the empty database "pbsn" in the folder; its number.
+    int new_database(std::string_view name = "pbsn", std::string_view access = "") {
+        create_database(name, access, "Load test", 0);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        return available_databases().DATABASE_COUNT;
+    }
+
+    /// Writes TEXT as the load file NAME and loads it into DATABASE; the
+    /// screen lines written meanwhile.
+    std::vector<std::string> load(std::string_view text, std::string_view database = "pbsn",
+                                  std::string_view name = "test.loa") {
+        write_file(std::string(name), text);
+        take_screen();
+        load_database(std::string(name), database);
+        return lines_of(take_screen());
+    }
+
+    static void write_file(const std::string& name, std::string_view text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string read_file(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static std::string take_screen() {
+        std::string text = unit_capture_end(SCREEN);
+        unit_capture_begin(SCREEN);
+        return text;
+    }
+    static std::vector<std::string> lines_of(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static bool has_line(const std::vector<std::string>& lines, std::string_view want) {
+        for (const std::string& l : lines)
+            if (l == want) return true;
+        return false;
+    }
+
+    std::string old_folder_;
+};
+
+}  // namespace kv::test
