@@ -273,6 +273,31 @@ TEST_F(Search, AWildcardPhaseOfVacancyEndMembersOnlyLosesTheVacancy) {
     EXPECT_EQ(phase(1), "IONIC_LIQ>");
 }
 
+TEST_F(Search, SourceEntriesFillTheListByNumberAllOrNone) {
+    for (const char* n : {"s1", "s2", "s3"}) database_with(n, {});
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> entries;
+        std::vector<std::int32_t> want;  // positions 1..4
+    };
+    const Case cases[] = {
+        {"numbers in the order given", {3, 1}, {3, 1, 9, 9}},
+        {"all databases", {4}, {1, 2, 3, 9}},
+        {"no database", {5}, {0, 0, 0, 0}},
+        {"all, then a number written from position 1", {4, 2}, {2, 2, 3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHOSEN_DATABASES list;
+        for (int p = 1; p <= 4; ++p) list.DATABASE(p) = 9;  // earlier values
+        fill_source_list(list, c.entries);
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(list.DATABASE(p), c.want[p - 1]) << p;
+    }
+    choose_first_database();
+    EXPECT_EQ(chosen_databases().DATABASE(1), 1);
+    EXPECT_EQ(chosen_database_count(), 1);
+}
+
 // ---- decoding of single entries -------------------------------------------
 
 class Decoding : public ::testing::Test {
