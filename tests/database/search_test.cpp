@@ -273,6 +273,22 @@ TEST_F(Search, AWildcardPhaseOfVacancyEndMembersOnlyLosesTheVacancy) {
     EXPECT_EQ(phase(1), "IONIC_LIQ>");
 }
 
+TEST_F(Search, AMarkedPhaseWithAMultipleOfAnotherSpeciesIsAbsent) {
+    const int db = make_database("mark", 400,
+                                 {"/A)1<C0 0 0 298/FeO)1 1<CWUSTITE 2 1 3000)2 2<C?DIMER 3 1 3000)2 3<C?HEMATITE 4 1 3000/"},
+                                 "/A/");
+    chosen_databases().DATABASE(1) = db;
+    const std::string screen = search("Fe,O");
+    ASSERT_EQ(INIT_NO_OF_PHASES(), 3);
+    EXPECT_EQ(species(2), "Fe2O2<DIMER>");
+    EXPECT_EQ(mod_search().METASTABLE_MARK(2), 1);
+    EXPECT_EQ(phase(2), "DIMER");
+    EXPECT_EQ(INIT_PHASE_CLASS(1), 1);
+    EXPECT_EQ(INIT_PHASE_CLASS(2), 0);  // Fe2O2 is twice FeO
+    EXPECT_EQ(INIT_PHASE_CLASS(3), 1);  // Fe2O3 is no multiple of another species
+    EXPECT_NE(screen.find(" **** PHASE DIMER MARKED METASTABLE AND CLASSIFIED ABSENT"), std::string::npos) << screen;
+}
+
 TEST_F(Search, SourceEntriesFillTheListByNumberAllOrNone) {
     for (const char* n : {"s1", "s2", "s3"}) database_with(n, {});
     struct Case {
