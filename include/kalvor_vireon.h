@@ -112,6 +112,8 @@ KV_EXPORT int32_t act_component_no(const char* name, int32_t name_length);
 KV_EXPORT int32_t phase_init_to_act(const int32_t* i);
 KV_EXPORT int32_t init_phase_no_from_active_no(const int32_t* k);
 KV_EXPORT int32_t equil_no_of_phases(void);
+/* 1 when active phase p is stable at the last equilibrium, else 0. */
+KV_EXPORT int32_t phase_stable(const int32_t* p);
 /* Active number of the k-th present phase (k = 1 .. equil_no_of_phases). */
 KV_EXPORT int32_t phase_present_at_equilibrium(const int32_t* k);
 KV_EXPORT void equil_phase_name(char* name, int32_t name_length, const int32_t* k);

@@ -91,6 +91,11 @@ int EQUIL_NO_OF_PHASES() {
 
 int PHASE_PRESENT_AT_EQUILIBRIUM(int k) { return present_phase(k); }
 
+int PHASE_STABLE(int p) {
+    if (p < 1 || p > active_phase_count()) return 0;
+    return as().PHASE_PRESENT(p) != 0 ? 1 : 0;
+}
+
 FText<80> EQUIL_PHASE_NAME(int k) {
     const int j = present_phase(k);
     return j > 0 ? as().PHASE_NAME(j) : FText<80>();

@@ -91,6 +91,8 @@ int EQUIL_NO_OF_PHASES();
 int PHASE_PRESENT_AT_EQUILIBRIUM(int k);
 /// Name of the k-th present phase; 80 blanks when there is none.
 FText<80> EQUIL_PHASE_NAME(int k);
+/// 1 when active phase p is stable at the last equilibrium, else 0 (also for p out of range).
+int PHASE_STABLE(int p);
 /// Position among the present phases of the first present phase of that name; 0 when none.
 int EQUIL_PHASE_NO(std::string_view name);
 /// Species of the present phases.

@@ -140,6 +140,7 @@ int32_t init_phase_no_from_active_no(const int32_t* k) {
     return get1("init_phase_no_from_active_no", 0, k, INIT_PHASE_NO_FROM_ACTIVE_NO);
 }
 int32_t equil_no_of_phases(void) { return get0("equil_no_of_phases", 0, EQUIL_NO_OF_PHASES); }
+int32_t phase_stable(const int32_t* p) { return get1("phase_stable", 0, p, PHASE_STABLE); }
 int32_t phase_present_at_equilibrium(const int32_t* k) {
     return get1("phase_present_at_equilibrium", 0, k, PHASE_PRESENT_AT_EQUILIBRIUM);
 }

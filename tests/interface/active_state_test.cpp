@@ -88,6 +88,11 @@ TEST_F(ActiveStateTest, EquilibriumPositionsCountOnlyPresentPhases) {
     EXPECT_EQ(PHASE_PRESENT_AT_EQUILIBRIUM(2), 3);
     EXPECT_EQ(PHASE_PRESENT_AT_EQUILIBRIUM(3), 0);
     EXPECT_EQ(PHASE_PRESENT_AT_EQUILIBRIUM(0), 0);
+    EXPECT_EQ(PHASE_STABLE(1), 1);
+    EXPECT_EQ(PHASE_STABLE(2), 0);  // active but not present
+    EXPECT_EQ(PHASE_STABLE(3), 1);
+    EXPECT_EQ(PHASE_STABLE(0), 0);
+    EXPECT_EQ(PHASE_STABLE(99), 0);
 }
 
 TEST_F(ActiveStateTest, SpeciesBeyondTheActiveCountGiveBlanks) {
