@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the console program in the
-# folder the script was called from (the run log and its counter file are
-# written there; a macro named as the first argument is found there).
+# Installs what is missing, builds, loads the bundled example database and
+# starts the console program in the folder the script was called from (the
+# run log and its counter file are written there; a macro named as the
+# first argument is found there).
 set -euo pipefail
 caller_folder="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh"
+
+# The example database: the Pb-Sn load file loaded into build/pbsn (again
+# whenever the load file is newer), listed in the database list beside the
+# programs so that the programs start with it available.
+example="$root/data/examples/pbsn.loa"
+if [ ! -f "$root/build/pbsn.inxx" ] || [ ! -f "$root/build/pbsn.dbsx" ] || [ "$example" -nt "$root/build/pbsn.inxx" ]; then
+  rm -f "$root/build/pbsn.inxx" "$root/build/pbsn.dbsx" "$root/build/pbsn.alsx"
+  if ! (cd "$root/build" && "$root/build/bin/kv_load_database" "$example" pbsn "Pb-Sn example" >/dev/null); then
+    rm -f "$root/build/pbsn.inxx" "$root/build/pbsn.dbsx" "$root/build/pbsn.alsx"
+    echo "run.sh: the example database could not be loaded (see build/kvload.err)" >&2
+    exit 1
+  fi
+fi
+printf '%s\n' "KV-../pbsn" > "$root/build/bin/kvconfig.txt"
+
 cd "$caller_folder"
 exec "$root/build/bin/kalvor_cmd" "$@"

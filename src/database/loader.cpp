@@ -125,6 +125,18 @@ struct LoadRun {
 
 void write_screen(std::string_view text) { unit_write_line(SCREEN, text); }
 
+/// The base path of open database DB: its index file's name without the
+/// extension. The alias file lies beside the index, where its readers look.
+std::string database_base_path(int db) {
+    const std::string index = unit_connected_name(available_databases().DB(db).INDEX_UNIT);
+    for (int cell : {NEW_INDEX_EXTENSION, OLD_INDEX_EXTENSION}) {
+        const std::string ext = file_name_tables().FILE_EXTENSION(cell).trimmed_str();
+        if (index.size() > ext.size() && index.compare(index.size() - ext.size(), ext.size(), ext) == 0)
+            return index.substr(0, index.size() - ext.size());
+    }
+    return index;
+}
+
 void close_files(LoadRun& run) {
     if (run.load_unit != 0) FILE_CLOSE(run.load_unit);
     run.load_unit = 0;
@@ -575,7 +587,7 @@ void LOAD_DATABASE() {
 
     if (go) {
         reset_equation_state();
-        run.alias_file = std::string(trim_view(target_name)) + file_name_tables().FILE_EXTENSION(ALIAS_EXTENSION).trimmed_str();
+        run.alias_file = database_base_path(db) + file_name_tables().FILE_EXTENSION(ALIAS_EXTENSION).trimmed_str();
         if (!open_alias_file(run)) {
             close_files(run);
             cs.ERROR_CODE = LOAD_FILES_CANNOT_BE_OPENED;

@@ -55,7 +55,8 @@ void clear_alias_table();
 
 /// Loads the load file UTILITY_MODULE.LOADER_FILE_NAME into the open
 /// database named LOAD_SETTINGS.TARGET_DATABASE (matched with SGUMAT against
-/// the DB_NAMEs; its alias file is that name + ".alsx"). Needs the access
+/// the DB_NAMEs; its alias file is the database's base path + ".alsx",
+/// beside its index file). Needs the access
 /// word in force (CURRENT_ACCESS_WORD, else DEFAULT_ACCESS_WORD) to open the
 /// database. Each dataset is parsed (CHEKEQ/PROCES), read by its format and
 /// saved with SAVE02; a refused one is reported (" *** ERROR AFTER : " name

@@ -148,6 +148,15 @@ TEST_F(Loader, AliasesReplaceNamesAndTheAliasFileKeepsEarlierLoads) {
     EXPECT_EQ(alias_table().TARGET(2), "De");
 }
 
+TEST_F(Loader, TheAliasFileLiesBesideTheIndex) {
+    std::filesystem::create_directory("sub");
+    new_database("sub/pbsn");
+    load("ALIAS Fe2O3 HEMATITE\n");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_TRUE(std::filesystem::exists("sub/pbsn.alsx"));
+    EXPECT_FALSE(std::filesystem::exists("pbsn.alsx"));
+}
+
 TEST_F(Loader, ElementLines) {
     new_database();
     const std::vector<std::string> screen =
