@@ -200,11 +200,33 @@ TEST(LabelSites, WrittenInTheParsersForm) {
 
 TEST_F(Loader, NamesOfTheSolventAndOfWildcardPhases) {
     const int db = new_database();
-    load(unary("Fe<C,0> E/J DEBUG", 1.0));
+    load(unary("Fe<C,0> E/J DEBUG", 1.0) + unary("H2O(SOLVENT)<AQ>", 2.0) + unary("Fe<BCC*>", 3.0));
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
     EXPECT_EQ(command_state().DEBUG_SWITCH, KV_FALSE);  // as at entry
     EXPECT_EQ(saved_format("Fe<C,0>", db), 1);
+    EXPECT_DOUBLE_EQ(reference_energy("H2O<@AQ>", db), 2.0);
+    EXPECT_DOUBLE_EQ(reference_energy("Va:Fe<BCC*>", db), 3.0);
     EXPECT_EQ(tables_module_state().BALANCE_WORD_1, 1);
     EXPECT_EQ(tables_module_state().BALANCE_WORD_2, 0);
+}
+
+TEST_F(Loader, UserAbortAndAnErrorFileThatCannotBeMade) {
+    new_database();
+    command_state().ABORT_FLAG.store(KV_TRUE);
+    load(unary("Cu<C>", 1.0));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_INTERRUPTED);
+    command_state().MODULE_NUMBER = UTILITY_MODULE_NUMBER;
+    command_state().ABORT_FLAG.store(KV_TRUE);
+    const std::vector<std::string> screen = load(unary("Cu<C>", 1.0));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_INTERRUPTED_IN_UTILITIES);
+    EXPECT_TRUE(has_line(screen, "\a"));
+    EXPECT_EQ(command_state().ABORT_FLAG.load(), KV_FALSE);
+
+    std::filesystem::create_directory("kvload.err");
+    const std::vector<std::string> errors = load(unary("Fe$<C>", 1.0) + unary("Cu<C>", 1.0));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+    EXPECT_TRUE(has_line(errors, " ERROR FILE KVLOAD.ERR CANNOT BE CREATED - ERRORS SHOWN HERE ONLY"));
+    EXPECT_TRUE(has_line(errors, " *** ERROR AFTER : Fe$<C>"));
 }
 
 }  // namespace
