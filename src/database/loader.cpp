@@ -254,6 +254,15 @@ void element_line(LoadRun& run, const std::string& line, std::size_t p) {
     if (name.size() < 3) return;
     std::string symbol;
     if (given[0] == '*') {
+        // an element already made up under this name (in this load or an
+        // earlier one kept in the alias file) keeps its symbol
+        const ALIAS_TABLE& t = alias_table();
+        for (int i = 1; i <= t.ALIAS_COUNT; ++i) {
+            if (t.ALIAS(i).trimmed() == name && t.TARGET(i).trimmed().size() == 2) {
+                write_screen(" " + name + " has symbol " + t.TARGET(i).trimmed_str());
+                return;
+            }
+        }
         symbol = MAKE_UP_ELEMENT_SYMBOL(name);
         write_screen(" " + name + " has symbol " + symbol);
         if (trim_view(symbol).empty()) return;

@@ -146,6 +146,11 @@ TEST_F(Loader, AliasesReplaceNamesAndTheAliasFileKeepsEarlierLoads) {
     EXPECT_EQ(status, HASH_OK);
     EXPECT_EQ(alias_table().ALIAS_COUNT, 3);
     EXPECT_EQ(alias_table().TARGET(2), "De");
+
+    // loading the same lines again adds no copies
+    load("ALIAS Fe2O3 HEMATITE\nELEMENT * Deuterium 0.0020141\n");
+    EXPECT_EQ(lines_of(read_file("pbsn.alsx")).size(), 5u);
+    EXPECT_EQ(alias_table().ALIAS_COUNT, 3);
 }
 
 TEST_F(Loader, TheAliasFileLiesBesideTheIndex) {
@@ -161,10 +166,12 @@ TEST_F(Loader, ElementLines) {
     new_database();
     const std::vector<std::string> screen =
         load("ELEMENT * Deuterium 0.0020141\nELEMENT Fe Iron 0.055845\nELEMENT D Deuterium 0.002\n"
-             "ELEMENT Dx Dexium 2.0141/1000\nELEMENT * Deuterium 0.002\n");
+             "ELEMENT Dx Dexium 2.0141/1000\nELEMENT * Deuterium 0.002\nELEMENT * Dense 0.1\n");
     EXPECT_TRUE(has_line(screen, " Deuterium has symbol De"));
-    EXPECT_TRUE(has_line(screen, " Deuterium has symbol Df"));  // De is taken now
+    EXPECT_TRUE(has_line(screen, " Dense has symbol Df"));  // De is taken
+    // Deuterium again keeps its symbol and adds nothing
     ASSERT_EQ(alias_table().ALIAS_COUNT, 3);
+    EXPECT_EQ(alias_table().TARGET(3), "Df");
     EXPECT_EQ(alias_table().TARGET(1), "De");
     EXPECT_EQ(alias_table().TARGET(2), "Dx");
     EXPECT_EQ(alias_table().ALIAS(2), "Dexium");
