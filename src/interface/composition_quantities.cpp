@@ -8,29 +8,14 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/phase_quantities.h"
+#include "interface/quantity_support.h"
 #include "interface/system_state.h"
 
 namespace kv {
 
+using namespace quantity_support;
+
 namespace {
-
-const SYSTEM_DEFINITION& sd() { return system_definition(); }
-const ACTIVE_SYSTEM& as() { return active_system(); }
-int& status_word() { return command_state().ERROR_CODE; }
-
-double fail(int code) {
-    status_word() = code;
-    return UNDEFINED_VALUE();
-}
-
-constexpr double NO_MOLAR_MASS = -1.0;
-
-bool active_phase_in_range(int p) {
-    return p >= 1 && p <= as().NUMBER_OF_PHASES && p <= ACTIVE_SYSTEM::MAX_PHASES;
-}
-bool initial_phase_in_range(int p) {
-    return p >= 1 && p <= sd().NUMBER_OF_PHASES && p <= SYSTEM_DEFINITION::MAX_PHASES;
-}
 
 // Status of a not-present result in the initial numbering.
 int not_present_status(int mode) { return mode == INITIAL_MODE ? 0 : MODE_NOT_1_OR_2_STATUS; }

@@ -6,31 +6,14 @@
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/calculation_seams.h"
+#include "interface/quantity_support.h"
 #include "interface/system_state.h"
 
 namespace kv {
 
+using namespace quantity_support;
+
 namespace {
-
-const SYSTEM_DEFINITION& sd() { return system_definition(); }
-const ACTIVE_SYSTEM& as() { return active_system(); }
-int& status_word() { return command_state().ERROR_CODE; }
-
-// Sets the status word to CODE and gives the undefined value.
-double fail(int code) {
-    status_word() = code;
-    return UNDEFINED_VALUE();
-}
-
-// A molar mass of exactly -1.0 marks an active component without one.
-constexpr double NO_MOLAR_MASS = -1.0;
-
-bool active_phase_in_range(int p) {
-    return p >= 1 && p <= as().NUMBER_OF_PHASES && p <= ACTIVE_SYSTEM::MAX_PHASES;
-}
-bool initial_phase_in_range(int p) {
-    return p >= 1 && p <= sd().NUMBER_OF_PHASES && p <= SYSTEM_DEFINITION::MAX_PHASES;
-}
 
 // Own tables of the two evaluators, one entry per active phase.
 Array1<double, ACTIVE_SYSTEM::MAX_PHASES>& enthalpy_table() {

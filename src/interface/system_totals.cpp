@@ -7,13 +7,14 @@
 #include "interface/active_state.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
+#include "interface/quantity_support.h"
 #include "interface/system_state.h"
 
 namespace kv {
 
-namespace {
+using namespace quantity_support;
 
-const SYSTEM_DEFINITION& sd() { return system_definition(); }
+namespace {
 
 // The sum of GET(j) over the components; undefined when one term is.
 template <typename Get>
