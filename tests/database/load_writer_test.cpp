@@ -121,6 +121,17 @@ TEST_F(Writer, GasSubstancesAndCondensedSubstancesWithoutLabel) {
     EXPECT_NE(take_screen().find("WARNING: MISCIBILITY GAP CLASSIFICATIONS HAVE BEEN LOST"), std::string::npos);
 }
 
+TEST_F(Writer, AqueousSpeciesKeepTheirLabel) {
+    const int db = new_database();
+    load("Na/+<AQ> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 -240000.0 1\n 1\n -240000\n 600\n 0\n");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    search_in(db, "Na,/-");
+    const std::vector<std::string> lines = written();
+    EXPECT_TRUE(has_line(lines, " Na/+<aq> E/J"));
+    parse("Na/+<aq>");
+    EXPECT_EQ(equation_state().LABEL_TYPE(1), LABEL_AQUEOUS);
+}
+
 TEST_F(Writer, RoundTripOfTheBundledExample) {
     const int first = new_database();
     load_database(example_file(), "pbsn");
