@@ -59,4 +59,15 @@ inline void text_out(char* buffer, std::int32_t length, std::string_view text) {
 /// Blank-fills the caller's buffer (the harmless text result).
 inline void text_blank(char* buffer, std::int32_t length) { text_out(buffer, length, {}); }
 
+/// Getter of no argument: F's result as R, or FALLBACK when anything fails inside.
+template <typename R, typename F>
+R get0(const char* name, R fallback, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f()); });
+}
+/// Getter of one index argument; a null index pointer is passed on as NO_INDEX.
+template <typename R, typename F>
+R get1(const char* name, R fallback, const std::int32_t* i, F f) {
+    return guarded(name, fallback, [&] { return static_cast<R>(f(index_in(i))); });
+}
+
 }  // namespace kv

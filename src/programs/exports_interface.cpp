@@ -12,15 +12,6 @@ using namespace kv;
 
 namespace {
 
-// Getter shapes: no argument, or one index argument.
-template <typename R, typename F>
-R get0(const char* name, R fallback, F f) {
-    return guarded(name, fallback, [&] { return static_cast<R>(f()); });
-}
-template <typename R, typename F>
-R get1(const char* name, R fallback, const int32_t* i, F f) {
-    return guarded(name, fallback, [&] { return static_cast<R>(f(index_in(i))); });
-}
 template <std::size_t N, typename F>
 void text1(const char* name, char* out, int32_t length, const int32_t* i, F f) {
     guarded_void(name, [&] {

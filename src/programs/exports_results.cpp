@@ -12,14 +12,6 @@ using namespace kv;
 
 namespace {
 
-template <typename R, typename F>
-R get0(const char* name, R fallback, F f) {
-    return guarded(name, fallback, [&] { return static_cast<R>(f()); });
-}
-template <typename R, typename F>
-R get1(const char* name, R fallback, const int32_t* i, F f) {
-    return guarded(name, fallback, [&] { return static_cast<R>(f(index_in(i))); });
-}
 // Index and mode; a null mode pointer means mode 1.
 template <typename F>
 double get_mode(const char* name, const int32_t* i, const int32_t* mode, F f) {
@@ -90,27 +82,26 @@ void restore_special_boundary_set(const int32_t* n, const int32_t* mode) {
     });
 }
 int32_t boundary_no_of_phases(const int32_t* s) {
-    return guarded("boundary_no_of_phases", 0, [&] { return BOUNDARY_NO_OF_PHASES(index_in(s)); });
+    return get1("boundary_no_of_phases", 0, s, BOUNDARY_NO_OF_PHASES);
 }
 int32_t boundary_phase_no(const int32_t* j, const int32_t* s) {
     return guarded("boundary_phase_no", 0, [&] { return BOUNDARY_PHASE_NO(index_in(j), index_in(s)); });
 }
 int32_t high_boundary_no_of_phases(const int32_t* s) {
-    return guarded("high_boundary_no_of_phases", 0, [&] { return HIGH_BOUNDARY_NO_OF_PHASES(index_in(s)); });
+    return get1("high_boundary_no_of_phases", 0, s, HIGH_BOUNDARY_NO_OF_PHASES);
 }
 int32_t high_boundary_phase_no(const int32_t* j, const int32_t* s) {
     return guarded("high_boundary_phase_no", 0,
                    [&] { return HIGH_BOUNDARY_PHASE_NO(index_in(j), index_in(s)); });
 }
 double phase_boundary_temperature(const int32_t* k) {
-    return guarded("phase_boundary_temperature", UNDEFINED_MARK,
-                   [&] { return PHASE_BOUNDARY_TEMPERATURE(index_in(k)); });
+    return get1("phase_boundary_temperature", UNDEFINED_MARK, k, PHASE_BOUNDARY_TEMPERATURE);
 }
 double phase_boundary_pressure(const int32_t* k) {
-    return guarded("phase_boundary_pressure", UNDEFINED_MARK, [&] { return PHASE_BOUNDARY_PRESSURE(index_in(k)); });
+    return get1("phase_boundary_pressure", UNDEFINED_MARK, k, PHASE_BOUNDARY_PRESSURE);
 }
 double phase_boundary_composition(const int32_t* k) {
-    return guarded("phase_boundary_composition", 1.0, [&] { return PHASE_BOUNDARY_COMPOSITION(index_in(k)); });
+    return get1("phase_boundary_composition", 1.0, k, PHASE_BOUNDARY_COMPOSITION);
 }
 void compute_boundary_temperature(const double* a1, const double* a2, const double* a3, const int32_t* a4,
                                   const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9,
