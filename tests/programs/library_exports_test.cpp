@@ -1,6 +1,5 @@
 // Loads the shared library as an outside program does (dlopen, C calls by
 // name) and drives it through its exports.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,25 +13,23 @@
 #include "frame/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
+#include "programs/library_loader.h"
 
 namespace {
 
-// ---- the C side: what an outside program declares ------------------------
+using namespace kvtest;
+
+// ---- the C side: the further calls this test declares ----------------------
 extern "C" {
-typedef int32_t (*init_fn)(const int32_t*, const char*, int32_t, const char*, int32_t, const char*, int32_t);
-typedef void (*void_fn)(void);
-typedef int32_t (*int_fn)(void);
 typedef double (*real_fn)(void);
 typedef double (*real_of_index_fn)(const int32_t*);
 typedef void (*set_real_fn)(const int32_t*, const double*);
-typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
 typedef int32_t (*index_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_pair_mode_fn)(const int32_t*, const int32_t*, const int32_t*);
-typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
 }
 
-class LibraryExportsTest : public ::testing::Test {
+class LibraryExportsTest : public ::testing::Test, protected LibraryCaller {
 protected:
     void SetUp() override {
         // The start-up writes its run log and counter into the current folder.
@@ -40,38 +37,24 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("kv_library_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);
-        lib_ = dlopen(KV_LIB_DIR "/libkalvor_vireon.so", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib_, nullptr) << dlerror();
+        ASSERT_NE(open_library(), nullptr) << dlerror();
     }
     void TearDown() override {
-        if (lib_) {
-            sym<void_fn>("deinitialise_kalvor")();
-            dlclose(lib_);
-        }
+        close_library();
         std::filesystem::current_path(old_folder_);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
-    }
-    template <typename F>
-    F sym(const char* name) {
-        void* p = dlsym(lib_, name);
-        EXPECT_NE(p, nullptr) << name;
-        return reinterpret_cast<F>(p);
     }
     // The library's own copies of the system and active state, reached by
     // their C++ names, so that the test can lay down a small system as the
     // system data file reader would.
     kv::SYSTEM_DEFINITION& library_system() {
-        return reinterpret_cast<kv::SYSTEM_DEFINITION& (*)()>(dlsym(lib_, "_ZN2kv17system_definitionEv"))();
+        return library_state<kv::SYSTEM_DEFINITION>("_ZN2kv17system_definitionEv");
     }
     kv::ACTIVE_SYSTEM& library_active() {
-        return reinterpret_cast<kv::ACTIVE_SYSTEM& (*)()>(dlsym(lib_, "_ZN2kv13active_systemEv"))();
+        return library_state<kv::ACTIVE_SYSTEM>("_ZN2kv13active_systemEv");
     }
-    int32_t initialise(int32_t code) {
-        const std::string folder = folder_.string() + "/";
-        return sym<init_fn>("initialise_kalvor_dll")(&code, folder.data(), static_cast<int32_t>(folder.size()),
-                                                     "   ", 3, " ", 1);
-    }
+    int32_t initialise(int32_t code) { return initialise_library(code, folder_, "   ", " "); }
     std::string text_of(text_of_index_fn f, int32_t i, int32_t width) {
         std::string buf(width, '#');
         f(buf.data(), width, &i);
@@ -79,7 +62,6 @@ protected:
     }
 
     std::filesystem::path old_folder_, folder_;
-    void* lib_ = nullptr;
 };
 
 TEST_F(LibraryExportsTest, CalculationBeforeStartUpRecords9000) {
@@ -176,7 +158,7 @@ TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {
 TEST_F(LibraryExportsTest, ShutDownAndStartAgain) {
     ASSERT_EQ(initialise(1), 0);
     // The program folder is the library's own folder, not the test program's.
-    auto& startup = reinterpret_cast<kv::STARTUP_DATA& (*)()>(dlsym(lib_, "_ZN2kv12startup_dataEv"))();
+    auto& startup = library_state<kv::STARTUP_DATA>("_ZN2kv12startup_dataEv");
     EXPECT_EQ(startup.PROGRAM_FOLDER, KV_LIB_DIR "/");
     EXPECT_EQ(startup.PROGRAM_FILE_NAME, "libkalvor_vireon.so");
     sym<void_fn>("init_error")();

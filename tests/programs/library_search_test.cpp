@@ -2,8 +2,6 @@
 // a small Cu-Ni database made with the creation routine and the index save
 // path, opened, chosen, searched, and the phases and species read back
 // through the initial-state exports.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,18 +9,16 @@
 
 #include "database/index_test_support.h"
 #include "interface/system_state.h"
+#include "programs/library_loader.h"
 
 namespace {
 
+using namespace kvtest;
+
 extern "C" {
-typedef int32_t (*init_fn)(const int32_t*, const char*, int32_t, const char*, int32_t, const char*, int32_t);
-typedef void (*void_fn)(void);
-typedef int32_t (*int_fn)(void);
 typedef int32_t (*int_of_index_fn)(const int32_t*);
-typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
 typedef void (*species_name_fn)(char*, int32_t, const int32_t*, const int32_t*);
 typedef int32_t (*num_species_fn)(const int32_t*, const int32_t*);
-typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
 typedef void (*add_available_fn)(const char*, int32_t, const int32_t*, int32_t*);
 typedef void (*add_chosen_num_fn)(const int32_t*, const int32_t*, int32_t*);
 typedef void (*add_chosen_fn)(const char*, int32_t, int32_t*);
@@ -31,7 +27,7 @@ typedef void (*save_fn)(const char*, int32_t, int32_t*);
 typedef void (*open_mpi_fn)(const char*, int32_t, const char*, int32_t, int32_t*);
 }
 
-class LibrarySearch : public kv::test::IndexTest {
+class LibrarySearch : public kv::test::IndexTest, protected LibraryCaller {
 protected:
     void SetUp() override {
         IndexTest::SetUp();
@@ -46,29 +42,14 @@ protected:
 
         old_folder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
-        lib_ = dlopen(KV_LIB_DIR "/libkalvor_vireon.so", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib_, nullptr) << dlerror();
+        ASSERT_NE(open_library(), nullptr) << dlerror();
     }
     void TearDown() override {
-        if (lib_) {
-            sym<void_fn>("deinitialise_kalvor")();
-            dlclose(lib_);
-        }
+        close_library();
         std::filesystem::current_path(old_folder_);
         IndexTest::TearDown();
     }
-    template <typename F>
-    F sym(const char* name) {
-        void* p = dlsym(lib_, name);
-        EXPECT_NE(p, nullptr) << name;
-        return reinterpret_cast<F>(p);
-    }
-    int32_t initialise() {
-        const int32_t code = 1;
-        const std::string folder = folder_.string() + "/";
-        return sym<init_fn>("initialise_kalvor_dll")(&code, folder.data(), static_cast<int32_t>(folder.size()), " ", 1,
-                                                     " ", 1);
-    }
+    int32_t initialise() { return initialise_library(1, folder_, " ", " "); }
     int32_t add_available(const std::string& spec) {
         int32_t unit = 0, status = -1;
         sym<add_available_fn>("kv_add_available_dbase")(spec.data(), static_cast<int32_t>(spec.size()), &unit, &status);
@@ -108,7 +89,6 @@ protected:
     }
 
     std::filesystem::path old_folder_;
-    void* lib_ = nullptr;
 };
 
 TEST_F(LibrarySearch, EntriesBeforeTheStartUpRecord9000AndFail) {
@@ -162,7 +142,7 @@ TEST_F(LibrarySearch, CuNiIsSearchedAndReadBackThroughTheInitialState) {
     }
     // Stoichiometry in the components' order: Cu<FCC_A1> is (Ni 0, Cu 1).
     const kv::SYSTEM_DEFINITION& sd =
-        reinterpret_cast<kv::SYSTEM_DEFINITION& (*)()>(dlsym(lib_, "_ZN2kv17system_definitionEv"))();
+        library_state<kv::SYSTEM_DEFINITION>("_ZN2kv17system_definitionEv");
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 1), 0.0);
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 2), 1.0);
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(5, 1), 1.0);

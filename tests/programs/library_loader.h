@@ -1,0 +1,68 @@
+// The shared library opened as an outside program opens it: dlopen from the
+// build's library folder, C calls looked up by name, started through
+// initialise_kalvor_dll and ended through deinitialise_kalvor. Mixed into a
+// test fixture beside its own base.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kvtest {
+
+// ---- the C side: what an outside program declares ------------------------
+extern "C" {
+typedef int32_t (*init_fn)(const int32_t*, const char*, int32_t, const char*, int32_t, const char*, int32_t);
+typedef void (*void_fn)(void);
+typedef int32_t (*int_fn)(void);
+typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
+typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
+}
+
+class LibraryCaller {
+protected:
+    /// Opens the library into lib_; null when it cannot (dlerror() says why).
+    void* open_library() {
+        lib_ = dlopen(KV_LIB_DIR "/libkalvor_vireon.so", RTLD_NOW | RTLD_LOCAL);
+        return lib_;
+    }
+    /// Ends the library's run and closes it, when it is open.
+    void close_library() {
+        if (!lib_) return;
+        sym<void_fn>("deinitialise_kalvor")();
+        dlclose(lib_);
+        lib_ = nullptr;
+    }
+    /// The export NAME as a function of type F; a missing one fails the test.
+    template <typename F>
+    F sym(const char* name) {
+        void* p = dlsym(lib_, name);
+        EXPECT_NE(p, nullptr) << name;
+        return reinterpret_cast<F>(p);
+    }
+    /// The library's own instance of a shared module, reached through the
+    /// accessor of C++ (mangled) name ACCESSOR, so that a test can lay down
+    /// or read state as the library's own readers would.
+    template <typename T>
+    T& library_state(const char* accessor) {
+        return reinterpret_cast<T& (*)()>(dlsym(lib_, accessor))();
+    }
+    /// initialise_kalvor_dll with caller CODE, program folder FOLDER (given
+    /// with a closing "/"), log and database folder texts as they stand.
+    int32_t initialise_library(int32_t code, const std::filesystem::path& folder, std::string_view log_folder,
+                               std::string_view database_folder) {
+        const std::string program_folder = folder.string() + "/";
+        return sym<init_fn>("initialise_kalvor_dll")(
+            &code, program_folder.data(), static_cast<int32_t>(program_folder.size()), log_folder.data(),
+            static_cast<int32_t>(log_folder.size()), database_folder.data(), static_cast<int32_t>(database_folder.size()));
+    }
+
+    void* lib_ = nullptr;
+};
+
+}  // namespace kvtest
