@@ -105,10 +105,27 @@ int active_set_signature(int nactiv, const int* kactiv) {
     return s;
 }
 
-// Smallest (first position on ties) and largest multiplier of the active
-// inequalities nequal+1..nactiv.
-void multiplier_range(int nequal, int nactiv, const double* clamda, double& amin, double& amax,
-                      int& jmin) {
+template <typename T>
+void push_history(T* h, T v) {
+    for (int k = 0; k < HISTORY - 1; ++k) h[k] = h[k + 1];
+    h[HISTORY - 1] = v;
+}
+
+}  // namespace
+
+OPTIMISER_SETTINGS& optimiser_settings() {
+    static OPTIMISER_SETTINGS settings;
+    return settings;
+}
+
+double STEP1(const double& f, const double& fest, const double& gtp, const double& alfmax) {
+    const double d = std::fabs(f - fest);
+    const double alpha = (2.0 * d <= -gtp && d >= OPT_EPS) ? -2.0 * d / gtp : 1.0;
+    return std::min(alpha, alfmax);
+}
+
+void CHSLM1(const int& nequal, const int& nactiv, const double* clamda, double& amin,
+            double& amax, int& jmin) {
     if (nactiv <= nequal) {
         amin = NO_INEQUALITY_MULTIPLIER;
         amax = -NO_INEQUALITY_MULTIPLIER;
@@ -128,17 +145,19 @@ void multiplier_range(int nequal, int nactiv, const double* clamda, double& amin
     }
 }
 
-template <typename T>
-void push_history(T* h, T v) {
-    for (int k = 0; k < HISTORY - 1; ++k) h[k] = h[k + 1];
-    h[HISTORY - 1] = v;
-}
-
-}  // namespace
-
-OPTIMISER_SETTINGS& optimiser_settings() {
-    static OPTIMISER_SETTINGS settings;
-    return settings;
+void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const double& alpha,
+            const double& alfmax, const int& jblk, const double* rate, int& nactiv, int& ninact,
+            int& nz, int* kactiv, double* rtol, double* r, const double* agc, const int& lagc,
+            double* rt, const int& lel, double* qt, const int& lqt, double* cs, double* sn,
+            bool& added) {
+    added = alpha == alfmax && jblk != 0;
+    if (alfmax != 0.0)
+        for (int j = 0; j < nai - nactiv; ++j) r[j] += alpha * rate[j];
+    if (!added) return;
+    int jadd = 0;
+    double znorm = 0.0;
+    ADDPRM(nactiv, ninact, nz, jblk, kactiv, rtol, r, jadd);
+    ADDCON(n, nactiv, ngc, jadd, KV_FALSE, agc, lagc, lngc, rt, lel, qt, lqt, cs, sn, znorm);
 }
 
 void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n, const int& ngc,
@@ -352,9 +371,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
                     continue;
                 }
                 const double gtp = vec_dot(g, p, n);
-                const double a = std::fabs(F - fest);
-                alpha = (-gtp >= 2.0 * a && a >= OPT_EPS) ? -2.0 * a / gtp : 1.0;
-                alpha = std::min(alpha, alfmax);
+                alpha = STEP1(F, fest, gtp, alfmax);
                 const double tolabs = pnorm > 2.0 * OPT_EPS ? OPT_EPS / (rteps * pnorm - gtp) : rteps;
                 int nfls = 0, ifls = 0;
                 lsrch(n, objfun, rteps, tolabs, eta, 0.0, alfmax, p, gtp, x, F, alpha, g, nfls,
@@ -393,7 +410,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
             // 9: multiplier test.
             LAGMUL(n, nactiv, rt, lel, g, qt, lqt, clamda, wrk);
             multipliers_current = true;
-            multiplier_range(nequal, nactiv, clamda, alamin, alamax, jmin);
+            CHSLM1(nequal, nactiv, clamda, alamin, alamax, jmin);
             tolm = rteps * (std::fabs(alamax) + 1.0);
             multtest = KV_TRUE;
             fullstep = false;
@@ -436,7 +453,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
             }
             if (nactiv != nactiv_before) multipliers_current = false;
             int jignored = 0;
-            multiplier_range(nequal, nactiv, clamda, alamin, alamax, jignored);
+            CHSLM1(nequal, nactiv, clamda, alamin, alamax, jignored);
             nz = n - nactiv;
             ninact = nai - nactiv;
             resolved = true;
@@ -461,17 +478,9 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
         // 10: after the step: residuals, the blocking constraint, histories.
         multipliers_current = false;
         lsfail = KV_FALSE;
-        added = alpha == alfmax && jblk != 0;
         fullstep = fullstep && alpha != alfmax;
-        if (alfmax != 0.0)
-            for (int j = 0; j < nai - nactiv; ++j) res[j] += alpha * rate[j];
-        if (added) {
-            int jadd = 0;
-            double znorm = 0.0;
-            ADDPRM(nactiv, ninact, nz, jblk, kactiv, rtol, res, jadd);
-            ADDCON(n, nactiv, ngc, jadd, KV_FALSE, agc, lagc, lngc1, rt, lel, qt, lqt, cs, sn,
-                   znorm);
-        }
+        ADDCRI(n, ngc, lngc1, nai, alpha, alfmax, jblk, rate, nactiv, ninact, nz, kactiv, rtol,
+               res, agc, lagc, rt, lel, qt, lqt, cs, sn, added);
         nsame = added ? 0 : nsame + 1;
         push_history(zhist, ztgnm);
         const int sig = active_set_signature(nactiv, kactiv);

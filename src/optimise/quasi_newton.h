@@ -23,6 +23,28 @@ struct OPTIMISER_SETTINGS {
 };
 OPTIMISER_SETTINGS& optimiser_settings();
 
+/// First trial step of a step search from F (value f, estimate fest of the
+/// minimum, directional derivative gtp < 0): 1, or -2d/gtp with d = |f -
+/// fest| when 2d <= -gtp and d >= 2.3e-16; at most alfmax.
+double STEP1(const double& f, const double& fest, const double& gtp, const double& alfmax);
+
+/// Over the active inequalities nequal+1..nactiv: amin the smallest
+/// multiplier and jmin its position (the first on ties), amax the largest.
+/// None active: jmin = 0, amin = 1e5, amax = -1e5.
+void CHSLM1(const int& nequal, const int& nactiv, const double* clamda, double& amin,
+            double& amax, int& jmin);
+
+/// After a step alpha (a multiple of p) bounded by alfmax: the candidate
+/// residuals r(1..nai-nactiv) grow by alpha*rate when alfmax is not 0; when
+/// alpha = alfmax and jblk (a non-active position) is not 0 that constraint
+/// joins the working set (ADDPRM, then ADDCON with rotations into cs, sn)
+/// and added is true, else false. lngc: max(ngc, 1).
+void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const double& alpha,
+            const double& alfmax, const int& jblk, const double* rate, int& nactiv, int& ninact,
+            int& nz, int* kactiv, double* rtol, double* r, const double* agc, const int& lagc,
+            double* rt, const int& lel, double* qt, const int& lqt, double* cs, double* sn,
+            bool& added);
+
 /// Minimises F(x) under bounds and general linear constraints (problem
 /// form of optimise/problem_form.h), F and its gradient from objfun, steps
 /// from lsrch.
