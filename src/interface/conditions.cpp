@@ -1,11 +1,11 @@
 #include "interface/conditions.h"
 
-#include <ctime>
 #include <memory>
 
 #include "frame/run_log.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
+#include "platform/clock.h"
 
 namespace kv {
 
@@ -37,11 +37,7 @@ bool group_cell_in_range(int g, int c) {
 }
 
 // Processor time of the process in seconds, single precision.
-float processor_seconds() {
-    const std::clock_t t = std::clock();
-    if (t == static_cast<std::clock_t>(-1)) return 0.0f;
-    return static_cast<float>(static_cast<double>(t) / CLOCKS_PER_SEC);
-}
+float processor_seconds() { return static_cast<float>(cpu_seconds()); }
 
 }  // namespace
 
