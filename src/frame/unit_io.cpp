@@ -199,6 +199,17 @@ void close_unit_files(Unit& u, bool delete_file) {
     u.at_end = false;
 }
 
+/// UNIT_OK when U (not a feed) is a sequential text file, which alone can be
+/// rewound or backspaced; otherwise the code that says why not.
+int positioning_status(const Unit& u) {
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Direct: return UNIT_WRONG_ACCESS;
+    case Kind::Text: return UNIT_OK;
+    default: return UNIT_STANDARD_STREAM;
+    }
+}
+
 /// Creates an unnamed temporary file; -1 on failure.
 int make_scratch_fd() {
     const char* dir = std::getenv("TMPDIR");
@@ -342,12 +353,7 @@ int unit_rewind(int unit) {
         u.feed->at_end = false;
         return UNIT_OK;
     }
-    switch (u.kind) {
-    case Kind::None: return UNIT_NOT_CONNECTED;
-    case Kind::Direct: return UNIT_WRONG_ACCESS;
-    case Kind::Text: break;
-    default: return UNIT_STANDARD_STREAM;
-    }
+    if (const int status = positioning_status(u); status != UNIT_OK) return status;
     if (::fseeko(u.file, 0, SEEK_SET) != 0) return UNIT_IO_ERROR;
     u.last = LastOp::None;
     u.at_end = false;
@@ -369,12 +375,7 @@ int unit_backspace(int unit) {
             static_cast<long long>(f.pos), [&](long long i) { return f.text[static_cast<std::size_t>(i)]; }));
         return UNIT_OK;
     }
-    switch (u.kind) {
-    case Kind::None: return UNIT_NOT_CONNECTED;
-    case Kind::Direct: return UNIT_WRONG_ACCESS;
-    case Kind::Text: break;
-    default: return UNIT_STANDARD_STREAM;
-    }
+    if (const int status = positioning_status(u); status != UNIT_OK) return status;
     if (u.at_end) {  // step back over the end of the file only
         u.at_end = false;
         u.last = LastOp::None;
