@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace kv {
 namespace {
 
@@ -212,8 +214,8 @@ int positioning_status(const Unit& u) {
 
 /// Creates an unnamed temporary file; -1 on failure.
 int make_scratch_fd() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = (dir && *dir) ? dir : "/tmp";
+    const std::optional<std::string> dir = environment_variable("TMPDIR");
+    std::string path = (dir && !dir->empty()) ? *dir : "/tmp";
     path += "/kvscratchXXXXXX";
     std::vector<char> tmpl(path.begin(), path.end());
     tmpl.push_back('\0');
