@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,13 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/startup.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 
 using namespace kv;
+using kv::test::lines_of;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& captured) {
-    std::vector<std::string> lines;
-    std::istringstream in(captured);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 

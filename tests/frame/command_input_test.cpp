@@ -16,6 +16,7 @@ namespace {
 
 using test::ReaderTest;
 using test::TEST_LOG_UNIT;
+using test::lines_of;
 
 std::string command() {
     const COMMAND_STATE& cs = command_state();

@@ -1,27 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/messages.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 
 using namespace kv;
+using kv::test::lines_of;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& captured) {
-    std::vector<std::string> lines;
-    std::istringstream in(captured);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
     const std::size_t n = std::max(got.size(), want.size());

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 
 using namespace kv;
+using kv::test::read_file;
+using kv::test::write_file;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,13 +51,6 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     int error() const { return command_state().ERROR_CODE; }
 };
 
@@ -87,7 +81,7 @@ TEST_F(FileUnits, FirstFreeUnitOfAFreshTableIsEightAndRelativeNamesAreRecordedIn
 }
 
 TEST_F(FileUnits, AccessCodesDecideExistenceAndAccess) {
-    spit("old.txt", "x\n");
+    write_file("old.txt", "x\n");
     struct Case {
         const char* name;
         const char* code;
@@ -123,7 +117,7 @@ TEST_F(FileUnits, ReadOnlyMissingFileFailsAndLeavesTheUnitAsPassed) {
     EXPECT_FALSE(fs::exists("nothere.txt"));
     EXPECT_EQ(file_access().UNIT_STATE[8], UNIT_FREE);
 
-    spit("here.txt", "line\n");
+    write_file("here.txt", "line\n");
     FILE_OPEN(unit, "here.txt", "SOR");
     ASSERT_EQ(error(), 0);
     EXPECT_NE(unit_write_line(unit, "no"), 0);  // read only
@@ -210,7 +204,7 @@ TEST_F(FileUnits, DebugLinesGoToTheMessageUnitAndTheRunLog) {
     mod_trace().LOG_UNIT = 0;
     command_state().DEBUG_SWITCH = KV_FALSE;
     FILE_CLOSE(log);
-    const std::string text = slurp("run.log");
+    const std::string text = read_file("run.log");
     EXPECT_EQ(text.substr(0, text.find('\n')), ";20260304050607 File opened; Unit:  9; File: d.txt");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
 }

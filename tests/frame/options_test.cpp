@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
+#include "frame/text_file_test_support.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "interface/active_state.h"
@@ -23,23 +23,11 @@
 #include "plot/device_state.h"
 
 using namespace kv;
+using kv::test::lines_of;
+using kv::test::read_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// Clean settings, a fresh current folder, the screen captured.
 class Options : public ::testing::Test {
@@ -363,12 +351,12 @@ TEST_F(Options, SaveGuessWritesTheActiveSpeciesAmounts) {
     a.NUMBER_OF_SPECIES = 4;    // species 4 lies outside every phase
     apply("SAVE_GUESS");
     EXPECT_EQ(command_state().ERROR_CODE, 7202);
-    EXPECT_EQ(slurp(dir / "guess.ini"), " 0.25\n 0.3333333333333333\n 0.0\n -1234567.0\n");
+    EXPECT_EQ(read_file(dir / "guess.ini"), " 0.25\n 0.3333333333333333\n 0.0\n -1234567.0\n");
 
     a.NUMBER_OF_SPECIES = 3;  // rewritten from its start
     apply("SAVE_GUESS");
     EXPECT_EQ(command_state().ERROR_CODE, 0);
-    EXPECT_EQ(slurp(dir / "guess.ini"), " 0.25\n 0.3333333333333333\n 0.0\n");
+    EXPECT_EQ(read_file(dir / "guess.ini"), " 0.25\n 0.3333333333333333\n 0.0\n");
     reset_active_system();
 }
 
@@ -391,7 +379,7 @@ TEST_F(Options, SignOnLinesAreHandedToTheOptionProcessor) {
     EXPECT_NE(shown().find(" :a display line\n"), std::string::npos);
     // The fixed option of the set-up ran too.
     EXPECT_FALSE(is_true(option_switches().MISSING_DATA_FAIL));
-    const std::vector<std::string> log = lines_of(slurp(dir / "kv1.log"));
+    const std::vector<std::string> log = lines_of(read_file(dir / "kv1.log"));
     std::string option = "[PAGE=40";
     option.resize(81, ' ');
     int option_lines = 0;

@@ -19,6 +19,7 @@
 #include "frame/messages.h"
 #include "frame/options.h"
 #include "frame/run_log.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "plot/device_state.h"
 
@@ -78,21 +79,6 @@ protected:
     std::string log() { return unit_capture_end(TEST_LOG_UNIT); }
 
     void keyboard(std::string_view text) { unit_feed_input(KEYBOARD, text); }
-
-    static std::vector<std::string> lines_of(const std::string& text) {
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) {
-                out.push_back(text.substr(start));
-                break;
-            }
-            out.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
-    }
 
     std::filesystem::path dir_;
 };

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,13 @@
 #include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"
 #include "platform/clock.h"
 
 using namespace kv;
+using kv::test::lines_of;
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,13 +24,6 @@ constexpr int LOG = 60;  // a unit whose output the tests capture
 const std::string STAMP = "20240307090503";
 const std::string P = ";" + STAMP + " ";
 const std::string NOT_CONNECTED = "Unit is not connected to a file";
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class RunLog : public ::testing::Test {
 protected:
@@ -55,7 +49,7 @@ protected:
         reset_file_access_for_tests();
         mod_trace() = MOD_TRACE{};
     }
-    std::vector<std::string> logged() { return split_lines(unit_capture_end(LOG)); }
+    std::vector<std::string> logged() { return lines_of(unit_capture_end(LOG)); }
 
     /// A text file in a fresh temporary folder, opened read-only.
     int open_fixture(const std::string& text) {

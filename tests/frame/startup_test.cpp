@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"
 #include "platform/clock.h"
@@ -17,23 +17,11 @@
 #include "plot/device_state.h"
 
 using namespace kv;
+using kv::test::lines_of;
+using kv::test::read_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines_in(const fs::path& p) {
-    std::vector<std::string> lines;
-    std::istringstream in(slurp(p));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(StartupMacroName, OnlyANameEndingInLowerCaseMacWithSomethingBefore) {
     struct Case {
@@ -138,7 +126,7 @@ TEST_F(Startup, CallerCodesChooseScreenModuleAndBatchMode) {
 TEST_F(Startup, SignOnOptionLinesGoIntoTheLog) {
     std::ofstream(prefix / "kvsignon.txt") << "; a comment\n:a display line\nPAGE=40\n";
     start(2);
-    const std::vector<std::string> log = lines_in(dir / "kv1.log");
+    const std::vector<std::string> log = lines_of(read_file(dir / "kv1.log"));
     const std::string option = "[" + std::string("PAGE=40") + std::string(73, ' ');
     ASSERT_EQ(option.size(), 81u);
     bool found = false;
@@ -166,13 +154,13 @@ TEST_F(Startup, NoSignOnFileAndNoPrefix) {
     unsetenv("KALVOR_PREFIX");
     EXPECT_NE(shown.find("* NO KALVOR PREFIX DEFINED *"), std::string::npos) << shown;
     EXPECT_NE(shown.find("* NO KVSIGNON FILE FOUND - USING DEFAULTS *"), std::string::npos) << shown;
-    const std::string log = slurp(dir / "kv1.log");
+    const std::string log = read_file(dir / "kv1.log");
     EXPECT_NE(log.find("\n; No prefix defined and no kvsignon file found, using defaults\n"), std::string::npos) << log;
 }
 
 TEST_F(Startup, NoSignOnFileInTheCurrentOrPrefixFolder) {
     start(2);
-    EXPECT_NE(slurp(dir / "kv1.log").find("\n; Signon file : not found, using defaults\n"), std::string::npos);
+    EXPECT_NE(read_file(dir / "kv1.log").find("\n; Signon file : not found, using defaults\n"), std::string::npos);
 }
 
 TEST_F(Startup, PresetLogFolderNamesTheLogByDateAndTime) {
@@ -192,7 +180,7 @@ TEST_F(Startup, CounterFileHoldsTenIntegers) {
     std::ofstream("kalvor.count") << "41, 2 3\n4 5 6 7 8 9 10 11\n";
     start(2);
     EXPECT_TRUE(fs::exists(dir / "kv42.log"));
-    EXPECT_EQ(slurp(dir / "kalvor.count"), " 42 2 3 4 5 6 7 8 9 10\n");
+    EXPECT_EQ(read_file(dir / "kalvor.count"), " 42 2 3 4 5 6 7 8 9 10\n");
 }
 
 TEST_F(Startup, EmptyPlotFileIsDeletedAndAUsedOneKept) {

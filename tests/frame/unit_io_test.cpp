@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/unit_io.h"
+#include "frame/text_file_test_support.h"
 
 using namespace kv;
+using kv::test::read_file;
+using kv::test::write_file;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,16 +33,6 @@ protected:
         fs::remove_all(dir, ec);
     }
     std::string path(const char* name) const { return (dir / name).string(); }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void spit(const std::string& p, const std::string& text) {
-        std::ofstream out(p, std::ios::binary);
-        out << text;
-    }
     static UnitOpenRequest text_file(const std::string& name) {
         UnitOpenRequest r;
         r.name = name;
@@ -109,29 +100,29 @@ TEST_F(UnitIo, SequentialWriteReadRewindAndEndOfFile) {
     EXPECT_EQ(unit_read_line(10, line), UNIT_END_OF_FILE);
     EXPECT_EQ(unit_close(10, false), 0);
     EXPECT_EQ(unit_close(10, false), UNIT_NOT_CONNECTED);
-    EXPECT_EQ(slurp(p), "first\nsecond\n");
+    EXPECT_EQ(read_file(p), "first\nsecond\n");
 }
 
 TEST_F(UnitIo, WriteAfterReadEndsTheFileThere) {
     const std::string p = path("b.txt");
-    spit(p, "l1\nl2\nl3\n");
+    write_file(p, "l1\nl2\nl3\n");
     ASSERT_EQ(unit_open(11, text_file(p)), 0);
     std::string line;
     ASSERT_EQ(unit_read_line(11, line), 0);
     EXPECT_EQ(unit_write_line(11, "new"), 0);
     unit_close(11, false);
-    EXPECT_EQ(slurp(p), "l1\nnew\n");
+    EXPECT_EQ(read_file(p), "l1\nnew\n");
 
     // Rewind and write replaces the whole file.
     ASSERT_EQ(unit_open(11, text_file(p)), 0);
     EXPECT_EQ(unit_write_line(11, "only"), 0);
     unit_close(11, false);
-    EXPECT_EQ(slurp(p), "only\n");
+    EXPECT_EQ(read_file(p), "only\n");
 }
 
 TEST_F(UnitIo, BackspaceStepsBackOneRecord) {
     const std::string p = path("c.txt");
-    spit(p, "l1\nl2\nl3");  // last line without a line end
+    write_file(p, "l1\nl2\nl3");  // last line without a line end
     ASSERT_EQ(unit_open(12, text_file(p)), 0);
     std::string line;
     EXPECT_EQ(unit_backspace(12), 0);  // at the start nothing moves
@@ -156,7 +147,7 @@ TEST_F(UnitIo, BackspaceStepsBackOneRecord) {
 
 TEST_F(UnitIo, ReadToEndBackspaceAndWriteAppends) {
     const std::string p = path("d.txt");
-    spit(p, "a\nb\n");
+    write_file(p, "a\nb\n");
     ASSERT_EQ(unit_open(13, text_file(p)), 0);
     std::string line;
     while (unit_read_line(13, line) == 0) {
@@ -167,7 +158,7 @@ TEST_F(UnitIo, ReadToEndBackspaceAndWriteAppends) {
     EXPECT_EQ(unit_backspace(13), 0);
     EXPECT_EQ(unit_write_line(13, "C"), 0);
     unit_close(13, false);
-    EXPECT_EQ(slurp(p), "a\nb\nC\n");
+    EXPECT_EQ(read_file(p), "a\nb\nC\n");
 }
 
 TEST_F(UnitIo, ExistenceRulesReadOnlyScratchAndDelete) {
@@ -218,13 +209,13 @@ TEST_F(UnitIo, CaptureOfAFileUnitKeepsTheFileUntouched) {
     EXPECT_EQ(unit_capture_end(16), "into memory\n");
     unit_write_line(16, "into file");
     unit_close(16, false);
-    EXPECT_EQ(slurp(p), "into file\n");
+    EXPECT_EQ(read_file(p), "into file\n");
 }
 
 TEST_F(UnitIo, LongLinesReadWhole) {
     const std::string p = path("g.txt");
     std::string longline(100000, 'x');
-    spit(p, longline + "\nshort\n");
+    write_file(p, longline + "\nshort\n");
     ASSERT_EQ(unit_open(17, text_file(p)), 0);
     std::string line;
     ASSERT_EQ(unit_read_line(17, line), 0);
@@ -264,7 +255,7 @@ TEST_F(UnitIo, DirectRecordsAreAddressedFromOne) {
     EXPECT_EQ(unit_read_direct(20, 3, b, 8), UNIT_END_OF_FILE);
     EXPECT_EQ(std::string(b, 8), std::string(8, '\0'));
     unit_close(20, false);
-    EXPECT_EQ(slurp(p), std::string("xy\0\0\0\0\0\0abcdefgh", 16));
+    EXPECT_EQ(read_file(p), std::string("xy\0\0\0\0\0\0abcdefgh", 16));
 
     UnitOpenRequest ro = r;
     ro.must_exist = true;

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frame/command_state.h"
@@ -18,18 +17,13 @@
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
+#include "frame/text_file_test_support.h"
 
 using namespace kv;
+using kv::test::read_file;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// A current folder whose name holds a blank and a ";", a prefix folder,
 /// the clock fixed, the screen captured.
@@ -81,7 +75,7 @@ protected:
                           << "printf '%s|%s\\n' \"$#\" \"$1\" >> \"" << (prefix / "printed.txt").string() << "\"\n";
         ::chmod(lp.c_str(), executable ? 0755 : 0644);
     }
-    std::string printed() { return slurp(prefix / "printed.txt"); }
+    std::string printed() { return read_file(prefix / "printed.txt"); }
 };
 
 TEST_F(PlotFiles, NamesCarryTheTimeStampAndNeverRepeat) {
@@ -103,7 +97,7 @@ TEST_F(PlotFiles, NamesCarryTheTimeStampAndNeverRepeat) {
     EXPECT_NE(device_state().PLOT_UNIT, first);
     EXPECT_TRUE(unit_is_connected(first));  // "#": the old file is left alone
     FILE_CLOSE(first);
-    EXPECT_EQ(slurp(dir / "plot20240307090503.out"), "first plot\n");
+    EXPECT_EQ(read_file(dir / "plot20240307090503.out"), "first plot\n");
     EXPECT_TRUE(fs::exists(dir / "plot20240307090503_2.out"));
 }
 
@@ -150,7 +144,7 @@ TEST_F(PlotFiles, NewPlotFileOptionRenamesTheOldFile) {
     write_plot_record("diagram 1");
     KVOPTN("NEW_PLOT_FILE=OldPlot.OUT");
     EXPECT_EQ(shown(), " New plot file started.\n Old file renamed to: oldplot.out\n");
-    EXPECT_EQ(slurp(dir / "oldplot.out"), "diagram 1\n");
+    EXPECT_EQ(read_file(dir / "oldplot.out"), "diagram 1\n");
     // Started in the same second as the old file: its own name, so the
     // renaming moves the old file and not the new one.
     EXPECT_EQ(device_state().PLOT_FILE_NAME, "plot20240307090503_2.out");
@@ -160,8 +154,8 @@ TEST_F(PlotFiles, NewPlotFileOptionRenamesTheOldFile) {
     write_plot_record("diagram 2");
     KVOPTN("NEW_PLOT_FILE=oldplot.out");
     EXPECT_EQ(shown(), " New plot file started.\n");
-    EXPECT_EQ(slurp(dir / "oldplot.out"), "diagram 1\n");
-    EXPECT_EQ(slurp(dir / "plot20240307090503_2.out"), "diagram 2\n");
+    EXPECT_EQ(read_file(dir / "oldplot.out"), "diagram 1\n");
+    EXPECT_EQ(read_file(dir / "plot20240307090503_2.out"), "diagram 2\n");
 
     KVOPTN("NEW_PLOT_FILE");
     EXPECT_EQ(shown(), " New plot file started.\n");
@@ -232,9 +226,9 @@ TEST_F(PlotFiles, FrameSendsTheCodesAndStartsTheNextPlotFile) {
     EXPECT_EQ(shown(), "T\nS\n");
     const fs::path next = dir / device_state().PLOT_FILE_NAME.trimmed_str();
     EXPECT_NE(first, next);
-    EXPECT_EQ(slurp(first), "drawing\nE\n");
+    EXPECT_EQ(read_file(first), "drawing\nE\n");
     FILE_CLOSE(device_state().PLOT_UNIT);
-    EXPECT_EQ(slurp(next), "H\n");
+    EXPECT_EQ(read_file(next), "H\n");
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frame/text_file_test_support.h"
 
 namespace kvtest {
 
@@ -29,24 +29,10 @@ struct RunResult {
 /// Environment changes: a value sets the variable, nothing removes it.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
-inline std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+// Whole files and lines of output, as the in-process tests read them.
+using kv::test::lines_of;
+using kv::test::read_file;
+using kv::test::write_file;
 
 /// Runs PROGRAM with ARGS in folder CWD; INPUT is its standard input.
 inline RunResult run_program(const std::string& program, const std::vector<std::string>& args,
