@@ -1,0 +1,357 @@
+#include "optimise/finite_difference_minimiser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/unit_io.h"
+#include "interface/conditions.h"
+#include "optimise/lp_problem.h"
+#include "optimise/monitors.h"
+
+namespace kv {
+namespace {
+
+constexpr int REPORT_UNIT = 43;
+
+// F = sum_j (x(j) - c(j))^2 from values only, with call counts and an
+// optional abort request on the first call.
+struct ValueQuadratic {
+    std::vector<double> c;
+    int calls = 0;
+    int nonzero_modes = 0;  // calls made with a mode other than 0
+    bool abort_on_first_call = false;
+    int stop_on_call = 0;   // that call returns mode -7
+};
+ValueQuadratic g_vq;
+
+void value_quadratic(int& mode, const int& n, const double* x, double& f, double*, int*,
+                     const int&, double*, const int&) {
+    ++g_vq.calls;
+    if (mode != 0) ++g_vq.nonzero_modes;
+    if (g_vq.abort_on_first_call && g_vq.calls == 1)
+        command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
+    if (g_vq.stop_on_call == g_vq.calls) mode = -7;
+    f = 0.0;
+    for (int j = 0; j < n; ++j) f += (x[j] - g_vq.c[j]) * (x[j] - g_vq.c[j]);
+}
+
+// Arrays of the sizes LCQDF asks for.
+struct FdProblem {
+    int n, ngc;
+    std::vector<double> agc, bl, bu, x, res, ztg, clamda, rt, qt, hl, hd, w, fdint;
+    std::vector<int> istate, kactiv, iw;
+    int ibound = 0, iac = 0, msglvl = 0, nout = REPORT_UNIT, maxit = 0, nactiv = 0, inform = -99;
+    LOGICAL locsch = KV_FALSE;
+    double eta = 0.5, xtol = 1e-10, stepmx = 100.0, fest = 0.0, f = -99.0, ztgnm = -1.0,
+           alamin = 0.0;
+    int lhl;
+
+    FdProblem(int n_, int ngc_)
+        : n(n_), ngc(ngc_), agc(n_ * std::max(ngc_, 1), 0.0), bl(n_ + ngc_, 0.0),
+          bu(n_ + ngc_, 0.0), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0), ztg(n_, 0.0),
+          clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
+          hl(std::max(n_ * (n_ - 1) / 2, 1), 0.0), hd(n_, 0.0), w(25 * n_ + 9 * ngc_ + 1, 0.0),
+          fdint(n_, 1e-6), istate(std::max(ngc_, 1), 0), kactiv(2 * (n_ + ngc_), 0),
+          iw(2 * n_ + ngc_ + 160, 0), maxit(200 * n_), lhl(static_cast<int>(hl.size())) {}
+
+    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
+    void general(int i, int s, double lo, double up) {
+        istate[i - 1] = s;
+        bl[i - 1] = lo;
+        bu[i - 1] = up;
+    }
+    void variables(double lo, double up) {
+        for (int j = 1; j <= n; ++j) {
+            bl[ngc + j - 1] = lo;
+            bu[ngc + j - 1] = up;
+        }
+    }
+    void solve(MONFUN monit = LCIMON) {
+        LCQDF(n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound, bl.data(),
+              bu.data(), n + ngc, istate.data(), iac, value_quadratic, locsch, LCIMON, monit,
+              msglvl, nout, maxit, eta, xtol, stepmx, fdint.data(), fest, x.data(), f, ztgnm,
+              nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
+              n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
+              static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
+    }
+    double multiplier_of(int k) const {
+        for (int i = 0; i < nactiv; ++i)
+            if (kactiv[i] == k) return clamda[i];
+        return UNDEFINED_MARK;
+    }
+};
+
+// The monitor calls of a run: iteration, evaluation count, F, final flag.
+struct MonitorCall {
+    int iter, nfun;
+    double f;
+    bool multtest, final_call;
+};
+std::vector<MonitorCall> g_calls;
+
+void recording_monitor(const int&, const int&, const int*, const int*, const int*, const int*,
+                       const int&, const int&, const int&, const int&, const int&, const int&,
+                       const int&, const LOGICAL& feas, const int&, const int& iter,
+                       const int& nfun, const double& f, const double*, const double&,
+                       const double&, const double&, const int&, const double*, const double*,
+                       const double*, const int&, const int*, const int*, const int&,
+                       const LOGICAL& multtest, const double&, const LOGICAL&,
+                       const LOGICAL& final_call, int*, const int&, double*, const int&) {
+    if (!is_true(feas)) return;
+    g_calls.push_back({iter, nfun, f, is_true(multtest), is_true(final_call)});
+}
+
+class Lcqdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unit_test_hooks_clear();
+        INIT_ERROR();
+        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
+        command_state().ABORT_FLAG.store(KV_FALSE);
+        g_vq = ValueQuadratic{};
+        g_calls.clear();
+    }
+    void TearDown() override { unit_test_hooks_clear(); }
+};
+
+// min (x1-3)^2 + (x2+1)^2 in [0,2]^2: the corner (2, 0), F = 1 + 1 = 2, with
+// the gradient (-2, 2) balanced by the upper bound of x1 (normal -e1,
+// constraint 3) and the lower bound of x2 (normal e2, constraint 2):
+// multipliers 2 and 2.
+TEST_F(Lcqdf, BoundsOnlyQuadraticEndsAtTheCorner) {
+    FdProblem p(2, 0);
+    p.variables(0.0, 2.0);
+    p.x = {0.5, 0.5};
+    p.msglvl = 1;  // every iteration
+    g_vq.c = {3.0, -1.0};
+    p.solve(recording_monitor);
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_NEAR(p.x[0], 2.0, 1e-12);
+    EXPECT_NEAR(p.x[1], 0.0, 1e-12);
+    EXPECT_NEAR(p.f, 2.0, 1e-12);
+    ASSERT_EQ(p.nactiv, 2);
+    EXPECT_NEAR(p.multiplier_of(3), 2.0, 1e-3);
+    EXPECT_NEAR(p.multiplier_of(2), 2.0, 1e-3);
+    EXPECT_NEAR(p.alamin, 2.0, 1e-3);
+    // Residuals by constraint number: x1-0, x2-0, 2-x1, 2-x2.
+    const double want_res[] = {2.0, 0.0, 0.0, 2.0};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(p.res[k], want_res[k], 1e-12) << k;
+    EXPECT_EQ(g_vq.nonzero_modes, 0);
+    // The first counted iteration sees F at the start and its two forward
+    // differences; the final call reports every evaluation.
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.front().iter, 1);
+    EXPECT_EQ(g_calls.front().nfun, 3);
+    EXPECT_DOUBLE_EQ(g_calls.front().f, 6.25 + 2.25);
+    EXPECT_TRUE(g_calls.back().final_call);
+    EXPECT_EQ(g_calls.back().nfun, g_vq.calls);
+}
+
+// From (1, 1) the differenced direction (4 - h, -(4 + h)), h = fdint = 1e-6,
+// meets x2 = 0 at the step 1/(4 + h), just before x1 = 2: x1 = 2 - 2h/(4+h).
+// The remaining step 2h/(4+h) lies below the smallest useful step
+// h^0.6666 of forward differences, the search fails, the weak test passes
+// after the central pass and the positive multiplier of x2 >= 0 ends the
+// run: inform 6, with x2's bound the one active constraint.
+TEST_F(Lcqdf, NearTieOfTwoBoundsEndsWithInform6) {
+    FdProblem p(2, 0);
+    p.variables(0.0, 2.0);
+    p.x = {1.0, 1.0};
+    g_vq.c = {3.0, -1.0};
+    p.solve();
+    const double h = 1e-6;
+    const double x1 = 2.0 - 2.0 * h / (4.0 + h);
+    EXPECT_EQ(p.inform, 6);
+    EXPECT_NEAR(p.x[0], x1, 1e-9);
+    EXPECT_NEAR(p.x[1], 0.0, 1e-12);
+    EXPECT_NEAR(p.f, (x1 - 3.0) * (x1 - 3.0) + 1.0, 1e-9);
+    ASSERT_EQ(p.nactiv, 1);
+    EXPECT_EQ(p.kactiv[0], 2);
+    EXPECT_NEAR(p.clamda[0], 2.0, 1e-3);
+}
+
+// An interval that does not change its variable is found after the
+// feasible point: x has been moved into its bounds, the objective was never
+// called and f is not written.
+TEST_F(Lcqdf, IntervalThatChangesNothingIsAnInputError) {
+    FdProblem p(2, 0);
+    p.variables(0.0, 2.0);
+    p.x = {5.0, 1.0};
+    p.fdint = {1e-3, 0.0};
+    g_vq.c = {3.0, -1.0};
+    p.solve();
+    EXPECT_EQ(p.inform, 1);
+    EXPECT_EQ(p.f, -99.0);
+    EXPECT_EQ(g_vq.calls, 0);
+    EXPECT_LE(p.x[0], 2.0);
+    unit_capture_begin(REPORT_UNIT);
+    RESULT(p.inform, REPORT_UNIT, REPORT_UNIT, 38, KV_TRUE);
+    const std::vector<std::string> lines = test::lines_of(unit_capture_end(REPORT_UNIT));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], " ERROR IN INPUT PARAMETERS.");
+}
+
+TEST_F(Lcqdf, EntryChecks) {
+    g_vq.c = {3.0, -1.0};
+    {
+        SCOPED_TRACE("xtol 0 is replaced, then a smaller stepmx is rejected");
+        FdProblem p(2, 0);
+        p.variables(0.0, 2.0);
+        p.xtol = 0.0;
+        p.stepmx = 1e-7;
+        p.solve();
+        EXPECT_EQ(p.xtol, 1.51657508881031e-07);
+        EXPECT_EQ(p.inform, 1);
+        EXPECT_EQ(p.ztgnm, 0.0);
+        EXPECT_EQ(p.alamin, 1e6);
+    }
+    {
+        SCOPED_TRACE("lhl 0");
+        FdProblem p(2, 0);
+        p.variables(0.0, 2.0);
+        p.lhl = 0;
+        p.solve();
+        EXPECT_EQ(p.inform, 1);
+    }
+    {
+        SCOPED_TRACE("real workspace one short of 25n+9ngc+1");
+        FdProblem p(2, 0);
+        p.variables(0.0, 2.0);
+        p.w.pop_back();
+        p.solve();
+        EXPECT_EQ(p.inform, 1);
+    }
+    EXPECT_EQ(g_vq.calls, 0);
+}
+
+// x1 + x2 <= 2 with min (x1-2)^2 + (x2-1)^2: x = (1.5, 0.5), F = 0.5; the
+// gradient (-1, -1) is 1 times the normal of the upper side, -(1, 1).
+// The constraint is scaled by sqrt(2) inside; the multiplier comes back
+// in the caller's units and agc, bl, bu unchanged.
+TEST_F(Lcqdf, GeneralInequalityMultiplierInCallerUnits) {
+    FdProblem p(2, 1);
+    p.a(1, 1) = 1.0;
+    p.a(2, 1) = 1.0;
+    p.general(1, 2, -1e6, 2.0);
+    p.ibound = 2;
+    g_vq.c = {2.0, 1.0};
+    p.solve();
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_NEAR(p.x[0], 1.5, 1e-6);
+    EXPECT_NEAR(p.x[1], 0.5, 1e-6);
+    EXPECT_NEAR(p.f, 0.5, 1e-10);
+    EXPECT_NEAR(p.multiplier_of(2 * 2 + 1 + 1), 1.0, 1e-3);
+    EXPECT_EQ(p.a(1, 1), 1.0);
+    EXPECT_EQ(p.bu[0], 2.0);
+    // Upper-side residual 2 - (x1 + x2) = 0.
+    EXPECT_NEAR(p.res[5], 0.0, 1e-9);
+}
+
+// x1 + x2 + x3 = 3, min sum (xj - j)^2: x = (1,2,3) - 1 = (0, 1, 2), F = 3.
+// Only an equality is active, so the run ends without a multiplier test.
+TEST_F(Lcqdf, EqualityConstrainedQuadratic) {
+    FdProblem p(3, 1);
+    for (int j = 1; j <= 3; ++j) p.a(j, 1) = 1.0;
+    p.general(1, 0, 3.0, 3.0);
+    p.ibound = 1;
+    g_vq.c = {1.0, 2.0, 3.0};
+    p.solve(recording_monitor);
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_NEAR(p.x[0], 0.0, 1e-6);
+    EXPECT_NEAR(p.x[1], 1.0, 1e-6);
+    EXPECT_NEAR(p.x[2], 2.0, 1e-6);
+    EXPECT_NEAR(p.f, 3.0, 1e-10);
+    EXPECT_EQ(p.nactiv, 1);
+    EXPECT_EQ(p.kactiv[0], 7);
+    for (const MonitorCall& c : g_calls) EXPECT_FALSE(c.multtest);
+}
+
+// All variables fixed: nothing to difference, both tests pass at once and
+// the run ends after the one evaluation at the feasible point.
+TEST_F(Lcqdf, FixedVariablesNeedOneEvaluation) {
+    FdProblem p(2, 0);
+    p.bl = {1.0, 0.5};
+    p.bu = {1.0, 0.5};
+    g_vq.c = {3.0, -1.0};
+    p.solve();
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_EQ(g_vq.calls, 1);
+    EXPECT_EQ(p.ztgnm, 0.0);
+    EXPECT_DOUBLE_EQ(p.f, 4.0 + 2.25);
+}
+
+// The abort flag raised by the first evaluation is found at the first
+// counted iteration: inform -2, flag cleared, x back at the last iteration's
+// start (the feasible point) with F evaluated there once more.
+TEST_F(Lcqdf, AbortRequestRestoresTheLastIterationStart) {
+    FdProblem p(2, 0);
+    p.variables(0.0, 2.0);
+    p.x = {1.0, 1.0};
+    g_vq.c = {3.0, -1.0};
+    g_vq.abort_on_first_call = true;
+    p.solve();
+    EXPECT_EQ(p.inform, -2);
+    EXPECT_EQ(command_state().ABORT_FLAG.load(), KV_FALSE);
+    EXPECT_EQ(p.x[0], 1.0);
+    EXPECT_EQ(p.x[1], 1.0);
+    EXPECT_DOUBLE_EQ(p.f, 8.0);
+    // F, two differences, and the evaluation at the restored point.
+    EXPECT_EQ(g_vq.calls, 4);
+}
+
+TEST_F(Lcqdf, StopRequestAndEvaluationLimit) {
+    {
+        SCOPED_TRACE("the objective stops on its second call (a difference)");
+        FdProblem p(2, 0);
+        p.variables(0.0, 2.0);
+        p.x = {1.0, 1.0};
+        g_vq = ValueQuadratic{};
+        g_vq.c = {3.0, -1.0};
+        g_vq.stop_on_call = 2;
+        p.solve();
+        EXPECT_EQ(p.inform, -7);
+        EXPECT_DOUBLE_EQ(p.f, 8.0);
+    }
+    {
+        SCOPED_TRACE("maxit 4: the step search passes the limit");
+        FdProblem p(2, 0);
+        p.variables(0.0, 2.0);
+        p.x = {1.0, 1.0};
+        p.maxit = 4;
+        g_vq = ValueQuadratic{};
+        g_vq.c = {3.0, -1.0};
+        p.solve();
+        EXPECT_EQ(p.inform, 2);
+        EXPECT_EQ(p.x[0], 1.0);
+        EXPECT_EQ(p.x[1], 1.0);
+        EXPECT_DOUBLE_EQ(p.f, 8.0);
+        // 1 + 2 differences + 2 trials (the second passes maxit) + restore.
+        EXPECT_EQ(g_vq.calls, 6);
+    }
+}
+
+// With the local search the interior minimum (1, 1) of (x1-1)^2 + (x2-1)^2
+// in [0, 2]^2 is still found; the probes find nothing significantly lower.
+TEST_F(Lcqdf, LocalSearchAtAnInteriorMinimum) {
+    FdProblem p(2, 0);
+    p.variables(0.0, 2.0);
+    p.x = {0.2, 1.7};
+    p.locsch = KV_TRUE;
+    g_vq.c = {1.0, 1.0};
+    p.solve();
+    EXPECT_TRUE(p.inform == 0 || p.inform == 7) << p.inform;
+    EXPECT_NEAR(p.x[0], 1.0, 1e-4);
+    EXPECT_NEAR(p.x[1], 1.0, 1e-4);
+    EXPECT_LT(p.f, 1e-8);
+    EXPECT_EQ(p.nactiv, 0);
+}
+
+}  // namespace
+}  // namespace kv
