@@ -140,25 +140,27 @@ Real quotient_or_product(std::string_view text, Reader read_one) {
     return read_one(body);
 }
 
-}  // namespace
-
-FText<20> SGURTC(float x) {
-    if (x == 0.0f) return FText<20>("0");
+// The short text of X: plain decimals (at most 7 digits) for 0.001 < |X| <
+// 10000, otherwise the EXPONENT_FORMAT field shortened; worked out in the
+// precision of T, so that single and double values keep their own digits.
+template <typename T>
+FText<20> short_number_text(T x, std::string_view exponent_format) {
+    if (x == T(0)) return FText<20>("0");
     if (!std::isfinite(x)) return FText<20>(non_finite_text(x));
-    const float ax = std::fabs(x);
-    if (0.001f < ax && ax < 10000.0f) {
-        const float whole = std::trunc(ax);
-        int digits_before = whole >= 1000.0f ? 4 : whole >= 100.0f ? 3 : whole >= 10.0f ? 2 : 1;
-        if (x < 0.0f) ++digits_before;
-        const float f = ax - whole;
+    const T ax = std::fabs(x);
+    if (T(0.001) < ax && ax < T(10000)) {
+        const T whole = std::trunc(ax);
+        int digits_before = whole >= T(1000) ? 4 : whole >= T(100) ? 3 : whole >= T(10) ? 2 : 1;
+        if (x < T(0)) ++digits_before;
+        const T f = ax - whole;
         int decimals = 0;
-        if (f != 0.0f) {
+        if (f != T(0)) {
             decimals = 8;
-            float scale = 1.0f;
+            T scale = T(1);
             for (int d = 1; d <= 7; ++d) {
-                scale *= 10.0f;
-                const float scaled = f * scale;
-                if (scaled - std::trunc(scaled) <= 1e-15f) {
+                scale *= T(10);
+                const T scaled = f * scale;
+                if (scaled - std::trunc(scaled) <= T(1e-15)) {
                     decimals = d;
                     break;
                 }
@@ -168,37 +170,14 @@ FText<20> SGURTC(float x) {
         const std::string fixed = short_fixed(static_cast<double>(x), digits_before, decimals);
         if (!fixed.empty()) return FText<20>(fixed);
     }
-    return FText<20>(short_exponent(write_record("(1P,E13.6)", {static_cast<double>(x)}), ax > 1.0f));
+    return FText<20>(short_exponent(write_record(exponent_format, {static_cast<double>(x)}), ax > T(1)));
 }
 
-FText<20> SGUDTC(double x) {
-    if (x == 0.0) return FText<20>("0");
-    if (!std::isfinite(x)) return FText<20>(non_finite_text(x));
-    const double ax = std::fabs(x);
-    if (0.001 < ax && ax < 10000.0) {
-        const double whole = std::trunc(ax);
-        int digits_before = whole >= 1000.0 ? 4 : whole >= 100.0 ? 3 : whole >= 10.0 ? 2 : 1;
-        if (x < 0.0) ++digits_before;
-        const double f = ax - whole;
-        int decimals = 0;
-        if (f != 0.0) {
-            decimals = 8;
-            double scale = 1.0;
-            for (int d = 1; d <= 7; ++d) {
-                scale *= 10.0;
-                const double scaled = f * scale;
-                if (scaled - std::trunc(scaled) <= 1e-15) {
-                    decimals = d;
-                    break;
-                }
-            }
-        }
-        if (digits_before + decimals > 7) decimals = std::max(7 - digits_before, 0);
-        const std::string fixed = short_fixed(x, digits_before, decimals);
-        if (!fixed.empty()) return FText<20>(fixed);
-    }
-    return FText<20>(short_exponent(write_record("(1P,E14.6E3)", {x}), ax > 1.0));
-}
+}  // namespace
+
+FText<20> SGURTC(float x) { return short_number_text(x, "(1P,E13.6)"); }
+
+FText<20> SGUDTC(double x) { return short_number_text(x, "(1P,E14.6E3)"); }
 
 float SGUCRF(std::string_view text) {
     COMMAND_STATE& cs = command_state();
