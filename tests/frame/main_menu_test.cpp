@@ -7,6 +7,7 @@
 #include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/folder_test_support.h"
 #include "frame/keywords.h"
 #include "frame/main_menu.h"
 #include "frame/run_log.h"
@@ -21,17 +22,13 @@ namespace {
 
 constexpr int LOG = 60;
 
-class MainMenu : public ::testing::Test {
+class MainMenu : public kv::test::InFreshFolder {
 protected:
-    fs::path dir;
-    std::string old_folder;
+    MainMenu() : InFreshFolder("kv_main_menu_") {}
 
     void SetUp() override {
-        old_folder = current_folder();
-        std::string tmpl = (fs::temp_directory_path() / "kv_main_menu_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = fs::canonical(tmpl);
-        ASSERT_TRUE(change_folder(dir.string()));
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
         reset_file_access_for_tests();
         command_state().ERROR_CODE = 0;
         command_state().MACRO_DEPTH = 0;
@@ -49,9 +46,7 @@ protected:
         reset_file_access_for_tests();
         command_state().MACRO_DEPTH = 0;
         command_state().MACRO_UNIT = 0;
-        change_folder(old_folder);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        InFreshFolder::TearDown();
     }
     static void touch(const fs::path& p) { std::ofstream(p) << ""; }
 };

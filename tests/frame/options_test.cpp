@@ -1,3 +1,4 @@
+#include "frame/folder_test_support.h"
 #include "frame/options.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +31,13 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Clean settings, a fresh current folder, the screen captured.
-class Options : public ::testing::Test {
+class Options : public kv::test::InFreshFolder {
 protected:
-    fs::path dir;
-    std::string old_folder;
+    Options() : InFreshFolder("kv_options_") {}
 
     void SetUp() override {
-        old_folder = current_folder();
-        std::string tmpl = (fs::temp_directory_path() / "kv_options_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = fs::canonical(tmpl);
-        ASSERT_TRUE(change_folder(dir.string()));
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
         unit_test_hooks_clear();
         reset_file_access_for_tests();
         reset_command_state();
@@ -55,9 +52,7 @@ protected:
         unit_test_hooks_clear();
         reset_file_access_for_tests();
         device_state() = DEVICE_STATE{};
-        change_folder(old_folder);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        InFreshFolder::TearDown();
     }
     /// What was shown since the last call.
     std::string shown() {

@@ -7,6 +7,7 @@
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/folder_test_support.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
 #include "frame/text_file_test_support.h"
@@ -40,19 +41,17 @@ TEST(StartupMacroName, OnlyANameEndingInLowerCaseMacWithSomethingBefore) {
 }
 
 /// Runs the start-up in a fresh current folder with a preset prefix folder.
-class Startup : public ::testing::Test {
+class Startup : public kv::test::InFreshFolder {
 protected:
-    fs::path dir, prefix;
-    std::string old_folder;
+    fs::path prefix;
+
+    Startup() : InFreshFolder("kv_startup_") {}
 
     void SetUp() override {
-        old_folder = current_folder();
-        std::string tmpl = (fs::temp_directory_path() / "kv_startup_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = fs::canonical(tmpl);
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
         prefix = dir / "prefix";
         fs::create_directories(prefix);
-        ASSERT_TRUE(change_folder(dir.string()));
         reset_file_access_for_tests();
         mod_trace() = MOD_TRACE{};
         command_state().ERROR_CODE = 0;
@@ -68,9 +67,7 @@ protected:
         mod_trace() = MOD_TRACE{};
         startup_data() = STARTUP_DATA{};
         fix_local_time_for_tests(nullptr);
-        change_folder(old_folder);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        InFreshFolder::TearDown();
     }
 
     /// The start-up with the screen captured; gives what it showed.
