@@ -98,11 +98,7 @@ void user_lines(const std::string& stamp) {
 
 }  // namespace
 
-std::string trace_time_stamp() {
-    std::string stamp = date_yyyymmdd() + time_hhmmss().substr(0, 6);
-    std::replace(stamp.begin(), stamp.end(), ' ', '0');
-    return stamp;
-}
+std::string trace_time_stamp() { return time_stamp_14(); }
 
 void write_log_line(std::string_view line) { write_log_line_exact(trim_right(line)); }
 
