@@ -77,6 +77,47 @@ TEST_F(DerivativeFreeSearch, NewptqFirstCallChecks) {
     }
 }
 
+// Start F = 0, gtp = -1, first trial 1 with F = -1e-5: the search stops at
+// the trial (the decrease condition with eta 0.5 holds), but the decrease
+// 1e-5 is below 1e-4 * 1: it backtracks to 0.5, 0.25, 0.0625 of the step
+// (the factor squares each time). With F = -1e-5 everywhere the step
+// 0.0625 is the first with 1e-5 > 1e-4 * step.
+TEST_F(DerivativeFreeSearch, NewptqBacktracksBySquaredFactors) {
+    NewptqState s;
+    s.xtry = 1.0;
+    s.ftry = 0.0;
+    s.call(1e-3, 10.0, -1.0);
+    ASSERT_EQ(s.inform, NEWPTQ_EVALUATE);
+    std::vector<double> steps;
+    for (int k = 0; k < 10 && s.inform == NEWPTQ_EVALUATE; ++k) {
+        steps.push_back(s.xbest + s.xtry);
+        s.ftry = -1e-5;
+        s.call(1e-3, 10.0, -1.0);
+    }
+    EXPECT_EQ(s.inform, NEWPTQ_DONE);
+    const std::vector<double> want = {1.0, 0.5, 0.25, 0.0625};
+    EXPECT_EQ(steps, want);
+    EXPECT_EQ(s.xbest, 0.0625);
+    EXPECT_EQ(s.fbest, -1e-5);
+
+    // No decrease at all: down to tolabs, then no acceptable step.
+    NewptqState t;
+    t.xtry = 1.0;
+    t.ftry = 0.0;
+    t.call(1e-3, 10.0, -1.0);
+    t.ftry = -1e-5;  // the first trial is the best point
+    t.call(1e-3, 10.0, -1.0);
+    std::vector<double> back;
+    for (int k = 0; k < 10 && t.inform == NEWPTQ_EVALUATE; ++k) {
+        back.push_back(t.xbest + t.xtry);
+        t.ftry = 0.0;
+        t.call(1e-3, 10.0, -1.0);
+    }
+    EXPECT_EQ(t.inform, NEWPTQ_NO_STEP);
+    const std::vector<double> want_back = {0.5, 0.25, 0.0625, 0.00390625, 1e-3};
+    EXPECT_EQ(back, want_back);
+}
+
 // F = (t - 1)^2 along p = 1 from t = 0 (gtp = -2), first trial 0.25: the
 // interpolation through F(0), F'(0) and F(0.25) gives the minimiser 1 at
 // the second trial; an exact search (eta 0) ends there.
