@@ -8,27 +8,6 @@
 
 namespace kv {
 
-namespace {
-
-// Shortest digits that read back to the same value, and the exponent of the
-// first digit: |x| = D.DDD * 10**exp10.
-template <class T>
-void shortest_digits(T ax, std::string& digits, int& exp10) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
-    const std::string_view t(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t epos = t.find('e');
-    digits.clear();
-    for (std::size_t i = 0; i < epos; ++i)
-        if (t[i] != '.') digits.push_back(t[i]);
-    const char* es = t.data() + epos + 1;
-    if (*es == '+') ++es;
-    exp10 = 0;
-    std::from_chars(es, t.data() + t.size(), exp10);
-}
-
-}  // namespace
-
 void append_list_real(std::string& out, double x, bool single) {
     if (std::isnan(x)) {
         out.append("NaN");
@@ -46,8 +25,8 @@ void append_list_real(std::string& out, double x, bool single) {
     }
     std::string digits;
     int exp10 = 0;
-    if (single) shortest_digits(static_cast<float>(ax), digits, exp10);
-    else shortest_digits(ax, digits, exp10);
+    if (single) record_detail::shortest_digits(static_cast<float>(ax), digits, exp10);
+    else record_detail::shortest_digits(ax, digits, exp10);
     if (exp10 >= -1 && exp10 < LIST_FIXED_LIMIT_EXP) {
         if (exp10 == -1) {
             out.append("0.");

@@ -454,16 +454,8 @@ void format_exponent(double x, int w, int d, int e, int k, char letter, bool plu
     if (ax == 0.0) {
         digits.assign(static_cast<std::size_t>(sig), '0');
     } else {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, sig - 1);
-        const std::string_view t(buf, static_cast<std::size_t>(res.ptr - buf));
-        const std::size_t epos = t.find('e');
-        for (std::size_t i = 0; i < epos; ++i)
-            if (t[i] != '.') digits.push_back(t[i]);
         int e10 = 0;
-        const char* es = t.data() + epos + 1;
-        if (*es == '+') ++es;
-        std::from_chars(es, t.data() + t.size(), e10);
+        record_detail::rounded_digits(ax, sig - 1, digits, e10);
         expo = e10 + 1;
     }
     const int shown = ax == 0.0 ? 0 : expo - k;
@@ -518,13 +510,9 @@ void format_general(double x, int w, int d, int e, int k, bool plus, std::string
     if (ax == 0.0) {
         fd = d > 0 ? d - 1 : 0;
     } else if (d > 0) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, d - 1);
-        const std::string_view t(buf, static_cast<std::size_t>(res.ptr - buf));
-        const char* es = t.data() + t.find('e') + 1;
-        if (*es == '+') ++es;
+        std::string digits;
         int e10 = 0;
-        std::from_chars(es, t.data() + t.size(), e10);
+        record_detail::rounded_digits(ax, d - 1, digits, e10);
         const int expo = e10 + 1;
         if (expo >= 0 && expo <= d) fd = d - expo;
     }
@@ -832,6 +820,39 @@ bool parse_logical(std::string_view t, bool& value) {
     if (c != 'T' && c != 'F') return false;
     value = c == 'T';
     return true;
+}
+
+namespace {
+
+// Splits T, a scientific form written by std::to_chars ("d.ddde+xx"), into
+// its digits without the point and its power of ten.
+void split_scientific(std::string_view t, std::string& digits, int& exp10) {
+    const std::size_t epos = t.find('e');
+    digits.clear();
+    for (std::size_t i = 0; i < epos; ++i)
+        if (t[i] != '.') digits.push_back(t[i]);
+    const char* es = t.data() + epos + 1;
+    if (*es == '+') ++es;
+    exp10 = 0;
+    std::from_chars(es, t.data() + t.size(), exp10);
+}
+
+template <class T>
+void shortest_digits_of(T ax, std::string& digits, int& exp10) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+    split_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), digits, exp10);
+}
+
+}  // namespace
+
+void shortest_digits(double ax, std::string& digits, int& exp10) { shortest_digits_of(ax, digits, exp10); }
+void shortest_digits(float ax, std::string& digits, int& exp10) { shortest_digits_of(ax, digits, exp10); }
+
+void rounded_digits(double ax, int precision, std::string& digits, int& exp10) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, precision);
+    split_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), digits, exp10);
 }
 
 }  // namespace record_detail

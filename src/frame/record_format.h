@@ -202,6 +202,14 @@ bool parse_real(std::string_view text, int implied_decimals, int scale, double& 
 bool parse_integer(std::string_view text, std::int64_t& value);
 /// Parses a logical: optional ".", then T or F (any case); the rest is ignored.
 bool parse_logical(std::string_view text, bool& value);
+
+/// The shortest decimal digits that read back to AX (finite, > 0; the float
+/// form as a single-precision value), without the point, and the power of ten
+/// of the first one: AX = D.DDD * 10**EXP10.
+void shortest_digits(double ax, std::string& digits, int& exp10);
+void shortest_digits(float ax, std::string& digits, int& exp10);
+/// The same, rounded to PRECISION (>= 0) digits after the first.
+void rounded_digits(double ax, int precision, std::string& digits, int& exp10);
 }  // namespace record_detail
 
 }  // namespace kv
