@@ -111,10 +111,6 @@ int set_phase(const PHASE_SETS& sets, int j, int s) {
 // The value of boundary K when 1 <= K < number of phase fields.
 bool boundary_in_range(int k) { return k >= 1 && k < number_of_phase_fields(); }
 
-void record_not_initialised() {
-    SET_ERROR(NOT_INITIALISED_CODE, "KALVOR has not been successfully initialised");
-}
-
 }  // namespace
 
 void INITIALISE_BOUNDARY_SET() { initialise(false); }
@@ -227,10 +223,7 @@ double PHASE_BOUNDARY_COMPOSITION(const int& K) {
 
 void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                   double& A7, double& A8, int& A9, int& A10) {
-    if (!is_true(command_state().INITIALISED_FLAG)) {
-        record_not_initialised();
-        return;
-    }
+    if (!started_up_or_recorded()) return;
     boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
     A10 = 0;
     A9 = 0;
@@ -241,10 +234,7 @@ void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, i
 
 void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                double& A7, double& A8, int& A9, int& A10) {
-    if (!is_true(command_state().INITIALISED_FLAG)) {
-        record_not_initialised();
-        return;
-    }
+    if (!started_up_or_recorded()) return;
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.TEMPERATURE_LIST(1) = c.CALC_TEMPERATURE;
     boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;

@@ -7,12 +7,14 @@
 
 namespace kv {
 
-void COMPUTE_EQUILIBRIUM() {
-    if (is_true(command_state().INITIALISED_FLAG)) {
-        SGMCC0();
-        return;
-    }
+bool started_up_or_recorded() {
+    if (is_true(command_state().INITIALISED_FLAG)) return true;
     SET_ERROR(NOT_INITIALISED_CODE, "KALVOR has not been successfully initialised");
+    return false;
+}
+
+void COMPUTE_EQUILIBRIUM() {
+    if (started_up_or_recorded()) SGMCC0();
 }
 
 void INITIALISE_VUVUZODEDI() {

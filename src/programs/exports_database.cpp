@@ -40,12 +40,6 @@ constexpr int NO_SPECIES_FOUND = 7046;
 /// Error-store code: an alias file of a chosen database fails its check.
 constexpr int ALIAS_FILE_REFUSED = 3020;
 
-bool started_up() {
-    if (is_true(command_state().INITIALISED_FLAG)) return true;
-    SET_ERROR(NOT_INITIALISED_CODE, "KALVOR has not been successfully initialised");
-    return false;
-}
-
 void put(int32_t* out, int32_t value) {
     if (out) *out = value;
 }
@@ -190,7 +184,7 @@ void express_in_components(const int (&element_of)[EQUATION_STATE::MAX_CONSTITUE
 }
 
 int32_t search_for_system(std::string_view text, int32_t& position) {
-    if (!started_up()) return SEARCH_FAILED;
+    if (!started_up_or_recorded()) return SEARCH_FAILED;
     int element_of[EQUATION_STATE::MAX_CONSTITUENTS] = {};
     const int32_t parsed = parse_components(text, position, element_of);
     if (parsed != SEARCH_DONE) return parsed;
@@ -273,7 +267,7 @@ void kv_search_for_system(const char* system_text, int32_t system_text_length, i
 
 void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status) {
     put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
-            if (!started_up()) return ENTRY_FAILED;
+            if (!started_up_or_recorded()) return ENTRY_FAILED;
             if (trim_right(text_in(file_name, file_name_length)).empty()) return 1;
             SET_ERROR(CALCULATION_NOT_BUILT_CODE,
                       "kv_save_mpi_file: the system data file writer is not available in this build");
@@ -288,7 +282,7 @@ void open_mpi_file(const char* file_name, int32_t file_name_length, const char* 
     (void)results_name;
     (void)results_name_length;
     put(status, guarded("open_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
-            if (!started_up()) return ENTRY_FAILED;
+            if (!started_up_or_recorded()) return ENTRY_FAILED;
             SET_ERROR(CALCULATION_NOT_BUILT_CODE,
                       "open_mpi_file: the system data file reader is not available in this build");
             return ENTRY_FAILED;
