@@ -189,7 +189,7 @@ bool expand_records(Array1<INTERACTION_REF, N>& records, std::int32_t& count, in
             index.push_back(static_cast<std::size_t>(it - members.begin()));
         }
         if (static_cast<int>(index.size()) != width) continue;
-        for (int k = 1; k < nk; ++k) {
+        for (int k = 2; k <= nk; ++k) {
             INTERACTION_REF copy = rec;
             for (int t = 1; t <= width; ++t) copy.SPECIES(at(t)) = expansion[index[at(t - 1)]][at(k)];
             int same = 0;

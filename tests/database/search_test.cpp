@@ -264,6 +264,33 @@ TEST_F(Search, VacancyEndMembersOfAWildcardPhaseTakeEachConstituent) {
     EXPECT_NE(screen.find(" WARNING: TWO SETS OF DATA FOUND FOR Ni:Cl<IONIC_LIQ>"), std::string::npos) << screen;
 }
 
+TEST_F(Search, ABinaryOfVacancyEndMembersIsRepeatedForEveryFurtherConstituent) {
+    // Constituents Cu and Ni of the first sublattice; vacancy end-members
+    // Va:Cl and Va:O with a binary between them.
+    const int db = make_database("ionic2", 400,
+                                 {"/A)1<C0 0 0 298/ClCu)0 1:1 0<CIONIC_LIQ* 2 1 3000/ClNi)0 1:1 0<CIONIC_LIQ* 3 1 3000"
+                                  "/ClOZz)0 0 1:1 0 0,0 1 0<CIONIC_LIQ* 6 2 3000/ClZz)0 1:1 0<CIONIC_LIQ* 4 1 3000"
+                                  "/OZz)0 1:1 0<CIONIC_LIQ* 5 1 3000/"},
+                                 "/A/");
+    chosen_databases().DATABASE(1) = db;
+    search("Cl,Cu,Ni,O");
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 6);
+    EXPECT_EQ(species(3), "Cu:Cl<IONIC_LIQ>");
+    EXPECT_EQ(species(4), "Cu:O<IONIC_LIQ>");
+    EXPECT_EQ(species(5), "Ni:Cl<IONIC_LIQ>");
+    EXPECT_EQ(species(6), "Ni:O<IONIC_LIQ>");
+    const SEARCH_REFERENCES& r = search_references();
+    ASSERT_EQ(r.BINARY_COUNT, 2);
+    EXPECT_EQ(r.BINARY_DATA_REF(1).SPECIES(1), 3);
+    EXPECT_EQ(r.BINARY_DATA_REF(1).SPECIES(2), 4);
+    // the copy for the second constituent Ni, with the same data
+    EXPECT_EQ(r.BINARY_DATA_REF(2).SPECIES(1), 5);
+    EXPECT_EQ(r.BINARY_DATA_REF(2).SPECIES(2), 6);
+    EXPECT_EQ(r.BINARY_DATA_REF(2).PHASE, 1);
+    EXPECT_EQ(r.BINARY_DATA_REF(2).FIRST_RECORD, 6);
+    EXPECT_EQ(r.BINARY_DATA_REF(2).DATA_CODE, r.BINARY_DATA_REF(1).DATA_CODE);
+}
+
 TEST_F(Search, AWildcardPhaseOfVacancyEndMembersOnlyLosesTheVacancy) {
     const int db = make_database("va", 400, {"/A)1<C0 0 0 298/ClZz)0 1:1 0<CIONIC_LIQ* 2 1 3000/"}, "/A/");
     chosen_databases().DATABASE(1) = db;
