@@ -245,6 +245,13 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     }
     e.NEW_FORM = to_logical(new_form);
     e.RECORD_LENGTH = first.get_int32(0);
+    // A record 1 longer than the file cannot be read; a damaged length is
+    // refused here, before a record of that size is made (or overflows).
+    const std::int64_t stored_length = e.RECORD_LENGTH;
+    if (stored_length + (new_form ? 0 : OLD_FORM_EXTRA_BYTES) > size) {
+        fail("Cannot read database index");
+        return;
+    }
     const int length = true_record_length(e);
 
     // Second open with the true record length, in the mode found above.

@@ -153,6 +153,17 @@ TEST_F(DatabaseFolder, FailedOpensReportTheirReason) {
     EXPECT_EQ(open_db("short"), 1);
     EXPECT_TRUE(has(log_lines(), "; Database not opened : short (Cannot read database index)"));
 
+    // A damaged record length far beyond the file (current and older form):
+    // record 1 cannot be read, whatever the length.
+    spit(dir + "/huge.inxx", std::string("\xff\xff\xff\x7f", 4) + std::string(196, ' '));
+    spit(dir + "/huge.dbsx", std::string(72, '\0'));
+    EXPECT_EQ(open_db("huge"), 1);
+    EXPECT_TRUE(has(log_lines(), "; Database not opened : huge (Cannot read database index)"));
+    spit(dir + "/hugeold.inx", std::string("\xff\xff\xff\x7f", 4) + std::string(196, ' '));
+    spit(dir + "/hugeold.dbs", std::string(72, '\0'));
+    EXPECT_EQ(open_db("hugeold"), 1);
+    EXPECT_TRUE(has(log_lines(), "; Database not opened : hugeold (Cannot read database index)"));
+
     // Every failure closed the index file again; the table is unchanged.
     int in_use_after = 0;
     for (int u = 8; u <= MAX_UNIT; ++u) in_use_after += file_access().UNIT_STATE[u] == UNIT_IN_USE;
