@@ -268,6 +268,9 @@ void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
         const std::string search_name = right_trimmed(ms.SPECIES_SEARCH_NAME(i).view());
         const std::size_t lt = search_name.find('<');
         std::string formula = search_name.substr(0, std::min(lt, static_cast<std::size_t>(FORMULA_WIDTH)));
+        // the search names a solvent "SOLVENT_" + formula; the loader reads it as formula + "(SOLVENT)"
+        const bool solvent = formula.rfind("SOLVENT_", 0) == 0;
+        if (solvent) formula.erase(0, 8);
         const std::string phase = right_trimmed(ms.PHASE_SEARCH_NAME(ref.PHASE).view());
         std::string label;
         if (phase == "GAS" || phase == "AQUEOUS") {
@@ -281,7 +284,8 @@ void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
         } else {
             label = phase_label(phase);
         }
-        std::string name_line = right_trimmed(formula) + "<" + right_trimmed(label) + ">";
+        std::string name_line =
+            right_trimmed(formula) + (solvent ? "(SOLVENT)" : "") + "<" + right_trimmed(label) + ">";
         name_line.resize(std::min(name_line.size(), static_cast<std::size_t>(PRINTABLE_NAME_WIDTH)));
         if (pc < 0) ++lost;
         KV_WRTLDU(name_line, source.name, source.data_unit, ref.FIRST_RECORD, format, OUTPUT_UNIT);

@@ -18,7 +18,8 @@ namespace kv {
 /// database of each data code: 100 x format + INDEX_UNIT; a code whose unit
 /// is no open database's is left out). Name lines: "CO2<g>", "C2H4<g,2>",
 /// "Na/+<aq>", "Fe<BCC*>" for a phase "BCC*:1:1", "Cu<C>" for a substance
-/// without a phase label, "Cu,Zn<LIQUID>" (MKNAM) for interactions. When a
+/// without a phase label, "H2O(SOLVENT)<AQ>" for the solvent the search
+/// named "SOLVENT_H2O<AQ>", "Cu,Zn<LIQUID>" (MKNAM) for interactions. When a
 /// written dataset's phase had a miscibility class (negative), ends with
 /// "WARNING: MISCIBILITY GAP CLASSIFICATIONS HAVE BEEN LOST" centred on
 /// MESSAGE_UNIT.

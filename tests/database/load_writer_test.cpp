@@ -132,6 +132,22 @@ TEST_F(Writer, AqueousSpeciesKeepTheirLabel) {
     EXPECT_EQ(equation_state().LABEL_TYPE(1), LABEL_AQUEOUS);
 }
 
+TEST_F(Writer, TheSolventIsWrittenAsTheLoaderNamesIt) {
+    const int db = new_database();
+    load("H2O(SOLVENT)<AQ> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 -285830.0 1\n 1\n -285830\n 600\n 0\n");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    search_in(db, "H,O");
+    const std::map<std::string, std::string> before = found();
+    ASSERT_EQ(before.count("SOLVENT_H2O<AQ>"), 1u);
+    EXPECT_TRUE(has_line(written(), " H2O(SOLVENT)<AQ> E/J"));
+
+    const int copy = new_database("copy");
+    load_database("back.loa", "copy");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    search_in(copy, "H,O");
+    EXPECT_EQ(found(), before);
+}
+
 TEST_F(Writer, RoundTripOfTheBundledExample) {
     const int first = new_database();
     load_database(example_file(), "pbsn");
