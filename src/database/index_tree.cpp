@@ -160,6 +160,31 @@ int label_item_end(std::string_view text, int p) {
     return static_cast<int>(text.size()) + 1;
 }
 
+/// Position (1-based) before which the label item of LABEL ("<" + code
+/// letter + text) belongs among the label items of the stoichiometry set that
+/// holds the item at P: before the first item that sorts above it in the
+/// order of the look-up (code letters by code; within one code letter a text
+/// beginning "0" below every other, the rest by text), else at the set's end.
+int label_insert_position(std::string_view text, int p, std::string_view label) {
+    const char code = label.size() > 1 ? label[1] : ' ';
+    const std::string_view own = label.size() > 2 ? label.substr(2) : std::string_view();
+    const std::size_t open = text.rfind(')', static_cast<std::size_t>(p - 1));
+    std::size_t i = text.find('<', open == std::string_view::npos ? 0 : open);
+    while (i != std::string_view::npos && i < text.size() && text[i] == '<') {
+        const int end = label_item_end(text, static_cast<int>(i) + 1);  // 1-based delimiter after the item
+        std::string_view item = text.substr(i + 1, static_cast<std::size_t>(end - 1) - (i + 1));
+        item = item.substr(0, std::min(item.find(' '), item.size()));
+        const char first = item.empty() ? ' ' : item[0];
+        const std::string_view entry = item.empty() ? item : item.substr(1);
+        bool above;
+        if (first != code) above = static_cast<unsigned char>(first) > static_cast<unsigned char>(code);
+        else above = !(!entry.empty() && entry[0] == '0') && entry.compare(own) > 0;
+        if (above) return static_cast<int>(i) + 1;
+        i = static_cast<std::size_t>(end - 1);
+    }
+    return i == std::string_view::npos ? static_cast<int>(text.size()) + 1 : static_cast<int>(i) + 1;
+}
+
 /// Index search state of the save path, kept between saves.
 INDEX_LOOKUP& save_lookup() {
     static INDEX_LOOKUP instance;
@@ -351,6 +376,9 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                 if (state.DUPLICATE_ANSWER == 1) state.DUPLICATE_ANSWER = 0;  // ask, or it never ends
                 continue;
             }
+            // The new label goes where a look-up of it would stop, so the
+            // present item (a "0" isomer sorts first) is still found first.
+            at = label_insert_position(buffer, at, label);
             insertion = item;
             break;
         }

@@ -130,8 +130,26 @@ TEST_F(IndexTree, DuplicateDialogue) {
     unit_capture_begin(SCREEN);
     EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
     unit_capture_end(SCREEN);
-    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<CFCC_A1 4 1 3000<C0 3 1 3000/");
+    // The secondary item goes after the present one ("0" sorts first), so a
+    // look-up of the plain label still finds the first dataset, and the
+    // secondary label is found by its name.
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000<CFCC_A1 4 1 3000/");
     unit_feed_end(KEYBOARD);
+    INDEX_REQUESTS r;
+    EXPECT_EQ(lookup("NiO", db, r), LEVEL_MATCHED);
+    EXPECT_EQ(r.DATA_NUMBERS(1, 1), 3);
+    EXPECT_EQ(lookup("NiO<FCC_A1>", db, r), LEVEL_MATCHED);
+    EXPECT_EQ(r.DATA_NUMBERS(1, 1), 4);
+    // Another secondary name takes its place by name: "B2" before "FCC_A1".
+    unit_feed_input(KEYBOARD, "1\nB2\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    unit_capture_end(SCREEN);
+    unit_feed_end(KEYBOARD);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000<CB2 5 1 3000<CFCC_A1 4 1 3000/");
+    lookup_.LOADED_DATABASE = 0;  // the record changed since the last look-up
+    EXPECT_EQ(lookup("NiO<B2>", db, r), LEVEL_MATCHED);
+    EXPECT_EQ(r.DATA_NUMBERS(1, 1), 5);
 }
 
 TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
