@@ -65,7 +65,9 @@ void compare_boundary_sets(const int32_t* n, const int32_t* sets1, const int32_t
     guarded_void("compare_boundary_sets", [&] {
         if (!n || !sets1 || !sets2 || !record_length || !count1 || !count2 || !flags || !all_same) return;
         // Boundaries 1..n read records 1..n+1 of both arrays: never past the caller's arrays.
-        const int boundaries = std::min({*n, *count1 - 1, *count2 - 1});
+        // In 64 bits, and at least 0: a record count of INT_MIN must not wrap round to a large one.
+        const int boundaries = static_cast<int>(std::max<std::int64_t>(
+            0, std::min<std::int64_t>({*n, std::int64_t{*count1} - 1, std::int64_t{*count2} - 1})));
         LOGICAL same = KV_TRUE;
         COMPARE_BOUNDARY_SETS(boundaries, sets1, sets2, *record_length, *count1, flags, *count2, same);
         *all_same = same;

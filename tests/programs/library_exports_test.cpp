@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/startup.h"
 #include "interface/active_state.h"
@@ -27,6 +28,8 @@ typedef void (*set_real_fn)(const int32_t*, const double*);
 typedef int32_t (*index_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_pair_mode_fn)(const int32_t*, const int32_t*, const int32_t*);
+typedef void (*compare_sets_fn)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                                int32_t*, const int32_t*, int32_t*);
 }
 
 class LibraryExportsTest : public ::testing::Test, protected LibraryCaller {
@@ -153,6 +156,26 @@ TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {
     EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")("CR<LIQUID>", 10), -1234567.0);
     EXPECT_EQ(sym<real_of_text_fn>("weight_fraction")("CR<LIQUID>", 10), 0.0);
     EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")(nullptr, 10), -1234567.0);
+}
+
+TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {
+    // Two arrays of four records of 51 integers; boundary 1 differs (counts 1 and 2).
+    std::vector<int32_t> sets1(4 * 51, 0), sets2(4 * 51, 0);
+    sets1[0] = 1;
+    sets2[0] = 2;
+    auto compare = sym<compare_sets_fn>("compare_boundary_sets");
+    const int32_t record = 51;
+    struct Case { int32_t n, count1, count2, compared; };
+    // Boundaries 1..n need n + 1 records of each array: at most count - 1 are compared.
+    const Case cases[] = {{3, 4, 4, 3}, {3, 2, 4, 1}, {3, 1, 4, 0}, {3, INT32_MIN, INT32_MIN, 0}, {3, 4, INT32_MIN, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.n << " " << k.count1 << " " << k.count2);
+        std::vector<int32_t> flags(4, 99);
+        int32_t all_same = 99;
+        compare(&k.n, sets1.data(), sets2.data(), &record, &k.count1, flags.data(), &k.count2, &all_same);
+        for (int b = 0; b < 4; ++b) EXPECT_EQ(flags[b] == 99, b >= k.compared) << "boundary " << b + 1;
+        EXPECT_EQ(all_same, k.compared > 0 ? 0 : -1);  // boundary 1 differs when it is compared
+    }
 }
 
 TEST_F(LibraryExportsTest, ShutDownAndStartAgain) {
