@@ -151,6 +151,10 @@ std::string_view interaction_banner(int format, bool aqueous) {
     case 10: return "****** FLORY-HUGGINS(T,P) DATASET FORMAT ******";
     case 13: return "****** REDLICH-KISTER NEW ORDERED MODEL ******";
     case 15: return "****** REDLICH-KISTER(T,P) NEW ORDERED MODEL ******";
+    // the loader files QC ALLOY data under a label of their own only when
+    // the format line says so; a number alone would put them in place of
+    // the phase's other data of the same constituents
+    case 16: return "****** QC ALLOY DATASET FORMAT ******";
     default: return {};
     }
 }

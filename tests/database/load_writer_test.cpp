@@ -6,6 +6,7 @@
 
 #include "database/chosen_databases.h"
 #include "database/database_records.h"
+#include "database/index_tree.h"
 #include "database/load_writer.h"
 #include "database/name_builder.h"
 #include "database/search.h"
@@ -194,6 +195,42 @@ TEST_F(Writer, InteractionsOfEveryLayoutLoadBack) {
     ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
     search_in(copy, "Cu,Ni,Zn");
     EXPECT_EQ(found(), before);
+}
+
+TEST_F(Writer, AQcAlloyInteractionLoadsBackBesideTheOrdinaryOne) {
+    // The QC ALLOY data of Cu,Zn are filed apart from its Redlich-Kister data
+    // (under the supplementary label "~LIQUID") and join the liquid in the search.
+    const int db = new_database();
+    load("Cu<LIQUID> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1\n 1\n 1.0\n 3000\n 0\n"
+         "Zn<LIQUID> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1\n 1\n 3.0\n 3000\n 0\n"
+         "Cu,Zn<LIQUID> E/J\n ****** REDLICH-KISTER DATASET FORMAT ******\n 298.15 1\n 1\n -5\n 3000\n 0 0\n"
+         "Cu,Zn<LIQUID> E/J\n ****** QC ALLOY DATASET FORMAT ******\n 298.15 1\n 1\n -7\n 3000\n 0 0\n");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    auto binaries = [] {
+        std::vector<std::string> out;
+        const SEARCH_REFERENCES& refs = search_references();
+        for (int k = 1; k <= refs.BINARY_COUNT; ++k) {
+            const INTERACTION_REF& r = refs.BINARY_DATA_REF(k);
+            out.push_back(std::string(mod_search().PHASE_SEARCH_NAME(std::abs(r.PHASE)).trimmed()) + " " +
+                          data_of(r.DATA_CODE, r.FIRST_RECORD));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    search_in(db, "Cu,Zn");
+    const std::vector<std::string> before = binaries();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_NE(before[0].find("LIQUID format 16"), std::string::npos) << before[0];
+    EXPECT_NE(before[1].find("LIQUID format 2"), std::string::npos) << before[1];
+    written();
+
+    const int copy = new_database("copy");
+    index_save_state().DUPLICATE_ANSWER = 2;  // a second Cu,Zn<LIQUID> would be a duplicate: keep the first
+    load_database("back.loa", "copy");
+    index_save_state().DUPLICATE_ANSWER = 0;
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    search_in(copy, "Cu,Zn");
+    EXPECT_EQ(binaries(), before);
 }
 
 TEST(InteractionName, MknamCombinesSublattices) {
