@@ -333,9 +333,11 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
     std::string insertion;
     if (LOOKUP.LEVEL == LEVEL_MATCHED) {
         INDEX_SAVE_STATE& state = index_save_state();
+        bool ask_again = false;  // a secondary name already present: the question is asked
         for (;;) {
             int answer = state.DUPLICATE_ANSWER;
             if (answer < 0 || answer > 3) state.DUPLICATE_ANSWER = answer = 0;
+            if (ask_again) answer = 0;
             if (answer == 0) {
                 const int screen = cs.SCREEN_UNIT;
                 unit_write_line(screen, "");
@@ -373,7 +375,9 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                                                        static_cast<std::size_t>(end - at));
             const std::string existing_label = existing.substr(0, std::min(existing.find(' '), existing.size()));
             if (existing_label == label) {
-                if (state.DUPLICATE_ANSWER == 1) state.DUPLICATE_ANSWER = 0;  // ask, or it never ends
+                // Asked again (a preset APPEND would never end); the preset
+                // itself stays for the substances that follow.
+                ask_again = true;
                 continue;
             }
             // The new label goes where a look-up of it would stop, so the

@@ -150,6 +150,21 @@ TEST_F(IndexTree, DuplicateDialogue) {
     lookup_.LOADED_DATABASE = 0;  // the record changed since the last look-up
     EXPECT_EQ(lookup("NiO<B2>", db, r), LEVEL_MATCHED);
     EXPECT_EQ(r.DATA_NUMBERS(1, 1), 5);
+
+    // Preset APPEND: a secondary name equal to the present label ("0") asks
+    // the question; the preset stays for the next substance, which asks nothing.
+    index_save_state().DUPLICATE_ANSWER = 1;
+    unit_feed_input(KEYBOARD, "0\n1\nX1\nX2\n");
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    EXPECT_NE(unit_capture_end(SCREEN).find("IS ALREADY PRESENT"), std::string::npos);
+    EXPECT_EQ(index_save_state().DUPLICATE_ANSWER, 1);
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    EXPECT_EQ(unit_capture_end(SCREEN).find("IS ALREADY PRESENT"), std::string::npos);
+    unit_feed_end(KEYBOARD);
+    EXPECT_EQ(index_record(db, 2),
+              "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000<CB2 5 1 3000<CFCC_A1 4 1 3000<CX1 6 1 3000<CX2 7 1 3000/");
 }
 
 TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
