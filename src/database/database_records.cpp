@@ -339,7 +339,8 @@ int DATSAV(int DB, int FORMAT, std::int32_t& FIRST_RECORD) {
 
     std::int32_t count = 0;
     std::int32_t last = 0;
-    if (read_data_header(unit, count, last) != DATASET_OK) {
+    // A last record below 1 is a damaged header: the data would overwrite record 1.
+    if (read_data_header(unit, count, last) != DATASET_OK || last < 1) {
         say(cs.MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
         return DATASET_READ_FAILED;
     }

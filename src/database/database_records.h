@@ -122,7 +122,7 @@ int read_compact_dataset(int DATA_UNIT, std::int32_t RECORD);
 /// the caller enters it in the index only when DATSAV returns DATASET_OK.
 /// Failures (nothing is referenced and record 1 is unchanged unless stated):
 /// DATASET_NO_DATABASE; DATASET_TOO_LARGE (nothing written); DATASET_READ_FAILED
-/// (record 1 unreadable: "DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"
+/// (record 1 unreadable, or its last record below 1: "DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"
 /// on MESSAGE_UNIT); DATASET_WRITE_FAILED (a data record: "DATABASE DATA FILE
 /// WRITE ERROR: RECORD LOCKED ?" on SCREEN_UNIT; record 1: the READ/WRITE line
 /// on MESSAGE_UNIT). Reads AVAILABLE_DATABASES and COMMAND_STATE units.

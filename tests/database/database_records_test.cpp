@@ -303,3 +303,17 @@ TEST_F(DataRecords, FailedWritesRefuseTheDataset) {
     EXPECT_EQ(header(4), 1);
     EXPECT_EQ(slurp(dbs).size(), 72u);
 }
+
+TEST_F(DataRecords, DamagedLastRecordRefusesTheDataset) {
+    // Record 1 saying no record is in use: a dataset there would overwrite it.
+    ASSERT_EQ(write_data_header(data_unit(), 0, 0), DATASET_OK);
+    take(SCREEN);
+    one_range(1, 400.0);
+    std::int32_t first = -1;
+    EXPECT_EQ(DATSAV(1, 1, first), DATASET_READ_FAILED);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(has(screen_lines(), " DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"));
+    EXPECT_EQ(header(0), 0);
+    EXPECT_EQ(header(4), 0);
+    EXPECT_EQ(slurp(dbs).size(), 72u);
+}
