@@ -444,9 +444,14 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
                     } else if (const std::size_t at = search.find('@'); !water && at != std::string::npos) {
                         search = "SOLVENT_" + search.substr(0, at) + search.substr(at + 1);
                         m.SPECIES_SEARCH_NAME(sl) = search;
-                        s.SPECIES_CLASS(sl) = 1;
-                        const int target = (slot > 1 && m.SPECIES_SEARCH_NAME(1) == "H2O<aq>") ? 2 : 1;
-                        move_species(slot, target, REFS);
+                        if (find_species(search, slot - 1) != 0) {
+                            // the solvent of a database searched earlier stays in use
+                            s.SPECIES_CLASS(sl) = 0;
+                        } else {
+                            s.SPECIES_CLASS(sl) = 1;
+                            const int target = (slot > 1 && m.SPECIES_SEARCH_NAME(1) == "H2O<aq>") ? 2 : 1;
+                            move_species(slot, target, REFS);
+                        }
                     } else {
                         s.SPECIES_CLASS(sl) = find_species(search, slot - 1) != 0 ? 0 : 1;
                         m.SPECIES_SEARCH_NAME(sl) = search;

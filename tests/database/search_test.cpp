@@ -440,6 +440,25 @@ TEST_F(Decoding, WaterMovesToTheFrontAndReferencesFollow) {
     EXPECT_EQ(search_references().BINARY_DATA_REF(1).SPECIES(2), -1);
 }
 
+TEST_F(Decoding, TheSolventFoundFirstKeepsItsPlaceAndClass) {
+    components({"Cu", "H", "O", "Zz"});
+    decode("/Cu)1<C0 2 1 1000/", {1});
+    decode("/HO)2 1<C@AQ 3 1 600/", {2, 3});
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 2);
+    EXPECT_EQ(species(1), "SOLVENT_H2O<AQ>");
+    EXPECT_EQ(species(2), "Cu");
+    // the same solvent from a database searched later stays behind, set aside
+    decode("/HO)2 1<C@AQ 5 1 600/", {2, 3});
+    ASSERT_EQ(INIT_NO_OF_SPECIES(), 3);
+    EXPECT_EQ(species(1), "SOLVENT_H2O<AQ>");
+    EXPECT_EQ(INIT_SPECIES_CLASS(1), 1);
+    EXPECT_EQ(search_references().SPECIES_DATA_REF(1).FIRST_RECORD, 3);
+    EXPECT_EQ(species(2), "Cu");
+    EXPECT_EQ(species(3), "SOLVENT_H2O<AQ>");
+    EXPECT_EQ(INIT_SPECIES_CLASS(3), 0);
+    EXPECT_EQ(search_references().SPECIES_DATA_REF(3).FIRST_RECORD, 5);
+}
+
 TEST_F(Decoding, SublatticeCountOfPhaseAndSpeciesMustAgree) {
     components({"Fe", "Zz"});
     unit_capture_end(command_state().MESSAGE_UNIT);
