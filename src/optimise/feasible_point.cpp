@@ -188,6 +188,18 @@ void PHASE1(int& ndep, const int& iac, const int& n, const int& ngc, const int& 
     int p = nactiv;
     if (!warm) {
         for (int k = 1; k <= nactiv; ++k) rtol[k - 1] = w[kactiv[k - 1] - 1];
+        // The markers say which bound of each variable the working set holds.
+        // A request mark -1 that the vertex build never reached (it stopped
+        // at n constraints, or did not run) would otherwise drop that
+        // variable's lower bound from the list.
+        for (int j = 0; j < n; ++j) ibnd[j] = 0;
+        for (int k = 1; k <= nactiv; ++k) {
+            const int j = kactiv[k - 1];
+            if (j <= n)
+                ibnd[j - 1] = -1;
+            else if (j <= 2 * n)
+                ibnd[j - n - 1] = 1;
+        }
         auto append = [&](int k) {
             ++p;
             kactiv[p - 1] = k;

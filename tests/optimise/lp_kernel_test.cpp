@@ -152,6 +152,45 @@ TEST_F(LpKernel, EqualitiesThatFixThePointNeedNoIteration) {
     EXPECT_EQ(lp.res[6], 0.0);  // the upper side of an equality has no residual
 }
 
+// With a vertex asked for, x2 and x3 (negative costs) ask for their upper
+// bounds, but the equality and the bounds x1 >= 0, x2 <= 10 already make n
+// constraints: the build stops before x3, at (0, 10, -9). x3's lower bound
+// must still take part, so the search repairs x3 >= 0 and the programme
+// ends at its optimum: minimise -2x2 - x3 with x1+x2+x3 = 1 puts all of
+// the sum on x2: x = (0, 1, 0), cost -2. The equality's multiplier is -2
+// (the cost of x2), the lower bounds of x1 and x3 get 0 - (-2) = 2 and
+// -1 - (-2) = 1.
+TEST_F(LpKernel, VertexBuildStoppedBeforeAVariableKeepsItsLowerBound) {
+    LpProblem lp(3, 1);
+    for (int j = 1; j <= 3; ++j) {
+        lp.a(j, 1) = 1.0;
+        lp.variable(j, 0.0, 10.0);
+    }
+    lp.general(1, 0, 1.0, 1.0);
+    lp.cvec = {0.0, -2.0, -1.0};
+    lp.vertex = KV_TRUE;
+    lp.solve();
+    ASSERT_EQ(lp.inform, 0);
+    EXPECT_NEAR(lp.x[0], 0.0, 1e-12);
+    EXPECT_NEAR(lp.x[1], 1.0, 1e-12);
+    EXPECT_NEAR(lp.x[2], 0.0, 1e-12);
+    EXPECT_NEAR(lp.fobj, -2.0, 1e-12);
+    ASSERT_EQ(lp.nactiv, 3);
+    // Equality (lower side 2n+1 = 7), lower bounds of x1 and x3.
+    const std::array<int, 3> want_k = {7, 1, 3};
+    const std::array<double, 3> want_lambda = {-2.0, 2.0, 1.0};
+    for (int i = 0; i < 3; ++i) {
+        bool found = false;
+        for (int k = 0; k < lp.nactiv; ++k)
+            if (lp.kactiv[k] == want_k[i]) {
+                found = true;
+                EXPECT_NEAR(lp.clamda[k], want_lambda[i], 1e-12) << want_k[i];
+            }
+        EXPECT_TRUE(found) << want_k[i];
+    }
+    for (int k = 0; k < 8; ++k) EXPECT_GE(lp.res[k], -1e-12) << k + 1;
+}
+
 TEST_F(LpKernel, InfeasibleConstraintsAndRejectedInput) {
     LpProblem lp(2, 2);
     lp.a(1, 1) = 1; lp.a(2, 1) = 1;
