@@ -1,5 +1,6 @@
 #include "frame/startup.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,14 @@ bool next_log_counter(std::int32_t& counter) {
     // values not read at 0.
     read_list([unit](std::string& line) { return unit_read_line(unit, line); }, targets);
     unit_rewind(unit);
-    values[0] += 1;
+    // The last counter value cannot be raised: it stays, and this run has no log.
+    const bool full = values[0] == std::numeric_limits<std::int32_t>::max();
+    if (!full) values[0] += 1;
     RecordItems items(values.begin(), values.end());
     unit_write_line(unit, write_list(items));
     FILE_CLOSE(unit);
     counter = values[0];
-    if (counter < 0) {
+    if (full || counter < 0) {
         screen_line(" ERROR GETTING LOG FILE COUNTER");
         return false;
     }

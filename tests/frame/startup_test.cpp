@@ -180,6 +180,14 @@ TEST_F(Startup, CounterFileHoldsTenIntegers) {
     EXPECT_EQ(read_file(dir / "kalvor.count"), " 42 2 3 4 5 6 7 8 9 10\n");
 }
 
+TEST_F(Startup, CounterAtTheLargestIntegerGivesNoLog) {
+    std::ofstream("kalvor.count") << "2147483647 1\n";
+    EXPECT_NE(start(2).find(" ERROR GETTING LOG FILE COUNTER\n"), std::string::npos);
+    EXPECT_EQ(mod_trace().LOG_UNIT, 0);
+    EXPECT_FALSE(fs::exists(dir / "kv-2147483648.log"));
+    EXPECT_EQ(read_file(dir / "kalvor.count"), " 2147483647 1 0 0 0 0 0 0 0 0\n");
+}
+
 TEST_F(Startup, EmptyPlotFileIsDeletedAndAUsedOneKept) {
     for (const bool used : {false, true}) {
         SCOPED_TRACE(used);
