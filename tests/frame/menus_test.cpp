@@ -275,7 +275,7 @@ TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
     }
     unit_capture_begin(SCREEN);
     SGUHLP("?exit", 5, 1, KeywordList(keys), 16, 0, 0);
-    EXPECT_EQ(unit_capture_end(SCREEN), "\n Exit: leave the program. Inside a macro, Exit ends that macro only.\n\n");
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n Exit: leave the program; Exit read from a macro also ends the program.\n\n");
     EXPECT_EQ(command_state().ERROR_CODE, 0);
 }
 
