@@ -106,6 +106,9 @@ void write_log_line_exact(std::string_view line) {
     const int unit = mod_trace().LOG_UNIT;
     if (unit < 1) return;  // no log open: event lines are dropped
     unit_write_line(unit, line);
+    // Each line reaches the file at once: a run that is killed (Ctrl+C on a
+    // console) keeps its log up to that moment.
+    unit_flush(unit);
 }
 
 void KV_TRACE(int EVENT, int UNIT, std::string_view TEXT) {

@@ -65,6 +65,22 @@ protected:
     fs::path dir_;
 };
 
+TEST_F(RunLog, EachLineIsInTheFileWhileTheLogIsOpen) {
+    // A run that ends by a signal never closes its log: what it wrote so far
+    // must already be in the file.
+    const fs::path p = fs::temp_directory_path() / ("kv_run_log_flush_" + std::to_string(::getpid()) + ".log");
+    int unit = 0;
+    FILE_OPEN(unit, p.string(), "SU");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    mod_trace().LOG_UNIT = unit;
+    write_log_line("; first   ");
+    KV_TRACE(TRACE_OS_COMMAND, 0, "ls");
+    EXPECT_EQ(kv::test::read_file(p), "; first\n" + P + "Operating system command: ls\n");
+    FILE_CLOSE(unit);
+    mod_trace().LOG_UNIT = LOG;
+    fs::remove(p);
+}
+
 TEST_F(RunLog, HeadIsAVersionBoxAndStartsTheHistory) {
     KV_TRACE(TRACE_LOG_HEAD, LOG, " ");
     KV_TRACE(TRACE_USER_LINES, 0, " ");
