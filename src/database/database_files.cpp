@@ -120,9 +120,9 @@ void close_unit(int unit) {
 }
 
 /// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
-void log_open_failure(std::string_view specification, std::string_view reason, int message_unit) {
+void log_open_failure(std::string_view database_spec, std::string_view reason, int message_unit) {
     if (trim_right(reason).empty()) return;
-    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(specification)) + " (" +
+    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(database_spec)) + " (" +
                           std::string(trim_right(reason)) + ")");
     write_log_line("; " + text.trimmed_str());
     if (message_unit != 0) {

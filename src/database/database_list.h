@@ -3,7 +3,7 @@
 // File: an optional first record holding the number N of database lines to
 // read (capped at 100; when the record is no whole number it is the first
 // database line and N is 100), then one record per line: a comment
-// beginning ";" (not counted) or a database specification of up to 80
+// beginning ";" (not counted) or a database line of up to 80
 // characters for OPEN_DATABASE (a blank line counts and is handed over too).
 #pragma once
 
