@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "optimise/lp_problem.h"
 #include "optimise/monitors.h"
 #include "optimise/problem_form.h"
 
@@ -26,33 +27,20 @@ void recording_monitor(const int& mode, const int&, const int*, const int*, cons
 }
 
 // A feasible-point problem with unscaled general constraints (scale 1).
-struct Phase1Problem {
-    int n, ngc;
-    std::vector<double> agc, bl, bu, x, g, clamda, r, scale, rtol, qt, rt, w;
-    std::vector<int> istate, ibnd, kactiv, iw, monbuf;
-    int ndep = 0, iac = 0, monmode = 0, msgfrq = 0, maxit = 100, nactiv = 0, ninact = 0, nz = 0,
-        nai = 0, nequal = 0, ninf = 0, inform = -99;
+struct Phase1Problem : test::ConstraintArrays {
+    std::vector<double> x, g, r, scale, rtol, qt, rt, w;
+    std::vector<int> ibnd, iw, monbuf;
+    int ndep = 0, iac = 0, monmode = 0, msgfrq = 0, maxit = 100, ninact = 0, nz = 0, nai = 0,
+        nequal = 0, ninf = 0, inform = -99;
     LOGICAL vertex = KV_FALSE, feas = KV_FALSE;
     double featol = 2.3e-10;
 
     Phase1Problem(int n_, int ngc_)
-        : n(n_), ngc(ngc_), agc(n_ * std::max(ngc_, 1), 0.0), bl(n_ + ngc_, 0.0),
-          bu(n_ + ngc_, 0.0), x(n_, 0.0), g(n_, 0.0), clamda(n_, 0.0),
-          r(2 * (n_ + ngc_), 0.0), scale(std::max(ngc_, 1), 1.0), rtol(2 * (n_ + ngc_), 0.0),
-          qt(n_ * n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), w(6 * n_ + 4 * ngc_, 0.0),
-          istate(n_ + ngc_, 0), ibnd(n_, 0), kactiv(2 * (n_ + ngc_), 0), iw(4, 0),
+        : ConstraintArrays(n_, ngc_, n_ + ngc_), x(n_, 0.0), g(n_, 0.0), r(2 * (n_ + ngc_), 0.0),
+          scale(std::max(ngc_, 1), 1.0), rtol(2 * (n_ + ngc_), 0.0), qt(n_ * n_, 0.0),
+          rt(n_ * (n_ + 1) / 2, 0.0), w(6 * n_ + 4 * ngc_, 0.0), ibnd(n_, 0), iw(4, 0),
           monbuf(160, 0) {}
 
-    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
-    void general(int i, int s, double lo, double up) {
-        istate[i - 1] = s;
-        bl[i - 1] = lo;
-        bu[i - 1] = up;
-    }
-    void variable(int j, double lo, double up) {
-        bl[ngc + j - 1] = lo;
-        bu[ngc + j - 1] = up;
-    }
     double Q(int i, int j) const { return qt[(j - 1) * n + (i - 1)]; }
 
     void run(MONFUN monit = LCIMON) {

@@ -43,36 +43,22 @@ void value_quadratic(int& mode, const int& n, const double* x, double& f, double
 }
 
 // Arrays of the sizes LCQDF asks for.
-struct FdProblem {
-    int n, ngc;
-    std::vector<double> agc, bl, bu, x, res, ztg, clamda, rt, qt, hl, hd, w, fdint;
-    std::vector<int> istate, kactiv, iw;
-    int ibound = 0, iac = 0, msglvl = 0, nout = REPORT_UNIT, maxit = 0, nactiv = 0, inform = -99;
+struct FdProblem : test::ConstraintArrays {
+    std::vector<double> x, res, ztg, rt, qt, hl, hd, w, fdint;
+    std::vector<int> iw;
+    int ibound = 0, iac = 0, msglvl = 0, nout = REPORT_UNIT, maxit = 0, inform = -99;
     LOGICAL locsch = KV_FALSE;
     double eta = 0.5, xtol = 1e-10, stepmx = 100.0, fest = 0.0, f = -99.0, ztgnm = -1.0,
            alamin = 0.0;
     int lhl;
 
     FdProblem(int n_, int ngc_)
-        : n(n_), ngc(ngc_), agc(n_ * std::max(ngc_, 1), 0.0), bl(n_ + ngc_, 0.0),
-          bu(n_ + ngc_, 0.0), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0), ztg(n_, 0.0),
-          clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
+        : ConstraintArrays(n_, ngc_, std::max(ngc_, 1)), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0),
+          ztg(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
           hl(std::max(n_ * (n_ - 1) / 2, 1), 0.0), hd(n_, 0.0), w(25 * n_ + 9 * ngc_ + 1, 0.0),
-          fdint(n_, 1e-6), istate(std::max(ngc_, 1), 0), kactiv(2 * (n_ + ngc_), 0),
-          iw(2 * n_ + ngc_ + 160, 0), maxit(200 * n_), lhl(static_cast<int>(hl.size())) {}
+          fdint(n_, 1e-6), iw(2 * n_ + ngc_ + 160, 0), maxit(200 * n_),
+          lhl(static_cast<int>(hl.size())) {}
 
-    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
-    void general(int i, int s, double lo, double up) {
-        istate[i - 1] = s;
-        bl[i - 1] = lo;
-        bu[i - 1] = up;
-    }
-    void variables(double lo, double up) {
-        for (int j = 1; j <= n; ++j) {
-            bl[ngc + j - 1] = lo;
-            bu[ngc + j - 1] = up;
-        }
-    }
     void solve(MONFUN monit = LCIMON) {
         LCQDF(n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound, bl.data(),
               bu.data(), n + ngc, istate.data(), iac, value_quadratic, locsch, LCIMON, monit,
@@ -80,11 +66,6 @@ struct FdProblem {
               nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
               n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
               static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
-    }
-    double multiplier_of(int k) const {
-        for (int i = 0; i < nactiv; ++i)
-            if (kactiv[i] == k) return clamda[i];
-        return UNDEFINED_MARK;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/constants.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_kernel.h"
@@ -16,20 +17,20 @@ namespace kv::test {
 /// Unit that the tests use as the results unit.
 constexpr int TEST_RESULTS_UNIT = 31;
 
-struct LpProblem {
+// The arrays every constrained problem here shares: n variables, ngc general
+// constraints with their coefficients by constraint, bounds (general
+// constraints first, then the variables), kinds, and the active list with its
+// multipliers.
+struct ConstraintArrays {
     int n, ngc;
-    std::vector<double> agc, bl, bu, cvec, x, res, clamda, rt, qt, w;
-    std::vector<int> istate, kactiv, iw;
-    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = 32, maxit = 100, nactiv = 0, inform = -99;
-    LOGICAL vertex = KV_FALSE, feas = KV_FALSE;
-    double fobj = 0.0, ztgnm = 0.0, alamin = 0.0;
+    std::vector<double> agc, bl, bu, clamda;
+    std::vector<int> istate, kactiv;
+    int nactiv = 0;
 
-    LpProblem(int n_, int ngc_)
+    ConstraintArrays(int n_, int ngc_, int istate_size)
         : n(n_), ngc(ngc_), agc(static_cast<size_t>(n_ * std::max(ngc_, 1)), 0.0),
-          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), cvec(n_, 0.0), x(n_, 0.0),
-          res(2 * (n_ + ngc_), 0.0), clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0),
-          qt(n_ * n_, 0.0), w(9 * n_ + 7 * ngc_, 0.0), istate(std::max(ngc_, 1), 0),
-          kactiv(2 * (n_ + ngc_), 0), iw(2 * n_ + ngc_ + 160, 0) {}
+          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), clamda(n_, 0.0), istate(istate_size, 0),
+          kactiv(2 * (n_ + ngc_), 0) {}
 
     /// Coefficient j of general constraint i.
     double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
@@ -39,10 +40,34 @@ struct LpProblem {
         bl[i - 1] = lo;
         bu[i - 1] = up;
     }
+    /// Bounds of variable j.
     void variable(int j, double lo, double up) {
         bl[ngc + j - 1] = lo;
         bu[ngc + j - 1] = up;
     }
+    /// The same bounds for every variable.
+    void variables(double lo, double up) {
+        for (int j = 1; j <= n; ++j) variable(j, lo, up);
+    }
+    /// Multiplier of active constraint k, or a mark when k is not active.
+    double multiplier_of(int k) const {
+        for (int i = 0; i < nactiv; ++i)
+            if (kactiv[i] == k) return clamda[i];
+        return UNDEFINED_MARK;
+    }
+};
+
+struct LpProblem : ConstraintArrays {
+    std::vector<double> cvec, x, res, rt, qt, w;
+    std::vector<int> iw;
+    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = 32, maxit = 100, inform = -99;
+    LOGICAL vertex = KV_FALSE, feas = KV_FALSE;
+    double fobj = 0.0, ztgnm = 0.0, alamin = 0.0;
+
+    LpProblem(int n_, int ngc_)
+        : ConstraintArrays(n_, ngc_, std::max(ngc_, 1)), cvec(n_, 0.0), x(n_, 0.0),
+          res(2 * (n_ + ngc_), 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
+          w(9 * n_ + 7 * ngc_, 0.0), iw(2 * n_ + ngc_ + 160, 0) {}
 
     void solve(MONFUN monit = LCIMON) {
         LPKERN(ndep, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound, bl.data(),

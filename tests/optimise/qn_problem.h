@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/command_state.h"
+#include "optimise/lp_problem.h"
 #include "optimise/monitors.h"
 #include "optimise/quasi_newton.h"
 
@@ -90,36 +91,21 @@ inline void exact_quadratic_search(const int& n, OBJFUN objfun, const double&, c
 }
 
 // A problem with caller-owned arrays of the sizes LCQDR asks for.
-struct QnProblem {
-    int n, ngc, big_n;
-    std::vector<double> agc, bl, bu, x, res, ztg, clamda, rt, qt, hl, hd, w;
-    std::vector<int> istate, kactiv, iw;
+struct QnProblem : ConstraintArrays {
+    int big_n;
+    std::vector<double> x, res, ztg, rt, qt, hl, hd, w;
+    std::vector<int> iw;
     LOGICAL lzero = KV_FALSE, vertex = KV_FALSE;
-    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = DEBUG_UNIT, maxit = 0, nactiv = 0,
-        inform = -99;
+    int ndep = 0, ibound = 0, iac = 0, msglvl = 0, nout = DEBUG_UNIT, maxit = 0, inform = -99;
     double eta = 0.5, xtol = 1.51657508881031e-8, stepmx = 100.0, fest = 0.0, f = -99.0,
            ztgnm = -1.0, alamin = 0.0;
 
     QnProblem(int n_, int ngc_)
-        : n(n_), ngc(ngc_), big_n(std::max(n_, ngc_)), agc(n_ * std::max(ngc_, 1), 0.0),
-          bl(n_ + ngc_, 0.0), bu(n_ + ngc_, 0.0), x(n_, 0.0), res(2 * (n_ + ngc_), 0.0),
-          ztg(n_, 0.0), clamda(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
+        : ConstraintArrays(n_, ngc_, std::max(ngc_, 1)), big_n(std::max(n_, ngc_)), x(n_, 0.0),
+          res(2 * (n_ + ngc_), 0.0), ztg(n_, 0.0), rt(n_ * (n_ + 1) / 2, 0.0), qt(n_ * n_, 0.0),
           hl(std::max(n_ * (n_ - 1) / 2, 1), 0.0), hd(n_, 0.0),
-          w(24 * big_n + 9 * ngc_, 0.0), istate(std::max(ngc_, 1), 0),
-          kactiv(2 * (n_ + ngc_), 0), iw(2 * big_n + ngc_ + 160, 0), maxit(100 * n_) {}
+          w(24 * big_n + 9 * ngc_, 0.0), iw(2 * big_n + ngc_ + 160, 0), maxit(100 * n_) {}
 
-    double& a(int j, int i) { return agc[(i - 1) * n + (j - 1)]; }
-    void general(int i, int s, double lo, double up) {
-        istate[i - 1] = s;
-        bl[i - 1] = lo;
-        bu[i - 1] = up;
-    }
-    void variables(double lo, double up) {
-        for (int j = 1; j <= n; ++j) {
-            bl[ngc + j - 1] = lo;
-            bu[ngc + j - 1] = up;
-        }
-    }
     void solve(MONFUN monit = LCIMON, LSRCH lsrch = exact_quadratic_search) {
         const int lhl = static_cast<int>(hl.size());
         LCQDR(lzero, ndep, vertex, n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound,
@@ -128,12 +114,6 @@ struct QnProblem {
               nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
               n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
               static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
-    }
-    /// Multiplier of active constraint k, or a mark when k is not active.
-    double multiplier_of(int k) const {
-        for (int i = 0; i < nactiv; ++i)
-            if (kactiv[i] == k) return clamda[i];
-        return UNDEFINED_MARK;
     }
 };
 
