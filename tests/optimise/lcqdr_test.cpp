@@ -33,19 +33,7 @@ std::vector<std::string> report_lines(int inform) {
     return test::lines_of(unit_capture_end(REPORT_UNIT));
 }
 
-class Lcqdr : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unit_test_hooks_clear();
-        INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
-        command_state().ABORT_FLAG.store(KV_FALSE);
-        optimiser_settings() = OPTIMISER_SETTINGS{};
-        s1_constraint_codes() = S1_CONSTRAINT_CODES{};
-        g_quad = Quadratic{};
-    }
-    void TearDown() override { unit_test_hooks_clear(); }
-};
+class Lcqdr : public test::QuasiNewtonTest {};
 
 // min (x1-1)^2+(x2-2)^2+(x3-3)^2, x1+x2+x3 = 3: x = c - t(1,1,1) with
 // 6 - 3t = 3, so x = (0,1,2), f = 3 and g = 2(x-c) = -2(1,1,1) = lambda*a.

@@ -1,16 +1,23 @@
 // A quasi-Newton problem with caller-owned arrays of the sizes LCQDR asks
-// for, a quadratic objective with a call count and an exact step search for
-// quadratics, for the optimisation tests.
+// for, a quadratic objective with a call count, an exact step search for
+// quadratics and a fixture that resets the optimiser state, for the
+// optimisation tests.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/unit_io.h"
+#include "interface/conditions.h"
 #include "optimise/lp_problem.h"
 #include "optimise/monitors.h"
 #include "optimise/quasi_newton.h"
+#include "optimise/zero_setting_fallback.h"
 
 namespace kv::test {
 
@@ -115,6 +122,23 @@ struct QnProblem : ConstraintArrays {
               n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
               static_cast<int>(iw.size()), w.data(), static_cast<int>(w.size()));
     }
+};
+
+// Fresh optimiser state for each quasi-Newton test: no unit hooks, no
+// errors, the test results unit, no abort request, default settings and
+// constraint codes, and a cleared objective.
+class QuasiNewtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unit_test_hooks_clear();
+        INIT_ERROR();
+        calculation_conditions().RESULTS_UNIT = TEST_RESULTS_UNIT;
+        command_state().ABORT_FLAG.store(KV_FALSE);
+        optimiser_settings() = OPTIMISER_SETTINGS{};
+        s1_constraint_codes() = S1_CONSTRAINT_CODES{};
+        g_quad = Quadratic{};
+    }
+    void TearDown() override { unit_test_hooks_clear(); }
 };
 
 }  // namespace kv::test

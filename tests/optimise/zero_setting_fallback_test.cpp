@@ -19,19 +19,7 @@ using test::DEBUG_UNIT;
 using test::g_quad;
 using test::QnProblem;
 
-class ZeroSettingFallback : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unit_test_hooks_clear();
-        INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
-        command_state().ABORT_FLAG.store(KV_FALSE);
-        optimiser_settings() = OPTIMISER_SETTINGS{};
-        s1_constraint_codes() = S1_CONSTRAINT_CODES{};
-        g_quad = test::Quadratic{};
-    }
-    void TearDown() override { unit_test_hooks_clear(); }
-};
+class ZeroSettingFallback : public test::QuasiNewtonTest {};
 
 // x1 + x2 = 1 and x2 <= 5e-7 with x >= 1e-6 has no solution; with x2 = 0
 // it has x = (1, 0), where F = (1-0.5)^2 + (0-0.5)^2 = 0.5. The pre-pass
