@@ -83,8 +83,8 @@ TEST(FeasiblePoint, InfeasiblePairReportsAllResiduals) {
     EXPECT_TRUE(is_true(g_calls[0].final_call));
 }
 
-TEST(FeasiblePoint, FindsAPointFromAnInfeasibleStart) {
-    // x1+x2 >= 3, x1-x2 <= 0, 0 <= x <= 10, start at 0.
+// x1+x2 >= 3, x1-x2 <= 0, 0 <= x <= 10, start at 0.
+Phase1Problem sum_and_difference_problem() {
     Phase1Problem p(2, 2);
     p.a(1, 1) = 1; p.a(2, 1) = 1;
     p.a(1, 2) = 1; p.a(2, 2) = -1;
@@ -92,6 +92,11 @@ TEST(FeasiblePoint, FindsAPointFromAnInfeasibleStart) {
     p.general(2, 2, 0.0, 0.0);
     p.variable(1, 0.0, 10.0);
     p.variable(2, 0.0, 10.0);
+    return p;
+}
+
+TEST(FeasiblePoint, FindsAPointFromAnInfeasibleStart) {
+    Phase1Problem p = sum_and_difference_problem();
     p.run();
     ASSERT_EQ(p.inform, 0);
     EXPECT_TRUE(is_true(p.feas));
@@ -114,13 +119,7 @@ TEST(FeasiblePoint, FindsAPointFromAnInfeasibleStart) {
 }
 
 TEST(FeasiblePoint, WarmStartFromAnEarlierWorkingSet) {
-    Phase1Problem p(2, 2);
-    p.a(1, 1) = 1; p.a(2, 1) = 1;
-    p.a(1, 2) = 1; p.a(2, 2) = -1;
-    p.general(1, 1, 3.0, 0.0);
-    p.general(2, 2, 0.0, 0.0);
-    p.variable(1, 0.0, 10.0);
-    p.variable(2, 0.0, 10.0);
+    Phase1Problem p = sum_and_difference_problem();
     p.run();
     ASSERT_EQ(p.inform, 0);
     ASSERT_GT(p.nactiv, 0);
