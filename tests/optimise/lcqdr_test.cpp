@@ -375,17 +375,24 @@ TEST_F(Lcqdr, MonitorCalls) {
 }
 
 
+// F = (x1-1)^2 + (1+s2)*x2^2 + x2^4 with x >= 0, started from the artificial
+// vertex (0,0).
+QnProblem zero_multiplier_problem(double s2) {
+    QnProblem q(2, 0);
+    g_quad.c = {1.0, 0.0};
+    g_quad.s = {0.0, s2};
+    g_quad.q = {0.0, 1.0};
+    q.ibound = 2;
+    q.vertex = KV_TRUE;
+    return q;
+}
+
 // From the artificial vertex (0,0) of x >= 0 the bound of x1 is released
 // (multiplier g1 = -2) and x1 goes to 1. The bound x2 >= 0 then has the
 // multiplier g2 = 0; F = (x1-1)^2 + x2^4 changes it by 4*tolm^3 under the
 // perturbation, well inside tolm^2: no progress, inform 7.
 TEST_F(Lcqdr, ZeroMultiplierWithoutProgress) {
-    QnProblem q(2, 0);
-    g_quad.c = {1.0, 0.0};
-    g_quad.s = {0.0, -1.0};
-    g_quad.q = {0.0, 1.0};
-    q.ibound = 2;
-    q.vertex = KV_TRUE;
+    QnProblem q = zero_multiplier_problem(-1.0);
     q.solve();
     EXPECT_EQ(q.inform, 7);
     EXPECT_NEAR(q.x[0], 1.0, 1e-10);
@@ -401,12 +408,7 @@ TEST_F(Lcqdr, ZeroMultiplierWithoutProgress) {
 // but falls by 2*tolm under the perturbation, so the bound is released and
 // x2 moves to the minimum of x2^4 - x2^2 at 1/sqrt(2), F = -1/4.
 TEST_F(Lcqdr, ZeroMultiplierReleasedByNegativeCurvature) {
-    QnProblem q(2, 0);
-    g_quad.c = {1.0, 0.0};
-    g_quad.s = {0.0, -2.0};
-    g_quad.q = {0.0, 1.0};
-    q.ibound = 2;
-    q.vertex = KV_TRUE;
+    QnProblem q = zero_multiplier_problem(-2.0);
     q.solve();
     EXPECT_EQ(q.inform, 0);
     EXPECT_NEAR(q.x[0], 1.0, 1e-6);
