@@ -47,6 +47,12 @@ struct Layout {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+/// Steps i past an optional sign in t; true when the sign is a minus.
+bool take_sign(std::string_view t, std::size_t& i) {
+    if (i >= t.size() || (t[i] != '+' && t[i] != '-')) return false;
+    return t[i++] == '-';
+}
+
 class LayoutParser {
 public:
     explicit LayoutParser(std::string_view s) : s_(s) {}
@@ -693,11 +699,7 @@ namespace record_detail {
 
 bool parse_integer(std::string_view t, std::int64_t& value) {
     std::size_t i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        neg = t[i] == '-';
-        ++i;
-    }
+    const bool neg = take_sign(t, i);
     if (i == t.size()) {  // empty, or a sign alone
         value = 0;
         return true;
@@ -717,11 +719,7 @@ bool parse_integer(std::string_view t, std::int64_t& value) {
 
 bool parse_real(std::string_view t, int implied_decimals, int scale, double& value) {
     std::size_t i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        neg = t[i] == '-';
-        ++i;
-    }
+    const bool neg = take_sign(t, i);
     if (i == t.size()) {  // empty, or a sign alone
         value = 0.0;
         return true;
@@ -766,11 +764,7 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         const char c = upper(t[i]);
         if (c == 'E' || c == 'D' || c == 'Q') ++i;
         else if (c != '+' && c != '-') return false;
-        bool eneg = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            eneg = t[i] == '-';
-            ++i;
-        }
+        const bool eneg = take_sign(t, i);
         if (i == t.size()) return false;
         for (; i < t.size(); ++i) {
             if (!is_digit(t[i])) return false;
