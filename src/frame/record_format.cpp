@@ -529,6 +529,18 @@ void format_general(double x, int w, int d, int e, int k, bool plus, std::string
     out.append(static_cast<std::size_t>(trail), ' ');
 }
 
+/// Moves the column pos (0-based) for an X, TR, TL or T node, the same on
+/// output and input; false for any other node.
+bool move_position(const Node& nd, std::size_t& pos) {
+    switch (nd.op) {
+    case Op::X:
+    case Op::TR: pos += static_cast<std::size_t>(nd.n); return true;
+    case Op::TL: pos = pos > static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; return true;
+    case Op::T: pos = static_cast<std::size_t>(nd.n - 1); return true;
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- writing
 
 struct Writer {
@@ -602,12 +614,9 @@ struct Writer {
     }
 
     void control(const Node& nd) {
+        if (move_position(nd, pos)) return;
         switch (nd.op) {
         case Op::LITERAL: put(nd.text); break;
-        case Op::X:
-        case Op::TR: pos += static_cast<std::size_t>(nd.n); break;
-        case Op::TL: pos = pos > static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; break;
-        case Op::T: pos = static_cast<std::size_t>(nd.n - 1); break;
         case Op::SCALE: scale = nd.n; break;
         case Op::SIGN_PLUS: plus = true; break;
         case Op::SIGN_DEFAULT: plus = false; break;
@@ -985,12 +994,9 @@ struct Reader {
     }
 
     void control(const Node& nd) {
+        if (move_position(nd, pos)) return;
         switch (nd.op) {
         case Op::LITERAL: pos += nd.text.size(); break;
-        case Op::X:
-        case Op::TR: pos += static_cast<std::size_t>(nd.n); break;
-        case Op::TL: pos = pos > static_cast<std::size_t>(nd.n) ? pos - static_cast<std::size_t>(nd.n) : 0; break;
-        case Op::T: pos = static_cast<std::size_t>(nd.n - 1); break;
         case Op::SCALE: scale = nd.n; break;
         case Op::BLANK_NULL: blank_zero = false; break;
         case Op::BLANK_ZERO: blank_zero = true; break;
