@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/database_files.h"
@@ -26,7 +27,37 @@ namespace kvdbtest {
 /// Unit that stands for the run log in the tests (never handed out by FILE_OPEN here).
 constexpr int TEST_LOG_UNIT = 200;
 
-class DatabaseFolder : public ::testing::Test {
+/// Captured output, lines and whole files, for every database fixture.
+struct TextHelpers {
+    /// What UNIT has written since its capture began; the capture goes on.
+    static std::string take(int unit) {
+        std::string text = kv::unit_capture_end(unit);
+        kv::unit_capture_begin(unit);
+        return text;
+    }
+    static std::vector<std::string> lines_of(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static bool has(const std::vector<std::string>& lines, std::string_view want) {
+        for (const std::string& l : lines)
+            if (l == want) return true;
+        return false;
+    }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void spit(const std::string& p, std::string_view text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+};
+
+class DatabaseFolder : public ::testing::Test, protected TextHelpers {
 protected:
     std::string old_folder;
     std::string dir;  // the current folder during each test
@@ -62,26 +93,6 @@ protected:
     /// The screen lines written so far (the capture goes on).
     std::vector<std::string> screen_lines() { return lines_of(take(kv::SCREEN)); }
 
-    static std::string take(int unit) {
-        std::string text = kv::unit_capture_end(unit);
-        kv::unit_capture_begin(unit);
-        return text;
-    }
-    static std::vector<std::string> lines_of(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void spit(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
     /// Bytes [offset, offset + n) of record RECORD (from 1) of a file of LENGTH-byte records.
     static std::string record_bytes(const std::string& file, int length, int record, int offset, int n) {
         const std::string all = slurp(file);
@@ -105,11 +116,6 @@ protected:
         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
         f.seekp(static_cast<std::streamoff>(offset));
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    static bool has(const std::vector<std::string>& lines, const std::string& want) {
-        for (const std::string& l : lines)
-            if (l == want) return true;
-        return false;
     }
 };
 

@@ -44,9 +44,9 @@ TEST_F(Loader, TitleAndAccessWordLines) {
     const int db = new_database();
     const std::vector<std::string> screen = load("TITLE=Steel data\nPASSWORD=abc\nPASSWORD=abcd\n");
     EXPECT_EQ(command_state().ERROR_CODE, 0);
-    EXPECT_TRUE(has_line(screen, " Title set : Steel data"));
-    EXPECT_TRUE(has_line(screen, " Password too short"));
-    EXPECT_TRUE(has_line(screen, " Password set : "));
+    EXPECT_TRUE(has(screen, " Title set : Steel data"));
+    EXPECT_TRUE(has(screen, " Password too short"));
+    EXPECT_TRUE(has(screen, " Password set : "));
     for (const std::string& l : screen) EXPECT_EQ(l.find("abcd"), std::string::npos) << l;
 
     std::int32_t first = 0, count = 0, status = 0;
@@ -68,8 +68,8 @@ TEST_F(Loader, InvalidNameIsReportedAndTheNextDatasetLoads) {
     const std::vector<std::string> screen =
         load(unary("Cu<C>", 1.5) + "\n" + unary("Fe$<C>", 2.5) + "\n" + unary("Ni<C>", 3.5));
     EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
-    EXPECT_TRUE(has_line(screen, " *** ERROR AFTER : Fe$<C>"));
-    const std::vector<std::string> err = lines_of(read_file("kvload.err"));
+    EXPECT_TRUE(has(screen, " *** ERROR AFTER : Fe$<C>"));
+    const std::vector<std::string> err = lines_of(slurp("kvload.err"));
     ASSERT_EQ(err.size(), 2u);
     EXPECT_EQ(err[0], " *** ERROR AFTER : Fe$<C>");
     EXPECT_EQ(err[1], " THE NAME IS NOT VALID OR NAMES NO ELEMENT OR TERM - DATASET REFUSED");
@@ -98,8 +98,8 @@ TEST_F(Loader, DatasetsThatFailTheirFormatAreNotSaved) {
     EXPECT_DOUBLE_EQ(reference_energy("Ni<C>", db), 2.0);
     EXPECT_DOUBLE_EQ(reference_energy("Zn<C>", db), 3.0);
     // the format line of the refused interaction is shown first
-    EXPECT_TRUE(has_line(screen, " ****** G-HSER DATASET FORMAT ******"));
-    const std::vector<std::string> err = lines_of(read_file("kvload.err"));
+    EXPECT_TRUE(has(screen, " ****** G-HSER DATASET FORMAT ******"));
+    const std::vector<std::string> err = lines_of(slurp("kvload.err"));
     const std::vector<std::string> want = {
         " *** ERROR AFTER : Co<C>", " A VALUE OF THE DATASET CANNOT BE READ - DATASET REFUSED",
         " *** ERROR AFTER : Mn<C>", " A VALUE OF THE DATASET CANNOT BE READ - DATASET REFUSED",
@@ -135,7 +135,7 @@ TEST_F(Loader, AliasesReplaceNamesAndTheAliasFileKeepsEarlierLoads) {
     load("ALIAS Cu2O CUPRITE\n" + unary("CUPRITE<C>", 4.0));
     EXPECT_DOUBLE_EQ(reference_energy("Cu2O<C>", db), 4.0);
     std::vector<std::string> lines;
-    for (const std::string& l : lines_of(read_file("pbsn.alsx"))) lines.emplace_back(trim_right(l));
+    for (const std::string& l : lines_of(slurp("pbsn.alsx"))) lines.emplace_back(trim_right(l));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].rfind("FILE_HASH_CODE=", 0), 0u);
     EXPECT_EQ(lines[1], "ALIAS Fe2O3 HEMATITE");
@@ -149,7 +149,7 @@ TEST_F(Loader, AliasesReplaceNamesAndTheAliasFileKeepsEarlierLoads) {
 
     // loading the same lines again adds no copies
     load("ALIAS Fe2O3 HEMATITE\nELEMENT * Deuterium 0.0020141\n");
-    EXPECT_EQ(lines_of(read_file("pbsn.alsx")).size(), 5u);
+    EXPECT_EQ(lines_of(slurp("pbsn.alsx")).size(), 5u);
     EXPECT_EQ(alias_table().ALIAS_COUNT, 3);
 }
 
@@ -167,8 +167,8 @@ TEST_F(Loader, ElementLines) {
     const std::vector<std::string> screen =
         load("ELEMENT * Deuterium 0.0020141\nELEMENT Fe Iron 0.055845\nELEMENT D Deuterium 0.002\n"
              "ELEMENT Dx Dexium 2.0141/1000\nELEMENT * Deuterium 0.002\nELEMENT * Dense 0.1\n");
-    EXPECT_TRUE(has_line(screen, " Deuterium has symbol De"));
-    EXPECT_TRUE(has_line(screen, " Dense has symbol Df"));  // De is taken
+    EXPECT_TRUE(has(screen, " Deuterium has symbol De"));
+    EXPECT_TRUE(has(screen, " Dense has symbol Df"));  // De is taken
     // Deuterium again keeps its symbol and adds nothing
     ASSERT_EQ(alias_table().ALIAS_COUNT, 3);
     EXPECT_EQ(alias_table().TARGET(3), "Df");
@@ -226,14 +226,14 @@ TEST_F(Loader, UserAbortAndAnErrorFileThatCannotBeMade) {
     command_state().ABORT_FLAG.store(KV_TRUE);
     const std::vector<std::string> screen = load(unary("Cu<C>", 1.0));
     EXPECT_EQ(command_state().ERROR_CODE, LOAD_INTERRUPTED_IN_UTILITIES);
-    EXPECT_TRUE(has_line(screen, "\a"));
+    EXPECT_TRUE(has(screen, "\a"));
     EXPECT_EQ(command_state().ABORT_FLAG.load(), KV_FALSE);
 
     std::filesystem::create_directory("kvload.err");
     const std::vector<std::string> errors = load(unary("Fe$<C>", 1.0) + unary("Cu<C>", 1.0));
     EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
-    EXPECT_TRUE(has_line(errors, " ERROR FILE KVLOAD.ERR CANNOT BE CREATED - ERRORS SHOWN HERE ONLY"));
-    EXPECT_TRUE(has_line(errors, " *** ERROR AFTER : Fe$<C>"));
+    EXPECT_TRUE(has(errors, " ERROR FILE KVLOAD.ERR CANNOT BE CREATED - ERRORS SHOWN HERE ONLY"));
+    EXPECT_TRUE(has(errors, " *** ERROR AFTER : Fe$<C>"));
 }
 
 }  // namespace

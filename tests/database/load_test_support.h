@@ -3,8 +3,6 @@
 // are written there), a new database "pbsn", load files written as texts.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "database/create_database.h"
 #include "database/loader.h"
 #include "database/utilities.h"
+#include "database_test_support.h"
 #include "frame/messages.h"
 #include "frame/menus.h"
 #include "index_test_support.h"
@@ -20,7 +19,7 @@
 
 namespace kv::test {
 
-class LoadTest : public IndexTest {
+class LoadTest : public IndexTest, protected kvdbtest::TextHelpers {
 protected:
     void SetUp() override {
         IndexTest::SetUp();
@@ -58,36 +57,10 @@ protected:
     /// screen lines written meanwhile.
     std::vector<std::string> load(std::string_view text, std::string_view database = "pbsn",
                                   std::string_view name = "test.loa") {
-        write_file(std::string(name), text);
-        take_screen();
+        spit(std::string(name), text);
+        take(SCREEN);
         load_database(std::string(name), database);
-        return lines_of(take_screen());
-    }
-
-    static void write_file(const std::string& name, std::string_view text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-    static std::string read_file(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static std::string take_screen() {
-        std::string text = unit_capture_end(SCREEN);
-        unit_capture_begin(SCREEN);
-        return text;
-    }
-    static std::vector<std::string> lines_of(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    static bool has_line(const std::vector<std::string>& lines, std::string_view want) {
-        for (const std::string& l : lines)
-            if (l == want) return true;
-        return false;
+        return lines_of(take(SCREEN));
     }
 
     std::string old_folder_;

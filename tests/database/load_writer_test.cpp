@@ -36,7 +36,7 @@ protected:
         parse(system);
         SEARCH(system, "", chosen_databases(), available_databases().DATABASE_COUNT, search_references());
         ASSERT_EQ(command_state().ERROR_CODE, 0);
-        take_screen();
+        take(SCREEN);
     }
 
     /// The load file KV_WRTLOA writes for the last search, as lines.
@@ -46,7 +46,7 @@ protected:
         EXPECT_EQ(command_state().ERROR_CODE, 0);
         KV_WRTLOA(search_references(), unit);
         FILE_CLOSE(unit);
-        return lines_of(read_file(file));
+        return lines_of(slurp(file));
     }
 
     /// What a search found, by species search name: its phase name and its
@@ -105,9 +105,9 @@ TEST_F(Writer, GasSubstancesAndCondensedSubstancesWithoutLabel) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i] == " CO2<g> E/J") co2 = lines[i + 1] == " ****** G-HSER DATASET FORMAT ******";
     EXPECT_TRUE(co2);
-    EXPECT_TRUE(has_line(lines, " C2H4<g,2> E/J"));
-    EXPECT_TRUE(has_line(lines, " C<C> E/J"));
-    EXPECT_TRUE(has_line(lines, "   298.150  -3.935000000E+05    1 PBSN"));
+    EXPECT_TRUE(has(lines, " C2H4<g,2> E/J"));
+    EXPECT_TRUE(has(lines, " C<C> E/J"));
+    EXPECT_TRUE(has(lines, "   298.150  -3.935000000E+05    1 PBSN"));
 
     // a phase of class 0 is left out; a miscibility class is reported lost
     const SYSTEM_DEFINITION& sd = system_definition();
@@ -117,9 +117,9 @@ TEST_F(Writer, GasSubstancesAndCondensedSubstancesWithoutLabel) {
         if (name != "GAS") system_definition().PHASE_CLASS(j) = -1;
     }
     const std::vector<std::string> fewer = written("fewer.loa");
-    EXPECT_FALSE(has_line(fewer, " CO2<g> E/J"));
-    EXPECT_TRUE(has_line(fewer, " C<C> E/J"));
-    EXPECT_NE(take_screen().find("WARNING: MISCIBILITY GAP CLASSIFICATIONS HAVE BEEN LOST"), std::string::npos);
+    EXPECT_FALSE(has(fewer, " CO2<g> E/J"));
+    EXPECT_TRUE(has(fewer, " C<C> E/J"));
+    EXPECT_NE(take(SCREEN).find("WARNING: MISCIBILITY GAP CLASSIFICATIONS HAVE BEEN LOST"), std::string::npos);
 }
 
 TEST_F(Writer, AqueousSpeciesKeepTheirLabel) {
@@ -128,7 +128,7 @@ TEST_F(Writer, AqueousSpeciesKeepTheirLabel) {
     ASSERT_EQ(command_state().ERROR_CODE, 0);
     search_in(db, "Na,/-");
     const std::vector<std::string> lines = written();
-    EXPECT_TRUE(has_line(lines, " Na/+<aq> E/J"));
+    EXPECT_TRUE(has(lines, " Na/+<aq> E/J"));
     parse("Na/+<aq>");
     EXPECT_EQ(equation_state().LABEL_TYPE(1), LABEL_AQUEOUS);
 }
@@ -140,11 +140,11 @@ TEST_F(Writer, TheSolventIsWrittenAsTheLoaderNamesIt) {
     search_in(db, "H,O");
     const std::map<std::string, std::string> before = found();
     ASSERT_EQ(before.count("SOLVENT_H2O<AQ>"), 1u);
-    EXPECT_TRUE(has_line(written(), " H2O(SOLVENT)<AQ> E/J"));
+    EXPECT_TRUE(has(written(), " H2O(SOLVENT)<AQ> E/J"));
 
     const int copy = new_database("copy");
     load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     search_in(copy, "H,O");
     EXPECT_EQ(found(), before);
 }
@@ -162,7 +162,7 @@ TEST_F(Writer, RoundTripOfTheBundledExample) {
 
     const int second = new_database("copy");
     load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     search_in(second, "Pb,Sn");
     const std::map<std::string, std::string> after = found();
     EXPECT_EQ(after, before);
@@ -182,17 +182,17 @@ TEST_F(Writer, InteractionsOfEveryLayoutLoadBack) {
         " 0.25\n\n 1 0 0 0 0 0 0 0 2\n 1.5\n 2.5 3.5\n"
         "Ni,Zn<LIQUID> E/J\n ****** QUASI-CHEMICAL(SYMMETRIC) DATASET FORMAT ******\n 298.15 1\n 0\n\n 2000\n 0 0\n 0\n 0\n";
     load(text);
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     search_in(db, "Cu,Ni,Zn");
     std::map<std::string, std::string> before = found();
     ASSERT_EQ(before.size(), 6u);
     EXPECT_NE(before["Cu,Ni<LIQUID>"].find("format 7"), std::string::npos);
     EXPECT_NE(before["Ni,Zn<LIQUID>"].find("format 6"), std::string::npos);
     const std::vector<std::string> lines = written();
-    EXPECT_TRUE(has_line(lines, " ****** QUASI-CHEMICAL(ASYMMETRIC) DATASET FORMAT ******"));
+    EXPECT_TRUE(has(lines, " ****** QUASI-CHEMICAL(ASYMMETRIC) DATASET FORMAT ******"));
     const int copy = new_database("copy");
     load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     search_in(copy, "Cu,Ni,Zn");
     EXPECT_EQ(found(), before);
 }
@@ -205,7 +205,7 @@ TEST_F(Writer, AQcAlloyInteractionLoadsBackBesideTheOrdinaryOne) {
          "Zn<LIQUID> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1\n 1\n 3.0\n 3000\n 0\n"
          "Cu,Zn<LIQUID> E/J\n ****** REDLICH-KISTER DATASET FORMAT ******\n 298.15 1\n 1\n -5\n 3000\n 0 0\n"
          "Cu,Zn<LIQUID> E/J\n ****** QC ALLOY DATASET FORMAT ******\n 298.15 1\n 1\n -7\n 3000\n 0 0\n");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     auto binaries = [] {
         std::vector<std::string> out;
         const SEARCH_REFERENCES& refs = search_references();
@@ -228,7 +228,7 @@ TEST_F(Writer, AQcAlloyInteractionLoadsBackBesideTheOrdinaryOne) {
     index_save_state().DUPLICATE_ANSWER = 2;  // a second Cu,Zn<LIQUID> would be a duplicate: keep the first
     load_database("back.loa", "copy");
     index_save_state().DUPLICATE_ANSWER = 0;
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << read_file("kvload.err");
+    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
     search_in(copy, "Cu,Zn");
     EXPECT_EQ(binaries(), before);
 }
