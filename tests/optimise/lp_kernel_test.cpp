@@ -16,14 +16,7 @@ namespace {
 
 using test::LpProblem;
 
-class LpKernel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unit_test_hooks_clear();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
-    }
-    void TearDown() override { unit_test_hooks_clear(); }
-};
+class LpKernel : public test::ResultsUnitTest {};
 
 // minimise -x1-x2, x1+2x2 <= 4, 3x1+x2 <= 6, x >= 0: the vertex (1.6, 1.2)
 // with multipliers solving a1*l1 + a2*l2 = (1, 1).

@@ -1,10 +1,13 @@
 // A small linear programme with caller-owned arrays sized as the LP kernel
-// asks, for the optimisation tests.
+// asks, and the fixture that sets the results unit, for the optimisation
+// tests.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/constants.h"
 #include "frame/unit_io.h"
@@ -16,6 +19,16 @@ namespace kv::test {
 
 /// Unit that the tests use as the results unit.
 constexpr int TEST_RESULTS_UNIT = 31;
+
+// No unit hooks before and after each test, and the test results unit.
+class ResultsUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unit_test_hooks_clear();
+        calculation_conditions().RESULTS_UNIT = TEST_RESULTS_UNIT;
+    }
+    void TearDown() override { unit_test_hooks_clear(); }
+};
 
 // The arrays every constrained problem here shares: n variables, ngc general
 // constraints with their coefficients by constraint, bounds (general

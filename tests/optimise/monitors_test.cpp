@@ -16,14 +16,7 @@ namespace {
 
 constexpr int U1 = 41, U2 = 42;
 
-class Monitors : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unit_test_hooks_clear();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
-    }
-    void TearDown() override { unit_test_hooks_clear(); }
-};
+class Monitors : public test::ResultsUnitTest {};
 
 std::string report(int inform, int code, bool quiet) {
     unit_capture_begin(U1);

@@ -127,18 +127,16 @@ struct QnProblem : ConstraintArrays {
 // Fresh optimiser state for each quasi-Newton test: no unit hooks, no
 // errors, the test results unit, no abort request, default settings and
 // constraint codes, and a cleared objective.
-class QuasiNewtonTest : public ::testing::Test {
+class QuasiNewtonTest : public ResultsUnitTest {
 protected:
     void SetUp() override {
-        unit_test_hooks_clear();
+        ResultsUnitTest::SetUp();
         INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = TEST_RESULTS_UNIT;
         command_state().ABORT_FLAG.store(KV_FALSE);
         optimiser_settings() = OPTIMISER_SETTINGS{};
         s1_constraint_codes() = S1_CONSTRAINT_CODES{};
         g_quad = Quadratic{};
     }
-    void TearDown() override { unit_test_hooks_clear(); }
 };
 
 }  // namespace kv::test
