@@ -87,13 +87,7 @@ void LPKERN(int& ndep, const int& n, const int& ngc, const int& lngc, const int&
     }
 
     if (ngc > 0) UNSCLE(n, ngc, agc, lagc, bl, bu, istate, scale);
-    for (int i = 1; i <= nactiv; ++i) {
-        const int k = kactiv[i - 1];
-        if (k > 2 * n + ngc)
-            clamda[i - 1] /= scale[k - 2 * n - ngc - 1];
-        else if (k > 2 * n)
-            clamda[i - 1] /= scale[k - 2 * n - 1];
-    }
+    unscale_multipliers(n, ngc, nactiv, kactiv, scale, clamda);
     ALLRES(n, ngc, agc, lagc, bl, bu, istate, x, res);
     if (monmode >= 1)
         monit(monmode, nout, monbuf + MONBUF_AREA1 - 1, monbuf + MONBUF_AREA2 - 1,

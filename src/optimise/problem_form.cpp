@@ -59,6 +59,17 @@ void UNSCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* 
     }
 }
 
+void unscale_multipliers(int n, int ngc, int nactiv, const int* kactiv, const double* scale,
+                         double* clamda) {
+    for (int i = 1; i <= nactiv; ++i) {
+        const int k = kactiv[i - 1];
+        if (k > 2 * n + ngc)
+            clamda[i - 1] /= scale[k - 2 * n - ngc - 1];
+        else if (k > 2 * n)
+            clamda[i - 1] /= scale[k - 2 * n - 1];
+    }
+}
+
 void ALLRES(const int& n, const int& ngc, const double* agc, const int& lagc, const double* bl,
             const double* bu, const int* istate, const double* x, double* res) {
     ColMat<const double> A(agc, lagc);

@@ -144,6 +144,11 @@ void SCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl
 /// Undoes SCLE with the factors in scale, under the same rule.
 void UNSCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,
             const int* istate, const double* scale);
+/// Brings the multipliers clamda(1..nactiv) of the active constraints
+/// kactiv(1..nactiv) back to the unscaled constraints: that of a general
+/// constraint (number above 2n, either side) is divided by its SCLE factor.
+void unscale_multipliers(int n, int ngc, int nactiv, const int* kactiv, const double* scale,
+                         double* clamda);
 /// Residuals of all 2(n+ngc) constraints by constraint number into res:
 /// x(j)-bl(ngc+j), bu(ngc+j)-x(j); a(i)'x-bl(i) unless istate(i) = 2 and
 /// bu(i)-a(i)'x when istate(i) is 2 or 3; a side a kind lacks gets 0.

@@ -504,13 +504,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
     if (!multipliers_current) LAGMUL(n, nactiv, rt, lel, g, qt, lqt, clamda, wrk);
     run.unscale();
     const double* scale = run.scale_factors();
-    for (int j = 1; j <= nactiv; ++j) {
-        const int k = kactiv[j - 1];
-        if (k > 2 * n + ngc)
-            clamda[j - 1] /= scale[k - 2 * n - ngc - 1];
-        else if (k > 2 * n)
-            clamda[j - 1] /= scale[k - 2 * n - 1];
-    }
+    unscale_multipliers(n, ngc, nactiv, kactiv, scale, clamda);
     ALLRES(n, ngc, agc, lagc, bl, bu, istate, x, res);
     f = F + settings.OBJECTIVE_ORIGIN;
     monitor(true);
