@@ -3,20 +3,20 @@
 #include <cmath>
 
 #include "optimise/problem_form.h"
+#include "optimise/working_set.h"
 
 namespace kv {
 
 void REFCON(const int& n, const int& nactiv, const int& ngc, const int& /*spare1*/,
             const double* rtol, const int* kactiv, const double* agc, const int& lagc,
             const int& /*spare2*/, const double* bl, const double* bu, const int& /*spare3*/,
-            const double* rt, const int& /*spare4*/, const double* qt, const int& lqt, double* x,
+            const double* rt, const int& spare4, const double* qt, const int& lqt, double* x,
             LOGICAL& refined, double* wres, double* wsol) {
     if (nactiv < 1) {
         refined = KV_FALSE;
         return;
     }
-    ColMat<const double> A(agc, lagc), Q(qt, lqt);
-    VecRef<const double> T(rt);
+    ColMat<const double> A(agc, lagc);
     bool needed = false;
     for (int j = 1; j <= nactiv; ++j) {
         const int k = kactiv[j - 1];
@@ -34,16 +34,7 @@ void REFCON(const int& n, const int& nactiv, const int& ngc, const int& /*spare1
     }
     refined = to_logical(needed);
     if (!needed) return;
-    for (int i = 1; i <= nactiv; ++i) {
-        double s = wres[i - 1];
-        for (int k = 1; k < i; ++k) s -= T(packed_lower(i, k)) * wsol[k - 1];
-        wsol[i - 1] = s / T(packed_lower(i, i));
-    }
-    for (int k = 0; k < n; ++k) wres[k] = 0.0;
-    for (int m = 1; m <= nactiv; ++m) {
-        const double* q = Q.col(m);
-        for (int k = 0; k < n; ++k) wres[k] += wsol[m - 1] * q[k];
-    }
+    FINDV(n, nactiv, rt, spare4, qt, lqt, wres, wsol, wres);  // the step Y*s over the violations
     for (int k = 0; k < n; ++k) x[k] += wres[k];
 }
 

@@ -36,6 +36,7 @@ void FILLUP(const int& nequal, const int& n, const int& ngc, const int& nctotl, 
 
 /// xw = Y*y with T*y = b: the range-space point where the working-set
 /// constraints hold as equations (xw = 0 when nactiv = 0). y: nactiv reals.
+/// xw may be the array b (b is read in full before xw is written).
 void FINDV(const int& n, const int& nactiv, const double* rt, const int& lel, const double* qt,
            const int& lqt, const double* b, double* y, double* xw);
 
