@@ -1,10 +1,8 @@
 #include "optimise/derivative_free_search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
-#include "frame/command_state.h"
 #include "optimise/quasi_newton.h"
 #include "optimise/search_direction.h"
 #include "optimise/significant_change_search.h"
@@ -240,7 +238,6 @@ void LINDIF(const int& maxit, const int& nfun, const int& n, OBJFUN objfun, cons
            oldf = 0.0, xb1 = 0.0, scxbnd = 0.0, dlast = 0.0, xstep = 0.0, brakt = 0.0,
            rfac = 0.0, rmu = 0.0, reta = 0.0, tolx = 0.0;
     int ientry = ENTRY_FIRST, inform = 0, count = 0;
-    std::atomic<LOGICAL>& abort_flag = command_state().ABORT_FLAG;
     for (;;) {
         NEWPTQ(tolrel, tolabs, eta, alfmin, alfmax, xtry, ftry, gtp, xbest, fbest, xw, fw, xv, fv,
                xa, fa, xb, oldf, xb1, scxbnd, dlast, xstep, brakt, rfac, rmu, reta, tolx, ientry,
@@ -256,8 +253,7 @@ void LINDIF(const int& maxit, const int& nfun, const int& n, OBJFUN objfun, cons
             ifls = LINDIF_LIMIT;
             return;
         }
-        if (abort_flag.load(std::memory_order_relaxed) != KV_FALSE) {
-            abort_flag.store(KV_FALSE, std::memory_order_relaxed);
+        if (take_abort_request()) {
             nfls = count;
             ifls = INFORM_USER_ABORT;
             return;

@@ -1,10 +1,8 @@
 #include "optimise/finite_difference_minimiser.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
-#include "frame/command_state.h"
 #include "optimise/active_set_factor.h"
 #include "optimise/derivative_free_search.h"
 #include "optimise/fd_gradient.h"
@@ -221,9 +219,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
             // 13: a counted iteration.
             if ((!del && alpha != 0.0) || first || afterls) {
                 ++niter;
-                std::atomic<LOGICAL>& abort_flag = command_state().ABORT_FLAG;
-                if (abort_flag.load(std::memory_order_relaxed) != KV_FALSE) {
-                    abort_flag.store(KV_FALSE, std::memory_order_relaxed);
+                if (take_abort_request()) {
                     inform = INFORM_USER_ABORT;
                     stage = Stage::Failing;
                     break;

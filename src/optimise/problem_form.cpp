@@ -1,5 +1,9 @@
 #include "optimise/problem_form.h"
 
+#include <atomic>
+
+#include "frame/command_state.h"
+
 namespace kv {
 
 namespace {
@@ -24,6 +28,13 @@ double vec_dot(const double* a, const double* b, int n) {
 }
 
 double vec_norm(const double* a, int n) { return std::sqrt(vec_dot(a, a, n)); }
+
+bool take_abort_request() {
+    std::atomic<LOGICAL>& abort_flag = command_state().ABORT_FLAG;
+    if (abort_flag.load(std::memory_order_relaxed) == KV_FALSE) return false;
+    abort_flag.store(KV_FALSE, std::memory_order_relaxed);
+    return true;
+}
 
 double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v) {
     if (j <= n) return v[j - 1];

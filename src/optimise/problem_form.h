@@ -131,6 +131,10 @@ double vec_dot(const double* a, const double* b, int n);
 /// Euclidean norm of a(1..n).
 double vec_norm(const double* a, int n);
 
+/// True when the user has asked to stop (COMMAND_STATE.ABORT_FLAG set);
+/// the request is then cleared, so it ends one run only.
+bool take_abort_request();
+
 /// normal(j)'v for constraint number j (1..2n+2ngc), formed without
 /// building the normal: v(j), -v(j-n), a(j-2n)'v or -a(j-2n-ngc)'v.
 double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v);

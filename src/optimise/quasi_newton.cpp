@@ -1,10 +1,8 @@
 #include "optimise/quasi_newton.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
-#include "frame/command_state.h"
 #include "optimise/active_set_factor.h"
 #include "optimise/hessian_factor.h"
 #include "optimise/input_checks.h"
@@ -317,9 +315,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
         // 5: count the iteration, poll the abort flag, report.
         if (!((is_true(deleted) || alpha == 0.0) && !first && !resolved)) {
             ++iter;
-            std::atomic<LOGICAL>& abort_flag = command_state().ABORT_FLAG;
-            if (abort_flag.load(std::memory_order_relaxed) != KV_FALSE) {
-                abort_flag.store(KV_FALSE, std::memory_order_relaxed);
+            if (take_abort_request()) {
                 inform = INFORM_USER_ABORT;
                 go = Go::Abort;
                 break;
