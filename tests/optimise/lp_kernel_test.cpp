@@ -15,21 +15,9 @@ namespace kv {
 namespace {
 
 using test::LpProblem;
+using test::textbook_lp;
 
 class LpKernel : public test::ResultsUnitTest {};
-
-// minimise -x1-x2, x1+2x2 <= 4, 3x1+x2 <= 6, x >= 0: the vertex (1.6, 1.2)
-// with multipliers solving a1*l1 + a2*l2 = (1, 1).
-LpProblem textbook_lp() {
-    LpProblem lp(2, 2);
-    lp.a(1, 1) = 1; lp.a(2, 1) = 2;
-    lp.a(1, 2) = 3; lp.a(2, 2) = 1;
-    lp.general(1, 2, 0.0, 4.0);
-    lp.general(2, 2, 0.0, 6.0);
-    lp.cvec = {-1.0, -1.0};
-    lp.ibound = 2;
-    return lp;
-}
 
 TEST_F(LpKernel, TextbookVertexWithItsMultipliers) {
     for (LOGICAL vertex : {KV_FALSE, KV_TRUE}) {

@@ -92,6 +92,19 @@ struct LpProblem : ConstraintArrays {
     }
 };
 
+// minimise -x1-x2, x1+2x2 <= 4, 3x1+x2 <= 6, x >= 0: the vertex (1.6, 1.2)
+// with multipliers solving a1*l1 + a2*l2 = (1, 1).
+inline LpProblem textbook_lp() {
+    LpProblem lp(2, 2);
+    lp.a(1, 1) = 1; lp.a(2, 1) = 2;
+    lp.a(1, 2) = 3; lp.a(2, 2) = 1;
+    lp.general(1, 2, 0.0, 4.0);
+    lp.general(2, 2, 0.0, 6.0);
+    lp.cvec = {-1.0, -1.0};
+    lp.ibound = 2;
+    return lp;
+}
+
 /// Splits captured output into lines.
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;

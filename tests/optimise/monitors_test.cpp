@@ -226,13 +226,7 @@ TEST_F(Monitors, ListingsByModeAndStyle) {
 
 TEST_F(Monitors, LpKernelFinalListing) {
     // The textbook LP with the printing monitor, mode 2 and frequency 1.
-    test::LpProblem lp(2, 2);
-    lp.a(1, 1) = 1; lp.a(2, 1) = 2;
-    lp.a(1, 2) = 3; lp.a(2, 2) = 1;
-    lp.general(1, 2, 0.0, 4.0);
-    lp.general(2, 2, 0.0, 6.0);
-    lp.cvec = {-1.0, -1.0};
-    lp.ibound = 2;
+    test::LpProblem lp = test::textbook_lp();
     lp.msglvl = 2001;
     unit_capture_begin(lp.nout);
     lp.solve(LCMON);
