@@ -73,13 +73,18 @@ TEST_F(Lcqdr, EqualityConstrainedQuadratic) {
 
 // min (x1-2)^2+(x2-1)^2, x1+x2 <= 2, x >= 0: the projection of (2,1) onto
 // x1+x2 = 2 is (1.5,0.5), f = 0.5, g = (-1,-1) = lambda*(-a) with lambda 1.
-TEST_F(Lcqdr, InequalityBecomesActive) {
+QnProblem projection_problem() {
     QnProblem q(2, 1);
     g_quad.c = {2.0, 1.0};
     q.a(1, 1) = 1.0;
     q.a(2, 1) = 1.0;
     q.general(1, 2, -1e6, 2.0);
     q.ibound = 2;
+    return q;
+}
+
+TEST_F(Lcqdr, InequalityBecomesActive) {
+    QnProblem q = projection_problem();
     q.solve();
     EXPECT_EQ(q.inform, 0);
     EXPECT_NEAR(q.x[0], 1.5, 1e-8);
@@ -421,12 +426,7 @@ TEST_F(Lcqdr, ZeroMultiplierReleasedByNegativeCurvature) {
 // A warm start (iac 4) from the working set of a finished run keeps it and
 // ends at the same minimum.
 TEST_F(Lcqdr, WarmStartFromTheLastWorkingSet) {
-    QnProblem q(2, 1);
-    g_quad.c = {2.0, 1.0};
-    q.a(1, 1) = 1.0;
-    q.a(2, 1) = 1.0;
-    q.general(1, 2, -1e6, 2.0);
-    q.ibound = 2;
+    QnProblem q = projection_problem();
     q.solve();
     ASSERT_EQ(q.inform, 0);
     q.iac = 4;
