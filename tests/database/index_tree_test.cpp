@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "database_test_support.h"
 #include "index_test_support.h"
 
 using namespace kv;
@@ -14,12 +13,19 @@ using kv::test::IndexTest;
 
 namespace {
 
-std::string file_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class IndexTree : public IndexTest {};
+class IndexTree : public IndexTest, protected kvdbtest::TextHelpers {
+protected:
+    /// Each of SAVED (in saving order, data from record 2 on) is found in DB
+    /// with its own data number.
+    void expect_all_found(const std::vector<std::string>& saved, int db) {
+        for (std::size_t k = 0; k < saved.size(); ++k) {
+            SCOPED_TRACE(saved[k]);
+            INDEX_REQUESTS r;
+            EXPECT_EQ(lookup(saved[k], db, r), LEVEL_MATCHED);
+            EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
+        }
+    }
+};
 
 TEST_F(IndexTree, SavedSubstanceIsFoundAgainAfterTheDatabaseIsReopened) {
     create_database("DB-newdb", "", "New database", 0);
@@ -106,13 +112,13 @@ TEST_F(IndexTree, DuplicateDialogue) {
     const std::string index_file = path("dup.inxx"), data_file = path("dup.dbsx");
 
     // STOP: both files unchanged.
-    const std::string index_before = file_bytes(index_file), data_before = file_bytes(data_file);
+    const std::string index_before = slurp(index_file), data_before = slurp(data_file);
     index_save_state().DUPLICATE_ANSWER = 2;
     EXPECT_EQ(save("NiO", db), INDEX_SAVE_STOPPED);
     EXPECT_EQ(command_state().ERROR_CODE, 0);
     unit_flush(-1);
-    EXPECT_EQ(file_bytes(index_file), index_before);
-    EXPECT_EQ(file_bytes(data_file), data_before);
+    EXPECT_EQ(slurp(index_file), index_before);
+    EXPECT_EQ(slurp(data_file), data_before);
 
     // Asked: OVERWRITE points the item at the new dataset.
     index_save_state().DUPLICATE_ANSWER = 0;
@@ -169,7 +175,7 @@ TEST_F(IndexTree, DuplicateDialogue) {
 
 TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
     const int db = make_database("locked", 400, {"/A)1<C0 0 0 298/"}, "/A/", "TOPSECRET");
-    const std::string index_before = file_bytes(path("locked.inxx"));
+    const std::string index_before = slurp(path("locked.inxx"));
 
     unit_feed_input(KEYBOARD, "WRONGWORD\n");
     unit_capture_begin(SCREEN);
@@ -178,7 +184,7 @@ TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
     EXPECT_EQ(command_state().ERROR_CODE, INDEX_ACCESS_REFUSED);
     EXPECT_NE(screen.find("PASSWORD ="), std::string::npos);
     unit_flush(-1);
-    EXPECT_EQ(file_bytes(path("locked.inxx")), index_before);
+    EXPECT_EQ(slurp(path("locked.inxx")), index_before);
 
     unit_feed_input(KEYBOARD, "TOPSECRET\n");
     unit_capture_begin(SCREEN);
@@ -214,12 +220,7 @@ TEST_F(IndexTree, FullRecordsSplitAndEveryKeyIsFoundAfterwards) {
 
     close_all_databases();
     const int again = open("split");
-    for (std::size_t k = 0; k < saved.size(); ++k) {
-        SCOPED_TRACE(saved[k]);
-        INDEX_REQUESTS r;
-        EXPECT_EQ(lookup(saved[k], again, r), LEVEL_MATCHED);
-        EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
-    }
+    expect_all_found(saved, again);
 }
 
 TEST_F(IndexTree, OneKeyWithManySetsSplitsAtAStoichiometrySet) {
@@ -242,12 +243,7 @@ TEST_F(IndexTree, OneKeyWithManySetsSplitsAtAStoichiometrySet) {
         }
     }
     EXPECT_TRUE(continued);
-    for (std::size_t k = 0; k < saved.size(); ++k) {
-        SCOPED_TRACE(saved[k]);
-        INDEX_REQUESTS r;
-        EXPECT_EQ(lookup(saved[k], db, r), LEVEL_MATCHED);
-        EXPECT_EQ(r.DATA_NUMBERS(1, 1), static_cast<int>(k) + 2);
-    }
+    expect_all_found(saved, db);
 }
 
 TEST_F(IndexTree, AHalfStillTooLongIsSplitAgain) {
