@@ -39,6 +39,16 @@ protected:
         take(SCREEN);
     }
 
+    /// Loads the written back.loa into a new database "copy" and expects a
+    /// search of it for SYSTEM to find BEFORE again.
+    void expect_loads_back(std::string_view system, const std::map<std::string, std::string>& before) {
+        const int copy = new_database("copy");
+        load_database("back.loa", "copy");
+        ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
+        search_in(copy, system);
+        EXPECT_EQ(found(), before);
+    }
+
     /// The load file KV_WRTLOA writes for the last search, as lines.
     std::vector<std::string> written(const std::string& file = "back.loa") {
         int unit = 0;
@@ -142,11 +152,7 @@ TEST_F(Writer, TheSolventIsWrittenAsTheLoaderNamesIt) {
     ASSERT_EQ(before.count("SOLVENT_H2O<AQ>"), 1u);
     EXPECT_TRUE(has(written(), " H2O(SOLVENT)<AQ> E/J"));
 
-    const int copy = new_database("copy");
-    load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
-    search_in(copy, "H,O");
-    EXPECT_EQ(found(), before);
+    expect_loads_back("H,O", before);
 }
 
 TEST_F(Writer, RoundTripOfTheBundledExample) {
@@ -160,12 +166,7 @@ TEST_F(Writer, RoundTripOfTheBundledExample) {
     EXPECT_EQ(before.count("Pb,Sn:Va<FCC_A1:1:1>"), 1u);
     written();
 
-    const int second = new_database("copy");
-    load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
-    search_in(second, "Pb,Sn");
-    const std::map<std::string, std::string> after = found();
-    EXPECT_EQ(after, before);
+    expect_loads_back("Pb,Sn", before);
 }
 
 TEST_F(Writer, InteractionsOfEveryLayoutLoadBack) {
@@ -190,11 +191,7 @@ TEST_F(Writer, InteractionsOfEveryLayoutLoadBack) {
     EXPECT_NE(before["Ni,Zn<LIQUID>"].find("format 6"), std::string::npos);
     const std::vector<std::string> lines = written();
     EXPECT_TRUE(has(lines, " ****** QUASI-CHEMICAL(ASYMMETRIC) DATASET FORMAT ******"));
-    const int copy = new_database("copy");
-    load_database("back.loa", "copy");
-    ASSERT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
-    search_in(copy, "Cu,Ni,Zn");
-    EXPECT_EQ(found(), before);
+    expect_loads_back("Cu,Ni,Zn", before);
 }
 
 TEST_F(Writer, AQcAlloyInteractionLoadsBackBesideTheOrdinaryOne) {
