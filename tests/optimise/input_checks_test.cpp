@@ -13,14 +13,12 @@
 namespace kv {
 namespace {
 
-class InputChecks : public ::testing::Test {
+class InputChecks : public test::ResultsUnitTest {
 protected:
     void SetUp() override {
-        unit_test_hooks_clear();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
+        ResultsUnitTest::SetUp();
         unit_capture_begin(test::TEST_RESULTS_UNIT);
     }
-    void TearDown() override { unit_test_hooks_clear(); }
     std::string dump() { return unit_capture_end(test::TEST_RESULTS_UNIT); }
 
     // n = 3, ngc = 1 with valid sizes.

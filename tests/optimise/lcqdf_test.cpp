@@ -89,17 +89,15 @@ void recording_monitor(const int&, const int&, const int*, const int*, const int
     g_calls.push_back({iter, nfun, f, is_true(multtest), is_true(final_call)});
 }
 
-class Lcqdf : public ::testing::Test {
+class Lcqdf : public test::ResultsUnitTest {
 protected:
     void SetUp() override {
-        unit_test_hooks_clear();
+        ResultsUnitTest::SetUp();
         INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = test::TEST_RESULTS_UNIT;
         command_state().ABORT_FLAG.store(KV_FALSE);
         g_vq = ValueQuadratic{};
         g_calls.clear();
     }
-    void TearDown() override { unit_test_hooks_clear(); }
 };
 
 // min (x1-3)^2 + (x2+1)^2 in [0,2]^2: the corner (2, 0), F = 1 + 1 = 2, with
