@@ -300,12 +300,18 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
                 GETZTG(1, n, nactiv, qt, lqt, g, cs, sn, ztg, ztgnm);
             if (!first) {
                 if (resolved) alpha = 0.0;
+                // A step without a real part in the null space (from one side
+                // of a two-sided constraint to the other, say) says nothing
+                // about the curvature there: its rounding-level update would
+                // wreck the factor, so only the added constraint is carried.
+                double steplen = alpha;
                 if (!del) {
                     ColMat<const double> Q(qt, lqt);
                     for (int k = 1; k <= nz; ++k) pz[k - 1] = vec_dot(Q.col(n + 1 - k), p, n);
+                    if (vec_norm(pz, nz) <= rteps * vec_norm(p, n)) steplen = 0.0;
                 }
                 int job = del ? 2 : 3;
-                GTPHQ(job, n, nactiv, to_logical(added), alpha, cs, sn, pz, ztgo, ztg, hl, lhl,
+                GTPHQ(job, n, nactiv, to_logical(added), steplen, cs, sn, pz, ztgo, ztg, hl, lhl,
                       hd, cbound, cond, wrk, 2 * n);
                 inform = INFORM_OVERFLOW;
                 if (job == 1) break;

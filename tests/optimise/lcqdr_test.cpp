@@ -96,6 +96,44 @@ TEST_F(Lcqdr, InequalityBecomesActive) {
     EXPECT_NEAR(q.res[5], 0.0, 1e-8);
 }
 
+// min 3(x1+6)^2 + 3(x2-5)^2 + 2(x3-5)^2, -0.5 <= x1+x2+x3 <= 2, x1 >= -2,
+// x1 + 0.5 x3 <= 10, from the artificial vertex of x1 >= -2 and the lower
+// sides of the two general constraints: (-2, -22.5, 24), g = (24, -165, 76)
+// = -293 e1 - 165 a + 482 (1,0,0.5), so the third constraint (scaled
+// multiplier -482 sqrt(1.25)) is released first. The exact step along
+// (0,1,-1) ends at the face's minimum (-2, 1.6, -0.1), where g = (24, -20.4,
+// -20.4) = 44.4 e1 - 20.4 a releases the sum's lower side. The step along
+// (0,1,1) then ends on its upper side at (-2, 2.85, 1.15) (the minimum along
+// the line lies at x2 = 5.68): it has no part in the null space (0,1,-1) of
+// x1 = -2 and x1+x2+x3 = 2, and must not update the factor there. On that
+// face 6(x2-5) = 4(x3-5) = -mu with x2+x3 = 4: mu = 14.4, x = (-2, 2.6, 1.4),
+// F = 48 + 17.28 + 25.92 = 91.2, g = (24, -14.4, -14.4) = 38.4 e1 + 14.4 (-a)
+// with both multipliers positive, and x1 + 0.5 x3 = -1.3 < 10.
+TEST_F(Lcqdr, StepFromOneSideToTheOtherLeavesTheFactorAlone) {
+    QnProblem q(3, 2);
+    g_quad.c = {-6.0, 5.0, 5.0};
+    g_quad.wt = {3.0, 3.0, 2.0};
+    for (int j = 1; j <= 3; ++j) q.a(j, 1) = 1.0;
+    q.general(1, 3, -0.5, 2.0);
+    q.a(1, 2) = 1.0;
+    q.a(3, 2) = 0.5;
+    q.general(2, 2, -1e6, 10.0);
+    q.variable(1, -2.0, 1e6);
+    q.variable(2, -1e6, 1e6);
+    q.variable(3, -1e6, 1e6);
+    q.vertex = KV_TRUE;
+    q.solve();
+    EXPECT_EQ(q.inform, 0);
+    EXPECT_NEAR(q.x[0], -2.0, 1e-8);
+    EXPECT_NEAR(q.x[1], 2.6, 1e-8);
+    EXPECT_NEAR(q.x[2], 1.4, 1e-8);
+    EXPECT_NEAR(q.f, 91.2, 1e-8);
+    ASSERT_EQ(q.nactiv, 2);
+    EXPECT_NEAR(q.multiplier_of(1), 38.4, 1e-6);                  // x1 >= -2
+    EXPECT_NEAR(q.multiplier_of(2 * 3 + 2 + 1), 14.4, 1e-6);      // sum <= 2
+    EXPECT_LT(q.hd[0], 1e3);  // the one-entry factor stays of the curvature's size
+}
+
 // min (x1-3)^2+(x2+1)^2 in [0,2]^2 from (1,1): x = (2,0), f = 1+1 = 2;
 // g = (-2, 2): lambda 2 for the upper bound of x1 (normal -e1) and for the
 // lower bound of x2 (normal e2).

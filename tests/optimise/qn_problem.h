@@ -23,11 +23,11 @@ namespace kv::test {
 
 constexpr int DEBUG_UNIT = 44;
 
-// The objective F = sum_j (x(j) - c(j))^2 + s(j)*x(j)^2 + q(j)*x(j)^4 (s and
-// q empty: none), with a call count and an optional abort request on its
-// first call.
+// The objective F = sum_j wt(j)*(x(j) - c(j))^2 + s(j)*x(j)^2 + q(j)*x(j)^4
+// (wt empty: all 1; s and q empty: none), with a call count and an optional
+// abort request on its first call.
 struct Quadratic {
-    std::vector<double> c, s, q;
+    std::vector<double> c, s, q, wt;
     int calls = 0;
     int gradient_only_calls = 0;  // calls with mode 1
     bool abort_on_first_call = false;
@@ -43,8 +43,9 @@ inline void quadratic(int& mode, const int& n, const double* x, double& f, doubl
     f = 0.0;
     for (int j = 0; j < n; ++j) {
         const double d = x[j] - g_quad.c[j];
-        f += d * d;
-        g[j] = 2.0 * d;
+        const double wt = g_quad.wt.empty() ? 1.0 : g_quad.wt[j];
+        f += wt * d * d;
+        g[j] = 2.0 * wt * d;
         if (!g_quad.s.empty()) {
             f += g_quad.s[j] * x[j] * x[j];
             g[j] += 2.0 * g_quad.s[j] * x[j];
