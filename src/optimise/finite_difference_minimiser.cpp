@@ -104,6 +104,8 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
     int niter = 0, nfun = 0, idiff = FD_FORWARD, nnull = 0, jdel = 0, jadd = 0;
     int mcount = mfreq;
     bool first = true, usec1 = true, added = false, afterls = false, c2 = false;
+    // clamda belongs to the current point and working set.
+    bool multipliers_current = false;
     LOGICAL deleted = KV_FALSE, failed = KV_FALSE, multst = KV_FALSE;
 
     auto monitor = [&](bool final_call) {
@@ -122,6 +124,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
         failed = KV_FALSE;
         multst = KV_FALSE;
         nnull = alpha == 0.0 ? nnull + 1 : 0;
+        multipliers_current = false;
     };
 
     enum class Stage { Iterate, Step, Add, Multipliers, Final, Normal, Failing };
@@ -332,6 +335,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 stage = Stage::Failing;
                 break;
             }
+            multipliers_current = true;
             // 28
             CHSLM1(nequal, nactiv, clamda, alamin, biggst, jdel);
             const double tol = (std::fabs(biggst) + 1.0) * epsr3;
@@ -345,6 +349,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 DELCRI(n, nai, jdel, nactiv, ninact, nz, kactiv, rt, lel, qt, lqt, r.rtol, res,
                        failed, usec1_flag, deleted);
                 usec1 = is_true(usec1_flag);
+                multipliers_current = false;
                 jdel = 0;
                 fold = F;
                 multst = KV_FALSE;
@@ -379,6 +384,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                     stage = Stage::Iterate;
                     break;
                 }
+                if (inform == 1) multipliers_current = false;  // x moved
                 if (inform == 1) inform = INFORM_SUCCESS;
                 if (inform == 2) inform = INFORM_STATIONARY;
             }
@@ -406,6 +412,19 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
         }
         default:
             break;
+        }
+    }
+
+    // Multipliers that the run never formed at this point and working set
+    // (no multiplier test since, e.g. only equalities active) are formed
+    // here, so clamda always matches kactiv(1..nactiv).
+    if (stage == Stage::Normal && !multipliers_current && nactiv > 0) {
+        int mode = 0;
+        APPLGM(n, nactiv, F, fdint, qt, lqt, rt, lel, objfun, x, nfun, clamda, mode, iw, liw, w,
+               lw);
+        if (mode < 0) {
+            inform = mode;
+            stage = Stage::Failing;
         }
     }
 

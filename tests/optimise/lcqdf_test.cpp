@@ -20,10 +20,10 @@ namespace {
 
 constexpr int REPORT_UNIT = 43;
 
-// F = sum_j (x(j) - c(j))^2 from values only, with call counts and an
-// optional abort request on the first call.
+// F = sum_j wt(j)*(x(j) - c(j))^2 (wt empty: all 1) from values only, with
+// call counts and an optional abort request on the first call.
 struct ValueQuadratic {
-    std::vector<double> c;
+    std::vector<double> c, wt;
     int calls = 0;
     int nonzero_modes = 0;  // calls made with a mode other than 0
     bool abort_on_first_call = false;
@@ -39,7 +39,8 @@ void value_quadratic(int& mode, const int& n, const double* x, double& f, double
         command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
     if (g_vq.stop_on_call == g_vq.calls) mode = -7;
     f = 0.0;
-    for (int j = 0; j < n; ++j) f += (x[j] - g_vq.c[j]) * (x[j] - g_vq.c[j]);
+    for (int j = 0; j < n; ++j)
+        f += (g_vq.wt.empty() ? 1.0 : g_vq.wt[j]) * (x[j] - g_vq.c[j]) * (x[j] - g_vq.c[j]);
 }
 
 // Arrays of the sizes LCQDF asks for.
@@ -247,23 +248,54 @@ TEST_F(Lcqdf, EqualityConstrainedQuadratic) {
     EXPECT_NEAR(p.x[1], 1.0, 1e-6);
     EXPECT_NEAR(p.x[2], 2.0, 1e-6);
     EXPECT_NEAR(p.f, 3.0, 1e-10);
-    EXPECT_EQ(p.nactiv, 1);
+    ASSERT_EQ(p.nactiv, 1);
     EXPECT_EQ(p.kactiv[0], 7);
     for (const MonitorCall& c : g_calls) EXPECT_FALSE(c.multtest);
+    // g = 2(x - c) = -2(1,1,1): the multiplier -2, formed at the exit.
+    EXPECT_NEAR(p.clamda[0], -2.0, 1e-4);
+}
+
+// min (x1-1)^2 + (x2-1)^2 + 10(x3-1)^2, x1+x2+x3 = 3, x >= 0, from
+// (2.5, 0.1, 0.4): the first direction -(g - mean(g)) = (-6.6, -1.8, 8.4)
+// meets x2 = 0 at the step 0.056, before the line's minimum at 0.078. On
+// x2 = 0 the minimum (21/11, 0, 12/11) has g = (20/11, -2, 20/11) = 20/11 a
+// - 42/11 e2, so the bound is released and the run ends at (1, 1, 1) with
+// only the equality active; there g = 0 and its multiplier is 0.
+TEST_F(Lcqdf, MultiplierOfTheEqualityAfterABoundWasReleased) {
+    FdProblem p(3, 1);
+    for (int j = 1; j <= 3; ++j) p.a(j, 1) = 1.0;
+    p.general(1, 0, 3.0, 3.0);
+    p.ibound = 2;
+    p.x = {2.5, 0.1, 0.4};
+    p.msglvl = 1;  // every iteration and every multiplier test
+    g_vq.c = {1.0, 1.0, 1.0};
+    g_vq.wt = {1.0, 1.0, 10.0};
+    p.solve(recording_monitor);
+    EXPECT_EQ(p.inform, 0);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(p.x[j], 1.0, 1e-5) << j;
+    ASSERT_EQ(p.nactiv, 1);
+    EXPECT_EQ(p.kactiv[0], 2 * 3 + 1);
+    EXPECT_TRUE(std::any_of(g_calls.begin(), g_calls.end(),
+                            [](const MonitorCall& c) { return c.multtest; }));
+    EXPECT_NEAR(p.clamda[0], 0.0, 1e-4);
 }
 
 // All variables fixed: nothing to difference, both tests pass at once and
-// the run ends after the one evaluation at the feasible point.
-TEST_F(Lcqdf, FixedVariablesNeedOneEvaluation) {
+// the run ends after the evaluation at the feasible point and one forward
+// difference per fixed variable for its multiplier, g = 2(x - c) = (-4, 3).
+TEST_F(Lcqdf, FixedVariablesNeedOnlyTheirMultipliers) {
     FdProblem p(2, 0);
     p.bl = {1.0, 0.5};
     p.bu = {1.0, 0.5};
     g_vq.c = {3.0, -1.0};
     p.solve();
     EXPECT_EQ(p.inform, 0);
-    EXPECT_EQ(g_vq.calls, 1);
+    EXPECT_EQ(g_vq.calls, 1 + 2);
     EXPECT_EQ(p.ztgnm, 0.0);
     EXPECT_DOUBLE_EQ(p.f, 4.0 + 2.25);
+    ASSERT_EQ(p.nactiv, 2);
+    EXPECT_NEAR(p.multiplier_of(1), -4.0, 1e-4);
+    EXPECT_NEAR(p.multiplier_of(2), 3.0, 1e-4);
 }
 
 // The abort flag raised by the first evaluation is found at the first
