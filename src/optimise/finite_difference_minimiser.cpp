@@ -282,6 +282,23 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
             const double tolabs =
                 2.0 * OPT_EPS < pnorm ? OPT_EPS / (rteps * pnorm - gtp) : rteps;
             const double alfmin = (1 - idiff) * std::pow(hmin, ALFMIN_EXPONENT) / pnorm;
+            // A blocking constraint nearer than the smallest step the search
+            // can resolve is reached: step onto it and add it.
+            if (jadd != 0 && alfmax < alfmin) {
+                for (int i = 0; i < n; ++i) x[i] += alfmax * r.p[i];
+                alpha = alfmax;
+                int mode = 0;
+                evaluate(mode);
+                ++nfun;
+                if (mode < 0) {
+                    inform = mode;
+                    stage = Stage::Failing;
+                    break;
+                }
+                xnorm = vec_norm(x, n);
+                stage = Stage::Add;
+                break;
+            }
             // 21, 22
             int nfls = 0, ifls = 0;
             LINDIF(maxit, nfun, n, objfun, rteps, tolabs, eta, alfmin, alfmax, r.p, gtp, x, F,

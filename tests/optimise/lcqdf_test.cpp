@@ -136,25 +136,23 @@ TEST_F(Lcqdf, BoundsOnlyQuadraticEndsAtTheCorner) {
 
 // From (1, 1) the differenced direction (4 - h, -(4 + h)), h = fdint = 1e-6,
 // meets x2 = 0 at the step 1/(4 + h), just before x1 = 2: x1 = 2 - 2h/(4+h).
-// The remaining step 2h/(4+h) lies below the smallest useful step
-// h^0.6666 of forward differences, the search fails, the weak test passes
-// after the central pass and the positive multiplier of x2 >= 0 ends the
-// run: inform 6, with x2's bound the one active constraint.
-TEST_F(Lcqdf, NearTieOfTwoBoundsEndsWithInform6) {
+// The remaining distance 2h/(4+h) to x1 = 2 lies below the smallest useful
+// step h^0.6666 of forward differences, so that bound counts as reached: the
+// run ends at the corner (2, 0) of the test above, F = 2, with multipliers 2
+// and 2.
+TEST_F(Lcqdf, ConstraintNearerThanTheSmallestStepIsReached) {
     FdProblem p(2, 0);
     p.variables(0.0, 2.0);
     p.x = {1.0, 1.0};
     g_vq.c = {3.0, -1.0};
     p.solve();
-    const double h = 1e-6;
-    const double x1 = 2.0 - 2.0 * h / (4.0 + h);
-    EXPECT_EQ(p.inform, 6);
-    EXPECT_NEAR(p.x[0], x1, 1e-9);
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_NEAR(p.x[0], 2.0, 1e-12);
     EXPECT_NEAR(p.x[1], 0.0, 1e-12);
-    EXPECT_NEAR(p.f, (x1 - 3.0) * (x1 - 3.0) + 1.0, 1e-9);
-    ASSERT_EQ(p.nactiv, 1);
-    EXPECT_EQ(p.kactiv[0], 2);
-    EXPECT_NEAR(p.clamda[0], 2.0, 1e-3);
+    EXPECT_NEAR(p.f, 2.0, 1e-12);
+    ASSERT_EQ(p.nactiv, 2);
+    EXPECT_NEAR(p.multiplier_of(3), 2.0, 1e-3);  // x1 <= 2
+    EXPECT_NEAR(p.multiplier_of(2), 2.0, 1e-3);  // x2 >= 0
 }
 
 // An interval that does not change its variable is found after the
