@@ -382,7 +382,8 @@ void format_integer(std::int64_t v, int w, int m, bool plus, std::string& out) {
     else if (plus) body.push_back('+');
     const int len = static_cast<int>(end - buf);
     if (m == 0 && v == 0) {
-        if (w == 0) body.assign(" ");
+        // Iw.0 of zero is all blanks, whatever the sign control.
+        body.assign(w == 0 ? " " : "");
     } else {
         if (m > len) body.append(static_cast<std::size_t>(m - len), '0');
         body.append(buf, end);
@@ -399,7 +400,8 @@ void format_special(double x, int w, bool plus, std::string& out) {
         const bool neg = std::signbit(x);
         const char* sign = neg ? "-" : (plus ? "+" : "");
         const int sl = (neg || plus) ? 1 : 0;
-        if (w == 0 || w >= 8 + sl) body = std::string(sign) + "Infinity";
+        // A zero-width field takes the short form.
+        if (w >= 8 + sl) body = std::string(sign) + "Infinity";
         else body = std::string(sign) + "Inf";
     }
     if (!place(out, body, w)) stars(out, w);
@@ -414,6 +416,34 @@ std::string fixed_digits(double ax, int prec) {
     return buf;
 }
 
+/// Decimals that write any double exactly (the smallest subnormal is 2**-1074).
+constexpr int EXACT_DECIMALS = 1074;
+
+// Digits of |x| / 10**s rounded to a whole number (s > 0): the point moves on
+// the exact decimal digits of x, so exact ties round to even as in
+// fixed_digits (a binary product x * 10**-s would turn them into non-ties).
+std::string shifted_digits(double ax, int s) {
+    std::string all = fixed_digits(ax, EXACT_DECIMALS);
+    const std::size_t shift = static_cast<std::size_t>(s);
+    std::size_t ilen = all.size() - static_cast<std::size_t>(EXACT_DECIMALS);
+    if (ilen < shift + 1) {
+        all.insert(0, shift + 1 - ilen, '0');
+        ilen = shift + 1;
+    }
+    const std::size_t cut = ilen - shift;
+    std::string kept = all.substr(0, cut);
+    const char first = all[cut];
+    const bool beyond_half = all.find_first_not_of('0', cut + 1) != std::string::npos;
+    const bool odd = (kept.back() - '0') % 2 == 1;
+    if (first > '5' || (first == '5' && (beyond_half || odd))) {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) kept.insert(0, 1, '1');
+        else ++kept[i - 1];
+    }
+    return kept;
+}
+
 // Fw.d of x times 10**k.
 void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (!std::isfinite(x)) return format_special(x, w, plus, out);
@@ -423,7 +453,7 @@ void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (d + k >= 0) {
         all = fixed_digits(ax, d + k);  // value * 10**(d+k) as digits: the scaled value has d decimals
     } else {
-        all = fixed_digits(ax * std::pow(10.0, k), d);
+        all = shifted_digits(ax, -(d + k));
     }
     if (static_cast<int>(all.size()) < d + 1) all.insert(0, static_cast<std::size_t>(d + 1) - all.size(), '0');
     std::string_view ip(all.data(), all.size() - static_cast<std::size_t>(d));

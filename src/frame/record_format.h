@@ -52,9 +52,13 @@ using RecordItems = std::vector<RecordItem>;
 // ---------------------------------------------------------------- writing
 //
 // Output rules (standard formatted output):
-// - Iw right-aligned, Iw.m at least m digits, I0 as few columns as needed.
-// - Fw.d rounded to nearest (exact ties to even); "0." before the point when
-//   it fits, dropped when only that makes the number fit; F0.d minimal.
+// - Iw right-aligned, Iw.m at least m digits, I0 as few columns as needed;
+//   Iw.0 of zero is all blanks, whatever the sign control.
+// - Fw.d rounded to nearest (exact ties to even, also under a scale factor
+//   below -d: the point moves on the exact decimal value); "0." before the
+//   point when it fits, dropped when only that makes the number fit; F0.d
+//   minimal.
+// - Infinity: "Infinity" when it fits, else "Inf" (a zero-width field: "Inf").
 // - Ew.d "0.ddd" mantissa, exponent "E+dd", "+ddd" above 99, asterisks above
 //   999; Ew.dEe exactly e exponent digits; Dw.d the same with letter D.
 //   kP: E/D mantissa with k digits before the point; F value times 10**k.

@@ -31,6 +31,8 @@ TEST(RecordWrite, Integers) {
         {"(I5.3)", {7}, "  007"},
         {"(I5.3)", {-7}, " -007"},
         {"(I5.0)", {0}, "     "},
+        {"(SP,I5.0)", {0}, "     "},        // all blanks, whatever the sign control
+        {"(SP,I5.0)", {3}, "   +3"},
         {"(I0)", {-42}, "-42"},
         {"(I0)", {1234567}, "1234567"},
         {"(I12)", {2147483647}, "  2147483647"},
@@ -74,6 +76,19 @@ TEST(RecordWrite, FixedPoint) {
         {"(F8.2)", {3}, "    3.00"},         // an integer item is written as a real
         {"(2PF12.4)", {1.5}, "    150.0000"},
         {"(-1PF8.3)", {1234.5}, " 123.450"},
+        // A scale factor below -d moves the point on the exact decimal value,
+        // so exact ties round to even here too: 0.015, 0.025, 0.15, 0.035.
+        {"(-3PF8.2)", {15.0}, "    0.02"},
+        {"(-3PF8.2)", {25.0}, "    0.02"},
+        {"(-4PF8.1)", {1500.0}, "     0.2"},
+        {"(-3PF8.2)", {35.0}, "    0.04"},
+        {"(-3PF8.2)", {14.999}, "    0.01"},
+        {"(-3PF8.2)", {-25.0001}, "   -0.03"},
+        {"(-4PF8.1)", {0.0}, "     0.0"},
+        {"(-4PF8.1)", {9.9996e5}, "   100.0"},  // 99.996 carries
+        {"(-5PF8.1)", {4.0e3}, "     0.0"},   // below half of the last place
+        {"(-5PF8.1)", {5.0e3}, "     0.0"},   // tie with 0: even
+        {"(-5PF8.1)", {5.001e3}, "     0.1"},
         {"(1P,F12.4,0P,F10.3)", {1.5, 1.5}, "     15.0000     1.500"},
         {"(SP,F6.1)", {1.5}, "  +1.5"},
     });
@@ -224,6 +239,9 @@ TEST(RecordWrite, SpecialValues) {
         {"(F10.3)", {inf}, "  Infinity"},
         {"(F10.3)", {-inf}, " -Infinity"},
         {"(F5.1)", {inf}, "  Inf"},
+        {"(F0.3)", {inf}, "Inf"},          // a zero-width field takes the short form
+        {"(F0.3)", {-inf}, "-Inf"},
+        {"(SP,F0.3)", {inf}, "+Inf"},
         {"(E12.5)", {nan}, "         NaN"},
         {"(F2.0)", {nan}, "**"},
     });
