@@ -232,13 +232,19 @@ TEST_F(Lcqdf, GeneralInequalityMultiplierInCallerUnits) {
     EXPECT_NEAR(p.res[5], 0.0, 1e-9);
 }
 
-// x1 + x2 + x3 = 3, min sum (xj - j)^2: x = (1,2,3) - 1 = (0, 1, 2), F = 3.
-// Only an equality is active, so the run ends without a multiplier test.
-TEST_F(Lcqdf, EqualityConstrainedQuadratic) {
+// Three variables with x1 + x2 + x3 = 3 and the bound option IBOUND.
+FdProblem sum_equality_problem(int ibound) {
     FdProblem p(3, 1);
     for (int j = 1; j <= 3; ++j) p.a(j, 1) = 1.0;
     p.general(1, 0, 3.0, 3.0);
-    p.ibound = 1;
+    p.ibound = ibound;
+    return p;
+}
+
+// x1 + x2 + x3 = 3, min sum (xj - j)^2: x = (1,2,3) - 1 = (0, 1, 2), F = 3.
+// Only an equality is active, so the run ends without a multiplier test.
+TEST_F(Lcqdf, EqualityConstrainedQuadratic) {
+    FdProblem p = sum_equality_problem(1);
     g_vq.c = {1.0, 2.0, 3.0};
     p.solve(recording_monitor);
     EXPECT_EQ(p.inform, 0);
@@ -260,10 +266,7 @@ TEST_F(Lcqdf, EqualityConstrainedQuadratic) {
 // - 42/11 e2, so the bound is released and the run ends at (1, 1, 1) with
 // only the equality active; there g = 0 and its multiplier is 0.
 TEST_F(Lcqdf, MultiplierOfTheEqualityAfterABoundWasReleased) {
-    FdProblem p(3, 1);
-    for (int j = 1; j <= 3; ++j) p.a(j, 1) = 1.0;
-    p.general(1, 0, 3.0, 3.0);
-    p.ibound = 2;
+    FdProblem p = sum_equality_problem(2);
     p.x = {2.5, 0.1, 0.4};
     p.msglvl = 1;  // every iteration and every multiplier test
     g_vq.c = {1.0, 1.0, 1.0};
