@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "database/database_records.h"
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -270,6 +271,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         fail("Cannot read database index");
         return;
     }
+    // A header whose index the file cannot hold is a damaged database: records
+    // 2 .. FIRST_MASTER_RECORD - 1 are the daughters, then the master records.
+    const std::int64_t index_records = size / length;
+    if (h.first_master < 2 || h.master_count < 0 ||
+        static_cast<std::int64_t>(h.first_master) + h.master_count - 1 > index_records) {
+        fail("Cannot read database index");
+        return;
+    }
     e.FIRST_MASTER_RECORD = h.first_master;
     e.MASTER_RECORD_COUNT = h.master_count;
     e.LAYOUT_CODE = h.layout_code;
@@ -289,6 +298,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     bool data_writable = false;
     const int data_unit = open_direct(data_name, DATA_RECORD_LENGTH, want_write && writable, data_writable);
     if (data_unit == 0) {
+        fail("Database cannot be opened");
+        return;
+    }
+    // So is a data file whose record 1 counts records it does not hold.
+    std::int32_t substances = 0, last = 0;
+    if (read_data_header(data_unit, substances, last) != DATASET_OK || !data_header_sound(substances, last) ||
+        last > FILE_SIZE(data_name) / DATA_RECORD_LENGTH) {
+        close_unit(data_unit);
         fail("Database cannot be opened");
         return;
     }

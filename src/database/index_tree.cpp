@@ -1,6 +1,7 @@
 #include "database/index_tree.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -428,7 +429,10 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
     double access_hash = 0.0, title_hash = 0.0;
     FText<TITLE_WIDTH> title;
     READ_INDEX_HEADER(e.INDEX_UNIT, first_master, master_count, access_hash, title, title_hash, header_status);
-    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK) {
+    // A damaged data header is refused here too: the dataset's first record
+    // (LAST_DATA_RECORD + 1) must be a record number.
+    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK ||
+        !data_header_sound(substances, last) || last == std::numeric_limits<std::int32_t>::max()) {
         list_line(cs.SCREEN_UNIT, READ_ERROR_LINE);
         STOP = true;
         STATUS = INDEX_READ_FAILED;

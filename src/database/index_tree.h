@@ -73,7 +73,8 @@ void SAVE02(INDEX_REQUESTS& REQUESTS, Array1<std::int32_t, MAX_REQUESTS>& STATUS
 /// The access-word prompt "PASSWORD =" reads without echo; a typed word is
 /// not kept. STOP (out) true when nothing may be saved; STATUS (out) why.
 /// Messages: "DATABASE INDEX FILE READ ERROR: RECORD LOCKED ?" (list-directed,
-/// SCREEN_UNIT) when the header or data record 1 cannot be read.
+/// SCREEN_UNIT) when the header or data record 1 cannot be read, or data
+/// record 1 is damaged (data_header_sound, or a last record that cannot grow).
 void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOMETRY_TARGETS& TARGETS,
             INDEX_REQUESTS& REQUESTS, INDEX_UPDATE& UPDATE, bool& STOP, std::int32_t& STATUS);
 
