@@ -46,6 +46,9 @@ static_assert(NCRYPT_ADDEND[0] == 2 && NCRYPT_ADDEND[NCRYPT_TABLE_SIZE - 1] == 1
 static_assert(NCRYPT_MODULUS * (255.0 + 1669.0) < 9007199254740992.0);
 static_assert(NCRYPT_MODULUS < 1.0e12);
 
+// Every database of a full table has its two units beside the program's own.
+static_assert(DATABASE_UNITS >= 2 * MAX_DATABASES);
+
 // ------------------------------------------------------------ header layout
 
 /// Byte offsets of the index header fields in the two forms.

@@ -324,3 +324,25 @@ TEST_F(DatabaseFolder, HeadersWithCountsTheFilesCannotHoldAreRefused) {
     EXPECT_EQ(in_use_after, in_use_before);
     EXPECT_EQ(open_db("good"), 0);
 }
+
+TEST_F(DatabaseFolder, AHundredDatabasesOpenBesideTheProgramsOwnFiles) {
+    create_database("many", "", "Many", 0);
+    close_all_databases();
+    // The program's own files: run log, plot, results and table files, the
+    // load and alias files and every macro level, with room to spare.
+    std::vector<int> own;
+    for (int k = 0; k < 40; ++k) {
+        int unit = 0;
+        FILE_OPEN(unit, dir + "/own" + std::to_string(k) + ".txt", "SU");
+        ASSERT_EQ(command_state().ERROR_CODE, 0) << k;
+        own.push_back(unit);
+    }
+    take(TEST_LOG_UNIT);
+    for (int k = 1; k <= MAX_DATABASES; ++k) ASSERT_EQ(open_db("m" + std::to_string(k) + "=" + dir + "/many"), 0) << k;
+    EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
+    // The 101st is refused by the table of databases, with its own reason.
+    EXPECT_EQ(open_db(dir + "/many"), 1);
+    EXPECT_TRUE(has(log_lines(), "; Database not opened : " + dir + "/many (Maximum number of databases reached)"));
+    EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
+    for (int unit : own) FILE_CLOSE(unit);
+}
