@@ -342,7 +342,7 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
                 misc = std::min(misc, 4);
             }
             const bool metastable = label.find('?') != std::string::npos;
-            const std::int32_t data_code = (100 * format + INDEX_UNIT) * (misc > 0 ? -1 : 1);
+            const std::int32_t data_code = make_data_code(format, INDEX_UNIT, misc > 0);
 
             // Room for everything this label group may add.
             if (form.kind == 1 && s.NUMBER_OF_SPECIES >= SEARCH_MAX_SPECIES) {
