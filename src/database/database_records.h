@@ -16,6 +16,9 @@ constexpr int VALUES_PER_RECORD = 9;
 /// 32-bit words of a compact record.
 constexpr int WORDS_PER_COMPACT_RECORD = 18;
 
+/// Record 1 is the header: the first dataset of a data file starts here.
+constexpr int FIRST_DATASET_RECORD = 2;
+
 /// Capacities of one dataset; a dataset beyond them is refused (never cut).
 constexpr int MAX_DATASET_RANGES = 50;
 /// Term slots (terms plus one limit slot per range, then the E < 0 list).

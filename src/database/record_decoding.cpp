@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "database/database_records.h"
 #include "frame/command_state.h"
 #include "frame/messages.h"
 #include "frame/number_text.h"
@@ -327,6 +328,10 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
             }
             const std::int32_t first_record = w.size() > 1 ? SGUINT(w[1]) : SGUINT("");
             const std::int32_t format = w.size() > 2 ? SGUINT(w[2]) : SGUINT("");
+            // Datasets start at data record 2 (record 1 is the header): an item
+            // before it, as the dummy entry "/A)1<C0 0 0 298/" of every new
+            // index, holds no data and is never found.
+            if (first_record < FIRST_DATASET_RECORD) continue;
 
             const char code = ptext.empty() ? ' ' : ptext[0];
             if (code != 'G' && code != 'W' && code != 'C') continue;  // no names of their own

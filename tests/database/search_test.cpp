@@ -116,6 +116,22 @@ TEST_F(Search, EntriesOfAKeyContinuedInTheNextRecordAreAllDecoded) {
     EXPECT_EQ(keys, (std::vector<std::string>{"C", "Cu", "CuZz", "Zz"}));
 }
 
+TEST_F(Search, TheDummyEntryOfANewIndexIsNeverFound) {
+    // Every new index holds "/A)1<C0 0 0 298/", an entry with no data record.
+    chosen_databases().DATABASE(1) = database_with("fresh", {"Cu<FCC_A1>"});
+    for (const char* system : {"A", "A,B", "A,Cu"}) {
+        SCOPED_TRACE(system);
+        search(system);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        const int want = std::string(system).find("Cu") != std::string::npos ? 1 : 0;
+        ASSERT_EQ(INIT_NO_OF_SPECIES(), want);
+        if (want == 1) {
+            EXPECT_EQ(species(1), "Cu<FCC_A1>");
+        }
+        EXPECT_EQ(INIT_NO_OF_PHASES(), want);
+    }
+}
+
 TEST_F(Search, NoOpenDatabaseFailsWith7047) {
     chosen_databases().DATABASE(1) = 1;
     search("Cu,Ni");

@@ -169,6 +169,17 @@ TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {
     EXPECT_EQ(search(""), 1);
 }
 
+TEST_F(LibrarySearch, AMadeUpElementAFindsNoData) {
+    // The dummy entry of key "A" in every new index is no data: status 4.
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    sym<void_fn>("init_error")();
+    EXPECT_EQ(search("A,B"), 4);
+    EXPECT_EQ(last_error_code(), 7046);
+    EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 0);
+}
+
 TEST_F(LibrarySearch, TheChosenListIsEmptyAfterStartUpAndHoldsTwenty) {
     ASSERT_EQ(initialise(), 0);
     ASSERT_EQ(add_available(path("cuni")), 0);
