@@ -126,8 +126,10 @@ void close_unit(int unit) {
 /// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
 void log_open_failure(std::string_view database_spec, std::string_view reason, int message_unit) {
     if (trim_right(reason).empty()) return;
-    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(database_spec)) + " (" +
-                          std::string(trim_right(reason)) + ")");
+    // A NUL byte is never written into the log or onto a unit: it shows as "?".
+    std::string shown(trim_right(database_spec));
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    const FText<120> text(std::string("Database not opened : ") + shown + " (" + std::string(trim_right(reason)) + ")");
     write_log_line("; " + text.trimmed_str());
     if (message_unit != 0) {
         unit_write_line(message_unit, " " + text.trimmed_str());
@@ -200,6 +202,11 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     if (t.DATABASE_COUNT >= MAX_DATABASES) {
         FAILED = 0;
         fail("Maximum number of databases reached");
+        return;
+    }
+    // A name or path with a NUL byte is refused, as file names with one are.
+    if (spec.find('\0') != std::string_view::npos) {
+        fail("Database index cannot be opened");
         return;
     }
     const int c = t.DATABASE_COUNT + 1;

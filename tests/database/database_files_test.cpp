@@ -346,3 +346,19 @@ TEST_F(DatabaseFolder, AHundredDatabasesOpenBesideTheProgramsOwnFiles) {
     EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
     for (int unit : own) FILE_CLOSE(unit);
 }
+
+TEST_F(DatabaseFolder, ASpecificationWithANulByteIsRefused) {
+    create_database("good", "", "Good", 0);
+    close_all_databases();
+    take(TEST_LOG_UNIT);
+    const std::string nul(1, '\0');
+    for (const std::string& spec : {"na" + nul + "me=" + dir + "/good", dir + "/good" + nul + "x"}) {
+        SCOPED_TRACE(spec.size());
+        EXPECT_EQ(open_db(spec, SCREEN), 1);
+        EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
+        const std::string log = take(TEST_LOG_UNIT), screen = take(SCREEN);
+        EXPECT_EQ(log.find('\0'), std::string::npos) << log;
+        EXPECT_EQ(screen.find('\0'), std::string::npos) << screen;
+        EXPECT_NE(log.find("; Database not opened : "), std::string::npos) << log;
+    }
+}
