@@ -337,9 +337,14 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
         bool ask_again = false;  // a secondary name already present: the question is asked
         for (;;) {
             int answer = state.DUPLICATE_ANSWER;
-            if (answer < 0 || answer > 3) state.DUPLICATE_ANSWER = answer = 0;
-            if (ask_again) answer = 0;
-            if (answer == 0) {
+            if (answer < DUPLICATE_ASK || answer > DUPLICATE_REFUSE) state.DUPLICATE_ANSWER = answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_REFUSE) {
+                STOP = true;
+                STATUS = INDEX_DUPLICATE_REFUSED;
+                return;
+            }
+            if (ask_again) answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_ASK) {
                 const int screen = cs.SCREEN_UNIT;
                 unit_write_line(screen, "");
                 unit_write_line(screen, write_list({"SUBSTANCE ", N, "  IS ALREADY PRESENT"}));
@@ -350,12 +355,12 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                 unit_write_line(screen, "");
                 answer = read_option();
             }
-            if (answer == 2) {
+            if (answer == DUPLICATE_STOP) {
                 STOP = true;
                 STATUS = INDEX_SAVE_STOPPED;
                 return;
             }
-            if (answer == 3) {
+            if (answer == DUPLICATE_OVERWRITE) {
                 replaced = label_item_end(buffer, at) - at;
                 insertion = item;
                 break;

@@ -174,6 +174,23 @@ TEST_F(IndexTree, DuplicateDialogue) {
               "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000<CB2 5 1 3000<CFCC_A1 4 1 3000<CX1 6 1 3000<CX2 7 1 3000/");
 }
 
+TEST_F(IndexTree, WithNoOneToAskADuplicateIsRefused) {
+    const int db = make_database("noask", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    unit_flush(-1);
+    const std::string index_before = slurp(path("noask.inxx")), data_before = slurp(path("noask.dbsx"));
+    index_save_state().DUPLICATE_ANSWER = DUPLICATE_REFUSE;
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_DUPLICATE_REFUSED);
+    EXPECT_EQ(unit_capture_end(SCREEN), "");  // nothing asked
+    EXPECT_EQ(command_state().ERROR_CODE, INDEX_DUPLICATE_REFUSED);
+    unit_flush(-1);
+    EXPECT_EQ(slurp(path("noask.inxx")), index_before);
+    EXPECT_EQ(slurp(path("noask.dbsx")), data_before);
+    // A new substance is saved as ever.
+    EXPECT_EQ(save("CuO", db), INDEX_SAVE_OK);
+}
+
 TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
     const int db = make_database("locked", 400, {"/A)1<C0 0 0 298/"}, "/A/", "TOPSECRET");
     const std::string index_before = slurp(path("locked.inxx"));
