@@ -402,6 +402,7 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     if (status(1) == INDEX_SAVE_OK) ++counts.LOADED;
     else if (status(1) == INDEX_SAVE_STOPPED) ++counts.KEPT;
     else if (status(1) != INDEX_SAVE_SKIPPED) refuse(name, status(1));
+    if (status(1) == INDEX_DUPLICATE_REFUSED) ++counts.UNANSWERED;
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ struct LOAD_COUNTS {
     std::int32_t REFUSED = 0;
     /// Already present and kept (the duplicate answer STOP).
     std::int32_t KEPT = 0;
+    /// Of the refused: already present with no one to ask (DUPLICATE_REFUSE).
+    std::int32_t UNANSWERED = 0;
 };
 
 /// The one process-wide load counts; LOAD_DATABASE sets them to 0 first.

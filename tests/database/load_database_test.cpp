@@ -97,6 +97,7 @@ TEST_F(Loader, DatasetsLoadedRefusedAndKeptAreCounted) {
     EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
     EXPECT_EQ(load_counts().LOADED, 1);
     EXPECT_EQ(load_counts().REFUSED, 1);
+    EXPECT_EQ(load_counts().UNANSWERED, 1);
     EXPECT_TRUE(has(screen, " *** ERROR AFTER : Cu<C>"));
     EXPECT_TRUE(has(screen, " THE DATASET IS ALREADY PRESENT AND NO ANSWER WAS GIVEN - DATASET REFUSED"));
 
