@@ -222,8 +222,7 @@ TEST_F(LibraryExportsTest, StartUpLoadsTheMessageTable) {
     sym<void_fn>("deinitialise_kalvor")();
 
     // A blank program folder: the library's own folder.
-    int32_t code = 1;
-    ASSERT_EQ(sym<init_fn>("initialise_kalvor_dll")(&code, " ", 1, " ", 1, " ", 1), 0);
+    ASSERT_EQ(initialise_with_blank_folders(1), 0);
     EXPECT_EQ(message_of(9000), "KALVOR HAS NOT BEEN SUCCESSFULLY INITIALISED");
     sym<void_fn>("deinitialise_kalvor")();
 

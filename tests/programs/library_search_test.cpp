@@ -211,8 +211,7 @@ TEST_F(LibrarySearch, TheDatabaseListIsReadOnlyFromTheFolderPassed) {
     ASSERT_EQ(initialise_library(1, passed, " ", " "), 0);
     EXPECT_EQ(name_of(1), "");
     sym<void_fn>("deinitialise_kalvor")();
-    int32_t code = 1;
-    ASSERT_EQ(sym<init_fn>("initialise_kalvor_dll")(&code, " ", 1, " ", 1, " ", 1), 0);
+    ASSERT_EQ(initialise_with_blank_folders(1), 0);
     EXPECT_EQ(name_of(1), "");
     sym<void_fn>("deinitialise_kalvor")();
 
