@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "database/database_records.h"
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -44,6 +45,9 @@ static_assert(NCRYPT_ADDEND[0] == 2 && NCRYPT_ADDEND[NCRYPT_TABLE_SIZE - 1] == 1
 // product stays below 2^53 and is exact; fmod of exact values is exact.
 static_assert(NCRYPT_MODULUS * (255.0 + 1669.0) < 9007199254740992.0);
 static_assert(NCRYPT_MODULUS < 1.0e12);
+
+// Every database of a full table has its two units beside the program's own.
+static_assert(DATABASE_UNITS >= 2 * MAX_DATABASES);
 
 // ------------------------------------------------------------ header layout
 
@@ -122,8 +126,10 @@ void close_unit(int unit) {
 /// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
 void log_open_failure(std::string_view database_spec, std::string_view reason, int message_unit) {
     if (trim_right(reason).empty()) return;
-    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(database_spec)) + " (" +
-                          std::string(trim_right(reason)) + ")");
+    // A NUL byte is never written into the log or onto a unit: it shows as "?".
+    std::string shown(trim_right(database_spec));
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    const FText<120> text(std::string("Database not opened : ") + shown + " (" + std::string(trim_right(reason)) + ")");
     write_log_line("; " + text.trimmed_str());
     if (message_unit != 0) {
         unit_write_line(message_unit, " " + text.trimmed_str());
@@ -198,6 +204,11 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         fail("Maximum number of databases reached");
         return;
     }
+    // A name or path with a NUL byte is refused, as file names with one are.
+    if (spec.find('\0') != std::string_view::npos) {
+        fail("Database index cannot be opened");
+        return;
+    }
     const int c = t.DATABASE_COUNT + 1;
     DATABASE_ENTRY& e = t.DB(c);
     e = DATABASE_ENTRY{};
@@ -270,6 +281,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         fail("Cannot read database index");
         return;
     }
+    // A header whose index the file cannot hold is a damaged database: records
+    // 2 .. FIRST_MASTER_RECORD - 1 are the daughters, then the master records.
+    const std::int64_t index_records = size / length;
+    if (h.first_master < 2 || h.master_count < 0 ||
+        static_cast<std::int64_t>(h.first_master) + h.master_count - 1 > index_records) {
+        fail("Cannot read database index");
+        return;
+    }
     e.FIRST_MASTER_RECORD = h.first_master;
     e.MASTER_RECORD_COUNT = h.master_count;
     e.LAYOUT_CODE = h.layout_code;
@@ -289,6 +308,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     bool data_writable = false;
     const int data_unit = open_direct(data_name, DATA_RECORD_LENGTH, want_write && writable, data_writable);
     if (data_unit == 0) {
+        fail("Database cannot be opened");
+        return;
+    }
+    // So is a data file whose record 1 counts records it does not hold.
+    std::int32_t substances = 0, last = 0;
+    if (read_data_header(data_unit, substances, last) != DATASET_OK || !data_header_sound(substances, last) ||
+        last > FILE_SIZE(data_name) / DATA_RECORD_LENGTH) {
+        close_unit(data_unit);
         fail("Database cannot be opened");
         return;
     }

@@ -122,6 +122,10 @@ bool access_granted(double ACCESS_HASH);
 /// the open or failure line is also written there.
 /// Log lines: "; Database opened : NAME=TITLE[ (read only)]" or
 /// "; Database not opened : <spec> (<reason>)". ERROR_CODE is left as it was.
+/// A specification with a NUL byte is refused ("Database index cannot be
+/// opened"), and a NUL shows as "?" in the report. A header whose counts its
+/// files cannot hold is refused ("Cannot read database index" for the index,
+/// "Database cannot be opened" for data record 1).
 void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MESSAGE_UNIT);
 
 /// Number (1..DATABASE_COUNT) of the open database whose INDEX_UNIT is UNIT; -1 when none.

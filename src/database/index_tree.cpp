@@ -1,6 +1,7 @@
 #include "database/index_tree.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,9 +337,14 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
         bool ask_again = false;  // a secondary name already present: the question is asked
         for (;;) {
             int answer = state.DUPLICATE_ANSWER;
-            if (answer < 0 || answer > 3) state.DUPLICATE_ANSWER = answer = 0;
-            if (ask_again) answer = 0;
-            if (answer == 0) {
+            if (answer < DUPLICATE_ASK || answer > DUPLICATE_REFUSE) state.DUPLICATE_ANSWER = answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_REFUSE) {
+                STOP = true;
+                STATUS = INDEX_DUPLICATE_REFUSED;
+                return;
+            }
+            if (ask_again) answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_ASK) {
                 const int screen = cs.SCREEN_UNIT;
                 unit_write_line(screen, "");
                 unit_write_line(screen, write_list({"SUBSTANCE ", N, "  IS ALREADY PRESENT"}));
@@ -349,12 +355,12 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                 unit_write_line(screen, "");
                 answer = read_option();
             }
-            if (answer == 2) {
+            if (answer == DUPLICATE_STOP) {
                 STOP = true;
                 STATUS = INDEX_SAVE_STOPPED;
                 return;
             }
-            if (answer == 3) {
+            if (answer == DUPLICATE_OVERWRITE) {
                 replaced = label_item_end(buffer, at) - at;
                 insertion = item;
                 break;
@@ -428,7 +434,10 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
     double access_hash = 0.0, title_hash = 0.0;
     FText<TITLE_WIDTH> title;
     READ_INDEX_HEADER(e.INDEX_UNIT, first_master, master_count, access_hash, title, title_hash, header_status);
-    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK) {
+    // A damaged data header is refused here too: the dataset's first record
+    // (LAST_DATA_RECORD + 1) must be a record number.
+    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK ||
+        !data_header_sound(substances, last) || last == std::numeric_limits<std::int32_t>::max()) {
         list_line(cs.SCREEN_UNIT, READ_ERROR_LINE);
         STOP = true;
         STATUS = INDEX_READ_FAILED;

@@ -307,6 +307,11 @@ int parse_name(std::string_view name) {
 void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& lines, std::size_t& width,
                   bool& file_ended) {
     COMMAND_STATE& cs = command_state();
+    LOAD_COUNTS& counts = load_counts();
+    auto refuse = [&](std::string_view name, int code) {
+        ++counts.REFUSED;
+        report_refused(run, name, code);
+    };
     std::string text = line;
     const std::size_t lt = text.find('<');
     const std::string label = lt == std::string::npos ? std::string() : text.substr(lt);
@@ -341,7 +346,7 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
         parsed.insert(open == std::string::npos ? 0 : open + 1, "@");
     }
     if (int code = parse_name(parsed); code != 0) {
-        report_refused(run, name, code);
+        refuse(name, code);
         return;
     }
 
@@ -361,7 +366,7 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     if (format_line.find("QC ALLOY") != std::string::npos) {
         if (const std::size_t open = parsed.find('<'); open != std::string::npos) parsed.insert(open + 1, "~");
         if (int code = parse_name(parsed); code != 0) {
-            report_refused(run, name, code);
+            refuse(name, code);
             return;
         }
     }
@@ -372,7 +377,7 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
         const std::optional<int> f = interaction_dataset_format(format_line);
         if (!f) {
             write_screen(right_trimmed(format_line));
-            report_refused(run, name, DATASET_NAMES_NO_FORMAT);
+            refuse(name, DATASET_NAMES_NO_FORMAT);
             return;
         }
         format = *f;
@@ -381,7 +386,7 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     }
     float tmax = 0.0f;
     if (int code = read_dataset_lines(format, interaction, lines, tmax); code != 0) {
-        report_refused(run, name, code);
+        refuse(name, code);
         return;
     }
 
@@ -394,8 +399,10 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     cs.ERROR_CODE = 0;
     // a dataset that could not be saved is refused like any other; the
     // user's STOP in the duplicate dialogue is no failure
-    if (status(1) != INDEX_SAVE_OK && status(1) != INDEX_SAVE_STOPPED && status(1) != INDEX_SAVE_SKIPPED)
-        report_refused(run, name, status(1));
+    if (status(1) == INDEX_SAVE_OK) ++counts.LOADED;
+    else if (status(1) == INDEX_SAVE_STOPPED) ++counts.KEPT;
+    else if (status(1) != INDEX_SAVE_SKIPPED) refuse(name, status(1));
+    if (status(1) == INDEX_DUPLICATE_REFUSED) ++counts.UNANSWERED;
 }
 
 }  // namespace
@@ -406,6 +413,11 @@ ALIAS_TABLE& alias_table() {
 }
 
 void clear_alias_table() { alias_table().ALIAS_COUNT = 0; }
+
+LOAD_COUNTS& load_counts() {
+    static LOAD_COUNTS instance;
+    return instance;
+}
 
 void REPLACE_TABS(std::string& TEXT) { std::replace(TEXT.begin(), TEXT.end(), '\t', ' '); }
 
@@ -546,6 +558,7 @@ void load_database(std::string_view LOAD_FILE, std::string_view DATABASE) {
 void LOAD_DATABASE() {
     COMMAND_STATE& cs = command_state();
     LoadRun run;
+    load_counts() = LOAD_COUNTS{};
     const LOGICAL saved_debug = cs.DEBUG_SWITCH;
     int pending = 0;
     compact_dataset() = COMPACT_DATASET{};

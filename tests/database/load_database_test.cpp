@@ -77,6 +77,35 @@ TEST_F(Loader, InvalidNameIsReportedAndTheNextDatasetLoads) {
     EXPECT_DOUBLE_EQ(reference_energy("Ni<C>", db), 3.5);
 }
 
+TEST_F(Loader, DatasetsLoadedRefusedAndKeptAreCounted) {
+    new_database();
+    load(unary("Cu<C>", 1.5) + "\n" + unary("Fe$<C>", 2.5) + "\n" + unary("Ni<C>", 3.5));
+    EXPECT_EQ(load_counts().LOADED, 2);
+    EXPECT_EQ(load_counts().REFUSED, 1);
+    EXPECT_EQ(load_counts().KEPT, 0);
+
+    // Again, keeping what is present: nothing loaded, two kept, one refused.
+    index_save_state().DUPLICATE_ANSWER = DUPLICATE_STOP;
+    load(unary("Cu<C>", 1.5) + "\n" + unary("Fe$<C>", 2.5) + "\n" + unary("Ni<C>", 3.5));
+    EXPECT_EQ(load_counts().LOADED, 0);
+    EXPECT_EQ(load_counts().REFUSED, 1);
+    EXPECT_EQ(load_counts().KEPT, 2);
+
+    // With no one to ask: the duplicates are refused with their reason.
+    index_save_state().DUPLICATE_ANSWER = DUPLICATE_REFUSE;
+    const std::vector<std::string> screen = load(unary("Cu<C>", 9.5) + "\n" + unary("Zn<C>", 4.5));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+    EXPECT_EQ(load_counts().LOADED, 1);
+    EXPECT_EQ(load_counts().REFUSED, 1);
+    EXPECT_EQ(load_counts().UNANSWERED, 1);
+    EXPECT_TRUE(has(screen, " *** ERROR AFTER : Cu<C>"));
+    EXPECT_TRUE(has(screen, " THE DATASET IS ALREADY PRESENT AND NO ANSWER WAS GIVEN - DATASET REFUSED"));
+
+    // A file with no dataset: nothing counted.
+    load("; nothing here\n");
+    EXPECT_EQ(load_counts().LOADED + load_counts().REFUSED + load_counts().KEPT, 0);
+}
+
 TEST_F(Loader, DatasetsThatFailTheirFormatAreNotSaved) {
     const int db = new_database();
     const std::string bad_value = "Co<C> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0.0 1\n 1\n 1.0x\n 3000\n 0\n";

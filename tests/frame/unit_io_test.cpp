@@ -52,7 +52,7 @@ TEST_F(UnitIo, StandardUnitsAreConnectedFromTheStart) {
     EXPECT_EQ(unit_close(SCREEN, false), UNIT_STANDARD_STREAM);
     EXPECT_EQ(unit_open(SCREEN, text_file(path("x"))), UNIT_ALREADY_CONNECTED);
     EXPECT_EQ(unit_write_line(KEYBOARD, "x"), UNIT_WRONG_ACCESS);
-    EXPECT_EQ(unit_write_line(201, "x"), UNIT_BAD_NUMBER);
+    EXPECT_EQ(unit_write_line(MAX_UNIT + 1, "x"), UNIT_BAD_NUMBER);
     EXPECT_EQ(unit_write_line(30, "x"), UNIT_NOT_CONNECTED);
 }
 
