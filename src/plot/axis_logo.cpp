@@ -20,16 +20,22 @@ namespace {
 constexpr double TICK_LENGTH = 0.012;
 /// Intervals of the automatic scaling when none is asked.
 constexpr int DEFAULT_INTERVALS = 5;
+/// CTRSIZ factor of the numbers and titles (the size in force is not
+/// recorded, so the axis box keeps its own to replay alike).
+constexpr float AXIS_CHARACTER_FACTOR = 0.6f;
 /// Tolerance on tick positions, in steps.
 constexpr double TICK_TOLERANCE = 1.0e-6;
 
+/// The step of 1, 2, 5 or 10 times a power of ten nearest (by ratio) to
+/// RANGE / INTERVALS.
 double nice_step(double range, int intervals) {
     const double raw = range / std::max(intervals, 1);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double f : {1.0, 2.0, 5.0}) {
-        if (f * power >= raw * (1.0 - TICK_TOLERANCE)) return f * power;
+    double best = power;
+    for (const double f : {2.0, 5.0, 10.0}) {
+        if (std::fabs(std::log(f * power / raw)) < std::fabs(std::log(best / raw))) best = f * power;
     }
-    return 10.0 * power;
+    return best;
 }
 
 int decimals_of(double step) {
@@ -122,7 +128,9 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
     const LOGICAL was_on = pause_recording();
     MOD_GRAPHICS& g = mod_graphics();
     const float angle = g.TEXT_ANGLE;
+    const float size = g.CTRSIZ_FACTOR;
     MAP(x0, x1, y0, y1);
+    CTRSIZ(AXIS_CHARACTER_FACTOR);
     CLIPON(1);
     CTRORI(0.0f);
     DRAW_BOX(x0, y0, x1, y1);
@@ -161,6 +169,7 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
         PLOTCS(static_cast<float>(x0 - sx * user_dx(width)), mid_y, "|I" + std::string(y_title));
     }
     CTRORI(angle);
+    CTRSIZ(size);
     resume_recording(was_on);
     MAP(x0, x1, y0, y1);
 }

@@ -28,8 +28,8 @@ AxisScale axis_scale(double min, double max, std::int32_t n, double step);
 
 /// Draws the frame of the plot space with ticks on all four sides, numbers
 /// below and left of it (PLTNFL form), the x title below, the y title
-/// upright at the left and the diagram title above, in the current
-/// character size; then maps the user ranges to the scaled ranges (MAP).
+/// upright at the left and the diagram title above, at character size 0.6
+/// (the size in force is kept for the caller); then maps the user ranges to the scaled ranges (MAP).
 /// Records TITLE, XANNOT, YANNOT, XMIN, XMAX, YMIN, YMAX, NXTIC, XTIC,
 /// NYTIC, YTIC and AXIS with the arguments, then the MAP of the ranges.
 /// Titles are taken up to their last non-blank character (or their given
