@@ -8,6 +8,7 @@
 #include "frame/list_directed.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+#include "plot/metafile.h"
 
 namespace kv {
 namespace {
@@ -98,16 +99,6 @@ void fix_frame_mark(bool join, float x, float y, float& X, float& Y) {
 
 std::string xy(float X, float Y) { return " " + f(X, 10, 6) + " " + f(Y, 10, 6); }
 
-/// TEXT in double quotes, a quote inside doubled.
-std::string quoted(std::string_view text) {
-    std::string s = "\"";
-    for (const char ch : text) {
-        s += ch;
-        if (ch == '"') s += '"';
-    }
-    return s + "\"";
-}
-
 }  // namespace
 
 void KALVOR_TRTOSQ(std::int32_t INPUT_UNIT, std::int32_t OUTPUT_UNIT) {
@@ -162,7 +153,7 @@ void KALVOR_TRTOSQ(std::int32_t INPUT_UNIT, std::int32_t OUTPUT_UNIT) {
             c.shift(x, y);
             c.transform(x, y, X, Y);
             fix_legend(c, label, x, y, X, Y);
-            std::string converted = std::string(label ? "LABEL " : "SYMBOL ") + quoted(trim_right(c.text)) + xy(X, Y) +
+            std::string converted = std::string(label ? "LABEL " : "SYMBOL ") + quoted_plot_text(trim_right(c.text)) + xy(X, Y) +
                                     " " + f(c.z, 7, 3);
             if (label) converted += " " + f(c.w, 7, 2);
             out(converted);

@@ -29,15 +29,6 @@ void write_record_line(const std::string& line) {
         record_plot_output_failure(unit_connected_name(d.METAFILE_UNIT));
 }
 
-std::string quoted(std::string_view text) {
-    std::string s = "\"";
-    for (const char c : text) {
-        s += c;
-        if (c == '"') s += '"';
-    }
-    return s + "\"";
-}
-
 // ------------------------------------------------------------ line parsing
 
 /// One command line: its keyword (upper case), the text of LABEL and SYMBOL
@@ -245,6 +236,15 @@ void run_lines(Replay& r, std::size_t width, bool plot_commands_only) {
 
 }  // namespace
 
+std::string quoted_plot_text(std::string_view text) {
+    std::string s = "\"";
+    for (const char c : text) {
+        s += c;
+        if (c == '"') s += '"';
+    }
+    return s + "\"";
+}
+
 bool metafile_recording() {
     const DEVICE_STATE& d = device_state();
     return is_true(d.METAFILE_ON) && d.METAFILE_UNIT != 0;
@@ -259,7 +259,7 @@ void record_values(std::string_view keyword, const RecordItems& values) {
 
 void record_text(std::string_view keyword, std::string_view text, const RecordItems& values) {
     if (!metafile_recording()) return;
-    std::string line = " " + std::string(keyword) + " " + quoted(text);
+    std::string line = " " + std::string(keyword) + " " + quoted_plot_text(text);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frame/constants.h"
@@ -30,6 +31,10 @@ constexpr std::size_t METAFILE_LINE_WIDTH = 200;
 constexpr std::size_t PLOT_COMMAND_LINE_WIDTH = 132;
 /// COMMAND_STATE.ERROR_CODE when the plot-command file cannot be opened.
 constexpr int PLOT_COMMAND_FILE_NOT_OPENED = 8023;
+
+/// TEXT in double quotes, a quote inside doubled (the form of the texts of
+/// LABEL, SYMBOL and the axis records).
+std::string quoted_plot_text(std::string_view text);
 
 /// True while drawing is recorded (METAFILE_ON and a metafile unit).
 bool metafile_recording();

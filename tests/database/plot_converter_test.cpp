@@ -1,8 +1,6 @@
 #include "database/plot_converter.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -13,8 +11,6 @@
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 #include "plot/triangle_frame.h"
-
-extern char** environ;
 
 using namespace kv;
 using kv::test::lines_of;
@@ -72,18 +68,6 @@ TEST_F(PlotConverter, ShiftedCoordinatesOfTheSecondMapType) {
                                           " JOIN 0.62 1098.60254"}));
 }
 
-/// Runs ARGS without a shell; the exit status, -1 when it could not run.
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 TEST_F(PlotConverter, AConvertedTriangularDiagramReplaysToPostScript) {
     start_metafile();
     KV_TRIANG({"Fe", "Cr", "Ni"});
@@ -112,7 +96,7 @@ TEST_F(PlotConverter, AConvertedTriangularDiagramReplaysToPostScript) {
     FILE_CLOSE(unit);
     FRAME();
     EXPECT_GT(plot_recorder_events(PlotEvent::Kind::LINE).size(), 30u);
-    EXPECT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", eps}), 0);
+    EXPECT_EQ(kv::test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", eps}), 0);
 }
 
 }  // namespace

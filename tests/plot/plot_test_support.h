@@ -12,6 +12,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -30,9 +32,42 @@
 #include "plot/plot_file.h"
 #include "plot/plot_pieces.h"
 #include "plot/plot_recorder.h"
+#include "plot/plot_text.h"
+#include "plot/primitives.h"
 #include "plot/window_device.h"
 
+extern char** environ;
+
 namespace kv::test {
+
+/// Runs ARGS (argument 0 the program, found on PATH) without a shell; its
+/// exit status, or -1 when it could not be run. The drawing tests run
+/// Ghostscript ("gs") with it.
+inline int run_program(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+/// The square of the drawing checks: (2,2)-(8,8) in user units 0..10 on
+/// the plot space 0.2..1.2 x 0.1..0.9, and LABEL centred above it at (5, 9).
+inline void draw_square(std::string_view label) {
+    PAPER();
+    PSPACE(0.2f, 1.2f, 0.1f, 0.9f);
+    MAP(0.0f, 10.0f, 0.0f, 10.0f);
+    POSITN(2.0f, 2.0f);
+    JOIN(8.0f, 2.0f);
+    JOIN(8.0f, 8.0f);
+    JOIN(2.0f, 8.0f);
+    JOIN(2.0f, 2.0f);
+    CTRSIZ(1.0f);
+    PLOTCS(5.0f, 9.0f, label);
+}
 
 class PlotTest : public InFreshFolder {
 protected:

@@ -1,7 +1,5 @@
 // PostScript and EPS plot files, rendered with Ghostscript.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <sstream>
 #include <string>
@@ -15,26 +13,12 @@
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
-extern char** environ;
-
 using namespace kv;
 using kv::test::lines_of;
 using kv::test::read_file;
+using kv::test::run_program;
 
 namespace {
-
-/// Runs ARGS (argument 0 the program, found on PATH) without a shell;
-/// its exit status, or -1 when it could not be run.
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 /// A rendered page: 1 pixel per point, rows from the top.
 struct Image {
@@ -78,20 +62,10 @@ Image read_ppm(const std::string& bytes) {
 
 class PostScript : public kv::test::PlotTest {
 protected:
-    /// The square of the drawing checks: (2,2)-(8,8) in 0..10 on the plot
-    /// space 0.2..1.2 x 0.1..0.9, a label above it, and a line from its
+    /// The square with a label of every kind of markup, and a line from its
     /// upper right corner to far outside the device.
     void draw() {
-        PAPER();
-        PSPACE(0.2f, 1.2f, 0.1f, 0.9f);
-        MAP(0.0f, 10.0f, 0.0f, 10.0f);
-        POSITN(2.0f, 2.0f);
-        JOIN(8.0f, 2.0f);
-        JOIN(8.0f, 8.0f);
-        JOIN(2.0f, 8.0f);
-        JOIN(2.0f, 2.0f);
-        CTRSIZ(1.0f);
-        PLOTCS(5.0f, 9.0f, "|IPb(Sn) \\ |72|8 x|5y|6 |2E|1");
+        kv::test::draw_square("|IPb(Sn) \\ |72|8 x|5y|6 |2E|1");
         CLIPON(1);
         POSITN(8.0f, 8.0f);
         JOIN(1000.0f, 8.0f);
@@ -113,7 +87,7 @@ TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     // The label's characters reach PostScript escaped.
     EXPECT_NE(text.find("(Pb\\(Sn\\) \\\\ )"), std::string::npos);
 
-    ASSERT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-g800x600",
+    ASSERT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-g800x600",
                    "-sOutputFile=" + (dir / "page.ppm").string(), name}),
               0);
     const Image im = read_ppm(read_file(dir / "page.ppm"));
@@ -145,7 +119,7 @@ TEST_F(PostScript, PostScriptPageRendersAndTheNextDiagramGetsItsOwnFile) {
     FRAME();
     EXPECT_TRUE(read_file(first).starts_with("%!PS-Adobe-3.0\n"));
     EXPECT_NE(read_file(first).find("%%Orientation: Landscape"), std::string::npos);
-    EXPECT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", first}), 0);
+    EXPECT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", first}), 0);
     // One diagram per file: FRAME started the next one.
     EXPECT_NE(device_state().PLOT_FILE_NAME.trimmed_str(), plot_file.filename().string());
     EXPECT_EQ(device_state().PLOT_RECORD_COUNT, 0);

@@ -17,23 +17,9 @@ class Primitives : public kv::test::PlotTest {};
 
 using Lines = std::vector<std::string>;
 
-/// A square of side 6 in a plot space of 1.0 x 0.8, with a label above it.
-void draw_square() {
-    PAPER();
-    PSPACE(0.2f, 1.2f, 0.1f, 0.9f);
-    MAP(0.0f, 10.0f, 0.0f, 10.0f);
-    POSITN(2.0f, 2.0f);
-    JOIN(8.0f, 2.0f);
-    JOIN(8.0f, 8.0f);
-    JOIN(2.0f, 8.0f);
-    JOIN(2.0f, 2.0f);
-    CTRSIZ(1.0f);
-    PLOTCS(5.0f, 9.0f, "|IH|7x|8");
-}
-
 TEST_F(Primitives, ASquareIsRecordedInOrderAndDrawnInDeviceUnits) {
     start_metafile();
-    draw_square();
+    kv::test::draw_square("|IH|7x|8");
     EXPECT_EQ(metafile_lines(), (Lines{";=============================================================",
                                        "; NEW DIAGRAM STARTS",
                                        ";=============================================================",
