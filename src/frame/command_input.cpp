@@ -10,11 +10,11 @@
 #include "frame/banner.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/main_menu.h"
 #include "frame/messages.h"
 #include "frame/options.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
+#include "frame/user_commands.h"
 #include "plot/device_state.h"
 
 namespace kv {
@@ -58,7 +58,7 @@ bool handle_command_character(std::string_view rec) {
     COMMAND_STATE& cs = command_state();
     if (rec.front() == cs.ATTCHR) {
         KV_TRACE(TRACE_OPTION, 0, after_first(rec));
-        KVOPTN(after_first(rec));
+        apply_option_line(after_first(rec));
         return true;
     }
     if (rec.front() == cs.OSYCHR) {

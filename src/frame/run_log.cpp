@@ -5,7 +5,7 @@
 
 #include "frame/banner.h"
 #include "frame/file_units.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"
 #include "platform/clock.h"

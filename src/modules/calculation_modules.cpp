@@ -1,7 +1,7 @@
 #include "modules/calculation_modules.h"
 
 #include "frame/command_state.h"
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 #include "interface/conditions.h"
 
 namespace kv {

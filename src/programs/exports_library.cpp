@@ -10,7 +10,7 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
+#include "shell/startup.h"
 #include "interface/conditions.h"
 #include "programs/export_boundary.h"
 

@@ -8,7 +8,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"

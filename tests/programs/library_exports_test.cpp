@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/startup.h"
+#include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
 #include "programs/library_loader.h"

@@ -9,7 +9,7 @@
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/keywords.h"
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"

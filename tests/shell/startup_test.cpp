@@ -9,7 +9,7 @@
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
+#include "shell/startup.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "modules/calculation_modules.h"

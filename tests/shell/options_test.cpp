@@ -14,7 +14,6 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
 #include "frame/text_file_test_support.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
@@ -22,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
+#include "shell/options.h"
+#include "shell/startup.h"
 
 using namespace kv;
 using kv::test::lines_of;

@@ -1,4 +1,4 @@
-#include "frame/system_setup.h"
+#include "shell/system_setup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "plot/device_state.h"
