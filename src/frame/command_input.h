@@ -81,11 +81,6 @@ void close_macro_level();
 /// or ":".
 void OSCRLF(std::string_view TEXT);
 
-/// Flushes the pending Tektronix text line (MOD_GRAPHICS): to the screen
-/// through OSCRLF when SCREEN_DEVICE is 0, to PLOT_UNIT (after one blank)
-/// when HARDCOPY_DEVICE is 0; then empties it (character code 22).
-void EMTBUF();
-
 /// Reads a secret (an access word) of at most WIDTH characters into WORD.
 /// At keyboard level, or when the macro's next record is "********", the
 /// word is read from KEYBOARD_UNIT after the prompt PROMPT (OSCRLF rule)

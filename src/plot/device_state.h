@@ -1,6 +1,7 @@
 // Plot device state: the screen and hard-copy devices, the current plot
-// file, the batch switch and the pending Tektronix text line. Only the
-// fields that the frame sets or reads are here so far.
+// file and the pending Tektronix text line with its flush EMTBUF. Only the
+// fields that the frame sets or reads are here so far; the batch switch is
+// the command reader's (COMMAND_STATE.BATCH_MODE).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ struct DEVICE_STATE {
     std::int32_t SCREEN_DEVICE = 0;
     /// Hard-copy device: 4 PostScript, 5 encapsulated PostScript, 0 Tektronix, -1 none.
     std::int32_t HARDCOPY_DEVICE = 4;
-    /// Batch mode (no pauses); true for library caller codes 2 and 3, set by MODE=.
-    LOGICAL BATCH_MODE = KV_FALSE;
     /// Screen drawing mode.
     std::int32_t SCREEN_DRAWING_MODE = 2;
     /// Plot area in pixels.
@@ -63,5 +62,10 @@ MOD_GRAPHICS& mod_graphics();
 /// when below 2, else 0. The plotter start texts come with the plot devices.
 /// Writes DEVICE_STATE.TERMINAL_SELECTION and HARDCOPY_SELECTION.
 void GRINIT(const std::int32_t& TERMINAL, const std::int32_t& HARD_COPY);
+
+/// Flushes the pending Tektronix text line (MOD_GRAPHICS): to the screen
+/// through OSCRLF when SCREEN_DEVICE is 0, to PLOT_UNIT (after one blank)
+/// when HARDCOPY_DEVICE is 0; then empties it (character code 22).
+void EMTBUF();
 
 }  // namespace kv

@@ -10,9 +10,9 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "shell/startup.h"
 #include "interface/conditions.h"
 #include "programs/export_boundary.h"
+#include "shell/startup.h"
 
 namespace kv {
 
@@ -81,7 +81,7 @@ void deinitialise_kalvor(void) {
         cs.ERROR_CODE = 0;
         // The units just closed must not be written again by a later start-up.
         mod_trace().LOG_UNIT = 0;
-        calculation_conditions().RESULTS_UNIT = 0;
+        shared_units().RESULTS_UNIT = 0;
         datafile_state().DATAFILE_UNIT = 0;
     });
 }

@@ -7,8 +7,11 @@
 namespace kv {
 
 /// Registers every hook of the lower layers with its higher routine:
-/// the option processor of the command reader (KVOPTN). Called first by
-/// INITIALISE_KALVOR_2; tests of the hooked paths call it in their set-up.
+/// - the command reader's option processor: KVOPTN (shell);
+/// - the error store's species names: SPECIES_NAME(i, 2) (interface);
+/// - the window thread's Ctrl+C action: request_user_abort (frame).
+/// Called first by INITIALISE_KALVOR_2; tests of the hooked paths call it
+/// in their set-up.
 void install_layer_hooks();
 
 }  // namespace kv

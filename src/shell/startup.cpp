@@ -197,7 +197,6 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     install_layer_hooks();
     COMMAND_STATE& cs = command_state();
     STARTUP_DATA& s = startup_data();
-    CALCULATION_MODULE_STATE& modules = calculation_module_state();
     CALCULATION_CONDITIONS& conditions = calculation_conditions();
 
     // Initial values of the shared state. The gas constant is a compile-time
@@ -215,19 +214,18 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     cs.SCREEN_OUTPUT_ON = to_logical(CALLER_CODE == FRONT_END_CALLER_CODE);
     s.LIBRARY_CALLER_CODE = front_end ? -1 : CALLER_CODE;
     cs.MODULE_NUMBER = front_end ? FRONT_END_MODULE : LIBRARY_MODULE;
-    modules.CALC_MODULE_NUMBER = cs.MODULE_NUMBER;
+    cs.CALC_MODULE_NUMBER = cs.MODULE_NUMBER;
 
     graph_module_state().COUNTERS = {};
     datafile_state().DATAFILE_UNIT = 0;
-    conditions.RESULTS_UNIT = 0;
+    shared_units().RESULTS_UNIT = 0;
     conditions.NUMBER_OF_GROUPS = 0;
     utility_module().SHARED_UTILITY_SWITCH = 0;
-    modules.AMOUNT_GRAPH_COUNTER = 0;
+    calculation_module_state().AMOUNT_GRAPH_COUNTER = 0;
     error_store().ENTRY_COUNT = 0;
     utility_module().LOADER_FILE_NAME.blank();
 
-    device_state().BATCH_MODE =
-        to_logical(CALLER_CODE == BATCH_CALLER_CODE_1 || CALLER_CODE == BATCH_CALLER_CODE_2);
+    cs.BATCH_MODE = to_logical(CALLER_CODE == BATCH_CALLER_CODE_1 || CALLER_CODE == BATCH_CALLER_CODE_2);
 
     reset_option_defaults();
     device_state().METAFILE_ON = KV_FALSE;

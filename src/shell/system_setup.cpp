@@ -172,7 +172,7 @@ void OSINIT() {
 
     // The floating-point modes of the host's runtime stay as they are: the
     // x87 unit keeps all its exceptions masked (see docs/design.md).
-    calculation_conditions().RESULTS_UNIT = 0;
+    shared_units().RESULTS_UNIT = 0;
     cs.LINE_END = 0;
     reset_undefined_value();
     calculation_conditions().CALC_SCREEN_UNIT = cs.SCREEN_UNIT;

@@ -40,7 +40,7 @@ protected:
         menu_tables() = MENU_TABLES{};
         message_table() = MESSAGE_TABLE{};
         folder_settings().PREFIX_FOLDER.blank();
-        device_state().BATCH_MODE = KV_FALSE;
+        command_state().BATCH_MODE = KV_FALSE;
         mod_trace().LOG_UNIT = 0;
         std::random_device rd;
         dir_ = std::filesystem::temp_directory_path() / ("kv_reader_" + std::to_string(rd()));

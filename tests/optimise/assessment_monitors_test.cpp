@@ -8,6 +8,7 @@
 #include "assessment/assessment_state.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
+#include "frame/file_units.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         unit_test_hooks_clear();
         INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = RESULTS;
+        shared_units().RESULTS_UNIT = RESULTS;
         saved_screen_ = command_state().SCREEN_UNIT;
         command_state().SCREEN_UNIT = SCREEN;
         assessment_state() = ASSESSMENT_STATE{};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/constants.h"
+#include "frame/file_units.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_kernel.h"
@@ -25,7 +26,7 @@ class ResultsUnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         unit_test_hooks_clear();
-        calculation_conditions().RESULTS_UNIT = TEST_RESULTS_UNIT;
+        shared_units().RESULTS_UNIT = TEST_RESULTS_UNIT;
     }
     void TearDown() override { unit_test_hooks_clear(); }
 };

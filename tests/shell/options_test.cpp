@@ -167,9 +167,9 @@ TEST_F(Options, KeywordsAreTestedInOrderAndCommentsDoNothing) {
     apply("SEARCH_TEMPLATE=my.txt");
     EXPECT_EQ(option_settings().SEARCH_TEMPLATE, "MY.TXT");
     apply("MODE=BATCH");
-    EXPECT_TRUE(is_true(device_state().BATCH_MODE));
+    EXPECT_TRUE(is_true(command_state().BATCH_MODE));
     apply("set MODE=I now");
-    EXPECT_FALSE(is_true(device_state().BATCH_MODE));
+    EXPECT_FALSE(is_true(command_state().BATCH_MODE));
     shown();
     apply(" ?");  // "?" only at column 1: an unknown line, echoed
     EXPECT_EQ(shown(), "  ?\n");
