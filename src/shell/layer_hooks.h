@@ -9,7 +9,10 @@ namespace kv {
 /// Registers every hook of the lower layers with its higher routine:
 /// - the command reader's option processor: KVOPTN (shell);
 /// - the error store's species names: SPECIES_NAME(i, 2) (interface);
-/// - the window thread's Ctrl+C action: request_user_abort (frame).
+/// - the window thread's Ctrl+C action: request_user_abort (frame);
+/// - the optimiser's monitors: the calculation temperature (interface), the
+///   assessment's message level and graph offsets and its progress graph
+///   KV_ASSGPH (assessment).
 /// Called first by INITIALISE_KALVOR_2; tests of the hooked paths call it
 /// in their set-up.
 void install_layer_hooks();

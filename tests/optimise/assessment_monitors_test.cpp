@@ -12,6 +12,7 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
+#include "shell/layer_hooks.h"
 
 namespace kv {
 namespace {
@@ -27,6 +28,7 @@ const std::string VM = "  -2.50000000000000D+00";
 class AssessmentMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
+        install_layer_hooks();  // level, offsets and graph are the assessment's
         unit_test_hooks_clear();
         INIT_ERROR();
         shared_units().RESULTS_UNIT = RESULTS;
