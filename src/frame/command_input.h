@@ -2,8 +2,9 @@
 // innermost macro file, handles the records that never reach a caller
 // (option, operating-system, display, comment, pause and continuation
 // records), logs keyboard records so that the run log replays as a macro,
-// and cuts the command into tokens. Also the macro levels, the prompt writer
-// and the flush of the pending Tektronix text line.
+// and cuts the command into tokens. Also the macro levels and the prompt
+// writer (the flush of the pending Tektronix line, EMTBUF, is the plot
+// layer's: plot/device_state.h).
 #pragma once
 
 #include <cstddef>
