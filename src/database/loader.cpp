@@ -22,7 +22,6 @@
 #include "frame/number_text.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "modules/tables_module.h"
 
 namespace kv {
 
