@@ -7,6 +7,8 @@
 #include "assessment/assessment_state.h"
 #include "database/database_list.h"
 #include "database/utilities.h"
+#include "database/text_parser.h"
+#include "datafile/component_mass.h"
 #include "datafile/datafile_state.h"
 #include "frame/banner.h"
 #include "frame/command_state.h"
@@ -238,6 +240,9 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
 
     graph_module_state().COUNTERS = {};
     datafile_state().DATAFILE_UNIT = 0;
+    // The system data file reader computes molar masses through the
+    // database layer's formula parser, which it cannot include itself.
+    set_formula_parser(split_formula);
     conditions.RESULTS_UNIT = 0;
     conditions.NUMBER_OF_GROUPS = 0;
     utility_module().SHARED_UTILITY_SWITCH = 0;
