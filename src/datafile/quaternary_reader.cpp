@@ -157,41 +157,42 @@ void RDQUAT(int DATA_UNIT, int UNIT_OUT, int DATA_PRINT, int B_I1, int B_I2, int
     if (!IT.holds(N_IT, B_IT)) return capacity();
     IT(N_IT++) = tc;
     // A value takes two slots (as read, in use): both must lie in the pool.
-    if (tc == 1) {
-        const int r = N_RT;
-        if (!RT.holds(r + 1, B_RT) || r < 1) return capacity();
+    // Reads it into POOL at INDEX (advanced by 2) and tags it; false on failure.
+    auto magnetic_value = [&](DataPool<double> pool, int& index, int bound, std::string_view term,
+                              std::string_view label) {
+        if (!pool.holds(index + 1, bound) || index < 1) {
+            capacity();
+            return false;
+        }
         double v = 0.0;
-        if (const int s = read_free_form(DATA_UNIT, {v}); s != DATA_READ_OK) return read_failed(s);
-        RT(r) = v;
-        if (tags.TAG_COUNT > LAST_TAG) return tag_full();
+        if (const int s = read_free_form(DATA_UNIT, {v}); s != DATA_READ_OK) {
+            read_failed(s);
+            return false;
+        }
+        pool(index) = v;
+        if (tags.TAG_COUNT > LAST_TAG) {
+            tag_full();
+            return false;
+        }
         const int tag = tags.TAG_COUNT;
-        make_tag(name100, QUATERNARY_FORM, " Mag crit temp term", v);
-        echo_line(" :( [" + fmt("(I5)", {tag}) + "] Critical temperature term = ) " + fmt("(E22.14)", {v}));
-        N_RT += 2;
+        make_tag(name100, QUATERNARY_FORM, term, v);
+        echo_line(" :( [" + fmt("(I5)", {tag}) + "] " + std::string(label) + " = ) " + fmt("(E22.14)", {v}));
+        index += 2;
+        return true;
+    };
+    if (tc == 1) {
+        if (!magnetic_value(RT, N_RT, B_RT, " Mag crit temp term", "Critical temperature term")) return;
     } else if (tc != 0) {
         IERR = READER_FAILED_REPORTED;
         return;
     }
     if (!IB.holds(N_IB, B_IB)) return capacity();
     IB(N_IB++) = tb;
-    if (tb == 0) {
-        IERR = READER_DONE;
-        return;
-    }
-    if (tb != 1) {
+    if (tb != 0 && tb != 1) {
         IERR = READER_FAILED_REPORTED;
         return;
     }
-    const int b = N_RB;
-    if (!RB.holds(b + 1, B_RB) || b < 1) return capacity();
-    double v = 0.0;
-    if (const int s = read_free_form(DATA_UNIT, {v}); s != DATA_READ_OK) return read_failed(s);
-    RB(b) = v;
-    if (tags.TAG_COUNT > LAST_TAG) return tag_full();
-    const int tag = tags.TAG_COUNT;
-    make_tag(name100, QUATERNARY_FORM, " Mag moment term", v);
-    echo_line(" :( [" + fmt("(I5)", {tag}) + "] Effective magnetic moment term = ) " + fmt("(E22.14)", {v}));
-    N_RB += 2;
+    if (tb == 1 && !magnetic_value(RB, N_RB, B_RB, " Mag moment term", "Effective magnetic moment term")) return;
     IERR = READER_DONE;
 }
 

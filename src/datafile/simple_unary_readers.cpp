@@ -47,6 +47,36 @@ std::string values_line(std::string_view label, std::string_view format, DataPoo
     return std::string(label) + write_record(format, items);
 }
 
+/// Starts a block of N datasets: registers it and writes the echo title.
+/// False (STATUS 1) when its dataset names would pass the register.
+bool start_block(int n, int iout, bool echo, std::string_view title, int& status) {
+    if (!register_unary_group(n)) {
+        status = READER_CAPACITY;
+        return false;
+    }
+    if (echo) {
+        unit_line(iout, "");
+        unit_line(iout, title);
+    }
+    return true;
+}
+
+/// With names on, reads the database name of entry U; false (STATUS set)
+/// when the read fails.
+bool read_record_source(int in, bool names, int u, int& status) {
+    if (!names) return true;
+    const int s = read_source(in, u);
+    if (s != DATA_READ_OK) status = reader_status_of_read(s);
+    return s == DATA_READ_OK;
+}
+
+/// The echo of one record of RDUN05 and RDUN1.
+void echo_record(int iout, int u, bool names, std::string_view format, DataPool<double> r, int at, int count) {
+    unit_line(iout, "0" + entry_name(u));
+    if (names) unit_line(iout, "       Database name  = " + entry_source(u));
+    unit_line(iout, values_line("       Coefficients   = ", format, r, at, count));
+}
+
 }  // namespace
 
 int reader_status_of_read(int io_status) {
@@ -57,23 +87,17 @@ void RDUN0(int IN, int IOUT, int IPRINT, int N, int CAPACITY, int& RINDEX, DataP
     const bool names = STATUS != 0;
     const bool echo = IPRINT >= 2;
     const bool room = N <= 0 || (RINDEX >= 1 && R.holds(N + RINDEX - 1, CAPACITY));
-    if (!room || !register_unary_group(N)) {
+    if (!room) {
         STATUS = READER_CAPACITY;
         return;
     }
-    if (echo) {
-        unit_line(IOUT, "");
-        unit_line(IOUT, " ,(  Unary data, no temperature dependence)");
-        unit_line(IOUT, "");
-    }
+    if (!start_block(N, IOUT, echo, " ,(  Unary data, no temperature dependence)", STATUS)) return;
+    if (echo) unit_line(IOUT, "");
     const int start = RINDEX;
     if (names) {
         for (int i = 1; i <= N; ++i) {
             const int u = next_entry();
-            if (const int s = read_source(IN, u); s != DATA_READ_OK) {
-                STATUS = reader_status_of_read(s);
-                return;
-            }
+            if (!read_record_source(IN, true, u, STATUS)) return;
             if (const int s = read_reals(IN, 1, RINDEX, R); s != DATA_READ_OK) {
                 STATUS = reader_status_of_read(s);
                 return;
@@ -110,35 +134,19 @@ void RDUN0(int IN, int IOUT, int IPRINT, int N, int CAPACITY, int& RINDEX, DataP
 void RDUN05(int IN, int IOUT, int IPRINT, int N, int CAPACITY, int& RINDEX, DataPool<double> R, int& STATUS) {
     const bool names = STATUS != 0;
     const bool echo = IPRINT >= 2;
-    if (!register_unary_group(N)) {
-        STATUS = READER_CAPACITY;
-        return;
-    }
-    if (echo) {
-        unit_line(IOUT, "");
-        unit_line(IOUT, "    Unary data, coeffs of 1, T, T*T, T*T*T");
-    }
+    if (!start_block(N, IOUT, echo, "    Unary data, coeffs of 1, T, T*T, T*T*T", STATUS)) return;
     for (int i = 1; i <= N; ++i) {
         if (RINDEX < 1 || !R.holds(RINDEX + 3, CAPACITY)) {
             STATUS = READER_CAPACITY;
             return;
         }
         const int u = next_entry();
-        if (names) {
-            if (const int s = read_source(IN, u); s != DATA_READ_OK) {
-                STATUS = reader_status_of_read(s);
-                return;
-            }
-        }
+        if (!read_record_source(IN, names, u, STATUS)) return;
         if (const int s = read_reals(IN, 4, RINDEX, R); s != DATA_READ_OK) {
             STATUS = reader_status_of_read(s);
             return;
         }
-        if (echo) {
-            unit_line(IOUT, "0" + entry_name(u));
-            if (names) unit_line(IOUT, "       Database name  = " + entry_source(u));
-            unit_line(IOUT, values_line("       Coefficients   = ", "(1P,4E15.7)", R, RINDEX, 4));
-        }
+        if (echo) echo_record(IOUT, u, names, "(1P,4E15.7)", R, RINDEX, 4);
         RINDEX += 4;
     }
     STATUS = READER_DONE;
@@ -148,22 +156,10 @@ void RDUN1(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
            DataPool<std::int32_t> I, DataPool<double> R, int& STATUS) {
     const bool names = STATUS != 0;
     const bool echo = IPRINT >= 2;
-    if (!register_unary_group(N)) {
-        STATUS = READER_CAPACITY;
-        return;
-    }
-    if (echo) {
-        unit_line(IOUT, "");
-        unit_line(IOUT, "    Unary data, coeffs of 1, T, TLNT, T*T, T*T*T, 1/T");
-    }
+    if (!start_block(N, IOUT, echo, "    Unary data, coeffs of 1, T, TLNT, T*T, T*T*T, 1/T", STATUS)) return;
     for (int i = 1; i <= N; ++i) {
         const int u = next_entry();
-        if (names) {
-            if (const int s = read_source(IN, u); s != DATA_READ_OK) {
-                STATUS = reader_status_of_read(s);
-                return;
-            }
-        }
+        if (!read_record_source(IN, names, u, STATUS)) return;
         std::int32_t m = 0;
         if (const int s = read_free_form(IN, {m}); s != DATA_READ_OK) {
             STATUS = reader_status_of_read(s);
@@ -189,11 +185,7 @@ void RDUN1(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
                 return;
             }
         }
-        if (echo) {
-            unit_line(IOUT, "0" + entry_name(u));
-            if (names) unit_line(IOUT, "       Database name  = " + entry_source(u));
-            unit_line(IOUT, values_line("       Coefficients   = ", "(1P,6E15.7)", R, RINDEX, m));
-        }
+        if (echo) echo_record(IOUT, u, names, "(1P,6E15.7)", R, RINDEX, m);
         RINDEX += m;
     }
     STATUS = READER_DONE;

@@ -116,6 +116,18 @@ private:
         return s == DATA_READ_OK || read_failed(s);
     }
 
+    /// A count of phases or species: echoed after LABEL, 0 fails with
+    /// ZERO, one outside 1..MAX shows SCREEN and is out of range.
+    bool read_count(std::int32_t& n, std::string_view label, std::string_view zero, int max, std::string_view screen) {
+        if (!read({n})) return false;
+        echo(std::string(label) + fmt("(I5)", {n}));
+        if (n == 0) return fail(zero);
+        if (n < 0 || n > max) {
+            screen_line(screen);
+            return out_of_range();
+        }
+        return true;
+    }
     bool read_title();
     bool read_header_values();
     bool read_components();
@@ -180,20 +192,11 @@ bool Load::read_header_values() {
     echo("0$(Optimization routine type)" + fmt("(I3)", {OPTIMISATION_ROUTINE}));
 
     std::int32_t phases = 0, species = 0;
-    if (!read({phases})) return false;
-    echo("0$(Number of phases)" + fmt("(I5)", {phases}));
-    if (phases == 0) return fail("Number of phases equals zero");
-    if (phases < 0 || phases > SYSTEM_DEFINITION::MAX_PHASES) {
-        screen_line(" ***FAIL*** MMIN .GT. MMAX");
-        return out_of_range();
-    }
-    if (!read({species})) return false;
-    echo("0$(Total number of species =)" + fmt("(I5)", {species}));
-    if (species == 0) return fail("Number of species equals zero");
-    if (species < 0 || species > SYSTEM_DEFINITION::MAX_SPECIES) {
-        screen_line(" ***FAIL***, N.GT.NMAX .OR. N.GT.LQT .OR. N.GT.LAGC");
-        return out_of_range();
-    }
+    if (!read_count(phases, "0$(Number of phases)", "Number of phases equals zero", SYSTEM_DEFINITION::MAX_PHASES,
+                    " ***FAIL*** MMIN .GT. MMAX") ||
+        !read_count(species, "0$(Total number of species =)", "Number of species equals zero",
+                    SYSTEM_DEFINITION::MAX_SPECIES, " ***FAIL***, N.GT.NMAX .OR. N.GT.LQT .OR. N.GT.LAGC"))
+        return false;
     sd_.NUMBER_OF_PHASES = phases;
     sd_.NUMBER_OF_SPECIES = species;
 

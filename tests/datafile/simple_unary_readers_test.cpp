@@ -96,19 +96,20 @@ TEST_F(SimpleUnaryReaders, ConstantsOnOneLineOrOnSeveralReadAlike) {
 }
 
 TEST_F(SimpleUnaryReaders, FourCoefficientsAndTheExactCapacity) {
-    feed(" 1 2 3 4\n 5 6\n 7 8\n");
-    rindex = 1;
-    status = 0;
-    RDUN05(test::DATA_UNIT, 0, 0, 2, 8, rindex, pool_of(reals), status);
-    EXPECT_EQ(status, READER_DONE);
-    EXPECT_EQ(rindex, 9);
-    EXPECT_EQ(reals(8), 8.0);
-    feed(" 1 2 3 4\n 5 6 7 8\n");
-    rindex = 1;
-    status = 0;
-    RDUN05(test::DATA_UNIT, 0, 0, 2, 7, rindex, pool_of(reals), status);
-    EXPECT_EQ(status, READER_CAPACITY);
-    EXPECT_EQ(rindex, 5);
+    // A capacity that holds exactly the last record's four values, and one less.
+    struct Case { int capacity; int status; int rindex; };
+    for (const Case c : {Case{8, READER_DONE, 9}, Case{7, READER_CAPACITY, 5}}) {
+        SCOPED_TRACE(c.capacity);
+        reals.fill(0.0);
+        feed(" 1 2 3 4\n 5 6\n 7 8\n");
+        rindex = 1;
+        status = 0;
+        RDUN05(test::DATA_UNIT, 0, 0, 2, c.capacity, rindex, pool_of(reals), status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(rindex, c.rindex);
+    }
+    EXPECT_EQ(reals(8), 0.0);  // the refused record stored nothing
+    EXPECT_EQ(reals(4), 4.0);
 }
 
 TEST_F(SimpleUnaryReaders, EchoAtPrintLevelTwo) {

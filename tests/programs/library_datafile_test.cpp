@@ -1,8 +1,6 @@
 // The system data file entry of the shared library as an outside program
 // uses it: open_mpi_file reads a hand-written file of pure phases, and the
 // initial-state exports read it back.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "frame/fixed_text.h"
+#include "frame/folder_test_support.h"
 #include "frame/text_file_test_support.h"
 #include "programs/library_loader.h"
 
@@ -27,21 +26,18 @@ typedef void (*species_name_fn)(char*, int32_t, const int32_t*, const int32_t*);
 typedef int32_t (*index_of_text_fn)(const char*, int32_t);
 }
 
-class LibraryDatafile : public ::testing::Test, protected LibraryCaller {
+class LibraryDatafile : public kv::test::InFreshFolder, protected LibraryCaller {
 protected:
+    LibraryDatafile() : InFreshFolder("kv_library_mpi_") {}
     void SetUp() override {
-        old_folder_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / ("kv_library_mpi_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(open_library(), nullptr) << dlerror();
-        ASSERT_EQ(initialise_library(1, folder_, " ", " "), 0);
+        ASSERT_EQ(initialise_library(1, dir, " ", " "), 0);
     }
     void TearDown() override {
         close_library();
-        std::filesystem::current_path(old_folder_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        InFreshFolder::TearDown();
     }
     int32_t open(const std::string& file, const std::string& results = "") {
         int32_t status = -1;
@@ -55,7 +51,6 @@ protected:
         return b;
     }
     int32_t of_index(const char* name, int32_t i) { return sym<int_of_index_fn>(name)(&i); }
-    std::filesystem::path old_folder_, folder_;
 };
 
 const std::string FIXTURE = std::string(KV_TEST_DATA) + "/../../datafile/data/pure_phases.mpi";
@@ -88,12 +83,12 @@ TEST_F(LibraryDatafile, ThePurePhasesFixtureReadsBackThroughTheExports) {
 
 TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedOpenKeepsTheSystem) {
     ASSERT_EQ(open(FIXTURE, "listing.mpr"), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder_ / "listing.mpr"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "listing.mpr"));
     // With screen output off the loader writes nothing into it.
-    EXPECT_EQ(std::filesystem::file_size(folder_ / "listing.mpr"), 0u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "listing.mpr"), 0u);
     EXPECT_EQ(open("missing.mpi"), 1);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
-    kv::test::write_file(folder_ / "cut.mpi", kv::test::read_file(FIXTURE).substr(0, 900));
+    kv::test::write_file(dir / "cut.mpi", kv::test::read_file(FIXTURE).substr(0, 900));
     EXPECT_EQ(open("cut.mpi"), 3);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
     EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 4);
