@@ -156,8 +156,10 @@ bool Load::read_title() {
     const int listing = RESULTS_FILE();
     GET_TRACE_HISTORY(unit_, n);
     KV_TRACE(TRACE_READS_MPI, unit_, "");
-    KV_TRACE(TRACE_CREATES_MPR, listing, "");
-    if (screen_on() && listing > 0) WRITE_TRACE_HISTORY(listing);
+    if (listing > 0) {
+        KV_TRACE(TRACE_CREATES_MPR, listing, "");
+        if (screen_on()) WRITE_TRACE_HISTORY(listing);
+    }
     if (!read({n})) return false;
     if (screen_on()) listing_line(" $(Number of lines of title) " + fmt("(I3)", {n}));
     for (int i = 1; i <= n; ++i) {
