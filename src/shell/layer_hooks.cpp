@@ -2,6 +2,8 @@
 
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
+#include "database/text_parser.h"
+#include "datafile/component_mass.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
@@ -23,6 +25,9 @@ void install_layer_hooks() {
         return AssessmentMonitorSettings{a.ASSMSG, a.ASSIT0, a.ASSNF0};
     });
     set_progress_graph(KV_ASSGPH);
+    // The system data file reader computes molar masses through the
+    // database layer's formula parser, which it cannot include itself.
+    set_formula_parser(split_formula);
 }
 
 }  // namespace kv
