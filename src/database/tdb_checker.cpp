@@ -202,13 +202,7 @@ private:
         const TdbWord name = next_word(buffer_, keyword_end);
         name_ = padded(word_text(buffer_, name), 80);
         // 3.
-        if (end_mark_fault) {
-            out("");
-            out(" ERROR IN PARAMETER NAME: " + field80());
-            out(" ! should be preceded by a space");
-            out("");
-            statement_fault("! should be preceded by a space");
-        }
+        if (end_mark_fault) block(" ERROR IN PARAMETER NAME: ", " ", "! should be preceded by a space");
         if (function) {
             check_function_name();
         } else {
@@ -233,13 +227,8 @@ private:
         const std::size_t open = name.find('(');
         const std::size_t close = name.find(')');
         // 1. the name ends with its ")"
-        if (close == std::string_view::npos || close + 1 != last) {
-            out("");
-            out(" ERROR IN PARAMETER NAME: " + field80());
-            out(" ) should be followed by a space");
-            out("");
-            statement_fault(") should be followed by a space");
-        }
+        if (close == std::string_view::npos || close + 1 != last)
+            block(" ERROR IN PARAMETER NAME: ", " ", ") should be followed by a space");
         // 2. type, constituent part and order
         const std::size_t semicolon = name.find(';');
         const std::size_t part_end =
@@ -300,11 +289,7 @@ private:
             mismatch = true;
         }
         if (!mismatch) {
-            out("");
-            out(" ERROR IN " + field80());
-            out(" Phase not in list of phase names");
-            out("");
-            statement_fault("Phase not in list of phase names");
+            block_r("Phase not in list of phase names");
         } else {
             out("Error in " + field80());
             out("Number of sublattices inconsistent with phase description");
@@ -318,27 +303,17 @@ private:
     static bool is(const std::string& type, std::string_view x) { return same_text(type, x); }
     static bool begins(const std::string& type, std::string_view xy) { return type.compare(0, 2, xy) == 0; }
 
-    void block_b(std::string_view message) {
+    /// An empty line, HEAD and the name field, the message (after LEAD), an empty line.
+    void block(std::string_view head, std::string_view lead, std::string_view message) {
         out("");
-        out("ERROR before " + field80());
-        out(message);
-        out("");
-        statement_fault(message);
-    }
-    void block_f(std::string_view message) {
-        out("");
-        out("ERROR for " + field80());
-        out(message);
+        out(std::string(head) + field80());
+        out(std::string(lead) + std::string(message));
         out("");
         statement_fault(message);
     }
-    void block_r(std::string_view message) {
-        out("");
-        out(" ERROR IN " + field80());
-        out(" " + std::string(message));
-        out("");
-        statement_fault(message);
-    }
+    void block_b(std::string_view message) { block("ERROR before ", "", message); }
+    void block_f(std::string_view message) { block("ERROR for ", "", message); }
+    void block_r(std::string_view message) { block(" ERROR IN ", " ", message); }
 
     void order_rules(const std::string& type, const std::string& part, std::int32_t order) {
         static constexpr std::string_view VALID[] = {"G", "TC", "BMAGN", "V0", "ALPHA", "NP", "BM", ""};

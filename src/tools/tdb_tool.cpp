@@ -10,6 +10,8 @@
 // well, 1 when faults were found (or a conversion reported errors), 2 when
 // a file cannot be read or written or the command is not understood. Only
 // the output file named on the command line is written.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +56,24 @@ int open_output(const std::string& name) {
     return open_file(name, "SU");
 }
 
-void list_faults(const std::vector<kv::TdbFault>& faults) {
+/// Opens FILE for reading and OUTPUT for writing; false (nothing left
+/// open) when either cannot be opened.
+bool open_pair(const std::string& file, const std::string& output, int& in, int& out) {
+    in = open_file(file, "SOR");
+    if (in == 0) return false;
+    out = open_output(output);
+    if (out != 0) return true;
+    kv::FILE_CLOSE(in);
+    return false;
+}
+
+/// The findings in the order of their lines; those about the whole file last.
+void list_faults(std::vector<kv::TdbFault> faults) {
     if (faults.empty()) return;
+    std::stable_sort(faults.begin(), faults.end(), [](const kv::TdbFault& a, const kv::TdbFault& b) {
+        const int la = a.first_line > 0 ? a.first_line : INT_MAX, lb = b.first_line > 0 ? b.first_line : INT_MAX;
+        return la < lb;
+    });
     kv::unit_write_line(kv::SCREEN, "");
     kv::unit_write_line(kv::SCREEN, " FAULTS WITH THEIR LINES");
     for (const kv::TdbFault& f : faults) {
@@ -86,13 +104,8 @@ int to_load(const std::string& file, const std::string& output) {
         if (checked == FAULTS_FOUND) kv::unit_write_line(kv::SCREEN, " Errors were detected during checking");
         return checked;
     }
-    const int in = open_file(file, "SOR");
-    if (in == 0) return CANNOT_RUN;
-    const int out = open_output(output);
-    if (out == 0) {
-        kv::FILE_CLOSE(in);
-        return CANNOT_RUN;
-    }
+    int in = 0, out = 0;
+    if (!open_pair(file, output, in, out)) return CANNOT_RUN;
     std::int32_t flag = 0;
     kv::KV_FUNDEC1(in, out, flag);
     kv::FILE_CLOSE(in);
@@ -105,13 +118,8 @@ int to_load(const std::string& file, const std::string& output) {
 }
 
 int to_tdb(const std::string& file, const std::string& output) {
-    const int in = open_file(file, "SOR");
-    if (in == 0) return CANNOT_RUN;
-    const int out = open_output(output);
-    if (out == 0) {
-        kv::FILE_CLOSE(in);
-        return CANNOT_RUN;
-    }
+    int in = 0, out = 0;
+    if (!open_pair(file, output, in, out)) return CANNOT_RUN;
     kv::KV_LOADTOTC(in, out);
     kv::FILE_CLOSE(in);
     kv::FILE_CLOSE(out);

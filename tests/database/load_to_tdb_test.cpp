@@ -171,6 +171,15 @@ TEST_F(LoadToTdb, ParametersOfEveryKindOfDataset) {
     for (const std::string& l : tdb) EXPECT_EQ(l.find("secret"), std::string::npos);
 }
 
+TEST_F(LoadToTdb, APowerOfOneHalfIsTheSquareRootNotT) {
+    // the exchange syntax has no written form for T**(0.5): reported, never
+    // rounded to a term in T
+    const Lines tdb = trimmed(tdb_lines("Al<LIQUID> E/J\n *** G-HSER DATASET FORMAT ***\n 298.15 0 1\n"
+                                        " 7\n 100 0 0 0 0 0\n 0.5 2.0\n 6000\n 0\n\n"));
+    EXPECT_EQ(from(tdb, "PARAMETER G(LIQUID,AL1;0)", 1)[0], "PARAMETER G(LIQUID,AL1;0) 298.15 100; 6000 N !");
+    EXPECT_EQ(std::count(tdb.begin(), tdb.end(), " ERROR - POWER  101"), 1);
+}
+
 TEST_F(LoadToTdb, AWrittenTdbFileConvertsBackToTheSameValues) {
     const std::string load =
         "Cu:Va<FCC_A1:1:1> E/J\n *** G-HSER DATASET FORMAT ***\n 298.15 0 1\n"
