@@ -173,6 +173,12 @@ private:
                 in_statement = false;
             }
         }
+        if (in_statement) {
+            // cut off by the end of the file: no "!" was found
+            out(" Function or Parameter statement too long or no ! found");
+            fault(first_line_, line_no, std::string(trim_right(buffer_.substr(0, 72))) +
+                                            ": Function or Parameter statement too long or no ! found");
+        }
     }
 
     // ------------------------------------------------------- one statement

@@ -218,7 +218,12 @@ private:
                 }
                 join(record);
             }
-            if (ended) return;
+            if (ended) {
+                const TdbWord name = next_word(buffer_, next_word(buffer_, first).end);
+                lost("the file ends inside the statement of " + std::string(word_text(buffer_, name)) +
+                     " (no !); it is left out");
+                return;
+            }
             complete();
         }
     }

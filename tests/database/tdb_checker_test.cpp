@@ -135,8 +135,9 @@ TEST_F(Checker, StatementsOverSeveralLines) {
         {HEAD + " PARAMETER G(LIQUID,AL;0) 298.15 -1000\n$ remark\n +2*T; 6000 N !\n", {}, 0},
         {HEAD + " PARAMETER G(LIQUID,AL;0) 298.15 -1000\n $X\n +2*T; 6000 N !\n",
          {" ERROR in function or parameter : G(LIQUID,AL;0)", " 1000$X,", " Functions not defined", ""}, 1},
-        // a statement cut off by the end of the file is counted, not examined
-        {HEAD + GOOD + " PARAMETER G(LIQUID,CR;0) 298.15 -1000;\n", {}, 0},
+        // a statement cut off by the end of the file is reported
+        {HEAD + GOOD + " PARAMETER G(LIQUID,CR;0) 298.15 -1000;\n",
+         {" Function or Parameter statement too long or no ! found"}, 1},
     });
 }
 

@@ -181,6 +181,7 @@ TEST_F(TdbToLoad, AnInteractionOfTwoTemperatureRangesIsOneOrderAndReported) {
 }
 
 TEST_F(TdbToLoad, StatementsAreJoinedCompletedAndCommentsKeepTheirPlace) {
+    std::int32_t flag = -1;
     const Lines load = load_lines(
         " PHASE LIQUID % 1 1 !\n"
         " PARAMETER G(LIQUID,AL;0) 298.15\n"
@@ -188,11 +189,14 @@ TEST_F(TdbToLoad, StatementsAreJoinedCompletedAndCommentsKeepTheirPlace) {
         "$$ dropped\n"
         "    10+2*T; 6000 N!\n"             // the "!" gets its blank
         " PARAMETER G(LIQUID,FE;0) 298.15 3; 6000 N !\n"
-        " PARAMETER G(LIQUID,NI;0) 298.15 4;\n");  // cut off by the end of the file
+        " PARAMETER G(LIQUID,NI;0) 298.15 4;\n",  // cut off by the end of the file
+        &flag);
     EXPECT_EQ(load, (Lines{"; inside", " Al<LIQUID>     E/J", "        *** G-HSER DATASET FORMAT ***", " 298.15 0 1",
                            " 2", " 10.0", " 2.0", " 6000.0", " 0", "",
                            " Fe<LIQUID>     E/J", "        *** G-HSER DATASET FORMAT ***", " 298.15 0 1", " 1", " 3.0",
                            " 6000.0", " 0", ""}));
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(has_line(screen(), " ERROR: the file ends inside the statement of G(LIQUID,NI;0) (no !); it is left out"));
 }
 
 TEST_F(TdbToLoad, UpperLimitsWrittenWithCommasAreTakenAs6000) {
