@@ -119,10 +119,11 @@ protected:
         return found;
     }
 
-    static void read_dataset(int code, int record) {
+    /// Reads the unary dataset of database DB that starts at RECORD (format 1,
+    /// the "G-HSER DATASET FORMAT" the conversion writes).
+    static void read_dataset(int db, int record) {
         std::int32_t r = record;
-        ASSERT_EQ(GGET(available_databases().DB(NUMDB(std::abs(code) % 100)).DATA_UNIT, r, std::abs(code) / 100),
-                  DATASET_OK);
+        ASSERT_EQ(GGET(available_databases().DB(db).DATA_UNIT, r, 1), DATASET_OK);
     }
 
     /// The datasets of a load file: comment and empty lines left out, the
@@ -163,12 +164,12 @@ TEST_F(TdbFiles, PbSnIsCheckedConvertedLoadedAndSearchedWithTheValuesOfTheFile) 
         SCOPED_TRACE(u.species);
         ASSERT_EQ(found.count(u.species), 1u);
         const SPECIES_REF& r = found.at(u.species).second;
-        read_dataset(r.DATA_CODE, r.FIRST_RECORD);
+        read_dataset(db, r.FIRST_RECORD);
         EXPECT_DOUBLE_EQ(dataset_buffer().H1, 298.15);
         for (double t : {300.0, 600.0, 1000.0}) EXPECT_NEAR(dataset_gibbs(t), u.g(t), 1e-9) << "T = " << t;
     }
     // the limits of the file: Sn ends with its functions at 3000 K, Pb at 5000 K
-    read_dataset(found.at("Sn<LIQUID>").second.DATA_CODE, found.at("Sn<LIQUID>").second.FIRST_RECORD);
+    read_dataset(db, found.at("Sn<LIQUID>").second.FIRST_RECORD);
     const DATASET_BUFFER& d = dataset_buffer();
     EXPECT_EQ(d.NRANGE, 4);  // 298.15, 505.06, 505.08, 800, 3000
     EXPECT_DOUBLE_EQ(d.SLOT(1, d.RANGE_START(2) + d.NTERM(2)), 505.08);
