@@ -1,0 +1,195 @@
+// The system data file builder as a user runs it: a database searched for
+// a system and MPFILE writing the file, checked line by line against the
+// layouts the readers take, and against the published values of the data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "builder_test_support.h"
+#include "database/loader.h"
+#include "pbsn_functions.h"
+
+using namespace kv;
+
+namespace {
+
+/// The numbers of a line (free form), as a reader of the file takes them.
+std::vector<double> numbers(const std::string& line) {
+    std::vector<double> out;
+    std::istringstream in(line);
+    std::string token;
+    while (in >> token) {
+        char* end = nullptr;
+        const double v = std::strtod(token.c_str(), &end);
+        if (end == token.c_str()) break;
+        out.push_back(v);
+    }
+    return out;
+}
+
+/// G (J/mol) at T of the G-form unary record that starts at line HEAD (its
+/// range head) of LINES: the range whose upper limit is the first at or
+/// above T.
+double written_gibbs(const std::vector<std::string>& lines, std::size_t head, double t) {
+    const int ranges = static_cast<int>(numbers(lines[head]).at(0));
+    std::size_t at = head + 2;  // past the lower limit
+    for (int r = 1; r <= ranges; ++r) {
+        const int n = static_cast<int>(numbers(lines[at++]).at(0));
+        std::vector<std::pair<double, double>> terms;
+        const double powers[6] = {0, 1, -100, 2, 3, -1};
+        const std::vector<double> c = numbers(lines[at++]);
+        for (int k = 0; k < std::min(n, 6); ++k) terms.emplace_back(powers[k], c.at(static_cast<std::size_t>(k)));
+        if (n > 6) {
+            const std::vector<double> p = numbers(lines[at++]);
+            for (std::size_t k = 0; k + 1 < p.size(); k += 2) terms.emplace_back(p[k], p[k + 1]);
+        }
+        const double upper = numbers(lines[at++]).at(0);
+        if (t > upper && r < ranges) continue;
+        double g = 0.0;
+        for (const auto& [power, coefficient] : terms)
+            g += power == -100 ? coefficient * t * std::log(t) : coefficient * std::pow(t, power);
+        return g;
+    }
+    return NAN;
+}
+
+class Builder : public kv::test::BuilderTest {
+protected:
+    /// The Pb-Sn database of the published tdb file, searched for Pb and Sn.
+    void pbsn() {
+        ASSERT_EQ(to_load(data_file("pbsn.tdb"), "pbsn.loa"), 0);
+        const int db = new_database("pbsn");
+        load_database("pbsn.loa", "pbsn");
+        ASSERT_EQ(command_state().ERROR_CODE, 0);
+        search({db}, "Pb,Sn");
+    }
+};
+
+const char* CU_O_PHASES =
+    " Cu<FCC_A1> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1 TEST\n 3\n -7770.458 130.485235 -24.112392\n"
+    " 1357.77\n 0\n"
+    " Cu2O<CUPRITE> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1 TEST\n 2\n -193800.0 80.0\n 1500.0\n 0\n"
+    " CuO<TENORITE> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1 TEST\n 2\n -165000.0 90.0\n 1400.0\n 0\n";
+
+}  // namespace
+
+TEST_F(Builder, PbSnIsWrittenInTheLayoutsOfTheReadersWithThePublishedValues) {
+    pbsn();
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    ASSERT_GE(f.size(), 30u);
+    // The head: title count, history, head line, SYSTEM line, counts.
+    EXPECT_EQ(f[0], " 8");
+    EXPECT_EQ(f[4].substr(0, 12), " DATAFILE = ");
+    EXPECT_NE(f[4].find("test.mpi -  CREATED "), std::string::npos);
+    EXPECT_EQ(f[5], " SYSTEM = Pb,Sn,");
+    EXPECT_EQ(f[6], " NUMBER OF PHASES  =    3");
+    EXPECT_EQ(f[7], " NUMBER OF SPECIES =    6");
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 9, f.begin() + 18),
+              (std::vector<std::string>{" 0000", " 0", " 1.0E-6", " 3", "    3 PHASES", "    6 SPECIES",
+                                        " 1 IS THE DEFAULT STAGE", "   2 COMPONENTS", "   0 EXTRA CONSTRAINTS"}));
+    // Molar masses from the element table: Pb 207.2, Sn 118.71 g/mol.
+    EXPECT_EQ(f[18].substr(0, 2), "Pb");
+    EXPECT_NEAR(numbers(f[18].substr(40)).at(0), 0.2072, 1e-12);
+    EXPECT_NEAR(numbers(f[19].substr(40)).at(0), 0.11871, 1e-12);
+    EXPECT_EQ(f[20], "  0 IS THE FORMAT OF STOICHIOMETRY ARRAY");
+    EXPECT_EQ(f[21], "  'Pb<LIQUID>                              '  1.000000000000D+00  0.000000000000D+00");
+    // The sublattice phases have become plain Redlich-Kister solutions.
+    EXPECT_TRUE(on_screen("SIMPLIFIED MODEL USED FOR PHASE FCC_A1:1:1"));
+    EXPECT_TRUE(on_screen("SIMPLIFIED MODEL USED FOR PHASE BCT_A5:1:3"));
+    for (const char* name : {"'Sn<LIQUID>", "'Pb<FCC_A1>", "'Sn<BCT_A5>"})
+        EXPECT_TRUE(std::any_of(f.begin(), f.end(), [&](const std::string& l) { return l.find(name) != std::string::npos; }))
+            << name;
+
+    // Every phase: name, counts (2 species, model 4, its ordinal), gradient type 5, data format type 18.
+    int ordinal = 0;
+    for (const char* phase : {"LIQUID", "BCT_A5", "FCC_A1"}) {
+        SCOPED_TRACE(phase);
+        const std::size_t h = find_line(f, phase);
+        ASSERT_NE(h, std::string::npos);
+        EXPECT_EQ(f[h + 1], "     2    4    " + std::to_string(++ordinal));
+        EXPECT_EQ(f[h + 2], "     5");
+        EXPECT_EQ(f[h + 3], "    18");
+        EXPECT_EQ(f[h + 4], "    0 = MAGNETIC TERMS");
+        EXPECT_EQ(f[h + 5], "    0");
+        EXPECT_EQ(f[h + 6], " 'PBSN           ' = SOURCE OF UNARY DATA");
+    }
+    // The unary records carry the Gibbs energies of the published file.
+    struct Unary {
+        const char* head;
+        double (*g)(double);
+    };
+    const Unary unaries[] = {{"  3 T RANGES FOR  Pb<LIQUID>", test::pbsn::gpbliq},
+                             {"  4 T RANGES FOR  Sn<LIQUID>", test::pbsn::gsnliq},
+                             {"  3 T RANGES FOR  Pb<FCC_A1>", test::pbsn::ghserpb},
+                             {"  3 T RANGES FOR  Sn<FCC_A1>", test::pbsn::gsnfcc},
+                             {"  3 T RANGES FOR  Pb<BCT_A5>", test::pbsn::gpbbct},
+                             {"  3 T RANGES FOR  Sn<BCT_A5>", test::pbsn::ghsersn}};
+    for (const Unary& u : unaries) {
+        SCOPED_TRACE(u.head);
+        const std::size_t h = find_line(f, u.head);
+        ASSERT_NE(h, std::string::npos);
+        for (double t : {300.0, 550.0, 1000.0, 1500.0}) EXPECT_NEAR(written_gibbs(f, h, t), u.g(t), 1e-7 * std::fabs(u.g(t)));
+    }
+    // The liquid's Redlich-Kister block: L0 = 5125 + 1.46424 T, L1 = 293.82.
+    const std::size_t b = find_line(f, "    1    2");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(b) + 1, f.begin() + static_cast<long>(b) + 9),
+              (std::vector<std::string>{"  2", " 'PBSN           ' = SOURCE OF BINARY DATA FOR  Pb,Sn<LIQUID>", "   298.150",
+                                        "   2", "  5.125000000E+03  1.464240000E+00", "  2.938200000E+02  0.000000000E+00",
+                                        "  6000.000", "    0    0 = NO MORE BINARY INTERACTIONS"}));
+    EXPECT_TRUE(on_screen("GOOD DATAFILE CREATED"));
+    EXPECT_EQ(f.back(), "    0    0 = NO MORE BINARY INTERACTIONS");  // no trailer: no fault
+    EXPECT_FALSE(std::filesystem::exists("misbin.loa"));
+    EXPECT_FALSE(std::filesystem::exists("test.mpi.kvnew"));
+
+    // The loader reads it (its Redlich-Kister reader permitting).
+    INIT_ERROR();
+    if (load_written() != 0) {
+        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
+        GTEST_SKIP() << "the model-4 reader is not built yet";
+    }
+    EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
+    EXPECT_EQ(INIT_NO_OF_SPECIES(), 6);
+    EXPECT_EQ(INIT_PHASE_NAME(1), "LIQUID");
+    EXPECT_EQ(SPECIES_NAME(2, 1), "Sn<LIQUID>");
+}
+
+TEST_F(Builder, PurePhasesAreWrittenAsModelOnePhasesAndLoad) {
+    search({database(CU_O_PHASES)}, "Cu,O");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_EQ(f[6], " NUMBER OF PHASES  =    3");
+    EXPECT_EQ(f[7], " NUMBER OF SPECIES =    3");
+    // The phases in file order are the model-1 phases 1, 2 and 3.
+    std::vector<std::size_t> heads;
+    for (const char* phase : {"FCC_A1", "CUPRITE", "TENORITE"}) heads.push_back(find_line(f, phase));
+    std::sort(heads.begin(), heads.end());
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        ASSERT_NE(heads[k], std::string::npos);
+        EXPECT_EQ(f[heads[k] + 1], "     1    1    " + std::to_string(k + 1));
+    }
+    const std::size_t h = find_line(f, "CUPRITE");
+    // One species, a batch of one, gradient 1, data format 18.
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 2, f.begin() + static_cast<long>(h) + 11),
+              (std::vector<std::string>{"     1", "     1", "    18", "    0 = MAGNETIC TERMS", "    0",
+                                        " 'TST            ' = SOURCE OF UNARY DATA", "  1 T RANGES FOR  Cu2O<CUPRITE>",
+                                        "   298.150", "   2"}));
+    EXPECT_EQ(f[h + 11], " -1.93800000000E+05  8.00000000000E+01");
+    EXPECT_EQ(f[h + 12], "  1500.000");
+    const std::size_t s = find_line(f, "  'Cu2O<CUPRITE>                           '  2.000000000000D+00  1.000000000000D+00");
+    EXPECT_NE(s, std::string::npos);
+
+    INIT_ERROR();
+    if (load_written() != 0) {
+        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
+        GTEST_SKIP() << "the model-1 reader of the range forms is not built yet";
+    }
+    EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
+    EXPECT_EQ(INIT_PHASE_NAME(2), "CUPRITE");
+    EXPECT_EQ(SPECIES_NAME(2, 1), "Cu2O<CUPRITE>");
+    EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(2, 1), 2.0);
+}
