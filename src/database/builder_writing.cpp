@@ -209,11 +209,20 @@ void settle_model(const SEARCH_REFERENCES& refs, int p) {
 /// and the phase's species put into end-member order.
 bool order_end_members(SEARCH_REFERENCES& refs, int p) {
     DATAFILE_BUILDER& b = bd();
+    // The constituents of each sublattice in the order the file lists them
+    // (the readers number the end members from that order).
     std::vector<std::vector<std::string>> lattices;
-    for (const SUBLATTICE_ENTRY& e : b.SUBLATTICE_SPECIES) {
-        if (e.PHASE != p || e.SUBLATTICE < 1) continue;
-        if (static_cast<int>(lattices.size()) < e.SUBLATTICE) lattices.resize(at(e.SUBLATTICE));
-        lattices[at(e.SUBLATTICE - 1)].push_back(up_to(e.NAME.view(), ':'));
+    for (const WRITTEN_ENTRY& e : b.WRITTEN) {
+        if (e.PHASE != p) continue;
+        const std::string name = trimmed(e.NAME.view());
+        const std::size_t colon = name.find(':'), open = name.find('<');
+        if (colon == std::string::npos || open == std::string::npos || open < colon) continue;
+        const int sublattice = std::atoi(name.substr(colon + 1, open - colon - 1).c_str());
+        if (sublattice < 1) continue;
+        std::string constituent = name.substr(0, colon);
+        if (constituent == "**") constituent = "Va";
+        if (static_cast<int>(lattices.size()) < sublattice) lattices.resize(at(sublattice));
+        lattices[at(sublattice - 1)].push_back(constituent);
     }
     if (lattices.empty()) return true;
     for (const auto& lat : lattices)

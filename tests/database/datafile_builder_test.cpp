@@ -193,3 +193,164 @@ TEST_F(Builder, PurePhasesAreWrittenAsModelOnePhasesAndLoad) {
     EXPECT_EQ(SPECIES_NAME(2, 1), "Cu2O<CUPRITE>");
     EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(2, 1), 2.0);
 }
+
+namespace {
+
+std::string g_unary(std::string_view name, double value) {
+    return " " + std::string(name) + " E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1 TEST\n 1\n " +
+           std::to_string(value) + "\n 3000.0\n 0\n";
+}
+
+}  // namespace
+
+TEST_F(Builder, AMissingUnaryUnderMissingDataFailMakesABadFile) {
+    search({database(g_unary("Cu:Va<FCC:1:1>", -1000.0) + g_unary("Ni:C<FCC:1:1>", -2000.0))}, "C,Cu,Ni");
+    option_switches().MISSING_DATA_FAIL = KV_TRUE;
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // The file lists the constituents; its unaries are the four end members
+    // in the order the constituents are listed, the missing ones in the missing-data form.
+    EXPECT_NE(find_line(f, "  'Cu:1<FCC>                               '  0.000000000000D+00  1.000000000000D+00  0.000000000000D+00"),
+              std::string::npos);
+    const std::size_t h = find_line(f, "FCC");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(f[h + 1], "     4    5    1");
+    const std::size_t first = find_line(f, " REMOVE THIS LINE AND INSERT DATA FOR MISSING UNARY", h);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(first) + 1, f.begin() + static_cast<long>(first) + 8),
+              (std::vector<std::string>{"    0", "    0", " 'NODATA' = SOURCE OF UNARY DATA", "  1 T RANGES FOR Cu:C<FCC>",
+                                        "   298.150", "   1", "  0.000000000E+00"}));
+    std::vector<std::string> heads;
+    for (const std::string& l : f)
+        if (l.find(" T RANGES FOR ") != std::string::npos) heads.push_back(l.substr(l.find("FOR ") + 4));
+    EXPECT_EQ(heads, (std::vector<std::string>{"Cu:C<FCC>", " Cu:Va<FCC:1:1>", " Ni:C<FCC:1:1>", "Ni:Va<FCC>"}));
+    EXPECT_NE(find_line(f, " REMOVE THIS LINE TO TREAT THE     4  MISSING BINARY INTERACTIONS AS IDEAL."), std::string::npos);
+    // The trailer: one phase with incorrect data, its fault line.
+    ASSERT_GE(f.size(), 2u);
+    EXPECT_EQ(f[f.size() - 2], "     1 = NUMBER OF PHASES WITH INCORRECT OR UNASSESSED DATA");
+    EXPECT_EQ(f.back(), "     1     1  Missing data for unary(s)");
+    EXPECT_TRUE(on_screen("ERROR: NO DATA FOUND FOR UNARY Cu:C<FCC>"));
+    EXPECT_TRUE(on_screen(" ******  BAD DATAFILE CREATED (use [MISSING_DATA=CONTINUE ?)  ******"));
+    EXPECT_FALSE(on_screen("GOOD DATAFILE CREATED"));
+
+    // The four missing binaries load back as datasets of a database.
+    const std::vector<std::string> misbin = trimmed(lines_of(slurp("misbin.loa")));
+    EXPECT_EQ(std::count(misbin.begin(), misbin.end(), " *** GEX REDLICH-KISTER DATA FORMAT ***"), 4);
+    EXPECT_NE(find_line(misbin, " Cu:C,Va<FCC:1:1> E/J"), std::string::npos);
+    new_database("back");
+    take(SCREEN);
+    load_database("misbin.loa", "back");
+    EXPECT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
+    EXPECT_EQ(load_counts().LOADED, 4);
+}
+
+TEST_F(Builder, AMissingRedlichKisterBinaryGoesToMisbin) {
+    search({database(g_unary("Cu<LIQUID>", -1000.0) + g_unary("Ni<LIQUID>", -2000.0))}, "Cu,Ni");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR BINARY INTERACTION Cu,Ni<LIQUID>"));
+    EXPECT_EQ(f[f.size() - 3], "    0    0 = NO MORE BINARY INTERACTIONS");
+    EXPECT_EQ(f[f.size() - 2], "     1 = NUMBER OF PHASES WITH INCORRECT OR UNASSESSED DATA");
+    EXPECT_EQ(f.back(), "     1     2  Missing data for binary interaction(s)");
+    EXPECT_TRUE(on_screen(" ****** GOOD DATAFILE CREATED (but missing/inconsistent data) ******"));
+    EXPECT_TRUE(on_screen("* FOR MISSING INTERACTION DATA SEE FILE misbin.loa *"));
+    const std::vector<std::string> misbin = trimmed(lines_of(slurp("misbin.loa")));
+    EXPECT_EQ(misbin, (std::vector<std::string>{"", "; This database loading file contains interactions identified",
+                                                "; as missing during the last unsuccessful database search.",
+                                                "; Please insert the correct data for these interactions and",
+                                                "; load into the database of your choice.", "", " Cu,Ni<LIQUID> E/J",
+                                                " *** GEX REDLICH-KISTER DATA FORMAT ***", "       298.15    1",
+                                                "                 1", "         0.00", "      1000.00", "         0      0"}));
+    // A second build without the gap leaves the old file alone and writes no new one.
+    std::filesystem::remove("misbin.loa");
+    search({available_databases().DATABASE_COUNT}, "Cu");
+    build();
+    EXPECT_FALSE(std::filesystem::exists("misbin.loa"));
+}
+
+TEST_F(Builder, ComponentsThatDoNotSpanTheSystemWriteNoFileAndKeepTheOldOne) {
+    search({database(g_unary("Cu<LIQUID>", -1000.0) + g_unary("Ni<LIQUID>", -2000.0))}, "Cu,Ni");
+    spit("test.mpi", "an older file\n");
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    for (const Case c : {Case{"Cu", "Cu"}, Case{"O2", "O3"}}) {
+        SCOPED_TRACE(c.second);
+        INIT_ERROR();
+        system_definition().COMPONENT_NAME(1) = c.first;
+        system_definition().COMPONENT_NAME(2) = c.second;
+        build();
+        EXPECT_EQ(code_, COMPONENTS_DO_NOT_SPAN);
+        EXPECT_EQ(error_store().ENTRY_COUNT, 1);
+        EXPECT_EQ(error_store().ENTRY_CODE(1), COMPONENTS_DO_NOT_SPAN);
+        EXPECT_TRUE(on_screen(" ERROR - THE CHOSEN COMPONENTS DO NOT SPAN THE SYSTEM"));
+        EXPECT_EQ(slurp("test.mpi"), "an older file\n");
+        EXPECT_FALSE(std::filesystem::exists("test.mpi.kvnew"));
+    }
+}
+
+TEST_F(Builder, TheSearchTemplateClassifiesAndRenamesPhases) {
+    const int a = database(g_unary("Cu<LIQUID>", -1.0) + g_unary("Cu<FCC_A1>", -2.0), "a");
+    const int b = database(g_unary("Cu<BCC_A2>", -3.0) + g_unary("Cu<HCP_A3>", -4.0), "b");
+    option_settings().SEARCH_TEMPLATE = "template.txt";
+    auto phases = [&](std::string_view lines) {
+        spit("template.txt", lines);
+        search({a, b}, "Cu");
+        const std::vector<std::string> f = build();
+        std::vector<std::string> names;
+        for (std::size_t i = 1; i < f.size(); ++i)
+            if (f[i].substr(0, 15) == "     1    1    ") names.push_back(f[i - 1]);
+        return names;
+    };
+    EXPECT_EQ(phases("ABSENT(ALL)\nLIQUID\n"), (std::vector<std::string>{"LIQUID"}));
+    EXPECT_EQ(phases("ABSENT(B)\n"), (std::vector<std::string>{"FCC_A1", "LIQUID"}));
+    EXPECT_EQ(phases("ABSENT(b)\nABSENT(FCC_A1)\n=nothing\nABSENT()\n"),
+              (std::vector<std::string>{"LIQUID", "BCC_A2", "HCP_A3"}));
+    EXPECT_EQ(phases("LIQUID=SLAG\nL=GAS\n"), (std::vector<std::string>{"FCC_A1", "SLAG", "BCC_A2", "HCP_A3"}));
+    EXPECT_NE(find_line(trimmed(lines_of(slurp("test.mpi"))), "  'Cu<SLAG>                                '  1.000000000000D+00"),
+              std::string::npos);
+    EXPECT_EQ(phases("LIQUID\nABSENT(ALL)\nHCP_A3=HCP\n"), (std::vector<std::string>{"HCP"}));
+}
+
+TEST_F(Builder, TheAccessOutputModeWritesTheSelectedDatasetsOfOpenDatabasesOnly) {
+    const int db = database(g_unary("Cu<LIQUID>", -1.0) + g_unary("Ni<LIQUID>", -2.0), "cuni");
+    option_switches().ACCESS_OUTPUT_ON = KV_TRUE;
+    search({db}, "Cu,Ni");
+    EXPECT_TRUE(build("def.mpi", 2).empty());
+    ASSERT_EQ(code_, 0);
+    const std::vector<std::string> l = trimmed(lines_of(slurp("def.loa")));
+    ASSERT_GE(l.size(), 11u);
+    EXPECT_EQ(l[0], ";");
+    EXPECT_EQ(l[1], "; SELECTED DATA FOR SYSTEM Cu,Ni,");
+    EXPECT_EQ(l[2], "; SENT TO LOAD FILE def.loa");
+    EXPECT_EQ(l[3], "; TAKEN FROM DATABASES CUNI");
+    EXPECT_EQ(l[4].substr(0, 5), "; AT ");
+    EXPECT_EQ(l[6], "; TITLES OF DATABASES SEARCHED");
+    EXPECT_EQ(l[7], "; CUNI Load test");
+    EXPECT_EQ(l[9].substr(0, 31), "TITLE=Selected data from CUNI 0");
+    EXPECT_EQ(l[10], ":");
+    EXPECT_NE(find_line(l, " Cu<LIQUID> E/J"), std::string::npos);
+    // The datasets load into a database again.
+    new_database("copy");
+    take(SCREEN);
+    load_database("def.loa", "copy");
+    EXPECT_EQ(command_state().ERROR_CODE, 0) << slurp("kvload.err");
+    EXPECT_EQ(load_counts().LOADED, 2);
+
+    // A module other than 2 writes the system data file as usual.
+    search({db}, "Cu,Ni");
+    EXPECT_FALSE(build("other.mpi", 3).empty());
+
+    // A database whose access word is not this run's gives nothing away.
+    const int locked = new_database("locked", "secret");
+    load(g_unary("Cu<FCC_A1>", -3.0), "locked");
+    available_databases().CURRENT_ACCESS_WORD.blank();
+    INIT_ERROR();
+    search({db, locked}, "Cu,Ni");
+    build("prot.mpi", 2);
+    EXPECT_EQ(code_, ACCESS_OUTPUT_REFUSED);
+    EXPECT_EQ(error_store().ENTRY_CODE(1), ACCESS_OUTPUT_REFUSED);
+    EXPECT_FALSE(std::filesystem::exists("prot.loa"));
+    EXPECT_FALSE(std::filesystem::exists("prot.mpi"));
+}
