@@ -354,3 +354,98 @@ TEST_F(Builder, TheAccessOutputModeWritesTheSelectedDatasetsOfOpenDatabasesOnly)
     EXPECT_FALSE(std::filesystem::exists("prot.loa"));
     EXPECT_FALSE(std::filesystem::exists("prot.mpi"));
 }
+
+namespace {
+
+std::string magnetic_unary(std::string_view name, double g, double tc, double beta, double p) {
+    return " " + std::string(name) + " E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 0 1 TEST\n 1\n " + std::to_string(g) +
+           "\n 3000.0\n 1\n " + std::to_string(tc) + " " + std::to_string(beta) + " " + std::to_string(p) + "\n";
+}
+
+std::string rk_binary(std::string_view name, double l0, std::string_view extra = " 0 0\n") {
+    return " " + std::string(name) + " E/J\n *** REDLICH-KISTER DATASET FORMAT ***\n 298.15 1\n 1\n " + std::to_string(l0) +
+           "\n 6000.0\n" + std::string(extra);
+}
+
+}  // namespace
+
+TEST_F(Builder, MagneticDataOfAMagneticPhaseAndOfOneThatTakesNone) {
+    search({database(magnetic_unary("Fe<BCC_A2>", -1000.0, 1043.0, 2.22, 0.4) +
+                     magnetic_unary("Cr<BCC_A2>", -2000.0, -311.5, -0.008, 0.4) +
+                     rk_binary("Cr,Fe<BCC_A2>", 20500.0, " 1 1\n 1650.0\n 0.5\n") + g_unary("Cr<LIQUID>", -1.0) +
+                     g_unary("Fe<LIQUID>", -2.0) + rk_binary("Cr,Fe<LIQUID>", -100.0, " 1 1\n 10.0\n 0.1\n"))},
+           "Cr,Fe");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // The magnetic phase: indicator 1, no pressure, the structure parameter,
+    // each unary with its counts, Tc and beta, the binary with its magnetic series.
+    const std::size_t h = find_line(f, "BCC_A2");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 4, f.begin() + static_cast<long>(h) + 7),
+              (std::vector<std::string>{"    1 = MAGNETIC TERMS", "    0", " 0.4"}));
+    const std::size_t cr = find_line(f, "  1 T RANGES FOR  Cr<BCC_A2>");
+    ASSERT_NE(cr, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(cr) + 5, f.begin() + static_cast<long>(cr) + 8),
+              (std::vector<std::string>{"    1    1", " -3.115000000E+02", " -8.000000000E-03"}));
+    const std::size_t b = find_line(f, " 'TST            ' = SOURCE OF BINARY DATA FOR  Cr,Fe<BCC_A2>");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(b) + 4, f.begin() + static_cast<long>(b) + 9),
+              (std::vector<std::string>{"  6000.000", "    1    1", "   1.65000000000000E+03", "   5.00000000000000E-01",
+                                        "    0    0 = NO MORE BINARY INTERACTIONS"}));
+    // The liquid takes no magnetic data: its binary's are left out, and the
+    // file does not read until a user accepts that.
+    EXPECT_TRUE(on_screen(" INCONSISTENT DATA IGNORED: PHASE NON MAGNETIC BUT MAGNETIC DATA FOR"));
+    const std::size_t l = find_line(f, " 'TST            ' = SOURCE OF BINARY DATA FOR  Cr,Fe<LIQUID>");
+    ASSERT_NE(l, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(l) + 4, f.begin() + static_cast<long>(l) + 7),
+              (std::vector<std::string>{"  6000.000", "    0    0 = NO MORE BINARY INTERACTIONS",
+                                        " REMOVE THIS LINE TO ACCEPT A NON-MAGNETIC MODEL FOR THE ABOVE PHASE"}));
+    EXPECT_EQ(f.back(), "     2     4  Incorrect or inconsistent magnetic data");
+    EXPECT_TRUE(on_screen(" ******  BAD DATAFILE CREATED (magnetic data in non-magnetic phase)  ******"));
+}
+
+TEST_F(Builder, APhaseThatCannotBeWrittenWholeNeverGivesAGoodVerdict) {
+    // Unaries of two dataset types in one phase, without the conversion.
+    search({database(g_unary("Cu<LIQUID>", -1.0) +
+                     " Ni<LIQUID> E/J\n H-S-CP\n 0.0 -10.0 30.0 1\n 20.0 0.0 0.0 0.0 3000.0 0.0\n")},
+           "Cu,Ni");
+    option_switches().CP_DATA_CONVERT = KV_FALSE;
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_TRUE(on_screen(" ERROR: DATA TYPE MISMATCH FOR Ni<LIQUID>"));
+    EXPECT_TRUE(on_screen(" *** DATA FILE WILL BE IN ERROR ***"));
+    EXPECT_FALSE(on_screen("GOOD DATAFILE CREATED"));
+    EXPECT_TRUE(on_screen(" ******  BAD DATAFILE CREATED (phase data in error)  ******"));
+    EXPECT_EQ(f.back(), "     1    10  Phase data not written - DATAFILE IN ERROR");
+}
+
+TEST_F(Builder, TwoChargedComponentsWriteNoFile) {
+    search({database(g_unary("Cu<LIQUID>", -1.0) + g_unary("O<LIQUID>", -2.0))}, "Cu,O");
+    system_definition().COMPONENT_NAME(1) = "Cu/+";
+    system_definition().COMPONENT_NAME(2) = "O/-";
+    build();
+    EXPECT_EQ(code_, CHARGES_DO_NOT_FIT);
+    EXPECT_TRUE(on_screen(" ONLY ONE CHARGED COMPONENT ALLOWED - THE SYSTEM SHOULD BE REDEFINED"));
+    EXPECT_EQ(error_store().ENTRY_CODE(1), CHARGES_DO_NOT_FIT);
+    EXPECT_FALSE(std::filesystem::exists("test.mpi"));
+    EXPECT_FALSE(std::filesystem::exists("test.mpi.kvnew"));
+}
+
+TEST_F(Builder, AFileThatCannotBeOpenedIsReported) {
+    search({database(g_unary("Cu<LIQUID>", -1.0))}, "Cu");
+    build("no/such/folder/test.mpi");
+    EXPECT_EQ(code_, FILE_OPEN_FAILED);
+    EXPECT_TRUE(on_screen(" ERROR IN OPENING VUVUZODEDI DATAFILE : no/such/folder/test.mpi"));
+    EXPECT_EQ(error_store().ENTRY_CODE(1), FILE_OPEN_FAILED);
+}
+
+TEST_F(Builder, ARepeatedBinaryOfALaterDatabaseIsDropped) {
+    const int a = database(g_unary("Cu<LIQUID>", -1.0) + g_unary("Ni<LIQUID>", -2.0) + rk_binary("Cu,Ni<LIQUID>", 111.0), "a");
+    const int b = database(rk_binary("Cu,Ni<LIQUID>", 222.0), "b");
+    search({a, b}, "Cu,Ni");
+    EXPECT_EQ(search_references().BINARY_COUNT, 2);
+    const std::vector<std::string> f = build();
+    EXPECT_EQ(search_references().BINARY_COUNT, 1);
+    EXPECT_NE(find_line(f, "  1.110000000E+02"), std::string::npos);
+    EXPECT_EQ(find_line(f, "  2.220000000E+02"), std::string::npos);
+}
