@@ -150,6 +150,45 @@ TEST_F(LibrarySearch, CuNiIsSearchedAndReadBackThroughTheInitialState) {
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(5, 1), 1.0);
 }
 
+TEST_F(LibrarySearch, TheSearchedSystemIsSavedAsASystemDataFileAndOpened) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    int32_t status = -1;
+    sym<void_fn>("init_error")();
+    sym<save_fn>("kv_save_mpi_file")("cuni.mpi", 8, &status);
+    EXPECT_EQ(status, 2);  // nothing searched yet
+    EXPECT_EQ(last_error_code(), 7046);
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    sym<save_fn>("kv_save_mpi_file")("  ", 2, &status);
+    EXPECT_EQ(status, 1);
+    sym<void_fn>("init_error")();
+    sym<save_fn>("kv_save_mpi_file")("cuni.mpi", 8, &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file(folder_ / "cuni.mpi"));
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], " 8");
+    EXPECT_EQ(lines[5], " SYSTEM = Ni,Cu,");
+    EXPECT_EQ(lines[6], " NUMBER OF PHASES  =    3");
+    EXPECT_EQ(lines[7], " NUMBER OF SPECIES =    5");
+    // Saved in a folder that does not exist: a failure with its error recorded.
+    sym<void_fn>("init_error")();
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    sym<save_fn>("kv_save_mpi_file")("no/such/cuni.mpi", 16, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(last_error_code(), 5);
+
+    // The file opens again (as far as the readers of this build go).
+    sym<void_fn>("init_error")();
+    sym<open_mpi_fn>("open_mpi_file")("cuni.mpi", 8, " ", 1, &status);
+    if (status != 0) {
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(last_error_code(), 130);
+        GTEST_SKIP() << "a reader of the file's models is not built yet";
+    }
+    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 3);
+}
+
 TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {
     ASSERT_EQ(initialise(), 0);
     sym<void_fn>("init_error")();
