@@ -95,10 +95,7 @@ void WRTIDS(INTERACTION_PHASE& PH, int& STATUS) {
             after_record(PH, d, name, Record::BINARY);
         }
     if (!cp) {
-        if (missing > 0) {
-            add_quality_fault(p, FAULT_MISSING_BINARY);
-            remove_line(PH, missing_binaries_line(missing).substr(1));
-        }
+        report_missing_binaries(PH, missing);
         put_line(PH, block_line({0, 0}, "= NO MORE BINARY INTERACTIONS"));
         if (n < 2) return;
     }
@@ -112,9 +109,7 @@ void WRTIDS(INTERACTION_PHASE& PH, int& STATUS) {
                 const int r = find_ternary(refs, p, si, sj, sk);
                 if (r == 0) continue;
                 if (cp) {
-                    message("ERROR: TERNARY INTERACTIONS ARE NOT ALLOWED IN PHASES WITH CP-H-S UNARIES");
-                    add_quality_fault(p, FAULT_TERNARY_IGNORED);
-                    remove_line(PH, "REMOVE THIS LINE TO ACCEPT ZERO TERNARY DATA FOR THIS PHASE");
+                    refuse_cp_ternary(PH);
                     stop = true;
                     break;
                 }
@@ -126,13 +121,7 @@ void WRTIDS(INTERACTION_PHASE& PH, int& STATUS) {
                 }
                 if (!ternary) put_line(PH, block_line({1}, "= SOME TERNARY INTERACTIONS"));
                 ternary = true;
-                put_line(PH, " " + write_record("(I4,I5,I5)", {i, j, k}));
-                put_line(PH, write_record("(1X,I4)", {1}));
-                put_line(PH, write_record("(1X,I4)", {static_cast<int>(d.TERMS[0].size())}));
-                put_line(PH, interaction_source_line(d.DATA_CODE, "TERNARY", name));
-                put_line(PH, write_record("(1X,F9.3)", {d.TLOW}));
-                write_one_set(PH, d);
-                put_line(PH, write_record("(1X,F9.3)", {d.TUP}));
+                write_one_set_record(PH, {i, j, k}, "(1X,I4)", "(1X,I4)", "TERNARY", name, d);
                 after_record(PH, d, name, Record::HIGHER);
             }
     if (ternary) put_line(PH, block_line({0, 0, 0}, "= NO MORE TERNARY INTERACTIONS"));
@@ -159,13 +148,7 @@ void WRTIDS(INTERACTION_PHASE& PH, int& STATUS) {
                         }
                         if (!quaternary) put_line(PH, block_line({1}, "= SOME QUATERNARY INTERACTIONS"));
                         quaternary = true;
-                        put_line(PH, " " + write_record("(I4,I5,I5,I5)", {i, j, k, l}));
-                        put_line(PH, write_record("(1X,I2)", {1}));
-                        put_line(PH, write_record("(1X,I3)", {static_cast<int>(d.TERMS[0].size())}));
-                        put_line(PH, interaction_source_line(d.DATA_CODE, "QUATERNARY", name));
-                        put_line(PH, write_record("(1X,F9.3)", {d.TLOW}));
-                        write_one_set(PH, d);
-                        put_line(PH, write_record("(1X,F9.3)", {d.TUP}));
+                        write_one_set_record(PH, {i, j, k, l}, "(1X,I2)", "(1X,I3)", "QUATERNARY", name, d);
                         after_record(PH, d, name, Record::HIGHER);
                     }
     if (quaternary) put_line(PH, block_line({0, 0, 0, 0}, "= NO MORE QUATERNARY INTERACTIONS"));

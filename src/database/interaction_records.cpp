@@ -148,6 +148,35 @@ void remove_line(const INTERACTION_PHASE& PH, std::string_view TEXT) {
     if (is_true(option_switches().MISSING_DATA_FAIL)) put_line(PH, " " + std::string(TEXT));
 }
 
+void refuse_cp_ternary(const INTERACTION_PHASE& PH) {
+    message("ERROR: TERNARY INTERACTIONS ARE NOT ALLOWED IN PHASES WITH CP-H-S UNARIES");
+    add_quality_fault(PH.PHASE, FAULT_TERNARY_IGNORED);
+    remove_line(PH, "REMOVE THIS LINE TO ACCEPT ZERO TERNARY DATA FOR THIS PHASE");
+}
+
+void report_missing_binaries(const INTERACTION_PHASE& PH, int MISSING, bool FAULT) {
+    if (MISSING <= 0) return;
+    if (FAULT) add_quality_fault(PH.PHASE, FAULT_MISSING_BINARY);
+    remove_line(PH, missing_binaries_line(MISSING).substr(1));
+}
+
+void write_one_set_record(const INTERACTION_PHASE& PH, const std::vector<int>& POSITIONS, std::string_view FORM_FIELD,
+                          std::string_view TERMS_FIELD, std::string_view KIND, std::string_view NAME, const INTERACTION_DATA& D) {
+    std::string positions = " ";
+    for (std::size_t k = 0; k < POSITIONS.size(); ++k) positions += fmt(k == 0 ? "(I4)" : "(I5)", {POSITIONS[k]});
+    const std::vector<std::pair<double, double>> empty;
+    const auto& set = D.TERMS.empty() ? empty : D.TERMS[0];
+    const int t = static_cast<int>(set.size());
+    put_line(PH, positions);
+    put_line(PH, fmt(FORM_FIELD, {1}));
+    put_line(PH, fmt(TERMS_FIELD, {t}));
+    put_line(PH, interaction_source_line(D.DATA_CODE, KIND, NAME));
+    put_line(PH, fmt("(1X,F9.3)", {D.TLOW}));
+    put_line(PH, set_coefficient_line(set, 1, std::min(t, 6)));
+    if (t >= 7) put_lines(PH, pair_lines(set, 7));
+    put_line(PH, fmt("(1X,F9.3)", {D.TUP}));
+}
+
 std::string interaction_name(int PHASE, std::initializer_list<int> SPECIES) {
     return name_from_table(std::span<const FText<SEARCH_NAME_WIDTH>>(ms().SPECIES_SEARCH_NAME.data(), SEARCH_MAX_SPECIES),
                            label(PHASE).view(), SPECIES);

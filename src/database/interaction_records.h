@@ -86,6 +86,19 @@ void put_lines(const INTERACTION_PHASE& PH, const std::vector<std::string>& LINE
 /// Under MISSING_DATA=FAIL: the line " " TEXT into the file.
 void remove_line(const INTERACTION_PHASE& PH, std::string_view TEXT);
 
+/// A ternary record found in a phase of Cp-H-S unaries: the message, the
+/// fault (3) and, under MISSING_DATA=FAIL, the line that accepts zero data.
+void refuse_cp_ternary(const INTERACTION_PHASE& PH);
+/// The end of a binary pass with MISSING binaries: the fault (2), when
+/// FAULT, and, under MISSING_DATA=FAIL, the line that treats them as ideal.
+void report_missing_binaries(const INTERACTION_PHASE& PH, int MISSING, bool FAULT = true);
+/// A ternary or quaternary record of one coefficient set: the positions
+/// (I4 then I5 each), the set count 1 as FORM_FIELD ("(1X,I4)" or
+/// "(1X,I2)"), the term count as TERMS_FIELD, the source line of KIND, the
+/// lower limit, the set's coefficient and pair lines and the upper limit.
+void write_one_set_record(const INTERACTION_PHASE& PH, const std::vector<int>& POSITIONS, std::string_view FORM_FIELD,
+                          std::string_view TERMS_FIELD, std::string_view KIND, std::string_view NAME, const INTERACTION_DATA& D);
+
 /// The interaction name of up to four species (0 in the places not needed)
 /// with the phase's label (MKNAM).
 std::string interaction_name(int PHASE, std::initializer_list<int> SPECIES);

@@ -162,10 +162,7 @@ void WRTIRK(INTERACTION_PHASE& PH, int& STATUS) {
             return;
         }
     } else {
-        if (missing > 0) {
-            if (phase_label != "GAS") add_quality_fault(p, FAULT_MISSING_BINARY);
-            remove_line(PH, missing_binaries_line(missing).substr(1));
-        }
+        report_missing_binaries(PH, missing, phase_label != "GAS");
         put_line(PH, block_line({0, 0}, "= NO MORE BINARY INTERACTIONS"));
         if (n == 2) return;
     }
@@ -179,9 +176,7 @@ void WRTIRK(INTERACTION_PHASE& PH, int& STATUS) {
                 const int r = find_ternary(refs, p, si, sj, sk);
                 if (r == 0) continue;
                 if (cp) {
-                    message("ERROR: TERNARY INTERACTIONS ARE NOT ALLOWED IN PHASES WITH CP-H-S UNARIES");
-                    add_quality_fault(p, FAULT_TERNARY_IGNORED);
-                    remove_line(PH, "REMOVE THIS LINE TO ACCEPT ZERO TERNARY DATA FOR THIS PHASE");
+                    refuse_cp_ternary(PH);
                     stop = true;
                     break;
                 }
@@ -233,15 +228,7 @@ void WRTIRK(INTERACTION_PHASE& PH, int& STATUS) {
                         }
                         if (!quaternary) put_line(PH, block_line({1}, "= SOME QUATERNARY INTERACTIONS"));
                         quaternary = true;
-                        const auto& set = d.TERMS[0];
-                        put_line(PH, " " + write_record("(I4,I5,I5,I5)", {i, j, k, l}));
-                        put_line(PH, write_record("(1X,I2)", {1}));
-                        put_line(PH, write_record("(1X,I3)", {static_cast<int>(set.size())}));
-                        put_line(PH, interaction_source_line(d.DATA_CODE, "QUATERNARY", name));
-                        put_line(PH, write_record("(1X,F9.3)", {d.TLOW}));
-                        put_line(PH, set_coefficient_line(set, 1, std::min(static_cast<int>(set.size()), 6)));
-                        if (set.size() >= 7) put_lines(PH, pair_lines(set, 7));
-                        put_line(PH, write_record("(1X,F9.3)", {d.TUP}));
+                        write_one_set_record(PH, {i, j, k, l}, "(1X,I2)", "(1X,I3)", "QUATERNARY", name, d);
                         higher_magnetic(PH, d, name, 1);
                         higher_pressure(d, name);
                     }

@@ -125,9 +125,7 @@ void WRTIAQ(INTERACTION_PHASE& PH, int& STATUS) {
             message_then("WARNING: PRESSURE DEPENDENT DATA NOT ALLOWED IN THE AQUEOUS PHASE", 10,
                          "PRESSURE DATA FOUND AND IGNORED FOR" + name);
     };
-    const std::vector<std::string> zero = {"     " + fmt("(F8.2,1X,I4)", {298.15, 1}), std::string(14, ' ') + fmt("(I4)", {1}),
-                                           "     " + fmt("(F8.2)", {0.0}), "     " + fmt("(F8.2)", {1000.0}),
-                                           "     " + fmt("(I5,3X,I4)", {0, 0})};
+    const std::vector<std::string> zero = redlich_kister_zero_data(false);
     int missing = 0;
     if (on && n >= 3)
         for (int i = 2; i < n; ++i)
@@ -157,10 +155,7 @@ void WRTIAQ(INTERACTION_PHASE& PH, int& STATUS) {
                 put_line(PH, fmt("(1X,F9.3)", {d.TUP}));
                 after_record(d, name);
             }
-    if (missing > 0) {
-        add_quality_fault(p, FAULT_MISSING_BINARY);
-        remove_line(PH, missing_binaries_line(missing).substr(1));
-    }
+    report_missing_binaries(PH, missing);
     put_line(PH, block_line({0, 0}, "= NO MORE BINARY INTERACTIONS"));
     if (n <= 2) return;
     bool ternary = false;
@@ -179,16 +174,7 @@ void WRTIAQ(INTERACTION_PHASE& PH, int& STATUS) {
                     }
                     if (!ternary) put_line(PH, block_line({1}, "= SOME TERNARY INTERACTIONS"));
                     ternary = true;
-                    const auto& set = d.TERMS[0];
-                    const int t = static_cast<int>(set.size());
-                    put_line(PH, " " + fmt("(I4,I5,I5)", {i, j, k}));
-                    put_line(PH, fmt("(1X,I4)", {1}));
-                    put_line(PH, fmt("(1X,I4)", {t}));
-                    put_line(PH, interaction_source_line(d.DATA_CODE, "TERNARY", name));
-                    put_line(PH, fmt("(1X,F9.3)", {d.TLOW}));
-                    put_line(PH, set_coefficient_line(set, 1, std::min(t, 6)));
-                    if (t >= 7) put_lines(PH, pair_lines(set, 7));
-                    put_line(PH, fmt("(1X,F9.3)", {d.TUP}));
+                    write_one_set_record(PH, {i, j, k}, "(1X,I4)", "(1X,I4)", "TERNARY", name, d);
                     after_record(d, name);
                 }
     if (ternary) put_line(PH, block_line({0, 0, 0}, "= NO MORE TERNARY INTERACTIONS"));
@@ -250,10 +236,7 @@ void WRTIQC(INTERACTION_PHASE& PH, int& STATUS) {
             if (d.MAGNETIC_CODE != 0 && report_magnetic_data(d))
                 message_then("INCONSISTENT DATA IGNORED: PHASE NON MAGNETIC BUT MAGNETIC DATA FOR", 28, name);
         }
-    if (missing > 0) {
-        add_quality_fault(p, FAULT_MISSING_BINARY);
-        remove_line(PH, missing_binaries_line(missing).substr(1));
-    }
+    report_missing_binaries(PH, missing);
     if (n < 3) return;
     if (refs.TERNARY_COUNT < 1) {
         put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));

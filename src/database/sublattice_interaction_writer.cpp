@@ -251,10 +251,7 @@ void WRTISF(INTERACTION_PHASE& PH, int& STATUS) {
         }
     if (binary) put_lines(PH, zero_lines(nsub + 1));
     else put_line(PH, block_line({0}, "= NO BINARY INTERACTIONS"));
-    if (missing > 0) {
-        add_quality_fault(p, FAULT_MISSING_BINARY);
-        remove_line(PH, missing_binaries_line(missing).substr(1));
-    }
+    report_missing_binaries(PH, missing);
 
     auto present = [&](const INTERACTION_REF& rec, int width) {
         for (int t = 1; t <= width; ++t)
