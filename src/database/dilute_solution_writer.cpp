@@ -100,59 +100,16 @@ void WRTIDS(INTERACTION_PHASE& PH, int& STATUS) {
         if (n < 2) return;
     }
 
-    bool ternary = false;
-    bool stop = false;
-    for (int i = 2; i <= n && !stop; ++i)
-        for (int j = i; j <= n && !stop; ++j)
-            for (int k = j; k <= n && !stop; ++k) {
-                const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)];
-                const int r = find_ternary(refs, p, si, sj, sk);
-                if (r == 0) continue;
-                if (cp) {
-                    refuse_cp_ternary(PH);
-                    stop = true;
-                    break;
-                }
-                const std::string name = interaction_name(p, {si, sj, sk});
-                const INTERACTION_DATA d = read_interaction(refs.TERNARY_DATA_REF(at(r)));
-                if (d.SETS != 1) {
-                    message_then("TERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
-                    continue;
-                }
-                if (!ternary) put_line(PH, block_line({1}, "= SOME TERNARY INTERACTIONS"));
-                ternary = true;
-                write_one_set_record(PH, {i, j, k}, "(1X,I4)", "(1X,I4)", "TERNARY", name, d);
-                after_record(PH, d, name, Record::HIGHER);
-            }
-    if (ternary) put_line(PH, block_line({0, 0, 0}, "= NO MORE TERNARY INTERACTIONS"));
-    else put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));
+    one_set_ternary_pass(PH, 2, false, cp, [&](const INTERACTION_DATA& d, const std::string& name) {
+        after_record(PH, d, name, Record::HIGHER);
+    });
     if (cp) {
         put_line(PH, block_line({0}, "= NO MAGNETIC DATA"));
         return;
     }
-
-    bool quaternary = false;
-    if (n >= 2 && refs.QUATERNARY_COUNT >= 1)
-        for (int i = 2; i <= n; ++i)
-            for (int j = i; j <= n; ++j)
-                for (int k = j; k <= n; ++k)
-                    for (int l = k; l <= n; ++l) {
-                        const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)], sl = PH.SPECIES[at(l)];
-                        const int r = find_quaternary(refs, p, si, sj, sk, sl);
-                        if (r == 0) continue;
-                        const std::string name = joined_quaternary_name(p, {si, sj, sk, sl});
-                        const INTERACTION_DATA d = read_interaction(refs.QUATERNARY_DATA_REF(at(r)));
-                        if (d.SETS != 1) {
-                            message_then("QUATERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
-                            continue;
-                        }
-                        if (!quaternary) put_line(PH, block_line({1}, "= SOME QUATERNARY INTERACTIONS"));
-                        quaternary = true;
-                        write_one_set_record(PH, {i, j, k, l}, "(1X,I2)", "(1X,I3)", "QUATERNARY", name, d);
-                        after_record(PH, d, name, Record::HIGHER);
-                    }
-    if (quaternary) put_line(PH, block_line({0, 0, 0, 0}, "= NO MORE QUATERNARY INTERACTIONS"));
-    else put_line(PH, block_line({0}, "= NO QUATERNARY INTERACTIONS"));
+    one_set_quaternary_pass(PH, 2, false, [&](const INTERACTION_DATA& d, const std::string& name) {
+        after_record(PH, d, name, Record::HIGHER);
+    });
 }
 
 }  // namespace kv

@@ -177,6 +177,63 @@ void write_one_set_record(const INTERACTION_PHASE& PH, const std::vector<int>& P
     put_line(PH, fmt("(1X,F9.3)", {D.TUP}));
 }
 
+void one_set_ternary_pass(const INTERACTION_PHASE& PH, int FIRST, bool STRICT, bool CP, const AfterRecord& AFTER) {
+    const SEARCH_REFERENCES& refs = *PH.REFS;
+    const int n = PH.N, d = STRICT ? 1 : 0;
+    bool written = false;
+    for (int i = FIRST; i <= n; ++i)
+        for (int j = i + d; j <= n; ++j)
+            for (int k = j + d; k <= n; ++k) {
+                const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)];
+                const int r = find_ternary(refs, PH.PHASE, si, sj, sk);
+                if (r == 0) continue;
+                if (CP) {
+                    refuse_cp_ternary(PH);
+                    put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));
+                    return;
+                }
+                const std::string name = interaction_name(PH.PHASE, {si, sj, sk});
+                const INTERACTION_DATA data = read_interaction(refs.TERNARY_DATA_REF(at(r)));
+                if (data.SETS != 1) {
+                    message_then("TERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
+                    continue;
+                }
+                if (!written) put_line(PH, block_line({1}, "= SOME TERNARY INTERACTIONS"));
+                written = true;
+                write_one_set_record(PH, {i, j, k}, "(1X,I4)", "(1X,I4)", "TERNARY", name, data);
+                AFTER(data, name);
+            }
+    if (written) put_line(PH, block_line({0, 0, 0}, "= NO MORE TERNARY INTERACTIONS"));
+    else put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));
+}
+
+void one_set_quaternary_pass(const INTERACTION_PHASE& PH, int FIRST, bool STRICT, const AfterRecord& AFTER) {
+    const SEARCH_REFERENCES& refs = *PH.REFS;
+    const int n = PH.N, d = STRICT ? 1 : 0;
+    bool written = false;
+    if (refs.QUATERNARY_COUNT >= 1)
+        for (int i = FIRST; i <= n; ++i)
+            for (int j = i + d; j <= n; ++j)
+                for (int k = j + d; k <= n; ++k)
+                    for (int l = k + d; l <= n; ++l) {
+                        const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)], sl = PH.SPECIES[at(l)];
+                        const int r = find_quaternary(refs, PH.PHASE, si, sj, sk, sl);
+                        if (r == 0) continue;
+                        const std::string name = joined_quaternary_name(PH.PHASE, {si, sj, sk, sl});
+                        const INTERACTION_DATA data = read_interaction(refs.QUATERNARY_DATA_REF(at(r)));
+                        if (data.SETS != 1) {
+                            message_then("QUATERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
+                            continue;
+                        }
+                        if (!written) put_line(PH, block_line({1}, "= SOME QUATERNARY INTERACTIONS"));
+                        written = true;
+                        write_one_set_record(PH, {i, j, k, l}, "(1X,I2)", "(1X,I3)", "QUATERNARY", name, data);
+                        AFTER(data, name);
+                    }
+    if (written) put_line(PH, block_line({0, 0, 0, 0}, "= NO MORE QUATERNARY INTERACTIONS"));
+    else put_line(PH, block_line({0}, "= NO QUATERNARY INTERACTIONS"));
+}
+
 std::string interaction_name(int PHASE, std::initializer_list<int> SPECIES) {
     return name_from_table(std::span<const FText<SEARCH_NAME_WIDTH>>(ms().SPECIES_SEARCH_NAME.data(), SEARCH_MAX_SPECIES),
                            label(PHASE).view(), SPECIES);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -98,6 +99,19 @@ void report_missing_binaries(const INTERACTION_PHASE& PH, int MISSING, bool FAUL
 /// lower limit, the set's coefficient and pair lines and the upper limit.
 void write_one_set_record(const INTERACTION_PHASE& PH, const std::vector<int>& POSITIONS, std::string_view FORM_FIELD,
                           std::string_view TERMS_FIELD, std::string_view KIND, std::string_view NAME, const INTERACTION_DATA& D);
+
+/// What a writer checks after a record: the dataset and the interaction name.
+using AfterRecord = std::function<void(const INTERACTION_DATA&, const std::string&)>;
+
+/// The ternary pass of the writers that take one coefficient set per
+/// ternary: positions from FIRST, strictly increasing (STRICT) or not; the
+/// first ternary of a Cp-H-S phase (CP) refused and the pass ended; a
+/// dataset of another set count passed over with its message. Ends with the
+/// block line "= NO MORE TERNARY INTERACTIONS" or "= NO TERNARY INTERACTIONS".
+void one_set_ternary_pass(const INTERACTION_PHASE& PH, int FIRST, bool STRICT, bool CP, const AfterRecord& AFTER);
+/// The quaternary pass of one coefficient set per record, as above (names
+/// joined by ","), ending with its block line.
+void one_set_quaternary_pass(const INTERACTION_PHASE& PH, int FIRST, bool STRICT, const AfterRecord& AFTER);
 
 /// The interaction name of up to four species (0 in the places not needed)
 /// with the phase's label (MKNAM).

@@ -211,29 +211,10 @@ void WRTIRK(INTERACTION_PHASE& PH, int& STATUS) {
     }
     if (n < 4) return;
 
-    bool quaternary = false;
-    if (refs.QUATERNARY_COUNT >= 1)
-        for (int i = 1; i <= n - 3; ++i)
-            for (int j = i + 1; j <= n - 2; ++j)
-                for (int k = j + 1; k <= n - 1; ++k)
-                    for (int l = k + 1; l <= n; ++l) {
-                        const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)], sl = PH.SPECIES[at(l)];
-                        const int r = find_quaternary(refs, p, si, sj, sk, sl);
-                        if (r == 0) continue;
-                        const std::string name = joined_quaternary_name(p, {si, sj, sk, sl});
-                        const INTERACTION_DATA d = read_interaction(refs.QUATERNARY_DATA_REF(at(r)));
-                        if (d.SETS != 1) {
-                            message_then("QUATERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
-                            continue;
-                        }
-                        if (!quaternary) put_line(PH, block_line({1}, "= SOME QUATERNARY INTERACTIONS"));
-                        quaternary = true;
-                        write_one_set_record(PH, {i, j, k, l}, "(1X,I2)", "(1X,I3)", "QUATERNARY", name, d);
-                        higher_magnetic(PH, d, name, 1);
-                        higher_pressure(d, name);
-                    }
-    if (quaternary) put_line(PH, block_line({0, 0, 0, 0}, "= NO MORE QUATERNARY INTERACTIONS"));
-    else put_line(PH, block_line({0}, "= NO QUATERNARY INTERACTIONS"));
+    one_set_quaternary_pass(PH, 1, true, [&](const INTERACTION_DATA& d, const std::string& name) {
+        higher_magnetic(PH, d, name, 1);
+        higher_pressure(d, name);
+    });
 }
 
 }  // namespace kv

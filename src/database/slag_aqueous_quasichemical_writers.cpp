@@ -158,27 +158,11 @@ void WRTIAQ(INTERACTION_PHASE& PH, int& STATUS) {
     report_missing_binaries(PH, missing);
     put_line(PH, block_line({0, 0}, "= NO MORE BINARY INTERACTIONS"));
     if (n <= 2) return;
-    bool ternary = false;
-    if (on && n >= 4)
-        for (int i = 2; i <= n - 2; ++i)
-            for (int j = i + 1; j <= n - 1; ++j)
-                for (int k = j + 1; k <= n; ++k) {
-                    const int si = PH.SPECIES[at(i)], sj = PH.SPECIES[at(j)], sk = PH.SPECIES[at(k)];
-                    const int r = find_ternary(refs, p, si, sj, sk);
-                    if (r == 0) continue;
-                    const std::string name = interaction_name(p, {si, sj, sk});
-                    const INTERACTION_DATA d = read_interaction(refs.TERNARY_DATA_REF(at(r)));
-                    if (d.SETS != 1) {
-                        message_then("TERNARY INTERACTION IGNORED: UNSUPPORTED DATA FORMAT ENCOUNTERED FOR", 30, name);
-                        continue;
-                    }
-                    if (!ternary) put_line(PH, block_line({1}, "= SOME TERNARY INTERACTIONS"));
-                    ternary = true;
-                    write_one_set_record(PH, {i, j, k}, "(1X,I4)", "(1X,I4)", "TERNARY", name, d);
-                    after_record(d, name);
-                }
-    if (ternary) put_line(PH, block_line({0, 0, 0}, "= NO MORE TERNARY INTERACTIONS"));
-    else put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));
+    if (on && n >= 4) {
+        one_set_ternary_pass(PH, 2, true, false, after_record);
+    } else {
+        put_line(PH, block_line({0}, "= NO TERNARY INTERACTIONS"));
+    }
 }
 
 // ------------------------------------------------------------------ WRTIQC
