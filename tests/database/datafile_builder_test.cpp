@@ -449,3 +449,52 @@ TEST_F(Builder, ARepeatedBinaryOfALaterDatabaseIsDropped) {
     EXPECT_NE(find_line(f, "  1.110000000E+02"), std::string::npos);
     EXPECT_EQ(find_line(f, "  2.220000000E+02"), std::string::npos);
 }
+
+namespace {
+
+std::string ordered_unary(std::string_view name, double g) {
+    return " " + std::string(name) + " E/J\n ****** G-HSER(ORDERED) DATASET FORMAT ******\n 298.15 0 1 TEST\n 1\n " +
+           std::to_string(g) + "\n 3000.0\n 0\n";
+}
+
+}  // namespace
+
+TEST_F(Builder, AnOrderedPhaseIsPairedWithItsDisorderedPartAndTakesItsEndMemberData) {
+    search({database(ordered_unary("Al:Va<FCC:1:1>", -1.0) + ordered_unary("Ni:Va<FCC:1:1>", -2.0) +
+                     ordered_unary("Al:Al:Va<FCC:0.75:0.25:1>", 0.0) + ordered_unary("Al:Ni:Va<FCC:0.75:0.25:1>", -5.0) +
+                     ordered_unary("Ni:Al:Va<FCC:0.75:0.25:1>", -6.0) + ordered_unary("Ni:Ni:Va<FCC:0.75:0.25:1>", 0.0))},
+           "Al,Ni");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // One phase header: the ordered part, model 16, with its three sublattices;
+    // the disordered part's block follows it without a header of its own.
+    EXPECT_EQ(f[6], " NUMBER OF PHASES  =    1");
+    EXPECT_EQ(f[7], " NUMBER OF SPECIES =    5");
+    const std::size_t h = find_line(f, "FCC");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 13),
+              (std::vector<std::string>{"     5   16    1", "     5", "    10", "   3", "   2", "   0.75", "   2", "   0.25", "   1",
+                                        "   1", "   0", "    0 = MAGNETIC TERMS"}));
+    // The pure ordered end members have the data of the disordered species.
+    for (const auto& [head, value] : std::vector<std::pair<const char*, const char*>>{
+             {"  1 T RANGES FOR  Al:Al:Va<FCC:0.75:0.25:1>", " -1.00000000000E+00"},
+             {"  1 T RANGES FOR  Al:Ni:Va<FCC:0.75:0.25:1>", " -5.00000000000E+00"},
+             {"  1 T RANGES FOR  Ni:Ni:Va<FCC:0.75:0.25:1>", " -2.00000000000E+00"}}) {
+        const std::size_t u = find_line(f, head);
+        ASSERT_NE(u, std::string::npos) << head;
+        EXPECT_EQ(f[u + 3], value) << head;
+    }
+    EXPECT_EQ(std::count(f.begin(), f.end(), "    1 = INTERACTION DATA FOLLOWS"), 2);
+    EXPECT_EQ(f.back(), "     1     2  Missing data for binary interaction(s)");
+    // The caller's tables: the disordered part is of model 16 too, the prefixes are gone from the names.
+    EXPECT_EQ(system_definition().PHASE_MODEL_NUMBER(1), 16);
+    EXPECT_EQ(system_definition().PHASE_MODEL_NUMBER(2), 16);
+
+    // Without the disordered part the ordered one is absent.
+    search({database(ordered_unary("Al:Al:Va<FCC:0.75:0.25:1>", 0.0) + ordered_unary("Ni:Ni:Va<FCC:0.75:0.25:1>", 0.0) +
+                     g_unary("Al<LIQUID>", -1.0), "alone")},
+           "Al,Ni");
+    build();
+    EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR DISORDERED PART OF PHASE FCC:0.75:0.25:1"));
+    EXPECT_TRUE(on_screen(" ****** PHASE CLASSIFIED ABSENT ******"));
+}
