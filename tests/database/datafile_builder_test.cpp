@@ -10,6 +10,7 @@
 
 #include "builder_test_support.h"
 #include "database/loader.h"
+#include "frame/undefined.h"
 #include "pbsn_functions.h"
 
 using namespace kv;
@@ -497,4 +498,61 @@ TEST_F(Builder, AnOrderedPhaseIsPairedWithItsDisorderedPartAndTakesItsEndMemberD
     build();
     EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR DISORDERED PART OF PHASE FCC:0.75:0.25:1"));
     EXPECT_TRUE(on_screen(" ****** PHASE CLASSIFIED ABSENT ******"));
+}
+
+TEST_F(Builder, AnInterstitialPhaseListsNoVacancyOfItsOwn) {
+    search({database(g_unary("Fe:Va<FCC*>", -1.0) + g_unary("Fe:C<FCC*>", -2.0) + g_unary("Cr:Va<FCC*>", -3.0))}, "C,Cr,Fe");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // Three constituents listed (the vacancy of the second sublattice is
+    // the reader's own), model 12, counts per sublattice and charge magnitudes.
+    EXPECT_EQ(f[7], " NUMBER OF SPECIES =    3");
+    const std::size_t h = find_line(f, "FCC");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 12),
+              (std::vector<std::string>{"     3   12    1", "     5", "    19", "   2", "   2", "   2", "    0.00000", "    0.00000",
+                                        "    0.00000", "    0 = NON MAGNETIC PHASE", "    0 = NO PRESSURE DEPENDENCE"}));
+    std::vector<std::string> heads;
+    for (const std::string& l : f)
+        if (l.find(" T RANGES FOR ") != std::string::npos) heads.push_back(l.substr(l.find("FOR ") + 4));
+    EXPECT_EQ(heads, (std::vector<std::string>{"Cr:C<FCC>", " Cr:Va<FCC>", " Fe:C<FCC>", " Fe:Va<FCC>"}));
+    EXPECT_EQ(f.back(), "     1     1  Missing data for unary(s)");
+}
+
+TEST_F(Builder, AnIdealAqueousPhaseKeepsItsChargeBalanceAsAnExtraConstraint) {
+    const int db = database(g_unary("H2O<AQ>", -1.0) + g_unary("H/+<AQ>", 0.0) + g_unary("OH/-<AQ>", -3.0) +
+                            g_unary("H2<G>", 0.0) + g_unary("H/+<G>", 5.0));
+    search({db}, "H,O,/-");
+    std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // The charged component is last: two components and one charge balance.
+    EXPECT_EQ(f[5], " SYSTEM = H,O,/-,");
+    EXPECT_EQ(f[16], "   2 COMPONENTS");
+    EXPECT_EQ(f[17], "   1 EXTRA CONSTRAINTS");
+    EXPECT_EQ(f[20].substr(0, 2), "/-");
+    EXPECT_NEAR(numbers(f[20].substr(40)).at(0), 5.4858026e-7, 1e-15);  // the electron
+    EXPECT_NE(find_line(f, "  'H/+<aq>                                 '  1.000000000000D+00  0.000000000000D+00 -1.000000000000D+00"),
+              std::string::npos);
+    // The charged gas species is left out under SEARCH=NO_PLASMA.
+    EXPECT_EQ(find_line(f, "  'H/+<g>                                  '  1.000000000000D+00  0.000000000000D+00  0.000000000000D+00"),
+              std::string::npos);
+    const std::size_t h = find_line(f, "AQUEOUS");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 10),
+              (std::vector<std::string>{"     3   14    1", "     6", "    15", "   0.000000", "  -1.000000", "   1.000000",
+                                        "   0.000000 = amount of water added", "     0 = 1 FOR DEBYE-HUCKEL TERMS",
+                                        " 'TST            ' = SOURCE OF UNARY DATA"}));
+    EXPECT_TRUE(on_screen(" ****** NOTE: IDEAL MODEL USED FOR AQUEOUS SOLUTION"));
+
+    // With SEARCH=DEF the gas keeps its ion: the gas lists its charged species.
+    tolerance_settings().SEARCH_MODE = UNDEFINED_VALUE();
+    search({db}, "H,O,/-");
+    f = build();
+    ASSERT_EQ(code_, 0);
+    const std::size_t g = find_line(f, "GAS");
+    ASSERT_NE(g, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(g) + 1, f.begin() + static_cast<long>(g) + 8),
+              (std::vector<std::string>{"     2    2    1", "     3", "    18", "     0 = CONSTANT PRESSURE",
+                                        "     101325.0 = DEFAULT PRESSURE IN Pa", "     1 = NUMBER OF CHARGED SPECIES IN GAS PHASE",
+                                        "     2   1.000000"}));
 }
