@@ -556,3 +556,25 @@ TEST_F(Builder, AnIdealAqueousPhaseKeepsItsChargeBalanceAsAnExtraConstraint) {
                                         "     101325.0 = DEFAULT PRESSURE IN Pa", "     1 = NUMBER OF CHARGED SPECIES IN GAS PHASE",
                                         "     2   1.000000"}));
 }
+
+TEST_F(Builder, ADiluteSolutionListsItsSolventFirstAndPairsEachSoluteWithItself) {
+    search({database(g_unary("Fe(SOLVENT)<LIQ>", -1.0) + g_unary("C<LIQ>", -2.0) + g_unary("Si<LIQ>", -3.0) +
+                     " C,Si<LIQ> E/J\n *** DILUTE SOLUTION DATASET FORMAT ***\n 298.15 1\n 2\n 100.0 1.0\n 6000.0\n 0 0\n")},
+           "C,Fe,Si");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_EQ(f[21], "  'Fe<LIQ>                                 '  0.000000000000D+00  1.000000000000D+00  0.000000000000D+00");
+    const std::size_t h = find_line(f, "LIQ");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(f[h + 1], "     3   18    1");
+    const std::size_t b = find_line(f, "    2    3");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(b) + 1, f.begin() + static_cast<long>(b) + 10),
+              (std::vector<std::string>{"  1", " 'TST            ' = SOURCE OF BINARY DATA FOR  C,Si<LIQ>", "   298.150", "   2",
+                                        "  1.000000000E+02  1.000000000E+00", "  6000.000", "    0    0 = NO MORE BINARY INTERACTIONS",
+                                        "    0 = NO TERNARY INTERACTIONS", "    0 = NO QUATERNARY INTERACTIONS"}));
+    EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR BINARY INTERACTION C,C<LIQ>"));
+    EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR BINARY INTERACTION Si,Si<LIQ>"));
+    const std::vector<std::string> misbin = trimmed(lines_of(slurp("misbin.loa")));
+    EXPECT_EQ(std::count(misbin.begin(), misbin.end(), " *** DILUTE SOLUTION DATA FORMAT ***"), 2);
+}
