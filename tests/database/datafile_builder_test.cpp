@@ -563,7 +563,7 @@ TEST_F(Builder, ADiluteSolutionListsItsSolventFirstAndPairsEachSoluteWithItself)
            "C,Fe,Si");
     const std::vector<std::string> f = build();
     ASSERT_EQ(code_, 0);
-    EXPECT_EQ(f[21], "  'Fe<LIQ>                                 '  0.000000000000D+00  1.000000000000D+00  0.000000000000D+00");
+    EXPECT_EQ(f[22], "  'Fe<LIQ>                                 '  0.000000000000D+00  1.000000000000D+00  0.000000000000D+00");
     const std::size_t h = find_line(f, "LIQ");
     ASSERT_NE(h, std::string::npos);
     EXPECT_EQ(f[h + 1], "     3   18    1");
