@@ -578,3 +578,30 @@ TEST_F(Builder, ADiluteSolutionListsItsSolventFirstAndPairsEachSoluteWithItself)
     const std::vector<std::string> misbin = trimmed(lines_of(slurp("misbin.loa")));
     EXPECT_EQ(std::count(misbin.begin(), misbin.end(), " *** DILUTE SOLUTION DATA FORMAT ***"), 2);
 }
+
+TEST_F(Builder, AQuasichemicalPhaseListsItsBondPairs) {
+    search({database(magnetic_unary("Cu<LIQ>", -1.0, 6.0, 2.0, -1.0) + magnetic_unary("Ni<LIQ>", -2.0, 6.0, 2.0, -1.0) +
+                     " Cu,Ni<LIQ> E/J\n ****** QUASI-CHEM DATASET FORMAT ******\n 298.15 1\n 3\n 0.0 -1000.0 2.0\n 6000.0\n"
+                     " 0 0\n 0\n 0\n")},
+           "Cu,Ni");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    // The pairs A-A, B-B and A-B; the pure pairs per 2/(6 x 2) of the species, the mixed pair their mean.
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 21, f.begin() + 24),
+              (std::vector<std::string>{"  'Cu-Cu<LIQ>                              '  1.666666666667D-01  0.000000000000D+00",
+                                        "  'Ni-Ni<LIQ>                              '  0.000000000000D+00  1.666666666667D-01",
+                                        "  'Cu-Ni<LIQ>                              '  8.333333333333D-02  8.333333333333D-02"}));
+    const std::size_t h = find_line(f, "LIQ");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 9),
+              (std::vector<std::string>{"     3   15    1", "     5", "    15", "            1 = FOR SYMMETRIC FORM OF MODEL",
+                                        "            2 = NUMBER OF UNARY DATA ITEMS",
+                                        "  2.00000E+00 = CONSTANT COORDINATION NUMBER (Z)",
+                                        "  6.00000E+00 = MAXIMUM ORDERING PARAMETER", " 'TST            ' = SOURCE OF UNARY DATA"}));
+    // The binary: one composition term (mode 0: its power is 0), two coefficients.
+    const std::size_t b = find_line(f, " 'TST            ' = SOURCE OF BINARY DATA FOR  Cu,Ni<LIQ>");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(f[b - 1], "  1");
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(b) + 1, f.end()),
+              (std::vector<std::string>{"   298.150", "   2", " -1.000000000E+03  2.000000000E+00", "  6000.000"}));
+}
