@@ -75,8 +75,10 @@ std::vector<int> constituent_ordinals(int p, const std::string& name, Kind kind)
     int number = 0;
     for (const WRITTEN_ENTRY& e : bd().WRITTEN) {
         if (next >= wanted.size() || ordinals.size() >= limit) break;
-        const std::string en = trimmed(e.NAME.view());
+        std::string en = trimmed(e.NAME.view());
         if (e.PHASE != p || !contains(en, ":") || !contains(en, ">")) continue;
+        // The vacancy an interstitial phase does not list is still its constituent.
+        if (begins(en, "**:")) en = "Va" + en.substr(2);
         ++number;
         if (en == wanted[next]) {
             ordinals.push_back(number);

@@ -605,3 +605,33 @@ TEST_F(Builder, AQuasichemicalPhaseListsItsBondPairs) {
     EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(b) + 1, f.end()),
               (std::vector<std::string>{"   298.150", "   2", " -1.000000000E+03  2.000000000E+00", "  6000.000"}));
 }
+
+TEST_F(Builder, AnIrsidCellularPhaseListsItsSpeciesPerOxygenAndTheirExchangePairs) {
+    search({database(g_unary("CaO<SLAG>", -1.0) + g_unary("Si0.5O<SLAG>", -2.0) + g_unary("FeO<SLAG>", -4.0) +
+                     g_unary("SiO2<SLAG>", -3.0) +
+                     " CaO,Si0.5O<SLAG> E/J\n ****** IRSID-SLAG DATASET FORMAT ******\n 298.15 1\n 4\n 1.0 2.0 3.0 4.0\n"
+                     " 6000.0\n 0 0\n")},
+           "Ca,Fe,O,Si");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_TRUE(on_screen(" WARNING: OXYGEN STOICHIOMETRY NOT UNITY FORO2Si<SLAG>"));
+    // Sorted by cation per oxygen (a tie by the first element): three species and three exchange pairs.
+    std::vector<std::string> names;
+    for (const std::string& l : f)
+        if (l.substr(0, 3) == "  '") names.push_back(std::string(trim_right(l.substr(3, 40))));
+    EXPECT_EQ(names, (std::vector<std::string>{"OSi0.5<SLAG>", "CaO<SLAG>", "FeO<SLAG>", "OSi0.5CaO<SLAG>", "OSi0.5FeO<SLAG>",
+                                               "CaOFeO<SLAG>"}));
+    const std::size_t h = find_line(f, "SLAG");
+    ASSERT_NE(h, std::string::npos);
+    // Model 6 and the valency marks: one cation to two oxygens, then one to one.
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 8),
+              (std::vector<std::string>{"     6    6    1", "     5", "    14", "     3", "     1    2", "     1    1", "     1    1"}));
+    // The two passes carry the odd and the even terms of the set.
+    const std::size_t b = find_line(f, " 'TST            ' = SOURCE OF BINARY DATA FOR  OSi0.5,CaO<SLAG>");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(f[b + 2], "  1.000000000E+00  3.000000000E+00");
+    const std::size_t b2 = find_line(f, " 'TST            ' = SOURCE OF BINARY DATA FOR  OSi0.5,CaO<SLAG>", b + 1);
+    ASSERT_NE(b2, std::string::npos);
+    EXPECT_EQ(f[b2 + 2], "  2.000000000E+00  4.000000000E+00");
+    EXPECT_NE(find_line(f, "  0 = NO TERNARY INTERACTIONS"), std::string::npos);
+}
