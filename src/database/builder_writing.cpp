@@ -485,7 +485,13 @@ void write_system_data_file(SEARCH_REFERENCES& refs) {
         FILE_CLOSE(b.MISBIN_UNIT);
         b.MISBIN_UNIT = 0;
     }
-    if (!kept) stop_builder(FILE_CLOSE_FAILED, "MPFILE: the finished data file cannot take the name " + trimmed(b.OUTPUT_NAME.view()));
+    if (!kept) {
+        stop_builder(FILE_CLOSE_FAILED, "MPFILE: the finished data file cannot take the name " + trimmed(b.OUTPUT_NAME.view()));
+        return;
+    }
+    // The steps on the way report through the file and the screen only: a
+    // written file leaves no error code behind.
+    command_state().ERROR_CODE = 0;
 }
 
 }  // namespace kv::builder
