@@ -10,6 +10,7 @@
 
 #include "builder_test_support.h"
 #include "database/loader.h"
+#include "datafile/model_data.h"
 #include "frame/undefined.h"
 #include "pbsn_functions.h"
 
@@ -55,6 +56,17 @@ double written_gibbs(const std::vector<std::string>& lines, std::size_t head, do
         return g;
     }
     return NAN;
+}
+
+/// True when a real pool of the model space M holds V (to 1e-12 relative).
+template <typename Space>
+bool model_store_holds(const Space& m, double v) {
+    auto near = [v](double x) { return std::fabs(x - v) <= 1e-12 * std::fabs(v); };
+    for (std::size_t k = 1; k <= m.R1.size(); ++k)
+        if (near(m.R1(k))) return true;
+    for (std::size_t k = 1; k <= m.R2.size(); ++k)
+        if (near(m.R2(k))) return true;
+    return false;
 }
 
 class Builder : public kv::test::BuilderTest {
@@ -153,10 +165,24 @@ TEST_F(Builder, PbSnIsWrittenInTheLayoutsOfTheReadersWithThePublishedValues) {
         ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
         GTEST_SKIP() << "the model-4 reader is not built yet";
     }
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
     EXPECT_EQ(INIT_NO_OF_SPECIES(), 6);
-    EXPECT_EQ(INIT_PHASE_NAME(1), "LIQUID");
-    EXPECT_EQ(SPECIES_NAME(2, 1), "Sn<LIQUID>");
+    EXPECT_EQ(INIT_NO_OF_COMPONENTS(), 2);
+    const char* phases[] = {"LIQUID", "BCT_A5", "FCC_A1"};
+    for (int j = 1; j <= 3; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(INIT_PHASE_NAME(j), phases[j - 1]);
+        EXPECT_EQ(system_definition().PHASE_MODEL_NUMBER(static_cast<std::size_t>(j)), 4);
+        EXPECT_EQ(NUM_SPECIES(j, 1), 2);
+        EXPECT_EQ(SPECIES_NAME(2 * j - 1, 1), std::string("Pb<") + phases[j - 1] + ">");
+        EXPECT_EQ(SPECIES_NAME(2 * j, 1), std::string("Sn<") + phases[j - 1] + ">");
+    }
+    EXPECT_NEAR(COMPONENT_MOLAR_MASS(1), 0.2072, 1e-12);
+    // The parameters of the load file are in the model-4 store: the
+    // Redlich-Kister terms of the three phases and unary coefficients.
+    for (const double v : {5125.0, 1.46424, 293.82, 5132.41, 1.56312, 17117.78, -11.8066, -2977.928, -6.0144E-19})
+        EXPECT_TRUE(model_store_holds(model_data_store().MODEL04, v)) << v;
 }
 
 TEST_F(Builder, PurePhasesAreWrittenAsModelOnePhasesAndLoad) {
@@ -189,10 +215,17 @@ TEST_F(Builder, PurePhasesAreWrittenAsModelOnePhasesAndLoad) {
         ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
         GTEST_SKIP() << "the model-1 reader of the range forms is not built yet";
     }
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
-    EXPECT_EQ(INIT_PHASE_NAME(2), "CUPRITE");
-    EXPECT_EQ(SPECIES_NAME(2, 1), "Cu2O<CUPRITE>");
-    EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(2, 1), 2.0);
+    const int cuprite = INIT_PHASE_NO("CUPRITE");
+    ASSERT_GE(cuprite, 1);
+    const int s2 = system_definition().PHASE_FIRST_SPECIES(static_cast<std::size_t>(cuprite));
+    EXPECT_EQ(SPECIES_NAME(s2, 1), "Cu2O<CUPRITE>");
+    EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(static_cast<std::size_t>(s2), 1), 2.0);
+    EXPECT_DOUBLE_EQ(system_definition().STOICHIOMETRY(static_cast<std::size_t>(s2), 2), 1.0);
+    EXPECT_EQ(system_definition().PHASE_MODEL_NUMBER(static_cast<std::size_t>(cuprite)), 1);
+    EXPECT_TRUE(model_store_holds(model_data_store().MODEL01, -193800.0));
+    EXPECT_TRUE(model_store_holds(model_data_store().MODEL01, 130.485235));
 }
 
 namespace {
@@ -634,4 +667,43 @@ TEST_F(Builder, AnIrsidCellularPhaseListsItsSpeciesPerOxygenAndTheirExchangePair
     ASSERT_NE(b2, std::string::npos);
     EXPECT_EQ(f[b2 + 2], "  2.000000000E+00  4.000000000E+00");
     EXPECT_NE(find_line(f, "  0 = NO TERNARY INTERACTIONS"), std::string::npos);
+}
+
+TEST_F(Builder, MagneticGasAndSublatticePhasesLoadBack) {
+    search({database(magnetic_unary("Fe<BCC_A2>", -1000.0, 1043.0, 2.22, 0.4) +
+                     magnetic_unary("Cr<BCC_A2>", -2000.0, -311.5, -0.008, 0.4) +
+                     rk_binary("Cr,Fe<BCC_A2>", 20500.0, " 1 1\n 1650.0\n 0.5\n") + g_unary("Fe<G>", 400000.0) +
+                     g_unary("Cr<G>", 350000.0) + g_unary("Fe:C<CEM:3:1>", -25000.0) + g_unary("Cr:C<CEM:3:1>", -40000.0) +
+                     rk_binary("Cr,Fe:C<CEM:3:1>", 25278.0))},
+           "C,Cr,Fe");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    EXPECT_TRUE(on_screen("                GOOD DATAFILE CREATED                 ******"));
+    const std::size_t h = find_line(f, "CEM");
+    ASSERT_NE(h, std::string::npos);
+    // Two sublattices of site numbers 3 and 1: no simplification, model 5.
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 10),
+              (std::vector<std::string>{"     3    5    1", "     5", "    19", "   2", "   2", "   3", "   1", "   1", "   0"}));
+    const std::size_t b = find_line(f, "    1 = SOME BINARY INTERACTIONS");
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(f[b + 1], "    1    2    3");  // Cr and Fe on the first sublattice, C on the second
+    EXPECT_EQ(f[b + 2], "  1");
+    EXPECT_EQ(f[b + 3], " 'TST            ' = SOURCE OF BINARY DATA FOR  Cr,Fe:C<CEM:3:1>");
+    EXPECT_EQ(f[b + 8], "    0    0    0");
+
+    INIT_ERROR();
+    if (load_written() != 0) {
+        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
+        GTEST_SKIP() << "a reader of these models is not built yet";
+    }
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+    EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
+    for (const auto& [name, model] : std::vector<std::pair<const char*, int>>{{"BCC_A2", 4}, {"GAS", 2}, {"CEM", 5}}) {
+        const int j = INIT_PHASE_NO(name);
+        ASSERT_GE(j, 1) << name;
+        EXPECT_EQ(system_definition().PHASE_MODEL_NUMBER(static_cast<std::size_t>(j)), model) << name;
+    }
+    EXPECT_TRUE(model_store_holds(model_data_store().MODEL04, 20500.0));
+    EXPECT_TRUE(model_store_holds(model_data_store().MODEL05, 25278.0));
+    EXPECT_TRUE(model_store_holds(model_data_store().MODEL05, -40000.0));
 }
