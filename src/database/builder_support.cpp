@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "database/datafile_heads.h"
+#include "database/phase_type_checks.h"
 
 #include "database/database_files.h"
 #include "database/database_records.h"
@@ -127,6 +128,13 @@ std::vector<std::pair<int, int>> coordination_group(int phase) {
                                                     t.begin() + static_cast<std::ptrdiff_t>(std::min(t.size(), k + 1 + n)));
         }
     return {};
+}
+
+int property_variant_of(const SEARCH_REFERENCES& refs, int phase) {
+    std::vector<std::int32_t>& cache = bd().PROPERTY_VARIANT;
+    if (at(phase) >= cache.size()) return IXTYPH(refs, phase);
+    if (cache[at(phase)] == DATAFILE_BUILDER::PROPERTY_NOT_ASKED) cache[at(phase)] = IXTYPH(refs, phase);
+    return cache[at(phase)];
 }
 
 std::int32_t with_format(std::int32_t code, int format) {

@@ -89,6 +89,10 @@ int file_position_of(std::size_t index);
 /// empty when the phase is not of the coordination-number form.
 std::vector<std::pair<int, int>> coordination_group(int phase);
 
+/// The property variant of PHASE (IXTYPH), asked once per build, so that
+/// its warning is shown once.
+int property_variant_of(const SEARCH_REFERENCES& refs, int phase);
+
 /// The dataset format of CODE with a new format, the sign and the database kept.
 std::int32_t with_format(std::int32_t code, int format);
 

@@ -195,7 +195,7 @@ void settle_model(const SEARCH_REFERENCES& refs, int p) {
         }
     } else {
         code = base;
-        const int variant = IXTYPH(refs, p);
+        const int variant = property_variant_of(refs, p);
         if ((variant == 19 || variant == 20 || variant == 21) && items == 1 && code == 6) {
             model = 4;
             kind = 5;

@@ -402,6 +402,7 @@ void MPFILE(int COMPONENTS, SEARCH_REFERENCES& REFS, std::string_view OUTPUT_NAM
     for (std::vector<std::int32_t>* v :
          {&b.ITEM_COUNT, &b.SIMPLIFIED, &b.DEBYE_HUCKEL, &b.PROPERTY_ENTRIES, &b.SAME_MODEL_COUNT})
         v->assign(at(phases + 1), 0);
+    b.PROPERTY_VARIANT.assign(at(phases + 1), DATAFILE_BUILDER::PROPERTY_NOT_ASKED);
 
     drop_charged_gas_species(REFS);
     find_non_ideal_gas(REFS);

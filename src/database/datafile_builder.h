@@ -153,6 +153,9 @@ struct DATAFILE_BUILDER {
     std::vector<std::int32_t> PROPERTY_ENTRIES;
     /// Per phase: the ordinal among the written phases of its model.
     std::vector<std::int32_t> SAME_MODEL_COUNT;
+    /// Per phase: the property variant IXTYPH gave (PROPERTY_NOT_ASKED before).
+    static constexpr std::int32_t PROPERTY_NOT_ASKED = -2;
+    std::vector<std::int32_t> PROPERTY_VARIANT;
 
     // --- the system's elements -------------------------------------------
     std::vector<std::string> ELEMENTS;

@@ -192,7 +192,7 @@ int MPPHHD(const SEARCH_REFERENCES& REFS, int PHASE, int UNIT, int EXTRA_CONSTRA
     else if (aqueous) format = 10 + code;
     else if (written_model == 1 && code == 6) format = 18;
     else if (written_model == 11 && code == 4) format = 19;
-    else if (const int x = IXTYPH(REFS, p); x == 19 || x == 20 || x == 21) format = variant = x;
+    else if (const int x = property_variant_of(REFS, p); x == 19 || x == 20 || x == 21) format = variant = x;
     put(UNIT, phase_value_line(format));
 
     // The model-specific header lines.

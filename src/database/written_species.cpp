@@ -146,6 +146,8 @@ bool plain_phase(SEARCH_REFERENCES& refs, int p) {
                                                            : "ERROR: MORE THAN ONE SOLVENT FOR DILUTE SOLUTION PHASE ",
                                              label(p).str(), "       ******** PHASE CLASSIFIED ABSENT ********"});
             phase_gone(p);
+            // An absent phase lists no species: the file's counts stay those of its phases.
+            return true;
         }
     }
     const std::string l = label_text(p);
