@@ -280,6 +280,7 @@ TEST_F(Builder, AMissingUnaryUnderMissingDataFailMakesABadFile) {
 
 TEST_F(Builder, AMissingRedlichKisterBinaryGoesToMisbin) {
     search({database(g_unary("Cu<LIQUID>", -1000.0) + g_unary("Ni<LIQUID>", -2000.0))}, "Cu,Ni");
+    spit("misbin.loa", std::string(40, 'x') + "\n" + std::string(2000, 'y') + "\n");  // an older, longer file
     const std::vector<std::string> f = build();
     ASSERT_EQ(code_, 0);
     EXPECT_TRUE(on_screen(" ERROR: NO DATA FOR BINARY INTERACTION Cu,Ni<LIQUID>"));
