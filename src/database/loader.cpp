@@ -13,6 +13,7 @@
 #include "database/load_settings.h"
 #include "database/text_parser.h"
 #include "database/utilities.h"
+#include "datafile/component_mass.h"
 #include "datafile/ram.h"
 #include "frame/banner.h"
 #include "frame/command_state.h"
@@ -22,7 +23,6 @@
 #include "frame/number_text.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "modules/tables_module.h"
 
 namespace kv {
 
@@ -470,29 +470,9 @@ double element_mass_from_text(std::string_view MASS_TEXT) {
         }
     }
     if (!done) {
-        cs.ERROR_CODE = BAD_NUMBER_TEXT;
-        set_equation_text(text);
-        CHEKEQ();
-        EQUATION_STATE& eq = equation_state();
-        mass = -1.0;
-        if (is_true(eq.VALID) && eq.ELEMENT_COUNT >= 1) {
-            PROCES();
-            if (is_true(eq.VALID)) {
-                double sum = 0.0;
-                for (int j = 1; j <= eq.ELEMENT_COUNT; ++j) {
-                    const std::string_view symbol = eq.ELEMENT_LIST.sub(
-                        static_cast<std::size_t>(eq.ELEMENT_START(j)),
-                        static_cast<std::size_t>(eq.ELEMENT_START(j + 1) - 1));
-                    const double ram = RAM(symbol);
-                    if (ram < 0.0) {
-                        sum = -2000.0;
-                        break;
-                    }
-                    sum += ram * eq.STOICHIOMETRY(j, 1, 1);
-                }
-                mass = sum / 1000.0;
-            }
-        }
+        std::vector<FormulaTerm> terms;
+        mass = split_formula(text, is_true(load_settings().UPPER_CASE_FORMULA), terms) ? molar_mass_of_terms(terms)
+                                                                                      : -1.0;
     }
     cs.ERROR_CODE = 0;
     return mass;

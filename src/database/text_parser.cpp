@@ -521,4 +521,29 @@ void PROCES() {
     eq.LABEL_START(parts + 1) = label_end + 1;
 }
 
+bool split_formula(std::string_view formula, bool upper_case, std::vector<FormulaTerm>& terms) {
+    COMMAND_STATE& cs = command_state();
+    LOAD_SETTINGS& settings = load_settings();
+    const std::int32_t saved_code = cs.ERROR_CODE;
+    const LOGICAL saved_switch = settings.UPPER_CASE_FORMULA;
+    settings.UPPER_CASE_FORMULA = to_logical(upper_case);
+    terms.clear();
+    set_equation_text(formula);
+    CHEKEQ();
+    EQUATION_STATE& eq = equation_state();
+    bool valid = is_true(eq.VALID) && eq.ELEMENT_COUNT >= 1;
+    if (valid) {
+        PROCES();
+        valid = is_true(eq.VALID);
+    }
+    if (valid)
+        for (int j = 1; j <= eq.ELEMENT_COUNT; ++j)
+            terms.push_back({std::string(eq.ELEMENT_LIST.sub(static_cast<std::size_t>(eq.ELEMENT_START(j)),
+                                                             static_cast<std::size_t>(eq.ELEMENT_START(j + 1) - 1))),
+                             eq.STOICHIOMETRY(j, 1, 1)});
+    settings.UPPER_CASE_FORMULA = saved_switch;
+    cs.ERROR_CODE = saved_code;
+    return valid;
+}
+
 }  // namespace kv

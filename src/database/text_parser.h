@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
+#include "datafile/component_mass.h"
 #include "frame/fixed_text.h"
 
 namespace kv {
@@ -133,5 +135,13 @@ void FRAC(std::string_view TEXT, double& VALUE, int LENGTH);
 /// (in/out) by their codes and drops blanks and "_" outside labels;
 /// NEW_LENGTH (out) is the length kept (a text of nothing is one blank, length 0).
 void RPLCEQ(FText<EQUATION_STATE::TEXT_WIDTH>& TEXT, std::int32_t& NEW_LENGTH);
+
+/// The formula parser that the system data file reader is handed
+/// (set_formula_parser): FORMULA through CHEKEQ and PROCES with the
+/// upper-case switch set to UPPER_CASE for the call; TERMS (out) are the
+/// element symbols (two characters) and their atoms in the first part.
+/// False when the text is not a formula. ERROR_CODE and the switch are
+/// left as they were.
+bool split_formula(std::string_view formula, bool upper_case, std::vector<FormulaTerm>& terms);
 
 }  // namespace kv

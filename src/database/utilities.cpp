@@ -1,6 +1,6 @@
 #include "database/utilities.h"
 
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
 
 namespace kv {

@@ -10,12 +10,11 @@
 #include "frame/banner.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/main_menu.h"
 #include "frame/messages.h"
 #include "frame/options.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
-#include "plot/device_state.h"
+#include "frame/user_commands.h"
 
 namespace kv {
 
@@ -58,7 +57,7 @@ bool handle_command_character(std::string_view rec) {
     COMMAND_STATE& cs = command_state();
     if (rec.front() == cs.ATTCHR) {
         KV_TRACE(TRACE_OPTION, 0, after_first(rec));
-        KVOPTN(after_first(rec));
+        apply_option_line(after_first(rec));
         return true;
     }
     if (rec.front() == cs.OSYCHR) {
@@ -116,7 +115,7 @@ bool handle_passive_record(std::string_view rec, bool at_macro_level) {
         case ';':
             return true;
         case '|':
-            if (!is_true(device_state().BATCH_MODE)) {
+            if (!is_true(cs.BATCH_MODE)) {
                 std::string dropped;
                 unit_flush(cs.SCREEN_UNIT);
                 unit_read_line(cs.KEYBOARD_UNIT, dropped);
@@ -377,20 +376,6 @@ void close_macro_level() {
         SGURSB();
         cs.MACRO_UNIT = 0;
     }
-}
-
-void EMTBUF() {
-    DEVICE_STATE& d = device_state();
-    MOD_GRAPHICS& g = mod_graphics();
-    const std::size_t n = static_cast<std::size_t>(std::clamp(g.PENDING_LENGTH, 0, MOD_GRAPHICS::PENDING_WIDTH));
-    if (n > 0) {
-        const std::string_view pending = g.PENDING_TEXT.view().substr(0, n);
-        if (d.SCREEN_DEVICE == 0) OSCRLF(pending);
-        if (d.HARDCOPY_DEVICE == 0 && d.PLOT_UNIT >= 1 && unit_write_line(d.PLOT_UNIT, " " + std::string(pending)) == UNIT_OK)
-            ++d.PLOT_RECORD_COUNT;
-    }
-    g.PENDING_LENGTH = 0;
-    g.PENDING_TEXT = std::string(MOD_GRAPHICS::PENDING_WIDTH, '\x16');
 }
 
 int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {

@@ -2,8 +2,9 @@
 // innermost macro file, handles the records that never reach a caller
 // (option, operating-system, display, comment, pause and continuation
 // records), logs keyboard records so that the run log replays as a macro,
-// and cuts the command into tokens. Also the macro levels, the prompt writer
-// and the flush of the pending Tektronix text line.
+// and cuts the command into tokens. Also the macro levels and the prompt
+// writer (the flush of the pending Tektronix line, EMTBUF, is the plot
+// layer's: plot/device_state.h).
 #pragma once
 
 #include <cstddef>
@@ -80,11 +81,6 @@ void close_macro_level();
 /// the text without trailing blanks, and one more blank when it holds "?"
 /// or ":".
 void OSCRLF(std::string_view TEXT);
-
-/// Flushes the pending Tektronix text line (MOD_GRAPHICS): to the screen
-/// through OSCRLF when SCREEN_DEVICE is 0, to PLOT_UNIT (after one blank)
-/// when HARDCOPY_DEVICE is 0; then empties it (character code 22).
-void EMTBUF();
 
 /// Reads a secret (an access word) of at most WIDTH characters into WORD.
 /// At keyboard level, or when the macro's next record is "********", the

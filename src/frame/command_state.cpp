@@ -7,6 +7,8 @@ COMMAND_STATE& command_state() {
     return state;
 }
 
+void request_user_abort() { command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed); }
+
 void reset_command_state() {
     COMMAND_STATE& cs = command_state();
     const COMMAND_STATE fresh;
@@ -27,6 +29,8 @@ void reset_command_state() {
     cs.ABORT_FLAG.store(fresh.ABORT_FLAG.load(std::memory_order_relaxed), std::memory_order_relaxed);
     cs.INITIALISED_FLAG = fresh.INITIALISED_FLAG;
     cs.MODULE_NUMBER = fresh.MODULE_NUMBER;
+    cs.CALC_MODULE_NUMBER = fresh.CALC_MODULE_NUMBER;
+    cs.BATCH_MODE = fresh.BATCH_MODE;
     cs.ATTCHR = fresh.ATTCHR;
     cs.OSYCHR = fresh.OSYCHR;
     cs.ENDCHR = fresh.ENDCHR;

@@ -1,5 +1,6 @@
 // The command level's shared state: error code, command line and read
-// position, macro stack, message line and the command characters.
+// position, macro stack, message line, the command characters, the module
+// numbers and the batch switch.
 #pragma once
 
 #include <atomic>
@@ -45,6 +46,14 @@ struct COMMAND_STATE {
     LOGICAL INITIALISED_FLAG = KV_FALSE;
     /// Number of the module that is running.
     std::int32_t MODULE_NUMBER = 1;
+    /// The calculation module number: the calculation-module driver copies
+    /// MODULE_NUMBER into it at entry, the start-up sets 1 (front ends) or 14
+    /// (library callers); the run log writes it and drops macro events
+    /// while it is 17 (assessment).
+    std::int32_t CALC_MODULE_NUMBER = 1;
+    /// Batch mode: pause lines do not wait. True for library caller codes
+    /// 2 and 3, set by the options MODE=B and MODE=I.
+    LOGICAL BATCH_MODE = KV_FALSE;
 
     /// Command characters, each changed by an option.
     char ATTCHR = '[';
@@ -63,6 +72,10 @@ struct COMMAND_STATE {
 
 /// The one process-wide command state.
 COMMAND_STATE& command_state();
+
+/// The user's request to stop: ABORT_FLAG := true (relaxed). The keyboard
+/// hook of the window thread calls it (its break action).
+void request_user_abort();
 
 /// Puts every field of the command state back to its start-up value
 /// (keyboard level, no macro open, default command characters and units).

@@ -4,11 +4,10 @@
 
 #include "frame/banner.h"
 #include "frame/command_state.h"
+#include "frame/file_units.h"
 #include "frame/messages.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "interface/results_file.h"
-#include "interface/system_state.h"
 
 namespace kv {
 
@@ -122,9 +121,22 @@ LOGICAL USER_ABORT() {
     return KV_FALSE;
 }
 
+namespace {
+
+SpeciesNameSource& species_name_source() {
+    static SpeciesNameSource source = nullptr;
+    return source;
+}
+
+}  // namespace
+
+void set_species_name_source(SpeciesNameSource source) { species_name_source() = source; }
+
 // The species of the warning is one of the calculation: the active numbering.
 void SET_ZARN_WARNING(int species) {
-    SET_WARNING(ZARN_WARNING_CODE, "redundant species=" + SPECIES_NAME(species, 2).str());
+    const SpeciesNameSource source = species_name_source();
+    const FText<20> name = source ? source(species) : FText<20>();
+    SET_WARNING(ZARN_WARNING_CODE, "redundant species=" + name.str());
 }
 
 void WRITE_ERROR() {
@@ -132,7 +144,7 @@ void WRITE_ERROR() {
     COMMAND_STATE& cs = command_state();
     if (es.ENTRY_COUNT > 0) {
         if (!is_true(cs.SCREEN_OUTPUT_ON)) {
-            LOG_ERROR(RESULTS_FILE());
+            LOG_ERROR(shared_units().RESULTS_UNIT);
         } else {
             const int message_unit = cs.MESSAGE_UNIT;
             CENTRE(message_unit, "WARNING/ERRORS HAVE BEEN DETECTED");

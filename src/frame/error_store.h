@@ -46,8 +46,15 @@ void RESET_ERROR(int code);
 /// True once the user asked to stop: clears ABORT_FLAG, or else a held
 /// error 112; false otherwise.
 LOGICAL USER_ABORT();
-/// Records warning 110 "redundant species=" + the 20-character name of species I.
+/// Records warning 110 "redundant species=" + the 20-character name of
+/// species I of the calculation (from the species-name source).
 void SET_ZARN_WARNING(int species);
+
+/// The name of species I of the calculation, in the active numbering (the
+/// interface's, registered by the layer hooks at start-up). Before one is
+/// registered the name is blank.
+using SpeciesNameSource = FText<20> (*)(int species);
+void set_species_name_source(SpeciesNameSource source);
 /// Reports the store (framed heading on MESSAGE_UNIT and the entries on the
 /// screen; into the results listing when screen output is off), then
 /// empties it and sets ERROR_CODE to 0.

@@ -84,6 +84,11 @@ FILE_NAME_TABLES& file_name_tables() {
     return tables;
 }
 
+SHARED_UNITS& shared_units() {
+    static SHARED_UNITS units;
+    return units;
+}
+
 void reset_file_access_for_tests() {
     FILE_ACCESS& fa = file_access();
     for (int u = 0; u <= MAX_UNIT; ++u) {

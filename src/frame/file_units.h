@@ -42,6 +42,17 @@ struct FILE_ACCESS {
 };
 FILE_ACCESS& file_access();
 
+/// Units that a subsystem above the frame opens and the ground writes to:
+/// the table holds them, so that the error store and the optimiser's
+/// reports need nothing above the frame.
+struct SHARED_UNITS {
+    /// The results listing (".mpr"), 0 when none is open. Set by the
+    /// calculation modules, 0 at start-up; the interface's RESULTS_FILE
+    /// gives it, the error store and the optimiser write to it.
+    std::int32_t RESULTS_UNIT = 0;
+};
+SHARED_UNITS& shared_units();
+
 /// The two folders that "KV-" and "DB-" stand for. Set by the start-up and
 /// by the options PREFIX= and DATABASE_PREFIX=; each ends with its own "/".
 struct FOLDER_SETTINGS {

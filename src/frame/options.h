@@ -1,8 +1,8 @@
-// Option settings and the option processor. Options are one-line settings
-// KEYWORD or KEYWORD=value from the sign-on file, from option lines at any
-// prompt or in a macro, and from the library's option call. KVOPTN applies
-// one line: it stores a setting or acts at once (listing, initial-guess
-// file, processor time, new plot file, metafile, open files, errors).
+// Option settings with their defaults, read by every subsystem. Options are
+// one-line settings KEYWORD or KEYWORD=value from the sign-on file, from
+// option lines at any prompt or in a macro, and from the library's option
+// call; the option processor KVOPTN (shell/options.h), which also writes
+// other subsystems' settings, applies them.
 #pragma once
 
 #include <cstdint>
@@ -94,23 +94,13 @@ OPTION_SETTINGS& option_settings();
 /// Puts every switch and setting above back to its start-up default.
 void reset_option_defaults();
 
-/// Codes left in COMMAND_STATE.ERROR_CODE by KVOPTN (besides 2600 and 2602
-/// of the number readers and 5 of the file layer).
-constexpr int OPENFILES_LISTED = 5;
-constexpr int SPECIES_WITHOUT_PHASE = 7202;
-
-/// Applies one option line TEXT (any length, without the option character).
-/// A line beginning ";" is a comment and does nothing. Otherwise the first
-/// keyword of the fixed table that matches decides; an unknown line is
-/// echoed (a blank and the trimmed line) on SCREEN_UNIT. After every
-/// non-comment line the plotter initialisation runs again when the two
-/// plotter selections kept by GRINIT add up to 1 or more.
-/// Writes OPTION_SWITCHES, TOLERANCE_SETTINGS, OPTION_SETTINGS, FOLDER_SETTINGS,
-/// the command characters, DEBUG_SWITCH and PAGE_LENGTH of COMMAND_STATE,
-/// the device fields of DEVICE_STATE and the stopwatch start of OSCPUT.
-/// ERROR_CODE: 2600 (whole number refused), 2602 (real refused), 5 (file not
-/// opened, or OPENFILES), 7202 (SAVE_GUESS: species outside every phase),
-/// 8 (no new plot file); unchanged by options that state nothing.
-void KVOPTN(std::string_view TEXT);
+/// The option processor: applies one option line (the shell's KVOPTN,
+/// registered by the layer hooks at start-up). The command reader hands
+/// every option line it reads to apply_option_line.
+using OptionProcessor = void (*)(std::string_view TEXT);
+void set_option_processor(OptionProcessor processor);
+/// Applies TEXT through the registered processor; before one is registered
+/// the line changes nothing.
+void apply_option_line(std::string_view TEXT);
 
 }  // namespace kv

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "frame/banner.h"
+#include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
-#include "modules/calculation_modules.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 
@@ -116,7 +116,7 @@ void KV_TRACE(int EVENT, int UNIT, std::string_view TEXT) {
     const std::string text = cut(TEXT, EVENT_TEXT_WIDTH);
     const std::string stamp = trace_time_stamp();
     const std::string prefix = ";" + stamp + " ";
-    const int module = calculation_module_state().CALC_MODULE_NUMBER;
+    const int module = command_state().CALC_MODULE_NUMBER;
     MOD_TRACE& t = mod_trace();
 
     switch (EVENT) {

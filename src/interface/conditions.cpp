@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
@@ -25,6 +26,7 @@ void reset_calculation_conditions() {
     CALCULATION_CONDITIONS& c = calculation_conditions();
     std::destroy_at(&c);
     std::construct_at(&c);
+    shared_units().RESULTS_UNIT = 0;
 }
 
 namespace {

@@ -78,8 +78,6 @@ struct CALCULATION_CONDITIONS {
     std::int32_t NUMBER_OF_GROUP_STEPS = 0;
 
     // --- output and status ------------------------------------------------
-    /// File unit of the results listing; 0 = none.
-    std::int32_t RESULTS_UNIT = 0;
     /// Unit of the calculation's screen lines; the system set-up makes it SCREEN_UNIT.
     std::int32_t CALC_SCREEN_UNIT = 6;
     FText<260> RESULTS_FILE_NAME{};
@@ -97,7 +95,8 @@ struct CALCULATION_CONDITIONS {
 
 /// The one process-wide set of conditions.
 CALCULATION_CONDITIONS& calculation_conditions();
-/// Rebuilds the conditions in place with their static initial values.
+/// Rebuilds the conditions in place with their static initial values, and
+/// puts the results listing unit (SHARED_UNITS.RESULTS_UNIT, frame/file_units.h) back to 0.
 void reset_calculation_conditions();
 
 /// Sets the temperature (K): given flag 1, calculation temperature and condition

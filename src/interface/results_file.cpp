@@ -1,9 +1,9 @@
 #include "interface/results_file.h"
 
-#include "interface/conditions.h"
+#include "frame/file_units.h"
 
 namespace kv {
 
-int RESULTS_FILE() { return calculation_conditions().RESULTS_UNIT; }
+int RESULTS_FILE() { return shared_units().RESULTS_UNIT; }
 
 }  // namespace kv

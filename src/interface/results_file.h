@@ -3,8 +3,8 @@
 
 namespace kv {
 
-/// The file unit of the results listing (CALCULATION_CONDITIONS.RESULTS_UNIT;
-/// 0 when none is open); the listings write to this unit.
+/// The file unit of the results listing (SHARED_UNITS.RESULTS_UNIT of the
+/// frame's unit table; 0 when none is open); the listings write to this unit.
 int RESULTS_FILE();
 
 }  // namespace kv

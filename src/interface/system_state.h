@@ -61,8 +61,17 @@ struct SYSTEM_DEFINITION {
     /// Moles of column c in one mole of species s: STOICHIOMETRY(s, c).
     /// Column-major: column c holds the coefficients of all species.
     Array2<double, MAX_SPECIES, MAX_COLUMNS> STOICHIOMETRY{};
-    /// The extra value of stoichiometry formats 20 and 30; 0 otherwise.
+    /// The extra value of stoichiometry formats 20 and 30 (the species' factor
+    /// of the stage-1 lower bound); 0 otherwise.
     Array1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};
+    /// True (-1) when the file gave the extra values (formats 20 and 30).
+    LOGICAL SPECIES_EXTRA_VALUES_GIVEN = KV_FALSE;
+    /// Stored restart points of stoichiometry formats 10 and 30: their
+    /// number and, per point, one value per species (the first 1504 species).
+    static constexpr int MAX_RESTART_POINTS = 20;
+    static constexpr int RESTART_POSITIONS = 1504;
+    std::int32_t RESTART_POINT_COUNT = 0;
+    Array2<double, RESTART_POSITIONS, MAX_RESTART_POINTS> RESTART_POINT{};
 
     // --- phases, 1..MAX_PHASES --------------------------------------------
     /// The full 80 characters, as read (with leading miscibility-gap bars).
@@ -100,6 +109,11 @@ struct SYSTEM_DEFINITION {
     std::int32_t INIT_POINT_OPTION = 1;
     /// mol; read with the data of the aqueous models.
     double AQUEOUS_OFFSET_AMOUNT = 0.0;
+    /// True (-1) when the loaded system has a phase of gradient type 6 (aqueous).
+    LOGICAL AQUEOUS_ON = KV_FALSE;
+    /// True (-1) unless a phase of gradient type above 3 was loaded: stage 2
+    /// may then take its one-step form.
+    LOGICAL S2_ONE_STEP = KV_TRUE;
 };
 
 /// The one process-wide initial state.

@@ -1,7 +1,7 @@
 #include "modules/calculation_modules.h"
 
 #include "frame/command_state.h"
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 #include "interface/conditions.h"
 
 namespace kv {
@@ -12,8 +12,7 @@ CALCULATION_MODULE_STATE& calculation_module_state() {
 }
 
 void SGMC00(std::string_view ENTRY_TEXT) {
-    CALCULATION_MODULE_STATE& m = calculation_module_state();
-    m.CALC_MODULE_NUMBER = command_state().MODULE_NUMBER;
+    command_state().CALC_MODULE_NUMBER = command_state().MODULE_NUMBER;
     calculation_conditions().PRINT_LEVEL = is_true(command_state().SCREEN_OUTPUT_ON) ? 0 : -2;
     report_module_not_available(ENTRY_TEXT);
 }

@@ -1,6 +1,8 @@
 // The calculation-module command processor: its driver and the state of
-// the calculation modules that the start-up and the run log use (the print
-// level and the results listing unit live in CALCULATION_CONDITIONS).
+// the calculation modules that the start-up uses (the print level lives in
+// CALCULATION_CONDITIONS, the results listing unit in the frame's unit
+// table, the calculation module number, which the run log writes, in
+// COMMAND_STATE).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,6 @@
 namespace kv {
 
 struct CALCULATION_MODULE_STATE {
-    /// Module number of the running calculation module: 1 for the front
-    /// ends, 14 for library callers at start-up; the run log writes it and
-    /// suppresses macro events while it is 17 (assessment).
-    std::int32_t CALC_MODULE_NUMBER = 1;
     /// Counter shared by the amount commands and the graph writer.
     std::int32_t AMOUNT_GRAPH_COUNTER = 0;
 };

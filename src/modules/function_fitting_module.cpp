@@ -1,6 +1,6 @@
 #include "modules/function_fitting_module.h"
 
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 
 namespace kv {
 

@@ -1,13 +1,8 @@
 #include "modules/tables_module.h"
 
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 
 namespace kv {
-
-TABLES_MODULE_STATE& tables_module_state() {
-    static TABLES_MODULE_STATE instance;
-    return instance;
-}
 
 void SGMT00(std::string_view ENTRY_TEXT) { report_module_not_available(ENTRY_TEXT); }
 

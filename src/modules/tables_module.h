@@ -1,18 +1,14 @@
 // Driver of the reaction and property tables module (main-menu choice 5, module number 5).
+// Its state words sit with the load settings (database/load_settings.h),
+// because the database loader sets them.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-namespace kv {
+#include "database/load_settings.h"
 
-/// State words of the table module's equation balancing: 1 and 3 when the
-/// module starts; the database loader sets them to 1 and 0.
-struct TABLES_MODULE_STATE {
-    std::int32_t BALANCE_WORD_1 = 1;
-    std::int32_t BALANCE_WORD_2 = 3;
-};
-TABLES_MODULE_STATE& tables_module_state();
+namespace kv {
 
 /// Driver of the reaction and property tables module (main-menu choice 5, module number 5);
 /// ENTRY_TEXT is the chosen main-menu entry's 80-character text. Returns

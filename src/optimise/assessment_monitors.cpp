@@ -5,12 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "assessment/assessment_graphs.h"
-#include "assessment/assessment_state.h"
 #include "frame/command_state.h"
+#include "frame/file_units.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "interface/results_file.h"
+#include "optimise/monitor_hooks.h"
 
 namespace kv {
 
@@ -63,13 +62,13 @@ void LCMONDF(const int& mode, const int&, const int*, const int*, const int*, co
     append(block, FMT_LCMONDF, {iter, f, ztgnm, nfun});
     append_variables(block, FMT_X5, n, x);
     if (mode < GRAPH_MODE) {
-        put(RESULTS_FILE(), block);
+        put(shared_units().RESULTS_UNIT, block);
         put(command_state().SCREEN_UNIT, block);
         return;
     }
-    const ASSESSMENT_STATE& a = assessment_state();
-    KV_ASSGPH(iter + a.ASSIT0, n, nfun + a.ASSNF0, f, x);
-    if (mode != GRAPH_MODE) put(RESULTS_FILE(), block);
+    const AssessmentMonitorSettings a = assessment_monitor_settings();
+    progress_graph(iter + a.ASSIT0, n, nfun + a.ASSNF0, f, x);
+    if (mode != GRAPH_MODE) put(shared_units().RESULTS_UNIT, block);
 }
 
 void LSQMON(const int& m, const int& n, const double* x, const double* r, const double* fjac,
@@ -87,13 +86,13 @@ void LSQMON(const int& m, const int& n, const double* x, const double* r, const 
     Block block{""};
     append(block, FMT_LSQMON, {iter, s, g, nfun});
     append_variables(block, FMT_X3, n, x);
-    const ASSESSMENT_STATE& a = assessment_state();
+    const AssessmentMonitorSettings a = assessment_monitor_settings();
     if (a.ASSMSG >= GRAPH_LEVEL) {
-        KV_ASSGPH(iter + a.ASSIT0 + 1, n, nfun + a.ASSNF0, s, x);
-        if (a.ASSMSG >= GRAPH_AND_LINE_LEVEL) put(RESULTS_FILE(), block);
+        progress_graph(iter + a.ASSIT0 + 1, n, nfun + a.ASSNF0, s, x);
+        if (a.ASSMSG >= GRAPH_AND_LINE_LEVEL) put(shared_units().RESULTS_UNIT, block);
         return;
     }
-    put(RESULTS_FILE(), block);
+    put(shared_units().RESULTS_UNIT, block);
     put(command_state().SCREEN_UNIT, block);
 }
 
@@ -104,13 +103,13 @@ void UPOLYTMON(const int& n, const int& iter, const double& fbest, const double&
     append(block, FMT_POLYTOPE, {iter, fbest, fhigh});
     append(block, FMT_RESTARTS, {restarts, nfun});
     append_variables(block, FMT_X5, n, x);
-    const ASSESSMENT_STATE& a = assessment_state();
+    const AssessmentMonitorSettings a = assessment_monitor_settings();
     if (a.ASSMSG >= GRAPH_LEVEL) {
-        if (a.ASSMSG >= GRAPH_AND_LINE_LEVEL) put(RESULTS_FILE(), block);
-        KV_ASSGPH(iter + a.ASSIT0, n, nfun + a.ASSNF0, fbest, x);
+        if (a.ASSMSG >= GRAPH_AND_LINE_LEVEL) put(shared_units().RESULTS_UNIT, block);
+        progress_graph(iter + a.ASSIT0, n, nfun + a.ASSNF0, fbest, x);
         return;
     }
-    put(RESULTS_FILE(), block);
+    put(shared_units().RESULTS_UNIT, block);
     put(command_state().SCREEN_UNIT, block);
 }
 

@@ -1,8 +1,9 @@
 // Monitors of the assessment's three minimisers (least squares, the
 // finite-difference minimiser, the polytope method). By the message level
-// they write progress lines to the results unit (RESULTS_FILE()) and the
-// screen unit (command_state().SCREEN_UNIT), or plot the progress through
-// KV_ASSGPH with the offsets ASSIT0 and ASSNF0 of assessment_state().
+// they write progress lines to the results unit (SHARED_UNITS.RESULTS_UNIT)
+// and the screen unit (command_state().SCREEN_UNIT), or plot the progress
+// through the progress graph (KV_ASSGPH) with the offsets ASSIT0 and ASSNF0;
+// level, offsets and graph come through the monitor hooks (monitor_hooks.h).
 // Every block begins with an empty record; reals are 1P,D fields.
 #pragma once
 

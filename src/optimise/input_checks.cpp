@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "frame/file_units.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "interface/results_file.h"
 #include "optimise/problem_form.h"
 
 namespace kv {
@@ -41,7 +41,7 @@ void ZARN_SETBND(const int& n, const int& ibound, double& bigbnd, double* blv, d
 
 void CHKBND(const int& n, const int& ngc, const double* bl, const double* bu, const int& /*lb*/,
             const int* istate, const int& /*lngc*/, int& ifail) {
-    const int unit = RESULTS_FILE();
+    const int unit = shared_units().RESULTS_UNIT;
     ifail = 1;
     for (int j = 1; j <= n; ++j) {
         const int ib = ngc + j;
@@ -70,7 +70,7 @@ void CHLPIN(const int& n, const int& ngc, const int& iac, const int& ibound, con
             const int& lngc, const int& lqt, const int& lel, const int& maxit, double* bl,
             double* bu, const int& lb, const int* istate, int& ifail) {
     ifail = 1;
-    const int unit = RESULTS_FILE();
+    const int unit = shared_units().RESULTS_UNIT;
     const bool size_bad = n < 1 || ngc < 0 || iac < 0 || iac > 4 || ibound < 0 || ibound > 3 ||
                           liw < liwmin || lw < lwmin || lcon < 2 * (n + ngc) || lagc < 1 ||
                           (lagc < n && ngc > 0) || lngc < ngc || lngc < 1 || lqt < n ||

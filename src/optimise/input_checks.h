@@ -1,7 +1,7 @@
 // Input checks of the optimisation library: sizes, workspace lengths,
 // option codes, constraint states and bounds, made before a solver touches
 // its problem. Failures give ifail = 1 and (mostly) a dump on the results
-// unit (RESULTS_FILE); a caller returns at once when ifail is not 0.
+// unit (SHARED_UNITS.RESULTS_UNIT); a caller returns at once when ifail is not 0.
 #pragma once
 
 #include "frame/constants.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/command_state.h"
+#include "frame/file_units.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "interface/conditions.h"
-#include "interface/results_file.h"
+#include "optimise/monitor_hooks.h"
 
 namespace kv {
 
@@ -64,7 +64,7 @@ void LCMON(const int& mode, const int& nout, const int*, const int*, const int*,
     if (mode == 8 || mode == 9 || mode == 10) {
         std::string line;
         if (feasible) {
-            const double t = calculation_conditions().CALC_TEMPERATURE;
+            const double t = monitor_temperature();
             const double gibbs = (t == UNDEFINED_MARK) ? UNDEFINED_MARK : f * GAS_CONSTANT_VALUE * t;
             line = write_record("(A,I2,3I4,1P,E22.14,E12.4)",
                                 {" PH, NIT, NF, NA, GIBBS, PGNM", 2, iter, nfun, nactiv, gibbs, ztgnm});
@@ -72,7 +72,7 @@ void LCMON(const int& mode, const int& nout, const int*, const int*, const int*,
             line = write_record("(A,I2,3I4,1P,E22.14,E12.4)",
                                 {" PH, NIT, NF, NA, INFEA, PGNM", 1, iter, nfun, nactiv, f, ztgnm});
         }
-        if (mode == 8 || mode == 9) put(RESULTS_FILE(), line);
+        if (mode == 8 || mode == 9) put(shared_units().RESULTS_UNIT, line);
         if (mode == 10 || mode == 9) put(command_state().SCREEN_UNIT, line);
         return;
     }

@@ -12,8 +12,8 @@ namespace kv {
 /// constant times the calculation temperature). Mode 1: the short listing,
 /// other modes the full listing on nout, laid out by the listing style.
 /// During a multiplier test nothing is written unless this is the final call.
-/// Reads calculation_conditions().CALC_TEMPERATURE, RESULTS_FILE(),
-/// command_state().SCREEN_UNIT.
+/// Reads the calculation temperature through the monitor hooks
+/// (monitor_temperature), SHARED_UNITS.RESULTS_UNIT, command_state().SCREEN_UNIT.
 void LCMON(const int& mode, const int& nout, const int* buf1, const int* buf2, const int* buf3,
            const int* buf4, const int& n, const int& ngc, const int& nactiv, const int& nequal,
            const int& nai, const int& lcon, const int& nctotl, const LOGICAL& feas,

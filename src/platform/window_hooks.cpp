@@ -8,8 +8,6 @@
 #include <unistd.h>
 #endif
 
-#include "frame/command_state.h"
-
 namespace kv {
 namespace {
 
@@ -38,6 +36,15 @@ WindowSystem*& installed() {
     return system;
 }
 
+/// Written at start-up before the hook is installed, then only read.
+std::atomic<KeyboardBreakAction>& break_action() {
+    static std::atomic<KeyboardBreakAction> action{nullptr};
+    return action;
+}
+
+/// True, as the window system's set-up hooks answer it.
+constexpr std::int32_t HOOK_TRUE = -1;
+
 }  // namespace
 
 WindowSystem& window_system() {
@@ -60,15 +67,17 @@ std::uint32_t current_thread_id() {
 #endif
 }
 
-LOGICAL RECORD_GUI_THREAD_ID() {
+std::int32_t RECORD_GUI_THREAD_ID() {
     window_thread_data().WINDOW_THREAD_ID.store(current_thread_id(), std::memory_order_relaxed);
-    return KV_TRUE;
+    return HOOK_TRUE;
 }
+
+void set_keyboard_break_action(KeyboardBreakAction action) { break_action().store(action); }
 
 std::int32_t KEYBOARD_BREAK_HOOK(std::int32_t CODE, std::int32_t KEY, std::int32_t KEY_DATA) {
     const bool released = (static_cast<std::uint32_t>(KEY_DATA) & KEY_RELEASED_FLAG) != 0;
     if (CODE >= 0 && released && KEY == KEY_C && window_system().ctrl_key_down()) {
-        command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed);
+        if (const KeyboardBreakAction action = break_action().load()) action();
         return 1;
     }
     return 0;

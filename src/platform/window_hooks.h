@@ -6,15 +6,14 @@
 //
 // Two values are shared with the window thread: the thread id that
 // RECORD_GUI_THREAD_ID writes once before the worker starts, and the abort
-// flag that KEYBOARD_BREAK_HOOK sets (COMMAND_STATE.ABORT_FLAG).
+// request that KEYBOARD_BREAK_HOOK makes through its break action (the
+// frame's request_user_abort, which sets COMMAND_STATE.ABORT_FLAG).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "frame/constants.h"
 
 namespace kv {
 
@@ -81,18 +80,24 @@ std::uint32_t current_thread_id();
 
 /// Set-up hook of the window thread: records the calling thread's id in
 /// WINDOW_THREAD_DATA and returns true (-1). Creates no menus.
-LOGICAL RECORD_GUI_THREAD_ID();
+std::int32_t RECORD_GUI_THREAD_ID();
 
 /// Key-message flag of a key being released.
 constexpr std::uint32_t KEY_RELEASED_FLAG = 0x80000000u;
 /// Virtual-key code of the C key.
 constexpr std::int32_t KEY_C = 67;
 
+/// What Ctrl+C does: the frame's abort request, registered by the layer
+/// hooks at start-up. Runs on the window thread. Before one is registered
+/// the key is swallowed and nothing else happens.
+using KeyboardBreakAction = void (*)();
+void set_keyboard_break_action(KeyboardBreakAction action);
+
 /// Keyboard hook of the window thread. CODE: the hook code (< 0: pass on);
 /// KEY: virtual-key code; KEY_DATA: key-message flags. When CODE >= 0, the
 /// key is being released (bit 31 of KEY_DATA), KEY is C and Ctrl is down:
-/// COMMAND_STATE.ABORT_FLAG := true and 1 (the event is swallowed).
-/// Otherwise 0 (the event goes on to the window).
+/// the break action (COMMAND_STATE.ABORT_FLAG := true) and 1 (the event is
+/// swallowed). Otherwise 0 (the event goes on to the window).
 std::int32_t KEYBOARD_BREAK_HOOK(std::int32_t CODE, std::int32_t KEY, std::int32_t KEY_DATA);
 
 }  // namespace kv

@@ -1,7 +1,7 @@
 // Plot device state: the screen and hard-copy devices, the current plot
-// file, the batch switch and the plot metafile (DEVICE_STATE, mostly set by
-// the options and the start-up), and the drawing state of the plot
-// primitives (MOD_GRAPHICS: plot space, user ranges, pen, text settings,
+// file and the plot metafile (DEVICE_STATE, mostly set by the options and
+// the start-up; the batch switch is COMMAND_STATE.BATCH_MODE), and the
+// drawing state of the plot primitives (MOD_GRAPHICS: plot space, user ranges, pen, text settings,
 // colour and the pending Tektronix text line).
 //
 // Device codes, for the screen and the hard copy alike: -1 none,
@@ -23,8 +23,6 @@ struct DEVICE_STATE {
     std::int32_t SCREEN_DEVICE = 0;
     /// Hard-copy device: 4 PostScript, 5 encapsulated PostScript, 0 Tektronix, -1 none.
     std::int32_t HARDCOPY_DEVICE = 4;
-    /// Batch mode (no pauses); true for library caller codes 2 and 3, set by MODE=.
-    LOGICAL BATCH_MODE = KV_FALSE;
     /// Screen drawing mode.
     std::int32_t SCREEN_DRAWING_MODE = 2;
     /// Plot area in pixels.
@@ -113,5 +111,10 @@ MOD_GRAPHICS& mod_graphics();
 /// when below 2, else 0. The plotter start texts come with the plot devices.
 /// Writes DEVICE_STATE.TERMINAL_SELECTION and HARDCOPY_SELECTION.
 void GRINIT(const std::int32_t& TERMINAL, const std::int32_t& HARD_COPY);
+
+/// Flushes the pending Tektronix text line (MOD_GRAPHICS): to the screen
+/// through OSCRLF when SCREEN_DEVICE is 0, to PLOT_UNIT (after one blank)
+/// when HARDCOPY_DEVICE is 0; then empties it (character code 22).
+void EMTBUF();
 
 }  // namespace kv

@@ -52,7 +52,7 @@ bool read_typed_position(const std::string& line, float& x, float& y, char& key)
 }  // namespace
 
 bool graphics_input_interactive() {
-    return !is_true(device_state().BATCH_MODE) && command_state().MACRO_UNIT == 0 && keyboard_is_terminal();
+    return !is_true(command_state().BATCH_MODE) && command_state().MACRO_UNIT == 0 && keyboard_is_terminal();
 }
 
 void set_keyboard_terminal_check(bool (*check)()) { terminal_check = check; }

@@ -13,7 +13,7 @@
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/number_text.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "platform/clock.h"

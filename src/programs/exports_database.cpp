@@ -9,13 +9,17 @@
 #include "database/file_hash.h"
 #include "database/search.h"
 #include "database/text_parser.h"
+#include "datafile/datafile_state.h"
+#include "datafile/system_loader.h"
 #include "frame/command_state.h"
 #include "frame/constants.h"
 #include "frame/error_store.h"
+#include "frame/file_units.h"
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "interface/calculation_entry.h"
 #include "interface/calculation_seams.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "platform/filesystem.h"
 #include "programs/export_boundary.h"
@@ -53,6 +57,49 @@ std::string base_path(int db) {
             return index.substr(0, index.size() - e.size());
     }
     return index;
+}
+
+/// Status values of open_mpi_file besides 0 (read) and ENTRY_FAILED.
+constexpr int32_t MPI_FILE_NOT_OPENED = 1;
+constexpr int32_t MPI_FILE_NOT_LOADED = 3;
+/// Where the results listing goes when the caller names none.
+constexpr std::string_view NULL_DEVICE = "/dev/null";
+
+/// Reads the system data file NAME into the initial state (SGMC10) with
+/// the results listing on RESULTS (the null device when blank). 0 when it
+/// loaded; MPI_FILE_NOT_OPENED (error 5 recorded) when it cannot be opened;
+/// MPI_FILE_NOT_LOADED when the load failed (its errors are in the store).
+int32_t open_system_data_file(std::string_view name, std::string_view results) {
+    COMMAND_STATE& cs = command_state();
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const std::string file(trim_right(name));
+    int unit = 0;
+    if (!file.empty()) FILE_OPEN(unit, file, "SOR");
+    if (file.empty() || cs.ERROR_CODE != 0) {
+        cs.ERROR_CODE = 0;
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: cannot open the system data file " + file);
+        return MPI_FILE_NOT_OPENED;
+    }
+    if (shared_units().RESULTS_UNIT > 0) FILE_CLOSE(shared_units().RESULTS_UNIT);
+    shared_units().RESULTS_UNIT = 0;
+    const std::string listing(trim_right(results));
+    int results_unit = 0;
+    FILE_OPEN(results_unit, listing.empty() ? NULL_DEVICE : std::string_view(listing), "SU");
+    if (cs.ERROR_CODE != 0) {
+        // Without a listing the load still runs; its lines are not written.
+        cs.ERROR_CODE = 0;
+        results_unit = 0;
+    }
+    shared_units().RESULTS_UNIT = results_unit;
+    cc.RESULTS_FILE_NAME = listing;
+    cc.NUMBER_OF_GROUPS = 0;
+    datafile_state().DATAFILE_UNIT = unit;
+    SGMC10();
+    const bool loaded = cs.ERROR_CODE == 0;
+    cs.ERROR_CODE = 0;
+    FILE_CLOSE(unit);
+    datafile_state().DATAFILE_UNIT = 0;
+    return loaded ? 0 : MPI_FILE_NOT_LOADED;
 }
 
 /// The alias files of the chosen databases: a file that exists must pass its
@@ -277,15 +324,10 @@ void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* 
 
 void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                    int32_t results_name_length, int32_t* status) {
-    (void)file_name;
-    (void)file_name_length;
-    (void)results_name;
-    (void)results_name_length;
     put(status, guarded("open_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
             if (!started_up_or_recorded()) return ENTRY_FAILED;
-            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
-                      "open_mpi_file: the system data file reader is not available in this build");
-            return ENTRY_FAILED;
+            return open_system_data_file(text_in(file_name, file_name_length),
+                                         text_in(results_name, results_name_length));
         }));
 }
 

@@ -11,11 +11,11 @@
 #include "frame/file_units.h"
 #include "frame/menus.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "programs/export_boundary.h"
+#include "shell/startup.h"
 
 namespace kv {
 

@@ -1,5 +1,5 @@
 // Console deliverable: the main program on the process's only thread.
-#include "frame/startup.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     kv::record_command_line(argc, argv);

@@ -11,7 +11,7 @@
 #include "frame/banner.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 

@@ -190,7 +190,7 @@ TEST_F(ReaderTest, PauseWaitsForOneKeyboardRecordUnlessBatch) {
     SGUINP("p");
     EXPECT_EQ(command(), "after");  // "typed" went to the pause
 
-    device_state().BATCH_MODE = KV_TRUE;
+    command_state().BATCH_MODE = KV_TRUE;
     open_macro(write_file("pause2.mac", "|\nNext\n"));
     keyboard("kept\n");
     SGUINP("p");
@@ -230,7 +230,7 @@ TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
     SGUINP("p");
     EXPECT_EQ(command(), "Go");
     EXPECT_TRUE(std::filesystem::exists(marker));
-    EXPECT_TRUE(is_true(device_state().BATCH_MODE));  // the option line was applied
+    EXPECT_TRUE(is_true(command_state().BATCH_MODE));  // the option line was applied
     const auto lines = lines_of(log());
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0].substr(16), "Option command: MODE=B");

@@ -5,11 +5,13 @@
 
 #include "frame/command_state.h"
 #include "frame/error_store.h"
+#include "frame/file_units.h"
 #include "frame/messages.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "shell/layer_hooks.h"
 
 using namespace kv;
 using kv::test::lines_of;
@@ -33,6 +35,7 @@ const std::string kBlanks21(21, ' ');
 class ErrorStore : public ::testing::Test {
 protected:
     void SetUp() override {
+        install_layer_hooks();  // the redundant-species warning names the species
         INIT_ERROR();
         COMMAND_STATE& cs = command_state();
         cs.ERROR_CODE = 0;
@@ -196,7 +199,7 @@ TEST_F(ErrorStore, EmptyStoreWritesNothing) {
 
 TEST_F(ErrorStore, WithoutScreenOutputTheReportGoesToTheResultsListing) {
     command_state().SCREEN_OUTPUT_ON = KV_FALSE;
-    calculation_conditions().RESULTS_UNIT = 31;
+    shared_units().RESULTS_UNIT = 31;
     SET_ERROR(4711, "no convergence");
     unit_capture_begin(6);
     unit_capture_begin(31);

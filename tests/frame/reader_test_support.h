@@ -22,6 +22,7 @@
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "plot/device_state.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 
@@ -31,6 +32,7 @@ constexpr int TEST_LOG_UNIT = 150;
 class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        install_layer_hooks();  // option lines reach the option processor
         unit_test_hooks_clear();
         reset_file_access_for_tests();
         reset_command_state();
@@ -38,7 +40,7 @@ protected:
         menu_tables() = MENU_TABLES{};
         message_table() = MESSAGE_TABLE{};
         folder_settings().PREFIX_FOLDER.blank();
-        device_state().BATCH_MODE = KV_FALSE;
+        command_state().BATCH_MODE = KV_FALSE;
         mod_trace().LOG_UNIT = 0;
         std::random_device rd;
         dir_ = std::filesystem::temp_directory_path() / ("kv_reader_" + std::to_string(rd()));

@@ -8,10 +8,9 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
-#include "modules/calculation_modules.h"
 #include "platform/clock.h"
 
 using namespace kv;
@@ -31,7 +30,7 @@ protected:
         reset_file_access_for_tests();
         mod_trace() = MOD_TRACE{};
         mod_trace().LOG_UNIT = LOG;
-        calculation_module_state().CALC_MODULE_NUMBER = 1;
+        command_state().CALC_MODULE_NUMBER = 1;
         command_state().ERROR_CODE = 0;
         static const LocalDateTime when{2024, 3, 7, 9, 5, 3};
         fix_local_time_for_tests(&when);
@@ -145,7 +144,7 @@ TEST_F(RunLog, ModuleEventsWriteTheModuleAndKeepTheHistory) {
     mod_trace().SAVED_HEAD_LINES(1) = "head one";
     mod_trace().SAVED_HEAD_LINES(2) = "head two";
     reset_trace_history();
-    calculation_module_state().CALC_MODULE_NUMBER = 3;
+    command_state().CALC_MODULE_NUMBER = 3;
 
     KV_TRACE(TRACE_READS_MPI, 61, " ");
     KV_TRACE(TRACE_CREATES_TNR, 61, " ");
@@ -168,7 +167,7 @@ TEST_F(RunLog, ModuleEventsWriteTheModuleAndKeepTheHistory) {
 }
 
 TEST_F(RunLog, AssessmentModuleLogsNoMacroEvents) {
-    calculation_module_state().CALC_MODULE_NUMBER = ASSESSMENT_MODULE_NUMBER;
+    command_state().CALC_MODULE_NUMBER = ASSESSMENT_MODULE_NUMBER;
     KV_TRACE(TRACE_MACRO_START, 0, " ");
     KV_TRACE(TRACE_MACRO_END, 0, " ");
     EXPECT_TRUE(logged().empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
@@ -125,7 +126,7 @@ TEST_F(ConditionsTest, PrintLevelResultsUnitAndLogName) {
     SET_PRINT_LEVEL(-3);
     EXPECT_EQ(calculation_conditions().PRINT_LEVEL, -3);
     EXPECT_EQ(RESULTS_FILE(), 0);
-    calculation_conditions().RESULTS_UNIT = 21;
+    shared_units().RESULTS_UNIT = 21;
     EXPECT_EQ(RESULTS_FILE(), 21);
     const int saved = mod_trace().LOG_UNIT;
     mod_trace().LOG_UNIT = 0;

@@ -8,9 +8,11 @@
 #include "assessment/assessment_state.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
+#include "frame/file_units.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
+#include "shell/layer_hooks.h"
 
 namespace kv {
 namespace {
@@ -26,9 +28,10 @@ const std::string VM = "  -2.50000000000000D+00";
 class AssessmentMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
+        install_layer_hooks();  // level, offsets and graph are the assessment's
         unit_test_hooks_clear();
         INIT_ERROR();
-        calculation_conditions().RESULTS_UNIT = RESULTS;
+        shared_units().RESULTS_UNIT = RESULTS;
         saved_screen_ = command_state().SCREEN_UNIT;
         command_state().SCREEN_UNIT = SCREEN;
         assessment_state() = ASSESSMENT_STATE{};

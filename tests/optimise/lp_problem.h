@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "frame/constants.h"
+#include "frame/file_units.h"
 #include "frame/unit_io.h"
-#include "interface/conditions.h"
 #include "optimise/lp_kernel.h"
 #include "optimise/monitors.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 
@@ -24,8 +25,9 @@ constexpr int TEST_RESULTS_UNIT = 31;
 class ResultsUnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        install_layer_hooks();  // the monitors read the caller's settings
         unit_test_hooks_clear();
-        calculation_conditions().RESULTS_UNIT = TEST_RESULTS_UNIT;
+        shared_units().RESULTS_UNIT = TEST_RESULTS_UNIT;
     }
     void TearDown() override { unit_test_hooks_clear(); }
 };

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "frame/command_state.h"
+#include "shell/layer_hooks.h"
 
 using namespace kv;
 
@@ -30,6 +31,7 @@ class WindowHooks : public ::testing::Test {
 protected:
     CtrlKey keys;
     void SetUp() override {
+        install_layer_hooks();  // Ctrl+C reaches the frame's abort request
         command_state().ABORT_FLAG = KV_FALSE;
         install_window_system(&keys);
     }

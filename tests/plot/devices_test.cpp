@@ -146,7 +146,7 @@ TEST_F(Devices, FrameWaitsOnlyForADrawingOfAnInteractiveRun) {
         void (*set)();
     };
     const Case cases[] = {
-        {"batch", [] { device_state().BATCH_MODE = KV_TRUE; }},
+        {"batch", [] { command_state().BATCH_MODE = KV_TRUE; }},
         {"no wait", [] { device_state().NO_WAIT = KV_TRUE; }},
         {"macro", [] { command_state().MACRO_UNIT = 99; }},
         {"no terminal", [] { set_keyboard_terminal_check([] { return false; }); }},
@@ -172,7 +172,7 @@ TEST_F(Devices, CursorAnswersAAtThePenWhenNotInteractive) {
     MAP(0.0f, 100.0f, 0.0f, 50.0f);
     POSITN(62.0f, 40.8675f);
     unit_feed_input(KEYBOARD, "L 1 2\n");
-    device_state().BATCH_MODE = KV_TRUE;
+    command_state().BATCH_MODE = KV_TRUE;
     float x = 0, y = 0;
     char key = ' ';
     set_keyboard_terminal_check([] { return true; });
@@ -182,7 +182,7 @@ TEST_F(Devices, CursorAnswersAAtThePenWhenNotInteractive) {
     EXPECT_FLOAT_EQ(y, 40.8675f);
 
     // Interactive, no screen device: a typed line "key x y".
-    device_state().BATCH_MODE = KV_FALSE;
+    command_state().BATCH_MODE = KV_FALSE;
     CURSOR(x, y, key);
     EXPECT_EQ(key, 'L');
     EXPECT_FLOAT_EQ(x, 1.0f);

@@ -11,11 +11,12 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
-#include "frame/startup.h"
 #include "frame/unit_io.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
+#include "shell/options.h"
+#include "shell/startup.h"
 #include "plot/diagram_frame.h"
 #include "frame/text_file_test_support.h"
 

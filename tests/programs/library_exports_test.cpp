@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/command_state.h"
-#include "frame/startup.h"
 #include "frame/text_file_test_support.h"
+#include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
 #include "programs/library_loader.h"

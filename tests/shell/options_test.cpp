@@ -14,7 +14,6 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
 #include "frame/text_file_test_support.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
@@ -22,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
+#include "shell/options.h"
+#include "shell/startup.h"
 
 using namespace kv;
 using kv::test::lines_of;
@@ -166,9 +167,9 @@ TEST_F(Options, KeywordsAreTestedInOrderAndCommentsDoNothing) {
     apply("SEARCH_TEMPLATE=my.txt");
     EXPECT_EQ(option_settings().SEARCH_TEMPLATE, "MY.TXT");
     apply("MODE=BATCH");
-    EXPECT_TRUE(is_true(device_state().BATCH_MODE));
+    EXPECT_TRUE(is_true(command_state().BATCH_MODE));
     apply("set MODE=I now");
-    EXPECT_FALSE(is_true(device_state().BATCH_MODE));
+    EXPECT_FALSE(is_true(command_state().BATCH_MODE));
     shown();
     apply(" ?");  // "?" only at column 1: an unknown line, echoed
     EXPECT_EQ(shown(), "  ?\n");

@@ -1,4 +1,4 @@
-#include "frame/startup.h"
+#include "shell/startup.h"
 
 #include <limits>
 #include <string>
@@ -13,11 +13,9 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
-#include "frame/main_menu.h"
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/run_log.h"
-#include "frame/system_setup.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "mapping/mixed_streams.h"
@@ -29,20 +27,14 @@
 #include "plot/device_state.h"
 #include "plot/graph_state.h"
 #include "plot/plot_file.h"
+#include "shell/layer_hooks.h"
+#include "shell/main_menu.h"
+#include "shell/options.h"
+#include "shell/system_setup.h"
 
 namespace kv {
 
-STARTUP_DATA& startup_data() {
-    static STARTUP_DATA state;
-    return state;
-}
-
 namespace {
-
-std::vector<std::string>& arguments() {
-    static std::vector<std::string> args;
-    return args;
-}
 
 /// Module numbers by caller kind.
 constexpr std::int32_t FRONT_END_MODULE = 1;
@@ -195,18 +187,6 @@ void clean_up_plot_file() {
     }
 }
 
-void record_command_line(int argc, const char* const* argv) {
-    std::vector<std::string>& args = arguments();
-    args.clear();
-    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-}
-
-std::string_view command_line_argument(int i) {
-    const std::vector<std::string>& args = arguments();
-    if (i < 0 || static_cast<std::size_t>(i) >= args.size()) return {};
-    return args[static_cast<std::size_t>(i)];
-}
-
 bool is_startup_macro_name(std::string_view text) {
     const std::string_view name = trim_right(text);
     const std::size_t at = name.rfind(".mac");
@@ -214,9 +194,9 @@ bool is_startup_macro_name(std::string_view text) {
 }
 
 std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
+    install_layer_hooks();
     COMMAND_STATE& cs = command_state();
     STARTUP_DATA& s = startup_data();
-    CALCULATION_MODULE_STATE& modules = calculation_module_state();
     CALCULATION_CONDITIONS& conditions = calculation_conditions();
 
     // Initial values of the shared state. The gas constant is a compile-time
@@ -234,19 +214,18 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     cs.SCREEN_OUTPUT_ON = to_logical(CALLER_CODE == FRONT_END_CALLER_CODE);
     s.LIBRARY_CALLER_CODE = front_end ? -1 : CALLER_CODE;
     cs.MODULE_NUMBER = front_end ? FRONT_END_MODULE : LIBRARY_MODULE;
-    modules.CALC_MODULE_NUMBER = cs.MODULE_NUMBER;
+    cs.CALC_MODULE_NUMBER = cs.MODULE_NUMBER;
 
     graph_module_state().COUNTERS = {};
     datafile_state().DATAFILE_UNIT = 0;
-    conditions.RESULTS_UNIT = 0;
+    shared_units().RESULTS_UNIT = 0;
     conditions.NUMBER_OF_GROUPS = 0;
     utility_module().SHARED_UTILITY_SWITCH = 0;
-    modules.AMOUNT_GRAPH_COUNTER = 0;
+    calculation_module_state().AMOUNT_GRAPH_COUNTER = 0;
     error_store().ENTRY_COUNT = 0;
     utility_module().LOADER_FILE_NAME.blank();
 
-    device_state().BATCH_MODE =
-        to_logical(CALLER_CODE == BATCH_CALLER_CODE_1 || CALLER_CODE == BATCH_CALLER_CODE_2);
+    cs.BATCH_MODE = to_logical(CALLER_CODE == BATCH_CALLER_CODE_1 || CALLER_CODE == BATCH_CALLER_CODE_2);
 
     reset_option_defaults();
     device_state().METAFILE_ON = KV_FALSE;

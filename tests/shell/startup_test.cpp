@@ -9,10 +9,9 @@
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/run_log.h"
-#include "frame/startup.h"
+#include "shell/startup.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
-#include "modules/calculation_modules.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
@@ -107,8 +106,8 @@ TEST_F(Startup, CallerCodesChooseScreenModuleAndBatchMode) {
         EXPECT_EQ(is_true(cs.SCREEN_OUTPUT_ON), c.screen);
         EXPECT_EQ(startup_data().LIBRARY_CALLER_CODE, c.library_code);
         EXPECT_EQ(cs.MODULE_NUMBER, c.module);
-        EXPECT_EQ(calculation_module_state().CALC_MODULE_NUMBER, c.module);
-        EXPECT_EQ(is_true(device_state().BATCH_MODE), c.batch);
+        EXPECT_EQ(command_state().CALC_MODULE_NUMBER, c.module);
+        EXPECT_EQ(is_true(command_state().BATCH_MODE), c.batch);
         EXPECT_EQ(cs.ERROR_CODE, 0);
         EXPECT_TRUE(is_true(cs.INITIALISED_FLAG));
         EXPECT_EQ(mod_trace().TRACE_HISTORY.COUNT, 0);

@@ -1,6 +1,6 @@
-// The main menu loop of the character interface, the user commands typed at
-// a menu (operating-system commands, the editor, macro files) and the
-// in-process folder listing.
+// The user commands typed at a menu (operating-system commands, the editor,
+// macro files), the in-process folder listing, and the answer of a module
+// that is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,10 @@
 
 namespace kv {
 
-/// Error codes set here (2619 for a macro that cannot be opened is the
-/// readers' MACRO_CANNOT_BE_OPENED, frame/keywords.h).
-constexpr int MAIN_MENU_NUMBER_TYPED = 2612; // a number typed at the main menu
-constexpr int ITEM_NOT_AVAILABLE = 9998;     // a main-menu entry whose text begins with "#"
-constexpr int MAIN_MENU_NOT_LOADED = 9999;   // the main menu file cannot be loaded
-
-/// The main menu: loads menu file 1, runs the start-up macro, then reads and
-/// dispatches main-menu choices until exit (returns), or returns after an
-/// unloadable main menu. Reads and writes COMMAND_STATE, MENU_TABLES,
-/// TRACE_HISTORY, ERROR_STORE and the start-up macro name (blanked).
-void INITIALISE_CHARACTER_INTERFACE();
+/// Error code of a main-menu entry whose text begins with "#", and of a
+/// module that is not available yet (2619 for a macro that cannot be opened
+/// is the readers' MACRO_CANNOT_BE_OPENED, frame/keywords.h).
+constexpr int ITEM_NOT_AVAILABLE = 9998;
 
 /// A user command TEXT typed at a menu as a quoted text: "$ed name" or
 /// "$ED name" opens the file in the editor, any other "$" text runs as an

@@ -1,4 +1,4 @@
-#include "frame/system_setup.h"
+#include "shell/system_setup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "plot/device_state.h"
@@ -110,7 +110,7 @@ TEST_F(SystemSetup, ConsoleForm) {
     option_switches().MISSING_DATA_FAIL = KV_TRUE;
     command_state().READ_POSITION = 9;
     command_state().SCREEN_UNIT = 7;
-    calculation_conditions().RESULTS_UNIT = 12;
+    shared_units().RESULTS_UNIT = 12;
     OSINIT();
     const STARTUP_DATA& s = startup_data();
     EXPECT_EQ(s.PROGRAM_FOLDER, "/opt/kv/bin/");
@@ -120,7 +120,7 @@ TEST_F(SystemSetup, ConsoleForm) {
     EXPECT_EQ(folder_settings().DATABASE_FOLDER, "/opt/kv/Databases/");
     EXPECT_EQ(command_state().READ_POSITION, 1);
     EXPECT_EQ(command_state().LINE_END, 0);
-    EXPECT_EQ(calculation_conditions().RESULTS_UNIT, 0);
+    EXPECT_EQ(shared_units().RESULTS_UNIT, 0);
     EXPECT_EQ(calculation_conditions().CALC_SCREEN_UNIT, 7);
     const DEVICE_STATE& d = device_state();
     EXPECT_EQ(d.SCREEN_DEVICE, 0);

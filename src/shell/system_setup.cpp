@@ -1,4 +1,4 @@
-#include "frame/system_setup.h"
+#include "shell/system_setup.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
-#include "frame/startup.h"
+#include "frame/startup_data.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
@@ -17,6 +17,7 @@
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
 #include "plot/plot_file.h"
+#include "shell/options.h"
 
 namespace kv {
 namespace {
@@ -171,7 +172,7 @@ void OSINIT() {
 
     // The floating-point modes of the host's runtime stay as they are: the
     // x87 unit keeps all its exceptions masked (see docs/design.md).
-    calculation_conditions().RESULTS_UNIT = 0;
+    shared_units().RESULTS_UNIT = 0;
     cs.LINE_END = 0;
     reset_undefined_value();
     calculation_conditions().CALC_SCREEN_UNIT = cs.SCREEN_UNIT;

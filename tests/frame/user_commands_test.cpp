@@ -9,10 +9,9 @@
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/keywords.h"
-#include "frame/main_menu.h"
+#include "frame/user_commands.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
-#include "modules/calculation_modules.h"
 #include "platform/filesystem.h"
 
 using namespace kv;
@@ -35,7 +34,7 @@ protected:
         command_state().MACRO_UNIT = 0;
         command_state().READ_POSITION = 1;
         command_state().LINE_END = 0;
-        calculation_module_state().CALC_MODULE_NUMBER = 1;
+        command_state().CALC_MODULE_NUMBER = 1;
         mod_trace() = MOD_TRACE{};
         mod_trace().LOG_UNIT = LOG;
         unit_capture_begin(LOG);

@@ -1,0 +1,26 @@
+#include "datafile/model_data.h"
+
+#include <memory>
+
+namespace kv {
+
+MODEL_DATA_STORE& model_data_store() {
+    static MODEL_DATA_STORE store;
+    return store;
+}
+
+void reset_model_data_store() {
+    MODEL_DATA_STORE& s = model_data_store();
+    std::destroy_at(&s);
+    std::construct_at(&s);
+}
+
+void restart_model_ordinals() {
+    MODEL_DATA_STORE& s = model_data_store();
+    auto restart = [](auto&... model) { ((model.LAST_NIFTK = 0), ...); };
+    restart(s.MODEL01, s.MODEL02, s.MODEL03, s.MODEL04, s.MODEL05, s.MODEL06, s.MODEL07, s.MODEL08, s.MODEL09,
+            s.MODEL10, s.MODEL11, s.MODEL12, s.MODEL13, s.MODEL14, s.MODEL15, s.MODEL16, s.MODEL17, s.MODEL18,
+            s.MODEL19, s.MODEL20, s.MODEL22);
+}
+
+}  // namespace kv

@@ -1,0 +1,146 @@
+// The model data store: for each model number 1..22 the data spaces of all
+// phases of that model, sized by MOD_DIR0 (model_dimensions.h). The model
+// readers append each phase behind the previous phase of the same model and
+// write its end record; the Gibbs-energy routines read the same spaces with
+// cursors that start one past the end record of the previous ordinal.
+//
+// The core models' pools under the names their evaluators use:
+//   M<n>_IDATA = I1, M<n>_NTERM (models 1, 2) or M<n>_IDATA2 (3, 4, 5) = I2,
+//   M<n>_RDATA = R1, M<n>_GCACHE (1, 2) or M<n>_RDATA2 (3, 4, 5) = R2,
+//   M<n>_MAG_IT/IB/RT/RB = IT/IB/RT/RB, M<n>_PV_I/PV_R = IPV/RPV,
+//   M<n>_LAST = L1, M<n>_LAST_MAG = LM, M<n>_LAST_PV = LPV.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "datafile/model_dimensions.h"
+#include "frame/arrays.h"
+
+namespace kv {
+
+/// End records of a model: record r (0..PHASES) holds W integers, the last
+/// positions used in its spaces by the phases of ordinals 1..r. Record 0 is
+/// all zeros, so ordinal q starts every space at record(q - 1) + 1.
+template <std::size_t W, std::size_t PHASES>
+class EndRecords {
+public:
+    std::int32_t& operator()(std::size_t entry, std::size_t record) {
+        assert(entry >= 1 && entry <= W && record <= PHASES);
+        return d_[record * W + entry - 1];
+    }
+    std::int32_t operator()(std::size_t entry, std::size_t record) const {
+        assert(entry >= 1 && entry <= W && record <= PHASES);
+        return d_[record * W + entry - 1];
+    }
+    static constexpr std::size_t records() { return PHASES; }
+    void fill(std::int32_t v) { d_.fill(v); }
+
+private:
+    std::array<std::int32_t, W * (PHASES + 1)> d_{};
+};
+
+/// The spaces every model has (a size of 0 where the model has none).
+template <int MODEL>
+struct MODEL_DATA_SPACE {
+    static constexpr ModelDimensions D = MOD_DIR0[MODEL];
+    static constexpr std::size_t U(int n) { return static_cast<std::size_t>(n); }
+
+    Array1<std::int32_t, U(D.IDI1)> I1{};
+    Array1<std::int32_t, U(D.IDI2)> I2{};
+    Array1<double, U(D.IDR1)> R1{};
+    /// Values evaluated at the temperature (written by the model routine;
+    /// the form-0 readers put constants here).
+    Array1<double, U(D.IDR2)> R2{};
+    /// Magnetic flags and values; RT and RB hold (value as read, value in use) pairs.
+    Array1<std::int32_t, U(D.IDIT)> IT{};
+    Array1<std::int32_t, U(D.IDIB)> IB{};
+    Array1<double, U(D.IDRT)> RT{};
+    Array1<double, U(D.IDRB)> RB{};
+    /// Pressure-volume counts and (value as read, value in use) pairs.
+    Array1<std::int32_t, U(D.IDIPV)> IPV{};
+    Array1<double, U(D.IDRPV)> RPV{};
+    /// End records: L1 of I1, I2, R1, R2 and a fifth word; LM of IT, IB, RT,
+    /// RB; LPV of IPV, RPV.
+    EndRecords<5, U(D.PHASES)> L1{};
+    EndRecords<5, U(D.PHASES)> LM{};
+    EndRecords<2, U(D.PHASES)> LPV{};
+    /// Ordinal of the last phase of the model read from the present file
+    /// (0 before its first one); the next must be 1 or this plus 1.
+    std::int32_t LAST_NIFTK = 0;
+};
+
+using MODEL01_DATA = MODEL_DATA_SPACE<1>;
+using MODEL02_DATA = MODEL_DATA_SPACE<2>;
+using MODEL03_DATA = MODEL_DATA_SPACE<3>;
+
+/// Model 4 (Redlich-Kister) adds the viscosity pools of layout code 19 and
+/// the property pools of layout codes 20 and above.
+struct MODEL04_DATA : MODEL_DATA_SPACE<4> {
+    /// Viscosity kinds (0, 1 or 2) per phase ordinal.
+    Array1<std::int32_t, U(D.PHASES)> VISC_N{};
+    /// Per species (value as read, value in use) pairs of A (log10 of the
+    /// pre-factor), B, E and F.
+    Array1<double, U(IDVISC4)> VISC_A{}, VISC_B{}, VISC_E{}, VISC_F{};
+    /// Property records (codes, counts) and their value pairs.
+    Array1<std::int32_t, U(IDPROP4)> PROP_I{};
+    Array1<double, U(IDPROP4)> PROP_R{};
+    /// End records of PROP_I, PROP_R and of VISC_N, VISC_A, VISC_E, VISC_F, VISC_B.
+    EndRecords<2, U(D.PHASES)> LAST_PROP{};
+    EndRecords<5, U(D.PHASES)> LAST_VISC{};
+};
+
+using MODEL05_DATA = MODEL_DATA_SPACE<5>;
+using MODEL06_DATA = MODEL_DATA_SPACE<6>;
+using MODEL07_DATA = MODEL_DATA_SPACE<7>;
+using MODEL08_DATA = MODEL_DATA_SPACE<8>;
+using MODEL09_DATA = MODEL_DATA_SPACE<9>;
+using MODEL10_DATA = MODEL_DATA_SPACE<10>;
+using MODEL11_DATA = MODEL_DATA_SPACE<11>;
+using MODEL12_DATA = MODEL_DATA_SPACE<12>;
+using MODEL13_DATA = MODEL_DATA_SPACE<13>;
+using MODEL14_DATA = MODEL_DATA_SPACE<14>;
+using MODEL15_DATA = MODEL_DATA_SPACE<15>;
+using MODEL16_DATA = MODEL_DATA_SPACE<16>;
+using MODEL17_DATA = MODEL_DATA_SPACE<17>;
+using MODEL18_DATA = MODEL_DATA_SPACE<18>;
+using MODEL19_DATA = MODEL_DATA_SPACE<19>;
+using MODEL20_DATA = MODEL_DATA_SPACE<20>;
+using MODEL22_DATA = MODEL_DATA_SPACE<22>;
+
+/// All model data of the loaded system; model 21 lives in MODEL15.
+struct MODEL_DATA_STORE {
+    MODEL01_DATA MODEL01;
+    MODEL02_DATA MODEL02;
+    MODEL03_DATA MODEL03;
+    MODEL04_DATA MODEL04;
+    MODEL05_DATA MODEL05;
+    MODEL06_DATA MODEL06;
+    MODEL07_DATA MODEL07;
+    MODEL08_DATA MODEL08;
+    MODEL09_DATA MODEL09;
+    MODEL10_DATA MODEL10;
+    MODEL11_DATA MODEL11;
+    MODEL12_DATA MODEL12;
+    MODEL13_DATA MODEL13;
+    MODEL14_DATA MODEL14;
+    MODEL15_DATA MODEL15;
+    MODEL16_DATA MODEL16;
+    MODEL17_DATA MODEL17;
+    MODEL18_DATA MODEL18;
+    MODEL19_DATA MODEL19;
+    MODEL20_DATA MODEL20;
+    MODEL22_DATA MODEL22;
+};
+
+/// The one process-wide model data store (about 8 MB, static storage).
+MODEL_DATA_STORE& model_data_store();
+/// Rebuilds the store in place, every space and record zero.
+void reset_model_data_store();
+/// Every model's LAST_NIFTK back to 0: the phases of each model in a new
+/// file must start again at ordinal 1.
+void restart_model_ordinals();
+
+}  // namespace kv

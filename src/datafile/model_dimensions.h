@@ -1,0 +1,83 @@
+// MOD_DIR0: the dimension table of the model data store. Each model n has
+// the spaces I1, I2 (integers), R1, R2 (reals), IT, IB (magnetic integers),
+// RT, RB (magnetic reals), IPV, RPV (pressure-volume integers and reals) and
+// three end-record tables L1 (5 entries per phase), LM (5) and LPV (2). The
+// constants carry the names the capacity reports print: IDI1n is the size
+// of I1 of model n, IDRTn of RT, IDL1n the 5 x phases entries of L1, and so on.
+#pragma once
+
+namespace kv {
+
+/// Sizes of the spaces of one model; PHASES is the number of end records
+/// (phases of the model) that L1, LM and LPV hold.
+struct ModelDimensions {
+    int IDI1, IDI2, IDR1, IDR2;
+    int IDIT, IDIB, IDRT, IDRB;
+    int IDIPV, IDRPV;
+    int PHASES;
+    constexpr int IDL1() const { return 5 * PHASES; }
+    constexpr int IDLM() const { return 5 * PHASES; }
+    constexpr int IDLPV() const { return 2 * PHASES; }
+};
+
+/// End records of a model whose readers name no bound of their own.
+constexpr int DEFAULT_MODEL_PHASES = 750;
+
+// Model by model: I1, I2, R1, R2, IT, IB, RT, RB, IPV, RPV, phases.
+constexpr ModelDimensions DIR0_MODEL01{2250, 6750, 54750, 750, 1500, 750, 1500, 750, 1500, 6750, 750};
+/// Ideal gas: one phase; I1 holds its skip switch and charged-species count.
+constexpr ModelDimensions DIR0_MODEL02{10, 13500, 111000, 1500, 0, 0, 0, 0, 0, 0, 1};
+/// Simple aqueous: one phase; R2 is the constants array of data form 0.
+constexpr ModelDimensions DIR0_MODEL03{10, 400, 3000, 200, 0, 0, 0, 0, 0, 0, 1};
+constexpr ModelDimensions DIR0_MODEL04{14000, 14000, 40000, 24000, 5000, 5000, 5000, 5000, 5000, 5000, 750};
+constexpr ModelDimensions DIR0_MODEL05{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 750};
+constexpr ModelDimensions DIR0_MODEL06{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 16};
+constexpr ModelDimensions DIR0_MODEL07{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, 1};
+constexpr ModelDimensions DIR0_MODEL08{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL09{400, 400, 4000, 400, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL10{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, 1};
+constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL14{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
+/// Quasichemical; model 21 keeps its phases in these spaces too.
+constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 750};
+constexpr ModelDimensions DIR0_MODEL17{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL18{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
+constexpr ModelDimensions DIR0_MODEL19{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
+constexpr ModelDimensions DIR0_MODEL20{1400, 1400, 4000, 2400, 500, 500, 500, 500, 1400, 4000, DEFAULT_MODEL_PHASES};
+/// Model 21 has no spaces of its own (it uses those of model 15).
+constexpr ModelDimensions DIR0_MODEL21{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr ModelDimensions DIR0_MODEL22{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 750};
+
+/// The dimensions of model n (1..22); entry 0 is all zeros.
+inline constexpr ModelDimensions MOD_DIR0[23] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    DIR0_MODEL01, DIR0_MODEL02, DIR0_MODEL03, DIR0_MODEL04, DIR0_MODEL05, DIR0_MODEL06, DIR0_MODEL07,
+    DIR0_MODEL08, DIR0_MODEL09, DIR0_MODEL10, DIR0_MODEL11, DIR0_MODEL12, DIR0_MODEL13, DIR0_MODEL14,
+    DIR0_MODEL15, DIR0_MODEL16, DIR0_MODEL17, DIR0_MODEL18, DIR0_MODEL19, DIR0_MODEL20, DIR0_MODEL21,
+    DIR0_MODEL22};
+
+// The names the capacity reports print, for the models whose readers this
+// store serves now; the readers of the other models name theirs from MOD_DIR0.
+constexpr int IDI11 = DIR0_MODEL01.IDI1, IDI21 = DIR0_MODEL01.IDI2, IDR11 = DIR0_MODEL01.IDR1,
+              IDR21 = DIR0_MODEL01.IDR2, IDIT1 = DIR0_MODEL01.IDIT, IDIB1 = DIR0_MODEL01.IDIB,
+              IDRT1 = DIR0_MODEL01.IDRT, IDRB1 = DIR0_MODEL01.IDRB, IDIPV1 = DIR0_MODEL01.IDIPV,
+              IDRPV1 = DIR0_MODEL01.IDRPV;
+constexpr int IDI12 = DIR0_MODEL02.IDI1, IDI22 = DIR0_MODEL02.IDI2, IDR12 = DIR0_MODEL02.IDR1,
+              IDR22 = DIR0_MODEL02.IDR2;
+constexpr int IDI13 = DIR0_MODEL03.IDI1, IDI23 = DIR0_MODEL03.IDI2, IDR13 = DIR0_MODEL03.IDR1,
+              IDR23 = DIR0_MODEL03.IDR2;
+constexpr int IDI14 = DIR0_MODEL04.IDI1, IDI24 = DIR0_MODEL04.IDI2, IDR14 = DIR0_MODEL04.IDR1,
+              IDR24 = DIR0_MODEL04.IDR2, IDIT4 = DIR0_MODEL04.IDIT, IDIB4 = DIR0_MODEL04.IDIB,
+              IDRT4 = DIR0_MODEL04.IDRT, IDRB4 = DIR0_MODEL04.IDRB, IDIPV4 = DIR0_MODEL04.IDIPV,
+              IDRPV4 = DIR0_MODEL04.IDRPV;
+constexpr int IDI15 = DIR0_MODEL05.IDI1, IDI25 = DIR0_MODEL05.IDI2, IDR15 = DIR0_MODEL05.IDR1,
+              IDR25 = DIR0_MODEL05.IDR2, IDIT5 = DIR0_MODEL05.IDIT, IDIB5 = DIR0_MODEL05.IDIB,
+              IDRT5 = DIR0_MODEL05.IDRT, IDRB5 = DIR0_MODEL05.IDRB, IDIPV5 = DIR0_MODEL05.IDIPV,
+              IDRPV5 = DIR0_MODEL05.IDRPV;
+/// Model-4 viscosity and property spaces (layout codes 19 and 20 and above).
+constexpr int IDVISC4 = 20000, IDPROP4 = 20000;
+
+}  // namespace kv

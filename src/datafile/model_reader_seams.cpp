@@ -1,0 +1,49 @@
+// Readers of the models whose phase blocks this build cannot read yet.
+// Each fails honestly: error 9100 "RDFn: the model-n phase reader is not
+// available in this build", the failure flag set, so the load stops and
+// the previous system stays (never a phase quietly skipped).
+#include <string>
+
+#include "datafile/datafile_state.h"
+#include "datafile/model_readers.h"
+#include "datafile/reader_output.h"
+#include "frame/error_store.h"
+#include "interface/calculation_seams.h"
+
+namespace kv {
+
+namespace {
+
+void reader_not_built(int model) {
+    const std::string text = "RDF" + std::to_string(model) + ": the model-" + std::to_string(model) +
+                             " phase reader is not available in this build";
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
+    listing_and_screen(free_form(text));
+    datafile_state().GFAIL = 1;
+}
+
+}  // namespace
+
+void RDF2(int&, int&, int&) { reader_not_built(2); }
+void RDF3(int&, int&, int&) { reader_not_built(3); }
+void RDF4(int&, int&, int&) { reader_not_built(4); }
+void RDF5(int&, int&, int&) { reader_not_built(5); }
+void RDF6(int&, int&, int&) { reader_not_built(6); }
+void RDF7(int&, int&, int&) { reader_not_built(7); }
+void RDF8(int&, int&, int&) { reader_not_built(8); }
+void RDF9(int&, int&, int&) { reader_not_built(9); }
+void RDF10(int&, int&, int&) { reader_not_built(10); }
+void RDF11(int&, int&, int&) { reader_not_built(11); }
+void RDF12(int&, int&, int&) { reader_not_built(12); }
+void RDF13(int&, int&, int&) { reader_not_built(13); }
+void RDF14(int&, int&, int&) { reader_not_built(14); }
+void RDF15(int&, int&, int&) { reader_not_built(15); }
+void RDF16(int&, int&, int&) { reader_not_built(16); }
+void RDF17(int&, int&, int&) { reader_not_built(17); }
+void RDF18(int&, int&, int&) { reader_not_built(18); }
+void RDF19(int&, int&, int&) { reader_not_built(19); }
+void RDF20(int&, int&, int&) { reader_not_built(20); }
+void RDF21(int&, int&, int&) { reader_not_built(21); }
+void RDF22(int&, int&, int&) { reader_not_built(22); }
+
+}  // namespace kv

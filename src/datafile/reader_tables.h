@@ -1,0 +1,130 @@
+// The tables that the model readers fill beside the model data store: the
+// tagged parameters (every coefficient the assessment can adjust), the
+// unary-entry register (name, source and temperature limits of every unary
+// dataset), the miscibility-gap marks, the extra-constraint terms and the
+// quasichemical list. Every load resets the counts (SGMC10).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/arrays.h"
+#include "frame/constants.h"
+#include "frame/fixed_text.h"
+#include "interface/system_state.h"
+
+namespace kv {
+
+struct TAGGED_PARAMETER_STORE {
+    static constexpr int MAX_TAGS = 40000;
+    static constexpr int MAX_PHASES = SYSTEM_DEFINITION::MAX_PHASES;
+
+    /// Next free tag; 1 when a file starts, so a file's tags count from 1 in file order.
+    std::int32_t TAG_COUNT = 1;
+    /// Tags of the loaded system: TAG_COUNT - 1 at the end of a load.
+    std::int32_t NUMBER_OF_TAGS = 0;
+    /// First 100 characters of the parameter's name (INTERACTION_NAME or the dataset name).
+    Array1<FText<100>, MAX_TAGS> TAG_NAME{};
+    /// Composition term: "*xi", "*xi*xj", "*xi*xj*xk*xl", ...
+    Array1<FText<30>, MAX_TAGS> TAG_FORM{};
+    /// Temperature term: "*1", "*T", "*T*ln(T)", "*T**2", "*T**3", "/T",
+    /// "*T**power", " Mag crit temp term", " Mag moment term", ...
+    Array1<FText<30>, MAX_TAGS> TAG_TERM{};
+    /// The coefficient as read.
+    Array1<double, MAX_TAGS> TAG_VALUE{};
+    /// Power of a "*T**power" term; 0 for every other term.
+    Array1<double, MAX_TAGS> TAG_POWER{};
+    /// K; limits of the coefficient's temperature range (0 where it has none).
+    Array1<double, MAX_TAGS> TAG_T_LOW{};
+    Array1<double, MAX_TAGS> TAG_T_HIGH{};
+    /// The assessment's change of each coefficient; zeroed for the tags of a loaded system.
+    Array1<double, MAX_TAGS> TAG_SHIFT{};
+    /// True (-1) while an assessment runs: the model routines add TAG_SHIFT.
+    /// Set by the load: true when the running module is the assessment (17).
+    LOGICAL ASSESS_ON = KV_FALSE;
+
+    // Per phase, by the phase's number in the file (= the phase counter).
+    /// TAG_COUNT when the phase's reader began its block.
+    Array1<std::int32_t, MAX_PHASES> TAG_FIRST{};
+    /// The model number the phase's reader recorded.
+    Array1<std::int32_t, MAX_PHASES> PHASE_TAG_MODEL{};
+    /// The phase's magnetic structure factor; 0 unless its reader read one.
+    Array1<double, MAX_PHASES> MAG_FACTOR{};
+};
+
+TAGGED_PARAMETER_STORE& tag_store();
+
+/// Labels of the terms of a temperature function, in tag order; a label is
+/// stored cut to 30 characters.
+inline constexpr std::string_view TERM_LABELS[8] = {"*xi*xj*xk*xl", "*1", "*T", "*T*ln(T)",
+                                                     "*T**2",        "*T**3", "/T", "*T**power"};
+/// The label of standard term j (1..6) of a temperature function.
+std::string_view standard_term_label(int j);
+
+/// The "TAGGED ARRAY SPACE TOO SMALL" message: to the screen, then to
+/// UNIT_OUT (the reader's listing unit).
+void report_tag_space_full(int unit_out);
+
+/// Makes the tag TAG_COUNT (name, form, term, value, power; no temperature
+/// range) and advances TAG_COUNT. False, and nothing made, when the store
+/// is full (TAG_COUNT > MAX_TAGS); the caller reports it.
+bool make_tag(std::string_view name, std::string_view form, std::string_view term, double value,
+              double power = 0.0);
+
+struct UNARY_REGISTER {
+    static constexpr int MAX_UNARY_ENTRIES = 10000;
+
+    /// Unary entries registered; each unary reader advances it by one per
+    /// dataset and takes the new value as that dataset's number.
+    std::int32_t UNARY_ENTRY_COUNT = 0;
+    /// Dataset name of each entry ("FE<FCC_A1>", "H2O<g>"), written by the
+    /// name builders ahead of the unary reader.
+    Array1<FText<80>, MAX_UNARY_ENTRIES> UNARY_ENTRY_NAME{};
+    /// Source database name as read; "UNKNOWN" after a reset.
+    Array1<FText<20>, MAX_UNARY_ENTRIES> UNARY_ENTRY_SOURCE{};
+    /// K; lower limit of the first range and upper limit of the last (undefined when not read).
+    Array1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMIN{};
+    Array1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMAX{};
+    /// Calls of unary readers (blocks) and the number of datasets of each.
+    std::int32_t UNARY_GROUP_COUNT = 0;
+    Array1<std::int32_t, MAX_UNARY_ENTRIES> UNARY_GROUP_SIZE{};
+};
+
+UNARY_REGISTER& unary_register();
+
+/// Starts a unary block of N datasets: a new group of size N. False (nothing
+/// changed) when the group or its entries would pass 10000 entries.
+bool register_unary_group(int n);
+
+struct READER_LISTS {
+    static constexpr int MAX_MISC_GAP_MARKS = 5000;
+    static constexpr int MAX_EXTRA_CONSTRAINT_TERMS = 1500;
+    static constexpr int MAX_QC_LIST = 10000;
+
+    /// Miscibility-gap marks: per phase with marked parameters its negated
+    /// number once, then per marked parameter its indices and a 0.
+    Array1<std::int32_t, MAX_MISC_GAP_MARKS> MISC_GAP_MARKS{};
+    /// Next free position of MISC_GAP_MARKS (1 when empty).
+    std::int32_t NMISC_GAP_MARKS = 1;
+    /// True (-1) once the current phase's group has been opened.
+    LOGICAL MISC_GAP_PHASE_ENTERED = KV_FALSE;
+
+    /// Extra-constraint terms: (coefficient, unary number within the phase).
+    Array1<double, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_COEFFICIENT{};
+    Array1<std::int32_t, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_UNARY{};
+    std::int32_t EXTRA_CONSTRAINT_COUNT = 0;
+
+    /// Quasichemical list: per model-15 phase of data format type above 17
+    /// its negated number (the loader), then what its reader appends.
+    Array1<std::int32_t, MAX_QC_LIST> QC_LIST{};
+    std::int32_t QC_LIST_COUNT = 0;
+};
+
+READER_LISTS& reader_lists();
+
+/// Empties the tables for a new system: the tag count 1, every unary entry's
+/// source "UNKNOWN" and limits undefined, the group sizes 0, the lists empty.
+/// The tag columns themselves are kept (they are overwritten as read).
+void reset_reader_tables();
+
+}  // namespace kv

@@ -1,0 +1,498 @@
+#include "datafile/system_loader.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafile/component_mass.h"
+#include "datafile/datafile_lines.h"
+#include "datafile/datafile_state.h"
+#include "datafile/model_data.h"
+#include "datafile/model_readers.h"
+#include "datafile/reader_output.h"
+#include "datafile/reader_tables.h"
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/record_format.h"
+#include "frame/run_log.h"
+#include "frame/undefined.h"
+#include "frame/units_dates.h"
+#include "interface/active_state.h"
+#include "interface/boundary_sets.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "platform/clock.h"
+
+namespace kv {
+
+namespace {
+
+/// A negative tolerance read from the file becomes this amount tolerance.
+constexpr double DEFAULT_AMOUNT_TOLERANCE = 1.5165750888103101E-6;
+/// The optimisation routine type always used, whatever the file says.
+constexpr int OPTIMISATION_ROUTINE = 3;
+/// Coefficients of a column below this magnitude do not count as a species of it.
+constexpr double SMALLEST_COLUMN_COEFFICIENT = 1.0e-12;
+/// Species coefficients per echo line.
+constexpr int ECHO_COEFFICIENTS = 7;
+
+std::vector<LoadReset>& load_resets() {
+    static std::vector<LoadReset> resets;
+    return resets;
+}
+
+bool screen_on() { return is_true(command_state().SCREEN_OUTPUT_ON); }
+std::string fmt(std::string_view format, const RecordItems& items) { return write_record(format, items); }
+
+/// Everything a load replaces, kept while the next one is read (nothing
+/// when no system is loaded: a failure then leaves none).
+class LoadedSystem {
+public:
+    LoadedSystem() {
+        if (system_definition().NUMBER_OF_PHASES == 0) return;
+        system_ = std::make_unique<SYSTEM_DEFINITION>(system_definition());
+        models_ = std::make_unique<MODEL_DATA_STORE>(model_data_store());
+        tags_ = std::make_unique<TAGGED_PARAMETER_STORE>(tag_store());
+        unaries_ = std::make_unique<UNARY_REGISTER>(unary_register());
+        lists_ = std::make_unique<READER_LISTS>(reader_lists());
+    }
+    void restore() const {
+        if (!system_) {
+            reset_system_definition();
+            reset_model_data_store();
+            reset_reader_tables();
+            return;
+        }
+        system_definition() = *system_;
+        model_data_store() = *models_;
+        tag_store() = *tags_;
+        unary_register() = *unaries_;
+        reader_lists() = *lists_;
+    }
+
+private:
+    std::unique_ptr<SYSTEM_DEFINITION> system_;
+    std::unique_ptr<MODEL_DATA_STORE> models_;
+    std::unique_ptr<TAGGED_PARAMETER_STORE> tags_;
+    std::unique_ptr<UNARY_REGISTER> unaries_;
+    std::unique_ptr<READER_LISTS> lists_;
+};
+
+/// One load: the reads and checks of READM1 in order; false after a
+/// failure (its message written and recorded).
+class Load {
+public:
+    bool run();
+
+private:
+    int unit_ = datafile_state().DATAFILE_UNIT;
+    SYSTEM_DEFINITION& sd_ = system_definition();
+    DATAFILE_STATE& ds_ = datafile_state();
+    int print_ = 0;
+
+    bool echoing() const { return print_ >= 2; }
+    void echo(const std::string& line) const {
+        if (echoing()) listing_line(line);
+    }
+
+    /// The failure exit: the message under the "***Error***" line on the
+    /// listing, one error-store entry of code 130, the failure flag.
+    bool fail(std::string_view message) {
+        const bool blank = message == "Wrong number of components for module" || message == "Parameter out of range";
+        const std::string lead = blank ? " " : "";
+        listing_line("");
+        listing_line(lead + "***Error*** Vuvuzodedi data file -");
+        listing_line(lead + std::string(message));
+        SET_ERROR(LOAD_FAILED_CODE, message);
+        ds_.GFAIL = 1;
+        return false;
+    }
+    bool out_of_range() { return fail("Parameter out of range"); }
+    bool read_failed(int status) { return fail(status == DATA_END_OF_FILE ? "End of file reached" : "Error on read"); }
+    bool read(const ReadTargets& targets) {
+        const int s = read_free_form(unit_, targets);
+        return s == DATA_READ_OK || read_failed(s);
+    }
+
+    /// A count of phases or species: echoed after LABEL, 0 fails with
+    /// ZERO, one outside 1..MAX shows SCREEN and is out of range.
+    bool read_count(std::int32_t& n, std::string_view label, std::string_view zero, int max, std::string_view screen) {
+        if (!read({n})) return false;
+        echo(std::string(label) + fmt("(I5)", {n}));
+        if (n == 0) return fail(zero);
+        if (n < 0 || n > max) {
+            screen_line(screen);
+            return out_of_range();
+        }
+        return true;
+    }
+    bool read_title();
+    bool read_header_values();
+    bool read_components();
+    bool read_species();
+    bool every_column_has_a_species();
+    void set_default_conditions();
+    bool read_phases();
+    void finish();
+
+    int columns_ = 0;
+    int format_ = 0;
+    int restart_points_ = 0;
+};
+
+bool Load::run() {
+    return read_title() && read_header_values() && read_components() && read_species() &&
+           every_column_has_a_species() && (set_default_conditions(), read_phases()) && (finish(), true);
+}
+
+// Steps 2 to 4: the title count, the history, the title lines, the message
+// level, the print level and the tolerance.
+bool Load::read_title() {
+    std::int32_t n = 0;
+    if (!read({n})) return false;
+    if (n < 0) return out_of_range();
+    const int listing = RESULTS_FILE();
+    GET_TRACE_HISTORY(unit_, n);
+    KV_TRACE(TRACE_READS_MPI, unit_, "");
+    if (listing > 0) {
+        KV_TRACE(TRACE_CREATES_MPR, listing, "");
+        if (screen_on()) WRITE_TRACE_HISTORY(listing);
+    }
+    if (!read({n})) return false;
+    if (screen_on()) listing_line(" $(Number of lines of title) " + fmt("(I3)", {n}));
+    for (int i = 1; i <= n; ++i) {
+        std::string line;
+        if (const int s = read_text_line(unit_, line, 132); s != DATA_READ_OK) return read_failed(s);
+        if (!line.starts_with(">")) listing_and_screen(" *" + line);
+    }
+    sd_.DEFAULT_MESSAGE_LEVEL = 0;
+    sd_.DEFAULT_MESSAGE_COMPANION = 0;
+    sd_.DEFAULT_PRINT_LEVEL = 0;
+    if (n == 0) return true;
+    sd_.INIT_POINT_OPTION = 1;
+    if (!read({sd_.DEFAULT_MESSAGE_LEVEL}) || !read({sd_.DEFAULT_PRINT_LEVEL})) return false;
+    if (!screen_on()) {
+        sd_.DEFAULT_PRINT_LEVEL = 0;
+        sd_.DEFAULT_MESSAGE_COMPANION = -2;
+    }
+    print_ = sd_.DEFAULT_PRINT_LEVEL;
+    echo(" $(Default message level) " + fmt("(I4)", {sd_.DEFAULT_MESSAGE_LEVEL}));
+    echo(" $(Default print level) " + fmt("(I4)", {sd_.DEFAULT_PRINT_LEVEL}));
+    if (!read({sd_.HEADER_TOLERANCE})) return false;
+    if (sd_.HEADER_TOLERANCE < 0.0) sd_.HEADER_TOLERANCE = DEFAULT_AMOUNT_TOLERANCE;
+    echo("0$(Tolerance)" + fmt("(1P,E14.6)", {sd_.HEADER_TOLERANCE}));
+    return true;
+}
+
+// Steps 5 to 10: the routine type, the counts and the stage type.
+bool Load::read_header_values() {
+    std::int32_t routine = 0;
+    if (!read({routine})) return false;
+    sd_.OPTIMISATION_ROUTINE_TYPE = OPTIMISATION_ROUTINE;
+    echo("0$(Optimization routine type)" + fmt("(I3)", {OPTIMISATION_ROUTINE}));
+
+    std::int32_t phases = 0, species = 0;
+    if (!read_count(phases, "0$(Number of phases)", "Number of phases equals zero", SYSTEM_DEFINITION::MAX_PHASES,
+                    " ***FAIL*** MMIN .GT. MMAX") ||
+        !read_count(species, "0$(Total number of species =)", "Number of species equals zero",
+                    SYSTEM_DEFINITION::MAX_SPECIES, " ***FAIL***, N.GT.NMAX .OR. N.GT.LQT .OR. N.GT.LAGC"))
+        return false;
+    sd_.NUMBER_OF_PHASES = phases;
+    sd_.NUMBER_OF_SPECIES = species;
+
+    std::int32_t stage = 0;
+    if (!read({stage})) return false;
+    echo(" $(Stage type number)" + fmt("(I4)", {stage}));
+    static constexpr std::string_view STAGES[6] = {"(Stage 1 and Stage 2 needed)",
+                                                   "(Stage 1 only required)",
+                                                   "(Stage 2 only required)",
+                                                   "(Stage 1 and Stage 2 needed)",
+                                                   "(Stage 2 only, except first time and if fails)",
+                                                   "(Stage 1 and part of Stage 2 ignoring abundances)"};
+    if (stage < 0 || stage > 5) {
+        listing_and_screen(" ***FAIL***, NST2 out of range");
+        return out_of_range();
+    }
+    echo("+$" + std::string(26, ' ') + std::string(STAGES[stage]));
+    sd_.STAGE_TYPE = stage;
+    sd_.STAGE_TYPE_COPY = stage;
+
+    std::int32_t components = 0, extra = 0;
+    if (!read({components})) return false;
+    echo("0$(Number of elements)" + fmt("(I5)", {components}));
+    const int module = command_state().MODULE_NUMBER;
+    const int wanted = (module == 9 || module == 10 || module == 12 || module == 13) ? 2
+                       : module == 15                                              ? 1
+                       : module == TERNARY_SECTION_MODULE                          ? 3
+                                                                                   : 0;
+    if (wanted != 0 && components != wanted) return fail("Wrong number of components for module");
+    if (!read({extra})) return false;
+    echo("0$(Number of extra equalities)" + fmt("(I5)", {extra}));
+    columns_ = components + extra;
+    if (components < 0 || extra < 0 || columns_ < 1 || columns_ > SYSTEM_DEFINITION::MAX_COLUMNS) {
+        screen_line(" ***FAIL***, NELMIN.LT.1 .OR. NELMIN .GT. NLXMXD .OR. NELMIN.GT.NLXIN");
+        return out_of_range();
+    }
+    sd_.NUMBER_OF_COMPONENTS = components;
+    sd_.NUMBER_OF_EXTRA_EQUALITIES = extra;
+    sd_.NUMBER_OF_COLUMNS = columns_;
+    return true;
+}
+
+// Steps 11 and 12: initial classes and values, then the component lines.
+bool Load::read_components() {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    for (int j = 1; j <= columns_; ++j) {
+        const auto c = static_cast<std::size_t>(j);
+        sd_.COMPONENT_CLASS(c) = 1;
+        cc.CONDITION_CODE_1(c) = 0;
+        sd_.COMPONENT_ASSESSMENT_VALUE(c) = UNDEFINED_VALUE();
+        sd_.COMPONENT_NAME(c).blank();
+        sd_.COMPONENT_MOLAR_MASS(c) = 0.0;
+        if (j > sd_.NUMBER_OF_COMPONENTS) sd_.COMPONENT_AMOUNT[c] = 0.0;
+    }
+    for (int s = 1; s <= sd_.NUMBER_OF_SPECIES; ++s) sd_.SPECIES_CLASS(static_cast<std::size_t>(s)) = 1;
+    for (int p = 1; p <= sd_.NUMBER_OF_PHASES; ++p) sd_.PHASE_CLASS(static_cast<std::size_t>(p)) = 1;
+    for (int j = 1; j <= sd_.NUMBER_OF_COMPONENTS; ++j) {
+        const auto c = static_cast<std::size_t>(j);
+        sd_.REFERENCE_CODE(c) = 0;
+        sd_.REFERENCE_FACTOR(c) = 1.0;
+        sd_.REFERENCE_GIBBS_ENERGY(c) = 0.0;
+        sd_.REFERENCE_GIBBS_SUM(c) = 0.0;
+    }
+    for (int j = 1; j <= columns_; ++j) {
+        const auto c = static_cast<std::size_t>(j);
+        FText<40> name;
+        double mass = 0.0;
+        if (const int s = read_component_line(unit_, name, mass); s != DATA_READ_OK) return read_failed(s);
+        sd_.COMPONENT_NAME(c) = name;
+        sd_.COMPONENT_MOLAR_MASS(c) = mass == 0.0 ? CALCULATE_COMPONENT_MASS(name.view()) : mass;
+        echo(" $(Component name )" + fmt("(A20)", {FText<20>(name.view())}));
+    }
+    return true;
+}
+
+// Steps 13 and 14: the stoichiometry format and the species groups.
+bool Load::read_species() {
+    std::int32_t f = 0;
+    if (!read({f})) return false;
+    echo("0$(Abundance equations, format =)" + fmt("(I2)", {f}));
+    if (f != 0 && f != 10 && f != 20 && f != 30) {
+        listing_and_screen(" ***WARNING, THIS ABUNDANCE EQN FORMAT HAS BEEN WITHDRAWN ");
+        return out_of_range();
+    }
+    format_ = f;
+    if (f == 10 || f == 30) {
+        std::int32_t m = 0;
+        if (!read({m})) return false;
+        // The stored restart points must fit their table.
+        if (m < 0 || m > SYSTEM_DEFINITION::MAX_RESTART_POINTS ||
+            (m > 0 && sd_.NUMBER_OF_SPECIES > SYSTEM_DEFINITION::RESTART_POSITIONS))
+            return out_of_range();
+        restart_points_ = m;
+    }
+    const bool extra_value = f == 20 || f == 30;
+    sd_.SPECIES_EXTRA_VALUES_GIVEN = to_logical(extra_value);
+    sd_.RESTART_POINT_COUNT = restart_points_;
+
+    std::vector<double> values(static_cast<std::size_t>(columns_ + 1 + restart_points_), 0.0);
+    for (int s = 1; s <= sd_.NUMBER_OF_SPECIES; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        FText<20> name;
+        std::fill(values.begin(), values.end(), 0.0);
+        ReadTargets targets{name};
+        for (int j = 0; j < columns_; ++j) targets.emplace_back(values[static_cast<std::size_t>(j)]);
+        if (extra_value) targets.emplace_back(values[static_cast<std::size_t>(columns_)]);
+        for (int r = 0; r < restart_points_; ++r)
+            targets.emplace_back(values[static_cast<std::size_t>(columns_ + 1 + r)]);
+        if (!read(targets)) return false;
+        sd_.SPECIES_NAME(i) = name;
+        for (int j = 1; j <= columns_; ++j)
+            sd_.STOICHIOMETRY(i, static_cast<std::size_t>(j)) = values[static_cast<std::size_t>(j - 1)];
+        sd_.SPECIES_EXTRA_VALUE(i) = values[static_cast<std::size_t>(columns_)];
+        for (int r = 1; r <= restart_points_; ++r)
+            sd_.RESTART_POINT(i, static_cast<std::size_t>(r)) = values[static_cast<std::size_t>(columns_ + r)];
+        if (echoing() && format_ == 0) {
+            std::string line = " $'" + fmt("(A20)", {name}) + "'";
+            for (int j = 1; j <= columns_; ++j) {
+                if (j > 1 && (j - 1) % ECHO_COEFFICIENTS == 0) {
+                    echo(line);
+                    line = " $" + std::string(22, ' ');
+                }
+                line += fmt("(1X,1P,E14.7)", {values[static_cast<std::size_t>(j - 1)]});
+            }
+            echo(line);
+        }
+    }
+    return true;
+}
+
+// Step 15: every column has a species.
+bool Load::every_column_has_a_species() {
+    for (int j = 1; j <= columns_; ++j) {
+        bool found = false;
+        for (int s = 1; s <= sd_.NUMBER_OF_SPECIES && !found; ++s)
+            found = std::fabs(sd_.STOICHIOMETRY(static_cast<std::size_t>(s), static_cast<std::size_t>(j))) >=
+                    SMALLEST_COLUMN_COEFFICIENT;
+        if (!found) {
+            listing_line(" ***FAIL***There are no species corresponding to component number " + fmt("(I3)", {j}));
+            SET_ERROR(LOAD_FAILED_CODE, "No species for component " + fmt("(I3)", {j}));
+            return out_of_range();
+        }
+    }
+    return true;
+}
+
+// Step 16: default conditions before the phases.
+void Load::set_default_conditions() {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    cc.PRESSURE_LIST(1) = STANDARD_PRESSURE;
+    cc.CALC_PRESSURE = STANDARD_PRESSURE;
+    tag_store().ASSESS_ON = to_logical(command_state().MODULE_NUMBER == ASSESSMENT_MODULE);
+    ds_.PHASES_READ = 0;
+    tag_store().TAG_COUNT = 1;
+    reader_lists().QC_LIST_COUNT = 0;
+}
+
+// Step 17: the phase headers, each block handed to its model's reader.
+bool Load::read_phases() {
+    int first = 1;
+    int batch_left = 0;
+    PhaseHeader previous;
+    sd_.AQUEOUS_ON = KV_FALSE;
+    sd_.S2_ONE_STEP = KV_TRUE;
+    for (int j = 1; j <= sd_.NUMBER_OF_PHASES; ++j) {
+        PhaseHeader h;
+        if (batch_left > 0) {
+            // A member of a model-1 batch: one species, named after it.
+            --batch_left;
+            h.species = 1;
+            h.model = 1;
+            h.gradient_type = 1;
+            h.data_format_type = previous.data_format_type;
+            h.ordinal = previous.ordinal + 1;
+            if (first >= 1 && first <= SYSTEM_DEFINITION::MAX_SPECIES)
+                h.name = sd_.SPECIES_NAME(static_cast<std::size_t>(first)).view();
+        } else {
+            int steps = 0;
+            const int s = read_phase_header(unit_, h, steps);
+            if (steps >= 1) echo("0$(PHASE NAME )" + fmt("(A20)", {FText<20>(h.name.view())}));
+            if (steps >= 2)
+                echo(" $(Number of species)" + fmt("(I4)", {h.species}) + "( Function type)" + fmt("(I4)", {h.model}) +
+                     " (Number of type so far)" + fmt("(I4)", {h.ordinal}));
+            const int batch_step = h.model == 1 ? 1 : 0;
+            if (h.model == 1 && steps >= 3)
+                echo(" $(Number of condensed species in this batch)" + fmt("(I4)", {h.batch}));
+            if (steps >= 3 + batch_step) echo(" $(Gradient type)" + fmt("(I4)", {h.gradient_type}));
+            if (steps >= 4 + batch_step) echo(" $(Model data format type)" + fmt("(I4)", {h.data_format_type}));
+            if (s != DATA_READ_OK) return read_failed(s);
+            if (h.model == 1 && h.batch > 1) batch_left = h.batch - 1;
+        }
+        if (h.gradient_type == 6) sd_.AQUEOUS_ON = KV_TRUE;
+        if (h.gradient_type > 3) sd_.S2_ONE_STEP = KV_FALSE;
+        if (h.species < 1 || h.ordinal < 1 || h.gradient_type < 1 || h.gradient_type > 6) {
+            screen_line(" ***FAIL***, NSPK, NIFTK, or NGTK out of bounds");
+            return out_of_range();
+        }
+        // The phase's species must lie in the species list.
+        if (first + h.species - 1 > sd_.NUMBER_OF_SPECIES) return out_of_range();
+
+        const auto p = static_cast<std::size_t>(j);
+        sd_.PHASE_NAME(p) = h.name;
+        sd_.PHASE_SPECIES_COUNT(p) = h.species;
+        sd_.PHASE_MODEL_NUMBER(p) = h.model;
+        sd_.PHASE_MODEL_ORDINAL(p) = h.ordinal;
+        sd_.PHASE_TYPE_CODE(p) = h.gradient_type;
+        sd_.PHASE_DATA_FORMAT_TYPE(p) = h.data_format_type;
+        sd_.PHASE_CLASS(p) = 1;
+        sd_.PHASE_FIRST_SPECIES(p) = first;
+
+        ds_.IPHASE_CUR = j;
+        ds_.CURRENT_MODEL = h.model;
+        ds_.FIRST_SPECIES = first;
+        ds_.PHASES_READ = j;
+        if (h.model == 15 && h.data_format_type > 17) {
+            READER_LISTS& l = reader_lists();
+            if (l.QC_LIST_COUNT >= READER_LISTS::MAX_QC_LIST) return out_of_range();
+            l.QC_LIST(static_cast<std::size_t>(++l.QC_LIST_COUNT)) = -j;
+        }
+        // The reader gets copies: it may lower the data format type in place.
+        int nspk = h.species, niftk = h.ordinal, ntdepk = h.data_format_type;
+        ds_.GFAIL = 0;
+        model_reader(h.model)(nspk, niftk, ntdepk);
+        if (ds_.GFAIL != 0) return out_of_range();
+        first += h.species;
+        previous = h;
+    }
+    // The phases' species make up the whole species list.
+    if (first - 1 != sd_.NUMBER_OF_SPECIES) return out_of_range();
+    return true;
+}
+
+// Step 18: the tags of the system and the closing water message.
+void Load::finish() {
+    TAGGED_PARAMETER_STORE& t = tag_store();
+    t.NUMBER_OF_TAGS = t.TAG_COUNT - 1;
+    for (int k = 1; k <= t.NUMBER_OF_TAGS && k <= TAGGED_PARAMETER_STORE::MAX_TAGS; ++k)
+        t.TAG_SHIFT(static_cast<std::size_t>(k)) = 0.0;
+    if (screen_on() && is_true(sd_.AQUEOUS_ON) && sd_.AQUEOUS_OFFSET_AMOUNT != 0.0) {
+        listing_and_screen(" $(when setting component values)");
+        listing_and_screen(" (Omit the following quantity of H2O" + fmt("(1P,E14.6)", {sd_.AQUEOUS_OFFSET_AMOUNT}) + ")");
+    }
+    ds_.GFAIL = 0;
+}
+
+/// Step 1: what the previous system leaves behind goes.
+void reset_for_a_new_system() {
+    reset_system_definition();
+    SYSTEM_DEFINITION& sd = system_definition();
+    sd.COMPONENT_AMOUNT[0] = UNDEFINED_VALUE();
+    sd.COMPONENT_MASS[0] = UNDEFINED_VALUE();
+    active_system().PH_RESULT = UNDEFINED_VALUE();
+    reset_reader_tables();
+    restart_model_ordinals();
+    INITIALISE_BOUNDARY_SET();
+    for (LoadReset reset : load_resets()) reset();
+}
+
+}  // namespace
+
+ModelReader model_reader(int MODEL) {
+    static constexpr ModelReader READERS[23] = {RDF1,  RDF1,  RDF2,  RDF3,  RDF4,  RDF5,  RDF6,  RDF7,
+                                                RDF8,  RDF9,  RDF10, RDF11, RDF12, RDF13, RDF14, RDF15,
+                                                RDF16, RDF17, RDF18, RDF19, RDF20, RDF21, RDF22};
+    return MODEL >= 1 && MODEL <= 22 ? READERS[MODEL] : RDF1;
+}
+
+void add_load_reset(LoadReset reset) {
+    if (reset != nullptr) load_resets().push_back(reset);
+}
+
+void clear_load_resets() { load_resets().clear(); }
+
+void READM1() {
+    const LoadedSystem before;
+    DATAFILE_STATE& ds = datafile_state();
+    ds.GFAIL = 1;
+    reset_for_a_new_system();
+    if (Load().run()) {
+        ds.GFAIL = 0;
+        return;
+    }
+    before.restore();
+    ds.GFAIL = 1;
+}
+
+void SGMC10() {
+    DATAFILE_STATE& ds = datafile_state();
+    const LocalDateTime now = local_date_time();
+    ds.RUN_DATE = OSDAT_EX();
+    ds.RUN_TIME = fmt("(I2.2,':',I2.2,':',I2.2)", {now.hour, now.minute, now.second});
+    if (screen_on()) listing_and_screen(" Date and time of run " + ds.RUN_DATE.str() + "  " + ds.RUN_TIME.str());
+    READM1();
+    command_state().ERROR_CODE = ds.GFAIL;
+}
+
+}  // namespace kv

@@ -1,0 +1,33 @@
+#include "shell/layer_hooks.h"
+
+#include "assessment/assessment_graphs.h"
+#include "assessment/assessment_state.h"
+#include "database/text_parser.h"
+#include "datafile/component_mass.h"
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/options.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "optimise/monitor_hooks.h"
+#include "platform/window_hooks.h"
+#include "shell/options.h"
+
+namespace kv {
+
+void install_layer_hooks() {
+    set_option_processor(KVOPTN);
+    set_species_name_source([](int species) { return SPECIES_NAME(species, 2); });
+    set_keyboard_break_action(request_user_abort);
+    set_monitor_temperature_source([] { return calculation_conditions().CALC_TEMPERATURE; });
+    set_assessment_settings_source([] {
+        const ASSESSMENT_STATE& a = assessment_state();
+        return AssessmentMonitorSettings{a.ASSMSG, a.ASSIT0, a.ASSNF0};
+    });
+    set_progress_graph(KV_ASSGPH);
+    // The system data file reader computes molar masses through the
+    // database layer's formula parser, which it cannot include itself.
+    set_formula_parser(split_formula);
+}
+
+}  // namespace kv

@@ -1,0 +1,96 @@
+// The system data file entry of the shared library as an outside program
+// uses it: open_mpi_file reads a hand-written file of pure phases, and the
+// initial-state exports read it back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "frame/fixed_text.h"
+#include "frame/folder_test_support.h"
+#include "frame/text_file_test_support.h"
+#include "programs/library_loader.h"
+
+namespace {
+
+using namespace kvtest;
+
+extern "C" {
+typedef void (*open_mpi_fn)(const char*, int32_t, const char*, int32_t, int32_t*);
+typedef int32_t (*int_of_index_fn)(const int32_t*);
+typedef double (*real_of_index_fn)(const int32_t*);
+typedef double (*real_fn)(void);
+typedef int32_t (*num_species_fn)(const int32_t*, const int32_t*);
+typedef void (*species_name_fn)(char*, int32_t, const int32_t*, const int32_t*);
+typedef int32_t (*index_of_text_fn)(const char*, int32_t);
+}
+
+class LibraryDatafile : public kv::test::InFreshFolder, protected LibraryCaller {
+protected:
+    LibraryDatafile() : InFreshFolder("kv_library_mpi_") {}
+    void SetUp() override {
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(open_library(), nullptr) << dlerror();
+        ASSERT_EQ(initialise_library(1, dir, " ", " "), 0);
+    }
+    void TearDown() override {
+        close_library();
+        InFreshFolder::TearDown();
+    }
+    int32_t open(const std::string& file, const std::string& results = "") {
+        int32_t status = -1;
+        sym<open_mpi_fn>("open_mpi_file")(file.data(), static_cast<int32_t>(file.size()), results.data(),
+                                          static_cast<int32_t>(results.size()), &status);
+        return status;
+    }
+    std::string text(text_of_index_fn f, int32_t i, int32_t width) {
+        std::string b(static_cast<std::size_t>(width), '#');
+        f(b.data(), width, &i);
+        return b;
+    }
+    int32_t of_index(const char* name, int32_t i) { return sym<int_of_index_fn>(name)(&i); }
+};
+
+const std::string FIXTURE = std::string(KV_TEST_DATA) + "/../../datafile/data/pure_phases.mpi";
+
+}  // namespace
+
+TEST_F(LibraryDatafile, ThePurePhasesFixtureReadsBackThroughTheExports) {
+    ASSERT_EQ(open(FIXTURE), 0);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 4);
+    EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 4);
+    EXPECT_EQ(sym<int_fn>("init_no_of_components")(), 2);
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 1, 40), kv::FText<40>("CU").str());
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), kv::FText<80>("||CU2O_S").str());
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 4, 80), kv::FText<80>("O2").str());
+    const int32_t one = 1, two = 2;
+    EXPECT_DOUBLE_EQ(sym<real_of_index_fn>("component_molar_mass")(&one), 0.063546);
+    EXPECT_DOUBLE_EQ(sym<real_of_index_fn>("component_molar_mass")(&two), 0.0159994);
+    EXPECT_EQ(of_index("init_phase_class", 3), 1);
+    EXPECT_EQ(of_index("init_species_class", 4), 1);
+    EXPECT_EQ(of_index("init_component_class", 2), 1);
+    const int32_t phase = 3, mode = 1;
+    EXPECT_EQ(sym<num_species_fn>("num_species")(&phase, &mode), 1);
+    std::string name(20, '#');
+    sym<species_name_fn>("species_name")(name.data(), 20, &two, &mode);
+    EXPECT_EQ(name, kv::FText<20>("CU2O").str());
+    EXPECT_EQ(sym<index_of_text_fn>("init_phase_no")("CUO_S", 5), 3);
+    EXPECT_EQ(sym<real_fn>("system_pressure")(), 101325.0);
+}
+
+TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedOpenKeepsTheSystem) {
+    ASSERT_EQ(open(FIXTURE, "listing.mpr"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "listing.mpr"));
+    // With screen output off the loader writes nothing into it.
+    EXPECT_EQ(std::filesystem::file_size(dir / "listing.mpr"), 0u);
+    EXPECT_EQ(open("missing.mpi"), 1);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
+    kv::test::write_file(dir / "cut.mpi", kv::test::read_file(FIXTURE).substr(0, 900));
+    EXPECT_EQ(open("cut.mpi"), 3);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
+    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 4);
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), kv::FText<80>("||CU2O_S").str());
+}
