@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/standard_streams.h"
 
 namespace kv {
 namespace {
@@ -94,6 +95,11 @@ struct BackwardReader {
 };
 
 int write_standard(std::FILE* stream, std::string_view text, bool line_end) {
+    // A windowed program's text window takes the standard output and error.
+    if (StandardStreams* window = installed_standard_streams()) {
+        window->write_text(line_end ? std::string(text) + "\n" : std::string(text), stream == stderr);
+        return UNIT_OK;
+    }
     if (stream == stderr) std::fflush(stdout);  // keep screen and error lines in order
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return UNIT_IO_ERROR;
@@ -324,12 +330,20 @@ int unit_write_text(int unit, std::string_view text) { return write_text_unit(un
 int unit_read_line(int unit, std::string& line) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
+    std::unique_lock<std::mutex> guard(t.lock);
     Unit& u = t.units[unit];
     if (u.feed) return read_feed(*u.feed, line);
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::StdIn:
+        if (StandardStreams* window = installed_standard_streams()) {
+            // The window's message loop runs while it waits for a line: its
+            // call-backs may use the units, so the table is not held.
+            guard.unlock();
+            if (window->read_line(line)) return UNIT_OK;
+            line.clear();
+            return UNIT_END_OF_FILE;
+        }
         std::fflush(stdout);  // the prompt first
         return read_stream(stdin, u, line);
     case Kind::StdOut:
