@@ -15,6 +15,7 @@
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "frame/user_commands.h"
+#include "platform/standard_streams.h"
 
 namespace kv {
 
@@ -138,7 +139,15 @@ void report_too_long() {
 class EchoOff {
 public:
     EchoOff() {
-        if (command_state().KEYBOARD_UNIT != KEYBOARD || !isatty(STDIN_FILENO)) return;
+        if (command_state().KEYBOARD_UNIT != KEYBOARD) return;
+        if (StandardStreams* window = installed_standard_streams()) {
+            // A text window holds the keyboard: it hides what is typed.
+            window_ = window;
+            window_->set_echo(false);
+            active_ = true;
+            return;
+        }
+        if (!isatty(STDIN_FILENO)) return;
         if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -146,7 +155,8 @@ public:
     }
     ~EchoOff() {
         if (!active_) return;
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        if (window_) window_->set_echo(true);
+        else tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
         unit_write_line(command_state().SCREEN_UNIT, "");  // the Enter that was not echoed
     }
     EchoOff(const EchoOff&) = delete;
@@ -154,6 +164,7 @@ public:
 
 private:
     termios saved_{};
+    StandardStreams* window_ = nullptr;
     bool active_ = false;
 };
 
@@ -364,18 +375,20 @@ void open_macro_level(std::int32_t UNIT) {
     cs.READ_POSITION = cs.LINE_END + 1;
 }
 
+void KALVOR_CLOSE_LAST_MACRO() {
+    COMMAND_STATE& cs = command_state();
+    if (cs.MACRO_DEPTH < 1) return;
+    FILE_CLOSE(cs.MACRO_STACK(cs.MACRO_DEPTH));
+    cs.MACRO_DEPTH = cs.MACRO_DEPTH - 1;
+    cs.MACRO_UNIT = cs.MACRO_DEPTH > 0 ? cs.MACRO_STACK(cs.MACRO_DEPTH) : 0;
+}
+
 void close_macro_level() {
     COMMAND_STATE& cs = command_state();
     if (cs.MACRO_DEPTH < 1) return;
     KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
-    FILE_CLOSE(cs.MACRO_UNIT);
-    cs.MACRO_DEPTH = cs.MACRO_DEPTH - 1;
-    if (cs.MACRO_DEPTH > 0) {
-        cs.MACRO_UNIT = cs.MACRO_STACK(cs.MACRO_DEPTH);
-    } else {
-        SGURSB();
-        cs.MACRO_UNIT = 0;
-    }
+    KALVOR_CLOSE_LAST_MACRO();
+    if (cs.MACRO_DEPTH == 0) SGURSB();
 }
 
 int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {

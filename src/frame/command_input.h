@@ -76,6 +76,10 @@ void open_macro_level(std::int32_t UNIT);
 /// Closes the current macro level: event 4, the unit closed, one level
 /// less; when none remains the saved command comes back (keyboard level).
 void close_macro_level();
+/// Closes the innermost macro file without an event and without restoring
+/// the saved command: one level less, MACRO_UNIT the unit of the level now
+/// innermost, or 0 (keyboard). Nothing at keyboard level.
+void KALVOR_CLOSE_LAST_MACRO();
 
 /// Writes the prompt TEXT on SCREEN_UNIT without ending the line: one blank,
 /// the text without trailing blanks, and one more blank when it holds "?"

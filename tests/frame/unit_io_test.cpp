@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/unit_io.h"
+#include "platform/standard_streams.h"
 #include "frame/text_file_test_support.h"
 
 using namespace kv;
@@ -277,4 +278,47 @@ TEST_F(UnitIo, DirectRecordsAreAddressedFromOne) {
     ASSERT_EQ(unit_read_direct(21, 5, b, 8), 0);
     EXPECT_EQ(std::string(b, 8), "abcdefgh");
     unit_close(21, false);
+}
+
+namespace {
+
+/// A text window as the standard streams: keeps what is written, gives the
+/// lines it was handed, then the end of the input.
+class FakeWindow final : public StandardStreams {
+public:
+    std::string out, err;
+    std::vector<std::string> typed;
+    std::size_t next = 0;
+    void write_text(std::string_view text, bool error_stream) override { (error_stream ? err : out).append(text); }
+    bool read_line(std::string& line) override {
+        if (next >= typed.size()) return false;
+        line = typed[next++];
+        return true;
+    }
+    void set_echo(bool) override {}
+};
+
+}  // namespace
+
+TEST_F(UnitIo, AWindowHoldingTheStandardStreamsTakesTheScreenAndTheKeyboard) {
+    FakeWindow window;
+    window.typed = {"first", "second"};
+    install_standard_streams(&window);
+    EXPECT_EQ(unit_write_text(SCREEN, " Which Module ? "), UNIT_OK);
+    EXPECT_EQ(unit_write_line(SCREEN, "line"), UNIT_OK);
+    EXPECT_EQ(unit_write_line(ERROR_OUTPUT, "oops"), UNIT_OK);
+    std::string line;
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_OK);
+    EXPECT_EQ(line, "first");
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_OK);
+    EXPECT_EQ(line, "second");
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_END_OF_FILE);
+    EXPECT_EQ(line, "");
+    // A capture (tests) still comes first.
+    unit_capture_begin(SCREEN);
+    unit_write_line(SCREEN, "captured");
+    EXPECT_EQ(unit_capture_end(SCREEN), "captured\n");
+    install_standard_streams(nullptr);
+    EXPECT_EQ(window.out, " Which Module ? line\n");
+    EXPECT_EQ(window.err, "oops\n");
 }
