@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace kv {
@@ -69,6 +70,28 @@ std::string folder_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
     return std::string(path.substr(0, slash));
+}
+
+std::string make_temporary_file(std::string_view folder, std::string_view prefix) {
+    std::string base(folder);
+    if (base.empty()) base = current_folder();
+    if (base.empty() || base.find('\0') != std::string::npos || prefix.find('\0') != std::string_view::npos) return {};
+    std::string name = base + (base.back() == '/' ? "" : "/") + std::string(prefix) + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
+bool make_folders(std::string_view path) {
+    std::string p;
+    if (!c_path(path, p)) return false;
+    for (std::size_t at = 1; at <= p.size(); ++at) {
+        if (at < p.size() && p[at] != '/') continue;
+        const std::string part = p.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return folder_exists(p);
 }
 
 }  // namespace kv

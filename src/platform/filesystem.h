@@ -22,6 +22,14 @@ std::int64_t file_size(std::string_view path);
 bool delete_file(std::string_view path);
 /// Renames FROM to TO, replacing TO. True on success.
 bool rename_file(std::string_view from, std::string_view to);
+/// Creates a new empty file in FOLDER ("" or "." the current folder) whose
+/// name is PREFIX followed by six characters chosen by the system
+/// (mkstemp), readable and writable by the user only. Its path (FOLDER +
+/// "/" + name); "" when none could be made.
+std::string make_temporary_file(std::string_view folder, std::string_view prefix);
+/// Creates PATH and the folders above it that are missing (mode 0700). True
+/// when PATH is a folder afterwards.
+bool make_folders(std::string_view path);
 /// The folder part of PATH up to its last "/" (without it); "" when it holds none.
 std::string folder_of(std::string_view path);
 
