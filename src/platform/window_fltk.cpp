@@ -431,6 +431,7 @@ public:
     void yield() override {
         if (on_window_thread()) Fl::check();
     }
+    bool user_present() override { return frame_ != nullptr && find(frame_handle_) != nullptr; }
     void add_timer(double seconds, std::function<void()> action) override;
     WinSize screen_size() override {
         int x = 0, y = 0, w = 0, h = 0;

@@ -165,6 +165,10 @@ public:
     void run() override;
     void quit() override;
     void yield() override;
+    bool user_present() override {
+        std::lock_guard<std::recursive_mutex> guard(mutex_);
+        return !events_.empty() && !frame_closed_;
+    }
     void add_timer(double seconds, std::function<void()> action) override;
     WinSize screen_size() override { return screen_; }
     std::int32_t os_family() override { return os_family_; }

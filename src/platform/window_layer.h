@@ -305,6 +305,9 @@ public:
     virtual void quit() = 0;
     /// Serves what is waiting in the loop once, without waiting.
     virtual void yield() = 0;
+    /// False once no user can act any more (the frame has gone, or a test's
+    /// queue of user actions is used up): a poll for input stops waiting.
+    virtual bool user_present() = 0;
     virtual void add_timer(double seconds, std::function<void()> action) = 0;
     virtual WinSize screen_size() = 0;
     virtual std::int32_t os_family() = 0;

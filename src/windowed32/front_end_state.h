@@ -87,8 +87,7 @@ struct DIALOG_SETTINGS {
     double X_MIN = 0.0, X_MAX = 0.0, X_SCALE = 0.0, X_OFFSET = 0.0;
     double Y_MIN = 0.0, Y_MAX = 0.0, Y_SCALE = 0.0, Y_OFFSET = 0.0;
     std::int32_t TABULATE = 0, FOCUS_ON_COMPONENT = 0;
-    // Drawing and the frame's scroll bars.
-    FText<50> PLOT_FONT = FText<50>("Arial");
+    // The frame's scroll bars.
     std::int32_t SCROLL_PAGE = 10, SCROLL_RANGE = 100, H_SCROLL_POSITION = 0, V_SCROLL_POSITION = 0;
 };
 
@@ -107,6 +106,13 @@ struct FRONT_END_STATE {
     WinHandle GRAPHFILE_WINDOW_HANDLE = -1;
     /// A plot is being built in a graph plot window.
     std::int32_t PLOT_BUILDING = 0;
+    /// The interactive diagrams: a binary or ternary run is drawing, the
+    /// binary dialog asked for an automatic start, a right click waits to be
+    /// reported again.
+    std::int32_t BINARY_RUN = 0;
+    std::int32_t TERNARY_RUN = 0;
+    std::int32_t AUTOMATIC_START = 0;
+    std::int32_t RIGHT_CLICK_PENDING = 0;
     std::int32_t OUTPUT_WINDOW_FLAG = 0;
     WinHandle OUTPUT_WINDOW_HANDLE = 0;
     FText<50> OUTPUT_WINDOW_TITLE = FText<50>("Output");

@@ -13,6 +13,7 @@
 #include "platform/filesystem.h"
 #include "platform/standard_streams.h"
 #include "platform/window_layer.h"
+#include "plot/device_state.h"
 #include "plot/plot_pieces.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
@@ -97,6 +98,17 @@ void windows_exhausted() {
     ok.cancel_button = true;
     d.controls.push_back(ok);
     window_layer().run_dialog(d);
+}
+
+/// Deletes the current plot metafile unless a window keeps it.
+void delete_unowned_metafile() {
+    FText<260>& name = device_state().CURRENT_PLOT_METAFILE_NAME;
+    if (name.is_blank()) return;
+    const FRONT_END_STATE& s = front_end_state();
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).TEMPORARY_FILE == name) return;
+    delete_file(name.trimmed());
+    name.blank();
 }
 
 /// Sets each flag to VALUE and shows it.
@@ -192,6 +204,7 @@ int CHAR_INTERFACE() {
     else
         ui.bring_to_top(s.OUTPUT_WINDOW_HANDLE);
     GET_TEMP_FNAME(s.CHARACTER_METAFILE);
+    device_state().CURRENT_PLOT_METAFILE_NAME = s.CHARACTER_METAFILE;
     KV_RECORD_TO_METAFILE(s.CHARACTER_METAFILE.view());
     command_state().ERROR_CODE = 0;
 
@@ -207,6 +220,8 @@ int CHAR_INTERFACE() {
     s.CALCULATION_WINDOW_HANDLE = 0;
     KV_STOP_RECORD_TO_METAFILE();
     if (!s.CHARACTER_METAFILE.is_blank()) delete_file(s.CHARACTER_METAFILE.trimmed());
+    // The file made for a next diagram that never came belongs to no window.
+    delete_unowned_metafile();
     STDOUT_HEADER("Stopping Character Interface");
     s.OUTPUT_WINDOW_TITLE = "Output";
     ui.refresh(&s.OUTPUT_WINDOW_TITLE);

@@ -24,6 +24,7 @@
 #include "windowed32/pavon_seams.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/support_routines.h"
+#include "windowed32/window_drawing.h"
 
 namespace kv {
 namespace {
@@ -227,6 +228,7 @@ void PAVON() {
     bind_standard_streams_to_output_window();
     register_pavon_images(ui);
     set_poll_action(poll_message_loop);
+    register_window_drawing();
 
     GET_OS_INFO();
     if (s.OS_ACCEPTED == 0) {

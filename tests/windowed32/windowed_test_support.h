@@ -23,8 +23,10 @@
 #include "platform/environment.h"
 #include "platform/settings_file.h"
 #include "platform/window_headless.h"
+#include "plot/window_device.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
+#include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
 namespace kv::test {
@@ -54,6 +56,8 @@ protected:
         unbind_standard_streams();
         install_window_layer(nullptr);
         set_poll_action(nullptr);
+        window_drawing() = WINDOW_DRAWING{};
+        drawing_state() = DRAWING_STATE{};
         unit_test_hooks_clear();
         reset_file_access_for_tests();
         reset_command_state();

@@ -24,6 +24,7 @@
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
 #include "windowed32/registry_settings.h"
+#include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
 using namespace kv;
@@ -129,6 +130,30 @@ TEST_F(FltkSmoke, TheFrameAndTheOutputWindowAreDrawnAndClosingStoresTheSettings)
     count(shot, 12, top, 12 + 600, top + 300, dark, light);
     EXPECT_GT(light, 50000) << "the output window's text area is not drawn";
     EXPECT_GT(dark, 500) << "the output window shows no text";
+
+    // A diagram window: a filled polygon, a line and a text land on the screen.
+    std::int32_t flag = -1;
+    CREATE_CHAR_GRAPHICS_WINDOW(flag);
+    ASSERT_EQ(flag, 0);
+    pump(*layer, 0.3);
+    const std::int16_t xs[] = {100, 300, 300, 100, 100}, ys[] = {100, 100, 300, 300, 100};
+    KV_WIN_DRAW_POLYGON(xs, ys, 5, 9);
+    KV_WIN_DRAW_LINE(50, 400, 600, 400, 0);
+    KV_WIN_DRAW_TEXT(0.8f, 0.8f, "|IGibbs energy|5o|6");
+    KV_WIN_UPDATE_GRAPHICS();
+    pump(*layer, 0.5);
+    const WinImage diagram = fltk_window_pixels(*layer, s.FRAME_HANDLE);
+    save_ppm(diagram, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_diagram_smoke.ppm");
+    // The region's origin in the frame: the client area, the window's position, its caption bar.
+    const int ox = s.DIAGRAM_X + 2, oy = 25 + 34 + s.DIAGRAM_Y + 22;
+    const Rgb fill = at(diagram, ox + 200, oy + 200);
+    EXPECT_EQ(fill.r, 119);
+    EXPECT_EQ(fill.g, 143);
+    EXPECT_EQ(fill.b, 255);
+    const Rgb line = at(diagram, ox + 400, oy + 400);
+    EXPECT_LT(line.r + line.g + line.b, 200) << "the line is not drawn";
+    count(diagram, ox + 500, oy + 50, ox + 1000, oy + 250, dark, light);
+    EXPECT_GT(dark, 30) << "the text is not drawn";
 
     layer->request_close(s.FRAME_HANDLE);
     EXPECT_FALSE(layer->window_exists(s.FRAME_HANDLE));
