@@ -377,6 +377,7 @@ class FltkLayer final : public WindowLayer {
 public:
     FltkLayer() : window_thread_(std::this_thread::get_id()) {
         Fl::lock();  // the window thread holds FLTK's lock outside Fl::wait
+        holds_lock_ = true;
         fl_open_display();
         Fl::event_dispatch(dispatch);
         instance() = this;
@@ -386,7 +387,7 @@ public:
         instance() = nullptr;
         for (auto& [h, r] : records_)
             if (r->window) r->window->hide();
-        Fl::unlock();
+        if (holds_lock_) Fl::unlock();
     }
     static FltkLayer*& instance() {
         static FltkLayer* layer = nullptr;
@@ -506,6 +507,12 @@ private:
     FrameSpec frame_spec_;
     WinHandle active_ = 0;
     std::atomic<bool> quit_{false};
+    /// The window thread holds FLTK's lock (between runs it lets go, so that
+    /// a worker still writing can finish while the window thread waits for it).
+    bool holds_lock_ = false;
+    /// The loop serves other threads' jobs; guarded by jobs_lock_.
+    bool serving_jobs_ = true;
+    std::mutex jobs_lock_;
     std::list<MenuAction> menu_actions_;
     std::list<ToolRecord> tools_;
     std::string current_item_;
@@ -1328,8 +1335,23 @@ bool FltkLayer::help(std::string_view file, HelpKind kind, std::int32_t context)
 // ---- The loop ----------------------------------------------------------
 
 void FltkLayer::run() {
+    if (!holds_lock_) {
+        Fl::lock();
+        holds_lock_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        serving_jobs_ = true;
+    }
     while (!quit_ && frame_ && find(frame_handle_)) Fl::wait(1.0);
     quit_ = false;
+    {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        serving_jobs_ = false;
+    }
+    Fl::check();  // the jobs posted before the loop stopped
+    Fl::unlock();
+    holds_lock_ = false;
 }
 
 void FltkLayer::add_timer(double seconds, std::function<void()> action) {
@@ -1353,15 +1375,24 @@ void FltkLayer::run_on_window_thread(const std::function<void()>& action) {
         std::promise<void> done;
     } job{&action, {}};
     std::future<void> finished = job.done.get_future();
-    Fl::lock();
-    Fl::awake(
-        [](void* data) {
-            Job* j = static_cast<Job*>(data);
-            (*j->action)();
-            j->done.set_value();
-        },
-        &job);
-    Fl::unlock();
+    {
+        std::unique_lock<std::mutex> guard(jobs_lock_);
+        if (!serving_jobs_) {
+            // No loop serves jobs now: the action runs here, under FLTK's lock.
+            guard.unlock();
+            Fl::lock();
+            action();
+            Fl::unlock();
+            return;
+        }
+        Fl::awake(
+            [](void* data) {
+                Job* j = static_cast<Job*>(data);
+                (*j->action)();
+                j->done.set_value();
+            },
+            &job);
+    }
     finished.wait();
 }
 

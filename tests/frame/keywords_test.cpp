@@ -260,5 +260,24 @@ TEST_F(ReaderTest, MacroEntryTypedAtTheKeyboardRunsItsFile) {
     EXPECT_EQ(SGUMAC("Set", KeywordList(keys), 2, 0, 2), 0);    // keywords are no macro entries
 }
 
+TEST(MacroEntryLookup, ComparesTheFirstTwentyCharactersOfTheEntriesAfterBaseAndOffset) {
+    const std::vector<std::string> keys = {"Compute", "Set", "ABCDEFGHIJKLMNOPQRSTUV", "Last   ", "Set"};
+    struct Case {
+        const char* word;
+        std::int32_t k, s, m, index;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTxyz", 2, 0, 3, 3},  // only the first 20 characters count
+        {"Last", 2, 0, 3, 4},                     // trailing blanks do not
+        {"Set", 2, 0, 3, 5},                      // entries before base + offset are passed over
+        {"Set", 1, 1, 0, 0},                      // no entries: 0
+        {"Compute", 2, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(SGUMAC(c.word, KeywordList(keys), c.k, c.s, c.m), c.index);
+    }
+}
+
 }  // namespace
 }  // namespace kv
