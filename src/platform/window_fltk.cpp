@@ -33,6 +33,14 @@
 namespace kv {
 namespace {
 
+/// The connection fltk_display_available opened: the layer goes on with it,
+/// so that a server that resets when its last client leaves is not left
+/// without one in between.
+Display*& probed_display() {
+    static Display* display = nullptr;
+    return display;
+}
+
 // ---- Look ----------------------------------------------------------------
 
 constexpr int CAPTION_HEIGHT = 22;
@@ -348,6 +356,13 @@ struct ToolRecord {
     std::string tooltip;
 };
 
+/// Shows a toolbar button enabled or greyed by its flag.
+void show_tool(ToolRecord& t) {
+    if (!t.enabled) return;
+    if (*t.enabled != 0) t.button->activate();
+    else t.button->deactivate();
+}
+
 struct DialogField {
     DialogControl control;
     Fl_Widget* widget = nullptr;
@@ -373,12 +388,24 @@ struct Record {
     std::list<std::string> labels;
 };
 
+std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption, const WinCallback& on_close,
+                                   std::int32_t* keep_open, const std::int32_t* cursor_choice) {
+    auto r = std::make_unique<Record>();
+    r->type = type;
+    r->caption = caption;
+    r->on_close = on_close;
+    r->keep_open = keep_open;
+    r->cursor_choice = cursor_choice;
+    return r;
+}
+
 class FltkLayer final : public WindowLayer {
 public:
     FltkLayer() : window_thread_(std::this_thread::get_id()) {
         Fl::lock();  // the window thread holds FLTK's lock outside Fl::wait
         holds_lock_ = true;
-        fl_open_display();
+        if (fl_display == nullptr && probed_display() != nullptr) fl_open_display(probed_display());
+        else fl_open_display();
         Fl::event_dispatch(dispatch);
         instance() = this;
     }
@@ -599,12 +626,7 @@ int ChildWindow::handle(int event) {
 
 WinHandle FltkLayer::open_frame(const FrameSpec& spec) {
     frame_spec_ = spec;
-    auto r = std::make_unique<Record>();
-    r->type = Record::Type::frame;
-    r->caption = spec.caption;
-    r->on_close = spec.on_close;
-    r->keep_open = spec.keep_open;
-    r->cursor_choice = spec.cursor_choice;
+    auto r = new_record(Record::Type::frame, spec.caption, spec.on_close, spec.keep_open, spec.cursor_choice);
     const WinSize screen = screen_size();
     int w = spec.client_size.width > 0 ? spec.client_size.width : screen.width * 9 / 10;
     int h = spec.client_size.height > 0 ? spec.client_size.height : screen.height * 2 / 3;
@@ -686,7 +708,7 @@ void FltkLayer::build_toolbar(const std::vector<ToolButton>& buttons, int y) {
         ToolRecord& t = tools_.back();
         button->tooltip(t.tooltip.c_str());
         button->callback(tool_callback, &t);
-        if (b.enabled && *b.enabled == 0) button->deactivate();
+        show_tool(t);
         x += TOOL_SIZE + 2;
     }
 }
@@ -718,12 +740,7 @@ int FltkLayer::menu_index(const std::string& path) const {
 WinHandle FltkLayer::open_child(const ChildSpec& spec) {
     ClientArea* area = client();
     if (!area) return 0;
-    auto r = std::make_unique<Record>();
-    r->type = Record::Type::child;
-    r->caption = spec.caption;
-    r->on_close = spec.on_close;
-    r->keep_open = spec.keep_open;
-    r->cursor_choice = spec.cursor_choice;
+    auto r = new_record(Record::Type::child, spec.caption, spec.on_close, spec.keep_open, spec.cursor_choice);
     r->region = spec.region;
     int cw = 0, ch = 0;
     if (spec.kind == ChildKind::text) {
@@ -996,11 +1013,8 @@ void FltkLayer::refresh_record(Record& r, const void* variable, bool all) {
 void FltkLayer::refresh(const void* variable) {
     if (!variable) return;
     refresh_menus(variable, false);
-    for (ToolRecord& t : tools_) {
-        if (t.enabled != variable) continue;
-        if (*t.enabled != 0) t.button->activate();
-        else t.button->deactivate();
-    }
+    for (ToolRecord& t : tools_)
+        if (t.enabled == variable) show_tool(t);
     std::vector<WinHandle> to_close;
     for (auto& [h, r] : records_) {
         if (r->closed) continue;
@@ -1024,11 +1038,7 @@ void FltkLayer::after_callback(WinHandle owner, int result) {
         refresh_record(*r, nullptr, true);
         if (owner == frame_handle_) {
             refresh_menus(nullptr, true);
-            for (ToolRecord& t : tools_) {
-                if (!t.enabled) continue;
-                if (*t.enabled != 0) t.button->activate();
-                else t.button->deactivate();
-            }
+            for (ToolRecord& t : tools_) show_tool(t);
         }
     }
 }
@@ -1623,12 +1633,11 @@ void FltkLayer::type_line(WinHandle h, std::string_view line) {
 }  // namespace
 
 bool fltk_display_available() {
+    if (fl_display != nullptr || probed_display() != nullptr) return true;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return false;
-    Display* d = XOpenDisplay(display);
-    if (d == nullptr) return false;
-    XCloseDisplay(d);
-    return true;
+    probed_display() = XOpenDisplay(display);
+    return probed_display() != nullptr;
 }
 
 std::unique_ptr<WindowLayer> make_fltk_window_layer() { return std::make_unique<FltkLayer>(); }

@@ -303,6 +303,20 @@ std::vector<HeadlessWindowLayer::DrawRecord> HeadlessWindowLayer::drawing(std::i
 
 // ---- Windows -----------------------------------------------------------
 
+WinHandle HeadlessWindowLayer::add_window(WindowView::Type type, const TextBinding& caption,
+                                          const WinCallback& on_close, std::int32_t* keep_open) {
+    const WinHandle h = new_handle();
+    Window& w = windows_[h];
+    w.handle = h;
+    w.type = type;
+    w.caption = caption;
+    w.shown_caption = shown_text(caption);
+    w.on_close = on_close;
+    w.keep_open = keep_open;
+    order_.push_back(h);
+    return h;
+}
+
 HeadlessWindowLayer::Window* HeadlessWindowLayer::find(WinHandle h) {
     auto it = windows_.find(h);
     return it == windows_.end() ? nullptr : &it->second;
@@ -311,19 +325,12 @@ HeadlessWindowLayer::Window* HeadlessWindowLayer::find(WinHandle h) {
 WinHandle HeadlessWindowLayer::open_frame(const FrameSpec& spec) {
     Lock lock(mutex_);
     frame_spec_ = spec;
-    const WinHandle h = new_handle();
+    const WinHandle h = add_window(WindowView::frame, spec.caption, spec.on_close, spec.keep_open);
     Window& w = windows_[h];
-    w.handle = h;
-    w.type = WindowView::frame;
-    w.caption = spec.caption;
-    w.shown_caption = shown_text(spec.caption);
-    w.on_close = spec.on_close;
-    w.keep_open = spec.keep_open;
     w.state = spec.maximised ? WindowState::maximised : WindowState::normal;
     w.position = spec.position;
     frame_ = h;
     frame_closed_ = false;
-    order_.push_back(h);
     if (spec.text_frame) {
         w.has_text = true;
         texts_[h];
@@ -357,19 +364,12 @@ WinHandle HeadlessWindowLayer::open_frame(const FrameSpec& spec) {
 
 WinHandle HeadlessWindowLayer::open_child(const ChildSpec& spec) {
     Lock lock(mutex_);
-    const WinHandle h = new_handle();
+    const WinHandle h = add_window(WindowView::child, spec.caption, spec.on_close, spec.keep_open);
     Window& w = windows_[h];
-    w.handle = h;
-    w.type = WindowView::child;
-    w.caption = spec.caption;
-    w.shown_caption = shown_text(spec.caption);
-    w.on_close = spec.on_close;
-    w.keep_open = spec.keep_open;
     w.kind = spec.kind;
     w.position = spec.position;
     w.region = spec.region;
     w.region_size = spec.region_size;
-    order_.push_back(h);
     if (spec.kind == ChildKind::text) {
         w.has_text = true;
         texts_[h];
@@ -384,14 +384,9 @@ WinHandle HeadlessWindowLayer::open_child(const ChildSpec& spec) {
 
 void HeadlessWindowLayer::show_splash(const SplashSpec& spec) {
     Lock lock(mutex_);
-    const WinHandle h = new_handle();
+    const WinHandle h = add_window(WindowView::splash, fixed_text(spec.image), {}, spec.keep_open);
     Window& w = windows_[h];
-    w.handle = h;
-    w.type = WindowView::splash;
-    w.keep_open = spec.keep_open;
     w.on_top = true;
-    w.shown_caption = spec.image;
-    order_.push_back(h);
     add_timer(spec.seconds, [this, h] { destroy(h); });
 }
 
@@ -615,13 +610,8 @@ std::int32_t HeadlessWindowLayer::run_dialog(const DialogSpec& spec) {
 
 WinHandle HeadlessWindowLayer::open_dialog(const DialogSpec& spec) {
     Lock lock(mutex_);
-    const WinHandle h = new_handle();
+    const WinHandle h = add_window(WindowView::dialog, fixed_text(spec.caption), {}, spec.keep_open);
     Window& w = windows_[h];
-    w.handle = h;
-    w.type = WindowView::dialog;
-    w.caption = fixed_text(spec.caption);
-    w.shown_caption = spec.caption;
-    w.keep_open = spec.keep_open;
     w.on_top = spec.on_top;
     w.controls = spec.controls;
     DialogRecord record;
@@ -633,7 +623,6 @@ WinHandle HeadlessWindowLayer::open_dialog(const DialogSpec& spec) {
     }
     w.record = dialogs_.size();
     dialogs_.push_back(std::move(record));
-    order_.push_back(h);
     return h;
 }
 

@@ -250,6 +250,8 @@ private:
     bool serve_next();
     Window* find(WinHandle h);
     WinHandle new_handle() { return next_handle_++; }
+    WinHandle add_window(WindowView::Type type, const TextBinding& caption, const WinCallback& on_close,
+                         std::int32_t* keep_open);
     void destroy(WinHandle h);
     void close_by_user(WinHandle h);
     void after_callback(WinHandle owner, int result);

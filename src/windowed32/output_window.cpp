@@ -142,18 +142,10 @@ void CREATE_STDOUT() {
     }
     WINDOW_SLOT& slot = s.WINDOW_TABLE(s.CURRENT_SLOT);
     s.OUTPUT_WINDOW_TITLE = "Output";
-    slot.KEEP_OPEN = 1;
-
-    ChildSpec c;
+    ChildSpec c = child_window_of_slot(s.CURRENT_SLOT);
     c.caption = bind_text(s.OUTPUT_WINDOW_TITLE);
-    c.no_border = true;
-    c.no_maximise = true;
-    c.icon = "ICON_1";
-    c.cursor_choice = &s.CURSOR_CHOICE;
     c.kind = ChildKind::text;
     c.text_cells = OUTPUT_CELLS;
-    c.keep_open = &slot.KEEP_OPEN;
-    c.on_close = close_callback_of_slot(s.CURRENT_SLOT);
     slot.HANDLE = ui.open_child(c);
     s.OUTPUT_WINDOW_HANDLE = slot.HANDLE;
     output_streams().attach(slot.HANDLE);

@@ -393,20 +393,12 @@ void CREATE_CHAR_GRAPHICS_WINDOW(std::int32_t& FLAG) {
     slot.TEMPORARY_FILE = device_state().CURRENT_PLOT_METAFILE_NAME;
     add_window_menu_item(k, DIAGRAM_CAPTION_WIDTH);
 
-    slot.KEEP_OPEN = 1;
-    ChildSpec c;
-    c.caption = bind_text(slot.CAPTION);
-    c.no_border = true;
-    c.no_maximise = true;
-    c.icon = "ICON_1";
-    c.cursor_choice = &s.CURSOR_CHOICE;
+    ChildSpec c = child_window_of_slot(k);
     c.kind = ChildKind::graphics;
     c.region = slot.GRAPHICS_REGION;
     c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
     c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
     c.has_position = true;
-    c.keep_open = &slot.KEEP_OPEN;
-    c.on_close = close_callback_of_slot(k);
     WindowLayer& ui = window_layer();
     slot.HANDLE = ui.open_child(c);
     s.CALCULATION_WINDOW_HANDLE = slot.HANDLE;

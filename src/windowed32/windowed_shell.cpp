@@ -180,6 +180,21 @@ WinCallback close_callback_of_slot(std::int32_t SLOT) {
     return [SLOT] { return CC_FUNC(front_end_state().WINDOW_TABLE(SLOT).HANDLE); };
 }
 
+ChildSpec child_window_of_slot(std::int32_t SLOT) {
+    FRONT_END_STATE& s = front_end_state();
+    WINDOW_SLOT& slot = s.WINDOW_TABLE(SLOT);
+    slot.KEEP_OPEN = 1;
+    ChildSpec c;
+    c.caption = bind_text(slot.CAPTION);
+    c.no_border = true;
+    c.no_maximise = true;
+    c.icon = "ICON_1";
+    c.cursor_choice = &s.CURSOR_CHOICE;
+    c.keep_open = &slot.KEEP_OPEN;
+    c.on_close = close_callback_of_slot(SLOT);
+    return c;
+}
+
 void clear_window_menu_ticks() {
     FRONT_END_STATE& s = front_end_state();
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {

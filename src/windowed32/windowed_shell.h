@@ -61,6 +61,10 @@ std::int32_t first_free_slot();
 /// The close call-back of the window opened into SLOT: CC_FUNC with the
 /// window's handle.
 WinCallback close_callback_of_slot(std::int32_t SLOT);
+/// What every child window of SLOT has: no border, no maximise box, the
+/// caption bound to the slot's caption text, the close call-back CC_FUNC,
+/// the icon, the shell's cursors and the slot's keep-open control (set 1).
+ChildSpec child_window_of_slot(std::int32_t SLOT);
 /// Adds the Window menu item of SLOT: the Window menu count plus 1 becomes
 /// its position; "&" + the position left-aligned in three characters + the
 /// slot's name, cut to WIDTH characters; this item ticked, every other not.

@@ -92,16 +92,12 @@ protected:
         FRONT_END_STATE& s = front_end_state();
         const std::int32_t slot = first_free_slot();
         WINDOW_SLOT& w = s.WINDOW_TABLE(slot);
-        w.KEEP_OPEN = 1;
         w.NAME = name;
         w.CAPTION = name;
-        ChildSpec c;
-        c.caption = bind_text(w.CAPTION);
+        ChildSpec c = child_window_of_slot(slot);
         c.kind = ChildKind::graphics;
         c.region = w.GRAPHICS_REGION;
         c.region_size = {400, 300};
-        c.keep_open = &w.KEEP_OPEN;
-        c.on_close = close_callback_of_slot(slot);
         w.HANDLE = ui.open_child(c);
         w.IN_USE = 1;
         w.KIND = kind;

@@ -5,7 +5,10 @@ set -u
 program=$1
 shift
 if command -v xvfb-run >/dev/null 2>&1; then
-  output=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" 2>&1)
+  # A server number of its own, away from the default 99 that other runs
+  # on the machine start from; no reset when the probe of the display
+  # closes its connection (a reset would refuse the next one for a moment).
+  output=$(xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -noreset" "$program" "$@" 2>&1)
   status=$?
   printf '%s\n' "$output"
   if [ $status -ne 0 ] && printf '%s' "$output" | grep -q "Xvfb failed to start"; then
