@@ -1432,7 +1432,10 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
             return 1;
         }
     }
-    if (layer && event == FL_DND_RELEASE && w == layer->frame_) return 1;
+    // The frame takes files dropped on it; they arrive as a paste.
+    if (layer && w == layer->frame_ && layer->frame_spec_.on_drop &&
+        (event == FL_DND_ENTER || event == FL_DND_DRAG || event == FL_DND_LEAVE || event == FL_DND_RELEASE))
+        return 1;
     if (layer && event == FL_PASTE && w == layer->frame_ && layer->frame_spec_.on_drop) {
         std::string text = Fl::event_text() ? Fl::event_text() : "";
         if (text.rfind("file://", 0) == 0) text.erase(0, 7);
