@@ -61,7 +61,7 @@ bool parse_journal(const std::vector<std::uint8_t>& bytes, JournalImage& image) 
 /// Writes the saved records back into the index INDEX_PATH, cuts it to its
 /// old size and syncs it. True when all of that was done.
 bool restore_index(std::string_view index_path, const JournalImage& image) {
-    const int fd = open_file_descriptor(index_path, false);
+    const int fd = open_file_descriptor(index_path, DescriptorMode::UPDATE);
     if (fd < 0) return false;
     bool done = true;
     for (const auto& [record, bytes] : image.entries) {
@@ -88,7 +88,7 @@ bool read_whole(int fd, std::vector<std::uint8_t>& bytes) {
 /// False when a change of another process holds it.
 bool clear_stale_temporary(const std::string& temporary) {
     if (!file_exists(temporary)) return true;
-    const int fd = open_file_descriptor_read_only(temporary);
+    const int fd = open_file_descriptor(temporary, DescriptorMode::READ);
     if (fd < 0) return !file_exists(temporary);
     const bool stale = try_lock_file(fd) && path_names_open_file(temporary, fd);
     if (stale) delete_file(temporary);
@@ -152,7 +152,7 @@ bool begin_index_change(int DB, const std::vector<std::int32_t>& RECORDS, INDEX_
     if (file_exists(CHANGE.JOURNAL_PATH)) return false;
     const std::string temporary = CHANGE.JOURNAL_PATH + std::string(TEMPORARY_SUFFIX);
     if (!clear_stale_temporary(temporary)) return false;
-    const int fd = open_file_descriptor(temporary, true);
+    const int fd = open_file_descriptor(temporary, DescriptorMode::CREATE);
     if (fd < 0) return false;
     if (!try_lock_file(fd) || !write_file_at(fd, temporary, 0, image.data(), image.size()) ||
         !sync_file(fd, temporary) || !rename_file(temporary, CHANGE.JOURNAL_PATH)) {
@@ -198,7 +198,7 @@ JournalRecovery recover_index_journal(std::string_view INDEX_PATH) {
     const std::string journal = index_journal_name(INDEX_PATH);
     if (!clear_stale_temporary(journal + std::string(TEMPORARY_SUFFIX))) return JournalRecovery::BUSY;
     if (!file_exists(journal)) return JournalRecovery::NONE;
-    const int fd = open_file_descriptor_read_only(journal);
+    const int fd = open_file_descriptor(journal, DescriptorMode::READ);
     if (fd < 0) return file_exists(journal) ? JournalRecovery::FAILED : JournalRecovery::NONE;
     JournalRecovery outcome = JournalRecovery::ROLLED_BACK;
     std::vector<std::uint8_t> bytes;

@@ -90,25 +90,13 @@ bool sync_folder(std::string_view folder) {
     return done;
 }
 
-int open_file_descriptor(std::string_view path, bool create_new) {
+int open_file_descriptor(std::string_view path, DescriptorMode mode) {
     std::string p;
     if (!c_path(path, p)) return -1;
-    if (create_new && before_file_change(FileChange::Create, path) == FileFault::Fail) return -1;
-    const int flags = O_RDWR | O_CLOEXEC | (create_new ? O_CREAT | O_EXCL : 0);
+    const bool create = mode == DescriptorMode::CREATE;
+    if (create && before_file_change(FileChange::Create, path) == FileFault::Fail) return -1;
+    const int flags = (mode == DescriptorMode::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
     const int fd = ::open(p.c_str(), flags, 0666);
-    if (fd < 0) return -1;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int open_file_descriptor_read_only(std::string_view path) {
-    std::string p;
-    if (!c_path(path, p)) return -1;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -34,11 +34,14 @@ bool sync_folder(std::string_view folder);
 // Whole-file access for the few callers that lock, sync or restore a file
 // themselves (the index journal). Descriptors are -1 when not open.
 
-/// Opens PATH for reading and writing; with CREATE_NEW a new file is made
-/// (failing when PATH exists). -1 on failure.
-int open_file_descriptor(std::string_view path, bool create_new);
-/// Opens PATH for reading only. -1 on failure.
-int open_file_descriptor_read_only(std::string_view path);
+/// How open_file_descriptor opens a file.
+enum class DescriptorMode {
+    READ,    // an existing file, for reading only
+    UPDATE,  // an existing file, for reading and writing
+    CREATE   // a new file (failing when PATH exists), for reading and writing
+};
+/// Opens the regular file PATH as MODE asks. -1 on failure.
+int open_file_descriptor(std::string_view path, DescriptorMode mode);
 void close_file_descriptor(int fd);
 /// Takes the exclusive advisory lock of the file on FD without waiting; it
 /// holds until FD is closed (or the process ends). True when taken.

@@ -339,27 +339,27 @@ protected:
         EXPECT_GT(stops, 100);  // every change of a load of many datasets
     }
 
+    /// A folder holding database "db" loaded with BASE, never stopped.
+    fs::path base_database(const LoadFile& base) {
+        const fs::path folder = root_ / "base";
+        fs::create_directories(folder);
+        write_file(folder / "base.loa", base.text);
+        EXPECT_EQ(run_all({folder}, {"base.loa", "db"}, {""}), std::vector<bool>{false});
+        fs::remove(folder / "base.loa");
+        return folder;
+    }
+
     fs::path root_;
 };
 
 TEST_F(KillSweep, ALoadThatSplitsIndexRecordsAndAddsAliases) {
     const LoadFile base = base_load();
-    const fs::path template_folder = root_ / "base";
-    fs::create_directories(template_folder);
-    write_file(template_folder / "base.loa", base.text);
-    ASSERT_EQ(run_all({template_folder}, {"base.loa", "db"}, {""}), std::vector<bool>{false});
-    fs::remove(template_folder / "base.loa");
-    sweep("stop", template_folder, splitting_load(), base.datasets);
+    sweep("stop", base_database(base), splitting_load(), base.datasets);
 }
 
 TEST_F(KillSweep, TornWritesOfALoadThatSplitsIndexRecords) {
     const LoadFile base = base_load();
-    const fs::path template_folder = root_ / "base";
-    fs::create_directories(template_folder);
-    write_file(template_folder / "base.loa", base.text);
-    ASSERT_EQ(run_all({template_folder}, {"base.loa", "db"}, {""}), std::vector<bool>{false});
-    fs::remove(template_folder / "base.loa");
-    sweep("tear", template_folder, splitting_load(), base.datasets);
+    sweep("tear", base_database(base), splitting_load(), base.datasets);
 }
 
 TEST_F(KillSweep, CreatingADatabaseAndLoadingIt) {
