@@ -342,7 +342,7 @@ TEST_F(ReaderTest, SecretLoggedUnderTheCallersMarkOrTakenFromTheKeyboardAlone) {
     EXPECT_EQ(word, "second");
     EXPECT_EQ(command_state().MACRO_DEPTH, 1);
     const std::string logged = log();
-    EXPECT_EQ(logged.substr(0, 26), ": '********'\n'********'\n;");
+    EXPECT_EQ(logged.substr(0, 25), ": '********'\n'********'\n;");
     EXPECT_EQ(logged.find("second"), std::string::npos);
     EXPECT_EQ(screen(), " WORD = WORD =");
 }
