@@ -78,6 +78,12 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
         cs.ERROR_CODE = CREATE_NAME_BLANK;
         return;
     }
+    // A full table is refused before anything is made: files that no entry
+    // could take would be left behind on disk.
+    if (available_databases().DATABASE_COUNT >= MAX_DATABASES) {
+        cs.ERROR_CODE = CREATE_TABLE_FULL;
+        return;
+    }
     const std::string base = FILE_TEST(name.trimmed()).trimmed_str();
     const std::string index_name = base + file_name_tables().FILE_EXTENSION(NEW_INDEX_EXTENSION).trimmed_str();
     const std::string data_name = base + file_name_tables().FILE_EXTENSION(NEW_DATA_EXTENSION).trimmed_str();
@@ -109,12 +115,6 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
     }
 
     AVAILABLE_DATABASES& t = available_databases();
-    if (t.DATABASE_COUNT >= MAX_DATABASES) {
-        FILE_CLOSE(index_unit);
-        FILE_CLOSE(data_unit);
-        cs.ERROR_CODE = CREATE_TABLE_FULL;
-        return;
-    }
     const int c = t.DATABASE_COUNT + 1;
     DATABASE_ENTRY& e = t.DB(c);
     e = DATABASE_ENTRY{};
@@ -133,7 +133,7 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
 }
 
 void CREATE_DATABASE() {
-    const UTILITY_MODULE& u = utility_module();
+    const UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
     create_database(u.DATABASE_NAME.view(), u.ACCESS_WORD.view(), u.TITLE.view(), u.INITIAL_SIZE);
 }
 
