@@ -3,11 +3,14 @@
 #include <string>
 
 #include "database/database_files.h"
+#include "database/utilities.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
 #include "frame/run_log.h"
+#include "frame/record_format.h"
 #include "frame/unit_io.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -73,6 +76,90 @@ void OPENIN(std::int32_t& FAILED) {
     }
     FILE_CLOSE(unit);
     cs.ERROR_CODE = saved_code;
+}
+
+void UTCONF() {
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = 0;
+    const std::string_view name = utility_module().PARAMETERS.DATABASE_NAME.view();
+    const std::size_t blank = name.find(' ');
+    if (blank == std::string_view::npos || blank == 0) return;
+    const std::string word(name.substr(0, blank));
+
+    const std::string list_name = file_name_tables().FILE_NAME(DATABASE_LIST_NAME_CELL).trimmed_str();
+    if (!OSFINQ(list_name)) {
+        cs.ERROR_CODE = LIST_FILE_MISSING;
+        return;
+    }
+    int in = 0;
+    if (KALVOR_FXOPEN(in, list_name, "SOR")) {
+        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+        return;
+    }
+    std::string line;
+    std::int32_t n = 0;
+    if (unit_read_line(in, line) != UNIT_OK || !read_count(line, n)) {
+        FILE_CLOSE(in);
+        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+        return;
+    }
+    if (n >= MAX_DATABASES) {
+        FILE_CLOSE(in);
+        cs.ERROR_CODE = LIST_FILE_FULL;
+        return;
+    }
+
+    // The new list goes to a file of its own beside the old one.
+    std::string new_name;
+    int out = 0;
+    for (int attempt = 0; attempt < 100 && out == 0; ++attempt) {
+        const std::string candidate = list_name + ".new" + std::to_string(attempt);
+        if (OSFINQ(candidate) || KALVOR_FXOPEN(out, candidate, "SN")) {
+            out = 0;
+            continue;
+        }
+        new_name = candidate;
+    }
+    if (out == 0) {
+        FILE_CLOSE(in);
+        cs.ERROR_CODE = LIST_FILE_NO_SCRATCH;
+        return;
+    }
+    auto give_up = [&](int code) {
+        FILE_CLOSE(in);
+        FILE_CLOSE(out, true);
+        cs.ERROR_CODE = code;
+    };
+    // Bytes the new list must hold: a write lost at the close is caught by its size.
+    std::int64_t bytes = 0;
+    auto put = [&](std::string_view text) {
+        bytes += static_cast<std::int64_t>(text.size()) + 1;
+        return unit_write_line(out, text) == UNIT_OK;
+    };
+    if (!put(write_record("(1X,I3)", {n + 1}))) return give_up(LIST_FILE_UNUSABLE);
+    std::int32_t copied = 0;
+    bool written = n == 0;
+    if (written && !put(word)) return give_up(LIST_FILE_UNUSABLE);
+    for (;;) {
+        const int status = unit_read_line(in, line);
+        if (status == UNIT_END_OF_FILE) break;
+        if (status != UNIT_OK) return give_up(LIST_FILE_UNUSABLE);
+        if (!put(line)) return give_up(LIST_FILE_UNUSABLE);
+        if (++copied == n) {
+            if (!put(word)) return give_up(LIST_FILE_UNUSABLE);
+            written = true;
+        }
+    }
+    if (!written) return give_up(LIST_FILE_SHORT);
+    FILE_CLOSE(in);
+    const std::string new_path = OSUNAM(out).trimmed_str();
+    FILE_CLOSE(out);
+    if (file_size(new_path) != bytes || !rename_file(new_path, list_name)) {
+        delete_file(new_path);
+        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+        return;
+    }
+    cs.ERROR_CODE = 0;
 }
 
 std::int32_t available_database_count() { return available_databases().DATABASE_COUNT; }
