@@ -1,16 +1,17 @@
 #include "database/database_list.h"
 
 #include <string>
+#include <vector>
 
 #include "database/database_files.h"
 #include "database/utilities.h"
 #include "frame/command_state.h"
+#include "frame/file_replace.h"
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
 #include "frame/run_log.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -103,60 +104,34 @@ void UTCONF() {
         cs.ERROR_CODE = LIST_FILE_UNUSABLE;
         return;
     }
-    if (n >= MAX_DATABASES) {
+    if (n < 0 || n >= MAX_DATABASES) {
         FILE_CLOSE(in);
-        cs.ERROR_CODE = LIST_FILE_FULL;
+        cs.ERROR_CODE = n < 0 ? LIST_FILE_UNUSABLE : LIST_FILE_FULL;
         return;
     }
 
-    // The new list goes to a file of its own beside the old one.
-    std::string new_name;
-    int out = 0;
-    for (int attempt = 0; attempt < 100 && out == 0; ++attempt) {
-        const std::string candidate = list_name + ".new" + std::to_string(attempt);
-        if (OSFINQ(candidate) || KALVOR_FXOPEN(out, candidate, "SN")) {
-            out = 0;
-            continue;
-        }
-        new_name = candidate;
-    }
-    if (out == 0) {
-        FILE_CLOSE(in);
-        cs.ERROR_CODE = LIST_FILE_NO_SCRATCH;
-        return;
-    }
-    auto give_up = [&](int code) {
-        FILE_CLOSE(in);
-        FILE_CLOSE(out, true);
-        cs.ERROR_CODE = code;
-    };
-    // Bytes the new list must hold: a write lost at the close is caught by its size.
-    std::int64_t bytes = 0;
-    auto put = [&](std::string_view text) {
-        bytes += static_cast<std::int64_t>(text.size()) + 1;
-        return unit_write_line(out, text) == UNIT_OK;
-    };
-    if (!put(write_record("(1X,I3)", {n + 1}))) return give_up(LIST_FILE_UNUSABLE);
+    std::vector<std::string> lines = {write_record("(1X,I3)", {n + 1})};
+    if (n == 0) lines.push_back(word);
     std::int32_t copied = 0;
-    bool written = n == 0;
-    if (written && !put(word)) return give_up(LIST_FILE_UNUSABLE);
     for (;;) {
         const int status = unit_read_line(in, line);
         if (status == UNIT_END_OF_FILE) break;
-        if (status != UNIT_OK) return give_up(LIST_FILE_UNUSABLE);
-        if (!put(line)) return give_up(LIST_FILE_UNUSABLE);
-        if (++copied == n) {
-            if (!put(word)) return give_up(LIST_FILE_UNUSABLE);
-            written = true;
+        if (status != UNIT_OK) {
+            FILE_CLOSE(in);
+            cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+            return;
         }
+        lines.push_back(line);
+        if (++copied == n) lines.push_back(word);
     }
-    if (!written) return give_up(LIST_FILE_SHORT);
     FILE_CLOSE(in);
-    const std::string new_path = OSUNAM(out).trimmed_str();
-    FILE_CLOSE(out);
-    if (file_size(new_path) != bytes || !rename_file(new_path, list_name)) {
-        delete_file(new_path);
-        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+    if (copied < n) {
+        cs.ERROR_CODE = LIST_FILE_SHORT;
+        return;
+    }
+    // The new list is written beside the old one and then replaces it.
+    if (!replace_text_file(list_name, lines)) {
+        cs.ERROR_CODE = LIST_FILE_NO_SCRATCH;
         return;
     }
     cs.ERROR_CODE = 0;

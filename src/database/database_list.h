@@ -26,7 +26,7 @@ constexpr int LIST_FILE_MISSING = 5020;      // no "kvconfig.txt" in the current
 constexpr int LIST_FILE_UNUSABLE = 5021;     // cannot be opened, no count in line 1, a read or write error
 constexpr int LIST_FILE_FULL = 5022;         // the list counts 100 or more databases
 constexpr int LIST_FILE_SHORT = 5023;        // fewer database lines than the count says
-constexpr int LIST_FILE_NO_SCRATCH = 5024;   // the new list cannot be written beside it
+constexpr int LIST_FILE_NO_SCRATCH = 5024;   // the new list cannot be written (beside the old one)
 
 /// Adds the database name of the utility parameters (its first word) to the
 /// database list "kvconfig.txt" of the current folder (the prefix folder's

@@ -5,20 +5,18 @@
 
 #include "database/database_files.h"
 #include "frame/command_state.h"
+#include "frame/file_replace.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "platform/filesystem.h"
 
 namespace kv {
 
 namespace {
 
 constexpr std::string_view HASH_KEY = "FILE_HASH_CODE=";
-/// Suffix of the new file written beside the old one before the rename.
-constexpr std::string_view TEMPORARY_SUFFIX = ".kvhash.tmp";
 
 /// A line cut or blank-padded to the hashed width.
 std::string to_width(std::string_view line) {
@@ -78,21 +76,8 @@ void FILE_ENCODE(std::string_view FILE_NAME, std::int32_t& STATUS) {
     for (const std::string& l : lines) sum += NCRYPT(l);
 
     // The new file is complete beside the old one before it replaces it.
-    const std::string path = FILE_TEST(FILE_NAME).trimmed_str();
-    const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
-    if (file_exists(temporary)) delete_file(temporary);
-    int out = 0;
-    if (KALVOR_FXOPEN(out, temporary, "SN")) {
-        STATUS = HASH_OPEN_FAILED;
-        return;
-    }
-    bool written = unit_write_line(out, std::string(HASH_KEY) + write_record("(F20.0)", {sum})) == UNIT_OK;
-    for (std::size_t k = 0; written && k < lines.size(); ++k) written = unit_write_line(out, lines[k]) == UNIT_OK;
-    FILE_CLOSE(out);
-    if (!written || !rename_file(temporary, path)) {
-        delete_file(temporary);
-        STATUS = HASH_WRITE_FAILED;
-    }
+    lines.insert(lines.begin(), std::string(HASH_KEY) + write_record("(F20.0)", {sum}));
+    if (!replace_text_file(FILE_NAME, lines)) STATUS = HASH_WRITE_FAILED;
 }
 
 void FILE_CHECK_HASH_CODE(std::string_view FILE_NAME, std::int32_t& STATUS) {
