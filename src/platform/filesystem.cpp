@@ -1,11 +1,14 @@
 #include "platform/filesystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "platform/environment.h"
 
 namespace kv {
 namespace {
@@ -69,6 +72,22 @@ std::string folder_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
     return std::string(path.substr(0, slash));
+}
+
+std::string temporary_folder() {
+    const std::optional<std::string> dir = environment_variable("TMPDIR");
+    return dir && !dir->empty() ? *dir : std::string("/tmp");
+}
+
+std::string create_temporary_file(std::string_view stem) {
+    std::string path = temporary_folder() + "/" + std::string(stem) + "XXXXXX";
+    if (path.find('\0') != std::string::npos) return {};
+    std::vector<char> tmpl(path.begin(), path.end());
+    tmpl.push_back('\0');
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    ::close(fd);
+    return std::string(tmpl.data());
 }
 
 }  // namespace kv

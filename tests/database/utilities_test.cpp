@@ -15,6 +15,8 @@
 #include "frame/messages.h"
 #include "frame/options.h"
 #include "frame/unit_io.h"
+#include "platform/filesystem.h"
+#include "database/database_records.h"
 
 using namespace kv;
 
@@ -157,4 +159,23 @@ TEST_F(Utilities, AMissingMenuFileIsReportedAndTheModuleLeft) {
     const std::string shown = run("");
     EXPECT_TRUE(shows(shown, " MENU FILE NOT FOUND\n")) << shown;
     EXPECT_TRUE(shows(shown, " MENU NOT LOADED\n")) << shown;
+}
+
+TEST_F(Utilities, ATextDatabaseIsCheckedConvertedAndLoaded) {
+    const std::string tdb = std::string(KV_TEST_DATA) + "/tdb/";
+    create_database("pbsn", "", "x", 0);
+    create_database("faulty", "", "y", 0);
+    const std::string shown = run(
+        "Load_Database Database PBSN Source_File '" + tdb + "pbsn.tdb' Format Tdb !\n"
+        "Load_Database Database FAULTY Source_File '" + tdb + "alzn_mey.tdb' Format Tdb !\n"
+        "List_Database Database PBSN Selection Names !\n"
+        "Status\n"
+        "Return\n");
+    EXPECT_TRUE(shows(shown, "\nPb,Sn<LIQUID>\n")) << shown;
+    EXPECT_TRUE(shows(shown, " THE TEXT DATABASE HAS FAULTS (SEE ABOVE) - NOTHING LOADED\n")) << shown;
+    std::int32_t substances = -1, last = -1;
+    ASSERT_EQ(read_data_header(available_databases().DB(2).DATA_UNIT, substances, last), 0);
+    EXPECT_EQ(substances, 0);  // nothing of the faulty file
+    for (const auto& entry : std::filesystem::directory_iterator(temporary_folder()))
+        EXPECT_NE(entry.path().filename().string().rfind("kvtdbload", 0), 0u) << entry.path();
 }
