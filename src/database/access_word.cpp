@@ -1,12 +1,11 @@
 #include "database/access_word.h"
 
 #include <string>
-#include <vector>
 
+#include "database/database_choice.h"
 #include "database/database_files.h"
 #include "database/utilities.h"
 #include "frame/command_state.h"
-#include "frame/keywords.h"
 #include "frame/number_text.h"
 
 namespace kv {
@@ -18,32 +17,13 @@ constexpr std::size_t NAME_SPAN = 32;
 /// Characters of a "#" hash text read as the number.
 constexpr std::size_t HASH_TEXT_WIDTH = 20;
 
-/// The open database whose name the first word of NAME matches; 0 when none.
-int matched_database(std::string_view name) {
-    COMMAND_STATE& cs = command_state();
-    const std::string_view head = name.substr(0, std::min(name.size(), NAME_SPAN));
-    const std::size_t blank = head.find(' ');
-    if (blank == std::string_view::npos || blank == 0) return 0;
-    const AVAILABLE_DATABASES& t = available_databases();
-    if (t.DATABASE_COUNT < 1) return 0;
-    std::vector<std::string> names;
-    for (int d = 1; d <= t.DATABASE_COUNT; ++d) names.push_back(t.DB(d).DB_NAME.str());
-    std::string token(head.substr(0, blank));
-    std::int32_t match = 0, bracketed = 0;
-    std::string argument;
-    SGUMAT(token, static_cast<std::int32_t>(blank), KeywordList(names), t.DATABASE_COUNT, match, bracketed, argument);
-    const bool found = cs.ERROR_CODE == 0;
-    cs.ERROR_CODE = 0;
-    return found ? match : 0;
-}
-
 }  // namespace
 
 void CHANGE_PASSWORD_AND_TITLE() {
     COMMAND_STATE& cs = command_state();
     cs.ERROR_CODE = 0;
     const UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
-    const int d = matched_database(u.DATABASE_NAME.view());
+    const int d = open_database_named(u.DATABASE_NAME.view().substr(0, NAME_SPAN));
     if (d < 1) {
         cs.ERROR_CODE = ACCESS_NO_DATABASE;
         return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "database/database_choice.h"
 #include "database/database_files.h"
 #include "database/database_records.h"
 #include "database/dataset_reading.h"
@@ -15,7 +16,6 @@
 #include "database/utilities.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
-#include "frame/keywords.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
@@ -402,23 +402,6 @@ bool list_record(Listing& run, const std::string& record, SEARCH_REFERENCES& ref
     }
 }
 
-/// The open database that the first word of NAME matches; 0 when none.
-int matched_database(std::string_view name) {
-    COMMAND_STATE& cs = command_state();
-    const std::size_t blank = name.find(' ');
-    const AVAILABLE_DATABASES& t = available_databases();
-    if (blank == std::string_view::npos || blank == 0 || t.DATABASE_COUNT < 1) return 0;
-    std::vector<std::string> names;
-    for (int d = 1; d <= t.DATABASE_COUNT; ++d) names.push_back(t.DB(static_cast<std::size_t>(d)).DB_NAME.str());
-    std::string token(name.substr(0, blank));
-    std::int32_t match = 0, bracketed = 0;
-    std::string argument;
-    SGUMAT(token, static_cast<std::int32_t>(blank), KeywordList(names), t.DATABASE_COUNT, match, bracketed, argument);
-    const bool found = cs.ERROR_CODE == 0;
-    cs.ERROR_CODE = 0;
-    return found ? match : 0;
-}
-
 }  // namespace
 
 void LIST_DATABASE() {
@@ -430,7 +413,7 @@ void LIST_DATABASE() {
     const FText<OUTPUT_NAME_WIDTH> output_name(u.OUTPUT_FILE_NAME.view());
 
     auto run = std::make_unique<Listing>();
-    run->db = matched_database(u.DATABASE_NAME.view());
+    run->db = open_database_named(u.DATABASE_NAME.view());
     if (run->db < 1) {
         cs.ERROR_CODE = LISTING_NO_DATABASE;
         return;

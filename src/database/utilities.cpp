@@ -7,6 +7,7 @@
 #include "database/access_word.h"
 #include "database/close_database.h"
 #include "database/create_database.h"
+#include "database/database_choice.h"
 #include "database/database_files.h"
 #include "database/database_list.h"
 #include "database/dataset_listing.h"
@@ -243,13 +244,23 @@ void blank_access_words() {
 
 // ------------------------------------------------------------ the sub-menus
 
-void create_menu(std::string_view prompt) {
+/// Every sub-menu: read a keyword of menu NUMBER (SGUKMT), run it with
+/// HANDLE(item, text of the item), show a non-zero error and read again,
+/// until HANDLE returns true (a go or a cancel: back to the main menu).
+template <typename Handle>
+void run_sub_menu(std::int32_t number, std::string_view prompt, Handle handle) {
     Menu menu;
-    if (!fetch(CREATE_MENU, prompt, menu)) return;
-    UTILITY_PARAMETERS& w = working();
+    if (!fetch(number, prompt, menu)) return;
     for (;;) {
         const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+        if (handle(item, entry_text(menu, item))) return;
+        show_error();
+    }
+}
+
+void create_menu(std::string_view prompt) {
+    UTILITY_PARAMETERS& w = working();
+    run_sub_menu(CREATE_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: {
                 FText<260> name;
@@ -280,20 +291,8 @@ void create_menu(std::string_view prompt) {
             }
             case 8: {
                 // The name of an open database (any letter case) is refused before anything is made.
-                std::vector<std::string> keys;
-                const AVAILABLE_DATABASES& t = available_databases();
-                for (int d = 1; d <= t.DATABASE_COUNT; ++d) keys.push_back(t.DB(d).DB_NAME.trimmed_str() + "!");
                 w.MATCH_TEXT = w.DATABASE_NAME;
-                const std::string_view match_text = w.MATCH_TEXT.view();
-                std::string word(match_text.substr(0, std::min(match_text.find(' '), match_text.size())));
-                std::int32_t match = 0, bracketed = 0;
-                std::string argument;
-                if (!word.empty() && !keys.empty()) {
-                    SGUMAT(word, static_cast<std::int32_t>(word.size()), KeywordList(keys),
-                           static_cast<std::int32_t>(keys.size()), match, bracketed, argument);
-                    if (cs().ERROR_CODE != 0) match = 0;
-                    cs().ERROR_CODE = 0;
-                }
+                const std::int32_t match = open_database_named(w.MATCH_TEXT.view(), true);
                 if (match != 0) {
                     cs().ERROR_CODE = UTILITY_NAME_OPEN;
                     break;
@@ -302,22 +301,18 @@ void create_menu(std::string_view prompt) {
                 CREATE_DATABASE();
                 if (cs().ERROR_CODE == 0 && committed().ADD_TO_LIST == 1) UTCONF();
                 blank_access_words();
-                return;
+                return true;
             }
-            case 9: w = committed(); return;
+            case 9: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 void list_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(LIST_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(LIST_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: choose_database(text, false, w.DATABASE_NAME); break;
             case 2: take_secret(text, w.ACCESS_WORD); break;
@@ -360,12 +355,12 @@ void list_menu(std::string_view prompt) {
                     p->OUTPUT_FILE_NAME.blank();
                     p->TO_FILE = 0;
                 }
-                return;
-            case 7: w = committed(); return;
+                return true;
+            case 7: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 /// Runs the loader on the committed parameters by their source format.
@@ -404,12 +399,8 @@ void load_database_now() {
 }
 
 void load_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(LOAD_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(LOAD_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: choose_database(text, false, w.DATABASE_NAME); break;
             case 2: take_secret(text, w.ACCESS_WORD); break;
@@ -433,22 +424,18 @@ void load_menu(std::string_view prompt) {
                 load_database_now();
                 blank_access_words();
                 committed().PRESENT_ACTION = working().PRESENT_ACTION = 0;
-                return;
-            case 8: w = committed(); return;
+                return true;
+            case 8: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 void access_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(ACCESS_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
     UTILITY_PARAMETERS& p = committed();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(ACCESS_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: choose_database(text, false, w.DATABASE_NAME); break;
             case 2: take_secret(text, w.ACCESS_WORD); break;
@@ -467,25 +454,21 @@ void access_menu(std::string_view prompt) {
                     q->TITLE.blank();
                     q->REMOVE_ACCESS_WORD = 0;
                 }
-                return;
+                return true;
             case 10:
                 w.ACCESS_WORD = p.ACCESS_WORD;
                 w.NEW_ACCESS_WORD = p.NEW_ACCESS_WORD;
                 w.REMOVE_ACCESS_WORD = p.REMOVE_ACCESS_WORD;
-                return;
+                return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 void help_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(HELP_MENU, prompt, menu)) return;
     UTILITY_MODULE& u = utility_module();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(HELP_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: take_text(FILE_NAME_MENU, text, u.HELP_UPDATE_WORKING.CONTROL_FILE_NAME); break;
             case 2: {
@@ -496,12 +479,12 @@ void help_menu(std::string_view prompt) {
             case 5:
                 u.HELP_UPDATE = u.HELP_UPDATE_WORKING;
                 SGUHUP();
-                return;
-            case 6: u.HELP_UPDATE_WORKING = u.HELP_UPDATE; return;
+                return true;
+            case 6: u.HELP_UPDATE_WORKING = u.HELP_UPDATE; return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 /// A quoted file name (menu 20) into CELL, item 1 blanks it; else 5004.
@@ -564,12 +547,8 @@ bool replay_plot_files() {
 }
 
 void plot_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(PLOT_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(PLOT_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1:
                 w.PLOT_OUTPUT_FILE_NAME.blank();
@@ -591,22 +570,18 @@ void plot_menu(std::string_view prompt) {
             }
             case 3: take_plot_file(text, w.PLOT_OUTPUT_FILE_NAME); break;
             case 5:
-                if (replay_plot_files()) return;
+                if (replay_plot_files()) return true;
                 break;
-            case 6: w = committed(); return;
+            case 6: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 void open_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(OPEN_CLOSE_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(OPEN_CLOSE_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: {
                 Menu name;
@@ -632,22 +607,18 @@ void open_menu(std::string_view prompt) {
                 }
                 committed().DATABASE_NAME.blank();
                 w.DATABASE_NAME.blank();
-                return;
+                return true;
             }
-            case 4: w = committed(); return;
+            case 4: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 void close_menu(std::string_view prompt) {
-    Menu menu;
-    if (!fetch(OPEN_CLOSE_MENU, prompt, menu)) return;
     UTILITY_PARAMETERS& w = working();
-    for (;;) {
-        const std::int32_t item = read_item(menu);
-        const std::string_view text = entry_text(menu, item);
+    run_sub_menu(OPEN_CLOSE_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: choose_database(text, true, w.DATABASE_NAME); break;
             case 3: {
@@ -665,13 +636,13 @@ void close_menu(std::string_view prompt) {
                     cs().ERROR_CODE = UTILITY_BAD_NAME;
                 committed().DATABASE_NAME.blank();
                 w.DATABASE_NAME.blank();
-                return;
+                return true;
             }
-            case 4: w = committed(); return;
+            case 4: w = committed(); return true;
             default: break;
         }
-        show_error();
-    }
+        return false;
+    });
 }
 
 }  // namespace
