@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
+# Installs the Debian packages the build and the tests need, when they are
+# missing (Ghostscript renders the PostScript plot files in the tests).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -15,6 +15,7 @@
 #include "database/index_tree.h"
 #include "database/load_settings.h"
 #include "database/loader.h"
+#include "database/plot_converter.h"
 #include "database/record_editor.h"
 #include "database/utility_conversion.h"
 #include "database/utility_reports.h"
@@ -29,7 +30,7 @@
 #include "frame/number_text.h"
 #include "frame/unit_io.h"
 #include "plot/plot_file.h"
-#include "plot/plot_replay_seams.h"
+#include "plot/metafile.h"
 
 namespace kv {
 

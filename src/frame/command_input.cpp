@@ -386,7 +386,8 @@ void EMTBUF() {
     if (n > 0) {
         const std::string_view pending = g.PENDING_TEXT.view().substr(0, n);
         if (d.SCREEN_DEVICE == 0) OSCRLF(pending);
-        if (d.HARDCOPY_DEVICE == 0 && d.PLOT_UNIT >= 1) unit_write_line(d.PLOT_UNIT, " " + std::string(pending));
+        if (d.HARDCOPY_DEVICE == 0 && d.PLOT_UNIT >= 1 && unit_write_line(d.PLOT_UNIT, " " + std::string(pending)) == UNIT_OK)
+            ++d.PLOT_RECORD_COUNT;
     }
     g.PENDING_LENGTH = 0;
     g.PENDING_TEXT = std::string(MOD_GRAPHICS::PENDING_WIDTH, '\x16');

@@ -392,11 +392,12 @@ int unit_backspace(int unit) {
     return UNIT_OK;
 }
 
-void unit_flush(int unit) {
+int unit_flush(int unit) {
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    auto flush_one = [](Unit& u) {
-        if (u.file) std::fflush(u.file);
+    int rc = UNIT_OK;
+    auto flush_one = [&rc](Unit& u) {
+        if (u.file && std::fflush(u.file) != 0) rc = UNIT_IO_ERROR;
         if (u.kind == Kind::StdOut) std::fflush(stdout);
         if (u.kind == Kind::StdErr) std::fflush(stderr);
     };
@@ -405,6 +406,7 @@ void unit_flush(int unit) {
     } else if (valid(unit)) {
         flush_one(t.units[unit]);
     }
+    return rc;
 }
 
 int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes) {

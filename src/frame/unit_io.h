@@ -68,7 +68,8 @@ int unit_rewind(int unit);
 /// Step back one record. 0 on success; at the start of the file nothing moves.
 int unit_backspace(int unit);
 /// Writes out what is buffered for UNIT (all units when UNIT < 0).
-void unit_flush(int unit);
+/// UNIT_OK, or UNIT_IO_ERROR when the system refused a write.
+int unit_flush(int unit);
 
 /// Direct access: record numbers from 1, each record_length bytes.
 /// Reads BYTES (<= record length) from the start of RECORD. A record past the

@@ -1,6 +1,13 @@
 // Plot device state: the screen and hard-copy devices, the current plot
-// file, the batch switch and the pending Tektronix text line. Only the
-// fields that the frame sets or reads are here so far.
+// file, the batch switch and the plot metafile (DEVICE_STATE, mostly set by
+// the options and the start-up), and the drawing state of the plot
+// primitives (MOD_GRAPHICS: plot space, user ranges, pen, text settings,
+// colour and the pending Tektronix text line).
+//
+// Device codes, for the screen and the hard copy alike: -1 none,
+// 0 Tektronix, 1 HPGL, 2 screen of 635 x 350, 3 window, 4 PostScript,
+// 5 encapsulated PostScript. The device area is 1.3 wide and 1.0 high
+// ("device units").
 #pragma once
 
 #include <cstdint>
@@ -43,17 +50,60 @@ struct DEVICE_STATE {
     std::int32_t HARDCOPY_SELECTION = 0;
     /// Counter shared by the plot-file replay and the assessment graphs.
     std::int32_t PLOT_REPLAY_COUNTER = 0;
+    /// FRAME does not wait for the user on a screen device while true.
+    LOGICAL NO_WAIT = KV_FALSE;
+    /// Kept for the callers that set it; KV_AXIS never starts a frame itself.
+    LOGICAL AXIS_SWITCH = KV_FALSE;
+    /// Compositions of the triangular diagram in hand: 1 masses in kg, 0 amounts in mol.
+    std::int32_t TRIANGLE_MASS_UNITS = 0;
+    /// When true, points are drawn at (x + y/2, y).
+    LOGICAL TRIANGULAR_COORDINATES = KV_FALSE;
+    /// Pixel size of the selected graphics region of the window device; 0 when none.
+    std::int32_t GRAPHICS_WIDTH = 0;
+    std::int32_t GRAPHICS_HEIGHT = 0;
+    LOGICAL GRAPHICS_REGION_SELECTED = KV_FALSE;
+    /// The metafile that the windowed program replays, and the temporary
+    /// metafile of the character interface's current diagram.
+    FText<260> PLOT_METAFILE_NAME;
+    FText<260> CURRENT_PLOT_METAFILE_NAME;
 };
 
 /// The one process-wide device state.
 DEVICE_STATE& device_state();
 
-/// The pending Tektronix text line of the plot primitives (module MOD_GRAPHICS).
+/// The drawing state of the plot primitives (module MOD_GRAPHICS).
 struct MOD_GRAPHICS {
     static constexpr int PENDING_WIDTH = 256;
-    /// Filled with character code 22 when empty.
+    /// The pending Tektronix text line; filled with character code 22 when empty.
     FText<PENDING_WIDTH> PENDING_TEXT{std::string(PENDING_WIDTH, '\x16')};
     std::int32_t PENDING_LENGTH = 0;
+
+    /// Plot space in device units (PSPACE).
+    float XS0 = 0.0f, XS1 = 1.3f, YS0 = 0.0f, YS1 = 1.0f;
+    /// User ranges mapped onto the plot space (MAP).
+    float XMIN = 0.0f, XMAX = 1.3f, YMIN = 0.0f, YMAX = 1.0f;
+    /// Pen position in user units (POSITN, JOIN).
+    float PEN_X = 0.0f, PEN_Y = 0.0f;
+    /// 0: lines are clipped to the plot space; 1: only at the device edges.
+    std::int32_t CLIP_MODE = 0;
+    /// Character size in device units before the plot-space scaling: the
+    /// CTRSIZ factor times 0.05. CTRSIZ_FACTOR is the factor last given.
+    float CHARACTER_SIZE = 0.05f;
+    float CTRSIZ_FACTOR = 1.0f;
+    /// Text angle in degrees (CTRORI); font number (only 0 exists).
+    float TEXT_ANGLE = 0.0f;
+    std::int32_t FONT = 0;
+    /// Hardware-text switch: -1 sends PLOTCS text to the Tektronix
+    /// terminal's text line, 0 letters it. FRAME sets 0.
+    std::int32_t HARDWARE_TEXT = 0;
+    /// Line style 1..6 (HRDLIN).
+    std::int32_t LINE_STYLE = 1;
+    /// Current colour (COLSET), the grey text FILCOL wrote last, fill on.
+    float COLOUR_R = 0.0f, COLOUR_G = 0.0f, COLOUR_B = 0.0f;
+    FText<20> GREY_TEXT;
+    LOGICAL FILL_ON = KV_FALSE;
+    /// Something was drawn since the last wait for the user (FRAME, CURSOR).
+    bool DRAWN_SINCE_WAIT = false;
 };
 
 /// The one process-wide graphics module state.

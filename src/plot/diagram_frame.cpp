@@ -1,9 +1,12 @@
 #include "plot/diagram_frame.h"
 
+#include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/fixed_text.h"
 #include "frame/unit_io.h"
 #include "plot/device_state.h"
+#include "plot/graphics_input.h"
+#include "plot/plot_devices.h"
 #include "plot/plot_file.h"
 
 namespace kv {
@@ -27,10 +30,18 @@ void send_codes(int screen_string, int hardcopy_string) {
 }  // namespace
 
 void FRAME() {
+    MOD_GRAPHICS& g = mod_graphics();
+    const bool drawn = g.DRAWN_SINCE_WAIT;
+    device_end_page();
+    EMTBUF();
+    flush_plot_outputs();
     send_codes(SECOND_OF_SCREEN, SECOND_OF_HARDCOPY);
     const DEVICE_STATE& d = device_state();
+    if (drawn && d.SCREEN_DEVICE >= 0 && !is_true(d.NO_WAIT) && graphics_input_interactive()) wait_for_user_line();
+    g.DRAWN_SINCE_WAIT = false;
     if (d.HARDCOPY_DEVICE >= 0 && d.PLOT_UNIT > 0 && d.PLOT_RECORD_COUNT > 0) OPEN_NEW_PLOT_FILE("PLOT.OUT");
     send_codes(FIRST_OF_SCREEN, FIRST_OF_HARDCOPY);
+    g.HARDWARE_TEXT = 0;
 }
 
 }  // namespace kv

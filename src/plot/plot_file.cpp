@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
+#include "plot/plot_devices.h"
 
 extern char** environ;
 
@@ -186,7 +187,11 @@ void PLTDEC(int DEVICE, std::string_view TEXT, int LENGTH) {
 void write_plot_record(std::string_view TEXT) {
     DEVICE_STATE& d = device_state();
     if (d.PLOT_UNIT <= 0 || !unit_is_connected(d.PLOT_UNIT)) return;
-    if (unit_write_line(d.PLOT_UNIT, TEXT) == UNIT_OK) ++d.PLOT_RECORD_COUNT;
+    if (unit_write_line(d.PLOT_UNIT, TEXT) == UNIT_OK) {
+        ++d.PLOT_RECORD_COUNT;
+    } else {
+        record_plot_output_failure(d.PLOT_FILE_NAME.trimmed());
+    }
 }
 
 }  // namespace kv

@@ -51,7 +51,8 @@ void START_NEW_PLOT_FILE(std::string_view NEW_NAME);
 void PLTDEC(int DEVICE, std::string_view TEXT, int LENGTH);
 
 /// Writes TEXT as one record on the current plot file and counts it in
-/// PLOT_RECORD_COUNT; nothing when no plot file is open.
+/// PLOT_RECORD_COUNT; nothing when no plot file is open. A record that
+/// cannot be written is recorded in the error store (PLOT_OUTPUT_FAILED).
 void write_plot_record(std::string_view TEXT);
 
 /// The name the next plot file would take for the stamp STAMP (14

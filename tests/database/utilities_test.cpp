@@ -179,3 +179,15 @@ TEST_F(Utilities, ATextDatabaseIsCheckedConvertedAndLoaded) {
     for (const auto& entry : std::filesystem::directory_iterator(temporary_folder()))
         EXPECT_NE(entry.path().filename().string().rfind("kvtdbload", 0), 0u) << entry.path();
 }
+
+TEST_F(Utilities, AConvertedPlotFileBecomesTheInput) {
+    const std::string plot = " PSPACE 0.1 1.2 0.1 0.9\n MAP 0 1 0 1\n POSITN 0 0\n JOIN 1 1\n";
+    spit(dir + "/in.out", plot);
+    run("Plot_Files Input_File 'in.out' Output_File 'square.out' !\nReturn\n");
+    // Not a triangular plot: copied as it stands, and it is the new input.
+    EXPECT_EQ(slurp(dir + "/square.out"), plot);
+    EXPECT_EQ(utility_module().PARAMETERS.PLOT_INPUT_FILE_NAME, "square.out");
+    EXPECT_TRUE(utility_module().WORKING.PLOT_OUTPUT_FILE_NAME.is_blank());
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+}
+

@@ -1,0 +1,93 @@
+#include "plot/plot_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/fixed_text.h"
+#include "frame/record_format.h"
+#include "plot/device_state.h"
+#include "plot/metafile.h"
+#include "plot/plot_devices.h"
+#include "plot/primitives.h"
+#include "plot/stroke_font.h"
+#include "plot/text_markup.h"
+
+namespace kv {
+namespace {
+
+constexpr std::size_t NUMBER_TEXT_WIDTH = 15;
+
+}  // namespace
+
+void PLOTCS(const float& X, const float& Y, std::string_view TEXT, std::int32_t N, std::int32_t /*DECLARED*/) {
+    const std::string_view text =
+        N >= 0 ? TEXT.substr(0, std::min<std::size_t>(static_cast<std::size_t>(N), TEXT.size())) : trim_right(TEXT);
+    if (text.empty()) return;
+    const MOD_GRAPHICS& g = mod_graphics();
+    record_text("LABEL", text, {X, Y, g.CTRSIZ_FACTOR, g.TEXT_ANGLE});
+    const PlotPoint at = user_to_device(X, Y);
+    if (!inside_clip_window(at)) return;
+    PlacedText t;
+    t.anchor = at;
+    t.user = {X, Y};
+    t.height = character_height();
+    t.angle = g.TEXT_ANGLE;
+    t.text = std::string(text);
+    t.parsed = parse_plot_text(text);
+    t.hardware_text = g.HARDWARE_TEXT != 0 && device_detail::tektronix_active();
+    if (t.hardware_text) device_hardware_text(at, plain_plot_text(text));
+    device_text(t);
+}
+
+std::string fixed_number_text(float value, std::int32_t decimals) {
+    const int d = std::clamp(decimals, 0, 9);
+    const double scale = std::pow(10.0, d);
+    // The integer digits of the value as it will be written, so that a value
+    // that rounds up to a new digit (9.999 with 2 decimals) still fits.
+    const double shown = std::round(std::fabs(static_cast<double>(value)) * scale) / scale;
+    int k = 11;
+    for (int i = 1; i <= 10; ++i) {
+        if (shown < std::pow(10.0, i)) {
+            k = i;
+            break;
+        }
+    }
+    const int w = k + (value < 0.0f ? 1 : 0) + 1 + d;
+    const std::string s = write_record("(F" + std::to_string(w) + "." + std::to_string(d) + ")", {value});
+    return std::string(FText<NUMBER_TEXT_WIDTH>(s).trimmed());
+}
+
+void PLTNFL(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS) {
+    const std::string text = fixed_number_text(VALUE, DECIMALS);
+    PLOTCS(X, Y, text, static_cast<std::int32_t>(text.size()));
+}
+
+void PLOTNF(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS) {
+    PLTNFL(X, Y, VALUE, DECIMALS);
+}
+
+void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS) {
+    const FText<NUMBER_TEXT_WIDTH> text("|I" + fixed_number_text(VALUE, DECIMALS));
+    PLOTCS(X, Y, text.trimmed(), static_cast<std::int32_t>(text.length()));
+}
+
+void STROKE_TEXT(const float& X, const float& Y, const float& SIZE, std::string_view TEXT) {
+    const MOD_GRAPHICS& g = mod_graphics();
+    const double height = static_cast<double>(SIZE) * (static_cast<double>(g.YS1) - g.YS0);
+    const PlotPoint at = user_to_device(X, Y);
+    const LOGICAL was_on = pause_recording();
+    for (const Polyline& line : layout_stroke_text(parse_plot_text(trim_right(TEXT)), at.x, at.y, height, g.TEXT_ANGLE)) {
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const PlotPoint u = device_to_user(line[k]);
+            const float ux = static_cast<float>(u.x), uy = static_cast<float>(u.y);
+            if (k == 0) {
+                POSITN(ux, uy);
+            } else {
+                JOIN(ux, uy);
+            }
+        }
+    }
+    resume_recording(was_on);
+}
+
+}  // namespace kv

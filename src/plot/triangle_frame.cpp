@@ -1,0 +1,105 @@
+#include "plot/triangle_frame.h"
+
+#include <string>
+
+#include "frame/fixed_text.h"
+#include "plot/axis_logo.h"
+#include "plot/device_state.h"
+#include "plot/diagram_frame.h"
+#include "plot/plot_pieces.h"
+#include "plot/plot_text.h"
+#include "plot/primitives.h"
+
+namespace kv {
+namespace {
+
+constexpr float HEIGHT = 86.602554f;  // of the triangle of side 100
+constexpr float TICK_DX = 1.0f, TICK_DY = 1.732051f;
+constexpr float HEAD_DX = 1.499956f, HEAD_DY = 0.866026f;
+
+void set_frame_space() {
+    PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
+    MAP(0.0f, 130.0f, 0.0f, 100.0f);
+}
+
+}  // namespace
+
+void KV_TRIANG(const std::array<std::string_view, 3>& NAMES) {
+    PAPER();
+    set_frame_space();
+    FRAME();
+    CTRFNT(0);
+    CTRSIZ(0.5f);
+    CLIPON(1);
+
+    POSITN(12.0f, 12.0f);
+    JOIN_RELATIVE(100.0f, 0.0f);
+    JOIN_RELATIVE(-50.0f, HEIGHT);
+    JOIN_RELATIVE(-50.0f, -HEIGHT);
+
+    for (int i = 1; i <= 4; ++i) {
+        const float fi = static_cast<float>(i);
+        POSITN(12.0f + 20.0f * fi, 12.0f);
+        JOIN_RELATIVE(-TICK_DX, -TICK_DY);
+        MOVE(TICK_DX, TICK_DY);
+        JOIN_RELATIVE(TICK_DX, -TICK_DY);
+        POSITN(112.0f - 10.0f * fi, 12.0f + 17.320511f * fi);
+        JOIN_RELATIVE(2.0f, 0.0f);
+        MOVE(-2.0f, 0.0f);
+        JOIN_RELATIVE(TICK_DX, TICK_DY);
+        POSITN(62.0f - 10.0f * fi, 12.0f + 1.732051f * (50.0f - 10.0f * fi));
+        JOIN_RELATIVE(-2.0f, 0.0f);
+        MOVE(2.0f, 0.0f);
+        JOIN_RELATIVE(-TICK_DX, TICK_DY);
+    }
+
+    const float scale[4] = {0.8f, 0.6f, 0.4f, 0.2f};
+    const float right_y[4] = {29.820511f, 47.141022f, 64.461533f, 81.782043f};
+    for (int k = 0; k < 4; ++k) {
+        PLOTNF(34.5f + 20.0f * static_cast<float>(k), 7.5f, scale[k], 1);
+        PLTNFL(104.0f - 10.0f * static_cast<float>(k), right_y[k], scale[k], 1);
+        PLOTNF(20.0f + 10.0f * static_cast<float>(k), right_y[k], scale[3 - k], 1);
+    }
+
+    const std::string left = "|J" + std::string(NAMES[0]);
+    const std::string top = "|I" + std::string(NAMES[1]);
+    PLOTCS(12.0f, 8.5f, left, static_cast<std::int32_t>(left.size()));
+    PLOTCS(62.0f, 100.6025f, top, static_cast<std::int32_t>(top.size()));
+    PLOTCS(112.0f, 8.5f, NAMES[2], static_cast<std::int32_t>(NAMES[2].size()));
+
+    // Left side, towards V2.
+    POSITN(24.0f, 57.301277f);
+    JOIN_RELATIVE(5.0f, 8.660255f);
+    MOVE(0.0f, -TICK_DY);
+    JOIN_RELATIVE(0.0f, TICK_DY);
+    JOIN_RELATIVE(-HEAD_DX, -HEAD_DY);
+    // Right side, towards V3.
+    POSITN(100.0f, 53.301277f);
+    JOIN_RELATIVE(-5.0f, 8.660255f);
+    MOVE(5.0f, -8.660255f);
+    JOIN_RELATIVE(-HEAD_DX, HEAD_DY);
+    MOVE(HEAD_DX, -HEAD_DY);
+    JOIN_RELATIVE(0.0f, TICK_DY);
+    // Base, towards V1.
+    POSITN(54.0f, 5.0f);
+    JOIN_RELATIVE(10.0f, 0.0f);
+    MOVE(-10.0f, 0.0f);
+    JOIN_RELATIVE(HEAD_DX, HEAD_DY);
+    MOVE(-HEAD_DX, -HEAD_DY);
+    JOIN_RELATIVE(HEAD_DX, -HEAD_DY);
+
+    CTRSIZ(0.5f);
+    const std::string basis = device_state().TRIANGLE_MASS_UNITS == 1 ? "w(" : "x(";
+    auto title = [&](int k) { return basis + std::string(trim_right(NAMES[static_cast<std::size_t>(k)])) + ")"; };
+    PLOTCS(22.0f, 55.301277f, title(1));
+    PLOTCS(92.0f, 65.301277f, title(2));
+    PLOTCS(65.0f, 4.0f, title(0));
+}
+
+void KV_TRIANG_END() {
+    KVLOGO();
+    set_frame_space();
+    CLIPON(0);
+}
+
+}  // namespace kv
