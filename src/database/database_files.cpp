@@ -4,7 +4,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "database/database_records.h"
+#include "database/index_journal.h"
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -45,6 +49,9 @@ static_assert(NCRYPT_ADDEND[0] == 2 && NCRYPT_ADDEND[NCRYPT_TABLE_SIZE - 1] == 1
 static_assert(NCRYPT_MODULUS * (255.0 + 1669.0) < 9007199254740992.0);
 static_assert(NCRYPT_MODULUS < 1.0e12);
 
+// Every database of a full table has its two units beside the program's own.
+static_assert(DATABASE_UNITS >= 2 * MAX_DATABASES);
+
 // ------------------------------------------------------------ header layout
 
 /// Byte offsets of the index header fields in the two forms.
@@ -57,6 +64,9 @@ struct HeaderLayout {
 constexpr HeaderLayout NEW_LAYOUT{12, 20, 100, 112};
 constexpr HeaderLayout OLD_LAYOUT{22, 30, 110, 118};
 constexpr std::size_t LAYOUT_CODE_OFFSET = 108;
+
+/// Width of the open and failure lines; a longer failure line is cut in two.
+constexpr std::size_t OPEN_REPORT_WIDTH = 120;
 
 struct HeaderFields {
     std::int32_t record_length = 0;
@@ -122,13 +132,40 @@ void close_unit(int unit) {
 /// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
 void log_open_failure(std::string_view database_spec, std::string_view reason, int message_unit) {
     if (trim_right(reason).empty()) return;
-    const FText<120> text(std::string("Database not opened : ") + std::string(trim_right(database_spec)) + " (" +
-                          std::string(trim_right(reason)) + ")");
-    write_log_line("; " + text.trimmed_str());
-    if (message_unit != 0) {
-        unit_write_line(message_unit, " " + text.trimmed_str());
-        unit_write_line(message_unit, "");
+    // A NUL byte is never written into the log or onto a unit: it shows as "?".
+    std::string shown(trim_right(database_spec));
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    // The whole reason is kept: a text longer than a line goes on with the
+    // reason on a second line.
+    const std::string head = "Database not opened : " + shown;
+    const std::string why = "(" + std::string(trim_right(reason)) + ")";
+    std::vector<std::string> lines{head + " " + why};
+    if (lines[0].size() > OPEN_REPORT_WIDTH) lines = {head, "  " + why};
+    for (const std::string& line : lines) {
+        write_log_line("; " + line);
+        if (message_unit != 0) unit_write_line(message_unit, " " + line);
     }
+    if (message_unit != 0) unit_write_line(message_unit, "");
+}
+
+/// Rolls back a hot journal of the index INDEX_NAME of SPEC; false (with
+/// REASON) when the index must not be used.
+bool recover_journal(std::string_view spec, const std::string& index_name, int message_unit, std::string& reason) {
+    switch (recover_index_journal(index_name)) {
+    case JournalRecovery::ROLLED_BACK: {
+        std::string shown(spec);
+        std::replace(shown.begin(), shown.end(), '\0', '?');
+        const std::string line = "Database index restored : " + shown + " (an unfinished change was rolled back)";
+        write_log_line("; " + line);
+        if (message_unit != 0) unit_write_line(message_unit, " " + line);
+        return true;
+    }
+    case JournalRecovery::UNREADABLE: reason = "Database index journal cannot be read"; return false;
+    case JournalRecovery::FAILED: reason = "Unfinished index change cannot be rolled back"; return false;
+    case JournalRecovery::NONE:
+    case JournalRecovery::BUSY: break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -198,6 +235,11 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         fail("Maximum number of databases reached");
         return;
     }
+    // A name or path with a NUL byte is refused, as file names with one are.
+    if (spec.find('\0') != std::string_view::npos) {
+        fail("Database index cannot be opened");
+        return;
+    }
     const int c = t.DATABASE_COUNT + 1;
     DATABASE_ENTRY& e = t.DB(c);
     e = DATABASE_ENTRY{};
@@ -223,6 +265,12 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         }
     }
     const bool want_write = new_form && !named;
+    // An index change that a kill or a power loss cut short is undone first
+    // (the older form is never written, so it has no journal).
+    if (std::string reason; new_form && !recover_journal(spec, index_name, MESSAGE_UNIT, reason)) {
+        fail(reason);
+        return;
+    }
 
     const std::int64_t size = FILE_SIZE(index_name);
     if (size < 1) {
@@ -270,6 +318,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         fail("Cannot read database index");
         return;
     }
+    // A header whose index the file cannot hold is a damaged database: records
+    // 2 .. FIRST_MASTER_RECORD - 1 are the daughters, then the master records.
+    const std::int64_t index_records = size / length;
+    if (h.first_master < 2 || h.master_count < 0 ||
+        static_cast<std::int64_t>(h.first_master) + h.master_count - 1 > index_records) {
+        fail("Cannot read database index");
+        return;
+    }
     e.FIRST_MASTER_RECORD = h.first_master;
     e.MASTER_RECORD_COUNT = h.master_count;
     e.LAYOUT_CODE = h.layout_code;
@@ -289,6 +345,14 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     bool data_writable = false;
     const int data_unit = open_direct(data_name, DATA_RECORD_LENGTH, want_write && writable, data_writable);
     if (data_unit == 0) {
+        fail("Database cannot be opened");
+        return;
+    }
+    // So is a data file whose record 1 counts records it does not hold.
+    std::int32_t substances = 0, last = 0;
+    if (read_data_header(data_unit, substances, last) != DATASET_OK || !data_header_sound(substances, last) ||
+        last > FILE_SIZE(data_name) / DATA_RECORD_LENGTH) {
+        close_unit(data_unit);
         fail("Database cannot be opened");
         return;
     }

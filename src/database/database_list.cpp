@@ -33,7 +33,7 @@ bool read_count(const std::string& line, std::int32_t& n) {
 
 }  // namespace
 
-void OPENIN(std::int32_t& FAILED) {
+void OPENIN(std::int32_t& FAILED, DatabaseListPlaces PLACES) {
     COMMAND_STATE& cs = command_state();
     const std::int32_t saved_code = cs.ERROR_CODE;
     close_all_databases();
@@ -42,9 +42,10 @@ void OPENIN(std::int32_t& FAILED) {
     const std::string list_name = file_name_tables().FILE_NAME(DATABASE_LIST_NAME_CELL).trimmed_str();
     int unit = 0;
     std::string mark = " (user)";
-    if (KALVOR_FXOPEN(unit, list_name, "SOR")) {
+    const bool current_folder = PLACES == DatabaseListPlaces::CURRENT_THEN_PREFIX_FOLDER;
+    if (!current_folder || KALVOR_FXOPEN(unit, list_name, "SOR")) {
         const FText<260>& prefix = folder_settings().PREFIX_FOLDER;
-        if (prefix.is_blank()) {
+        if (prefix.is_blank() || PLACES == DatabaseListPlaces::NONE) {
             write_log_line("; No kvconfig file in current folder and no prefix defined");
             cs.ERROR_CODE = saved_code;
             return;

@@ -11,15 +11,27 @@
 
 namespace kv {
 
+/// Where OPENIN looks for the database list.
+enum class DatabaseListPlaces {
+    /// The current folder, else the prefix folder (the programs).
+    CURRENT_THEN_PREFIX_FOLDER,
+    /// The prefix folder only (a library caller that passed its folder).
+    PREFIX_FOLDER_ONLY,
+    /// Nowhere: no list is read (a library caller that passed no folder).
+    NONE,
+};
+
 /// Reads the database list (the current folder's "kvconfig.txt", else
-/// PREFIX_FOLDER + "kvconfig.txt") and opens its databases with message unit 0.
+/// PREFIX_FOLDER + "kvconfig.txt", as PLACES allows) and opens its databases
+/// with message unit 0.
 /// FAILED (out): the number of database lines that could not be opened.
 /// Closes any database open before and empties the table first (so the
 /// access word of the run starts blank); DATABASE_COUNT then holds the number
 /// opened. Run-log lines: "; Database config file : <name> (user)" or
 /// " (default)", or one of the two "; No kvconfig file ..." lines, and those
 /// of OPEN_DATABASE. Reads FOLDER_SETTINGS; ERROR_CODE is left as it was.
-void OPENIN(std::int32_t& FAILED);
+void OPENIN(std::int32_t& FAILED,
+            DatabaseListPlaces PLACES = DatabaseListPlaces::CURRENT_THEN_PREFIX_FOLDER);
 
 /// Codes of UTCONF.
 constexpr int LIST_FILE_MISSING = 5020;      // no "kvconfig.txt" in the current folder

@@ -1,6 +1,7 @@
 #include "database/database_records.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "database/database_files.h"
@@ -172,6 +173,10 @@ int read_data_header(int DATA_UNIT, std::int32_t& SUBSTANCE_COUNT, std::int32_t&
     return DATASET_OK;
 }
 
+bool data_header_sound(std::int32_t SUBSTANCE_COUNT, std::int32_t LAST_DATA_RECORD) {
+    return LAST_DATA_RECORD >= 1 && SUBSTANCE_COUNT >= 0 && SUBSTANCE_COUNT < LAST_DATA_RECORD;
+}
+
 int write_data_header(int DATA_UNIT, std::int32_t SUBSTANCE_COUNT, std::int32_t LAST_DATA_RECORD) {
     BinaryRecord rec(8);
     rec.put_int32(0, SUBSTANCE_COUNT);
@@ -339,8 +344,11 @@ int DATSAV(int DB, int FORMAT, std::int32_t& FIRST_RECORD) {
 
     std::int32_t count = 0;
     std::int32_t last = 0;
-    // A last record below 1 is a damaged header: the data would overwrite record 1.
-    if (read_data_header(unit, count, last) != DATASET_OK || last < 1) {
+    // A damaged header is never written back: a last record below 1 would
+    // put the data over record 1, and counts near the largest record number
+    // would wrap.
+    const std::int64_t room = std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(records.size());
+    if (read_data_header(unit, count, last) != DATASET_OK || !data_header_sound(count, last) || last > room) {
         say(cs.MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
         return DATASET_READ_FAILED;
     }
@@ -352,7 +360,12 @@ int DATSAV(int DB, int FORMAT, std::int32_t& FIRST_RECORD) {
             return DATASET_WRITE_FAILED;
         }
     }
-    if (write_data_header(unit, count + 1, last + static_cast<std::int32_t>(records.size())) != DATASET_OK) {
+    // On the disk too, in that order: record 1 never counts records that a
+    // power loss could leave unwritten, and the index entry made next never
+    // points at data record 1 does not count.
+    if (unit_sync(unit) != UNIT_OK ||
+        write_data_header(unit, count + 1, last + static_cast<std::int32_t>(records.size())) != DATASET_OK ||
+        unit_sync(unit) != UNIT_OK) {
         say(cs.MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
         return DATASET_WRITE_FAILED;
     }

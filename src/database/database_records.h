@@ -16,6 +16,9 @@ constexpr int VALUES_PER_RECORD = 9;
 /// 32-bit words of a compact record.
 constexpr int WORDS_PER_COMPACT_RECORD = 18;
 
+/// Record 1 is the header: the first dataset of a data file starts here.
+constexpr int FIRST_DATASET_RECORD = 2;
+
 /// Capacities of one dataset; a dataset beyond them is refused (never cut).
 constexpr int MAX_DATASET_RANGES = 50;
 /// Term slots (terms plus one limit slot per range, then the E < 0 list).
@@ -91,6 +94,11 @@ DATA_RECORD_BUFFER& data_record_buffer();
 
 /// Reads record 1 of the data file on DATA_UNIT. DATASET_OK or DATASET_READ_FAILED.
 int read_data_header(int DATA_UNIT, std::int32_t& SUBSTANCE_COUNT, std::int32_t& LAST_DATA_RECORD);
+/// True when the counts of record 1 can be those of a data file: a last
+/// record in use of 1 or more, and no more substances than the records after
+/// record 1 (each dataset takes one record at least). A header that fails is
+/// a damaged database: it is neither used nor written back.
+bool data_header_sound(std::int32_t SUBSTANCE_COUNT, std::int32_t LAST_DATA_RECORD);
 /// Writes record 1 of the data file on DATA_UNIT. DATASET_OK or DATASET_WRITE_FAILED.
 int write_data_header(int DATA_UNIT, std::int32_t SUBSTANCE_COUNT, std::int32_t LAST_DATA_RECORD);
 
@@ -118,11 +126,14 @@ int read_compact_dataset(int DATA_UNIT, std::int32_t RECORD);
 /// Appends one dataset to the data file of open database DB (1..DATABASE_COUNT):
 /// COMPACT_DATASET for FORMAT 0, else DATASET_BUFFER. The records are written
 /// from LAST_DATA_RECORD + 1 on, then record 1 gets SUBSTANCE_COUNT + 1 and
-/// the new last record. FIRST_RECORD (out) is the dataset's first record;
+/// the new last record; the data records are synced before record 1 is
+/// written and record 1 after, so the dataset is on the disk before the index
+/// points at it. FIRST_RECORD (out) is the dataset's first record;
 /// the caller enters it in the index only when DATSAV returns DATASET_OK.
 /// Failures (nothing is referenced and record 1 is unchanged unless stated):
 /// DATASET_NO_DATABASE; DATASET_TOO_LARGE (nothing written); DATASET_READ_FAILED
-/// (record 1 unreadable, or its last record below 1: "DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"
+/// (record 1 unreadable, not data_header_sound, or counts that this dataset
+/// would carry past the largest record number: "DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"
 /// on MESSAGE_UNIT); DATASET_WRITE_FAILED (a data record: "DATABASE DATA FILE
 /// WRITE ERROR: RECORD LOCKED ?" on SCREEN_UNIT; record 1: the READ/WRITE line
 /// on MESSAGE_UNIT). Reads AVAILABLE_DATABASES and COMMAND_STATE units.

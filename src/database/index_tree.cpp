@@ -1,11 +1,13 @@
 #include "database/index_tree.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "database/database_files.h"
 #include "database/database_records.h"
+#include "database/index_journal.h"
 #include "database/text_parser.h"
 #include "frame/command_input.h"
 #include "frame/command_state.h"
@@ -336,9 +338,14 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
         bool ask_again = false;  // a secondary name already present: the question is asked
         for (;;) {
             int answer = state.DUPLICATE_ANSWER;
-            if (answer < 0 || answer > 3) state.DUPLICATE_ANSWER = answer = 0;
-            if (ask_again) answer = 0;
-            if (answer == 0) {
+            if (answer < DUPLICATE_ASK || answer > DUPLICATE_REFUSE) state.DUPLICATE_ANSWER = answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_REFUSE) {
+                STOP = true;
+                STATUS = INDEX_DUPLICATE_REFUSED;
+                return;
+            }
+            if (ask_again) answer = DUPLICATE_ASK;
+            if (answer == DUPLICATE_ASK) {
                 const int screen = cs.SCREEN_UNIT;
                 unit_write_line(screen, "");
                 unit_write_line(screen, write_list({"SUBSTANCE ", N, "  IS ALREADY PRESENT"}));
@@ -349,12 +356,12 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                 unit_write_line(screen, "");
                 answer = read_option();
             }
-            if (answer == 2) {
+            if (answer == DUPLICATE_STOP) {
                 STOP = true;
                 STATUS = INDEX_SAVE_STOPPED;
                 return;
             }
-            if (answer == 3) {
+            if (answer == DUPLICATE_OVERWRITE) {
                 replaced = label_item_end(buffer, at) - at;
                 insertion = item;
                 break;
@@ -428,7 +435,10 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
     double access_hash = 0.0, title_hash = 0.0;
     FText<TITLE_WIDTH> title;
     READ_INDEX_HEADER(e.INDEX_UNIT, first_master, master_count, access_hash, title, title_hash, header_status);
-    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK) {
+    // A damaged data header is refused here too: the dataset's first record
+    // (LAST_DATA_RECORD + 1) must be a record number.
+    if (header_status != HEADER_OK || read_data_header(e.DATA_UNIT, substances, last) != DATASET_OK ||
+        !data_header_sound(substances, last) || last == std::numeric_limits<std::int32_t>::max()) {
         list_line(cs.SCREEN_UNIT, READ_ERROR_LINE);
         STOP = true;
         STATUS = INDEX_READ_FAILED;
@@ -464,20 +474,31 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
 }
 
 int apply_index_update(const INDEX_UPDATE& UPDATE) {
-    for (const auto& [record, text] : UPDATE.WRITES) {
-        if (write_index_record(UPDATE.DB, record, text) != UNIT_OK) {
-            list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
-            return INDEX_WRITE_FAILED;
-        }
+    // One change, whole or not at all: the records it rewrites are saved in
+    // the journal first, and a failed write puts them back.
+    std::vector<std::int32_t> records;
+    for (const auto& write : UPDATE.WRITES) records.push_back(write.first);
+    if (UPDATE.REWRITE_HEADER) records.push_back(1);
+    INDEX_CHANGE change;
+    if (!begin_index_change(UPDATE.DB, records, change)) {
+        list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
+        return INDEX_WRITE_FAILED;
     }
-    if (UPDATE.REWRITE_HEADER) {
+    bool written = true;
+    for (const auto& [record, text] : UPDATE.WRITES) {
+        written = write_index_record(UPDATE.DB, record, text) == UNIT_OK;
+        if (!written) break;
+    }
+    if (written && UPDATE.REWRITE_HEADER) {
         std::int32_t status = 0;
         WRITE_INDEX_HEADER(available_databases().DB(UPDATE.DB).INDEX_UNIT, UPDATE.FIRST_MASTER_RECORD,
                            UPDATE.MASTER_RECORD_COUNT, UPDATE.ACCESS_HASH, UPDATE.TITLE, UPDATE.TITLE_HASH, status);
-        if (status != HEADER_OK) {
-            list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
-            return INDEX_WRITE_FAILED;
-        }
+        written = status == HEADER_OK;
+    }
+    if (!written) roll_back_index_change(change);
+    if (!written || !commit_index_change(change)) {
+        list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
+        return INDEX_WRITE_FAILED;
     }
     return INDEX_SAVE_OK;
 }

@@ -34,11 +34,21 @@ constexpr int INDEX_CANNOT_SPLIT = 5055;     // a full record has no split point
 constexpr int INDEX_CAPACITY_EXCEEDED = 5056;// key over 32 characters or 20 elements, master over 30000
 constexpr int INDEX_NOT_OPEN = 5057;         // the database's open did not succeed
 constexpr int INDEX_NO_DAUGHTER = 5058;      // no daughter record covers the key
+constexpr int INDEX_DUPLICATE_REFUSED = 5059; // a duplicate with no one to ask: refused, nothing written
 
-/// Preselected answer of the duplicate dialogue: 0 ask, 1 APPEND, 2 STOP,
-/// 3 OVERWRITE. The utilities and the table module reset it to 0.
+/// Answers of the duplicate dialogue.
+constexpr std::int32_t DUPLICATE_ASK = 0;
+constexpr std::int32_t DUPLICATE_APPEND = 1;
+constexpr std::int32_t DUPLICATE_STOP = 2;       // keep the dataset present
+constexpr std::int32_t DUPLICATE_OVERWRITE = 3;  // replace it
+/// Not a choice of the dialogue: there is no one to ask (a tool run without
+/// a terminal), so a duplicate is refused (INDEX_DUPLICATE_REFUSED).
+constexpr std::int32_t DUPLICATE_REFUSE = 4;
+
+/// Preselected answer of the duplicate dialogue (DUPLICATE_* above; any other
+/// value counts as DUPLICATE_ASK). The utilities and the table module reset it to 0.
 struct INDEX_SAVE_STATE {
-    std::int32_t DUPLICATE_ANSWER = 0;
+    std::int32_t DUPLICATE_ANSWER = DUPLICATE_ASK;
 };
 INDEX_SAVE_STATE& index_save_state();
 
@@ -73,7 +83,8 @@ void SAVE02(INDEX_REQUESTS& REQUESTS, Array1<std::int32_t, MAX_REQUESTS>& STATUS
 /// The access-word prompt "PASSWORD =" reads without echo; a typed word is
 /// not kept. STOP (out) true when nothing may be saved; STATUS (out) why.
 /// Messages: "DATABASE INDEX FILE READ ERROR: RECORD LOCKED ?" (list-directed,
-/// SCREEN_UNIT) when the header or data record 1 cannot be read.
+/// SCREEN_UNIT) when the header or data record 1 cannot be read, or data
+/// record 1 is damaged (data_header_sound, or a last record that cannot grow).
 void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOMETRY_TARGETS& TARGETS,
             INDEX_REQUESTS& REQUESTS, INDEX_UPDATE& UPDATE, bool& STOP, std::int32_t& STATUS);
 
@@ -95,8 +106,11 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
 void NEWREC(std::string_view TEXT, int G, int DB, std::string_view MASTER_TEXT, INDEX_UPDATE& UPDATE,
             bool& STOP, std::int32_t& STATUS);
 
-/// Makes the writes of UPDATE. INDEX_SAVE_OK or INDEX_WRITE_FAILED
-/// ("DATABASE INDEX FILE READ/WRITE ERROR: RECORD LOCKED ?" on MESSAGE_UNIT).
+/// Makes the writes of UPDATE as one change through the index journal
+/// (index_journal.h): after a failure, a kill or a power loss the index is as
+/// before the change or as after it, never between. INDEX_SAVE_OK or
+/// INDEX_WRITE_FAILED ("DATABASE INDEX FILE READ/WRITE ERROR: RECORD LOCKED ?"
+/// on MESSAGE_UNIT; the index as it was).
 int apply_index_update(const INDEX_UPDATE& UPDATE);
 
 /// The stored form of a label ("C,0" or "<C,0>"): code letter ("W" for AQ)

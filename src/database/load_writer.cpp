@@ -173,9 +173,8 @@ struct Source {
 
 /// The database of a data code; false when its unit is no open database's.
 bool source_of(int data_code, Source& source, int& format) {
-    const int code = std::abs(data_code);
-    format = code / 100;
-    const int db = NUMDB(code % 100);
+    format = data_code_format(data_code);
+    const int db = NUMDB(data_code_unit(data_code));
     if (db < 1) return false;
     const DATABASE_ENTRY& e = available_databases().DB(db);
     source.data_unit = e.DATA_UNIT;

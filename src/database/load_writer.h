@@ -15,7 +15,7 @@ namespace kv {
 /// class is not 0 and whose species are all of class 1 (interactions naming
 /// an unmatched name are left out). Reads SYSTEM_DEFINITION (classes),
 /// MOD_SEARCH (species and phase search names) and AVAILABLE_DATABASES (the
-/// database of each data code: 100 x format + INDEX_UNIT; a code whose unit
+/// database of each data code (search.h); a code whose unit
 /// is no open database's is left out). Name lines: "CO2<g>", "C2H4<g,2>",
 /// "Na/+<aq>", "Fe<BCC*>" for a phase "BCC*:1:1", "Cu<C>" for a substance
 /// without a phase label, "H2O(SOLVENT)<AQ>" for the solvent the search

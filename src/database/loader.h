@@ -53,6 +53,21 @@ ALIAS_TABLE& alias_table();
 /// Empties the alias table.
 void clear_alias_table();
 
+/// What the last LOAD_DATABASE did with the datasets of its load file.
+struct LOAD_COUNTS {
+    /// Saved into the database.
+    std::int32_t LOADED = 0;
+    /// Refused and reported (" *** ERROR AFTER : ", "kvload.err").
+    std::int32_t REFUSED = 0;
+    /// Already present and kept (the duplicate answer STOP).
+    std::int32_t KEPT = 0;
+    /// Of the refused: already present with no one to ask (DUPLICATE_REFUSE).
+    std::int32_t UNANSWERED = 0;
+};
+
+/// The one process-wide load counts; LOAD_DATABASE sets them to 0 first.
+LOAD_COUNTS& load_counts();
+
 /// Loads the load file UTILITY_MODULE.LOADER_FILE_NAME into the open
 /// database named LOAD_SETTINGS.TARGET_DATABASE (matched with SGUMAT against
 /// the DB_NAMEs; its alias file is the database's base path + ".alsx",
@@ -62,13 +77,16 @@ void clear_alias_table();
 /// saved with SAVE02; a refused one is reported (" *** ERROR AFTER : " name
 /// and its message line, on MESSAGE_UNIT and in "kvload.err") and the load
 /// goes on. The alias file keeps the lines of earlier loads; new alias and
-/// element lines are added after them, and at the end it gets a fresh hash
-/// line (an empty one is deleted). The access word of a "PASSWORD=" line is
-/// never shown or logged.
-/// Writes ALIAS_TABLE, CURRENT_ACCESS_WORD (after a "PASSWORD=" line), the
+/// element lines are added after them. It is written only when there are new
+/// lines (before the next dataset is saved, and at the end), each time as a
+/// complete new file with its hash line, renamed over the old one; a damaged
+/// one (hash line wrong) is written anew at the end and an empty one deleted.
+/// The access word of a "PASSWORD=" line is never shown or logged.
+/// Writes ALIAS_TABLE, LOAD_COUNTS, CURRENT_ACCESS_WORD (after a "PASSWORD=" line), the
 /// tables-module state words (1, 0); reads MODULE_NUMBER, ABORT_FLAG and
 /// keeps DEBUG_SWITCH as at entry.
-/// ERROR_CODE: 0, or LOAD_* above (5031 when any dataset was refused).
+/// ERROR_CODE: 0, or LOAD_* above (5031 when any dataset was refused; 5014
+/// also when the alias file could not be written at the end).
 void LOAD_DATABASE();
 
 /// Sets the loader file name and the target database and runs LOAD_DATABASE.

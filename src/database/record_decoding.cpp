@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "database/database_records.h"
 #include "frame/command_state.h"
 #include "frame/messages.h"
 #include "frame/number_text.h"
@@ -327,6 +328,10 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
             }
             const std::int32_t first_record = w.size() > 1 ? SGUINT(w[1]) : SGUINT("");
             const std::int32_t format = w.size() > 2 ? SGUINT(w[2]) : SGUINT("");
+            // Datasets start at data record 2 (record 1 is the header): an item
+            // before it, as the dummy entry "/A)1<C0 0 0 298/" of every new
+            // index, holds no data and is never found.
+            if (first_record < FIRST_DATASET_RECORD) continue;
 
             const char code = ptext.empty() ? ' ' : ptext[0];
             if (code != 'G' && code != 'W' && code != 'C') continue;  // no names of their own
@@ -342,7 +347,7 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
                 misc = std::min(misc, 4);
             }
             const bool metastable = label.find('?') != std::string::npos;
-            const std::int32_t data_code = (100 * format + INDEX_UNIT) * (misc > 0 ? -1 : 1);
+            const std::int32_t data_code = make_data_code(format, INDEX_UNIT, misc > 0);
 
             // Room for everything this label group may add.
             if (form.kind == 1 && s.NUMBER_OF_SPECIES >= SEARCH_MAX_SPECIES) {

@@ -29,6 +29,8 @@ constexpr int DECODE_TABLE_FULL = 2;
 /// or created (class, miscibility code, species count, model number, type,
 /// second and fourth codes by name and dataset format); interaction records
 /// (BINARY/TERNARY/QUATERNARY_DATA_REF) with their species references.
+/// A label group whose first data record is below FIRST_DATASET_RECORD (the
+/// dummy entry of a new index) holds no data and is skipped.
 /// "H2O<aq>" moves to species 1, a solvent ("@") to 1 or 2; either one met
 /// again (a later database) gets class 0 and stays where it was decoded.
 /// Writes SYSTEM_DEFINITION, MOD_SEARCH, REFS; sets the component name of

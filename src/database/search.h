@@ -13,6 +13,7 @@
 #include "database/index_search.h"
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
+#include "frame/unit_io.h"
 
 namespace kv {
 
@@ -40,9 +41,24 @@ constexpr int PHASE_SEARCH_NAME_WIDTH = 50;
 /// At most this many elements in one element combination.
 constexpr int MAX_COMBINATION = 9;
 
-/// Where the dataset of a species lies: its phase, the data code
-/// (100 x dataset format + INDEX_UNIT of its database; negative when the
-/// phase label carried a miscibility count) and its first data record.
+/// A data code: DATA_CODE_FACTOR x dataset format + INDEX_UNIT of the
+/// database that holds the dataset, negative when the phase label carried a
+/// miscibility count. The factor exceeds every unit number, so that a unit
+/// above 99 (more than 46 open databases) still reads back as itself.
+constexpr int DATA_CODE_FACTOR = 1000;
+static_assert(MAX_UNIT < DATA_CODE_FACTOR);
+/// The data code of a dataset of FORMAT in the database on INDEX_UNIT.
+constexpr std::int32_t make_data_code(int FORMAT, int INDEX_UNIT, bool MISCIBILITY) {
+    const std::int32_t code = DATA_CODE_FACTOR * FORMAT + INDEX_UNIT;
+    return MISCIBILITY ? -code : code;
+}
+/// The dataset format of a data code.
+constexpr int data_code_format(std::int32_t CODE) { return (CODE < 0 ? -CODE : CODE) / DATA_CODE_FACTOR; }
+/// The index unit of the database of a data code.
+constexpr int data_code_unit(std::int32_t CODE) { return (CODE < 0 ? -CODE : CODE) % DATA_CODE_FACTOR; }
+
+/// Where the dataset of a species lies: its phase, the data code (above)
+/// and its first data record.
 struct SPECIES_REF {
     std::int32_t PHASE = 0;
     std::int32_t DATA_CODE = 0;

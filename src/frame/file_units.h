@@ -26,7 +26,7 @@ constexpr std::int32_t UNIT_RESERVED = 2;    // never handed out, never closed h
 /// Units 0..7 are the standard streams and stay reserved.
 constexpr int LAST_RESERVED_UNIT = 7;
 
-/// The unit table. UNIT_STATE and UNIT_FILE_NAME are indexed by the unit number itself (0..200).
+/// The unit table. UNIT_STATE and UNIT_FILE_NAME are indexed by the unit number itself (0..MAX_UNIT).
 struct FILE_ACCESS {
     std::array<std::int32_t, MAX_UNIT + 1> UNIT_STATE{};
     /// Name recorded at the last successful open: the expanded name (the current
@@ -73,7 +73,7 @@ void reset_file_access_for_tests();
 FText<260> FILE_TEST(std::string_view file_name);
 
 /// Opens FILE_NAME (prefixes expanded) on a unit by access code.
-/// UNIT: in, 8..200 to use that unit, 0 for the first free one, CLOSE_ALL_UNITS
+/// UNIT: in, 8..MAX_UNIT to use that unit, 0 for the first free one, CLOSE_ALL_UNITS
 ///   to close every unit, any other negative value to list the units in use on
 ///   the screen; out, the unit opened (written only on success).
 /// ACCESS_CODE: "SO", "SN", "SS", "SU", "SOR" (sequential text) or "DO", "DN",

@@ -239,10 +239,12 @@ std::string menu_file_name(std::int32_t MENU_NUMBER) {
     return "menu" + digits;
 }
 
-void SGUMEN(std::int32_t MENU_NUMBER) {
+void SGUMEN(std::int32_t MENU_NUMBER) { load_menu_file(MENU_NUMBER, folder_settings().PREFIX_FOLDER.trimmed()); }
+
+void load_menu_file(std::int32_t MENU_NUMBER, std::string_view FOLDER) {
     COMMAND_STATE& cs = command_state();
     cs.ERROR_CODE = 0;
-    const std::string name = prefix_file(menu_file_name(MENU_NUMBER));
+    const std::string name = std::string(trim_right(FOLDER)) + menu_file_name(MENU_NUMBER);
     if (!OSFINQ(name)) {
         cs.ERROR_CODE = MENU_FILE_MISSING;
         return;

@@ -104,6 +104,10 @@ std::string menu_file_name(std::int32_t MENU_NUMBER);
 /// as they were. ERROR_CODE 0, 2650, 2651, 2652, 2653, 2655 or 2699.
 void SGUMEN(std::int32_t MENU_NUMBER);
 
+/// SGUMEN from FOLDER (ending with "/"; blank: the current folder) in place
+/// of PREFIX_FOLDER.
+void load_menu_file(std::int32_t MENU_NUMBER, std::string_view FOLDER);
+
 /// Copies the first loaded menu numbered MENU_NUMBER: its K + S + M keys and
 /// texts in order into KEYS and TEXTS, and the counts. ERROR_CODE 0, or 2630
 /// (outputs unchanged) when no loaded menu has that number.

@@ -263,8 +263,11 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     cs.INITIALISED_FLAG = KV_TRUE;
     KV_TRACE(TRACE_USER_LINES, 0, " ");
 
+    // A library caller reads the database list only from the folder it passed.
     std::int32_t failed = 0;
-    OPENIN(failed);
+    if (s.LIBRARY_CALLER_CODE == -1) OPENIN(failed);
+    else if (s.PRESET_PREFIX_FOLDER.is_blank()) OPENIN(failed, DatabaseListPlaces::NONE);
+    else OPENIN(failed, DatabaseListPlaces::PREFIX_FOLDER_ONLY);
     if (is_true(cs.SCREEN_OUTPUT_ON)) show_database_count(available_database_count(), failed);
 
     mod_trace().TRACE_HISTORY.COUNT = 0;

@@ -1,4 +1,4 @@
-// The file layer under the unit table: numbered units 0..200 connected to
+// The file layer under the unit table: numbered units 0..MAX_UNIT connected to
 // sequential text files or to direct-access files of fixed-length records.
 // Units 5 (standard input), 6 (standard output) and 0 (standard error) are
 // connected from the start. FILE_OPEN/FILE_CLOSE (file_units.h) are the only
@@ -16,7 +16,15 @@
 
 namespace kv {
 
-constexpr int MAX_UNIT = 200;
+/// Units that open databases take: index and data file of each of 100.
+constexpr int DATABASE_UNITS = 200;
+/// Units the program holds open itself besides its databases, with room to
+/// spare: run log, plot, metafile, results and table files, the system data
+/// file, the database list, the load, alias and error files of a load, help
+/// and menu files, and 20 macro levels.
+constexpr int PROGRAM_UNITS = 92;
+/// Highest unit number: 0..7 are the standard streams, 8..MAX_UNIT handed out.
+constexpr int MAX_UNIT = 7 + DATABASE_UNITS + PROGRAM_UNITS;
 constexpr int KEYBOARD = 5;
 constexpr int SCREEN = 6;
 constexpr int ERROR_OUTPUT = 0;
@@ -24,7 +32,7 @@ constexpr int ERROR_OUTPUT = 0;
 /// Status values of the unit routines: 0 success, -1 end of file, >0 failure.
 constexpr int UNIT_OK = 0;
 constexpr int UNIT_END_OF_FILE = -1;
-constexpr int UNIT_BAD_NUMBER = 1;        // unit outside 0..200
+constexpr int UNIT_BAD_NUMBER = 1;        // unit outside 0..MAX_UNIT
 constexpr int UNIT_NOT_CONNECTED = 2;
 constexpr int UNIT_ALREADY_CONNECTED = 3;
 constexpr int UNIT_FILE_MISSING = 4;      // must_exist and the file is missing
@@ -47,7 +55,7 @@ struct UnitOpenRequest {
     int record_length = 0;      // bytes, direct access only; must be >= 1
 };
 
-/// Connects UNIT (0..200, not connected) as asked. Returns UNIT_OK or a failure status.
+/// Connects UNIT (0..MAX_UNIT, not connected) as asked. Returns UNIT_OK or a failure status.
 int unit_open(int unit, const UnitOpenRequest& request);
 /// Disconnects UNIT, deleting its file when asked (scratch files always go).
 /// Returns UNIT_OK, UNIT_NOT_CONNECTED, or UNIT_STANDARD_STREAM for units 0, 5, 6.
@@ -77,11 +85,15 @@ int unit_flush(int unit);
 int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes);
 /// Writes BYTES (<= record length) as RECORD; the rest of the record is zero bytes.
 int unit_write_direct(int unit, int record, const void* buffer, std::size_t bytes);
+/// Writes out to the disk what was written to UNIT (its buffer, then the
+/// file), so that it survives a power loss. UNIT_OK, or a failure status
+/// (UNIT_STANDARD_STREAM for the standard streams).
+int unit_sync(int unit);
 /// Record length in bytes of a direct unit; 0 for others.
 int unit_record_length(int unit);
 
 /// Tests: route what is written to UNIT into memory, and take it back.
-/// Capture works for any unit 0..200, connected or not, until ended.
+/// Capture works for any unit 0..MAX_UNIT, connected or not, until ended.
 void unit_capture_begin(int unit);
 std::string unit_capture_end(int unit);
 /// Tests: make UNIT read from the given text (lines separated by '\n') until

@@ -175,7 +175,7 @@ void SET_INIT_SPECIES_CLASS(int i, int cls) {
 }
 
 void SET_INIT_PHASE_CLASS(int i, int c) {
-    if (!phase_in_capacity(i)) return;
+    if (!phase_in_capacity(i) || c < -LARGEST_MISC_CODE) return;
     int& cls = sd().PHASE_CLASS(i);
     int& misc = sd().PHASE_MISC(i);
     if (c == 1) {

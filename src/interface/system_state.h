@@ -165,7 +165,10 @@ void SET_INIT_COMPONENT_MASS(int i, double mass);
 void SET_INIT_COMPONENT_CLASS(int i, int cls);
 /// Class 3 (not in the defined system) is never changed.
 void SET_INIT_SPECIES_CLASS(int i, int cls);
+/// The largest miscibility code (12: two copies, no miscibility-gap restart).
+constexpr int LARGEST_MISC_CODE = 12;
 /// 1: -misc or 1; c < 0: class c, misc -c; 99: misc 0, class 1; else class c.
+/// A class below -LARGEST_MISC_CODE names no misc code: nothing is stored.
 void SET_INIT_PHASE_CLASS(int i, int c);
 /// 0: absent; 1: -misc or 1; else unchanged. Marks the active-to-initial map stale.
 void SET_PHASE_CLASS(int i, int c);

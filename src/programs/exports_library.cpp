@@ -9,9 +9,12 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/file_units.h"
+#include "frame/menus.h"
 #include "frame/run_log.h"
 #include "frame/startup.h"
+#include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "interface/system_state.h"
 #include "programs/export_boundary.h"
 
 namespace kv {
@@ -41,6 +44,21 @@ void record_library_path() {
     }
 }
 
+/// The base menu file, which holds the message table.
+constexpr std::int32_t BASE_MENU_FILE = 1;
+
+// The error reports read their texts from the message table: it comes from
+// the menu file of the prefix folder, as in the programs, else from the one
+// beside the library.
+void load_message_table() {
+    COMMAND_STATE& cs = command_state();
+    SGUMEN(BASE_MENU_FILE);
+    const FText<260>& own = startup_data().PROGRAM_FOLDER;
+    if (cs.ERROR_CODE != 0 && !own.is_blank() && own != folder_settings().PREFIX_FOLDER)
+        load_menu_file(BASE_MENU_FILE, own.view());
+    cs.ERROR_CODE = 0;
+}
+
 }  // namespace
 
 }  // namespace kv
@@ -64,7 +82,9 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
         record_library_path();
         // A library caller chooses its databases itself.
         clear_chosen_databases();
-        return INITIALISE_KALVOR_2(code);
+        const int32_t status = INITIALISE_KALVOR_2(code);
+        load_message_table();
+        return status;
     });
 }
 
@@ -81,8 +101,12 @@ void deinitialise_kalvor(void) {
         cs.ERROR_CODE = 0;
         // The units just closed must not be written again by a later start-up.
         mod_trace().LOG_UNIT = 0;
-        calculation_conditions().RESULTS_UNIT = 0;
         datafile_state().DATAFILE_UNIT = 0;
+        // The system of this run ends with it: a later start-up begins, as
+        // the first one did, with no system and no conditions.
+        reset_system_definition();
+        reset_active_system();
+        reset_calculation_conditions();
     });
 }
 

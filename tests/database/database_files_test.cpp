@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,17 @@ TEST_F(DatabaseFolder, NamesFromTheSpecification) {
     EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
 }
 
+TEST_F(DatabaseFolder, AFailureLineTooLongKeepsItsWholeReasonOnASecondLine) {
+    const std::string spec = dir + "/" + std::string(90, 'f') + "/steel";
+    take(TEST_LOG_UNIT);
+    take(SCREEN);
+    EXPECT_EQ(open_db(spec, SCREEN), 1);
+    const std::vector<std::string> want = {"; Database not opened : " + spec, ";   (Database index not found)"};
+    EXPECT_EQ(log_lines(), want);
+    const std::vector<std::string> screen = {" Database not opened : " + spec, "   (Database index not found)", ""};
+    EXPECT_EQ(screen_lines(), screen);
+}
+
 TEST_F(DatabaseFolder, FailedOpensReportTheirReason) {
     create_database("good", "", "Good", 0);
     close_all_databases();
@@ -217,7 +229,7 @@ TEST_F(DatabaseFolder, OlderFormOpensReadOnlyAndIsNeverRewritten) {
 }
 
 TEST_F(DatabaseFolder, HeaderRewriteKeepsTheFillerAndUpdatesTheEntry) {
-    create_database("hdr", "", "First title", 0);
+    create_database("hdr", "", "First title", 20);  // index records 1..5: room for the new fields
     const DATABASE_ENTRY& e = available_databases().DB(1);
     EXPECT_EQ(NUMDB(e.INDEX_UNIT), 1);
     EXPECT_EQ(NUMDB(e.DATA_UNIT), -1);
@@ -266,4 +278,98 @@ TEST_F(DatabaseFolder, WriteProtectedIndexOpensReadOnly) {
     std::int32_t status = -9;
     WRITE_INDEX_HEADER(available_databases().DB(1).INDEX_UNIT, 3, 1, 1.0, FText<80>("x"), 1.0, status);
     EXPECT_EQ(status, HEADER_IO_FAILED);
+}
+
+TEST_F(DatabaseFolder, HeadersWithCountsTheFilesCannotHoldAreRefused) {
+    create_database("good", "", "Good", 0);  // index records 1..3, one data record
+    close_all_databases();
+    take(TEST_LOG_UNIT);
+    auto int_bytes = [](std::int32_t v) {
+        std::string b(4, '\0');
+        pack_int32(reinterpret_cast<unsigned char*>(b.data()), v);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        const char* extension;
+        std::size_t offset;
+        std::int32_t value;
+        const char* reason;
+    };
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    const char* index_reason = "Cannot read database index";
+    const char* data_reason = "Database cannot be opened";
+    const Case cases[] = {
+        {"first master record past the end", ".inxx", 4, big, index_reason},
+        {"first master record on the header", ".inxx", 4, 1, index_reason},
+        {"master records past the end", ".inxx", 8, big, index_reason},
+        {"master records one too many", ".inxx", 8, 2, index_reason},
+        {"negative master record count", ".inxx", 8, -1, index_reason},
+        {"last data record past the end", ".dbsx", 4, big, data_reason},
+        {"last data record 2 of 1", ".dbsx", 4, 2, data_reason},
+        {"no data record in use", ".dbsx", 4, 0, data_reason},
+        {"substance count beyond the records", ".dbsx", 0, big, data_reason},
+        {"one substance in the header record", ".dbsx", 0, 1, data_reason},
+        {"negative substance count", ".dbsx", 0, -1, data_reason},
+    };
+    int in_use_before = 0;
+    for (int u = 8; u <= MAX_UNIT; ++u) in_use_before += file_access().UNIT_STATE[u] == UNIT_IN_USE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "/bad.inxx");
+        std::filesystem::remove(dir + "/bad.dbsx");
+        std::filesystem::copy_file(dir + "/good.inxx", dir + "/bad.inxx");
+        std::filesystem::copy_file(dir + "/good.dbsx", dir + "/bad.dbsx");
+        patch(dir + "/bad" + c.extension, c.offset, int_bytes(c.value));
+        const std::string index_before = slurp(dir + "/bad.inxx"), data_before = slurp(dir + "/bad.dbsx");
+        EXPECT_EQ(open_db("bad"), 1);
+        EXPECT_TRUE(has(log_lines(), "; Database not opened : bad (" + std::string(c.reason) + ")"));
+        EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
+        unit_flush(-1);
+        EXPECT_EQ(slurp(dir + "/bad.inxx"), index_before);
+        EXPECT_EQ(slurp(dir + "/bad.dbsx"), data_before);
+    }
+    // Every refusal closed what it had opened; the sound pair still opens.
+    int in_use_after = 0;
+    for (int u = 8; u <= MAX_UNIT; ++u) in_use_after += file_access().UNIT_STATE[u] == UNIT_IN_USE;
+    EXPECT_EQ(in_use_after, in_use_before);
+    EXPECT_EQ(open_db("good"), 0);
+}
+
+TEST_F(DatabaseFolder, AHundredDatabasesOpenBesideTheProgramsOwnFiles) {
+    create_database("many", "", "Many", 0);
+    close_all_databases();
+    // The program's own files: run log, plot, results and table files, the
+    // load and alias files and every macro level, with room to spare.
+    std::vector<int> own;
+    for (int k = 0; k < 40; ++k) {
+        int unit = 0;
+        FILE_OPEN(unit, dir + "/own" + std::to_string(k) + ".txt", "SU");
+        ASSERT_EQ(command_state().ERROR_CODE, 0) << k;
+        own.push_back(unit);
+    }
+    take(TEST_LOG_UNIT);
+    for (int k = 1; k <= MAX_DATABASES; ++k) ASSERT_EQ(open_db("m" + std::to_string(k) + "=" + dir + "/many"), 0) << k;
+    EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
+    // The 101st is refused by the table of databases, with its own reason.
+    EXPECT_EQ(open_db(dir + "/many"), 1);
+    EXPECT_TRUE(has(log_lines(), "; Database not opened : " + dir + "/many (Maximum number of databases reached)"));
+    EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
+    for (int unit : own) FILE_CLOSE(unit);
+}
+
+TEST_F(DatabaseFolder, ASpecificationWithANulByteIsRefused) {
+    create_database("good", "", "Good", 0);
+    close_all_databases();
+    take(TEST_LOG_UNIT);
+    const std::string nul(1, '\0');
+    for (const std::string& spec : {"na" + nul + "me=" + dir + "/good", dir + "/good" + nul + "x"}) {
+        SCOPED_TRACE(spec.size());
+        EXPECT_EQ(open_db(spec, SCREEN), 1);
+        EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
+        const std::string log = take(TEST_LOG_UNIT), screen = take(SCREEN);
+        EXPECT_EQ(log.find('\0'), std::string::npos) << log;
+        EXPECT_EQ(screen.find('\0'), std::string::npos) << screen;
+        EXPECT_NE(log.find("; Database not opened : "), std::string::npos) << log;
+    }
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -305,15 +306,22 @@ TEST_F(DataRecords, FailedWritesRefuseTheDataset) {
 }
 
 TEST_F(DataRecords, DamagedLastRecordRefusesTheDataset) {
-    // Record 1 saying no record is in use: a dataset there would overwrite it.
-    ASSERT_EQ(write_data_header(data_unit(), 0, 0), DATASET_OK);
-    take(SCREEN);
-    one_range(1, 400.0);
-    std::int32_t first = -1;
-    EXPECT_EQ(DATSAV(1, 1, first), DATASET_READ_FAILED);
-    EXPECT_EQ(first, 0);
-    EXPECT_TRUE(has(screen_lines(), " DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"));
-    EXPECT_EQ(header(0), 0);
-    EXPECT_EQ(header(4), 0);
-    EXPECT_EQ(slurp(dbs).size(), 72u);
+    // Record 1 damaged after the open: no record in use (a dataset there
+    // would overwrite it), counts that the next dataset would wrap, or more
+    // substances than records.
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t headers[][2] = {{0, 0}, {0, -5}, {-1, 1}, {1, 1}, {big, 5}, {0, big}};
+    for (const auto& h : headers) {
+        SCOPED_TRACE(testing::Message() << h[0] << " " << h[1]);
+        ASSERT_EQ(write_data_header(data_unit(), h[0], h[1]), DATASET_OK);
+        take(SCREEN);
+        one_range(1, 400.0);  // two records
+        std::int32_t first = -1;
+        EXPECT_EQ(DATSAV(1, 1, first), DATASET_READ_FAILED);
+        EXPECT_EQ(first, 0);
+        EXPECT_TRUE(has(screen_lines(), " DATABASE DATA FILE READ/WRITE ERROR: RECORD LOCKED ?"));
+        EXPECT_EQ(header(0), h[0]);
+        EXPECT_EQ(header(4), h[1]);
+        EXPECT_EQ(slurp(dbs).size(), 72u);
+    }
 }

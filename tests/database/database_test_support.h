@@ -25,7 +25,7 @@
 namespace kvdbtest {
 
 /// Unit that stands for the run log in the tests (never handed out by FILE_OPEN here).
-constexpr int TEST_LOG_UNIT = 200;
+constexpr int TEST_LOG_UNIT = kv::MAX_UNIT;
 
 /// Captured output, lines and whole files, for every database fixture.
 struct TextHelpers {

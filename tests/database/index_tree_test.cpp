@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,23 @@ TEST_F(IndexTree, DuplicateDialogue) {
               "/A)1<C0 0 0 298/NiO)1 1<C0 3 1 3000<CB2 5 1 3000<CFCC_A1 4 1 3000<CX1 6 1 3000<CX2 7 1 3000/");
 }
 
+TEST_F(IndexTree, WithNoOneToAskADuplicateIsRefused) {
+    const int db = make_database("noask", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(save("NiO", db), INDEX_SAVE_OK);
+    unit_flush(-1);
+    const std::string index_before = slurp(path("noask.inxx")), data_before = slurp(path("noask.dbsx"));
+    index_save_state().DUPLICATE_ANSWER = DUPLICATE_REFUSE;
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_DUPLICATE_REFUSED);
+    EXPECT_EQ(unit_capture_end(SCREEN), "");  // nothing asked
+    EXPECT_EQ(command_state().ERROR_CODE, INDEX_DUPLICATE_REFUSED);
+    unit_flush(-1);
+    EXPECT_EQ(slurp(path("noask.inxx")), index_before);
+    EXPECT_EQ(slurp(path("noask.dbsx")), data_before);
+    // A new substance is saved as ever.
+    EXPECT_EQ(save("CuO", db), INDEX_SAVE_OK);
+}
+
 TEST_F(IndexTree, AccessWordIsAskedWithoutEchoAndNeverShown) {
     const int db = make_database("locked", 400, {"/A)1<C0 0 0 298/"}, "/A/", "TOPSECRET");
     const std::string index_before = slurp(path("locked.inxx"));
@@ -315,6 +333,21 @@ TEST_F(IndexTree, ARefusedDatasetIsNeverEnteredInTheIndex) {
     // The next save takes the record the refused one would have used.
     ASSERT_EQ(save("NiO", db), INDEX_SAVE_OK);
     EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/NiO)1 1<C0 2 1 3000/");
+}
+
+TEST_F(IndexTree, ADataHeaderDamagedAfterTheOpenRefusesTheSave) {
+    // A last record that the next one would wrap: nothing is entered or written.
+    const int db = make_database("wrap", 400, {"/A)1<C0 0 0 298/"}, "/A/");
+    ASSERT_EQ(write_data_header(available_databases().DB(db).DATA_UNIT, 0, std::numeric_limits<std::int32_t>::max()),
+              DATASET_OK);
+    unit_flush(-1);
+    const std::string data_before = slurp(path("wrap.dbsx"));
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(save("NiO", db), INDEX_READ_FAILED);
+    EXPECT_NE(unit_capture_end(SCREEN).find("DATABASE INDEX FILE READ ERROR: RECORD LOCKED ?"), std::string::npos);
+    EXPECT_EQ(index_record(db, 2), "/A)1<C0 0 0 298/");
+    unit_flush(-1);
+    EXPECT_EQ(slurp(path("wrap.dbsx")), data_before);
 }
 
 TEST_F(IndexTree, KeysBeyondTheCapacityAreRefused) {

@@ -39,10 +39,7 @@ protected:
 
     /// The message table of the shipped base menu file (beside the programs).
     static void load_messages() {
-        const FText<260> saved = folder_settings().PREFIX_FOLDER;
-        folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
-        SGUMEN(1);
-        folder_settings().PREFIX_FOLDER = saved;
+        load_menu_file(1, std::string(KV_BIN_DIR) + "/");
         command_state().ERROR_CODE = 0;
     }
 

@@ -86,8 +86,8 @@ protected:
     }
 
     static std::string data_of(int code, int record) {
-        const int format = std::abs(code) / 100;
-        const int db = NUMDB(std::abs(code) % 100);
+        const int format = data_code_format(code);
+        const int db = NUMDB(data_code_unit(code));
         std::ostringstream s;
         s.precision(17);
         s << "format " << format << ":";
@@ -153,6 +153,28 @@ TEST_F(Writer, TheSolventIsWrittenAsTheLoaderNamesIt) {
     EXPECT_TRUE(has(written(), " H2O(SOLVENT)<AQ> E/J"));
 
     expect_loads_back("H,O", before);
+}
+
+TEST_F(Writer, DataOfADatabaseOnAUnitAbove99AreWrittenFromIt) {
+    // Fifty databases open before it push the database's index unit past 99.
+    create_database("filler", "", "Filler", 0);
+    for (int k = 1; k < 50; ++k) {
+        std::int32_t failed = 0;
+        OPEN_DATABASE("f" + std::to_string(k) + "=filler", failed, 0);
+        ASSERT_EQ(failed, 0);
+    }
+    const int db = new_database();
+    ASSERT_GT(available_databases().DB(db).INDEX_UNIT, 99);
+    load("CO2<G> E/J\n ****** G-HSER DATASET FORMAT ******\n 298.15 -393500.0 1\n 2\n -393500 -3.0\n 3000\n 0\n");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    search_in(db, "C,O");
+    const std::map<std::string, std::string> before = found();
+    ASSERT_EQ(before.count("CO2<g>"), 1u);
+    EXPECT_EQ(before.at("CO2<g>").rfind("GAS format 1: 298.14999999999998 -393500 1 (0,-393500) (1,-3) (3000,", 0), 0u)
+        << before.at("CO2<g>");
+    const std::vector<std::string> lines = written();
+    EXPECT_TRUE(has(lines, " CO2<g> E/J"));
+    EXPECT_TRUE(has(lines, "   298.150  -3.935000000E+05    1 PBSN"));
 }
 
 TEST_F(Writer, RoundTripOfTheBundledExample) {

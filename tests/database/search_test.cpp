@@ -116,6 +116,22 @@ TEST_F(Search, EntriesOfAKeyContinuedInTheNextRecordAreAllDecoded) {
     EXPECT_EQ(keys, (std::vector<std::string>{"C", "Cu", "CuZz", "Zz"}));
 }
 
+TEST_F(Search, TheDummyEntryOfANewIndexIsNeverFound) {
+    // Every new index holds "/A)1<C0 0 0 298/", an entry with no data record.
+    chosen_databases().DATABASE(1) = database_with("fresh", {"Cu<FCC_A1>"});
+    for (const char* system : {"A", "A,B", "A,Cu"}) {
+        SCOPED_TRACE(system);
+        search(system);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        const int want = std::string(system).find("Cu") != std::string::npos ? 1 : 0;
+        ASSERT_EQ(INIT_NO_OF_SPECIES(), want);
+        if (want == 1) {
+            EXPECT_EQ(species(1), "Cu<FCC_A1>");
+        }
+        EXPECT_EQ(INIT_NO_OF_PHASES(), want);
+    }
+}
+
 TEST_F(Search, NoOpenDatabaseFailsWith7047) {
     chosen_databases().DATABASE(1) = 1;
     search("Cu,Ni");
@@ -136,8 +152,8 @@ TEST_F(Search, TheDatabaseSearchedFirstKeepsItsCopyOfASpecies) {
     EXPECT_EQ(INIT_SPECIES_CLASS(1), 1);
     EXPECT_EQ(INIT_SPECIES_CLASS(3), 0);
     const SEARCH_REFERENCES& r = search_references();
-    EXPECT_EQ(r.SPECIES_DATA_REF(1).DATA_CODE, 100 + available_databases().DB(b).INDEX_UNIT);
-    EXPECT_EQ(r.SPECIES_DATA_REF(3).DATA_CODE, 100 + available_databases().DB(a).INDEX_UNIT);
+    EXPECT_EQ(r.SPECIES_DATA_REF(1).DATA_CODE, 1000 + available_databases().DB(b).INDEX_UNIT);
+    EXPECT_EQ(r.SPECIES_DATA_REF(3).DATA_CODE, 1000 + available_databases().DB(a).INDEX_UNIT);
     EXPECT_EQ(r.SPECIES_DATA_REF(1).FIRST_RECORD, 2);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 2);
     EXPECT_EQ(phase(1), "FCC_A1");
@@ -403,7 +419,7 @@ TEST_F(Decoding, MiscibilityBarsGiveANegativeClassAndDataCode) {
     EXPECT_EQ(species(1), "Fe<BCC_A2>");
     EXPECT_EQ(INIT_PHASE_CLASS(1), -2);
     EXPECT_EQ(INIT_PHASE_MISC(1), 2);
-    EXPECT_EQ(search_references().SPECIES_DATA_REF(1).DATA_CODE, -(100 + UNIT));
+    EXPECT_EQ(search_references().SPECIES_DATA_REF(1).DATA_CODE, -(1000 + UNIT));
 }
 
 TEST_F(Decoding, ReciprocalTextGivesOneBinaryOfNegativePhase) {
@@ -413,7 +429,7 @@ TEST_F(Decoding, ReciprocalTextGivesOneBinaryOfNegativePhase) {
     ASSERT_EQ(search_references().BINARY_COUNT, 1);
     const INTERACTION_REF& b = search_references().BINARY_DATA_REF(1);
     EXPECT_EQ(b.PHASE, -1);
-    EXPECT_EQ(b.DATA_CODE, 400 + UNIT);
+    EXPECT_EQ(b.DATA_CODE, 4000 + UNIT);
     EXPECT_EQ(b.SPECIES(1), -1);
     EXPECT_EQ(b.SPECIES(2), -2);
     EXPECT_EQ(mod_search().UNARY_NAME_LIST(1), "A:C<RECI:1:1>");

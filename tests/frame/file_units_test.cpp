@@ -141,10 +141,10 @@ TEST_F(FileUnits, ReservedAndInUseUnitsAreRefused) {
     FILE_OPEN(unit, "y.txt", "SU");
     EXPECT_EQ(error(), 5);
     EXPECT_FALSE(fs::exists("y.txt"));
-    unit = 201;
+    unit = MAX_UNIT + 1;
     FILE_OPEN(unit, "y.txt", "SU");
     EXPECT_EQ(error(), 5);
-    EXPECT_EQ(unit, 201);
+    EXPECT_EQ(unit, MAX_UNIT + 1);
 }
 
 TEST_F(FileUnits, ClosingTwiceGivesSixAndReservedUnitsAreLeftAlone) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "frame/constants.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
@@ -137,6 +139,9 @@ TEST_F(SystemStateTest, SetInitPhaseClassCases) {
     const Case cases[] = {
         {"1 with misc 11", 11, 1, -11, 11}, {"1 with misc 0", 0, 1, 1, 0},  {"99", 2, 99, 1, 0},
         {"-1", 0, -1, -1, 1},               {"5 keeps misc", 2, 5, 5, 2}, {"0 keeps misc", 1, 0, 0, 1},
+        {"-4, the search's largest count", 0, -4, -4, 4}, {"-12, the largest misc code", 0, -12, -12, 12},
+        // Below every misc code: refused, nothing changes (and nothing overflows).
+        {"-13", 2, -13, 1, 2}, {"INT_MIN", 2, std::numeric_limits<int>::min(), 1, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_state.h"
 #include "frame/startup.h"
+#include "frame/text_file_test_support.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
 #include "programs/library_loader.h"
@@ -58,6 +60,14 @@ protected:
         return library_state<kv::ACTIVE_SYSTEM>("_ZN2kv13active_systemEv");
     }
     int32_t initialise(int32_t code) { return initialise_library(code, folder_, "   ", " "); }
+    /// The library's message line for CODE, as its error reports read it.
+    std::string message_of(int32_t code) {
+        auto& cs = library_state<kv::COMMAND_STATE>("_ZN2kv13command_stateEv");
+        cs.ERROR_CODE = code;
+        reinterpret_cast<void (*)()>(dlsym(lib_, "_ZN2kv6SGUEMSEv"))();
+        cs.ERROR_CODE = 0;
+        return cs.MESSAGE_LINE.trimmed_str();
+    }
     std::string text_of(text_of_index_fn f, int32_t i, int32_t width) {
         std::string buf(width, '#');
         f(buf.data(), width, &i);
@@ -202,6 +212,29 @@ TEST_F(LibraryExportsTest, ShutDownAndStartAgain) {
     sym<void_fn>("compute_equilibrium")();
     sym<get_error_fn>("get_error")(text, 200, &i, &code, &count);
     EXPECT_NE(code, 9000);
+}
+
+TEST_F(LibraryExportsTest, StartUpLoadsTheMessageTable) {
+    // A program folder without menu files: the library's own folder has them.
+    ASSERT_EQ(initialise(1), 0);
+    EXPECT_EQ(message_of(9000), "KALVOR HAS NOT BEEN SUCCESSFULLY INITIALISED");
+    EXPECT_EQ(message_of(7046), "NO SPECIES FOUND FOR THE SYSTEM");
+    sym<void_fn>("deinitialise_kalvor")();
+
+    // A blank program folder: the library's own folder.
+    ASSERT_EQ(initialise_with_blank_folders(1), 0);
+    EXPECT_EQ(message_of(9000), "KALVOR HAS NOT BEEN SUCCESSFULLY INITIALISED");
+    sym<void_fn>("deinitialise_kalvor")();
+
+    // A program folder with its own menu file: its messages.
+    std::string menu = kv::test::read_file(KV_LIB_DIR "/menu01");
+    const std::string shipped = "9000 KALVOR HAS NOT BEEN SUCCESSFULLY INITIALISED";
+    const std::size_t at = menu.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    menu.replace(at, shipped.size(), "9000 THE CALLER'S OWN TEXT");
+    kv::test::write_file(folder_ / "menu01", menu);
+    ASSERT_EQ(initialise(1), 0);
+    EXPECT_EQ(message_of(9000), "THE CALLER'S OWN TEXT");
 }
 
 }  // namespace

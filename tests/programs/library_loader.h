@@ -62,6 +62,11 @@ protected:
             static_cast<int32_t>(log_folder.size()), database_folder.data(), static_cast<int32_t>(database_folder.size()));
     }
 
+    /// initialise_kalvor_dll with caller CODE and every folder blank (the defaults).
+    int32_t initialise_with_blank_folders(int32_t code) {
+        return sym<init_fn>("initialise_kalvor_dll")(&code, " ", 1, " ", 1, " ", 1);
+    }
+
     void* lib_ = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "database/index_test_support.h"
+#include "frame/text_file_test_support.h"
+#include "interface/active_state.h"
 #include "interface/system_state.h"
 #include "programs/library_loader.h"
 
@@ -167,6 +169,17 @@ TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {
     EXPECT_EQ(search(""), 1);
 }
 
+TEST_F(LibrarySearch, AMadeUpElementAFindsNoData) {
+    // The dummy entry of key "A" in every new index is no data: status 4.
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    sym<void_fn>("init_error")();
+    EXPECT_EQ(search("A,B"), 4);
+    EXPECT_EQ(last_error_code(), 7046);
+    EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 0);
+}
+
 TEST_F(LibrarySearch, TheChosenListIsEmptyAfterStartUpAndHoldsTwenty) {
     ASSERT_EQ(initialise(), 0);
     ASSERT_EQ(add_available(path("cuni")), 0);
@@ -184,6 +197,51 @@ TEST_F(LibrarySearch, TheChosenListIsEmptyAfterStartUpAndHoldsTwenty) {
     ASSERT_EQ(initialise(), 0);
     ASSERT_EQ(add_available(path("cuni")), 0);
     EXPECT_EQ(search("Cu,Ni"), 4);
+}
+
+TEST_F(LibrarySearch, TheDatabaseListIsReadOnlyFromTheFolderPassed) {
+    // The host's current folder lists the database; the library never reads it.
+    const std::filesystem::path host = folder_ / "host", passed = folder_ / "passed";
+    std::filesystem::create_directories(host);
+    std::filesystem::create_directories(passed);
+    kv::test::write_file(host / "kvconfig.txt", path("cuni") + "\n");
+    std::filesystem::current_path(host);
+    auto name_of = [this](int32_t i) { return text(sym<text_of_index_fn>("kv_name_available_dbase"), i, 15); };
+
+    ASSERT_EQ(initialise_library(1, passed, " ", " "), 0);
+    EXPECT_EQ(name_of(1), "");
+    sym<void_fn>("deinitialise_kalvor")();
+    ASSERT_EQ(initialise_with_blank_folders(1), 0);
+    EXPECT_EQ(name_of(1), "");
+    sym<void_fn>("deinitialise_kalvor")();
+
+    // The list of the folder passed is read.
+    kv::test::write_file(passed / "kvconfig.txt", path("cuni") + "\n");
+    ASSERT_EQ(initialise_library(1, passed, " ", " "), 0);
+    EXPECT_EQ(name_of(1), "CUNI");
+    EXPECT_EQ(name_of(2), "");
+}
+
+TEST_F(LibrarySearch, ASecondStartUpBeginsWithNoSystem) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    ASSERT_EQ(search("Cu,Ni"), 0);
+    ASSERT_EQ(sym<int_fn>("init_no_of_phases")(), 3);
+    auto& active = library_state<kv::ACTIVE_SYSTEM>("_ZN2kv13active_systemEv");
+    active.NUMBER_OF_PHASES = 1;  // as a calculation leaves it
+    active.NUMBER_OF_SPECIES = 2;
+
+    sym<void_fn>("deinitialise_kalvor")();
+    ASSERT_EQ(initialise(), 0);
+    EXPECT_EQ(sym<int_fn>("init_no_of_components")(), 0);
+    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 0);
+    EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 0);
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 1, 80), "");
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 1, 40), "");
+    const int32_t whole = 0, active_mode = 2;
+    EXPECT_EQ(sym<num_species_fn>("num_species")(&whole, &active_mode), 0);
+    EXPECT_EQ(active.NUMBER_OF_PHASES, 0);
 }
 
 }  // namespace
