@@ -255,7 +255,7 @@ void list_dataset(Listing& run, const Dataset& ds) {
     const COMMAND_STATE& cs = command_state();
     const AVAILABLE_DATABASES& t = available_databases();
     const DATABASE_ENTRY& e = t.DB(static_cast<std::size_t>(run.db));
-    const int format = std::abs(ds.code) / 100;
+    const int format = data_code_format(ds.code);
     const bool bar = ds.code < 0;
     const bool has_data = ds.record >= 1 && !run.names_only;
     if (has_data) {
@@ -332,7 +332,7 @@ int parse_formula(std::string_view formula) {
 }
 
 struct Counts {
-    int unaries = -1;  // the dummy entry "A" is not counted
+    int unaries = 0;  // the dummy entry "A" holds no data: the decoder passes it over
     int binaries = 0;
     int ternaries = 0;
     int quaternaries = 0;

@@ -21,6 +21,7 @@ bool replace_text_file(std::string_view FILE_NAME, const std::vector<std::string
         return false;
     }
     // Bytes the new file must hold: a write lost when the unit closes shows in its size.
+    // It is on the disk before it replaces the old one, and the folder keeps the new name.
     std::int64_t bytes = 0;
     bool written = true;
     for (const std::string& line : LINES) {
@@ -30,12 +31,14 @@ bool replace_text_file(std::string_view FILE_NAME, const std::vector<std::string
             break;
         }
     }
+    written = written && unit_sync(out) == UNIT_OK;
     FILE_CLOSE(out);
     cs.ERROR_CODE = saved;
     if (!written || file_size(temporary) != bytes || !rename_file(temporary, path)) {
         delete_file(temporary);
         return false;
     }
+    sync_folder(folder_of(path));
     return true;
 }
 

@@ -178,7 +178,7 @@ TEST_F(DatasetListing, ToAFileWithProgressOnTheScreenAndTheSystemKept) {
     EXPECT_EQ(file[4], "Pb<LIQUID>     E/J     T/K     P/Pa   ");
     ASSERT_FALSE(screen.empty());
     // The progress texts overwrite one another on one screen line; the counts follow.
-    EXPECT_NE(screen[0].find("  1         Pb<LIQUID>"), std::string::npos) << screen[0];
+    EXPECT_NE(screen[0].find("  1         Pb,Sn<LIQUID>"), std::string::npos) << screen[0];
     EXPECT_NE(screen[0].find(" OUTPUT"), std::string::npos);
     EXPECT_NE(screen[0].find('\r'), std::string::npos);
     EXPECT_TRUE(has(screen, " FILE CONTAINS DATASETS FOR      6 UNARIES"));
