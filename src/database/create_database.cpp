@@ -99,6 +99,12 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
         cs.ERROR_CODE = CREATE_NAME_BLANK;
         return;
     }
+    // A full table is refused before anything is made: files that no entry
+    // could take would be left behind on disk.
+    if (available_databases().DATABASE_COUNT >= MAX_DATABASES) {
+        cs.ERROR_CODE = CREATE_TABLE_FULL;
+        return;
+    }
     const std::string base = FILE_TEST(name.trimmed()).trimmed_str();
     const std::string index_name = base + file_name_tables().FILE_EXTENSION(NEW_INDEX_EXTENSION).trimmed_str();
     const std::string data_name = base + file_name_tables().FILE_EXTENSION(NEW_DATA_EXTENSION).trimmed_str();
@@ -151,10 +157,6 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
     sync_folder(folder);
 
     AVAILABLE_DATABASES& t = available_databases();
-    if (t.DATABASE_COUNT >= MAX_DATABASES) {
-        cs.ERROR_CODE = CREATE_TABLE_FULL;
-        return;
-    }
     // The files are opened again under their own names, which the index
     // journal and the alias file go by.
     index_unit = 0;
@@ -186,7 +188,7 @@ void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::s
 }
 
 void CREATE_DATABASE() {
-    const UTILITY_MODULE& u = utility_module();
+    const UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
     create_database(u.DATABASE_NAME.view(), u.ACCESS_WORD.view(), u.TITLE.view(), u.INITIAL_SIZE);
 }
 

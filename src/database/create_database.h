@@ -11,7 +11,7 @@ namespace kv {
 /// Command-level codes of CREATE_DATABASE.
 constexpr int CREATE_NAME_BLANK = 5005;      // nothing made
 constexpr int CREATE_FILES_EXIST = 5011;     // nothing made (the index, or a data file with datasets, exists)
-constexpr int CREATE_TABLE_FULL = 5012;      // files made and complete, closed, not entered
+constexpr int CREATE_TABLE_FULL = 5012;      // 100 databases open: nothing made
 constexpr int CREATE_CANNOT_CREATE = 5013;   // nothing left behind
 
 /// Creates the database named by the utility parameters of UTILITY_MODULE

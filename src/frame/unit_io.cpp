@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/environment.h"
 #include "platform/file_faults.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 namespace {
@@ -224,9 +224,7 @@ int positioning_status(const Unit& u) {
 
 /// Creates an unnamed temporary file; -1 on failure.
 int make_scratch_fd() {
-    const std::optional<std::string> dir = environment_variable("TMPDIR");
-    std::string path = (dir && !dir->empty()) ? *dir : "/tmp";
-    path += "/kvscratchXXXXXX";
+    std::string path = temporary_folder() + "/kvscratchXXXXXX";
     std::vector<char> tmpl(path.begin(), path.end());
     tmpl.push_back('\0');
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);

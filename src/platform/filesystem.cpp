@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/file_faults.h"
 
 namespace kv {
@@ -172,6 +173,22 @@ bool truncate_file(int fd, std::string_view path, std::int64_t size) {
 bool sync_file(int fd, std::string_view path) {
     before_file_change(FileChange::Sync, path);
     return ::fdatasync(fd) == 0;
+}
+
+std::string temporary_folder() {
+    const std::optional<std::string> dir = environment_variable("TMPDIR");
+    return dir && !dir->empty() ? *dir : std::string("/tmp");
+}
+
+std::string create_temporary_file(std::string_view stem) {
+    std::string path = temporary_folder() + "/" + std::string(stem) + "XXXXXX";
+    if (path.find('\0') != std::string::npos) return {};
+    std::vector<char> tmpl(path.begin(), path.end());
+    tmpl.push_back('\0');
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    ::close(fd);
+    return std::string(tmpl.data());
 }
 
 }  // namespace kv

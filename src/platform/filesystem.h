@@ -23,6 +23,11 @@ std::int64_t file_size(std::string_view path);
 bool delete_file(std::string_view path);
 /// Renames FROM to TO, replacing TO. True on success.
 bool rename_file(std::string_view from, std::string_view to);
+/// The folder for temporary files: $TMPDIR when set and not empty, else "/tmp".
+std::string temporary_folder();
+/// Creates a new empty file, readable and writable by its owner only, with a
+/// unique name beginning STEM in the temporary folder; its path, "" on failure.
+std::string create_temporary_file(std::string_view stem);
 /// The folder part of PATH up to its last "/" (without it); "" when it holds none.
 std::string folder_of(std::string_view path);
 

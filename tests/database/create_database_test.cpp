@@ -48,13 +48,13 @@ TEST_F(DatabaseFolder, NewDatabaseHasTheCreatedLayout) {
 }
 
 TEST_F(DatabaseFolder, CreationFromTheUtilityParametersWithSizeZero) {
-    UTILITY_MODULE& u = utility_module();
+    UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
     u.DATABASE_NAME = "small";
     u.ACCESS_WORD = "secret";
     u.TITLE = "Small";
     u.INITIAL_SIZE = 0;
     CREATE_DATABASE();
-    u = UTILITY_MODULE{};
+    u = UTILITY_PARAMETERS{};
     ASSERT_EQ(command_state().ERROR_CODE, 0);
     close_all_databases();
     EXPECT_EQ(slurp(dir + "/small.inxx").size(), 3u * 1600);
@@ -93,15 +93,16 @@ TEST_F(DatabaseFolder, DatabaseFolderPrefixAndListedName) {
     EXPECT_EQ(available_databases().DB(1).DB_NAME, "STEEL");
 }
 
-TEST_F(DatabaseFolder, FullTableKeepsTheNewFilesClosed) {
+TEST_F(DatabaseFolder, FullTableMakesNoFiles) {
     available_databases().DATABASE_COUNT = MAX_DATABASES;  // entries without files
     create_database("late", "", "x", 0);
     EXPECT_EQ(command_state().ERROR_CODE, CREATE_TABLE_FULL);
     EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
-    EXPECT_EQ(slurp(dir + "/late.inxx").size(), 3u * 1600);
-    EXPECT_EQ(slurp(dir + "/late.dbsx").size(), 72u);
+    EXPECT_FALSE(file_exists(dir + "/late.inxx"));
+    EXPECT_FALSE(file_exists(dir + "/late.dbsx"));
 
     // A 101st open is refused before any file is touched; the count becomes 1.
+    spit(dir + "/late.inxx", std::string(1600, ' '));
     std::int32_t failed = 7;
     OPEN_DATABASE("late", failed, 0);
     EXPECT_EQ(failed, 1);
