@@ -4,8 +4,8 @@
 //   kv_help_writer SOURCE PREFIX_FOLDER OUTPUT
 //
 // SOURCE holds texts that begin with a line ">> menu-number KEY" (a menu of
-// that number in the menu file of that number) and end
-// with a line "END!"; lines before a text that begin ";" are notes. The
+// that number in the menu file of that number) or ">> file:menu KEY" (menu
+// "menu" in menu file "file") and end with a line "END!"; lines before a text that begin ";" are notes. The
 // texts are written in order from record 1, one record per line (an empty
 // text takes one blank record), each record chained to the next line of its
 // text. Every menu entry with a text must carry the number of its first
@@ -28,6 +28,7 @@
 namespace {
 
 struct HelpText {
+    int file_number = 0;
     int menu_number = 0;
     std::string key;
     std::vector<std::string> lines;
@@ -55,9 +56,13 @@ bool read_source(const std::string& path, std::vector<HelpText>& texts) {
             HelpText t;
             const std::string rest = line.substr(3);
             const std::size_t blank = rest.find(' ');
-            const auto [end, ec] = std::from_chars(rest.data(), rest.data() + (blank == std::string::npos ? rest.size() : blank), t.menu_number);
-            (void)end;
-            if (ec != std::errc() || blank == std::string::npos || t.menu_number < 1 || t.menu_number > 99)
+            const char* last = rest.data() + (blank == std::string::npos ? rest.size() : blank);
+            std::from_chars_result r = std::from_chars(rest.data(), last, t.file_number);
+            t.menu_number = t.file_number;
+            if (r.ec == std::errc() && r.ptr != last && *r.ptr == ':')
+                r = std::from_chars(r.ptr + 1, last, t.menu_number);
+            if (r.ec != std::errc() || r.ptr != last || blank == std::string::npos || t.file_number < 1 ||
+                t.file_number > 99 || t.menu_number < 1)
                 return fail(where + ": bad menu number");
             t.key = rest.substr(blank + 1);
             while (!t.key.empty() && t.key.back() == ' ') t.key.pop_back();
@@ -108,7 +113,7 @@ bool check_menus(const std::string& prefix, const std::vector<HelpText>& texts) 
     std::map<int, bool> files;
     for (const HelpText& t : texts) {
         wanted[{t.menu_number, t.key}] = t.first_record;
-        files[t.menu_number] = true;
+        files[t.file_number] = true;
     }
     bool ok = true;
     for (const auto& [file, unused] : files) {
