@@ -76,7 +76,7 @@ void SGMFAP(std::string_view ENTRY_TEXT) {
             continue;
         }
         if (r.is_number()) {
-            ERRR(MAIN_MENU_NUMBER_TYPED);
+            ERRR(FIT_NUMBER_AT_MODULE_MENU);
             continue;
         }
         if (r.is_unknown_word()) {

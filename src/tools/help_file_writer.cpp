@@ -4,8 +4,8 @@
 //   kv_help_writer SOURCE PREFIX_FOLDER OUTPUT
 //
 // SOURCE holds texts that begin with a line ">> menu-number KEY" (a menu of
-// that number in the menu file of that number) or ">> file:menu KEY" (menu
-// "menu" in menu file "file") and end with a line "END!"; lines before a text that begin ";" are notes. The
+// that number in the menu file of that number) or ">> FILE/MENU KEY" (menu
+// MENU of the menu file FILE) and end with a line "END!"; lines before a text that begin ";" are notes. The
 // texts are written in order from record 1, one record per line (an empty
 // text takes one blank record), each record chained to the next line of its
 // text. Every menu entry with a text must carry the number of its first
@@ -59,7 +59,7 @@ bool read_source(const std::string& path, std::vector<HelpText>& texts) {
             const char* last = rest.data() + (blank == std::string::npos ? rest.size() : blank);
             std::from_chars_result r = std::from_chars(rest.data(), last, t.file_number);
             t.menu_number = t.file_number;
-            if (r.ec == std::errc() && r.ptr != last && *r.ptr == ':')
+            if (r.ec == std::errc() && r.ptr != last && *r.ptr == '/')
                 r = std::from_chars(r.ptr + 1, last, t.menu_number);
             if (r.ec != std::errc() || r.ptr != last || blank == std::string::npos || t.file_number < 1 ||
                 t.file_number > 99 || t.menu_number < 1)

@@ -48,6 +48,7 @@ constexpr int FIT_READER_FAILED = 2220;       // the file opened but holds no us
 constexpr int FIT_INPUT_NOT_OPENED = 2224;
 constexpr int FIT_NOT_CP_TERMS = 2230;        // TTAB_Cp needs exactly the powers 0, 1, 2, -2
 constexpr int FIT_ITEM_NOT_AVAILABLE = 2640;  // a module menu entry whose text begins with "#"
+constexpr int FIT_NUMBER_AT_MODULE_MENU = 2612; // the command layer's "a command word is expected"
 constexpr int FIT_MENU_FILE_NOT_LOADED = 9997;
 
 struct FUNCTION_FITTING {
