@@ -75,6 +75,8 @@ void reset_reader_tables() {
     l.NMISC_GAP_MARKS = 1;
     l.MISC_GAP_PHASE_ENTERED = KV_FALSE;
     l.EXTRA_CONSTRAINT_COUNT = 0;
+    l.M5_SPECIAL_COUNT = 0;
+    l.M16_SPECIAL_COUNT = 0;
     l.QC_LIST_COUNT = 0;
 }
 

@@ -5,6 +5,7 @@
 // quasichemical list. Every load resets the counts (SGMC10).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -109,10 +110,25 @@ struct READER_LISTS {
     /// True (-1) once the current phase's group has been opened.
     LOGICAL MISC_GAP_PHASE_ENTERED = KV_FALSE;
 
-    /// Extra-constraint terms: (coefficient, unary number within the phase).
+    /// Extra-constraint terms (the unary pairs with the power 999): the
+    /// coefficient and the unary's position within its phase (its reader call).
     Array1<double, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_COEFFICIENT{};
     Array1<std::int32_t, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_UNARY{};
     std::int32_t EXTRA_CONSTRAINT_COUNT = 0;
+
+    /// Special values of the unary pairs with the powers 991 to 995 (models 5
+    /// and 16), for the calculation set-up: per entry the unary's position in
+    /// its reader call, that call's unary group, the sublattice count and
+    /// sizes of the phase, and the values of the codes 991..995 (index 1..5).
+    static constexpr int MAX_SPECIAL_ENTRIES = 100;
+    Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M5_SPECIAL_POSITION{}, M5_SPECIAL_GROUP{}, M5_SPECIAL_SUBLATTICES{};
+    Array1<std::array<std::int32_t, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_SIZES{};
+    Array1<std::array<double, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_VALUE{};
+    std::int32_t M5_SPECIAL_COUNT = 0;
+    Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M16_SPECIAL_POSITION{}, M16_SPECIAL_GROUP{}, M16_SPECIAL_SUBLATTICES{};
+    Array1<std::array<std::int32_t, 5>, MAX_SPECIAL_ENTRIES> M16_SPECIAL_SIZES{};
+    Array1<std::array<double, 5>, MAX_SPECIAL_ENTRIES> M16_SPECIAL_VALUE{};
+    std::int32_t M16_SPECIAL_COUNT = 0;
 
     /// Quasichemical list: per model-15 phase of data format type above 17
     /// its negated number (the loader), then what its reader appends.
