@@ -4,9 +4,11 @@
 
 #include "datafile/datafile_lines.h"
 #include "datafile/datafile_state.h"
+#include "datafile/phase_block_names.h"
 #include "datafile/reader_output.h"
 #include "datafile/reader_tables.h"
 #include "frame/unit_io.h"
+#include "interface/system_state.h"
 
 namespace kv::reader {
 
@@ -124,6 +126,45 @@ void echo_unary_source(int unit, int u) {
     unit_line(unit, " ^(    Database name  = )'" + source + "'");
     unit_line(unit, " @'" + source + "'" +
                         std::string(r.UNARY_ENTRY_NAME(static_cast<std::size_t>(u)).view().substr(0, 60)));
+}
+
+void put_at(std::string& w, std::size_t width, int column, std::string_view x) {
+    w.resize(width, ' ');
+    if (column < 1 || static_cast<std::size_t>(column) > width) return;
+    const std::size_t from = static_cast<std::size_t>(column - 1);
+    std::string piece(x.substr(0, width - from));
+    piece.resize(width - from, ' ');
+    w.replace(from, width - from, piece);
+}
+
+void compose_echo_label(std::initializer_list<int> constituents, int n) {
+    DATAFILE_STATE& ds = datafile_state();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    constexpr std::size_t W = 160;
+    std::string w(ds.ECHO_PREFIX.view());
+    w.resize(W, ' ');
+    int column = LEN79(w) + 1;
+    bool first = true;
+    const bool va = ds.SUBLATTICE_SPECIES_OFFSET != ds.FIRST_SPECIES - 1 &&
+                    (ds.CURRENT_MODEL == 9 || ds.CURRENT_MODEL == 12);
+    for (int k : constituents) {
+        if (!first) {
+            const int m = LENBRK(w);
+            put_at(w, W, m + 1, ",");
+            column = m + 2;
+        }
+        std::string name = "Va";
+        if (!(va && k == n && !first)) {
+            const int s = ds.SUBLATTICE_SPECIES_OFFSET + k;
+            name = (s >= 1 && s <= SYSTEM_DEFINITION::MAX_SPECIES)
+                       ? sd.SPECIES_BASE_NAME(static_cast<std::size_t>(s)).trimmed_str()
+                       : std::string();
+        }
+        put_at(w, W, column, name);
+        first = false;
+    }
+    put_at(w, W, LENBRK(w) + 1, ds.ECHO_SUFFIX.view());
+    ds.INTERACTION_NAME = w;
 }
 
 bool pair_fits(DataPool<double> pool, int index, int bound) { return index >= 1 && pool.holds(index + 1, bound); }

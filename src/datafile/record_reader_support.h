@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,19 @@
 #include "frame/record_format.h"
 
 namespace kv::reader {
+
+/// A data space as a record reader receives it: the pool, the caller's
+/// bound and the caller's next-free index.
+template <typename T>
+struct Space {
+    DataPool<T> pool;
+    int bound;
+    int& next;
+    /// True when the next-free index lies in the pool and within the bound.
+    bool fits() const { return pool.holds(next, bound); }
+    /// Stores V at the next-free index and advances it (after fits()).
+    void put(T v) { pool(next++) = v; }
+};
 
 /// A line written by the edit descriptors FORMAT.
 std::string fmt(std::string_view format, const RecordItems& items);
@@ -75,6 +89,20 @@ void echo_unary_head(int unit, int u);
 /// and the name between apostrophes, then " @", the name between
 /// apostrophes and the first 60 characters of the dataset name.
 void echo_unary_source(int unit, int u);
+
+/// Name writing of the parameter names: replaces columns COLUMN (1-based)
+/// to the end of W (WIDTH characters) by X and blanks; nothing when COLUMN
+/// lies beyond WIDTH.
+void put_at(std::string& w, std::size_t width, int column, std::string_view x);
+
+/// The echo label of an interaction of the constituent set being read:
+/// ECHO_PREFIX (at most 79 characters), the constituents' names joined by
+/// "," (each separator after LENBRK of the label so far), then ECHO_SUFFIX;
+/// into DATAFILE_STATE.INTERACTION_NAME. The constituent k of the set is
+/// SPECIES_BASE_NAME(SUBLATTICE_SPECIES_OFFSET + k); a name after the first
+/// is "Va" when it is constituent N of a set other than the phase's first
+/// sublattice of a model-9 or model-12 phase.
+void compose_echo_label(std::initializer_list<int> constituents, int n);
 
 /// True when a value pair (value as read, value in use) fits at INDEX: both
 /// slots lie in POOL and within BOUND.

@@ -19,13 +19,7 @@ namespace {
 
 enum class Tail { NONE, VISCOSITY, PROPERTIES };
 
-/// A value space with its bound and next-free index.
-template <typename T>
-struct Space {
-    DataPool<T> pool;
-    int bound;
-    int& next;
-};
+using reader::Space;
 
 /// Everything one call of the family reads into.
 struct Call {
