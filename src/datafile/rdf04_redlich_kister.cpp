@@ -36,6 +36,9 @@ namespace {
 constexpr int MODEL = 4;
 constexpr int MAX_PHASES4 = DIR0_MODEL04.PHASES;
 
+/// The form RDUN4 reads the unary records of the older types 4, 6 and 7 in.
+int unary_form(int type) { return type == 4 ? 2 : type - 3; }
+
 /// The next-free indices of every model-4 space while a phase is read.
 struct Cursors {
     int i1, i2, r1, it, ib, rt, rb, ipv, rpv, pi, pr, va, vb, ve, vf;
@@ -369,7 +372,7 @@ bool PhaseReader::older_layout(int type, bool plus_ten) {
         break;
     default:
         if (!magnetic_and_pressure_switches(magnetic, pressure, type != 4, false)) return false;
-        status = type - 2;  // RDUN4 with form 2, 3 or 4
+        status = unary_form(type);
         RDUN4(in, out, pr, nspk_, IDI24, IDR14, c_.i2, c_.r1, pool_of(m_.I2), pool_of(m_.R1), status, IDIT4, IDIB4,
               IDRT4, IDRB4, c_.it, c_.ib, c_.rt, c_.rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT),
               pool_of(m_.RB), magnetic, IDIPV4, IDRPV4, c_.ipv, c_.rpv, pool_of(m_.IPV), pool_of(m_.RPV), pressure);
@@ -396,7 +399,7 @@ bool PhaseReader::older_layout(int type, bool plus_ten) {
     // Types 4 to 7: the range records; type 5 takes its level from the +10
     // mark, the others the level of their unary records.
     const int unary_end = c_.r1 - 1;
-    const int level = type == 5 ? names : type - 2;
+    const int level = type == 5 ? names : unary_form(type);
     status = level;
     RDBIN2(in, out, scr, pr, nspk_, IDI14, IDI24, IDR14, c_.i1, c_.i2, c_.r1, pool_of(m_.I1), pool_of(m_.I2),
            pool_of(m_.R1), status, IDIT4, IDIB4, IDRT4, IDRB4, c_.it, c_.ib, c_.rt, c_.rb, pool_of(m_.IT),

@@ -4,6 +4,7 @@
 // a ternary and a quaternary), the property variants and the older layouts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "datafile_test_support.h"
@@ -163,6 +164,94 @@ TEST_F(RedlichKister, AFileCutInTheBinaryDataIsAnEndOfFile) {
     int code = 0;
     EXPECT_NE(load_listing(t, code).find(" ***FAIL IN RDF4, end of file read in R-K data"), std::string::npos);
     EXPECT_EQ(code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedlichKister, ViscosityPropertyAndCpHSVariants) {
+    ASSERT_EQ(load(fixture("redlich_kister_variants.mpi")), 0) << error_text(1);
+    // Type 19: the switch 2 gives A, B, E and F per unary, each a value pair.
+    EXPECT_EQ(m.VISC_N(1), 2);
+    EXPECT_EQ(m.VISC_A(1), -5.0);
+    EXPECT_EQ(m.VISC_B(1), 1e-3);
+    EXPECT_EQ(m.VISC_E(1), 20000.0);
+    EXPECT_EQ(m.VISC_F(1), 1.0);
+    EXPECT_EQ(m.VISC_A(3), -4.0);
+    EXPECT_EQ(m.VISC_F(3), 2.0);
+    EXPECT_EQ(m.LAST_VISC(2, 1), 4);
+    const TAGGED_PARAMETER_STORE& t = tag_store();
+    EXPECT_EQ(t.TAG_TERM(2), "Viscosity A");
+    EXPECT_EQ(t.TAG_TERM(5), "Viscosity F");
+    // Type 21: NPROP, the unary blocks (code, count, values) and the binary's.
+    const int pi[] = {2, 100, 4, 200, 4, 100, 4, 300, 1, 2, 100, 0, 1, 2, 200, 2, 1, 0, 0};
+    for (int k = 0; k < 19; ++k) EXPECT_EQ(m.PROP_I(k + 1), pi[k]) << k;
+    EXPECT_EQ(m.PROP_R(1), 1.0);
+    EXPECT_EQ(m.PROP_R(3), -5.0);
+    EXPECT_EQ(m.PROP_R(9), 2.0);
+    EXPECT_EQ(m.PROP_R(17), 1.0);
+    EXPECT_EQ(m.PROP_R(25), 1.5);
+    EXPECT_EQ(m.PROP_R(27), -2500.0);
+    EXPECT_EQ(m.LAST_PROP(1, 2), 19);
+    EXPECT_EQ(m.LAST_PROP(2, 2), 28);
+    const int first = t.TAG_FIRST(2);
+    EXPECT_EQ(t.TAG_TERM(first + 1), " Visc Fi");
+    EXPECT_EQ(t.TAG_FORM(first + 1), "xi=yi/(Fi*Sum(yj/Fj))");
+    EXPECT_EQ(t.TAG_TERM(first + 5), " ElecCond Fi");
+    EXPECT_EQ(t.TAG_TERM(first + 15), " ElecCond log10Ai");
+    EXPECT_EQ(t.TAG_FORM(first + 15), "*xi*xj");
+    EXPECT_EQ(t.TAG_TERM(first + 16), " ElecCond Ei");
+    // Type 13: the Cp-H-S layout, its G form at 298.15 K and the binary record.
+    const int i2 = m.L1(2, 2) + 1;
+    EXPECT_EQ(m.I2(i2), 1);
+    EXPECT_EQ(m.I2(i2 + 1), 6);
+    EXPECT_EQ(m.I2(i2 + 3), 4);
+    const int r1 = m.L1(3, 2) + 1;
+    const double t0 = 298.15;
+    const double* c = &m.R1(r1 + 1);
+    // H = A - C T (c3 T ln T gives -c3 T in H) and S = -B - c3 (ln T + 1) for a, b only.
+    EXPECT_NEAR(c[0] - c[2] * t0, -910700.0, 1e-6);
+    EXPECT_NEAR(-c[1] - c[2] * (std::log(t0) + 1.0), 41.46, 1e-9);
+    const int i1 = m.L1(1, 2) + 1;
+    EXPECT_EQ(m.I1(i1), 1);
+    EXPECT_EQ(m.I1(i1 + 1), 0);
+    EXPECT_EQ(m.I1(i1 + 2), 0);
+    EXPECT_EQ(m.R1(m.L1(5, 3) - 1), -100000.0);
+    EXPECT_EQ(m.R1(m.L1(5, 3)), 10.0);
+    EXPECT_EQ(unary_register().UNARY_ENTRY_SOURCE(5), "OXDB");
+}
+
+TEST_F(RedlichKister, OlderRangeLayoutWithMagneticAndPressureData) {
+    // Type 17 (older layout 7 with names): switches, RDUN4 records, then the
+    // RDBIN2 pair with limits, magnetic and pressure terms, and RDTER2.
+    const std::string block =
+        "OLD_FCC\n     2    4    1\n     1\n    17\n 1\n 1\n 0.28\n"
+        " 'A'\n 1\n 298.15\n 2\n -100.0 1.0\n 3000.0\n 1 0\n 1000.0\n 0\n"
+        " 'B'\n 1\n 298.15\n 1\n -200.0\n 3000.0\n 0 0\n 1\n 5.0E-6\n"
+        " 2\n 'C'\n 298.15\n 1\n -1000.0\n 500.0\n 3000.0\n 1 0\n 50.0\n 0\n 1\n 1.0E-7\n";
+    const std::string text = test::mpi_text({{"CU", 0.0635}, {"NI", 0.0587}}, {{"CU", {1, 0}}, {"NI", {0, 1}}}, 1,
+                                            block);
+    ASSERT_EQ(load(text), 0) << error_text(1);
+    EXPECT_EQ(m.IT(1), 1);
+    EXPECT_EQ(m.IPV(1), 1);
+    EXPECT_EQ(m.RT(1), 0.28);
+    EXPECT_EQ(m.RT(2), 1000.0);
+    EXPECT_EQ(m.RPV(1), 5e-6);
+    // The pair: t = 2, its slot of limits, two blocks of one value.
+    EXPECT_EQ(m.I1(1), 2);
+    EXPECT_EQ(m.I2(5), 1);
+    const int r = m.L1(5, 1) + 1;
+    EXPECT_EQ(m.R1(r), 298.15);
+    EXPECT_EQ(m.R1(r + 1), -1000.0);
+    EXPECT_EQ(m.R1(r + 2), 500.0);
+    EXPECT_EQ(m.R1(r + 3), 3000.0);
+    EXPECT_EQ(m.IT(4), 1);
+    EXPECT_EQ(m.RT(4), 50.0);
+    // The pressure counts: the unaries' two, the pair's 0 then 1, the closing 0.
+    const int ipv[] = {1, 0, 1, 0, 1, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(m.IPV(k + 1), ipv[k]) << k;
+    EXPECT_EQ(m.RPV(3), 1e-7);
 }
 
 }  // namespace
