@@ -15,6 +15,11 @@ UNARY_REGISTER& unary_register() {
     return reg;
 }
 
+BINARY_NAME_TABLE& binary_names() {
+    static BINARY_NAME_TABLE table;
+    return table;
+}
+
 READER_LISTS& reader_lists() {
     static READER_LISTS lists;
     return lists;

@@ -97,6 +97,19 @@ UNARY_REGISTER& unary_register();
 /// changed) when the group or its entries would pass 10000 entries.
 bool register_unary_group(int n);
 
+/// The binary parameter-name parts of the sublattice phase being read
+/// (NMBNRY): per slot one 80-character part per sublattice and the phase
+/// part; every phase numbers its slots from 1 again.
+struct BINARY_NAME_TABLE {
+    static constexpr int MAX_SLOTS = 10000;
+    Array1<std::array<FText<80>, 5>, MAX_SLOTS> BINARY_NAME_PART{};
+    Array1<FText<80>, MAX_SLOTS> BINARY_NAME_END{};
+    /// Slots built for the phase.
+    std::int32_t BINARY_NAME_COUNT = 0;
+};
+
+BINARY_NAME_TABLE& binary_names();
+
 struct READER_LISTS {
     static constexpr int MAX_MISC_GAP_MARKS = 5000;
     static constexpr int MAX_EXTRA_CONSTRAINT_TERMS = 1500;
