@@ -170,3 +170,20 @@ TEST_F(PureRangeForms, AFileCutInsideARecordIsAnEndOfFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PureRangeForms, The751stModelOnePhaseIsRefused) {
+    std::vector<test::FileSpecies> species;
+    std::string blocks;
+    for (int p = 1; p <= 751; ++p) {
+        species.push_back({"CU", {1.0}});
+        blocks += test::constant_phase("CU_" + std::to_string(p), p, -1.0 * p);
+    }
+    interactive();
+    EXPECT_EQ(load(test::mpi_text({{"CU", 0.063546}}, species, 751, blocks)), 1);
+    EXPECT_NE(listing().find(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL"), std::string::npos);
+    screen();
+}
+
+}  // namespace
