@@ -9,6 +9,7 @@
 #include "datafile/datafile_lines.h"
 #include "datafile/datafile_state.h"
 #include "datafile/magnetic_readers.h"
+#include "datafile/model05_block.h"
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
 #include "datafile/older_record_readers.h"
@@ -31,66 +32,13 @@ namespace {
 
 constexpr int MODEL = 5;
 constexpr int MAX_PHASES5 = DIR0_MODEL05.PHASES;
-constexpr int MAX_SUBLATTICES = DATAFILE_STATE::MAX_SUBLATTICES;
-const char* const CAPACITY = " ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL";
 
-class OlderBlock {
+class OlderBlock : public Model05Block {
 public:
-    OlderBlock(int nspk, int niftk) : ds_(datafile_state()), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk) {}
-    void read(int layout, bool plus_ten);
+    OlderBlock(int nspk, int niftk) : Model05Block(nspk, niftk, false) {}
+    void read_block(int layout, bool plus_ten);
 
 private:
-    DATAFILE_STATE& ds_;
-    MODEL05_DATA& m_;
-    int nspk_, niftk_;
-    int i1 = 0, i2 = 0, r1 = 0, it = 0, ib = 0, rt = 0, rb = 0, ipv = 0, rpv = 0;
-    int nsubl_ = 0, members_ = 1;
-    int n_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};
-    double a_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};
-
-    int unit() const { return ds_.DATAFILE_UNIT; }
-    int listing() const { return RESULTS_FILE(); }
-    int print() const { return system_definition().DEFAULT_PRINT_LEVEL; }
-    void echo(const std::string& line) const {
-        if (print() >= 2) unit_line(listing(), line);
-    }
-    bool fail(std::string_view message) {
-        listing_line(message);
-        ds_.GFAIL = 1;
-        return false;
-    }
-    /// Acts on a reader status; OLD: only 1, 2, 5 and above count (RDUN2,
-    /// RDBIN, RDTER, and the magnetic readers, which give no 2).
-    bool status_done(int status, bool old = false) {
-        switch (status) {
-        case READER_DONE: return true;
-        case READER_CAPACITY: return fail(CAPACITY);
-        case READER_BAD_COUNT: return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
-        case READER_FAILED_REPORTED:
-            if (old) return true;
-            ds_.GFAIL = 1;
-            return false;
-        case READER_END_OF_FILE: return fail(" ***FAIL IN RDF5, end of file read");
-        default:
-            if (status < READER_END_OF_FILE) return true;
-            ds_.IO_STATUS = status - READER_END_OF_FILE;
-            return fail(" ***FAIL IN RDF5, read error" + fmt("(I5)", {status - READER_END_OF_FILE}));
-        }
-    }
-    bool read(std::int32_t& v) {
-        const int s = reader::read_int(unit(), v);
-        return s == DATA_READ_OK || status_done(reader_status_of_read(s));
-    }
-    bool read(double& v) {
-        const int s = reader::read_real(unit(), v);
-        return s == DATA_READ_OK || status_done(reader_status_of_read(s));
-    }
-    template <typename T, std::size_t N>
-    bool put(Array1<T, N>& a, int bound, int& next, T v) {
-        if (!pool_of(a).holds(next, bound)) return fail(CAPACITY);
-        a(next++) = v;
-        return true;
-    }
     /// For each sublattice k, the binary and ternary data of k once for
     /// every choice of one constituent on the other sublattices; READ(k) reads one.
     template <typename F>
@@ -133,7 +81,7 @@ bool OlderBlock::reciprocal_section() {
     std::int32_t terms = 0;
     if (!read(terms)) return false;
     echo(" !(Number of reciprocal terms)" + fmt("(I4)", {terms}));
-    if (!put(m_.I1, IDI15, i1, terms)) return false;
+    if (!put_i1(terms)) return false;
     std::vector<std::int32_t> idx(static_cast<std::size_t>(nsubl_ + 2), 0);
     std::vector<double> v;
     for (int t = 1; t <= terms; ++t) {
@@ -143,12 +91,12 @@ bool OlderBlock::reciprocal_section() {
         for (std::int32_t x : idx) items.emplace_back(x);
         echo(" !(    Numbers of species within phase)" + fmt("(20I4)", items));
         for (std::int32_t x : idx)
-            if (!put(m_.I1, IDI15, i1, x)) return false;
+            if (!put_i1(x)) return false;
         std::int32_t c = 0;
         if (!read(c)) return false;
         echo(" !(Number of temperature coefficients)" + fmt("(I4)", {c}));
         if (c < 0) return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
-        if (!put(m_.I2, IDI25, i2, c)) return false;
+        if (!put_i2(c)) return false;
         const int len = reader::block_length(c);
         if (len == 0) continue;
         if (!pool_of(m_.R1).holds(r1 + len - 1, IDR15)) return fail(CAPACITY);
@@ -159,74 +107,22 @@ bool OlderBlock::reciprocal_section() {
     return true;
 }
 
-void OlderBlock::read(int layout, bool plus_ten) {
+void OlderBlock::read_block(int layout, bool plus_ten) {
     const int in = unit(), out = listing(), pr = print(), scr = command_state().SCREEN_UNIT;
     const int names = plus_ten ? 1 : 0;
-    const auto previous = static_cast<std::size_t>(std::min(niftk_ - 1, MAX_PHASES5));
-    i1 = m_.L1(1, previous) + 1;
-    i2 = m_.L1(2, previous) + 1;
-    r1 = m_.L1(3, previous) + 1;
-    it = m_.LM(1, previous) + 1;
-    ib = m_.LM(2, previous) + 1;
-    rt = m_.LM(3, previous) + 1;
-    rb = m_.LM(4, previous) + 1;
-    ipv = m_.LPV(1, previous) + 1;
-    rpv = m_.LPV(2, previous) + 1;
-    // Sublattices.
-    std::int32_t nsubl = 0;
-    if (!read(nsubl)) return;
-    echo(" !(   Number of sublattices = )" + fmt("(I3)", {nsubl}));
-    if (!put(m_.I1, IDI15, i1, nsubl)) return;
-    if (nsubl < 1 || nsubl > MAX_SUBLATTICES) {
-        fail(CAPACITY);
-        return;
-    }
-    nsubl_ = nsubl;
-    int constituents = 0;
-    for (int s = 0; s < nsubl_; ++s) {
-        std::int32_t n = 0;
-        double a = 0.0;
-        if (const int st = read_free_form(in, {n, a}); st != DATA_READ_OK) {
-            status_done(reader_status_of_read(st));
-            return;
-        }
-        echo(" !(   Number of species in sublattice and number of sites = )" + fmt("(I3,1X,F15.7)", {n, a}));
-        if (!pool_of(m_.R1).holds(r1, IDR15)) {
-            fail(CAPACITY);
-            return;
-        }
-        m_.R1(r1++) = a;
-        if (!put(m_.I1, IDI15, i1, n)) return;
-        if (n < 1) {
-            fail(CAPACITY);
-            return;
-        }
-        n_[s] = n;
-        a_[s] = a;
-        members_ *= n;
-        constituents += n;
-    }
-    if (constituents != nspk_) {
-        fail(" ***FAIL IN RDF5, SPECIES OF THE SUBLATTICES DIFFER FROM THE PHASE'S");
-        return;
-    }
-    ds_.SUBLATTICE_COUNT = nsubl_;
-    for (int s = 0; s < MAX_SUBLATTICES; ++s) ds_.SUBLATTICE_SIZES(static_cast<std::size_t>(s + 1)) = n_[s];
+    start_cursors();
+    if (!read_sublattices(true, nullptr)) return;
     if (pr >= 2) NMUNRY(nsubl_, n_, a_, MODEL);
     // Charges (layouts 5 to 8).
     if (layout >= 5) {
         std::int32_t charged = 0;
         if (!read(charged)) return;
         echo(" $(Number zero if no charged species, nonzero else)" + fmt("(I2)", {charged}));
-        if (!put(m_.I1, IDI15, i1, charged)) return;
+        if (!put_i1(charged)) return;
         for (int c = 1; charged != 0 && c <= nspk_; ++c) {
             double q = 0.0;
             if (!read(q)) return;
-            if (!pool_of(m_.R1).holds(r1, IDR15)) {
-                fail(CAPACITY);
-                return;
-            }
-            m_.R1(r1++) = q;
+            if (!put_r1(q)) return;
         }
     }
     int unary_end = 0;
@@ -237,7 +133,7 @@ void OlderBlock::read(int layout, bool plus_ten) {
         std::int32_t binary = 0;
         if (!read(binary)) return;
         echo(" !(Number zero if no binary terms, nonzero else)" + fmt("(I4)", {binary}));
-        if (!put(m_.I1, IDI15, i1, binary)) return;
+        if (!put_i1(binary)) return;
         if (pr >= 2) NMBNRY(nsubl_, n_, a_, MODEL);
         if (binary != 0 && !combinations([&](int k) {
                 int s = names;
@@ -260,15 +156,14 @@ void OlderBlock::read(int layout, bool plus_ten) {
             std::int32_t magnetic = 0;
             if (!read(magnetic)) return;
             echo(" !(Number zero if no magnetics, nonzero else)" + fmt("(I4)", {magnetic}));
-            if (!put(m_.I1, IDI15, i1, magnetic)) return;
+            if (!put_i1(magnetic)) return;
             if (magnetic != 0) {
                 double constant = 0.0;
                 if (!pool_of(m_.R1).holds(r1, IDR15)) {
                     fail(CAPACITY);
                     return;
                 }
-                if (!read(constant)) return;
-                m_.R1(r1++) = constant;
+                if (!read(constant) || !put_r1(constant)) return;
                 if (pr >= 2) {
                     echo(" ,( Magnetic data)");
                     echo(" :(    Constant       = )" + fmt("(1P,E15.7)", {constant}));
@@ -284,7 +179,7 @@ void OlderBlock::read(int layout, bool plus_ten) {
                     std::int32_t flag = 0;
                     if (!read(flag)) return;
                     echo(" $(Zero if no binary/ternary data, nonzero else)" + fmt("(I4)", {flag}));
-                    if (!put(m_.I1, IDI15, i1, flag)) return;
+                    if (!put_i1(flag)) return;
                     if (flag != 0 && !combinations([&](int k) {
                             int st = names;
                             RDBIN0(in, out, pr, n_[k], IDI15, IDR15, i1, r1, pool_of(m_.I1), pool_of(m_.R1), st);
@@ -302,17 +197,17 @@ void OlderBlock::read(int layout, bool plus_ten) {
         std::int32_t magnetic = 0, pressure = 0;
         if (!read(magnetic)) return;
         echo(" !(Number zero if no magnetics, nonzero else)" + fmt("(I4)", {magnetic}));
-        if (!put(m_.IT, IDIT5, it, magnetic)) return;
+        if (!put_it(magnetic)) return;
         if (layout >= 7) {
             if (!read(pressure)) return;
             echo(" !(Number one if pressure, two if volume dependent, zero else)" + fmt("(I4)", {pressure}));
-            if (!put(m_.IPV, IDIPV5, ipv, pressure)) return;
+            if (!put_ipv(pressure)) return;
         }
         if (magnetic != 0) {
             double factor = 0.0;
             if (!read(factor)) return;
             echo(" :( Magnetic factor = )" + fmt("(1P,E8.2)", {factor}));
-            if (!put(m_.RT, IDRT5, rt, factor)) return;
+            if (!put_rt(factor)) return;
         }
         const int level = layout == 6 ? 2 : 3;
         int status = level;
@@ -325,8 +220,8 @@ void OlderBlock::read(int layout, bool plus_ten) {
             std::int32_t further = 0;
             if (!read(further)) return;
             echo(" !( Set zero if no further data )" + fmt("(I5)", {further}));
-            if (!put(m_.I1, IDI15, i1, further) || !put(m_.IT, IDIT5, it, further) ||
-                !put(m_.IPV, IDIPV5, ipv, further))
+            if (!put_i1(further) || !put_it(further) ||
+                !put_ipv(further))
                 return;
             more = further != 0;
         }
@@ -354,19 +249,7 @@ void OlderBlock::read(int layout, bool plus_ten) {
         }
         unary_end = r1 - 1;
     }
-    const auto record = static_cast<std::size_t>(niftk_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous);
-    m_.L1(5, record) = unary_end;
-    m_.LM(1, record) = it - 1;
-    m_.LM(2, record) = ib - 1;
-    m_.LM(3, record) = rt - 1;
-    m_.LM(4, record) = rb - 1;
-    m_.LPV(1, record) = ipv - 1;
-    m_.LPV(2, record) = rpv - 1;
-    ds_.GFAIL = 0;
+    store_rows(unary_end);
 }
 
 }  // namespace
@@ -393,11 +276,11 @@ void ORDF5(int& NSPK, int& NIFTK, int& NTDEPK) {
         return;
     }
     if (NIFTK > MAX_PHASES5) {
-        listing_line(CAPACITY);
+        listing_line(" ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL");
         ds.GFAIL = 1;
         return;
     }
-    OlderBlock(NSPK, NIFTK).read(NTDEPK, plus_ten);
+    OlderBlock(NSPK, NIFTK).read_block(NTDEPK, plus_ten);
 }
 
 }  // namespace kv
