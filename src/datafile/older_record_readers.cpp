@@ -15,34 +15,11 @@ using reader::Space;
 
 namespace {
 
-struct Pools {
-    int in, out, out2, print, level;
-    Space<std::int32_t> i1, i2;
-    Space<double> r1;
-    Space<std::int32_t> it, ib;
-    Space<double> rt, rb;
-    int magnetic;
-    Space<std::int32_t>* ip = nullptr;
-    Space<double>* rp = nullptr;
-    int pressure = 0;
-    bool ternary = false;
+struct Pools : reader::InteractionSpaces {
+    /// What each record carries (0 counts and coefficients; 1 a database
+    /// name; 2 limits and magnetic terms; 3 pressure terms).
+    int level = 0;
 
-    void line(const std::string& text) const {
-        if (print >= 2) unit_line(out, text);
-    }
-    int capacity() const {
-        if (ternary) {
-            write_capacity_report(out, DataKind::TERNARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB"},
-                                  {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next},
-                                  {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound});
-        } else {
-            write_capacity_report(out, DataKind::BINARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB", "RP", "IP"},
-                                  {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next, rp->next, ip->next},
-                                  {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound, rp->bound,
-                                   ip->bound});
-        }
-        return READER_CAPACITY;
-    }
     /// COUNT values, one per line, each into a value pair of S.
     int values(Space<double>& s, int count) {
         for (int k = 1; k <= count; ++k) {
@@ -146,11 +123,11 @@ int binary_pair(Pools& p) {
         do {
             if (const int s = reader::read_int(p.in, a); s != DATA_READ_OK) return reader_status_of_read(s);
             p.line(" !(Number of composition dependent terms in A)" + fmt("(I4)", {a}));
-            if (!p.ip->fits()) return p.capacity();
-            p.ip->put(a);
+            if (!p.ipv->fits()) return p.capacity();
+            p.ipv->put(a);
         } while (a == 0);
         if (a < 0 || a > 5) return READER_BAD_COUNT;
-        if (const int s = p.values(*p.rp, a); s != READER_DONE) return s;
+        if (const int s = p.values(*p.rpv, a); s != READER_DONE) return s;
     }
     return READER_DONE;
 }
@@ -193,10 +170,9 @@ void RDBIN2(int DATA_UNIT, int UNIT_OUT, int UNIT_OUT2, int DATA_PRINT, int N, i
             DataPool<double> RP, int PRESSURE) {
     Space<std::int32_t> ip{IP, B_IP, N_IP};
     Space<double> rp{RP, B_RP, N_RP};
-    Pools p{DATA_UNIT,          UNIT_OUT,           UNIT_OUT2,          DATA_PRINT,         STATUS,
-            {I1, B_I1, N_I1},   {I2, B_I2, N_I2},   {R1, B_R1, N_R1},   {IT, B_IT, N_IT},   {IB, B_IB, N_IB},
-            {RT, B_RT, N_RT},   {RB, B_RB, N_RB},   MAGNETIC,           &ip,                &rp,
-            PRESSURE};
+    Pools p{{DATA_UNIT, UNIT_OUT, UNIT_OUT2, DATA_PRINT, {I1, B_I1, N_I1}, {I2, B_I2, N_I2}, {R1, B_R1, N_R1},
+             {IT, B_IT, N_IT}, {IB, B_IB, N_IB}, {RT, B_RT, N_RT}, {RB, B_RB, N_RB}, MAGNETIC, &ip, &rp, PRESSURE},
+            STATUS};
     auto run = [&]() -> int {
         if (N < 2) return READER_DONE;
         for (int i = 1; i < N; ++i)
@@ -216,9 +192,9 @@ void RDTER2(int DATA_UNIT, int UNIT_OUT, int DATA_PRINT, int N, int B_I1, int B_
             int& STATUS, int B_IT, int B_IB, int B_RT, int B_RB, int& N_IT, int& N_IB, int& N_RT, int& N_RB,
             DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
             int MAGNETIC) {
-    Pools p{DATA_UNIT,        UNIT_OUT,         0,                DATA_PRINT,       STATUS,          {I1, B_I1, N_I1},
-            {I2, B_I2, N_I2}, {R1, B_R1, N_R1}, {IT, B_IT, N_IT}, {IB, B_IB, N_IB}, {RT, B_RT, N_RT}, {RB, B_RB, N_RB},
-            MAGNETIC};
+    Pools p{{DATA_UNIT, UNIT_OUT, 0, DATA_PRINT, {I1, B_I1, N_I1}, {I2, B_I2, N_I2}, {R1, B_R1, N_R1},
+             {IT, B_IT, N_IT}, {IB, B_IB, N_IB}, {RT, B_RT, N_RT}, {RB, B_RB, N_RB}, MAGNETIC},
+            STATUS};
     p.ternary = true;
     auto copy_to_all = [&](const std::int32_t* v, int count) {
         for (Space<std::int32_t>* s : {&p.i1, &p.it, &p.ib}) {

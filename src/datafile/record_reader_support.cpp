@@ -12,6 +12,25 @@
 
 namespace kv::reader {
 
+void InteractionSpaces::line(const std::string& text) const {
+    if (print >= 2) unit_line(out, text);
+}
+
+int InteractionSpaces::capacity() const {
+    if (ternary) {
+        write_capacity_report(out, DataKind::TERNARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB"},
+                              {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next},
+                              {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound});
+    } else {
+        const int ip = ipv ? ipv->next : 0, rp = rpv ? rpv->next : 0;
+        const int bip = ipv ? ipv->bound : 0, brp = rpv ? rpv->bound : 0;
+        write_capacity_report(out, DataKind::BINARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB", "RP", "IP"},
+                              {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next, rp, ip},
+                              {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound, brp, bip});
+    }
+    return 1;
+}
+
 std::string fmt(std::string_view format, const RecordItems& items) { return write_record(format, items); }
 
 int read_int(int unit, std::int32_t& v) { return read_free_form(unit, {v}); }

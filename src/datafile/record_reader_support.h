@@ -31,6 +31,28 @@ struct Space {
     void put(T v) { pool(next++) = v; }
 };
 
+/// The spaces of one interaction record reader call and its units: I1,
+/// I2, R1, the magnetic IT, IB, RT, RB and, for binaries, the pressure
+/// IPV, RPV; the capacity report names them.
+struct InteractionSpaces {
+    int in, out, out2, print;
+    Space<std::int32_t> i1, i2;
+    Space<double> r1;
+    Space<std::int32_t> it, ib;
+    Space<double> rt, rb;
+    int magnetic;
+    Space<std::int32_t>* ipv = nullptr;
+    Space<double>* rpv = nullptr;
+    int pressure = 0;
+    bool ternary = false;
+
+    /// One echo line (print level 2 or more).
+    void line(const std::string& text) const;
+    /// The capacity report (binary: nine pools, ternary: seven) to OUT and
+    /// the screen; the status 1.
+    int capacity() const;
+};
+
 /// A line written by the edit descriptors FORMAT.
 std::string fmt(std::string_view format, const RecordItems& items);
 

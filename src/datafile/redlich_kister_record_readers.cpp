@@ -38,38 +38,9 @@ std::string label(std::size_t width) {
 }
 
 /// The spaces of one interaction record and what the readers share.
-struct Record {
-    int in, out, out2, print;
-    Space<std::int32_t> i1, i2;
-    Space<double> r1;
-    Space<std::int32_t> it, ib;
-    Space<double> rt, rb;
-    int magnetic;
-    Space<std::int32_t>* ipv = nullptr;
-    Space<double>* rpv = nullptr;
-    int pressure = 0;
-    bool ternary = false;
-
+struct Record : reader::InteractionSpaces {
     bool echo() const { return print > 1; }
-    void line(const std::string& text) const {
-        if (echo()) unit_line(out, text);
-    }
     std::string name() const { return label(100); }
-
-    int capacity() const {
-        if (ternary) {
-            write_capacity_report(out, DataKind::TERNARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB"},
-                                  {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next},
-                                  {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound});
-        } else {
-            const int ip = ipv ? ipv->next : 0, rp = rpv ? rpv->next : 0;
-            const int bip = ipv ? ipv->bound : 0, brp = rpv ? rpv->bound : 0;
-            write_capacity_report(out, DataKind::BINARY, {"I1", "I2", "R1", "RT", "RB", "IT", "IB", "RP", "IP"},
-                                  {i1.next, i2.next, r1.next, rt.next, rb.next, it.next, ib.next, rp, ip},
-                                  {i1.bound, i2.bound, r1.bound, rt.bound, rb.bound, it.bound, ib.bound, brp, bip});
-        }
-        return READER_CAPACITY;
-    }
 
     /// One value read from its own line into the pair at S, tagged with
     /// FORM and TERM. 0 or the status.
@@ -273,9 +244,9 @@ void RDBIN3(int IN, int IOUT, int IOUT2, int IPRINT, int, int IDI1, int IDI2, in
             DataPool<double> RPV, int PRSFLG) {
     Space<std::int32_t> ipv{IPV, IDIPV, IPUSED};
     Space<double> rpv{RPV, IDRPV, RPUSED};
-    Record r{IN,           IOUT,         IOUT2,        IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED},
-             {R1, IDR1, R1USED}, {IT, IDIT, ITUSED}, {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED},
-             MAGFLG,       &ipv,         &rpv,         PRSFLG};
+    Record r{{IN, IOUT, IOUT2, IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED}, {R1, IDR1, R1USED},
+              {IT, IDIT, ITUSED}, {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED}, MAGFLG, &ipv, &rpv,
+              PRSFLG}};
     IERR = read_binary(r, false, 0, 0, nullptr, nullptr, 0);
 }
 
@@ -290,9 +261,9 @@ void RDBIN11PROP(int IN, int IOUT, int IOUT2, int IPRINT, int, int IDI1, int IDI
     Space<double> rpv{RPV, IDRPV, RPUSED};
     Space<std::int32_t> pi{PI, B_PI, N_PI};
     Space<double> pr{PR, B_PR, N_PR};
-    Record r{IN,           IOUT,         IOUT2,        IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED},
-             {R1, IDR1, R1USED}, {IT, IDIT, ITUSED}, {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED},
-             MAGFLG,       &ipv,         &rpv,         PRSFLG};
+    Record r{{IN, IOUT, IOUT2, IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED}, {R1, IDR1, R1USED},
+              {IT, IDIT, ITUSED}, {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED}, MAGFLG, &ipv, &rpv,
+              PRSFLG}};
     IERR = read_binary(r, true, I, J, &pi, &pr, NPROP);
 }
 
@@ -301,8 +272,8 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
             int IDIT, int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED,
             DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
             int MAGFLG) {
-    Record r{IN, IOUT, 0, IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED}, {R1, IDR1, R1USED}, {IT, IDIT, ITUSED},
-             {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED}, MAGFLG};
+    Record r{{IN, IOUT, 0, IPRINT, {I1, IDI1, I1USED}, {I2, IDI2, I2USED}, {R1, IDR1, R1USED},
+              {IT, IDIT, ITUSED}, {IB, IDIB, IBUSED}, {RT, IDRT, RTUSED}, {RB, IDRB, RBUSED}, MAGFLG}};
     r.ternary = true;
     TAGGED_PARAMETER_STORE& tags = tag_store();
     auto run = [&]() -> int {

@@ -13,7 +13,7 @@ using namespace kv;
 
 namespace {
 
-std::string fixture(const char* name) { return test::read_file(std::string(KV_TEST_DATA) + "/" + name); }
+using test::fixture;
 
 class PureRangeForms : public test::ReaderTest {
 protected:

@@ -13,14 +13,9 @@ using namespace kv;
 
 namespace {
 
-std::string fixture(const char* name) { return test::read_file(std::string(KV_TEST_DATA) + "/" + name); }
+using test::fixture;
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
+using test::replaced;
 
 class FixedSublattice : public test::ReaderTest {
 protected:

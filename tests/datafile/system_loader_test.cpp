@@ -21,7 +21,7 @@ namespace {
 
 using test::constant_phase;
 
-std::string fixture(const char* name) { return test::read_file(std::string(KV_TEST_DATA) + "/" + name); }
+using test::fixture;
 
 /// Two components, two pure phases of one species each.
 std::string two_phases(const std::string& second_block = constant_phase("CUO_S", 2, -156000.0)) {
