@@ -59,6 +59,16 @@ int read_coefficient(int in, int iout, bool echo, const std::string& name, std::
     return READER_DONE;
 }
 
+/// Reads one integer, echoes it after LABEL and stores it in I; 0 or the status.
+int read_count(int in, int out, bool echo, std::string_view label, int icap, int& ii, DataPool<std::int32_t> i,
+               std::int32_t& v) {
+    if (const int s = reader::read_int(in, v); s != DATA_READ_OK) return reader_status_of_read(s);
+    if (echo) unit_line(out, std::string(label) + fmt("(I4)", {v}));
+    if (!i.holds(ii, icap)) return READER_CAPACITY;
+    i(ii++) = v;
+    return READER_DONE;
+}
+
 void echo_source(int iout, std::string_view label, const FText<20>& source, const std::string& name) {
     unit_line(iout, std::string(label) + "'" + source.str() + "'");
     unit_line(iout, " @'" + source.str() + "'" + std::string(FText<60>(name).view()));
@@ -117,16 +127,9 @@ void RDTER0(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, i
         return;
     }
     std::int32_t t = 0;
-    if (const int s = reader::read_int(IN, t); s != DATA_READ_OK) {
-        STATUS = reader_status_of_read(s);
+    if ((STATUS = read_count(IN, IOUT, echo, " !(Type of ternary terms (0,1 or 2))", ICAPACITY, IINDEX, I, t)) !=
+        READER_DONE)
         return;
-    }
-    if (echo) unit_line(IOUT, " !(Type of ternary terms (0,1 or 2))" + fmt("(I4)", {t}));
-    if (!I.holds(IINDEX, ICAPACITY)) {
-        STATUS = READER_CAPACITY;
-        return;
-    }
-    I(IINDEX++) = t;
     if (t != 0 && t != 1 && t != 2) {
         STATUS = READER_CAPACITY;
         return;
@@ -169,16 +172,9 @@ void RDMAG(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
     const int names = STATUS;
     const bool echo = IPRINT >= 2;
     std::int32_t m = 0;
-    if (const int s = reader::read_int(in, m); s != DATA_READ_OK) {
-        STATUS = reader_status_of_read(s);
+    if ((STATUS = read_count(in, out, echo, " !(Number zero if no magnetics, nonzero else)", ICAPACITY, IINDEX, I,
+                             m)) != READER_DONE)
         return;
-    }
-    if (echo) unit_line(out, " !(Number zero if no magnetics, nonzero else)" + fmt("(I4)", {m}));
-    if (!I.holds(IINDEX, ICAPACITY)) {
-        STATUS = READER_CAPACITY;
-        return;
-    }
-    I(IINDEX++) = m;
     if (m == 0) {
         STATUS = READER_DONE;
         return;

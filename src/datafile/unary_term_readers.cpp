@@ -31,8 +31,9 @@ bool start_block(int n, int& status) {
     return false;
 }
 
-/// The next unary entry and, with NAMES, its database name read into it.
-int next_entry(int in, bool names, int& status) {
+/// The next unary entry and, with NAMES, its database name read into it;
+/// with ECHO its dataset name and source to OUT. 0 (STATUS set) on failure.
+int next_entry(int in, int out, bool echo, bool names, int& status) {
     const int u = ++reg().UNARY_ENTRY_COUNT;
     if (names) {
         FText<20> source;
@@ -41,6 +42,10 @@ int next_entry(int in, bool names, int& status) {
             return 0;
         }
         reg().UNARY_ENTRY_SOURCE(at(u)) = source;
+    }
+    if (echo) {
+        reader::echo_unary_head(out, u);
+        if (names) reader::echo_unary_source(out, u);
     }
     return u;
 }
@@ -175,12 +180,8 @@ void RDUN2(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
     const bool echo = IPRINT >= 2;
     if (!start_block(N, STATUS)) return;
     for (int i = 1; i <= N; ++i) {
-        const int u = next_entry(IN, names, STATUS);
+        const int u = next_entry(IN, IOUT, echo, names, STATUS);
         if (u == 0) return;
-        if (echo) {
-            reader::echo_unary_head(IOUT, u);
-            if (names) reader::echo_unary_source(IOUT, u);
-        }
         STATUS = read_g_ranges(IN, IOUT, echo, u, ICAPACITY, RCAPACITY, IINDEX, RINDEX, I, R);
         if (STATUS != READER_DONE) return;
     }
@@ -205,12 +206,8 @@ void RDUN4(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
     };
     if (!start_block(N, STATUS)) return;
     for (int i = 1; i <= N; ++i) {
-        const int u = next_entry(IN, names, STATUS);
+        const int u = next_entry(IN, IOUT, echo, names, STATUS);
         if (u == 0) return;
-        if (echo) {
-            reader::echo_unary_head(IOUT, u);
-            if (names) reader::echo_unary_source(IOUT, u);
-        }
         STATUS = read_g_ranges(IN, IOUT, echo, u, ICAPACITY, RCAPACITY, IINDEX, RINDEX, I, R);
         if (STATUS == READER_CAPACITY) return capacity();
         if (STATUS != READER_DONE) return;
@@ -288,12 +285,8 @@ void RDUN3(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
     auto failed = [&](int s) { STATUS = reader_status_of_read(s); };
     std::vector<double> v;
     for (int i = 1; i <= N; ++i) {
-        const int u = next_entry(IN, names, STATUS);
+        const int u = next_entry(IN, IOUT, echo, names, STATUS);
         if (u == 0) return;
-        if (echo) {
-            reader::echo_unary_head(IOUT, u);
-            if (names) reader::echo_unary_source(IOUT, u);
-        }
         double h298 = 0.0, s298 = 0.0;
         if (const int s = read_free_form(IN, {h298, s298}); s != DATA_READ_OK) return failed(s);
         if (echo) unit_line(IOUT, " &(    H298)" + fmt("(1P,E15.7)", {h298}) + "(  S298)" + fmt("(1P,E15.7)", {s298}));
