@@ -208,3 +208,22 @@ TEST_F(RecordReaders, OlderMagneticBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+class EveryFixture : public test::ReaderTest {};
+
+TEST_F(EveryFixture, LoadsWithTheEchoOfPrintLevelTwo) {
+    for (const char* name : {"pure_range_forms.mpi", "gas_and_aqueous.mpi", "redlich_kister.mpi",
+                             "redlich_kister_variants.mpi", "fixed_sublattice.mpi"}) {
+        SCOPED_TRACE(name);
+        const std::string text = test::replaced(test::fixture(name), "\n 0000\n 0\n", "\n 0000\n 2\n");
+        interactive();
+        EXPECT_EQ(load(text), 0) << error_text(1);
+        const std::string out = listing();
+        screen();
+        EXPECT_NE(out.find(" :(    Temperature    = )"), std::string::npos);
+    }
+}
+
+}  // namespace
