@@ -83,6 +83,30 @@ DataPool<double> work_columns(int& ld) {
     return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * PV_COEFFICIENTS};
 }
 
+/// The species' coefficients of a phase: per species a count c at
+/// IDAT(IPOS + s - 1) and c values from NEXT(), the first nine into the
+/// columns D (zeroed over the phase first) and, weighted by the mole
+/// fractions (the species' own values for one species), into the sums
+/// S(1..9); IPOS advances by NSPK.
+template <typename Next>
+void species_coefficients(int nspk, int ifirst, DataPool<const double> xfrac, int& ipos,
+                          DataPool<const std::int32_t> idat, DataPool<double> d, int ld,
+                          double (&s)[PV_COEFFICIENTS + 1], Next next) {
+    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
+        for (int i = ifirst; i < ifirst + nspk; ++i) d(i + (k - 1) * ld) = 0.0;
+    for (int q = 0; q < nspk; ++q) {
+        const int i = ifirst + q;
+        const int c = idat(ipos + q);
+        for (int k = 1; k <= c; ++k) {
+            const double v = next();
+            if (k > PV_COEFFICIENTS) continue;
+            d(i + (k - 1) * ld) = v;
+            s[k] += nspk == 1 ? v : xfrac(i) * v;
+        }
+    }
+    ipos += nspk;
+}
+
 }  // namespace
 
 void GPRVL(int IFIRST, int NSPK, int, int, double FAC, DataPool<const double> S, DataPool<const double> D, int LD,
@@ -109,20 +133,7 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
     int ld = 0;
     const DataPool<double> d = work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
-    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
-        for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i + (k - 1) * ld) = 0.0;
-    for (int q = 0; q < NSPK; ++q) {
-        const int i = IFIRST + q;
-        const int c = IDAT(IPOS + q);
-        for (int k = 1; k <= c; ++k) {
-            const double v = RDAT(RPOS + k - 1);
-            if (k > PV_COEFFICIENTS) continue;
-            d(i + (k - 1) * ld) = v;
-            s[k] += NSPK == 1 ? v : XFRAC(i) * v;
-        }
-        RPOS += std::max(c, 0);
-    }
-    IPOS += NSPK;
+    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
     if (NSPK >= 2) {
         TERM_WORK_VECTORS& w = term_work_vectors();
         const DataPool<double> scratch = pool_of(w.PV_SCRATCH);
@@ -174,20 +185,11 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
     int ld = 0;
     const DataPool<double> d = work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
-    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
-        for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i + (k - 1) * ld) = 0.0;
-    for (int q = 0; q < NSPK; ++q) {
-        const int i = IFIRST + q;
-        const int c = IDAT(IPOS + q);
-        for (int k = 1; k <= c; ++k) {
-            const double v = RDAT(RPOS);
-            RPOS += 2;
-            if (k > PV_COEFFICIENTS) continue;
-            d(i + (k - 1) * ld) = v;
-            s[k] += NSPK == 1 ? v : XFRAC(i) * v;
-        }
-    }
-    IPOS += NSPK;
+    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
+        const double v = RDAT(RPOS);
+        RPOS += 2;
+        return v;
+    });
     for (int k = 1; k <= PV_COEFFICIENTS; ++k)
         for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i + (k - 1) * ld) -= s[k];
     if (!LSW && NSPK >= 2) {

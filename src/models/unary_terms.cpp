@@ -104,24 +104,20 @@ struct UnaryPairs {
     int pv_switch;
 };
 
-/// GUN3 and GUN3VISC: the records, then each record's pairs.
-void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_counts, int& pos_coefs, int& pos_out,
-               DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
-               int& status, const UnaryPairs& pairs, const ViscosityPairs* visc) {
+/// The records of GUN2 and GUN3VISC at T: the range choice, the warning,
+/// the value (with the logarithm exponent when LOG_RULE, with the increments
+/// INC) and then AFTER(inc) for each record's pairs.
+template <typename Increments, typename After>
+void unary_records(double t, bool log_rule, Increments& inc, int print_level, int out_unit, int n, int capacity,
+                   int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
+                   DataPool<const double> coefs, DataPool<double> out, int& status, After after) {
     status = TERMS_DONE;
-    const double t = model_temperature();
     const TemperaturePowers tp(t);
-    AssessmentIncrements inc;
     const bool trace = print_level >= 2;
     if (trace) unit_line(out_unit, trace_header("Unary", t));
     for (int p = 1; p <= n; ++p) {
         const int r = counts(pos_counts);
-        if (r < 1) {
-            ++pos_counts;
-            status = TERMS_NO_RANGE;
-            return;
-        }
-        const RangeChoice c = choose_range(counts, pos_counts, coefs, pos_coefs, t);
+        const RangeChoice c = r < 1 ? RangeChoice{} : choose_range(counts, pos_counts, coefs, pos_coefs, t);
         if (!c.found) {
             ++pos_counts;
             status = TERMS_NO_RANGE;
@@ -134,27 +130,39 @@ void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_coun
             return;
         }
         inc.skip(c.terms_before);
-        const double g = range_value(coefs, c.first_coef, c.terms, tp, true, inc);
+        const double g = range_value(coefs, c.first_coef, c.terms, tp, log_rule, inc);
         inc.skip(c.terms_after);
         pos_counts += r + 1;
         pos_coefs = c.coef_end;
         out(pos_out++) = g;
         if (trace) unit_line(out_unit, write_record("(I6,1P,E22.14)", {p, g}));
-        if (pairs.magnetic_switch != 0) {
-            if (pairs.tc_flags(pairs.pos_tc_flags++) != 0) refresh_pair(pairs.tc, pairs.pos_tc, inc);
-            if (pairs.moment_flags(pairs.pos_moment_flags++) != 0) refresh_pair(pairs.moment, pairs.pos_moment, inc);
-        }
-        if (pairs.pv_switch != 0) {
-            const int npv = pairs.pv_counts(pairs.pos_pv_counts++);
-            for (int k = 1; k <= npv; ++k) refresh_pair(pairs.pv, pairs.pos_pv, inc);
-        }
-        if (visc != nullptr && visc->visc_switch != 0) {
-            refresh_pair(visc->a, visc->pos_a, inc);
-            if (visc->visc_switch == 2) refresh_pair(visc->b, visc->pos_b, inc, tp.LN_T);
-            refresh_pair(visc->e, visc->pos_e, inc, tp.INV_T);
-            refresh_pair(visc->f, visc->pos_f, inc);
-        }
+        after(tp, inc);
     }
+}
+
+/// GUN3VISC (and GUN3, without viscosity data): the records, then each record's pairs.
+void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_counts, int& pos_coefs, int& pos_out,
+               DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
+               int& status, const UnaryPairs& pairs, const ViscosityPairs& visc) {
+    AssessmentIncrements inc;
+    unary_records(model_temperature(), true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
+                  counts, coefs, out, status, [&](const TemperaturePowers& tp, AssessmentIncrements& in) {
+                      if (pairs.magnetic_switch != 0) {
+                          if (pairs.tc_flags(pairs.pos_tc_flags++) != 0) refresh_pair(pairs.tc, pairs.pos_tc, in);
+                          if (pairs.moment_flags(pairs.pos_moment_flags++) != 0)
+                              refresh_pair(pairs.moment, pairs.pos_moment, in);
+                      }
+                      if (pairs.pv_switch != 0) {
+                          const int npv = pairs.pv_counts(pairs.pos_pv_counts++);
+                          for (int k = 1; k <= npv; ++k) refresh_pair(pairs.pv, pairs.pos_pv, in);
+                      }
+                      if (visc.visc_switch != 0) {
+                          refresh_pair(visc.a, visc.pos_a, in);
+                          if (visc.visc_switch == 2) refresh_pair(visc.b, visc.pos_b, in, tp.LN_T);
+                          refresh_pair(visc.e, visc.pos_e, in, tp.INV_T);
+                          refresh_pair(visc.f, visc.pos_f, in);
+                      }
+                  });
 }
 
 }  // namespace
@@ -163,51 +171,25 @@ void GUN2(int /*IFIRST*/, int DATA_PRINT, int UNIT_OUT, int N, int /*COUNT_BOUND
           int CAPACITY, double TEMP, int& POS_COUNTS, int& POS_COEFS, int& POS_VALUES,
           DataPool<const std::int32_t> COUNTS, DataPool<const double> COEFS, DataPool<double> VALUES,
           int& STATUS) {
-    STATUS = TERMS_DONE;
-    const TemperaturePowers tp(TEMP);
     NoIncrements none;
-    const bool trace = DATA_PRINT >= 2;
-    if (trace) unit_line(UNIT_OUT, trace_header("Unary", TEMP));
-    for (int p = 1; p <= N; ++p) {
-        const int m = COUNTS(POS_COUNTS);
-        if (m <= 0) {
-            ++POS_COUNTS;
-            STATUS = TERMS_NO_RANGE;
-            return;
-        }
-        const RangeChoice c = choose_range(COUNTS, POS_COUNTS, COEFS, POS_COEFS, TEMP);
-        if (!c.found) {
-            ++POS_COUNTS;
-            STATUS = TERMS_NO_RANGE;
-            return;
-        }
-        if (c.out_of_range) STATUS = TERMS_OUT_OF_RANGE + p;
-        if (STATUS >= TERMS_OUT_OF_RANGE) SET_WARNING(UNARY_WARNING_CODE, UNARY_WARNING);
-        if (!VALUES.holds(POS_VALUES, CAPACITY)) {
-            STATUS = TERMS_VALUES_FULL;
-            return;
-        }
-        const double g = range_value(COEFS, c.first_coef, c.terms, tp, false, none);
-        VALUES(POS_VALUES++) = g;
-        if (trace) unit_line(UNIT_OUT, write_record("(I6,1P,E22.14)", {p, g}));
-        POS_COUNTS += m + 1;
-        POS_COEFS = c.coef_end;
-    }
+    unary_records(TEMP, false, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
+                  VALUES, STATUS, [](const TemperaturePowers&, NoIncrements&) {});
 }
 
-void GUN3(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int, int, int CAPACITY, double /*T*/,
+void GUN3(int FIRST_SPECIES, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int D5, int D6, int CAPACITY, double T,
           int& POS_COUNTS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
-          DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int, int, int, int, int& POS_TC_FLAGS,
-          int& POS_MOMENT_FLAGS, int& POS_TC, int& POS_MOMENT, DataPool<const std::int32_t> TC_FLAGS,
+          DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int D16, int D17, int D18, int D19,
+          int& POS_TC_FLAGS, int& POS_MOMENT_FLAGS, int& POS_TC, int& POS_MOMENT, DataPool<const std::int32_t> TC_FLAGS,
           DataPool<const std::int32_t> MOMENT_FLAGS, DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES,
-          int MAGNETIC_SWITCH, int, int, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
+          int MAGNETIC_SWITCH, int D29, int D30, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
           DataPool<double> PV_VALUES, int PV_SWITCH) {
-    const UnaryPairs pairs{POS_TC_FLAGS, POS_MOMENT_FLAGS, POS_TC,        POS_MOMENT,
-                           TC_FLAGS,     MOMENT_FLAGS,     TC_VALUES,     MOMENT_VALUES,
-                           MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV,        PV_COUNTS,
-                           PV_VALUES,    PV_SWITCH};
-    unary_run(PRINT_LEVEL, OUT_UNIT, N_ENTRIES, CAPACITY, POS_COUNTS, POS_COEFS, POS_OUT, COUNTS, COEFS, OUT, STATUS,
-              pairs, nullptr);
+    // GUN3VISC without viscosity data.
+    int none_a = 1, none_b = 1, none_e = 1, none_f = 1;
+    const DataPool<double> none{};
+    GUN3VISC(FIRST_SPECIES, PRINT_LEVEL, OUT_UNIT, N_ENTRIES, D5, D6, CAPACITY, T, POS_COUNTS, POS_COEFS, POS_OUT,
+             COUNTS, COEFS, OUT, STATUS, D16, D17, D18, D19, POS_TC_FLAGS, POS_MOMENT_FLAGS, POS_TC, POS_MOMENT,
+             TC_FLAGS, MOMENT_FLAGS, TC_VALUES, MOMENT_VALUES, MAGNETIC_SWITCH, D29, D30, POS_PV_COUNTS, POS_PV,
+             PV_COUNTS, PV_VALUES, PV_SWITCH, 0, 0, 0, 0, none_a, none_b, none_e, none_f, none, none, none, none, 0);
 }
 
 void GUN3VISC(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int, int, int CAPACITY,
@@ -227,7 +209,7 @@ void GUN3VISC(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIE
     const ViscosityPairs visc{POS_VISC_A, POS_VISC_B, POS_VISC_E, POS_VISC_F, VISC_A,
                               VISC_B,     VISC_E,     VISC_F,     VISC_SWITCH};
     unary_run(PRINT_LEVEL, OUT_UNIT, N_ENTRIES, CAPACITY, POS_COUNTS, POS_COEFS, POS_OUT, COUNTS, COEFS, OUT, STATUS,
-              pairs, &visc);
+              pairs, visc);
 }
 
 }  // namespace kv

@@ -81,8 +81,6 @@ struct MagneticSolution {
     }
 };
 
-Reals amounts_to_x(const Reals& n) { return {n[0] / (n[0] + n[1]), n[1] / (n[0] + n[1])}; }
-
 TEST_F(MagneticTerms, SolutionTermAgreesWithFiniteDifferences) {
     const double t = 700.0;
     set_conditions(t, 101325.0);
@@ -95,21 +93,16 @@ TEST_F(MagneticTerms, SolutionTermAgreesWithFiniteDifferences) {
     const Reals rdat_b = {m.b1, m.b1, m.b2, m.b2};
     for (const Reals& n : {Reals{0.6, 0.4}, Reals{0.1, 0.9}}) {
         SCOPED_TRACE(n[0]);
-        const Reals x = amounts_to_x(n);
+        const Reals x = fractions_of(n);
         Reals dg(2, 0.0);
         double g = 0.0;
         int ipt = 1, ipb = 1, rpt = 1, rpb = 1;
         GMGTB4(false, 0, 0, 2, 1, reals(x), 0, 0, 0, 0, 0, ipt, ipb, rpt, rpb, ints(idat_tc), ints(idat_b),
                reals(rdat_tc), reals(rdat_b), g, out(dg));
         EXPECT_NEAR(g, m.molar(x, t), 1e-9);
-        for (int k = 0; k < 2; ++k) {
-            auto total = [&](double v) {
-                Reals a = n;
-                a[k] = v;
-                return (a[0] + a[1]) * m.molar(amounts_to_x(a), t);
-            };
-            EXPECT_NEAR(g + dg[k], central(total, n[k], 1e-6), 1e-5) << k;
-        }
+        const Reals fd =
+            gradient([&](const Reals& a) { return (a[0] + a[1]) * m.molar(fractions_of(a), t); }, n, 1e-6);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(g + dg[k], fd[k], 1e-5) << k;
         EXPECT_EQ(ipt, 9);
         EXPECT_EQ(rpt, 9);
         EXPECT_EQ(ipb, 5);
@@ -154,7 +147,7 @@ TEST_F(MagneticTerms, SimpleFormAgreesWithFiniteDifferencesOverTheAmounts) {
         const double b_i[2] = {1.8, 0.6};
         // The amount-weighted sums by GSOLM (one value per present species, no excess data).
         const Reals n = {0.7, 1.3};
-        const Reals x = amounts_to_x(n);
+        const Reals x = fractions_of(n);
         const Ints idat = {1, 1, 0};
         const Reals tc_values = {tc_i[0], tc_i[1]}, b_values = {b_i[0], b_i[1]};
         Reals dtc(2, 0.0), dbeta(2, 0.0), dg(2, 0.0);
@@ -177,14 +170,8 @@ TEST_F(MagneticTerms, SimpleFormAgreesWithFiniteDifferencesOverTheAmounts) {
             return nn * std::log1p(b) * magnetic_function(p, t, c).g;
         };
         EXPECT_NEAR(g, gibbs(n), 1e-12);
-        for (int k = 0; k < 2; ++k) {
-            auto f = [&](double v) {
-                Reals a = n;
-                a[k] = v;
-                return gibbs(a);
-            };
-            EXPECT_NEAR(dg[k], central(f, n[k], 1e-6), 1e-8) << k;
-        }
+        const Reals fd = gradient(gibbs, n, 1e-6);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(dg[k], fd[k], 1e-8) << k;
     }
 }
 

@@ -45,6 +45,27 @@ inline double central(const std::function<double(double)>& f, double x, double h
     return (f(x + h) - f(x - h)) / (2.0 * h);
 }
 
+/// The gradient of F at X by central differences, step H in each component.
+inline Reals gradient(const std::function<double(const Reals&)>& f, const Reals& x, double h) {
+    Reals g(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        Reals a = x, b = x;
+        a[k] += h;
+        b[k] -= h;
+        g[k] = (f(a) - f(b)) / (2.0 * h);
+    }
+    return g;
+}
+
+/// The mole fractions of the amounts N.
+inline Reals fractions_of(const Reals& n) {
+    double sum = 0.0;
+    for (double v : n) sum += v;
+    Reals x(n.size());
+    for (std::size_t i = 0; i < n.size(); ++i) x[i] = n[i] / sum;
+    return x;
+}
+
 /// A clean model state at T (K) and P (Pa), screen output on (so that the
 /// listing unit can be captured) and no assessment running.
 class ModelTest : public ::testing::Test {

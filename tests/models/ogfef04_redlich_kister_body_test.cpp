@@ -56,17 +56,7 @@ protected:
     }
     /// Chemical potentials by central differences of PHASE_G over the amounts.
     static Reals potentials(int form, const Reals& n) {
-        Reals mu(2);
-        for (int k = 0; k < 2; ++k) {
-            mu[k] = central(
-                [&](double v) {
-                    Reals a = n;
-                    a[k] = v;
-                    return evaluate(0, form, a).g;
-                },
-                n[k], 1e-6);
-        }
-        return mu;
+        return gradient([&](const Reals& a) { return evaluate(0, form, a).g; }, n, 1e-6);
     }
     /// The Redlich-Kister phase of forms 4 and up: unary records of two
     /// species, one binary of two records with limits, no magnetic data.

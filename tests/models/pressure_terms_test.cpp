@@ -156,8 +156,7 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
     set_conditions(t, 1e9);
     const TwoSpeciesPressure ph;
     const Reals n = {0.6, 0.45};
-    auto x_of = [](const Reals& a) { return Reals{a[0] / (a[0] + a[1]), a[1] / (a[0] + a[1])}; };
-    const Reals x = x_of(n);
+    const Reals x = fractions_of(n);
     // Simple form: code, counts 9 and 1, single values, then the excess block of A.
     {
         const Ints idat = {1, 9, 1, 1};
@@ -171,18 +170,12 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
         EXPECT_EQ(ip, 5);
         EXPECT_EQ(rp, 12);
         auto total = [&](const Reals& a) {
-            double gp = simple_pressure(ph.sums(x_of(a)), ph.sums(x_of(a))[5]);
+            double gp = simple_pressure(ph.sums(fractions_of(a)), ph.sums(fractions_of(a))[5]);
             return (a[0] + a[1]) * gp / rt;
         };
         EXPECT_NEAR(g, total(n), 1e-12);
-        for (int k = 0; k < 2; ++k) {
-            auto f = [&](double v) {
-                Reals a = n;
-                a[k] = v;
-                return total(a);
-            };
-            EXPECT_NEAR(dg[k], central(f, n[k], 1e-6), 1e-7) << k;
-        }
+        const Reals fd = gradient(total, n, 1e-6);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(dg[k], fd[k], 1e-7) << k;
     }
     // Solution form: code, counts, the excess list (1, 2, 1); value pairs
     // (as read, in use), the position moved past the first word after the code.
@@ -197,16 +190,10 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
         GPORV4(false, RGAS, t, 2, 1, reals(x), 0, 0, 0, ip, rp, ints(idat), reals(rdat), g, out(dg));
         EXPECT_EQ(ip, 9);
         EXPECT_EQ(rp, 24);
-        auto molar = [&](const Reals& a) { return solution_pressure_energy(ph.sums(x_of(a))); };
+        auto molar = [&](const Reals& a) { return solution_pressure_energy(ph.sums(fractions_of(a))); };
         EXPECT_NEAR(g, molar(n), 1e-9);
-        for (int k = 0; k < 2; ++k) {
-            auto f = [&](double v) {
-                Reals a = n;
-                a[k] = v;
-                return (a[0] + a[1]) * molar(a);
-            };
-            EXPECT_NEAR(g + dg[k], central(f, n[k], 1e-6), 1e-5 * std::fabs(g)) << k;
-        }
+        const Reals fd = gradient([&](const Reals& a) { return (a[0] + a[1]) * molar(a); }, n, 1e-6);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(g + dg[k], fd[k], 1e-5 * std::fabs(g)) << k;
     }
     // Code 0 consumes one word.
     Reals dg(2, 0.0);

@@ -16,32 +16,13 @@ using Molar = std::function<double(const Reals& x)>;
 /// dG/dn_k of G(n) = N Q(n / N) by central differences (the chemical
 /// potentials of a molar quantity Q), at the amounts N.
 Reals potentials(const Molar& q, const Reals& n) {
-    auto total = [&](const Reals& a) {
-        double sum = 0.0;
-        for (double v : a) sum += v;
-        Reals x(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) x[i] = a[i] / sum;
-        return sum * q(x);
-    };
-    Reals mu(n.size());
-    for (std::size_t k = 0; k < n.size(); ++k) {
-        mu[k] = central(
-            [&](double v) {
-                Reals a = n;
-                a[k] = v;
-                return total(a);
-            },
-            n[k], 1e-6);
-    }
-    return mu;
-}
-
-Reals fractions_of(const Reals& n) {
-    double sum = 0.0;
-    for (double v : n) sum += v;
-    Reals x(n.size());
-    for (std::size_t i = 0; i < n.size(); ++i) x[i] = n[i] / sum;
-    return x;
+    return gradient(
+        [&](const Reals& a) {
+            double sum = 0.0;
+            for (double v : a) sum += v;
+            return sum * q(fractions_of(a));
+        },
+        n, 1e-6);
 }
 
 /// A Redlich-Kister series L0 .. at d.

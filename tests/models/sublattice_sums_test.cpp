@@ -17,15 +17,7 @@ using Molar = std::function<double(const Reals& y)>;
 /// dQ/dy(m), the fractions taken as independent, by central differences.
 /// BLOCKS: the number of constituents of each sublattice.
 Reals reduced(const Molar& q, const Reals& y, const std::vector<int>& blocks) {
-    Reals d(y.size());
-    for (std::size_t l = 0; l < y.size(); ++l)
-        d[l] = central(
-            [&](double v) {
-                Reals z = y;
-                z[l] = v;
-                return q(z);
-            },
-            y[l], 1e-6);
+    const Reals d = gradient(q, y, 1e-6);
     Reals r(y.size());
     std::size_t start = 0;
     for (int size : blocks) {
@@ -211,14 +203,8 @@ TEST_F(SublatticeSums, OlderSumsGiveTheDerivativesByTheAmounts) {
                    m.total(), reals(ns), ints(kcum), 0, gout, out(dout));
         auto f = which == 0 ? std::function<double(const Amounts&)>(excess) : unary;
         EXPECT_NEAR(gout, f(m), 1e-12);
-        for (int k = 0; k < 4; ++k) {
-            auto g = [&](double v) {
-                Amounts n2 = m;
-                n2.n[k] = v;
-                return f(n2);
-            };
-            EXPECT_NEAR(dout[k + 1], central(g, m.n[k], 1e-6), 1e-7) << k;
-        }
+        const Reals fd = gradient([&](const Reals& a) { return f(Amounts{a}); }, m.n, 1e-6);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(dout[k + 1], fd[k], 1e-7) << k;
         EXPECT_DOUBLE_EQ(dout[0], 0.0);
         EXPECT_EQ(pc, 5);
         EXPECT_EQ(pv, which == 0 ? 5 : 4);
