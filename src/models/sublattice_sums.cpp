@@ -85,6 +85,21 @@ void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, D
     G_SUM += total;
 }
 
+void NEWGSLUC4(DataPool<const double> Y1, int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF,
+               DataPool<const double> Y2, int, int, int& IR, DataPool<const double> RDATA, double& G_SUM,
+               DataPool<double> PARTIALS2, DataPool<double> PARTIALS1) {
+    const Sublattices sub(NSUB, NCON);
+    double total2 = 0.0, total1 = 0.0;
+    for_each_end_member(sub, [&](const int* c) {
+        const double g = RDATA(IR++);
+        total2 += end_member_term(sub, c, g, Y2, KOFF, PARTIALS2);
+        total1 += end_member_term(sub, c, g, Y1, KOFF, PARTIALS1);
+    });
+    subtract_total(NCONST, total2, KOFF, PARTIALS2);
+    subtract_total(NCONST, total1, KOFF, PARTIALS1);
+    G_SUM += total2 - total1;
+}
+
 void GSUSM4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int, int, int,
             int& IP, int& IR, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA, double& G_SUM,
             DataPool<double> PARTIALS) {

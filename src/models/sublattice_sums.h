@@ -31,6 +31,14 @@ namespace kv {
 void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int EXTENT_6,
             int EXTENT_7, int& IR, DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS);
 
+/// The ordering difference of the end-member sum: one pass over the end
+/// members (one value each at RDATA(IR)), the sum over the fractions Y2 less
+/// the sum over Y1 added to G_SUM, the derivatives of each sum into its own
+/// vector (PARTIALS2, PARTIALS1).
+void NEWGSLUC4(DataPool<const double> Y1, int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF,
+               DataPool<const double> Y2, int EXTENT_7, int EXTENT_8, int& IR, DataPool<const double> RDATA,
+               double& G_SUM, DataPool<double> PARTIALS2, DataPool<double> PARTIALS1);
+
 /// End-member sum with a flag per end member at IDATA(IP); a set flag takes
 /// RDATA(IR) and IR advances by 2.
 void GSUSM4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int EXTENT_6,

@@ -57,6 +57,33 @@ TEST_F(SublatticeSums, EndMembersOfTwoSublattices) {
     EXPECT_NEAR(p0[2], -s0, 1e-9);  // B: only the subtracted total
 }
 
+TEST_F(SublatticeSums, OrderingDifferenceOfTheEndMemberSum) {
+    const Ints ncon = {2, 2};
+    const Reals g = {-1000.0, -2000.0, -3000.0, -4000.0};
+    const Reals ordered = {0.9, 0.1, 0.2, 0.8}, disordered = {0.55, 0.45, 0.55, 0.45};
+    Reals p2(4, 0.0), p1(4, 0.0), a(4, 0.0), b(4, 0.0);
+    double sum = 0.0, s2 = 0.0, s1 = 0.0;
+    int ir = 1;
+    NEWGSLUC4(reals(disordered), 4, 2, ints(ncon), 1, reals(ordered), 0, 0, ir, reals(g), sum, out(p2), out(p1));
+    EXPECT_EQ(ir, 5);
+    ir = 1;
+    GSLUS4(4, 2, ints(ncon), 1, reals(ordered), 0, 0, ir, reals(g), s2, out(a));
+    ir = 1;
+    GSLUS4(4, 2, ints(ncon), 1, reals(disordered), 0, 0, ir, reals(g), s1, out(b));
+    EXPECT_NEAR(sum, s2 - s1, 1e-9);
+    for (int l = 0; l < 4; ++l) {
+        EXPECT_NEAR(p2[l], a[l], 1e-9);
+        EXPECT_NEAR(p1[l], b[l], 1e-9);
+    }
+    // The same fractions on both sides: nothing added, equal derivatives.
+    Reals q2(4, 0.0), q1(4, 0.0);
+    double zero = 0.0;
+    ir = 1;
+    NEWGSLUC4(reals(ordered), 4, 2, ints(ncon), 1, reals(ordered), 0, 0, ir, reals(g), zero, out(q2), out(q1));
+    EXPECT_NEAR(zero, 0.0, 1e-12);
+    EXPECT_EQ(q1, q2);
+}
+
 /// Sublattice 1 of four constituents (1..4), sublattice 2 of three (5..7),
 /// with one term of every kind and one binary without data.
 struct SublatticePhase {
