@@ -138,10 +138,12 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
         TERM_WORK_VECTORS& w = term_work_vectors();
         const DataPool<double> scratch = pool_of(w.PV_SCRATCH);
         for (int i = IFIRST; i < IFIRST + NSPK; ++i) scratch(i) = 0.0;
+        // The excess of the first sum with the amounts as weights, per mole
+        // of the phase; a phase without amount weights with its fractions.
+        const bool amounts = fac > 0.0;
         double x = 0.0;
-        GSLBT2(R, T, 0, NSPK, IFIRST, 0, AMOUNT, XFRAC, 0, 0, IPOS, RPOS, IDAT, RDAT, x, scratch);
-        // A phase without amount has no excess of its own to average.
-        if (fac > 0.0) s[1] += R * T * x / fac;
+        GSLBT2(R, T, 0, NSPK, IFIRST, 0, amounts ? AMOUNT : XFRAC, XFRAC, 0, 0, IPOS, RPOS, IDAT, RDAT, x, scratch);
+        s[1] += R * T * x / (amounts ? fac : 1.0);
         for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i) += R * T * scratch(i);
     }
     GPRVL(IFIRST, NSPK, 0, 0, fac, DataPool<const double>{s + 1, PV_COEFFICIENTS}, d, ld, G, DG, code);

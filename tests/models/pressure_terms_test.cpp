@@ -207,5 +207,42 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
     EXPECT_EQ(rp, 1);
 }
 
+TEST_F(PressureTerms, LongSpeciesVectorsNoAmountAndTooManyCoefficients) {
+    const double t = 800.0, rt = RGAS * t;
+    set_conditions(t, 1e8);
+    // The phase's species stand beyond position 1500 of the system vectors.
+    const int first = 1999;
+    Reals x(2000, 0.0), dg(2000, 0.0);
+    x[first - 1] = 1.0;
+    // One species with ten values: the tenth is read and not used.
+    const Ints idat = {1, 10};
+    Reals rdat;
+    for (int k = 0; k < 10; ++k) rdat.insert(rdat.end(), {-7.0, k == 0 ? 1e-5 : 0.0});
+    double g = 0.0;
+    int ip = 1, rp = 1;
+    GPORV4(false, RGAS, t, 1, first, reals(x), 0, 0, 0, ip, rp, ints(idat), reals(rdat), g, out(dg));
+    EXPECT_NEAR(g, 1e-5 * (1e8 - 101325.0), 1e-9);
+    EXPECT_NEAR(dg[first - 1], 0.0, 1e-12);
+    EXPECT_EQ(rp, 22);
+    // The simple form of a phase without amount keeps its molar excess: it
+    // gives what a phase of a vanishing amount gives.
+    Reals y(2000, 0.0);
+    y[first - 1] = 0.5;
+    y[first] = 0.5;
+    const Ints idat2 = {1, 7, 1, 1};
+    const Reals rdat2 = {1e-5, 0.0, 0.0, 0.0, 0.0, 4.0, 1e-11, 2e-5, 3e-6};
+    auto simple = [&](double amount) {
+        Reals n(2000, 0.0), dg2(2000, 0.0);
+        n[first - 1] = n[first] = amount;
+        double g2 = 0.0;
+        int i = 1, r = 1;
+        GPORV(RGAS, t, 2, first, 0, reals(n), reals(y), 0, 0, i, r, ints(idat2), reals(rdat2), g2, out(dg2), 0);
+        return dg2;
+    };
+    const Reals zero = simple(0.0), tiny = simple(1e-9);
+    for (int k = first - 1; k <= first; ++k) EXPECT_NEAR(zero[k], tiny[k], 1e-12 * std::fabs(tiny[k])) << k;
+    EXPECT_GT(std::fabs(zero[first - 1] * rt), 100.0);
+}
+
 }  // namespace
 }  // namespace kv::test
