@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are
-# missing (Ghostscript renders the PostScript plot files in the tests).
+# missing (Ghostscript renders the PostScript plot files in the tests; Google
+# Benchmark builds the speed checks under bench/).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript libbenchmark-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
