@@ -412,6 +412,7 @@ bool Load::read_phases() {
         ds_.IPHASE_CUR = j;
         ds_.CURRENT_MODEL = h.model;
         ds_.FIRST_SPECIES = first;
+        ds_.SUBLATTICE_SPECIES_OFFSET = first - 1;
         ds_.PHASES_READ = j;
         if (h.model == 15 && h.data_format_type > 17) {
             READER_LISTS& l = reader_lists();

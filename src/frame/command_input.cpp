@@ -26,7 +26,7 @@ constexpr std::size_t COMMAND_WIDTH = 160;
 /// Failed keyboard reads in a row that end the run.
 constexpr int MAX_FAILED_READS = 5;
 /// The record that asks for a value (or a secret) at the keyboard.
-constexpr std::string_view KEYBOARD_VALUE_MARK = "********";
+constexpr std::string_view KEYBOARD_VALUE_MARK = SECRET_MARK;
 
 bool log_open() { return mod_trace().LOG_UNIT >= 1; }
 
@@ -391,7 +391,28 @@ void close_macro_level() {
     if (cs.MACRO_DEPTH == 0) SGURSB();
 }
 
-int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
+int read_keyboard_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
+    COMMAND_STATE& cs = command_state();
+    WORD.clear();
+    std::string raw;
+    // The record is taken as it stands, whatever its first character.
+    for (int attempt = 0; attempt < MAX_FAILED_READS; ++attempt) {
+        OSCRLF(PROMPT);
+        int status;
+        {
+            EchoOff quiet;
+            status = unit_read_line(cs.KEYBOARD_UNIT, raw);
+        }
+        if (status != UNIT_OK) continue;
+        const std::string_view word = trim_right(raw);
+        WORD = std::string(word.substr(0, std::min(WIDTH, word.size())));
+        raw.assign(raw.size(), ' ');
+        return 0;
+    }
+    return -1;
+}
+
+int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH, std::string_view LOG_MARK) {
     COMMAND_STATE& cs = command_state();
     WORD.clear();
     std::string raw;
@@ -410,22 +431,9 @@ int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
         WORD = std::string(trim_right(rec).substr(0, std::min(WIDTH, trim_right(rec).size())));
         return 0;
     }
-
-    // The keyboard: the record is taken as it stands, whatever its first character.
-    for (int attempt = 0; attempt < MAX_FAILED_READS; ++attempt) {
-        OSCRLF(PROMPT);
-        int status;
-        {
-            EchoOff quiet;
-            status = unit_read_line(cs.KEYBOARD_UNIT, raw);
-        }
-        if (status != UNIT_OK) continue;
-        const std::string_view word = trim_right(raw);
-        WORD = std::string(word.substr(0, std::min(WIDTH, word.size())));
-        if (!asked_by_macro) log_keyboard_record(KEYBOARD_VALUE_MARK);
-        return 0;
-    }
-    return -1;
+    if (read_keyboard_secret(PROMPT, WORD, WIDTH) != 0) return -1;
+    if (!asked_by_macro) log_keyboard_record(LOG_MARK);
+    return 0;
 }
 
 }  // namespace kv

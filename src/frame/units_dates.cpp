@@ -83,11 +83,14 @@ FText<11> OSDAT_EX() {
                      std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year);
 }
 
-FText<20> datime_ex_text() {
+FText<8> TIME_STRING() {
     const LocalDateTime now = local_date_time();
-    return FText<20>(two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second) + " " +
-                     OSDAT_EX().str());
+    return FText<8>(two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second));
 }
+
+void OSTIM(FText<8>& TEXT) { TEXT = TIME_STRING(); }
+
+FText<20> datime_ex_text() { return FText<20>(TIME_STRING().str() + " " + OSDAT_EX().str()); }
 
 void INTVL(std::int32_t n, const double* t, std::int32_t /*unused*/, double x, std::int32_t& i) {
     auto T = [t](std::int32_t k) { return t[k - 1]; };

@@ -40,6 +40,11 @@ float CTRT(float t);
 /// Today's local date as "dd-MON-yyyy" (07-MAR-2024).
 FText<11> OSDAT_EX();
 
+/// The local clock time now as "hh:mm:ss".
+FText<8> TIME_STRING();
+/// TEXT (out) receives TIME_STRING().
+void OSTIM(FText<8>& TEXT);
+
 /// "hh:mm:ss" + one blank + OSDAT_EX(), the local time now (20 characters).
 FText<20> datime_ex_text();
 /// The same stamp assigned to TEXT (out), cut or blank-padded to its width.

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "frame/binary_record.h"
-#include "platform/settings_file.h"
+#include "frame/settings_file.h"
 #include "platform/window_layer.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/pavon_seams.h"

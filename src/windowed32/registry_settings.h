@@ -1,7 +1,7 @@
 // The settings the windowed program keeps between runs: the recently used
 // systems of the New System dialog, the recently opened files of the File
 // menu and the page margins. They live in the user's settings file
-// (platform/settings_file.h) under the key and value names the registry of
+// (frame/settings_file.h) under the key and value names the registry of
 // the current user gave them:
 //   "SOFTWARE\Orvane\KALVOR\MRU Systems": "num_systems", "system1", ...
 //   "SOFTWARE\Orvane\KALVOR\MRU Files":   "num_files", "file1", ...

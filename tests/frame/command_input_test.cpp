@@ -350,6 +350,23 @@ TEST_F(ReaderTest, SecretInAMacroIsTheRecordOrAsksAtTheKeyboard) {
     EXPECT_EQ(screen(), " PASSWORD =");
 }
 
+TEST_F(ReaderTest, SecretLoggedUnderTheCallersMarkOrTakenFromTheKeyboardAlone) {
+    capture_screen_and_log();
+    keyboard("first\nsecond\n");
+    std::string word;
+    EXPECT_EQ(read_secret("WORD =", word, 40, "'********'"), 0);
+    EXPECT_EQ(word, "first");
+    // Inside a macro the keyboard reader still reads the keyboard, and logs nothing.
+    open_macro(write_file("m.mac", "not this\n"));
+    EXPECT_EQ(read_keyboard_secret("WORD =", word), 0);
+    EXPECT_EQ(word, "second");
+    EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+    const std::string logged = log();
+    EXPECT_EQ(logged.substr(0, 25), ": '********'\n'********'\n;");
+    EXPECT_EQ(logged.find("second"), std::string::npos);
+    EXPECT_EQ(screen(), " WORD = WORD =");
+}
+
 TEST_F(ReaderTest, ASecretTypedIntoATextWindowIsHidden) {
     struct Window final : StandardStreams {
         std::vector<bool> echo;

@@ -240,6 +240,37 @@ TEST_F(ReaderTest, UnknownWordInAMacroClosesItUnlessMacroContinue) {
     unit_capture_end(SCREEN);
 }
 
+TEST_F(ReaderTest, SgkmtxReadsTheWordAgainAndReportsIt) {
+    const std::vector<std::string> keys = {"Set", "Compute(*)"};
+    std::int32_t m = 0, b = 0;
+    FText<60> arg;
+    unit_capture_begin(SCREEN);
+    keyboard("comp(3) rest\nbogus more\n");
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(arg.trimmed_str(), "3");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+
+    SGUEBF();
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);  // at the keyboard the code is cleared
+    EXPECT_GT(command_state().READ_POSITION, command_state().LINE_END);  // the rest is skipped
+    const std::string shown = unit_capture_end(SCREEN);
+    EXPECT_NE(shown.find(" BOGUSERROR - NO MESSAGE AVAILABLE\n"), std::string::npos) << shown;
+
+    // In a macro of two levels only the inner one closes, the code stays set.
+    unit_capture_begin(SCREEN);
+    open_macro(write_file("outer.mac", "Set\n"));
+    open_macro(write_file("inner.mac", "bogus\nSet\n"));
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(command_state().ERROR_CODE, NO_KEYWORD_MATCHES);
+    EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+}
+
 TEST_F(ReaderTest, MacroEntryTypedAtTheKeyboardRunsItsFile) {
     folder_settings().PREFIX_FOLDER = folder();
     write_file("RUNME", "Set\n");

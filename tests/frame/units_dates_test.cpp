@@ -74,6 +74,9 @@ TEST_F(UnitsDates, DateAndTimeStamps) {
     fix_local_time_for_tests(&december);
     EXPECT_EQ(OSDAT_EX().str(), "31-DEC-1999");
     EXPECT_EQ(time_stamp_14(), "19991231235958");
+    FText<8> time;
+    OSTIM(time);
+    EXPECT_EQ(time.str(), "23:59:58");
 }
 
 TEST_F(UnitsDates, IntvlFindsTheIntervalFromAnyStart) {

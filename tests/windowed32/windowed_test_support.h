@@ -21,7 +21,7 @@
 #include "frame/unit_io.h"
 #include "library/library_start.h"
 #include "platform/environment.h"
-#include "platform/settings_file.h"
+#include "frame/settings_file.h"
 #include "platform/window_headless.h"
 #include "plot/window_device.h"
 #include "windowed32/front_end_state.h"

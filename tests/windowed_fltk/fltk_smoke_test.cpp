@@ -17,7 +17,7 @@
 #include "frame/startup_data.h"
 #include "library/library_start.h"
 #include "platform/environment.h"
-#include "platform/settings_file.h"
+#include "frame/settings_file.h"
 #include "platform/window_console.h"
 #include "platform/window_fltk.h"
 #include "shell/startup.h"

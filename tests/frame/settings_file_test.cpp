@@ -1,6 +1,6 @@
 // The settings file of the windowed programs: typed values under keys, kept
 // in the XDG configuration folder and rewritten whole.
-#include "platform/settings_file.h"
+#include "frame/settings_file.h"
 
 #include <gtest/gtest.h>
 

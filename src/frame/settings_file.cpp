@@ -1,10 +1,10 @@
-#include "platform/settings_file.h"
+#include "frame/settings_file.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "frame/file_replace.h"
 #include "platform/environment.h"
 #include "platform/filesystem.h"
 
@@ -150,32 +150,15 @@ bool load(const std::string& path, Settings& settings) {
     return true;
 }
 
-/// Writes SETTINGS as the file PATH: a new file beside it, renamed over it.
+/// Writes SETTINGS as the file PATH (a new file beside it, renamed over it).
 int save(const std::string& path, const Settings& settings) {
-    const std::string folder = folder_of(path);
-    if (!make_folders(folder)) return SETTING_MISSING;
-    const std::string temporary = make_temporary_file(folder, ".settings_");
-    if (temporary.empty()) return SETTING_NOT_WRITTEN;
-    std::ostringstream text;
-    text << FILE_HEAD << "\n";
+    if (!make_folders(folder_of(path))) return SETTING_MISSING;
+    std::vector<std::string> lines{std::string(FILE_HEAD)};
     for (const Key& k : settings) {
-        text << "[" << k.name << "]\n";
-        for (const Entry& e : k.entries) text << quoted(e.name) << "=" << value_text(e.value) << "\n";
+        lines.push_back("[" + k.name + "]");
+        for (const Entry& e : k.entries) lines.push_back(quoted(e.name) + "=" + value_text(e.value));
     }
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) {
-            delete_file(temporary);
-            return SETTING_NOT_WRITTEN;
-        }
-    }
-    if (!rename_file(temporary, path)) {
-        delete_file(temporary);
-        return SETTING_NOT_WRITTEN;
-    }
-    return SETTING_OK;
+    return replace_text_file(path, lines) ? SETTING_OK : SETTING_NOT_WRITTEN;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // keys named as the registry names them (levels joined by "\"), each
 // holding named values of three types (text, 32-bit integer, bytes). The
 // file is $XDG_CONFIG_HOME/kalvor/settings, else $HOME/.config/kalvor/
-// settings; it is rewritten whole through a new file renamed over it.
+// settings; it is rewritten whole through a new file renamed over it
+// (replace_text_file).
 //
 // Layout, one item a line:
 //   [SOFTWARE\Orvane\KALVOR\MRU Files]

@@ -1,0 +1,21 @@
+// Conversion of a checked text database in the exchange syntax (tdb file)
+// into the datasets of a load file: a function pass decodes every FUNCTION
+// statement into memory, a phase pass compiles the phase list, and a
+// parameter pass turns the PARAMETER statements into load-file datasets.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// Converts the tdb file open on INPUT_UNIT (sequential, at its start; read
+/// three times, left at its end) into load-file lines on OUTPUT_UNIT; neither
+/// unit is opened or closed here. Progress and findings go to SCREEN_UNIT.
+/// ERROR_FLAG (out, a variable of the caller's own): 0, or 1 when a dataset
+/// was written with a mark for the user to check (constituent order), or
+/// when data of the tdb file have no place in the load file (then named on
+/// the screen). The decoded functions are kept in memory for the call only;
+/// no file is created. Sets the global error code around its conversions.
+void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG);
+
+}  // namespace kv
