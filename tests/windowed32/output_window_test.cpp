@@ -62,6 +62,8 @@ TEST_F(OutputWindow, ACommandTypedIntoTheCharacterInterfaceRunsAsAtTheConsole) {
     EXPECT_EQ(caption_after, "Output");
     EXPECT_FALSE(metafile.empty());
     EXPECT_FALSE(file_exists(metafile));
+    for (const auto& e : std::filesystem::directory_iterator(dir))  // no temporary file is left behind
+        EXPECT_NE(e.path().filename().string().substr(0, 3), "kv_") << e.path();
     EXPECT_TRUE(ui.frame_closed());  // and then the frame closes
 }
 

@@ -270,6 +270,14 @@ TEST_F(Drawing, TheCharacterInterfaceGetsADiagramWindowForEachPlot) {
     EXPECT_TRUE(std::filesystem::exists(device_state().CURRENT_PLOT_METAFILE_NAME.trimmed_str()));
     PAPER();
     EXPECT_EQ(s.WINDOW_TABLE(s.CALCULATION_WINDOW_SLOT).CAPTION.trimmed_str(), "2 - Character interface diagram");
+    // A diagram that ends with nothing drawn and no window of its own records into the same file again.
+    s.CALCULATION_WINDOW_SLOT = 0;
+    const FText<260> before = device_state().CURRENT_PLOT_METAFILE_NAME;
+    FRAME();
+    const FText<260> next = device_state().CURRENT_PLOT_METAFILE_NAME;
+    FRAME();
+    EXPECT_NE(next, before);  // the second diagram's file belongs to its window
+    EXPECT_EQ(device_state().CURRENT_PLOT_METAFILE_NAME, next);
 
     // With every slot taken the graphics are cleared and reused.
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) s.WINDOW_TABLE(i).IN_USE = 1;
