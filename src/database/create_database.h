@@ -10,8 +10,8 @@ namespace kv {
 
 /// Command-level codes of CREATE_DATABASE.
 constexpr int CREATE_NAME_BLANK = 5005;      // nothing made
-constexpr int CREATE_FILES_EXIST = 5011;     // nothing made
-constexpr int CREATE_TABLE_FULL = 5012;      // files made and complete, closed, not entered
+constexpr int CREATE_FILES_EXIST = 5011;     // nothing made (the index, or a data file with datasets, exists)
+constexpr int CREATE_TABLE_FULL = 5012;      // 100 databases open: nothing made
 constexpr int CREATE_CANNOT_CREATE = 5013;   // nothing left behind
 
 /// Creates the database named by the utility parameters of UTILITY_MODULE
@@ -26,8 +26,12 @@ void CREATE_DATABASE();
 ///   hash is stored; the word is never shown or logged.
 /// TITLE: first 80 characters. INITIAL_SIZE: v >= 0 (below 0 counts as 0):
 ///   index records 3 to v div 10 + 3 hold "/A/", data records 2 to 2v a 0.
-/// Enters the database as entry DATABASE_COUNT + 1, its files left open.
-/// Sets ERROR_CODE as CREATE_DATABASE.
+/// The files are written and synced as NAME + ".inxx.kvnew" / ".dbsx.kvnew"
+/// and renamed into place, the data file first and the index last, so that a
+/// failed or killed creation leaves no database under NAME (a data file
+/// holding no dataset without its index, left between the two renames, is
+/// made anew). Enters the database as entry DATABASE_COUNT + 1, its files
+/// left open. Sets ERROR_CODE as CREATE_DATABASE.
 void create_database(std::string_view NAME, std::string_view ACCESS_WORD, std::string_view TITLE,
                      std::int32_t INITIAL_SIZE);
 

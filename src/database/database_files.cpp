@@ -4,8 +4,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "database/database_records.h"
+#include "database/index_journal.h"
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -61,6 +64,9 @@ struct HeaderLayout {
 constexpr HeaderLayout NEW_LAYOUT{12, 20, 100, 112};
 constexpr HeaderLayout OLD_LAYOUT{22, 30, 110, 118};
 constexpr std::size_t LAYOUT_CODE_OFFSET = 108;
+
+/// Width of the open and failure lines; a longer failure line is cut in two.
+constexpr std::size_t OPEN_REPORT_WIDTH = 120;
 
 struct HeaderFields {
     std::int32_t record_length = 0;
@@ -129,12 +135,37 @@ void log_open_failure(std::string_view database_spec, std::string_view reason, i
     // A NUL byte is never written into the log or onto a unit: it shows as "?".
     std::string shown(trim_right(database_spec));
     std::replace(shown.begin(), shown.end(), '\0', '?');
-    const FText<120> text(std::string("Database not opened : ") + shown + " (" + std::string(trim_right(reason)) + ")");
-    write_log_line("; " + text.trimmed_str());
-    if (message_unit != 0) {
-        unit_write_line(message_unit, " " + text.trimmed_str());
-        unit_write_line(message_unit, "");
+    // The whole reason is kept: a text longer than a line goes on with the
+    // reason on a second line.
+    const std::string head = "Database not opened : " + shown;
+    const std::string why = "(" + std::string(trim_right(reason)) + ")";
+    std::vector<std::string> lines{head + " " + why};
+    if (lines[0].size() > OPEN_REPORT_WIDTH) lines = {head, "  " + why};
+    for (const std::string& line : lines) {
+        write_log_line("; " + line);
+        if (message_unit != 0) unit_write_line(message_unit, " " + line);
     }
+    if (message_unit != 0) unit_write_line(message_unit, "");
+}
+
+/// Rolls back a hot journal of the index INDEX_NAME of SPEC; false (with
+/// REASON) when the index must not be used.
+bool recover_journal(std::string_view spec, const std::string& index_name, int message_unit, std::string& reason) {
+    switch (recover_index_journal(index_name)) {
+    case JournalRecovery::ROLLED_BACK: {
+        std::string shown(spec);
+        std::replace(shown.begin(), shown.end(), '\0', '?');
+        const std::string line = "Database index restored : " + shown + " (an unfinished change was rolled back)";
+        write_log_line("; " + line);
+        if (message_unit != 0) unit_write_line(message_unit, " " + line);
+        return true;
+    }
+    case JournalRecovery::UNREADABLE: reason = "Database index journal cannot be read"; return false;
+    case JournalRecovery::FAILED: reason = "Unfinished index change cannot be rolled back"; return false;
+    case JournalRecovery::NONE:
+    case JournalRecovery::BUSY: break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -234,6 +265,12 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         }
     }
     const bool want_write = new_form && !named;
+    // An index change that a kill or a power loss cut short is undone first
+    // (the older form is never written, so it has no journal).
+    if (std::string reason; new_form && !recover_journal(spec, index_name, MESSAGE_UNIT, reason)) {
+        fail(reason);
+        return;
+    }
 
     const std::int64_t size = FILE_SIZE(index_name);
     if (size < 1) {

@@ -121,7 +121,14 @@ bool access_granted(double ACCESS_HASH);
 /// full); the table is then unchanged. MESSAGE_UNIT: 0 = run log only, else
 /// the open or failure line is also written there.
 /// Log lines: "; Database opened : NAME=TITLE[ (read only)]" or
-/// "; Database not opened : <spec> (<reason>)". ERROR_CODE is left as it was.
+/// "; Database not opened : <spec> (<reason>)"; a failure line longer than
+/// 120 characters ends after <spec> and the reason follows on a second line
+/// "  (<reason>)". ERROR_CODE is left as it was.
+/// A hot index journal (index_journal.h) of a current-form database is rolled
+/// back first, with the log line "; Database index restored : <spec> (an
+/// unfinished change was rolled back)"; a journal that cannot be read or
+/// written back refuses the open ("Database index journal cannot be read",
+/// "Unfinished index change cannot be rolled back").
 /// A specification with a NUL byte is refused ("Database index cannot be
 /// opened"), and a NUL shows as "?" in the report. A header whose counts its
 /// files cannot hold is refused ("Cannot read database index" for the index,

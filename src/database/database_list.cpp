@@ -1,12 +1,16 @@
 #include "database/database_list.h"
 
 #include <string>
+#include <vector>
 
 #include "database/database_files.h"
+#include "database/utilities.h"
 #include "frame/command_state.h"
+#include "frame/file_replace.h"
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
 #include "frame/run_log.h"
+#include "frame/record_format.h"
 #include "frame/unit_io.h"
 
 namespace kv {
@@ -74,6 +78,64 @@ void OPENIN(std::int32_t& FAILED, DatabaseListPlaces PLACES) {
     }
     FILE_CLOSE(unit);
     cs.ERROR_CODE = saved_code;
+}
+
+void UTCONF() {
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = 0;
+    const std::string_view name = utility_module().PARAMETERS.DATABASE_NAME.view();
+    const std::size_t blank = name.find(' ');
+    if (blank == std::string_view::npos || blank == 0) return;
+    const std::string word(name.substr(0, blank));
+
+    const std::string list_name = file_name_tables().FILE_NAME(DATABASE_LIST_NAME_CELL).trimmed_str();
+    if (!OSFINQ(list_name)) {
+        cs.ERROR_CODE = LIST_FILE_MISSING;
+        return;
+    }
+    int in = 0;
+    if (KALVOR_FXOPEN(in, list_name, "SOR")) {
+        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+        return;
+    }
+    std::string line;
+    std::int32_t n = 0;
+    if (unit_read_line(in, line) != UNIT_OK || !read_count(line, n)) {
+        FILE_CLOSE(in);
+        cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+        return;
+    }
+    if (n < 0 || n >= MAX_DATABASES) {
+        FILE_CLOSE(in);
+        cs.ERROR_CODE = n < 0 ? LIST_FILE_UNUSABLE : LIST_FILE_FULL;
+        return;
+    }
+
+    std::vector<std::string> lines = {write_record("(1X,I3)", {n + 1})};
+    if (n == 0) lines.push_back(word);
+    std::int32_t copied = 0;
+    for (;;) {
+        const int status = unit_read_line(in, line);
+        if (status == UNIT_END_OF_FILE) break;
+        if (status != UNIT_OK) {
+            FILE_CLOSE(in);
+            cs.ERROR_CODE = LIST_FILE_UNUSABLE;
+            return;
+        }
+        lines.push_back(line);
+        if (++copied == n) lines.push_back(word);
+    }
+    FILE_CLOSE(in);
+    if (copied < n) {
+        cs.ERROR_CODE = LIST_FILE_SHORT;
+        return;
+    }
+    // The new list is written beside the old one and then replaces it.
+    if (!replace_text_file(list_name, lines)) {
+        cs.ERROR_CODE = LIST_FILE_NO_SCRATCH;
+        return;
+    }
+    cs.ERROR_CODE = 0;
 }
 
 std::int32_t available_database_count() { return available_databases().DATABASE_COUNT; }

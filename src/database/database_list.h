@@ -33,6 +33,24 @@ enum class DatabaseListPlaces {
 void OPENIN(std::int32_t& FAILED,
             DatabaseListPlaces PLACES = DatabaseListPlaces::CURRENT_THEN_PREFIX_FOLDER);
 
+/// Codes of UTCONF.
+constexpr int LIST_FILE_MISSING = 5020;      // no "kvconfig.txt" in the current folder
+constexpr int LIST_FILE_UNUSABLE = 5021;     // cannot be opened, no count in line 1, a read or write error
+constexpr int LIST_FILE_FULL = 5022;         // the list counts 100 or more databases
+constexpr int LIST_FILE_SHORT = 5023;        // fewer database lines than the count says
+constexpr int LIST_FILE_NO_SCRATCH = 5024;   // the new list cannot be written (beside the old one)
+
+/// Adds the database name of the utility parameters (its first word) to the
+/// database list "kvconfig.txt" of the current folder (the prefix folder's
+/// list is never changed): line 1 becomes one blank and the count + 1 in
+/// three columns, the name goes right after the count-th line that follows
+/// line 1 (comment lines count), and every other line is copied unchanged.
+/// The new list is written beside the old one and then renamed over it, so
+/// a failure leaves the old list as it was. A name without a first word
+/// (blank first character, or no blank in 260) changes nothing and reports
+/// nothing. ERROR_CODE: 0, or 5020 to 5024 above.
+void UTCONF();
+
 /// Number of open databases (the available databases): DATABASE_COUNT.
 std::int32_t available_database_count();
 

@@ -360,7 +360,12 @@ int DATSAV(int DB, int FORMAT, std::int32_t& FIRST_RECORD) {
             return DATASET_WRITE_FAILED;
         }
     }
-    if (write_data_header(unit, count + 1, last + static_cast<std::int32_t>(records.size())) != DATASET_OK) {
+    // On the disk too, in that order: record 1 never counts records that a
+    // power loss could leave unwritten, and the index entry made next never
+    // points at data record 1 does not count.
+    if (unit_sync(unit) != UNIT_OK ||
+        write_data_header(unit, count + 1, last + static_cast<std::int32_t>(records.size())) != DATASET_OK ||
+        unit_sync(unit) != UNIT_OK) {
         say(cs.MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
         return DATASET_WRITE_FAILED;
     }

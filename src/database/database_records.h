@@ -126,7 +126,9 @@ int read_compact_dataset(int DATA_UNIT, std::int32_t RECORD);
 /// Appends one dataset to the data file of open database DB (1..DATABASE_COUNT):
 /// COMPACT_DATASET for FORMAT 0, else DATASET_BUFFER. The records are written
 /// from LAST_DATA_RECORD + 1 on, then record 1 gets SUBSTANCE_COUNT + 1 and
-/// the new last record. FIRST_RECORD (out) is the dataset's first record;
+/// the new last record; the data records are synced before record 1 is
+/// written and record 1 after, so the dataset is on the disk before the index
+/// points at it. FIRST_RECORD (out) is the dataset's first record;
 /// the caller enters it in the index only when DATSAV returns DATASET_OK.
 /// Failures (nothing is referenced and record 1 is unchanged unless stated):
 /// DATASET_NO_DATABASE; DATASET_TOO_LARGE (nothing written); DATASET_READ_FAILED

@@ -58,10 +58,7 @@ void FILE_ENCODE(std::string_view FILE_NAME, std::int32_t& STATUS) {
         return;
     }
     std::vector<std::string> lines;
-    FText<20> key;
-    double stored = 0.0;
-    const std::string first = to_width(line);
-    if (!read_hash_line(first, key, stored) || !key.view().starts_with(HASH_KEY)) lines.push_back(first);
+    if (!is_hash_line(line)) lines.push_back(to_width(line));
     for (;;) {
         const int rc = unit_read_line(in, line);
         if (rc == UNIT_END_OF_FILE) break;
@@ -74,10 +71,27 @@ void FILE_ENCODE(std::string_view FILE_NAME, std::int32_t& STATUS) {
     }
     FILE_CLOSE(in);
 
-    double sum = 0.0;
-    for (const std::string& l : lines) sum += NCRYPT(l);
+    write_hashed_file(FILE_NAME, lines, STATUS);
+}
 
-    // The new file is complete beside the old one before it replaces it.
+bool is_hash_line(std::string_view LINE) {
+    FText<20> key;
+    double stored = 0.0;
+    return read_hash_line(to_width(LINE), key, stored) && key.view().starts_with(HASH_KEY);
+}
+
+void write_hashed_file(std::string_view FILE_NAME, const std::vector<std::string>& LINES, std::int32_t& STATUS) {
+    const KeepErrorCode keep;
+    STATUS = HASH_OK;
+    std::vector<std::string> lines;
+    double sum = 0.0;
+    for (const std::string& l : LINES) {
+        lines.push_back(to_width(l));
+        sum += NCRYPT(lines.back());
+    }
+
+    // The new file is complete, and on the disk, beside the old one before
+    // it replaces it; the folder then keeps the new name.
     const std::string path = FILE_TEST(FILE_NAME).trimmed_str();
     const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
     if (file_exists(temporary)) delete_file(temporary);
@@ -88,11 +102,14 @@ void FILE_ENCODE(std::string_view FILE_NAME, std::int32_t& STATUS) {
     }
     bool written = unit_write_line(out, std::string(HASH_KEY) + write_record("(F20.0)", {sum})) == UNIT_OK;
     for (std::size_t k = 0; written && k < lines.size(); ++k) written = unit_write_line(out, lines[k]) == UNIT_OK;
+    written = written && unit_sync(out) == UNIT_OK;
     FILE_CLOSE(out);
     if (!written || !rename_file(temporary, path)) {
         delete_file(temporary);
         STATUS = HASH_WRITE_FAILED;
+        return;
     }
+    sync_folder(folder_of(path));
 }
 
 void FILE_CHECK_HASH_CODE(std::string_view FILE_NAME, std::int32_t& STATUS) {

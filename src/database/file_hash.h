@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -25,6 +27,17 @@ constexpr std::int32_t HASH_WRITE_FAILED = -4;
 /// is as it was. An empty file stays empty. STATUS (out): HASH_OK,
 /// HASH_OPEN_FAILED, HASH_READ_FAILED, HASH_WRITE_FAILED. ERROR_CODE untouched.
 void FILE_ENCODE(std::string_view FILE_NAME, std::int32_t& STATUS);
+
+/// Writes FILE_NAME ("KV-"/"DB-" prefixes expanded) anew: the hash line of
+/// LINES, then LINES cut or blank-padded to 150 characters, as FILE_ENCODE
+/// writes them. The new file is written and synced under a temporary name,
+/// renamed over the old one and the folder synced, so the file is always the
+/// old one or the whole new one. STATUS (out): HASH_OK, HASH_OPEN_FAILED,
+/// HASH_WRITE_FAILED (the old file as it was). ERROR_CODE untouched.
+void write_hashed_file(std::string_view FILE_NAME, const std::vector<std::string>& LINES, std::int32_t& STATUS);
+
+/// True when LINE reads as a hash line ("FILE_HASH_CODE=" and a number).
+bool is_hash_line(std::string_view LINE);
 
 /// Checks the hash line of FILE_NAME against its data lines. STATUS (out):
 /// HASH_OK; HASH_OPEN_FAILED; HASH_READ_FAILED when the first line does not

@@ -7,6 +7,7 @@
 
 #include "database/database_files.h"
 #include "database/database_records.h"
+#include "database/index_journal.h"
 #include "database/text_parser.h"
 #include "frame/command_input.h"
 #include "frame/command_state.h"
@@ -473,20 +474,31 @@ void INXSAV(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
 }
 
 int apply_index_update(const INDEX_UPDATE& UPDATE) {
-    for (const auto& [record, text] : UPDATE.WRITES) {
-        if (write_index_record(UPDATE.DB, record, text) != UNIT_OK) {
-            list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
-            return INDEX_WRITE_FAILED;
-        }
+    // One change, whole or not at all: the records it rewrites are saved in
+    // the journal first, and a failed write puts them back.
+    std::vector<std::int32_t> records;
+    for (const auto& write : UPDATE.WRITES) records.push_back(write.first);
+    if (UPDATE.REWRITE_HEADER) records.push_back(1);
+    INDEX_CHANGE change;
+    if (!begin_index_change(UPDATE.DB, records, change)) {
+        list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
+        return INDEX_WRITE_FAILED;
     }
-    if (UPDATE.REWRITE_HEADER) {
+    bool written = true;
+    for (const auto& [record, text] : UPDATE.WRITES) {
+        written = write_index_record(UPDATE.DB, record, text) == UNIT_OK;
+        if (!written) break;
+    }
+    if (written && UPDATE.REWRITE_HEADER) {
         std::int32_t status = 0;
         WRITE_INDEX_HEADER(available_databases().DB(UPDATE.DB).INDEX_UNIT, UPDATE.FIRST_MASTER_RECORD,
                            UPDATE.MASTER_RECORD_COUNT, UPDATE.ACCESS_HASH, UPDATE.TITLE, UPDATE.TITLE_HASH, status);
-        if (status != HEADER_OK) {
-            list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
-            return INDEX_WRITE_FAILED;
-        }
+        written = status == HEADER_OK;
+    }
+    if (!written) roll_back_index_change(change);
+    if (!written || !commit_index_change(change)) {
+        list_line(command_state().MESSAGE_UNIT, READ_WRITE_ERROR_LINE);
+        return INDEX_WRITE_FAILED;
     }
     return INDEX_SAVE_OK;
 }

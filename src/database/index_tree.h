@@ -106,8 +106,11 @@ void NEWINX(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
 void NEWREC(std::string_view TEXT, int G, int DB, std::string_view MASTER_TEXT, INDEX_UPDATE& UPDATE,
             bool& STOP, std::int32_t& STATUS);
 
-/// Makes the writes of UPDATE. INDEX_SAVE_OK or INDEX_WRITE_FAILED
-/// ("DATABASE INDEX FILE READ/WRITE ERROR: RECORD LOCKED ?" on MESSAGE_UNIT).
+/// Makes the writes of UPDATE as one change through the index journal
+/// (index_journal.h): after a failure, a kill or a power loss the index is as
+/// before the change or as after it, never between. INDEX_SAVE_OK or
+/// INDEX_WRITE_FAILED ("DATABASE INDEX FILE READ/WRITE ERROR: RECORD LOCKED ?"
+/// on MESSAGE_UNIT; the index as it was).
 int apply_index_update(const INDEX_UPDATE& UPDATE);
 
 /// The stored form of a label ("C,0" or "<C,0>"): code letter ("W" for AQ)

@@ -23,6 +23,7 @@
 #include "frame/number_text.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -114,13 +115,21 @@ std::vector<std::string> words_of(std::string_view text) {
 /// The state of one load.
 struct LoadRun {
     int load_unit = 0;
-    int alias_unit = 0;
     int error_unit = 0;
     bool error_file_failed = false;
     bool refused = false;
     std::string alias_file;
     /// Alias lines already in the alias file (so a reload adds no copies).
     std::vector<std::string> alias_lines;
+    /// The data lines of the alias file as it is on the disk (its hash line
+    /// left out), and the lines of this load not yet written to it.
+    std::vector<std::string> file_lines;
+    std::vector<std::string> new_lines;
+    /// The alias file exists and fails its hash check (or is empty): it is
+    /// written anew at the end, or deleted when it has no line.
+    bool file_needs_repair = false;
+    /// The alias file could not be written (LOAD_FILES_CANNOT_BE_OPENED).
+    bool alias_file_failed = false;
 };
 
 void write_screen(std::string_view text) { unit_write_line(SCREEN, text); }
@@ -137,20 +146,47 @@ std::string database_base_path(int db) {
     return index;
 }
 
+/// Writes the alias file when this load has lines for it: a complete new
+/// file (the lines on the disk, the new ones and the hash line of them all)
+/// renamed over the old one, so the file is never empty, half-written or
+/// with a stale hash line. True when nothing was to be written or it was.
+bool write_alias_file(LoadRun& run) {
+    if (run.alias_file.empty() || run.new_lines.empty()) return true;
+    std::vector<std::string> lines = run.file_lines;
+    lines.insert(lines.end(), run.new_lines.begin(), run.new_lines.end());
+    std::int32_t status = 0;
+    write_hashed_file(run.alias_file, lines, status);
+    if (status != HASH_OK) return false;
+    run.file_lines = std::move(lines);
+    run.new_lines.clear();
+    run.file_needs_repair = false;
+    return true;
+}
+
 void close_files(LoadRun& run) {
     if (run.load_unit != 0) FILE_CLOSE(run.load_unit);
     run.load_unit = 0;
-    if (run.alias_unit != 0) {
-        FILE_CLOSE(run.alias_unit);
-        run.alias_unit = 0;
-        if (FILE_SIZE(run.alias_file) == 0) {
-            const std::int32_t kept = command_state().ERROR_CODE;
-            int unit = 0;
-            FILE_OPEN(unit, run.alias_file, "SO");
-            if (command_state().ERROR_CODE == 0) FILE_CLOSE(unit, true);
-            command_state().ERROR_CODE = kept;
+    if (run.alias_file.empty()) return;
+    if (run.file_needs_repair && run.new_lines.empty()) {
+        // A damaged file left by an earlier run: rewritten with a fresh hash
+        // line, or deleted when it holds no line.
+        if (run.file_lines.empty()) {
+            delete_file(FILE_TEST(run.alias_file).trimmed_str());
+            run.file_needs_repair = false;
+        } else {
+            run.new_lines.swap(run.file_lines);
         }
     }
+    if (!write_alias_file(run)) {
+        run.alias_file_failed = true;
+        COMMAND_STATE& cs = command_state();
+        const std::int32_t kept = cs.ERROR_CODE;
+        cs.ERROR_CODE = LOAD_FILES_CANNOT_BE_OPENED;
+        SGUEMS();
+        unit_write_line(cs.MESSAGE_UNIT, " " + right_trimmed(cs.MESSAGE_LINE.view()));
+        cs.ERROR_CODE = kept;
+    }
+    run.alias_file.clear();
 }
 
 /// Reports the refused dataset NAME with the message of CODE.
@@ -205,29 +241,34 @@ void report_header_not_written() {
     cs.ERROR_CODE = kept;
 }
 
-/// Opens the alias file: an existing one keeps its lines (its aliases are
-/// read into the emptied alias table and new lines go after them); a missing
-/// one is created. False when it cannot be opened.
+/// Reads the alias file: an existing one keeps its lines (its aliases are
+/// read into the emptied alias table and new lines go after them); nothing
+/// is made yet (write_alias_file makes the file when there are lines for
+/// it). False when an existing file cannot be read.
 bool open_alias_file(LoadRun& run) {
     clear_alias_table();
+    if (!OSFINQ(run.alias_file)) return true;
+    std::int32_t check = 0;
+    FILE_CHECK_HASH_CODE(run.alias_file, check);
+    run.file_needs_repair = check != HASH_OK;
     int unit = 0;
-    if (OSFINQ(run.alias_file)) {
-        FILE_OPEN(unit, run.alias_file, "SO");
-        if (command_state().ERROR_CODE != 0) return false;
-        std::string line;
-        while (unit_read_line(unit, line) == UNIT_OK) {
-            const std::string text = right_trimmed(line);
-            if (text.rfind("ALIAS ", 0) != 0) continue;
-            run.alias_lines.push_back(text);
-            std::string target, alias;
-            split_alias_text(std::string_view(text).substr(6), target, alias);
-            if (!target.empty()) append_alias(target, alias);
-        }
-    } else {
-        FILE_OPEN(unit, run.alias_file, "SN");
-        if (command_state().ERROR_CODE != 0) return false;
+    FILE_OPEN(unit, run.alias_file, "SOR");
+    if (command_state().ERROR_CODE != 0) {
+        run.alias_file.clear();  // left as it is
+        return false;
     }
-    run.alias_unit = unit;
+    std::string line;
+    for (bool first = true; unit_read_line(unit, line) == UNIT_OK; first = false) {
+        const std::string text = right_trimmed(line);
+        if (first && is_hash_line(text)) continue;
+        run.file_lines.push_back(text);
+        if (text.rfind("ALIAS ", 0) != 0) continue;
+        run.alias_lines.push_back(text);
+        std::string target, alias;
+        split_alias_text(std::string_view(text).substr(6), target, alias);
+        if (!target.empty()) append_alias(target, alias);
+    }
+    FILE_CLOSE(unit);
     return true;
 }
 
@@ -242,7 +283,7 @@ void alias_line(LoadRun& run, const std::string& line, std::size_t p, const std:
         return;
     }
     if (known) return;
-    unit_write_line(run.alias_unit, record);
+    run.new_lines.push_back(record);
     run.alias_lines.push_back(record);
 }
 
@@ -276,8 +317,8 @@ void element_line(LoadRun& run, const std::string& line, std::size_t p) {
         return;
     }
     const std::string alias_record = write_record("(A,1X,A,1X,A)", {"ALIAS", symbol, name});
-    unit_write_line(run.alias_unit, alias_record);
-    unit_write_line(run.alias_unit, write_record("(A,1X,A,1X,1P,E24.14E3)", {"ELEMENT", symbol, mass}));
+    run.new_lines.push_back(alias_record);
+    run.new_lines.push_back(write_record("(A,1X,A,1X,1P,E24.14E3)", {"ELEMENT", symbol, mass}));
     run.alias_lines.push_back(alias_record);
     append_alias(symbol, name);
 }
@@ -667,10 +708,14 @@ void LOAD_DATABASE() {
             element_line(run, line, p);
             continue;
         }
+        // The aliases read so far are in the alias file before the datasets
+        // that use them are saved.
+        write_alias_file(run);
         load_dataset(run, db, line, lines, width, file_ended);
     }
 
     close_files(run);
+    if (run.alias_file_failed && pending == 0) pending = LOAD_FILES_CANNOT_BE_OPENED;
     if (run.refused) {
         if (run.error_unit != 0) FILE_CLOSE(run.error_unit);
         cs.ERROR_CODE = LOAD_DATASETS_REFUSED;
@@ -681,10 +726,6 @@ void LOAD_DATABASE() {
     }
     cs.DEBUG_SWITCH = saved_debug;
     write_screen("");
-    if (!run.alias_file.empty() && FILE_SIZE(run.alias_file) > 0) {
-        std::int32_t status = 0;
-        FILE_ENCODE(run.alias_file, status);
-    }
 }
 
 }  // namespace kv

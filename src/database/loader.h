@@ -77,13 +77,16 @@ LOAD_COUNTS& load_counts();
 /// saved with SAVE02; a refused one is reported (" *** ERROR AFTER : " name
 /// and its message line, on MESSAGE_UNIT and in "kvload.err") and the load
 /// goes on. The alias file keeps the lines of earlier loads; new alias and
-/// element lines are added after them, and at the end it gets a fresh hash
-/// line (an empty one is deleted). The access word of a "PASSWORD=" line is
-/// never shown or logged.
+/// element lines are added after them. It is written only when there are new
+/// lines (before the next dataset is saved, and at the end), each time as a
+/// complete new file with its hash line, renamed over the old one; a damaged
+/// one (hash line wrong) is written anew at the end and an empty one deleted.
+/// The access word of a "PASSWORD=" line is never shown or logged.
 /// Writes ALIAS_TABLE, LOAD_COUNTS, CURRENT_ACCESS_WORD (after a "PASSWORD=" line), the
 /// tables-module state words (1, 0); reads MODULE_NUMBER, ABORT_FLAG and
 /// keeps DEBUG_SWITCH as at entry.
-/// ERROR_CODE: 0, or LOAD_* above (5031 when any dataset was refused).
+/// ERROR_CODE: 0, or LOAD_* above (5031 when any dataset was refused; 5014
+/// also when the alias file could not be written at the end).
 void LOAD_DATABASE();
 
 /// Sets the loader file name and the target database and runs LOAD_DATABASE.

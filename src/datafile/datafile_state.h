@@ -38,6 +38,11 @@ struct DATAFILE_STATE {
     std::int32_t FIRST_SPECIES = 1;
     /// Phase blocks read so far; indexes the per-phase tag tables.
     std::int32_t PHASES_READ = 0;
+    /// Species before the constituent set being read: FIRST_SPECIES - 1 at
+    /// the start of a phase; the sublattice readers move it to the sublattice
+    /// whose binary and ternary data they read (the echo names its
+    /// constituents from it).
+    std::int32_t SUBLATTICE_SPECIES_OFFSET = 0;
 
     // --- shared by the model readers and their record readers ------------
     /// Name of the parameter being read (constituents and phase tag).

@@ -74,7 +74,11 @@ struct MODEL_DATA_SPACE {
 
 using MODEL01_DATA = MODEL_DATA_SPACE<1>;
 using MODEL02_DATA = MODEL_DATA_SPACE<2>;
-using MODEL03_DATA = MODEL_DATA_SPACE<3>;
+/// The simple aqueous model adds its molality factor.
+struct MODEL03_DATA : MODEL_DATA_SPACE<3> {
+    /// Moles of water per kilogram; set by the reader of a model-3 phase.
+    double MOLALITY_FACTOR = 0.0;
+};
 
 /// Model 4 (Redlich-Kister) adds the viscosity pools of layout code 19 and
 /// the property pools of layout codes 20 and above.

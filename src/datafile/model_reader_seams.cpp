@@ -24,10 +24,6 @@ void reader_not_built(int model) {
 
 }  // namespace
 
-void RDF2(int&, int&, int&) { reader_not_built(2); }
-void RDF3(int&, int&, int&) { reader_not_built(3); }
-void RDF4(int&, int&, int&) { reader_not_built(4); }
-void RDF5(int&, int&, int&) { reader_not_built(5); }
 void RDF6(int&, int&, int&) { reader_not_built(6); }
 void RDF7(int&, int&, int&) { reader_not_built(7); }
 void RDF8(int&, int&, int&) { reader_not_built(8); }

@@ -15,7 +15,12 @@ void RDF1(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF2(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF3(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF4(int& NSPK, int& NIFTK, int& NTDEPK);
+/// The older model-4 layouts (data format types below 18); RDF4 and the
+/// model-20 reader hand such blocks to it.
+void ORDF4(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF5(int& NSPK, int& NIFTK, int& NTDEPK);
+/// The older model-5 layouts (codes below 19); RDF5 hands such blocks to it.
+void ORDF5(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF6(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF7(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF8(int& NSPK, int& NIFTK, int& NTDEPK);

@@ -6,10 +6,10 @@
 #include "datafile/datafile_lines.h"
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
+#include "datafile/record_reader_support.h"
 #include "datafile/reader_tables.h"
 #include "datafile/simple_unary_readers.h"
 #include "frame/record_format.h"
-#include "frame/unit_io.h"
 
 namespace kv {
 
@@ -73,19 +73,7 @@ void RDQUAT(int DATA_UNIT, int UNIT_OUT, int DATA_PRINT, int B_I1, int B_I2, int
         }
         // 4. Database name, and the same line again as text for the marks.
         FText<20> source;
-        if (const int s = read_free_form(DATA_UNIT, {source}); s != DATA_READ_OK) return read_failed(s);
-        std::string line;
-        if (unit_backspace(DATA_UNIT) == UNIT_OK && unit_read_line(DATA_UNIT, line) == UNIT_OK) {
-            if (line.size() > 160) line.resize(160);
-        } else {
-            line.clear();
-        }
-        ds.BAR_MARK = KV_FALSE;
-        ds.DOUBLE_BAR_MARK = KV_FALSE;
-        if (line.find("||") != std::string::npos)
-            ds.DOUBLE_BAR_MARK = KV_TRUE;
-        else if (line.find('|') != std::string::npos)
-            ds.BAR_MARK = KV_TRUE;
+        if (const int s = reader::read_source_and_marks(DATA_UNIT, source); s != DATA_READ_OK) return read_failed(s);
         // 5. Lower limit.
         const int first_tag = tags.TAG_COUNT;
         double low = 0.0;

@@ -11,10 +11,11 @@
 #include "datafile/phase_block_names.h"
 #include "datafile/reader_output.h"
 #include "datafile/reader_tables.h"
+#include "datafile/magnetic_readers.h"
 #include "datafile/simple_unary_readers.h"
-#include "frame/error_store.h"
+#include "datafile/solution_unary_readers.h"
+#include "datafile/unary_term_readers.h"
 #include "frame/record_format.h"
-#include "interface/calculation_seams.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 
@@ -41,15 +42,6 @@ void own_read_failed(int io) {
         fail(" ***FAIL IN RDF1, END OF FILE READ");
     else
         read_error(io);
-}
-
-/// The unary and magnetic readers of the range forms come with the readers
-/// of the core models; until then such a phase fails honestly.
-void sub_reader_not_built(std::string_view reader, int form) {
-    const std::string text = "RDF1: unary data form " + std::to_string(form) + " needs " + std::string(reader) +
-                             ", which is not available in this build";
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
-    fail(free_form(text));
 }
 
 /// Reports a sub-reader status of forms 0 to 4; false when it failed.
@@ -115,11 +107,20 @@ void RDF1(int& NSPK, int& NIFTK, int& NTDEPK) {
         case 0: RDUN0(unit, listing, print, NSPK, IDR21, r2, pool_of(m.R2), status); break;
         case 1: RDUN05(unit, listing, print, NSPK, IDR11, r1, pool_of(m.R1), status); break;
         case 2: RDUN1(unit, listing, print, NSPK, IDI21, IDR11, i2, r1, pool_of(m.I2), pool_of(m.R1), status); break;
-        case 3: return sub_reader_not_built("RDUN2", NTDEPK);
-        default: return sub_reader_not_built("RDUN3", NTDEPK);
+        case 3: RDUN2(unit, listing, print, NSPK, IDI21, IDR11, i2, r1, pool_of(m.I2), pool_of(m.R1), status); break;
+        default: RDUN3(unit, listing, print, NSPK, IDI21, IDR11, i2, r1, pool_of(m.I2), pool_of(m.R1), status); break;
         }
-        if (!unary_status_done(status, false)) return;
+        if (!unary_status_done(status, NTDEPK == 4)) return;
         if (NIFTK > MAX_MODEL1_PHASES) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
+        const int unary_end = r1 - 1;
+        if (NTDEPK == 3 || NTDEPK == 4) {
+            // The older magnetic data follow the unary coefficients.
+            int mag = names ? 1 : 0;
+            RDMAG(unit, listing, print, NSPK, IDI11, IDR11, i1, r1, pool_of(m.I1), pool_of(m.R1), mag);
+            if (mag == READER_CAPACITY) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
+            if (mag == READER_END_OF_FILE) return fail(" ***FAIL IN RDF1, END OF FILE READ");
+            if (mag > READER_END_OF_FILE) return read_error(mag - READER_END_OF_FILE);
+        }
         // Every phase keeps entries of its own in R2: form 0 its constants,
         // the other forms one value per species that the model routine evaluates.
         if (NTDEPK != 0) r2 = m.L1(4, previous) + 1 + NSPK;
@@ -128,7 +129,7 @@ void RDF1(int& NSPK, int& NIFTK, int& NTDEPK) {
         m.L1(2, record) = i2 - 1;
         m.L1(3, record) = r1 - 1;
         m.L1(4, record) = r2 - 1;
-        m.L1(5, record) = r1 - 1;
+        m.L1(5, record) = unary_end;
         m.LM(1, record) = m.LM(1, previous);
         m.LM(2, record) = m.LM(2, previous);
         m.LM(3, record) = m.LM(3, previous);
@@ -144,12 +145,12 @@ void RDF1(int& NSPK, int& NIFTK, int& NTDEPK) {
     int ipv = m.LPV(1, previous) + 1;
     if (it > IDIT1 || rt > IDRT1) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
     std::int32_t magnetic = 0;
+    std::int32_t pressure = 0;
     if (const int s = read_free_form(unit, {magnetic}); s != DATA_READ_OK) return own_read_failed(s);
     m.IT(it++) = magnetic;
     if (print >= 2) unit_line(listing, " !(Number zero if no magnetics, nonzero else)" + write_record("(I4)", {magnetic}));
     if (NTDEPK >= 6) {
         if (ipv > IDIPV1) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
-        std::int32_t pressure = 0;
         if (const int s = read_free_form(unit, {pressure}); s != DATA_READ_OK) return own_read_failed(s);
         m.IPV(ipv++) = pressure;
         if (print >= 2)
@@ -164,7 +165,39 @@ void RDF1(int& NSPK, int& NIFTK, int& NTDEPK) {
         if (k >= 1 && k <= TAGGED_PARAMETER_STORE::MAX_PHASES) tags.MAG_FACTOR(static_cast<std::size_t>(k)) = factor;
         if (print >= 2) unit_line(listing, " :(Magnetic factor = )" + write_record("(1P,E15.7)", {factor}));
     }
-    sub_reader_not_built(NTDEPK == 6 ? "RDUN4" : "RDUN5", NTDEPK);
+    int ib = m.LM(2, previous) + 1;
+    int rb = m.LM(4, previous) + 1;
+    int rpv = m.LPV(2, previous) + 1;
+    int status = NTDEPK == 5 ? 2 : 3;
+    if (NTDEPK == 6) {
+        RDUN4(unit, listing, print, NSPK, IDI21, IDR11, i2, r1, pool_of(m.I2), pool_of(m.R1), status, IDIT1, IDIB1,
+              IDRT1, IDRB1, it, ib, rt, rb, pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), magnetic,
+              IDIPV1, IDRPV1, ipv, rpv, pool_of(m.IPV), pool_of(m.RPV), pressure);
+    } else {
+        RDUN5(unit, listing, print, NSPK, IDI21, IDR11, i2, r1, pool_of(m.I2), pool_of(m.R1), status, IDIT1, IDIB1,
+              IDRT1, IDRB1, it, ib, rt, rb, pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), magnetic,
+              IDIPV1, IDRPV1, ipv, rpv, pool_of(m.IPV), pool_of(m.RPV), pressure);
+    }
+    if (status == READER_FAILED_REPORTED) {
+        ds.GFAIL = 1;
+        return;
+    }
+    if (!unary_status_done(status, false)) return;
+    if (NIFTK > MAX_MODEL1_PHASES) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
+    const int r2 = m.L1(4, previous) + NSPK;
+    if (r2 > IDR21) return fail(" ***FAIL IN RDF1, ARRAY SIZE TOO SMALL");
+    m.L1(1, record) = i1 - 1;
+    m.L1(2, record) = i2 - 1;
+    m.L1(3, record) = r1 - 1;
+    m.L1(4, record) = r2;
+    m.L1(5, record) = r1 - 1;
+    m.LM(1, record) = it - 1;
+    m.LM(2, record) = ib - 1;
+    m.LM(3, record) = rt - 1;
+    m.LM(4, record) = rb - 1;
+    m.LPV(1, record) = ipv - 1;
+    m.LPV(2, record) = rpv - 1;
+    ds.GFAIL = 0;
 }
 
 }  // namespace kv

@@ -15,6 +15,11 @@ UNARY_REGISTER& unary_register() {
     return reg;
 }
 
+BINARY_NAME_TABLE& binary_names() {
+    static BINARY_NAME_TABLE table;
+    return table;
+}
+
 READER_LISTS& reader_lists() {
     static READER_LISTS lists;
     return lists;
@@ -75,6 +80,8 @@ void reset_reader_tables() {
     l.NMISC_GAP_MARKS = 1;
     l.MISC_GAP_PHASE_ENTERED = KV_FALSE;
     l.EXTRA_CONSTRAINT_COUNT = 0;
+    l.M5_SPECIAL_COUNT = 0;
+    l.M16_SPECIAL_COUNT = 0;
     l.QC_LIST_COUNT = 0;
 }
 

@@ -5,6 +5,7 @@
 // quasichemical list. Every load resets the counts (SGMC10).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -96,6 +97,19 @@ UNARY_REGISTER& unary_register();
 /// changed) when the group or its entries would pass 10000 entries.
 bool register_unary_group(int n);
 
+/// The binary parameter-name parts of the sublattice phase being read
+/// (NMBNRY): per slot one 80-character part per sublattice and the phase
+/// part; every phase numbers its slots from 1 again.
+struct BINARY_NAME_TABLE {
+    static constexpr int MAX_SLOTS = 10000;
+    Array1<std::array<FText<80>, 5>, MAX_SLOTS> BINARY_NAME_PART{};
+    Array1<FText<80>, MAX_SLOTS> BINARY_NAME_END{};
+    /// Slots built for the phase.
+    std::int32_t BINARY_NAME_COUNT = 0;
+};
+
+BINARY_NAME_TABLE& binary_names();
+
 struct READER_LISTS {
     static constexpr int MAX_MISC_GAP_MARKS = 5000;
     static constexpr int MAX_EXTRA_CONSTRAINT_TERMS = 1500;
@@ -109,10 +123,25 @@ struct READER_LISTS {
     /// True (-1) once the current phase's group has been opened.
     LOGICAL MISC_GAP_PHASE_ENTERED = KV_FALSE;
 
-    /// Extra-constraint terms: (coefficient, unary number within the phase).
+    /// Extra-constraint terms (the unary pairs with the power 999): the
+    /// coefficient and the unary's position within its phase (its reader call).
     Array1<double, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_COEFFICIENT{};
     Array1<std::int32_t, MAX_EXTRA_CONSTRAINT_TERMS> EXTRA_CONSTRAINT_UNARY{};
     std::int32_t EXTRA_CONSTRAINT_COUNT = 0;
+
+    /// Special values of the unary pairs with the powers 991 to 995 (models 5
+    /// and 16), for the calculation set-up: per entry the unary's position in
+    /// its reader call, that call's unary group, the sublattice count and
+    /// sizes of the phase, and the values of the codes 991..995 (index 1..5).
+    static constexpr int MAX_SPECIAL_ENTRIES = 100;
+    Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M5_SPECIAL_POSITION{}, M5_SPECIAL_GROUP{}, M5_SPECIAL_SUBLATTICES{};
+    Array1<std::array<std::int32_t, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_SIZES{};
+    Array1<std::array<double, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_VALUE{};
+    std::int32_t M5_SPECIAL_COUNT = 0;
+    Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M16_SPECIAL_POSITION{}, M16_SPECIAL_GROUP{}, M16_SPECIAL_SUBLATTICES{};
+    Array1<std::array<std::int32_t, 5>, MAX_SPECIAL_ENTRIES> M16_SPECIAL_SIZES{};
+    Array1<std::array<double, 5>, MAX_SPECIAL_ENTRIES> M16_SPECIAL_VALUE{};
+    std::int32_t M16_SPECIAL_COUNT = 0;
 
     /// Quasichemical list: per model-15 phase of data format type above 17
     /// its negated number (the loader), then what its reader appends.

@@ -1,5 +1,6 @@
 #include "datafile/system_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -412,6 +413,7 @@ bool Load::read_phases() {
         ds_.IPHASE_CUR = j;
         ds_.CURRENT_MODEL = h.model;
         ds_.FIRST_SPECIES = first;
+        ds_.SUBLATTICE_SPECIES_OFFSET = first - 1;
         ds_.PHASES_READ = j;
         if (h.model == 15 && h.data_format_type > 17) {
             READER_LISTS& l = reader_lists();
@@ -467,7 +469,8 @@ ModelReader model_reader(int MODEL) {
 }
 
 void add_load_reset(LoadReset reset) {
-    if (reset != nullptr) load_resets().push_back(reset);
+    std::vector<LoadReset>& resets = load_resets();
+    if (reset != nullptr && std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
 }
 
 void clear_load_resets() { load_resets().clear(); }

@@ -33,6 +33,8 @@ void pack_float64(unsigned char* at, double value) { pack_u64(at, std::bit_cast<
 std::int32_t unpack_int32(const unsigned char* at) { return static_cast<std::int32_t>(unpack_u32(at)); }
 float unpack_float32(const unsigned char* at) { return std::bit_cast<float>(unpack_u32(at)); }
 double unpack_float64(const unsigned char* at) { return std::bit_cast<double>(unpack_u64(at)); }
+void pack_uint64(unsigned char* at, std::uint64_t value) { pack_u64(at, value); }
+std::uint64_t unpack_uint64(const unsigned char* at) { return unpack_u64(at); }
 
 void BinaryRecord::clear() { std::fill(bytes_.begin(), bytes_.end(), 0); }
 

@@ -16,9 +16,11 @@ namespace kv {
 void pack_int32(unsigned char* at, std::int32_t value);
 void pack_float32(unsigned char* at, float value);
 void pack_float64(unsigned char* at, double value);
+void pack_uint64(unsigned char* at, std::uint64_t value);
 std::int32_t unpack_int32(const unsigned char* at);
 float unpack_float32(const unsigned char* at);
 double unpack_float64(const unsigned char* at);
+std::uint64_t unpack_uint64(const unsigned char* at);
 
 /// One record of a direct-access file: LENGTH bytes, zero when made.
 /// An access that does not fit in the record reads 0 or blanks, writes nothing

@@ -15,6 +15,7 @@
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "frame/user_commands.h"
+#include "platform/standard_streams.h"
 
 namespace kv {
 
@@ -25,7 +26,7 @@ constexpr std::size_t COMMAND_WIDTH = 160;
 /// Failed keyboard reads in a row that end the run.
 constexpr int MAX_FAILED_READS = 5;
 /// The record that asks for a value (or a secret) at the keyboard.
-constexpr std::string_view KEYBOARD_VALUE_MARK = "********";
+constexpr std::string_view KEYBOARD_VALUE_MARK = SECRET_MARK;
 
 bool log_open() { return mod_trace().LOG_UNIT >= 1; }
 
@@ -139,7 +140,15 @@ void report_too_long() {
 class EchoOff {
 public:
     EchoOff() {
-        if (command_state().KEYBOARD_UNIT != KEYBOARD || !isatty(STDIN_FILENO)) return;
+        if (command_state().KEYBOARD_UNIT != KEYBOARD) return;
+        if (StandardStreams* window = installed_standard_streams()) {
+            // A text window holds the keyboard: it hides what is typed.
+            window_ = window;
+            window_->set_echo(false);
+            active_ = true;
+            return;
+        }
+        if (!isatty(STDIN_FILENO)) return;
         if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -147,7 +156,8 @@ public:
     }
     ~EchoOff() {
         if (!active_) return;
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        if (window_) window_->set_echo(true);
+        else tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
         unit_write_line(command_state().SCREEN_UNIT, "");  // the Enter that was not echoed
     }
     EchoOff(const EchoOff&) = delete;
@@ -155,6 +165,7 @@ public:
 
 private:
     termios saved_{};
+    StandardStreams* window_ = nullptr;
     bool active_ = false;
 };
 
@@ -365,21 +376,44 @@ void open_macro_level(std::int32_t UNIT) {
     cs.READ_POSITION = cs.LINE_END + 1;
 }
 
+void KALVOR_CLOSE_LAST_MACRO() {
+    COMMAND_STATE& cs = command_state();
+    if (cs.MACRO_DEPTH < 1) return;
+    FILE_CLOSE(cs.MACRO_STACK(cs.MACRO_DEPTH));
+    cs.MACRO_DEPTH = cs.MACRO_DEPTH - 1;
+    cs.MACRO_UNIT = cs.MACRO_DEPTH > 0 ? cs.MACRO_STACK(cs.MACRO_DEPTH) : 0;
+}
+
 void close_macro_level() {
     COMMAND_STATE& cs = command_state();
     if (cs.MACRO_DEPTH < 1) return;
     KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
-    FILE_CLOSE(cs.MACRO_UNIT);
-    cs.MACRO_DEPTH = cs.MACRO_DEPTH - 1;
-    if (cs.MACRO_DEPTH > 0) {
-        cs.MACRO_UNIT = cs.MACRO_STACK(cs.MACRO_DEPTH);
-    } else {
-        SGURSB();
-        cs.MACRO_UNIT = 0;
-    }
+    KALVOR_CLOSE_LAST_MACRO();
+    if (cs.MACRO_DEPTH == 0) SGURSB();
 }
 
-int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
+int read_keyboard_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
+    COMMAND_STATE& cs = command_state();
+    WORD.clear();
+    std::string raw;
+    // The record is taken as it stands, whatever its first character.
+    for (int attempt = 0; attempt < MAX_FAILED_READS; ++attempt) {
+        OSCRLF(PROMPT);
+        int status;
+        {
+            EchoOff quiet;
+            status = unit_read_line(cs.KEYBOARD_UNIT, raw);
+        }
+        if (status != UNIT_OK) continue;
+        const std::string_view word = trim_right(raw);
+        WORD = std::string(word.substr(0, std::min(WIDTH, word.size())));
+        raw.assign(raw.size(), ' ');
+        return 0;
+    }
+    return -1;
+}
+
+int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH, std::string_view LOG_MARK) {
     COMMAND_STATE& cs = command_state();
     WORD.clear();
     std::string raw;
@@ -398,22 +432,9 @@ int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
         WORD = std::string(trim_right(rec).substr(0, std::min(WIDTH, trim_right(rec).size())));
         return 0;
     }
-
-    // The keyboard: the record is taken as it stands, whatever its first character.
-    for (int attempt = 0; attempt < MAX_FAILED_READS; ++attempt) {
-        OSCRLF(PROMPT);
-        int status;
-        {
-            EchoOff quiet;
-            status = unit_read_line(cs.KEYBOARD_UNIT, raw);
-        }
-        if (status != UNIT_OK) continue;
-        const std::string_view word = trim_right(raw);
-        WORD = std::string(word.substr(0, std::min(WIDTH, word.size())));
-        if (!asked_by_macro) log_keyboard_record(KEYBOARD_VALUE_MARK);
-        return 0;
-    }
-    return -1;
+    if (read_keyboard_secret(PROMPT, WORD, WIDTH) != 0) return -1;
+    if (!asked_by_macro) log_keyboard_record(LOG_MARK);
+    return 0;
 }
 
 }  // namespace kv

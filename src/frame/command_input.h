@@ -76,19 +76,33 @@ void open_macro_level(std::int32_t UNIT);
 /// Closes the current macro level: event 4, the unit closed, one level
 /// less; when none remains the saved command comes back (keyboard level).
 void close_macro_level();
+/// Closes the innermost macro file without an event and without restoring
+/// the saved command: one level less, MACRO_UNIT the unit of the level now
+/// innermost, or 0 (keyboard). Nothing at keyboard level.
+void KALVOR_CLOSE_LAST_MACRO();
 
 /// Writes the prompt TEXT on SCREEN_UNIT without ending the line: one blank,
 /// the text without trailing blanks, and one more blank when it holds "?"
 /// or ":".
 void OSCRLF(std::string_view TEXT);
 
+/// The mark that stands for a secret in the run log and asks for it at the keyboard.
+constexpr std::string_view SECRET_MARK = "********";
+
 /// Reads a secret (an access word) of at most WIDTH characters into WORD.
 /// At keyboard level, or when the macro's next record is "********", the
 /// word is read from KEYBOARD_UNIT after the prompt PROMPT (OSCRLF rule)
-/// with the terminal's echo off; the run log then gets ": ********" and
-/// "********" in its place, so a replayed log asks at the keyboard again.
-/// In a macro any other record is the word (not logged). Returns 0 when a
-/// word was read, -1 when the input ended. Leaves COMMAND_LINE alone.
-int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH = 40);
+/// with the terminal's echo off; the run log then gets ": " + LOG_MARK and
+/// LOG_MARK in its place (not when a macro asked), so a replayed log asks
+/// at the keyboard again. In a macro any other record is the word (not
+/// logged). Returns 0 when a word was read, -1 when the input ended.
+/// Leaves COMMAND_LINE alone.
+int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH = 40,
+                std::string_view LOG_MARK = SECRET_MARK);
+
+/// Reads a secret from KEYBOARD_UNIT alone, after PROMPT, with the echo
+/// off and nothing logged (also inside a macro). Returns 0 when a word was
+/// read, -1 after five failed reads.
+int read_keyboard_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH = 40);
 
 }  // namespace kv

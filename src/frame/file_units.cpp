@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/command_state.h"
+#include "frame/file_replace.h"
 #include "frame/run_log.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
@@ -257,12 +258,17 @@ bool FILE_CLOSE_REPLACEMENT(int UNIT, bool KEEP) {
     }
     const std::string written(fa.REPLACEMENT_FILE[UNIT].trimmed());
     const std::string replaced(fa.UNIT_FILE_NAME[UNIT].trimmed());
+    // On the disk before it takes the name, and the folder keeps the new name.
+    const bool synced = KEEP && unit_sync(UNIT) == UNIT_OK;
     FILE_CLOSE(UNIT, false);
     if (!KEEP) {
         delete_file(written);
         return true;
     }
-    if (rename_file(written, replaced)) return true;
+    if (synced && rename_file(written, replaced)) {
+        sync_folder(folder_of(replaced));
+        return true;
+    }
     delete_file(written);
     return false;
 }

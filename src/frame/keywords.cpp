@@ -359,6 +359,47 @@ void SGUSND(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
                                 ARGUMENT, [](std::string_view t) { return SGUCTD(t, static_cast<int>(t.size())); });
 }
 
+void SGKMTX(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList& KEYWORDS, std::int32_t K,
+            std::int32_t S, std::int32_t M, std::int32_t& MATCH, std::int32_t& BRACKETED, FText<60>& ARGUMENT) {
+    (void)MENU_NUMBER;
+    (void)S;
+    (void)M;
+    COMMAND_STATE& cs = command_state();
+    MATCH = 0;
+    BRACKETED = 0;
+    while (cs.READ_POSITION > cs.LINE_END) SGUINP(PROMPT);
+    FText<60> token;
+    std::int32_t length = 0, quoted = 0;
+    SGURST(cs.COMMAND_LINE.view(), cs.READ_POSITION, cs.LINE_END, READER_SEPARATORS, token, length, quoted);
+    if (cs.ERROR_CODE != 0) {
+        SGUEMS();
+        write_message_line();
+        SGUEBF();
+        return;
+    }
+    std::string word(token.view().substr(0, static_cast<std::size_t>(length)));
+    std::string argument;
+    SGUMAT(word, length, KEYWORDS, K, MATCH, BRACKETED, argument);
+    if (cs.ERROR_CODE == 0) {
+        ARGUMENT = argument;
+        return;
+    }
+    MATCH = 0;
+    SGUEBF();
+    if (cs.ERROR_CODE == NO_KEYWORD_MATCHES) {
+        SGUEMS();
+        write_token_message_line(word, length);
+    } else if (cs.ERROR_CODE != AMBIGUOUS_KEYWORD) {
+        SGUEMS();
+        write_message_line();
+    }
+    if (cs.MACRO_UNIT <= 0) {
+        cs.ERROR_CODE = 0;
+        return;
+    }
+    after_failure_in_macro();
+}
+
 void SGUSNM(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList& KEYWORDS, std::int32_t K,
             std::int32_t S, std::int32_t M, std::int32_t& MATCH, std::int32_t& KIND, std::string& TEXT,
             float& VALUE, std::int32_t& BRACKETED, FText<60>& ARGUMENT) {

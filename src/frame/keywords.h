@@ -93,6 +93,19 @@ void SGUSND(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
             std::int32_t S, std::int32_t M, std::int32_t& MATCH, std::int32_t& KIND, std::string& TEXT,
             double& VALUE, std::int32_t& BRACKETED, FText<60>& ARGUMENT);
 
+/// Reads one keyword of the list (keywords 1..K) from the command line,
+/// reading new lines with PROMPT while it is used up (separators blank, ","
+/// and "="; at most 60 characters): the reader for an answer that chose
+/// neither an entry nor a number. A match returns MATCH, BRACKETED and
+/// ARGUMENT with ERROR_CODE 0. Otherwise the rest of the command is skipped
+/// and the word reported on MESSAGE_UNIT (2604: the word followed by its
+/// message; 2603: the matcher's own lines; others: the message), MATCH is
+/// 0, and in a macro the level closes (unless MACRO=CONTINUE holds and only
+/// one is open), ERROR_CODE staying set; outside a macro ERROR_CODE is 0.
+/// MENU_NUMBER, S and M are not read (help stays with SGUSND and SGUKMT).
+void SGKMTX(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList& KEYWORDS, std::int32_t K,
+            std::int32_t S, std::int32_t M, std::int32_t& MATCH, std::int32_t& BRACKETED, FText<60>& ARGUMENT);
+
 /// SGUSND with a single-precision VALUE and 20-character keywords.
 void SGUSNM(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList& KEYWORDS, std::int32_t K,
             std::int32_t S, std::int32_t M, std::int32_t& MATCH, std::int32_t& KIND, std::string& TEXT,

@@ -199,6 +199,40 @@ MENU_TABLES& menu_tables() {
     return tables;
 }
 
+MENU_SETTINGS& menu_settings() {
+    static MENU_SETTINGS settings;
+    return settings;
+}
+
+std::int32_t menu_file_number(std::int32_t MODULE) { return menu_settings().LANGUAGE + 3 * (MODULE - 1); }
+
+int read_menu_file(int UNIT, std::int32_t FILE_NUMBER, MENU_TABLES& MENUS, MESSAGE_TABLE& MESSAGES) {
+    MENUS = MENU_TABLES{};
+    MESSAGES = MESSAGE_TABLE{};
+    return MenuFileReader(UNIT, MENUS, MESSAGES).read(FILE_NUMBER);
+}
+
+std::vector<std::string> menu_file_lines(std::int32_t FILE_NUMBER, const MENU_TABLES& MENUS,
+                                         const MESSAGE_TABLE& MESSAGES) {
+    std::vector<std::string> lines;
+    if (is_base_file(FILE_NUMBER)) lines.push_back(MENUS.TITLE.trimmed_str());
+    lines.push_back(write_list({MENUS.MENU_COUNT}));
+    for (std::int32_t slot = 1; slot <= MENUS.MENU_COUNT; ++slot) {
+        const std::int32_t k = MENUS.KEYWORD_COUNT(slot), s = MENUS.SECOND_KIND_COUNT(slot),
+                           m = MENUS.MACRO_ENTRY_COUNT(slot);
+        lines.push_back(write_list({MENUS.MENU_NUMBER(slot)}));
+        lines.push_back(write_list({k, s, m}));
+        for (std::int32_t e = MENUS.FIRST_ENTRY(slot); e < MENUS.FIRST_ENTRY(slot) + k + s + m; ++e)
+            lines.push_back(write_record(MENU_ENTRY_LAYOUT, {MENUS.ENTRY_KEY(e), FText<55>(MENUS.ENTRY_TEXT(e).view()),
+                                                             MENUS.ENTRY_HELP_RECORD(e)}));
+    }
+    lines.push_back(write_list({MESSAGES.MESSAGE_COUNT}));
+    for (std::int32_t p = 1; p <= MESSAGES.MESSAGE_COUNT; ++p)
+        lines.push_back(std::string(
+            trim_right(write_record(MESSAGE_LAYOUT, {MESSAGES.MESSAGE_CODE(p), MESSAGES.MESSAGE_TEXT(p)}))));
+    return lines;
+}
+
 std::string menu_file_name(std::int32_t MENU_NUMBER) {
     std::string digits = std::to_string(MENU_NUMBER);
     if (digits.size() < 2) digits.insert(0, 1, '0');

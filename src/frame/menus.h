@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
 #include "frame/keywords.h"
+#include "frame/messages.h"
 
 namespace kv {
 
@@ -24,12 +27,17 @@ constexpr int HELP_FILE_UNREADABLE = 2613;
 constexpr int NO_HELP_TEXT = 2614;          // the entry's help record is 0
 constexpr int BAD_HELP_REQUEST = 2615;      // a one-character help request other than "?"
 
-/// Help file: direct-access records of HELP_RECORD_LENGTH bytes, each
-/// HELP_TEXT_WIDTH characters of text and, at byte offset HELP_TEXT_WIDTH,
-/// the 32-bit little-endian number of the next record of the same text (0:
-/// the last). The last byte of a record is not used (0).
+/// Help file: direct-access records of HELP_RECORD_LENGTH bytes. Record 1
+/// is the header: at byte 0 the first word (HELP_FIRST_WORD), at byte 4
+/// the last record in use, both 32-bit little-endian. Records from
+/// HELP_FIRST_TEXT_RECORD on hold HELP_TEXT_WIDTH characters of text and,
+/// at byte offset HELP_TEXT_WIDTH, the 32-bit little-endian number of the
+/// next record of the same text (0: the last). The last byte of a record is
+/// not used (0).
 constexpr int HELP_RECORD_LENGTH = 80;
 constexpr int HELP_TEXT_WIDTH = 75;
+constexpr int HELP_FIRST_WORD = 2;
+constexpr int HELP_FIRST_TEXT_RECORD = 2;
 constexpr std::string_view HELP_FILE_NAME = "kalvor.hlp";
 
 /// Menu file records: entries "key (1-20), text (21-75), help record
@@ -62,6 +70,29 @@ struct MENU_TABLES {
 
 /// The one process-wide menu tables.
 MENU_TABLES& menu_tables();
+
+/// The program-wide language of the menu files: 1, 2 or 3 (1 at start).
+/// The help update changes it; every later menu load uses it.
+struct MENU_SETTINGS {
+    std::int32_t LANGUAGE = 1;
+};
+MENU_SETTINGS& menu_settings();
+
+/// Number of the menu file of module MODULE (1 main menu .. 17) in the
+/// current language: LANGUAGE + 3 x (MODULE - 1).
+std::int32_t menu_file_number(std::int32_t MODULE);
+
+/// Reads the whole menu file of number FILE_NUMBER open on UNIT into MENUS
+/// and MESSAGES as a file of its own (both are emptied first; the title is
+/// read for the base numbers 1 to 3 and 99). Returns 0, or the load's error
+/// code (2650, 2651, 2652, 2653, 2655). ERROR_CODE is not changed.
+int read_menu_file(int UNIT, std::int32_t FILE_NUMBER, MENU_TABLES& MENUS, MESSAGE_TABLE& MESSAGES);
+
+/// The lines of menu file FILE_NUMBER that holds MENUS and MESSAGES, as
+/// read_menu_file reads them: the title (base numbers only), the counts and
+/// menu numbers list-directed, the entries and messages in their columns.
+std::vector<std::string> menu_file_lines(std::int32_t FILE_NUMBER, const MENU_TABLES& MENUS,
+                                         const MESSAGE_TABLE& MESSAGES);
 
 /// Name of the menu file of MENU_NUMBER (1..99): "menu" and two digits.
 std::string menu_file_name(std::int32_t MENU_NUMBER);

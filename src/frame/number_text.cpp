@@ -143,8 +143,11 @@ Real quotient_or_product(std::string_view text, Reader read_one) {
 // The short text of X: plain decimals (at most 7 digits) for 0.001 < |X| <
 // 10000, otherwise the EXPONENT_FORMAT field shortened; worked out in the
 // precision of T, so that single and double values keep their own digits.
+// A fixed form whose rounding carries into one more integer digit
+// (9.9999999) is written one column wider when WIDEN_ON_CARRY ("10"), else
+// it takes the exponent form.
 template <typename T>
-FText<20> short_number_text(T x, std::string_view exponent_format) {
+FText<20> short_number_text(T x, std::string_view exponent_format, bool widen_on_carry) {
     if (x == T(0)) return FText<20>("0");
     if (!std::isfinite(x)) return FText<20>(non_finite_text(x));
     const T ax = std::fabs(x);
@@ -167,7 +170,8 @@ FText<20> short_number_text(T x, std::string_view exponent_format) {
             }
         }
         if (digits_before + decimals > 7) decimals = std::max(7 - digits_before, 0);
-        const std::string fixed = short_fixed(static_cast<double>(x), digits_before, decimals);
+        std::string fixed = short_fixed(static_cast<double>(x), digits_before, decimals);
+        if (fixed.empty() && widen_on_carry) fixed = short_fixed(static_cast<double>(x), digits_before + 1, decimals);
         if (!fixed.empty()) return FText<20>(fixed);
     }
     return FText<20>(short_exponent(write_record(exponent_format, {static_cast<double>(x)}), ax > T(1)));
@@ -175,9 +179,9 @@ FText<20> short_number_text(T x, std::string_view exponent_format) {
 
 }  // namespace
 
-FText<20> SGURTC(float x) { return short_number_text(x, "(1P,E13.6)"); }
+FText<20> SGURTC(float x) { return short_number_text(x, "(1P,E13.6)", false); }
 
-FText<20> SGUDTC(double x) { return short_number_text(x, "(1P,E14.6E3)"); }
+FText<20> SGUDTC(double x) { return short_number_text(x, "(1P,E14.6E3)", true); }
 
 float SGUCRF(std::string_view text) {
     COMMAND_STATE& cs = command_state();

@@ -20,7 +20,9 @@ constexpr int BAD_NUMBER_TEXT = 2602;
 /// "-2.5E-5"). A fixed form that would round up to one more integer digit
 /// (-9.9999995) takes the exponent form.
 FText<20> SGURTC(float x);
-/// The same rules for a double X; exponents of up to three digits.
+/// The same rules for a double X, exponents of up to three digits ("1E100"),
+/// except that a fixed form whose rounding carries into one more integer
+/// digit takes one column more: 9.9999999 gives "10", 9999.9999 "10000".
 FText<20> SGUDTC(double x);
 
 /// One plain number (sign, digits, point, digits, exponent letter e/E/d/D

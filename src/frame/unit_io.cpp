@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/file_faults.h"
+#include "platform/filesystem.h"
+#include "platform/standard_streams.h"
 
 namespace kv {
 namespace {
@@ -94,6 +96,11 @@ struct BackwardReader {
 };
 
 int write_standard(std::FILE* stream, std::string_view text, bool line_end) {
+    // A windowed program's text window takes the standard output and error.
+    if (StandardStreams* window = installed_standard_streams()) {
+        window->write_text(line_end ? std::string(text) + "\n" : std::string(text), stream == stderr);
+        return UNIT_OK;
+    }
     if (stream == stderr) std::fflush(stdout);  // keep screen and error lines in order
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return UNIT_IO_ERROR;
@@ -138,7 +145,15 @@ int write_text_unit(int unit, std::string_view text, bool line_end) {
     case Kind::Direct: return UNIT_WRONG_ACCESS;
     case Kind::Text: break;
     }
+    if (u.read_only) return UNIT_READ_ONLY;
+    const FileFault fault = before_file_change(FileChange::Write, u.name);
+    if (fault == FileFault::Fail) return UNIT_IO_ERROR;
     if (int rc = prepare_text_write(u); rc != UNIT_OK) return rc;
+    if (fault == FileFault::Tear) {
+        std::fwrite(text.data(), 1, text.size() / 2, u.file);
+        std::fflush(u.file);
+        stop_process_for_test();
+    }
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), u.file) != text.size())
         return UNIT_IO_ERROR;
     if (line_end && std::fputc('\n', u.file) == EOF) return UNIT_IO_ERROR;
@@ -187,7 +202,8 @@ int read_feed(Feed& f, std::string& line) {
 void close_unit_files(Unit& u, bool delete_file) {
     if (u.file) std::fclose(u.file);
     if (u.fd >= 0) ::close(u.fd);
-    if (delete_file && !u.name.empty()) ::unlink(u.name.c_str());
+    if (delete_file && !u.name.empty() && before_file_change(FileChange::Delete, u.name) != FileFault::Fail)
+        ::unlink(u.name.c_str());
     std::free(u.line_buf);
     u.line_buf = nullptr;
     u.line_cap = 0;
@@ -214,9 +230,7 @@ int positioning_status(const Unit& u) {
 
 /// Creates an unnamed temporary file; -1 on failure.
 int make_scratch_fd() {
-    const std::optional<std::string> dir = environment_variable("TMPDIR");
-    std::string path = (dir && !dir->empty()) ? *dir : "/tmp";
-    path += "/kvscratchXXXXXX";
+    std::string path = temporary_folder() + "/kvscratchXXXXXX";
     std::vector<char> tmpl(path.begin(), path.end());
     tmpl.push_back('\0');
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -242,7 +256,10 @@ int unit_open(int unit, const UnitOpenRequest& r) {
         if (r.name.empty() || r.name.find('\0') != std::string::npos) return UNIT_OPEN_FAILED;
         if (r.must_exist && r.must_not_exist) return UNIT_OPEN_FAILED;
         int flags = (r.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-        if (!r.must_exist) flags |= O_CREAT;
+        if (!r.must_exist) {
+            if (before_file_change(FileChange::Create, r.name) == FileFault::Fail) return UNIT_OPEN_FAILED;
+            flags |= O_CREAT;
+        }
         if (r.must_not_exist) flags |= O_EXCL;
         fd = ::open(r.name.c_str(), flags, 0666);
         if (fd < 0) {
@@ -324,12 +341,20 @@ int unit_write_text(int unit, std::string_view text) { return write_text_unit(un
 int unit_read_line(int unit, std::string& line) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
+    std::unique_lock<std::mutex> guard(t.lock);
     Unit& u = t.units[unit];
     if (u.feed) return read_feed(*u.feed, line);
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::StdIn:
+        if (StandardStreams* window = installed_standard_streams()) {
+            // The window's message loop runs while it waits for a line: its
+            // call-backs may use the units, so the table is not held.
+            guard.unlock();
+            if (window->read_line(line)) return UNIT_OK;
+            line.clear();
+            return UNIT_END_OF_FILE;
+        }
         std::fflush(stdout);  // the prompt first
         return read_stream(stdin, u, line);
     case Kind::StdOut:
@@ -456,16 +481,37 @@ int unit_write_direct(int unit, int record, const void* buffer, std::size_t byte
         data = padded.data();
     }
     off_t offset = static_cast<off_t>(record - 1) * u.record_length;
+    const FileFault fault = before_file_change(FileChange::Write, u.name);
+    if (fault == FileFault::Fail) return UNIT_IO_ERROR;
+    const std::size_t wanted = fault == FileFault::Tear ? length / 2 : length;
     std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = ::pwrite(u.fd, data + done, length - done, offset + static_cast<off_t>(done));
+    while (done < wanted) {
+        ssize_t n = ::pwrite(u.fd, data + done, wanted - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return UNIT_IO_ERROR;
         }
         done += static_cast<std::size_t>(n);
     }
+    if (fault == FileFault::Tear) stop_process_for_test();
     return UNIT_OK;
+}
+
+int unit_sync(int unit) {
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Text:
+        if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+        break;
+    case Kind::Direct: break;
+    default: return UNIT_STANDARD_STREAM;
+    }
+    before_file_change(FileChange::Sync, u.name);
+    return ::fdatasync(u.file ? ::fileno(u.file) : u.fd) == 0 ? UNIT_OK : UNIT_IO_ERROR;
 }
 
 int unit_record_length(int unit) {

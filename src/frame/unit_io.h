@@ -85,6 +85,10 @@ int unit_flush(int unit);
 int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes);
 /// Writes BYTES (<= record length) as RECORD; the rest of the record is zero bytes.
 int unit_write_direct(int unit, int record, const void* buffer, std::size_t bytes);
+/// Writes out to the disk what was written to UNIT (its buffer, then the
+/// file), so that it survives a power loss. UNIT_OK, or a failure status
+/// (UNIT_STANDARD_STREAM for the standard streams).
+int unit_sync(int unit);
 /// Record length in bytes of a direct unit; 0 for others.
 int unit_record_length(int unit);
 

@@ -7,4 +7,9 @@ MODEL_WORK_VALUES& model_work_values() {
     return state;
 }
 
+TERM_WORK_VECTORS& term_work_vectors() {
+    static TERM_WORK_VECTORS work;
+    return work;
+}
+
 }  // namespace kv

@@ -1,5 +1,13 @@
-// Work values of the Gibbs-energy term evaluators of the core models.
+// Work storage of the Gibbs-energy term evaluators of the core models: two
+// work values, and the species work vectors that the magnetic and pressure
+// terms keep between their sums and their integrals. The vectors are
+// indexed like the species vectors (the system's species numbering), so
+// they are as long as the longest species vector; nothing is allocated per
+// call and only a phase's own slice is written.
 #pragma once
+
+#include "frame/arrays.h"
+#include "interface/system_state.h"
 
 namespace kv {
 
@@ -12,5 +20,19 @@ struct MODEL_WORK_VALUES {
 
 /// The one process-wide set of model work values.
 MODEL_WORK_VALUES& model_work_values();
+
+struct TERM_WORK_VECTORS {
+    static constexpr int LENGTH = SYSTEM_DEFINITION::MAX_SPECIES;
+    /// Partial values of the critical temperature and of the magnetic moment.
+    Array1<double, LENGTH> TC_PARTIALS{};
+    Array1<double, LENGTH> BETA_PARTIALS{};
+    /// The nine columns of the species' pressure-volume coefficients.
+    Array2<double, LENGTH, 9> PV_COLUMNS{};
+    /// Scratch partials of an excess sum of one pressure coefficient.
+    Array1<double, LENGTH> PV_SCRATCH{};
+};
+
+/// The one process-wide set of term work vectors (about 3 MB, static storage).
+TERM_WORK_VECTORS& term_work_vectors();
 
 }  // namespace kv

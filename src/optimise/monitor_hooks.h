@@ -3,8 +3,8 @@
 // through these call-backs, which the shell registers at start-up
 // (install_layer_hooks). Before they are registered LCMON prints the Gibbs
 // energy as undefined, and the assessment monitors take message level 0 and
-// offsets 0 (lines, no graph). A later monitor that needs the same (the
-// derivative-free minimiser's) reads them here too.
+// offsets 0 (lines, no graph). The constrained polytope search's monitor
+// (MONCON, minimiser/constrained_polytope.h) reads them here too.
 #pragma once
 
 namespace kv {

@@ -9,6 +9,7 @@
 #include "frame/command_state.h"
 #include "frame/list_directed.h"
 #include "frame/unit_io.h"
+#include "platform/standard_streams.h"
 #include "plot/device_state.h"
 #include "plot/plot_devices.h"
 #include "plot/primitives.h"
@@ -21,7 +22,9 @@ bool (*terminal_check)() = nullptr;
 
 bool keyboard_is_terminal() {
     if (terminal_check) return terminal_check();
-    return command_state().KEYBOARD_UNIT == KEYBOARD && ::isatty(STDIN_FILENO) == 1;
+    // The text window of a windowed program is a terminal too.
+    return command_state().KEYBOARD_UNIT == KEYBOARD &&
+           (::isatty(STDIN_FILENO) == 1 || installed_standard_streams() != nullptr);
 }
 
 /// Reads one line of the keyboard unit; false at the end of the input.

@@ -3,7 +3,8 @@
 // when a run may wait for the user at all.
 //
 // A run waits for graphics input only when it is interactive: batch mode
-// is off, no macro is being read and the keyboard is a terminal. Otherwise
+// is off, no macro is being read and the keyboard is a terminal (or the
+// text window of a windowed program). Otherwise
 // CURSOR answers at once with key "A" at the pen position and FRAME goes on
 // without waiting.
 #pragma once

@@ -148,7 +148,10 @@ void device_end_page() {
     window_end_page();
 }
 
-void device_new_diagram() { plot_output_state().window_reported = false; }
+void device_new_diagram() {
+    plot_output_state().window_reported = false;
+    if (window_screen() && window_drawing().DIAGRAM_START) window_drawing().DIAGRAM_START();
+}
 
 // ------------------------------------------------------------ window device
 namespace device_detail {

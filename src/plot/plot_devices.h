@@ -62,7 +62,8 @@ void device_font(double height);
 void device_postscript_line(std::string_view line);
 /// FRAME: ends the page of every device that drew on it.
 void device_end_page();
-/// PAPER: a new diagram begins (the window device may report again).
+/// PAPER: a new diagram begins (the window device may report again, and
+/// the windowed program is told through DIAGRAM_START).
 void device_new_diagram();
 
 /// Records in the error store that the plot output file NAME could not be

@@ -18,8 +18,10 @@ struct WINDOW_DRAWING {
     void (*DRAW_TEXT)(float x, float y, std::string_view text) = nullptr;
     /// Waits for a mouse action: the key and the position in user units.
     void (*GIN)(float& x, float& y, char& key) = nullptr;
-    /// Shows what was drawn.
+    /// Shows what was drawn (the end of a diagram).
     void (*UPDATE)() = nullptr;
+    /// A diagram begins (PAPER): the windowed program may open a window for it.
+    void (*DIAGRAM_START)() = nullptr;
     /// Shows a one-line status text (OSLINE).
     void (*SHOW_STATUS)(std::string_view text) = nullptr;
 };

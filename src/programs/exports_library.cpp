@@ -4,16 +4,11 @@
 #include <string>
 
 #include "database/chosen_databases.h"
-#include "database/database_files.h"
-#include "datafile/datafile_state.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/menus.h"
-#include "frame/run_log.h"
-#include "interface/active_state.h"
-#include "interface/conditions.h"
-#include "interface/system_state.h"
+#include "library/library_start.h"
 #include "programs/export_boundary.h"
 #include "shell/startup.h"
 
@@ -88,27 +83,7 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
     });
 }
 
-void deinitialise_kalvor(void) {
-    guarded_void("deinitialise_kalvor", [] {
-        // A new start-up opens the databases of the list again: no entry may
-        // be left pointing at a unit closed here.
-        close_all_databases();
-        clear_chosen_databases();
-        int all = CLOSE_ALL_UNITS;
-        FILE_OPEN(all, "");
-        COMMAND_STATE& cs = command_state();
-        cs.INITIALISED_FLAG = KV_FALSE;
-        cs.ERROR_CODE = 0;
-        // The units just closed must not be written again by a later start-up.
-        mod_trace().LOG_UNIT = 0;
-        datafile_state().DATAFILE_UNIT = 0;
-        // The system of this run ends with it: a later start-up begins, as
-        // the first one did, with no system and no conditions.
-        reset_system_definition();
-        reset_active_system();
-        reset_calculation_conditions();
-    });
-}
+void deinitialise_kalvor(void) { guarded_void("deinitialise_kalvor", [] { DEINITIALISE_KALVOR(); }); }
 
 int32_t number_of_errors(void) { return guarded("number_of_errors", 0, [] { return NUMBER_OF_ERRORS(); }); }
 

@@ -67,39 +67,6 @@ bool copy_main_menu(MainMenuCopy& copy) {
     return command_state().ERROR_CODE == 0;
 }
 
-/// A word that is no main-menu keyword: read it again and report it.
-void report_unknown_word(const MainMenuCopy& menu) {
-    COMMAND_STATE& cs = command_state();
-    while (cs.READ_POSITION > cs.LINE_END) SGUINP(menu.title.view());
-    FText<60> token;
-    std::int32_t length = 0, quoted = 0;
-    SGURST(cs.COMMAND_LINE.view(), cs.READ_POSITION, cs.LINE_END, READER_SEPARATORS, token, length, quoted);
-    if (cs.ERROR_CODE != 0) {
-        write_message();
-        SGUEBF();
-        return;
-    }
-    std::string word(token.view().substr(0, static_cast<std::size_t>(length)));
-    std::int32_t match = 0, bracketed = 0;
-    std::string argument;
-    SGUMAT(word, length, KeywordList(menu.keys), menu.k, match, bracketed, argument);
-    if (cs.ERROR_CODE == 0) return;
-    SGUEBF();
-    if (cs.ERROR_CODE == NO_KEYWORD_MATCHES) {
-        SGUEMS();
-        const std::string line = word.substr(0, static_cast<std::size_t>(length)) + cs.MESSAGE_LINE.str();
-        unit_write_line(cs.MESSAGE_UNIT, " " + std::string(trim_right(FText<72>(line).view())));
-    } else if (cs.ERROR_CODE != AMBIGUOUS_KEYWORD) {
-        write_message();
-    }
-    if (cs.MACRO_UNIT <= 0) {
-        cs.ERROR_CODE = 0;
-        return;
-    }
-    if (is_true(option_switches().MACRO_CONTINUE) && cs.MACRO_DEPTH == 1) return;
-    close_macro_level();
-}
-
 /// Exit: the closing log lines, and the innermost macro level closed
 /// without a macro-end event.
 void exit_main_menu() {
@@ -164,7 +131,9 @@ void INITIALISE_CHARACTER_INTERFACE() {
                 continue;
             }
             if (kind == READ_KEYWORD && choice == 0) {
-                report_unknown_word(menu);
+                std::int32_t unused = 0;
+                SGKMTX(menu.title.view(), MAIN_MENU, KeywordList(menu.keys), menu.k, menu.s, menu.m, unused,
+                       bracketed, argument);
                 continue;
             }
             break;

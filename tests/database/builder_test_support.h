@@ -102,19 +102,6 @@ protected:
         return code;
     }
 
-    /// True when every entry of the error store is a reader that this build
-    /// lacks (9100) or the load failure that follows it (130).
-    static bool only_missing_readers() {
-        const ERROR_STORE& e = error_store();
-        bool seam = false;
-        for (int k = 1; k <= e.ENTRY_COUNT; ++k) {
-            const int code = e.ENTRY_CODE(static_cast<std::size_t>(k));
-            if (code == 9100) seam = true;
-            else if (code != 130) return false;
-        }
-        return seam;
-    }
-
     int code_ = 0;
     std::vector<std::string> screen_;
 };

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "database/create_database.h"
 #include "database/database_files.h"
 #include "database/database_test_support.h"
 #include "database/utilities.h"
+#include "platform/file_faults.h"
 
 using namespace kv;
 using kvdbtest::DatabaseFolder;
@@ -45,13 +48,13 @@ TEST_F(DatabaseFolder, NewDatabaseHasTheCreatedLayout) {
 }
 
 TEST_F(DatabaseFolder, CreationFromTheUtilityParametersWithSizeZero) {
-    UTILITY_MODULE& u = utility_module();
+    UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
     u.DATABASE_NAME = "small";
     u.ACCESS_WORD = "secret";
     u.TITLE = "Small";
     u.INITIAL_SIZE = 0;
     CREATE_DATABASE();
-    u = UTILITY_MODULE{};
+    u = UTILITY_PARAMETERS{};
     ASSERT_EQ(command_state().ERROR_CODE, 0);
     close_all_databases();
     EXPECT_EQ(slurp(dir + "/small.inxx").size(), 3u * 1600);
@@ -90,18 +93,77 @@ TEST_F(DatabaseFolder, DatabaseFolderPrefixAndListedName) {
     EXPECT_EQ(available_databases().DB(1).DB_NAME, "STEEL");
 }
 
-TEST_F(DatabaseFolder, FullTableKeepsTheNewFilesClosed) {
+TEST_F(DatabaseFolder, FullTableMakesNoFiles) {
     available_databases().DATABASE_COUNT = MAX_DATABASES;  // entries without files
     create_database("late", "", "x", 0);
     EXPECT_EQ(command_state().ERROR_CODE, CREATE_TABLE_FULL);
     EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
-    EXPECT_EQ(slurp(dir + "/late.inxx").size(), 3u * 1600);
-    EXPECT_EQ(slurp(dir + "/late.dbsx").size(), 72u);
+    EXPECT_FALSE(file_exists(dir + "/late.inxx"));
+    EXPECT_FALSE(file_exists(dir + "/late.dbsx"));
 
     // A 101st open is refused before any file is touched; the count becomes 1.
+    spit(dir + "/late.inxx", std::string(1600, ' '));
     std::int32_t failed = 7;
     OPEN_DATABASE("late", failed, 0);
     EXPECT_EQ(failed, 1);
     EXPECT_TRUE(has(log_lines(), "; Database not opened : late (Maximum number of databases reached)"));
     available_databases().DATABASE_COUNT = 0;
+}
+
+TEST_F(DatabaseFolder, ACreationThatFailsAtAnyChangeLeavesNoDatabase) {
+    // The changes of one creation, and their order: both files complete and
+    // on the disk, then the data file renamed into place, the index last.
+    std::vector<std::string> events;
+    record_file_events(&events);
+    create_database("trial", "", "x", 10);
+    record_file_events(nullptr);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    std::vector<std::string> renames;
+    for (const std::string& e : events)
+        if (e.rfind("rename", 0) == 0 || e.rfind("sync", 0) == 0) renames.push_back(e);
+    const std::vector<std::string> want = {"sync trial.inxx.kvnew", "sync trial.dbsx.kvnew",
+                                           "rename trial.dbsx.kvnew -> trial.dbsx", "sync-folder .",
+                                           "rename trial.inxx.kvnew -> trial.inxx", "sync-folder ."};
+    EXPECT_EQ(renames, want);
+    const long changes = std::count_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("sync", 0) != 0;
+    });
+    const std::string made = slurp(dir + "/trial.inxx");
+
+    for (long k = 1; k <= changes; ++k) {
+        SCOPED_TRACE("change " + std::to_string(k) + " fails");
+        set_file_fault(FileFaultMode::Fail, k);
+        create_database("fresh", "", "x", 10);
+        set_file_fault(FileFaultMode::None, 0);
+        EXPECT_EQ(command_state().ERROR_CODE, CREATE_CANNOT_CREATE);
+        for (const char* f : {"fresh.inxx", "fresh.dbsx", "fresh.inxx.kvnew", "fresh.dbsx.kvnew"})
+            EXPECT_FALSE(file_exists(dir + "/" + f)) << f;
+        EXPECT_EQ(available_databases().DATABASE_COUNT, 1);
+    }
+    create_database("fresh", "", "x", 10);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(slurp(dir + "/fresh.inxx"), made);
+}
+
+TEST_F(DatabaseFolder, AnUnfinishedCreationIsMadeAnewAndADataFileWithDatasetsIsKept) {
+    create_database("model", "", "x", 0);
+    close_all_databases();
+    // What a creation killed between its two renames leaves: a data file
+    // holding no dataset, and temporary files.
+    spit(dir + "/fresh.dbsx", slurp(dir + "/model.dbsx"));
+    spit(dir + "/fresh.inxx.kvnew", "half");
+    create_database("fresh", "", "x", 0);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(slurp(dir + "/fresh.inxx"), slurp(dir + "/model.inxx"));
+    EXPECT_FALSE(file_exists(dir + "/fresh.inxx.kvnew"));
+
+    // A data file with datasets is somebody's data: kept, nothing made.
+    std::string data = slurp(dir + "/model.dbsx") + std::string(2 * DATA_RECORD_LENGTH, '\0');
+    pack_int32(reinterpret_cast<unsigned char*>(data.data()), 1);
+    pack_int32(reinterpret_cast<unsigned char*>(data.data()) + 4, 3);
+    spit(dir + "/kept.dbsx", data);
+    create_database("kept", "", "x", 0);
+    EXPECT_EQ(command_state().ERROR_CODE, CREATE_FILES_EXIST);
+    EXPECT_EQ(slurp(dir + "/kept.dbsx"), data);
+    EXPECT_FALSE(file_exists(dir + "/kept.inxx"));
 }

@@ -120,6 +120,17 @@ TEST_F(DatabaseFolder, NamesFromTheSpecification) {
     EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
 }
 
+TEST_F(DatabaseFolder, AFailureLineTooLongKeepsItsWholeReasonOnASecondLine) {
+    const std::string spec = dir + "/" + std::string(90, 'f') + "/steel";
+    take(TEST_LOG_UNIT);
+    take(SCREEN);
+    EXPECT_EQ(open_db(spec, SCREEN), 1);
+    const std::vector<std::string> want = {"; Database not opened : " + spec, ";   (Database index not found)"};
+    EXPECT_EQ(log_lines(), want);
+    const std::vector<std::string> screen = {" Database not opened : " + spec, "   (Database index not found)", ""};
+    EXPECT_EQ(screen_lines(), screen);
+}
+
 TEST_F(DatabaseFolder, FailedOpensReportTheirReason) {
     create_database("good", "", "Good", 0);
     close_all_databases();

@@ -4,6 +4,7 @@
 
 #include "database/create_database.h"
 #include "database/database_list.h"
+#include "database/utilities.h"
 #include "database/database_test_support.h"
 #include "programs/program_runner.h"
 
@@ -137,4 +138,74 @@ TEST_F(DatabaseList, StartUpShowsTheNumberOfDatabases) {
             EXPECT_TRUE(has(log, c.logged));
         }
     }
+}
+
+namespace {
+
+/// UTCONF with the database name NAME (its first word counts).
+int add_to_list(const std::string& name) {
+    utility_module().PARAMETERS.DATABASE_NAME = name;
+    UTCONF();
+    return command_state().ERROR_CODE;
+}
+
+}  // namespace
+
+TEST_F(DatabaseList, UtconfInsertsAfterTheCountedLinesAndCopiesTheRest) {
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string name;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"between the second and the third line", "2\ndbA\ndbB\ndbC\n", "new", "   3\ndbA\ndbB\nnew\ndbC\n"},
+        {"the first word of the name", "1\ndbA\n", "new more words", "   2\ndbA\nnew\n"},
+        // Comments count here; lines with blanks (paths, comments) are copied as they stand.
+        {"comments and blanks kept", "2 databases\n; my list\n/data/my dbs/a\ndbC\n", "x",
+         "   3\n; my list\n/data/my dbs/a\nx\ndbC\n"},
+        {"a count of 0", "0\n", "first", "   1\nfirst\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(dir + "/kvconfig.txt", c.list);
+        EXPECT_EQ(add_to_list(c.name), 0);
+        EXPECT_EQ(slurp(dir + "/kvconfig.txt"), c.want);
+    }
+    // Every database the reader took before is still taken after it.
+    spit(dir + "/kvconfig.txt", "2\n;c\nalpha\nbeta\n");
+    EXPECT_EQ(add_to_list("gamma"), 0);
+    EXPECT_EQ(openin(), 0);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(available_databases().DB(2).DB_NAME, "GAMMA");
+}
+
+TEST_F(DatabaseList, UtconfFailuresLeaveTheListAsItWas) {
+    struct Case {
+        const char* what;
+        std::string list;  // "" = no list
+        int code;
+    };
+    const Case cases[] = {
+        {"no list in the current folder", "", LIST_FILE_MISSING},
+        {"line 1 is a name", "dbA\ndbB\n", LIST_FILE_UNUSABLE},
+        {"100 databases", "100\n", LIST_FILE_FULL},
+        {"fewer lines than the count", "3\ndbA\ndbB\n", LIST_FILE_SHORT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "/kvconfig.txt");
+        if (!c.list.empty()) spit(dir + "/kvconfig.txt", c.list);
+        EXPECT_EQ(add_to_list("new"), c.code);
+        if (!c.list.empty()) {
+            EXPECT_EQ(slurp(dir + "/kvconfig.txt"), c.list);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+                  c.list.empty() ? 6 : 7);  // the three databases and the list: nothing left beside them
+    }
+    // A name without a first word changes nothing and reports nothing.
+    spit(dir + "/kvconfig.txt", "1\ndbA\n");
+    EXPECT_EQ(add_to_list(" new"), 0);
+    EXPECT_EQ(add_to_list(""), 0);
+    EXPECT_EQ(slurp(dir + "/kvconfig.txt"), "1\ndbA\n");
 }

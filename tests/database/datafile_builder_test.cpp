@@ -159,12 +159,9 @@ TEST_F(Builder, PbSnIsWrittenInTheLayoutsOfTheReadersWithThePublishedValues) {
     EXPECT_FALSE(std::filesystem::exists("misbin.loa"));
     EXPECT_FALSE(std::filesystem::exists("test.mpi.kvnew"));
 
-    // The loader reads it (its Redlich-Kister reader permitting).
+    // The loader reads it back whole.
     INIT_ERROR();
-    if (load_written() != 0) {
-        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
-        GTEST_SKIP() << "the model-4 reader is not built yet";
-    }
+    ASSERT_EQ(load_written(), 0) << error_store().ENTRY_TEXT(1).str();
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
     EXPECT_EQ(INIT_NO_OF_SPECIES(), 6);
@@ -211,10 +208,7 @@ TEST_F(Builder, PurePhasesAreWrittenAsModelOnePhasesAndLoad) {
     EXPECT_NE(s, std::string::npos);
 
     INIT_ERROR();
-    if (load_written() != 0) {
-        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
-        GTEST_SKIP() << "the model-1 reader of the range forms is not built yet";
-    }
+    ASSERT_EQ(load_written(), 0) << error_store().ENTRY_TEXT(1).str();
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
     const int cuprite = INIT_PHASE_NO("CUPRITE");
@@ -693,10 +687,7 @@ TEST_F(Builder, MagneticGasAndSublatticePhasesLoadBack) {
     EXPECT_EQ(f[b + 8], "    0    0    0");
 
     INIT_ERROR();
-    if (load_written() != 0) {
-        ASSERT_TRUE(only_missing_readers()) << error_store().ENTRY_TEXT(1).str();
-        GTEST_SKIP() << "a reader of these models is not built yet";
-    }
+    ASSERT_EQ(load_written(), 0) << error_store().ENTRY_TEXT(1).str();
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
     EXPECT_EQ(INIT_NO_OF_PHASES(), 3);
     for (const auto& [name, model] : std::vector<std::pair<const char*, int>>{{"BCC_A2", 4}, {"GAS", 2}, {"CEM", 5}}) {

@@ -9,6 +9,7 @@
 #include "database/load_settings.h"
 #include "datafile/ram.h"
 #include "load_test_support.h"
+#include "platform/file_faults.h"
 
 using namespace kv;
 
@@ -263,6 +264,71 @@ TEST_F(Loader, UserAbortAndAnErrorFileThatCannotBeMade) {
     EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
     EXPECT_TRUE(has(errors, " ERROR FILE KVLOAD.ERR CANNOT BE CREATED - ERRORS SHOWN HERE ONLY"));
     EXPECT_TRUE(has(errors, " *** ERROR AFTER : Fe$<C>"));
+}
+
+TEST_F(Loader, TheAliasFileIsWrittenOnlyWhenThereIsSomethingToWrite) {
+    const int db = new_database();
+    load("ALIAS Fe2O3 HEMATITE\n");
+    const std::string written = slurp("pbsn.alsx");
+    ASSERT_FALSE(written.empty());
+
+    // A load without alias or element lines leaves the file alone.
+    std::vector<std::string> events;
+    record_file_events(&events);
+    load(unary("HEMATITE<C>", 1.0));
+    record_file_events(nullptr);
+    for (const std::string& e : events) EXPECT_EQ(e.find(".alsx"), std::string::npos) << e;
+    EXPECT_EQ(slurp("pbsn.alsx"), written);
+    EXPECT_DOUBLE_EQ(reference_energy("Fe2O3<C>", db), 1.0);
+
+    // An empty file (left by a run that was killed) is deleted; one whose
+    // hash line is stale is written anew with its lines.
+    spit("pbsn.alsx", "");
+    load("; nothing\n");
+    EXPECT_FALSE(std::filesystem::exists("pbsn.alsx"));
+    spit("pbsn.alsx", written + "ALIAS Cu2O CUPRITE\n");
+    load("; nothing\n");
+    std::int32_t status = 1;
+    FILE_CHECK_HASH_CODE("pbsn.alsx", status);
+    EXPECT_EQ(status, HASH_OK);
+    EXPECT_EQ(trim_right(lines_of(slurp("pbsn.alsx")).back()), "ALIAS Cu2O CUPRITE");
+}
+
+TEST_F(Loader, TheAliasFileIsReplacedWholeOrNotAtAll) {
+    new_database();
+    load("ALIAS Fe2O3 HEMATITE\n");
+    const std::string before = slurp("pbsn.alsx");
+    // The database is named from the current folder, and so its alias file.
+    const std::string path = "pbsn.alsx";
+    const std::string temporary = path + ".kvhash.tmp";
+
+    // The new file is on the disk before it replaces the old one, and the
+    // folder keeps the new name.
+    std::vector<std::string> events;
+    record_file_events(&events);
+    load("ALIAS Cu2O CUPRITE\n");
+    record_file_events(nullptr);
+    std::vector<std::string> alias_events;
+    for (const std::string& e : events)
+        if (e.find(".alsx") != std::string::npos || e.rfind("sync-folder", 0) == 0) alias_events.push_back(e);
+    const std::vector<std::string> want = {"create " + temporary, "write " + temporary, "write " + temporary,
+                                           "write " + temporary, "sync " + temporary,
+                                           "rename " + temporary + " -> " + path, "sync-folder ."};
+    ASSERT_EQ(alias_events, want);
+    const long rename_at = std::count_if(events.begin(), std::find(events.begin(), events.end(), want[5]) + 1,
+                                         [](const std::string& e) { return e.rfind("sync", 0) != 0; });
+
+    // The rename refused: the old file stays whole and the load says so.
+    spit("pbsn.alsx", before);
+    set_file_fault(FileFaultMode::Fail, rename_at);
+    const std::vector<std::string> screen = load("ALIAS Cu2O CUPRITE\n");
+    set_file_fault(FileFaultMode::None, 0);
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_FILES_CANNOT_BE_OPENED);
+    EXPECT_EQ(slurp("pbsn.alsx"), before);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    command_state().ERROR_CODE = LOAD_FILES_CANNOT_BE_OPENED;
+    SGUEMS();
+    EXPECT_TRUE(has(screen, " " + command_state().MESSAGE_LINE.trimmed_str()));
 }
 
 }  // namespace

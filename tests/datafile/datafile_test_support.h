@@ -64,6 +64,17 @@ inline std::string constant_phase(const std::string& name, int ordinal, double g
            "\n" + phase_value_line(0) + "\n " + std::to_string(g) + "\n";
 }
 
+/// The text of the hand-written fixture NAME (tests/datafile/data).
+inline std::string fixture(const std::string& name) { return read_file(std::string(KV_TEST_DATA) + "/" + name); }
+
+/// TEXT with the first FROM replaced by TO (a failure when there is none).
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -21,7 +21,7 @@ namespace {
 
 using test::constant_phase;
 
-std::string fixture(const char* name) { return test::read_file(std::string(KV_TEST_DATA) + "/" + name); }
+using test::fixture;
 
 /// Two components, two pure phases of one species each.
 std::string two_phases(const std::string& second_block = constant_phase("CUO_S", 2, -156000.0)) {
@@ -241,10 +241,10 @@ TEST_F(SystemLoader, FailuresKeepTheSystemLoadedBefore) {
 }
 
 TEST_F(SystemLoader, AModelWhoseReaderIsNotBuiltFailsHonestly) {
-    EXPECT_EQ(load(two_phases("GAS\n" + phase_counts_line(1, 2, 1) + "\n     1\n    19\n")), 1);
+    EXPECT_EQ(load(two_phases("SLAG\n" + phase_counts_line(1, 6, 1) + "\n     1\n    19\n")), 1);
     ASSERT_EQ(error_store().ENTRY_COUNT, 2);
     EXPECT_EQ(error_code(1), 9100);
-    EXPECT_EQ(error_text(1), "RDF2: the model-2 phase reader is not available in this build");
+    EXPECT_EQ(error_text(1), "RDF6: the model-6 phase reader is not available in this build");
     EXPECT_EQ(error_text(2), "Parameter out of range");
     EXPECT_EQ(INIT_NO_OF_PHASES(), 0);
 }

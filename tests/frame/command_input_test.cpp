@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/command_state.h"
 #include "frame/unit_io.h"
 #include "frame/reader_test_support.h"
+#include "platform/standard_streams.h"
 #include "plot/device_state.h"
 
 namespace kv {
@@ -223,6 +225,24 @@ TEST_F(ReaderTest, InnerMacroEndContinuesTheJoinedCommandInTheOuterFile) {
     EXPECT_EQ(command(), "first  rest");
 }
 
+TEST_F(ReaderTest, ClosingTheLastMacroStepsOutOneLevelAtATime) {
+    const int outer = open_macro(write_file("outer.mac", "a\n"));
+    open_macro(write_file("inner.mac", "b\n"));
+    COMMAND_STATE& cs = command_state();
+    cs.COMMAND_LINE = "kept";
+    cs.LINE_END = 4;
+    KALVOR_CLOSE_LAST_MACRO();
+    EXPECT_EQ(cs.MACRO_DEPTH, 1);
+    EXPECT_EQ(cs.MACRO_UNIT, outer);
+    KALVOR_CLOSE_LAST_MACRO();
+    EXPECT_EQ(cs.MACRO_DEPTH, 0);
+    EXPECT_EQ(cs.MACRO_UNIT, 0);
+    EXPECT_EQ(command(), "kept");  // the saved command does not come back
+    EXPECT_FALSE(unit_is_connected(outer));
+    KALVOR_CLOSE_LAST_MACRO();
+    EXPECT_EQ(cs.MACRO_DEPTH, 0);
+}
+
 TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
     const std::string marker = folder() + "ran.txt";
     capture_screen_and_log();
@@ -342,6 +362,44 @@ TEST_F(ReaderTest, SecretInAMacroIsTheRecordOrAsksAtTheKeyboard) {
     EXPECT_EQ(logged.find("word1"), std::string::npos);
     EXPECT_EQ(logged.find("typed"), std::string::npos);
     EXPECT_EQ(screen(), " PASSWORD =");
+}
+
+TEST_F(ReaderTest, SecretLoggedUnderTheCallersMarkOrTakenFromTheKeyboardAlone) {
+    capture_screen_and_log();
+    keyboard("first\nsecond\n");
+    std::string word;
+    EXPECT_EQ(read_secret("WORD =", word, 40, "'********'"), 0);
+    EXPECT_EQ(word, "first");
+    // Inside a macro the keyboard reader still reads the keyboard, and logs nothing.
+    open_macro(write_file("m.mac", "not this\n"));
+    EXPECT_EQ(read_keyboard_secret("WORD =", word), 0);
+    EXPECT_EQ(word, "second");
+    EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+    const std::string logged = log();
+    EXPECT_EQ(logged.substr(0, 25), ": '********'\n'********'\n;");
+    EXPECT_EQ(logged.find("second"), std::string::npos);
+    EXPECT_EQ(screen(), " WORD = WORD =");
+}
+
+TEST_F(ReaderTest, ASecretTypedIntoATextWindowIsHidden) {
+    struct Window final : StandardStreams {
+        std::vector<bool> echo;
+        void write_text(std::string_view, bool) override {}
+        bool read_line(std::string& line) override {
+            line = "hidden";
+            return true;
+        }
+        void set_echo(bool on) override { echo.push_back(on); }
+    } window;
+    install_standard_streams(&window);
+    capture_screen_and_log();
+    std::string word;
+    EXPECT_EQ(read_secret("PASSWORD =", word), 0);
+    install_standard_streams(nullptr);
+    EXPECT_EQ(word, "hidden");
+    EXPECT_EQ(window.echo, (std::vector<bool>{false, true}));
+    EXPECT_EQ(screen(), " PASSWORD =\n");  // the Enter the window did not show
+    EXPECT_EQ(log().find("hidden"), std::string::npos);
 }
 
 TEST_F(ReaderTest, SecretAtEndOfInputFails) {

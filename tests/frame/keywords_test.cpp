@@ -240,6 +240,37 @@ TEST_F(ReaderTest, UnknownWordInAMacroClosesItUnlessMacroContinue) {
     unit_capture_end(SCREEN);
 }
 
+TEST_F(ReaderTest, SgkmtxReadsTheWordAgainAndReportsIt) {
+    const std::vector<std::string> keys = {"Set", "Compute(*)"};
+    std::int32_t m = 0, b = 0;
+    FText<60> arg;
+    unit_capture_begin(SCREEN);
+    keyboard("comp(3) rest\nbogus more\n");
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(arg.trimmed_str(), "3");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+
+    SGUEBF();
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);  // at the keyboard the code is cleared
+    EXPECT_GT(command_state().READ_POSITION, command_state().LINE_END);  // the rest is skipped
+    const std::string shown = unit_capture_end(SCREEN);
+    EXPECT_NE(shown.find(" BOGUSERROR - NO MESSAGE AVAILABLE\n"), std::string::npos) << shown;
+
+    // In a macro of two levels only the inner one closes, the code stays set.
+    unit_capture_begin(SCREEN);
+    open_macro(write_file("outer.mac", "Set\n"));
+    open_macro(write_file("inner.mac", "bogus\nSet\n"));
+    SGKMTX("p", 2, KeywordList(keys), 2, 0, 0, m, b, arg);
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(command_state().ERROR_CODE, NO_KEYWORD_MATCHES);
+    EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+}
+
 TEST_F(ReaderTest, MacroEntryTypedAtTheKeyboardRunsItsFile) {
     folder_settings().PREFIX_FOLDER = folder();
     write_file("RUNME", "Set\n");
@@ -258,6 +289,25 @@ TEST_F(ReaderTest, MacroEntryTypedAtTheKeyboardRunsItsFile) {
     EXPECT_EQ(SGUMAC("RUNME", KeywordList(keys), 2, 0, 2), 3);
     EXPECT_EQ(SGUMAC("runme", KeywordList(keys), 2, 0, 2), 0);  // exact
     EXPECT_EQ(SGUMAC("Set", KeywordList(keys), 2, 0, 2), 0);    // keywords are no macro entries
+}
+
+TEST(MacroEntryLookup, ComparesTheFirstTwentyCharactersOfTheEntriesAfterBaseAndOffset) {
+    const std::vector<std::string> keys = {"Compute", "Set", "ABCDEFGHIJKLMNOPQRSTUV", "Last   ", "Set"};
+    struct Case {
+        const char* word;
+        std::int32_t k, s, m, index;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTxyz", 2, 0, 3, 3},  // only the first 20 characters count
+        {"Last", 2, 0, 3, 4},                     // trailing blanks do not
+        {"Set", 2, 0, 3, 5},                      // entries before base + offset are passed over
+        {"Set", 1, 1, 0, 0},                      // no entries: 0
+        {"Compute", 2, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(SGUMAC(c.word, KeywordList(keys), c.k, c.s, c.m), c.index);
+    }
 }
 
 }  // namespace

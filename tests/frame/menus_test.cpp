@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,42 @@ TEST_F(MenuTest, HelpChainThatLoopsIsAnUnreadableFile) {
 }
 
 // The shipped main menu and the help file the build writes from its source.
+TEST_F(MenuTest, MenuFileReadAndWrittenBackAsItWasRead) {
+    menu_settings().LANGUAGE = 2;
+    EXPECT_EQ(menu_file_number(16), 47);
+    menu_settings().LANGUAGE = 1;
+    EXPECT_EQ(menu_file_number(16), 46);
+    EXPECT_EQ(menu_file_number(1), 1);
+
+    for (int file : {1, 46}) {
+        SCOPED_TRACE(file);
+        const std::string shipped = std::string(KV_BIN_DIR) + "/" + menu_file_name(file);
+        int unit = 0;
+        FILE_OPEN(unit, shipped, "SOR");
+        ASSERT_EQ(command_state().ERROR_CODE, 0);
+        auto menus = std::make_unique<MENU_TABLES>();
+        auto messages = std::make_unique<MESSAGE_TABLE>();
+        EXPECT_EQ(read_menu_file(unit, file, *menus, *messages), 0);
+        FILE_CLOSE(unit);
+        EXPECT_GT(menus->MENU_COUNT, 0);
+        const std::vector<std::string> lines = menu_file_lines(file, *menus, *messages);
+
+        // The lines read back to the same tables.
+        const std::string copy = write_file("copy", "");
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        write_file("copy", text);
+        FILE_OPEN(unit, copy, "SOR");
+        auto menus2 = std::make_unique<MENU_TABLES>();
+        auto messages2 = std::make_unique<MESSAGE_TABLE>();
+        EXPECT_EQ(read_menu_file(unit, file, *menus2, *messages2), 0);
+        FILE_CLOSE(unit);
+        EXPECT_EQ(menu_file_lines(file, *menus2, *messages2), lines);
+        EXPECT_EQ(menus2->TITLE, menus->TITLE);
+        EXPECT_EQ(messages2->MESSAGE_COUNT, messages->MESSAGE_COUNT);
+    }
+}
+
 TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
     folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
     SGUMEN(1);

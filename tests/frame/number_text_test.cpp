@@ -114,6 +114,32 @@ TEST_F(NumberText, SguctdUsesTheGivenLength) {
     EXPECT_EQ(command_state().ERROR_CODE, 2602);
 }
 
+// Values of the short number texts that listings, macros and load lines rely on.
+TEST_F(NumberText, DoubleTextsOfTheUtilityChecks) {
+    struct Text { double x; const char* text; };
+    const Text texts[] = {{0.0, "0"},         {-1.0 / 3.0, "-0.33333"},  {1.0 / 3.0, "0.333333"},
+                          {1234.56789, "1234.568"}, {9999.9999, "10000"}, {9.9999999, "10"},
+                          {0.001, "1E-3"},    {12345.0, "1.2345E4"},     {123456789.0, "1.234568E8"},
+                          {-12345.0, "-1.2345E4"}, {0.0010001, "0.001"}, {1.5e20, "1.5E20"}};
+    for (const Text& c : texts) {
+        SCOPED_TRACE(c.text);
+        command_state().ERROR_CODE = 7;
+        EXPECT_EQ(SGUDTC(c.x).trimmed_str(), c.text);
+        EXPECT_EQ(command_state().ERROR_CODE, 7);  // left untouched
+    }
+    struct Read { const char* text; double want; int code; };
+    const Read reads[] = {{"1/3", 1.0 / 3.0, 0}, {"2*1.5", 3.0, 0},  {"1.5E3", 1500.0, 0}, {"/2", 0.0, 2602},
+                          {"2/", 0.0, 2602},     {"1/2*3", 0.0, 2602}, {"1/0", 0.0, 2602}, {"", 0.0, 2602},
+                          {"1/2/3", 0.0, 2602},  {"  4", 4.0, 0}};
+    for (const Read& c : reads) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        command_state().ERROR_CODE = 0;
+        const double v = SGUCTD(c.text, static_cast<int>(std::string(c.text).size()));
+        EXPECT_EQ(command_state().ERROR_CODE, c.code);
+        EXPECT_DOUBLE_EQ(v, c.want);
+    }
+}
+
 TEST_F(NumberText, SguintReadsDigitsOnly) {
     struct Case { const char* text; std::int32_t want; int code; };
     const Case cases[] = {{"2147483647", 2147483647, 0}, {"2147483648", 0, 2600}, {"12a", 0, 2600},

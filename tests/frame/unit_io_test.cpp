@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +11,10 @@
 #include <vector>
 
 #include "frame/unit_io.h"
+#include "platform/standard_streams.h"
 #include "frame/text_file_test_support.h"
+#include "platform/file_faults.h"
+#include "platform/filesystem.h"
 
 using namespace kv;
 using kv::test::read_file;
@@ -277,4 +284,103 @@ TEST_F(UnitIo, DirectRecordsAreAddressedFromOne) {
     ASSERT_EQ(unit_read_direct(21, 5, b, 8), 0);
     EXPECT_EQ(std::string(b, 8), "abcdefgh");
     unit_close(21, false);
+}
+
+// The test seam of the file layer: the N-th change of a file fails, or the
+// process stops before it (kill) or in the middle of it (a torn write).
+TEST_F(UnitIo, TheNthFileChangeFailsAndTheOthersGoThrough) {
+    std::vector<std::string> events;
+    record_file_events(&events);
+    set_file_fault(FileFaultMode::Fail, 3);
+    const std::string p = path("seam.bin");
+    UnitOpenRequest r;
+    r.name = p;
+    r.direct = true;
+    r.record_length = 4;
+    ASSERT_EQ(unit_open(20, r), UNIT_OK);               // change 1: the file is made
+    EXPECT_EQ(unit_write_direct(20, 1, "aaaa", 4), UNIT_OK);       // 2
+    EXPECT_EQ(unit_sync(20), UNIT_OK);                  // syncs are not counted
+    EXPECT_EQ(unit_write_direct(20, 2, "bbbb", 4), UNIT_IO_ERROR); // 3 fails
+    EXPECT_EQ(unit_write_direct(20, 2, "cccc", 4), UNIT_OK);       // 4
+    unit_close(20, false);
+    set_file_fault(FileFaultMode::Fail, 1);  // the platform's changes too
+    EXPECT_FALSE(rename_file(p, p + ".x"));
+    set_file_fault(FileFaultMode::None, 0);
+    record_file_events(nullptr);
+    EXPECT_EQ(read_file(p), "aaaacccc");
+    const std::vector<std::string> want = {"create " + p, "write " + p, "sync " + p, "write " + p, "write " + p,
+                                           "rename " + p + " -> " + p + ".x"};
+    EXPECT_EQ(events, want);
+}
+
+TEST_F(UnitIo, AStopKillsTheProcessBeforeTheNthChangeAndATearInItsMiddle) {
+    struct Case {
+        FileFaultMode mode;
+        const char* left;  // what the file holds after the kill
+    };
+    const Case cases[] = {{FileFaultMode::Stop, "aaaa"}, {FileFaultMode::Tear, "aaaabb"}};
+    for (const Case& c : cases) {
+        const std::string p = path("killed.bin");
+        fs::remove(p);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            set_file_fault(c.mode, 3);
+            UnitOpenRequest r;
+            r.name = p;
+            r.direct = true;
+            r.record_length = 4;
+            unit_open(20, r);
+            unit_write_direct(20, 1, "aaaa", 4);
+            unit_write_direct(20, 2, "bbbb", 4);  // change 3
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(read_file(p), c.left);
+    }
+}
+
+namespace {
+
+/// A text window as the standard streams: keeps what is written, gives the
+/// lines it was handed, then the end of the input.
+class FakeWindow final : public StandardStreams {
+public:
+    std::string out, err;
+    std::vector<std::string> typed;
+    std::size_t next = 0;
+    void write_text(std::string_view text, bool error_stream) override { (error_stream ? err : out).append(text); }
+    bool read_line(std::string& line) override {
+        if (next >= typed.size()) return false;
+        line = typed[next++];
+        return true;
+    }
+    void set_echo(bool) override {}
+};
+
+}  // namespace
+
+TEST_F(UnitIo, AWindowHoldingTheStandardStreamsTakesTheScreenAndTheKeyboard) {
+    FakeWindow window;
+    window.typed = {"first", "second"};
+    install_standard_streams(&window);
+    EXPECT_EQ(unit_write_text(SCREEN, " Which Module ? "), UNIT_OK);
+    EXPECT_EQ(unit_write_line(SCREEN, "line"), UNIT_OK);
+    EXPECT_EQ(unit_write_line(ERROR_OUTPUT, "oops"), UNIT_OK);
+    std::string line;
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_OK);
+    EXPECT_EQ(line, "first");
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_OK);
+    EXPECT_EQ(line, "second");
+    EXPECT_EQ(unit_read_line(KEYBOARD, line), UNIT_END_OF_FILE);
+    EXPECT_EQ(line, "");
+    // A capture (tests) still comes first.
+    unit_capture_begin(SCREEN);
+    unit_write_line(SCREEN, "captured");
+    EXPECT_EQ(unit_capture_end(SCREEN), "captured\n");
+    install_standard_streams(nullptr);
+    EXPECT_EQ(window.out, " Which Module ? line\n");
+    EXPECT_EQ(window.err, "oops\n");
 }

@@ -68,3 +68,24 @@ TEST_F(FileSystem, CurrentFolderFollowsChangeFolder) {
     ASSERT_TRUE(change_folder(before));
     EXPECT_EQ(current_folder(), before);
 }
+
+TEST_F(FileSystem, TemporaryFilesAreNewEmptyAndDistinct) {
+    const std::string a = make_temporary_file(dir, "kv_"), b = make_temporary_file(dir, "kv_");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    for (const std::string& p : {a, b}) {
+        EXPECT_EQ(folder_of(p), dir);
+        EXPECT_EQ(fs::path(p).filename().string().substr(0, 3), "kv_");
+        EXPECT_EQ(file_size(p), 0);
+    }
+    EXPECT_TRUE(make_temporary_file(dir + "/missing", "kv_").empty());
+}
+
+TEST_F(FileSystem, FoldersAreMadeWithTheirParents) {
+    EXPECT_TRUE(make_folders(dir + "/a/b/c"));
+    EXPECT_TRUE(folder_exists(dir + "/a/b/c"));
+    EXPECT_TRUE(make_folders(dir + "/a/b"));  // already there
+    write(dir + "/f", "x");
+    EXPECT_FALSE(make_folders(dir + "/f/g"));  // a file is in the way
+}

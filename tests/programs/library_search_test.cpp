@@ -4,6 +4,7 @@
 // through the initial-state exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -178,15 +179,14 @@ TEST_F(LibrarySearch, TheSearchedSystemIsSavedAsASystemDataFileAndOpened) {
     EXPECT_EQ(status, 2);
     EXPECT_EQ(last_error_code(), 5);
 
-    // The file opens again (as far as the readers of this build go).
+    // The binaries of this database are unary datasets (format 1), which no
+    // interaction block takes: the file is written in error and says so,
+    // and it does not load.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     1    10  Phase data not written - DATAFILE IN ERROR"), lines.end());
     sym<void_fn>("init_error")();
     sym<open_mpi_fn>("open_mpi_file")("cuni.mpi", 8, " ", 1, &status);
-    if (status != 0) {
-        EXPECT_EQ(status, 3);
-        EXPECT_EQ(last_error_code(), 130);
-        GTEST_SKIP() << "a reader of the file's models is not built yet";
-    }
-    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 3);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(last_error_code(), 130);
 }
 
 TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {

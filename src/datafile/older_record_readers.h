@@ -1,0 +1,47 @@
+// The binary and ternary data of a solution (or of one sublattice) in the
+// older block layouts with temperature ranges: RDBIN2 for every pair i < j
+// (i outer) in order, RDTER2 for the ternaries (type 0 none, 1 every triple
+// one block, 2 every triple three blocks, 3 / 4 the same for listed
+// triples). No tags.
+//
+// The input level L in the status argument says what each record carries:
+// L >= 1 a database name; L >= 2 (RDBIN2) the temperature limits and, in a
+// magnetic phase, the magnetic counts and values; L >= 3 (RDBIN2) the
+// pressure terms of a pressure-dependent phase and a closing 0 in IP. RDTER2
+// reads its limits at every level.
+//
+// Stored, appended at the callers' next-free indices:
+//   RDBIN2, per pair: I1 its term count t; for t not 0: I2 the coefficient
+//     count c, R1 a lower-limit slot (written at L >= 2), t blocks of c
+//     values (2c - 6 for c > 6) and at L >= 2 the upper limit; IT, IB the
+//     Tc and beta counts and RT, RB a value pair (as read, in use) per
+//     value; IP the pressure count(s) and RP a value pair per term.
+//   RDTER2: the type, and for types 3 and 4 every index triple, in I1, IT
+//     and IB alike; per triple its c in I1; R1 the lower limit and, for c
+//     not 0, its blocks and upper limit; in a magnetic phase the two type
+//     codes (0, 3 one value, 4 three) in IT, IB and value pairs in RT, RB.
+// STATUS out: 0 done, 1 a pool full (reported), 2 a bad count, type or
+// index, 4 (RDTER2) a bad magnetic type code, 5 end of file, 5 + k read
+// error k.
+#pragma once
+
+#include <cstdint>
+
+#include "datafile/data_pool.h"
+
+namespace kv {
+
+void RDBIN2(int DATA_UNIT, int UNIT_OUT, int UNIT_OUT2, int DATA_PRINT, int N, int B_I1, int B_I2, int B_R1,
+            int& N_I1, int& N_I2, int& N_R1, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2,
+            DataPool<double> R1, int& STATUS, int B_IT, int B_IB, int B_RT, int B_RB, int& N_IT, int& N_IB,
+            int& N_RT, int& N_RB, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT,
+            DataPool<double> RB, int MAGNETIC, int B_IP, int B_RP, int& N_IP, int& N_RP, DataPool<std::int32_t> IP,
+            DataPool<double> RP, int PRESSURE);
+
+void RDTER2(int DATA_UNIT, int UNIT_OUT, int DATA_PRINT, int N, int B_I1, int B_I2, int B_R1, int& N_I1,
+            int& N_I2, int& N_R1, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1,
+            int& STATUS, int B_IT, int B_IB, int B_RT, int B_RB, int& N_IT, int& N_IB, int& N_RT, int& N_RB,
+            DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
+            int MAGNETIC);
+
+}  // namespace kv

@@ -1,0 +1,41 @@
+#include "library/library_start.h"
+
+#include "database/chosen_databases.h"
+#include "database/database_files.h"
+#include "datafile/datafile_state.h"
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/run_log.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+
+namespace kv {
+
+void DEINITIALISE_KALVOR() {
+    // A new start-up opens the databases of the list again: no entry may
+    // be left pointing at a unit closed here.
+    close_all_databases();
+    clear_chosen_databases();
+    int all = CLOSE_ALL_UNITS;
+    FILE_OPEN(all, "");
+    COMMAND_STATE& cs = command_state();
+    cs.INITIALISED_FLAG = KV_FALSE;
+    cs.ERROR_CODE = 0;
+    // The units just closed must not be written again by a later start-up.
+    mod_trace().LOG_UNIT = 0;
+    datafile_state().DATAFILE_UNIT = 0;
+    // The system of this run ends with it: a later start-up begins, as
+    // the first one did, with no system and no conditions.
+    reset_system_definition();
+    reset_active_system();
+    reset_calculation_conditions();
+}
+
+void KV_SET_MODULE(const std::int32_t& MODULE) {
+    COMMAND_STATE& cs = command_state();
+    cs.MODULE_NUMBER = MODULE;
+    cs.CALC_MODULE_NUMBER = MODULE;
+}
+
+}  // namespace kv

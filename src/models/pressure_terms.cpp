@@ -1,0 +1,209 @@
+#include "models/pressure_terms.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datafile/datafile_state.h"
+#include "datafile/reader_output.h"
+#include "frame/record_format.h"
+#include "models/model_state.h"
+#include "models/model_work.h"
+#include "models/solution_sums.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int PV_COEFFICIENTS = 9;
+/// Below this kappa n p the simple phases take the incompressible form.
+constexpr double SIMPLE_LINEAR_LIMIT = 1e-4;
+/// Below this p kappa n the solution phases take the incompressible form.
+constexpr double SOLUTION_LINEAR_LIMIT = 1e-6;
+/// The thermal-expansion exponent above which the solution form fails.
+constexpr double EXPONENT_LIMIT = 70.0;
+/// |n - 1| below this takes the n = 1 limit of the compressed form.
+constexpr double N_ONE_TOLERANCE = 1e-7;
+
+/// I(p) of the nine coefficients C(1..9) at T, and dI/dc for each.
+struct PressureIntegral {
+    double value = 0.0;
+    double d[PV_COEFFICIENTS] = {};
+};
+
+/// The thermal-expansion exponent a0 T + a1 T^2/2 + a2 T^3/3 + a3/T.
+double expansion_exponent(DataPool<const double> c, double t) {
+    return c(2) * t + c(3) * t * t / 2.0 + c(4) * t * t * t / 3.0 + c(5) / t;
+}
+
+/// False when the compressed form is needed with n <= 1 and N_ONE_LIMIT is
+/// off (the solution form); with it on, n = 1 takes the limit.
+bool pressure_integral(DataPool<const double> c, double t, double p, double linear_limit, bool n_one_limit,
+                       PressureIntegral& r) {
+    const double e = std::exp(expansion_exponent(c, t));
+    const double v = c(1) * e;
+    const double n = c(6);
+    const double kappa = c(7) + c(8) * t + c(9) * t * t;
+    double factor = 0.0;  // I / V
+    double dn = 0.0, dkappa = 0.0;
+    if (p * kappa * n < linear_limit) {
+        factor = p;
+    } else if (n_one_limit && std::fabs(n - 1.0) < N_ONE_TOLERANCE) {
+        const double l = std::log1p(kappa * p);
+        factor = l / kappa;
+        dkappa = (v * p / (1.0 + kappa * p) - v * factor) / kappa;
+        dn = v * (p / (1.0 + kappa * p) - l / kappa + l * l / (2.0 * kappa));
+    } else {
+        if (!n_one_limit && n <= 1.0) return false;
+        const double l = std::log1p(n * kappa * p);
+        const double x = (n - 1.0) / n * l;
+        const double f = std::exp(x);
+        const double fm1 = std::expm1(x);
+        factor = fm1 / ((n - 1.0) * kappa);
+        dkappa = (v * p * std::exp(-l / n) - v * factor) / kappa;
+        const double df_dn = f * (l / (n * n) + (n - 1.0) / n * kappa * p / (1.0 + n * kappa * p));
+        dn = v / kappa * (df_dn / (n - 1.0) - fm1 / ((n - 1.0) * (n - 1.0)));
+    }
+    const double i = v * factor;
+    r.value = i;
+    r.d[0] = e * factor;
+    r.d[1] = t * i;
+    r.d[2] = t * t * i / 2.0;
+    r.d[3] = t * t * t * i / 3.0;
+    r.d[4] = i / t;
+    r.d[5] = dn;
+    r.d[6] = dkappa;
+    r.d[7] = t * dkappa;
+    r.d[8] = t * t * dkappa;
+    return true;
+}
+
+DataPool<double> work_columns(int& ld) {
+    TERM_WORK_VECTORS& w = term_work_vectors();
+    ld = TERM_WORK_VECTORS::LENGTH;
+    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * PV_COEFFICIENTS};
+}
+
+/// The species' coefficients of a phase: per species a count c at
+/// IDAT(IPOS + s - 1) and c values from NEXT(), the first nine into the
+/// columns D (zeroed over the phase first) and, weighted by the mole
+/// fractions (the species' own values for one species), into the sums
+/// S(1..9); IPOS advances by NSPK.
+template <typename Next>
+void species_coefficients(int nspk, int ifirst, DataPool<const double> xfrac, int& ipos,
+                          DataPool<const std::int32_t> idat, DataPool<double> d, int ld,
+                          double (&s)[PV_COEFFICIENTS + 1], Next next) {
+    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
+        for (int i = ifirst; i < ifirst + nspk; ++i) d(i + (k - 1) * ld) = 0.0;
+    for (int q = 0; q < nspk; ++q) {
+        const int i = ifirst + q;
+        const int c = idat(ipos + q);
+        for (int k = 1; k <= c; ++k) {
+            const double v = next();
+            if (k > PV_COEFFICIENTS) continue;
+            d(i + (k - 1) * ld) = v;
+            s[k] += nspk == 1 ? v : xfrac(i) * v;
+        }
+    }
+    ipos += nspk;
+}
+
+}  // namespace
+
+void GPRVL(int IFIRST, int NSPK, int, int, double FAC, DataPool<const double> S, DataPool<const double> D, int LD,
+           double& G, DataPool<double> DG, int) {
+    const double t = model_temperature();
+    const double rt = RGAS * t;
+    PressureIntegral r;
+    pressure_integral(S, t, model_pressure(), SIMPLE_LINEAR_LIMIT, true, r);
+    G += FAC * r.value / rt;
+    for (int i = IFIRST; i < IFIRST + NSPK; ++i) {
+        double sum = r.value;
+        for (int k = 1; k <= PV_COEFFICIENTS; ++k) sum += r.d[k - 1] * (D(i + (k - 1) * LD) - S(k));
+        DG(i) += sum / rt;
+    }
+}
+
+void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double> AMOUNT,
+           DataPool<const double> XFRAC, int, int, int& IPOS, int& RPOS, DataPool<const std::int32_t> IDAT,
+           DataPool<const double> RDAT, double& G, DataPool<double> DG, int) {
+    const int code = IDAT(IPOS++);
+    if (code == 0) return;
+    double fac = 0.0;
+    for (int i = IFIRST; i < IFIRST + NSPK; ++i) fac += AMOUNT(i);
+    int ld = 0;
+    const DataPool<double> d = work_columns(ld);
+    double s[PV_COEFFICIENTS + 1] = {};
+    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
+    if (NSPK >= 2) {
+        TERM_WORK_VECTORS& w = term_work_vectors();
+        const DataPool<double> scratch = pool_of(w.PV_SCRATCH);
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) scratch(i) = 0.0;
+        // The excess of the first sum with the amounts as weights, per mole
+        // of the phase; a phase without amount weights with its fractions.
+        const bool amounts = fac > 0.0;
+        double x = 0.0;
+        GSLBT2(R, T, 0, NSPK, IFIRST, 0, amounts ? AMOUNT : XFRAC, XFRAC, 0, 0, IPOS, RPOS, IDAT, RDAT, x, scratch);
+        s[1] += R * T * x / (amounts ? fac : 1.0);
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i) += R * T * scratch(i);
+    }
+    GPRVL(IFIRST, NSPK, 0, 0, fac, DataPool<const double>{s + 1, PV_COEFFICIENTS}, d, ld, G, DG, code);
+}
+
+void GPRVL4(int FIRST_SPECIES, int NSPEC_PHASE, int, DataPool<const double> PV_COEFS,
+            DataPool<const double> PV_DERIVATIVES, int PV_LEAD, double& G_SUM, DataPool<double> PARTIALS) {
+    const double t = model_temperature();
+    const double z = expansion_exponent(PV_COEFS, t);
+    if (z > EXPONENT_LIMIT) {
+        listing_line(write_list({"Fail in gprvl4,T,sum for exp>70,gfepv(2)*T,gfepv(3)*T*T*0.5,"
+                                 "gfepv(4)*T*T*T/3,gfepv(5)/T",
+                                 z, t, PV_COEFS(2) * t, PV_COEFS(3) * t * t * 0.5, PV_COEFS(4) * t * t * t / 3.0,
+                                 PV_COEFS(5) / t}));
+        datafile_state().GFAIL = 1;
+        return;
+    }
+    const double pressures[2] = {model_pressure(), PSTD};
+    const double signs[2] = {1.0, -1.0};
+    for (int w = 0; w < 2; ++w) {
+        PressureIntegral r;
+        if (!pressure_integral(PV_COEFS, t, pressures[w], SOLUTION_LINEAR_LIMIT, false, r)) {
+            datafile_state().GFAIL = 1;
+            return;
+        }
+        G_SUM += signs[w] * r.value;
+        for (int s = FIRST_SPECIES; s < FIRST_SPECIES + NSPEC_PHASE; ++s) {
+            double sum = 0.0;
+            for (int c = 1; c <= PV_COEFFICIENTS; ++c) sum += PV_DERIVATIVES(s + (c - 1) * PV_LEAD) * r.d[c - 1];
+            PARTIALS(s) += signs[w] * sum;
+        }
+    }
+}
+
+void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool<const double> XFRAC, int A7, int A8,
+            int A9, int& IPOS, int& RPOS, DataPool<const std::int32_t> IDAT, DataPool<const double> RDAT, double& G,
+            DataPool<double> DG) {
+    const int code = IDAT(IPOS++);
+    if (code == 0) return;
+    RPOS += 1;
+    int ld = 0;
+    const DataPool<double> d = work_columns(ld);
+    double s[PV_COEFFICIENTS + 1] = {};
+    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
+        const double v = RDAT(RPOS);
+        RPOS += 2;
+        return v;
+    });
+    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i + (k - 1) * ld) -= s[k];
+    if (!LSW && NSPK >= 2) {
+        TERM_WORK_VECTORS& w = term_work_vectors();
+        const DataPool<double> scratch = pool_of(w.PV_SCRATCH);
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) scratch(i) = 0.0;
+        double x = 0.0;
+        GSLBT4(NSPK, IFIRST, XFRAC, A7, A8, A9, IPOS, RPOS, 2, IDAT, RDAT, x, scratch);
+        s[1] += x;
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i) += scratch(i);
+    }
+    GPRVL4(IFIRST, NSPK, 0, DataPool<const double>{s + 1, PV_COEFFICIENTS}, d, ld, G, DG);
+}
+
+}  // namespace kv

@@ -1,0 +1,315 @@
+#include "models/solution_sums.h"
+
+namespace kv {
+
+namespace {
+
+/// The accumulators of the older-layout excess sums: E2 (binary) and E3, E4
+/// (ternary) give sum over k of x_k dG/dx_k - G, H2 and H3 the weighted sums.
+struct OlderExcess {
+    double e2 = 0.0, h2 = 0.0, e3 = 0.0, e4 = 0.0, h3 = 0.0;
+};
+
+/// One Redlich-Kister pair of the older sums: coefficients L0 .. L(m-1) from NEXT().
+template <typename Next>
+void older_pair(int i, int j, int m, DataPool<const double> w, DataPool<const double> x, DataPool<double> p,
+                OlderExcess& e, Next next) {
+    const double xi = x(i), xj = x(j);
+    const double d = xi - xj;
+    double s = 0.0, a = 0.0, b = 0.0, c = 0.0;
+    double dv1 = 1.0;  // d^(v-1)
+    for (int v = 0; v < m; ++v) {
+        const double l = next();
+        if (v == 0) {
+            s += l;
+            a += l;
+            b += l;
+            c += l;
+        } else {
+            const double dv = dv1 * d;
+            s += l * dv;
+            a += l * dv1 * ((v + 1) * xi - xj);
+            b += l * dv1 * (xi - (v + 1) * xj);
+            c += (v + 1) * l * dv;
+            dv1 = dv;
+        }
+    }
+    p(i) += xj * a;
+    p(j) += xi * b;
+    e.e2 += xi * xj * c;
+    e.h2 += s * (xi * w(j) + w(i) * xj);
+}
+
+/// One ternary of the older sums with one (ONE_VALUE) or three values from NEXT().
+template <typename Next>
+void older_triple(int i, int j, int k, bool one_value, DataPool<const double> w, DataPool<const double> x,
+                  DataPool<double> p, OlderExcess& e, Next next) {
+    const double xi = x(i), xj = x(j), xk = x(k);
+    const double prod = xi * xj * xk;
+    const double mix = w(i) * xj * xk + xi * w(j) * xk + xi * xj * w(k);
+    if (one_value) {
+        const double l = next();
+        p(i) += l * xj * xk;
+        p(j) += l * xi * xk;
+        p(k) += l * xi * xj;
+        e.e3 += l * prod;
+        e.h3 += l * mix;
+        return;
+    }
+    const double li = next(), lj = next(), lk = next();
+    const double delta = (1.0 - xi - xj - xk) / 3.0;
+    const double m = li * (xi + delta) + lj * (xj + delta) + lk * (xk + delta);
+    p(i) += m * xj * xk + prod * (2.0 * li - lj - lk) / 3.0;
+    p(j) += m * xi * xk + prod * (2.0 * lj - li - lk) / 3.0;
+    p(k) += m * xi * xj + prod * (2.0 * lk - li - lj) / 3.0;
+    e.e3 += prod * m;
+    e.e4 += prod * (li + lj + lk) / 3.0;
+    e.h3 += m * mix;
+}
+
+/// The end of an older sum: G gains the weighted sums, the N partials from
+/// FIRST become the partial quantities, all divided by RT.
+void older_finish(const OlderExcess& e, bool three_values, double rt, int first, int n, double& g,
+                  DataPool<double> p) {
+    g += (0.5 * e.h2 + e.h3 / 3.0) / rt;
+    const double shift = three_values ? e.e2 - e.e4 + 3.0 * e.e3 : e.e2 + 2.0 * e.e3;
+    for (int m = first; m < first + n; ++m) p(m) = (p(m) - shift) / rt;
+}
+
+/// The Redlich-Kister values of one binary of the newer sums: A = sum L(v)
+/// d^v, A1 = dA/dd, B = sum (v + 2) L(v) d^v.
+struct NewerPair {
+    double a = 0.0, a1 = 0.0, b = 0.0;
+};
+
+}  // namespace
+
+void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
+            int& POS_VALUES, int STRIDE, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
+            double& G_SUM, DataPool<double> PARTIALS) {
+    const int n = NSPEC_PHASE;
+    if (n <= 1) return;
+    const int f = FIRST_SPECIES - 1;
+    auto x = [&](int s) { return FRACTIONS(f + s); };
+    auto next = [&] {
+        const double v = VALUES(POS_VALUES);
+        POS_VALUES += STRIDE;
+        return v;
+    };
+    // What every species of the phase gains, added once at the end.
+    double common = 0.0;
+
+    for (;;) {
+        const int i = LIST(POS_LIST);
+        const int j = LIST(POS_LIST + 1);
+        if (i == 0) {
+            POS_LIST += 2;
+            break;
+        }
+        const int m = LIST(POS_LIST + 2);
+        POS_LIST += 3;
+        if (m <= 0) continue;
+        const double xi = x(i), xj = x(j), d = xi - xj;
+        NewerPair r;
+        double dv = 1.0, dv1 = 0.0;  // d^v, d^(v-1)
+        for (int v = 0; v < m; ++v) {
+            const double l = next();
+            r.a += l * dv;
+            if (v >= 1) r.a1 += v * l * dv1;
+            r.b += (v + 2) * l * dv;
+            dv1 = dv;
+            dv *= d;
+        }
+        G_SUM += xi * xj * r.a;
+        common -= xi * xj * r.b;
+        PARTIALS(f + i) += xj * (r.a + xi * r.a1);
+        PARTIALS(f + j) += xi * (r.a - xj * r.a1);
+    }
+
+    if (n >= 3) {
+        const int flag = LIST(POS_LIST++);
+        if (flag != 0) {
+            for (;;) {
+                const int i = LIST(POS_LIST);
+                if (i == 0) {
+                    POS_LIST += 3;
+                    break;
+                }
+                const int j = LIST(POS_LIST + 1);
+                const int k = LIST(POS_LIST + 2);
+                const int kind = LIST(POS_LIST + 3);
+                POS_LIST += 4;
+                if (kind == 0) continue;
+                const double xi = x(i), xj = x(j), xk = x(k);
+                if (kind == 1 || kind == 3) {
+                    const double l = next();
+                    const double g = l * xi * xj * xk;
+                    G_SUM += g;
+                    common -= 3.0 * g;
+                    PARTIALS(f + i) += l * xj * xk;
+                    PARTIALS(f + j) += l * xi * xk;
+                    PARTIALS(f + k) += l * xi * xj;
+                    continue;
+                }
+                const double li = next(), lj = next(), lk = next();
+                const double u = (1.0 - xi - xj - xk) / 3.0;
+                const double mean = -(li + lj + lk) / 3.0;
+                const double s = li * (xi + u) + lj * (xj + u) + lk * (xk + u);
+                const double prod = xi * xj * xk;
+                const double di = xj * xk * s + (li + mean) * prod;
+                const double dj = xi * xk * s + (lj + mean) * prod;
+                const double dk = xi * xj * s + (lk + mean) * prod;
+                G_SUM += prod * s;
+                common -= xi * di + xj * dj + xk * dk;
+                PARTIALS(f + i) += di;
+                PARTIALS(f + j) += dj;
+                PARTIALS(f + k) += dk;
+            }
+        }
+    }
+    if (n >= 4) {
+        const int flag = LIST(POS_LIST++);
+        if (flag != 0) {
+            for (;;) {
+                const int i = LIST(POS_LIST);
+                if (i == 0) {
+                    POS_LIST += 4;
+                    break;
+                }
+                const int j = LIST(POS_LIST + 1);
+                const int k = LIST(POS_LIST + 2);
+                const int l = LIST(POS_LIST + 3);
+                const int present = LIST(POS_LIST + 4);
+                POS_LIST += 5;
+                if (present == 0) continue;
+                const double c = next();
+                const double xi = x(i), xj = x(j), xk = x(k), xl = x(l);
+                const double g = c * xi * xj * xk * xl;
+                G_SUM += g;
+                common -= 4.0 * g;
+                PARTIALS(f + i) += c * xj * xk * xl;
+                PARTIALS(f + j) += c * xi * xk * xl;
+                PARTIALS(f + k) += c * xi * xj * xl;
+                PARTIALS(f + l) += c * xi * xj * xk;
+            }
+        }
+    }
+    for (int s = 1; s <= n; ++s) PARTIALS(f + s) += common;
+}
+
+void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int D1, int D2, int D3,
+           int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
+           double& G_SUM, DataPool<double> PARTIALS) {
+    const int n = NSPEC_PHASE;
+    if (n <= 0) {
+        G_SUM = 0.0;
+    } else {
+        const int f = FIRST_SPECIES - 1;
+        double g = 0.0;
+        for (int s = 1; s <= n; ++s) g += FRACTIONS(f + s) * VALUES(POS_VALUES + s - 1);
+        G_SUM = g;
+        for (int s = 1; s <= n; ++s) PARTIALS(f + s) = VALUES(POS_VALUES + s - 1) - g;
+        POS_VALUES += n;
+    }
+    GSLBT4(NSPEC_PHASE, FIRST_SPECIES, FRACTIONS, D1, D2, D3, POS_LIST, POS_VALUES, 1, LIST, VALUES, G_SUM, PARTIALS);
+}
+
+void GSOLBT(double R, double T, int COUNT_TEST, int N, int FIRST, int, DataPool<const double> W,
+            DataPool<const double> X, int, int, int, int& POS_CODES, int& POS_COUNTS, int& POS_VALUES,
+            DataPool<const std::int32_t> CODES, DataPool<const std::int32_t> COUNTS, DataPool<const double> VALUES,
+            double& G, DataPool<double> P) {
+    const int n = N;
+    if (n <= 1) return;
+    const int f = FIRST - 1;
+    OlderExcess e;
+    auto next = [&] { return VALUES(POS_VALUES++); };
+    auto present = [&] { return COUNT_TEST == 0 || COUNTS(POS_COUNTS++) != 0; };
+    for (int i = 1; i < n; ++i)
+        for (int j = i + 1; j <= n; ++j) {
+            const int m = CODES(POS_CODES++);
+            if (m == 0) continue;
+            if (!present()) continue;
+            older_pair(f + i, f + j, m, W, X, P, e, next);
+        }
+    const int t = CODES(POS_CODES++);
+    const bool one_value = t == 1 || t == 3;
+    auto triple = [&](int i, int j, int k) {
+        if (!present()) return;
+        older_triple(f + i, f + j, f + k, one_value, W, X, P, e, next);
+    };
+    if (t == 1 || t == 2) {
+        for (int i = 1; i <= n - 2; ++i)
+            for (int j = i + 1; j <= n - 1; ++j)
+                for (int k = j + 1; k <= n; ++k) triple(i, j, k);
+    } else if (t == 3 || t == 4) {
+        const int listed = COUNTS(POS_COUNTS++);
+        for (int l = 1; l <= listed; ++l) {
+            const int i = COUNTS(POS_COUNTS), j = COUNTS(POS_COUNTS + 1), k = COUNTS(POS_COUNTS + 2);
+            POS_COUNTS += 3;
+            if (1 <= i && i < j && j < k && k <= n) triple(i, j, k);
+        }
+    }
+    older_finish(e, t == 2 || t == 4, R * T, FIRST, n, G, P);
+}
+
+void GSOL(double R, double T, int COUNT_MODE, int NSPEC_PHASE, int FIRST_SPECIES, int D6,
+          DataPool<const double> WEIGHTS, DataPool<const double> FRACTIONS, int D9, int D10, int D11, int& POS_LIST,
+          int& POS_AUX, int& POS_VALUES, DataPool<const std::int32_t> LIST1, DataPool<const std::int32_t> LIST2,
+          DataPool<const double> VALUES, double& G_SUM, DataPool<double> PARTIALS, int& /*STATUS*/) {
+    const int n = NSPEC_PHASE;
+    const int f = FIRST_SPECIES - 1;
+    const double rt = R * T;
+    double sum = 0.0;
+    for (int s = 1; s <= n; ++s) {
+        const double g = VALUES(POS_VALUES + s - 1);
+        PARTIALS(f + s) = g;
+        sum += WEIGHTS(f + s) * g;
+    }
+    if (n > 0) {
+        POS_VALUES += n;
+        if (COUNT_MODE == 1) POS_AUX += n;
+    }
+    G_SUM = sum / rt;
+    // GSOLBT leaves a single constituent untouched: its partial is scaled here.
+    if (n == 1) PARTIALS(FIRST_SPECIES) /= rt;
+    GSOLBT(R, T, COUNT_MODE, n, FIRST_SPECIES, D6, WEIGHTS, FRACTIONS, D9, D10, D11, POS_LIST, POS_AUX, POS_VALUES,
+           LIST1, LIST2, VALUES, G_SUM, PARTIALS);
+}
+
+void GSLBT2(double A, double B, int COUNT_TEST, int N, int IOFF, int, DataPool<const double> W,
+            DataPool<const double> Y, int, int, int& POS_CODES, int& POS_VALUES, DataPool<const std::int32_t> CODES,
+            DataPool<const double> VALUES, double& GSUM, DataPool<double> DG) {
+    const int n = N;
+    const int f = IOFF - 1;
+    OlderExcess e;
+    auto next = [&] { return VALUES(POS_VALUES++); };
+    for (int i = 1; i < n; ++i)
+        for (int j = i + 1; j <= n; ++j) {
+            const int c = CODES(POS_CODES++);
+            if (c >= 1) older_pair(f + i, f + j, c, W, Y, DG, e, next);
+        }
+    int t = 0;
+    if (n >= 3) {
+        t = CODES(POS_CODES++);
+        const bool one_value = t == 1 || t == 3;
+        auto triple = [&](int i, int j, int k) {
+            if (COUNT_TEST != 0 && CODES(POS_CODES++) == 0) return;
+            older_triple(f + i, f + j, f + k, one_value, W, Y, DG, e, next);
+        };
+        if (t == 1 || t == 2) {
+            for (int i = 1; i <= n - 2; ++i)
+                for (int j = i + 1; j <= n - 1; ++j)
+                    for (int k = j + 1; k <= n; ++k) triple(i, j, k);
+        } else if (t == 3 || t == 4) {
+            for (;;) {
+                const int i = CODES(POS_CODES), j = CODES(POS_CODES + 1), k = CODES(POS_CODES + 2);
+                POS_CODES += 3;
+                if (i == 0) break;
+                if (1 <= i && i < j && j < k && k <= n) triple(i, j, k);
+            }
+        }
+    }
+    older_finish(e, t == 2 || t == 4, A * B, IOFF, n, GSUM, DG);
+}
+
+}  // namespace kv

@@ -1,0 +1,102 @@
+// The one reading of a temperature function of one range, shared by every
+// term evaluator: k terms, the first min(k, 6) of
+// c1 + c2 T + c3 T ln T + c4 T^2 + c5 T^3 + c6 / T, then k - 6 pairs
+// (exponent p, coefficient a) of a T^p, the exponent first. A range of k
+// terms takes k reals (k <= 6) or 2k - 6 (k > 6). The newer evaluators read
+// an exponent strictly between 9998.9 and 9999.1 as a ln T and add the
+// assessment's increment to every coefficient they read.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "datafile/data_pool.h"
+#include "datafile/reader_tables.h"
+#include "frame/record_format.h"
+
+namespace kv {
+
+/// Reals taken by the coefficients of a range of K terms (0 for K <= 0).
+constexpr int range_length(int k) { return k <= 0 ? 0 : (k <= 6 ? k : 2 * k - 6); }
+
+/// The powers of T that the terms use, formed once per call of an evaluator.
+struct TemperaturePowers {
+    double T = 0.0, LN_T = 0.0, T_LN_T = 0.0, T2 = 0.0, T3 = 0.0, INV_T = 0.0;
+    explicit TemperaturePowers(double t)
+        : T(t), LN_T(std::log(t)), T_LN_T(t * LN_T), T2(t * t), T3(t * t * t), INV_T(1.0 / t) {}
+};
+
+/// The running assessment position and its increments: while the
+/// assessment switch is on, every coefficient read takes the increment at
+/// TAG_COUNT and advances it; while it is off nothing is added or advanced.
+class AssessmentIncrements {
+public:
+    AssessmentIncrements() : tags_(tag_store()), on_(is_true(tags_.ASSESS_ON)) {}
+    /// The increment of the next coefficient (0 while the switch is off).
+    double next() {
+        if (!on_) return 0.0;
+        const int p = tags_.TAG_COUNT++;
+        return (p >= 1 && p <= TAGGED_PARAMETER_STORE::MAX_TAGS) ? tags_.TAG_SHIFT(static_cast<std::size_t>(p))
+                                                                  : 0.0;
+    }
+    /// Passes over N coefficients without using them.
+    void skip(int n) {
+        if (on_ && n > 0) tags_.TAG_COUNT += n;
+    }
+    bool on() const { return on_; }
+
+private:
+    TAGGED_PARAMETER_STORE& tags_;
+    bool on_;
+};
+
+/// Exponent that stands for the natural logarithm in the newer evaluators.
+inline bool is_log_exponent(double p) { return p > 9998.9 && p < 9999.1; }
+
+/// The six standard terms of a range of K terms whose coefficients start at C(FIRST).
+template <typename Increments>
+double standard_terms(DataPool<const double> c, int first, int k, const TemperaturePowers& t, Increments& inc) {
+    const double x[6] = {1.0, t.T, t.T_LN_T, t.T2, t.T3, t.INV_T};
+    double v = 0.0;
+    const int n = k < 6 ? k : 6;
+    for (int j = 0; j < n; ++j) v += (c(first + j) + inc.next()) * x[j];
+    return v;
+}
+
+/// The power terms of a range of K > 6 terms whose coefficients start at C(FIRST).
+template <typename Increments>
+double power_terms(DataPool<const double> c, int first, int k, const TemperaturePowers& t, bool log_rule,
+                   Increments& inc) {
+    double v = 0.0;
+    for (int j = 0; j < k - 6; ++j) {
+        const double p = c(first + 6 + 2 * j);
+        const double a = c(first + 7 + 2 * j) + inc.next();
+        v += (log_rule && is_log_exponent(p)) ? a * t.LN_T : a * std::pow(t.T, p);
+    }
+    return v;
+}
+
+/// No increments: the older evaluators add none.
+struct NoIncrements {
+    double next() { return 0.0; }
+    void skip(int) {}
+};
+
+/// The value of one range of K terms at T.
+template <typename Increments>
+double range_value(DataPool<const double> c, int first, int k, const TemperaturePowers& t, bool log_rule,
+                   Increments& inc) {
+    if (k <= 0) return 0.0;
+    double v = standard_terms(c, first, k, t, inc);
+    if (k > 6) v += power_terms(c, first, k, t, log_rule, inc);
+    return v;
+}
+
+/// The header line of an evaluator's trace: WHAT ("Unary", "Binary", ...)
+/// and the temperature.
+inline std::string trace_header(std::string_view what, double t) {
+    return "    " + std::string(what) + " data, coeffs evaluated at temperature = " +
+           write_record("(F10.3)", {t});
+}
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+// The FLTK backend of the window layer (Debian libfltk1.3-dev). The frame is
+// a top-level window with a menu bar, a toolbar and a grey client area in
+// which the child windows live as subwindows with a caption bar of their
+// own (moved by dragging it, minimised to a bar at the bottom, maximised to
+// the whole area). Dialogs, boxes and choosers are top-level windows; the
+// help viewer shows an HTML help file whose topics are anchors named by
+// their context numbers. Needs a display: make it only where one is open.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/window_layer.h"
+
+namespace kv {
+
+/// True when an X display can be opened (DISPLAY names a live server).
+bool fltk_display_available();
+
+/// A new FLTK layer on the calling thread, which becomes the window thread.
+std::unique_ptr<WindowLayer> make_fltk_window_layer();
+
+/// Tests: the pixels of window H as the screen shows them (child windows
+/// inside it included); empty when H is not shown or LAYER is not FLTK's.
+WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h);
+/// Tests: LINE typed into text window H and Enter pressed.
+void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line);
+
+}  // namespace kv

@@ -1,0 +1,373 @@
+// The window layer of the windowed programs: one interface of what they ask
+// of a window library (a frame with menus and a toolbar, child windows,
+// dialogs whose fields are bound to variables, message boxes, a text window
+// that holds the standard streams, numbered graphics regions, file and
+// folder choosers, timers, help by context number). Two backends implement
+// it: FLTK (window_fltk.cpp, its own library) and a headless one for tests
+// (window_headless.h), which keeps the windows as an in-memory tree.
+//
+// Call-backs return 0 to close the window their control belongs to, 1 to
+// keep it open and refresh every control of it from its bound variable, 2 to
+// keep it open as it is. Controls bound to a variable show its value when
+// the variable is refreshed (refresh(&variable)); a keep-open control set to
+// 0 and refreshed closes its window.
+//
+// Every call is made on the window thread (the thread that made the layer),
+// except the text-window calls and run_on_window_thread, which any thread
+// may make.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/standard_streams.h"
+
+namespace kv {
+
+/// A window of the layer; 0 is none.
+using WinHandle = std::int32_t;
+
+/// 0 closes the window of the control, 1 keeps it and refreshes its
+/// controls, 2 keeps it as it is.
+using WinCallback = std::function<int()>;
+constexpr int CALLBACK_CLOSE = 0;
+constexpr int CALLBACK_REFRESH = 1;
+constexpr int CALLBACK_KEEP = 2;
+
+/// A text shown by a control and, for fields, written back by it. KEY is
+/// the address refresh() is called with (the bound variable).
+struct TextBinding {
+    const void* key = nullptr;
+    std::function<std::string()> get;
+    std::function<void(std::string_view)> set;
+};
+
+/// A text that never changes.
+TextBinding fixed_text(std::string text);
+
+struct WinPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+struct WinSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+/// A picture of WIDTH x HEIGHT pixels, 4 bytes (r, g, b, a) per pixel, rows
+/// from the top.
+struct WinImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// ---- Menus and toolbar -------------------------------------------------
+
+/// One entry of a menu bar or menu. A "&" before a letter of LABEL makes it
+/// the access letter. An entry with ITEMS is a menu; one with RUNTIME_ID is
+/// a menu whose items are added at run time (add_menu_item).
+struct MenuEntry {
+    std::string label;
+    std::string shortcut;                    // "Ctrl+N"; "" when none
+    const std::int32_t* enabled = nullptr;   // 1 enabled, 0 greyed; nullptr always enabled
+    WinCallback action;
+    std::vector<MenuEntry> items;
+    std::string runtime_id;
+    bool separator = false;
+};
+MenuEntry menu_separator();
+
+/// A toolbar button: the pictures of its four states (normal, pressed,
+/// greyed, focused; names given to register_image), its tooltip, the flag
+/// that greys it and its action. Buttons of one GROUP stand together;
+/// a FRAMED group is drawn in a box.
+struct ToolButton {
+    std::array<std::string, 4> images;
+    std::string tooltip;
+    const std::int32_t* enabled = nullptr;
+    WinCallback action;
+    int group = 0;
+    bool framed = false;
+};
+
+// ---- Windows -----------------------------------------------------------
+
+enum class WindowState { normal, minimised, maximised };
+
+/// Cursor choices: 1 arrow, 2 hourglass (the shell's cursor choice).
+constexpr std::int32_t CURSOR_ARROW = 1;
+constexpr std::int32_t CURSOR_HOURGLASS = 2;
+
+/// The frame window of a program.
+struct FrameSpec {
+    TextBinding caption;
+    WinCallback on_close;                 // the frame is closing: 0 lets it close
+    WinCallback on_start;                 // runs once as soon as the frame shows
+    std::function<int(std::string_view)> on_drop;  // a file dropped on the frame
+    WinCallback on_help_key;              // F1
+    std::function<void(WinHandle)> on_focus;       // focus moved to a window
+    std::vector<MenuEntry> menu;
+    std::vector<ToolButton> toolbar;
+    WinSize client_size;                  // of the client area
+    WinPoint position;
+    bool maximised = false;
+    std::string icon;
+    const std::int32_t* cursor_choice = nullptr;
+    std::int32_t* keep_open = nullptr;
+    /// A frame that is one text window (columns x rows) holding the
+    /// standard streams, with no client area for child windows.
+    bool text_frame = false;
+    WinSize text_cells{90, 28};
+};
+
+/// What a child window of the frame holds.
+enum class ChildKind { text, graphics };
+
+struct ChildSpec {
+    TextBinding caption;
+    WinCallback on_close;
+    WinCallback on_start;                 // runs once as soon as the window shows
+    std::int32_t* keep_open = nullptr;
+    const std::int32_t* cursor_choice = nullptr;
+    std::string icon;
+    bool no_border = false;
+    bool no_maximise = false;
+    ChildKind kind = ChildKind::text;
+    WinSize text_cells{90, 28};           // text windows: columns x rows
+    std::int32_t region = 0;              // graphics windows: the region number
+    WinSize region_size;                  // graphics windows: pixels
+    WinPoint position;
+    bool has_position = false;
+};
+
+/// A frameless picture kept on top of every window for SECONDS, then closed.
+struct SplashSpec {
+    std::string image;
+    std::int32_t* keep_open = nullptr;
+    double seconds = 3.0;
+};
+
+// ---- Dialogs -----------------------------------------------------------
+
+enum class ControlKind {
+    text,        // a line of text
+    field,       // an edit field bound to a text
+    button,
+    group_begin, // a named box around the controls up to group_end
+    group_end,
+    new_line,
+};
+
+struct DialogControl {
+    ControlKind kind = ControlKind::text;
+    TextBinding text;           // the text, the field's value, the button's or the group's label
+    std::int32_t width = 0;     // characters (fields, buttons); 0: the text's own
+    bool centred = false;       // text lines
+    bool right = false;         // this control and the rest of its line stand at the right
+    float size = 1.0f;          // text size relative to the normal one
+    bool bold = false;
+    bool masked = false;        // fields: the value is not shown
+    bool default_button = false;
+    bool cancel_button = false; // Esc and the close box press it
+    WinCallback action;         // buttons: its result closes (0) or keeps (1, 2) the dialog
+    std::int32_t result = 0;    // buttons: what run_dialog returns when it closes the dialog
+};
+
+enum class DialogIcon { none, information, exclamation, question };
+
+struct DialogSpec {
+    std::string caption;
+    std::vector<DialogControl> controls;
+    DialogIcon icon = DialogIcon::none;
+    bool on_top = false;
+    bool no_system_menu = false;
+    std::int32_t* keep_open = nullptr;   // modeless dialogs
+};
+
+DialogControl dialog_text(std::string text, bool centred = false, float size = 1.0f, bool bold = false);
+DialogControl dialog_field(TextBinding value, std::int32_t width, bool masked = false);
+DialogControl dialog_button(std::string label, std::int32_t width, WinCallback action, std::int32_t result = 0);
+DialogControl dialog_group(std::string label);
+DialogControl dialog_group_end();
+DialogControl dialog_new_line();
+
+// ---- Boxes and choosers --------------------------------------------------
+
+enum class BoxIcon { information, exclamation, question };
+enum class BoxButtons { ok, yes_no };
+/// Answers of message boxes.
+constexpr int BOX_OK = 1;
+constexpr int BOX_YES = 6;
+constexpr int BOX_NO = 7;
+
+struct FileFilter {
+    std::string name;     // "All files (*.*)"
+    std::string pattern;  // "*.*"
+};
+struct FileDialogSpec {
+    std::string title;
+    std::vector<FileFilter> filters;
+    std::string initial_name;
+    std::string initial_folder;
+    bool must_exist = true;
+    bool save = false;
+};
+
+/// What a help request asks of the help viewer.
+enum class HelpKind { topic, popup, contents, close };
+
+// ---- Graphics ------------------------------------------------------------
+
+struct WinColour {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct WinFont {
+    std::string name = "Arial";  // "Symbol": Greek letters
+    double height = 20.0;        // pixels
+    double width = 8.0;          // pixels of the character cell before scaling
+    double angle = 0.0;          // degrees, anticlockwise
+    bool italic = false;
+    bool underline = false;
+};
+
+/// Mouse flags of a graphics region.
+constexpr std::int32_t MOUSE_LEFT = 1;
+constexpr std::int32_t MOUSE_RIGHT = 2;
+constexpr std::int32_t MOUSE_SHIFT = 4;
+constexpr std::int32_t MOUSE_CTRL = 8;
+constexpr std::int32_t MOUSE_MIDDLE = 16;
+
+struct MouseState {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t flags = 0;
+};
+
+/// Operating-system families of the layer's query.
+constexpr std::int32_t OS_FAMILY_9X = 2;
+constexpr std::int32_t OS_FAMILY_NT = 4;
+
+class WindowLayer {
+public:
+    virtual ~WindowLayer() = default;
+
+    // Frame and windows.
+    virtual WinHandle open_frame(const FrameSpec& spec) = 0;
+    virtual WinHandle open_child(const ChildSpec& spec) = 0;
+    virtual void show_splash(const SplashSpec& spec) = 0;
+    /// Closes H without its close call-back.
+    virtual void close_window(WinHandle h) = 0;
+    /// Asks H to close as its close box does: its call-back decides.
+    virtual void request_close(WinHandle h) = 0;
+    virtual bool window_exists(WinHandle h) = 0;
+    virtual void set_window_state(WinHandle h, WindowState state) = 0;
+    virtual WindowState window_state(WinHandle h) = 0;
+    virtual void bring_to_top(WinHandle h) = 0;
+    virtual void move_window(WinHandle h, WinPoint where) = 0;
+    virtual WinPoint window_position(WinHandle h) = 0;
+    /// The child window active in the frame; 0 when none.
+    virtual WinHandle active_child() = 0;
+    /// Shows every control bound to VARIABLE from its value again.
+    virtual void refresh(const void* variable) = 0;
+
+    // Menus.
+    virtual void add_menu_item(std::string_view runtime_id, std::string_view text, const std::int32_t* tick,
+                               WinCallback action) = 0;
+    /// Removes the first COUNT items of a run-time menu (all when fewer).
+    virtual void remove_menu_items(std::string_view runtime_id, std::int32_t count) = 0;
+    /// The text of the menu item whose action runs; "" outside one.
+    virtual std::string current_menu_item() = 0;
+
+    // Dialogs and boxes.
+    /// A modal dialog: returns when it closes, with the result of the button
+    /// that closed it, 0 when the close box or Esc closed it.
+    virtual std::int32_t run_dialog(const DialogSpec& spec) = 0;
+    /// A modeless dialog; it closes when its keep-open control is 0 and refreshed.
+    virtual WinHandle open_dialog(const DialogSpec& spec) = 0;
+    /// TEXT: lines separated by "\r" or "\n". BOX_OK, BOX_YES or BOX_NO.
+    virtual int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) = 0;
+    /// False when cancelled.
+    virtual bool choose_file(const FileDialogSpec& spec, std::string& path) = 0;
+    virtual bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) = 0;
+
+    // Help by context number. False when the help file cannot be shown.
+    virtual bool help(std::string_view file, HelpKind kind, std::int32_t context) = 0;
+
+    // Message loop, timers, the environment.
+    /// Runs the loop until the frame has closed or quit() was called.
+    virtual void run() = 0;
+    virtual void quit() = 0;
+    /// Serves what is waiting in the loop once, without waiting.
+    virtual void yield() = 0;
+    /// False once no user can act any more (the frame has gone, or a test's
+    /// queue of user actions is used up): a poll for input stops waiting.
+    virtual bool user_present() = 0;
+    virtual void add_timer(double seconds, std::function<void()> action) = 0;
+    virtual WinSize screen_size() = 0;
+    virtual std::int32_t os_family() = 0;
+    /// Runs ACTION on the window thread and waits for it.
+    virtual void run_on_window_thread(const std::function<void()>& action) = 0;
+    /// Key events of the layer's windows go first to HOOK(code, key, flags):
+    /// code 0, the key's virtual-key code, flags with bit 31 set on release.
+    /// A non-zero result swallows the event.
+    virtual void set_key_hook(std::function<int(int, int, std::uint32_t)> hook) = 0;
+    virtual bool ctrl_key_down() = 0;
+    virtual void register_image(std::string_view name, const WinImage& image) = 0;
+
+    // Text windows (any thread).
+    virtual void append_text(WinHandle h, std::string_view text) = 0;
+    /// Waits for a line typed into H: true with LINE, false when H closed.
+    virtual bool read_line(WinHandle h, std::string& line) = 0;
+    virtual void set_echo(WinHandle h, bool on) = 0;
+    /// Ends the input of H: waiting and later reads return false.
+    virtual void end_input(WinHandle h) = 0;
+
+    // Graphics regions, by region number.
+    virtual void draw_line(std::int32_t region, WinPoint a, WinPoint b, WinColour colour) = 0;
+    virtual void fill_polygon(std::int32_t region, const std::vector<WinPoint>& corners, WinColour colour) = 0;
+    /// TEXT starts at AT (its base line) in FONT.
+    virtual void draw_text(std::int32_t region, WinPoint at, std::string_view text, const WinFont& font) = 0;
+    /// Width of TEXT, and the font's descent and height, in pixels.
+    virtual std::int32_t text_width(std::string_view text, const WinFont& font) = 0;
+    virtual std::int32_t text_descent(const WinFont& font) = 0;
+    virtual std::int32_t text_height(const WinFont& font) = 0;
+    virtual void clear_region(std::int32_t region) = 0;
+    virtual void update_region(std::int32_t region) = 0;
+    virtual WinSize region_size(std::int32_t region) = 0;
+    virtual MouseState mouse(std::int32_t region) = 0;
+    /// Lets go of every mouse button (a synthesised release).
+    virtual void release_mouse_buttons() = 0;
+};
+
+/// The layer in use; nullptr before a program installs one.
+WindowLayer* installed_window_layer();
+/// Installs LAYER (kept by the caller while installed); nullptr: none.
+void install_window_layer(WindowLayer* layer);
+/// The installed layer; only called where one must be installed.
+WindowLayer& window_layer();
+
+/// Text window WINDOW of LAYER as the process's standard streams (see
+/// standard_streams.h): installed while it lives.
+class TextWindowStreams final : public StandardStreams {
+public:
+    TextWindowStreams(WindowLayer& layer, WinHandle window);
+    ~TextWindowStreams() override;
+    TextWindowStreams(const TextWindowStreams&) = delete;
+    TextWindowStreams& operator=(const TextWindowStreams&) = delete;
+    void write_text(std::string_view text, bool error_stream) override;
+    bool read_line(std::string& line) override;
+    void set_echo(bool on) override;
+
+private:
+    WindowLayer& layer_;
+    WinHandle window_;
+    StandardStreams* previous_;
+};
+
+}  // namespace kv

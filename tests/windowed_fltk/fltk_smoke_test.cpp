@@ -1,0 +1,192 @@
+// The FLTK backend on a real X server (xvfb-run starts one for the test):
+// the windowed program starts, its frame and its output window are drawn,
+// the screen is read back and kept as a picture, and closing the frame
+// stores the settings.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "frame/file_units.h"
+#include "frame/folder_test_support.h"
+#include "frame/run_log.h"
+#include "frame/startup_data.h"
+#include "library/library_start.h"
+#include "platform/environment.h"
+#include "frame/settings_file.h"
+#include "platform/window_console.h"
+#include "platform/window_fltk.h"
+#include "shell/startup.h"
+#include "windowed32/front_end_state.h"
+#include "windowed32/output_window.h"
+#include "windowed32/registry_settings.h"
+#include "windowed32/window_drawing.h"
+#include "windowed32/windowed_shell.h"
+
+using namespace kv;
+
+namespace {
+
+class FltkSmoke : public kv::test::InFreshFolder {
+protected:
+    FltkSmoke() : InFreshFolder("kv_fltk_smoke_") {}
+    void SetUp() override {
+        if (!fltk_display_available()) GTEST_SKIP() << "no X display can be opened: the FLTK backend is not tried";
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
+        old_xdg = environment_variable("XDG_CONFIG_HOME");
+        set_environment_variable("XDG_CONFIG_HOME", (dir / "config").string());
+        unset_environment_variable("KALVOR_PREFIX");
+        program = std::string(KV_BIN_DIR) + "/pavon";
+        const char* argv[] = {program.c_str()};
+        record_command_line(1, argv);
+    }
+    void TearDown() override {
+        if (!fltk_display_available()) return;
+        DEINITIALISE_KALVOR();
+        unbind_standard_streams();
+        install_window_layer(nullptr);
+        reset_file_access_for_tests();
+        mod_trace() = MOD_TRACE{};
+        startup_data() = STARTUP_DATA{};
+        reset_front_end_state();
+        if (old_xdg) set_environment_variable("XDG_CONFIG_HOME", *old_xdg);
+        else unset_environment_variable("XDG_CONFIG_HOME");
+        InFreshFolder::TearDown();
+    }
+    /// Lets the loop draw for SECONDS.
+    void pump(WindowLayer& layer, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            layer.yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::string program;
+    std::optional<std::string> old_xdg;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb at(const WinImage& img, int x, int y) {
+    const std::size_t i = static_cast<std::size_t>((y * img.width + x) * 4);
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+/// Pixels of the rectangle that are dark (text) and that are lighter than
+/// LIGHT (the sum of the three colours).
+void count(const WinImage& img, int x0, int y0, int x1, int y1, int& dark, int& light, int lighter = 700) {
+    dark = light = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+            const Rgb p = at(img, x, y);
+            const int v = p.r + p.g + p.b;
+            if (v < 200) ++dark;
+            if (v > lighter) ++light;
+        }
+}
+
+void save_ppm(const WinImage& img, const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << img.width << " " << img.height << "\n255\n";
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
+}
+
+}  // namespace
+
+TEST_F(FltkSmoke, TheFrameAndTheOutputWindowAreDrawnAndClosingStoresTheSettings) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    FRONT_END_STATE& s = front_end_state();
+    ASSERT_EQ(s.OUTPUT_WINDOW_FLAG, 1);
+    // Show the output window as its Window menu item does.
+    layer->set_window_state(s.OUTPUT_WINDOW_HANDLE, WindowState::normal);
+    layer->move_window(s.OUTPUT_WINDOW_HANDLE, {10, 10});
+    pump(*layer, 0.8);
+
+    const WinImage shot = fltk_window_pixels(*layer, s.FRAME_HANDLE);
+    ASSERT_GT(shot.width, 200);
+    ASSERT_GT(shot.height, 200);
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_smoke.ppm");
+
+    // The menu bar carries its labels: dark text on the light bar.
+    int dark = 0, light = 0;
+    count(shot, 0, 0, 300, 25, dark, light, 500);
+    EXPECT_GT(dark, 20) << "menu bar without text";
+    EXPECT_GT(light, 1000) << "menu bar not drawn";
+    // The client area is the workspace grey where no window lies.
+    const Rgb corner = at(shot, shot.width - 5, shot.height - 5);
+    EXPECT_EQ(corner.r, 128);
+    EXPECT_EQ(corner.g, 128);
+    EXPECT_EQ(corner.b, 128);
+    // The output window shows the start-up's text: dark letters on white,
+    // below its caption bar (the client area starts under the menu and the toolbar).
+    const int top = 25 + 34 + 10 + 22;
+    count(shot, 12, top, 12 + 600, top + 300, dark, light);
+    EXPECT_GT(light, 50000) << "the output window's text area is not drawn";
+    EXPECT_GT(dark, 500) << "the output window shows no text";
+
+    // A diagram window: a filled polygon, a line and a text land on the screen.
+    std::int32_t flag = -1;
+    CREATE_CHAR_GRAPHICS_WINDOW(flag);
+    ASSERT_EQ(flag, 0);
+    pump(*layer, 0.3);
+    const std::int16_t xs[] = {100, 300, 300, 100, 100}, ys[] = {100, 100, 300, 300, 100};
+    KV_WIN_DRAW_POLYGON(xs, ys, 5, 9);
+    KV_WIN_DRAW_LINE(50, 400, 600, 400, 0);
+    KV_WIN_DRAW_TEXT(0.8f, 0.8f, "|IGibbs energy|5o|6");
+    KV_WIN_UPDATE_GRAPHICS();
+    pump(*layer, 0.5);
+    const WinImage diagram = fltk_window_pixels(*layer, s.FRAME_HANDLE);
+    save_ppm(diagram, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_diagram_smoke.ppm");
+    // The region's origin in the frame: the client area, the window's position, its caption bar.
+    const int ox = s.DIAGRAM_X + 2, oy = 25 + 34 + s.DIAGRAM_Y + 22;
+    const Rgb fill = at(diagram, ox + 200, oy + 200);
+    EXPECT_EQ(fill.r, 119);
+    EXPECT_EQ(fill.g, 143);
+    EXPECT_EQ(fill.b, 255);
+    const Rgb line = at(diagram, ox + 400, oy + 400);
+    EXPECT_LT(line.r + line.g + line.b, 200) << "the line is not drawn";
+    count(diagram, ox + 500, oy + 50, ox + 1000, oy + 250, dark, light);
+    EXPECT_GT(dark, 30) << "the text is not drawn";
+
+    layer->request_close(s.FRAME_HANDLE);
+    EXPECT_FALSE(layer->window_exists(s.FRAME_HANDLE));
+    SettingValue v;
+    EXPECT_EQ(read_setting(FILES_KEY, "num_files", v), SETTING_OK);
+    EXPECT_EQ(read_setting(PROGRAM_KEY, "page_margins", v), SETTING_OK);
+    EXPECT_EQ(v.bytes.size(), 16u);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, TheWindowedConsoleShowsTheStartUpAndEndsOnExit) {
+    program = std::string(KV_BIN_DIR) + "/kalvor";
+    const char* argv[] = {program.c_str()};
+    record_command_line(1, argv);
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    WinImage shot;
+    // The windowed console's frame is the first window of a new layer.
+    layer->add_timer(1.0, [&] {
+        for (WinHandle h = 1; h < 10; ++h) {
+            if (!layer->window_exists(h)) continue;
+            shot = fltk_window_pixels(*layer, h);
+            fltk_type_line(*layer, h, "exit");
+            break;
+        }
+    });
+    run_console_window(*layer, [] { KV_MAIN(); });
+    ASSERT_GT(shot.width, 200);
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "kalvor_smoke.ppm");
+    int dark = 0, light = 0;
+    count(shot, 0, 0, shot.width, shot.height / 2, dark, light);
+    EXPECT_GT(light, 50000) << "the text window is not drawn";
+    EXPECT_GT(dark, 500) << "the text window shows no text";
+    std::ifstream log(dir / "kv1.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("KALVOR terminates normally"), std::string::npos) << text;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a test program of the FLTK window layer on an X server of its own.
+# Exit status 77 (skipped) when no X server can be started.
+set -u
+program=$1
+shift
+if command -v xvfb-run >/dev/null 2>&1; then
+  # A server number of its own, away from the default 99 that other runs
+  # on the machine start from; no reset when the probe of the display
+  # closes its connection (a reset would refuse the next one for a moment).
+  output=$(xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -noreset" "$program" "$@" 2>&1)
+  status=$?
+  printf '%s\n' "$output"
+  if [ $status -ne 0 ] && printf '%s' "$output" | grep -q "Xvfb failed to start"; then
+    echo "SKIPPED: no X server could be started (xvfb-run failed)"
+    exit 77
+  fi
+  exit $status
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program" "$@"
+fi
+echo "SKIPPED: xvfb-run is not installed and no display is open"
+exit 77
