@@ -1,0 +1,169 @@
+// The file-definitions menu of the pure-substance module: the input file
+// and its kind, the experimental-data file, the temperatures of the
+// heat-capacity extraction, and the reading of the input file.
+#include <string>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/unit_io.h"
+#include "modules/pure_substance/data_file_reader.h"
+#include "modules/pure_substance/driver_support.h"
+#include "modules/pure_substance/pure_substance_data.h"
+#include "modules/pure_substance/pure_substance_settings.h"
+
+namespace kv {
+
+namespace {
+
+/// Error-store code of the heat-capacity extraction while it is not built.
+constexpr int EXTRACTION_NOT_BUILT = 9100;
+
+constexpr std::string_view EXTENSION[] = {".una", ".mpi", ".cp"};
+
+/// NAME with EXTENSION after its last non-blank character, as far as the field allows.
+FText<40> with_extension(const FText<40>& name, std::string_view extension) {
+    return FText<40>(std::string(name.trimmed()) + std::string(extension));
+}
+
+/// The kind the name's extension decides: the extension followed by blanks
+/// up to 15 characters in the 40-character field; -1 when none does.
+std::int32_t kind_of_name(const FText<40>& name) {
+    for (std::int32_t kind = UNARY_INPUT_UNA; kind <= UNARY_INPUT_CP; ++kind) {
+        std::string mark(EXTENSION[kind]);
+        mark.resize(15, ' ');
+        if (name.view().find(mark) != std::string_view::npos) return kind;
+    }
+    return -1;
+}
+
+/// Reads the input file into the data set; failures are reported here.
+void read_input_file() {
+    COMMAND_STATE& cs = command_state();
+    PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
+    if (u.UNARY_INPUT_FILE.view().find('.') == std::string_view::npos)
+        u.UNARY_INPUT_FILE = with_extension(u.UNARY_INPUT_FILE, EXTENSION[u.UNARY_INPUT_TYPE]);
+    if (!OSFINQ(u.UNARY_INPUT_FILE.trimmed())) {
+        cs.ERROR_CODE = UNARY_INPUT_MISSING;
+        report_unary_error();
+        return;
+    }
+    cs.ERROR_CODE = 0;
+    int unit = 0;
+    // Read only: a data file in a folder the user cannot write to still reads.
+    FILE_OPEN(unit, u.UNARY_INPUT_FILE.trimmed(), "SOR");
+    if (cs.ERROR_CODE != 0) {
+        cs.ERROR_CODE = UNARY_INPUT_MISSING;
+        report_unary_error();
+        return;
+    }
+    if (const std::int32_t kind = kind_of_name(u.UNARY_INPUT_FILE); kind >= 0) u.UNARY_INPUT_TYPE = kind;
+    u.UNARY_DATA_FILE = OSUNAM(unit).view();
+    switch (u.UNARY_INPUT_TYPE) {
+        case UNARY_INPUT_UNA:
+            UNINP(unit);
+            u.UNARY_DATA_READ = 1;
+            break;
+        case UNARY_INPUT_MPI:
+            MPUINP(unit);
+            u.UNARY_DATA_READ = 1;
+            break;
+        default:
+            // The extraction into "dump.una" is not built: nothing is read.
+            unit_write_line(cs.SCREEN_UNIT, " HEAT-CAPACITY FILES NOT AVAILABLE YET");
+            SET_ERROR(EXTRACTION_NOT_BUILT, "CPEXTR: the heat-capacity extraction is not available in this build");
+            break;
+    }
+    const std::int32_t code = cs.ERROR_CODE;
+    FILE_CLOSE(unit);
+    if (code != 0) cs.ERROR_CODE = code;  // the reader's failure is the one to report
+    if (cs.ERROR_CODE != 0) {
+        report_unary_error();
+        u.UNARY_DATA_READ = 0;
+    }
+}
+
+}  // namespace
+
+void unary_file_definitions(std::string_view prompt) {
+    COMMAND_STATE& cs = command_state();
+    PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
+    u.UNARY_DATA_READ = 0;
+    u.UNARY_CP_T1_GIVEN = 0;
+    u.UNARY_CP_T2_GIVEN = 0;
+    u.UNARY_INPUT_TYPE = UNARY_INPUT_MPI;
+    UnaryMenu menu;
+    if (!fetch_unary_menu(UNARY_FILE_MENU, prompt, menu)) return report_unary_error();
+    for (;;) {
+        bool ended = false;
+        std::int32_t entry = read_sub_menu_entry(menu, ended);
+        if (ended) return;
+        if (entry > 8) entry = 1;
+        const std::string_view text = menu.text(entry);
+        switch (entry) {
+            case 1: {
+                UnaryMenu name_menu;
+                if (!fetch_unary_menu(UNARY_INPUT_NAME_MENU, text, name_menu)) return report_unary_error();
+                const UnaryAnswer a = read_unary_answer(name_menu);
+                if (a.is_text())
+                    u.UNARY_INPUT_FILE = lower_case_name(a.text);
+                else if (a.is_number())
+                    cs.ERROR_CODE = UNARY_NAME_EXPECTED;
+                break;
+            }
+            case 2: {
+                UnaryMenu kinds;
+                if (!fetch_unary_menu(UNARY_KIND_MENU, text, kinds)) return report_unary_error();
+                for (bool again = true; again;) {
+                    std::int32_t kind = read_sub_menu_entry(kinds, ended);
+                    if (ended) return;
+                    if (kind > 5) kind = 1;
+                    again = false;
+                    switch (kind) {
+                        case 1: u.UNARY_INPUT_TYPE = UNARY_INPUT_UNA; break;
+                        case 2: u.UNARY_INPUT_TYPE = UNARY_INPUT_MPI; break;
+                        case 3: u.UNARY_INPUT_TYPE = UNARY_INPUT_CP; break;
+                        case 4: return read_input_file();
+                        case 5: return;
+                        default: again = true; break;
+                    }
+                }
+                break;
+            }
+            case 4:
+            case 5: {
+                double t = 0.0;
+                if (read_unary_number(text, t) != NumberRead::VALUE) break;
+                if (entry == 4) {
+                    u.UNARY_CP_T1 = t;
+                    u.UNARY_CP_T1_GIVEN = 1;
+                } else {
+                    u.UNARY_CP_T2 = t;
+                    u.UNARY_CP_T2_GIVEN = 1;
+                }
+                break;
+            }
+            case 6: {
+                UnaryMenu name_menu;
+                if (!fetch_unary_menu(UNARY_FILE_NAME_MENU, text, name_menu)) return report_unary_error();
+                const UnaryAnswer a = read_unary_answer(name_menu);
+                if (a.is_text()) {
+                    u.UNARY_EXP_FILE = lower_case_name(a.text);
+                    if (!u.UNARY_EXP_FILE.is_blank() && u.UNARY_EXP_FILE.view().find('.') == std::string_view::npos)
+                        u.UNARY_EXP_FILE = with_extension(u.UNARY_EXP_FILE, ".exp");
+                } else if (a.is_number()) {
+                    cs.ERROR_CODE = UNARY_NAME_EXPECTED;
+                } else if (a.entry == 1) {
+                    u.UNARY_EXP_FILE.blank();
+                }
+                break;
+            }
+            case 7: return read_input_file();
+            case 8: return;
+            default: break;  // 0 and 3: the menu again
+        }
+        if (!report_in_sub_menu()) return;
+    }
+}
+
+}  // namespace kv
