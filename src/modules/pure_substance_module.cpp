@@ -53,13 +53,13 @@ void UNARY(std::string_view ENTRY_TEXT) {
     }
 
     for (;;) {
-        UnaryMenu main;
-        if (!fetch_unary_menu(UNARY_MAIN_MENU, ENTRY_TEXT, main)) {
+        ModuleMenu main;
+        if (!fetch_menu(UNARY_MAIN_MENU, ENTRY_TEXT, main)) {
             // Without its main menu no entry, not even the one that leaves, can be chosen.
             report_unary_error();
             return;
         }
-        const UnaryAnswer a = read_unary_answer(main);
+        const MenuAnswer a = read_menu_answer(main);
         if (cs.ERROR_CODE != 0) {
             report_unary_error();
             continue;
@@ -70,15 +70,11 @@ void UNARY(std::string_view ENTRY_TEXT) {
             cs.ERROR_CODE = 0;  // a macro that cannot be opened has been reported
             continue;
         }
-        if (a.kind == READ_KEYWORD && a.entry == 0) {
-            std::int32_t match = 0, bracketed = 0;
-            FText<60> argument;
-            SGKMTX(main.prompt.view(), UNARY_MAIN_MENU, KeywordList(main.keys), main.k, main.s, main.m, match,
-                   bracketed, argument);
-            cs.ERROR_CODE = 0;
+        if (a.kind == READ_KEYWORD && a.item == 0) {
+            reject_unknown_word(main);
             continue;
         }
-        std::int32_t entry = a.entry;
+        std::int32_t entry = a.item;
         if (main.unavailable(entry)) {
             cs.ERROR_CODE = UNARY_ENTRY_UNAVAILABLE;
             report_unary_error();

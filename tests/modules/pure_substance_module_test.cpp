@@ -19,6 +19,7 @@
 #include "modules/pure_substance/pure_substance_data.h"
 #include "modules/pure_substance/pure_substance_settings.h"
 #include "modules/pure_substance_module.h"
+#include "modules/pure_substance_test_support.h"
 #include "plot/device_state.h"
 
 using namespace kv;
@@ -29,15 +30,12 @@ namespace {
 const std::string DATA = std::string(KV_TEST_DATA) + "/";
 const std::string ROW_298 = "  298.1500  1.01325000E+05 -0.40486962E+05 0.64537500E+04  157.43992    25.0000";
 
-class PureSubstanceModule : public test::InFreshFolder {
+class PureSubstanceModule : public kvtest::PureSubstanceFolder {
 protected:
-    PureSubstanceModule() : InFreshFolder("kvunary") {}
+    PureSubstanceModule() : PureSubstanceFolder("kvunary") {}
     void SetUp() override {
-        InFreshFolder::SetUp();
+        PureSubstanceFolder::SetUp();
         if (HasFatalFailure()) return;
-        reset_file_access_for_tests();
-        unit_test_hooks_clear();
-        reset_command_state();
         menu_settings() = MENU_SETTINGS{};
         reset_option_defaults();
         folder_settings() = FOLDER_SETTINGS{};
@@ -45,20 +43,15 @@ protected:
         SGUMEN(1);
         ASSERT_EQ(command_state().ERROR_CODE, 0);
         command_state().MODULE_NUMBER = PURE_SUBSTANCE_MODULE_NUMBER;
-        pure_substance_settings() = PURE_SUBSTANCE_SETTINGS{};
-        pure_substance_data() = PURE_SUBSTANCE_DATA{};
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
-        unit_capture_begin(SCREEN);
     }
     void TearDown() override {
-        unit_test_hooks_clear();
-        reset_file_access_for_tests();
         menu_tables() = MENU_TABLES{};
         message_table() = MESSAGE_TABLE{};
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
-        InFreshFolder::TearDown();
+        PureSubstanceFolder::TearDown();
     }
     /// Runs the module on ANSWERS (which must leave it); the screen lines, trailing blanks cut.
     std::vector<std::string> run(const std::string& answers) {

@@ -15,35 +15,18 @@
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/property_evaluators.h"
 #include "modules/pure_substance/pure_substance_data.h"
+#include "modules/pure_substance_test_support.h"
 
 using namespace kv;
 
 namespace {
 
 const std::string DATA = std::string(KV_TEST_DATA) + "/";
-constexpr int TEST_LOG_UNIT = MAX_UNIT;
+using kvtest::TEST_LOG_UNIT;
 
-class Readers : public test::InFreshFolder {
+class Readers : public kvtest::PureSubstanceFolder {
 protected:
-    Readers() : InFreshFolder("kvuna") {}
-    void SetUp() override {
-        InFreshFolder::SetUp();
-        if (HasFatalFailure()) return;
-        reset_file_access_for_tests();
-        unit_test_hooks_clear();
-        reset_command_state();
-        command_state().CALC_MODULE_NUMBER = 15;
-        pure_substance_data() = PURE_SUBSTANCE_DATA{};
-        mod_trace().LOG_UNIT = TEST_LOG_UNIT;
-        unit_capture_begin(TEST_LOG_UNIT);
-        unit_capture_begin(SCREEN);
-    }
-    void TearDown() override {
-        unit_test_hooks_clear();
-        mod_trace().LOG_UNIT = 0;
-        reset_file_access_for_tests();
-        InFreshFolder::TearDown();
-    }
+    Readers() : PureSubstanceFolder("kvuna") {}
     /// Reads PATH with READER; the screen text.
     std::string read_with(void (*reader)(int), const std::string& path) {
         int unit = 0;

@@ -7,7 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/folder_test_support.h"
+#include "frame/run_log.h"
+#include "frame/unit_io.h"
 #include "modules/pure_substance/pure_substance_data.h"
+#include "modules/pure_substance/pure_substance_settings.h"
 
 namespace kvtest {
 
@@ -35,5 +41,35 @@ inline void set_entry(kv::PURE_SUBSTANCE_DATA& d, int n, const std::string& name
 inline void set_solid(kv::PURE_SUBSTANCE_DATA& d, int n = 1) {
     set_entry(d, n, "SOLID", {{-1000.0, 0.0f}, {10.0, 1.0f}, {-25.0, 100.0f}}, 298.15, 1000.0);
 }
+
+/// Unit that stands for the run log in the tests (never handed out by FILE_OPEN here).
+constexpr int TEST_LOG_UNIT = kv::MAX_UNIT;
+
+/// A fresh current folder, a fresh unit table and command state, an empty
+/// data set and the driver's settings at their start; the screen and the
+/// run log captured in memory.
+class PureSubstanceFolder : public kv::test::InFreshFolder {
+protected:
+    explicit PureSubstanceFolder(std::string stem) : InFreshFolder(std::move(stem)) {}
+    void SetUp() override {
+        InFreshFolder::SetUp();
+        if (HasFatalFailure()) return;
+        kv::reset_file_access_for_tests();
+        kv::unit_test_hooks_clear();
+        kv::reset_command_state();
+        kv::command_state().CALC_MODULE_NUMBER = kv::PURE_SUBSTANCE_MODULE_NUMBER;
+        kv::pure_substance_data() = kv::PURE_SUBSTANCE_DATA{};
+        kv::pure_substance_settings() = kv::PURE_SUBSTANCE_SETTINGS{};
+        kv::mod_trace().LOG_UNIT = TEST_LOG_UNIT;
+        kv::unit_capture_begin(TEST_LOG_UNIT);
+        kv::unit_capture_begin(kv::SCREEN);
+    }
+    void TearDown() override {
+        kv::unit_test_hooks_clear();
+        kv::mod_trace().LOG_UNIT = 0;
+        kv::reset_file_access_for_tests();
+        InFreshFolder::TearDown();
+    }
+};
 
 }  // namespace kvtest

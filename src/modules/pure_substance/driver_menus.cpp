@@ -42,10 +42,9 @@ std::int32_t entry_in_data_set(double value) {
 
 /// Absent (STATUS 0) or normal (1) for one entry or, for a keyword, all of them.
 void set_status(std::string_view prompt, std::int32_t status) {
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_ENTRY_MENU, prompt, menu)) return;
     PURE_SUBSTANCE_SETTINGS& u = settings();
-    const UnaryAnswer a = read_unary_answer(menu);
+    MenuAnswer a;
+    if (!ask(UNARY_ENTRY_MENU, prompt, a)) return;
     if (a.is_number()) {
         if (const std::int32_t n = entry_in_data_set(a.value); n != 0) u.UNARY_STATUS(static_cast<std::size_t>(n)) = status;
     } else if (a.is_keyword()) {
@@ -56,10 +55,9 @@ void set_status(std::string_view prompt, std::int32_t status) {
 }
 
 void choose_reference(std::string_view prompt) {
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_REFERENCE_MENU, prompt, menu)) return;
     PURE_SUBSTANCE_SETTINGS& u = settings();
-    const UnaryAnswer a = read_unary_answer(menu);
+    MenuAnswer a;
+    if (!ask(UNARY_REFERENCE_MENU, prompt, a)) return;
     if (a.is_number()) {
         u.UNARY_REFERENCE = 0;
         if (pure_substance_data().UNA_COUNT == 1)
@@ -75,9 +73,8 @@ void choose_reference(std::string_view prompt) {
 
 /// The entry named in brackets after the keyword that chose rename.
 void rename_entry(std::string_view prompt, const FText<60>& argument) {
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_NEW_NAME_MENU, prompt, menu)) return;
-    const UnaryAnswer a = read_unary_answer(menu);
+    MenuAnswer a;
+    if (!ask(UNARY_NEW_NAME_MENU, prompt, a)) return;
     if (a.is_number()) {
         cs().ERROR_CODE = UNARY_NAME_EXPECTED;
         return;
@@ -95,58 +92,46 @@ void unary_computation_settings(std::string_view prompt) {
     PURE_SUBSTANCE_SETTINGS& u = settings();
     u.UNARY_STEP_MODE = UNARY_ONE_POINT;
     double pending[3] = {u.UNARY_RANGE_MIN, u.UNARY_RANGE_MAX, u.UNARY_RANGE_STEP};
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_RANGE_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        std::int32_t entry = read_sub_menu_entry(menu, ended);
-        if (ended) return;
-        if (entry > 4) entry = 1;
+    run_sub_menu(UNARY_RANGE_MENU, prompt, 4, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
         switch (entry) {
             case 1:
             case 2: {
                 int read = 0;
-                while (read < 3 && read_unary_number(menu.text(entry), pending[read]) == NumberRead::VALUE) ++read;
+                while (read < 3 && read_unary_number(text, pending[read]) == NumberRead::VALUE) ++read;
                 if (read == 3) u.UNARY_STEP_MODE = entry == 1 ? UNARY_T_STEPPED : UNARY_P_STEPPED;
-                break;
+                return false;
             }
             case 3:
                 if (u.UNARY_STEP_MODE == UNARY_T_STEPPED || u.UNARY_STEP_MODE == UNARY_P_STEPPED) {
                     // A range that no table or plot can step through is refused; the stored one stays.
                     if (!(pending[2] > 0.0) || pending[1] < pending[0]) {
                         cs().ERROR_CODE = UNARY_RANGE_REFUSED;
-                        return report_unary_error();
+                        report_unary_error();
+                        return true;
                     }
                     u.UNARY_RANGE_MIN = pending[0];
                     u.UNARY_RANGE_MAX = pending[1];
                     u.UNARY_RANGE_STEP = pending[2];
                 }
-                return;
-            case 4: return;
-            default: break;
+                return true;
+            case 4: return true;
+            default: return false;
         }
-        if (!report_in_sub_menu()) return;
-    }
+    });
 }
 
 void unary_fixed_conditions(std::string_view prompt) {
     PURE_SUBSTANCE_SETTINGS& u = settings();
     bool t_pending = false, p_pending = false;
     double t = 0.0, p = 0.0;
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_CONDITIONS_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        std::int32_t entry = read_sub_menu_entry(menu, ended);
-        if (ended) return;
-        if (entry > 4) entry = 1;
+    run_sub_menu(UNARY_CONDITIONS_MENU, prompt, 4, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
         switch (entry) {
             case 1:
-                if (read_unary_number(menu.text(entry), t) == NumberRead::VALUE) t_pending = true;
-                break;
+                if (read_unary_number(text, t) == NumberRead::VALUE) t_pending = true;
+                return false;
             case 2:
-                if (read_unary_number(menu.text(entry), p) == NumberRead::VALUE) p_pending = true;
-                break;
+                if (read_unary_number(text, p) == NumberRead::VALUE) p_pending = true;
+                return false;
             case 3:
                 if (t_pending) {
                     u.UNARY_FIXED_T = t;
@@ -156,35 +141,26 @@ void unary_fixed_conditions(std::string_view prompt) {
                     u.UNARY_FIXED_P = p;
                     if (u.UNARY_STEP_MODE == UNARY_P_STEPPED) u.UNARY_STEP_MODE = UNARY_ONE_POINT;
                 }
-                return;
-            case 4: return;
-            default: break;
+                return true;
+            case 4: return true;
+            default: return false;
         }
-        if (!report_in_sub_menu()) return;
-    }
+    });
 }
 
 void unary_phases(std::string_view prompt) {
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_PHASE_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        FText<60> argument;
-        std::int32_t entry = read_sub_menu_entry(menu, ended, argument);
-        if (ended) return;
-        if (entry > 6) entry = 1;
-        const std::string_view text = menu.text(entry);
-        switch (entry) {
-            case 1: choose_reference(text); break;
-            case 2: set_status(text, UNARY_ABSENT); break;
-            case 3: set_status(text, UNARY_NORMAL); break;
-            case 4: rename_entry(text, argument); break;
-            case 5:
-            case 6: return;
-            default: break;
-        }
-        if (!report_in_sub_menu()) return;
-    }
+    run_sub_menu(UNARY_PHASE_MENU, prompt, 6,
+                 [&](std::int32_t entry, std::string_view text, const FText<60>& argument) {
+                     switch (entry) {
+                         case 1: choose_reference(text); return false;
+                         case 2: set_status(text, UNARY_ABSENT); return false;
+                         case 3: set_status(text, UNARY_NORMAL); return false;
+                         case 4: rename_entry(text, argument); return false;
+                         case 5:
+                         case 6: return true;
+                         default: return false;
+                     }
+                 });
 }
 
 void unary_calculate() {
@@ -227,22 +203,32 @@ void unary_plot_parameters(std::string_view prompt) {
         bool metafile = false;
     } pending;
     u.UNARY_KEY_GIVEN = 0;
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_PLOT_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        std::int32_t entry = read_sub_menu_entry(menu, ended);
-        if (ended) return;
-        if (entry > 8) entry = 1;
-        const std::string_view text = menu.text(entry);
+    // Accept: the pending values are stored, table output goes off, a metafile named here is opened.
+    auto accept = [&] {
+        if (pending.limits) {
+            u.UNARY_YMIN = pending.ymin;
+            u.UNARY_YMAX = pending.ymax;
+        }
+        if (pending.layout >= 0) u.UNARY_LAYOUT = pending.layout;
+        if (pending.auto_y >= 0) u.UNARY_AUTO_Y = pending.auto_y;
+        u.UNARY_TABLE_OUTPUT = 0;
+        if (!pending.metafile) return;
+        int unit = 0;
+        FILE_OPEN(unit, u.UNARY_METAFILE_NAME.trimmed(), "SU");
+        if (cs().ERROR_CODE == 0)
+            device.METAFILE_UNIT = unit;
+        else
+            report_unary_error();
+    };
+    run_sub_menu(UNARY_PLOT_MENU, prompt, 8, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
         switch (entry) {
             case 1: {
-                UnaryMenu limits;
-                if (!fetch_unary_menu(UNARY_Y_LIMITS_MENU, text, limits)) break;
-                const UnaryAnswer first = read_unary_answer(limits);
+                ModuleMenu limits;
+                if (!fetch_menu(UNARY_Y_LIMITS_MENU, text, limits)) return false;
+                const MenuAnswer first = read_menu_answer(limits);
                 if (first.is_number()) {
                     pending.ymin = static_cast<float>(first.value);
-                    const UnaryAnswer second = read_unary_answer(limits);
+                    const MenuAnswer second = read_menu_answer(limits);
                     if (second.is_number()) {
                         pending.ymax = static_cast<float>(second.value);
                         pending.limits = true;
@@ -255,135 +241,117 @@ void unary_plot_parameters(std::string_view prompt) {
                 } else if (first.is_text()) {
                     cs().ERROR_CODE = UNARY_NUMBER_EXPECTED;
                 }
-                break;
+                return false;
             }
             case 2: {
                 double unused = 0.0;
                 if (read_unary_number(text, unused) == NumberRead::VALUE) read_unary_number(text, unused);
-                break;
+                return false;
             }
             case 3: {
-                UnaryMenu name;
-                if (!fetch_unary_menu(UNARY_FILE_NAME_MENU, text, name)) break;
-                const UnaryAnswer a = read_unary_answer(name);
+                MenuAnswer a;
+                if (!ask(UNARY_FILE_NAME_MENU, text, a)) return false;
                 if (a.is_text()) {
                     u.UNARY_METAFILE_NAME = lower_case_name(a.text);
                     device.METAFILE_ON = KV_TRUE;
                     pending.metafile = true;
                 } else if (a.is_number()) {
                     cs().ERROR_CODE = UNARY_NAME_EXPECTED;
-                } else if (a.entry == 1) {
+                } else if (a.item == 1) {
                     u.UNARY_METAFILE_NAME.blank();
                     device.METAFILE_ON = KV_FALSE;
                 }
-                break;
+                return false;
             }
             case 4: {
-                UnaryMenu layouts;
-                if (!fetch_unary_menu(UNARY_LAYOUT_MENU, text, layouts)) break;
-                for (bool again = true; again;) {
-                    std::int32_t layout = read_sub_menu_entry(layouts, ended);
-                    if (ended) return;
+                ModuleMenu layouts;
+                if (!fetch_menu(UNARY_LAYOUT_MENU, text, layouts)) return false;
+                for (;;) {
+                    FText<60> argument;
+                    std::int32_t layout = 0;
+                    if (!read_sub_menu_entry(layouts, layout, argument)) return true;
                     if (layout > 4) layout = 1;
-                    again = layout == 0 || layout == 3;
                     if (layout == 1 || layout == 2) pending.layout = layout - 1;
+                    if (layout == 1 || layout == 2 || layout == 4) return false;
                 }
-                break;
             }
             case 5: {
-                UnaryMenu quantities;
-                if (!fetch_unary_menu(UNARY_QUANTITY_MENU, text, quantities)) break;
+                ModuleMenu quantities;
+                if (!fetch_menu(UNARY_QUANTITY_MENU, text, quantities)) return false;
+                FText<60> argument;
                 std::int32_t quantity = 0;
-                while (quantity == 0) {
-                    quantity = read_sub_menu_entry(quantities, ended);
-                    if (ended) return;
-                }
+                while (quantity == 0)
+                    if (!read_sub_menu_entry(quantities, quantity, argument)) return true;
                 if (quantity > 9) quantity = 1;
                 if (quantity <= 7) u.UNARY_QUANTITY = quantity;
-                if (quantity != 8) break;
-                [[fallthrough]];
+                if (quantity != 8) return false;
+                accept();
+                return true;
             }
-            case 7:
-                if (pending.limits) {
-                    u.UNARY_YMIN = pending.ymin;
-                    u.UNARY_YMAX = pending.ymax;
-                }
-                if (pending.layout >= 0) u.UNARY_LAYOUT = pending.layout;
-                if (pending.auto_y >= 0) u.UNARY_AUTO_Y = pending.auto_y;
-                u.UNARY_TABLE_OUTPUT = 0;
-                if (pending.metafile) {
-                    int unit = 0;
-                    FILE_OPEN(unit, u.UNARY_METAFILE_NAME.trimmed(), "SU");
-                    if (cs().ERROR_CODE == 0)
-                        device.METAFILE_UNIT = unit;
-                    else
-                        report_unary_error();
-                }
-                return;
-            case 6: {
+            case 6:
                 if (read_unary_number(text, u.UNARY_KEY_X) == NumberRead::VALUE &&
                     read_unary_number(text, u.UNARY_KEY_Y) == NumberRead::VALUE)
                     u.UNARY_KEY_GIVEN = 1;
-                break;
-            }
-            case 8: return;
-            default: break;
+                return false;
+            case 7: accept(); return true;
+            case 8: return true;
+            default: return false;
         }
-        if (!report_in_sub_menu()) return;
-    }
+    });
 }
 
 void unary_output(std::string_view prompt) {
     PURE_SUBSTANCE_SETTINGS& u = settings();
     std::int32_t keyword = 0;  // 0: none given in this visit
     bool name_given = false, name_last = false;
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_OUTPUT_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        std::int32_t entry = read_sub_menu_entry(menu, ended);
-        if (ended) return;
-        if (entry > 3) entry = 1;
+    run_sub_menu(UNARY_OUTPUT_MENU, prompt, 3, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
         switch (entry) {
             case 1: {
-                UnaryMenu name;
-                if (!fetch_unary_menu(UNARY_OUTPUT_NAME_MENU, menu.text(entry), name)) break;
-                const UnaryAnswer a = read_unary_answer(name);
+                MenuAnswer a;
+                if (!ask(UNARY_OUTPUT_NAME_MENU, text, a)) return false;
                 if (a.is_text()) {
                     u.UNARY_OUTPUT_FILE = lower_case_name(a.text);
                     name_given = name_last = true;
                 } else if (a.is_keyword()) {
-                    keyword = a.entry;
+                    keyword = a.item;
                     name_last = false;
                     u.UNARY_OUTPUT_FILE.blank();
                 } else if (a.is_number()) {
                     cs().ERROR_CODE = UNARY_NAME_EXPECTED;
                 }
-                break;
+                return false;
             }
             case 2:
                 if (keyword != 0) {
                     if (keyword == 1) u.UNARY_TABLE_OUTPUT = 1;
                     if (keyword == 2) u.UNARY_TABLE_OUTPUT = 0;
-                    if (!close_output_file()) return report_unary_error();
+                    if (!close_output_file()) {
+                        report_unary_error();
+                        return true;
+                    }
                 }
                 if (name_given && name_last) {
-                    if (!close_output_file()) return report_unary_error();
+                    if (!close_output_file()) {
+                        report_unary_error();
+                        return true;
+                    }
                     int unit = 0;
                     FILE_OPEN(unit, u.UNARY_OUTPUT_FILE.trimmed(), "SU");
-                    if (cs().ERROR_CODE != 0) return report_unary_error();
+                    if (cs().ERROR_CODE != 0) {
+                        report_unary_error();
+                        return true;
+                    }
                     u.UNARY_OUTPUT_UNIT = unit;
                     u.UNARY_TABLE_OUTPUT = 1;
                 }
-                return;
-            case 3: return;
+                return true;
+            case 3: return true;
             default:
                 keyword = 0;
                 name_given = name_last = false;
-                break;
+                return false;
         }
-        if (!report_in_sub_menu()) return;
-    }
+    });
 }
 
 }  // namespace kv

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "frame/command_state.h"
-#include "frame/keywords.h"
 #include "frame/messages.h"
 #include "frame/text_helpers.h"
 #include "modules/pure_substance/pure_substance_data.h"
@@ -34,53 +33,9 @@ void reset_visit_settings() {
     u = fresh;
 }
 
-std::string_view UnaryMenu::text(std::int32_t entry) const {
-    return entry >= 1 && entry <= k + s + m ? texts(static_cast<std::size_t>(entry)).view() : prompt.view();
-}
-
-bool UnaryMenu::unavailable(std::int32_t entry) const {
-    return entry >= 1 && entry <= k + s + m && texts(static_cast<std::size_t>(entry)).at(1) == '#';
-}
-
-bool UnaryAnswer::is_text() const { return kind == READ_QUOTED_TEXT; }
-bool UnaryAnswer::is_number() const { return kind == READ_NUMBER; }
-bool UnaryAnswer::is_keyword() const { return kind == READ_KEYWORD && entry != 0; }
-
-bool fetch_unary_menu(std::int32_t number, std::string_view prompt, UnaryMenu& menu) {
-    UnaryMenu copy;
-    SGUGMN(number, copy.keys, copy.k, copy.s, copy.m, copy.texts);
-    if (command_state().ERROR_CODE != 0) return false;
-    copy.number = number;
-    copy.prompt = prompt;
-    menu = copy;
-    return true;
-}
-
-std::int32_t read_unary_keyword(const UnaryMenu& menu, std::int32_t& bracketed, FText<60>& argument) {
-    std::int32_t entry = 0;
-    SGUKMT(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, entry, bracketed,
-           argument);
-    return entry;
-}
-
-std::int32_t read_unary_keyword(const UnaryMenu& menu) {
-    std::int32_t bracketed = 0;
-    FText<60> argument;
-    return read_unary_keyword(menu, bracketed, argument);
-}
-
-UnaryAnswer read_unary_answer(const UnaryMenu& menu) {
-    UnaryAnswer a;
-    SGUSND(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, a.entry, a.kind, a.text,
-           a.value, a.bracketed, a.argument);
-    if (a.kind != READ_KEYWORD) a.entry = 0;
-    return a;
-}
-
 NumberRead read_unary_number(std::string_view prompt, double& value) {
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_NUMBER_MENU, prompt, menu)) return NumberRead::FAILED;
-    const UnaryAnswer a = read_unary_answer(menu);
+    MenuAnswer a;
+    if (!ask(UNARY_NUMBER_MENU, prompt, a)) return NumberRead::FAILED;
     if (a.is_number()) {
         value = a.value;
         return NumberRead::VALUE;
@@ -103,22 +58,21 @@ bool report_in_sub_menu() {
     return code < 2600 || code > 2699;
 }
 
-std::int32_t read_sub_menu_entry(const UnaryMenu& menu, bool& ended, FText<60>& argument) {
+bool read_sub_menu_entry(const ModuleMenu& menu, std::int32_t& entry, FText<60>& argument) {
     COMMAND_STATE& cs = command_state();
     std::int32_t bracketed = 0;
-    const std::int32_t entry = read_unary_keyword(menu, bracketed, argument);
+    entry = read_menu_keyword(menu, bracketed, argument);
     if (cs.ERROR_CODE == 0 && menu.unavailable(entry)) cs.ERROR_CODE = UNARY_ENTRY_UNAVAILABLE;
-    ended = cs.ERROR_CODE != 0;
-    if (ended) {
-        report_unary_error();
-        return 0;
-    }
-    return entry;
+    if (cs.ERROR_CODE == 0) return true;
+    report_unary_error();
+    return false;
 }
 
-std::int32_t read_sub_menu_entry(const UnaryMenu& menu, bool& ended) {
-    FText<60> argument;
-    return read_sub_menu_entry(menu, ended, argument);
+bool ask(std::int32_t number, std::string_view prompt, MenuAnswer& answer) {
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) return false;
+    answer = read_menu_answer(menu);
+    return true;
 }
 
 FText<40> lower_case_name(std::string_view text) { return FText<40>(LOWER_CASE(text.substr(0, 40))); }

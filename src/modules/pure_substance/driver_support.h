@@ -1,7 +1,6 @@
-// What the pure-substance driver's menus share: a menu copied from the
-// module's menu file with the prompt it is read with, the two readers of
-// an answer, the numbers read at menu 10, the report of a failure and the
-// sub-menus themselves (each returns to the module's main menu).
+// What the pure-substance driver's menus share: the run of a sub-menu, the
+// numbers read at menu 10, the report of a failure, and the sub-menus
+// themselves (each returns to the module's main menu).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,7 @@
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
-#include "frame/menus.h"
+#include "frame/module_menu.h"
 
 namespace kv {
 
@@ -36,44 +35,6 @@ enum UnaryMenuNumber : std::int32_t {
     UNARY_INPUT_NAME_MENU = 53,
 };
 
-/// A menu as read: its keys, texts and counts, and its prompt.
-struct UnaryMenu {
-    std::int32_t number = 0;
-    Array1<FText<20>, MENU_TABLES::MAX_MENU_ENTRIES> keys{};
-    Array1<FText<80>, MENU_TABLES::MAX_MENU_ENTRIES> texts{};
-    std::int32_t k = 0, s = 0, m = 0;
-    FText<80> prompt;
-    /// The text of ENTRY (the prompt of what it leads to); the menu's prompt outside its entries.
-    std::string_view text(std::int32_t entry) const;
-    /// True when ENTRY's text begins with "#": the entry is not available.
-    bool unavailable(std::int32_t entry) const;
-};
-
-/// An answer read with SGUSND.
-struct UnaryAnswer {
-    std::int32_t kind = 0;  // READ_QUOTED_TEXT, READ_KEYWORD or READ_NUMBER
-    std::int32_t entry = 0;
-    std::string text;
-    double value = 0.0;
-    std::int32_t bracketed = 0;
-    FText<60> argument;
-    bool is_text() const;
-    bool is_number() const;
-    /// A keyword of the menu (entry not 0).
-    bool is_keyword() const;
-};
-
-/// Copies menu NUMBER (prompt PROMPT) into MENU; false with ERROR_CODE
-/// 2630 when it is not loaded (MENU unchanged).
-bool fetch_unary_menu(std::int32_t number, std::string_view prompt, UnaryMenu& menu);
-
-/// A keyword of MENU (SGUKMT); BRACKETED and ARGUMENT as the reader leaves them.
-std::int32_t read_unary_keyword(const UnaryMenu& menu, std::int32_t& bracketed, FText<60>& argument);
-std::int32_t read_unary_keyword(const UnaryMenu& menu);
-
-/// An answer at MENU (SGUSND).
-UnaryAnswer read_unary_answer(const UnaryMenu& menu);
-
 /// What reading a number at menu 10 gave.
 enum class NumberRead { VALUE, ABANDONED, FAILED };
 /// Reads a number at menu 10 with PROMPT: VALUE; ABANDONED for a keyword or
@@ -88,11 +49,31 @@ void report_unary_error();
 /// false when the code ends it (a missing menu, an unavailable entry, a
 /// reader's failure: the codes 2600 to 2699).
 bool report_in_sub_menu();
-/// Reads a keyword of a sub-menu: the entry, or 0 with the error reported
-/// when the reader failed or the entry is not available (2640), which ends
-/// the sub-menu. ARGUMENT gets what stood in brackets after the keyword.
-std::int32_t read_sub_menu_entry(const UnaryMenu& menu, bool& ended, FText<60>& argument);
-std::int32_t read_sub_menu_entry(const UnaryMenu& menu, bool& ended);
+/// One keyword of a sub-menu into ENTRY; false, with the failure
+/// reported, when the reader failed or the entry is not available (2640).
+bool read_sub_menu_entry(const ModuleMenu& menu, std::int32_t& entry, FText<60>& argument);
+/// The answer at menu NUMBER read with PROMPT; false (ERROR_CODE 2630) when the menu is not loaded.
+bool ask(std::int32_t number, std::string_view prompt, MenuAnswer& answer);
+
+/// Runs sub-menu NUMBER with PROMPT: reads a keyword (SGUKMT), maps an
+/// entry above HIGHEST to entry 1 and hands it to HANDLE(entry, its text,
+/// the argument in brackets after the keyword), which returns true to go
+/// back to the main menu. After each entry a failure is reported; a missing
+/// menu, an entry whose text begins "#" (2640) and the readers' failures
+/// end the sub-menu, the module's own codes show the sub-menu again.
+template <typename Handle>
+void run_sub_menu(std::int32_t number, std::string_view prompt, std::int32_t highest, Handle handle) {
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) return report_unary_error();
+    for (;;) {
+        FText<60> argument;
+        std::int32_t entry = 0;
+        if (!read_sub_menu_entry(menu, entry, argument)) return;
+        if (entry > highest) entry = 1;
+        if (handle(entry, menu.text(entry), argument)) return;
+        if (!report_in_sub_menu()) return;
+    }
+}
 
 /// The first 40 characters of TEXT, lower-cased.
 FText<40> lower_case_name(std::string_view text);

@@ -83,87 +83,79 @@ void read_input_file() {
     }
 }
 
+/// The kind menu: true when the file menu goes on (a kind chosen), false
+/// when the visit goes back to the main menu (read, return, a failure).
+bool choose_kind(std::string_view prompt) {
+    PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
+    ModuleMenu kinds;
+    if (!fetch_menu(UNARY_KIND_MENU, prompt, kinds)) {
+        report_unary_error();
+        return false;
+    }
+    for (;;) {
+        FText<60> argument;
+        std::int32_t kind = 0;
+        if (!read_sub_menu_entry(kinds, kind, argument)) return false;
+        if (kind > 5) kind = 1;
+        switch (kind) {
+            case 1: u.UNARY_INPUT_TYPE = UNARY_INPUT_UNA; return true;
+            case 2: u.UNARY_INPUT_TYPE = UNARY_INPUT_MPI; return true;
+            case 3: u.UNARY_INPUT_TYPE = UNARY_INPUT_CP; return true;
+            case 4: read_input_file(); return false;
+            case 5: return false;
+            default: break;  // the kind menu again
+        }
+    }
+}
+
+/// A name typed in quotes at menu NUMBER into NAME, lower-cased; a number gives 5001.
+/// MENU_ONE: the answer was the menu's first keyword.
+void take_name(std::int32_t number, std::string_view prompt, FText<40>& name, bool& menu_one) {
+    menu_one = false;
+    MenuAnswer a;
+    if (!ask(number, prompt, a)) return;
+    if (a.is_text())
+        name = lower_case_name(a.text);
+    else if (a.is_number())
+        command_state().ERROR_CODE = UNARY_NAME_EXPECTED;
+    else
+        menu_one = a.item == 1;
+}
+
 }  // namespace
 
 void unary_file_definitions(std::string_view prompt) {
-    COMMAND_STATE& cs = command_state();
     PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
     u.UNARY_DATA_READ = 0;
     u.UNARY_CP_T1_GIVEN = 0;
     u.UNARY_CP_T2_GIVEN = 0;
     u.UNARY_INPUT_TYPE = UNARY_INPUT_MPI;
-    UnaryMenu menu;
-    if (!fetch_unary_menu(UNARY_FILE_MENU, prompt, menu)) return report_unary_error();
-    for (;;) {
-        bool ended = false;
-        std::int32_t entry = read_sub_menu_entry(menu, ended);
-        if (ended) return;
-        if (entry > 8) entry = 1;
-        const std::string_view text = menu.text(entry);
+    run_sub_menu(UNARY_FILE_MENU, prompt, 8, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
+        bool none = false;
         switch (entry) {
-            case 1: {
-                UnaryMenu name_menu;
-                if (!fetch_unary_menu(UNARY_INPUT_NAME_MENU, text, name_menu)) return report_unary_error();
-                const UnaryAnswer a = read_unary_answer(name_menu);
-                if (a.is_text())
-                    u.UNARY_INPUT_FILE = lower_case_name(a.text);
-                else if (a.is_number())
-                    cs.ERROR_CODE = UNARY_NAME_EXPECTED;
-                break;
-            }
-            case 2: {
-                UnaryMenu kinds;
-                if (!fetch_unary_menu(UNARY_KIND_MENU, text, kinds)) return report_unary_error();
-                for (bool again = true; again;) {
-                    std::int32_t kind = read_sub_menu_entry(kinds, ended);
-                    if (ended) return;
-                    if (kind > 5) kind = 1;
-                    again = false;
-                    switch (kind) {
-                        case 1: u.UNARY_INPUT_TYPE = UNARY_INPUT_UNA; break;
-                        case 2: u.UNARY_INPUT_TYPE = UNARY_INPUT_MPI; break;
-                        case 3: u.UNARY_INPUT_TYPE = UNARY_INPUT_CP; break;
-                        case 4: return read_input_file();
-                        case 5: return;
-                        default: again = true; break;
-                    }
-                }
-                break;
-            }
+            case 1: take_name(UNARY_INPUT_NAME_MENU, text, u.UNARY_INPUT_FILE, none); break;
+            case 2: return !choose_kind(text);
             case 4:
-            case 5: {
-                double t = 0.0;
-                if (read_unary_number(text, t) != NumberRead::VALUE) break;
-                if (entry == 4) {
-                    u.UNARY_CP_T1 = t;
-                    u.UNARY_CP_T1_GIVEN = 1;
-                } else {
-                    u.UNARY_CP_T2 = t;
-                    u.UNARY_CP_T2_GIVEN = 1;
-                }
+                if (read_unary_number(text, u.UNARY_CP_T1) == NumberRead::VALUE) u.UNARY_CP_T1_GIVEN = 1;
                 break;
-            }
+            case 5:
+                if (read_unary_number(text, u.UNARY_CP_T2) == NumberRead::VALUE) u.UNARY_CP_T2_GIVEN = 1;
+                break;
             case 6: {
-                UnaryMenu name_menu;
-                if (!fetch_unary_menu(UNARY_FILE_NAME_MENU, text, name_menu)) return report_unary_error();
-                const UnaryAnswer a = read_unary_answer(name_menu);
-                if (a.is_text()) {
-                    u.UNARY_EXP_FILE = lower_case_name(a.text);
-                    if (!u.UNARY_EXP_FILE.is_blank() && u.UNARY_EXP_FILE.view().find('.') == std::string_view::npos)
-                        u.UNARY_EXP_FILE = with_extension(u.UNARY_EXP_FILE, ".exp");
-                } else if (a.is_number()) {
-                    cs.ERROR_CODE = UNARY_NAME_EXPECTED;
-                } else if (a.entry == 1) {
-                    u.UNARY_EXP_FILE.blank();
-                }
+                FText<40> name = u.UNARY_EXP_FILE;
+                take_name(UNARY_FILE_NAME_MENU, text, name, none);
+                if (none) name.blank();
+                if (!name.is_blank() && name.view().find('.') == std::string_view::npos)
+                    name = with_extension(name, ".exp");
+                u.UNARY_EXP_FILE = name;
                 break;
             }
-            case 7: return read_input_file();
-            case 8: return;
+            case 7: read_input_file(); return true;
+            case 8: return true;
             default: break;  // 0 and 3: the menu again
         }
-        if (!report_in_sub_menu()) return;
-    }
+        return false;
+    });
 }
 
 }  // namespace kv
