@@ -97,7 +97,8 @@ TEST_F(PureSubstanceModule, CalculateBeforeReadingAndEntriesNotAvailable) {
 TEST_F(PureSubstanceModule, ReadAPureSubstanceFileAndTabulateOnePoint) {
     copy("solid.una", "iron.una");
     // Kind Una adds ".una"; leaving the computation settings at once gives one point.
-    const std::vector<std::string> out = run("File Input_File 'IRON' Kind Una Read\nComputation Cancel\nCalculate\nReturn\n");
+    const std::vector<std::string> out =
+        run("File Input_File 'IRON' Kind Una Read\nComputation Cancel\nCalculate\nReturn\n");
     EXPECT_EQ(u.UNARY_INPUT_FILE, "iron.una");
     EXPECT_EQ(u.UNARY_DATA_FILE.trimmed(), (dir / "iron.una").string().substr(0, 40));
     const std::vector<std::string> table = {
@@ -167,7 +168,8 @@ TEST_F(PureSubstanceModule, PhaseChoices) {
 
     // A data set of one entry has no reference phase.
     copy("solid.una", "one.una");
-    out = run("File Input_File 'one.una' Read\nPhases Reference 1\nAccept\nReturn\n");  // a failure drops the rest of its line
+    // A failure drops the rest of its line.
+    out = run("File Input_File 'one.una' Read\nPhases Reference 1\nAccept\nReturn\n");
     EXPECT_TRUE(shows(out, " THE DATA HOLD ONE PHASE ONLY - NO REFERENCE PHASE"));
     EXPECT_EQ(u.UNARY_REFERENCE, 0);
 }

@@ -53,7 +53,8 @@ protected:
     static std::vector<double> row_temperatures(const std::vector<std::string>& lines) {
         std::vector<double> t;
         for (const std::string& l : lines)
-            if (l.size() > 10 && l[0] == ' ' && std::isdigit(static_cast<unsigned char>(l[9]))) t.push_back(std::stod(l));
+            if (l.size() > 10 && l[0] == ' ' && std::isdigit(static_cast<unsigned char>(l[9])))
+                t.push_back(std::stod(l));
         return t;
     }
     UnaryStatus status{};

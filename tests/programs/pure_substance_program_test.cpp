@@ -64,6 +64,6 @@ TEST(PureSubstanceProgram, TheRunLogNamesTheSystemDataFileRead) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string log = read_file(cwd.path() / "kv1.log");
-    EXPECT_NE(log.find("Module 15 reads MPI file: " + (fs::canonical(cwd.path()) / "x.mpi").string()), std::string::npos)
-        << log;
+    const std::string name = (fs::canonical(cwd.path()) / "x.mpi").string();
+    EXPECT_NE(log.find("Module 15 reads MPI file: " + name), std::string::npos) << log;
 }

@@ -46,7 +46,8 @@ void set_status(std::string_view prompt, std::int32_t status) {
     MenuAnswer a;
     if (!ask(UNARY_ENTRY_MENU, prompt, a)) return;
     if (a.is_number()) {
-        if (const std::int32_t n = entry_in_data_set(a.value); n != 0) u.UNARY_STATUS(static_cast<std::size_t>(n)) = status;
+        const std::int32_t n = entry_in_data_set(a.value);
+        if (n != 0) u.UNARY_STATUS(static_cast<std::size_t>(n)) = status;
     } else if (a.is_keyword()) {
         for (int n = 1; n <= pure_substance_data().UNA_COUNT; ++n) u.UNARY_STATUS(static_cast<std::size_t>(n)) = status;
     } else if (a.is_text()) {

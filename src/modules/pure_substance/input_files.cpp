@@ -7,6 +7,7 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/unit_io.h"
+#include "interface/calculation_seams.h"
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/driver_support.h"
 #include "modules/pure_substance/pure_substance_data.h"
@@ -15,9 +16,6 @@
 namespace kv {
 
 namespace {
-
-/// Error-store code of the heat-capacity extraction while it is not built.
-constexpr int EXTRACTION_NOT_BUILT = 9100;
 
 constexpr std::string_view EXTENSION[] = {".una", ".mpi", ".cp"};
 
@@ -71,7 +69,8 @@ void read_input_file() {
         default:
             // The extraction into "dump.una" is not built: nothing is read.
             unit_write_line(cs.SCREEN_UNIT, " HEAT-CAPACITY FILES NOT AVAILABLE YET");
-            SET_ERROR(EXTRACTION_NOT_BUILT, "CPEXTR: the heat-capacity extraction is not available in this build");
+            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+                      "CPEXTR: the heat-capacity extraction is not available in this build");
             break;
     }
     const std::int32_t code = cs.ERROR_CODE;

@@ -10,9 +10,6 @@
 
 namespace kv {
 
-/// Error-store code of the plot while it is not built.
-constexpr int UNARY_PLOT_NOT_BUILT = 9100;
-
 /// Draws the property plot: MODE 1 temperature stepped (K), 2 pressure
 /// stepped (Pa) from FIRST to LAST by STEP at the fixed OTHER; Y limits
 /// (chosen and stored when AUTO_Y is 1), the experimental-data file EXP_FILE,
