@@ -22,7 +22,11 @@ void SGUEMS() {
         cs.MESSAGE_LINE = "ERROR - NO MESSAGE AVAILABLE";
         return;
     }
-    for (int i = 1; i <= mt.MESSAGE_COUNT && i <= MESSAGE_TABLE::MAX_MESSAGES; ++i) {
+    const int count = std::min(mt.MESSAGE_COUNT, static_cast<std::int32_t>(MESSAGE_TABLE::MAX_MESSAGES));
+    const int base = std::clamp(mt.BASE_MESSAGE_COUNT, 0, count);
+    for (int n = 1; n <= count; ++n) {
+        // The module file's messages (after the base ones) first, then the base file's.
+        const int i = n <= count - base ? base + n : n - (count - base);
         if (mt.MESSAGE_CODE(i) != cs.ERROR_CODE) continue;
         const FText<MESSAGE_TABLE::TEXT_WIDTH>& text = mt.MESSAGE_TEXT(i);
         if (text.at(1) == '.') {
