@@ -174,7 +174,7 @@ TEST_F(TablesModule, TheTableFileReceivesTheTable) {
     EXPECT_EQ(file[2], " X");
     // The first heading holds "T" in column 8 with blanks before it, as the fitting module reads it.
     EXPECT_EQ(file[4].substr(0, 8), "       T");
-    EXPECT_EQ(row_values(file[7]).front(), 298.15);
+    EXPECT_EQ(test::row_values(file[7]).front(), 298.15);
 
     // A file that cannot be opened leaves no table file.
     lines = run("tabulate file 'no/such/folder/x.tab' !");

@@ -181,7 +181,7 @@ void TABOUT(const std::int32_t* UNITS, int COUNT) {
     cs().ERROR_CODE = kept_code;
     const bool comparison = is_true(t.COMPARISON_SWITCH);
     const bool marked = t.TABLE_TITLE.view().find("COMP") != std::string_view::npos;
-    if (comparison && !marked) REPLACE_STRING(t.TABLE_TITLE, "COMPARISON TABLE FOR:  ", 1, 0);
+    if (comparison && !marked) t.TABLE_TITLE = "COMPARISON TABLE FOR:  " + t.TABLE_TITLE.str();
     if (!comparison && marked) t.TABLE_TITLE = re.EQUATION_TEXT.view().substr(0, 80);
 
     const std::string row_layout = width == 14 ? "(1X,1P,10G14.6)" : "(1X,1P,10G13.5)";
