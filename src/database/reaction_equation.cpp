@@ -162,8 +162,10 @@ std::string substance_term_text(int J) {
     const EQUATION_STATE& eq = equation_state();
     if (J < 1 || J > eq.TERM_COUNT) return std::string();
     const int from = eq.START_POSITION(1, J) + 1;
-    int to = eq.START_POSITION(1, J + 1) - 1;
-    if (eq.EQUALS_POSITION != 0 && eq.START_POSITION(1, J + 1) == eq.EQUALS_POSITION + 1) --to;
+    // In sublattice form the one substance is the whole text, its sublattices after it.
+    const int next = is_true(eq.SUBLATTICE_FORM) ? eq.SUBLATTICE_COUNT + 1 : J + 1;
+    int to = eq.START_POSITION(1, next) - 1;
+    if (eq.EQUALS_POSITION != 0 && eq.START_POSITION(1, next) == eq.EQUALS_POSITION + 1) --to;
     to = std::min(to, EQUATION_STATE::TEXT_WIDTH);
     if (to < from) return std::string();
     return std::string(eq.WORKING_TEXT.sub(static_cast<std::size_t>(from), static_cast<std::size_t>(to)));

@@ -101,7 +101,8 @@ void EQUATN();
 /// The characters of substance J (1-based) in the parsed working text: after
 /// its sign up to the next substance's sign, without the "=" before that
 /// sign; the written coefficient and the label stay, the internal codes
-/// ("Zy", "Zx", "Zz") too. Empty for J outside the substances.
+/// ("Zy", "Zx", "Zz") too; in sublattice form the whole text. Empty for J
+/// outside the substances.
 std::string substance_term_text(int J);
 
 }  // namespace kv

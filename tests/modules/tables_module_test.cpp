@@ -144,6 +144,23 @@ TEST_F(TablesModule, ConstituentDefinitions) {
               (std::vector<std::string>{message(3010), message(3042)}));
 }
 
+TEST_F(TablesModule, TheStatusListsTheSublatticesOfASolutionSubstance) {
+    const std::vector<std::string> lines = run("def equ 'Cu,Ni:Va<SLN>' constituents 'Cu,Ni' !\nstatus");
+    EXPECT_FALSE(contains(lines, "CONSTITUENT DEFINITION"));  // a solution substance with its definition
+    EXPECT_TRUE(has(lines, " ELEMENTS ARE..............CuNiVa"));
+    EXPECT_TRUE(has(lines, " NUMBER OF CONSTITUENTS.... 2 1"));
+    EXPECT_TRUE(has(lines, " SITE RATIOS............... 1.0 1.0"));
+    EXPECT_TRUE(has(lines, "  SUBLATTICE    1"));
+    EXPECT_TRUE(has(lines, "  SUBLATTICE    2"));
+    EXPECT_TRUE(has(lines, "  " + std::string("Ni") + std::string(22, ' ') + "   0.00000   1.00000   0.00000"));
+    EXPECT_EQ(tables_module().SUBSTANCE_CONSTITUENTS(1).trimmed(), "Cu,Ni");
+    // The same text accepted again keeps the definition; another text clears it.
+    run("def equ 'Cu,Ni:Va<SLN>' constituents 'Cu,Ni' !\ndef equ 'Cu,Ni:Va<SLN>' !");
+    EXPECT_EQ(tables_module().SUBSTANCE_CONSTITUENTS(1).trimmed(), "Cu,Ni");
+    run("def equ 'Cu,Ni:Va<SLN>' constituents 'Cu,Ni' !\ndef equ 'X' !");
+    EXPECT_TRUE(tables_module().SUBSTANCE_CONSTITUENTS(1).is_blank());
+}
+
 TEST_F(TablesModule, LeavingForgetsTheEquationTheListsAndTheFormat) {
     run("def equ 'X' !\nset temp 400 format fitting !\nquant energy cal !");
     EXPECT_EQ(tables_module().TABLE_FORMAT_NUMBER, 2);

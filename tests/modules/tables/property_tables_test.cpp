@@ -121,6 +121,15 @@ TEST_F(PropertyTables, RowsAroundATransition) {
     EXPECT_TRUE(contains(lines, "  1:  226.85  "));
 }
 
+TEST_F(PropertyTables, AtMost500TemperaturesPerPressure) {
+    const std::vector<std::string> lines = run("def equ 'X' !\nstep temp 300 1000 1 !\ngo");
+    EXPECT_TRUE(has(lines, message(3058)));
+    const std::vector<std::vector<double>> rows = test::all_rows(lines);
+    ASSERT_EQ(rows.size(), 501u);  // 298.15 K and 300 to 799 K
+    EXPECT_EQ(rows.front()[0], 298.15);
+    EXPECT_EQ(rows.back()[0], 799.0);
+}
+
 TEST_F(PropertyTables, AGasLosesEntropyAtAHigherPressure) {
     // S(10 x 101325 Pa) = S(101325 Pa) - R ln 10 = S - 19.1449 J/(mol K).
     std::vector<std::string> lines = run("def equ 'X<G>' !\nset press 101325 1013250 !\ngo");
