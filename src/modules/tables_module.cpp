@@ -13,7 +13,8 @@
 #include "database/load_settings.h"
 #include "modules/tables/data_set_commands.h"
 #include "modules/tables/table_commands.h"
-#include "modules/tables/tables_menus.h"
+#include "frame/module_menus.h"
+#include "modules/tables/tables_messages.h"
 #include "modules/tables/tables_state.h"
 #include "modules/tables/unit_format.h"
 #include "plot/plot_file.h"
@@ -62,7 +63,6 @@ void failure_exit() {
 
 void SGMT00(std::string_view ENTRY_TEXT) {
     COMMAND_STATE& c = command_state();
-    TABLES_MODULE& t = tables_module();
     c.ERROR_CODE = 0;
     index_save_state().DUPLICATE_ANSWER = DUPLICATE_ASK;
     SGUMEN(menu_file_number(TABLES_MODULE_NUMBER));
@@ -71,13 +71,13 @@ void SGMT00(std::string_view ENTRY_TEXT) {
     set_initial_table_format();
 
     for (;;) {
-        MODULE_MENU main;
+        ModuleMenu main;
         if (!fetch_menu(TABLES_MAIN_MENU, ENTRY_TEXT, main)) return failure_exit();
         std::int32_t item = 0, kind = 0, bracketed = 0;
         std::string text;
         double value = 0.0;
         FText<60> argument;
-        SGUSND(main.PROMPT.view(), main.NUMBER, KeywordList(main.KEYS), main.K, main.S, main.M, item, kind, text, value,
+        SGUSND(main.prompt.view(), main.number, KeywordList(main.keys), main.k, main.s, main.m, item, kind, text, value,
                bracketed, argument);
         if (kind == READ_QUOTED_TEXT) {
             MYMAC(text, item);
@@ -86,19 +86,19 @@ void SGMT00(std::string_view ENTRY_TEXT) {
         }
         if (kind == READ_KEYWORD && item == 0) {
             std::int32_t unused = 0;
-            SGKMTX(main.PROMPT.view(), main.NUMBER, KeywordList(main.KEYS), main.K, main.S, main.M, unused, bracketed,
+            SGKMTX(main.prompt.view(), main.number, KeywordList(main.keys), main.k, main.s, main.m, unused, bracketed,
                    argument);
             c.ERROR_CODE = 0;
             continue;
         }
         if (kind == READ_NUMBER) c.ERROR_CODE = NUMBER_FOR_ITEM;
-        if (c.ERROR_CODE == 0 && main.text(item).substr(0, 1) == "#") c.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
+        if (c.ERROR_CODE == 0 && menu_entry_text(main, item).substr(0, 1) == "#") c.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
         if (c.ERROR_CODE != 0) {
             show_set_error();
             SGUEBF();
             continue;
         }
-        const std::string_view prompt = main.text(item);
+        const std::string_view prompt = menu_entry_text(main, item);
         switch (item) {
             case EQUATION_ITEM: define_equation(prompt); break;
             case MIXED_CASE_ITEM: load_settings().UPPER_CASE_FORMULA = KV_FALSE; break;
@@ -115,10 +115,7 @@ void SGMT00(std::string_view ENTRY_TEXT) {
             case AMEND_ITEM: SGMTAM(item); break;
             case LIST_ITEM: {
                 std::int32_t units[3] = {0, 0, 0};
-                int n = 0;
-                if (is_true(t.TABLE_TO_SCREEN)) units[n++] = c.SCREEN_UNIT;
-                if (is_true(t.TABLE_TO_UNIT)) units[n++] = t.TABLE_UNIT;
-                if (is_true(t.TABLE_TO_FILE)) units[n++] = t.TABLE_FILE_UNIT;
+                const int n = table_output_units(units);
                 SGMTLS(item, units, n);
                 show_set_error();
                 break;

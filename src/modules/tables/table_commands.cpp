@@ -20,7 +20,8 @@
 #include "modules/tables/function_plot.h"
 #include "modules/tables/property_tables.h"
 #include "modules/tables/substance_search.h"
-#include "modules/tables/tables_menus.h"
+#include "frame/module_menus.h"
+#include "modules/tables/tables_messages.h"
 #include "modules/tables/tables_state.h"
 #include "modules/tables/unit_format.h"
 
@@ -42,7 +43,7 @@ TABLES_MODULE& tm() { return tables_module(); }
 void screen(std::string_view line) { unit_write_line(cs().SCREEN_UNIT, line); }
 
 /// Fetches menu NUMBER with PROMPT; shows 2630 when it is not loaded.
-bool open_menu(std::int32_t number, std::string_view prompt, MODULE_MENU& menu) {
+bool open_menu(std::int32_t number, std::string_view prompt, ModuleMenu& menu) {
     if (fetch_menu(number, prompt, menu)) return true;
     show_message(MENU_NOT_LOADED);
     return false;
@@ -62,13 +63,13 @@ std::string message_text(int code) {
 
 /// Yes or no (menu 13) into SWITCH; another answer than an entry shows 3020 and asks again.
 void ask_yes_no(std::string_view prompt, LOGICAL& value) {
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(YES_NO_MENU, prompt, m)) return;
     for (;;) {
-        const PROMPT_ANSWER a = read_answer(m);
-        if (a.KIND == READ_KEYWORD) {
-            if (a.ITEM == 1) value = KV_TRUE;
-            if (a.ITEM == 2) value = KV_FALSE;
+        const MenuAnswer a = read_menu_value_single(m);
+        if (a.kind == READ_KEYWORD) {
+            if (a.item == 1) value = KV_TRUE;
+            if (a.item == 2) value = KV_FALSE;
             return;
         }
         show_message(ITEM_EXPECTED);
@@ -78,17 +79,17 @@ void ask_yes_no(std::string_view prompt, LOGICAL& value) {
 /// A file name (menu 29): a typed name (NAME set, ON true), an entry (ON
 /// false); a number shows 3024 and asks again.
 void ask_file(std::string_view prompt, LOGICAL& on, std::string* name) {
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(FILE_NAME_MENU, prompt, m)) return;
     for (;;) {
-        const PROMPT_ANSWER a = read_answer(m);
-        if (a.KIND == READ_QUOTED_TEXT) {
-            if (name != nullptr) *name = a.TEXT;
+        const MenuAnswer a = read_menu_value_single(m);
+        if (a.kind == READ_QUOTED_TEXT) {
+            if (name != nullptr) *name = a.text;
             on = KV_TRUE;
             return;
         }
-        if (a.KIND == READ_KEYWORD) {
-            if (a.ITEM != 0) on = KV_FALSE;
+        if (a.kind == READ_KEYWORD) {
+            if (a.item != 0) on = KV_FALSE;
             return;
         }
         show_message(TEXT_EXPECTED);
@@ -98,21 +99,21 @@ void ask_file(std::string_view prompt, LOGICAL& on, std::string* name) {
 /// A title (menu 30): entry 1 none, entry 2 the equation, another entry
 /// keeps the title, a typed text becomes it; a number shows 3024.
 void ask_title(std::string_view prompt, LOGICAL& given, FText<80>& title) {
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(TITLE_MENU, prompt, m)) return;
     for (;;) {
-        const PROMPT_ANSWER a = read_answer(m);
-        if (a.KIND == READ_QUOTED_TEXT) {
-            title = a.TEXT;
+        const MenuAnswer a = read_menu_value_single(m);
+        if (a.kind == READ_QUOTED_TEXT) {
+            title = a.text;
             given = KV_TRUE;
             return;
         }
-        if (a.KIND == READ_KEYWORD) {
-            if (a.ITEM == 1) {
+        if (a.kind == READ_KEYWORD) {
+            if (a.item == 1) {
                 given = KV_FALSE;
                 title.blank();
-            } else if (a.ITEM >= 2) {
-                if (a.ITEM == 2) title = reaction_equation().EQUATION_TEXT.view().substr(0, 80);
+            } else if (a.item >= 2) {
+                if (a.item == 2) title = reaction_equation().EQUATION_TEXT.view().substr(0, 80);
                 given = KV_TRUE;
             }
             return;
@@ -126,26 +127,26 @@ void ask_title(std::string_view prompt, LOGICAL& given, FText<80>& title) {
 /// shows 2600, 2606 and 3038 and stores nothing; a text asks again, a
 /// number too (after 3020).
 void ask_axis(std::string_view prompt, std::int32_t& quantity, std::int32_t& argument) {
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(QUANTITY_MENU, prompt, m)) return;
     for (;;) {
-        const PROMPT_ANSWER a = read_answer(m);
-        if (a.KIND == READ_QUOTED_TEXT) continue;
-        if (a.KIND == READ_NUMBER) {
+        const MenuAnswer a = read_menu_value_single(m);
+        if (a.kind == READ_QUOTED_TEXT) continue;
+        if (a.kind == READ_NUMBER) {
             show_message(ITEM_EXPECTED);
             continue;
         }
-        if (a.ITEM == 0) return;
+        if (a.item == 0) return;
         std::int32_t value = 0;
         // A plot has no comparison: "?" is refused with the bad arguments.
-        if (a.BRACKETED != 0) {
-            const ColumnArgument kind = read_column_argument(a.ARGUMENT.view(), value);
+        if (a.bracketed != 0) {
+            const ColumnArgument kind = read_column_argument(a.argument.view(), value);
             if (kind == ColumnArgument::BAD || kind == ColumnArgument::COMPARISON) {
                 for (int code : {BAD_INTEGER_TEXT, BAD_BRACKETED_ARGUMENT, UNKNOWN_QUANTITY}) show_message(code);
                 return;
             }
         }
-        quantity = a.ITEM;
+        quantity = a.item;
         argument = value;
         return;
     }
@@ -156,13 +157,13 @@ void ask_axis(std::string_view prompt, std::int32_t& quantity, std::int32_t& arg
 /// skipped; a 101st value shows 3054 and is dropped. ACCEPT tells whether a
 /// number is kept (after its own message when not).
 template <typename Accept>
-void read_list(const MODULE_MENU& menu, std::vector<double>& values, Accept accept) {
+void read_list(const ModuleMenu& menu, std::vector<double>& values, Accept accept) {
     for (;;) {
         std::int32_t item = 0, kind = 0, bracketed = 0;
         std::string text;
         double value = 0.0;
         FText<60> argument;
-        SGUSND(menu.PROMPT.view(), menu.NUMBER, KeywordList(menu.KEYS), menu.K, menu.S, menu.M, item, kind, text,
+        SGUSND(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, item, kind, text,
                value, bracketed, argument);
         if (kind == READ_KEYWORD) return;
         if (kind == READ_QUOTED_TEXT) {
@@ -184,15 +185,15 @@ void read_range(std::int32_t number, std::string_view prompt, float range[3]) {
                                     message_text(RANGE_STEP_PROMPT)};
     for (int i = 0; i < 3; ++i) range[i] = 0.0f;
     for (int i = 0; i < 3;) {
-        MODULE_MENU m;
+        ModuleMenu m;
         if (!open_menu(number, prompts[i], m)) return;
-        const PROMPT_ANSWER a = read_answer(m);
-        if (a.KIND == READ_KEYWORD) return;
-        if (a.KIND == READ_QUOTED_TEXT) {
+        const MenuAnswer a = read_menu_value_single(m);
+        if (a.kind == READ_KEYWORD) return;
+        if (a.kind == READ_QUOTED_TEXT) {
             show_message(NUMBER_EXPECTED);
             continue;
         }
-        range[i++] = a.VALUE;
+        range[i++] = static_cast<float>(a.value);
     }
 }
 
@@ -259,27 +260,27 @@ void balancing_options(std::string_view PROMPT) {
     REACTION_EQUATION& re = reaction_equation();
     std::int32_t option = re.BALANCE_OPTION;
     std::int32_t species = re.AUTO_BALANCE_SPECIES;
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(BALANCING_MENU, PROMPT, m)) return;
     auto pick_option = [&] {
-        MODULE_MENU v;
-        if (!open_menu(BALANCING_VALUE_MENU, m.text(1), v)) return;
+        ModuleMenu v;
+        if (!open_menu(BALANCING_VALUE_MENU, menu_entry_text(m, 1), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_KEYWORD) {
-                if (a.ITEM >= 1) option = a.ITEM - 1;
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_KEYWORD) {
+                if (a.item >= 1) option = a.item - 1;
                 return;
             }
             show_message(ITEM_EXPECTED);
         }
     };
     auto pick_species = [&] {
-        MODULE_MENU v;
-        if (!open_menu(SPECIES_ANSWER_MENU, m.text(2), v)) return;
+        ModuleMenu v;
+        if (!open_menu(SPECIES_ANSWER_MENU, menu_entry_text(m, 2), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_NUMBER) species = static_cast<std::int32_t>(a.VALUE + 0.0002f);
-            if (a.KIND != READ_QUOTED_TEXT) return;
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_NUMBER) species = static_cast<std::int32_t>(static_cast<float>(a.value) + 0.0002f);
+            if (a.kind != READ_QUOTED_TEXT) return;
             show_message(NUMBER_EXPECTED);
         }
     };
@@ -309,16 +310,16 @@ void define_equation(std::string_view PROMPT) {
     FText<REACTION_EQUATION::TEXT_WIDTH> text = re.EQUATION_TEXT;
     Array1<FText<24>, TABLES_MODULE::MAX_SUBSTANCES> definitions{};
     Array1<bool, TABLES_MODULE::MAX_SUBSTANCES> typed{};
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(EQUATION_MENU, PROMPT, m)) return;
 
     auto ask_text = [&] {
-        MODULE_MENU v;
-        if (!open_menu(EQUATION_ANSWER_MENU, m.text(1), v)) return;
+        ModuleMenu v;
+        if (!open_menu(EQUATION_ANSWER_MENU, menu_entry_text(m, 1), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_QUOTED_TEXT) text = a.TEXT;
-            if (a.KIND != READ_NUMBER) return;
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_QUOTED_TEXT) text = a.text;
+            if (a.kind != READ_NUMBER) return;
             show_message(TEXT_EXPECTED);
         }
     };
@@ -336,15 +337,15 @@ void define_equation(std::string_view PROMPT) {
                 usable = false;
             }
         }
-        MODULE_MENU v;
-        if (!open_menu(CONSTITUENT_ANSWER_MENU, m.text(2), v)) return;
+        ModuleMenu v;
+        if (!open_menu(CONSTITUENT_ANSWER_MENU, menu_entry_text(m, 2), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_QUOTED_TEXT && usable) {
-                definitions(n) = std::string_view(a.TEXT).substr(0, std::min(a.TEXT.size(), CONSTITUENTS_WIDTH));
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_QUOTED_TEXT && usable) {
+                definitions(n) = std::string_view(a.text).substr(0, std::min(a.text.size(), CONSTITUENTS_WIDTH));
                 typed(n) = true;
             }
-            if (a.KIND != READ_NUMBER) return;
+            if (a.kind != READ_NUMBER) return;
             show_message(TEXT_EXPECTED);
         }
     };
@@ -409,17 +410,17 @@ void table_variables(std::string_view PROMPT) {
     std::vector<double> temperatures, pressures;
     FText<TABLES_MODULE::FORMAT_WIDTH> format = t.TABLE_FORMAT_TEXT;
     std::int32_t format_number = t.TABLE_FORMAT_NUMBER;
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(TABLE_VARIABLES_MENU, PROMPT, m)) return;
 
     auto ask_temperatures = [&] {
-        MODULE_MENU v;
-        const std::string prompt = std::string(trim_right(m.text(1))) + " / " + t.TEMPERATURE_UNIT_NAME.trimmed_str();
+        ModuleMenu v;
+        const std::string prompt = std::string(trim_right(menu_entry_text(m, 1))) + " / " + t.TEMPERATURE_UNIT_NAME.trimmed_str();
         if (open_menu(TEMPERATURE_LIST_MENU, prompt, v)) read_list(v, temperatures, [](double) { return true; });
     };
     auto ask_pressures = [&] {
-        MODULE_MENU v;
-        const std::string prompt = std::string(trim_right(m.text(2))) + " / " + t.PRESSURE_UNIT_NAME.trimmed_str();
+        ModuleMenu v;
+        const std::string prompt = std::string(trim_right(menu_entry_text(m, 2))) + " / " + t.PRESSURE_UNIT_NAME.trimmed_str();
         if (!open_menu(PRESSURE_LIST_MENU, prompt, v)) return;
         read_list(v, pressures, [](double p) {
             if (p >= LOWEST_PRESSURE && p <= HIGHEST_PRESSURE) return true;
@@ -428,18 +429,18 @@ void table_variables(std::string_view PROMPT) {
         });
     };
     auto ask_format = [&] {
-        MODULE_MENU v;
-        if (!open_menu(TABLE_FORMATS_MENU, m.text(4), v)) return;
+        ModuleMenu v;
+        if (!open_menu(TABLE_FORMATS_MENU, menu_entry_text(m, 4), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_QUOTED_TEXT) {
-                format = a.TEXT;
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_QUOTED_TEXT) {
+                format = a.text;
                 return;
             }
-            if (a.KIND == READ_KEYWORD) {
-                if (a.ITEM >= 1) {
-                    format = v.text(a.ITEM);
-                    format_number = a.ITEM;
+            if (a.kind == READ_KEYWORD) {
+                if (a.item >= 1) {
+                    format = menu_entry_text(v, a.item);
+                    format_number = a.item;
                 }
                 return;
             }
@@ -498,17 +499,17 @@ void temperature_pressure_ranges(std::string_view PROMPT) {
     TABLES_MODULE& t = tm();
     float temperature[3] = {0.0f, 0.0f, 0.0f};
     float pressure[3] = {0.0f, 0.0f, 0.0f};
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(RANGES_MENU, PROMPT, m)) return;
     for (;;) {
         const std::int32_t item = read_menu_item(m);
-        if (item == 1) read_range(TEMPERATURE_LIST_MENU, m.text(1), temperature);
-        else if (item == 2) read_range(PRESSURE_LIST_MENU, m.text(2), pressure);
+        if (item == 1) read_range(TEMPERATURE_LIST_MENU, menu_entry_text(m, 1), temperature);
+        else if (item == 2) read_range(PRESSURE_LIST_MENU, menu_entry_text(m, 2), pressure);
         else if (item == 4) break;
         else if (item == 5) return;
         else if (item > 5) {
-            read_range(TEMPERATURE_LIST_MENU, m.text(1), temperature);
-            read_range(PRESSURE_LIST_MENU, m.text(2), pressure);
+            read_range(TEMPERATURE_LIST_MENU, menu_entry_text(m, 1), temperature);
+            read_range(PRESSURE_LIST_MENU, menu_entry_text(m, 2), pressure);
         }
     }
     // Accept: the step is converted as a difference.
@@ -530,48 +531,48 @@ void temperature_pressure_ranges(std::string_view PROMPT) {
 void plot_settings(std::string_view PROMPT) {
     TABLES_MODULE& t = tm();
     TABLES_MODULE w = t;  // the work copy: only the plot items are stored
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(PLOT_SETTINGS_MENU, PROMPT, m)) return;
     auto ask_y_range = [&] {
-        MODULE_MENU v;
-        if (!open_menu(Y_RANGE_MENU, m.text(8), v)) return;
+        ModuleMenu v;
+        if (!open_menu(Y_RANGE_MENU, menu_entry_text(m, 8), v)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(v);
-            if (a.KIND == READ_KEYWORD) {
-                if (a.ITEM == 1) {
+            const MenuAnswer a = read_menu_value_single(v);
+            if (a.kind == READ_KEYWORD) {
+                if (a.item == 1) {
                     w.PLOT_AUTO_Y = KV_TRUE;
                     w.PLOT_FIXED_Y = KV_FALSE;
-                } else if (a.ITEM >= 2) {
+                } else if (a.item >= 2) {
                     w.PLOT_AUTO_Y = w.PLOT_FIXED_Y = KV_FALSE;
                 }
                 return;
             }
-            if (a.KIND == READ_QUOTED_TEXT) {
+            if (a.kind == READ_QUOTED_TEXT) {
                 show_message(NUMBER_EXPECTED);
                 continue;
             }
-            const PROMPT_ANSWER b = read_answer(v);
-            if (b.KIND != READ_NUMBER) {
-                if (b.KIND == READ_QUOTED_TEXT) show_message(NUMBER_EXPECTED);
+            const MenuAnswer b = read_menu_value_single(v);
+            if (b.kind != READ_NUMBER) {
+                if (b.kind == READ_QUOTED_TEXT) show_message(NUMBER_EXPECTED);
                 return;
             }
-            if (!(a.VALUE < b.VALUE)) return show_message(Y_RANGE_REVERSED);
+            if (!(a.value < b.value)) return show_message(Y_RANGE_REVERSED);
             w.PLOT_FIXED_Y = KV_TRUE;
             w.PLOT_AUTO_Y = KV_FALSE;
-            w.PLOT_Y_MIN = a.VALUE;
-            w.PLOT_Y_MAX = b.VALUE;
+            w.PLOT_Y_MIN = static_cast<float>(a.value);
+            w.PLOT_Y_MAX = static_cast<float>(b.value);
             return;
         }
     };
     auto ask = [&](int item) {
         switch (item) {
-            case 1: ask_yes_no(m.text(1), w.PLOT_TO_SCREEN); break;
-            case 2: ask_yes_no(m.text(2), w.PLOT_TO_UNIT); break;
-            case 3: ask_file(m.text(3), w.PLOT_TO_FILE, nullptr); break;
-            case 4: ask_axis(m.text(4), w.PLOT_X_QUANTITY, w.PLOT_X_ARGUMENT); break;
-            case 5: ask_axis(m.text(5), w.PLOT_Y_QUANTITY, w.PLOT_Y_ARGUMENT); break;
-            case 6: ask_title(m.text(6), w.PLOT_TITLE_GIVEN, w.PLOT_TITLE); break;
-            case 7: ask_yes_no(m.text(7), w.PLOT_NEW_DIAGRAM); break;
+            case 1: ask_yes_no(menu_entry_text(m, 1), w.PLOT_TO_SCREEN); break;
+            case 2: ask_yes_no(menu_entry_text(m, 2), w.PLOT_TO_UNIT); break;
+            case 3: ask_file(menu_entry_text(m, 3), w.PLOT_TO_FILE, nullptr); break;
+            case 4: ask_axis(menu_entry_text(m, 4), w.PLOT_X_QUANTITY, w.PLOT_X_ARGUMENT); break;
+            case 5: ask_axis(menu_entry_text(m, 5), w.PLOT_Y_QUANTITY, w.PLOT_Y_ARGUMENT); break;
+            case 6: ask_title(menu_entry_text(m, 6), w.PLOT_TITLE_GIVEN, w.PLOT_TITLE); break;
+            case 7: ask_yes_no(menu_entry_text(m, 7), w.PLOT_NEW_DIAGRAM); break;
             case 8: ask_y_range(); break;
             default: break;
         }
@@ -608,14 +609,14 @@ void table_output_settings(std::string_view PROMPT) {
     LOGICAL title_given = t.TABLE_TITLE_GIVEN;
     std::string name(t.TABLE_FILE_NAME.trimmed());
     FText<80> title = t.TABLE_TITLE;
-    MODULE_MENU m;
+    ModuleMenu m;
     if (!open_menu(TABLE_OUTPUT_MENU, PROMPT, m)) return;
     auto ask = [&](int item) {
         switch (item) {
-            case 1: ask_yes_no(m.text(1), to_screen); break;
-            case 2: ask_yes_no(m.text(2), to_unit); break;
-            case 3: ask_file(m.text(3), to_file, &name); break;
-            case 4: ask_title(m.text(4), title_given, title); break;
+            case 1: ask_yes_no(menu_entry_text(m, 1), to_screen); break;
+            case 2: ask_yes_no(menu_entry_text(m, 2), to_unit); break;
+            case 3: ask_file(menu_entry_text(m, 3), to_file, &name); break;
+            case 4: ask_title(menu_entry_text(m, 4), title_given, title); break;
             default: break;
         }
     };
@@ -756,10 +757,7 @@ void make_tables() {
     }
     if (FORMOK()) {
         std::int32_t units[3] = {0, 0, 0};
-        int n = 0;
-        if (is_true(t.TABLE_TO_SCREEN)) units[n++] = cs().SCREEN_UNIT;
-        if (is_true(t.TABLE_TO_UNIT)) units[n++] = t.TABLE_UNIT;
-        if (is_true(t.TABLE_TO_FILE)) units[n++] = t.TABLE_FILE_UNIT;
+        const int n = table_output_units(units);
         TABOUT(units, n);
     } else {
         show_message(COLUMNS_DO_NOT_FIT);
@@ -776,10 +774,19 @@ void make_tables() {
     }
 }
 
+int table_output_units(std::int32_t units[3]) {
+    const TABLES_MODULE& t = tm();
+    int n = 0;
+    if (is_true(t.TABLE_TO_SCREEN)) units[n++] = cs().SCREEN_UNIT;
+    if (is_true(t.TABLE_TO_UNIT)) units[n++] = t.TABLE_UNIT;
+    if (is_true(t.TABLE_TO_FILE)) units[n++] = t.TABLE_FILE_UNIT;
+    return n;
+}
+
 void set_initial_table_format() {
     TABLES_MODULE& t = tm();
-    MODULE_MENU formats;
-    if (fetch_menu(TABLE_FORMATS_MENU, "", formats)) t.TABLE_FORMAT_TEXT = formats.text(1);
+    ModuleMenu formats;
+    if (fetch_menu(TABLE_FORMATS_MENU, "", formats)) t.TABLE_FORMAT_TEXT = menu_entry_text(formats, 1);
     t.TABLE_FORMAT_NUMBER = 1;
     TABFOR(t.TABLE_FORMAT_TEXT.view(), t.TABLE_COLUMN_COUNT, t.TABLE_COLUMNS, t.COMPARISON_SWITCH);
     if (t.TABLE_COLUMN_COUNT == 0) show_message(FORMAT_WITHOUT_COLUMNS);

@@ -40,6 +40,10 @@ void write_tables_status();
 /// format fits it, then the plot when its axes fit.
 void make_tables();
 
+/// The output units of tables: the screen, the second table unit and the
+/// table file, as far as their switches are on; their number.
+int table_output_units(std::int32_t units[3]);
+
 /// Parses the format of entry 1 of menu 12 as the table format in force;
 /// 3040 is shown when it gives no column.
 void set_initial_table_format();

@@ -8,7 +8,8 @@
 #include "frame/keywords.h"
 #include "frame/number_text.h"
 #include "frame/units_dates.h"
-#include "modules/tables/tables_menus.h"
+#include "frame/module_menus.h"
+#include "modules/tables/tables_messages.h"
 
 namespace kv {
 
@@ -59,16 +60,16 @@ void SGMTQU(std::string_view PROMPT) {
     UNIT_SETTINGS& u = unit_settings();
     std::int32_t codes[4] = {u.ENERGY_UNIT, u.TEMPERATURE_UNIT, u.PRESSURE_UNIT, u.AMOUNT_UNIT};
     constexpr int unit_menus[4] = {ENERGY_UNITS_MENU, TEMPERATURE_UNITS_MENU, PRESSURE_UNITS_MENU, AMOUNT_UNITS_MENU};
-    MODULE_MENU quantities;
+    ModuleMenu quantities;
     if (!fetch_menu(QUANTITIES_MENU, PROMPT, quantities)) return;
 
     auto choose = [&](int c) {
-        MODULE_MENU units;
-        if (!fetch_menu(unit_menus[c - 1], quantities.text(c), units)) return;
+        ModuleMenu units;
+        if (!fetch_menu(unit_menus[c - 1], menu_entry_text(quantities, c), units)) return;
         for (;;) {
-            const PROMPT_ANSWER a = read_answer(units);
-            if (a.KIND == READ_KEYWORD) {
-                if (a.ITEM != 0) codes[c - 1] = a.ITEM;
+            const MenuAnswer a = read_menu_value_single(units);
+            if (a.kind == READ_KEYWORD) {
+                if (a.item != 0) codes[c - 1] = a.item;
                 return;
             }
             show_message(ITEM_EXPECTED);
@@ -87,10 +88,10 @@ void SGMTQU(std::string_view PROMPT) {
             FText<20>* names[4] = {&t.ENERGY_UNIT_NAME, &t.TEMPERATURE_UNIT_NAME, &t.PRESSURE_UNIT_NAME,
                                    &t.AMOUNT_UNIT_NAME};
             for (int c = 0; c < 4; ++c) {
-                MODULE_MENU units;
+                ModuleMenu units;
                 if (!fetch_menu(unit_menus[c], PROMPT, units)) continue;
-                *names[c] = FText<20>(units.text(codes[c]).substr(0, 20));
-                if (codes[c] < 1 || codes[c] > units.entries()) names[c]->blank();
+                *names[c] = FText<20>(menu_entry_text(units, codes[c]).substr(0, 20));
+                if (codes[c] < 1 || codes[c] > (units.k + units.s + units.m)) names[c]->blank();
             }
             return;
         } else if (item == 6) {
@@ -106,7 +107,7 @@ void TABFOR(std::string_view FORMAT, std::int32_t& COUNT,
     COMMAND_STATE& cs = command_state();
     COUNT = 0;
     COMPARISON = KV_FALSE;
-    MODULE_MENU catalogue;
+    ModuleMenu catalogue;
     fetch_menu(QUANTITY_MENU, "", catalogue);
     cs.ERROR_CODE = 0;
     const std::string text(trim_right(FORMAT));
@@ -128,7 +129,7 @@ void TABFOR(std::string_view FORMAT, std::int32_t& COUNT,
         std::string argument;
         if (cs.ERROR_CODE == 0 && length > 0) {
             word.resize(static_cast<std::size_t>(length));
-            SGUMAT(word, length, KeywordList(catalogue.KEYS), catalogue.K, match, bracketed, argument);
+            SGUMAT(word, length, KeywordList(catalogue.keys), catalogue.k, match, bracketed, argument);
         }
         if (cs.ERROR_CODE != 0 || match == 0 || COUNT >= TABLES_MODULE::MAX_COLUMNS) {
             cs.ERROR_CODE = 0;
