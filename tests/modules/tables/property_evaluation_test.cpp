@@ -127,6 +127,20 @@ TEST_F(PropertyEvaluation, TransitionRowsAndTheGasPressure) {
     EXPECT_NEAR(at_one - at_ten, 8.31451 * std::log(10.0), 1e-4);
 }
 
+TEST_F(PropertyEvaluation, EverySubstanceOfTwentyKeepsItsOwnRange) {
+    // Twenty shares of substance A sum to A: each passes its transition at 700 K.
+    columns({QUANTITY_H, QUANTITY_S, QUANTITY_CP});
+    substance_a(1.0);
+    const std::vector<double> whole = evaluate({900.0f})[0];
+    reset_tables_module();
+    equation_state().TERM_COUNT = 0;
+    tables_module().DATA.RANGE_START(1) = 1;
+    columns({QUANTITY_H, QUANTITY_S, QUANTITY_CP});
+    for (int j = 1; j <= 20; ++j) substance_a(0.05);
+    const std::vector<double> shares = evaluate({900.0f})[0];
+    for (std::size_t c = 0; c < whole.size(); ++c) EXPECT_NEAR(shares[c], whole[c], 1e-4 * std::fabs(whole[c]));
+}
+
 TEST_F(PropertyEvaluation, SortingAColumn) {
     auto work = std::make_unique<PROPERTY_WORK>();
     const float unsorted[6] = {500.0f, 298.15f, 1000.0f, 500.0f, 300.0f, 200.0f};

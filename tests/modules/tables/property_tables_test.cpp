@@ -5,6 +5,7 @@
 //   Z: DFH298 -20000, S298 20, Cp = 30 up to 900 K; W: the same up to 999.95 K.
 #include "modules/tables/property_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,6 +188,11 @@ TEST_F(PropertyTables, ColumnWidthsFollowTheColumnCount) {
 
 class TableLayout : public test::TablesByHand {
 protected:
+    static bool has(const std::vector<std::string>& lines, const std::string& want) {
+        return std::find(lines.begin(), lines.end(), want) != lines.end();
+    }
+
+protected:
     void SetUp() override {
         TablesByHand::SetUp();
         reaction_equation().EQUATION_TEXT = "X";
@@ -217,6 +223,12 @@ TEST_F(TableLayout, AComparisonWritesTheRowsBeyondTheDisplayLimits) {
     lines = screen_lines();
     EXPECT_EQ(lines[2], " X");
     EXPECT_EQ(test::all_rows(lines).size(), 9u);
+}
+
+TEST_F(TableLayout, ANameWiderThanItsColumnStartsAtTheColumn) {
+    table("T #S4");  // quantity 4's text: "A name longer than its column%"
+    const std::vector<std::string> lines = screen_lines();
+    EXPECT_TRUE(has(lines, "       T" + std::string(7, ' ') + "A name longer")) << lines.size();
 }
 
 TEST_F(TableLayout, SourcesFourToALine) {
