@@ -181,6 +181,16 @@ TEST_F(ReactionEquation, FaultsOfTheTextKeepTheParsersCode) {
     }
 }
 
+TEST_F(ReactionEquation, ALabelBeyondItsWidthMakesTheTextUnusable) {
+    // Eleven sublattices add their sites ":1" to the label: 99 + 22 characters.
+    const std::string text = "A:B:C:D:E:F:G:H:I:J:K<G," + std::string(95, 'Q') + ">";
+    ASSERT_EQ(text.size(), 120u);
+    const std::vector<std::string> lines = read(text);
+    EXPECT_EQ(lines.front(), "LABEL LENGTH EXCEEDS PRESET LIMIT");
+    EXPECT_EQ(command_state().ERROR_CODE, BAD_EQUATION_TEXT);
+    EXPECT_FALSE(is_true(equation_state().VALID));
+}
+
 TEST_F(ReactionEquation, ABalancedTextBeyond120CharactersIsRefusedWhole) {
     const std::string label = "<G," + std::string(31, 'A') + ">";  // 35 characters
     const std::string text = "H2" + label + " + O2" + label + " = H2O" + label;
