@@ -48,6 +48,15 @@ MenuAnswer read_menu_answer(const ModuleMenu& menu) {
     return a;
 }
 
+MenuAnswer read_menu_answer_single(const ModuleMenu& menu) {
+    MenuAnswer a;
+    float value = 0.0f;
+    SGUSNM(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, a.item, a.kind, a.text,
+           value, a.bracketed, a.argument);
+    a.value = value;
+    return a;
+}
+
 void reject_unknown_word(const ModuleMenu& menu) {
     std::int32_t match = 0, bracketed = 0;
     FText<60> argument;

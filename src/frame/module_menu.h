@@ -10,6 +10,7 @@
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
+#include "frame/keywords.h"
 #include "frame/menus.h"
 
 namespace kv {
@@ -28,7 +29,7 @@ struct ModuleMenu {
 
 /// An answer read with SGUSND.
 struct MenuAnswer {
-    std::int32_t kind = 0;  // READ_QUOTED_TEXT, READ_KEYWORD or READ_NUMBER
+    std::int32_t kind = READ_KEYWORD;  // READ_QUOTED_TEXT, READ_KEYWORD or READ_NUMBER
     std::int32_t item = 0;  // the keyword's entry; 0 for a number, a text or nothing recognised
     std::string text;
     double value = 0.0;
@@ -48,8 +49,11 @@ bool fetch_menu(std::int32_t number, std::string_view prompt, ModuleMenu& menu);
 std::int32_t read_menu_keyword(const ModuleMenu& menu, std::int32_t& bracketed, FText<60>& argument);
 std::int32_t read_menu_keyword(const ModuleMenu& menu);
 
-/// An answer at MENU (SGUSND).
+/// An answer at MENU (SGUSND, a double-precision number).
 MenuAnswer read_menu_answer(const ModuleMenu& menu);
+
+/// An answer at MENU (SGUSNM, a single-precision number).
+MenuAnswer read_menu_answer_single(const ModuleMenu& menu);
 
 /// A word left by SGUSND that chose neither an entry nor a number: read
 /// again with SGKMTX, which reports it (and closes a failing macro

@@ -135,6 +135,16 @@ TEST_F(MenuTest, AModuleFileKeepsTheMeaningOfItsOwnCodes) {
     EXPECT_EQ(message_for(5003), "ANOTHER CODE");
 }
 
+TEST_F(MenuTest, AModuleFilesOwnTextOfACodeWinsWhileItIsLoaded) {
+    SGUMEN(1);
+    SGUMEN(8);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(message_for(2603), "OWN TEXT OF 2603 IN FILE EIGHT");
+    EXPECT_EQ(message_for(2604), "  NOT KNOWN HERE");  // a code of the base file alone
+    SGUMEN(7);  // the next module file: the base text is back
+    EXPECT_EQ(message_for(2603), "AMBIGUOUS");
+}
+
 TEST_F(MenuTest, FailedLoadsLeaveTheTablesAsTheyWere) {
     SGUMEN(1);
     SGUMEN(4);
