@@ -21,8 +21,10 @@ constexpr double R = 8.31451;
 // The Pb-Sn liquid as the assessment (pbsn.tdb, Ngai and Chang) writes it.
 double ghser_pb(double t) {
     const double l = std::log(t);
-    if (t < 600.65) return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
-    if (t < 1200.0) return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
+    if (t < 600.65)
+        return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
+    if (t < 1200.0)
+        return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
     return 4157.596 + 53.154045 * t - 18.9640637 * t * l - 2.882943e-3 * t * t + 0.098144e-6 * t * t * t -
            2696755.0 / t + 805.644e23 * std::pow(t, -9);
 }
@@ -104,8 +106,8 @@ TEST_F(RedlichKister, ThePropertiesOfTheRecords) {
     // of code 100 has no kinds); conductivity: q = n / F, S = sum q,
     // x = q / S, L = (sum q log10 A + 1.5 S x1 x2) / S,
     // E = (sum q E - 2500 S x1 x2) / S, B = sum q B / S.
-    const std::string text = test::replaced(test::test_file("datafile/data/redlich_kister_variants.mpi"),
-                                            "  300\n", "  200\n    4\n 3.0\n -2.0\n 8000.0\n 0.5\n");
+    const std::string text = test::replaced(test::test_file("datafile/data/redlich_kister_variants.mpi"), "  300\n",
+                                            "  200\n    4\n 3.0\n -2.0\n 8000.0\n 0.5\n");
     ASSERT_TRUE(load(text));
     only_phase(phase_named("SLAG_PROPERTIES"));
     MODEL_STATE& ms = model_state();
@@ -204,7 +206,8 @@ TEST_F(RedlichKister, TheOlderLayoutsAgainstHandValues) {
     auto gcp = [&](double h, double s, double cp) {
         return h + cp * (t - 298.15) - t * (s + cp * std::log(t / 298.15));
     };
-    const double g2 = d * gcp(-1e4, 30.0, 25.0) + e * gcp(-2e4, 40.0, 30.0) + ideal({d, e}) + d * e * (-8000.0 + 2.0 * t);
+    const double g2 =
+        d * gcp(-1e4, 30.0, 25.0) + e * gcp(-2e4, 40.0, 30.0) + ideal({d, e}) + d * e * (-8000.0 + 2.0 * t);
     EXPECT_NEAR(active_system().PHASE_G(2) * rt, g2, 1e-9 * std::fabs(g2));
 }
 

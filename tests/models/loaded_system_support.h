@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "database/text_parser.h"
-#include "datafile/datafile_test_support.h"
 #include "datafile/component_mass.h"
 #include "datafile/datafile_state.h"
+#include "datafile/datafile_test_support.h"
 #include "datafile/model_data.h"
 #include "datafile/reader_tables.h"
 #include "datafile/system_loader.h"
@@ -26,9 +26,9 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "model_test_support.h"
 #include "models/model_dispatch.h"
 #include "models/model_state.h"
-#include "model_test_support.h"
 
 namespace kv::test {
 
@@ -62,17 +62,11 @@ struct Evaluation {
 class LoadedSystemTest : public ModelTest {
 protected:
     void SetUp() override {
+        clean_reader_state();
         ModelTest::SetUp();
-        COMMAND_STATE& cs = command_state();
-        cs.ERROR_CODE = 0;
-        cs.SCREEN_OUTPUT_ON = KV_FALSE;
-        cs.MODULE_NUMBER = 3;
-        reset_system_definition();
-        reset_model_data_store();
-        reset_reader_tables();
+        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
         reset_active_system();
         reference_list() = REFERENCE_LIST{};
-        set_formula_parser(split_formula);
     }
     void TearDown() override {
         command_state().SCREEN_OUTPUT_ON = KV_TRUE;
