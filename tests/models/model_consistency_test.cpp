@@ -74,19 +74,12 @@ const std::vector<Fixture>& fixtures() {
         // viscosity and property layouts; the older layout (OGFEF4).
         {"datafile/data/redlich_kister.mpi", "LIQUID", 1000.0, 101325.0, {0.3, 0.7}, xlog_mole_fractions},
         {"datafile/data/redlich_kister.mpi", "FCC_A1", 1000.0, 1.0e8, {0.2, 0.3, 0.4, 0.1}, xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi",
-         "SLAG_VISCOUS",
-         1800.0,
-         101325.0,
-         {0.6, 0.4},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_VISCOUS", 1800.0, 101325.0, {0.6, 0.4},
          xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi",
-         "SLAG_PROPERTIES",
-         1800.0,
-         101325.0,
-         {0.35, 0.65},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_PROPERTIES", 1800.0, 101325.0, {0.35, 0.65},
          xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55}, xlog_mole_fractions},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55},
+         xlog_mole_fractions},
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
@@ -97,7 +90,9 @@ const std::vector<Fixture>& fixtures() {
 class ModelConsistency : public test::LoadedSystemTest {
 protected:
     /// G / RT and mu / RT of the one phase at N.
-    test::Evaluation at(const Fixture& f, const Reals& n) { return evaluate(0, n, {}, f.xlog(n)); }
+    test::Evaluation at(const Fixture& f, const Reals& n) {
+        return evaluate(0, n, {}, f.xlog(n));
+    }
 };
 
 TEST_F(ModelConsistency, ChemicalPotentialsAreTheDerivativesOfTheGibbsEnergy) {

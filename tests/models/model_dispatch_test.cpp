@@ -1,8 +1,6 @@
 // The dispatchers: miscibility-gap copies, phases switched off, the stored
 // phase energies, the driving-force shift, a failing phase, the seams of
 // the models not built and the model numbers outside 1..22.
-#include "models/model_dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "datafile/model_data.h"
 #include "frame/error_store.h"
 #include "loaded_system_support.h"
+#include "models/model_dispatch.h"
 #include "models/model_routines.h"
 
 using namespace kv;
@@ -129,8 +128,7 @@ TEST_F(Dispatch, ModelsNotBuiltFailHonestly) {
     const test::Evaluation e = evaluate(0, n);
     EXPECT_EQ(e.gfail, 1);
     EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
-    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(),
-              "GFEF5: the model-5 Gibbs-energy routine is not available in this build");
+    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(), "GFEF5: the model-5 Gibbs-energy routine is not available in this build");
     for (int model = 6; model <= 22; ++model) {
         INIT_ERROR();
         test::Reals a{1.0}, x{1.0}, l{0.0}, mu{3.0}, mu0{3.0}, co{3.0};
