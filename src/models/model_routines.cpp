@@ -5,7 +5,10 @@
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
 #include "frame/error_store.h"
+#include "frame/record_format.h"
 #include "interface/calculation_seams.h"
+#include "models/magnetic_terms.h"
+#include "models/pressure_terms.h"
 
 namespace kv {
 
@@ -31,9 +34,16 @@ ModelRequest model_routine_entry(int IOPT) {
     return r;
 }
 
+bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
+
 bool unary_data_due(int code, int request) {
-    const double t = model_temperature();
-    return (!(t == model_state().TEMP_LAST) && code != 0) || request == IOPT_UNARY_VALUES;
+    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
+}
+
+void data_space_head(int unit, std::string_view title, int q) {
+    unit_line(unit, free_form(title));
+    unit_line(unit, write_list({"Number of phases of this type so far", q}));
+    unit_line(unit, free_form("See code of DIR0 for meaning of parameter names"));
 }
 
 void model_routine_failed(std::string_view message) {
@@ -46,6 +56,15 @@ void model_routine_not_built(int MODEL) {
                              " Gibbs-energy routine is not available in this build";
     SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
     model_routine_failed(free_form(text));
+}
+
+bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
+                         double& g, DataPool<double> dg) {
+    int it = data.it0, ib = data.ib0, rt = data.rt0, rb = data.rb0;
+    GMGTB4(lsw, 0, 0, nspk, ifirst, y, 0, 0, 0, 0, 0, it, ib, rt, rb, data.it, data.ib, data.rt, data.rb, g, dg);
+    int ipv = data.ipv0, rpv = data.rpv0;
+    GPORV4(lsw, RGAS, model_temperature(), nspk, ifirst, y, 0, 0, 0, ipv, rpv, data.ipv, data.rpv, g, dg);
+    return datafile_state().GFAIL == 0;
 }
 
 }  // namespace kv

@@ -38,8 +38,10 @@
 // listing unit. Energies inside a routine are in J/mol.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
+#include "datafile/datafile_state.h"
 #include "models/model_state.h"
 
 namespace kv {
@@ -142,19 +144,72 @@ struct ModelRequest {
 /// The common prologue: GFAIL := 0, the reference scan, the + 100 mark.
 ModelRequest model_routine_entry(int IOPT);
 
+/// True when the temperature differs from TEMP_LAST (an unordered
+/// comparison counts as a difference).
+bool temperature_changed();
+
 /// True when the phase's temperature-dependent data are evaluated now: the
-/// temperature differs from TEMP_LAST (an unordered comparison counts as a
-/// difference) and CODE is not 0, or REQUEST is 5.
+/// temperature has changed and CODE is not 0, or REQUEST is 5.
 bool unary_data_due(int code, int request);
 
 /// A failure of a model routine: MESSAGE on the listing unit and the screen,
 /// GFAIL := 1.
 void model_routine_failed(std::string_view message);
 
+/// The head of a model routine's data-space report (print level 1 or more)
+/// on UNIT: TITLE, " Number of phases of this type so far" with Q, and
+/// " See code of DIR0 for meaning of parameter names".
+void data_space_head(int unit, std::string_view title, int q);
+
 /// The honest failure of a model routine this build does not contain: error
 /// 9100 "GFEFn: the model-n Gibbs-energy routine is not available in this
 /// build" in the error store, the same text written, GFAIL := 1; nothing of
 /// the phase's slice is written.
 void model_routine_not_built(int MODEL);
+
+/// The magnetic and pressure data of a phase in the solution layout: the
+/// pools and the phase's start in each (its magnetic switch in IT, its
+/// structure factor in RT, its pressure switch in IPV).
+struct SolutionTermData {
+    DataPool<const std::int32_t> it, ib, ipv;
+    DataPool<const double> rt, rb, rpv;
+    int it0, ib0, rt0, rb0, ipv0, rpv0;
+};
+
+/// The magnetic term (GMGTB4) and the pressure term (GPORV4) of a phase in
+/// the solution layout, in J/mol, added to G and to DG at the fractions Y
+/// (the working slots of the value pairs); LSW leaves the excess terms out.
+/// False when the pressure term failed (GFAIL set, nothing written).
+bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
+                         double& g, DataPool<double> dg);
+
+/// The reference energies of the components whose reference species s
+/// (1..NSPK) lies in the phase (REF_PHASE = IPHASE_CUR): REF_G := (UNARY(s)
+/// + E) / REF_NU, E the energy (J/mol) that TERMS(Y, E, WORK) adds for the
+/// pure species: Y (the phase's MU0 slice) holds 1 at s and 0 elsewhere,
+/// WORK (its XLOGCO slice) takes the partials. Both slices are 0 afterwards.
+/// False, at once, when TERMS fails.
+template <typename Unary, typename Terms>
+bool reference_energies(int nspk, int ifirst, SpeciesVector mu0, SpeciesVector xlogco, Unary unary, Terms terms) {
+    const REFERENCE_LIST& refs = reference_list();
+    const int iphase = datafile_state().IPHASE_CUR;
+    auto clear = [&] {
+        for (int i = ifirst; i < ifirst + nspk; ++i) mu0(i) = xlogco(i) = 0.0;
+    };
+    for (int c = 1; c <= reference_count(); ++c) {
+        const int s = refs.REF_SPECIES(c);
+        if (refs.REF_PHASE(c) != iphase || s < 1 || s > nspk) continue;
+        clear();
+        mu0(ifirst + s - 1) = 1.0;
+        double e = 0.0;
+        if (!terms(DataPool<const double>(mu0), e, xlogco)) {
+            clear();
+            return false;
+        }
+        set_reference_energy(c, (unary(s) + e) / refs.REF_NU(c));
+    }
+    clear();
+    return true;
+}
 
 }  // namespace kv
