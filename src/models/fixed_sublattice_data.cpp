@@ -2,6 +2,7 @@
 
 #include "datafile/reader_output.h"
 #include "frame/record_format.h"
+#include "models/model_routines.h"
 #include "models/model_work.h"
 
 namespace kv {
@@ -45,9 +46,7 @@ bool read_fixed_sublattices(const MODEL05_DATA& m, int& i1, FixedSublattices& su
 
 void fixed_sublattice_space_report(int unit, const MODEL05_DATA& d, int q) {
     const auto r = static_cast<std::size_t>(q);
-    unit_line(unit, free_form("Sublattice (fixed) model, data space used so far"));
-    unit_line(unit, write_list({"Number of phases of this type so far", q}));
-    unit_line(unit, free_form("See code of DIR0 for meaning of parameter names"));
+    data_space_head(unit, "Sublattice (fixed) model, data space used so far", q);
     unit_line(unit, "      IDI15       IDI25       IDR15       IDR25       IDL15");
     unit_line(unit, write_list({d.L1(1, r), d.L1(2, r), d.L1(3, r), d.L1(4, r), 5 * q}));
     unit_line(unit, "      IDRT5       IDRB5       IDIT5       IDIB5       IDLM5");

@@ -128,7 +128,7 @@ TEST_F(FixedSublattice, TheEndMemberSumOfTwoSublattices) {
     // mu_FE = G_m + dG_m/dy_FE - sum over its sublattice of y dG_m/dy (per
     // formula unit of two sites, per mole of FE on its sublattice, over 2).
     const double gm = config - 2550.0;
-    const double d_fe = rt * std::log(0.6) + (0.25 * -1000.0 + 0.75 * -2000.0) -
+    const double d_fe = rt * (std::log(0.6) - ylny(0.6) - ylny(0.4)) + (0.25 * -1000.0 + 0.75 * -2000.0) -
                         (0.6 * (0.25 * -1000.0 + 0.75 * -2000.0) + 0.4 * (0.25 * -3000.0 + 0.75 * -4000.0));
     EXPECT_NEAR(r.mu[0] * rt, (gm + 2.0 * d_fe) / 2.0, 1e-9);
 }
