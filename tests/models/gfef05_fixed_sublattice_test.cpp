@@ -291,5 +291,121 @@ TEST_F(FixedSublattice, EveryLayoutGivesItsGibbsEnergyAndItsDerivatives) {
     }
 }
 
+
+TEST_F(FixedSublattice, ReferenceEnergiesOfEndMembers) {
+    const double t = 900.0, p = 1.0e8;
+    set_conditions(t, p);
+    REFERENCE_LIST& refs = reference_list();
+    refs.NREF = 3;
+    // Iron on the one sublattice of CEF_ONE: with its magnetic and pressure
+    // terms (a phase of one sublattice sets its end member's fraction too).
+    refs.REF_PHASE(1) = phase("CEF_ONE").k;
+    refs.REF_SPECIES(1) = 1;
+    refs.REF_NU(1) = 1.0;
+    // End member 6 of CEF_FULL, n = (3, 2): constituent 3 of sublattice 1
+    // and 2 of sublattice 2 (CR:MO), five sites.
+    refs.REF_PHASE(2) = phase("CEF_FULL").k;
+    refs.REF_SPECIES(2) = 6;
+    refs.REF_NU(2) = 5.0;
+    // End member 3 of an older-layout phase (NI:CR): its energy alone, REF_G2 kept.
+    refs.REF_PHASE(3) = phase("OLD_FORM5").k;
+    refs.REF_SPECIES(3) = 3;
+    refs.REF_NU(3) = 1.0;
+    refs.REF_G2(3) = 99.0;
+    // Taking part or not, the evaluation at a new temperature writes them.
+    const Result one = evaluate(phase("CEF_ONE"), {0.5, 0.5}, 100);
+    EXPECT_EQ(one.g, -7.0);
+    EXPECT_EQ(one.mu[0], -7.0);
+    evaluate(phase("CEF_FULL"), {0.9, 0.6, 0.5, 1.2, 1.8});
+    evaluate(phase("OLD_FORM5"), {0.7, 0.3, 1.2, 1.8}, 100);
+    const double fe = -1000.0 - 5.0 * t + magnetic(0.4, t, 1043.0, 2.22) + 7.0e-6 * std::exp(3.0e-5 * t) * (p - P0);
+    EXPECT_NEAR(refs.REF_G(1), fe, 1e-9 * std::fabs(fe));
+    EXPECT_EQ(refs.REF_G2(1), refs.REF_G(1));
+    const double crmo = g_function(-11000.0, 0.5, -0.1, t) + integral(7.5e-6, 2.0e-5, 4.0, 5.0e-12, t, p, 1e-6) -
+                        integral(7.5e-6, 2.0e-5, 4.0, 5.0e-12, t, P0, 1e-6);
+    EXPECT_NEAR(refs.REF_G(2), crmo / 5.0, 1e-9 * std::fabs(crmo));
+    EXPECT_EQ(refs.REF_G2(2), refs.REF_G(2));
+    EXPECT_NEAR(refs.REF_G(3), -3.1e4 + 1.5 * t, 1e-9);
+    EXPECT_EQ(refs.REF_G2(3), 99.0);
+}
+
+TEST_F(FixedSublattice, RequestsOfTheContract) {
+    const Phase simple = phase("CEF_SIMPLE"), full = phase("CEF_FULL");
+    const Reals n = {0.6, 0.4, 0.25, 0.75};
+    // 3 and 4 (with or without the mark): nothing but GFAIL := 0.
+    for (int iopt : {3, 4, 103, 104}) {
+        SCOPED_TRACE(iopt);
+        datafile_state().GFAIL = 1;
+        const Result r = evaluate(simple, n, iopt);
+        EXPECT_EQ(r.gfail, 0);
+        EXPECT_EQ(r.g, -7.0);
+        EXPECT_EQ(r.mu[0], -7.0);
+    }
+    // 5: no evaluation, MU 0.
+    const Result five = evaluate(simple, n, 5, false);
+    EXPECT_EQ(five.mu, Reals(4, 0.0));
+    EXPECT_EQ(five.g, -7.0);
+    // The layout code loses 10 in the caller's copy (here without amounts).
+    int code = simple.code;
+    Reals a(23, 0.0), v(23, 0.0);
+    datafile_state().IPHASE_CUR = simple.k;
+    double g = 0.0;
+    GFEF5(0, 23, 4, simple.niftk, code, simple.ifirst, test::out(a), test::out(v), test::out(v), g, test::out(v),
+          test::out(v), test::out(v));
+    EXPECT_EQ(code, 9);
+    // A phase without amount: GPH as it was, MU 0, MU0 and XLOGCO not written.
+    const Result none = evaluate(simple, {0.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(none.g, -7.0);
+    EXPECT_EQ(none.mu, Reals(4, 0.0));
+    EXPECT_EQ(none.xlogco, Reals(4, -7.0));
+    // Not taking part, holding no reference: an empty block at a new
+    // temperature, nothing at the temperature of the last pass.
+    MODEL05_DATA& m = model_data_store().MODEL05;
+    evaluate(full, {0.9, 0.6, 0.5, 1.2, 1.8});
+    EXPECT_GT(m.L1(4, 2), m.L1(4, 1));
+    const Result absent = evaluate(full, {0.9, 0.6, 0.5, 1.2, 1.8}, 100);
+    EXPECT_EQ(m.L1(4, 2), m.L1(4, 1));
+    EXPECT_EQ(absent.g, -7.0);
+    EXPECT_EQ(absent.mu[0], -7.0);
+}
+
+TEST_F(FixedSublattice, ValuesAtTheTemperatureAreCachedUntilItChanges) {
+    const Phase simple = phase("CEF_SIMPLE");
+    const Reals n = {0.6, 0.4, 0.25, 0.75};
+    system_definition().DEFAULT_PRINT_LEVEL = 1;
+    interactive();
+    const Result first = evaluate(simple, n);
+    const std::string report = listing();
+    screen();
+    EXPECT_NE(report.find(" Sublattice (fixed) model, data space used so far"), std::string::npos);
+    EXPECT_NE(report.find("      IDI15       IDI25       IDR15       IDR25       IDL15"), std::string::npos);
+    EXPECT_NE(report.find("        IDIPV5       IDRPV5       IDLPV5"), std::string::npos);
+    // Another first coefficient of FE:CR: the same result until the temperature changes.
+    MODEL05_DATA& m = model_data_store().MODEL05;
+    double& c1 = m.R1(m.L1(3, 0) + 2 + 2);  // after the two site numbers and the lower limit
+    ASSERT_EQ(c1, -1000.0);
+    c1 = -1500.0;
+    model_state().TEMP_LAST = model_temperature();
+    interactive();
+    const Result cached = evaluate(simple, n, 0, false);
+    EXPECT_EQ(listing(), "");
+    screen();
+    EXPECT_EQ(cached.g, first.g);
+    const Result fresh = evaluate(simple, n);
+    EXPECT_NEAR((fresh.g - first.g) * R * 1000.0, 0.15 * -500.0, 1e-9);
+}
+
+TEST_F(FixedSublattice, AFullValueSpaceFailsTheEvaluation) {
+    const Phase full = phase("CEF_FULL");
+    MODEL05_DATA& m = model_data_store().MODEL05;
+    m.L1(4, 1) = IDR25 - 2;
+    interactive();
+    const Result r = evaluate(full, {0.9, 0.6, 0.5, 1.2, 1.8});
+    EXPECT_EQ(r.gfail, 1);
+    EXPECT_NE(listing().find(" FAIL IN GFEF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL"), std::string::npos);
+    EXPECT_NE(screen().find(" FAIL IN GFEF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL"), std::string::npos);
+    EXPECT_EQ(m.L1(4, 2), 0);
+}
+
 }  // namespace
 }  // namespace kv
