@@ -44,6 +44,20 @@ bool read_fixed_sublattices(const MODEL05_DATA& m, int& i1, FixedSublattices& su
     return true;
 }
 
+bool fixed_sublattice_pass_goes_on(MODEL05_DATA& m, const ModelRequest& req, int niftk, int ifirst, int nspk,
+                                   SpeciesVector mu) {
+    if (!req.taking_part && !req.holds_reference) {
+        const auto q = static_cast<std::size_t>(niftk);
+        m.L1(4, q) = m.L1(4, q - 1);
+        return false;
+    }
+    if (req.request == IOPT_UNARY_VALUES) {
+        for (int i = ifirst; i < ifirst + nspk; ++i) mu(i) = 0.0;
+        return false;
+    }
+    return true;
+}
+
 void fixed_sublattice_space_report(int unit, const MODEL05_DATA& d, int q) {
     const auto r = static_cast<std::size_t>(q);
     data_space_head(unit, "Sublattice (fixed) model, data space used so far", q);

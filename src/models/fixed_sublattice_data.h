@@ -7,6 +7,7 @@
 
 #include "datafile/data_pool.h"
 #include "datafile/model_data.h"
+#include "models/model_routines.h"
 
 namespace kv {
 
@@ -33,6 +34,13 @@ struct FixedSublattices {
 /// Reads S and the counts at M.I1(I1) (I1 moves past them) into
 /// SUBLATTICE_WORK; false when S lies outside 1 .. 5.
 bool read_fixed_sublattices(const MODEL05_DATA& m, int& i1, FixedSublattices& sub);
+
+/// The first steps of the evaluation pass of both bodies: a phase that does
+/// not take part and holds no reference gets an empty block of values
+/// (L1(4, NIFTK) := the previous ordinal's end), IOPT 5 sets MU := 0 over
+/// the phase's slice; false when the pass ends there.
+bool fixed_sublattice_pass_goes_on(MODEL05_DATA& m, const ModelRequest& req, int niftk, int ifirst, int nspk,
+                                   SpeciesVector mu);
 
 /// The nine-line data-space report of ordinal Q on UNIT.
 void fixed_sublattice_space_report(int unit, const MODEL05_DATA& d, int q);

@@ -92,15 +92,8 @@ bool pressure_term(MODEL05_DATA& m, const Cursors& start, const Sublattices& sub
 /// (failure, IOPT 5 or a phase that does not take part).
 bool evaluation_pass(MODEL05_DATA& m, const ModelRequest& req, int nsys, int nspk, int niftk, int ifirst,
                      SpeciesVector mu, SpeciesVector xlogco) {
+    if (!fixed_sublattice_pass_goes_on(m, req, niftk, ifirst, nspk, mu)) return false;
     const Cursors start(m, niftk);
-    if (!req.taking_part && !req.holds_reference) {
-        m.L1(4, static_cast<std::size_t>(niftk)) = start.r2 - 1;
-        return false;
-    }
-    if (req.request == IOPT_UNARY_VALUES) {
-        for (int i = ifirst; i < ifirst + nspk; ++i) mu(i) = 0.0;
-        return false;
-    }
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();

@@ -44,15 +44,8 @@ void warn(int unit, std::string_view first, std::string_view second) {
 /// The evaluation pass; false when the routine returns.
 bool evaluation_pass(MODEL05_DATA& m, const ModelRequest& req, int form, int nspk, int niftk, int ifirst,
                      SpeciesVector mu) {
+    if (!fixed_sublattice_pass_goes_on(m, req, niftk, ifirst, nspk, mu)) return false;
     const FixedSublatticeCursors start(m, niftk);
-    if (!req.taking_part && !req.holds_reference) {
-        m.L1(4, static_cast<std::size_t>(niftk)) = start.r2 - 1;
-        return false;
-    }
-    if (req.request == IOPT_UNARY_VALUES) {
-        for (int i = ifirst; i < ifirst + nspk; ++i) mu(i) = 0.0;
-        return false;
-    }
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();

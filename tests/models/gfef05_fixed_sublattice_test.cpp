@@ -407,5 +407,34 @@ TEST_F(FixedSublattice, AFullValueSpaceFailsTheEvaluation) {
     EXPECT_EQ(m.L1(4, 2), 0);
 }
 
+TEST_F(FixedSublattice, TheEchoOfTheValuesAndTheRangeWarnings) {
+    // Print level 2: each section's line and every index record.
+    system_definition().DEFAULT_PRINT_LEVEL = 2;
+    interactive();
+    evaluate(phase("CEF_FULL"), {0.9, 0.6, 0.5, 1.2, 1.8});
+    const std::string echo = listing();
+    screen();
+    EXPECT_NE(echo.find(" Binary data, coeffs evaluated at temperature =  1000.000"), std::string::npos);
+    EXPECT_NE(echo.find(" Reciprocal data, coeffs evaluated at temperature =  1000.000"), std::string::npos);
+    EXPECT_NE(echo.find("\n    1    2    4\n"), std::string::npos);
+    EXPECT_EQ(echo.find("Quaternary data"), std::string::npos);
+    // Above the older records' ranges: the values are used, with the warnings.
+    system_definition().DEFAULT_PRINT_LEVEL = 0;
+    set_conditions(7000.0, P0);
+    interactive();
+    const Result seven = evaluate(phase("OLD_FORM7"), {0.7, 0.3, 1.2, 1.8});
+    const Result eight = evaluate(phase("OLD_FORM8"), {0.5, 0.3, 0.2, 1.0});
+    const std::string warnings = listing();
+    screen();
+    EXPECT_EQ(seven.gfail, 0);
+    EXPECT_EQ(eight.gfail, 0);
+    EXPECT_NE(warnings.find(" ***WARNING, at least one sublattice substance\n evaluated outside temperature range"),
+              std::string::npos);
+    EXPECT_NE(warnings.find(" ***WARNING, at least one sublattice binary\n is out of temperature range"),
+              std::string::npos);
+    EXPECT_NE(warnings.find(" ***WARNING, at least one sublattice ternary\n is out of temperature range"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv
