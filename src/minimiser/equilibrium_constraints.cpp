@@ -26,6 +26,12 @@ EQUILIB_CONSTRAINTS& equilib_constraints() {
     return e;
 }
 
+int equilibrium_settings_in_force() {
+    const EQUILIB_CONSTRAINTS& e = equilib_constraints();
+    if (is_true(e.IN_CONSTRAINT_EVAL)) return 0;
+    return std::clamp(e.NO_OF_EQUILIB_CONSTRAINTS, 0, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS);
+}
+
 CONSTRAINED_SEARCH& constrained_search() {
     static CONSTRAINED_SEARCH s;
     return s;

@@ -234,21 +234,34 @@ TEST_F(ProblemPreparation, ThePredominanceModuleRelaxesItsChecks) {
 }
 
 // Stage 1 plus refuses equilibrium settings, unless they are suspended
-// while the constraints are evaluated.
-TEST_F(ProblemPreparation, StageOnePlusRefusesSettings) {
+// while the constraints are evaluated: the preparations of an evaluation
+// map none and leave the table of the constraints in force as it is.
+TEST_F(ProblemPreparation, StageOnePlusAndSuspendedSettings) {
     simple_system({{2, 4, 1}}, {3}, {1.0, 1.0});
-    SET_STAGES_REQUIRED(5);
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     cc.NUMBER_OF_EQUILIBRIUM_SETTINGS = 1;
     cc.EQSET_TYPE(1) = 3;
     cc.EQSET_INDEX(1) = 1;
     cc.EQSET_VALUE(1) = 0.5;
+    cc.TEMPERATURE_CLASS = -1;
+    ASSERT_TRUE(prepared());
+    EXPECT_EQ(equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS, 1);
+    SET_STAGES_REQUIRED(5);
     EXPECT_TRUE(fails_with(STAGE1_PLUS_SETTING_CODE));
     EXPECT_EQ(error_store().ENTRY_TEXT(1), "Fixing an equilibrium value not allowed in Stage1 plus");
+
     INIT_ERROR();
     equilib_constraints().IN_CONSTRAINT_EVAL = KV_TRUE;
+    cc.EQSET_INDEX(1) = 2;  // not mapped while suspended
     EXPECT_TRUE(prepared());
-    EXPECT_EQ(equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS, 0);
+    const EQUILIB_CONSTRAINTS& e = equilib_constraints();
+    EXPECT_EQ(e.NO_OF_EQUILIB_CONSTRAINTS, 1);
+    EXPECT_EQ(e.EQC_MODE(1), 1);
+    EXPECT_EQ(e.EQC_TARGET(1), 0.5);
+    EXPECT_EQ(equilibrium_settings_in_force(), 0);
+    EXPECT_TRUE(is_true(e.IN_CONSTRAINT_EVAL));
+    equilib_constraints().IN_CONSTRAINT_EVAL = KV_FALSE;
+    EXPECT_EQ(equilibrium_settings_in_force(), 1);
 }
 
 }  // namespace
