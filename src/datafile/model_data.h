@@ -97,11 +97,74 @@ struct MODEL04_DATA : MODEL_DATA_SPACE<4> {
 };
 
 using MODEL05_DATA = MODEL_DATA_SPACE<5>;
-using MODEL06_DATA = MODEL_DATA_SPACE<6>;
-using MODEL07_DATA = MODEL_DATA_SPACE<7>;
-using MODEL08_DATA = MODEL_DATA_SPACE<8>;
+
+/// The slag cell model: L1 of ordinal q holds the ends in I1, I2, R1, R2
+/// and (written by the model routine) the end of its first-set pair
+/// coefficients in R2; PAIR_END the end of its second-set ones (the reader
+/// writes the R1 end there, the model routine overwrites it).
+struct MODEL06_DATA : MODEL_DATA_SPACE<6> {
+    EndRecords<1, U(D.PHASES)> PAIR_END{};
+};
+
+/// The one data set of the sulphide-liquid model (models 7 and 10 each have
+/// one): the last phase read, at most 20 species. With n species: 2n - 1
+/// unary terms, 4 n^2 pair parameters and (n - 2)(3n - 3) / 2 mixed
+/// parameters. The range form keeps its unary records in I2 (counts) and R1.
+template <int MODEL>
+struct SulphideLiquidData : MODEL_DATA_SPACE<MODEL> {
+    static constexpr int MAX_SPECIES = 20;
+    static constexpr int MAX_UNARY = 2 * MAX_SPECIES - 1;
+    static constexpr int MAX_PAIRS = 4 * MAX_SPECIES * MAX_SPECIES;
+    static constexpr int MAX_MIXED = (MAX_SPECIES - 2) * (3 * MAX_SPECIES - 3) / 2;
+    /// Species of the phase read (0: none).
+    std::int32_t SPECIES_COUNT = 0;
+    /// The weight a_i of each species (the first column of the species table).
+    Array1<double, MAX_SPECIES> WEIGHT{};
+    /// The unary values G (data form 0 reads the first n - 1; the model
+    /// routine evaluates all 2n - 1 of the other forms).
+    Array1<double, MAX_UNARY> UNARY_VALUE{};
+    /// The pair values P and the mixed values Q (read in data form 0,
+    /// evaluated from TERM_TABLE_1 and TERM_TABLE_2 otherwise).
+    Array1<double, MAX_PAIRS> PAIR_VALUE{};
+    Array1<double, MAX_MIXED> MIXED_VALUE{};
+    /// Data form 1: A, B, C, D of A + B T + C T^2 + D T ln T per unary term.
+    Array2<double, MAX_UNARY, 4> SIMPLE_UNARY_TABLE{};
+    /// Constant and T coefficient of every pair and every mixed parameter.
+    Array2<double, MAX_PAIRS, 2> TERM_TABLE_1{};
+    Array2<double, MAX_MIXED, 2> TERM_TABLE_2{};
+    /// The model constant K (1.0) and the saved offset of the inner solve
+    /// (-1.0: none yet).
+    double EVAL_FACTOR = 1.0;
+    double EVAL_START = -1.0;
+};
+using MODEL07_DATA = SulphideLiquidData<7>;
+using MODEL10_DATA = SulphideLiquidData<10>;
+
+/// The size-weighted solution model: two phases of at most 20 species. A
+/// pair i < j is entry pair_slot(i, j) of the pair tables. The range form
+/// keeps its unary records in I2 (counts) and R1, phase after phase; L1 of
+/// ordinal p holds the last I2 and the last R1 position used by phase p.
+struct MODEL08_DATA : MODEL_DATA_SPACE<8> {
+    static constexpr int MAX_SPECIES = 20;
+    static constexpr int MAX_PHASES = U(D.PHASES);
+    static constexpr int PAIR_SLOTS = (MAX_SPECIES - 1) * MAX_SPECIES;
+    static constexpr std::size_t pair_slot(int i, int j) { return U((i - 1) * MAX_SPECIES + j); }
+    /// Species of each phase read (0: none).
+    Array1<std::int32_t, MAX_PHASES> SPECIES_COUNT{};
+    /// Size factor r_i = v(n + 1) / v(i) of each species, per phase.
+    Array2<double, MAX_SPECIES, MAX_PHASES> SIZE_FACTOR{};
+    /// Unary values G_i and pair values W_ij (read in data form 0, evaluated otherwise).
+    Array2<double, MAX_SPECIES, MAX_PHASES> UNARY_VALUE{};
+    Array2<double, PAIR_SLOTS, MAX_PHASES> PAIR_VALUE{};
+    /// Data form 1: term count (0..6) and six coefficients of each unary;
+    /// data forms 1 and up: the same of each pair.
+    Array2<std::int32_t, MAX_SPECIES, MAX_PHASES> SIMPLE_COUNT{};
+    Array2<std::array<double, 6>, MAX_SPECIES, MAX_PHASES> SIMPLE_COEFF{};
+    Array2<std::int32_t, PAIR_SLOTS, MAX_PHASES> PAIR_COUNT{};
+    Array2<std::array<double, 6>, PAIR_SLOTS, MAX_PHASES> PAIR_COEFF{};
+};
+
 using MODEL09_DATA = MODEL_DATA_SPACE<9>;
-using MODEL10_DATA = MODEL_DATA_SPACE<10>;
 using MODEL11_DATA = MODEL_DATA_SPACE<11>;
 using MODEL12_DATA = MODEL_DATA_SPACE<12>;
 using MODEL13_DATA = MODEL_DATA_SPACE<13>;

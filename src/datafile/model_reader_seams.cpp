@@ -24,13 +24,6 @@ void reader_not_built(int model) {
 
 }  // namespace
 
-void RDF6(int&, int&, int&) { reader_not_built(6); }
-void RDF7(int&, int&, int&) { reader_not_built(7); }
-void RDF8(int&, int&, int&) { reader_not_built(8); }
-void RDF9(int&, int&, int&) { reader_not_built(9); }
-void RDF10(int&, int&, int&) { reader_not_built(10); }
-void RDF11(int&, int&, int&) { reader_not_built(11); }
-void RDF12(int&, int&, int&) { reader_not_built(12); }
 void RDF13(int&, int&, int&) { reader_not_built(13); }
 void RDF14(int&, int&, int&) { reader_not_built(14); }
 void RDF15(int&, int&, int&) { reader_not_built(15); }
