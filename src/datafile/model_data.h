@@ -98,12 +98,14 @@ struct MODEL04_DATA : MODEL_DATA_SPACE<4> {
 
 using MODEL05_DATA = MODEL_DATA_SPACE<5>;
 
-/// The slag cell model: L1 of ordinal q holds the ends in I1, I2, R1, R2
-/// and (written by the model routine) the end of its first-set pair
-/// coefficients in R2; PAIR_END the end of its second-set ones (the reader
-/// writes the R1 end there, the model routine overwrites it).
+/// The slag cell model: L1 of ordinal q holds the ends in I1, I2, R1 and R2
+/// (the reader's per-cation constants UI, VI). The model routine keeps the
+/// values it evaluates at the temperature in VALUES, phase after phase, and
+/// books per ordinal the end of all its values, of its first-set and of its
+/// second-set pair coefficients in VALUE_END.
 struct MODEL06_DATA : MODEL_DATA_SPACE<6> {
-    EndRecords<1, U(D.PHASES)> PAIR_END{};
+    Array1<double, U(D.IDR2)> VALUES{};
+    EndRecords<3, U(D.PHASES)> VALUE_END{};
 };
 
 /// The one data set of the sulphide-liquid model (models 7 and 10 each have

@@ -161,6 +161,11 @@ void SlagBlock::read_block(int& ntdepk) {
             return;
         }
         echo(" !(" + fmt("(I5,1P,2E15.7)", {r2, uv[0], uv[1]}) + ")");
+        // VI divides the cation's share of the cells.
+        if (uv[1] == 0.0) {
+            fail(" ***FAIL IN RDF6, THE CONSTANT VI OF A CATION IS ZERO");
+            return;
+        }
         m_.R2(static_cast<std::size_t>(r2++)) = uv[0];
         m_.R2(static_cast<std::size_t>(r2++)) = uv[1];
     }
@@ -194,7 +199,6 @@ void SlagBlock::read_block(int& ntdepk) {
     m_.L1(2, record) = i2 - 1;
     m_.L1(3, record) = r1 - 1;
     m_.L1(4, record) = r2 - 1;
-    m_.PAIR_END(1, record) = r1 - 1;
     ds_.GFAIL = 0;
 }
 

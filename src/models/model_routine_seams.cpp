@@ -12,7 +12,7 @@ namespace kv {
         model_routine_not_built(n);                                                                              \
     }
 
-KV_MODEL_ROUTINE_SEAM(6)
+
 KV_MODEL_ROUTINE_SEAM(7)
 KV_MODEL_ROUTINE_SEAM(8)
 KV_MODEL_ROUTINE_SEAM(9)

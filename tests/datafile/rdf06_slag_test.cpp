@@ -43,7 +43,6 @@ TEST_F(SlagReader, TwoPhasesFillTheSpacesInReadingOrder) {
     EXPECT_EQ(m.L1(2, 1), 24);
     EXPECT_EQ(m.L1(3, 1), 43);
     EXPECT_EQ(m.L1(4, 1), 6);
-    EXPECT_EQ(m.PAIR_END(1, 1), 43);
     EXPECT_EQ(m.L1(1, 2), 9);
     EXPECT_EQ(m.L1(2, 2), 25);
     EXPECT_EQ(m.L1(3, 2), 44);
@@ -102,6 +101,7 @@ TEST_F(SlagReader, RefusedBlocks) {
         {"    3 = MSLAG", "   21 = MSLAG", " ***FAIL IN RDF6, ARRAY SIZE IN SLAG MODEL TOO SMALL"},
         {"    3 = MSLAG", "    2 = MSLAG", " ***FAIL IN RDF6, CELLS OF THE SLAG DIFFER FROM THE PHASE'S SPECIES"},
         {"  1.0  4.0\n", "  1.0  X\n", " ***FAIL IN RDF6, read error"},
+        {"  1.0  4.0\n", "  1.0  0.0\n", " ***FAIL IN RDF6, THE CONSTANT VI OF A CATION IS ZERO"},
         {" 298.15\n 2\n -6.0E5", " 298.15\n -2\n -6.0E5", " ***FAIL IN RDF6, NUMBER OF COEFFICIENTS WRONG"},
     };
     for (const Case& c : cases) {

@@ -192,11 +192,12 @@ TEST_F(VariableSiteReader, FormatTypesOfTheNewerLayout) {
         EXPECT_EQ(datafile_state().GFAIL, c.gfail);
         const std::string got = listing();
         screen();
-        if (c.gfail != 0)
+        if (c.gfail != 0) {
             EXPECT_NE(got.find(c.model == 11 ? " ***FAIL in RDF11, NTDEPK should be 19\nin the sublattice model\n"
                                              : " ***FAIL in RDF12, NTDEPK should be 19 or 59\nin the sublattice model\n"),
                       std::string::npos)
                 << got;
+        }
     }
 }
 

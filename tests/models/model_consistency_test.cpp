@@ -83,6 +83,9 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Model 6: three cations with pair and ternary cell terms; one cation.
+        {"datafile/data/slag_cells.mpi", "SLAG", 1000.0, 101325.0, {0.4, 0.3, 0.2, 0.05, 0.03, 0.02}, xlog_none},
+        {"datafile/data/slag_cells.mpi", "SLAG2", 1000.0, 101325.0, {2.0}, xlog_none},
     };
     return f;
 }
