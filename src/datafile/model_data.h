@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "datafile/model_dimensions.h"
 #include "frame/arrays.h"
@@ -138,6 +139,8 @@ struct SulphideLiquidData : MODEL_DATA_SPACE<MODEL> {
     /// (-1.0: none yet).
     double EVAL_FACTOR = 1.0;
     double EVAL_START = -1.0;
+    /// K; the temperature of the values G, P and Q (NaN: not evaluated since read).
+    double VALUES_TEMPERATURE = std::numeric_limits<double>::quiet_NaN();
 };
 using MODEL07_DATA = SulphideLiquidData<7>;
 using MODEL10_DATA = SulphideLiquidData<10>;
@@ -164,6 +167,9 @@ struct MODEL08_DATA : MODEL_DATA_SPACE<8> {
     Array2<std::array<double, 6>, MAX_SPECIES, MAX_PHASES> SIMPLE_COEFF{};
     Array2<std::int32_t, PAIR_SLOTS, MAX_PHASES> PAIR_COUNT{};
     Array2<std::array<double, 6>, PAIR_SLOTS, MAX_PHASES> PAIR_COEFF{};
+    /// K; the temperature of each phase's values (NaN: not evaluated since read).
+    std::array<double, MAX_PHASES> VALUES_TEMPERATURE{std::numeric_limits<double>::quiet_NaN(),
+                                                      std::numeric_limits<double>::quiet_NaN()};
 };
 
 using MODEL09_DATA = MODEL_DATA_SPACE<9>;

@@ -3,6 +3,7 @@
 // phase's size factors), then per format type the unary and pair constants
 // (0), the six-term unary and pair coefficients (1), or the unary data in
 // the range form followed by the six-term pair coefficients (any other).
+#include <limits>
 #include <vector>
 
 #include "datafile/datafile_state.h"
@@ -69,14 +70,15 @@ void SizeWeightedBlock::read_block(int ntdepk) {
     }
     std::vector<double> v;
     if (!read_reals(n_ + 1, v)) return;
-    for (int i = 1; i <= n_; ++i) {
-        if (v[static_cast<std::size_t>(i - 1)] == 0.0) {
-            fail(" FAIL IN RDF8, SIZE VALUE OF A SPECIES IS ZERO");
+    for (double size : v)
+        if (size == 0.0) {
+            fail(" FAIL IN RDF8, A SIZE VALUE IS ZERO");
             return;
         }
+    for (int i = 1; i <= n_; ++i)
         m_.SIZE_FACTOR(static_cast<std::size_t>(i), ph()) =
             v[static_cast<std::size_t>(n_)] / v[static_cast<std::size_t>(i - 1)];
-    }
+    m_.VALUES_TEMPERATURE[ph() - 1] = std::numeric_limits<double>::quiet_NaN();
     m_.SPECIES_COUNT(ph()) = 0;
     if (ntdepk == 0) {
         for (int i = 1; i <= n_; ++i) {

@@ -161,7 +161,8 @@ TEST_F(SizeWeightedReader, RefusedBlocks) {
     const Case cases[] = {
         {"     3    8    1\n", "     3    8    2\n", " ***FAIL IN RDF8,PYR DATA, NIFTK SHOULD INCREASE BY 1"},
         {"     2    8    2\n", "     2    8    3\n", " FAIL IN RDF8, ARRAY SIZE TOO SMALL"},
-        {" 1.0  2.0  4.0  2.0\n", " 1.0  0.0  4.0  2.0\n", " FAIL IN RDF8, SIZE VALUE OF A SPECIES IS ZERO"},
+        {" 1.0  2.0  4.0  2.0\n", " 1.0  0.0  4.0  2.0\n", " FAIL IN RDF8, A SIZE VALUE IS ZERO"},
+        {" 1.0  2.0  4.0  2.0\n", " 1.0  2.0  4.0  0.0\n", " FAIL IN RDF8, A SIZE VALUE IS ZERO"},
         {"    3\n  1.0E3  0.0  -1.0\n", "    7\n  1.0E3  0.0  -1.0\n", " FAIL IN RDF8, NUMBER OF COEFFS WRONG"},
         {"    2\n -2.0E4  5.0\n", "    X\n -2.0E4  5.0\n", " FAIL IN RDF8, READ ERROR"},
     };

@@ -86,6 +86,9 @@ const std::vector<Fixture>& fixtures() {
         // Model 6: three cations with pair and ternary cell terms; one cation.
         {"datafile/data/slag_cells.mpi", "SLAG", 1000.0, 101325.0, {0.4, 0.3, 0.2, 0.05, 0.03, 0.02}, xlog_none},
         {"datafile/data/slag_cells.mpi", "SLAG2", 1000.0, 101325.0, {2.0}, xlog_none},
+        // Model 8: the range form, and the second phase with its own sizes.
+        {"datafile/data/size_weighted.mpi", "PYR", 1000.0, 101325.0, {0.3, 0.5, 0.2}, xlog_none},
+        {"datafile/data/size_weighted.mpi", "PYR2", 1300.0, 101325.0, {0.8, 1.2}, xlog_none},
     };
     return f;
 }
