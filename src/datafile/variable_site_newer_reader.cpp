@@ -110,9 +110,8 @@ bool NewerBlock<M>::header() {
         echo(" !(   Number of sublattices = )" + fmt("(I3)", {nsubl}));
     }
     if (!put_i1(nsubl)) return false;
-    // Model 12 keeps its vacancy on sublattice 2 of two; model 11 takes two
-    // to five (the name builders and the sublattice description).
-    if (nsubl < 2 || nsubl > (M == 11 ? MAX_SUBLATTICES : 2)) return fail_capacity();
+    // The models pair sublattice 1 (cations) with sublattice 2 only.
+    if (nsubl != 2) return fail_capacity();
     nsubl_ = nsubl;
     // "<", the phase name without its leading bars, one ":" per sublattice, ">".
     const std::string_view phase = system_definition().PHASE_NAME(static_cast<std::size_t>(ds_.IPHASE_CUR)).view();

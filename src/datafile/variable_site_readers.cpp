@@ -122,9 +122,8 @@ bool OlderBlock<M>::sublattices_and_unaries() {
         echo((eleven ? " !(   Number of sublattices = )" : "    Number of sublattices = ") + fmt("(I3)", {nsubl}));
     }
     if (!put_i1(nsubl)) return false;
-    // Two sublattices for the models with a vacancy on sublattice 2; at most
-    // five (the name builders and the sublattice description) for model 11.
-    if (nsubl < 2 || nsubl > (f_.model == 11 ? MAX_SUBLATTICES : 2)) return fail_capacity();
+    // The models pair sublattice 1 (cations) with sublattice 2 only.
+    if (nsubl != 2) return fail_capacity();
     nsubl_ = nsubl;
     int constituents = 0;
     for (int s = 0; s < nsubl_; ++s) {

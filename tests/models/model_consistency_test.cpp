@@ -89,6 +89,13 @@ const std::vector<Fixture>& fixtures() {
         // Model 8: the range form, and the second phase with its own sizes.
         {"datafile/data/size_weighted.mpi", "PYR", 1000.0, 101325.0, {0.3, 0.5, 0.2}, xlog_none},
         {"datafile/data/size_weighted.mpi", "PYR2", 1300.0, 101325.0, {0.8, 1.2}, xlog_none},
+        // Model 9: excess sums of both sublattices and a binary*binary term.
+        {"datafile/data/variable_site.mpi", "ION9", 1000.0, 101325.0, {0.3, 0.2, 0.4}, xlog_none},
+        // Models 11 and 12, both layouts: end members, binary and reciprocal
+        // entries, the vacancy of model 12.
+        {"datafile/data/variable_site.mpi", "ION11B", 1000.0, 101325.0, {0.3, 0.2, 0.2, 0.1}, xlog_mole_fractions},
+        {"datafile/data/variable_site.mpi", "ION12", 1000.0, 101325.0, {0.3, 0.2, 0.3, 0.2}, xlog_mole_fractions},
+        {"datafile/data/variable_site.mpi", "ION12B", 1000.0, 101325.0, {0.3, 0.2, 0.35}, xlog_mole_fractions},
     };
     return f;
 }
