@@ -13,10 +13,10 @@ namespace kv {
     }
 
 
-KV_MODEL_ROUTINE_SEAM(7)
 
 
-KV_MODEL_ROUTINE_SEAM(10)
+
+
 
 
 KV_MODEL_ROUTINE_SEAM(13)

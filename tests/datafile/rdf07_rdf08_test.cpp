@@ -35,18 +35,17 @@ TEST_F(SulphideReader, TheRangeFormAndTheSimpleForm) {
         EXPECT_EQ(m7.I2(2 * r), 2);
     }
     EXPECT_EQ(m7.R1(2), -1.0e5);
-    EXPECT_EQ(m7.R1(18), -2.5e4);
-    EXPECT_EQ(m7.R1(19), 3.0);
-    EXPECT_EQ(m7.TERM_TABLE_1(36, 1), -36000.0);
-    EXPECT_EQ(m7.TERM_TABLE_1(36, 2), 18.0);
-    EXPECT_EQ(m7.TERM_TABLE_2(3, 1), 1500.0);
-    EXPECT_EQ(m7.TERM_TABLE_2(3, 2), -0.75);
+    EXPECT_EQ(m7.R1(18), 2.6325e4);
+    EXPECT_EQ(m7.R1(19), 0.0);
+    EXPECT_EQ(m7.TERM_TABLE_1(36, 1), -69047.0);
+    EXPECT_EQ(m7.TERM_TABLE_1(36, 2), 0.0);
+    EXPECT_EQ(m7.TERM_TABLE_2(3, 1), 21608.0);
     EXPECT_EQ(unary_register().UNARY_ENTRY_COUNT, 5);
     // Model 10, two species in the simple form: 3 unary rows, 16 pair rows, no mixed.
     EXPECT_EQ(m10.SPECIES_COUNT, 2);
-    EXPECT_EQ(m10.SIMPLE_UNARY_TABLE(3, 1), -1.5e5);
-    EXPECT_EQ(m10.SIMPLE_UNARY_TABLE(3, 4), -3.0);
-    EXPECT_EQ(m10.TERM_TABLE_1(16, 1), 3200.0);
+    EXPECT_EQ(m10.SIMPLE_UNARY_TABLE(1, 2), 10.0);
+    EXPECT_EQ(m10.SIMPLE_UNARY_TABLE(3, 1), 2.37044248e4);
+    EXPECT_NEAR(m10.TERM_TABLE_1(16, 1), 26436.107059, 1e-9);
     EXPECT_EQ(m10.TERM_TABLE_2(1, 1), 0.0);
 }
 
@@ -73,9 +72,9 @@ TEST_F(SulphideReader, RefusedBlocks) {
         const char* message;
     };
     const Case cases[] = {
-        {" -2.5E4  3.0\n", " -2.5E4  3.0\n ", " FAIL IN RDF7, NUMBER OF COEFFS WRONG"},
-        {" -1000.0  0.50\n", " -1000.0  Z\n", " FAIL IN RDF7,READ ERROR"},
-        {" -50000.0  10.0  0.0010  -1.0\n", " -50000.0  10.0  Q  -1.0\n", " FAIL IN RDF10,READ ERROR"},
+        {" 2.6325E4  0.0\n", " 2.6325E4  0.0\n ", " FAIL IN RDF7, NUMBER OF COEFFS WRONG"},
+        {" 23034.0  0.0\n", " 23034.0  Z\n", " FAIL IN RDF7,READ ERROR"},
+        {" -3.5E4  5.0  0.0  0.0\n", " -3.5E4  5.0  Q  0.0\n", " FAIL IN RDF10,READ ERROR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -83,7 +82,7 @@ TEST_F(SulphideReader, RefusedBlocks) {
         interactive();
         std::string t = replaced(text, c.from, c.to);
         if (std::string(c.message).find("COEFFS") != std::string::npos)
-            t = replaced(text, " 1\n 298.15\n 2\n -2.5E4", " 1\n 298.15\n -2\n -2.5E4");
+            t = replaced(text, " 1\n 298.15\n 2\n 2.6325E4", " 1\n 298.15\n -2\n 2.6325E4");
         EXPECT_EQ(load(t), 1);
         const std::string got = listing();
         screen();
@@ -91,7 +90,7 @@ TEST_F(SulphideReader, RefusedBlocks) {
     }
     SetUp();
     interactive();
-    EXPECT_EQ(load(text.substr(0, text.size() - 15)), 1);
+    EXPECT_EQ(load(text.substr(0, text.size() - 19)), 1);
     EXPECT_NE(listing().find(" FAIL IN RDF10,EOF READ"), std::string::npos);
     screen();
     // More species than the data set holds: refused before anything is read.

@@ -55,6 +55,8 @@ struct Fixture {
     /// G = sum n mu and Gibbs-Duhem hold (not for the aqueous phase with
     /// its solvent offset: G = sum n mu + c_0 mu_1).
     bool homogeneous = true;
+    /// The request evaluated (models 7 and 10 give their potentials from 1 on).
+    int iopt = 0;
 };
 
 const std::vector<Fixture>& fixtures() {
@@ -96,6 +98,9 @@ const std::vector<Fixture>& fixtures() {
         {"datafile/data/variable_site.mpi", "ION11B", 1000.0, 101325.0, {0.3, 0.2, 0.2, 0.1}, xlog_mole_fractions},
         {"datafile/data/variable_site.mpi", "ION12", 1000.0, 101325.0, {0.3, 0.2, 0.3, 0.2}, xlog_mole_fractions},
         {"datafile/data/variable_site.mpi", "ION12B", 1000.0, 101325.0, {0.3, 0.2, 0.35}, xlog_mole_fractions},
+        // Models 7 and 10: the inner solve over the internal variable.
+        {"datafile/data/sulphide_liquid.mpi", "MATTE", 1000.0, 101325.0, {0.8, 0.7, 0.5}, xlog_none, true, 1},
+        {"datafile/data/sulphide_liquid.mpi", "MATTE10", 1000.0, 101325.0, {0.6, 0.4}, xlog_none, true, 1},
     };
     return f;
 }
@@ -104,7 +109,7 @@ class ModelConsistency : public test::LoadedSystemTest {
 protected:
     /// G / RT and mu / RT of the one phase at N.
     test::Evaluation at(const Fixture& f, const Reals& n) {
-        return evaluate(0, n, {}, f.xlog(n));
+        return evaluate(f.iopt, n, {}, f.xlog(n));
     }
 };
 
