@@ -140,6 +140,39 @@ TEST_F(VariableSite, WatchedValuesAndPhasesTakingNoPart) {
     EXPECT_GT(d.L1(4, 2), 4);
 }
 
+TEST_F(VariableSite, DataSpaceReportsAtPrintLevelOne) {
+    ASSERT_TRUE(load(test::test_file("datafile/data/variable_site.mpi")));
+    system_definition().DEFAULT_PRINT_LEVEL = 1;
+    command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+    shared_units().RESULTS_UNIT = test::LISTING;
+    only_phase(phase_named("ION12"));
+    unit_capture_begin(test::LISTING);
+    ASSERT_EQ(evaluate(0, {0.3, 0.2, 0.3, 0.2}).gfail, 0);
+    const std::string got = unit_capture_end(test::LISTING);
+    command_state().SCREEN_OUTPUT_ON = KV_FALSE;
+    // ION12 (older, 6 end members and one reciprocal value) and ION12B (newer, absent: no values).
+    for (const char* line : {" 2 sublattice model, variable site (with vacancy)\n data space used so far\n"
+                             " Number of phases of this type so far 1\n",
+                             "     IDI112      IDI212      IDR112      IDR212      IDL112\n 9 13 29 7 5\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(got.find(line), std::string::npos) << got;
+    }
+    EXPECT_EQ(got.find("Sublattice (variable) model"), std::string::npos);
+    // The newer phase taking part reports its three rows.
+    only_phase(phase_named("ION12B"));
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+    unit_capture_begin(test::LISTING);
+    ASSERT_EQ(evaluate(0, {0.3, 0.2, 0.35}).gfail, 0);
+    const std::string newer = unit_capture_end(test::LISTING);
+    command_state().SCREEN_OUTPUT_ON = KV_FALSE;
+    EXPECT_NE(newer.find(" Sublattice (variable) model, data space used so far\n Number of phases of this type so far 2\n"),
+              std::string::npos)
+        << newer;
+    EXPECT_NE(newer.find("      IDRT12      IDRB12      IDIT12      IDIB12      IDLM12\n"), std::string::npos);
+    EXPECT_NE(newer.find("        IDIPV12      IDRPV12      IDLPV12\n 1 0 4\n"), std::string::npos);
+}
+
 TEST_F(VariableSite, TheOlderExcessWaitsForTheTwoSublatticeSums) {
     ASSERT_TRUE(load(test::test_file("datafile/data/variable_site.mpi")));
     only_phase(phase_named("ION11"));
