@@ -21,8 +21,10 @@ constexpr double R = 8.31451;
 // The Pb-Sn liquid as the assessment (pbsn.tdb, Ngai and Chang) writes it.
 double ghser_pb(double t) {
     const double l = std::log(t);
-    if (t < 600.65) return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
-    if (t < 1200.0) return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
+    if (t < 600.65)
+        return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
+    if (t < 1200.0)
+        return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
     return 4157.596 + 53.154045 * t - 18.9640637 * t * l - 2.882943e-3 * t * t + 0.098144e-6 * t * t * t -
            2696755.0 / t + 805.644e23 * std::pow(t, -9);
 }
@@ -204,7 +206,8 @@ TEST_F(RedlichKister, TheOlderLayoutsAgainstHandValues) {
     auto gcp = [&](double h, double s, double cp) {
         return h + cp * (t - 298.15) - t * (s + cp * std::log(t / 298.15));
     };
-    const double g2 = d * gcp(-1e4, 30.0, 25.0) + e * gcp(-2e4, 40.0, 30.0) + ideal({d, e}) + d * e * (-8000.0 + 2.0 * t);
+    const double g2 =
+        d * gcp(-1e4, 30.0, 25.0) + e * gcp(-2e4, 40.0, 30.0) + ideal({d, e}) + d * e * (-8000.0 + 2.0 * t);
     EXPECT_NEAR(active_system().PHASE_G(2) * rt, g2, 1e-9 * std::fabs(g2));
 }
 
@@ -265,6 +268,37 @@ TEST_F(RedlichKister, RequestsThreeFourAndTheNotTakingPartUnaryValues) {
     EXPECT_EQ(mu[0], 7.0);
     const double t = 1000.0, lt = std::log(t);
     EXPECT_NEAR(refs.REF_G(1), 11000.0 + 100.0 * t - 20.0 * t * lt, 1e-8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedlichKister, TheAssessmentShiftsTheCoefficientsItTags) {
+    // The Pb-Sn liquid's tags: Pb 3 x 7, Sn 4 x 7, then L0 (50, 51) and L1
+    // (52, 53). A shift of 100 J on tag 50 (the constant of L0) adds
+    // x (1 - x) 100 J/mol; a shift on tag 1 (Pb, first range, constant) does
+    // not reach 600.65 K and above.
+    load_file("models/data/pbsn_liquid.mpi");
+    build_active_system();
+    set_conditions(600.0, 101325.0);
+    const double plain = evaluate(0, {0.5, 0.5}).g;
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    ASSERT_EQ(tags.NUMBER_OF_TAGS, 53);
+    tags.ASSESS_ON = KV_TRUE;
+    tags.TAG_SHIFT(50) = 100.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.25 * 100.0 / (R * 600.0), 1e-12);
+    tags.TAG_SHIFT(50) = 0.0;
+    tags.TAG_SHIFT(1) = 50.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.5 * 50.0 / (R * 600.0), 1e-12);
+    set_conditions(700.0, 101325.0);
+    const double shifted = evaluate(0, {0.5, 0.5}).g;
+    tags.ASSESS_ON = KV_FALSE;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g, shifted, 1e-12);
+    tags.TAG_SHIFT(1) = 0.0;
 }
 
 }  // namespace
