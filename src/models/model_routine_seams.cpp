@@ -1,4 +1,4 @@
-// Model routines of the models this build does not contain yet (6 to 22).
+// Model routines of the models this build does not contain yet (13 to 22).
 // Each fails honestly through model_routine_not_built: error 9100, its
 // message, GFAIL set, so that the whole-system evaluation stops and its
 // caller treats it as failed; no energy is ever given for such a phase.
@@ -11,13 +11,6 @@ namespace kv {
                  SpeciesVector, SpeciesVector) {                                                                \
         model_routine_not_built(n);                                                                              \
     }
-
-
-
-
-
-
-
 
 KV_MODEL_ROUTINE_SEAM(13)
 KV_MODEL_ROUTINE_SEAM(14)
