@@ -31,6 +31,7 @@
 #include "models/model_routines.h"
 #include "models/solution_sums.h"
 #include "models/unary_terms.h"
+#include "models/variable_site_composition.h"
 #include "models/variable_site_parameters.h"
 
 namespace kv {
@@ -41,13 +42,6 @@ constexpr std::string_view ARRAY_SIZE_FAILURE = " FAIL IN GFEF9, ARRAY SIZE IN S
 constexpr std::string_view TEMPERATURE_FAILURE = " ***FAIL IN GFEF9, TEMPERATURE NOT IN ALLOWED RANGE";
 /// The older-layout phases have at most 19 species.
 constexpr int MAX_SPECIES = 19;
-constexpr int W = MAX_SPECIES + 2;
-/// A vacancy amount at or below this fails; a negative one above it is
-/// taken as VACANCY_FLOOR.
-constexpr double VACANCY_LIMIT = -9.999999999999999e-6;
-constexpr double VACANCY_FLOOR = 1e-12;
-/// The stand-in of an amount or charge sum that is 0.
-constexpr double EMPTY = 1e-12;
 
 }  // namespace
 
@@ -90,65 +84,28 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         return;
     }
 
-    const int n1 = n[1], n2 = n[2], nc = NSPK + 1, va = nc;
-    const double t = model_temperature(), rt = RGAS * t;
-    // Constituent work values, 1-based (the vacancy last): no allocation per call.
-    std::array<double, W> z{}, a{}, y{}, g{}, dr{}, dv{};
+    VariableSiteComposition p;
     c.i1 += 3;  // NSUB and the counts
-    for (int k = 1; k <= NSPK; ++k) z[static_cast<std::size_t>(k)] = d.R1(static_cast<std::size_t>(c.r1++));
-    double n_1 = 0.0, q1 = 0.0, q2 = 0.0, total = 0.0, cation_charge = 0.0;
-    for (int k = 1; k <= NSPK; ++k) {
-        const double nk = AMOUNT(IFIRST + k - 1);
-        a[static_cast<std::size_t>(k)] = nk;
-        total += nk;
-        MU(IFIRST + k - 1) = 0.0;
-        if (k <= n1) {
-            n_1 += nk;
-            q1 += nk * z[static_cast<std::size_t>(k)];
-            cation_charge += z[static_cast<std::size_t>(k)];
-        } else {
-            q2 += nk * z[static_cast<std::size_t>(k)];
-        }
-    }
-    if (total == 0.0) {
-        GPH = 0.0;
-        return;
-    }
-    if (n_1 == 0.0) q1 = EMPTY * cation_charge;
-    double n_va = q1 != 0.0 ? n_1 * (q1 - q2) / q1 : 0.0;
-    if (n_va <= VACANCY_LIMIT) {
-        const int unit = RESULTS_FILE();
-        unit_line(unit, " ***FAIL, variable site ratio model, vacancy amount not positive");
-        unit_line(unit, write_list({"Vacancy amount", n_va}));
-        if (diagnostic_level() >= 2) unit_line(unit, write_list({"SUM1,SUM2", q1, q2}));
-        GPH = 0.0;
+    p.load(n[1], n[2], NSPK, true, pools.R1, c.r1, AMOUNT, IFIRST);
+    for (int k = IFIRST; k < IFIRST + NSPK; ++k) MU(k) = 0.0;
+    GPH = 0.0;
+    if (p.species == 0.0) return;
+    if (!p.vacancy_amount(" ***FAIL, variable site ratio model, vacancy amount not positive",
+                          " ***WARN, variable site ratio model, vacancy amount not positive")) {
         datafile_state().GFAIL = 1;
         return;
     }
-    if (n_va < 0.0) {
-        if (diagnostic_level() >= 2) {
-            const int unit = RESULTS_FILE();
-            unit_line(unit, " ***WARN, variable site ratio model, vacancy amount not positive");
-            unit_line(unit, write_list({"SUM1,SUM2,Vacancy amount", q1, q2, n_va}));
-        }
-        n_va = VACANCY_FLOOR;
-    }
-    a[static_cast<std::size_t>(va)] = n_va;
-    const double big_n = total + n_va;
-    double m1 = 0.0, m2 = 0.0;
-    for (int k = 1; k <= n1; ++k) m1 += a[static_cast<std::size_t>(k)];
-    for (int k = n1 + 1; k <= nc; ++k) m2 += a[static_cast<std::size_t>(k)];
-    for (int k = 1; k <= nc; ++k) {
-        const bool first = k <= n1;
-        const double sum = first ? m1 : m2;
-        y[static_cast<std::size_t>(k)] = sum != 0.0 ? a[static_cast<std::size_t>(k)] / sum : 1.0 / (first ? n1 : n2);
-    }
-    if (!(m1 > 0.0)) m1 = n1 * EMPTY;
-    if (!(m2 > 0.0)) m2 = n2 * EMPTY;
+    p.fractions();
+    const int n1 = p.n1, n2 = p.n2, nc = p.nc, va = nc;
+    const double t = model_temperature(), rt = RGAS * t;
+    // The constituent work values (the vacancy last) and the gradient g of
+    // the running G/RT by constituent.
+    auto& y = p.y;
+    auto& g = p.g;
+    auto& dr = p.dq;
+    auto& dv = p.w;
+    const double m1 = p.m1, m2 = p.m2, r = p.q, big_n = p.total();
     auto sub = [&](int k) { return k <= n1 ? m1 : m2; };
-    const double r = q1 / m1;
-    for (int k = 1; k <= n1; ++k) dr[static_cast<std::size_t>(k)] = (z[static_cast<std::size_t>(k)] * m1 - q1) / (m1 * m1);
-    // The gradient of the running G/RT by constituent (the vacancy's in g[va]).
     for (int k = 1; k <= n1 * n2; ++k) c.i2 += 1 + d.I2(static_cast<std::size_t>(c.i2));
     // Reference term.
     double sum = 0.0;
@@ -169,9 +126,9 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
             }
         }
     double gph = big_n * sum / rt;
-    const auto A = DataPool<const double>{a.data() + 1, nc};
-    const auto Y = DataPool<const double>{y.data() + 1, nc};
-    const auto DV = DataPool<double>{dv.data() + 1, nc};
+    const auto A = p.A();
+    const auto Y = p.Y();
+    const auto DV = p.WORK();
     const auto I1 = pool_of(std::as_const(d.I1));
     const auto I2 = pool_of(std::as_const(d.I2));
     const auto R2 = pool_of(std::as_const(d.R2));
@@ -179,7 +136,7 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     auto solution_sum = [&](int count, int first, double& j) {
         dv.fill(0.0);
         j = 0.0;
-        GSOLBT(RGAS, t, code, count, first, W, A, Y, 0, 0, 0, c.i1, c.i2, c.r2, I1, I2, R2, j, DV);
+        GSOLBT(RGAS, t, code, count, first, VariableSiteComposition::W, A, Y, 0, 0, 0, c.i1, c.i2, c.r2, I1, I2, R2, j, DV);
     };
     // Excess terms.
     if (d.I1(static_cast<std::size_t>(c.i1++)) != 0) {
@@ -250,32 +207,11 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
             }
         }
     }
-    // To formula units: (N_1 N_2 / Q_1) G_m.
-    for (int k = 1; k <= nc; ++k) {
-        double& gk = g[static_cast<std::size_t>(k)];
-        if (k <= n1)
-            gk = m2 * (m1 * gk / q1 + gm * (q1 - z[static_cast<std::size_t>(k)] * m1) / (q1 * q1));
-        else
-            gk = m1 * (m2 * gk + gm) / q1;
-    }
-    gph = gm * m1 * m2 / q1;
-    // Ideal mixing.
-    for (int k = 1; k <= nc; ++k) {
-        const double yk = y[static_cast<std::size_t>(k)];
-        if (!(yk > 0.0)) continue;
-        const double l = std::log(yk);
-        g[static_cast<std::size_t>(k)] += l;
-        gph += a[static_cast<std::size_t>(k)] * l;
-    }
-    // The vacancy amount follows the species' amounts.
-    const double mu_va = g[static_cast<std::size_t>(va)];
+    gph = p.to_formula_units(gm);
+    p.ideal_mixing(gph, true, 0.0);
+    p.vacancy_chain();
     for (int k = 1; k <= NSPK; ++k) {
-        double gk = g[static_cast<std::size_t>(k)];
-        if (k <= n1)
-            gk += (q1 * q1 + (z[static_cast<std::size_t>(k)] * m1 - q1) * q2) * mu_va / (q1 * q1);
-        else
-            gk -= z[static_cast<std::size_t>(k)] * m1 * mu_va / q1;
-        MU(IFIRST + k - 1) = MU0(IFIRST + k - 1) = gk;
+        MU(IFIRST + k - 1) = MU0(IFIRST + k - 1) = g[static_cast<std::size_t>(k)];
         XLOGCO(IFIRST + k - 1) = 0.0;
     }
     GPH = gph;
