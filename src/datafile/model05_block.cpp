@@ -22,15 +22,8 @@ Model05Block::Model05Block(int nspk, int niftk, bool to_screen)
 
 void Model05Block::start_cursors() {
     previous_ = static_cast<std::size_t>(std::max(niftk_ - 1, 0));
-    i1 = m_.L1(1, previous_) + 1;
-    i2 = m_.L1(2, previous_) + 1;
-    r1 = m_.L1(3, previous_) + 1;
-    it = m_.LM(1, previous_) + 1;
-    ib = m_.LM(2, previous_) + 1;
-    rt = m_.LM(3, previous_) + 1;
-    rb = m_.LM(4, previous_) + 1;
-    ipv = m_.LPV(1, previous_) + 1;
-    rpv = m_.LPV(2, previous_) + 1;
+    const SpaceCursors c = cursors_after(m_, static_cast<int>(previous_) + 1);
+    i1 = c.i1, i2 = c.i2, r1 = c.r1, it = c.it, ib = c.ib, rt = c.rt, rb = c.rb, ipv = c.ipv, rpv = c.rpv;
 }
 
 bool Model05Block::read_sublattices(bool require_species, std::string* sites) {

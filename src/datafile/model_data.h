@@ -73,6 +73,20 @@ struct MODEL_DATA_SPACE {
     std::int32_t LAST_NIFTK = 0;
 };
 
+/// The next-free positions of a model's spaces while a phase is read or
+/// evaluated.
+struct SpaceCursors {
+    int i1 = 1, i2 = 1, r1 = 1, r2 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
+};
+
+/// Where ordinal Q of model M continues: one past the end records of Q - 1.
+template <int M>
+SpaceCursors cursors_after(const MODEL_DATA_SPACE<M>& m, int q) {
+    const auto p = static_cast<std::size_t>(q - 1);
+    return {m.L1(1, p) + 1, m.L1(2, p) + 1, m.L1(3, p) + 1, m.L1(4, p) + 1, m.LM(1, p) + 1,
+            m.LM(2, p) + 1, m.LM(3, p) + 1, m.LM(4, p) + 1, m.LPV(1, p) + 1, m.LPV(2, p) + 1};
+}
+
 using MODEL01_DATA = MODEL_DATA_SPACE<1>;
 using MODEL02_DATA = MODEL_DATA_SPACE<2>;
 /// The simple aqueous model adds its molality factor.

@@ -12,6 +12,7 @@
 
 #include "datafile/data_pool.h"
 #include "datafile/datafile_state.h"
+#include "datafile/model_data.h"
 
 namespace kv {
 

@@ -126,11 +126,8 @@ void SlagBlock::read_block(int& ntdepk) {
         fail_capacity();
         return;
     }
-    const auto previous = static_cast<std::size_t>(niftk_ - 1);
-    i1 = m_.L1(1, previous) + 1;
-    i2 = m_.L1(2, previous) + 1;
-    r1 = m_.L1(3, previous) + 1;
-    r2 = m_.L1(4, previous) + 1;
+    const SpaceCursors c = cursors_after(m_, niftk_);
+    i1 = c.i1, i2 = c.i2, r1 = c.r1, r2 = c.r2;
     if (ntdepk >= 10) {
         ntdepk -= 10;
         names_ = 1;

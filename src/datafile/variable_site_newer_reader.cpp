@@ -323,16 +323,8 @@ void NewerBlock<M>::read_block(int& ntdepk) {
         fail_capacity();
         return;
     }
-    const auto previous = static_cast<std::size_t>(niftk_ - 1);
-    i1 = m_.L1(1, previous) + 1;
-    i2 = m_.L1(2, previous) + 1;
-    r1 = m_.L1(3, previous) + 1;
-    it = m_.LM(1, previous) + 1;
-    ib = m_.LM(2, previous) + 1;
-    rt = m_.LM(3, previous) + 1;
-    rb = m_.LM(4, previous) + 1;
-    ipv = m_.LPV(1, previous) + 1;
-    rpv = m_.LPV(2, previous) + 1;
+    const SpaceCursors c = cursors_after(m_, niftk_);
+    i1 = c.i1, i2 = c.i2, r1 = c.r1, it = c.it, ib = c.ib, rt = c.rt, rb = c.rb, ipv = c.ipv, rpv = c.rpv;
     if (!header()) return;
     std::int32_t further = 0;
     if (!read(further)) return;

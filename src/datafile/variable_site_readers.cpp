@@ -257,10 +257,8 @@ void OlderBlock<M>::read_block(int& ntdepk) {
         fail(f_.format);
         return;
     }
-    const auto previous = static_cast<std::size_t>(niftk_ - 1);
-    i1 = m_.L1(1, previous) + 1;
-    i2 = m_.L1(2, previous) + 1;
-    r1 = m_.L1(3, previous) + 1;
+    const SpaceCursors c = cursors_after(m_, niftk_);
+    i1 = c.i1, i2 = c.i2, r1 = c.r1;
     if (!sublattices_and_unaries()) return;
     std::int32_t binary = 0;
     if (!read(binary)) return;

@@ -57,10 +57,10 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
     const VariableSitePools pools = variable_site_pools(d, IDR19, IDR29);
-    VariableSiteCursors c = variable_site_start(d, q);
+    SpaceCursors c = cursors_after(d, q);
     int n[3] = {0, 0, 0};
     {
-        VariableSiteCursors probe = c;
+        SpaceCursors probe = c;
         if (!variable_site_counts(pools, probe, NSPK, true, MAX_SPECIES, n))
             return model_routine_failed(ARRAY_SIZE_FAILURE);
     }
@@ -74,7 +74,7 @@ void GFEF9(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
             for (int s = IFIRST; s < IFIRST + NSPK; ++s) MU(s) = 0.0;
             return;
         }
-        VariableSiteCursors p = c;
+        SpaceCursors p = c;
         const int status = older_variable_site_parameters(
             pools, p, NSPK, code, "0    Binary*Binary data, coeffs evaluated at temperature = ", IFIRST);
         if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE);

@@ -45,7 +45,7 @@ void GFEF11(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     int code = 0;
     if (!variable_site_prologue(d, TEXTS, rq, NSPK, NIFTK, NTDEPK, IFIRST, MU, code)) return;
     const VariableSitePools pools = variable_site_pools(d, IDR111, IDR211);
-    VariableSiteCursors c = variable_site_start(d, NIFTK);
+    SpaceCursors c = cursors_after(d, NIFTK);
     int counts[3] = {0, 0, 0};
     if (!variable_site_counts(pools, c, NSPK, false, code >= 9 ? MAX_VARIABLE_SITE_SPECIES : 19, counts))
         return model_routine_failed(TEXTS.array_size);

@@ -39,7 +39,7 @@ struct Trace {
 
 int diagnostic_level() { return calculation_conditions().MESSAGE_LEVEL; }
 
-bool variable_site_counts(const VariableSitePools& pools, VariableSiteCursors& c, int nsp, bool vacancy,
+bool variable_site_counts(const VariableSitePools& pools, SpaceCursors& c, int nsp, bool vacancy,
                           int max_species, int (&n)[3]) {
     const int nsub = pools.I1(c.i1++);
     if (nsub != 2 || nsp < 1 || nsp > std::min(max_species, MAX_VARIABLE_SITE_SPECIES)) return false;
@@ -52,7 +52,7 @@ bool variable_site_counts(const VariableSitePools& pools, VariableSiteCursors& c
     return total == nsp + (vacancy ? 1 : 0);
 }
 
-int older_variable_site_parameters(const VariableSitePools& p, VariableSiteCursors& c, int nsp, int code,
+int older_variable_site_parameters(const VariableSitePools& p, SpaceCursors& c, int nsp, int code,
                                    std::string_view reciprocal_title, int ifirst) {
     const Trace tr;
     const double t = model_temperature();
@@ -91,7 +91,7 @@ int older_variable_site_parameters(const VariableSitePools& p, VariableSiteCurso
     return TERMS_DONE;
 }
 
-int newer_variable_site_parameters(const VariableSitePools& p, VariableSiteCursors& c, int nsp, int ifirst) {
+int newer_variable_site_parameters(const VariableSitePools& p, SpaceCursors& c, int nsp, int ifirst) {
     const Trace tr;
     const double t = model_temperature();
     const int nsub = p.I1(c.i1++);
@@ -184,7 +184,7 @@ bool variable_site_prologue(MODEL_DATA_SPACE<M>& d, const VariableSiteTexts& tex
     }
     if (!unary_data_due(code, rq.request)) return rq.taking_part;
     const VariableSitePools pools = variable_site_pools(d, static_cast<int>(d.R1.size()), static_cast<int>(d.R2.size()));
-    VariableSiteCursors c = variable_site_start(d, q);
+    SpaceCursors c = cursors_after(d, q);
     const int start = c.r2;
     const auto uq = static_cast<std::size_t>(q);
     if (!rq.taking_part && !watched) {

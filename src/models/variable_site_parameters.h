@@ -56,27 +56,15 @@ VariableSitePools variable_site_pools(MODEL_DATA_SPACE<M>& d, int cap_r1, int ca
             static_cast<int>(d.I1.size()), static_cast<int>(d.I2.size()), cap_r1, cap_r2};
 }
 
-/// Cursors of one phase into the pools.
-struct VariableSiteCursors {
-    int i1 = 1, i2 = 1, r1 = 1, r2 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
-};
-
-template <int M>
-VariableSiteCursors variable_site_start(const MODEL_DATA_SPACE<M>& d, int q) {
-    const auto p = static_cast<std::size_t>(q - 1);
-    return {d.L1(1, p) + 1, d.L1(2, p) + 1, d.L1(3, p) + 1, d.L1(4, p) + 1, d.LM(1, p) + 1,
-            d.LM(2, p) + 1, d.LM(3, p) + 1, d.LM(4, p) + 1, d.LPV(1, p) + 1, d.LPV(2, p) + 1};
-}
-
 /// The older-layout parameter stage of a phase of NSP species with layout
 /// code CODE (after the reduction); RECIPROCAL_TITLE heads the reciprocal
 /// values at print level 2. Leaves C.r2 after the phase's values. Status:
 /// 0, TERMS_VALUES_FULL or TERMS_NO_RANGE (the evaluators' status).
-int older_variable_site_parameters(const VariableSitePools& pools, VariableSiteCursors& c, int nsp, int code,
+int older_variable_site_parameters(const VariableSitePools& pools, SpaceCursors& c, int nsp, int code,
                                    std::string_view reciprocal_title, int ifirst);
 
 /// The newer-layout parameter stage of a phase of NSP species. Status as above.
-int newer_variable_site_parameters(const VariableSitePools& pools, VariableSiteCursors& c, int nsp, int ifirst);
+int newer_variable_site_parameters(const VariableSitePools& pools, SpaceCursors& c, int nsp, int ifirst);
 
 /// The calculation's diagnostic level (its message level): at 2 or more the
 /// vacancy checks write their details.
@@ -88,7 +76,7 @@ constexpr int MAX_VARIABLE_SITE_SPECIES = 39;
 /// The constituent counts n(1), n(2) of a phase read at C.i1 (NSUB first),
 /// which is left after them; false unless they describe two sublattices of
 /// NSP species (NSP + 1 constituents with the VACANCY), NSP at most MAX_SPECIES.
-bool variable_site_counts(const VariableSitePools& pools, VariableSiteCursors& c, int nsp, bool vacancy,
+bool variable_site_counts(const VariableSitePools& pools, SpaceCursors& c, int nsp, bool vacancy,
                           int max_species, int (&n)[3]);
 
 /// What differs between the routines of models 11 and 12 in their entry
