@@ -33,7 +33,7 @@ TEST_F(VariableSiteReader, TheOlderLayoutOfModelsNineElevenAndTwelve) {
     const MODEL09_DATA& m9 = s.MODEL09;
     expect_run(m9.I1, 1, {2, 2, 2, 1, 2, 0, 1, 0, 1, 0, 0, 0, 1, 1, 2, 1, 0});
     expect_run(m9.I2, 1, {1, 2, 1, 2, 1, 2, 1, 2, 1, 1, 2, 1});
-    expect_run(m9.R1, 1, {2.0, 2.0, 2.0, 298.15, -6.0e5, 10.0, 3000.0});
+    expect_run(m9.R1, 1, {2.0, 3.0, 2.0, 298.15, -6.0e5, 10.0, 3000.0});
     expect_run(m9.R1, 20, {-2.0e4, 5.0e3, -1.0e4, -3.0e4, 2.0, 4.0e3});
     EXPECT_EQ(m9.L1(1, 1), 17);
     EXPECT_EQ(m9.L1(2, 1), 12);
@@ -66,7 +66,7 @@ TEST_F(VariableSiteReader, TheNewerLayoutFollowsAnOlderPhaseOfItsModel) {
     EXPECT_EQ(m11.L1(2, 2), 22);
     EXPECT_EQ(m11.L1(3, 2), 57);
     EXPECT_EQ(m11.L1(5, 2), 57);
-    expect_run(m11.R1, 24, {2.0, 2.0, 2.0, 4.0, 298.15, -6.0e5, 10.0, 3000.0});
+    expect_run(m11.R1, 24, {2.0, 1.0, 2.0, 0.0, 298.15, -6.0e5, 10.0, 3000.0});
     expect_run(m11.R1, 44, {298.15, -1.0e4, 2.0e3, 3000.0, 298.15, 5.0e3, -1.0, 3000.0, 298.15, 7.0e3, 3000.0});
     EXPECT_EQ(m11.IT(1), 0);
     EXPECT_EQ(m11.IPV(1), 0);

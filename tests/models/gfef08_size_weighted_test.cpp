@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "datafile/model_data.h"
 #include "loaded_system_support.h"
@@ -76,6 +77,21 @@ TEST_F(SizeWeighted, APurePhaseIsItsEndMember) {
     EXPECT_TRUE(std::isfinite(e.mu[2]));
     // No amount: no energy.
     EXPECT_EQ(evaluate(0, {0.0, 0.0, 0.0}).g, 0.0);
+}
+
+TEST_F(SizeWeighted, FiveSpeciesInTheRangeFormHaveAllTheirValues) {
+    std::vector<test::FileSpecies> species;
+    for (int i = 1; i <= 5; ++i) species.push_back({"P" + std::to_string(i), {1.0}});
+    std::string b = "PYR5\n" + phase_counts_line(5, 8, 1) + "\n     1\n     2\n 1.0 1.0 1.0 1.0 1.0 1.0\n";
+    for (int k = 1; k <= 5; ++k) b += " 1\n 298.15\n 1\n " + std::to_string(-1000.0 * k) + "\n 3000.0\n";
+    for (int k = 1; k <= 10; ++k) b += " 0\n";
+    ASSERT_TRUE(load(test::mpi_text({{"P", 0.03}}, species, 1, b)));
+    only_phase(1);
+    const test::Evaluation e = evaluate(0, test::Reals(5, 0.2));
+    ASSERT_EQ(e.gfail, 0);
+    EXPECT_EQ(model_data_store().MODEL08.UNARY_VALUE(5, 1), -5000.0);
+    // Equal sizes, no pairs: mu_5 / RT = G_5 / RT + ln 0.2.
+    EXPECT_NEAR(e.mu[4], -5000.0 / (R * 1000.0) + std::log(0.2), 1e-12);
 }
 
 TEST_F(SizeWeighted, ValuesFollowTheTemperature) {

@@ -65,6 +65,27 @@ TEST_F(VariableSiteRatio, VacancyChecksAndEmptySublattices) {
     EXPECT_EQ(evaluate(0, {0.0, 0.0, 0.0}).g, 0.0);
 }
 
+TEST_F(VariableSiteRatio, AReciprocalPairWithTheVacancyHasItsChargeTerm) {
+    // The binary*binary entry of O-2 and the vacancy: W = r V depends on the
+    // cations through r; the potentials are the derivatives of G.
+    std::string text = test::test_file("datafile/data/variable_site.mpi");
+    text = test::replaced(text, "    1 = RECIPROCAL TERMS\n    1    2\n", "    1 = RECIPROCAL TERMS\n    3    4\n");
+    // (The cations have the charges 2 and 3, so r changes with them.)
+    SetUp();
+    ASSERT_TRUE(load(text));
+    only_phase(phase_named("ION9"));
+    const test::Reals n{0.3, 0.2, 0.4};
+    const test::Evaluation e = evaluate(0, n);
+    ASSERT_EQ(e.gfail, 0);
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        test::Reals up = n, down = n;
+        up[i] += 1e-6;
+        down[i] -= 1e-6;
+        const double fd = (evaluate(0, up).g - evaluate(0, down).g) / 2e-6;
+        EXPECT_NEAR(e.mu[i], fd, 1e-6 * std::max(1.0, std::fabs(fd))) << i;
+    }
+}
+
 TEST_F(VariableSiteRatio, RequestsAndTwentySpecies) {
     test::Reals a{0.3, 0.2, 0.4}, x(3), l(3), mu(3, 4.0), mu0(3, 4.0), co(3, 4.0);
     double g = 4.0;
