@@ -201,6 +201,30 @@ TEST_F(VariableSiteReader, FormatTypesOfTheNewerLayout) {
     }
 }
 
+TEST_F(VariableSiteReader, FormatTypesOfTheOlderLayout) {
+    // 12 reads the layout of 2 with source names and leaves 2; 15 is refused.
+    const std::string block = "    2\n    1\n    1\n  1.0\n  1.0\n 'S'\n 1\n 298.15\n 1\n -1.0\n 3000.0\n    0\n";
+    for (int ntdepk : {12, 15}) {
+        SCOPED_TRACE(ntdepk);
+        SetUp();
+        interactive();
+        feed(block);
+        datafile_state().IPHASE_CUR = 1;
+        int nspk = 2, niftk = 1, code = ntdepk;
+        RDF11(nspk, niftk, code);
+        unit_feed_end(test::DATA_UNIT);
+        const std::string got = listing();
+        screen();
+        EXPECT_EQ(code, ntdepk - 10);
+        EXPECT_EQ(datafile_state().GFAIL, ntdepk == 12 ? 0 : 1) << got;
+        if (ntdepk == 12) {
+            EXPECT_EQ(unary_register().UNARY_ENTRY_SOURCE(1), "S");
+        } else {
+            EXPECT_EQ(got, " ***FAIL IN RDF11, NTDEPK SHOULD BE 2,3,4 IN SUBLATTICE MODEL\n");
+        }
+    }
+}
+
 TEST_F(VariableSiteReader, RefusedBlocks) {
     const std::string text = fixture("variable_site.mpi");
     struct Case {
