@@ -26,8 +26,9 @@ struct TERM_WORK_VECTORS {
     /// Partial values of the critical temperature and of the magnetic moment.
     Array1<double, LENGTH> TC_PARTIALS{};
     Array1<double, LENGTH> BETA_PARTIALS{};
-    /// The nine columns of the species' pressure-volume coefficients.
-    Array2<double, LENGTH, 9> PV_COLUMNS{};
+    /// The columns of the species' pressure-volume coefficients: nine for
+    /// the older treatment, ten (the tenth the volume Z) for the newer.
+    Array2<double, LENGTH, 10> PV_COLUMNS{};
     /// Scratch partials of an excess sum of one pressure coefficient.
     Array1<double, LENGTH> PV_SCRATCH{};
 };
