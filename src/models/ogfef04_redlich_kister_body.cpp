@@ -11,6 +11,7 @@
 #include "interface/system_state.h"
 #include "models/interaction_terms.h"
 #include "models/magnetic_terms.h"
+#include "models/model_routines.h"
 #include "models/model_work.h"
 #include "models/pressure_terms.h"
 #include "models/solution_sums.h"
@@ -34,19 +35,6 @@ bool fail(int unit, std::string_view message) {
 void warn(int unit, std::string_view first, std::string_view second) {
     unit_line(unit, first);
     unit_line(unit, second);
-}
-
-/// The data-space report of the phase of ordinal Q.
-void data_space_report(int unit, const MODEL04_DATA& d, int q) {
-    unit_line(unit, free_form("Redlich-Kister model, data space used so far"));
-    unit_line(unit, write_list({"Number of phases of this type so far", q}));
-    unit_line(unit, free_form("See code of DIR0 for meaning of parameter names"));
-    unit_line(unit, "      IDI14       IDI24       IDR14       IDR24       IDL14");
-    unit_line(unit, write_list({d.L1(1, q), d.L1(2, q), d.L1(3, q), d.L1(4, q), 5 * q}));
-    unit_line(unit, "      IDRT4       IDRB4       IDIT4       IDIB4       IDLM4");
-    unit_line(unit, write_list({d.LM(3, q), d.LM(4, q), d.LM(1, q), d.LM(2, q), 5 * q}));
-    unit_line(unit, "      IDIPV4       IDRPV4        IDLPV4");
-    unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
 /// Steps the I2 position over the unary count records of N species (each
@@ -107,6 +95,16 @@ bool evaluate_at_temperature(MODEL04_DATA& d, int form, int n, int first, double
 
 }  // namespace
 
+void redlich_kister_data_space_report(int unit, const MODEL04_DATA& d, int q) {
+    data_space_head(unit, "Redlich-Kister model, data space used so far", q);
+    unit_line(unit, "      IDI14       IDI24       IDR14       IDR24       IDL14");
+    unit_line(unit, write_list({d.L1(1, q), d.L1(2, q), d.L1(3, q), d.L1(4, q), 5 * q}));
+    unit_line(unit, "      IDRT4       IDRB4       IDIT4       IDIB4       IDLM4");
+    unit_line(unit, write_list({d.LM(3, q), d.LM(4, q), d.LM(1, q), d.LM(2, q), 5 * q}));
+    unit_line(unit, "      IDIPV4       IDRPV4        IDLPV4");
+    unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
+}
+
 void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int& DATA_FORM, int FIRST_SPECIES,
             SpeciesVector AMOUNTS, SpeciesVector FRACTIONS, SpeciesVector LOG_FRACTIONS, double& PHASE_G,
             SpeciesVector CHEM_POT, SpeciesVector CHEM_POT_NONIDEAL, SpeciesVector MIXING_FACTOR) {
@@ -142,7 +140,7 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             if (!evaluate_at_temperature(d, form, n, first, t, print, unit, p_i1, p_i2, p_r1, p_r2)) return;
             d.L1(4, q) = p_r2 - 1;
         }
-        if (print >= 1) data_space_report(unit, d, q);
+        if (print >= 1) redlich_kister_data_space_report(unit, d, q);
         if (watched) copy_watched_values(ds.IPHASE_CUR, r2, start_r2);
         if (offsets_only) return;
         if (mode == 5) {
