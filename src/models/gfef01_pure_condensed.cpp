@@ -12,15 +12,17 @@
 //          factor, the critical-temperature and the moment data)
 //   5, 6   unary records (GUN2); the magnetic data in IT / IB / RT / RB (the
 //          switch in IT, the factor first in RT, per species a flag and a
-//          value pair), for 6 the pressure data in IPV / RPV (the switch,
-//          per species a count and value pairs)
+//          value: a value pair for 5, one slot for 6), for 6 the pressure
+//          data in IPV / RPV (the switch, per species a count and its values,
+//          one slot each)
 //   7 +    unary records (GUN3, which also refreshes the working slots of
 //          the value pairs), the same magnetic and pressure data, read in the
 //          solution form (GMGTB4, GPORV4)
-// The reader stores every value in pairs (the value as read, then the one
-// in use) and no excess lists for model-1 phases: the forms 5 and 6 read the
-// first slot of each pair (nothing refreshes the second for them), and the
-// solution forms read no excess terms. Every phase owns NSPK entries of R2,
+// The solution unary reader (forms 5 and 7 up) stores every value in pairs
+// (the value as read, then the one in use), the form-6 reader one slot per
+// value, and neither writes excess lists for model-1 phases: form 5 reads
+// the first slot of each pair (nothing refreshes the second for it), and
+// the solution forms read no excess terms. Every phase owns NSPK entries of R2,
 // at the positions the reader laid out; they are kept whether the phase
 // takes part or not.
 #include <algorithm>
@@ -107,11 +109,12 @@ void data_space_report(int unit, const MODEL01_DATA& d, int q) {
     unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
-/// The amount-weighted sum of one magnetic property of forms 5 and 6 in
-/// the reader's pair layout: per species a presence word (IPOS advances by
-/// NSPK) and, when it is not 0, the value as read at RPOS (RPOS advances by
-/// 2). GSUM := sum of W(i) v(i) / (R T); DV(i) := v(i) / (R T).
-void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos, int& rpos,
+/// The amount-weighted sum of one magnetic property of forms 5 and 6: per
+/// species a presence word (IPOS advances by NSPK) and, when it is not 0,
+/// the value as read at RPOS (RPOS advances by STRIDE: 2 for the value
+/// pairs of form 5, 1 for the single values of form 6). GSUM := sum of
+/// W(i) v(i) / (R T); DV(i) := v(i) / (R T).
+void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos, int& rpos, int stride,
                        DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& gsum,
                        DataPool<double> dv) {
     const double rt = RGAS * model_temperature();
@@ -121,7 +124,7 @@ void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos
         dv(i) = 0.0;
         if (idat(ipos + s) == 0) continue;
         const double v = rdat(rpos);
-        rpos += 2;
+        rpos += stride;
         dv(i) = v / rt;
         sum += w(i) * v;
     }
@@ -129,9 +132,9 @@ void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos
     gsum = sum / rt;
 }
 
-/// The pressure term of form 6 in the reader's pair layout, divided by R T:
-/// the switch at IDAT(IPOS) (0: nothing); per species a count c and c pairs
-/// whose first slots are the coefficients; the sums weighted by the
+/// The pressure term of form 6, divided by R T: the switch at IDAT(IPOS)
+/// (0: nothing); per species a count c and c coefficients (one slot each,
+/// as the form-6 reader stores them); the sums weighted by the
 /// fractions Y (the species' own values for one species); then GPRVL with
 /// the total amount FAC.
 void pair_pressure_term(int nspk, int ifirst, double fac, DataPool<const double> y, int ipos, int rpos,
@@ -149,8 +152,7 @@ void pair_pressure_term(int nspk, int ifirst, double fac, DataPool<const double>
         const int i = ifirst + q;
         const int c = idat(ipos + q);
         for (int k = 1; k <= c; ++k) {
-            const double v = rdat(rpos);
-            rpos += 2;
+            const double v = rdat(rpos++);
             if (k > 9) continue;
             d(i + (k - 1) * LD) = v;
             s[k - 1] += nspk == 1 ? v : y(i) * v;
@@ -199,8 +201,10 @@ void simple_terms(const MODEL01_DATA& d, int q, int code, int nspk, int ifirst, 
     if (d.IT(s.it) != 0) {
         int p_it = s.it + 1, p_ib = s.ib, p_rt = s.rt, p_rb = s.rb;
         const double p = d.RT(p_rt++);
-        pair_magnetic_sum(nspk, ifirst, w, p_it, p_rt, pool_of(d.IT), pool_of(d.RT), sum_tc, dtc);
-        pair_magnetic_sum(nspk, ifirst, w, p_ib, p_rb, pool_of(d.IB), pool_of(d.RB), sum_beta, dbeta);
+        // Form 5 (the solution unary reader) stores value pairs, form 6 single values.
+        const int stride = code == 6 ? 1 : 2;
+        pair_magnetic_sum(nspk, ifirst, w, p_it, p_rt, stride, pool_of(d.IT), pool_of(d.RT), sum_tc, dtc);
+        pair_magnetic_sum(nspk, ifirst, w, p_ib, p_rb, stride, pool_of(d.IB), pool_of(d.RB), sum_beta, dbeta);
         double tc = simple_phase_value(sum_tc, n, nspk, ifirst, dtc, true);
         double beta = simple_phase_value(sum_beta, n, nspk, ifirst, dbeta, true);
         GMAG2(RGAS, t, ifirst, nspk, 0, 0, n, p, tc, beta, dtc, 0, dbeta, g, dg);

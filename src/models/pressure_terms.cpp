@@ -84,12 +84,6 @@ bool pressure_integral(DataPool<const double> c, double t, double p, double line
     return true;
 }
 
-DataPool<double> work_columns(int& ld) {
-    TERM_WORK_VECTORS& w = term_work_vectors();
-    ld = TERM_WORK_VECTORS::LENGTH;
-    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * NEWER_PV_COEFFICIENTS};
-}
-
 /// Column K (1-based) of the work columns D as a species vector.
 DataPool<double> column(DataPool<double> d, int ld, int k) { return {d.p + (k - 1) * ld, ld}; }
 
@@ -175,7 +169,7 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
     double fac = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) fac += AMOUNT(i);
     int ld = 0;
-    const DataPool<double> d = work_columns(ld);
+    const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
     species_coefficients<PV_COEFFICIENTS>(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
     if (NSPK >= 2) {
@@ -212,7 +206,7 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
     if (code == 0) return;
     RPOS += 1;
     int ld = 0;
-    const DataPool<double> d = work_columns(ld);
+    const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
     species_coefficients<PV_COEFFICIENTS>(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
         const double v = RDAT(RPOS);
@@ -241,7 +235,7 @@ void GPORV5(bool UNARY_ONLY, double, double, int NSPEC_PHASE, int FIRST_SPECIES,
     POS_VALUES += 1;
     const int n = NSPEC_PHASE, f = FIRST_SPECIES;
     int ld = 0;
-    const DataPool<double> d = work_columns(ld);
+    const DataPool<double> d = pv_work_columns(ld);
     double s[NEWER_PV_COEFFICIENTS + 1] = {};
     species_coefficients<NEWER_PV_COEFFICIENTS>(n, f, FRACTIONS, POS_LIST, LIST, d, ld, s, [&] {
         const double v = VALUES(POS_VALUES);
