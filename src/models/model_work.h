@@ -41,7 +41,8 @@ struct TERM_WORK_VECTORS {
 /// The one process-wide set of term work vectors (about 3.3 MB, static storage).
 TERM_WORK_VECTORS& term_work_vectors();
 
-/// The pressure columns (nine, and the tenth of the newer treatment) as one
+/// The pressure columns (nine, a tenth for the newer treatment) as one pool,
+/// entry (species i, coefficient c)
 /// at (i + (c - 1) LD); LD := the column length.
 DataPool<double> pv_work_columns(int& LD);
 

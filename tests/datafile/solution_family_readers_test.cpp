@@ -35,7 +35,7 @@ TEST_F(SolutionFamilies, TheFixtureReadsBackExactly) {
     EXPECT_EQ(p.IPV(1), 0);
     const int p_i1[] = {1, 2, 1, 0, 0};
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(p.I1(k), p_i1[k - 1]) << k;
-    const double p_r1[] = {298.15, 1.0, 6000.0, 298.15, 2.0, 6000.0, 298.15, 0.0, 0.0, 6000.0};
+    const double p_r1[] = {298.15, 1.0, 6000.0, 298.15, 2.0, 6000.0, 298.15, -3000.0, 1.0, 6000.0};
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(p.R1(k), p_r1[k - 1]) << k;
     EXPECT_EQ(p.I2(5), 2);
     EXPECT_EQ(p.L1(1, 1), 5);
@@ -114,7 +114,7 @@ TEST_F(SolutionFamilies, FailuresGiveTheirMessages) {
     const Case cases[] = {
         {"     2   17    1\n", "     2   17    2\n", " ***FAIL IN RDF17, Polymer DATA, NIFTK SHOULD IN CREASE BY 1"},
         {"    1    2\n    1\n 'POLY'", "    2    2\n    1\n 'POLY'", " ***FAIL, binary indices not in ascending order"},
-        {"   298.150\n    2\n  0.0  0.0\n", "   298.150\n    0\n  0.0  0.0\n",
+        {"   298.150\n    2\n -3.00000000000E+03", "   298.150\n    0\n -3.00000000000E+03",
          "***FAIL IN RDF17, NUMBER OF COEFFICIENTS WRONG IN R-K MODEL"},
         {"     3   18    1\n", "     3   18    3\n", " ***FAIL IN RDF18, Dilute Solution DATA, NIFTK SHOULD INCREASE BY 1"},
         {"    2    2\n    1\n 'DIL'", "    1    2\n    1\n 'DIL'", " ***Fail, ii.le.1, ii,jj   1   2"},
@@ -152,7 +152,7 @@ TEST_F(SolutionFamilies, APolymerBinaryWithAVolumeSeriesIsRefused) {
     std::string t = replaced(fixture("solution_families.mpi"), "    0 = PRESSURE\n", "    2 = PRESSURE\n");
     t = replaced(t, " 1.00000000000E+00\n  6000.000\n", " 1.00000000000E+00\n  6000.000\n    0\n");
     t = replaced(t, " 2.00000000000E+00\n  6000.000\n", " 2.00000000000E+00\n  6000.000\n    0\n");
-    t = replaced(t, "  0.0  0.0\n  6000.000\n", "  0.0  0.0\n  6000.000\n    1\n 1.0E-7\n    0\n");
+    t = replaced(t, " 1.00000000000E+00\n  6000.000\n    0    0", " 1.00000000000E+00\n  6000.000\n    1\n 1.0E-7\n    0\n    0    0");
     int code = 0;
     const std::string out = load_listing(t, code);
     EXPECT_EQ(code, 1);

@@ -81,6 +81,10 @@ const std::vector<Fixture>& fixtures() {
         {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55},
          xlog_mole_fractions},
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
+        // Models 17, 18 and 20: the polymer, the dilute solution, the real gas.
+        {"datafile/data/solution_families.mpi", "POLYMER", 1000.0, 101325.0, {0.3, 0.9}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "DILUTE", 800.0, 101325.0, {0.6, 0.3, 0.1}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "GAS", 1000.0, 1.0e6, {0.3, 0.7}, xlog_mole_fractions},
         // Model 5, the current layout (binary, ternary, reciprocal terms,
         // magnetic and pressure terms) and the older layouts 2, 5, 7 and 8.
         {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
