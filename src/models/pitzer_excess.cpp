@@ -69,9 +69,10 @@ PitzerSums pitzer_terms(const PitzerPhase& p, double aphi, DataPool<const double
     const GFunctions g1 = g_of(2.0 * sqi, small), g2 = g_of(1.4 * sqi, small), g3 = g_of(12.0 * sqi, small);
     const double e1 = std::exp(-2.0 * sqi), e2 = std::exp(-1.4 * sqi), e3 = std::exp(-12.0 * sqi);
 
-    // The binary list: each entry consumes as many values as its count.
+    // The binary list: each entry consumes as many values as its count (a
+    // phase of one species has no pairs).
     int pl = p.pos_list, pv = p.pos_values;
-    for (;;) {
+    for (; p.nspk >= 2;) {
         const int i = p.list(pl), j = p.list(pl + 1);
         if (i == 0) {
             pl += 2;
