@@ -97,11 +97,13 @@ bool evaluate_parameters(MODEL22_DATA& d, int q, int nspk, int ifirst, const Sta
         }
         if (width == 3 && i1(++p1) == 0) return true;
         for (;;) {
-            RecordItems items;
-            for (int k = 1; k <= width; ++k) items.emplace_back(i1(p1 + k));
+            if (print >= 2) {
+                RecordItems items;
+                for (int k = 1; k <= width; ++k) items.emplace_back(i1(p1 + k));
+                unit_line(unit, write_record(width == 2 ? "(2I5)" : "(3I5)", items));
+            }
             const int first = i1(p1 + 1);
             p1 += width;
-            if (print >= 2) unit_line(unit, write_record(width == 2 ? "(2I5)" : "(3I5)", items));
             if (first == 0) return true;
             if (width == 2)
                 GBIN6(print, unit, IDI122, IDI222, IDR122, IDR222, t, dp, p1, p2, pr1, pr2, i1, i2, r1, r2, status);

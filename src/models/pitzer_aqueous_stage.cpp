@@ -37,14 +37,14 @@ bool aqueous_temperature_stage(Space& d, int q, const AqueousLayout& a, int nspk
         }
         if (flag && i1(p1++) == 0) return true;
         for (;;) {
-            RecordItems items;
-            for (int k = 0; k < width; ++k) items.emplace_back(i1(p1 + k));
-            const int first = i1(p1);
-            p1 += width;
             if (print >= 2) {
+                RecordItems items;
+                for (int k = 0; k < width; ++k) items.emplace_back(i1(p1 + k));
                 unit_line(unit, "");
                 unit_line(unit, write_record(width == 2 ? "(2I5)" : "(3I5)", items));
             }
+            const int first = i1(p1);
+            p1 += width;
             if (first == 0) return true;
             if (width == 2)
                 GBIN4(print, unit, D.IDI1, D.IDI2, D.IDR1, D.IDR2, temp, p1, p2, pr1, pr2, i1, i2, r1, r2, status);

@@ -166,3 +166,32 @@ TEST_F(SolutionFamilies, APolymerBinaryWithAVolumeSeriesIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolutionFamilies, ASecondPhaseOfAModelStartsAfterTheFirst) {
+    // The polymer block again as ordinal 2: every space starts one after the
+    // first phase's end record.
+    std::string t = fixture("solution_families.mpi");
+    const std::size_t from = t.find("POLYMER\n"), to = t.find("DILUTE\n");
+    std::string second = t.substr(from, to - from);
+    second = replaced(second, "POLYMER\n     2   17    1\n", "POLYMER2\n     2   17    2\n");
+    second = replaced(second, " 1.00000000000E+00\n  6000.000\n", " 3.00000000000E+00\n  6000.000\n");
+    t.insert(to, second);
+    t = replaced(t, "    3 PHASES\n    7 SPECIES", "    4 PHASES\n    9 SPECIES");
+    t = replaced(t, "NUMBER OF PHASES  =    3\n NUMBER OF SPECIES =    7",
+                 "NUMBER OF PHASES  =    4\n NUMBER OF SPECIES =    9");
+    const std::string lines = t.substr(t.find("  'P1"), t.find("  'SOLV") - t.find("  'P1"));
+    t = replaced(t, "  'SOLV", lines + "  'SOLV");
+    ASSERT_EQ(load(t), 0) << error_text(1);
+    const MODEL17_DATA& p = model_data_store().MODEL17;
+    EXPECT_EQ(p.L1(1, 2), 10);
+    EXPECT_EQ(p.L1(3, 2), 20);
+    EXPECT_EQ(p.I1(6), 1);
+    EXPECT_EQ(p.R1(12), 3.0);
+    EXPECT_EQ(p.IT(2), 0);
+    EXPECT_EQ(p.LM(1, 2), 2);
+    EXPECT_EQ(p.LPV(1, 2), 2);
+}
+
+}  // namespace

@@ -78,6 +78,17 @@ TEST_F(PitzerModels, NoSolutesOrNoSwitchNoExcess) {
     EXPECT_NEAR(e.mu[0], -237129.0 / rt - 0.2 / M, 1e-12);
 }
 
+TEST_F(PitzerModels, WaterAlone) {
+    // A phase of one species reads no list: G = n_w G_1 / RT.
+    const std::string block = "WATER\n" + phase_counts_line(1, 14, 1) + "\n     6\n     6\n    1\n  0.0\n  0.5\n    1\n" +
+                              " 'AQDB'\n   1\n   273.150\n   1\n -237129.0\n  600.0\n    0    0\n";
+    prepare(test::mpi_text({{"H", 1.00794e-3}, {"O", 1.59994e-2}}, {{"H2O", {2.0, 1.0}}}, 1, block));
+    const Evaluation e = evaluate(0, {3.0}, {1.0}, {0.0});
+    ASSERT_EQ(e.gfail, 0);
+    EXPECT_NEAR(e.g, 3.5 * -237129.0 / (R * 298.15), 1e-10);
+    EXPECT_NEAR(e.mu[0], -237129.0 / (R * 298.15), 1e-12);
+}
+
 TEST_F(PitzerModels, RequestsAndFailures) {
     prepare(nacl());
     // IOPT 3 multiplies the fractions by the molality factor; IOPT 5 gives the unary values.
