@@ -126,30 +126,30 @@ struct AqueousModel {
     PitzerMessages messages;
     std::string_view sequence;
     std::string_view form;
-    bool water_line;   // model 14: the water to be added
-    bool strict;       // model 19: i = j refused
+    bool water_line;  // model 14: the water to be added
+    bool strict;      // model 19: i = j refused
 };
 
-const AqueousModel MODEL14_TEXTS{{" ***FAIL in MDLR14, charge for H2O should be zero", " ***FAIL IN RDF14, read error",
-                                  " ***FAIL IN RDF14, end of file read",
-                                  " ***FAIL IN RDF14, ARRAY SIZE IN PITZER MODEL TOO SMALL",
-                                  " ***FAIL IN RDF14, NUMBER OF COEFFICIENTS WRONG",
-                                  " ***FAIL when reading Pitzer model dataarray space for storing miscibility gap "
-                                  "indices too small"},
-                                 "FAIL IN RDF14,PITZER DATA, NIFTK SHOULD INCREASE BY 1",
-                                 " ***FAIL in RDF14, NTDEPK should be 4,5 or 6 IN PITZER MODEL",
-                                 true,
-                                 false};
-const AqueousModel MODEL19_TEXTS{{" ***FAIL in MDLR19, charge for H2O should be zero", " ***FAIL IN RDF19, read error",
-                                  " ***FAIL IN RDF19, end of file read",
-                                  " ***FAIL IN RDF19, ARRAY SIZE IN Modified PITZER MODEL TOO SMALL",
-                                  " ***FAIL IN RDF19, NUMBER OF COEFFICIENTS WRONG",
-                                  " ***FAIL when reading modified Pitzer model dataarray space for storing miscibility "
-                                  "gap indices too small"},
-                                 "FAIL IN RDF19,Modified PITZER model DATA, NIFTK SHOULD INCREASE BY 1",
-                                 " ***FAIL in RDF19, NTDEPK should be 4,5 or 6 IN MOdified PITZER MODEL",
-                                 false,
-                                 true};
+const AqueousModel MODEL14_TEXTS{
+    {" ***FAIL in MDLR14, charge for H2O should be zero", " ***FAIL IN RDF14, read error",
+     " ***FAIL IN RDF14, end of file read", " ***FAIL IN RDF14, ARRAY SIZE IN PITZER MODEL TOO SMALL",
+     " ***FAIL IN RDF14, NUMBER OF COEFFICIENTS WRONG",
+     " ***FAIL when reading Pitzer model dataarray space for storing miscibility gap "
+     "indices too small"},
+    "FAIL IN RDF14,PITZER DATA, NIFTK SHOULD INCREASE BY 1",
+    " ***FAIL in RDF14, NTDEPK should be 4,5 or 6 IN PITZER MODEL",
+    true,
+    false};
+const AqueousModel MODEL19_TEXTS{
+    {" ***FAIL in MDLR19, charge for H2O should be zero", " ***FAIL IN RDF19, read error",
+     " ***FAIL IN RDF19, end of file read", " ***FAIL IN RDF19, ARRAY SIZE IN Modified PITZER MODEL TOO SMALL",
+     " ***FAIL IN RDF19, NUMBER OF COEFFICIENTS WRONG",
+     " ***FAIL when reading modified Pitzer model dataarray space for storing miscibility "
+     "gap indices too small"},
+    "FAIL IN RDF19,Modified PITZER model DATA, NIFTK SHOULD INCREASE BY 1",
+    " ***FAIL in RDF19, NTDEPK should be 4,5 or 6 IN MOdified PITZER MODEL",
+    false,
+    true};
 
 template <typename Space>
 void read_block(int model, Space& m, const AqueousModel& texts, int& NSPK, int& NIFTK, int& NTDEPK) {
@@ -207,14 +207,13 @@ void read_block(int model, Space& m, const AqueousModel& texts, int& NSPK, int& 
     int count_at = 0;
     auto binary = [&](int, int, int code) {
         count_at = b.i1;
-        RDBIN4(code, in, out, scr, pr, NSPK, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, b.i1, i2, b.r1,
-               pool_of(m.I1), pool_of(m.I2), pool_of(m.R1), status);
+        RDBIN4(code, in, out, scr, pr, NSPK, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, b.i1, i2, b.r1, pool_of(m.I1),
+               pool_of(m.I2), pool_of(m.R1), status);
         if (status == READER_DONE && code != 1 && m.I1(count_at) > 1) status = READER_BAD_COUNT;
         return status;
     };
     auto marked = [&](const std::int32_t* ij) {
-        return reader::file_gap_marks(ij, 2, READER_LISTS::MAX_MISC_GAP_MARKS - 5) ||
-               b.fail(texts.messages.gap_list);
+        return reader::file_gap_marks(ij, 2, READER_LISTS::MAX_MISC_GAP_MARKS - 5) || b.fail(texts.messages.gap_list);
     };
     if (!b.binaries(type == 6 ? switch_at : 0, texts.strict, binary, marked)) return;
     // The ternaries: one parameter (psi) each.

@@ -17,8 +17,8 @@ namespace kv {
 
 /// The messages of one reader.
 struct PitzerMessages {
-    std::string_view charge;        // species 1 with a charge
-    std::string_view read_error;    // followed by the code (I5)
+    std::string_view charge;      // species 1 with a charge
+    std::string_view read_error;  // followed by the code (I5)
     std::string_view end_of_file;
     std::string_view array_size;
     std::string_view coefficients;  // sub-reader status 2, a set count or kind its model cannot use

@@ -155,7 +155,8 @@ int read_bin4(Record& r, int pair_code) {
         if (pair_code == 1) {
             if (set <= 4) r.line("0,(Coefficient " + std::string(BETA_NAMES[set - 1]) + ")");
         } else {
-            r.line(pair_code == 2 ? "0,(Coefficient Psi)" : "0,(Coefficient " + std::string(set_name(pair_code, 1, false)) + ")");
+            r.line(pair_code == 2 ? "0,(Coefficient Psi)"
+                                  : "0,(Coefficient " + std::string(set_name(pair_code, 1, false)) + ")");
         }
         r.line(" ." + fmt("(I4)", {k}));
         if (set == 5) r.line("0,(Coefficient Psi)");

@@ -34,19 +34,19 @@ namespace kv {
 /// One binary record of models 14 and 19 (I1 positions next-free). A read
 /// error on its first line writes " ***FAIL in read, binary data incorrect"
 /// to IOUT and IOUT2.
-void RDBIN4(int PAIR_CODE, int IN, int IOUT, int IOUT2, int IPRINT, int N, int IDI1, int IDI2, int IDR1,
-            int& I1USED, int& I2USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2,
-            DataPool<double> R1, int& STATUS);
+void RDBIN4(int PAIR_CODE, int IN, int IOUT, int IOUT2, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1USED,
+            int& I2USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1,
+            int& STATUS);
 /// One ternary record of models 14 and 19 (kinds 0, 1 and 4).
-void RDTER4(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1USED, int& I2USED,
-            int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS);
+void RDTER4(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1USED, int& I2USED, int& R1USED,
+            DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS);
 /// One binary record of model 22: I1LAST is the last used position of I1
 /// (the record's count goes one after it); the other positions next-free.
-void RDBIN6(int PAIR_CODE, int IN, int IOUT, int IOUT2, int IPRINT, int N, int IDI1, int IDI2, int IDR1,
-            int& I1LAST, int& I2USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2,
-            DataPool<double> R1, int& STATUS);
+void RDBIN6(int PAIR_CODE, int IN, int IOUT, int IOUT2, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1LAST,
+            int& I2USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1,
+            int& STATUS);
 /// One ternary record of model 22 (kinds 0 and 1), positions as RDBIN6.
-void RDTER5(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1LAST, int& I2USED,
-            int& R1USED, DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS);
+void RDTER5(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDI2, int IDR1, int& I1LAST, int& I2USED, int& R1USED,
+            DataPool<std::int32_t> I1, DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS);
 
 }  // namespace kv

@@ -13,8 +13,8 @@
 #include "datafile/model_readers.h"
 #include "datafile/phase_block_names.h"
 #include "datafile/reader_tables.h"
-#include "datafile/simple_unary_readers.h"
 #include "datafile/record_reader_support.h"
+#include "datafile/simple_unary_readers.h"
 #include "datafile/solution_phase_block.h"
 #include "datafile/solution_unary_readers.h"
 #include "interface/results_file.h"
@@ -78,8 +78,7 @@ void RDF20(int& NSPK, int& NIFTK, int& NTDEPK) {
     if (!read_charges(b, NSPK)) return;
     std::int32_t treatment = 0;
     if (!b.read(treatment)) return;
-    b.echo(" !(Number 0 if modified ideal, 1 if modified Debye-Huckel or modified Pitzer)" +
-           fmt("(I4)", {treatment}));
+    b.echo(" !(Number 0 if modified ideal, 1 if modified Debye-Huckel or modified Pitzer)" + fmt("(I4)", {treatment}));
     if (!b.put_i1(treatment)) return;
     NMSPEC(NSPK, MODEL);
     b.start_magnetic_and_pressure();
@@ -97,11 +96,11 @@ void RDF20(int& NSPK, int& NIFTK, int& NTDEPK) {
         m.VSW(vsw) = viscosity;
         b.echo(" !(Number zero if no magnetics, nonzero else)" + fmt("(I4)", {viscosity}));
         int status = 0;
-        RDUN5VISC(ds.DATAFILE_UNIT, RESULTS_FILE(), system_definition().DEFAULT_PRINT_LEVEL, NSPK, IDI220, IDR120,
-                  b.i2, b.r1, pool_of(m.I2), pool_of(m.R1), status, IDIT20, IDIB20, IDRT20, IDRB20, b.it, b.ib, b.rt,
-                  b.rb, pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), b.magnetic, IDIPV20, IDRPV20,
-                  b.ipv, b.rpv, pool_of(m.IPV), pool_of(m.RPV), b.pressure, IDVISC20, IDVISC20, IDVISC20, IDVISC20,
-                  va, vf, ve, vb, pool_of(m.VA), pool_of(m.VF), pool_of(m.VE), pool_of(m.VB), viscosity);
+        RDUN5VISC(ds.DATAFILE_UNIT, RESULTS_FILE(), system_definition().DEFAULT_PRINT_LEVEL, NSPK, IDI220, IDR120, b.i2,
+                  b.r1, pool_of(m.I2), pool_of(m.R1), status, IDIT20, IDIB20, IDRT20, IDRB20, b.it, b.ib, b.rt, b.rb,
+                  pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), b.magnetic, IDIPV20, IDRPV20, b.ipv,
+                  b.rpv, pool_of(m.IPV), pool_of(m.RPV), b.pressure, IDVISC20, IDVISC20, IDVISC20, IDVISC20, va, vf, ve,
+                  vb, pool_of(m.VA), pool_of(m.VF), pool_of(m.VE), pool_of(m.VB), viscosity);
         if (!b.status_done(status)) return;
         ++vsw;
     } else if (!b.unary()) {

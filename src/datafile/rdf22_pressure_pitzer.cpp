@@ -39,17 +39,20 @@ constexpr int RECORDED_MODEL = 19;
 constexpr double PITZER_MOLES_WATER_PER_KG = 55.508435061791985;
 constexpr int DATA_FORM = 7;
 
-const PitzerMessages BLOCK_TEXTS{" ***FAIL in RDF22, charge for H2O should be zero", " ***FAIL IN RDF22, read error",
+const PitzerMessages BLOCK_TEXTS{" ***FAIL in RDF22, charge for H2O should be zero",
+                                 " ***FAIL IN RDF22, read error",
                                  " ***FAIL IN RDF22, end of file read",
                                  " ***FAIL IN RDF22,     ARRAY SIZE IN New Mod PITZER MODEL TOO SMALL",
                                  " ***FAIL IN RDF22, NUMBER OF COEFFICIENTS WRONG",
                                  " ***FAIL when reading new mod Pitzer model dataarray space for storing miscibility "
                                  "gap indices too small"};
 /// The messages of the switches and the unary records.
-const PitzerMessages UNARY_TEXTS{BLOCK_TEXTS.charge, " ***FAIL IN RDF22, read error in data",
+const PitzerMessages UNARY_TEXTS{BLOCK_TEXTS.charge,
+                                 " ***FAIL IN RDF22, read error in data",
                                  " ***FAIL IN RDF22, end of file read in data",
                                  " ***FAIL IN RDF22, ARRAY SIZE IN MODEL TOO SMALL",
-                                 " ***FAIL IN RDF22, NUMBER OF COEFFICIENTS WRONG IN MODEL", BLOCK_TEXTS.gap_list};
+                                 " ***FAIL IN RDF22, NUMBER OF COEFFICIENTS WRONG IN MODEL",
+                                 BLOCK_TEXTS.gap_list};
 
 }  // namespace
 
@@ -107,10 +110,10 @@ void RDF22(int& NSPK, int& NIFTK, int& NTDEPK) {
     // The unary records with their magnetic, pressure and viscosity terms.
     const int in = b.unit(), out = b.listing(), pr = b.print(), scr = command_state().SCREEN_UNIT;
     int status = 0;
-    RDUN5VISC(in, out, pr, NSPK, IDI222, IDR122, i2, b.r1, pool_of(m.I2), pool_of(m.R1), status, IDIT22, IDIB22,
-              IDRT22, IDRB22, it, ib, rt, rb, pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), magnetic,
-              IDIPV22, IDRPV22, ipv, rpv, pool_of(m.IPV), pool_of(m.RPV), pressure, IDVISC22, IDVISC22, IDVISC22,
-              IDVISC22, va, vf, ve, vb, pool_of(m.VA), pool_of(m.VF), pool_of(m.VE), pool_of(m.VB), m.VISC_SWITCH);
+    RDUN5VISC(in, out, pr, NSPK, IDI222, IDR122, i2, b.r1, pool_of(m.I2), pool_of(m.R1), status, IDIT22, IDIB22, IDRT22,
+              IDRB22, it, ib, rt, rb, pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB), magnetic, IDIPV22,
+              IDRPV22, ipv, rpv, pool_of(m.IPV), pool_of(m.RPV), pressure, IDVISC22, IDVISC22, IDVISC22, IDVISC22, va,
+              vf, ve, vb, pool_of(m.VA), pool_of(m.VF), pool_of(m.VE), pool_of(m.VB), m.VISC_SWITCH);
     if (!u.status_done(status)) return;
     // One 0 in IPV per interaction record (switch 1).
     int zeros = 0;
@@ -127,16 +130,15 @@ void RDF22(int& NSPK, int& NIFTK, int& NTDEPK) {
         auto binary = [&](int, int, int code) {
             count_at = b.i1;
             int last = b.i1 - 1;
-            RDBIN6(code, in, out, scr, pr, NSPK, IDI122, IDI222, IDR122, last, i2, b.r1, pool_of(m.I1),
-                   pool_of(m.I2), pool_of(m.R1), status);
+            RDBIN6(code, in, out, scr, pr, NSPK, IDI122, IDI222, IDR122, last, i2, b.r1, pool_of(m.I1), pool_of(m.I2),
+                   pool_of(m.R1), status);
             b.i1 = last + 1;
             if (status == READER_DONE && code != 1 && m.I1(count_at) > 1) status = READER_BAD_COUNT;
             return status;
         };
         auto after = [&](const std::int32_t* ij) {
             if (!pressure_zero()) return false;
-            return reader::file_gap_marks(ij, 2, READER_LISTS::MAX_MISC_GAP_MARKS - 5) ||
-                   b.fail(BLOCK_TEXTS.gap_list);
+            return reader::file_gap_marks(ij, 2, READER_LISTS::MAX_MISC_GAP_MARKS - 5) || b.fail(BLOCK_TEXTS.gap_list);
         };
         if (!b.binaries(switch_at, true, binary, after)) return;
     }
@@ -150,8 +152,7 @@ void RDF22(int& NSPK, int& NIFTK, int& NTDEPK) {
         };
         auto after = [&](const std::int32_t* ijk) {
             if (!pressure_zero()) return false;
-            return reader::file_gap_marks(ijk, 3, READER_LISTS::MAX_MISC_GAP_MARKS - 6) ||
-                   b.fail(BLOCK_TEXTS.gap_list);
+            return reader::file_gap_marks(ijk, 3, READER_LISTS::MAX_MISC_GAP_MARKS - 6) || b.fail(BLOCK_TEXTS.gap_list);
         };
         if (!b.ternaries(true, ternary, after)) return;
     }

@@ -166,8 +166,8 @@ bool SolutionBlock<Space>::index_record(const std::int32_t* v, int width) {
     for (int k = 1; k < width; ++k) ascending = ascending && (rules_.dilute ? v[k - 1] <= v[k] : v[k - 1] < v[k]);
     if (!ascending) return fail(ORDER[width], !rules_.dilute);
     if (rules_.dilute && v[0] <= 1) {
-        static constexpr std::string_view SOLVENT[5] = {"", "", " ***Fail, ii.le.1, ii,jj", " ***Fail, ii.le.1, ii,jj,kk",
-                                                        " ***Fail, ii.le.1, ii,jj,kk,ll"};
+        static constexpr std::string_view SOLVENT[5] = {
+            "", "", " ***Fail, ii.le.1, ii,jj", " ***Fail, ii.le.1, ii,jj,kk", " ***Fail, ii.le.1, ii,jj,kk,ll"};
         RecordItems items;
         for (int k = 0; k < width; ++k) items.emplace_back(v[k]);
         return fail(std::string(SOLVENT[width]) + fmt(width == 2 ? "(2I4)" : width == 3 ? "(3I4)" : "(4I4)", items));
@@ -216,26 +216,22 @@ bool SolutionBlock<Space>::part(int width) {
         int status = 0;
         if (width == 2)
             RDBIN3(in, out, scr, pr, nspk_, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, i1, i2, r1, pool_of(m_.I1),
-                   pool_of(m_.I2), pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT,
-                   Space::D.IDRB, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB),
-                   magnetic, Space::D.IDIPV, Space::D.IDRPV, ipv, rpv, pool_of(m_.IPV), pool_of(m_.RPV), pressure);
+                   pool_of(m_.I2), pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT, Space::D.IDRB,
+                   it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB), magnetic,
+                   Space::D.IDIPV, Space::D.IDRPV, ipv, rpv, pool_of(m_.IPV), pool_of(m_.RPV), pressure);
         else if (width == 3)
             RDTER3(in, out, pr, nspk_, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, i1, i2, r1, pool_of(m_.I1),
-                   pool_of(m_.I2), pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT,
-                   Space::D.IDRB, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB),
-                   magnetic);
+                   pool_of(m_.I2), pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT, Space::D.IDRB,
+                   it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB), magnetic);
         else
-            RDQUAT(in, out, pr, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, i1, i2, r1, pool_of(m_.I1),
-                   pool_of(m_.I2), pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT,
-                   Space::D.IDRB, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB),
-                   magnetic);
+            RDQUAT(in, out, pr, Space::D.IDI1, Space::D.IDI2, Space::D.IDR1, i1, i2, r1, pool_of(m_.I1), pool_of(m_.I2),
+                   pool_of(m_.R1), status, Space::D.IDIT, Space::D.IDIB, Space::D.IDRT, Space::D.IDRB, it, ib, rt, rb,
+                   pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB), magnetic);
         if (!status_done(status)) return false;
         // One value per record in the dilute solution; no volume series in a polymer phase.
-        if (rules_.dilute && width <= 3 && m_.I1(count_at) > 1)
-            return fail(rules_.coefficients);
+        if (rules_.dilute && width <= 3 && m_.I1(count_at) > 1) return fail(rules_.coefficients);
         if (rules_.polymer && width == 2 && pressure == 2 && m_.IPV(pv_at) != 0) return fail(rules_.coefficients);
-        if (!rules_.gap_list.empty() &&
-            !reader::file_gap_marks(v, width, READER_LISTS::MAX_MISC_GAP_MARKS - 3 - width))
+        if (!rules_.gap_list.empty() && !reader::file_gap_marks(v, width, READER_LISTS::MAX_MISC_GAP_MARKS - 3 - width))
             return fail(rules_.gap_list);
     }
     if (width > 2 && pressure != 0) {

@@ -14,6 +14,7 @@
 #include "datafile/model_data.h"
 #include "datafile/reader_tables.h"
 #include "interface/system_state.h"
+#include "models/model_refresh.h"
 #include "models/model_routines.h"
 #include "models/pitzer_aqueous_stage.h"
 
@@ -21,12 +22,10 @@ namespace kv {
 
 namespace {
 
-constexpr AqueousTexts TEXTS{" FAIL IN GFEF14, ARRAY SIZE IN PITZER MODEL TOO SMALL",
-                             " ***FAIL IN GFEF14, TEMPERATURE NOT IN ALLOWED RANGE",
-                             "Aqueous model, data space used so far",
-                             "      IDI114       IDI214       IDR114       IDR214       IDL114"};
-constexpr std::string_view NO_CHARGES =
-    " FAIL in GFEF14, must have charged species in Debye-Huckel and Pitzer model";
+constexpr AqueousTexts TEXTS{
+    " FAIL IN GFEF14, ARRAY SIZE IN PITZER MODEL TOO SMALL", " ***FAIL IN GFEF14, TEMPERATURE NOT IN ALLOWED RANGE",
+    "Aqueous model, data space used so far", "      IDI114       IDI214       IDR114       IDR214       IDL114"};
+constexpr std::string_view NO_CHARGES = " FAIL in GFEF14, must have charged species in Debye-Huckel and Pitzer model";
 constexpr std::string_view NO_WATER_PROPERTIES =
     " ***FAIL IN GFEF14, the water properties are undefined at this temperature and pressure";
 
@@ -44,9 +43,7 @@ void GFEF14(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST
         for (int i = IFIRST; i < IFIRST + NSPK; ++i) XFRAC(i) *= m_w;
         return;
     }
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    restart_assessment_position();
     if (NTDEPK >= 10) NTDEPK -= 10;
     const int form = NTDEPK;
     MODEL14_DATA& d = model_data_store().MODEL14;
@@ -54,24 +51,11 @@ void GFEF14(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(TEXTS.array_size);
     const AqueousLayout a = aqueous_layout(d, q, form, NSPK);
 
-    if (unary_data_due(form, rq.request)) {
-        if (!rq.taking_part && !watched && !rq.holds_reference) {
-            d.L1(4, q) = d.L1(4, q - 1);
-            return;
-        }
-        if (!aqueous_temperature_stage(d, q, a, NSPK, IFIRST, TEXTS)) return;
-        if (rq.holds_reference)
-            reference_energies(
-                NSPK, IFIRST, MU0, XLOGCO, [&](int s) { return d.R2(a.r2 + s - 1); },
-                [](DataPool<const double>, double&, DataPool<double>) { return true; });
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int k = 0; k < NSPK; ++k) MU(IFIRST + k) = d.R2(a.r2 + k);
-            return;
-        }
-    } else if (!rq.taking_part) {
+    auto value = [&](int sp) { return d.R2(a.r2 + sp - 1); };
+    if (!refresh_phase(
+            unary_data_due(form, rq.request), rq, watched, d.L1(4, q), a.r2, NSPK, IFIRST, MU, MU0, XLOGCO,
+            [&] { return aqueous_temperature_stage(d, q, a, NSPK, IFIRST, TEXTS); }, value, value, no_pure_terms))
         return;
-    }
 
     // The ideal part on the molality scale.
     const double rt = RGAS * model_temperature();

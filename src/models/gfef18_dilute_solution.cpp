@@ -6,6 +6,8 @@
 // each sum over the phase's interaction records (solutes in non-decreasing
 // order, so that squares appear), one parameter each; the ideal term is
 // sum n_i ln x_i and G / RT is returned.
+#include "models/gfef18_dilute_solution.h"
+
 #include <utility>
 
 #include "datafile/datafile_state.h"
@@ -15,7 +17,7 @@
 #include "datafile/reader_tables.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
-#include "models/gfef18_dilute_solution.h"
+#include "models/model_refresh.h"
 #include "models/model_routines.h"
 #include "models/solution_family_stage.h"
 #include "models/unary_terms.h"
@@ -28,27 +30,18 @@ constexpr std::string_view ARRAY_SIZE_FAILURE = " FAIL IN GFEF18, ARRAY SIZE IN 
 constexpr std::string_view TEMPERATURE_FAILURE = " ***FAIL IN GFEF18, TEMPERATURE NOT IN ALLOWED RANGE";
 constexpr std::string_view PRESSURE_FAILURE = " ***Fail*** pressure term in Redlich-Kister phase out of range";
 
+const FamilyTexts TEXTS{ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE, "Dilute Solution model, data space used so far",
+                        REDLICH_KISTER_SPACE_NAMES};
+
 bool temperature_stage(MODEL18_DATA& d, int q, int nspk, int ifirst, const FamilyCursors& s) {
-    const int print = system_definition().DEFAULT_PRINT_LEVEL;
-    const int unit = RESULTS_FILE();
-    FamilyCursors c = s;
-    const int magnetic = d.IT(c.it++);
-    const int pressure = d.IPV(c.ipv++);
-    if (magnetic != 0) ++c.rt;
-    int status = 0;
-    GUN3(ifirst, print, unit, nspk, IDI218, IDR118, IDR218, model_temperature(), c.i2, c.r1, c.r2,
-         pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT18, IDIB18, IDRT18,
-         IDRB18, c.it, c.ib, c.rt, c.rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)), pool_of(d.RT),
-         pool_of(d.RB), magnetic, IDIPV18, IDRPV18, c.ipv, c.rpv, pool_of(std::as_const(d.IPV)), pool_of(d.RPV),
-         pressure);
-    if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE), false;
-    if (status == TERMS_NO_RANGE) return model_routine_failed(TEMPERATURE_FAILURE), false;
-    if (family_interaction_values(d, c, nspk, true, magnetic, pressure) == TERMS_VALUES_FULL)
-        return model_routine_failed(ARRAY_SIZE_FAILURE), false;
-    d.L1(4, q) = c.r2 - 1;
-    if (print >= 1)
-        family_data_space_report(unit, "Dilute Solution model, data space used so far", REDLICH_KISTER_SPACE_NAMES,
-                                 d, q);
+    auto unary = [&](FamilyCursors& c, int magnetic, int pressure, int& status) {
+        GUN3(ifirst, family_print_level(), family_listing_unit(), nspk, IDI218, IDR118, IDR218, model_temperature(),
+             c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status,
+             IDIT18, IDIB18, IDRT18, IDRB18, c.it, c.ib, c.rt, c.rb, pool_of(std::as_const(d.IT)),
+             pool_of(std::as_const(d.IB)), pool_of(d.RT), pool_of(d.RB), magnetic, IDIPV18, IDRPV18, c.ipv, c.rpv,
+             pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure);
+    };
+    if (!family_temperature_stage(d, q, nspk, s, true, TEXTS, unary)) return false;
     copy_watched_values(datafile_state().IPHASE_CUR, pool_of(std::as_const(d.R2)), s.r2);
     return true;
 }
@@ -124,45 +117,24 @@ void GSOL18(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
     G_SUM = gm;
 }
 
-void GFEF18(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
-            SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
-            SpeciesVector XLOGCO) {
+void GFEF18(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT, SpeciesVector XFRAC,
+            SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
     DATAFILE_STATE& ds = datafile_state();
     const bool watched = phase_is_watched(ds.IPHASE_CUR);
     const ModelRequest rq = model_routine_entry(IOPT);
     if (rq.request == IOPT_CONVERSIONS || rq.request == IOPT_NOTHING) return;
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    restart_assessment_position();
     if (NTDEPK >= 10) NTDEPK -= 10;
     MODEL18_DATA& d = model_data_store().MODEL18;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
     const FamilyCursors s = family_starts(d, q);
 
-    if (unary_data_due(NTDEPK, rq.request)) {
-        if (!rq.taking_part && !watched && !rq.holds_reference) {
-            d.L1(4, q) = s.r2 - 1;
-            return;
-        }
-        if (!temperature_stage(d, q, NSPK, IFIRST, s)) return;
-        if (rq.holds_reference) {
-            auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
-                if (solution_form_terms(true, NSPK, IFIRST, y, family_term_data(d, s), e, work)) return true;
-                listing_line(PRESSURE_FAILURE);
-                return false;
-            };
-            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
-                return;
-        }
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int k = 0; k < NSPK; ++k) MU(IFIRST + k) = d.R2(s.r2 + k);
-            return;
-        }
-    } else if (!rq.taking_part) {
+    if (!refresh_phase(
+            unary_data_due(NTDEPK, rq.request), rq, watched, d.L1(4, q), s.r2, NSPK, IFIRST, MU, MU0, XLOGCO,
+            [&] { return temperature_stage(d, q, NSPK, IFIRST, s); }, [&](int sp) { return d.R2(s.r2 + sp - 1); },
+            [&](int sp) { return d.R2(s.r2 + sp - 1); }, pure_solution_terms(d, s, NSPK, IFIRST, PRESSURE_FAILURE)))
         return;
-    }
 
     double gm = 0.0;
     int p_i1 = s.i1, p_r2 = s.r2;

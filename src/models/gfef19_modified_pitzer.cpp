@@ -5,12 +5,13 @@
 //   mu_1 / RT = G_1 / RT + XLOG_1 + ...,  mu_s / RT = ln M + G_s / RT + XLOG_s + ...,
 //   G^ex / RT = (n / M) (2 SG + DG + STHETA + SLAMBDA + SPSI).
 // The Debye-Hueckel switch 0 takes A_phi = 0 (the other terms stay).
-#include <cmath>
+#include <utility>
 
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
 #include "datafile/reader_tables.h"
 #include "interface/system_state.h"
+#include "models/model_refresh.h"
 #include "models/model_routines.h"
 #include "models/pitzer_aqueous_stage.h"
 
@@ -36,9 +37,7 @@ void GFEF19(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST
     const bool watched = phase_is_watched(ds.IPHASE_CUR);
     const ModelRequest rq = model_routine_entry(IOPT);
     if (rq.request == IOPT_NOTHING || rq.request == IOPT_CONVERSIONS) return;
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    restart_assessment_position();
     if (NTDEPK >= 10) NTDEPK -= 10;
     const int form = NTDEPK;
     MODEL19_DATA& d = model_data_store().MODEL19;
@@ -46,35 +45,16 @@ void GFEF19(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(TEXTS.array_size);
     const AqueousLayout a = aqueous_layout(d, q, form, NSPK);
 
-    if (unary_data_due(form, rq.request)) {
-        if (!rq.taking_part && !watched && !rq.holds_reference) {
-            d.L1(4, q) = d.L1(4, q - 1);
-            return;
-        }
-        if (!aqueous_temperature_stage(d, q, a, NSPK, IFIRST, TEXTS)) return;
-        if (rq.holds_reference)
-            reference_energies(
-                NSPK, IFIRST, MU0, XLOGCO, [&](int s) { return d.R2(a.r2 + s - 1); },
-                [](DataPool<const double>, double&, DataPool<double>) { return true; });
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int k = 0; k < NSPK; ++k) MU(IFIRST + k) = d.R2(a.r2 + k);
-            return;
-        }
-    } else if (!rq.taking_part) {
+    auto value = [&](int sp) { return d.R2(a.r2 + sp - 1); };
+    if (!refresh_phase(
+            unary_data_due(form, rq.request), rq, watched, d.L1(4, q), a.r2, NSPK, IFIRST, MU, MU0, XLOGCO,
+            [&] { return aqueous_temperature_stage(d, q, a, NSPK, IFIRST, TEXTS); }, value, value, no_pure_terms))
         return;
-    }
 
-    const double rt = RGAS * model_temperature();
     const double m_w = molality_factor();
-    const double ln_m = std::log(m_w);
-    double total = 0.0, n = 0.0;
-    for (int k = 0; k < NSPK; ++k) {
-        const int i = IFIRST + k;
-        MU(i) = (k == 0 ? 0.0 : ln_m) + d.R2(a.r2 + k) / rt + XLOG(i);
-        total += AMOUNT(i) * MU(i);
-        n += AMOUNT(i);
-    }
+    double n = 0.0;
+    const double ideal =
+        mole_fraction_ideal(NSPK, IFIRST, pool_of(std::as_const(d.R2)), a.r2, m_w, AMOUNT, XLOG, MU, n);
     double excess = 0.0;
     if (n != 0.0) {
         if (!a.charged) return model_routine_failed(NO_CHARGES);
@@ -86,7 +66,7 @@ void GFEF19(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST
         MU0(i) = MU(i) - XLOG(i);
         XLOGCO(i) = 1.0;
     }
-    GPH = total + excess;
+    GPH = ideal + excess;
 }
 
 }  // namespace kv

@@ -22,6 +22,7 @@
 #include "interface/system_state.h"
 #include "models/magnetic_terms.h"
 #include "models/mixture_viscosity.h"
+#include "models/model_refresh.h"
 #include "models/model_routines.h"
 #include "models/ogfef04_redlich_kister_body.h"
 #include "models/pressure_terms.h"
@@ -80,16 +81,19 @@ bool pure_species_terms(MODEL20_DATA& d, const FamilyCursors& s, int nspk, int i
     return false;
 }
 
+const FamilyTexts TEXTS{ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE, "Real GAS model, data space used so far", SPACE_NAMES};
+
 bool temperature_stage(MODEL20_DATA& d, int q, int kind, int nspk, int ifirst, const GasStarts& g) {
-    const int print = system_definition().DEFAULT_PRINT_LEVEL;
-    const int unit = RESULTS_FILE();
-    FamilyCursors c = g.s;
-    const int magnetic = d.IT(c.it++);
-    const int pressure = d.IPV(c.ipv++);
-    if (magnetic != 0) ++c.rt;
-    const double t = model_temperature();
-    int status = 0;
-    if (kind == KIND_VISCOSITY) {
+    auto unary = [&](FamilyCursors& c, int magnetic, int pressure, int& status) {
+        const int print = family_print_level(), unit = family_listing_unit();
+        const double t = model_temperature();
+        if (kind != KIND_VISCOSITY) {
+            GUN3(ifirst, print, unit, nspk, IDI220, IDR120, IDR220, t, c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)),
+                 pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT20, IDIB20, IDRT20, IDRB20, c.it, c.ib, c.rt,
+                 c.rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)), pool_of(d.RT), pool_of(d.RB),
+                 magnetic, IDIPV20, IDRPV20, c.ipv, c.rpv, pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure);
+            return;
+        }
         int va = g.va, vf = g.vf, ve = g.ve, vb = g.vb;
         GUN3VISC(ifirst, print, unit, nspk, IDI220, IDR120, IDR220, t, c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)),
                  pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT20, IDIB20, IDRT20, IDRB20, c.it, c.ib, c.rt,
@@ -97,19 +101,8 @@ bool temperature_stage(MODEL20_DATA& d, int q, int kind, int nspk, int ifirst, c
                  magnetic, IDIPV20, IDRPV20, c.ipv, c.rpv, pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure,
                  IDVISC20, IDVISC20, IDVISC20, IDVISC20, va, vf, ve, vb, pool_of(d.VA), pool_of(d.VF), pool_of(d.VE),
                  pool_of(d.VB), d.VSW(g.vsw));
-    } else {
-        GUN3(ifirst, print, unit, nspk, IDI220, IDR120, IDR220, t, c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)),
-             pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT20, IDIB20, IDRT20, IDRB20, c.it, c.ib, c.rt,
-             c.rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)), pool_of(d.RT), pool_of(d.RB), magnetic,
-             IDIPV20, IDRPV20, c.ipv, c.rpv, pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure);
-    }
-    if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE), false;
-    if (status == TERMS_NO_RANGE) return model_routine_failed(TEMPERATURE_FAILURE), false;
-    if (family_interaction_values(d, c, nspk, false, magnetic, pressure) == TERMS_VALUES_FULL)
-        return model_routine_failed(ARRAY_SIZE_FAILURE), false;
-    d.L1(4, q) = c.r2 - 1;
-    if (print >= 1) family_data_space_report(unit, "Real GAS model, data space used so far", SPACE_NAMES, d, q);
-    return true;
+    };
+    return family_temperature_stage(d, q, nspk, g.s, false, TEXTS, unary);
 }
 
 /// The watched values of the phase: per watched entry with a species
@@ -135,9 +128,8 @@ bool watched_values(MODEL20_DATA& d, const FamilyCursors& s, int nspk, int ifirs
 
 }  // namespace
 
-void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
-            SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
-            SpeciesVector XLOGCO) {
+void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT, SpeciesVector XFRAC,
+            SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
     GPH = 0.0;
     if (NTDEPK < GENERAL_LAYOUT) {
         OGFEF4(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
@@ -152,36 +144,23 @@ void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     MODEL20_DATA& d = model_data_store().MODEL20;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    restart_assessment_position();
     MODEL_STATE& ms = model_state();
     ms.VISC_RESULT = UNDEFINED_MARK;
     const GasStarts g = gas_starts(d, q, NSPK);
     const FamilyCursors& s = g.s;
 
-    if (temperature_changed() || rq.request == IOPT_UNARY_VALUES) {
-        if (!rq.taking_part && !watched && !rq.holds_reference) {
-            d.L1(4, q) = s.r2 - 1;
-            return;
-        }
-        if (!temperature_stage(d, q, kind, NSPK, IFIRST, g)) return;
-        if (watched && !watched_values(d, s, NSPK, IFIRST, MU0, XLOGCO)) return;
-        if (rq.holds_reference) {
-            auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
-                return pure_species_terms(d, s, NSPK, IFIRST, y, e, work);
-            };
-            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
-                return;
-        }
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int k = 0; k < NSPK; ++k) MU(IFIRST + k) = d.R2(s.r2 + k);
-            return;
-        }
-    } else if (!rq.taking_part) {
+    auto stage = [&] {
+        return temperature_stage(d, q, kind, NSPK, IFIRST, g) &&
+               (!watched || watched_values(d, s, NSPK, IFIRST, MU0, XLOGCO));
+    };
+    auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
+        return pure_species_terms(d, s, NSPK, IFIRST, y, e, work);
+    };
+    auto value = [&](int sp) { return d.R2(s.r2 + sp - 1); };
+    if (!refresh_phase(temperature_changed() || rq.request == IOPT_UNARY_VALUES, rq, watched, d.L1(4, q), s.r2, NSPK,
+                       IFIRST, MU, MU0, XLOGCO, stage, value, value, terms))
         return;
-    }
 
     // The reference and excess terms, the magnetic and pressure terms (J/mol).
     double gm = 0.0;
@@ -199,8 +178,8 @@ void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
         return;
     }
     if (kind == KIND_VISCOSITY && is_true(ms.VISC_ON) && d.VSW(g.vsw) != 0)
-        ms.VISC_RESULT = mixture_viscosity(d.VSW(g.vsw), NSPK, IFIRST, AMOUNT, pool_of(d.VA), g.va, pool_of(d.VE),
-                                           g.ve, pool_of(d.VF), g.vf, pool_of(d.VB), g.vb);
+        ms.VISC_RESULT = mixture_viscosity(d.VSW(g.vsw), NSPK, IFIRST, AMOUNT, pool_of(d.VA), g.va, pool_of(d.VE), g.ve,
+                                           pool_of(d.VF), g.vf, pool_of(d.VB), g.vb);
     const double rt_ = RGAS * model_temperature();
     const double ln_p = std::log(model_pressure() / PSTD);
     double n = 0.0, ideal = 0.0;

@@ -18,6 +18,7 @@
 #include "frame/record_format.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "models/model_refresh.h"
 #include "models/model_routines.h"
 #include "models/pitzer_aqueous_stage.h"
 #include "models/pitzer_excess.h"
@@ -90,10 +91,10 @@ bool evaluate_parameters(MODEL22_DATA& d, int q, int nspk, int ifirst, const Sta
     int p1 = s.list_last;
     auto walk = [&](int width, std::string_view what) {
         if (print >= 2) {
-            unit_line(unit, "   " + std::string(what) + " data coeffs evaluated at temperature = " +
-                                write_record("(F10.3)", {t}));
-            unit_line(unit, "   " + std::string(what) + " data coeffs evaluated at pressure (P-P0) = " +
-                                write_record("(1P,E15.7)", {dp}));
+            unit_line(unit, "   " + std::string(what) +
+                                " data coeffs evaluated at temperature = " + write_record("(F10.3)", {t}));
+            unit_line(unit, "   " + std::string(what) +
+                                " data coeffs evaluated at pressure (P-P0) = " + write_record("(1P,E15.7)", {dp}));
         }
         if (width == 3 && i1(++p1) == 0) return true;
         for (;;) {
@@ -137,55 +138,34 @@ bool pressure_term(MODEL22_DATA& d, const Starts& s, bool unary_only, int nsys, 
 
 }  // namespace
 
-void GFEF22(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
-            SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
-            SpeciesVector XLOGCO) {
+void GFEF22(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT, SpeciesVector XFRAC,
+            SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
     DATAFILE_STATE& ds = datafile_state();
     const bool watched = phase_is_watched(ds.IPHASE_CUR);
     const ModelRequest rq = model_routine_entry(IOPT);
     if (rq.request == IOPT_NOTHING || rq.request == IOPT_CONVERSIONS) return;
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    restart_assessment_position();
     if (NTDEPK >= 10) NTDEPK -= 10;
     MODEL22_DATA& d = model_data_store().MODEL22;
     const int q = NIFTK;
     if (q != 1) return model_routine_failed(ARRAY_SIZE_FAILURE);
     const Starts s = starts_of(d, q, NSPK);
 
-    if (NTDEPK != 0 || rq.request == IOPT_UNARY_VALUES) {
-        if (!rq.taking_part && !watched && !rq.holds_reference) {
-            d.L1(4, q) = s.r2 - 1;
-            return;
-        }
-        if (!evaluate_parameters(d, q, NSPK, IFIRST, s)) return;
-        if (rq.holds_reference) {
-            auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
-                return pressure_term(d, s, true, NSYS, NSPK, IFIRST, y, e, work);
-            };
-            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
-                return;
-        }
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int k = 0; k < NSPK; ++k) MU(IFIRST + k) = d.R2(s.r2 + k);
-            return;
-        }
-    } else if (!rq.taking_part) {
+    auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
+        return pressure_term(d, s, true, NSYS, NSPK, IFIRST, y, e, work);
+    };
+    auto value = [&](int sp) { return d.R2(s.r2 + sp - 1); };
+    if (!refresh_phase(
+            NTDEPK != 0 || rq.request == IOPT_UNARY_VALUES, rq, watched, d.L1(4, q), s.r2, NSPK, IFIRST, MU, MU0,
+            XLOGCO, [&] { return evaluate_parameters(d, q, NSPK, IFIRST, s); }, value, value, terms))
         return;
-    }
 
     // The ideal part on the mole-fraction scale.
     const double rt = RGAS * model_temperature();
     const double m_w = molality_factor();
-    const double ln_m = std::log(m_w);
-    double total = 0.0, n = 0.0;
-    for (int k = 0; k < NSPK; ++k) {
-        const int i = IFIRST + k;
-        MU(i) = (k == 0 ? 0.0 : ln_m) + d.R2(s.r2 + k) / rt + XLOG(i);
-        total += AMOUNT(i) * MU(i);
-        n += AMOUNT(i);
-    }
+    double n = 0.0;
+    const double ideal =
+        mole_fraction_ideal(NSPK, IFIRST, pool_of(std::as_const(d.R2)), s.r2, m_w, AMOUNT, XLOG, MU, n);
     // The pressure-volume part, its partial contributions in XLOGCO's slice.
     double gpv = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) XLOGCO(i) = 0.0;
@@ -196,11 +176,11 @@ void GFEF22(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
         if (!s.charged) return model_routine_failed(NO_CHARGES);
         double aphi = 0.0;
         if (!debye_huckel_slope(d.I1(s.switch_at) != 0, NO_WATER_PROPERTIES, aphi)) return;
-        const PitzerPhase phase{NSPK, IFIRST, pool_of(d.R1), s.r1 - 1, pool_of(d.I1), s.list_last + 1,
-                                pool_of(d.R2), s.r2 + NSPK};
+        const PitzerPhase phase{NSPK,          IFIRST,          pool_of(d.R1), s.r1 - 1,
+                                pool_of(d.I1), s.list_last + 1, pool_of(d.R2), s.r2 + NSPK};
         excess = modified_pitzer_excess(phase, aphi, m_w, n, XFRAC, MU);
     }
-    GPH = total + excess + n * gpv / rt;
+    GPH = ideal + excess + n * gpv / rt;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) {
         MU(i) += (gpv + XLOGCO(i)) / rt;
         MU0(i) = MU(i) - XLOG(i);

@@ -32,8 +32,8 @@ bool aqueous_temperature_stage(Space& d, int q, const AqueousLayout& a, int nspk
     auto walk = [&](int width, std::string_view what, bool flag) {
         if (print >= 2) {
             unit_line(unit, "");
-            unit_line(unit, "   " + std::string(what) + " data coeffs evaluated at temperature = " +
-                                write_record("(F10.3)", {temp}));
+            unit_line(unit, "   " + std::string(what) +
+                                " data coeffs evaluated at temperature = " + write_record("(F10.3)", {temp}));
         }
         if (flag && i1(p1++) == 0) return true;
         for (;;) {
@@ -67,6 +67,22 @@ bool aqueous_temperature_stage(Space& d, int q, const AqueousLayout& a, int nspk
 
 template bool aqueous_temperature_stage(MODEL14_DATA&, int, const AqueousLayout&, int, int, const AqueousTexts&);
 template bool aqueous_temperature_stage(MODEL19_DATA&, int, const AqueousLayout&, int, int, const AqueousTexts&);
+
+double mole_fraction_ideal(int nspk, int ifirst, DataPool<const double> values, int start, double molality_factor,
+                           DataPool<const double> amount, DataPool<const double> xlog, DataPool<double> mu,
+                           double& total) {
+    const double rt = RGAS * model_temperature();
+    const double ln_m = std::log(molality_factor);
+    double g = 0.0;
+    total = 0.0;
+    for (int k = 0; k < nspk; ++k) {
+        const int i = ifirst + k;
+        mu(i) = (k == 0 ? 0.0 : ln_m) + values(start + k) / rt + xlog(i);
+        g += amount(i) * mu(i);
+        total += amount(i);
+    }
+    return g;
+}
 
 bool debye_huckel_slope(bool switch_on, std::string_view message, double& aphi) {
     aphi = switch_on ? DEBYE_HUCKEL_APHI(model_temperature(), model_pressure()) : 0.0;

@@ -16,11 +16,11 @@
 namespace kv {
 
 struct AqueousLayout {
-    int i1, i2, r1, r2;     // the phase's starts (one past the record of the ordinal before)
-    bool charged;           // the phase stores charges
-    int switch_at;          // I1 position of the Debye-Hueckel switch
-    int list_at;            // I1 position of the binary list
-    int unary_r1;           // R1 position of the first unary record
+    int i1, i2, r1, r2;  // the phase's starts (one past the record of the ordinal before)
+    bool charged;        // the phase stores charges
+    int switch_at;       // I1 position of the Debye-Hueckel switch
+    int list_at;         // I1 position of the binary list
+    int unary_r1;        // R1 position of the first unary record
 };
 
 /// The layout of ordinal Q (1..PHASES) of data form FORM (less 10).
@@ -51,10 +51,16 @@ struct AqueousTexts {
 template <typename Space>
 bool aqueous_temperature_stage(Space& d, int q, const AqueousLayout& a, int nspk, int ifirst, const AqueousTexts& t);
 
-extern template bool aqueous_temperature_stage(MODEL14_DATA&, int, const AqueousLayout&, int, int,
-                                               const AqueousTexts&);
-extern template bool aqueous_temperature_stage(MODEL19_DATA&, int, const AqueousLayout&, int, int,
-                                               const AqueousTexts&);
+extern template bool aqueous_temperature_stage(MODEL14_DATA&, int, const AqueousLayout&, int, int, const AqueousTexts&);
+extern template bool aqueous_temperature_stage(MODEL19_DATA&, int, const AqueousLayout&, int, int, const AqueousTexts&);
+
+/// The ideal part of the mole-fraction form (models 19, 22) at the
+/// species' values G_s = VALUES(START + s - 1), J/mol: MU(water) := G_1 /
+/// RT + XLOG_1, MU(solute) := ln M + G_s / RT + XLOG_s; the sum of n_s MU_s
+/// is returned, the phase amount in TOTAL.
+double mole_fraction_ideal(int nspk, int ifirst, DataPool<const double> values, int start, double molality_factor,
+                           DataPool<const double> amount, DataPool<const double> xlog, DataPool<double> mu,
+                           double& total);
 
 /// The slope A_phi at the calculation's temperature and pressure, published
 /// as the application variable "APHI" at a new temperature (0 for SWITCH 0,

@@ -30,8 +30,7 @@ GFunctions g_of(double x, bool small) {
 
 /// The E-theta terms of a like-charged pair of unequal charges at M_I, M_J
 /// (theta itself is the listed pair's).
-void add_unsymmetric(PitzerSums& s, double zi, double zj, double aphi, double mi, double mj, double& dui,
-                     double& duj) {
+void add_unsymmetric(PitzerSums& s, double zi, double zj, double aphi, double mi, double mj, double& dui, double& duj) {
     double et = 0.0, etp = 0.0;
     UNIPIT(s.I, zi, zj, aphi, et, etp);
     s.STHETA += 2.0 * et * mi * mj;
@@ -166,9 +165,9 @@ double modified_pitzer_excess(const PitzerPhase& p, double aphi, double molality
     double u = 0.0;
     for (int sp = 2; sp <= p.nspk; ++sp) u += pitzer_charge(p, sp) * pitzer_charge(p, sp) * fraction(f + sp);
     mu(p.ifirst) += (1.0 - s.osmotic()) * (1.0 - fraction(p.ifirst));
-    const double common = -(2.0 * s.SG + s.STHETA + s.SLAMBDA + 2.0 * s.SPSI + 2.0 * s.DPHI + s.Z * s.SC) /
-                              molality_factor -
-                          u * (s.SBP + s.STHETAP);
+    const double common =
+        -(2.0 * s.SG + s.STHETA + s.SLAMBDA + 2.0 * s.SPSI + 2.0 * s.DPHI + s.Z * s.SC) / molality_factor -
+        u * (s.SBP + s.STHETAP);
     for (int sp = 2; sp <= p.nspk; ++sp) {
         const double z = pitzer_charge(p, sp);
         mu(f + sp) += z * z * (s.FGAMMA + s.SBP + s.STHETAP) + std::fabs(z) * s.SC + common;

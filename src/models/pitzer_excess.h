@@ -16,11 +16,11 @@ namespace kv {
 
 /// The sums of one evaluation (Pitzer's notation; all per kilogram scale).
 struct PitzerSums {
-    double SG = 0.0, SPHI = 0.0, SBP = 0.0, SC = 0.0;        // cation-anion
-    double STHETA = 0.0, SPHITHETA = 0.0, STHETAP = 0.0;     // like charges
-    double SLAMBDA = 0.0, SPHILAMBDA = 0.0, SPSI = 0.0;      // neutral pairs, triples
-    double DG = 0.0, DPHI = 0.0, FGAMMA = 0.0;               // Debye-Hueckel
-    double SUM_M = 0.0, Z = 0.0, I = 0.0;                    // sum m, sum m |z|, ionic strength
+    double SG = 0.0, SPHI = 0.0, SBP = 0.0, SC = 0.0;     // cation-anion
+    double STHETA = 0.0, SPHITHETA = 0.0, STHETAP = 0.0;  // like charges
+    double SLAMBDA = 0.0, SPHILAMBDA = 0.0, SPSI = 0.0;   // neutral pairs, triples
+    double DG = 0.0, DPHI = 0.0, FGAMMA = 0.0;            // Debye-Hueckel
+    double SUM_M = 0.0, Z = 0.0, I = 0.0;                 // sum m, sum m |z|, ionic strength
     /// G^ex / (R T w) with w the kilograms of solvent: 2 SG + DG + STHETA + SLAMBDA + SPSI.
     double excess() const { return 2.0 * SG + DG + STHETA + SLAMBDA + SPSI; }
     /// The osmotic coefficient: 1 + 2 (SPHI + DPHI + SPHITHETA + SPHILAMBDA + SPSI) / sum m, 1 below 1e-34.

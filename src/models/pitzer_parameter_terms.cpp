@@ -72,8 +72,7 @@ void GTER4(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double, i
     const int kind = COUNTS(POS_COUNTS++);
     if (kind == 0) return;
     const int nparams = kind == 1 ? 1 : kind == 4 ? 3 : 0;
-    STATUS =
-        pitzer_record(PRINT_LEVEL, OUT_UNIT, CAPACITY, nparams, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT);
+    STATUS = pitzer_record(PRINT_LEVEL, OUT_UNIT, CAPACITY, nparams, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT);
 }
 
 void GBIN6(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double, double DP, int& POS_COUNTS,

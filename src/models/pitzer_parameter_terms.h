@@ -36,16 +36,14 @@ void GUN4(int FIRST_SPECIES, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int C
           DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS);
 
 void GBIN4(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSION, int COEF_DIMENSION, int CAPACITY,
-           double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT,
-           DataPool<const std::int32_t> COUNTS, DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS,
-           DataPool<double> OUT, int& STATUS);
+           double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
+           DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS);
 
 /// As GBIN4 with the ternary kind: 1 one parameter, 4 three, any other none
 /// (its term count and limits are read and the range tested).
 void GTER4(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSION, int COEF_DIMENSION, int CAPACITY,
-           double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT,
-           DataPool<const std::int32_t> COUNTS, DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS,
-           DataPool<double> OUT, int& STATUS);
+           double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
+           DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS);
 
 /// One binary record of model 22 at the pressure difference DP = P - P0 (Pa).
 void GBIN6(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSION, int COEF_DIMENSION, int CAPACITY,

@@ -22,6 +22,9 @@ void trace_numbers(int unit, const std::int32_t* v, int n) {
 
 }  // namespace
 
+int family_print_level() { return system_definition().DEFAULT_PRINT_LEVEL; }
+int family_listing_unit() { return RESULTS_FILE(); }
+
 template <typename Space>
 int family_interaction_values(Space& d, FamilyCursors& c, int nspk, bool every_part, int magnetic, int pressure) {
     constexpr auto D = Space::D;
@@ -44,9 +47,9 @@ int family_interaction_values(Space& d, FamilyCursors& c, int nspk, bool every_p
             if (pressure != 0) c.ipv += 2;
             if (print >= 2) trace_numbers(unit, v, 2);
             if (v[0] == 0) break;
-            GBIN3(print, unit, D.IDI1, D.IDI2, D.IDR1, D.IDR2, t, c.i1, c.i2, c.r1, c.r2, i1, i2, r1, r2, status, D.IDIT,
-                  D.IDIB, D.IDRT, D.IDRB, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, D.IDIPV, D.IDRPV, c.ipv, c.rpv,
-                  ipv, rpv, pressure);
+            GBIN3(print, unit, D.IDI1, D.IDI2, D.IDR1, D.IDR2, t, c.i1, c.i2, c.r1, c.r2, i1, i2, r1, r2, status,
+                  D.IDIT, D.IDIB, D.IDRT, D.IDRB, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, D.IDIPV, D.IDRPV,
+                  c.ipv, c.rpv, ipv, rpv, pressure);
             if (status == TERMS_VALUES_FULL) return status;
         }
     }
@@ -91,11 +94,8 @@ void family_data_space_report(int unit, std::string_view title, const std::strin
 template int family_interaction_values(MODEL17_DATA&, FamilyCursors&, int, bool, int, int);
 template int family_interaction_values(MODEL18_DATA&, FamilyCursors&, int, bool, int, int);
 template int family_interaction_values(MODEL20_DATA&, FamilyCursors&, int, bool, int, int);
-template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&,
-                                       int);
-template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&,
-                                       int);
-template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL20_DATA&,
-                                       int);
+template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&, int);
+template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&, int);
+template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL20_DATA&, int);
 
 }  // namespace kv

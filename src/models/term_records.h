@@ -28,18 +28,18 @@ constexpr double RANGE_ALLOWANCE = 1.0;
 struct RangeChoice {
     bool found = false;
     bool out_of_range = false;
-    int range = 0;          // 1-based
-    int first_coef = 0;     // position of its first coefficient
-    int terms = 0;          // its term count
-    int terms_before = 0;   // coefficients of the ranges before it
-    int terms_after = 0;    // coefficients of the ranges after it
-    int coef_end = 0;       // position after the record's last limit
+    int range = 0;         // 1-based
+    int first_coef = 0;    // position of its first coefficient
+    int terms = 0;         // its term count
+    int terms_before = 0;  // coefficients of the ranges before it
+    int terms_after = 0;   // coefficients of the ranges after it
+    int coef_end = 0;      // position after the record's last limit
 };
 
 /// Walks the R ranges of the record whose counts start at COUNTS(PC) (r
 /// itself) and whose limits start at COEFS(CC) (the lower limit of range 1).
 inline RangeChoice choose_range(DataPool<const std::int32_t> counts, int pc, DataPool<const double> coefs, int cc,
-                         double t) {
+                                double t) {
     RangeChoice c;
     const int r = counts(pc);
     double lower = coefs(cc);
@@ -82,8 +82,8 @@ inline RangeChoice choose_range(DataPool<const std::int32_t> counts, int pc, Dat
 /// warning (WARN), the value (with the logarithm exponent when LOG_RULE, with
 /// the increments INC) and then AFTER(inc) for each record's pairs.
 template <typename Increments, typename After>
-void unary_records(double t, bool log_rule, bool warn, Increments& inc, int print_level, int out_unit, int n, int capacity,
-                   int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
+void unary_records(double t, bool log_rule, bool warn, Increments& inc, int print_level, int out_unit, int n,
+                   int capacity, int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
                    DataPool<const double> coefs, DataPool<double> out, int& status, After after) {
     status = TERMS_DONE;
     const TemperaturePowers tp(t);
@@ -136,7 +136,7 @@ struct RecordStreams {
 /// limit, term count, the parameters, upper limit. Returns the status; a
 /// WARNING_CODE of 0 records no warning.
 inline int newer_record(const RecordStreams& s, int nparams, int print_level, int out_unit, int warning_code,
-                 std::string_view warning, bool trace_number, AssessmentIncrements& inc) {
+                        std::string_view warning, bool trace_number, AssessmentIncrements& inc) {
     const double t = model_temperature();
     const TemperaturePowers tp(t);
     const double low = s.coefs(s.pos_coefs++);
@@ -146,8 +146,8 @@ inline int newer_record(const RecordStreams& s, int nparams, int print_level, in
         const double g = range_value(s.coefs, s.pos_coefs, k, tp, true, inc);
         s.out(s.pos_out++) = g;
         if (print_level >= 2)
-            unit_line(out_unit, trace_number ? write_record("(I6,1P,E22.14)", {v, g})
-                                             : write_record("(6X,1P,E22.14)", {g}));
+            unit_line(out_unit,
+                      trace_number ? write_record("(I6,1P,E22.14)", {v, g}) : write_record("(6X,1P,E22.14)", {g}));
         s.pos_coefs += range_length(k);
     }
     const double high = s.coefs(s.pos_coefs++);

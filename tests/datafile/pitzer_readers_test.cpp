@@ -46,9 +46,10 @@ TEST_F(PitzerReaders, TheModel14PhaseReadsBackExactly) {
     const int i2[] = {1, 2, 1, 1, 1, 1, 1, 7, 3, 1, 1, 1};
     for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.I2(k), i2[k - 1]) << k;
     // R1: the charges, the unary records, then T1, the sets and T2 of each record.
-    const double r1[] = {0.0, 1.0, -1.0, 2.0, 273.15, -237129.0, 0.5, 600.0, 273.15, -261905.0, 600.0, 273.15,
-                         -131228.0, 600.0, 273.15, -553580.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.5, 2.0, 600.0,
-                         273.15, 0.0765, 1e-4, 0.0, 0.2664, 0.0, 0.0, 0.0, 0.0, 0.0, 0.00127, 0.0, 0.0, 473.15};
+    const double r1[] = {0.0,   1.0,    -1.0,      2.0,   273.15,  -237129.0, 0.5,  600.0, 273.15, -261905.0,
+                         600.0, 273.15, -131228.0, 600.0, 273.15,  -553580.0, 1.0,  0.0,   0.0,    0.0,
+                         0.0,   0.5,    2.0,       600.0, 273.15,  0.0765,    1e-4, 0.0,   0.2664, 0.0,
+                         0.0,   0.0,    0.0,       0.0,   0.00127, 0.0,       0.0,  473.15};
     for (int k = 1; k <= 38; ++k) EXPECT_EQ(m.R1(k), r1[k - 1]) << k;
     EXPECT_EQ(m.R1(39), 273.15);
     EXPECT_EQ(m.R1(40), 0.07);
@@ -129,7 +130,8 @@ TEST_F(PitzerReaders, FailuresGiveTheirMessages) {
     const Case cases[] = {
         {"  0.0 = CHARGE\n", "  1.0 = CHARGE\n", " ***FAIL in MDLR14, charge for H2O should be zero"},
         {"     4   14    1\n", "     4   14    2\n", "FAIL IN RDF14,PITZER DATA, NIFTK SHOULD INCREASE BY 1"},
-        {"     6\n    1 = CHARGED", "     7\n    1 = CHARGED", " ***FAIL in RDF14, NTDEPK should be 4,5 or 6 IN PITZER MODEL"},
+        {"     6\n    1 = CHARGED", "     7\n    1 = CHARGED",
+         " ***FAIL in RDF14, NTDEPK should be 4,5 or 6 IN PITZER MODEL"},
         {"    2    4\n    1\n", "    4    2\n    1\n", " ***FAIL, binary indices not in ascending order"},
         {"    2    4\n    1\n", "    2    5\n    1\n", " ***FAIL, binary indices not in ascending order"},
         {"    2    3    4\n", "    2    4    3\n", " ***FAIL, ternary indices not in ascending order"},
@@ -238,7 +240,8 @@ TEST_F(PitzerReaders, ASecondModel22PhaseIsRefused) {
     std::string second = replaced(block, "BRINE\n     3   22    1\n", "BRINE2\n     3   22    2\n");
     t += second;
     t = replaced(t, "    1 PHASES\n    3 SPECIES", "    2 PHASES\n    6 SPECIES");
-    t = replaced(t, "NUMBER OF PHASES  =    1\n NUMBER OF SPECIES =    3", "NUMBER OF PHASES  =    2\n NUMBER OF SPECIES =    6");
+    t = replaced(t, "NUMBER OF PHASES  =    1\n NUMBER OF SPECIES =    3",
+                 "NUMBER OF PHASES  =    2\n NUMBER OF SPECIES =    6");
     const std::string species = t.substr(t.find("  'H2O"), t.find("BRINE\n") - t.find("  'H2O"));
     t = replaced(t, "BRINE\n", species + "BRINE\n");
     int code = 0;
@@ -250,8 +253,10 @@ TEST_F(PitzerReaders, ASecondModel22PhaseIsRefused) {
 
 TEST_F(PitzerReaders, ARecordWithoutDataLeavesNoMark) {
     // A marked pair followed by a pair without sets: only the marked one is filed.
-    std::string t = replaced(fixture("pitzer_aqueous.mpi"), "    2    4\n    1\n 'PITZ' = SOURCE OF BINARY DATA\n   273.150\n    1\n  7.00000000000E-02\n   473.150\n",
-                             "    2    4\n    0\n");
+    std::string t = replaced(
+        fixture("pitzer_aqueous.mpi"),
+        "    2    4\n    1\n 'PITZ' = SOURCE OF BINARY DATA\n   273.150\n    1\n  7.00000000000E-02\n   473.150\n",
+        "    2    4\n    0\n");
     t = replaced(t, " 1 T RANGES FOR |Cl/-", " 1 T RANGES FOR  Cl/-");
     ASSERT_EQ(load(t), 0) << error_text(1);
     const READER_LISTS& l = reader_lists();

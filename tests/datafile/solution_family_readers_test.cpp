@@ -86,8 +86,9 @@ TEST_F(SolutionFamilies, ARealGasWithChargesAndViscosity) {
                              "     1\n    19\n    1 = NUMBER OF CHARGED SPECIES\n    2  -1.0\n");
     t = replaced(t, "    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
                  "    0 = PRESSURE\n    1 = VISCOSITY\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
-    t = replaced(t, " 0.00000000000E+00\n  6000.000\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G2",
-                 " 0.00000000000E+00\n  6000.000\n 1.0\n 0.0\n 1.0\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G2");
+    t = replaced(
+        t, " 0.00000000000E+00\n  6000.000\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G2",
+        " 0.00000000000E+00\n  6000.000\n 1.0\n 0.0\n 1.0\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G2");
     t = replaced(t, " 0.00000000000E+00\n  6000.000\n    1    2\n    2\n 'GAS'",
                  " 0.00000000000E+00\n  6000.000\n 3.0\n 0.0\n 1.0\n    1    2\n    2\n 'GAS'");
     ASSERT_EQ(load(t), 0) << error_text(1);
@@ -116,7 +117,8 @@ TEST_F(SolutionFamilies, FailuresGiveTheirMessages) {
         {"    1    2\n    1\n 'POLY'", "    2    2\n    1\n 'POLY'", " ***FAIL, binary indices not in ascending order"},
         {"   298.150\n    2\n -3.00000000000E+03", "   298.150\n    0\n -3.00000000000E+03",
          "***FAIL IN RDF17, NUMBER OF COEFFICIENTS WRONG IN R-K MODEL"},
-        {"     3   18    1\n", "     3   18    3\n", " ***FAIL IN RDF18, Dilute Solution DATA, NIFTK SHOULD INCREASE BY 1"},
+        {"     3   18    1\n", "     3   18    3\n",
+         " ***FAIL IN RDF18, Dilute Solution DATA, NIFTK SHOULD INCREASE BY 1"},
         {"    2    2\n    1\n 'DIL'", "    1    2\n    1\n 'DIL'", " ***Fail, ii.le.1, ii,jj   1   2"},
         {"    2    2\n    1\n 'DIL'", "    3    2\n    1\n 'DIL'", " ***FAIL, binary indices not in ascending order"},
         {"    0 = NO QUATERNARY\n", "    2 = NO QUATERNARY\n",
@@ -131,7 +133,8 @@ TEST_F(SolutionFamilies, FailuresGiveTheirMessages) {
         // A charge of a species outside the phase is refused.
         {"    0 = NUMBER OF CHARGED SPECIES\n", "    1\n    3  -1.0\n",
          " ***FAIL IN RDF20, charged species index outside the phase"},
-        {"    0 = NUMBER OF CHARGED SPECIES\n", "    1\n    x  -1.0\n", " ***FAIL IN RDF20, read error in  Real gas data"},
+        {"    0 = NUMBER OF CHARGED SPECIES\n", "    1\n    x  -1.0\n",
+         " ***FAIL IN RDF20, read error in  Real gas data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -152,7 +155,8 @@ TEST_F(SolutionFamilies, APolymerBinaryWithAVolumeSeriesIsRefused) {
     std::string t = replaced(fixture("solution_families.mpi"), "    0 = PRESSURE\n", "    2 = PRESSURE\n");
     t = replaced(t, " 1.00000000000E+00\n  6000.000\n", " 1.00000000000E+00\n  6000.000\n    0\n");
     t = replaced(t, " 2.00000000000E+00\n  6000.000\n", " 2.00000000000E+00\n  6000.000\n    0\n");
-    t = replaced(t, " 1.00000000000E+00\n  6000.000\n    0    0", " 1.00000000000E+00\n  6000.000\n    1\n 1.0E-7\n    0\n    0    0");
+    t = replaced(t, " 1.00000000000E+00\n  6000.000\n    0    0",
+                 " 1.00000000000E+00\n  6000.000\n    1\n 1.0E-7\n    0\n    0    0");
     int code = 0;
     const std::string out = load_listing(t, code);
     EXPECT_EQ(code, 1);

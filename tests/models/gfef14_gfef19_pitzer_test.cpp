@@ -80,7 +80,8 @@ TEST_F(PitzerModels, NoSolutesOrNoSwitchNoExcess) {
 
 TEST_F(PitzerModels, WaterAlone) {
     // A phase of one species reads no list: G = n_w G_1 / RT.
-    const std::string block = "WATER\n" + phase_counts_line(1, 14, 1) + "\n     6\n     6\n    1\n  0.0\n  0.5\n    1\n" +
+    const std::string block = "WATER\n" + phase_counts_line(1, 14, 1) +
+                              "\n     6\n     6\n    1\n  0.0\n  0.5\n    1\n" +
                               " 'AQDB'\n   1\n   273.150\n   1\n -237129.0\n  600.0\n    0    0\n";
     prepare(test::mpi_text({{"H", 1.00794e-3}, {"O", 1.59994e-2}}, {{"H2O", {2.0, 1.0}}}, 1, block));
     const Evaluation e = evaluate(0, {3.0}, {1.0}, {0.0});
@@ -113,7 +114,8 @@ TEST_F(PitzerModels, RequestsAndFailures) {
 }
 
 TEST_F(PitzerModels, TheModifiedFormWithoutParameters) {
-    prepare(replaced(replaced(nacl(), "     3   14    1\n", "     3   19    1\n"), "  0.0 = AMOUNT OF WATER ADDED\n", ""));
+    prepare(
+        replaced(replaced(nacl(), "     3   14    1\n", "     3   19    1\n"), "  0.0 = AMOUNT OF WATER ADDED\n", ""));
     const Reals n = {10.0, 0.05, 0.05};
     const Evaluation e = evaluate(0, n);
     ASSERT_EQ(e.gfail, 0);

@@ -112,11 +112,13 @@ TEST_F(SolutionFamilyModels, RealGasRedlichKisterAndPressure) {
 
 TEST_F(SolutionFamilyModels, AVolumeDependentGasNeedsTheVolumeFixed) {
     // Pressure switch 2, no pressure-volume terms.
-    std::string t = replaced(families(), "    0 = MAGNETIC TERMS\n    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
-                             "    0 = MAGNETIC TERMS\n    2 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
+    std::string t = replaced(
+        families(), "    0 = MAGNETIC TERMS\n    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
+        "    0 = MAGNETIC TERMS\n    2 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
     t = replaced(t, " 0.00000000000E+00\n  6000.000\n 'SGTE'", " 0.00000000000E+00\n  6000.000\n    0\n 'SGTE'");
     t = replaced(t, " 0.00000000000E+00\n  6000.000\n    1    2", " 0.00000000000E+00\n  6000.000\n    0\n    1    2");
-    t = replaced(t, "  5.00000000000E+03\n  6000.000\n    0    0 = NO MORE", "  5.00000000000E+03\n  6000.000\n    0\n    0    0 = NO MORE");
+    t = replaced(t, "  5.00000000000E+03\n  6000.000\n    0    0 = NO MORE",
+                 "  5.00000000000E+03\n  6000.000\n    0\n    0    0 = NO MORE");
     prepare(t, "GAS", 1000.0, 1013250.0);
     command_state().SCREEN_OUTPUT_ON = KV_TRUE;
     unit_capture_begin(command_state().SCREEN_UNIT);
@@ -137,8 +139,10 @@ TEST_F(SolutionFamilyModels, RealGasViscosity) {
                              "     1\n    19\n    0 = NUMBER OF CHARGED SPECIES\n");
     t = replaced(t, "    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
                  "    0 = PRESSURE\n    1 = VISCOSITY\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
-    t = replaced(t, " 0.00000000000E+00\n  6000.000\n 'SGTE'", " 0.00000000000E+00\n  6000.000\n 1.0\n 0.0\n 1.0\n 'SGTE'");
-    t = replaced(t, " 0.00000000000E+00\n  6000.000\n    1    2", " 0.00000000000E+00\n  6000.000\n 3.0\n 0.0\n 1.0\n    1    2");
+    t = replaced(t, " 0.00000000000E+00\n  6000.000\n 'SGTE'",
+                 " 0.00000000000E+00\n  6000.000\n 1.0\n 0.0\n 1.0\n 'SGTE'");
+    t = replaced(t, " 0.00000000000E+00\n  6000.000\n    1    2",
+                 " 0.00000000000E+00\n  6000.000\n 3.0\n 0.0\n 1.0\n    1    2");
     prepare(t, "GAS", 1000.0);
     model_state().VISC_ON = KV_TRUE;
     const Evaluation e = evaluate(0, {0.5, 0.5});

@@ -18,8 +18,8 @@ TEST_F(PitzerParameterTerms, UnaryRecordsWithoutWarnings) {
     // Three species, one range each: the second covers 273.15..495 K (5 K
     // short), the third has a ln T pair (9999) and a T^0.5 pair.
     Ints counts = {1, 2, 1, 1, 1, 8};
-    Reals coefs = {273.15, -1000.0, 2.0, 600.0, 273.15, 10.0, 495.0,
-                   273.15, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 9999.0, 3.0, 0.5, 4.0, 600.0};
+    Reals coefs = {273.15, -1000.0, 2.0, 600.0, 273.15, 10.0, 495.0, 273.15, 1.0,  0.0,
+                   0.0,    0.0,     0.0, 0.0,   9999.0, 3.0,  0.5,   4.0,    600.0};
     Reals values(3, 0.0);
     int pc = 1, pk = 1, po = 1, status = -1;
     GUN4(1, 0, LISTING, 3, 0, 0, 3, 500.0, pc, pk, po, ints(counts), reals(coefs), out(values), status);
@@ -46,8 +46,8 @@ TEST_F(PitzerParameterTerms, BinaryAndTernaryRecords) {
     // one of kind 1 and one of kind 0 (only its kind).
     Ints counts = {4, 4, 1, 0};
     Ints terms = {3, 1, 1};
-    Reals coefs = {273.15, 1.0, 0.01, 0.0, 2.0, 0.0, 0.0, 3.0, 0.0, 0.0, 4.0, 0.0, 1.0, 473.15,
-                   273.15, 5.0, 6.0, 7.0, 600.0, 273.15, -0.5, 600.0};
+    Reals coefs = {273.15, 1.0, 0.01,   0.0,    2.0, 0.0, 0.0, 3.0,   0.0,    0.0,  4.0,
+                   0.0,    1.0, 473.15, 273.15, 5.0, 6.0, 7.0, 600.0, 273.15, -0.5, 600.0};
     Reals values(8, 0.0);
     int pc = 1, pt = 1, pk = 1, po = 1, status = -1;
     GBIN4(0, LISTING, 0, 0, 0, 8, 500.0, pc, pt, pk, po, ints(counts), ints(terms), reals(coefs), out(values), status);
