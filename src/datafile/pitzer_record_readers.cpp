@@ -126,15 +126,21 @@ int term_count(Record& r, std::string_view count_echo, bool negative_only, std::
     return READER_DONE;
 }
 
+/// The set count of a binary record; a line that does not read gives its
+/// message on both units.
+int set_count(Record& r, std::int32_t& nset) {
+    const int s = read_free_form(r.in, {nset});
+    if (s == DATA_READ_OK) return READER_DONE;
+    if (s != DATA_END_OF_FILE) {
+        unit_line(r.out, " ***FAIL in read, binary data incorrect");
+        unit_line(r.out2, " ***FAIL in read, binary data incorrect");
+    }
+    return reader_status_of_read(s);
+}
+
 int read_bin4(Record& r, int pair_code) {
     std::int32_t nset = 0;
-    if (const int s = read_free_form(r.in, {nset}); s != DATA_READ_OK) {
-        if (s != DATA_END_OF_FILE) {
-            unit_line(r.out, " ***FAIL in read, binary data incorrect");
-            unit_line(r.out2, " ***FAIL in read, binary data incorrect");
-        }
-        return reader_status_of_read(s);
-    }
+    if (const int s = set_count(r, nset); s != READER_DONE) return s;
     if (!r.i1.fits()) return r.capacity();
     r.i1.put(nset);
     if (nset == 0) return READER_DONE;
@@ -215,13 +221,7 @@ int pressure_sets(Record& r, int sets, int k, int kp, int pair_code, bool ternar
 
 int read_bin6(Record& r, int pair_code) {
     std::int32_t nset = 0;
-    if (const int s = read_free_form(r.in, {nset}); s != DATA_READ_OK) {
-        if (s != DATA_END_OF_FILE) {
-            unit_line(r.out, " ***FAIL in read, binary data incorrect");
-            unit_line(r.out2, " ***FAIL in read, binary data incorrect");
-        }
-        return reader_status_of_read(s);
-    }
+    if (const int s = set_count(r, nset); s != READER_DONE) return s;
     r.line(" $(Number of sets of coefficients)" + fmt("(I4)", {nset}));
     if (!r.i1.fits()) return r.capacity();
     r.i1.put(nset);
