@@ -111,6 +111,12 @@ KV_EXPORT void act_component_name(char* name, int32_t name_length, const int32_t
 KV_EXPORT int32_t act_component_no(const char* name, int32_t name_length);
 KV_EXPORT int32_t phase_init_to_act(const int32_t* i);
 KV_EXPORT int32_t init_phase_no_from_active_no(const int32_t* k);
+/* Copy number of active phase i when it is a miscibility copy, else its class; -1 outside. */
+KV_EXPORT int32_t act_phase_class(const int32_t* i);
+/* Save all classes of the system as loaded; one save area, a second save overwrites it. */
+KV_EXPORT void kalvor_save_system_class(void);
+/* Put the saved classes back. */
+KV_EXPORT void kalvor_restore_system_class(void);
 KV_EXPORT int32_t equil_no_of_phases(void);
 /* 1 when active phase p is stable at the last equilibrium, else 0. */
 KV_EXPORT int32_t phase_stable(const int32_t* p);

@@ -33,12 +33,6 @@ struct Pools : reader::InteractionSpaces {
         }
         return READER_DONE;
     }
-    /// A code of 0 into S (a record without the terms the code counts).
-    int zero_code(Space<std::int32_t>& s) {
-        if (!s.fits()) return capacity();
-        s.put(0);
-        return READER_DONE;
-    }
     /// BLOCKS coefficient blocks of C terms after the lower-limit slot.
     int blocks(int count, int c) {
         const int len = reader::block_length(c);
@@ -93,17 +87,26 @@ int binary_pair(Pools& p) {
     if (!p.i1.fits()) return p.capacity();
     p.i1.put(t);
     if (t == 0) {
-        // The magnetic and pressure lists keep one code per pair.
+        // A pair without terms still takes its code in the magnetic and
+        // pressure lists, which the excess sums read one per pair.
         if (p.level >= 2 && p.magnetic != 0) {
-            if (const int s = p.zero_code(p.it); s != READER_DONE) return s;
-            if (const int s = p.zero_code(p.ib); s != READER_DONE) return s;
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
         }
-        if (p.level >= 3 && p.pressure != 0) return p.zero_code(*p.ipv);
+        if (p.level >= 3 && p.pressure != 0) {
+            if (!p.ipv->fits()) return p.capacity();
+            p.ipv->put(0);
+        }
         return READER_DONE;
     }
     if (const int s = p.source(); s != READER_DONE) return s;
-    if (p.level >= 2)
+    if (p.level >= 2) {
         if (const int s = p.lower_limit(); s != READER_DONE) return s;
+    } else {
+        // Without limits the blocks start at the next slot.
+        --p.r1.next;
+    }
     std::int32_t c = 0;
     if (const int s = reader::read_int(p.in, c); s != DATA_READ_OK) return reader_status_of_read(s);
     p.line(" $(Number of temperature coefficients)" + fmt("(I4)", {c}));
@@ -133,8 +136,8 @@ int binary_pair(Pools& p) {
         if (const int s = p.values(p.rb, nmm); s != READER_DONE) return s;
     }
     if (p.level >= 3 && p.pressure != 0) {
-        // Lines holding 0 before the count are read and passed over; the
-        // pair keeps its one count.
+        // Lines holding 0 before the count are passed over; the pair's one
+        // count is stored.
         std::int32_t a = 0;
         do {
             if (const int s = reader::read_int(p.in, a); s != DATA_READ_OK) return reader_status_of_read(s);
@@ -158,10 +161,13 @@ int ternary_record(Pools& p, int s_blocks) {
     if (const int s = p.source(); s != READER_DONE) return s;
     if (const int s = p.lower_limit(); s != READER_DONE) return s;
     if (c == 0) {
-        // The magnetic lists keep one type code per triple.
-        if (p.magnetic == 0) return READER_DONE;
-        if (const int s = p.zero_code(p.it); s != READER_DONE) return s;
-        return p.zero_code(p.ib);
+        // The magnetic sums read a type code for every visited triple.
+        if (p.magnetic != 0) {
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
+        }
+        return READER_DONE;
     }
     if (const int s = p.blocks(s_blocks, c); s != READER_DONE) return s;
     ++p.r1.next;

@@ -12,8 +12,8 @@
 //
 // Stored, appended at the callers' next-free indices:
 //   RDBIN2, per pair: I1 its term count t; for t not 0: I2 the coefficient
-//     count c, R1 a lower-limit slot (written at L >= 2), t blocks of c
-//     values (2c - 6 for c > 6) and at L >= 2 the upper limit; IT, IB the
+//     count c, R1 at L >= 2 the lower limit, t blocks of c values (2c - 6
+//     for c > 6) and at L >= 2 the upper limit; IT, IB the
 //     Tc and beta counts and RT, RB one slot per value; IP the pressure
 //     count (0 lines before it passed over) and RP one slot per term. A pair
 //     with t = 0 stores 0 in IT and IB (magnetic phase, L >= 2) and in IP

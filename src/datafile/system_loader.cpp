@@ -1,5 +1,6 @@
 #include "datafile/system_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -468,7 +469,8 @@ ModelReader model_reader(int MODEL) {
 }
 
 void add_load_reset(LoadReset reset) {
-    if (reset != nullptr) load_resets().push_back(reset);
+    std::vector<LoadReset>& resets = load_resets();
+    if (reset != nullptr && std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
 }
 
 void clear_load_resets() { load_resets().clear(); }

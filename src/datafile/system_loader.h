@@ -29,7 +29,8 @@ void SGMC10();
 void READM1();
 
 /// A reset of another subsystem's words that every load makes before it
-/// reads (the owners register theirs at start-up).
+/// reads (the owners register theirs at start-up; a reset already
+/// registered is not added again, so a second start-up adds none).
 using LoadReset = void (*)();
 void add_load_reset(LoadReset reset);
 /// Removes every registered reset (tests).

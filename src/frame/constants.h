@@ -19,6 +19,8 @@ constexpr double BAR = 100000.0;
 constexpr double CALORIE = 4.184;
 /// Faraday constant, C/mol.
 constexpr double FARADAY_CONSTANT = 96485.309;
+/// Moles of water in one kilogram, mol/kg (the molality of the aqueous models).
+constexpr double WATER_MOLES_PER_KG = 55.508682;
 
 /// The value that marks every undefined quantity; tested by exact equality.
 constexpr double UNDEFINED_MARK = -1234567.0;

@@ -18,6 +18,8 @@ struct ACTIVE_SYSTEM {
     static constexpr int MAX_PHASES = 750;
     static constexpr int MAX_SPECIES = 1500;
     static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
+    /// Rows of the stage-1 problem: the active components, then added rows.
+    static constexpr int MAX_ROWS = 1000;
 
     ACTIVE_SYSTEM();
 
@@ -37,10 +39,6 @@ struct ACTIVE_SYSTEM {
     Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 0 for a phase entered once; 1 for the first of a phase with copies, then 2, 3.
     Array1<std::int32_t, MAX_PHASES> MISC_COPY_NUMBER{};
-    /// Ordinal among the phases of its model (NIFTK) and data format type
-    /// (NTDEPK), copied from the initial phase.
-    Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
-    Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
     /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
     /// left out (evaluated as not taking part).
     Array1<std::int32_t, MAX_PHASES> PHASE_IN_PLAY{};
@@ -50,12 +48,40 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_COMPONENTS> COMPONENT_AMOUNT{};
     /// kg/mol; exactly -1.0 when no molar mass is known (an extra constraint).
     Array1<double, MAX_COMPONENTS> COMPONENT_MOLAR_MASS{};
+    /// Ordinal of each active phase among the phases of its model (NIFTK,
+    /// the key to its block in that model's data); copies repeat it.
+    Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
+    /// Data format type (NTDEPK, the option code) of each active phase,
+    /// copied from its phase header (a model-5 phase with 60 or more is an
+    /// ordering phase).
+    Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
+    /// Class of each active phase (copies carry their initial phase's class); 0 absent.
+    Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
+    /// 1 when the active species takes part in the calculation, 0 when not.
+    Array1<std::int32_t, MAX_SPECIES> SPECIES_IN_PLAY{};
+    /// Rows of the stage-1 problem: the active components first.
+    std::int32_t NUMBER_OF_ROWS = 0;
+    /// Type code of each row: 0 free component, 1 normal, 3 parequilibrium;
+    /// 10 to 60 the added rows (20 an equality; 10, 30, 40, 50, 60 with a
+    /// lower bound only).
+    Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
+    /// Free components: their rows, in row order, and the step of each amount.
+    std::int32_t FREE_COMPONENT_COUNT = 0;
+    Array1<std::int32_t, MAX_COMPONENTS> FREE_COMPONENT_ROW{};
+    Array1<double, MAX_COMPONENTS> FREE_COMPONENT_STEP{};
+    /// Restart points stored with the system, carried over to the active
+    /// species: their number and, per point, one value per active species.
+    std::int32_t STORED_RESTART_COUNT = 0;
+    Array2<double, SYSTEM_DEFINITION::RESTART_POSITIONS, SYSTEM_DEFINITION::MAX_RESTART_POINTS>
+        STORED_RESTART{};
 
     // --- results of the last calculation ----------------------------------
     /// 1 present in the last equilibrium, 0 not.
     Array1<std::int32_t, MAX_PHASES> PHASE_PRESENT{};
     /// mol.
     Array1<double, MAX_SPECIES> SPECIES_AMOUNT{};
+    /// Each species amount divided by the amount of its phase.
+    Array1<double, MAX_SPECIES> SPECIES_MOLE_FRACTION{};
     /// Gibbs-energy term less the stoichiometric sum of chemical potentials
     /// (dimensionless); 999.0 means not set.
     Array1<double, MAX_SPECIES> SPECIES_DRIVING_VALUE{};
@@ -63,6 +89,11 @@ struct ACTIVE_SYSTEM {
     Array1<std::int32_t, MAX_SPECIES> SPECIES_STAGE_STATUS{};
     /// J/mol per component, written by the minimiser at the end of a calculation.
     Array1<double, SYSTEM_DEFINITION::MAX_COLUMNS> REFERENCE_PARTIAL_GIBBS{};
+    /// Activity of each active component, written by the minimiser.
+    Array1<double, MAX_COMPONENTS> COMPONENT_ACTIVITY{};
+    /// J: the Gibbs energy of the system relative to the reference states of
+    /// the components, written by the minimiser; undefined before.
+    double REFERENCE_GIBBS_TOTAL = UNDEFINED_MARK;
     /// m3 per active phase; the shared table the volume evaluator fills.
     Array1<double, MAX_PHASES> PHASE_VOLUME_TABLE{};
     /// Each phase's contribution to the system Gibbs energy (units of RT) as the last evaluation left it.

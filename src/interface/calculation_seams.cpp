@@ -11,9 +11,19 @@ namespace kv {
 // Each entry below stands in for a calculation routine of another subsystem
 // and fails honestly: an error-store entry and the routine's own failure result.
 
+namespace {
+ProblemPreparation g_preparation = nullptr;
+}  // namespace
+
+void set_problem_preparation(ProblemPreparation preparation) { g_preparation = preparation; }
+
 int READM2() {
+    if (g_preparation != nullptr) return g_preparation();
     SET_ERROR(CALCULATION_NOT_BUILT_CODE, "READM2: the problem preparation is not available in this build");
-    calculation_conditions().PROBLEM_FAILED = 1;
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.PROBLEM_FAILED = 1;
+    c.S1STATUS = 1;
+    c.IERR = 1;
     return 1;
 }
 

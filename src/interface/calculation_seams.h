@@ -13,7 +13,14 @@ constexpr int CALCULATION_NOT_BUILT_CODE = 9100;
 
 /// Problem preparation: builds ACTIVE_SYSTEM. Returns 0 and PROBLEM_FAILED = 0
 /// on success; 1 and PROBLEM_FAILED = 1 (with an error-store entry) on failure.
+/// Runs the preparation registered with set_problem_preparation; while none
+/// is, records 9100 and fails (PROBLEM_FAILED, S1STATUS and IERR 1).
 int READM2();
+
+/// The minimiser's problem preparation, registered by the layer above.
+using ProblemPreparation = int (*)();
+/// Registers PREPARATION (null: none, READM2 fails as not built).
+void set_problem_preparation(ProblemPreparation preparation);
 
 /// The calculation command: preparation, stage 1, stage 2; results into ACTIVE_SYSTEM.
 void SGMCC0();

@@ -86,6 +86,12 @@ struct CALCULATION_CONDITIONS {
     std::int32_t MESSAGE_LEVEL = 0;
     /// 1 when the last problem preparation failed, 0 when it succeeded.
     std::int32_t PROBLEM_FAILED = 0;
+    /// Status of the last stage run (also STAGE1_IFAIL): 0 clean, 6 usable
+    /// with a warning, other values failures; 1 after a failed preparation.
+    std::int32_t S1STATUS = 0;
+    /// Error number of the preparation and the stages (also CALC_STATUS):
+    /// 0 none, -2 user interrupt; 1 after a failed preparation.
+    std::int32_t IERR = 0;
 
     /// Processor time of the process (s) at the last OSCPUT start.
     float OSCPUT_START = 0.0f;

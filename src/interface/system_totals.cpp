@@ -95,6 +95,8 @@ double REF_PARTIAL_SYSTEM_GIBBS_ENERGY(int I) {
     return active_system().REFERENCE_PARTIAL_GIBBS(I);
 }
 
+double REF_SYSTEM_GIBBS_ENERGY() { return active_system().REFERENCE_GIBBS_TOTAL; }
+
 double MASS_OF_SYSTEM() { return sd().COMPONENT_MASS[0]; }
 
 }  // namespace kv

@@ -27,6 +27,9 @@ double PH_ACTIVITY();
 /// Reference partial Gibbs energy (J/mol) of component I from the last
 /// calculation; undefined outside 1..number of components.
 double REF_PARTIAL_SYSTEM_GIBBS_ENERGY(int I);
+/// Gibbs energy (J) of the system relative to the reference states of the
+/// components after the last calculation; undefined before one.
+double REF_SYSTEM_GIBBS_ENERGY();
 /// The system mass setting (kg): entry 0 of the component masses; the
 /// undefined value when the composition is given as amounts.
 double MASS_OF_SYSTEM();

@@ -12,17 +12,16 @@
 //          factor, the critical-temperature and the moment data)
 //   5, 6   unary records (GUN2); the magnetic data in IT / IB / RT / RB (the
 //          switch in IT, the factor first in RT, per species a flag and a
-//          value: a value pair for 5, one slot for 6), for 6 the pressure
-//          data in IPV / RPV (the switch, per species a count and its values,
-//          one slot each)
+//          value pair), for 6 the pressure data in IPV / RPV (the switch,
+//          per species a count and value pairs)
 //   7 +    unary records (GUN3, which also refreshes the working slots of
 //          the value pairs), the same magnetic and pressure data, read in the
 //          solution form (GMGTB4, GPORV4)
-// The solution unary reader (forms 5 and 7 up) stores every value in pairs
-// (the value as read, then the one in use), the form-6 reader one slot per
-// value, and neither writes excess lists for model-1 phases: form 5 reads
-// the first slot of each pair (nothing refreshes the second for it), and
-// the solution forms read no excess terms. Every phase owns NSPK entries of R2,
+// The reader stores the magnetic and pressure values of forms 5 and up in
+// pairs (the value as read, then the one in use), except those of form 6
+// (single values), and no excess lists for model-1 phases: form 5 reads the
+// first slot of each pair (nothing refreshes the second for it), and no form
+// reads excess terms. Every phase owns NSPK entries of R2,
 // at the positions the reader laid out; they are kept whether the phase
 // takes part or not.
 #include <algorithm>
@@ -109,12 +108,12 @@ void data_space_report(int unit, const MODEL01_DATA& d, int q) {
     unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
-/// The amount-weighted sum of one magnetic property of forms 5 and 6: per
-/// species a presence word (IPOS advances by NSPK) and, when it is not 0,
-/// the value as read at RPOS (RPOS advances by STRIDE: 2 for the value
-/// pairs of form 5, 1 for the single values of form 6). GSUM := sum of
-/// W(i) v(i) / (R T); DV(i) := v(i) / (R T).
-void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos, int& rpos, int stride,
+/// The amount-weighted sum of one magnetic property of forms 5 and 6 as
+/// the reader stores them: per species a presence word (IPOS advances by
+/// NSPK) and, when it is not 0, the value as read at RPOS (RPOS advances by
+/// STRIDE: 2 over the value pairs of form 5, 1 over the values of form 6).
+/// GSUM := sum of W(i) v(i) / (R T); DV(i) := v(i) / (R T).
+void simple_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int stride, int& ipos, int& rpos,
                        DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& gsum,
                        DataPool<double> dv) {
     const double rt = RGAS * model_temperature();
@@ -132,12 +131,12 @@ void pair_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int& ipos
     gsum = sum / rt;
 }
 
-/// The pressure term of form 6, divided by R T: the switch at IDAT(IPOS)
-/// (0: nothing); per species a count c and c coefficients (one slot each,
-/// as the form-6 reader stores them); the sums weighted by the
-/// fractions Y (the species' own values for one species); then GPRVL with
-/// the total amount FAC.
-void pair_pressure_term(int nspk, int ifirst, double fac, DataPool<const double> y, int ipos, int rpos,
+/// The pressure term of form 6 as the reader stores it, divided by R T: the
+/// switch at IDAT(IPOS) (0: nothing); per species a count c and c values;
+/// the sums weighted by the fractions Y (the species' own values for one
+/// species); then GPRVL with the total amount FAC. The reader stores no
+/// excess data for a model-1 phase.
+void simple_pressure_term(int nspk, int ifirst, double fac, DataPool<const double> y, int ipos, int rpos,
                         DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& g,
                         DataPool<double> dg) {
     const int code = idat(ipos++);
@@ -201,15 +200,14 @@ void simple_terms(const MODEL01_DATA& d, int q, int code, int nspk, int ifirst, 
     if (d.IT(s.it) != 0) {
         int p_it = s.it + 1, p_ib = s.ib, p_rt = s.rt, p_rb = s.rb;
         const double p = d.RT(p_rt++);
-        // Form 5 (the solution unary reader) stores value pairs, form 6 single values.
-        const int stride = code == 6 ? 1 : 2;
-        pair_magnetic_sum(nspk, ifirst, w, p_it, p_rt, stride, pool_of(d.IT), pool_of(d.RT), sum_tc, dtc);
-        pair_magnetic_sum(nspk, ifirst, w, p_ib, p_rb, stride, pool_of(d.IB), pool_of(d.RB), sum_beta, dbeta);
+        const int stride = code == 5 ? 2 : 1;
+        simple_magnetic_sum(nspk, ifirst, w, stride, p_it, p_rt, pool_of(d.IT), pool_of(d.RT), sum_tc, dtc);
+        simple_magnetic_sum(nspk, ifirst, w, stride, p_ib, p_rb, pool_of(d.IB), pool_of(d.RB), sum_beta, dbeta);
         double tc = simple_phase_value(sum_tc, n, nspk, ifirst, dtc, true);
         double beta = simple_phase_value(sum_beta, n, nspk, ifirst, dbeta, true);
         GMAG2(RGAS, t, ifirst, nspk, 0, 0, n, p, tc, beta, dtc, 0, dbeta, g, dg);
     }
-    if (code == 6) pair_pressure_term(nspk, ifirst, n, y, s.ipv, s.rpv, pool_of(d.IPV), pool_of(d.RPV), g, dg);
+    if (code == 6) simple_pressure_term(nspk, ifirst, n, y, s.ipv, s.rpv, pool_of(d.IPV), pool_of(d.RPV), g, dg);
 }
 
 /// The magnetic and pressure data of phase S in the solution layout.
@@ -262,10 +260,8 @@ void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
                 return;
         }
         if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int sp = 0; sp < NSPK; ++sp) MU(IFIRST + sp) = d.R2(s.r2 + sp);
-            return;
-        }
+        if (rq.request == IOPT_UNARY_VALUES)
+            return copy_unary_values(NSPK, IFIRST, pool_of(std::as_const(d.R2)), s.r2, MU);
     } else if (!rq.taking_part) {
         return;
     }

@@ -85,10 +85,8 @@ void GFEF3(int IOPT, int /*NSYS*/, int NSPK, int NIFTK, int& NTDEPK, int IFIRST,
                 NSPK, IFIRST, MU0, XLOGCO, [&](int s) { return d.R2(start + s - 1); },
                 [](DataPool<const double>, double&, DataPool<double>) { return true; });
         if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int s = 0; s < NSPK; ++s) MU(IFIRST + s) = d.R2(start + s);
-            return;
-        }
+        if (rq.request == IOPT_UNARY_VALUES)
+            return copy_unary_values(NSPK, IFIRST, pool_of(std::as_const(d.R2)), start, MU);
     } else if (!rq.taking_part) {
         return;
     }

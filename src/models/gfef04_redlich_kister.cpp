@@ -287,10 +287,8 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
                 return;
         }
         if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES) {
-            for (int sp = 0; sp < NSPK; ++sp) MU(IFIRST + sp) = d.R2(s.r2 + sp);
-            return;
-        }
+        if (rq.request == IOPT_UNARY_VALUES)
+            return copy_unary_values(NSPK, IFIRST, pool_of(std::as_const(d.R2)), s.r2, MU);
     } else if (!rq.taking_part) {
         return;
     }

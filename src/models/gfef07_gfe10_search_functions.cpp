@@ -30,14 +30,14 @@ Fractions fractions_at(const SEARCH_RECORD& r, int n, DataPool<const double> a, 
 
 double x_log_x(double v) { return v > 0.0 ? v * std::log(v) : 0.0; }
 
-/// The polynomial parts 1, 4, 5 and 6 of S at the fractions Y and w, with
+/// The polynomial terms (1), (4), (5) and (6) of S at the fractions Y and w, with
 /// their partial derivatives by every y_s (DY) and by w (DW).
 double polynomial_parts(const SEARCH_RECORD& r, int n, const double* y, const Fractions& fr, double* dy, double& dw) {
     const double w = fr.w, u = fr.u, ww = w * (1.0 - w), dww = 1.0 - 2.0 * w;
     double phi = 0.0;
     dw = 0.0;
     for (int s = 1; s <= n; ++s) dy[s] = 0.0;
-    // Part 1.
+    // Term (1).
     for (int s = 1; s < n; ++s) {
         const double l = r.GL(n + s);
         phi += w * y[s] * l;
@@ -51,7 +51,7 @@ double polynomial_parts(const SEARCH_RECORD& r, int n, const double* y, const Fr
         dv = c1 + v * (2.0 * c2 + 3.0 * c3 * v);
         return c0 + v * (c1 + v * (c2 + v * c3));
     };
-    // Part 4.
+    // Term (4).
     for (int s = 1; s <= n; ++s) {
         double dps = 0.0;
         const double ps = cubic(u, dps);
@@ -59,7 +59,7 @@ double polynomial_parts(const SEARCH_RECORD& r, int n, const double* y, const Fr
         dy[s] += ww * ps;
         dw += dww * y[s] * ps + ww * y[s] * dps * 2.0;
     }
-    // Part 5.
+    // Term (5).
     for (int j = 1; j <= 2; ++j) {
         const double z = j == 1 ? w : 1.0 - w, dz = j == 1 ? 1.0 : -1.0;
         for (int s = 1; s < n; ++s)
@@ -73,7 +73,7 @@ double polynomial_parts(const SEARCH_RECORD& r, int n, const double* y, const Fr
                 dw += dz * yy * pv;
             }
     }
-    // Part 6.
+    // Term (6).
     if (n > 2) {
         int m = 1;
         for (int s = 1; s <= n - 2; ++s)

@@ -15,12 +15,12 @@
 //     (4) w (1 - w) sum over s of y_s P_s(u),
 //     (5) sum over j of z_j sum over s < k of y_s y_k P_jsk(y_s - y_k), z_1 = w, z_2 = 1 - w,
 //     (6) n > 2: w (1 - w) sum over s < k < n of y_s y_k (M0 + M1 (y_s - y_k) + M2 u),
-// each P a cubic whose four coefficients are the next of the P list (part 4
-// for s = 1 .. n, then part 5 for j = 1 and for j = 2, pairs s = 1 .., k = s + 1 ..),
-// the M list three per pair of part 6 in the same order. F' is dF/dX with q1
+// each P a cubic whose four coefficients are the next of the P list (term (4)
+// for s = 1 .. n, then term (5) for j = 1 and for j = 2, pairs s = 1 .., k = s + 1 ..),
+// the M list three per pair of term (6) in the same order. F' is dF/dX with q1
 // depending on X. R' = 8.31433 J/(mol K), T the calculation's temperature.
 // A record without amounts on the first n - 1 species (a = 0, n = 1
-// included) has no q1: its fractions are y_n = 1 and 0, and part 2 is 0.
+// included) has no q1: its fractions are y_n = 1 and 0, and term (2) is 0.
 #pragma once
 
 #include "datafile/data_pool.h"
@@ -50,9 +50,9 @@ struct SEARCH_RECORD {
     double Q2 = 0.0;
     /// G_1 .. G_n, then L_1 .. L_(n-1).
     Array1<double, 2 * MAX_SPECIES> GL{};
-    /// Cubic coefficients, four per cubic, in the order of parts 4 and 5.
+    /// Cubic coefficients, four per cubic, in the order of terms (4) and (5).
     Array1<double, 4 * (MAX_SPECIES + 2 * MAX_PAIRS)> P{};
-    /// Three coefficients per pair of part 6.
+    /// Three coefficients per pair of term (6).
     Array1<double, 3 * MAX_PAIRS> M{};
     /// The fractions y_1 .. y_(n+2) at the last trial X of the C routine.
     Array1<double, MAX_SPECIES + 2> Y{};

@@ -40,6 +40,10 @@ bool unary_data_due(int code, int request) {
     return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
 }
 
+void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
+    for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
+}
+
 void data_space_head(int unit, std::string_view title, int q) {
     unit_line(unit, free_form(title));
     unit_line(unit, write_list({"Number of phases of this type so far", q}));

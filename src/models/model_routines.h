@@ -156,6 +156,9 @@ bool unary_data_due(int code, int request);
 /// GFAIL := 1.
 void model_routine_failed(std::string_view message);
 
+/// IOPT 5: MU(IFIRST ..) := the phase's NSPK unary values VALUES(START ..), J/mol.
+void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu);
+
 /// The head of a model routine's data-space report (print level 1 or more)
 /// on UNIT: TITLE, " Number of phases of this type so far" with Q, and
 /// " See code of DIR0 for meaning of parameter names".

@@ -74,7 +74,9 @@ bool evaluate_at_temperature(MODEL04_DATA& d, int form, int n, int first, double
     if (status == TERMS_NO_RANGE) return fail(unit, TEMPERATURE_FAILURE);
     if (status > TERMS_OUT_OF_RANGE)
         warn(unit, " ***WARNING, at least one  R-K  substance evaluated", " outside temperature range");
-    if (form < 4) {
+    // Form 5 (read at the levels of its names mark) stores no limits around
+    // the binary blocks.
+    if (form < 4 || form == 5) {
         GBIN(print, unit, n, IDI14, IDI24, IDR14, IDR24, t, p_i1, p_i2, p_r1, p_r2, i1, i2, r1, r2, status);
     } else {
         GBIN2(print, unit, n, IDI14, IDI24, IDR14, IDR24, t, p_i1, p_i2, p_r1, p_r2, i1, i2, r1, r2, status);
@@ -203,7 +205,9 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             double beta = amount > 0.0 ? rt * sum_beta / amount : 0.0;
             GMAG2(RGAS, t, first, n, 0, 0, amount, p, tc, beta, dtc, 0, dbeta, PHASE_G, CHEM_POT);
         }
-    } else {
+    } else if (form != 5) {
+        // Form 5 has no magnetic data; from form 4 on the magnetic sums read a
+        // type code for every visited ternary.
         int p_it = d.LM(1, q - 1) + 1, p_ib = d.LM(2, q - 1) + 1, p_rt = d.LM(3, q - 1) + 1,
             p_rb = d.LM(4, q - 1) + 1;
         const DataPool<const std::int32_t> it = pool_of(d.IT), ib = pool_of(d.IB);
@@ -213,10 +217,10 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             ++p_it;
             ++p_rt;
             double sum_tc = 0.0, sum_beta = 0.0;
-            CLEAR_GFE_TERMS(RGAS, t, 0, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_it, p_rt, it, rtv, sum_tc,
-                            dtc, status);
-            CLEAR_GFE_TERMS(RGAS, t, 0, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_ib, p_rb, ib, rbv, sum_beta,
-                            dbeta, status);
+            CLEAR_GFE_TERMS(RGAS, t, form, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_it, p_rt, it, rtv,
+                            sum_tc, dtc, status);
+            CLEAR_GFE_TERMS(RGAS, t, form, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_ib, p_rb, ib, rbv,
+                            sum_beta, dbeta, status);
             // Without amount a phase of one species has its species' own values.
             auto phase_value = [&](double sum, DataPool<double> partials) {
                 if (amount > 0.0) return rt * sum / amount;

@@ -99,7 +99,8 @@ void simple_unary_values(int FORM, int PRINT_LEVEL, int UNIT_OUT, int N, int CAP
     STATUS = TERMS_DONE;
     const TemperaturePowers tp(TEMP);
     const bool trace = PRINT_LEVEL >= 2;
-    if (trace) unit_line(UNIT_OUT, "    Unary data, coeffs evaluated at temperature = " + write_record("(F9.3)", {TEMP}));
+    if (trace)
+        unit_line(UNIT_OUT, "    Unary data, coeffs evaluated at temperature = " + write_record("(F9.3)", {TEMP}));
     NoIncrements none;
     for (int s = 1; s <= N; ++s) {
         double g = 0.0;

@@ -3,6 +3,8 @@
 // with a BFGS-updated factor of the projected Hessian.
 #pragma once
 
+#include <cstdint>
+
 #include "frame/constants.h"
 #include "optimise/problem_form.h"
 
@@ -20,8 +22,23 @@ struct OPTIMISER_SETTINGS {
     /// F lies below STOP_TARGET.
     LOGICAL STOP_AT_TARGET = KV_FALSE;
     double STOP_TARGET = 0.0;
+    /// The caller's codes of its general constraints (constraint i has
+    /// ROW_CODES[i - 1], i = 1..ROW_CODE_COUNT); null: no constraint has one.
+    /// The zero-setting fallback relaxes the lower bounds of the constraints
+    /// whose code is RELAXED_ROW_CODE. The caller points them at its own
+    /// table for its run and puts the previous view back afterwards.
+    const std::int32_t* ROW_CODES = nullptr;
+    int ROW_CODE_COUNT = 0;
+    std::int32_t RELAXED_ROW_CODE = 0;
 };
 OPTIMISER_SETTINGS& optimiser_settings();
+
+/// True when general constraint I (1-based) has the code RELAXED_ROW_CODE
+/// in the view of SETTINGS.
+inline bool relaxed_row(const OPTIMISER_SETTINGS& settings, int i) {
+    return settings.ROW_CODES != nullptr && i >= 1 && i <= settings.ROW_CODE_COUNT &&
+           settings.ROW_CODES[i - 1] == settings.RELAXED_ROW_CODE;
+}
 
 /// First trial step of a step search from F (value f, estimate fest of the
 /// minimum, directional derivative gtp < 0): 1, or -2d/gtp with d = |f -

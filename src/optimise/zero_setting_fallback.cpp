@@ -8,6 +8,7 @@
 #include "frame/unit_io.h"
 #include "optimise/feasible_point.h"
 #include "optimise/lp_kernel.h"
+#include "optimise/quasi_newton.h"
 
 namespace kv {
 
@@ -24,11 +25,6 @@ constexpr double LARGE_AMOUNT = 2e-6;
 constexpr double ZERO_RESIDUAL = 1e-12;
 
 }  // namespace
-
-S1_CONSTRAINT_CODES& s1_constraint_codes() {
-    static S1_CONSTRAINT_CODES codes;
-    return codes;
-}
 
 void LcqdrRun::scale() {
     if (ngc > 0) SCLE(n, ngc, agc, lagc, bl, bu, istate, scale_factors());
@@ -76,9 +72,8 @@ bool zero_setting_fallback(LcqdrRun& run) {
     double* buv = run.bu + ngc;
     double* c = run.cost();
     double* x0 = run.x0();
-    auto code_of = [&](int i) {
-        return i <= S1_CONSTRAINT_CODES::MAX_ROWS ? s1_constraint_codes().CODE(i) : 0;
-    };
+    const OPTIMISER_SETTINGS& settings = optimiser_settings();
+    auto relaxed = [&](int i) { return relaxed_row(settings, i); };
     auto restore_bounds = [&] {
         std::copy(run.saved_blv(), run.saved_blv() + n, blv);
         std::copy(run.saved_blg(), run.saved_blg() + ngc, run.bl);
@@ -93,7 +88,7 @@ bool zero_setting_fallback(LcqdrRun& run) {
     run.scale();
     std::fill(blv, blv + n, 0.0);
     for (int i = 1; i <= ngc; ++i)
-        if (code_of(i) == S1_CODE_RELAXED_BALANCE) run.bl[i - 1] = 0.0;
+        if (relaxed(i)) run.bl[i - 1] = 0.0;
 
     // 4, 5. A feasible point of the relaxed problem, from a cold start.
     const int iac_saved = run.iac;
@@ -183,7 +178,7 @@ bool zero_setting_fallback(LcqdrRun& run) {
         std::copy(run.saved_blg(), run.saved_blg() + ngc, run.bl);
         std::copy(run.saved_bu(), run.saved_bu() + ngc, run.bu);
         for (int i = 1; i <= ngc; ++i)
-            if (code_of(i) == S1_CODE_RELAXED_BALANCE && run.res[2 * n + i - 1] < ZERO_RESIDUAL)
+            if (relaxed(i) && run.res[2 * n + i - 1] < ZERO_RESIDUAL)
                 run.bl[i - 1] = 0.0;
         run.scale();
     }

@@ -12,19 +12,6 @@
 
 namespace kv {
 
-/// Stage-1 constraint codes, one per general constraint row (1-based):
-/// 20 an equality mass balance; 10, 30, 40, 50, 60 balances with a lower
-/// bound only. Written by the stage-1 problem set-up before it calls LCQDR;
-/// read by the fallback, which relaxes the lower bounds of the code-10 rows.
-struct S1_CONSTRAINT_CODES {
-    static constexpr int MAX_ROWS = 1000;
-    Array1<std::int32_t, MAX_ROWS> CODE{};
-};
-S1_CONSTRAINT_CODES& s1_constraint_codes();
-
-/// The code whose rows get their lower bound relaxed by the fallback.
-constexpr int S1_CODE_RELAXED_BALANCE = 10;
-
 /// One run of LCQDR: the caller's problem and arrays, the workspace regions
 /// (m = ngc, N = max(n, ngc)) and the working-set counts of the last
 /// feasible-point search.
@@ -98,7 +85,8 @@ struct LcqdrRun {
 /// set and the constraints scaled (iac restored), or false: LCQDR then ends
 /// with inform 4. The bounds of the variables found to be zero stay fixed
 /// at 0. Writes its debug lines on nout and records warning 110 for each
-/// variable fixed only when msglvl/1000 is not 0. Reads s1_constraint_codes().
+/// variable fixed only when msglvl/1000 is not 0. Relaxes the lower bounds of the
+/// general constraints whose code is OPTIMISER_SETTINGS.RELAXED_ROW_CODE.
 bool zero_setting_fallback(LcqdrRun& run);
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/system_classes.h"
 #include "programs/export_boundary.h"
 
 using namespace kv;
@@ -129,6 +130,13 @@ int32_t act_component_no(const char* name, int32_t name_length) {
 int32_t phase_init_to_act(const int32_t* i) { return get1("phase_init_to_act", -1, i, PHASE_INIT_TO_ACT); }
 int32_t init_phase_no_from_active_no(const int32_t* k) {
     return get1("init_phase_no_from_active_no", 0, k, INIT_PHASE_NO_FROM_ACTIVE_NO);
+}
+int32_t act_phase_class(const int32_t* i) { return get1("act_phase_class", -1, i, ACT_PHASE_CLASS); }
+void kalvor_save_system_class(void) {
+    guarded_void("kalvor_save_system_class", [] { KALVOR_SAVE_SYSTEM_CLASS(); });
+}
+void kalvor_restore_system_class(void) {
+    guarded_void("kalvor_restore_system_class", [] { KALVOR_RESTORE_SYSTEM_CLASS(); });
 }
 int32_t equil_no_of_phases(void) { return get0("equil_no_of_phases", 0, EQUIL_NO_OF_PHASES); }
 int32_t phase_stable(const int32_t* p) { return get1("phase_stable", 0, p, PHASE_STABLE); }

@@ -4,11 +4,13 @@
 #include "assessment/assessment_state.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
+#include "datafile/system_loader.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "minimiser/stage1_driver.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
@@ -28,6 +30,8 @@ void install_layer_hooks() {
     // The system data file reader computes molar masses through the
     // database layer's formula parser, which it cannot include itself.
     set_formula_parser(split_formula);
+    // A new system makes the stage-1 set-up stale.
+    add_load_reset(reset_stage1_for_new_system);
 }
 
 }  // namespace kv

@@ -89,8 +89,8 @@ TEST_F(PureRangeForms, EveryFormLoadsAndItsValuesReadBackAsWritten) {
     EXPECT_EQ(m.LM(2, 3), 1);
     EXPECT_EQ(m.LM(3, 3), 3);
     EXPECT_EQ(m.LM(4, 3), 2);
-    // Form 6: no magnetic data, the pressure switch and two values, one slot
-    // each (the older body reads them as they stand).
+    // Form 6: no magnetic data, the pressure switch and two single values
+    // (the older unary reader's layout).
     EXPECT_EQ(m.IT(3), 0);
     EXPECT_EQ(m.IPV(1), 1);
     EXPECT_EQ(m.IPV(2), 2);

@@ -228,6 +228,7 @@ TEST_F(RedlichKister, OlderRangeLayoutWithMagneticAndPressureData) {
     const std::string text = test::mpi_text({{"CU", 0.0635}, {"NI", 0.0587}}, {{"CU", {1, 0}}, {"NI", {0, 1}}}, 1,
                                             block);
     ASSERT_EQ(load(text), 0) << error_text(1);
+    // Single values: the factor, then the species' and the pair's values.
     EXPECT_EQ(m.IT(1), 1);
     EXPECT_EQ(m.IPV(1), 1);
     EXPECT_EQ(m.RT(1), 0.28);

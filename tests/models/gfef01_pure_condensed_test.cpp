@@ -120,6 +120,17 @@ TEST_F(PureCondensed, AFormZeroPhaseKeepsItsConstantsBehindAnAbsentPhase) {
     const test::Evaluation e = evaluate(0, {1.5});
     EXPECT_NEAR(e.g, 1.5 * -170000.0 / (R * 800.0), 1e-12);
     EXPECT_NEAR(evaluate(IOPT_UNARY_VALUES, {1.5}).mu[0], -170000.0, 1e-9);
+    // Taking no part, it still gives its reference energy at a new temperature.
+    REFERENCE_LIST& refs = reference_list();
+    refs.NREF = 2;
+    refs.REF_PHASE(2) = 2;
+    refs.REF_SPECIES(2) = 1;
+    refs.REF_NU(2) = 2.0;
+    system_definition().PHASE_CLASS(2) = 0;
+    build_active_system();
+    set_conditions(900.0, 101325.0);
+    evaluate(0, {});
+    EXPECT_EQ(refs.REF_G(2), -85000.0);
 }
 
 TEST_F(PureCondensed, ReferenceEnergiesOfAbsentPhasesEqualTheirPureEnergies) {

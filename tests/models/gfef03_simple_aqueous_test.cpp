@@ -61,7 +61,8 @@ TEST_F(SimpleAqueous, TheSolventAlone) {
 }
 
 TEST_F(SimpleAqueous, FormZeroConstantsAreCopiedNotEvaluated) {
-    const std::string block = "AQ0\n     2    3    1\n     6\n     0\n 0.0 = AMOUNT OF WATER ADDED\n -237000.0 -1500.0\n";
+    const std::string block =
+        "AQ0\n     2    3    1\n     6\n     0\n 0.0 = AMOUNT OF WATER ADDED\n -237000.0 -1500.0\n";
     reset_system_definition();
     ASSERT_TRUE(load(test::mpi_text({{"H2O", 0.018}}, {{"H2O", {1.0}}, {"X", {1.0}}}, 1, block)));
     build_active_system();

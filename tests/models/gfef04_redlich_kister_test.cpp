@@ -21,8 +21,10 @@ constexpr double R = 8.31451;
 // The Pb-Sn liquid as the assessment (pbsn.tdb, Ngai and Chang) writes it.
 double ghser_pb(double t) {
     const double l = std::log(t);
-    if (t < 600.65) return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
-    if (t < 1200.0) return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
+    if (t < 600.65)
+        return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
+    if (t < 1200.0)
+        return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
     return 4157.596 + 53.154045 * t - 18.9640637 * t * l - 2.882943e-3 * t * t + 0.098144e-6 * t * t * t -
            2696755.0 / t + 805.644e23 * std::pow(t, -9);
 }
@@ -173,6 +175,42 @@ TEST_F(RedlichKister, TheOlderLayoutGoesWholeToTheOlderBody) {
     EXPECT_EQ(run(false), run(true));
 }
 
+TEST_F(RedlichKister, TheOlderLayoutsAgainstHandValues) {
+    // older_redlich_kister.mpi at 800 K and 1e8 Pa.
+    // OLD_RK (layout 7): G_A = 1000 - 10 T, G_B = 2000 - 12 T, G_C = -500 - 5 T;
+    // L_AB = -5000 + T, no A-C term, L_BC = -3000 + 800 (x_B - x_C), the
+    // listed ternary L_ABC = 4000; Tc = 1000 x_A + 500 x_B - 200 x_A x_B +
+    // 100 x_A x_B x_C, beta = 1.5 x_A + 0.3 x_B x_C, p = 0.4; the pressure
+    // term V P with V = S1 exp(S2 T), S1 = 7e-6 x_A + 6e-6 x_C + 1e-7 x_A x_B
+    // + 2e-7 x_B x_C, S2 = 1e-5 x_C.
+    // OLD_CPHS (layout 5, the Cp-H-S records, binary blocks without limits):
+    // G = H298 + a (T - 298.15) - T (S298 + a ln(T / 298.15)) for D (-1e4,
+    // 30, 25) and E (-2e4, 40, 30), L_DE = -8000 + 2 T.
+    load_file("models/data/older_redlich_kister.mpi");
+    build_active_system();
+    const double t = 800.0, p = 1e8, rt = R * t;
+    set_conditions(t, p);
+    const double a = 0.2, b = 0.3, c = 0.5, d = 0.4, e = 0.6;
+    evaluate(0, {a, b, c, d, e});
+    auto ideal = [&](std::initializer_list<double> xs) {
+        double s = 0.0;
+        for (double x : xs) s += x * std::log(x);
+        return rt * s;
+    };
+    double g = a * (1000.0 - 10.0 * t) + b * (2000.0 - 12.0 * t) + c * (-500.0 - 5.0 * t) + ideal({a, b, c}) +
+               a * b * (-5000.0 + t) + b * c * (-3000.0 + 800.0 * (b - c)) + a * b * c * 4000.0;
+    const double tc = 1000.0 * a + 500.0 * b - 200.0 * a * b + 100.0 * a * b * c, beta = 1.5 * a + 0.3 * b * c;
+    g += rt * std::log(1.0 + beta) * test::magnetic_g(t / tc, 0.4);
+    g += (7e-6 * a + 6e-6 * c + 1e-7 * a * b + 2e-7 * b * c) * std::exp(1e-5 * c * t) * p;
+    EXPECT_NEAR(active_system().PHASE_G(1) * rt, g, 1e-9 * std::fabs(g));
+    auto gcp = [&](double h, double s, double cp) {
+        return h + cp * (t - 298.15) - t * (s + cp * std::log(t / 298.15));
+    };
+    const double g2 =
+        d * gcp(-1e4, 30.0, 25.0) + e * gcp(-2e4, 40.0, 30.0) + ideal({d, e}) + d * e * (-8000.0 + 2.0 * t);
+    EXPECT_NEAR(active_system().PHASE_G(2) * rt, g2, 1e-9 * std::fabs(g2));
+}
+
 TEST_F(RedlichKister, PhasesThatTakeNoPart) {
     load_file("datafile/data/redlich_kister.mpi");
     MODEL04_DATA& d = model_data_store().MODEL04;
@@ -230,6 +268,37 @@ TEST_F(RedlichKister, RequestsThreeFourAndTheNotTakingPartUnaryValues) {
     EXPECT_EQ(mu[0], 7.0);
     const double t = 1000.0, lt = std::log(t);
     EXPECT_NEAR(refs.REF_G(1), 11000.0 + 100.0 * t - 20.0 * t * lt, 1e-8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedlichKister, TheAssessmentShiftsTheCoefficientsItTags) {
+    // The Pb-Sn liquid's tags: Pb 3 x 7, Sn 4 x 7, then L0 (50, 51) and L1
+    // (52, 53). A shift of 100 J on tag 50 (the constant of L0) adds
+    // x (1 - x) 100 J/mol; a shift on tag 1 (Pb, first range, constant) does
+    // not reach 600.65 K and above.
+    load_file("models/data/pbsn_liquid.mpi");
+    build_active_system();
+    set_conditions(600.0, 101325.0);
+    const double plain = evaluate(0, {0.5, 0.5}).g;
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    ASSERT_EQ(tags.NUMBER_OF_TAGS, 53);
+    tags.ASSESS_ON = KV_TRUE;
+    tags.TAG_SHIFT(50) = 100.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.25 * 100.0 / (R * 600.0), 1e-12);
+    tags.TAG_SHIFT(50) = 0.0;
+    tags.TAG_SHIFT(1) = 50.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.5 * 50.0 / (R * 600.0), 1e-12);
+    set_conditions(700.0, 101325.0);
+    const double shifted = evaluate(0, {0.5, 0.5}).g;
+    tags.ASSESS_ON = KV_FALSE;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g, shifted, 1e-12);
+    tags.TAG_SHIFT(1) = 0.0;
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // one hand-written system data file (tests/models/data/
 // fixed_sublattice_models.mpi) and evaluated through GFEF5: the molar Gibbs
 // energy of each phase against the compound-energy formula written out here
-// from the file's numbers, the chemical potentials against central
-// differences, G = sum n mu, Gibbs-Duhem, the reference energies, and the
-// requests of the model-routine contract.
+// from the file's numbers, the reference energies, and the requests of the
+// model-routine contract.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -245,7 +244,9 @@ std::vector<Row> rows() {
     return r;
 }
 
-TEST_F(FixedSublattice, EveryLayoutGivesItsGibbsEnergyAndItsDerivatives) {
+// The chemical potentials of these phases against central differences, G =
+// sum n mu and Gibbs-Duhem: the model-5 rows of model_consistency_test.cpp.
+TEST_F(FixedSublattice, EveryLayoutGivesTheCompoundEnergyFormula) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
         const Phase p = phase(row.name);
@@ -260,37 +261,12 @@ TEST_F(FixedSublattice, EveryLayoutGivesItsGibbsEnergyAndItsDerivatives) {
         // GPH = (N / A) G_m / (R T).
         const double want = row.gm(row.n, row.t, row.p);
         EXPECT_NEAR(r.g * rt * row.sites / total, want, 1e-9 * std::fabs(want));
-        const std::size_t m = row.n.size();
-        double sum = 0.0;
-        for (std::size_t i = 0; i < m; ++i) {
-            sum += row.n[i] * r.mu[i];
+        for (std::size_t i = 0; i < row.n.size(); ++i) {
             EXPECT_EQ(r.mu0[i], 0.0) << "MU0 = MU - XLOG, species " << i + 1;
             EXPECT_EQ(r.xlogco[i], 1.0);
-            const double h = 1e-5 * row.n[i];
-            Reals up = row.n, down = row.n;
-            up[i] += h;
-            down[i] -= h;
-            const double fd = (evaluate(p, up).g - evaluate(p, down).g) / (2.0 * h);
-            EXPECT_NEAR(r.mu[i], fd, 1e-6 * std::max(1.0, std::fabs(fd))) << "species " << i + 1;
-        }
-        EXPECT_NEAR(r.g, sum, 1e-9 * std::fabs(r.g));
-        for (std::size_t j = 0; j < m; ++j) {
-            const double h = 1e-5 * row.n[j];
-            Reals up = row.n, down = row.n;
-            up[j] += h;
-            down[j] -= h;
-            const Result a = evaluate(p, up), b = evaluate(p, down);
-            double gd = 0.0, scale = 1.0;
-            for (std::size_t i = 0; i < m; ++i) {
-                const double d = row.n[i] * (a.mu[i] - b.mu[i]) / (2.0 * h);
-                gd += d;
-                scale = std::max(scale, std::fabs(d));
-            }
-            EXPECT_NEAR(gd, 0.0, 1e-6 * scale) << "Gibbs-Duhem, amount " << j + 1;
         }
     }
 }
-
 
 TEST_F(FixedSublattice, ReferenceEnergiesOfEndMembers) {
     const double t = 900.0, p = 1.0e8;

@@ -61,7 +61,7 @@ TEST_F(SearchFunctions, TheDerivativeIsThatOfTheValue) {
     }
 }
 
-TEST_F(SearchFunctions, OneSpeciesAndOnePartFourTerm) {
+TEST_F(SearchFunctions, OneSpeciesAndOneCubicTerm) {
     // n = 1: y_1 = 1; F = X (R' T b (w ln w + (1 - w) ln(1 - w)) + w (1 - w) P_1(u)) + A_1 G_1.
     SEARCH_RECORD& r = model07_search_record();
     fill(r, 1);
@@ -74,7 +74,7 @@ TEST_F(SearchFunctions, OneSpeciesAndOnePartFourTerm) {
                         r.A(1) * r.GL(1);
     EXPECT_NEAR(f, want, 1e-9 * std::abs(want));
     EXPECT_TRUE(std::isfinite(fp));
-    // One species term s < n of part 4 alone: F' = w y_s P (w - (1 - w) q2) - 2 w^2 (1 - w) y_s P'.
+    // One species term s < n of term (4) alone: F' = w y_s P (w - (1 - w) q2) - 2 w^2 (1 - w) y_s P'.
     fill(r, 2);
     r.P.fill(0.0);
     r.GL.fill(0.0);
@@ -85,7 +85,7 @@ TEST_F(SearchFunctions, OneSpeciesAndOnePartFourTerm) {
     r.B = 2.0;
     double f0 = 0.0, d0 = 0.0;
     GFEF7I(x, f0, d0);
-    // The entropy parts 2 and 3 and the other cubics are known; take them away.
+    // The entropy terms (2) and (3) and the other cubics are known; take them away.
     const double ww = r.A(2) / (r.B * x), uu = 2.0 * ww - 1.0;
     const double y1 = r.Y(1), y2 = r.Y(2);
     const double ps = r.P(1) + uu * (r.P(2) + uu * (r.P(3) + uu * r.P(4)));

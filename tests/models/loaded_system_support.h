@@ -62,17 +62,11 @@ struct Evaluation {
 class LoadedSystemTest : public ModelTest {
 protected:
     void SetUp() override {
+        clean_reader_state();
         ModelTest::SetUp();
-        COMMAND_STATE& cs = command_state();
-        cs.ERROR_CODE = 0;
-        cs.SCREEN_OUTPUT_ON = KV_FALSE;
-        cs.MODULE_NUMBER = 3;
-        reset_system_definition();
-        reset_model_data_store();
-        reset_reader_tables();
+        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
         reset_active_system();
         reference_list() = REFERENCE_LIST{};
-        set_formula_parser(split_formula);
     }
     void TearDown() override {
         command_state().SCREEN_OUTPUT_ON = KV_TRUE;

@@ -81,6 +81,8 @@ const std::vector<Fixture>& fixtures() {
         {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55},
          xlog_mole_fractions},
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
+        {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
+        {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
         // Models 17, 18 and 20: the polymer, the dilute solution, the real gas.
         {"datafile/data/solution_families.mpi", "POLYMER", 1000.0, 101325.0, {0.3, 0.9}, xlog_mole_fractions},
         {"datafile/data/solution_families.mpi", "DILUTE", 800.0, 101325.0, {0.6, 0.3, 0.1}, xlog_mole_fractions},
@@ -91,7 +93,7 @@ const std::vector<Fixture>& fixtures() {
         // Model 22: the pressure-dependent parameters and the volume of the water.
         {"datafile/data/pressure_pitzer.mpi", "BRINE", 320.0, 5.0e7, {10.0, 0.4, 0.6}, xlog_mole_fractions},
         // Model 5, the current layout (binary, ternary, reciprocal terms,
-        // magnetic and pressure terms) and the older layouts 2, 5, 7 and 8.
+        // magnetic and pressure terms, one sublattice) and the older layouts 2, 5, 7 and 8.
         {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
         {"datafile/data/fixed_sublattice.mpi", "SIG_OLD", 900.0, 101325.0, {0.6, 0.2, 2.0, 1.4},
          xlog_mole_fractions},
@@ -105,6 +107,7 @@ const std::vector<Fixture>& fixtures() {
          xlog_mole_fractions},
         {"models/data/fixed_sublattice_models.mpi", "OLD_FORM8", 800.0, 1.0e8, {0.5, 0.3, 0.2, 1.0},
          xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_ONE", 900.0, 1.0e8, {0.3, 0.7}, xlog_mole_fractions},
     };
     return f;
 }

@@ -135,7 +135,6 @@ protected:
         INIT_ERROR();
         command_state().ABORT_FLAG.store(KV_FALSE);
         optimiser_settings() = OPTIMISER_SETTINGS{};
-        s1_constraint_codes() = S1_CONSTRAINT_CODES{};
         g_quad = Quadratic{};
     }
 };

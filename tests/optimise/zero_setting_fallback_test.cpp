@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
 #include "optimise/qn_problem.h"
+#include "optimise/quasi_newton.h"
 
 namespace kv {
 namespace {
@@ -19,7 +21,18 @@ using test::DEBUG_UNIT;
 using test::g_quad;
 using test::QnProblem;
 
-class ZeroSettingFallback : public test::QuasiNewtonTest {};
+// Row codes handed to the fallback through the optimiser settings.
+class ZeroSettingFallback : public test::QuasiNewtonTest {
+protected:
+    std::int32_t codes_[3] = {0, 0, 0};
+    void mark(int row, int code) {
+        codes_[row - 1] = code;
+        OPTIMISER_SETTINGS& s = optimiser_settings();
+        s.ROW_CODES = codes_;
+        s.ROW_CODE_COUNT = 3;
+        s.RELAXED_ROW_CODE = 10;
+    }
+};
 
 // x1 + x2 = 1 and x2 <= 5e-7 with x >= 1e-6 has no solution; with x2 = 0
 // it has x = (1, 0), where F = (1-0.5)^2 + (0-0.5)^2 = 0.5. The pre-pass
@@ -89,7 +102,7 @@ TEST_F(ZeroSettingFallback, RelaxedBalanceThatStaysEmpty) {
     for (const int code : {10, 20}) {
         SCOPED_TRACE(code);
         g_quad = test::Quadratic{};
-        s1_constraint_codes().CODE(2) = code;
+        mark(2, code);
         QnProblem q(3, 3);
         g_quad.c = {0.5, 0.5, 0.5};
         q.a(1, 1) = 1.0;
@@ -127,7 +140,7 @@ TEST_F(ZeroSettingFallback, RelaxedBalanceThatStaysEmpty) {
 // point with every variable above 1e-6, so no LP is run; the bounds come
 // back as given and the last search fails again.
 TEST_F(ZeroSettingFallback, NothingMarked) {
-    s1_constraint_codes().CODE(1) = 10;
+    mark(1, 10);
     QnProblem q(2, 1);
     g_quad.c = {0.0, 0.0};
     q.a(1, 1) = 1.0;

@@ -30,6 +30,8 @@ typedef void (*set_real_fn)(const int32_t*, const double*);
 typedef int32_t (*index_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_pair_mode_fn)(const int32_t*, const int32_t*, const int32_t*);
+typedef int32_t (*int_of_index_fn)(const int32_t*);
+typedef void (*set_int_fn)(const int32_t*, const int32_t*);
 typedef void (*compare_sets_fn)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                                 int32_t*, const int32_t*, int32_t*);
 }
@@ -166,6 +168,33 @@ TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {
     EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")("CR<LIQUID>", 10), -1234567.0);
     EXPECT_EQ(sym<real_of_text_fn>("weight_fraction")("CR<LIQUID>", 10), 0.0);
     EXPECT_EQ(sym<real_of_text_fn>("mole_fraction")(nullptr, 10), -1234567.0);
+}
+
+TEST_F(LibraryExportsTest, SaveAndRestoreTheClassesThroughTheBoundary) {
+    ASSERT_EQ(initialise(1), 0);
+    kv::SYSTEM_DEFINITION& sd = library_system();
+    sd.NUMBER_OF_PHASES = 2;
+    sd.PHASE_CLASS(1) = 1;
+    sd.PHASE_CLASS(2) = 1;
+    sym<void_fn>("kalvor_save_system_class")();
+    const int32_t one = 1, two = 2, absent = 0;
+    sym<set_int_fn>("set_init_phase_class")(&one, &absent);
+    sym<set_int_fn>("set_phase_misc")(&two, &two);
+    auto init_phase_class = sym<int_of_index_fn>("init_phase_class");
+    EXPECT_EQ(init_phase_class(&two), -2);
+    sym<void_fn>("kalvor_restore_system_class")();
+    EXPECT_EQ(init_phase_class(&one), 1);
+    EXPECT_EQ(init_phase_class(&two), 1);
+    EXPECT_EQ(sym<int_of_index_fn>("init_phase_misc")(&two), 0);
+
+    kv::ACTIVE_SYSTEM& a = library_active();
+    a.NUMBER_OF_PHASES = 2;
+    a.PHASE_CLASS(1) = 1;
+    a.MISC_COPY_NUMBER(2) = 2;
+    auto act_phase_class = sym<int_of_index_fn>("act_phase_class");
+    EXPECT_EQ(act_phase_class(&one), 1);
+    EXPECT_EQ(act_phase_class(&two), 2);
+    EXPECT_EQ(act_phase_class(nullptr), -1);
 }
 
 TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {
