@@ -70,6 +70,11 @@ TEST_F(PitzerModels, NoSolutesOrNoSwitchNoExcess) {
     Evaluation e = evaluate(0, {2.0, 0.0, 0.0}, {}, {0.0, 0.0, 0.0});
     ASSERT_EQ(e.gfail, 0);
     EXPECT_NEAR(e.g, 2.0 * -237129.0 / rt, 1e-9);
+    // Solutes without water: no molality, no excess; a finite ideal result.
+    e = evaluate(0, {0.0, 0.1, 0.1}, {0.0, 0.5, 0.5}, {0.0, 0.0, 0.0});
+    ASSERT_EQ(e.gfail, 0);
+    EXPECT_TRUE(std::isfinite(e.g));
+    EXPECT_NEAR(e.mu[0], -237129.0 / rt, 1e-12);
     // Debye-Hueckel switch 0: the ideal molality-scale solution.
     prepare(replaced(nacl(), "    1 = DEBYE-HUCKEL", "    0 = DEBYE-HUCKEL"));
     const Reals n = {M, 0.1, 0.1};

@@ -72,6 +72,13 @@ TEST_F(SolutionFamilyModels, AnOlderLayoutCodeHasNoPolymerData) {
     EXPECT_NE(out.find(" ***FAIL IN GFEF17, layout code below 18"), std::string::npos) << out;
 }
 
+TEST_F(SolutionFamilyModels, AZeroSizeFactorFails) {
+    prepare(replaced(families(), " 1.00000000000E+00\n  6000.000\n", " 0.0\n  6000.000\n"), "POLYMER", 1000.0);
+    const Evaluation e = evaluate(0, {0.5, 0.5});
+    EXPECT_EQ(e.gfail, 1);
+    EXPECT_TRUE(std::isfinite(e.g));
+}
+
 TEST_F(SolutionFamilyModels, DiluteSolutionPolynomial) {
     prepare(families(), "DILUTE", 1000.0);
     const Reals n = {0.6, 0.3, 0.1};
