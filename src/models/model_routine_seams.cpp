@@ -1,4 +1,4 @@
-// Model routines of the models this build does not contain yet (13 to 22).
+// Model routines of the models this build does not contain yet (13, 15, 16 and 21).
 // Each fails honestly through model_routine_not_built: error 9100, its
 // message, GFAIL set, so that the whole-system evaluation stops and its
 // caller treats it as failed; no energy is ever given for such a phase.
