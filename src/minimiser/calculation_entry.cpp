@@ -67,7 +67,7 @@ private:
 
     int iprint() const { return d_.TRACE_LEVEL; }
     bool graph_mode() const { return command_state().MODULE_NUMBER == 3 && iprint() == -3; }
-    int nfix() const { return equilibrium_settings_in_force(); }
+    int nfix() const { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
     void graph_record() {
         const GRAPH_MODULE_STATE& g = graph_module_state();
         STPLOT(g.GRAPH_FILE_NAME, st_.LAST_STAGE, g.GRAPH_STEP, points_);

@@ -34,10 +34,6 @@ struct EQUILIB_CONSTRAINTS {
     LOGICAL IN_CONSTRAINT_EVAL = KV_FALSE;
 };
 EQUILIB_CONSTRAINTS& equilib_constraints();
-/// The settings the stages take (NFIX, t): NO_OF_EQUILIB_CONSTRAINTS, or 0
-/// while the constraints are suspended (the stage-1 runs of an evaluation
-/// are unconstrained; the table itself stays as the preparation left it).
-int equilibrium_settings_in_force();
 
 /// The data of the constrained search that the trial functions read and
 /// write (the search fills them before it starts).

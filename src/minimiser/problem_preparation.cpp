@@ -192,7 +192,7 @@ void check_required_sum() {
         return;
     }
     const EQUILIB_CONSTRAINTS& e = equilib_constraints();
-    for (int l = 1; l <= equilibrium_settings_in_force(); ++l) {
+    for (int l = 1; l <= e.NO_OF_EQUILIB_CONSTRAINTS; ++l) {
         if (e.EQC_TYPE(l) >= 2) continue;
         if (say) calculation_listing_and_screen(" Cannot set sum for this type of equilibrium setting");
         SET_ERROR(PREPARATION_CLASS_CODE, " Cannot set sum for this type of equilibrium setting");
@@ -272,8 +272,10 @@ bool run_preparation() {
     if (!count_free_items(c)) return false;
     copy_reference_phases(c);
     // 17 to 20.
-    // While the constraints are suspended their table stays as it is.
-    if (!is_true(equilib_constraints().IN_CONSTRAINT_EVAL)) clear_settings(c.nfix);
+    // While the constraints are suspended none is in force, but the table
+    // stays: the evaluation goes on reading its later constraints.
+    if (is_true(equilib_constraints().IN_CONSTRAINT_EVAL)) equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 0;
+    else clear_settings(c.nfix);
     if (!build_phases_and_species(c)) return false;
     if (!check_gas(c)) return false;
     if (!map_phase_settings(c)) return false;

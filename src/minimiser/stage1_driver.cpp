@@ -178,7 +178,7 @@ void STAGE1PART(double* WORK, const int& LWORK, int* IWORK, const int& LIWORK, d
     z.n = std::min(as.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES);
     z.m = std::min(as.NUMBER_OF_ROWS, ACTIVE_SYSTEM::MAX_ROWS);
     z.p = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
-    z.t = equilibrium_settings_in_force();
+    z.t = std::max(equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS, 0);
     z.k = std::max(z.n, z.m);
     z.h = z.n == 1 ? 1 : z.n * (z.n - 1) / 2;
     const bool new_path = is_true(option_switches().STAGE_1_NEW);

@@ -235,7 +235,8 @@ TEST_F(ProblemPreparation, ThePredominanceModuleRelaxesItsChecks) {
 
 // Stage 1 plus refuses equilibrium settings, unless they are suspended
 // while the constraints are evaluated: the preparations of an evaluation
-// map none and leave the table of the constraints in force as it is.
+// put none in force and map none, but leave the entries of the table as
+// they are (the evaluation goes on reading them).
 TEST_F(ProblemPreparation, StageOnePlusAndSuspendedSettings) {
     simple_system({{2, 4, 1}}, {3}, {1.0, 1.0});
     CALCULATION_CONDITIONS& cc = calculation_conditions();
@@ -255,13 +256,12 @@ TEST_F(ProblemPreparation, StageOnePlusAndSuspendedSettings) {
     cc.EQSET_INDEX(1) = 2;  // not mapped while suspended
     EXPECT_TRUE(prepared());
     const EQUILIB_CONSTRAINTS& e = equilib_constraints();
-    EXPECT_EQ(e.NO_OF_EQUILIB_CONSTRAINTS, 1);
+    EXPECT_EQ(e.NO_OF_EQUILIB_CONSTRAINTS, 0);
+    EXPECT_EQ(e.EQC_TYPE(1), 3);
     EXPECT_EQ(e.EQC_MODE(1), 1);
     EXPECT_EQ(e.EQC_TARGET(1), 0.5);
-    EXPECT_EQ(equilibrium_settings_in_force(), 0);
     EXPECT_TRUE(is_true(e.IN_CONSTRAINT_EVAL));
     equilib_constraints().IN_CONSTRAINT_EVAL = KV_FALSE;
-    EXPECT_EQ(equilibrium_settings_in_force(), 1);
 }
 
 }  // namespace
