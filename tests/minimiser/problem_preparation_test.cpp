@@ -219,6 +219,16 @@ TEST_F(ProblemPreparation, AFixedVolumeGivesTheIdealGasPressure) {
     cc.CALC_PRESSURE = UNDEFINED_MARK;
     option_switches().CONSTRAINTS_NEW = KV_TRUE;
     EXPECT_TRUE(fails_with(PRESSURE_UNDEFINED_CODE));
+
+    // A volume of 0 gives no pressure (no division by it): refused as undefined.
+    option_switches().CONSTRAINTS_NEW = KV_FALSE;
+    cc.PRESSURE_LIST(1) = UNDEFINED_MARK;
+    cc.CALC_PRESSURE = UNDEFINED_MARK;
+    cc.EQSET_VALUE(1) = 0.0;
+    INIT_ERROR();
+    EXPECT_TRUE(fails_with(PRESSURE_UNDEFINED_CODE));
+    EXPECT_EQ(error_store().ENTRY_TEXT(1), " Pressure or volume undefined");
+    EXPECT_EQ(cc.CALC_PRESSURE, UNDEFINED_MARK);
 }
 
 // The predominance diagram (module 7) takes undefined amounts and pressure.
