@@ -12,51 +12,20 @@ namespace kv {
 
 using reader::fmt;
 
+namespace {
+
+constexpr ReaderMessages RDF5_MESSAGES{" ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL",
+                                       " ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG",
+                                       " ***FAIL IN RDF5, end of file read", " ***FAIL IN RDF5, read error"};
+
+}  // namespace
+
 Model05Block::Model05Block(int nspk, int niftk, bool to_screen)
-    : ds_(datafile_state()), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk), screen_(to_screen) {}
-
-int Model05Block::listing() const { return RESULTS_FILE(); }
-
-int Model05Block::print() const { return system_definition().DEFAULT_PRINT_LEVEL; }
-
-void Model05Block::echo(const std::string& line) const {
-    if (print() >= 2) unit_line(listing(), line);
-}
-
-bool Model05Block::fail(std::string_view message) {
-    if (screen_)
-        listing_and_screen(message);
-    else
-        listing_line(message);
-    ds_.GFAIL = 1;
-    return false;
-}
+    : BlockReader(RDF5_MESSAGES, to_screen), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk) {}
 
 bool Model05Block::status_done(int status, bool old_reader) {
-    switch (status) {
-    case READER_DONE:
-    case READER_NO_298_RANGE: return true;
-    case READER_CAPACITY: return fail(CAPACITY);
-    case READER_BAD_COUNT: return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
-    case READER_FAILED_REPORTED:
-        if (old_reader) return true;
-        ds_.GFAIL = 1;
-        return false;
-    case READER_END_OF_FILE: return fail(" ***FAIL IN RDF5, end of file read");
-    default:
-        ds_.IO_STATUS = status - READER_END_OF_FILE;
-        return fail(" ***FAIL IN RDF5, read error" + fmt("(I5)", {status - READER_END_OF_FILE}));
-    }
-}
-
-bool Model05Block::read(std::int32_t& v) {
-    const int s = reader::read_int(unit(), v);
-    return s == DATA_READ_OK || status_done(reader_status_of_read(s));
-}
-
-bool Model05Block::read(double& v) {
-    const int s = reader::read_real(unit(), v);
-    return s == DATA_READ_OK || status_done(reader_status_of_read(s));
+    if (old_reader && status == READER_FAILED_REPORTED) return true;
+    return BlockReader::status_done(status);
 }
 
 void Model05Block::start_cursors() {

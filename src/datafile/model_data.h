@@ -106,7 +106,17 @@ using MODEL11_DATA = MODEL_DATA_SPACE<11>;
 using MODEL12_DATA = MODEL_DATA_SPACE<12>;
 using MODEL13_DATA = MODEL_DATA_SPACE<13>;
 using MODEL14_DATA = MODEL_DATA_SPACE<14>;
-using MODEL15_DATA = MODEL_DATA_SPACE<15>;
+/// The quasichemical model (and model 21, which shares I2, R1, R2, L1 and
+/// the ordinals) adds the viscosity pools of data format type 9.
+struct MODEL15_DATA : MODEL_DATA_SPACE<15> {
+    /// Viscosity kind of each phase of type 9 (0 none, 1 A, E, F, 2 also B).
+    Array1<std::int32_t, U(IDVS15)> VISC_FLAGS{};
+    /// Per component (value as read, value in use) pairs of A, B (kind 2:
+    /// working = ln T x stored), E (working = stored / T) and F (constant).
+    Array1<double, U(IDVS15)> VISC_A{}, VISC_B{}, VISC_E{}, VISC_F{};
+    /// End records of VISC_FLAGS, VISC_A, VISC_E, VISC_F, VISC_B.
+    EndRecords<5, U(D.PHASES)> LVS{};
+};
 using MODEL16_DATA = MODEL_DATA_SPACE<16>;
 using MODEL17_DATA = MODEL_DATA_SPACE<17>;
 using MODEL18_DATA = MODEL_DATA_SPACE<18>;

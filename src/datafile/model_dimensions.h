@@ -38,11 +38,13 @@ constexpr ModelDimensions DIR0_MODEL09{400, 400, 4000, 400, 0, 0, 0, 0, 0, 0, DE
 constexpr ModelDimensions DIR0_MODEL10{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, 1};
 constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
 constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
+/// Hybrid model: at most 20 phases; R2 holds each phase's matrix and its values.
+constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20};
 constexpr ModelDimensions DIR0_MODEL14{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
-/// Quasichemical; model 21 keeps its phases in these spaces too.
-constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 750};
+/// Quasichemical, at most 10 phases; model 21 keeps its phases in these spaces too.
+constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
+/// Fixed sublattice with chemical ordering (both forms), at most 2600 phases.
+constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 2600};
 constexpr ModelDimensions DIR0_MODEL17{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
 constexpr ModelDimensions DIR0_MODEL18{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
 constexpr ModelDimensions DIR0_MODEL19{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
@@ -77,6 +79,18 @@ constexpr int IDI15 = DIR0_MODEL05.IDI1, IDI25 = DIR0_MODEL05.IDI2, IDR15 = DIR0
               IDR25 = DIR0_MODEL05.IDR2, IDIT5 = DIR0_MODEL05.IDIT, IDIB5 = DIR0_MODEL05.IDIB,
               IDRT5 = DIR0_MODEL05.IDRT, IDRB5 = DIR0_MODEL05.IDRB, IDIPV5 = DIR0_MODEL05.IDIPV,
               IDRPV5 = DIR0_MODEL05.IDRPV;
+constexpr int IDI113 = DIR0_MODEL13.IDI1, IDI213 = DIR0_MODEL13.IDI2, IDR113 = DIR0_MODEL13.IDR1,
+              IDR213 = DIR0_MODEL13.IDR2;
+constexpr int IDI115 = DIR0_MODEL15.IDI1, IDI215 = DIR0_MODEL15.IDI2, IDR115 = DIR0_MODEL15.IDR1,
+              IDR215 = DIR0_MODEL15.IDR2, IDIT15 = DIR0_MODEL15.IDIT, IDIB15 = DIR0_MODEL15.IDIB,
+              IDRT15 = DIR0_MODEL15.IDRT, IDRB15 = DIR0_MODEL15.IDRB, IDIPV15 = DIR0_MODEL15.IDIPV,
+              IDRPV15 = DIR0_MODEL15.IDRPV;
+/// Model-15 viscosity spaces: the kinds (one per phase) and the four value-pair pools.
+constexpr int IDVS15 = 500;
+constexpr int IDI116 = DIR0_MODEL16.IDI1, IDI216 = DIR0_MODEL16.IDI2, IDR116 = DIR0_MODEL16.IDR1,
+              IDR216 = DIR0_MODEL16.IDR2, IDIT16 = DIR0_MODEL16.IDIT, IDIB16 = DIR0_MODEL16.IDIB,
+              IDRT16 = DIR0_MODEL16.IDRT, IDRB16 = DIR0_MODEL16.IDRB, IDIPV16 = DIR0_MODEL16.IDIPV,
+              IDRPV16 = DIR0_MODEL16.IDRPV;
 /// Model-4 viscosity and property spaces (layout codes 19 and 20 and above).
 constexpr int IDVISC4 = 20000, IDPROP4 = 20000;
 
