@@ -20,14 +20,13 @@ struct Pools : reader::InteractionSpaces {
     /// name; 2 limits and magnetic terms; 3 pressure terms).
     int level = 0;
 
-    /// COUNT values, one per line, each into a value pair of S.
+    /// COUNT values, one per line, each into the next slot of S.
     int values(Space<double>& s, int count) {
         for (int k = 1; k <= count; ++k) {
-            if (!reader::pair_fits(s.pool, s.next, s.bound)) return capacity();
+            if (!s.fits()) return capacity();
             double v = 0.0;
             if (const int r = reader::read_real(in, v); r != DATA_READ_OK) return reader_status_of_read(r);
-            s.pool(s.next) = v;
-            s.next += 2;
+            s.put(v);
             line(" :( term = )" + fmt("(1P,E22.14)", {v}));
         }
         return READER_DONE;
@@ -85,10 +84,27 @@ int binary_pair(Pools& p) {
     p.line(" $(Number of sets of coefficients)" + fmt("(I4)", {t}));
     if (!p.i1.fits()) return p.capacity();
     p.i1.put(t);
-    if (t == 0) return READER_DONE;
+    if (t == 0) {
+        // A pair without terms still takes its code in the magnetic and
+        // pressure lists, which the excess sums read one per pair.
+        if (p.level >= 2 && p.magnetic != 0) {
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
+        }
+        if (p.level >= 3 && p.pressure != 0) {
+            if (!p.ipv->fits()) return p.capacity();
+            p.ipv->put(0);
+        }
+        return READER_DONE;
+    }
     if (const int s = p.source(); s != READER_DONE) return s;
-    if (p.level >= 2)
+    if (p.level >= 2) {
         if (const int s = p.lower_limit(); s != READER_DONE) return s;
+    } else {
+        // Without limits the blocks start at the next slot.
+        --p.r1.next;
+    }
     std::int32_t c = 0;
     if (const int s = reader::read_int(p.in, c); s != DATA_READ_OK) return reader_status_of_read(s);
     p.line(" $(Number of temperature coefficients)" + fmt("(I4)", {c}));
@@ -118,14 +134,15 @@ int binary_pair(Pools& p) {
         if (const int s = p.values(p.rb, nmm); s != READER_DONE) return s;
     }
     if (p.level >= 3 && p.pressure != 0) {
-        // A count of 0 is stored and the count read again.
+        // Lines holding 0 before the count are passed over; the pair's one
+        // count is stored.
         std::int32_t a = 0;
         do {
             if (const int s = reader::read_int(p.in, a); s != DATA_READ_OK) return reader_status_of_read(s);
             p.line(" !(Number of composition dependent terms in A)" + fmt("(I4)", {a}));
-            if (!p.ipv->fits()) return p.capacity();
-            p.ipv->put(a);
         } while (a == 0);
+        if (!p.ipv->fits()) return p.capacity();
+        p.ipv->put(a);
         if (a < 0 || a > 5) return READER_BAD_COUNT;
         if (const int s = p.values(*p.rpv, a); s != READER_DONE) return s;
     }
@@ -141,7 +158,15 @@ int ternary_record(Pools& p, int s_blocks) {
     p.i1.put(c);
     if (const int s = p.source(); s != READER_DONE) return s;
     if (const int s = p.lower_limit(); s != READER_DONE) return s;
-    if (c == 0) return READER_DONE;
+    if (c == 0) {
+        // The magnetic sums read a type code for every visited triple.
+        if (p.magnetic != 0) {
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
+        }
+        return READER_DONE;
+    }
     if (const int s = p.blocks(s_blocks, c); s != READER_DONE) return s;
     ++p.r1.next;
     if (const int s = p.upper_limit(); s != READER_DONE) return s;

@@ -1,5 +1,6 @@
 #include "models/interaction_terms.h"
 
+#include <algorithm>
 #include <string>
 
 #include "datafile/reader_output.h"
@@ -117,6 +118,33 @@ bool older_values(int m, int k, const TemperaturePowers& tp, int capacity, int& 
 
 }  // namespace
 
+namespace {
+
+/// The part of GBIN3 and GBIN11PROP after the pair's coefficients: its
+/// magnetic counts and pairs, its pressure counts and pairs.
+void binary_pairs(int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC, int& POS_MOMENT,
+                  DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
+                  DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int& POS_PV_COUNTS,
+                  int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES, int PV_SWITCH,
+                  AssessmentIncrements& inc) {
+    if (MAGNETIC_SWITCH != 0) {
+        const int ntc = TC_COUNTS(POS_TC_COUNTS++);
+        const int nmo = MOMENT_COUNTS(POS_MOMENT_COUNTS++);
+        refresh_pairs(TC_VALUES, POS_TC, ntc, inc);
+        refresh_pairs(MOMENT_VALUES, POS_MOMENT, nmo, inc);
+    }
+    if (PV_SWITCH != 0) {
+        const int npa = PV_COUNTS(POS_PV_COUNTS++);
+        refresh_pairs(PV_VALUES, POS_PV, npa, inc);
+        if (PV_SWITCH != 1 && npa != 0) {
+            const int npb = PV_COUNTS(POS_PV_COUNTS++);
+            refresh_pairs(PV_VALUES, POS_PV, npb, inc);
+        }
+    }
+}
+
+}  // namespace
+
 void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*T*/, int& POS_COUNTS, int& POS_TERMS,
            int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS, DataPool<const std::int32_t> TERMS,
            DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int, int, int, int, int& POS_TC_COUNTS,
@@ -132,19 +160,38 @@ void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*
         STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
         if (STATUS == TERMS_VALUES_FULL) return;
     }
-    if (MAGNETIC_SWITCH != 0) {
-        const int ntc = TC_COUNTS(POS_TC_COUNTS++);
-        const int nmo = MOMENT_COUNTS(POS_MOMENT_COUNTS++);
-        refresh_pairs(TC_VALUES, POS_TC, ntc, inc);
-        refresh_pairs(MOMENT_VALUES, POS_MOMENT, nmo, inc);
+    binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
+                 MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+}
+
+void GBIN11PROP(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*T*/, int& POS_COUNTS,
+                int& POS_TERMS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
+                DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS,
+                int, int, int, int, int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC, int& POS_MOMENT,
+                DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
+                DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int, int,
+                int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES,
+                int PV_SWITCH, int, int, int& POS_PROP_CODES, int& POS_PROP_VALUES,
+                DataPool<const std::int32_t> PROP_CODES, DataPool<double> PROP_VALUES, int NPROP) {
+    STATUS = TERMS_DONE;
+    AssessmentIncrements inc;
+    // The property reader stores no coefficient part for a pair without terms.
+    const int m = COUNTS(POS_COUNTS++);
+    if (m > 0) {
+        const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
+        STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
+        if (STATUS == TERMS_VALUES_FULL) return;
     }
-    if (PV_SWITCH != 0) {
-        const int npa = PV_COUNTS(POS_PV_COUNTS++);
-        refresh_pairs(PV_VALUES, POS_PV, npa, inc);
-        if (PV_SWITCH != 1 && npa != 0) {
-            const int npb = PV_COUNTS(POS_PV_COUNTS++);
-            refresh_pairs(PV_VALUES, POS_PV, npb, inc);
-        }
+    binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
+                 MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+    for (int b = 1; b <= NPROP; ++b) {
+        POS_PROP_CODES += 2;  // the pair's own positions
+        const int code = PROP_CODES(POS_PROP_CODES++);
+        if (code != PROPERTY_VISCOSITY && code != PROPERTY_CONDUCTIVITY) continue;
+        const int kinds = PROP_CODES(POS_PROP_CODES++);
+        if (kinds < 1) continue;
+        const int terms = PROP_CODES(POS_PROP_CODES++);
+        refresh_pairs(PROP_VALUES, POS_PROP_VALUES, std::min(kinds, 3) * std::max(terms, 0), inc);
     }
 }
 

@@ -30,9 +30,11 @@ struct TERM_WORK_VECTORS {
     Array2<double, LENGTH, 9> PV_COLUMNS{};
     /// Scratch partials of an excess sum of one pressure coefficient.
     Array1<double, LENGTH> PV_SCRATCH{};
+    /// The species' quotients n / F of a property sum of the Redlich-Kister model.
+    Array1<double, LENGTH> PROPERTY_QUOTIENTS{};
 };
 
-/// The one process-wide set of term work vectors (about 3 MB, static storage).
+/// The one process-wide set of term work vectors (about 3.3 MB, static storage).
 TERM_WORK_VECTORS& term_work_vectors();
 
 }  // namespace kv

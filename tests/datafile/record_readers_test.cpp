@@ -148,15 +148,16 @@ TEST_F(RecordReaders, Rdter3TypesAndMagneticTypes) {
 }
 
 TEST_F(RecordReaders, OlderBinaryAndTernaryRecords) {
-    // Level 0: no limits, the empty lower-limit slot kept: R1 advances 3t + 1.
+    // Level 0: no limits and no slots for them (the blocks the older
+    // evaluator without limits reads): R1 advances 3t.
     feed(" 2\n 3\n 1 2 3\n 4 5 6\n");
     status = 0;
     RDBIN2(test::DATA_UNIT, 0, 0, 0, 2, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B,
            B, B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 0, B, B, n_ipv, n_rpv,
            pool_of(ipv), pool_of(rpv), 0);
     ASSERT_EQ(status, READER_DONE);
-    EXPECT_EQ(n_r1, 8);
-    EXPECT_EQ(r1(2), 1.0);
+    EXPECT_EQ(n_r1, 7);
+    EXPECT_EQ(r1(1), 1.0);
     // Listed ternaries: 2 1 3 is reported and passed over, 1 2 3 read, 0 0 0 ends.
     feed(" 3\n 2 1 3\n 1 2 3\n 1\n 298.15\n 9\n 1000\n 0 0 0\n");
     status = 0;
@@ -166,9 +167,9 @@ TEST_F(RecordReaders, OlderBinaryAndTernaryRecords) {
     const int want[] = {2, 3, 2, 1, 3, 1, 2, 3, 1, 0, 0, 0};
     for (int k = 0; k < 12; ++k) EXPECT_EQ(i1(k + 1), want[k]) << k;
     EXPECT_EQ(it(2), 2);
-    EXPECT_EQ(r1(8), 298.15);
-    EXPECT_EQ(r1(9), 9.0);
-    EXPECT_EQ(r1(10), 1000.0);
+    EXPECT_EQ(r1(7), 298.15);
+    EXPECT_EQ(r1(8), 9.0);
+    EXPECT_EQ(r1(9), 1000.0);
 }
 
 TEST_F(RecordReaders, SublatticeBinaryAndListedTernaryData) {
