@@ -271,3 +271,34 @@ TEST_F(RedlichKister, RequestsThreeFourAndTheNotTakingPartUnaryValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RedlichKister, TheAssessmentShiftsTheCoefficientsItTags) {
+    // The Pb-Sn liquid's tags: Pb 3 x 7, Sn 4 x 7, then L0 (50, 51) and L1
+    // (52, 53). A shift of 100 J on tag 50 (the constant of L0) adds
+    // x (1 - x) 100 J/mol; a shift on tag 1 (Pb, first range, constant) does
+    // not reach 600.65 K and above.
+    load_file("models/data/pbsn_liquid.mpi");
+    build_active_system();
+    set_conditions(600.0, 101325.0);
+    const double plain = evaluate(0, {0.5, 0.5}).g;
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    ASSERT_EQ(tags.NUMBER_OF_TAGS, 53);
+    tags.ASSESS_ON = KV_TRUE;
+    tags.TAG_SHIFT(50) = 100.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.25 * 100.0 / (R * 600.0), 1e-12);
+    tags.TAG_SHIFT(50) = 0.0;
+    tags.TAG_SHIFT(1) = 50.0;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g - plain, 0.5 * 50.0 / (R * 600.0), 1e-12);
+    set_conditions(700.0, 101325.0);
+    const double shifted = evaluate(0, {0.5, 0.5}).g;
+    tags.ASSESS_ON = KV_FALSE;
+    model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_NEAR(evaluate(0, {0.5, 0.5}).g, shifted, 1e-12);
+    tags.TAG_SHIFT(1) = 0.0;
+}
+
+}  // namespace
