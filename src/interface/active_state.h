@@ -39,9 +39,8 @@ struct ACTIVE_SYSTEM {
     Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 0 for a phase entered once; 1 for the first of a phase with copies, then 2, 3.
     Array1<std::int32_t, MAX_PHASES> MISC_COPY_NUMBER{};
-    /// Ordinal among the phases of its model (NIFTK) and data format type
-    /// (NTDEPK), copied from the initial phase.
-    Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
+    /// Data format type (NTDEPK) of each active phase, copied from the
+    /// initial phase (its ordinal is PHASE_MODEL_ORDINAL below).
     Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
     /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
     /// left out (evaluated as not taking part).
