@@ -254,6 +254,13 @@ void Block::read_sets() {
     }
     if (!read(pressure_) || !put_ipv(pressure_)) return;
     echo(" !(Number one if pressure, two if volume dependent, zero else)" + fmt("(I4)", {pressure_}));
+    // The chemical-ordering form evaluates the pressure form of the terms
+    // only: a volume series after the binaries' pressure terms would be read
+    // out of step.
+    if (newer_ && pressure_ != 0 && pressure_ != 1) {
+        fail(" ***FAIL in RDF16, IPV must be 0 or 1");
+        return;
+    }
     if (magnetic_ != 0) {
         if (!read(factor_) || !put_rt(factor_)) return;
         echo(" :( Magnetic factor = )" + fmt("(F8.3)", {factor_}));

@@ -21,6 +21,7 @@ constexpr const char* ORDER_MESSAGE = " ***FAIL, indices not in ascending order"
 constexpr const char* FORM_MESSAGE = " ***FAIL, indices not of required form";
 constexpr const char* MARKS_MESSAGE =
     " ***FAIL when reading Sublattice model data- array space for storing miscibility gap indices too small";
+constexpr const char* SQUARE_ROOT_MESSAGE = " ***FAIL, square root reciprocal terms are not evaluated";
 /// The miscibility-gap list keeps room for this many entries after a record.
 constexpr int MARK_RESERVE = 3;
 
@@ -77,6 +78,9 @@ bool read_section(SublatticeSet& s, const Section& section) {
     r.echo(std::string(section.flag_echo) + fmt("(I4)", {flag}));
     if (!put_flag(s, flag, section.which == 0 ? flag : 0)) return false;
     if (flag == 0) return true;
+    // The sums of the models pass over this section's switch alone: records
+    // after it would put every later value out of step.
+    if (section.which == 4) return r.fail(SQUARE_ROOT_MESSAGE);
     const int length = s.nsub + section.extra;
     const bool binary_pv = section.which == 0 && s.pressure != 0;
     int members = 0;

@@ -12,6 +12,8 @@
 // three (reciprocal). Its parameter name is its constituents' short names,
 // "," within a sublattice and ":" between, then the set's phase tag. A
 // marked record goes to the miscibility-gap list (numbers plus MARK_SHIFT).
+// A square-root reciprocal section with a flag other than 0 is refused: the
+// sums of the models read its flag as the block's last integer.
 #pragma once
 
 #include <cstdint>

@@ -189,6 +189,10 @@ TEST_F(ChemicalOrdering, RefusedRecords) {
         {"'O2'\n 1 |\n 298.15\n 1\n", "'O2'\n 1 |\n 298.15\n 0\n",
          " ***FAIL in RDF16, Chemical Ordering Model data\n number of coefficients wrong"},
         {" 1 2 3\n 1\n'DB'", " 1 2 3\n", " ***FAIL IN RDF16, end of file read"},
+        {"\n 1 3.0\n 0\n 1\n 0\n", "\n 1 3.0\n 0\n 1\n 2\n", " ***FAIL in RDF16, IPV must be 0 or 1"},
+        // A square-root reciprocal section, even an empty one.
+        {" 0 0 0 0\n 0\n 0\n 0\n 0\n", " 0 0 0 0\n 0\n 0\n 0\n 1\n 0 0 0 0 0\n",
+         " ***FAIL, square root reciprocal terms are not evaluated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -90,6 +90,20 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Model 16: the chemical-ordering form (magnetic, pressure, a
+        // reciprocal term of the disordered set) and the older form.
+        {"models/data/chemical_ordering.mpi", "SIMPLE_ORD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi",
+         "BCC_ORD",
+         700.0,
+         1.0e8,
+         {0.35, 0.2, 0.1, 0.45, 0.6, 0.3},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi", "FCC_OLD", 500.0, 101325.0, {0.4, 0.15, 0.2, 0.3, 1.1},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi", "SIMPLE_OLD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
+         xlog_mole_fractions},
     };
     return f;
 }
