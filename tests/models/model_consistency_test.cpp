@@ -104,6 +104,16 @@ const std::vector<Fixture>& fixtures() {
          xlog_mole_fractions},
         {"models/data/chemical_ordering.mpi", "SIMPLE_OLD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
          xlog_mole_fractions},
+        // Model 13: charged sublattices, a neutral vacancy, the binary-times-binary terms.
+        {"models/data/hybrid.mpi", "SLAG", 1500.0, 101325.0, {0.1, 0.2, 0.3, 0.4}, xlog_mole_fractions},
+        {"models/data/hybrid.mpi", "OXIDE", 1500.0, 101325.0, {0.3, 0.5}, xlog_mole_fractions},
+        // Model 21: two species on each sublattice, exchange terms.
+        {"models/data/quasichemical.mpi",
+         "QUAD",
+         1200.0,
+         101325.0,
+         {0.1, 0.2, 0.05, 0.3, 0.25, 0.15, 0.1, 0.2, 0.12},
+         xlog_mole_fractions},
     };
     return f;
 }
