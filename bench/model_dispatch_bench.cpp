@@ -56,8 +56,8 @@ void evaluate(benchmark::State& state, bool new_temperature) {
         state.SkipWithError("the fixture did not load");
         return;
     }
-    std::vector<double> amount{0.3, 0.7, 0.1, 0.2, 0.3, 0.4}, x{0.3, 0.7, 0.1, 0.2, 0.3, 0.4}, xlog(6), mu(6), mu0(6),
-        co(6);
+    std::vector<double> amount{0.3, 0.7, 0.1, 0.2, 0.3, 0.4}, x{0.3, 0.7, 0.1, 0.2, 0.3, 0.4}, xlog(6), mu(6),
+        mu0(6), co(6);
     for (std::size_t i = 0; i < 6; ++i) xlog[i] = std::log(x[i]);
     kv::calculation_conditions().CALC_PRESSURE = 1e8;
     double t = 1000.0;

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "database/text_parser.h"
-#include "frame/command_state.h"
-#include "frame/messages.h"
-#include "frame/unit_io.h"
 
 namespace kv {
 
@@ -41,37 +38,6 @@ std::string mixed_case_name(std::string_view TEXT, std::size_t WIDTH) {
 }
 
 void KV_CHNAME(std::string_view NAME, FText<50>& CONVERTED) { CONVERTED = mixed_case_name(NAME, 50); }
-
-void scan_equation_text() {
-    COMMAND_STATE& cs = command_state();
-    EQUATION_STATE& eq = equation_state();
-    eq.TERM_COUNT = 0;
-    eq.ELEMENT_COUNT = 0;
-    eq.VALID = KV_TRUE;
-    eq.NUMBERS_VALID = KV_TRUE;
-    eq.ERROR_SHOWN = KV_FALSE;
-    auto report = [&] {
-        eq.VALID = KV_FALSE;
-        SGUEMS();
-        unit_write_line(cs.SCREEN_UNIT, " " + cs.MESSAGE_LINE.str());
-    };
-    CHEKEQ();
-    if (cs.ERROR_CODE > 0) return report();
-    if (!is_true(eq.VALID) || eq.ELEMENT_COUNT < 1 || eq.TERM_COUNT < 1) {
-        cs.ERROR_CODE = BAD_EQUATION_TEXT;
-        return report();
-    }
-    PROCES();
-    if (cs.ERROR_CODE > 0) return report();
-    if (!is_true(eq.VALID)) {
-        cs.ERROR_CODE = BAD_EQUATION_TEXT;
-        return report();
-    }
-    if (!is_true(eq.NUMBERS_VALID)) {
-        cs.ERROR_CODE = FORMULA_NUMBER_INVALID;
-        return report();
-    }
-}
 
 bool NOMOEL(int S, int T, int K) {
     const EQUATION_STATE& eq = equation_state();

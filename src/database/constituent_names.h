@@ -14,9 +14,6 @@
 
 namespace kv {
 
-/// ERROR_CODE of scan_equation_text: a number in a formula that cannot be read or is out of range.
-constexpr int FORMULA_NUMBER_INVALID = 3002;
-
 /// TEXT (cut or padded to WIDTH) in the system's mixed case: of two capitals
 /// in a row the second becomes small, pairing from the left (AL gives Al,
 /// AL2O3 Al2O3, NACL NaCl, CO Co); then a "/" before every "+" and then every
@@ -25,15 +22,6 @@ std::string mixed_case_name(std::string_view TEXT, std::size_t WIDTH);
 
 /// NAME (50 characters) in mixed case into CONVERTED (mixed_case_name, width 50).
 void KV_CHNAME(std::string_view NAME, FText<50>& CONVERTED);
-
-/// Reads the parser's text (set_equation_text) as a species, constituent or
-/// sublattice text, as the tables module's equation reader does for a text
-/// without "=": CHEKEQ, then PROCES. A text the parser rejects keeps its code
-/// (3008/3010); no element or no species gives 3010, an unreadable number
-/// FORMULA_NUMBER_INVALID; each failure clears EQUATION_STATE.VALID and
-/// writes one blank and the message line of its code to SCREEN_UNIT. Callers
-/// set ERROR_CODE to 0 first and call CHKORD next.
-void scan_equation_text();
 
 /// True when constituent T of sublattice S of the text last scanned has no
 /// element numbered K or higher (element numbers beyond the count: true).

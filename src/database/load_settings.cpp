@@ -9,9 +9,4 @@ LOAD_SETTINGS& load_settings() {
 
 void reset_load_settings() { load_settings() = LOAD_SETTINGS{}; }
 
-TABLES_MODULE_STATE& tables_module_state() {
-    static TABLES_MODULE_STATE instance;
-    return instance;
-}
-
 }  // namespace kv

@@ -1,6 +1,5 @@
 // Settings of a database load that the utilities and the table module set
-// just before they start the loader, and that the text parser reads; and the
-// table module's state words that the loader sets.
+// just before they start the loader, and that the text parser reads.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +24,5 @@ LOAD_SETTINGS& load_settings();
 
 /// Puts the load settings back to their start-up values (switch off).
 void reset_load_settings();
-
-/// State words of the table module's equation balancing: 1 and 3 when the
-/// module starts; the database loader sets them to 1 and 0. They belong to
-/// the tables module and sit here, below it, for the loader.
-struct TABLES_MODULE_STATE {
-    std::int32_t BALANCE_WORD_1 = 1;
-    std::int32_t BALANCE_WORD_2 = 3;
-};
-TABLES_MODULE_STATE& tables_module_state();
 
 }  // namespace kv

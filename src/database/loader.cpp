@@ -11,6 +11,7 @@
 #include "database/index_tree.h"
 #include "database/load_formats.h"
 #include "database/load_settings.h"
+#include "database/reaction_equation.h"
 #include "database/text_parser.h"
 #include "database/utilities.h"
 #include "datafile/component_mass.h"
@@ -583,8 +584,9 @@ void LOAD_DATABASE() {
     const LOGICAL saved_debug = cs.DEBUG_SWITCH;
     int pending = 0;
     compact_dataset() = COMPACT_DATASET{};
-    tables_module_state().BALANCE_WORD_1 = 1;
-    tables_module_state().BALANCE_WORD_2 = 0;
+    // The names read are parsed only, never balanced.
+    reaction_equation().AUTO_BALANCE_SPECIES = 1;
+    reaction_equation().BALANCE_OPTION = BALANCE_OFF;
 
     cs.ERROR_CODE = 0;
     FILE_OPEN(run.load_unit, utility_module().LOADER_FILE_NAME.trimmed(), "SOR");

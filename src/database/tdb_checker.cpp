@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "database/constituent_names.h"
+#include "database/reaction_equation.h"
 #include "database/function_expressions.h"
 #include "database/tdb_syntax.h"
 #include "database/text_parser.h"
@@ -270,9 +271,9 @@ private:
                                            : std::string_view();
         FText<50> converted;
         KV_CHNAME(padded(array, 50), converted);
-        set_equation_text(padded(converted.view(), EQUATION_STATE::INPUT_WIDTH));
+        reaction_equation().EQUATION_TEXT = converted.view();
         command_state().ERROR_CODE = 0;
-        scan_equation_text();
+        EQTION();
         if (!CHKORD()) {
             out("Constituent order incorrect for " + converted.trimmed_str());
             statement_fault("Constituent order incorrect for " + converted.trimmed_str());

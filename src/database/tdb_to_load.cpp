@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/constituent_names.h"
+#include "database/reaction_equation.h"
 #include "database/function_expressions.h"
 #include "database/tdb_syntax.h"
 #include "database/text_parser.h"
@@ -559,9 +560,9 @@ private:
 
     void write_interaction(bool end_of_input) {
         COMMAND_STATE& cs = command_state();
-        set_equation_text(d_.name);
+        reaction_equation().EQUATION_TEXT = d_.name;
         cs.ERROR_CODE = 0;
-        scan_equation_text();
+        EQTION();
         const bool in_order = CHKORD();
         cs.ERROR_CODE = 0;
         if (in_order) {

@@ -26,6 +26,7 @@
 #include "frame/keywords.h"
 #include "frame/user_commands.h"
 #include "frame/menus.h"
+#include "frame/module_menu.h"
 #include "frame/messages.h"
 #include "frame/number_text.h"
 #include "frame/unit_io.h"
@@ -84,39 +85,9 @@ constexpr std::size_t NEW_NAME_SPAN = 120;
 
 constexpr int MAX_KEYS = MENU_TABLES::MAX_MENU_ENTRIES;
 
-/// A menu as shown: its keys, texts and counts, and the prompt it is read with.
-struct Menu {
-    std::int32_t number = 0;
-    Array1<FText<20>, MAX_KEYS> keys{};
-    Array1<FText<80>, MAX_KEYS> texts{};
-    std::int32_t k = 0, s = 0, m = 0;
-    FText<80> prompt;
-};
-
-/// An answer to a value prompt (SGUSND).
-struct Answer {
-    std::int32_t kind = READ_KEYWORD;
-    std::int32_t item = 0;
-    std::string text;
-    double value = 0.0;
-    std::int32_t bracketed = 0;
-    FText<60> argument;
-};
-
 COMMAND_STATE& cs() { return command_state(); }
 UTILITY_PARAMETERS& committed() { return utility_module().PARAMETERS; }
 UTILITY_PARAMETERS& working() { return utility_module().WORKING; }
-
-/// Copies menu NUMBER out of the loaded menus; false (ERROR_CODE 2630) when it is not loaded.
-bool fetch(std::int32_t number, std::string_view prompt, Menu& menu) {
-    Menu copy;
-    SGUGMN(number, copy.keys, copy.k, copy.s, copy.m, copy.texts);
-    if (cs().ERROR_CODE != 0) return false;
-    copy.number = number;
-    copy.prompt = prompt;
-    menu = copy;
-    return true;
-}
 
 /// Shows the message of a non-zero ERROR_CODE, skips the rest of the command and clears the code.
 void show_error() {
@@ -128,31 +99,11 @@ void show_error() {
     c.ERROR_CODE = 0;
 }
 
-/// A keyword of MENU (SGUKMT); ARGUMENT gets what stood in brackets after it.
-std::int32_t read_item(const Menu& menu, std::int32_t& bracketed, FText<60>& argument) {
-    std::int32_t item = 0;
-    SGUKMT(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, item, bracketed,
-           argument);
-    return item;
-}
-std::int32_t read_item(const Menu& menu) {
-    std::int32_t bracketed = 0;
-    FText<60> argument;
-    return read_item(menu, bracketed, argument);
-}
-
-Answer read_value(const Menu& menu) {
-    Answer a;
-    SGUSND(menu.prompt.view(), menu.number, KeywordList(menu.keys), menu.k, menu.s, menu.m, a.item, a.kind, a.text,
-           a.value, a.bracketed, a.argument);
-    return a;
-}
-
 /// Reads a quoted text at value menu NUMBER (prompt PROMPT) into CELL; else 5004 and CELL unchanged.
 bool take_text(std::int32_t number, std::string_view prompt, FText<260>& cell) {
-    Menu menu;
-    if (!fetch(number, prompt, menu)) return false;
-    const Answer a = read_value(menu);
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) return false;
+    const MenuAnswer a = read_menu_answer(menu);
     if (a.kind != READ_QUOTED_TEXT) {
         cs().ERROR_CODE = UTILITY_TEXT_EXPECTED;
         return false;
@@ -174,8 +125,8 @@ std::string unquoted(std::string word) {
 /// "********" or '********' asks at the keyboard). Enclosing quotes go.
 bool take_secret(std::string_view prompt, FText<260>& cell) {
     COMMAND_STATE& c = cs();
-    Menu menu;
-    if (!fetch(ACCESS_WORD_MENU, prompt, menu)) return false;
+    ModuleMenu menu;
+    if (!fetch_menu(ACCESS_WORD_MENU, prompt, menu)) return false;
     std::string word;
     if (c.READ_POSITION <= c.LINE_END) {
         std::string token;
@@ -208,8 +159,8 @@ bool take_secret(std::string_view prompt, FText<260>& cell) {
 /// key last: a chosen name goes into CELL; the last key chooses none (CELL
 /// blank, or NO_DATABASE_NAME when NONE_MARK). 5019 for a quoted text, 5002 otherwise.
 void choose_database(std::string_view prompt, bool none_mark, FText<260>& cell) {
-    Menu menu;
-    if (!fetch(CHOICE_MENU, prompt, menu)) return;
+    ModuleMenu menu;
+    if (!fetch_menu(CHOICE_MENU, prompt, menu)) return;
     const AVAILABLE_DATABASES& t = available_databases();
     const FText<20> none_key = menu.k + menu.s + menu.m >= 1 ? menu.keys(1) : FText<20>("None");
     const std::int32_t count = std::min(t.DATABASE_COUNT, static_cast<std::int32_t>(MAX_KEYS - 1));
@@ -217,7 +168,7 @@ void choose_database(std::string_view prompt, bool none_mark, FText<260>& cell) 
     menu.keys(static_cast<std::size_t>(count + 1)) = none_key;
     menu.k = count + 1;
     menu.s = menu.m = 0;
-    const Answer a = read_value(menu);
+    const MenuAnswer a = read_menu_answer(menu);
     if (a.kind == READ_KEYWORD && a.item >= 1 && a.item <= count) {
         cell = t.DB(a.item).DB_NAME.view();
     } else if (a.kind == READ_KEYWORD && a.item == count + 1) {
@@ -228,12 +179,6 @@ void choose_database(std::string_view prompt, bool none_mark, FText<260>& cell) 
     } else {
         cs().ERROR_CODE = a.kind == READ_QUOTED_TEXT ? UTILITY_QUOTED_DATABASE : UTILITY_DATABASE_NOT_CHOSEN;
     }
-}
-
-/// The text of item ITEM of MENU: the prompt of what it leads to.
-std::string_view entry_text(const Menu& menu, std::int32_t item) {
-    return item >= 1 && item <= menu.k + menu.s + menu.m ? menu.texts(static_cast<std::size_t>(item)).view()
-                                                           : menu.prompt.view();
 }
 
 void blank_access_words() {
@@ -250,11 +195,11 @@ void blank_access_words() {
 /// until HANDLE returns true (a go or a cancel: back to the main menu).
 template <typename Handle>
 void run_sub_menu(std::int32_t number, std::string_view prompt, Handle handle) {
-    Menu menu;
-    if (!fetch(number, prompt, menu)) return;
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) return;
     for (;;) {
-        const std::int32_t item = read_item(menu);
-        if (handle(item, entry_text(menu, item))) return;
+        const std::int32_t item = read_menu_keyword(menu);
+        if (handle(item, menu.text(item))) return;
         show_error();
     }
 }
@@ -276,9 +221,9 @@ void create_menu(std::string_view prompt) {
             case 2: take_secret(text, w.ACCESS_WORD); break;
             case 3: take_text(TITLE_MENU, text, w.TITLE); break;
             case 4: {
-                Menu size;
-                if (!fetch(SIZE_MENU, text, size)) break;
-                const Answer a = read_value(size);
+                ModuleMenu size;
+                if (!fetch_menu(SIZE_MENU, text, size)) break;
+                const MenuAnswer a = read_menu_answer(size);
                 if (a.kind == READ_NUMBER && a.value >= 0.0 && a.value < 2147483647.0)
                     w.INITIAL_SIZE = static_cast<std::int32_t>(a.value);
                 else
@@ -286,8 +231,8 @@ void create_menu(std::string_view prompt) {
                 break;
             }
             case 5: {
-                Menu yes_no;
-                if (fetch(ADD_TO_LIST_MENU, text, yes_no)) w.ADD_TO_LIST = 2 - read_item(yes_no);
+                ModuleMenu yes_no;
+                if (fetch_menu(ADD_TO_LIST_MENU, text, yes_no)) w.ADD_TO_LIST = 2 - read_menu_keyword(yes_no);
                 break;
             }
             case 8: {
@@ -318,9 +263,9 @@ void list_menu(std::string_view prompt) {
             case 1: choose_database(text, false, w.DATABASE_NAME); break;
             case 2: take_secret(text, w.ACCESS_WORD); break;
             case 3: {
-                Menu destination;
-                if (!fetch(DESTINATION_MENU, text, destination)) break;
-                const Answer a = read_value(destination);
+                ModuleMenu destination;
+                if (!fetch_menu(DESTINATION_MENU, text, destination)) break;
+                const MenuAnswer a = read_menu_answer(destination);
                 if (a.kind == READ_KEYWORD && a.item == 1) {
                     w.OUTPUT_FILE_NAME.blank();
                     w.TO_FILE = 0;
@@ -333,11 +278,11 @@ void list_menu(std::string_view prompt) {
                 break;
             }
             case 4: {
-                Menu selection;
-                if (!fetch(SELECTION_MENU, text, selection)) break;
+                ModuleMenu selection;
+                if (!fetch_menu(SELECTION_MENU, text, selection)) break;
                 std::int32_t bracketed = 0;
                 FText<60> argument;
-                const std::int32_t chosen = read_item(selection, bracketed, argument);
+                const std::int32_t chosen = read_menu_keyword(selection, bracketed, argument);
                 if (chosen == 2 && bracketed == 1) {
                     const double n = std::trunc(SGUCTD(argument.view(), static_cast<int>(argument.length())));
                     if (cs().ERROR_CODE != 0 || (n != 1.0 && n != 2.0)) {
@@ -407,13 +352,13 @@ void load_menu(std::string_view prompt) {
             case 2: take_secret(text, w.ACCESS_WORD); break;
             case 3: take_text(FILE_NAME_MENU, text, w.SOURCE_FILE_NAME); break;
             case 4: {
-                Menu action;
-                if (fetch(PRESENT_ACTION_MENU, text, action)) w.PRESENT_ACTION = read_item(action);
+                ModuleMenu action;
+                if (fetch_menu(PRESENT_ACTION_MENU, text, action)) w.PRESENT_ACTION = read_menu_keyword(action);
                 break;
             }
             case 5: {
-                Menu format;
-                if (fetch(FORMAT_MENU, text, format)) w.SOURCE_FORMAT = read_item(format) - 1;
+                ModuleMenu format;
+                if (fetch_menu(FORMAT_MENU, text, format)) w.SOURCE_FORMAT = read_menu_keyword(format) - 1;
                 break;
             }
             case 7:
@@ -473,8 +418,8 @@ void help_menu(std::string_view prompt) {
         switch (item) {
             case 1: take_text(FILE_NAME_MENU, text, u.HELP_UPDATE_WORKING.CONTROL_FILE_NAME); break;
             case 2: {
-                Menu mode;
-                if (fetch(MODE_MENU, text, mode)) u.HELP_UPDATE_WORKING.UPDATE_MODE = read_item(mode) - 1;
+                ModuleMenu mode;
+                if (fetch_menu(MODE_MENU, text, mode)) u.HELP_UPDATE_WORKING.UPDATE_MODE = read_menu_keyword(mode) - 1;
                 break;
             }
             case 5:
@@ -490,9 +435,9 @@ void help_menu(std::string_view prompt) {
 
 /// A quoted file name (menu 20) into CELL, item 1 blanks it; else 5004.
 void take_plot_file(std::string_view prompt, FText<260>& cell) {
-    Menu menu;
-    if (!fetch(CHOICE_MENU, prompt, menu)) return;
-    const Answer a = read_value(menu);
+    ModuleMenu menu;
+    if (!fetch_menu(CHOICE_MENU, prompt, menu)) return;
+    const MenuAnswer a = read_menu_answer(menu);
     if (a.kind == READ_QUOTED_TEXT)
         cell = a.text;
     else if (a.kind == READ_KEYWORD && a.item == 1)
@@ -556,9 +501,9 @@ void plot_menu(std::string_view prompt) {
                 take_plot_file(text, w.PLOT_INPUT_FILE_NAME);
                 break;
             case 2: {
-                Menu percent;
-                if (!fetch(PERCENT_MENU, text, percent)) break;
-                const Answer a = read_value(percent);
+                ModuleMenu percent;
+                if (!fetch_menu(PERCENT_MENU, text, percent)) break;
+                const MenuAnswer a = read_menu_answer(percent);
                 if (a.kind == READ_KEYWORD && a.item == 1) {
                     w.PLOT_SIZE_PERCENT = 100;
                 } else if (a.kind == READ_NUMBER && std::fabs(a.value) < 1.0e9 && std::lround(a.value) >= 1 &&
@@ -585,9 +530,9 @@ void open_menu(std::string_view prompt) {
     run_sub_menu(OPEN_CLOSE_MENU, prompt, [&](std::int32_t item, std::string_view text) {
         switch (item) {
             case 1: {
-                Menu name;
-                if (!fetch(OPEN_NAME_MENU, text, name)) break;
-                const Answer a = read_value(name);
+                ModuleMenu name;
+                if (!fetch_menu(OPEN_NAME_MENU, text, name)) break;
+                const MenuAnswer a = read_menu_answer(name);
                 if (a.kind == READ_QUOTED_TEXT)
                     w.DATABASE_NAME = a.text;
                 else if (a.kind == READ_KEYWORD && a.item == 1)
@@ -661,8 +606,8 @@ void UTILS(std::string_view ENTRY_TEXT) {
 
     SGUMEN(menu_file_number(UTILITY_MODULE_NUMBER));
     show_error();
-    Menu main;
-    if (!fetch(MAIN_MENU, ENTRY_TEXT, main)) {
+    ModuleMenu main;
+    if (!fetch_menu(MAIN_MENU, ENTRY_TEXT, main)) {
         // Without its main menu the module cannot be used: say so and leave.
         show_error();
         return;
@@ -670,7 +615,7 @@ void UTILS(std::string_view ENTRY_TEXT) {
     for (;;) {
         std::int32_t item = 0;
         for (;;) {
-            const Answer a = read_value(main);
+            const MenuAnswer a = read_menu_answer(main);
             if (a.kind == READ_QUOTED_TEXT) {
                 MYMAC(a.text, item);
                 show_error();
@@ -682,17 +627,13 @@ void UTILS(std::string_view ENTRY_TEXT) {
                 continue;
             }
             if (a.item == 0) {
-                std::int32_t unused = 0, bracketed = 0;
-                FText<60> argument;
-                SGKMTX(main.prompt.view(), MAIN_MENU, KeywordList(main.keys), main.k, main.s, main.m, unused,
-                       bracketed, argument);
-                c.ERROR_CODE = 0;
+                reject_unknown_word(main);
                 continue;
             }
             item = a.item;
             break;
         }
-        const std::string_view text = entry_text(main, item);
+        const std::string_view text = main.text(item);
         switch (item) {
             case CREATE_ITEM: create_menu(text); break;
             case LIST_ITEM: list_menu(text); break;

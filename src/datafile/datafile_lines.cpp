@@ -37,11 +37,16 @@ int status_of(const ReadResult& r) {
 // ------------------------------------------------------------ write side
 
 std::vector<std::string> system_lines(const std::vector<std::string>& component_names) {
-    std::vector<std::string> lines(1, " SYSTEM = ");
+    return name_list_lines(" SYSTEM = ", component_names);
+}
+
+std::vector<std::string> name_list_lines(std::string_view first, const std::vector<std::string>& names,
+                                         std::string_view continuation) {
+    std::vector<std::string> lines(1, std::string(first));
     int texts = 1;
-    for (const std::string& name : component_names) {
+    for (const std::string& name : names) {
         if (texts == SYSTEM_LINE_TEXTS) {
-            lines.emplace_back(" ");
+            lines.emplace_back(continuation);
             texts = 0;
         }
         lines.back() += up_to_first_blank(name) + ",";

@@ -39,6 +39,11 @@ constexpr int HEAD_LINE_WIDTH = 120;
 /// blank followed by ","; a new line (without the " SYSTEM = " text) after
 /// every 40 texts.
 std::vector<std::string> system_lines(const std::vector<std::string>& component_names);
+/// The same record with FIRST in place of " SYSTEM = " and CONTINUATION
+/// beginning the further lines (a load-file head line: "; SELECTED DATA FOR
+/// SYSTEM " and "; ", so that every line stays a comment).
+std::vector<std::string> name_list_lines(std::string_view first, const std::vector<std::string>& names,
+                                         std::string_view continuation = " ");
 
 /// The whole head up to the header values: the title count (the number of
 /// lines between it and the header values), the history lines (trailing

@@ -57,7 +57,7 @@ bool handle_command_character(std::string_view rec) {
     if (rec.empty()) return false;
     COMMAND_STATE& cs = command_state();
     if (rec.front() == cs.ATTCHR) {
-        KV_TRACE(TRACE_OPTION, 0, after_first(rec));
+        KV_TRACE(TRACE_OPTION, 0, option_text_for_log(after_first(rec)));
         apply_option_line(after_first(rec));
         return true;
     }
@@ -73,8 +73,9 @@ bool handle_command_character(std::string_view rec) {
 /// the command, so that the replayed log shows and executes it.
 void log_keyboard_record(std::string_view text) {
     if (!log_open() || text.empty()) return;
-    write_log_line(": " + std::string(text));
-    write_log_line(text);
+    const std::string kept = option_text_for_log(text);
+    write_log_line(": " + kept);
+    write_log_line(kept);
 }
 
 /// The end of the current macro file. True when a level remains (reading

@@ -1,9 +1,11 @@
 #include "frame/file_units.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "frame/command_state.h"
+#include "frame/file_replace.h"
 #include "frame/run_log.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
@@ -216,6 +218,7 @@ void FILE_CLOSE(int UNIT, bool DELETE) {
     fa.CLOSE_MESSAGE.blank();
     const bool debug = is_true(cs.DEBUG_SWITCH);
     const std::string_view name = in_table(UNIT) ? fa.UNIT_FILE_NAME[UNIT].view() : std::string_view();
+    if (in_table(UNIT)) fa.REPLACEMENT_FILE[UNIT].blank();
     if (state == UNIT_IN_USE) {
         // Buffered lines reach the file only here: a failure would lose them unseen.
         if (unit_close(UNIT, DELETE) == UNIT_IO_ERROR)
@@ -235,8 +238,44 @@ bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCES
     return command_state().ERROR_CODE != 0;
 }
 
+void FILE_OPEN_REPLACEMENT(int& UNIT, std::string_view FILE_NAME) {
+    const std::string name(trim_right(FILE_NAME.substr(0, std::min<std::size_t>(FILE_NAME.size(), 260))));
+    int unit = UNIT;
+    FILE_OPEN(unit, name + std::string(REPLACEMENT_SUFFIX), "SU");
+    if (command_state().ERROR_CODE != 0) return;
+    FILE_ACCESS& fa = file_access();
+    const std::string written(fa.UNIT_FILE_NAME[unit].trimmed());
+    fa.REPLACEMENT_FILE[unit] = written;
+    fa.UNIT_FILE_NAME[unit] = written.substr(0, written.size() - REPLACEMENT_SUFFIX.size());
+    UNIT = unit;
+}
+
+bool FILE_CLOSE_REPLACEMENT(int UNIT, bool KEEP) {
+    FILE_ACCESS& fa = file_access();
+    if (!in_table(UNIT) || fa.REPLACEMENT_FILE[UNIT].is_blank()) {
+        FILE_CLOSE(UNIT, !KEEP);
+        return true;
+    }
+    const std::string written(fa.REPLACEMENT_FILE[UNIT].trimmed());
+    const std::string replaced(fa.UNIT_FILE_NAME[UNIT].trimmed());
+    // On the disk before it takes the name, and the folder keeps the new name.
+    const bool synced = KEEP && unit_sync(UNIT) == UNIT_OK;
+    FILE_CLOSE(UNIT, false);
+    if (!KEEP) {
+        delete_file(written);
+        return true;
+    }
+    if (synced && rename_file(written, replaced)) {
+        sync_folder(folder_of(replaced));
+        return true;
+    }
+    delete_file(written);
+    return false;
+}
+
 FText<260> OSUNAM(int UNIT) {
     if (!unit_is_connected(UNIT)) return FText<260>(NOT_CONNECTED_TEXT);
+    if (in_table(UNIT) && !file_access().REPLACEMENT_FILE[UNIT].is_blank()) return file_access().UNIT_FILE_NAME[UNIT];
     const std::string name = unit_connected_name(UNIT);
     if (name.find('/') == std::string::npos && in_table(UNIT)) return file_access().UNIT_FILE_NAME[UNIT];
     return FText<260>(name);

@@ -39,6 +39,9 @@ struct FILE_ACCESS {
     FText<9> OPEN_ACTION;
     /// The debug line being built by FILE_CLOSE.
     FText<260> CLOSE_MESSAGE;
+    /// Per unit opened by FILE_OPEN_REPLACEMENT: the file actually written
+    /// (UNIT_FILE_NAME then holds the name it replaces); blank otherwise.
+    std::array<FText<260>, MAX_UNIT + 1> REPLACEMENT_FILE{};
 };
 FILE_ACCESS& file_access();
 
@@ -103,6 +106,23 @@ void FILE_CLOSE(int UNIT, bool DELETE = false);
 /// FILE_OPEN with the same arguments; true when the open failed.
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
                    int RECORD_LENGTH = 0);
+
+/// Opens a new file that is to replace FILE_NAME once it is complete: the
+/// file FILE_NAME + REPLACEMENT_SUFFIX (frame/file_replace.h, prefixes
+/// expanded) is created or emptied
+/// ("SU") on UNIT (as FILE_OPEN: 0 takes the first free unit), and the unit
+/// is recorded under FILE_NAME, so that OSUNAM and the run log name the file
+/// being made. FILE_NAME itself is not touched until
+/// FILE_CLOSE_REPLACEMENT keeps the new file. ERROR_CODE as FILE_OPEN.
+void FILE_OPEN_REPLACEMENT(int& UNIT, std::string_view FILE_NAME);
+
+/// Closes a unit of FILE_OPEN_REPLACEMENT. KEEP: the new file is synced to
+/// the disk and renamed over the name it replaces in one step (the folder
+/// synced after it); otherwise it is deleted and the old file (when there
+/// is one) stays as it was. False when the new file could not be written
+/// out or renamed (it is then deleted and the old one kept). A unit not
+/// opened so is closed as by FILE_CLOSE (and deleted unless KEEP).
+bool FILE_CLOSE_REPLACEMENT(int UNIT, bool KEEP);
 
 /// Name of the file on UNIT; "Unit is not connected to a file" when none.
 FText<260> OSUNAM(int UNIT);

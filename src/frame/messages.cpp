@@ -22,16 +22,24 @@ void SGUEMS() {
         cs.MESSAGE_LINE = "ERROR - NO MESSAGE AVAILABLE";
         return;
     }
-    for (int i = 1; i <= mt.MESSAGE_COUNT && i <= MESSAGE_TABLE::MAX_MESSAGES; ++i) {
-        if (mt.MESSAGE_CODE(i) != cs.ERROR_CODE) continue;
-        const FText<MESSAGE_TABLE::TEXT_WIDTH>& text = mt.MESSAGE_TEXT(i);
-        if (text.at(1) == '.') {
-            const std::size_t last = std::max<std::size_t>(text.length(), 2);
-            cs.MESSAGE_LINE = text.sub(2, last);
-        } else {
-            cs.MESSAGE_LINE = text;
+    // The messages of the module's own file come first: a module's code
+    // that the base file also holds keeps the module's meaning.
+    const int count = std::min<int>(mt.MESSAGE_COUNT, MESSAGE_TABLE::MAX_MESSAGES);
+    const int base = std::clamp<int>(mt.BASE_MESSAGE_COUNT, 0, count);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int first = pass == 0 ? base + 1 : 1;
+        const int last = pass == 0 ? count : base;
+        for (int i = first; i <= last; ++i) {
+            if (mt.MESSAGE_CODE(i) != cs.ERROR_CODE) continue;
+            const FText<MESSAGE_TABLE::TEXT_WIDTH>& text = mt.MESSAGE_TEXT(i);
+            if (text.at(1) == '.') {
+                const std::size_t last_character = std::max<std::size_t>(text.length(), 2);
+                cs.MESSAGE_LINE = text.sub(2, last_character);
+            } else {
+                cs.MESSAGE_LINE = text;
+            }
+            return;
         }
-        return;
     }
     cs.MESSAGE_LINE = "ERROR (" + std::to_string(cs.ERROR_CODE) + ") - NO MESSAGE AVAILABLE";
 }

@@ -28,7 +28,9 @@ bool message_table_loaded();
 
 /// Fills COMMAND_STATE.MESSAGE_LINE with the text for COMMAND_STATE.ERROR_CODE:
 /// "ERROR - NO MESSAGE AVAILABLE" while no table is loaded; the first message
-/// of that code (without a leading "."); else "ERROR (code) - NO MESSAGE AVAILABLE".
+/// of that code (without a leading "."), those of the module's own file
+/// (after the base messages) before those of the base file; else
+/// "ERROR (code) - NO MESSAGE AVAILABLE".
 void SGUEMS();
 
 /// Reports error CODE at once: the rest of the command is skipped, one blank

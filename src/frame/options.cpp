@@ -23,6 +23,15 @@ void reset_option_defaults() {
     option_settings() = OPTION_SETTINGS{};
 }
 
+std::string option_text_for_log(std::string_view TEXT) {
+    std::string upper(TEXT);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::size_t at = upper.find(ACCESS_OUTPUT_KEYWORD);
+    if (at == std::string::npos) return std::string(TEXT);
+    return std::string(TEXT.substr(0, at + ACCESS_OUTPUT_KEYWORD.size())) + "********";
+}
+
 namespace {
 
 OptionProcessor& option_processor() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frame/arrays.h"
@@ -36,6 +37,9 @@ struct OPTION_SWITCHES {
     LOGICAL CHEMICAL_ORDERING_OFF = KV_FALSE;
     LOGICAL MORE_MISC_GAP_ON = KV_FALSE;
     LOGICAL QUAD_ON = KV_FALSE;
+    /// ACCESS_OUTPUT=: the system data file writer of the system-definition
+    /// module writes the selected datasets to a load file instead.
+    LOGICAL ACCESS_OUTPUT_ON = KV_FALSE;
 };
 
 /// Real option settings (module VUVUZODEDI_TOLERANCES); UNDEFINED_MARK
@@ -90,6 +94,13 @@ struct OPTION_SETTINGS {
 OPTION_SWITCHES& option_switches();
 TOLERANCE_SETTINGS& tolerance_settings();
 OPTION_SETTINGS& option_settings();
+
+/// The option keyword whose value is kept out of the run log.
+constexpr std::string_view ACCESS_OUTPUT_KEYWORD = "ACCESS_OUTPUT=";
+
+/// TEXT as the run log may hold it: the value after an "ACCESS_OUTPUT="
+/// (in any case) replaced by "********"; any other text unchanged.
+std::string option_text_for_log(std::string_view TEXT);
 
 /// Puts every switch and setting above back to its start-up default.
 void reset_option_defaults();

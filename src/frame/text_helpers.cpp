@@ -86,6 +86,16 @@ FText<10> INT2CHAR_10(std::int32_t n) {
     return FText<10>(std::string_view(buf, len));
 }
 
+std::string INT2CHAR_SIZE(std::int32_t n, std::size_t width) {
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+    if (len > width) return std::string(width, '*');
+    std::string text(buf, len);
+    text.resize(width, ' ');
+    return text;
+}
+
 void MINDEX(std::string_view text, std::string_view pattern, std::int32_t& count,
             std::span<std::int32_t> positions) {
     count = 0;

@@ -59,6 +59,11 @@ void RPCPLS(FText<N>& text) { RPCPLS(std::span<char>(text.data(), N)); }
 /// asterisks for the values that need 11 (below -999999999).
 FText<10> INT2CHAR_10(std::int32_t n);
 
+/// N in decimal with the fewest characters (a "-" first when negative),
+/// left-aligned and blank-padded to WIDTH; WIDTH asterisks when it needs
+/// more than WIDTH characters.
+std::string INT2CHAR_SIZE(std::int32_t n, std::size_t width);
+
 /// The 1-based positions of the successive (also overlapping) occurrences
 /// of the trimmed PATTERN (at least its first character) in the trimmed
 /// TEXT. COUNT (out) is the number found; POSITIONS (out) gets them in

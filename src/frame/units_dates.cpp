@@ -73,6 +73,18 @@ float CTRT(float t) {
     }
 }
 
+float CTRP(float p) {
+    switch (unit_settings().PRESSURE_UNIT) {
+        case 1: return p;
+        case 2: return p * 1e5f;
+        case 3: return p * 101325.0f;
+        case 4: return p * 133.32237f;
+        case 5: return p * 6894.7334f;
+        case 6: return p * 6894.7334f + 101325.0f;
+        default: return 0.0f;
+    }
+}
+
 FText<11> OSDAT_EX() {
     static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

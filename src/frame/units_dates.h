@@ -36,6 +36,10 @@ float USRT(float t);
 float USRP(float p);
 /// Temperature T in the user's unit back to K; unknown codes give 0.
 float CTRT(float t);
+/// Pressure P in the user's unit (UNIT_SETTINGS.PRESSURE_UNIT) back to Pa:
+/// bar x 100000, atm x 101325, mmHg x 133.32237, psi x 6894.7334, psig
+/// x 6894.7334 + 101325; unknown codes give 0.
+float CTRP(float p);
 
 /// Today's local date as "dd-MON-yyyy" (07-MAR-2024).
 FText<11> OSDAT_EX();

@@ -56,16 +56,9 @@ constexpr std::string_view PRESSURE_FAILURE = " ***Fail*** pressure term in stoi
 struct Starts {
     int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv;
     Starts(const MODEL01_DATA& d, int q)
-        : i1(d.L1(1, q - 1) + 1),
-          i2(d.L1(2, q - 1) + 1),
-          r1(d.L1(3, q - 1) + 1),
-          r2(d.L1(4, q - 1) + 1),
-          it(d.LM(1, q - 1) + 1),
-          ib(d.LM(2, q - 1) + 1),
-          rt(d.LM(3, q - 1) + 1),
-          rb(d.LM(4, q - 1) + 1),
-          ipv(d.LPV(1, q - 1) + 1),
-          rpv(d.LPV(2, q - 1) + 1) {}
+        : i1(d.L1(1, q - 1) + 1), i2(d.L1(2, q - 1) + 1), r1(d.L1(3, q - 1) + 1), r2(d.L1(4, q - 1) + 1),
+          it(d.LM(1, q - 1) + 1), ib(d.LM(2, q - 1) + 1), rt(d.LM(3, q - 1) + 1), rb(d.LM(4, q - 1) + 1),
+          ipv(d.LPV(1, q - 1) + 1), rpv(d.LPV(2, q - 1) + 1) {}
 };
 
 /// The unary values at the temperature into R2 from S.r2; false after a failure.
@@ -88,10 +81,10 @@ bool unary_values(MODEL01_DATA& d, int code, int nspk, int ifirst, const Starts&
             int p_it = s.it + 1, p_ib = s.ib, p_rt = s.rt + (magnetic != 0 ? 1 : 0), p_rb = s.rb;
             int p_ipv = s.ipv + 1, p_rpv = s.rpv;
             GUN3(ifirst, print, unit, nspk, IDI21, IDR11, IDR21, model_temperature(), p_i2, p_r1, p_r2,
-                 pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT1, IDIB1, IDRT1,
-                 IDRB1, p_it, p_ib, p_rt, p_rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)),
-                 pool_of(d.RT), pool_of(d.RB), magnetic, IDIPV1, IDRPV1, p_ipv, p_rpv, pool_of(std::as_const(d.IPV)),
-                 pool_of(d.RPV), pressure);
+                 pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status, IDIT1, IDIB1,
+                 IDRT1, IDRB1, p_it, p_ib, p_rt, p_rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)),
+                 pool_of(d.RT), pool_of(d.RB), magnetic, IDIPV1, IDRPV1, p_ipv, p_rpv,
+                 pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure);
         }
         if (status == TERMS_VALUES_FULL) {
             model_routine_failed(ARRAY_SIZE_FAILURE);
@@ -121,8 +114,8 @@ void data_space_report(int unit, const MODEL01_DATA& d, int q) {
 /// STRIDE: 2 over the value pairs of form 5, 1 over the values of form 6).
 /// GSUM := sum of W(i) v(i) / (R T); DV(i) := v(i) / (R T).
 void simple_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int stride, int& ipos, int& rpos,
-                         DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& gsum,
-                         DataPool<double> dv) {
+                       DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& gsum,
+                       DataPool<double> dv) {
     const double rt = RGAS * model_temperature();
     double sum = 0.0;
     for (int s = 0; s < nspk; ++s) {
@@ -144,8 +137,8 @@ void simple_magnetic_sum(int nspk, int ifirst, DataPool<const double> w, int str
 /// species); then GPRVL with the total amount FAC. The reader stores no
 /// excess data for a model-1 phase.
 void simple_pressure_term(int nspk, int ifirst, double fac, DataPool<const double> y, int ipos, int rpos,
-                          DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& g,
-                          DataPool<double> dg) {
+                        DataPool<const std::int32_t> idat, DataPool<const double> rdat, double& g,
+                        DataPool<double> dg) {
     const int code = idat(ipos++);
     if (code == 0) return;
     TERM_WORK_VECTORS& w = term_work_vectors();
@@ -225,8 +218,9 @@ SolutionTermData solution_data(const MODEL01_DATA& d, const Starts& s) {
 
 }  // namespace
 
-void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT, SpeciesVector XFRAC,
-           SpeciesVector /*XLOG*/, double& GPH, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
+void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
+           SpeciesVector XFRAC, SpeciesVector /*XLOG*/, double& GPH, SpeciesVector MU, SpeciesVector MU0,
+           SpeciesVector XLOGCO) {
     const ModelRequest rq = model_routine_entry(IOPT);
     if (rq.request == IOPT_CONVERSIONS || rq.request == IOPT_NOTHING) return;
     if (NTDEPK >= 10) NTDEPK -= 10;
@@ -262,8 +256,7 @@ void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
                 }
                 return true;
             };
-            if (!reference_energies(
-                    NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
+            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
                 return;
         }
         if (!rq.taking_part) return;

@@ -87,8 +87,8 @@ bool unary_values(MODEL02_DATA& d, int code, int nspk, int ifirst, const Starts&
         if (k >= 1 && k <= TAGGED_PARAMETER_STORE::MAX_PHASES) tags.TAG_COUNT = tags.TAG_FIRST(k);
         int none = 1;
         GUN3(ifirst, print, unit, nspk, IDI22, IDR12, IDR22, t, p_i2, p_r1, p_r2, pool_of(std::as_const(d.I2)),
-             pool_of(std::as_const(d.R1)), cache, status, 0, 0, 0, 0, none, none, none, none, {}, {}, {}, {}, 0, 0, 0,
-             none, none, {}, {}, 0);
+             pool_of(std::as_const(d.R1)), cache, status, 0, 0, 0, 0, none, none, none, none, {}, {}, {}, {}, 0, 0,
+             0, none, none, {}, {}, 0);
     }
     if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE), false;
     if (status == TERMS_NO_RANGE) return model_routine_failed(TEMPERATURE_FAILURE), false;

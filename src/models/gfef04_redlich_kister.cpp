@@ -55,22 +55,11 @@ constexpr double MAX_LOG10 = 100.0;
 struct Starts {
     int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv, pi, pr, va, ve, vf, vb;
     Starts(const MODEL04_DATA& d, int q)
-        : i1(d.L1(1, q - 1) + 1),
-          i2(d.L1(2, q - 1) + 1),
-          r1(d.L1(3, q - 1) + 1),
-          r2(d.L1(4, q - 1) + 1),
-          it(d.LM(1, q - 1) + 1),
-          ib(d.LM(2, q - 1) + 1),
-          rt(d.LM(3, q - 1) + 1),
-          rb(d.LM(4, q - 1) + 1),
-          ipv(d.LPV(1, q - 1) + 1),
-          rpv(d.LPV(2, q - 1) + 1),
-          pi(d.LAST_PROP(1, q - 1) + 1),
-          pr(d.LAST_PROP(2, q - 1) + 1),
-          va(d.LAST_VISC(2, q - 1) + 1),
-          ve(d.LAST_VISC(3, q - 1) + 1),
-          vf(d.LAST_VISC(4, q - 1) + 1),
-          vb(d.LAST_VISC(5, q - 1) + 1) {}
+        : i1(d.L1(1, q - 1) + 1), i2(d.L1(2, q - 1) + 1), r1(d.L1(3, q - 1) + 1), r2(d.L1(4, q - 1) + 1),
+          it(d.LM(1, q - 1) + 1), ib(d.LM(2, q - 1) + 1), rt(d.LM(3, q - 1) + 1), rb(d.LM(4, q - 1) + 1),
+          ipv(d.LPV(1, q - 1) + 1), rpv(d.LPV(2, q - 1) + 1), pi(d.LAST_PROP(1, q - 1) + 1),
+          pr(d.LAST_PROP(2, q - 1) + 1), va(d.LAST_VISC(2, q - 1) + 1), ve(d.LAST_VISC(3, q - 1) + 1),
+          vf(d.LAST_VISC(4, q - 1) + 1), vb(d.LAST_VISC(5, q - 1) + 1) {}
 };
 
 SolutionTermData solution_data(const MODEL04_DATA& d, const Starts& s) {
@@ -82,22 +71,8 @@ SolutionTermData solution_data(const MODEL04_DATA& d, const Starts& s) {
 struct Cursors {
     int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv, pi, pr, va, vb, ve, vf;
     explicit Cursors(const Starts& s)
-        : i1(s.i1),
-          i2(s.i2),
-          r1(s.r1),
-          r2(s.r2),
-          it(s.it),
-          ib(s.ib),
-          rt(s.rt),
-          rb(s.rb),
-          ipv(s.ipv),
-          rpv(s.rpv),
-          pi(s.pi),
-          pr(s.pr),
-          va(s.va),
-          vb(s.vb),
-          ve(s.ve),
-          vf(s.vf) {}
+        : i1(s.i1), i2(s.i2), r1(s.r1), r2(s.r2), it(s.it), ib(s.ib), rt(s.rt), rb(s.rb), ipv(s.ipv), rpv(s.rpv),
+          pi(s.pi), pr(s.pr), va(s.va), vb(s.vb), ve(s.ve), vf(s.vf) {}
 };
 
 /// Reports a stage-1 status; false when it is a failure.
@@ -137,9 +112,9 @@ bool stage1(MODEL04_DATA& d, int q, int kind, int nspk, int ifirst, const Starts
                  pool_of(d.VISC_B), pool_of(d.VISC_E), pool_of(d.VISC_F), d.VISC_N(q));
     } else if (kind >= KIND_PROPERTIES) {
         nprop = pi(c.pi++);
-        GUN11PROP(ifirst, print, unit, nspk, IDI24, IDR14, IDR24, t, c.i2, c.r1, c.r2, i2, r1, r2, status, IDIT4, IDIB4,
-                  IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4, IDRPV4, c.ipv, c.rpv, ipv,
-                  rpv, pressure, IDPROP4, IDPROP4, c.pi, c.pr, pi, pr, nprop);
+        GUN11PROP(ifirst, print, unit, nspk, IDI24, IDR14, IDR24, t, c.i2, c.r1, c.r2, i2, r1, r2, status, IDIT4,
+                  IDIB4, IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4, IDRPV4, c.ipv, c.rpv,
+                  ipv, rpv, pressure, IDPROP4, IDPROP4, c.pi, c.pr, pi, pr, nprop);
     } else {
         GUN3(ifirst, print, unit, nspk, IDI24, IDR14, IDR24, t, c.i2, c.r1, c.r2, i2, r1, r2, status, IDIT4, IDIB4,
              IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4, IDRPV4, c.ipv, c.rpv, ipv, rpv,
@@ -165,8 +140,8 @@ bool stage1(MODEL04_DATA& d, int q, int kind, int nspk, int ifirst, const Starts
             if (v[0] == 0) break;
             if (kind >= KIND_PROPERTIES)
                 GBIN11PROP(print, unit, IDI14, IDI24, IDR14, IDR24, t, c.i1, c.i2, c.r1, c.r2, i1, i2, r1, r2, status,
-                           IDIT4, IDIB4, IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4, IDRPV4,
-                           c.ipv, c.rpv, ipv, rpv, pressure, IDPROP4, IDPROP4, c.pi, c.pr, pi, pr, nprop);
+                           IDIT4, IDIB4, IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4,
+                           IDRPV4, c.ipv, c.rpv, ipv, rpv, pressure, IDPROP4, IDPROP4, c.pi, c.pr, pi, pr, nprop);
             else
                 GBIN3(print, unit, IDI14, IDI24, IDR14, IDR24, t, c.i1, c.i2, c.r1, c.r2, i1, i2, r1, r2, status, IDIT4,
                       IDIB4, IDRT4, IDRB4, c.it, c.ib, c.rt, c.rb, it, ib, rt, rb, magnetic, IDIPV4, IDRPV4, c.ipv,
@@ -287,8 +262,9 @@ double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst
 
 }  // namespace
 
-void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT, SpeciesVector XFRAC,
-           SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
+void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
+           SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
+           SpeciesVector XLOGCO) {
     if (NTDEPK < GENERAL_LAYOUT) {
         OGFEF4(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
         return;
@@ -320,8 +296,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
                 listing_line(PRESSURE_FAILURE);
                 return false;
             };
-            if (!reference_energies(
-                    NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
+            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
                 return;
         }
         if (!rq.taking_part) return;

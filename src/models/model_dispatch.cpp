@@ -54,9 +54,9 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     ABSENT_PHASE_VECTORS& v = absent_phase_vectors();
     const SpeciesVector a_amount = pool_of(v.AMOUNT), a_xfrac = pool_of(v.XFRAC), a_xlog = pool_of(v.XLOG),
                         a_mu = pool_of(v.MU), a_mu0 = pool_of(v.MU0), a_xlogco = pool_of(v.XLOGCO);
-    int j = 1;        // active phase
-    int ifirst = 1;   // active species
-    int as_read = 1;  // species as read
+    int j = 1;           // active phase
+    int ifirst = 1;      // active species
+    int as_read = 1;     // species as read
     for (int k = 1; k <= sd.NUMBER_OF_PHASES; ++k) {
         ds.IPHASE_CUR = k;
         const int cls = sd.PHASE_CLASS(k);
@@ -68,8 +68,8 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
             int ntdepk = sd.PHASE_DATA_FORMAT_TYPE(k);
             double g = 0.0;
             model_routine(sd.PHASE_MODEL_NUMBER(k))(IOPT + IOPT_NOT_TAKING_PART, sd.NUMBER_OF_SPECIES, nspk_read,
-                                                    sd.PHASE_MODEL_ORDINAL(k), ntdepk, as_read, a_amount, a_xfrac,
-                                                    a_xlog, g, a_mu, a_mu0, a_xlogco);
+                                                   sd.PHASE_MODEL_ORDINAL(k), ntdepk, as_read, a_amount, a_xfrac,
+                                                   a_xlog, g, a_mu, a_mu0, a_xlogco);
             if (ds.GFAIL != 0) return;
             if (cls != 0 && entry) {
                 // A phase switched off owns all its copies' entries.

@@ -6,10 +6,10 @@
 
 namespace kv {
 
-#define KV_MODEL_ROUTINE_SEAM(n)                                                                                     \
+#define KV_MODEL_ROUTINE_SEAM(n)                                                                                \
     void GFEF##n(int, int, int, int, int&, int, SpeciesVector, SpeciesVector, SpeciesVector, double&, SpeciesVector, \
-                 SpeciesVector, SpeciesVector) {                                                                     \
-        model_routine_not_built(n);                                                                                  \
+                 SpeciesVector, SpeciesVector) {                                                                \
+        model_routine_not_built(n);                                                                              \
     }
 
 KV_MODEL_ROUTINE_SEAM(6)

@@ -1,19 +1,18 @@
-// Driver of the reaction and property tables module (main-menu choice 5, module number 5).
-// Its state words sit with the load settings (database/load_settings.h),
-// because the database loader sets them.
+// Driver of the reaction and property tables module (main-menu choice 5,
+// module number 5). Its state is TABLES_MODULE (modules/tables/tables_state.h),
+// its equation REACTION_EQUATION (database/reaction_equation.h).
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-
-#include "database/load_settings.h"
 
 namespace kv {
 
-/// Driver of the reaction and property tables module (main-menu choice 5, module number 5);
-/// ENTRY_TEXT is the chosen main-menu entry's 80-character text. Returns
-/// when the user leaves the module. Until the module is built: says it is
-/// not available yet and returns.
+/// Driver of the reaction and property tables module; ENTRY_TEXT is the
+/// chosen main-menu entry's 80-character text, the prompt of the module's
+/// main menu. Loads the menu file (language + 12), resets the module,
+/// reads and runs its commands and returns at its return entry (18) or when
+/// its menus cannot be read; the table file is closed either way and the
+/// unit codes stay as last chosen.
 void SGMT00(std::string_view ENTRY_TEXT);
 
 }  // namespace kv

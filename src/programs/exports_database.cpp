@@ -6,6 +6,7 @@
 
 #include "database/chosen_databases.h"
 #include "database/database_files.h"
+#include "database/datafile_builder.h"
 #include "database/file_hash.h"
 #include "database/search.h"
 #include "database/text_parser.h"
@@ -100,6 +101,27 @@ int32_t open_system_data_file(std::string_view name, std::string_view results) {
     FILE_CLOSE(unit);
     datafile_state().DATAFILE_UNIT = 0;
     return loaded ? 0 : MPI_FILE_NOT_LOADED;
+}
+
+/// Status values of kv_save_mpi_file besides 0 (written) and ENTRY_FAILED.
+constexpr int32_t MPI_FILE_NAME_BLANK = 1;
+
+/// Writes the searched system to the system data file NAME (MPFILE). 0 when
+/// written; 1 for a blank name; ENTRY_FAILED when no system was searched or
+/// the writer failed (its errors are in the store, no file is left under NAME).
+int32_t save_system_data_file(std::string_view name) {
+    COMMAND_STATE& cs = command_state();
+    const std::string file(trim_right(name));
+    if (file.empty()) return MPI_FILE_NAME_BLANK;
+    if (INIT_NO_OF_SPECIES() < 1) {
+        SET_ERROR(NO_SPECIES_FOUND, "kv_save_mpi_file: no system has been searched");
+        return ENTRY_FAILED;
+    }
+    int unit = 0;
+    MPFILE(INIT_NO_OF_COMPONENTS(), search_references(), file, unit, chosen_databases(), cs.MODULE_NUMBER);
+    const bool written = cs.ERROR_CODE == 0;
+    cs.ERROR_CODE = 0;
+    return written ? 0 : ENTRY_FAILED;
 }
 
 /// The alias files of the chosen databases: a file that exists must pass its
@@ -315,10 +337,7 @@ void kv_search_for_system(const char* system_text, int32_t system_text_length, i
 void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status) {
     put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
             if (!started_up_or_recorded()) return ENTRY_FAILED;
-            if (trim_right(text_in(file_name, file_name_length)).empty()) return 1;
-            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
-                      "kv_save_mpi_file: the system data file writer is not available in this build");
-            return ENTRY_FAILED;
+            return save_system_data_file(text_in(file_name, file_name_length));
         }));
 }
 

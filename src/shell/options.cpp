@@ -374,6 +374,17 @@ void search_template(const OptionLine& o) {
     else set().SEARCH_TEMPLATE = upper_from(o, 17);
 }
 
+/// ACCESS_OUTPUT=n: a number other than 0 switches the load-file output of
+/// the system-definition module on; 0, or a value that does not read (2602),
+/// switches it off.
+/// The datasets themselves are guarded by their databases' access words,
+/// which the export checks; the value is not kept and not logged.
+void access_output(const OptionLine& o) {
+    double value = 0.0;
+    const bool read = read_real(o, ACCESS_OUTPUT_KEYWORD.size() + 1, value);
+    sw().ACCESS_OUTPUT_ON = to_logical(read && value != 0.0);
+}
+
 void new_plot_file(const OptionLine& o) {
     FText<114> name;
     if (o.upper.at(14) == '=') name = upper_from(o, 15);
@@ -493,6 +504,7 @@ const Keyword KEYWORDS[] = {
     {"SEARCH=DEF", true, [](const OptionLine&) { tol().SEARCH_MODE = UNDEFINED_VALUE(); }},
     {"VIREON_GPH_FILENAME=", true, [](const OptionLine& o) { set().GRAPH_FILE_OVERRIDE = after_equals(o); }},
     {"VIREON_GTB_FILENAME=", true, [](const OptionLine& o) { set().TABLE_FILE_OVERRIDE = after_equals(o); }},
+    {ACCESS_OUTPUT_KEYWORD, false, access_output},
 };
 
 #undef SWITCH

@@ -14,12 +14,6 @@ constexpr LOGICAL MOUSE_ABORT_VALUE = 9;
 
 }  // namespace
 
-std::string INT2CHAR_SIZE(std::int32_t N, std::size_t WIDTH) {
-    std::string digits(INT2CHAR_10(N).trimmed());
-    digits.resize(WIDTH, ' ');
-    return digits;
-}
-
 void poll_message_loop() {
     WindowLayer& layer = window_layer();
     layer.yield();

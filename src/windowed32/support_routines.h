@@ -1,15 +1,14 @@
-// Support routines of the windowed program: integer texts for menu items,
-// the polling point of long calculations and the module query.
+// Support routines of the windowed program: the polling point of long
+// calculations and the module query. (Integer texts for menu items are
+// INT2CHAR_SIZE of frame/text_helpers.h.)
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace kv {
+#include "frame/text_helpers.h"
 
-/// N written left-aligned in decimal (a minus sign first when negative),
-/// blank-padded to WIDTH characters (cut when longer).
-std::string INT2CHAR_SIZE(std::int32_t N, std::size_t WIDTH);
+namespace kv {
 
 /// The poll action of OSBELL in the windowed program: lets the message
 /// loop run once; while a diagram calculation or the character interface

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/constituent_names.h"
+#include "database/reaction_equation.h"
 #include "database/load_settings.h"
 #include "database/text_parser.h"
 #include "frame/command_state.h"
@@ -29,9 +30,9 @@ protected:
 
     /// Scans TEXT as the checker does and gives CHKORD's verdict.
     static bool in_order(std::string_view text) {
-        set_equation_text(text);
+        reaction_equation().EQUATION_TEXT = text;
         command_state().ERROR_CODE = 0;
-        scan_equation_text();
+        EQTION();
         return CHKORD();
     }
 };

@@ -243,8 +243,8 @@ TEST_F(Loader, NamesOfTheSolventAndOfWildcardPhases) {
     EXPECT_EQ(saved_format("Fe<C,0>", db), 1);
     EXPECT_DOUBLE_EQ(reference_energy("H2O<@AQ>", db), 2.0);
     EXPECT_DOUBLE_EQ(reference_energy("Va:Fe<BCC*>", db), 3.0);
-    EXPECT_EQ(tables_module_state().BALANCE_WORD_1, 1);
-    EXPECT_EQ(tables_module_state().BALANCE_WORD_2, 0);
+    EXPECT_EQ(reaction_equation().AUTO_BALANCE_SPECIES, 1);
+    EXPECT_EQ(reaction_equation().BALANCE_OPTION, BALANCE_OFF);
 }
 
 TEST_F(Loader, UserAbortAndAnErrorFileThatCannotBeMade) {

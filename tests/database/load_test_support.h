@@ -14,7 +14,7 @@
 #include "frame/messages.h"
 #include "frame/menus.h"
 #include "index_test_support.h"
-#include "modules/tables_module.h"
+#include "database/reaction_equation.h"
 #include "platform/filesystem.h"
 
 namespace kv::test {

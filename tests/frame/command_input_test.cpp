@@ -261,6 +261,20 @@ TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
     EXPECT_EQ(lines[6], ": Go");
 }
 
+TEST_F(ReaderTest, TheAccessOutputValueIsKeptOutOfTheLog) {
+    capture_screen_and_log();
+    keyboard("[ACCESS_OUTPUT=7654321\nGo\n");
+    SGUINP("p");
+    EXPECT_EQ(command(), "Go");
+    const std::string text = log();
+    EXPECT_EQ(text.find("7654321"), std::string::npos) << text;
+    const auto lines = lines_of(text);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(16), "Option command: ACCESS_OUTPUT=********");
+    EXPECT_EQ(lines[2], "[ACCESS_OUTPUT=********");
+    screen();
+}
+
 TEST_F(ReaderTest, EditorRecordHandsTheNameOverAsOneArgument) {
     // With EDITOR=touch the "editor" creates the file: a name with a blank
     // and a ";" arrives whole, and no shell sees it.

@@ -399,3 +399,28 @@ TEST_F(FileUnits, DataLostAtTheCloseIsReported) {
     EXPECT_EQ(error(), 0);
     EXPECT_EQ(file_access().UNIT_STATE[unit], UNIT_FREE);
 }
+
+TEST_F(FileUnits, AReplacementFileTakesItsNameOnlyWhenKept) {
+    kv::test::write_file(dir + "/data.mpi", "old\n");
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        int unit = 0;
+        FILE_OPEN_REPLACEMENT(unit, "data.mpi");
+        ASSERT_EQ(error(), 0);
+        EXPECT_EQ(OSUNAM(unit), dir + "/data.mpi");  // the run log and file heads name the file being made
+        EXPECT_TRUE(fs::exists(dir + "/data.mpi.kvnew"));
+        unit_write_line(unit, "new");
+        // Until it is kept, the old file stands as it was.
+        EXPECT_EQ(kv::test::read_file(dir + "/data.mpi"), "old\n");
+        EXPECT_TRUE(FILE_CLOSE_REPLACEMENT(unit, keep));
+        EXPECT_FALSE(fs::exists(dir + "/data.mpi.kvnew"));
+        EXPECT_EQ(kv::test::read_file(dir + "/data.mpi"), keep ? "new\n" : "old\n");
+        EXPECT_EQ(file_access().UNIT_STATE[static_cast<std::size_t>(unit)], UNIT_FREE);
+        EXPECT_TRUE(file_access().REPLACEMENT_FILE[static_cast<std::size_t>(unit)].is_blank());
+    }
+    // A name in a folder that does not exist cannot be opened.
+    int unit = 0;
+    FILE_OPEN_REPLACEMENT(unit, "no/such/folder/data.mpi");
+    EXPECT_EQ(error(), FILE_OPEN_FAILED);
+    EXPECT_EQ(unit, 0);
+}

@@ -119,6 +119,32 @@ TEST_F(MenuTest, AddedFilesReplaceEachOtherAndKeepTheBase) {
     EXPECT_EQ(message_for(2603), "ERROR (2603) - NO MESSAGE AVAILABLE");
 }
 
+TEST_F(MenuTest, AModuleFileKeepsTheMeaningOfItsOwnCodes) {
+    folder_settings().PREFIX_FOLDER = folder();
+    write_file("menu01", "BASE\n1\n1\n1 0 0\nOne\n2\n5002 DATABASE IS NOT OPEN\n2603 AMBIGUOUS\n");
+    write_file("menu43", "1\n2\n1 0 0\nTwo\n2\n5002 THE INPUT FILE DOES NOT EXIST\n5002 A SECOND TEXT\n");
+    write_file("menu46", "1\n2\n1 0 0\nTwo\n1\n5003 ANOTHER CODE\n");
+    SGUMEN(1);
+    EXPECT_EQ(message_for(5002), "DATABASE IS NOT OPEN");
+    SGUMEN(43);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(message_for(5002), "THE INPUT FILE DOES NOT EXIST");  // the module's first text of the code
+    EXPECT_EQ(message_for(2603), "AMBIGUOUS");                     // the base's where the module has none
+    SGUMEN(46);
+    EXPECT_EQ(message_for(5002), "DATABASE IS NOT OPEN");
+    EXPECT_EQ(message_for(5003), "ANOTHER CODE");
+}
+
+TEST_F(MenuTest, AModuleFilesOwnTextOfACodeWinsWhileItIsLoaded) {
+    SGUMEN(1);
+    SGUMEN(8);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(message_for(2603), "OWN TEXT OF 2603 IN FILE EIGHT");
+    EXPECT_EQ(message_for(2604), "  NOT KNOWN HERE");  // a code of the base file alone
+    SGUMEN(7);  // the next module file: the base text is back
+    EXPECT_EQ(message_for(2603), "AMBIGUOUS");
+}
+
 TEST_F(MenuTest, FailedLoadsLeaveTheTablesAsTheyWere) {
     SGUMEN(1);
     SGUMEN(4);

@@ -97,6 +97,14 @@ TEST(TextHelpers, Int2char10IsLeftAligned) {
     EXPECT_EQ(INT2CHAR_10(-1000000000).str(), "**********");
 }
 
+TEST(TextHelpers, Int2charSizeFillsItsWidthOrStars) {
+    EXPECT_EQ(INT2CHAR_SIZE(7, 1), "7");
+    EXPECT_EQ(INT2CHAR_SIZE(-3, 4), "-3  ");
+    EXPECT_EQ(INT2CHAR_SIZE(12, 1), "*");
+    EXPECT_EQ(INT2CHAR_SIZE(-1, 1), "*");
+    EXPECT_EQ(INT2CHAR_SIZE(2147483647, 20), "2147483647          ");
+}
+
 TEST(TextHelpers, MindexFindsOverlappingOccurrences) {
     Array1<std::int32_t, 5> pos;
     std::int32_t count = -1;

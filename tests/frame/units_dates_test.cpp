@@ -57,6 +57,23 @@ TEST_F(UnitsDates, PressureConversions) {
     }
 }
 
+TEST_F(UnitsDates, PressuresTypedInTheUsersUnitInPascal) {
+    // One unit of each code in Pa: the factors of the pressure units, and
+    // psig as a gauge pressure over one standard atmosphere.
+    struct Case { int code; float pascal; };
+    const Case cases[] = {{1, 1.0f},         {2, 100000.0f},     {3, 101325.0f}, {4, 133.32237f},
+                          {5, 6894.7334f},   {6, 108219.7334f},  {7, 0.0f},      {0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        unit_settings().PRESSURE_UNIT = c.code;
+        EXPECT_FLOAT_EQ(CTRP(1.0f), c.pascal);
+        // CTRP undoes USRP wherever both are defined (their factors agree to 1e-5).
+        if (c.code >= 1 && c.code <= 6) {
+            EXPECT_NEAR(CTRP(USRP(250000.0f)), 250000.0f, 2.5f);
+        }
+    }
+}
+
 TEST_F(UnitsDates, DateAndTimeStamps) {
     const LocalDateTime when{2024, 3, 7, 9, 5, 3};
     fix_local_time_for_tests(&when);

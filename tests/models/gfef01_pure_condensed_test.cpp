@@ -19,7 +19,8 @@ constexpr double R = 8.31451;
 /// The one range of the iron records of pure_range_forms.mpi (298.15 to
 /// 1811 K of BCC_RANGES, the whole range of FE_MAGNETIC).
 double fe_unary(double t) {
-    return 1225.7 + 124.134 * t - 23.5143 * t * std::log(t) - 4.39752e-3 * t * t - 5.8927e-8 * t * t * t + 77359.0 / t;
+    return 1225.7 + 124.134 * t - 23.5143 * t * std::log(t) - 4.39752e-3 * t * t - 5.8927e-8 * t * t * t +
+           77359.0 / t;
 }
 
 /// R T ln(1 + beta) g(T / Tc) of iron (p = 0.4, Tc = 1043 K, beta = 2.22).
@@ -94,8 +95,8 @@ TEST_F(PureCondensed, ThePolynomialForms) {
         "COUNTED\n     3    1    1\n     1\n     1\n     2\n"
         " 3\n 100.0 2.0 0.5\n 0\n 6\n 1.0 2.0 3.0 4.0 5.0 6.0\n"
         "POLY\n     1    1    2\n     1\n     1\n     1\n -156000.0 150.0 0.001 1.0E-9\n";
-    ASSERT_TRUE(
-        load(test::mpi_text({{"A", 0.01}}, {{"A", {1.0}}, {"B", {1.0}}, {"C", {1.0}}, {"D", {1.0}}}, 2, blocks)));
+    ASSERT_TRUE(load(test::mpi_text({{"A", 0.01}}, {{"A", {1.0}}, {"B", {1.0}}, {"C", {1.0}}, {"D", {1.0}}}, 2,
+                                    blocks)));
     build_active_system();
     set_conditions(1000.0, 101325.0);
     const test::Evaluation e = evaluate(IOPT_UNARY_VALUES, {1.0, 0.0, 0.0, 1.0});
@@ -119,6 +120,17 @@ TEST_F(PureCondensed, AFormZeroPhaseKeepsItsConstantsBehindAnAbsentPhase) {
     const test::Evaluation e = evaluate(0, {1.5});
     EXPECT_NEAR(e.g, 1.5 * -170000.0 / (R * 800.0), 1e-12);
     EXPECT_NEAR(evaluate(IOPT_UNARY_VALUES, {1.5}).mu[0], -170000.0, 1e-9);
+    // Taking no part, it still gives its reference energy at a new temperature.
+    REFERENCE_LIST& refs = reference_list();
+    refs.NREF = 2;
+    refs.REF_PHASE(2) = 2;
+    refs.REF_SPECIES(2) = 1;
+    refs.REF_NU(2) = 2.0;
+    system_definition().PHASE_CLASS(2) = 0;
+    build_active_system();
+    set_conditions(900.0, 101325.0);
+    evaluate(0, {});
+    EXPECT_EQ(refs.REF_G(2), -85000.0);
 }
 
 TEST_F(PureCondensed, ReferenceEnergiesOfAbsentPhasesEqualTheirPureEnergies) {

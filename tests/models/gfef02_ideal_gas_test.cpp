@@ -138,8 +138,8 @@ TEST_F(IdealGas, TheFixtureSkipsItsChargeSlotsAndGivesPairReferences) {
     only_phase(1);
     const double t = 1500.0, lt = std::log(t);
     set_conditions(t, P0);
-    const double o2 =
-        -6961.033 - 51.48254 * t - 22.9591 * t * lt - 7.48835e-4 * t * t + 2.0247e-8 * t * t * t - 65026.5 / t;
+    const double o2 = -6961.033 - 51.48254 * t - 22.9591 * t * lt - 7.48835e-4 * t * t + 2.0247e-8 * t * t * t -
+                      65026.5 / t;
     const double h2o = -260000.0 + 50.0 * t - 40.0 * t * lt;
     REFERENCE_LIST& refs = reference_list();
     refs.NREF = 1;

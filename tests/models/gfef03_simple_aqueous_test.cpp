@@ -49,9 +49,8 @@ TEST_F(SimpleAqueous, IdealDilutePotentials) {
 
 TEST_F(SimpleAqueous, TheSolventAlone) {
     // NSPK = 1: GPH = (n1 + c0) G1 / RT.
-    const std::string block =
-        "WATER\n     1    3    1\n     6\n     1\n 10.0 = AMOUNT OF WATER ADDED\n"
-        " -285830.0 0.0 0.0 0.0\n";
+    const std::string block = "WATER\n     1    3    1\n     6\n     1\n 10.0 = AMOUNT OF WATER ADDED\n"
+                              " -285830.0 0.0 0.0 0.0\n";
     reset_system_definition();
     ASSERT_TRUE(load(test::mpi_text({{"H2O", 0.018}}, {{"H2O", {1.0}}}, 1, block)));
     build_active_system();

@@ -106,8 +106,8 @@ TEST_F(RedlichKister, ThePropertiesOfTheRecords) {
     // of code 100 has no kinds); conductivity: q = n / F, S = sum q,
     // x = q / S, L = (sum q log10 A + 1.5 S x1 x2) / S,
     // E = (sum q E - 2500 S x1 x2) / S, B = sum q B / S.
-    const std::string text = test::replaced(test::test_file("datafile/data/redlich_kister_variants.mpi"), "  300\n",
-                                            "  200\n    4\n 3.0\n -2.0\n 8000.0\n 0.5\n");
+    const std::string text = test::replaced(test::test_file("datafile/data/redlich_kister_variants.mpi"),
+                                            "  300\n", "  200\n    4\n 3.0\n -2.0\n 8000.0\n 0.5\n");
     ASSERT_TRUE(load(text));
     only_phase(phase_named("SLAG_PROPERTIES"));
     MODEL_STATE& ms = model_state();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "database/text_parser.h"
+#include "datafile/datafile_test_support.h"
 #include "datafile/component_mass.h"
 #include "datafile/datafile_state.h"
-#include "datafile/datafile_test_support.h"
 #include "datafile/model_data.h"
 #include "datafile/reader_tables.h"
 #include "datafile/system_loader.h"
@@ -26,9 +26,9 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "model_test_support.h"
 #include "models/model_dispatch.h"
 #include "models/model_state.h"
+#include "model_test_support.h"
 
 namespace kv::test {
 

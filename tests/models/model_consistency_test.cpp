@@ -74,22 +74,31 @@ const std::vector<Fixture>& fixtures() {
         // viscosity and property layouts; the older layout (OGFEF4).
         {"datafile/data/redlich_kister.mpi", "LIQUID", 1000.0, 101325.0, {0.3, 0.7}, xlog_mole_fractions},
         {"datafile/data/redlich_kister.mpi", "FCC_A1", 1000.0, 1.0e8, {0.2, 0.3, 0.4, 0.1}, xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi",
-         "SLAG_VISCOUS",
-         1800.0,
-         101325.0,
-         {0.6, 0.4},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_VISCOUS", 1800.0, 101325.0, {0.6, 0.4},
          xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi",
-         "SLAG_PROPERTIES",
-         1800.0,
-         101325.0,
-         {0.35, 0.65},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_PROPERTIES", 1800.0, 101325.0, {0.35, 0.65},
          xlog_mole_fractions},
-        {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55}, xlog_mole_fractions},
+        {"datafile/data/redlich_kister_variants.mpi", "SLAG_CPHS", 1600.0, 101325.0, {0.45, 0.55},
+         xlog_mole_fractions},
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Model 5, the current layout (binary, ternary, reciprocal terms,
+        // magnetic and pressure terms, one sublattice) and the older layouts 2, 5, 7 and 8.
+        {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
+        {"datafile/data/fixed_sublattice.mpi", "SIG_OLD", 900.0, 101325.0, {0.6, 0.2, 2.0, 1.4},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_SIMPLE", 1000.0, 101325.0, {0.6, 0.4, 0.25, 0.75},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_FULL", 700.0, 1.0e8, {0.9, 0.6, 0.5, 1.2, 1.8},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM5", 1000.0, 101325.0, {0.7, 0.3, 1.0, 2.2},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM7", 1200.0, 1.0e8, {0.4, 0.5, 1.5, 1.4},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM8", 800.0, 1.0e8, {0.5, 0.3, 0.2, 1.0},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_ONE", 900.0, 1.0e8, {0.3, 0.7}, xlog_mole_fractions},
         // Model 16: the chemical-ordering form (magnetic, pressure, a
         // reciprocal term of the disordered set) and the older form.
         {"models/data/chemical_ordering.mpi", "SIMPLE_ORD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
@@ -121,7 +130,9 @@ const std::vector<Fixture>& fixtures() {
 class ModelConsistency : public test::LoadedSystemTest {
 protected:
     /// G / RT and mu / RT of the one phase at N.
-    test::Evaluation at(const Fixture& f, const Reals& n) { return evaluate(0, n, {}, f.xlog(n)); }
+    test::Evaluation at(const Fixture& f, const Reals& n) {
+        return evaluate(0, n, {}, f.xlog(n));
+    }
 };
 
 TEST_F(ModelConsistency, ChemicalPotentialsAreTheDerivativesOfTheGibbsEnergy) {

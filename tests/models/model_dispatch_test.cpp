@@ -1,8 +1,6 @@
 // The dispatchers: miscibility-gap copies, phases switched off, the stored
 // phase energies, the driving-force shift, a failing phase, the seams of
 // the models not built and the model numbers outside 1..22.
-#include "models/model_dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "datafile/model_data.h"
 #include "frame/error_store.h"
 #include "loaded_system_support.h"
+#include "models/model_dispatch.h"
 #include "models/model_routines.h"
 
 using namespace kv;
@@ -122,15 +121,16 @@ TEST_F(Dispatch, AFailingPhaseStopsThePass) {
 }
 
 TEST_F(Dispatch, ModelsNotBuiltFailHonestly) {
+    // A phase whose model has no routine yet (its number changed to 6 after the load).
     ASSERT_TRUE(load(test::test_file("datafile/data/fixed_sublattice.mpi")));
+    system_definition().PHASE_MODEL_NUMBER(1) = 6;
     build_active_system();
     INIT_ERROR();
     test::Reals n(static_cast<std::size_t>(active_system().NUMBER_OF_SPECIES), 0.5);
     const test::Evaluation e = evaluate(0, n);
     EXPECT_EQ(e.gfail, 1);
     EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
-    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(),
-              "GFEF5: the model-5 Gibbs-energy routine is not available in this build");
+    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(), "GFEF6: the model-6 Gibbs-energy routine is not available in this build");
     for (int model = 6; model <= 22; ++model) {
         if (model == 13 || model == 15 || model == 16 || model == 21) continue;  // built
         INIT_ERROR();

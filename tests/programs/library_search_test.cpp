@@ -4,6 +4,7 @@
 // through the initial-state exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -148,6 +149,44 @@ TEST_F(LibrarySearch, CuNiIsSearchedAndReadBackThroughTheInitialState) {
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 1), 0.0);
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(1, 2), 1.0);
     EXPECT_DOUBLE_EQ(sd.STOICHIOMETRY(5, 1), 1.0);
+}
+
+TEST_F(LibrarySearch, TheSearchedSystemIsSavedAsASystemDataFileAndOpened) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    int32_t status = -1;
+    sym<void_fn>("init_error")();
+    sym<save_fn>("kv_save_mpi_file")("cuni.mpi", 8, &status);
+    EXPECT_EQ(status, 2);  // nothing searched yet
+    EXPECT_EQ(last_error_code(), 7046);
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    sym<save_fn>("kv_save_mpi_file")("  ", 2, &status);
+    EXPECT_EQ(status, 1);
+    sym<void_fn>("init_error")();
+    sym<save_fn>("kv_save_mpi_file")("cuni.mpi", 8, &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file(folder_ / "cuni.mpi"));
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], " 8");
+    EXPECT_EQ(lines[5], " SYSTEM = Ni,Cu,");
+    EXPECT_EQ(lines[6], " NUMBER OF PHASES  =    3");
+    EXPECT_EQ(lines[7], " NUMBER OF SPECIES =    5");
+    // Saved in a folder that does not exist: a failure with its error recorded.
+    sym<void_fn>("init_error")();
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    sym<save_fn>("kv_save_mpi_file")("no/such/cuni.mpi", 16, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(last_error_code(), 5);
+
+    // The binaries of this database are unary datasets (format 1), which no
+    // interaction block takes: the file is written in error and says so,
+    // and it does not load.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     1    10  Phase data not written - DATAFILE IN ERROR"), lines.end());
+    sym<void_fn>("init_error")();
+    sym<open_mpi_fn>("open_mpi_file")("cuni.mpi", 8, " ", 1, &status);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(last_error_code(), 130);
 }
 
 TEST_F(LibrarySearch, FailedSearchesReturnANonZeroStatusWithTheErrorRecorded) {

@@ -214,6 +214,21 @@ TEST_F(Options, SwitchesAndNamedSettings) {
     EXPECT_EQ(device_state().HARDCOPY_DEVICE, 5);
 }
 
+TEST_F(Options, AccessOutputIsASwitchWhoseValueTheRunLogNeverHolds) {
+    apply("ACCESS_OUTPUT=1234567");
+    EXPECT_TRUE(is_true(option_switches().ACCESS_OUTPUT_ON));
+    apply("ACCESS_OUTPUT=0");
+    EXPECT_FALSE(is_true(option_switches().ACCESS_OUTPUT_ON));
+    apply("ACCESS_OUTPUT=2*3");
+    EXPECT_TRUE(is_true(option_switches().ACCESS_OUTPUT_ON));
+    apply("ACCESS_OUTPUT=secret");
+    EXPECT_FALSE(is_true(option_switches().ACCESS_OUTPUT_ON));
+    EXPECT_EQ(command_state().ERROR_CODE, 2602);
+    EXPECT_EQ(option_text_for_log("access_output=1234567"), "access_output=********");
+    EXPECT_EQ(option_text_for_log("[ACCESS_OUTPUT=1234567 "), "[ACCESS_OUTPUT=********");
+    EXPECT_EQ(option_text_for_log("MODE=B"), "MODE=B");
+}
+
 TEST_F(Options, ImplicitComponent) {
     apply("IMPLICIT_COMPONENT=OH/-");
     EXPECT_EQ(option_settings().IMPLICIT_COMPONENT, "OH/-");
