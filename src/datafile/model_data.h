@@ -76,7 +76,8 @@ using MODEL01_DATA = MODEL_DATA_SPACE<1>;
 using MODEL02_DATA = MODEL_DATA_SPACE<2>;
 /// The simple aqueous model adds its molality factor.
 struct MODEL03_DATA : MODEL_DATA_SPACE<3> {
-    /// Moles of water per kilogram; set by the reader of a model-3 phase.
+    /// Moles of water per kilogram of models 3, 14, 19 and 22 (molality_factor()):
+    /// set by the reader of a phase of any of them.
     double MOLALITY_FACTOR = 0.0;
 };
 
@@ -121,8 +122,24 @@ using MODEL16_DATA = MODEL_DATA_SPACE<16>;
 using MODEL17_DATA = MODEL_DATA_SPACE<17>;
 using MODEL18_DATA = MODEL_DATA_SPACE<18>;
 using MODEL19_DATA = MODEL_DATA_SPACE<19>;
-using MODEL20_DATA = MODEL_DATA_SPACE<20>;
-using MODEL22_DATA = MODEL_DATA_SPACE<22>;
+/// Real gas: the viscosity switch of each phase of data form 9 and the
+/// species' viscosity pairs (as read, in use): A (log10 of the
+/// pre-factor), F (the ln T term, switch 2 only), E (the 1/T term) and B
+/// (the weight).
+struct MODEL20_DATA : MODEL_DATA_SPACE<20> {
+    Array1<std::int32_t, U(IDVSW20)> VSW{};
+    Array1<double, U(IDVISC20)> VA{}, VF{}, VE{}, VB{};
+    /// End records of VSW, VA, VE, VB, VF.
+    EndRecords<5, U(D.PHASES)> LVISC{};
+};
+
+/// Modified Pitzer with pressure-dependent parameters: one phase, its
+/// viscosity switch and the species' viscosity pairs (the same four kinds
+/// as model 20; no end record).
+struct MODEL22_DATA : MODEL_DATA_SPACE<22> {
+    std::int32_t VISC_SWITCH = 0;
+    Array1<double, U(IDVISC22)> VA{}, VF{}, VE{}, VB{};
+};
 
 /// All model data of the loaded system; model 21 lives in MODEL15.
 struct MODEL_DATA_STORE {
@@ -151,6 +168,10 @@ struct MODEL_DATA_STORE {
 
 /// The one process-wide model data store (about 8 MB, static storage).
 MODEL_DATA_STORE& model_data_store();
+/// The molality factor M (moles of water per kilogram) of the aqueous
+/// models 3, 14, 19 and 22: one value, set by the reader of a phase of any
+/// of them (the last one read decides); it is MODEL03.MOLALITY_FACTOR.
+inline double& molality_factor() { return model_data_store().MODEL03.MOLALITY_FACTOR; }
 /// Rebuilds the store in place, every space and record zero.
 void reset_model_data_store();
 /// Every model's LAST_NIFTK back to 0: the phases of each model in a new

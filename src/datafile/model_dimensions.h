@@ -40,17 +40,23 @@ constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100,
 constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
 /// Hybrid model: at most 20 phases; R2 holds each phase's matrix and its values.
 constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20};
-constexpr ModelDimensions DIR0_MODEL14{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
+/// Pitzer-type aqueous: at most 10 phases.
+constexpr ModelDimensions DIR0_MODEL14{1400, 1400, 4000, 2400, 0, 0, 0, 0, 0, 0, 10};
 /// Quasichemical, at most 10 phases; model 21 keeps its phases in these spaces too.
 constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
 /// Fixed sublattice with chemical ordering (both forms), at most 2600 phases.
 constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 2600};
-constexpr ModelDimensions DIR0_MODEL17{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL18{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL19{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
-constexpr ModelDimensions DIR0_MODEL20{1400, 1400, 4000, 2400, 500, 500, 500, 500, 1400, 4000, DEFAULT_MODEL_PHASES};
+/// Polymer (17) and dilute solution (18): at most 200 phases each.
+constexpr ModelDimensions DIR0_MODEL17{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 200};
+constexpr ModelDimensions DIR0_MODEL18{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 200};
+/// Modified Pitzer: at most 10 phases, no magnetic or pressure spaces.
+constexpr ModelDimensions DIR0_MODEL19{1400, 1400, 4000, 2400, 0, 0, 0, 0, 0, 0, 10};
+/// Real gas: at most 10 phases.
+constexpr ModelDimensions DIR0_MODEL20{1400, 1400, 4000, 2400, 500, 500, 500, 500, 1400, 4000, 10};
 /// Model 21 has no spaces of its own (it uses those of model 15).
 constexpr ModelDimensions DIR0_MODEL21{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+/// Modified Pitzer with the pressure-dependent parameters: the spaces hold
+/// one phase (the end records keep their 750).
 constexpr ModelDimensions DIR0_MODEL22{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 750};
 
 /// The dimensions of model n (1..22); entry 0 is all zeros.
@@ -93,5 +99,32 @@ constexpr int IDI116 = DIR0_MODEL16.IDI1, IDI216 = DIR0_MODEL16.IDI2, IDR116 = D
               IDRPV16 = DIR0_MODEL16.IDRPV;
 /// Model-4 viscosity and property spaces (layout codes 19 and 20 and above).
 constexpr int IDVISC4 = 20000, IDPROP4 = 20000;
+
+// The aqueous, gas and polymer families (models 14, 17 to 20 and 22).
+constexpr int IDI114 = DIR0_MODEL14.IDI1, IDI214 = DIR0_MODEL14.IDI2, IDR114 = DIR0_MODEL14.IDR1,
+              IDR214 = DIR0_MODEL14.IDR2;
+constexpr int IDI117 = DIR0_MODEL17.IDI1, IDI217 = DIR0_MODEL17.IDI2, IDR117 = DIR0_MODEL17.IDR1,
+              IDR217 = DIR0_MODEL17.IDR2, IDIT17 = DIR0_MODEL17.IDIT, IDIB17 = DIR0_MODEL17.IDIB,
+              IDRT17 = DIR0_MODEL17.IDRT, IDRB17 = DIR0_MODEL17.IDRB, IDIPV17 = DIR0_MODEL17.IDIPV,
+              IDRPV17 = DIR0_MODEL17.IDRPV;
+constexpr int IDI118 = DIR0_MODEL18.IDI1, IDI218 = DIR0_MODEL18.IDI2, IDR118 = DIR0_MODEL18.IDR1,
+              IDR218 = DIR0_MODEL18.IDR2, IDIT18 = DIR0_MODEL18.IDIT, IDIB18 = DIR0_MODEL18.IDIB,
+              IDRT18 = DIR0_MODEL18.IDRT, IDRB18 = DIR0_MODEL18.IDRB, IDIPV18 = DIR0_MODEL18.IDIPV,
+              IDRPV18 = DIR0_MODEL18.IDRPV;
+constexpr int IDI119 = DIR0_MODEL19.IDI1, IDI219 = DIR0_MODEL19.IDI2, IDR119 = DIR0_MODEL19.IDR1,
+              IDR219 = DIR0_MODEL19.IDR2;
+constexpr int IDI120 = DIR0_MODEL20.IDI1, IDI220 = DIR0_MODEL20.IDI2, IDR120 = DIR0_MODEL20.IDR1,
+              IDR220 = DIR0_MODEL20.IDR2, IDIT20 = DIR0_MODEL20.IDIT, IDIB20 = DIR0_MODEL20.IDIB,
+              IDRT20 = DIR0_MODEL20.IDRT, IDRB20 = DIR0_MODEL20.IDRB, IDIPV20 = DIR0_MODEL20.IDIPV,
+              IDRPV20 = DIR0_MODEL20.IDRPV;
+/// Model-20 viscosity switches (one per phase of data form 9) and the four
+/// viscosity pair spaces.
+constexpr int IDVSW20 = 500, IDVISC20 = 500;
+constexpr int IDI122 = DIR0_MODEL22.IDI1, IDI222 = DIR0_MODEL22.IDI2, IDR122 = DIR0_MODEL22.IDR1,
+              IDR222 = DIR0_MODEL22.IDR2, IDIT22 = DIR0_MODEL22.IDIT, IDIB22 = DIR0_MODEL22.IDIB,
+              IDRT22 = DIR0_MODEL22.IDRT, IDRB22 = DIR0_MODEL22.IDRB, IDIPV22 = DIR0_MODEL22.IDIPV,
+              IDRPV22 = DIR0_MODEL22.IDRPV;
+/// Model-22 viscosity pair spaces.
+constexpr int IDVISC22 = 500;
 
 }  // namespace kv

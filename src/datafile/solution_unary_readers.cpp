@@ -46,10 +46,12 @@ struct Call {
     bool own_group = true;
     std::string_view form = "*xi";
     int mark_i = 0, mark_j = 0;
-    /// RDUN7: no special pairs, no magnetic or pressure parts, and the
-    /// capacity report of its two spaces.
+    /// RDUN7 and RDUN6 (the aqueous Pitzer models): no special pairs, no
+    /// magnetic or pressure parts, and the capacity report of their two
+    /// spaces; RDUN6 tags without a composition form under its own heading.
     bool specials = true;
     bool two_space_report = false;
+    std::string_view heading{};
     /// RDUNC5, NEWRDUNC5: the end members (i, j) of the disordered set of a
     /// model-16 phase, i of NA slowest, j of NB: named here (not taken from
     /// the unary register, which they leave alone), marked as (1000 + i,
@@ -242,7 +244,8 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         std::int32_t nc = 0;
         if (const int s = reader::read_int(c_.in, nc); s != DATA_READ_OK) return reader_status_of_read(s);
         line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
-        line("0,(The following coefficients * " + std::string(c_.form.substr(1)) + ")");
+        line(c_.heading.empty() ? "0,(The following coefficients * " + std::string(c_.form.substr(1)) + ")"
+                                : std::string(c_.heading));
         if (nc < 1) return READER_BAD_COUNT;
         if (!fits(c_.i1)) return capacity();
         const int count_at = c_.i1.next++;
@@ -637,6 +640,33 @@ void RDUN11PROP(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1
     c.prop_r = &pr;
     c.nprop = NPROP;
     IERR = Reader(c).run();
+}
+
+void RDUN6(int IN, int IOUT, int IPRINT, int N, int IDI2, int IDR1, int& I2USED, int& R1USED,
+           DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS) {
+    int unused = 1;
+    const DataPool<std::int32_t> no_i{};
+    const DataPool<double> no_r{};
+    Call c{IN,
+           IOUT,
+           IPRINT,
+           N,
+           {I2, IDI2, I2USED},
+           {R1, IDR1, R1USED},
+           {no_i, 0, unused},
+           {no_i, 0, unused},
+           {no_r, 0, unused},
+           {no_r, 0, unused},
+           0,
+           {no_i, 0, unused},
+           {no_r, 0, unused},
+           0};
+    c.own_group = true;
+    c.form = {};
+    c.heading = "0,(Coefficients)";
+    c.specials = false;
+    c.two_space_report = true;
+    STATUS = Reader(c).run();
 }
 
 }  // namespace kv

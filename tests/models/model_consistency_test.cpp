@@ -83,6 +83,15 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Models 17, 18 and 20: the polymer, the dilute solution, the real gas.
+        {"datafile/data/solution_families.mpi", "POLYMER", 1000.0, 101325.0, {0.3, 0.9}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "DILUTE", 800.0, 101325.0, {0.6, 0.3, 0.1}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "GAS", 1000.0, 1.0e6, {0.3, 0.7}, xlog_mole_fractions},
+        // Models 14 and 19: Na+, Cl-, Ca+2 in water with every kind of Pitzer term.
+        {"datafile/data/pitzer_aqueous.mpi", "AQUEOUS", 298.15, 101325.0, {55.5, 0.3, 0.5, 0.1}, xlog_aqueous},
+        {"models/data/modified_pitzer.mpi", "AQUEOUS", 350.0, 101325.0, {10.0, 0.3, 0.5, 0.1}, xlog_mole_fractions},
+        // Model 22: the pressure-dependent parameters and the volume of the water.
+        {"datafile/data/pressure_pitzer.mpi", "BRINE", 320.0, 5.0e7, {10.0, 0.4, 0.6}, xlog_mole_fractions},
         // Model 5, the current layout (binary, ternary, reciprocal terms,
         // magnetic and pressure terms, one sublattice) and the older layouts 2, 5, 7 and 8.
         {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
