@@ -1,4 +1,4 @@
-// Model routines of the models this build does not contain yet (6 to 22).
+// Model routines of the models this build does not contain yet (6 to 12).
 // Each fails honestly through model_routine_not_built: error 9100, its
 // message, GFAIL set, so that the whole-system evaluation stops and its
 // caller treats it as failed; no energy is ever given for such a phase.
@@ -19,7 +19,6 @@ KV_MODEL_ROUTINE_SEAM(9)
 KV_MODEL_ROUTINE_SEAM(10)
 KV_MODEL_ROUTINE_SEAM(11)
 KV_MODEL_ROUTINE_SEAM(12)
-KV_MODEL_ROUTINE_SEAM(15)
 
 #undef KV_MODEL_ROUTINE_SEAM
 

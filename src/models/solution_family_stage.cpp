@@ -91,9 +91,11 @@ void family_data_space_report(int unit, std::string_view title, const std::strin
     unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
+template int family_interaction_values(MODEL15_DATA&, FamilyCursors&, int, bool, int, int);
 template int family_interaction_values(MODEL17_DATA&, FamilyCursors&, int, bool, int, int);
 template int family_interaction_values(MODEL18_DATA&, FamilyCursors&, int, bool, int, int);
 template int family_interaction_values(MODEL20_DATA&, FamilyCursors&, int, bool, int, int);
+template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL15_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL20_DATA&, int);

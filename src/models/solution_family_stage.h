@@ -55,9 +55,12 @@ template <typename Space>
 void family_data_space_report(int unit, std::string_view title, const std::string_view (&headers)[3], const Space& d,
                               int q);
 
+extern template int family_interaction_values(MODEL15_DATA&, FamilyCursors&, int, bool, int, int);
 extern template int family_interaction_values(MODEL17_DATA&, FamilyCursors&, int, bool, int, int);
 extern template int family_interaction_values(MODEL18_DATA&, FamilyCursors&, int, bool, int, int);
 extern template int family_interaction_values(MODEL20_DATA&, FamilyCursors&, int, bool, int, int);
+extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL15_DATA&,
+                                              int);
 extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&,
                                               int);
 extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&,

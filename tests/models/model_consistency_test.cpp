@@ -125,6 +125,13 @@ const std::vector<Fixture>& fixtures() {
         // Model 13: charged sublattices, a neutral vacancy, the binary-times-binary terms.
         {"models/data/hybrid.mpi", "SLAG", 1500.0, 101325.0, {0.1, 0.2, 0.3, 0.4}, xlog_mole_fractions},
         {"models/data/hybrid.mpi", "OXIDE", 1500.0, 101325.0, {0.3, 0.5}, xlog_mole_fractions},
+        // Model 15: the pair-coordination form (magnetic; magnetic, pressure
+        // and viscosity) and the reference-coordination form with ternaries.
+        {"models/data/quasichemical.mpi", "PAIR_LIQ", 1200.0, 101325.0, {0.4, 0.3, 0.2, 0.25, 0.1, 0.15},
+         xlog_mole_fractions},
+        {"models/data/quasichemical.mpi", "PAIR_VISC", 1000.0, 1.0e8, {0.3, 0.5, 0.4}, xlog_mole_fractions},
+        {"models/data/quasichemical.mpi", "REF_LIQ", 1200.0, 101325.0, {0.4, 0.3, 0.2, 0.25, 0.1, 0.15},
+         xlog_mole_fractions},
         // Model 21: two species on each sublattice, exchange terms.
         {"models/data/quasichemical.mpi",
          "QUAD",

@@ -132,7 +132,7 @@ TEST_F(Dispatch, ModelsNotBuiltFailHonestly) {
     EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
     EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(), "GFEF6: the model-6 Gibbs-energy routine is not available in this build");
     // The models whose routines are still seams.
-    for (int model : {6, 7, 8, 9, 10, 11, 12, 15}) {
+    for (int model : {6, 7, 8, 9, 10, 11, 12}) {
         INIT_ERROR();
         test::Reals a{1.0}, x{1.0}, l{0.0}, mu{3.0}, mu0{3.0}, co{3.0};
         double g = 3.0;
