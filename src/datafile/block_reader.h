@@ -4,6 +4,7 @@
 // failures and for the statuses of its record readers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,6 +80,43 @@ protected:
     DATAFILE_STATE& ds_;
     ReaderMessages messages_;
     bool screen_;
+};
+
+/// The next free positions of a phase in the spaces of its model, from and
+/// into the end records of the ordinals (L1, LM, LPV; record 0 holds zeros).
+struct SpaceCursors {
+    int i1 = 1, i2 = 1, r1 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
+
+    /// The positions one after the end records of PREVIOUS.
+    template <typename Space>
+    void start_after(const Space& m, std::size_t previous) {
+        i1 = m.L1(1, previous) + 1;
+        i2 = m.L1(2, previous) + 1;
+        r1 = m.L1(3, previous) + 1;
+        it = m.LM(1, previous) + 1;
+        ib = m.LM(2, previous) + 1;
+        rt = m.LM(3, previous) + 1;
+        rb = m.LM(4, previous) + 1;
+        ipv = m.LPV(1, previous) + 1;
+        rpv = m.LPV(2, previous) + 1;
+    }
+    /// The end records of RECORD: the last positions used; the value region
+    /// (L1 field 4, the model routine's) still that of PREVIOUS; L1 field 5
+    /// := FIELD5.
+    template <typename Space>
+    void write_records(Space& m, std::size_t record, std::size_t previous, int field5) const {
+        m.L1(1, record) = i1 - 1;
+        m.L1(2, record) = i2 - 1;
+        m.L1(3, record) = r1 - 1;
+        m.L1(4, record) = m.L1(4, previous);
+        m.L1(5, record) = field5;
+        m.LM(1, record) = it - 1;
+        m.LM(2, record) = ib - 1;
+        m.LM(3, record) = rt - 1;
+        m.LM(4, record) = rb - 1;
+        m.LPV(1, record) = ipv - 1;
+        m.LPV(2, record) = rpv - 1;
+    }
 };
 
 /// The phase name of the phase being read (DATAFILE_STATE.IPHASE_CUR) as

@@ -30,15 +30,7 @@ bool Model05Block::status_done(int status, bool old_reader) {
 
 void Model05Block::start_cursors() {
     previous_ = static_cast<std::size_t>(std::max(niftk_ - 1, 0));
-    i1 = m_.L1(1, previous_) + 1;
-    i2 = m_.L1(2, previous_) + 1;
-    r1 = m_.L1(3, previous_) + 1;
-    it = m_.LM(1, previous_) + 1;
-    ib = m_.LM(2, previous_) + 1;
-    rt = m_.LM(3, previous_) + 1;
-    rb = m_.LM(4, previous_) + 1;
-    ipv = m_.LPV(1, previous_) + 1;
-    rpv = m_.LPV(2, previous_) + 1;
+    start_after(m_, previous_);
 }
 
 bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
@@ -76,18 +68,7 @@ bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
 }
 
 void Model05Block::store_rows(int unary_end) {
-    const auto record = static_cast<std::size_t>(niftk_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous_);
-    m_.L1(5, record) = unary_end;
-    m_.LM(1, record) = it - 1;
-    m_.LM(2, record) = ib - 1;
-    m_.LM(3, record) = rt - 1;
-    m_.LM(4, record) = rb - 1;
-    m_.LPV(1, record) = ipv - 1;
-    m_.LPV(2, record) = rpv - 1;
+    write_records(m_, static_cast<std::size_t>(niftk_), previous_, unary_end);
     ds_.GFAIL = 0;
 }
 

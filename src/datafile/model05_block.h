@@ -15,7 +15,7 @@
 
 namespace kv {
 
-class Model05Block : public BlockReader {
+class Model05Block : public BlockReader, protected SpaceCursors {
 protected:
     static constexpr int MAX_SUBLATTICES = DATAFILE_STATE::MAX_SUBLATTICES;
     static constexpr const char* CAPACITY = " ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL";
@@ -26,7 +26,6 @@ protected:
     MODEL05_DATA& m_;
     int nspk_, niftk_;
     std::size_t previous_ = 0;
-    int i1 = 0, i2 = 0, r1 = 0, it = 0, ib = 0, rt = 0, rb = 0, ipv = 0, rpv = 0;
     int nsubl_ = 0, members_ = 1;
     int n_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};
     double a_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};

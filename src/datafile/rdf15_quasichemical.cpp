@@ -61,7 +61,7 @@ constexpr const char* NCOMP_MESSAGE =
 constexpr const char* MARKS_MESSAGE =
     " ***FAIL when reading QUASI-CHEM RK model dataarray space for storing miscibility gap indices too small";
 
-class Block : public BlockReader {
+class Block : public BlockReader, SpaceCursors {
 public:
     Block(int nspk, int niftk) : BlockReader(OLD_MESSAGES), m_(model_data_store().MODEL15), nspk_(nspk), k_(niftk) {}
     void read_block(int& ntdepk);
@@ -70,7 +70,6 @@ private:
     MODEL15_DATA& m_;
     int nspk_, k_;
     std::size_t previous_ = 0;
-    int i1 = 1, i2 = 1, r1 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
     int vf = 1, va = 1, vb = 1, ve = 1, vv = 1;
     std::int32_t ncomp_ = 0, magnetic_ = 0, pressure_ = 0;
     std::string suffix_;
@@ -196,11 +195,7 @@ bool Block::old_layout(int ntdepk) {
     }
     if (k_ > MAX_M15_PHASES) return fail(messages_.capacity);
     const auto record = static_cast<std::size_t>(k_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous_);
-    m_.L1(5, record) = 0;
+    write_records(m_, record, previous_, 0);
     carry_model15_records(record, previous_);
     return true;
 }
@@ -329,12 +324,6 @@ bool Block::new_layout(int ntdepk) {
     const int p = r1;
     if (!room(pool_of(m_.R1), IDR115, p, ncomp_ * ncomp_)) return false;
     r1 += ncomp_ * ncomp_;
-    it = m_.LM(1, previous_) + 1;
-    ib = m_.LM(2, previous_) + 1;
-    rt = m_.LM(3, previous_) + 1;
-    rb = m_.LM(4, previous_) + 1;
-    ipv = m_.LPV(1, previous_) + 1;
-    rpv = m_.LPV(2, previous_) + 1;
     vf = m_.LVS(1, previous_) + 1;
     va = m_.LVS(2, previous_) + 1;
     ve = m_.LVS(3, previous_) + 1;
@@ -400,17 +389,7 @@ bool Block::new_layout(int ntdepk) {
         reg.UNARY_GROUP_SIZE(static_cast<std::size_t>(reg.UNARY_GROUP_COUNT)) = ncomp_ + 3 * pairs;
     if (k_ > MAX_M15_PHASES) return fail(messages_.capacity);
     const auto record = static_cast<std::size_t>(k_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous_);
-    m_.L1(5, record) = r1 - 1;
-    m_.LM(1, record) = it - 1;
-    m_.LM(2, record) = ib - 1;
-    m_.LM(3, record) = rt - 1;
-    m_.LM(4, record) = rb - 1;
-    m_.LPV(1, record) = ipv - 1;
-    m_.LPV(2, record) = rpv - 1;
+    write_records(m_, record, previous_, r1 - 1);
     m_.LVS(1, record) = vf - 1;
     m_.LVS(2, record) = va - 1;
     m_.LVS(3, record) = ve - 1;
@@ -432,9 +411,7 @@ void Block::read_block(int& ntdepk) {
         return;
     }
     previous_ = static_cast<std::size_t>(k_ - 1);
-    i1 = m_.L1(1, previous_) + 1;
-    i2 = m_.L1(2, previous_) + 1;
-    r1 = m_.L1(3, previous_) + 1;
+    start_after(m_, previous_);
     if (ntdepk >= 10) ntdepk -= 10;
     const bool done = ntdepk == 8 || ntdepk == 9 ? new_layout(ntdepk) : old_layout(ntdepk);
     if (done) ds_.GFAIL = 0;

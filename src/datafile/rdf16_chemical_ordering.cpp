@@ -51,7 +51,7 @@ constexpr ReaderMessages MESSAGES{" ***FAIL in RDF16, Array size for Chemical Or
                                   " ***FAIL IN RDF16, end of file read", " ***FAIL IN RDF16, read error"};
 constexpr const char* ORDERING_MODEL = " ***FAIL IN RDF16, Chemical Ordering Model\n";
 
-class Block : public BlockReader {
+class Block : public BlockReader, SpaceCursors {
 public:
     Block(int nspk, int niftk, bool newer)
         : BlockReader(MESSAGES), m_(model_data_store().MODEL16), nspk_(nspk), niftk_(niftk), newer_(newer) {}
@@ -64,7 +64,6 @@ private:
     int nspk_, niftk_;
     bool newer_;
     std::size_t previous_ = 0;
-    int i1 = 1, i2 = 1, r1 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
     int nsub_ = 0, ordered_nsub_ = 0, nend_ = 1;
     int ncon_[MAX_SUBLATTICES16] = {0, 0, 0, 0, 0};
     double sites_[MAX_SUBLATTICES16] = {0, 0, 0, 0, 0};
@@ -112,15 +111,7 @@ bool Block::enter(int& ntdepk) {
     }
     if (niftk_ - 1 > MAX_PHASES16) return fail(MESSAGES.capacity);
     previous_ = static_cast<std::size_t>(niftk_ - 1);
-    i1 = m_.L1(1, previous_) + 1;
-    i2 = m_.L1(2, previous_) + 1;
-    r1 = m_.L1(3, previous_) + 1;
-    it = m_.LM(1, previous_) + 1;
-    ib = m_.LM(2, previous_) + 1;
-    rt = m_.LM(3, previous_) + 1;
-    rb = m_.LM(4, previous_) + 1;
-    ipv = m_.LPV(1, previous_) + 1;
-    rpv = m_.LPV(2, previous_) + 1;
+    start_after(m_, previous_);
     return true;
 }
 
@@ -299,18 +290,7 @@ void Block::read_sets() {
         fail(MESSAGES.capacity);
         return;
     }
-    const auto record = static_cast<std::size_t>(niftk_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous_);
-    m_.L1(5, record) = r1 - 1;
-    m_.LM(1, record) = it - 1;
-    m_.LM(2, record) = ib - 1;
-    m_.LM(3, record) = rt - 1;
-    m_.LM(4, record) = rb - 1;
-    m_.LPV(1, record) = ipv - 1;
-    m_.LPV(2, record) = rpv - 1;
+    write_records(m_, static_cast<std::size_t>(niftk_), previous_, r1 - 1);
     ds_.GFAIL = 0;
 }
 

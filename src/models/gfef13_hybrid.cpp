@@ -91,15 +91,7 @@ bool structure_of(const MODEL13_DATA& d, int i1, Structure& s) {
 }
 
 bool stage_status(int status, bool unary) {
-    if (status == TERMS_VALUES_FULL) {
-        model_routine_failed(ARRAY_SIZE_FAILURE);
-        return false;
-    }
-    if (unary && status == TERMS_NO_RANGE) {
-        model_routine_failed(TEMPERATURE_FAILURE);
-        return false;
-    }
-    return true;
+    return terms_status_ok(status, unary, ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE);
 }
 
 /// The temperature stage into the phase's region of R2 (capacity its end).

@@ -254,11 +254,7 @@ bool pair_stage(MODEL15_DATA& d, const Phase& p, int q, int code) {
              c.rb, pool_of(std::as_const(d.IT)), pool_of(std::as_const(d.IB)), pool_of(d.RT), pool_of(d.RB), magnetic,
              IDIPV15, IDRPV15, c.ipv, c.rpv, pool_of(std::as_const(d.IPV)), pool_of(d.RPV), pressure);
     };
-    auto unary_failed = [&] {
-        if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE), true;
-        if (status == TERMS_NO_RANGE) return model_routine_failed(TEMPERATURE_FAILURE), true;
-        return false;
-    };
+    auto unary_failed = [&] { return !terms_status_ok(status, true, ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE); };
     for (int u = 0; u < p.pairs(); ++u) {
         gun3(3);
         if (unary_failed()) return false;
@@ -442,8 +438,7 @@ bool reference_stage(MODEL15_DATA& d, const Phase& p, int q) {
     const DataPool<double> vr2 = pool_of(d.R2);
     int status = TERMS_DONE;
     GUN4(p.ifirst, print, unit, p.n, IDI215, IDR115, IDR215, t, i2, r1, r2, ci2, cr1, vr2, status);
-    if (status == TERMS_VALUES_FULL) return model_routine_failed(ARRAY_SIZE_FAILURE), false;
-    if (status == TERMS_NO_RANGE) return model_routine_failed(TEMPERATURE_FAILURE), false;
+    if (!terms_status_ok(status, true, ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE)) return false;
     auto title = [&](std::string_view text) {
         if (print < 2) return;
         unit_line(unit, "");

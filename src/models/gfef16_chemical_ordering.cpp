@@ -97,15 +97,7 @@ Cursors starts(const MODEL16_DATA& d, int q) {
 DataPool<const std::int32_t> counts_at(const MODEL16_DATA& d, int at, int nsub) { return {&d.I1(at), nsub}; }
 
 bool stage_status(int status, bool unary) {
-    if (status == TERMS_VALUES_FULL) {
-        model_routine_failed(ARRAY_SIZE_FAILURE);
-        return false;
-    }
-    if (unary && status == TERMS_NO_RANGE) {
-        model_routine_failed(TEMPERATURE_FAILURE);
-        return false;
-    }
-    return true;
+    return terms_status_ok(status, unary, ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE);
 }
 
 void data_space_report(int unit, bool newer, const MODEL16_DATA& d, int q) {

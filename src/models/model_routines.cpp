@@ -9,6 +9,7 @@
 #include "interface/calculation_seams.h"
 #include "models/magnetic_terms.h"
 #include "models/pressure_terms.h"
+#include "models/unary_terms.h"
 
 namespace kv {
 
@@ -53,6 +54,18 @@ void data_space_head(int unit, std::string_view title, int q) {
 void model_routine_failed(std::string_view message) {
     listing_and_screen(message);
     datafile_state().GFAIL = 1;
+}
+
+bool terms_status_ok(int status, bool unary, std::string_view array_size, std::string_view temperature) {
+    if (status == TERMS_VALUES_FULL) {
+        model_routine_failed(array_size);
+        return false;
+    }
+    if (unary && status == TERMS_NO_RANGE) {
+        model_routine_failed(temperature);
+        return false;
+    }
+    return true;
 }
 
 void model_routine_not_built(int MODEL) {

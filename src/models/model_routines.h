@@ -156,6 +156,10 @@ bool unary_data_due(int code, int request);
 /// GFAIL := 1.
 void model_routine_failed(std::string_view message);
 
+/// The status of a term evaluator in a temperature stage: the value space
+/// full fails the routine with ARRAY_SIZE, and (UNARY, a unary evaluator) a
+/// temperature in no range with TEMPERATURE; true when the stage goes on.
+bool terms_status_ok(int status, bool unary, std::string_view array_size, std::string_view temperature);
 /// IOPT 5: MU(IFIRST ..) := the phase's NSPK unary values VALUES(START ..), J/mol.
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu);
 
