@@ -44,13 +44,13 @@ bool BlockReader::fail_silently() {
     return false;
 }
 
-bool BlockReader::status_done(int status) {
+bool BlockReader::status_done(int status, bool four_fails) {
     switch (status) {
     case READER_DONE:
     case READER_NO_298_RANGE: return true;
     case READER_CAPACITY: return fail(messages_.capacity);
     case READER_BAD_COUNT: return fail(messages_.bad_count);
-    case READER_FAILED_REPORTED: return fail_silently();
+    case READER_FAILED_REPORTED: return !four_fails || fail_silently();
     case READER_END_OF_FILE: return fail(messages_.end_of_file);
     default:
         if (status < 0) return true;
@@ -71,35 +71,17 @@ bool BlockReader::read(FText<20>& v) { return read_done(read_free_form(unit(), {
 
 bool BlockReader::read(std::int32_t* v, int count) { return read_done(reader::read_ints(unit(), v, count)); }
 
+bool BlockReader::read_reals(int count, std::vector<double>& v) {
+    if (count > 0) return read_done(reader::read_reals(unit(), count, v));
+    v.clear();
+    std::string line;
+    return read_done(read_text_line(unit(), line, 160));
+}
+
 std::string_view current_phase_name() {
     const int p = datafile_state().IPHASE_CUR;
     if (p < 1 || p > SYSTEM_DEFINITION::MAX_PHASES) return {};
     return system_definition().PHASE_NAME(static_cast<std::size_t>(p)).view();
-}
-
-void record_phase_tags(int model) {
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    const int k = datafile_state().PHASES_READ;
-    if (k < 1 || k > TAGGED_PARAMETER_STORE::MAX_PHASES) return;
-    tags.TAG_FIRST(static_cast<std::size_t>(k)) = tags.TAG_COUNT;
-    tags.PHASE_TAG_MODEL(static_cast<std::size_t>(k)) = model;
-    tags.MAG_FACTOR(static_cast<std::size_t>(k)) = 0.0;
-}
-
-bool append_gap_mark(const int* indices, int count, int shift, int limit) {
-    READER_LISTS& l = reader_lists();
-    const int need = (is_true(l.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + count + 1;
-    if (l.NMISC_GAP_MARKS > limit || l.NMISC_GAP_MARKS < 1 ||
-        l.NMISC_GAP_MARKS + need - 1 > READER_LISTS::MAX_MISC_GAP_MARKS)
-        return false;
-    auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
-    if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
-        append(-datafile_state().IPHASE_CUR);
-        l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
-    }
-    for (int k = 0; k < count; ++k) append(indices[k] + shift);
-    append(0);
-    return true;
 }
 
 }  // namespace kv

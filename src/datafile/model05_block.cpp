@@ -23,14 +23,9 @@ constexpr ReaderMessages RDF5_MESSAGES{" ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTI
 Model05Block::Model05Block(int nspk, int niftk, bool to_screen)
     : BlockReader(RDF5_MESSAGES, to_screen), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk) {}
 
-bool Model05Block::status_done(int status, bool old_reader) {
-    if (old_reader && status == READER_FAILED_REPORTED) return true;
-    return BlockReader::status_done(status);
-}
-
 void Model05Block::start_cursors() {
     previous_ = static_cast<std::size_t>(std::max(niftk_ - 1, 0));
-    start_after(m_, previous_);
+    SpaceCursors::operator=(cursors_after(m_, static_cast<int>(previous_) + 1));
 }
 
 bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
@@ -68,7 +63,7 @@ bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
 }
 
 void Model05Block::store_rows(int unary_end) {
-    write_records(m_, static_cast<std::size_t>(niftk_), previous_, unary_end);
+    write_end_records(m_, static_cast<std::size_t>(niftk_), unary_end);
     ds_.GFAIL = 0;
 }
 

@@ -32,7 +32,7 @@ protected:
 
     /// Acts on a reader status: 0 and 3 go on; 4 fails without a message
     /// (goes on when OLD_READER: the readers without a status 4).
-    bool status_done(int status, bool old_reader = false);
+    bool status_done(int status, bool old_reader = false) { return BlockReader::status_done(status, !old_reader); }
     bool put_i1(std::int32_t v) { return put(pool_of(m_.I1), IDI15, i1, v); }
     bool put_i2(std::int32_t v) { return put(pool_of(m_.I2), IDI25, i2, v); }
     bool put_it(std::int32_t v) { return put(pool_of(m_.IT), IDIT5, it, v); }

@@ -31,13 +31,18 @@ constexpr ModelDimensions DIR0_MODEL02{10, 13500, 111000, 1500, 0, 0, 0, 0, 0, 0
 constexpr ModelDimensions DIR0_MODEL03{10, 400, 3000, 200, 0, 0, 0, 0, 0, 0, 1};
 constexpr ModelDimensions DIR0_MODEL04{14000, 14000, 40000, 24000, 5000, 5000, 5000, 5000, 5000, 5000, 750};
 constexpr ModelDimensions DIR0_MODEL05{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 750};
+/// Slag cell model: R2 holds the per-cation constants and the evaluated values.
 constexpr ModelDimensions DIR0_MODEL06{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 16};
-constexpr ModelDimensions DIR0_MODEL07{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, 1};
-constexpr ModelDimensions DIR0_MODEL08{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL09{400, 400, 4000, 400, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL10{400, 400, 4000, 4000, 0, 0, 0, 0, 0, 0, 1};
-constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, DEFAULT_MODEL_PHASES};
+/// Models 7 and 10 keep one phase; I2 and R1 are the unary integer and real
+/// data of their range form (the other data sit in MODEL07_DATA's own fields).
+constexpr ModelDimensions DIR0_MODEL07{0, 500, 500, 0, 0, 0, 0, 0, 0, 0, 1};
+/// Model 8: two phases; I2 and R1 are the unary integer and real data of
+/// the range form, phase after phase.
+constexpr ModelDimensions DIR0_MODEL08{0, 500, 500, 0, 0, 0, 0, 0, 0, 0, 2};
+constexpr ModelDimensions DIR0_MODEL09{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20};
+constexpr ModelDimensions DIR0_MODEL10{0, 500, 500, 0, 0, 0, 0, 0, 0, 0, 1};
+constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, 3};
+constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, 3};
 /// Hybrid model: at most 20 phases; R2 holds each phase's matrix and its values.
 constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20};
 /// Pitzer-type aqueous: at most 10 phases.
@@ -85,6 +90,18 @@ constexpr int IDI15 = DIR0_MODEL05.IDI1, IDI25 = DIR0_MODEL05.IDI2, IDR15 = DIR0
               IDR25 = DIR0_MODEL05.IDR2, IDIT5 = DIR0_MODEL05.IDIT, IDIB5 = DIR0_MODEL05.IDIB,
               IDRT5 = DIR0_MODEL05.IDRT, IDRB5 = DIR0_MODEL05.IDRB, IDIPV5 = DIR0_MODEL05.IDIPV,
               IDRPV5 = DIR0_MODEL05.IDRPV;
+constexpr int IDI16 = DIR0_MODEL06.IDI1, IDI26 = DIR0_MODEL06.IDI2, IDR16 = DIR0_MODEL06.IDR1,
+              IDR26 = DIR0_MODEL06.IDR2;
+constexpr int IDI19 = DIR0_MODEL09.IDI1, IDI29 = DIR0_MODEL09.IDI2, IDR19 = DIR0_MODEL09.IDR1,
+              IDR29 = DIR0_MODEL09.IDR2;
+constexpr int IDI111 = DIR0_MODEL11.IDI1, IDI211 = DIR0_MODEL11.IDI2, IDR111 = DIR0_MODEL11.IDR1,
+              IDR211 = DIR0_MODEL11.IDR2, IDIT11 = DIR0_MODEL11.IDIT, IDIB11 = DIR0_MODEL11.IDIB,
+              IDRT11 = DIR0_MODEL11.IDRT, IDRB11 = DIR0_MODEL11.IDRB, IDIPV11 = DIR0_MODEL11.IDIPV,
+              IDRPV11 = DIR0_MODEL11.IDRPV;
+constexpr int IDI112 = DIR0_MODEL12.IDI1, IDI212 = DIR0_MODEL12.IDI2, IDR112 = DIR0_MODEL12.IDR1,
+              IDR212 = DIR0_MODEL12.IDR2, IDIT12 = DIR0_MODEL12.IDIT, IDIB12 = DIR0_MODEL12.IDIB,
+              IDRT12 = DIR0_MODEL12.IDRT, IDRB12 = DIR0_MODEL12.IDRB, IDIPV12 = DIR0_MODEL12.IDIPV,
+              IDRPV12 = DIR0_MODEL12.IDRPV;
 constexpr int IDI113 = DIR0_MODEL13.IDI1, IDI213 = DIR0_MODEL13.IDI2, IDR113 = DIR0_MODEL13.IDR1,
               IDR213 = DIR0_MODEL13.IDR2;
 constexpr int IDI115 = DIR0_MODEL15.IDI1, IDI215 = DIR0_MODEL15.IDI2, IDR115 = DIR0_MODEL15.IDR1,

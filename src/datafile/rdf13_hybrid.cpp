@@ -174,7 +174,7 @@ bool Block::reciprocal_data() {
 
 void Block::read_block(int& ntdepk) {
     ds_.GFAIL = 0;
-    record_phase_tags(MODEL);
+    reader::begin_phase_entries(MODEL);
     if (niftk_ < 1 || (niftk_ != 1 && niftk_ != m_.LAST_NIFTK + 1)) {
         fail(" FAIL IN RDF13, SUBLATTICE (VARIABLE SITE RATIO)DATA, NIFTK SHOULD INCREASE BY 1");
         return;

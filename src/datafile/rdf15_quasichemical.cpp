@@ -84,7 +84,7 @@ private:
     /// in IPV) after the capacity tests of their record type.
     bool put_record(const std::int32_t* v, int k, bool pressure);
     /// The miscibility-gap record of a marked interaction.
-    bool mark(const std::int32_t* v, int k, int limit);
+    bool mark(const std::int32_t* v, int k);
     bool status_of(int status) { return status_done(status); }
 
     bool old_layout(int ntdepk);
@@ -117,11 +117,9 @@ bool Block::put_record(const std::int32_t* v, int k, bool pressure) {
     return true;
 }
 
-bool Block::mark(const std::int32_t* v, int k, int limit) {
+bool Block::mark(const std::int32_t* v, int k) {
     if (!is_true(ds_.BAR_MARK) && !is_true(ds_.DOUBLE_BAR_MARK)) return true;
-    int indices[4] = {0, 0, 0, 0};
-    for (int q = 0; q < k; ++q) indices[q] = v[q];
-    if (!append_gap_mark(indices, k, 0, limit)) return fail(MARKS_MESSAGE);
+    if (!reader::record_gap_marks(v, k)) return fail(MARKS_MESSAGE);
     return true;
 }
 
@@ -195,7 +193,7 @@ bool Block::old_layout(int ntdepk) {
     }
     if (k_ > MAX_M15_PHASES) return fail(messages_.capacity);
     const auto record = static_cast<std::size_t>(k_);
-    write_records(m_, record, previous_, 0);
+    write_end_records(m_, record, 0);
     carry_model15_records(record, previous_);
     return true;
 }
@@ -262,7 +260,7 @@ bool Block::interactions() {
                pool_of(m_.R1), status, IDIT15, IDIB15, IDRT15, IDRB15, it, ib, rt, rb, pool_of(m_.IT),
                pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB), magnetic_, IDIPV15, IDRPV15, ipv, rpv,
                pool_of(m_.IPV), pool_of(m_.RPV), pressure_);
-        if (!status_of(status) || !mark(ij, 2, 4995)) return false;
+        if (!status_of(status) || !mark(ij, 2)) return false;
     }
     // Ternary and quaternary records.
     struct Part {
@@ -270,13 +268,12 @@ bool Block::interactions() {
         const char* flag_text;
         const char* index_text;
         const char* order_text;
-        int mark_limit;
     };
     const Part parts[2] = {{3, " !(Zero if no ternary coefficients (0,1))", " !(Indices of ternary interactions)",
-                            " ***FAIL, ternary indices not in ascending order", 4994},
+                            " ***FAIL, ternary indices not in ascending order"},
                            {4, " !(Zero if no quaternary coefficients (0,1))",
                             " !(Indices of quaternary interactions)",
-                            " ***FAIL, quaternary indices not in ascending order", 4993}};
+                            " ***FAIL, quaternary indices not in ascending order"}};
     for (const Part& part : parts) {
         if (ncomp_ < part.k) break;
         std::int32_t flag = 0;
@@ -305,7 +302,7 @@ bool Block::interactions() {
                 RDQUAT(in, out, pr, IDI115, IDI215, IDR115, i1, i2, r1, pool_of(m_.I1), pool_of(m_.I2),
                        pool_of(m_.R1), status, IDIT15, IDIB15, IDRT15, IDRB15, it, ib, rt, rb, pool_of(m_.IT),
                        pool_of(m_.IB), pool_of(m_.RT), pool_of(m_.RB), magnetic_);
-            if (!status_of(status) || !mark(v, part.k, part.mark_limit)) return false;
+            if (!status_of(status) || !mark(v, part.k)) return false;
         }
         if (pressure_ != 0 && !put_ipv(0)) return false;
     }
@@ -389,7 +386,7 @@ bool Block::new_layout(int ntdepk) {
         reg.UNARY_GROUP_SIZE(static_cast<std::size_t>(reg.UNARY_GROUP_COUNT)) = ncomp_ + 3 * pairs;
     if (k_ > MAX_M15_PHASES) return fail(messages_.capacity);
     const auto record = static_cast<std::size_t>(k_);
-    write_records(m_, record, previous_, r1 - 1);
+    write_end_records(m_, record, r1 - 1);
     m_.LVS(1, record) = vf - 1;
     m_.LVS(2, record) = va - 1;
     m_.LVS(3, record) = ve - 1;
@@ -405,13 +402,13 @@ void Block::read_block(int& ntdepk) {
         return;
     }
     m_.LAST_NIFTK = k_;
-    record_phase_tags(MODEL);
+    reader::begin_phase_entries(MODEL);
     if (k_ - 1 > MAX_M15_PHASES) {
         fail(messages_.capacity);
         return;
     }
     previous_ = static_cast<std::size_t>(k_ - 1);
-    start_after(m_, previous_);
+    SpaceCursors::operator=(cursors_after(m_, static_cast<int>(previous_) + 1));
     if (ntdepk >= 10) ntdepk -= 10;
     const bool done = ntdepk == 8 || ntdepk == 9 ? new_layout(ntdepk) : old_layout(ntdepk);
     if (done) ds_.GFAIL = 0;

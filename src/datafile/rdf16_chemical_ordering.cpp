@@ -99,7 +99,7 @@ private:
 
 bool Block::enter(int& ntdepk) {
     ds_.GFAIL = 0;
-    record_phase_tags(MODEL);
+    reader::begin_phase_entries(MODEL);
     if (niftk_ < 1 || (niftk_ != 1 && niftk_ != m_.LAST_NIFTK + 1))
         return fail(" ***FAIL in RDF16, Chemical Ordering data\n NIFTK should increase by 1");
     m_.LAST_NIFTK = niftk_;
@@ -111,7 +111,7 @@ bool Block::enter(int& ntdepk) {
     }
     if (niftk_ - 1 > MAX_PHASES16) return fail(MESSAGES.capacity);
     previous_ = static_cast<std::size_t>(niftk_ - 1);
-    start_after(m_, previous_);
+    SpaceCursors::operator=(cursors_after(m_, static_cast<int>(previous_) + 1));
     return true;
 }
 
@@ -290,7 +290,7 @@ void Block::read_sets() {
         fail(MESSAGES.capacity);
         return;
     }
-    write_records(m_, static_cast<std::size_t>(niftk_), previous_, r1 - 1);
+    write_end_records(m_, static_cast<std::size_t>(niftk_), r1 - 1);
     ds_.GFAIL = 0;
 }
 

@@ -67,7 +67,7 @@ void Block::read_block(int& data_form) {
         return;
     }
     m_.LAST_NIFTK = m_k_;
-    record_phase_tags(MODEL);
+    reader::begin_phase_entries(MODEL);
     if (m_k_ - 1 > MAX_PHASES21) {
         fail(MESSAGES.capacity);
         return;

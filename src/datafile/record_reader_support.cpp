@@ -191,6 +191,22 @@ void compose_echo_label(std::initializer_list<int> constituents, int n) {
     ds.INTERACTION_NAME = w;
 }
 
+bool record_gap_marks(const std::int32_t* idx, int k, int shift) {
+    READER_LISTS& l = reader_lists();
+    const int need = (is_true(l.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + k + 1;
+    if (l.NMISC_GAP_MARKS + k > READER_LISTS::MAX_MISC_GAP_MARKS - 3 ||
+        l.NMISC_GAP_MARKS + need - 1 > READER_LISTS::MAX_MISC_GAP_MARKS)
+        return false;
+    auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
+    if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
+        append(-datafile_state().IPHASE_CUR);
+        l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
+    }
+    for (int j = 0; j < k; ++j) append(idx[j] + shift);
+    append(0);
+    return true;
+}
+
 bool pair_fits(DataPool<double> pool, int index, int bound) { return index >= 1 && pool.holds(index + 1, bound); }
 
 void begin_phase_entries(int model) {

@@ -22,8 +22,6 @@ constexpr const char* FORM_MESSAGE = " ***FAIL, indices not of required form";
 constexpr const char* MARKS_MESSAGE =
     " ***FAIL when reading Sublattice model data- array space for storing miscibility gap indices too small";
 constexpr const char* SQUARE_ROOT_MESSAGE = " ***FAIL, square root reciprocal terms are not evaluated";
-/// The miscibility-gap list keeps room for this many entries after a record.
-constexpr int MARK_RESERVE = 3;
 
 struct Section {
     int which;  // 0 binary, 1 ternary, 2 quaternary, 3 reciprocal, 4 square-root reciprocal
@@ -138,11 +136,7 @@ bool read_section(SublatticeSet& s, const Section& section) {
                    s.B_RT, s.B_RB, s.it, s.ib, s.rt, s.rb, s.IT, s.IB, s.RT, s.RB, s.magnetic);
         if (!r.status_done(status)) return false;
         if (is_true(w.BAR_MARK) || is_true(w.DOUBLE_BAR_MARK)) {
-            int indices[MAX_RECORD];
-            for (int k = 0; k < length; ++k) indices[k] = idx[k];
-            if (!append_gap_mark(indices, length, s.mark_shift,
-                                 READER_LISTS::MAX_MISC_GAP_MARKS - MARK_RESERVE - length))
-                return r.fail(MARKS_MESSAGE);
+            if (!reader::record_gap_marks(idx, length, s.mark_shift)) return r.fail(MARKS_MESSAGE);
         }
     }
 }

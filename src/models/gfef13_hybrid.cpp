@@ -67,15 +67,6 @@ HybridWork& hybrid_work() {
     return w;
 }
 
-struct Starts {
-    int i1, i2, r1, r2;
-};
-
-Starts starts(const MODEL13_DATA& d, int q) {
-    const auto p = static_cast<std::size_t>(q - 1);
-    return {d.L1(1, p) + 1, d.L1(2, p) + 1, d.L1(3, p) + 1, d.L1(4, p) + 1};
-}
-
 /// The phase's structure at the start of I1: NSUB, the counts and NCONST.
 struct Structure {
     int nsub = 0, n1 = 0, n2 = 0, nconst = 0;
@@ -95,7 +86,7 @@ bool stage_status(int status, bool unary) {
 }
 
 /// The temperature stage into the phase's region of R2 (capacity its end).
-bool temperature_stage(MODEL13_DATA& d, int q, int form, int nspk, int ifirst, const Starts& s, const Structure& st) {
+bool temperature_stage(MODEL13_DATA& d, int q, int form, int nspk, int ifirst, const SpaceCursors& s, const Structure& st) {
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();
@@ -151,7 +142,7 @@ bool energy_stage(const MODEL13_DATA& d, int q, int form, int nspk, int ifirst, 
                   SpeciesVector mu, bool& failed) {
     HybridWork& w = hybrid_work();
     failed = false;
-    const Starts s = starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     Structure st;
     structure_of(d, s.i1, st);
     const int nc = st.nconst, n1 = st.n1;
@@ -290,7 +281,7 @@ void GFEF13(int IOPT, int, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Species
     MODEL13_DATA& d = model_data_store().MODEL13;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    const Starts s = starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     Structure st;
     if (!structure_of(d, s.i1, st)) return model_routine_failed(STRUCTURE_FAILURE);
     DATAFILE_STATE& ds = datafile_state();

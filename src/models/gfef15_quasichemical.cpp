@@ -79,7 +79,7 @@ DataPool<double> component_pool(std::array<double, MAX_COMPONENTS + 1>& v) { ret
 /// The phase: its starts, n and N.
 struct Phase {
     const MODEL15_DATA& d;
-    FamilyCursors s;
+    SpaceCursors s;
     int n, nspk, ifirst;
     int pairs() const { return n * (n - 1) / 2; }
 };
@@ -106,8 +106,8 @@ double pair_ends(const Phase& p, DataPool<const double> amount, QuasichemicalWor
 
 /// The cursors of the components' magnetic and pressure items: past the
 /// structure factor and the three functions of every pair.
-FamilyCursors component_items(const Phase& p, int magnetic, int pressure) {
-    FamilyCursors c = p.s;
+SpaceCursors component_items(const Phase& p, int magnetic, int pressure) {
+    SpaceCursors c = p.s;
     ++c.it;
     ++c.ipv;
     if (magnetic != 0) ++c.rt;
@@ -201,7 +201,7 @@ bool pair_energy(const Phase& p, DataPool<const double> amount, DataPool<double>
     int list = p.s.i1, values = p.s.r2 + 3 * p.pairs();
     GSOL4(n, 1, x, IDI115, IDR215, MAX_COMPONENTS, list, values, pool_of(d.I1), pool_of(d.R2), gm, dv);
     const int magnetic = d.IT(p.s.it), pressure = d.IPV(p.s.ipv);
-    FamilyCursors c = component_items(p, magnetic, pressure);
+    SpaceCursors c = component_items(p, magnetic, pressure);
     if (magnetic != 0) {
         int rt_pos = c.rt + 1, rb_pos = c.rb + 1;
         solution_magnetic_sums(false, n, 1, x, d.RT(p.s.rt), IDIT15, IDIB15, IDRT15, IDRB15, MAX_COMPONENTS, c.it,
@@ -242,7 +242,7 @@ bool pair_energy(const Phase& p, DataPool<const double> amount, DataPool<double>
 bool pair_stage(MODEL15_DATA& d, const Phase& p, int q, int code) {
     const int print = family_print_level(), unit = family_listing_unit();
     const double t = model_temperature();
-    FamilyCursors c = p.s;
+    SpaceCursors c = p.s;
     const int magnetic = d.IT(c.it++), pressure = d.IPV(c.ipv++);
     if (magnetic != 0) ++c.rt;
     ++c.i2;
@@ -492,7 +492,7 @@ void GFEF15(int IOPT, int, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Species
     MODEL15_DATA& d = model_data_store().MODEL15;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    const FamilyCursors s = family_starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     const int n = d.I2(s.i2);
     if (n < 1 || n > MAX_COMPONENTS || NSPK != n + n * (n - 1) / 2) return model_routine_failed(SPECIES_FAILURE);
     const Phase p{d, s, n, NSPK, IFIRST};

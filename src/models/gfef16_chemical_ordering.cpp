@@ -82,17 +82,6 @@ DataPool<double> local(Array1<double, N>& a) {
     return pool_of(a);
 }
 
-/// One past the end records of ordinal Q - 1 in every space.
-struct Cursors {
-    int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv;
-};
-
-Cursors starts(const MODEL16_DATA& d, int q) {
-    const auto p = static_cast<std::size_t>(q - 1);
-    return {d.L1(1, p) + 1, d.L1(2, p) + 1, d.L1(3, p) + 1, d.L1(4, p) + 1, d.LM(1, p) + 1,
-            d.LM(2, p) + 1, d.LM(3, p) + 1, d.LM(4, p) + 1, d.LPV(1, p) + 1, d.LPV(2, p) + 1};
-}
-
 /// The counts of a set: a view of I1 from position AT (NSUB entries).
 DataPool<const std::int32_t> counts_at(const MODEL16_DATA& d, int at, int nsub) { return {&d.I1(at), nsub}; }
 
@@ -115,11 +104,11 @@ void data_space_report(int unit, bool newer, const MODEL16_DATA& d, int q) {
 
 /// The temperature stage of both sets from the starts S. False after a
 /// failure (reported).
-bool temperature_stage(MODEL16_DATA& d, int q, bool newer, int nspk, int ifirst, const Cursors& s) {
+bool temperature_stage(MODEL16_DATA& d, int q, bool newer, int nspk, int ifirst, const SpaceCursors& s) {
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();
-    Cursors c = s;
+    SpaceCursors c = s;
     const DataPool<const std::int32_t> i1 = pool_of(std::as_const(d.I1)), i2 = pool_of(std::as_const(d.I2));
     const DataPool<const std::int32_t> it = pool_of(std::as_const(d.IT)), ib = pool_of(std::as_const(d.IB));
     const DataPool<const std::int32_t> ipv = pool_of(std::as_const(d.IPV));
@@ -265,7 +254,7 @@ void pressure_term(int nconst, int nsub, DataPool<const std::int32_t> ncon, int 
 bool energy_stage(const MODEL16_DATA& d, int q, bool newer, int nspk, int ifirst, DataPool<const double> amounts,
                   double& g_out, SpeciesVector mu) {
     OrderingWork& w = ordering_work();
-    const Cursors s = starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     int i1 = s.i1, r1 = s.r1, r2 = s.r2, it = s.it, ib = s.ib, rt = s.rt, rb = s.rb, ipv = s.ipv, rpv = s.rpv;
     const DataPool<const double> R1 = pool_of(d.R1), R2 = pool_of(d.R2), RT = pool_of(d.RT);
     const DataPool<const std::int32_t> I1 = pool_of(d.I1), IT = pool_of(d.IT), IPV = pool_of(d.IPV);
@@ -413,7 +402,7 @@ bool reference_energies(const MODEL16_DATA& d, int q, bool newer, int nspk, int 
     OrderingWork& w = ordering_work();
     const REFERENCE_LIST& refs = reference_list();
     const int iphase = datafile_state().IPHASE_CUR;
-    const Cursors s = starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     const int nsub = d.I1(s.i1);
     const DataPool<const std::int32_t> ncon = counts_at(d, s.i1 + 1, nsub);
     const DataPool<double> amounts = pool_of(w.REF_AMOUNT), mu = pool_of(w.REF_MU);
@@ -451,7 +440,7 @@ void model16(bool newer, int IOPT, int NSPK, int NIFTK, int& NTDEPK, int IFIRST,
     if (q < 1 || q > static_cast<int>(d.L1.records()) || NSPK > LOCAL) return model_routine_failed(ARRAY_SIZE_FAILURE);
     const bool watched = phase_is_watched(ds.IPHASE_CUR);
     if (temperature_changed() || rq.request == IOPT_UNARY_VALUES) {
-        const Cursors s = starts(d, q);
+        const SpaceCursors s = cursors_after(d, q);
         if (!rq.taking_part && !watched && !rq.holds_reference) {
             d.L1(4, static_cast<std::size_t>(q)) = s.r2 - 1;
             return;

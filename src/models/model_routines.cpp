@@ -4,9 +4,7 @@
 
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
-#include "frame/error_store.h"
 #include "frame/record_format.h"
-#include "interface/calculation_seams.h"
 #include "models/magnetic_terms.h"
 #include "models/pressure_terms.h"
 #include "models/unary_terms.h"
@@ -66,13 +64,6 @@ bool terms_status_ok(int status, bool unary, std::string_view array_size, std::s
         return false;
     }
     return true;
-}
-
-void model_routine_not_built(int MODEL) {
-    const std::string text = "GFEF" + std::to_string(MODEL) + ": the model-" + std::to_string(MODEL) +
-                             " Gibbs-energy routine is not available in this build";
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
-    model_routine_failed(free_form(text));
 }
 
 bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,

@@ -168,12 +168,6 @@ void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int 
 /// " See code of DIR0 for meaning of parameter names".
 void data_space_head(int unit, std::string_view title, int q);
 
-/// The honest failure of a model routine this build does not contain: error
-/// 9100 "GFEFn: the model-n Gibbs-energy routine is not available in this
-/// build" in the error store, the same text written, GFAIL := 1; nothing of
-/// the phase's slice is written.
-void model_routine_not_built(int MODEL);
-
 /// The magnetic and pressure data of a phase in the solution layout: the
 /// pools and the phase's start in each (its magnetic switch in IT, its
 /// structure factor in RT, its pressure switch in IPV).

@@ -1,5 +1,5 @@
 // The excess sums of a phase of two sublattices whose constituents carry a
-// weight W (model 13: the absolute charge): the Redlich-Kister and ternary
+// weight W (models 11, 12 and 13: the absolute charge): the Redlich-Kister and ternary
 // terms among the constituents of one sublattice, each taken with the
 // fraction of one constituent of the other sublattice; terms whose
 // constituents all have a small weight are multiplied by RATIO (model 13:
