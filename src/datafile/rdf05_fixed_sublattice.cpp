@@ -49,34 +49,7 @@ private:
 };
 
 bool Block::excess() {
-    SublatticeSet s{*this,
-                    pool_of(m_.I1),
-                    pool_of(m_.I2),
-                    pool_of(m_.R1),
-                    pool_of(m_.IT),
-                    pool_of(m_.IB),
-                    pool_of(m_.RT),
-                    pool_of(m_.RB),
-                    pool_of(m_.IPV),
-                    pool_of(m_.RPV),
-                    IDI15,
-                    IDI25,
-                    IDR15,
-                    IDIT5,
-                    IDIB5,
-                    IDRT5,
-                    IDRB5,
-                    IDIPV5,
-                    IDRPV5,
-                    i1,
-                    i2,
-                    r1,
-                    it,
-                    ib,
-                    rt,
-                    rb,
-                    ipv,
-                    rpv};
+    SublatticeSet s = sublattice_set(*this, m_, DIR0_MODEL05, *this);
     s.magnetic = magnetic_;
     s.pressure = pressure_;
     s.nsub = nsubl_;

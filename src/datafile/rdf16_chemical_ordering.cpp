@@ -186,34 +186,7 @@ bool Block::charge_flag(bool read_it) {
 }
 
 bool Block::excess(int set) {
-    SublatticeSet s{*this,
-                    pool_of(m_.I1),
-                    pool_of(m_.I2),
-                    pool_of(m_.R1),
-                    pool_of(m_.IT),
-                    pool_of(m_.IB),
-                    pool_of(m_.RT),
-                    pool_of(m_.RB),
-                    pool_of(m_.IPV),
-                    pool_of(m_.RPV),
-                    IDI116,
-                    IDI216,
-                    IDR116,
-                    IDIT16,
-                    IDIB16,
-                    IDRT16,
-                    IDRB16,
-                    IDIPV16,
-                    IDRPV16,
-                    i1,
-                    i2,
-                    r1,
-                    it,
-                    ib,
-                    rt,
-                    rb,
-                    ipv,
-                    rpv};
+    SublatticeSet s = sublattice_set(*this, m_, DIR0_MODEL16, *this);
     s.magnetic = magnetic_;
     s.pressure = pressure_;
     s.nsub = nsub_;

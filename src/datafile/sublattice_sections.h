@@ -21,6 +21,8 @@
 
 #include "datafile/block_reader.h"
 #include "datafile/data_pool.h"
+#include "datafile/model_data.h"
+#include "datafile/model_dimensions.h"
 
 namespace kv {
 
@@ -50,6 +52,16 @@ struct SublatticeSet {
     /// end before it.
     int slack = 0;
 };
+
+/// The set of phase reader R over the pools of M (bounds D), advancing C.
+template <int M>
+SublatticeSet sublattice_set(BlockReader& r, MODEL_DATA_SPACE<M>& m, const ModelDimensions& d, SpaceCursors& c) {
+    return {r,
+            pool_of(m.I1), pool_of(m.I2), pool_of(m.R1), pool_of(m.IT), pool_of(m.IB), pool_of(m.RT), pool_of(m.RB),
+            pool_of(m.IPV), pool_of(m.RPV),
+            d.IDI1, d.IDI2, d.IDR1, d.IDIT, d.IDIB, d.IDRT, d.IDRB, d.IDIPV, d.IDRPV,
+            c.i1, c.i2, c.r1, c.it, c.ib, c.rt, c.rb, c.ipv, c.rpv};
+}
 
 /// Reads the further-data flag and, when it is not 0, the five sections.
 bool read_excess_sections(SublatticeSet& s);
