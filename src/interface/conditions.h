@@ -92,6 +92,20 @@ struct CALCULATION_CONDITIONS {
     /// Error number of the preparation and the stages (also CALC_STATUS):
     /// 0 none, -2 user interrupt; 1 after a failed preparation.
     std::int32_t IERR = 0;
+    /// The stage code the user asked for (STAGES_REQUIRED): 0 stages 1 and
+    /// 2, 1 stage 1 only, 2 stage 2 only, 3, 5, 6 further forms of both,
+    /// 4 robust stage 2, 7 to 10 the stage-3 codes, 11 list again.
+    std::int32_t STAGES_REQUIRED = 0;
+
+    /// Objective evaluations of stage 1 (set to 0 by the problem preparation)
+    /// and of all objective evaluations since the system was read; both count
+    /// up before every evaluation of the stage-1 objectives.
+    std::int32_t NEVAL_S1 = 0;
+    std::int32_t NEVAL_TOTAL = 0;
+    /// Gibbs-energy evaluations and linearised mass-balance steps of stage 2
+    /// (both set to 0 by the problem preparation).
+    std::int32_t NEVAL_S2 = 0;
+    std::int32_t NRES_S2 = 0;
 
     /// Processor time of the process (s) at the last OSCPUT start.
     float OSCPUT_START = 0.0f;
