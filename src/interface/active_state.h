@@ -86,7 +86,7 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_ROWS> ROW_AMOUNT{};
     /// The second copy of ROW_AMOUNT, made with it and kept by the stages:
     /// the target that stage 2 compares its totals with.
-    Array1<double, MAX_ROWS> ROW_TARGET{};
+    Array1<double, MAX_ROWS> ROW_AMOUNT_KEPT{};
     /// The working count of the added rows (NUMBER_OF_ROWS less the active components).
     std::int32_t ADDED_ROW_COUNT = 0;
     /// Value of each active species in the per-species table of the stage-1

@@ -158,7 +158,7 @@ void trace_estimate(Context& c, double accni, double accsum) {
         for (int s = 1; s <= c.NSP; ++s)
             if (ISP(s) != 0) gross += std::fabs(A(r, s)) * c.XMOL(s);
         if (ROW_TYPE(r) == 0) continue;
-        const double target = as.ROW_TARGET(static_cast<std::size_t>(r));
+        const double target = as.ROW_AMOUNT_KEPT(static_cast<std::size_t>(r));
         const double q = std::fabs(target - as.ROWCALC(static_cast<std::size_t>(r)));
         accbal = std::max(accbal, std::fabs(target) <= 1.0 ? q : q / std::fabs(target));
         int m = c.NB;

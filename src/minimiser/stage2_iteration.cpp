@@ -98,7 +98,7 @@ Outcome first_step(Context& c) {
         for (int r = 1; r <= c.NROW0; ++r) {
             const int t = ROW_TYPE(r);
             if (c.IROWUS(r) == 1 || t == 0 || t == 10 || t == 30 || t == 40) continue;
-            largest = std::max(largest, std::fabs(as.ROW_TARGET(static_cast<std::size_t>(r)) -
+            largest = std::max(largest, std::fabs(as.ROW_AMOUNT_KEPT(static_cast<std::size_t>(r)) -
                                                   as.ROWCALC(static_cast<std::size_t>(r))));
         }
         if (largest >= RESTART_DRIFT) {

@@ -70,8 +70,7 @@ protected:
             const auto uk = static_cast<std::size_t>(k);
             as.COMPONENT_NAME(uk) = sd.COMPONENT_NAME(uk);
             as.ROW_TYPE(uk) = 1;
-            as.COMPONENT_AMOUNT(uk) = sd.COMPONENT_AMOUNT[uk];
-            as.ROW_AMOUNT(uk) = as.ROW_TARGET(uk) = sd.COMPONENT_AMOUNT[uk];
+            as.ROW_AMOUNT(uk) = as.ROW_AMOUNT_KEPT(uk) = sd.COMPONENT_AMOUNT[uk];
         }
         int vars = as.NUMBER_OF_SPECIES;
         for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
@@ -109,16 +108,39 @@ protected:
 
     static double rt() { return GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE; }
 
-    /// The chemical potentials over R T of the species of PHASE at mole
-    /// fraction X of Sn, the phase alone holding one mole.
+    /// The first species and the species count of active phase J.
+    static std::pair<int, int> species_of(int j) {
+        const ACTIVE_SYSTEM& as = active_system();
+        int first = 1;
+        for (int k = 1; k < j; ++k) first += as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
+        return {first, as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(j))};
+    }
+
+    /// The chemical potentials over R T of the species of PHASE (one or two
+    /// species) at mole fraction X of its second species, the phase alone
+    /// holding one mole.
     static Reals phase_potentials(int phase, double x) {
         const ACTIVE_SYSTEM& as = active_system();
         Reals n(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
-        const int f = 2 * (phase - 1);
-        n[static_cast<std::size_t>(f)] = 1.0 - x;
-        n[static_cast<std::size_t>(f + 1)] = x;
+        const auto [first, count] = species_of(phase);
+        const auto f = static_cast<std::size_t>(first - 1);
+        if (count == 1) {
+            n[f] = 1.0;
+            return {evaluate(2, n).mu[f]};
+        }
+        n[f] = 1.0 - x;
+        n[f + 1] = x;
         const Evaluation e = evaluate(2, n);
-        return {e.mu[static_cast<std::size_t>(f)], e.mu[static_cast<std::size_t>(f + 1)]};
+        return {e.mu[f], e.mu[f + 1]};
+    }
+
+    /// The potential over R T of species S from the component potentials.
+    static double component_sum(int s, const Reals& lambda) {
+        const ACTIVE_SYSTEM& as = active_system();
+        double mu = 0.0;
+        for (std::size_t k = 1; k <= lambda.size(); ++k)
+            mu += as.STOICHIOMETRY(static_cast<std::size_t>(s), k) * lambda[k - 1];
+        return mu;
     }
 
     /// The common tangent of two phases (x of Sn in each), by Newton steps on
@@ -148,12 +170,15 @@ protected:
         return false;
     }
 
-    /// The least value over x of x_i (mu_i - sum_k A(k,i) lambda_k) summed,
-    /// for PHASE alone (units of R T): minus its largest driving force.
+    /// The least value over the compositions of PHASE of the sum of x_i (mu_i
+    /// - sum_k A(k,i) lambda_k) (units of R T): minus its largest driving force.
     static double least_driving_value(int phase, const Reals& lambda) {
+        const auto [first, count] = species_of(phase);
+        if (count == 1) return phase_potentials(phase, 0.0)[0] - component_sum(first, lambda);
+        const double l1 = component_sum(first, lambda), l2 = component_sum(first + 1, lambda);
         auto f = [&](double x) {
             const Reals mu = phase_potentials(phase, x);
-            return (1.0 - x) * (mu[0] - lambda[0]) + x * (mu[1] - lambda[1]);
+            return (1.0 - x) * (mu[0] - l1) + x * (mu[1] - l2);
         };
         constexpr int N = 400;
         double best = 1e300, xb = 0.5;
@@ -212,10 +237,11 @@ protected:
             EXPECT_NEAR(total, b[k - 1], tol.mass) << "component " << k;
         }
         // Species of phases that are not present hold nothing.
-        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j)
-            if (std::find(present.begin(), present.end(), j) == present.end()) {
-                for (int s = 2 * j - 1; s <= 2 * j; ++s) EXPECT_EQ(n[s - 1], 0.0) << "species " << s;
-            }
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+            if (std::find(present.begin(), present.end(), j) != present.end()) continue;
+            const auto [first, count] = species_of(j);
+            for (int s = first; s < first + count; ++s) EXPECT_EQ(n[s - 1], 0.0) << "species " << s;
+        }
 
         // G = sum of n mu over the components, and the result's own G.
         const Evaluation e = evaluate(2, n);
@@ -226,13 +252,12 @@ protected:
         EXPECT_NEAR(g_result, g, tol.gibbs * std::fabs(g));
 
         // Every species of a present phase has the potential of its components.
-        for (int j : present)
-            for (int s = 2 * j - 1; s <= 2 * j; ++s) {
-                double mu = 0.0;
-                for (int k = 1; k <= nc; ++k)
-                    mu += as.STOICHIOMETRY(static_cast<std::size_t>(s), static_cast<std::size_t>(k)) * lambda[k - 1];
-                EXPECT_NEAR(e.mu[static_cast<std::size_t>(s - 1)], mu, tol.potential) << "species " << s;
-            }
+        for (int j : present) {
+            const auto [first, count] = species_of(j);
+            for (int s = first; s < first + count; ++s)
+                EXPECT_NEAR(e.mu[static_cast<std::size_t>(s - 1)], component_sum(s, lambda), tol.potential)
+                    << "species " << s;
+        }
         // No phase, present or left out, could lower the Gibbs energy at
         // any composition of its own.
         for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j)
