@@ -46,6 +46,10 @@ struct CALCULATION_CONDITIONS {
     std::int32_t NUMBER_OF_VOLUMES = 0;
     /// -1 the pressure is given (the gas volume follows), 0 the gas volume is given.
     LOGICAL PRESSURE_VOLUME_SWITCH = KV_TRUE;
+    /// Classes of the temperature and the pressure: -1 free (an equilibrium
+    /// setting balances it), 1 fixed.
+    std::int32_t TEMPERATURE_CLASS = 1;
+    std::int32_t PRESSURE_CLASS = 1;
 
     // --- amounts ----------------------------------------------------------
     /// Entries of the substance-amount input list; every component amount or mass setter sets 0.
@@ -55,6 +59,24 @@ struct CALCULATION_CONDITIONS {
     std::int32_t CONDITION_CODE_1_ZERO = 0;
     Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_1{};
     Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_2{};
+
+    /// The required sum of the component values (also the optional stage-1
+    /// value setting); undefined when none is asked for.
+    double REQUIRED_SUM = UNDEFINED_MARK;
+
+    // --- equilibrium settings (NEQSET entries, numbering as loaded) ---------
+    static constexpr int MAX_EQUILIBRIUM_SETTINGS = 64;
+    /// NEQSET: the settings in force.
+    std::int32_t NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
+    /// Per setting: its type code; what it applies to (> 0 a species; < 0
+    /// minus a phase, a component, a phase-component pair (p - 1) x components
+    /// + k, or a phase copy p + (n - 1) x phases, read by the type); the second
+    /// target of the types 41, 53 (a species), 61 and 71 (minus a pair); and
+    /// the value (RFIXIN; m3 for type 16).
+    Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_TYPE{};
+    Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_INDEX{};
+    Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_INDEX2{};
+    Array1<double, MAX_EQUILIBRIUM_SETTINGS> EQSET_VALUE{};
 
     // --- the stored range -------------------------------------------------
     /// Stepped quantity: -1 the temperature; other negative codes other quantities.
@@ -92,20 +114,6 @@ struct CALCULATION_CONDITIONS {
     /// Error number of the preparation and the stages (also CALC_STATUS):
     /// 0 none, -2 user interrupt; 1 after a failed preparation.
     std::int32_t IERR = 0;
-    /// The stage code the user asked for (STAGES_REQUIRED): 0 stages 1 and
-    /// 2, 1 stage 1 only, 2 stage 2 only, 3, 5, 6 further forms of both,
-    /// 4 robust stage 2, 7 to 10 the stage-3 codes, 11 list again.
-    std::int32_t STAGES_REQUIRED = 0;
-
-    /// Objective evaluations of stage 1 (set to 0 by the problem preparation)
-    /// and of all objective evaluations since the system was read; both count
-    /// up before every evaluation of the stage-1 objectives.
-    std::int32_t NEVAL_S1 = 0;
-    std::int32_t NEVAL_TOTAL = 0;
-    /// Gibbs-energy evaluations and linearised mass-balance steps of stage 2
-    /// (both set to 0 by the problem preparation).
-    std::int32_t NEVAL_S2 = 0;
-    std::int32_t NRES_S2 = 0;
 
     /// Processor time of the process (s) at the last OSCPUT start.
     float OSCPUT_START = 0.0f;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "frame/constants.h"
+#include "minimiser/calculation_steps.h"
 
 namespace kv {
 
@@ -29,10 +30,6 @@ struct STAGE2_DATA {
     /// J: the total Gibbs energy of the system at the end of stage 2 (GSYS),
     /// not reduced to the reference states.
     double GSYS = 0.0;
-    /// Set by the calculation entry: stage 1 of this calculation ended clean;
-    /// the last stage 2 ended with a usable result and no stage 1 ran since.
-    LOGICAL STAGE1_CLEAN = KV_FALSE;
-    LOGICAL STAGE2_CLEAN = KV_FALSE;
 };
 STAGE2_DATA& stage2_data();
 /// Rebuilds the stage-2 words with their initial values.
@@ -59,20 +56,18 @@ constexpr int S2_INTERRUPT_CODE = 169;
 long stage2_real_space(int nsp, int nrow, int nvar);
 long stage2_integer_space(int nsp, int nrow, int nvar);
 
-/// Runs stage 2 on the active system with the real work array W(1..LW) and
-/// the integer work array IW(1..LIW). S1STATUS := 1 first; too little work
-/// space: IERR := 1 and error 110 " Not enough work space for Stage 2"
-/// (nothing else changes); otherwise IERR := 0 and STGE2B sets S1STATUS
-/// (0 clean, 6 usable with a warning, 1, 2, 3, 5, 7, 8 failures) and IERR
-/// (-2 after a user interrupt). Reads the active system, the equilibrium
-/// settings, the stage words of STAGE1_DATA (ISTAGE, TRACE_LEVEL = IPRINT),
-/// STAGE2_DATA and the conditions; writes the result into the active
-/// system and the stage words.
-void STAGE2(double* W, const int& LW, int* IW, const int& LIW);
+// STAGE2(W, LW, IW, LIW) and run_stage2() are declared with the other steps
+// of a calculation (calculation_steps.h). STAGE2 sets S1STATUS := 1 first;
+// too little work space: IERR := 1 and error 110 " Not enough work space
+// for Stage 2" (nothing else changes); otherwise IERR := 0 and STGE2B sets
+// S1STATUS (0 clean, 6 usable with a warning, 1, 2, 3, 5, 7, 8 failures) and
+// IERR (-2 after a user interrupt). It reads the active system, the
+// equilibrium settings, the stage words of STAGE1_DATA (ISTAGE, TRACE_LEVEL
+// = IPRINT), CALCULATION_STATE (STAGE1_CLEAN, STAGE2_CLEAN) and the
+// conditions, and writes the result into the active system and the words.
+
 /// STAGE2 with the work sizes 3,375,750 and 13,500.
 void STAGE2(double* W, int* IW);
-/// STAGE2 with the calculation's own work arrays (WORK_ARRAYS).
-void run_stage2();
 
 /// Species amounts and fractions from the stage-2 variables YY(1..NVAR),
 /// phase by phase by kind (see stage2_internal.h); NTRACE counts the present

@@ -10,6 +10,7 @@
 #include "frame/constants.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_dense.h"
 #include "minimiser/stage2_internal.h"
@@ -82,9 +83,9 @@ void run_passes(Context& c, Chooser& ch) {
         const int f = first_of(k);
         for (int j = 1; j <= NSPH(k); ++j) {
             const int i = f + j - 1;
-            for (int m = 1; m <= as.NFIX; ++m) {
+            for (int m = 1; m <= NFIX(); ++m) {
                 const auto um = static_cast<std::size_t>(m);
-                if (as.FIX_PHASE(um) != k || as.FIX_POS(um) != j) continue;
+                if (FIX_PHASE(um) != k || FIX_POS(um) != j) continue;
                 c.YY(i) = c.YFIX(i);
                 if (ch.take(i)) ISP(i) = 1;
                 if (ch.complete()) return;

@@ -7,7 +7,7 @@
 #include "frame/record_format.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
-#include "minimiser/calculation_messages.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/phase_model_blocks.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
@@ -184,17 +184,17 @@ int lay_out_phases() {
 
 bool fixed_species(int k, int pos) {
     const ACTIVE_SYSTEM& as = active_system();
-    for (int m = 1; m <= as.NFIX; ++m) {
+    for (int m = 1; m <= NFIX(); ++m) {
         const auto um = static_cast<std::size_t>(m);
-        if (as.FIX_PHASE(um) == k && as.FIX_POS(um) == pos) return true;
+        if (FIX_PHASE(um) == k && FIX_POS(um) == pos) return true;
     }
     return false;
 }
 
 bool setting_in_phase(int k) {
     const ACTIVE_SYSTEM& as = active_system();
-    for (int m = 1; m <= as.NFIX; ++m)
-        if (as.FIX_PHASE(static_cast<std::size_t>(m)) == k) return true;
+    for (int m = 1; m <= NFIX(); ++m)
+        if (FIX_PHASE(static_cast<std::size_t>(m)) == k) return true;
     return false;
 }
 
@@ -211,7 +211,7 @@ bool evaluate(Context& c, int mode) {
         return false;
     }
     stage2_data().GSYS = g;
-    ++calculation_conditions().NEVAL_S2;
+    ++calculation_state().NEVAL_S2;
     return true;
 }
 

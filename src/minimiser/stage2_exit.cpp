@@ -16,7 +16,7 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "minimiser/calculation_messages.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/component_moles.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
@@ -159,7 +159,7 @@ void trace_estimate(Context& c, double accni, double accsum) {
             if (ISP(s) != 0) gross += std::fabs(A(r, s)) * c.XMOL(s);
         if (ROW_TYPE(r) == 0) continue;
         const double target = as.ROW_AMOUNT_KEPT(static_cast<std::size_t>(r));
-        const double q = std::fabs(target - as.ROWCALC(static_cast<std::size_t>(r)));
+        const double q = std::fabs(target - as.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r)));
         accbal = std::max(accbal, std::fabs(target) <= 1.0 ? q : q / std::fabs(target));
         int m = c.NB;
         for (int jj = j + 1; jj <= c.NB; ++jj)
@@ -270,12 +270,12 @@ void final_exit(Context& c) {
         double grand = 0.0;
         for (int r = 1; r <= c.NROW0; ++r) {
             const auto ur = static_cast<std::size_t>(r);
-            as.ROWCALC(ur) = 0.0;
+            as.ROW_AMOUNT_FOUND(ur) = 0.0;
             const int t = ROW_TYPE(r);
             if ((c.IROWUS(r) != 1 && c.IROWUS(r) != 2) || t == 10 || t == 30 || t == 40) continue;
             for (int s = 1; s <= c.NSP; ++s)
-                if (ISP(s) != 0) as.ROWCALC(ur) += c.XMOL(s) * A(r, s);
-            grand += as.ROWCALC(ur);
+                if (ISP(s) != 0) as.ROW_AMOUNT_FOUND(ur) += c.XMOL(s) * A(r, s);
+            grand += as.ROW_AMOUNT_FOUND(ur);
         }
         return grand;
     };
@@ -288,9 +288,9 @@ void final_exit(Context& c) {
 
     // Step 8: the required total of the component amounts.
     as.S1SCALE = 1.0;
-    if (is_true(as.REQUIRED_SUM_ON) && grand != 0.0) {
+    if (is_true(calculation_state().REQUIRED_SUM_ON) && grand != 0.0) {
         const double w = c.solvent_row_sum;
-        as.S1SCALE = c.aqueous_on ? (c.bulkw * w + as.REQUIRED_SUM) / (c.bulkw * w + grand) : as.REQUIRED_SUM / grand;
+        as.S1SCALE = c.aqueous_on ? (c.bulkw * w + calculation_state().REQUIRED_SUM_IN_FORCE) / (c.bulkw * w + grand) : calculation_state().REQUIRED_SUM_IN_FORCE / grand;
         for (int k = 1; k <= c.NPH; ++k) {
             const int f = l.FIRST(static_cast<std::size_t>(k));
             for (int s = f; s < f + NSPH(k); ++s) {
@@ -361,7 +361,7 @@ void final_exit(Context& c) {
             as.REFERENCE_PARTIAL_GIBBS(uk) = mu;
             as.COMPONENT_ACTIVITY(uk) = act;
         }
-        gequil -= as.ROWCALC(uk) * gref;
+        gequil -= as.ROW_AMOUNT_FOUND(uk) * gref;
         if (c.istage != 5)
             for (int p = 1; p <= c.NPH; ++p)
                 as.PHASE_G(static_cast<std::size_t>(p)) -= COMPONENT_MOLES_IN_PHASE(k, p, 2) * gref;
@@ -387,7 +387,7 @@ void final_exit(Context& c) {
     d.NNB = count_nonbasic(c);
 
     // Steps 15 to 19: the messages.
-    const bool stage1_clean = is_true(d.STAGE1_CLEAN);
+    const bool stage1_clean = is_true(calculation_state().STAGE1_CLEAN);
     const bool errrel_undefined = UNDEFINED(as.ERRREL);
     if (c.istage == 5) {
         if (c.another_phase && c.accuracy) {

@@ -16,6 +16,7 @@
 #include "datafile/data_pool.h"
 #include "frame/arrays.h"
 #include "interface/active_state.h"
+#include "minimiser/equilibrium_constraints.h"
 
 namespace kv::stage2 {
 
@@ -117,6 +118,17 @@ inline int MODEL(int k) { return active_system().PHASE_MODEL_NUMBER(static_cast<
 inline int NSPH(int k) { return active_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
 inline int ROW_TYPE(int r) { return active_system().ROW_TYPE(static_cast<std::size_t>(r)); }
 inline int PHASE_OF(int i) { return phase_layout().PHASE_OF(static_cast<std::size_t>(i)); }
+
+/// The equilibrium settings in force as stage 2 names them (the table of
+/// EQUILIB_CONSTRAINTS): NFIX, and per setting FIX_TYPE, FIX_PHASE (active
+/// phase), FIX_POS (position in the phase), FIX_SPECIES (active species)
+/// and FIX_VALUE.
+inline std::int32_t& NFIX() { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
+inline std::int32_t& FIX_TYPE(std::size_t m) { return equilib_constraints().EQC_TYPE(m); }
+inline std::int32_t& FIX_PHASE(std::size_t m) { return equilib_constraints().EQC_PHASE(m); }
+inline std::int32_t& FIX_POS(std::size_t m) { return equilib_constraints().EQC_INDEX(m); }
+inline std::int32_t& FIX_SPECIES(std::size_t m) { return equilib_constraints().EQC_MODE(m); }
+inline double& FIX_VALUE(std::size_t m) { return equilib_constraints().EQC_TARGET(m); }
 
 /// True when an equilibrium setting fixes the species at position POS of phase K.
 bool fixed_species(int k, int pos);

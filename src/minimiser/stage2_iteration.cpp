@@ -14,7 +14,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "minimiser/calculation_messages.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_dense.h"
@@ -85,21 +85,21 @@ Outcome first_step(Context& c) {
         return Outcome::EXITED;
     }
     if (c.restart_marker == 0) {
-        for (int r = 1; r <= c.NROW0; ++r) aw.ROWCALC(static_cast<std::size_t>(r)) = 0.0;
+        for (int r = 1; r <= c.NROW0; ++r) aw.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r)) = 0.0;
         for (int r = 1; r <= c.NROW0; ++r) {
             const int t = ROW_TYPE(r);
             if (c.IROWUS(r) != 1 || t == 10 || t == 30 || t == 40) continue;
             double total = 0.0;
             for (int i = 1; i <= c.NSP; ++i)
                 if (ISP(i) != 0) total += c.XMOL(i) * A(r, i);
-            aw.ROWCALC(static_cast<std::size_t>(r)) = total;
+            aw.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r)) = total;
         }
         double largest = 0.0;
         for (int r = 1; r <= c.NROW0; ++r) {
             const int t = ROW_TYPE(r);
             if (c.IROWUS(r) == 1 || t == 0 || t == 10 || t == 30 || t == 40) continue;
             largest = std::max(largest, std::fabs(as.ROW_AMOUNT_KEPT(static_cast<std::size_t>(r)) -
-                                                  as.ROWCALC(static_cast<std::size_t>(r))));
+                                                  as.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r))));
         }
         if (largest >= RESTART_DRIFT) {
             c.restart_marker = 1;
@@ -119,7 +119,7 @@ int trace_indicator(const Context& c) {
     for (int q = 1; q <= c.NB; ++q) {
         const int i = c.BASIC(static_cast<std::size_t>(q));
         bool named = false;
-        for (int m = 1; m <= as.NFIX && !named; ++m) named = as.FIX_SPECIES(static_cast<std::size_t>(m)) == i;
+        for (int m = 1; m <= NFIX() && !named; ++m) named = FIX_SPECIES(static_cast<std::size_t>(m)) == i;
         if (!named && c.XMOL(i) < SATISFIED_TRACE) return 1;
     }
     return 0;
@@ -227,8 +227,8 @@ Outcome iterate(Context& c, int pass) {
             }
             // Step 6.
             for (int v = 1; v <= c.NVAR; ++v) c.ZTGRHS(nnb + v) = c.YFIX(v);
-            for (int m = 1; m <= as.NFIX; ++m) {
-                const int i = as.FIX_SPECIES(static_cast<std::size_t>(m));
+            for (int m = 1; m <= NFIX(); ++m) {
+                const int i = FIX_SPECIES(static_cast<std::size_t>(m));
                 if (i >= 1 && i <= c.NSP) c.YY(i) = c.YFIX(i);
             }
             for (int v = 1; v <= c.NVAR; ++v) c.SPARE53(v) = 0.1;
@@ -395,7 +395,7 @@ void STGE2B(Context& c) {
     c.istage = s1.ISTAGE;
     c.iprint = s1.TRACE_LEVEL;
     c.one_step = is_true(system_definition().S2_ONE_STEP);
-    c.silent = cc.STAGES_REQUIRED == 4 && c.istage == 2;
+    c.silent = STAGES_REQUIRED() == 4 && c.istage == 2;
     c.rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
     c.bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     c.aqueous_on = is_true(system_definition().AQUEOUS_ON);

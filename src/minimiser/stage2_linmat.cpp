@@ -11,7 +11,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "minimiser/calculation_messages.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_dense.h"
 #include "minimiser/stage2_internal.h"
@@ -251,7 +251,7 @@ int Linmat::run() {
     const ACTIVE_SYSTEM& as = active_system();
     const PHASE_LAYOUT& l = phase_layout();
     STAGE2_DATA& d = stage2_data();
-    ++calculation_conditions().NRES_S2;
+    ++calculation_state().NRES_S2;
     settled_ = true;
     // The basic variables.
     nib_ = 0;
@@ -275,11 +275,11 @@ int Linmat::run() {
         bool ill = false;
 
         // Step 5: the fixed values.
-        if (as.NFIX > 0) {
+        if (NFIX() > 0) {
             debug(" Error on set value");
             debug(" OK?   I  set value             new value             difference ");
-            for (int m = 1; m <= as.NFIX && !ill; ++m) {
-                const int i = as.FIX_SPECIES(static_cast<std::size_t>(m));
+            for (int m = 1; m <= NFIX() && !ill; ++m) {
+                const int i = FIX_SPECIES(static_cast<std::size_t>(m));
                 if (i < 1 || i > c_.NSP) continue;
                 const double t = c_.ZTGRHS(d.NNB + i), r = t - c_.YY(i);
                 clear_e();

@@ -12,7 +12,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "minimiser/calculation_messages.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 
@@ -78,7 +78,7 @@ void list_amounts(const Context& c, std::string_view heading) {
 bool set_up(Context& c) {
     ACTIVE_SYSTEM& as = active_system();
     const PHASE_LAYOUT& l = phase_layout();
-    const bool clean = is_true(stage2_data().STAGE2_CLEAN);
+    const bool clean = is_true(calculation_state().STAGE2_CLEAN);
     // Steps 1, 2.
     SET_TO_UNDEFINED(as.ERRABS);
     SET_TO_UNDEFINED(as.ERRREL);
@@ -138,7 +138,7 @@ bool set_up(Context& c) {
                 in_play = false;
             }
         }
-        if (as.NFIX > 0 && !in_play && kind != 1 && setting_in_phase(k)) {
+        if (NFIX() > 0 && !in_play && kind != 1 && setting_in_phase(k)) {
             set_up_failure(c, SetUpFailure::FIXED_PHASE_ABSENT);
             return false;
         }
@@ -163,13 +163,13 @@ bool set_up(Context& c) {
     const bool pressure_given = cc.PRESSURE_VOLUME_SWITCH != 0;
     const double p = cc.CALC_PRESSURE, vol = cc.CALC_GAS_VOLUME, rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
     const double ln_wmolkg = std::log(WATER_MOLES_PER_KG);
-    for (int m = 1; m <= as.NFIX; ++m) {
+    for (int m = 1; m <= NFIX(); ++m) {
         const auto um = static_cast<std::size_t>(m);
-        const double v = as.FIX_VALUE(um);
-        const int i = as.FIX_SPECIES(um);
-        const int kind = as.FIX_PHASE(um) >= 1 ? KPH(as.FIX_PHASE(um)) : 0;
+        const double v = FIX_VALUE(um);
+        const int i = FIX_SPECIES(um);
+        const int kind = FIX_PHASE(um) >= 1 ? KPH(FIX_PHASE(um)) : 0;
         double y = 0.0;
-        switch (as.FIX_TYPE(um)) {
+        switch (FIX_TYPE(um)) {
             case 0: y = (kind == 2 || kind == 4) ? std::log(v) : v; break;
             case 1:
             case 3: y = v; break;

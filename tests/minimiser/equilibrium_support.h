@@ -19,11 +19,20 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/stage1_driver.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
+#include "minimiser/stage2_internal.h"
 #include "models/loaded_system_support.h"
 #include "models/model_state.h"
 
 namespace kv::test {
+
+using stage2::FIX_PHASE;
+using stage2::FIX_POS;
+using stage2::FIX_SPECIES;
+using stage2::FIX_TYPE;
+using stage2::FIX_VALUE;
+using stage2::NFIX;
 
 /// Active phases of the fixture, in file order.
 constexpr int LIQUID = 1, FCC_A1 = 2, BCT_A5 = 3;
@@ -90,8 +99,8 @@ protected:
             as.SPECIES_IN_PLAY(us) = 1;
             as.SPECIES_AMOUNT(us) = start[s - 1];
         }
-        as.NFIX = 0;
-        as.REQUIRED_SUM_ON = KV_FALSE;
+        NFIX() = 0;
+        calculation_state().REQUIRED_SUM_ON = KV_FALSE;
         model_state().TEMP_LAST = TEMP_LAST_RESET;
     }
 
@@ -100,9 +109,9 @@ protected:
         STAGE1_DATA& d = stage1_data();
         d.ISTAGE = 0;
         d.TRACE_LEVEL = iprint;
-        calculation_conditions().STAGES_REQUIRED = 0;
-        stage2_data().STAGE1_CLEAN = KV_TRUE;
-        stage2_data().STAGE2_CLEAN = KV_FALSE;
+        SET_STAGES_REQUIRED(0);
+        calculation_state().STAGE1_CLEAN = KV_TRUE;
+        calculation_state().STAGE2_CLEAN = KV_FALSE;
         run_stage2();
     }
 

@@ -17,6 +17,7 @@
 #include "interface/conditions.h"
 #include "minimiser/equilibrium_support.h"
 #include "minimiser/stage1_driver.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 
@@ -145,19 +146,19 @@ TEST_F(Stage2Test, AFixedMoleFractionIsMetThroughAFreeComponent) {
     fill_active_system(amounts({{FCC_A1, 1.0, 0.16}}));
     ACTIVE_SYSTEM& as = active_system();
     as.ROW_TYPE(2) = 0;
-    as.NFIX = 1;
-    as.FIX_TYPE(1) = 4;
-    as.FIX_PHASE(1) = FCC_A1;
-    as.FIX_POS(1) = 2;
-    as.FIX_SPECIES(1) = 4;
-    as.FIX_VALUE(1) = 0.15;
+    NFIX() = 1;
+    FIX_TYPE(1) = 4;
+    FIX_PHASE(1) = FCC_A1;
+    FIX_POS(1) = 2;
+    FIX_SPECIES(1) = 4;
+    FIX_VALUE(1) = 0.15;
     system_definition().S2_ONE_STEP = KV_FALSE;
     run_stage2_after_stage1();
     EXPECT_EQ(calculation_conditions().S1STATUS, 0);
     EXPECT_NEAR(as.SPECIES_MOLE_FRACTION(4), 0.15, 1e-10);
     EXPECT_NEAR(as.SPECIES_AMOUNT(3), 1.0, 1e-9);
     EXPECT_NEAR(as.SPECIES_AMOUNT(4), 0.15 / 0.85, 1e-9);
-    EXPECT_NEAR(as.ROWCALC(2), 0.15 / 0.85, 1e-9);
+    EXPECT_NEAR(as.ROW_AMOUNT_FOUND(2), 0.15 / 0.85, 1e-9);
     // The tin potential is that of tin in the phase.
     const double lambda = as.REFERENCE_PARTIAL_GIBBS(2) / rt();
     EXPECT_NEAR(phase_potentials(FCC_A1, 0.15)[1], lambda, 1e-7);
@@ -175,7 +176,7 @@ TEST_F(Stage2Test, TooLittleWorkSpaceRecordsAnErrorAndRunsNothing) {
         std::vector<int> iw(static_cast<std::size_t>(liw));
         stage1_data().ISTAGE = 0;
         stage1_data().TRACE_LEVEL = -2;
-        stage2_data().STAGE1_CLEAN = KV_TRUE;
+        calculation_state().STAGE1_CLEAN = KV_TRUE;
         STAGE2(w.data(), static_cast<int>(lw - shortfall), iw.data(), static_cast<int>(liw));
         const CALCULATION_CONDITIONS& c = calculation_conditions();
         if (shortfall != 0) {
@@ -220,18 +221,18 @@ TEST_F(Stage2Test, SetUpFailuresAndEarlyExits) {
         fill_active_system(amounts({{LIQUID, 0.5, 0.5}, {FCC_A1, 1e-5, 1e-5}}));
         ACTIVE_SYSTEM& as = active_system();
         if (fc.fix_type >= 0) {
-            as.NFIX = 1;
-            as.FIX_TYPE(1) = fc.fix_type;
-            as.FIX_PHASE(1) = fc.fix_phase;
-            as.FIX_POS(1) = 2;
-            as.FIX_SPECIES(1) = 2 * fc.fix_phase;
-            as.FIX_VALUE(1) = 0.1;
+            NFIX() = 1;
+            FIX_TYPE(1) = fc.fix_type;
+            FIX_PHASE(1) = fc.fix_phase;
+            FIX_POS(1) = 2;
+            FIX_SPECIES(1) = 2 * fc.fix_phase;
+            FIX_VALUE(1) = 0.1;
         }
         if (fc.model_six) as.PHASE_MODEL_NUMBER(1) = 6;
         if (fc.abort) command_state().ABORT_FLAG = KV_TRUE;
         stage1_data().ISTAGE = fc.istage;
         stage1_data().TRACE_LEVEL = -2;
-        calculation_conditions().STAGES_REQUIRED = fc.required;
+        SET_STAGES_REQUIRED(fc.required);
         run_stage2();
         EXPECT_EQ(calculation_conditions().S1STATUS, 1);
         EXPECT_EQ(calculation_conditions().IERR, fc.abort ? -2 : 0);
@@ -253,7 +254,7 @@ TEST_F(Stage2Test, TheScreeningDropsWhatIsTooSmall) {
     for (const bool clean : {false, true}) {
         SCOPED_TRACE(clean);
         fill_active_system(amounts({{LIQUID, 0.5, 0.5}, {FCC_A1, 1e-4, 1e-5}}));
-        stage2_data().STAGE2_CLEAN = clean ? KV_TRUE : KV_FALSE;
+        calculation_state().STAGE2_CLEAN = clean ? KV_TRUE : KV_FALSE;
         stage2::Context c;
         c.NSP = 6;
         c.NPH = 3;
