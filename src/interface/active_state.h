@@ -42,8 +42,11 @@ struct ACTIVE_SYSTEM {
     /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
     /// left out (evaluated as not taking part).
     Array1<std::int32_t, MAX_PHASES> PHASE_IN_PLAY{};
-    /// Moles of active component c in one mole of active species s: STOICHIOMETRY(s, c).
-    Array2<double, MAX_SPECIES, MAX_COMPONENTS> STOICHIOMETRY{};
+    /// The balance matrix A: moles of row k in one mole of active species s,
+    /// STOICHIOMETRY(s, k), the component rows first (k = 1..NUMBER_OF_ROWS).
+    /// Column-major with leading dimension MAX_SPECIES: column k is row k of
+    /// the stage-1 problem as the optimiser reads its constraints.
+    Array2<double, MAX_SPECIES, MAX_ROWS> STOICHIOMETRY{};
     /// mol.
     Array1<double, MAX_COMPONENTS> COMPONENT_AMOUNT{};
     /// kg/mol; exactly -1.0 when no molar mass is known (an extra constraint).
@@ -69,6 +72,36 @@ struct ACTIVE_SYSTEM {
     std::int32_t FREE_COMPONENT_COUNT = 0;
     Array1<std::int32_t, MAX_COMPONENTS> FREE_COMPONENT_ROW{};
     Array1<double, MAX_COMPONENTS> FREE_COMPONENT_STEP{};
+    /// Right-hand side of each row (mol): the component amount, the value of an added row.
+    Array1<double, MAX_ROWS> ROW_AMOUNT{};
+    /// Value of each active species in the per-species table of the stage-1
+    /// lower bounds, and whether the system data supply that table.
+    Array1<double, MAX_SPECIES> SPECIES_BOUND_SCALE{};
+    LOGICAL SPECIES_BOUND_SCALE_ON = KV_FALSE;
+    /// True: stage 1 makes no miscibility-gap restarts.
+    LOGICAL NO_MISC_GAP_RESTART = KV_FALSE;
+    /// Stage-1 method: 1 the equilibrium settings are met by interpolation
+    /// on the free component amounts, 2 otherwise.
+    std::int32_t S1METHOD = 1;
+    /// The equilibrium settings mapped onto the active system (NFIX entries):
+    /// type, active phase, position in the phase (or component), active
+    /// species (negative for phase-level targets) and value.
+    static constexpr int MAX_FIXED = 50;
+    std::int32_t NFIX = 0;
+    Array1<std::int32_t, MAX_FIXED> FIX_TYPE{};
+    Array1<std::int32_t, MAX_FIXED> FIX_PHASE{};
+    Array1<std::int32_t, MAX_FIXED> FIX_POS{};
+    Array1<std::int32_t, MAX_FIXED> FIX_SPECIES{};
+    Array1<double, MAX_FIXED> FIX_VALUE{};
+    /// The required sum of the component amounts in force (mol) and its
+    /// switch (on when the system amount is set).
+    LOGICAL REQUIRED_SUM_ON = KV_FALSE;
+    double REQUIRED_SUM = 0.0;
+    /// The row that carries the charge balance of an aqueous phase of model
+    /// 14, 19 or 22 with charged species; 0 none.
+    std::int32_t CHARGE_BALANCE_ROW = 0;
+    /// 1: the next calculation starts from the previous solution.
+    std::int32_t PREVIOUS_SOLUTION_START = 0;
     /// Restart points stored with the system, carried over to the active
     /// species: their number and, per point, one value per active species.
     std::int32_t STORED_RESTART_COUNT = 0;
@@ -100,6 +133,15 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
+    /// Row amounts recomputed from the result (present phases, species in play).
+    Array1<double, MAX_ROWS> ROWCALC{};
+    /// Factor applied to the amounts of a stage-1-only result scaled to the
+    /// required sum; 1 otherwise.
+    double S1SCALE = 1.0;
+    /// Absolute amount threshold of the result (mol) and relative error
+    /// estimate of the amounts; undefined when not estimated.
+    double ERRABS = UNDEFINED_MARK;
+    double ERRREL = UNDEFINED_MARK;
 };
 
 /// The one process-wide active state.
