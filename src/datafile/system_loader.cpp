@@ -453,7 +453,6 @@ void reset_for_a_new_system() {
     sd.COMPONENT_AMOUNT[0] = UNDEFINED_VALUE();
     sd.COMPONENT_MASS[0] = UNDEFINED_VALUE();
     active_system().PH_RESULT = UNDEFINED_VALUE();
-    calculation_conditions().NEVAL_TOTAL = 0;
     reset_reader_tables();
     restart_model_ordinals();
     INITIALISE_BOUNDARY_SET();

@@ -74,32 +74,22 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_COMPONENTS> FREE_COMPONENT_STEP{};
     /// Right-hand side of each row (mol): the component amount, the value of an added row.
     Array1<double, MAX_ROWS> ROW_AMOUNT{};
-    /// Value of each active species in the per-species table of the stage-1
-    /// lower bounds, and whether the system data supply that table.
-    Array1<double, MAX_SPECIES> SPECIES_BOUND_SCALE{};
-    LOGICAL SPECIES_BOUND_SCALE_ON = KV_FALSE;
+    /// The species' factor of the stage-1 lower bound, and whether the
+    /// system data gave the factors.
+    Array1<double, MAX_SPECIES> SPECIES_BOUND_FACTOR{};
+    LOGICAL SPECIES_BOUND_FACTORS_GIVEN = KV_FALSE;
     /// True: stage 1 makes no miscibility-gap restarts.
     LOGICAL NO_MISC_GAP_RESTART = KV_FALSE;
     /// Stage-1 method: 1 the equilibrium settings are met by interpolation
     /// on the free component amounts, 2 otherwise.
     std::int32_t S1METHOD = 1;
-    /// The equilibrium settings mapped onto the active system (NFIX entries):
-    /// type, active phase, position in the phase (or component), active
-    /// species (negative for phase-level targets) and value.
-    static constexpr int MAX_FIXED = 50;
-    std::int32_t NFIX = 0;
-    Array1<std::int32_t, MAX_FIXED> FIX_TYPE{};
-    Array1<std::int32_t, MAX_FIXED> FIX_PHASE{};
-    Array1<std::int32_t, MAX_FIXED> FIX_POS{};
-    Array1<std::int32_t, MAX_FIXED> FIX_SPECIES{};
-    Array1<double, MAX_FIXED> FIX_VALUE{};
     /// The required sum of the component amounts in force (mol) and its
     /// switch (on when the system amount is set).
     LOGICAL REQUIRED_SUM_ON = KV_FALSE;
     double REQUIRED_SUM = 0.0;
-    /// The row that carries the charge balance of an aqueous phase of model
-    /// 14, 19 or 22 with charged species; 0 none.
-    std::int32_t CHARGE_BALANCE_ROW = 0;
+    /// The charge-balance row of the aqueous phase (0 none): that of a phase
+    /// of model 14, 19 or 22 with charged species.
+    std::int32_t AQUEOUS_CHARGE_ROW = 0;
     /// 1: the next calculation starts from the previous solution.
     std::int32_t PREVIOUS_SOLUTION_START = 0;
     /// Restart points stored with the system, carried over to the active
@@ -133,8 +123,9 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
-    /// Row amounts recomputed from the result (present phases, species in play).
-    Array1<double, MAX_ROWS> ROWCALC{};
+    /// The amount of each row found at the last result (mol; also ROWCALC):
+    /// the species in play of the present phases.
+    Array1<double, MAX_ROWS> ROW_AMOUNT_FOUND{};
     /// Factor applied to the amounts of a stage-1-only result scaled to the
     /// required sum; 1 otherwise.
     double S1SCALE = 1.0;

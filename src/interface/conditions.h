@@ -93,12 +93,6 @@ struct CALCULATION_CONDITIONS {
     /// 0 none, -2 user interrupt; 1 after a failed preparation.
     std::int32_t IERR = 0;
 
-    /// Objective evaluations of stage 1 (set to 0 by the problem preparation)
-    /// and of all objective evaluations since the system was read; both count
-    /// up before every evaluation of the stage-1 objectives.
-    std::int32_t NEVAL_S1 = 0;
-    std::int32_t NEVAL_TOTAL = 0;
-
     /// Processor time of the process (s) at the last OSCPUT start.
     float OSCPUT_START = 0.0f;
     /// Processor time of the process (s) at the last RESET_CPU_TIME.

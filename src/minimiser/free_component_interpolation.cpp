@@ -10,6 +10,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/stage1_driver.h"
 
 namespace kv {
@@ -59,12 +60,15 @@ struct Setting {
 };
 
 Setting setting_value(int i, const double* Y) {
+    // The mapped settings: FIX_TYPE = EQC_TYPE, FIX_PHASE = EQC_PHASE,
+    // FIX_POS = EQC_INDEX, FIX_SPECIES = EQC_MODE, FIX_VALUE = EQC_TARGET.
     const ACTIVE_SYSTEM& a = as();
+    const EQUILIB_CONSTRAINTS& e = equilib_constraints();
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
     const auto ui = static_cast<std::size_t>(i);
-    const int type = a.FIX_TYPE(ui), phase = a.FIX_PHASE(ui), pos = a.FIX_POS(ui);
+    const int type = e.EQC_TYPE(ui), phase = e.EQC_PHASE(ui), pos = e.EQC_INDEX(ui);
     Setting r;
-    r.t = a.FIX_VALUE(ui);
+    r.t = e.EQC_TARGET(ui);
     int first = 1;
     for (int k = 1; k < phase && k <= ACTIVE_SYSTEM::MAX_PHASES; ++k) first += a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
     const int count = phase >= 1 && phase <= ACTIVE_SYSTEM::MAX_PHASES ? a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(phase)) : 0;
@@ -72,7 +76,7 @@ Setting setting_value(int i, const double* Y) {
     double total = 0.0;
     for (int s = first; s < first + count; ++s) total += y(s);
 
-    if (a.FIX_SPECIES(ui) < 0) {
+    if (e.EQC_MODE(ui) < 0) {
         // A component of the phase: its mole fraction (type 6) or mass fraction.
         const int nc = std::min(a.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
         double mine = 0.0, sum = 0.0;
@@ -136,7 +140,7 @@ void KV_S1INTERP(const int& ICALL, int& IRESULT, const int&, const int&, const i
                  int& INITPT, const double* Y, double* FREE_STEP, LOGICAL& HAVE2, LOGICAL& HAVE3,
                  const int* LPHASE1, const int* LPHASE2, const double&, double& XSTART1, double& XSTART2,
                  INTERPOLATION_MEMORY& m) {
-    const int nfix = as().NFIX;
+    const int nfix = equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS;
     if (ICALL != INTERP_NEXT_TRIAL && ICALL != INTERP_EVALUATE) {
         HAVE2 = KV_FALSE;
         HAVE3 = KV_FALSE;

@@ -22,6 +22,7 @@
 #include "interface/system_state.h"
 #include "minimiser/derivative_test.h"
 #include "minimiser/free_component_interpolation.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/line_search.h"
 #include "minimiser/stage1_bounds.h"
 #include "minimiser/stage1_driver.h"
@@ -136,7 +137,7 @@ private:
     double bulk_water() const { return system_definition().AQUEOUS_OFFSET_AMOUNT; }
     double rt_() const { return GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE; }
     bool interpolating(bool after_solution) const {
-        const int nfix = as().NFIX;
+        const int nfix = equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS;
         if ((nfix != 1 && nfix != 2) || istage == 3 || istage == 9 || as().S1METHOD != 1) return false;
         return !(after_solution && (istage == 4 || istage == 10));
     }
@@ -262,8 +263,8 @@ void Older::run() {
     // 3 to 8: the bounds.
     datafile_state().GFAIL = 0;
     KV_S1BNDG(m, bl, bu, istate, totamt);
-    const bool scaled = is_true(a.SPECIES_BOUND_SCALE_ON);
-    for (int i = 1; i <= n; ++i) ylow[i - 1] = ymin * (scaled ? a.SPECIES_BOUND_SCALE(static_cast<std::size_t>(i)) : 1.0);
+    const bool scaled = is_true(a.SPECIES_BOUND_FACTORS_GIVEN);
+    for (int i = 1; i <= n; ++i) ylow[i - 1] = ymin * (scaled ? a.SPECIES_BOUND_FACTOR(static_cast<std::size_t>(i)) : 1.0);
     upper = totamt >= 1.0 ? 100000.0 * totamt : 100000.0;
     largest = 0;
     const double bulkw = bulk_water();
@@ -552,9 +553,10 @@ Older::Step Older::after_solution() {
             size = std::max(size, kind(k) == 6 && q == 1 ? yi + bulk_water() : yi);
         }
         lphasew[k - 1] = kind(k) == 2 || size >= PRESENT_YMIN * ymin ? 1 : 0;
-        if (a.NFIX > 0 && a.S1METHOD == 1 && lphasew[k - 1] == 0 && kind(k) != 1 && istage != 3 && istage != 9) {
-            for (int f = 1; f <= std::min(a.NFIX, ACTIVE_SYSTEM::MAX_FIXED); ++f) {
-                if (a.FIX_PHASE(static_cast<std::size_t>(f)) != k) continue;
+        if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS > 0 && a.S1METHOD == 1 && lphasew[k - 1] == 0 && kind(k) != 1 && istage != 3 && istage != 9) {
+            const EQUILIB_CONSTRAINTS& e = equilib_constraints();
+            for (int f = 1; f <= std::min(e.NO_OF_EQUILIB_CONSTRAINTS, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS); ++f) {
+                if (e.EQC_PHASE(static_cast<std::size_t>(f)) != k) continue;
                 s1status = 1;
                 inform = 9;
                 return Step::OUTCOME;
@@ -624,7 +626,7 @@ Older::Step Older::after_solution() {
         return Step::COMPLETION;
     }
     // 8: the spurious-phase test.
-    if (as().NFIX == 1 || as().NFIX == 2) {
+    if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS == 1 || equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS == 2) {
         if (istage == 4 || istage == 10) return Step::COMPLETION;
     }
     bool changed = false;
@@ -712,7 +714,7 @@ Older::Step Older::completion() {
             double sum = 0.0;
             for (int i = 1; i <= n; ++i)
                 if (isp(i) != 0) sum += a.STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(k)) * y[i - 1];
-            a.ROWCALC(static_cast<std::size_t>(k)) = sum;
+            a.ROW_AMOUNT_FOUND(static_cast<std::size_t>(k)) = sum;
             if (k <= nc) t += sum;
         }
         return t;
@@ -782,7 +784,7 @@ Older::Step Older::completion() {
             a.COMPONENT_ACTIVITY(uk) = mu < 70.0 * RT ? std::exp(mu / RT) : UNDEFINED_VALUE();
             a.REFERENCE_PARTIAL_GIBBS(uk) = mu;
         }
-        g -= a.ROWCALC(uk) * gref;
+        g -= a.ROW_AMOUNT_FOUND(uk) * gref;
         for (int j = 1; j <= p; ++j)
             a.PHASE_G(static_cast<std::size_t>(j)) -= COMPONENT_MOLES_IN_PHASE(k, j, 2) * gref;
         if (solvent > 0) {

@@ -45,9 +45,9 @@ void KV_S1BNDG(int NROW, double* BL, double* BU, int* ISTATE, double& TOTAMT) {
 void KV_S1BNDS(const LOGICAL& FULL, const double& TOTAMT, int& LARGEST, const int& NSP, const int& NROW, const int&,
                const double& BNDFAC, double* YLOW, double* BL, double* BU) {
     const ACTIVE_SYSTEM& a = as();
-    const bool scaled = is_true(a.SPECIES_BOUND_SCALE_ON);
+    const bool scaled = is_true(a.SPECIES_BOUND_FACTORS_GIVEN);
     for (int i = 1; i <= NSP; ++i)
-        YLOW[i - 1] = BNDFAC * STAGE1_BOUND_UNIT * (scaled ? a.SPECIES_BOUND_SCALE(static_cast<std::size_t>(i)) : 1.0);
+        YLOW[i - 1] = BNDFAC * STAGE1_BOUND_UNIT * (scaled ? a.SPECIES_BOUND_FACTOR(static_cast<std::size_t>(i)) : 1.0);
     const double ub = TOTAMT >= 1.0 ? 1e5 * TOTAMT : 1e5;
     const bool full = is_true(FULL);
     const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;

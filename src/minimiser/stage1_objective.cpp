@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "datafile/datafile_state.h"
-#include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "minimiser/stage1_driver.h"
 #include "models/model_dispatch.h"
 #include "optimise/quasi_newton.h"
 
@@ -22,9 +22,9 @@ enum class Form { STAGE1, OLDER };
 
 // One evaluation; MODE -1 when it was refused or a model failed.
 void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
-    ++cc.NEVAL_TOTAL;
-    ++cc.NEVAL_S1;
+    STAGE1_DATA& d = stage1_data();
+    ++d.NEVAL_TOTAL;
+    ++d.NEVAL_S1;
     STAGE1_OBJECTIVE_VECTORS& v = stage1_objective_vectors();
     const ACTIVE_SYSTEM& as = active_system();
     const int n = std::clamp(N, 0, STAGE1_OBJECTIVE_VECTORS::LENGTH);

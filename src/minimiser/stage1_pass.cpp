@@ -16,6 +16,7 @@
 #include "interface/system_state.h"
 #include "minimiser/derivative_test.h"
 #include "minimiser/free_component_interpolation.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/line_search.h"
 #include "minimiser/misc_gap_copies.h"
 #include "minimiser/stage1_bounds.h"
@@ -227,7 +228,7 @@ double Pass::phase_threshold() const {
 }
 
 bool Pass::interpolating(bool after_solution) const {
-    const int nfix = as().NFIX;
+    const int nfix = equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS;
     if (nfix != 1 && nfix != 2) return false;
     if (istage_ == 3 || istage_ == 9) return false;
     if (after_solution && (istage_ == 4 || istage_ == 10)) return false;
@@ -797,7 +798,7 @@ Step Pass::completion(bool skip_interpolation) {
                     if (lphase_result_[j - 1] == 1 && isp(i) != 0)
                         sum += y_[i - 1] * a.STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(k));
             }
-            a.ROWCALC(static_cast<std::size_t>(k)) = sum;
+            a.ROW_AMOUNT_FOUND(static_cast<std::size_t>(k)) = sum;
         }
     };
     row_sums();
@@ -807,7 +808,7 @@ Step Pass::completion(bool skip_interpolation) {
     const bool scaled = is_true(a.REQUIRED_SUM_ON) && istage_ == 1;
     if (scaled) {
         double sumb = 0.0;
-        for (int k = 1; k <= nc(); ++k) sumb += a.ROWCALC(static_cast<std::size_t>(k));
+        for (int k = 1; k <= nc(); ++k) sumb += a.ROW_AMOUNT_FOUND(static_cast<std::size_t>(k));
         const double bulkw = bulk_water();
         const double water = bulkw * solvent_rows_;
         a.S1SCALE = is_true(system_definition().AQUEOUS_ON) ? (water + a.REQUIRED_SUM) / (water + sumb)
@@ -828,7 +829,7 @@ Step Pass::completion(bool skip_interpolation) {
         const auto uk = static_cast<std::size_t>(k);
         const double b = a.ROW_AMOUNT(uk);
         if (a.ROW_TYPE(uk) != 1 || b <= 1e-12) continue;
-        const double got = istage_ == 1 ? a.ROWCALC(uk) / a.S1SCALE : a.ROWCALC(uk);
+        const double got = istage_ == 1 ? a.ROW_AMOUNT_FOUND(uk) / a.S1SCALE : a.ROW_AMOUNT_FOUND(uk);
         deviation = std::max(deviation, std::fabs((got - b) / b));
     }
     const bool balance_failed = deviation > MASS_BALANCE_LIMIT;

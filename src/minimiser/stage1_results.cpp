@@ -220,7 +220,7 @@ bool KV_S1CHPT(const int& N, double& GFE, const double* XLAGR, const int&) {
         } else {
             a.COMPONENT_ACTIVITY(ui) = UNDEFINED_VALUE();
             a.REFERENCE_PARTIAL_GIBBS(ui) = UNDEFINED_VALUE();
-            if (a.ROW_AMOUNT(ui) != 0.0 && a.ROWCALC(ui) != 0.0) inconsistent = true;
+            if (a.ROW_AMOUNT(ui) != 0.0 && a.ROW_AMOUNT_FOUND(ui) != 0.0) inconsistent = true;
         }
         int s = 1;
         for (int j = 1; j <= p; ++j) {
@@ -232,7 +232,7 @@ bool KV_S1CHPT(const int& N, double& GFE, const double* XLAGR, const int&) {
             a.PHASE_G(uj) -= gref * c;
             s += nsph(j);
         }
-        g -= a.ROWCALC(ui) * gref;
+        g -= a.ROW_AMOUNT_FOUND(ui) * gref;
         if (aqueous && solvent > 0) {
             // The bulk water belongs to the aqueous phase alone.
             const double q = coefficient(i, solvent) * bulkw * gref;
@@ -254,7 +254,7 @@ void KV_CALCPH(const int& I, const double* POT) {
     ACTIVE_SYSTEM& a = active_system();
     double& ph = a.PH_RESULT;
     SET_TO_UNDEFINED(ph);
-    const int b = a.CHARGE_BALANCE_ROW;
+    const int b = a.AQUEOUS_CHARGE_ROW;
     if (b == 0) return;
 
     // The hydrogen ion among the species of the aqueous models, as read.
@@ -284,7 +284,7 @@ void KV_CALCPH(const int& I, const double* POT) {
     if (v == NO_MULTIPLIER) return;
     for (int c = 1; c <= nc; ++c) {
         const auto uc = static_cast<std::size_t>(c);
-        if (POT[I + c - 1] == NO_MULTIPLIER && a.ROW_AMOUNT(uc) != 0.0 && a.ROWCALC(uc) != 0.0) return;
+        if (POT[I + c - 1] == NO_MULTIPLIER && a.ROW_AMOUNT(uc) != 0.0 && a.ROW_AMOUNT_FOUND(uc) != 0.0) return;
     }
     if (is_true(UNDEFINED(v))) return;
     ph = v * -0.4342944819032518;

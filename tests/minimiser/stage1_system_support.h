@@ -92,7 +92,7 @@ protected:
             as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = y;
         }
         model_state().TEMP_LAST = -1000.0;
-        calculation_conditions().NEVAL_S1 = 0;
+        stage1_data().NEVAL_S1 = 0;
     }
 
     static int nsp() { return active_system().NUMBER_OF_SPECIES; }
