@@ -13,11 +13,11 @@
 #include "frame/record_format.h"
 #include "frame/undefined.h"
 #include "interface/active_state.h"
-#include "interface/calculation_seams.h"
+#include "interface/composition_quantities.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
-#include "minimiser/component_moles.h"
+#include "minimiser/stage1_results.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 #include "models/model_dispatch.h"
@@ -375,7 +375,7 @@ void final_exit(Context& c) {
     as.REFERENCE_GIBBS_TOTAL = gequil;
     for (int i = 1; i <= c.NSP; ++i) as.SPECIES_DRIVING_VALUE(static_cast<std::size_t>(i)) = c.XLAGR(i);
     // Step 13.
-    KV_CALCPH();
+    KV_CALCPH(c.NSP, c.XLAGR.p);
     if (zero_amounts + c.NB < c.NCOMP) {
         for (int k = 1; k <= c.NCOMP && k <= ACTIVE_SYSTEM::MAX_COMPONENTS; ++k) {
             SET_TO_UNDEFINED(as.REFERENCE_PARTIAL_GIBBS(static_cast<std::size_t>(k)));
