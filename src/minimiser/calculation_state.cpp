@@ -6,6 +6,9 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -37,6 +40,17 @@ void split_print_level(int P, int& PRINT_STYLE, int& IPRINT) {
 
 void calculation_screen_line(std::string_view line) {
     if (is_true(command_state().SCREEN_OUTPUT_ON)) unit_write_line(calculation_conditions().CALC_SCREEN_UNIT, line);
+}
+
+void set_component_amount_for_calculation(int c, double amount) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const std::int32_t inputs = cc.SUBSTANCE_INPUT_COUNT;
+    SET_INIT_COMPONENT_AMOUNT(c, amount);
+    cc.SUBSTANCE_INPUT_COUNT = inputs;
+}
+
+double system_gibbs_energy() {
+    return calculation_state().LAST_STAGE == 2 ? stage2_data().GSYS : stage1_data().GFE;
 }
 
 void calculation_listing_line(std::string_view line) {

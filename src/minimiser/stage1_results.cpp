@@ -12,6 +12,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "minimiser/phase_model_blocks.h"
+#include "minimiser/reference_equilibria.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
 #include "models/model_state.h"
@@ -213,14 +214,15 @@ bool KV_S1CHPT(const int& N, double& GFE, const double* XLAGR, const int&) {
         const auto ui = static_cast<std::size_t>(i);
         const double gref = refs.REF_G(ui);
         const double lambda = XLAGR[N + i - 1];
+        const bool reference = !is_true(UNDEFINED(gref));
         const double mu = lambda * RT - gref;
-        if (lambda != NO_MULTIPLIER) {
+        if (lambda != NO_MULTIPLIER && reference) {
             a.COMPONENT_ACTIVITY(ui) = mu < ACTIVITY_POTENTIAL_LIMIT * RT ? std::exp(mu / RT) : UNDEFINED_VALUE();
             a.REFERENCE_PARTIAL_GIBBS(ui) = mu;
         } else {
             a.COMPONENT_ACTIVITY(ui) = UNDEFINED_VALUE();
             a.REFERENCE_PARTIAL_GIBBS(ui) = UNDEFINED_VALUE();
-            if (a.ROW_AMOUNT(ui) != 0.0 && a.ROW_AMOUNT_FOUND(ui) != 0.0) inconsistent = true;
+            if (lambda == NO_MULTIPLIER && a.ROW_AMOUNT(ui) != 0.0 && a.ROW_AMOUNT_FOUND(ui) != 0.0) inconsistent = true;
         }
         int s = 1;
         for (int j = 1; j <= p; ++j) {
@@ -229,15 +231,15 @@ bool KV_S1CHPT(const int& N, double& GFE, const double* XLAGR, const int&) {
             if (a.PHASE_PRESENT(uj) != 0)
                 for (int q = 0; q < nsph(j); ++q)
                     c += coefficient(i, s + q) * a.SPECIES_AMOUNT(static_cast<std::size_t>(s + q));
-            a.PHASE_G(uj) -= gref * c;
+            reduce_by_reference(a.PHASE_G(uj), c, gref);
             s += nsph(j);
         }
-        g -= a.ROW_AMOUNT_FOUND(ui) * gref;
+        reduce_by_reference(g, a.ROW_AMOUNT_FOUND(ui), gref);
         if (aqueous && solvent > 0) {
             // The bulk water belongs to the aqueous phase alone.
-            const double q = coefficient(i, solvent) * bulkw * gref;
-            g -= q;
-            a.PHASE_G(static_cast<std::size_t>(solvent_phase)) -= q;
+            const double q = coefficient(i, solvent) * bulkw;
+            reduce_by_reference(g, q, gref);
+            reduce_by_reference(a.PHASE_G(static_cast<std::size_t>(solvent_phase)), q, gref);
         }
     }
     a.REFERENCE_GIBBS_TOTAL = g;

@@ -17,6 +17,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/reference_equilibria.h"
 #include "minimiser/stage1_results.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
@@ -353,7 +354,7 @@ void final_exit(Context& c) {
         const double gref = k <= reference_count() ? refs.REF_G(uk) : 0.0;
         const double lambda = c.XLAGR(c.NSP + k);
         double mu = UNDEFINED_MARK, act = UNDEFINED_MARK;
-        if (lambda != NO_VALUE) {
+        if (lambda != NO_VALUE && !is_true(UNDEFINED(gref))) {
             mu = lambda * c.rt - gref;
             if (mu < ACTIVITY_LIMIT * c.rt) act = std::exp(mu / c.rt);
         }
@@ -361,15 +362,15 @@ void final_exit(Context& c) {
             as.REFERENCE_PARTIAL_GIBBS(uk) = mu;
             as.COMPONENT_ACTIVITY(uk) = act;
         }
-        gequil -= as.ROW_AMOUNT_FOUND(uk) * gref;
+        reduce_by_reference(gequil, as.ROW_AMOUNT_FOUND(uk), gref);
         if (c.istage != 5)
             for (int p = 1; p <= c.NPH; ++p)
-                as.PHASE_G(static_cast<std::size_t>(p)) -= COMPONENT_MOLES_IN_PHASE(k, p, 2) * gref;
+                reduce_by_reference(as.PHASE_G(static_cast<std::size_t>(p)), COMPONENT_MOLES_IN_PHASE(k, p, 2), gref);
         if (solvent != 0) {
             // The bulk water belongs to the aqueous phase alone.
-            const double q = A(k, solvent) * gref * c.bulkw;
-            gequil -= q;
-            if (c.istage != 5) as.PHASE_G(static_cast<std::size_t>(aqueous_phase)) -= q;
+            const double q = A(k, solvent) * c.bulkw;
+            reduce_by_reference(gequil, q, gref);
+            if (c.istage != 5) reduce_by_reference(as.PHASE_G(static_cast<std::size_t>(aqueous_phase)), q, gref);
         }
     }
     as.REFERENCE_GIBBS_TOTAL = gequil;
