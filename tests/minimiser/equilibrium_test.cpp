@@ -228,16 +228,14 @@ TEST_F(EquilibriumCalculation, EquilibriumReferenceStatesOfTheComponents) {
     compute(t, 0.5);
     expect_clean_stage2();
     const double mu1 = potential(1), mu2 = potential(2), g = active_system().REFERENCE_GIBBS_TOTAL;
-    const double gsnfcc = ghsersn(t) + 4150.0 - 5.2 * t;
-    const double gsnliq = ghsersn(t) + 7104.222 - 14.09088 * t + 1.49316649e-18 * std::pow(t, 7);
     struct Reference {
         int pb, sn;
         double gpb, gsn;
     };
     const Reference refs[] = {
         {-1000, -1000, ghserpb(t), ghsersn(t)},
-        {0, -FCC_A1, 0.0, gsnfcc},
-        {0, -(10000 + 2), 0.0, gsnliq},  // species 2: Sn of the liquid
+        {0, -FCC_A1, 0.0, gsnfcc(t)},
+        {0, -(10000 + 2), 0.0, gsnliq(t)},  // species 2: Sn of the liquid
     };
     SYSTEM_DEFINITION& sd = system_definition();
     for (const Reference& r : refs) {
