@@ -91,6 +91,10 @@ protected:
             }
             as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = y;
         }
+        // Phases with copies: the substitution bases give the restart points.
+        bool copies = false;
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) copies = copies || as.MISC_COPY_NUMBER(static_cast<std::size_t>(j)) > 0;
+        stage1_data().SUBST_BASES_ON = copies ? 1 : 0;
         model_state().TEMP_LAST = -1000.0;
         stage1_data().NEVAL_S1 = 0;
     }
