@@ -139,5 +139,25 @@ TEST_F(Stage1Pass, FurtherPassesKeepTheBestAndPutTheCallersSetBack) {
     }
 }
 
+TEST_F(Stage1Pass, TheTraceFollowsTheTraceLevel) {
+    prepare("minimiser/data/pbsn.mpi", 500.0, 1e5, {0.7, 0.3});
+    stage1_data().TRACE_LEVEL = 2;
+    unit_capture_begin(test::LISTING);
+    run_stage1_part();
+    const std::string trace = unit_capture_end(test::LISTING);
+    EXPECT_EQ(calculation_conditions().S1STATUS, 0);
+    for (const char* heading : {" i,ystart,bl", "After LCQNDR ", " On exit from LCQNDR",
+                                " After misc gap adjustments", " Spurious phase restart, times",
+                                "Adjusted sets of species amounts", " Errabs =", " Errrel ="})
+        EXPECT_NE(trace.find(heading), std::string::npos) << heading;
+    EXPECT_EQ(trace.find(" On entry to LCQNDR"), std::string::npos);  // level 3 and above
+    // Nothing at level 0.
+    prepare("minimiser/data/pbsn.mpi", 500.0, 1e5, {0.7, 0.3});
+    stage1_data().TRACE_LEVEL = 0;
+    unit_capture_begin(test::LISTING);
+    run_stage1_part();
+    EXPECT_EQ(unit_capture_end(test::LISTING), "");
+}
+
 }  // namespace
 }  // namespace kv
