@@ -20,13 +20,15 @@ struct Pools : reader::InteractionSpaces {
     /// name; 2 limits and magnetic terms; 3 pressure terms).
     int level = 0;
 
-    /// COUNT values, one per line, each into the next slot of S.
-    int values(Space<double>& s, int count) {
+    /// COUNT values, one per line, each into one slot of S (the older
+    /// bodies read these values as they stand, one slot each); COPIES of
+    /// each when the evaluator reads more values than the file gives.
+    int values(Space<double>& s, int count, int copies = 1) {
         for (int k = 1; k <= count; ++k) {
-            if (!s.fits()) return capacity();
+            if (!s.pool.holds(s.next + copies - 1, s.bound) || s.next < 1) return capacity();
             double v = 0.0;
             if (const int r = reader::read_real(in, v); r != DATA_READ_OK) return reader_status_of_read(r);
-            s.put(v);
+            for (int c = 0; c < copies; ++c) s.put(v);
             line(" :( term = )" + fmt("(1P,E22.14)", {v}));
         }
         return READER_DONE;
@@ -175,11 +177,18 @@ int ternary_record(Pools& p, int s_blocks) {
     if (const int s = reader::read_ints(p.in, tc, mm); s != DATA_READ_OK)
         return s == DATA_END_OF_FILE ? READER_END_OF_FILE : READER_FAILED_REPORTED;
     p.line(" !(type of critical temperature terms, type of magnetic moment terms)" + fmt("(2I4)", {tc, mm}));
+    // The excess sums take as many values per triple as the ternary has
+    // sets: one value under three sets stands for three equal ones (the
+    // same term); three values under one set have no term to go to.
     auto part = [&](Space<std::int32_t>& flags, Space<double>& values, int type) -> int {
         if (!flags.fits()) return p.capacity();
         flags.put(type);
         if (type != 0 && type != 3 && type != 4) return READER_FAILED_REPORTED;
-        return p.values(values, type == 0 ? 0 : type == 3 ? 1 : 3);
+        if (type == 4 && s_blocks == 1) {
+            unit_line(p.out, " ***FAIL, three magnetic ternary values need a ternary of three sets");
+            return READER_FAILED_REPORTED;
+        }
+        return p.values(values, type == 0 ? 0 : type == 3 ? 1 : 3, type == 3 ? s_blocks : 1);
     };
     if (const int s = part(p.it, p.rt, tc); s != READER_DONE) return s;
     return part(p.ib, p.rb, mm);
@@ -203,7 +212,9 @@ void RDBIN2(int DATA_UNIT, int UNIT_OUT, int UNIT_OUT2, int DATA_PRINT, int N, i
         for (int i = 1; i < N; ++i)
             for (int j = i + 1; j <= N; ++j)
                 if (const int s = binary_pair(p); s != READER_DONE) return s;
-        if (p.level >= 3) {
+        // The ternary code of the pressure list (no ternary pressure
+        // terms), which the excess sums read for three constituents or more.
+        if (p.level >= 3 && N >= 3) {
             if (!ip.fits()) return p.capacity();
             ip.put(0);
         }

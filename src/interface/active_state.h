@@ -24,9 +24,18 @@ struct ACTIVE_SYSTEM {
     ACTIVE_SYSTEM();
 
     // --- built by the problem preparation ---------------------------------
+    // Other names: NSP = NUMBER_OF_SPECIES, NPH = NUMBER_OF_PHASES, NROW =
+    // NUMBER_OF_ROWS, NVAR = NUMBER_OF_VARIABLES, NSPH = PHASE_SPECIES_COUNT,
+    // KPH = PHASE_TYPE_CODE, IMISC = MISC_COPY_NUMBER, INPLAY = PHASE_IN_PLAY,
+    // KSTAT = SPECIES_STAGE_STATUS, ISP = SPECIES_IN_PLAY, XMOL = Y =
+    // SPECIES_AMOUNT, A = STOICHIOMETRY.
+    /// Active components: the rows of the system definition's components,
+    /// all kept in their places (an absent one with amount 0).
     std::int32_t NUMBER_OF_COMPONENTS = 0;
     std::int32_t NUMBER_OF_PHASES = 0;
     std::int32_t NUMBER_OF_SPECIES = 0;
+    /// The species amounts plus the amount variables of the phases (stage 2).
+    std::int32_t NUMBER_OF_VARIABLES = 0;
     Array1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
     /// A miscibility copy carries the name of its initial phase.
     Array1<FText<80>, MAX_PHASES> PHASE_NAME{};
@@ -36,62 +45,62 @@ struct ACTIVE_SYSTEM {
     /// Initial phase of each active phase; PHASE_ACT_TO_INIT(1) == -1 marks the map stale.
     Array1<std::int32_t, MAX_PHASES> PHASE_ACT_TO_INIT{};
     Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_NUMBER{};
+    /// The phase kind: 1 pure condensed, 2 and 4 species amounts as variables,
+    /// 3 and 5 solutions with a phase amount, 6 aqueous (solvent first); an
+    /// ideal gas is 3 when the pressure is given, 2 when the volume is.
     Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 0 for a phase entered once; 1 for the first of a phase with copies, then 2, 3.
     Array1<std::int32_t, MAX_PHASES> MISC_COPY_NUMBER{};
-    /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
-    /// left out (evaluated as not taking part).
+    /// 1 when the phase takes part with at least one species (the whole-system
+    /// evaluation evaluates it), 0 when it is left out (evaluated as not taking part).
     Array1<std::int32_t, MAX_PHASES> PHASE_IN_PLAY{};
-    /// The balance matrix A: moles of row k in one mole of active species s,
-    /// STOICHIOMETRY(s, k), the component rows first (k = 1..NUMBER_OF_ROWS).
-    /// Column-major with leading dimension MAX_SPECIES: column k is row k of
-    /// the stage-1 problem as the optimiser reads its constraints.
+    /// A(k, s) = STOICHIOMETRY(s, k): moles of row k (the active components,
+    /// then the added rows) in one mole of active species s; each row holds
+    /// MAX_SPECIES entries (the leading dimension the optimiser is given).
     Array2<double, MAX_SPECIES, MAX_ROWS> STOICHIOMETRY{};
-    /// mol.
-    Array1<double, MAX_COMPONENTS> COMPONENT_AMOUNT{};
-    /// kg/mol; exactly -1.0 when no molar mass is known (an extra constraint).
+    /// Right-hand side of each row (mol): the component amounts, 0 for absent
+    /// components and for most added rows; and the copy made with it that the
+    /// stages keep unchanged.
+    Array1<double, MAX_ROWS> ROW_AMOUNT{};
+    Array1<double, MAX_ROWS> ROW_AMOUNT_KEPT{};
+    /// kg/mol; exactly -1.0 when no molar mass is known; 1.0 for a row of the
+    /// system definition beyond its components.
     Array1<double, MAX_COMPONENTS> COMPONENT_MOLAR_MASS{};
+    /// Reference phase of each component row (initial numbering; 0 none).
+    Array1<std::int32_t, MAX_COMPONENTS> COMPONENT_REFERENCE_PHASE{};
     /// Ordinal of each active phase among the phases of its model (NIFTK,
     /// the key to its block in that model's data); copies repeat it.
     Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
-    /// Data format type (NTDEPK, the option code) of each active phase,
-    /// copied from its phase header (a model-5 phase with 60 or more is an
-    /// ordering phase).
+    /// Data format type (NTDEPK, the option code PHASE_CODE) of each active
+    /// phase, copied from its phase header (a model-5 phase with 60 or more
+    /// is an ordering phase).
     Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
-    /// Class of each active phase (copies carry their initial phase's class); 0 absent.
+    /// Class of each active phase: 1 when it takes part, 0 when not (copies alike).
     Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
     /// 1 when the active species takes part in the calculation, 0 when not.
     Array1<std::int32_t, MAX_SPECIES> SPECIES_IN_PLAY{};
-    /// Rows of the stage-1 problem: the active components first.
-    std::int32_t NUMBER_OF_ROWS = 0;
-    /// Type code of each row: 0 free component, 1 normal, 3 parequilibrium;
-    /// 10 to 60 the added rows (20 an equality; 10, 30, 40, 50, 60 with a
-    /// lower bound only).
-    Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
-    /// Free components: their rows, in row order, and the step of each amount.
-    std::int32_t FREE_COMPONENT_COUNT = 0;
-    Array1<std::int32_t, MAX_COMPONENTS> FREE_COMPONENT_ROW{};
-    Array1<double, MAX_COMPONENTS> FREE_COMPONENT_STEP{};
-    /// Right-hand side of each row (mol): the component amount, the value of an added row.
-    Array1<double, MAX_ROWS> ROW_AMOUNT{};
+    /// 1 when the species and its phase are both of a class other than 0;
+    /// -1 when either is of class 3 (listed, not usable); else 0.
+    Array1<std::int32_t, MAX_SPECIES> SPECIES_USABLE{};
     /// The species' factor of the stage-1 lower bound, and whether the
     /// system data gave the factors.
     Array1<double, MAX_SPECIES> SPECIES_BOUND_FACTOR{};
     LOGICAL SPECIES_BOUND_FACTORS_GIVEN = KV_FALSE;
-    /// True: stage 1 makes no miscibility-gap restarts.
-    LOGICAL NO_MISC_GAP_RESTART = KV_FALSE;
-    /// Stage-1 method: 1 the equilibrium settings are met by interpolation
-    /// on the free component amounts, 2 otherwise.
-    std::int32_t S1METHOD = 1;
-    /// The required sum of the component amounts in force (mol) and its
-    /// switch (on when the system amount is set).
-    LOGICAL REQUIRED_SUM_ON = KV_FALSE;
-    double REQUIRED_SUM = 0.0;
-    /// The charge-balance row of the aqueous phase (0 none): that of a phase
-    /// of model 14, 19 or 22 with charged species.
+    /// Rows of the stage-1 problem: the active components first.
+    std::int32_t NUMBER_OF_ROWS = 0;
+    /// The rows after the active components: the kept rows of the system
+    /// definition beyond its components and the rows added for the models.
+    std::int32_t ADDED_ROW_COUNT = 0;
+    /// Type code of each row: 0 free component, 1 normal, 3 parequilibrium;
+    /// 10 to 60 the added rows (20 an equality; 10, 30, 40, 50, 60 with a
+    /// lower bound only).
+    Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
+    /// The charge-balance row of the aqueous phase (0 none).
     std::int32_t AQUEOUS_CHARGE_ROW = 0;
-    /// 1: the next calculation starts from the previous solution.
-    std::int32_t PREVIOUS_SOLUTION_START = 0;
+    /// Free components: their rows, in row order, and the step of each amount.
+    std::int32_t FREE_COMPONENT_COUNT = 0;
+    Array1<std::int32_t, MAX_COMPONENTS> FREE_COMPONENT_ROW{};
+    Array1<double, MAX_COMPONENTS> FREE_COMPONENT_STEP{};
     /// Restart points stored with the system, carried over to the active
     /// species: their number and, per point, one value per active species.
     std::int32_t STORED_RESTART_COUNT = 0;
@@ -110,6 +119,9 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_SPECIES> SPECIES_DRIVING_VALUE{};
     /// Stage status of each species; 0 takes no part.
     Array1<std::int32_t, MAX_SPECIES> SPECIES_STAGE_STATUS{};
+    /// The amount of each row found at the last result (mol; also ROWCALC):
+    /// for a free component the amount the calculation found for it.
+    Array1<double, MAX_ROWS> ROW_AMOUNT_FOUND{};
     /// J/mol per component, written by the minimiser at the end of a calculation.
     Array1<double, SYSTEM_DEFINITION::MAX_COLUMNS> REFERENCE_PARTIAL_GIBBS{};
     /// Activity of each active component, written by the minimiser.
@@ -123,9 +135,6 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
-    /// The amount of each row found at the last result (mol; also ROWCALC):
-    /// the species in play of the present phases.
-    Array1<double, MAX_ROWS> ROW_AMOUNT_FOUND{};
     /// Factor applied to the amounts of a stage-1-only result scaled to the
     /// required sum; 1 otherwise.
     double S1SCALE = 1.0;

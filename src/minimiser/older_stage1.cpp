@@ -20,6 +20,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/derivative_test.h"
 #include "minimiser/free_component_interpolation.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -139,7 +140,7 @@ private:
     double rt_() const { return GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE; }
     bool interpolating(bool after_solution) const {
         const int nfix = equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS;
-        if ((nfix != 1 && nfix != 2) || istage == 3 || istage == 9 || as().S1METHOD != 1) return false;
+        if ((nfix != 1 && nfix != 2) || istage == 3 || istage == 9 || calculation_state().S1METHOD != 1) return false;
         return !(after_solution && (istage == 4 || istage == 10));
     }
     void write(const std::string& line) const { unit_write_line(out, line); }
@@ -334,7 +335,7 @@ void Older::run() {
                 break;
             case Step::CYCLE_SETUP: {
                 const int points = a.STORED_RESTART_COUNT;
-                misc_cycles = is_true(a.NO_MISC_GAP_RESTART) ? 1 : points > 0 ? points + 1 : largest + 1;
+                misc_cycles = is_true(calculation_state().NO_MISC_GAP_RESTART) ? 1 : points > 0 ? points + 1 : largest + 1;
                 misc_cycle = 0;
                 step = Step::CYCLE_START;
                 break;
@@ -554,7 +555,7 @@ Older::Step Older::after_solution() {
             size = std::max(size, kind(k) == 6 && q == 1 ? yi + bulk_water() : yi);
         }
         lphasew[k - 1] = kind(k) == 2 || size >= PRESENT_YMIN * ymin ? 1 : 0;
-        if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS > 0 && a.S1METHOD == 1 && lphasew[k - 1] == 0 && kind(k) != 1 && istage != 3 && istage != 9) {
+        if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS > 0 && calculation_state().S1METHOD == 1 && lphasew[k - 1] == 0 && kind(k) != 1 && istage != 3 && istage != 9) {
             const EQUILIB_CONSTRAINTS& e = equilib_constraints();
             for (int f = 1; f <= std::min(e.NO_OF_EQUILIB_CONSTRAINTS, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS); ++f) {
                 if (e.EQC_PHASE(static_cast<std::size_t>(f)) != k) continue;
@@ -617,7 +618,7 @@ Older::Step Older::after_solution() {
             for (int u : {out, second}) unit_write_line(u, " Iterates to solution");
         }
         icall = INTERP_EVALUATE;
-        a.PREVIOUS_SOLUTION_START = 1;
+        calculation_state().PREVIOUS_SOLUTION_START = KV_TRUE;
         interpolate();
         if (s1status < INTERP_CONVERGED) {
             icall = INTERP_NEXT_TRIAL;
@@ -722,10 +723,10 @@ Older::Step Older::completion() {
     };
     const double t = row_sums();
     a.S1SCALE = 1.0;
-    const bool scaled = is_true(a.REQUIRED_SUM_ON) && istage == 1;
+    const bool scaled = is_true(calculation_state().REQUIRED_SUM_ON) && istage == 1;
     if (scaled) {
         const double water = bulkw * solvent_rows;
-        a.S1SCALE = is_true(system_definition().AQUEOUS_ON) ? (water + a.REQUIRED_SUM) / (water + t) : a.REQUIRED_SUM / t;
+        a.S1SCALE = is_true(system_definition().AQUEOUS_ON) ? (water + calculation_state().REQUIRED_SUM_IN_FORCE) / (water + t) : calculation_state().REQUIRED_SUM_IN_FORCE / t;
         for (int k = 1, i = 1; k <= p; ++k)
             for (int q = 1; q <= nsph(k); ++q, ++i) {
                 if (isp(i) == 0) continue;

@@ -66,9 +66,9 @@ struct STAGE1_DATA {
     /// Active constraints at the optimiser's exit.
     std::int32_t NACTIV = 0;
     /// Objective evaluations: of the stage-1 run (cleared by the problem
-    /// preparation) and in all (cleared by a new system and by the
-    /// constrained search). The stage-1 objectives raise both before every
-    /// evaluation.
+    /// preparation; EVALUATION_COUNT) and in all (cleared by a new system and
+    /// by the constrained search; CONSTRAINED_EVALUATION_COUNT). The stage-1
+    /// objectives raise both before every evaluation.
     std::int32_t NEVAL_S1 = 0;
     std::int32_t NEVAL_TOTAL = 0;
 };

@@ -14,6 +14,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/derivative_test.h"
 #include "minimiser/free_component_interpolation.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -232,7 +233,7 @@ bool Pass::interpolating(bool after_solution) const {
     if (nfix != 1 && nfix != 2) return false;
     if (istage_ == 3 || istage_ == 9) return false;
     if (after_solution && (istage_ == 4 || istage_ == 10)) return false;
-    return as().S1METHOD == 1;
+    return calculation_state().S1METHOD == 1;
 }
 
 void Pass::species_table(const char* heading, const char* columns) const {
@@ -356,7 +357,7 @@ Step Pass::interpolation() {
 
 Step Pass::cycle_setup() {
     const int points = restart_points().ISTMAX;
-    ncycle_ = is_true(as().NO_MISC_GAP_RESTART) || points == 0 ? 2 : 1 + points;
+    ncycle_ = is_true(calculation_state().NO_MISC_GAP_RESTART) || points == 0 ? 2 : 1 + points;
     icycle_ = 0;
     accuracy_restarts_ = 0;
     accuracy_factor_ = 0.1;
@@ -769,7 +770,7 @@ Step Pass::completion(bool skip_interpolation) {
                 write("");
                 write(" Iterates to solution");
             }
-            a.PREVIOUS_SOLUTION_START = 1;
+            calculation_state().PREVIOUS_SOLUTION_START = KV_TRUE;
             icall_ = INTERP_EVALUATE;
             KV_S1INTERP(icall_, s1status_, 0, 0, 0, 0, istep_, ifree_, bl_, bu_, 0, x1_, x2_, inform_, initpt_, y_,
                         free_step_, have2_, have3_, lphase_, lphase_result_, 0.0, xstart1_, xstart2_, memory_);
@@ -805,14 +806,14 @@ Step Pass::completion(bool skip_interpolation) {
 
     // 4: KV_S1RENM, the scaling to the required sum and the mass balance.
     a.S1SCALE = 1.0;
-    const bool scaled = is_true(a.REQUIRED_SUM_ON) && istage_ == 1;
+    const bool scaled = is_true(calculation_state().REQUIRED_SUM_ON) && istage_ == 1;
     if (scaled) {
         double sumb = 0.0;
         for (int k = 1; k <= nc(); ++k) sumb += a.ROW_AMOUNT_FOUND(static_cast<std::size_t>(k));
         const double bulkw = bulk_water();
         const double water = bulkw * solvent_rows_;
-        a.S1SCALE = is_true(system_definition().AQUEOUS_ON) ? (water + a.REQUIRED_SUM) / (water + sumb)
-                                                             : a.REQUIRED_SUM / sumb;
+        a.S1SCALE = is_true(system_definition().AQUEOUS_ON) ? (water + calculation_state().REQUIRED_SUM_IN_FORCE) / (water + sumb)
+                                                             : calculation_state().REQUIRED_SUM_IN_FORCE / sumb;
         int i = 1;
         for (int j = 1; j <= p_; ++j) {
             const int kind = a.PHASE_TYPE_CODE(static_cast<std::size_t>(j));

@@ -8,6 +8,7 @@
 #include "frame/error_store.h"
 #include "frame/options.h"
 #include "interface/active_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage1_pass.h"
 
 namespace kv {
@@ -69,7 +70,7 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
     bool nogap = true;
     for (int k = 1; k <= p; ++k)
         if (imisc(k) == 1) nogap = false;
-    const LOGICAL no_restart_on_entry = a.NO_MISC_GAP_RESTART;
+    const LOGICAL no_restart_on_entry = calculation_state().NO_MISC_GAP_RESTART;
     std::copy(a.SPECIES_IN_PLAY.data(), a.SPECIES_IN_PLAY.data() + n, w.ISP);
     int r = 1, present = 0;
     bool last = false, last_is_best = false;
@@ -91,7 +92,7 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
         }
         // 4.
         if (nogap || (!more && !tidy)) {
-            a.NO_MISC_GAP_RESTART = no_restart_on_entry;
+            calculation_state().NO_MISC_GAP_RESTART = no_restart_on_entry;
             return;
         }
         if (r == 1) {
@@ -100,7 +101,7 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
             present = 0;
             for (int k = 1; k <= p; ++k)
                 if (w.FIRST_LPHASE[k - 1] == 1 && imisc(k) <= 1) ++present;
-            a.NO_MISC_GAP_RESTART = KV_FALSE;
+            calculation_state().NO_MISC_GAP_RESTART = KV_FALSE;
             best_gfe = GFE;
             std::copy(Y, Y + n, w.BEST_Y);
             std::copy(LPHASE, LPHASE + p, w.BEST_LPHASE);
@@ -150,12 +151,12 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
         if (tidy) {
             for (int k = 1; k <= p; ++k)
                 if (w.BEST_LPHASE[k - 1] != 1) remove_phase(k);
-            a.NO_MISC_GAP_RESTART = KV_TRUE;
+            calculation_state().NO_MISC_GAP_RESTART = KV_TRUE;
         }
     }
     // 11. The results of a TIDY last pass that is not the best would mix two
     // passes (its potentials with the best amounts): the best is computed again.
-    a.NO_MISC_GAP_RESTART = no_restart_on_entry;
+    calculation_state().NO_MISC_GAP_RESTART = no_restart_on_entry;
     if ((more && r >= 2) || (tidy && last && !last_is_best)) {
         std::copy(w.BEST_Y, w.BEST_Y + n, Y);
         inner();

@@ -77,12 +77,6 @@ bool pressure_integral(DataPool<const double> c, double t, double p, double line
     return true;
 }
 
-DataPool<double> work_columns(int& ld) {
-    TERM_WORK_VECTORS& w = term_work_vectors();
-    ld = TERM_WORK_VECTORS::LENGTH;
-    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * PV_COEFFICIENTS};
-}
-
 /// The species' coefficients of a phase: per species a count c at
 /// IDAT(IPOS + s - 1) and c values from NEXT(), the first nine into the
 /// columns D (zeroed over the phase first) and, weighted by the mole
@@ -131,7 +125,7 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
     double fac = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) fac += AMOUNT(i);
     int ld = 0;
-    const DataPool<double> d = work_columns(ld);
+    const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
     species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
     if (NSPK >= 2) {
@@ -185,7 +179,7 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
     if (code == 0) return;
     RPOS += 1;
     int ld = 0;
-    const DataPool<double> d = work_columns(ld);
+    const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
     species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
         const double v = RDAT(RPOS);

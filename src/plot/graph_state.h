@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/arrays.h"
+#include "frame/constants.h"
 #include "frame/fixed_text.h"
 
 namespace kv {
@@ -15,6 +16,14 @@ struct GRAPH_MODULE_STATE {
     /// The plot-command file drawn onto binary and phase-property plots
     /// (KV_PLTEXP); blank when none.
     FText<260> OVERLAY_FILE;
+    /// A results file has been read back for plotting (VUVUZODEDI_PLOTTING's
+    /// flag); every calculation clears it, so that the graphs ask again.
+    LOGICAL GPH_LOADED = KV_FALSE;
+    /// The name the graph file of a run is made after (the data-file name or
+    /// the graph-file-name option), and the step of the run's next record
+    /// (1 for the first; set by whoever runs the steps).
+    FText<260> GRAPH_FILE_NAME;
+    std::int32_t GRAPH_STEP = 1;
 };
 
 /// The one process-wide graph module state.

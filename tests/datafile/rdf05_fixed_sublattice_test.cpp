@@ -49,6 +49,7 @@ TEST_F(FixedSublattice, TheCurrentLayoutFillsThePoolsInReadingOrder) {
     ASSERT_EQ(l.M5_SPECIAL_COUNT, 1);
     EXPECT_EQ(l.M5_SPECIAL_POSITION(1), 1);
     EXPECT_EQ(l.M5_SPECIAL_SUBLATTICES(1), 2);
+    EXPECT_EQ(l.M5_SPECIAL_PHASE(1), 1);
     EXPECT_EQ(l.M5_SPECIAL_SIZES(1)[1], 2);
     EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[0], 5.0);
     EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[1], 6.0);
@@ -123,6 +124,23 @@ TEST(SublatticeIndices, DecodesThePackedIndexLastSublatticeFastest) {
     EXPECT_EQ(j[3], 0);
     SUBLATINDICES(1, sizes, 1, j[0], j[1], j[2], j[3], j[4]);
     EXPECT_EQ(j[0], 0);
+    // The end members of the problem preparation's limit rows.
+    struct Case {
+        int k;
+        int n[5];
+        int p;
+        int want[5];
+    };
+    const Case cases[] = {
+        {2, {2, 3}, 1, {1, 3, 0, 0, 0}}, {2, {2, 3}, 3, {1, 5, 0, 0, 0}}, {2, {2, 3}, 4, {2, 3, 0, 0, 0}},
+        {2, {2, 3}, 6, {2, 5, 0, 0, 0}}, {3, {2, 1, 2}, 3, {2, 3, 4, 0, 0}}, {4, {1, 1, 2, 1}, 2, {1, 2, 4, 5, 0}},
+        {5, {1, 1, 1, 1, 2}, 2, {1, 2, 3, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k * 10 + c.p);
+        SUBLATINDICES(c.k, c.n, c.p, j[0], j[1], j[2], j[3], j[4]);
+        for (int v = 0; v < 5; ++v) EXPECT_EQ(j[v], c.want[v]) << v;
+    }
 }
 
 class SublatticeNames : public test::ReaderTest {

@@ -117,6 +117,7 @@ TEST_F(Interpolation, SecantTrialsStayWithinReachAndOnTheSideOfTheBestAmount) {
 
 TEST_F(Interpolation, FailuresAndWarningsOfTheMinimisation) {
     amount_setting(1, 1, 1.0);
+    const double row_before = active_system().ROW_AMOUNT(1);
     bl[0] = 0.2;
     call(INTERP_START);
     call(INTERP_EVALUATE, 6);
@@ -128,7 +129,7 @@ TEST_F(Interpolation, FailuresAndWarningsOfTheMinimisation) {
     const std::vector<double> trials = run([&](double, double) { y[0] = 0.5; });
     EXPECT_EQ(iresult, INTERP_TOO_MANY_TRIALS);
     EXPECT_EQ(trials.size(), static_cast<std::size_t>(INTERP_MAX_TRIALS));
-    EXPECT_EQ(active_system().ROW_AMOUNT(1), 0.0);  // changed only on success
+    EXPECT_EQ(active_system().ROW_AMOUNT(1), row_before);  // changed only on success
 }
 
 TEST_F(Interpolation, TwoLinearValuesAreHitAtTheFourthTrial) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage1_system_support.h"
 
 namespace kv {
@@ -81,8 +82,8 @@ TEST_F(Stage1Pass, NoFeasiblePointAfterTheToleranceRestarts) {
 TEST_F(Stage1Pass, AStageOneOnlyResultIsScaledToTheRequiredSum) {
     prepare("minimiser/data/pbsn.mpi", 500.0, 1e5, {0.7, 0.3});
     ACTIVE_SYSTEM& as = active_system();
-    as.REQUIRED_SUM_ON = KV_TRUE;
-    as.REQUIRED_SUM = 2.0;
+    calculation_state().REQUIRED_SUM_ON = KV_TRUE;
+    calculation_state().REQUIRED_SUM_IN_FORCE = 2.0;
     run_stage1_part();
     ASSERT_EQ(calculation_conditions().S1STATUS, 0);
     EXPECT_NEAR(as.S1SCALE, 2.0, 1e-9);
@@ -91,8 +92,8 @@ TEST_F(Stage1Pass, AStageOneOnlyResultIsScaledToTheRequiredSum) {
     EXPECT_NEAR(y(1) + y(2), 2.0 * (0.3 - 0.2069770) / (0.5589514 - 0.2069770), 1e-5);
     // Another stage code leaves the amounts as they are.
     prepare("minimiser/data/pbsn.mpi", 500.0, 1e5, {0.7, 0.3});
-    active_system().REQUIRED_SUM_ON = KV_TRUE;
-    active_system().REQUIRED_SUM = 2.0;
+    calculation_state().REQUIRED_SUM_ON = KV_TRUE;
+    calculation_state().REQUIRED_SUM_IN_FORCE = 2.0;
     stage1_data().ISTAGE = 0;
     run_stage1_part();
     EXPECT_EQ(active_system().S1SCALE, 1.0);
@@ -133,7 +134,7 @@ TEST_F(Stage1Pass, FurtherPassesKeepTheBestAndPutTheCallersSetBack) {
         EXPECT_EQ(calculation_conditions().S1STATUS, 0);
         EXPECT_TRUE(present("LIQUID"));
         EXPECT_TRUE(present("FCC_A1"));
-        EXPECT_EQ(active_system().NO_MISC_GAP_RESTART, KV_FALSE);
+        EXPECT_EQ(calculation_state().NO_MISC_GAP_RESTART, KV_FALSE);
         for (int s = 1; s <= nsp(); ++s) EXPECT_EQ(active_system().SPECIES_IN_PLAY(s), 1) << s;
         expect_equilibrium();
     }

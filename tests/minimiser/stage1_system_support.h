@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/options.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
 #include "minimiser/stage1_pass.h"
@@ -29,6 +30,7 @@ protected:
         LoadedSystemTest::SetUp();
         reset_option_defaults();
         reset_stage1_state();
+        reset_calculation_state();
         optimiser_settings() = OPTIMISER_SETTINGS{};
         stage1_data().ISTAGE = 1;
         stage1_data().TRACE_LEVEL = 0;
@@ -76,7 +78,7 @@ protected:
             const auto uc = static_cast<std::size_t>(c);
             as.COMPONENT_NAME(uc) = sd.COMPONENT_NAME(uc);
             as.ROW_TYPE(uc) = 1;
-            as.ROW_AMOUNT(uc) = as.COMPONENT_AMOUNT(uc) = amounts[uc - 1];
+            as.ROW_AMOUNT(uc) = amounts[uc - 1];
             as.COMPONENT_MOLAR_MASS(uc) = sd.COMPONENT_MOLAR_MASS(uc);
         }
         // Start: each component shared evenly by the species that hold it.

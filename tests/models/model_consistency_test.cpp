@@ -85,6 +85,22 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Model 5, the current layout (binary, ternary, reciprocal terms,
+        // magnetic and pressure terms, one sublattice) and the older layouts 2, 5, 7 and 8.
+        {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
+        {"datafile/data/fixed_sublattice.mpi", "SIG_OLD", 900.0, 101325.0, {0.6, 0.2, 2.0, 1.4},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_SIMPLE", 1000.0, 101325.0, {0.6, 0.4, 0.25, 0.75},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_FULL", 700.0, 1.0e8, {0.9, 0.6, 0.5, 1.2, 1.8},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM5", 1000.0, 101325.0, {0.7, 0.3, 1.0, 2.2},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM7", 1200.0, 1.0e8, {0.4, 0.5, 1.5, 1.4},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "OLD_FORM8", 800.0, 1.0e8, {0.5, 0.3, 0.2, 1.0},
+         xlog_mole_fractions},
+        {"models/data/fixed_sublattice_models.mpi", "CEF_ONE", 900.0, 1.0e8, {0.3, 0.7}, xlog_mole_fractions},
     };
     return f;
 }
