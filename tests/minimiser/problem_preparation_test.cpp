@@ -219,6 +219,16 @@ TEST_F(ProblemPreparation, AFixedVolumeGivesTheIdealGasPressure) {
     cc.CALC_PRESSURE = UNDEFINED_MARK;
     option_switches().CONSTRAINTS_NEW = KV_TRUE;
     EXPECT_TRUE(fails_with(PRESSURE_UNDEFINED_CODE));
+
+    // A volume of 0 gives no pressure (no division by it): refused as undefined.
+    option_switches().CONSTRAINTS_NEW = KV_FALSE;
+    cc.PRESSURE_LIST(1) = UNDEFINED_MARK;
+    cc.CALC_PRESSURE = UNDEFINED_MARK;
+    cc.EQSET_VALUE(1) = 0.0;
+    INIT_ERROR();
+    EXPECT_TRUE(fails_with(PRESSURE_UNDEFINED_CODE));
+    EXPECT_EQ(error_store().ENTRY_TEXT(1), " Pressure or volume undefined");
+    EXPECT_EQ(cc.CALC_PRESSURE, UNDEFINED_MARK);
 }
 
 // The predominance diagram (module 7) takes undefined amounts and pressure.
@@ -234,21 +244,34 @@ TEST_F(ProblemPreparation, ThePredominanceModuleRelaxesItsChecks) {
 }
 
 // Stage 1 plus refuses equilibrium settings, unless they are suspended
-// while the constraints are evaluated.
-TEST_F(ProblemPreparation, StageOnePlusRefusesSettings) {
+// while the constraints are evaluated: the preparations of an evaluation
+// put none in force and map none, but leave the entries of the table as
+// they are (the evaluation goes on reading them).
+TEST_F(ProblemPreparation, StageOnePlusAndSuspendedSettings) {
     simple_system({{2, 4, 1}}, {3}, {1.0, 1.0});
-    SET_STAGES_REQUIRED(5);
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     cc.NUMBER_OF_EQUILIBRIUM_SETTINGS = 1;
     cc.EQSET_TYPE(1) = 3;
     cc.EQSET_INDEX(1) = 1;
     cc.EQSET_VALUE(1) = 0.5;
+    cc.TEMPERATURE_CLASS = -1;
+    ASSERT_TRUE(prepared());
+    EXPECT_EQ(equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS, 1);
+    SET_STAGES_REQUIRED(5);
     EXPECT_TRUE(fails_with(STAGE1_PLUS_SETTING_CODE));
     EXPECT_EQ(error_store().ENTRY_TEXT(1), "Fixing an equilibrium value not allowed in Stage1 plus");
+
     INIT_ERROR();
     equilib_constraints().IN_CONSTRAINT_EVAL = KV_TRUE;
+    cc.EQSET_INDEX(1) = 2;  // not mapped while suspended
     EXPECT_TRUE(prepared());
-    EXPECT_EQ(equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS, 0);
+    const EQUILIB_CONSTRAINTS& e = equilib_constraints();
+    EXPECT_EQ(e.NO_OF_EQUILIB_CONSTRAINTS, 0);
+    EXPECT_EQ(e.EQC_TYPE(1), 3);
+    EXPECT_EQ(e.EQC_MODE(1), 1);
+    EXPECT_EQ(e.EQC_TARGET(1), 0.5);
+    EXPECT_TRUE(is_true(e.IN_CONSTRAINT_EVAL));
+    equilib_constraints().IN_CONSTRAINT_EVAL = KV_FALSE;
 }
 
 }  // namespace
