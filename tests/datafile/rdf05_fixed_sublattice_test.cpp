@@ -68,6 +68,28 @@ TEST_F(FixedSublattice, TheCurrentLayoutFillsThePoolsInReadingOrder) {
     EXPECT_EQ(t.TAG_TERM(15), " Mag crit temp term");
 }
 
+TEST_F(FixedSublattice, SpecialPairsBeforeAnOrdinaryPairLeaveItCompacted) {
+    // 991, an ordinary T**2 pair, then 992: the ordinary pair is kept right
+    // after the six coefficients, the specials still filed.
+    const std::string text = replaced(fixture("fixed_sublattice.mpi"),
+                                      "   8\n -1.00000000000E+04  1.00000000000E+00  0.00000000000E+00  0.00000000000E+00  "
+                                      "0.00000000000E+00  0.00000000000E+00\n   991.000  5.000000000E+00   992.000  "
+                                      "6.000000000E+00\n",
+                                      "   9\n -1.00000000000E+04  1.00000000000E+00  0.00000000000E+00  0.00000000000E+00  "
+                                      "0.00000000000E+00  0.00000000000E+00\n   991.000  5.000000000E+00   2.0  7.0   "
+                                      "992.000  6.000000000E+00\n");
+    ASSERT_EQ(load(text), 0) << error_text(1);
+    EXPECT_EQ(m.I2(2), 7);
+    EXPECT_EQ(m.R1(9), 0.0);
+    EXPECT_EQ(m.R1(10), 2.0);
+    EXPECT_EQ(m.R1(11), 7.0);
+    EXPECT_EQ(m.R1(12), 6000.0);
+    const READER_LISTS& l = reader_lists();
+    ASSERT_EQ(l.M5_SPECIAL_COUNT, 1);
+    EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[0], 5.0);
+    EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[1], 6.0);
+}
+
 TEST_F(FixedSublattice, TheOlderLayoutReadsEveryCombination) {
     ASSERT_EQ(load(fixture("fixed_sublattice.mpi")), 0) << error_text(1);
     const int i1[] = {2, 2, 2, 1, 1, 0, 1, 0, 0, 0, 1, 0};
