@@ -4,6 +4,8 @@
 // reports the heap allocations made inside the runs (none are expected).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -27,19 +29,8 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-constexpr int UNIT = 42;
-
 bool load_system() {
-    kv::command_state().SCREEN_OUTPUT_ON = kv::KV_FALSE;
-    kv::set_formula_parser(kv::split_formula);
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/minimiser/data/pbsn.mpi");
-    std::stringstream text;
-    text << in.rdbuf();
-    kv::unit_feed_input(UNIT, text.str());
-    kv::datafile_state().DATAFILE_UNIT = UNIT;
-    kv::SGMC10();
-    kv::unit_feed_end(UNIT);
-    return kv::command_state().ERROR_CODE == 0;
+    return kv::bench::load_fixture("minimiser/data/pbsn.mpi");
 }
 
 // The active system as the problem preparation leaves it: three phases of
