@@ -7,6 +7,7 @@
 
 #include "minimiser/line_search.h"
 #include "minimiser/stage1_system_support.h"
+#include "models/model_state.h"
 
 namespace kv {
 namespace {
@@ -48,6 +49,8 @@ TEST_F(Stage1Objective, TheGibbsEnergyOfTheSystemAndItsGradient) {
     EXPECT_DOUBLE_EQ(call(true, y).f, e.g - 2.0);
     EXPECT_DOUBLE_EQ(call(false, y).f, e.g);
     EXPECT_EQ(stage1_data().NEVAL_S1, 3);
+    // The models read the count of the evaluation they are in.
+    EXPECT_EQ(model_state().ENERGY_EVALUATIONS, 3);
 }
 
 TEST_F(Stage1Objective, EmptyVanishingAndAbsentSpeciesOfSolutions) {
