@@ -5,6 +5,8 @@
 // (its parameters evaluated at every call).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,19 +26,9 @@
 
 namespace {
 
-constexpr int UNIT = 42;
-
 /// Loads FILE (under tests/datafile/data) with its one phase active; the number of species.
 int load_system(const std::string& file) {
-    kv::command_state().SCREEN_OUTPUT_ON = kv::KV_FALSE;
-    kv::set_formula_parser(kv::split_formula);
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/datafile/data/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    kv::unit_feed_input(UNIT, text.str());
-    kv::datafile_state().DATAFILE_UNIT = UNIT;
-    kv::SGMC10();
-    kv::unit_feed_end(UNIT);
+    kv::bench::load_fixture("datafile/data/" + file);
     const kv::SYSTEM_DEFINITION& sd = kv::system_definition();
     kv::ACTIVE_SYSTEM& as = kv::active_system();
     as.PHASE_SPECIES_COUNT(1) = sd.PHASE_SPECIES_COUNT(1);

@@ -5,6 +5,8 @@
 // every call (the unary and interaction data evaluated as well).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,19 +26,9 @@
 
 namespace {
 
-constexpr int UNIT = 42;
-
 /// Loads the fixture and makes every phase active; the number of active species.
 int load_system() {
-    kv::command_state().SCREEN_OUTPUT_ON = kv::KV_FALSE;
-    kv::set_formula_parser(kv::split_formula);
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/datafile/data/redlich_kister.mpi");
-    std::stringstream text;
-    text << in.rdbuf();
-    kv::unit_feed_input(UNIT, text.str());
-    kv::datafile_state().DATAFILE_UNIT = UNIT;
-    kv::SGMC10();
-    kv::unit_feed_end(UNIT);
+    kv::bench::load_fixture("datafile/data/redlich_kister.mpi");
     const kv::SYSTEM_DEFINITION& sd = kv::system_definition();
     kv::ACTIVE_SYSTEM& as = kv::active_system();
     for (int k = 1; k <= sd.NUMBER_OF_PHASES; ++k) {

@@ -5,6 +5,8 @@
 // inner solve (request 1: with the chemical potentials).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,8 +26,6 @@
 
 namespace {
 
-constexpr int UNIT = 42;
-
 struct Case {
     const char* file;
     std::vector<double> amounts;
@@ -36,15 +36,7 @@ struct Case {
 
 /// Loads the fixture and makes every phase active; the number of active species.
 int load_system(const Case& c) {
-    kv::command_state().SCREEN_OUTPUT_ON = kv::KV_FALSE;
-    kv::set_formula_parser(kv::split_formula);
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/datafile/data/" + c.file);
-    std::stringstream text;
-    text << in.rdbuf();
-    kv::unit_feed_input(UNIT, text.str());
-    kv::datafile_state().DATAFILE_UNIT = UNIT;
-    kv::SGMC10();
-    kv::unit_feed_end(UNIT);
+    kv::bench::load_fixture(std::string("datafile/data/") + c.file);
     const kv::SYSTEM_DEFINITION& sd = kv::system_definition();
     kv::ACTIVE_SYSTEM& as = kv::active_system();
     for (int k = 1; k <= sd.NUMBER_OF_PHASES; ++k) {

@@ -142,8 +142,8 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
-    /// Factor applied to the amounts of a result scaled to the required sum;
-    /// 1 otherwise.
+    /// Factor applied to the amounts of a stage-1-only result scaled to the
+    /// required sum; 1 otherwise.
     double S1SCALE = 1.0;
     /// Absolute amount threshold of the result (mol) and relative error
     /// estimate of the amounts; undefined when not estimated.

@@ -25,6 +25,7 @@
 #include "minimiser/free_component_interpolation.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/line_search.h"
+#include "minimiser/older_stage1.h"
 #include "minimiser/stage1_bounds.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_iteration.h"
@@ -813,7 +814,16 @@ Older::Step Older::completion() {
 }
 
 void Older::outcome() {
+    older_stage1_outcome(inform, s1status, ztgnm, istage, ionic_ok, dilute_ok, infeasibility);
+}
+
+}  // namespace
+
+void older_stage1_outcome(int& inform, int& s1status, double ztgnm, int istage, LOGICAL ionic_ok, LOGICAL dilute_ok,
+                          double infeasibility) {
     int& fail = datafile_state().GFAIL;
+    const int iprint = stage1_data().TRACE_LEVEL;
+    const int out = RESULTS_FILE(), second = calculation_conditions().CALC_SCREEN_UNIT;
     auto block = [&](const char* heading, std::initializer_list<const char*> lines) {
         if (iprint < -1) return;
         for (int u : {out, second}) {
@@ -942,8 +952,6 @@ void Older::outcome() {
         block(error_heading, {" Inconsistent set of equations", " (abundances, site ratios, charge)"});
     }
 }
-
-}  // namespace
 
 void STGE1B(int& FRESH_START, const int& M, const int&, const int&, const int& P, int& MSGLVL, int& SOLVER_OPTION,
             int& ISTAGE, int* IFREE, double* FREE_STEP, const int& N, int& INTPT, double* Y, int& INITPT, int& INFORM,

@@ -7,6 +7,7 @@
 #include "interface/system_state.h"
 #include "minimiser/stage1_driver.h"
 #include "models/model_dispatch.h"
+#include "models/model_state.h"
 #include "optimise/quasi_newton.h"
 
 namespace kv {
@@ -25,6 +26,8 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
     STAGE1_DATA& d = stage1_data();
     ++d.NEVAL_TOTAL;
     ++d.NEVAL_S1;
+    // The inner solves of models 7 and 10 choose their start by this count.
+    model_state().ENERGY_EVALUATIONS = d.NEVAL_S1;
     STAGE1_OBJECTIVE_VECTORS& v = stage1_objective_vectors();
     const ACTIVE_SYSTEM& as = active_system();
     const int n = std::clamp(N, 0, STAGE1_OBJECTIVE_VECTORS::LENGTH);

@@ -35,7 +35,8 @@ constexpr double STAGE1_EMPTY_PHASE = 1e-20;
 /// active system at Y less OPTIMISER_SETTINGS.OBJECTIVE_ORIGIN, OBJGRD its
 /// derivatives by the amounts, with those of the species that take no part
 /// or whose amount is at most 1e-12 cleared (except in pure phases). Counts
-/// STAGE1_DATA.NEVAL_TOTAL and NEVAL_S1 first. MODE goes to GFECL unchanged; a model
+/// STAGE1_DATA.NEVAL_TOTAL and NEVAL_S1 first (MODEL_STATE.ENERGY_EVALUATIONS
+/// takes NEVAL_S1, for models 7 and 10). MODE goes to GFECL unchanged; a model
 /// failure (DATAFILE_STATE.GFAIL) returns MODE -1 at once. IW, LIW, W, LW
 /// are not used.
 void KV_S1FNOPT2(int& MODE, const int& N, const double* Y, double& OBJF, double* OBJGRD, int* IW, const int& LIW,

@@ -15,6 +15,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/derivative_test.h"
 #include "minimiser/free_component_interpolation.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -1004,6 +1005,14 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
 
     // The result branch.
     enum class Go { REDUCED, ACCURACY_FAILURE, DUMP, STOP };
+    // A point the optimiser could not improve, by its gradient norm: an
+    // accuracy failure above the poor limit, exact below the good one,
+    // else of reduced accuracy (S1STATUS 6).
+    auto by_accuracy = [&] {
+        if (ZTGNM > S1_ZTGNM_POOR) return Go::ACCURACY_FAILURE;
+        S1STATUS = ZTGNM < S1_ZTGNM_GOOD ? 0 : 6;
+        return S1STATUS == 0 ? Go::STOP : Go::REDUCED;
+    };
     auto accuracy_failure = [&] {
         S1STATUS = 2;
         if (!f.ERROR_RECORDED) {
@@ -1094,13 +1103,8 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
         go = Go::REDUCED;
     } else if (INFORM == 7) {
         fail = 0;
-        if (ZTGNM > S1_ZTGNM_POOR) {
-            go = Go::ACCURACY_FAILURE;
-        } else if (ZTGNM < S1_ZTGNM_GOOD) {
-            S1STATUS = 0;
-            go = Go::STOP;
-        } else {
-            S1STATUS = 6;
+        go = by_accuracy();
+        if (go == Go::REDUCED) {
             const std::string pad(33, ' ');
             if (echo)
                 for (const std::string& l :
@@ -1109,14 +1113,12 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
                       std::string(" have identical data for the current temperature")})
                     both(l, l);
             f.WARNING_RECORDED = true;
-            if (ISTAGE == 1) {
+            if (ISTAGE == 1)
                 SET_WARNING(S1_STATIONARY_CODE,
                             " cannot find a lower point but may be at a stationary point. This can happen if two "
                             "phaseshave identical data for the current temperature");
-                go = Go::REDUCED;
-            } else {
+            else
                 go = Go::STOP;
-            }
         }
     } else if (INFORM == 10) {
         S1STATUS = 6;
@@ -1149,15 +1151,7 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
         }
     } else if (INFORM == 6) {
         fail = 0;
-        if (ZTGNM > S1_ZTGNM_POOR) {
-            go = Go::ACCURACY_FAILURE;
-        } else if (ZTGNM < S1_ZTGNM_GOOD) {
-            S1STATUS = 0;
-            go = Go::STOP;
-        } else {
-            S1STATUS = 6;
-            go = Go::REDUCED;
-        }
+        go = by_accuracy();
     } else {
         generic = true;
     }

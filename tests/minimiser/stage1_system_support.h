@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/options.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
 #include "minimiser/stage1_pass.h"
@@ -29,6 +30,7 @@ protected:
         LoadedSystemTest::SetUp();
         reset_option_defaults();
         reset_stage1_state();
+        reset_calculation_state();
         optimiser_settings() = OPTIMISER_SETTINGS{};
         stage1_data().ISTAGE = 1;
         stage1_data().TRACE_LEVEL = 0;
@@ -91,6 +93,10 @@ protected:
             }
             as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = y;
         }
+        // Phases with copies: the substitution bases give the restart points.
+        bool copies = false;
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) copies = copies || as.MISC_COPY_NUMBER(static_cast<std::size_t>(j)) > 0;
+        stage1_data().SUBST_BASES_ON = copies ? 1 : 0;
         model_state().TEMP_LAST = -1000.0;
         stage1_data().NEVAL_S1 = 0;
     }

@@ -236,11 +236,14 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
         calculation_conditions().PRESSURE_VOLUME_SWITCH = KV_TRUE;
         model_state().TEMP_LAST = TEMP_LAST_RESET;
         ACTIVE_SYSTEM& as = active_system();
-        // A phase of one species is pure (kind 1); a solution gets the mole
-        // fractions (kind 3) even where its model keeps no logarithms.
         const Rule* rule = f.xlog.target<Rule>();
-        const bool pure = rule != nullptr && *rule == xlog_none && f.amounts.size() == 1;
-        as.PHASE_TYPE_CODE(1) = pure ? 1 : rule != nullptr && *rule == xlog_aqueous ? 6 : 3;
+        // A phase of one species is pure; the simple aqueous phase has its
+        // solvent first; every other is a solution, whose mole fractions a
+        // model may take even where the caller forms no logarithmic term
+        // (model 8 does).
+        as.PHASE_TYPE_CODE(1) = f.amounts.size() == 1                       ? 1
+                                : rule != nullptr && *rule == xlog_aqueous ? 6
+                                                                           : 3;
         const int n = static_cast<int>(f.amounts.size());
         for (int i = 1; i <= n; ++i) as.SPECIES_IN_PLAY(i) = 1;
         stage1_data().TRACE_LEVEL = 3;
@@ -253,7 +256,7 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
         EXPECT_EQ(failed, 0);
         EXPECT_EQ(failed2, 0);
         EXPECT_FALSE(is_true(errset));
-        EXPECT_EQ(datafile_state().GFAIL, 0);
+        EXPECT_EQ(datafile_state().GFAIL, 0) << error_store().ENTRY_TEXT(1).trimmed_str();
         EXPECT_FALSE(is_true(TEST_ERROR(DERIVATIVE_TEST_CODE)));
         stage1_data().TRACE_LEVEL = 0;
     }
