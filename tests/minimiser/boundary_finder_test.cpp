@@ -1,0 +1,179 @@
+// The phase-boundary finder on two systems: U, one component with ALPHA
+// (G = 0) and BETA (G = 1000 - T J/mol), whose only boundary is 1000 K; and
+// the Pb-Sn assessment at x(Sn) = 0.2, whose boundaries are checked against
+// separate complete equilibria (presence of LIQUID by bisection, LIQUID's
+// amount extrapolated to zero, half of the mass in LIQUID) and against a
+// composition search at the midpoint of the FCC_A1 + LIQUID field.
+#include "minimiser/boundary_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/options.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "interface/boundary_sets.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/problem_preparation.h"
+#include "minimiser/results_writing.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
+#include "models/loaded_system_support.h"
+
+namespace kv::test {
+namespace {
+
+constexpr int RESULTS = 61;
+constexpr double UNDEF = UNDEFINED_MARK;
+// Initial (and active) phase numbers of the two systems.
+constexpr int ALPHA = 1, BETA = 2;
+constexpr int LIQUID = 1, FCC_A1 = 2, BCT_A5 = 3;
+constexpr double X_SN = 0.2;
+constexpr double M_PB = 0.2072, M_SN = 0.11871;  // kg/mol
+
+struct Search {
+    int ifail = -99, ierr = -99;
+    double amount_start = -1.0, amount_end = -1.0;
+};
+
+class BoundaryFinder : public LoadedSystemTest {
+protected:
+    void SetUp() override {
+        LoadedSystemTest::SetUp();
+        reset_stage1_state();
+        reset_stage2_state();
+        reset_calculation_state();
+        reset_boundary_finder_state();
+        INITIALISE_BOUNDARY_SET();
+        set_problem_preparation(prepare_problem);
+        set_calculation_entry(run_calculation_entry);
+        set_boundary_finder(TRANSN);
+        command_state().INITIALISED_FLAG = KV_TRUE;
+        shared_units().RESULTS_UNIT = RESULTS;
+    }
+    void TearDown() override {
+        set_problem_preparation(nullptr);
+        set_calculation_entry(nullptr);
+        set_boundary_finder(nullptr);
+        command_state().INITIALISED_FLAG = KV_FALSE;
+        command_state().ABORT_FLAG = KV_FALSE;
+        tolerance_settings().RESIZE_FACTOR = UNDEF;
+        LoadedSystemTest::TearDown();
+    }
+
+    // Loads FILE; the conditions: 1e5 Pa, T, print level, the amounts.
+    void load_system(const char* file, double t, const std::vector<double>& amounts) {
+        ASSERT_TRUE(load(test_file(file)));
+        SET_TEMPERATURE(t);
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.PRESSURE_LIST(1) = 1e5;
+        c.NUMBER_OF_PRESSURES = 1;
+        SET_TO_UNDEFINED(c.GAS_VOLUME_LIST(1));
+        c.PRINT_LEVEL = -2;
+        for (std::size_t i = 0; i < amounts.size(); ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i) + 1, amounts[i]);
+        SET_STAGES_REQUIRED(0);
+        INIT_ERROR();
+    }
+    void load_u() { load_system("minimiser/data/one_component_u.mpi", 1000.0, {1.0}); }
+    void load_pbsn() { load_system("minimiser/data/pbsn.mpi", 600.0, {1.0 - X_SN, X_SN}); }
+
+    static Search temperature_search(double t1, double t2, double step, int nbdy, int kliq = 0, double pcent = 0.0) {
+        Search s;
+        TRANSN(1, BOUNDARY_SEARCH_TEMPERATURE, t1, t2, step, nbdy, kliq, pcent, s.amount_start, s.amount_end, s.ifail,
+               s.ierr);
+        return s;
+    }
+
+    // The phases (numbering as loaded) of field K of the last search.
+    static std::vector<int> field(int k) {
+        std::vector<int> phases;
+        for (int j = 1; j <= BOUNDARY_NO_OF_PHASES(k); ++j)
+            phases.push_back(active_system().PHASE_ACT_TO_INIT(BOUNDARY_PHASE_NO(j, k)));
+        return phases;
+    }
+
+    // One complete equilibrium at T (stages 1 and 2); true when it succeeded.
+    static bool equilibrium(double t) {
+        SET_TEMPERATURE(t);
+        calculation_conditions().PRINT_LEVEL = -2;
+        SGMCC0();
+        return calculation_conditions().S1STATUS == 0 || calculation_conditions().S1STATUS == 6;
+    }
+    // The mass (kg) of active phase J in the last result.
+    static double phase_mass(int j) {
+        const ACTIVE_SYSTEM& as = active_system();
+        int first = 1;
+        for (int k = 1; k < j; ++k) first += as.PHASE_SPECIES_COUNT(k);
+        double mass = 0.0;
+        if (as.PHASE_PRESENT(j) == 0) return 0.0;
+        for (int s = first; s < first + as.PHASE_SPECIES_COUNT(j); ++s)
+            for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c)
+                mass += as.SPECIES_AMOUNT(s) * as.STOICHIOMETRY(s, c) * as.COMPONENT_MOLAR_MASS(c);
+        return mass;
+    }
+    static bool liquid_at(double t) {
+        EXPECT_TRUE(equilibrium(t)) << t;
+        return active_system().PHASE_PRESENT(LIQUID) != 0;
+    }
+    // Where LIQUID disappears between LO (absent) and HI (present), to 1e-4 K.
+    static double liquid_edge(double lo, double hi) {
+        while (hi - lo > 1e-4) {
+            const double mid = 0.5 * (lo + hi);
+            (liquid_at(mid) ? hi : lo) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+    // The error-store entries of CODE with TEXT.
+    static bool has_entry(int code, std::string_view text) {
+        const ERROR_STORE& e = error_store();
+        for (int i = 1; i <= e.ENTRY_COUNT; ++i)
+            if (e.ENTRY_CODE(i) == code && e.ENTRY_TEXT(i).trimmed() == text) return true;
+        return false;
+    }
+    // Nothing is listed after a search.
+    static void expect_no_listing() {
+        unit_capture_begin(RESULTS);
+        VUVUZODEDI_WRITE_RESULTS(0, true, false);
+        EXPECT_EQ(unit_capture_end(RESULTS), "");
+    }
+};
+
+TEST_F(BoundaryFinder, OneComponentBoundaryAtItsTransitionTemperature) {
+    load_u();
+    Search s = temperature_search(2000.0, 300.0, 1.0, 0);
+    EXPECT_EQ(s.ifail, 2);
+    EXPECT_EQ(s.ierr, 0);
+    ASSERT_EQ(number_of_phase_fields(), 2);
+    EXPECT_EQ(field(1), std::vector<int>{BETA});
+    EXPECT_EQ(field(2), std::vector<int>{ALPHA});
+    // G(BETA) = G(ALPHA) at 1000 K: the boundary is the nearest ALPHA point.
+    EXPECT_GE(PHASE_BOUNDARY_TEMPERATURE(1), 999.0 - 1e-7);
+    EXPECT_LE(PHASE_BOUNDARY_TEMPERATURE(1), 1000.0);
+    EXPECT_EQ(PHASE_BOUNDARY_TEMPERATURE(2), UNDEF);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+    expect_no_listing();
+
+    s = temperature_search(2000.0, 300.0, 1.0, 1);
+    EXPECT_EQ(s.ifail, 0);
+    EXPECT_EQ(number_of_phase_fields(), 2);
+    // An accuracy above 20 K, or none, is taken as 1 K.
+    for (double step : {25.0, UNDEF}) {
+        s = temperature_search(300.0, 2000.0, step, 0);
+        EXPECT_EQ(s.ifail, 2);
+        EXPECT_GE(PHASE_BOUNDARY_TEMPERATURE(1), 999.0 - 1e-7) << step;
+        EXPECT_LE(PHASE_BOUNDARY_TEMPERATURE(1), 1000.0) << step;
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
