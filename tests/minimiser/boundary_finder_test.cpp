@@ -102,11 +102,14 @@ protected:
         return phases;
     }
 
-    // One complete equilibrium at T (stages 1 and 2); true when it succeeded.
-    static bool equilibrium(double t) {
+    // One single equilibrium at T, of stage 1 (the finder's trials) or
+    // complete (stages 1 and 2); true when it succeeded.
+    static bool equilibrium(double t, bool complete = false) {
         SET_TEMPERATURE(t);
         calculation_conditions().PRINT_LEVEL = -2;
+        SET_STAGES_REQUIRED(complete ? 0 : 1);
         SGMCC0();
+        SET_STAGES_REQUIRED(0);
         return calculation_conditions().S1STATUS == 0 || calculation_conditions().S1STATUS == 6;
     }
     // The mass (kg) of active phase J in the last result.
@@ -139,6 +142,22 @@ protected:
         for (int i = 1; i <= e.ENTRY_COUNT; ++i)
             if (e.ENTRY_CODE(i) == code && e.ENTRY_TEXT(i).trimmed() == text) return true;
         return false;
+    }
+    // What RUN writes to the results file at output level LEVEL (the screen
+    // on, its lines taken away).
+    template <typename Run>
+    static std::string traced(int level, Run run) {
+        command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+        calculation_conditions().PRINT_LEVEL = level;
+        const int screen = calculation_conditions().CALC_SCREEN_UNIT;
+        unit_capture_begin(screen);
+        unit_capture_begin(RESULTS);
+        run();
+        const std::string out = unit_capture_end(RESULTS);
+        unit_capture_end(screen);
+        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
+        calculation_conditions().PRINT_LEVEL = -2;
+        return out;
     }
     // Nothing is listed after a search.
     static void expect_no_listing() {
@@ -173,6 +192,112 @@ TEST_F(BoundaryFinder, OneComponentBoundaryAtItsTransitionTemperature) {
         EXPECT_GE(PHASE_BOUNDARY_TEMPERATURE(1), 999.0 - 1e-7) << step;
         EXPECT_LE(PHASE_BOUNDARY_TEMPERATURE(1), 1000.0) << step;
     }
+}
+
+TEST_F(BoundaryFinder, TraceOfAFieldWithoutBoundary) {
+    load_u();
+    SET_INIT_PHASE_CLASS(BETA, 0);
+    for (int nbdy : {0, 1}) {
+        INIT_ERROR();
+        const std::string out = traced(0, [&] {
+            const Search s = temperature_search(1000.0, 600.0, 1.0, nbdy);
+            EXPECT_EQ(s.ifail, 2);
+        });
+        for (const char* line : {" Maximum temperature 1000.000\n", " Maximum error in boundary temperature    1.000\n",
+                                 " Area  1\n", " Minimum temperature =   600.00\n"})
+            EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+        if (nbdy == 1) {
+            ASSERT_EQ(error_store().ENTRY_COUNT, 1);
+            EXPECT_TRUE(has_entry(-BOUNDARY_NONE_FOUND_CODE, " No boundary found above minimum temperature"));
+        } else {
+            EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+        }
+        expect_no_listing();
+    }
+}
+
+TEST_F(BoundaryFinder, SearchTypesOutsideOneToFourAreRefused) {
+    load_u();
+    tolerance_settings().RESIZE_FACTOR = 100.0;
+    for (int type : {0, 5}) {
+        INIT_ERROR();
+        Search s;
+        TRANSN(1, type, 2000.0, 300.0, 1.0, 0, 0, 0.0, s.amount_start, s.amount_end, s.ifail, s.ierr);
+        EXPECT_EQ(s.ifail, 5);
+        EXPECT_EQ(s.ierr, 1);
+        EXPECT_TRUE(has_entry(BOUNDARY_INPUT_CODE, " INQSTP VALUE NOT ALLOWED"));
+        EXPECT_EQ(boundary_finder_state().BOUNDARY_STAGE1_COUNT, 0);
+        EXPECT_EQ(UNDEFINED(calculation_state().RESIZE_FACTOR), KV_TRUE);
+        EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(1), 1.0);
+    }
+}
+
+TEST_F(BoundaryFinder, LeadTinBoundariesAgreeWithSingleEquilibria) {
+    load_pbsn();
+    constexpr double STEP = 0.01;
+    Search s = temperature_search(700.0, 300.0, STEP, 0);
+    EXPECT_EQ(s.ifail, 2);
+    EXPECT_EQ(s.ierr, 0);
+    ASSERT_EQ(number_of_phase_fields(), 4);
+    EXPECT_EQ(field(1), std::vector<int>{LIQUID});
+    EXPECT_EQ(field(2), (std::vector<int>{LIQUID, FCC_A1}));
+    EXPECT_EQ(field(3), std::vector<int>{FCC_A1});
+    EXPECT_EQ(field(4), (std::vector<int>{FCC_A1, BCT_A5}));
+    expect_no_listing();
+    const double liquidus = PHASE_BOUNDARY_TEMPERATURE(1), solidus = PHASE_BOUNDARY_TEMPERATURE(2);
+    const double solvus = PHASE_BOUNDARY_TEMPERATURE(3);
+    EXPECT_GT(liquidus, solidus);
+    EXPECT_GT(solidus, solvus);
+
+    // The solidus: LIQUID's presence by bisection of complete equilibria.
+    const double edge = liquid_edge(300.0, 700.0);  // stage-1 equilibria
+    EXPECT_GE(edge, solidus - 1e-4);
+    EXPECT_LE(edge, solidus + STEP + 1e-7 + 1e-4);
+    EXPECT_FALSE(liquid_at(solidus));
+    // LIQUID's amount just above, extrapolated linearly to zero; and the
+    // same from complete equilibria further up, where stage 2 keeps LIQUID.
+    auto zero_of_liquid = [&](double d1, double d2, bool complete) {
+        EXPECT_TRUE(equilibrium(solidus + d1, complete));
+        const double m1 = phase_mass(LIQUID);
+        EXPECT_TRUE(equilibrium(solidus + d2, complete));
+        const double m2 = phase_mass(LIQUID);
+        EXPECT_GT(m1, 0.0);
+        return solidus + d1 - m1 * (d2 - d1) / (m2 - m1);
+    };
+    for (const double zero : {zero_of_liquid(0.1, 0.2, false), zero_of_liquid(0.5, 1.0, true)}) {
+        EXPECT_GE(zero, solidus - STEP);
+        EXPECT_LE(zero, solidus + 2.0 * STEP + 1e-7);
+    }
+
+    // Two boundaries wanted: three fields.
+    s = temperature_search(700.0, 300.0, STEP, 2);
+    EXPECT_EQ(s.ifail, 0);
+    EXPECT_EQ(number_of_phase_fields(), 3);
+    EXPECT_NEAR(PHASE_BOUNDARY_TEMPERATURE(2), solidus, STEP + 1e-7);
+}
+
+TEST_F(BoundaryFinder, HalfOfTheLiquidGone) {
+    load_pbsn();
+    constexpr double STEP = 0.01;
+    const Search s = temperature_search(700.0, 300.0, STEP, 1, LIQUID, 50.0);
+    EXPECT_EQ(s.ifail, 0);
+    const double total = (1.0 - X_SN) * M_PB + X_SN * M_SN;
+    EXPECT_NEAR(s.amount_start, total, 1e-9);
+    EXPECT_NEAR(s.amount_start, 0.189502, 1e-6);
+    const double t = PHASE_BOUNDARY_TEMPERATURE(1);
+    EXPECT_LE(s.amount_end, s.amount_start / 2.0);
+    for (const bool complete : {false, true}) {
+        ASSERT_TRUE(equilibrium(t, complete));
+        EXPECT_LE(phase_mass(LIQUID), total / 2.0 + 1e-6);
+        ASSERT_TRUE(equilibrium(t + STEP + 1e-7, complete));
+        EXPECT_GT(phase_mass(LIQUID), total / 2.0 - 1e-6);
+    }
+
+    // FCC_A1 is not alone at 300 K (BCT_A5 is there too).
+    INIT_ERROR();
+    const Search f = temperature_search(300.0, 299.0, STEP, 1, FCC_A1, 0.0);
+    EXPECT_EQ(f.ifail, 1);
+    EXPECT_TRUE(has_entry(BOUNDARY_INPUT_CODE, " Phase number KLIQ not unique at maximum temperature"));
 }
 
 }  // namespace
