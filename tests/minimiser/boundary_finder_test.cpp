@@ -300,5 +300,154 @@ TEST_F(BoundaryFinder, HalfOfTheLiquidGone) {
     EXPECT_TRUE(has_entry(BOUNDARY_INPUT_CODE, " Phase number KLIQ not unique at maximum temperature"));
 }
 
+TEST_F(BoundaryFinder, CompositionSearchMeetsTheTemperatureSearch) {
+    load_pbsn();
+    Search s = temperature_search(700.0, 300.0, 0.01, 2);
+    ASSERT_EQ(s.ifail, 0);
+    const double t0 = 0.5 * (PHASE_BOUNDARY_TEMPERATURE(1) + PHASE_BOUNDARY_TEMPERATURE(2));
+    // Groups pure Pb -> pure Sn.
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.NUMBER_OF_GROUPS = 2;
+    for (int g = 1; g <= 2; ++g)
+        for (int k = 1; k <= 2; ++k) SET_GROUP_COMPOSITION(g, k, g == k ? 1.0 : 0.0);
+    c.START_GROUP = 1;
+    c.END_GROUP = 2;
+    double xb = 0.0;
+    for (const int level : {-2, 0}) {
+        SET_TEMPERATURE(t0);
+        SET_COMPONENT_AMOUNT(1, 1.0 - X_SN);
+        SET_COMPONENT_AMOUNT(2, X_SN);
+        traced(level, [&] {
+            double a1 = 0.001, a2 = X_SN, a3 = 1e-6, a6 = 0.0;
+            int a4 = 0, a5 = 0;
+            COMPUTE_BOUNDARY_COMPOSITION(a1, a2, a3, a4, a5, a6, s.amount_start, s.amount_end, s.ifail, s.ierr);
+        });
+        EXPECT_EQ(s.ifail, 2);
+        ASSERT_EQ(number_of_phase_fields(), 2);
+        EXPECT_EQ(field(1), std::vector<int>{FCC_A1});
+        EXPECT_EQ(field(2), (std::vector<int>{LIQUID, FCC_A1}));
+        xb = PHASE_BOUNDARY_COMPOSITION(1);
+        EXPECT_GT(xb, 0.001);
+        EXPECT_LT(xb, X_SN);
+        // The end group's amounts at every output level.
+        EXPECT_EQ(COMPONENT_AMOUNT(1), 0.0) << level;
+        EXPECT_EQ(COMPONENT_AMOUNT(2), 1.0) << level;
+        expect_no_listing();
+    }
+    // At x_b the solidus lies at T0.
+    SET_COMPONENT_AMOUNT(1, 1.0 - xb);
+    SET_COMPONENT_AMOUNT(2, xb);
+    s = temperature_search(700.0, 300.0, 0.01, 2);
+    ASSERT_EQ(s.ifail, 0);
+    EXPECT_NEAR(PHASE_BOUNDARY_TEMPERATURE(2), t0, 0.02);
+}
+
+TEST_F(BoundaryFinder, BudgetAndInterruptEndTheSearch) {
+    // One field from 1e6 K down, no phase approaching a change: steps of at
+    // most 200 K use up the 1000 trials long before 300 K.
+    load_u();
+    SET_INIT_PHASE_CLASS(BETA, 0);
+    Search s = temperature_search(1e6, 300.0, 1.0, 0);
+    EXPECT_EQ(s.ifail, 3);
+    EXPECT_EQ(s.ierr, 1);
+    EXPECT_TRUE(has_entry(BOUNDARY_BUDGET_CODE, " More than 1000 calls of Stage1"));
+    EXPECT_LE(boundary_finder_state().BOUNDARY_STAGE1_COUNT, 1002);
+    EXPECT_GE(boundary_finder_state().BOUNDARY_STAGE1_COUNT, 1000);
+    expect_no_listing();
+
+    // A negative accuracy is used as it is: the search still ends, within the budget.
+    load_pbsn();
+    s = temperature_search(700.0, 300.0, -1.0, 0);
+    EXPECT_EQ(s.ifail, 2);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_LE(boundary_finder_state().BOUNDARY_STAGE1_COUNT, 1002);
+
+    INIT_ERROR();
+    command_state().ABORT_FLAG = KV_TRUE;
+    const Search a = temperature_search(700.0, 300.0, 0.01, 0);
+    EXPECT_EQ(a.ifail, 4);
+    EXPECT_EQ(a.ierr, -2);
+    EXPECT_TRUE(has_entry(BOUNDARY_ABORT_CODE, " User abort"));
+    EXPECT_EQ(boundary_finder_state().BOUNDARY_STAGE1_COUNT, 1);
+    EXPECT_EQ(command_state().ABORT_FLAG, KV_FALSE);
+}
+
+TEST_F(BoundaryFinder, ResizingIsUndoneAfterTheSearch) {
+    load_pbsn();
+    tolerance_settings().RESIZE_FACTOR = 100.0;
+    const Search s = temperature_search(700.0, 300.0, 0.01, 1);
+    EXPECT_EQ(s.ifail, 0);
+    EXPECT_EQ(UNDEFINED(calculation_state().RESIZE_FACTOR), KV_TRUE);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(1), 1.0 - X_SN);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(2), X_SN);
+    // The liquidus of the resized system is that of one mole.
+    const double resized = PHASE_BOUNDARY_TEMPERATURE(1);
+    tolerance_settings().RESIZE_FACTOR = UNDEF;
+    temperature_search(700.0, 300.0, 0.01, 1);
+    EXPECT_NEAR(PHASE_BOUNDARY_TEMPERATURE(1), resized, 0.01 + 1e-7);
+}
+
+TEST_F(BoundaryFinder, TrialConditionsFromTheSearchCoordinate) {
+    load_pbsn();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    BOUNDARY_FINDER_STATE& f = boundary_finder_state();
+    SHELL1();
+    ASSERT_EQ(c.IERR, 0);
+    std::vector<double> ind(4, -1.0);
+    SHELL2(false, ind.data(), 1, BOUNDARY_SEARCH_PRESSURE, 1500.0, 2e5, 1e5);
+    EXPECT_DOUBLE_EQ(c.CALC_PRESSURE, 1.5e5);
+    SHELL2(false, ind.data(), 1, BOUNDARY_SEARCH_LOG_PRESSURE, 1500.0, 6.0, 5.0);
+    EXPECT_DOUBLE_EQ(c.CALC_PRESSURE, std::pow(10.0, 5.5));
+    // 600 K, all liquid: LIQUID's indicator is 1 + its mass, the others'
+    // their notional activities.
+    EXPECT_NEAR(ind[LIQUID], 1.0 + (1.0 - X_SN) * M_PB + X_SN * M_SN, 1e-9);
+    for (int j : {FCC_A1, BCT_A5}) {
+        EXPECT_GE(ind[static_cast<std::size_t>(j)], 0.0);
+        EXPECT_LT(ind[static_cast<std::size_t>(j)], 1.0);
+    }
+    ASSERT_EQ(f.PRESENT_PHASE_COUNT, 1);
+    EXPECT_EQ(f.PRESENT_PHASE_LIST(1), LIQUID);
+    EXPECT_NEAR(f.PHASE_FRACTIONS(1, 2), X_SN, 1e-9);
+    EXPECT_NEAR(f.PHASE_FRACTIONS(1, 3), ind[LIQUID] - 1.0, 1e-12);
+
+    // Type 1 at both ends of the line; an absent component gets 0.
+    c.NUMBER_OF_GROUPS = 2;
+    const double groups[2][2] = {{0.7, 0.3}, {0.1, 0.9}};
+    for (int g = 1; g <= 2; ++g)
+        for (int k = 1; k <= 2; ++k) SET_GROUP_COMPOSITION(g, k, groups[g - 1][k - 1]);
+    c.START_GROUP = 1;
+    c.END_GROUP = 2;
+    SHELL2(true, ind.data(), 3, BOUNDARY_SEARCH_COMPOSITION, 2000.0, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(1), 0.7);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(2), 0.3);
+    EXPECT_NEAR(f.BOUNDARY_PHASE_FRACTIONS(1, 2, 3), 0.3, 1e-9);
+    SHELL2(false, ind.data(), 1, BOUNDARY_SEARCH_COMPOSITION, 1000.0, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(1), 0.1);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(2), 0.9);
+    SET_INIT_COMPONENT_CLASS(2, 0);
+    SHELL2(false, ind.data(), 1, BOUNDARY_SEARCH_COMPOSITION, 1500.0, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(COMPONENT_AMOUNT(1), 0.4);
+    EXPECT_EQ(COMPONENT_AMOUNT(2), 0.0);
+}
+
+TEST_F(BoundaryFinder, PressureSearchAccuracyInScaledUnits) {
+    load_u();
+    Search s;
+    const std::string out = traced(0, [&] {
+        TRANSN(1, BOUNDARY_SEARCH_PRESSURE, 1e5, 2e5, 1000.0, 0, 0, 0.0, s.amount_start, s.amount_end, s.ifail, s.ierr);
+    });
+    EXPECT_EQ(s.ifail, 2);
+    // 1000 Pa over 1e5 Pa: 10 units of the scaled coordinate, 1000 Pa back.
+    EXPECT_NE(out.find(" Maximum pressure  2.00000000000000E+05"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Maximum error in boundary pressure  1.00000000000000E+03"), std::string::npos) << out;
+    EXPECT_DOUBLE_EQ(boundary_set_store().PRESSURE_HIGH_END, 2e5);
+    EXPECT_DOUBLE_EQ(boundary_set_store().PRESSURE_LOW_END, 1e5);
+    // Equal limits: no division by zero, no boundary.
+    TRANSN(1, BOUNDARY_SEARCH_LOG_PRESSURE, 5.0, 5.0, 0.1, 0, 0, 0.0, s.amount_start, s.amount_end, s.ifail, s.ierr);
+    EXPECT_EQ(s.ifail, 2);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_DOUBLE_EQ(calculation_conditions().CALC_PRESSURE, 1e5);
+}
+
 }  // namespace
 }  // namespace kv::test
