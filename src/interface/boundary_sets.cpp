@@ -221,6 +221,23 @@ double PHASE_BOUNDARY_COMPOSITION(const int& K) {
     return (2000.0 - boundary_set_store().CURRENT_VALUES(K)) / 1000.0;
 }
 
+namespace {
+
+BoundaryFinder g_finder = nullptr;
+
+void run_finder(int itrans, int inqstp, double t1, double t2, double step, int nbdy, int kliq, double pcent,
+            double& amount_start, double& amount_end, int& ifail, int& ierr) {
+    if (g_finder != nullptr) return g_finder(itrans, inqstp, t1, t2, step, nbdy, kliq, pcent, amount_start, amount_end,
+                                             ifail, ierr);
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "TRANSN: the phase-boundary finder is not available in this build");
+    ifail = 4;
+    ierr = 1;
+}
+
+}  // namespace
+
+void set_boundary_finder(BoundaryFinder finder) { g_finder = finder; }
+
 void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                   double& A7, double& A8, int& A9, int& A10) {
     if (!started_up_or_recorded()) return;
@@ -229,7 +246,7 @@ void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, i
     A9 = 0;
     const int option = INIT_POINT_OPTION();
     const int kind = BOUNDARY_SEARCH_TEMPERATURE;
-    TRANSN(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 
 void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
@@ -242,7 +259,7 @@ void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int&
     A9 = 0;
     const int option = INIT_POINT_OPTION();
     const int kind = BOUNDARY_SEARCH_PRESSURE;
-    TRANSN(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 
 void COMPUTE_BOUNDARY_COMPOSITION(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
@@ -257,7 +274,7 @@ void COMPUTE_BOUNDARY_COMPOSITION(double& A1, double& A2, double& A3, int& A4, i
     double tolerance = 1000.0 * A3;
     const int option = INIT_POINT_OPTION();
     const int kind = BOUNDARY_SEARCH_COMPOSITION;
-    TRANSN(option, kind, end1, end2, tolerance, A4, A5, A6, A7, A8, A9, A10);
+    run_finder(option, kind, end1, end2, tolerance, A4, A5, A6, A7, A8, A9, A10);
 }
 
 }  // namespace kv

@@ -22,6 +22,7 @@ using BOUNDARY_FLAGS = Array1<LOGICAL, MAX_PHASE_FIELDS>;
 constexpr int BOUNDARY_SEARCH_COMPOSITION = 1;
 constexpr int BOUNDARY_SEARCH_TEMPERATURE = 2;
 constexpr int BOUNDARY_SEARCH_PRESSURE = 3;
+constexpr int BOUNDARY_SEARCH_LOG_PRESSURE = 4;
 
 /// Number of saved slots: modes 2, 4, ..., 16 (slot 16 is the special set).
 constexpr int BOUNDARY_SLOTS = 8;
@@ -97,6 +98,17 @@ double PHASE_BOUNDARY_PRESSURE(const int& K);
 double PHASE_BOUNDARY_COMPOSITION(const int& K);
 /// Number of phase fields of the last search: current sets up to the first empty one (at most 100).
 int number_of_phase_fields();
+
+/// The phase-boundary finder (TRANSN of the minimiser), registered by the
+/// layer above: search type (1 composition line, 2 temperature, 3 pressure,
+/// 4 log pressure), the two limits, the accuracy, the boundaries wanted, the
+/// sole phase at the start and its percentage; the start and end amounts,
+/// IFAIL and IERR out.
+using BoundaryFinder = void (*)(int itrans, int inqstp, double t1, double t2, double step, int nbdy, int kliq,
+                                double pcent, double& amount_start, double& amount_end, int& ifail, int& ierr);
+/// Registers FINDER (null: none; the searches then record 9100 and give
+/// IFAIL 4, IERR 1).
+void set_boundary_finder(BoundaryFinder finder);
 
 /// Boundary searches in temperature (K), pressure (Pa) or composition (0..1).
 /// A1, A2: interval ends; A3: tolerance; A4: boundaries wanted; A5: sole

@@ -60,14 +60,4 @@ void HEAT3(int /*mode*/, double& /*enthalpy*/, double& /*second*/, double /*step
     status = 1;
 }
 
-void TRANSN(int /*itrans*/, int /*inqstp*/, double /*t1*/, double /*t2*/, double /*step*/, int /*nbdy*/,
-            int /*kliq*/, double /*pcent*/, double& /*amount_start*/, double& /*amount_end*/, int& ifail,
-            int& ierr) {
-    // The finder runs the problem preparation first; its failure gives status 4.
-    if (READM2() != 0) {
-        ifail = 4;
-        ierr = 1;
-    }
-}
-
 }  // namespace kv

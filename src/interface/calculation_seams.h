@@ -1,5 +1,5 @@
 // Entries of the calculation that other subsystems own (problem preparation,
-// stages 1 and 2, volume and enthalpy evaluations, the boundary finder).
+// stages 1 and 2, volume and enthalpy evaluations).
 // Until they are built each one records an honest failure in the error store
 // (CALCULATION_NOT_BUILT_CODE) and returns its failure result.
 #pragma once
@@ -44,13 +44,5 @@ void KV_ENTHALPY_BITS(double& system_enthalpy, double* phase_enthalpies, double&
 /// Enthalpy of the whole system from Gibbs energies STEP (K) apart.
 /// STATUS 0 on success; non-zero on failure (ENTHALPY and SECOND not written).
 void HEAT3(int mode, double& enthalpy, double& second, double step, int& status);
-
-/// Boundary finder along a line in composition (kind 1), temperature (2) or
-/// pressure (3, 4) between T1 and T2 to accuracy STEP; NBDY boundaries wanted,
-/// KLIQ/PCENT the sole starting phase and its percentage. Outputs: the phase
-/// indicators AMOUNT_START and AMOUNT_END, IFAIL (0 done, 4 preparation failed,
-/// ...) and IERR (0, or the inform value; negative after a user abort).
-void TRANSN(int itrans, int inqstp, double t1, double t2, double step, int nbdy, int kliq,
-            double pcent, double& amount_start, double& amount_end, int& ifail, int& ierr);
 
 }  // namespace kv

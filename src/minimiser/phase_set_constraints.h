@@ -42,9 +42,12 @@ void reset_phase_set_constraint_flags();
 /// (exactly one switch true after a definition): a liquidus (L), a liquidus
 /// above a liquid miscibility gap (LM), a solidus (S); per phase its kind:
 /// 1 a liquid phase, 0 excluded, 2 any other (the default), in the numbering
-/// of the system as loaded and in the active numbering.
+/// of the system as loaded and in the active numbering. The surface
+/// applications also set SECOND_SOLID (the secondary solidification surface)
+/// and BOUNDARIES (phase-boundary surfaces); the boundary finder reads all five.
 struct LIQUIDUS_PHASE_SETS {
     LOGICAL L = KV_FALSE, LM = KV_FALSE, S = KV_FALSE;
+    LOGICAL SECOND_SOLID = KV_FALSE, BOUNDARIES = KV_FALSE;
     Array1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> KIND_INIT{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> KIND_ACT{};
     LIQUIDUS_PHASE_SETS() {

@@ -8,9 +8,11 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
+#include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
@@ -41,6 +43,7 @@ void install_layer_hooks() {
     // The interface's calculation entries reach the minimiser.
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
+    set_boundary_finder(TRANSN);
 }
 
 }  // namespace kv

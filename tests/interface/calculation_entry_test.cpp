@@ -5,6 +5,7 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "interface/active_state.h"
+#include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 
@@ -73,11 +74,14 @@ TEST_F(CalculationEntryTest, EvaluatorSeamsFailWithTheirOwnFailureResults) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(h, 5.0);
 
-    double a7 = 0.0, a8 = 0.0;
-    int ifail = 0, ierr = 0;
-    TRANSN(1, 2, 300.0, 2000.0, 1.0, 1, 0, 0.0, a7, a8, ifail, ierr);
+    // No boundary finder registered: the search says so.
+    INIT_ERROR();
+    double a1 = 2000.0, a2 = 300.0, a3 = 1.0, a6 = 0.0, a7 = 0.0, a8 = 0.0;
+    int a4 = 1, a5 = 0, ifail = 0, ierr = 0;
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, a4, a5, a6, a7, a8, ifail, ierr);
     EXPECT_EQ(ifail, 4);
-    EXPECT_NE(ierr, 0);
+    EXPECT_EQ(ierr, 1);
     EXPECT_EQ(TEST_ERROR(CALCULATION_NOT_BUILT_CODE), KV_TRUE);
 }
 
