@@ -53,8 +53,8 @@ enum SegmentItem : int { DEFINE = 1, EXPERIMENTS = 2, CLASSIFY = 3, UNITS = 4, M
 
 /// The texts of one visit to the Define command.
 struct Definition {
-    FText<80> data_file;
-    FText<80> output_file;
+    FText<260> data_file;
+    FText<260> output_file;
     FText<160> system;
     FText<160> spare;
     CHOSEN_DATABASES sources;
@@ -208,8 +208,9 @@ bool save(Definition& d, MODULE_WORK& work) {
         return true;
     }
 
-    FText<260> file = SIMFIL(m.SECOND_FILE_NAME.view());
-    if (!has_dot(file.view())) file = file.trimmed_str() + ".mpi";
+    // The data file keeps its folder: it is written and read by its whole name.
+    FText<260> file = m.SECOND_FILE_NAME;
+    if (!has_dot(SIMFIL(file.view()).view())) file = file.trimmed_str() + ".mpi";
     cs.ERROR_CODE = 0;
     if (searched) {
         int unit = 0;

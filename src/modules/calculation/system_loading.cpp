@@ -2,7 +2,9 @@
 // (".mpr") beside the file, the system read (SGMC10), the phase markers and
 // the data-quality trailer the data file writer left, and the tail every
 // definition ends with (module settings, new conditions, the molar masses).
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "datafile/datafile_state.h"
 #include "datafile/system_loader.h"
@@ -19,6 +21,7 @@
 #include "interface/system_state.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -132,6 +135,49 @@ bool read_trailer(int unit) {
     return true;
 }
 
+/// The conditions a reload of the same file keeps: temperatures, pressure
+/// and gas volume, component amounts and masses.
+struct KeptConditions {
+    CALCULATION_CONDITIONS conditions;
+    std::vector<double> amounts, masses;
+    void restore() const {
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.TEMPERATURE_LIST = conditions.TEMPERATURE_LIST;
+        c.NUMBER_OF_TEMPERATURES = conditions.NUMBER_OF_TEMPERATURES;
+        c.TEMPERATURE_GIVEN = conditions.TEMPERATURE_GIVEN;
+        c.CALC_TEMPERATURE = conditions.CALC_TEMPERATURE;
+        c.PRESSURE_LIST = conditions.PRESSURE_LIST;
+        c.CALC_PRESSURE = conditions.CALC_PRESSURE;
+        c.GAS_VOLUME_LIST = conditions.GAS_VOLUME_LIST;
+        c.CALC_GAS_VOLUME = conditions.CALC_GAS_VOLUME;
+        c.PRESSURE_VOLUME_SWITCH = conditions.PRESSURE_VOLUME_SWITCH;
+        const std::size_t n = std::min(amounts.size(), static_cast<std::size_t>(sd().NUMBER_OF_COMPONENTS + 1));
+        for (std::size_t j = 0; j < n; ++j) {
+            sd().COMPONENT_AMOUNT[j] = amounts[j];
+            sd().COMPONENT_MASS[j] = masses[j];
+        }
+    }
+};
+
+KeptConditions keep_conditions() {
+    KeptConditions k;
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    k.conditions.TEMPERATURE_LIST = c.TEMPERATURE_LIST;
+    k.conditions.NUMBER_OF_TEMPERATURES = c.NUMBER_OF_TEMPERATURES;
+    k.conditions.TEMPERATURE_GIVEN = c.TEMPERATURE_GIVEN;
+    k.conditions.CALC_TEMPERATURE = c.CALC_TEMPERATURE;
+    k.conditions.PRESSURE_LIST = c.PRESSURE_LIST;
+    k.conditions.CALC_PRESSURE = c.CALC_PRESSURE;
+    k.conditions.GAS_VOLUME_LIST = c.GAS_VOLUME_LIST;
+    k.conditions.CALC_GAS_VOLUME = c.CALC_GAS_VOLUME;
+    k.conditions.PRESSURE_VOLUME_SWITCH = c.PRESSURE_VOLUME_SWITCH;
+    for (int j = 0; j <= sd().NUMBER_OF_COMPONENTS; ++j) {
+        k.amounts.push_back(sd().COMPONENT_AMOUNT[static_cast<std::size_t>(j)]);
+        k.masses.push_back(sd().COMPONENT_MASS[static_cast<std::size_t>(j)]);
+    }
+    return k;
+}
+
 }  // namespace
 
 bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work) {
@@ -151,7 +197,8 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
     };
     if (KALVOR_FXOPEN(unit, m.SECOND_FILE_NAME.trimmed(), "SOR")) return failed();
     data_unit = unit;
-    m.SECOND_FILE_NAME = OSUNAM(unit);
+    const std::string full = full_path(OSUNAM(unit).trimmed());
+    m.SECOND_FILE_NAME = full.empty() ? OSUNAM(unit) : FText<260>(full);
     close_results_file();
     cs.ERROR_CODE = 0;
 
@@ -170,7 +217,11 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
     calculation_conditions().RESULTS_FILE_NAME = results_name;
     m.FILE_NAME_ROOT = results_name;
 
+    // The same file again without a new search keeps the conditions, which the reader resets.
+    const bool reload = !searched && m.SECOND_FILE_NAME == work.LOADED_FILE_NAME;
+    const KeptConditions kept = keep_conditions();
     SGMC10();
+    if (reload && cs.ERROR_CODE == 0) kept.restore();
     if (cs.ERROR_CODE != 0) {
         const std::int32_t code = cs.ERROR_CODE;
         close_unit(data_unit);
