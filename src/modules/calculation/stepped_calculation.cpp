@@ -40,10 +40,13 @@ bool abort_requested() {
     return is_true(command_state().ABORT_FLAG.load(std::memory_order_relaxed));
 }
 
-/// One run of the calculation entry; false (7065) after an interrupt.
+/// One run of the calculation entry after the status of the step; false
+/// (7065) after an interrupt.
 bool calculate() {
     MODULE_STATE& m = module_state();
     ++m.CALCULATION_COUNTER;
+    // Where the stepping is: one line per step on the screen, and the status line.
+    unit_write_line(command_state().SCREEN_UNIT, trim_right(m.STATUS_TEXT.view()));
     OSLINE(m.STATUS_TEXT.view());
     SGMCC0();
     if (cc().IERR != INTERRUPTED) return true;

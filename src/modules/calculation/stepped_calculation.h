@@ -16,7 +16,8 @@ constexpr int STEP_IS_ZERO = 7075;
 constexpr int NO_MOLAR_MASS = 7206;      // a mass step of a component without a molar mass
 
 /// Runs the calculation of module 3 with the balance component BALANCE.
-/// Writes " NUMBER OF STEPS =" and the count before a range; leaves a
+/// Writes " NUMBER OF STEPS =" and the count before a range, and the
+/// status line of each step (its value, or its number); leaves a
 /// stopping code in ERROR_CODE (7065, 7073, 7075, 7206), 0 otherwise (also
 /// after the balance error line "STEPPING ERROR : NO BALANCE, ...", which
 /// stops the stepping).

@@ -60,6 +60,9 @@ TEST_F(ComputeCommand, ATemperatureRangeOfElevenSteps) {
     for (int i = 0; i < 11; ++i) EXPECT_DOUBLE_EQ(temperatures_seen()[static_cast<std::size_t>(i)], 300.0 + 10.0 * i);
     EXPECT_EQ(calculation_conditions().RANGE_POINT_COUNT, 11);
     EXPECT_EQ(module_state().CALCULATION_COUNTER, 11);
+    // One line per step shows where the stepping is.
+    EXPECT_TRUE(has(lines, "    300.000")) << lines.size();
+    EXPECT_TRUE(has(lines, "    400.000"));
 }
 
 TEST_F(ComputeCommand, StepLimits) {
@@ -100,9 +103,21 @@ TEST_F(ComputeCommand, AStepOfTheAmountKeepsTheSystemAmountThroughTheBalanceComp
 }
 
 TEST_F(ComputeCommand, AMassStepNeedsAMolarMass) {
-    system_definition();  // the Pb-Sn components have molar masses: the step runs
     compute("Set N(1) 0.5 N(2) 0.5 !\nStep W(1) 0.1 0.3 0.1 !\nCompute !");
     EXPECT_EQ(preparations(), 3);
+    // A component without a molar mass in the data file: every mass is refused.
+    std::string file = slurp("def.mpi");
+    const std::size_t sn = file.find("1.18710000000000E-001");
+    ASSERT_NE(sn, std::string::npos);
+    file.replace(sn, 21, "-1.0000000000000E+000");
+    spit("nomass.mpi", file);
+    preparations() = 0;
+    const std::vector<std::string> lines =
+        run(3, "Define Data 'nomass.mpi' !\nSet N(1) 0.5 N(2) 0.5 !\nStep W(1) 0.1 0.3 0.1 !\nCompute !");
+    EXPECT_TRUE(contains(lines, "ERROR: Component mass is undefined, mass based calculations are not allowed"));
+    EXPECT_DOUBLE_EQ(system_definition().COMPONENT_MOLAR_MASS(1), -1.0);
+    EXPECT_EQ(preparations(), 0);
+    EXPECT_TRUE(has(lines, message(7206)));
 }
 
 TEST_F(ComputeCommand, GroupSteppingJoinsTheStartAndTheEndGroup) {

@@ -78,6 +78,13 @@ TEST_F(InputHelpers, MulsubListsNumbersRangesAndNames) {
     MULSUB("1,30001,2", count, numbers, LIST_SPECIES);
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{1}));
     EXPECT_TRUE(has(lines_of(take(SCREEN)), message(7016)));
+    // The list holds 30000 numbers: the next one is refused.
+    MULSUB("1-30000,5", count, numbers, LIST_SPECIES);
+    EXPECT_EQ(count, 30000);
+    EXPECT_EQ(numbers.back(), 30000);
+    const std::vector<std::string> full = lines_of(take(SCREEN));
+    EXPECT_TRUE(has(full, message(7014)));
+    EXPECT_TRUE(has(full, " TOO MANY ITEMS - SUBSCRIPT LIST TRUNCATED"));
 }
 
 TEST_F(InputHelpers, ExperimentsAreSelectedByNumberAndLabel) {
