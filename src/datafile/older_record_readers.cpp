@@ -20,14 +20,15 @@ struct Pools : reader::InteractionSpaces {
     /// name; 2 limits and magnetic terms; 3 pressure terms).
     int level = 0;
 
-    /// COUNT values, one per line, each into a value pair of S.
-    int values(Space<double>& s, int count) {
+    /// COUNT values, one per line, each into one slot of S (the older
+    /// bodies read these values as they stand, one slot each); COPIES of
+    /// each when the evaluator reads more values than the file gives.
+    int values(Space<double>& s, int count, int copies = 1) {
         for (int k = 1; k <= count; ++k) {
-            if (!reader::pair_fits(s.pool, s.next, s.bound)) return capacity();
+            if (!s.pool.holds(s.next + copies - 1, s.bound) || s.next < 1) return capacity();
             double v = 0.0;
             if (const int r = reader::read_real(in, v); r != DATA_READ_OK) return reader_status_of_read(r);
-            s.pool(s.next) = v;
-            s.next += 2;
+            for (int c = 0; c < copies; ++c) s.put(v);
             line(" :( term = )" + fmt("(1P,E22.14)", {v}));
         }
         return READER_DONE;
@@ -85,10 +86,27 @@ int binary_pair(Pools& p) {
     p.line(" $(Number of sets of coefficients)" + fmt("(I4)", {t}));
     if (!p.i1.fits()) return p.capacity();
     p.i1.put(t);
-    if (t == 0) return READER_DONE;
+    if (t == 0) {
+        // A pair without terms still takes its code in the magnetic and
+        // pressure lists, which the excess sums read one per pair.
+        if (p.level >= 2 && p.magnetic != 0) {
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
+        }
+        if (p.level >= 3 && p.pressure != 0) {
+            if (!p.ipv->fits()) return p.capacity();
+            p.ipv->put(0);
+        }
+        return READER_DONE;
+    }
     if (const int s = p.source(); s != READER_DONE) return s;
-    if (p.level >= 2)
+    if (p.level >= 2) {
         if (const int s = p.lower_limit(); s != READER_DONE) return s;
+    } else {
+        // Without limits the blocks start at the next slot.
+        --p.r1.next;
+    }
     std::int32_t c = 0;
     if (const int s = reader::read_int(p.in, c); s != DATA_READ_OK) return reader_status_of_read(s);
     p.line(" $(Number of temperature coefficients)" + fmt("(I4)", {c}));
@@ -118,14 +136,15 @@ int binary_pair(Pools& p) {
         if (const int s = p.values(p.rb, nmm); s != READER_DONE) return s;
     }
     if (p.level >= 3 && p.pressure != 0) {
-        // A count of 0 is stored and the count read again.
+        // Lines holding 0 before the count are passed over; the pair's one
+        // count is stored.
         std::int32_t a = 0;
         do {
             if (const int s = reader::read_int(p.in, a); s != DATA_READ_OK) return reader_status_of_read(s);
             p.line(" !(Number of composition dependent terms in A)" + fmt("(I4)", {a}));
-            if (!p.ipv->fits()) return p.capacity();
-            p.ipv->put(a);
         } while (a == 0);
+        if (!p.ipv->fits()) return p.capacity();
+        p.ipv->put(a);
         if (a < 0 || a > 5) return READER_BAD_COUNT;
         if (const int s = p.values(*p.rpv, a); s != READER_DONE) return s;
     }
@@ -141,7 +160,15 @@ int ternary_record(Pools& p, int s_blocks) {
     p.i1.put(c);
     if (const int s = p.source(); s != READER_DONE) return s;
     if (const int s = p.lower_limit(); s != READER_DONE) return s;
-    if (c == 0) return READER_DONE;
+    if (c == 0) {
+        // The magnetic sums read a type code for every visited triple.
+        if (p.magnetic != 0) {
+            if (!p.it.fits() || !p.ib.fits()) return p.capacity();
+            p.it.put(0);
+            p.ib.put(0);
+        }
+        return READER_DONE;
+    }
     if (const int s = p.blocks(s_blocks, c); s != READER_DONE) return s;
     ++p.r1.next;
     if (const int s = p.upper_limit(); s != READER_DONE) return s;
@@ -150,11 +177,18 @@ int ternary_record(Pools& p, int s_blocks) {
     if (const int s = reader::read_ints(p.in, tc, mm); s != DATA_READ_OK)
         return s == DATA_END_OF_FILE ? READER_END_OF_FILE : READER_FAILED_REPORTED;
     p.line(" !(type of critical temperature terms, type of magnetic moment terms)" + fmt("(2I4)", {tc, mm}));
+    // The excess sums take as many values per triple as the ternary has
+    // sets: one value under three sets stands for three equal ones (the
+    // same term); three values under one set have no term to go to.
     auto part = [&](Space<std::int32_t>& flags, Space<double>& values, int type) -> int {
         if (!flags.fits()) return p.capacity();
         flags.put(type);
         if (type != 0 && type != 3 && type != 4) return READER_FAILED_REPORTED;
-        return p.values(values, type == 0 ? 0 : type == 3 ? 1 : 3);
+        if (type == 4 && s_blocks == 1) {
+            unit_line(p.out, " ***FAIL, three magnetic ternary values need a ternary of three sets");
+            return READER_FAILED_REPORTED;
+        }
+        return p.values(values, type == 0 ? 0 : type == 3 ? 1 : 3, type == 3 ? s_blocks : 1);
     };
     if (const int s = part(p.it, p.rt, tc); s != READER_DONE) return s;
     return part(p.ib, p.rb, mm);
@@ -178,7 +212,9 @@ void RDBIN2(int DATA_UNIT, int UNIT_OUT, int UNIT_OUT2, int DATA_PRINT, int N, i
         for (int i = 1; i < N; ++i)
             for (int j = i + 1; j <= N; ++j)
                 if (const int s = binary_pair(p); s != READER_DONE) return s;
-        if (p.level >= 3) {
+        // The ternary code of the pressure list (no ternary pressure
+        // terms), which the excess sums read for three constituents or more.
+        if (p.level >= 3 && N >= 3) {
             if (!ip.fits()) return p.capacity();
             ip.put(0);
         }

@@ -12,14 +12,23 @@
 //
 // Stored, appended at the callers' next-free indices:
 //   RDBIN2, per pair: I1 its term count t; for t not 0: I2 the coefficient
-//     count c, R1 a lower-limit slot (written at L >= 2), t blocks of c
-//     values (2c - 6 for c > 6) and at L >= 2 the upper limit; IT, IB the
-//     Tc and beta counts and RT, RB a value pair (as read, in use) per
-//     value; IP the pressure count(s) and RP a value pair per term.
+//     count c, R1 at L >= 2 the lower limit, t blocks of c values (2c - 6
+//     for c > 6) and at L >= 2 the upper limit; IT, IB the
+//     Tc and beta counts and RT, RB one slot per value; IP the pressure
+//     count (0 lines before it passed over) and RP one slot per term. A pair
+//     with t = 0 stores 0 in IT and IB (magnetic phase, L >= 2) and in IP
+//     (pressure-dependent phase, L >= 3), so that these lists hold one code
+//     per pair; at L >= 3 a set of three or more constituents ends IP with
+//     0, the ternary code of the pressure terms (there are none).
 //   RDTER2: the type, and for types 3 and 4 every index triple, in I1, IT
 //     and IB alike; per triple its c in I1; R1 the lower limit and, for c
 //     not 0, its blocks and upper limit; in a magnetic phase the two type
-//     codes (0, 3 one value, 4 three) in IT, IB and value pairs in RT, RB.
+//     codes (0, 3 one value, 4 three) in IT, IB, also 0 and 0 for a triple
+//     with c = 0, and in RT, RB one slot per value, as many as the ternary
+//     has sets (one value of a three-set ternary is stored three times; three
+//     values under one set fail with status 4).
+// These are the lists the older excess sums read: one code per pair, one
+// presence word per triple, the values as the ternary type says.
 // STATUS out: 0 done, 1 a pool full (reported), 2 a bad count, type or
 // index, 4 (RDTER2) a bad magnetic type code, 5 end of file, 5 + k read
 // error k.

@@ -222,7 +222,7 @@ void RDUN4(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
             IT(N_IT++) = tc;
             IB(N_IB++) = beta;
             auto value = [&](DataPool<double> pool, int& index, int bound, std::string_view label) {
-                if (!reader::pair_fits(pool, index, bound)) {
+                if (index < 1 || !pool.holds(index, bound)) {
                     capacity();
                     return false;
                 }
@@ -231,8 +231,7 @@ void RDUN4(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
                     STATUS = reader_status_of_read(s);
                     return false;
                 }
-                pool(index) = v;
-                index += 2;
+                pool(index++) = v;
                 if (echo) unit_line(IOUT, " :( " + std::string(label) + " = )" + fmt("(1P,E15.7)", {v}));
                 return true;
             };
@@ -253,14 +252,14 @@ void RDUN4(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
                 return;
             }
             if (np > 0) {
-                if (N_RPV < 1 || !RPV.holds(N_RPV + 2 * np - 1, B_RPV)) return capacity();
+                if (N_RPV < 1 || !RPV.holds(N_RPV + np - 1, B_RPV)) return capacity();
                 std::vector<double> v;
                 if (const int s = reader::read_reals(IN, np, v); s != DATA_READ_OK) {
                     STATUS = reader_status_of_read(s);
                     return;
                 }
-                for (int k = 0; k < np; ++k) RPV(N_RPV + 2 * k) = v[static_cast<std::size_t>(k)];
-                N_RPV += 2 * np;
+                for (int k = 0; k < np; ++k) RPV(N_RPV + k) = v[static_cast<std::size_t>(k)];
+                N_RPV += np;
                 if (echo) {
                     unit_line(IOUT, " ,( Pressure or volume terms)");
                     for (int k = 0; k < np; ++k)

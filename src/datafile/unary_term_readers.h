@@ -10,9 +10,10 @@
 //   1/T; 2k - 6 for k > 6: those six, then k - 6 pairs power, coefficient)
 //   followed by its upper limit (the lower limit of the next range).
 // RDUN4 adds per species, for a magnetic phase, a Tc flag (IT) and a beta
-// flag (IB) with a value pair (as read, in use) in RT / RB for each flag
-// that is not 0; for a pressure-dependent phase the count P (IPV) and P
-// value pairs in RPV (the terms A, a0, a1, a2, a3, n, K0, K1, K2).
+// flag (IB) with one value in RT / RB for each flag that is not 0; for a
+// pressure-dependent phase the count P (IPV) and P values in RPV (the terms
+// A, a0, a1, a2, a3, n, K0, K1, K2). One slot per value: the older bodies
+// that read these layouts use the values as they stand.
 //
 // Every call registers one unary block of N datasets; each species takes
 // the next unary entry (source, lowest and highest temperature). STATUS:

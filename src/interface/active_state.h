@@ -39,18 +39,22 @@ struct ACTIVE_SYSTEM {
     Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 0 for a phase entered once; 1 for the first of a phase with copies, then 2, 3.
     Array1<std::int32_t, MAX_PHASES> MISC_COPY_NUMBER{};
+    /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
+    /// left out (evaluated as not taking part).
+    Array1<std::int32_t, MAX_PHASES> PHASE_IN_PLAY{};
     /// Moles of active component c in one mole of active species s: STOICHIOMETRY(s, c).
     Array2<double, MAX_SPECIES, MAX_COMPONENTS> STOICHIOMETRY{};
     /// mol.
     Array1<double, MAX_COMPONENTS> COMPONENT_AMOUNT{};
     /// kg/mol; exactly -1.0 when no molar mass is known (an extra constraint).
     Array1<double, MAX_COMPONENTS> COMPONENT_MOLAR_MASS{};
-    /// Ordinal of each active phase among the phases of its model (the key
-    /// to its block in that model's data); copies repeat it.
+    /// Ordinal of each active phase among the phases of its model (NIFTK,
+    /// the key to its block in that model's data); copies repeat it.
     Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
-    /// Option code of each active phase: the data format type of its phase
-    /// header (a model-5 phase with 60 or more is an ordering phase).
-    Array1<std::int32_t, MAX_PHASES> PHASE_OPTION_CODE{};
+    /// Data format type (NTDEPK, the option code) of each active phase,
+    /// copied from its phase header (a model-5 phase with 60 or more is an
+    /// ordering phase).
+    Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
     /// Class of each active phase (copies carry their initial phase's class); 0 absent.
     Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
     /// 1 when the active species takes part in the calculation, 0 when not.

@@ -375,7 +375,7 @@ void KV_S1SUBBAS2(const int* IPHCOPY, const int& LIPHCOPY, int& ISTMAX, int* IST
         if (model == 5 || model == 16) {
             SublatticeLayout s;
             const bool described = read_sublattice_layout(model, as.PHASE_MODEL_ORDINAL(I), h, s);
-            const bool ordering = model == 16 || as.PHASE_OPTION_CODE(I) >= ORDERING_OPTION_CODE;
+            const bool ordering = model == 16 || as.PHASE_DATA_FORMAT_TYPE(I) >= ORDERING_OPTION_CODE;
             SubstitutionBasis b(s, m, h, nabs, ordering, FPRINT, SITECHG, ZPROJ, QMAT, LDQ, TFAC, LTFAC, SNWORK,
                                 BASIS, LDB, MAXB, REDUND, LDRD, MAXRD, std::min(MAXR, RESTART_POINTS::COLUMNS));
             if (described) b.build();

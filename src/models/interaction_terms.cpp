@@ -1,5 +1,6 @@
 #include "models/interaction_terms.h"
 
+#include <algorithm>
 #include <string>
 
 #include "datafile/reader_output.h"
@@ -7,54 +8,14 @@
 #include "frame/record_format.h"
 #include "models/model_state.h"
 #include "models/temperature_function.h"
+#include "models/term_records.h"
 #include "models/unary_terms.h"
 
 namespace kv {
 
 namespace {
 
-/// K; a temperature this close beyond a record's limits counts as inside.
-constexpr double LIMIT_ALLOWANCE = 1.0;
-
-bool outside_limits(double t, double low, double high) {
-    return t < low - LIMIT_ALLOWANCE || t > high + LIMIT_ALLOWANCE;
-}
-
-/// The cursors and pools of the coefficient part of a newer record.
-struct RecordStreams {
-    int capacity;
-    int& pos_terms;
-    int& pos_coefs;
-    int& pos_out;
-    DataPool<const std::int32_t> terms;
-    DataPool<const double> coefs;
-    DataPool<double> out;
-};
-
-/// The coefficient part of a newer record with NPARAMS parameters: lower
-/// limit, term count, the parameters, upper limit. Returns the status.
-int newer_record(const RecordStreams& s, int nparams, int print_level, int out_unit, int warning_code,
-                 std::string_view warning, bool trace_number, AssessmentIncrements& inc) {
-    const double t = model_temperature();
-    const TemperaturePowers tp(t);
-    const double low = s.coefs(s.pos_coefs++);
-    const int k = s.terms(s.pos_terms++);
-    for (int v = 1; v <= nparams; ++v) {
-        if (k == 0 || !s.out.holds(s.pos_out, s.capacity)) return TERMS_VALUES_FULL;
-        const double g = range_value(s.coefs, s.pos_coefs, k, tp, true, inc);
-        s.out(s.pos_out++) = g;
-        if (print_level >= 2)
-            unit_line(out_unit, trace_number ? write_record("(I6,1P,E22.14)", {v, g})
-                                             : write_record("(6X,1P,E22.14)", {g}));
-        s.pos_coefs += range_length(k);
-    }
-    const double high = s.coefs(s.pos_coefs++);
-    if (outside_limits(t, low, high)) {
-        SET_WARNING(warning_code, warning);
-        return TERMS_OUT_OF_RANGE;
-    }
-    return TERMS_DONE;
-}
+using namespace terms;
 
 /// N pairs of POOL from POS on: working slot = stored value plus its increment.
 void refresh_pairs(DataPool<double> pool, int& pos, int n, AssessmentIncrements& inc) {
@@ -117,6 +78,33 @@ bool older_values(int m, int k, const TemperaturePowers& tp, int capacity, int& 
 
 }  // namespace
 
+namespace {
+
+/// The part of GBIN3 and GBIN11PROP after the pair's coefficients: its
+/// magnetic counts and pairs, its pressure counts and pairs.
+void binary_pairs(int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC, int& POS_MOMENT,
+                  DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
+                  DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int& POS_PV_COUNTS,
+                  int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES, int PV_SWITCH,
+                  AssessmentIncrements& inc) {
+    if (MAGNETIC_SWITCH != 0) {
+        const int ntc = TC_COUNTS(POS_TC_COUNTS++);
+        const int nmo = MOMENT_COUNTS(POS_MOMENT_COUNTS++);
+        refresh_pairs(TC_VALUES, POS_TC, ntc, inc);
+        refresh_pairs(MOMENT_VALUES, POS_MOMENT, nmo, inc);
+    }
+    if (PV_SWITCH != 0) {
+        const int npa = PV_COUNTS(POS_PV_COUNTS++);
+        refresh_pairs(PV_VALUES, POS_PV, npa, inc);
+        if (PV_SWITCH != 1 && npa != 0) {
+            const int npb = PV_COUNTS(POS_PV_COUNTS++);
+            refresh_pairs(PV_VALUES, POS_PV, npb, inc);
+        }
+    }
+}
+
+}  // namespace
+
 void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*T*/, int& POS_COUNTS, int& POS_TERMS,
            int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS, DataPool<const std::int32_t> TERMS,
            DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int, int, int, int, int& POS_TC_COUNTS,
@@ -132,19 +120,38 @@ void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*
         STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
         if (STATUS == TERMS_VALUES_FULL) return;
     }
-    if (MAGNETIC_SWITCH != 0) {
-        const int ntc = TC_COUNTS(POS_TC_COUNTS++);
-        const int nmo = MOMENT_COUNTS(POS_MOMENT_COUNTS++);
-        refresh_pairs(TC_VALUES, POS_TC, ntc, inc);
-        refresh_pairs(MOMENT_VALUES, POS_MOMENT, nmo, inc);
+    binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
+                 MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+}
+
+void GBIN11PROP(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*T*/, int& POS_COUNTS,
+                int& POS_TERMS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
+                DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS,
+                int, int, int, int, int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC, int& POS_MOMENT,
+                DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
+                DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int, int,
+                int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES,
+                int PV_SWITCH, int, int, int& POS_PROP_CODES, int& POS_PROP_VALUES,
+                DataPool<const std::int32_t> PROP_CODES, DataPool<double> PROP_VALUES, int NPROP) {
+    STATUS = TERMS_DONE;
+    AssessmentIncrements inc;
+    // The property reader stores no coefficient part for a pair without terms.
+    const int m = COUNTS(POS_COUNTS++);
+    if (m > 0) {
+        const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
+        STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
+        if (STATUS == TERMS_VALUES_FULL) return;
     }
-    if (PV_SWITCH != 0) {
-        const int npa = PV_COUNTS(POS_PV_COUNTS++);
-        refresh_pairs(PV_VALUES, POS_PV, npa, inc);
-        if (PV_SWITCH != 1 && npa != 0) {
-            const int npb = PV_COUNTS(POS_PV_COUNTS++);
-            refresh_pairs(PV_VALUES, POS_PV, npb, inc);
-        }
+    binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
+                 MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+    for (int b = 1; b <= NPROP; ++b) {
+        POS_PROP_CODES += 2;  // the pair's own positions
+        const int code = PROP_CODES(POS_PROP_CODES++);
+        if (code != PROPERTY_VISCOSITY && code != PROPERTY_CONDUCTIVITY) continue;
+        const int kinds = PROP_CODES(POS_PROP_CODES++);
+        if (kinds < 1) continue;
+        const int terms = PROP_CODES(POS_PROP_CODES++);
+        refresh_pairs(PROP_VALUES, POS_PROP_VALUES, std::min(kinds, 3) * std::max(terms, 0), inc);
     }
 }
 

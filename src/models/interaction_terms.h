@@ -48,6 +48,25 @@ void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSIO
            int PV_DIMENSION, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
            DataPool<double> PV_VALUES, int PV_SWITCH);
 
+/// GBIN3 with the property records of the pair (model 4, layout codes 20
+/// and up): a pair without terms (m not above 0) has no coefficient part;
+/// after its magnetic and pressure pairs NPROP records in PROP_CODES: the
+/// pair's two positions, a code and, for the codes 100 and 200, a kind count
+/// k and, when k is 1 or more, a term count t, whose min(k, 3) t pairs of
+/// PROP_VALUES are refreshed. Arguments 1 to 36 are those of GBIN3; then the
+/// bounds of the property pools (not read), their cursors, the pools and NPROP.
+void GBIN11PROP(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSION, int COEF_DIMENSION,
+                int CAPACITY, double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT,
+                DataPool<const std::int32_t> COUNTS, DataPool<const std::int32_t> TERMS, DataPool<const double> COEFS,
+                DataPool<double> OUT, int& STATUS, int TC_COUNT_DIMENSION, int MOMENT_COUNT_DIMENSION,
+                int TC_DIMENSION, int MOMENT_DIMENSION, int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC,
+                int& POS_MOMENT, DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
+                DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH,
+                int PV_COUNT_DIMENSION, int PV_DIMENSION, int& POS_PV_COUNTS, int& POS_PV,
+                DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES, int PV_SWITCH,
+                int PROP_CODE_DIMENSION, int PROP_VALUE_DIMENSION, int& POS_PROP_CODES, int& POS_PROP_VALUES,
+                DataPool<const std::int32_t> PROP_CODES, DataPool<double> PROP_VALUES, int NPROP);
+
 /// One ternary record (kind in COUNTS), magnetic types in TC_FLAGS and MOMENT_FLAGS.
 void GTER3(int PRINT_LEVEL, int OUT_UNIT, int COUNT_DIMENSION, int TERM_DIMENSION, int COEF_DIMENSION, int CAPACITY,
            double T, int& POS_COUNTS, int& POS_TERMS, int& POS_COEFS, int& POS_OUT,

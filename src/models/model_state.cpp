@@ -11,6 +11,24 @@ MODEL_STATE& model_state() {
     return state;
 }
 
+REFERENCE_LIST::REFERENCE_LIST() {
+    REF_NU.fill(1.0);
+    REF_NU2.fill(1.0);
+}
+
+REFERENCE_LIST& reference_list() {
+    static REFERENCE_LIST list;
+    return list;
+}
+
+int reference_count() { return std::clamp(reference_list().NREF, 0, REFERENCE_LIST::MAX_COMPONENTS); }
+
+void set_reference_energy(int c, double g) {
+    REFERENCE_LIST& r = reference_list();
+    r.REF_G(c) = g;
+    r.REF_G2(c) = g;
+}
+
 double model_temperature() { return calculation_conditions().CALC_TEMPERATURE; }
 
 double model_pressure() { return calculation_conditions().CALC_PRESSURE; }

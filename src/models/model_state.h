@@ -16,6 +16,8 @@
 #include "datafile/data_pool.h"
 #include "frame/arrays.h"
 #include "frame/constants.h"
+#include "interface/active_state.h"
+#include "interface/system_state.h"
 
 namespace kv {
 
@@ -55,10 +57,70 @@ struct MODEL_STATE {
     double TEMP_LAST = TEMP_LAST_RESET;
     /// The assessment's watched values; filled by the assessment.
     WATCH_LIST WATCHED;
+
+    /// Viscosity (Pa s) and electrical conductivity (S/m) of the phase just
+    /// evaluated, where its model gives them; the undefined value otherwise.
+    double VISC_RESULT = UNDEFINED_MARK;
+    double ECOND_RESULT = UNDEFINED_MARK;
+    /// Set by the calculation entry: GFECL keeps the two properties per phase.
+    LOGICAL VISC_ON = KV_FALSE;
+    LOGICAL ECOND_ON = KV_FALSE;
+    /// Per active phase, the properties of the last evaluation with IOPT 0 or 2.
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> PHASE_VISC{};
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> PHASE_ECOND{};
+
+    /// The driving-force shift, set by the driving-force application: while
+    /// DF_ON, every species of phase DF_PHASE (numbering as read) is shifted
+    /// by DF_SHIFT J/mol.
+    LOGICAL DF_ON = KV_FALSE;
+    std::int32_t DF_PHASE = 0;
+    double DF_SHIFT = 0.0;
+
+    /// Counted Gibbs-energy evaluations of the system: the problem
+    /// preparation sets 0 before a calculation, the stage-1 objective raises
+    /// it by one per call. Models 7 and 10 read it (above 1: their inner
+    /// solve starts around the offset of the solve before).
+    std::int32_t ENERGY_EVALUATIONS = 0;
+    /// 1 when the problem preparation chose a starting-point mode of 2 or 4
+    /// (the stage-1 drivers set it just before they start), else 0; models 7
+    /// and 10 read it as ENERGY_EVALUATIONS above 1.
+    std::int32_t STAGE1_WARM_START = 0;
+
+    /// 1 while the calculation command runs: the ideal gas's IOPT 3 leaves the
+    /// volume (or pressure) undefined for a gas without amount.
+    std::int32_t PV_UNDEF_ON = 0;
 };
 
 /// The one process-wide model state.
 MODEL_STATE& model_state();
+
+/// The reference states of the components as the model routines use them:
+/// per component c (1..NREF) the phase (numbering as read) and the position
+/// in it of its reference species (the end-member number for model 5; 0
+/// none) with the moles of c in one mole of that species, and a second
+/// species of the same phase with its divisor (the ideal gas's neutral pair;
+/// 0 none). The problem preparation fills them; the model routine of the
+/// reference phase writes REF_G and REF_G2 (J per mole of component), both
+/// copies together, whenever it evaluates its unary data.
+struct REFERENCE_LIST {
+    static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS;
+    REFERENCE_LIST();
+    std::int32_t NREF = 0;
+    Array1<std::int32_t, MAX_COMPONENTS> REF_PHASE{};
+    Array1<std::int32_t, MAX_COMPONENTS> REF_SPECIES{};
+    Array1<double, MAX_COMPONENTS> REF_NU{};
+    Array1<std::int32_t, MAX_COMPONENTS> REF_SPECIES2{};
+    Array1<double, MAX_COMPONENTS> REF_NU2{};
+    Array1<double, MAX_COMPONENTS> REF_G{};
+    Array1<double, MAX_COMPONENTS> REF_G2{};
+};
+
+/// The one process-wide reference list.
+REFERENCE_LIST& reference_list();
+/// Number of components in the reference list, within its capacity.
+int reference_count();
+/// REF_G and REF_G2 of component C := G (J/mol of component).
+void set_reference_energy(int c, double g);
 
 /// K: the temperature of the calculation (CALCULATION_CONDITIONS.CALC_TEMPERATURE).
 double model_temperature();

@@ -12,4 +12,15 @@ TERM_WORK_VECTORS& term_work_vectors() {
     return work;
 }
 
+DataPool<double> pv_work_columns(int& LD) {
+    TERM_WORK_VECTORS& w = term_work_vectors();
+    LD = TERM_WORK_VECTORS::LENGTH;
+    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * 10};
+}
+
+SUBLATTICE_WORK& sublattice_work() {
+    static SUBLATTICE_WORK work;
+    return work;
+}
+
 }  // namespace kv

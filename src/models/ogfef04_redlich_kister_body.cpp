@@ -11,6 +11,7 @@
 #include "interface/system_state.h"
 #include "models/interaction_terms.h"
 #include "models/magnetic_terms.h"
+#include "models/model_routines.h"
 #include "models/model_work.h"
 #include "models/pressure_terms.h"
 #include "models/solution_sums.h"
@@ -34,19 +35,6 @@ bool fail(int unit, std::string_view message) {
 void warn(int unit, std::string_view first, std::string_view second) {
     unit_line(unit, first);
     unit_line(unit, second);
-}
-
-/// The data-space report of the phase of ordinal Q.
-void data_space_report(int unit, const MODEL04_DATA& d, int q) {
-    unit_line(unit, free_form("Redlich-Kister model, data space used so far"));
-    unit_line(unit, write_list({"Number of phases of this type so far", q}));
-    unit_line(unit, free_form("See code of DIR0 for meaning of parameter names"));
-    unit_line(unit, "      IDI14       IDI24       IDR14       IDR24       IDL14");
-    unit_line(unit, write_list({d.L1(1, q), d.L1(2, q), d.L1(3, q), d.L1(4, q), 5 * q}));
-    unit_line(unit, "      IDRT4       IDRB4       IDIT4       IDIB4       IDLM4");
-    unit_line(unit, write_list({d.LM(3, q), d.LM(4, q), d.LM(1, q), d.LM(2, q), 5 * q}));
-    unit_line(unit, "      IDIPV4       IDRPV4        IDLPV4");
-    unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
 /// Steps the I2 position over the unary count records of N species (each
@@ -86,7 +74,9 @@ bool evaluate_at_temperature(MODEL04_DATA& d, int form, int n, int first, double
     if (status == TERMS_NO_RANGE) return fail(unit, TEMPERATURE_FAILURE);
     if (status > TERMS_OUT_OF_RANGE)
         warn(unit, " ***WARNING, at least one  R-K  substance evaluated", " outside temperature range");
-    if (form < 4) {
+    // Form 5 (read at the levels of its names mark) stores no limits around
+    // the binary blocks.
+    if (form < 4 || form == 5) {
         GBIN(print, unit, n, IDI14, IDI24, IDR14, IDR24, t, p_i1, p_i2, p_r1, p_r2, i1, i2, r1, r2, status);
     } else {
         GBIN2(print, unit, n, IDI14, IDI24, IDR14, IDR24, t, p_i1, p_i2, p_r1, p_r2, i1, i2, r1, r2, status);
@@ -106,6 +96,16 @@ bool evaluate_at_temperature(MODEL04_DATA& d, int form, int n, int first, double
 }
 
 }  // namespace
+
+void redlich_kister_data_space_report(int unit, const MODEL04_DATA& d, int q) {
+    data_space_head(unit, "Redlich-Kister model, data space used so far", q);
+    unit_line(unit, "      IDI14       IDI24       IDR14       IDR24       IDL14");
+    unit_line(unit, write_list({d.L1(1, q), d.L1(2, q), d.L1(3, q), d.L1(4, q), 5 * q}));
+    unit_line(unit, "      IDRT4       IDRB4       IDIT4       IDIB4       IDLM4");
+    unit_line(unit, write_list({d.LM(3, q), d.LM(4, q), d.LM(1, q), d.LM(2, q), 5 * q}));
+    unit_line(unit, "      IDIPV4       IDRPV4        IDLPV4");
+    unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
+}
 
 void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int& DATA_FORM, int FIRST_SPECIES,
             SpeciesVector AMOUNTS, SpeciesVector FRACTIONS, SpeciesVector LOG_FRACTIONS, double& PHASE_G,
@@ -142,7 +142,7 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             if (!evaluate_at_temperature(d, form, n, first, t, print, unit, p_i1, p_i2, p_r1, p_r2)) return;
             d.L1(4, q) = p_r2 - 1;
         }
-        if (print >= 1) data_space_report(unit, d, q);
+        if (print >= 1) redlich_kister_data_space_report(unit, d, q);
         if (watched) copy_watched_values(ds.IPHASE_CUR, r2, start_r2);
         if (offsets_only) return;
         if (mode == 5) {
@@ -205,7 +205,9 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             double beta = amount > 0.0 ? rt * sum_beta / amount : 0.0;
             GMAG2(RGAS, t, first, n, 0, 0, amount, p, tc, beta, dtc, 0, dbeta, PHASE_G, CHEM_POT);
         }
-    } else {
+    } else if (form != 5) {
+        // Form 5 has no magnetic data; from form 4 on the magnetic sums read a
+        // type code for every visited ternary.
         int p_it = d.LM(1, q - 1) + 1, p_ib = d.LM(2, q - 1) + 1, p_rt = d.LM(3, q - 1) + 1,
             p_rb = d.LM(4, q - 1) + 1;
         const DataPool<const std::int32_t> it = pool_of(d.IT), ib = pool_of(d.IB);
@@ -215,10 +217,10 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
             ++p_it;
             ++p_rt;
             double sum_tc = 0.0, sum_beta = 0.0;
-            CLEAR_GFE_TERMS(RGAS, t, 0, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_it, p_rt, it, rtv, sum_tc,
-                            dtc, status);
-            CLEAR_GFE_TERMS(RGAS, t, 0, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_ib, p_rb, ib, rbv, sum_beta,
-                            dbeta, status);
+            CLEAR_GFE_TERMS(RGAS, t, form, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_it, p_rt, it, rtv,
+                            sum_tc, dtc, status);
+            CLEAR_GFE_TERMS(RGAS, t, form, n, first, NSPEC_TOTAL, AMOUNTS, FRACTIONS, 0, 0, p_ib, p_rb, ib, rbv,
+                            sum_beta, dbeta, status);
             // Without amount a phase of one species has its species' own values.
             auto phase_value = [&](double sum, DataPool<double> partials) {
                 if (amount > 0.0) return rt * sum / amount;

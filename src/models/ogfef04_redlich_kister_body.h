@@ -3,9 +3,14 @@
 // whose layout code is below 18. It follows the model-routine contract.
 #pragma once
 
+#include "datafile/model_data.h"
 #include "models/model_state.h"
 
 namespace kv {
+
+/// The data-space report of the model-4 phase of ordinal Q on UNIT (both
+/// layouts): its end records under the names of MOD_DIR0.
+void redlich_kister_data_space_report(int unit, const MODEL04_DATA& d, int q);
 
 /// Gibbs energy over R T of one phase of the older model-4 layout and the
 /// chemical potentials over R T of its species.

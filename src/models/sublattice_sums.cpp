@@ -196,7 +196,11 @@ void GSBTS4(int NSUB, DataPool<const std::int32_t> NCON, DataPool<const double> 
             // window(s) (never written by the readers) is passed over.
             const bool found = windows == (reciprocal ? 2 : 1);
             const int n = IDATA(IP++);
-            const int coefficients = section == 0 ? n : (n != 0 ? (section == 1 ? 3 : 1) : 0);
+            // A ternary of kind 1 or 3 has one coefficient (the ternary
+            // reader's kind 1, a magnetic type 3), any other kind three.
+            const bool one_ternary = section == 1 && (n == 1 || n == 3);
+            const int coefficients =
+                section == 0 ? n : (n != 0 ? (section == 1 && !one_ternary ? 3 : 1) : 0);
             if (coefficients <= 0) continue;
             if (!found) {
                 IR += coefficients * STRIDE;
@@ -220,6 +224,12 @@ void GSBTS4(int NSUB, DataPool<const std::int32_t> NCON, DataPool<const double> 
                 term.d[0] = yj * (a + yi * s1);
                 term.d[1] = yi * (a - yj * s1);
                 term.v = -yi * yj * b;
+            } else if (one_ternary) {
+                const double y3[3] = {Y(c1), Y(rec[win_pos[0] + 1]), Y(rec[win_pos[0] + 2])};
+                const double l = next();
+                term.t = l * y3[0] * y3[1] * y3[2];
+                for (int m = 0; m < 3; ++m) term.d[m] = l * y3[(m + 1) % 3] * y3[(m + 2) % 3];
+                term.v = -3.0 * term.t;
             } else if (section == 1) {
                 const double y3[3] = {Y(c1), Y(rec[win_pos[0] + 1]), Y(rec[win_pos[0] + 2])};
                 const double l3[3] = {next(), next(), next()};

@@ -64,7 +64,8 @@ void GSUPS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, D
 /// more); then for the binary, ternary, quaternary and reciprocal sections a
 /// flag and, when it is not 0, records of NSUB + 1, + 2, + 3, + 2
 /// constituent numbers, each followed by its count (binary: n coefficients)
-/// or flag (not 0: three, one, one coefficients), ended by a record whose
+/// or flag (ternary: 1 or 3 one coefficient, L yi yj yk, any other not 0
+/// three; quaternary and reciprocal: not 0 one), ended by a record whose
 /// first number is 0; then the square-root reciprocal switch, passed over.
 /// Coefficients at RDATA(IR), STRIDE apart.
 void GSBTS4(int NSUB, DataPool<const std::int32_t> NCON, DataPool<const double> Y, int KOFF, int EXTENT_5,

@@ -8,69 +8,13 @@
 #include "frame/record_format.h"
 #include "models/model_state.h"
 #include "models/temperature_function.h"
+#include "models/term_records.h"
 
 namespace kv {
 
 namespace {
 
-constexpr std::string_view UNARY_WARNING = " Unary data";
-constexpr int UNARY_WARNING_CODE = 100;
-/// K; a temperature this close beyond the data still counts as inside.
-constexpr double RANGE_ALLOWANCE = 1.0;
-
-/// The range of a unary record chosen for T.
-struct RangeChoice {
-    bool found = false;
-    bool out_of_range = false;
-    int range = 0;          // 1-based
-    int first_coef = 0;     // position of its first coefficient
-    int terms = 0;          // its term count
-    int terms_before = 0;   // coefficients of the ranges before it
-    int terms_after = 0;    // coefficients of the ranges after it
-    int coef_end = 0;       // position after the record's last limit
-};
-
-/// Walks the R ranges of the record whose counts start at COUNTS(PC) (r
-/// itself) and whose limits start at COEFS(CC) (the lower limit of range 1).
-RangeChoice choose_range(DataPool<const std::int32_t> counts, int pc, DataPool<const double> coefs, int cc,
-                         double t) {
-    RangeChoice c;
-    const int r = counts(pc);
-    double lower = coefs(cc);
-    int pos = cc + 1;
-    int terms_seen = 0;
-    for (int k = 1; k <= r; ++k) {
-        const int terms = counts(pc + k);
-        const int len = range_length(terms);
-        const double upper = coefs(pos + len);
-        if (!c.found) {
-            bool take = false;
-            if (lower <= t && t < upper) {
-                take = true;
-            } else if (k == 1 && t < lower) {
-                take = true;
-                c.out_of_range = lower - t >= RANGE_ALLOWANCE;
-            } else if (k == r && t >= upper) {
-                take = true;
-                c.out_of_range = t - upper >= RANGE_ALLOWANCE;
-            }
-            if (take) {
-                c.found = true;
-                c.range = k;
-                c.first_coef = pos;
-                c.terms = terms;
-                c.terms_before = terms_seen;
-            }
-        } else {
-            c.terms_after += std::max(terms, 0);
-        }
-        terms_seen += std::max(terms, 0);
-        pos += len + 1;
-        lower = upper;
-    }
-    c.coef_end = pos;
-    return c;
-}
+using namespace terms;
 
 /// The viscosity arguments of GUN3VISC.
 struct ViscosityPairs {
@@ -104,48 +48,23 @@ struct UnaryPairs {
     int pv_switch;
 };
 
-/// The records of GUN2 and GUN3VISC at T: the range choice, the warning,
-/// the value (with the logarithm exponent when LOG_RULE, with the increments
-/// INC) and then AFTER(inc) for each record's pairs.
-template <typename Increments, typename After>
-void unary_records(double t, bool log_rule, Increments& inc, int print_level, int out_unit, int n, int capacity,
-                   int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
-                   DataPool<const double> coefs, DataPool<double> out, int& status, After after) {
-    status = TERMS_DONE;
-    const TemperaturePowers tp(t);
-    const bool trace = print_level >= 2;
-    if (trace) unit_line(out_unit, trace_header("Unary", t));
-    for (int p = 1; p <= n; ++p) {
-        const int r = counts(pos_counts);
-        const RangeChoice c = r < 1 ? RangeChoice{} : choose_range(counts, pos_counts, coefs, pos_coefs, t);
-        if (!c.found) {
-            ++pos_counts;
-            status = TERMS_NO_RANGE;
-            return;
-        }
-        if (c.out_of_range) status = TERMS_OUT_OF_RANGE + p;
-        if (status > TERMS_OUT_OF_RANGE) SET_WARNING(UNARY_WARNING_CODE, UNARY_WARNING);
-        if (!out.holds(pos_out, capacity)) {
-            status = TERMS_VALUES_FULL;
-            return;
-        }
-        inc.skip(c.terms_before);
-        const double g = range_value(coefs, c.first_coef, c.terms, tp, log_rule, inc);
-        inc.skip(c.terms_after);
-        pos_counts += r + 1;
-        pos_coefs = c.coef_end;
-        out(pos_out++) = g;
-        if (trace) unit_line(out_unit, write_record("(I6,1P,E22.14)", {p, g}));
-        after(tp, inc);
-    }
-}
+/// The property records of each unary record (GUN11PROP): NPROP records,
+/// each a code in CODES and, for the codes 100 and 200, a count c and
+/// min(c, 4) pairs of VALUES (the reader stores nothing more for other codes).
+struct PropertyPairs {
+    int& pos_codes;
+    int& pos_values;
+    DataPool<const std::int32_t> codes;
+    DataPool<double> values;
+    int nprop;
+};
 
-/// GUN3VISC (and GUN3, without viscosity data): the records, then each record's pairs.
+/// GUN3VISC, GUN11PROP (and GUN3, with neither): the records, then each record's pairs.
 void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_counts, int& pos_coefs, int& pos_out,
                DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
-               int& status, const UnaryPairs& pairs, const ViscosityPairs& visc) {
+               int& status, const UnaryPairs& pairs, const ViscosityPairs& visc, const PropertyPairs* props = nullptr) {
     AssessmentIncrements inc;
-    unary_records(model_temperature(), true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
+    unary_records(model_temperature(), true, true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
                   counts, coefs, out, status, [&](const TemperaturePowers& tp, AssessmentIncrements& in) {
                       if (pairs.magnetic_switch != 0) {
                           if (pairs.tc_flags(pairs.pos_tc_flags++) != 0) refresh_pair(pairs.tc, pairs.pos_tc, in);
@@ -162,17 +81,53 @@ void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_coun
                           refresh_pair(visc.e, visc.pos_e, in, tp.INV_T);
                           refresh_pair(visc.f, visc.pos_f, in);
                       }
+                      if (props == nullptr) return;
+                      for (int b = 1; b <= props->nprop; ++b) {
+                          const int code = props->codes(props->pos_codes++);
+                          if (code != PROPERTY_VISCOSITY && code != PROPERTY_CONDUCTIVITY) continue;
+                          const int c = props->codes(props->pos_codes++);
+                          for (int k = 1; k <= std::min(c, 4); ++k) refresh_pair(props->values, props->pos_values, in);
+                      }
                   });
 }
 
 }  // namespace
+
+void simple_unary_values(int FORM, int PRINT_LEVEL, int UNIT_OUT, int N, int CAPACITY, double TEMP, int& POS_COUNTS,
+                         int& POS_COEFS, int& POS_VALUES, DataPool<const std::int32_t> COUNTS,
+                         DataPool<const double> COEFS, DataPool<double> VALUES, int& STATUS) {
+    STATUS = TERMS_DONE;
+    const TemperaturePowers tp(TEMP);
+    const bool trace = PRINT_LEVEL >= 2;
+    if (trace)
+        unit_line(UNIT_OUT, "    Unary data, coeffs evaluated at temperature = " + write_record("(F9.3)", {TEMP}));
+    NoIncrements none;
+    for (int s = 1; s <= N; ++s) {
+        double g = 0.0;
+        if (FORM <= 1) {
+            g = COEFS(POS_COEFS) + COEFS(POS_COEFS + 1) * tp.T + COEFS(POS_COEFS + 2) * tp.T2 +
+                COEFS(POS_COEFS + 3) * tp.T3;
+            POS_COEFS += 4;
+        } else {
+            const int n = COUNTS(POS_COUNTS++);
+            g = range_value(COEFS, POS_COEFS, std::min(n, 6), tp, false, none);
+            POS_COEFS += std::max(n, 0);
+        }
+        if (!VALUES.holds(POS_VALUES, CAPACITY)) {
+            STATUS = TERMS_VALUES_FULL;
+            return;
+        }
+        VALUES(POS_VALUES++) = g;
+        if (trace) unit_line(UNIT_OUT, write_record("(4X,I3,1X,F15.7)", {s, g}));
+    }
+}
 
 void GUN2(int /*IFIRST*/, int DATA_PRINT, int UNIT_OUT, int N, int /*COUNT_BOUND*/, int /*COEF_BOUND*/,
           int CAPACITY, double TEMP, int& POS_COUNTS, int& POS_COEFS, int& POS_VALUES,
           DataPool<const std::int32_t> COUNTS, DataPool<const double> COEFS, DataPool<double> VALUES,
           int& STATUS) {
     NoIncrements none;
-    unary_records(TEMP, false, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
+    unary_records(TEMP, false, true, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
                   VALUES, STATUS, [](const TemperaturePowers&, NoIncrements&) {});
 }
 
@@ -210,6 +165,26 @@ void GUN3VISC(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIE
                               VISC_B,     VISC_E,     VISC_F,     VISC_SWITCH};
     unary_run(PRINT_LEVEL, OUT_UNIT, N_ENTRIES, CAPACITY, POS_COUNTS, POS_COEFS, POS_OUT, COUNTS, COEFS, OUT, STATUS,
               pairs, visc);
+}
+
+void GUN11PROP(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int, int, int CAPACITY,
+               double /*T*/, int& POS_COUNTS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
+               DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int, int, int, int,
+               int& POS_TC_FLAGS, int& POS_MOMENT_FLAGS, int& POS_TC, int& POS_MOMENT,
+               DataPool<const std::int32_t> TC_FLAGS, DataPool<const std::int32_t> MOMENT_FLAGS,
+               DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int, int,
+               int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES,
+               int PV_SWITCH, int, int, int& POS_PROP_CODES, int& POS_PROP_VALUES,
+               DataPool<const std::int32_t> PROP_CODES, DataPool<double> PROP_VALUES, int NPROP) {
+    const UnaryPairs pairs{POS_TC_FLAGS, POS_MOMENT_FLAGS, POS_TC,        POS_MOMENT,
+                           TC_FLAGS,     MOMENT_FLAGS,     TC_VALUES,     MOMENT_VALUES,
+                           MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV,        PV_COUNTS,
+                           PV_VALUES,    PV_SWITCH};
+    int none = 1;
+    const ViscosityPairs visc{none, none, none, none, {}, {}, {}, {}, 0};
+    const PropertyPairs props{POS_PROP_CODES, POS_PROP_VALUES, PROP_CODES, PROP_VALUES, NPROP};
+    unary_run(PRINT_LEVEL, OUT_UNIT, N_ENTRIES, CAPACITY, POS_COUNTS, POS_COEFS, POS_OUT, COUNTS, COEFS, OUT, STATUS,
+              pairs, visc, &props);
 }
 
 }  // namespace kv

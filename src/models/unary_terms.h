@@ -27,6 +27,10 @@
 
 namespace kv {
 
+/// The property codes of the model-4 property records.
+constexpr int PROPERTY_VISCOSITY = 100;
+constexpr int PROPERTY_CONDUCTIVITY = 200;
+
 /// Status values of the term evaluators.
 constexpr int TERMS_DONE = 0;
 constexpr int TERMS_VALUES_FULL = 1;
@@ -45,6 +49,18 @@ constexpr int TERMS_OUT_OF_RANGE = 100;
 void GUN2(int IFIRST, int DATA_PRINT, int UNIT_OUT, int N, int COUNT_BOUND, int COEF_BOUND, int CAPACITY,
           double TEMP, int& POS_COUNTS, int& POS_COEFS, int& POS_VALUES, DataPool<const std::int32_t> COUNTS,
           DataPool<const double> COEFS, DataPool<double> VALUES, int& STATUS);
+
+/// The polynomial unary forms of models 1 to 3 at TEMP (K): FORM 1 (and
+/// 0) four coefficients per record, c1 + c2 T + c3 T^2 + c4 T^3; FORM 2 a
+/// term count n per record in COUNTS and n coefficients, of which the first
+/// min(n, 6) standard terms count (n = 0 gives 0). N records into
+/// VALUES(POS_VALUES ..); STATUS 0, or 1 when a value would go past CAPACITY
+/// (that value not stored). PRINT_LEVEL 2 or more writes "    Unary data,
+/// coeffs evaluated at temperature = " (F9.3) and one line per record
+/// (4X, I3, 1X, F15.7) on UNIT_OUT.
+void simple_unary_values(int FORM, int PRINT_LEVEL, int UNIT_OUT, int N, int CAPACITY, double TEMP, int& POS_COUNTS,
+                         int& POS_COEFS, int& POS_VALUES, DataPool<const std::int32_t> COUNTS,
+                         DataPool<const double> COEFS, DataPool<double> VALUES, int& STATUS);
 
 /// The unary evaluator of the newer layouts: as GUN2 at the shared
 /// temperature (T is passed for form only), an exponent 9999 standing for
@@ -85,5 +101,24 @@ void GUN3VISC(int FIRST_SPECIES, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, i
               int VISC_A_DIMENSION, int VISC_B_DIMENSION, int VISC_E_DIMENSION, int VISC_F_DIMENSION,
               int& POS_VISC_A, int& POS_VISC_B, int& POS_VISC_E, int& POS_VISC_F, DataPool<double> VISC_A,
               DataPool<double> VISC_B, DataPool<double> VISC_E, DataPool<double> VISC_F, int VISC_SWITCH);
+
+/// GUN3 with the property records of each record (model 4, layout codes 20
+/// and up): after the record's magnetic and pressure pairs, NPROP records
+/// in PROP_CODES: a code and, for the codes 100 and 200, a count c, whose
+/// min(c, 4) pairs of PROP_VALUES (F, log10 A, E, B) are refreshed (working
+/// slot = stored value plus its increment). The store keeps nothing more for
+/// a record of another code. Arguments 1 to 35 are those of GUN3; then the
+/// bounds of the two property pools (not read), their cursors, the pools and NPROP.
+void GUN11PROP(int FIRST_SPECIES, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int COUNT_DIMENSION,
+               int COEF_DIMENSION, int CAPACITY, double T, int& POS_COUNTS, int& POS_COEFS, int& POS_OUT,
+               DataPool<const std::int32_t> COUNTS, DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS,
+               int TC_FLAG_DIMENSION, int MOMENT_FLAG_DIMENSION, int TC_DIMENSION, int MOMENT_DIMENSION,
+               int& POS_TC_FLAGS, int& POS_MOMENT_FLAGS, int& POS_TC, int& POS_MOMENT,
+               DataPool<const std::int32_t> TC_FLAGS, DataPool<const std::int32_t> MOMENT_FLAGS,
+               DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH,
+               int PV_COUNT_DIMENSION, int PV_DIMENSION, int& POS_PV_COUNTS, int& POS_PV,
+               DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES, int PV_SWITCH,
+               int PROP_CODE_DIMENSION, int PROP_VALUE_DIMENSION, int& POS_PROP_CODES, int& POS_PROP_VALUES,
+               DataPool<const std::int32_t> PROP_CODES, DataPool<double> PROP_VALUES, int NPROP);
 
 }  // namespace kv

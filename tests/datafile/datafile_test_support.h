@@ -75,21 +75,25 @@ inline std::string replaced(std::string text, const std::string& from, const std
     return text;
 }
 
+/// A clean reader state: no errors, a quiet screen, no system, empty
+/// model store and reader tables, the conditions as at start.
+inline void clean_reader_state() {
+    INIT_ERROR();
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = 0;
+    cs.SCREEN_OUTPUT_ON = KV_FALSE;
+    cs.MODULE_NUMBER = 3;
+    reset_system_definition();
+    reset_model_data_store();
+    reset_reader_tables();
+    reset_calculation_conditions();
+    datafile_state() = DATAFILE_STATE{};
+    set_formula_parser(split_formula);
+}
+
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        INIT_ERROR();
-        COMMAND_STATE& cs = command_state();
-        cs.ERROR_CODE = 0;
-        cs.SCREEN_OUTPUT_ON = KV_FALSE;
-        cs.MODULE_NUMBER = 3;
-        reset_system_definition();
-        reset_model_data_store();
-        reset_reader_tables();
-        reset_calculation_conditions();
-        datafile_state() = DATAFILE_STATE{};
-        set_formula_parser(split_formula);
-    }
+    void SetUp() override { clean_reader_state(); }
     void TearDown() override {
         unit_test_hooks_clear();
         command_state().SCREEN_OUTPUT_ON = KV_TRUE;

@@ -89,14 +89,15 @@ TEST_F(PureRangeForms, EveryFormLoadsAndItsValuesReadBackAsWritten) {
     EXPECT_EQ(m.LM(2, 3), 1);
     EXPECT_EQ(m.LM(3, 3), 3);
     EXPECT_EQ(m.LM(4, 3), 2);
-    // Form 6: no magnetic data, the pressure switch and two value pairs.
+    // Form 6: no magnetic data, the pressure switch and two single values
+    // (the older unary reader's layout).
     EXPECT_EQ(m.IT(3), 0);
     EXPECT_EQ(m.IPV(1), 1);
     EXPECT_EQ(m.IPV(2), 2);
     EXPECT_EQ(m.RPV(1), 7.09e-6);
-    EXPECT_EQ(m.RPV(3), 2.3e-5);
+    EXPECT_EQ(m.RPV(2), 2.3e-5);
     EXPECT_EQ(m.LPV(1, 4), 2);
-    EXPECT_EQ(m.LPV(2, 4), 4);
+    EXPECT_EQ(m.LPV(2, 4), 2);
     // Form 7: the power-999 pair leaves its range for the extra-constraint list.
     const int i2 = m.L1(2, 4) + 1;
     EXPECT_EQ(m.I2(i2), 1);
@@ -113,7 +114,7 @@ TEST_F(PureRangeForms, EveryFormLoadsAndItsValuesReadBackAsWritten) {
     EXPECT_EQ(m.RT(5), 300.0);
     EXPECT_EQ(m.IB(2), 0);
     EXPECT_EQ(m.IPV(4), 3);
-    EXPECT_EQ(m.RPV(9), 1e-11);
+    EXPECT_EQ(m.RPV(7), 1e-11);
     // Tags: form 5 six terms and two magnetic values; form 7 seven terms,
     // one magnetic value and three pressure terms.
     TAGGED_PARAMETER_STORE& tags = tag_store();

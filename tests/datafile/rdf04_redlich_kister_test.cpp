@@ -228,6 +228,7 @@ TEST_F(RedlichKister, OlderRangeLayoutWithMagneticAndPressureData) {
     const std::string text = test::mpi_text({{"CU", 0.0635}, {"NI", 0.0587}}, {{"CU", {1, 0}}, {"NI", {0, 1}}}, 1,
                                             block);
     ASSERT_EQ(load(text), 0) << error_text(1);
+    // Single values: the factor, then the species' and the pair's values.
     EXPECT_EQ(m.IT(1), 1);
     EXPECT_EQ(m.IPV(1), 1);
     EXPECT_EQ(m.RT(1), 0.28);
@@ -241,12 +242,15 @@ TEST_F(RedlichKister, OlderRangeLayoutWithMagneticAndPressureData) {
     EXPECT_EQ(m.R1(r + 1), -1000.0);
     EXPECT_EQ(m.R1(r + 2), 500.0);
     EXPECT_EQ(m.R1(r + 3), 3000.0);
+    // One slot per magnetic and pressure value: the older body reads them as they stand.
     EXPECT_EQ(m.IT(4), 1);
-    EXPECT_EQ(m.RT(4), 50.0);
-    // The pressure counts: the unaries' two, the pair's 0 then 1, the closing 0.
-    const int ipv[] = {1, 0, 1, 0, 1, 0};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(m.IPV(k + 1), ipv[k]) << k;
-    EXPECT_EQ(m.RPV(3), 1e-7);
+    EXPECT_EQ(m.RT(3), 50.0);
+    // The pressure counts: the unaries' two, the pair's 1 (its 0 line passed
+    // over); two constituents have no ternary code.
+    const int ipv[] = {1, 0, 1, 1};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.IPV(k + 1), ipv[k]) << k;
+    EXPECT_EQ(m.LPV(1, 1), 4);
+    EXPECT_EQ(m.RPV(2), 1e-7);
 }
 
 }  // namespace

@@ -148,15 +148,16 @@ TEST_F(RecordReaders, Rdter3TypesAndMagneticTypes) {
 }
 
 TEST_F(RecordReaders, OlderBinaryAndTernaryRecords) {
-    // Level 0: no limits, the empty lower-limit slot kept: R1 advances 3t + 1.
+    // Level 0: no limits and no slots for them (the blocks the older
+    // evaluator without limits reads): R1 advances 3t.
     feed(" 2\n 3\n 1 2 3\n 4 5 6\n");
     status = 0;
     RDBIN2(test::DATA_UNIT, 0, 0, 0, 2, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B,
            B, B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 0, B, B, n_ipv, n_rpv,
            pool_of(ipv), pool_of(rpv), 0);
     ASSERT_EQ(status, READER_DONE);
-    EXPECT_EQ(n_r1, 8);
-    EXPECT_EQ(r1(2), 1.0);
+    EXPECT_EQ(n_r1, 7);
+    EXPECT_EQ(r1(1), 1.0);
     // Listed ternaries: 2 1 3 is reported and passed over, 1 2 3 read, 0 0 0 ends.
     feed(" 3\n 2 1 3\n 1 2 3\n 1\n 298.15\n 9\n 1000\n 0 0 0\n");
     status = 0;
@@ -166,9 +167,59 @@ TEST_F(RecordReaders, OlderBinaryAndTernaryRecords) {
     const int want[] = {2, 3, 2, 1, 3, 1, 2, 3, 1, 0, 0, 0};
     for (int k = 0; k < 12; ++k) EXPECT_EQ(i1(k + 1), want[k]) << k;
     EXPECT_EQ(it(2), 2);
-    EXPECT_EQ(r1(8), 298.15);
-    EXPECT_EQ(r1(9), 9.0);
-    EXPECT_EQ(r1(10), 1000.0);
+    EXPECT_EQ(r1(7), 298.15);
+    EXPECT_EQ(r1(8), 9.0);
+    EXPECT_EQ(r1(9), 1000.0);
+}
+
+TEST_F(RecordReaders, OlderMagneticAndPressureListsKeepOneCodePerPairAndTriple) {
+    // Three constituents, magnetic and pressure-dependent, level 3: pair (1,2)
+    // with its terms (the pressure count after a 0 line), (1,3) without,
+    // (2,3) with; one slot per value; the ternary code 0 of the pressure list.
+    feed(" 1\n 'DB'\n 298.15\n 1\n -100\n 3000\n 1 1\n 50\n 0.5\n 0\n 2\n 1e-7\n 2e-7\n"
+         " 0\n"
+         " 1\n 'DB'\n 298.15\n 1\n -200\n 3000\n 0 0\n 1\n 3e-7\n");
+    status = 3;
+    RDBIN2(test::DATA_UNIT, 0, 0, 0, 3, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B,
+           B, B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 1, B, B, n_ipv, n_rpv,
+           pool_of(ipv), pool_of(rpv), 1);
+    ASSERT_EQ(status, READER_DONE);
+    const int want_it[] = {1, 0, 0}, want_ib[] = {1, 0, 0}, want_ipv[] = {2, 0, 1, 0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(it(k + 1), want_it[k]) << k;
+        EXPECT_EQ(ib(k + 1), want_ib[k]) << k;
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(ipv(k + 1), want_ipv[k]) << k;
+    EXPECT_EQ(n_ipv, 5);
+    EXPECT_EQ(rt(1), 50.0);
+    EXPECT_EQ(rb(1), 0.5);
+    EXPECT_EQ(n_rt, 2);
+    EXPECT_EQ(rpv(2), 2e-7);
+    EXPECT_EQ(rpv(3), 3e-7);
+    // Ternaries of three sets: a triple without data keeps its two codes,
+    // one magnetic value stands for three.
+    feed(" 2\n 0\n 'DB'\n 298.15\n");
+    status = 3;
+    const int rt_before = n_rt, it_before = n_it;
+    RDTER2(test::DATA_UNIT, 0, 0, 3, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B, B,
+           B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 1);
+    ASSERT_EQ(status, READER_DONE);
+    EXPECT_EQ(it(it_before), 2);
+    EXPECT_EQ(it(it_before + 1), 0);
+    EXPECT_EQ(ib(it_before + 1), 0);
+    feed(" 2\n 1\n 'DB'\n 298.15\n 1\n 2\n 3\n 3000\n 3 0\n 75\n");
+    status = 3;
+    RDTER2(test::DATA_UNIT, 0, 0, 3, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B, B,
+           B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 1);
+    ASSERT_EQ(status, READER_DONE);
+    EXPECT_EQ(n_rt, rt_before + 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(rt(rt_before + k), 75.0);
+    // Three magnetic values under a ternary of one set have no term to go to.
+    feed(" 1\n 1\n 'DB'\n 298.15\n 1\n 3000\n 4 0\n 1\n 2\n 3\n");
+    status = 3;
+    RDTER2(test::DATA_UNIT, 0, 0, 3, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status, B, B,
+           B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), 1);
+    EXPECT_EQ(status, READER_FAILED_REPORTED);
 }
 
 TEST_F(RecordReaders, SublatticeBinaryAndListedTernaryData) {

@@ -100,7 +100,7 @@ inline int prepare_active_system() {
             a.PHASE_ACT_TO_INIT(uap) = static_cast<int>(p);
             a.PHASE_MODEL_NUMBER(uap) = sd.PHASE_MODEL_NUMBER(p);
             a.PHASE_MODEL_ORDINAL(uap) = sd.PHASE_MODEL_ORDINAL(p);
-            a.PHASE_OPTION_CODE(uap) = sd.PHASE_DATA_FORMAT_TYPE(p);
+            a.PHASE_DATA_FORMAT_TYPE(uap) = sd.PHASE_DATA_FORMAT_TYPE(p);
             a.PHASE_CLASS(uap) = cls;
             a.MISC_COPY_NUMBER(uap) = n > 1 ? c : 0;
             copies = copies || n > 1;

@@ -90,17 +90,18 @@ struct SublatticePhase {
     Ints ncon = {4, 3};
     Ints idata = {1,                                                   // any flag
                   1, 1, 2, 5, 2, 3, 6, 7, 1, 2, 3, 7, 0, 0, 0, 0,      // binaries
-                  1, 2, 5, 6, 7, 1, 0, 0, 0, 0,                        // ternary
+                  1, 2, 5, 6, 7, 4, 1, 2, 3, 5, 1, 0, 0, 0, 0,         // ternaries: kinds 4 and 1
                   1, 1, 2, 3, 4, 6, 1, 0, 0, 0, 0, 0,                  // quaternary
                   1, 1, 2, 5, 6, 1, 0, 0, 0, 0,                        // reciprocal
                   0};                                                  // square-root switch
-    Reals values = {-8000.0, 1500.0, -6000.0, 2000.0, -3000.0, 500.0, -12000.0, 4000.0};
+    Reals values = {-8000.0, 1500.0, -6000.0, 2000.0, -3000.0, 500.0, 700.0, -12000.0, 4000.0};
     double molar(const Reals& y) const {
         const Reals& v = values;
         const double u = (1.0 - y[4] - y[5] - y[6]) / 3.0;
         return y[0] * y[1] * (v[0] + v[1] * (y[0] - y[1])) * y[4] + y[5] * y[6] * v[2] * y[2] +
                y[4] * y[5] * y[6] * (v[3] * (y[4] + u) + v[4] * (y[5] + u) + v[5] * (y[6] + u)) * y[1] +
-               v[6] * y[0] * y[1] * y[2] * y[3] * y[5] + v[7] * y[0] * y[1] * y[4] * y[5];
+               v[6] * y[0] * y[1] * y[2] * y[4] + v[7] * y[0] * y[1] * y[2] * y[3] * y[5] +
+               v[8] * y[0] * y[1] * y[4] * y[5];
     }
 };
 

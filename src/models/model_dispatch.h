@@ -1,0 +1,32 @@
+// The two dispatchers of the model routines: GFECL evaluates the whole
+// active system (every phase that takes part, once per miscibility-gap
+// copy, and every other phase as not taking part, so that its temperature
+// data and the reference energies stay current); GFECLC evaluates one phase
+// by its model number.
+#pragma once
+
+#include "models/model_routines.h"
+
+namespace kv {
+
+/// One phase: the routine of MODEL (GFEF1 for a number outside 1..22) with
+/// the other 13 arguments in their order. Sets no shared state: the caller
+/// sets IPHASE_CUR, clears what it needs cleared, keeps TEMP_LAST and reads GFAIL.
+void GFECLC(int IOPT, int NSYS, int NSPK, int MODEL, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
+            SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
+            SpeciesVector XLOGCO);
+
+/// The whole system: GTOTAL := G / (R T) of the active system; MU, MU0,
+/// XLOGCO over the NSYS active species (zeroed first). Reads the phases as
+/// read (SYSTEM_DEFINITION: class, model, species, ordinal, layout code)
+/// and the active phases (ACTIVE_SYSTEM: species count, model, ordinal,
+/// layout code, name, PHASE_IN_PLAY); writes IPHASE_CUR, ACTIVE_SYSTEM.
+/// PHASE_G (IOPT 0 and 2), MODEL_STATE.PHASE_VISC / PHASE_ECOND (with
+/// VISC_ON / ECOND_ON), VISC_RESULT, ECOND_RESULT and, after a complete
+/// pass, TEMP_LAST := the temperature. Applies the driving-force shift.
+/// Stops at the first phase that leaves GFAIL set (TEMP_LAST unchanged,
+/// GTOTAL the sum so far).
+void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
+           SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO);
+
+}  // namespace kv

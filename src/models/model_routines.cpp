@@ -1,0 +1,74 @@
+#include "models/model_routines.h"
+
+#include <string>
+
+#include "datafile/datafile_state.h"
+#include "datafile/reader_output.h"
+#include "frame/error_store.h"
+#include "frame/record_format.h"
+#include "interface/calculation_seams.h"
+#include "models/magnetic_terms.h"
+#include "models/pressure_terms.h"
+
+namespace kv {
+
+namespace {
+
+constexpr MODEL_ROUTINE ROUTINES[23] = {GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  GFEF5,  GFEF6,  GFEF7,
+                                        GFEF8,  GFEF9,  GFEF10, GFEF11, GFEF12, GFEF13, GFEF14, GFEF15,
+                                        GFEF16, GFEF17, GFEF18, GFEF19, GFEF20, GFEF21, GFEF22};
+
+}  // namespace
+
+MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? ROUTINES[MODEL] : GFEF1; }
+
+ModelRequest model_routine_entry(int IOPT) {
+    DATAFILE_STATE& ds = datafile_state();
+    ds.GFAIL = 0;
+    ModelRequest r;
+    const REFERENCE_LIST& refs = reference_list();
+    for (int c = 1; c <= reference_count() && !r.holds_reference; ++c)
+        r.holds_reference = refs.REF_PHASE(c) == ds.IPHASE_CUR;
+    r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
+    r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
+    return r;
+}
+
+bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
+
+bool unary_data_due(int code, int request) {
+    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
+}
+
+void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
+    for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
+}
+
+void data_space_head(int unit, std::string_view title, int q) {
+    unit_line(unit, free_form(title));
+    unit_line(unit, write_list({"Number of phases of this type so far", q}));
+    unit_line(unit, free_form("See code of DIR0 for meaning of parameter names"));
+}
+
+void model_routine_failed(std::string_view message) {
+    listing_and_screen(message);
+    datafile_state().GFAIL = 1;
+}
+
+void model_routine_not_built(int MODEL) {
+    const std::string text = "GFEF" + std::to_string(MODEL) + ": the model-" + std::to_string(MODEL) +
+                             " Gibbs-energy routine is not available in this build";
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
+    model_routine_failed(free_form(text));
+}
+
+bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
+                         double& g, DataPool<double> dg) {
+    int it = data.it0, ib = data.ib0, rt = data.rt0, rb = data.rb0;
+    GMGTB4(lsw, 0, 0, nspk, ifirst, y, 0, 0, 0, 0, 0, it, ib, rt, rb, data.it, data.ib, data.rt, data.rb, g, dg);
+    int ipv = data.ipv0, rpv = data.rpv0;
+    GPORV4(lsw, RGAS, model_temperature(), nspk, ifirst, y, 0, 0, 0, ipv, rpv, data.ipv, data.rpv, g, dg);
+    return datafile_state().GFAIL == 0;
+}
+
+}  // namespace kv
