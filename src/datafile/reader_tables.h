@@ -131,10 +131,13 @@ struct READER_LISTS {
 
     /// Special values of the unary pairs with the powers 991 to 995 (models 5
     /// and 16), for the calculation set-up: per entry the unary's position in
-    /// its reader call, that call's unary group, the sublattice count and
-    /// sizes of the phase, and the values of the codes 991..995 (index 1..5).
+    /// its reader call (the end member), that call's unary group, the phase
+    /// (numbering as read), the sublattice count and sizes of the phase, and
+    /// the values of the codes 991..995 (index 1..5: one fraction limit per
+    /// sublattice).
     static constexpr int MAX_SPECIAL_ENTRIES = 100;
     Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M5_SPECIAL_POSITION{}, M5_SPECIAL_GROUP{}, M5_SPECIAL_SUBLATTICES{};
+    Array1<std::int32_t, MAX_SPECIAL_ENTRIES> M5_SPECIAL_PHASE{}, M16_SPECIAL_PHASE{};
     Array1<std::array<std::int32_t, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_SIZES{};
     Array1<std::array<double, 5>, MAX_SPECIAL_ENTRIES> M5_SPECIAL_VALUE{};
     std::int32_t M5_SPECIAL_COUNT = 0;

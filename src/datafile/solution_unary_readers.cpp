@@ -147,6 +147,7 @@ bool Reader::special_pair(int i, double p, double v, bool filed[7], int& status)
             const auto e = static_cast<std::size_t>(count);
             (m5 ? lists_.M5_SPECIAL_POSITION : lists_.M16_SPECIAL_POSITION)(e) = i;
             (m5 ? lists_.M5_SPECIAL_GROUP : lists_.M16_SPECIAL_GROUP)(e) = unary_register().UNARY_GROUP_COUNT;
+            (m5 ? lists_.M5_SPECIAL_PHASE : lists_.M16_SPECIAL_PHASE)(e) = ds_.IPHASE_CUR;
             (m5 ? lists_.M5_SPECIAL_SUBLATTICES : lists_.M16_SPECIAL_SUBLATTICES)(e) = ds_.SUBLATTICE_COUNT;
             auto& sizes = (m5 ? lists_.M5_SPECIAL_SIZES : lists_.M16_SPECIAL_SIZES)(e);
             sizes.fill(0);

@@ -320,6 +320,16 @@ bool unit_is_connected(int unit) {
     return t.units[unit].kind != Kind::None;
 }
 
+bool unit_reads_a_person(int unit) {
+    if (!valid(unit)) return false;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const Unit& u = t.units[unit];
+    if (u.feed) return true;
+    if (u.kind != Kind::StdIn) return false;
+    return installed_standard_streams() != nullptr || isatty(STDIN_FILENO) != 0;
+}
+
 bool unit_is_direct(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();

@@ -61,6 +61,10 @@ int unit_open(int unit, const UnitOpenRequest& request);
 /// Returns UNIT_OK, UNIT_NOT_CONNECTED, or UNIT_STANDARD_STREAM for units 0, 5, 6.
 int unit_close(int unit, bool delete_file);
 bool unit_is_connected(int unit);
+/// True when a read of UNIT reaches a person: the keyboard unit on a
+/// terminal or a text window (or a unit that a test feeds); false for a
+/// file, a pipe or an unconnected unit.
+bool unit_reads_a_person(int unit);
 /// True when UNIT is connected to a direct-access file.
 bool unit_is_direct(int unit);
 /// The path the unit was opened with ("" when none, or for a scratch file).

@@ -20,13 +20,25 @@ struct ACTIVE_SYSTEM {
     static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
     /// Rows of the stage-1 problem: the active components, then added rows.
     static constexpr int MAX_ROWS = 1000;
+    /// Stage-2 variables: the species, then one amount variable per solution
+    /// phase (per sublattice of a sublattice phase).
+    static constexpr int MAX_VARIABLES = 2250;
 
     ACTIVE_SYSTEM();
 
     // --- built by the problem preparation ---------------------------------
+    // Other names: NSP = NUMBER_OF_SPECIES, NPH = NUMBER_OF_PHASES, NROW =
+    // NUMBER_OF_ROWS, NVAR = NUMBER_OF_VARIABLES, NSPH = PHASE_SPECIES_COUNT,
+    // KPH = PHASE_TYPE_CODE, IMISC = MISC_COPY_NUMBER, INPLAY = PHASE_IN_PLAY,
+    // KSTAT = SPECIES_STAGE_STATUS, ISP = SPECIES_IN_PLAY, XMOL = Y =
+    // SPECIES_AMOUNT, A = STOICHIOMETRY.
+    /// Active components: the rows of the system definition's components,
+    /// all kept in their places (an absent one with amount 0).
     std::int32_t NUMBER_OF_COMPONENTS = 0;
     std::int32_t NUMBER_OF_PHASES = 0;
     std::int32_t NUMBER_OF_SPECIES = 0;
+    /// The species amounts plus the amount variables of the phases (stage 2).
+    std::int32_t NUMBER_OF_VARIABLES = 0;
     Array1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
     /// A miscibility copy carries the name of its initial phase.
     Array1<FText<80>, MAX_PHASES> PHASE_NAME{};
@@ -36,35 +48,60 @@ struct ACTIVE_SYSTEM {
     /// Initial phase of each active phase; PHASE_ACT_TO_INIT(1) == -1 marks the map stale.
     Array1<std::int32_t, MAX_PHASES> PHASE_ACT_TO_INIT{};
     Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_NUMBER{};
+    /// The phase kind: 1 pure condensed, 2 and 4 species amounts as variables,
+    /// 3 and 5 solutions with a phase amount, 6 aqueous (solvent first); an
+    /// ideal gas is 3 when the pressure is given, 2 when the volume is.
     Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 0 for a phase entered once; 1 for the first of a phase with copies, then 2, 3.
     Array1<std::int32_t, MAX_PHASES> MISC_COPY_NUMBER{};
-    /// 1 when the whole-system evaluation evaluates the phase, 0 when it is
-    /// left out (evaluated as not taking part).
+    /// 1 when the phase takes part with at least one species (the whole-system
+    /// evaluation evaluates it), 0 when it is left out (evaluated as not taking part).
     Array1<std::int32_t, MAX_PHASES> PHASE_IN_PLAY{};
-    /// Moles of active component c in one mole of active species s: STOICHIOMETRY(s, c).
-    Array2<double, MAX_SPECIES, MAX_COMPONENTS> STOICHIOMETRY{};
-    /// mol.
-    Array1<double, MAX_COMPONENTS> COMPONENT_AMOUNT{};
-    /// kg/mol; exactly -1.0 when no molar mass is known (an extra constraint).
+    /// A(k, s) = STOICHIOMETRY(s, k): moles of row k (the active components,
+    /// then the added rows) in one mole of active species s; each row holds
+    /// MAX_SPECIES entries (the leading dimension the optimiser is given).
+    Array2<double, MAX_SPECIES, MAX_ROWS> STOICHIOMETRY{};
+    /// Right-hand side of each row (mol): the component amounts, 0 for absent
+    /// components and for most added rows; and the copy made with it that the
+    /// stages keep unchanged.
+    Array1<double, MAX_ROWS> ROW_AMOUNT{};
+    Array1<double, MAX_ROWS> ROW_AMOUNT_KEPT{};
+    /// kg/mol; exactly -1.0 when no molar mass is known; 1.0 for a row of the
+    /// system definition beyond its components.
     Array1<double, MAX_COMPONENTS> COMPONENT_MOLAR_MASS{};
+    /// Reference phase of each component row (initial numbering; 0 none).
+    Array1<std::int32_t, MAX_COMPONENTS> COMPONENT_REFERENCE_PHASE{};
     /// Ordinal of each active phase among the phases of its model (NIFTK,
     /// the key to its block in that model's data); copies repeat it.
     Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
-    /// Data format type (NTDEPK, the option code) of each active phase,
-    /// copied from its phase header (a model-5 phase with 60 or more is an
-    /// ordering phase).
+    /// Data format type (NTDEPK, the option code PHASE_CODE) of each active
+    /// phase, copied from its phase header (a model-5 phase with 60 or more
+    /// is an ordering phase).
     Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
-    /// Class of each active phase (copies carry their initial phase's class); 0 absent.
+    /// Class of each active phase: 1 when it takes part, 0 when not (copies alike).
     Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
-    /// 1 when the active species takes part in the calculation, 0 when not.
-    Array1<std::int32_t, MAX_SPECIES> SPECIES_IN_PLAY{};
+    /// ISP: 1 when the active species takes part in the calculation, 0 when
+    /// not; entries NUMBER_OF_SPECIES+1..NUMBER_OF_VARIABLES are the amount
+    /// variables of stage 2.
+    Array1<std::int32_t, MAX_VARIABLES> SPECIES_IN_PLAY{};
+    /// 1 when the species and its phase are both of a class other than 0;
+    /// -1 when either is of class 3 (listed, not usable); else 0.
+    Array1<std::int32_t, MAX_SPECIES> SPECIES_USABLE{};
+    /// The species' factor of the stage-1 lower bound, and whether the
+    /// system data gave the factors.
+    Array1<double, MAX_SPECIES> SPECIES_BOUND_FACTOR{};
+    LOGICAL SPECIES_BOUND_FACTORS_GIVEN = KV_FALSE;
     /// Rows of the stage-1 problem: the active components first.
     std::int32_t NUMBER_OF_ROWS = 0;
+    /// The rows after the active components: the kept rows of the system
+    /// definition beyond its components and the rows added for the models.
+    std::int32_t ADDED_ROW_COUNT = 0;
     /// Type code of each row: 0 free component, 1 normal, 3 parequilibrium;
     /// 10 to 60 the added rows (20 an equality; 10, 30, 40, 50, 60 with a
     /// lower bound only).
     Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
+    /// The charge-balance row of the aqueous phase (0 none).
+    std::int32_t AQUEOUS_CHARGE_ROW = 0;
     /// Free components: their rows, in row order, and the step of each amount.
     std::int32_t FREE_COMPONENT_COUNT = 0;
     Array1<std::int32_t, MAX_COMPONENTS> FREE_COMPONENT_ROW{};
@@ -85,8 +122,13 @@ struct ACTIVE_SYSTEM {
     /// Gibbs-energy term less the stoichiometric sum of chemical potentials
     /// (dimensionless); 999.0 means not set.
     Array1<double, MAX_SPECIES> SPECIES_DRIVING_VALUE{};
-    /// Stage status of each species; 0 takes no part.
-    Array1<std::int32_t, MAX_SPECIES> SPECIES_STAGE_STATUS{};
+    /// KSTAT: stage status of each species (1 present, 0 absent, -1 removed
+    /// by stage 2 or dormant, other negative values fixed; 0 takes no part);
+    /// entries beyond the species: 2 for an amount variable in play.
+    Array1<std::int32_t, MAX_VARIABLES> SPECIES_STAGE_STATUS{};
+    /// The amount of each row found at the last result (mol; also ROWCALC):
+    /// for a free component the amount the calculation found for it.
+    Array1<double, MAX_ROWS> ROW_AMOUNT_FOUND{};
     /// J/mol per component, written by the minimiser at the end of a calculation.
     Array1<double, SYSTEM_DEFINITION::MAX_COLUMNS> REFERENCE_PARTIAL_GIBBS{};
     /// Activity of each active component, written by the minimiser.
@@ -100,6 +142,13 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
+    /// Factor applied to the amounts of a result scaled to the required sum;
+    /// 1 otherwise.
+    double S1SCALE = 1.0;
+    /// Absolute amount threshold of the result (mol) and relative error
+    /// estimate of the amounts; undefined when not estimated.
+    double ERRABS = UNDEFINED_MARK;
+    double ERRREL = UNDEFINED_MARK;
 };
 
 /// The one process-wide active state.

@@ -13,9 +13,11 @@ namespace kv {
 
 namespace {
 ProblemPreparation g_preparation = nullptr;
+CalculationEntry g_entry = nullptr;
 }  // namespace
 
 void set_problem_preparation(ProblemPreparation preparation) { g_preparation = preparation; }
+void set_calculation_entry(CalculationEntry entry) { g_entry = entry; }
 
 int READM2() {
     if (g_preparation != nullptr) return g_preparation();
@@ -28,12 +30,13 @@ int READM2() {
 }
 
 void SGMCC0() {
-    if (READM2() != 0) return;
-}
-
-void KV_CALCPH() {
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "KV_CALCPH: the pH evaluation is not available in this build");
-    SET_TO_UNDEFINED(active_system().PH_RESULT);
+    if (g_entry != nullptr) return g_entry();
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "SGMCC0: the calculation entry is not available in this build");
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.PROBLEM_FAILED = 1;
+    c.S1STATUS = 1;
+    c.IERR = 1;
+    command_state().ERROR_CODE = 1;
 }
 
 void KV_VOLUME_BITS(double& system_volume, double* phase_volumes) {

@@ -1,5 +1,5 @@
 // Entries of the calculation that other subsystems own (problem preparation,
-// stages 1 and 2, pH, volume and enthalpy evaluations, the boundary finder).
+// stages 1 and 2, volume and enthalpy evaluations, the boundary finder).
 // Until they are built each one records an honest failure in the error store
 // (CALCULATION_NOT_BUILT_CODE) and returns its failure result.
 #pragma once
@@ -22,11 +22,16 @@ using ProblemPreparation = int (*)();
 /// Registers PREPARATION (null: none, READM2 fails as not built).
 void set_problem_preparation(ProblemPreparation preparation);
 
-/// The calculation command: preparation, stage 1, stage 2; results into ACTIVE_SYSTEM.
+/// The calculation entry: preparation, stage 1, stage 2; results into
+/// ACTIVE_SYSTEM. Runs the entry registered with set_calculation_entry;
+/// while none is, records 9100 and fails like a failed preparation
+/// (PROBLEM_FAILED, S1STATUS, IERR and the global error code 1).
 void SGMCC0();
 
-/// pH evaluation; stores the result (or the undefined value) in ACTIVE_SYSTEM.PH_RESULT.
-void KV_CALCPH();
+/// The minimiser's calculation entry, registered by the layer above.
+using CalculationEntry = void (*)();
+/// Registers ENTRY (null: none, SGMCC0 fails as not built).
+void set_calculation_entry(CalculationEntry entry);
 
 /// Volumes (m3) of the system and of each active phase (PHASE_VOLUMES(1..750)).
 /// Both start as the undefined value.

@@ -46,6 +46,10 @@ struct CALCULATION_CONDITIONS {
     std::int32_t NUMBER_OF_VOLUMES = 0;
     /// -1 the pressure is given (the gas volume follows), 0 the gas volume is given.
     LOGICAL PRESSURE_VOLUME_SWITCH = KV_TRUE;
+    /// Classes of the temperature and the pressure: -1 free (an equilibrium
+    /// setting balances it), 1 fixed.
+    std::int32_t TEMPERATURE_CLASS = 1;
+    std::int32_t PRESSURE_CLASS = 1;
 
     /// 1 once a gas volume has been set.
     std::int32_t VOLUME_GIVEN = 0;
@@ -66,18 +70,24 @@ struct CALCULATION_CONDITIONS {
     Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_1{};
     Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_2{};
 
-    // --- equilibrium settings (the user's constraint list) -----------------
+    /// The required sum of the component values (also the optional stage-1
+    /// value setting); undefined when none is asked for.
+    double REQUIRED_SUM = UNDEFINED_MARK;
+
+    // --- equilibrium settings (NEQSET entries, numbering as loaded; the user's
+    // constraint list, the stepped marker on a stepped setting) -------------
     static constexpr int MAX_EQUILIBRIUM_SETTINGS = 50;
-    /// Settings in force, 1..NEQSET: type code, target (a species s as s,
-    /// phase p as -p, component c as -c, component c in phase p as
-    /// -(c + (p - 1) x columns), the system as 0), the second target of the
-    /// pair types 41, 53, 61 and 71, and the value (the stepped marker on a
-    /// stepped setting).
-    std::int32_t NEQSET = 0;
+    /// NEQSET: the settings in force.
+    std::int32_t NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
+    /// Per setting: its type code; what it applies to (> 0 a species; < 0
+    /// minus a phase, a component, a phase-component pair (p - 1) x components
+    /// + k, or a phase copy p + (n - 1) x phases, read by the type); the second
+    /// target of the types 41, 53 (a species), 61 and 71 (minus a pair); and
+    /// the value (RFIXIN; m3 for type 16).
     Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_TYPE{};
     Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_INDEX{};
     Array1<std::int32_t, MAX_EQUILIBRIUM_SETTINGS> EQSET_INDEX2{};
-    Array1<double, MAX_EQUILIBRIUM_SETTINGS> RFIXIN{};
+    Array1<double, MAX_EQUILIBRIUM_SETTINGS> EQSET_VALUE{};
 
     // --- the stored range -------------------------------------------------
     /// Stepped quantity: -1 the temperature, -2 the pressure, -3 the gas

@@ -13,6 +13,7 @@ SYSTEM_DEFINITION::SYSTEM_DEFINITION() {
     COMPONENT_MASS.fill(UNDEFINED_MARK);
     COMPONENT_ASSESSMENT_VALUE.fill(UNDEFINED_MARK);
     REFERENCE_FACTOR.fill(1.0);
+    COMPONENT_FREE_STEP.fill(UNDEFINED_MARK);
 }
 
 SYSTEM_DEFINITION& system_definition() {
@@ -76,6 +77,8 @@ int INIT_NO_OF_COMPONENTS() { return sd().NUMBER_OF_COMPONENTS; }
 int INIT_NO_OF_PHASES() { return sd().NUMBER_OF_PHASES; }
 int INIT_NO_OF_SPECIES() { return sd().NUMBER_OF_SPECIES; }
 int INIT_POINT_OPTION() { return sd().INIT_POINT_OPTION; }
+int STAGES_REQUIRED() { return sd().STAGE_TYPE; }
+void SET_STAGES_REQUIRED(int n) { sd().STAGE_TYPE = n; }
 
 int NUM_SPECIES(int j, int mode) {
     if (mode == 1) {

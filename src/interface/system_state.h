@@ -51,6 +51,9 @@ struct SYSTEM_DEFINITION {
     Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_FACTOR{};
     Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_ENERGY{};
     Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_SUM{};
+    /// Step of the amount of a free component (mol) for stage 1; undefined
+    /// until the problem preparation chooses one, cleared after a calculation.
+    Array1<double, MAX_COMPONENT_SLOTS> COMPONENT_FREE_STEP{};
 
     // --- species, 1..MAX_SPECIES, numbered phase by phase -----------------
     Array1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
@@ -102,7 +105,8 @@ struct SYSTEM_DEFINITION {
     std::int32_t DEFAULT_PRINT_LEVEL = 0;
     double HEADER_TOLERANCE = 0.0;
     std::int32_t OPTIMISATION_ROUTINE_TYPE = 3;
-    /// Stage type 0..5, kept twice in the file.
+    /// Stage type 0..5, kept twice in the file; the first is the
+    /// stages-required setting (STAGES_REQUIRED, 0..11) of a calculation.
     std::int32_t STAGE_TYPE = 0;
     std::int32_t STAGE_TYPE_COPY = 0;
     /// Starting-point option of a calculation.
@@ -128,6 +132,8 @@ int INIT_NO_OF_COMPONENTS();
 int INIT_NO_OF_PHASES();
 int INIT_NO_OF_SPECIES();
 int INIT_POINT_OPTION();
+/// The stages-required setting of a calculation (SYSTEM_DEFINITION.STAGE_TYPE).
+int STAGES_REQUIRED();
 /// Species count: mode 1 initial, 2 active; j = 0 the total, 1..count the phase's. Else -1.
 int NUM_SPECIES(int j, int mode);
 /// mol; undefined value outside 1..number of components.
@@ -175,6 +181,8 @@ void SET_COMPONENT_AMOUNT(int i, double amount);
 /// kg; undefined makes both undefined, else amount = mass / molar mass.
 void SET_COMPONENT_MASS(int i, double mass);
 void SET_INIT_COMPONENT_AMOUNT(int i, double amount);
+/// Stores the stages-required setting N, unchecked (codes 0..11 are defined).
+void SET_STAGES_REQUIRED(int n);
 void SET_INIT_COMPONENT_MASS(int i, double mass);
 void SET_INIT_COMPONENT_CLASS(int i, int cls);
 /// Class 3 (not in the defined system) is never changed.

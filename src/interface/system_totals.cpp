@@ -55,7 +55,7 @@ double ACT_COMPONENT_MASS(int I) {
     int counted = 0;
     for (int j = 1; j <= n && j <= SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS; ++j) {
         if (sd().COMPONENT_CLASS(j) != 0) ++counted;
-        if (counted == I) return a.COMPONENT_AMOUNT(I) * sd().COMPONENT_MOLAR_MASS(j);
+        if (counted == I) return a.ROW_AMOUNT(I) * sd().COMPONENT_MOLAR_MASS(j);
     }
     return UNDEFINED_VALUE();
 }

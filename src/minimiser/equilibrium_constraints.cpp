@@ -357,7 +357,7 @@ void CPOLYT_FUN2(int& INFORM, const int& /*N*/, const double* XV, double& F, con
         const bool total_given = !is_true(UNDEFINED(sd.COMPONENT_AMOUNT[0]));
         auto store_amount = [&](int i, double amount) {
             sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)] = amount;
-            if (i <= ACTIVE_SYSTEM::MAX_COMPONENTS) as.COMPONENT_AMOUNT(static_cast<std::size_t>(i)) = amount;
+            if (i <= ACTIVE_SYSTEM::MAX_COMPONENTS) as.ROW_AMOUNT(static_cast<std::size_t>(i)) = amount;
         };
         int k = 0;
         double sum_amount = 0.0, sum_mass = 0.0;

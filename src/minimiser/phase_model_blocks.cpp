@@ -2,6 +2,11 @@
 
 #include "datafile/model_data.h"
 
+#include <string>
+
+#include "frame/error_store.h"
+#include "interface/calculation_seams.h"
+
 namespace kv {
 
 namespace {
@@ -27,6 +32,7 @@ bool phase_model_blocks(int model, int ordinal, PhaseModelBlocks& blocks) {
     blocks = PhaseModelBlocks{};
     const MODEL_DATA_STORE& s = model_data_store();
     switch (model) {
+        case 2: return blocks_of(s.MODEL02, ordinal, blocks);
         case 5: return blocks_of(s.MODEL05, ordinal, blocks);
         case 11: return blocks_of(s.MODEL11, ordinal, blocks);
         case 12: return blocks_of(s.MODEL12, ordinal, blocks);
@@ -73,6 +79,37 @@ bool read_aqueous_charges(int model, int ordinal, int h, SublatticeLayout& layou
     if (b.NR < h) return false;
     layout.Z = b.R;
     return true;
+}
+
+bool read_gas_charges(int ordinal, int h, SublatticeLayout& layout) {
+    layout = SublatticeLayout{};
+    PhaseModelBlocks b;
+    if (!phase_model_blocks(2, ordinal, b) || b.NI < 1) return false;
+    layout.CHARGE_FLAG = b.I[0];
+    if (b.NR < h) return false;
+    layout.Z = b.R;
+    return true;
+}
+
+bool model_data_not_available(int model, const char* what) {
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+              "READM2: the model-" + std::to_string(model) + " " + what + " are not available in this build");
+    return false;
+}
+
+bool read_species_groups(int model, int, int, SpeciesGroups& groups) {
+    groups = SpeciesGroups{};
+    return model_data_not_available(model, "species groups");
+}
+
+bool read_species_limits(int, SpeciesLimits& limits) {
+    limits = SpeciesLimits{};
+    return model_data_not_available(18, "species limits");
+}
+
+bool read_ionic_strength_limit_kind(int, int& kind) {
+    kind = 0;
+    return model_data_not_available(14, "ionic-strength limits");
 }
 
 }  // namespace kv

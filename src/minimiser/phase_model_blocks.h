@@ -59,4 +59,39 @@ bool read_sublattice_layout(int model, int ordinal, int h, SublatticeLayout& lay
 /// False when the blocks cannot be found or are too short.
 bool read_aqueous_charges(int model, int ordinal, int h, SublatticeLayout& layout);
 
+/// The charges of an ideal-gas phase (model 2) of H species and option code
+/// 5 or more: the first integer of its block is the number of charged
+/// species (the charge flag), and its real block begins with one charge per
+/// species. False when the blocks cannot be found or are too short.
+bool read_gas_charges(int ordinal, int h, SublatticeLayout& layout);
+
+/// The two species groups of a phase of model 9, 11 or 12 (positions in the
+/// phase and a value per species), the species-limit list of a model-18
+/// phase (a species position and a fraction per item) and the
+/// ionic-strength limit kind of a model-14 phase (0 none, 1 Debye-Huckel,
+/// other Pitzer), as the problem preparation reads them.
+struct SpeciesGroups {
+    static constexpr int MAX_MEMBERS = 1500;
+    int COUNT1 = 0, COUNT2 = 0;
+    const std::int32_t* SPECIES1 = nullptr;
+    const std::int32_t* SPECIES2 = nullptr;
+    const double* VALUE1 = nullptr;
+    const double* VALUE2 = nullptr;
+};
+struct SpeciesLimits {
+    int COUNT = 0;
+    const std::int32_t* SPECIES = nullptr;
+    const double* FRACTION = nullptr;
+};
+
+/// The readers of these data are not part of this build: each records error
+/// 9100 "READM2: the model-N <what> are not available in this build" and
+/// gives false.
+bool read_species_groups(int model, int ordinal, int h, SpeciesGroups& groups);
+bool read_species_limits(int ordinal, SpeciesLimits& limits);
+bool read_ionic_strength_limit_kind(int ordinal, int& kind);
+/// Records that the model-MODEL data WHAT are not available in this build
+/// (9100) and gives false.
+bool model_data_not_available(int model, const char* what);
+
 }  // namespace kv

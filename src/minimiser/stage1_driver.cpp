@@ -159,6 +159,7 @@ void reset_stage1_for_new_system() {
     d.SYSTEM_CHANGED = KV_TRUE;
     d.BASES_DONE = KV_FALSE;
     d.FRESH_START = 0;
+    d.NEVAL_TOTAL = 0;
 }
 
 void set_stage1_iteration_for_tests(Stage1Iteration* iteration) { g_test_iteration = iteration; }

@@ -65,6 +65,12 @@ struct STAGE1_DATA {
     Array1<double, 1500 + 1000> XLAGR{};
     /// Active constraints at the optimiser's exit.
     std::int32_t NACTIV = 0;
+    /// Objective evaluations: of the stage-1 run (cleared by the problem
+    /// preparation; EVALUATION_COUNT) and in all (cleared by a new system and
+    /// by the constrained search; CONSTRAINED_EVALUATION_COUNT). The stage-1
+    /// objectives raise both before every evaluation.
+    std::int32_t NEVAL_S1 = 0;
+    std::int32_t NEVAL_TOTAL = 0;
 };
 STAGE1_DATA& stage1_data();
 
@@ -73,7 +79,7 @@ STAGE1_DATA& stage1_data();
 void reset_stage1_state();
 
 /// What a new system data file resets: SYSTEM_CHANGED true, BASES_DONE false,
-/// the fresh-start flag 0 (registered with the reader's load resets).
+/// the fresh-start flag and NEVAL_TOTAL 0 (registered with the reader's load resets).
 void reset_stage1_for_new_system();
 
 /// The four stage-1 work arrays of the calculation.

@@ -8,8 +8,12 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
+#include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
@@ -30,8 +34,13 @@ void install_layer_hooks() {
     // The system data file reader computes molar masses through the
     // database layer's formula parser, which it cannot include itself.
     set_formula_parser(split_formula);
-    // A new system makes the stage-1 set-up stale.
+    // A new system makes the stage-1 set-up stale and restarts the
+    // calculation's counters.
     add_load_reset(reset_stage1_for_new_system);
+    add_load_reset(reset_calculation_for_new_system);
+    // The interface's calculation entries reach the minimiser.
+    set_problem_preparation(prepare_problem);
+    set_calculation_entry(run_calculation_entry);
 }
 
 }  // namespace kv

@@ -53,8 +53,8 @@ TEST_F(SystemTotalsTest, ActiveComponentMassSkipsAbsentComponents) {
     d.COMPONENT_MOLAR_MASS(3) = 0.03;
     ACTIVE_SYSTEM& a = active_system();
     a.NUMBER_OF_COMPONENTS = 2;
-    a.COMPONENT_AMOUNT(1) = 1.0;
-    a.COMPONENT_AMOUNT(2) = 2.0;
+    a.ROW_AMOUNT(1) = 1.0;
+    a.ROW_AMOUNT(2) = 2.0;
     EXPECT_DOUBLE_EQ(ACT_COMPONENT_MASS(2), 2.0 * 0.03);
     EXPECT_DOUBLE_EQ(ACT_COMPONENT_MASS(1), 0.01);
     EXPECT_EQ(ACT_COMPONENT_MASS(0), UNDEFINED_MARK);

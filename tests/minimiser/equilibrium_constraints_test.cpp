@@ -207,7 +207,7 @@ TEST_F(ConstrainedTrials, RelativeResidualsFromTheTrialsStageOneResult) {
     std::vector<double> res;
     EXPECT_EQ(trial(0.25, f, res), 0);  // A = 1.0 mol
     EXPECT_EQ(system_definition().COMPONENT_AMOUNT[1], 1.0);
-    EXPECT_EQ(active_system().COMPONENT_AMOUNT(1), 1.0);
+    EXPECT_EQ(active_system().ROW_AMOUNT(1), 1.0);
     EXPECT_DOUBLE_EQ(res[0], (1.0 - 2.0) / 2.0);
     EXPECT_DOUBLE_EQ(f, 0.25);
     EXPECT_EQ(start_seen_, 0.1);  // the trial starts from the stored state

@@ -120,7 +120,7 @@ inline int prepare_active_system() {
     a.NUMBER_OF_COMPONENTS = sd.NUMBER_OF_COMPONENTS;
     a.NUMBER_OF_ROWS = sd.NUMBER_OF_COMPONENTS;
     for (std::size_t j = 1; j <= static_cast<std::size_t>(sd.NUMBER_OF_COMPONENTS); ++j) {
-        a.COMPONENT_AMOUNT(j) = sd.COMPONENT_AMOUNT[j];
+        a.ROW_AMOUNT(j) = sd.COMPONENT_AMOUNT[j];
         a.COMPONENT_MOLAR_MASS(j) = sd.COMPONENT_MOLAR_MASS(j);
         a.ROW_TYPE(j) = 1;
     }

@@ -225,7 +225,7 @@ void compute(std::string_view item_text, MODULE_WORK& work) {
             s.assessment = to_logical(entry_of(YES_NO_MENU, menu.text(item)) == 1);
         } else if (item > ASSESSMENT) {
             for (const int k : {INITIAL_POINT, SECOND_REAL, STAGES, PRINT_LEVEL, MESSAGE_LEVEL, FIRST_REAL})
-                if (k != SECOND_REAL || c.NEQSET > 0) edit(k, menu, s, work);
+                if (k != SECOND_REAL || c.NUMBER_OF_EQUILIBRIUM_SETTINGS > 0) edit(k, menu, s, work);
         } else if (item > 0) {
             edit(item, menu, s, work);
         }

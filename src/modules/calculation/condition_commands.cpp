@@ -562,13 +562,13 @@ void Segment::run() {
         w_.amount[static_cast<std::size_t>(balance_)] = UNDEFINED_MARK;
         w_.mass[static_cast<std::size_t>(balance_)] = UNDEFINED_MARK;
     }
-    for (int k = 1; k <= c.NEQSET && k <= CALCULATION_CONDITIONS::MAX_EQUILIBRIUM_SETTINGS; ++k) {
+    for (int k = 1; k <= c.NUMBER_OF_EQUILIBRIUM_SETTINGS && k <= CALCULATION_CONDITIONS::MAX_EQUILIBRIUM_SETTINGS; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         Setting e;
         e.target = c.EQSET_INDEX(i);
         e.type = c.EQSET_TYPE(i);
         e.target2 = is_pair(e.type) ? c.EQSET_INDEX2(i) : 0;
-        e.value = c.RFIXIN(i);
+        e.value = c.EQSET_VALUE(i);
         auto keyword_of = [&](int target) {
             return target >= 1 && target <= s.NUMBER_OF_SPECIES ? s.SPECIES_CLASS(static_cast<std::size_t>(target)) - 3 : 0;
         };
@@ -988,7 +988,6 @@ void Segment::read_range(int keyword, const Target& t, std::string_view prompt) 
 void Segment::commit() {
     SYSTEM_DEFINITION& s = sd();
     CALCULATION_CONDITIONS& c = cc();
-    const MODULE_STATE& m = module_state();
     const int n = w_.n;
 
     // 1. Temperatures.
@@ -1095,11 +1094,11 @@ void Segment::commit() {
         if (s.COMPONENT_CLASS(k) == 0) ++count;
     }
     for (const Setting& e : w_.settings) count += defined(e.value) ? 1 : 0;
-    count -= m.TEMPERATURE_CLASS == -1 ? 1 : 0;
-    count -= m.PRESSURE_CLASS == -1 ? 1 : 0;
+    count -= c.TEMPERATURE_CLASS == -1 ? 1 : 0;
+    count -= c.PRESSURE_CLASS == -1 ? 1 : 0;
     if (count > n) screen_free("*** WARNING: SYSTEM IS OVERDEFINED");
     // 7. Settings.
-    bool forgiven = m.TEMPERATURE_CLASS != -1;
+    bool forgiven = c.TEMPERATURE_CLASS != -1;
     std::vector<Setting> kept;
     auto free_component_of = [&](int species) {
         for (int j = 1; j <= n; ++j)
@@ -1116,7 +1115,7 @@ void Segment::commit() {
         if (e.target >= 1 && e.target <= s.NUMBER_OF_SPECIES && !free_component_of(e.target)) {
             if (!forgiven) {
                 forgiven = true;
-            } else if (m.PRESSURE_CLASS != -1 && module_ != PREDOMINANCE_MODULE) {
+            } else if (c.PRESSURE_CLASS != -1 && module_ != PREDOMINANCE_MODULE) {
                 if (e.type == 41 || e.type == 53)
                     screen_free("***WARNING: AMOUNT/CONSTRAINT CONFLICT FOR SUBSTANCES " + std::to_string(e.target) + " " +
                                 std::to_string(e.target2));
@@ -1131,12 +1130,12 @@ void Segment::commit() {
             s.SPECIES_CLASS(static_cast<std::size_t>(e.target2)) = 3 + e.keyword2;
     }
     // 8.
-    c.NEQSET = static_cast<std::int32_t>(kept.size());
+    c.NUMBER_OF_EQUILIBRIUM_SETTINGS = static_cast<std::int32_t>(kept.size());
     for (std::size_t k = 0; k < kept.size(); ++k) {
         c.EQSET_INDEX(k + 1) = kept[k].target;
         c.EQSET_TYPE(k + 1) = kept[k].type;
         c.EQSET_INDEX2(k + 1) = is_pair(kept[k].type) ? kept[k].target2 : 0;
-        c.RFIXIN(k + 1) = kept[k].value;
+        c.EQSET_VALUE(k + 1) = kept[k].value;
     }
 }
 

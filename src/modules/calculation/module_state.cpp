@@ -69,7 +69,7 @@ void reset_module_state(int MODULE) {
 
     // Lists, groups, variables and the stepping.
     c.SUBSTANCE_INPUT_COUNT = 0;
-    c.NEQSET = 0;
+    c.NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
     c.NUMBER_OF_GROUPS = 0;
     c.START_GROUP = 0;
     c.END_GROUP = 0;

@@ -132,9 +132,9 @@ void range_stepping(int b) {
             }
             if (!balance(b)) return;
         } else {
-            for (int e = 1; e <= c.NEQSET && e <= CALCULATION_CONDITIONS::MAX_EQUILIBRIUM_SETTINGS; ++e)
-                if (c.RFIXIN(static_cast<std::size_t>(e)) == STEPPED_MARKER) {
-                    c.RFIXIN(static_cast<std::size_t>(e)) = value;
+            for (int e = 1; e <= c.NUMBER_OF_EQUILIBRIUM_SETTINGS && e <= CALCULATION_CONDITIONS::MAX_EQUILIBRIUM_SETTINGS; ++e)
+                if (c.EQSET_VALUE(static_cast<std::size_t>(e)) == STEPPED_MARKER) {
+                    c.EQSET_VALUE(static_cast<std::size_t>(e)) = value;
                     stepped_setting = e;
                 }
         }
@@ -149,7 +149,7 @@ void range_stepping(int b) {
         }
         c.CURRENT_STEP_VALUE = value;
         const bool going = calculate();
-        if (stepped_setting != 0) c.RFIXIN(static_cast<std::size_t>(stepped_setting)) = STEPPED_MARKER;
+        if (stepped_setting != 0) c.EQSET_VALUE(static_cast<std::size_t>(stepped_setting)) = STEPPED_MARKER;
         if (!going) return;
     }
     screen_free("");

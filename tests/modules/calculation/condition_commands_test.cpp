@@ -101,14 +101,14 @@ TEST_F(ConditionCommands, SettingsOnSpeciesAndTheirCommit) {
     ASSERT_NE(sn_liquid, 0);
     // Two values for one target: the second replaces the first.
     conditions("Set N(1) 1 X(Sn<LIQUID>) 0.2 X(Sn<LIQUID>) 0.4 !");
-    ASSERT_EQ(c().NEQSET, 1);
+    ASSERT_EQ(c().NUMBER_OF_EQUILIBRIUM_SETTINGS, 1);
     EXPECT_EQ(c().EQSET_TYPE(1), 4);
     EXPECT_EQ(c().EQSET_INDEX(1), sn_liquid);
-    EXPECT_DOUBLE_EQ(c().RFIXIN(1), 0.4);
+    EXPECT_DOUBLE_EQ(c().EQSET_VALUE(1), 0.4);
     EXPECT_EQ(s().SPECIES_CLASS(static_cast<std::size_t>(sn_liquid)), 3 + 6);
     // The undefined value removes the setting and the species is normal again.
     conditions("Set X(Sn<LIQUID>) 0.2 !\nSet X(Sn<LIQUID>) Undefined !");
-    EXPECT_EQ(c().NEQSET, 0);
+    EXPECT_EQ(c().NUMBER_OF_EQUILIBRIUM_SETTINGS, 0);
     EXPECT_EQ(s().SPECIES_CLASS(static_cast<std::size_t>(sn_liquid)), 1);
     // A species target needs its phase, and a number within the species.
     const std::vector<std::string> lines = conditions("Set X(Sn) 0.1 X(99) 0.1 !");
@@ -171,8 +171,8 @@ TEST_F(ConditionCommands, SteppingAComponentAmountOrAStepsSetting) {
     EXPECT_EQ(c().RANGE_POINT_COUNT, 1);
     // A stepped setting holds the marker.
     conditions("Step X(Sn<LIQUID>) 0.1 0.3 0.1 !");
-    ASSERT_EQ(c().NEQSET, 1);
-    EXPECT_DOUBLE_EQ(c().RFIXIN(1), STEPPED_MARKER);
+    ASSERT_EQ(c().NUMBER_OF_EQUILIBRIUM_SETTINGS, 1);
+    EXPECT_DOUBLE_EQ(c().EQSET_VALUE(1), STEPPED_MARKER);
     EXPECT_EQ(c().RANGE_VARIABLE, 4);
 }
 

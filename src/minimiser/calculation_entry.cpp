@@ -1,0 +1,293 @@
+#include "minimiser/calculation_entry.h"
+
+#include <algorithm>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/options.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "interface/active_state.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/calculation_steps.h"
+#include "minimiser/equilibrium_constraints.h"
+#include "minimiser/results_writing.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage1_entry.h"
+#include "models/model_state.h"
+#include "plot/graph_state.h"
+#include "plot/graph_writer.h"
+
+namespace kv {
+
+namespace {
+
+bool usable(int status) { return status == 0 || status == 6; }
+
+bool resize_set() { return !is_true(UNDEFINED(tolerance_settings().RESIZE_FACTOR)); }
+
+// Model numbers stage 2 can take.
+bool stage2_model(int model) {
+    return (model >= 1 && model <= 5) || model == 11 || model == 12 || model == 13 || model == 14 || model == 18 ||
+           model == 19 || model == 20 || model == 22;
+}
+
+// One point of the temperature list.
+class Point {
+public:
+    explicit Point(int points) : points_(points) {}
+
+    // Runs the point; false when the call ends with it.
+    bool run(int i) {
+        CALCULATION_CONDITIONS& cc = cc_;
+        // B1.
+        cc.CALC_PRESSURE = cc.PRESSURE_LIST(1);
+        cc.CALC_GAS_VOLUME = cc.GAS_VOLUME_LIST(1);
+        cc.PRESSURE_VOLUME_SWITCH = is_true(UNDEFINED(cc.CALC_GAS_VOLUME)) ? KV_TRUE : KV_FALSE;
+        cc.CALC_TEMPERATURE = cc.TEMPERATURE_LIST(i);
+        model_state().VISC_ON = KV_FALSE;
+        model_state().ECOND_ON = KV_FALSE;
+        // B2, B3.
+        if (i == 1 && !(cc.PRINT_LEVEL < -1 || cc.PRINT_LEVEL == 18)) write_settings_listing(RESULTS_FILE());
+        if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
+        for (bool retried = false;; retried = true) {
+            const Outcome o = prepared_point(retried);
+            if (o == Outcome::RETRY) continue;
+            if (o == Outcome::END_CALL) return false;
+            return end_of_point();
+        }
+    }
+
+private:
+    enum class Outcome { END_POINT, END_CALL, RETRY };
+
+    int iprint() const { return d_.TRACE_LEVEL; }
+    bool graph_mode() const { return command_state().MODULE_NUMBER == 3 && iprint() == -3; }
+    int nfix() const { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
+    void graph_record() {
+        const GRAPH_MODULE_STATE& g = graph_module_state();
+        STPLOT(g.GRAPH_FILE_NAME, st_.LAST_STAGE, g.GRAPH_STEP, points_);
+    }
+    void listing() { VUVUZODEDI_WRITE_RESULTS(iprint(), true, true); }
+    void properties() {
+        KV_VISCOSITY_BITS();
+        KV_ELECCOND_BITS();
+    }
+
+    // B4 to C6.
+    Outcome prepared_point(bool retried) {
+        CALCULATION_CONDITIONS& cc = cc_;
+        // B4, B5.
+        CALC_EQUILIB_REF_GFE();
+        READM2();
+        command_state().ERROR_CODE = cc.IERR;
+        if (cc.IERR != 0) {
+            cc.S1STATUS = 1;
+            if (graph_mode()) {
+                st_.LAST_STAGE = d_.ISTAGE == 5 ? 2 : 1;
+                graph_record();
+            }
+            DEACTIVATE_SYSTEM_RESIZE();
+            return Outcome::END_CALL;
+        }
+        // B6: a robust code runs stage 2 alone from a usable last result.
+        st_.STAGE1_CLEAN = KV_FALSE;
+        if (d_.ISTAGE == 4 || d_.ISTAGE == 10) {
+            const ACTIVE_SYSTEM& as = active_system();
+            if (is_true(st_.PRVSOL)) {
+                for (int e = 1; e <= as.NUMBER_OF_PHASES; ++e) {
+                    const bool needed = as.PHASE_TYPE_CODE(e) == 6 || as.PHASE_MODEL_NUMBER(e) == 2;
+                    if (as.PHASE_IN_PLAY(e) != 0 && needed && as.PHASE_PRESENT(e) == 0) st_.PRVSOL = KV_FALSE;
+                }
+            }
+            const bool valid = is_true(st_.PRVSOL);
+            d_.ISTAGE = d_.ISTAGE == 4 ? (valid ? 2 : 3) : (valid ? 8 : 9);
+        }
+        // B7.
+        if (d_.ISTAGE == 2 || d_.ISTAGE == 8) return stage2(true, retried);
+        // B8 to B11.
+        st_.LAST_STAGE = 1;
+        run_stage1();
+        st_.STAGE2_CLEAN = KV_FALSE;
+        const int s1 = cc.S1STATUS;
+        st_.STAGE1_CLEAN = (s1 == 0 || (s1 == 6 && nfix() == 0)) ? KV_TRUE : KV_FALSE;
+        st_.CALC_DONE = usable(s1) ? KV_TRUE : KV_FALSE;
+        if (is_true(st_.CALC_DONE) && nfix() == 0) properties();
+        st_.PREVIOUS_SOLUTION_START = KV_FALSE;
+        st_.PRVSOL = usable(cc.S1STATUS) ? KV_TRUE : KV_FALSE;
+        st_.LAST_STAGE = 1;
+        const int stage = d_.ISTAGE;
+        const bool ok = usable(cc.S1STATUS);
+        // B12.
+        if (graph_mode() && (stage == 1 || (stage == 5 && !ok))) {
+            DEACTIVATE_SYSTEM_RESIZE();
+            if (stage == 5) st_.LAST_STAGE = 2;
+            graph_record();
+        }
+        // B13.
+        if (iprint() >= -1) {
+            if (stage == 5 && !ok) {
+                calculation_listing_and_screen(" Stage 1 plus - not attempted");
+            } else if (ok) {
+                if (stage == 1 || stage == 6 || stage > 11 || stage < 0) {
+                    DEACTIVATE_SYSTEM_RESIZE();
+                    listing();
+                } else if (iprint() >= 1) {
+                    if (resize_set()) {
+                        calculation_listing_and_screen(" ");
+                        calculation_listing_and_screen(" This Stage 1 output has been resized");
+                    }
+                    listing();
+                }
+            }
+        }
+        // B14.
+        if (stage == 5 && !ok) return Outcome::END_POINT;
+        if (cc.S1STATUS == 1 || cc.S1STATUS == 2) {
+            if (graph_mode()) {
+                DEACTIVATE_SYSTEM_RESIZE();
+                st_.LAST_STAGE = stage == 1 ? 1 : 2;
+                graph_record();
+            }
+            return Outcome::END_POINT;
+        }
+        if (stage == 1) return Outcome::END_POINT;
+        return stage2(stage != 5, retried);
+    }
+
+    // C1 to C6.
+    Outcome stage2(bool check_models, bool retried) {
+        CALCULATION_CONDITIONS& cc = cc_;
+        // C1.
+        if (check_models) {
+            const ACTIVE_SYSTEM& as = active_system();
+            for (int e = 1; e <= as.NUMBER_OF_PHASES; ++e) {
+                if (as.PHASE_IN_PLAY(e) == 0 || stage2_model(as.PHASE_MODEL_NUMBER(e))) continue;
+                if (iprint() > -2) calculation_listing_and_screen(" ***FAIL - cannot do Stage 2 with one of these models");
+                SET_ERROR(CALCULATION_ENTRY_CODE, " Cannot do Stage 2 with at least one of the phase model types");
+                cc.S1STATUS = 1;
+                DEACTIVATE_SYSTEM_RESIZE();
+                return Outcome::END_POINT;
+            }
+        }
+        // C2: there is no stage 3.
+        st_.LAST_STAGE = 2;
+        if (d_.ISTAGE >= 7) {
+            if (iprint() > -2) calculation_listing_and_screen(" *** VUVUZODEDI - Stage 3 option not available ***");
+            SET_ERROR(CALCULATION_ENTRY_CODE, " Stage 3 option not available");
+            cc.S1STATUS = 1;
+            command_state().ERROR_CODE = 1;
+            DEACTIVATE_SYSTEM_RESIZE();
+            return Outcome::END_CALL;
+        }
+        // C3, C4.
+        run_stage2();
+        st_.STAGE1_CLEAN = KV_FALSE;
+        const bool ok = usable(cc.S1STATUS);
+        st_.CALC_DONE = ok ? KV_TRUE : KV_FALSE;
+        if (ok) properties();
+        if (ok) st_.STAGE2_CLEAN = KV_TRUE;
+        st_.PRVSOL = ok ? KV_TRUE : KV_FALSE;
+        const int required = STAGES_REQUIRED();
+        if (cc.S1STATUS == 8 && (required == 2 || required == 8)) st_.PRVSOL = KV_TRUE;
+        // C5: a robust stage 2 that failed alone is tried once with stage 1.
+        if (!ok && required == 4 && d_.ISTAGE == 2 && cc.IERR >= 0 && !retried) {
+            if (iprint() > -2) unit_write_line(RESULTS_FILE(), " Stage 2 failed, try Stage 1 first");
+            DEACTIVATE_SYSTEM_RESIZE();
+            if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
+            return Outcome::RETRY;
+        }
+        // C6.
+        st_.LAST_STAGE = 2;
+        if (graph_mode()) {
+            DEACTIVATE_SYSTEM_RESIZE();
+            graph_record();
+        } else if (ok && iprint() > -2) {
+            DEACTIVATE_SYSTEM_RESIZE();
+            listing();
+        }
+        return Outcome::END_POINT;
+    }
+
+    // D; false when the call ends.
+    bool end_of_point() {
+        CALCULATION_CONDITIONS& cc = cc_;
+        SYSTEM_DEFINITION& sd = system_definition();
+        const ACTIVE_SYSTEM& as = active_system();
+        const int components = std::clamp(sd.NUMBER_OF_COMPONENTS, 0, SYSTEM_DEFINITION::MAX_COLUMNS);
+        const int columns = std::clamp(std::max(sd.NUMBER_OF_COLUMNS, components), 0, SYSTEM_DEFINITION::MAX_COLUMNS);
+        // D1: the amounts found for the free components.
+        if (is_true(st_.PRVSOL) && is_true(UNDEFINED(cc.REQUIRED_SUM)) && nfix() != 0) {
+            int row = 0;
+            for (int j = 1; j <= columns; ++j) {
+                if (j <= components || sd.COMPONENT_CLASS(j) != 0) ++row;
+                else continue;
+                if (sd.COMPONENT_CLASS(j) == -1 && row <= ACTIVE_SYSTEM::MAX_ROWS)
+                    sd.COMPONENT_AMOUNT[static_cast<std::size_t>(j)] = as.ROW_AMOUNT_FOUND(row);
+            }
+        }
+        // D2.
+        for (int j = 1; j <= columns; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            SET_TO_UNDEFINED(sd.COMPONENT_FREE_STEP(j));
+            const double amount = sd.COMPONENT_AMOUNT[uj];
+            if (is_true(UNDEFINED(amount))) continue;
+            const double m = sd.COMPONENT_MOLAR_MASS(j);
+            if (m == -1.0) SET_TO_UNDEFINED(sd.COMPONENT_MASS[uj]);
+            else sd.COMPONENT_MASS[uj] = amount * m;
+        }
+        // D3 to D5.
+        DEACTIVATE_SYSTEM_RESIZE();
+        if (cc.S1STATUS == 1 || cc.S1STATUS == 4) {
+            command_state().ERROR_CODE = 1;
+            return false;
+        }
+        command_state().ERROR_CODE = 0;
+        if (iprint() >= 0) unit_write_line(RESULTS_FILE(), " ");
+        return true;
+    }
+
+    int points_;
+    CALCULATION_CONDITIONS& cc_ = calculation_conditions();
+    CALCULATION_STATE& st_ = calculation_state();
+    STAGE1_DATA& d_ = stage1_data();
+};
+
+}  // namespace
+
+void run_calculation_entry() {
+    CALCULATION_STATE& st = calculation_state();
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    STAGE1_DATA& d = stage1_data();
+    // A1.
+    SAVE_LAST_CALC_REF_GFE();
+    RETRIEVE_REF_GFE();
+    // A2: the results of the last calculation listed again.
+    if (STAGES_REQUIRED() == 11) {
+        if (!is_true(st.CALC_DONE)) {
+            if (d.TRACE_LEVEL > -2) calculation_listing_and_screen(" *** VUVUZODEDI - Calculation not yet done");
+            SET_ERROR(CALCULATION_ENTRY_CODE, " Have not yet done a calculation");
+            return;
+        }
+        split_print_level(cc.PRINT_LEVEL, st.PRINT_STYLE, d.TRACE_LEVEL);
+        d.ISTAGE = 11;
+        VUVUZODEDI_WRITE_RESULTS(d.TRACE_LEVEL, true, true);
+        return;
+    }
+    // A3.
+    graph_module_state().GPH_LOADED = KV_FALSE;
+    // B to D.
+    const int nt = std::clamp(cc.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES);
+    Point point(nt);
+    for (int i = 1; i <= nt; ++i)
+        if (!point.run(i)) return;
+    // E.
+    if (d.TRACE_LEVEL == -1) unit_write_line(RESULTS_FILE(), " ");
+    SAVE_GFE_P_V_T();
+}
+
+}  // namespace kv

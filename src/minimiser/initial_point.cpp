@@ -1,0 +1,222 @@
+// The initial point of stage 1: the option in force, the amounts the program
+// sets itself, and the initial guess read from "guess.ini" or typed in.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/list_directed.h"
+#include "frame/record_format.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/preparation_steps.h"
+#include "minimiser/problem_preparation.h"
+#include "minimiser/stage1_driver.h"
+#include "models/model_state.h"
+
+namespace kv {
+
+namespace {
+
+ACTIVE_SYSTEM& as() { return active_system(); }
+
+constexpr double PRESENT_COEFFICIENT = 1e-6;
+
+// Step 3.2: the component amounts shared out over the present species of
+// the solution phases, the species of several components first.
+void distribute_amounts() {
+    ACTIVE_SYSTEM& a = as();
+    const int nc = a.NUMBER_OF_COMPONENTS, nsp = a.NUMBER_OF_SPECIES, nph = a.NUMBER_OF_PHASES;
+    std::vector<double> v1(static_cast<std::size_t>(nc) + 1, 0.0), rest(static_cast<std::size_t>(nc) + 1, 0.0);
+    std::vector<int> mark(static_cast<std::size_t>(nsp) + 1, 0);
+    std::vector<bool> chosen(static_cast<std::size_t>(nc) + 1, false);
+    auto coef = [&](int s, int k) { return a.STOICHIOMETRY(s, k); };
+    int s = 0;
+    for (int e = 1; e <= nph; ++e) {
+        for (int j = 1; j <= a.PHASE_SPECIES_COUNT(e); ++j) {
+            ++s;
+            if (a.PHASE_TYPE_CODE(e) == 1 || a.SPECIES_IN_PLAY(s) != 1) continue;
+            int count = 0;
+            for (int k = 1; k <= nc; ++k) count += coef(s, k) > PRESENT_COEFFICIENT ? 1 : 0;
+            mark[static_cast<std::size_t>(s)] = count < 2 ? 1 : 2;
+            if (count >= 2)
+                for (int k = 1; k <= nc; ++k) v1[static_cast<std::size_t>(k)] += coef(s, k);
+        }
+    }
+    for (int k = 1; k <= nc; ++k) rest[static_cast<std::size_t>(k)] = a.ROW_AMOUNT(k);
+    double m = 0.0;
+    for (int k = 1; k <= nc; ++k) m = std::max(m, v1[static_cast<std::size_t>(k)]);
+    m *= 2.0;
+
+    // Walks the species of the phases with the alternating weight e / q.
+    auto walk = [&](auto&& visit) {
+        int t = 0;
+        bool flag = true;
+        for (int e = 1; e <= nph; ++e) {
+            const int n = a.PHASE_SPECIES_COUNT(e);
+            for (int j = 1; j <= n; ++j) {
+                ++t;
+                const int q = flag ? n + e - j + 1 : e + j;
+                visit(t, static_cast<double>(e) / q);
+            }
+            flag = !flag;
+        }
+    };
+    for (int pass = 1; pass <= nc; ++pass) {
+        int k = 0;
+        for (int i = 1; i <= nc; ++i) {
+            const double r = rest[static_cast<std::size_t>(i)];
+            if (!chosen[static_cast<std::size_t>(i)] && r < 1.0e6 && (k == 0 || r < rest[static_cast<std::size_t>(k)])) k = i;
+        }
+        if (k == 0) break;  // every remaining amount is too large to share out
+        chosen[static_cast<std::size_t>(k)] = true;
+        const double rk = rest[static_cast<std::size_t>(k)];
+        walk([&](int t, double w) {
+            int& mk = mark[static_cast<std::size_t>(t)];
+            if (mk == 2 && coef(t, k) > PRESENT_COEFFICIENT) {
+                a.SPECIES_AMOUNT(t) = rk * w / m;
+                mk = 3;
+            }
+        });
+        for (int t = 1; t <= nsp; ++t) {
+            int& mk = mark[static_cast<std::size_t>(t)];
+            if (mk != 3) continue;
+            mk = 4;
+            for (int i = 1; i <= nc; ++i)
+                if (coef(t, i) > PRESENT_COEFFICIENT) rest[static_cast<std::size_t>(i)] -= a.SPECIES_AMOUNT(t) * coef(t, i);
+        }
+        double sum = 0.0;
+        std::vector<int> taken;
+        const double rk2 = rest[static_cast<std::size_t>(k)];
+        walk([&](int t, double w) {
+            if (mark[static_cast<std::size_t>(t)] == 1 && coef(t, k) > PRESENT_COEFFICIENT) {
+                a.SPECIES_AMOUNT(t) = rk2 * w;
+                sum += coef(t, k) * w;
+                taken.push_back(t);
+            }
+        });
+        for (const int t : taken) {
+            if (sum != 0.0) a.SPECIES_AMOUNT(t) /= sum;
+            mark[static_cast<std::size_t>(t)] = 4;
+        }
+    }
+}
+
+// Step 3.3: the second species group of a variable-site phase starts small.
+bool start_variable_site_groups() {
+    ACTIVE_SYSTEM& a = as();
+    int first = 1;
+    for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
+        const int model = a.PHASE_MODEL_NUMBER(e), h = a.PHASE_SPECIES_COUNT(e);
+        if (a.PHASE_IN_PLAY(e) != 0 && (model == 9 || model == 11 || model == 12)) {
+            SpeciesGroups g;
+            if (!read_species_groups(model, a.PHASE_MODEL_ORDINAL(e), h, g)) return false;
+            const int copy = a.MISC_COPY_NUMBER(e);
+            const double v = g.COUNT2 > 0 ? g.VALUE2[0] : 0.0;
+            if (copy == 0 || (copy == 1 && v > 0.0) || (copy > 1 && v == 0.0))
+                for (int i = 0; i + 1 < g.COUNT2; ++i) a.SPECIES_AMOUNT(first + g.SPECIES2[i] - 1) = 1e-6;
+        }
+        first += h;
+    }
+    return true;
+}
+
+// Step 3: the program's own initial point.
+bool program_initial_point(const PreparationContext& c) {
+    ACTIVE_SYSTEM& a = as();
+    for (int s = 1; s <= a.NUMBER_OF_SPECIES; ++s) a.SPECIES_AMOUNT(s) = 0.0;
+    bool any = false;
+    int first = 1;
+    for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
+        const int h = a.PHASE_SPECIES_COUNT(e), kind = a.PHASE_TYPE_CODE(e);
+        if (kind != 1) {
+            for (int j = 0; j < h; ++j) {
+                if (a.SPECIES_IN_PLAY(first + j) != 1) continue;
+                a.SPECIES_AMOUNT(first + j) = 0.01;
+                any = true;
+            }
+            if (kind == 6 && h >= 1) a.SPECIES_AMOUNT(first) += 10.0 - c.bulk_water;
+        }
+        first += h;
+    }
+    if (any && !is_true(system_definition().AQUEOUS_ON)) distribute_amounts();
+    MODEL_STATE& ms = model_state();
+    for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
+        SET_TO_UNDEFINED(ms.PHASE_VISC(e));
+        SET_TO_UNDEFINED(ms.PHASE_ECOND(e));
+    }
+    if (!start_variable_site_groups()) return preparation_stopped();
+    calculation_state().PRVSOL = KV_FALSE;
+    return true;
+}
+
+// Step 4: the initial guess. A missing guess file is typed in only where a
+// person can answer; a short or unreadable guess fails the preparation.
+bool read_guess() {
+    ACTIVE_SYSTEM& a = as();
+    const bool screen = is_true(command_state().SCREEN_OUTPUT_ON);
+    const bool say = screen && stage1_data().TRACE_LEVEL != -2;
+    if (say) calculation_screen_line(" Type initial point values");
+    const int n = a.NUMBER_OF_SPECIES;
+    ReadTargets targets;
+    targets.reserve(static_cast<std::size_t>(n));
+    for (int s = 1; s <= n; ++s) targets.emplace_back(a.SPECIES_AMOUNT(s));
+    int unit = 0;
+    const int saved_error = command_state().ERROR_CODE;
+    ReadResult result;
+    if (!KALVOR_FXOPEN(unit, "guess.ini", "SO")) {
+        if (say) calculation_screen_line(write_list({"Reading initial guess from file ", "\"guess.ini\""}));
+        result = read_list(unit, targets);
+        FILE_CLOSE(unit);
+        command_state().ERROR_CODE = saved_error;
+    } else {
+        command_state().ERROR_CODE = saved_error;  // a missing file is no error in itself
+        const int keyboard = command_state().KEYBOARD_UNIT;
+        if (!screen || !unit_reads_a_person(keyboard))
+            return preparation_failed(INITIAL_GUESS_CODE, " No initial guess file and no keyboard to type the values");
+        result = read_list(keyboard, targets);
+    }
+    if (result.status != READ_OK || result.items_read < n)
+        return preparation_failed(INITIAL_GUESS_CODE, " The initial point values could not be read");
+    return true;
+}
+
+}  // namespace
+
+void normalise_initial_point(const PreparationContext& c) {
+    CALCULATION_STATE& st = calculation_state();
+    int intpt = INIT_POINT_OPTION();
+    if (intpt == 4) intpt = 2;
+    if (intpt == 3 && (c.stages == 2 || c.stages == 8)) intpt = 1;
+    if (intpt == 2 && !is_true(st.PRVSOL)) intpt = 1;
+    st.INTPT = intpt;
+}
+
+bool set_initial_point(const PreparationContext& c) {
+    ACTIVE_SYSTEM& a = as();
+    CALCULATION_STATE& st = calculation_state();
+    switch (st.INTPT) {
+        case 2:
+        case 4: break;
+        case 3:
+            for (int s = 1; s <= a.NUMBER_OF_SPECIES; ++s) a.SPECIES_AMOUNT(s) = 0.0;
+            break;
+        case 1:
+            if (!program_initial_point(c)) return false;
+            break;
+        default:
+            if (!read_guess()) return false;
+            break;
+    }
+    stage1_data().INITPT = st.INTPT == 3 ? 1 : st.INTPT == 4 ? 4 : 0;
+    return true;
+}
+
+}  // namespace kv
