@@ -37,6 +37,11 @@ inline int count_preparation() {
     ++preparations();
     return 0;
 }
+/// A calculation entry that only runs the problem preparation, so that the
+/// tests of the commands see each call without an equilibrium behind it.
+inline void preparation_only_entry() {
+    if (READM2() != 0) command_state().ERROR_CODE = 1;
+}
 
 class CalculationModuleTest : public LoadTest {
 protected:
@@ -57,11 +62,13 @@ protected:
         ASSERT_EQ(command_state().ERROR_CODE, 0);
         INIT_ERROR();
         preparations() = 0;
+        set_calculation_entry(preparation_only_entry);
         take(SCREEN);
     }
     void TearDown() override {
         while (command_state().MACRO_DEPTH > 0) close_macro_level();
         set_problem_preparation(nullptr);
+        set_calculation_entry(nullptr);
         LoadTest::TearDown();
     }
 
