@@ -183,7 +183,6 @@ int lay_out_phases() {
 }
 
 bool fixed_species(int k, int pos) {
-    const ACTIVE_SYSTEM& as = active_system();
     for (int m = 1; m <= NFIX(); ++m) {
         const auto um = static_cast<std::size_t>(m);
         if (FIX_PHASE(um) == k && FIX_POS(um) == pos) return true;
@@ -192,7 +191,6 @@ bool fixed_species(int k, int pos) {
 }
 
 bool setting_in_phase(int k) {
-    const ACTIVE_SYSTEM& as = active_system();
     for (int m = 1; m <= NFIX(); ++m)
         if (FIX_PHASE(static_cast<std::size_t>(m)) == k) return true;
     return false;

@@ -115,7 +115,6 @@ Outcome first_step(Context& c) {
 
 /// The trace indicator after a satisfaction step.
 int trace_indicator(const Context& c) {
-    const ACTIVE_SYSTEM& as = active_system();
     for (int q = 1; q <= c.NB; ++q) {
         const int i = c.BASIC(static_cast<std::size_t>(q));
         bool named = false;
@@ -179,7 +178,6 @@ bool satisfy_amounts(Context& c) {
 Outcome iterate(Context& c, int pass) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     STAGE2_DATA& d = stage2_data();
-    const ACTIVE_SYSTEM& as = active_system();
     const int limit = (c.one_step || c.istage == 5) ? 1 : NON_IDEALITY_LIMIT;
     for (int it = 1;; ++it) {
         const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;

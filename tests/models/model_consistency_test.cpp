@@ -203,8 +203,11 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
         calculation_conditions().PRESSURE_VOLUME_SWITCH = KV_TRUE;
         model_state().TEMP_LAST = TEMP_LAST_RESET;
         ACTIVE_SYSTEM& as = active_system();
+        // A phase of one species is pure (kind 1); a solution gets the mole
+        // fractions (kind 3) even where its model keeps no logarithms.
         const Rule* rule = f.xlog.target<Rule>();
-        as.PHASE_TYPE_CODE(1) = rule != nullptr && *rule == xlog_none ? 1 : rule != nullptr && *rule == xlog_aqueous ? 6 : 3;
+        const bool pure = rule != nullptr && *rule == xlog_none && f.amounts.size() == 1;
+        as.PHASE_TYPE_CODE(1) = pure ? 1 : rule != nullptr && *rule == xlog_aqueous ? 6 : 3;
         const int n = static_cast<int>(f.amounts.size());
         for (int i = 1; i <= n; ++i) as.SPECIES_IN_PLAY(i) = 1;
         stage1_data().TRACE_LEVEL = 3;
