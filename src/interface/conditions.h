@@ -130,8 +130,6 @@ struct CALCULATION_CONDITIONS {
     /// Print level of the calculation's output (-2 quiet; -3 graphics output of stepped runs).
     std::int32_t PRINT_LEVEL = -2;
     std::int32_t MESSAGE_LEVEL = 0;
-    /// The stages the calculation entry runs (0 stage 1 and 2, 1 stage 1 only, ... 11 list again).
-    std::int32_t STAGES_REQUIRED = 0;
     /// 1 when the last problem preparation failed, 0 when it succeeded.
     std::int32_t PROBLEM_FAILED = 0;
     /// Status of the last stage run (also STAGE1_IFAIL): 0 clean, 6 usable
