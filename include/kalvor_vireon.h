@@ -134,6 +134,10 @@ KV_EXPORT double temperature(void);
 KV_EXPORT double system_pressure(void);
 KV_EXPORT void compute_equilibrium(void);
 KV_EXPORT void initialise_vuvuzodedi(void);
+/* The results listing of the last calculation at detail level *option to the
+ * results file (*results true, -1) and the screen (*screen true, while the
+ * screen output is on); nothing before a usable stage or below option -1. */
+KV_EXPORT void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen);
 KV_EXPORT void set_group_composition(const int32_t* g, const int32_t* c, const double* value);
 KV_EXPORT double group_composition(const int32_t* g, const int32_t* c);
 KV_EXPORT double group_composition_start(const int32_t* c);

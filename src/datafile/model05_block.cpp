@@ -12,18 +12,20 @@ namespace kv {
 
 using reader::fmt;
 
+namespace {
+
+constexpr ReaderMessages RDF5_MESSAGES{" ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL",
+                                       " ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG",
+                                       " ***FAIL IN RDF5, end of file read", " ***FAIL IN RDF5, read error"};
+
+}  // namespace
+
 Model05Block::Model05Block(int nspk, int niftk, bool to_screen)
-    : PhaseBlockReader({CAPACITY, " ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG", " ***FAIL IN RDF5, end of file read",
-                        " ***FAIL IN RDF5, read error"},
-                       to_screen),
-      m_(model_data_store().MODEL05),
-      nspk_(nspk),
-      niftk_(niftk) {}
+    : BlockReader(RDF5_MESSAGES, to_screen), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk) {}
 
 void Model05Block::start_cursors() {
     previous_ = static_cast<std::size_t>(std::max(niftk_ - 1, 0));
-    const SpaceCursors c = cursors_after(m_, static_cast<int>(previous_) + 1);
-    i1 = c.i1, i2 = c.i2, r1 = c.r1, it = c.it, ib = c.ib, rt = c.rt, rb = c.rb, ipv = c.ipv, rpv = c.rpv;
+    SpaceCursors::operator=(cursors_after(m_, static_cast<int>(previous_) + 1));
 }
 
 bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
@@ -61,18 +63,7 @@ bool Model05Block::read_sublattices(bool require_species, std::string* sites) {
 }
 
 void Model05Block::store_rows(int unary_end) {
-    const auto record = static_cast<std::size_t>(niftk_);
-    m_.L1(1, record) = i1 - 1;
-    m_.L1(2, record) = i2 - 1;
-    m_.L1(3, record) = r1 - 1;
-    m_.L1(4, record) = m_.L1(4, previous_);
-    m_.L1(5, record) = unary_end;
-    m_.LM(1, record) = it - 1;
-    m_.LM(2, record) = ib - 1;
-    m_.LM(3, record) = rt - 1;
-    m_.LM(4, record) = rb - 1;
-    m_.LPV(1, record) = ipv - 1;
-    m_.LPV(2, record) = rpv - 1;
+    write_end_records(m_, static_cast<std::size_t>(niftk_), unary_end);
     ds_.GFAIL = 0;
 }
 

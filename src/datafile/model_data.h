@@ -77,6 +77,24 @@ struct MODEL_DATA_SPACE {
 /// evaluated.
 struct SpaceCursors {
     int i1 = 1, i2 = 1, r1 = 1, r2 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
+
+    /// The end records of ordinal RECORD of M from the cursors after its
+    /// block is read: the last positions used; the value region (L1 field 4,
+    /// the model routine's) still that of RECORD - 1; L1 field 5 := FIELD5.
+    template <int M>
+    void write_end_records(MODEL_DATA_SPACE<M>& m, std::size_t record, int field5) const {
+        m.L1(1, record) = i1 - 1;
+        m.L1(2, record) = i2 - 1;
+        m.L1(3, record) = r1 - 1;
+        m.L1(4, record) = m.L1(4, record - 1);
+        m.L1(5, record) = field5;
+        m.LM(1, record) = it - 1;
+        m.LM(2, record) = ib - 1;
+        m.LM(3, record) = rt - 1;
+        m.LM(4, record) = rb - 1;
+        m.LPV(1, record) = ipv - 1;
+        m.LPV(2, record) = rpv - 1;
+    }
 };
 
 /// Where ordinal Q of model M continues: one past the end records of Q - 1.
@@ -192,7 +210,17 @@ using MODEL11_DATA = MODEL_DATA_SPACE<11>;
 using MODEL12_DATA = MODEL_DATA_SPACE<12>;
 using MODEL13_DATA = MODEL_DATA_SPACE<13>;
 using MODEL14_DATA = MODEL_DATA_SPACE<14>;
-using MODEL15_DATA = MODEL_DATA_SPACE<15>;
+/// The quasichemical model (and model 21, which shares I2, R1, R2, L1 and
+/// the ordinals) adds the viscosity pools of data format type 9.
+struct MODEL15_DATA : MODEL_DATA_SPACE<15> {
+    /// Viscosity kind of each phase of type 9 (0 none, 1 A, E, F, 2 also B).
+    Array1<std::int32_t, U(IDVS15)> VISC_FLAGS{};
+    /// Per component (value as read, value in use) pairs of A, B (kind 2:
+    /// working = ln T x stored), E (working = stored / T) and F (constant).
+    Array1<double, U(IDVS15)> VISC_A{}, VISC_B{}, VISC_E{}, VISC_F{};
+    /// End records of VISC_FLAGS, VISC_A, VISC_E, VISC_F, VISC_B.
+    EndRecords<5, U(D.PHASES)> LVS{};
+};
 using MODEL16_DATA = MODEL_DATA_SPACE<16>;
 using MODEL17_DATA = MODEL_DATA_SPACE<17>;
 using MODEL18_DATA = MODEL_DATA_SPACE<18>;

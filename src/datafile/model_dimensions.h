@@ -43,12 +43,14 @@ constexpr ModelDimensions DIR0_MODEL09{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20
 constexpr ModelDimensions DIR0_MODEL10{0, 500, 500, 0, 0, 0, 0, 0, 0, 0, 1};
 constexpr ModelDimensions DIR0_MODEL11{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, 3};
 constexpr ModelDimensions DIR0_MODEL12{400, 400, 4000, 4000, 100, 100, 100, 100, 100, 100, 3};
-constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, DEFAULT_MODEL_PHASES};
+/// Hybrid model: at most 20 phases; R2 holds each phase's matrix and its values.
+constexpr ModelDimensions DIR0_MODEL13{400, 400, 2000, 400, 0, 0, 0, 0, 0, 0, 20};
 /// Pitzer-type aqueous: at most 10 phases.
 constexpr ModelDimensions DIR0_MODEL14{1400, 1400, 4000, 2400, 0, 0, 0, 0, 0, 0, 10};
-/// Quasichemical; model 21 keeps its phases in these spaces too.
-constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, DEFAULT_MODEL_PHASES};
-constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 750};
+/// Quasichemical, at most 10 phases; model 21 keeps its phases in these spaces too.
+constexpr ModelDimensions DIR0_MODEL15{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 10};
+/// Fixed sublattice with chemical ordering (both forms), at most 2600 phases.
+constexpr ModelDimensions DIR0_MODEL16{18000, 18000, 120000, 20000, 15000, 15000, 15000, 15000, 15000, 15000, 2600};
 /// Polymer (17) and dilute solution (18): at most 200 phases each.
 constexpr ModelDimensions DIR0_MODEL17{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 200};
 constexpr ModelDimensions DIR0_MODEL18{1400, 1400, 4000, 2400, 500, 500, 500, 500, 500, 500, 200};
@@ -100,6 +102,18 @@ constexpr int IDI112 = DIR0_MODEL12.IDI1, IDI212 = DIR0_MODEL12.IDI2, IDR112 = D
               IDR212 = DIR0_MODEL12.IDR2, IDIT12 = DIR0_MODEL12.IDIT, IDIB12 = DIR0_MODEL12.IDIB,
               IDRT12 = DIR0_MODEL12.IDRT, IDRB12 = DIR0_MODEL12.IDRB, IDIPV12 = DIR0_MODEL12.IDIPV,
               IDRPV12 = DIR0_MODEL12.IDRPV;
+constexpr int IDI113 = DIR0_MODEL13.IDI1, IDI213 = DIR0_MODEL13.IDI2, IDR113 = DIR0_MODEL13.IDR1,
+              IDR213 = DIR0_MODEL13.IDR2;
+constexpr int IDI115 = DIR0_MODEL15.IDI1, IDI215 = DIR0_MODEL15.IDI2, IDR115 = DIR0_MODEL15.IDR1,
+              IDR215 = DIR0_MODEL15.IDR2, IDIT15 = DIR0_MODEL15.IDIT, IDIB15 = DIR0_MODEL15.IDIB,
+              IDRT15 = DIR0_MODEL15.IDRT, IDRB15 = DIR0_MODEL15.IDRB, IDIPV15 = DIR0_MODEL15.IDIPV,
+              IDRPV15 = DIR0_MODEL15.IDRPV;
+/// Model-15 viscosity spaces: the kinds (one per phase) and the four value-pair pools.
+constexpr int IDVS15 = 500;
+constexpr int IDI116 = DIR0_MODEL16.IDI1, IDI216 = DIR0_MODEL16.IDI2, IDR116 = DIR0_MODEL16.IDR1,
+              IDR216 = DIR0_MODEL16.IDR2, IDIT16 = DIR0_MODEL16.IDIT, IDIB16 = DIR0_MODEL16.IDIB,
+              IDRT16 = DIR0_MODEL16.IDRT, IDRB16 = DIR0_MODEL16.IDRB, IDIPV16 = DIR0_MODEL16.IDIPV,
+              IDRPV16 = DIR0_MODEL16.IDRPV;
 /// Model-4 viscosity and property spaces (layout codes 19 and 20 and above).
 constexpr int IDVISC4 = 20000, IDPROP4 = 20000;
 

@@ -35,7 +35,10 @@ void RDF12B(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF13(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF14(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF15(int& NSPK, int& NIFTK, int& NTDEPK);
+/// Model 16: RDF16 reads the older form (data format types 10 and 60) and
+/// hands every other type to NEWRDF16, the chemical-ordering form.
 void RDF16(int& NSPK, int& NIFTK, int& NTDEPK);
+void NEWRDF16(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF17(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF18(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF19(int& NSPK, int& NIFTK, int& NTDEPK);

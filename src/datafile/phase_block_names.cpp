@@ -30,14 +30,13 @@ int name_part_length(std::string_view text, char separator, char& break_char) {
     return static_cast<int>(std::min<std::size_t>(b, MAX_NAME_LENGTH));
 }
 
-/// The phase name without its leading miscibility-gap bars (1 to 4).
-std::string_view without_bars(std::string_view name) {
+}  // namespace
+
+std::string_view without_phase_bars(std::string_view name) {
     std::size_t k = 0;
     while (k < 4 && k < name.size() && name[k] == '|') ++k;
     return name.substr(k);
 }
-
-}  // namespace
 
 int LEN79(std::string_view TEXT) {
     return static_cast<int>(std::min<std::size_t>(trimmed_length(TEXT), MAX_NAME_LENGTH));
@@ -61,7 +60,7 @@ void NMSPEC(int N, int KIND) {
     else if (KIND == 3)
         label = "aq";
     else if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= SYSTEM_DEFINITION::MAX_PHASES)
-        label = FText<20>(without_bars(sd.PHASE_NAME(static_cast<std::size_t>(ds.IPHASE_CUR)).view())).str();
+        label = FText<20>(without_phase_bars(sd.PHASE_NAME(static_cast<std::size_t>(ds.IPHASE_CUR)).view())).str();
 
     for (int s = first; s < first + N; ++s) {
         if (s < 1 || s > SYSTEM_DEFINITION::MAX_SPECIES) continue;

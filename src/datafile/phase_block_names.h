@@ -21,6 +21,9 @@ int LENCOL(std::string_view NAME);
 /// The same with "<" over a text of 80 or 160 characters; sets LENBRK_BREAK.
 int LENBRK(std::string_view TEXT);
 
+/// NAME without its leading miscibility-gap bars (at most four are dropped).
+std::string_view without_phase_bars(std::string_view name);
+
 /// Dataset names of the N species of the current phase (DATAFILE_STATE:
 /// IPHASE_CUR, FIRST_SPECIES) into UNARY_REGISTER.UNARY_ENTRY_NAME at
 /// entries count + 1 .. count + N, the count unchanged (the unary reader

@@ -21,6 +21,7 @@
 #include "datafile/simple_unary_readers.h"
 #include "datafile/solution_unary_readers.h"
 #include "datafile/sublattice_names.h"
+#include "datafile/sublattice_sections.h"
 #include "frame/command_state.h"
 #include "frame/number_text.h"
 #include "interface/results_file.h"
@@ -44,104 +45,18 @@ private:
     std::string tag_;
     std::int32_t magnetic_ = 0, pressure_ = 0;
 
-    /// The sublattice (0-based) of constituent INDEX.
-    int sublattice_of(int index) const {
-        int upto = 0;
-        for (int k = 0; k < nsubl_; ++k) {
-            upto += n_[k];
-            if (index <= upto) return k;
-        }
-        return nsubl_;
-    }
-    bool section(int which, int length, std::string_view flag_echo, std::string_view index_echo);
-    bool record_form_ok(int which, const std::vector<std::int32_t>& idx) const;
+    bool excess();
 };
 
-bool Block::record_form_ok(int which, const std::vector<std::int32_t>& idx) const {
-    int same = 0, triple = 0, quadruple = 0;
-    const int len = static_cast<int>(idx.size());
-    for (int k = 1; k < len; ++k) {
-        const int s = sublattice_of(idx[static_cast<std::size_t>(k)]);
-        if (s == sublattice_of(idx[static_cast<std::size_t>(k - 1)])) ++same;
-        if (k >= 2 && s == sublattice_of(idx[static_cast<std::size_t>(k - 1)]) &&
-            s == sublattice_of(idx[static_cast<std::size_t>(k - 2)]))
-            ++triple;
-        if (k >= 3 && s == sublattice_of(idx[static_cast<std::size_t>(k - 1)]) &&
-            s == sublattice_of(idx[static_cast<std::size_t>(k - 2)]) &&
-            s == sublattice_of(idx[static_cast<std::size_t>(k - 3)]))
-            ++quadruple;
-    }
-    switch (which) {
-    case 0: return same == 1;
-    case 1: return triple == 1;
-    case 2: return quadruple == 1;
-    default: return same == 2 && triple == 0;
-    }
-}
-
-bool Block::section(int which, int length, std::string_view flag_echo, std::string_view index_echo) {
-    const int in = unit(), out = listing(), pr = print(), scr = command_state().SCREEN_UNIT;
-    std::int32_t flag = 0;
-    if (!read(flag)) return false;
-    echo(std::string(flag_echo) + fmt("(I4)", {flag}));
-    if (!put_i1(flag)) return false;
-    if (magnetic_ != 0 && (!put_it(flag) || !put_ib(flag))) return false;
-    if (pressure_ == 1 && !put_ipv(which == 0 ? flag : 0)) return false;
-    if (flag == 0) return true;
-    const SYSTEM_DEFINITION& sd = system_definition();
-    for (;;) {
-        if (i1 + length > IDI15 + 1 || (magnetic_ != 0 && (it + length > IDIT5 + 1 || ib + length > IDIB5 + 1)) ||
-            (which == 0 && pressure_ == 1 && ipv + length > IDIPV5 + 1))
-            return fail(CAPACITY);
-        std::vector<std::int32_t> idx(static_cast<std::size_t>(length), 0);
-        if (const int s = reader::read_ints(in, idx.data(), length); s != DATA_READ_OK)
-            return status_done(reader_status_of_read(s));
-        RecordItems items;
-        for (std::int32_t v : idx) items.emplace_back(v);
-        echo(std::string(index_echo) + fmt("(12I4)", items));
-        for (std::int32_t v : idx) {
-            m_.I1(i1++) = v;
-            if (magnetic_ != 0) {
-                m_.IT(it++) = v;
-                m_.IB(ib++) = v;
-            }
-            if (which == 0 && pressure_ == 1) m_.IPV(ipv++) = v;
-        }
-        if (idx[0] == 0) return true;
-        bool ascending = idx[0] >= 1;
-        for (int k = 1; k < length; ++k)
-            ascending = ascending && idx[static_cast<std::size_t>(k)] > idx[static_cast<std::size_t>(k - 1)];
-        ascending = ascending && idx[static_cast<std::size_t>(length - 1)] <= nspk_;
-        if (!ascending) return fail(" ***FAIL, indices not in ascending order");
-        if (!record_form_ok(which, idx)) return fail(" ***FAIL, indices not of required form");
-        // The interaction name: the short names, "," on one sublattice, ":" between.
-        std::string name;
-        for (int k = 0; k < length; ++k) {
-            const int c = idx[static_cast<std::size_t>(k)];
-            if (k > 0) name += sublattice_of(c) == sublattice_of(idx[static_cast<std::size_t>(k - 1)]) ? "," : ":";
-            std::string_view s = sd.SPECIES_BASE_NAME(static_cast<std::size_t>(ds_.FIRST_SPECIES - 1 + c)).view();
-            name += std::string(s.substr(0, static_cast<std::size_t>(LENBRK(s))));
-        }
-        ds_.INTERACTION_NAME = name + tag_;
-        int status = 0;
-        if (which == 0)
-            RDBIN3(in, out, scr, pr, 0, IDI15, IDI25, IDR15, i1, i2, r1, pool_of(m_.I1), pool_of(m_.I2),
-                   pool_of(m_.R1), status, IDIT5, IDIB5, IDRT5, IDRB5, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB),
-                   pool_of(m_.RT), pool_of(m_.RB), magnetic_, IDIPV5, IDRPV5, ipv, rpv, pool_of(m_.IPV),
-                   pool_of(m_.RPV), pressure_);
-        else if (which == 1)
-            RDTER3(in, out, pr, 0, IDI15, IDI25, IDR15, i1, i2, r1, pool_of(m_.I1), pool_of(m_.I2), pool_of(m_.R1),
-                   status, IDIT5, IDIB5, IDRT5, IDRB5, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT),
-                   pool_of(m_.RB), magnetic_);
-        else
-            RDQUAT(in, out, pr, IDI15, IDI25, IDR15, i1, i2, r1, pool_of(m_.I1), pool_of(m_.I2), pool_of(m_.R1),
-                   status, IDIT5, IDIB5, IDRT5, IDRB5, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT),
-                   pool_of(m_.RB), magnetic_);
-        if (!status_done(status)) return false;
-        if ((is_true(ds_.BAR_MARK) || is_true(ds_.DOUBLE_BAR_MARK)) && !reader::record_gap_marks(idx.data(), length))
-            return fail(" ***FAIL when reading Sublattice model data"
-                        "- array space for storing miscibility gap indices too small");
-    }
+bool Block::excess() {
+    SublatticeSet s = sublattice_set(*this, m_, DIR0_MODEL05, *this);
+    s.magnetic = magnetic_;
+    s.pressure = pressure_;
+    s.nsub = nsubl_;
+    s.ncon = n_;
+    s.tag = tag_;
+    s.slack = 1;
+    return read_excess_sections(s);
 }
 
 void Block::read_block() {
@@ -212,22 +127,7 @@ void Block::read_block() {
           magnetic_, IDIPV5, IDRPV5, ipv, rpv, pool_of(m_.IPV), pool_of(m_.RPV), pressure_);
     if (!status_done(status)) return;
     // Further data and the five sections.
-    std::int32_t further = 0;
-    if (!read(further)) return;
-    echo(" !( Set zero if no further data )" + fmt("(I5)", {further}));
-    if (!put_i1(further)) return;
-    if (magnetic_ != 0 && (!put_it(further) || !put_ib(further))) return;
-    if (pressure_ == 1 && !put_ipv(further)) return;
-    if (further != 0) {
-        const int l = nsubl_;
-        if (!section(0, l + 1, " !(Value 0 if no binary terms)", " !(Indices of binary interactions)")) return;
-        if (!section(1, l + 2, " !(Value 0 if no ternary terms)", " !(Indices of ternary interactions)")) return;
-        if (!section(2, l + 3, " !(Value 0 if no quaternary terms)", " !(Indices of quaternary interactions)")) return;
-        if (!section(3, l + 2, " !(Value 0 if no reciprocal terms)", " !(Indices of reciprocal interactions)")) return;
-        if (!section(4, l + 2, " !(Value 0 if no square root reciprocal terms)",
-                     " !(Indices of square root reciprocal interactions)"))
-            return;
-    }
+    if (!excess()) return;
     store_rows(r1 - 1);
 }
 

@@ -10,7 +10,7 @@
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
 #include "datafile/phase_block_names.h"
-#include "datafile/phase_block_reader.h"
+#include "datafile/block_reader.h"
 #include "datafile/reader_tables.h"
 #include "datafile/record_reader_support.h"
 #include "datafile/simple_unary_readers.h"
@@ -30,10 +30,10 @@ constexpr int MODEL = 6;
 constexpr int MAX_CATIONS = 20;
 constexpr int MAX_PHASES6 = static_cast<int>(DIR0_MODEL06.PHASES);
 
-class SlagBlock : public PhaseBlockReader {
+class SlagBlock : public BlockReader {
 public:
     SlagBlock(int nspk, int niftk)
-        : PhaseBlockReader({" ***FAIL IN RDF6, ARRAY SIZE IN SLAG MODEL TOO SMALL",
+        : BlockReader({" ***FAIL IN RDF6, ARRAY SIZE IN SLAG MODEL TOO SMALL",
                             " ***FAIL IN RDF6, NUMBER OF COEFFICIENTS WRONG", " ***FAIL IN RDF6, end of file read",
                             " ***FAIL IN RDF6, read error"},
                            true),

@@ -10,7 +10,7 @@
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
-#include "datafile/phase_block_reader.h"
+#include "datafile/block_reader.h"
 #include "datafile/unary_term_readers.h"
 
 namespace kv {
@@ -18,13 +18,13 @@ namespace kv {
 namespace {
 
 template <int MODEL>
-class SulphideBlock : public PhaseBlockReader {
+class SulphideBlock : public BlockReader {
 public:
     using Data = SulphideLiquidData<MODEL>;
     static constexpr const char* CAPACITY =
         MODEL == 7 ? " FAIL IN RDF7, ARRAY SIZE TOO SMALL" : " FAIL IN RDF10, ARRAY SIZE TOO SMALL";
     explicit SulphideBlock(Data& m)
-        : PhaseBlockReader({CAPACITY,
+        : BlockReader({CAPACITY,
                             MODEL == 7 ? " FAIL IN RDF7, NUMBER OF COEFFS WRONG" : " FAIL IN RDF10, NUMBER OF COEFFS WRONG",
                             MODEL == 7 ? " FAIL IN RDF7,EOF READ" : " FAIL IN RDF10,EOF READ",
                             MODEL == 7 ? " FAIL IN RDF7,READ ERROR" : " FAIL IN RDF10,READ ERROR"},

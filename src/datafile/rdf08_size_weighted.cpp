@@ -9,7 +9,7 @@
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
-#include "datafile/phase_block_reader.h"
+#include "datafile/block_reader.h"
 #include "datafile/unary_term_readers.h"
 
 namespace kv {
@@ -19,10 +19,10 @@ namespace {
 constexpr const char* CAPACITY = " FAIL IN RDF8, ARRAY SIZE TOO SMALL";
 constexpr const char* COEFFICIENTS = " FAIL IN RDF8, NUMBER OF COEFFS WRONG";
 
-class SizeWeightedBlock : public PhaseBlockReader {
+class SizeWeightedBlock : public BlockReader {
 public:
     SizeWeightedBlock(int n, int p)
-        : PhaseBlockReader({CAPACITY, COEFFICIENTS, " FAIL IN RDF8, EOF READ", " FAIL IN RDF8, READ ERROR"}, true),
+        : BlockReader({CAPACITY, COEFFICIENTS, " FAIL IN RDF8, EOF READ", " FAIL IN RDF8, READ ERROR"}, true),
           m_(model_data_store().MODEL08),
           n_(n),
           p_(p) {}

@@ -191,7 +191,7 @@ void compose_echo_label(std::initializer_list<int> constituents, int n) {
     ds.INTERACTION_NAME = w;
 }
 
-bool record_gap_marks(const std::int32_t* idx, int k) {
+bool record_gap_marks(const std::int32_t* idx, int k, int shift) {
     READER_LISTS& l = reader_lists();
     const int need = (is_true(l.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + k + 1;
     if (l.NMISC_GAP_MARKS + k > READER_LISTS::MAX_MISC_GAP_MARKS - 3 ||
@@ -202,7 +202,7 @@ bool record_gap_marks(const std::int32_t* idx, int k) {
         append(-datafile_state().IPHASE_CUR);
         l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
     }
-    for (int j = 0; j < k; ++j) append(idx[j]);
+    for (int j = 0; j < k; ++j) append(idx[j] + shift);
     append(0);
     return true;
 }

@@ -131,9 +131,9 @@ void compose_echo_label(std::initializer_list<int> constituents, int n);
 
 /// Appends a marked interaction of a sublattice phase to the miscibility-gap
 /// list: once per phase the negated IPHASE_CUR, then the K constituent
-/// numbers IDX and a 0. False, nothing appended, when the list has no room
-/// (its next position plus K above its size less 3).
-bool record_gap_marks(const std::int32_t* idx, int k);
+/// numbers IDX (each plus SHIFT) and a 0. False, nothing appended, when the
+/// list has no room (its next position plus K above its size less 3).
+bool record_gap_marks(const std::int32_t* idx, int k, int shift = 0);
 
 /// True when a value pair (value as read, value in use) fits at INDEX: both
 /// slots lie in POOL and within BOUND.

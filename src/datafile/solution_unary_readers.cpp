@@ -9,7 +9,9 @@
 #include "datafile/reader_output.h"
 #include "datafile/reader_tables.h"
 #include "datafile/simple_unary_readers.h"
+#include "datafile/phase_block_names.h"
 #include "datafile/sublattice_indices.h"
+#include "interface/system_state.h"
 
 namespace kv {
 
@@ -39,12 +41,28 @@ struct Call {
     Space<std::int32_t>* prop_i = nullptr;
     Space<double>* prop_r = nullptr;
     int nprop = 0;
-    /// RDUN6 (the aqueous Pitzer models): no magnetic, pressure or special
-    /// terms, coefficients tagged without a composition form.
-    bool pitzer = false;
+    /// RDUN9: no unary group of its own, the form "*xij", and the mark
+    /// record given by the caller (the pair's two components).
+    bool own_group = true;
+    std::string_view form = "*xi";
+    int mark_i = 0, mark_j = 0;
+    /// RDUN7 and RDUN6 (the aqueous Pitzer models): no special pairs, no
+    /// magnetic or pressure parts, and the capacity report of their two
+    /// spaces; RDUN6 tags without a composition form under its own heading.
+    bool specials = true;
+    bool two_space_report = false;
+    std::string_view heading{};
+    /// RDUNC5, NEWRDUNC5: the end members (i, j) of the disordered set of a
+    /// model-16 phase, i of NA slowest, j of NB: named here (not taken from
+    /// the unary register, which they leave alone), marked as (1000 + i,
+    /// 1000 + NA + j), without special pairs; RANGES false for RDUNC5 (no
+    /// Gibbs-energy ranges, magnetic and pressure parts only).
+    bool disordered = false;
+    bool ranges = true;
+    int na = 0, nb = 0, shift = 0;
+    std::string_view suffix{};
 };
 
-constexpr std::string_view UNARY_FORM = "*xi";
 constexpr double EXTRA_CONSTRAINT_POWER = 999.0;
 
 constexpr std::string_view PRESSURE_TERMS[10] = {
@@ -73,7 +91,7 @@ private:
     }
 
     int capacity() const {
-        if (c_.pitzer) {
+        if (c_.two_space_report) {
             write_capacity_report(c_.out, DataKind::UNARY, {"I2", "R1"}, {c_.i1.next, c_.r1.next},
                                   {c_.i1.bound, c_.r1.bound});
             return READER_CAPACITY;
@@ -92,7 +110,10 @@ private:
     bool tag_room(int count) const { return reader::tag_room(count, c_.out); }
 
     int mark_unary(int i);
-    int read_ranges(int i, const std::string& name);
+    /// The ranges of unary I; U its register entry (0 for none).
+    int read_ranges(int i, int u, const std::string& name);
+    /// The name of disordered end member I.
+    std::string end_member_name(int i) const;
     int read_magnetic(const std::string& name);
     int read_pressure(const std::string& name);
     int read_viscosity(const std::string& name);
@@ -110,7 +131,7 @@ int Reader::mark_unary(int i) {
     const int model = ds_.CURRENT_MODEL;
     const bool sublattice = model == 5 || model == 12 || model == 16;
     const int identity = sublattice ? ds_.SUBLATTICE_COUNT : model == 11 ? 0 : 1;
-    const int length = (is_true(lists_.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + identity + 1;
+    const int length = (is_true(lists_.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + (c_.disordered ? 2 : c_.mark_i != 0 ? (c_.mark_j != 0 ? 2 : 1) : identity) + 1;
     if (lists_.NMISC_GAP_MARKS > READER_LISTS::MAX_MISC_GAP_MARKS - 5 ||
         lists_.NMISC_GAP_MARKS + length - 1 > READER_LISTS::MAX_MISC_GAP_MARKS)
         return capacity();
@@ -119,7 +140,13 @@ int Reader::mark_unary(int i) {
         append(-ds_.IPHASE_CUR);
         lists_.MISC_GAP_PHASE_ENTERED = KV_TRUE;
     }
-    if (sublattice) {
+    if (c_.disordered) {
+        append(1000 + (i - 1) / c_.nb + 1);
+        append(1000 + c_.na + (i - 1) % c_.nb + 1);
+    } else if (c_.mark_i != 0) {
+        append(c_.mark_i);
+        if (c_.mark_j != 0) append(c_.mark_j);
+    } else if (sublattice) {
         int j[5] = {0, 0, 0, 0, 0};
         SUBLATINDICES(ds_.SUBLATTICE_COUNT, &ds_.SUBLATTICE_SIZES(1), i, j[0], j[1], j[2], j[3], j[4]);
         for (int k = 0; k < ds_.SUBLATTICE_COUNT && k < 5; ++k) append(j[k]);
@@ -183,9 +210,9 @@ bool Reader::special_pair(int i, double p, double v, bool filed[7], int& status)
     return false;
 }
 
-int Reader::read_ranges(int i, const std::string& name) {
+int Reader::read_ranges(int i, int entry, const std::string& name) {
     UNARY_REGISTER& reg = unary_register();
-    const auto u = static_cast<std::size_t>(reg.UNARY_ENTRY_COUNT);
+    const auto u = static_cast<std::size_t>(entry);
     std::int32_t ntr = 0;
     if (const int s = reader::read_int(c_.in, ntr); s != DATA_READ_OK) return reader_status_of_read(s);
     line(" $(Number of temperature ranges )" + fmt("(I4)", {ntr}));
@@ -202,7 +229,7 @@ int Reader::read_ranges(int i, const std::string& name) {
         if (k > 1) {
             reader::set_tag_limits(first, low, t);
             first = tags_.TAG_COUNT;
-        } else {
+        } else if (u > 0) {
             reg.UNARY_ENTRY_TMIN(u) = t;
         }
         low = t;
@@ -218,7 +245,8 @@ int Reader::read_ranges(int i, const std::string& name) {
         std::int32_t nc = 0;
         if (const int s = reader::read_int(c_.in, nc); s != DATA_READ_OK) return reader_status_of_read(s);
         line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
-        line(c_.pitzer ? "0,(Coefficients)" : "0,(The following coefficients * xi)");
+        line(c_.heading.empty() ? "0,(The following coefficients * " + std::string(c_.form.substr(1)) + ")"
+                                : std::string(c_.heading));
         if (nc < 1) return READER_BAD_COUNT;
         if (!fits(c_.i1)) return capacity();
         const int count_at = c_.i1.next++;
@@ -230,8 +258,7 @@ int Reader::read_ranges(int i, const std::string& name) {
         for (int j = 1; j <= len; ++j) c_.r1.pool(base + j) = v[static_cast<std::size_t>(j - 1)];
         const int fixed = std::min<int>(nc, 6);
         if (!tag_room(fixed)) return READER_CAPACITY;
-        const std::string_view form = c_.pitzer ? std::string_view{} : UNARY_FORM;
-        reader::tag_block(name, form, v.data(), fixed, c_.out, echo());
+        reader::tag_block(name, c_.form, v.data(), fixed, c_.out, echo());
         for (int j = 7; j <= len; j += 2)
             line(" %(                     )" +
                  fmt("(1P,2E22.14)", {v[static_cast<std::size_t>(j - 1)], v[static_cast<std::size_t>(j)]}));
@@ -245,13 +272,13 @@ int Reader::read_ranges(int i, const std::string& name) {
             line(" ^( [" + fmt("(I5)", {tags_.TAG_COUNT}) + "]   T**)" + fmt("(F8.3)", {p}) + " * " +
                  fmt("(E22.14)", {a}));
             int status = READER_DONE;
-            if (!c_.pitzer && special_pair(i, p, a, filed, status)) {
+            if (c_.specials && special_pair(i, p, a, filed, status)) {
                 if (status != READER_DONE) return status;
                 --kept;
                 continue;
             }
             if (!tag_room(1)) return READER_CAPACITY;
-            make_tag(name, form, TERM_LABELS[7], a, p);
+            make_tag(name, c_.form, TERM_LABELS[7], a, p);
             c_.r1.pool(write) = p;
             c_.r1.pool(write + 1) = a;
             write += 2;
@@ -262,7 +289,7 @@ int Reader::read_ranges(int i, const std::string& name) {
     double upper = 0.0;
     if (const int s = reader::read_real(c_.in, upper); s != DATA_READ_OK) return reader_status_of_read(s);
     if (ntr >= 1) reader::set_tag_limits(first, low, upper);
-    reg.UNARY_ENTRY_TMAX(u) = upper;
+    if (u > 0) reg.UNARY_ENTRY_TMAX(u) = upper;
     line(" :(    Temperature    = )" + fmt("(F10.3)", {upper}));
     if (!fits(c_.r1)) return capacity();
     c_.r1.pool(c_.r1.next++) = upper;
@@ -292,12 +319,12 @@ int Reader::read_magnetic(const std::string& name) {
     double v = 0.0;
     if (tc != 0) {
         const int tag = tags_.TAG_COUNT;
-        if (const int s = read_pair(c_.rt, name, UNARY_FORM, " Mag crit temp term", v); s != READER_DONE) return s;
+        if (const int s = read_pair(c_.rt, name, c_.form, " Mag crit temp term", v); s != READER_DONE) return s;
         line(" :( [" + fmt("(I5)", {tag}) + "]Critical temperature term = )" + fmt("(1P,E22.14)", {v}));
     }
     if (bm != 0) {
         const int tag = tags_.TAG_COUNT;
-        if (const int s = read_pair(c_.rb, name, UNARY_FORM, " Mag moment term", v); s != READER_DONE) return s;
+        if (const int s = read_pair(c_.rb, name, c_.form, " Mag moment term", v); s != READER_DONE) return s;
         line(" :( [" + fmt("(I5)", {tag}) + "]Effective magnetic moment term = )" + fmt("(1P,E22.14)", {v}));
     }
     return READER_DONE;
@@ -325,7 +352,7 @@ int Reader::read_pressure(const std::string& name) {
     for (int k = 0; k < tagged; ++k) {
         line(" :( [" + fmt("(I5)", {tags_.TAG_COUNT}) + std::string(PRESSURE_ECHO[k]) +
              fmt("(1P,E22.14)", {v[static_cast<std::size_t>(k)]}) + std::string(PRESSURE_SUFFIX[k]));
-        make_tag(name, UNARY_FORM, PRESSURE_TERMS[k], v[static_cast<std::size_t>(k)]);
+        make_tag(name, c_.form, PRESSURE_TERMS[k], v[static_cast<std::size_t>(k)]);
     }
     c_.rpv.next += 2 * np;
     return READER_DONE;
@@ -338,7 +365,7 @@ int Reader::read_viscosity(const std::string& name) {
         if (k == 1 && c_.viscosity != 2) continue;
         double v = 0.0;
         const int tag = tags_.TAG_COUNT;
-        if (const int s = read_pair(*c_.visc[k], name, UNARY_FORM, TERMS[k], v); s != READER_DONE) return s;
+        if (const int s = read_pair(*c_.visc[k], name, c_.form, TERMS[k], v); s != READER_DONE) return s;
         line(" :( [" + fmt("(I5)", {tag}) + "]" + std::string(TERMS[k]) + " = )" + fmt("(1P,E22.14)", {v}));
     }
     return READER_DONE;
@@ -371,20 +398,45 @@ int Reader::read_properties(const std::string& name) {
     return READER_DONE;
 }
 
+std::string Reader::end_member_name(int i) const {
+    const SYSTEM_DEFINITION& sd = system_definition();
+    const int first = ds_.FIRST_SPECIES - 1;
+    auto base = [&](int s) {
+        if (s < 1 || s > SYSTEM_DEFINITION::MAX_SPECIES) return std::string();
+        const std::string_view b = sd.SPECIES_BASE_NAME(static_cast<std::size_t>(s)).view();
+        return std::string(b.substr(0, static_cast<std::size_t>(LENBRK(b))));
+    };
+    const int a = (i - 1) / c_.nb + 1, b = (i - 1) % c_.nb + 1;
+    std::string name = base(first + a) + ":" + base(first + c_.na + c_.shift + b);
+    name.resize(80, ' ');
+    reader::put_at(name, 80, LENBRK(name) + 1, c_.suffix);
+    return name;
+}
+
 int Reader::run() {
-    if (!register_unary_group(c_.n < 0 ? 0 : c_.n)) return capacity();
     UNARY_REGISTER& reg = unary_register();
+    if (c_.disordered ? false
+        : c_.own_group ? !register_unary_group(c_.n < 0 ? 0 : c_.n)
+                       : reg.UNARY_ENTRY_COUNT + c_.n > UNARY_REGISTER::MAX_UNARY_ENTRIES)
+        return capacity();
     for (int i = 1; i <= c_.n; ++i) {
-        const int u = ++reg.UNARY_ENTRY_COUNT;
-        const std::string name = reg.UNARY_ENTRY_NAME(static_cast<std::size_t>(u)).str();
-        if (echo()) reader::echo_unary_head(c_.out, u);
+        const int u = c_.disordered ? 0 : ++reg.UNARY_ENTRY_COUNT;
+        const std::string name =
+            c_.disordered ? end_member_name(i) : reg.UNARY_ENTRY_NAME(static_cast<std::size_t>(u)).str();
+        if (echo() && c_.ranges) {
+            line("0," + name.substr(0, 80));
+            line("0." + name.substr(0, 60) + " E/");
+        }
         FText<20> source;
         if (const int s = read_free_form(c_.in, {source}); s != DATA_READ_OK) return reader_status_of_read(s);
-        reg.UNARY_ENTRY_SOURCE(static_cast<std::size_t>(u)) = source;
-        if (echo()) reader::echo_unary_source(c_.out, u);
+        if (u > 0) reg.UNARY_ENTRY_SOURCE(static_cast<std::size_t>(u)) = source;
+        line(" ^(    Database name  = )'" + source.str() + "'");
+        line(" @'" + source.str() + "'" + name.substr(0, 60));
+        if (c_.disordered) line(" @'" + source.str() + "'");
         if (const int s = reader::look_ahead_marks(c_.in); s != DATA_READ_OK) return reader_status_of_read(s);
         if (const int s = mark_unary(i); s != READER_DONE) return s;
-        if (const int s = read_ranges(i, name); s != READER_DONE) return s;
+        if (c_.ranges)
+            if (const int s = read_ranges(i, u, name); s != READER_DONE) return s;
         if (c_.magnetic != 0)
             if (const int s = read_magnetic(name); s != READER_DONE) return s;
         if (c_.pressure != 0)
@@ -419,6 +471,116 @@ void RDUN5(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1USED,
            {RPV, IDRPV, RPUSED},
            PRSFLG};
     IERR = Reader(c).run();
+}
+
+void RDUN9(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1USED, int& R1USED,
+           DataPool<std::int32_t> I1, DataPool<double> R1, int& IERR, int IDIT, int IDIB, int IDRT, int IDRB,
+           int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB,
+           DataPool<double> RT, DataPool<double> RB, int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED,
+           DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG, int PAIR_I, int PAIR_J) {
+    Call c{IN,
+           IOUT,
+           IPRINT,
+           N,
+           {I1, IDI1, I1USED},
+           {R1, IDR1, R1USED},
+           {IT, IDIT, ITUSED},
+           {IB, IDIB, IBUSED},
+           {RT, IDRT, RTUSED},
+           {RB, IDRB, RBUSED},
+           MAGFLG,
+           {IPV, IDIPV, IPUSED},
+           {RPV, IDRPV, RPUSED},
+           PRSFLG};
+    c.own_group = false;
+    c.form = "*xij";
+    c.mark_i = PAIR_I;
+    c.mark_j = PAIR_J;
+    IERR = Reader(c).run();
+}
+
+void RDUN7(int IN, int IOUT, int IPRINT, int, int IDI2, int IDR1, int& I2USED, int& R1USED,
+           DataPool<std::int32_t> I2, DataPool<double> R1, int& IERR, int COMPONENT) {
+    int none = 0;
+    DataPool<std::int32_t> no_ints{};
+    DataPool<double> no_reals{};
+    Call c{IN,
+           IOUT,
+           IPRINT,
+           1,
+           {I2, IDI2, I2USED},
+           {R1, IDR1, R1USED},
+           {no_ints, 0, none},
+           {no_ints, 0, none},
+           {no_reals, 0, none},
+           {no_reals, 0, none},
+           0,
+           {no_ints, 0, none},
+           {no_reals, 0, none},
+           0};
+    c.own_group = false;
+    c.mark_i = COMPONENT;
+    c.specials = false;
+    c.two_space_report = true;
+    IERR = Reader(c).run();
+}
+
+namespace {
+
+/// RDUNC5 and NEWRDUNC5: the disordered set's NA x NB end members.
+int disordered_end_members(bool ranges, int NA, int NB, int SHIFT, std::string_view SUFFIX16, int IN, int IOUT,
+                           int IPRINT, int IDI1, int IDR1, int& I1USED, int& R1USED, DataPool<std::int32_t> I1,
+                           DataPool<double> R1, int IDIT, int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED,
+                           int& RTUSED, int& RBUSED, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB,
+                           DataPool<double> RT, DataPool<double> RB, int MAGFLG, int IDIPV, int IDRPV, int& IPUSED,
+                           int& RPUSED, DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG) {
+    Call c{IN,
+           IOUT,
+           IPRINT,
+           NA < 1 || NB < 1 ? 0 : NA * NB,
+           {I1, IDI1, I1USED},
+           {R1, IDR1, R1USED},
+           {IT, IDIT, ITUSED},
+           {IB, IDIB, IBUSED},
+           {RT, IDRT, RTUSED},
+           {RB, IDRB, RBUSED},
+           MAGFLG,
+           {IPV, IDIPV, IPUSED},
+           {RPV, IDRPV, RPUSED},
+           PRSFLG};
+    c.own_group = false;
+    c.specials = false;
+    c.disordered = true;
+    c.ranges = ranges;
+    c.na = NA;
+    c.nb = NB;
+    c.shift = SHIFT;
+    c.suffix = SUFFIX16;
+    return Reader(c).run();
+}
+
+}  // namespace
+
+void RDUNC5(int NA, int NB, int SHIFT, std::string_view SUFFIX16, int IN, int IOUT, int IPRINT, int, int IDI1,
+            int IDR1, int& I1USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<double> R1, int& IERR, int IDIT,
+            int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED,
+            DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
+            int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED, DataPool<std::int32_t> IPV,
+            DataPool<double> RPV, int PRSFLG) {
+    IERR = disordered_end_members(false, NA, NB, SHIFT, SUFFIX16, IN, IOUT, IPRINT, IDI1, IDR1, I1USED, R1USED, I1,
+                                  R1, IDIT, IDIB, IDRT, IDRB, ITUSED, IBUSED, RTUSED, RBUSED, IT, IB, RT, RB, MAGFLG,
+                                  IDIPV, IDRPV, IPUSED, RPUSED, IPV, RPV, PRSFLG);
+}
+
+void NEWRDUNC5(int NA, int NB, int SHIFT, std::string_view SUFFIX16, int IN, int IOUT, int IPRINT, int, int IDI1,
+               int IDR1, int& I1USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<double> R1, int& IERR,
+               int IDIT, int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED,
+               DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
+               int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED, DataPool<std::int32_t> IPV,
+               DataPool<double> RPV, int PRSFLG) {
+    IERR = disordered_end_members(true, NA, NB, SHIFT, SUFFIX16, IN, IOUT, IPRINT, IDI1, IDR1, I1USED, R1USED, I1,
+                                  R1, IDIT, IDIB, IDRT, IDRB, ITUSED, IBUSED, RTUSED, RBUSED, IT, IB, RT, RB, MAGFLG,
+                                  IDIPV, IDRPV, IPUSED, RPUSED, IPV, RPV, PRSFLG);
 }
 
 void RDUN5VISC(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1USED, int& R1USED,
@@ -500,7 +662,11 @@ void RDUN6(int IN, int IOUT, int IPRINT, int N, int IDI2, int IDR1, int& I2USED,
            {no_i, 0, unused},
            {no_r, 0, unused},
            0};
-    c.pitzer = true;
+    c.own_group = true;
+    c.form = {};
+    c.heading = "0,(Coefficients)";
+    c.specials = false;
+    c.two_space_report = true;
     STATUS = Reader(c).run();
 }
 

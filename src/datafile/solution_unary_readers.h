@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "datafile/data_pool.h"
 
@@ -45,6 +46,46 @@ void RDUN5(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1USED,
            int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB,
            DataPool<double> RT, DataPool<double> RB, int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED,
            DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG);
+
+/// RDUN5 for the pair unaries of a quasichemical phase: no unary group of
+/// its own (the phase reader registers the phase's group), the form "*xij",
+/// and a marked unary recorded as the pair's components PAIR_I, PAIR_J (the
+/// species numbers of their like pairs, as the restart points read them).
+void RDUN9(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1USED, int& R1USED,
+           DataPool<std::int32_t> I1, DataPool<double> R1, int& IERR, int IDIT, int IDIB, int IDRT, int IDRB,
+           int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB,
+           DataPool<double> RT, DataPool<double> RB, int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED,
+           DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG, int PAIR_I, int PAIR_J);
+
+/// One component unary of an older quasichemical phase into I2 and R1 (the
+/// model-15 spaces): RDUN5's records and tags without special pairs,
+/// magnetic or pressure parts and without a unary group of its own; a
+/// marked unary is recorded as COMPONENT (the species number of its like
+/// pair). The fourth argument (the count, always one) is not read.
+void RDUN7(int IN, int IOUT, int IPRINT, int COUNT, int IDI2, int IDR1, int& I2USED, int& R1USED,
+           DataPool<std::int32_t> I2, DataPool<double> R1, int& IERR, int COMPONENT);
+
+/// The end members (i, j) of the disordered set of a model-16 phase of the
+/// older form (RDUNC5) and of the chemical-ordering form (NEWRDUNC5), i of
+/// the NA constituents of the merged ordering sublattice slowest, j of the
+/// NB of the last: per end member its database-name line (the next line's
+/// "|" marks it as (1000 + i, 1000 + NA + j)), NEWRDUNC5 then its ranges;
+/// both its magnetic and pressure parts. Named (for the tags and the echo)
+/// base(i) ":" base(NA + SHIFT + j) SUFFIX16 from the phase's species; the
+/// unary register is left alone, no special pairs are taken out. The
+/// number of end members (eighth argument) is not read. IERR as RDUN5.
+void RDUNC5(int NA, int NB, int SHIFT, std::string_view SUFFIX16, int IN, int IOUT, int IPRINT, int NEND, int IDI1,
+            int IDR1, int& I1USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<double> R1, int& IERR, int IDIT,
+            int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED, int& RTUSED, int& RBUSED,
+            DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT, DataPool<double> RB,
+            int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED, DataPool<std::int32_t> IPV,
+            DataPool<double> RPV, int PRSFLG);
+void NEWRDUNC5(int NA, int NB, int SHIFT, std::string_view SUFFIX16, int IN, int IOUT, int IPRINT, int NEND,
+               int IDI1, int IDR1, int& I1USED, int& R1USED, DataPool<std::int32_t> I1, DataPool<double> R1,
+               int& IERR, int IDIT, int IDIB, int IDRT, int IDRB, int& ITUSED, int& IBUSED, int& RTUSED,
+               int& RBUSED, DataPool<std::int32_t> IT, DataPool<std::int32_t> IB, DataPool<double> RT,
+               DataPool<double> RB, int MAGFLG, int IDIPV, int IDRPV, int& IPUSED, int& RPUSED,
+               DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG);
 
 /// RDUN5 with the viscosity terms; VISCOSITY: 0 none, 2 A, B, E and F, any
 /// other value A, E and F.

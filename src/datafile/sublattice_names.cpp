@@ -42,9 +42,7 @@ std::string phase_text(bool whole) {
     const DATAFILE_STATE& ds = datafile_state();
     const std::string_view name = system_definition().PHASE_NAME(static_cast<std::size_t>(ds.IPHASE_CUR)).view();
     if (whole) return std::string(name.substr(0, 79));
-    std::size_t k = 0;
-    while (k < 4 && k < name.size() && name[k] == '|') ++k;
-    return std::string(name.substr(k, 20));
+    return std::string(without_phase_bars(name).substr(0, 20));
 }
 
 /// Every combination of one constituent per sublattice (sublattice 1

@@ -14,7 +14,7 @@
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
 #include "datafile/phase_block_names.h"
-#include "datafile/phase_block_reader.h"
+#include "datafile/block_reader.h"
 #include "datafile/quaternary_reader.h"
 #include "datafile/reader_tables.h"
 #include "datafile/record_reader_support.h"
@@ -50,7 +50,7 @@ constexpr const char* ORDER = " ***FAIL, indices not in ascending order";
 constexpr const char* FORM = " ***FAIL, indices not of required form";
 
 template <int M>
-class NewerBlock : public PhaseBlockReader {
+class NewerBlock : public BlockReader {
 public:
     using Space = MODEL_DATA_SPACE<M>;
     static constexpr int CAP_I1 = Space::D.IDI1, CAP_I2 = Space::D.IDI2, CAP_R1 = Space::D.IDR1;
@@ -60,7 +60,7 @@ public:
     static constexpr const char* NAME = M == 11 ? "RDF11" : "RDF12";
 
     NewerBlock(Space& m, int nspk, int niftk)
-        : PhaseBlockReader({M == 11 ? " ***FAIL IN RDF11, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL"
+        : BlockReader({M == 11 ? " ***FAIL IN RDF11, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL"
                                     : " ***FAIL IN RDF12, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL",
                             M == 11 ? " ***FAIL IN RDF11, NUMBER OF COEFFICIENTS WRONG"
                                     : " ***FAIL IN RDF12, NUMBER OF COEFFICIENTS WRONG",
@@ -277,7 +277,7 @@ bool NewerBlock<M>::section(Section which) {
             (magnetic_ != 0 && (!pool_of(m_.IT).holds(it + k - 1, CAP_IT) || !pool_of(m_.IB).holds(ib + k - 1, CAP_IB))) ||
             (pv_copy && !pool_of(m_.IPV).holds(ipv + k - 1, CAP_IPV)))
             return fail_capacity();
-        if (!read_ints(idx.data(), k)) return false;
+        if (!read(idx.data(), k)) return false;
         for (int from = 0; from < k; from += f.per_line) {
             RecordItems items;
             for (int j = from; j < std::min(k, from + f.per_line); ++j) items.emplace_back(idx[static_cast<std::size_t>(j)]);

@@ -14,7 +14,7 @@
 #include "datafile/model_data.h"
 #include "datafile/model_readers.h"
 #include "datafile/phase_block_names.h"
-#include "datafile/phase_block_reader.h"
+#include "datafile/block_reader.h"
 #include "datafile/reader_tables.h"
 #include "datafile/record_reader_support.h"
 #include "datafile/sublattice_names.h"
@@ -33,7 +33,7 @@ namespace {
 struct OlderForm {
     int model;
     int phases;  ///< ordinals with an end record
-    ReaderTexts texts;
+    ReaderMessages texts;
     const char* sequence;
     const char* format;
     const char* site;
@@ -68,14 +68,14 @@ constexpr OlderForm FORM12{12,
                            "COME FROM SAME SUBLATTICE"};
 
 template <int M>
-class OlderBlock : public PhaseBlockReader {
+class OlderBlock : public BlockReader {
 public:
     using Space = MODEL_DATA_SPACE<M>;
     static constexpr int CAP_I1 = Space::D.IDI1, CAP_I2 = Space::D.IDI2, CAP_R1 = Space::D.IDR1;
     static constexpr int MAX_SUBLATTICES = DATAFILE_STATE::MAX_SUBLATTICES;
 
     OlderBlock(const OlderForm& form, Space& m, int nspk, int niftk)
-        : PhaseBlockReader(form.texts, true), f_(form), m_(m), nspk_(nspk), niftk_(niftk) {}
+        : BlockReader(form.texts, true), f_(form), m_(m), nspk_(nspk), niftk_(niftk) {}
     void read_block(int& ntdepk);
 
 private:
@@ -210,7 +210,7 @@ bool OlderBlock<M>::reciprocal_part() {
     const int constituents = n_[0] + n_[1];
     for (int t = 1; t <= terms; ++t) {
         std::int32_t ab[2] = {0, 0};
-        if (!read_ints(ab, 2)) return false;
+        if (!read(ab, 2)) return false;
         if (f_.model != 9) echo(" !(    Numbers of species within phase)" + fmt("(2I4)", {ab[0], ab[1]}));
         if (!put_i1(ab[0]) || !put_i1(ab[1])) return false;
         const int a = ab[0], b = ab[1];

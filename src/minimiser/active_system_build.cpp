@@ -10,6 +10,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/phase_set_constraints.h"
 #include "minimiser/preparation_steps.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
@@ -22,6 +23,13 @@ const SYSTEM_DEFINITION& sd() { return system_definition(); }
 ACTIVE_SYSTEM& as() { return active_system(); }
 
 bool sublattice_model(int model) { return model == 5 || model == 11 || model == 12 || model == 13 || model == 16; }
+
+// The applications' phase kinds reach the active phases while one of their
+// phase-type switches is set.
+bool phase_kinds_wanted() {
+    const LIQUIDUS_PHASE_SETS& l = liquidus_phase_sets();
+    return is_true(l.L) || is_true(l.LM) || is_true(l.S);
+}
 
 // Copies slot FROM (its phase data and species block starting at FIRST_FROM)
 // into slot TO with its species block at FIRST_TO.
@@ -36,6 +44,7 @@ void copy_slot(int from, int first_from, int to, int first_to) {
     a.PHASE_MODEL_ORDINAL(to) = a.PHASE_MODEL_ORDINAL(from);
     a.PHASE_TYPE_CODE(to) = a.PHASE_TYPE_CODE(from);
     a.PHASE_DATA_FORMAT_TYPE(to) = a.PHASE_DATA_FORMAT_TYPE(from);
+    if (phase_kinds_wanted()) liquidus_phase_sets().KIND_ACT(to) = liquidus_phase_sets().KIND_ACT(from);
     const int h = a.PHASE_SPECIES_COUNT(from);
     for (int j = 0; j < h; ++j) {
         const int s = first_from + j, t = first_to + j;
@@ -185,6 +194,7 @@ bool build_phases_and_species(PreparationContext& c) {
         a.PHASE_MODEL_ORDINAL(e) = s.PHASE_MODEL_ORDINAL(p);
         a.PHASE_DATA_FORMAT_TYPE(e) = s.PHASE_DATA_FORMAT_TYPE(p);
         a.MISC_COPY_NUMBER(e) = 0;
+        if (phase_kinds_wanted()) liquidus_phase_sets().KIND_ACT(e) = liquidus_phase_sets().KIND_INIT(p);
         int kind = s.PHASE_TYPE_CODE(p);
         int included = 0;
         // 2.

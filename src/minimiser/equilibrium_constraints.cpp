@@ -134,7 +134,7 @@ struct Evaluation {
     int bad = 0;  // status code of a reference outside the active system
 };
 
-Evaluation evaluate(int l, const double* y) {
+Evaluation evaluate(int l, int t, const double* y) {
     const EQUILIB_CONSTRAINTS& e = equilib_constraints();
     const auto ul = static_cast<std::size_t>(l);
     const int type = e.EQC_TYPE(ul);
@@ -159,7 +159,7 @@ Evaluation evaluate(int l, const double* y) {
             return ev;
         }
         case 15:
-            ev.value = phase_set_constraint_value(l, e.NO_OF_EQUILIB_CONSTRAINTS);
+            ev.value = phase_set_constraint_value(l, t);
             ev.rerun = true;
             return ev;
         default: break;
@@ -195,7 +195,7 @@ Evaluation evaluate(int l, const double* y) {
             ev.bad = BAD_PHASE_STATUS;
             return ev;
         }
-        ev.value = phase_set_constraint_value(l, e.NO_OF_EQUILIB_CONSTRAINTS);
+        ev.value = phase_set_constraint_value(l, t);
         ev.rerun = true;
         return ev;
     }
@@ -262,7 +262,7 @@ void KV_EQUILIB_CONSTRAINTS(const double* Y, double* VALUE, double* TARGET, int&
     for (int l = 1; l <= t && !failed && bad == 0; ++l) {
         const auto ul = static_cast<std::size_t>(l);
         e.IN_CONSTRAINT_EVAL = KV_TRUE;
-        const Evaluation ev = evaluate(l, Y);
+        const Evaluation ev = evaluate(l, t, Y);
         VALUE[l - 1] = ev.value;
         TARGET[l - 1] = e.EQC_TYPE(ul) == 13 ? std::log(e.EQC_TARGET(ul)) : e.EQC_TARGET(ul);
         if (ev.bad != 0) {
@@ -284,7 +284,9 @@ void KV_EQUILIB_CONSTRAINTS(const double* Y, double* VALUE, double* TARGET, int&
         run_stage1_part();
         if (!stage1_usable()) failed = true;
     }
+    // A re-run inside the loop prepared the problem with none in force.
     e.IN_CONSTRAINT_EVAL = KV_FALSE;
+    e.NO_OF_EQUILIB_CONSTRAINTS = t;
 
     if (!failed && bad == 0 && changed) {
         // The last constraint asked for a re-run: prepare again, without stage 1.

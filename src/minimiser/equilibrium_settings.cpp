@@ -65,15 +65,13 @@ bool two_targets(int type) { return type == 41 || type == 53 || type == 61 || ty
 
 void clear_settings(int nfix) {
     EQUILIB_CONSTRAINTS& e = fix();
-    const bool suspended = is_true(e.IN_CONSTRAINT_EVAL);
     e = EQUILIB_CONSTRAINTS{};
-    e.IN_CONSTRAINT_EVAL = suspended ? KV_TRUE : KV_FALSE;
     e.NO_OF_EQUILIB_CONSTRAINTS = std::clamp(nfix, 0, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS);
 }
 
 bool map_species_settings(PreparationContext& c, int e, int j, int si, int s, int kind, bool phase_absent) {
     EQUILIB_CONSTRAINTS& f = fix();
-    for (int i = 1; i <= f.NO_OF_EQUILIB_CONSTRAINTS; ++i) {
+    for (int i = 1; i <= c.nfix; ++i) {
         const int type = cc().EQSET_TYPE(i);
         if (type == 15 || type == 9 || type == 16) continue;  // no species target
         if ((type == 41 || type == 53) && cc().EQSET_INDEX2(i) == si) {
@@ -101,7 +99,7 @@ bool map_phase_settings(PreparationContext& c) {
     const SYSTEM_DEFINITION& s = system_definition();
     const ACTIVE_SYSTEM& a = active_system();
     EQUILIB_CONSTRAINTS& f = fix();
-    const int t = f.NO_OF_EQUILIB_CONSTRAINTS;
+    const int t = c.nfix;
     const int nc = c.components;
     const int ncact = a.NUMBER_OF_COMPONENTS;
     const int np = std::min(s.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);

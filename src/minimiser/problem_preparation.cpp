@@ -272,7 +272,10 @@ bool run_preparation() {
     if (!count_free_items(c)) return false;
     copy_reference_phases(c);
     // 17 to 20.
-    clear_settings(c.nfix);
+    // While the constraints are suspended none is in force, but the table
+    // stays: the evaluation goes on reading its later constraints.
+    if (is_true(equilib_constraints().IN_CONSTRAINT_EVAL)) equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 0;
+    else clear_settings(c.nfix);
     if (!build_phases_and_species(c)) return false;
     if (!check_gas(c)) return false;
     if (!map_phase_settings(c)) return false;

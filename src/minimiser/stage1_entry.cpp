@@ -19,6 +19,8 @@ namespace kv {
 
 namespace {
 
+ConstrainedSearch* g_test_search = nullptr;
+
 ERROR_STORE& saved_errors() {
     static ERROR_STORE s;
     return s;
@@ -73,6 +75,8 @@ void restore(const SavedSettings& s) {
 
 }  // namespace
 
+void set_constrained_search_for_tests(ConstrainedSearch* search) { g_test_search = search; }
+
 void STORE_ERROR() {
     const ERROR_STORE& e = error_store();
     ERROR_STORE& s = saved_errors();
@@ -124,7 +128,8 @@ void STAGE1(double* WORK, const int& LWORK, int* IWORK, const int& LIWORK, doubl
         // 4, 5.
         const SavedSettings saved = save_and_silence();
         STORE_ERROR();
-        OBEY_EQUILIB_CONSTRAINTS(WORK, LWORK, IWORK, LIWORK, WORK2, LWORK2, IWORK2, LIWORK2);
+        (g_test_search != nullptr ? *g_test_search : OBEY_EQUILIB_CONSTRAINTS)(WORK, LWORK, IWORK, LIWORK, WORK2,
+                                                                              LWORK2, IWORK2, LIWORK2);
         RESTORE_ERROR();
         restore(saved);
         const int r = cc.S1STATUS, d = cc.IERR;

@@ -43,6 +43,12 @@ void RESTORE_ERROR();
 /// reported).
 void OBEY_EQUILIB_CONSTRAINTS(double* WORK, const int& LWORK, int* IWORK, const int& LIWORK, double* WORK2,
                               const int& LWORK2, int* IWORK2, const int& LIWORK2);
+/// Tests only: the routine STAGE1 runs in place of the constrained search
+/// (null: the search itself).
+using ConstrainedSearch = void(double* WORK, const int& LWORK, int* IWORK, const int& LIWORK, double* WORK2,
+                               const int& LWORK2, int* IWORK2, const int& LIWORK2);
+void set_constrained_search_for_tests(ConstrainedSearch* search);
+
 /// The detail code with which the constrained search says that it is not
 /// part of this build (STAGE1 then records 9100 with this text).
 constexpr int CONSTRAINED_SEARCH_NOT_BUILT = 9100;

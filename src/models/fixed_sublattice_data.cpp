@@ -7,20 +7,6 @@
 
 namespace kv {
 
-FixedSublatticeCursors::FixedSublatticeCursors(const MODEL05_DATA& m, int niftk) {
-    const auto q = static_cast<std::size_t>(niftk - 1);
-    i1 = m.L1(1, q) + 1;
-    i2 = m.L1(2, q) + 1;
-    r1 = m.L1(3, q) + 1;
-    r2 = m.L1(4, q) + 1;
-    it = m.LM(1, q) + 1;
-    ib = m.LM(2, q) + 1;
-    rt = m.LM(3, q) + 1;
-    rb = m.LM(4, q) + 1;
-    ipv = m.LPV(1, q) + 1;
-    rpv = m.LPV(2, q) + 1;
-}
-
 int FixedSublattices::of(int k) const {
     for (int l = 1; l <= s; ++l)
         if (k >= first(l) && k <= kcum(l)) return l;

@@ -11,13 +11,6 @@
 
 namespace kv {
 
-/// The phase's first positions in every model-5 pool: one past the end
-/// records of the previous ordinal (1 for NIFTK = 1).
-struct FixedSublatticeCursors {
-    int i1 = 1, i2 = 1, r1 = 1, r2 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
-    FixedSublatticeCursors(const MODEL05_DATA& m, int niftk);
-};
-
 /// The phase's sublattices as SUBLATTICE_WORK holds them: S, the counts
 /// KS(1..S), their running sums KCUM(1..S) and the end-member count.
 struct FixedSublattices {

@@ -78,15 +78,7 @@ struct Cursors {
 
 /// Reports a stage-1 status; false when it is a failure.
 bool stage1_status(int status, bool unary) {
-    if (status == TERMS_VALUES_FULL) {
-        model_routine_failed(ARRAY_SIZE_FAILURE);
-        return false;
-    }
-    if (unary && status == TERMS_NO_RANGE) {
-        model_routine_failed(TEMPERATURE_FAILURE);
-        return false;
-    }
-    return true;
+    return terms_status_ok(status, unary, ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE);
 }
 
 /// Stage 1 of phase Q from its starts; false after a failure (reported).

@@ -51,7 +51,7 @@ constexpr std::string_view PRESSURE_FAILURE = "***Fail*** pressure term in Subla
 constexpr double MIN_AMOUNT = 1e-12;
 constexpr int MAX_SUBLATTICES = SUBLATTICE_WORK::MAX_SUBLATTICES;
 
-using Cursors = FixedSublatticeCursors;
+using Cursors = SpaceCursors;
 using Sublattices = FixedSublattices;
 
 /// The magnetic term (J/mol) of the site fractions Y into G and the
@@ -93,7 +93,7 @@ bool pressure_term(MODEL05_DATA& m, const Cursors& start, const Sublattices& sub
 bool evaluation_pass(MODEL05_DATA& m, const ModelRequest& req, int nsys, int nspk, int niftk, int ifirst,
                      SpeciesVector mu, SpeciesVector xlogco) {
     if (!fixed_sublattice_pass_goes_on(m, req, niftk, ifirst, nspk, mu)) return false;
-    const Cursors start(m, niftk);
+    const Cursors start = cursors_after(m, niftk);
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();
@@ -234,7 +234,7 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     double total = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) total += AMOUNT(i);
     if (total < MIN_AMOUNT) return;
-    const Cursors start(m, NIFTK);
+    const Cursors start = cursors_after(m, NIFTK);
     Cursors c = start;
     Sublattices sub;
     if (!read_fixed_sublattices(m, c.i1, sub)) {

@@ -43,8 +43,8 @@ const FamilyTexts TEXTS{ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE, "Redlich-Kister
                         REDLICH_KISTER_SPACE_NAMES};
 
 /// The temperature stage of ordinal Q from its starts S; false after a failure.
-bool temperature_stage(MODEL17_DATA& d, int q, int nspk, int ifirst, const FamilyCursors& s) {
-    auto unary = [&](FamilyCursors& c, int magnetic, int pressure, int& status) {
+bool temperature_stage(MODEL17_DATA& d, int q, int nspk, int ifirst, const SpaceCursors& s) {
+    auto unary = [&](SpaceCursors& c, int magnetic, int pressure, int& status) {
         GUN3(ifirst, family_print_level(), family_listing_unit(), nspk, IDI217, IDR117, IDR217, model_temperature(),
              c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status,
              IDIT17, IDIB17, IDRT17, IDRB17, c.it, c.ib, c.rt, c.rb, pool_of(std::as_const(d.IT)),
@@ -70,7 +70,7 @@ void GFEF17(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
     restart_assessment_position();
-    const FamilyCursors s = family_starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
     // The end members carry no reference energy: a pure species has the
     // magnetic and pressure terms alone.
     if (!refresh_phase(

@@ -33,8 +33,8 @@ constexpr std::string_view PRESSURE_FAILURE = " ***Fail*** pressure term in Redl
 const FamilyTexts TEXTS{ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE, "Dilute Solution model, data space used so far",
                         REDLICH_KISTER_SPACE_NAMES};
 
-bool temperature_stage(MODEL18_DATA& d, int q, int nspk, int ifirst, const FamilyCursors& s) {
-    auto unary = [&](FamilyCursors& c, int magnetic, int pressure, int& status) {
+bool temperature_stage(MODEL18_DATA& d, int q, int nspk, int ifirst, const SpaceCursors& s) {
+    auto unary = [&](SpaceCursors& c, int magnetic, int pressure, int& status) {
         GUN3(ifirst, family_print_level(), family_listing_unit(), nspk, IDI218, IDR118, IDR218, model_temperature(),
              c.i2, c.r1, c.r2, pool_of(std::as_const(d.I2)), pool_of(std::as_const(d.R1)), pool_of(d.R2), status,
              IDIT18, IDIB18, IDRT18, IDRB18, c.it, c.ib, c.rt, c.rb, pool_of(std::as_const(d.IT)),
@@ -128,7 +128,7 @@ void GFEF18(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     MODEL18_DATA& d = model_data_store().MODEL18;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    const FamilyCursors s = family_starts(d, q);
+    const SpaceCursors s = cursors_after(d, q);
 
     if (!refresh_phase(
             unary_data_due(NTDEPK, rq.request), rq, watched, d.L1(4, q), s.r2, NSPK, IFIRST, MU, MU0, XLOGCO,

@@ -48,12 +48,12 @@ constexpr int VOLUME_DEPENDENT = 2;
 /// The phase's starts, with the list after the charged-species count and
 /// the treatment switch and the unary records after the charges.
 struct GasStarts {
-    FamilyCursors s;
+    SpaceCursors s;
     int vsw, va, ve, vb, vf;
 };
 
 GasStarts gas_starts(const MODEL20_DATA& d, int q, int nspk) {
-    GasStarts g{family_starts(d, q), 0, 0, 0, 0, 0};
+    GasStarts g{cursors_after(d, q), 0, 0, 0, 0, 0};
     const auto p = static_cast<std::size_t>(q - 1);
     if (d.I1(g.s.i1) != 0) g.s.r1 += nspk;
     g.s.i1 += 2;
@@ -68,7 +68,7 @@ GasStarts gas_starts(const MODEL20_DATA& d, int q, int nspk) {
 /// The magnetic and pressure terms (J/mol) of the pure species the unit
 /// composition Y stands for, with the work vector WORK; false when the
 /// pressure term failed (its message written).
-bool pure_species_terms(MODEL20_DATA& d, const FamilyCursors& s, int nspk, int ifirst, DataPool<const double> y,
+bool pure_species_terms(MODEL20_DATA& d, const SpaceCursors& s, int nspk, int ifirst, DataPool<const double> y,
                         double& e, DataPool<double> work) {
     int it = s.it, ib = s.ib, rt = s.rt, rb = s.rb;
     GMGTB4(true, 0, 0, nspk, ifirst, y, 0, 0, 0, 0, 0, it, ib, rt, rb, pool_of(std::as_const(d.IT)),
@@ -84,7 +84,7 @@ bool pure_species_terms(MODEL20_DATA& d, const FamilyCursors& s, int nspk, int i
 const FamilyTexts TEXTS{ARRAY_SIZE_FAILURE, TEMPERATURE_FAILURE, "Real GAS model, data space used so far", SPACE_NAMES};
 
 bool temperature_stage(MODEL20_DATA& d, int q, int kind, int nspk, int ifirst, const GasStarts& g) {
-    auto unary = [&](FamilyCursors& c, int magnetic, int pressure, int& status) {
+    auto unary = [&](SpaceCursors& c, int magnetic, int pressure, int& status) {
         const int print = family_print_level(), unit = family_listing_unit();
         const double t = model_temperature();
         if (kind != KIND_VISCOSITY) {
@@ -108,7 +108,7 @@ bool temperature_stage(MODEL20_DATA& d, int q, int kind, int nspk, int ifirst, c
 /// The watched values of the phase: per watched entry with a species
 /// position p, (G_p + the pure species' magnetic and pressure terms) /
 /// scale. Y and WORK are the phase's slices of two vectors used as work.
-bool watched_values(MODEL20_DATA& d, const FamilyCursors& s, int nspk, int ifirst, SpeciesVector y,
+bool watched_values(MODEL20_DATA& d, const SpaceCursors& s, int nspk, int ifirst, SpeciesVector y,
                     SpeciesVector work) {
     WATCH_LIST& w = model_state().WATCHED;
     const int iphase = datafile_state().IPHASE_CUR;
@@ -148,7 +148,7 @@ void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     MODEL_STATE& ms = model_state();
     ms.VISC_RESULT = UNDEFINED_MARK;
     const GasStarts g = gas_starts(d, q, NSPK);
-    const FamilyCursors& s = g.s;
+    const SpaceCursors& s = g.s;
 
     auto stage = [&] {
         return temperature_stage(d, q, kind, NSPK, IFIRST, g) &&

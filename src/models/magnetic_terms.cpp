@@ -131,6 +131,16 @@ void GMGTB4(bool LSW, int, int, int NSPK, int IFIRST, DataPool<const double> Y, 
     const double p = RDAT_TC(RPOS_TC);
     RPOS_TC += 2;
     RPOS_B += 1;
+    solution_magnetic_sums(LSW, NSPK, IFIRST, Y, p, A7, A8, A9, A10, A11, IPOS_TC, IPOS_B, RPOS_TC, RPOS_B, IDAT_TC,
+                           IDAT_B, RDAT_TC, RDAT_B, G, DG);
+}
+
+void solution_magnetic_sums(bool LSW, int NSPK, int IFIRST, DataPool<const double> Y, double P, int A7, int A8, int A9,
+                            int A10, int A11, int& IPOS_TC, int& IPOS_B, int& RPOS_TC, int& RPOS_B,
+                            DataPool<const std::int32_t> IDAT_TC, DataPool<const std::int32_t> IDAT_B,
+                            DataPool<const double> RDAT_TC, DataPool<const double> RDAT_B, double& G,
+                            DataPool<double> DG) {
+    const double p = P;
     TERM_WORK_VECTORS& w = term_work_vectors();
     const DataPool<double> dtc = pool_of(w.TC_PARTIALS);
     const DataPool<double> dbeta = pool_of(w.BETA_PARTIALS);

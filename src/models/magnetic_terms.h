@@ -83,4 +83,14 @@ void GMGTB4(bool LSW, int NOT_READ_2, int NOT_READ_3, int NSPK, int IFIRST, Data
             DataPool<const std::int32_t> IDAT_TC, DataPool<const std::int32_t> IDAT_B, DataPool<const double> RDAT_TC,
             DataPool<const double> RDAT_B, double& G, DataPool<double> DG);
 
+/// GMGTB4 after its switch: the structure factor P given, the cursors at
+/// the phase's species flags and at the working slots of their pairs (the
+/// model-15 pair phases keep their pair unaries' items before those of
+/// their components).
+void solution_magnetic_sums(bool LSW, int NSPK, int IFIRST, DataPool<const double> Y, double P, int A7, int A8, int A9,
+                            int A10, int A11, int& IPOS_TC, int& IPOS_B, int& RPOS_TC, int& RPOS_B,
+                            DataPool<const std::int32_t> IDAT_TC, DataPool<const std::int32_t> IDAT_B,
+                            DataPool<const double> RDAT_TC, DataPool<const double> RDAT_B, double& G,
+                            DataPool<double> DG);
+
 }  // namespace kv

@@ -4,11 +4,10 @@
 
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
-#include "frame/error_store.h"
 #include "frame/record_format.h"
-#include "interface/calculation_seams.h"
 #include "models/magnetic_terms.h"
 #include "models/pressure_terms.h"
+#include "models/unary_terms.h"
 
 namespace kv {
 
@@ -55,11 +54,16 @@ void model_routine_failed(std::string_view message) {
     datafile_state().GFAIL = 1;
 }
 
-void model_routine_not_built(int MODEL) {
-    const std::string text = "GFEF" + std::to_string(MODEL) + ": the model-" + std::to_string(MODEL) +
-                             " Gibbs-energy routine is not available in this build";
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, text);
-    model_routine_failed(free_form(text));
+bool terms_status_ok(int status, bool unary, std::string_view array_size, std::string_view temperature) {
+    if (status == TERMS_VALUES_FULL) {
+        model_routine_failed(array_size);
+        return false;
+    }
+    if (unary && status == TERMS_NO_RANGE) {
+        model_routine_failed(temperature);
+        return false;
+    }
+    return true;
 }
 
 bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,

@@ -156,6 +156,10 @@ bool unary_data_due(int code, int request);
 /// GFAIL := 1.
 void model_routine_failed(std::string_view message);
 
+/// The status of a term evaluator in a temperature stage: the value space
+/// full fails the routine with ARRAY_SIZE, and (UNARY, a unary evaluator) a
+/// temperature in no range with TEMPERATURE; true when the stage goes on.
+bool terms_status_ok(int status, bool unary, std::string_view array_size, std::string_view temperature);
 /// IOPT 5: MU(IFIRST ..) := the phase's NSPK unary values VALUES(START ..), J/mol.
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu);
 
@@ -163,12 +167,6 @@ void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int 
 /// on UNIT: TITLE, " Number of phases of this type so far" with Q, and
 /// " See code of DIR0 for meaning of parameter names".
 void data_space_head(int unit, std::string_view title, int q);
-
-/// The honest failure of a model routine this build does not contain: error
-/// 9100 "GFEFn: the model-n Gibbs-energy routine is not available in this
-/// build" in the error store, the same text written, GFAIL := 1; nothing of
-/// the phase's slice is written.
-void model_routine_not_built(int MODEL);
 
 /// The magnetic and pressure data of a phase in the solution layout: the
 /// pools and the phase's start in each (its magnetic switch in IT, its

@@ -45,11 +45,11 @@ void warn(int unit, std::string_view first, std::string_view second) {
 bool evaluation_pass(MODEL05_DATA& m, const ModelRequest& req, int form, int nspk, int niftk, int ifirst,
                      SpeciesVector mu) {
     if (!fixed_sublattice_pass_goes_on(m, req, niftk, ifirst, nspk, mu)) return false;
-    const FixedSublatticeCursors start(m, niftk);
+    const SpaceCursors start = cursors_after(m, niftk);
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
     const double t = model_temperature();
-    FixedSublatticeCursors c = start;
+    SpaceCursors c = start;
     FixedSublattices sub;
     if (!read_fixed_sublattices(m, c.i1, sub)) return fail(ARRAY_SIZE_FAILURE);
     c.r1 += sub.s;
@@ -134,7 +134,7 @@ void magnetic_terms(MODEL05_DATA& m, int form, int nsys, int nspk, int niftk, in
     const double t = model_temperature(), rt = RGAS * t;
     TERM_WORK_VECTORS& w = term_work_vectors();
     const DataPool<double> dtc = pool_of(w.TC_PARTIALS), dbeta = pool_of(w.BETA_PARTIALS);
-    const FixedSublatticeCursors start(m, niftk);
+    const SpaceCursors start = cursors_after(m, niftk);
     double tc_sum = 0.0, beta_sum = 0.0, p = 0.0;
     if (form < 6) {
         if (m.I1(i1++) == 0) return;
@@ -191,8 +191,8 @@ void OGFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     Amounts a;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) a.total += AMOUNT(i);
     if (a.total < MIN_AMOUNT) return;
-    const FixedSublatticeCursors start(m, NIFTK);
-    FixedSublatticeCursors c = start;
+    const SpaceCursors start = cursors_after(m, NIFTK);
+    SpaceCursors c = start;
     FixedSublattices sub;
     if (!read_fixed_sublattices(m, c.i1, sub)) {
         fail(ARRAY_SIZE_FAILURE);

@@ -205,6 +205,12 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
     const int code = IDAT(IPOS++);
     if (code == 0) return;
     RPOS += 1;
+    solution_pressure_sums(LSW, NSPK, IFIRST, XFRAC, A7, A8, A9, IPOS, RPOS, IDAT, RDAT, G, DG);
+}
+
+void solution_pressure_sums(bool LSW, int NSPK, int IFIRST, DataPool<const double> XFRAC, int A7, int A8, int A9,
+                            int& IPOS, int& RPOS, DataPool<const std::int32_t> IDAT, DataPool<const double> RDAT,
+                            double& G, DataPool<double> DG) {
     int ld = 0;
     const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};

@@ -75,4 +75,11 @@ void GPORV5(bool UNARY_ONLY, double R, double T, int NSPEC_PHASE, int FIRST_SPEC
             int D1, int D2, int D3, int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST,
             DataPool<const double> VALUES, double& G_SUM, DataPool<double> PARTIALS);
 
+/// GPORV4 after its code: the cursors at the phase's species counts and at
+/// the working slot of their first pair (the model-15 pair phases keep their
+/// pair unaries' items before those of their components).
+void solution_pressure_sums(bool LSW, int NSPK, int IFIRST, DataPool<const double> XFRAC, int A7, int A8, int A9,
+                            int& IPOS, int& RPOS, DataPool<const std::int32_t> IDAT, DataPool<const double> RDAT,
+                            double& G, DataPool<double> DG);
+
 }  // namespace kv

@@ -26,7 +26,7 @@ int family_print_level() { return system_definition().DEFAULT_PRINT_LEVEL; }
 int family_listing_unit() { return RESULTS_FILE(); }
 
 template <typename Space>
-int family_interaction_values(Space& d, FamilyCursors& c, int nspk, bool every_part, int magnetic, int pressure) {
+int family_interaction_values(Space& d, SpaceCursors& c, int nspk, bool every_part, int magnetic, int pressure) {
     constexpr auto D = Space::D;
     const int print = system_definition().DEFAULT_PRINT_LEVEL;
     const int unit = RESULTS_FILE();
@@ -91,9 +91,11 @@ void family_data_space_report(int unit, std::string_view title, const std::strin
     unit_line(unit, write_list({d.LPV(1, q), d.LPV(2, q), 2 * q}));
 }
 
-template int family_interaction_values(MODEL17_DATA&, FamilyCursors&, int, bool, int, int);
-template int family_interaction_values(MODEL18_DATA&, FamilyCursors&, int, bool, int, int);
-template int family_interaction_values(MODEL20_DATA&, FamilyCursors&, int, bool, int, int);
+template int family_interaction_values(MODEL15_DATA&, SpaceCursors&, int, bool, int, int);
+template int family_interaction_values(MODEL17_DATA&, SpaceCursors&, int, bool, int, int);
+template int family_interaction_values(MODEL18_DATA&, SpaceCursors&, int, bool, int, int);
+template int family_interaction_values(MODEL20_DATA&, SpaceCursors&, int, bool, int, int);
+template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL15_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&, int);
 template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL20_DATA&, int);

@@ -17,23 +17,10 @@
 
 namespace kv {
 
-/// Positions in the spaces of one phase (starts, or running cursors).
-struct FamilyCursors {
-    int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv;
-};
-
-/// The starts of ordinal Q (1..PHASES) of model SPACE.
-template <typename Space>
-FamilyCursors family_starts(const Space& d, int q) {
-    const auto p = static_cast<std::size_t>(q - 1);
-    return {d.L1(1, p) + 1, d.L1(2, p) + 1, d.L1(3, p) + 1, d.L1(4, p) + 1,  d.LM(1, p) + 1,
-            d.LM(2, p) + 1, d.LM(3, p) + 1, d.LM(4, p) + 1, d.LPV(1, p) + 1, d.LPV(2, p) + 1};
-}
-
 /// The magnetic and pressure data of a phase from its starts, as the
 /// solution sums read them.
 template <typename Space>
-SolutionTermData family_term_data(const Space& d, const FamilyCursors& s) {
+SolutionTermData family_term_data(const Space& d, const SpaceCursors& s) {
     return {pool_of(d.IT), pool_of(d.IB), pool_of(d.IPV), pool_of(d.RT), pool_of(d.RB), pool_of(d.RPV),
             s.it,          s.ib,          s.ipv,          s.rt,          s.rb,          s.rpv};
 }
@@ -46,7 +33,7 @@ SolutionTermData family_term_data(const Space& d, const FamilyCursors& s) {
 /// MAGNETIC and PRESSURE are the phase's switches. The status of the first
 /// evaluator that filled the value space (TERMS_VALUES_FULL), else TERMS_DONE.
 template <typename Space>
-int family_interaction_values(Space& d, FamilyCursors& c, int nspk, bool every_part, int magnetic, int pressure);
+int family_interaction_values(Space& d, SpaceCursors& c, int nspk, bool every_part, int magnetic, int pressure);
 
 /// The data-space report of ordinal Q: TITLE, then three header lines over
 /// L1 (I1, I2, R1, R2 and 5 Q), LM (RT, RB, IT, IB and 5 Q), LPV (IPV,
@@ -55,9 +42,12 @@ template <typename Space>
 void family_data_space_report(int unit, std::string_view title, const std::string_view (&headers)[3], const Space& d,
                               int q);
 
-extern template int family_interaction_values(MODEL17_DATA&, FamilyCursors&, int, bool, int, int);
-extern template int family_interaction_values(MODEL18_DATA&, FamilyCursors&, int, bool, int, int);
-extern template int family_interaction_values(MODEL20_DATA&, FamilyCursors&, int, bool, int, int);
+extern template int family_interaction_values(MODEL15_DATA&, SpaceCursors&, int, bool, int, int);
+extern template int family_interaction_values(MODEL17_DATA&, SpaceCursors&, int, bool, int, int);
+extern template int family_interaction_values(MODEL18_DATA&, SpaceCursors&, int, bool, int, int);
+extern template int family_interaction_values(MODEL20_DATA&, SpaceCursors&, int, bool, int, int);
+extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL15_DATA&,
+                                              int);
 extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL17_DATA&,
                                               int);
 extern template void family_data_space_report(int, std::string_view, const std::string_view (&)[3], const MODEL18_DATA&,
@@ -82,9 +72,9 @@ struct FamilyTexts {
 /// the region (L1 field 4) and the data-space report. False after a failure
 /// (its message written).
 template <typename Space, typename Unary>
-bool family_temperature_stage(Space& d, int q, int nspk, const FamilyCursors& s, bool every_part, const FamilyTexts& t,
+bool family_temperature_stage(Space& d, int q, int nspk, const SpaceCursors& s, bool every_part, const FamilyTexts& t,
                               Unary unary) {
-    FamilyCursors c = s;
+    SpaceCursors c = s;
     const int magnetic = d.IT(c.it++);
     const int pressure = d.IPV(c.ipv++);
     if (magnetic != 0) ++c.rt;
@@ -103,7 +93,7 @@ bool family_temperature_stage(Space& d, int q, int nspk, const FamilyCursors& s,
 /// (the unary-only magnetic and pressure terms, solution_form_terms), for
 /// reference_energies; a failing pressure term writes FAILURE.
 template <typename Space>
-auto pure_solution_terms(const Space& d, const FamilyCursors& s, int nspk, int ifirst, std::string_view failure) {
+auto pure_solution_terms(const Space& d, const SpaceCursors& s, int nspk, int ifirst, std::string_view failure) {
     return [&d, s, nspk, ifirst, failure](DataPool<const double> y, double& e, DataPool<double> work) {
         if (solution_form_terms(true, nspk, ifirst, y, family_term_data(d, s), e, work)) return true;
         listing_line(failure);

@@ -1,10 +1,12 @@
 #include "platform/window_console.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/standard_streams.h"
 #include "platform/window_hooks.h"
 
 namespace kv {
@@ -49,7 +51,11 @@ public:
     // The text window keeps its own cursor; Alt+Enter (full screen) has no
     // equivalent the console needs.
     void use_cross_hair_cursor() override {}
-    bool ctrl_key_down() override { return layer_.ctrl_key_down(); }
+    bool ctrl_key_down() override {
+        bool down = false;
+        layer_.run_on_window_thread([&] { down = layer_.ctrl_key_down(); });
+        return down;
+    }
     void send_alt_enter() override {}
 
     bool closes_by_itself() const { return closes_by_itself_; }
@@ -59,6 +65,43 @@ private:
     WinHandle frame_;
     std::string& caption_;
     std::atomic<bool> closes_by_itself_{false};
+};
+
+/// The text window's streams as the program sees them: the end of the
+/// input reaches it only once the window thread has left the loop and no
+/// longer uses the window library. At the end of its input the program may
+/// end the process (from its own thread); the window thread then waits in
+/// join, outside the library.
+class ConsoleStreams final : public StandardStreams {
+public:
+    explicit ConsoleStreams(StandardStreams& window) : window_(window) { install_standard_streams(this); }
+    ~ConsoleStreams() override { install_standard_streams(&window_); }
+    ConsoleStreams(const ConsoleStreams&) = delete;
+    ConsoleStreams& operator=(const ConsoleStreams&) = delete;
+
+    void write_text(std::string_view text, bool error_stream) override { window_.write_text(text, error_stream); }
+    bool read_line(std::string& line) override {
+        if (window_.read_line(line)) return true;
+        std::unique_lock<std::mutex> guard(lock_);
+        loop_left_changed_.wait(guard, [this] { return loop_left_; });
+        return false;
+    }
+    void set_echo(bool on) override { window_.set_echo(on); }
+
+    /// The window thread has left the loop.
+    void loop_left() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            loop_left_ = true;
+        }
+        loop_left_changed_.notify_all();
+    }
+
+private:
+    StandardStreams& window_;
+    std::mutex lock_;
+    std::condition_variable loop_left_changed_;
+    bool loop_left_ = false;
 };
 
 }  // namespace
@@ -72,7 +115,8 @@ void run_console_window(WindowLayer& layer, const std::function<void()>& program
     // Closing the window ends the program's input.
     spec.on_close = [] { return CALLBACK_CLOSE; };
     const WinHandle frame = layer.open_frame(spec);
-    TextWindowStreams streams(layer, frame);
+    TextWindowStreams window_streams(layer, frame);
+    ConsoleStreams streams(window_streams);
     LayerWindowSystem system(layer, frame, caption);
     install_window_system(&system);
     RECORD_GUI_THREAD_ID();
@@ -82,7 +126,10 @@ void run_console_window(WindowLayer& layer, const std::function<void()>& program
         if (system.closes_by_itself()) layer.quit();
     });
     layer.run();
+    // The program ends before the window objects go (the caller destroys
+    // the layer once this returns).
     layer.end_input(frame);
+    streams.loop_left();
     worker.join();
     install_window_system(nullptr);
 }

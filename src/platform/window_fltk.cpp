@@ -147,6 +147,9 @@ public:
         resizable(display_);
         end();
     }
+    // The display lets go of its buffer when it is deleted: it goes first
+    // (Fl_Group would delete it only after the buffer member is gone).
+    ~TextPane() override { clear(); }
     void append(std::string_view text) {
         buffer_.append(std::string(text).c_str());
         if (buffer_.length() > TEXT_KEPT) buffer_.remove(0, TEXT_DROPPED);
@@ -180,6 +183,8 @@ public:
     std::deque<std::string> lines;
     bool ended = false;
     bool echo = true;
+    /// Threads other than the window thread waiting for a line.
+    int readers_waiting = 0;
 
 private:
     static void entered(Fl_Widget*, void* self) {
@@ -409,11 +414,26 @@ public:
         Fl::event_dispatch(dispatch);
         instance() = this;
     }
+    /// On the window thread, once no other thread uses the layer (the
+    /// windowed console joins its worker first).
     ~FltkLayer() override {
+        Fl::lock();
         Fl::event_dispatch(nullptr);
         instance() = nullptr;
+        // The timers and windows go with the layer, not at some later loop
+        // of another one (a timer would act on a layer gone, a window's
+        // call-back reach the next layer): the timers still pending, the
+        // windows waiting for deletion, then the top-level windows still
+        // kept (the frame takes its child windows with it).
+        for (Timer& t : timers_) Fl::remove_timeout(fire_timer, &t);
+        timers_.clear();
+        Fl::do_widget_deletion();
         for (auto& [h, r] : records_)
-            if (r->window) r->window->hide();
+            if (r->window && !r->child) delete r->window;
+        records_.clear();
+        help_.reset();
+        popup_.reset();
+        Fl::unlock();
         if (holds_lock_) Fl::unlock();
     }
     static FltkLayer*& instance() {
@@ -502,6 +522,7 @@ public:
     ClientArea* client() { return frame_ ? frame_->client : nullptr; }
     WinImage pixels(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
+    bool waits_for_line(WinHandle h);
 
 private:
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
@@ -525,6 +546,12 @@ private:
     static void menu_callback(Fl_Widget*, void* data);
     static void tool_callback(Fl_Widget*, void* data);
     static void window_close_callback(Fl_Widget*, void* data);
+    /// A timer of this layer not yet fired.
+    struct Timer {
+        FltkLayer* layer;
+        std::function<void()> action;
+    };
+    static void fire_timer(void* data);
 
     std::thread::id window_thread_;
     std::map<WinHandle, std::unique_ptr<Record>> records_;
@@ -548,6 +575,7 @@ private:
     std::function<int(int, int, std::uint32_t)> key_hook_;
     std::unique_ptr<Fl_Help_Dialog> help_, popup_;
     int minimised_count_ = 0;
+    std::list<Timer> timers_;
 };
 
 // ---- Widgets that need the layer ----------------------------------------
@@ -814,8 +842,9 @@ void FltkLayer::destroy(WinHandle h) {
     }
     if (r->window) {
         r->window->hide();
-        // Text windows stay in memory: another thread may still write to them.
-        if (!r->text) {
+        // Text windows, and the frame that holds them, stay in memory until
+        // the layer goes: another thread may still write to them.
+        if (!r->text && r->type != Record::Type::frame) {
             if (r->child && client()) client()->remove(r->child);
             Fl::delete_widget(r->window);
             r->window = nullptr;
@@ -1365,14 +1394,16 @@ void FltkLayer::run() {
 }
 
 void FltkLayer::add_timer(double seconds, std::function<void()> action) {
-    auto* held = new std::function<void()>(std::move(action));
-    Fl::add_timeout(
-        std::max(seconds, 0.0),
-        [](void* data) {
-            std::unique_ptr<std::function<void()>> a(static_cast<std::function<void()>*>(data));
-            (*a)();
-        },
-        held);
+    timers_.push_back(Timer{this, std::move(action)});
+    Fl::add_timeout(std::max(seconds, 0.0), fire_timer, &timers_.back());
+}
+
+void FltkLayer::fire_timer(void* data) {
+    Timer* t = static_cast<Timer*>(data);
+    FltkLayer* layer = t->layer;
+    std::function<void()> action = std::move(t->action);
+    layer->timers_.remove_if([t](const Timer& other) { return &other == t; });
+    action();
 }
 
 void FltkLayer::run_on_window_thread(const std::function<void()>& action) {
@@ -1490,7 +1521,9 @@ bool FltkLayer::read_line(WinHandle h, std::string& line) {
         }
     }
     std::unique_lock<std::mutex> guard(p->lock);
+    ++p->readers_waiting;
     p->changed.wait(guard, [p] { return !p->lines.empty() || p->ended; });
+    --p->readers_waiting;
     if (p->lines.empty()) return false;
     line = std::move(p->lines.front());
     p->lines.pop_front();
@@ -1610,7 +1643,16 @@ WinImage FltkLayer::pixels(WinHandle h) {
     WinImage out;
     Record* r = find(h);
     if (!r || !r->window || !r->window->shown()) return out;
-    Fl::flush();
+    // What the screen shows once the server has done every request sent so
+    // far (a window shown is mapped) and the redraws the events it sent
+    // back ask for are drawn. A window the server never exposes (off the
+    // screen, covered) keeps FLTK's damage set: the rounds are bounded.
+    for (int round = 0; round < 100; ++round) {
+        Fl::flush();
+        XSync(fl_display, False);
+        Fl::check();
+        if (!Fl::damage()) break;
+    }
     Fl_Window* win = r->window;
     win->make_current();
     const int w = win->w(), hh = win->h();
@@ -1633,6 +1675,13 @@ void FltkLayer::type_line(WinHandle h, std::string_view line) {
     if (TextPane* p = text_pane(h)) p->enter(line);
 }
 
+bool FltkLayer::waits_for_line(WinHandle h) {
+    Record* r = find(h);
+    if (!r || !r->text) return false;
+    std::lock_guard<std::mutex> guard(r->text->lock);
+    return r->text->readers_waiting > 0 && r->text->lines.empty();
+}
+
 }  // namespace
 
 bool fltk_display_available() {
@@ -1652,6 +1701,11 @@ WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h) {
 
 void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line) {
     if (FltkLayer* f = dynamic_cast<FltkLayer*>(&layer)) f->type_line(h, line);
+}
+
+bool fltk_waits_for_line(WindowLayer& layer, WinHandle h) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f && f->waits_for_line(h);
 }
 
 }  // namespace kv

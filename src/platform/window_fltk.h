@@ -25,5 +25,8 @@ std::unique_ptr<WindowLayer> make_fltk_window_layer();
 WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h);
 /// Tests: LINE typed into text window H and Enter pressed.
 void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line);
+/// Tests: true while another thread waits for a line typed into text
+/// window H and none is typed ahead.
+bool fltk_waits_for_line(WindowLayer& layer, WinHandle h);
 
 }  // namespace kv

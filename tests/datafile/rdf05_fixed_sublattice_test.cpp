@@ -68,6 +68,28 @@ TEST_F(FixedSublattice, TheCurrentLayoutFillsThePoolsInReadingOrder) {
     EXPECT_EQ(t.TAG_TERM(15), " Mag crit temp term");
 }
 
+TEST_F(FixedSublattice, SpecialPairsBeforeAnOrdinaryPairLeaveItCompacted) {
+    // 991, an ordinary T**2 pair, then 992: the ordinary pair is kept right
+    // after the six coefficients, the specials still filed.
+    const std::string text = replaced(fixture("fixed_sublattice.mpi"),
+                                      "   8\n -1.00000000000E+04  1.00000000000E+00  0.00000000000E+00  0.00000000000E+00  "
+                                      "0.00000000000E+00  0.00000000000E+00\n   991.000  5.000000000E+00   992.000  "
+                                      "6.000000000E+00\n",
+                                      "   9\n -1.00000000000E+04  1.00000000000E+00  0.00000000000E+00  0.00000000000E+00  "
+                                      "0.00000000000E+00  0.00000000000E+00\n   991.000  5.000000000E+00   2.0  7.0   "
+                                      "992.000  6.000000000E+00\n");
+    ASSERT_EQ(load(text), 0) << error_text(1);
+    EXPECT_EQ(m.I2(2), 7);
+    EXPECT_EQ(m.R1(9), 0.0);
+    EXPECT_EQ(m.R1(10), 2.0);
+    EXPECT_EQ(m.R1(11), 7.0);
+    EXPECT_EQ(m.R1(12), 6000.0);
+    const READER_LISTS& l = reader_lists();
+    ASSERT_EQ(l.M5_SPECIAL_COUNT, 1);
+    EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[0], 5.0);
+    EXPECT_EQ(l.M5_SPECIAL_VALUE(1)[1], 6.0);
+}
+
 TEST_F(FixedSublattice, TheOlderLayoutReadsEveryCombination) {
     ASSERT_EQ(load(fixture("fixed_sublattice.mpi")), 0) << error_text(1);
     const int i1[] = {2, 2, 2, 1, 1, 0, 1, 0, 0, 0, 1, 0};
@@ -124,6 +146,23 @@ TEST(SublatticeIndices, DecodesThePackedIndexLastSublatticeFastest) {
     EXPECT_EQ(j[3], 0);
     SUBLATINDICES(1, sizes, 1, j[0], j[1], j[2], j[3], j[4]);
     EXPECT_EQ(j[0], 0);
+    // The end members of the problem preparation's limit rows.
+    struct Case {
+        int k;
+        int n[5];
+        int p;
+        int want[5];
+    };
+    const Case cases[] = {
+        {2, {2, 3}, 1, {1, 3, 0, 0, 0}}, {2, {2, 3}, 3, {1, 5, 0, 0, 0}}, {2, {2, 3}, 4, {2, 3, 0, 0, 0}},
+        {2, {2, 3}, 6, {2, 5, 0, 0, 0}}, {3, {2, 1, 2}, 3, {2, 3, 4, 0, 0}}, {4, {1, 1, 2, 1}, 2, {1, 2, 4, 5, 0}},
+        {5, {1, 1, 1, 1, 2}, 2, {1, 2, 3, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k * 10 + c.p);
+        SUBLATINDICES(c.k, c.n, c.p, j[0], j[1], j[2], j[3], j[4]);
+        for (int v = 0; v < 5; ++v) EXPECT_EQ(j[v], c.want[v]) << v;
+    }
 }
 
 class SublatticeNames : public test::ReaderTest {

@@ -240,15 +240,6 @@ TEST_F(SystemLoader, FailuresKeepTheSystemLoadedBefore) {
     }
 }
 
-TEST_F(SystemLoader, AModelWhoseReaderIsNotBuiltFailsHonestly) {
-    EXPECT_EQ(load(two_phases("SLAG\n" + phase_counts_line(1, 13, 1) + "\n     1\n    19\n")), 1);
-    ASSERT_EQ(error_store().ENTRY_COUNT, 2);
-    EXPECT_EQ(error_code(1), 9100);
-    EXPECT_EQ(error_text(1), "RDF13: the model-13 phase reader is not available in this build");
-    EXPECT_EQ(error_text(2), "Parameter out of range");
-    EXPECT_EQ(INIT_NO_OF_PHASES(), 0);
-}
-
 TEST_F(SystemLoader, ModelNumbersOutsideTheRangeAreReadAsModelOne) {
     for (int model : {0, 23, 99}) {
         SCOPED_TRACE(model);

@@ -128,6 +128,40 @@ TEST_F(PhaseSetConstraints, APresentLaterPortionMeasuresTheRestrictedCalculation
     EXPECT_EQ(evaluate(), 1.0e7);
 }
 
+// A constraint that re-runs stage 1 before the last one: the preparation of
+// that run puts no constraint in force (as the problem preparation does
+// while they are suspended), yet the later constraint is still evaluated
+// from its entry of the table, and the count is back when the evaluation
+// ends, so that the next trial obeys every constraint.
+int prepare_with_constraints_suspended() {
+    const int rc = test::prepare_active_system();
+    if (is_true(equilib_constraints().IN_CONSTRAINT_EVAL)) equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 0;
+    return rc;
+}
+
+TEST_F(PhaseSetConstraints, ARerunBeforeTheLastConstraintKeepsTheRest) {
+    define({{2, 4, -1, 1}, {2, 4, 1, 2}});
+    set_problem_preparation(prepare_with_constraints_suspended);
+    set_state({0.3, 0.7, 0, 0, 0.5, 0.5});
+    portion(1);
+    EQUILIB_CONSTRAINTS& e = equilib_constraints();
+    e.NO_OF_EQUILIB_CONSTRAINTS = 2;
+    e.EQC_TYPE(2) = 0;  // the amount of the second species of FCC (active phase 3)
+    e.EQC_PHASE(2) = 3;
+    e.EQC_INDEX(2) = 2;
+    e.EQC_TARGET(2) = 0.25;
+    double value[EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS] = {}, target[EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS] = {};
+    int inform = -9;
+    KV_EQUILIB_CONSTRAINTS(active_system().SPECIES_AMOUNT.data(), value, target, inform);
+    EXPECT_EQ(inform, 0);
+    EXPECT_EQ(fake_stage1().calls, 1);
+    EXPECT_NEAR(value[0], 0.1 * (0.3 * 0.01 + 0.7 * 0.02), 1e-15);
+    EXPECT_EQ(value[1], 0.5);
+    EXPECT_EQ(target[1], 0.25);
+    EXPECT_EQ(e.NO_OF_EQUILIB_CONSTRAINTS, 2);
+    EXPECT_FALSE(is_true(e.IN_CONSTRAINT_EVAL));
+}
+
 // The phase sets of a present and of an absent second portion differ in the
 // second copy: suspect, and the plus set confirmed, unless restarted.
 TEST_F(PhaseSetConstraints, DifferingPhaseSetsMakeTheResultSuspect) {

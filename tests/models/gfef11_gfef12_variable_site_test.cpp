@@ -173,14 +173,4 @@ TEST_F(VariableSite, DataSpaceReportsAtPrintLevelOne) {
     EXPECT_NE(newer.find("        IDIPV12      IDRPV12      IDLPV12\n 1 0 4\n"), std::string::npos);
 }
 
-TEST_F(VariableSite, TheOlderExcessWaitsForTheTwoSublatticeSums) {
-    ASSERT_TRUE(load(test::test_file("datafile/data/variable_site.mpi")));
-    only_phase(phase_named("ION11"));
-    const test::Evaluation e = evaluate(0, {0.3, 0.2, 0.3, 0.1});
-    EXPECT_EQ(e.gfail, 1);
-    EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
-    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(),
-              "GBTSV3: the two-sublattice excess sums are not available in this build");
-}
-
 }  // namespace

@@ -121,13 +121,46 @@ const std::vector<Fixture>& fixtures() {
         // Model 9: excess sums of both sublattices and a binary*binary term.
         {"datafile/data/variable_site.mpi", "ION9", 1000.0, 101325.0, {0.3, 0.2, 0.4}, xlog_none},
         // Models 11 and 12, both layouts: end members, binary and reciprocal
-        // entries, the vacancy of model 12.
+        // entries, the vacancy of model 12; the older layout of model 11 with
+        // its two-sublattice excess.
         {"datafile/data/variable_site.mpi", "ION11B", 1000.0, 101325.0, {0.3, 0.2, 0.2, 0.1}, xlog_mole_fractions},
+        {"datafile/data/variable_site.mpi", "ION11", 1000.0, 101325.0, {0.3, 0.2, 0.3, 0.1}, xlog_mole_fractions},
         {"datafile/data/variable_site.mpi", "ION12", 1000.0, 101325.0, {0.3, 0.2, 0.3, 0.2}, xlog_mole_fractions},
         {"datafile/data/variable_site.mpi", "ION12B", 1000.0, 101325.0, {0.3, 0.2, 0.35}, xlog_mole_fractions},
         // Models 7 and 10: the inner solve over the internal variable.
         {"datafile/data/sulphide_liquid.mpi", "MATTE", 1000.0, 101325.0, {0.8, 0.7, 0.5}, xlog_none, true, 1},
         {"datafile/data/sulphide_liquid.mpi", "MATTE10", 1000.0, 101325.0, {0.6, 0.4}, xlog_none, true, 1},
+        // Model 16: the chemical-ordering form (magnetic, pressure, a
+        // reciprocal term of the disordered set) and the older form.
+        {"models/data/chemical_ordering.mpi", "SIMPLE_ORD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi",
+         "BCC_ORD",
+         700.0,
+         1.0e8,
+         {0.35, 0.2, 0.1, 0.45, 0.6, 0.3},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi", "FCC_OLD", 500.0, 101325.0, {0.4, 0.15, 0.2, 0.3, 1.1},
+         xlog_mole_fractions},
+        {"models/data/chemical_ordering.mpi", "SIMPLE_OLD", 1000.0, 101325.0, {0.45, 0.05, 0.15, 0.35, 1.0},
+         xlog_mole_fractions},
+        // Model 13: charged sublattices, a neutral vacancy, the binary-times-binary terms.
+        {"models/data/hybrid.mpi", "SLAG", 1500.0, 101325.0, {0.1, 0.2, 0.3, 0.4}, xlog_mole_fractions},
+        {"models/data/hybrid.mpi", "OXIDE", 1500.0, 101325.0, {0.3, 0.5}, xlog_mole_fractions},
+        // Model 15: the pair-coordination form (magnetic; magnetic, pressure
+        // and viscosity) and the reference-coordination form with ternaries.
+        {"models/data/quasichemical.mpi", "PAIR_LIQ", 1200.0, 101325.0, {0.4, 0.3, 0.2, 0.25, 0.1, 0.15},
+         xlog_mole_fractions},
+        {"models/data/quasichemical.mpi", "PAIR_VISC", 1000.0, 1.0e8, {0.3, 0.5, 0.4}, xlog_mole_fractions},
+        {"models/data/quasichemical.mpi", "REF_LIQ", 1200.0, 101325.0, {0.4, 0.3, 0.2, 0.25, 0.1, 0.15},
+         xlog_mole_fractions},
+        // Model 21: two species on each sublattice, exchange terms.
+        {"models/data/quasichemical.mpi",
+         "QUAD",
+         1200.0,
+         101325.0,
+         {0.1, 0.2, 0.05, 0.3, 0.25, 0.15, 0.1, 0.2, 0.12},
+         xlog_mole_fractions},
     };
     return f;
 }

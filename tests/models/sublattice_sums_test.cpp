@@ -141,6 +141,27 @@ TEST_F(SublatticeSums, ExcessTermsOfEveryKindAgreeWithFiniteDifferences) {
     EXPECT_DOUBLE_EQ(g, 0.0);
 }
 
+TEST_F(SublatticeSums, ATernaryOfTypeOneOrThreeTakesOneValue) {
+    // Sublattice 1 of three constituents, sublattice 2 of two: the ternary
+    // (1, 2, 3 : 4) of type 1 (or 3) is L y1 y2 y3 y4, one value read.
+    const Ints ncon = {3, 2};
+    const Reals y = {0.2, 0.3, 0.5, 0.6, 0.4};
+    const double l = -9000.0;
+    const Reals want = reduced([&](const Reals& z) { return l * z[0] * z[1] * z[2] * z[3]; }, y, {3, 2});
+    for (int type : {1, 3}) {
+        SCOPED_TRACE(type);
+        const Ints idata = {1, 0, 1, 1, 2, 3, 4, type, 0, 0, 0, 0, 0, 0, 0};
+        Reals partials(5, 0.0);
+        double g = 0.0;
+        int ip = 1, ir = 1;
+        GSBTS4(2, ints(ncon), reals(y), 1, 0, 0, 0, ip, ir, 1, ints(idata), reals({l, 777.0}), g, out(partials));
+        EXPECT_NEAR(g, l * 0.2 * 0.3 * 0.5 * 0.6, 1e-9);
+        EXPECT_EQ(ir, 2);
+        EXPECT_EQ(ip, static_cast<int>(idata.size()) + 1);
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(partials[k], want[k], 1e-6) << k;
+    }
+}
+
 TEST_F(SublatticeSums, MagneticAndPressureEndMemberSums) {
     const Ints ncon = {2, 1};
     const Reals y = {0.3, 0.7, 1.0};

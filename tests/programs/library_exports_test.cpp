@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
 #include "programs/library_loader.h"
 
 namespace {
@@ -195,6 +196,23 @@ TEST_F(LibraryExportsTest, SaveAndRestoreTheClassesThroughTheBoundary) {
     EXPECT_EQ(act_phase_class(&one), 1);
     EXPECT_EQ(act_phase_class(&two), 2);
     EXPECT_EQ(act_phase_class(nullptr), -1);
+}
+
+TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
+    ASSERT_EQ(initialise(1), 0);
+    typedef void (*write_results_fn)(const int32_t*, const int32_t*, const int32_t*);
+    auto write_results = sym<write_results_fn>("vuvuzodedi_write_results");
+    auto errors = sym<int_fn>("number_of_errors");
+    const int32_t option = 0, yes = -1;
+    // Before any calculation nothing is written (and nothing recorded).
+    write_results(&option, &yes, &yes);
+    write_results(nullptr, &yes, nullptr);
+    EXPECT_EQ(errors(), 0);
+    // After a usable stage the listing is asked for; the library has none.
+    auto& state = library_state<kv::CALCULATION_STATE>("_ZN2kv17calculation_stateEv");
+    state.LAST_STAGE = 1;
+    write_results(&option, &yes, nullptr);
+    EXPECT_EQ(errors(), 1);
 }
 
 TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {

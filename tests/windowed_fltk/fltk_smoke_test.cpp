@@ -1,12 +1,14 @@
 // The FLTK backend on a real X server (xvfb-run starts one for the test):
 // the windowed program starts, its frame and its output window are drawn,
 // the screen is read back and kept as a picture, and closing the frame
-// stores the settings.
+// stores the settings. A layer takes its timers and windows with it.
+#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -96,6 +98,10 @@ void save_ppm(const WinImage& img, const std::filesystem::path& path) {
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
 }
 
+/// FLTK's warnings and errors (it goes on after either).
+int fltk_complaints = 0;
+void count_complaint(const char*, ...) { ++fltk_complaints; }
+
 }  // namespace
 
 TEST_F(FltkSmoke, TheFrameAndTheOutputWindowAreDrawnAndClosingStoresTheSettings) {
@@ -170,15 +176,22 @@ TEST_F(FltkSmoke, TheWindowedConsoleShowsTheStartUpAndEndsOnExit) {
     record_command_line(1, argv);
     std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
     WinImage shot;
-    // The windowed console's frame is the first window of a new layer.
-    layer->add_timer(1.0, [&] {
-        for (WinHandle h = 1; h < 10; ++h) {
-            if (!layer->window_exists(h)) continue;
-            shot = fltk_window_pixels(*layer, h);
-            fltk_type_line(*layer, h, "exit");
-            break;
+    // The start-up has written all it shows once the program waits for its
+    // first command (however long a loaded machine takes to get there); the
+    // windowed console's frame is the first window of a new layer.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    std::function<void()> look = [&] {
+        WinHandle frame = 0;
+        for (WinHandle h = 1; h < 10 && frame == 0; ++h)
+            if (layer->window_exists(h)) frame = h;
+        if (frame == 0 || (!fltk_waits_for_line(*layer, frame) && std::chrono::steady_clock::now() < give_up)) {
+            layer->add_timer(0.05, look);
+            return;
         }
-    });
+        shot = fltk_window_pixels(*layer, frame);
+        fltk_type_line(*layer, frame, "exit");
+    };
+    layer->add_timer(0.05, look);
     run_console_window(*layer, [] { KV_MAIN(); });
     ASSERT_GT(shot.width, 200);
     save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "kalvor_smoke.ppm");
@@ -189,4 +202,41 @@ TEST_F(FltkSmoke, TheWindowedConsoleShowsTheStartUpAndEndsOnExit) {
     std::ifstream log(dir / "kv1.log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("KALVOR terminates normally"), std::string::npos) << text;
+}
+
+// The start-up's splash timer of one layer fired in the loop of the next
+// (the two at one address: it closed the new frame), and a text window
+// deleted with its frame let go of a buffer already gone.
+TEST_F(FltkSmoke, ALayerTakesItsTimersAndWindowsWithIt) {
+    fltk_complaints = 0;
+    void (*const old_warning)(const char*, ...) = Fl::warning;
+    void (*const old_error)(const char*, ...) = Fl::error;
+    Fl::warning = Fl::error = count_complaint;
+    bool fired = false;
+    {
+        std::unique_ptr<WindowLayer> first = make_fltk_window_layer();
+        FrameSpec frame_spec;
+        frame_spec.client_size = {500, 300};
+        const WinHandle frame = first->open_frame(frame_spec);
+        ChildSpec text_spec;
+        text_spec.text_cells = {30, 5};
+        const WinHandle text = first->open_child(text_spec);
+        ASSERT_NE(text, 0);
+        first->append_text(text, "kept until the layer goes\n");
+        first->add_timer(0.3, [&fired] { fired = true; });
+        pump(*first, 0.1);
+        first->request_close(frame);
+        EXPECT_FALSE(first->window_exists(frame));
+    }
+    EXPECT_EQ(fltk_complaints, 0) << "a window deleted with the layer";
+    std::unique_ptr<WindowLayer> second = make_fltk_window_layer();
+    FrameSpec frame_spec;
+    const WinHandle frame = second->open_frame(frame_spec);
+    pump(*second, 0.6);
+    EXPECT_FALSE(fired) << "the first layer's timer fired in the second";
+    EXPECT_TRUE(second->window_exists(frame));
+    second.reset();
+    EXPECT_EQ(fltk_complaints, 0);
+    Fl::warning = old_warning;
+    Fl::error = old_error;
 }

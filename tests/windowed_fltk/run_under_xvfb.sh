@@ -8,14 +8,22 @@ if command -v xvfb-run >/dev/null 2>&1; then
   # A server number of its own, away from the default 99 that other runs
   # on the machine start from; no reset when the probe of the display
   # closes its connection (a reset would refuse the next one for a moment).
-  output=$(xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -noreset" "$program" "$@" 2>&1)
-  status=$?
+  # Runs started at the same moment (other build trees on the machine) can
+  # pick the same free number; the one whose server then fails to start
+  # tries another.
+  for attempt in 1 2 3 4 5; do
+    output=$(xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -noreset" "$program" "$@" 2>&1)
+    status=$?
+    if [ $status -ne 0 ] && printf '%s' "$output" | grep -q "Xvfb failed to start"; then
+      sleep 0.$((RANDOM % 10))
+      continue
+    fi
+    printf '%s\n' "$output"
+    exit $status
+  done
   printf '%s\n' "$output"
-  if [ $status -ne 0 ] && printf '%s' "$output" | grep -q "Xvfb failed to start"; then
-    echo "SKIPPED: no X server could be started (xvfb-run failed)"
-    exit 77
-  fi
-  exit $status
+  echo "SKIPPED: no X server could be started (xvfb-run failed)"
+  exit 77
 fi
 if [ -n "${DISPLAY:-}" ]; then
   exec "$program" "$@"
