@@ -66,6 +66,11 @@ long stage2_integer_space(int nsp, int nrow, int nvar);
 // = IPRINT), CALCULATION_STATE (STAGE1_CLEAN, STAGE2_CLEAN) and the
 // conditions, and writes the result into the active system and the words.
 
+/// Tests only: the routine STAGE2 runs in place of stage 2, after setting
+/// S1STATUS := 1 (null: stage 2 itself).
+using Stage2ForTests = void();
+void set_stage2_for_tests(Stage2ForTests* stage2);
+
 /// STAGE2 with the work sizes 3,375,750 and 13,500.
 void STAGE2(double* W, int* IW);
 

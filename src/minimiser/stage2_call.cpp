@@ -52,10 +52,20 @@ long stage2_integer_space(int nsp, int nrow, int nvar) {
     return std::max(3L * nsp + 4L * nvar, carved_integers(nsp, nrow, nvar));
 }
 
+namespace {
+Stage2ForTests* g_test_stage2 = nullptr;
+}  // namespace
+
+void set_stage2_for_tests(Stage2ForTests* stage2) { g_test_stage2 = stage2; }
+
 void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     const ACTIVE_SYSTEM& as = active_system();
     cc.S1STATUS = 1;
+    if (g_test_stage2 != nullptr) {
+        g_test_stage2();
+        return;
+    }
     stage2::Context c;
     c.NSP = as.NUMBER_OF_SPECIES;
     c.NPH = as.NUMBER_OF_PHASES;

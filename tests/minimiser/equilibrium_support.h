@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/pbsn_functions.h"
 #include "frame/constants.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
@@ -36,6 +37,12 @@ using stage2::NFIX;
 
 /// Active phases of the fixture, in file order.
 constexpr int LIQUID = 1, FCC_A1 = 2, BCT_A5 = 3;
+
+/// The unary Gibbs energies (J/mol) of the assessment by hand.
+using pbsn::ghserpb;
+using pbsn::ghsersn;
+using pbsn::gsnfcc;
+using pbsn::gsnliq;
 
 /// What a computed equilibrium is checked against.
 struct Tolerances {

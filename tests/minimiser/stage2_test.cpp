@@ -36,27 +36,6 @@ Reals amounts(std::initializer_list<std::tuple<int, double, double>> phases, int
     return v;
 }
 
-double ghserpb(double t) {
-    const double l = std::log(t);
-    if (t < 600.65) return -7650.085 + 101.715188 * t - 24.5242231 * t * l - 3.65895e-3 * t * t - 0.24395e-6 * t * t * t;
-    if (t < 1200.0)
-        return -10531.115 + 154.258155 * t - 32.4913959 * t * l + 1.54613e-3 * t * t + 805.644e23 * std::pow(t, -9);
-    return 4157.596 + 53.154045 * t - 18.9640637 * t * l - 2.882943e-3 * t * t + 0.098144e-6 * t * t * t -
-           2696755 / t + 805.644e23 * std::pow(t, -9);
-}
-
-double ghsersn(double t) {
-    const double l = std::log(t);
-    if (t < 250.0)
-        return -7958.517 + 122.750027 * t - 25.858 * t * l + 5.1185e-4 * t * t - 3.192767e-6 * t * t * t + 18440 / t;
-    if (t < 505.08)
-        return -5855.135 + 65.427891 * t - 15.961 * t * l - 0.0188702 * t * t + 3.121167e-6 * t * t * t - 61960 / t;
-    if (t < 800.0)
-        return 2524.724 + 3.989845 * t - 8.2590486 * t * l - 0.016814429 * t * t + 2.623131e-6 * t * t * t -
-               1081244 / t - 1.2307e25 * std::pow(t, -9);
-    return -8256.959 + 138.981456 * t - 28.4512 * t * l - 1.2307e25 * std::pow(t, -9);
-}
-
 TEST_F(Stage2Test, TheFixtureHoldsTheAssessment) {
     fill_active_system(Reals(6, 0.0));
     for (const double t : {400.0, 550.0, 900.0}) {
