@@ -7,7 +7,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "minimiser/system_classes.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace kv;
 

@@ -9,7 +9,7 @@
 #include "frame/file_units.h"
 #include "frame/menus.h"
 #include "library/library_start.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 #include "shell/startup.h"
 
 namespace kv {

@@ -12,7 +12,7 @@
 #include "frame/text_file_test_support.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
-#include "programs/library_loader.h"
+#include "library/library_loader.h"
 
 namespace {
 

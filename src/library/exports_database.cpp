@@ -25,7 +25,7 @@
 #include "modules/calculation/alias_substitution.h"
 #include "modules/calculation/system_search.h"
 #include "platform/filesystem.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace kv;
 

@@ -10,7 +10,7 @@
 #include "frame/fixed_text.h"
 #include "frame/folder_test_support.h"
 #include "frame/text_file_test_support.h"
-#include "programs/library_loader.h"
+#include "library/library_loader.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ protected:
     int32_t of_index(const char* name, int32_t i) { return sym<int_of_index_fn>(name)(&i); }
 };
 
-const std::string FIXTURE = std::string(KV_TEST_DATA) + "/../../datafile/data/pure_phases.mpi";
+const std::string FIXTURE =
+    (std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "datafile/data/pure_phases.mpi").string();
 
 }  // namespace
 

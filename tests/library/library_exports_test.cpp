@@ -16,7 +16,7 @@
 #include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
-#include "programs/library_loader.h"
+#include "library/library_loader.h"
 
 namespace {
 
