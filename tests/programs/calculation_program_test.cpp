@@ -91,6 +91,8 @@ TEST(CalculationProgram, PbSnIsDefinedReadAndComputedAndItsRunLogReplaysTheRun) 
     EXPECT_EQ(lines_of(read_file(first.path() / "def.mpi")).size(), lines_of(read_file(second.path() / "def.mpi")).size());
 
     // The equilibrium itself needs the calculation entry.
+    if (contains(first_listing, "NOT AVAILABLE IN THIS BUILD VUVUZODEDI_W"))
+        GTEST_SKIP() << "the results listing is not available in this build: the equilibrium results are not checked";
     if (contains(typed.out, "READM2: the"))
         GTEST_SKIP() << "the calculation entry SGMCC0 (problem preparation READM2, stages 1 and 2) "
                         "is not available in this build: the equilibrium results are not checked";
