@@ -101,7 +101,16 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
     });
 }
 
-void deinitialise_kalvor(void) { guarded_void("deinitialise_kalvor", [] { DEINITIALISE_KALVOR(); }); }
+void deinitialise_kalvor(void) {
+    guarded_void("deinitialise_kalvor", [] {
+        DEINITIALISE_KALVOR();
+        // The library's null screen unit was among those closed.
+        COMMAND_STATE& cs = command_state();
+        cs.SCREEN_UNIT = COMMAND_STATE{}.SCREEN_UNIT;
+        cs.MESSAGE_UNIT = COMMAND_STATE{}.MESSAGE_UNIT;
+        calculation_conditions().CALC_SCREEN_UNIT = cs.SCREEN_UNIT;
+    });
+}
 
 int32_t number_of_errors(void) { return guarded("number_of_errors", 0, [] { return NUMBER_OF_ERRORS(); }); }
 

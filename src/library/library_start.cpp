@@ -31,9 +31,6 @@ void DEINITIALISE_KALVOR() {
     COMMAND_STATE& cs = command_state();
     cs.INITIALISED_FLAG = KV_FALSE;
     cs.ERROR_CODE = 0;
-    // The library's screen unit was among those closed.
-    cs.SCREEN_UNIT = COMMAND_STATE{}.SCREEN_UNIT;
-    cs.MESSAGE_UNIT = COMMAND_STATE{}.MESSAGE_UNIT;
     // The units just closed must not be written again by a later start-up.
     mod_trace().LOG_UNIT = 0;
     datafile_state().DATAFILE_UNIT = 0;
