@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frame/constants.h"
@@ -41,7 +42,10 @@ void define_command(std::string_view prompt, MODULE_WORK& work);
 /// the trailer applied; then the module tail. SEARCHED: a system text was
 /// searched (the conditions start anew). False when the file or its results
 /// file cannot be opened (7003 shown; the Define loop goes on).
-bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work);
+/// RESULTS_NAME, when given, names the results listing in place of the one
+/// beside the file (blank: the null device); the library passes its caller's.
+bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work,
+                           const std::string* results_name = nullptr);
 
 /// The tail of a definition (module 2's save, and every load): module
 /// settings, conditions anew for a new system, the molar mass check.

@@ -126,7 +126,6 @@ bool read_trailer(int unit) {
             }
         }
         WRITE_ERROR();
-        error_store().ENTRY_COUNT = 0;
         std::int32_t v = 0;
         if (read_list(unit, {v}).status != READ_OK) return true;
         n = v;
@@ -180,7 +179,8 @@ KeptConditions keep_conditions() {
 
 }  // namespace
 
-bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work) {
+bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work,
+                           const std::string* results_name) {
     COMMAND_STATE& cs = command_state();
     MODULE_STATE& m = module_state();
     std::int32_t& data_unit = datafile_state().DATAFILE_UNIT;
@@ -202,20 +202,24 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
     close_results_file();
     cs.ERROR_CODE = 0;
 
-    const std::string results = results_file_name(m.FILE_NAME_ROOT.view());
+    const std::string results = results_name == nullptr ? results_file_name(m.FILE_NAME_ROOT.view())
+                                : results_name->empty()   ? std::string(NULL_DEVICE)
+                                                          : *results_name;
     if (results.empty()) return failed();
     int results_unit = 0;
-    FText<260> results_name;
+    FText<260> listing_name;
     if (!KALVOR_FXOPEN(results_unit, results, "SU")) {
-        results_name = OSUNAM(results_unit);
+        listing_name = results_name != nullptr && results_name->empty() ? FText<260>() : OSUNAM(results_unit);
+    } else if (results_name != nullptr) {
+        return failed();
     } else {
-        results_name = SIMFIL(m.FILE_NAME_ROOT.view());
+        listing_name = SIMFIL(m.FILE_NAME_ROOT.view());
         screen_free("WARNING: COULD NOT OPEN MPR FILE, REDIRECTED TO NULL");
         if (KALVOR_FXOPEN(results_unit, NULL_DEVICE, "SU")) return failed();
     }
     shared_units().RESULTS_UNIT = results_unit;
-    calculation_conditions().RESULTS_FILE_NAME = results_name;
-    m.FILE_NAME_ROOT = results_name;
+    calculation_conditions().RESULTS_FILE_NAME = listing_name;
+    m.FILE_NAME_ROOT = listing_name;
 
     // The same file again without a new search keeps the conditions, which the reader resets.
     const bool reload = !searched && m.SECOND_FILE_NAME == work.LOADED_FILE_NAME;
@@ -225,8 +229,9 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
     if (cs.ERROR_CODE != 0) {
         const std::int32_t code = cs.ERROR_CODE;
         close_unit(data_unit);
-        close_results_file();
+        // Reported while the listing is still open: with screen output off the report goes there.
         WRITE_ERROR();
+        close_results_file();
         cs.ERROR_CODE = code;
         finish_definition(searched, work);
         return true;

@@ -2,6 +2,7 @@
 // search for a system, and the system data file entries.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "database/chosen_databases.h"
@@ -11,7 +12,6 @@
 #include "database/search.h"
 #include "database/text_parser.h"
 #include "datafile/datafile_state.h"
-#include "datafile/system_loader.h"
 #include "frame/command_state.h"
 #include "frame/constants.h"
 #include "frame/error_store.h"
@@ -25,7 +25,9 @@
 #include "modules/calculation/alias_substitution.h"
 #include "modules/calculation/system_search.h"
 #include "platform/filesystem.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
+#include "library/library_start.h"
+#include "modules/calculation/command_segments.h"
 
 using namespace kv;
 
@@ -52,58 +54,85 @@ void put(int32_t* out, int32_t value) {
 /// Status values of open_mpi_file besides 0 (read) and ENTRY_FAILED.
 constexpr int32_t MPI_FILE_NOT_OPENED = 1;
 constexpr int32_t MPI_FILE_NOT_LOADED = 3;
-/// Where the results listing goes when the caller names none.
-constexpr std::string_view NULL_DEVICE = "/dev/null";
+/// Status of the system data file entries: a name longer than a file name holds.
+constexpr int32_t MPI_FILE_NAME_TOO_LONG = 3;
+/// The longest file name the system data files and the listing hold.
+constexpr std::size_t MAX_FILE_NAME = 260;
 
-/// Reads the system data file NAME into the initial state (SGMC10) with
-/// the results listing on RESULTS (the null device when blank). 0 when it
-/// loaded; MPI_FILE_NOT_OPENED (error 5 recorded) when it cannot be opened;
-/// MPI_FILE_NOT_LOADED when the load failed (its errors are in the store).
+/// The error store of a call kept aside while a sequence runs on an empty one.
+struct KeptErrors {
+    std::unique_ptr<ERROR_STORE> before = std::make_unique<ERROR_STORE>(error_store());
+    KeptErrors() {
+        INIT_ERROR();
+        error_store().KEEP_ON_REPORT = KV_TRUE;
+    }
+    /// The caller's earlier entries first, then those of the sequence.
+    ~KeptErrors() {
+        ERROR_STORE& es = error_store();
+        es.KEEP_ON_REPORT = KV_FALSE;
+        const auto during = std::make_unique<ERROR_STORE>(es);
+        es = *before;
+        for (int k = 1; k <= during->ENTRY_COUNT && es.ENTRY_COUNT < ERROR_STORE::MAX_ENTRIES; ++k) {
+            const int e = ++es.ENTRY_COUNT;
+            es.ENTRY_CODE(e) = during->ENTRY_CODE(k);
+            es.ENTRY_REPEATS(e) = during->ENTRY_REPEATS(k);
+            es.ENTRY_TEXT(e) = during->ENTRY_TEXT(k);
+        }
+    }
+};
+
+/// Reads the system data file NAME through the calculation modules' loading
+/// sequence, with the results listing on RESULTS (the null device when
+/// blank). The entries the sequence reports stay in the store for the caller.
+/// 0 when it loaded; MPI_FILE_NOT_OPENED (error 5 recorded) when a file
+/// cannot be opened; MPI_FILE_NOT_LOADED when the load failed (its errors are
+/// in the store; the system is left undefined, as in the programs).
 int32_t open_system_data_file(std::string_view name, std::string_view results) {
     COMMAND_STATE& cs = command_state();
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
     const std::string file(trim_right(name));
-    int unit = 0;
-    if (!file.empty()) FILE_OPEN(unit, file, "SOR");
-    if (file.empty() || cs.ERROR_CODE != 0) {
-        cs.ERROR_CODE = 0;
-        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: cannot open the system data file " + file);
+    const std::string listing(trim_right(results));
+    if (file.size() > MAX_FILE_NAME || listing.size() > MAX_FILE_NAME) {
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: a file name is longer than 260 characters");
+        return MPI_FILE_NAME_TOO_LONG;
+    }
+    library_state().SEARCH_CURRENT = false;
+    if (file.empty()) {
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: no system data file is named");
         return MPI_FILE_NOT_OPENED;
     }
-    if (shared_units().RESULTS_UNIT > 0) FILE_CLOSE(shared_units().RESULTS_UNIT);
-    shared_units().RESULTS_UNIT = 0;
-    const std::string listing(trim_right(results));
-    int results_unit = 0;
-    FILE_OPEN(results_unit, listing.empty() ? NULL_DEVICE : std::string_view(listing), "SU");
-    if (cs.ERROR_CODE != 0) {
-        // Without a listing the load still runs; its lines are not written.
+    bool opened = false;
+    {
+        const KeptErrors kept;
         cs.ERROR_CODE = 0;
-        results_unit = 0;
+        opened = load_system_data_file(file, false, library_state().WORK, &listing);
     }
-    shared_units().RESULTS_UNIT = results_unit;
-    cc.RESULTS_FILE_NAME = listing;
-    cc.NUMBER_OF_GROUPS = 0;
-    datafile_state().DATAFILE_UNIT = unit;
-    SGMC10();
-    const bool loaded = cs.ERROR_CODE == 0;
     cs.ERROR_CODE = 0;
-    FILE_CLOSE(unit);
-    datafile_state().DATAFILE_UNIT = 0;
-    return loaded ? 0 : MPI_FILE_NOT_LOADED;
+    calculation_conditions().NUMBER_OF_GROUPS = 0;
+    if (!opened) {
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: cannot open the system data file " + file +
+                                        (listing.empty() ? std::string() : " or the results file " + listing));
+        return MPI_FILE_NOT_OPENED;
+    }
+    return is_true(library_state().WORK.SYSTEM_DEFINED) ? 0 : MPI_FILE_NOT_LOADED;
 }
 
 /// Status values of kv_save_mpi_file besides 0 (written) and ENTRY_FAILED.
 constexpr int32_t MPI_FILE_NAME_BLANK = 1;
 
 /// Writes the searched system to the system data file NAME (MPFILE). 0 when
-/// written; 1 for a blank name; ENTRY_FAILED when no system was searched or
-/// the writer failed (its errors are in the store, no file is left under NAME).
+/// written; 1 for a blank name; 3 for a name longer than 260 characters;
+/// ENTRY_FAILED when the initial state is not that of a successful search
+/// or the writer failed (its errors are in the store, no file is left under NAME).
 int32_t save_system_data_file(std::string_view name) {
     COMMAND_STATE& cs = command_state();
     const std::string file(trim_right(name));
     if (file.empty()) return MPI_FILE_NAME_BLANK;
-    if (INIT_NO_OF_SPECIES() < 1) {
-        SET_ERROR(NO_SPECIES_FOUND, "kv_save_mpi_file: no system has been searched");
+    if (file.size() > MAX_FILE_NAME) {
+        SET_ERROR(FILE_OPEN_FAILED, "kv_save_mpi_file: the file name is longer than 260 characters");
+        return MPI_FILE_NAME_TOO_LONG;
+    }
+    if (!library_state().SEARCH_CURRENT || INIT_NO_OF_SPECIES() < 1) {
+        SET_ERROR(NO_SPECIES_FOUND, "kv_save_mpi_file: no searched system");
         return ENTRY_FAILED;
     }
     int unit = 0;
@@ -146,6 +175,7 @@ int32_t error_position_in_input(std::string_view text) {
 /// search failed (recorded in the error store).
 int32_t search_for_system(std::string_view text, int32_t& position) {
     position = 0;
+    library_state().SEARCH_CURRENT = false;
     if (!started_up_or_recorded()) return SEARCH_FAILED;
     if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
     COMMAND_STATE& cs = command_state();
@@ -176,6 +206,7 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
         SET_ERROR(NO_SPECIES_FOUND, "kv_search_for_system: the chosen databases hold no species of the system");
         return SEARCH_FAILED;
     }
+    library_state().SEARCH_CURRENT = true;
     return SEARCH_DONE;
 }
 
