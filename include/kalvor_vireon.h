@@ -198,6 +198,7 @@ KV_EXPORT double mass_in_phase(const int32_t* j, const int32_t* mode);
 KV_EXPORT double moles_of_species_in_phase(const int32_t* j, const int32_t* mode);
 KV_EXPORT double component_x_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode);
 KV_EXPORT double component_w_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode);
+KV_EXPORT double component_moles_in_phase(const int32_t* i, const int32_t* j, const int32_t* mode);
 KV_EXPORT double moles_of_components_in_phase(const int32_t* p, const int32_t* mode);
 KV_EXPORT double species_moles_in_system(const int32_t* s, const int32_t* mode);
 KV_EXPORT double species_mass_in_system(const int32_t* s, const int32_t* mode);

@@ -20,6 +20,9 @@ struct ACTIVE_SYSTEM {
     static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
     /// Rows of the stage-1 problem: the active components, then added rows.
     static constexpr int MAX_ROWS = 1000;
+    /// Stage-2 variables: the species, then one amount variable per solution
+    /// phase (per sublattice of a sublattice phase).
+    static constexpr int MAX_VARIABLES = 2250;
 
     ACTIVE_SYSTEM();
 
@@ -77,8 +80,10 @@ struct ACTIVE_SYSTEM {
     Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
     /// Class of each active phase: 1 when it takes part, 0 when not (copies alike).
     Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
-    /// 1 when the active species takes part in the calculation, 0 when not.
-    Array1<std::int32_t, MAX_SPECIES> SPECIES_IN_PLAY{};
+    /// ISP: 1 when the active species takes part in the calculation, 0 when
+    /// not; entries NUMBER_OF_SPECIES+1..NUMBER_OF_VARIABLES are the amount
+    /// variables of stage 2.
+    Array1<std::int32_t, MAX_VARIABLES> SPECIES_IN_PLAY{};
     /// 1 when the species and its phase are both of a class other than 0;
     /// -1 when either is of class 3 (listed, not usable); else 0.
     Array1<std::int32_t, MAX_SPECIES> SPECIES_USABLE{};
@@ -117,8 +122,10 @@ struct ACTIVE_SYSTEM {
     /// Gibbs-energy term less the stoichiometric sum of chemical potentials
     /// (dimensionless); 999.0 means not set.
     Array1<double, MAX_SPECIES> SPECIES_DRIVING_VALUE{};
-    /// Stage status of each species; 0 takes no part.
-    Array1<std::int32_t, MAX_SPECIES> SPECIES_STAGE_STATUS{};
+    /// KSTAT: stage status of each species (1 present, 0 absent, -1 removed
+    /// by stage 2 or dormant, other negative values fixed; 0 takes no part);
+    /// entries beyond the species: 2 for an amount variable in play.
+    Array1<std::int32_t, MAX_VARIABLES> SPECIES_STAGE_STATUS{};
     /// The amount of each row found at the last result (mol; also ROWCALC):
     /// for a free component the amount the calculation found for it.
     Array1<double, MAX_ROWS> ROW_AMOUNT_FOUND{};
@@ -135,6 +142,13 @@ struct ACTIVE_SYSTEM {
     Array1<double, MAX_PHASES> PHASE_G{};
     /// -log10 of the H/+ activity; undefined when not evaluated.
     double PH_RESULT = UNDEFINED_MARK;
+    /// Factor applied to the amounts of a result scaled to the required sum;
+    /// 1 otherwise.
+    double S1SCALE = 1.0;
+    /// Absolute amount threshold of the result (mol) and relative error
+    /// estimate of the amounts; undefined when not estimated.
+    double ERRABS = UNDEFINED_MARK;
+    double ERRREL = UNDEFINED_MARK;
 };
 
 /// The one process-wide active state.

@@ -39,11 +39,6 @@ void SGMCC0() {
     command_state().ERROR_CODE = 1;
 }
 
-void KV_CALCPH() {
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "KV_CALCPH: the pH evaluation is not available in this build");
-    SET_TO_UNDEFINED(active_system().PH_RESULT);
-}
-
 void KV_VOLUME_BITS(double& system_volume, double* phase_volumes) {
     SET_TO_UNDEFINED(system_volume);
     if (phase_volumes != nullptr)

@@ -1,5 +1,5 @@
 // Entries of the calculation that other subsystems own (problem preparation,
-// stages 1 and 2, pH, volume and enthalpy evaluations, the boundary finder).
+// stages 1 and 2, volume and enthalpy evaluations, the boundary finder).
 // Until they are built each one records an honest failure in the error store
 // (CALCULATION_NOT_BUILT_CODE) and returns its failure result.
 #pragma once
@@ -32,9 +32,6 @@ void SGMCC0();
 using CalculationEntry = void (*)();
 /// Registers ENTRY (null: none, SGMCC0 fails as not built).
 void set_calculation_entry(CalculationEntry entry);
-
-/// pH evaluation; stores the result (or the undefined value) in ACTIVE_SYSTEM.PH_RESULT.
-void KV_CALCPH();
 
 /// Volumes (m3) of the system and of each active phase (PHASE_VOLUMES(1..750)).
 /// Both start as the undefined value.

@@ -218,6 +218,28 @@ double MOLES_OF_COMPONENTS_IN_PHASE(int P, int MODE) {
     return total_amount_in(ps);
 }
 
+double COMPONENT_MOLES_IN_PHASE(int I, int J, int MODE) {
+    if (MODE == ACTIVE_MODE) {
+        if (!active_phase_in_range(J)) return fail(BAD_PHASE_STATUS);
+        if (I < 1 || I > as().NUMBER_OF_COMPONENTS || I > ACTIVE_SYSTEM::MAX_COMPONENTS)
+            return fail(BAD_COMPONENT_STATUS);
+        status_word() = 0;
+        const phase_species ps = active_phase_species(J);
+        return ps.PRESENT ? component_amount_in(ps, I) : 0.0;
+    }
+    if (!initial_phase_in_range(J)) return fail(BAD_PHASE_STATUS);
+    if (I < 1 || I > sd().NUMBER_OF_COMPONENTS) return fail(BAD_COMPONENT_STATUS);
+    phase_species ps;
+    switch (initial_phase_species(J, ps)) {
+        case phase_lookup::ABSENT: return fail(ABSENT_PHASE_STATUS);
+        case phase_lookup::NOT_PRESENT: status_word() = not_present_status(MODE); return 0.0;
+        case phase_lookup::MISCIBILITY: return fail(MISCIBILITY_PHASE_STATUS);
+        case phase_lookup::FOUND: break;
+    }
+    status_word() = not_present_status(MODE);
+    return component_amount_in(ps, I);
+}
+
 double SPECIES_MOLES_IN_SYSTEM(int S, int MODE) {
     return species_family(S, MODE, [](const phase_species& ps, int k, bool) { return species_amount(ps, k); });
 }

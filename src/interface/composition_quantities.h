@@ -28,6 +28,12 @@ double COMPONENT_W_OF_PHASE(int C, int P, int MODE);
 /// Moles of all components in phase P; 0.0 when not present. Modes other
 /// than 1 and 2 work as mode 1 and leave 7101.
 double MOLES_OF_COMPONENTS_IN_PHASE(int P, int MODE);
+/// Amount (mol) of component I in phase J: the sum over the phase's species
+/// of amount x coefficient. MODE 2 active numbering (7204 phase, 7206
+/// component); other modes the initial numbering as MOLES_OF_COMPONENTS_IN_PHASE
+/// (7204, 7206, 7203 absent, 7201 miscibility, 7101 for modes other than 1
+/// and 2 with the amount computed). 0.0 (status 0) when not present.
+double COMPONENT_MOLES_IN_PHASE(int I, int J, int MODE);
 /// Amount (mol) of species S: 7205 bad species, 7202 no phase holds it, 7203,
 /// 7201; 0.0 when its phase is not present; 7101 for modes other than 1 and 2.
 double SPECIES_MOLES_IN_SYSTEM(int S, int MODE);

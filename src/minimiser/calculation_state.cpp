@@ -6,6 +6,9 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -39,9 +42,29 @@ void calculation_screen_line(std::string_view line) {
     if (is_true(command_state().SCREEN_OUTPUT_ON)) unit_write_line(calculation_conditions().CALC_SCREEN_UNIT, line);
 }
 
+void set_component_amount_for_calculation(int c, double amount) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const std::int32_t inputs = cc.SUBSTANCE_INPUT_COUNT;
+    SET_INIT_COMPONENT_AMOUNT(c, amount);
+    cc.SUBSTANCE_INPUT_COUNT = inputs;
+}
+
+double system_gibbs_energy() {
+    return calculation_state().LAST_STAGE == 2 ? stage2_data().GSYS : stage1_data().GFE;
+}
+
+void calculation_listing_line(std::string_view line) {
+    if (const int unit = RESULTS_FILE(); unit > 0) unit_write_line(unit, line);
+}
+
 void calculation_listing_and_screen(std::string_view line) {
-    unit_write_line(RESULTS_FILE(), line);
+    calculation_listing_line(line);
     calculation_screen_line(line);
+}
+
+void calculation_message(std::initializer_list<std::string_view> lines) {
+    for (std::string_view l : lines) calculation_listing_line(l);
+    for (std::string_view l : lines) calculation_screen_line(l);
 }
 
 }  // namespace kv

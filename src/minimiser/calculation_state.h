@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "frame/arrays.h"
@@ -70,6 +71,11 @@ struct CALCULATION_STATE {
     /// STAGE1 calls since the system was loaded (read by the mapping applications).
     std::int32_t STAGE1_CALL_COUNT = 0;
 
+    /// The factor of the automatic resize in force (RESIZE_FACTOR); the
+    /// undefined value while none is (the SYSTEM_RESIZE setting itself is
+    /// TOLERANCE_SETTINGS.RESIZE_FACTOR).
+    double RESIZE_FACTOR = UNDEFINED_MARK;
+
     // --- counters of stage 2, reset by the preparation ----------------------
     /// Gibbs-energy evaluations and mass-balance steps of stage 2.
     std::int32_t NEVAL_S2 = 0;
@@ -95,7 +101,20 @@ void split_print_level(int P, int& PRINT_STYLE, int& IPRINT);
 /// CALCULATION_CONDITIONS.CALC_SCREEN_UNIT only while the screen output is
 /// on (a library caller's standard output never gets them).
 void calculation_screen_line(std::string_view line);
+/// The amount (mol) of component C set through SET_INIT_COMPONENT_AMOUNT
+/// (its mass follows), keeping the user's list of substance inputs: the
+/// calculation changes amounts for its own purposes and puts them back.
+void set_component_amount_for_calculation(int c, double amount);
+
+/// J: the total Gibbs energy of the system at the last result, of stage 2
+/// once it has been entered (LAST_STAGE 2), else of stage 1.
+double system_gibbs_energy();
+
+/// LINE to the results listing; nothing while no listing unit is set.
+void calculation_listing_line(std::string_view line);
 /// LINE to the results listing and then to the screen (as above).
 void calculation_listing_and_screen(std::string_view line);
+/// The LINES to the results listing, then the same lines to the screen.
+void calculation_message(std::initializer_list<std::string_view> lines);
 
 }  // namespace kv

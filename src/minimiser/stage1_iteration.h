@@ -12,7 +12,8 @@ namespace kv {
 ///  1 FRESH_START: nonzero starts from the default point, then cleared;
 ///  2 m; 3 t; 4 max(t, 1); 5 p; 6 the stage-1 message level; 7 the solver
 ///  option (1..4); 8 the working stage code; 9, 10 the free-component rows
-///  and their amount steps (for the interpolation); 11 n; 12 not used;
+///  and their amount steps (for the interpolation); 11 n; 12 INTPT (3: the
+///  older form starts the optimiser warm; not read by the newer one);
 ///  13 Y, the species amounts (mol; in: start, out: result); 14 INITPT;
 ///  15 INFORM (the calculation status word); 16 GFE; 17 ZTGNM; 18 X, the
 ///  species mole fractions; 19 the objective gradient (n); 20 XLAGR (n + m);

@@ -146,6 +146,9 @@ double component_x_of_phase(const int32_t* c, const int32_t* p, const int32_t* m
 double component_w_of_phase(const int32_t* c, const int32_t* p, const int32_t* mode) {
     return get_pair_mode("component_w_of_phase", c, p, mode, COMPONENT_W_OF_PHASE);
 }
+double component_moles_in_phase(const int32_t* i, const int32_t* j, const int32_t* mode) {
+    return get_pair_mode("component_moles_in_phase", i, j, mode, COMPONENT_MOLES_IN_PHASE);
+}
 double moles_of_components_in_phase(const int32_t* p, const int32_t* mode) {
     return get_mode("moles_of_components_in_phase", p, mode, MOLES_OF_COMPONENTS_IN_PHASE);
 }

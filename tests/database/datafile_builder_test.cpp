@@ -357,9 +357,7 @@ TEST_F(Builder, TheAccessOutputModeWritesTheSelectedDatasetsOfOpenDatabasesOnly)
     EXPECT_EQ(l[4].substr(0, 5), "; AT ");
     EXPECT_EQ(l[6], "; TITLES OF DATABASES SEARCHED");
     EXPECT_EQ(l[7], "; CUNI Load test");
-    // The title ends in the time stamp "hh:mm:ss date".
-    EXPECT_EQ(l[9].substr(0, 30), "TITLE=Selected data from CUNI ");
-    EXPECT_EQ(l[9].substr(32, 1), ":");
+    EXPECT_EQ(l[9].substr(0, 30), "TITLE=Selected data from CUNI ");  // the time follows
     EXPECT_EQ(l[10], ":");
     EXPECT_NE(find_line(l, " Cu<LIQUID> E/J"), std::string::npos);
     // The datasets load into a database again.

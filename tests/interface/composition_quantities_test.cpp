@@ -140,5 +140,46 @@ TEST_F(CompositionQuantitiesTest, PartialPressure) {
     EXPECT_EQ(status(), 8033);
 }
 
+TEST_F(CompositionQuantitiesTest, AmountOfOneComponentInAPhase) {
+    // A present phase of A2B (0.5 mol) and AB (1.0 mol): 2.0 mol of A, 1.5 of B.
+    test::set_active({{"A", 0.01}, {"B", 0.02}},
+                     {{"SOLID", {{"A2B", {2, 1}, 0.5}, {"AB", {1, 1}, 1.0}}}, {"BCC", {{"B_BCC", {0, 1}, 0.0}}, 0}});
+    command_state().ERROR_CODE = 9;
+    EXPECT_DOUBLE_EQ(COMPONENT_MOLES_IN_PHASE(1, 1, 2), 2.0);
+    EXPECT_EQ(status(), 0);
+    EXPECT_DOUBLE_EQ(COMPONENT_MOLES_IN_PHASE(2, 1, 2), 1.5);
+    command_state().ERROR_CODE = 9;
+    EXPECT_EQ(COMPONENT_MOLES_IN_PHASE(2, 2, 2), 0.0);  // not present
+    EXPECT_EQ(status(), 0);
+    struct Case { int i, j, code; };
+    const Case cases[] = {{0, 1, 7206}, {3, 1, 7206}, {1, 0, 7204}, {1, 3, 7204}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.i << "," << k.j);
+        EXPECT_EQ(COMPONENT_MOLES_IN_PHASE(k.i, k.j, 2), UNDEFINED_MARK);
+        EXPECT_EQ(status(), k.code);
+    }
+}
+
+TEST_F(CompositionQuantitiesTest, AmountOfOneComponentInAPhaseOfTheInitialNumbering) {
+    test::set_initial({{"A", 0.01}, {"B", 0.02}},
+                      {{"LIQUID", {{"A", {1, 0}}, {"AB2", {1, 2}}}},
+                       {"BCC", {{"B_BCC", {0, 1}}}},
+                       {"BCC", {{"AB_BCC", {1, 1}}}},
+                       {"GAS", {{"A<G>", {1, 0}}, {"B<Gas>", {0, 1}}}}});
+    // LIQUID: A 1 mol and AB2 3 mol.
+    EXPECT_DOUBLE_EQ(COMPONENT_MOLES_IN_PHASE(2, 1, 1), 6.0);
+    EXPECT_EQ(status(), 0);
+    EXPECT_DOUBLE_EQ(COMPONENT_MOLES_IN_PHASE(1, 1, 3), 4.0);
+    EXPECT_EQ(status(), 7101);
+    system_definition().PHASE_CLASS(2) = 0;
+    EXPECT_EQ(COMPONENT_MOLES_IN_PHASE(1, 2, 1), UNDEFINED_MARK);
+    EXPECT_EQ(status(), 7203);
+    system_definition().PHASE_CLASS(1) = -1;
+    EXPECT_EQ(COMPONENT_MOLES_IN_PHASE(1, 1, 1), UNDEFINED_MARK);
+    EXPECT_EQ(status(), 7201);
+    EXPECT_EQ(COMPONENT_MOLES_IN_PHASE(0, 1, 1), UNDEFINED_MARK);
+    EXPECT_EQ(status(), 7206);
+}
+
 }  // namespace
 }  // namespace kv

@@ -7,7 +7,9 @@
 
 #include "frame/options.h"
 #include "interface/calculation_entry.h"
+#include "frame/undefined.h"
 #include "minimiser/preparation_fixture.h"
+#include "minimiser/stage2.h"
 
 namespace kv {
 namespace {
@@ -33,6 +35,14 @@ void results_listing(double*, const int&, const int& unit1, const int& unit2, co
 }
 void settings_listing(const int&) { ++listings().settings; }
 
+// Stage 2 in these tests: counted, and failing (status 1) like a stage 2
+// that cannot refine the fake stage-1 result.
+int& fake_stage2_runs() {
+    static int n = 0;
+    return n;
+}
+void fake_stage2() { ++fake_stage2_runs(); }
+
 class CalculationEntry : public test::PreparationTest {
 protected:
     void SetUp() override {
@@ -41,6 +51,8 @@ protected:
         set_stage1_iteration_for_tests(test::fake_iteration);
         set_results_listing(results_listing);
         set_settings_listing(settings_listing);
+        fake_stage2_runs() = 0;
+        set_stage2_for_tests(fake_stage2);
         simple_system({{2, 4, 1}, {1, 1, 1}}, {3, 1}, {1.0, 1.0});
         calculation_conditions().PRINT_LEVEL = -2;
     }
@@ -52,7 +64,11 @@ protected:
             if (e.ENTRY_CODE(i) == code && e.ENTRY_TEXT(i) == text) n += e.ENTRY_REPEATS(i);
         return n;
     }
-    static int stage2_runs() { return count(CALCULATION_NOT_BUILT_CODE, "STAGE2: stage 2 is not available in this build"); }
+    void TearDown() override {
+        set_stage2_for_tests(nullptr);
+        PreparationTest::TearDown();
+    }
+    static int stage2_runs() { return fake_stage2_runs(); }
 };
 
 // Relisting before any calculation: the two texts and error 110; after a
@@ -149,6 +165,7 @@ TEST_F(CalculationEntry, StageCodes) {
         SCOPED_TRACE(c.stages * 100 + c.model);
         INIT_ERROR();
         fake_stage1() = test::FakeStage1{};
+        fake_stage2_runs() = 0;
         calculation_state().PRVSOL = KV_FALSE;
         system_definition().PHASE_MODEL_NUMBER(1) = c.model;
         SET_STAGES_REQUIRED(c.stages);
@@ -158,7 +175,7 @@ TEST_F(CalculationEntry, StageCodes) {
         if (c.refusal != nullptr) {
             EXPECT_EQ(count(CALCULATION_ENTRY_CODE, c.refusal), 1);
         }
-        // Stage 2 fails (not built) and so does every refusal: the global error code 1.
+        // Stage 2 fails and so does every refusal: the global error code 1.
         const bool fails = c.stage2 > 0 || c.refusal != nullptr;
         EXPECT_EQ(command_state().ERROR_CODE, fails ? 1 : 0);
         EXPECT_EQ(calculation_conditions().S1STATUS, fails ? 1 : 0);
@@ -186,6 +203,7 @@ TEST_F(CalculationEntry, RobustStageTwoRetriesOnceWithStageOne) {
     // The previous result had no gas: stage 1 first.
     INIT_ERROR();
     fake_stage1() = test::FakeStage1{};
+    fake_stage2_runs() = 0;
     system_definition().PHASE_MODEL_NUMBER(1) = 2;
     calculation_state().PRVSOL = KV_TRUE;
     active_system().PHASE_PRESENT(1) = 0;
@@ -252,14 +270,26 @@ TEST_F(CalculationEntry, FreeComponentsKeepTheAmountsFound) {
     EXPECT_EQ(datafile_state().GFAIL, 1);
 }
 
-// A resize asked for: the resize is not part of this build and says so.
-TEST_F(CalculationEntry, TheResizeSaysItIsNotBuilt) {
+// A resize asked for is in force while the point is calculated and undone
+// after it: the component amounts, 1 and 1 mol, are worked on as 50 and 50.
+TEST_F(CalculationEntry, TheResizeIsInForceDuringThePointOnly) {
     tolerance_settings().RESIZE_FACTOR = 100.0;
     SET_STAGES_REQUIRED(1);
+    double during1 = 0.0, during2 = 0.0, factor = 0.0;
+    fake_stage1().result = [&] {
+        during1 = system_definition().COMPONENT_AMOUNT[1];
+        during2 = system_definition().COMPONENT_AMOUNT[2];
+        factor = calculation_state().RESIZE_FACTOR;
+    };
     SGMCC0();
-    EXPECT_EQ(count(CALCULATION_NOT_BUILT_CODE,
-                    "ACTIVATE_SYSTEM_RESIZE: the automatic resize is not available in this build"),
-              1);
+    tolerance_settings().RESIZE_FACTOR = UNDEFINED_MARK;
+    EXPECT_EQ(fake_stage1().calls, 1);
+    EXPECT_NEAR(factor, 50.0, 1e-12);
+    EXPECT_NEAR(during1, 50.0, 1e-12);
+    EXPECT_NEAR(during2, 50.0, 1e-12);
+    EXPECT_NEAR(system_definition().COMPONENT_AMOUNT[1], 1.0, 1e-15);
+    EXPECT_NEAR(system_definition().COMPONENT_AMOUNT[2], 1.0, 1e-15);
+    EXPECT_TRUE(is_true(UNDEFINED(calculation_state().RESIZE_FACTOR)));
 }
 
 }  // namespace

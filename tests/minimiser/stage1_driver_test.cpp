@@ -70,10 +70,6 @@ protected:
         WORK_ARRAYS& w = work_arrays();
         STAGE1PART(w.WORK.data(), lwork, w.IWORK.data(), liwork, w.WORK2.data(), lwork2, w.IWORK2.data(), liwork2);
     }
-    static bool first_error_names(std::string_view routine) {
-        const ERROR_STORE& e = error_store();
-        return e.ENTRY_COUNT >= 1 && e.ENTRY_CODE(1) == 9100 && e.ENTRY_TEXT(1).view().substr(0, routine.size()) == routine;
-    }
 };
 
 TEST_F(Stage1Driver, RestartPointsAreMadeOnceForAnUnchangedSystem) {
@@ -138,22 +134,17 @@ TEST_F(Stage1Driver, StoredRestartPointsAreTakenAsTheyAre) {
 }
 
 TEST_F(Stage1Driver, TheOlderPathLeavesTheTableAlone) {
-    set_stage1_iteration_for_tests(nullptr);
     option_switches().STAGE_1_NEW = KV_FALSE;
     restart_points().RSTART(3, 1) = 42.0;
     run();
+    EXPECT_EQ(g_seen.calls, 1);
     EXPECT_EQ(rstart(3, 1), 42.0);
     EXPECT_FALSE(is_true(stage1_data().SYSTEM_CHANGED));
     EXPECT_FALSE(is_true(stage1_data().BASES_DONE));
-    EXPECT_TRUE(first_error_names("STGE1B"));
-    EXPECT_EQ(calculation_conditions().S1STATUS, 1);
-    EXPECT_EQ(calculation_conditions().IERR, 1);
-
-    SetUp();
+    // The switch chooses the routine: NEW (and MINUS) the passes, OLD the older form.
     set_stage1_iteration_for_tests(nullptr);
-    run();
-    EXPECT_TRUE(first_error_names("KV_S1STGE1F"));
-    EXPECT_EQ(calculation_conditions().S1STATUS, 1);
+    EXPECT_EQ(stage1_iteration(false), &STGE1B);
+    EXPECT_EQ(stage1_iteration(true), &KV_S1STGE1F);
 }
 
 // n = 7 species, m = 2 rows, p = 3 phases, t = 0: H = 21, k = 7.

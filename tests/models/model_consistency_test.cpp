@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "loaded_system_support.h"
+#include "minimiser/derivative_test.h"
+#include "minimiser/stage1_driver.h"
 
 using namespace kv;
 
@@ -215,6 +217,45 @@ TEST_F(ModelConsistency, ChemicalPotentialsAreTheDerivativesOfTheGibbsEnergy) {
             }
             EXPECT_NEAR(gd, 0.0, 1e-6 * scale) << "amount " << j + 1;
         }
+    }
+}
+
+// The stage-1 derivative test (directional differences of the stage-1
+// objective against its analytic gradient) passes on every fixture, with
+// the phase kind that its logarithmic rule stands for.
+TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
+    using Rule = Reals (*)(const Reals&);
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(std::string(f.file) + " " + f.phase);
+        SetUp();
+        ASSERT_TRUE(load(test::test_file(f.file)));
+        const int k = phase_named(f.phase);
+        ASSERT_GT(k, 0);
+        only_phase(k);
+        set_conditions(f.t, f.p);
+        calculation_conditions().PRESSURE_VOLUME_SWITCH = KV_TRUE;
+        model_state().TEMP_LAST = TEMP_LAST_RESET;
+        ACTIVE_SYSTEM& as = active_system();
+        // A phase of one species is pure (kind 1); a solution gets the mole
+        // fractions (kind 3) even where its model keeps no logarithms.
+        const Rule* rule = f.xlog.target<Rule>();
+        const bool pure = rule != nullptr && *rule == xlog_none && f.amounts.size() == 1;
+        as.PHASE_TYPE_CODE(1) = pure ? 1 : rule != nullptr && *rule == xlog_aqueous ? 6 : 3;
+        const int n = static_cast<int>(f.amounts.size());
+        for (int i = 1; i <= n; ++i) as.SPECIES_IN_PLAY(i) = 1;
+        stage1_data().TRACE_LEVEL = 3;
+        shared_units().RESULTS_UNIT = test::LISTING;  // the listing goes nowhere
+        Reals y = f.amounts, g(f.amounts.size()), scratch(f.amounts.size()), w(3 * f.amounts.size());
+        double gfe = 0.0;
+        int failed = -1, failed2 = -1, iw = 0;
+        LOGICAL errset = KV_FALSE;
+        KV_S1CHKG(n, y.data(), g.data(), gfe, scratch.data(), 0, &iw, 1, w.data(), 3 * n, failed, failed2, errset);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(failed2, 0);
+        EXPECT_FALSE(is_true(errset));
+        EXPECT_EQ(datafile_state().GFAIL, 0);
+        EXPECT_FALSE(is_true(TEST_ERROR(DERIVATIVE_TEST_CODE)));
+        stage1_data().TRACE_LEVEL = 0;
     }
 }
 

@@ -1,0 +1,46 @@
+// The stage-1 handling of the copies of immiscible phases and of the
+// equivalent sublattices of ordering phases: canonical sublattice order and
+// the merging of coinciding copies (KV_S1OMISC), copy order by amount
+// (KV_S1FLIP), restart bounds for each miscibility-gap restart (KV_S1YTLM2)
+// and the folding of absent copies into the first one (KV_S1YGTBL).
+#pragma once
+
+#include "frame/constants.h"
+
+namespace kv {
+
+/// Amount left in each species of an emptied copy (mol).
+constexpr double EMPTIED_COPY_AMOUNT = 1e-12;
+
+/// Part A: the leading equivalent sublattices (same constituent count, site
+/// numbers within 1e-6) of every ordering phase (model 16, or model 5 with
+/// option code 60 or more) sorted by the measure sum x(j)(1 + 0.01 j),
+/// largest first (Y and X of those sublattices rewritten, X their
+/// normalised fractions). Part B: the copies of each immiscible phase of 2
+/// to 4 copies that have the same composition merged into the lowest one,
+/// 1e-12 left behind. CHANGED: -1 when anything was ordered or moved, else
+/// 0. LIMIT: 1 (and an immediate return) when an ordering phase has 5 or
+/// more equivalent sublattices, else 0. Arguments 4 to 7, 9 and 10 are not read.
+void KV_S1OMISC(const int& NSP, double* Y, LOGICAL& CHANGED, const double* UNUSED1, const double* UNUSED2,
+                const int& UNUSED3, const double& UNUSED4, const double& UNUSED5, double* X, const double& UNUSED6,
+                const double& UNUSED7, int& LIMIT);
+
+/// Orders the copies of each immiscible phase (up to five) by decreasing
+/// total amount, totals within 0.1 % by decreasing measure sum (1 + 0.01 j)
+/// X(j); swaps Y and X. CHANGED := -1 when it swapped, untouched otherwise.
+void KV_S1FLIP(const int& NSP, double* Y, double* X, LOGICAL& CHANGED);
+
+/// Lower-bound values YLOW of the species of every miscibility-gap copy for
+/// restart C (scale F, s = F x 1e-6): from the restart points (point e = C
+/// mod (r - 1), r - 1 for 0, mixed with s times point r) or, without
+/// points, s for every species except the C-th (1e-6). Then BL(NROW + i) :=
+/// YLOW(i) for species in play whose lower bound is not 0 (all with FULL).
+void KV_S1YTLM2(const LOGICAL& FULL, const int& NSP, const int& UNUSED1, const int& NROW, const int& C,
+                const double& F, const double* Y, double* YLOW, const double* UNUSED2, const double* UNUSED3,
+                double* BL);
+
+/// Moves the start amounts YSTART of absent second and third copies
+/// (LPHASE 0) into the first copy, leaving them at their lower bounds BL.
+void KV_S1YGTBL(const int& NSP, double* YSTART, const double* BL, const int& NROW, const int* LPHASE);
+
+}  // namespace kv

@@ -1,0 +1,36 @@
+// The small dense routines of stage 2, on matrices stored column by column
+// with a leading dimension and on upper triangles packed column by column
+// (element (i, j), i <= j, at j(j-1)/2 + i). They follow the constraint
+// numbering of the optimisation library: for N variables and M general
+// constraints, K = 1..N the lower bound of variable K, N+1..2N the upper
+// bound of variable K-N, 2N+1..2N+M the lower side of general constraint
+// K-2N (column K-2N of C), 2N+M+1..2N+2M its upper side.
+#pragma once
+
+namespace kv {
+
+/// Projection of constraint K onto the columns NACT+1..N of the orthogonal
+/// factor Q (leading dimension LDQ): ZA(i) = normal_K' Q(:, NACT+i), i =
+/// 1..N-NACT, ZNORM its Euclidean norm (also returned); 0 when NACT >= N.
+/// C (leading dimension LDC) holds the general constraints column by column.
+double Q2MULT(const int& N, const int& M, const int& K, const int& NACT, const double* C, const int& LDC,
+              const int& UNUSED, const double* Q, const int& LDQ, double& ZNORM, double* ZA);
+
+/// X(1..N) := 0 and Q(1..N, 1..N) := the identity (leading dimension LDQ).
+void SETQU(const int& N, double* X, double* Q, const int& LDQ);
+
+/// Y(j) := sum over i = 1..M of A(i, j) X(i), j = 1..N (A leading dimension LDA).
+void ATX(const int& M, const int& N, const double* A, const int& LDA, const double* X, double* Y);
+
+/// Solves R X = B by back substitution, R upper triangular of order N, packed.
+void RSOL(const int& N, const int& UNUSED, const double* R, const double* B, double* X);
+
+/// Solves R' X = B by forward substitution, R as for RSOL; L (the length of
+/// R) is not used; nothing happens when N <= 0.
+void RTSOL(const int& N, const int& L, const double* R, const double* B, double* X);
+
+/// Y(i) := sum over j = 1..N of A(i, j) X(j), i = 1..M (A leading dimension
+/// LDA >= M); Y is cleared first; nothing happens when M <= 0.
+void AX(const int& M, const int& N, const double* A, const int& LDA, const double* X, double* Y);
+
+}  // namespace kv

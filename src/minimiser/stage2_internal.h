@@ -1,0 +1,167 @@
+// The working context of one stage-2 run (STGE2B) shared by its parts: the
+// counts, the arrays carved out of the work arrays, the per-phase layout of
+// the stage-2 variables and the flags of the iteration. Internal to the
+// stage-2 sources.
+//
+// Stage-2 variables YY(1..NVAR) by phase kind: 1 the species amount itself;
+// 2, 4 ln of the species amount; 3, 5 ln of the mole (site) fraction, and
+// one amount variable per phase (per sublattice for models 5, 11, 12, 13)
+// after the species, YY(NSP+1..); 6 the solvent amount, and for the other
+// species ln(amount / (solvent amount + bulk water)).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "datafile/data_pool.h"
+#include "frame/arrays.h"
+#include "interface/active_state.h"
+#include "minimiser/equilibrium_constraints.h"
+
+namespace kv::stage2 {
+
+constexpr int MAX_PHASES = ACTIVE_SYSTEM::MAX_PHASES;
+constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
+constexpr int MAX_VARIABLES = ACTIVE_SYSTEM::MAX_VARIABLES;
+constexpr int MAX_ROWS = ACTIVE_SYSTEM::MAX_ROWS;
+constexpr int MAX_SUBLATTICES = 5;
+
+/// The library's machine precision, used by the tolerances of stage 2.
+constexpr double EPS = 2.3e-16;
+/// A multiplier or potential that has no value.
+constexpr double NO_VALUE = 999.0;
+
+/// Per active phase, set at the start of every call.
+struct PHASE_LAYOUT {
+    Array1<std::int32_t, MAX_PHASES> FIRST{};     // first species
+    /// Amount variables of a phase of kind 3 or 5 of a simple solution model
+    /// (one) or a sublattice model (one per sublattice), 0 for every other
+    /// phase, and the first of them.
+    Array1<std::int32_t, MAX_PHASES> NAMOUNT{};
+    Array1<std::int32_t, MAX_PHASES> VFIRST{};
+    /// Species of each sublattice (in species order); model 12's second
+    /// sublattice counts one constituent fewer than stored.
+    Array2<std::int32_t, MAX_SUBLATTICES, MAX_PHASES> SUBLATTICE_SIZE{};
+    /// The phase of each species.
+    Array1<std::int32_t, MAX_SPECIES> PHASE_OF{};
+};
+PHASE_LAYOUT& phase_layout();
+
+/// Models whose species stage 2 relates through the reaction matrix: below
+/// 6, and 11, 12, 13, 14, 18, 19, 20.
+bool modelled(int model);
+/// Models of one amount variable per solution phase: 1 to 4, 14, 18, 19, 20.
+bool simple_solution_model(int model);
+/// Models of one amount variable per sublattice: 5, 11, 12, 13.
+bool sublattice_model(int model);
+
+/// Fills the layout from the active system; returns NSP plus the amount variables.
+int lay_out_phases();
+
+/// The arrays of one call, carved out of the work arrays by STAGE2.
+struct Context {
+    // counts on entry
+    int NSP = 0, NPH = 0, NVAR = 0, NROW0 = 0, NDIM = 0;
+    int NCOMP = 0;          // active components
+    // the stage-2 system
+    int nrow = 0;           // balance rows taken into the basic set (NROW lowered)
+    Array1<std::int32_t, MAX_ROWS> ROW_OF{};   // original row of each of them
+    Array1<std::int32_t, MAX_ROWS> PLACE_OF{}; // place of an original row among them, 0 none
+    int NB = 0;             // basic species
+    int NIB = 0;            // basic variables (basic species and amount variables in play)
+
+    // real work
+    DataPool<double> YFIX, YFIX0, YY, GTERM1, GTERM2, ZTGRHS, ZTGOLD, XMOL0, UPDATE, SPARE53, PROJ;
+    double* C = nullptr;    // NROW0 x NDIM candidate columns
+    double* R = nullptr;    // packed triangle of the basic columns
+    double* Q = nullptr;    // NDIM x NDIM
+    double* ZMAT = nullptr; // leading dimension NSP
+    double* R2 = nullptr;   // packed triangle of the linearised rows
+    double* Q2 = nullptr;   // NDIM x NDIM
+    int LR = 0;
+    // integer work
+    DataPool<std::int32_t> IROWUS, IBASIS, LRANK, LBASIS0, LBASIS;
+
+    // shared vectors of the active system and of stage 1 (views)
+    DataPool<double> XMOL, XFRAC, MU, XLAGR;
+
+    // words of the call
+    int istage = 0;
+    int iprint = 0;
+    bool one_step = false;
+    bool silent = false;        // STAGES_REQUIRED 4 with ISTAGE 2
+    bool accuracy = true;       // the accuracy switch
+    bool another_phase = false; // an absent solution phase should perhaps be present
+    bool absent_solution_phase = false;
+    int restart_marker = 0;     // 0 entry, 1 right after a restart from the top, 2 later
+    int iexcl = 0;
+    double solvent_row_sum = 0.0;
+    double rt = 0.0;
+    double bulkw = 0.0;
+    bool aqueous_on = false;
+
+    /// The i-th non-basic present species (in species order), 1..NNB.
+    Array1<std::int32_t, MAX_SPECIES> NONBASIC{};
+    /// The basic species in species order, 1..NB.
+    Array1<std::int32_t, MAX_ROWS> BASIC{};
+};
+
+/// Balance coefficient A(r, i) of original row r in species i.
+inline double A(int r, int i) {
+    return active_system().STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(r));
+}
+inline std::int32_t& ISP(int i) { return active_system().SPECIES_IN_PLAY(static_cast<std::size_t>(i)); }
+inline std::int32_t& KSTAT(int i) { return active_system().SPECIES_STAGE_STATUS(static_cast<std::size_t>(i)); }
+inline std::int32_t& LPHASE(int k) { return active_system().PHASE_PRESENT(static_cast<std::size_t>(k)); }
+inline int KPH(int k) { return active_system().PHASE_TYPE_CODE(static_cast<std::size_t>(k)); }
+inline int MODEL(int k) { return active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(k)); }
+inline int NSPH(int k) { return active_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
+inline int ROW_TYPE(int r) { return active_system().ROW_TYPE(static_cast<std::size_t>(r)); }
+inline int PHASE_OF(int i) { return phase_layout().PHASE_OF(static_cast<std::size_t>(i)); }
+
+/// The equilibrium settings in force as stage 2 names them (the table of
+/// EQUILIB_CONSTRAINTS): NFIX, and per setting FIX_TYPE, FIX_PHASE (active
+/// phase), FIX_POS (position in the phase), FIX_SPECIES (active species)
+/// and FIX_VALUE.
+inline std::int32_t& NFIX() { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
+inline std::int32_t& FIX_TYPE(std::size_t m) { return equilib_constraints().EQC_TYPE(m); }
+inline std::int32_t& FIX_PHASE(std::size_t m) { return equilib_constraints().EQC_PHASE(m); }
+inline std::int32_t& FIX_POS(std::size_t m) { return equilib_constraints().EQC_INDEX(m); }
+inline std::int32_t& FIX_SPECIES(std::size_t m) { return equilib_constraints().EQC_MODE(m); }
+inline double& FIX_VALUE(std::size_t m) { return equilib_constraints().EQC_TARGET(m); }
+
+/// True when an equilibrium setting fixes the species at position POS of phase K.
+bool fixed_species(int k, int pos);
+/// True when some equilibrium setting lies in phase K.
+bool setting_in_phase(int k);
+
+/// Writes the lines to the results listing (debug output, IPRINT >= 2).
+void debug_lines(const Context& c, std::initializer_list<std::string_view> lines);
+
+// The parts of STGE2B.
+/// Entry resets, phase screening, rows in use, fixed values; false on a
+/// set-up failure (S1STATUS 1, message recorded).
+bool set_up(Context& c);
+/// The basic set and the reaction matrix (from its step 1).
+void choose_basic_set(Context& c);
+/// Start values of the variables, the first evaluation and the listing of
+/// the basic set; false on a model failure (exit taken).
+bool start_values(Context& c);
+/// The linearised mass-balance step; its status (0, 2, 1, -1).
+int LINMAT(Context& c);
+/// ZTGRHS(1..NNB) from the last evaluation.
+void reduced_right_hand_sides(Context& c);
+/// The number of non-basic present species.
+int count_nonbasic(const Context& c);
+
+/// The exits of stage 2 (each sets S1STATUS).
+void fails_to_converge_exit(Context& c);
+void interrupt_exit(Context& c);
+void model_failure_exit(Context& c);
+/// Accuracy estimates, results and messages after the phase choice.
+void final_exit(Context& c);
+
+/// GFECL over the stage-2 vectors; false (model-failure exit taken) when a model fails.
+bool evaluate(Context& c, int mode);
+
+}  // namespace kv::stage2

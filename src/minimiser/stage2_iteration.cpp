@@ -1,0 +1,425 @@
+// STGE2B: the stage-2 iteration. Each phase-choice pass chooses a basic
+// set, sets the start values and runs the non-ideality iterations: the
+// right-hand sides of the reactions of the non-basic species from the last
+// evaluation, a first step from the reactions, the component amount
+// satisfaction by linearised mass-balance steps and a new evaluation, until
+// the right-hand sides stop changing; then the phase choice removes vanished
+// phases or adds the most favourable condensed substance. The accuracy
+// estimates and results follow (stage2_exit.cpp).
+#include <algorithm>
+#include <cmath>
+
+#include "frame/constants.h"
+#include "frame/record_format.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
+#include "minimiser/stage2_dense.h"
+#include "minimiser/stage2_internal.h"
+#include "optimise/problem_form.h"
+
+namespace kv::stage2 {
+
+namespace {
+
+constexpr int PHASE_CHOICE_LIMIT = 10;
+constexpr int NON_IDEALITY_LIMIT = 5;
+constexpr int SATISFACTION_CYCLES = 20;
+constexpr double ZTG_TOLERANCE = 1.516575089e-07;
+constexpr double FIRST_STEP_TRACE = 1.5e-5;
+constexpr double SATISFIED_TRACE = 1.5e-4;
+constexpr double RESTART_DRIFT = 0.01;
+constexpr double CONDENSED_REMOVAL = 1e-10;
+constexpr double NEGATIVE_POTENTIAL = -1e-10;
+
+enum class Outcome { LEFT, EXITED, RESTART };
+
+struct IterationWork {
+    Array1<double, MAX_ROWS> b{}, x{}, compmu{};
+};
+IterationWork& iteration_work() {
+    static IterationWork w;
+    return w;
+}
+
+double zmat(const Context& c, int j, int q) { return c.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c.NSP + (j - 1)]; }
+
+/// The value of the first step of a basic species: its variable when it is
+/// a logged variable of a modelled phase, else 0.
+double first_step_value(const Context& c, int i) {
+    const int k = PHASE_OF(i), kind = KPH(k);
+    if (kind == 1 || !modelled(MODEL(k))) return 0.0;
+    if (kind == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k))) return 0.0;
+    return c.YY(i);
+}
+
+/// The first step of the first non-ideality iteration; RESTART when the
+/// component totals have drifted too far from their targets.
+Outcome first_step(Context& c) {
+    const ACTIVE_SYSTEM& as = active_system();
+    ACTIVE_SYSTEM& aw = active_system();
+    STAGE2_DATA& d = stage2_data();
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const double cap = c.aqueous_on ? -1.609437912 : 1.0;
+    for (int j = 1; j <= d.NNB; ++j) {
+        const int i = c.NONBASIC(static_cast<std::size_t>(j));
+        const int k = PHASE_OF(i);
+        if (!modelled(MODEL(k))) continue;
+        double y = -c.ZTGRHS(j);
+        for (int q = 1; q <= c.NB; ++q) y += first_step_value(c, c.BASIC(static_cast<std::size_t>(q))) * zmat(c, j, q);
+        const int kind = KPH(k);
+        if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
+        if (kind == 6 && y > cap) y = cap;
+        c.YY(i) = y;
+    }
+    for (int i = 1; i <= c.NSP; ++i)
+        if (ISP(i) == 0) c.YY(i) = 0.0;
+    int ntrace = 0;
+    CALCNX(c.NSP, c.NVAR, c.YY.p, c.XMOL.p, c.XFRAC.p, FIRST_STEP_TRACE, ntrace, cc.IERR);
+    d.TRACE_INDICATOR = ntrace;
+    if (cc.IERR == 1) {
+        fails_to_converge_exit(c);
+        return Outcome::EXITED;
+    }
+    if (c.restart_marker == 0) {
+        for (int r = 1; r <= c.NROW0; ++r) aw.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r)) = 0.0;
+        for (int r = 1; r <= c.NROW0; ++r) {
+            const int t = ROW_TYPE(r);
+            if (c.IROWUS(r) != 1 || t == 10 || t == 30 || t == 40) continue;
+            double total = 0.0;
+            for (int i = 1; i <= c.NSP; ++i)
+                if (ISP(i) != 0) total += c.XMOL(i) * A(r, i);
+            aw.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r)) = total;
+        }
+        double largest = 0.0;
+        for (int r = 1; r <= c.NROW0; ++r) {
+            const int t = ROW_TYPE(r);
+            if (c.IROWUS(r) == 1 || t == 0 || t == 10 || t == 30 || t == 40) continue;
+            largest = std::max(largest, std::fabs(as.ROW_AMOUNT_KEPT(static_cast<std::size_t>(r)) -
+                                                  as.ROW_AMOUNT_FOUND(static_cast<std::size_t>(r))));
+        }
+        if (largest >= RESTART_DRIFT) {
+            c.restart_marker = 1;
+            debug_lines(c, {" Restart at AAA because component totals have changed too much"});
+            d.IFORCE = 0;
+            c.iexcl = 0;
+            return Outcome::RESTART;
+        }
+    }
+    c.restart_marker = 2;
+    return evaluate(c, 1) ? Outcome::LEFT : Outcome::EXITED;
+}
+
+/// The trace indicator after a satisfaction step.
+int trace_indicator(const Context& c) {
+    for (int q = 1; q <= c.NB; ++q) {
+        const int i = c.BASIC(static_cast<std::size_t>(q));
+        bool named = false;
+        for (int m = 1; m <= NFIX() && !named; ++m) named = FIX_SPECIES(static_cast<std::size_t>(m)) == i;
+        if (!named && c.XMOL(i) < SATISFIED_TRACE) return 1;
+    }
+    return 0;
+}
+
+void list_iteration_state(const Context& c) {
+    if (c.iprint < 2) return;
+    calculation_listing_line(" Species amounts");
+    for (int i = 1; i <= c.NSP; ++i) calculation_listing_line(write_list({i, c.XMOL(i)}));
+    calculation_listing_line(" Stage 2 variables - logged mole/site fractions - YY");
+    for (int i = 1; i <= c.NSP; ++i) calculation_listing_line(write_list({i, c.YY(i)}));
+    if (c.NVAR > c.NSP) {
+        calculation_listing_line(" Stage 2 variables - phase amounts");
+        for (int v = c.NSP + 1; v <= c.NVAR; ++v) calculation_listing_line(write_list({v, c.YY(v)}));
+    }
+}
+
+/// The component amount satisfaction: pairs of linearised steps; false when an exit was taken.
+bool satisfy_amounts(Context& c) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    STAGE2_DATA& d = stage2_data();
+    c.accuracy = true;
+    cc.S1STATUS = 0;
+    bool done = false;
+    for (int r = 1; r <= SATISFACTION_CYCLES && !done; ++r) {
+        for (int half = 1; half <= 2 && !done; ++half) {
+            if (c.iprint >= 2)
+                calculation_listing_line(write_list({" Component amount satisfaction iteration ", 2 * r - 2 + half}));
+            cc.IERR = LINMAT(c);
+            if (cc.IERR == -1 || cc.IERR == 1) {
+                fails_to_converge_exit(c);
+                return false;
+            }
+            if (half == 1 && take_abort_request()) {
+                interrupt_exit(c);
+                return false;
+            }
+            if (cc.IERR == 0 && (half == 2 || r > 1)) done = true;
+        }
+    }
+    if (!done) {
+        debug_lines(c, {" ***Warning***, Failure to converge, component amount satisfact'ion"});
+        c.accuracy = false;
+    }
+    d.IFORCE = 0;
+    int ntrace = 0;
+    CALCNX(c.NSP, c.NVAR, c.YY.p, c.XMOL.p, c.XFRAC.p, SATISFIED_TRACE, ntrace, cc.IERR);
+    if (cc.IERR == 1) {
+        fails_to_converge_exit(c);
+        return false;
+    }
+    d.TRACE_INDICATOR = trace_indicator(c);
+    return evaluate(c, 2);
+}
+
+/// The non-ideality iterations of one phase-choice pass.
+Outcome iterate(Context& c, int pass) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    STAGE2_DATA& d = stage2_data();
+    const int limit = (c.one_step || c.istage == 5) ? 1 : NON_IDEALITY_LIMIT;
+    for (int it = 1;; ++it) {
+        const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;
+        if (c.iprint >= 2) {
+            calculation_listing_line(" ");
+            calculation_listing_line(
+                write_list({" Stage 2,Phase choice iteration ", pass, " Non-ideality iteration ", it}));
+        }
+        for (int sub = 1; sub <= sub_limit; ++sub) {
+            // Step 3.
+            const int nnb = d.NNB;
+            if (nnb > 0) reduced_right_hand_sides(c);
+            if (c.istage == 5 && it > limit) return Outcome::LEFT;
+            // Step 4: the convergence test.
+            if (!c.one_step && it > 1) {
+                if (nnb == 0) return Outcome::LEFT;
+                double largest = 0.0;
+                for (int i = 1; i <= nnb; ++i) largest = std::max(largest, std::fabs(c.ZTGOLD(i)));
+                const double tol = ZTG_TOLERANCE * largest;
+                if (c.iprint >= 2) {
+                    calculation_listing_line(" ");
+                    calculation_listing_line(write_list({" Convergence tolerance on ZTg RHS ", tol}));
+                    calculation_listing_line(" ");
+                    calculation_listing_line(" Comparison of ZTg RHS with last iteration");
+                    calculation_listing_line(" OK?   I  new RHS               difference");
+                }
+                bool converged = true;
+                for (int i = 1; i <= nnb && converged; ++i) {
+                    const double diff = std::fabs(c.ZTGOLD(i) - c.ZTGRHS(i));
+                    converged = !(diff > tol);
+                    if (c.iprint >= 2)
+                        calculation_listing_line(write_list({converged ? KV_TRUE : KV_FALSE, i, c.ZTGRHS(i), diff}));
+                }
+                if (converged) return Outcome::LEFT;
+            }
+            // Step 5: the limit test.
+            if (!c.one_step) {
+                if (it > limit) {
+                    if (c.iprint >= 2) calculation_listing_line(write_list({" Inner iteration >", limit}));
+                    cc.S1STATUS = 3;
+                    c.accuracy = false;
+                    return Outcome::LEFT;
+                }
+                for (int i = 1; i <= nnb; ++i) c.ZTGOLD(i) = c.ZTGRHS(i);
+            }
+            // Step 6.
+            for (int v = 1; v <= c.NVAR; ++v) c.ZTGRHS(nnb + v) = c.YFIX(v);
+            for (int m = 1; m <= NFIX(); ++m) {
+                const int i = FIX_SPECIES(static_cast<std::size_t>(m));
+                if (i >= 1 && i <= c.NSP) c.YY(i) = c.YFIX(i);
+            }
+            for (int v = 1; v <= c.NVAR; ++v) c.SPARE53(v) = 0.1;
+            // Step 7.
+            if (it == 1) {
+                const Outcome o = first_step(c);
+                if (o != Outcome::LEFT) return o;
+            }
+            c.restart_marker = 2;
+        }
+        // Step 9.
+        list_iteration_state(c);
+        cc.IERR = 0;
+        if (c.istage != 5 && !satisfy_amounts(c)) return Outcome::EXITED;
+        // Step 10.
+        d.GSYS *= c.rt;
+        if (c.one_step) return Outcome::LEFT;
+        c.restart_marker = 2;
+    }
+}
+
+/// The phase choice after a pass; true when another pass follows.
+bool phase_choice(Context& c, int& pass) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    STAGE2_DATA& d = stage2_data();
+    IterationWork& w = iteration_work();
+    // Step 1: vanished phases leave.
+    int removed = 0;
+    if (c.istage != 5) {
+        for (int k = 1; k <= c.NPH; ++k) {
+            const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
+            if (KPH(k) == 1) {
+                if (c.YY(f) < CONDENSED_REMOVAL && ISP(f) == 1) {
+                    if (c.iprint >= 2) {
+                        calculation_listing_line(write_list({"Have any cond species amounts gone to zero? ", f, c.YY(f)}));
+                        calculation_listing_line("Yes remove from system");
+                    }
+                    ++removed;
+                    c.iexcl = f;
+                    KSTAT(f) = -1;
+                    ISP(f) = 0;
+                    LPHASE(k) = 0;
+                }
+                c.YY(f) = std::max(c.YY(f), 0.0);
+            } else {
+                double sum = 0.0;
+                bool any = false;
+                for (int i = f; i < f + n; ++i) {
+                    sum += c.XMOL(i);
+                    any = any || ISP(i) == 1;
+                }
+                if (sum == 0.0 && any) {
+                    ++removed;
+                    LPHASE(k) = 0;
+                    for (int i = f; i < f + n; ++i) {
+                        KSTAT(i) = -1;
+                        ISP(i) = 0;
+                        c.XLAGR(i) = 0.0;
+                        if (c.XMOL(i) < 0.0) c.XMOL(i) = 0.0;
+                    }
+                }
+            }
+        }
+        d.NABSB += removed;
+    }
+    // Step 2: the potentials of the rows from the basic species.
+    for (int k = 1; k <= c.NB; ++k) w.b(static_cast<std::size_t>(k)) = c.MU(c.LBASIS0(k));
+    RTSOL(c.NB, c.LR, c.R, w.b.data(), w.x.data());
+    for (int r = c.NB + 1; r <= c.nrow; ++r) w.x(static_cast<std::size_t>(r)) = 0.0;
+    AX(c.nrow, c.nrow, c.Q, c.NDIM, w.x.data(), w.compmu.data());
+    // Step 3: the reduced potentials.
+    for (int i = 1; i <= c.NSP; ++i) {
+        if (ISP(i) == 1) {
+            c.XLAGR(i) = NO_VALUE;
+            continue;
+        }
+        double s = c.MU(i);
+        for (int r = 1; r <= c.nrow; ++r) s -= w.compmu(static_cast<std::size_t>(r)) * A(c.ROW_OF(static_cast<std::size_t>(r)), i);
+        c.XLAGR(i) = s;
+    }
+    for (int r = 1; r <= c.NROW0; ++r) {
+        const int p = c.PLACE_OF(static_cast<std::size_t>(r));
+        c.XLAGR(c.NSP + r) = p > 0 ? w.compmu(static_cast<std::size_t>(p)) : NO_VALUE;
+    }
+    // Step 4: the candidates.
+    double least = 100000.0;
+    int candidate = 0;
+    c.another_phase = false;
+    for (int k = 1; k <= c.NPH; ++k) {
+        const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
+        if (KPH(k) == 1) {
+            if (KSTAT(f) == 0) continue;
+            for (int s = f; s < f + n; ++s)
+                if (c.XLAGR(s) < least) {
+                    least = c.XLAGR(s);
+                    candidate = s;
+                }
+        } else {
+            for (int s = f; s < f + n; ++s) {
+                if (as.SPECIES_USABLE(static_cast<std::size_t>(s)) == 0 || ISP(s) != 0 || !(c.XLAGR(s) < NEGATIVE_POTENTIAL))
+                    continue;
+                c.another_phase = true;
+                if (c.iprint >= 2) calculation_listing_line(write_list({" Negative Lagrange Multiplier", s, c.XLAGR(s)}));
+            }
+        }
+    }
+    if (least < 0.0 && c.iprint >= 2) calculation_listing_line(write_list({" Most Negative Lagrange Multiplier", least}));
+    // Step 5: the decision.
+    if (c.istage == 5) {
+        if (least < NEGATIVE_POTENTIAL) c.another_phase = true;
+        return false;
+    }
+    const bool negative = least < NEGATIVE_POTENTIAL;
+    if (removed == 0 && !negative) return false;
+    if (removed == 0 && negative) {
+        KSTAT(candidate) = 1;
+        ISP(candidate) = 1;
+        LPHASE(PHASE_OF(candidate)) = 1;
+        d.IFORCE = candidate;
+    }
+    if (negative && c.iprint >= 2) {
+        calculation_listing_line(" Condensed substance becomes present");
+        calculation_listing_line(write_list({" Substance number, Lagrange Multiplier", candidate, least}));
+    }
+    // Step 6.
+    if (++pass > PHASE_CHOICE_LIMIT) {
+        calculation_conditions().S1STATUS = 2;
+        c.accuracy = false;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void reduced_right_hand_sides(Context& c) {
+    const STAGE2_DATA& d = stage2_data();
+    auto t = [&c](int i) {
+        if (KPH(PHASE_OF(i)) == 1) return c.MU(i);
+        const double g2 = c.GTERM2(i);
+        return std::fabs(g2) > EPS ? c.GTERM1(i) / g2 : c.GTERM1(i);
+    };
+    for (int j = 1; j <= d.NNB; ++j) {
+        const int i = c.NONBASIC(static_cast<std::size_t>(j));
+        double s = -t(i);
+        for (int q = 1; q <= c.NB; ++q) s += t(c.BASIC(static_cast<std::size_t>(q))) * zmat(c, j, q);
+        c.ZTGRHS(j) = -s;
+    }
+}
+
+int count_nonbasic(const Context& c) {
+    int n = 0;
+    for (int i = 1; i <= c.NSP; ++i)
+        if (c.IBASIS(i) != 1 && ISP(i) != 0) ++n;
+    return n;
+}
+
+void STGE2B(Context& c) {
+    ACTIVE_SYSTEM& as = active_system();
+    STAGE1_DATA& s1 = stage1_data();
+    STAGE2_DATA& d = stage2_data();
+    const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    c.istage = s1.ISTAGE;
+    c.iprint = s1.TRACE_LEVEL;
+    c.one_step = is_true(system_definition().S2_ONE_STEP);
+    c.silent = STAGES_REQUIRED() == 4 && c.istage == 2;
+    c.rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
+    c.bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
+    c.aqueous_on = is_true(system_definition().AQUEOUS_ON);
+    c.XMOL = pool_of(as.SPECIES_AMOUNT);
+    c.XFRAC = pool_of(as.SPECIES_MOLE_FRACTION);
+    c.MU = pool_of(s1.GRADIENT);
+    c.XLAGR = pool_of(s1.XLAGR);
+
+    if (!set_up(c)) return;
+    d.IFORCE = 0;
+    c.iexcl = 0;
+    c.restart_marker = 0;
+    int pass = 1;
+    for (;;) {
+        c.accuracy = true;
+        choose_basic_set(c);
+        if (!start_values(c)) return;
+        const Outcome o = iterate(c, pass);
+        if (o == Outcome::EXITED) return;
+        if (o == Outcome::RESTART) {
+            pass = 1;
+            continue;
+        }
+        if (!phase_choice(c, pass)) break;
+    }
+    final_exit(c);
+}
+
+}  // namespace kv::stage2

@@ -1,0 +1,471 @@
+// The linearised mass-balance step of stage 2 (LINMAT with SBSTIT): one
+// Newton step on the fixed values, the closure of the solution phases and
+// the balance rows in use, over the basic variables, the non-basic species
+// following their formation reactions; and CALCNX, the species amounts
+// from the stage-2 variables.
+#include <algorithm>
+#include <cmath>
+
+#include "frame/constants.h"
+#include "frame/record_format.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/stage2.h"
+#include "minimiser/stage2_dense.h"
+#include "minimiser/stage2_internal.h"
+#include "optimise/active_set_factor.h"
+
+namespace kv {
+
+namespace {
+
+/// Overflow bounds of the logged fractions of solution phases and of the
+/// logged amounts of phases of kinds 2 and 4.
+constexpr double LOG_FRACTION_BOUND = 0.5;
+constexpr double LOG_AMOUNT_BOUND = 20.0;
+
+}  // namespace
+
+void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, double* XFRAC, const double& TOL,
+            int& NTRACE, int& ISTAT) {
+    using namespace stage2;
+    const ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
+    NTRACE = 0;
+    ISTAT = 0;
+    const int nph = as.NUMBER_OF_PHASES;
+    (void)NSP;
+    for (int k = 1; k <= nph; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int model = MODEL(k), kind = KPH(k), f = l.FIRST(uk), n = NSPH(k);
+        if (!modelled(model)) continue;
+        auto count_trace = [&](int i) {
+            if (XMOL[i - 1] <= TOL && !fixed_species(k, i - f + 1)) ++NTRACE;
+        };
+        if (kind == 3 || kind == 5) {
+            int i = f;
+            for (int s = 1; s <= l.NAMOUNT(uk); ++s) {
+                const double v = YY[l.VFIRST(uk) + s - 2];
+                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+                for (int j = i; j < i + size; ++j) {
+                    if (ISP(j) == 0) {
+                        YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
+                        continue;
+                    }
+                    if (YY[j - 1] > LOG_FRACTION_BOUND) {
+                        XMOL[j - 1] = XFRAC[j - 1] = 0.0;
+                        ISTAT = 1;
+                        return;
+                    }
+                    XFRAC[j - 1] = std::exp(YY[j - 1]);
+                    XMOL[j - 1] = XFRAC[j - 1] * v;
+                    count_trace(j);
+                }
+                i += size;
+            }
+        } else if (kind == 2 || kind == 4) {
+            for (int j = f; j < f + n; ++j) {
+                if (ISP(j) != 1) {
+                    YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
+                    continue;
+                }
+                if (YY[j - 1] > LOG_AMOUNT_BOUND) {
+                    XMOL[j - 1] = XFRAC[j - 1] = 0.0;
+                    ISTAT = 1;
+                    return;
+                }
+                XMOL[j - 1] = XFRAC[j - 1] = std::exp(YY[j - 1]);
+                count_trace(j);
+            }
+        } else if (kind == 6) {
+            const double solvent = (ISP(f) != 0 ? YY[f - 1] : 0.0) + bulkw;
+            for (int j = f; j < f + n; ++j) {
+                if (ISP(j) == 0) {
+                    YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
+                    continue;
+                }
+                if (j == f) {
+                    XMOL[j - 1] = YY[j - 1];
+                    XFRAC[j - 1] = 1.0;
+                } else {
+                    XFRAC[j - 1] = std::exp(YY[j - 1]);
+                    XMOL[j - 1] = XFRAC[j - 1] * solvent;
+                }
+                count_trace(j);
+            }
+        } else {
+            for (int j = f; j < f + n; ++j) XMOL[j - 1] = YY[j - 1];
+        }
+    }
+}
+
+namespace stage2 {
+
+namespace {
+
+constexpr double SETTLED_TOL = 2.3e-12;
+constexpr double BASIC_TOL = 1.5165750888103101e-6;
+constexpr double CLAMP_TOL = 1e-6;
+constexpr double DEPENDENT_NORM = 1e-30;
+constexpr double FLOOR_START = -170.0;
+constexpr double FLOOR_ILL = -40.0;
+
+/// The module work of LINMAT.
+struct LINMAT_WORK {
+    static constexpr int ROWS = MAX_VARIABLES + MAX_ROWS;
+    Array1<double, MAX_SPECIES> n{}, x{};
+    Array1<double, MAX_VARIABLES> e{};
+    Array1<double, ROWS> b{}, y{}, d{}, row{};
+    /// The basic variables: species in species order, then amount variables.
+    Array1<std::int32_t, MAX_VARIABLES> var{};
+};
+LINMAT_WORK& linmat_work() {
+    static LINMAT_WORK w;
+    return w;
+}
+
+class Linmat {
+public:
+    explicit Linmat(Context& c) : c_(c), w_(linmat_work()) {}
+
+    int run();
+
+private:
+    Context& c_;
+    LINMAT_WORK& w_;
+    int nib_ = 0;
+    int k_ = 0;
+    double floor_ = FLOOR_START;
+    bool settled_ = true;
+
+    double& e(int i) { return w_.e(static_cast<std::size_t>(i)); }
+    double& n(int i) { return w_.n(static_cast<std::size_t>(i)); }
+    double zmat(int j, int q) const { return c_.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c_.NSP + (j - 1)]; }
+    bool no_log_species(int i) const {
+        const int k = PHASE_OF(i);
+        return KPH(k) == 1 || (KPH(k) == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k)));
+    }
+    void clear_e() {
+        for (int v = 1; v <= c_.NVAR; ++v) e(v) = 0.0;
+    }
+
+    int amounts();           // step 2; status or 0
+    bool substitute(double rhs);   // SBSTIT; true when the row was added
+    /// The settled test of a row; false (and the step not settled) when
+    /// RESIDUAL exceeds 2.3e-12, relative to |SCALE| above 1.
+    bool test(double residual, double scale) {
+        const double tol = std::fabs(scale) <= 1.0 ? SETTLED_TOL : SETTLED_TOL * std::fabs(scale);
+        const bool ok = !(std::fabs(residual) > tol);
+        if (!ok) settled_ = false;
+        return ok;
+    }
+    void debug(std::string_view line) const {
+        if (c_.iprint >= 2) calculation_listing_line(line);
+    }
+};
+
+int Linmat::amounts() {
+    const PHASE_LAYOUT& l = phase_layout();
+    for (int i = 1; i <= c_.NSP; ++i) n(i) = 0.0;
+    for (int k = 1; k <= c_.NPH; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int kind = KPH(k), f = l.FIRST(uk), nk = NSPH(k);
+        if (kind == 3 || kind == 5) {
+            bool present = false;
+            for (int j = f; j < f + nk; ++j) present = present || ISP(j) == 1;
+            if (l.NAMOUNT(uk) == 0 && present) {
+                if (c_.iprint >= 2)
+                    calculation_message(
+                        {" ***FAIL, LINMAT IN STAGE2 NOT ALLOWED", write_list({" WITH THIS MODEL, NFT(K) =", MODEL(k)})});
+                return -1;
+            }
+            int i = f;
+            for (int s = 1; s <= l.NAMOUNT(uk); ++s) {
+                const double v = c_.YY(l.VFIRST(uk) + s - 1);
+                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+                for (int j = i; j < i + size; ++j) {
+                    w_.x(static_cast<std::size_t>(j)) = 0.0;
+                    n(j) = 0.0;
+                    if (ISP(j) != 1) continue;
+                    const double y = std::max(c_.YY(j), floor_);
+                    if (y > LOG_FRACTION_BOUND) return 1;
+                    w_.x(static_cast<std::size_t>(j)) = std::exp(y);
+                    n(j) = w_.x(static_cast<std::size_t>(j)) * v;
+                }
+                i += size;
+            }
+        } else if (kind == 2 || kind == 4) {
+            for (int j = f; j < f + nk; ++j) {
+                n(j) = 0.0;
+                if (ISP(j) != 1) continue;
+                if (c_.YY(j) > LOG_AMOUNT_BOUND) return 1;
+                n(j) = std::exp(c_.YY(j));
+            }
+        } else if (kind == 6) {
+            const double solvent = c_.YY(f) + c_.bulkw;
+            for (int j = f; j < f + nk; ++j) {
+                n(j) = 0.0;
+                if (ISP(j) != 1) continue;
+                n(j) = j == f ? c_.YY(f) : std::exp(c_.YY(j)) * solvent;
+            }
+        } else {
+            for (int j = f; j < f + nk; ++j) n(j) = ISP(j) == 1 ? c_.YY(j) : 0.0;
+        }
+    }
+    return 0;
+}
+
+bool Linmat::substitute(double rhs) {
+    double b = rhs;
+    int q = 0;
+    for (int p = 1; p <= c_.NB; ++p) {
+        const int i = c_.BASIC(static_cast<std::size_t>(p));
+        double s = 0.0;
+        if (!no_log_species(i))
+            for (int j = 1; j <= stage2_data().NNB; ++j) s += zmat(j, p) * e(c_.NONBASIC(static_cast<std::size_t>(j)));
+        w_.row(static_cast<std::size_t>(++q)) = e(i) + s;
+        b -= c_.YY(i) * s;
+    }
+    for (int v = c_.NSP + 1; v <= c_.NVAR; ++v)
+        if (c_.IBASIS(v) == 1) w_.row(static_cast<std::size_t>(++q)) = e(v);
+    for (int j = 1; j <= stage2_data().NNB; ++j) {
+        const int i = c_.NONBASIC(static_cast<std::size_t>(j));
+        b += (c_.YY(i) + c_.ZTGRHS(j)) * e(i);
+    }
+    const int kk = 2 * nib_ + 1;
+    double znorm = 0.0;
+    Q2MULT(nib_, 1, kk, k_, w_.row.data(), nib_, 0, c_.Q2, c_.NDIM, znorm, c_.PROJ.p);
+    if (znorm <= DEPENDENT_NORM) return false;
+    const int nact = k_ + 1;
+    ADDCON(nib_, nact, 1, kk, KV_TRUE, w_.row.data(), nib_, 1, c_.R2, c_.LR, c_.Q2, c_.NDIM, c_.PROJ.p,
+           c_.UPDATE.p, znorm);
+    k_ = nact;
+    w_.b(static_cast<std::size_t>(k_)) = b;
+    return true;
+}
+
+int Linmat::run() {
+    const ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    STAGE2_DATA& d = stage2_data();
+    ++calculation_state().NRES_S2;
+    settled_ = true;
+    // The basic variables.
+    nib_ = 0;
+    for (int p = 1; p <= c_.NB; ++p) w_.var(static_cast<std::size_t>(++nib_)) = c_.BASIC(static_cast<std::size_t>(p));
+    for (int v = c_.NSP + 1; v <= c_.NVAR; ++v)
+        if (c_.IBASIS(v) == 1) w_.var(static_cast<std::size_t>(++nib_)) = v;
+    c_.NIB = nib_;
+    double sumabs = 0.0;
+    for (int r = 1; r <= c_.NROW0; ++r) {
+        const int t = ROW_TYPE(r);
+        if (c_.IROWUS(r) != 0 && t != 10 && t != 30 && t != 40) sumabs += std::fabs(as.ROW_AMOUNT(static_cast<std::size_t>(r)));
+    }
+    const double aqcap = c_.aqueous_on ? -0.6931471805599453 : 1.0;
+
+    for (;;) {  // step 2 again after an ill-conditioned attempt
+        if (const int status = amounts(); status != 0) return status;
+        for (int i = 1; i <= c_.NSP; ++i)
+            if (n(i) > 100.0 * sumabs && n(i) > 1e8) return -1;
+        SETQU(nib_, c_.PROJ.p, c_.Q2, c_.NDIM);
+        k_ = 0;
+        bool ill = false;
+
+        // Step 5: the fixed values.
+        if (NFIX() > 0) {
+            debug(" Error on set value");
+            debug(" OK?   I  set value             new value             difference ");
+            for (int m = 1; m <= NFIX() && !ill; ++m) {
+                const int i = FIX_SPECIES(static_cast<std::size_t>(m));
+                if (i < 1 || i > c_.NSP) continue;
+                const double t = c_.ZTGRHS(d.NNB + i), r = t - c_.YY(i);
+                clear_e();
+                e(i) = 1.0;
+                const bool ok = test(r, t);
+                if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, m, t, c_.YY(i), r}));
+                if (!substitute(r)) ill = true;
+            }
+        }
+
+        // Step 6: the closure of the present solution phases.
+        debug(" Error on Sum x = 1");
+        debug(" OK?   I  difference            tolerance");
+        for (int k = 1; k <= c_.NPH && !ill; ++k) {
+            const auto uk = static_cast<std::size_t>(k);
+            if (LPHASE(k) == 0 || (KPH(k) != 3 && KPH(k) != 5)) continue;
+            int i = l.FIRST(uk);
+            for (int s = 1; s <= l.NAMOUNT(uk) && !ill; ++s) {
+                const int v = l.VFIRST(uk) + s - 1;
+                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+                clear_e();
+                double b = 0.0;
+                if (ISP(v) == 0 || c_.YY(v) <= EPS) {
+                    if (setting_in_phase(k)) {
+                        if (c_.iprint >= 2) calculation_message({" ***FAIL, PHASE HAS VANISHED IN WHICH VALUE TO BE FIXED"});
+                        return -1;
+                    }
+                    e(v) = 1.0;
+                } else {
+                    b = c_.YY(v);
+                    for (int j = i; j < i + size; ++j) {
+                        b -= n(j);
+                        e(j) = n(j);
+                    }
+                    const bool ok = test(b, c_.YY(v));
+                    if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, v, std::fabs(b)}));
+                }
+                if (!substitute(b)) {
+                    if (sublattice_model(MODEL(k))) {
+                        // A dependent closure row of a sublattice phase is left out.
+                        if (c_.iprint >= 2) calculation_listing_line(" ***WARNING***LINEAR DEPENDENCE IN SUM XI=1 EQUN");
+                    } else {
+                        ill = true;
+                    }
+                }
+                i += size;
+            }
+        }
+
+        // Step 7: the balance rows.
+        debug(" Error on satisfying abundance equations");
+        debug(" OK?   I  difference            tolerance");
+        for (int r = 1; r <= c_.NROW0 && !ill; ++r) {
+            const int t = ROW_TYPE(r);
+            if (c_.IROWUS(r) == 0 || t == 0 || t == -1 || t == 10 || t == 30 || t == 40) continue;
+            clear_e();
+            double b = as.ROW_AMOUNT(static_cast<std::size_t>(r)), largest = 0.0;
+            for (int k = 1; k <= c_.NPH; ++k) {
+                const auto uk = static_cast<std::size_t>(k);
+                const int kind = KPH(k), f = l.FIRST(uk), nk = NSPH(k);
+                if (kind >= 2 && kind <= 5) {
+                    int i = f;
+                    const int groups = std::max(l.NAMOUNT(uk), 1);
+                    for (int s = 1; s <= groups; ++s) {
+                        const int v = l.NAMOUNT(uk) > 0 ? l.VFIRST(uk) + s - 1 : 0;
+                        const int size = l.NAMOUNT(uk) > 0 ? l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk) : nk;
+                        const bool amount = v > 0 && ISP(v) != 0 && c_.YY(v) > EPS;
+                        for (int j = i; j < i + size; ++j) {
+                            const double term = n(j) * A(r, j);
+                            if (ISP(j) == 1) {
+                                e(j) = term;
+                                if (amount) e(v) += term / c_.YY(v);
+                            }
+                            b -= term;
+                            largest = std::max(largest, std::fabs(term));
+                        }
+                        i += size;
+                    }
+                } else if (kind == 6) {
+                    const double solvent = n(f) + c_.bulkw;
+                    if (ISP(f) == 1) e(f) = A(r, f);
+                    for (int j = f; j < f + nk; ++j) {
+                        const double term = n(j) * A(r, j);
+                        if (j > f && ISP(j) == 1) {
+                            e(j) = term;
+                            if (ISP(f) == 1) e(f) += term / solvent;
+                        }
+                        b -= term;
+                        largest = std::max(largest, std::fabs(term));
+                    }
+                } else {
+                    for (int j = f; j < f + nk; ++j) {
+                        const double term = n(j) * A(r, j);
+                        if (ISP(j) == 1) e(j) = A(r, j);
+                        b -= term;
+                        largest = std::max(largest, std::fabs(term));
+                    }
+                }
+            }
+            if (largest <= 1e-10) {
+                const double scale = largest > 1e-15 ? 1e5
+                                     : largest > 1e-20 ? 1e10
+                                     : largest > 1e-25 ? 1e15
+                                     : largest > 1e-30 ? 1e20
+                                     : largest > 1e-35 ? 1e25
+                                                       : 1e30;
+                b *= scale;
+                for (int v = 1; v <= c_.NVAR; ++v) e(v) *= scale;
+            }
+            const bool ok = test(b, as.ROW_AMOUNT(static_cast<std::size_t>(r)));
+            if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, r, std::fabs(b)}));
+            if (!substitute(b)) {
+                c_.IROWUS(r) = 2;
+                if (c_.iprint >= 2) calculation_message({write_list({" ***WARNING***linear dependence in equn", r})});
+            }
+        }
+
+        if (!ill) break;
+        // Step 9: ill-conditioning.
+        if (floor_ != FLOOR_START) return -1;
+        if (c_.iprint >= 2) calculation_message({" ***WARNING*** intermediate illconditioning"});
+        floor_ = FLOOR_ILL;
+        settled_ = true;
+    }
+
+    // Step 8: the minimum-norm correction of the basic variables.
+    RTSOL(k_, c_.LR, c_.R2, w_.b.data(), w_.y.data());
+    for (int q = k_ + 1; q <= nib_; ++q) w_.y(static_cast<std::size_t>(q)) = 0.0;
+    AX(nib_, nib_, c_.Q2, c_.NDIM, w_.y.data(), w_.d.data());
+
+    // Step 10: the basic variables.
+    if (c_.iprint >= 2) {
+        debug(write_list({" Convergence tolerance on basic/nonbasic variables", BASIC_TOL}));
+        debug(" Comparison of new basic variables with last");
+        debug(" OK?   I  old value             new value             difference ");
+    }
+    for (int q = 1; q <= nib_; ++q) {
+        const int i = w_.var(static_cast<std::size_t>(q));
+        double& dq = w_.d(static_cast<std::size_t>(q));
+        const double old = c_.YY(i);
+        double y = old + dq;
+        const double raw = y;
+        if (i <= c_.NSP) {
+            const int k = PHASE_OF(i), kind = KPH(k);
+            const bool solvent = kind == 6 && i == l.FIRST(static_cast<std::size_t>(k));
+            if (kind == 1 && y < 0.0) y = 0.0;
+            if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
+            if (kind == 6 && !solvent && y > aqcap) y = aqcap;
+            dq = (kind == 1 || solvent) ? 0.0 : y;
+        } else {
+            if (y < 0.0 && ISP(i) != 0) y = 0.0;
+            dq = y;
+        }
+        c_.YY(i) = y;
+        const bool ok = !(std::fabs(raw - y) > CLAMP_TOL || std::fabs(y - old) > BASIC_TOL);
+        if (!ok) settled_ = false;
+        if (c_.iprint >= 2) debug(write_list({std::fabs(y - old) <= BASIC_TOL ? KV_TRUE : KV_FALSE, i, old, y, y - old}));
+    }
+
+    // Step 11: the non-basic present species from their reactions.
+    if (c_.iprint >= 2) {
+        debug(" Comparison of new nonbasic variables with last");
+        debug(" OK?   I  old value             new value             difference ");
+    }
+    for (int j = 1; j <= d.NNB; ++j) {
+        const int i = c_.NONBASIC(static_cast<std::size_t>(j));
+        const double old = c_.YY(i);
+        double y = -c_.ZTGRHS(j);
+        for (int q = 1; q <= c_.NB; ++q) y += w_.d(static_cast<std::size_t>(q)) * zmat(j, q);
+        const double raw = y;
+        const int kind = KPH(PHASE_OF(i));
+        if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
+        if (kind == 6 && y > aqcap) y = aqcap;
+        c_.YY(i) = y;
+        if (std::fabs(raw - y) > CLAMP_TOL || std::fabs(y - old) > BASIC_TOL) settled_ = false;
+        if (c_.iprint >= 2) debug(write_list({std::fabs(y - old) <= BASIC_TOL ? KV_TRUE : KV_FALSE, i, old, y, y - old}));
+    }
+    for (int i = 1; i <= c_.NSP; ++i)
+        if (ISP(i) == 0) c_.YY(i) = 0.0;
+    return settled_ ? 0 : 2;
+}
+
+}  // namespace
+
+int LINMAT(Context& c) { return Linmat(c).run(); }
+
+}  // namespace stage2
+
+}  // namespace kv

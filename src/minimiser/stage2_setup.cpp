@@ -1,0 +1,305 @@
+// The set-up of stage 2: entry resets, the screening of phases that are too
+// small, the rows in use, the conversion of the fixed equilibrium values;
+// after the basic-set choice the start values of the variables, the first
+// evaluation and the listing of the basic set.
+#include <algorithm>
+#include <cmath>
+
+#include "frame/constants.h"
+#include "frame/error_store.h"
+#include "frame/record_format.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/stage2.h"
+#include "minimiser/stage2_internal.h"
+
+namespace kv::stage2 {
+
+namespace {
+
+constexpr double LN10 = 2.302585092994046;
+/// Amounts are raised to this before their logarithm is taken.
+constexpr double LOG_FLOOR = 1e-300;
+
+/// A pure condensed species below this amount is removed.
+constexpr double PURE_SPECIES_LIMIT = 1e-9;
+/// A solution phase whose largest species amount lies below this is dropped
+/// after stage 1; after a clean stage 2 the second limit holds.
+constexpr double SOLUTION_LIMIT = 2e-4;
+constexpr double SOLUTION_LIMIT_CLEAN = 4e-8;
+constexpr double AQUEOUS_LIMIT = 5e-5;
+
+double floored(double& x) {
+    if (x < LOG_FLOOR) x = LOG_FLOOR;
+    return x;
+}
+
+enum class SetUpFailure { AQUEOUS_VANISHED, FIXED_PHASE_ABSENT, BAD_SETTING_TYPE };
+
+/// The set-up failures: S1STATUS 1 and the message by case.
+void set_up_failure(Context& c, SetUpFailure f) {
+    calculation_conditions().S1STATUS = 1;
+    static constexpr std::string_view STORE[] = {" The aqueous phase has vanished, set bulk H2O to zero",
+                                                 " Phase absent in which fixing value",
+                                                 " Input parameter setting equilibrium value not allowed"};
+    static constexpr std::string_view PLUS[] = {"      The aqueous phase has vanished, set bulk H2O to zero",
+                                                "      Phase absent in which fixing value",
+                                                "     Input parameter setting equilibrium value not allowed"};
+    static constexpr int CODE[] = {S2_AQUEOUS_VANISHED_CODE, S2_FIXED_PHASE_ABSENT_CODE, S2_BAD_SETTING_TYPE_CODE};
+    const auto i = static_cast<std::size_t>(f);
+    const std::string_view stage2_head = f == SetUpFailure::BAD_SETTING_TYPE ? " ***Error*** Vuvuzodedi, Stage2 -"
+                                                                             : " ***Error*** Vuvuzodedi, Stage 2 -";
+    if (c.istage == 5) {
+        if (c.iprint >= -1) calculation_message({" ", " ***Error*** Vuvuzodedi, Stage 1 plus -", PLUS[i]});
+        SET_ERROR(CODE[i] + 10, STORE[i]);
+    } else if (c.silent) {
+        if (c.iprint >= 2) {
+            calculation_listing_line(" ");
+            calculation_listing_line(stage2_head);
+            calculation_listing_line(STORE[i]);
+        }
+    } else {
+        if (c.iprint >= -1) calculation_message({" ", stage2_head, STORE[i]});
+        SET_ERROR(CODE[i], STORE[i]);
+    }
+}
+
+void list_amounts(const Context& c, std::string_view heading) {
+    if (c.iprint < 2) return;
+    calculation_listing_line(heading);
+    for (int i = 1; i <= c.NSP; ++i) calculation_listing_line(write_list({i, c.XMOL(i)}));
+}
+
+}  // namespace
+
+bool set_up(Context& c) {
+    ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    const bool clean = is_true(calculation_state().STAGE2_CLEAN);
+    // Steps 1, 2.
+    SET_TO_UNDEFINED(as.ERRABS);
+    SET_TO_UNDEFINED(as.ERRREL);
+    for (int v = 1; v <= c.NVAR; ++v) c.YFIX(v) = 0.0;
+    for (int i = 1; i <= c.NSP; ++i) c.XFRAC(i) = 0.0;
+    list_amounts(c, " Species amounts on entry to Stage 2");
+
+    // Steps 3 to 7: the phase screening.
+    for (int k = 1; k <= c.NPH; ++k) {
+        const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k), kind = KPH(k);
+        LPHASE(k) = 1;
+        bool in_play = as.PHASE_IN_PLAY(static_cast<std::size_t>(k)) != 0;
+        auto drop = [&] {
+            for (int i = f; i < f + n; ++i) {
+                ISP(i) = 0;
+                KSTAT(i) = 0;
+                c.XMOL(i) = 0.0;
+            }
+            LPHASE(k) = 0;
+            in_play = false;
+        };
+        if (kind == 1) {
+            for (int i = f; i < f + n; ++i) {
+                if (c.XMOL(i) < PURE_SPECIES_LIMIT || ISP(i) == 0) {
+                    c.XMOL(i) = 0.0;
+                    if (KSTAT(i) != 0) KSTAT(i) = -1;
+                    c.YY(i) = 0.0;
+                    LPHASE(k) = 0;
+                } else {
+                    c.YY(i) = c.XMOL(i);
+                }
+            }
+        } else if (kind == 3 || kind == 5) {
+            double total = 0.0, largest = 0.0;
+            for (int i = f; i < f + n; ++i) {
+                total += c.XMOL(i);
+                largest = std::max(largest, c.XMOL(i));
+            }
+            if (total == 0.0 || largest < (clean ? SOLUTION_LIMIT_CLEAN : SOLUTION_LIMIT)) drop();
+        } else if (kind == 6) {
+            const double solvent = c.bulkw + c.XMOL(f);
+            double total = solvent, largest = solvent;
+            for (int i = f + 1; i < f + n; ++i) {
+                total += c.XMOL(i);
+                largest = std::max(largest, c.XMOL(i));
+            }
+            if (total == 0.0 || largest < (clean ? SOLUTION_LIMIT_CLEAN : AQUEOUS_LIMIT)) {
+                if (c.bulkw != 0.0) {
+                    set_up_failure(c, SetUpFailure::AQUEOUS_VANISHED);
+                    return false;
+                }
+                for (int i = f; i < f + n; ++i) {
+                    ISP(i) = 0;
+                    KSTAT(i) = 0;
+                }
+                LPHASE(k) = 0;
+                in_play = false;
+            }
+        }
+        if (NFIX() > 0 && !in_play && kind != 1 && setting_in_phase(k)) {
+            set_up_failure(c, SetUpFailure::FIXED_PHASE_ABSENT);
+            return false;
+        }
+    }
+
+    // Steps 8, 9.
+    for (int i = 1; i <= c.NSP; ++i) {
+        c.XMOL0(i) = c.XMOL(i);
+        ISP(i) = KSTAT(i) > 0 ? 1 : 0;
+    }
+    for (int r = 1; r <= c.NROW0; ++r) {
+        c.IROWUS(r) = 0;
+        for (int i = 1; i <= c.NSP; ++i)
+            if (ISP(i) != 0 && A(r, i) != 0.0) {
+                c.IROWUS(r) = 1;
+                break;
+            }
+    }
+
+    // Step 10: the fixed values on the scale of their variables.
+    const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const bool pressure_given = cc.PRESSURE_VOLUME_SWITCH != 0;
+    const double p = cc.CALC_PRESSURE, vol = cc.CALC_GAS_VOLUME, rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
+    const double ln_wmolkg = std::log(WATER_MOLES_PER_KG);
+    for (int m = 1; m <= NFIX(); ++m) {
+        const auto um = static_cast<std::size_t>(m);
+        const double v = FIX_VALUE(um);
+        const int i = FIX_SPECIES(um);
+        const int kind = FIX_PHASE(um) >= 1 ? KPH(FIX_PHASE(um)) : 0;
+        double y = 0.0;
+        switch (FIX_TYPE(um)) {
+            case 0: y = (kind == 2 || kind == 4) ? std::log(v) : v; break;
+            case 1:
+            case 3: y = v; break;
+            case 2: y = std::log(v / WATER_MOLES_PER_KG); break;
+            case 21: y = v - ln_wmolkg; break;
+            case 22: y = LN10 * v - ln_wmolkg; break;
+            case 31: y = LN10 * v; break;
+            case 4: y = std::log(v); break;
+            case 5: y = pressure_given ? std::log(STANDARD_PRESSURE * v / p) : std::log(STANDARD_PRESSURE * v * vol / rt); break;
+            case 51: y = pressure_given ? v - std::log(p / STANDARD_PRESSURE) : v - std::log(rt / (STANDARD_PRESSURE * vol)); break;
+            case 52:
+                y = pressure_given ? LN10 * v - std::log(p / STANDARD_PRESSURE)
+                                   : LN10 * v - std::log(rt / (STANDARD_PRESSURE * vol));
+                break;
+            default: set_up_failure(c, SetUpFailure::BAD_SETTING_TYPE); return false;
+        }
+        if (i < 1 || i > c.NSP) {
+            // A setting that names no species of the active system has no variable to hold.
+            set_up_failure(c, SetUpFailure::BAD_SETTING_TYPE);
+            return false;
+        }
+        c.YFIX(i) = y;
+        c.YFIX0(i) = y;
+    }
+    return true;
+}
+
+bool start_values(Context& c) {
+    ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    c.solvent_row_sum = 0.0;
+    for (int k = 1; k <= c.NPH; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int f = l.FIRST(uk), n = NSPH(k), kind = KPH(k);
+        if (l.NAMOUNT(uk) > 0) {
+            // Steps 12 and 13: one amount variable per sublattice.
+            int i = f;
+            for (int s = 1; s <= l.NAMOUNT(uk); ++s) {
+                const int v = l.VFIRST(uk) + s - 1;
+                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+                double total = 0.0;
+                for (int j = i; j < i + size; ++j) total += c.XMOL(j);
+                if (LPHASE(k) == 1) {
+                    c.YY(v) = total;
+                    ISP(v) = 1;
+                    KSTAT(v) = 2;
+                    c.IBASIS(v) = 1;
+                } else {
+                    c.YY(v) = 0.0;
+                    ISP(v) = 0;
+                    KSTAT(v) = 0;
+                    c.IBASIS(v) = 0;
+                }
+                for (int j = i; j < i + size; ++j) {
+                    if (ISP(v) == 0) {
+                        ISP(j) = 0;
+                        KSTAT(j) = 0;
+                    }
+                    if (ISP(v) == 0 || ISP(j) == 0 || c.YY(v) == 0.0) {
+                        c.XFRAC(j) = ISP(j) != 0 ? 1.0 / size : 0.0;
+                        c.YY(j) = 0.0;
+                    } else {
+                        c.XFRAC(j) = floored(c.XMOL(j)) / total;
+                        c.YY(j) = std::log(c.XFRAC(j));
+                    }
+                }
+                i += size;
+            }
+        } else if (kind == 2 || kind == 4) {
+            // Step 14.
+            for (int j = f; j < f + n; ++j) c.YY(j) = ISP(j) != 0 ? std::log(floored(c.XMOL(j))) : 0.0;
+        } else if (kind == 6) {
+            // Step 15.
+            if (ISP(f) == 0) {
+                c.YY(f) = 0.0;
+            } else {
+                c.YY(f) = c.XMOL(f);
+                for (int r = 1; r <= c.NROW0; ++r) {
+                    const int t = ROW_TYPE(r);
+                    if (c.IROWUS(r) != 0 && t != 10 && t != 30 && t != 40) c.solvent_row_sum += A(r, f);
+                }
+            }
+            const double s = c.bulkw + c.XMOL(f);
+            double largest = s;
+            for (int j = f + 1; j < f + n; ++j) largest = std::max(largest, c.XMOL(j));
+            if (largest <= AQUEOUS_LIMIT) {
+                if (c.bulkw != 0.0) {
+                    set_up_failure(c, SetUpFailure::AQUEOUS_VANISHED);
+                    return false;
+                }
+                c.YY(f) = 0.0;
+                ISP(f) = 0;
+                KSTAT(f) = 0;
+            }
+            for (int j = f + 1; j < f + n; ++j) {
+                if (ISP(f) == 0) {
+                    ISP(j) = 0;
+                    KSTAT(j) = 0;
+                    c.YY(j) = 0.0;
+                } else if (ISP(j) == 0) {
+                    c.YY(j) = 0.0;
+                } else {
+                    c.YY(j) = std::log(floored(c.XMOL(j)) / s);
+                }
+            }
+        } else {
+            // Step 16: kind 1, and kinds 3 and 5 of models without amount variables.
+            for (int j = f; j < f + n; ++j) c.YY(j) = ISP(j) != 0 ? c.XMOL(j) : 0.0;
+        }
+    }
+
+    // Step 17.
+    if (!evaluate(c, 1)) return false;
+    for (int i = 1; i <= c.NSP; ++i)
+        if (KSTAT(i) < 1) c.XMOL(i) = c.XFRAC(i) = c.YY(i) = 0.0;
+
+    // Step 18.
+    if (c.iprint >= 2) {
+        calculation_listing_line(" ISP(I)=1 if species considered to be present");
+        for (int v = 1; v <= c.NVAR; ++v) calculation_listing_line(write_list({v, ISP(v)}));
+        calculation_listing_line(" Species in basic set");
+        for (int v = 1; v <= c.NVAR; ++v) {
+            if (c.IBASIS(v) != 1) continue;
+            if (v <= c.NSP)
+                calculation_listing_line(write_list({v, as.SPECIES_NAME(static_cast<std::size_t>(v))}));
+            else
+                calculation_listing_line(write_list({v}));
+        }
+    }
+    return true;
+}
+
+}  // namespace kv::stage2
