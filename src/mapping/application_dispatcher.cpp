@@ -77,11 +77,11 @@ std::array<ApplicationEntry, MAX_APPLICATION_NUMBER> g_entries{};
 bool in_table(int number) { return number >= 1 && number <= MAX_APPLICATION_NUMBER; }
 
 // One failure: an error-store entry and the same line on the results
-// listing and the screen unit.
+// listing (when one is open) and the screen unit.
 void not_run(const std::string& text) {
     SET_ERROR(APPLICATION_NOT_RUN_CODE, text);
     const std::string line = " " + text;
-    unit_write_line(RESULTS_FILE(), line);
+    if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
     unit_write_line(command_state().SCREEN_UNIT, line);
 }
 

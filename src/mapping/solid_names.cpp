@@ -14,9 +14,9 @@ namespace {
 
 std::string solid_variable(int k) { return "NAME SOLID " + std::to_string(k); }
 
-// A line to the results listing, then to the screen.
+// A line to the results listing (when one is open), then to the screen.
 void listing_and_screen(const std::string& line) {
-    unit_write_line(RESULTS_FILE(), line);
+    if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
     unit_write_line(SCREEN, line);
 }
 

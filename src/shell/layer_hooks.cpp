@@ -11,10 +11,12 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "mapping/application_dispatcher.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
+#include "modules/calculation/module_hooks.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
@@ -41,6 +43,11 @@ void install_layer_hooks() {
     // The interface's calculation entries reach the minimiser.
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
+    // Module 14's compute runs the application dispatcher; the applications
+    // themselves register with it (register_application) as they are built.
+    MODULE_CALCULATIONS calculations = module_calculations();
+    calculations.APPLIC = APPLIC;
+    set_module_calculations(calculations);
 }
 
 }  // namespace kv
