@@ -69,8 +69,8 @@ void clear_applications();
 /// Reads USER_VARIABLES, APPLICATION_DISPATCH, CALCULATION_CONDITIONS.PRINT_LEVEL.
 /// A number not set, not an application, not in this build or with nothing
 /// to replot records APPLICATION_NOT_RUN_CODE and writes the same line to
-/// the results listing and to the screen unit; the global error code is left
-/// alone. The units and the error store are the caller's.
+/// the results listing (when one is open) and to the screen unit; the
+/// global error code is left alone. The units and the error store are the caller's.
 void APPLIC();
 
 /// The finder's print level: the reduced print level that the problem
