@@ -16,8 +16,7 @@ constexpr int MAX_NAMED_SOLIDS = 9;
 /// COUNTER, is stored in "NAME SOLID " + COUNTER (PUTCHR) and gets the new
 /// COUNTER. With 9 solids named it writes a warning of three list-directed
 /// lines to the results listing (when open) and to the screen (unit 6) and
-/// returns 10;
-/// COUNTER and the variables stay.
+/// returns 10; COUNTER and the variables stay.
 int USER_V_NO(std::string_view NAME, std::int32_t& COUNTER);
 
 }  // namespace kv
