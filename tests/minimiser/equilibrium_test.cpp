@@ -153,6 +153,48 @@ TEST_F(EquilibriumCalculation, AroundTheEutecticAtSeventyFourPercentTin) {
     }
 }
 
+// Just above the solidus of Pb-20 % Sn (near 505.37 K) the liquid holds
+// less than the size below which stage 2 sets a solution phase aside at its
+// start; it must come back, as stage 1 alone and the lever rule from
+// higher temperatures show. Below the solidus it stays out.
+TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult) {
+    auto liquid = [] {
+        const auto [first, count] = species_of(LIQUID);
+        double n = 0.0;
+        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
+        return n;
+    };
+    // The lever rule, extrapolated: the liquid's amount at 505.6 K and
+    // 506 K, well above the size limit, falls linearly to zero at the solidus.
+    compute(505.6, 0.2);
+    expect_clean_stage2();
+    const double n1 = liquid();
+    compute(506.0, 0.2);
+    expect_clean_stage2();
+    const double n2 = liquid();
+    const double slope = (n2 - n1) / 0.4, solidus = 505.6 - n1 / slope;
+    EXPECT_NEAR(solidus, 505.369, 0.005);
+    for (const double t : {505.37, 505.40, 505.45}) {
+        SCOPED_TRACE(std::to_string(t) + " K");
+        compute(t, 0.2, 1);
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        const double stage1 = liquid();
+        compute(t, 0.2);
+        expect_clean_stage2();
+        expect_equilibrium({LIQUID, FCC_A1});
+        const double n = liquid();
+        EXPECT_GT(n, 0.0);
+        EXPECT_LT(n, 4e-4);
+        EXPECT_NEAR(n, stage1, 0.02 * stage1 + 1e-8);
+        // The extrapolation over 0.4 K bends by a few mK.
+        EXPECT_NEAR(n, slope * (t - solidus), slope * 0.004);
+    }
+    // Below the solidus the liquid set aside has no driving force.
+    compute(505.30, 0.2);
+    expect_clean_stage2();
+    expect_equilibrium({FCC_A1});
+}
+
 // With SYSTEM_RESIZE at 100 mol, 0.001 and 0.003 mol are worked on as 25
 // and 75 mol; the inputs come back unchanged and the results in the
 // caller's units: the extensive ones a 0.004 part of the one-mole result,
