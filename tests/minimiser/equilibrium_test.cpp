@@ -20,6 +20,7 @@
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/reference_states.h"
 #include "models/model_state.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
@@ -332,6 +333,37 @@ TEST_F(EquilibriumCalculation, TheKeptOneMoleResultBecomesAReference) {
 
     compute_amounts(t, 1e-12, 1.0);
     EXPECT_FALSE(is_true(last.ONE_MOLE_SAVED));
+}
+
+// Loading a system forgets the references made for the one before: the
+// record a kept one-mole result left (code 0 afterwards) and the kept result
+// itself would otherwise apply to the components of the new system.
+TEST_F(EquilibriumCalculation, ANewSystemKeepsNoReferenceOfTheOneBefore) {
+    const double t = 400.0;
+    compute(t, 0.5);
+    const double mu2 = potential(2);
+    compute_amounts(t, 0.0, 1.0);
+    system_definition().REFERENCE_CODE(2) = -1500;
+    compute(t, 0.5);
+    ASSERT_NEAR(potential(2), mu2 - ghsersn(t), 1e-6 * std::fabs(ghsersn(t)));  // in force
+    compute_amounts(t, 0.0, 1.0);
+    ASSERT_TRUE(is_true(last_calc_ref().ONE_MOLE_SAVED));
+
+    clear_load_resets();
+    install_layer_hooks();  // the resets a new system data file runs
+    ASSERT_TRUE(load(test_file("minimiser/data/pbsn.mpi")));
+    clear_load_resets();
+    const LAST_CALC_REF_RECORD& last = last_calc_ref();
+    EXPECT_FALSE(is_true(last.ONE_MOLE_SAVED));
+    EXPECT_EQ(last.COMPONENT, 0);
+    EXPECT_TRUE(is_true(UNDEFINED(last.G)));
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_EQ(reference_records().CODE(c), 0) << c;
+        EXPECT_EQ(reference_list().REF_G(c), 0.0) << c;
+    }
+    compute(t, 0.5);
+    expect_clean_stage2();
+    EXPECT_NEAR(potential(2), mu2, 1e-6 * std::fabs(mu2));
 }
 
 // Pb-Sn has no property terms: after the calculation every phase reads the
