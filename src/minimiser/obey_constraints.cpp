@@ -339,19 +339,22 @@ void OBEY_EQUILIB_CONSTRAINTS(double*, const int&, int*, const int&, double*, co
     cs.DIRECTION = 0.0;
     cs.WASNARROWNEG = KV_FALSE;
     cs.POS = KV_FALSE;
+    bool found = false;
     if (n == 1) {
         // 14.
         ZeroRun z;
         const int print = stage1_data().TRACE_LEVEL > 0 ? 1 : 0;
         z.run(itype, print, 0.0, cs.V_LOWER(1), cs.V_UPPER(1), itype == 1 ? BOUNDARY_TOL : VALUE_TOL);
-        if (!z.accepted(itype, print, GENERAL_THRESHOLD, false)) return;
-        cs.V(1) = z.xx;
+        found = z.accepted(itype, print, GENERAL_THRESHOLD, false);
+        if (found) cs.V(1) = z.xx;
     } else {
         // 15.
         polytope_search(n);
-        if (calculation_conditions().S1STATUS != MET) return;
+        found = calculation_conditions().S1STATUS == MET;
     }
-    // 16. The found point into the conditions.
+    // 16. The found point into the conditions; after a failed search the
+    // free values go back to their start, which the trials changed.
+    if (!found) cs.V.fill(0.0);
     set_free_values(cs.V.data(), false);
 }
 
