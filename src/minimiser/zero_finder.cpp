@@ -382,14 +382,7 @@ private:
             Point& lo = up ? far : nw;
             Point& hi = up ? nw : far;
             if (std::fabs(far.x - nw.x) <= 0.1 * tol_ || trial >= MAX_MINIMUM_TRIALS) {
-                a_ = lo.x;
-                b_ = hi.x;
-                ra_ = lo.r;
-                rb_ = hi.r;
-                put_species(ya_, lo);
-                put_species(yb_, hi);
-                put_flags(pha_, lo);
-                put_flags(phb_, hi);
+                set_bracket(lo, hi);
                 set_best(mid);
                 stop(mode_ == 1 ? UNIZERO_ZERO_FOUND : UNIZERO_MINIMUM);
                 return false;

@@ -32,58 +32,32 @@
 #include "minimiser/stage2.h"
 #include "minimiser/zero_finder.h"
 #include "minimiser/stage1_fixture.h"
+#include "minimiser/calculation_fixture.h"
 #include "models/loaded_system_support.h"
 
 namespace kv::test {
 namespace {
 
-constexpr int RESULTS = 61;
 constexpr int A = 1, B = 2, C = 3;
 constexpr int LIQUID = 1;
 constexpr double X_SN = 0.2;
 const char* const FAILED_TEXT = "Failed to find sufficient accuracy in obeying   constraint";
 const char* const INEXACT_TEXT = "May not be full accuracy in obeying   constraint";
 
-class ObeyConstraints : public LoadedSystemTest {
+class ObeyConstraints : public CalculationTest {
 protected:
     void SetUp() override {
-        LoadedSystemTest::SetUp();
-        reset_stage1_state();
-        reset_stage2_state();
-        reset_calculation_state();
-        reset_boundary_finder_state();
-        INITIALISE_BOUNDARY_SET();
-        set_problem_preparation(prepare_problem);
-        set_calculation_entry(run_calculation_entry);
-        set_boundary_finder(TRANSN);
-        command_state().INITIALISED_FLAG = KV_TRUE;
-        shared_units().RESULTS_UNIT = RESULTS;
+        CalculationTest::SetUp();
         constrained_search().DIAGRAM_POINT = KV_FALSE;
     }
     void TearDown() override {
-        set_problem_preparation(nullptr);
-        set_calculation_entry(nullptr);
-        set_boundary_finder(nullptr);
-        command_state().INITIALISED_FLAG = KV_FALSE;
-        command_state().ABORT_FLAG = KV_FALSE;
         constrained_search().DIAGRAM_POINT = KV_FALSE;
-        LoadedSystemTest::TearDown();
+        CalculationTest::TearDown();
     }
-
-    // Loads FILE; 1e5 Pa, T, the amounts, silent. Stage 2 takes no settings
-    // of types 6 and above, so the calculations under such settings are of
-    // the files' default stage, stage 1.
+    // Stage 2 takes no settings of types 6 and above, so the calculations
+    // under such settings are of the files' default stage, stage 1.
     void load_system(const char* file, double t, const std::vector<double>& amounts) {
-        ASSERT_TRUE(load(test_file(file)));
-        SET_TEMPERATURE(t);
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.PRESSURE_LIST(1) = 1e5;
-        c.NUMBER_OF_PRESSURES = 1;
-        SET_TO_UNDEFINED(c.GAS_VOLUME_LIST(1));
-        c.PRINT_LEVEL = -2;
-        for (std::size_t i = 0; i < amounts.size(); ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i) + 1, amounts[i]);
-        SET_STAGES_REQUIRED(1);
-        INIT_ERROR();
+        CalculationTest::load_system(file, t, amounts, 1);
     }
     // Setting I: TYPE on INDEX with VALUE.
     static void setting(int i, int type, int index, double value) {
