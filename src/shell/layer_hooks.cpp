@@ -8,9 +8,12 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
+#include "interface/calculation_results.h"
+#include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/stage1_driver.h"
+#include "modules/listing/property_differences.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
@@ -32,6 +35,11 @@ void install_layer_hooks() {
     set_formula_parser(split_formula);
     // A new system makes the stage-1 set-up stale.
     add_load_reset(reset_stage1_for_new_system);
+    // The volumes and enthalpies the interface gives are formed by the
+    // listings' differences of the Gibbs energy.
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    // The first calculation on a newly read system gets the full state listing.
+    add_load_reset([] { calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE; });
 }
 
 }  // namespace kv
