@@ -376,8 +376,6 @@ void PRNTNEW(double* WORK, const std::int32_t& WORK_LENGTH, const std::int32_t& 
     closing_part(c);
 }
 
-int SCREEN() { return command_state().SCREEN_UNIT; }
-
 void LIST_LAST_RESULTS(std::int32_t& /*UNUSED_1*/, const std::int32_t& FILE_FLAG, std::int32_t& /*UNUSED_3*/) {
     CALCULATION_RESULTS& r = calculation_results();
     const int status = calculation_conditions().S1STATUS;

@@ -19,8 +19,8 @@ namespace kv {
 void PRNTNEW(double* WORK, const std::int32_t& WORK_LENGTH, const std::int32_t& FIRST_UNIT,
              const std::int32_t& SECOND_UNIT, const std::int32_t& SECOND_SWITCH);
 
-/// The screen unit of the command segments (COMMAND_STATE.SCREEN_UNIT, 6).
-int SCREEN();
+// The screen unit of the command segments is the frame's constant SCREEN
+// (frame/unit_io.h, unit 6).
 
 /// Lists the results of the last calculation again with detail level 0:
 /// with FILE_FLAG to the results file and, when screen output is on, to the

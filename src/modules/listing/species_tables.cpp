@@ -193,19 +193,21 @@ void species_rows(const PrintContext& c, int j) {
         }
     });
     if (c.detail < 0) return;
+    // A zero composition sum shows the amount alone.
+    const RecordItems totals = sc == 0.0 ? RecordItems{sn} : RecordItems{sn, sc};
     if (s1) {
         if (lay == Layout::SHORT)
-            c.out.both(sc == 0.0 ? "(' Phase total is',6X,F14.5)" : "(' Phase total is',6X,F14.5,F11.5)", {sn, sc});
+            c.out.both(sc == 0.0 ? "(' Phase total is',6X,F14.5)" : "(' Phase total is',6X,F14.5,F11.5)", totals);
         else if (lay == Layout::FULL)
             c.out.both(sc == 0.0 ? "(' Phase total is',11X,F14.5)" : "(' Phase total is',11X,1P,E12.5,0P,2X,F13.7)",
-                       {sn, sc});
+                       totals);
         else
-            c.out.both(sc == 0.0 ? "(' Phase sum ',F14.5)" : "(' Phase sum ',F14.5,F11.5)", {sn, sc});
+            c.out.both(sc == 0.0 ? "(' Phase sum ',F14.5)" : "(' Phase sum ',F14.5,F11.5)", totals);
     } else if (lay == Layout::NONE) {
-        c.out.both(sc == 0.0 ? "(' Phase sum ',1P,E14.6)" : "(' Phase sum ',1P,E14.6,1P,E14.6)", {sn, sc});
+        c.out.both(sc == 0.0 ? "(' Phase sum ',1P,E14.6)" : "(' Phase sum ',1P,E14.6,1P,E14.6)", totals);
     } else {
         c.out.both(sc == 0.0 ? "(' Phase total is',6X,1P,E14.6)" : "(' Phase total is',6X,1P,E14.6,1P,E14.6)",
-                   {sn, sc});
+                   totals);
     }
 }
 
