@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/arrays.h"
+#include "frame/constants.h"
 #include "frame/fixed_text.h"
 
 namespace kv {
@@ -15,6 +16,16 @@ struct GRAPH_MODULE_STATE {
     /// The plot-command file drawn onto binary and phase-property plots
     /// (KV_PLTEXP); blank when none.
     FText<260> OVERLAY_FILE;
+    /// Record count of the graph file last read; 0 at the start of a module.
+    std::int32_t LAST_GPH_COUNT = 0;
+    /// The graph file is loaded (stale after every calculation), named, its title fixed.
+    LOGICAL GPH_LOADED = KV_FALSE;
+    LOGICAL GPH_NAMED = KV_FALSE;
+    LOGICAL TITLE_FIXED = KV_FALSE;
+    /// The two plot factors of the ternary diagram; 1.0 at the start of a module.
+    Array1<float, 2> TERNARY_PLOT_FACTORS{};
+
+    GRAPH_MODULE_STATE() { TERNARY_PLOT_FACTORS.fill(1.0f); }
 };
 
 /// The one process-wide graph module state.
