@@ -49,6 +49,10 @@ struct CALCULATION_CONDITIONS {
 
     /// 1 once a gas volume has been set.
     std::int32_t VOLUME_GIVEN = 0;
+    /// True (-1) when the calculation determines the temperature (the
+    /// pressure): the state listing marks it "STATUS  FREE".
+    LOGICAL TEMPERATURE_FREE = KV_FALSE;
+    LOGICAL PRESSURE_FREE = KV_FALSE;
     /// The temperature and pressure kept for restoring a stepped value (K, Pa).
     double SAVED_TEMPERATURE = UNDEFINED_MARK;
     double SAVED_PRESSURE = UNDEFINED_MARK;

@@ -22,6 +22,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/stage1_driver.h"
+#include "datafile/reader_tables.h"
 #include "models/model_state.h"
 
 namespace kv::test {
@@ -96,6 +97,7 @@ protected:
         reset_stage1_state();
         model_state() = MODEL_STATE{};
         reference_list() = REFERENCE_LIST{};
+        unary_register().UNARY_ENTRY_COUNT = 0;
         set_property_evaluators(stub_volumes, stub_enthalpies, stub_heat);
         fill_system();
     }
