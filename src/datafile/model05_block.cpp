@@ -13,63 +13,17 @@ namespace kv {
 using reader::fmt;
 
 Model05Block::Model05Block(int nspk, int niftk, bool to_screen)
-    : ds_(datafile_state()), m_(model_data_store().MODEL05), nspk_(nspk), niftk_(niftk), screen_(to_screen) {}
-
-int Model05Block::listing() const { return RESULTS_FILE(); }
-
-int Model05Block::print() const { return system_definition().DEFAULT_PRINT_LEVEL; }
-
-void Model05Block::echo(const std::string& line) const {
-    if (print() >= 2) unit_line(listing(), line);
-}
-
-bool Model05Block::fail(std::string_view message) {
-    if (screen_)
-        listing_and_screen(message);
-    else
-        listing_line(message);
-    ds_.GFAIL = 1;
-    return false;
-}
-
-bool Model05Block::status_done(int status, bool old_reader) {
-    switch (status) {
-    case READER_DONE:
-    case READER_NO_298_RANGE: return true;
-    case READER_CAPACITY: return fail(CAPACITY);
-    case READER_BAD_COUNT: return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
-    case READER_FAILED_REPORTED:
-        if (old_reader) return true;
-        ds_.GFAIL = 1;
-        return false;
-    case READER_END_OF_FILE: return fail(" ***FAIL IN RDF5, end of file read");
-    default:
-        ds_.IO_STATUS = status - READER_END_OF_FILE;
-        return fail(" ***FAIL IN RDF5, read error" + fmt("(I5)", {status - READER_END_OF_FILE}));
-    }
-}
-
-bool Model05Block::read(std::int32_t& v) {
-    const int s = reader::read_int(unit(), v);
-    return s == DATA_READ_OK || status_done(reader_status_of_read(s));
-}
-
-bool Model05Block::read(double& v) {
-    const int s = reader::read_real(unit(), v);
-    return s == DATA_READ_OK || status_done(reader_status_of_read(s));
-}
+    : PhaseBlockReader({CAPACITY, " ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG", " ***FAIL IN RDF5, end of file read",
+                        " ***FAIL IN RDF5, read error"},
+                       to_screen),
+      m_(model_data_store().MODEL05),
+      nspk_(nspk),
+      niftk_(niftk) {}
 
 void Model05Block::start_cursors() {
     previous_ = static_cast<std::size_t>(std::max(niftk_ - 1, 0));
-    i1 = m_.L1(1, previous_) + 1;
-    i2 = m_.L1(2, previous_) + 1;
-    r1 = m_.L1(3, previous_) + 1;
-    it = m_.LM(1, previous_) + 1;
-    ib = m_.LM(2, previous_) + 1;
-    rt = m_.LM(3, previous_) + 1;
-    rb = m_.LM(4, previous_) + 1;
-    ipv = m_.LPV(1, previous_) + 1;
-    rpv = m_.LPV(2, previous_) + 1;
+    const SpaceCursors c = cursors_after(m_, static_cast<int>(previous_) + 1);
+    i1 = c.i1, i2 = c.i2, r1 = c.r1, it = c.it, ib = c.ib, rt = c.rt, rb = c.rb, ipv = c.ipv, rpv = c.rpv;
 }
 
 bool Model05Block::read_sublattices(bool require_species, std::string* sites) {

@@ -11,10 +11,11 @@
 #include "datafile/data_pool.h"
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
+#include "datafile/phase_block_reader.h"
 
 namespace kv {
 
-class Model05Block {
+class Model05Block : public PhaseBlockReader {
 protected:
     static constexpr int MAX_SUBLATTICES = DATAFILE_STATE::MAX_SUBLATTICES;
     static constexpr const char* CAPACITY = " ***FAIL IN RDF5, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL";
@@ -22,26 +23,19 @@ protected:
     /// TO_SCREEN: the failure messages go to the screen too (current layout).
     Model05Block(int nspk, int niftk, bool to_screen);
 
-    DATAFILE_STATE& ds_;
     MODEL05_DATA& m_;
     int nspk_, niftk_;
-    bool screen_;
     std::size_t previous_ = 0;
     int i1 = 0, i2 = 0, r1 = 0, it = 0, ib = 0, rt = 0, rb = 0, ipv = 0, rpv = 0;
     int nsubl_ = 0, members_ = 1;
     int n_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};
     double a_[MAX_SUBLATTICES] = {0, 0, 0, 0, 0};
 
-    int unit() const { return ds_.DATAFILE_UNIT; }
-    int listing() const;
-    int print() const;
-    void echo(const std::string& line) const;
-    bool fail(std::string_view message);
     /// Acts on a reader status: 0 and 3 go on; 4 fails without a message
     /// (goes on when OLD_READER: the readers without a status 4).
-    bool status_done(int status, bool old_reader = false);
-    bool read(std::int32_t& v);
-    bool read(double& v);
+    bool status_done(int status, bool old_reader = false) {
+        return PhaseBlockReader::status_done(status, !old_reader);
+    }
     bool put_i1(std::int32_t v) { return put(pool_of(m_.I1), IDI15, i1, v); }
     bool put_i2(std::int32_t v) { return put(pool_of(m_.I2), IDI25, i2, v); }
     bool put_it(std::int32_t v) { return put(pool_of(m_.IT), IDIT5, it, v); }
@@ -58,14 +52,6 @@ protected:
     bool read_sublattices(bool require_species, std::string* sites);
     /// The end records of the completed block.
     void store_rows(int unary_end);
-
-private:
-    template <typename T>
-    bool put(DataPool<T> pool, int bound, int& next, T v) {
-        if (!pool.holds(next, bound)) return fail(CAPACITY);
-        pool(next++) = v;
-        return true;
-    }
 };
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "datafile/model_dimensions.h"
 #include "frame/arrays.h"
@@ -72,11 +73,26 @@ struct MODEL_DATA_SPACE {
     std::int32_t LAST_NIFTK = 0;
 };
 
+/// The next-free positions of a model's spaces while a phase is read or
+/// evaluated.
+struct SpaceCursors {
+    int i1 = 1, i2 = 1, r1 = 1, r2 = 1, it = 1, ib = 1, rt = 1, rb = 1, ipv = 1, rpv = 1;
+};
+
+/// Where ordinal Q of model M continues: one past the end records of Q - 1.
+template <int M>
+SpaceCursors cursors_after(const MODEL_DATA_SPACE<M>& m, int q) {
+    const auto p = static_cast<std::size_t>(q - 1);
+    return {m.L1(1, p) + 1, m.L1(2, p) + 1, m.L1(3, p) + 1, m.L1(4, p) + 1, m.LM(1, p) + 1,
+            m.LM(2, p) + 1, m.LM(3, p) + 1, m.LM(4, p) + 1, m.LPV(1, p) + 1, m.LPV(2, p) + 1};
+}
+
 using MODEL01_DATA = MODEL_DATA_SPACE<1>;
 using MODEL02_DATA = MODEL_DATA_SPACE<2>;
 /// The simple aqueous model adds its molality factor.
 struct MODEL03_DATA : MODEL_DATA_SPACE<3> {
-    /// Moles of water per kilogram; set by the reader of a model-3 phase.
+    /// Moles of water per kilogram of models 3, 14, 19 and 22 (molality_factor()):
+    /// set by the reader of a phase of any of them.
     double MOLALITY_FACTOR = 0.0;
 };
 
@@ -97,11 +113,81 @@ struct MODEL04_DATA : MODEL_DATA_SPACE<4> {
 };
 
 using MODEL05_DATA = MODEL_DATA_SPACE<5>;
-using MODEL06_DATA = MODEL_DATA_SPACE<6>;
-using MODEL07_DATA = MODEL_DATA_SPACE<7>;
-using MODEL08_DATA = MODEL_DATA_SPACE<8>;
+
+/// The slag cell model: L1 of ordinal q holds the ends in I1, I2, R1 and R2
+/// (the reader's per-cation constants UI, VI). The model routine keeps the
+/// values it evaluates at the temperature in VALUES, phase after phase, and
+/// books per ordinal the end of all its values, of its first-set and of its
+/// second-set pair coefficients in VALUE_END.
+struct MODEL06_DATA : MODEL_DATA_SPACE<6> {
+    Array1<double, U(D.IDR2)> VALUES{};
+    EndRecords<3, U(D.PHASES)> VALUE_END{};
+};
+
+/// The one data set of the sulphide-liquid model (models 7 and 10 each have
+/// one): the last phase read, at most 20 species. With n species: 2n - 1
+/// unary terms, 4 n^2 pair parameters and (n - 2)(3n - 3) / 2 mixed
+/// parameters. The range form keeps its unary records in I2 (counts) and R1.
+template <int MODEL>
+struct SulphideLiquidData : MODEL_DATA_SPACE<MODEL> {
+    static constexpr int MAX_SPECIES = 20;
+    static constexpr int MAX_UNARY = 2 * MAX_SPECIES - 1;
+    static constexpr int MAX_PAIRS = 4 * MAX_SPECIES * MAX_SPECIES;
+    static constexpr int MAX_MIXED = (MAX_SPECIES - 2) * (3 * MAX_SPECIES - 3) / 2;
+    /// Species of the phase read (0: none).
+    std::int32_t SPECIES_COUNT = 0;
+    /// The weight a_i of each species (the first column of the species table).
+    Array1<double, MAX_SPECIES> WEIGHT{};
+    /// The unary values G (data form 0 reads the first n - 1; the model
+    /// routine evaluates all 2n - 1 of the other forms).
+    Array1<double, MAX_UNARY> UNARY_VALUE{};
+    /// The pair values P and the mixed values Q (read in data form 0,
+    /// evaluated from TERM_TABLE_1 and TERM_TABLE_2 otherwise).
+    Array1<double, MAX_PAIRS> PAIR_VALUE{};
+    Array1<double, MAX_MIXED> MIXED_VALUE{};
+    /// Data form 1: A, B, C, D of A + B T + C T^2 + D T ln T per unary term.
+    Array2<double, MAX_UNARY, 4> SIMPLE_UNARY_TABLE{};
+    /// Constant and T coefficient of every pair and every mixed parameter.
+    Array2<double, MAX_PAIRS, 2> TERM_TABLE_1{};
+    Array2<double, MAX_MIXED, 2> TERM_TABLE_2{};
+    /// The model constant K (1.0) and the saved offset of the inner solve
+    /// (-1.0: none yet).
+    double EVAL_FACTOR = 1.0;
+    double EVAL_START = -1.0;
+    /// K; the temperature of the values G, P and Q (NaN: not evaluated since read).
+    double VALUES_TEMPERATURE = std::numeric_limits<double>::quiet_NaN();
+};
+using MODEL07_DATA = SulphideLiquidData<7>;
+using MODEL10_DATA = SulphideLiquidData<10>;
+
+/// The size-weighted solution model: two phases of at most 20 species. A
+/// pair i < j is entry pair_slot(i, j) of the pair tables. The range form
+/// keeps its unary records in I2 (counts) and R1, phase after phase; L1 of
+/// ordinal p holds the last I2 and the last R1 position used by phase p.
+struct MODEL08_DATA : MODEL_DATA_SPACE<8> {
+    static constexpr int MAX_SPECIES = 20;
+    static constexpr int MAX_PHASES = U(D.PHASES);
+    static constexpr int PAIR_SLOTS = (MAX_SPECIES - 1) * MAX_SPECIES;
+    static constexpr std::size_t pair_slot(int i, int j) { return U((i - 1) * MAX_SPECIES + j); }
+    /// Species of each phase read (0: none).
+    Array1<std::int32_t, MAX_PHASES> SPECIES_COUNT{};
+    /// Size factor r_i = v(n + 1) / v(i) of each species, per phase.
+    Array2<double, MAX_SPECIES, MAX_PHASES> SIZE_FACTOR{};
+    /// Unary values G_i and pair values W_ij (read in data form 0, evaluated otherwise).
+    Array2<double, MAX_SPECIES, MAX_PHASES> UNARY_VALUE{};
+    Array2<double, PAIR_SLOTS, MAX_PHASES> PAIR_VALUE{};
+    /// Data form 1: term count (0..6) and six coefficients of each unary;
+    /// data forms 1 and up: the same of each pair.
+    Array2<std::int32_t, MAX_SPECIES, MAX_PHASES> SIMPLE_COUNT{};
+    Array2<std::array<double, 6>, MAX_SPECIES, MAX_PHASES> SIMPLE_COEFF{};
+    Array2<std::int32_t, PAIR_SLOTS, MAX_PHASES> PAIR_COUNT{};
+    Array2<std::array<double, 6>, PAIR_SLOTS, MAX_PHASES> PAIR_COEFF{};
+    /// K; the temperature of each phase's values (NaN: not evaluated since read).
+    std::array<double, MAX_PHASES> VALUES_TEMPERATURE{std::numeric_limits<double>::quiet_NaN(),
+                                                      std::numeric_limits<double>::quiet_NaN()};
+};
+
 using MODEL09_DATA = MODEL_DATA_SPACE<9>;
-using MODEL10_DATA = MODEL_DATA_SPACE<10>;
 using MODEL11_DATA = MODEL_DATA_SPACE<11>;
 using MODEL12_DATA = MODEL_DATA_SPACE<12>;
 using MODEL13_DATA = MODEL_DATA_SPACE<13>;
@@ -111,8 +197,24 @@ using MODEL16_DATA = MODEL_DATA_SPACE<16>;
 using MODEL17_DATA = MODEL_DATA_SPACE<17>;
 using MODEL18_DATA = MODEL_DATA_SPACE<18>;
 using MODEL19_DATA = MODEL_DATA_SPACE<19>;
-using MODEL20_DATA = MODEL_DATA_SPACE<20>;
-using MODEL22_DATA = MODEL_DATA_SPACE<22>;
+/// Real gas: the viscosity switch of each phase of data form 9 and the
+/// species' viscosity pairs (as read, in use): A (log10 of the
+/// pre-factor), F (the ln T term, switch 2 only), E (the 1/T term) and B
+/// (the weight).
+struct MODEL20_DATA : MODEL_DATA_SPACE<20> {
+    Array1<std::int32_t, U(IDVSW20)> VSW{};
+    Array1<double, U(IDVISC20)> VA{}, VF{}, VE{}, VB{};
+    /// End records of VSW, VA, VE, VB, VF.
+    EndRecords<5, U(D.PHASES)> LVISC{};
+};
+
+/// Modified Pitzer with pressure-dependent parameters: one phase, its
+/// viscosity switch and the species' viscosity pairs (the same four kinds
+/// as model 20; no end record).
+struct MODEL22_DATA : MODEL_DATA_SPACE<22> {
+    std::int32_t VISC_SWITCH = 0;
+    Array1<double, U(IDVISC22)> VA{}, VF{}, VE{}, VB{};
+};
 
 /// All model data of the loaded system; model 21 lives in MODEL15.
 struct MODEL_DATA_STORE {
@@ -141,6 +243,10 @@ struct MODEL_DATA_STORE {
 
 /// The one process-wide model data store (about 8 MB, static storage).
 MODEL_DATA_STORE& model_data_store();
+/// The molality factor M (moles of water per kilogram) of the aqueous
+/// models 3, 14, 19 and 22: one value, set by the reader of a phase of any
+/// of them (the last one read decides); it is MODEL03.MOLALITY_FACTOR.
+inline double& molality_factor() { return model_data_store().MODEL03.MOLALITY_FACTOR; }
 /// Rebuilds the store in place, every space and record zero.
 void reset_model_data_store();
 /// Every model's LAST_NIFTK back to 0: the phases of each model in a new

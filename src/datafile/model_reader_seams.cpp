@@ -24,22 +24,9 @@ void reader_not_built(int model) {
 
 }  // namespace
 
-void RDF6(int&, int&, int&) { reader_not_built(6); }
-void RDF7(int&, int&, int&) { reader_not_built(7); }
-void RDF8(int&, int&, int&) { reader_not_built(8); }
-void RDF9(int&, int&, int&) { reader_not_built(9); }
-void RDF10(int&, int&, int&) { reader_not_built(10); }
-void RDF11(int&, int&, int&) { reader_not_built(11); }
-void RDF12(int&, int&, int&) { reader_not_built(12); }
 void RDF13(int&, int&, int&) { reader_not_built(13); }
-void RDF14(int&, int&, int&) { reader_not_built(14); }
 void RDF15(int&, int&, int&) { reader_not_built(15); }
 void RDF16(int&, int&, int&) { reader_not_built(16); }
-void RDF17(int&, int&, int&) { reader_not_built(17); }
-void RDF18(int&, int&, int&) { reader_not_built(18); }
-void RDF19(int&, int&, int&) { reader_not_built(19); }
-void RDF20(int&, int&, int&) { reader_not_built(20); }
 void RDF21(int&, int&, int&) { reader_not_built(21); }
-void RDF22(int&, int&, int&) { reader_not_built(22); }
 
 }  // namespace kv

@@ -28,6 +28,10 @@ void RDF9(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF10(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF11(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF12(int& NSPK, int& NIFTK, int& NTDEPK);
+/// The newer layouts (format types 19 and up) of models 11 and 12; RDF11
+/// and RDF12 hand such blocks to them.
+void RDF11B(int& NSPK, int& NIFTK, int& NTDEPK);
+void RDF12B(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF13(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF14(int& NSPK, int& NIFTK, int& NTDEPK);
 void RDF15(int& NSPK, int& NIFTK, int& NTDEPK);

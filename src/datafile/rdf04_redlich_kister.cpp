@@ -185,33 +185,13 @@ bool PhaseReader::finish(int unary_end) {
 }
 
 void PhaseReader::interaction_name(const std::int32_t* positions, int count) {
-    const SYSTEM_DEFINITION& sd = system_definition();
-    std::string name;
-    for (int k = 0; k < count; ++k) {
-        const int s = ds_.FIRST_SPECIES + positions[k] - 1;
-        std::string_view n = sd.SPECIES_NAME(static_cast<std::size_t>(s)).view();
-        n = n.substr(0, static_cast<std::size_t>(LENBRK(n)));
-        if (k > 0) name += ",";
-        name += std::string(n);
-    }
-    name += "<" + sd.PHASE_NAME(static_cast<std::size_t>(ds_.IPHASE_CUR)).trimmed_str() + ">";
-    ds_.INTERACTION_NAME = name;
+    reader::compose_interaction_name(positions, count);
 }
 
 bool PhaseReader::mark(const std::int32_t* positions, int count) {
-    if (!is_true(ds_.BAR_MARK) && !is_true(ds_.DOUBLE_BAR_MARK)) return true;
-    READER_LISTS& l = reader_lists();
-    if (l.NMISC_GAP_MARKS > READER_LISTS::MAX_MISC_GAP_MARKS - 5)
-        return fail(" ***FAIL when reading Redlich-Kister model data"
-                    "array space for storing miscibility gap indices too small");
-    auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
-    if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
-        append(-ds_.IPHASE_CUR);
-        l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
-    }
-    for (int k = 0; k < count; ++k) append(positions[k]);
-    append(0);
-    return true;
+    if (reader::file_gap_marks(positions, count, READER_LISTS::MAX_MISC_GAP_MARKS - 5)) return true;
+    return fail(" ***FAIL when reading Redlich-Kister model data"
+                "array space for storing miscibility gap indices too small");
 }
 
 bool PhaseReader::magnetic_and_pressure_switches(std::int32_t& magnetic, std::int32_t& pressure,

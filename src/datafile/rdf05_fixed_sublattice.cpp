@@ -138,21 +138,9 @@ bool Block::section(int which, int length, std::string_view flag_echo, std::stri
                    status, IDIT5, IDIB5, IDRT5, IDRB5, it, ib, rt, rb, pool_of(m_.IT), pool_of(m_.IB), pool_of(m_.RT),
                    pool_of(m_.RB), magnetic_);
         if (!status_done(status)) return false;
-        if (is_true(ds_.BAR_MARK) || is_true(ds_.DOUBLE_BAR_MARK)) {
-            READER_LISTS& l = reader_lists();
-            const int need = (is_true(l.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + length + 1;
-            if (l.NMISC_GAP_MARKS + length > READER_LISTS::MAX_MISC_GAP_MARKS - 3 ||
-                l.NMISC_GAP_MARKS + need - 1 > READER_LISTS::MAX_MISC_GAP_MARKS)
-                return fail(" ***FAIL when reading Sublattice model data"
-                            "- array space for storing miscibility gap indices too small");
-            auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
-            if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
-                append(-ds_.IPHASE_CUR);
-                l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
-            }
-            for (std::int32_t v : idx) append(v);
-            append(0);
-        }
+        if ((is_true(ds_.BAR_MARK) || is_true(ds_.DOUBLE_BAR_MARK)) && !reader::record_gap_marks(idx.data(), length))
+            return fail(" ***FAIL when reading Sublattice model data"
+                        "- array space for storing miscibility gap indices too small");
     }
 }
 

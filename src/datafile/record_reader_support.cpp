@@ -120,6 +120,11 @@ void tag_block(std::string_view name, std::string_view form, const double* v, in
             unit_line(unit_out, " :( [" + fmt("(I5)", {tag}) + "]   )" + fmt("(1P,E22.14)", {v[j - 1]}) +
                                     std::string(term_suffix(j)));
     }
+    tag_pairs(name, form, v, nc, unit_out, echo);
+}
+
+void tag_pairs(std::string_view name, std::string_view form, const double* v, int nc, int unit_out, bool echo) {
+    TAGGED_PARAMETER_STORE& t = tag_store();
     for (int m = 1; m <= nc - 6; ++m) {
         const double p = v[4 + 2 * m];
         const double c = v[5 + 2 * m];
@@ -186,6 +191,70 @@ void compose_echo_label(std::initializer_list<int> constituents, int n) {
     ds.INTERACTION_NAME = w;
 }
 
+bool record_gap_marks(const std::int32_t* idx, int k) {
+    READER_LISTS& l = reader_lists();
+    const int need = (is_true(l.MISC_GAP_PHASE_ENTERED) ? 0 : 1) + k + 1;
+    if (l.NMISC_GAP_MARKS + k > READER_LISTS::MAX_MISC_GAP_MARKS - 3 ||
+        l.NMISC_GAP_MARKS + need - 1 > READER_LISTS::MAX_MISC_GAP_MARKS)
+        return false;
+    auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
+    if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
+        append(-datafile_state().IPHASE_CUR);
+        l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
+    }
+    for (int j = 0; j < k; ++j) append(idx[j]);
+    append(0);
+    return true;
+}
+
 bool pair_fits(DataPool<double> pool, int index, int bound) { return index >= 1 && pool.holds(index + 1, bound); }
+
+void begin_phase_entries(int model) {
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    const int k = datafile_state().PHASES_READ;
+    if (k < 1 || k > TAGGED_PARAMETER_STORE::MAX_PHASES) return;
+    tags.TAG_FIRST(static_cast<std::size_t>(k)) = tags.TAG_COUNT;
+    tags.PHASE_TAG_MODEL(static_cast<std::size_t>(k)) = model;
+    tags.MAG_FACTOR(static_cast<std::size_t>(k)) = 0.0;
+}
+
+void set_phase_magnetic_factor(double factor) {
+    const int k = datafile_state().PHASES_READ;
+    if (k >= 1 && k <= TAGGED_PARAMETER_STORE::MAX_PHASES) tag_store().MAG_FACTOR(static_cast<std::size_t>(k)) = factor;
+}
+
+void compose_interaction_name(const std::int32_t* positions, int count) {
+    DATAFILE_STATE& ds = datafile_state();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    std::string name;
+    for (int k = 0; k < count; ++k) {
+        const int s = ds.FIRST_SPECIES + positions[k] - 1;
+        std::string_view n;
+        if (s >= 1 && s <= SYSTEM_DEFINITION::MAX_SPECIES) n = sd.SPECIES_NAME(static_cast<std::size_t>(s)).view();
+        n = n.substr(0, static_cast<std::size_t>(LENBRK(n)));
+        if (k > 0) name += ",";
+        name += std::string(n);
+    }
+    const int p = ds.IPHASE_CUR;
+    std::string phase;
+    if (p >= 1 && p <= SYSTEM_DEFINITION::MAX_PHASES) phase = sd.PHASE_NAME(static_cast<std::size_t>(p)).trimmed_str();
+    if (phase.size() > 78) phase.resize(78);
+    ds.INTERACTION_NAME = name + "<" + phase + ">";
+}
+
+bool file_gap_marks(const std::int32_t* positions, int count, int limit) {
+    const DATAFILE_STATE& ds = datafile_state();
+    if (!is_true(ds.BAR_MARK) && !is_true(ds.DOUBLE_BAR_MARK)) return true;
+    READER_LISTS& l = reader_lists();
+    if (l.NMISC_GAP_MARKS > limit) return false;
+    auto append = [&](int v) { l.MISC_GAP_MARKS(static_cast<std::size_t>(l.NMISC_GAP_MARKS++)) = v; };
+    if (!is_true(l.MISC_GAP_PHASE_ENTERED)) {
+        append(-ds.IPHASE_CUR);
+        l.MISC_GAP_PHASE_ENTERED = KV_TRUE;
+    }
+    for (int k = 0; k < count; ++k) append(positions[k]);
+    append(0);
+    return true;
+}
 
 }  // namespace kv::reader

@@ -103,6 +103,9 @@ std::string_view term_suffix(int j);
 /// suffix; the pairs as " +(    )" and " ^( [" tag "]   T**)" lines). The
 /// caller has checked the room (tag_room).
 void tag_block(std::string_view name, std::string_view form, const double* v, int nc, int unit_out, bool echo);
+/// The pairs (power, coefficient) of the block V of NC > 6 terms alone, as
+/// tag_block tags and echoes them (nothing for NC <= 6).
+void tag_pairs(std::string_view name, std::string_view form, const double* v, int nc, int unit_out, bool echo);
 
 /// The echo head of unary entry U: "0," and its 80-character dataset name,
 /// "0." and its first 60 characters with " E/".
@@ -126,8 +129,32 @@ void put_at(std::string& w, std::size_t width, int column, std::string_view x);
 /// sublattice of a model-9 or model-12 phase.
 void compose_echo_label(std::initializer_list<int> constituents, int n);
 
+/// Appends a marked interaction of a sublattice phase to the miscibility-gap
+/// list: once per phase the negated IPHASE_CUR, then the K constituent
+/// numbers IDX and a 0. False, nothing appended, when the list has no room
+/// (its next position plus K above its size less 3).
+bool record_gap_marks(const std::int32_t* idx, int k);
+
 /// True when a value pair (value as read, value in use) fits at INDEX: both
 /// slots lie in POOL and within BOUND.
 bool pair_fits(DataPool<double> pool, int index, int bound);
+
+/// The reader entries of the phase being read (by PHASES_READ): its first
+/// tag (TAG_COUNT now), MODEL and a magnetic factor 0.
+void begin_phase_entries(int model);
+/// The phase's magnetic factor, once its reader has read one.
+void set_phase_magnetic_factor(double factor);
+
+/// The parameter name of an interaction of the phase being read into
+/// DATAFILE_STATE.INTERACTION_NAME: the names of its species POSITIONS
+/// (1-based in the phase), each cut at its first "<" (LENBRK), joined by
+/// ",", then "<", the phase name and ">" (CU,NI<LIQUID>).
+void compose_interaction_name(const std::int32_t* positions, int count);
+
+/// Files a marked interaction in the miscibility-gap list when BAR_MARK or
+/// DOUBLE_BAR_MARK is set: the phase's negated number once per phase, then
+/// POSITIONS and a 0. False, and nothing filed, when a mark is set and the
+/// list's next free position lies above LIMIT (the caller fails).
+bool file_gap_marks(const std::int32_t* positions, int count, int limit);
 
 }  // namespace kv::reader

@@ -39,6 +39,9 @@ struct Call {
     Space<std::int32_t>* prop_i = nullptr;
     Space<double>* prop_r = nullptr;
     int nprop = 0;
+    /// RDUN6 (the aqueous Pitzer models): no magnetic, pressure or special
+    /// terms, coefficients tagged without a composition form.
+    bool pitzer = false;
 };
 
 constexpr std::string_view UNARY_FORM = "*xi";
@@ -70,6 +73,11 @@ private:
     }
 
     int capacity() const {
+        if (c_.pitzer) {
+            write_capacity_report(c_.out, DataKind::UNARY, {"I2", "R1"}, {c_.i1.next, c_.r1.next},
+                                  {c_.i1.bound, c_.r1.bound});
+            return READER_CAPACITY;
+        }
         write_capacity_report(c_.out, DataKind::UNARY, {"I2", "R1", "RT", "RB", "IT", "IB", "RP", "IP"},
                               {c_.i1.next, c_.r1.next, c_.rt.next, c_.rb.next, c_.it.next, c_.ib.next, c_.rpv.next,
                                c_.ipv.next},
@@ -209,7 +217,7 @@ int Reader::read_ranges(int i, const std::string& name) {
         std::int32_t nc = 0;
         if (const int s = reader::read_int(c_.in, nc); s != DATA_READ_OK) return reader_status_of_read(s);
         line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
-        line("0,(The following coefficients * xi)");
+        line(c_.pitzer ? "0,(Coefficients)" : "0,(The following coefficients * xi)");
         if (nc < 1) return READER_BAD_COUNT;
         if (!fits(c_.i1)) return capacity();
         const int count_at = c_.i1.next++;
@@ -221,7 +229,8 @@ int Reader::read_ranges(int i, const std::string& name) {
         for (int j = 1; j <= len; ++j) c_.r1.pool(base + j) = v[static_cast<std::size_t>(j - 1)];
         const int fixed = std::min<int>(nc, 6);
         if (!tag_room(fixed)) return READER_CAPACITY;
-        reader::tag_block(name, UNARY_FORM, v.data(), fixed, c_.out, echo());
+        const std::string_view form = c_.pitzer ? std::string_view{} : UNARY_FORM;
+        reader::tag_block(name, form, v.data(), fixed, c_.out, echo());
         for (int j = 7; j <= len; j += 2)
             line(" %(                     )" +
                  fmt("(1P,2E22.14)", {v[static_cast<std::size_t>(j - 1)], v[static_cast<std::size_t>(j)]}));
@@ -235,13 +244,13 @@ int Reader::read_ranges(int i, const std::string& name) {
             line(" ^( [" + fmt("(I5)", {tags_.TAG_COUNT}) + "]   T**)" + fmt("(F8.3)", {p}) + " * " +
                  fmt("(E22.14)", {a}));
             int status = READER_DONE;
-            if (special_pair(i, p, a, filed, status)) {
+            if (!c_.pitzer && special_pair(i, p, a, filed, status)) {
                 if (status != READER_DONE) return status;
                 --kept;
                 continue;
             }
             if (!tag_room(1)) return READER_CAPACITY;
-            make_tag(name, UNARY_FORM, TERM_LABELS[7], a, p);
+            make_tag(name, form, TERM_LABELS[7], a, p);
             c_.r1.pool(write) = p;
             c_.r1.pool(write + 1) = a;
             write += 2;
@@ -469,6 +478,29 @@ void RDUN11PROP(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1
     c.prop_r = &pr;
     c.nprop = NPROP;
     IERR = Reader(c).run();
+}
+
+void RDUN6(int IN, int IOUT, int IPRINT, int N, int IDI2, int IDR1, int& I2USED, int& R1USED,
+           DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS) {
+    int unused = 1;
+    const DataPool<std::int32_t> no_i{};
+    const DataPool<double> no_r{};
+    Call c{IN,
+           IOUT,
+           IPRINT,
+           N,
+           {I2, IDI2, I2USED},
+           {R1, IDR1, R1USED},
+           {no_i, 0, unused},
+           {no_i, 0, unused},
+           {no_r, 0, unused},
+           {no_r, 0, unused},
+           0,
+           {no_i, 0, unused},
+           {no_r, 0, unused},
+           0};
+    c.pitzer = true;
+    STATUS = Reader(c).run();
 }
 
 }  // namespace kv

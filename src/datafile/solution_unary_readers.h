@@ -64,4 +64,15 @@ void RDUN11PROP(int IN, int IOUT, int IPRINT, int N, int IDI1, int IDR1, int& I1
                 int IDRPV, int& IPUSED, int& RPUSED, DataPool<std::int32_t> IPV, DataPool<double> RPV, int PRSFLG,
                 int B_PI, int B_PR, int& N_PI, int& N_PR, DataPool<std::int32_t> PI, DataPool<double> PR, int NPROP);
 
+/// The unary records of the N species of a phase of the aqueous Pitzer
+/// models (14, 19), as RDUN5 without magnetic, pressure or special terms:
+/// per species its database-name line, its range-count line (a "|" / "||"
+/// mark there files the species in the miscibility-gap list) and its
+/// ranges, into I2 (counts) and R1 (limits, coefficients); the tags carry no
+/// composition form. STATUS (out; not read): 0 done, 1 a space, the marks
+/// list or the tag store full (the capacity report of I2 and R1), 2 a range
+/// of fewer than one term, 5 end of file, 5 + k read error k.
+void RDUN6(int IN, int IOUT, int IPRINT, int N, int IDI2, int IDR1, int& I2USED, int& R1USED,
+           DataPool<std::int32_t> I2, DataPool<double> R1, int& STATUS);
+
 }  // namespace kv

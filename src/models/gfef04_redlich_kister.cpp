@@ -27,6 +27,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "models/interaction_terms.h"
+#include "models/mixture_viscosity.h"
 #include "models/model_routines.h"
 #include "models/model_work.h"
 #include "models/ogfef04_redlich_kister_body.h"
@@ -242,22 +243,8 @@ double property_result(const MODEL04_DATA& d, int code, int nspk, int ifirst, co
 /// (A, E / T, F and, with two kinds, B ln T per species), or the undefined value.
 double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst, const Starts& s,
                           DataPool<const double> amount) {
-    double sum = 0.0;
-    for (int sp = 0; sp < nspk; ++sp) {
-        const double f = d.VISC_F(s.vf + 2 * sp + 1);
-        if (f < EMPTY_SUM) return UNDEFINED_MARK;
-        sum += amount(ifirst + sp) / f;
-    }
-    if (sum <= nspk * EMPTY_SUM) return UNDEFINED_MARK;
-    double a = 0.0, e = 0.0, b = 0.0;
-    for (int sp = 0; sp < nspk; ++sp) {
-        const double w = amount(ifirst + sp) / (sum * d.VISC_F(s.vf + 2 * sp + 1));
-        a += w * d.VISC_A(s.va + 2 * sp + 1);
-        e += w * d.VISC_E(s.ve + 2 * sp + 1);
-        if (kinds == 2) b += w * d.VISC_B(s.vb + 2 * sp + 1);
-    }
-    if (e > MAX_EXPONENT_OVER_T || a > MAX_LOG10) return UNDEFINED_MARK;
-    return std::exp(e) * std::pow(10.0, a) * (kinds == 2 ? std::exp(b) : 1.0);
+    return mixture_viscosity(kinds, nspk, ifirst, amount, pool_of(d.VISC_A), s.va, pool_of(d.VISC_E), s.ve,
+                             pool_of(d.VISC_B), s.vb, pool_of(d.VISC_F), s.vf);
 }
 
 }  // namespace

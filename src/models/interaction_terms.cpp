@@ -8,54 +8,14 @@
 #include "frame/record_format.h"
 #include "models/model_state.h"
 #include "models/temperature_function.h"
+#include "models/term_records.h"
 #include "models/unary_terms.h"
 
 namespace kv {
 
 namespace {
 
-/// K; a temperature this close beyond a record's limits counts as inside.
-constexpr double LIMIT_ALLOWANCE = 1.0;
-
-bool outside_limits(double t, double low, double high) {
-    return t < low - LIMIT_ALLOWANCE || t > high + LIMIT_ALLOWANCE;
-}
-
-/// The cursors and pools of the coefficient part of a newer record.
-struct RecordStreams {
-    int capacity;
-    int& pos_terms;
-    int& pos_coefs;
-    int& pos_out;
-    DataPool<const std::int32_t> terms;
-    DataPool<const double> coefs;
-    DataPool<double> out;
-};
-
-/// The coefficient part of a newer record with NPARAMS parameters: lower
-/// limit, term count, the parameters, upper limit. Returns the status.
-int newer_record(const RecordStreams& s, int nparams, int print_level, int out_unit, int warning_code,
-                 std::string_view warning, bool trace_number, AssessmentIncrements& inc) {
-    const double t = model_temperature();
-    const TemperaturePowers tp(t);
-    const double low = s.coefs(s.pos_coefs++);
-    const int k = s.terms(s.pos_terms++);
-    for (int v = 1; v <= nparams; ++v) {
-        if (k == 0 || !s.out.holds(s.pos_out, s.capacity)) return TERMS_VALUES_FULL;
-        const double g = range_value(s.coefs, s.pos_coefs, k, tp, true, inc);
-        s.out(s.pos_out++) = g;
-        if (print_level >= 2)
-            unit_line(out_unit, trace_number ? write_record("(I6,1P,E22.14)", {v, g})
-                                             : write_record("(6X,1P,E22.14)", {g}));
-        s.pos_coefs += range_length(k);
-    }
-    const double high = s.coefs(s.pos_coefs++);
-    if (outside_limits(t, low, high)) {
-        SET_WARNING(warning_code, warning);
-        return TERMS_OUT_OF_RANGE;
-    }
-    return TERMS_DONE;
-}
+using namespace terms;
 
 /// N pairs of POOL from POS on: working slot = stored value plus its increment.
 void refresh_pairs(DataPool<double> pool, int& pos, int n, AssessmentIncrements& inc) {

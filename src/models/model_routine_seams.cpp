@@ -1,4 +1,4 @@
-// Model routines of the models this build does not contain yet (6 to 22).
+// Model routines of the models this build does not contain yet (13, 15, 16 and 21).
 // Each fails honestly through model_routine_not_built: error 9100, its
 // message, GFAIL set, so that the whole-system evaluation stops and its
 // caller treats it as failed; no energy is ever given for such a phase.
@@ -12,23 +12,10 @@ namespace kv {
         model_routine_not_built(n);                                                                              \
     }
 
-KV_MODEL_ROUTINE_SEAM(6)
-KV_MODEL_ROUTINE_SEAM(7)
-KV_MODEL_ROUTINE_SEAM(8)
-KV_MODEL_ROUTINE_SEAM(9)
-KV_MODEL_ROUTINE_SEAM(10)
-KV_MODEL_ROUTINE_SEAM(11)
-KV_MODEL_ROUTINE_SEAM(12)
 KV_MODEL_ROUTINE_SEAM(13)
-KV_MODEL_ROUTINE_SEAM(14)
 KV_MODEL_ROUTINE_SEAM(15)
 KV_MODEL_ROUTINE_SEAM(16)
-KV_MODEL_ROUTINE_SEAM(17)
-KV_MODEL_ROUTINE_SEAM(18)
-KV_MODEL_ROUTINE_SEAM(19)
-KV_MODEL_ROUTINE_SEAM(20)
 KV_MODEL_ROUTINE_SEAM(21)
-KV_MODEL_ROUTINE_SEAM(22)
 
 #undef KV_MODEL_ROUTINE_SEAM
 

@@ -76,6 +76,16 @@ struct MODEL_STATE {
     std::int32_t DF_PHASE = 0;
     double DF_SHIFT = 0.0;
 
+    /// Counted Gibbs-energy evaluations of the system: the problem
+    /// preparation sets 0 before a calculation, the stage-1 objective raises
+    /// it by one per call. Models 7 and 10 read it (above 1: their inner
+    /// solve starts around the offset of the solve before).
+    std::int32_t ENERGY_EVALUATIONS = 0;
+    /// 1 when the problem preparation chose a starting-point mode of 2 or 4
+    /// (the stage-1 drivers set it just before they start), else 0; models 7
+    /// and 10 read it as ENERGY_EVALUATIONS above 1.
+    std::int32_t STAGE1_WARM_START = 0;
+
     /// 1 while the calculation command runs: the ideal gas's IOPT 3 leaves the
     /// volume (or pressure) undefined for a gas without amount.
     std::int32_t PV_UNDEF_ON = 0;

@@ -15,7 +15,7 @@ TERM_WORK_VECTORS& term_work_vectors() {
 DataPool<double> pv_work_columns(int& LD) {
     TERM_WORK_VECTORS& w = term_work_vectors();
     LD = TERM_WORK_VECTORS::LENGTH;
-    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * 9};
+    return {w.PV_COLUMNS.data(), TERM_WORK_VECTORS::LENGTH * 10};
 }
 
 SUBLATTICE_WORK& sublattice_work() {

@@ -29,8 +29,9 @@ struct TERM_WORK_VECTORS {
     /// Partial values of the critical temperature and of the magnetic moment.
     Array1<double, LENGTH> TC_PARTIALS{};
     Array1<double, LENGTH> BETA_PARTIALS{};
-    /// The nine columns of the species' pressure-volume coefficients.
-    Array2<double, LENGTH, 9> PV_COLUMNS{};
+    /// The columns of the species' pressure-volume coefficients: nine for
+    /// the older treatment, ten (the tenth the volume Z) for the newer.
+    Array2<double, LENGTH, 10> PV_COLUMNS{};
     /// Scratch partials of an excess sum of one pressure coefficient.
     Array1<double, LENGTH> PV_SCRATCH{};
     /// The species' quotients n / F of a property sum of the Redlich-Kister model.
@@ -40,7 +41,8 @@ struct TERM_WORK_VECTORS {
 /// The one process-wide set of term work vectors (about 3.3 MB, static storage).
 TERM_WORK_VECTORS& term_work_vectors();
 
-/// The nine pressure columns as one pool, entry (species i, coefficient c)
+/// The pressure columns (nine, a tenth for the newer treatment) as one pool,
+/// entry (species i, coefficient c)
 /// at (i + (c - 1) LD); LD := the column length.
 DataPool<double> pv_work_columns(int& LD);
 

@@ -24,10 +24,13 @@ constexpr double EXPONENT_LIMIT = 70.0;
 /// |n - 1| below this takes the n = 1 limit of the compressed form.
 constexpr double N_ONE_TOLERANCE = 1e-7;
 
-/// I(p) of the nine coefficients C(1..9) at T, and dI/dc for each.
+/// Coefficients of the newer treatment: the nine and the volume Z.
+constexpr int NEWER_PV_COEFFICIENTS = 10;
+
+/// I(p) of the coefficients C(1..9) (and Z) at T, and dI/dc for each.
 struct PressureIntegral {
     double value = 0.0;
-    double d[PV_COEFFICIENTS] = {};
+    double d[NEWER_PV_COEFFICIENTS] = {};
 };
 
 /// The thermal-expansion exponent a0 T + a1 T^2/2 + a2 T^3/3 + a3/T.
@@ -35,70 +38,111 @@ double expansion_exponent(DataPool<const double> c, double t) {
     return c(2) * t + c(3) * t * t / 2.0 + c(4) * t * t * t / 3.0 + c(5) / t;
 }
 
-/// False when the compressed form is needed with n <= 1 and N_ONE_LIMIT is
-/// off (the solution form); with it on, n = 1 takes the limit.
+/// I(p) = u(p) (V + Z), V the expanded volume, Z a volume that is
+/// compressed but not expanded (0 in the older forms), with its derivatives
+/// by the ten coefficients. False when the compressed form is needed with
+/// n <= 1 and N_ONE_LIMIT is off (the solution forms); with it on, n = 1
+/// takes the limit.
 bool pressure_integral(DataPool<const double> c, double t, double p, double linear_limit, bool n_one_limit,
-                       PressureIntegral& r) {
+                       PressureIntegral& r, double z = 0.0) {
     const double e = std::exp(expansion_exponent(c, t));
     const double v = c(1) * e;
     const double n = c(6);
     const double kappa = c(7) + c(8) * t + c(9) * t * t;
-    double factor = 0.0;  // I / V
-    double dn = 0.0, dkappa = 0.0;
+    double u = 0.0, du_dn = 0.0, du_dk = 0.0;
     if (p * kappa * n < linear_limit) {
-        factor = p;
+        u = p;
     } else if (n_one_limit && std::fabs(n - 1.0) < N_ONE_TOLERANCE) {
         const double l = std::log1p(kappa * p);
-        factor = l / kappa;
-        dkappa = (v * p / (1.0 + kappa * p) - v * factor) / kappa;
-        dn = v * (p / (1.0 + kappa * p) - l / kappa + l * l / (2.0 * kappa));
+        u = l / kappa;
+        du_dk = (p / (1.0 + kappa * p) - u) / kappa;
+        du_dn = p / (1.0 + kappa * p) - l / kappa + l * l / (2.0 * kappa);
     } else {
         if (!n_one_limit && n <= 1.0) return false;
         const double l = std::log1p(n * kappa * p);
         const double x = (n - 1.0) / n * l;
         const double f = std::exp(x);
         const double fm1 = std::expm1(x);
-        factor = fm1 / ((n - 1.0) * kappa);
-        dkappa = (v * p * std::exp(-l / n) - v * factor) / kappa;
+        u = fm1 / ((n - 1.0) * kappa);
+        du_dk = (p * std::exp(-l / n) - u) / kappa;
         const double df_dn = f * (l / (n * n) + (n - 1.0) / n * kappa * p / (1.0 + n * kappa * p));
-        dn = v / kappa * (df_dn / (n - 1.0) - fm1 / ((n - 1.0) * (n - 1.0)));
+        du_dn = (df_dn / (n - 1.0) - fm1 / ((n - 1.0) * (n - 1.0))) / kappa;
     }
-    const double i = v * factor;
-    r.value = i;
-    r.d[0] = e * factor;
-    r.d[1] = t * i;
-    r.d[2] = t * t * i / 2.0;
-    r.d[3] = t * t * t * i / 3.0;
-    r.d[4] = i / t;
-    r.d[5] = dn;
-    r.d[6] = dkappa;
-    r.d[7] = t * dkappa;
-    r.d[8] = t * t * dkappa;
+    const double w = v + z;
+    const double vu = v * u;
+    r.value = w * u;
+    r.d[0] = e * u;
+    r.d[1] = t * vu;
+    r.d[2] = t * t * vu / 2.0;
+    r.d[3] = t * t * t * vu / 3.0;
+    r.d[4] = vu / t;
+    r.d[5] = w * du_dn;
+    r.d[6] = w * du_dk;
+    r.d[7] = t * r.d[6];
+    r.d[8] = t * t * r.d[6];
+    r.d[9] = u;
     return true;
 }
+
+/// Column K (1-based) of the work columns D as a species vector.
+DataPool<double> column(DataPool<double> d, int ld, int k) { return {d.p + (k - 1) * ld, ld}; }
 
 /// The species' coefficients of a phase: per species a count c at
 /// IDAT(IPOS + s - 1) and c values from NEXT(), the first nine into the
 /// columns D (zeroed over the phase first) and, weighted by the mole
 /// fractions (the species' own values for one species), into the sums
 /// S(1..9); IPOS advances by NSPK.
-template <typename Next>
+template <int NCOEF, typename Next>
 void species_coefficients(int nspk, int ifirst, DataPool<const double> xfrac, int& ipos,
-                          DataPool<const std::int32_t> idat, DataPool<double> d, int ld,
-                          double (&s)[PV_COEFFICIENTS + 1], Next next) {
-    for (int k = 1; k <= PV_COEFFICIENTS; ++k)
+                          DataPool<const std::int32_t> idat, DataPool<double> d, int ld, double (&s)[NCOEF + 1],
+                          Next next) {
+    for (int k = 1; k <= NCOEF; ++k)
         for (int i = ifirst; i < ifirst + nspk; ++i) d(i + (k - 1) * ld) = 0.0;
     for (int q = 0; q < nspk; ++q) {
         const int i = ifirst + q;
         const int c = idat(ipos + q);
         for (int k = 1; k <= c; ++k) {
             const double v = next();
-            if (k > PV_COEFFICIENTS) continue;
+            if (k > NCOEF) continue;
             d(i + (k - 1) * ld) = v;
             s[k] += nspk == 1 ? v : xfrac(i) * v;
         }
     }
     ipos += nspk;
+}
+
+/// The integral of GPRVL4 (NCOEF 9) and GPRVL5 (NCOEF 10, the tenth the
+/// volume Z): I(P), less I(P0) when SUBTRACT_P0, into G_SUM and, through the
+/// columns, PARTIALS.
+void solution_integral(int ncoef, int first, int nspec, DataPool<const double> coefs,
+                       DataPool<const double> derivatives, int lead, double& g_sum, DataPool<double> partials,
+                       bool subtract_p0) {
+    const double t = model_temperature();
+    const double z = expansion_exponent(coefs, t);
+    if (z > EXPONENT_LIMIT) {
+        listing_line(write_list({"Fail in gprvl4,T,sum for exp>70,gfepv(2)*T,gfepv(3)*T*T*0.5,"
+                                 "gfepv(4)*T*T*T/3,gfepv(5)/T",
+                                 z, t, coefs(2) * t, coefs(3) * t * t * 0.5, coefs(4) * t * t * t / 3.0,
+                                 coefs(5) / t}));
+        datafile_state().GFAIL = 1;
+        return;
+    }
+    const double volume_z = ncoef == NEWER_PV_COEFFICIENTS ? coefs(NEWER_PV_COEFFICIENTS) : 0.0;
+    const double pressures[2] = {model_pressure(), PSTD};
+    const double signs[2] = {1.0, -1.0};
+    for (int w = 0; w < (subtract_p0 ? 2 : 1); ++w) {
+        PressureIntegral r;
+        if (!pressure_integral(coefs, t, pressures[w], SOLUTION_LINEAR_LIMIT, false, r, volume_z)) {
+            datafile_state().GFAIL = 1;
+            return;
+        }
+        g_sum += signs[w] * r.value;
+        for (int s = first; s < first + nspec; ++s) {
+            double sum = 0.0;
+            for (int c = 1; c <= ncoef; ++c) sum += derivatives(s + (c - 1) * lead) * r.d[c - 1];
+            partials(s) += signs[w] * sum;
+        }
+    }
 }
 
 }  // namespace
@@ -127,7 +171,7 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
     int ld = 0;
     const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
-    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
+    species_coefficients<PV_COEFFICIENTS>(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] { return RDAT(RPOS++); });
     if (NSPK >= 2) {
         TERM_WORK_VECTORS& w = term_work_vectors();
         const DataPool<double> scratch = pool_of(w.PV_SCRATCH);
@@ -145,31 +189,14 @@ void GPORV(double R, double T, int NSPK, int IFIRST, int, DataPool<const double>
 
 void GPRVL4(int FIRST_SPECIES, int NSPEC_PHASE, int, DataPool<const double> PV_COEFS,
             DataPool<const double> PV_DERIVATIVES, int PV_LEAD, double& G_SUM, DataPool<double> PARTIALS) {
-    const double t = model_temperature();
-    const double z = expansion_exponent(PV_COEFS, t);
-    if (z > EXPONENT_LIMIT) {
-        listing_line(write_list({"Fail in gprvl4,T,sum for exp>70,gfepv(2)*T,gfepv(3)*T*T*0.5,"
-                                 "gfepv(4)*T*T*T/3,gfepv(5)/T",
-                                 z, t, PV_COEFS(2) * t, PV_COEFS(3) * t * t * 0.5, PV_COEFS(4) * t * t * t / 3.0,
-                                 PV_COEFS(5) / t}));
-        datafile_state().GFAIL = 1;
-        return;
-    }
-    const double pressures[2] = {model_pressure(), PSTD};
-    const double signs[2] = {1.0, -1.0};
-    for (int w = 0; w < 2; ++w) {
-        PressureIntegral r;
-        if (!pressure_integral(PV_COEFS, t, pressures[w], SOLUTION_LINEAR_LIMIT, false, r)) {
-            datafile_state().GFAIL = 1;
-            return;
-        }
-        G_SUM += signs[w] * r.value;
-        for (int s = FIRST_SPECIES; s < FIRST_SPECIES + NSPEC_PHASE; ++s) {
-            double sum = 0.0;
-            for (int c = 1; c <= PV_COEFFICIENTS; ++c) sum += PV_DERIVATIVES(s + (c - 1) * PV_LEAD) * r.d[c - 1];
-            PARTIALS(s) += signs[w] * sum;
-        }
-    }
+    solution_integral(PV_COEFFICIENTS, FIRST_SPECIES, NSPEC_PHASE, PV_COEFS, PV_DERIVATIVES, PV_LEAD, G_SUM, PARTIALS,
+                      true);
+}
+
+void GPRVL5(int FIRST_SPECIES, int NSPEC_PHASE, int, DataPool<const double> PV_COEFS,
+            DataPool<const double> PV_DERIVATIVES, int PV_LEAD, double& G_SUM, DataPool<double> PARTIALS, int IPV) {
+    solution_integral(NEWER_PV_COEFFICIENTS, FIRST_SPECIES, NSPEC_PHASE, PV_COEFS, PV_DERIVATIVES, PV_LEAD, G_SUM,
+                      PARTIALS, IPV != 2);
 }
 
 void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool<const double> XFRAC, int A7, int A8,
@@ -181,7 +208,7 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
     int ld = 0;
     const DataPool<double> d = pv_work_columns(ld);
     double s[PV_COEFFICIENTS + 1] = {};
-    species_coefficients(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
+    species_coefficients<PV_COEFFICIENTS>(NSPK, IFIRST, XFRAC, IPOS, IDAT, d, ld, s, [&] {
         const double v = RDAT(RPOS);
         RPOS += 2;
         return v;
@@ -198,6 +225,54 @@ void GPORV4(bool LSW, double /*R*/, double /*T*/, int NSPK, int IFIRST, DataPool
         for (int i = IFIRST; i < IFIRST + NSPK; ++i) d(i) += scratch(i);
     }
     GPRVL4(IFIRST, NSPK, 0, DataPool<const double>{s + 1, PV_COEFFICIENTS}, d, ld, G, DG);
+}
+
+void GPORV5(bool UNARY_ONLY, double, double, int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS,
+            int D1, int D2, int D3, int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST,
+            DataPool<const double> VALUES, double& G_SUM, DataPool<double> PARTIALS) {
+    const int ipv = LIST(POS_LIST++);
+    if (ipv == 0) return;
+    POS_VALUES += 1;
+    const int n = NSPEC_PHASE, f = FIRST_SPECIES;
+    int ld = 0;
+    const DataPool<double> d = pv_work_columns(ld);
+    double s[NEWER_PV_COEFFICIENTS + 1] = {};
+    species_coefficients<NEWER_PV_COEFFICIENTS>(n, f, FRACTIONS, POS_LIST, LIST, d, ld, s, [&] {
+        const double v = VALUES(POS_VALUES);
+        POS_VALUES += 2;
+        return v;
+    });
+    for (int k = 1; k <= NEWER_PV_COEFFICIENTS; ++k)
+        for (int i = f; i < f + n; ++i) d(i + (k - 1) * ld) -= s[k];
+    if (!UNARY_ONLY && n >= 2) {
+        if (ipv != 2) {
+            GSLBT4(n, f, FRACTIONS, D1, D2, D3, POS_LIST, POS_VALUES, 2, LIST, VALUES, s[1], column(d, ld, 1));
+        } else {
+            // The volume-dependent phase: each binary record carries its A
+            // series and, after a non-empty one, its Z series, as the record
+            // reader stores them; each series is summed as a one-record list.
+            for (;;) {
+                const int i = LIST(POS_LIST), j = LIST(POS_LIST + 1);
+                if (i == 0) {
+                    POS_LIST += 2;
+                    break;
+                }
+                const int na = LIST(POS_LIST + 2);
+                POS_LIST += 3;
+                const std::int32_t a_record[7] = {i, j, na, 0, 0, 0, 0};
+                int at = 1;
+                GSLBT4(n, f, FRACTIONS, D1, D2, D3, at, POS_VALUES, 2, {a_record, 7}, VALUES, s[1], column(d, ld, 1));
+                if (na == 0) continue;
+                const std::int32_t z_record[7] = {i, j, LIST(POS_LIST++), 0, 0, 0, 0};
+                at = 1;
+                GSLBT4(n, f, FRACTIONS, D1, D2, D3, at, POS_VALUES, 2, {z_record, 7}, VALUES, s[10], column(d, ld, 10));
+            }
+            // The ternary and quaternary parts have no pressure series.
+            if (n >= 3) ++POS_LIST;
+            if (n >= 4) ++POS_LIST;
+        }
+    }
+    GPRVL5(f, n, D1, DataPool<const double>{s + 1, NEWER_PV_COEFFICIENTS}, d, ld, G_SUM, PARTIALS, ipv);
 }
 
 }  // namespace kv

@@ -56,4 +56,23 @@ void GPORV4(bool LSW, double R, double T, int NSPK, int IFIRST, DataPool<const d
             int& IPOS, int& RPOS, DataPool<const std::int32_t> IDAT, DataPool<const double> RDAT, double& G,
             DataPool<double> DG);
 
+/// The integral of the newer pressure treatment in J/mol from its ten
+/// coefficients (the nine, then the volume Z, which is compressed but not
+/// expanded): I(p) = u(p) (V + Z); as GPRVL4, except that IPV 2 (a
+/// volume-dependent phase) takes I(P) alone.
+void GPRVL5(int FIRST_SPECIES, int NSPEC_PHASE, int DIMENSION_3, DataPool<const double> PV_COEFS,
+            DataPool<const double> PV_DERIVATIVES, int PV_LEAD, double& G_SUM, DataPool<double> PARTIALS, int IPV);
+
+/// The pressure term of the newer treatment (models 20 and 22) in J/mol:
+/// the switch IPV at LIST(POS_LIST) (0: nothing more; else POS_VALUES
+/// advances by 1, onto the working slot of the first pair); per species a
+/// count (0..10) and that many pairs of VALUES (stride 2), the ten sums
+/// weighted by the mole fractions; unless UNARY_ONLY or one species, the
+/// excess of the first sum (GSLBT4, stride 2) and, for IPV 2, of the tenth
+/// from the Z series that follow a non-empty A series of a binary record;
+/// then GPRVL5. R and T are not read; D1..D3 go to GSLBT4.
+void GPORV5(bool UNARY_ONLY, double R, double T, int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS,
+            int D1, int D2, int D3, int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST,
+            DataPool<const double> VALUES, double& G_SUM, DataPool<double> PARTIALS);
+
 }  // namespace kv

@@ -8,69 +8,13 @@
 #include "frame/record_format.h"
 #include "models/model_state.h"
 #include "models/temperature_function.h"
+#include "models/term_records.h"
 
 namespace kv {
 
 namespace {
 
-constexpr std::string_view UNARY_WARNING = " Unary data";
-constexpr int UNARY_WARNING_CODE = 100;
-/// K; a temperature this close beyond the data still counts as inside.
-constexpr double RANGE_ALLOWANCE = 1.0;
-
-/// The range of a unary record chosen for T.
-struct RangeChoice {
-    bool found = false;
-    bool out_of_range = false;
-    int range = 0;          // 1-based
-    int first_coef = 0;     // position of its first coefficient
-    int terms = 0;          // its term count
-    int terms_before = 0;   // coefficients of the ranges before it
-    int terms_after = 0;    // coefficients of the ranges after it
-    int coef_end = 0;       // position after the record's last limit
-};
-
-/// Walks the R ranges of the record whose counts start at COUNTS(PC) (r
-/// itself) and whose limits start at COEFS(CC) (the lower limit of range 1).
-RangeChoice choose_range(DataPool<const std::int32_t> counts, int pc, DataPool<const double> coefs, int cc,
-                         double t) {
-    RangeChoice c;
-    const int r = counts(pc);
-    double lower = coefs(cc);
-    int pos = cc + 1;
-    int terms_seen = 0;
-    for (int k = 1; k <= r; ++k) {
-        const int terms = counts(pc + k);
-        const int len = range_length(terms);
-        const double upper = coefs(pos + len);
-        if (!c.found) {
-            bool take = false;
-            if (lower <= t && t < upper) {
-                take = true;
-            } else if (k == 1 && t < lower) {
-                take = true;
-                c.out_of_range = lower - t >= RANGE_ALLOWANCE;
-            } else if (k == r && t >= upper) {
-                take = true;
-                c.out_of_range = t - upper >= RANGE_ALLOWANCE;
-            }
-            if (take) {
-                c.found = true;
-                c.range = k;
-                c.first_coef = pos;
-                c.terms = terms;
-                c.terms_before = terms_seen;
-            }
-        } else {
-            c.terms_after += std::max(terms, 0);
-        }
-        terms_seen += std::max(terms, 0);
-        pos += len + 1;
-        lower = upper;
-    }
-    c.coef_end = pos;
-    return c;
-}
+using namespace terms;
 
 /// The viscosity arguments of GUN3VISC.
 struct ViscosityPairs {
@@ -104,42 +48,6 @@ struct UnaryPairs {
     int pv_switch;
 };
 
-/// The records of GUN2 and GUN3VISC at T: the range choice, the warning,
-/// the value (with the logarithm exponent when LOG_RULE, with the increments
-/// INC) and then AFTER(inc) for each record's pairs.
-template <typename Increments, typename After>
-void unary_records(double t, bool log_rule, Increments& inc, int print_level, int out_unit, int n, int capacity,
-                   int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
-                   DataPool<const double> coefs, DataPool<double> out, int& status, After after) {
-    status = TERMS_DONE;
-    const TemperaturePowers tp(t);
-    const bool trace = print_level >= 2;
-    if (trace) unit_line(out_unit, trace_header("Unary", t));
-    for (int p = 1; p <= n; ++p) {
-        const int r = counts(pos_counts);
-        const RangeChoice c = r < 1 ? RangeChoice{} : choose_range(counts, pos_counts, coefs, pos_coefs, t);
-        if (!c.found) {
-            ++pos_counts;
-            status = TERMS_NO_RANGE;
-            return;
-        }
-        if (c.out_of_range) status = TERMS_OUT_OF_RANGE + p;
-        if (status > TERMS_OUT_OF_RANGE) SET_WARNING(UNARY_WARNING_CODE, UNARY_WARNING);
-        if (!out.holds(pos_out, capacity)) {
-            status = TERMS_VALUES_FULL;
-            return;
-        }
-        inc.skip(c.terms_before);
-        const double g = range_value(coefs, c.first_coef, c.terms, tp, log_rule, inc);
-        inc.skip(c.terms_after);
-        pos_counts += r + 1;
-        pos_coefs = c.coef_end;
-        out(pos_out++) = g;
-        if (trace) unit_line(out_unit, write_record("(I6,1P,E22.14)", {p, g}));
-        after(tp, inc);
-    }
-}
-
 /// The property records of each unary record (GUN11PROP): NPROP records,
 /// each a code in CODES and, for the codes 100 and 200, a count c and
 /// min(c, 4) pairs of VALUES (the reader stores nothing more for other codes).
@@ -156,7 +64,7 @@ void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_coun
                DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
                int& status, const UnaryPairs& pairs, const ViscosityPairs& visc, const PropertyPairs* props = nullptr) {
     AssessmentIncrements inc;
-    unary_records(model_temperature(), true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
+    unary_records(model_temperature(), true, true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
                   counts, coefs, out, status, [&](const TemperaturePowers& tp, AssessmentIncrements& in) {
                       if (pairs.magnetic_switch != 0) {
                           if (pairs.tc_flags(pairs.pos_tc_flags++) != 0) refresh_pair(pairs.tc, pairs.pos_tc, in);
@@ -219,7 +127,7 @@ void GUN2(int /*IFIRST*/, int DATA_PRINT, int UNIT_OUT, int N, int /*COUNT_BOUND
           DataPool<const std::int32_t> COUNTS, DataPool<const double> COEFS, DataPool<double> VALUES,
           int& STATUS) {
     NoIncrements none;
-    unary_records(TEMP, false, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
+    unary_records(TEMP, false, true, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
                   VALUES, STATUS, [](const TemperaturePowers&, NoIncrements&) {});
 }
 

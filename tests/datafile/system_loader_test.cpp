@@ -241,10 +241,10 @@ TEST_F(SystemLoader, FailuresKeepTheSystemLoadedBefore) {
 }
 
 TEST_F(SystemLoader, AModelWhoseReaderIsNotBuiltFailsHonestly) {
-    EXPECT_EQ(load(two_phases("SLAG\n" + phase_counts_line(1, 6, 1) + "\n     1\n    19\n")), 1);
+    EXPECT_EQ(load(two_phases("SLAG\n" + phase_counts_line(1, 13, 1) + "\n     1\n    19\n")), 1);
     ASSERT_EQ(error_store().ENTRY_COUNT, 2);
     EXPECT_EQ(error_code(1), 9100);
-    EXPECT_EQ(error_text(1), "RDF6: the model-6 phase reader is not available in this build");
+    EXPECT_EQ(error_text(1), "RDF13: the model-13 phase reader is not available in this build");
     EXPECT_EQ(error_text(2), "Parameter out of range");
     EXPECT_EQ(INIT_NO_OF_PHASES(), 0);
 }

@@ -55,6 +55,8 @@ struct Fixture {
     /// G = sum n mu and Gibbs-Duhem hold (not for the aqueous phase with
     /// its solvent offset: G = sum n mu + c_0 mu_1).
     bool homogeneous = true;
+    /// The request evaluated (models 7 and 10 give their potentials from 1 on).
+    int iopt = 0;
 };
 
 const std::vector<Fixture>& fixtures() {
@@ -83,6 +85,15 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/pbsn_liquid.mpi", "LIQUID", 600.0, 101325.0, {0.5, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_RK", 800.0, 1.0e8, {0.2, 0.3, 0.5}, xlog_mole_fractions},
         {"models/data/older_redlich_kister.mpi", "OLD_CPHS", 800.0, 101325.0, {0.4, 0.6}, xlog_mole_fractions},
+        // Models 17, 18 and 20: the polymer, the dilute solution, the real gas.
+        {"datafile/data/solution_families.mpi", "POLYMER", 1000.0, 101325.0, {0.3, 0.9}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "DILUTE", 800.0, 101325.0, {0.6, 0.3, 0.1}, xlog_mole_fractions},
+        {"datafile/data/solution_families.mpi", "GAS", 1000.0, 1.0e6, {0.3, 0.7}, xlog_mole_fractions},
+        // Models 14 and 19: Na+, Cl-, Ca+2 in water with every kind of Pitzer term.
+        {"datafile/data/pitzer_aqueous.mpi", "AQUEOUS", 298.15, 101325.0, {55.5, 0.3, 0.5, 0.1}, xlog_aqueous},
+        {"models/data/modified_pitzer.mpi", "AQUEOUS", 350.0, 101325.0, {10.0, 0.3, 0.5, 0.1}, xlog_mole_fractions},
+        // Model 22: the pressure-dependent parameters and the volume of the water.
+        {"datafile/data/pressure_pitzer.mpi", "BRINE", 320.0, 5.0e7, {10.0, 0.4, 0.6}, xlog_mole_fractions},
         // Model 5, the current layout (binary, ternary, reciprocal terms,
         // magnetic and pressure terms, one sublattice) and the older layouts 2, 5, 7 and 8.
         {"datafile/data/fixed_sublattice.mpi", "SIG", 1000.0, 101325.0, {0.3, 0.5, 1.1, 1.6}, xlog_mole_fractions},
@@ -99,6 +110,22 @@ const std::vector<Fixture>& fixtures() {
         {"models/data/fixed_sublattice_models.mpi", "OLD_FORM8", 800.0, 1.0e8, {0.5, 0.3, 0.2, 1.0},
          xlog_mole_fractions},
         {"models/data/fixed_sublattice_models.mpi", "CEF_ONE", 900.0, 1.0e8, {0.3, 0.7}, xlog_mole_fractions},
+        // Model 6: three cations with pair and ternary cell terms; one cation.
+        {"datafile/data/slag_cells.mpi", "SLAG", 1000.0, 101325.0, {0.4, 0.3, 0.2, 0.05, 0.03, 0.02}, xlog_none},
+        {"datafile/data/slag_cells.mpi", "SLAG2", 1000.0, 101325.0, {2.0}, xlog_none},
+        // Model 8: the range form, and the second phase with its own sizes.
+        {"datafile/data/size_weighted.mpi", "PYR", 1000.0, 101325.0, {0.3, 0.5, 0.2}, xlog_none},
+        {"datafile/data/size_weighted.mpi", "PYR2", 1300.0, 101325.0, {0.8, 1.2}, xlog_none},
+        // Model 9: excess sums of both sublattices and a binary*binary term.
+        {"datafile/data/variable_site.mpi", "ION9", 1000.0, 101325.0, {0.3, 0.2, 0.4}, xlog_none},
+        // Models 11 and 12, both layouts: end members, binary and reciprocal
+        // entries, the vacancy of model 12.
+        {"datafile/data/variable_site.mpi", "ION11B", 1000.0, 101325.0, {0.3, 0.2, 0.2, 0.1}, xlog_mole_fractions},
+        {"datafile/data/variable_site.mpi", "ION12", 1000.0, 101325.0, {0.3, 0.2, 0.3, 0.2}, xlog_mole_fractions},
+        {"datafile/data/variable_site.mpi", "ION12B", 1000.0, 101325.0, {0.3, 0.2, 0.35}, xlog_mole_fractions},
+        // Models 7 and 10: the inner solve over the internal variable.
+        {"datafile/data/sulphide_liquid.mpi", "MATTE", 1000.0, 101325.0, {0.8, 0.7, 0.5}, xlog_none, true, 1},
+        {"datafile/data/sulphide_liquid.mpi", "MATTE10", 1000.0, 101325.0, {0.6, 0.4}, xlog_none, true, 1},
     };
     return f;
 }
@@ -107,7 +134,7 @@ class ModelConsistency : public test::LoadedSystemTest {
 protected:
     /// G / RT and mu / RT of the one phase at N.
     test::Evaluation at(const Fixture& f, const Reals& n) {
-        return evaluate(0, n, {}, f.xlog(n));
+        return evaluate(f.iopt, n, {}, f.xlog(n));
     }
 };
 

@@ -121,17 +121,18 @@ TEST_F(Dispatch, AFailingPhaseStopsThePass) {
 }
 
 TEST_F(Dispatch, ModelsNotBuiltFailHonestly) {
-    // A phase whose model has no routine yet (its number changed to 6 after the load).
+    // A phase whose model has no routine yet (its number changed to 13 after the load).
     ASSERT_TRUE(load(test::test_file("datafile/data/fixed_sublattice.mpi")));
-    system_definition().PHASE_MODEL_NUMBER(1) = 6;
+    system_definition().PHASE_MODEL_NUMBER(1) = 13;
     build_active_system();
     INIT_ERROR();
     test::Reals n(static_cast<std::size_t>(active_system().NUMBER_OF_SPECIES), 0.5);
     const test::Evaluation e = evaluate(0, n);
     EXPECT_EQ(e.gfail, 1);
     EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
-    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(), "GFEF6: the model-6 Gibbs-energy routine is not available in this build");
-    for (int model = 6; model <= 22; ++model) {
+    EXPECT_EQ(error_store().ENTRY_TEXT(1).trimmed_str(), "GFEF13: the model-13 Gibbs-energy routine is not available in this build");
+    // The models whose routines are still seams.
+    for (int model : {13, 15, 16, 21}) {
         INIT_ERROR();
         test::Reals a{1.0}, x{1.0}, l{0.0}, mu{3.0}, mu0{3.0}, co{3.0};
         double g = 3.0;
