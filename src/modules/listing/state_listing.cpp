@@ -100,6 +100,7 @@ struct Lister {
         free({full ? text : at_least_one(text)});
     }
 
+    void sections(const SectionSwitches& on, const SPECIES_REF* records);
     void elements();
     void components();
     void phases();
@@ -120,6 +121,19 @@ const CALCULATION_CONDITIONS& cc() { return calculation_conditions(); }
 int components_count() { return std::clamp(sd().NUMBER_OF_COMPONENTS, 0, SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS); }
 int phases_count() { return std::clamp(sd().NUMBER_OF_PHASES, 0, SYSTEM_DEFINITION::MAX_PHASES); }
 int species_count() { return std::clamp(sd().NUMBER_OF_SPECIES, 0, SYSTEM_DEFINITION::MAX_SPECIES); }
+
+/// Names by number; blanks of the name's width outside the system.
+std::string phase_name(int p) { return p >= 1 && p <= phases_count() ? sd().PHASE_NAME(p).str() : std::string(80, ' '); }
+std::string component_name(int c) {
+    return c >= 1 && c <= components_count() ? sd().COMPONENT_NAME(c).str() : std::string(40, ' ');
+}
+std::string species_name(int s) { return s >= 1 && s <= species_count() ? sd().SPECIES_NAME(s).str() : std::string(20, ' '); }
+/// "component<phase>" (10 characters each) of the target -(c + (p - 1) n).
+std::string component_phase_pair(int target) {
+    const int n = std::max(1, sd().NUMBER_OF_COLUMNS);
+    const int code = -target - 1;
+    return fitted(component_name(code % n + 1), 10) + "<" + fitted(phase_name(code / n + 1), 10) + ">";
+}
 
 void Lister::elements() {
     page();
@@ -189,13 +203,13 @@ void Lister::components() {
             text1 = "Retrieved";
         } else if (code < -10000) {
             const int s = -code - 10000;
-            text2 = s >= 1 && s <= species_count() ? sd().SPECIES_NAME(s).str() : std::string(20, ' ');
+            text2 = species_name(s);
         } else if (code > 0) {
             text1 = "Un_";
-            text2 = INIT_PHASE_NAME(code).str();
+            text2 = phase_name(code);
         } else if (code < 0) {
             text1 = "Eq_";
-            text2 = INIT_PHASE_NAME(-code).str();
+            text2 = phase_name(-code);
         }
         std::string format = "(1X,I4,6X,A10,14X,A8,3X,";
         RecordItems items{i, name, label};
@@ -364,7 +378,7 @@ void Lister::conditions() {
         for (int e = 1; e <= inputs; ++e) {
             if (c.SUBSTANCE_INPUT_AMOUNT(e) == 0.0) continue;
             const int s = c.SUBSTANCE_INPUT_SPECIES(e);
-            const std::string name = s >= 1 && s <= species_count() ? sd().SPECIES_NAME(s).str() : std::string(20, ' ');
+            const std::string name = species_name(s);
             layout("(1X,A,G15.7)", {name, c.SUBSTANCE_INPUT_AMOUNT(e)});
         }
         blank();
@@ -389,16 +403,8 @@ void Lister::conditions() {
 
 /// The text of an equilibrium setting of type T on the targets I1 and I2.
 std::string Lister::setting_text(int t, int i1, int i2) {
-    const int n = std::max(1, sd().NUMBER_OF_COLUMNS);
     const int p_count = phases_count();
-    auto phase_name = [&](int p) { return p >= 1 && p <= p_count ? sd().PHASE_NAME(p).str() : std::string(80, ' '); };
-    auto component_name = [&](int c) { return c >= 1 && c <= components_count() ? sd().COMPONENT_NAME(c).str() : std::string(40, ' '); };
-    // Component c of phase p is the target -(c + (p - 1) n).
-    auto pair = [&](int target) {
-        const int code = -target - 1;
-        const int p = code / n + 1, c = code % n + 1;
-        return fitted(component_name(c), 10) + "<" + fitted(phase_name(p), 10) + ">";
-    };
+    const auto pair = component_phase_pair;
     switch (t) {
         case 8: return stem(b.key(15)) + trimmed(phase_name(-i1)) + ")";
         case 9: return b.key(13);
@@ -426,7 +432,7 @@ std::string Lister::setting_text(int t, int i1, int i2) {
     if (t == 61 || t == 71) return stem(label) + pair(i1) + ":" + pair(i2) + ")";
     if (t == 41 || t == 53) return trimmed(stem(label) + field4(i1) + ":" + field4(i2)) + ")";
     if (flavour == Flavour::DEFINITION)
-        return trimmed(stem(label) + (i1 >= 1 && i1 <= species_count() ? sd().SPECIES_NAME(i1).str() : std::string(20, ' '))) + ")";
+        return trimmed(stem(label) + species_name(i1)) + ")";
     return trimmed(stem(label) + field4(i1)) + ")";
 }
 
@@ -459,7 +465,6 @@ void Lister::stepping() {
         free_heading(STEPPED_HEADING, true);
     else
         free_heading(STEPPED_HEADING);
-    auto species_name = [&](int s) { return s >= 1 && s <= species_count() ? sd().SPECIES_NAME(s).str() : std::string(20, ' '); };
     if (definition || command_state().MODULE_NUMBER == 7) {
         const int axes = std::min(c.RANGE_POINT_COUNT, 2);
         for (int j = 1; j <= axes; ++j) {
@@ -497,22 +502,14 @@ void Lister::stepping() {
         const std::string number = i2 != 0 ? field4(i1) + ":" + field4(i2) : field4(i1);
         text = upto_star(label) + trimmed(number) + ")";
     } else {
-        const int n = std::max(1, sd().NUMBER_OF_COLUMNS);
-        auto pair = [&](int target) {
-            const int code = -target - 1;
-            const int p = code / n + 1, cmp = code % n + 1;
-            const std::string comp = cmp <= components_count() ? sd().COMPONENT_NAME(cmp).str() : std::string(40, ' ');
-            const std::string ph = p <= phases_count() ? sd().PHASE_NAME(p).str() : std::string(80, ' ');
-            return fitted(comp, 10) + "<" + fitted(ph, 10) + ">";
-        };
         std::string name;
         if (type == 8) {
-            name = trimmed(INIT_PHASE_NAME(-i1).view());
+            name = trimmed(phase_name(-i1));
         } else if (type == 6 || type == 7) {
             label = a.key(type == 6 ? 10 : 11);
-            name = pair(i1) + (i2 != 0 ? ":" + pair(i2) : std::string());
+            name = component_phase_pair(i1) + (i2 != 0 ? ":" + component_phase_pair(i2) : std::string());
         } else {
-            name = trimmed(INIT_COMPONENT_NAME(-i1).view());
+            name = trimmed(component_name(-i1));
         }
         text = upto_star(label) + name + ")";
     }
@@ -540,6 +537,28 @@ void Lister::variables() {
         else
             value = trimmed(v.TEXT_VALUE(k).view());
         layout("(1X,A20,5X,A)", {fitted(v.NAME(k).view(), 20), value});
+    }
+}
+
+/// The sections in order, menu 44 fetched at the start of each: six for the
+/// state and difference listings (the difference listing writes nothing
+/// for the elements and the unary parameters), five for the definition
+/// listing, whose fifth is the conditions.
+void Lister::sections(const SectionSwitches& on, const SPECIES_REF* records) {
+    const int count = flavour == Flavour::DEFINITION ? 5 : 6;
+    for (int s = 1; s <= count; ++s) {
+        a.fetch(CLASS_MENU);
+        if (!is_true(on[s - 1])) continue;
+        const int section = flavour == Flavour::DEFINITION && s == 5 ? 6 : s;
+        if (flavour == Flavour::DIFFERENCE && (section == 1 || section == 5)) continue;
+        switch (section) {
+            case 1: elements(); break;
+            case 2: components(); break;
+            case 3: phases(); break;
+            case 4: species(records); break;
+            case 5: unary_parameters(); break;
+            default: conditions(); break;
+        }
     }
 }
 
@@ -576,19 +595,7 @@ void WRTOUT(const double* VALUES, int LOWER, int /*SIZE*/, int FIRST, int LAST, 
 }
 
 void LISTOU(const std::int32_t& UNIT, const SectionSwitches& SWITCHES) {
-    Lister l{Flavour::STATE, UNIT, 0, table(Flavour::STATE, 0), table(Flavour::STATE, 1)};
-    for (int s = 1; s <= 6; ++s) {
-        l.a.fetch(CLASS_MENU);
-        if (!is_true(SWITCHES[s - 1])) continue;
-        switch (s) {
-            case 1: l.elements(); break;
-            case 2: l.components(); break;
-            case 3: l.phases(); break;
-            case 4: l.species(nullptr); break;
-            case 5: l.unary_parameters(); break;
-            case 6: l.conditions(); break;
-        }
-    }
+    Lister{Flavour::STATE, UNIT, 0, table(Flavour::STATE, 0), table(Flavour::STATE, 1)}.sections(SWITCHES, nullptr);
 }
 
 void LISTOUDIFF(const std::int32_t& UNIT, const SectionSwitches& SWITCHES) {
@@ -596,33 +603,13 @@ void LISTOUDIFF(const std::int32_t& UNIT, const SectionSwitches& SWITCHES) {
         write_free(RESULTS_FILE(), {"Cannot print VUVUZODEDI option differences as previous values not saved"});
         return;
     }
-    Lister l{Flavour::DIFFERENCE, UNIT, 0, table(Flavour::DIFFERENCE, 0), table(Flavour::DIFFERENCE, 1)};
-    for (int s = 1; s <= 6; ++s) {
-        l.a.fetch(CLASS_MENU);
-        if (!is_true(SWITCHES[s - 1])) continue;
-        switch (s) {
-            case 2: l.components(); break;
-            case 3: l.phases(); break;
-            case 4: l.species(nullptr); break;
-            case 6: l.conditions(); break;
-            default: break;  // elements and unary parameters: nothing
-        }
-    }
+    Lister{Flavour::DIFFERENCE, UNIT, 0, table(Flavour::DIFFERENCE, 0), table(Flavour::DIFFERENCE, 1)}.sections(
+        SWITCHES, nullptr);
 }
 
 void LSTOUT(const std::int32_t& UNIT, const SectionSwitches& SWITCHES, const SPECIES_REF* RECORDS) {
-    Lister l{Flavour::DEFINITION, UNIT, 0, table(Flavour::DEFINITION, 0), table(Flavour::DEFINITION, 1)};
-    for (int s = 1; s <= 5; ++s) {
-        l.a.fetch(CLASS_MENU);
-        if (!is_true(SWITCHES[s - 1])) continue;
-        switch (s) {
-            case 1: l.elements(); break;
-            case 2: l.components(); break;
-            case 3: l.phases(); break;
-            case 4: l.species(RECORDS); break;
-            case 5: l.conditions(); break;
-        }
-    }
+    Lister{Flavour::DEFINITION, UNIT, 0, table(Flavour::DEFINITION, 0), table(Flavour::DEFINITION, 1)}.sections(
+        SWITCHES, RECORDS);
 }
 
 }  // namespace kv

@@ -63,6 +63,18 @@ protected:
         command_state().MODULE_NUMBER = 3;
         available_databases().DATABASE_COUNT = 0;
     }
+    /// Diagram axes: species 1 from 2 to 12, species 2 from -0.5 to 1.25, pH switch on.
+    static void two_axes() {
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.RANGE_POINT_COUNT = 2;
+        c.STEP_TARGET_1 = 1;
+        c.STEP_TARGET_2 = 2;
+        c.PH_AXIS = 1;
+        c.RANGE_START = 2.0;
+        c.RANGE_END = 12.0;
+        c.SECOND_AXIS_START = -0.5;
+        c.SECOND_AXIS_END = 1.25;
+    }
     std::vector<std::string> listou(std::initializer_list<int> sections) {
         unit_capture_begin(FIRST);
         LISTOU(FIRST, switches(sections).on);
@@ -375,14 +387,7 @@ TEST_F(StateListing, SteppedQuantitiesAndDiagramAxes) {
     // Module 7: the axes, with pH for the hydrogen ion.
     command_state().MODULE_NUMBER = 7;
     system_definition().SPECIES_NAME(1) = "H/+<aq>";
-    c.RANGE_POINT_COUNT = 2;
-    c.STEP_TARGET_1 = 1;
-    c.STEP_TARGET_2 = 2;
-    c.PH_AXIS = 1;
-    c.RANGE_START = 2.0;
-    c.RANGE_END = 12.0;
-    c.SECOND_AXIS_START = -0.5;
-    c.SECOND_AXIS_END = 1.25;
+    two_axes();
     const std::vector<std::string> lines = listou({6});
     const auto at = std::find(lines.begin(), lines.end(), " STEPPED QUANTITY");
     ASSERT_NE(at, lines.end());
@@ -519,15 +524,7 @@ TEST_F(StateListing, TheSystemDefinitionListing) {
     EXPECT_TRUE(lstout({6}, records).empty());
 
     // Diagram axes, without renaming.
-    CALCULATION_CONDITIONS& c = calculation_conditions();
-    c.RANGE_POINT_COUNT = 2;
-    c.STEP_TARGET_1 = 1;
-    c.STEP_TARGET_2 = 2;
-    c.PH_AXIS = 1;
-    c.RANGE_START = 2.0;
-    c.RANGE_END = 12.0;
-    c.SECOND_AXIS_START = -0.5;
-    c.SECOND_AXIS_END = 1.25;
+    two_axes();
     const std::vector<std::string> lines = lstout({5}, records);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_TRUE(same_lines({lines.end() - 4, lines.end()},
