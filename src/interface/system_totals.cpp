@@ -5,6 +5,7 @@
 
 #include "frame/undefined.h"
 #include "interface/active_state.h"
+#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/quantity_support.h"
@@ -62,7 +63,7 @@ double ACT_COMPONENT_MASS(int I) {
 
 double SYSTEM_VOLUME() {
     double volume = 0.0;
-    KV_VOLUME_BITS(volume, active_system().PHASE_VOLUME_TABLE.data());
+    evaluate_volumes(volume, active_system().PHASE_VOLUME_TABLE.data());
     return volume;
 }
 
@@ -79,7 +80,7 @@ double SYSTEM_ENTHALPY() {
     // A failing evaluation leaves the enthalpy undefined rather than a number.
     double enthalpy = UNDEFINED_VALUE(), other = 0.0;
     int status = 0;
-    HEAT3(1, enthalpy, other, 0.01, status);
+    evaluate_heat(1, enthalpy, other, 0.01, status);
     const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
     for (int j = 1; j <= after; ++j) {
         c.CONDITION_CODE_1(j) = first[j - 1];
@@ -96,6 +97,18 @@ double REF_PARTIAL_SYSTEM_GIBBS_ENERGY(int I) {
 }
 
 double REF_SYSTEM_GIBBS_ENERGY() { return active_system().REFERENCE_GIBBS_TOTAL; }
+
+double SYSTEM_GIBBS_ENERGY() { return calculation_results().GIBBS_ENERGY; }
+
+double ACT_COMPONENT_MOLES(int I) {
+    if (I < 1 || I > CALCULATION_RESULTS::MAX_COMPONENTS) return UNDEFINED_VALUE();
+    return calculation_results().ROWCALC(I);
+}
+
+int COMPONENT_REFERENCE(int C) {
+    if (C < 1 || C > sd().NUMBER_OF_COMPONENTS || C > CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS) return 0;
+    return calculation_conditions().CONDITION_CODE_1(C);
+}
 
 double MASS_OF_SYSTEM() { return sd().COMPONENT_MASS[0]; }
 

@@ -30,6 +30,16 @@ double REF_PARTIAL_SYSTEM_GIBBS_ENERGY(int I);
 /// Gibbs energy (J) of the system relative to the reference states of the
 /// components after the last calculation; undefined before one.
 double REF_SYSTEM_GIBBS_ENERGY();
+/// Gibbs energy (J) of the system at the last equilibrium, with the default
+/// reference states (CALCULATION_RESULTS.GIBBS_ENERGY); undefined before one.
+double SYSTEM_GIBBS_ENERGY();
+/// Amount (mol) of active component I at the last equilibrium (the amount
+/// recalculated from the species amounts); undefined outside the components.
+double ACT_COMPONENT_MOLES(int I);
+/// Reference-state code of initial component C (CONDITION_CODE_1): 0 the
+/// default, a signed phase number, -1000, -1500 or -(10000 + species); 0
+/// outside the components.
+int COMPONENT_REFERENCE(int C);
 /// The system mass setting (kg): entry 0 of the component masses; the
 /// undefined value when the composition is given as amounts.
 double MASS_OF_SYSTEM();

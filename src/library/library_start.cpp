@@ -7,6 +7,7 @@
 #include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "interface/active_state.h"
+#include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 
@@ -30,6 +31,7 @@ void DEINITIALISE_KALVOR() {
     reset_system_definition();
     reset_active_system();
     reset_calculation_conditions();
+    reset_calculation_results();
 }
 
 void KV_SET_MODULE(const std::int32_t& MODULE) {

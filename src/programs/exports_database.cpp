@@ -22,6 +22,8 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "modules/calculation/alias_substitution.h"
+#include "modules/calculation/system_search.h"
 #include "platform/filesystem.h"
 #include "programs/export_boundary.h"
 
@@ -42,22 +44,9 @@ constexpr int32_t ENTRY_FAILED = 2;
 
 /// Error-store code: the search found no species of the system.
 constexpr int NO_SPECIES_FOUND = 7046;
-/// Error-store code: an alias file of a chosen database fails its check.
-constexpr int ALIAS_FILE_REFUSED = 3020;
 
 void put(int32_t* out, int32_t value) {
     if (out) *out = value;
-}
-
-/// The base path of open database DB: its index file without the extension.
-std::string base_path(int db) {
-    std::string index = unit_connected_name(available_databases().DB(static_cast<std::size_t>(db)).INDEX_UNIT);
-    for (const char* ext : {".inxx", ".inx"}) {
-        const std::string e(ext);
-        if (index.size() > e.size() && index.compare(index.size() - e.size(), e.size(), e) == 0)
-            return index.substr(0, index.size() - e.size());
-    }
-    return index;
 }
 
 /// Status values of open_mpi_file besides 0 (read) and ENTRY_FAILED.
@@ -124,29 +113,6 @@ int32_t save_system_data_file(std::string_view name) {
     return written ? 0 : ENTRY_FAILED;
 }
 
-/// The alias files of the chosen databases: a file that exists must pass its
-/// hash check. Returns false (error 3020 recorded) when one does not.
-bool alias_files_pass() {
-    const int n = available_databases().DATABASE_COUNT;
-    for (int p = 1; p <= n && p <= CHOSEN_DATABASES::MAX_POSITIONS; ++p) {
-        const int d = chosen_databases().DATABASE(static_cast<std::size_t>(p));
-        if (d < 1 || d > n) continue;
-        const std::string alias = base_path(d) + ".alsx";
-        if (!file_exists(alias)) continue;
-        int32_t status = HASH_OK;
-        FILE_CHECK_HASH_CODE(alias, status);
-        const std::string name(available_databases().DB(static_cast<std::size_t>(d)).DB_NAME.trimmed());
-        if (status != HASH_OK) {
-            SET_ERROR(ALIAS_FILE_REFUSED, "kv_search_for_system: the alias file of database " + name +
-                                              " cannot be opened or has been changed - system not defined");
-            return false;
-        }
-        SET_WARNING(CALCULATION_NOT_BUILT_CODE,
-                    "kv_search_for_system: the aliases of database " + name + " are not applied in this build");
-    }
-    return true;
-}
-
 /// Position in TEXT of the first character the parser marked in its pointer
 /// line (which stands under the normalised text: blanks, and "_" outside
 /// labels, dropped; a sign it put in front points at the first character).
@@ -174,102 +140,35 @@ int32_t error_position_in_input(std::string_view text) {
     return static_cast<int32_t>(std::max<std::size_t>(trimmed_length(text), 1));
 }
 
-/// Parses TEXT as a component list and checks that every component is one
-/// element. Returns SEARCH_DONE or the failure status; ELEMENT_OF(t) is the
-/// element of component t.
-int32_t parse_components(std::string_view text, int32_t& position, int (&element_of)[EQUATION_STATE::MAX_CONSTITUENTS]) {
-    EQUATION_STATE& eq = equation_state();
-    COMMAND_STATE& cs = command_state();
-    position = 0;
-    if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
-    reset_equation_state();
-    set_equation_text(text);
-    cs.ERROR_CODE = 0;
-    CHEKEQ();
-    if (!is_true(eq.VALID) || cs.ERROR_CODE != 0) {
-        position = error_position_in_input(text);
-        return SEARCH_BAD_TEXT;
-    }
-    if (eq.ELEMENT_COUNT < 1 || eq.TERM_COUNT != 1 || is_true(eq.SUBLATTICE_FORM)) {
-        position = 1;
-        return SEARCH_BAD_TEXT;
-    }
-    PROCES();
-    if (!is_true(eq.NUMBERS_VALID)) return SEARCH_BAD_STOICHIOMETRY;
-    if (!is_true(eq.VALID) || cs.ERROR_CODE != 0) {
-        position = 1;
-        return SEARCH_BAD_TEXT;
-    }
-    const int m = eq.CONSTITUENT_COUNT(1);
-    if (m < 1 || m > EQUATION_STATE::MAX_CONSTITUENTS) return SEARCH_BAD_TEXT;
-    if (m > eq.ELEMENT_COUNT) return SEARCH_DEPENDENT_COMPONENTS;
-    for (int t = 1; t <= m; ++t) {
-        int element = 0;
-        bool single = true;
-        for (int j = 1; j <= eq.ELEMENT_COUNT; ++j) {
-            const double v = eq.STOICHIOMETRY(j, t, 1);
-            if (v == 0.0) continue;
-            if (element != 0 || std::abs(v - 1.0) > 1e-12) single = false;
-            element = j;
-        }
-        if (!single || element == 0) {
-            // Components that are not elements are expressed through the basis
-            // transform of the calculation modules, which this build lacks.
-            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
-                      "kv_search_for_system: components that are not elements are not available in this build");
-            return SEARCH_FAILED;
-        }
-        for (int o = 1; o < t; ++o)
-            if (element_of[o - 1] == element) return SEARCH_DEPENDENT_COMPONENTS;
-        element_of[t - 1] = element;
-    }
-    return SEARCH_DONE;
-}
-
-/// The search result in the components' order: component t is element
-/// ELEMENT_OF(t); columns past the components (the vacancy) are cleared.
-void express_in_components(const int (&element_of)[EQUATION_STATE::MAX_CONSTITUENTS]) {
-    SYSTEM_DEFINITION& s = system_definition();
-    const int m = s.NUMBER_OF_COMPONENTS;
-    FText<40> names[EQUATION_STATE::MAX_CONSTITUENTS];
-    for (int t = 1; t <= m; ++t) {
-        names[t - 1] = s.COMPONENT_NAME(static_cast<std::size_t>(element_of[t - 1]));
-        RPCPLS(names[t - 1]);
-    }
-    double row[SYSTEM_DEFINITION::MAX_COLUMNS];
-    for (int sp = 1; sp <= s.NUMBER_OF_SPECIES; ++sp) {
-        const std::size_t i = static_cast<std::size_t>(sp);
-        for (int c = 1; c <= SYSTEM_DEFINITION::MAX_COLUMNS; ++c) row[c - 1] = s.STOICHIOMETRY(i, static_cast<std::size_t>(c));
-        for (int c = 1; c <= SYSTEM_DEFINITION::MAX_COLUMNS; ++c)
-            s.STOICHIOMETRY(i, static_cast<std::size_t>(c)) = c <= m ? row[element_of[c - 1] - 1] : 0.0;
-    }
-    for (int t = 1; t <= m; ++t) {
-        s.COMPONENT_NAME(static_cast<std::size_t>(t)) = names[t - 1];
-        s.COMPONENT_CLASS(static_cast<std::size_t>(t)) = 1;
-    }
-    s.COMPONENT_NAME(static_cast<std::size_t>(m + 1)) = "Zz";
-    s.NUMBER_OF_COLUMNS = m;
-    s.NUMBER_OF_EXTRA_EQUALITIES = 0;
-}
-
+/// The search of the calculation modules' Define command, with its failures
+/// as statuses: 1 the text does not parse (POSITION the first character the
+/// parser marked), 2 a number of a formula, 3 dependent components, 4 the
+/// search failed (recorded in the error store).
 int32_t search_for_system(std::string_view text, int32_t& position) {
+    position = 0;
     if (!started_up_or_recorded()) return SEARCH_FAILED;
-    int element_of[EQUATION_STATE::MAX_CONSTITUENTS] = {};
-    const int32_t parsed = parse_components(text, position, element_of);
-    if (parsed != SEARCH_DONE) return parsed;
-    if (!alias_files_pass()) return SEARCH_FAILED;
-
+    if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
     COMMAND_STATE& cs = command_state();
-    SEARCH(text, "", chosen_databases(), available_databases().DATABASE_COUNT, search_references());
-    const int code = cs.ERROR_CODE;
-    if (code == NO_DATABASE_OPEN) {
-        SET_ERROR(NO_DATABASE_OPEN, "kv_search_for_system: no database is open");
-        return SEARCH_FAILED;
-    }
-    if (code == SEARCH_TABLE_FULL) return SEARCH_FAILED;  // recorded by the search
-    if (code != 0) {
-        SET_ERROR(code, "kv_search_for_system: a number of a database index entry cannot be read");
-        return SEARCH_FAILED;
+    const int code = SEARCH_DEFINED_SYSTEM(text, "");
+    cs.ERROR_CODE = 0;
+    switch (code) {
+        case 0: break;
+        case SYSTEM_TEXT_NOT_PARSED:
+            if (!system_search().NUMBERS_VALID) return SEARCH_BAD_STOICHIOMETRY;
+            position = error_position_in_input(text);
+            return SEARCH_BAD_TEXT;
+        case COMPONENTS_NOT_INDEPENDENT: return SEARCH_DEPENDENT_COMPONENTS;
+        case ALIAS_FILE_FAULT:
+            SET_ERROR(ALIAS_FILE_FAULT, "kv_search_for_system: an alias file of the chosen databases cannot be opened "
+                                        "or has been changed - system not defined");
+            return SEARCH_FAILED;
+        case NO_DATABASE_OPEN:
+            SET_ERROR(NO_DATABASE_OPEN, "kv_search_for_system: no database is open");
+            return SEARCH_FAILED;
+        case SEARCH_TABLE_FULL: return SEARCH_FAILED;  // recorded by the search
+        default:
+            SET_ERROR(code, "kv_search_for_system: a number of a database index entry cannot be read");
+            return SEARCH_FAILED;
     }
     bool any = false;
     for (int sp = 1; sp <= INIT_NO_OF_SPECIES() && !any; ++sp) any = INIT_SPECIES_CLASS(sp) != 0;
@@ -277,7 +176,6 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
         SET_ERROR(NO_SPECIES_FOUND, "kv_search_for_system: the chosen databases hold no species of the system");
         return SEARCH_FAILED;
     }
-    express_in_components(element_of);
     return SEARCH_DONE;
 }
 

@@ -8,6 +8,7 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/options.h"
+#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -15,6 +16,7 @@
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
+#include "modules/listing/property_differences.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
@@ -41,6 +43,11 @@ void install_layer_hooks() {
     // The interface's calculation entries reach the minimiser.
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
+    // The volumes and enthalpies the interface gives are formed by the
+    // listings' differences of the Gibbs energy.
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    // The first calculation on a newly read system gets the full state listing.
+    add_load_reset([] { calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE; });
 }
 
 }  // namespace kv
