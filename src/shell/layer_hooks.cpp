@@ -17,7 +17,10 @@
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
 #include "modules/listing/property_differences.h"
+#include "models/model_state.h"
 #include "optimise/monitor_hooks.h"
+#include "plot/graph_reader.h"
+#include "plot/graph_writer.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
 
@@ -48,6 +51,13 @@ void install_layer_hooks() {
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
     // The first calculation on a newly read system gets the full state listing.
     add_load_reset([] { calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE; });
+    // The graph file writer takes the phases' transport values from the
+    // models, the reader the molar masses of formulas from the data layer.
+    set_phase_transport_source([](int phase, double& viscosity, double& conductivity) {
+        viscosity = model_state().PHASE_VISC(static_cast<std::size_t>(phase));
+        conductivity = model_state().PHASE_ECOND(static_cast<std::size_t>(phase));
+    });
+    set_graph_formula_mass([](std::string_view name) { return formula_molar_mass(name, false); });
 }
 
 }  // namespace kv
