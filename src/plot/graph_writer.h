@@ -19,7 +19,8 @@ namespace kv {
 /// negative for the end of the run (KV_END_PLOT); the fourth argument is
 /// not read. Failures are shown on the screen only.
 void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t STEP, std::int32_t UNUSED);
-inline void STPLOT(const FText<260>& DATA_FILE_NAME, int STAGE, int STEP, int UNUSED) {
+template <std::size_t N>
+inline void STPLOT(const FText<N>& DATA_FILE_NAME, int STAGE, int STEP, int UNUSED) {
     STPLOT(DATA_FILE_NAME.view(), STAGE, STEP, UNUSED);
 }
 

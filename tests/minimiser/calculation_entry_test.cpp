@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/options.h"
+#include "frame/unit_io.h"
 #include "interface/calculation_entry.h"
 #include "minimiser/preparation_fixture.h"
 
