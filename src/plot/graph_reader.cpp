@@ -13,6 +13,7 @@
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "plot/graph_data.h"
+#include "plot/graph_records.h"
 #include "plot/graph_state.h"
 
 namespace kv {
@@ -21,11 +22,7 @@ namespace {
 
 GraphFormulaMass g_formula_mass = nullptr;
 
-std::string trimmed(std::string_view s) {
-    std::size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
-    return std::string(trim_right(s.substr(b)));
-}
+using graph_records::trimmed;
 bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 /// Why a read stopped.

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "frame/fixed_text.h"
 
 namespace kv::graph_records {
 
@@ -40,6 +43,13 @@ inline constexpr int CODE_COLUMN = 37;  // blanks before a record code
 inline bool phase_has_lines(std::int32_t phase_flag) { return phase_flag != 0; }
 inline bool species_has_line(std::int32_t phase_flag, std::int32_t species_state) {
     return phase_flag != 0 && species_state != 0;
+}
+
+/// A name without its leading and trailing blanks.
+inline std::string trimmed(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return std::string(trim_right(s.substr(b)));
 }
 
 /// A stability value at or above this would read back as "present".

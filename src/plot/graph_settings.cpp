@@ -9,6 +9,7 @@
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "plot/graph_data.h"
+#include "plot/graph_records.h"
 #include "plot/graph_reader.h"
 
 namespace kv {
@@ -24,11 +25,7 @@ struct SettingState {
 };
 SettingState g_setting;
 
-std::string trimmed(std::string_view s) {
-    std::size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
-    return std::string(trim_right(s.substr(b)));
-}
+using graph_records::trimmed;
 
 bool add_entry(std::string_view title, float value) {
     GRAPH_DATA& d = graph_data();

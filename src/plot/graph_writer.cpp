@@ -10,6 +10,7 @@
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/run_log.h"
+#include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"
@@ -46,16 +47,7 @@ float fin_single(double x) {
     return std::isfinite(x) && std::isfinite(f) ? f : static_cast<float>(UNDEFINED_MARK);
 }
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-std::string trimmed(std::string_view s) {
-    std::size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
-    return std::string(trim_right(s.substr(b)));
-}
+using graph_records::trimmed;
 
 /// One phase of the file: a loaded phase or one of its miscibility copies.
 struct FilePhase {
@@ -155,7 +147,7 @@ void screen_message(std::string_view text) {
 
 // ---- application and constraint variables --------------------------------
 
-bool is_application_code(std::string_view name) { return upper(name.substr(0, 16)) == "APPLICATION_CODE"; }
+bool is_application_code(std::string_view name) { return UPPER_CASE(name.substr(0, 16)) == "APPLICATION_CODE"; }
 
 std::vector<int> numeric_variables() {
     const USER_VARIABLES& u = user_variables();
@@ -361,7 +353,7 @@ void write_variable_list(int unit) {
     if (count == 0) return;
     int code_slot = 0;
     for (int i = 1; i <= std::min(u.COUNT, USER_VARIABLES::MAX_VARIABLES); ++i)
-        if (u.KIND(i) == USER_VARIABLES::NUMERIC && upper(trim_right(u.NAME(i).view())) == "APPLICATION_CODE")
+        if (u.KIND(i) == USER_VARIABLES::NUMERIC && UPPER_CASE(trim_right(u.NAME(i).view())) == "APPLICATION_CODE")
             code_slot = code_slot == 0 ? i : code_slot;
     if (code_slot != 0) {
         const double v = fin(u.VALUE(code_slot));
@@ -684,11 +676,11 @@ void write_record(int unit, const GRAPH_RECORD& r) {
 
 std::string display_title(int slot) {
     const USER_VARIABLES& u = user_variables();
-    const std::string name = upper(trim_right(u.NAME(slot).view()));
+    const std::string name = UPPER_CASE(trim_right(u.NAME(slot).view()));
     std::string title = u.NAME(slot).str();
     for (int i = 1; i <= std::min(u.COUNT, USER_VARIABLES::MAX_VARIABLES); ++i) {
         if (u.KIND(i) != USER_VARIABLES::TEXT) continue;
-        const std::string n = upper(trim_right(u.NAME(i).view()));
+        const std::string n = UPPER_CASE(trim_right(u.NAME(i).view()));
         if (n.size() <= 4 || n.compare(0, 4, "NEW_") != 0) continue;
         const std::string tail = n.substr(4);
         if (name.compare(0, tail.size(), tail) == 0) title = u.TEXT_VALUE(i).str().substr(0, 20);
