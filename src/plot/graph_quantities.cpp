@@ -103,7 +103,7 @@ struct Pass {
         if (st > 0 && st <= d.GD_NPHASE) ref = pname(st);
         else if (st < 0) ref = trimmed(d.GD_COMP_REF(c).view());
         else ref = "as data";
-        const FText<20> entry(("Ref(" + cname(c) + ")=" + ref).substr(0, std::min<std::size_t>(20, 40)));
+        const FText<20> entry(("Ref(" + cname(c) + ")=" + ref).substr(0, 20));
         if (drop_duplicate)
             for (int e = 1; e <= d.GD_NSETTING; ++e)
                 if (d.GD_SETTING_TITLE(e).view() == entry.view()) return;
@@ -505,8 +505,9 @@ int Pass::component_fraction() {
     }
     // One component, at its position among the present ones.
     const int jci = component_position(ci);
-    const bool one = scope >= 2 && ci >= 1 && jci >= 1 && scope < 4;
-    if (one) {
+    if (scope >= 2 && ci >= 1 && jci == 0)
+        unit_write_line(command_state().SCREEN_UNIT, " ERROR - SPECIFIED COMPONENT IS ABSENT (PLOTTING ALL COMPONETS)");
+    if (scope >= 2 && ci >= 1 && jci >= 1) {
         for (int p = 1; p <= N(); ++p) y(1, p) = y(jci, p);
         C.COUNT = 1;
         C.ENTITY(1) = ci;
@@ -627,7 +628,7 @@ int Pass::energy() {
         const double G = d.GD_SYS_VALUE(p, 1), H = d.GD_SYS_VALUE(p, 2);
         if (form == 2) return W[p];
         if (q == 15) return G;
-        if (q == 17) return form == 1 ? H : H;
+        if (q == 17) return H;
         if (q == 22) return entropy(H, G, d.GD_POINT_T(p));
         return form == 1 ? W[p] : d.GD_SYS_VALUE(p, 3);
     };
@@ -1137,7 +1138,7 @@ void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TA
         C.ENTITY_KIND = 0;
         Pass work(X, abscissa_title);
         work.pass = pass;
-        work.final_pass = !two_pass || pass == 2 || MODE == 1;
+        work.final_pass = !two_pass || pass == 2;
         work.f.assign(static_cast<std::size_t>(std::max(d.GD_NSPECIES, 0)) + 1, 1.0f);
         cs.ERROR_CODE = 0;
         const int r = work.run();

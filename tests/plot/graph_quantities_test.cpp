@@ -536,5 +536,60 @@ TEST_F(GraphQuantities, TemperatureRangesOfComponentCurves) {
     d.GD_T_SETTING = 1700.0f;
     EXPECT_EQ(run(5, 1, 1).range[0], (std::pair<float, float>{0.0f, 0.0f}));
 }
+
+TEST_F(GraphQuantities, SinglePassesAndTheEnthalpyAbscissa) {
+    // Mode 1 runs the abscissa quantity alone.
+    request(1, 2, 0, {{REQ_ABSCISSA_CODE, 14}});
+    KVGPH2("x.gph", nullptr, 0, 1);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].title, "T/K");
+    // Abscissa code 25 (enthalpy): pass 1's curves fold into curve 1.
+    d.GD_PHASE_FLAG(3) = d.GD_PHASE_FLAG(4) = d.GD_PHASE_FLAG(5) = 0;
+    for (int p = 1; p <= NP; ++p) {
+        d.GD_SYS_VALUE(p, 2) = 100.0 * p;
+        for (int s = 1; s <= 4; ++s) d.GD_SPECIES_VALUE(s, p, 1) = ((s <= 2) == (p <= 2)) ? 0.5f : 0.0f;
+    }
+    request(20, 0, 0, {{REQ_ABSCISSA_CODE, 25}, {REQ_ABSCISSA_ARG1, 0}});
+    KVGPH2("x.gph", nullptr, 0, 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].count, 2);
+    EXPECT_EQ(g_seen[1].abscissa_title, "Enthalpy of system /J");
+    for (int p = 1; p <= NP; ++p) EXPECT_DOUBLE_EQ(g_seen[1].abscissa[p - 1], 100.0 * p) << p;
+    EXPECT_DOUBLE_EQ(g_seen[1].y[0][2], 1020.0);
+}
+
+TEST_F(GraphQuantities, TemperatureDensityAndAqueousMolalities) {
+    unit_settings().TEMPERATURE_UNIT = 2;
+    const Seen t = run(20, 0, 0);
+    EXPECT_EQ(t.title, "T/C");
+    EXPECT_NEAR(t.y[0][0], 726.85, 1e-9);
+    unit_settings().TEMPERATURE_UNIT = 1;
+    // Density of the system: sum of species masses over the volume.
+    set_graph_atomic_mass([](std::string_view) { return 0.0; });
+    double m = 0.0;
+    for (int s = 1; s <= d.GD_NSPECIES; ++s)
+        for (int c = 1; c <= 3; ++c) m += double(d.GD_STOICH(c, s)) * d.GD_MOLAR_MASS(c) * amount(s, 2);
+    d.GD_SYS_VALUE(2, 4) = 0.5;
+    d.GD_SYS_VALUE(3, 4) = 0.0;
+    const Seen r = run(29, 0, 0, {{REQ_FORM, 1}});
+    EXPECT_EQ(r.title, "Density/kg m|5-3|6 of system");
+    EXPECT_NEAR(r.y[0][1], m / 0.5, 1e-6);
+    EXPECT_EQ(r.y[0][2], MK);
+    // Molalities of all aqueous species, divided by the solvent's mass.
+    const Seen a = run(6, 3, 1, {{REQ_SUBOPTION, 1}});
+    EXPECT_EQ(a.title, "m(species)/ mol.kg|5-1|6");
+    EXPECT_EQ(a.entity, (std::vector<int>{9, 10, 11}));
+    EXPECT_NEAR(a.y[1][0], double(amount(10, 1)) / (0.01801528 * amount(9, 1)), 1e-5);
+    EXPECT_EQ(a.kind, 2);
+    // Mole fraction of one species in its phase.
+    const Seen x = run(3, 2, 4);
+    EXPECT_EQ(x.title, "x(B)");
+    EXPECT_NEAR(x.y[0][0], double(amount(4, 1)) / (double(amount(3, 1)) + amount(4, 1)), 1e-6);
+    // A one-component form naming an absent component keeps every curve.
+    screen();
+    const Seen c = run(10, 3, 1, {{REQ_GAP_COMPONENT, 30}});
+    EXPECT_EQ(c.count, 2);
+    EXPECT_NE(screen().find("(PLOTTING ALL COMPONETS)"), std::string::npos);
+}
 }  // namespace
 }  // namespace kv
