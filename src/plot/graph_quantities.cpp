@@ -47,7 +47,7 @@ struct Pass {
     double M() const { return d.GD_MARKER; }
     double t() const { return d.GD_TINY; }
     bool ok(double v, double dist) const { return std::fabs(v - M()) > dist; }
-    int N() const { return d.GD_NPOINT; }
+    int N() const { return std::clamp(d.GD_NPOINT, 0, GRAPH_DATA::MAX_POINTS); }
     double n(int p, int s) const { return d.GD_SPECIES_VALUE(s, p, 1); }
     double nu(int s, int c) const { return d.GD_STOICH(c, s); }
     bool data(int s) const { return d.GD_SPECIES_FLAG(s) != 0; }
@@ -174,7 +174,7 @@ int Pass::check_entities() {
     }
     if (kind == 1 && !comp(e)) return fail(GRAPH_BAD_COMPONENT);
     if (kind == 2 && !spec(e)) return fail(GRAPH_BAD_SPECIES);
-    if (kind == 3 && (!phase(e) || (e < 0 && (q == 9 || q == 10 || q == 30)))) return fail(GRAPH_BAD_PHASE);
+    if (kind == 3 && (!phase(e) || (e < 0 && (q == 9 || q == 10 || q == 30 || q == 15 || q == 17 || q == 22)))) return fail(GRAPH_BAD_PHASE);
     if (q == 10 || q == 30) {
         if (!comp(R(REQ_GAP_COMPONENT) / 10)) return fail(GRAPH_BAD_COMPONENT);
         if (scope >= 4 && !comp(R(REQ_SUBOPTION))) return fail(GRAPH_BAD_COMPONENT);

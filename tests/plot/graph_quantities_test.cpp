@@ -249,6 +249,7 @@ TEST_F(GraphQuantities, EntitiesOutsideTheFileAreRefused) {
         {1, 3, 6, {}, GRAPH_BAD_PHASE},      {14, 0, 9, {}, GRAPH_BAD_COMPONENT},
         {10, 3, 2, {{REQ_GAP_COMPONENT, 40}}, GRAPH_BAD_COMPONENT},
         {21, 0, 0, {{REQ_VARIABLE, 65}}, GRAPH_NO_VARIABLE},
+        {15, 0, -1, {{REQ_FORM, 2}}, GRAPH_BAD_PHASE},    {31, 0, 6, {}, GRAPH_BAD_PHASE},
     };
     for (const Case& c : cases) {
         run(c.q, c.scope, c.entity, c.more);
@@ -320,6 +321,18 @@ TEST_F(GraphQuantities, AmountsPotentialsAndActivities) {
     double sum = 0.0;
     for (int k = 0; k < f.count; ++k) sum += f.y[k][1];
     EXPECT_NEAR(sum, 1.0, 1e-12);
+    // ... and a point without any mass is a gap.
+    for (int s = 1; s <= d.GD_NSPECIES; ++s) d.GD_SPECIES_VALUE(s, 4, 1) = 0.0f;
+    const Seen f0 = run(2, 4, 0);
+    for (int k = 0; k < f0.count; ++k) EXPECT_EQ(f0.y[k][3], MK);
+    // Pressure: a stored value at the marker is a gap.
+    d.GD_PRESSURE_AXIS = KV_FALSE;
+    d.GD_POINT_PV(1) = MK + 0.05f;
+    d.GD_POINT_PV(2) = 2e5f;
+    const Seen pr = run(7, 0, 0);
+    EXPECT_EQ(pr.title, "P/Pa");
+    EXPECT_EQ(pr.y[0][0], MK);
+    EXPECT_DOUBLE_EQ(pr.y[0][1], 2e5);
 }
 
 TEST_F(GraphQuantities, ComponentFractions) {
