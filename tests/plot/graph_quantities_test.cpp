@@ -604,5 +604,23 @@ TEST_F(GraphQuantities, TemperatureDensityAndAqueousMolalities) {
     EXPECT_EQ(c.count, 2);
     EXPECT_NE(screen().find("(PLOTTING ALL COMPONETS)"), std::string::npos);
 }
+
+TEST_F(GraphQuantities, ComponentAmountsStayConstantWhenSpeciesMoveBetweenPhases) {
+    // A moves from LIQUID into both FCC_A1 members along the step; B stays.
+    for (int p = 1; p <= NP; ++p) {
+        for (int s = 1; s <= d.GD_NSPECIES; ++s) d.GD_SPECIES_VALUE(s, p, 1) = 0.2f;
+        d.GD_SPECIES_VALUE(1, p, 1) = 0.8f - 0.1f * p;
+        d.GD_SPECIES_VALUE(3, p, 1) = 0.05f * p;
+        d.GD_SPECIES_VALUE(5, p, 1) = 0.05f * p;
+    }
+    const Seen a = run(1, 1, 0);
+    ASSERT_EQ(a.count, 2);
+    // A: 0.8 + 2 x 0.2 (H2<g>) + 0.2 (A<g>) + 0.2 (H2O) + 0.2 (H/+); B: 0.2 x 3 + 0.2 (H2O).
+    for (int p = 0; p < NP; ++p) {
+        EXPECT_NEAR(a.y[0][p], 1.8, 1e-6) << p;
+        EXPECT_NEAR(a.y[1][p], 0.8, 1e-6) << p;
+    }
+    EXPECT_EQ(a.title, "n(component)/mol");
+}
 }  // namespace
 }  // namespace kv
