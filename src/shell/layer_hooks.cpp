@@ -4,6 +4,7 @@
 #include "assessment/assessment_state.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
+#include "datafile/ram.h"
 #include "datafile/system_loader.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
@@ -26,6 +27,7 @@
 #include "modules/listing/results_listing.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
+#include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
 #include "shell/options.h"
@@ -73,6 +75,7 @@ void install_layer_hooks() {
         conductivity = model_state().PHASE_ECOND(static_cast<std::size_t>(phase));
     });
     set_graph_formula_mass([](std::string_view name) { return formula_molar_mass(name, false); });
+    set_graph_atomic_mass([](std::string_view symbol) { return RAM(symbol); });
 }
 
 }  // namespace kv
