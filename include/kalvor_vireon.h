@@ -3,7 +3,8 @@
  *
  * Calling convention, the same for every function below:
  *  - Numbers are passed by pointer: int32_t for integers and logicals,
- *    double for reals. Logical results are -1 (true) and 0 (false).
+ *    double for reals. Logical results are -1 (true) and 0 (false); a logical
+ *    argument is true when its lowest bit is set.
  *  - A text argument is a pointer to a blank-padded buffer followed at once
  *    by its length in characters (int32_t, by value). Trailing blanks do not
  *    count in comparisons; leading blanks and case do.
@@ -244,13 +245,91 @@ KV_EXPORT void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_
  * store). Components must be elements in this build. */
 KV_EXPORT void kv_search_for_system(const char* system_text, int32_t system_text_length, int32_t* error_position,
                                     int32_t* status);
-/* Writes the searched system to a system data file. status: 0 written,
- * 1 blank name, otherwise failed (not available in this build). */
+/* Writes the searched system, with the chosen databases, to a system data
+ * file. status: 0 written; 1 blank name; 2 no searched system (the initial
+ * state is not that of the last successful search) or the writer failed;
+ * 3 a name longer than 260 characters (see the error store). */
 KV_EXPORT void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status);
-/* Reads a system data file and opens the results file. status: 0 read,
- * otherwise failed (not available in this build). */
+/* Reads a system data file into the initial state as the calculation modules
+ * do, and opens the results file (up to 260 characters; blank = no listing).
+ * status: 0 read; 1 a file cannot be opened; 2 not started up; 3 the file
+ * does not load (the system is then undefined) or a name is longer than 260
+ * characters. The errors reported stay in the error store. */
 KV_EXPORT void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                              int32_t results_name_length, int32_t* status);
+/* The number of available databases, and the 80-character title of
+ * available database i (blanks outside 1..count). */
+KV_EXPORT int32_t kv_no_available_dbases(void);
+KV_EXPORT void kv_title_available_dbase(char* title, int32_t title_length, const int32_t* i);
+
+/* ---- module and settings ----------------------------------------------------- */
+
+/* The calculation module: 3 the equilibrium module, 0 none. */
+KV_EXPORT void kv_set_module(const int32_t* module);
+/* Composition basis: 0 absolute amounts, 1 one mole in all, 2 unit mass in
+ * all; other values change nothing. */
+KV_EXPORT void set_comp_type(const int32_t* type);
+KV_EXPORT int32_t print_level(void);
+KV_EXPORT void set_message_level(const int32_t* n);
+/* Stages of a calculation (0 stages 1 and 2, 1 stage 1 only, ...). */
+KV_EXPORT void set_stages_required(const int32_t* n);
+KV_EXPORT int32_t stages_required(void);
+/* Initial-point option (4: the last active set). */
+KV_EXPORT void set_init_point_option(const int32_t* n);
+/* Temperature and pressure classes: -1 free, 1 given; other values change nothing. */
+KV_EXPORT void set_temperature_class(const int32_t* cls);
+KV_EXPORT void set_pressure_class(const int32_t* cls);
+/* Class 0 (absent) or 1 (normal) of species i; anything else changes nothing. */
+KV_EXPORT void set_species_class(const int32_t* i, const int32_t* cls);
+/* x := the undefined value -1234567.0, which is returned. */
+KV_EXPORT double set_to_undefined(double* x);
+
+/* ---- pressure, gas volume and the temperature stepping -------------------- */
+
+/* The one pressure condition (Pa), or the gas volume (m3) in its place. */
+KV_EXPORT void set_pressure(const double* p);
+KV_EXPORT void set_volume_of_gas(const double* v);
+/* Pa; the undefined value when a gas volume is given instead. */
+KV_EXPORT double pressure(void);
+/* A temperature stepping (K): limits above 0 and at most 1e8, 1e-6 <= |step|
+ * <= 1e8 towards the end, at most 10000 points; otherwise error 7075 or 7073
+ * is recorded and nothing is set. */
+KV_EXPORT void step_temperature(const double* start, const double* end, const double* step);
+
+/* ---- counts, names and the active state ------------------------------------ */
+
+KV_EXPORT int32_t num_components(void);
+/* Mode 1 phases as loaded, 2 active, 3 present at the last equilibrium; -1 otherwise. */
+KV_EXPORT int32_t num_phases(const int32_t* mode);
+/* Mode 2 active phase i, otherwise phase i as loaded; "Error, bad phase num" out of range. */
+KV_EXPORT void phase_name(char* name, int32_t name_length, const int32_t* i, const int32_t* mode);
+/* The first active phase of that name; 0 when none. */
+KV_EXPORT int32_t act_phase_no(const char* name, int32_t name_length);
+/* The next three leave 7206 (component) or 7204 (phase) in the status word
+ * for an index out of range, and return the undefined value or 0. */
+KV_EXPORT double act_component_moles(const int32_t* i);
+KV_EXPORT int32_t act_no_of_species_in_phase(const int32_t* i);
+/* Reference-state code of component c (0, a signed phase, -1000, -1500, -(10000 + species)). */
+KV_EXPORT int32_t component_reference(const int32_t* c);
+KV_EXPORT int32_t ref_component_class(const int32_t* c);
+
+/* ---- Gibbs energies of the last equilibrium -------------------------------- */
+
+/* J: the system; J relative to the reference states of the components;
+ * J/mol the chemical potential of active component i. Undefined before a result. */
+KV_EXPORT double system_gibbs_energy(void);
+KV_EXPORT double ref_system_gibbs_energy(void);
+KV_EXPORT double component_gibbs_energy(const int32_t* i);
+
+/* ---- listings and the graph file -------------------------------------------- */
+
+/* The settings listing on a unit. */
+KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
+/* The results listing of the last calculation: option (the print level),
+ * into the results file, and on the screen (logicals). */
+KV_EXPORT void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen);
+/* The current equilibrium as point n of the graph file. */
+KV_EXPORT void store_plot(const int32_t* n);
 
 #ifdef __cplusplus
 }

@@ -135,18 +135,6 @@ struct LoadRun {
 
 void write_screen(std::string_view text) { unit_write_line(SCREEN, text); }
 
-/// The base path of open database DB: its index file's name without the
-/// extension. The alias file lies beside the index, where its readers look.
-std::string database_base_path(int db) {
-    const std::string index = unit_connected_name(available_databases().DB(db).INDEX_UNIT);
-    for (int cell : {NEW_INDEX_EXTENSION, OLD_INDEX_EXTENSION}) {
-        const std::string ext = file_name_tables().FILE_EXTENSION(cell).trimmed_str();
-        if (index.size() > ext.size() && index.compare(index.size() - ext.size(), ext.size(), ext) == 0)
-            return index.substr(0, index.size() - ext.size());
-    }
-    return index;
-}
-
 /// Writes the alias file when this load has lines for it: a complete new
 /// file (the lines on the disk, the new ones and the hash line of them all)
 /// renamed over the old one, so the file is never empty, half-written or
@@ -520,6 +508,19 @@ double element_mass_from_text(std::string_view MASS_TEXT) {
     return mass;
 }
 
+std::string database_alias_file(int DB) {
+    const std::string index = unit_connected_name(available_databases().DB(DB).INDEX_UNIT);
+    std::string base = index;
+    for (int cell : {NEW_INDEX_EXTENSION, OLD_INDEX_EXTENSION}) {
+        const std::string ext = file_name_tables().FILE_EXTENSION(cell).trimmed_str();
+        if (index.size() > ext.size() && index.compare(index.size() - ext.size(), ext.size(), ext) == 0) {
+            base = index.substr(0, index.size() - ext.size());
+            break;
+        }
+    }
+    return base + file_name_tables().FILE_EXTENSION(ALIAS_EXTENSION).trimmed_str();
+}
+
 std::string substitute_aliases(std::string_view LINE) {
     std::string text(LINE);
     const ALIAS_TABLE& t = alias_table();
@@ -632,7 +633,7 @@ void LOAD_DATABASE() {
 
     if (go) {
         reset_equation_state();
-        run.alias_file = database_base_path(db) + file_name_tables().FILE_EXTENSION(ALIAS_EXTENSION).trimmed_str();
+        run.alias_file = database_alias_file(db);
         if (!open_alias_file(run)) {
             close_files(run);
             cs.ERROR_CODE = LOAD_FILES_CANNOT_BE_OPENED;

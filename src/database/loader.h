@@ -108,6 +108,10 @@ std::string MAKE_UP_ELEMENT_SYMBOL(std::string_view NAME);
 /// element RAM does not know. ERROR_CODE is left at 0.
 double element_mass_from_text(std::string_view MASS_TEXT);
 
+/// The alias file of open database DB: the base path of its index file
+/// (the index file's name without its extension) followed by ".alsx".
+std::string database_alias_file(int DB);
+
 /// A name line with the aliases of ALIAS_TABLE put back (before its first
 /// "<"): "[alias]" anywhere, and an alias standing as a whole constituent.
 std::string substitute_aliases(std::string_view LINE);

@@ -54,7 +54,7 @@ std::string key_head(std::string_view key) { return std::string(key.substr(0, st
 bool read_next_record(int db, int record) {
     std::string text;
     if (read_index_record(db, record, text) != UNIT_OK) {
-        unit_write_line(SCREEN, write_list({"DATABASE INDEX FILE READ ERROR: RECORD LOCKED ?"}));
+        unit_write_line(command_state().SCREEN_UNIT, write_list({"DATABASE INDEX FILE READ ERROR: RECORD LOCKED ?"}));
         return false;
     }
     mod_search().LOOKUP.INDEX_BUFFER = cut_index_record(text);
@@ -548,7 +548,7 @@ void SEARCH(std::string_view /*SYSTEM_TEXT*/, std::string_view /*OUTPUT_NAME*/, 
         if (d < 1 || d > available_databases().DATABASE_COUNT) continue;
         ++m.DATABASES_SEARCHED;
         const DATABASE_ENTRY& db = available_databases().DB(at(d));
-        unit_write_line(SCREEN, write_list({db.DB_NAME}));
+        unit_write_line(command_state().SCREEN_UNIT, write_list({db.DB_NAME}));
         std::string shown(db.DB_NAME.trimmed());
         if (!db.DB_TITLE.is_blank()) {
             const std::string_view title = db.DB_TITLE.trimmed();

@@ -83,7 +83,9 @@ std::string normalise(std::string_view text, std::vector<int>& source) {
 }
 
 /// Writes the input text and, under it, the pointer line aligned to it.
+/// Nothing is shown while screen output is off (a library caller).
 void show_error(EQUATION_STATE& eq, const std::vector<int>& source, int length) {
+    if (!is_true(command_state().SCREEN_OUTPUT_ON)) return;
     const int screen = command_state().SCREEN_UNIT;
     unit_write_line(screen, " " + eq.INPUT_TEXT.trimmed_str());
     std::string aligned(EQUATION_STATE::INPUT_WIDTH, ' ');
@@ -314,7 +316,7 @@ void CHEKEQ() {
     if (bracket_depth != 0 || label_depth != 0) {
         cs.ERROR_CODE = UNBALANCED_EQUATION_TEXT;
         SGUEMS();
-        unit_write_line(cs.SCREEN_UNIT, " " + cs.MESSAGE_LINE.trimmed_str());
+        if (is_true(cs.SCREEN_OUTPUT_ON)) unit_write_line(cs.SCREEN_UNIT, " " + cs.MESSAGE_LINE.trimmed_str());
         eq.POINTER_LINE.at(length) = '^';
     }
     if (eq.POINTER_LINE.is_blank()) {

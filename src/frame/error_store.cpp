@@ -155,7 +155,7 @@ void WRITE_ERROR() {
             unit_write_line(message_unit, "");
         }
     }
-    es.ENTRY_COUNT = 0;
+    if (!is_true(es.KEEP_ON_REPORT)) es.ENTRY_COUNT = 0;
     cs.ERROR_CODE = 0;
 }
 

@@ -20,6 +20,9 @@ struct ERROR_STORE {
     Array1<std::int32_t, MAX_ENTRIES> ENTRY_CODE{};
     Array1<std::int32_t, MAX_ENTRIES> ENTRY_REPEATS{};
     Array1<FText<160>, MAX_ENTRIES> ENTRY_TEXT{};
+    /// While true, WRITE_ERROR reports the entries and keeps them (the
+    /// library's caller reads them afterwards).
+    LOGICAL KEEP_ON_REPORT = KV_FALSE;
 };
 
 /// The one process-wide error store.

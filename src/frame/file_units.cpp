@@ -290,4 +290,30 @@ std::int64_t FILE_SIZE(std::string_view FILE_NAME) {
     return file_size(FILE_TEST(FILE_NAME).trimmed());
 }
 
+FText<260> SIMFIL(std::string_view PATH) {
+    const std::string_view path = trim_right(PATH);
+    if (path.empty()) return FText<260>("UNKNOWN");
+    const std::size_t b = path.find_last_of("/:\\]");
+    return FText<260>(b == std::string_view::npos ? path : path.substr(b + 1));
+}
+
+FText<260> OSFNAM(std::string_view NAME) {
+    const std::string given(trim_right(NAME));
+    const std::string missing = given + " does not exist";
+    if (given.empty() || !file_exists(given)) return FText<260>(missing);
+    std::string full = full_path(given);
+    if (full.empty()) return FText<260>(missing);
+    if (given.find('/') != std::string::npos) {
+        auto upper = [](std::string t) {
+            for (char& c : t)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            return t;
+        };
+        return FText<260>(upper(given) == upper(full) ? given : full);
+    }
+    const std::size_t slash = full.rfind('/');
+    if (slash == std::string::npos) return FText<260>(full);
+    return FText<260>(full.substr(0, slash + 1) + given);
+}
+
 }  // namespace kv

@@ -130,6 +130,15 @@ FText<260> OSUNAM(int UNIT);
 /// True when the file named (prefixes expanded) exists and is not a folder;
 /// false also when the question fails.
 bool OSFINQ(std::string_view FILE_NAME);
+/// The simple name of PATH: its characters after the last "/", ":", "\" or
+/// "]", blank when it ends with one of them; "UNKNOWN" for a blank path.
+FText<260> SIMFIL(std::string_view PATH);
+/// The name of the file NAME (as typed) to show in listings and file heads:
+/// when it exists, its full path, with the letters of the typed file part
+/// kept (a NAME with a folder that equals the full name but for the case of
+/// its letters is returned as typed); otherwise NAME trimmed followed by
+/// " does not exist". Reads the file system only.
+FText<260> OSFNAM(std::string_view NAME);
 
 /// The current folder of the process; "unknown" when it cannot be read.
 FText<260> KALVOR_WORKING_DIRECTORY();

@@ -14,7 +14,6 @@
 
 #include "frame/command_input.h"
 #include "frame/command_state.h"
-#include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/keywords.h"
 #include "frame/messages.h"
@@ -77,12 +76,6 @@ void OSDIR(std::string_view PATTERN) {
     std::sort(names.begin(), names.end());
     const int screen = command_state().SCREEN_UNIT;
     for (const std::string& name : names) unit_write_line(screen, " " + shown_folder + name);
-}
-
-void report_module_not_available(std::string_view ENTRY_TEXT) {
-    const std::string what(trim_right(ENTRY_TEXT));
-    unit_write_line(command_state().MESSAGE_UNIT, " MODULE NOT AVAILABLE YET: " + what);
-    SET_ERROR(ITEM_NOT_AVAILABLE, "Module not available yet: " + what);
 }
 
 void MYMAC(std::string_view TEXT, std::int32_t& CHOICE) {

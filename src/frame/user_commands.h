@@ -1,6 +1,5 @@
 // The user commands typed at a menu (operating-system commands, the editor,
-// macro files), the in-process folder listing, and the answer of a module
-// that is not built yet.
+// macro files) and the in-process folder listing.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +7,9 @@
 
 namespace kv {
 
-/// Error code of a main-menu entry whose text begins with "#", and of a
-/// module that is not available yet (2619 for a macro that cannot be opened
-/// is the readers' MACRO_CANNOT_BE_OPENED, frame/keywords.h).
+/// Error code of a main-menu entry whose text begins with "#" (2619 for a
+/// macro that cannot be opened is the readers' MACRO_CANNOT_BE_OPENED,
+/// frame/keywords.h).
 constexpr int ITEM_NOT_AVAILABLE = 9998;
 
 /// A user command TEXT typed at a menu as a quoted text: "$ed name" or
@@ -34,9 +33,5 @@ void run_os_command(std::string_view command);
 /// unset), handed over as one argument with no shell in between; waits.
 void run_editor(std::string_view file);
 
-/// Says on MESSAGE_UNIT that the module of the main-menu entry ENTRY_TEXT
-/// is not available yet, and records it in the error store (code 9998).
-/// Used by the module drivers that are not built yet.
-void report_module_not_available(std::string_view ENTRY_TEXT);
 
 }  // namespace kv

@@ -55,6 +55,28 @@ double TEMPERATURE() { return cc().TEMPERATURE_LIST(1); }
 
 double SYSTEM_PRESSURE() { return cc().PRESSURE_LIST(1); }
 
+void SET_PRESSURE(double p) {
+    CALCULATION_CONDITIONS& c = cc();
+    c.NUMBER_OF_PRESSURES = 1;
+    c.PRESSURE_LIST(1) = p;
+    c.CALC_PRESSURE = p;
+    c.GAS_VOLUME_LIST(1) = UNDEFINED_MARK;
+    c.CALC_GAS_VOLUME = UNDEFINED_MARK;
+    c.PRESSURE_VOLUME_SWITCH = KV_TRUE;
+    c.PRESSURE_GIVEN = 1;
+}
+
+void SET_VOLUME_OF_GAS(double v) {
+    CALCULATION_CONDITIONS& c = cc();
+    c.NUMBER_OF_VOLUMES = 1;
+    c.GAS_VOLUME_LIST(1) = v;
+    c.CALC_GAS_VOLUME = v;
+    c.PRESSURE_LIST(1) = UNDEFINED_MARK;
+    c.CALC_PRESSURE = UNDEFINED_MARK;
+    c.PRESSURE_VOLUME_SWITCH = KV_FALSE;
+    c.VOLUME_GIVEN = 1;
+}
+
 void SET_GROUP_COMPOSITION(int g, int c, double value) {
     if (group_cell_in_range(g, c)) cc().GROUP_AMOUNT(g)[c] = value;
 }
@@ -76,6 +98,9 @@ int COMPOSITION_GROUP_NO(std::string_view name) {
 
 LOGICAL TEMPERATURE_RANGE() {
     return to_logical(cc().RANGE_VARIABLE == -1 && cc().RANGE_POINT_COUNT != 0);
+}
+LOGICAL PRESSURE_RANGE() {
+    return to_logical(cc().RANGE_VARIABLE == -2 && cc().RANGE_POINT_COUNT != 0);
 }
 double TEMPERATURE_RANGE_START() { return cc().RANGE_START; }
 double TEMPERATURE_RANGE_END() { return cc().RANGE_END; }

@@ -51,9 +51,19 @@ struct CALCULATION_CONDITIONS {
     std::int32_t TEMPERATURE_CLASS = 1;
     std::int32_t PRESSURE_CLASS = 1;
 
+    /// 1 once a gas volume has been set.
+    std::int32_t VOLUME_GIVEN = 0;
+    /// The temperature and pressure kept for restoring a stepped value (K, Pa).
+    double SAVED_TEMPERATURE = UNDEFINED_MARK;
+    double SAVED_PRESSURE = UNDEFINED_MARK;
+
     // --- amounts ----------------------------------------------------------
+    static constexpr int MAX_SUBSTANCE_INPUTS = 50;
     /// Entries of the substance-amount input list; every component amount or mass setter sets 0.
     std::int32_t SUBSTANCE_INPUT_COUNT = 0;
+    /// The list: initial species and its amount (mol), 1..SUBSTANCE_INPUT_COUNT.
+    Array1<std::int32_t, MAX_SUBSTANCE_INPUTS> SUBSTANCE_INPUT_SPECIES{};
+    Array1<double, MAX_SUBSTANCE_INPUTS> SUBSTANCE_INPUT_AMOUNT{};
     /// Component condition codes read by the calculation: entry 0 of the first
     /// is a separate setting; per component 0, a signed phase number or -1500.
     std::int32_t CONDITION_CODE_1_ZERO = 0;
@@ -66,7 +76,9 @@ struct CALCULATION_CONDITIONS {
 
     // --- equilibrium settings (NEQSET entries, numbering as loaded) ---------
     static constexpr int MAX_EQUILIBRIUM_SETTINGS = 64;
-    /// NEQSET: the settings in force.
+    /// NEQSET: the settings in force (a stepped setting holds the stepped
+    /// marker as its value until the step puts the value in; the system as a
+    /// target is 0).
     std::int32_t NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
     /// Per setting: its type code; what it applies to (> 0 a species; < 0
     /// minus a phase, a component, a phase-component pair (p - 1) x components
@@ -79,14 +91,27 @@ struct CALCULATION_CONDITIONS {
     Array1<double, MAX_EQUILIBRIUM_SETTINGS> EQSET_VALUE{};
 
     // --- the stored range -------------------------------------------------
-    /// Stepped quantity: -1 the temperature; other negative codes other quantities.
+    /// Stepped quantity: -1 the temperature, -2 the pressure, -3 the gas
+    /// volume, 0 a component amount, 1 a component mass, 2 and above the
+    /// type code of a stepped equilibrium setting.
     std::int32_t RANGE_VARIABLE = 0;
-    /// Steps of the stored range; 0 = no range.
+    /// Steps of the stored range; 0 = no range (module 7: the number of axes).
     std::int32_t RANGE_POINT_COUNT = 0;
     double RANGE_START = UNDEFINED_MARK;
     /// The third value of the range: tolerance or step.
     double RANGE_TOLERANCE = UNDEFINED_MARK;
     double RANGE_END = UNDEFINED_MARK;
+    /// First and second step targets (encoded as the setting targets; a
+    /// stepped component amount or mass as minus the component).
+    std::int32_t STEP_TARGET_1 = 0;
+    std::int32_t STEP_TARGET_2 = 0;
+    /// Module 7: start and end of the second axis, and the pH and redox axis flags.
+    double SECOND_AXIS_START = UNDEFINED_MARK;
+    double SECOND_AXIS_END = UNDEFINED_MARK;
+    std::int32_t PH_AXIS = 0;
+    std::int32_t REDOX_AXIS = 0;
+    /// The value of the step being calculated.
+    double CURRENT_STEP_VALUE = UNDEFINED_MARK;
 
     // --- composition groups -----------------------------------------------
     std::int32_t NUMBER_OF_GROUPS = 0;
@@ -106,6 +131,8 @@ struct CALCULATION_CONDITIONS {
     /// Print level of the calculation's output (-2 quiet; -3 graphics output of stepped runs).
     std::int32_t PRINT_LEVEL = -2;
     std::int32_t MESSAGE_LEVEL = 0;
+    /// The stages the calculation entry runs (0 stage 1 and 2, 1 stage 1 only, ... 11 list again).
+    std::int32_t STAGES_REQUIRED = 0;
     /// 1 when the last problem preparation failed, 0 when it succeeded.
     std::int32_t PROBLEM_FAILED = 0;
     /// Status of the last stage run (also STAGE1_IFAIL): 0 clean, 6 usable
@@ -134,6 +161,14 @@ void SET_TEMPERATURE(double t);
 double TEMPERATURE();
 /// Pa: the system pressure.
 double SYSTEM_PRESSURE();
+/// Pa: the one pressure condition: pressure list of one entry, calculation
+/// pressure P, gas volume (list and calculation value) undefined, pressure
+/// switch true, pressure given.
+void SET_PRESSURE(double p);
+/// m3: the one gas-volume condition: volume list of one entry, calculation
+/// volume V, pressure (list and calculation value) undefined, pressure switch
+/// false, volume given.
+void SET_VOLUME_OF_GAS(double v);
 
 /// Stores VALUE as the amount of component c (0..number of components) in group g
 /// (1..number of groups); otherwise nothing.
@@ -148,6 +183,8 @@ int COMPOSITION_GROUP_NO(std::string_view name);
 
 /// True (-1) when the temperature is stepped (range variable -1) and the point count is not 0.
 LOGICAL TEMPERATURE_RANGE();
+/// True (-1) when the pressure is stepped (range variable -2) and the point count is not 0.
+LOGICAL PRESSURE_RANGE();
 double TEMPERATURE_RANGE_START();
 double TEMPERATURE_RANGE_END();
 double TEMPERATURE_RANGE_TOLERANCE();

@@ -20,7 +20,7 @@
 #include "minimiser/stage1_entry.h"
 #include "models/model_state.h"
 #include "plot/graph_state.h"
-#include "plot/graph_writer.h"
+#include "plot/graph_commands.h"
 
 namespace kv {
 
@@ -70,7 +70,7 @@ private:
     int nfix() const { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
     void graph_record() {
         const GRAPH_MODULE_STATE& g = graph_module_state();
-        STPLOT(g.GRAPH_FILE_NAME, st_.LAST_STAGE, g.GRAPH_STEP, points_);
+        STPLOT(g.GRAPH_FILE_NAME.view(), st_.LAST_STAGE, g.GRAPH_STEP, points_);
     }
     void listing() { VUVUZODEDI_WRITE_RESULTS(iprint(), true, true); }
     void properties() {

@@ -20,9 +20,10 @@ CALCULATION_MODULE_STATE& calculation_module_state();
 
 /// Driver of the calculation modules (main-menu choices 1-4, 6, 7, 9-11
 /// and 14, with MODULE_NUMBER already set); ENTRY_TEXT is the chosen
-/// main-menu entry's 80-character text. Returns when the user leaves it.
-/// Until the modules are built: takes the module number and print level,
-/// says the module is not available yet and returns.
+/// main-menu entry's 80-character text, the title of the module menu.
+/// Resets the module state, opens a scratch file, loads the module's menu
+/// file and reads module items until the user leaves (item 17), the module
+/// menu is missing, or its menu file cannot be loaded (9997 shown).
 void SGMC00(std::string_view ENTRY_TEXT);
 
 }  // namespace kv

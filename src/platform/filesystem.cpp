@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/environment.h"
@@ -79,6 +80,13 @@ std::string folder_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
     return std::string(path.substr(0, slash));
+}
+
+std::string full_path(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) return {};
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::canonical(std::filesystem::path(std::string(path)), ec);
+    return ec ? std::string() : p.string();
 }
 
 bool sync_folder(std::string_view folder) {

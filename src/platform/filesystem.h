@@ -38,6 +38,9 @@ std::string make_temporary_file(std::string_view folder, std::string_view prefix
 bool make_folders(std::string_view path);
 /// The folder part of PATH up to its last "/" (without it); "" when it holds none.
 std::string folder_of(std::string_view path);
+/// The full name of the existing file PATH: absolute, with "." and ".."
+/// and links resolved; "" when the file does not exist or the question fails.
+std::string full_path(std::string_view path);
 
 /// Writes out to the disk what the folder FOLDER ("" = the current folder)
 /// records of its names: after a rename or a new file, so that the change

@@ -24,6 +24,15 @@ struct GRAPH_MODULE_STATE {
     /// (1 for the first; set by whoever runs the steps).
     FText<260> GRAPH_FILE_NAME;
     std::int32_t GRAPH_STEP = 1;
+    /// Record count of the graph file last read; 0 at the start of a module.
+    std::int32_t LAST_GPH_COUNT = 0;
+    /// The graph file is named, its title fixed.
+    LOGICAL GPH_NAMED = KV_FALSE;
+    LOGICAL TITLE_FIXED = KV_FALSE;
+    /// The two plot factors of the ternary diagram; 1.0 at the start of a module.
+    Array1<float, 2> TERNARY_PLOT_FACTORS{};
+
+    GRAPH_MODULE_STATE() { TERNARY_PLOT_FACTORS.fill(1.0f); }
 };
 
 /// The one process-wide graph module state.

@@ -424,3 +424,28 @@ TEST_F(FileUnits, AReplacementFileTakesItsNameOnlyWhenKept) {
     EXPECT_EQ(error(), FILE_OPEN_FAILED);
     EXPECT_EQ(unit, 0);
 }
+
+namespace {
+
+TEST(FileNames, SimpleNamesOfPaths) {
+    const struct {
+        const char* path;
+        const char* simple;
+    } cases[] = {
+        {"C:\\data\\run1.mpi", "run1.mpi"}, {"disk:[dir]file.dat", "file.dat"}, {"/tmp/dir/", ""},
+        {"   ", "UNKNOWN"},                 {"plain.mpi", "plain.mpi"},        {"a/b/c.mpr", "c.mpr"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SIMFIL(c.path).trimmed(), c.simple) << c.path;
+}
+
+TEST_F(FileUnits, TheShownNameOfAFileKeepsTheLettersTyped) {
+    write_file("Run1.MPI", "x\n");
+    // A name without a folder: the folder from the system, the name as typed.
+    EXPECT_EQ(OSFNAM("Run1.MPI").trimmed(), dir + "/Run1.MPI");
+    // A name with a folder that is the full name is kept as typed; another form gives the full name.
+    EXPECT_EQ(OSFNAM(dir + "/Run1.MPI").trimmed(), dir + "/Run1.MPI");
+    EXPECT_EQ(OSFNAM("./Run1.MPI").trimmed(), dir + "/Run1.MPI");
+    EXPECT_EQ(OSFNAM("none.mpi ").trimmed(), "none.mpi does not exist");
+}
+
+}  // namespace

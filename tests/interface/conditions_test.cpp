@@ -134,5 +134,32 @@ TEST_F(ConditionsTest, PrintLevelResultsUnitAndLogName) {
     mod_trace().LOG_UNIT = saved;
 }
 
+TEST_F(ConditionsTest, PressureAndGasVolumeAreEachTheOtherOnesAlternative) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    SET_VOLUME_OF_GAS(0.5);
+    SET_PRESSURE(2.0e5);
+    EXPECT_EQ(c.NUMBER_OF_PRESSURES, 1);
+    EXPECT_DOUBLE_EQ(c.PRESSURE_LIST(1), 2.0e5);
+    EXPECT_DOUBLE_EQ(c.CALC_PRESSURE, 2.0e5);
+    EXPECT_DOUBLE_EQ(c.GAS_VOLUME_LIST(1), UNDEFINED_MARK);
+    EXPECT_DOUBLE_EQ(c.CALC_GAS_VOLUME, UNDEFINED_MARK);
+    EXPECT_TRUE(is_true(c.PRESSURE_VOLUME_SWITCH));
+    EXPECT_EQ(c.PRESSURE_GIVEN, 1);
+    SET_VOLUME_OF_GAS(0.25);
+    EXPECT_DOUBLE_EQ(c.GAS_VOLUME_LIST(1), 0.25);
+    EXPECT_DOUBLE_EQ(c.CALC_GAS_VOLUME, 0.25);
+    EXPECT_DOUBLE_EQ(c.PRESSURE_LIST(1), UNDEFINED_MARK);
+    EXPECT_DOUBLE_EQ(c.CALC_PRESSURE, UNDEFINED_MARK);
+    EXPECT_FALSE(is_true(c.PRESSURE_VOLUME_SWITCH));
+    EXPECT_EQ(c.VOLUME_GIVEN, 1);
+    // The ranges of the two: the range variable decides.
+    c.RANGE_POINT_COUNT = 3;
+    c.RANGE_VARIABLE = -2;
+    EXPECT_TRUE(is_true(PRESSURE_RANGE()));
+    EXPECT_FALSE(is_true(TEMPERATURE_RANGE()));
+    c.RANGE_POINT_COUNT = 0;
+    EXPECT_FALSE(is_true(PRESSURE_RANGE()));
+}
+
 }  // namespace
 }  // namespace kv

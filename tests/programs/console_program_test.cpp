@@ -202,7 +202,8 @@ TEST(ConsoleProgram, UserCommandsAtTheMainMenu) {
     EXPECT_TRUE(shows(out, " A NUMBER IS NO MENU CHOICE")) << r.out;
     EXPECT_TRUE(shows(out, " ZZZ NOT A KEYWORD OF THIS MENU")) << r.out;
     EXPECT_TRUE(shows(out, " ITEM NOT AVAILABLE")) << r.out;
-    EXPECT_TRUE(shows(out, " MODULE NOT AVAILABLE YET: Define a system from the databases")) << r.out;
+    // The fixture has no menu file for the definition module: the module says so and returns.
+    EXPECT_TRUE(shows(out, " THE MENU FILE OF THE MODULE CANNOT BE LOADED")) << r.out;
 
     const std::vector<std::string> log = lines_of(read_file(cwd.path() / "kv1.log"));
     EXPECT_EQ(count_containing(log, " Operating system command: echo hi > made.txt"), 1);

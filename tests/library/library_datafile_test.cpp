@@ -10,7 +10,7 @@
 #include "frame/fixed_text.h"
 #include "frame/folder_test_support.h"
 #include "frame/text_file_test_support.h"
-#include "programs/library_loader.h"
+#include "library/library_loader.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ protected:
     int32_t of_index(const char* name, int32_t i) { return sym<int_of_index_fn>(name)(&i); }
 };
 
-const std::string FIXTURE = std::string(KV_TEST_DATA) + "/../../datafile/data/pure_phases.mpi";
+const std::string FIXTURE =
+    (std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "datafile/data/pure_phases.mpi").string();
 
 }  // namespace
 
@@ -64,7 +65,9 @@ TEST_F(LibraryDatafile, ThePurePhasesFixtureReadsBackThroughTheExports) {
     EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 4);
     EXPECT_EQ(sym<int_fn>("init_no_of_components")(), 2);
     EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 1, 40), kv::FText<40>("CU").str());
-    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), kv::FText<80>("||CU2O_S").str());
+    // The loading sequence of the programs reads the leading bars as the phase's miscibility count.
+    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), kv::FText<80>("CU2O_S").str());
+    EXPECT_EQ(of_index("init_phase_class", 2), -2);
     EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 4, 80), kv::FText<80>("O2").str());
     const int32_t one = 1, two = 2;
     EXPECT_DOUBLE_EQ(sym<real_of_index_fn>("component_molar_mass")(&one), 0.063546);
@@ -81,7 +84,9 @@ TEST_F(LibraryDatafile, ThePurePhasesFixtureReadsBackThroughTheExports) {
     EXPECT_EQ(sym<real_fn>("system_pressure")(), 101325.0);
 }
 
-TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedOpenKeepsTheSystem) {
+// A failed load leaves the system undefined, as in the programs, and its
+// errors stay readable in the store; the listing gets their report.
+TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedLoadLeavesNoSystem) {
     ASSERT_EQ(open(FIXTURE, "listing.mpr"), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "listing.mpr"));
     // With screen output off the loader writes nothing into it.
@@ -89,8 +94,8 @@ TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedOpenKeeps
     EXPECT_EQ(open("missing.mpi"), 1);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
     kv::test::write_file(dir / "cut.mpi", kv::test::read_file(FIXTURE).substr(0, 900));
-    EXPECT_EQ(open("cut.mpi"), 3);
+    EXPECT_EQ(open("cut.mpi", "cut.mpr"), 3);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
-    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 4);
-    EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 2, 80), kv::FText<80>("||CU2O_S").str());
+    EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 0);
+    EXPECT_NE(kv::test::read_file(dir / "cut.mpr").find("(130)"), std::string::npos);
 }

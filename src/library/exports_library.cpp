@@ -8,8 +8,9 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/menus.h"
+#include "interface/conditions.h"
 #include "library/library_start.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 #include "shell/startup.h"
 
 namespace kv {
@@ -54,6 +55,22 @@ void load_message_table() {
     cs.ERROR_CODE = 0;
 }
 
+/// The host's standard output is not the library's: the lines the common
+/// code writes to the screen unit whatever the screen switch says (progress
+/// and warning lines of the search, the loader and the calculation) go to
+/// the null device. The unit is closed with every other at the shut-down.
+void quiet_screen() {
+    COMMAND_STATE& cs = command_state();
+    int unit = 0;
+    FILE_OPEN(unit, "/dev/null", "SU");
+    if (cs.ERROR_CODE == 0 && unit > 0) {
+        cs.SCREEN_UNIT = unit;
+        cs.MESSAGE_UNIT = unit;
+        calculation_conditions().CALC_SCREEN_UNIT = unit;
+    }
+    cs.ERROR_CODE = 0;
+}
+
 }  // namespace
 
 }  // namespace kv
@@ -79,11 +96,21 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
         clear_chosen_databases();
         const int32_t status = INITIALISE_KALVOR_2(code);
         load_message_table();
+        quiet_screen();
         return status;
     });
 }
 
-void deinitialise_kalvor(void) { guarded_void("deinitialise_kalvor", [] { DEINITIALISE_KALVOR(); }); }
+void deinitialise_kalvor(void) {
+    guarded_void("deinitialise_kalvor", [] {
+        DEINITIALISE_KALVOR();
+        // The library's null screen unit was among those closed.
+        COMMAND_STATE& cs = command_state();
+        cs.SCREEN_UNIT = COMMAND_STATE{}.SCREEN_UNIT;
+        cs.MESSAGE_UNIT = COMMAND_STATE{}.MESSAGE_UNIT;
+        calculation_conditions().CALC_SCREEN_UNIT = cs.SCREEN_UNIT;
+    });
+}
 
 int32_t number_of_errors(void) { return guarded("number_of_errors", 0, [] { return NUMBER_OF_ERRORS(); }); }
 

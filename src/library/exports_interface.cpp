@@ -8,7 +8,7 @@
 #include "interface/system_state.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/system_classes.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace kv;
 

@@ -16,8 +16,8 @@
 #include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
+#include "library/library_loader.h"
 #include "minimiser/calculation_state.h"
-#include "programs/library_loader.h"
 
 namespace {
 

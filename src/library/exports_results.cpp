@@ -6,7 +6,7 @@
 #include "interface/composition_quantities.h"
 #include "interface/phase_quantities.h"
 #include "interface/system_totals.h"
-#include "programs/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace kv;
 

@@ -10,9 +10,11 @@
 
 #include "database/index_test_support.h"
 #include "frame/text_file_test_support.h"
+#include "frame/command_state.h"
 #include "interface/active_state.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "programs/library_loader.h"
+#include "library/library_loader.h"
 
 namespace {
 
@@ -284,3 +286,146 @@ TEST_F(LibrarySearch, ASecondStartUpBeginsWithNoSystem) {
 }
 
 }  // namespace
+
+// Only the initial state of a successful search is written: not after a
+// failed search, not after a file was opened; a name longer than a file
+// name holds is refused rather than cut.
+TEST_F(LibrarySearch, OnlyACurrentSearchIsSavedAndLongNamesAreRefused) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    int32_t status = -1;
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    std::string long_name;
+    for (int k = 0; k < 150; ++k) long_name += "x/";
+    long_name += "c.mpi";
+    sym<save_fn>("kv_save_mpi_file")(long_name.data(), static_cast<int32_t>(long_name.size()), &status);
+    EXPECT_EQ(status, 3);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
+    sym<save_fn>("kv_save_mpi_file")("cuni.mpi", 8, &status);
+    ASSERT_EQ(status, 0);
+    sym<open_mpi_fn>("open_mpi_file")("cuni.mpi", 8, " ", 1, &status);
+    sym<void_fn>("init_error")();
+    sym<save_fn>("kv_save_mpi_file")("again.mpi", 9, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(last_error_code(), 7046);
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    sym<void_fn>("kv_clear_chosen_dbase_list")();
+    EXPECT_EQ(search("Ni,Cu"), 4);  // no database chosen
+    sym<save_fn>("kv_save_mpi_file")("again.mpi", 9, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "again.mpi"));
+}
+
+namespace {
+typedef void (*phase_name_fn)(char*, int32_t, const int32_t*, const int32_t*);
+typedef double (*real_of_index_fn)(const int32_t*);
+typedef double (*real_of_two_fn)(const int32_t*, const int32_t*);
+typedef void (*step_fn)(const double*, const double*, const double*);
+typedef double (*real_fn)(void);
+typedef void (*set_int_fn)(const int32_t*);
+typedef void (*set_two_fn)(const int32_t*, const int32_t*);
+typedef double (*undefine_fn)(double*);
+}  // namespace
+
+// Index 0, a huge index and null pointers: each getter answers its
+// out-of-range value and leaves its status word; no setter stores anything.
+TEST_F(LibrarySearch, NewExportsCheckTheirIndicesAndPointers) {
+    ASSERT_EQ(initialise(), 0);
+    ASSERT_EQ(add_available(path("cuni")), 0);
+    ASSERT_EQ(add_chosen(1, 0), 0);
+    ASSERT_EQ(search("Ni,Cu"), 0);
+    int32_t& status_word = library_state<kv::COMMAND_STATE>("_ZN2kv13command_stateEv").ERROR_CODE;
+    const int32_t zero = 0, huge = 2000000000, one = 1, two = 2, four = 4;
+    const double undefined = -1234567.0;
+    std::string name(80, '#');
+    sym<phase_name_fn>("phase_name")(name.data(), 80, &zero, &one);
+    EXPECT_EQ(std::string(kv::trim_right(name)), "Error, bad phase num");
+    sym<phase_name_fn>("phase_name")(name.data(), 80, &huge, &two);
+    EXPECT_EQ(std::string(kv::trim_right(name)), "Error, bad phase num");
+    sym<phase_name_fn>("phase_name")(name.data(), 80, &two, nullptr);
+    EXPECT_EQ(std::string(kv::trim_right(name)), "LIQUID");
+    EXPECT_EQ(sym<int_of_index_fn>("num_phases")(&four), -1);
+    EXPECT_EQ(sym<int_of_index_fn>("num_phases")(nullptr), 3);
+    EXPECT_EQ(sym<int_fn>("num_components")(), 2);
+    EXPECT_EQ(sym<real_of_two_fn>("mass_in_phase")(&zero, &two), undefined);
+    EXPECT_EQ(status_word, 7204);
+    struct Case {
+        const char* name;
+        const int32_t* index;
+        double result;
+        int32_t status;
+    };
+    for (const Case& c : {Case{"act_component_moles", &zero, undefined, 7206},
+                          Case{"act_component_moles", &huge, undefined, 7206},
+                          Case{"act_component_moles", nullptr, undefined, 7206},
+                          Case{"component_gibbs_energy", &huge, undefined, 7206}}) {
+        status_word = 0;
+        EXPECT_EQ(sym<real_of_index_fn>(c.name)(c.index), c.result) << c.name;
+        EXPECT_EQ(status_word, c.status) << c.name;
+    }
+    for (const int32_t* i : {&zero, &huge, static_cast<const int32_t*>(nullptr)}) {
+        status_word = 0;
+        EXPECT_EQ(sym<int_of_index_fn>("act_no_of_species_in_phase")(i), 0);
+        EXPECT_EQ(status_word, 7204);
+        status_word = 0;
+        EXPECT_EQ(sym<int_of_index_fn>("component_reference")(i), 0);
+        EXPECT_EQ(status_word, 7206);
+    }
+    EXPECT_EQ(sym<int_of_index_fn>("component_reference")(&one), 0);
+    EXPECT_EQ(status_word, 0);
+    // Null values change nothing; the species class takes 0 and 1 only.
+    for (const char* setter : {"kv_set_module", "set_comp_type", "set_message_level", "set_stages_required",
+                               "set_init_point_option", "set_temperature_class", "set_pressure_class", "store_plot",
+                               "vuvuzodedi_write_input"})
+        sym<set_int_fn>(setter)(nullptr);
+    const int32_t seven = 7;
+    sym<set_two_fn>("set_species_class")(&one, &seven);
+    EXPECT_EQ(sym<int_of_index_fn>("init_species_class")(&one), 1);
+    sym<set_two_fn>("set_species_class")(&one, &zero);
+    EXPECT_EQ(sym<int_of_index_fn>("init_species_class")(&one), 0);
+    sym<set_two_fn>("set_species_class")(&huge, &zero);
+    sym<set_two_fn>("set_species_class")(nullptr, &zero);
+    double x = 5.0;
+    EXPECT_EQ(sym<undefine_fn>("set_to_undefined")(&x), undefined);
+    EXPECT_EQ(x, undefined);
+    EXPECT_EQ(sym<undefine_fn>("set_to_undefined")(nullptr), undefined);
+    const double p = 2.0e5, v = 1.0e-3;
+    sym<void (*)(const double*)>("set_pressure")(&p);
+    EXPECT_EQ(sym<real_fn>("pressure")(), p);
+    sym<void (*)(const double*)>("set_volume_of_gas")(&v);
+    EXPECT_EQ(sym<real_fn>("pressure")(), undefined);
+    EXPECT_EQ(sym<real_fn>("system_gibbs_energy")(), undefined);  // no equilibrium yet
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+}
+
+// The temperature stepping: too many points gives 7073, impossible limits
+// (below 0 K, a step leading away from the end, a step of 0) 7075, each with
+// "- APPLICATION INTERFACE", and nothing is set; a good one stores the range.
+TEST_F(LibrarySearch, TheTemperatureSteppingRefusesWhatCannotBeStepped) {
+    ASSERT_EQ(initialise(), 0);
+    struct Case {
+        double start, end, step;
+        int32_t code;
+    };
+    for (const Case& c : {Case{300, 2000, 0.1, 7073}, Case{-100, 300, 10, 7075}, Case{300, 500, -10, 7075},
+                          Case{300, 500, 0, 7075}, Case{300, 2e8, 10, 7075}}) {
+        sym<void_fn>("init_error")();
+        sym<step_fn>("step_temperature")(&c.start, &c.end, &c.step);
+        ASSERT_EQ(sym<int_fn>("number_of_errors")(), 1) << c.start << " " << c.end << " " << c.step;
+        EXPECT_EQ(last_error_code(), c.code);
+        char t[160];
+        int32_t code = 0, count = 0, first = 1;
+        sym<get_error_fn>("get_error")(t, 160, &first, &code, &count);
+        EXPECT_EQ(std::string(kv::trim_right(std::string_view(t, 160))), "- APPLICATION INTERFACE");
+        EXPECT_EQ(sym<int_fn>("temperature_range")(), 0);
+    }
+    sym<void_fn>("init_error")();
+    const double start = 500, end = 300, step = -20;
+    sym<step_fn>("step_temperature")(&start, &end, &step);
+    sym<step_fn>("step_temperature")(nullptr, &end, &step);
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    EXPECT_EQ(sym<real_fn>("temperature_range_start")(), 500.0);
+    EXPECT_EQ(sym<real_fn>("temperature_range_end")(), 300.0);
+    EXPECT_EQ(library_state<kv::CALCULATION_CONDITIONS>("_ZN2kv22calculation_conditionsEv").RANGE_POINT_COUNT, 11);
+}

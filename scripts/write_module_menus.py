@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""Writes the menu files of the calculation modules into data/prefix.
+
+The calculation modules (2, 3, 4, 6, 7, 8, 12, 13, 14 and 17) share their
+sub-menus and messages; they differ in the module menu (41), whose items a
+module does not have are marked "#", and in the commit word of the Define
+command (module 2 saves with "Save", the modules that read a system data
+file with "!"). The code fixes the menu and entry numbers; the words below
+are data. The help record of an entry is the first record of its text in
+data/kalvor_help.txt (texts are numbered in order from record 2, one record
+per line), so the files agree with the help file the build writes.
+
+Run from anywhere: python3 scripts/write_module_menus.py
+"""
+
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PREFIX = os.path.join(ROOT, "data", "prefix")
+HELP_SOURCE = os.path.join(ROOT, "data", "kalvor_help.txt")
+
+MODULES = [2, 3, 4, 6, 7, 8, 12, 13, 14, 17]
+ASSESSMENT = 17
+
+
+def file_number(module):
+    return 1 + 3 * (module - 1)
+
+
+def help_records():
+    """(file, menu, key) -> the first record of its help text."""
+    records = {}
+    record = 2
+    current = None
+    count = 0
+    with open(HELP_SOURCE, encoding="latin-1") as f:
+        for raw in f:
+            line = raw.rstrip("\n").rstrip("\r")
+            if current is None:
+                if not line or line.startswith(";"):
+                    continue
+                m = re.match(r">> (\d+)(?:/(\d+))? (.+?) *$", line)
+                if not m:
+                    raise SystemExit("bad help line: " + line)
+                fnum = int(m.group(1))
+                menu = int(m.group(2)) if m.group(2) else fnum
+                current = (fnum, menu, m.group(3))
+                count = 0
+            elif line == "END!":
+                records[current] = record
+                record += max(count, 1)
+                current = None
+            else:
+                count += 1
+    return records
+
+
+def module_menu(module):
+    """Menu 41: the 21 module items."""
+    assessment = module == ASSESSMENT
+    plots = module not in (2, 6, 7, 8)
+    items = [
+        ("Define", "The system: a data file, or components and sources"),
+        ("List", "List results and set up experiments"),
+        ("Classify", "Classify components, substances and phases"),
+        ("Units", "Output units of temperature and pressure"),
+        ("Modify", "Change assessment parameters") if assessment else ("#Spare_5", "#"),
+        ("Step", "What is stepped, and its range"),
+        ("Set", "Conditions: temperature, pressure, amounts, constraints"),
+        ("Run_Length", "Length of a parameter step run") if assessment else ("#Spare_8", "#"),
+        ("Tag_Listing", "List the parameters to the tag file") if assessment
+        else ("Upper_Case", "Read formulas in capitals, or again in mixed case"),
+        ("Correlation_Plot", "Plot calculated against experimental values") if assessment
+        else (("Plot", "Graph file commands: file, title, plot, table") if plots else ("#Spare_10", "#")),
+        ("Save_Setup", "Write the set-up and load files") if assessment
+        else ("Write_Data_File", "Write the system data file of the searched system"),
+        ("Compute", "Settings of the calculation, then compute"),
+        ("Optimise", "Optimise the parameters") if assessment else ("#Spare_13", "#"),
+        ("New_Plot_File", "Close the plot file and start a new one"),
+        ("Restore_Selected", "Restore selected parameters") if assessment
+        else (("Abscissa", "Choose the abscissa of the plot") if plots else ("#Spare_15", "#")),
+        ("Restore_Start", "Restore the start values of the parameters") if assessment
+        else (("Ordinate", "Choose the ordinate of the plot") if plots else ("#Spare_16", "#")),
+        ("Return", "Back to the main menu"),
+        ("Change_Module", "Go on in another calculation module"),
+        ("Errors", "Report the stored errors and warnings"),
+        ("Graph_Point", "Store the results as the next graph point"),
+        ("Graph_End", "End the graph file"),
+    ]
+    return items
+
+
+def condition_words(step):
+    """Menus 46 (Set), 47 and 48 (Step): keyword numbers 1 to 26 (27: guided, Set only)."""
+    words = [
+        ("Temperature", "Temperatures, K" if not step else "Step the temperature: start, end, step, K"),
+        ("Pressure(*)", "Pressures, Pa, or (species) a partial pressure"
+         if not step else "Step the pressure, Pa, or (species) a partial pressure"),
+        ("Volume", "Gas volumes, m3" if not step else "Step the gas volume: start, end, step, m3"),
+        ("N(*)", "AMOUNT (MOL) :" if not step else "Step an amount, mol: N(component) or N(species<phase>)"),
+        ("W(*)", "MASS (KG) :" if not step else "Step a mass, kg: W(component) or W(species<phase>)"),
+        ("X(*)", "Mole fraction of a species: X(species<phase>)"),
+        ("Log_P(*)", "Log10 of the partial pressure of a species"),
+        ("Molality(*)", "Molality of a species: Molality(species<aq>)"),
+        ("Log_Molality(*)", "Log10 of the molality of a species"),
+        ("Phase_X(*)", "Mole fraction of a component in a phase: Fe<fcc>"),
+        ("Phase_W(*)", "Mass fraction of a component in a phase: Fe<fcc>"),
+        ("User_Var(*)", "Application variable: User_Var(name) value"),
+        ("Enthalpy", "Enthalpy of the system, J"),
+        ("Portion(*)", "Portion of a phase: Portion(phase,part)"),
+        ("Phase_Amount(*)", "Amount of a phase: Phase_Amount(phase)"),
+        ("Portion_Mass(*)", "Mass portion of a phase: Portion_Mass(phase,part)"),
+        ("#Phase_Target(*)", "#"),
+        ("Mu(*)", "Chemical potential of a component: Mu(component)"),
+        ("#Spare_19(*)", "#"),
+        ("System_Volume", "Volume of the system, m3"),
+        ("#Spare_21", "#"),
+        ("#Spare_22", "#"),
+        ("#Spare_23", "#"),
+        ("#Spare_24", "#"),
+        ("!", "Accept the conditions" if not step else "Accept what is stepped"),
+        ("Cancel", "Back without the changes"),
+    ]
+    if not step:
+        words.append(("Guided", "Give the conditions one after another"))
+    return words
+
+
+VALUE_WORDS = [("Undefined", "The undefined value"), ("User_Var(*)", "The value of an application variable")]
+
+QUANTITY_WORDS = [
+    ("Undefined", "The undefined value"),
+    ("Enthalpy", "Enthalpy of the system, J"),
+    ("Gibbs_Energy(*)", "Gibbs energy (of a named species), J"),
+    ("Temperature(*)", "Temperature (of a phase boundary), K"),
+    ("Pressure(*)", "Pressure (partial pressure of a species), Pa"),
+    ("Volume(*)", "Volume (of a named phase), m3"),
+    ("Mole_Fraction(*)", "Mole fraction: Mole_Fraction(Fe<fcc>)"),
+    ("Mass_Fraction(*)", "Mass fraction: Mass_Fraction(Fe<fcc>)"),
+    ("Activity(*)", "Activity of a component or species"),
+    ("Amount(*)", "Amount, mol"),
+    ("Mass(*)", "Mass, kg"),
+    ("User_Var(*)", "Value of another application variable"),
+    ("Add(*)", "Sum: Add(a:b)"),
+    ("Subtract(*)", "Difference: Subtract(a:b)"),
+    ("Multiply(*)", "Product: Multiply(a:b)"),
+    ("Divide(*)", "Quotient: Divide(a:b)"),
+    ("Log10(*)", "Decimal logarithm: Log10(x)"),
+    ("Ln(*)", "Natural logarithm: Ln(x)"),
+    ("Exp(*)", "Exponential: Exp(x)"),
+    ("Sqrt(*)", "Square root: Sqrt(x)"),
+    ("Viscosity(*)", "Viscosity of a named phase, Pa.s"),
+    ("Conductivity(*)", "Electrical conductivity of a named phase, S/m"),
+]
+
+
+def shared_menus(module):
+    """Every menu but 41, in the order written: (number, keys, second-kind entries)."""
+    define_commit = ("Save", "Search the databases for the system") if module == 2 \
+        else ("!", "Read the data file, or search and write it, and read it")
+    menus = [
+        (42, [("Data", "Name of the system data file, in quotes"),
+              ("Output_Data_File", "Name of the system data file to write"),
+              ("System", "Components, in quotes, separated by commas"),
+              ("Experiment", "Name of the experiment file, in quotes"),
+              ("Source", "Databases to search: names, All or None"),
+              define_commit,
+              ("Return", "Leave without defining a system"),
+              ("Guided", "Give the definition one item after another")], []),
+        (52, [], [("'Fe,Cr,C'", "Components in quotes, separated by commas")]),
+        (53, [], [("'name'", "A file name in quotes")]),
+        (85, [("All", "Every open database"), ("None", "No database")], []),
+        (44, [("Constrained", "A component of class 3"),
+              ("Marked", "A substance of class 2"),
+              ("Normal", "Normal: takes part in the calculation"),
+              ("Absent", "Absent: takes no part in the calculation"),
+              ("Free", "Free: the amount (or T, P) is calculated"),
+              ("Miscibility(*)", "Copies of a phase for miscibility gaps"),
+              ("Value(*)", "Constraint value of a component"),
+              ("Reference(*)", "Reference state of a component"),
+              ("!", "Accept the classes"),
+              ("Cancel", "Back without the changes"),
+              ("Guided", "Give the classes one after another")], []),
+        (59, [("Component(*)", "Components: numbers, names, ranges or All"),
+              ("Substance(*)", "Substances: numbers, ranges or All"),
+              ("Phase(*)", "Phases: numbers, names, ranges or All"),
+              ("Temperature", "The temperature"),
+              ("Pressure", "The pressure")], [("'formula<phase>'", "One substance by its formula")]),
+        (75, [("Normal", "One copy: no miscibility gap")], [("number", "1, 2, 3, 11 or 12")]),
+        (78, [("Undefined", "No constraint value")], [("number", "The constraint value")]),
+        (87, [("Default", "The default reference state")], [("number", "A phase number, -1000 or -1500")]),
+        (45, [("Temperature", "Temperature unit of the listings"),
+              ("Pressure", "Pressure unit of the listings"),
+              ("#Spare_3", "#"), ("#Spare_4", "#"), ("#Spare_5", "#"),
+              ("!", "Accept the units"),
+              ("Cancel", "Back without the changes")], []),
+        (130, [("Kelvin", "K"), ("Celsius", "C"), ("Rankine", "R"), ("Fahrenheit", "F")], []),
+        (142, [("Pa", "Pa"), ("Bar", "bar"), ("Atm", "atm"), ("MmHg", "mmHg"), ("Psi", "psi"), ("Psig", "psig")], []),
+        (46, condition_words(False), []),
+        (47, condition_words(True), []),
+        (48, condition_words(True), []),
+        (69, VALUE_WORDS, [("number", "A temperature, K")]),
+        (70, VALUE_WORDS, [("number", "A pressure, Pa")]),
+        (68, VALUE_WORDS, [("number", "A gas volume, m3")]),
+        (74, VALUE_WORDS, [("number", "An amount, mol")]),
+        (79, VALUE_WORDS, [("number", "A mass, kg")]),
+        (76, VALUE_WORDS, [("number", "Start, end and step of the range")]),
+        (119, [], [("number", "Number of steps")]),
+        (50, QUANTITY_WORDS, [("number", "A number")]),
+        (40, QUANTITY_WORDS, [("number", "A number")]),
+        (51, [("Initial_Point_Option", "Initial point of the calculation"),
+              ("Second_Setting", "Second setting of the calculation"),
+              ("Stages_Required", "Stages of the minimisation"),
+              ("Print_Level", "Detail of the results listing"),
+              ("Message_Level", "Message level of the calculation"),
+              ("First_Setting", "First setting of the calculation (step)"),
+              ("!", "Compute now"),
+              ("Return", "Back without computing"),
+              ("Assessment", "Add the fixed parameter changes first ?"),
+              ("Guided", "Give the settings one after another")], []),
+        (80, [("Guess_File", "Read from guess.ini"),
+              ("Program", "Set by the program"),
+              ("Previous_Solution", "The previous solution"),
+              ("Lower_Bound", "The lower bound"),
+              ("Previous_Active_Set", "The previous active set"),
+              ("Read_In", "Read in")], []),
+        (81, [("Undefined", "The undefined value"), ("Two", "2"), ("Three", "3"), ("Four", "4"), ("Five", "5")],
+         [("number", "A number")]),
+        (82, [("Stage_1_And_2", "Stage 1, then stage 2"),
+              ("Stage_1", "Stage 1 only"),
+              ("Stage_2", "Stage 2 only, from the last result"),
+              ("Stage_1_2_Set_In_2", "Stage 1 and 2, values set in stage 2"),
+              ("Robust_Stage_2", "Stage 2, stage 1 only if necessary"),
+              ("Stage_1_Plus", "Stage 1 plus"),
+              ("Stage_1_Then_2", "Stage 1, then stage 2, stage-1 listing"),
+              ("Stage_1_And_3", "Stage 1 and stage 3"),
+              ("Stage_3", "Stage 3 only"),
+              ("Stage_1_3_Set_In_3", "Stage 1 and 3, values set in stage 3"),
+              ("Robust_Stage_3", "Stage 3, stage 1 only if necessary"),
+              ("List_Again", "No calculation: list the last results again")], []),
+        (83, [("Minus_6", "-6"), ("Minus_5", "-5"), ("Minus_4", "-4"),
+              ("Graphics_Output", "-3: graph records of a stepped run"),
+              ("Quiet", "-2: nothing listed"),
+              ("Brief", "-1: the settings only"),
+              ("Default_Results", "0: the default results listing"),
+              ("More_Results", "1"), ("Full_Results", "2"), ("All_Results", "3"),
+              ("Tables_1", "Extra tables 1"), ("Tables_2", "Extra tables 2"),
+              ("Tables_3", "Extra tables 3"), ("Tables_4", "Extra tables 4"),
+              ("Tables_5", "Extra tables 5"), ("Tables_6", "Extra tables 6"),
+              ("Tables_7", "Extra tables 7"), ("Tables_8", "Extra tables 8")], []),
+        (84, [], [("number", "The message level")]),
+        (86, [("Default", "The default value")], [("number", "A number")]),
+        (102, [("Yes", "Yes"), ("No", "No")], []),
+    ]
+    if module == ASSESSMENT:
+        menus += [
+            (145, [("Index", "Index of the parameter"),
+                   ("Link", "Follow the parameter of this index"),
+                   ("Kind", "Fix, Step, Optimise or Remove"),
+                   ("Offset", "Offset from the data-file value"),
+                   ("Value", "Absolute value of the parameter"),
+                   ("Scale", "Scale of the parameter"),
+                   ("!", "Accept the changes"),
+                   ("Cancel", "Back without the changes")], []),
+            (146, [], [("number", "A number")]),
+            (147, [("Fix", "Fixed"), ("Step", "Stepped"), ("Optimise", "Optimised"), ("Remove", "Taken out")], []),
+        ]
+    return menus
+
+
+MESSAGES = [
+    (308, "THE SUBSTANCE IS NOT IN THE DEFINED SYSTEM - ITS CLASS STAYS"),
+    (2640, "THIS ITEM IS NOT AVAILABLE IN THIS MODULE"),
+    (3002, "THE SYSTEM TEXT IS NOT A LIST OF COMPONENTS"),
+    (7001, "A TEXT IN QUOTES IS EXPECTED HERE, NOT A NUMBER"),
+    (7002, "A COMMAND WORD IS EXPECTED HERE, NOT A NUMBER"),
+    (7003, "THE SYSTEM DATA FILE OR ITS RESULTS FILE CANNOT BE OPENED"),
+    (7005, "NO SYSTEM IS DEFINED - USE DEFINE FIRST"),
+    (7007, "NOT A VALID ANSWER HERE"),
+    (7009, "COMPONENT NUMBER OR NAME NOT VALID"),
+    (7011, "SUBSTANCE NUMBER NOT VALID"),
+    (7013, "PHASE NUMBER OR NAME NOT VALID"),
+    (7014, "THE LIST HOLDS 30000 ITEMS ALREADY"),
+    (7015, "AN ARGUMENT IN BRACKETS IS MISSING OR NOT VALID"),
+    (7016, "A NUMBER OF THE LIST IS ABOVE 30000"),
+    (7017, "ONLY A SUBSTANCE CAN TAKE THIS CLASS"),
+    (7019, "A NUMBER OR A COMMAND WORD IS EXPECTED HERE, NOT A TEXT"),
+    (7021, "PHASE NOT FOUND, OR THE PHASE IN < > IS MISSING"),
+    (7022, "A NUMBER IS EXPECTED IN THE LIST, NOT A TEXT"),
+    (7023, "AN ELEMENT OF THE FORMULA IS NOT A COMPONENT OF THE SYSTEM"),
+    (7025, "NO SUBSTANCE OF THE SYSTEM HAS THIS COMPOSITION"),
+    (7027, "THE FORMULA CANNOT BE READ, OR IT HAS A COEFFICIENT"),
+    (7029, "A FORMULA WITH ITS PHASE IN < > IS EXPECTED"),
+    (7037, "ONLY A COMPONENT CAN TAKE THIS CLASS"),
+    (7038, "THE TEMPERATURE AND THE PRESSURE CANNOT BE ABSENT"),
+    (7039, "THE MISCIBILITY COUNT MUST BE 1, 2, 3, 11 OR 12"),
+    (7041, "THE SUBSTANCE IS ABSENT - NO EQUILIBRIUM VALUE CAN BE SET ON IT"),
+    (7043, "ONLY A COMPONENT, THE TEMPERATURE OR THE PRESSURE CAN BE FREE"),
+    (7053, "THE COMPONENTS ARE NOT INDEPENDENT - NO SYSTEM DEFINED"),
+    (7057, "AT MOST TWO AXES CAN BE STEPPED"),
+    (7065, "CALCULATION STOPPED: INTERRUPTED BY THE USER, OR IT FAILED"),
+    (7067, "THIS REFERENCE STATE IS NOT ALLOWED FOR THE COMPONENT"),
+    (7069, "THE COMPONENT IS ABSENT - NO AMOUNT CAN BE GIVEN"),
+    (7071, "THE COMPONENT IS ABSENT - NO MASS CAN BE GIVEN"),
+    (7073, "THE NUMBER OF STEPS MUST BE 2 TO 1125"),
+    (7075, "THE STEP OF THE RANGE IS ZERO"),
+    (7077, "THE LIST IS FULL - THE VALUE IS NOT STORED"),
+    (7099, "NO SPECIES H/+<aq> OR /-<aq> IN THE SYSTEM"),
+    (7999, "50 COMPOSITION GROUPS ARE DEFINED ALREADY"),
+    (8015, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST"),
+    (8053, "A NUMBER IS EXPECTED HERE (A KIND WORD AFTER KIND)"),
+    (8054, "CHOOSE A PARAMETER BY ITS INDEX FIRST, OR THE INDEX IS NOT VALID"),
+    (8055, "THE PARAMETER FOLLOWS ANOTHER ONE - SET ITS VALUE THERE"),
+    (8056, "100 PARAMETERS ARE LISTED ALREADY - NOTHING ADDED"),
+    (9995, "THE SCRATCH FILE CANNOT BE OPENED - THE SCREEN TAKES ITS PLACE"),
+]
+
+
+def entry_line(key, text, help_record):
+    if len(key) > 20 or len(text) > 55:
+        raise SystemExit("entry too long: " + key + " / " + text)
+    return key.ljust(20) + text.ljust(55) + str(help_record).rjust(5)
+
+
+def write_file(module, records):
+    fnum = file_number(module)
+    menus = [(41, module_menu(module), [])] + shared_menus(module)
+    lines = [" %d" % len(menus)]
+    for number, keys, second in menus:
+        lines.append(" %d" % number)
+        lines.append(" %d %d 0" % (len(keys), len(second)))
+        for key, text in keys + second:
+            lines.append(entry_line(key, text, records.get((fnum, number, key), 0)))
+    lines.append(" %d" % len(MESSAGES))
+    for code, text in MESSAGES:
+        if len(text) > 72:
+            raise SystemExit("message too long: %d" % code)
+        lines.append("%4d %s" % (code, text))
+    path = os.path.join(PREFIX, "menu%02d" % fnum)
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    records = help_records()
+    for module in MODULES:
+        write_file(module, records)
+
+
+if __name__ == "__main__":
+    main()

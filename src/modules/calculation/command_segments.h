@@ -1,0 +1,62 @@
+// The command segments of the calculation modules, called by the module
+// driver SGMC00 for the items of the module menu (41):
+//   SGMC01 items 1 to 5: Define (and the loading of a system data file),
+//          the experiment and listing command, Classify, Units, Modify;
+//   SGMC02 items 6 and 7: what is stepped, and the conditions;
+//   SGMC03 items 8 to 16: compute, the data file, plots, the upper-case
+//          switch, a new plot file and the assessment's items.
+// Each reads its sub-commands from the current input line (new lines with
+// the item text as prompt), shows its failures as message lines and returns
+// to the driver.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/constants.h"
+#include "frame/fixed_text.h"
+#include "modules/calculation/module_state.h"
+
+namespace kv {
+
+/// Items 1 to 5 (ITEM below 1 or above 5: the Define command).
+void SGMC01(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK);
+
+/// Items 6 (steps) and 7 (conditions) of module MODULE. RESULTS_GOOD
+/// becomes false at the commit; BALANCE_COMPONENT is read and written.
+/// ITEM holds the last keyword number on return.
+void SGMC02(std::string_view ITEM_TEXT, std::int32_t& ITEM, std::int32_t MODULE, LOGICAL& RESULTS_GOOD,
+            std::int32_t& BALANCE_COMPONENT);
+
+/// Items 8 to 16.
+void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK);
+
+// ---- the commands of SGMC01 -----------------------------------------------
+
+/// The Define command (sub-command loop of menu 42).
+void define_command(std::string_view prompt, MODULE_WORK& work);
+
+/// Loads the system data file DATA_FILE (Part of the Define command's save
+/// outside module 2): the results listing opened beside it, the system read,
+/// the trailer applied; then the module tail. SEARCHED: a system text was
+/// searched (the conditions start anew). False when the file or its results
+/// file cannot be opened (7003 shown; the Define loop goes on).
+/// RESULTS_NAME, when given, names the results listing in place of the one
+/// beside the file (blank: the null device); the library passes its caller's.
+bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work,
+                           const std::string* results_name = nullptr);
+
+/// The tail of a definition (module 2's save, and every load): module
+/// settings, conditions anew for a new system, the molar mass check.
+/// Returns false (system undefined) when ERROR_CODE is set on entry.
+bool finish_definition(bool searched, MODULE_WORK& work);
+
+/// The Classify command (menu 44).
+void classify_command(std::string_view prompt, MODULE_WORK& work);
+/// The Units command (menu 45).
+void units_command(std::string_view prompt);
+/// The Modify command of the assessment (menu 145).
+void modify_command(std::string_view prompt);
+
+}  // namespace kv

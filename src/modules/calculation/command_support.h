@@ -1,0 +1,22 @@
+// Small helpers of the calculation modules' command segments: message
+// lines of error codes on the screen, free-form screen lines, and the
+// common end of a segment item (the error store to the results listing).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+/// The 72-character message line of CODE (ERROR_CODE is left at CODE).
+std::string message_line(std::int32_t code);
+/// ERROR_CODE := CODE and its message line (one blank, the text) on the screen unit.
+void show_message_line(std::int32_t code);
+/// One blank and TEXT on the screen unit.
+void screen_free(std::string_view text);
+/// The common return of a segment item: LOG_ERROR of the error store to the
+/// results listing (when one is open), then WRITE_ERROR.
+void report_error_store();
+
+}  // namespace kv

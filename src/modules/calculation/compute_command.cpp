@@ -1,0 +1,363 @@
+// SGMC03: module items 8 to 16. Compute (item 12) edits the calculation
+// settings on a sub-menu and on its commit word runs the calculation of
+// the module; item 11 writes the system data file of the searched system;
+// items 10, 15 and 16 go to the graph commands; item 9 toggles the
+// upper-case formula switch and item 14 starts a new plot file.
+#include <string>
+
+#include "database/chosen_databases.h"
+#include "database/datafile_builder.h"
+#include "database/load_settings.h"
+#include "database/search.h"
+#include "frame/command_input.h"
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/module_menu.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+#include "interface/boundary_sets.h"
+#include "interface/calculation_entry.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "modules/calculation/command_segments.h"
+#include "modules/calculation/command_support.h"
+#include "modules/calculation/module_hooks.h"
+#include "modules/calculation/stepped_calculation.h"
+#include "plot/graph_commands.h"
+#include "plot/graph_state.h"
+#include "plot/plot_file.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int COMPUTE_MENU = 51;
+constexpr int INITIAL_POINT_MENU = 80;
+constexpr int SECOND_REAL_MENU = 81;
+constexpr int STAGES_MENU = 82;
+constexpr int PRINT_LEVEL_MENU = 83;
+constexpr int MESSAGE_LEVEL_MENU = 84;
+constexpr int FIRST_REAL_MENU = 86;
+constexpr int YES_NO_MENU = 102;
+
+enum ComputeItem : int {
+    INITIAL_POINT = 1,
+    SECOND_REAL = 2,
+    STAGES = 3,
+    PRINT_LEVEL = 4,
+    MESSAGE_LEVEL = 5,
+    FIRST_REAL = 6,
+    GO = 7,
+    BACK = 8,
+    ASSESSMENT = 9,
+};
+
+enum SegmentItem : int {
+    UPPER_CASE_ITEM = 9,
+    PLOT_ITEM = 10,
+    DATA_FILE_ITEM = 11,
+    COMPUTE_ITEM = 12,
+    NEW_PLOT_FILE_ITEM = 14,
+    ABSCISSA_ITEM = 15,
+    ORDINATE_ITEM = 16,
+};
+
+constexpr int NO_SYSTEM = 7005;
+constexpr int NUMBER_FOR_ENTRY = 7007;
+constexpr int TEXT_NOT_WANTED = 7019;
+constexpr int NO_GOOD_RESULTS = 8015;
+
+CALCULATION_CONDITIONS& cc() { return calculation_conditions(); }
+
+/// The settings the compute item edits.
+struct Settings {
+    int print_level = 0, message_level = 0, initial_point = 0, stages = 0;
+    LOGICAL assessment = KV_FALSE;
+    double first = 0.0, second = 0.0;
+};
+
+void fail_free(int code) {
+    show_message_line(code);
+    command_state().ERROR_CODE = 0;
+}
+
+/// An entry of MENU (asked again after a number); 0 when nothing was chosen.
+int entry_of(int number, std::string_view prompt) {
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) return 0;
+    for (;;) {
+        const MenuAnswer a = read_menu_answer(menu);
+        if (a.is_number()) {
+            fail_free(NUMBER_FOR_ENTRY);
+            continue;
+        }
+        return a.is_keyword() ? a.item : 0;
+    }
+}
+
+/// A number or a word of MENU (asked again after a text): true with VALUE for a number.
+bool number_or_word(int number, std::string_view prompt, double& value, int& item) {
+    ModuleMenu menu;
+    item = 0;
+    if (!fetch_menu(number, prompt, menu)) return false;
+    for (;;) {
+        const MenuAnswer a = read_menu_answer(menu);
+        if (a.is_text()) {
+            fail_free(TEXT_NOT_WANTED);
+            continue;
+        }
+        item = a.item;
+        value = a.value;
+        return a.is_number();
+    }
+}
+
+/// One setting of the compute sub-menu.
+void edit(int item, const ModuleMenu& menu, Settings& s, MODULE_WORK& work) {
+    const std::string_view prompt = menu.text(item);
+    const int module = command_state().MODULE_NUMBER;
+    double v = 0.0;
+    int word = 0;
+    switch (item) {
+        case INITIAL_POINT:
+            if (const int e = entry_of(INITIAL_POINT_MENU, prompt); e > 0) s.initial_point = e - 1;
+            break;
+        case SECOND_REAL:
+            if (number_or_word(SECOND_REAL_MENU, prompt, v, word)) s.second = v;
+            else if (word == 1) s.second = UNDEFINED_MARK;
+            else if (word >= 2 && word <= 5) s.second = word;
+            break;
+        case STAGES:
+            if (const int e = entry_of(STAGES_MENU, prompt); e > 0) s.stages = e - 1;
+            break;
+        case PRINT_LEVEL:
+            if (const int e = entry_of(PRINT_LEVEL_MENU, prompt); e > 0)
+                s.print_level = (e >= 11 && e <= 18) ? 10 * (e - 11) + 9 : e - 7;
+            break;
+        case MESSAGE_LEVEL:
+            if (number_or_word(MESSAGE_LEVEL_MENU, prompt, v, word)) s.message_level = static_cast<int>(v + 0.5);
+            break;
+        case FIRST_REAL:
+            if (number_or_word(FIRST_REAL_MENU, prompt, v, word)) s.first = v;
+            else if (word > 0) s.first = module == PREDOMINANCE_MODULE ? UNDEFINED_MARK : work.FIRST_REAL;
+            break;
+        default: break;
+    }
+}
+
+/// The module's calculation, with screen output on the scratch unit when it is not wanted.
+void dispatch(MODULE_WORK& work) {
+    COMMAND_STATE& cs = command_state();
+    CALCULATION_CONDITIONS& c = cc();
+    switch (cs.MODULE_NUMBER) {
+        case EQUILIBRIUM_MODULE: run_module_calculation(work.BALANCE_COMPONENT); break;
+        case TERNARY_MODULE: run_ternary_section(work.FIRST_REAL); break;
+        case PREDOMINANCE_MODULE: run_predominance_diagram(); break;
+        case GIBBS_CURVES_MODULE: run_gibbs_energy_curves(); break;
+        case BINARY_MODULE: run_binary_diagram(); break;
+        case APPLICATIONS_MODULE: run_application(); break;
+        case ASSESSMENT_MODULE_17: {
+            double start = c.RANGE_START, end = c.RANGE_END, tolerance = c.RANGE_TOLERANCE, percent = 0.0;
+            double first = 0.0, last = 0.0;
+            int wanted = 20, sole = 0, status = 0, flag = 0;
+            if (is_true(TEMPERATURE_RANGE())) {
+                COMPUTE_BOUNDARY_TEMPERATURE(start, end, tolerance, wanted, sole, percent, first, last, status, flag);
+            } else if (is_true(PRESSURE_RANGE())) {
+                COMPUTE_BOUNDARY_PRESSURE(start, end, tolerance, wanted, sole, percent, first, last, status, flag);
+            } else if (started_up_or_recorded()) {
+                if (c.PRINT_LEVEL == 0) c.PRINT_LEVEL = -3;
+                SGMCC0();
+                c.PRINT_LEVEL = -3;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+/// The common error exit of the segment.
+void error_exit() {
+    COMMAND_STATE& cs = command_state();
+    SGUEBF();
+    show_message_line(cs.ERROR_CODE);
+    unit_write_line(cs.SCREEN_UNIT, "");
+    report_error_store();
+    cs.ERROR_CODE = 0;
+}
+
+/// Screen output of the calculation goes to the scratch unit in the modules
+/// that list nothing, and at the print levels that ask for it.
+bool quiet_calculation(int module, int print_level) {
+    if (module == TERNARY_MODULE || module == LIQUIDUS_MODULE || module == GIBBS_CURVES_MODULE ||
+        module == BINARY_MODULE || module == APPLICATIONS_MODULE || module == ASSESSMENT_MODULE_17)
+        return true;
+    if (print_level == -3) return true;
+    return print_level >= 7 && print_level <= 77 && print_level % 10 == 7;
+}
+
+void compute(std::string_view item_text, MODULE_WORK& work) {
+    COMMAND_STATE& cs = command_state();
+    CALCULATION_CONDITIONS& c = cc();
+    MODULE_STATE& m = module_state();
+    SYSTEM_DEFINITION& sd = system_definition();
+    const int module = cs.MODULE_NUMBER;
+    if (is_true(m.ASSESSMENT_SWITCH)) run_fixed_parameter_changes();
+
+    Settings s;
+    s.print_level = c.PRINT_LEVEL;
+    s.message_level = c.MESSAGE_LEVEL;
+    s.initial_point = sd.INIT_POINT_OPTION;
+    s.stages = c.STAGES_REQUIRED;
+    s.assessment = m.ASSESSMENT_SWITCH;
+    s.first = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_1 : work.FIRST_REAL;
+    s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : m.SECOND_COMPUTE_REAL;
+
+    for (;;) {
+        ModuleMenu menu;
+        if (!fetch_menu(COMPUTE_MENU, item_text, menu)) return;
+        const std::int32_t item = read_menu_keyword(menu);
+        if (item == BACK) return;
+        if (item == GO) break;
+        if (item == ASSESSMENT) {
+            s.assessment = to_logical(entry_of(YES_NO_MENU, menu.text(item)) == 1);
+        } else if (item > ASSESSMENT) {
+            for (const int k : {INITIAL_POINT, SECOND_REAL, STAGES, PRINT_LEVEL, MESSAGE_LEVEL, FIRST_REAL})
+                if (k != SECOND_REAL || c.NUMBER_OF_EQUILIBRIUM_SETTINGS > 0) edit(k, menu, s, work);
+        } else if (item > 0) {
+            edit(item, menu, s, work);
+        }
+    }
+
+    c.PRINT_LEVEL = s.print_level;
+    c.MESSAGE_LEVEL = s.message_level;
+    sd.INIT_POINT_OPTION = s.initial_point;
+    c.STAGES_REQUIRED = s.stages;
+    m.ASSESSMENT_SWITCH = s.assessment;
+    if (module == PREDOMINANCE_MODULE) {
+        m.PREDOMINANCE_SETTING_1 = s.first;
+        m.PREDOMINANCE_SETTING_2 = s.second;
+    } else {
+        work.FIRST_REAL = s.first;
+        m.SECOND_COMPUTE_REAL = s.second;
+    }
+
+    const bool application_alone = module == APPLICATIONS_MODULE && GETNUM("APPLICATION_CODE") == 3.0;
+    if (!is_true(work.SYSTEM_DEFINED) && !application_alone) {
+        fail_free(NO_SYSTEM);
+        INIT_ERROR();
+        return;
+    }
+
+    INIT_ERROR();
+    const int screen = cs.SCREEN_UNIT, calculation_screen = c.CALC_SCREEN_UNIT;
+    if (quiet_calculation(module, c.PRINT_LEVEL) && m.SCRATCH_UNIT > 0) {
+        cs.SCREEN_UNIT = m.SCRATCH_UNIT;
+        c.CALC_SCREEN_UNIT = m.SCRATCH_UNIT;
+    }
+    cs.ERROR_CODE = 0;
+    dispatch(work);
+    cs.SCREEN_UNIT = screen;
+    c.CALC_SCREEN_UNIT = calculation_screen;
+
+    // The error report of the calculation.
+    std::int32_t code = cs.ERROR_CODE;
+    if (RESULTS_FILE() > 0) LOG_ERROR(RESULTS_FILE());
+    if (module == ASSESSMENT_MODULE_17) {
+        if (is_true(TEST_ERROR(0))) {
+            work.RESULTS_GOOD = KV_FALSE;
+            WRITE_ERROR();
+        } else {
+            work.RESULTS_GOOD = KV_TRUE;
+        }
+    } else {
+        if (code != 0 && is_true(TEST_ERROR(code))) code = 0;
+        work.RESULTS_GOOD = to_logical(NUMBER_OF_ERRORS() == 0);
+        WRITE_ERROR();
+    }
+    cs.ERROR_CODE = code;
+    if (code != 0) error_exit();
+    if (module != ASSESSMENT_MODULE_17) INIT_ERROR();
+}
+
+/// Item 11: the system data file of the searched system.
+void write_data_file(MODULE_WORK& work) {
+    COMMAND_STATE& cs = command_state();
+    if (!is_true(work.SYSTEM_DEFINED)) {
+        cs.ERROR_CODE = NO_SYSTEM;
+        return error_exit();
+    }
+    const std::string root = module_state().FILE_NAME_ROOT.trimmed_str();
+    const FText<80> name(root.find('.') != std::string::npos ? root : root + ".mpi");
+    int unit = 0;
+    cs.ERROR_CODE = 0;
+    MPFILE(system_definition().NUMBER_OF_COMPONENTS, search_references(), name.trimmed(), unit, chosen_databases(),
+           cs.MODULE_NUMBER);
+    work.SYSTEM_DEFINED = KV_FALSE;
+    if (cs.ERROR_CODE != 0) error_exit();
+}
+
+/// Items 10, 15 and 16: the graph commands, the item coded by module.
+void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
+    COMMAND_STATE& cs = command_state();
+    GRAPH_MODULE_STATE& g = graph_module_state();
+    std::int32_t code = item;
+    switch (cs.MODULE_NUMBER) {
+        case TERNARY_MODULE:
+            code += 10000;
+            SGMGPH(item_text, code);
+            if (g.COUNTERS(1) >= 7) g.COUNTERS(1) -= 6;
+            if (code == PLOT_ITEM || code == PLOT_ITEM + 10000) run_ternary_replot();
+            break;
+        case EQUILIBRIUM_MODULE:
+        case APPLICATIONS_MODULE:
+            SGMGPH(item_text, code);
+            g.GPH_LOADED = KV_FALSE;
+            break;
+        case GIBBS_CURVES_MODULE:
+            if (!is_true(work.RESULTS_GOOD)) {
+                cs.ERROR_CODE = NO_GOOD_RESULTS;
+                return error_exit();
+            }
+            code += 1000;
+            SGMGPH(item_text, code);
+            break;
+        case BINARY_MODULE:
+            code += 2000;
+            SGMGPH(item_text, code);
+            break;
+        default: return;
+    }
+    if (cs.ERROR_CODE != 0) error_exit();
+    else report_error_store();
+}
+
+}  // namespace
+
+void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK) {
+    COMMAND_STATE& cs = command_state();
+    experiment_store().EVALUATION_MARKER = 0;
+    if (cs.MODULE_NUMBER == ASSESSMENT_MODULE_17 && ITEM != COMPUTE_ITEM && ITEM != NEW_PLOT_FILE_ITEM) {
+        if (ITEM == 8 || ITEM == 9 || ITEM == 10 || ITEM == 11 || ITEM == 13 || ITEM == 15 || ITEM == 16) {
+            module_item_not_built("SGMC03: the assessment", ITEM);
+            report_error_store();
+        }
+        return;
+    }
+    switch (ITEM) {
+        case UPPER_CASE_ITEM:
+            load_settings().UPPER_CASE_FORMULA = to_logical(!is_true(load_settings().UPPER_CASE_FORMULA));
+            break;
+        case PLOT_ITEM:
+        case ABSCISSA_ITEM:
+        case ORDINATE_ITEM: plot(ITEM_TEXT, ITEM, WORK); break;
+        case DATA_FILE_ITEM: write_data_file(WORK); break;
+        case COMPUTE_ITEM: compute(ITEM_TEXT, WORK); break;
+        case NEW_PLOT_FILE_ITEM: OPEN_NEW_PLOT_FILE("PLOT.OUT"); break;
+        default: break;
+    }
+}
+
+}  // namespace kv

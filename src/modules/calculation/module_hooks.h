@@ -1,0 +1,50 @@
+// Calculations of the compute item that belong to subsystems above the
+// calculation modules (the mappers, the applications, the assessment):
+// the shell registers them; while one is not registered its call records
+// error 9100 ("<ROUTINE>: ... is not available in this build") and does
+// nothing. Also the module items of this subsystem that are not built yet.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kv {
+
+/// The routines registered from above. A null entry is not registered.
+struct MODULE_CALCULATIONS {
+    /// The isothermal ternary section (module 4) with its step.
+    void (*TERNRY)(double step) = nullptr;
+    /// The stored ternary diagram drawn again.
+    void (*REPLOT)() = nullptr;
+    /// The predominance-area diagram (module 7).
+    void (*COPLOT)() = nullptr;
+    /// The Gibbs-energy curves across a binary (module 12).
+    void (*NEWGPL)() = nullptr;
+    /// The binary phase diagram (module 13).
+    void (*NBINRY)() = nullptr;
+    /// The application of the application variable "APPLICATION_CODE" (module 14).
+    void (*APPLIC)() = nullptr;
+    /// The fixed parameter changes of the assessment added to the parameters.
+    void (*TAGINIT)() = nullptr;
+};
+
+/// Registers the routines (the shell, at start-up).
+void set_module_calculations(const MODULE_CALCULATIONS& calculations);
+/// The routines registered.
+const MODULE_CALCULATIONS& module_calculations();
+
+/// Each runs its registered routine, or records 9100 under the routine's name.
+void run_ternary_section(double step);
+void run_ternary_replot();
+void run_predominance_diagram();
+void run_gibbs_energy_curves();
+void run_binary_diagram();
+void run_application();
+void run_fixed_parameter_changes();
+
+/// The module items of this subsystem that are not built yet: item 2 (the
+/// experiment and listing command) and the assessment's items 8, 9, 10, 11,
+/// 13, 15 and 16 of module 17. Records 9100 naming the item.
+void module_item_not_built(std::string_view routine, std::int32_t item);
+
+}  // namespace kv

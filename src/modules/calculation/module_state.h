@@ -1,0 +1,133 @@
+// The shared data of the calculation modules (MODULE_STATE), the store of
+// the experiments of an assessment (EXPERIMENT_STORE) and the work data the
+// module driver keeps for its stay in a module and hands to its command
+// segments. The conditions themselves (temperatures, pressure, amounts,
+// settings, the stepping) live in the interface's CALCULATION_CONDITIONS
+// and SYSTEM_DEFINITION, the results listing unit in the frame's unit table.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/arrays.h"
+#include "frame/constants.h"
+#include "frame/fixed_text.h"
+
+namespace kv {
+
+/// Module numbers of the calculation modules.
+constexpr int DEFINITION_MODULE = 2;
+constexpr int EQUILIBRIUM_MODULE = 3;
+constexpr int TERNARY_MODULE = 4;
+constexpr int ISOPLETH_MODULE = 6;
+constexpr int PREDOMINANCE_MODULE = 7;
+constexpr int LIQUIDUS_MODULE = 8;
+constexpr int GIBBS_CURVES_MODULE = 12;
+constexpr int BINARY_MODULE = 13;
+constexpr int APPLICATIONS_MODULE = 14;
+constexpr int ASSESSMENT_MODULE_17 = 17;
+
+/// The largest number of steps or points of a stepped calculation.
+constexpr int MAX_POINTS = 1125;
+/// The stepped marker: the value of a stepped quantity in the conditions.
+constexpr double STEPPED_MARKER = -1030507.0;
+
+struct MODULE_STATE {
+    static constexpr int MAX_PARAMETER_SLOTS = 100;
+
+    /// Work file of the segments (the screen unit when it cannot be opened).
+    std::int32_t SCRATCH_UNIT = 0;
+    /// Unit of the initial-guess file of the problem preparation and the assessment.
+    std::int32_t GUESS_FILE_UNIT = 5;
+    /// Root of the results file name, and after a load the full name of the results file.
+    FText<260> FILE_NAME_ROOT{"def"};
+    /// The system data file of the module.
+    FText<260> SECOND_FILE_NAME{"def"};
+    /// The experiment file of the assessment and the experimental-data plot file.
+    FText<260> EXPERIMENT_FILE_NAME;
+    FText<260> EXPERIMENT_PLOT_FILE_NAME;
+    FText<80> CORRELATION_PLOT_TITLE;
+    /// Output units of the listings: temperature 1 K, 2 C, 3 R, 4 F; pressure 1 Pa, 3 atm.
+    std::int32_t TEMPERATURE_UNIT = 1;
+    std::int32_t PRESSURE_UNIT = 3;
+    /// Condition classes of the temperature and the pressure: 1 normal, -1 free.
+    std::int32_t TEMPERATURE_CLASS = 1;
+    std::int32_t PRESSURE_CLASS = 1;
+    /// A switch the driver and the Define and Classify commands set to -1 (true).
+    LOGICAL DEFINITION_SWITCH = KV_TRUE;
+    /// Compute adds the fixed parameter changes first (not reset on module entry).
+    LOGICAL ASSESSMENT_SWITCH = KV_FALSE;
+    /// The second real of the compute settings (module 7: the predominance settings).
+    double SECOND_COMPUTE_REAL = 0.0;
+    double PREDOMINANCE_SETTING_1 = UNDEFINED_MARK;
+    double PREDOMINANCE_SETTING_2 = UNDEFINED_MARK;
+    /// Assessment settings.
+    std::int32_t RUN_LENGTH = 10;
+    std::int32_t OPTIMISATION_METHOD = 3;
+    double OPTIMISATION_TOLERANCE = 0.001;
+    std::int32_t MAX_ITERATIONS = 100;
+    LOGICAL EVALUATION_LIMIT = KV_TRUE;
+    std::int32_t SECOND_WHOLE_NUMBER = 1;
+    Array1<double, MAX_PARAMETER_SLOTS> PARAMETER_START_VALUE{};
+    /// Calculations of the last range or group stepping.
+    std::int32_t CALCULATION_COUNTER = 0;
+    /// The status line of the step being calculated.
+    FText<80> STATUS_TEXT;
+    /// Two single-precision settings of the ternary plot.
+    float TERNARY_SETTING_1 = 1.0f;
+    float TERNARY_SETTING_2 = 1.0f;
+};
+
+/// The one process-wide calculation-module state.
+MODULE_STATE& module_state();
+
+/// The experiments of an assessment and the sums of its objective.
+struct EXPERIMENT_STORE {
+    static constexpr int MAX_EXPERIMENTS = MAX_POINTS;
+    std::int32_t COUNT = 0;
+    Array1<FText<30>, MAX_EXPERIMENTS> LABEL{};
+    /// Per experiment: > 0 when selected for the experiments table.
+    Array1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
+    FText<30> PREVIOUS_LABEL;
+    /// The weighted sum of squares, the sum of weights and the penalised experiments.
+    double SUM_OF_SQUARES = 0.0;
+    double SUM_OF_WEIGHTS = 0.0;
+    std::int32_t PENALISED_COUNT = 0;
+    /// 1 after an evaluation; the compute segment clears it on each entry.
+    std::int32_t EVALUATION_MARKER = 0;
+};
+
+/// The one process-wide experiment store.
+EXPERIMENT_STORE& experiment_store();
+
+/// The work data of the module driver for one stay in a module, handed to
+/// the command segments.
+struct MODULE_WORK {
+    /// The text of the chosen module-menu entry (the segments' prompt title).
+    FText<80> ITEM_TEXT;
+    /// True while a system is defined (the first logical).
+    LOGICAL SYSTEM_DEFINED = KV_FALSE;
+    /// True while the results of the last calculation are good (the second logical).
+    LOGICAL RESULTS_GOOD = KV_FALSE;
+    /// The data file of the system now loaded (driver file name A) and the
+    /// default data file name (driver file name B).
+    FText<260> LOADED_FILE_NAME;
+    FText<260> DEFAULT_FILE_NAME{"def"};
+    /// The component whose amount is the system amount minus the others'; 0 none.
+    std::int32_t BALANCE_COMPONENT = 0;
+    /// The two reals of the compute settings (the first is the ternary step).
+    double FIRST_REAL = 0.005;
+    double SECOND_REAL = 0.005;
+    /// Points of the graph file stored by the driver's graph items.
+    std::int32_t GRAPH_POINT_COUNTER = 0;
+};
+
+/// Puts MODULE_STATE, the experiment store and the conditions of module
+/// MODULE back to their module-entry values (the assessment switch is kept):
+/// the system of the initial state emptied (module 4: three components
+/// "undefined"), the substance and setting lists, groups, application
+/// variables and stepping cleared, temperature undefined, pressure
+/// 101325 Pa, print level and initial-point option by module, the graph
+/// module's flags.
+void reset_module_state(int MODULE);
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+// The road of one equilibrium calculation in the console program: the
+// Pb-Sn system defined from the bundled database, its data file written,
+// read, conditions set and computed; the run log of that run replayed as a
+// macro gives the same files and results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "programs/program_runner.h"
+
+using namespace kvtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
+const std::string LOADER = std::string(KV_BIN_DIR) + "/kv_load_database";
+const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
+const std::string PBSN_LOAD_FILE = std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa";
+
+const std::string COMMANDS =
+    "Access\n"
+    "Define System 'Pb,Sn' Source PBSN Save\n"
+    "Write_Data_File\n"
+    "Return\n"
+    "Vuvuzodedi\n"
+    "Define Data 'def.mpi' !\n"
+    "Set Temperature 500 N(1) 0.7 N(2) 0.3 !\n"
+    "Compute !\n"
+    "Return\n"
+    "Exit\n";
+
+/// A fresh folder with the Pb-Sn database and a database list naming it.
+void prepare(const TempFolder& cwd) {
+    const RunResult loaded = run_program(LOADER, {PBSN_LOAD_FILE, "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+}
+
+/// The lines of a results listing without those that carry the time of
+/// the run, with the run's folder FOLDER written "<folder>".
+std::vector<std::string> timeless(const std::string& text, const fs::path& folder) {
+    const std::string where = fs::canonical(folder).string();
+    std::vector<std::string> out;
+    for (std::string l : lines_of(text)) {
+        for (std::size_t at = l.find(where); at != std::string::npos; at = l.find(where)) l.replace(at, where.size(), "<folder>");
+        if (l.find("Date and time") != std::string::npos || l.find("CREATED") != std::string::npos ||
+            l.find(" LOG ") != std::string::npos || l.find(" using ") != std::string::npos ||
+            l.find("MPI file") != std::string::npos || l.find("MPR file") != std::string::npos)
+            continue;
+        out.push_back(l);
+    }
+    return out;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(CalculationProgram, PbSnIsDefinedReadAndComputedAndItsRunLogReplaysTheRun) {
+    TempFolder first, second;
+    prepare(first);
+    prepare(second);
+
+    // The first run, typed at the keyboard: its run log holds the commands.
+    const RunResult typed = run_program(KALVOR_CMD, {}, first.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, COMMANDS);
+    ASSERT_FALSE(typed.timed_out);
+    EXPECT_EQ(typed.status, 0) << typed.out;
+    EXPECT_TRUE(contains(typed.out, "GOOD DATAFILE CREATED")) << typed.out;
+    EXPECT_FALSE(contains(typed.out, "MODULE NOT AVAILABLE")) << typed.out;
+    ASSERT_TRUE(fs::exists(first.path() / "def.mpi"));
+    ASSERT_TRUE(fs::exists(first.path() / "def.mpr"));
+    const std::string first_listing = read_file(first.path() / "def.mpr");
+    EXPECT_TRUE(contains(first_listing, " DATA FILE = " + (fs::canonical(first.path()) / "def.mpi").string()));
+    const std::string log = read_file(first.path() / "kv1.log");
+    for (const char* command : {"Define System 'Pb,Sn' Source PBSN Save", "Set Temperature 500 N(1) 0.7 N(2) 0.3 !",
+                                "Compute !"})
+        EXPECT_TRUE(contains(log, std::string("\n") + command + "\n")) << command << "\n" << log;
+
+    // The second run replays that log as its start-up macro, in a fresh folder.
+    write_file(second.path() / "replay.mac", log);
+    const RunResult replayed =
+        run_program(KALVOR_CMD, {"replay.mac"}, second.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "");
+    ASSERT_FALSE(replayed.timed_out);
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    ASSERT_TRUE(fs::exists(second.path() / "def.mpi"));
+    const std::string second_listing = read_file(second.path() / "def.mpr");
+    EXPECT_EQ(lines_of(read_file(first.path() / "def.mpi")).size(), lines_of(read_file(second.path() / "def.mpi")).size());
+
+    // The equilibrium itself needs the calculation entry.
+    if (contains(first_listing, "NOT AVAILABLE IN THIS BUILD VUVUZODEDI_W"))
+        GTEST_SKIP() << "the results listing is not available in this build: the equilibrium results are not checked";
+    if (contains(typed.out, "READM2: the"))
+        GTEST_SKIP() << "the calculation entry SGMCC0 (problem preparation READM2, stages 1 and 2) "
+                        "is not available in this build: the equilibrium results are not checked";
+
+    // The same results both times, and a Pb-rich Pb-Sn alloy at 500 K is fcc and liquid.
+    EXPECT_EQ(timeless(first_listing, first.path()), timeless(second_listing, second.path()));
+    EXPECT_TRUE(contains(first_listing, "LIQUID")) << first_listing;
+    EXPECT_TRUE(contains(first_listing, "FCC_A1")) << first_listing;
+}
