@@ -325,9 +325,6 @@ KV_EXPORT double component_gibbs_energy(const int32_t* i);
 
 /* The settings listing on a unit. */
 KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
-/* The results listing of the last calculation: option (the print level),
- * into the results file, and on the screen (logicals). */
-KV_EXPORT void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen);
 /* The current equilibrium as point n of the graph file. */
 KV_EXPORT void store_plot(const int32_t* n);
 
