@@ -74,11 +74,10 @@ struct CALCULATION_CONDITIONS {
     /// value setting); undefined when none is asked for.
     double REQUIRED_SUM = UNDEFINED_MARK;
 
-    // --- equilibrium settings (NEQSET entries, numbering as loaded) ---------
-    static constexpr int MAX_EQUILIBRIUM_SETTINGS = 64;
-    /// NEQSET: the settings in force (a stepped setting holds the stepped
-    /// marker as its value until the step puts the value in; the system as a
-    /// target is 0).
+    // --- equilibrium settings (NEQSET entries, numbering as loaded; the user's
+    // constraint list, the stepped marker on a stepped setting) -------------
+    static constexpr int MAX_EQUILIBRIUM_SETTINGS = 50;
+    /// NEQSET: the settings in force.
     std::int32_t NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
     /// Per setting: its type code; what it applies to (> 0 a species; < 0
     /// minus a phase, a component, a phase-component pair (p - 1) x components
@@ -131,8 +130,6 @@ struct CALCULATION_CONDITIONS {
     /// Print level of the calculation's output (-2 quiet; -3 graphics output of stepped runs).
     std::int32_t PRINT_LEVEL = -2;
     std::int32_t MESSAGE_LEVEL = 0;
-    /// The stages the calculation entry runs (0 stage 1 and 2, 1 stage 1 only, ... 11 list again).
-    std::int32_t STAGES_REQUIRED = 0;
     /// 1 when the last problem preparation failed, 0 when it succeeded.
     std::int32_t PROBLEM_FAILED = 0;
     /// Status of the last stage run (also STAGE1_IFAIL): 0 clean, 6 usable

@@ -106,7 +106,7 @@ bool change_module(std::string_view item_text, FText<80>& title) {
 void graph_point(int item, MODULE_WORK& work) {
     const FText<260>& override_name = option_settings().GRAPH_FILE_OVERRIDE;
     const FText<260> name = override_name.is_blank() ? module_state().FILE_NAME_ROOT : override_name;
-    const std::int32_t kind = calculation_conditions().STAGES_REQUIRED < 2 ? 1 : 2;
+    const std::int32_t kind = STAGES_REQUIRED() < 2 ? 1 : 2;
     std::int32_t mode = -1;
     if (item == GRAPH_POINT) {
         mode = work.GRAPH_POINT_COUNTER == 0 ? 1 : work.GRAPH_POINT_COUNTER;

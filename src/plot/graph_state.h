@@ -16,21 +16,22 @@ struct GRAPH_MODULE_STATE {
     /// The plot-command file drawn onto binary and phase-property plots
     /// (KV_PLTEXP); blank when none.
     FText<260> OVERLAY_FILE;
-    /// A results file has been read back for plotting (VUVUZODEDI_PLOTTING's
-    /// flag); every calculation clears it, so that the graphs ask again.
+    /// Record count of the graph file last read; 0 at the start of a module.
+    std::int32_t LAST_GPH_COUNT = 0;
+    /// A results file has been read back for plotting; every calculation
+    /// clears it, so that the graphs ask again. The graph file is named, its
+    /// title fixed.
     LOGICAL GPH_LOADED = KV_FALSE;
+    LOGICAL GPH_NAMED = KV_FALSE;
+    LOGICAL TITLE_FIXED = KV_FALSE;
+    /// The two plot factors of the ternary diagram; 1.0 at the start of a module.
+    Array1<float, 2> TERNARY_PLOT_FACTORS{};
+
     /// The name the graph file of a run is made after (the data-file name or
     /// the graph-file-name option), and the step of the run's next record
     /// (1 for the first; set by whoever runs the steps).
     FText<260> GRAPH_FILE_NAME;
     std::int32_t GRAPH_STEP = 1;
-    /// Record count of the graph file last read; 0 at the start of a module.
-    std::int32_t LAST_GPH_COUNT = 0;
-    /// The graph file is named, its title fixed.
-    LOGICAL GPH_NAMED = KV_FALSE;
-    LOGICAL TITLE_FIXED = KV_FALSE;
-    /// The two plot factors of the ternary diagram; 1.0 at the start of a module.
-    Array1<float, 2> TERNARY_PLOT_FACTORS{};
 
     GRAPH_MODULE_STATE() { TERNARY_PLOT_FACTORS.fill(1.0f); }
 };

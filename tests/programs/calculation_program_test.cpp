@@ -29,7 +29,7 @@ const std::string COMMANDS =
     "Vuvuzodedi\n"
     "Define Data 'def.mpi' !\n"
     "Set Temperature 500 N(1) 0.7 N(2) 0.3 !\n"
-    "Compute !\n"
+    "Compute Stages_Required Stage_1_And_2 !\n"
     "Return\n"
     "Exit\n";
 
@@ -77,7 +77,7 @@ TEST(CalculationProgram, PbSnIsDefinedReadAndComputedAndItsRunLogReplaysTheRun) 
     EXPECT_TRUE(contains(first_listing, " DATA FILE = " + (fs::canonical(first.path()) / "def.mpi").string()));
     const std::string log = read_file(first.path() / "kv1.log");
     for (const char* command : {"Define System 'Pb,Sn' Source PBSN Save", "Set Temperature 500 N(1) 0.7 N(2) 0.3 !",
-                                "Compute !"})
+                                "Compute Stages_Required Stage_1_And_2 !"})
         EXPECT_TRUE(contains(log, std::string("\n") + command + "\n")) << command << "\n" << log;
 
     // The second run replays that log as its start-up macro, in a fresh folder.
@@ -90,15 +90,18 @@ TEST(CalculationProgram, PbSnIsDefinedReadAndComputedAndItsRunLogReplaysTheRun) 
     const std::string second_listing = read_file(second.path() / "def.mpr");
     EXPECT_EQ(lines_of(read_file(first.path() / "def.mpi")).size(), lines_of(read_file(second.path() / "def.mpi")).size());
 
-    // The equilibrium itself needs the calculation entry.
-    if (contains(first_listing, "NOT AVAILABLE IN THIS BUILD VUVUZODEDI_W"))
-        GTEST_SKIP() << "the results listing is not available in this build: the equilibrium results are not checked";
-    if (contains(typed.out, "READM2: the"))
-        GTEST_SKIP() << "the calculation entry SGMCC0 (problem preparation READM2, stages 1 and 2) "
-                        "is not available in this build: the equilibrium results are not checked";
-
-    // The same results both times, and a Pb-rich Pb-Sn alloy at 500 K is fcc and liquid.
+    // The calculation ran both times, with the same listing.
+    EXPECT_FALSE(contains(first_listing, "SGMCC0: the")) << first_listing;
+    EXPECT_FALSE(contains(first_listing, "READM2: the")) << first_listing;
+    EXPECT_FALSE(contains(first_listing, "***FAIL")) << first_listing;
     EXPECT_EQ(timeless(first_listing, first.path()), timeless(second_listing, second.path()));
+
+    // The phases of the equilibrium are named by the results listing.
+    if (contains(first_listing, "PRNTNEW: the"))
+        GTEST_SKIP() << "the results listing PRNTNEW is not available in this build: the phases are not "
+                        "checked in the listing (the equilibrium itself is checked by EquilibriumRoad)";
+
+    // A Pb-rich Pb-Sn alloy at 500 K is fcc and liquid.
     EXPECT_TRUE(contains(first_listing, "LIQUID")) << first_listing;
     EXPECT_TRUE(contains(first_listing, "FCC_A1")) << first_listing;
 }

@@ -333,8 +333,8 @@ void commit(const Classes& w, MODULE_WORK& work) {
         }
         s.COMPONENT_ASSESSMENT_VALUE(k) = w.values[k];
     }
-    m.TEMPERATURE_CLASS = w.temperature;
-    m.PRESSURE_CLASS = w.pressure;
+    c.TEMPERATURE_CLASS = w.temperature;
+    c.PRESSURE_CLASS = w.pressure;
     for (int p = 1; p <= s.NUMBER_OF_PHASES; ++p) SET_INIT_PHASE_CLASS(p, w.phases[static_cast<std::size_t>(p)]);
 }
 
@@ -359,8 +359,8 @@ void classify_command(std::string_view prompt, MODULE_WORK& work) {
         w.components[static_cast<std::size_t>(i)] = s.COMPONENT_CLASS(static_cast<std::size_t>(i));
         w.values[static_cast<std::size_t>(i)] = s.COMPONENT_ASSESSMENT_VALUE(static_cast<std::size_t>(i));
     }
-    w.temperature = module_state().TEMPERATURE_CLASS;
-    w.pressure = module_state().PRESSURE_CLASS;
+    w.temperature = calculation_conditions().TEMPERATURE_CLASS;
+    w.pressure = calculation_conditions().PRESSURE_CLASS;
 
     for (;;) {
         ModuleMenu menu;

@@ -210,7 +210,7 @@ void compute(std::string_view item_text, MODULE_WORK& work) {
     s.print_level = c.PRINT_LEVEL;
     s.message_level = c.MESSAGE_LEVEL;
     s.initial_point = sd.INIT_POINT_OPTION;
-    s.stages = c.STAGES_REQUIRED;
+    s.stages = STAGES_REQUIRED();
     s.assessment = m.ASSESSMENT_SWITCH;
     s.first = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_1 : work.FIRST_REAL;
     s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : m.SECOND_COMPUTE_REAL;
@@ -234,7 +234,7 @@ void compute(std::string_view item_text, MODULE_WORK& work) {
     c.PRINT_LEVEL = s.print_level;
     c.MESSAGE_LEVEL = s.message_level;
     sd.INIT_POINT_OPTION = s.initial_point;
-    c.STAGES_REQUIRED = s.stages;
+    SET_STAGES_REQUIRED(s.stages);
     m.ASSESSMENT_SWITCH = s.assessment;
     if (module == PREDOMINANCE_MODULE) {
         m.PREDOMINANCE_SETTING_1 = s.first;

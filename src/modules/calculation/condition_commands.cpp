@@ -988,7 +988,6 @@ void Segment::read_range(int keyword, const Target& t, std::string_view prompt) 
 void Segment::commit() {
     SYSTEM_DEFINITION& s = sd();
     CALCULATION_CONDITIONS& c = cc();
-    const MODULE_STATE& m = module_state();
     const int n = w_.n;
 
     // 1. Temperatures.
@@ -1095,11 +1094,11 @@ void Segment::commit() {
         if (s.COMPONENT_CLASS(k) == 0) ++count;
     }
     for (const Setting& e : w_.settings) count += defined(e.value) ? 1 : 0;
-    count -= m.TEMPERATURE_CLASS == -1 ? 1 : 0;
-    count -= m.PRESSURE_CLASS == -1 ? 1 : 0;
+    count -= c.TEMPERATURE_CLASS == -1 ? 1 : 0;
+    count -= c.PRESSURE_CLASS == -1 ? 1 : 0;
     if (count > n) screen_free("*** WARNING: SYSTEM IS OVERDEFINED");
     // 7. Settings.
-    bool forgiven = m.TEMPERATURE_CLASS != -1;
+    bool forgiven = c.TEMPERATURE_CLASS != -1;
     std::vector<Setting> kept;
     auto free_component_of = [&](int species) {
         for (int j = 1; j <= n; ++j)
@@ -1116,7 +1115,7 @@ void Segment::commit() {
         if (e.target >= 1 && e.target <= s.NUMBER_OF_SPECIES && !free_component_of(e.target)) {
             if (!forgiven) {
                 forgiven = true;
-            } else if (m.PRESSURE_CLASS != -1 && module_ != PREDOMINANCE_MODULE) {
+            } else if (c.PRESSURE_CLASS != -1 && module_ != PREDOMINANCE_MODULE) {
                 if (e.type == 41 || e.type == 53)
                     screen_free("***WARNING: AMOUNT/CONSTRAINT CONFLICT FOR SUBSTANCES " + std::to_string(e.target) + " " +
                                 std::to_string(e.target2));

@@ -17,6 +17,7 @@
 #include "frame/module_menu.h"
 #include "frame/options.h"
 #include "frame/text_helpers.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
@@ -202,8 +203,8 @@ bool save(Definition& d, MODULE_WORK& work) {
             s.COMPONENT_MASS[j] = UNDEFINED_MARK;
             s.COMPONENT_ASSESSMENT_VALUE(j) = UNDEFINED_MARK;
         }
-        m.TEMPERATURE_CLASS = 1;
-        m.PRESSURE_CLASS = 1;
+        calculation_conditions().TEMPERATURE_CLASS = 1;
+        calculation_conditions().PRESSURE_CLASS = 1;
         finish_definition(searched, work);
         return true;
     }

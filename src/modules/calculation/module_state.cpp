@@ -97,7 +97,7 @@ void reset_module_state(int MODULE) {
     const bool quiet = mapping_module(MODULE) || !is_true(cs.SCREEN_OUTPUT_ON);
     c.PRINT_LEVEL = quiet ? -2 : 0;
     c.MESSAGE_LEVEL = 0;
-    c.STAGES_REQUIRED = 0;
+    SET_STAGES_REQUIRED(0);
     s.INIT_POINT_OPTION = mapping_module(MODULE) ? 4 : 0;
     load_settings().UPPER_CASE_FORMULA = KV_FALSE;
 

@@ -49,9 +49,6 @@ struct MODULE_STATE {
     /// Output units of the listings: temperature 1 K, 2 C, 3 R, 4 F; pressure 1 Pa, 3 atm.
     std::int32_t TEMPERATURE_UNIT = 1;
     std::int32_t PRESSURE_UNIT = 3;
-    /// Condition classes of the temperature and the pressure: 1 normal, -1 free.
-    std::int32_t TEMPERATURE_CLASS = 1;
-    std::int32_t PRESSURE_CLASS = 1;
     /// A switch the driver and the Define and Classify commands set to -1 (true).
     LOGICAL DEFINITION_SWITCH = KV_TRUE;
     /// Compute adds the fixed parameter changes first (not reset on module entry).

@@ -267,7 +267,7 @@ bool finish_definition(bool searched, MODULE_WORK& work) {
     }
     if (module == 12 || module == 13) c.PRINT_LEVEL = -3;
     if (module == 6 || module == 13) sd().INIT_POINT_OPTION = 4;
-    if (module == 7) c.STAGES_REQUIRED = 3;
+    if (module == 7) SET_STAGES_REQUIRED(3);
 
     const bool new_system = searched || !(m.SECOND_FILE_NAME == work.LOADED_FILE_NAME);
     if (new_system) {

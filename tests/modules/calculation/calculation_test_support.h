@@ -37,6 +37,11 @@ inline int count_preparation() {
     ++preparations();
     return 0;
 }
+/// A calculation entry that only runs the problem preparation, so that the
+/// tests of the commands see each call without an equilibrium behind it.
+inline void preparation_only_entry() {
+    if (READM2() != 0) command_state().ERROR_CODE = 1;
+}
 
 class CalculationModuleTest : public LoadTest {
 protected:
@@ -57,9 +62,7 @@ protected:
         ASSERT_EQ(command_state().ERROR_CODE, 0);
         INIT_ERROR();
         preparations() = 0;
-        // The calculation entry stands in as its preparation alone, so that
-        // the tests count the calculations the commands run.
-        set_calculation_entry([] { READM2(); });
+        set_calculation_entry(preparation_only_entry);
         take(SCREEN);
     }
     void TearDown() override {

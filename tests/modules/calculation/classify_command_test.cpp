@@ -48,7 +48,7 @@ TEST_F(ClassifyCommand, ClassesThatAKindCannotTake) {
     EXPECT_TRUE(has(lines, message(7037)));
     EXPECT_TRUE(has(lines, message(7038)));
     EXPECT_TRUE(has(lines, message(7043)));
-    EXPECT_EQ(module_state().TEMPERATURE_CLASS, -1);
+    EXPECT_EQ(calculation_conditions().TEMPERATURE_CLASS, -1);
 }
 
 TEST_F(ClassifyCommand, ConstrainedSpeciesAreRejectedAtTheCommit) {

@@ -134,7 +134,7 @@ TEST_F(ComputeCommand, ASingleCalculationAndItsSettings) {
     compute("Set Temperature 500 N(1) 0.7 N(2) 0.3 !\nCompute Stages_Required Stage_1 Print_Level Brief !");
     EXPECT_EQ(preparations(), 1);
     EXPECT_DOUBLE_EQ(temperatures_seen()[0], 500.0);
-    EXPECT_EQ(calculation_conditions().STAGES_REQUIRED, 1);
+    EXPECT_EQ(STAGES_REQUIRED(), 1);
     EXPECT_EQ(calculation_conditions().PRINT_LEVEL, -1);
     // Return leaves the settings as they were; a number where an entry is asked is refused.
     const std::vector<std::string> lines = compute("Compute Print_Level 5 Print_Level Tables_2 Return");

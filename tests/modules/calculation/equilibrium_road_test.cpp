@@ -1,0 +1,91 @@
+// The road of module 3 to a complete equilibrium: Pb-Sn defined from the
+// bundled database, conditions set and computed through the real problem
+// preparation and stages; the result checked physically (mass balance,
+// G = sum n mu, equal potentials, no phase that could lower G) and against
+// the common tangent of liquid and fcc found apart from the minimiser.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_support.h"
+#include "minimiser/problem_preparation.h"
+#include "modules/calculation/calculation_test_support.h"
+
+using namespace kv;
+
+namespace {
+
+/// The independent checks of the minimiser's own tests, reached from here.
+struct Checks : test::EquilibriumTest {
+    using EquilibriumTest::common_tangent;
+    using EquilibriumTest::expect_equilibrium;
+    using EquilibriumTest::species_of;
+    void TestBody() override {}
+};
+
+class EquilibriumRoad : public test::CalculationModuleTest {
+protected:
+    void SetUp() override {
+        CalculationModuleTest::SetUp();
+        set_problem_preparation(prepare_problem);
+        set_calculation_entry(run_calculation_entry);
+        reset_calculation_state();
+    }
+
+    /// The active phase of that name; 0 when none.
+    static int active_phase(const std::string& name) {
+        const ACTIVE_SYSTEM& as = active_system();
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j)
+            if (as.PHASE_NAME(static_cast<std::size_t>(j)).trimmed_str() == name) return j;
+        return 0;
+    }
+    /// Mole fraction of the second species (Sn) in active phase J and the phase's amount.
+    static std::pair<double, double> tin_and_amount(int j) {
+        const ACTIVE_SYSTEM& as = active_system();
+        const auto [first, count] = Checks::species_of(j);
+        EXPECT_EQ(count, 2);
+        const double pb = as.SPECIES_AMOUNT(static_cast<std::size_t>(first));
+        const double sn = as.SPECIES_AMOUNT(static_cast<std::size_t>(first + 1));
+        return {sn / (pb + sn), pb + sn};
+    }
+};
+
+TEST_F(EquilibriumRoad, PbSnAt500KIsLiquidAndFccOnTheirCommonTangent) {
+    const std::vector<std::string> lines =
+        run(3, "Define System 'Pb,Sn' Source PBSN !\nSet Temperature 500 N(1) 0.7 N(2) 0.3 !\n"
+            "Compute Stages_Required Stage_1_And_2 !");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(calculation_conditions().S1STATUS, 0);
+    EXPECT_EQ(calculation_state().LAST_STAGE, 2);
+    EXPECT_DOUBLE_EQ(calculation_conditions().CALC_TEMPERATURE, 500.0);
+    const int liquid = active_phase("LIQUID"), fcc = active_phase("FCC_A1");
+    ASSERT_GT(liquid, 0);
+    ASSERT_GT(fcc, 0);
+    // Component 1 is Pb in the data file the Define command wrote.
+    ASSERT_EQ(system_definition().COMPONENT_NAME(1).trimmed_str(), "Pb");
+
+    const auto [x_liquid, n_liquid] = tin_and_amount(liquid);
+    const auto [x_fcc, n_fcc] = tin_and_amount(fcc);
+    Checks::expect_equilibrium(liquid < fcc ? std::vector<int>{liquid, fcc} : std::vector<int>{fcc, liquid});
+
+    // The tangent from the two-phase field's rough ends (Pb-rich fcc about
+    // x(Sn) 0.25, the liquid about 0.5 at 227 C) independently of the result.
+    double xl = 0.5, xf = 0.25;
+    ASSERT_TRUE(Checks::common_tangent(liquid, fcc, xl, xf));
+    EXPECT_NEAR(x_liquid, xl, 1e-6);
+    EXPECT_NEAR(x_fcc, xf, 1e-6);
+    // The published diagram at 227 C: the Pb-rich solidus near 21 at.% Sn,
+    // the liquidus near 56 at.% Sn.
+    EXPECT_GT(xf, 0.18);
+    EXPECT_LT(xf, 0.24);
+    EXPECT_GT(xl, 0.52);
+    EXPECT_LT(xl, 0.60);
+    // The lever rule over one mole of x(Sn) 0.3.
+    EXPECT_NEAR(n_liquid, (0.3 - xf) / (xl - xf), 1e-6);
+    EXPECT_NEAR(n_liquid + n_fcc, 1.0, 1e-9);
+    (void)lines;
+}
+
+}  // namespace
