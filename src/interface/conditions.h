@@ -77,7 +77,9 @@ struct CALCULATION_CONDITIONS {
     // --- equilibrium settings (NEQSET entries, numbering as loaded; the user's
     // constraint list, the stepped marker on a stepped setting) -------------
     static constexpr int MAX_EQUILIBRIUM_SETTINGS = 50;
-    /// NEQSET: the settings in force.
+    /// NEQSET: the settings in force (a stepped setting holds the stepped
+    /// marker as its value until the step puts the value in; the system as a
+    /// target is 0).
     std::int32_t NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
     /// Per setting: its type code; what it applies to (> 0 a species; < 0
     /// minus a phase, a component, a phase-component pair (p - 1) x components

@@ -166,13 +166,6 @@ double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATUR
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
 void compute_equilibrium(void) { guarded_void("compute_equilibrium", [] { COMPUTE_EQUILIBRIUM(); }); }
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }
-void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen) {
-    guarded_void("vuvuzodedi_write_results", [&] {
-        if (option == nullptr) return;
-        VUVUZODEDI_WRITE_RESULTS(*option, results != nullptr && is_true(*results),
-                                 screen != nullptr && is_true(*screen));
-    });
-}
 
 void set_group_composition(const int32_t* g, const int32_t* c, const double* value) {
     guarded_void("set_group_composition", [&] {

@@ -10,6 +10,9 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
 #include "minimiser/equilibrium_constraints.h"
+#include "minimiser/reference_equilibria.h"
+#include "minimiser/reference_states.h"
+#include "models/model_state.h"
 
 namespace kv {
 
@@ -29,6 +32,11 @@ void reset_calculation_for_new_system() {
     s.STAGE1_CALL_COUNT = 0;
     s.S1METHOD = 2;
     equilib_constraints().IN_CONSTRAINT_EVAL = KV_FALSE;
+    // References belong to the system they were made for: a kept one-mole
+    // result or a record with code 0 would otherwise apply to the new one.
+    reset_reference_records();
+    reset_reference_equilibria();
+    reference_list() = REFERENCE_LIST{};
 }
 
 void split_print_level(int P, int& PRINT_STYLE, int& IPRINT) {

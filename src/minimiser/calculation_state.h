@@ -88,8 +88,9 @@ CALCULATION_STATE& calculation_state();
 void reset_calculation_state();
 
 /// What a new system data file resets: the STAGE1 call count 0, stage-1
-/// method 2, the constraints not suspended (registered with the reader's
-/// load resets).
+/// method 2, the constraints not suspended, the reference records, the kept
+/// one-mole result and the models' reference list (registered with the
+/// reader's load resets).
 void reset_calculation_for_new_system();
 
 /// Splits the print level P into the table selector PRINT_STYLE (its tens

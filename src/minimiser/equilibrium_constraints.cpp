@@ -34,6 +34,7 @@ CONSTRAINED_SEARCH& constrained_search() {
 namespace {
 
 DiagramPointConversion g_xy_to_quantities = nullptr;
+DiagramPointReader g_quantities_to_xy = nullptr;
 
 /// A target of magnitude at most this gives the plain difference as residual.
 constexpr double RELATIVE_TARGET = 1.0e-10;
@@ -247,6 +248,86 @@ bool XY_TO_QUANTITIES(double x, double y) {
     return true;
 }
 
+void set_quantities_to_xy(DiagramPointReader reader) { g_quantities_to_xy = reader; }
+
+bool QUANTITIES_TO_XY(double& x, double& y, double& xcut, double& ycut) {
+    if (g_quantities_to_xy == nullptr) {
+        SET_ERROR(CALCULATION_NOT_BUILT_CODE,
+                  "QUANTITIES_TO_XY: the diagram-point reading is not available in this build");
+        return false;
+    }
+    g_quantities_to_xy(x, y, xcut, ycut);
+    return true;
+}
+
+bool diagram_point_conversions_registered() { return g_xy_to_quantities != nullptr && g_quantities_to_xy != nullptr; }
+
+bool set_free_values(const double* XV, bool PRINTING) {
+    CONSTRAINED_SEARCH& cs = constrained_search();
+    ACTIVE_SYSTEM& as = active_system();
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    SYSTEM_DEFINITION& sd = system_definition();
+    const int out = RESULTS_FILE();
+    const int nc = std::clamp(sd.NUMBER_OF_COMPONENTS, 0, SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS);
+    const bool mass_given = !is_true(UNDEFINED(sd.COMPONENT_MASS[0]));
+    const bool total_given = !is_true(UNDEFINED(sd.COMPONENT_AMOUNT[0]));
+    auto store_amount = [&](int i, double amount) {
+        sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)] = amount;
+        if (i <= ACTIVE_SYSTEM::MAX_COMPONENTS) as.ROW_AMOUNT(static_cast<std::size_t>(i)) = amount;
+    };
+    int k = 0;
+    double sum_amount = 0.0, sum_mass = 0.0;
+    for (int i = 1; i <= nc; ++i) {
+        const int cls = cs.COMPONENT_CLASS(static_cast<std::size_t>(i));
+        if (cls == 0 || cls == 2) continue;
+        const double molar_mass = sd.COMPONENT_MOLAR_MASS(static_cast<std::size_t>(i));
+        if (cls == -1 && k < CONSTRAINED_SEARCH::MAX_FREE_VALUES) {
+            ++k;
+            const auto uk = static_cast<std::size_t>(k);
+            const double amount = cs.SCALE(uk) * XV[k - 1] + cs.OFFSET(uk);
+            store_amount(i, amount);
+            if (mass_given) sd.COMPONENT_MASS[static_cast<std::size_t>(i)] = amount * molar_mass;
+            if (PRINTING)
+                unit_write_line(out, mass_given ? write_list({"Free values, mol, wt", amount, amount * molar_mass})
+                                                : write_list({"Free values, mol", amount}));
+        }
+        const double amount = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
+        sum_amount += std::fabs(amount);
+        sum_mass += std::fabs(amount * molar_mass);
+    }
+    for (int i = 1; i <= nc; ++i) {
+        if (cs.COMPONENT_CLASS(static_cast<std::size_t>(i)) != 2) continue;
+        if (total_given) store_amount(i, sd.COMPONENT_AMOUNT[0] - sum_amount);
+        if (mass_given) {
+            const double molar_mass = sd.COMPONENT_MOLAR_MASS(static_cast<std::size_t>(i));
+            const double mass = sd.COMPONENT_MASS[0] - sum_mass;
+            store_amount(i, mass / molar_mass);
+            sd.COMPONENT_MASS[static_cast<std::size_t>(i)] = mass;
+        }
+    }
+    auto next_value = [&] {
+        ++k;
+        const auto uk = static_cast<std::size_t>(std::min(k, CONSTRAINED_SEARCH::MAX_FREE_VALUES));
+        return cs.SCALE(uk) * XV[k - 1] + cs.OFFSET(uk);
+    };
+    if (is_true(cs.TEMPERATURE_FREE)) {
+        SET_TEMPERATURE(next_value());
+        if (PRINTING) unit_write_line(out, write_list({"Free T value", cc.CALC_TEMPERATURE}));
+    }
+    bool bad_pressure = false;
+    if (is_true(cs.PRESSURE_FREE)) {
+        const double pressure = next_value();
+        cc.CALC_PRESSURE = pressure;
+        cc.PRESSURE_LIST(1) = pressure;
+        bad_pressure = pressure <= 0.0;
+        if (PRINTING) unit_write_line(out, write_list({"Free Pressure value", pressure}));
+    }
+    bool negative = false;
+    for (int i = 1; i <= nc && !negative; ++i)
+        negative = cs.COMPONENT_CLASS(static_cast<std::size_t>(i)) != 0 && sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)] < 0.0;
+    return !(negative || cc.CALC_TEMPERATURE <= 0.0 || bad_pressure);
+}
+
 void KV_EQUILIB_CONSTRAINTS(const double* Y, double* VALUE, double* TARGET, int& INFORM) {
     EQUILIB_CONSTRAINTS& e = equilib_constraints();
     CALCULATION_CONDITIONS& cc = calculation_conditions();
@@ -329,6 +410,12 @@ void CPOLYT_FUN2(int& INFORM, const int& /*N*/, const double* XV, double& F, con
         F = FAILED_TRIAL;
         INFORM = inform;
     };
+    // A stage 1 that ended with the inform value -2 was interrupted by the
+    // user: the search must end at once.
+    auto interrupted_or_failed = [&] {
+        if (cc.IERR == -2) cs.TRIAL_INTERRUPTED = KV_TRUE;
+        fail(-2);
+    };
     bool printing = false;
     const int out = RESULTS_FILE();
 
@@ -343,7 +430,7 @@ void CPOLYT_FUN2(int& INFORM, const int& /*N*/, const double* XV, double& F, con
         if (!XY_TO_QUANTITIES(cs.XP, cs.YP)) return fail(-2);
         start_from_store();
         run_stage1_part();
-        if (!stage1_usable()) return fail(-2);
+        if (!stage1_usable()) return interrupted_or_failed();
         const int q = e.EQC_PHASE(1) + e.EQC_INDEX(1) - 1;
         bool later_copy = false;
         for (int j = 1; j <= p && !later_copy; ++j)
@@ -353,65 +440,7 @@ void CPOLYT_FUN2(int& INFORM, const int& /*N*/, const double* XV, double& F, con
     } else {
         printing = stage1_data().PRINT_SWITCH != 0 || stage1_data().TRACE_LEVEL > 0 || cs.PRINT_LEVEL > 0;
         if (printing) unit_write_line(out, "");
-        SYSTEM_DEFINITION& sd = system_definition();
-        const int nc = std::clamp(sd.NUMBER_OF_COMPONENTS, 0, SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS);
-        const bool mass_given = !is_true(UNDEFINED(sd.COMPONENT_MASS[0]));
-        const bool total_given = !is_true(UNDEFINED(sd.COMPONENT_AMOUNT[0]));
-        auto store_amount = [&](int i, double amount) {
-            sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)] = amount;
-            if (i <= ACTIVE_SYSTEM::MAX_COMPONENTS) as.ROW_AMOUNT(static_cast<std::size_t>(i)) = amount;
-        };
-        int k = 0;
-        double sum_amount = 0.0, sum_mass = 0.0;
-        for (int i = 1; i <= nc; ++i) {
-            const int cls = cs.COMPONENT_CLASS(static_cast<std::size_t>(i));
-            if (cls == 0 || cls == 2) continue;
-            const double molar_mass = sd.COMPONENT_MOLAR_MASS(static_cast<std::size_t>(i));
-            if (cls == -1 && k < CONSTRAINED_SEARCH::MAX_FREE_VALUES) {
-                ++k;
-                const auto uk = static_cast<std::size_t>(k);
-                const double amount = cs.SCALE(uk) * XV[k - 1] + cs.OFFSET(uk);
-                store_amount(i, amount);
-                if (mass_given) sd.COMPONENT_MASS[static_cast<std::size_t>(i)] = amount * molar_mass;
-                if (printing)
-                    unit_write_line(out, mass_given ? write_list({"Free values, mol, wt", amount, amount * molar_mass})
-                                                    : write_list({"Free values, mol", amount}));
-            }
-            const double amount = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
-            sum_amount += std::fabs(amount);
-            sum_mass += std::fabs(amount * molar_mass);
-        }
-        for (int i = 1; i <= nc; ++i) {
-            if (cs.COMPONENT_CLASS(static_cast<std::size_t>(i)) != 2) continue;
-            if (total_given) store_amount(i, sd.COMPONENT_AMOUNT[0] - sum_amount);
-            if (mass_given) {
-                const double molar_mass = sd.COMPONENT_MOLAR_MASS(static_cast<std::size_t>(i));
-                const double mass = sd.COMPONENT_MASS[0] - sum_mass;
-                store_amount(i, mass / molar_mass);
-                sd.COMPONENT_MASS[static_cast<std::size_t>(i)] = mass;
-            }
-        }
-        auto next_value = [&] {
-            ++k;
-            const auto uk = static_cast<std::size_t>(std::min(k, CONSTRAINED_SEARCH::MAX_FREE_VALUES));
-            return cs.SCALE(uk) * XV[k - 1] + cs.OFFSET(uk);
-        };
-        if (is_true(cs.TEMPERATURE_FREE)) {
-            SET_TEMPERATURE(next_value());
-            if (printing) unit_write_line(out, write_list({"Free T value", cc.CALC_TEMPERATURE}));
-        }
-        bool bad_pressure = false;
-        if (is_true(cs.PRESSURE_FREE)) {
-            const double pressure = next_value();
-            cc.CALC_PRESSURE = pressure;
-            cc.PRESSURE_LIST(1) = pressure;
-            bad_pressure = pressure <= 0.0;
-            if (printing) unit_write_line(out, write_list({"Free Pressure value", pressure}));
-        }
-        bool negative = false;
-        for (int i = 1; i <= nc && !negative; ++i)
-            negative = cs.COMPONENT_CLASS(static_cast<std::size_t>(i)) != 0 && sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)] < 0.0;
-        if (negative || cc.CALC_TEMPERATURE <= 0.0 || bad_pressure) {
+        if (!set_free_values(XV, printing)) {
             F = FAILED_TRIAL;
             return;
         }
@@ -420,13 +449,14 @@ void CPOLYT_FUN2(int& INFORM, const int& /*N*/, const double* XV, double& F, con
         std::copy(as.SPECIES_AMOUNT.data(), as.SPECIES_AMOUNT.data() + n, cs.YOBEYSTORE.data());
         std::copy(as.SPECIES_MOLE_FRACTION.data(), as.SPECIES_MOLE_FRACTION.data() + n, cs.XOBEYSTORE.data());
         std::copy(as.PHASE_PRESENT.data(), as.PHASE_PRESENT.data() + p, PRESENT);
-        if (!stage1_usable()) return fail(-2);
+        if (!stage1_usable()) return interrupted_or_failed();
     }
 
     double value[EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS] = {}, target[EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS] = {};
     int k = 0;
     KV_EQUILIB_CONSTRAINTS(as.SPECIES_AMOUNT.data(), value, target, k);
-    if (k != 0) return fail(k == 1 ? -1 : -2);
+    if (k == 1) return fail(-1);
+    if (k != 0) return interrupted_or_failed();
     const int t = std::min(e.NO_OF_EQUILIB_CONSTRAINTS, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS);
     if (t < 1) return;
     for (int l = 1; l <= t; ++l) {
@@ -445,6 +475,9 @@ void UNIZERO_FUN(const double& X, double& RES, const int& ITYPE, int* PRESENT, i
     int inform = 0;
     const int one = 1, t = equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS;
     CPOLYT_FUN2(inform, one, &X, f, t, residuals, ITYPE, PRESENT);
+    // A trial refused before its stage 1 (F = 1e20 with INFORM 0) has no
+    // residual: a failed evaluation.
+    if (inform == 0 && f >= FAILED_TRIAL) inform = -1;
     RES = inform != 0 ? UNDEFINED_VALUE() : residuals[0];
     IFLAG = inform;
 }

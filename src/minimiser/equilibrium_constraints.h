@@ -63,6 +63,28 @@ struct CONSTRAINED_SEARCH {
     /// Species amounts and mole fractions of the last accepted stage-1
     /// result: the starting state of every trial.
     Array1<double, MAX_SPECIES> YOBEYSTORE{}, XOBEYSTORE{};
+
+    // What the constrained search (OBEY_EQUILIB_CONSTRAINTS) sets up before
+    // it starts, beside OFFSET (start) and SCALE: per free value the molar
+    // mass of its component (0 for T and P), the scaled point V handed to
+    // the solver, its bounds, and the row A of the one linear constraint on
+    // the free amounts with its limits (read by CPOLYT_CON1).
+    std::int32_t NUMBER_OF_FREE_VALUES = 0;
+    Array1<double, MAX_FREE_VALUES> MOLAR_MASS{}, V{}, V_LOWER{}, V_UPPER{}, ROW{};
+    double ROW_LOWER = 0.0, ROW_UPPER = 0.0;
+    /// The steering values the isopleth mapper sets before a calculation:
+    /// the preferred direction of the zero search (1, -1 or 0), its two
+    /// marks, and its search mode for the boundary searches (0, 1 or 2);
+    /// neutral by default. The section-limit mode word and the section-cut
+    /// flag choose the search interval of the free diagram coordinate.
+    double DIRECTION = 0.0;
+    LOGICAL WASNARROWNEG = KV_FALSE, POS = KV_FALSE;
+    std::int32_t ISOPLETH_SEARCH_MODE = 0;
+    std::int32_t SECTION_LIMIT_MODE = 0;
+    LOGICAL SECTION_CUT = KV_FALSE;
+    /// Set by the trial functions when the stage 1 of a trial ended with the
+    /// inform value -2 (a user interrupt): the search ends at once.
+    LOGICAL TRIAL_INTERRUPTED = KV_FALSE;
 };
 CONSTRAINED_SEARCH& constrained_search();
 
@@ -72,6 +94,24 @@ using DiagramPointConversion = void (*)(double x, double y);
 void set_xy_to_quantities(DiagramPointConversion conversion);
 /// Converts (X, Y); false (error 9100 recorded) while none is registered.
 bool XY_TO_QUANTITIES(double x, double y);
+
+/// The diagram point of the current conditions and the two axis limits of
+/// the section, registered by the mapping layer.
+using DiagramPointReader = void (*)(double& x, double& y, double& xcut, double& ycut);
+void set_quantities_to_xy(DiagramPointReader reader);
+/// Reads (X, Y, XCUT, YCUT); false (error 9100 recorded) while none is registered.
+bool QUANTITIES_TO_XY(double& x, double& y, double& xcut, double& ycut);
+/// True when both diagram-point conversions are registered.
+bool diagram_point_conversions_registered();
+
+/// Puts the free values of the scaled point XV into the conditions: each
+/// free component amount OFFSET + SCALE x XV (initial and active amounts,
+/// and its mass when the total mass is given), the balance components the
+/// rest of the total amount or mass, then a free temperature and a free
+/// pressure. Reads CONSTRAINED_SEARCH (classes, OFFSET, SCALE, the free
+/// switches). PRINTING writes the free values to the results listing.
+/// False when an amount is negative, or T or a free P not above 0.
+bool set_free_values(const double* XV, bool PRINTING);
 
 /// A trial value F of a failed or refused trial.
 constexpr double FAILED_TRIAL = 1.0e20;

@@ -60,7 +60,9 @@ bool read_sublattice_layout(int model, int ordinal, int h, SublatticeLayout& lay
         total += layout.N[l];
     }
     if (total != h && !(model == 12 && total == h + 1)) return false;
-    layout.CHARGE_FLAG = b.I[k + 1];
+    // Models 5 and 16 keep a charge flag after the counts; models 11 and 12
+    // keep their binary (further-data) flag there and always store the charges.
+    layout.CHARGE_FLAG = fixed_ratios ? b.I[k + 1] : 1;
     const int ratios = fixed_ratios ? k : 0;
     const int charges = layout.CHARGE_FLAG != 0 ? h : 0;
     if (b.NR < ratios + charges) return false;

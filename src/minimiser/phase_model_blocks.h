@@ -47,10 +47,11 @@ struct SublatticeLayout {
 
 /// Reads the description of phase ORDINAL of model MODEL with H species:
 /// models 5 and 16 integers K, N(1..K), charge flag; reals a(1..K), then
-/// the charges; models 11 and 12 the same integers and the charges first
-/// in the reals (model 12 may count its vacancy beyond the H species, so
-/// N(1) + ... + N(K) = H + 1). False for any other model, a block too short
-/// or a description that does not fit the phase.
+/// the charges; models 11 and 12 integers K, N(1..K) (then their binary or
+/// further-data flag, not read) and always the H charges first in the reals,
+/// so CHARGE_FLAG is 1 (model 12 may count its vacancy beyond the H species,
+/// so N(1) + ... + N(K) = H + 1). False for any other model, a block too
+/// short or a description that does not fit the phase.
 bool read_sublattice_layout(int model, int ordinal, int h, SublatticeLayout& layout);
 
 /// The charges of an aqueous phase (models 14, 19, 22) of H species: the

@@ -259,6 +259,9 @@ bool run_preparation() {
     if (!check_conditions(c)) return false;
     // 11.
     stage1_data().NEVAL_S1 = 0;
+    // The models' copy of the count goes with it, so that models 7 and 10
+    // start their inner solves cold on a new calculation.
+    model_state().ENERGY_EVALUATIONS = 0;
     calculation_state().NEVAL_S2 = 0;
     calculation_state().NRES_S2 = 0;
     classify_extra_rows(c);

@@ -49,10 +49,11 @@ using ConstrainedSearch = void(double* WORK, const int& LWORK, int* IWORK, const
                                const int& LWORK2, int* IWORK2, const int& LIWORK2);
 void set_constrained_search_for_tests(ConstrainedSearch* search);
 
-/// The detail code with which the constrained search says that it is not
-/// part of this build (STAGE1 then records 9100 with this text).
+/// The detail code with which the constrained search says that the
+/// isopleth conversions of the diagram point it needs are not part of this
+/// build (STAGE1 then records 9100 with this text in place of error 124).
 constexpr int CONSTRAINED_SEARCH_NOT_BUILT = 9100;
 constexpr const char* CONSTRAINED_SEARCH_NOT_BUILT_TEXT =
-    "OBEY_EQUILIB_CONSTRAINTS: the constrained search is not available in this build";
+    "OBEY_EQUILIB_CONSTRAINTS: the isopleth diagram-point conversions are not available in this build";
 
 }  // namespace kv

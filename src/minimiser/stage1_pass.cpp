@@ -849,20 +849,7 @@ Step Pass::completion(bool skip_interpolation) {
     if (scaled && !is_true(UNDEFINED(cc.CALC_GAS_VOLUME))) cc.CALC_GAS_VOLUME *= a.S1SCALE;
 
     // 7: KV_S1MLPP, every phase once more for its own results.
-    std::fill_n(w_k_, n_, 0.0);
-    int first = 1;
-    for (int j = 1; j <= p_; ++j) {
-        const auto uj = static_cast<std::size_t>(j);
-        const int count = nsph(j);
-        datafile_state().IPHASE_CUR = a.PHASE_ACT_TO_INIT(uj);
-        int option = a.PHASE_DATA_FORMAT_TYPE(uj);
-        double scalar = 0.0;
-        GFECLC(IOPT_CONVERSIONS, n_, count, a.PHASE_MODEL_NUMBER(uj), a.PHASE_MODEL_ORDINAL(uj), option, first,
-               SpeciesVector{y_, n_}, SpeciesVector{x_, n_}, SpeciesVector{w_k_, n_}, scalar,
-               SpeciesVector{gradient_, n_}, SpeciesVector{w_i_, n_}, SpeciesVector{w_j_, n_});
-        if (model_failed()) return Step::OUTCOME_FAILURE;
-        first += count;
-    }
+    if (!KV_S1MLPP(n_, p_, y_, x_, w_k_, gradient_, w_i_, w_j_)) return Step::OUTCOME_FAILURE;
 
     // 8, 9: multipliers, potentials, pH.
     KV_S1LMST(n_, nactiv_, kactiv_, 0, clamda_, xlagr_, 0, x_);

@@ -15,6 +15,7 @@
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
+#include "models/model_dispatch.h"
 #include "models/model_state.h"
 
 namespace kv {
@@ -83,6 +84,25 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM) {
         s += count;
     }
     system_definition().AQUEOUS_ON = to_logical(aqueous);
+}
+
+bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double* WI, double* WJ) {
+    const ACTIVE_SYSTEM& a = as();
+    std::fill_n(WK, N, 0.0);
+    int first = 1;
+    for (int j = 1; j <= P; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        const int count = nsph(j);
+        datafile_state().IPHASE_CUR = a.PHASE_ACT_TO_INIT(uj);
+        int option = a.PHASE_DATA_FORMAT_TYPE(uj);
+        double scalar = 0.0;
+        GFECLC(IOPT_CONVERSIONS, N, count, a.PHASE_MODEL_NUMBER(uj), a.PHASE_MODEL_ORDINAL(uj), option, first,
+               SpeciesVector{Y, N}, SpeciesVector{X, N}, SpeciesVector{WK, N}, scalar, SpeciesVector{G, N},
+               SpeciesVector{WI, N}, SpeciesVector{WJ, N});
+        if (datafile_state().GFAIL != 0) return false;
+        first += count;
+    }
+    return true;
 }
 
 void KV_S1PHABS(const double* Y, double THRESHOLD, int* LPHASE) {

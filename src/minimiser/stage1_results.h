@@ -21,6 +21,13 @@ constexpr double NO_MULTIPLIER = 999.0;
 /// otherwise).
 void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM);
 
+/// The Gibbs energy of each of the P active phases in turn (GFECLC, the
+/// evaluation of the stage-1 results) at the amounts Y and mole fractions X
+/// of the N species, with the per-species work arrays WK (cleared first), G,
+/// WI and WJ; sets IPHASE_CUR. False, at the first phase that leaves
+/// DATAFILE_STATE.GFAIL set.
+bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double* WI, double* WJ);
+
 /// LPHASE(j) := 1 when some species of active phase j has an amount above
 /// THRESHOLD (the solvent of an aqueous phase with the bulk water added), else 0.
 void KV_S1PHABS(const double* Y, double THRESHOLD, int* LPHASE);

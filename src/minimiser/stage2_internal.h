@@ -104,6 +104,13 @@ struct Context {
     Array1<std::int32_t, MAX_SPECIES> NONBASIC{};
     /// The basic species in species order, 1..NB.
     Array1<std::int32_t, MAX_ROWS> BASIC{};
+
+    /// Solution phases the set-up dropped for their small size: 1 dropped,
+    /// 2 taken back in; the species amounts on entry, and the status of the
+    /// species of the dropped phases before.
+    Array1<std::int32_t, MAX_PHASES> SCREENED{};
+    Array1<double, MAX_SPECIES> ENTRY_XMOL{};
+    Array1<std::int32_t, MAX_SPECIES> SCREENED_KSTAT{};
 };
 
 /// Balance coefficient A(r, i) of original row r in species i.
@@ -153,6 +160,21 @@ int LINMAT(Context& c);
 void reduced_right_hand_sides(Context& c);
 /// The number of non-basic present species.
 int count_nonbasic(const Context& c);
+
+/// The least value over the compositions of solution phase K (a simple
+/// solution model) of sum x_i (MU_i(x) - LAMBDA(i)), in units of R T, for
+/// the species potentials LAMBDA (LAMBDA[i - 1] for species i): below 0 the
+/// phase would lower the Gibbs energy. Starts from the phase's amounts
+/// START (indexed as LAMBDA). False when a model routine failed (the exit is taken).
+bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value);
+/// After the phase assemblage has settled: takes back the phases dropped
+/// for their size whose least driving value at the row potentials COMPMU
+/// (COMPMU[r - 1] for row r of the stage-2 system) is negative, each at
+/// most once per call. The next pass then starts from the amounts on entry
+/// of every present species of a solution phase, which belong to the
+/// assemblage with that phase. The number taken back, or -1 when a model
+/// routine failed (the exit is taken).
+int take_back_screened_phases(Context& c, const double* compmu);
 
 /// The exits of stage 2 (each sets S1STATUS).
 void fails_to_converge_exit(Context& c);

@@ -248,8 +248,10 @@ Outcome iterate(Context& c, int pass) {
     }
 }
 
-/// The phase choice after a pass; true when another pass follows.
-bool phase_choice(Context& c, int& pass) {
+enum class Choice { DONE, NEXT_PASS, EXITED };
+
+/// The phase choice after a pass.
+Choice phase_choice(Context& c, int& pass) {
     const ACTIVE_SYSTEM& as = active_system();
     const PHASE_LAYOUT& l = phase_layout();
     STAGE2_DATA& d = stage2_data();
@@ -338,10 +340,16 @@ bool phase_choice(Context& c, int& pass) {
     // Step 5: the decision.
     if (c.istage == 5) {
         if (least < NEGATIVE_POTENTIAL) c.another_phase = true;
-        return false;
+        return Choice::DONE;
     }
     const bool negative = least < NEGATIVE_POTENTIAL;
-    if (removed == 0 && !negative) return false;
+    if (removed == 0 && !negative) {
+        // Settled: a phase dropped for its size that would lower the Gibbs
+        // energy comes back for another pass.
+        const int taken = take_back_screened_phases(c, w.compmu.data());
+        if (taken < 0) return Choice::EXITED;
+        if (taken == 0) return Choice::DONE;
+    }
     if (removed == 0 && negative) {
         KSTAT(candidate) = 1;
         ISP(candidate) = 1;
@@ -356,9 +364,9 @@ bool phase_choice(Context& c, int& pass) {
     if (++pass > PHASE_CHOICE_LIMIT) {
         calculation_conditions().S1STATUS = 2;
         c.accuracy = false;
-        return false;
+        return Choice::DONE;
     }
-    return true;
+    return Choice::NEXT_PASS;
 }
 
 }  // namespace
@@ -417,7 +425,9 @@ void STGE2B(Context& c) {
             pass = 1;
             continue;
         }
-        if (!phase_choice(c, pass)) break;
+        const Choice choice = phase_choice(c, pass);
+        if (choice == Choice::EXITED) return;
+        if (choice == Choice::DONE) break;
     }
     final_exit(c);
 }

@@ -83,7 +83,10 @@ bool set_up(Context& c) {
     SET_TO_UNDEFINED(as.ERRABS);
     SET_TO_UNDEFINED(as.ERRREL);
     for (int v = 1; v <= c.NVAR; ++v) c.YFIX(v) = 0.0;
-    for (int i = 1; i <= c.NSP; ++i) c.XFRAC(i) = 0.0;
+    for (int i = 1; i <= c.NSP; ++i) {
+        c.XFRAC(i) = 0.0;
+        c.ENTRY_XMOL(static_cast<std::size_t>(i)) = c.XMOL(i);
+    }
     list_amounts(c, " Species amounts on entry to Stage 2");
 
     // Steps 3 to 7: the phase screening.
@@ -117,7 +120,15 @@ bool set_up(Context& c) {
                 total += c.XMOL(i);
                 largest = std::max(largest, c.XMOL(i));
             }
-            if (total == 0.0 || largest < (clean ? SOLUTION_LIMIT_CLEAN : SOLUTION_LIMIT)) drop();
+            if (total == 0.0) {
+                drop();
+            } else if (largest < (clean ? SOLUTION_LIMIT_CLEAN : SOLUTION_LIMIT)) {
+                // Kept aside: a stable phase of this size comes back once the
+                // potentials show it (take_back_screened_phases).
+                c.SCREENED(static_cast<std::size_t>(k)) = 1;
+                for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
+                drop();
+            }
         } else if (kind == 6) {
             const double solvent = c.bulkw + c.XMOL(f);
             double total = solvent, largest = solvent;

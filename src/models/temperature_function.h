@@ -2,9 +2,10 @@
 // term evaluator: k terms, the first min(k, 6) of
 // c1 + c2 T + c3 T ln T + c4 T^2 + c5 T^3 + c6 / T, then k - 6 pairs
 // (exponent p, coefficient a) of a T^p, the exponent first. A range of k
-// terms takes k reals (k <= 6) or 2k - 6 (k > 6). The newer evaluators read
-// an exponent strictly between 9998.9 and 9999.1 as a ln T and add the
-// assessment's increment to every coefficient they read.
+// terms takes k reals (k <= 6) or 2k - 6 (k > 6). The newer evaluators and
+// the older unary evaluator GUN2 read an exponent strictly between 9998.9
+// and 9999.1 as a ln T; the newer ones add the assessment's increment to
+// every coefficient they read.
 #pragma once
 
 #include <cmath>
@@ -50,7 +51,7 @@ private:
     bool on_;
 };
 
-/// Exponent that stands for the natural logarithm in the newer evaluators.
+/// Exponent that stands for the natural logarithm (the newer evaluators and GUN2).
 inline bool is_log_exponent(double p) { return p > 9998.9 && p < 9999.1; }
 
 /// The six standard terms of a range of K terms whose coefficients start at C(FIRST).

@@ -127,7 +127,9 @@ void GUN2(int /*IFIRST*/, int DATA_PRINT, int UNIT_OUT, int N, int /*COUNT_BOUND
           DataPool<const std::int32_t> COUNTS, DataPool<const double> COEFS, DataPool<double> VALUES,
           int& STATUS) {
     NoIncrements none;
-    unary_records(TEMP, false, true, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
+    // The power 9999 is the ln T term of the Cp-H-S reader (a q / T heat
+    // capacity); as a power it would overflow for any T above about 1.07 K.
+    unary_records(TEMP, true, true, none, DATA_PRINT, UNIT_OUT, N, CAPACITY, POS_COUNTS, POS_COEFS, POS_VALUES, COUNTS, COEFS,
                   VALUES, STATUS, [](const TemperaturePowers&, NoIncrements&) {});
 }
 

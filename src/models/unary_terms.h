@@ -38,9 +38,10 @@ constexpr int TERMS_NO_RANGE = 2;
 /// 100 + record number: outside the data (interaction records: 100 alone).
 constexpr int TERMS_OUT_OF_RANGE = 100;
 
-/// The older unary evaluator (every exponent a power, no increments) of the
-/// model routines of models 1 to 3, 5 to 13 and the older Redlich-Kister
-/// body. Evaluates N records at TEMP (K) from COUNTS(POS_COUNTS) and
+/// The older unary evaluator (no increments; an exponent 9999 stands for
+/// ln T, as the Cp-H-S reader writes a q / T heat capacity, every other
+/// exponent is a power) of the model routines of models 1 to 3, 5 to 13 and
+/// the older Redlich-Kister body. Evaluates N records at TEMP (K) from COUNTS(POS_COUNTS) and
 /// COEFS(POS_COEFS) into VALUES(POS_VALUES), J/mol where the data are.
 /// CAPACITY is the highest position of VALUES that may be written; IFIRST and
 /// the two data bounds are passed by the callers and not read. DATA_PRINT 2

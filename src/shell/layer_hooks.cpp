@@ -13,10 +13,13 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/boundary_finder.h"
+
+#include "mapping/application_dispatcher.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
+#include "modules/calculation/module_hooks.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
@@ -44,6 +47,12 @@ void install_layer_hooks() {
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
     set_boundary_finder(TRANSN);
+
+    // Module 14's compute runs the application dispatcher; the applications
+    // themselves register with it (register_application) as they are built.
+    MODULE_CALCULATIONS calculations = module_calculations();
+    calculations.APPLIC = APPLIC;
+    set_module_calculations(calculations);
 }
 
 }  // namespace kv

@@ -12,7 +12,8 @@ namespace kv {
 /// - the window thread's Ctrl+C action: request_user_abort (frame);
 /// - the optimiser's monitors: the calculation temperature (interface), the
 ///   assessment's message level and graph offsets and its progress graph
-///   KV_ASSGPH (assessment).
+///   KV_ASSGPH (assessment);
+/// - the calculation modules' module-14 compute: APPLIC (mapping).
 /// Called first by INITIALISE_KALVOR_2; tests of the hooked paths call it
 /// in their set-up.
 void install_layer_hooks();

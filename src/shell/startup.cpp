@@ -18,6 +18,7 @@
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
+#include "mapping/application_dispatcher.h"
 #include "mapping/mixed_streams.h"
 #include "models/model_work.h"
 #include "modules/calculation_modules.h"
@@ -208,6 +209,7 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     model_work_values().WORK_VALUE_1 = UNDEFINED_MARK;
     model_work_values().WORK_VALUE_2 = UNDEFINED_MARK;
     mixed_streams_work().AREA.fill(0);
+    application_dispatch() = APPLICATION_DISPATCH{};
 
     // Caller code.
     const bool front_end = CALLER_CODE == FRONT_END_CALLER_CODE || CALLER_CODE == QUIET_FRONT_END_CALLER_CODE;

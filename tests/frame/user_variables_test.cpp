@@ -38,6 +38,9 @@ TEST_F(UserVariablesTest, TextReadBackAndNotAsNumber) {
     PUTCHR("title", "Fe-C diagram");
     EXPECT_EQ(GETCHR("TITLE"), "Fe-C diagram");
     EXPECT_EQ(GETNUM("TITLE"), UNDEFINED_MARK);
+    // A text of 160 characters (a SET USER_VAR line) keeps its first 80.
+    PUTCHR("LONG", std::string(80, 'a') + std::string(80, 'b'));
+    EXPECT_EQ(GETCHR("long"), std::string(80, 'a'));
 }
 
 TEST_F(UserVariablesTest, MissingNamesAndEmptyStore) {

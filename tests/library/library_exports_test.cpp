@@ -16,8 +16,8 @@
 #include "shell/startup.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
-#include "library/library_loader.h"
 #include "minimiser/calculation_state.h"
+#include "library/library_loader.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
     typedef void (*write_results_fn)(const int32_t*, const int32_t*, const int32_t*);
     auto write_results = sym<write_results_fn>("vuvuzodedi_write_results");
     auto errors = sym<int_fn>("number_of_errors");
-    const int32_t option = 0, yes = -1;
+    const int32_t option = 0, yes = -1, no = 0;
     // Before any calculation nothing is written (and nothing recorded).
     write_results(&option, &yes, &yes);
     write_results(nullptr, &yes, nullptr);
@@ -211,7 +211,7 @@ TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
     // After a usable stage the listing is asked for; the library has none.
     auto& state = library_state<kv::CALCULATION_STATE>("_ZN2kv17calculation_stateEv");
     state.LAST_STAGE = 1;
-    write_results(&option, &yes, nullptr);
+    write_results(&option, &yes, &no);
     EXPECT_EQ(errors(), 1);
 }
 

@@ -126,7 +126,7 @@ TEST_F(AddedRows, TooManyRows) {
 // The rows of models whose data this build cannot read yet fail honestly.
 TEST_F(AddedRows, ModelsWithoutTheirDataFailHonestly) {
     simple_system({{2, 11, 1}}, {3}, {1.0, 1.0});
-    test::store_sublattices(11, 1, {1, 1}, {}, {});
+    test::store_sublattices(11, 1, {1, 1}, {}, {1, 1});  // model 11 always stores its charges
     EXPECT_TRUE(fails_with(CALCULATION_NOT_BUILT_CODE));
     EXPECT_EQ(error_store().ENTRY_TEXT(1), "READM2: the model-11 species groups are not available in this build");
     INIT_ERROR();

@@ -28,12 +28,13 @@
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
+#include "minimiser/calculation_fixture.h"
 #include "models/loaded_system_support.h"
 
 namespace kv::test {
 namespace {
 
-constexpr int RESULTS = 61;
+constexpr int RESULTS = CALCULATION_RESULTS_UNIT;
 constexpr double UNDEF = UNDEFINED_MARK;
 // Initial (and active) phase numbers of the two systems.
 constexpr int ALPHA = 1, BETA = 2;
@@ -46,44 +47,8 @@ struct Search {
     double amount_start = -1.0, amount_end = -1.0;
 };
 
-class BoundaryFinder : public LoadedSystemTest {
+class BoundaryFinder : public CalculationTest {
 protected:
-    void SetUp() override {
-        LoadedSystemTest::SetUp();
-        reset_stage1_state();
-        reset_stage2_state();
-        reset_calculation_state();
-        reset_boundary_finder_state();
-        INITIALISE_BOUNDARY_SET();
-        set_problem_preparation(prepare_problem);
-        set_calculation_entry(run_calculation_entry);
-        set_boundary_finder(TRANSN);
-        command_state().INITIALISED_FLAG = KV_TRUE;
-        shared_units().RESULTS_UNIT = RESULTS;
-    }
-    void TearDown() override {
-        set_problem_preparation(nullptr);
-        set_calculation_entry(nullptr);
-        set_boundary_finder(nullptr);
-        command_state().INITIALISED_FLAG = KV_FALSE;
-        command_state().ABORT_FLAG = KV_FALSE;
-        tolerance_settings().RESIZE_FACTOR = UNDEF;
-        LoadedSystemTest::TearDown();
-    }
-
-    // Loads FILE; the conditions: 1e5 Pa, T, print level, the amounts.
-    void load_system(const char* file, double t, const std::vector<double>& amounts) {
-        ASSERT_TRUE(load(test_file(file)));
-        SET_TEMPERATURE(t);
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.PRESSURE_LIST(1) = 1e5;
-        c.NUMBER_OF_PRESSURES = 1;
-        SET_TO_UNDEFINED(c.GAS_VOLUME_LIST(1));
-        c.PRINT_LEVEL = -2;
-        for (std::size_t i = 0; i < amounts.size(); ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i) + 1, amounts[i]);
-        SET_STAGES_REQUIRED(0);
-        INIT_ERROR();
-    }
     void load_u() { load_system("minimiser/data/one_component_u.mpi", 1000.0, {1.0}); }
     void load_pbsn() { load_system("minimiser/data/pbsn.mpi", 600.0, {1.0 - X_SN, X_SN}); }
 

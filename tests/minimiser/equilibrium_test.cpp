@@ -20,6 +20,7 @@
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/reference_states.h"
 #include "models/model_state.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
@@ -151,6 +152,48 @@ TEST_F(EquilibriumCalculation, AroundTheEutecticAtSeventyFourPercentTin) {
         expect_clean_stage2();
         expect_equilibrium(c.present);
     }
+}
+
+// Just above the solidus of Pb-20 % Sn (near 505.37 K) the liquid holds
+// less than the size below which stage 2 sets a solution phase aside at its
+// start; it must come back, as stage 1 alone and the lever rule from
+// higher temperatures show. Below the solidus it stays out.
+TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult) {
+    auto liquid = [] {
+        const auto [first, count] = species_of(LIQUID);
+        double n = 0.0;
+        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
+        return n;
+    };
+    // The lever rule, extrapolated: the liquid's amount at 505.6 K and
+    // 506 K, well above the size limit, falls linearly to zero at the solidus.
+    compute(505.6, 0.2);
+    expect_clean_stage2();
+    const double n1 = liquid();
+    compute(506.0, 0.2);
+    expect_clean_stage2();
+    const double n2 = liquid();
+    const double slope = (n2 - n1) / 0.4, solidus = 505.6 - n1 / slope;
+    EXPECT_NEAR(solidus, 505.369, 0.005);
+    for (const double t : {505.37, 505.40, 505.45}) {
+        SCOPED_TRACE(std::to_string(t) + " K");
+        compute(t, 0.2, 1);
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        const double stage1 = liquid();
+        compute(t, 0.2);
+        expect_clean_stage2();
+        expect_equilibrium({LIQUID, FCC_A1});
+        const double n = liquid();
+        EXPECT_GT(n, 0.0);
+        EXPECT_LT(n, 4e-4);
+        EXPECT_NEAR(n, stage1, 0.02 * stage1 + 1e-8);
+        // The extrapolation over 0.4 K bends by a few mK.
+        EXPECT_NEAR(n, slope * (t - solidus), slope * 0.004);
+    }
+    // Below the solidus the liquid set aside has no driving force.
+    compute(505.30, 0.2);
+    expect_clean_stage2();
+    expect_equilibrium({FCC_A1});
 }
 
 // With SYSTEM_RESIZE at 100 mol, 0.001 and 0.003 mol are worked on as 25
@@ -290,6 +333,37 @@ TEST_F(EquilibriumCalculation, TheKeptOneMoleResultBecomesAReference) {
 
     compute_amounts(t, 1e-12, 1.0);
     EXPECT_FALSE(is_true(last.ONE_MOLE_SAVED));
+}
+
+// Loading a system forgets the references made for the one before: the
+// record a kept one-mole result left (code 0 afterwards) and the kept result
+// itself would otherwise apply to the components of the new system.
+TEST_F(EquilibriumCalculation, ANewSystemKeepsNoReferenceOfTheOneBefore) {
+    const double t = 400.0;
+    compute(t, 0.5);
+    const double mu2 = potential(2);
+    compute_amounts(t, 0.0, 1.0);
+    system_definition().REFERENCE_CODE(2) = -1500;
+    compute(t, 0.5);
+    ASSERT_NEAR(potential(2), mu2 - ghsersn(t), 1e-6 * std::fabs(ghsersn(t)));  // in force
+    compute_amounts(t, 0.0, 1.0);
+    ASSERT_TRUE(is_true(last_calc_ref().ONE_MOLE_SAVED));
+
+    clear_load_resets();
+    install_layer_hooks();  // the resets a new system data file runs
+    ASSERT_TRUE(load(test_file("minimiser/data/pbsn.mpi")));
+    clear_load_resets();
+    const LAST_CALC_REF_RECORD& last = last_calc_ref();
+    EXPECT_FALSE(is_true(last.ONE_MOLE_SAVED));
+    EXPECT_EQ(last.COMPONENT, 0);
+    EXPECT_TRUE(is_true(UNDEFINED(last.G)));
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_EQ(reference_records().CODE(c), 0) << c;
+        EXPECT_EQ(reference_list().REF_G(c), 0.0) << c;
+    }
+    compute(t, 0.5);
+    expect_clean_stage2();
+    EXPECT_NEAR(potential(2), mu2, 1e-6 * std::fabs(mu2));
 }
 
 // Pb-Sn has no property terms: after the calculation every phase reads the

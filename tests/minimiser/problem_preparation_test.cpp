@@ -158,6 +158,19 @@ TEST_F(ProblemPreparation, TheIssuesChecks) {
     EXPECT_EQ(active_system().NUMBER_OF_SPECIES, 1500);
 }
 
+// The preparation starts the counts of a calculation at 0, the models' copy
+// of the stage-1 count included: models 7 and 10 then solve cold.
+TEST_F(ProblemPreparation, ANewCalculationStartsItsEvaluationCountsAtZero) {
+    simple_system({{2, 4, 1}}, {3}, {1.0, 1.0});
+    stage1_data().NEVAL_S1 = 57;
+    model_state().ENERGY_EVALUATIONS = 57;
+    calculation_state().NEVAL_S2 = 9;
+    ASSERT_TRUE(prepared());
+    EXPECT_EQ(stage1_data().NEVAL_S1, 0);
+    EXPECT_EQ(model_state().ENERGY_EVALUATIONS, 0);
+    EXPECT_EQ(calculation_state().NEVAL_S2, 0);
+}
+
 // Messages go to the listing and the screen only from the reduced print
 // level -1 on; the stored error is recorded all the same.
 TEST_F(ProblemPreparation, MessagesFollowTheReducedPrintLevel) {

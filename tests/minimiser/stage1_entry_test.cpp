@@ -154,15 +154,34 @@ TEST_F(Stage1Entry, TheConstrainedSearchAndItsReport) {
     EXPECT_TRUE(is_true(TEST_ERROR(CONSTRAINED_STAGE1_CODE)));
 }
 
-// Until the constrained search is built, a calculation under constraints
-// fails with its honest entry.
-TEST_F(Stage1Entry, TheConstrainedSearchIsNotBuiltYet) {
+// The search itself: constraints in force with nothing set free is a failed
+// search (error 124), never the previous result code; in isopleth mode two
+// constraints fail with code 1, and one fails honestly while the mapper's
+// conversions of the diagram point are not part of the build.
+TEST_F(Stage1Entry, TheSearchFailsWithoutAFreeInputOrItsConversions) {
     constrained();
     set_constrained_search_for_tests(nullptr);
+    calculation_conditions().S1STATUS = 0;
     run_stage1();
-    EXPECT_EQ(entries(), std::string("100before the stage|9100") + CONSTRAINED_SEARCH_NOT_BUILT_TEXT + "|");
+    EXPECT_EQ(entries(), "100before the stage|124Failed to find sufficient accuracy in obeying   constraint|");
     EXPECT_EQ(calculation_conditions().S1STATUS, 2);
     EXPECT_EQ(datafile_state().GFAIL, 1);
+
+    constrained_search().DIAGRAM_POINT = KV_TRUE;
+    equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 2;
+    const double t = calculation_conditions().CALC_TEMPERATURE;
+    INIT_ERROR();
+    run_stage1();
+    EXPECT_EQ(calculation_conditions().S1STATUS, 1);
+    EXPECT_EQ(entries(), "124Failed to find sufficient accuracy in obeying   constraint|");
+    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, t);
+
+    equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 1;
+    INIT_ERROR();
+    run_stage1();
+    EXPECT_EQ(calculation_conditions().S1STATUS, 2);
+    EXPECT_EQ(entries(), std::string("9100") + CONSTRAINED_SEARCH_NOT_BUILT_TEXT + "|");
+    constrained_search().DIAGRAM_POINT = KV_FALSE;
 }
 
 }  // namespace

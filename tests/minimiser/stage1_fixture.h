@@ -146,12 +146,14 @@ void store_blocks(MODEL_DATA_SPACE<M>& space, int q, const std::vector<int>& int
 }
 
 /// Stores the sublattice description of phase Q of MODEL (5, 11, 12, 16):
-/// K, N(1..K) and the charge flag; the reals RATIOS (models 5 and 16), then CHARGES.
+/// K, N(1..K) and, for models 5 and 16, the charge flag; models 11 and 12
+/// have their binary flag there, stored as 0 (no binary data), as their
+/// readers write it. The reals RATIOS (models 5 and 16), then CHARGES.
 inline void store_sublattices(int model, int q, const std::vector<int>& counts, const std::vector<double>& ratios,
                               const std::vector<double>& charges) {
     std::vector<int> ints{static_cast<int>(counts.size())};
     ints.insert(ints.end(), counts.begin(), counts.end());
-    ints.push_back(charges.empty() ? 0 : 1);
+    ints.push_back(model == 11 || model == 12 || charges.empty() ? 0 : 1);
     std::vector<double> reals = ratios;
     reals.insert(reals.end(), charges.begin(), charges.end());
     MODEL_DATA_STORE& m = model_data_store();

@@ -81,6 +81,42 @@ TEST_F(PureCondensed, EveryLayoutCodeAgainstItsHandValue) {
     }
 }
 
+TEST_F(PureCondensed, ACpHSRecordWithAQOverTTermGivesTheIntegratedFunctions) {
+    // Code 4, two ranges: Cp = a + b T + c / T^2 + q / T up to 1000 K (the
+    // q / T term is the pair (-1, q)), then Cp = a2 after a transition of
+    // 2000 J/mol at 1000 K; H298 = -1000 J/mol, S298 = 40 J/mol/K.
+    constexpr double a = 30.0, b = 0.01, c = -2.0e5, q = 3000.0, a2 = 45.0, t0 = 298.15, tt = 1000.0;
+    const std::string block =
+        "CPQ\n     1    1    1\n     1\n     1\n     4\n -1000.0 40.0 = H298, S298\n   2\n 298.15\n"
+        "   5\n 30.0 0.01 0.0 -2.0E5 -1.0 3000.0\n 1000.0 2000.0\n   1\n 45.0\n 3000.0 0.0\n"
+        " 0 = NO EXPLICIT MAGNETIC TERMS\n";
+    ASSERT_TRUE(load(test::mpi_text({{"A", 0.01}}, {{"A", {1.0}}}, 1, block)));
+    // H and S integrated by hand from 298.15 K: int Cp dT and int Cp / T dT.
+    auto h1 = [&](double t) {
+        return -1000.0 + a * (t - t0) + b / 2.0 * (t * t - t0 * t0) - c * (1.0 / t - 1.0 / t0) + q * std::log(t / t0);
+    };
+    auto s1 = [&](double t) {
+        return 40.0 + a * std::log(t / t0) + b * (t - t0) - c / 2.0 * (1.0 / (t * t) - 1.0 / (t0 * t0)) -
+               q * (1.0 / t - 1.0 / t0);
+    };
+    auto hand_h = [&](double t) { return t < tt ? h1(t) : h1(tt) + 2000.0 + a2 * (t - tt); };
+    auto hand_s = [&](double t) { return t < tt ? s1(t) : s1(tt) + 2.0 + a2 * std::log(t / tt); };
+    auto hand_cp = [&](double t) { return t < tt ? a + b * t + c / (t * t) + q / t : a2; };
+    auto g = [&](double t) { return alone("CPQ", t, 101325.0, 1.0).g * R * t; };
+    for (double t : {298.15, 500.0, 999.0, 1500.0, 2500.0}) {
+        SCOPED_TRACE(t);
+        const double hand_g = hand_h(t) - t * hand_s(t);
+        EXPECT_NEAR(g(t), hand_g, 1e-9 * std::fabs(hand_g));
+        // S = -dG/dT, H = G + T S and Cp = -T d2G/dT2 by differences of the evaluated G.
+        const double s = -test::central(g, t, 1e-2);
+        EXPECT_NEAR(s, hand_s(t), 1e-6 * std::fabs(hand_s(t)));
+        EXPECT_NEAR(g(t) + t * s, hand_h(t), 1e-6 * std::fabs(hand_h(t)) + 1e-3);
+        const double h = 0.5;
+        const double cp = -t * (g(t + h) - 2.0 * g(t) + g(t - h)) / (h * h);
+        EXPECT_NEAR(cp, hand_cp(t), 1e-4 * hand_cp(t));
+    }
+}
+
 TEST_F(PureCondensed, TheSpeciesOwnMagneticValuesWithoutAmount) {
     load_fixture("pure_range_forms.mpi");
     const test::Evaluation e = alone("FE_MAGNETIC", 900.0, 101325.0, 0.0);

@@ -159,9 +159,14 @@ TEST_F(UnaryTerms, Gun3ReadsTheSharedTemperatureAndTheLogarithmExponent) {
     r.run(1, 0, 0, /*T argument, not read*/ 1.0);
     EXPECT_EQ(r.status, 0);
     EXPECT_NEAR(r.values[0], 10.0 + 1000.0 + 3.0 * std::log(1000.0) + 2.0 * std::sqrt(1000.0), 1e-9);
-    // GUN2 takes the same exponent as a power: 1000^9999 overflows.
+    // GUN2 reads the same exponent as ln T (the Cp-H-S reader's q / T term);
+    // an exponent just outside the band is a power.
     Reals v(1, 0.0);
     run_gun2(r.counts, r.coefs, 1, 1000.0, v);
+    EXPECT_NEAR(v[0], r.values[0], 1e-9);
+    Reals near = r.coefs;
+    near[7] = 9999.2;
+    run_gun2(r.counts, near, 1, 1000.0, v);
     EXPECT_TRUE(std::isinf(v[0]));
 }
 

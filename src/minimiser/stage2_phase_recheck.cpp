@@ -1,0 +1,150 @@
+// The second look at the solution phases that the set-up of stage 2 drops
+// for their small size. Near a phase boundary a stable phase holds little,
+// and dropping it on its size alone loses it from the result. Once the
+// phase assemblage has settled, each such phase is evaluated at its own best
+// composition against the potentials of the rows; when it would lower the
+// Gibbs energy it is taken back, and the phase choice makes another pass
+// from the amounts on entry, which hold the phase.
+#include <algorithm>
+#include <cmath>
+
+#include "datafile/datafile_state.h"
+#include "frame/record_format.h"
+#include "interface/active_state.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/stage2.h"
+#include "minimiser/stage2_internal.h"
+#include "models/model_dispatch.h"
+
+namespace kv::stage2 {
+
+namespace {
+
+/// A least driving value below this (units of R T) takes a phase back; it
+/// lies above the accuracy of converged row potentials.
+constexpr double TAKE_BACK_LIMIT = -1e-9;
+constexpr int COMPOSITION_STEPS = 200;
+constexpr double COMPOSITION_TOLERANCE = 1e-13;
+
+struct RecheckWork {
+    Array1<double, MAX_SPECIES> amount{}, frac{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, lambda{};
+};
+RecheckWork& recheck_work() {
+    static RecheckWork w;
+    return w;
+}
+
+/// The species of phase K that may take part.
+bool takes_part(const Context& c, int i) {
+    return c.SCREENED_KSTAT(static_cast<std::size_t>(i)) > 0 &&
+           active_system().SPECIES_USABLE(static_cast<std::size_t>(i)) != 0;
+}
+
+}  // namespace
+
+bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(k);
+    const int f = phase_layout().FIRST(uk), n = NSPH(k);
+    RecheckWork& w = recheck_work();
+    double total = 0.0;
+    int parts = 0;
+    for (int i = f; i < f + n; ++i)
+        if (takes_part(c, i)) {
+            total += std::max(start[i - 1], 0.0);
+            ++parts;
+        }
+    value = 0.0;
+    if (parts == 0) return true;
+    for (int i = f; i < f + n; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        w.frac(ui) = !takes_part(c, i) ? 0.0 : total > 0.0 ? std::max(start[i - 1], 0.0) / total : 1.0 / parts;
+    }
+    // Successive substitution on the tangent condition: at the stationary
+    // composition MU_i - lambda_i is the same for every species, and
+    // x_i is proportional to exp(lambda_i - (MU_i - ln x_i)). Every
+    // composition visited gives an upper bound of the least value.
+    double best = 1e300;
+    for (int step = 1; step <= COMPOSITION_STEPS; ++step) {
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            w.frac(ui) = takes_part(c, i) ? std::max(w.frac(ui), 1e-300) : 0.0;
+            w.amount(ui) = w.frac(ui);
+            w.xlog(ui) = takes_part(c, i) ? std::log(w.frac(ui)) : 0.0;
+        }
+        datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
+        int option = as.PHASE_DATA_FORMAT_TYPE(uk);
+        double g = 0.0;
+        GFECLC(1, c.NSP, n, MODEL(k), as.PHASE_MODEL_ORDINAL(uk), option, f, pool_of(w.amount), pool_of(w.frac),
+               pool_of(w.xlog), g, pool_of(w.mu), pool_of(w.mu0), pool_of(w.coef));
+        if (datafile_state().GFAIL != 0) {
+            model_failure_exit(c);
+            return false;
+        }
+        ++calculation_state().NEVAL_S2;
+        double sum = 0.0, top = -1e300;
+        for (int i = f; i < f + n; ++i)
+            if (takes_part(c, i)) {
+                const auto ui = static_cast<std::size_t>(i);
+                sum += w.frac(ui) * (w.mu(ui) - lambda[i - 1]);
+                w.expo(ui) = lambda[i - 1] - (w.mu(ui) - w.xlog(ui));
+                top = std::max(top, w.expo(ui));
+            }
+        best = std::min(best, sum);
+        double z = 0.0;
+        for (int i = f; i < f + n; ++i)
+            if (takes_part(c, i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+        double change = 0.0;
+        for (int i = f; i < f + n; ++i) {
+            if (!takes_part(c, i)) continue;
+            const auto ui = static_cast<std::size_t>(i);
+            const double x = std::exp(w.expo(ui) - top) / z;
+            change = std::max(change, std::fabs(x - w.frac(ui)));
+            w.frac(ui) = x;
+        }
+        if (change < COMPOSITION_TOLERANCE) break;
+    }
+    value = best;
+    return true;
+}
+
+int take_back_screened_phases(Context& c, const double* compmu) {
+    const PHASE_LAYOUT& l = phase_layout();
+    RecheckWork& w = recheck_work();
+    int taken = 0;
+    for (int k = 1; k <= c.NPH; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        if (c.SCREENED(uk) != 1 || LPHASE(k) != 0 || !simple_solution_model(MODEL(k))) continue;
+        const int f = l.FIRST(uk), n = NSPH(k);
+        for (int i = f; i < f + n; ++i) {
+            double s = 0.0;
+            for (int r = 1; r <= c.nrow; ++r) s += compmu[r - 1] * A(c.ROW_OF(static_cast<std::size_t>(r)), i);
+            w.lambda(static_cast<std::size_t>(i)) = s;
+        }
+        double value = 0.0;
+        if (!least_driving_value(c, k, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return -1;
+        if (c.iprint >= 2)
+            calculation_listing_line(write_list({" Small phase dropped, least driving value", k, value}));
+        if (!(value < TAKE_BACK_LIMIT)) continue;
+        // Taken back with the amounts it had; the rows it carries are in use.
+        c.SCREENED(uk) = 2;
+        LPHASE(k) = 1;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            KSTAT(i) = c.SCREENED_KSTAT(ui);
+            ISP(i) = KSTAT(i) > 0 ? 1 : 0;
+            c.XMOL(i) = 0.0;
+            if (ISP(i) == 0) continue;
+            for (int r = 1; r <= c.NROW0; ++r)
+                if (A(r, i) != 0.0 && c.IROWUS(r) == 0) c.IROWUS(r) = 1;
+        }
+        debug_lines(c, {" Small solution phase is stable, taken back"});
+        ++taken;
+    }
+    if (taken > 0)
+        for (int i = 1; i <= c.NSP; ++i)
+            if (ISP(i) != 0 && KPH(PHASE_OF(i)) != 1) c.XMOL(i) = c.XMOL0(i) = c.ENTRY_XMOL(static_cast<std::size_t>(i));
+    return taken;
+}
+
+}  // namespace kv::stage2

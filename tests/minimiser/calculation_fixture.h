@@ -1,0 +1,75 @@
+// Shared set-up of the tests that run whole calculations on a loaded system
+// data file: the stage states reset, the problem preparation, the
+// calculation entry and the boundary finder registered as the shell
+// registers them, the results listing on its own unit; and a loader of a
+// fixture with its conditions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/options.h"
+#include "frame/undefined.h"
+#include "interface/boundary_sets.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/boundary_finder.h"
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/problem_preparation.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
+#include "models/loaded_system_support.h"
+
+namespace kv::test {
+
+/// The results listing of the calculation tests.
+constexpr int CALCULATION_RESULTS_UNIT = 61;
+
+class CalculationTest : public LoadedSystemTest {
+protected:
+    void SetUp() override {
+        LoadedSystemTest::SetUp();
+        reset_stage1_state();
+        reset_stage2_state();
+        reset_calculation_state();
+        reset_boundary_finder_state();
+        INITIALISE_BOUNDARY_SET();
+        set_problem_preparation(prepare_problem);
+        set_calculation_entry(run_calculation_entry);
+        set_boundary_finder(TRANSN);
+        command_state().INITIALISED_FLAG = KV_TRUE;
+        shared_units().RESULTS_UNIT = CALCULATION_RESULTS_UNIT;
+    }
+    void TearDown() override {
+        set_problem_preparation(nullptr);
+        set_calculation_entry(nullptr);
+        set_boundary_finder(nullptr);
+        command_state().INITIALISED_FLAG = KV_FALSE;
+        command_state().ABORT_FLAG = KV_FALSE;
+        tolerance_settings().RESIZE_FACTOR = UNDEFINED_MARK;
+        LoadedSystemTest::TearDown();
+    }
+
+    /// Loads FILE (under tests/); the conditions: 1e5 Pa, T (K), the
+    /// component amounts (mol), print level -2, the stages required STAGES
+    /// (0 complete, 1 stage 1 alone); the error store cleared.
+    void load_system(const char* file, double t, const std::vector<double>& amounts, int stages = 0) {
+        ASSERT_TRUE(load(test_file(file)));
+        SET_TEMPERATURE(t);
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.PRESSURE_LIST(1) = 1e5;
+        c.NUMBER_OF_PRESSURES = 1;
+        SET_TO_UNDEFINED(c.GAS_VOLUME_LIST(1));
+        c.PRINT_LEVEL = -2;
+        for (std::size_t i = 0; i < amounts.size(); ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i) + 1, amounts[i]);
+        SET_STAGES_REQUIRED(stages);
+        INIT_ERROR();
+    }
+};
+
+}  // namespace kv::test

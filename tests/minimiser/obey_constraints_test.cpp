@@ -1,0 +1,323 @@
+// Constrained equilibria through the whole calculation: ideal solutions of
+// A-B and A-B-C (pure-species Gibbs energies 0 at 1000 K, so a(i) = x(i) by
+// hand) with free component amounts searched by the zero finder and by the
+// polytope search, and the Pb-Sn assessment at x(Sn) = 0.2 with the
+// temperature free and LIQUID just present, checked against the boundary
+// finder; the failures, the interrupt and the isopleth mode.
+#include "minimiser/obey_constraints.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/options.h"
+#include "frame/undefined.h"
+#include "interface/boundary_sets.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/boundary_finder.h"
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
+#include "minimiser/problem_preparation.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/speciation_interpolation.h"
+#include "minimiser/stage1_entry.h"
+#include "minimiser/stage2.h"
+#include "minimiser/zero_finder.h"
+#include "minimiser/stage1_fixture.h"
+#include "minimiser/calculation_fixture.h"
+#include "models/loaded_system_support.h"
+
+namespace kv::test {
+namespace {
+
+constexpr int A = 1, B = 2, C = 3;
+constexpr int LIQUID = 1;
+constexpr double X_SN = 0.2;
+const char* const FAILED_TEXT = "Failed to find sufficient accuracy in obeying   constraint";
+const char* const INEXACT_TEXT = "May not be full accuracy in obeying   constraint";
+
+class ObeyConstraints : public CalculationTest {
+protected:
+    void SetUp() override {
+        CalculationTest::SetUp();
+        constrained_search().DIAGRAM_POINT = KV_FALSE;
+    }
+    void TearDown() override {
+        constrained_search().DIAGRAM_POINT = KV_FALSE;
+        CalculationTest::TearDown();
+    }
+    // Stage 2 takes no settings of types 6 and above, so the calculations
+    // under such settings are of the files' default stage, stage 1.
+    void load_system(const char* file, double t, const std::vector<double>& amounts) {
+        CalculationTest::load_system(file, t, amounts, 1);
+    }
+    // Setting I: TYPE on INDEX with VALUE.
+    static void setting(int i, int type, int index, double value) {
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.NUMBER_OF_EQUILIBRIUM_SETTINGS = std::max(c.NUMBER_OF_EQUILIBRIUM_SETTINGS, i);
+        c.EQSET_TYPE(i) = type;
+        c.EQSET_INDEX(i) = index;
+        c.EQSET_VALUE(i) = value;
+    }
+    static int failure() { return calculation_conditions().S1STATUS; }
+    static int inform() { return calculation_conditions().IERR; }
+    static double amount(int i) { return system_definition().COMPONENT_AMOUNT[static_cast<std::size_t>(i)]; }
+    static double activity(int i) { return active_system().COMPONENT_ACTIVITY(static_cast<std::size_t>(i)); }
+    static bool has_entry(int code, std::string_view text) {
+        const ERROR_STORE& e = error_store();
+        for (int i = 1; i <= e.ENTRY_COUNT; ++i)
+            if (e.ENTRY_CODE(i) == code && e.ENTRY_TEXT(i).trimmed() == text) return true;
+        return false;
+    }
+    static bool usable() { return failure() == 0 || failure() == 6; }
+    // A result code 6 comes with its warning, a 0 without.
+    static void expect_usable_with_its_warning() {
+        std::string all;
+        for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+            all += std::to_string(error_store().ENTRY_CODE(i)) + error_store().ENTRY_TEXT(i).trimmed_str() + "|";
+        ASSERT_TRUE(usable()) << failure() << " " << inform() << " " << all;
+        EXPECT_EQ(has_entry(-CONSTRAINED_STAGE1_CODE, INEXACT_TEXT), failure() == 6);
+        EXPECT_FALSE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    }
+};
+
+// A fixed at 1 mol, B free from 1 mol, a(B) = 0.25: n(B) / (1 + n(B)) =
+// 0.25, so n(B) = 1/3 mol, after the complete calculation.
+TEST_F(ObeyConstraints, OneFreeAmountMeetsAnActivity) {
+    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    setting(1, 13, -B, 0.25);
+    SGMCC0();
+    expect_usable_with_its_warning();
+    EXPECT_NEAR(amount(B), 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(amount(A), 1.0, 1e-15);
+    EXPECT_NEAR(activity(B), 0.25, 1e-6);
+    EXPECT_NEAR(activity(A), 0.75, 1e-6);
+}
+
+// A the balance of a total of 2 mol, B free, C fixed at 0.6 mol, a(B) =
+// 0.2: n(B) = 0.4 mol, and A takes the rest, 2 - 0.4 - 0.6 = 1.0 mol.
+TEST_F(ObeyConstraints, TheBalanceComponentTakesTheRest) {
+    load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 0.5, 0.6});
+    SET_COMPONENT_AMOUNT(0, 2.0);
+    SET_INIT_COMPONENT_CLASS(A, 2);
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    setting(1, 13, -B, 0.2);
+    SGMCC0();
+    expect_usable_with_its_warning();
+    EXPECT_NEAR(amount(B), 0.4, 1e-6);
+    EXPECT_NEAR(amount(A), 1.0, 1e-6);
+    EXPECT_NEAR(amount(C), 0.6, 1e-15);
+    EXPECT_NEAR(activity(B), 0.2, 1e-6);
+    EXPECT_NEAR(activity(C), 0.3, 1e-6);
+}
+
+// A fixed at 1 mol, B and C free from 1 mol each, a(B) = 0.2 and a(C) =
+// 0.3 through the polytope search: x(A) = 0.5, so n = 2 mol, n(B) = 0.4
+// and n(C) = 0.6 mol.
+TEST_F(ObeyConstraints, TwoFreeAmountsByThePolytopeSearch) {
+    load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.0, 1.0});
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    SET_INIT_COMPONENT_CLASS(C, -1);
+    setting(1, 13, -B, 0.2);
+    setting(2, 13, -C, 0.3);
+    SGMCC0();
+    ASSERT_EQ(failure(), 0) << inform();
+    EXPECT_NEAR(amount(B), 0.4, 0.4e-3);
+    EXPECT_NEAR(amount(C), 0.6, 0.6e-3);
+    EXPECT_EQ(amount(A), 1.0);
+    // The objective at the point found: the squared relative residuals.
+    const double rb = std::log(activity(B) / 0.2) / std::log(0.2), rc = std::log(activity(C) / 0.3) / std::log(0.3);
+    EXPECT_LE(rb * rb + rc * rc, 1e-5);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+}
+
+// The polytope call-backs: the constraint is the row of the search's data;
+// a failed trial is -3, so that -2 keeps meaning the user's interrupt.
+TEST_F(ObeyConstraints, ThePolytopeCallBacks) {
+    CONSTRAINED_SEARCH& cs = constrained_search();
+    cs.ROW(1) = 2.0;
+    cs.ROW(2) = -0.5;
+    const double xc[2] = {1.5, 4.0};
+    double cval[2] = {9.0, 9.0};
+    CPOLYT_CON1(2, 2, xc, cval);
+    EXPECT_EQ(cval[0], 1.0);
+    EXPECT_EQ(cval[1], 9.0);
+    CPOLYT_CON1(0, 1, xc, cval);
+    EXPECT_EQ(cval[0], 0.0);
+
+    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    setting(1, 13, -B, 0.25);
+    SET_STAGES_REQUIRED(1);
+    SGMCC0();  // prepares the problem and fills the search's data
+    ASSERT_TRUE(usable());
+    int iflag = 99;
+    double g = 0.0;
+    const double v0[1] = {0.0};  // n(B) back at 1 mol: a(B) = 0.5
+    CPOLYT_FUN1(iflag, 1, v0, g);
+    EXPECT_EQ(iflag, 0);
+    const double r = std::log(0.5 / 0.25) / std::log(0.25);
+    EXPECT_NEAR(g, r * r, 1e-6);
+    // A trial refused before its stage 1 (a negative amount) has F = 1e20
+    // with the code 0 for the polytope search, and is a failed evaluation
+    // for the zero finder.
+    const double refused[1] = {-3.0};
+    CPOLYT_FUN1(iflag, 1, refused, g);
+    EXPECT_EQ(iflag, 0);
+    EXPECT_EQ(g, 1.0e20);
+    double res = 0.0;
+    int present[2] = {0, 0};
+    UNIZERO_FUN(refused[0], res, 0, present, iflag);
+    EXPECT_EQ(iflag, -1);
+    EXPECT_EQ(res, UNDEFINED_VALUE());
+    // A trial whose stage 1 fails: -3; one interrupted by the user: -2.
+    set_stage1_iteration_for_tests(fake_iteration);
+    fake_stage1() = FakeStage1{};
+    fake_stage1().status = 1;
+    CPOLYT_FUN1(iflag, 1, v0, g);
+    EXPECT_EQ(iflag, CPOLYT_TRIAL_FAILED);
+    EXPECT_FALSE(is_true(constrained_search().TRIAL_INTERRUPTED));
+    fake_stage1().result = [] { calculation_conditions().IERR = -2; };
+    CPOLYT_FUN1(iflag, 1, v0, g);
+    EXPECT_EQ(iflag, -2);
+    EXPECT_TRUE(is_true(constrained_search().TRIAL_INTERRUPTED));
+    set_stage1_iteration_for_tests(nullptr);
+}
+
+// Constraints in force with nothing free (a type-10 setting skips the count
+// of free items): a failed search, error 124.
+TEST_F(ObeyConstraints, NothingFreeIsAFailedSearch) {
+    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+    setting(1, 10, -1, 0.0);
+    SGMCC0();
+    EXPECT_EQ(failure(), 2);
+    EXPECT_EQ(inform(), OBEY_NO_FREE_INPUT);
+    EXPECT_TRUE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    EXPECT_EQ(error_store().ENTRY_COUNT, 1);
+}
+
+// The isopleth flag: a free component amount switches it off for good and
+// the general branch runs; with two constraints and no free amount the
+// isopleth branch refuses (code 1), conditions unchanged.
+TEST_F(ObeyConstraints, TheIsoplethFlag) {
+    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    setting(1, 13, -B, 0.25);
+    constrained_search().DIAGRAM_POINT = KV_TRUE;
+    SGMCC0();
+    EXPECT_TRUE(usable());
+    EXPECT_NEAR(amount(B), 1.0 / 3.0, 1e-6);
+    EXPECT_FALSE(is_true(constrained_search().DIAGRAM_POINT));
+
+    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+    calculation_conditions().TEMPERATURE_CLASS = -1;
+    option_switches().CONSTRAINTS_NEW = KV_TRUE;
+    setting(1, 10, -1, 0.0);
+    setting(2, 13, -B, 0.25);
+    constrained_search().DIAGRAM_POINT = KV_TRUE;
+    SGMCC0();
+    option_switches().CONSTRAINTS_NEW = KV_FALSE;
+    EXPECT_EQ(failure(), 1);
+    EXPECT_TRUE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, 1000.0);
+    EXPECT_EQ(amount(B), 1.0);
+}
+
+class LeadTin : public ObeyConstraints {
+protected:
+    void load_pbsn() { load_system("minimiser/data/pbsn.mpi", 600.0, {1.0 - X_SN, X_SN}); }
+    // Temperature free from 600 K, LIQUID (copy 1) just present.
+    static void liquid_just_present() {
+        calculation_conditions().TEMPERATURE_CLASS = -1;
+        setting(1, 10, -LIQUID, 0.0);
+    }
+};
+
+// The temperature at which LIQUID is just present agrees with the boundary
+// finder's solidus to the accuracy of both (0.01 K each).
+TEST_F(LeadTin, LiquidJustPresentIsTheSolidus) {
+    load_pbsn();
+    double t1 = 700.0, t2 = 300.0, step = 0.01, a = 0.0, b = 0.0;
+    int nbdy = 0, kliq = 0, ifail = -1, ierr = -1;
+    double pcent = 0.0;
+    TRANSN(1, BOUNDARY_SEARCH_TEMPERATURE, t1, t2, step, nbdy, kliq, pcent, a, b, ifail, ierr);
+    ASSERT_EQ(number_of_phase_fields(), 4);
+    const double solidus = PHASE_BOUNDARY_TEMPERATURE(2);  // below it LIQUID is absent
+
+    load_pbsn();
+    liquid_just_present();
+    SGMCC0();
+    expect_usable_with_its_warning();
+    EXPECT_NEAR(calculation_conditions().CALC_TEMPERATURE, solidus, 0.02);
+    EXPECT_NE(active_system().PHASE_PRESENT(LIQUID), 0);
+    EXPECT_EQ(error_store().ENTRY_COUNT, failure() == 6 ? 1 : 0);  // nothing of the trials
+}
+
+// The user's interrupt during the search reaches the caller: failure code
+// 2 with the inform value -2, and no report of the search.
+TEST_F(LeadTin, AnInterruptEndsTheSearch) {
+    load_pbsn();
+    liquid_just_present();
+    command_state().ABORT_FLAG = KV_TRUE;
+    SGMCC0();
+    EXPECT_EQ(failure(), 2);
+    EXPECT_EQ(inform(), -2);
+    EXPECT_FALSE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    // The free temperature is back at its start.
+    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, 600.0);
+}
+
+// The state between two end states: alpha weights the first; a phase whose
+// species are all at most 1e-6 mol is absent and adds nothing to the
+// component amounts; the mole fractions follow the new amounts.
+TEST_F(LeadTin, TheSpeciationBetweenTwoStates) {
+    load_pbsn();
+    SET_TEMPERATURE(500.0);
+    SGMCC0();  // the active system of the calculation
+    ASSERT_TRUE(usable());
+    // LIQUID (Pb, Sn), FCC_A1 (Pb, Sn), BCT_A5 (Pb, Sn).
+    const double ya[6] = {0.5, 0.1, 0.3, 0.1, 0.0, 0.0};
+    const double yb[6] = {0.1, 0.3, 0.2, 0.2, 1e-7, 2e-7};
+    const ACTIVE_SYSTEM& as = active_system();
+    struct Case {
+        double alpha;
+        std::vector<double> y;
+        std::vector<int> present;
+        double pb, sn;
+    };
+    const Case cases[] = {
+        {1.0, {0.5, 0.1, 0.3, 0.1, 0.0, 0.0}, {1, 1, 0}, 0.8, 0.2},
+        {0.0, {0.1, 0.3, 0.2, 0.2, 1e-7, 2e-7}, {1, 1, 0}, 0.3, 0.5},
+        {0.5, {0.3, 0.2, 0.25, 0.15, 0.5e-7, 1e-7}, {1, 1, 0}, 0.55, 0.35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        INTERPOLATE_SPECIATION(6, ya, yb, c.alpha);
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_DOUBLE_EQ(as.SPECIES_AMOUNT(i), c.y[static_cast<std::size_t>(i - 1)]) << i;
+            EXPECT_EQ(stage1_data().XLAGR(i), 999.0);
+        }
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(as.PHASE_PRESENT(j), c.present[static_cast<std::size_t>(j - 1)]) << j;
+        EXPECT_NEAR(as.ROW_AMOUNT_FOUND(1), c.pb, 1e-15);
+        EXPECT_NEAR(as.ROW_AMOUNT_FOUND(2), c.sn, 1e-15);
+        EXPECT_DOUBLE_EQ(as.SPECIES_MOLE_FRACTION(2), c.y[1] / (c.y[0] + c.y[1]));
+        EXPECT_EQ(datafile_state().GFAIL, 0);
+    }
+    // With alpha 1 the first state exactly, whatever the second.
+    const double odd[6] = {1.0 / 3.0, 0.7, 0.1, 0.2, 0.3, 0.4};
+    INTERPOLATE_SPECIATION(6, odd, yb, 1.0);
+    EXPECT_EQ(as.SPECIES_AMOUNT(1), 1.0 / 3.0);
+    EXPECT_EQ(as.PHASE_PRESENT(3), 1);
+}
+
+}  // namespace
+}  // namespace kv::test
