@@ -116,6 +116,11 @@ void vuvuzodedi_write_input(const int32_t* unit) {
         if (unit) write_settings_listing(*unit);
     });
 }
+void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen) {
+    guarded_void("vuvuzodedi_write_results", [&] {
+        if (option && results && screen) VUVUZODEDI_WRITE_RESULTS(*option, (*results & 1) != 0, (*screen & 1) != 0);
+    });
+}
 void store_plot(const int32_t* n) {
     guarded_void("store_plot", [&] {
         if (!n) return;
