@@ -5,6 +5,7 @@
 
 #include "frame/undefined.h"
 #include "interface/active_state.h"
+#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/quantity_support.h"
@@ -62,7 +63,7 @@ double ACT_COMPONENT_MASS(int I) {
 
 double SYSTEM_VOLUME() {
     double volume = 0.0;
-    KV_VOLUME_BITS(volume, active_system().PHASE_VOLUME_TABLE.data());
+    evaluate_volumes(volume, active_system().PHASE_VOLUME_TABLE.data());
     return volume;
 }
 
@@ -79,7 +80,7 @@ double SYSTEM_ENTHALPY() {
     // A failing evaluation leaves the enthalpy undefined rather than a number.
     double enthalpy = UNDEFINED_VALUE(), other = 0.0;
     int status = 0;
-    HEAT3(1, enthalpy, other, 0.01, status);
+    evaluate_heat(1, enthalpy, other, 0.01, status);
     const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
     for (int j = 1; j <= after; ++j) {
         c.CONDITION_CODE_1(j) = first[j - 1];
