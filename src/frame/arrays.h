@@ -33,17 +33,18 @@ private:
     std::array<T, N> d_{};
 };
 
+/// Offset of element (i, j) of an N x M column-major table.
+template <std::size_t N, std::size_t M>
+constexpr std::size_t column_major(std::size_t i, std::size_t j) {
+    assert(i >= 1 && i <= N && j >= 1 && j <= M);
+    return (j - 1) * N + (i - 1);
+}
+
 template <typename T, std::size_t N, std::size_t M>
 class Array2 {
 public:
-    T& operator()(std::size_t i, std::size_t j) {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
-    const T& operator()(std::size_t i, std::size_t j) const {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
+    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
     static constexpr std::size_t rows() { return N; }
     static constexpr std::size_t cols() { return M; }
     T* data() { return d_.data(); }
@@ -102,14 +103,8 @@ public:
     }
     ~PagedArray2() { give(); }
 
-    T& operator()(std::size_t i, std::size_t j) {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
-    const T& operator()(std::size_t i, std::size_t j) const {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
+    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
     static constexpr std::size_t rows() { return N; }
     static constexpr std::size_t cols() { return M; }
     T* data() { return d_; }
