@@ -25,21 +25,21 @@ struct TAGGED_PARAMETER_STORE {
     /// Tags of the loaded system: TAG_COUNT - 1 at the end of a load.
     std::int32_t NUMBER_OF_TAGS = 0;
     /// First 100 characters of the parameter's name (INTERACTION_NAME or the dataset name).
-    Array1<FText<100>, MAX_TAGS> TAG_NAME{};
+    GrowArray1<FText<100>, MAX_TAGS> TAG_NAME{};
     /// Composition term: "*xi", "*xi*xj", "*xi*xj*xk*xl", ...
-    Array1<FText<30>, MAX_TAGS> TAG_FORM{};
+    GrowArray1<FText<30>, MAX_TAGS> TAG_FORM{};
     /// Temperature term: "*1", "*T", "*T*ln(T)", "*T**2", "*T**3", "/T",
     /// "*T**power", " Mag crit temp term", " Mag moment term", ...
-    Array1<FText<30>, MAX_TAGS> TAG_TERM{};
+    GrowArray1<FText<30>, MAX_TAGS> TAG_TERM{};
     /// The coefficient as read.
-    Array1<double, MAX_TAGS> TAG_VALUE{};
+    GrowArray1<double, MAX_TAGS> TAG_VALUE{};
     /// Power of a "*T**power" term; 0 for every other term.
-    Array1<double, MAX_TAGS> TAG_POWER{};
+    GrowArray1<double, MAX_TAGS> TAG_POWER{};
     /// K; limits of the coefficient's temperature range (0 where it has none).
-    Array1<double, MAX_TAGS> TAG_T_LOW{};
-    Array1<double, MAX_TAGS> TAG_T_HIGH{};
+    GrowArray1<double, MAX_TAGS> TAG_T_LOW{};
+    GrowArray1<double, MAX_TAGS> TAG_T_HIGH{};
     /// The assessment's change of each coefficient; zeroed for the tags of a loaded system.
-    Array1<double, MAX_TAGS> TAG_SHIFT{};
+    GrowArray1<double, MAX_TAGS> TAG_SHIFT{};
     /// True (-1) while an assessment runs: the model routines add TAG_SHIFT.
     /// Set by the load: true when the running module is the assessment (17).
     LOGICAL ASSESS_ON = KV_FALSE;

@@ -6,6 +6,12 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/zero_pages.h"
 
 namespace kv {
 
@@ -27,17 +33,18 @@ private:
     std::array<T, N> d_{};
 };
 
+/// Offset of element (i, j) of an N x M column-major table.
+template <std::size_t N, std::size_t M>
+constexpr std::size_t column_major(std::size_t i, std::size_t j) {
+    assert(i >= 1 && i <= N && j >= 1 && j <= M);
+    return (j - 1) * N + (i - 1);
+}
+
 template <typename T, std::size_t N, std::size_t M>
 class Array2 {
 public:
-    T& operator()(std::size_t i, std::size_t j) {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
-    const T& operator()(std::size_t i, std::size_t j) const {
-        assert(i >= 1 && i <= N && j >= 1 && j <= M);
-        return d_[(j - 1) * N + (i - 1)];
-    }
+    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
     static constexpr std::size_t rows() { return N; }
     static constexpr std::size_t cols() { return M; }
     T* data() { return d_.data(); }
@@ -46,6 +53,86 @@ public:
 
 private:
     std::array<T, N * M> d_{};
+};
+
+/// Array1 of capacity N whose elements are held only up to the highest one
+/// written: element i reads as a value-initialised T until it is written.
+/// For capacity-sized tables filled from the front (the tagged parameters
+/// of a loaded system); no data(), so nobody reads past what is held.
+template <typename T, std::size_t N>
+class GrowArray1 {
+public:
+    T& operator()(std::size_t i) {
+        assert(i >= 1 && i <= N);
+        if (i > d_.size()) d_.resize(i);
+        return d_[i - 1];
+    }
+    const T& operator()(std::size_t i) const {
+        assert(i >= 1 && i <= N);
+        static const T unwritten{};
+        return i <= d_.size() ? d_[i - 1] : unwritten;
+    }
+    static constexpr std::size_t size() { return N; }
+
+private:
+    std::vector<T> d_;
+};
+
+/// Array2 with the same layout and indexing for capacity-sized tables of
+/// numbers (a value-initialised T is all zero bytes): the elements live in a
+/// block whose pages become resident only when written, so a system uses
+/// memory by the corner it fills, not by the capacity. fill(T{}) and a new
+/// object give the pages back; a copy writes only the source's written pages.
+template <typename T, std::size_t N, std::size_t M>
+class PagedArray2 {
+    static_assert(std::is_trivially_copyable_v<T>, "PagedArray2 holds plain numbers");
+    static constexpr std::size_t BYTES = N * M * sizeof(T);
+
+public:
+    PagedArray2() { take(); }
+    PagedArray2(const PagedArray2& o) {
+        take();
+        zero_pages_copy(d_, o.d_, BYTES);
+    }
+    PagedArray2& operator=(const PagedArray2& o) {
+        if (this != &o) {
+            clear();
+            zero_pages_copy(d_, o.d_, BYTES);
+        }
+        return *this;
+    }
+    ~PagedArray2() { give(); }
+
+    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
+    static constexpr std::size_t rows() { return N; }
+    static constexpr std::size_t cols() { return M; }
+    T* data() { return d_; }
+    const T* data() const { return d_; }
+    void fill(const T& v) {
+        if (v == T{}) return clear();
+        for (std::size_t k = 0; k < N * M; ++k) d_[k] = v;
+    }
+
+private:
+    void take() {
+        d_ = static_cast<T*>(zero_pages_take(BYTES));
+        mapped_ = d_ != nullptr;
+        if (!mapped_) d_ = static_cast<T*>(std::calloc(N * M, sizeof(T)));
+    }
+    void give() {
+        if (mapped_) zero_pages_give(d_, BYTES);
+        else std::free(d_);
+    }
+    void clear() {
+        if (mapped_) {
+            zero_pages_clear(d_, BYTES);
+        } else {
+            for (std::size_t k = 0; k < N * M; ++k) d_[k] = T{};
+        }
+    }
+    T* d_ = nullptr;
+    bool mapped_ = false;
 };
 
 template <typename T, std::size_t N, std::size_t M, std::size_t L>

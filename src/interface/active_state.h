@@ -60,7 +60,7 @@ struct ACTIVE_SYSTEM {
     /// A(k, s) = STOICHIOMETRY(s, k): moles of row k (the active components,
     /// then the added rows) in one mole of active species s; each row holds
     /// MAX_SPECIES entries (the leading dimension the optimiser is given).
-    Array2<double, MAX_SPECIES, MAX_ROWS> STOICHIOMETRY{};
+    PagedArray2<double, MAX_SPECIES, MAX_ROWS> STOICHIOMETRY{};
     /// Right-hand side of each row (mol): the component amounts, 0 for absent
     /// components and for most added rows; and the copy made with it that the
     /// stages keep unchanged.

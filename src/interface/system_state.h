@@ -68,7 +68,7 @@ struct SYSTEM_DEFINITION {
     Array1<std::int32_t, MAX_SPECIES> SPECIES_CLASS{};
     /// Moles of column c in one mole of species s: STOICHIOMETRY(s, c).
     /// Column-major: column c holds the coefficients of all species.
-    Array2<double, MAX_SPECIES, MAX_COLUMNS> STOICHIOMETRY{};
+    PagedArray2<double, MAX_SPECIES, MAX_COLUMNS> STOICHIOMETRY{};
     /// The extra value of stoichiometry formats 20 and 30 (the species' factor
     /// of the stage-1 lower bound); 0 otherwise.
     Array1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};

@@ -1,7 +1,10 @@
 // The 1-based arrays: element order in memory.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "frame/arrays.h"
+#include "frame/fixed_text.h"
 
 using namespace kv;
 
@@ -14,4 +17,41 @@ TEST(Arrays, ThreeIndicesRunColumnMajor) {
     for (int p = 0; p < 24; ++p) EXPECT_EQ(a.data()[p], p);
     EXPECT_EQ(a(2, 3, 4), 23);
     EXPECT_EQ(a(1, 1, 2), 6);
+}
+
+TEST(PagedArray2, IndexesAsArray2AndCopiesClearsAndKeepsItsLayout) {
+    using Big = kv::PagedArray2<double, 3000, 500>;  // 12 MB: pages come as written
+    auto a = std::make_unique<Big>();
+    EXPECT_EQ((*a)(3000, 500), 0.0);
+    (*a)(1, 1) = 1.5;
+    (*a)(2, 3) = -2.0;
+    (*a)(3000, 500) = 7.0;
+    EXPECT_EQ(a->data()[2 * 3000 + 1], -2.0);  // column-major, leading dimension N
+    Big b(*a);
+    EXPECT_EQ(b(1, 1), 1.5);
+    EXPECT_EQ(b(2, 3), -2.0);
+    EXPECT_EQ(b(3000, 500), 7.0);
+    EXPECT_EQ(b(1500, 250), 0.0);
+    a->fill(0.0);
+    EXPECT_EQ((*a)(1, 1), 0.0);
+    EXPECT_EQ((*a)(3000, 500), 0.0);
+    b(4, 4) = 3.0;
+    *a = b;
+    EXPECT_EQ((*a)(4, 4), 3.0);
+    EXPECT_EQ((*a)(2, 3), -2.0);
+    a->fill(2.0);
+    EXPECT_EQ((*a)(1700, 400), 2.0);
+    EXPECT_EQ(b(1700, 400), 0.0);
+}
+
+TEST(GrowArray1, ReadsUnwrittenElementsAsDefaultAndKeepsWrittenOnes) {
+    kv::GrowArray1<kv::FText<8>, 40000> names;
+    const auto& view = names;
+    EXPECT_EQ(view(39999), kv::FText<8>());
+    names(3) = "ABC";
+    EXPECT_EQ(view(3), kv::FText<8>("ABC"));
+    EXPECT_EQ(view(2), kv::FText<8>());
+    EXPECT_EQ(view(4), kv::FText<8>());
+    kv::GrowArray1<kv::FText<8>, 40000> copy = names;
+    EXPECT_EQ(copy(3), kv::FText<8>("ABC"));
 }

@@ -1,0 +1,93 @@
+// The bundled macros the README names, run by the console program in a
+// fresh folder with the example database: the Pb-Sn equilibrium at 500 K
+// and the temperature step at x(Sn) = 0.2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "programs/program_runner.h"
+
+using namespace kvtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
+const std::string LOADER = std::string(KV_BIN_DIR) + "/kv_load_database";
+const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
+const fs::path EXAMPLES = fs::path(KV_TEST_DATA) / "../../../data/examples";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
+/// its lines at the keyboard; the program's output.
+std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false) {
+    const RunResult loaded =
+        run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
+    EXPECT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+    if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
+    const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};
+    const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
+    const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    EXPECT_FALSE(contains(run.out, "READM2: the")) << run.out;
+    EXPECT_FALSE(contains(run.out, "SGMCC0: the")) << run.out;
+    return run.out;
+}
+
+}  // namespace
+
+TEST(BundledMacros, TheEquilibriumAt500KIsComputedAndListed) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn.mac");
+    ASSERT_TRUE(fs::exists(cwd.path() / "def.mpi"));
+    const std::string log = read_file(cwd.path() / "kv1.log");
+    EXPECT_TRUE(contains(log, " Macro executing: ")) << log;
+    const std::string listing = read_file(cwd.path() / "def.mpr");
+    EXPECT_FALSE(contains(out, "PRNTNEW: the")) << out;
+    // LIQUID and FCC_A1 with their amounts and compositions.
+    EXPECT_TRUE(contains(listing, "Phase LIQUID")) << listing;
+    EXPECT_TRUE(contains(listing, "Phase FCC_A1")) << listing;
+    EXPECT_TRUE(contains(listing, " Sn<LIQUID> ")) << listing;
+    EXPECT_TRUE(contains(listing, " Pb<FCC_A1> ")) << listing;
+    EXPECT_TRUE(contains(listing, "Mole fraction of component within phase")) << listing;
+}
+
+/// The results of the listing LISTING: from the stage-2 heading on.
+std::string results_of(const std::string& listing) {
+    const std::size_t at = listing.find("*** VUVUZODEDI - Stage 2 Results ***");
+    return at == std::string::npos ? std::string() : listing.substr(at);
+}
+
+TEST(BundledMacros, TheMacroTypedAtTheKeyboardLogsARunThatReplaysItsListing) {
+    TempFolder first, second;
+    run_macro(first, "pbsn.mac", true);
+    const std::string log = read_file(first.path() / "kv1.log");
+    EXPECT_TRUE(contains(log, "\nSet Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !\n")) << log;
+    fs::copy_file(first.path() / "kv1.log", second.path() / "replay.mac");
+    run_macro(second, "replay.mac");
+    const std::string listing = results_of(read_file(first.path() / "def.mpr"));
+    EXPECT_TRUE(contains(listing, "Phase LIQUID")) << listing;
+    EXPECT_EQ(listing, results_of(read_file(second.path() / "def.mpr")));
+}
+
+TEST(BundledMacros, TheTemperatureStepRunsItsFortyOneSteps) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_step.mac");
+    EXPECT_TRUE(contains(out, "NUMBER OF STEPS =  41")) << out;
+    for (const char* t : {"300.000", "450.000", "540.000", "700.000"}) EXPECT_TRUE(contains(out, t)) << t;
+    ASSERT_TRUE(fs::exists(cwd.path() / "step.mpi"));
+    // Each step's results are listed with its phases.
+    const std::string listing = read_file(cwd.path() / "step.mpr");
+    std::size_t steps = 0;
+    for (std::size_t at = listing.find("Temperature = "); at != std::string::npos; at = listing.find("Temperature = ", at + 1))
+        ++steps;
+    EXPECT_EQ(steps, 41u);
+    EXPECT_TRUE(contains(listing, "Temperature =   540.0000 K")) << listing;
+    EXPECT_TRUE(contains(listing, "Phase total is")) << listing;
+}
