@@ -3,16 +3,14 @@
 #include <string>
 
 #include "frame/file_units.h"
-#include "frame/unit_io.h"
+#include "interface/conditions.h"
 
 namespace kv {
 
 int RESULTS_FILE() { return shared_units().RESULTS_UNIT; }
 
 FText<260> RESULTS_FILE_NAME() {
-    const int unit = RESULTS_FILE();
-    if (unit <= 0 || unit > MAX_UNIT) return FText<260>();
-    return file_access().UNIT_FILE_NAME[static_cast<std::size_t>(unit)];
+    return calculation_conditions().RESULTS_FILE_NAME;
 }
 
 FText<260> DEFAULT_RESULT_FILE_NAME(std::string_view RESULTS_NAME, std::string_view EXTENSION) {

@@ -12,8 +12,7 @@ namespace kv {
 /// frame's unit table; 0 when none is open); the listings write to this unit.
 int RESULTS_FILE();
 
-/// The name of the open results listing as the unit table records it;
-/// blank when none is open.
+/// The name of the results listing of the calculation; blank when none.
 FText<260> RESULTS_FILE_NAME();
 
 /// Default result-file name for EXTENSION from the results listing's name

@@ -23,6 +23,7 @@
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "shell/options.h"
+#include "mapping/applications/applications.h"
 
 namespace kv {
 
@@ -53,6 +54,7 @@ void install_layer_hooks() {
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
     set_module_calculations(calculations);
+    register_single_calculation_applications();
 }
 
 }  // namespace kv
