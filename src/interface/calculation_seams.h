@@ -1,5 +1,6 @@
 // Entries of the calculation that other subsystems own (problem preparation,
-// stages 1 and 2, volume and enthalpy evaluations).
+// stages 1 and 2) and the hooks through which the interface reaches the
+// volume and enthalpy evaluators of the listings.
 // Until they are built each one records an honest failure in the error store
 // (CALCULATION_NOT_BUILT_CODE) and returns its failure result.
 #pragma once
@@ -33,16 +34,21 @@ using CalculationEntry = void (*)();
 /// Registers ENTRY (null: none, SGMCC0 fails as not built).
 void set_calculation_entry(CalculationEntry entry);
 
+/// The property evaluators of the results listings, registered by the layer
+/// above; the interface's volume and enthalpy accessors call them. While none
+/// is registered each records 9100 and gives its failure result (undefined
+/// outputs; the enthalpies also ERROR_CODE -1, HEAT3 a status of 1).
 /// Volumes (m3) of the system and of each active phase (PHASE_VOLUMES(1..750)).
-/// Both start as the undefined value.
-void KV_VOLUME_BITS(double& system_volume, double* phase_volumes);
+using VolumeEvaluator = void (*)(double& system_volume, double* phase_volumes);
+/// Enthalpies (J) of the system and of each active phase and the heat capacity (J/K).
+using EnthalpyEvaluator = void (*)(double& system_enthalpy, double* phase_enthalpies, double& heat_capacity);
+/// Enthalpy (J) and heat capacity (J/K) of the system from Gibbs energies STEP (K) apart.
+using HeatEvaluator = void (*)(int mode, double& enthalpy, double& heat_capacity, double step, int& status);
+void set_property_evaluators(VolumeEvaluator volumes, EnthalpyEvaluator enthalpies, HeatEvaluator heat);
 
-/// Enthalpies (J) of the system and of each active phase (PHASE_ENTHALPIES(1..750))
-/// and a second system value. On failure COMMAND_STATE.ERROR_CODE = -1.
-void KV_ENTHALPY_BITS(double& system_enthalpy, double* phase_enthalpies, double& second_value);
-
-/// Enthalpy of the whole system from Gibbs energies STEP (K) apart.
-/// STATUS 0 on success; non-zero on failure (ENTHALPY and SECOND not written).
-void HEAT3(int mode, double& enthalpy, double& second, double step, int& status);
+/// The registered evaluators, or their failing stand-ins.
+void evaluate_volumes(double& system_volume, double* phase_volumes);
+void evaluate_enthalpies(double& system_enthalpy, double* phase_enthalpies, double& heat_capacity);
+void evaluate_heat(int mode, double& enthalpy, double& heat_capacity, double step, int& status);
 
 }  // namespace kv

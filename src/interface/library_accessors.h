@@ -35,9 +35,9 @@ double ACT_COMPONENT_MOLES(int i);
 /// Species of active phase i (1 for a compound); 0 and ERROR_CODE 7204
 /// outside the active phases (0 otherwise).
 int ACT_NO_OF_SPECIES_IN_PHASE(int i);
-/// Reference-state code of component c of the initial state (0, a signed
-/// phase, -1000, -1500, -(10000 + species)); 0 and ERROR_CODE 7206 outside
-/// the components (0 otherwise).
+/// Reference-state code of component c of the initial state as requested
+/// (CONDITION_CODE_1: 0, a signed phase, -1000, -1500, -(10000 + species));
+/// 0 and ERROR_CODE 7206 outside the components (0 otherwise).
 int COMPONENT_REFERENCE(int c);
 /// Class 0 (absent) or 1 (normal) of species i; other classes, a species of
 /// class 3 and a bad i change nothing.

@@ -218,14 +218,14 @@ double PHASE_ENTHALPY(int I) {
     double system_enthalpy = 0.0, second = 0.0;
     // A failed evaluation then reads as undefined, never as a stale number.
     enthalpy_table().fill(UNDEFINED_VALUE());
-    KV_ENTHALPY_BITS(system_enthalpy, enthalpy_table().data(), second);
+    evaluate_enthalpies(system_enthalpy, enthalpy_table().data(), second);
     return enthalpy_table()(I);
 }
 
 double PHASE_VOLUME(int I) {
     if (!active_phase_in_range(I)) return UNDEFINED_VALUE();
     double system_volume = 0.0;
-    KV_VOLUME_BITS(system_volume, volume_table().data());
+    evaluate_volumes(system_volume, volume_table().data());
     return volume_table()(I);
 }
 

@@ -59,6 +59,11 @@ struct SYSTEM_DEFINITION {
     Array1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
     /// The species name up to its first ":".
     Array1<FText<20>, MAX_SPECIES> SPECIES_BASE_NAME{};
+    /// The 10-character species names (the listings use them with layout code 1).
+    Array1<FText<10>, MAX_SPECIES> SPECIES_SHORT_NAME{};
+    /// How the listings name species: 1 short names (10 characters), 0 or 2
+    /// full names (20 characters), any other value no names.
+    std::int32_t SPECIES_LAYOUT_CODE = 0;
     /// 1 normal, 0 absent, negative fixed, 3 not in the defined system.
     Array1<std::int32_t, MAX_SPECIES> SPECIES_CLASS{};
     /// Moles of column c in one mole of species s: STOICHIOMETRY(s, c).

@@ -5,6 +5,7 @@
 
 #include "frame/undefined.h"
 #include "interface/active_state.h"
+#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/quantity_support.h"
@@ -62,7 +63,7 @@ double ACT_COMPONENT_MASS(int I) {
 
 double SYSTEM_VOLUME() {
     double volume = 0.0;
-    KV_VOLUME_BITS(volume, active_system().PHASE_VOLUME_TABLE.data());
+    evaluate_volumes(volume, active_system().PHASE_VOLUME_TABLE.data());
     return volume;
 }
 
@@ -79,7 +80,7 @@ double SYSTEM_ENTHALPY() {
     // A failing evaluation leaves the enthalpy undefined rather than a number.
     double enthalpy = UNDEFINED_VALUE(), other = 0.0;
     int status = 0;
-    HEAT3(1, enthalpy, other, 0.01, status);
+    evaluate_heat(1, enthalpy, other, 0.01, status);
     if (status != 0) enthalpy = UNDEFINED_VALUE();
     const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
     for (int j = 1; j <= after; ++j) {
@@ -92,7 +93,7 @@ double SYSTEM_ENTHALPY() {
 double SYSTEM_CP() {
     double enthalpy = UNDEFINED_VALUE(), heat_capacity = UNDEFINED_VALUE();
     int status = 0;
-    HEAT3(1, enthalpy, heat_capacity, 0.01, status);
+    evaluate_heat(1, enthalpy, heat_capacity, 0.01, status);
     return status == 0 ? heat_capacity : UNDEFINED_VALUE();
 }
 

@@ -9,6 +9,7 @@
 #include "frame/file_units.h"
 #include "frame/run_log.h"
 #include "interface/active_state.h"
+#include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "frame/undefined.h"
@@ -39,6 +40,7 @@ void DEINITIALISE_KALVOR() {
     reset_system_definition();
     reset_active_system();
     reset_calculation_conditions();
+    reset_calculation_results();
     library_state() = LIBRARY_STATE{};
 }
 

@@ -2,7 +2,7 @@
 
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "plot/graph_commands.h"
+#include "plot/graph_writer.h"
 #include "plot/graph_state.h"
 
 namespace kv {

@@ -69,6 +69,7 @@ private:
     bool graph_mode() const { return command_state().MODULE_NUMBER == 3 && iprint() == -3; }
     int nfix() const { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS; }
     void graph_record() {
+        record_calculation_results();
         const GRAPH_MODULE_STATE& g = graph_module_state();
         STPLOT(g.GRAPH_FILE_NAME.view(), st_.LAST_STAGE, g.GRAPH_STEP, points_);
     }
@@ -215,6 +216,7 @@ private:
 
     // D; false when the call ends.
     bool end_of_point() {
+        record_calculation_results();
         CALCULATION_CONDITIONS& cc = cc_;
         SYSTEM_DEFINITION& sd = system_definition();
         const ACTIVE_SYSTEM& as = active_system();

@@ -25,6 +25,18 @@ void SAVE_GFE_P_V_T();
 void ACTIVATE_SYSTEM_RESIZE();
 void DEACTIVATE_SYSTEM_RESIZE();
 
+/// Copies the evaluation state into the one save area (no nesting): stage
+/// failure code (IERR), calculation status (S1STATUS), pressure/volume
+/// switch, pressure, gas volume, working temperature, pH, and per active
+/// species its amount and gradient, per active phase its Gibbs energy, per
+/// component its reference Gibbs energies (REF_G, REF_G2). Every routine
+/// that evaluates the system away from its equilibrium (FNOPT1) brackets
+/// the evaluations with this and RESTORE_AFTER_FNOPT1.
+void SAVE_BEFORE_FNOPT1();
+/// Copies the save area back (the arrays as long as they were saved) and
+/// resets the models' temperature cache key (TEMP_LAST_RESET).
+void RESTORE_AFTER_FNOPT1();
+
 /// The viscosity and the electrical conductivity of every active phase at
 /// the result, by one evaluation each with the property switch on.
 void KV_VISCOSITY_BITS();

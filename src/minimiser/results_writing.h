@@ -20,6 +20,15 @@ using SettingsListing = void (*)(const int& UNIT);
 void set_results_listing(ResultsListing listing);
 void set_settings_listing(SettingsListing listing);
 
+/// Copies what the listings, the single-value listing and the graph writer
+/// read of the last calculation into CALCULATION_RESULTS: the stage, the
+/// print levels, the stage figures, the system Gibbs energy, the components'
+/// recalculated amounts and switches, and per phase and species the listing
+/// columns (energy, shown flag, short name, composition value by the phase
+/// kind, listing flags). The calculation entry calls it after each stage
+/// that it lists or records.
+void record_calculation_results();
+
 /// The results listing with the calculation's first work array; records
 /// 9100 "PRNTNEW: the results listing is not available in this build"
 /// while none is registered.

@@ -21,6 +21,8 @@ namespace {
 
 enum class Form { STAGE1, OLDER };
 
+SystemEvaluation g_stand_in = nullptr;
+
 // One evaluation; MODE -1 when it was refused or a model failed.
 void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
     STAGE1_DATA& d = stage1_data();
@@ -119,9 +121,15 @@ void KV_S1FNOPT2(int& MODE, const int& N, const double* Y, double& OBJF, double*
     evaluate(Form::STAGE1, MODE, N, Y, OBJF, OBJGRD);
 }
 
-void FNOPT1(int& MODE, const int& N, const double* Y, double& OBJF, double* OBJGRD, int*, const int&, double*,
-            const int&) {
+void FNOPT1(int& MODE, const int& N, const double* Y, double& OBJF, double* OBJGRD, int* IW, const int& LIW,
+            double* W, const int& LW) {
+    if (g_stand_in != nullptr) {
+        g_stand_in(MODE, N, Y, OBJF, OBJGRD, IW, LIW, W, LW);
+        return;
+    }
     evaluate(Form::OLDER, MODE, N, Y, OBJF, OBJGRD);
 }
+
+void set_system_evaluation(SystemEvaluation evaluation) { g_stand_in = evaluation; }
 
 }  // namespace kv

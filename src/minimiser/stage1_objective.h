@@ -48,4 +48,11 @@ void KV_S1FNOPT2(int& MODE, const int& N, const double* Y, double& OBJF, double*
 void FNOPT1(int& MODE, const int& N, const double* Y, double& OBJF, double* OBJGRD, int* IW, const int& LIW,
             double* W, const int& LW);
 
+/// A stand-in for the whole-system evaluation of FNOPT1, for tests that
+/// drive the property routines with a hand-made Gibbs energy (null: the
+/// real evaluation). The program never registers one.
+using SystemEvaluation = void (*)(int& MODE, const int& N, const double* Y, double& F, double* G, int* IW,
+                                  const int& LIW, double* W, const int& LW);
+void set_system_evaluation(SystemEvaluation evaluation);
+
 }  // namespace kv

@@ -33,6 +33,18 @@ struct GRAPH_MODULE_STATE {
     FText<260> GRAPH_FILE_NAME;
     std::int32_t GRAPH_STEP = 1;
 
+    /// The graph module's ordinate title, its four axis limits, the shifts
+    /// and factors of the two axes (the graph file reader clears them).
+    FText<80> ORDINATE_TITLE;
+    Array1<float, 4> AXIS_LIMITS{};
+    float ABSCISSA_SHIFT = 0.0f;
+    float ORDINATE_SHIFT = 0.0f;
+    float ABSCISSA_FACTOR = 0.0f;
+    float ORDINATE_FACTOR = 0.0f;
+    /// New results since the last graph file was read: the next graph starts
+    /// from a default request. Set by the calculations, cleared by the reader.
+    LOGICAL NEW_RESULTS = KV_FALSE;
+
     GRAPH_MODULE_STATE() { TERNARY_PLOT_FACTORS.fill(1.0f); }
 };
 

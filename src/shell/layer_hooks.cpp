@@ -9,21 +9,27 @@
 #include "frame/error_store.h"
 #include "frame/options.h"
 #include "interface/boundary_sets.h"
+#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "minimiser/boundary_finder.h"
-
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/applications.h"
+#include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
+#include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
+#include "models/model_state.h"
 #include "modules/calculation/module_hooks.h"
+#include "modules/listing/property_differences.h"
+#include "modules/listing/results_listing.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
+#include "plot/graph_reader.h"
+#include "plot/graph_writer.h"
 #include "shell/options.h"
-#include "mapping/applications/applications.h"
 
 namespace kv {
 
@@ -48,12 +54,26 @@ void install_layer_hooks() {
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
     set_boundary_finder(TRANSN);
+    // The calculation entry writes its results through the modules' listing.
+    set_results_listing(PRNTNEW);
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
     set_module_calculations(calculations);
+    // The volumes and enthalpies the interface gives are formed by the
+    // listings' differences of the Gibbs energy.
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    // The first calculation on a newly read system gets the full state listing.
+    add_load_reset([] { calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE; });
+    // The graph file writer takes the phases' transport values from the
+    // models, the reader the molar masses of formulas from the data layer.
+    set_phase_transport_source([](int phase, double& viscosity, double& conductivity) {
+        viscosity = model_state().PHASE_VISC(static_cast<std::size_t>(phase));
+        conductivity = model_state().PHASE_ECOND(static_cast<std::size_t>(phase));
+    });
+    set_graph_formula_mass([](std::string_view name) { return formula_molar_mass(name, false); });
     register_single_calculation_applications();
 }
 

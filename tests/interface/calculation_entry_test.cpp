@@ -55,22 +55,24 @@ TEST_F(CalculationEntryTest, FailedPreparationLeaves7999WithoutTheInitialisedTes
 }
 
 TEST_F(CalculationEntryTest, EvaluatorSeamsFailWithTheirOwnFailureResults) {
+    // While no evaluator is registered each stand-in fails honestly.
+    set_property_evaluators(nullptr, nullptr, nullptr);
     double volume = 1.0;
     static double phases[ACTIVE_SYSTEM::MAX_PHASES];
     phases[0] = 2.0;
-    KV_VOLUME_BITS(volume, phases);
+    evaluate_volumes(volume, phases);
     EXPECT_EQ(volume, UNDEFINED_MARK);
     EXPECT_EQ(phases[0], UNDEFINED_MARK);
     EXPECT_EQ(phases[ACTIVE_SYSTEM::MAX_PHASES - 1], UNDEFINED_MARK);
 
     double h = 1.0, second = 1.0;
-    KV_ENTHALPY_BITS(h, phases, second);
+    evaluate_enthalpies(h, phases, second);
     EXPECT_EQ(h, UNDEFINED_MARK);
     EXPECT_EQ(command_state().ERROR_CODE, -1);
 
     int status = 0;
     h = 5.0;
-    HEAT3(1, h, second, 0.01, status);
+    evaluate_heat(1, h, second, 0.01, status);
     EXPECT_NE(status, 0);
     EXPECT_EQ(h, 5.0);
 

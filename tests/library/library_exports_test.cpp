@@ -208,11 +208,12 @@ TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
     write_results(&option, &yes, &yes);
     write_results(nullptr, &yes, nullptr);
     EXPECT_EQ(errors(), 0);
-    // After a usable stage the listing is asked for; the library has none.
+    // After a usable stage the results listing runs: the library's start-up
+    // registered it, so no "not available" failure is recorded.
     auto& state = library_state<kv::CALCULATION_STATE>("_ZN2kv17calculation_stateEv");
     state.LAST_STAGE = 1;
     write_results(&option, &yes, &no);
-    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {

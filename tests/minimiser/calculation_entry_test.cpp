@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/options.h"
+#include "frame/unit_io.h"
 #include "interface/calculation_entry.h"
 #include "frame/undefined.h"
 #include "minimiser/preparation_fixture.h"
@@ -221,22 +222,29 @@ TEST_F(CalculationEntry, GraphRecordsInsteadOfListings) {
     calculation_conditions().PRINT_LEVEL = -3;
     graph_module_state().GPH_LOADED = KV_TRUE;
     SET_STAGES_REQUIRED(1);
-    const char* stplot = "STPLOT: the graph file writer is not available in this build";
-    SGMCC0();
-    EXPECT_EQ(count(CALCULATION_NOT_BUILT_CODE, stplot), 1);
+    // Nothing is stepped here: each graph record call says so on the screen.
+    auto graph_calls = [](const auto& run) {
+        unit_capture_begin(command_state().SCREEN_UNIT);
+        run();
+        const std::string out = unit_capture_end(command_state().SCREEN_UNIT);
+        int n = 0;
+        for (std::size_t p = out.find("NO QUANTITY IS BEING STEPPED"); p != std::string::npos;
+             p = out.find("NO QUANTITY IS BEING STEPPED", p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(graph_calls([] { SGMCC0(); }), 1);
     EXPECT_EQ(listings().results, 0);
     EXPECT_FALSE(is_true(graph_module_state().GPH_LOADED));
     INIT_ERROR();
     calculation_conditions().TEMPERATURE_LIST(1) = 0.0;
-    SGMCC0();
-    EXPECT_EQ(count(CALCULATION_NOT_BUILT_CODE, stplot), 1);
+    EXPECT_EQ(graph_calls([] { SGMCC0(); }), 1);
     EXPECT_EQ(count(TEMPERATURE_UNDEFINED_CODE, " Temperature undefined"), 1);
     EXPECT_EQ(command_state().ERROR_CODE, 1);
     // Outside module 3 no record.
     INIT_ERROR();
     command_state().MODULE_NUMBER = 4;
-    SGMCC0();
-    EXPECT_EQ(count(CALCULATION_NOT_BUILT_CODE, stplot), 0);
+    EXPECT_EQ(graph_calls([] { SGMCC0(); }), 0);
 }
 
 // After a point with equilibrium settings the free components keep the

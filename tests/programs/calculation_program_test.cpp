@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,4 +106,81 @@ TEST(CalculationProgram, PbSnIsDefinedReadAndComputedAndItsRunLogReplaysTheRun) 
     // A Pb-rich Pb-Sn alloy at 500 K is fcc and liquid.
     EXPECT_TRUE(contains(first_listing, "LIQUID")) << first_listing;
     EXPECT_TRUE(contains(first_listing, "FCC_A1")) << first_listing;
+}
+
+namespace {
+
+/// The numbers of a listing line after its first WORDS words.
+std::vector<double> numbers_after(const std::string& line, int words) {
+    std::istringstream in(line);
+    std::string w;
+    for (int k = 0; k < words && (in >> w); ++k) {
+    }
+    std::vector<double> out;
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+}  // namespace
+
+TEST(CalculationProgram, ThePbSnListingBalancesItsAmountsAndEnergies) {
+    // Pb-Sn with 0.7 mol Pb and 0.3 mol Sn at 500 K: the listed species
+    // amounts add up to the set component amounts phase by phase, and the
+    // listed Gibbs energy is the sum of the amounts times the listed
+    // chemical potentials (G = sum n mu, to the six digits listed).
+    TempFolder cwd;
+    prepare(cwd);
+    const RunResult run = run_program(KALVOR_CMD, {}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, COMMANDS);
+    ASSERT_FALSE(run.timed_out);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = lines_of(read_file(cwd.path() / "def.mpr"));
+
+    double pb = 0.0, sn = 0.0, phase_totals = 0.0, g_listed = 0.0, g_sum = 0.0, amounts = 0.0;
+    int species = 0, phases = 0, components = 0;
+    bool in_components = false, have_g = false;
+    for (const std::string& l : lines) {
+        if (l.rfind(" Pb<", 0) == 0 || l.rfind(" Sn<", 0) == 0) {
+            const std::vector<double> v = numbers_after(l, 1);
+            ASSERT_EQ(v.size(), 2u) << l;
+            (l[1] == 'P' ? pb : sn) += v[0];
+            ++species;
+        } else if (l.rfind(" Phase total is", 0) == 0) {
+            const std::vector<double> v = numbers_after(l, 3);
+            ASSERT_EQ(v.size(), 2u) << l;
+            phase_totals += v[0];
+            EXPECT_NEAR(v[1], 1.0, 1e-6) << l;  // the fractions of a phase sum to 1
+            ++phases;
+        } else if (l.rfind("Component ", 0) == 0) {
+            in_components = true;
+        } else if (in_components && l.rfind("Total", 0) == 0) {
+            in_components = false;
+            const std::vector<double> v = numbers_after(l, 1);
+            ASSERT_EQ(v.size(), 2u) << l;
+            EXPECT_NEAR(v[0], 1.0, 1e-6);
+        } else if (in_components) {
+            // Name, chemical potential (J/mol), activity, amount (mol), mass (kg).
+            const std::vector<double> v = numbers_after(l, 1);
+            ASSERT_EQ(v.size(), 4u) << l;
+            g_sum += v[2] * v[0];
+            amounts += v[2];
+            EXPECT_GT(v[1], 0.0);
+            EXPECT_LT(v[1], 1.0);
+            ++components;
+        } else if (l.rfind("Gibbs Energy =", 0) == 0) {
+            const std::vector<double> v = numbers_after(l, 3);
+            ASSERT_FALSE(v.empty()) << l;
+            g_listed = v[0];
+            have_g = true;
+        }
+    }
+    ASSERT_EQ(components, 2);
+    ASSERT_EQ(phases, 2);  // LIQUID and FCC_A1 present; BCT_A5 lists its notional activity only
+    ASSERT_EQ(species, 4);
+    ASSERT_TRUE(have_g);
+    EXPECT_NEAR(pb, 0.7, 2e-7);
+    EXPECT_NEAR(sn, 0.3, 2e-7);
+    EXPECT_NEAR(phase_totals, 1.0, 2e-7);
+    EXPECT_NEAR(amounts, 1.0, 1e-6);
+    EXPECT_LT(g_listed, 0.0);
+    EXPECT_NEAR(g_sum, g_listed, 1e-5 * std::fabs(g_listed));
 }

@@ -24,6 +24,7 @@
 #include "interface/conditions.h"
 #include "interface/phase_quantities.h"
 #include "minimiser/calculation_fixture.h"
+#include "modules/listing/property_differences.h"
 
 namespace kv::test {
 namespace {
@@ -52,8 +53,10 @@ protected:
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         user_variables() = USER_VARIABLES{};
+        set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
     }
     void TearDown() override {
+        set_property_evaluators(nullptr, nullptr, nullptr);
         std::filesystem::current_path(old_dir_);
         std::filesystem::remove_all(dir_);
         CalculationTest::TearDown();

@@ -1,0 +1,50 @@
+#include "interface/calculation_results.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "interface/conditions.h"
+
+namespace kv {
+
+CALCULATION_RESULTS::CALCULATION_RESULTS() {
+    ROWCALC.fill(UNDEFINED_MARK);
+    RETRIEVED_G.fill(UNDEFINED_MARK);
+    RETRIEVED_P.fill(UNDEFINED_MARK);
+    RETRIEVED_V.fill(UNDEFINED_MARK);
+    RETRIEVED_T.fill(UNDEFINED_MARK);
+}
+
+CALCULATION_RESULTS& calculation_results() {
+    static CALCULATION_RESULTS instance;
+    return instance;
+}
+
+void reset_calculation_results() {
+    CALCULATION_RESULTS& r = calculation_results();
+    std::destroy_at(&r);
+    std::construct_at(&r);
+}
+
+void save_previous_values() {
+    CALCULATION_RESULTS& r = calculation_results();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    const int phases = std::min<int>(sd.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);
+    for (int p = 1; p <= phases; ++p) {
+        r.PREVIOUS_PHASE_CLASS(p) = sd.PHASE_CLASS(p);
+        r.PREVIOUS_PHASE_MISC(p) = sd.PHASE_MISC(p);
+    }
+    const int components = std::min<int>(sd.NUMBER_OF_COMPONENTS, CALCULATION_RESULTS::MAX_COMPONENTS);
+    for (int i = 1; i <= components; ++i) {
+        r.PREVIOUS_COMPONENT_CLASS(i) = sd.COMPONENT_CLASS(i);
+        r.PREVIOUS_REFERENCE_CODE(i) = c.CONDITION_CODE_1(i);
+        r.PREVIOUS_COMPONENT_VALUE(i) = sd.COMPONENT_ASSESSMENT_VALUE(i);
+        r.PREVIOUS_COMPONENT_AMOUNT(i) = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
+    }
+    const int species = std::min<int>(sd.NUMBER_OF_SPECIES, SYSTEM_DEFINITION::MAX_SPECIES);
+    for (int s = 1; s <= species; ++s) r.PREVIOUS_SPECIES_CLASS(s) = sd.SPECIES_CLASS(s);
+    r.PREVIOUS_VALUES_SAVED = KV_TRUE;
+}
+
+}  // namespace kv
