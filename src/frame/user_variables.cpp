@@ -109,16 +109,6 @@ void PUTCHR(std::string_view NAME, std::string_view TEXT) {
     uv.TEXT_VALUE(i) = TEXT;
 }
 
-namespace {
-
-std::string padded(std::string_view text, std::size_t length) {
-    std::string r(text.substr(0, std::min(text.size(), length)));
-    r.resize(length, ' ');
-    return r;
-}
-
-}  // namespace
-
 bool user_variable_integer(std::string_view NAME, std::int32_t& VALUE) {
     const double x = GETNUM(NAME);
     if (x == UNDEFINED_VALUE() || !std::isfinite(x)) return false;
@@ -153,12 +143,12 @@ void GET_USER_VARIABLE_DBL(std::string_view NAME, double& VALUE, std::optional<d
 
 void GET_USER_VARIABLE_CHAR(std::string_view NAME, std::string& VALUE, std::size_t LENGTH,
                             std::optional<std::string_view> DEFAULT) {
-    VALUE = padded("undefined", LENGTH);
+    VALUE = padded_text("undefined", LENGTH);
     const FText<80> t = GETCHR(NAME);
     if (t.trimmed() != "undefined")
-        VALUE = padded(t.view(), LENGTH);
+        VALUE = padded_text(t.view(), LENGTH);
     else if (DEFAULT)
-        VALUE = padded(*DEFAULT, LENGTH);
+        VALUE = padded_text(*DEFAULT, LENGTH);
 }
 
 }  // namespace kv

@@ -50,12 +50,6 @@ std::string text20(std::string_view s) {
     std::string r(trim_right(s.substr(0, std::min<std::size_t>(s.size(), 20))));
     return r;
 }
-std::string padded(std::string_view s, std::size_t n) {
-    std::string r(s.substr(0, std::min(s.size(), n)));
-    r.resize(n, ' ');
-    return r;
-}
-
 class ScheilRun {
 public:
     void run();
@@ -199,7 +193,7 @@ bool ScheilRun::body() {
         init_of_active[static_cast<std::size_t>(c)] = INIT_COMPONENT_NO(name);
         const double moles = ACT_COMPONENT_MOLES(c);
         const double mass = moles * COMPONENT_MOLAR_MASS(init_of_active[static_cast<std::size_t>(c)]);
-        all(padded("   " + text20(name), 11) + sci(mass, 13, 5) + sci(moles, 13, 5));
+        all(padded_text("   " + text20(name), 11) + sci(mass, 13, 5) + sci(moles, 13, 5));
     }
 
     // The state restored at the end of every step.
@@ -291,7 +285,7 @@ bool ScheilRun::body() {
             PUTNUM("SOLID MASS", mstart - m1);
             std::string line = " Phases: ";
             for (int j = 1; j <= nb; ++j) {
-                line += padded(ACT_PHASE_NAME(BOUNDARY_PHASE_NO(j, 2)).view(), 10) + " ";
+                line += padded_text(ACT_PHASE_NAME(BOUNDARY_PHASE_NO(j, 2)).view(), 10) + " ";
                 if (j % 6 == 0 && j < nb) {
                     scr(line);
                     line = " ";
@@ -302,7 +296,7 @@ bool ScheilRun::body() {
             scr(" Wt fractions in liquid:");
             line.clear();
             for (int c = 1; c <= nc; ++c) {
-                line += " " + padded(ACT_COMPONENT_NAME(c).view(), 6) + sci(COMPONENT_W_OF_PHASE(c, liquid_active, 2), 13, 6);
+                line += " " + padded_text(ACT_COMPONENT_NAME(c).view(), 6) + sci(COMPONENT_W_OF_PHASE(c, liquid_active, 2), 13, 6);
                 if (c % 4 == 0 || c == nc) {
                     scr(line);
                     line.clear();
@@ -324,7 +318,7 @@ bool ScheilRun::body() {
                 Solid solid;
                 for (int c = 1; c <= nc; ++c) {
                     const double n = PHASE_AMOUNT(p, c, 2), m = PHASE_MASS(p, c, 2);
-                    res_file(padded(ACT_COMPONENT_NAME(c).view(), 5) + sci(m, 15, 7) + sci(n, 15, 7));
+                    res_file(padded_text(ACT_COMPONENT_NAME(c).view(), 5) + sci(m, 15, 7) + sci(n, 15, 7));
                     if (!liquid) solid.amount[static_cast<std::size_t>(c)] = n;
                 }
                 const double pmass = PHASE_MASS(p, 0, 2);
