@@ -120,6 +120,7 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
     struct Step {
         double t = 0.0, m0 = 0.0, liquid = 0.0, solids = 0.0, w_sn = 0.0;
         int phases = 0;
+        double liquid_mol[2] = {0.0, 0.0}, total_mol[2] = {0.0, 0.0};  // Pb, Sn
     };
     std::vector<Step> steps;
     bool in_liquid = false;
@@ -134,6 +135,12 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
         if (l.find(" Number of phases present") == 0) s.phases = static_cast<int>(number_after(l, "present"));
         if (l.find(" Phase   ") == 0) in_liquid = l.find("LIQUID") != std::string::npos;
         if (in_liquid && l.find("SN ") == 0) sn_mass = std::stod(l.substr(5, 15));
+        for (int c = 0; c < 2; ++c) {
+            if (l.find(c == 0 ? "PB " : "SN ") != 0) continue;
+            const double mol = std::stod(l.substr(20, 15));
+            s.total_mol[c] += mol;
+            if (in_liquid) s.liquid_mol[c] = mol;
+        }
         if (l.find(" Phase mass ") == 0) {
             const double m = number_after(l, "Phase mass ");
             if (in_liquid) {
@@ -146,14 +153,24 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
     }
     ASSERT_GE(steps.size(), 3u);
     // The listed masses carry 8 digits; near the eutectic the phases listed
-    // hold a few parts in a million less than the system (the third phase
-    // below its presence tolerance), hence 1e-5.
+    // hold a few parts in a million less than the system (BCT_A5 below the
+    // presence tolerance is not listed), hence 1e-5.
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         if (s.phases == 0) continue;
         EXPECT_NEAR(s.m0, s.liquid + s.solids, 1e-5 * s.m0) << "step " << i + 1;
         if (s.phases == 2 && i + 2 < steps.size()) {
             EXPECT_NEAR((s.m0 - s.liquid) / s.m0, 0.02, 0.002) << "step " << i + 1;
+        }
+    }
+    // Each component of the starting liquid is in the liquid or the solids,
+    // up to a phase below the presence tolerance (1e-5 of the system's amount).
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].phases == 0) continue;
+        const double system = i == 0 ? 1.0 : steps[i - 1].liquid_mol[0] + steps[i - 1].liquid_mol[1];
+        for (int c = 0; c < 2; ++c) {
+            const double start = i == 0 ? (c == 0 ? 0.7 : 0.3) : steps[i - 1].liquid_mol[c];
+            EXPECT_NEAR(steps[i].total_mol[c], start, 1.1e-5 * system) << "step " << i + 1 << " component " << c + 1;
         }
     }
     // The last search meets the eutectic: BCT_A5 below it, no liquid left.
