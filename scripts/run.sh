@@ -9,8 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh"
 
 # The example database: the Pb-Sn load file loaded into build/pbsn (again
-# whenever the load file is newer), listed in the database list beside the
-# programs so that the programs start with it available.
+# whenever the load file is newer), listed in the database list of the
+# prefix folder below so that the program starts with it available.
 example="$root/data/examples/pbsn.loa"
 if [ ! -f "$root/build/pbsn.inxx" ] || [ ! -f "$root/build/pbsn.dbsx" ] || [ "$example" -nt "$root/build/pbsn.inxx" ]; then
   rm -f "$root/build/pbsn.inxx" "$root/build/pbsn.dbsx" "$root/build/pbsn.alsx"
@@ -20,7 +20,15 @@ if [ ! -f "$root/build/pbsn.inxx" ] || [ ! -f "$root/build/pbsn.dbsx" ] || [ "$e
     exit 1
   fi
 fi
-printf '%s\n' "KV-../pbsn" > "$root/build/bin/kvconfig.txt"
+# The program runs on a prefix folder of its own (the menu, message, help
+# and sign-on files beside the programs, and a database list naming the
+# example), so the folder of the programs keeps no database list that other
+# runs of the programs, the tests among them, would read.
+prefix="$root/build/example/"
+mkdir -p "$prefix"
+cp -f "$root"/build/bin/kvbanner.txt "$root"/build/bin/kvsignon.txt "$root"/build/bin/menu[0-9]* "$root"/build/bin/*.hlp "$prefix"
+printf '%s\n' "KV-../pbsn" > "$prefix/kvconfig.txt"
+rm -f "$root/build/bin/kvconfig.txt"
 
 cd "$caller_folder"
-exec "$root/build/bin/kalvor_cmd" "$@"
+KALVOR_PREFIX="$prefix" exec "$root/build/bin/kalvor_cmd" "$@"

@@ -21,6 +21,12 @@ inline std::string_view trim_right(std::string_view s) { return s.substr(0, trim
 
 /// Equality of two texts after trailing blanks are cut from both.
 inline bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+/// S cut to LENGTH characters or blank-padded to it.
+inline std::string padded_text(std::string_view s, std::size_t length) {
+    std::string r(s.substr(0, s.size() < length ? s.size() : length));
+    r.resize(length, ' ');
+    return r;
+}
 
 /// A text of exactly N characters, blank-padded.
 template <std::size_t N>

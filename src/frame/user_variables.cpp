@@ -1,5 +1,6 @@
 #include "frame/user_variables.h"
 
+#include <cmath>
 #include <string>
 
 #include "frame/command_state.h"
@@ -106,6 +107,48 @@ void PUTCHR(std::string_view NAME, std::string_view TEXT) {
     }
     uv.KIND(i) = USER_VARIABLES::TEXT;
     uv.TEXT_VALUE(i) = TEXT;
+}
+
+bool user_variable_integer(std::string_view NAME, std::int32_t& VALUE) {
+    const double x = GETNUM(NAME);
+    if (x == UNDEFINED_VALUE() || !std::isfinite(x)) return false;
+    const double t = std::trunc(x);
+    if (t < -2147483648.0 || t > 2147483647.0) return false;
+    VALUE = static_cast<std::int32_t>(t);
+    return true;
+}
+
+void GET_USER_VARIABLE_INT(std::string_view NAME, std::int32_t& VALUE, std::optional<std::int32_t> DEFAULT) {
+    VALUE = -1234567;
+    if (!user_variable_integer(NAME, VALUE) && DEFAULT) VALUE = *DEFAULT;
+}
+
+void GET_USER_VARIABLE_LOG(std::string_view NAME, bool& VALUE, std::optional<bool> DEFAULT) {
+    VALUE = false;
+    const double x = GETNUM(NAME);
+    if (x != UNDEFINED_VALUE())
+        VALUE = x != 0.0;
+    else if (DEFAULT)
+        VALUE = *DEFAULT;
+}
+
+void GET_USER_VARIABLE_DBL(std::string_view NAME, double& VALUE, std::optional<double> DEFAULT) {
+    VALUE = UNDEFINED_MARK;
+    const double x = GETNUM(NAME);
+    if (x != UNDEFINED_VALUE())
+        VALUE = x;
+    else if (DEFAULT)
+        VALUE = *DEFAULT;
+}
+
+void GET_USER_VARIABLE_CHAR(std::string_view NAME, std::string& VALUE, std::size_t LENGTH,
+                            std::optional<std::string_view> DEFAULT) {
+    VALUE = padded_text("undefined", LENGTH);
+    const FText<80> t = GETCHR(NAME);
+    if (t.trimmed() != "undefined")
+        VALUE = padded_text(t.view(), LENGTH);
+    else if (DEFAULT)
+        VALUE = padded_text(*DEFAULT, LENGTH);
 }
 
 }  // namespace kv

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "frame/arrays.h"
@@ -46,5 +48,23 @@ void PUTNUM(std::string_view NAME, const double& X);
 /// Stores the text TEXT (cut to 80) under NAME; over a numeric variable it
 /// writes a warning line to the screen; a full store refuses a new name.
 void PUTCHR(std::string_view NAME, std::string_view TEXT);
+
+/// Typed reads of a variable. Each output is first set to its not-found
+/// value (-1234567, false, -1234567.0, "undefined"); a numeric variable is
+/// found when GETNUM gives anything but the undefined value, a text variable
+/// when GETCHR gives anything but "undefined". Not found: DEFAULT when given.
+/// The integer is the number truncated toward zero; a number outside the
+/// 32-bit range or not finite counts as not found.
+void GET_USER_VARIABLE_INT(std::string_view NAME, std::int32_t& VALUE, std::optional<std::int32_t> DEFAULT = {});
+/// True when the number is not 0.0.
+void GET_USER_VARIABLE_LOG(std::string_view NAME, bool& VALUE, std::optional<bool> DEFAULT = {});
+void GET_USER_VARIABLE_DBL(std::string_view NAME, double& VALUE, std::optional<double> DEFAULT = {});
+/// The 80-character text (or the default) cut or blank-padded to LENGTH.
+void GET_USER_VARIABLE_CHAR(std::string_view NAME, std::string& VALUE, std::size_t LENGTH,
+                            std::optional<std::string_view> DEFAULT = {});
+
+/// The number of variable NAME as a 32-bit integer truncated toward zero;
+/// false when it is undefined, not finite or out of range (VALUE unchanged).
+bool user_variable_integer(std::string_view NAME, std::int32_t& VALUE);
 
 }  // namespace kv

@@ -110,6 +110,10 @@ int EQUIL_PHASE_NO(std::string_view name) {
     return 0;
 }
 
+void SET_ACTIVE_SPECIES_MOLES(int k, double amount) {
+    if (k >= 1 && k <= ACTIVE_SYSTEM::MAX_SPECIES) active_system().SPECIES_AMOUNT(static_cast<std::size_t>(k)) = amount;
+}
+
 int EQUIL_NO_OF_SPECIES() {
     int count = 0;
     for (int j = 1; j <= active_phase_count(); ++j)

@@ -186,5 +186,8 @@ int EQUIL_PHASE_NO(std::string_view name);
 int EQUIL_NO_OF_SPECIES();
 /// Name of the k-th species of the present phases; 20 blanks when there is none.
 FText<20> EQUIL_SPECIES_NAME(int k);
+/// Stores AMOUNT (mol) as active species k's amount; k outside the table
+/// stores nothing.
+void SET_ACTIVE_SPECIES_MOLES(int k, double amount);
 
 }  // namespace kv

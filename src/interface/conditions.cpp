@@ -1,8 +1,10 @@
 #include "interface/conditions.h"
 
+#include <cmath>
 #include <memory>
 
 #include "frame/file_units.h"
+#include "frame/options.h"
 #include "frame/run_log.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
@@ -87,6 +89,29 @@ double GROUP_COMPOSITION(int g, int c) {
 
 double GROUP_COMPOSITION_START(int c) { return GROUP_COMPOSITION(cc().START_GROUP, c); }
 double GROUP_COMPOSITION_END(int c) { return GROUP_COMPOSITION(cc().END_GROUP, c); }
+
+double GROUP_FRACTION_TO_COMPOSITION(double f, int g1, int g2, int c) {
+    const double a = GROUP_COMPOSITION(g1, c);
+    return a + (GROUP_COMPOSITION(g2, c) - a) * f;
+}
+
+double GROUP_COMPOSITION_TO_FRACTION(int g1, int g2, int n, const double* values) {
+    int kept = 0;
+    double widest = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = std::abs(GROUP_COMPOSITION(g2, i) - GROUP_COMPOSITION(g1, i));
+        if (d > widest) {
+            widest = d;
+            kept = i;
+        }
+    }
+    if (kept == 0) return UNDEFINED_VALUE();
+    const double a = GROUP_COMPOSITION(g1, kept);
+    return (values[kept - 1] - a) / (GROUP_COMPOSITION(g2, kept) - a);
+}
+
+double PHASE_PRESENT_REL_TOL() { return tolerance_settings().PHASE_PRESENT_TOLERANCE; }
+double DIAGRAM_BOUNDARY_REL_TOL() { return tolerance_settings().DIAGRAM_BOUNDARY_TOLERANCE; }
 
 int COMPOSITION_GROUP_NO(std::string_view name) {
     const std::string_view wanted = trim_right(name);

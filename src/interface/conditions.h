@@ -177,6 +177,17 @@ double GROUP_COMPOSITION(int g, int c);
 /// GROUP_COMPOSITION of the start group / end group of the composition range.
 double GROUP_COMPOSITION_START(int c);
 double GROUP_COMPOSITION_END(int c);
+/// Amount of component c at fraction f of the line from group g1 to g2:
+/// a + (b - a) f with a, b its amounts in the two groups.
+double GROUP_FRACTION_TO_COMPOSITION(double f, int g1, int g2, int c);
+/// Fraction along the line from group g1 to g2 at which VALUES(1..n) lie,
+/// taken on the component whose amounts differ most between the groups (the
+/// first of equal differences); the undefined value when none differs.
+double GROUP_COMPOSITION_TO_FRACTION(int g1, int g2, int n, const double* values);
+/// The stored relative tolerances of phase presence and of diagram
+/// boundaries; the undefined value until set (the calculation then uses its own).
+double PHASE_PRESENT_REL_TOL();
+double DIAGRAM_BOUNDARY_REL_TOL();
 /// First group whose name equals NAME without trailing blanks; 0 when none.
 int COMPOSITION_GROUP_NO(std::string_view name);
 

@@ -105,6 +105,9 @@ double COMPONENT_MASS(int i) {
 double COMPONENT_MOLAR_MASS(int i) {
     return component_in_range(i) ? sd().COMPONENT_MOLAR_MASS(i) : UNDEFINED_VALUE();
 }
+double COMPONENT_QUANTITY_IN_SYSTEM(int i) {
+    return sd().COMPONENT_MASS[0] != UNDEFINED_VALUE() ? COMPONENT_MASS(i) : COMPONENT_AMOUNT(i);
+}
 double INIT_COMPONENT_MOLES(int i) { return COMPONENT_AMOUNT(i); }
 
 int INIT_COMPONENT_CLASS(int i) { return component_in_range(i) ? sd().COMPONENT_CLASS(i) : 0; }

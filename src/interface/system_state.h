@@ -147,6 +147,9 @@ double COMPONENT_AMOUNT(int i);
 double COMPONENT_MASS(int i);
 /// kg/mol; undefined value outside 1..number of components.
 double COMPONENT_MOLAR_MASS(int i);
+/// The given quantity of component i: its mass (kg) when the composition is
+/// given as masses (the system-mass entry is set), else its amount (mol).
+double COMPONENT_QUANTITY_IN_SYSTEM(int i);
 /// mol; undefined value outside 1..number of components.
 double INIT_COMPONENT_MOLES(int i);
 /// Class; 0 outside 1..number of components.

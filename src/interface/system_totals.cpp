@@ -81,12 +81,20 @@ double SYSTEM_ENTHALPY() {
     double enthalpy = UNDEFINED_VALUE(), other = 0.0;
     int status = 0;
     evaluate_heat(1, enthalpy, other, 0.01, status);
+    if (status != 0) enthalpy = UNDEFINED_VALUE();
     const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
     for (int j = 1; j <= after; ++j) {
         c.CONDITION_CODE_1(j) = first[j - 1];
         c.CONDITION_CODE_2(j) = second[j - 1];
     }
     return enthalpy;
+}
+
+double SYSTEM_CP() {
+    double enthalpy = UNDEFINED_VALUE(), heat_capacity = UNDEFINED_VALUE();
+    int status = 0;
+    evaluate_heat(1, enthalpy, heat_capacity, 0.01, status);
+    return status == 0 ? heat_capacity : UNDEFINED_VALUE();
 }
 
 double PH_ACTIVITY() { return active_system().PH_RESULT; }

@@ -21,7 +21,12 @@ double ACT_COMPONENT_MASS(int I);
 double SYSTEM_VOLUME();
 /// Enthalpy (J) of the system; the component condition codes are zeroed for
 /// the evaluation and put back.
+/// Undefined when the evaluation failed.
 double SYSTEM_ENTHALPY();
+/// Heat capacity (J/K) of the system at the species amounts of the last
+/// calculated state, by 0.01 K differences of its Gibbs energy; undefined
+/// when the evaluation failed.
+double SYSTEM_CP();
 /// The pH result of the last calculation (undefined after a data file is read).
 double PH_ACTIVITY();
 /// Reference partial Gibbs energy (J/mol) of component I from the last

@@ -9,6 +9,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "library/export_boundary.h"
+#include "mapping/graph_points.h"
 #include "library/library_start.h"
 #include "minimiser/results_writing.h"
 #include "plot/graph_commands.h"
@@ -123,10 +124,7 @@ void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, con
 }
 void store_plot(const int32_t* n) {
     guarded_void("store_plot", [&] {
-        if (!n) return;
-        const FText<260>& graph = graph_module_state().GRAPH_FILE_NAME;
-        const FText<260>& root = graph.is_blank() ? calculation_conditions().RESULTS_FILE_NAME : graph;
-        STPLOT(root.view(), STAGES_REQUIRED() == 1 ? 1 : 2, *n, 0);
+        if (n) STORE_PLOT(*n);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/applications.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -76,6 +77,8 @@ void install_layer_hooks() {
     });
     set_graph_formula_mass([](std::string_view name) { return formula_molar_mass(name, false); });
     set_graph_atomic_mass([](std::string_view symbol) { return RAM(symbol); });
+
+    register_single_calculation_applications();
 }
 
 }  // namespace kv

@@ -103,5 +103,43 @@ TEST_F(UserVariablesTest, EmptiedStoreReusesSlots) {
     EXPECT_EQ(GETCHR("B"), "bee");
 }
 
+TEST_F(UserVariablesTest, TypedGettersTruncateAndFallBackToDefaults) {
+    PUTNUM("up", 2.9);
+    PUTNUM("down", -2.9);
+    PUTNUM("mark", UNDEFINED_MARK);
+    PUTNUM("half", 0.5);
+    PUTNUM("huge", 1e300);
+    PUTCHR("word", "LIQUID");
+    PUTCHR("undef", "undefined");
+    std::int32_t n = 0;
+    GET_USER_VARIABLE_INT("up", n);
+    EXPECT_EQ(n, 2);
+    GET_USER_VARIABLE_INT("down", n);
+    EXPECT_EQ(n, -2);
+    GET_USER_VARIABLE_INT("mark", n);
+    EXPECT_EQ(n, -1234567);
+    GET_USER_VARIABLE_INT("huge", n, 7);  // out of the integer range: not found
+    EXPECT_EQ(n, 7);
+    bool b = false;
+    GET_USER_VARIABLE_LOG("half", b);
+    EXPECT_TRUE(b);
+    GET_USER_VARIABLE_LOG("none", b, true);
+    EXPECT_TRUE(b);
+    GET_USER_VARIABLE_LOG("none", b);
+    EXPECT_FALSE(b);
+    double x = 0.0;
+    GET_USER_VARIABLE_DBL("word", x);
+    EXPECT_EQ(x, UNDEFINED_MARK);
+    GET_USER_VARIABLE_DBL("mark", x, 3.5);
+    EXPECT_EQ(x, 3.5);
+    std::string t;
+    GET_USER_VARIABLE_CHAR("word", t, 4);
+    EXPECT_EQ(t, "LIQU");
+    GET_USER_VARIABLE_CHAR("undef", t, 12, "FCC");
+    EXPECT_EQ(t, "FCC         ");
+    GET_USER_VARIABLE_CHAR("up", t, 10);
+    EXPECT_EQ(t, "undefined ");
+}
+
 }  // namespace
 }  // namespace kv

@@ -161,5 +161,48 @@ TEST_F(ConditionsTest, PressureAndGasVolumeAreEachTheOtherOnesAlternative) {
     EXPECT_FALSE(is_true(PRESSURE_RANGE()));
 }
 
+TEST_F(ConditionsTest, GroupLineConversionsGoBothWays) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.NUMBER_OF_GROUPS = 3;
+    const double g1[] = {0.7, 0.3}, g2[] = {0.2, 0.8};
+    for (int i = 1; i <= 2; ++i) {
+        SET_GROUP_COMPOSITION(1, i, g1[i - 1]);
+        SET_GROUP_COMPOSITION(2, i, g2[i - 1]);
+        SET_GROUP_COMPOSITION(3, i, g1[i - 1]);
+    }
+    EXPECT_DOUBLE_EQ(GROUP_FRACTION_TO_COMPOSITION(0.4, 1, 2, 2), 0.3 + 0.5 * 0.4);
+    EXPECT_DOUBLE_EQ(GROUP_COMPOSITION_TO_FRACTION(1, 2, 2, g2), 1.0);
+    EXPECT_DOUBLE_EQ(GROUP_COMPOSITION_TO_FRACTION(1, 2, 2, g1), 0.0);
+    const double mid[] = {0.45, 0.55};
+    EXPECT_NEAR(GROUP_COMPOSITION_TO_FRACTION(1, 2, 2, mid), 0.5, 1e-12);
+    EXPECT_EQ(GROUP_COMPOSITION_TO_FRACTION(1, 3, 2, mid), UNDEFINED_MARK);
+}
+
+TEST_F(ConditionsTest, ResultFileNamesFollowTheResultsListing) {
+    const struct {
+        const char* results;
+        const char* iso;
+    } cases[] = {{"", "def.iso"}, {"run1.mpr", "run1.iso"}, {"a.mpr.mpr", "a.iso"}, {"RUN.MPR", ".iso"}};
+    for (const auto& k : cases) EXPECT_EQ(DEFAULT_RESULT_FILE_NAME(k.results, ".iso"), k.iso) << k.results;
+    shared_units().RESULTS_UNIT = 0;
+    FText<260> name;
+    CONTOUR_FILE_NAME(name);
+    EXPECT_EQ(name, "def.con");
+}
+
+TEST_F(ConditionsTest, GivenQuantityIsMassOnlyWhenMassesAreGiven) {
+    SYSTEM_DEFINITION& s = system_definition();
+    s.COMPONENT_AMOUNT[1] = 2.0;
+    s.COMPONENT_MASS[1] = 0.5;
+    s.COMPONENT_AMOUNT[0] = UNDEFINED_MARK;
+    s.COMPONENT_MASS[0] = UNDEFINED_MARK;
+    EXPECT_EQ(COMPONENT_QUANTITY_IN_SYSTEM(1), 2.0);
+    s.COMPONENT_MASS[0] = 1.0;
+    EXPECT_EQ(COMPONENT_QUANTITY_IN_SYSTEM(1), 0.5);
+    s.COMPONENT_MASS[0] = UNDEFINED_MARK;
+    s.COMPONENT_AMOUNT[0] = 1.0;
+    EXPECT_EQ(COMPONENT_QUANTITY_IN_SYSTEM(1), 2.0);
+}
+
 }  // namespace
 }  // namespace kv

@@ -70,7 +70,9 @@ TEST_F(SystemTotalsTest, EnthalpyPutsTheConditionCodesBack) {
     c.CONDITION_CODE_1(2) = -1500;
     c.CONDITION_CODE_2(1) = 7;
     c.CONDITION_CODE_2(2) = -2;
-    SYSTEM_ENTHALPY();
+    // No enthalpy evaluation in this build: both give the undefined value.
+    EXPECT_EQ(SYSTEM_ENTHALPY(), UNDEFINED_MARK);
+    EXPECT_EQ(SYSTEM_CP(), UNDEFINED_MARK);
     EXPECT_EQ(c.CONDITION_CODE_1(1), 3);
     EXPECT_EQ(c.CONDITION_CODE_1(2), -1500);
     EXPECT_EQ(c.CONDITION_CODE_2(1), 7);

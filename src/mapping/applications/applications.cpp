@@ -1,0 +1,10 @@
+#include "mapping/applications/applications.h"
+
+#include "mapping/application_dispatcher.h"
+#include "mapping/applications/scheil.h"
+
+namespace kv {
+
+void register_single_calculation_applications() { register_application(2, ITR2); }
+
+}  // namespace kv

@@ -1,0 +1,11 @@
+// The numbered single-calculation applications of this folder, registered
+// with the application dispatcher.
+#pragma once
+
+namespace kv {
+
+/// Registers every application of this folder that the build contains
+/// (2 Scheil solidification); the others keep the dispatcher's failure.
+void register_single_calculation_applications();
+
+}  // namespace kv

@@ -1,0 +1,240 @@
+// Scheil solidification on the Pb-Sn assessment (0.7 mol Pb, 0.3 mol Sn):
+// the lever rule at every step from the listing, the solid masses, the end
+// at the eutectic against a separate search for two boundaries, and the
+// parameter failures.
+#include "mapping/applications/scheil.h"
+
+#include "mapping/application_dispatcher.h"
+#include "mapping/applications/applications.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+#include "interface/boundary_sets.h"
+#include "interface/calculation_entry.h"
+#include "interface/composition_quantities.h"
+#include "interface/conditions.h"
+#include "interface/phase_quantities.h"
+#include "minimiser/calculation_fixture.h"
+#include "modules/listing/property_differences.h"
+
+namespace kv::test {
+namespace {
+
+constexpr int LIQUID = 1, BCT_A5 = 3;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+double number_after(const std::string& line, std::string_view head) {
+    return std::stod(line.substr(line.find(head) + head.size()));
+}
+
+class Scheil : public CalculationTest {
+protected:
+    std::filesystem::path old_dir_, dir_;
+    std::string screen_, results_;
+
+    void SetUp() override {
+        CalculationTest::SetUp();
+        old_dir_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() / ("kv_scheil_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+        user_variables() = USER_VARIABLES{};
+        set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    }
+    void TearDown() override {
+        set_property_evaluators(nullptr, nullptr, nullptr);
+        std::filesystem::current_path(old_dir_);
+        std::filesystem::remove_all(dir_);
+        CalculationTest::TearDown();
+    }
+    void load_alloy() {
+        load_system("minimiser/data/pbsn.mpi", 700.0, {0.7, 0.3});
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.RANGE_VARIABLE = -1;
+        c.RANGE_START = 700.0;
+        c.RANGE_END = 400.0;
+        c.RANGE_TOLERANCE = 0.01;
+        c.RANGE_POINT_COUNT = 1;
+        PUTNUM("BOUNDARIES", 1.0);
+        PUTNUM("PERCENT SOLID", 2.0);
+        PUTNUM("K LIQUID", LIQUID);
+        PUTNUM("K STOP", BCT_A5);
+        PUTNUM("FINAL PERCENT LOSS", 99.9);
+        PUTNUM("MAXIMUM STEPS", 200.0);
+    }
+    void run() {
+        unit_capture_begin(SCREEN);
+        unit_capture_begin(CALCULATION_RESULTS_UNIT);
+        ITR2();
+        results_ = unit_capture_end(CALCULATION_RESULTS_UNIT);
+        screen_ = unit_capture_end(SCREEN);
+    }
+    std::vector<std::string> result_file() const {
+        std::ifstream in(dir_ / "solidfcn.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return lines_of(s.str());
+    }
+};
+
+TEST_F(Scheil, UnsetStepsFailAfterTheVersionLine) {
+    load_alloy();
+    user_variables() = USER_VARIABLES{};
+    PUTNUM("BOUNDARIES", 1.0);
+    PUTNUM("PERCENT SOLID", 2.0);
+    PUTNUM("K LIQUID", LIQUID);
+    PUTNUM("K STOP", 0.0);
+    PUTNUM("FINAL PERCENT LOSS", 99.9);
+    run();
+    EXPECT_NE(screen_.find(" Scheil, Version E March 13 1995"), std::string::npos);
+    EXPECT_NE(screen_.find(" ***Fail, a macro variable is undefined"), std::string::npos);
+    PUTNUM("MAXIMUM STEPS", 500.0);  // beyond the run's tables: refused
+    run();
+    EXPECT_NE(screen_.find("***Fail, the run allows 1 to 200 steps"), std::string::npos) << screen_;
+}
+
+TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
+    load_alloy();
+    run();
+    const std::vector<std::string> res = lines_of(results_);
+    const std::vector<std::string> file = result_file();
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_NE(file[2].find("BCT_A5"), std::string::npos);
+
+    // Per step from the listing: m0, the liquid's and the solids' masses,
+    // the liquid's Sn mass fraction.
+    struct Step {
+        double t = 0.0, m0 = 0.0, liquid = 0.0, solids = 0.0, w_sn = 0.0;
+        int phases = 0;
+        double liquid_mol[2] = {0.0, 0.0}, total_mol[2] = {0.0, 0.0};  // Pb, Sn
+    };
+    std::vector<Step> steps;
+    bool in_liquid = false;
+    double sn_mass = 0.0;
+    for (const std::string& l : res) {
+        if (l.find("------------ Step No.") != std::string::npos) steps.emplace_back();
+        if (steps.empty()) continue;
+        Step& s = steps.back();
+        if (l.find(" Temperature") == 0 && s.t == 0.0) s.t = number_after(l, " Temperature");
+        if (l.find("Liquid Mass") != std::string::npos && l.find("Depleted") == std::string::npos)
+            s.m0 = number_after(l, "Liquid Mass");
+        if (l.find(" Number of phases present") == 0) s.phases = static_cast<int>(number_after(l, "present"));
+        if (l.find(" Phase   ") == 0) in_liquid = l.find("LIQUID") != std::string::npos;
+        if (in_liquid && l.find("SN ") == 0) sn_mass = std::stod(l.substr(5, 15));
+        for (int c = 0; c < 2; ++c) {
+            if (l.find(c == 0 ? "PB " : "SN ") != 0) continue;
+            const double mol = std::stod(l.substr(20, 15));
+            s.total_mol[c] += mol;
+            if (in_liquid) s.liquid_mol[c] = mol;
+        }
+        if (l.find(" Phase mass ") == 0) {
+            const double m = number_after(l, "Phase mass ");
+            if (in_liquid) {
+                s.liquid = m;
+                s.w_sn = sn_mass / m;
+            } else {
+                s.solids += m;
+            }
+        }
+    }
+    ASSERT_GE(steps.size(), 3u);
+    // The listed masses carry 8 digits; near the eutectic the phases listed
+    // hold a few parts in a million less than the system (BCT_A5 below the
+    // presence tolerance is not listed), hence 1e-5.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        if (s.phases == 0) continue;
+        EXPECT_NEAR(s.m0, s.liquid + s.solids, 1e-5 * s.m0) << "step " << i + 1;
+        if (s.phases == 2 && i + 2 < steps.size()) {
+            EXPECT_NEAR((s.m0 - s.liquid) / s.m0, 0.02, 0.002) << "step " << i + 1;
+        }
+    }
+    // Each component of the starting liquid is in the liquid or the solids,
+    // up to a phase below the presence tolerance (1e-5 of the system's amount).
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].phases == 0) continue;
+        const double system = i == 0 ? 1.0 : steps[i - 1].liquid_mol[0] + steps[i - 1].liquid_mol[1];
+        for (int c = 0; c < 2; ++c) {
+            const double start = i == 0 ? (c == 0 ? 0.7 : 0.3) : steps[i - 1].liquid_mol[c];
+            EXPECT_NEAR(steps[i].total_mol[c], start, 1.1e-5 * system) << "step " << i + 1 << " component " << c + 1;
+        }
+    }
+    // The last search meets the eutectic: BCT_A5 below it, no liquid left.
+    const Step& last = steps.back();
+    EXPECT_EQ(last.phases, 0);
+    bool bct = false;
+    for (int j = 1; j <= BOUNDARY_NO_OF_PHASES(2); ++j) bct = bct || BOUNDARY_PHASE_NO(j, 2) == BCT_A5;
+    EXPECT_TRUE(bct);
+    const Step& liquid_last = steps[steps.size() - 2];
+    const Step& liquid_prev = steps[steps.size() - 3];
+
+    // The eutectic of the starting alloy by a separate search for two
+    // boundaries, its liquid by an equilibrium 0.01 K above it.
+    load_alloy();
+    double a1 = 700.0, a2 = 400.0, a3 = 0.01, a6 = 0.0, m0 = 0.0, m1 = 0.0;
+    int nb = 2, kl = 0, status = 0, error = 0;
+    COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, nb, kl, a6, m0, m1, status, error);
+    ASSERT_EQ(error, 0);
+    const double te = PHASE_BOUNDARY_TEMPERATURE(2);
+    EXPECT_NEAR(last.t, te, 0.02);
+    SET_TEMPERATURE(te + 0.01);
+    COMPUTE_EQUILIBRIUM();
+    const double we = COMPONENT_W_OF_PHASE(2, LIQUID, 2);
+    EXPECT_LE(std::abs(liquid_last.w_sn - we), std::abs(liquid_last.w_sn - liquid_prev.w_sn) + 1e-4)
+        << liquid_last.w_sn << " " << we;
+}
+
+TEST_F(Scheil, CutRunLeavesTheSolidMassInTheNamedSolids) {
+    load_alloy();
+    PUTNUM("MAXIMUM STEPS", 10.0);
+    PUTNUM("K STOP", 0.0);
+    run();
+    const std::vector<std::string> file = result_file();
+    ASSERT_GE(file.size(), 3u);
+    EXPECT_EQ(file[2].substr(file[2].size() - 4), "NONE");
+    EXPECT_NE(file.back().find("Maximum Number of Steps ( 10) reached"), std::string::npos) << file.back();
+    double sum = 0.0;
+    for (int k = 1; k <= 9; ++k) sum += GETNUM("MASS SOLID " + std::to_string(k));
+    EXPECT_GT(sum, 0.0);
+    EXPECT_NEAR(GETNUM("SOLID MASS"), sum, 1e-9);
+    EXPECT_EQ(GETCHR("NAME SOLID 1").trimmed(), "FCC_A1");
+}
+
+TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
+    user_variables() = USER_VARIABLES{};
+    for (int k = 1; k <= 9; ++k) PUTNUM("MASS SOLID " + std::to_string(k), 0.0);
+    SETMASS(3, 0.25);
+    SETMASS(3, 0.5);
+    SETMASS(9, 1.0);
+    EXPECT_EQ(GETNUM("MASS SOLID 3"), 0.75);
+    EXPECT_EQ(GETNUM("MASS SOLID 9"), 1.0);
+    const int count = user_variables().COUNT;
+    SETMASS(0, 1.0);
+    SETMASS(10, 1.0);
+    EXPECT_EQ(user_variables().COUNT, count);
+    EXPECT_EQ(GETNUM("MASS SOLID 10"), -1234567.0);
+}
+
+TEST(ScheilMass, ApplicationTwoIsRegistered) {
+    register_single_calculation_applications();
+    EXPECT_EQ(application_row(2).entry, &ITR2);
+    EXPECT_EQ(application_row(5).entry, nullptr);
+    clear_applications();
+}
+
+}  // namespace
+}  // namespace kv::test
