@@ -244,11 +244,10 @@ bool Load::read_header_values() {
 
 // Steps 11 and 12: initial classes and values, then the component lines.
 bool Load::read_components() {
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
     for (int j = 1; j <= columns_; ++j) {
         const auto c = static_cast<std::size_t>(j);
         sd_.COMPONENT_CLASS(c) = 1;
-        cc.CONDITION_CODE_1(c) = 0;
+        sd_.REFERENCE_CODE(c) = 0;
         sd_.COMPONENT_ASSESSMENT_VALUE(c) = UNDEFINED_VALUE();
         sd_.COMPONENT_NAME(c).blank();
         sd_.COMPONENT_MOLAR_MASS(c) = 0.0;

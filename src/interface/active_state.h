@@ -69,7 +69,9 @@ struct ACTIVE_SYSTEM {
     /// kg/mol; exactly -1.0 when no molar mass is known; 1.0 for a row of the
     /// system definition beyond its components.
     Array1<double, MAX_COMPONENTS> COMPONENT_MOLAR_MASS{};
-    /// Reference phase of each component row (initial numbering; 0 none).
+    /// Reference code of each component row as the preparation copied it
+    /// from SYSTEM_DEFINITION.REFERENCE_CODE: a phase (initial numbering),
+    /// 0 none, or a negative code of a computed reference.
     Array1<std::int32_t, MAX_COMPONENTS> COMPONENT_REFERENCE_PHASE{};
     /// Ordinal of each active phase among the phases of its model (NIFTK,
     /// the key to its block in that model's data); copies repeat it.

@@ -29,7 +29,6 @@ void reset_calculation_results() {
 void save_previous_values() {
     CALCULATION_RESULTS& r = calculation_results();
     const SYSTEM_DEFINITION& sd = system_definition();
-    const CALCULATION_CONDITIONS& c = calculation_conditions();
     const int phases = std::min<int>(sd.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);
     for (int p = 1; p <= phases; ++p) {
         r.PREVIOUS_PHASE_CLASS(p) = sd.PHASE_CLASS(p);
@@ -38,7 +37,7 @@ void save_previous_values() {
     const int components = std::min<int>(sd.NUMBER_OF_COMPONENTS, CALCULATION_RESULTS::MAX_COMPONENTS);
     for (int i = 1; i <= components; ++i) {
         r.PREVIOUS_COMPONENT_CLASS(i) = sd.COMPONENT_CLASS(i);
-        r.PREVIOUS_REFERENCE_CODE(i) = c.CONDITION_CODE_1(i);
+        r.PREVIOUS_REFERENCE_CODE(i) = sd.REFERENCE_CODE(i);
         r.PREVIOUS_COMPONENT_VALUE(i) = sd.COMPONENT_ASSESSMENT_VALUE(i);
         r.PREVIOUS_COMPONENT_AMOUNT(i) = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
     }

@@ -11,8 +11,9 @@
 // Read alongside, from their owners: ACTIVE_SYSTEM (amounts, presence, phase
 // kinds, SPECIES_DRIVING_VALUE, REFERENCE_PARTIAL_GIBBS, COMPONENT_ACTIVITY,
 // PHASE_G, PH_RESULT), CALCULATION_CONDITIONS (S1STATUS the calculation
-// status, IERR the stage failure code, CONDITION_CODE_1 / _2 the requested
-// and the prepared reference codes), STAGE1_DATA (ISTAGE, ZTGNM, GRADIENT,
+// status, IERR the stage failure code), SYSTEM_DEFINITION.REFERENCE_CODE and
+// ACTIVE_SYSTEM.COMPONENT_REFERENCE_PHASE (the requested and the prepared
+// reference codes), STAGE1_DATA (ISTAGE, ZTGNM, GRADIENT,
 // XLAGR), REFERENCE_LIST (reference species, their coefficients, REF_G),
 // MODEL_STATE (PHASE_VISC, PHASE_ECOND) and SYSTEM_DEFINITION
 // (AQUEOUS_OFFSET_AMOUNT, the water left out of the component amounts).
@@ -78,7 +79,7 @@ struct CALCULATION_RESULTS {
     /// an active species.
     Array1<std::int32_t, MAX_COMPONENTS> ACTIVE_SWITCH{};
     /// The reference code recorded by the reference-state evaluation (the
-    /// codes of CONDITION_CODE_1; 0 none).
+    /// codes of SYSTEM_DEFINITION.REFERENCE_CODE; 0 none).
     Array1<std::int32_t, MAX_COMPONENTS> RECORDED_REFERENCE{};
     /// mol: the component amount recalculated from the species amounts.
     Array1<double, MAX_COMPONENTS> ROWCALC{};

@@ -64,11 +64,9 @@ struct CALCULATION_CONDITIONS {
     /// The list: initial species and its amount (mol), 1..SUBSTANCE_INPUT_COUNT.
     Array1<std::int32_t, MAX_SUBSTANCE_INPUTS> SUBSTANCE_INPUT_SPECIES{};
     Array1<double, MAX_SUBSTANCE_INPUTS> SUBSTANCE_INPUT_AMOUNT{};
-    /// Component condition codes read by the calculation: entry 0 of the first
-    /// is a separate setting; per component 0, a signed phase number or -1500.
-    std::int32_t CONDITION_CODE_1_ZERO = 0;
-    Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_1{};
-    Array1<std::int32_t, MAX_COMPONENT_SLOTS> CONDITION_CODE_2{};
+    // The requested reference code of each component is
+    // SYSTEM_DEFINITION.REFERENCE_CODE, the prepared one
+    // ACTIVE_SYSTEM.COMPONENT_REFERENCE_PHASE: one copy each.
 
     /// The required sum of the component values (also the optional stage-1
     /// value setting); undefined when none is asked for.

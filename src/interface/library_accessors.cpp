@@ -71,7 +71,7 @@ int COMPONENT_REFERENCE(int c) {
     if (!checked(c < 1 || c > sd().NUMBER_OF_COMPONENTS || c >= SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS,
                  BAD_COMPONENT_INDEX_STATUS))
         return 0;
-    return calculation_conditions().CONDITION_CODE_1(static_cast<std::size_t>(c));
+    return sd().REFERENCE_CODE(static_cast<std::size_t>(c));
 }
 
 void SET_SPECIES_CLASS(int i, int cls) {

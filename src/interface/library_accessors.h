@@ -36,7 +36,7 @@ double ACT_COMPONENT_MOLES(int i);
 /// outside the active phases (0 otherwise).
 int ACT_NO_OF_SPECIES_IN_PHASE(int i);
 /// Reference-state code of component c of the initial state as requested
-/// (CONDITION_CODE_1: 0, a signed phase, -1000, -1500, -(10000 + species));
+/// (SYSTEM_DEFINITION.REFERENCE_CODE: 0, a signed phase, -1000, -1500, -(10000 + species));
 /// 0 and ERROR_CODE 7206 outside the components (0 otherwise).
 int COMPONENT_REFERENCE(int c);
 /// Class 0 (absent) or 1 (normal) of species i; other classes, a species of

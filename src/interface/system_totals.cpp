@@ -68,25 +68,24 @@ double SYSTEM_VOLUME() {
 }
 
 double SYSTEM_ENTHALPY() {
-    CALCULATION_CONDITIONS& c = calculation_conditions();
-    const int n = std::min<int>(sd().NUMBER_OF_COMPONENTS, CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS);
-    std::array<std::int32_t, CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS> first{}, second{};
-    for (int j = 1; j <= n; ++j) {
-        first[j - 1] = c.CONDITION_CODE_1(j);
-        second[j - 1] = c.CONDITION_CODE_2(j);
-        c.CONDITION_CODE_1(j) = 0;
-        c.CONDITION_CODE_2(j) = 0;
-    }
+    SYSTEM_DEFINITION& s = system_definition();
+    ACTIVE_SYSTEM& a = active_system();
+    const int n = std::min<int>(s.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
+    // The requested and the prepared reference codes are 0 while the
+    // enthalpy is evaluated, and put back afterwards.
+    std::array<std::int32_t, ACTIVE_SYSTEM::MAX_COMPONENTS> requested{}, prepared{};
+    std::copy_n(&s.REFERENCE_CODE(1), n, requested.begin());
+    std::copy_n(&a.COMPONENT_REFERENCE_PHASE(1), n, prepared.begin());
+    std::fill_n(&s.REFERENCE_CODE(1), n, 0);
+    std::fill_n(&a.COMPONENT_REFERENCE_PHASE(1), n, 0);
     // A failing evaluation leaves the enthalpy undefined rather than a number.
     double enthalpy = UNDEFINED_VALUE(), other = 0.0;
     int status = 0;
     evaluate_heat(1, enthalpy, other, 0.01, status);
     if (status != 0) enthalpy = UNDEFINED_VALUE();
-    const int after = std::min<int>(sd().NUMBER_OF_COMPONENTS, n);
-    for (int j = 1; j <= after; ++j) {
-        c.CONDITION_CODE_1(j) = first[j - 1];
-        c.CONDITION_CODE_2(j) = second[j - 1];
-    }
+    const int after = std::min<int>(s.NUMBER_OF_COMPONENTS, n);
+    std::copy_n(requested.begin(), after, &s.REFERENCE_CODE(1));
+    std::copy_n(prepared.begin(), after, &a.COMPONENT_REFERENCE_PHASE(1));
     return enthalpy;
 }
 

@@ -148,9 +148,11 @@ void copy_reference_phases(const PreparationContext& c) {
     st.REFERENCE_STATES_REQUESTED = KV_FALSE;
     for (int k = 1; k <= a.NUMBER_OF_ROWS; ++k) {
         const int r = c.row_column(k);
-        const int phase = r <= c.components ? std::max(sd().REFERENCE_CODE(r), 0) : 0;
-        a.COMPONENT_REFERENCE_PHASE(k) = phase;
-        if (phase != 0) st.REFERENCE_STATES_REQUESTED = KV_TRUE;
+        // The whole code: a phase (> 0) is resolved into reference species,
+        // the other codes are equilibria computed apart; listings show both.
+        const int code = r <= c.components ? sd().REFERENCE_CODE(r) : 0;
+        a.COMPONENT_REFERENCE_PHASE(k) = code;
+        if (code != 0) st.REFERENCE_STATES_REQUESTED = KV_TRUE;
     }
 }
 

@@ -587,8 +587,9 @@ void form_record(const Layout& l, int stage, double trace, GRAPH_RECORD& r) {
         const int ref = in_active ? a.COMPONENT_REFERENCE_PHASE(k) : 0;
         if (ref != 0) {
             comp.status = -1;
-            comp.reference = ref >= 1 && ref <= INIT_NO_OF_PHASES() ? INIT_PHASE_NAME(ref).str().substr(0, 20)
-                                                                      : "Error, bad phase num";
+            comp.reference = ref < 0                                  ? "Equilib"
+                             : ref <= INIT_NO_OF_PHASES() ? INIT_PHASE_NAME(ref).str().substr(0, 20)
+                                                          : "Error, bad phase num";
         }
         r.COMPONENTS.push_back(comp);
     }

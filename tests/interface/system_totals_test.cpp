@@ -63,20 +63,21 @@ TEST_F(SystemTotalsTest, ActiveComponentMassSkipsAbsentComponents) {
     EXPECT_EQ(ACT_COMPONENT_MASS(2), UNDEFINED_MARK);
 }
 
-TEST_F(SystemTotalsTest, EnthalpyPutsTheConditionCodesBack) {
+TEST_F(SystemTotalsTest, EnthalpyPutsTheReferenceCodesBack) {
     components(2);
-    CALCULATION_CONDITIONS& c = calculation_conditions();
-    c.CONDITION_CODE_1(1) = 3;
-    c.CONDITION_CODE_1(2) = -1500;
-    c.CONDITION_CODE_2(1) = 7;
-    c.CONDITION_CODE_2(2) = -2;
+    SYSTEM_DEFINITION& s = system_definition();
+    ACTIVE_SYSTEM& a = active_system();
+    s.REFERENCE_CODE(1) = 3;
+    s.REFERENCE_CODE(2) = -1500;
+    a.COMPONENT_REFERENCE_PHASE(1) = 7;
+    a.COMPONENT_REFERENCE_PHASE(2) = -2;
     // No enthalpy evaluation in this build: both give the undefined value.
     EXPECT_EQ(SYSTEM_ENTHALPY(), UNDEFINED_MARK);
     EXPECT_EQ(SYSTEM_CP(), UNDEFINED_MARK);
-    EXPECT_EQ(c.CONDITION_CODE_1(1), 3);
-    EXPECT_EQ(c.CONDITION_CODE_1(2), -1500);
-    EXPECT_EQ(c.CONDITION_CODE_2(1), 7);
-    EXPECT_EQ(c.CONDITION_CODE_2(2), -2);
+    EXPECT_EQ(s.REFERENCE_CODE(1), 3);
+    EXPECT_EQ(s.REFERENCE_CODE(2), -1500);
+    EXPECT_EQ(a.COMPONENT_REFERENCE_PHASE(1), 7);
+    EXPECT_EQ(a.COMPONENT_REFERENCE_PHASE(2), -2);
 }
 
 TEST_F(SystemTotalsTest, StoredResults) {

@@ -303,7 +303,7 @@ void constraint_reference(std::int32_t bracketed, std::string_view argument, std
         }
         if (!allowed) return fail(BAD_REFERENCE);
     }
-    for (const int c : targets) calculation_conditions().CONDITION_CODE_1(static_cast<std::size_t>(c)) = v;
+    for (const int c : targets) system_definition().REFERENCE_CODE(static_cast<std::size_t>(c)) = v;
 }
 
 /// Sub-command 9: the working copies become the classes.

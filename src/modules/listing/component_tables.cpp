@@ -183,13 +183,12 @@ void element_analysis(PrintContext& c) {
 
 void component_tables(PrintContext& c, bool full) {
     const CALCULATION_RESULTS& r = calculation_results();
-    const CALCULATION_CONDITIONS& cc = calculation_conditions();
     const REFERENCE_LIST& refs = reference_list();
     c.positive_reference = c.any_reference = false;
     c.out.both("(/,'Component      Ref.Phase     Chem.Pot.    ','Activity     Amount/mol   Mass/kg')");
     const int n = listed_component_range();
     for (int i = 1; i <= n; ++i) {
-        const int state_code = cc.CONDITION_CODE_2(i);
+        const int state_code = i <= ACTIVE_SYSTEM::MAX_COMPONENTS ? active_system().COMPONENT_REFERENCE_PHASE(i) : 0;
         const int code = full ? r.RECORDED_REFERENCE(i) : state_code;
         if (code > 0) c.positive_reference = true;
         if (code != 0) c.any_reference = true;
@@ -264,7 +263,6 @@ void element_table(PrintContext& c) {
 
 void reference_tables(PrintContext& c, bool full) {
     const CALCULATION_RESULTS& r = calculation_results();
-    const CALCULATION_CONDITIONS& cc = calculation_conditions();
     const REFERENCE_LIST& refs = reference_list();
     const SYSTEM_DEFINITION& sd = system_definition();
     const int n = std::min<int>(listed_component_range(), REFERENCE_LIST::MAX_COMPONENTS);
@@ -278,8 +276,8 @@ void reference_tables(PrintContext& c, bool full) {
                                                                     : std::string();
         };
         for (int i = 1; i <= n; ++i) {
-            const int code = cc.CONDITION_CODE_2(i);
-            if (code == 0) continue;
+            const int code = active_system().COMPONENT_REFERENCE_PHASE(i);
+            if (code <= 0) continue;
             int offset = 0;
             for (int p = 1; p < code && p <= sd.NUMBER_OF_PHASES; ++p) offset += sd.PHASE_SPECIES_COUNT(p);
             const std::string name = fitted(INIT_COMPONENT_NAME(i).view(), 15);
@@ -296,7 +294,7 @@ void reference_tables(PrintContext& c, bool full) {
         c.out.free_both(separator);
         c.out.both("('Component  Ref.Phase         G0ref              Ref.PorV  Ref.P/V Ref.T  ')");
         for (int i = 1; i <= n; ++i) {
-            const int code = full ? cc.CONDITION_CODE_1(i) : cc.CONDITION_CODE_2(i);
+            const int code = full ? system_definition().REFERENCE_CODE(i) : active_system().COMPONENT_REFERENCE_PHASE(i);
             if (code == 0) continue;
             const std::string name = fitted(INIT_COMPONENT_NAME(i).view(), 12);
             const std::string label = fitted(reference_label(code), 15);
@@ -317,7 +315,7 @@ void reference_tables(PrintContext& c, bool full) {
     c.out.free_both(separator);
     c.out.both("('Component  Ref.Phase  ref_init_ph_1 ref_init_ph_2 ref_init_ph_3    ')");
     for (int i = 1; i <= n; ++i) {
-        if (cc.CONDITION_CODE_1(i) != -1500) continue;
+        if (system_definition().REFERENCE_CODE(i) != -1500) continue;
         RecordItems items{fitted(INIT_COMPONENT_NAME(i).view(), 12), fitted(reference_label(-1500), 15)};
         for (int k = 1; k <= 3; ++k) items.emplace_back(fitted(INIT_PHASE_NAME(r.RETRIEVED_PHASE(i, k)).view(), 15));
         c.out.both("(A12,A15,A15,A15,A15)", items);

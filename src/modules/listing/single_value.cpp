@@ -47,19 +47,21 @@ bool calculation_failed() { return calculation_conditions().IERR < -1; }
 class DefaultReferences {
 public:
     DefaultReferences() {
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        n_ = std::min<int>(system_definition().NUMBER_OF_COMPONENTS, CALCULATION_CONDITIONS::MAX_COMPONENT_SLOTS);
+        SYSTEM_DEFINITION& s = system_definition();
+        ACTIVE_SYSTEM& a = active_system();
+        n_ = std::min<int>(s.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
         for (int j = 1; j <= n_; ++j) {
-            first_.push_back(c.CONDITION_CODE_1(j));
-            second_.push_back(c.CONDITION_CODE_2(j));
-            c.CONDITION_CODE_1(j) = c.CONDITION_CODE_2(j) = 0;
+            first_.push_back(s.REFERENCE_CODE(j));
+            second_.push_back(a.COMPONENT_REFERENCE_PHASE(j));
+            s.REFERENCE_CODE(j) = a.COMPONENT_REFERENCE_PHASE(j) = 0;
         }
     }
     ~DefaultReferences() {
-        CALCULATION_CONDITIONS& c = calculation_conditions();
+        SYSTEM_DEFINITION& s = system_definition();
+        ACTIVE_SYSTEM& a = active_system();
         for (int j = 1; j <= n_; ++j) {
-            c.CONDITION_CODE_1(j) = first_[static_cast<std::size_t>(j - 1)];
-            c.CONDITION_CODE_2(j) = second_[static_cast<std::size_t>(j - 1)];
+            s.REFERENCE_CODE(j) = first_[static_cast<std::size_t>(j - 1)];
+            a.COMPONENT_REFERENCE_PHASE(j) = second_[static_cast<std::size_t>(j - 1)];
         }
     }
     DefaultReferences(const DefaultReferences&) = delete;

@@ -177,7 +177,7 @@ void Lister::components() {
         const double value = sd().COMPONENT_ASSESSMENT_VALUE(i);
         if (flavour == Flavour::DIFFERENCE) {
             const bool changed = cls != r.PREVIOUS_COMPONENT_CLASS(i) ||
-                                 cc().CONDITION_CODE_1(i) != r.PREVIOUS_REFERENCE_CODE(i) ||
+                                 sd().REFERENCE_CODE(i) != r.PREVIOUS_REFERENCE_CODE(i) ||
                                  !(value == r.PREVIOUS_COMPONENT_VALUE(i)) ||
                                  !(amount == r.PREVIOUS_COMPONENT_AMOUNT(i));
             if (!changed) continue;

@@ -82,8 +82,8 @@ TEST_F(ClassifyCommand, ConstraintValuesAndReferencesOfComponents) {
     EXPECT_DOUBLE_EQ(s().COMPONENT_ASSESSMENT_VALUE(2), UNDEFINED_MARK);
     // A reference: a phase of models 1 to 5 by name, -1000, not 7; set at once.
     const std::vector<std::string> lines = classify("Classify Reference(1) LIQUID Reference(2) -1000 Reference(2) 7 Cancel");
-    EXPECT_EQ(calculation_conditions().CONDITION_CODE_1(1), 1);
-    EXPECT_EQ(calculation_conditions().CONDITION_CODE_1(2), -1000);
+    EXPECT_EQ(system_definition().REFERENCE_CODE(1), 1);
+    EXPECT_EQ(system_definition().REFERENCE_CODE(2), -1000);
     EXPECT_TRUE(has(lines, message(7067)));
 }
 

@@ -11,6 +11,7 @@
 #include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_support.h"
 #include "minimiser/problem_preparation.h"
+#include "database/pbsn_functions.h"
 #include "modules/calculation/calculation_test_support.h"
 
 using namespace kv;
@@ -86,6 +87,30 @@ TEST_F(EquilibriumRoad, PbSnAt500KIsLiquidAndFccOnTheirCommonTangent) {
     EXPECT_NEAR(n_liquid, (0.3 - xf) / (xl - xf), 1e-6);
     EXPECT_NEAR(n_liquid + n_fcc, 1.0, 1e-9);
     (void)lines;
+}
+
+TEST_F(EquilibriumRoad, AReferenceStateSetByClassifyShiftsThePotentialByItsGibbsEnergy) {
+    const std::string setup = "Define System 'Pb,Sn' Source PBSN !\nSet Temperature 500 N(1) 0.7 N(2) 0.3 !\n";
+    const std::string compute = "Compute Stages_Required Stage_1_And_2 !";
+    run(3, setup + compute);
+    ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+    ASSERT_EQ(system_definition().COMPONENT_NAME(1).trimmed_str(), "Pb");
+    const double mu_pb = active_system().REFERENCE_PARTIAL_GIBBS(1);
+    const double mu_sn = active_system().REFERENCE_PARTIAL_GIBBS(2);
+    // Pb referred to pure liquid Pb (a phase), then to one mole of Pb at
+    // equilibrium (fcc at 500 K, the element's own function); Sn untouched.
+    const struct {
+        const char* setting;
+        double g_reference;
+    } cases[] = {{"Classify Reference(Pb) LIQUID Cancel\n", test::pbsn::gpbliq(500.0)},
+                 {"Classify Reference(Pb) -1000 Cancel\n", test::pbsn::ghserpb(500.0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        run(3, setup + c.setting + compute);
+        EXPECT_EQ(calculation_conditions().S1STATUS, 0);
+        EXPECT_NEAR(active_system().REFERENCE_PARTIAL_GIBBS(1), mu_pb - c.g_reference, 1e-3);
+        EXPECT_NEAR(active_system().REFERENCE_PARTIAL_GIBBS(2), mu_sn, 1e-3);
+    }
 }
 
 }  // namespace

@@ -323,18 +323,17 @@ TEST_F(ResultsListing, StoichiometricPhasesShareOneGroupLine) {
 }
 
 TEST_F(ResultsListing, ComponentRowsLabelsUndefinedValuesAndMissingMasses) {
-    CALCULATION_CONDITIONS& c = calculation_conditions();
     CALCULATION_RESULTS& r = calculation_results();
     ACTIVE_SYSTEM& a = active_system();
     SYSTEM_DEFINITION& sd = system_definition();
     sd.PHASE_NAME(2) = "GAS_PHASE_LONG_NAME";
     // CaO: an equilibrium reference; SiO2: an equilibrium in phase 2; O2: a
     // reference phase without a reference species, and no molar mass.
-    c.CONDITION_CODE_2(1) = -1000;
+    a.COMPONENT_REFERENCE_PHASE(1) = -1000;
     r.RECORDED_REFERENCE(1) = -1000;
-    c.CONDITION_CODE_2(2) = -2;
+    a.COMPONENT_REFERENCE_PHASE(2) = -2;
     r.RECORDED_REFERENCE(2) = -2;
-    c.CONDITION_CODE_2(3) = 2;
+    a.COMPONENT_REFERENCE_PHASE(3) = 2;
     r.RECORDED_REFERENCE(3) = 2;
     a.REFERENCE_PARTIAL_GIBBS(2) = UNDEFINED_MARK;
     a.COMPONENT_ACTIVITY(2) = UNDEFINED_MARK;
@@ -354,19 +353,20 @@ TEST_F(ResultsListing, ComponentRowsLabelsUndefinedValuesAndMissingMasses) {
 }
 
 TEST_F(ResultsListing, ReferenceTables) {
-    CALCULATION_CONDITIONS& c = calculation_conditions();
+    SYSTEM_DEFINITION& sd = system_definition();
+    ACTIVE_SYSTEM& a = active_system();
     CALCULATION_RESULTS& r = calculation_results();
     REFERENCE_LIST& refs = reference_list();
     reference_list().NREF = 3;
     // CaO referred to the second species of phase 1 (multiplier 1 / 0.5);
     // SiO2 retrieved at a given pressure; O2 the default.
-    c.CONDITION_CODE_1(1) = c.CONDITION_CODE_2(1) = 1;
+    sd.REFERENCE_CODE(1) = a.COMPONENT_REFERENCE_PHASE(1) = 1;
     r.RECORDED_REFERENCE(1) = 1;
     refs.REF_SPECIES(1) = 2;
     refs.REF_NU(1) = 0.5;
     refs.REF_G(1) = -650000.0;
     unary_register().UNARY_ENTRY_NAME(2) = "SIO2<SLAG>";
-    c.CONDITION_CODE_1(2) = c.CONDITION_CODE_2(2) = -1500;
+    sd.REFERENCE_CODE(2) = a.COMPONENT_REFERENCE_PHASE(2) = -1500;
     r.RECORDED_REFERENCE(2) = -1500;
     r.RETRIEVED_G(2) = -910000.0;
     r.RETRIEVED_P(2) = 101325.0;

@@ -44,7 +44,7 @@ int fake_calculation() {
         if (sd.PHASE_CLASS(p) != 0) phases.push_back(p);
     fake.normal_phases.push_back(phases);
     fake.print_levels.push_back(calculation_conditions().PRINT_LEVEL);
-    fake.reference_codes.push_back(calculation_conditions().CONDITION_CODE_1(1));
+    fake.reference_codes.push_back(system_definition().REFERENCE_CODE(1));
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.IERR = fake.calls == fake.fail_call ? -2 : 0;
     bool all = true;
@@ -64,7 +64,7 @@ int fake_calculation() {
 /// every reference code as it is during the evaluation recorded.
 std::vector<int> heat_reference_codes;
 void amount_heat(int, double& h, double& cp, double, int& status) {
-    heat_reference_codes.push_back(calculation_conditions().CONDITION_CODE_1(1));
+    heat_reference_codes.push_back(system_definition().REFERENCE_CODE(1));
     h = 0.0;
     for (int k = 1; k <= 3; ++k) h += system_definition().COMPONENT_AMOUNT[static_cast<std::size_t>(k)] * H_OF[k - 1];
     cp = 0.0;
@@ -247,7 +247,7 @@ TEST_F(SingleValue, EnthalpyRelativeToAReferenceState) {
     // CaO refers to an equilibrium in phase 3: one reference calculation of
     // 0.6 mol CaO with phase 3 alone, then the unchanged system again.
     set_property_evaluators(stub_volumes, stub_enthalpies, amount_heat);
-    calculation_conditions().CONDITION_CODE_1(1) = -3;
+    system_definition().REFERENCE_CODE(1) = -3;
     calculation_conditions().SUBSTANCE_INPUT_COUNT = 2;
     std::vector<std::string> lines;
     const double h = value(1, 0, "", &lines);
@@ -263,7 +263,7 @@ TEST_F(SingleValue, EnthalpyRelativeToAReferenceState) {
     EXPECT_EQ(fake.reference_codes, (std::vector<int>{0, -3}));
     EXPECT_EQ(fake.print_levels, (std::vector<int>{-2, -2}));
     // Everything as on entry.
-    EXPECT_EQ(calculation_conditions().CONDITION_CODE_1(1), -3);
+    EXPECT_EQ(system_definition().REFERENCE_CODE(1), -3);
     EXPECT_EQ(calculation_conditions().PRINT_LEVEL, 0);
     EXPECT_EQ(calculation_conditions().SUBSTANCE_INPUT_COUNT, 2);
     EXPECT_EQ(COMPONENT_AMOUNT(1), 0.6);
@@ -282,14 +282,14 @@ TEST_F(SingleValue, EnthalpyRelativeToAReferenceState) {
     // A failed enthalpy evaluation gives the undefined value.
     fake = FakeCalculation{};
     set_property_evaluators(stub_volumes, stub_enthalpies, failing_heat);
-    calculation_conditions().CONDITION_CODE_1(1) = 0;
+    system_definition().REFERENCE_CODE(1) = 0;
     EXPECT_EQ(value(1, 0, "", &lines), UNDEFINED_MARK);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(fake.calls, 0);
 }
 
 TEST_F(SingleValue, GibbsEnergyRelativeToAReferenceState) {
-    calculation_conditions().CONDITION_CODE_1(1) = -3;
+    system_definition().REFERENCE_CODE(1) = -3;
     std::vector<std::string> lines;
     // The phase of the absolute reference code takes part, as for the enthalpy.
     EXPECT_DOUBLE_EQ(value(2, 0, "", &lines), -1.0e6 - 0.6 * G_OF[0]);

@@ -413,7 +413,7 @@ TEST_F(StateListing, DifferenceListingShowsTheChangesSinceTheLastFullListing) {
     r.PREVIOUS_VALUES_SAVED = KV_TRUE;
     for (int i = 1; i <= 3; ++i) {
         r.PREVIOUS_COMPONENT_CLASS(i) = sd.COMPONENT_CLASS(i);
-        r.PREVIOUS_REFERENCE_CODE(i) = calculation_conditions().CONDITION_CODE_1(i);
+        r.PREVIOUS_REFERENCE_CODE(i) = system_definition().REFERENCE_CODE(i);
         r.PREVIOUS_COMPONENT_VALUE(i) = sd.COMPONENT_ASSESSMENT_VALUE(i);
         r.PREVIOUS_COMPONENT_AMOUNT(i) = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
         r.PREVIOUS_PHASE_CLASS(i) = sd.PHASE_CLASS(i);
