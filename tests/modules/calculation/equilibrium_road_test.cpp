@@ -13,6 +13,7 @@
 #include "minimiser/problem_preparation.h"
 #include "database/pbsn_functions.h"
 #include "modules/calculation/calculation_test_support.h"
+#include "modules/listing/property_differences.h"
 
 using namespace kv;
 
@@ -111,6 +112,45 @@ TEST_F(EquilibriumRoad, AReferenceStateSetByClassifyShiftsThePotentialByItsGibbs
         EXPECT_NEAR(active_system().REFERENCE_PARTIAL_GIBBS(1), mu_pb - c.g_reference, 1e-3);
         EXPECT_NEAR(active_system().REFERENCE_PARTIAL_GIBBS(2), mu_sn, 1e-3);
     }
+}
+
+TEST_F(EquilibriumRoad, TheEnthalpiesAndHeatCapacityAtTheEquilibriumAmountsAreThoseOfTheHandFunctions) {
+    // At the amounts found (frozen), H = G - T dG/dT and Cp = -T d2G/dT2 of
+    // the hand-written unary functions; the interactions are a + b T, so they
+    // add their a to H and nothing to Cp, and ideal mixing adds to neither.
+    run(3, "Define System 'Pb,Sn' Source PBSN !\nSet Temperature 500 N(1) 0.7 N(2) 0.3 !\n"
+        "Compute Stages_Required Stage_1_And_2 !");
+    ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+    const int liquid = active_phase("LIQUID"), fcc = active_phase("FCC_A1");
+    ASSERT_GT(liquid, 0);
+    ASSERT_GT(fcc, 0);
+    const double t = 500.0, dt = 0.1;
+    auto h_of = [&](double (*g)(double)) { return g(t) - t * (g(t + dt) - g(t - dt)) / (2.0 * dt); };
+    auto cp_of = [&](double (*g)(double)) { return -t * (g(t + dt) - 2.0 * g(t) + g(t - dt)) / (dt * dt); };
+    auto amounts = [](int j) {
+        const auto [first, count] = Checks::species_of(j);
+        EXPECT_EQ(count, 2);
+        return std::pair{active_system().SPECIES_AMOUNT(static_cast<std::size_t>(first)),
+                         active_system().SPECIES_AMOUNT(static_cast<std::size_t>(first + 1))};
+    };
+    const auto [pb_l, sn_l] = amounts(liquid);
+    const auto [pb_f, sn_f] = amounts(fcc);
+    const double n_l = pb_l + sn_l, n_f = pb_f + sn_f;
+    const double xl = pb_l / n_l, yl = sn_l / n_l, xf = pb_f / n_f, yf = sn_f / n_f;
+    const double h_liquid = pb_l * h_of(test::pbsn::gpbliq) + sn_l * h_of(test::pbsn::gsnliq) +
+                            n_l * xl * yl * (5125.0 + 293.82 * (xl - yl));
+    const double h_fcc = pb_f * h_of(test::pbsn::ghserpb) + sn_f * h_of(test::pbsn::gsnfcc) + n_f * xf * yf * 5132.41;
+    const double want_cp = pb_l * cp_of(test::pbsn::gpbliq) + sn_l * cp_of(test::pbsn::gsnliq) +
+                           pb_f * cp_of(test::pbsn::ghserpb) + sn_f * cp_of(test::pbsn::gsnfcc);
+    double h = 0.0, cp = 0.0, phases[ACTIVE_SYSTEM::MAX_PHASES] = {};
+    KV_ENTHALPY_BITS(h, phases, cp);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_NEAR(phases[liquid - 1], h_liquid, 1e-3);
+    EXPECT_NEAR(phases[fcc - 1], h_fcc, 1e-3);
+    EXPECT_NEAR(h, h_liquid + h_fcc, 2e-3);
+    EXPECT_GT(want_cp, 20.0);
+    EXPECT_NEAR(cp, want_cp, 1e-3 * want_cp);
+    EXPECT_DOUBLE_EQ(calculation_conditions().CALC_TEMPERATURE, t);
 }
 
 }  // namespace

@@ -343,4 +343,45 @@ TEST_F(DispatcherDifferences, TheEnthalpyOfALiquidIsGMinusTdGdT) {
     EXPECT_EQ(v, 0.0);
 }
 
+// The same liquid through the minimiser's own whole-system evaluation, which
+// takes only the species in play of phases of a known kind: flagged as the
+// problem preparation flags them, it gives the hand enthalpy and Cp too.
+class ObjectiveDifferences : public test::LoadedSystemTest {
+protected:
+    void SetUp() override {
+        test::LoadedSystemTest::SetUp();
+        reset_stage1_state();
+    }
+};
+
+TEST_F(ObjectiveDifferences, TheEnthalpyAndHeatCapacityOfALiquidThroughTheRealObjective) {
+    ASSERT_TRUE(load(test::test_file("datafile/data/redlich_kister.mpi")));
+    only_phase(phase_named("LIQUID"));
+    ACTIVE_SYSTEM& a = active_system();
+    a.SPECIES_AMOUNT(1) = 0.3;
+    a.SPECIES_AMOUNT(2) = 0.7;
+    a.SPECIES_IN_PLAY(1) = a.SPECIES_IN_PLAY(2) = 1;
+    a.PHASE_TYPE_CODE(1) = 3;  // a solution of mole fractions
+    a.PHASE_PRESENT(1) = 1;
+    const double t = 1000.0, x = 0.3, y = 0.7;
+    set_conditions(t, 101325.0);
+    calculation_conditions().TEMPERATURE_LIST(1) = t;
+    calculation_conditions().NUMBER_OF_TEMPERATURES = 1;
+    const double h_cu = 11730.0 + 24.0 * t + 0.002 * t * t, h_ni = 11000.0 + 20.0 * t;
+    const double want_h = x * h_cu + y * h_ni + x * y * (-11000.0 - 0.25 * t - 2000.0 * (x - y));
+    const double want_cp = x * (24.0 + 0.004 * t) + y * 20.0 + x * y * (-0.25);
+    double h = 0.0, cp = 0.0;
+    int status = 0;
+    HEAT3(1, h, cp, 0.01, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
+    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
+    double phases[ACTIVE_SYSTEM::MAX_PHASES] = {};
+    KV_ENTHALPY_BITS(h, phases, cp);
+    EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
+    EXPECT_NEAR(phases[0], want_h, 1e-6 * std::fabs(want_h));
+    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
+    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, t);
+}
+
 }  // namespace
