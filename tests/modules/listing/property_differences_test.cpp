@@ -311,50 +311,10 @@ TEST_F(DispatcherDifferences, TheEnthalpyOfALiquidIsGMinusTdGdT) {
     // - 0.002 T^2, G_Ni = 11000 + 100 T - 20 T ln T, L0 = -11000 + 1.5 T +
     // 0.25 T ln T, L1 = -2000 + 0.5 T; H = G - T dG/dT term by term:
     // H_Cu = 11730 + 24 T + 0.002 T^2, H_Ni = 11000 + 20 T, H_L0 = -11000 -
-    // 0.25 T, H_L1 = -2000, ideal mixing none; Cp = dH/dT.
-    ASSERT_TRUE(load(test::test_file("datafile/data/redlich_kister.mpi")));
-    only_phase(phase_named("LIQUID"));
-    ACTIVE_SYSTEM& a = active_system();
-    a.SPECIES_AMOUNT(1) = 0.3;
-    a.SPECIES_AMOUNT(2) = 0.7;
-    a.PHASE_PRESENT(1) = 1;
-    const double t = 1000.0, x = 0.3, y = 0.7;
-    set_conditions(t, 101325.0);
-    calculation_conditions().TEMPERATURE_LIST(1) = t;
-    calculation_conditions().NUMBER_OF_TEMPERATURES = 1;
-    const double h_cu = 11730.0 + 24.0 * t + 0.002 * t * t, h_ni = 11000.0 + 20.0 * t;
-    const double want_h = x * h_cu + y * h_ni + x * y * (-11000.0 - 0.25 * t - 2000.0 * (x - y));
-    const double want_cp = x * (24.0 + 0.004 * t) + y * 20.0 + x * y * (-0.25);
-    double h = 0.0, cp = 0.0;
-    int status = 0;
-    HEAT3(1, h, cp, 0.01, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
-    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
-    double phases[ACTIVE_SYSTEM::MAX_PHASES] = {};
-    KV_ENTHALPY_BITS(h, phases, cp);
-    EXPECT_NEAR(phases[0], want_h, 1e-6 * std::fabs(want_h));
-    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
-    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, t);
-    // A model without pressure terms: the volume is 0.
-    double v = 1.0, volumes[ACTIVE_SYSTEM::MAX_PHASES] = {};
-    KV_VOLUME_BITS(v, volumes);
-    EXPECT_EQ(volumes[0], 0.0);
-    EXPECT_EQ(v, 0.0);
-}
-
-// The same liquid through the minimiser's own whole-system evaluation, which
-// takes only the species in play of phases of a known kind: flagged as the
-// problem preparation flags them, it gives the hand enthalpy and Cp too.
-class ObjectiveDifferences : public test::LoadedSystemTest {
-protected:
-    void SetUp() override {
-        test::LoadedSystemTest::SetUp();
-        reset_stage1_state();
-    }
-};
-
-TEST_F(ObjectiveDifferences, TheEnthalpyAndHeatCapacityOfALiquidThroughTheRealObjective) {
+    // 0.25 T, H_L1 = -2000, ideal mixing none; Cp = dH/dT. Through the
+    // stand-in and through the minimiser's own evaluation, which takes only
+    // the species in play of a phase of known kind, flagged here as the
+    // problem preparation flags them.
     ASSERT_TRUE(load(test::test_file("datafile/data/redlich_kister.mpi")));
     only_phase(phase_named("LIQUID"));
     ACTIVE_SYSTEM& a = active_system();
@@ -370,18 +330,28 @@ TEST_F(ObjectiveDifferences, TheEnthalpyAndHeatCapacityOfALiquidThroughTheRealOb
     const double h_cu = 11730.0 + 24.0 * t + 0.002 * t * t, h_ni = 11000.0 + 20.0 * t;
     const double want_h = x * h_cu + y * h_ni + x * y * (-11000.0 - 0.25 * t - 2000.0 * (x - y));
     const double want_cp = x * (24.0 + 0.004 * t) + y * 20.0 + x * y * (-0.25);
-    double h = 0.0, cp = 0.0;
-    int status = 0;
-    HEAT3(1, h, cp, 0.01, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
-    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
-    double phases[ACTIVE_SYSTEM::MAX_PHASES] = {};
-    KV_ENTHALPY_BITS(h, phases, cp);
-    EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
-    EXPECT_NEAR(phases[0], want_h, 1e-6 * std::fabs(want_h));
-    EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
-    EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, t);
+    for (const SystemEvaluation evaluation : {SystemEvaluation{through_gfecl}, SystemEvaluation{nullptr}}) {
+        SCOPED_TRACE(evaluation == nullptr ? "real objective" : "stand-in");
+        set_system_evaluation(evaluation);
+        double h = 0.0, cp = 0.0;
+        int status = 0;
+        HEAT3(1, h, cp, 0.01, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
+        EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
+        double phases[ACTIVE_SYSTEM::MAX_PHASES] = {};
+        KV_ENTHALPY_BITS(h, phases, cp);
+        EXPECT_NEAR(h, want_h, 1e-6 * std::fabs(want_h));
+        EXPECT_NEAR(phases[0], want_h, 1e-6 * std::fabs(want_h));
+        EXPECT_NEAR(cp, want_cp, 1e-5 * std::fabs(want_cp));
+        EXPECT_EQ(calculation_conditions().CALC_TEMPERATURE, t);
+    }
+    set_system_evaluation(through_gfecl);
+    // A model without pressure terms: the volume is 0.
+    double v = 1.0, volumes[ACTIVE_SYSTEM::MAX_PHASES] = {};
+    KV_VOLUME_BITS(v, volumes);
+    EXPECT_EQ(volumes[0], 0.0);
+    EXPECT_EQ(v, 0.0);
 }
 
 }  // namespace
