@@ -18,6 +18,7 @@
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
+#include "minimiser/stage1_results.h"
 #include "models/model_state.h"
 #include "plot/graph_state.h"
 #include "plot/graph_commands.h"
@@ -123,6 +124,8 @@ private:
         st_.LAST_STAGE = 1;
         const int stage = d_.ISTAGE;
         const bool ok = usable(cc.S1STATUS);
+        // A result of stage 1 alone: the amounts of the phases found absent go to the present ones.
+        if (ok && stage == 1) give_back_absent_amounts();
         // B12.
         if (graph_mode() && (stage == 1 || (stage == 5 && !ok))) {
             DEACTIVATE_SYSTEM_RESIZE();

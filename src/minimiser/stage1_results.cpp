@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include <Eigen/Dense>
 
 #include "datafile/datafile_state.h"
 #include "frame/record_format.h"
@@ -103,6 +106,65 @@ bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double
         first += count;
     }
     return true;
+}
+
+// With W = diag(n) over the present species and A their component rows,
+// dn = W A' l where (A W A') l = d, d the shortfall of each component row
+// (0 on the other rows, which keep their values).
+void give_back_absent_amounts() {
+    ACTIVE_SYSTEM& a = active_system();
+    const int nsp = std::min(a.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES);
+    const int m = std::min(a.NUMBER_OF_ROWS, ACTIVE_SYSTEM::MAX_ROWS);
+    const int nc = std::min(a.NUMBER_OF_COMPONENTS, m);
+    std::vector<int> present, absent;
+    {
+        int s = 1;
+        for (int j = 1; j <= phase_count(); ++j)
+            for (int q = 0; q < nsph(j); ++q, ++s) {
+                if (s > nsp) break;
+                const auto us = static_cast<std::size_t>(s);
+                if (a.PHASE_PRESENT(static_cast<std::size_t>(j)) == 0)
+                    absent.push_back(s);
+                else if (a.SPECIES_IN_PLAY(us) != 0 && a.SPECIES_AMOUNT(us) > 0.0)
+                    present.push_back(s);
+            }
+    }
+    if (present.empty() || m <= 0) return;
+    const auto np = static_cast<Eigen::Index>(present.size());
+    Eigen::MatrixXd rows(m, np);
+    Eigen::VectorXd n(np), d = Eigen::VectorXd::Zero(m);
+    for (Eigen::Index c = 0; c < np; ++c) n(c) = a.SPECIES_AMOUNT(static_cast<std::size_t>(present[static_cast<std::size_t>(c)]));
+    double largest = 0.0, scale = 1.0;
+    for (int k = 1; k <= m; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        double found = 0.0;
+        for (Eigen::Index c = 0; c < np; ++c) {
+            rows(k - 1, c) = a.STOICHIOMETRY(static_cast<std::size_t>(present[static_cast<std::size_t>(c)]), uk);
+            found += rows(k - 1, c) * n(c);
+        }
+        // A result scaled to the required sum holds S1SCALE times the amounts.
+        const double target = a.ROW_AMOUNT(uk) * a.S1SCALE;
+        scale = std::max(scale, std::fabs(target));
+        if (k > nc || a.ROW_TYPE(uk) != 1) continue;
+        d(k - 1) = target - found;
+        largest = std::max(largest, std::fabs(d(k - 1)));
+    }
+    if (largest == 0.0) return;
+    const Eigen::MatrixXd normal = rows * n.asDiagonal() * rows.transpose();
+    const Eigen::VectorXd change = n.asDiagonal() * (rows.transpose() * normal.completeOrthogonalDecomposition().solve(d));
+    if (!((rows * change - d).cwiseAbs().maxCoeff() <= 1e-12 * scale)) return;
+    if (!((n + change).minCoeff() > 0.0)) return;
+    for (Eigen::Index c = 0; c < np; ++c)
+        a.SPECIES_AMOUNT(static_cast<std::size_t>(present[static_cast<std::size_t>(c)])) = n(c) + change(c);
+    for (const int s : absent) a.SPECIES_AMOUNT(static_cast<std::size_t>(s)) = 0.0;
+    double solvent_row_sum = 0.0;
+    KV_S1X(a.SPECIES_AMOUNT.data(), a.SPECIES_MOLE_FRACTION.data(), solvent_row_sum);
+    for (int k = 1; k <= m; ++k) {
+        double found = 0.0;
+        for (int s = 1; s <= nsp; ++s)
+            found += a.SPECIES_AMOUNT(static_cast<std::size_t>(s)) * a.STOICHIOMETRY(static_cast<std::size_t>(s), static_cast<std::size_t>(k));
+        a.ROW_AMOUNT_FOUND(static_cast<std::size_t>(k)) = found;
+    }
 }
 
 void KV_S1PHABS(const double* Y, double THRESHOLD, int* LPHASE) {

@@ -28,6 +28,15 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM);
 /// DATAFILE_STATE.GFAIL set.
 bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double* WI, double* WJ);
 
+/// The result of stage 1 as the final stage: the phases found absent (below
+/// the phase threshold) still hold the small amounts of the optimiser's
+/// point, which the present phases then lack. They are given to the species
+/// of the present phases by the least change relative to their amounts, so
+/// that every component row holds, and the absent phases hold nothing; the
+/// mole fractions follow. Nothing changes when no such correction meets
+/// every row with positive amounts.
+void give_back_absent_amounts();
+
 /// LPHASE(j) := 1 when some species of active phase j has an amount above
 /// THRESHOLD (the solvent of an aqueous phase with the bulk water added), else 0.
 void KV_S1PHABS(const double* Y, double THRESHOLD, int* LPHASE);

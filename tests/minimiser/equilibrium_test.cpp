@@ -12,6 +12,7 @@
 #include "frame/undefined.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
+#include "interface/phase_quantities.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -179,14 +180,22 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
         SCOPED_TRACE(std::to_string(t) + " K");
         compute(t, 0.2, 1);
         ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        // Stage 1 alone may find the liquid absent (below its phase
+        // threshold); it then holds nothing and the fcc all the mass.
+        const bool stage1_liquid = active_system().PHASE_PRESENT(LIQUID) != 0;
         const double stage1 = liquid();
+        if (!stage1_liquid) {
+            EXPECT_EQ(stage1, 0.0);
+        }
         compute(t, 0.2);
         expect_clean_stage2();
         expect_equilibrium({LIQUID, FCC_A1});
         const double n = liquid();
         EXPECT_GT(n, 0.0);
         EXPECT_LT(n, 4e-4);
-        EXPECT_NEAR(n, stage1, 0.02 * stage1 + 1e-8);
+        if (stage1_liquid) {
+            EXPECT_NEAR(n, stage1, 0.02 * stage1 + 1e-8);
+        }
         // The extrapolation over 0.4 K bends by a few mK.
         EXPECT_NEAR(n, slope * (t - solidus), slope * 0.004);
     }
@@ -194,6 +203,38 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
     compute(505.30, 0.2);
     expect_clean_stage2();
     expect_equilibrium({FCC_A1});
+}
+
+// The system data file the library writes from the bundled Pb-Sn database
+// (phases LIQUID, BCT_A5, FCC_A1; stage 1 alone by default). Just above the
+// fcc/fcc+bct solvus (426.34 K) stage 1 ends with a little of BCT_A5 below
+// the phase threshold: the phase is absent from the result, and what it
+// held must go to the fcc, so that every balance row holds at every point,
+// after stage 1 alone as after stages 1 and 2.
+TEST_F(EquilibriumCalculation, APhaseFoundAbsentAfterStage1LeavesItsAmountsToThePresentOnes) {
+    ASSERT_TRUE(load(test_file("minimiser/data/pbsn_library.mpi")));
+    constexpr int LIBRARY_FCC_A1 = 3;
+    for (int stages : {1, 0}) {
+        for (double t = 428.0; t <= 441.0; t += 1.0) {
+            SCOPED_TRACE(std::to_string(t) + " K, stage code " + std::to_string(stages));
+            compute(t, 0.2, stages);
+            EXPECT_EQ(command_state().ERROR_CODE, 0);
+            double total = 0.0, pb = 0.0, sn = 0.0;
+            for (int j = 1; j <= active_system().NUMBER_OF_PHASES; ++j) {
+                total += PHASE_AMOUNT(j, 0, 2);
+                pb += PHASE_AMOUNT(j, 1, 2);
+                sn += PHASE_AMOUNT(j, 2, 2);
+            }
+            EXPECT_NEAR(total, 1.0, 1e-9);
+            EXPECT_NEAR(pb, 0.8, 1e-9);
+            EXPECT_NEAR(sn, 0.2, 1e-9);
+            // Stage 1 alone takes its potentials from the optimiser's
+            // multipliers, which hold to its accuracy, about 1e-5 R T here.
+            Tolerances tol;
+            if (stages == 1) tol.potential = 1e-4;
+            expect_equilibrium({LIBRARY_FCC_A1}, tol);
+        }
+    }
 }
 
 // With SYSTEM_RESIZE at 100 mol, 0.001 and 0.003 mol are worked on as 25
