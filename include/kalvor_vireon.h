@@ -223,7 +223,7 @@ KV_EXPORT double mass_of_system(void);
 /* Opens a database ("name=path" read-only, or a bare base path) as the next
  * available database; message_unit 0 = run log only. status: 0 opened,
  * otherwise the open failed (see the run log). */
-KV_EXPORT void kv_add_available_dbase(const char* database_spec, int32_t database_spec_length,
+KV_EXPORT void kv_add_available_dbase(const char* database_text, int32_t database_text_length,
                                       const int32_t* message_unit, int32_t* status);
 /* The 15-character name of available database i; blanks outside 1..count. */
 KV_EXPORT void kv_name_available_dbase(char* name, int32_t name_length, const int32_t* i);

@@ -12,7 +12,7 @@ constexpr int ACCESS_NOTHING_GIVEN = 5015;   // no new word, no new title, no re
 constexpr int ACCESS_NOT_WRITTEN = 5016;     // the header cannot be read or written, or a "#" text is no number
 
 /// Changes the access word, the title or both of the open database named
-/// by the utility parameters (Part of the utility module):
+/// by the utility parameters (of the utility module):
 /// DATABASE_NAME: its first 32 characters; the word before the first blank
 ///   is matched against the open databases' names (SGUMAT, abbreviations).
 /// ACCESS_WORD: the present word (first 40 characters; blank = the default

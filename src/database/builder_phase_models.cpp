@@ -331,7 +331,7 @@ int entries_matching(int p, std::string_view text) {
     return n;
 }
 
-/// Step 2 of Part "sublattice constituents": one ordered pair.
+/// Step 2 of the "sublattice constituents" check: one ordered pair.
 bool pair_consistent(int d, int o) {
     const int m = static_cast<int>(colons_of(label(o).view()).size());
     int a = 0, b = 0;

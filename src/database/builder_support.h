@@ -1,4 +1,4 @@
-// Small pieces that the steps of the system data file builder and its data
+// Small helpers that the steps of the system data file builder and its data
 // writers share: the shared tables under short names, text tests, screen
 // messages, the dataset of a reference, and the exchange of two species.
 #pragma once

@@ -130,10 +130,10 @@ void close_unit(int unit) {
 }
 
 /// OPEN_DATABASE~LOG_ERROR_MESSAGE: the report of a failed open (the count is the caller's).
-void log_open_failure(std::string_view database_spec, std::string_view reason, int message_unit) {
+void log_open_failure(std::string_view database_text, std::string_view reason, int message_unit) {
     if (trim_right(reason).empty()) return;
     // A NUL byte is never written into the log or onto a unit: it shows as "?".
-    std::string shown(trim_right(database_spec));
+    std::string shown(trim_right(database_text));
     std::replace(shown.begin(), shown.end(), '\0', '?');
     // The whole reason is kept: a text longer than a line goes on with the
     // reason on a second line.
@@ -148,12 +148,12 @@ void log_open_failure(std::string_view database_spec, std::string_view reason, i
     if (message_unit != 0) unit_write_line(message_unit, "");
 }
 
-/// Rolls back a hot journal of the index INDEX_NAME of SPEC; false (with
+/// Rolls back a hot journal of the index INDEX_NAME of GIVEN; false (with
 /// REASON) when the index must not be used.
-bool recover_journal(std::string_view spec, const std::string& index_name, int message_unit, std::string& reason) {
+bool recover_journal(std::string_view given, const std::string& index_name, int message_unit, std::string& reason) {
     switch (recover_index_journal(index_name)) {
     case JournalRecovery::ROLLED_BACK: {
-        std::string shown(spec);
+        std::string shown(given);
         std::replace(shown.begin(), shown.end(), '\0', '?');
         const std::string line = "Database index restored : " + shown + " (an unfinished change was rolled back)";
         write_log_line("; " + line);
@@ -216,17 +216,17 @@ bool access_granted(double ACCESS_HASH) {
     return access_word_hash(word) == ACCESS_HASH;
 }
 
-void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MESSAGE_UNIT) {
+void OPEN_DATABASE(std::string_view DATABASE_TEXT, std::int32_t& FAILED, int MESSAGE_UNIT) {
     COMMAND_STATE& cs = command_state();
     const std::int32_t saved_code = cs.ERROR_CODE;
     AVAILABLE_DATABASES& t = available_databases();
-    const std::string_view spec = trim_right(SPECIFICATION);
+    const std::string_view given = trim_right(DATABASE_TEXT);
 
     int index_unit = 0;
     auto fail = [&](std::string_view reason) {
         close_unit(index_unit);
         FAILED += 1;
-        log_open_failure(spec, reason, MESSAGE_UNIT);
+        log_open_failure(given, reason, MESSAGE_UNIT);
         cs.ERROR_CODE = saved_code;
     };
 
@@ -236,7 +236,7 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
         return;
     }
     // A name or path with a NUL byte is refused, as file names with one are.
-    if (spec.find('\0') != std::string_view::npos) {
+    if (given.find('\0') != std::string_view::npos) {
         fail("Database index cannot be opened");
         return;
     }
@@ -246,11 +246,11 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     e.OPEN_STATE = DATABASE_OPENING;
 
     // Name and base path.
-    const std::size_t equals = spec.find('=');
+    const std::size_t equals = given.find('=');
     const bool named = equals != std::string_view::npos;
-    const std::string_view base = named ? spec.substr(equals + 1) : spec;
-    std::string_view name = named ? spec.substr(0, equals) : last_component(spec);
-    if (trim_right(spec).empty()) name = "UNKNOWN";
+    const std::string_view base = named ? given.substr(equals + 1) : given;
+    std::string_view name = named ? given.substr(0, equals) : last_component(given);
+    if (trim_right(given).empty()) name = "UNKNOWN";
     e.DB_NAME = UPPER_CASE(name);
 
     const std::string resolved = FILE_TEST(base).trimmed_str();
@@ -267,7 +267,7 @@ void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MES
     const bool want_write = new_form && !named;
     // An index change that a kill or a power loss cut short is undone first
     // (the older form is never written, so it has no journal).
-    if (std::string reason; new_form && !recover_journal(spec, index_name, MESSAGE_UNIT, reason)) {
+    if (std::string reason; new_form && !recover_journal(given, index_name, MESSAGE_UNIT, reason)) {
         fail(reason);
         return;
     }

@@ -114,26 +114,26 @@ double access_word_hash(std::string_view WORD);
 /// ACCESS_HASH exactly. Reads AVAILABLE_DATABASES and the option setting.
 bool access_granted(double ACCESS_HASH);
 
-/// Opens the database SPECIFICATION ("name=base path": read-only under that
+/// Opens the database DATABASE_TEXT ("name=base path": read-only under that
 /// name; a bare base path: current form for reading and writing, named by its
 /// last path component) into entry DATABASE_COUNT + 1 and raises the count.
 /// FAILED (in/out): raised by one on a failure (set to 1 when the table is
 /// full); the table is then unchanged. MESSAGE_UNIT: 0 = run log only, else
 /// the open or failure line is also written there.
 /// Log lines: "; Database opened : NAME=TITLE[ (read only)]" or
-/// "; Database not opened : <spec> (<reason>)"; a failure line longer than
-/// 120 characters ends after <spec> and the reason follows on a second line
+/// "; Database not opened : <given> (<reason>)"; a failure line longer than
+/// 120 characters ends after <given> and the reason follows on a second line
 /// "  (<reason>)". ERROR_CODE is left as it was.
 /// A hot index journal (index_journal.h) of a current-form database is rolled
-/// back first, with the log line "; Database index restored : <spec> (an
+/// back first, with the log line "; Database index restored : <given> (an
 /// unfinished change was rolled back)"; a journal that cannot be read or
 /// written back refuses the open ("Database index journal cannot be read",
 /// "Unfinished index change cannot be rolled back").
-/// A specification with a NUL byte is refused ("Database index cannot be
+/// A database text with a NUL byte is refused ("Database index cannot be
 /// opened"), and a NUL shows as "?" in the report. A header whose counts its
 /// files cannot hold is refused ("Cannot read database index" for the index,
 /// "Database cannot be opened" for data record 1).
-void OPEN_DATABASE(std::string_view SPECIFICATION, std::int32_t& FAILED, int MESSAGE_UNIT);
+void OPEN_DATABASE(std::string_view DATABASE_TEXT, std::int32_t& FAILED, int MESSAGE_UNIT);
 
 /// Number (1..DATABASE_COUNT) of the open database whose INDEX_UNIT is UNIT; -1 when none.
 std::int32_t NUMDB(int UNIT);

@@ -9,7 +9,7 @@
 // (datafile_builder.cpp); the phase model checks, the ordered and disordered
 // pairs, the sublattice constituents and the simplified models
 // (builder_phase_models.cpp); the written species list with its species
-// checks (written_species.cpp); the charges, the head, the phase blocks,
+// checks (written_constituents.cpp); the charges, the head, the phase blocks,
 // the data-quality trailer and the report (builder_writing.cpp).
 //
 // The working tables below live from the entry of MPFILE to its end. The

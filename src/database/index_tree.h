@@ -69,7 +69,7 @@ struct INDEX_UPDATE {
 /// Saves every substance of the last parsed text (EQUATION_STATE; in
 /// sublattice form the text as a whole, position 1) into the database
 /// REQUESTS.DATABASE(i) of its request position i: key and targets, INXSAV,
-/// then DATSAV (Part of the data file: COMPACT_DATASET for format 0, else
+/// then DATSAV (of the data file: COMPACT_DATASET for format 0, else
 /// DATASET_BUFFER), then the index writes.
 /// REQUESTS (in): DATABASE(i) (0 = do not save), DATA_NUMBERS(2, i) the
 /// dataset format, THIRD_NUMBER(i) TMAX (K); (out) DATA_NUMBERS(1, i) the

@@ -214,11 +214,11 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
 
 extern "C" {
 
-void kv_add_available_dbase(const char* database_spec, int32_t database_spec_length, const int32_t* message_unit,
+void kv_add_available_dbase(const char* database_text, int32_t database_text_length, const int32_t* message_unit,
                             int32_t* status) {
     guarded_void("kv_add_available_dbase", [&] {
         int32_t failed = 0;
-        OPEN_DATABASE(text_in(database_spec, database_spec_length), failed, message_unit ? *message_unit : 0);
+        OPEN_DATABASE(text_in(database_text, database_text_length), failed, message_unit ? *message_unit : 0);
         put(status, failed);
     });
 }

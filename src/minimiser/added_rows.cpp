@@ -63,7 +63,7 @@ std::array<int, ACTIVE_SYSTEM::MAX_PHASES + 1> first_species() {
     return f;
 }
 
-// Part B: the site ratios of a model-5 or model-16 phase.
+// Rows B: the site ratios of a model-5 or model-16 phase.
 bool site_ratio_rows(int e, int first) {
     ACTIVE_SYSTEM& a = as();
     SublatticeLayout l;
@@ -78,7 +78,7 @@ bool site_ratio_rows(int e, int first) {
     return true;
 }
 
-// Part C: the charge balance of a phase whose model carries charges.
+// Rows C: the charge balance of a phase whose model carries charges.
 bool charge_row(int e, int first) {
     ACTIVE_SYSTEM& a = as();
     const int model = a.PHASE_MODEL_NUMBER(e), h = a.PHASE_SPECIES_COUNT(e);
@@ -100,7 +100,7 @@ bool charge_row(int e, int first) {
     return true;
 }
 
-// Part D, models 9, 11 and 12: the balance of the two species groups.
+// Rows D, models 9, 11 and 12: the balance of the two species groups.
 bool group_row(int e, int first) {
     ACTIVE_SYSTEM& a = as();
     const int model = a.PHASE_MODEL_NUMBER(e);
@@ -114,7 +114,7 @@ bool group_row(int e, int first) {
     return true;
 }
 
-// Part D, model 14: the ionic-strength limit of an aqueous phase.
+// Rows D, model 14: the ionic-strength limit of an aqueous phase.
 bool ionic_strength_row(int e, int first, double bulk_water) {
     ACTIVE_SYSTEM& a = as();
     const int h = a.PHASE_SPECIES_COUNT(e);
@@ -136,7 +136,7 @@ bool ionic_strength_row(int e, int first, double bulk_water) {
     return true;
 }
 
-// Part D, model 18: the species-fraction limits.
+// Rows D, model 18: the species-fraction limits.
 bool species_limit_rows(int e, int first) {
     ACTIVE_SYSTEM& a = as();
     SpeciesLimits l;
@@ -151,7 +151,7 @@ bool species_limit_rows(int e, int first) {
     return true;
 }
 
-// Part D, models 5 and 16: the constituent-fraction limits of the special
+// Rows D, models 5 and 16: the constituent-fraction limits of the special
 // list of the model's reader.
 bool fraction_limit_rows(int e, int first) {
     ACTIVE_SYSTEM& a = as();

@@ -52,7 +52,7 @@ double measure(const double* x, int n) {
     return m;
 }
 
-// Part A for one ordering phase; false when the limit was met.
+// Copies A for one ordering phase; false when the limit was met.
 bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED) {
     const ACTIVE_SYSTEM& a = as();
     const auto uk = static_cast<std::size_t>(k);
@@ -167,7 +167,7 @@ void move_all(const Copies& c, double* Y, int t, const int* from, int count, LOG
     CHANGED = KV_TRUE;
 }
 
-// Part B for the immiscible phase whose last copy is phase K.
+// Copies B for the immiscible phase whose last copy is phase K.
 void merge_copies(const Copies& c, double* Y, LOGICAL& CHANGED) {
     if (c.m == 2) {
         if (!c.same(1, 2)) return;

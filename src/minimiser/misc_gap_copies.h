@@ -12,11 +12,11 @@ namespace kv {
 /// Amount left in each species of an emptied copy (mol).
 constexpr double EMPTIED_COPY_AMOUNT = 1e-12;
 
-/// Part A: the leading equivalent sublattices (same constituent count, site
+/// Copies A: the leading equivalent sublattices (same constituent count, site
 /// numbers within 1e-6) of every ordering phase (model 16, or model 5 with
 /// option code 60 or more) sorted by the measure sum x(j)(1 + 0.01 j),
 /// largest first (Y and X of those sublattices rewritten, X their
-/// normalised fractions). Part B: the copies of each immiscible phase of 2
+/// normalised fractions). Copies B: the copies of each immiscible phase of 2
 /// to 4 copies that have the same composition merged into the lowest one,
 /// 1e-12 left behind. CHANGED: -1 when anything was ordered or moved, else
 /// 0. LIMIT: 1 (and an immediate return) when an ordering phase has 5 or

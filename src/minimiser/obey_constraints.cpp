@@ -16,7 +16,7 @@
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_set_constraints.h"
 #include "minimiser/polytope_minimiser.h"
-#include "minimiser/speciation_interpolation.h"
+#include "minimiser/bracket_interpolation.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/zero_finder.h"

@@ -42,7 +42,7 @@ struct PreparationContext {
 
 /// Writes the message (when the reduced print level is -1 or more) to the
 /// results listing and the screen: a blank line, " ***Error*** Vuvuzodedi,
-/// problem specification" and SCREEN_TEXT; records CODE with STORED_TEXT;
+/// problem set-up" and SCREEN_TEXT; records CODE with STORED_TEXT;
 /// sets IERR, S1STATUS and PROBLEM_FAILED to 1. Gives false.
 bool preparation_failed(int code, std::string_view stored_text, std::string_view screen_text);
 /// Sets IERR, S1STATUS and PROBLEM_FAILED to 1 after an error recorded

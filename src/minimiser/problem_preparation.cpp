@@ -348,7 +348,7 @@ bool preparation_stopped() {
 
 bool preparation_failed(int code, std::string_view stored_text, std::string_view screen_text) {
     if (stage1_data().TRACE_LEVEL >= -1) {
-        const std::string_view lines[] = {"", " ***Error*** Vuvuzodedi, problem specification", screen_text};
+        const std::string_view lines[] = {"", " ***Error*** Vuvuzodedi, problem set-up", screen_text};
         for (const std::string_view line : lines) unit_write_line(RESULTS_FILE(), line);
         for (const std::string_view line : lines) calculation_screen_line(line);
     }

@@ -1,4 +1,4 @@
-// The pieces the older-layout excess sums share (GSOLBT and the
+// The helpers the older-layout excess sums share (GSOLBT and the
 // two-sublattice sums GBTSV1): one Redlich-Kister pair and one ternary of
 // one constituent set, their accumulators and the conversion of the
 // partial derivatives by the fractions into those by the amounts, each term

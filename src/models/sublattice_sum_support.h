@@ -1,4 +1,4 @@
-// The pieces the fixed-sublattice sums and the chemical-ordering sums share:
+// The helpers the fixed-sublattice sums and the chemical-ordering sums share:
 // the block starts of the sublattices, the odometer over the end members,
 // one end-member term, and the excess block over one or two sets of
 // fractions (the ordering sums evaluate every term at the site fractions

@@ -108,13 +108,13 @@ private:
 
 void run_console_window(WindowLayer& layer, const std::function<void()>& program) {
     std::string caption = "KALVOR";
-    FrameSpec spec;
-    spec.caption = TextBinding{&caption, [&caption] { return caption; }, {}};
-    spec.text_frame = true;
-    spec.text_cells = CONSOLE_CELLS;
+    FrameLayout wanted;
+    wanted.caption = TextBinding{&caption, [&caption] { return caption; }, {}};
+    wanted.text_frame = true;
+    wanted.text_cells = CONSOLE_CELLS;
     // Closing the window ends the program's input.
-    spec.on_close = [] { return CALLBACK_CLOSE; };
-    const WinHandle frame = layer.open_frame(spec);
+    wanted.on_close = [] { return CALLBACK_CLOSE; };
+    const WinHandle frame = layer.open_frame(wanted);
     TextWindowStreams window_streams(layer, frame);
     ConsoleStreams streams(window_streams);
     LayerWindowSystem system(layer, frame, caption);

@@ -442,9 +442,9 @@ public:
     }
 
     // -- Windows --
-    WinHandle open_frame(const FrameSpec& spec) override;
-    WinHandle open_child(const ChildSpec& spec) override;
-    void show_splash(const SplashSpec& spec) override;
+    WinHandle open_frame(const FrameLayout& wanted) override;
+    WinHandle open_child(const ChildLayout& wanted) override;
+    void show_splash(const SplashLayout& wanted) override;
     void close_window(WinHandle h) override { destroy(h); }
     void request_close(WinHandle h) override { close_by_user(h); }
     bool window_exists(WinHandle h) override { return find(h) != nullptr; }
@@ -463,10 +463,10 @@ public:
     std::string current_menu_item() override { return current_item_; }
 
     // -- Dialogs --
-    std::int32_t run_dialog(const DialogSpec& spec) override;
-    WinHandle open_dialog(const DialogSpec& spec) override;
+    std::int32_t run_dialog(const DialogLayout& wanted) override;
+    WinHandle open_dialog(const DialogLayout& wanted) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
-    bool choose_file(const FileDialogSpec& spec, std::string& path) override;
+    bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;
     bool help(std::string_view file, HelpKind kind, std::int32_t context) override;
 
@@ -537,7 +537,7 @@ private:
     void refresh_menus(const void* variable, bool all);
     void build_menu(const std::vector<MenuEntry>& entries, const std::string& prefix);
     void build_toolbar(const std::vector<ToolButton>& buttons, int y);
-    WinHandle make_dialog(const DialogSpec& spec, bool modal);
+    WinHandle make_dialog(const DialogLayout& wanted, bool modal);
     RegionWidget* region_widget(std::int32_t region);
     Fl_RGB_Image* image(std::string_view name);
     TextPane* text_pane(WinHandle h);
@@ -558,7 +558,7 @@ private:
     WinHandle next_handle_ = 1;
     WinHandle frame_handle_ = 0;
     FrameWindow* frame_ = nullptr;
-    FrameSpec frame_spec_;
+    FrameLayout frame_spec_;
     WinHandle active_ = 0;
     std::atomic<bool> quit_{false};
     /// The window thread holds FLTK's lock (between runs it lets go, so that
@@ -652,26 +652,26 @@ int ChildWindow::handle(int event) {
 
 // ---- Windows -----------------------------------------------------------
 
-WinHandle FltkLayer::open_frame(const FrameSpec& spec) {
-    frame_spec_ = spec;
-    auto r = new_record(Record::Type::frame, spec.caption, spec.on_close, spec.keep_open, spec.cursor_choice);
+WinHandle FltkLayer::open_frame(const FrameLayout& wanted) {
+    frame_spec_ = wanted;
+    auto r = new_record(Record::Type::frame, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
     const WinSize screen = screen_size();
-    int w = spec.client_size.width > 0 ? spec.client_size.width : screen.width * 9 / 10;
-    int h = spec.client_size.height > 0 ? spec.client_size.height : screen.height * 2 / 3;
+    int w = wanted.client_size.width > 0 ? wanted.client_size.width : screen.width * 9 / 10;
+    int h = wanted.client_size.height > 0 ? wanted.client_size.height : screen.height * 2 / 3;
     int top = 0;
-    if (spec.text_frame) {
+    if (wanted.text_frame) {
         fl_font(FL_COURIER, TEXT_SIZE);
-        w = static_cast<int>(spec.text_cells.width * fl_width("M")) + 24;
-        h = spec.text_cells.height * fl_height() + INPUT_HEIGHT + 8;
+        w = static_cast<int>(wanted.text_cells.width * fl_width("M")) + 24;
+        h = wanted.text_cells.height * fl_height() + INPUT_HEIGHT + 8;
     }
-    const bool has_menu = !spec.menu.empty();
-    const bool has_tools = !spec.toolbar.empty();
+    const bool has_menu = !wanted.menu.empty();
+    const bool has_tools = !wanted.toolbar.empty();
     if (has_menu) top += MENU_HEIGHT;
     if (has_tools) top += TOOL_SIZE + 6;
-    FrameWindow* f = new FrameWindow(spec.position.x, spec.position.y, w, h + top);
+    FrameWindow* f = new FrameWindow(wanted.position.x, wanted.position.y, w, h + top);
     frame_ = f;
     r->window = f;
-    r->caption_text = spec.caption.get ? spec.caption.get() : std::string();
+    r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     f->copy_label(r->caption_text.c_str());
     if (has_menu) {
         f->menu = new Fl_Menu_Bar(0, 0, w, MENU_HEIGHT);
@@ -680,11 +680,11 @@ WinHandle FltkLayer::open_frame(const FrameSpec& spec) {
     if (has_tools) {
         Fl_Group* bar = new Fl_Group(0, has_menu ? MENU_HEIGHT : 0, w, TOOL_SIZE + 6);
         bar->box(FL_FLAT_BOX);
-        build_toolbar(spec.toolbar, bar->y() + 3);
+        build_toolbar(wanted.toolbar, bar->y() + 3);
         bar->end();
         bar->resizable(nullptr);
     }
-    if (spec.text_frame) {
+    if (wanted.text_frame) {
         f->text = new TextPane(0, top, w, h);
         r->text = f->text;
         f->resizable(f->text);
@@ -697,19 +697,19 @@ WinHandle FltkLayer::open_frame(const FrameSpec& spec) {
     f->callback(window_close_callback, reinterpret_cast<void*>(static_cast<std::intptr_t>(next_handle_)));
     const WinHandle handle = add_record(std::move(r));
     frame_handle_ = handle;
-    if (has_menu) build_menu(spec.menu, "");
-    if (!spec.icon.empty()) {
-        if (Fl_RGB_Image* icon = image(spec.icon)) f->icon(icon);
+    if (has_menu) build_menu(wanted.menu, "");
+    if (!wanted.icon.empty()) {
+        if (Fl_RGB_Image* icon = image(wanted.icon)) f->icon(icon);
     }
     f->show();
-    if (spec.maximised) {
+    if (wanted.maximised) {
         int x = 0, y = 0, sw = 0, sh = 0;
         Fl::screen_work_area(x, y, sw, sh);
         f->resize(x, y, sw, sh);
     }
     if (f->text) f->text->take_focus();
-    if (spec.on_start) {
-        add_timer(0.0, [this, start = spec.on_start] { after_callback(frame_handle_, start()); });
+    if (wanted.on_start) {
+        add_timer(0.0, [this, start = wanted.on_start] { after_callback(frame_handle_, start()); });
     }
     return handle;
 }
@@ -765,28 +765,28 @@ int FltkLayer::menu_index(const std::string& path) const {
     return frame_->menu->find_index(path.c_str());
 }
 
-WinHandle FltkLayer::open_child(const ChildSpec& spec) {
+WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
     ClientArea* area = client();
     if (!area) return 0;
-    auto r = new_record(Record::Type::child, spec.caption, spec.on_close, spec.keep_open, spec.cursor_choice);
-    r->region = spec.region;
+    auto r = new_record(Record::Type::child, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
+    r->region = wanted.region;
     int cw = 0, ch = 0;
-    if (spec.kind == ChildKind::text) {
+    if (wanted.kind == ChildKind::text) {
         fl_font(FL_COURIER, TEXT_SIZE);
-        cw = static_cast<int>(spec.text_cells.width * fl_width("M")) + 20;
-        ch = spec.text_cells.height * fl_height() + INPUT_HEIGHT;
+        cw = static_cast<int>(wanted.text_cells.width * fl_width("M")) + 20;
+        ch = wanted.text_cells.height * fl_height() + INPUT_HEIGHT;
     } else {
-        cw = spec.region_size.width;
-        ch = spec.region_size.height;
+        cw = wanted.region_size.width;
+        ch = wanted.region_size.height;
     }
     const int w = cw + 2 * BORDER, h = ch + CAPTION_HEIGHT + BORDER;
     const WinHandle handle = next_handle_;
     int x = area->x() + 10 + 20 * (static_cast<int>(handle) % 10), y = area->y() + 10 + 20 * (static_cast<int>(handle) % 10);
-    if (spec.has_position) x = area->x() + spec.position.x, y = area->y() + spec.position.y;
+    if (wanted.has_position) x = area->x() + wanted.position.x, y = area->y() + wanted.position.y;
     Fl_Group::current(area);
-    ChildWindow* c = new ChildWindow(*this, handle, x, y, w, h, !spec.no_maximise);
+    ChildWindow* c = new ChildWindow(*this, handle, x, y, w, h, !wanted.no_maximise);
     c->content->begin();
-    if (spec.kind == ChildKind::text) {
+    if (wanted.kind == ChildKind::text) {
         r->text = new TextPane(BORDER, CAPTION_HEIGHT, cw, ch);
         c->content->resizable(r->text);
     } else {
@@ -797,19 +797,19 @@ WinHandle FltkLayer::open_child(const ChildSpec& spec) {
     Fl_Group::current(nullptr);
     r->window = c;
     r->child = c;
-    r->caption_text = spec.caption.get ? spec.caption.get() : std::string();
+    r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     c->set_caption(r->caption_text);
     add_record(std::move(r));
     c->show();
     activate(handle);
-    if (spec.on_start) {
-        add_timer(0.0, [this, handle, start = spec.on_start] { after_callback(handle, start()); });
+    if (wanted.on_start) {
+        add_timer(0.0, [this, handle, start = wanted.on_start] { after_callback(handle, start()); });
     }
     return handle;
 }
 
-void FltkLayer::show_splash(const SplashSpec& spec) {
-    Fl_RGB_Image* img = image(spec.image);
+void FltkLayer::show_splash(const SplashLayout& wanted) {
+    Fl_RGB_Image* img = image(wanted.image);
     const int w = img ? img->w() : 320, h = img ? img->h() : 200;
     const WinSize screen = screen_size();
     Fl_Double_Window* win = new Fl_Double_Window((screen.width - w) / 2, (screen.height - h) / 2, w, h);
@@ -823,10 +823,10 @@ void FltkLayer::show_splash(const SplashSpec& spec) {
     auto r = std::make_unique<Record>();
     r->type = Record::Type::splash;
     r->window = win;
-    r->keep_open = spec.keep_open;
+    r->keep_open = wanted.keep_open;
     const WinHandle h2 = add_record(std::move(r));
     win->show();
-    add_timer(spec.seconds, [this, h2] { destroy(h2); });
+    add_timer(wanted.seconds, [this, h2] { destroy(h2); });
 }
 
 void FltkLayer::destroy(WinHandle h) {
@@ -1127,17 +1127,17 @@ void FltkLayer::remove_menu_items(std::string_view runtime_id, std::int32_t coun
 
 // ---- Dialogs -------------------------------------------------------------
 
-WinHandle FltkLayer::make_dialog(const DialogSpec& spec, bool modal) {
+WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
     auto r = std::make_unique<Record>();
     r->type = Record::Type::dialog;
-    r->keep_open = spec.keep_open;
-    r->caption_text = spec.caption;
+    r->keep_open = wanted.keep_open;
+    r->caption_text = wanted.caption;
     const WinHandle handle = next_handle_;
 
     // Lay the controls out in lines; a group box holds its lines.
     fl_font(FL_HELVETICA, DIALOG_TEXT_SIZE);
     const int cw = static_cast<int>(fl_width("0")) + 1, line = 28, pad = 10;
-    const int icon_w = spec.icon == DialogIcon::none ? 0 : 48;
+    const int icon_w = wanted.icon == DialogIcon::none ? 0 : 48;
     struct Placed {
         const DialogControl* c;
         int w, h;
@@ -1150,7 +1150,7 @@ WinHandle FltkLayer::make_dialog(const DialogSpec& spec, bool modal) {
     std::vector<int> group_of_line(1, -1);
     int group = -1, groups = 0;
     bool right = false;
-    for (const DialogControl& c : spec.controls) {
+    for (const DialogControl& c : wanted.controls) {
         switch (c.kind) {
             case ControlKind::new_line:
             case ControlKind::group_begin:
@@ -1195,15 +1195,15 @@ WinHandle FltkLayer::make_dialog(const DialogSpec& spec, bool modal) {
     const int height = y + pad;
 
     Fl_Double_Window* win = new Fl_Double_Window(width, height);
-    r->labels.push_back(spec.caption);
+    r->labels.push_back(wanted.caption);
     win->label(r->labels.back().c_str());
-    if (spec.icon != DialogIcon::none) {
+    if (wanted.icon != DialogIcon::none) {
         Fl_Box* icon = new Fl_Box(pad, pad, 36, 36);
         icon->box(FL_OVAL_BOX);
         icon->labelfont(FL_HELVETICA_BOLD);
         icon->labelsize(24);
-        icon->color(spec.icon == DialogIcon::exclamation ? FL_YELLOW : fl_rgb_color(80, 120, 220));
-        icon->label(spec.icon == DialogIcon::exclamation ? "!" : spec.icon == DialogIcon::question ? "?" : "i");
+        icon->color(wanted.icon == DialogIcon::exclamation ? FL_YELLOW : fl_rgb_color(80, 120, 220));
+        icon->label(wanted.icon == DialogIcon::exclamation ? "!" : wanted.icon == DialogIcon::question ? "?" : "i");
     }
     const int left = pad + icon_w;
     std::vector<int> x_left(line_widths.size(), left), x_right(line_widths.size(), width - pad);
@@ -1299,21 +1299,21 @@ WinHandle FltkLayer::make_dialog(const DialogSpec& spec, bool modal) {
     win->end();
     win->callback(window_close_callback, reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)));
     if (modal) win->set_modal();
-    else if (spec.on_top) win->set_non_modal();
+    else if (wanted.on_top) win->set_non_modal();
     r->window = win;
     add_record(std::move(r));
     win->show();
     return handle;
 }
 
-std::int32_t FltkLayer::run_dialog(const DialogSpec& spec) {
-    const WinHandle h = make_dialog(spec, true);
+std::int32_t FltkLayer::run_dialog(const DialogLayout& wanted) {
+    const WinHandle h = make_dialog(wanted, true);
     Record* r = records_[h].get();
     while (!r->closed) Fl::wait();
     return r->result;
 }
 
-WinHandle FltkLayer::open_dialog(const DialogSpec& spec) { return make_dialog(spec, false); }
+WinHandle FltkLayer::open_dialog(const DialogLayout& wanted) { return make_dialog(wanted, false); }
 
 int FltkLayer::message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) {
     const std::string title(caption), body = with_line_ends(text);
@@ -1327,15 +1327,15 @@ int FltkLayer::message_box(std::string_view caption, std::string_view text, BoxI
     return BOX_OK;
 }
 
-bool FltkLayer::choose_file(const FileDialogSpec& spec, std::string& path) {
+bool FltkLayer::choose_file(const FileDialogLayout& wanted, std::string& path) {
     Fl_Native_File_Chooser chooser;
-    chooser.title(spec.title.c_str());
-    chooser.type(spec.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE : Fl_Native_File_Chooser::BROWSE_FILE);
+    chooser.title(wanted.title.c_str());
+    chooser.type(wanted.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE : Fl_Native_File_Chooser::BROWSE_FILE);
     std::string filters;
-    for (const FileFilter& f : spec.filters) filters += f.name + "\t" + f.pattern + "\n";
+    for (const FileFilter& f : wanted.filters) filters += f.name + "\t" + f.pattern + "\n";
     if (!filters.empty()) chooser.filter(filters.c_str());
-    if (!spec.initial_folder.empty()) chooser.directory(spec.initial_folder.c_str());
-    if (!spec.initial_name.empty()) chooser.preset_file(spec.initial_name.c_str());
+    if (!wanted.initial_folder.empty()) chooser.directory(wanted.initial_folder.c_str());
+    if (!wanted.initial_name.empty()) chooser.preset_file(wanted.initial_name.c_str());
     if (chooser.show() != 0 || !chooser.filename()) return false;
     path = chooser.filename();
     return !path.empty();

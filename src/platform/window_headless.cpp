@@ -94,9 +94,9 @@ void HeadlessWindowLayer::pick(std::string path) {
 void HeadlessWindowLayer::click_tool(std::string tooltip) {
     queue([this, tooltip = std::move(tooltip)] {
         for (Tool& t : tools_) {
-            if (t.spec.tooltip != tooltip) continue;
-            if (!t.shown_enabled || !t.spec.action) return;
-            after_callback(frame_, t.spec.action());
+            if (t.wanted.tooltip != tooltip) continue;
+            if (!t.shown_enabled || !t.wanted.action) return;
+            after_callback(frame_, t.wanted.action());
             return;
         }
     });
@@ -264,7 +264,7 @@ std::vector<std::string> HeadlessWindowLayer::runtime_items(std::string_view id)
 bool HeadlessWindowLayer::tool_enabled(std::string_view tooltip) {
     Lock lock(mutex_);
     for (const Tool& t : tools_)
-        if (t.spec.tooltip == tooltip) return t.shown_enabled;
+        if (t.wanted.tooltip == tooltip) return t.shown_enabled;
     return false;
 }
 
@@ -322,16 +322,16 @@ HeadlessWindowLayer::Window* HeadlessWindowLayer::find(WinHandle h) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-WinHandle HeadlessWindowLayer::open_frame(const FrameSpec& spec) {
+WinHandle HeadlessWindowLayer::open_frame(const FrameLayout& wanted) {
     Lock lock(mutex_);
-    frame_spec_ = spec;
-    const WinHandle h = add_window(WindowView::frame, spec.caption, spec.on_close, spec.keep_open);
+    frame_spec_ = wanted;
+    const WinHandle h = add_window(WindowView::frame, wanted.caption, wanted.on_close, wanted.keep_open);
     Window& w = windows_[h];
-    w.state = spec.maximised ? WindowState::maximised : WindowState::normal;
-    w.position = spec.position;
+    w.state = wanted.maximised ? WindowState::maximised : WindowState::normal;
+    w.position = wanted.position;
     frame_ = h;
     frame_closed_ = false;
-    if (spec.text_frame) {
+    if (wanted.text_frame) {
         w.has_text = true;
         texts_[h];
     }
@@ -351,43 +351,43 @@ WinHandle HeadlessWindowLayer::open_frame(const FrameSpec& spec) {
             }
         };
     menus_.clear();
-    build(spec.menu, menus_);
+    build(wanted.menu, menus_);
     tools_.clear();
-    for (const ToolButton& b : spec.toolbar) tools_.push_back(Tool{b, flag_on(b.enabled)});
+    for (const ToolButton& b : wanted.toolbar) tools_.push_back(Tool{b, flag_on(b.enabled)});
     // The start-up call-back runs as soon as the frame shows: first in the loop.
-    if (spec.on_start) {
-        WinCallback start = spec.on_start;
+    if (wanted.on_start) {
+        WinCallback start = wanted.on_start;
         events_.push_front(Event{[this, start] { after_callback(frame_, start()); }});
     }
     return h;
 }
 
-WinHandle HeadlessWindowLayer::open_child(const ChildSpec& spec) {
+WinHandle HeadlessWindowLayer::open_child(const ChildLayout& wanted) {
     Lock lock(mutex_);
-    const WinHandle h = add_window(WindowView::child, spec.caption, spec.on_close, spec.keep_open);
+    const WinHandle h = add_window(WindowView::child, wanted.caption, wanted.on_close, wanted.keep_open);
     Window& w = windows_[h];
-    w.kind = spec.kind;
-    w.position = spec.position;
-    w.region = spec.region;
-    w.region_size = spec.region_size;
-    if (spec.kind == ChildKind::text) {
+    w.kind = wanted.kind;
+    w.position = wanted.position;
+    w.region = wanted.region;
+    w.region_size = wanted.region_size;
+    if (wanted.kind == ChildKind::text) {
         w.has_text = true;
         texts_[h];
     }
     active_ = h;
-    if (spec.on_start) {
-        WinCallback start = spec.on_start;
+    if (wanted.on_start) {
+        WinCallback start = wanted.on_start;
         events_.push_front(Event{[this, h, start] { after_callback(h, start()); }});
     }
     return h;
 }
 
-void HeadlessWindowLayer::show_splash(const SplashSpec& spec) {
+void HeadlessWindowLayer::show_splash(const SplashLayout& wanted) {
     Lock lock(mutex_);
-    const WinHandle h = add_window(WindowView::splash, fixed_text(spec.image), {}, spec.keep_open);
+    const WinHandle h = add_window(WindowView::splash, fixed_text(wanted.image), {}, wanted.keep_open);
     Window& w = windows_[h];
     w.on_top = true;
-    add_timer(spec.seconds, [this, h] { destroy(h); });
+    add_timer(wanted.seconds, [this, h] { destroy(h); });
 }
 
 void HeadlessWindowLayer::destroy(WinHandle h) {
@@ -508,7 +508,7 @@ void HeadlessWindowLayer::refresh_window(Window& w) {
         if (w.controls[i].text.get) w.shown[i] = w.controls[i].text.get();
     if (w.handle == frame_) {
         refresh_menus(menus_, nullptr, true);
-        for (Tool& t : tools_) t.shown_enabled = flag_on(t.spec.enabled);
+        for (Tool& t : tools_) t.shown_enabled = flag_on(t.wanted.enabled);
     }
 }
 
@@ -517,7 +517,7 @@ void HeadlessWindowLayer::refresh(const void* variable) {
     if (variable == nullptr) return;
     refresh_menus(menus_, variable, false);
     for (Tool& t : tools_)
-        if (t.spec.enabled == variable) t.shown_enabled = flag_on(t.spec.enabled);
+        if (t.wanted.enabled == variable) t.shown_enabled = flag_on(t.wanted.enabled);
     std::vector<WinHandle> to_close;
     for (auto& [h, w] : windows_) {
         if (w.caption.key == variable && w.caption.get) w.shown_caption = w.caption.get();
@@ -590,9 +590,9 @@ void HeadlessWindowLayer::press_in(Window& dialog, std::size_t control) {
     }
 }
 
-std::int32_t HeadlessWindowLayer::run_dialog(const DialogSpec& spec) {
+std::int32_t HeadlessWindowLayer::run_dialog(const DialogLayout& wanted) {
     Lock lock(mutex_);
-    const WinHandle h = open_dialog(spec);
+    const WinHandle h = open_dialog(wanted);
     find(h)->modal = true;
     const std::size_t record = find(h)->record;
     while (find(h) != nullptr) {
@@ -608,15 +608,15 @@ std::int32_t HeadlessWindowLayer::run_dialog(const DialogSpec& spec) {
     return dialogs_[record].result;
 }
 
-WinHandle HeadlessWindowLayer::open_dialog(const DialogSpec& spec) {
+WinHandle HeadlessWindowLayer::open_dialog(const DialogLayout& wanted) {
     Lock lock(mutex_);
-    const WinHandle h = add_window(WindowView::dialog, fixed_text(spec.caption), {}, spec.keep_open);
+    const WinHandle h = add_window(WindowView::dialog, fixed_text(wanted.caption), {}, wanted.keep_open);
     Window& w = windows_[h];
-    w.on_top = spec.on_top;
-    w.controls = spec.controls;
+    w.on_top = wanted.on_top;
+    w.controls = wanted.controls;
     DialogRecord record;
-    record.caption = spec.caption;
-    for (const DialogControl& c : spec.controls) {
+    record.caption = wanted.caption;
+    for (const DialogControl& c : wanted.controls) {
         w.shown.push_back(shown_text(c.text));
         if (c.kind == ControlKind::text || c.kind == ControlKind::button || c.kind == ControlKind::group_begin)
             record.texts.push_back(w.shown.back());
@@ -645,9 +645,9 @@ int HeadlessWindowLayer::message_box(std::string_view caption, std::string_view 
     return r.answer;
 }
 
-bool HeadlessWindowLayer::choose_file(const FileDialogSpec& spec, std::string& path) {
+bool HeadlessWindowLayer::choose_file(const FileDialogLayout& wanted, std::string& path) {
     Lock lock(mutex_);
-    choosers_.push_back(ChooserRecord{spec.title, spec.initial_name, spec.initial_folder, false});
+    choosers_.push_back(ChooserRecord{wanted.title, wanted.initial_name, wanted.initial_folder, false});
     if (file_answers_.empty()) return false;
     std::optional<std::string> a = std::move(file_answers_.front());
     file_answers_.pop_front();

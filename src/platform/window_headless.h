@@ -139,9 +139,9 @@ public:
     }
 
     // ---- WindowLayer ----
-    WinHandle open_frame(const FrameSpec& spec) override;
-    WinHandle open_child(const ChildSpec& spec) override;
-    void show_splash(const SplashSpec& spec) override;
+    WinHandle open_frame(const FrameLayout& wanted) override;
+    WinHandle open_child(const ChildLayout& wanted) override;
+    void show_splash(const SplashLayout& wanted) override;
     void close_window(WinHandle h) override;
     void request_close(WinHandle h) override;
     bool window_exists(WinHandle h) override;
@@ -156,10 +156,10 @@ public:
                        WinCallback action) override;
     void remove_menu_items(std::string_view runtime_id, std::int32_t count) override;
     std::string current_menu_item() override { return current_item_; }
-    std::int32_t run_dialog(const DialogSpec& spec) override;
-    WinHandle open_dialog(const DialogSpec& spec) override;
+    std::int32_t run_dialog(const DialogLayout& wanted) override;
+    WinHandle open_dialog(const DialogLayout& wanted) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
-    bool choose_file(const FileDialogSpec& spec, std::string& path) override;
+    bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;
     bool help(std::string_view file, HelpKind kind, std::int32_t context) override;
     void run() override;
@@ -208,7 +208,7 @@ private:
         bool separator = false;
     };
     struct Tool {
-        ToolButton spec;
+        ToolButton wanted;
         bool shown_enabled = true;
     };
     struct TextState {
@@ -278,7 +278,7 @@ private:
     bool frame_closed_ = false;
     bool quit_ = false;
     WinHandle active_ = 0;
-    FrameSpec frame_spec_;
+    FrameLayout frame_spec_;
     std::vector<MenuNode> menus_;
     std::vector<Tool> tools_;
     std::string current_item_;

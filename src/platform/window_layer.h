@@ -104,7 +104,7 @@ constexpr std::int32_t CURSOR_ARROW = 1;
 constexpr std::int32_t CURSOR_HOURGLASS = 2;
 
 /// The frame window of a program.
-struct FrameSpec {
+struct FrameLayout {
     TextBinding caption;
     WinCallback on_close;                 // the frame is closing: 0 lets it close
     WinCallback on_start;                 // runs once as soon as the frame shows
@@ -128,7 +128,7 @@ struct FrameSpec {
 /// What a child window of the frame holds.
 enum class ChildKind { text, graphics };
 
-struct ChildSpec {
+struct ChildLayout {
     TextBinding caption;
     WinCallback on_close;
     WinCallback on_start;                 // runs once as soon as the window shows
@@ -146,7 +146,7 @@ struct ChildSpec {
 };
 
 /// A frameless picture kept on top of every window for SECONDS, then closed.
-struct SplashSpec {
+struct SplashLayout {
     std::string image;
     std::int32_t* keep_open = nullptr;
     double seconds = 3.0;
@@ -180,7 +180,7 @@ struct DialogControl {
 
 enum class DialogIcon { none, information, exclamation, question };
 
-struct DialogSpec {
+struct DialogLayout {
     std::string caption;
     std::vector<DialogControl> controls;
     DialogIcon icon = DialogIcon::none;
@@ -209,7 +209,7 @@ struct FileFilter {
     std::string name;     // "All files (*.*)"
     std::string pattern;  // "*.*"
 };
-struct FileDialogSpec {
+struct FileDialogLayout {
     std::string title;
     std::vector<FileFilter> filters;
     std::string initial_name;
@@ -258,9 +258,9 @@ public:
     virtual ~WindowLayer() = default;
 
     // Frame and windows.
-    virtual WinHandle open_frame(const FrameSpec& spec) = 0;
-    virtual WinHandle open_child(const ChildSpec& spec) = 0;
-    virtual void show_splash(const SplashSpec& spec) = 0;
+    virtual WinHandle open_frame(const FrameLayout& wanted) = 0;
+    virtual WinHandle open_child(const ChildLayout& wanted) = 0;
+    virtual void show_splash(const SplashLayout& wanted) = 0;
     /// Closes H without its close call-back.
     virtual void close_window(WinHandle h) = 0;
     /// Asks H to close as its close box does: its call-back decides.
@@ -287,13 +287,13 @@ public:
     // Dialogs and boxes.
     /// A modal dialog: returns when it closes, with the result of the button
     /// that closed it, 0 when the close box or Esc closed it.
-    virtual std::int32_t run_dialog(const DialogSpec& spec) = 0;
+    virtual std::int32_t run_dialog(const DialogLayout& wanted) = 0;
     /// A modeless dialog; it closes when its keep-open control is 0 and refreshed.
-    virtual WinHandle open_dialog(const DialogSpec& spec) = 0;
+    virtual WinHandle open_dialog(const DialogLayout& wanted) = 0;
     /// TEXT: lines separated by "\r" or "\n". BOX_OK, BOX_YES or BOX_NO.
     virtual int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) = 0;
     /// False when cancelled.
-    virtual bool choose_file(const FileDialogSpec& spec, std::string& path) = 0;
+    virtual bool choose_file(const FileDialogLayout& wanted, std::string& path) = 0;
     virtual bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) = 0;
 
     // Help by context number. False when the help file cannot be shown.

@@ -8,7 +8,7 @@
 #include "frame/fixed_text.h"
 #include "plot/device_state.h"
 #include "plot/metafile.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 #include "plot/stroke_font.h"

@@ -160,7 +160,7 @@ struct Pass {
 int Pass::check_entities() {
     const int q = R(REQ_QUANTITY), scope = R(REQ_SCOPE), e = R(REQ_ENTITY);
     auto comp = [&](int c) { return c >= 0 && c <= d.GD_NCOMP; };
-    auto spec = [&](int s) { return s >= 0 && s <= d.GD_NSPECIES; };
+    auto wanted = [&](int s) { return s >= 0 && s <= d.GD_NSPECIES; };
     auto phase = [&](int ph) { return ph <= d.GD_NPHASE; };  // below 1: all phases
     int kind = 0;  // 1 component, 2 species, 3 phase
     switch (q) {
@@ -173,7 +173,7 @@ int Pass::check_entities() {
     default: break;
     }
     if (kind == 1 && !comp(e)) return fail(GRAPH_BAD_COMPONENT);
-    if (kind == 2 && !spec(e)) return fail(GRAPH_BAD_SPECIES);
+    if (kind == 2 && !wanted(e)) return fail(GRAPH_BAD_SPECIES);
     if (kind == 3 && (!phase(e) || (e < 0 && (q == 9 || q == 10 || q == 30 || q == 15 || q == 17 || q == 22)))) return fail(GRAPH_BAD_PHASE);
     if (q == 10 || q == 30) {
         if (!comp(R(REQ_GAP_COMPONENT) / 10)) return fail(GRAPH_BAD_COMPONENT);

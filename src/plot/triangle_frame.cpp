@@ -6,7 +6,7 @@
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 

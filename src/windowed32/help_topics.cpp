@@ -68,7 +68,7 @@ int SYS_WIN_HELP() { return topic(HELP_DATA_FILE_WINDOW); }
 int WIN_GPH_HELP() { return topic(HELP_GRAPH_FILE_WINDOW); }
 
 int ABOUT_PROG() {
-    DialogSpec d;
+    DialogLayout d;
     d.caption = "About " + std::string(PROGRAM_CAPTION);
     d.controls.push_back(dialog_text(std::string(PROGRAM_CAPTION), false, 2.0f, true));
     d.controls.push_back(dialog_new_line());

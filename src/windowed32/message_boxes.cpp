@@ -5,7 +5,7 @@
 #include "library/library_start.h"
 #include "platform/filesystem.h"
 #include "platform/window_layer.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "shell/startup.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/windowed_shell.h"
@@ -68,7 +68,7 @@ int CHANGE_PWD() {
     }
     s.NEW_FOLDER = current_folder();
 
-    DialogSpec d;
+    DialogLayout d;
     d.caption = "Change Working Folder";
     d.controls.push_back(dialog_group("Enter New Working Folder"));
     d.controls.push_back(dialog_field(bind_text(s.NEW_FOLDER), 25));

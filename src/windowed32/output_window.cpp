@@ -14,7 +14,7 @@
 #include "platform/standard_streams.h"
 #include "platform/window_layer.h"
 #include "plot/device_state.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "windowed32/front_end_state.h"
@@ -84,7 +84,7 @@ void screen(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT
 
 /// The "Supply of windows exhausted." window.
 void windows_exhausted() {
-    DialogSpec d;
+    DialogLayout d;
     d.caption = std::string(PROGRAM_CAPTION);
     d.icon = DialogIcon::exclamation;
     d.controls.push_back(dialog_text("Supply of windows exhausted.", true));
@@ -142,7 +142,7 @@ void CREATE_STDOUT() {
     }
     WINDOW_SLOT& slot = s.WINDOW_TABLE(s.CURRENT_SLOT);
     s.OUTPUT_WINDOW_TITLE = "Output";
-    ChildSpec c = child_window_of_slot(s.CURRENT_SLOT);
+    ChildLayout c = child_window_of_slot(s.CURRENT_SLOT);
     c.caption = bind_text(s.OUTPUT_WINDOW_TITLE);
     c.kind = ChildKind::text;
     c.text_cells = OUTPUT_CELLS;
@@ -225,7 +225,7 @@ int CHAR_INTERFACE() {
 void KV_SPLASH() {
     FRONT_END_STATE& s = front_end_state();
     s.SPLASH_KEEP_OPEN = 1;
-    SplashSpec splash;
+    SplashLayout splash;
     splash.image = "SPLASH_NEW";
     splash.keep_open = &s.SPLASH_KEEP_OPEN;
     splash.seconds = 3.0;
@@ -256,7 +256,7 @@ void PAUSE(std::string_view TEXT) {
     if (TEXT[0] == '!') {
         close_please_wait_box();
         FRONT_END_STATE& s = front_end_state();
-        DialogSpec d;
+        DialogLayout d;
         d.caption = std::string(PROGRAM_CAPTION);
         d.on_top = true;
         d.no_system_menu = true;

@@ -12,7 +12,7 @@
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"
 #include "plot/metafile.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "plot/plot_text.h"
 #include "plot/window_device.h"
 #include "windowed32/front_end_state.h"
@@ -393,7 +393,7 @@ void CREATE_CHAR_GRAPHICS_WINDOW(std::int32_t& FLAG) {
     slot.TEMPORARY_FILE = device_state().CURRENT_PLOT_METAFILE_NAME;
     add_window_menu_item(k, DIAGRAM_CAPTION_WIDTH);
 
-    ChildSpec c = child_window_of_slot(k);
+    ChildLayout c = child_window_of_slot(k);
     c.kind = ChildKind::graphics;
     c.region = slot.GRAPHICS_REGION;
     c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};

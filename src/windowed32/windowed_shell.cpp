@@ -13,7 +13,7 @@
 #include "library/library_start.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "shell/options.h"
 #include "shell/startup.h"
 #include "windowed32/front_end_state.h"
@@ -180,11 +180,11 @@ WinCallback close_callback_of_slot(std::int32_t SLOT) {
     return [SLOT] { return CC_FUNC(front_end_state().WINDOW_TABLE(SLOT).HANDLE); };
 }
 
-ChildSpec child_window_of_slot(std::int32_t SLOT) {
+ChildLayout child_window_of_slot(std::int32_t SLOT) {
     FRONT_END_STATE& s = front_end_state();
     WINDOW_SLOT& slot = s.WINDOW_TABLE(SLOT);
     slot.KEEP_OPEN = 1;
-    ChildSpec c;
+    ChildLayout c;
     c.caption = bind_text(slot.CAPTION);
     c.no_border = true;
     c.no_maximise = true;
@@ -271,7 +271,7 @@ void PAVON() {
     s.WORKING_FOLDER = current_folder();
     s.WINDOW_MENU_COUNT = 0;
 
-    FrameSpec f;
+    FrameLayout f;
     f.caption = fixed_text(frame_caption());
     f.on_close = CLOSE_MAIN_WINDOW;
     if (!s.START_FILE.is_blank()) f.on_start = FILE_OPEN_FUNC;

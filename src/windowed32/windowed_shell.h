@@ -54,7 +54,7 @@ int CLOSE_MAIN_WINDOW();
 /// A close call-back that lets its window close: 0.
 int MPI_CLOSE_FUNC();
 
-// Helpers of the Parts that open child windows.
+// Helpers of the commands that open child windows.
 
 /// The first free slot of the window table (1 to 80); 0 when none.
 std::int32_t first_free_slot();
@@ -64,7 +64,7 @@ WinCallback close_callback_of_slot(std::int32_t SLOT);
 /// What every child window of SLOT has: no border, no maximise box, the
 /// caption bound to the slot's caption text, the close call-back CC_FUNC,
 /// the icon, the shell's cursors and the slot's keep-open control (set 1).
-ChildSpec child_window_of_slot(std::int32_t SLOT);
+ChildLayout child_window_of_slot(std::int32_t SLOT);
 /// Adds the Window menu item of SLOT: the Window menu count plus 1 becomes
 /// its position; "&" + the position left-aligned in three characters + the
 /// slot's name, cut to WIDTH characters; this item ticked, every other not.

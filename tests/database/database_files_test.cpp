@@ -43,9 +43,9 @@ void write_older_form(const std::string& base, const std::string& title, double 
                                                          static_cast<std::streamsize>(data.size()));
 }
 
-std::int32_t open_db(std::string_view spec, int message_unit = 0) {
+std::int32_t open_db(std::string_view given, int message_unit = 0) {
     std::int32_t failed = 0;
-    OPEN_DATABASE(spec, failed, message_unit);
+    OPEN_DATABASE(given, failed, message_unit);
     return failed;
 }
 
@@ -95,9 +95,9 @@ TEST_F(DatabaseFolder, OpensReadWriteByPathAndReadOnlyByName) {
     EXPECT_EQ(read_index_record(2, 9, text), UNIT_END_OF_FILE);
 }
 
-TEST_F(DatabaseFolder, NamesFromTheSpecification) {
+TEST_F(DatabaseFolder, NamesFromTheDatabaseText) {
     struct Case {
-        const char* spec;
+        const char* given;
         const char* name;
     };
     const Case cases[] = {
@@ -110,24 +110,24 @@ TEST_F(DatabaseFolder, NamesFromTheSpecification) {
         {"", "UNKNOWN"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.given);
         take(TEST_LOG_UNIT);
-        EXPECT_EQ(open_db(c.spec), 1);
+        EXPECT_EQ(open_db(c.given), 1);
         // The remains of the failed open stay in the next entry.
         EXPECT_EQ(available_databases().DB(1).DB_NAME, c.name);
-        EXPECT_TRUE(has(log_lines(), "; Database not opened : " + std::string(c.spec) + " (Database index not found)"));
+        EXPECT_TRUE(has(log_lines(), "; Database not opened : " + std::string(c.given) + " (Database index not found)"));
     }
     EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
 }
 
 TEST_F(DatabaseFolder, AFailureLineTooLongKeepsItsWholeReasonOnASecondLine) {
-    const std::string spec = dir + "/" + std::string(90, 'f') + "/steel";
+    const std::string given = dir + "/" + std::string(90, 'f') + "/steel";
     take(TEST_LOG_UNIT);
     take(SCREEN);
-    EXPECT_EQ(open_db(spec, SCREEN), 1);
-    const std::vector<std::string> want = {"; Database not opened : " + spec, ";   (Database index not found)"};
+    EXPECT_EQ(open_db(given, SCREEN), 1);
+    const std::vector<std::string> want = {"; Database not opened : " + given, ";   (Database index not found)"};
     EXPECT_EQ(log_lines(), want);
-    const std::vector<std::string> screen = {" Database not opened : " + spec, "   (Database index not found)", ""};
+    const std::vector<std::string> screen = {" Database not opened : " + given, "   (Database index not found)", ""};
     EXPECT_EQ(screen_lines(), screen);
 }
 
@@ -358,14 +358,14 @@ TEST_F(DatabaseFolder, AHundredDatabasesOpenBesideTheProgramsOwnFiles) {
     for (int unit : own) FILE_CLOSE(unit);
 }
 
-TEST_F(DatabaseFolder, ASpecificationWithANulByteIsRefused) {
+TEST_F(DatabaseFolder, ADatabaseTextWithANulByteIsRefused) {
     create_database("good", "", "Good", 0);
     close_all_databases();
     take(TEST_LOG_UNIT);
     const std::string nul(1, '\0');
-    for (const std::string& spec : {"na" + nul + "me=" + dir + "/good", dir + "/good" + nul + "x"}) {
-        SCOPED_TRACE(spec.size());
-        EXPECT_EQ(open_db(spec, SCREEN), 1);
+    for (const std::string& given : {"na" + nul + "me=" + dir + "/good", dir + "/good" + nul + "x"}) {
+        SCOPED_TRACE(given.size());
+        EXPECT_EQ(open_db(given, SCREEN), 1);
         EXPECT_EQ(available_databases().DATABASE_COUNT, 0);
         const std::string log = take(TEST_LOG_UNIT), screen = take(SCREEN);
         EXPECT_EQ(log.find('\0'), std::string::npos) << log;

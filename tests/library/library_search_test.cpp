@@ -55,9 +55,9 @@ protected:
         IndexTest::TearDown();
     }
     int32_t initialise() { return initialise_library(1, folder_, " ", " "); }
-    int32_t add_available(const std::string& spec) {
+    int32_t add_available(const std::string& wanted) {
         int32_t unit = 0, status = -1;
-        sym<add_available_fn>("kv_add_available_dbase")(spec.data(), static_cast<int32_t>(spec.size()), &unit, &status);
+        sym<add_available_fn>("kv_add_available_dbase")(wanted.data(), static_cast<int32_t>(wanted.size()), &unit, &status);
         return status;
     }
     int32_t add_chosen(int32_t i, int32_t position) {

@@ -7,7 +7,7 @@
 namespace kv {
 namespace {
 
-using test::PhaseSpec;
+using test::PhaseSetup;
 using test::set_stoichiometry;
 
 class ActiveSystemBuild : public test::PreparationTest {};
@@ -103,7 +103,7 @@ TEST_F(ActiveSystemBuild, ASublatticeWithoutSpeciesLeavesThePhaseOut) {
 TEST_F(ActiveSystemBuild, ClassesTheBuildRefuses) {
     struct Case {
         const char* name;
-        std::vector<PhaseSpec> phases;
+        std::vector<PhaseSetup> phases;
         int species_class;  // of species 1
         int module;
         int code;

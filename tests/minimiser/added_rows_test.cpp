@@ -114,7 +114,7 @@ TEST_F(AddedRows, ConstituentFractionLimits) {
 // A row that would make more than 1000 rows is refused.
 TEST_F(AddedRows, TooManyRows) {
     // 250 phases of five one-constituent sublattices: four rows each.
-    std::vector<test::PhaseSpec> phases;
+    std::vector<test::PhaseSetup> phases;
     for (int q = 1; q <= 250; ++q) phases.push_back({5, 5, 1, q});
     simple_system(phases, std::vector<int>(250, 5), {1.0, 1.0});
     for (int q = 1; q <= 250; ++q) test::store_sublattices(5, q, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {});

@@ -7,7 +7,7 @@
 namespace kv {
 namespace {
 
-using test::PhaseSpec;
+using test::PhaseSetup;
 
 struct Setting {
     int type, index, index2;

@@ -16,7 +16,7 @@ protected:
     // An immiscible phase of H species with COPIES copies (class 1 - COPIES),
     // after a pure phase when PURE_FIRST.
     void copies_of(int h, int copies, bool pure_first = false, int model = 4) {
-        std::vector<test::PhaseSpec> phases;
+        std::vector<test::PhaseSetup> phases;
         if (pure_first) phases.push_back({1, 1, 1, 1});
         phases.push_back({h, model, 1 - copies, 1});
         test::define_system(phases, {1.0});

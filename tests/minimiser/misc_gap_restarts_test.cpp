@@ -14,7 +14,7 @@ namespace {
 using test::define_system;
 using test::expect_points;
 using test::istart;
-using test::PhaseSpec;
+using test::PhaseSetup;
 using test::rstart;
 using test::set_marks;
 using test::set_marks_of;

@@ -27,7 +27,7 @@
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/stage1_driver.h"
-#include "minimiser/speciation_interpolation.h"
+#include "minimiser/bracket_interpolation.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/stage2.h"
 #include "minimiser/zero_finder.h"

@@ -19,7 +19,7 @@ using test::set_stoichiometry;
 // TG = (-300, -400) and its sum over the amounts, divided by aw = 2, -350.
 class PhaseSetConstraints : public test::Stage1Test {
 protected:
-    void define(const std::vector<test::PhaseSpec>& phases) {
+    void define(const std::vector<test::PhaseSetup>& phases) {
         define_system(phases, {1.0, 1.0}, {0.01, 0.02});
         int s = 0;
         for (const auto& p : phases)

@@ -81,7 +81,7 @@ protected:
 
     /// A system of PHASES whose species are each made of one component (the
     /// k-th species of a phase of component k, cycling), the phase kinds KINDS.
-    static void simple_system(const std::vector<PhaseSpec>& phases, const std::vector<int>& kinds,
+    static void simple_system(const std::vector<PhaseSetup>& phases, const std::vector<int>& kinds,
                               const std::vector<double>& amounts) {
         define_system(phases, amounts);
         SYSTEM_DEFINITION& sd = system_definition();

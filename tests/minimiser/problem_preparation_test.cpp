@@ -12,7 +12,7 @@
 namespace kv {
 namespace {
 
-using test::PhaseSpec;
+using test::PhaseSetup;
 
 class ProblemPreparation : public test::PreparationTest {};
 
@@ -192,7 +192,7 @@ TEST_F(ProblemPreparation, MessagesFollowTheReducedPrintLevel) {
         const std::string screen = unit_capture_end(SCREEN), listing = unit_capture_end(test::TEST_RESULTS_UNIT);
         EXPECT_EQ(calculation_state().PRINT_STYLE, c.style);
         EXPECT_EQ(stage1_data().TRACE_LEVEL, c.iprint);
-        const std::string lines = "\n ***Error*** Vuvuzodedi, problem specification\n Temperature undefined\n";
+        const std::string lines = "\n ***Error*** Vuvuzodedi, problem set-up\n Temperature undefined\n";
         EXPECT_EQ(listing, c.written ? lines : "");
         EXPECT_EQ(screen, c.written ? lines : "");
     }

@@ -32,7 +32,7 @@
 
 namespace kv::test {
 
-struct PhaseSpec {
+struct PhaseSetup {
     int species = 1;
     int model = 1;
     int cls = 1;
@@ -42,13 +42,13 @@ struct PhaseSpec {
 
 /// The system as loaded: the phases in order, species named "S<i>", one
 /// species class 1 each; the components with amounts (mol) and molar masses.
-inline void define_system(const std::vector<PhaseSpec>& phases, const std::vector<double>& amounts = {},
+inline void define_system(const std::vector<PhaseSetup>& phases, const std::vector<double>& amounts = {},
                           const std::vector<double>& molar_masses = {}) {
     SYSTEM_DEFINITION& sd = system_definition();
     sd.NUMBER_OF_PHASES = static_cast<int>(phases.size());
     int s = 0;
     for (std::size_t p = 1; p <= phases.size(); ++p) {
-        const PhaseSpec& ph = phases[p - 1];
+        const PhaseSetup& ph = phases[p - 1];
         sd.PHASE_NAME(p) = "PHASE" + std::to_string(p);
         sd.PHASE_SPECIES_COUNT(p) = ph.species;
         sd.PHASE_FIRST_SPECIES(p) = s + 1;

@@ -12,7 +12,7 @@ namespace {
 using test::define_system;
 using test::expect_points;
 using test::istart;
-using test::PhaseSpec;
+using test::PhaseSetup;
 using test::rstart;
 using test::store_blocks;
 

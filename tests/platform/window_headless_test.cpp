@@ -31,7 +31,7 @@ TEST(HeadlessLayer, MenuFlagsShowOnlyWhenRefreshedAndGreyItemsDoNothing) {
     HeadlessWindowLayer ui;
     std::int32_t file = 1, item = 1;
     int runs = 0;
-    FrameSpec f;
+    FrameLayout f;
     MenuEntry menu = entry("&File", &file, {});
     menu.items = {entry("&Close", &item, [&] { ++runs; return CALLBACK_KEEP; })};
     f.menu = {menu};
@@ -60,11 +60,11 @@ TEST(HeadlessLayer, MenuFlagsShowOnlyWhenRefreshedAndGreyItemsDoNothing) {
 
 TEST(HeadlessLayer, KeepOpenControlsCloseThroughTheCloseCallback) {
     HeadlessWindowLayer ui;
-    ui.open_frame(FrameSpec{});
+    ui.open_frame(FrameLayout{});
     std::int32_t keep = 1;
     int asked = 0;
     int answer = CALLBACK_KEEP;
-    ChildSpec c;
+    ChildLayout c;
     c.keep_open = &keep;
     c.on_close = [&] {
         ++asked;
@@ -91,7 +91,7 @@ TEST(HeadlessLayer, KeepOpenControlsCloseThroughTheCloseCallback) {
 TEST(HeadlessLayer, ModalDialogsGiveTheirButtonsResultOrZeroWhenTheUserHasGone) {
     HeadlessWindowLayer ui;
     std::string value = "old";
-    DialogSpec d;
+    DialogLayout d;
     d.caption = "Ask";
     d.controls = {dialog_field(TextBinding{&value, [&] { return value; }, [&](std::string_view v) { value = v; }}, 10),
                   dialog_button("OK", 6, [] { return CALLBACK_CLOSE; }, 1),
@@ -121,8 +121,8 @@ TEST(HeadlessLayer, BoxesTakeQueuedAnswersElseTheirFirstButton) {
 
 TEST(HeadlessLayer, ATextWindowFeedsAReaderOnAnotherThreadUntilTheUserHasGone) {
     HeadlessWindowLayer ui;
-    ui.open_frame(FrameSpec{});
-    ChildSpec c;
+    ui.open_frame(FrameLayout{});
+    ChildLayout c;
     const WinHandle h = ui.open_child(c);
     ui.type("one");
     ui.type("two");
@@ -143,9 +143,9 @@ TEST(HeadlessLayer, ATextWindowFeedsAReaderOnAnotherThreadUntilTheUserHasGone) {
 
 TEST(HeadlessLayer, TimersRunWhenTheClockPassesThemAndTheSplashClosesItself) {
     HeadlessWindowLayer ui;
-    ui.open_frame(FrameSpec{});
+    ui.open_frame(FrameLayout{});
     std::int32_t keep = 1;
-    ui.show_splash(SplashSpec{"SPLASH_NEW", &keep, 3.0});
+    ui.show_splash(SplashLayout{"SPLASH_NEW", &keep, 3.0});
     std::vector<int> fired;
     ui.add_timer(1.0, [&] { fired.push_back(1); });
     ui.add_timer(5.0, [&] { fired.push_back(5); });

@@ -1,4 +1,4 @@
-// The axis box, the logo, the triangular frame and the small plot pieces.
+// The axis box, the logo, the triangular frame and the small plot helpers.
 #include <gtest/gtest.h>
 
 #include <algorithm>

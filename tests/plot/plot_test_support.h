@@ -30,7 +30,7 @@
 #include "plot/graphics_input.h"
 #include "plot/plot_devices.h"
 #include "plot/plot_file.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "plot/plot_recorder.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"

@@ -57,7 +57,7 @@ TEST_F(OutputWindow, ACommandTypedIntoTheCharacterInterfaceRunsAsAtTheConsole) {
     EXPECT_TRUE(contains(log, "\nexit\n")) << log;
     EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
 
-    // Back to the dialogs: title, menus and the metafile as the Part says.
+    // Back to the dialogs: title, menus and the metafile as the frame keeps them.
     EXPECT_EQ(s.CHARACTER_INTERFACE, 0);
     EXPECT_EQ(caption_after, "Output");
     EXPECT_FALSE(metafile.empty());

@@ -18,7 +18,7 @@
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/metafile.h"
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 #include "plot/primitives.h"
 #include "plot/window_device.h"
 #include "windowed32/message_boxes.h"

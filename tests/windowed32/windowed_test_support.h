@@ -87,14 +87,14 @@ protected:
 
     std::string log_text(const std::string& name = "kv1.log") { return read_file(dir / name); }
 
-    /// A child window of KIND showing NAME, as the Parts that open files make them.
+    /// A child window of KIND showing NAME, as the commands that open files make them.
     std::int32_t open_window(std::int32_t kind, const std::string& name) {
         FRONT_END_STATE& s = front_end_state();
         const std::int32_t slot = first_free_slot();
         WINDOW_SLOT& w = s.WINDOW_TABLE(slot);
         w.NAME = name;
         w.CAPTION = name;
-        ChildSpec c = child_window_of_slot(slot);
+        ChildLayout c = child_window_of_slot(slot);
         c.kind = ChildKind::graphics;
         c.region = w.GRAPHICS_REGION;
         c.region_size = {400, 300};

@@ -215,10 +215,10 @@ TEST_F(FltkSmoke, ALayerTakesItsTimersAndWindowsWithIt) {
     bool fired = false;
     {
         std::unique_ptr<WindowLayer> first = make_fltk_window_layer();
-        FrameSpec frame_spec;
+        FrameLayout frame_spec;
         frame_spec.client_size = {500, 300};
         const WinHandle frame = first->open_frame(frame_spec);
-        ChildSpec text_spec;
+        ChildLayout text_spec;
         text_spec.text_cells = {30, 5};
         const WinHandle text = first->open_child(text_spec);
         ASSERT_NE(text, 0);
@@ -230,7 +230,7 @@ TEST_F(FltkSmoke, ALayerTakesItsTimersAndWindowsWithIt) {
     }
     EXPECT_EQ(fltk_complaints, 0) << "a window deleted with the layer";
     std::unique_ptr<WindowLayer> second = make_fltk_window_layer();
-    FrameSpec frame_spec;
+    FrameLayout frame_spec;
     const WinHandle frame = second->open_frame(frame_spec);
     pump(*second, 0.6);
     EXPECT_FALSE(fired) << "the first layer's timer fired in the second";

@@ -37,7 +37,7 @@ void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK);
 /// The Define command (sub-command loop of menu 42).
 void define_command(std::string_view prompt, MODULE_WORK& work);
 
-/// Loads the system data file DATA_FILE (Part of the Define command's save
+/// Loads the system data file DATA_FILE (a step of the Define command's save
 /// outside module 2): the results listing opened beside it, the system read,
 /// the trailer applied; then the module tail. SEARCHED: a system text was
 /// searched (the conditions start anew). False when the file or its results

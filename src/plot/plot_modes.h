@@ -1,4 +1,4 @@
-// Small pieces beside the primitives: the screen and print modes (the
+// Small helpers beside the primitives: the screen and print modes (the
 // device codes of DEVICE_STATE), relative pen moves, a box, and the switch
 // and file of the plot metafile.
 #pragma once

@@ -1,4 +1,4 @@
-#include "plot/plot_pieces.h"
+#include "plot/plot_modes.h"
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"

@@ -1,4 +1,4 @@
-#include "minimiser/speciation_interpolation.h"
+#include "minimiser/bracket_interpolation.h"
 
 #include <algorithm>
 #include <vector>
