@@ -187,6 +187,11 @@ KV_EXPORT void compute_boundary_pressure(const double* a1, const double* a2, con
 KV_EXPORT void compute_boundary_composition(const double* a1, const double* a2, const double* a3,
                                             const int32_t* a4, const int32_t* a5, const double* a6,
                                             double* a7, double* a8, int32_t* a9, int32_t* a10);
+/* The pressure search with the ends and the tolerance in log10 of the
+ * pressure (Pa); boundary k is then phase_boundary_pressure(k), in log10 of Pa. */
+KV_EXPORT void compute_boundary_log_pressure(const double* a1, const double* a2, const double* a3,
+                                             const int32_t* a4, const int32_t* a5, const double* a6,
+                                             double* a7, double* a8, int32_t* a9, int32_t* a10);
 
 /* ---- result quantities ------------------------------------------------------ */
 

@@ -216,6 +216,9 @@ double PHASE_BOUNDARY_PRESSURE(const int& K) {
     return b.PRESSURE_LOW_END + (b.PRESSURE_HIGH_END - b.PRESSURE_LOW_END) * (v - 1000.0) / 1000.0;
 }
 
+// The log-pressure search stores its range ends as logarithms: the same map.
+double PHASE_BOUNDARY_LOG_PRESSURE(const int& K) { return PHASE_BOUNDARY_PRESSURE(K); }
+
 double PHASE_BOUNDARY_COMPOSITION(const int& K) {
     if (!boundary_in_range(K)) return 1.0;
     return (2000.0 - boundary_set_store().CURRENT_VALUES(K)) / 1000.0;
@@ -259,6 +262,18 @@ void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int&
     A9 = 0;
     const int option = INIT_POINT_OPTION();
     const int kind = BOUNDARY_SEARCH_PRESSURE;
+    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+}
+
+void COMPUTE_BOUNDARY_LOG_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
+                                   double& A7, double& A8, int& A9, int& A10) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.CALC_TEMPERATURE = c.TEMPERATURE_LIST(1);
+    boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
+    A10 = 0;
+    A9 = 0;
+    const int option = INIT_POINT_OPTION();
+    const int kind = BOUNDARY_SEARCH_LOG_PRESSURE;
     run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 

@@ -34,7 +34,8 @@ struct BOUNDARY_SET_STORE {
     PHASE_SETS LOW_SIDE_SETS{};
     /// Boundary k lies between fields k and k+1: K, or a coordinate 1000..2000.
     BOUNDARY_VALUES CURRENT_VALUES{};
-    /// Pressures (Pa) the finder put at coordinates 2000 and 1000.
+    /// Pressures (Pa; log10 of Pa after a log-pressure search) the finder
+    /// put at coordinates 2000 and 1000.
     double PRESSURE_HIGH_END = 0.0;
     double PRESSURE_LOW_END = 0.0;
     /// Value history; level 4 is the newest.
@@ -94,6 +95,9 @@ int HIGH_BOUNDARY_PHASE_NO(const int& J, const int& S);
 double PHASE_BOUNDARY_TEMPERATURE(const int& K);
 /// Boundary K turned back into a pressure (Pa) from the stored range ends.
 double PHASE_BOUNDARY_PRESSURE(const int& K);
+/// Boundary K of a log-pressure search: log10 of its pressure (Pa); the
+/// undefined value unless 1 <= K < number of phase fields.
+double PHASE_BOUNDARY_LOG_PRESSURE(const int& K);
 /// Boundary K turned back into a composition, (2000 - v) / 1000; 1.0 out of range.
 double PHASE_BOUNDARY_COMPOSITION(const int& K);
 /// Number of phase fields of the last search: current sets up to the first empty one (at most 100).
@@ -121,5 +125,11 @@ void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int&
                                double& A7, double& A8, int& A9, int& A10);
 void COMPUTE_BOUNDARY_COMPOSITION(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                   double& A7, double& A8, int& A9, int& A10);
+/// The pressure search on log10 of the pressure: A1, A2 and A3 in log10 of
+/// Pa, the rest as above. The search runs at the condition temperature (it
+/// is copied into the working one). It does not test the start-up: the
+/// finder reports its own failures.
+void COMPUTE_BOUNDARY_LOG_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
+                                   double& A7, double& A8, int& A9, int& A10);
 
 }  // namespace kv

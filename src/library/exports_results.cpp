@@ -120,6 +120,12 @@ void compute_boundary_composition(const double* a1, const double* a2, const doub
                                   int32_t* a10) {
     search("compute_boundary_composition", COMPUTE_BOUNDARY_COMPOSITION, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
 }
+void compute_boundary_log_pressure(const double* a1, const double* a2, const double* a3, const int32_t* a4,
+                                   const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9,
+                                   int32_t* a10) {
+    search("compute_boundary_log_pressure", COMPUTE_BOUNDARY_LOG_PRESSURE, a1, a2, a3, a4, a5, a6, a7, a8, a9,
+           a10);
+}
 
 // ---- result quantities ------------------------------------------------------------
 

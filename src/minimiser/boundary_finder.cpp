@@ -11,6 +11,7 @@
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/undefined.h"
+#include "frame/unit_io.h"
 #include "interface/active_state.h"
 #include "interface/boundary_sets.h"
 #include "interface/conditions.h"
@@ -52,9 +53,21 @@ bool search_stops() {
     return s == 1 || s == 2;
 }
 
-void results_line(const std::string& line) { calculation_listing_line(line); }
-void both_lines(const std::string& line) { calculation_listing_and_screen(line); }
-void screen_line(const std::string& line) { calculation_screen_line(line); }
+// The trace goes to the finder's output units (the calculation's own by default).
+void results_line(const std::string& line) {
+    const int unit = boundary_finder_state().OUTPUT_RESULTS_UNIT;
+    if (unit == 0) return calculation_listing_line(line);
+    if (unit > 0) unit_write_line(unit, line);
+}
+void screen_line(const std::string& line) {
+    const int unit = boundary_finder_state().OUTPUT_SCREEN_UNIT;
+    if (unit == 0) return calculation_screen_line(line);
+    if (unit > 0 && is_true(command_state().SCREEN_OUTPUT_ON)) unit_write_line(unit, line);
+}
+void both_lines(const std::string& line) {
+    results_line(line);
+    screen_line(line);
+}
 
 void write_lines(const std::vector<std::string>& lines, bool results, bool screen) {
     if (results)

@@ -40,6 +40,11 @@ struct BOUNDARY_FINDER_STATE {
     /// Non-zero: the field lines go to the results file whatever the output
     /// level; positive: the trial lines too.
     std::int32_t DEBUG_SETTING = 0;
+    /// FINDER_OUTPUT_UNITS: the units of the search trace, the results
+    /// listing and the screen; 0 takes the calculation's own (RESULTS_FILE
+    /// and CALC_SCREEN_UNIT). The screen lines still need the screen output on.
+    std::int32_t OUTPUT_RESULTS_UNIT = 0;
+    std::int32_t OUTPUT_SCREEN_UNIT = 0;
     /// PHASE_INDICATOR of the last trial, per active phase: 1 + its mass (kg)
     /// when present, its notional activity (0..1.001) when absent and taking
     /// part, 0 when not taking part.

@@ -3,6 +3,7 @@
 // initial-state exports read it back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -98,4 +99,30 @@ TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedLoadLeave
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
     EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 0);
     EXPECT_NE(kv::test::read_file(dir / "cut.mpr").find("(130)"), std::string::npos);
+}
+
+// The log-pressure boundary search, on U with ALPHA (G = 1e-5 P) and BETA
+// (G = 1000 - T + 5e-6 P): at 900 K they are equal at 100 / 5e-6 = 2e7 Pa.
+TEST_F(LibraryDatafile, TheLogPressureSearchFindsTheCrossingOfTwoVolumes) {
+    typedef void (*search_fn)(const double*, const double*, const double*, const int32_t*, const int32_t*,
+                              const double*, double*, double*, int32_t*, int32_t*);
+    typedef void (*set_real_fn)(const double*);
+    const std::string file =
+        (std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "mapping/data/one_component_volumes.mpi")
+            .string();
+    ASSERT_EQ(open(file), 0);
+    const double t = 900.0, amount = 1.0;
+    const int32_t one = 1;
+    sym<set_real_fn>("set_temperature")(&t);
+    sym<void (*)(const int32_t*, const double*)>("set_component_amount")(&one, &amount);
+    // The ends in either order; the status words are set to 0 first.
+    const double low = 7.0, high = 7.5, tolerance = 1e-4, percent = 0.0;
+    const int32_t boundaries = 1, liquid = 0;
+    double start = 0.0, end = 0.0;
+    int32_t status = 99, failure = 99;
+    sym<search_fn>("compute_boundary_log_pressure")(&low, &high, &tolerance, &boundaries, &liquid, &percent, &start,
+                                                    &end, &status, &failure);
+    EXPECT_EQ(failure, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(sym<real_of_index_fn>("phase_boundary_pressure")(&one), std::log10(2e7), tolerance);
 }
