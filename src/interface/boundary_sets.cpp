@@ -241,15 +241,24 @@ void run_finder(int itrans, int inqstp, double t1, double t2, double step, int n
 
 void set_boundary_finder(BoundaryFinder finder) { g_finder = finder; }
 
-void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
-                                  double& A7, double& A8, int& A9, int& A10) {
-    if (!started_up_or_recorded()) return;
+namespace {
+
+// What every search entry does last: the finder switch off, both status
+// words 0, then the finder of KIND from the starting-point option.
+void start_search(int kind, double a1, double a2, double a3, int a4, int a5, double a6, double& A7, double& A8,
+                  int& A9, int& A10) {
     boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
     A10 = 0;
     A9 = 0;
-    const int option = INIT_POINT_OPTION();
-    const int kind = BOUNDARY_SEARCH_TEMPERATURE;
-    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+    run_finder(INIT_POINT_OPTION(), kind, a1, a2, a3, a4, a5, a6, A7, A8, A9, A10);
+}
+
+}  // namespace
+
+void COMPUTE_BOUNDARY_TEMPERATURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
+                                  double& A7, double& A8, int& A9, int& A10) {
+    if (!started_up_or_recorded()) return;
+    start_search(BOUNDARY_SEARCH_TEMPERATURE, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 
 void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
@@ -257,39 +266,22 @@ void COMPUTE_BOUNDARY_PRESSURE(double& A1, double& A2, double& A3, int& A4, int&
     if (!started_up_or_recorded()) return;
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.TEMPERATURE_LIST(1) = c.CALC_TEMPERATURE;
-    boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
-    A10 = 0;
-    A9 = 0;
-    const int option = INIT_POINT_OPTION();
-    const int kind = BOUNDARY_SEARCH_PRESSURE;
-    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+    start_search(BOUNDARY_SEARCH_PRESSURE, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 
 void COMPUTE_BOUNDARY_LOG_PRESSURE(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                    double& A7, double& A8, int& A9, int& A10) {
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.CALC_TEMPERATURE = c.TEMPERATURE_LIST(1);
-    boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
-    A10 = 0;
-    A9 = 0;
-    const int option = INIT_POINT_OPTION();
-    const int kind = BOUNDARY_SEARCH_LOG_PRESSURE;
-    run_finder(option, kind, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
+    start_search(BOUNDARY_SEARCH_LOG_PRESSURE, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10);
 }
 
 void COMPUTE_BOUNDARY_COMPOSITION(double& A1, double& A2, double& A3, int& A4, int& A5, double& A6,
                                   double& A7, double& A8, int& A9, int& A10) {
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.TEMPERATURE_LIST(1) = c.CALC_TEMPERATURE;
-    boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
-    A10 = 0;
-    A9 = 0;
-    double end1 = 2000.0 - 1000.0 * A1;
-    double end2 = 2000.0 - 1000.0 * A2;
-    double tolerance = 1000.0 * A3;
-    const int option = INIT_POINT_OPTION();
-    const int kind = BOUNDARY_SEARCH_COMPOSITION;
-    run_finder(option, kind, end1, end2, tolerance, A4, A5, A6, A7, A8, A9, A10);
+    start_search(BOUNDARY_SEARCH_COMPOSITION, 2000.0 - 1000.0 * A1, 2000.0 - 1000.0 * A2, 1000.0 * A3, A4, A5, A6,
+                 A7, A8, A9, A10);
 }
 
 }  // namespace kv
