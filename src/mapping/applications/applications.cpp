@@ -1,10 +1,14 @@
 #include "mapping/applications/applications.h"
 
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/scheil.h"
 
 namespace kv {
 
-void register_single_calculation_applications() { register_application(2, ITR2); }
+void register_single_calculation_applications() {
+    register_application(2, ITR2);
+    register_application(5, ITR5);
+}
 
 }  // namespace kv

@@ -232,7 +232,7 @@ TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
 TEST(ScheilMass, ApplicationTwoIsRegistered) {
     register_single_calculation_applications();
     EXPECT_EQ(application_row(2).entry, &ITR2);
-    EXPECT_EQ(application_row(5).entry, nullptr);
+    EXPECT_EQ(application_row(33).entry, nullptr);
     clear_applications();
 }
 
