@@ -375,9 +375,12 @@ TEST_F(BoundaryTemperatures, OptionsFromTheKeyboard) {
 // number reaches GIVE_UP_AFTER; it records the upper limits it was given.
 std::vector<double> g_uppers;
 int g_alone_from = 0;
+int g_print_level = 0, g_finder_level = 0;
 void not_alone_finder(int, int, double t1, double t2, double, int, int, double, double& a7, double& a8, int& ifail,
                       int& ierr) {
     g_uppers.push_back(std::max(t1, t2));
+    g_print_level = PRINT_LEVEL();
+    g_finder_level = FINDER_PRINT_LEVEL();
     a7 = a8 = 0.0;
     ierr = 0;
     ifail = static_cast<int>(g_uppers.size()) >= g_alone_from ? 2 : 1;
@@ -405,6 +408,21 @@ TEST_F(BoundaryTemperatures, StatusOneRaisesTheUpperLimitUntilTheStepReaches5000
     // The request is written before every search.
     const std::vector<std::string> lines = lines_of(screen_);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), " Component moles       masses"), 3);
+    // No phase field stored: the listing stops at the first.
+    EXPECT_TRUE(parse(results_).fields.empty()) << results_;
+    // The finder at print level 0 searches at -1, both put back afterwards.
+    EXPECT_EQ(g_print_level, -1);
+    EXPECT_EQ(g_finder_level, -1);
+    EXPECT_EQ(PRINT_LEVEL(), 0);
+    EXPECT_EQ(FINDER_PRINT_LEVEL(), 0);
+    // Below print level 0 no request is written.
+    calculation_conditions().PRINT_LEVEL = -2;
+    g_uppers.clear();
+    g_alone_from = 1;
+    run();
+    EXPECT_EQ(g_print_level, -2);
+    EXPECT_FALSE(has(screen_, " Component moles")) << screen_;
+    EXPECT_TRUE(has(results_, "MINIMUM TEMPERATURE =    400.000 K"));
 }
 
 TEST(BoundaryTemperaturesRegistration, ApplicationFiveIsRegistered) {
