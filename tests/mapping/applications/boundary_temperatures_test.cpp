@@ -23,7 +23,7 @@
 #include "interface/library_accessors.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
-#include "minimiser/calculation_fixture.h"
+#include "mapping/applications/pbsn_alloy_fixture.h"
 #include "minimiser/phase_set_constraints.h"
 
 namespace kv::test {
@@ -79,12 +79,12 @@ Listing parse(const std::string& results) {
     return l;
 }
 
-class BoundaryTemperatures : public CalculationTest {
+class BoundaryTemperatures : public PbSnAlloyTest {
 protected:
     std::string screen_, results_;
 
     void SetUp() override {
-        CalculationTest::SetUp();
+        PbSnAlloyTest::SetUp();
         user_variables() = USER_VARIABLES{};
         liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
         command_state().BATCH_MODE = KV_FALSE;
@@ -92,14 +92,8 @@ protected:
         // calculation lowers the print level for good.
         command_state().SCREEN_OUTPUT_ON = KV_TRUE;
         register_single_calculation_applications();
-        load_system("minimiser/data/pbsn.mpi", 700.0, {0.7, 0.3});
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.RANGE_VARIABLE = -1;
-        c.RANGE_START = 700.0;
-        c.RANGE_END = 400.0;
-        c.RANGE_TOLERANCE = 0.01;
-        c.RANGE_POINT_COUNT = 1;
-        c.PRINT_LEVEL = 0;
+        load_pbsn_alloy();
+        calculation_conditions().PRINT_LEVEL = 0;
         PUTNUM("APPLICATION_CODE", 5.0);
         PUTNUM("BOUNDARIES", 2.0);
         PUTNUM("PERCENT IN", 0.0);
@@ -111,7 +105,7 @@ protected:
         liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
         command_state().BATCH_MODE = KV_FALSE;
         command_state().SCREEN_OUTPUT_ON = KV_FALSE;
-        CalculationTest::TearDown();
+        PbSnAlloyTest::TearDown();
     }
     // Application 5 through the dispatcher, as a macro runs it.
     void run(std::string_view keyboard = "") {
