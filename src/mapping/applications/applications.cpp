@@ -2,12 +2,14 @@
 
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/boundary_pressures.h"
+#include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/scheil.h"
 
 namespace kv {
 
 void register_single_calculation_applications() {
     register_application(2, ITR2);
+    register_application(5, ITR5);
     register_application(12, ITR12);
 }
 

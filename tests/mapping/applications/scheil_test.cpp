@@ -23,7 +23,7 @@
 #include "interface/composition_quantities.h"
 #include "interface/conditions.h"
 #include "interface/phase_quantities.h"
-#include "minimiser/calculation_fixture.h"
+#include "mapping/applications/pbsn_alloy_fixture.h"
 #include "modules/listing/property_differences.h"
 
 namespace kv::test {
@@ -41,13 +41,13 @@ double number_after(const std::string& line, std::string_view head) {
     return std::stod(line.substr(line.find(head) + head.size()));
 }
 
-class Scheil : public CalculationTest {
+class Scheil : public PbSnAlloyTest {
 protected:
     std::filesystem::path old_dir_, dir_;
     std::string screen_, results_;
 
     void SetUp() override {
-        CalculationTest::SetUp();
+        PbSnAlloyTest::SetUp();
         old_dir_ = std::filesystem::current_path();
         dir_ = std::filesystem::temp_directory_path() / ("kv_scheil_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
@@ -59,16 +59,10 @@ protected:
         set_property_evaluators(nullptr, nullptr, nullptr);
         std::filesystem::current_path(old_dir_);
         std::filesystem::remove_all(dir_);
-        CalculationTest::TearDown();
+        PbSnAlloyTest::TearDown();
     }
     void load_alloy() {
-        load_system("minimiser/data/pbsn.mpi", 700.0, {0.7, 0.3});
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.RANGE_VARIABLE = -1;
-        c.RANGE_START = 700.0;
-        c.RANGE_END = 400.0;
-        c.RANGE_TOLERANCE = 0.01;
-        c.RANGE_POINT_COUNT = 1;
+        load_pbsn_alloy();
         PUTNUM("BOUNDARIES", 1.0);
         PUTNUM("PERCENT SOLID", 2.0);
         PUTNUM("K LIQUID", LIQUID);
@@ -232,7 +226,7 @@ TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
 TEST(ScheilMass, ApplicationTwoIsRegistered) {
     register_single_calculation_applications();
     EXPECT_EQ(application_row(2).entry, &ITR2);
-    EXPECT_EQ(application_row(5).entry, nullptr);
+    EXPECT_EQ(application_row(33).entry, nullptr);
     clear_applications();
 }
 

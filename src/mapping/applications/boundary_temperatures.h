@@ -1,0 +1,62 @@
+// Application 5: the temperatures at which the set of stable phases changes
+// on cooling from the upper to the lower end of the temperature range: a
+// number of phase boundaries, the liquidus (also above a liquid miscibility
+// gap), the solidus, or where a percentage of the liquid has gone. The kind
+// of boundary and the role of each phase come from the keyboard, from
+// application variables or not at all ("Defn_Method"); they are handed to
+// the boundary finder as its liquidus switches and phase kinds. Output: the
+// phase fields and boundary temperatures on the screen and in the results
+// listing.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// Boundary kinds of "liq_solidus" and of the keyboard question.
+inline constexpr std::int32_t KIND_LIQUIDUS_ABOVE_GAP = 0;
+inline constexpr std::int32_t KIND_LIQUIDUS = 1;
+inline constexpr std::int32_t KIND_SOLIDUS = 2;
+inline constexpr std::int32_t KIND_ALL_BOUNDARIES = 3;
+
+/// Phase kinds handed to the finder, per phase as loaded.
+inline constexpr std::int32_t PHASE_KIND_IGNORED = 0;
+inline constexpr std::int32_t PHASE_KIND_LIQUID = 1;
+inline constexpr std::int32_t PHASE_KIND_SOLID = 2;
+
+/// Status-1 retries: the first raise of the upper limit (K), doubled after
+/// each; the run fails once the step has reached the limit.
+inline constexpr double BOUNDARY_RETRY_FIRST_STEP = 50.0;
+inline constexpr double BOUNDARY_RETRY_STEP_LIMIT = 5000.0;
+
+/// The option step of the liquidus applications: reads "Defn_Method"
+/// (unset: 0), then
+/// - 1: the kind from the keyboard (KEYBOARD unit; a value outside 0..3 or
+///   a reply that is no integer asks again from "Defn_Method" on), and with
+///   a switch set the kind of every phase not classified absent: in batch
+///   mode (COMMAND_STATE.BATCH_MODE) all in one free-format read, taken as
+///   read; otherwise one question per phase, asked again until 0, 1 or 2;
+/// - 2: the kind from "liq_solidus" (0..3), and with a switch set every
+///   phase solid, the phases of "Liq_Phs_Nos" liquid and those of
+///   "Ign_Phs_Nos" (when set) ignored, numbers joined by "+";
+/// - anything else: every boundary counts.
+/// Writes LIQUIDUS_PHASE_SETS: every switch cleared first, then L, LM or S
+/// for kinds 1, 0, 2, and KIND_INIT when a switch is set. KIND out (0..3);
+/// IGNORED_NAMED out: a phase was named to be ignored at a per-phase
+/// question or through "Ign_Phs_Nos". The questions go to the screen.
+/// False on a failure: "liq_solidus" not 0..3, "Liq_Phs_Nos" unset, a
+/// piece that is quoted, no integer or no phase number, or the input ending
+/// before a keyboard question is answered; the caller writes the message.
+/// COMMAND_STATE.ERROR_CODE is left as it was on entry.
+bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED);
+
+/// The whole application (no arguments; parameters from the application
+/// variables "HIGH_PRECISION", "BOUNDARIES", "PERCENT IN", "K LIQUID" and
+/// those of OPTIONS, and the temperature range with its tolerance). Status
+/// 1 of the search (the liquid not alone at the upper limit) raises the
+/// upper limit by 50, 100, 200, ... K and searches again, failing once the
+/// step has reached 5000 K. Leaves the temperature at the upper end of the
+/// range, the boundary store filled and the finder's switches as set.
+void ITR5();
+
+}  // namespace kv
