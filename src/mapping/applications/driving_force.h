@@ -15,8 +15,8 @@ namespace kv {
 /// lower one as absent.
 inline constexpr double DRIVING_FORCE_LOWER_AMOUNT = 5.0e-6;
 inline constexpr double DRIVING_FORCE_UPPER_AMOUNT = 1.0e-4;
-/// The search ends once its two bounds are closer than this (J/mol; a
-/// single-precision constant, as it always was).
+/// The search ends once its two bounds are closer than this (J/mol; the
+/// single-precision 0.01).
 inline constexpr double DRIVING_FORCE_CONVERGENCE = static_cast<double>(0.01f);
 /// At most this many calculations with the shift imposed.
 inline constexpr int DRIVING_FORCE_MAX_CALCULATIONS = 50;
