@@ -1,7 +1,5 @@
 #include "library/library_start.h"
 
-#include <algorithm>
-
 #include "database/chosen_databases.h"
 #include "database/database_files.h"
 #include "datafile/datafile_state.h"
@@ -12,8 +10,6 @@
 #include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "frame/undefined.h"
-#include "models/model_state.h"
 
 namespace kv {
 
@@ -48,44 +44,6 @@ void KV_SET_MODULE(const std::int32_t& MODULE) {
     COMMAND_STATE& cs = command_state();
     cs.MODULE_NUMBER = MODULE;
     cs.CALC_MODULE_NUMBER = MODULE;
-}
-
-namespace {
-/// Status word of a bad component index.
-constexpr int BAD_COMPONENT_STATUS = 7206;
-}  // namespace
-
-double SYSTEM_GIBBS_ENERGY() {
-    const ACTIVE_SYSTEM& as = active_system();
-    double g = as.REFERENCE_GIBBS_TOTAL;
-    if (is_true(UNDEFINED(g))) return UNDEFINED_VALUE();
-    const REFERENCE_LIST& refs = reference_list();
-    // Components without a reference record count with a reference energy of 0.
-    const int n = std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
-    for (int k = 1; k <= n; ++k) {
-        const auto uk = static_cast<std::size_t>(k);
-        const double amount = as.ROW_AMOUNT_FOUND(uk);
-        const double gref = k <= refs.NREF ? refs.REF_G(uk) : 0.0;
-        if (amount == 0.0) continue;
-        if (is_true(UNDEFINED(gref))) return UNDEFINED_VALUE();
-        g += amount * gref;
-    }
-    return g;
-}
-
-double COMPONENT_GIBBS_ENERGY(int I) {
-    const ACTIVE_SYSTEM& as = active_system();
-    if (I < 1 || I > as.NUMBER_OF_COMPONENTS || I > ACTIVE_SYSTEM::MAX_COMPONENTS) {
-        command_state().ERROR_CODE = BAD_COMPONENT_STATUS;
-        return UNDEFINED_VALUE();
-    }
-    command_state().ERROR_CODE = 0;
-    const auto ui = static_cast<std::size_t>(I);
-    const REFERENCE_LIST& refs = reference_list();
-    const double mu = as.REFERENCE_PARTIAL_GIBBS(ui);
-    const double gref = I <= refs.NREF ? refs.REF_G(ui) : 0.0;
-    if (is_true(UNDEFINED(mu)) || is_true(UNDEFINED(gref))) return UNDEFINED_VALUE();
-    return mu + gref;
 }
 
 }  // namespace kv

@@ -37,6 +37,8 @@ void reset_calculation_for_new_system() {
     reset_reference_records();
     reset_reference_equilibria();
     reference_list() = REFERENCE_LIST{};
+    // An imposed driving force names a phase of the system it was set for.
+    model_state().DF_ON = KV_FALSE;
 }
 
 void split_print_level(int P, int& PRINT_STYLE, int& IPRINT) {

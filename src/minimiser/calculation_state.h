@@ -89,8 +89,8 @@ void reset_calculation_state();
 
 /// What a new system data file resets: the STAGE1 call count 0, stage-1
 /// method 2, the constraints not suspended, the reference records, the kept
-/// one-mole result and the models' reference list (registered with the
-/// reader's load resets).
+/// one-mole result, the models' reference list and the imposed driving force
+/// switched off (registered with the reader's load resets).
 void reset_calculation_for_new_system();
 
 /// Splits the print level P into the table selector PRINT_STYLE (its tens

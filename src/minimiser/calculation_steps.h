@@ -24,6 +24,10 @@ void SAVE_GFE_P_V_T();
 /// SYSTEM_RESIZE setting is defined) and undoes it (a second call does nothing).
 void ACTIVATE_SYSTEM_RESIZE();
 void DEACTIVATE_SYSTEM_RESIZE();
+/// The factor of the resize in force (CALCULATION_STATE.RESIZE_FACTOR): set
+/// by ACTIVATE_SYSTEM_RESIZE, the undefined value from start-up and after
+/// DEACTIVATE_SYSTEM_RESIZE.
+double SYSTEM_RESIZE_FACTOR();
 
 /// Copies the evaluation state into the one save area (no nesting): stage
 /// failure code (IERR), calculation status (S1STATUS), pressure/volume

@@ -111,4 +111,6 @@ void DEACTIVATE_SYSTEM_RESIZE() {
     SET_TO_UNDEFINED(st.RESIZE_FACTOR);
 }
 
+double SYSTEM_RESIZE_FACTOR() { return calculation_state().RESIZE_FACTOR; }
+
 }  // namespace kv
