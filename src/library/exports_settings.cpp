@@ -11,6 +11,7 @@
 #include "library/export_boundary.h"
 #include "mapping/graph_points.h"
 #include "library/library_start.h"
+#include "modules/listing/single_value.h"
 #include "minimiser/results_writing.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_state.h"

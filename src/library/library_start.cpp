@@ -55,24 +55,6 @@ namespace {
 constexpr int BAD_COMPONENT_STATUS = 7206;
 }  // namespace
 
-double SYSTEM_GIBBS_ENERGY() {
-    const ACTIVE_SYSTEM& as = active_system();
-    double g = as.REFERENCE_GIBBS_TOTAL;
-    if (is_true(UNDEFINED(g))) return UNDEFINED_VALUE();
-    const REFERENCE_LIST& refs = reference_list();
-    // Components without a reference record count with a reference energy of 0.
-    const int n = std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
-    for (int k = 1; k <= n; ++k) {
-        const auto uk = static_cast<std::size_t>(k);
-        const double amount = as.ROW_AMOUNT_FOUND(uk);
-        const double gref = k <= refs.NREF ? refs.REF_G(uk) : 0.0;
-        if (amount == 0.0) continue;
-        if (is_true(UNDEFINED(gref))) return UNDEFINED_VALUE();
-        g += amount * gref;
-    }
-    return g;
-}
-
 double COMPONENT_GIBBS_ENERGY(int I) {
     const ACTIVE_SYSTEM& as = active_system();
     if (I < 1 || I > as.NUMBER_OF_COMPONENTS || I > ACTIVE_SYSTEM::MAX_COMPONENTS) {

@@ -32,10 +32,6 @@ void DEINITIALISE_KALVOR();
 /// and CALC_MODULE_NUMBER): 3 vuvuzodedi, 0 none.
 void KV_SET_MODULE(const std::int32_t& MODULE);
 
-/// J: the Gibbs energy of the system at the last equilibrium, the total
-/// relative to the reference states plus the found amount of each active
-/// component times its reference Gibbs energy; undefined before a result.
-double SYSTEM_GIBBS_ENERGY();
 /// J/mol: the chemical potential of active component I at the last
 /// equilibrium, its potential relative to the reference state plus its
 /// reference Gibbs energy (the two stored parts); undefined when either is,

@@ -360,6 +360,24 @@ double PARTIAL_SYSTEM_GIBBS_ENERGY(int C) {
     return relative + reference_list().REF_G(C);
 }
 
+double SYSTEM_GIBBS_ENERGY() {
+    const ACTIVE_SYSTEM& as = active_system();
+    double g = as.REFERENCE_GIBBS_TOTAL;
+    if (is_true(UNDEFINED(g))) return UNDEFINED_VALUE();
+    const REFERENCE_LIST& refs = reference_list();
+    // Components without a reference record count with a reference energy of 0.
+    const int n = std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
+    for (int k = 1; k <= n; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const double amount = as.ROW_AMOUNT_FOUND(uk);
+        const double gref = k <= refs.NREF ? refs.REF_G(uk) : 0.0;
+        if (amount == 0.0) continue;
+        if (is_true(UNDEFINED(gref))) return UNDEFINED_VALUE();
+        g += amount * gref;
+    }
+    return g;
+}
+
 void KV_LIST_VALUE(std::int32_t CODE, std::int32_t NAME_GIVEN, std::string_view NAME, double& VALUE,
                    std::int32_t PRINT, LOGICAL SCREEN_OUTPUT) {
     KALVOR_SAVE_SYSTEM_CLASS();

@@ -46,4 +46,9 @@ double ELECCOND_OF_PHASE(int I);
 /// Gibbs energy (REFERENCE_LIST.REF_G); undefined outside the components.
 double PARTIAL_SYSTEM_GIBBS_ENERGY(int C);
 
+/// J: the Gibbs energy of the system at the last equilibrium, the total
+/// relative to the reference states plus the found amount of each active
+/// component times its reference Gibbs energy; undefined before a result.
+double SYSTEM_GIBBS_ENERGY();
+
 }  // namespace kv
