@@ -2,9 +2,13 @@
 
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/scheil.h"
+#include "mapping/applications/stream_mixing.h"
 
 namespace kv {
 
-void register_single_calculation_applications() { register_application(2, ITR2); }
+void register_single_calculation_applications() {
+    register_application(2, ITR2);
+    register_application(11, ITR11);
+}
 
 }  // namespace kv

@@ -5,7 +5,8 @@
 namespace kv {
 
 /// Registers every application of this folder that the build contains
-/// (2 Scheil solidification); the others keep the dispatcher's failure.
+/// (2 Scheil solidification, 11 mixed streams); the others keep the
+/// dispatcher's failure.
 void register_single_calculation_applications();
 
 }  // namespace kv
