@@ -174,20 +174,23 @@ private:
     void add_stream(std::int32_t number);
     void mix(std::int32_t expected);
     /// The species of the present phases whose initial-state class is not 0;
-    /// after stage 1 alone those of at most 1e-6 mol are left out.
-    void list_species(bool on_screen, bool in_results);
+    /// after stage 1 alone those of at most 1e-6 mol are left out, and with
+    /// POSITIVE_ONLY every one of no positive amount.
+    void list_species(bool positive_only);
 };
 
-void StreamMixing::list_species(bool on_screen, bool in_results) {
+void StreamMixing::list_species(bool positive_only) {
     const bool stage1_only = STAGES_REQUIRED() <= 1;
     for (int k = 1; k <= EQUIL_NO_OF_SPECIES(); ++k) {
         const FText<20> name = EQUIL_SPECIES_NAME(k);
+        if (INIT_SPECIES_CLASS(SPECIES_NUM(name.view(), 1)) == 0) continue;
         double amount = SPECIES_MOLES_IN_SYSTEM(EQUIL_SPECIES_NO(k), ACTIVE_MODE);
-        if (stage1_only && amount <= SMALL_SPECIES_AMOUNT) amount = 0.0;
-        if (INIT_SPECIES_CLASS(SPECIES_NUM(name.view(), 1)) == 0 || !(amount > 0.0)) continue;
-        const std::string line = write_record("(1X,A20,5X,G14.8)", {name.view(), amount});
-        if (on_screen) screen(line);
-        if (in_results) results(line);
+        if (stage1_only && amount <= SMALL_SPECIES_AMOUNT) {
+            if (!positive_only) continue;
+            amount = 0.0;
+        }
+        if (positive_only && !(amount > 0.0)) continue;
+        both(write_record("(1X,A20,5X,G14.8)", {name.view(), amount}));
     }
 }
 
@@ -221,7 +224,7 @@ void StreamMixing::add_stream(std::int32_t number) {
     const std::string heading = write_record("(A,I3,2X,A,F9.2)", {"Stream ", number, " Initial temperature =", t});
     both(heading);
     both("Equilibrium species          Moles");
-    list_species(true, true);
+    list_species(false);
     both(write_record("(A,F12.1)", {" Initial Enthalpy= ", h}));
     both("");
 
@@ -314,7 +317,7 @@ void StreamMixing::mix(std::int32_t expected) {
     COMPUTE_EQUILIBRIUM();
     screen("Equilibrium species          Moles");
     results("Equilibrium species           Moles");
-    list_species(true, true);
+    list_species(true);
     const std::string gibbs = write_record("(A,F12.1,A)", {" Gibbs energy = ", SYSTEM_GIBBS_ENERGY(), " J"});
     const std::string adiabatic = write_record("(A,F8.2,A)", {" Adiabatic Temperature = ", t, " K"});
     screen("");

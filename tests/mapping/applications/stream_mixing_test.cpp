@@ -246,6 +246,15 @@ TEST_F(StreamMixing, NoSignChangeUpToFinalTWidensTheSearch) {
     call(99);
     EXPECT_TRUE(on_screen("Error return from AD_INTERPOL, temperature extended to maximum possible")) << screen_;
     EXPECT_NEAR(TEMPERATURE(), 700.0, MIXING_T_TOLERANCE);
+
+    // A stream hotter than the widened search: the second message, no result.
+    stream(1, 25000.0, {0.7, 0.3});
+    call(99);
+    EXPECT_TRUE(on_screen("Error return from AD_INTERPOL, temperature extended to maximum possible")) << screen_;
+    EXPECT_TRUE(on_screen("Error return from AD_INTERPOL, no change of sign over whole temperature range"));
+    EXPECT_FALSE(on_screen("Adiabatic Temperature"));
+    EXPECT_FALSE(in_results("Successful interpolation"));
+    EXPECT_TRUE(is_true(UNDEFINED(GETNUM("ERROR"))));
 }
 
 TEST_F(StreamMixing, StreamsOutOfSequenceSetTheLatch) {
