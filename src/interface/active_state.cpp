@@ -121,8 +121,8 @@ int EQUIL_NO_OF_SPECIES() {
     return count;
 }
 
-FText<20> EQUIL_SPECIES_NAME(int k) {
-    if (k < 1) return FText<20>();
+int EQUIL_SPECIES_NO(int k) {
+    if (k < 1) return 0;
     int all_before = 0;
     int present_before = 0;
     for (int j = 1; j <= active_phase_count(); ++j) {
@@ -130,14 +130,18 @@ FText<20> EQUIL_SPECIES_NAME(int k) {
         if (as().PHASE_PRESENT(j) != 0) {
             if (k > present_before && k <= present_before + nj) {
                 const int s = all_before + (k - present_before);
-                if (s >= 1 && s <= NUM_SPECIES(0, 2) && s <= ACTIVE_SYSTEM::MAX_SPECIES) return as().SPECIES_NAME(s);
-                return FText<20>();
+                return s >= 1 && s <= NUM_SPECIES(0, 2) && s <= ACTIVE_SYSTEM::MAX_SPECIES ? s : 0;
             }
             present_before += nj;
         }
         all_before += nj;
     }
-    return FText<20>();
+    return 0;
+}
+
+FText<20> EQUIL_SPECIES_NAME(int k) {
+    const int s = EQUIL_SPECIES_NO(k);
+    return s > 0 ? as().SPECIES_NAME(s) : FText<20>();
 }
 
 }  // namespace kv

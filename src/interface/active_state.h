@@ -186,6 +186,8 @@ int PHASE_STABLE(int p);
 int EQUIL_PHASE_NO(std::string_view name);
 /// Species of the present phases.
 int EQUIL_NO_OF_SPECIES();
+/// Active number of the k-th species of the present phases; 0 when there is none.
+int EQUIL_SPECIES_NO(int k);
 /// Name of the k-th species of the present phases; 20 blanks when there is none.
 FText<20> EQUIL_SPECIES_NAME(int k);
 /// Stores AMOUNT (mol) as active species k's amount; k outside the table

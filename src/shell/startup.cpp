@@ -208,7 +208,7 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     device_state().PLOT_REPLAY_COUNTER = 0;
     model_work_values().WORK_VALUE_1 = UNDEFINED_MARK;
     model_work_values().WORK_VALUE_2 = UNDEFINED_MARK;
-    mixed_streams_work().AREA.fill(0);
+    mixed_streams_work() = MIXED_STREAMS_WORK{};
     application_dispatch() = APPLICATION_DISPATCH{};
 
     // Caller code.

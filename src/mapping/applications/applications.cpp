@@ -4,12 +4,14 @@
 #include "mapping/applications/boundary_pressures.h"
 #include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/scheil.h"
+#include "mapping/applications/stream_mixing.h"
 
 namespace kv {
 
 void register_single_calculation_applications() {
     register_application(2, ITR2);
     register_application(5, ITR5);
+    register_application(11, ITR11);
     register_application(12, ITR12);
 }
 
