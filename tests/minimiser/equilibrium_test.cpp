@@ -20,6 +20,7 @@
 #include "minimiser/problem_preparation.h"
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/reference_states.h"
+#include "minimiser/results_writing.h"
 #include "models/model_state.h"
 #include "shell/layer_hooks.h"
 
@@ -205,6 +206,92 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
     expect_equilibrium({FCC_A1});
 }
 
+// Stage 1 plus makes one step of stage 2 on the phases of stage 1, with no
+// mass-balance steps and no phase changes. Just above the solidus stage 1
+// finds a liquid smaller than the size at which stage 2 sets a solution
+// phase aside; stage 1 plus has no step that could take it back, so it
+// keeps it, and every mole of the input stays in the result.
+TEST_F(EquilibriumCalculation, StageOnePlusKeepsASmallLiquidThatStageOneFound) {
+    auto liquid = [] {
+        const auto [first, count] = species_of(LIQUID);
+        double n = 0.0;
+        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
+        return n;
+    };
+    for (const double t : {505.40, 505.45}) {
+        SCOPED_TRACE(std::to_string(t) + " K");
+        compute(t, 0.2, 1);
+        ASSERT_EQ(active_system().PHASE_PRESENT(LIQUID), 1);
+        // Each species below the size limit.
+        const auto [first, count] = species_of(LIQUID);
+        for (int s = first; s < first + count; ++s) ASSERT_LT(active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s)), 2e-4);
+        compute(t, 0.2);
+        const double complete = liquid();
+        compute(t, 0.2, 5);
+        expect_clean_stage2();
+        const double input[] = {0.8, 0.2};
+        for (int k = 1; k <= 2; ++k) {
+            double total = 0.0;
+            for (int j = 1; j <= active_system().NUMBER_OF_PHASES; ++j) total += PHASE_AMOUNT(j, k, 2);
+            EXPECT_NEAR(total, input[k - 1], 1e-9 * input[k - 1]) << "component " << k;
+        }
+        expect_equilibrium({LIQUID, FCC_A1});
+        EXPECT_NEAR(liquid(), complete, 0.02 * complete);
+    }
+}
+
+// At 500 K and 30 % tin the liquid and the fcc are stable, and stage 2 sets
+// the bct aside at its start (stage 1 leaves it 1e-12 mol of each species).
+// Its notional activity is exp(-d), d the least over its compositions of
+// [G_bct(x) - x(Pb) mu_Pb - x(Sn) mu_Sn] / R T, here from the hand-written
+// unary functions, ideal mixing and the fixture's interaction
+// L0 = 17117.78 - 11.8066 T, by a scan over x.
+TEST_F(EquilibriumCalculation, APhaseSetAsideHasTheNotionalActivityOfItsBestComposition) {
+    constexpr double T = 500.0;
+    compute(T, 0.3);
+    expect_clean_stage2();
+    expect_equilibrium({LIQUID, FCC_A1});
+    const double RT = rt(), mu_pb = potential(1), mu_sn = potential(2), l0 = 17117.78 - 11.8066 * T;
+    auto f = [&](double x) {  // x: mole fraction of Sn
+        const double g = (1.0 - x) * pbsn::gpbbct(T) + x * ghsersn(T) +
+                         RT * (x * std::log(x) + (1.0 - x) * std::log(1.0 - x)) + x * (1.0 - x) * l0;
+        return (g - (1.0 - x) * mu_pb - x * mu_sn) / RT;
+    };
+    constexpr int N = 20000;
+    double least = 1e300, at = 0.5;
+    for (int i = 1; i < N; ++i) {
+        const double x = static_cast<double>(i) / N;
+        if (const double v = f(x); v < least) {
+            least = v;
+            at = x;
+        }
+    }
+    double a = at - 1.0 / N, b = at + 1.0 / N;
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int it = 0; it < 60; ++it) {
+        const double c = b - g * (b - a), d = a + g * (b - a);
+        if (f(c) < f(d))
+            b = d;
+        else
+            a = c;
+    }
+    least = std::min(least, f(0.5 * (a + b)));
+    EXPECT_NEAR(1.0 - at, 0.058, 0.001);
+    const double expected = std::exp(-least);
+    EXPECT_NEAR(expected, 0.773, 0.001);
+    const auto [first, count] = species_of(BCT_A5);
+    double notact = -1.0, notional = -1.0;
+    NOTACT(BCT_A5, first, count, notact);
+    PHASE_NOTIONAL_ACTIVITY(BCT_A5, first, count, notional);
+    EXPECT_NEAR(notact, expected, 1e-7);
+    EXPECT_EQ(notional, notact);
+    // A later stage-1 result brings the species back into play: the value
+    // kept by stage 2 no longer stands for the phase.
+    compute(T, 0.3, 1);
+    NOTACT(BCT_A5, first, count, notact);
+    EXPECT_NE(notact, std::exp(-least));
+}
+
 // The system data file the library writes from the bundled Pb-Sn database
 // (phases LIQUID, BCT_A5, FCC_A1; stage 1 alone by default). Just above the
 // fcc/fcc+bct solvus (426.34 K) stage 1 ends with a little of BCT_A5 below
@@ -214,7 +301,7 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
 TEST_F(EquilibriumCalculation, APhaseFoundAbsentAfterStage1LeavesItsAmountsToThePresentOnes) {
     ASSERT_TRUE(load(test_file("minimiser/data/pbsn_library.mpi")));
     constexpr int LIBRARY_FCC_A1 = 3;
-    for (int stages : {1, 0}) {
+    for (int stages : {1, 0, 5}) {
         for (double t = 428.0; t <= 441.0; t += 1.0) {
             SCOPED_TRACE(std::to_string(t) + " K, stage code " + std::to_string(stages));
             compute(t, 0.2, stages);
