@@ -71,6 +71,14 @@ protected:
             ADD_FAILURE() << error_store().ENTRY_CODE(e) << error_store().ENTRY_TEXT(e).trimmed_str();
     }
 
+    /// The amount of the liquid (mol).
+    static double liquid_amount() {
+        const auto [first, count] = species_of(LIQUID);
+        double n = 0.0;
+        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
+        return n;
+    }
+
     /// The chemical potential of component C against its reference (J/mol).
     static double potential(int c) { return active_system().REFERENCE_PARTIAL_GIBBS(static_cast<std::size_t>(c)); }
 };
@@ -161,20 +169,14 @@ TEST_F(EquilibriumCalculation, AroundTheEutecticAtSeventyFourPercentTin) {
 // start; it must come back, as stage 1 alone and the lever rule from
 // higher temperatures show. Below the solidus it stays out.
 TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult) {
-    auto liquid = [] {
-        const auto [first, count] = species_of(LIQUID);
-        double n = 0.0;
-        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
-        return n;
-    };
     // The lever rule, extrapolated: the liquid's amount at 505.6 K and
     // 506 K, well above the size limit, falls linearly to zero at the solidus.
     compute(505.6, 0.2);
     expect_clean_stage2();
-    const double n1 = liquid();
+    const double n1 = liquid_amount();
     compute(506.0, 0.2);
     expect_clean_stage2();
-    const double n2 = liquid();
+    const double n2 = liquid_amount();
     const double slope = (n2 - n1) / 0.4, solidus = 505.6 - n1 / slope;
     EXPECT_NEAR(solidus, 505.369, 0.005);
     for (const double t : {505.37, 505.40, 505.45}) {
@@ -184,14 +186,14 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
         // Stage 1 alone may find the liquid absent (below its phase
         // threshold); it then holds nothing and the fcc all the mass.
         const bool stage1_liquid = active_system().PHASE_PRESENT(LIQUID) != 0;
-        const double stage1 = liquid();
+        const double stage1 = liquid_amount();
         if (!stage1_liquid) {
             EXPECT_EQ(stage1, 0.0);
         }
         compute(t, 0.2);
         expect_clean_stage2();
         expect_equilibrium({LIQUID, FCC_A1});
-        const double n = liquid();
+        const double n = liquid_amount();
         EXPECT_GT(n, 0.0);
         EXPECT_LT(n, 4e-4);
         if (stage1_liquid) {
@@ -212,12 +214,6 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
 // phase aside; stage 1 plus has no step that could take it back, so it
 // keeps it, and every mole of the input stays in the result.
 TEST_F(EquilibriumCalculation, StageOnePlusKeepsASmallLiquidThatStageOneFound) {
-    auto liquid = [] {
-        const auto [first, count] = species_of(LIQUID);
-        double n = 0.0;
-        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
-        return n;
-    };
     for (const double t : {505.40, 505.45}) {
         SCOPED_TRACE(std::to_string(t) + " K");
         compute(t, 0.2, 1);
@@ -226,7 +222,7 @@ TEST_F(EquilibriumCalculation, StageOnePlusKeepsASmallLiquidThatStageOneFound) {
         const auto [first, count] = species_of(LIQUID);
         for (int s = first; s < first + count; ++s) ASSERT_LT(active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s)), 2e-4);
         compute(t, 0.2);
-        const double complete = liquid();
+        const double complete = liquid_amount();
         compute(t, 0.2, 5);
         expect_clean_stage2();
         const double input[] = {0.8, 0.2};
@@ -236,7 +232,7 @@ TEST_F(EquilibriumCalculation, StageOnePlusKeepsASmallLiquidThatStageOneFound) {
             EXPECT_NEAR(total, input[k - 1], 1e-9 * input[k - 1]) << "component " << k;
         }
         expect_equilibrium({LIQUID, FCC_A1});
-        EXPECT_NEAR(liquid(), complete, 0.02 * complete);
+        EXPECT_NEAR(liquid_amount(), complete, 0.02 * complete);
     }
 }
 
@@ -266,16 +262,7 @@ TEST_F(EquilibriumCalculation, APhaseSetAsideHasTheNotionalActivityOfItsBestComp
             at = x;
         }
     }
-    double a = at - 1.0 / N, b = at + 1.0 / N;
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    for (int it = 0; it < 60; ++it) {
-        const double c = b - g * (b - a), d = a + g * (b - a);
-        if (f(c) < f(d))
-            b = d;
-        else
-            a = c;
-    }
-    least = std::min(least, f(0.5 * (a + b)));
+    least = std::min(least, golden_minimum(f, at - 1.0 / N, at + 1.0 / N));
     EXPECT_NEAR(1.0 - at, 0.058, 0.001);
     const double expected = std::exp(-least);
     EXPECT_NEAR(expected, 0.773, 0.001);
