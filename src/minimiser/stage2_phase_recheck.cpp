@@ -60,9 +60,15 @@ void species_potentials(const Context& c, int k, const double* compmu) {
     }
 }
 
-/// A phase set aside at the start and still out.
+/// A phase set aside at the start for its size and still out.
 bool set_aside(const Context& c, int k) {
     return c.SCREENED(static_cast<std::size_t>(k)) == 1 && LPHASE(k) == 0 && simple_solution_model(MODEL(k));
+}
+
+/// A phase dropped at the start, for its size or for holding nothing, and still out.
+bool still_out(const Context& c, int k) {
+    return set_aside(c, k) || (c.SCREENED(static_cast<std::size_t>(k)) == 3 && LPHASE(k) == 0 &&
+                               simple_solution_model(MODEL(k)));
 }
 
 }  // namespace
@@ -179,7 +185,7 @@ bool screened_driving_values(Context& c) {
         compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
     for (int k = 1; k <= c.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        if (!set_aside(c, k) || !any_part(c, k)) {
+        if (!still_out(c, k) || !any_part(c, k)) {
             c.SCREENED_VALUE(uk) = NO_VALUE;
             continue;
         }

@@ -140,6 +140,10 @@ bool set_up(Context& c) {
                 for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
                 drop();
             } else if (total == 0.0) {
+                // Nothing to start from, so never taken back; its least
+                // driving value is still kept at the exit.
+                c.SCREENED(static_cast<std::size_t>(k)) = 3;
+                for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
                 drop();
             }
         } else if (kind == 6) {

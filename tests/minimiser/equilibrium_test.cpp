@@ -272,6 +272,14 @@ TEST_F(EquilibriumCalculation, APhaseSetAsideHasTheNotionalActivityOfItsBestComp
     PHASE_NOTIONAL_ACTIVITY(BCT_A5, first, count, notional);
     EXPECT_NEAR(notact, expected, 1e-7);
     EXPECT_EQ(notional, notact);
+    // Stage 2 alone from that result: the bct holds nothing on entry and is
+    // dropped for that; its notional activity is the same.
+    system_definition().INIT_POINT_OPTION = 2;
+    compute(T, 0.3, 2);
+    system_definition().INIT_POINT_OPTION = 1;
+    EXPECT_TRUE(calculation_conditions().S1STATUS == 0 || calculation_conditions().S1STATUS == 6);
+    NOTACT(BCT_A5, first, count, notact);
+    EXPECT_NEAR(notact, expected, 1e-6);
     // A later stage-1 result brings the species back into play: the value
     // kept by stage 2 no longer stands for the phase.
     compute(T, 0.3, 1);
