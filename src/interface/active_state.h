@@ -124,6 +124,11 @@ struct ACTIVE_SYSTEM {
     /// Gibbs-energy term less the stoichiometric sum of chemical potentials
     /// (dimensionless); 999.0 means not set.
     Array1<double, MAX_SPECIES> SPECIES_DRIVING_VALUE{};
+    /// Per phase: the least value over its own compositions of its Gibbs
+    /// energy less the potentials of its components (units of R T), kept by
+    /// stage 2 for a solution phase it set aside and did not take back;
+    /// 999.0 means not kept.
+    Array1<double, MAX_PHASES> PHASE_LEAST_DRIVING_VALUE{};
     /// KSTAT: stage status of each species (1 present, 0 absent, -1 removed
     /// by stage 2 or dormant, other negative values fixed; 0 takes no part);
     /// entries beyond the species: 2 for an amount variable in play.

@@ -229,6 +229,18 @@ double PHASE_VOLUME(int I) {
     return volume_table()(I);
 }
 
+bool kept_least_driving_value(int I, int F, int N, double& VALUE) {
+    const ACTIVE_SYSTEM& a = as();
+    if (I < 1 || I > ACTIVE_SYSTEM::MAX_PHASES || a.PHASE_IN_PLAY(I) == 0 || a.MISC_COPY_NUMBER(I) > 1) return false;
+    const double v = a.PHASE_LEAST_DRIVING_VALUE(I);
+    if (v == 999.0) return false;
+    // A species with a status above 0 belongs to a later calculation.
+    for (int s = F; s < F + N; ++s)
+        if (s >= 1 && s <= ACTIVE_SYSTEM::MAX_SPECIES && a.SPECIES_STAGE_STATUS(s) > 0) return false;
+    VALUE = v;
+    return true;
+}
+
 void PHASE_NOTIONAL_ACTIVITY(int I, int F, int N, double& A) {
     const ACTIVE_SYSTEM& a = as();
     auto species_ok = [](int s) { return s >= 1 && s <= ACTIVE_SYSTEM::MAX_SPECIES; };
@@ -239,6 +251,12 @@ void PHASE_NOTIONAL_ACTIVITY(int I, int F, int N, double& A) {
         return;
     }
     if (a.MISC_COPY_NUMBER(I) > 1) return;
+    // A solution phase that stage 2 set aside holds nothing, so its species
+    // weigh nothing; its least driving value stands for them.
+    if (double kept = 0.0; kept_least_driving_value(I, F, N, kept)) {
+        A = bounded_activity(kept);
+        return;
+    }
     constexpr double NOT_SET = 999.0;
     double e = 0.0, w = 0.0;
     for (int k = 1; k <= N; ++k) {

@@ -41,6 +41,11 @@ double PHASE_VOLUME(int I);
 /// its N species from active species F, written to A. Reads ACTIVE_SYSTEM and
 /// the aqueous offset amount. Never fails.
 void PHASE_NOTIONAL_ACTIVITY(int I, int F, int N, double& A);
+/// True when stage 2 kept the least driving value of active phase I (its N
+/// species from active species F) and it still holds: the phase is in play,
+/// not a further copy of a phase entered more than once, and none of its species has come back into the calculation since. That
+/// value is written to VALUE; the notional activity is then exp(-VALUE).
+bool kept_least_driving_value(int I, int F, int N, double& VALUE);
 /// Contribution of active phase I to the system Gibbs energy as the last
 /// evaluation left it; undefined value outside 1..active phases.
 double PHASE_GIBBS_ENERGY(int I);

@@ -226,6 +226,7 @@ void final_exit(Context& c) {
     STAGE2_DATA& d = stage2_data();
     const PHASE_LAYOUT& l = phase_layout();
     const REFERENCE_LIST& refs = reference_list();
+    if (!screened_driving_values(c)) return;
 
     // Step 1.
     reduced_right_hand_sides(c);
@@ -375,6 +376,10 @@ void final_exit(Context& c) {
     }
     as.REFERENCE_GIBBS_TOTAL = gequil;
     for (int i = 1; i <= c.NSP; ++i) as.SPECIES_DRIVING_VALUE(static_cast<std::size_t>(i)) = c.XLAGR(i);
+    // A phase set aside holds nothing to weigh its species' values by: its
+    // least driving value gives its notional activity.
+    for (int k = 1; k <= c.NPH; ++k)
+        as.PHASE_LEAST_DRIVING_VALUE(static_cast<std::size_t>(k)) = c.SCREENED_VALUE(static_cast<std::size_t>(k));
     // Step 13.
     KV_CALCPH(c.NSP, c.XLAGR.p);
     if (zero_amounts + c.NB < c.NCOMP) {

@@ -105,12 +105,17 @@ struct Context {
     /// The basic species in species order, 1..NB.
     Array1<std::int32_t, MAX_ROWS> BASIC{};
 
-    /// Solution phases the set-up dropped for their small size: 1 dropped,
-    /// 2 taken back in; the species amounts on entry, and the status of the
-    /// species of the dropped phases before.
+    /// Solution phases the set-up dropped: 1 for their small size, 2 such a
+    /// phase taken back in, 3 for holding nothing; the species amounts on
+    /// entry, and the status of the species of the dropped phases before.
     Array1<std::int32_t, MAX_PHASES> SCREENED{};
     Array1<double, MAX_SPECIES> ENTRY_XMOL{};
     Array1<std::int32_t, MAX_SPECIES> SCREENED_KSTAT{};
+    /// The least driving value of each phase set aside, and the phase
+    /// choice (counted in CHOICES) whose row potentials gave it, 0 none.
+    Array1<double, MAX_PHASES> SCREENED_VALUE{};
+    Array1<std::int32_t, MAX_PHASES> SCREENED_VALUE_AT{};
+    int choices = 0;
 };
 
 /// Balance coefficient A(r, i) of original row r in species i.
@@ -175,6 +180,11 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
 /// assemblage with that phase. The number taken back, or -1 when a model
 /// routine failed (the exit is taken).
 int take_back_screened_phases(Context& c, const double* compmu);
+/// At the exit: the least driving value, at the final row potentials, of
+/// every phase dropped by the set-up and not taken back (a simple solution
+/// model with species that take part), in SCREENED_VALUE; the others get 999.0. False
+/// when a model routine failed (the exit is taken).
+bool screened_driving_values(Context& c);
 
 /// The exits of stage 2 (each sets S1STATUS).
 void fails_to_converge_exit(Context& c);

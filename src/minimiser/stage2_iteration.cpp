@@ -256,6 +256,7 @@ Choice phase_choice(Context& c, int& pass) {
     const PHASE_LAYOUT& l = phase_layout();
     STAGE2_DATA& d = stage2_data();
     IterationWork& w = iteration_work();
+    ++c.choices;
     // Step 1: vanished phases leave.
     int removed = 0;
     if (c.istage != 5) {

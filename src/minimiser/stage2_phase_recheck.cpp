@@ -40,6 +40,37 @@ bool takes_part(const Context& c, int i) {
            active_system().SPECIES_USABLE(static_cast<std::size_t>(i)) != 0;
 }
 
+/// True when some species of phase K may take part.
+bool any_part(const Context& c, int k) {
+    const int f = phase_layout().FIRST(static_cast<std::size_t>(k));
+    for (int i = f; i < f + NSPH(k); ++i)
+        if (takes_part(c, i)) return true;
+    return false;
+}
+
+/// The potentials of the species of phase K (in the work's LAMBDA) from the
+/// potentials COMPMU of the rows of the stage-2 system.
+void species_potentials(const Context& c, int k, const double* compmu) {
+    RecheckWork& w = recheck_work();
+    const int f = phase_layout().FIRST(static_cast<std::size_t>(k));
+    for (int i = f; i < f + NSPH(k); ++i) {
+        double s = 0.0;
+        for (int r = 1; r <= c.nrow; ++r) s += compmu[r - 1] * A(c.ROW_OF(static_cast<std::size_t>(r)), i);
+        w.lambda(static_cast<std::size_t>(i)) = s;
+    }
+}
+
+/// A phase set aside at the start for its size and still out.
+bool set_aside(const Context& c, int k) {
+    return c.SCREENED(static_cast<std::size_t>(k)) == 1 && LPHASE(k) == 0 && simple_solution_model(MODEL(k));
+}
+
+/// A phase dropped at the start, for its size or for holding nothing, and still out.
+bool still_out(const Context& c, int k) {
+    return set_aside(c, k) || (c.SCREENED(static_cast<std::size_t>(k)) == 3 && LPHASE(k) == 0 &&
+                               simple_solution_model(MODEL(k)));
+}
+
 }  // namespace
 
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value) {
@@ -114,15 +145,14 @@ int take_back_screened_phases(Context& c, const double* compmu) {
     int taken = 0;
     for (int k = 1; k <= c.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        if (c.SCREENED(uk) != 1 || LPHASE(k) != 0 || !simple_solution_model(MODEL(k))) continue;
+        if (!set_aside(c, k)) continue;
         const int f = l.FIRST(uk), n = NSPH(k);
-        for (int i = f; i < f + n; ++i) {
-            double s = 0.0;
-            for (int r = 1; r <= c.nrow; ++r) s += compmu[r - 1] * A(c.ROW_OF(static_cast<std::size_t>(r)), i);
-            w.lambda(static_cast<std::size_t>(i)) = s;
-        }
+        species_potentials(c, k, compmu);
         double value = 0.0;
         if (!least_driving_value(c, k, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return -1;
+        // Kept for the exit while these row potentials hold.
+        c.SCREENED_VALUE(uk) = value;
+        c.SCREENED_VALUE_AT(uk) = c.choices;
         if (c.iprint >= 2)
             calculation_listing_line(write_list({" Small phase dropped, least driving value", k, value}));
         if (!(value < TAKE_BACK_LIMIT)) continue;
@@ -145,6 +175,28 @@ int take_back_screened_phases(Context& c, const double* compmu) {
         for (int i = 1; i <= c.NSP; ++i)
             if (ISP(i) != 0 && KPH(PHASE_OF(i)) != 1) c.XMOL(i) = c.XMOL0(i) = c.ENTRY_XMOL(static_cast<std::size_t>(i));
     return taken;
+}
+
+bool screened_driving_values(Context& c) {
+    RecheckWork& w = recheck_work();
+    // The row potentials of the last phase choice, as it left them in XLAGR.
+    Array1<double, MAX_ROWS> compmu{};
+    for (int r = 1; r <= c.nrow; ++r)
+        compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
+    for (int k = 1; k <= c.NPH; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        if (!still_out(c, k) || !any_part(c, k)) {
+            c.SCREENED_VALUE(uk) = NO_VALUE;
+            continue;
+        }
+        if (c.SCREENED_VALUE_AT(uk) == c.choices && c.choices > 0) continue;
+        species_potentials(c, k, compmu.data());
+        double value = 0.0;
+        if (!least_driving_value(c, k, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return false;
+        c.SCREENED_VALUE(uk) = value;
+        c.SCREENED_VALUE_AT(uk) = c.choices;
+    }
+    return true;
 }
 
 }  // namespace kv::stage2

@@ -13,6 +13,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/stage1_results.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 
@@ -83,6 +84,11 @@ bool set_up(Context& c) {
     SET_TO_UNDEFINED(as.ERRABS);
     SET_TO_UNDEFINED(as.ERRREL);
     for (int v = 1; v <= c.NVAR; ++v) c.YFIX(v) = 0.0;
+    for (int k = 1; k <= c.NPH; ++k) as.PHASE_LEAST_DRIVING_VALUE(static_cast<std::size_t>(k)) = NO_VALUE;
+    // Stage 1 plus keeps the phases of stage 1 and has no mass-balance
+    // steps: what stage 1 left in the phases it found absent goes to the
+    // present ones first, as for a result of stage 1 alone.
+    if (c.istage == 5) give_back_absent_amounts();
     for (int i = 1; i <= c.NSP; ++i) {
         c.XFRAC(i) = 0.0;
         c.ENTRY_XMOL(static_cast<std::size_t>(i)) = c.XMOL(i);
@@ -92,6 +98,7 @@ bool set_up(Context& c) {
     // Steps 3 to 7: the phase screening.
     for (int k = 1; k <= c.NPH; ++k) {
         const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k), kind = KPH(k);
+        const bool stage1_present = LPHASE(k) != 0;
         LPHASE(k) = 1;
         bool in_play = as.PHASE_IN_PLAY(static_cast<std::size_t>(k)) != 0;
         auto drop = [&] {
@@ -120,12 +127,22 @@ bool set_up(Context& c) {
                 total += c.XMOL(i);
                 largest = std::max(largest, c.XMOL(i));
             }
-            if (total == 0.0) {
-                drop();
-            } else if (largest < (clean ? SOLUTION_LIMIT_CLEAN : SOLUTION_LIMIT)) {
+            // Stage 1 plus changes no phase: it sets aside what stage 1
+            // found absent, and keeps what stage 1 found present whatever
+            // its size, since it has no step that could take a phase back.
+            const bool aside = c.istage == 5 ? !stage1_present && in_play
+                                             : total != 0.0 && largest < (clean ? SOLUTION_LIMIT_CLEAN : SOLUTION_LIMIT);
+            if (aside) {
                 // Kept aside: a stable phase of this size comes back once the
-                // potentials show it (take_back_screened_phases).
+                // potentials show it (take_back_screened_phases); its least
+                // driving value is kept at the exit (its notional activity).
                 c.SCREENED(static_cast<std::size_t>(k)) = 1;
+                for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
+                drop();
+            } else if (total == 0.0) {
+                // Nothing to start from, so never taken back; its least
+                // driving value is still kept at the exit.
+                c.SCREENED(static_cast<std::size_t>(k)) = 3;
                 for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
                 drop();
             }

@@ -18,6 +18,7 @@
 #include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
+#include "interface/phase_quantities.h"
 #include "interface/system_state.h"
 #include "plot/graph_data.h"
 #include "plot/graph_naming.h"
@@ -494,6 +495,10 @@ float stability(const FilePhase& ph, bool ok, double trace) {
         } else {
             s = d == 999.0 ? 0.9999999 : 0.0;
         }
+    } else if (double kept = 0.0; kept_least_driving_value(ph.active, ph.first_active, ph.count, kept)) {
+        // A solution phase that stage 2 set aside: as its notional activity.
+        s = kept < 170.0 && std::exp(-kept) <= 1.001 ? std::exp(-kept) : 0.0;
+        if (s < 1e-36) s = 0.0;
     } else if (ph.model == 1) {
         const double d = a.SPECIES_DRIVING_VALUE(ph.first_active);
         s = d < 170.0 && std::exp(-d) <= 1.001 ? std::exp(-d) : 0.0;

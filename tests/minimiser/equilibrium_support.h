@@ -214,7 +214,12 @@ protected:
                     xb = y;
                 }
         // Golden-section refinement around the best point.
-        double a = std::max(xb - 1.0 / N, 1e-12), b = std::min(xb + 1.0 / N, 1.0 - 1e-12);
+        return std::min(best, golden_minimum(f, std::max(xb - 1.0 / N, 1e-12), std::min(xb + 1.0 / N, 1.0 - 1e-12)));
+    }
+
+    /// The least value of F on [A, B] by golden-section steps (F unimodal there).
+    template <class F>
+    static double golden_minimum(F f, double a, double b) {
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         for (int it = 0; it < 80; ++it) {
             const double c = b - g * (b - a), d = a + g * (b - a);
@@ -223,7 +228,7 @@ protected:
             else
                 a = c;
         }
-        return std::min(best, f(0.5 * (a + b)));
+        return f(0.5 * (a + b));
     }
 
     /// The physical checks of the equilibrium in the active system; PRESENT

@@ -20,6 +20,7 @@
 #include "minimiser/problem_preparation.h"
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/reference_states.h"
+#include "minimiser/results_writing.h"
 #include "models/model_state.h"
 #include "shell/layer_hooks.h"
 
@@ -68,6 +69,14 @@ protected:
         EXPECT_EQ(calculation_state().LAST_STAGE, 2);
         for (int e = 1; e <= error_store().ENTRY_COUNT; ++e)
             ADD_FAILURE() << error_store().ENTRY_CODE(e) << error_store().ENTRY_TEXT(e).trimmed_str();
+    }
+
+    /// The amount of the liquid (mol).
+    static double liquid_amount() {
+        const auto [first, count] = species_of(LIQUID);
+        double n = 0.0;
+        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
+        return n;
     }
 
     /// The chemical potential of component C against its reference (J/mol).
@@ -160,20 +169,14 @@ TEST_F(EquilibriumCalculation, AroundTheEutecticAtSeventyFourPercentTin) {
 // start; it must come back, as stage 1 alone and the lever rule from
 // higher temperatures show. Below the solidus it stays out.
 TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult) {
-    auto liquid = [] {
-        const auto [first, count] = species_of(LIQUID);
-        double n = 0.0;
-        for (int s = first; s < first + count; ++s) n += active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s));
-        return n;
-    };
     // The lever rule, extrapolated: the liquid's amount at 505.6 K and
     // 506 K, well above the size limit, falls linearly to zero at the solidus.
     compute(505.6, 0.2);
     expect_clean_stage2();
-    const double n1 = liquid();
+    const double n1 = liquid_amount();
     compute(506.0, 0.2);
     expect_clean_stage2();
-    const double n2 = liquid();
+    const double n2 = liquid_amount();
     const double slope = (n2 - n1) / 0.4, solidus = 505.6 - n1 / slope;
     EXPECT_NEAR(solidus, 505.369, 0.005);
     for (const double t : {505.37, 505.40, 505.45}) {
@@ -183,14 +186,14 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
         // Stage 1 alone may find the liquid absent (below its phase
         // threshold); it then holds nothing and the fcc all the mass.
         const bool stage1_liquid = active_system().PHASE_PRESENT(LIQUID) != 0;
-        const double stage1 = liquid();
+        const double stage1 = liquid_amount();
         if (!stage1_liquid) {
             EXPECT_EQ(stage1, 0.0);
         }
         compute(t, 0.2);
         expect_clean_stage2();
         expect_equilibrium({LIQUID, FCC_A1});
-        const double n = liquid();
+        const double n = liquid_amount();
         EXPECT_GT(n, 0.0);
         EXPECT_LT(n, 4e-4);
         if (stage1_liquid) {
@@ -205,6 +208,85 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
     expect_equilibrium({FCC_A1});
 }
 
+// Stage 1 plus makes one step of stage 2 on the phases of stage 1, with no
+// mass-balance steps and no phase changes. Just above the solidus stage 1
+// finds a liquid smaller than the size at which stage 2 sets a solution
+// phase aside; stage 1 plus has no step that could take it back, so it
+// keeps it, and every mole of the input stays in the result.
+TEST_F(EquilibriumCalculation, StageOnePlusKeepsASmallLiquidThatStageOneFound) {
+    for (const double t : {505.40, 505.45}) {
+        SCOPED_TRACE(std::to_string(t) + " K");
+        compute(t, 0.2, 1);
+        ASSERT_EQ(active_system().PHASE_PRESENT(LIQUID), 1);
+        // Each species below the size limit.
+        const auto [first, count] = species_of(LIQUID);
+        for (int s = first; s < first + count; ++s) ASSERT_LT(active_system().SPECIES_AMOUNT(static_cast<std::size_t>(s)), 2e-4);
+        compute(t, 0.2);
+        const double complete = liquid_amount();
+        compute(t, 0.2, 5);
+        expect_clean_stage2();
+        const double input[] = {0.8, 0.2};
+        for (int k = 1; k <= 2; ++k) {
+            double total = 0.0;
+            for (int j = 1; j <= active_system().NUMBER_OF_PHASES; ++j) total += PHASE_AMOUNT(j, k, 2);
+            EXPECT_NEAR(total, input[k - 1], 1e-9 * input[k - 1]) << "component " << k;
+        }
+        expect_equilibrium({LIQUID, FCC_A1});
+        EXPECT_NEAR(liquid_amount(), complete, 0.02 * complete);
+    }
+}
+
+// At 500 K and 30 % tin the liquid and the fcc are stable, and stage 2 sets
+// the bct aside at its start (stage 1 leaves it 1e-12 mol of each species).
+// Its notional activity is exp(-d), d the least over its compositions of
+// [G_bct(x) - x(Pb) mu_Pb - x(Sn) mu_Sn] / R T, here from the hand-written
+// unary functions, ideal mixing and the fixture's interaction
+// L0 = 17117.78 - 11.8066 T, by a scan over x.
+TEST_F(EquilibriumCalculation, APhaseSetAsideHasTheNotionalActivityOfItsBestComposition) {
+    constexpr double T = 500.0;
+    compute(T, 0.3);
+    expect_clean_stage2();
+    expect_equilibrium({LIQUID, FCC_A1});
+    const double RT = rt(), mu_pb = potential(1), mu_sn = potential(2), l0 = 17117.78 - 11.8066 * T;
+    auto f = [&](double x) {  // x: mole fraction of Sn
+        const double g = (1.0 - x) * pbsn::gpbbct(T) + x * ghsersn(T) +
+                         RT * (x * std::log(x) + (1.0 - x) * std::log(1.0 - x)) + x * (1.0 - x) * l0;
+        return (g - (1.0 - x) * mu_pb - x * mu_sn) / RT;
+    };
+    constexpr int N = 20000;
+    double least = 1e300, at = 0.5;
+    for (int i = 1; i < N; ++i) {
+        const double x = static_cast<double>(i) / N;
+        if (const double v = f(x); v < least) {
+            least = v;
+            at = x;
+        }
+    }
+    least = std::min(least, golden_minimum(f, at - 1.0 / N, at + 1.0 / N));
+    EXPECT_NEAR(1.0 - at, 0.058, 0.001);
+    const double expected = std::exp(-least);
+    EXPECT_NEAR(expected, 0.773, 0.001);
+    const auto [first, count] = species_of(BCT_A5);
+    double notact = -1.0, notional = -1.0;
+    NOTACT(BCT_A5, first, count, notact);
+    PHASE_NOTIONAL_ACTIVITY(BCT_A5, first, count, notional);
+    EXPECT_NEAR(notact, expected, 1e-7);
+    EXPECT_EQ(notional, notact);
+    // Stage 2 alone from that result: the bct holds nothing on entry and is
+    // dropped for that; its notional activity is the same.
+    system_definition().INIT_POINT_OPTION = 2;
+    compute(T, 0.3, 2);
+    system_definition().INIT_POINT_OPTION = 1;
+    EXPECT_TRUE(calculation_conditions().S1STATUS == 0 || calculation_conditions().S1STATUS == 6);
+    NOTACT(BCT_A5, first, count, notact);
+    EXPECT_NEAR(notact, expected, 1e-6);
+    // A later stage-1 result brings the species back into play: the value
+    // kept by stage 2 no longer stands for the phase.
+    compute(T, 0.3, 1);
+    NOTACT(BCT_A5, first, count, notact);
+    EXPECT_NE(notact, std::exp(-least));
+}
+
 // The system data file the library writes from the bundled Pb-Sn database
 // (phases LIQUID, BCT_A5, FCC_A1; stage 1 alone by default). Just above the
 // fcc/fcc+bct solvus (426.34 K) stage 1 ends with a little of BCT_A5 below
@@ -214,7 +296,7 @@ TEST_F(EquilibriumCalculation, ASmallStableLiquidNearTheSolidusStaysInTheResult)
 TEST_F(EquilibriumCalculation, APhaseFoundAbsentAfterStage1LeavesItsAmountsToThePresentOnes) {
     ASSERT_TRUE(load(test_file("minimiser/data/pbsn_library.mpi")));
     constexpr int LIBRARY_FCC_A1 = 3;
-    for (int stages : {1, 0}) {
+    for (int stages : {1, 0, 5}) {
         for (double t = 428.0; t <= 441.0; t += 1.0) {
             SCOPED_TRACE(std::to_string(t) + " K, stage code " + std::to_string(stages));
             compute(t, 0.2, stages);

@@ -21,6 +21,7 @@
 #include "interface/active_state.h"
 #include "interface/calculation_results.h"
 #include "interface/conditions.h"
+#include "interface/phase_quantities.h"
 #include "interface/system_state.h"
 #include "plot/graph_data.h"
 #include "plot/graph_naming.h"
@@ -287,6 +288,41 @@ TEST_F(GraphFiles, RoundTripOfATemperatureStep) {
         EXPECT_FLOAT_EQ(d.GD_PHASE_VALUE(3, ii, 1), want);
         EXPECT_EQ(d.GD_POINT_STATUS[ii], 0);
     }
+}
+
+// A solution phase that stage 2 set aside holds nothing, so its species
+// weigh nothing; its kept least driving value d gives the indicator
+// exp(-d), the same number as its notional activity. Once a species of it
+// has a status above 0 again (a later calculation), the value no longer holds.
+TEST_F(GraphFiles, APhaseSetAsideShowsItsLeastDrivingValue) {
+    build_system();
+    spit("count.lis", " 4\n 9\n");
+    ACTIVE_SYSTEM& a = active_system();
+    point(1);
+    a.PHASE_LEAST_DRIVING_VALUE(2) = 0.25;
+    a.SPECIES_STAGE_STATUS(3) = a.SPECIES_STAGE_STATUS(4) = 0;
+    STPLOT("dir/steel.mpi", 2, 1, 0);
+    double notional = -1.0;
+    PHASE_NOTIONAL_ACTIVITY(2, 3, 2, notional);
+    EXPECT_DOUBLE_EQ(notional, std::exp(-0.25));
+    EXPECT_FLOAT_EQ(last_graph_record().PHASES[1].values[0], static_cast<float>(std::exp(-0.25)));
+    // Unstable enough to read as 0, and a value below 0 (the phase should
+    // be present) is bounded like any other.
+    for (const double d : {171.0, -0.5}) {
+        a.PHASE_LEAST_DRIVING_VALUE(2) = d;
+        STPLOT("dir/steel.mpi", 2, 2, 0);
+        PHASE_NOTIONAL_ACTIVITY(2, 3, 2, notional);
+        EXPECT_EQ(notional, 0.0);
+        EXPECT_EQ(last_graph_record().PHASES[1].values[0], 0.0f);
+    }
+    a.PHASE_LEAST_DRIVING_VALUE(2) = 0.25;
+    a.SPECIES_STAGE_STATUS(3) = 1;
+    STPLOT("dir/steel.mpi", 2, 3, 0);
+    PHASE_NOTIONAL_ACTIVITY(2, 3, 2, notional);
+    EXPECT_EQ(notional, 0.0);
+    EXPECT_EQ(last_graph_record().PHASES[1].values[0], 0.0f);
+    STPLOT("dir/steel.mpi", 2, -1, 0);
+    EXPECT_EQ(open_units(), 0);
 }
 
 /// A hand-written file: components without molar masses, a gap pair that
