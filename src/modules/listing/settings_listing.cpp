@@ -26,6 +26,9 @@ void VUVUZODEDI_WRITE_INPUT(const std::int32_t& UNIT) {
     if (UNIT <= 0) return;
     if (UNIT == SCREEN && !is_true(command_state().SCREEN_OUTPUT_ON)) return;
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    // The listings fetch their headings through the global error code; the
+    // listing is no failure, so the caller's code comes back.
+    const std::int32_t kept_code = command_state().ERROR_CODE;
     write_layout(UNIT, "(//,A)", {" *** PROBLEM settings ***"});
     write_layout(UNIT, "(1X,A,I0,3X,A)", {"Stages required      : ", STAGES_REQUIRED(), stage1_option()});
     write_layout(UNIT, "(1X,A,I0)", {"Initial point option : ", INIT_POINT_OPTION()});
@@ -43,6 +46,7 @@ void VUVUZODEDI_WRITE_INPUT(const std::int32_t& UNIT) {
         const SectionSwitches sections = {KV_TRUE, KV_TRUE, KV_TRUE, KV_TRUE, KV_TRUE, KV_TRUE};
         LISTOUDIFF(UNIT, sections);
     }
+    command_state().ERROR_CODE = kept_code;
 }
 
 }  // namespace kv

@@ -18,7 +18,8 @@ namespace kv {
 /// -1) and VUVUZODEDI_SAVE_SYSTEM_OPTIONS; once they are saved,
 /// "Changes only listed under components/phases/substances" and LISTOUDIFF
 /// with every section. Nothing when UNIT is the screen unit and the screen
-/// output is off, or UNIT is 0 or below (no results file open).
+/// output is off, or UNIT is 0 or below (no results file open). The global
+/// error code is left as it was.
 void VUVUZODEDI_WRITE_INPUT(const std::int32_t& UNIT);
 
 }  // namespace kv

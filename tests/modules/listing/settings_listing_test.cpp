@@ -161,11 +161,19 @@ TEST_F(SettingsListing, NothingOnTheScreenWhileTheScreenOutputIsOff) {
     // With the screen output on, the listing is written and the settings saved.
     command_state().SCREEN_OUTPUT_ON = KV_TRUE;
     command_state().PAGE_LENGTH = 0;
+    command_state().ERROR_CODE = 0;
     VUVUZODEDI_WRITE_INPUT(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
     const std::vector<std::string> lines = test::lines_of(take(SCREEN));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2], HEADING);
     EXPECT_TRUE(is_true(calculation_results().PREVIOUS_VALUES_SAVED));
+    // Without the menus the listings cannot fetch their labels (2630); the
+    // listing is no failure of the caller's.
+    menu_tables() = MENU_TABLES{};
+    VUVUZODEDI_WRITE_INPUT(SCREEN);
+    take(SCREEN);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
 }
 
 TEST_F(SettingsListing, AtPrintLevelMinusOneTheFirstListingHoldsTheConditionsOnly) {
