@@ -21,6 +21,7 @@
 #include "frame/units_dates.h"
 #include "interface/active_state.h"
 #include "interface/boundary_sets.h"
+#include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
@@ -455,6 +456,8 @@ void reset_for_a_new_system() {
     reset_reader_tables();
     restart_model_ordinals();
     INITIALISE_BOUNDARY_SET();
+    // The first calculation on a newly read system lists its settings in full.
+    calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE;
     for (LoadReset reset : load_resets()) reset();
 }
 

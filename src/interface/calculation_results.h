@@ -19,6 +19,7 @@
 // (AQUEOUS_OFFSET_AMOUNT, the water left out of the component amounts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/arrays.h"
@@ -109,7 +110,7 @@ struct CALCULATION_RESULTS {
     /// present at stage 2, 3 rows of pure phases.
     Array2<std::int32_t, MAX_SPECIES, 3> SPECIES_LIST_FLAG{};
 
-    // --- previous values of the difference listing ------------------------
+    // --- the saved settings: the previous values of the difference listing --
     /// True (-1) once the values below were saved after a full listing;
     /// reading a system data file makes it false.
     LOGICAL PREVIOUS_VALUES_SAVED = KV_FALSE;
@@ -118,8 +119,18 @@ struct CALCULATION_RESULTS {
     Array1<std::int32_t, MAX_COMPONENTS> PREVIOUS_COMPONENT_CLASS{};
     Array1<std::int32_t, MAX_COMPONENTS> PREVIOUS_REFERENCE_CODE{};
     Array1<double, MAX_COMPONENTS> PREVIOUS_COMPONENT_VALUE{};
-    Array1<double, MAX_COMPONENTS> PREVIOUS_COMPONENT_AMOUNT{};
+    /// mol and kg, indexed 0..MAX_COMPONENTS like SYSTEM_DEFINITION's
+    /// COMPONENT_AMOUNT and COMPONENT_MASS (entry 0 the system's).
+    std::array<double, MAX_COMPONENTS + 1> PREVIOUS_COMPONENT_AMOUNT{};
+    std::array<double, MAX_COMPONENTS + 1> PREVIOUS_COMPONENT_MASS{};
     Array1<std::int32_t, SYSTEM_DEFINITION::MAX_SPECIES> PREVIOUS_SPECIES_CLASS{};
+    /// The classes of the temperature and the pressure (-1 free).
+    std::int32_t PREVIOUS_TEMPERATURE_CLASS = 1;
+    std::int32_t PREVIOUS_PRESSURE_CLASS = 1;
+    /// K, Pa, m3: the condition temperature, pressure and gas volume.
+    double PREVIOUS_TEMPERATURE = UNDEFINED_MARK;
+    double PREVIOUS_PRESSURE = UNDEFINED_MARK;
+    double PREVIOUS_GAS_VOLUME = UNDEFINED_MARK;
 };
 
 /// The one process-wide results record.
@@ -127,10 +138,13 @@ CALCULATION_RESULTS& calculation_results();
 /// Rebuilds it in place with its initial values.
 void reset_calculation_results();
 
-/// Saves the values the difference listing compares with (classes and
-/// miscibility codes of the phases, class, requested reference code,
-/// component value and amount of the components, classes of the species)
-/// and sets PREVIOUS_VALUES_SAVED.
-void save_previous_values();
+/// Saves the settings of the calculation after a full settings listing and
+/// sets PREVIOUS_VALUES_SAVED: per phase its class and miscibility code, per
+/// component its class, requested reference code and component value, per
+/// species its class, the classes of the temperature and the pressure, the
+/// component amounts and masses (entries 0..components), and the condition
+/// temperature, pressure and gas volume. The difference listing compares
+/// with them.
+void VUVUZODEDI_SAVE_SYSTEM_OPTIONS();
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include "library/library_start.h"
 #include "minimiser/equilibrium_energies.h"
 #include "minimiser/results_writing.h"
+#include "modules/listing/settings_listing.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_state.h"
 
@@ -115,7 +116,7 @@ double component_gibbs_energy(const int32_t* i) {
 
 void vuvuzodedi_write_input(const int32_t* unit) {
     guarded_void("vuvuzodedi_write_input", [&] {
-        if (unit) write_settings_listing(*unit);
+        if (unit) VUVUZODEDI_WRITE_INPUT(*unit);
     });
 }
 void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen) {

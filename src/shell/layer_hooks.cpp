@@ -10,7 +10,6 @@
 #include "frame/error_store.h"
 #include "frame/options.h"
 #include "interface/boundary_sets.h"
-#include "interface/calculation_results.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -26,6 +25,7 @@
 #include "modules/calculation/module_hooks.h"
 #include "modules/listing/property_differences.h"
 #include "modules/listing/results_listing.h"
+#include "modules/listing/settings_listing.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
 #include "plot/graph_quantities.h"
@@ -56,7 +56,9 @@ void install_layer_hooks() {
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
     set_boundary_finder(TRANSN);
-    // The calculation entry writes its results through the modules' listing.
+    // The calculation entry writes its settings and its results through the
+    // modules' listings.
+    set_settings_listing(VUVUZODEDI_WRITE_INPUT);
     set_results_listing(PRNTNEW);
 
     // Module 14's compute runs the application dispatcher; the applications
@@ -67,8 +69,6 @@ void install_layer_hooks() {
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
-    // The first calculation on a newly read system gets the full state listing.
-    add_load_reset([] { calculation_results().PREVIOUS_VALUES_SAVED = KV_FALSE; });
     // The graph file writer takes the phases' transport values from the
     // models, the reader the molar masses of formulas from the data layer.
     set_phase_transport_source([](int phase, double& viscosity, double& conductivity) {

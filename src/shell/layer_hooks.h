@@ -13,6 +13,7 @@ namespace kv {
 /// - the optimiser's monitors: the calculation temperature (interface), the
 ///   assessment's message level and graph offsets and its progress graph
 ///   KV_ASSGPH (assessment);
+/// - the calculation entry's listings: VUVUZODEDI_WRITE_INPUT, PRNTNEW (modules);
 /// - the calculation modules' module-14 compute: APPLIC (mapping).
 /// Called first by INITIALISE_KALVOR_2; tests of the hooked paths call it
 /// in their set-up.

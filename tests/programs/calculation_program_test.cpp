@@ -137,8 +137,11 @@ TEST(CalculationProgram, ThePbSnListingBalancesItsAmountsAndEnergies) {
 
     double pb = 0.0, sn = 0.0, phase_totals = 0.0, g_listed = 0.0, g_sum = 0.0, amounts = 0.0;
     int species = 0, phases = 0, components = 0;
-    bool in_components = false, have_g = false;
+    bool in_components = false, have_g = false, in_results = false;
     for (const std::string& l : lines) {
+        // The settings listing before the results names the species too.
+        if (l.rfind("*** VUVUZODEDI - Stage", 0) == 0) in_results = true;
+        if (!in_results) continue;
         if (l.rfind(" Pb<", 0) == 0 || l.rfind(" Sn<", 0) == 0) {
             const std::vector<double> v = numbers_after(l, 1);
             ASSERT_EQ(v.size(), 2u) << l;

@@ -179,7 +179,7 @@ void Lister::components() {
             const bool changed = cls != r.PREVIOUS_COMPONENT_CLASS(i) ||
                                  sd().REFERENCE_CODE(i) != r.PREVIOUS_REFERENCE_CODE(i) ||
                                  !(value == r.PREVIOUS_COMPONENT_VALUE(i)) ||
-                                 !(amount == r.PREVIOUS_COMPONENT_AMOUNT(i));
+                                 !(amount == r.PREVIOUS_COMPONENT_AMOUNT[static_cast<std::size_t>(i)]);
             if (!changed) continue;
         }
         const std::string name = fitted(sd().COMPONENT_NAME(i).view(), 10);

@@ -408,18 +408,8 @@ TEST_F(StateListing, DifferenceListingShowsTheChangesSinceTheLastFullListing) {
               std::vector<std::string>{" Cannot print VUVUZODEDI option differences as previous values not saved"});
 
     // Saved values equal to the current ones.
-    CALCULATION_RESULTS& r = calculation_results();
-    const SYSTEM_DEFINITION& sd = system_definition();
-    r.PREVIOUS_VALUES_SAVED = KV_TRUE;
-    for (int i = 1; i <= 3; ++i) {
-        r.PREVIOUS_COMPONENT_CLASS(i) = sd.COMPONENT_CLASS(i);
-        r.PREVIOUS_REFERENCE_CODE(i) = system_definition().REFERENCE_CODE(i);
-        r.PREVIOUS_COMPONENT_VALUE(i) = sd.COMPONENT_ASSESSMENT_VALUE(i);
-        r.PREVIOUS_COMPONENT_AMOUNT(i) = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(i)];
-        r.PREVIOUS_PHASE_CLASS(i) = sd.PHASE_CLASS(i);
-        r.PREVIOUS_PHASE_MISC(i) = sd.PHASE_MISC(i);
-    }
-    for (int k = 1; k <= 4; ++k) r.PREVIOUS_SPECIES_CLASS(k) = sd.SPECIES_CLASS(k);
+    VUVUZODEDI_SAVE_SYSTEM_OPTIONS();
+    EXPECT_TRUE(is_true(calculation_results().PREVIOUS_VALUES_SAVED));
     std::vector<std::string> lines = difference({1, 2, 3, 4, 5});
     // Elements and unary parameters: nothing; the species with a setting is always listed.
     EXPECT_TRUE(same_lines(lines, {"", " COMPONENTS: NUMBER, NAME, CLASS, AMOUNT/mol, VALUE, REFERENCE STATE", "", "",
