@@ -1,5 +1,6 @@
 #include "mapping/applications/boundary_pressures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/boundary_listing.h"
 #include "minimiser/boundary_finder.h"
 #include "modules/listing/state_listing.h"
 
@@ -26,17 +28,6 @@ namespace kv {
 namespace {
 
 constexpr int LOG_SEARCH = BOUNDARY_SEARCH_LOG_PRESSURE;
-
-// Fw.d, widened just enough when the value does not fit (a pressure in Pa
-// has more integer digits than the listing's fields were laid out for).
-std::string fixed(double x, int w, int d) {
-    std::string s;
-    for (int width = w; width <= 60; ++width) {
-        s = write_record("(F" + std::to_string(width) + "." + std::to_string(d) + ")", {x});
-        if (s.find('*') == std::string::npos) break;
-    }
-    return s;
-}
 
 class BoundaryPressureRun {
 public:
@@ -166,33 +157,20 @@ void BoundaryPressureRun::listing(int nbdy, double pmax, double pmin) const {
 
     const std::string unit = log_search() ? " log(P/Pa)" : " Pa";
     if (log_search())
-        banner("-------------- MAXIMUM LOG PRESSURE = " + fixed(pmax, 10, 3) + " log(P/Pa) --------------");
+        banner("-------------- MAXIMUM LOG PRESSURE = " + fixed_field(pmax, 10, 3) + " log(P/Pa) --------------");
     else
-        banner("-------------- MAXIMUM PRESSURE = " + fixed(pmax, 10, 3) + " Pa --------------");
+        banner("-------------- MAXIMUM PRESSURE = " + fixed_field(pmax, 10, 3) + " Pa --------------");
 
-    for (std::int64_t i = 1; i <= std::int64_t{nbdy} + 1; ++i) {
-        const int field = static_cast<int>(i);
-        const int n = BOUNDARY_NO_OF_PHASES(field);
-        if (n <= 0) break;
-        std::string line;
-        for (int j = 1; j <= n; ++j) {
-            line += " " + padded_text(ACT_PHASE_NAME(BOUNDARY_PHASE_NO(j, field)).view(), 10);
-            if (j % 20 == 0 || j == n) {
-                both(line);
-                line.clear();
-            }
-        }
-        const double p = log_search() ? PHASE_BOUNDARY_LOG_PRESSURE(field) : PHASE_BOUNDARY_PRESSURE(field);
-        if (UNDEFINED(p) || std::fabs(p) < 1e-6) break;
-        const std::string value = fixed(p, 14, 7) + unit;
-        scr("---------------------------------------------" + value);
-        res("--------------------------------------" + value);
-    }
+    const int fields = static_cast<int>(std::min<std::int64_t>(std::int64_t{nbdy} + 1, number_of_phase_fields()));
+    list_boundary_fields(
+        results_, fields,
+        [&](int i) { return log_search() ? PHASE_BOUNDARY_LOG_PRESSURE(i) : PHASE_BOUNDARY_PRESSURE(i); },
+        [&](double p) { return fixed_field(p, 14, 7) + unit; });
 
     if (log_search())
-        banner("-------------- MINIMUM LOG PRESSURE = " + fixed(pmin, 10, 3) + " log(P/Pa) --------------");
+        banner("-------------- MINIMUM LOG PRESSURE = " + fixed_field(pmin, 10, 3) + " log(P/Pa) --------------");
     else
-        banner("-------------- MINIMUM PRESSURE = " + fixed(pmin, 10, 3) + " Pa --------------");
+        banner("-------------- MINIMUM PRESSURE = " + fixed_field(pmin, 10, 3) + " Pa --------------");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/boundary_listing.h"
 #include "minimiser/phase_set_constraints.h"
 
 namespace kv {
@@ -181,14 +182,10 @@ bool options_body(std::int32_t& kind, bool& ignored_named) {
     return variable_kinds(sets, ignored_named);
 }
 
-std::string fixed(double x, int w, int d) {
-    return write_record("(F" + std::to_string(w) + "." + std::to_string(d) + ")", {x});
-}
-
 // The 80-character line of the range ends, as a banner and in the listing.
 void range_line(std::string_view which, double t) {
     const std::string line =
-        padded_text("-------------- " + std::string(which) + " = " + fixed(t, 10, 3) + " K --------------", 80);
+        padded_text("-------------- " + std::string(which) + " = " + fixed_field(t, 10, 3) + " K --------------", 80);
     CENTRE(SCREEN, line);
     results(line);
 }
@@ -234,30 +231,16 @@ void write_listing(std::int32_t boundaries, double pcent, bool high_precision, d
         results(write_list({banner}));
     } else {
         both("Temperature at which a percentage of the liquid phase has disappeared followed by other phases present there");
-        both("Percentage = " + fixed(pcent, 10, 3));
+        both("Percentage = " + fixed_field(pcent, 10, 3));
     }
     // 16.
     both(" ");
     range_line("MAXIMUM TEMPERATURE", upper);
     // 17. The store holds at most its phase fields; BOUNDARIES may be larger.
     const int fields = static_cast<int>(std::min<std::int64_t>(boundaries + std::int64_t{1}, number_of_phase_fields()));
-    for (int i = 1; i <= fields; ++i) {
-        const int n = BOUNDARY_NO_OF_PHASES(i);
-        if (n <= 0) break;
-        std::string line;
-        for (int j = 1; j <= n; ++j) {
-            line += " " + padded_text(ACT_PHASE_NAME(BOUNDARY_PHASE_NO(j, i)).view(), 10);
-            if (j % 20 == 0 || j == n) {
-                both(line);
-                line.clear();
-            }
-        }
-        const double t = PHASE_BOUNDARY_TEMPERATURE(i);
-        if (is_true(UNDEFINED(t)) || std::fabs(t) < 1e-6) break;
-        const std::string value = high_precision ? fixed(t, 14, 7) : fixed(t, 10, 3);
-        screen("---------------------------------------------" + value + " K");
-        results("--------------------------------------" + value + " K");
-    }
+    list_boundary_fields(RESULTS_FILE(), fields, PHASE_BOUNDARY_TEMPERATURE, [&](double t) {
+        return (high_precision ? fixed_field(t, 14, 7) : fixed_field(t, 10, 3)) + " K";
+    });
     // 18.
     range_line("MINIMUM TEMPERATURE", lower);
 }
