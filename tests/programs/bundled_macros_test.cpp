@@ -1,6 +1,6 @@
 // The bundled macros the README names, run by the console program in a
-// fresh folder with the example database: the Pb-Sn equilibrium at 500 K
-// and the temperature step at x(Sn) = 0.2.
+// fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
+// the temperature step at x(Sn) = 0.2 and the Scheil solidification.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,4 +90,25 @@ TEST(BundledMacros, TheTemperatureStepRunsItsFortyOneSteps) {
     EXPECT_EQ(steps, 41u);
     EXPECT_TRUE(contains(listing, "Temperature =   540.0000 K")) << listing;
     EXPECT_TRUE(contains(listing, "Phase total is")) << listing;
+}
+
+TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_scheil.mac");
+    EXPECT_TRUE(contains(out, "Scheil, Version E March 13 1995")) << out;
+    EXPECT_TRUE(contains(out, "Liquidus Temperature is c.")) << out;
+    EXPECT_FALSE(contains(out, "***Fail")) << out;
+    // The last step with liquid left: near the published Pb-Sn eutectic
+    // (183 C = 456.15 K, 61.9 wt% Sn in the liquid).
+    const std::size_t last = out.rfind(" Wt fractions in liquid:");
+    ASSERT_NE(last, std::string::npos) << out;
+    const std::size_t step = out.rfind(" Temperature ", last);
+    ASSERT_NE(step, std::string::npos);
+    const double t = std::stod(out.substr(step + 13, 20));
+    EXPECT_NEAR(t, 456.15, 3.0);
+    const std::size_t sn = out.find(" Sn ", last);
+    ASSERT_NE(sn, std::string::npos);
+    EXPECT_NEAR(std::stod(out.substr(sn + 4, 20)), 0.619, 0.01);
+    const std::string table = read_file(cwd.path() / "solidfcn.txt");
+    EXPECT_TRUE(contains(table, "BCT_A5")) << table;
 }
