@@ -97,8 +97,11 @@ void AD_INTERPOL(std::int32_t& CODE, const double& LOWER, const double& UPPER, c
     };
 
     if (CODE == AD_INTERPOL_START) {
-        s.A = LOWER;
-        s.B = UPPER;
+        // The search needs A below B: ends given the other way round (an
+        // upper end below the lower one) would otherwise hand an end back
+        // as the answer.
+        s.A = std::min(LOWER, UPPER);
+        s.B = std::max(LOWER, UPPER);
         X = s.A;
         s.STAGE = 1;
         CODE = AD_INTERPOL_EVALUATE;

@@ -69,6 +69,15 @@ TEST(AdInterpol, FindsZerosOfSmoothAndSteppedFunctions) {
     }
 }
 
+// Ends given upside down ("FINAL T" below 298.15 K) still bracket the zero:
+// it is searched, not an end handed back as the answer.
+TEST(AdInterpol, EndsGivenUpsideDownAreSearched) {
+    const Search s = find_zero([](double x) { return x - 250.0; }, 298.15, 200.0);
+    EXPECT_EQ(s.code, AD_INTERPOL_DONE);
+    EXPECT_NEAR(s.x, 250.0, MIXING_T_TOLERANCE);
+    EXPECT_LT(std::abs(s.f), MIXING_T_TOLERANCE);
+}
+
 TEST(AdInterpol, SameSignsAndExactZeros) {
     // The same sign at both ends: code 3 after the two end values; a new
     // check of the stored ends (code below 0) says so again.
