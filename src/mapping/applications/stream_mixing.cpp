@@ -174,7 +174,8 @@ private:
         both(" *** Fail, a macro variable is unset or in error");
         PUTNUM("ERROR", 1.0);
     }
-    void add_stream(std::int32_t number);
+    /// False when the stream's enthalpy cannot be had: nothing of it is added.
+    bool add_stream(std::int32_t number);
     void mix(std::int32_t expected);
     /// The species of the present phases whose initial-state class is not 0;
     /// after stage 1 alone those of at most 1e-6 mol are left out, and with
@@ -197,12 +198,14 @@ void StreamMixing::list_species(bool positive_only) {
     }
 }
 
-void StreamMixing::add_stream(std::int32_t number) {
+bool StreamMixing::add_stream(std::int32_t number) {
     MIXED_STREAMS_WORK& w = mixed_streams_work();
     if (number == 1) {
         w.ENTHALPY_TOTAL = 0.0;
         w.COMPONENT_TOTAL.fill(0.0);
     }
+    // The stream's amounts join the totals with its enthalpy, not without.
+    Array1<double, MIXED_STREAMS_WORK::MAX_COMPONENTS> amounts{};
     for (int i = 1; i <= components_; ++i) {
         const double amount = COMPONENT_AMOUNT(i);
         if (is_true(UNDEFINED(amount))) {
@@ -210,7 +213,7 @@ void StreamMixing::add_stream(std::int32_t number) {
             if (INIT_COMPONENT_CLASS(i) == 1) SET_COMPONENT_AMOUNT(i, 0.0);
             continue;
         }
-        w.COMPONENT_TOTAL(static_cast<std::size_t>(i)) += amount;
+        amounts(static_cast<std::size_t>(i)) = amount;
     }
     const double t = TEMPERATURE();
     SET_PRINT_LEVEL(-2);
@@ -220,9 +223,11 @@ void StreamMixing::add_stream(std::int32_t number) {
         // An undefined enthalpy would enter the total as a number.
         both(write_record("(A,I3,A)", {" *** Fail, no enthalpy for stream ", number, " at its temperature"}));
         PUTNUM("ERROR", 1.0);
-        return;
+        return false;
     }
     w.ENTHALPY_TOTAL += h;
+    for (int i = 1; i <= components_; ++i)
+        w.COMPONENT_TOTAL(static_cast<std::size_t>(i)) += amounts(static_cast<std::size_t>(i));
 
     const std::string heading = write_record("(A,I3,2X,A,F9.2)", {"Stream ", number, " Initial temperature =", t});
     both(heading);
@@ -235,6 +240,7 @@ void StreamMixing::add_stream(std::int32_t number) {
     for (int i = 1; i <= components_; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_VALUE());
     for (int i = 1; i <= NUM_PHASES(1); ++i) SET_PHASE_CLASS(i, 1);
     for (int i = 1; i <= NUM_SPECIES(0, 1); ++i) SET_SPECIES_CLASS(i, 1);
+    return true;
 }
 
 void StreamMixing::mix(std::int32_t expected) {
@@ -360,11 +366,17 @@ void StreamMixing::run() {
         results("****** Error - STREAM NOs must increase by 1");
         return fail();
     }
-    w.LAST_STREAM_NUMBER = number;
     if (number != MIXING_STREAM_NUMBER) {
-        w.STREAM_COUNT = number;
-        add_stream(number);
+        // A stream refused for its enthalpy leaves the sequence where it
+        // was, so that it can be defined again once the latch is cleared.
+        const std::int32_t last = w.LAST_STREAM_NUMBER, count = w.STREAM_COUNT;
+        w.LAST_STREAM_NUMBER = w.STREAM_COUNT = number;
+        if (!add_stream(number)) {
+            w.LAST_STREAM_NUMBER = last;
+            w.STREAM_COUNT = count;
+        }
     } else {
+        w.LAST_STREAM_NUMBER = number;
         mix(expected);
     }
 }

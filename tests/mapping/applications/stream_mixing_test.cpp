@@ -324,6 +324,31 @@ TEST_F(StreamMixing, RefusesMoreThanTenComponentsAndUndefinedEnthalpy) {
     EXPECT_EQ(mixed_streams_work().ENTHALPY_TOTAL, 0.0);
 }
 
+// A stream refused for its enthalpy adds nothing and keeps the sequence:
+// once the latch is cleared the same stream is defined again, and the
+// totals hold each stream once.
+TEST_F(StreamMixing, AStreamRefusedForItsEnthalpyCanBeDefinedAgain) {
+    const double h1 = enthalpy(700.0, {0.7, 0.3});
+    const double h2 = enthalpy(900.0, {0.7, 0.3});
+    PUTNUM("NO OF STREAMS", 2.0);
+    stream(1, 700.0, {0.7, 0.3});
+    set_property_evaluators(nullptr, nullptr, nullptr);
+    stream(2, 900.0, {0.7, 0.3});
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    ASSERT_EQ(GETNUM("ERROR"), 1.0);
+    EXPECT_EQ(mixed_streams_work().COMPONENT_TOTAL(1), 0.7);
+    EXPECT_EQ(mixed_streams_work().COMPONENT_TOTAL(2), 0.3);
+
+    PUTNUM("ERROR", UNDEFINED_VALUE());
+    stream(2, 900.0, {0.7, 0.3});
+    EXPECT_FALSE(on_screen("STREAM NOs must increase by 1")) << screen_;
+    EXPECT_TRUE(is_true(UNDEFINED(GETNUM("ERROR"))));
+    EXPECT_EQ(mixed_streams_work().STREAM_COUNT, 2);
+    EXPECT_NEAR(mixed_streams_work().COMPONENT_TOTAL(1), 1.4, 1e-15);
+    EXPECT_NEAR(mixed_streams_work().COMPONENT_TOTAL(2), 0.6, 1e-15);
+    EXPECT_NEAR(mixed_streams_work().ENTHALPY_TOTAL, h1 + h2, 1e-6 * std::abs(h1 + h2));
+}
+
 TEST(StreamMixingApplication, IsRegisteredAsApplicationEleven) {
     register_single_calculation_applications();
     EXPECT_EQ(application_row(11).entry, &ITR11);
