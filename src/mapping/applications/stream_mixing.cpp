@@ -302,19 +302,27 @@ void StreamMixing::mix(std::int32_t expected) {
     if (std::abs(dh) > ENTHALPY_STEP_LIMIT) {
         // The enthalpy jumps at the answer: report the jump and where in it
         // the streams' enthalpy lies.
-        SET_TEMPERATURE(t + MIXING_T_TOLERANCE);
-        COMPUTE_EQUILIBRIUM();
-        const double h_plus = SYSTEM_ENTHALPY();
-        SET_TEMPERATURE(t - MIXING_T_TOLERANCE);
-        COMPUTE_EQUILIBRIUM();
-        const double h_minus = SYSTEM_ENTHALPY();
-        const double step = h_plus - h_minus;
-        const double fraction = std::abs(total - h_minus) / step * 100.0;
-        both(write_record("(A,F8.1,A)", {"Reaction enthalpy has a step change of approximately", step / 1000.0, "kJ at the "}));
-        both("adiabatic temperature, probably due to a phase change in a product or excess ");
-        both("reactant");
-        both(write_record("(A,F8.1,A)", {"Zero enthalpy occurs when approximately ", fraction, "% of the higher temperature"}));
-        both("phase is present");
+        const auto probe = [&](double at, double& h) {
+            SET_TEMPERATURE(at);
+            COMPUTE_EQUILIBRIUM();
+            h = SYSTEM_ENTHALPY();
+            if (!is_true(UNDEFINED(h))) return true;
+            // No step is reported from an enthalpy that is not there.
+            both(write_record("(A,F8.2,A)", {" *** Fail, no enthalpy of the mixture at ", at, " K"}));
+            return false;
+        };
+        double h_plus = 0.0, h_minus = 0.0;
+        if (probe(t + MIXING_T_TOLERANCE, h_plus) && probe(t - MIXING_T_TOLERANCE, h_minus)) {
+            const double step = h_plus - h_minus;
+            const double fraction = std::abs(total - h_minus) / step * 100.0;
+            both(write_record("(A,F8.1,A)",
+                              {"Reaction enthalpy has a step change of approximately", step / 1000.0, "kJ at the "}));
+            both("adiabatic temperature, probably due to a phase change in a product or excess ");
+            both("reactant");
+            both(write_record("(A,F8.1,A)",
+                              {"Zero enthalpy occurs when approximately ", fraction, "% of the higher temperature"}));
+            both("phase is present");
+        }
     } else {
         screen(write_record("(A,F8.2)", {"     Enthalpy change  = ", dh}));
         screen("");

@@ -111,6 +111,13 @@ TEST(AdInterpol, SameSignsAndExactZeros) {
 
 // ---- application 11 on Pb-Sn --------------------------------------------------
 
+/// HEAT3, failing at the temperature FAIL_AT (K) when it is set.
+double heat_fail_at = 0.0;
+void heat_failing_at(int mode, double& h, double& cp, double step, int& status) {
+    HEAT3(mode, h, cp, step, status);
+    if (heat_fail_at > 0.0 && std::abs(TEMPERATURE() - heat_fail_at) < 1e-9) status = 1;
+}
+
 class StreamMixing : public CalculationTest {
 protected:
     std::string screen_, results_;
@@ -246,6 +253,30 @@ TEST_F(StreamMixing, MixtureAtTheEutecticReportsTheEnthalpyStep) {
     COMPUTE_BOUNDARY_TEMPERATURE(upper, lower, acc, boundaries, liquid, percent, m0, m1, status, error);
     ASSERT_EQ(error, 0);
     EXPECT_NEAR(tad, PHASE_BOUNDARY_TEMPERATURE(2), MIXING_T_TOLERANCE + 0.01);
+}
+
+// The enthalpy above the step cannot be had: no step is reported from it,
+// and the result is listed all the same.
+TEST_F(StreamMixing, AStepWithoutItsEnthalpyIsNotReported) {
+    PUTNUM("NO OF STREAMS", 2.0);
+    PUTNUM("FINAL T", 1500.0);
+    const auto mix = [&] {
+        stream(1, 400.0, {0.7, 0.3});
+        stream(2, 510.0, {0.7, 0.3});
+        call(99);
+        return TEMPERATURE();
+    };
+    const double tad = mix();
+    ASSERT_TRUE(on_screen("Reaction enthalpy has a step change of approximately"));
+    heat_fail_at = tad + MIXING_T_TOLERANCE;
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, heat_failing_at);
+    EXPECT_NEAR(mix(), tad, 1e-9);
+    heat_fail_at = 0.0;
+    for (const std::string* out : {&screen_, &results_}) {
+        EXPECT_EQ(out->find("Reaction enthalpy has a step change"), std::string::npos) << *out;
+        EXPECT_NE(out->find(" *** Fail, no enthalpy of the mixture at "), std::string::npos) << *out;
+        EXPECT_NE(out->find(" Adiabatic Temperature = "), std::string::npos);
+    }
 }
 
 TEST_F(StreamMixing, NoSignChangeUpToFinalTWidensTheSearch) {
