@@ -257,7 +257,8 @@ void StreamMixing::mix(std::int32_t expected) {
     both(write_record("(A,F12.1)", {"Total initial enthalpy = ", total}));
     both("Overall composition in moles: ");
     for (int i = 1; i <= components_; ++i)
-        both(write_record("(A40,T20,1PE12.5)", {INIT_COMPONENT_NAME(i).view(), w.COMPONENT_TOTAL(static_cast<std::size_t>(i))}));
+        // The total from column 20: the name's first 19 characters show.
+        both(write_record("(A19,1PE12.5)", {INIT_COMPONENT_NAME(i).view(), w.COMPONENT_TOTAL(static_cast<std::size_t>(i))}));
     both("");
     screen("Iterating to find adiabatic temperature - please wait");
     for (int i = 1; i <= components_; ++i) SET_COMPONENT_AMOUNT(i, w.COMPONENT_TOTAL(static_cast<std::size_t>(i)));

@@ -188,7 +188,12 @@ TEST_F(StreamMixing, TwoLiquidStreamsMeetAtTheEnthalpyBalance) {
     PUTNUM("FINAL T", 1500.0);
     stream(1, 700.0, {0.7, 0.3});
     stream(2, 900.0, {0.7, 0.3});
+    // A long component name shows its first 19 characters, the number after.
+    const FText<40> sn = system_definition().COMPONENT_NAME(2);
+    system_definition().COMPONENT_NAME(2) = FText<40>("SN_UNDER_A_NAME_OF_THIRTY_SIX_LETTERS");
     call(99);
+    system_definition().COMPONENT_NAME(2) = sn;
+    EXPECT_TRUE(in_results("\nSN_UNDER_A_NAME_OF_ 6.00000E-01\n")) << results_;
     EXPECT_TRUE(on_screen("WARNING: **************************************"));
     EXPECT_TRUE(on_screen(" 1 input streams expected but  2 streams defined"));
     EXPECT_FALSE(in_results("WARNING"));
