@@ -95,6 +95,7 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // composition MU_i - lambda_i is the same for every species, and
     // x_i is proportional to exp(lambda_i - (MU_i - ln x_i)). Every
     // composition visited gives an upper bound of the least value.
+    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300;
     for (int step = 1; step <= COMPOSITION_STEPS; ++step) {
         for (int i = f; i < f + n; ++i) {
@@ -113,6 +114,9 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
             return false;
         }
         ++calculation_state().NEVAL_S2;
+        // The phase alone carries the shift the whole system gives it.
+        if (shift != 0.0)
+            for (int i = f; i < f + n; ++i) w.mu(static_cast<std::size_t>(i)) += shift;
         double sum = 0.0, top = -1e300;
         for (int i = f; i < f + n; ++i)
             if (takes_part(c, i)) {

@@ -38,6 +38,12 @@ void GFECLC(int IOPT, int NSYS, int NSPK, int MODEL, int NIFTK, int& NTDEPK, int
     model_routine(MODEL)(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
 }
 
+double imposed_driving_shift(int PHASE) {
+    const MODEL_STATE& ms = model_state();
+    if (!is_true(ms.DF_ON) || ms.DF_PHASE != PHASE) return 0.0;
+    return ms.DF_SHIFT / (RGAS * model_temperature());
+}
+
 void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
            SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
     const SYSTEM_DEFINITION& sd = system_definition();
@@ -88,8 +94,7 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
                 model_routine(as.PHASE_MODEL_NUMBER(j))(IOPT, NSYS, nspk, as.PHASE_MODEL_ORDINAL(j), ntdepk, ifirst,
                                                         AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
                 if (ds.GFAIL != 0) return;
-                if (is_true(ms.DF_ON) && ms.DF_PHASE == k) {
-                    const double shift = ms.DF_SHIFT / (RGAS * t);
+                if (const double shift = imposed_driving_shift(k); shift != 0.0) {
                     for (int i = ifirst; i < ifirst + nspk; ++i) {
                         MU(i) += shift;
                         MU0(i) += shift;

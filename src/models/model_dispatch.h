@@ -28,5 +28,10 @@ void GFECLC(int IOPT, int NSYS, int NSPK, int MODEL, int NIFTK, int& NTDEPK, int
 /// GTOTAL the sum so far).
 void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
            SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO);
+/// The imposed driving-force shift of phase PHASE (numbering as read) in
+/// units of R T at the model temperature: DF_SHIFT / (R T) while DF_ON and
+/// DF_PHASE is PHASE, else 0. GFECL adds it to every species of the phase;
+/// a one-phase evaluation that stands for the phase in the system adds it too.
+double imposed_driving_shift(int PHASE);
 
 }  // namespace kv

@@ -97,8 +97,11 @@ void AD_INTERPOL(std::int32_t& CODE, const double& LOWER, const double& UPPER, c
     };
 
     if (CODE == AD_INTERPOL_START) {
-        s.A = LOWER;
-        s.B = UPPER;
+        // The search needs A below B: ends given the other way round (an
+        // upper end below the lower one) would otherwise hand an end back
+        // as the answer.
+        s.A = std::min(LOWER, UPPER);
+        s.B = std::max(LOWER, UPPER);
         X = s.A;
         s.STAGE = 1;
         CODE = AD_INTERPOL_EVALUATE;
@@ -171,7 +174,8 @@ private:
         both(" *** Fail, a macro variable is unset or in error");
         PUTNUM("ERROR", 1.0);
     }
-    void add_stream(std::int32_t number);
+    /// False when the stream's enthalpy cannot be had: nothing of it is added.
+    bool add_stream(std::int32_t number);
     void mix(std::int32_t expected);
     /// The species of the present phases whose initial-state class is not 0;
     /// after stage 1 alone those of at most 1e-6 mol are left out, and with
@@ -194,12 +198,14 @@ void StreamMixing::list_species(bool positive_only) {
     }
 }
 
-void StreamMixing::add_stream(std::int32_t number) {
+bool StreamMixing::add_stream(std::int32_t number) {
     MIXED_STREAMS_WORK& w = mixed_streams_work();
     if (number == 1) {
         w.ENTHALPY_TOTAL = 0.0;
         w.COMPONENT_TOTAL.fill(0.0);
     }
+    // The stream's amounts join the totals with its enthalpy, not without.
+    Array1<double, MIXED_STREAMS_WORK::MAX_COMPONENTS> amounts{};
     for (int i = 1; i <= components_; ++i) {
         const double amount = COMPONENT_AMOUNT(i);
         if (is_true(UNDEFINED(amount))) {
@@ -207,7 +213,7 @@ void StreamMixing::add_stream(std::int32_t number) {
             if (INIT_COMPONENT_CLASS(i) == 1) SET_COMPONENT_AMOUNT(i, 0.0);
             continue;
         }
-        w.COMPONENT_TOTAL(static_cast<std::size_t>(i)) += amount;
+        amounts(static_cast<std::size_t>(i)) = amount;
     }
     const double t = TEMPERATURE();
     SET_PRINT_LEVEL(-2);
@@ -217,9 +223,11 @@ void StreamMixing::add_stream(std::int32_t number) {
         // An undefined enthalpy would enter the total as a number.
         both(write_record("(A,I3,A)", {" *** Fail, no enthalpy for stream ", number, " at its temperature"}));
         PUTNUM("ERROR", 1.0);
-        return;
+        return false;
     }
     w.ENTHALPY_TOTAL += h;
+    for (int i = 1; i <= components_; ++i)
+        w.COMPONENT_TOTAL(static_cast<std::size_t>(i)) += amounts(static_cast<std::size_t>(i));
 
     const std::string heading = write_record("(A,I3,2X,A,F9.2)", {"Stream ", number, " Initial temperature =", t});
     both(heading);
@@ -232,6 +240,7 @@ void StreamMixing::add_stream(std::int32_t number) {
     for (int i = 1; i <= components_; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_VALUE());
     for (int i = 1; i <= NUM_PHASES(1); ++i) SET_PHASE_CLASS(i, 1);
     for (int i = 1; i <= NUM_SPECIES(0, 1); ++i) SET_SPECIES_CLASS(i, 1);
+    return true;
 }
 
 void StreamMixing::mix(std::int32_t expected) {
@@ -248,7 +257,8 @@ void StreamMixing::mix(std::int32_t expected) {
     both(write_record("(A,F12.1)", {"Total initial enthalpy = ", total}));
     both("Overall composition in moles: ");
     for (int i = 1; i <= components_; ++i)
-        both(write_record("(A40,T20,1PE12.5)", {INIT_COMPONENT_NAME(i).view(), w.COMPONENT_TOTAL(static_cast<std::size_t>(i))}));
+        // The total from column 20: the name's first 19 characters show.
+        both(write_record("(A19,1PE12.5)", {INIT_COMPONENT_NAME(i).view(), w.COMPONENT_TOTAL(static_cast<std::size_t>(i))}));
     both("");
     screen("Iterating to find adiabatic temperature - please wait");
     for (int i = 1; i <= components_; ++i) SET_COMPONENT_AMOUNT(i, w.COMPONENT_TOTAL(static_cast<std::size_t>(i)));
@@ -293,19 +303,27 @@ void StreamMixing::mix(std::int32_t expected) {
     if (std::abs(dh) > ENTHALPY_STEP_LIMIT) {
         // The enthalpy jumps at the answer: report the jump and where in it
         // the streams' enthalpy lies.
-        SET_TEMPERATURE(t + MIXING_T_TOLERANCE);
-        COMPUTE_EQUILIBRIUM();
-        const double h_plus = SYSTEM_ENTHALPY();
-        SET_TEMPERATURE(t - MIXING_T_TOLERANCE);
-        COMPUTE_EQUILIBRIUM();
-        const double h_minus = SYSTEM_ENTHALPY();
-        const double step = h_plus - h_minus;
-        const double fraction = std::abs(total - h_minus) / step * 100.0;
-        both(write_record("(A,F8.1,A)", {"Reaction enthalpy has a step change of approximately", step / 1000.0, "kJ at the "}));
-        both("adiabatic temperature, probably due to a phase change in a product or excess ");
-        both("reactant");
-        both(write_record("(A,F8.1,A)", {"Zero enthalpy occurs when approximately ", fraction, "% of the higher temperature"}));
-        both("phase is present");
+        const auto probe = [&](double at, double& h) {
+            SET_TEMPERATURE(at);
+            COMPUTE_EQUILIBRIUM();
+            h = SYSTEM_ENTHALPY();
+            if (!is_true(UNDEFINED(h))) return true;
+            // No step is reported from an enthalpy that is not there.
+            both(write_record("(A,F8.2,A)", {" *** Fail, no enthalpy of the mixture at ", at, " K"}));
+            return false;
+        };
+        double h_plus = 0.0, h_minus = 0.0;
+        if (probe(t + MIXING_T_TOLERANCE, h_plus) && probe(t - MIXING_T_TOLERANCE, h_minus)) {
+            const double step = h_plus - h_minus;
+            const double fraction = std::abs(total - h_minus) / step * 100.0;
+            both(write_record("(A,F8.1,A)",
+                              {"Reaction enthalpy has a step change of approximately", step / 1000.0, "kJ at the "}));
+            both("adiabatic temperature, probably due to a phase change in a product or excess ");
+            both("reactant");
+            both(write_record("(A,F8.1,A)",
+                              {"Zero enthalpy occurs when approximately ", fraction, "% of the higher temperature"}));
+            both("phase is present");
+        }
     } else {
         screen(write_record("(A,F8.2)", {"     Enthalpy change  = ", dh}));
         screen("");
@@ -357,11 +375,17 @@ void StreamMixing::run() {
         results("****** Error - STREAM NOs must increase by 1");
         return fail();
     }
-    w.LAST_STREAM_NUMBER = number;
     if (number != MIXING_STREAM_NUMBER) {
-        w.STREAM_COUNT = number;
-        add_stream(number);
+        // A stream refused for its enthalpy leaves the sequence where it
+        // was, so that it can be defined again once the latch is cleared.
+        const std::int32_t last = w.LAST_STREAM_NUMBER, count = w.STREAM_COUNT;
+        w.LAST_STREAM_NUMBER = w.STREAM_COUNT = number;
+        if (!add_stream(number)) {
+            w.LAST_STREAM_NUMBER = last;
+            w.STREAM_COUNT = count;
+        }
     } else {
+        w.LAST_STREAM_NUMBER = number;
         mix(expected);
     }
 }

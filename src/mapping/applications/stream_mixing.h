@@ -52,8 +52,8 @@ struct AD_INTERPOL_STATE {
 AD_INTERPOL_STATE& ad_interpol_state();
 
 /// Reverse-communication zero finder: secant steps inside a sign-change
-/// bracket [LOWER, UPPER], safeguarded by bisection, until the bracket is no
-/// wider than TOL. CODE in: 0 to start, above 0 with F the function at X,
+/// bracket [LOWER, UPPER] (the ends in either order), safeguarded by
+/// bisection, until the bracket is no wider than TOL. CODE in: 0 to start, above 0 with F the function at X,
 /// below 0 to check the stored bracket again. CODE out: 1 evaluate the
 /// function at X and call again with it in F; 2 done, X the answer and F the
 /// function there (an evaluated value of exactly 0 ends the search at once);

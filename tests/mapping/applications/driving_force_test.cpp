@@ -158,6 +158,35 @@ TEST_F(DrivingForce, AbsentFccInTheLiquidIsMinusItsHeightAboveTheTangentPlane) {
     EXPECT_EQ(system_definition().INIT_POINT_OPTION, 2);
 }
 
+// An imposed shift counts in the notional activity of the phase it shifts
+// even while stage 2 holds that phase aside: the liquid's potentials are
+// those of the plain equilibrium (fcc stays absent), fcc's height above
+// their plane falls by the shift.
+TEST_F(DrivingForce, TheImposedShiftCountsInTheNotionalActivityOfAnAbsentPhase) {
+    const double t = 700.0, rt = GAS_CONSTANT_VALUE * t, shift = -500.0;
+    load_alloy(t, 0.3);
+    COMPUTE_EQUILIBRIUM();
+    const double height = least_fcc_height(t, COMPONENT_GIBBS_ENERGY(1), COMPONENT_GIBBS_ENERGY(2));
+    ASSERT_GT(height + shift, 0.0);  // fcc stays absent under the shift
+    const auto notional = [] {
+        const ACTIVE_SYSTEM& as = active_system();
+        const int fcc = PHASE_INIT_TO_ACT(FCC_A1);
+        int first = 1;
+        for (int k = 1; k < fcc; ++k) first += as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
+        double a = -1.0;
+        PHASE_NOTIONAL_ACTIVITY(fcc, first, as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(fcc)), a);
+        return a;
+    };
+    EXPECT_NEAR(notional(), std::exp(-height / rt), 1e-6);
+
+    std::int32_t status = -1;
+    IMPOSE_DRIVING_FORCE(FCC_A1, shift, status);
+    ASSERT_EQ(status, 0);
+    COMPUTE_EQUILIBRIUM();
+    ASSERT_EQ(MOLES_OF_SPECIES_IN_PHASE(FCC_A1, 1), 0.0);
+    EXPECT_NEAR(notional(), std::exp(-(height + shift) / rt), 1e-6);
+}
+
 // 3e-5 mol of fcc on the liquid + fcc tie line at 500 K: at its limit already.
 TEST_F(DrivingForce, APhaseAtItsLimitNeedsNoImposedCalculation) {
     ASSERT_TRUE(on_tie_line(500.0, 3e-5));

@@ -69,6 +69,15 @@ TEST(AdInterpol, FindsZerosOfSmoothAndSteppedFunctions) {
     }
 }
 
+// Ends given upside down ("FINAL T" below 298.15 K) still bracket the zero:
+// it is searched, not an end handed back as the answer.
+TEST(AdInterpol, EndsGivenUpsideDownAreSearched) {
+    const Search s = find_zero([](double x) { return x - 250.0; }, 298.15, 200.0);
+    EXPECT_EQ(s.code, AD_INTERPOL_DONE);
+    EXPECT_NEAR(s.x, 250.0, MIXING_T_TOLERANCE);
+    EXPECT_LT(std::abs(s.f), MIXING_T_TOLERANCE);
+}
+
 TEST(AdInterpol, SameSignsAndExactZeros) {
     // The same sign at both ends: code 3 after the two end values; a new
     // check of the stored ends (code below 0) says so again.
@@ -101,6 +110,13 @@ TEST(AdInterpol, SameSignsAndExactZeros) {
 }
 
 // ---- application 11 on Pb-Sn --------------------------------------------------
+
+/// HEAT3, failing at the temperature FAIL_AT (K) when it is set.
+double heat_fail_at = 0.0;
+void heat_failing_at(int mode, double& h, double& cp, double step, int& status) {
+    HEAT3(mode, h, cp, step, status);
+    if (heat_fail_at > 0.0 && std::abs(TEMPERATURE() - heat_fail_at) < 1e-9) status = 1;
+}
 
 class StreamMixing : public CalculationTest {
 protected:
@@ -172,7 +188,12 @@ TEST_F(StreamMixing, TwoLiquidStreamsMeetAtTheEnthalpyBalance) {
     PUTNUM("FINAL T", 1500.0);
     stream(1, 700.0, {0.7, 0.3});
     stream(2, 900.0, {0.7, 0.3});
+    // A long component name shows its first 19 characters, the number after.
+    const FText<40> sn = system_definition().COMPONENT_NAME(2);
+    system_definition().COMPONENT_NAME(2) = FText<40>("SN_UNDER_A_NAME_OF_THIRTY_SIX_LETTERS");
     call(99);
+    system_definition().COMPONENT_NAME(2) = sn;
+    EXPECT_TRUE(in_results("\nSN_UNDER_A_NAME_OF_ 6.00000E-01\n")) << results_;
     EXPECT_TRUE(on_screen("WARNING: **************************************"));
     EXPECT_TRUE(on_screen(" 1 input streams expected but  2 streams defined"));
     EXPECT_FALSE(in_results("WARNING"));
@@ -237,6 +258,30 @@ TEST_F(StreamMixing, MixtureAtTheEutecticReportsTheEnthalpyStep) {
     COMPUTE_BOUNDARY_TEMPERATURE(upper, lower, acc, boundaries, liquid, percent, m0, m1, status, error);
     ASSERT_EQ(error, 0);
     EXPECT_NEAR(tad, PHASE_BOUNDARY_TEMPERATURE(2), MIXING_T_TOLERANCE + 0.01);
+}
+
+// The enthalpy above the step cannot be had: no step is reported from it,
+// and the result is listed all the same.
+TEST_F(StreamMixing, AStepWithoutItsEnthalpyIsNotReported) {
+    PUTNUM("NO OF STREAMS", 2.0);
+    PUTNUM("FINAL T", 1500.0);
+    const auto mix = [&] {
+        stream(1, 400.0, {0.7, 0.3});
+        stream(2, 510.0, {0.7, 0.3});
+        call(99);
+        return TEMPERATURE();
+    };
+    const double tad = mix();
+    ASSERT_TRUE(on_screen("Reaction enthalpy has a step change of approximately"));
+    heat_fail_at = tad + MIXING_T_TOLERANCE;
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, heat_failing_at);
+    EXPECT_NEAR(mix(), tad, 1e-9);
+    heat_fail_at = 0.0;
+    for (const std::string* out : {&screen_, &results_}) {
+        EXPECT_EQ(out->find("Reaction enthalpy has a step change"), std::string::npos) << *out;
+        EXPECT_NE(out->find(" *** Fail, no enthalpy of the mixture at "), std::string::npos) << *out;
+        EXPECT_NE(out->find(" Adiabatic Temperature = "), std::string::npos);
+    }
 }
 
 TEST_F(StreamMixing, NoSignChangeUpToFinalTWidensTheSearch) {
@@ -313,6 +358,31 @@ TEST_F(StreamMixing, RefusesMoreThanTenComponentsAndUndefinedEnthalpy) {
     EXPECT_TRUE(on_screen(" *** Fail, no enthalpy for stream   1 at its temperature")) << screen_;
     EXPECT_EQ(GETNUM("ERROR"), 1.0);
     EXPECT_EQ(mixed_streams_work().ENTHALPY_TOTAL, 0.0);
+}
+
+// A stream refused for its enthalpy adds nothing and keeps the sequence:
+// once the latch is cleared the same stream is defined again, and the
+// totals hold each stream once.
+TEST_F(StreamMixing, AStreamRefusedForItsEnthalpyCanBeDefinedAgain) {
+    const double h1 = enthalpy(700.0, {0.7, 0.3});
+    const double h2 = enthalpy(900.0, {0.7, 0.3});
+    PUTNUM("NO OF STREAMS", 2.0);
+    stream(1, 700.0, {0.7, 0.3});
+    set_property_evaluators(nullptr, nullptr, nullptr);
+    stream(2, 900.0, {0.7, 0.3});
+    set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
+    ASSERT_EQ(GETNUM("ERROR"), 1.0);
+    EXPECT_EQ(mixed_streams_work().COMPONENT_TOTAL(1), 0.7);
+    EXPECT_EQ(mixed_streams_work().COMPONENT_TOTAL(2), 0.3);
+
+    PUTNUM("ERROR", UNDEFINED_VALUE());
+    stream(2, 900.0, {0.7, 0.3});
+    EXPECT_FALSE(on_screen("STREAM NOs must increase by 1")) << screen_;
+    EXPECT_TRUE(is_true(UNDEFINED(GETNUM("ERROR"))));
+    EXPECT_EQ(mixed_streams_work().STREAM_COUNT, 2);
+    EXPECT_NEAR(mixed_streams_work().COMPONENT_TOTAL(1), 1.4, 1e-15);
+    EXPECT_NEAR(mixed_streams_work().COMPONENT_TOTAL(2), 0.6, 1e-15);
+    EXPECT_NEAR(mixed_streams_work().ENTHALPY_TOTAL, h1 + h2, 1e-6 * std::abs(h1 + h2));
 }
 
 TEST(StreamMixingApplication, IsRegisteredAsApplicationEleven) {
