@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "database/pbsn_functions.h"
+#include "frame/constants.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "interface/boundary_sets.h"
@@ -23,6 +25,7 @@
 #include "interface/composition_quantities.h"
 #include "interface/conditions.h"
 #include "interface/phase_quantities.h"
+#include "interface/system_state.h"
 #include "mapping/applications/pbsn_alloy_fixture.h"
 #include "modules/listing/property_differences.h"
 
@@ -39,6 +42,33 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 double number_after(const std::string& line, std::string_view head) {
     return std::stod(line.substr(line.find(head) + head.size()));
+}
+
+// Gibbs energies (J) of the assessment's phases by hand: the unary
+// functions, ideal mixing and the Redlich-Kister terms of the data file
+// (liquid L0 = 5125 + 1.46424 T, L1 = 293.82 times x(Pb) - x(Sn); fcc
+// L0 = 5132.41 + 1.56312 T).
+double mixing(double n_pb, double n_sn, double t, double g_pb, double g_sn, double excess) {
+    const double n = n_pb + n_sn, x = n_pb / n, y = n_sn / n;
+    return n * (x * g_pb + y * g_sn + GAS_CONSTANT_VALUE * t * (x * std::log(x) + y * std::log(y)) + x * y * excess);
+}
+double liquid_g(double n_pb, double n_sn, double t) {
+    const double x = n_pb / (n_pb + n_sn), y = 1.0 - x;
+    return mixing(n_pb, n_sn, t, pbsn::gpbliq(t), pbsn::gsnliq(t), 5125.0 + 1.46424 * t + 293.82 * (x - y));
+}
+double fcc_g(double n_pb, double n_sn, double t) {
+    return mixing(n_pb, n_sn, t, pbsn::ghserpb(t), pbsn::gsnfcc(t), 5132.41 + 1.56312 * t);
+}
+// H = G - T dG/dT and Cp = -T d2G/dT2 by central differences.
+template <class G>
+double enthalpy_of(G g, double t) {
+    constexpr double d = 1e-3;
+    return g(t) - t * (g(t + d) - g(t - d)) / (2.0 * d);
+}
+template <class G>
+double heat_capacity_of(G g, double t) {
+    constexpr double d = 0.05;
+    return -t * (g(t + d) - 2.0 * g(t) + g(t - d)) / (d * d);
 }
 
 class Scheil : public PbSnAlloyTest {
@@ -190,6 +220,63 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
     const double we = COMPONENT_W_OF_PHASE(2, LIQUID, 2);
     EXPECT_LE(std::abs(liquid_last.w_sn - we), std::abs(liquid_last.w_sn - liquid_prev.w_sn) + 1e-4)
         << liquid_last.w_sn << " " << we;
+}
+
+// The liquid-region points above the liquidus carry the liquid's own H and
+// Cp; the first step's H is that of the remaining liquid plus the solid
+// recorded, each alone at Tb - 0.001 K, and its Cp the difference quotient.
+TEST_F(Scheil, EnthalpiesAreThoseOfTheLiquidAndTheRecordedSolids) {
+    load_alloy();
+    PUTNUM("MAXIMUM STEPS", 1.0);
+    // The liquidus as the run finds it: the same search on the same state.
+    SET_PRINT_LEVEL(-3);
+    SET_TEMPERATURE(300.0);
+    INITIALISE_VUVUZODEDI();
+    double a1 = 700.0, a2 = 400.0, a3 = 0.01, a6 = 0.1, m0 = 0.0, m1 = 0.0;
+    int nb = 1, kl = LIQUID, status = 0, error = 0;
+    COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, nb, kl, a6, m0, m1, status, error);
+    ASSERT_EQ(error, 0);
+    const double liquidus = PHASE_BOUNDARY_TEMPERATURE(1);
+    ASSERT_NEAR(liquidus, 542.5, 0.5);
+    run();
+
+    std::vector<double> h, cp;
+    for (const std::string& l : result_file()) {
+        if (l.find("Temperature = ") != 0) continue;
+        EXPECT_NEAR(std::stod(l.substr(14, 6)), liquidus + 2.0 * (4 - static_cast<double>(h.size())), 0.051) << l;
+        h.push_back(number_after(l, " H = "));
+        cp.push_back(number_after(l, " Cp = "));
+    }
+    ASSERT_EQ(h.size(), 5u);
+    const auto liquid = [](double t) { return liquid_g(0.7, 0.3, t); };
+    for (int k = 4; k >= 1; --k) {
+        const double t = liquidus + 2.0 * k, want_h = enthalpy_of(liquid, t), want_cp = heat_capacity_of(liquid, t);
+        const std::size_t i = static_cast<std::size_t>(4 - k);
+        EXPECT_NEAR(h[i], want_h, 1e-6 * std::abs(want_h)) << "T = " << t;
+        EXPECT_NEAR(cp[i], want_cp, 1e-3 * std::abs(want_cp)) << "T = " << t;
+    }
+
+    // Step 1: the liquid left is the system after the run; the solid's
+    // amounts come from its block in the listing.
+    const double t1 = PHASE_BOUNDARY_TEMPERATURE(1) - 0.001;
+    const double l_pb = COMPONENT_AMOUNT(1), l_sn = COMPONENT_AMOUNT(2);
+    double s_pb = 0.0, s_sn = 0.0;
+    bool in_solid = false;
+    for (const std::string& l : lines_of(results_)) {
+        if (l.find(" Phase   ") == 0) in_solid = l.find("FCC_A1") != std::string::npos;
+        if (in_solid && l.find("PB ") == 0) s_pb = std::stod(l.substr(20, 15));
+        if (in_solid && l.find("SN ") == 0) s_sn = std::stod(l.substr(20, 15));
+    }
+    ASSERT_GT(s_pb, 0.0);
+    ASSERT_GT(s_sn, 0.0);
+    EXPECT_NEAR(l_pb + s_pb, 0.7, 1e-6);
+    EXPECT_NEAR(l_sn + s_sn, 0.3, 1e-6);
+    const double want = enthalpy_of([&](double t) { return liquid_g(l_pb, l_sn, t); }, t1) +
+                        enthalpy_of([&](double t) { return fcc_g(s_pb, s_sn, t); }, t1);
+    const double step_h = GETNUM("TOTAL_H");
+    EXPECT_NEAR(step_h, want, 1e-6 * std::abs(want));
+    EXPECT_NEAR(GETNUM("TOTAL_CP"), (h[4] - step_h) / (liquidus - PHASE_BOUNDARY_TEMPERATURE(1)),
+                1e-4 * std::abs(GETNUM("TOTAL_CP")));
 }
 
 TEST_F(Scheil, CutRunLeavesTheSolidMassInTheNamedSolids) {
