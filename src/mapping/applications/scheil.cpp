@@ -166,7 +166,9 @@ bool ScheilRun::body() {
         scr(" Currently PCENT = " + fix(pcent, 5, 2) + "; ACC = " + write_record("(E10.2)", {acc}));
         scr("Press q to quit, RETURN to continue");
         std::string reply;
-        if (unit_read_line(SCREEN, reply) != 0) reply.clear();  // end of input: an empty reply
+        // The reply comes from the keyboard (the screen unit takes no input);
+        // end of input is an empty reply.
+        if (unit_read_line(KEYBOARD, reply) != 0) reply.clear();
         const std::string_view r = trim_right(reply.substr(0, std::min<std::size_t>(reply.size(), 60)));
         if (r == "q" || r == "Q") return false;
     }

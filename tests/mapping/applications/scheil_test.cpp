@@ -295,6 +295,35 @@ TEST_F(Scheil, CutRunLeavesTheSolidMassInTheNamedSolids) {
     EXPECT_EQ(GETCHR("NAME SOLID 1").trimmed(), "FCC_A1");
 }
 
+// Below 1 % solid per step with a coarse accuracy the run asks whether to
+// go on: "Q" from the keyboard ends it (the result file closed, empty), an
+// empty reply goes on; with an accuracy of 0.01 K nothing is asked.
+TEST_F(Scheil, LowPercentageAsksWhetherToGoOn) {
+    load_alloy();
+    PUTNUM("PERCENT SOLID", 0.5);
+    PUTNUM("MAXIMUM STEPS", 1.0);
+    calculation_conditions().RANGE_TOLERANCE = 0.05;
+    unit_feed_input(KEYBOARD, "Q\n");
+    run();
+    unit_feed_end(KEYBOARD);
+    EXPECT_NE(screen_.find("Press q to quit, RETURN to continue"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find(" Currently PCENT =  0.50; ACC =   0.50E-01"), std::string::npos) << screen_;
+    EXPECT_EQ(screen_.find("Liquid Region"), std::string::npos) << screen_;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "solidfcn.txt"));
+    EXPECT_TRUE(result_file().empty());
+
+    unit_feed_input(KEYBOARD, "\n");
+    run();
+    unit_feed_end(KEYBOARD);
+    EXPECT_NE(screen_.find("Press q to quit"), std::string::npos);
+    EXPECT_NE(screen_.find("Liquid Region"), std::string::npos);
+
+    calculation_conditions().RANGE_TOLERANCE = 0.01;
+    run();
+    EXPECT_EQ(screen_.find("Press q to quit"), std::string::npos);
+    EXPECT_NE(screen_.find("Liquid Region"), std::string::npos);
+}
+
 TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
     user_variables() = USER_VARIABLES{};
     for (int k = 1; k <= 9; ++k) PUTNUM("MASS SOLID " + std::to_string(k), 0.0);
