@@ -72,7 +72,8 @@ private:
     bool body();
     /// One boundary search from UPPER down to LOWER for one boundary: status
     /// 1 (the liquid not alone at UPPER) raises UPPER by 50 K and searches
-    /// again, up to 5000 K in all. False when the run ends (its message written).
+    /// again, until it would have risen 5000 K. False when the run ends (its
+    /// message written).
     bool search(double& upper, double lower, double acc, int kliq, double pcent, double& m0, double& m1);
 };
 
@@ -91,9 +92,9 @@ void ScheilRun::run() {
 }
 
 bool ScheilRun::search(double& upper, double lower, double acc, int kliq, double pcent, double& m0, double& m1) {
-    const double first_upper = upper;
-    for (;;) {
-        int nb = 1, status = 0, error = 0;
+    for (int raises = 0;;) {
+        // The flag starts set: a search that never ran is a failure.
+        int nb = 1, status = 0, error = 1;
         double a1 = upper, a2 = lower, a3 = acc, a6 = pcent;
         COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, nb, kliq, a6, m0, m1, status, error);
         if (error != 0) return false;
@@ -102,12 +103,13 @@ bool ScheilRun::search(double& upper, double lower, double acc, int kliq, double
             return false;
         }
         if (status != 1) return true;
-        upper += 50.0;
-        if (upper - first_upper > SCHEIL_MAX_RAISE) {
+        // Counted, so that rounding of the sum cannot add or drop a search.
+        if (++raises * SCHEIL_RAISE_STEP >= SCHEIL_MAX_RAISE) {
             res_scr(" ***FAIL, CANNOT FIND TEMPERATURE FOR WHICH");
             res_scr(" PHASE(K LIQUID) IS PRESENT ALONE");
             return false;
         }
+        upper += SCHEIL_RAISE_STEP;
     }
 }
 

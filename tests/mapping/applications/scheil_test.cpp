@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,44 @@ TEST_F(Scheil, LowPercentageAsksWhetherToGoOn) {
     run();
     EXPECT_EQ(screen_.find("Press q to quit"), std::string::npos);
     EXPECT_NE(screen_.find("Liquid Region"), std::string::npos);
+}
+
+// A finder that never finds the liquid alone (status 1), recording the
+// upper limits it was given.
+std::vector<double> g_uppers;
+void not_alone_finder(int, int, double t1, double t2, double, int, int, double, double& a7, double& a8, int& ifail,
+                      int& ierr) {
+    g_uppers.push_back(std::max(t1, t2));
+    a7 = a8 = 0.0;
+    ierr = 0;
+    ifail = 1;
+}
+
+// Status 1 raises the upper limit by 50 K and searches again until it would
+// have risen 5000 K; the run then ends with the two-line message.
+TEST_F(Scheil, StatusOneRetriesStopBeforeTheLimitHasRisen5000K) {
+    load_alloy();
+    set_boundary_finder(not_alone_finder);
+    g_uppers.clear();
+    run();
+    ASSERT_EQ(g_uppers.size(), 100u);
+    for (std::size_t i = 0; i < g_uppers.size(); ++i) EXPECT_EQ(g_uppers[i], 700.0 + 50.0 * static_cast<double>(i));
+    for (const std::string* out : {&screen_, &results_})
+        EXPECT_NE(out->find(" ***FAIL, CANNOT FIND TEMPERATURE FOR WHICH\n PHASE(K LIQUID) IS PRESENT ALONE\n"),
+                  std::string::npos)
+            << *out;
+    EXPECT_EQ(screen_.find("Liquid Region"), std::string::npos);
+}
+
+// A search that returns without running (the program not started up) ends
+// the run; its error is in the error store.
+TEST_F(Scheil, ASearchThatNeverRanEndsTheRun) {
+    load_alloy();
+    command_state().INITIALISED_FLAG = KV_FALSE;
+    run();
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    EXPECT_EQ(screen_.find("Liquid Region"), std::string::npos) << screen_;
+    EXPECT_EQ(screen_.find("Temperature = "), std::string::npos);
 }
 
 TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
