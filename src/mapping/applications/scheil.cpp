@@ -145,9 +145,9 @@ bool ScheilRun::body() {
 
     // The run's tables bound the system and the steps.
     const int nci = NUM_COMPONENTS(), np = NUM_PHASES(1), ns = NUM_SPECIES(0, 1);
-    if (max_steps < 1 || max_steps > SCHEIL_MAX_STEPS || nc > SCHEIL_MAX_COMPONENTS ||
+    if (max_steps > SCHEIL_MAX_STEPS || nc > SCHEIL_MAX_COMPONENTS ||
         nci > SCHEIL_MAX_COMPONENTS || np > SCHEIL_MAX_PHASES || ns > SCHEIL_MAX_SPECIES) {
-        res_scr(" ***Fail, the run allows 1 to 200 steps, 20 components and 500 phases or species");
+        res_scr(" ***Fail, the run allows at most 200 steps, 20 components and 500 phases or species");
         return false;
     }
     if (kliq < 1 || kliq > np || kstop < 0 || kstop > np) {

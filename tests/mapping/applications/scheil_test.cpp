@@ -129,7 +129,14 @@ TEST_F(Scheil, UnsetStepsFailAfterTheVersionLine) {
     EXPECT_NE(screen_.find(" ***Fail, a macro variable is undefined"), std::string::npos);
     PUTNUM("MAXIMUM STEPS", 500.0);  // beyond the run's tables: refused
     run();
-    EXPECT_NE(screen_.find("***Fail, the run allows 1 to 200 steps"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("***Fail, the run allows at most 200 steps"), std::string::npos) << screen_;
+    // No steps at all: the liquidus and the liquid region, then the stop line.
+    PUTNUM("MAXIMUM STEPS", 0.0);
+    run();
+    EXPECT_NE(screen_.find("Liquid Region"), std::string::npos) << screen_;
+    const std::vector<std::string> file = result_file();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.back(), " Maximum Number of Steps (  0) reached");
 }
 
 TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
