@@ -150,7 +150,7 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
     // Per step from the listing: m0, the liquid's and the solids' masses,
     // the liquid's Sn mass fraction.
     struct Step {
-        double t = 0.0, m0 = 0.0, liquid = 0.0, solids = 0.0, w_sn = 0.0;
+        double t = 0.0, m0 = 0.0, liquid = 0.0, solids = 0.0, w_sn = 0.0, solid_sn = 0.0;
         int phases = 0;
         double liquid_mol[2] = {0.0, 0.0}, total_mol[2] = {0.0, 0.0};  // Pb, Sn
     };
@@ -167,6 +167,7 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
         if (l.find(" Number of phases present") == 0) s.phases = static_cast<int>(number_after(l, "present"));
         if (l.find(" Phase   ") == 0) in_liquid = l.find("LIQUID") != std::string::npos;
         if (in_liquid && l.find("SN ") == 0) sn_mass = std::stod(l.substr(5, 15));
+        if (!in_liquid && l.find("SN ") == 0) s.solid_sn += std::stod(l.substr(5, 15));
         for (int c = 0; c < 2; ++c) {
             if (l.find(c == 0 ? "PB " : "SN ") != 0) continue;
             const double mol = std::stod(l.substr(20, 15));
@@ -193,6 +194,16 @@ TEST_F(Scheil, RunObeysTheLeverRuleAndEndsAtTheEutectic) {
         EXPECT_NEAR(s.m0, s.liquid + s.solids, 1e-5 * s.m0) << "step " << i + 1;
         if (s.phases == 2 && i + 2 < steps.size()) {
             EXPECT_NEAR((s.m0 - s.liquid) / s.m0, 0.02, 0.002) << "step " << i + 1;
+        }
+        // One solid: the lever rule on the Sn mass fractions of the starting
+        // liquid, the liquid left and the solid. It holds to 1e-5 of the
+        // fraction solidified except in the few steps above the eutectic
+        // where BCT_A5 holds a few 1e-6 mol below its presence tolerance.
+        if (s.phases == 2) {
+            const double w0 = i == 0 ? 0.3 * 0.11871 / (0.3 * 0.11871 + 0.7 * 0.2072) : steps[i - 1].w_sn;
+            const double ws = s.solid_sn / s.solids;
+            EXPECT_NEAR((s.m0 - s.liquid) / s.m0, (w0 - s.w_sn) / (ws - s.w_sn), 1e-3 * (s.m0 - s.liquid) / s.m0)
+                << "step " << i + 1;
         }
     }
     // Each component of the starting liquid is in the liquid or the solids,
