@@ -85,6 +85,8 @@ void BoundaryPressureRun::run() {
     double pmin = GETNUM("P MIN");
     if (UNDEFINED(pmin)) return unset();
     if (pmin > pmax) std::swap(pmax, pmin);
+    // An end that is no pressure would be searched as one: refused like an unset end.
+    if (!std::isfinite(pmin) || !std::isfinite(log_search() ? std::pow(10.0, pmax) : pmax)) return unset();
 
     SET_PRESSURE(log_search() ? std::pow(10.0, pmax) : pmax);
     const double acc = GETNUM("P ACC");

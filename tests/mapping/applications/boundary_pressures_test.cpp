@@ -290,6 +290,20 @@ TEST_F(BoundaryPressures, ASearchThatNeverRanEndsTheRun) {
     EXPECT_EQ(results_.find("Phase boundary pressures"), std::string::npos) << results_;
 }
 
+// A range end that is no pressure (10 to the log end overflows, or an end
+// that is not finite) is refused like an unset one, before any search.
+TEST_F(BoundaryPressures, AnEndThatIsNoPressureIsRefused) {
+    for (const auto& [type, pmax] : {std::pair{4, 400.0}, std::pair{3, HUGE_VAL}}) {
+        SCOPED_TRACE(type);
+        set(type, pmax, 7.0, 1e-3);
+        INITIALISE_BOUNDARY_SET();
+        run();
+        EXPECT_TRUE(has_line(screen_, FAIL_UNSET)) << screen_;
+        EXPECT_TRUE(has_line(results_, FAIL_UNSET));
+        EXPECT_EQ(BOUNDARY_NO_OF_PHASES(1), 0);  // no search ran
+    }
+}
+
 TEST(BoundaryPressuresRegistration, ApplicationTwelveIsRegistered) {
     register_single_calculation_applications();
     EXPECT_EQ(application_row(12).entry, &ITR12);
