@@ -296,6 +296,26 @@ TEST_F(Scheil, EnthalpiesAreThoseOfTheLiquidAndTheRecordedSolids) {
     EXPECT_NEAR(step_h, want, 1e-6 * std::abs(want));
     EXPECT_NEAR(GETNUM("TOTAL_CP"), (h[4] - step_h) / (liquidus - PHASE_BOUNDARY_TEMPERATURE(1)),
                 1e-4 * std::abs(GETNUM("TOTAL_CP")));
+
+    // Step 3: the solids of all three steps count, each at the step's Tb - 0.001 K.
+    load_alloy();
+    PUTNUM("MAXIMUM STEPS", 3.0);
+    run();
+    const double t3 = PHASE_BOUNDARY_TEMPERATURE(1) - 0.001;
+    double want3 = enthalpy_of([&](double t) { return liquid_g(COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), t); }, t3);
+    int solids = 0;
+    in_solid = false;
+    for (const std::string& l : lines_of(results_)) {
+        if (l.find(" Phase   ") == 0) in_solid = l.find("FCC_A1") != std::string::npos;
+        if (in_solid && l.find("PB ") == 0) s_pb = std::stod(l.substr(20, 15));
+        if (in_solid && l.find("SN ") == 0) {
+            s_sn = std::stod(l.substr(20, 15));
+            want3 += enthalpy_of([&](double t) { return fcc_g(s_pb, s_sn, t); }, t3);
+            ++solids;
+        }
+    }
+    EXPECT_EQ(solids, 3);
+    EXPECT_NEAR(GETNUM("TOTAL_H"), want3, 1e-6 * std::abs(want3));
 }
 
 TEST_F(Scheil, CutRunLeavesTheSolidMassInTheNamedSolids) {
