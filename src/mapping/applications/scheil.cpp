@@ -81,12 +81,14 @@ void ScheilRun::run() {
     results_ = RESULTS_FILE();
     res_scr(write_list({"Scheil, Version E March 13 1995"}));
     file_ = 0;
-    // The first write ends the file there: every run rewrites it whole.
     if (KALVOR_FXOPEN(file_, "solidfcn.txt", "SU")) {
         file_ = 0;
         res_scr(write_list({"Error in opening file"}));
         return;
     }
+    // An empty write ends the file at its start: every run rewrites it
+    // whole, also one that ends before its first line.
+    unit_write_text(file_, "");
     body();
     FILE_CLOSE(file_);
 }

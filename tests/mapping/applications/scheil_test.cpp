@@ -127,6 +127,11 @@ TEST_F(Scheil, UnsetStepsFailAfterTheVersionLine) {
     run();
     EXPECT_NE(screen_.find(" Scheil, Version E March 13 1995"), std::string::npos);
     EXPECT_NE(screen_.find(" ***Fail, a macro variable is undefined"), std::string::npos);
+    // The result file of an earlier run does not outlive a run that wrote nothing.
+    { std::ofstream(dir_ / "solidfcn.txt") << " Solid in each step  2.00%\n"; }
+    run();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "solidfcn.txt"));
+    EXPECT_TRUE(result_file().empty());
     PUTNUM("MAXIMUM STEPS", 500.0);  // beyond the run's tables: refused
     run();
     EXPECT_NE(screen_.find("***Fail, the run allows at most 200 steps"), std::string::npos) << screen_;
