@@ -336,6 +336,14 @@ TEST_F(Scheil, CutRunLeavesTheSolidMassInTheNamedSolids) {
     for (int k = 1; k <= 9; ++k) sum += GETNUM("MASS SOLID " + std::to_string(k));
     EXPECT_GT(sum, 0.0);
     EXPECT_NEAR(GETNUM("SOLID MASS"), sum, 1e-9);
+    // and M0 less the liquid left by the last step, from the listing.
+    double m0 = 0.0, m1 = 0.0;
+    for (const std::string& l : lines_of(results_)) {
+        if (l.find("Original Liquid Mass") != std::string::npos) m0 = number_after(l, "Original Liquid Mass");
+        if (l.find("Depleted Liquid Mass") != std::string::npos) m1 = number_after(l, "Depleted Liquid Mass");
+    }
+    EXPECT_NEAR(m0, 0.7 * 0.2072 + 0.3 * 0.11871, 1e-9);
+    EXPECT_NEAR(GETNUM("SOLID MASS"), m0 - m1, 1e-12);
     EXPECT_EQ(GETCHR("NAME SOLID 1").trimmed(), "FCC_A1");
 }
 
