@@ -70,11 +70,11 @@ void BoundaryPressureRun::run() {
 
     std::int32_t type = 0;
     if (!user_variable_integer("INQSTP", type) || (type != 3 && type != 4)) {
-        both(write_list({"***FAIL, INQSTP SHOULD BE 3 OR 4"}));
+        both(write_list({" ***FAIL, INQSTP SHOULD BE 3 OR 4"}));
         return;
     }
     type_ = type;
-    const auto unset = [&] { both(write_list({"***FAIL, A VARIABLE IS UNDEFINED"})); };
+    const auto unset = [&] { both(write_list({" ***FAIL, A VARIABLE IS UNDEFINED"})); };
     std::int32_t nbdy = 0, kliq = 0;
     if (!user_variable_integer("BOUNDARIES", nbdy)) return unset();
     const double pcent = GETNUM("PERCENT IN");
@@ -85,6 +85,8 @@ void BoundaryPressureRun::run() {
     double pmin = GETNUM("P MIN");
     if (UNDEFINED(pmin)) return unset();
     if (pmin > pmax) std::swap(pmax, pmin);
+    // An end that is no pressure would be searched as one: refused like an unset end.
+    if (!std::isfinite(pmin) || !std::isfinite(log_search() ? std::pow(10.0, pmax) : pmax)) return unset();
 
     SET_PRESSURE(log_search() ? std::pow(10.0, pmax) : pmax);
     const double acc = GETNUM("P ACC");
@@ -95,7 +97,7 @@ void BoundaryPressureRun::run() {
 }
 
 void BoundaryPressureRun::component_listing(int nbdy) const {
-    both(write_list({"Component moles and masses"}));
+    both(write_list({" Component moles and masses"}));
     SYSTEM_DEFINITION& sd = system_definition();
     for (int c = 1; c <= INIT_NO_OF_COMPONENTS(); ++c) {
         const double amount = sd.COMPONENT_AMOUNT[static_cast<std::size_t>(c)];
@@ -128,7 +130,8 @@ bool BoundaryPressureRun::search(double upper, double lower, double acc, int nbd
             SET_PRINT_LEVEL(-1);
         }
         double a1 = upper, a2 = lower, a3 = acc, a6 = pcent, m0 = 0.0, m1 = 0.0;
-        int a4 = nbdy, a5 = kliq, status = 0, error = 0;
+        // The flag starts set: a search that never ran is a failure.
+        int a4 = nbdy, a5 = kliq, status = 0, error = 1;
         if (log_search())
             COMPUTE_BOUNDARY_LOG_PRESSURE(a1, a2, a3, a4, a5, a6, m0, m1, status, error);
         else

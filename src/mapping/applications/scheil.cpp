@@ -72,7 +72,8 @@ private:
     bool body();
     /// One boundary search from UPPER down to LOWER for one boundary: status
     /// 1 (the liquid not alone at UPPER) raises UPPER by 50 K and searches
-    /// again, up to 5000 K in all. False when the run ends (its message written).
+    /// again, until it would have risen 5000 K. False when the run ends (its
+    /// message written).
     bool search(double& upper, double lower, double acc, int kliq, double pcent, double& m0, double& m1);
 };
 
@@ -80,20 +81,22 @@ void ScheilRun::run() {
     results_ = RESULTS_FILE();
     res_scr(write_list({"Scheil, Version E March 13 1995"}));
     file_ = 0;
-    // The first write ends the file there: every run rewrites it whole.
     if (KALVOR_FXOPEN(file_, "solidfcn.txt", "SU")) {
         file_ = 0;
         res_scr(write_list({"Error in opening file"}));
         return;
     }
+    // An empty write ends the file at its start: every run rewrites it
+    // whole, also one that ends before its first line.
+    unit_write_text(file_, "");
     body();
     FILE_CLOSE(file_);
 }
 
 bool ScheilRun::search(double& upper, double lower, double acc, int kliq, double pcent, double& m0, double& m1) {
-    const double first_upper = upper;
-    for (;;) {
-        int nb = 1, status = 0, error = 0;
+    for (int raises = 0;;) {
+        // The flag starts set: a search that never ran is a failure.
+        int nb = 1, status = 0, error = 1;
         double a1 = upper, a2 = lower, a3 = acc, a6 = pcent;
         COMPUTE_BOUNDARY_TEMPERATURE(a1, a2, a3, nb, kliq, a6, m0, m1, status, error);
         if (error != 0) return false;
@@ -102,12 +105,13 @@ bool ScheilRun::search(double& upper, double lower, double acc, int kliq, double
             return false;
         }
         if (status != 1) return true;
-        upper += 50.0;
-        if (upper - first_upper > SCHEIL_MAX_RAISE) {
+        // Counted, so that rounding of the sum cannot add or drop a search.
+        if (++raises * SCHEIL_RAISE_STEP >= SCHEIL_MAX_RAISE) {
             res_scr(" ***FAIL, CANNOT FIND TEMPERATURE FOR WHICH");
             res_scr(" PHASE(K LIQUID) IS PRESENT ALONE");
             return false;
         }
+        upper += SCHEIL_RAISE_STEP;
     }
 }
 
@@ -143,9 +147,9 @@ bool ScheilRun::body() {
 
     // The run's tables bound the system and the steps.
     const int nci = NUM_COMPONENTS(), np = NUM_PHASES(1), ns = NUM_SPECIES(0, 1);
-    if (max_steps < 1 || max_steps > SCHEIL_MAX_STEPS || nc > SCHEIL_MAX_COMPONENTS ||
+    if (max_steps > SCHEIL_MAX_STEPS || nc > SCHEIL_MAX_COMPONENTS ||
         nci > SCHEIL_MAX_COMPONENTS || np > SCHEIL_MAX_PHASES || ns > SCHEIL_MAX_SPECIES) {
-        res_scr(" ***Fail, the run allows 1 to 200 steps, 20 components and 500 phases or species");
+        res_scr(" ***Fail, the run allows at most 200 steps, 20 components and 500 phases or species");
         return false;
     }
     if (kliq < 1 || kliq > np || kstop < 0 || kstop > np) {
@@ -166,7 +170,9 @@ bool ScheilRun::body() {
         scr(" Currently PCENT = " + fix(pcent, 5, 2) + "; ACC = " + write_record("(E10.2)", {acc}));
         scr("Press q to quit, RETURN to continue");
         std::string reply;
-        if (unit_read_line(SCREEN, reply) != 0) reply.clear();  // end of input: an empty reply
+        // The reply comes from the keyboard (the screen unit takes no input);
+        // end of input is an empty reply.
+        if (unit_read_line(KEYBOARD, reply) != 0) reply.clear();
         const std::string_view r = trim_right(reply.substr(0, std::min<std::size_t>(reply.size(), 60)));
         if (r == "q" || r == "Q") return false;
     }

@@ -18,7 +18,9 @@ inline constexpr int SCHEIL_MAX_STEP_SOLIDS = 10;
 inline constexpr int SCHEIL_MAX_COMPONENTS = 20;
 inline constexpr int SCHEIL_MAX_PHASES = 500;
 inline constexpr int SCHEIL_MAX_SPECIES = 500;
-/// Status-1 retries raise the upper limit by 50 K up to this much in all.
+/// Status-1 retries raise the upper limit by 50 K each; the run gives up
+/// once the limit has risen this much in all (the search there not run).
+inline constexpr double SCHEIL_RAISE_STEP = 50.0;
 inline constexpr double SCHEIL_MAX_RAISE = 5000.0;
 
 /// The whole application (no arguments; parameters from application variables

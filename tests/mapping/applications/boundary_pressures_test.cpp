@@ -33,8 +33,8 @@ constexpr int ALPHA = 1, BETA = 2, GAMMA = 3;
 constexpr double T = 900.0;
 constexpr double P1 = 100.0 / 5e-6;   // ALPHA = BETA
 constexpr double P2 = 1100.0 / 3e-6;  // BETA = GAMMA
-constexpr const char* FAIL_UNSET = " ***FAIL, A VARIABLE IS UNDEFINED";
-constexpr const char* FAIL_TYPE = " ***FAIL, INQSTP SHOULD BE 3 OR 4";
+constexpr const char* FAIL_UNSET = "  ***FAIL, A VARIABLE IS UNDEFINED";
+constexpr const char* FAIL_TYPE = "  ***FAIL, INQSTP SHOULD BE 3 OR 4";
 constexpr const char* FAIL_ALONE_1 = " ***FAIL, CANNOT FIND PRESSURE FOR WHICH";
 constexpr const char* FAIL_ALONE_2 = " PHASE(K LIQUID) IS PRESENT ALONE";
 
@@ -266,7 +266,7 @@ TEST_F(BoundaryPressures, FinderListingGoesToTheApplicationsUnits) {
     EXPECT_NE(screen_.find(" Boundary log(pressure)"), std::string::npos) << screen_;
     EXPECT_NE(results_.find(" Boundary log(pressure)"), std::string::npos);
     // The component listing: amount and the mass recomputed from it.
-    EXPECT_NE(screen_.find(" Component moles and masses"), std::string::npos);
+    EXPECT_TRUE(has_line(screen_, "  Component moles and masses")) << screen_;
     EXPECT_NE(results_.find(" Number of phase boundaries requested   1"), std::string::npos);
     EXPECT_DOUBLE_EQ(system_definition().COMPONENT_MASS[1], 2.0 * COMPONENT_MOLAR_MASS(1));
 
@@ -277,6 +277,31 @@ TEST_F(BoundaryPressures, FinderListingGoesToTheApplicationsUnits) {
     run();
     EXPECT_EQ(screen_.find(" Component moles and masses"), std::string::npos);
     EXPECT_EQ(system_definition().COMPONENT_MASS[1], 0.0);
+}
+
+// A search that returns without running (the program not started up) ends
+// the run quietly: no listing of boundaries it did not find.
+TEST_F(BoundaryPressures, ASearchThatNeverRanEndsTheRun) {
+    set(3, 3e7, 1e7, 100.0);
+    command_state().INITIALISED_FLAG = KV_FALSE;
+    run();
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    EXPECT_EQ(screen_.find("MAXIMUM PRESSURE"), std::string::npos) << screen_;
+    EXPECT_EQ(results_.find("Phase boundary pressures"), std::string::npos) << results_;
+}
+
+// A range end that is no pressure (10 to the log end overflows, or an end
+// that is not finite) is refused like an unset one, before any search.
+TEST_F(BoundaryPressures, AnEndThatIsNoPressureIsRefused) {
+    for (const auto& [type, pmax] : {std::pair{4, 400.0}, std::pair{3, HUGE_VAL}}) {
+        SCOPED_TRACE(type);
+        set(type, pmax, 7.0, 1e-3);
+        INITIALISE_BOUNDARY_SET();
+        run();
+        EXPECT_TRUE(has_line(screen_, FAIL_UNSET)) << screen_;
+        EXPECT_TRUE(has_line(results_, FAIL_UNSET));
+        EXPECT_EQ(BOUNDARY_NO_OF_PHASES(1), 0);  // no search ran
+    }
 }
 
 TEST(BoundaryPressuresRegistration, ApplicationTwelveIsRegistered) {
