@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_state.h"
+#include "plot/graph_data.h"
+#include "plot/graph_reader.h"
 #include "programs/program_runner.h"
 
 using namespace kvtest;
@@ -111,4 +114,11 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     EXPECT_NEAR(std::stod(out.substr(sn + 4, 20)), 0.619, 0.01);
     const std::string table = read_file(cwd.path() / "solidfcn.txt");
     EXPECT_TRUE(contains(table, "BCT_A5")) << table;
+    // Graph_End completes the graph file: it reads back with one point for
+    // each of the five liquid-region points and each step.
+    std::size_t steps = 0;
+    for (std::size_t at = out.find("Step No."); at != std::string::npos; at = out.find("Step No.", at + 1)) ++steps;
+    kv::KVGPH1((cwd.path() / "def1.gph").string());
+    ASSERT_EQ(kv::command_state().ERROR_CODE, 0);
+    EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
 }
