@@ -99,15 +99,6 @@ void short_warning(const Context& c) {
            false);
 }
 
-double zmat(const Context& c, int j, int q) { return c.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c.NSP + (j - 1)]; }
-
-double first_step_value(const Context& c, int i) {
-    const int k = PHASE_OF(i), kind = KPH(k);
-    if (kind == 1 || !modelled(MODEL(k))) return 0.0;
-    if (kind == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k))) return 0.0;
-    return c.YY(i);
-}
-
 struct ExitWork {
     Array1<std::int32_t, MAX_ROWS> rows{}, first{};
 };

@@ -130,6 +130,11 @@ inline int MODEL(int k) { return active_system().PHASE_MODEL_NUMBER(static_cast<
 inline int NSPH(int k) { return active_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
 inline int ROW_TYPE(int r) { return active_system().ROW_TYPE(static_cast<std::size_t>(r)); }
 inline int PHASE_OF(int i) { return phase_layout().PHASE_OF(static_cast<std::size_t>(i)); }
+/// ZMAT(j, q): entry j of column q of the null-space matrix.
+inline double zmat(const Context& c, int j, int q) { return c.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c.NSP + (j - 1)]; }
+/// The value of the first step of a basic species: its variable when it is
+/// a logged variable of a modelled phase, else 0.
+double first_step_value(const Context& c, int i);
 
 /// The equilibrium settings in force as stage 2 names them (the table of
 /// EQUILIB_CONSTRAINTS): NFIX, and per setting FIX_TYPE, FIX_PHASE (active

@@ -45,17 +45,6 @@ IterationWork& iteration_work() {
     return w;
 }
 
-double zmat(const Context& c, int j, int q) { return c.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c.NSP + (j - 1)]; }
-
-/// The value of the first step of a basic species: its variable when it is
-/// a logged variable of a modelled phase, else 0.
-double first_step_value(const Context& c, int i) {
-    const int k = PHASE_OF(i), kind = KPH(k);
-    if (kind == 1 || !modelled(MODEL(k))) return 0.0;
-    if (kind == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k))) return 0.0;
-    return c.YY(i);
-}
-
 /// The first step of the first non-ideality iteration; RESTART when the
 /// component totals have drifted too far from their targets.
 Outcome first_step(Context& c) {
@@ -371,6 +360,13 @@ Choice phase_choice(Context& c, int& pass) {
 }
 
 }  // namespace
+
+double first_step_value(const Context& c, int i) {
+    const int k = PHASE_OF(i), kind = KPH(k);
+    if (kind == 1 || !modelled(MODEL(k))) return 0.0;
+    if (kind == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k))) return 0.0;
+    return c.YY(i);
+}
 
 void reduced_right_hand_sides(Context& c) {
     const STAGE2_DATA& d = stage2_data();

@@ -143,7 +143,7 @@ private:
 
     double& e(int i) { return w_.e(static_cast<std::size_t>(i)); }
     double& n(int i) { return w_.n(static_cast<std::size_t>(i)); }
-    double zmat(int j, int q) const { return c_.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c_.NSP + (j - 1)]; }
+    double zmat(int j, int q) const { return stage2::zmat(c_, j, q); }
     bool no_log_species(int i) const {
         const int k = PHASE_OF(i);
         return KPH(k) == 1 || (KPH(k) == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k)));

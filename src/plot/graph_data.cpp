@@ -12,6 +12,15 @@ GRAPH_DATA& graph_data() {
     return *d;
 }
 
+bool add_graph_setting(std::string_view title, float value) {
+    GRAPH_DATA& d = graph_data();
+    if (d.GD_NSETTING >= GRAPH_DATA::MAX_SETTINGS) return false;
+    ++d.GD_NSETTING;
+    d.GD_SETTING_TITLE(static_cast<std::size_t>(d.GD_NSETTING)) = std::string(title.substr(0, 20));
+    d.GD_SETTING_VALUE(static_cast<std::size_t>(d.GD_NSETTING)) = value;
+    return true;
+}
+
 GRAPH_SERIES& graph_series() {
     static GRAPH_SERIES* const s = new GRAPH_SERIES();
     return *s;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
@@ -102,6 +103,10 @@ struct GRAPH_DATA {
 
 /// The one process-wide graph data store.
 GRAPH_DATA& graph_data();
+
+/// Appends a settings entry (the title cut to 20 characters) to the store;
+/// false when its table is full.
+bool add_graph_setting(std::string_view title, float value);
 
 /// The curve matrix: value of curve c (1..1500) at point i (0..1125); the
 /// 1500 values of one point lie together.

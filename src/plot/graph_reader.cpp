@@ -63,15 +63,6 @@ void show_error(int code) {
     cs.ERROR_CODE = code;
 }
 
-bool add_setting(std::string_view title, float value) {
-    GRAPH_DATA& d = graph_data();
-    if (d.GD_NSETTING >= GRAPH_DATA::MAX_SETTINGS) return false;
-    ++d.GD_NSETTING;
-    d.GD_SETTING_TITLE(static_cast<std::size_t>(d.GD_NSETTING)) = std::string(title.substr(0, 20));
-    d.GD_SETTING_VALUE(static_cast<std::size_t>(d.GD_NSETTING)) = value;
-    return true;
-}
-
 /// Moves the entries FROM..GD_NSETTING to start at AT (AT <= FROM).
 void move_entries_to(int from, int at) {
     GRAPH_DATA& d = graph_data();
@@ -286,8 +277,8 @@ int read_head(Reader& r) {
     for (int k = 1; k <= d.GD_NCOMP; ++k) {
         const int cls = d.GD_COMP_CLASS(static_cast<std::size_t>(k));
         const std::string name = trimmed(d.GD_COMP_NAME(static_cast<std::size_t>(k)).view());
-        if (cls == 3 && !add_setting(name + " = PARA", d.GD_MARKER)) return GRAPH_RECORD_BAD;
-        if (cls == -1 && !add_setting(name + " = FREE", d.GD_MARKER)) return GRAPH_RECORD_BAD;
+        if (cls == 3 && !add_graph_setting(name + " = PARA", d.GD_MARKER)) return GRAPH_RECORD_BAD;
+        if (cls == -1 && !add_graph_setting(name + " = FREE", d.GD_MARKER)) return GRAPH_RECORD_BAD;
     }
     return 0;
 }
@@ -328,7 +319,7 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
     if (d.GD_NPOINT == 0) {
         d.GD_ABSCISSA_TITLE = "Calculation number";
         d.GD_NPOINT = GRAPH_DATA::MAX_POINTS;
-        if (!add_setting("INITIAL SETTINGS:", marker)) return fail(GRAPH_RECORD_BAD);
+        if (!add_graph_setting("INITIAL SETTINGS:", marker)) return fail(GRAPH_RECORD_BAD);
         move_entries_to(d.GD_NSETTING, 1);
         if (f > 0) ++f;
     }
@@ -361,7 +352,7 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
         std::string c = code.str();
         if (starts(c, "AP")) {
             c = "USER ";
-            if (!add_setting("APPLICATION NO.", static_cast<float>(status))) break;
+            if (!add_graph_setting("APPLICATION NO.", static_cast<float>(status))) break;
         }
         if (starts(c, "US")) {
             std::int32_t nu = 0;
@@ -469,21 +460,21 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
                 const std::size_t o = what.find('('), cl = what.find(')');
                 if (o != std::string::npos) what[o] = ' ';
                 if (cl != std::string::npos) what[cl] = ' ';
-                entries_open = add_setting("STEPPED VARIABLE IS:", marker) && add_setting(what, marker);
+                entries_open = add_graph_setting("STEPPED VARIABLE IS:", marker) && add_graph_setting(what, marker);
             }
             if (entries_open) {
                 if (pst != previous_status) {
                     if (d.GD_NSETTING > 997) entries_open = false;
                     else
-                        entries_open = add_setting(pst == 6 ? "WARNING IN STAGE" : "FAILURE IN STAGE",
+                        entries_open = add_graph_setting(pst == 6 ? "WARNING IN STAGE" : "FAILURE IN STAGE",
                                                    static_cast<float>(d.GD_STAGES)) &&
-                                       add_setting("at step value", at);
+                                       add_graph_setting("at step value", at);
                 } else if (starts(d.GD_SETTING_TITLE(static_cast<std::size_t>(d.GD_NSETTING)).view(), "to")) {
                     d.GD_SETTING_VALUE(static_cast<std::size_t>(d.GD_NSETTING)) = at;
                 } else if (d.GD_NSETTING > 998) {
                     entries_open = false;
                 } else {
-                    entries_open = add_setting("to step value", at);
+                    entries_open = add_graph_setting("to step value", at);
                 }
             }
         }
@@ -547,8 +538,8 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
 
     // Settings after the data.
     if (d.GD_NSETTING - h > 20) d.GD_NSETTING = h;
-    if (failures > 0) add_setting("NO. OF FAILURES", static_cast<float>(failures));
-    if (warnings > 0) add_setting("NO. OF WARNINGS", static_cast<float>(warnings));
+    if (failures > 0) add_graph_setting("NO. OF FAILURES", static_cast<float>(failures));
+    if (warnings > 0) add_graph_setting("NO. OF WARNINGS", static_cast<float>(warnings));
     for (int u = 1; u <= d.GD_NUSER; ++u) {
         const std::size_t uu = static_cast<std::size_t>(u);
         if (trim_right(d.GD_USER_NAME(uu).view()) == "UNDEFINED") continue;
@@ -557,7 +548,7 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
         bool constant = true;
         for (int i = 2; i <= complete && constant; ++i)
             constant = std::fabs(d.GD_USER_VALUE(static_cast<std::size_t>(i), uu) - first) <= 1e-6f * std::fabs(first);
-        if (constant && add_setting(d.GD_USER_NAME(uu).view(), first)) move_entries_to(d.GD_NSETTING, h + 1);
+        if (constant && add_graph_setting(d.GD_USER_NAME(uu).view(), first)) move_entries_to(d.GD_NSETTING, h + 1);
     }
 
     // Totals.
@@ -631,9 +622,9 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
         const std::string b = trimmed(d.GD_COMP_NAME(static_cast<std::size_t>(d.GD_BALANCE_COMP)).view());
         std::string head_word = mass_basis ? (std::fabs(d.GD_TOTAL_MASS - 1.0f) <= 1e-6f ? "w(" : "mass(")
                                            : (std::fabs(d.GD_TOTAL_MOLES - 1.0f) <= 1e-6f ? "x(" : "n(");
-        add_setting(head_word + b + ") to balance", marker);
-        if (mass_basis) add_setting("mass(total)/kg", d.GD_TOTAL_MASS);
-        else add_setting("n(total)/mol", d.GD_TOTAL_MOLES);
+        add_graph_setting(head_word + b + ") to balance", marker);
+        if (mass_basis) add_graph_setting("mass(total)/kg", d.GD_TOTAL_MASS);
+        else add_graph_setting("n(total)/mol", d.GD_TOTAL_MOLES);
         move_entries_to(before + 1, h + 1);
     }
     d.GD_BALANCE_USED = balance ? 1 : 0;
@@ -662,7 +653,7 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
         stage_title += ", Resize";
         stage_value = d.GD_RESIZE;
     }
-    add_setting(stage_title, stage_value);
+    add_graph_setting(stage_title, stage_value);
     cs.ERROR_CODE = 0;
 }
 

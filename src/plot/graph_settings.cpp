@@ -27,15 +27,6 @@ SettingState g_setting;
 
 using graph_records::trimmed;
 
-bool add_entry(std::string_view title, float value) {
-    GRAPH_DATA& d = graph_data();
-    if (d.GD_NSETTING >= GRAPH_DATA::MAX_SETTINGS) return false;
-    ++d.GD_NSETTING;
-    d.GD_SETTING_TITLE(static_cast<std::size_t>(d.GD_NSETTING)) = std::string(title.substr(0, 20));
-    d.GD_SETTING_VALUE(static_cast<std::size_t>(d.GD_NSETTING)) = value;
-    return true;
-}
-
 bool set_entry(int e, std::string_view title, float value) {
     if (e < 1 || e > GRAPH_DATA::MAX_SETTINGS) return false;
     GRAPH_DATA& d = graph_data();
@@ -190,7 +181,7 @@ void XGRPH(int UNIT, std::int32_t& KIND, std::int32_t INDEX, float& VALUE, std::
         if (v == d.GD_MARKER && (entry.rfind("T/", 0) == 0 || entry.rfind("P/", 0) == 0))
             entry = entry.substr(0, 1) + " is FREE";
         VALUE = v;
-        if (!add_entry(entry, v)) ERROR = 2;
+        if (!add_graph_setting(entry, v)) ERROR = 2;
         return;
     }
     if (n > 1) {
@@ -213,7 +204,7 @@ void XGRPH(int UNIT, std::int32_t& KIND, std::int32_t INDEX, float& VALUE, std::
     } else {
         if (KIND == 3 && balance) {
             const std::string b = component_title(d.GD_BALANCE_COMP);
-            if (!add_entry((flag != 0 ? "w(" : "x(") + b + ") to balance", d.GD_MARKER)) {
+            if (!add_graph_setting((flag != 0 ? "w(" : "x(") + b + ") to balance", d.GD_MARKER)) {
                 ERROR = 2;
                 return;
             }
