@@ -45,13 +45,6 @@ bool any_in_play(int first, int count) {
     return false;
 }
 
-// The composition measure sum (1 + 0.01 j) x(j) of N fractions.
-double measure(const double* x, int n) {
-    double m = 0.0;
-    for (int j = 1; j <= n; ++j) m += x[j - 1] * (1.0 + 0.01 * j);
-    return m;
-}
-
 // Copies A for one ordering phase; false when the limit was met.
 bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED) {
     const ACTIVE_SYSTEM& a = as();
@@ -84,7 +77,7 @@ bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED)
             work_x[l - 1][j] = x;
             X[at + j] = x;
         }
-        xmeas[l] = t < EMPTY_SUBLATTICE ? 0.0 : measure(work_x[l - 1], c);
+        xmeas[l] = t < EMPTY_SUBLATTICE ? 0.0 : composition_measure(work_x[l - 1], c);
     }
     CHANGED = KV_TRUE;
     int icf[MAX_EQUIVALENT + 1] = {};
@@ -111,14 +104,6 @@ bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED)
     return true;
 }
 
-// The relative difference of two fractions above which a species makes two
-// copies different, by the smaller amount.
-double threshold(double ya, double yb) {
-    if (ya < 5e-5 || yb < 5e-5) return 0.5;
-    if (ya < 5e-4 || yb < 5e-4) return 0.05;
-    return 0.005;
-}
-
 // The copies of one immiscible phase: copy c (1..m) starts at start[c].
 struct Copies {
     int m = 0, n = 0;
@@ -131,7 +116,7 @@ struct Copies {
         for (int j = 1; j <= n; ++j) {
             const double s = x(a, j) + x(b, j);
             if (s < 1e-5) continue;
-            if (std::fabs(x(a, j) - x(b, j)) / s > threshold(y(a, j), y(b, j))) return false;
+            if (std::fabs(x(a, j) - x(b, j)) / s > copy_difference_tolerance(y(a, j), y(b, j))) return false;
         }
         return true;
     }
@@ -224,6 +209,18 @@ void merge_copies(const Copies& c, double* Y, LOGICAL& CHANGED) {
 
 }  // namespace
 
+double composition_measure(const double* x, int n) {
+    double m = 0.0;
+    for (int j = 1; j <= n; ++j) m += x[j - 1] * (1.0 + 0.01 * j);
+    return m;
+}
+
+double copy_difference_tolerance(double ya, double yb) {
+    if (ya < 5e-5 || yb < 5e-5) return 0.5;
+    if (ya < 5e-4 || yb < 5e-4) return 0.05;
+    return 0.005;
+}
+
 void KV_S1OMISC(const int&, double* Y, LOGICAL& CHANGED, const double*, const double*, const int&, const double&,
                 const double&, double* X, const double&, const double&, int& LIMIT) {
     const ACTIVE_SYSTEM& a = as();
@@ -270,7 +267,7 @@ void KV_S1FLIP(const int&, double* Y, double* X, LOGICAL& CHANGED) {
                 ta += Y[a + j];
                 tb += Y[b + j];
             }
-            const double ma = measure(X + a, n), mb = measure(X + b, n);
+            const double ma = composition_measure(X + a, n), mb = composition_measure(X + b, n);
             if (!(tb > 1.001 * ta || (0.999 * ta < tb && tb <= 1.001 * ta && mb > ma))) continue;
             for (int j = 0; j < n; ++j) {
                 std::swap(Y[a + j], Y[b + j]);

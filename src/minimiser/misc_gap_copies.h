@@ -12,6 +12,13 @@ namespace kv {
 /// Amount left in each species of an emptied copy (mol).
 constexpr double EMPTIED_COPY_AMOUNT = 1e-12;
 
+/// The composition measure sum (1 + 0.01 j) x(j) of the n fractions x(1..n).
+double composition_measure(const double* x, int n);
+/// The relative difference of a species' fractions in two copies above
+/// which they differ, by its amounts ya and yb in them: 0.005 when both are
+/// at least 5e-4 mol, 0.05 when both are at least 5e-5 mol, else 0.5.
+double copy_difference_tolerance(double ya, double yb);
+
 /// Copies A: the leading equivalent sublattices (same constituent count, site
 /// numbers within 1e-6) of every ordering phase (model 16, or model 5 with
 /// option code 60 or more) sorted by the measure sum x(j)(1 + 0.01 j),
