@@ -28,12 +28,8 @@ constexpr double DEEP_VIOLATION = -2e-6;
 /// From this monitor level on the restart line is not written.
 constexpr int GRAPH_LEVEL = 20000;
 
-/// Sublattices further than this from each other in site number are not equivalent.
-constexpr double SITE_TOLERANCE = 1e-6;
 /// From this many equivalent sublattices on the tidy-up stops.
 constexpr int TOO_MANY_EQUIVALENT = 5;
-constexpr int ORDERING_OPTION_CODE = 60;
-constexpr double EMPTY_SUBLATTICE = 1e-15;
 /// Fractions that sum below this in the compared copies do not count.
 constexpr double NEGLIGIBLE_FRACTIONS = 1e-5;
 
@@ -42,22 +38,6 @@ int phase_count() { return std::clamp(as().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::M
 int species_of(int k) { return as().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
 int copy_of(int k) { return as().MISC_COPY_NUMBER(static_cast<std::size_t>(k)); }
 bool in_play(int s) { return as().SPECIES_IN_PLAY(static_cast<std::size_t>(s)) != 0; }
-
-// First species of every active phase (index 0 unused; one past the last).
-struct PhaseStarts {
-    int s[ACTIVE_SYSTEM::MAX_PHASES + 2] = {};
-    PhaseStarts() {
-        s[1] = 1;
-        for (int k = 1; k <= phase_count(); ++k) s[k + 1] = s[k] + species_of(k);
-    }
-    int operator()(int k) const { return s[k]; }
-};
-
-bool any_in_play(int first, int count) {
-    for (int s = first; s < first + count; ++s)
-        if (in_play(s)) return true;
-    return false;
-}
 
 void print_line(const RecordItems& items) { unit_write_line(RESULTS_FILE(), write_list(items)); }
 
@@ -68,10 +48,7 @@ bool order_equivalent_sublattices(int k, int first, double* X, double* Y, int& C
     SublatticeLayout layout;
     if (!read_sublattice_layout(as().PHASE_MODEL_NUMBER(uk), as().PHASE_MODEL_ORDINAL(uk), species_of(k), layout))
         return true;
-    int isame = 1;
-    while (isame < layout.K && layout.N[isame + 1] == layout.N[isame] &&
-           std::fabs(layout.A[isame + 1] - layout.A[isame]) <= SITE_TOLERANCE)
-        ++isame;
+    const int isame = leading_equivalent_sublattices(layout);
     const int print = stage1_data().TRACE_LEVEL;
     if (print >= 1) print_line({" Phase certified, isame", isame});
     if (isame == 1) return true;
@@ -88,7 +65,7 @@ bool order_equivalent_sublattices(int k, int first, double* X, double* Y, int& C
         double* y = Y + first - 1 + b * m;
         double sum = 0.0;
         for (int i = 0; i < m; ++i) sum += x[i];
-        for (int i = 0; i < m; ++i) y[i] = sum >= EMPTY_SUBLATTICE ? x[i] / sum : 0.0;
+        for (int i = 0; i < m; ++i) y[i] = sum >= EMPTY_SUBLATTICE_AMOUNT ? x[i] / sum : 0.0;
         measure[b] = composition_measure(y, m);
         std::copy_n(x, m, saved_x[b]);
         std::copy_n(y, m, saved_y[b]);
@@ -188,7 +165,7 @@ void KV_S1NFS(int& RESTARTED, double& WORST, double* BL, double* BU, const int&,
     const int rows = std::clamp(a.NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS);
     const int first_group = std::clamp(rows - a.ADDED_ROW_COUNT, 0, rows);
     const bool deep_allowed = MODE != 1 || (d.NSET != 0 && d.IFREEMETHOD == 1);
-    const PhaseStarts start;
+    const ActivePhaseStarts start;
     for (int j = 1; j <= phase_count(); ++j) {
         const int kind = a.PHASE_TYPE_CODE(static_cast<std::size_t>(j));
         for (int s = start(j); s < start(j + 1); ++s) {
@@ -226,14 +203,10 @@ void OLD_KV_S1OMISC(const int&, double* X, int& CHANGED, const double*, const do
                     const double&, const double&, double* Y, const double&, const double&, int& STOP) {
     STOP = 0;
     CHANGED = 0;
-    const ACTIVE_SYSTEM& a = as();
-    const PhaseStarts start;
+    const ActivePhaseStarts start;
     const int p = phase_count();
     for (int k = 1; k <= p; ++k) {
-        const auto uk = static_cast<std::size_t>(k);
-        const int model = a.PHASE_MODEL_NUMBER(uk);
-        const bool ordering = model == 16 || (model == 5 && a.PHASE_DATA_FORMAT_TYPE(uk) >= ORDERING_OPTION_CODE);
-        if (!ordering || !any_in_play(start(k), species_of(k))) continue;
+        if (!is_ordering_phase(k) || !any_species_in_play(start(k), species_of(k))) continue;
         if (!order_equivalent_sublattices(k, start(k), X, Y, CHANGED)) {
             STOP = 1;
             return;
@@ -241,7 +214,7 @@ void OLD_KV_S1OMISC(const int&, double* X, int& CHANGED, const double*, const do
     }
     for (int k = 2; k <= p; ++k) {
         const int n = species_of(k);
-        if (!any_in_play(start(k), n)) continue;
+        if (!any_species_in_play(start(k), n)) continue;
         Copies c;
         c.n = n;
         c.X = X;
@@ -253,7 +226,7 @@ void OLD_KV_S1OMISC(const int&, double* X, int& CHANGED, const double*, const do
             merge_three(c, start(k), RESET, OFFSET, CHANGED);
         } else if (copy_of(k) == 2) {
             // A third copy that takes part merges all three at its own turn.
-            if (k < p && copy_of(k + 1) == 3 && any_in_play(start(k + 1), species_of(k + 1))) continue;
+            if (k < p && copy_of(k + 1) == 3 && any_species_in_play(start(k + 1), species_of(k + 1))) continue;
             c.start[1] = start(k - 1);
             c.start[2] = start(k);
             if (!c.same(1, 2)) continue;

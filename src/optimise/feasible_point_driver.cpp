@@ -61,30 +61,22 @@ void FEASPT(const int& n, const int& nclin, const int& lngc, const int& lcon, do
     ZEROVC(nn, res);
     ZEROIV(nn, kactiv);
 
-    // Workspace: the search's own 6n+4nclin reals, then its gradient, its
-    // multipliers, its tolerances and the scale factors; the vertex marks,
-    // the states (general constraints, then the variables) and the monitor
-    // block.
-    double* g = w + 6 * n + 4 * nclin;
-    double* clamda = g + n;
-    double* rtol = clamda + n;
-    double* scale = rtol + nn;
-    int* ibnd = iw;
-    int* states = iw + n;
-    int* monbuf = iw + 2 * n + nclin;
-
+    // The workspace of the search's drivers, and the search's multipliers
+    // in the last n reals.
+    const Phase1Workspace ws(n, nclin, iw, w);
+    double* clamda = ws.rtol + nn;
     if (nclin > 0) {
-        SCLE(n, nclin, a, lda, bl, bu, bndtype, scale);
-        STORIV(nclin, bndtype, states);
+        SCLE(n, nclin, a, lda, bl, bu, bndtype, ws.scale);
+        STORIV(nclin, bndtype, ws.states);
     }
-    ZEROIV(n, ibnd);
+    ZEROIV(n, ws.ibnd);
 
     int ndep = 0, ninf = 0, ninact = 0, nz = 0, nai = 0, nequal = 0;
     LOGICAL feas = KV_FALSE;
-    PHASE1(ndep, iac, n, nclin, n + nclin, nn, bl, bu, a, lda, lngc1, states, level % 1000,
-           level / 1000, nout, monbuf, MONBUF_LENGTH, LCIMON, LCMON, maxit, OPT_EPS, FEATOL, vertex,
-           ibnd, x, feas, ninf, nactiv, ninact, nz, g, clamda, res, scale, rtol, qt, lqt, rt, lel,
-           kactiv, nai, nequal, ifail, iw, liw, w, lw);
+    PHASE1(ndep, iac, n, nclin, n + nclin, nn, bl, bu, a, lda, lngc1, ws.states, level % 1000,
+           level / 1000, nout, ws.monbuf, MONBUF_LENGTH, LCIMON, LCMON, maxit, OPT_EPS, FEATOL,
+           vertex, ws.ibnd, x, feas, ninf, nactiv, ninact, nz, ws.g, clamda, res, ws.scale, ws.rtol,
+           qt, lqt, rt, lel, kactiv, nai, nequal, ifail, iw, liw, w, lw);
     if (ifail != 0) {
         // The search has put the constraints back in the caller's scaling.
         if (print > 0) RESULT(ifail, nout, nout2, FEASPT_ROUTINE_CODE, KV_FALSE);
@@ -92,13 +84,14 @@ void FEASPT(const int& n, const int& nclin, const int& lngc, const int& lcon, do
     }
 
     LOGICAL refined = KV_FALSE;
-    REFCON(n, nactiv, nclin, nn, rtol, kactiv, a, lda, lngc1, bl, bu, lb, rt, lel, qt, lqt, x,
+    REFCON(n, nactiv, nclin, nn, ws.rtol, kactiv, a, lda, lngc1, bl, bu, lb, rt, lel, qt, lqt, x,
            refined, w, w + nn);
-    if (nclin > 0) UNSCLE(n, nclin, a, lda, bl, bu, bndtype, scale);
+    if (nclin > 0) UNSCLE(n, nclin, a, lda, bl, bu, bndtype, ws.scale);
     ALLRES(n, nclin, a, lda, bl, bu, bndtype, x, res);
     if (nequal == n) ifail = FEASPT_ONLY_ONE_POINT;
     if (print > 0) {
-        AUXMON(print, nout, nout2, n, nclin, n + nclin, nn, nactiv, nequal, states, x, res, kactiv);
+        AUXMON(print, nout, nout2, n, nclin, n + nclin, nn, nactiv, nequal, ws.states, x, res,
+               kactiv);
         RESULT(ifail, nout, nout2, FEASPT_ROUTINE_CODE, KV_FALSE);
     }
 }

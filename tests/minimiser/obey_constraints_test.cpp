@@ -78,6 +78,15 @@ protected:
         return false;
     }
     static bool usable() { return failure() == 0 || failure() == 6; }
+    // B free from 1 mol with a(B) = 0.25 asked for, stage 1 alone: the
+    // calculation prepares the problem and fills the search's data.
+    void prepare_free_b_search() {
+        load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+        SET_INIT_COMPONENT_CLASS(B, -1);
+        setting(1, 13, -B, 0.25);
+        SET_STAGES_REQUIRED(1);
+        SGMCC0();
+    }
     // A result code 6 comes with its warning, a 0 without.
     static void expect_usable_with_its_warning() {
         std::string all;
@@ -154,11 +163,7 @@ TEST_F(ObeyConstraints, ThePolytopeCallBacks) {
     CPOLYT_CON1(0, 1, xc, cval);
     EXPECT_EQ(cval[0], 0.0);
 
-    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
-    SET_INIT_COMPONENT_CLASS(B, -1);
-    setting(1, 13, -B, 0.25);
-    SET_STAGES_REQUIRED(1);
-    SGMCC0();  // prepares the problem and fills the search's data
+    prepare_free_b_search();
     ASSERT_TRUE(usable());
     int iflag = 99;
     double g = 0.0;
@@ -205,11 +210,7 @@ TEST_F(ObeyConstraints, TheMinimisersAdaptersAreThePolytopeObjective) {
     CPOLYT_CON1(2, 1, xa, cval);
     EXPECT_DOUBLE_EQ(cval[0], 0.5);
 
-    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
-    SET_INIT_COMPONENT_CLASS(B, -1);
-    setting(1, 13, -B, 0.25);
-    SET_STAGES_REQUIRED(1);
-    SGMCC0();
+    prepare_free_b_search();
     ASSERT_TRUE(usable());
     int iw[2] = {5, 6};
     double w[2] = {7.0, 8.0}, gradient[1] = {9.0};
