@@ -30,13 +30,7 @@ protected:
     void SetUp() override {
         PlotTest::SetUp();
         if (HasFatalFailure()) return;
-        reset_system_definition();
-        reset_active_system();
-        reset_calculation_conditions();
-        module_state() = MODULE_STATE{};
-        binary_run_state() = BINARY_RUN_STATE{};
-        binary_frame() = BINARY_FRAME{};
-        unit_settings() = UNIT_SETTINGS{};
+        reset_states();
         SYSTEM_DEFINITION& sd = system_definition();
         sd.NUMBER_OF_COMPONENTS = 2;
         sd.COMPONENT_NAME(1) = "Pb";
@@ -56,6 +50,12 @@ protected:
     }
     void TearDown() override {
         mod_trace().LOG_UNIT = 0;
+        reset_states();
+        PlotTest::TearDown();
+    }
+
+    /// The system, the conditions, the module state and the binary data fresh.
+    static void reset_states() {
         reset_system_definition();
         reset_active_system();
         reset_calculation_conditions();
@@ -63,7 +63,6 @@ protected:
         binary_run_state() = BINARY_RUN_STATE{};
         binary_frame() = BINARY_FRAME{};
         unit_settings() = UNIT_SETTINGS{};
-        PlotTest::TearDown();
     }
 
     /// The lines of a file of the fresh folder as they stand now.
