@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -306,6 +307,21 @@ TEST_F(Contours, AnEdgeOfNearlyEqualValuesIsCrossedInItsMiddle) {
     const auto mid = std::find_if(p.begin(), p.end(), [](const ContourPoint& q) { return q.Y == 0.0; });
     ASSERT_NE(mid, p.end());
     EXPECT_NEAR(mid->X, 0.5, 1e-15);
+}
+
+TEST_F(Contours, ALineEndsWhereNoCrossedEdgeLeadsOn) {
+    // Two triangles on the edge A-B; the corner D of the lower one has no
+    // value, so the line of 2 that enters it through A-B cannot leave it.
+    const TriangulatedSurface s = surface(
+        {{0, 0, 1.0}, {1, 0, 3.0}, {0.5, H, 1.5}, {0.5, -H, std::numeric_limits<double>::quiet_NaN()}},
+        {{1, 2, 3}, {1, 4, 2}});
+    EdgeTables e;
+    TRICN2(false, s, std::vector<double>{2.0}, e);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 12}));
+    const std::vector<ContourPoint> p = stored();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NEAR(p[1].X, 0.5, 1e-12);  // the middle of A-B
+    EXPECT_NEAR(p[1].Y, 0.0, 1e-12);
 }
 
 TEST_F(Contours, RegionBordersRunThroughEdgeMiddles) {
