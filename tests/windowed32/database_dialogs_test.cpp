@@ -384,3 +384,20 @@ TEST_F(DatabaseDialogs, PavonListsADatabaseAsTheUtilityModuleDoes) {
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(log_text().find("secret"), std::string::npos);
 }
+
+// Texts longer than 80 characters reach the utilities whole: a load file
+// and a listing file in a folder of a long name are the files named.
+TEST_F(DatabaseDialogs, LongFileNamesReachTheUtilitiesWhole) {
+    const std::filesystem::path folder = dir / std::string(90, 'f');
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(PBSN_LOAD_FILE, folder / "pbsn.loa");
+    const std::string listing = (folder / "steel.lis").string();
+    ASSERT_GT(listing.size(), 80u);
+    create("steel", "Steel data", "");
+    load((folder / "pbsn.loa").string(), "");
+    list(listing, "", true);
+    start();
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text;
+    EXPECT_EQ(load_counts().LOADED, 9);
+    EXPECT_EQ(lines_of(read_file(listing)).size(), 12u);
+}
