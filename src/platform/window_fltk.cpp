@@ -60,6 +60,14 @@ constexpr int TOOL_SIZE = 28;
 constexpr int TOOL_GAP = 8;
 constexpr int MENU_HEIGHT = 25;
 constexpr int INPUT_HEIGHT = 26;
+// Dialogs: a line of controls, the gap between two, a group box's label and
+// margin, a row of tabs, a row of a list.
+constexpr int LINE_HEIGHT = 28;
+constexpr int GAP = 6;
+constexpr int GROUP_LABEL = 14;
+constexpr int GROUP_PAD = 8;
+constexpr int TAB_HEIGHT = 24;
+constexpr int LIST_ROW = 18;
 constexpr Fl_Fontsize TEXT_SIZE = 14;
 constexpr Fl_Fontsize DIALOG_TEXT_SIZE = 14;
 /// The system colour APPWORKSPACE behind the child windows.
@@ -540,6 +548,10 @@ public:
     WinImage pixels(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
     bool waits_for_line(WinHandle h);
+    /// The topmost open dialog (0 when none) and a press of its button LABEL.
+    WinHandle top_dialog();
+    void press_button(WinHandle h, std::string_view label);
+    static Fl_Callback* control_callback_of() { return control_callback; }
 
 private:
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
@@ -554,14 +566,6 @@ private:
     void show_field(Record& r, DialogField& f);
     void after_control(WinHandle h, int result, std::int32_t result_code = 0);
     static void control_callback(Fl_Widget* widget, void* data);
-
-public:
-    static Fl_Callback* control_callback_of() { return control_callback; }
-    /// Tests: the topmost open dialog (0 when none) and a press of its button LABEL.
-    WinHandle top_dialog();
-    void press_button(WinHandle h, std::string_view label);
-
-private:
     void refresh_menus(const void* variable, bool all);
     void build_menu(const std::vector<MenuEntry>& entries, const std::string& prefix);
     void build_toolbar(const std::vector<ToolButton>& buttons, int y);
@@ -1232,13 +1236,6 @@ LayoutBlock parse_block(const std::vector<DialogControl>& cs, std::size_t& i, st
     return block;
 }
 
-constexpr int LINE_HEIGHT = 28;
-constexpr int GAP = 6;
-constexpr int GROUP_LABEL = 14;
-constexpr int GROUP_PAD = 8;
-constexpr int TAB_HEIGHT = 24;
-constexpr int LIST_ROW = 18;
-
 /// The runs of a text of several colours, each drawn in its colour.
 class RunsBox : public Fl_Widget {
 public:
@@ -1669,8 +1666,11 @@ void FltkLayer::show_field(Record& r, DialogField& f) {
         case ControlKind::check:
         case ControlKind::group_begin:
             if (c.runs.empty() && c.text.get) {
-                r.labels.push_back(plain_label(c.text.get()));
-                w->label(r.labels.back().c_str());
+                std::string shown = plain_label(c.text.get());
+                if (!w->label() || shown != w->label()) {
+                    r.labels.push_back(std::move(shown));
+                    w->label(r.labels.back().c_str());
+                }
             }
             if ((c.kind == ControlKind::radio || c.kind == ControlKind::check) && c.value)
                 static_cast<Fl_Button*>(w)->value(*c.value != 0 ? 1 : 0);
@@ -1960,18 +1960,15 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
             if (layer->key_hook_(0, code, flags) != 0) return 1;
         }
         if (event == FL_KEYDOWN && key == FL_F + 1) {
-            // The dialog that has the keyboard first (a modal one above all).
-            Fl_Window* target = Fl::modal() ? Fl::modal() : w;
+            // The dialog that has the keyboard (a modal one above all) takes F1, else the frame.
+            Fl_Window* modal = Fl::modal();
             for (auto& [h, r] : layer->records_) {
-                if (r->closed || !r->on_help_key || !target) continue;
-                if (r->window == target || (r->child && target->contains(r->child)) ||
-                    (r->window && r->window->contains(Fl::focus()))) {
-                    const WinHandle dialog = h;
-                    layer->after_control(dialog, r->on_help_key());
-                    return 1;
-                }
+                if (r->closed || !r->window || (r->type != Record::Type::dialog && !r->in_frame)) continue;
+                if (modal ? r->window != modal : !r->window->contains(Fl::focus())) continue;
+                if (r->on_help_key) layer->after_control(h, r->on_help_key());
+                return 1;
             }
-            if (layer->frame_spec_.on_help_key) {
+            if (!modal && layer->frame_spec_.on_help_key) {
                 layer->after_callback(layer->frame_handle_, layer->frame_spec_.on_help_key());
                 return 1;
             }

@@ -141,7 +141,7 @@ void HeadlessWindowLayer::pick_radio(std::string label) {
             choose_radio(d.controls, i);
             for (std::size_t k = 0; k < d.controls.size(); ++k)
                 if (d.controls[k].kind == ControlKind::radio && d.controls[k].group == c.group) show_control(d, k);
-            run_control_action(d, i, c.action);
+            run_control_action(d, c.action);
             return;
         }
     });
@@ -154,7 +154,7 @@ void HeadlessWindowLayer::tick(std::string label, bool on) {
             if (c.kind != ControlKind::check || d.shown[i].label != label || !takes_input(d, i)) continue;
             if (c.value) *c.value = on ? 1 : 0;
             show_control(d, i);
-            run_control_action(d, i, c.action);
+            run_control_action(d, c.action);
             return;
         }
     });
@@ -168,7 +168,7 @@ void HeadlessWindowLayer::choose(int n, std::int32_t index) {
         if (index < 1 || index > static_cast<std::int32_t>(d.shown[i].rows.size()) || c.value == nullptr) return;
         *c.value = index;
         show_control(d, i);
-        run_control_action(d, i, c.action);
+        run_control_action(d, c.action);
     });
 }
 
@@ -182,7 +182,7 @@ void HeadlessWindowLayer::select_row(int n, std::int32_t row) {
         if (c.kind == ControlKind::multi_list && c.flags.get && c.flags.set)
             c.flags.set(row, c.flags.get(row) != 0 ? 0 : 1);
         show_control(d, i);
-        run_control_action(d, i, c.action);
+        run_control_action(d, c.action);
     });
 }
 
@@ -192,7 +192,7 @@ void HeadlessWindowLayer::double_click_row(int n, std::int32_t row) {
         const std::size_t i = nth_control(d, n, {ControlKind::list, ControlKind::multi_list});
         if (i == NONE || d.controls[i].kind != ControlKind::list) return;
         if (row < 1 || row > static_cast<std::int32_t>(d.shown[i].rows.size())) return;
-        run_control_action(d, i, d.controls[i].on_double_click);
+        run_control_action(d, d.controls[i].on_double_click);
     });
 }
 
@@ -208,7 +208,7 @@ void HeadlessWindowLayer::pick_sheet(std::int32_t sheet) {
         if (sheet < 1 || sheet > pages || c.value == nullptr) return;
         *c.value = sheet;
         show_control(d, i);
-        run_control_action(d, i, c.action);
+        run_control_action(d, c.action);
     });
 }
 
@@ -218,7 +218,7 @@ void HeadlessWindowLayer::type_number(int n, std::string text) {
         if (i == NONE) return;
         const bool taken = take_number(d.controls[i], text);
         show_control(d, i);  // a refused text gives way to the value kept
-        if (taken) run_control_action(d, i, d.controls[i].action);
+        if (taken) run_control_action(d, d.controls[i].action);
     });
 }
 
@@ -245,9 +245,11 @@ void HeadlessWindowLayer::focus(WinHandle h) {
 
 void HeadlessWindowLayer::press_help_key() {
     queue([this] {
+        // A modal dialog on top, or the dialog in the frame that is the
+        // active child, has the keyboard; else the frame.
         Window* d = top_dialog();
-        if (d != nullptr && d->on_help_key) {
-            run_control_action(*d, NONE, d->on_help_key);
+        if (d != nullptr && (d->modal || (d->in_frame && d->handle == active_))) {
+            if (d->on_help_key) run_control_action(*d, d->on_help_key);
             return;
         }
         if (frame_spec_.on_help_key) after_callback(frame_, frame_spec_.on_help_key());
@@ -698,7 +700,7 @@ void HeadlessWindowLayer::after_control(WinHandle h, int result, std::int32_t re
     }
 }
 
-void HeadlessWindowLayer::run_control_action(Window& w, std::size_t, const WinCallback& action) {
+void HeadlessWindowLayer::run_control_action(Window& w, const WinCallback& action) {
     if (!action) return;
     const WinHandle h = w.handle;
     const WinCallback act = action;  // the control may go with its dialog

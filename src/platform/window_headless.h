@@ -68,7 +68,8 @@ public:
     void close_frame();
     /// The user activates window H.
     void focus(WinHandle h);
-    /// F1: the topmost dialog's help key when it has one, else the frame's.
+    /// F1: to a modal dialog on top or the active dialog in the frame (its
+    /// help call-back, when it has one), else to the frame.
     void press_help_key();
     void drop(std::string file);
     /// The clock moves on by SECONDS: timers that fall due run.
@@ -315,8 +316,8 @@ private:
     std::size_t nth_control(Window& w, int n, std::initializer_list<ControlKind> kinds);
     /// A call-back of a control of dialog H has returned RESULT (for a button, RESULT_CODE closes it).
     void after_control(WinHandle h, int result, std::int32_t result_code = 0);
-    /// Runs ACTION of control I of W, then applies its result.
-    void run_control_action(Window& w, std::size_t i, const WinCallback& action);
+    /// Runs ACTION of a control of W, then applies its result to W.
+    void run_control_action(Window& w, const WinCallback& action);
     /// Serves a driver action on the topmost dialog.
     void on_top_dialog(std::function<void(Window&)> act);
     TextState& text_state(WinHandle h);

@@ -249,7 +249,7 @@ struct DialogLayout {
     bool on_top = false;
     bool no_system_menu = false;
     std::int32_t* keep_open = nullptr;   // modeless dialogs
-    WinCallback on_help_key;             // F1 while the dialog has the keyboard
+    WinCallback on_help_key;             // F1 while the dialog has the keyboard (nothing without one)
     /// The close box and Esc: when given, its result decides (0 closes);
     /// otherwise the cancel button is pressed, or the dialog closes.
     WinCallback on_close;

@@ -110,6 +110,15 @@ bool database_lines(DatabaseDisplayLines& lines, std::int32_t& width) {
     return true;
 }
 
+/// STATUS of a listing or a change, which its dialog repeats until it
+/// succeeds: true for 0; otherwise false after its box ("Error ACTION database.").
+bool succeeded(std::int32_t status, std::string_view action) {
+    if (status == 0) return true;
+    if (status == ACCESS_WORD_REFUSED) KV_ERRORBOX(WORD_REFUSED);
+    else KV_ERRORBOX("Error " + std::string(action) + " database.\r(error code " + code_text(status) + ")");
+    return false;
+}
+
 /// NAME without the extension of a database file (".dbs" or ".dbsx", in
 /// any case): the base path the database opening takes.
 std::string without_database_extension(std::string_view name) {
@@ -273,9 +282,7 @@ int LIST_DATABASE() {
         KV_LIST_DATABASE(chosen_database(), d.ACCESS_WORD.view(), d.LISTING_FILE.view(), d.NAMES_ONLY == 1 ? 1 : 0,
                          status);
         d.ACCESS_WORD.blank();
-        if (status == 0) return CALLBACK_KEEP;
-        if (status == LISTING_ACCESS_REFUSED) KV_ERRORBOX(WORD_REFUSED);
-        else KV_ERRORBOX("Error listing database.\r(error code " + code_text(status) + ")");
+        if (succeeded(status, "listing")) return CALLBACK_KEEP;
     }
 }
 
@@ -421,9 +428,7 @@ int MODIFY_DATABASE() {
                            status);
         d.ACCESS_WORD.blank();
         d.NEW_ACCESS_WORD.blank();
-        if (status == 0) return CALLBACK_KEEP;
-        if (status == ACCESS_WORD_REFUSED) KV_ERRORBOX(WORD_REFUSED);
-        else KV_ERRORBOX("Error modifying database.\r(error code " + code_text(status) + ")");
+        if (succeeded(status, "modifying")) return CALLBACK_KEEP;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "database/utilities.h"
 #include "programs/program_runner.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/help_topics.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -264,6 +265,7 @@ TEST_F(DatabaseDialogs, ListingNamesNeedsNoWordAndAWrongWordShowsTheDialogAgain)
     load(PBSN_LOAD_FILE, "secret");
     // "Unary names only", the start choice, lists without the access word.
     ui.pick("Tools>List Contents of Database");
+    ui.press_help_key();  // F1: the dialog's help topic
     ui.press("Options...");
     ui.fill(2, "names.lis");
     ui.press("OK");
@@ -312,6 +314,8 @@ TEST_F(DatabaseDialogs, ListingNamesNeedsNoWordAndAWrongWordShowsTheDialogAgain)
     }
     EXPECT_EQ(list_dialogs, 5);
     EXPECT_EQ(blank_at_open, (std::vector<bool>{true}));
+    ASSERT_EQ(ui.help_requests().size(), 1u);
+    EXPECT_EQ(ui.help_requests()[0].context, HELP_LIST_DATABASE);
     // The Load dialog's load with the word of the List options: every dataset kept
     // (present already, the start choice ignores the new data), none refused.
     EXPECT_EQ(ui.dialogs().back().caption, "Add New Data to Database");
