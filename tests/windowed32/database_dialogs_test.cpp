@@ -182,14 +182,17 @@ TEST_F(DatabaseDialogs, AddOpensTheDatabaseOfTheChosenFileWithoutItsExtension) {
 }
 
 TEST_F(DatabaseDialogs, CreatingADatabaseTwiceIsRefusedAndTheDialogIsNotShownAgain) {
+    create_database("old", "", "Files only", 0);  // not open in the run: its files exist
     create("steel", "Steel data", "");
     create("steel", "Again", "");
     create("STEEL", "Open under that name", "");
+    create("old", "Over the files", "");
     start();
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Unable to create database.\r\rPerhaps it already exists ?",
-                                                     "Unable to create database.\r\rPerhaps it already exists ?"}));
-    EXPECT_EQ(dialog_captions().size(), 3u);
+    const std::string refused = "Unable to create database.\r\rPerhaps it already exists ?";
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{refused, refused, refused}));
+    EXPECT_EQ(dialog_captions().size(), 4u);
     EXPECT_EQ(available_databases().DATABASE_COUNT, 1);
+    EXPECT_EQ(available_databases().DB(1).DB_TITLE.trimmed_str(), "Steel data");
     EXPECT_EQ(command_state().ERROR_CODE, 0);
 }
 
