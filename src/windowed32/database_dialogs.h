@@ -12,12 +12,13 @@
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
+#include "windowed32/front_end_state.h"
 
 namespace kv {
 
 /// Length of a display line of the database list.
 constexpr std::size_t DISPLAY_LINE_LENGTH = 105;
-using DatabaseDisplayLines = Array1<FText<DISPLAY_LINE_LENGTH>, 100>;
+using DatabaseDisplayLines = Array1<FText<DISPLAY_LINE_LENGTH>, DATABASE_DIALOG_STATE::MAX_DATABASES>;
 
 /// Status of KV_CREATE_DATABASE: the database was not made; the database
 /// list "kvconfig.txt" could not be updated.
