@@ -22,9 +22,11 @@
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/pavon_resources.h"
+#include "windowed32/file_opening.h"
 #include "windowed32/pavon_seams.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/support_routines.h"
+#include "windowed32/system_dialog.h"
 #include "windowed32/window_drawing.h"
 
 namespace kv {
