@@ -10,6 +10,8 @@
 #include "windowed32/datafile_dialog.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
+#include "windowed32/support_routines.h"
+#include "windowed32/windowed_shell.h"
 
 namespace kv {
 namespace {
@@ -22,8 +24,6 @@ constexpr std::string_view DEFAULT_DATA_FILE = "def.mpi";
 const DIALOG_SETTINGS& settings() { return front_end_state().DIALOGS; }
 const DATAFILE_DIALOG_STATE& tables() { return datafile_dialog_state(); }
 
-std::string whole(std::int32_t n) { return std::string(trim_right(INT2CHAR_SIZE(n, 20))); }
-
 /// A real as the command lines write it: the short text of its single-precision value.
 std::string real(double v) { return SGURTC(static_cast<float>(v)).trimmed_str(); }
 
@@ -35,7 +35,7 @@ std::string packed(std::span<const std::int32_t> numbers, std::size_t count) {
     std::string text;
     std::size_t end = 0;
     for (std::size_t k = 0; k < count && k < numbers.size(); ++k) {
-        const std::string digits = whole(numbers[k]);
+        const std::string digits = whole_number_text(numbers[k]);
         if (k == 0) {
             text = digits;
             end = text.size();
@@ -73,19 +73,11 @@ void list_lines(std::string_view prefix, const std::vector<std::int32_t>& number
 
 /// The name of the first slot in use of KIND; blank when none.
 std::string slot_name(std::int32_t kind) {
-    const FRONT_END_STATE& s = front_end_state();
-    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {
-        const WINDOW_SLOT& slot = s.WINDOW_TABLE(i);
-        if (slot.IN_USE != 0 && slot.KIND == kind) return slot.NAME.trimmed_str();
-    }
-    return {};
+    const std::int32_t slot = first_slot_of_kind(kind);
+    return slot > 0 ? front_end_state().WINDOW_TABLE(slot).NAME.trimmed_str() : std::string();
 }
 
-void define_data_line() {
-    const std::int32_t slot = data_file_slot();
-    const std::string name = slot > 0 ? front_end_state().WINDOW_TABLE(slot).NAME.trimmed_str() : std::string();
-    write_action_line("Define Data " + quoted(name) + " !");
-}
+void define_data_line() { write_action_line("Define Data " + quoted(slot_name(KIND_DATA_FILE)) + " !"); }
 
 /// The classes of the phases and species and the miscibility gaps.
 void classification_lines() {
@@ -104,7 +96,7 @@ void classification_lines() {
     list_lines("Classify Normal Substance(", normal);
     for (std::int32_t i = 1; i <= t.PHASES.COUNT; ++i) {
         const std::int32_t gaps = t.MISCIBILITY(i);
-        if (gaps == 1 || gaps == 2) write_action_line("Classify Miscibility(" + whole(i) + ") " + whole(gaps) + " !");
+        if (gaps == 1 || gaps == 2) write_action_line("Classify Miscibility(" + whole_number_text(i) + ") " + whole_number_text(gaps) + " !");
     }
 }
 
@@ -113,7 +105,7 @@ void amount_lines(std::int32_t unit, const std::vector<double>& values) {
     if (unit != 1 && unit != 2) return;
     const std::string word = unit == 1 ? "N(" : "W(";
     for (std::size_t i = 0; i < values.size(); ++i)
-        write_action_line("Set " + word + whole(static_cast<std::int32_t>(i + 1)) + ") " + real(values[i]) + " !");
+        write_action_line("Set " + word + whole_number_text(static_cast<std::int32_t>(i + 1)) + ") " + real(values[i]) + " !");
 }
 
 /// The start point of a diagram run: the amounts given, or the system's

@@ -86,9 +86,9 @@ DialogControl composition_units(std::int32_t width, std::int32_t column) {
 
 /// "Start at..." chosen among the three start radios.
 void choose_start_at(std::int32_t& cursor, std::int32_t& automatic, std::int32_t& at) {
-    cursor = automatic = 0;
-    at = 1;
-    for (std::int32_t* r : {&cursor, &automatic, &at}) window_layer().refresh(r);
+    set_and_show(cursor, 0);
+    set_and_show(automatic, 0);
+    set_and_show(at, 1);
 }
 
 std::string component_name(std::int32_t i) { return t().COMPONENTS.TEXT(i).trimmed_str(); }
@@ -370,20 +370,14 @@ int TEMP_TYPE_SET_CALLBACK() { return vuvuzodedi_temperatures(); }
 int TEMP_TYPE_STEP_CALLBACK() { return vuvuzodedi_temperatures(); }
 
 int SET_PRESSURE_CALLBACK() {
-    DIALOG_SETTINGS& d = ds();
-    d.PRESSURE_SELECTED = 1;
-    d.VOLUME_SELECTED = 0;
-    window_layer().refresh(&d.PRESSURE_SELECTED);
-    window_layer().refresh(&d.VOLUME_SELECTED);
+    set_and_show(ds().PRESSURE_SELECTED, 1);
+    set_and_show(ds().VOLUME_SELECTED, 0);
     return CALLBACK_REFRESH;
 }
 
 int SET_VOLUME_CALLBACK() {
-    DIALOG_SETTINGS& d = ds();
-    d.VOLUME_SELECTED = 1;
-    d.PRESSURE_SELECTED = 0;
-    window_layer().refresh(&d.PRESSURE_SELECTED);
-    window_layer().refresh(&d.VOLUME_SELECTED);
+    set_and_show(ds().VOLUME_SELECTED, 1);
+    set_and_show(ds().PRESSURE_SELECTED, 0);
     return CALLBACK_REFRESH;
 }
 
@@ -411,13 +405,6 @@ int TN_START_FUNC() {
     DIALOG_SETTINGS& d = ds();
     choose_start_at(d.TERNARY_START_FROM_CURSOR, d.TERNARY_START_AUTOMATIC, d.TERNARY_START_AT);
     return CALLBACK_REFRESH;
-}
-
-std::int32_t data_file_slot() {
-    const FRONT_END_STATE& s = front_end_state();
-    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
-        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).KIND == KIND_DATA_FILE) return i;
-    return 0;
 }
 
 double vuvuzodedi_kelvin(double T) { return ds().TEMPERATURE_UNIT == CELSIUS ? T + 273.15 : T; }

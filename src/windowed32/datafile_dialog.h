@@ -57,8 +57,6 @@ int TN_START_FUNC();
 
 // What the runs and the action log read of the settings, one reading each.
 
-/// The slot of the data-file window: the first slot in use of kind 1; 0 when none.
-std::int32_t data_file_slot();
 /// T of the Vuvuzodedi sheet in kelvin: T + 273.15 when the unit is Celsius.
 double vuvuzodedi_kelvin(double T);
 /// The ternary run temperature in kelvin: the sheet's temperature, plus

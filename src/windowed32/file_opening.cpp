@@ -22,11 +22,6 @@ constexpr std::size_t DROPPED_NAME = 256;
 constexpr std::size_t MENU_ITEM_TEXT = 256;
 constexpr std::size_t RECENT_PREFIX = 4;
 
-void set_and_show(std::int32_t& flag, std::int32_t value) {
-    flag = value;
-    window_layer().refresh(&flag);
-}
-
 /// The name to open without the double quotes around it.
 std::string unquoted(std::string_view name) {
     name = trim_right(name);
@@ -39,24 +34,21 @@ std::string unquoted(std::string_view name) {
 /// open, or the user chose to close it (PREFIX begins the question) and
 /// it closed.
 bool open_window_gives_way(std::int32_t kind, std::string_view prefix, std::string_view name) {
-    FRONT_END_STATE& f = front_end_state();
-    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {
-        WINDOW_SLOT& other = f.WINDOW_TABLE(i);
-        if (other.IN_USE == 0 || other.KIND != kind) continue;
-        window_layer().bring_to_top(other.HANDLE);
-        const std::string open = other.NAME.trimmed_str();
-        const bool same = other.NAME.view() == FText<260>(name).view();
-        const std::string question = std::string(prefix) + "\"" + open + "\" is already open.\r\r" +
-                                     (same ? std::string("Do you wish to reload it ?")
-                                           : "Do you wish to close this file and open \"" + std::string(name) + "\" ?");
-        if (KV_QUESTIONBOX(question) != BOX_YES) return false;
-        set_and_show(other.KEEP_OPEN, 0);
-        if (other.IN_USE == 0) return true;
-        // Its close call-back refused (a calculation runs): it stays.
-        other.KEEP_OPEN = 1;
-        return false;
-    }
-    return true;
+    const std::int32_t open_slot = first_slot_of_kind(kind);
+    if (open_slot == 0) return true;
+    WINDOW_SLOT& other = front_end_state().WINDOW_TABLE(open_slot);
+    window_layer().bring_to_top(other.HANDLE);
+    const std::string open = other.NAME.trimmed_str();
+    const bool same = other.NAME.view() == FText<260>(name).view();
+    const std::string question = std::string(prefix) + "\"" + open + "\" is already open.\r\r" +
+                                 (same ? std::string("Do you wish to reload it ?")
+                                       : "Do you wish to close this file and open \"" + std::string(name) + "\" ?");
+    if (KV_QUESTIONBOX(question) != BOX_YES) return false;
+    set_and_show(other.KEEP_OPEN, 0);
+    if (other.IN_USE == 0) return true;
+    // Its close call-back refused (a calculation runs): it stays.
+    other.KEEP_OPEN = 1;
+    return false;
 }
 
 /// The slot of a file that opened: in use, in the Window menu, no current slot.
@@ -151,22 +143,19 @@ int FILE_OPEN_FUNC() {
             set_and_show(m.PRINT, 1);
             set_and_show(m.SAVE_AS, 0);
         }
-    } else if (extension == "mpi" || extension == "MPI") {
-        if (!open_window_gives_way(KIND_DATA_FILE, "Data file ", name)) {
+    } else if (extension == "mpi" || extension == "MPI" || extension == "gph" || extension == "GPH") {
+        // One data-file window and one graph browser at a time.
+        const bool data = extension == "mpi" || extension == "MPI";
+        const std::int32_t kind = data ? KIND_DATA_FILE : KIND_GRAPH_FILE;
+        if (!open_window_gives_way(kind, data ? "Data file " : "File ", name)) {
             f.CURRENT_SLOT = -1;
             return CALLBACK_REFRESH;
         }
-        if (open_in_slot(slot, KIND_DATA_FILE, name, MPIOPEN)) {
+        if (open_in_slot(slot, kind, name, data ? MPIOPEN : GPHOPEN) && data) {
             set_and_show(m.PRINT, 0);
             set_and_show(m.SAVE_AS, 0);
             set_and_show(m.CLOSE, 1);
         }
-    } else if (extension == "gph" || extension == "GPH") {
-        if (!open_window_gives_way(KIND_GRAPH_FILE, "File ", name)) {
-            f.CURRENT_SLOT = -1;
-            return CALLBACK_REFRESH;
-        }
-        open_in_slot(slot, KIND_GRAPH_FILE, name, GPHOPEN);
     } else {
         if (extension == "tnr" || extension == "TNR") KV_INFOBOX("Opening TNR files is not yet implemented yet");
         else if (extension == "nbr" || extension == "NBR") KV_INFOBOX("Opening NBR files is not yet implemented yet");

@@ -83,20 +83,7 @@ constexpr WinSize OUTPUT_CELLS{90, 28};
 
 /// The "Supply of windows exhausted." window.
 void windows_exhausted() {
-    DialogLayout d;
-    d.caption = std::string(PROGRAM_CAPTION);
-    d.icon = DialogIcon::exclamation;
-    d.controls.push_back(dialog_text("Supply of windows exhausted.", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("Please restart", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("", true));
-    d.controls.push_back(dialog_new_line());
-    DialogControl ok = dialog_button("OK", 6, [] { return CALLBACK_CLOSE; }, 1);
-    ok.default_button = true;
-    ok.cancel_button = true;
-    d.controls.push_back(ok);
-    window_layer().run_dialog(d);
+    show_message_window({{TextRun{"Supply of windows exhausted.", {}}}, {TextRun{"Please restart", {}}}, {}});
 }
 
 /// Deletes the current plot metafile unless a window keeps it.

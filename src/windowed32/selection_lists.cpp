@@ -6,6 +6,7 @@
 #include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
+#include "windowed32/support_routines.h"
 
 namespace kv {
 namespace {
@@ -28,8 +29,6 @@ constexpr KindText PHASE_KIND{"update_phase_list", "phase", false};
 constexpr KindText SPECIES_KIND{"update_species_list", "species", false};
 constexpr KindText COMPONENT_KIND{"update_comp_list", "component", true};
 
-std::string whole(std::int32_t n) { return std::string(trim_right(INT2CHAR_SIZE(n, 20))); }
-
 template <std::size_t N>
 void rebuild(ENTITY_LISTS<N>& l, const KindText& kind) {
     l.NORMAL_COUNT = 0;
@@ -43,7 +42,7 @@ void rebuild(ENTITY_LISTS<N>& l, const KindText& kind) {
         } else {
             KV_ERRORBOX("Error in routine " + std::string(kind.routine) + "(), see standard output for details");
             write_output_line(" ");
-            write_output_line("Unknown status for " + std::string(kind.entity) + " " + whole(i) + " " + whole(c));
+            write_output_line("Unknown status for " + std::string(kind.entity) + " " + whole_number_text(i) + " " + whole_number_text(c));
             write_output_line(" ");
         }
     }
@@ -183,7 +182,7 @@ int PHASE_NORMAL_CALLBACK() {
     const std::int32_t s = l.NORMAL_SELECTED;
     if (s < 1 || s > l.NORMAL_COUNT) {
         KV_INFOBOX("out of range");
-        write_output_line(" " + whole(s));
+        write_output_line(" " + whole_number_text(s));
         return CALLBACK_REFRESH;
     }
     const std::int32_t p = l.NORMAL_MAP(s);

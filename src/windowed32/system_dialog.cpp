@@ -34,25 +34,10 @@ DialogControl button(std::string label, WinCallback action) {
     return dialog_button(std::move(label), BUTTON_WIDTH, std::move(action));
 }
 
-/// The modal message window of a refused search: "Invalid system name",
-/// then REASON (a text of several colours).
+/// The message window of a refused search: "Invalid system name", then
+/// REASON (a text of several colours).
 void invalid_system(std::vector<TextRun> reason) {
-    DialogLayout d;
-    d.caption = std::string(PROGRAM_CAPTION);
-    d.icon = DialogIcon::exclamation;
-    d.controls.push_back(dialog_text("Invalid system name", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_runs(std::move(reason), true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("", true));
-    d.controls.push_back(dialog_new_line());
-    DialogControl ok = dialog_button("OK", BUTTON_WIDTH, [] { return CALLBACK_CLOSE; }, 1);
-    ok.default_button = true;
-    ok.cancel_button = true;
-    d.controls.push_back(ok);
-    window_layer().run_dialog(d);
+    show_message_window({{TextRun{"Invalid system name", BLACK}}, {}, std::move(reason), {}});
 }
 
 /// The reason shown for an invalid text: the text from the bad position

@@ -47,11 +47,6 @@ std::string frame_caption() {
     return std::string(PROGRAM_CAPTION) + " - Version " + std::string(PROGRAM_VERSION);
 }
 
-void set_and_show(std::int32_t& flag, std::int32_t value) {
-    flag = value;
-    window_layer().refresh(&flag);
-}
-
 MenuEntry item(std::string label, std::string shortcut, const std::int32_t* flag, WinCallback action) {
     MenuEntry e;
     e.label = std::move(label);
@@ -171,6 +166,18 @@ bool is_diagram_kind(std::int32_t kind) {
 }
 
 }  // namespace
+
+void set_and_show(std::int32_t& FLAG, std::int32_t VALUE) {
+    FLAG = VALUE;
+    window_layer().refresh(&FLAG);
+}
+
+std::int32_t first_slot_of_kind(std::int32_t KIND) {
+    const FRONT_END_STATE& s = front_end_state();
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).KIND == KIND) return i;
+    return 0;
+}
 
 std::int32_t first_free_slot() {
     const FRONT_END_STATE& s = front_end_state();

@@ -40,7 +40,7 @@ protected:
     }
     /// The data-file window shows NAME, with PHASES, SPECIES and COMPONENTS of class 1 and amount 1.
     void data_file(const std::string& name, int phases, int species, int components) {
-        if (const std::int32_t slot = data_file_slot(); slot > 0) front_end_state().WINDOW_TABLE(slot).NAME = name;
+        if (const std::int32_t slot = first_slot_of_kind(KIND_DATA_FILE); slot > 0) front_end_state().WINDOW_TABLE(slot).NAME = name;
         else open_window(KIND_DATA_FILE, name);
         DATAFILE_DIALOG_STATE& t = datafile_dialog_state();
         t.PHASES.COUNT = phases;

@@ -99,8 +99,11 @@ TEST_F(SelectionLists, ADoubleClickSetsTheMiscibilityGapsOfAPhase) {
     ui.double_click_row(1, 1);  // the dialog offers the phase's count
     ui.then([&] {
         const auto c = ui.controls(ui.top_dialog_handle());
-        for (const auto& v : c)
-            if (v.kind == ControlKind::choice) EXPECT_EQ(v.value, "3");
+        for (const auto& v : c) {
+            if (v.kind == ControlKind::choice) {
+                EXPECT_EQ(v.value, "3");
+            }
+        }
     });
     ui.choose(1, 1);            // " 0"
     ui.press("OK");

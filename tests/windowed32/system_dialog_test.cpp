@@ -43,11 +43,6 @@ protected:
             if (!l.empty() && l[0] == ' ') out.push_back(l);
         return out;
     }
-    std::vector<std::string> box_texts() {
-        std::vector<std::string> out;
-        for (const auto& b : ui.boxes()) out.push_back(b.text);
-        return out;
-    }
     /// The texts of the dialogs shown with CAPTION, one string per dialog.
     std::vector<std::string> dialog_texts(const std::string& caption) {
         std::vector<std::string> out;
@@ -231,7 +226,7 @@ TEST_F(SystemDialog, ARecentSystemChosenInTheListIsTheTextSearched) {
 }
 
 TEST_F(SystemDialog, ASystemTextThatWouldBreakTheCommandLinesIsRefusedBeforeTheSearch) {
-    for (const std::string system : {std::string("Pb,'Sn"), std::string("Pb,\tSn")}) {
+    for (const std::string& system : {std::string("Pb,'Sn"), std::string("Pb,\tSn")}) {
         ui.pick("File>New...");
         ui.fill(1, system);
         ui.press("OK");

@@ -105,6 +105,19 @@ void save_ppm(const WinImage& img, const std::filesystem::path& path) {
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
 }
 
+/// Saves SHOT as NAME beside the test pictures and checks that it shows a
+/// dialog: labels, buttons and rows in dark letters, the white of its lists
+/// or fields.
+void expect_dialog_drawn(const WinImage& shot, const std::string& name) {
+    ASSERT_GT(shot.width, 200) << name;
+    ASSERT_GT(shot.height, 100) << name;
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / name);
+    int dark = 0, light = 0;
+    count(shot, 0, 0, shot.width, shot.height, dark, light, 740);
+    EXPECT_GT(dark, 300) << name << ": no text drawn";
+    EXPECT_GT(light, 2000) << name << ": no list or field drawn";
+}
+
 /// FLTK's warnings and errors (it goes on after either).
 int fltk_complaints = 0;
 void count_complaint(const char*, ...) { ++fltk_complaints; }
@@ -205,18 +218,8 @@ TEST_F(FltkSmoke, TheLoadDialogAndItsOptionsDialogAreDrawn) {
         for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
     });
     pavon_databases::LOAD_DATABASE();
-    const std::filesystem::path out = std::filesystem::path(KV_BIN_DIR) / ".." / "tests";
-    for (const auto& [shot, name] : {std::pair{&load_shot, "pavon_load_dialog.ppm"},
-                                     std::pair{&options_shot, "pavon_load_options.ppm"}}) {
-        ASSERT_GT(shot->width, 200) << name;
-        ASSERT_GT(shot->height, 100) << name;
-        save_ppm(*shot, out / name);
-        // Labels and buttons in dark letters; the white of the list or the fields.
-        int dark = 0, light = 0;
-        count(*shot, 0, 0, shot->width, shot->height, dark, light, 740);
-        EXPECT_GT(dark, 300) << name << ": no text drawn";
-        EXPECT_GT(light, 2000) << name << ": no list or field drawn";
-    }
+    expect_dialog_drawn(load_shot, "pavon_load_dialog.ppm");
+    expect_dialog_drawn(options_shot, "pavon_load_options.ppm");
     layer->request_close(front_end_state().FRAME_HANDLE);
     install_window_layer(nullptr);
 }
@@ -248,19 +251,8 @@ TEST_F(FltkSmoke, TheNewSystemDialogAndTheDataFileDialogOnItsPhasesSheetAreDrawn
     PS_CALLBACK();
     layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
     pump(*layer, 0.4);
-    WinImage datafile = fltk_window_pixels(*layer, s.FRAME_HANDLE);
-    const std::filesystem::path out = std::filesystem::path(KV_BIN_DIR) / ".." / "tests";
-    for (const auto& [shot, name] : {std::pair{&new_system, "pavon_new_system.ppm"},
-                                     std::pair{&datafile, "pavon_datafile_phases.ppm"}}) {
-        ASSERT_GT(shot->width, 200) << name;
-        ASSERT_GT(shot->height, 100) << name;
-        save_ppm(*shot, out / name);
-        // Labels, buttons and list rows in dark letters; the white of the lists and fields.
-        int dark = 0, light = 0;
-        count(*shot, 0, 0, shot->width, shot->height, dark, light, 740);
-        EXPECT_GT(dark, 300) << name << ": no text drawn";
-        EXPECT_GT(light, 2000) << name << ": no list or field drawn";
-    }
+    expect_dialog_drawn(new_system, "pavon_new_system.ppm");
+    expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_datafile_phases.ppm");
     layer->request_close(s.FRAME_HANDLE);
     install_window_layer(nullptr);
 }
