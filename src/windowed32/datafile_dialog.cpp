@@ -93,6 +93,28 @@ void choose_start_at(std::int32_t& cursor, std::int32_t& automatic, std::int32_t
 
 std::string component_name(std::int32_t i) { return t().COMPONENTS.TEXT(i).trimmed_str(); }
 
+/// The rows "Pressure" and "Units" of a diagram sheet.
+void add_pressure_and_units(std::vector<DialogControl>& c, double& pressure, WinCallback unit_changed) {
+    c.push_back(dialog_text("Pressure"));
+    c.push_back(pressure_field(pressure, 14));
+    c.push_back(dialog_text(" Pa"));
+    c.push_back(dialog_new_line());
+    c.push_back(dialog_text("Units"));
+    c.push_back(temperature_units(std::move(unit_changed), 14));
+    c.push_back(composition_units(11, 26));
+}
+
+/// The three start radios of a diagram sheet, one a line.
+void add_start_radios(std::vector<DialogControl>& c, std::int32_t& cursor, std::int32_t& automatic, std::int32_t& at,
+                      std::int32_t group) {
+    c.push_back(dialog_radio("Start point from graphics cursor", cursor, group));
+    c.push_back(dialog_new_line());
+    c.push_back(dialog_radio("Automatic start point selection", automatic, group));
+    c.push_back(dialog_new_line());
+    c.push_back(dialog_radio("Start at...", at, group));
+    c.push_back(dialog_new_line());
+}
+
 void add_vuvuzodedi_sheet(std::vector<DialogControl>& c) {
     DIALOG_SETTINGS& d = ds();
     constexpr std::int32_t FIELD_COLUMN = 25, WORD_COLUMN = 15;
@@ -153,22 +175,11 @@ void add_binary_sheet(std::vector<DialogControl>& c) {
     c.push_back(number(d.BINARY_T_HIGH, 8, VALIDATE_BIN_UPPER_TEMP, 100.0, 26));
     c.push_back(limited(number(d.BINARY_T_STEP, 6, {}, 5.0, 38), 0.0, 100000.0));
     c.push_back(dialog_new_line());
-    c.push_back(dialog_text("Pressure"));
-    c.push_back(pressure_field(d.BINARY_PRESSURE, 14));
-    c.push_back(dialog_text(" Pa"));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_text("Units"));
-    c.push_back(temperature_units(BIN_TEMP_UNIT_CHANGED, 14));
-    c.push_back(composition_units(11, 26));
+    add_pressure_and_units(c, d.BINARY_PRESSURE, BIN_TEMP_UNIT_CHANGED);
     c.push_back(dialog_group_end());
 
     c.push_back(dialog_group("Start point options"));
-    c.push_back(dialog_radio("Start point from graphics cursor", d.BINARY_START_FROM_CURSOR, BINARY_START));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_radio("Automatic start point selection", d.BINARY_START_AUTOMATIC, BINARY_START));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_radio("Start at...", d.BINARY_START_AT, BINARY_START));
-    c.push_back(dialog_new_line());
+    add_start_radios(c, d.BINARY_START_FROM_CURSOR, d.BINARY_START_AUTOMATIC, d.BINARY_START_AT, BINARY_START);
     c.push_back(text_at(component_name(1), 12));
     c.push_back(text_at(component_name(2), 21));
     c.push_back(text_at("Temperature", 30));
@@ -185,25 +196,14 @@ void add_ternary_sheet(std::vector<DialogControl>& c) {
     c.push_back(dialog_text("Temperature"));
     c.push_back(number(d.TERNARY_T, 8, VALIDATE_TERN_TEMP, 100.0, 14));
     c.push_back(dialog_new_line());
-    c.push_back(dialog_text("Pressure"));
-    c.push_back(pressure_field(d.TERNARY_PRESSURE, 14));
-    c.push_back(dialog_text(" Pa"));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_text("Units"));
-    c.push_back(temperature_units(TERN_TEMP_UNIT_CHANGED, 14));
-    c.push_back(composition_units(11, 26));
+    add_pressure_and_units(c, d.TERNARY_PRESSURE, TERN_TEMP_UNIT_CHANGED);
     c.push_back(dialog_new_line());
     c.push_back(dialog_text("Diagram type"));
     c.push_back(at_column(dialog_choice(bind_rows(d.TERNARY_TYPES, TWO_ROWS), d.TERNARY_TYPE, 10), 14));
     c.push_back(dialog_group_end());
 
     c.push_back(dialog_group("Start point options"));
-    c.push_back(dialog_radio("Start point from graphics cursor", d.TERNARY_START_FROM_CURSOR, TERNARY_START));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_radio("Automatic start point selection", d.TERNARY_START_AUTOMATIC, TERNARY_START));
-    c.push_back(dialog_new_line());
-    c.push_back(dialog_radio("Start at...", d.TERNARY_START_AT, TERNARY_START));
-    c.push_back(dialog_new_line());
+    add_start_radios(c, d.TERNARY_START_FROM_CURSOR, d.TERNARY_START_AUTOMATIC, d.TERNARY_START_AT, TERNARY_START);
     for (std::int32_t i = 1; i <= 3; ++i) c.push_back(text_at(component_name(i), 3 + 9 * i));
     c.push_back(dialog_new_line());
     for (std::size_t i = 1; i <= 3; ++i)
