@@ -325,6 +325,48 @@ TEST_F(GraphFiles, APhaseSetAsideShowsItsLeastDrivingValue) {
     EXPECT_EQ(open_units(), 0);
 }
 
+// The head gives each species the temperature limits the load kept for it
+// (the defaults where none is kept); both copies of a miscibility gap give
+// their phase's limits.
+TEST_F(GraphFiles, TheHeadCarriesTheLimitsOfEachSpecies) {
+    build_system();
+    SYSTEM_DEFINITION& sd = system_definition();
+    sd.PHASE_CLASS(2) = -1;  // FCC_A1 with two copies
+    const double low[] = {300.0, 350.0, 400.0, 400.0, UNDEFINED_MARK};
+    const double high[] = {2000.0, 1800.0, 1500.0, 1500.0, UNDEFINED_MARK};
+    for (int s = 1; s <= 5; ++s) {
+        sd.SPECIES_T_LOW(static_cast<std::size_t>(s)) = low[s - 1];
+        sd.SPECIES_T_HIGH(static_cast<std::size_t>(s)) = high[s - 1];
+    }
+    ACTIVE_SYSTEM& a = active_system();
+    a.NUMBER_OF_PHASES = 4;
+    a.NUMBER_OF_SPECIES = 7;
+    const int counts[] = {2, 2, 2, 1};
+    for (int p = 1; p <= 4; ++p) {
+        a.PHASE_IN_PLAY(p) = 1;
+        a.PHASE_SPECIES_COUNT(p) = counts[p - 1];
+        a.PHASE_PRESENT(p) = 0;
+    }
+    const int comp[] = {1, 2, 1, 2, 1, 2, 2};
+    for (int i = 1; i <= 7; ++i) {
+        a.STOICHIOMETRY(i, comp[i - 1]) = 1.0;
+        a.SPECIES_STAGE_STATUS(i) = 1;
+    }
+    spit("count.lis", " 4\n 9\n");
+    point(1);
+    STPLOT("dir/steel.mpi", 2, 1, 0);
+    STPLOT("dir/steel.mpi", 2, -1, 0);
+    std::vector<std::string> species;
+    for (const std::string& l : lines_of(slurp("dir/steel5.gph")))
+        if (l.size() == 57 && (l.starts_with(" Pb ") || l.starts_with(" Sn "))) species.push_back(l.substr(31));
+    const std::vector<std::string> want = {
+        " 0.300000E+03 0.200000E+04", " 0.350000E+03 0.180000E+04",  // LIQUID
+        " 0.400000E+03 0.150000E+04", " 0.400000E+03 0.150000E+04",  // FCC_A1
+        " 0.400000E+03 0.150000E+04", " 0.400000E+03 0.150000E+04",  // its second copy
+        " 0.298150E+03 0.300000E+04"};                              // SN_BCT: none kept
+    EXPECT_EQ(species, want);
+}
+
 /// A hand-written file: components without molar masses, a gap pair that
 /// swaps its branches, a stepped pressure and user variables.
 std::string hand_file(int points) {
