@@ -245,6 +245,26 @@ TEST_F(EutecticBracket, TrialsOfOnePhaseOrThatFailEndTheLocation) {
     }
 }
 
+TEST_F(EutecticBracket, CoincidentPointsAlongTheBoundaryTakeTheTemperatureForm) {
+    const Point b = tie_line(460.0f, 0.5);
+    const Point a = tie_line(450.0f, 0.5);
+    script = [](const Call&) {
+        return ScriptedResult{{{"LIQUID", 0, 0, false}, {"BCT_A5", 0.1, 0.9}, {"FCC_A1", 0.7, 0.3}}};
+    };
+    calls.clear();
+    float tb = 0, ta = 0;
+    CompositionPair xb, xa;
+    std::int32_t failure = -1;
+    // P is B itself: no line to step along.
+    PHTRAN(a.x, a.phases, a.t, b.x, b.x, b.phases, b.t, b.t, tb, ta, -1, xb, xa, true, 10.0f,
+           binary_run().COMPOUND_COMPOSITION, 0, failure);
+    EXPECT_EQ(failure, 0);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_NEAR(calls[0].temperature, 455.0, 1e-4);
+    EXPECT_NEAR(calls[1].temperature, 457.5, 1e-4);
+    for (const Call& c : calls) EXPECT_EQ(c.amount_2, 0.5);
+}
+
 TEST_F(EutecticBracket, TrialsStepOverCompoundsAndAllOnASideKeepTheOther) {
     const Point p = tie_line(462.0f, 0.5);
     const Point b = tie_line(460.0f, 0.5);
