@@ -40,6 +40,11 @@ void reset_binary_run();
 
 /// True when the diagram is mapped in mass fractions.
 bool mass_fraction_diagram();
+/// The fraction of component 2 in the diagram's unit X as a mole fraction,
+/// and the mole fraction X in the diagram's unit (X itself in a
+/// mole-fraction diagram).
+double mole_fraction_of(double x);
+double diagram_fraction_of(double x);
 
 /// Two phases of a tie line: their positions in the result phase list.
 using PhasePair = Array1<std::int32_t, 2>;

@@ -81,8 +81,9 @@ std::vector<Found> present_phases() {
     return found;
 }
 
-/// The position in FOUND of the largest amount not yet taken (strictly
-/// larger than every earlier one, so the first of equal amounts wins).
+/// The position in FOUND of the largest amount other than the position
+/// TAKEN (FOUND's size when none is): strictly larger than every earlier
+/// one, so the first of equal amounts wins.
 std::size_t largest(const std::vector<Found>& found, std::size_t taken) {
     std::size_t pick = taken == 0 ? 1 : 0;
     float best = 0.0f;

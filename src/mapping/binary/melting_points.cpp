@@ -87,10 +87,7 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
             const int phase = COMPOUND_PHASES(static_cast<std::size_t>(i));
             if (phase == phase_a || phase == phase_b) x = COMPOUND_COMPOSITIONS(static_cast<std::size_t>(i));
         }
-        if (mass_fraction_diagram()) {
-            const double m1 = binary_run().MOLAR_MASS_1, m2 = binary_run().MOLAR_MASS_2;
-            x = (x / m2) / (x / m2 + (1.0 - x) / m1);
-        }
+        x = mole_fraction_of(x);
     }
 
     // G of the system with PHASE alone at T; false when the calculation
@@ -119,13 +116,8 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
 
     const auto finish = [&](float result) {
         RESULT = result;
-        float composition = static_cast<float>(x);
-        if (mass_fraction_diagram()) {
-            const double m1 = binary_run().MOLAR_MASS_1, m2 = binary_run().MOLAR_MASS_2;
-            composition = static_cast<float>(x * m2 / (x * m2 + (1.0 - x) * m1));
-        }
-        XA = composition;
-        XB = composition;
+        XA = static_cast<float>(diagram_fraction_of(x));
+        XB = XA;
     };
 
     const auto direction = static_cast<float>(DIRECTION);

@@ -23,6 +23,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/binary/binary_run.h"
+#include "mapping/binary/mapping_point.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
@@ -130,6 +131,19 @@ inline double ab_liquidus(double t) {
 }
 
 // ---------------------------------------------------------------- fixture
+
+inline PhasePair phase_pair(int a, int b) {
+    PhasePair p;
+    p(1) = a;
+    p(2) = b;
+    return p;
+}
+inline CompositionPair compositions(float a, float b) {
+    CompositionPair x;
+    x(1) = a;
+    x(2) = b;
+    return x;
+}
 
 /// One phase of a scripted result: its name, whether it is present, and the
 /// amounts of its two species (component 1 alone, component 2 alone).
@@ -262,6 +276,28 @@ protected:
         run.COMPOUND_COUNT = 1;
         run.COMPOUND_PHASE(1) = phase_named("AB");
         run.COMPOUND_COMPOSITION(1) = 0.5;
+    }
+    /// What BMCALC gives at T and the overall composition X (set as the
+    /// temperature and the amounts of 1 mol): the number of phases, the first
+    /// two with their compositions.
+    struct Point {
+        std::int32_t count = 0;
+        PhasePair phases;
+        CompositionPair x;
+        float t = 0.0f;
+    };
+    static Point point_at(float t, double x) {
+        SET_TEMPERATURE(t);
+        SET_COMPONENT_AMOUNT(1, 1.0 - x);
+        SET_COMPONENT_AMOUNT(2, x);
+        Point p;
+        PointPhases list;
+        PointCompositions c;
+        BMCALC(p.count, list, c);
+        p.phases = phase_pair(list(1), list(2));
+        p.x = compositions(c(1), c(2));
+        p.t = t;
+        return p;
     }
     /// Position of the phase NAME in the result phase list; 0 when none.
     static int result_position(const std::string& name) {

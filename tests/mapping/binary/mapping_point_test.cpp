@@ -25,13 +25,14 @@ std::vector<double> numbers_after(const std::string& line, const std::string& te
     return values;
 }
 
-struct Point {
+/// All that BMCALC returns; the number of phases -7 until it is set.
+struct Lists {
     std::int32_t phases = -7;
     PointPhases list;
     PointCompositions x;
 };
-Point calculate() {
-    Point p;
+Lists calculate() {
+    Lists p;
     BMCALC(p.phases, p.list, p.x);
     return p;
 }
@@ -40,7 +41,7 @@ using MappingPoint = BinaryTest;
 
 TEST_F(MappingPoint, PbSnAt500KIsLiquidAndFccOnTheirCommonTangent) {
     load_pbsn(500.0, 0.3);
-    const Point p = calculate();
+    const Lists p = calculate();
     ASSERT_EQ(calculation_conditions().S1STATUS % 6, 0);
     ASSERT_EQ(p.phases, 2);
     EXPECT_EQ(ACT_PHASE_NAME(p.list(1)), "LIQUID");
@@ -93,7 +94,7 @@ TEST_F(MappingPoint, AFailedPointIsReportedAtAnyLevelAndSetsNoPhases) {
         calculation_conditions().PRINT_LEVEL = level;
         script = [](const Call&) { return ScriptedResult{{}, 1, 17}; };
         capture_listing();
-        const Point p = calculate();
+        const Lists p = calculate();
         const std::vector<std::string> lines = listing_lines();
         EXPECT_EQ(p.phases, -7);
         ASSERT_EQ(lines.size(), 5u);
@@ -109,7 +110,7 @@ TEST_F(MappingPoint, AnInterruptedPointWritesNothingAndKeepsTheAmounts) {
     load_pbsn(500.0, 0.3);
     script = [](const Call&) { return ScriptedResult{{{"LIQUID", 0.5, 0.5}}, 0, -2}; };
     capture_listing();
-    const Point p = calculate();
+    const Lists p = calculate();
     EXPECT_TRUE(listing_lines().empty());
     EXPECT_EQ(p.phases, -7);
     EXPECT_EQ(COMPONENT_AMOUNT(1), 0.7);
@@ -124,7 +125,7 @@ TEST_F(MappingPoint, MassFractionsAreCalculatedAsMoleFractionsAndReportedInMass)
     run.MOLAR_MASS_1 = 0.02;
     run.MOLAR_MASS_2 = 0.01;
     capture_listing();
-    const Point p = calculate();
+    const Lists p = calculate();
     const std::vector<std::string> lines = listing_lines();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NEAR(calls[0].amount_1, 1.0 / 3.0, 1e-7);
@@ -169,7 +170,7 @@ TEST_F(MappingPoint, AResultListComesDownToOneOrTwoPhases) {
         SCOPED_TRACE(c.what);
         load_pbsn(500.0, 0.3);
         script = [&](const Call&) { return ScriptedResult{c.phases}; };
-        const Point p = calculate();
+        const Lists p = calculate();
         ASSERT_EQ(p.phases, c.count);
         for (std::size_t i = 1; i <= 3; ++i) {
             const bool returned = i <= c.positions.size();

@@ -10,7 +10,6 @@
 
 #include "frame/error_store.h"
 #include "mapping/binary/binary_run.h"
-#include "mapping/binary/mapping_point.h"
 #include "mapping/binary/melting_points.h"
 #include "mapping/binary/binary_test_support.h"
 
@@ -25,15 +24,9 @@ class MeltingPoints : public BinaryTest {
 protected:
     /// A calculation of the loaded system at T and X, so that the result
     /// phase list holds every phase.
-    void result_list_at(double t, double x) {
+    void result_list_at(float t, double x) {
         script = nullptr;
-        SET_TEMPERATURE(t);
-        SET_COMPONENT_AMOUNT(1, 1.0 - x);
-        SET_COMPONENT_AMOUNT(2, x);
-        std::int32_t n = 0;
-        PointPhases p;
-        PointCompositions c;
-        BMCALC(n, p, c);
+        point_at(t, x);
         ASSERT_EQ(calculation_conditions().S1STATUS % 6, 0);
         calls.clear();
     }

@@ -17,18 +17,8 @@
 namespace kv::test::binary {
 namespace {
 
-PhasePair pair(int a, int b) {
-    PhasePair p;
-    p(1) = a;
-    p(2) = b;
-    return p;
-}
-CompositionPair xs(float a, float b) {
-    CompositionPair x;
-    x(1) = a;
-    x(2) = b;
-    return x;
-}
+constexpr auto pair = phase_pair;
+constexpr auto xs = compositions;
 PairNames names(const char* a, const char* b) {
     PairNames n;
     n(1) = a;
@@ -133,22 +123,11 @@ TEST_F(PhaseChanges, XmiscKeepsTheOrderOfAGapPairAtItsReference) {
 
 class EutecticBracket : public BinaryTest {
 protected:
-    struct Point {
-        PhasePair phases;
-        CompositionPair x;
-        float t = 0.0f;
-    };
     /// The tie line at T through the overall composition X.
-    Point tie_line(float t, double x) {
-        SET_TEMPERATURE(t);
-        SET_COMPONENT_AMOUNT(1, 1.0 - x);
-        SET_COMPONENT_AMOUNT(2, x);
-        std::int32_t n = 0;
-        PointPhases p;
-        PointCompositions c;
-        BMCALC(n, p, c);
-        EXPECT_EQ(n, 2);
-        return {pair(p(1), p(2)), xs(c(1), c(2)), t};
+    static Point tie_line(float t, double x) {
+        const Point p = point_at(t, x);
+        EXPECT_EQ(p.count, 2);
+        return p;
     }
     void SetUp() override {
         BinaryTest::SetUp();

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "mapping/binary/binary_run.h"
-#include "mapping/binary/mapping_point.h"
 #include "mapping/binary/tie_line_search.h"
 #include "mapping/binary/binary_test_support.h"
 
 namespace kv::test::binary {
 namespace {
 
-CompositionPair xs(float a, float b) {
-    CompositionPair x;
-    x(1) = a;
-    x(2) = b;
-    return x;
-}
+constexpr auto xs = compositions;
 
 struct Search {
     CompositionPair found;
@@ -170,17 +164,14 @@ TEST_F(TieLineSearch, ClassesAndSwitchesAreThoseBeforeAfterEveryOutcome) {
 
 TEST_F(TieLineSearch, TheFarTieLineOfTheABLiquidWithAB) {
     load_ab(800.0, 0.3);
-    std::int32_t n = 0;
-    PointPhases p;
-    PointCompositions c;
-    BMCALC(n, p, c);
-    ASSERT_EQ(n, 2);
+    const Point given = point_at(800.0f, 0.3);
+    ASSERT_EQ(given.count, 2);
     const double low = ab_liquidus(800.0);
     EXPECT_NEAR(low, 0.16387, 1e-5);
-    EXPECT_NEAR(c(1), low, 1e-5);
-    EXPECT_NEAR(c(2), 0.5, 1e-6);
+    EXPECT_NEAR(given.x(1), low, 1e-5);
+    EXPECT_NEAR(given.x(2), 0.5, 1e-6);
     calls.clear();
-    const Search s = search(xs(c(1), c(2)), xs(0.15f, 0.25f), 800.0f, p(1), p(2));
+    const Search s = search(given.x, xs(0.15f, 0.25f), 800.0f, given.phases(1), given.phases(2));
     EXPECT_EQ(s.direction, 1);
     EXPECT_EQ(s.outcome, 1);
     expect_trials(trials(), {0.52});
