@@ -10,7 +10,7 @@
 
 #include "mapping/binary/binary_run.h"
 #include "mapping/binary/mapping_point.h"
-#include "mapping/binary/binary_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
 
 namespace kv::test::binary {
 namespace {

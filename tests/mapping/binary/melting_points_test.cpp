@@ -11,7 +11,7 @@
 #include "frame/error_store.h"
 #include "mapping/binary/binary_run.h"
 #include "mapping/binary/melting_points.h"
-#include "mapping/binary/binary_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
 
 namespace kv::test::binary {
 namespace {

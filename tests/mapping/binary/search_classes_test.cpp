@@ -10,7 +10,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/binary/search_classes.h"
-#include "mapping/binary/binary_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
 
 namespace kv::test::binary {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "mapping/binary/binary_run.h"
 #include "mapping/binary/tie_line_search.h"
-#include "mapping/binary/binary_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
 
 namespace kv::test::binary {
 namespace {
