@@ -22,46 +22,6 @@
 
 namespace kv::test {
 
-// MetafileRecord (keyword, quoted text, numbers) is plot_test_support.h's.
-
-/// The records of metafile LINES (comment lines left out).
-inline std::vector<MetafileRecord> metafile_records(const std::vector<std::string>& lines) {
-    std::vector<MetafileRecord> records;
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == ';') continue;
-        MetafileRecord r;
-        std::size_t p = line.find_first_not_of(' ');
-        const std::size_t end = line.find(' ', p);
-        r.keyword = line.substr(p, end == std::string::npos ? std::string::npos : end - p);
-        p = end == std::string::npos ? line.size() : end;
-        const std::size_t quote = line.find('"', p);
-        if (quote != std::string::npos) {
-            // A doubled quote stands for one.
-            std::size_t k = quote + 1;
-            while (k < line.size()) {
-                if (line[k] == '"' && k + 1 < line.size() && line[k + 1] == '"') {
-                    r.text += '"';
-                    k += 2;
-                } else if (line[k] == '"') {
-                    ++k;
-                    break;
-                } else {
-                    r.text += line[k++];
-                }
-            }
-            p = k;
-        }
-        std::istringstream rest(line.substr(p));
-        std::string token;
-        while (rest >> token) {
-            double v = 0.0;
-            if (read_list(token, {v}).status == READ_OK) r.values.push_back(v);
-        }
-        records.push_back(r);
-    }
-    return records;
-}
-
 /// The LABEL records of RECORDS with text TEXT.
 inline std::vector<MetafileRecord> labels_with_text(const std::vector<MetafileRecord>& records, std::string_view text) {
     std::vector<MetafileRecord> found;
