@@ -19,8 +19,6 @@ namespace {
 
 constexpr float COPY_TOLERANCE = 1.0e-4f;
 
-bool usable(int failure_code) { return failure_code == 0 || failure_code == 6; }
-
 /// The report of one point: its first line, the amounts, the phase classes,
 /// the presence entries (success only), the inform value and a blank line.
 void report_point(bool ok) {
@@ -94,6 +92,13 @@ std::size_t largest(const std::vector<Found>& found, std::size_t taken) {
 
 }  // namespace
 
+bool usable_result() {
+    const int code = calculation_conditions().S1STATUS;
+    return code == 0 || code == 6;
+}
+
+bool point_failed() { return !usable_result() || calculation_conditions().IERR == -2; }
+
 void append_phase_classes(RecordItems& items) {
     for (int p = 1; p <= INIT_NO_OF_PHASES(); ++p) items.emplace_back(INIT_PHASE_CLASS(p));
 }
@@ -128,7 +133,7 @@ void BMCALC(std::int32_t& NUMBER_OF_PHASES, PointPhases& PHASES, PointCompositio
         set_component_amount_for_calculation(2, kept2);
     };
     if (cc.IERR == -2) return put_back();
-    if (!usable(cc.S1STATUS)) {
+    if (!usable_result()) {
         report_point(false);
         return put_back();
     }

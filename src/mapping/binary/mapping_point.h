@@ -26,6 +26,12 @@ using PointCompositions = Array1<float, 3>;
 /// it is not set. The lists are zeroed on entry; the amounts of components
 /// 1 and 2 are the caller's again on return. The caller tests the failure
 /// code and the inform value.
+/// True when the failure code of the last calculation is 0 or 6 (usable).
+bool usable_result();
+/// True when the last calculation failed or was interrupted (inform value
+/// -2): the test that every caller of BMCALC makes right after it.
+bool point_failed();
+
 /// Appends the initial-state class of every phase of the system, phase 1
 /// first, and the presence entry of every entry of the result phase list:
 /// the values of the report lines of the point calculations.

@@ -104,7 +104,7 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
         SET_TEMPERATURE(t);
         SGMCC0();
         if (cc.IERR == -2) return false;
-        if (cc.S1STATUS != 0 && cc.S1STATUS != 6) {
+        if (!usable_result()) {
             WRITE_ERROR_STATUS();
             return false;
         }

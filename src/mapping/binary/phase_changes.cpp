@@ -19,8 +19,6 @@ constexpr float BRACKET_WIDTH = 0.01f;
 /// Halvings of the step after the first trial.
 constexpr int MAX_HALVINGS = 10;
 
-bool usable(int failure_code) { return failure_code == 0 || failure_code == 6; }
-
 /// Exchanges XT's entries unless they lie in the order of the reference R.
 void align(CompositionPair& xt, const CompositionPair& r) {
     if ((r(1) < r(2) && xt(2) < xt(1)) || (r(1) > r(2) && xt(1) < xt(2))) std::swap(xt(1), xt(2));
@@ -107,11 +105,10 @@ void PHTRAN(const CompositionPair& XA, const PhasePair& PA, float TA, const Comp
     keep_only_phases_named({names_a(1), names_a(2), names_b(1), names_b(2)});
     prune_components();
 
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
     // The first trial halfway to A; coincident points leave only the
     // temperature form, at the composition the amounts hold.
     float h = S * 0.5f, x = 0.0f, t = 0.0f;
-    bool along = ALONG && DISTEP(XB, XP, TB, TP, h, x, t);
+    const bool along = ALONG && DISTEP(XB, XP, TB, TP, h, x, t);
     if (along)
         set_point_amounts(x);
     else {
@@ -131,7 +128,7 @@ void PHTRAN(const CompositionPair& XA, const PhasePair& PA, float TA, const Comp
         PointPhases phases;
         PointCompositions compositions;
         BMCALC(found, phases, compositions);
-        if (!usable(cc.S1STATUS) || cc.IERR == -2) return;
+        if (point_failed()) return;
         if (found != 2) {
             FAILURE = 1;
             return;

@@ -35,7 +35,6 @@ void XSTEP(const CompositionPair& GIVEN, const CompositionPair& REFERENCE, float
     keep_only_phases_named({names(1), names(2)});
     prune_components();
     clear_start_point_switches();
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
     SET_TEMPERATURE(T);
 
     int m = 1, k = 0;
@@ -50,7 +49,7 @@ void XSTEP(const CompositionPair& GIVEN, const CompositionPair& REFERENCE, float
         PointPhases phases;
         PointCompositions compositions;
         BMCALC(found, phases, compositions);
-        if ((cc.S1STATUS != 0 && cc.S1STATUS != 6) || cc.IERR == -2) return;
+        if (point_failed()) return;
         if (found == 2) {
             FOUND(1) = compositions(1);
             FOUND(2) = compositions(2);
