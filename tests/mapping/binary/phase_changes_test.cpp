@@ -54,6 +54,10 @@ TEST_F(PhaseChanges, PmatchNamesTheNewAndTheVanishedPhase) {
          xs(0.75f, 0.4f), xs(0.2f, 0.7f), 2, 1},
         {"of a reference gap, the other set stays", pair(1, 3), pair(1, 2), names("ALPHA", "ALPHA"), xs(0.15f, 0.4f),
          xs(0.2f, 0.7f), 2, 2},
+        // The reference numbers name other phases in the list now (a reduced
+        // system renumbered it): the gap is told by the names given.
+        {"a reference gap renumbered since", pair(1, 3), pair(4, 5), names("ALPHA", "ALPHA"), xs(0.75f, 0.4f),
+         xs(0.2f, 0.7f), 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +271,7 @@ TEST_F(EutecticBracket, TrialsStepOverCompoundsAndAllOnASideKeepTheOther) {
     // Halving towards B: 5 K, 2.5 K, ... from it, closed at 10/1024 K.
     ASSERT_EQ(calls.size(), 10u);
     EXPECT_NEAR(calls[0].amount_2, 0.5 + 2.0 * width / 10.0f, 1e-6);
+    EXPECT_DOUBLE_EQ(calls[0].amount_1, 1.0 - calls[0].amount_2);
     EXPECT_NEAR(calls[0].temperature, 455.0, 1e-4);
     EXPECT_NEAR(calls[1].temperature, 457.5, 1e-4);
     EXPECT_EQ(tb, b.t);
