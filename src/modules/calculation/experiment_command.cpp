@@ -432,7 +432,7 @@ Quantity calculated_value(const Run& r) {
 bool named_well(int kind, const FText<60>& name) {
     if (kind < USER_VARIABLE || kind > ROOT_OF) return true;
     if (name.at(1) == ' ') return false;
-    if (kind > QUOTIENT) return true;
+    if (kind < SUM || kind > QUOTIENT) return true;
     const std::size_t colon = name.view().find(':');
     return colon != std::string_view::npos && colon >= 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/command_state.h"
@@ -68,11 +69,15 @@ int active_species_of(int s) {
 }
 
 /// The initial state: every active species at 1e-6 mol, the listed ones at
-/// their amounts.
+/// their amounts, and every usable species in play (the calculation may
+/// have taken phases out).
 void set_initial_amounts() {
     ACTIVE_SYSTEM& a = active_system();
     const CALCULATION_CONDITIONS& c = calculation_conditions();
-    for (int i = 1; i <= species_count(); ++i) a.SPECIES_AMOUNT(i) = 1.0e-6;
+    for (int i = 1; i <= species_count(); ++i) {
+        a.SPECIES_AMOUNT(i) = 1.0e-6;
+        a.SPECIES_IN_PLAY(i) = a.SPECIES_USABLE(i) == 1 ? 1 : 0;
+    }
     for (int e = 1; e <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++e)
         if (const int i = active_species_of(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
             a.SPECIES_AMOUNT(i) = c.SUBSTANCE_INPUT_AMOUNT(e);
@@ -200,6 +205,13 @@ void HEAT(int STATE, double& H, int& MODE) {
     CALCULATION_CONDITIONS& c = calculation_conditions();
     const bool initial = STATE == 0;
     SAVE_BEFORE_FNOPT1();
+    // The species in play are the calculation's; the initial state changes them.
+    ACTIVE_SYSTEM& a = active_system();
+    const std::vector<std::int32_t> in_play(a.SPECIES_IN_PLAY.data(), a.SPECIES_IN_PLAY.data() + species_count());
+    auto restore = [&] {
+        RESTORE_AFTER_FNOPT1();
+        std::copy(in_play.begin(), in_play.end(), a.SPECIES_IN_PLAY.data());
+    };
     auto g_over_rt = [&](double& g) { return initial ? evaluate_initial(g, MODE) : evaluate(g, MODE); };
     double h = 0.0;
     const int count = std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES);
@@ -219,7 +231,7 @@ void HEAT(int STATE, double& H, int& MODE) {
             ok = g_over_rt(above);
         }
         if (!ok) {
-            RESTORE_AFTER_FNOPT1();
+            restore();
             cs.ERROR_CODE = -1;
             return;
         }
@@ -228,7 +240,7 @@ void HEAT(int STATE, double& H, int& MODE) {
         c.CALC_TEMPERATURE = t;
         g_over_rt(at);
     }
-    RESTORE_AFTER_FNOPT1();
+    restore();
     if (count > 0) H = h;
     cs.ERROR_CODE = 0;
 }
