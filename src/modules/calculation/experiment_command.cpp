@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "database/search.h"
 #include "frame/command_input.h"
@@ -60,15 +59,6 @@ enum SubCommand : int {
     LEAVE = 11,
     ABSCISSA = 12,
 };
-
-/// Quantity kinds (keyword numbers of menu 58) that the command forms
-/// itself; the others are codes of KV_LIST_VALUE.
-constexpr int USER_VARIABLE = QUANTITY_USER_VARIABLE;
-constexpr int SUM = QUANTITY_SUM;
-constexpr int QUOTIENT = QUANTITY_QUOTIENT;
-constexpr int LOG10_OF = QUANTITY_LOG10;
-constexpr int LN_OF = QUANTITY_LN;
-constexpr int ROOT_OF = QUANTITY_ROOT;
 
 /// Keywords of menus 144 (values), 153 (selection) and 159 (abscissa).
 constexpr int NO_VALUE = 1, USER_VALUE = 2;
@@ -175,7 +165,7 @@ void read_quantity(std::string_view prompt, Run& r) {
         r.kind = a.item;
         r.named = a.bracketed == 1 ? 1 : 0;
         if (r.named == 1) store().QUANTITY_NAME = a.argument.view();
-        else if (a.item == USER_VARIABLE) store().QUANTITY_NAME.blank();
+        else if (a.item == QUANTITY_USER_VARIABLE) store().QUANTITY_NAME.blank();
         return;
     }
 }
@@ -300,7 +290,8 @@ void fraction_abscissa(const FText<60>& name, bool mass, Run& r) {
     }
     if (match == 0 || !(sum > 0.0)) return;
     r.x = (mass ? COMPONENT_MASS(match) : COMPONENT_AMOUNT(match)) / sum;
-    r.abscissa_label = std::string(mass ? "w(" : "x(") + std::string(name.view().substr(0, std::min<std::size_t>(l, 9))) + ")";
+    const std::string_view shown = name.view().substr(0, std::min<std::size_t>(l, 9));
+    r.abscissa_label = std::string(mass ? "w(" : "x(") + std::string(shown) + ")";
 }
 
 /// Sub-command 12: the abscissa of the experiment and its label.
@@ -400,22 +391,23 @@ Quantity calculated_value(const Run& r) {
     Quantity q;
     const int kind = r.kind;
     ModuleMenu quantities;
-    if (kind >= SUM && kind <= ROOT_OF && !fetch_menu(QUANTITY_MENU, "", quantities)) command_state().ERROR_CODE = 0;
-    if (kind == USER_VARIABLE) {
+    const bool operands = kind >= QUANTITY_SUM && kind <= QUANTITY_ROOT;
+    if (operands && !fetch_menu(QUANTITY_MENU, "", quantities)) command_state().ERROR_CODE = 0;
+    if (kind == QUANTITY_USER_VARIABLE) {
         q.c = GETNUM(trimmed);
         q.label = name.view();
         if (lines) value_line("User variable " + trimmed, q.c);
-    } else if (kind >= SUM && kind <= QUOTIENT) {
+    } else if (kind >= QUANTITY_SUM && kind <= QUANTITY_QUOTIENT) {
         const std::size_t colon = name.view().find(':');
         const std::string a(trim_right(name.view().substr(0, colon))), b(trim_right(name.view().substr(colon + 1)));
         q.c = quantity_arithmetic(kind, quantity_operand(a, quantities, 1), quantity_operand(b, quantities, 1));
-        q.label = a + "+-x/"[kind - SUM] + b;
+        q.label = a + "+-x/"[kind - QUANTITY_SUM] + b;
         if (lines && !a.empty() && !b.empty()) value_line(q.label, q.c);
-    } else if (kind >= LOG10_OF && kind <= ROOT_OF) {
+    } else if (kind >= QUANTITY_LOG10 && kind <= QUANTITY_ROOT) {
         static constexpr std::string_view PREFIX[] = {"log10(", "ln(", "exp(", "square root("};
         q.c = quantity_function(kind, quantity_operand(name.view(), quantities, 1));
-        const std::string shown = std::string(PREFIX[kind - LOG10_OF]) + trimmed + ")";
-        if (kind == LOG10_OF || kind == LN_OF) q.label = shown;
+        const std::string shown = std::string(PREFIX[kind - QUANTITY_LOG10]) + trimmed + ")";
+        if (kind == QUANTITY_LOG10 || kind == QUANTITY_LN) q.label = shown;
         if (lines) value_line(shown, q.c);
     } else {
         const std::int32_t print =
@@ -430,9 +422,9 @@ Quantity calculated_value(const Run& r) {
 
 /// Kinds 11 to 19 need a name (12 to 15 two operands about a colon).
 bool named_well(int kind, const FText<60>& name) {
-    if (kind < USER_VARIABLE || kind > ROOT_OF) return true;
+    if (kind < QUANTITY_USER_VARIABLE || kind > QUANTITY_ROOT) return true;
     if (name.at(1) == ' ') return false;
-    if (kind < SUM || kind > QUOTIENT) return true;
+    if (kind < QUANTITY_SUM || kind > QUANTITY_QUOTIENT) return true;
     const std::size_t colon = name.view().find(':');
     return colon != std::string_view::npos && colon >= 1;
 }

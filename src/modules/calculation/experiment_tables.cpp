@@ -121,9 +121,9 @@ void range_table(std::int32_t sw) {
         }
         const std::size_t i = static_cast<std::size_t>(k);
         const std::string term = t.TAG_TERM(i) == "*1" ? std::string() : t.TAG_TERM(i).trimmed_str();
-        const std::string row =
-            write_record("(I6,A,F8.2,A,F8.2,6A)", {k, "  ", t.TAG_T_LOW(i), " ", t.TAG_T_HIGH(i), "  ",
-                                                    t.TAG_NAME(i).trimmed_str(), " ", t.TAG_FORM(i).trimmed_str(), " ", term});
+        const std::string row = write_record("(I6,A,F8.2,A,F8.2,6A)",
+                                             {k, "  ", t.TAG_T_LOW(i), " ", t.TAG_T_HIGH(i), "  ", t.TAG_NAME(i).trimmed_str(),
+                                              " ", t.TAG_FORM(i).trimmed_str(), " ", term});
         screen(trim_right(row.substr(0, std::min(row.size(), ROW_WIDTH))));
     }
     if (any) screen(" ");
@@ -157,9 +157,10 @@ void experiments_table() {
     }
     if (any) {
         // With no defined experiment (or no weight) there is no mean.
+        constexpr std::string_view MEAN = "(omitting any undefined values) = ";
         const std::string mean = counted && weights != 0.0
-                                     ? write_record("(A,1P,D12.5,0P,1X)", {"(omitting any undefined values) = ", squares / weights})
-                                     : std::string("(omitting any undefined values) = undefined");
+                                     ? write_record("(A,1P,D12.5,0P,1X)", {MEAN, squares / weights})
+                                     : std::string(MEAN) + "undefined";
         for (auto* write : {&screen, &results}) {
             write(" ");
             write("Mean weighted square of errors of selected experiments");

@@ -224,7 +224,8 @@ void HEAT(int STATE, double& H, int& MODE) {
         c.CALC_TEMPERATURE = t - d;
         if (initial) set_initial_amounts();
         double below = 0.0, above = 0.0, at = 0.0;
-        bool ok = g_over_rt(below);
+        // Without a temperature or an active system there is nothing to evaluate.
+        bool ok = t > 0.0 && species_count() > 0 && g_over_rt(below);
         if (ok) {
             cs.ERROR_CODE = 0;
             c.CALC_TEMPERATURE += 2.0 * d;

@@ -312,6 +312,15 @@ TEST_F(StateEnthalpy, AFailedEvaluationLeavesTheEnthalpyUnwrittenAndTheStateAsIt
             expect_state_as_before();
         }
     }
+    // No temperature: nothing is evaluated.
+    rec = Recorder{};
+    calculation_conditions().TEMPERATURE_LIST(1) = UNDEFINED_MARK;
+    double h = 123.0;
+    int mode = 0;
+    HEAT(1, h, mode);
+    EXPECT_EQ(h, 123.0);
+    EXPECT_EQ(command_state().ERROR_CODE, -1);
+    EXPECT_TRUE(rec.temperatures.empty());
 }
 
 TEST_F(PropertyDifferences, EnthalpyBitsGivesEveryPhaseAndTheHeatCapacity) {
