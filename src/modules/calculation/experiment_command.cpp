@@ -484,6 +484,8 @@ bool evaluate(Run& r) {
     if (INIT_NO_OF_COMPONENTS() < 1) fail(NO_SYSTEM);
     else if (cs.MODULE_NUMBER == DEFINITION_MODULE) LSTOUT(unit, r.sections, &search_references().SPECIES_DATA_REF(1));
     else LISTOU(unit, r.sections);
+    // The listing leaves the code of its last heading; it is no error.
+    cs.ERROR_CODE = 0;
 
     EXPERIMENT_STORE& e = store();
     const auto finish = [&r] {

@@ -216,8 +216,9 @@ TEST_F(ExperimentCommand, SectionsOfTheListing) {
     EXPECT_TRUE(has(lines, components)) << lines.size();
     EXPECT_TRUE(has(lines, phases));
     EXPECT_FALSE(has(lines, species));
-    lines = experiment("List Sections All Evaluate");
-    EXPECT_TRUE(has(lines, species));
+    // Each heading once: the code a heading leaves is no error to report.
+    lines = experiment("Set N(Pb) 0.8 N(Sn) 0.2 !\nList Sections All Evaluate");
+    for (const int heading : {7031, 7033, 7035, 7055, 7081}) EXPECT_EQ(count_of(lines, message(heading)), 1) << heading;
     EXPECT_EQ(store().COUNT, 0);
     // Without a calculation and species amounts the enthalpies are two empty lines.
     lines = experiment("List Enthalpies Return");
