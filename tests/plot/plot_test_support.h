@@ -12,8 +12,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -34,25 +32,10 @@
 #include "plot/plot_recorder.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
+#include "plot/rendered_page.h"
 #include "plot/window_device.h"
 
-extern char** environ;
-
 namespace kv::test {
-
-/// Runs ARGS (argument 0 the program, found on PATH) without a shell; its
-/// exit status, or -1 when it could not be run. The drawing tests run
-/// Ghostscript ("gs") with it.
-inline int run_program(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 /// The square of the drawing checks: (2,2)-(8,8) in user units 0..10 on
 /// the plot space 0.2..1.2 x 0.1..0.9, and LABEL centred above it at (5, 9).
