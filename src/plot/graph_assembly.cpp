@@ -494,6 +494,11 @@ private:
             low = std::min(low, X(p));
             high = std::max(high, X(p));
         }
+        // Values all alike (298.15 K throughout): the widened range of the abscissa check.
+        if (high <= low) {
+            low = r_.ABSCISSA_RANGE[0];
+            high = r_.ABSCISSA_RANGE[1];
+        }
         const int mode = R(REQ_RANGE_MODE);
         if ((mode == 2 || mode == 3) && std::fabs(high - low) > floor_) {
             low = gm_.AXIS_LIMITS(3);

@@ -183,7 +183,9 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
         SCOPED_TRACE(t);
         EXPECT_TRUE(im.ink_near(space.x(t), space.y(0.8), 2));
         EXPECT_TRUE(im.ink_near(space.x(t), space.y(0.2), 2));
-        if (t < 700.0) EXPECT_FALSE(im.ink_near(space.x(t), space.y(0.5), 3));  // no curve between them
+        if (t < 700.0) {
+            EXPECT_FALSE(im.ink_near(space.x(t), space.y(0.5), 3));  // no curve between them
+        }
     }
 
     // The table: 41 rows of the stepped temperatures, the amounts of each row adding up to 1 mol.
