@@ -66,6 +66,7 @@ public:
         const bool first_of_two = in_.TWO_PASS && in_.PASS == 1;
         if ((in_.drawing() && R(REQ_ORDINATE_SCALE) == 2) || (first_of_two && R(REQ_ABSCISSA_SCALE) == 2))
             reciprocal_ordinate();
+        // 6. The logarithm, unless the quantity took it already.
         if ((in_.drawing() && R(REQ_ORDINATE_SCALE) == 1) || (first_of_two && R(REQ_ABSCISSA_SCALE) == 1))
             LOGRPH(gm_.ORDINATE_TITLE, C_.COUNT, N_, d_.GD_LOG_FLOOR, d_.GD_MARKER, C_.LOG_TAKEN != KV_FALSE ? 1 : 0);
         plot_title();
@@ -410,7 +411,7 @@ private:
         return true;
     }
 
-    /// Steps 15 and 17: the factor F times every defined value, and its title.
+    /// The factor F times every defined value, and its title (15, 17).
     std::string factor_title(double f, const std::string& title) {
         const std::string t = SGURTC(static_cast<float>(f)).trimmed_str();
         const std::size_t e = t.find('E');
@@ -418,6 +419,7 @@ private:
         return without_leading_one(lead + "x (" + title + ")");
     }
 
+    // 15. The ordinate's factor.
     void ordinate_factor() {
         const double f = gm_.ORDINATE_FACTOR;
         if (!set(f)) return;
@@ -427,6 +429,7 @@ private:
         gm_.ORDINATE_TITLE = factor_title(f, ordinate_title());
     }
 
+    // 17. The abscissa's factor.
     void abscissa_factor() {
         const double f = gm_.ABSCISSA_FACTOR;
         if (!set(f)) return;
@@ -435,9 +438,9 @@ private:
         d_.GD_ABSCISSA_TITLE = factor_title(f, abscissa_title());
     }
 
-    /// Steps 16 and 18: the shift of an axis whose values run from LOW to
+    /// The shift of an axis whose values run from LOW to
     /// HIGH (chosen when none is set and the numbers would be awkward), its
-    /// text appended to TITLE; the range handed on.
+    /// text appended to TITLE; the range handed on (16, 18).
     std::array<double, 2> shifted(double low, double high, double& shift, bool factor, bool least_width,
                                   FText<80>& title) {
         double o = shift;

@@ -73,6 +73,19 @@ struct Copies {
     std::vector<std::vector<float>> Y;  // Y[c][p], c = 1..count
 };
 
+/// A given range (ends that differ) is the plotted range, even in reverse.
+void given_ranges() {
+    RESULT_GRAPH& r = result_graph();
+    if (r.ORDINATE_RANGE[0] != r.ORDINATE_RANGE[1]) {
+        r.YMIN = static_cast<float>(r.ORDINATE_RANGE[0]);
+        r.YMAX = static_cast<float>(r.ORDINATE_RANGE[1]);
+    }
+    if (r.ABSCISSA_RANGE[0] != r.ABSCISSA_RANGE[1]) {
+        r.XMIN = static_cast<float>(r.ABSCISSA_RANGE[0]);
+        r.XMAX = static_cast<float>(r.ABSCISSA_RANGE[1]);
+    }
+}
+
 /// The plotted ranges from the copies (step 4; the given ranges only with GIVEN).
 void data_ranges(const Copies& v, float marker, bool given) {
     RESULT_GRAPH& r = result_graph();
@@ -105,15 +118,7 @@ void data_ranges(const Copies& v, float marker, bool given) {
         r.YMAX += 0.01f * std::fabs(r.YMAX);
         r.YMIN -= 0.01f * std::fabs(r.YMIN);
     }
-    if (!given) return;
-    if (r.ORDINATE_RANGE[0] != r.ORDINATE_RANGE[1]) {
-        r.YMIN = static_cast<float>(r.ORDINATE_RANGE[0]);
-        r.YMAX = static_cast<float>(r.ORDINATE_RANGE[1]);
-    }
-    if (r.ABSCISSA_RANGE[0] != r.ABSCISSA_RANGE[1]) {
-        r.XMIN = static_cast<float>(r.ABSCISSA_RANGE[0]);
-        r.XMAX = static_cast<float>(r.ABSCISSA_RANGE[1]);
-    }
+    if (given) given_ranges();
 }
 
 /// "10|5" + n + "|6" in front of TITLE: over a reciprocal ("1/") it replaces the 1.
@@ -336,14 +341,7 @@ void KVPLOT(std::int32_t LABEL_MODE, std::int32_t LAYOUT_TYPE) {
     if (n != 0 || m != 0) data_ranges(v, marker, false);
     pair_in_order(r.ORDINATE_RANGE);
     pair_in_order(r.ABSCISSA_RANGE);
-    if (r.ORDINATE_RANGE[0] != r.ORDINATE_RANGE[1]) {
-        r.YMIN = static_cast<float>(r.ORDINATE_RANGE[0]);
-        r.YMAX = static_cast<float>(r.ORDINATE_RANGE[1]);
-    }
-    if (r.ABSCISSA_RANGE[0] != r.ABSCISSA_RANGE[1]) {
-        r.XMIN = static_cast<float>(r.ABSCISSA_RANGE[0]);
-        r.XMAX = static_cast<float>(r.ABSCISSA_RANGE[1]);
-    }
+    given_ranges();
 
     // 9, 10. The framed axes.
     const float* ps = PLOT_SPACE[layout];

@@ -212,6 +212,27 @@ TEST_F(Assembly, CelsiusWhileDrawingKelvinAfterwards) {
     EXPECT_FLOAT_EQ(result_graph().XMIN, 300.0f - 273.15f);
 }
 
+TEST_F(Assembly, TheContainingFilterAndThePressureUnitWord) {
+    // Fe<FCC_A1> becomes a species of Cr: only its curve contains Cr.
+    d.GD_NCOMP = 2;
+    d.GD_COMP_NAME(2) = "Cr";
+    d.GD_COMP_CLASS(2) = 1;
+    d.GD_STOICH(1, 2) = 0.0f;
+    d.GD_STOICH(2, 2) = 1.0f;
+    request(1);
+    graph_request().FIELDS(REQ_SCOPE) = 2;
+    graph_request().FIELDS(REQ_CONTAINING) = 2;
+    // A stepped pressure shown in bar.
+    d.GD_ABSCISSA_TITLE = "P/Pa";
+    unit_settings().PRESSURE_UNIT = 2;
+    run();
+    EXPECT_EQ(title(), "n(species containing Cr)/mol");
+    ASSERT_EQ(graph_curves().COUNT, 1);
+    EXPECT_EQ(graph_curves().ENTITY(1), 2);
+    EXPECT_TRUE(drawn("|I10|53|6x P/bar"));
+    EXPECT_FLOAT_EQ(result_graph().XMAX, 6.0f);  // 600 Pa is 0.006 bar
+}
+
 TEST_F(Assembly, GibbsEnergyAgainstTheLinearReference) {
     // G = a + b T: the line through the first and last point is G itself.
     points({300, 400, 500, 600}, {-5000 - 20.0 * 300, -5000 - 20.0 * 400, -5000 - 20.0 * 500, -5000 - 20.0 * 600});
