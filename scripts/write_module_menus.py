@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu files of the calculation modules into data/prefix.
+"""Writes the menu files of the calculation modules into data/prefix, and
+the windowed program's own file 99.
 
 The calculation modules (2, 3, 4, 6, 7, 8, 12, 13, 14 and 17) share their
 sub-menus and messages; they differ in the module menu (41), whose items a
@@ -9,6 +10,10 @@ file with "!"). The code fixes the menu and entry numbers; the words below
 are data. The help record of an entry is the first record of its text in
 data/kalvor_help.txt (texts are numbered in order from record 2, one record
 per line), so the files agree with the help file the build writes.
+
+File 99, which the windowed program loads at start and after its character
+interface, holds no menus and the messages of file 1, so that every code
+keeps its text there.
 
 Run from anywhere: python3 scripts/write_module_menus.py
 """
@@ -423,10 +428,36 @@ def write_file(module, records):
         f.write("\n".join(lines) + "\n")
 
 
+PROGRAM_FILE = 99
+MAIN_FILE = 1
+
+
+def main_file_parts():
+    """The title and the message lines of file 1, as they stand."""
+    with open(os.path.join(PREFIX, "menu%02d" % MAIN_FILE), encoding="latin-1") as f:
+        lines = f.read().split("\n")
+    title = lines[0]
+    at = 1
+    for _ in range(int(lines[at])):
+        counts = [int(n) for n in lines[at + 2].split()]
+        at += 3 + sum(counts)
+    messages = int(lines[at])
+    return title, lines[at + 1:at + 1 + messages]
+
+
+def write_program_file():
+    title, messages = main_file_parts()
+    lines = [title, " 0", " %d" % len(messages)] + messages
+    path = os.path.join(PREFIX, "menu%02d" % PROGRAM_FILE)
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     records = help_records()
     for module in MODULES:
         write_file(module, records)
+    write_program_file()
 
 
 if __name__ == "__main__":

@@ -75,6 +75,14 @@ struct GRAPH_MODULE_STATE {
     /// The phases removed from a stacked plot.
     STACK_PHASE_LIST STACK_PHASES;
 
+    /// The experimental data drawn onto binary diagrams (PLOTNB): the kind
+    /// (0 none, 1 key-text lines, 2 a data file, 3 a plot-command file), the
+    /// columns of the composition, the temperature and the symbol code of
+    /// the key-text lines, and their key text.
+    std::int32_t EXP_DATA_MODE = 0;
+    Array1<std::int32_t, 3> EXP_DATA_FIELDS{};
+    FText<20> EXP_DATA_KEY;
+
     GRAPH_MODULE_STATE() { TERNARY_PLOT_FACTORS.fill(1.0f); }
 };
 

@@ -18,11 +18,10 @@ using namespace kv;
 using kv::test::lines_of;
 using kv::test::read_file;
 using kv::test::run_program;
+using kv::test::RenderedPage;
+using kv::test::read_ppm;
 
 namespace {
-
-using kv::test::Image;
-using kv::test::read_ppm;
 
 class PostScript : public kv::test::PlotTest {
 protected:
@@ -36,8 +35,7 @@ protected:
     }
 };
 
-// Points per device unit and the margin inside the EPS box.
-constexpr double PT = kv::test::POINTS_PER_UNIT, M = kv::test::EPS_MARGIN;
+constexpr double PT = kv::test::PS_POINTS_PER_UNIT, M = kv::test::EPS_MARGIN;
 
 TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     start_plot_file(5);
@@ -51,10 +49,8 @@ TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     // The label's characters reach PostScript escaped.
     EXPECT_NE(text.find("(Pb\\(Sn\\) \\\\ )"), std::string::npos);
 
-    ASSERT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-g800x600",
-                   "-sOutputFile=" + (dir / "page.ppm").string(), name}),
-              0);
-    const Image im = read_ppm(read_file(dir / "page.ppm"));
+    ASSERT_EQ(kv::test::render_page(name, dir / "page.ppm", "ppmraw"), 0);
+    const RenderedPage im = read_ppm(read_file(dir / "page.ppm"));
     ASSERT_EQ(im.width, 800);
     // The outline: x 0.4..1.0, y 0.26..0.74 device units.
     for (double f = 0.05; f < 1.0; f += 0.1) {

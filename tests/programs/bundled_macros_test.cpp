@@ -134,10 +134,10 @@ struct PlotSpace {
     double t0 = 300.0, t1 = 700.0, n0 = -0.8 / 60.0, n1 = 0.8 + 0.8 / 60.0;
     /// Points from the lower left of the EPS box.
     double x(double t) const {
-        return kv::test::EPS_MARGIN + kv::test::POINTS_PER_UNIT * (x0 + (x1 - x0) * (t - t0) / (t1 - t0));
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (t - t0) / (t1 - t0));
     }
     double y(double n) const {
-        return kv::test::EPS_MARGIN + kv::test::POINTS_PER_UNIT * (y0 + (y1 - y0) * (n - n0) / (n1 - n0));
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (n - n0) / (n1 - n0));
     }
 };
 
@@ -161,19 +161,11 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
         ++pages_shown;
     EXPECT_EQ(pages_shown, 1u);
     const fs::path png = cwd.path() / "graph.png", ppm = cwd.path() / "graph.ppm";
-    ASSERT_EQ(kv::test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                     "-sOutputFile=" + png.string(), pages[0].string()}),
-              0);
+    ASSERT_EQ(kv::test::render_page(pages[0].string(), png, "png16m"), 0);
     EXPECT_GT(fs::file_size(png), 0u);
-    ASSERT_EQ(kv::test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72",
-                                     "-g710x548", "-sOutputFile=" + ppm.string(), pages[0].string()}),
-              0);
-    const kv::test::Image im = kv::test::read_ppm(read_file(ppm));
+    const kv::test::RenderedPage im = kv::test::render_plot_file(pages[0], ppm, 710, 548);
     ASSERT_EQ(im.width, 710);
-    std::size_t inked = 0;
-    for (int row = 0; row < im.height; ++row)
-        for (int col = 0; col < im.width; ++col) inked += im.ink(col, row);
-    EXPECT_GT(inked, 5000u);
+    EXPECT_GT(im.ink_count(), 5000);
     // Above 560 K only the liquid is left: Pb<LIQUID> at 0.8 mol and Sn<LIQUID> at 0.2 mol.
     const PlotSpace space;
     EXPECT_NEAR(space.x(600.0), 415.75, 1e-9);
