@@ -269,19 +269,21 @@ TEST_F(Assembly, ReadingATemperatureStepChecksItsHeatCapacity) {
     write_file("good.gph", kv::test::hand_graph_file(11, {true, g}));
     g[5] += 50.0;
     write_file("bad.gph", kv::test::hand_graph_file(11, {true, g}));
+    // The files are the first read of a run: the check keeps its own request.
+    reset_graph_quantities();
     const GRAPH_REQUEST before = graph_request();
     const std::string warning = "WARNING: NEGATIVE Cp VALUES FOUND (UNCLASSIFIED MISCIBILITY GAPS?)";
-    KVGPH1("good.gph");
-    ASSERT_EQ(command_state().ERROR_CODE, 0);
-    EXPECT_EQ(d.GD_ABSCISSA_TITLE.trimmed_str(), "T/K");
-    EXPECT_EQ(screen_output().find("NEGATIVE Cp"), std::string::npos);
     KVGPH1("bad.gph");
     ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(d.GD_ABSCISSA_TITLE.trimmed_str(), "T/K");
     const std::string shown = screen_output();
     const std::size_t at = shown.find(warning);
     ASSERT_NE(at, std::string::npos) << shown;
     EXPECT_EQ(shown.find(warning, at + 1), std::string::npos);  // once
     EXPECT_NE(shown.find("*****"), std::string::npos);           // in a box
+    KVGPH1("good.gph");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(screen_output().find("NEGATIVE Cp"), std::string::npos);
     EXPECT_EQ(pages(), 0u);
     for (int f = 1; f <= 20; ++f) EXPECT_EQ(graph_request().FIELDS(f), before.FIELDS(f)) << f;
 }
