@@ -164,6 +164,10 @@ QUANTITY_WORDS = [
 ]
 
 
+# Menu 58: the quantities of the experiment command (the keyword number is the kind).
+EXPERIMENT_QUANTITY_WORDS = QUANTITY_WORDS[1:]
+
+
 def shared_menus(module):
     """Every menu but 41, in the order written: (number, keys, second-kind entries)."""
     define_commit = ("Save", "Search the databases for the system") if module == 2 \
@@ -263,6 +267,42 @@ def shared_menus(module):
         (84, [], [("number", "The message level")]),
         (86, [("Default", "The default value")], [("number", "A number")]),
         (102, [("Yes", "Yes"), ("No", "No")], []),
+        # The experiment and listing command (module item 2) and its answers.
+        (43, [("Sections", "Sections of the listing: Elements, ..., All"),
+              ("Property", "The calculated quantity of the experiment"),
+              ("Enthalpies", "Enthalpies of the initial and equilibrium state"),
+              ("Evaluate", "List, then evaluate and store the experiment"),
+              ("Value", "The experimental value"),
+              ("Uncertainty", "Uncertainty (a negative number: % of the value)"),
+              ("Weight", "Weight of the experiment"),
+              ("Tables", "Assessment tables after the evaluation"),
+              ("Experiments", "Experiments of the table, or list the results"),
+              ("Label", "Label of the experiment, in quotes"),
+              ("Return", "Back without evaluating"),
+              ("Abscissa", "The abscissa of the experiment"),
+              ("Guided", "Sections, then the property")], []),
+        (55, [("Elements", "The elements"),
+              ("Components", "The components"),
+              ("Phases", "The phases"),
+              ("Species", "The species"),
+              ("Unary_Parameters", "The unary parameters"),
+              ("Conditions", "The conditions"),
+              ("All", "All six sections")], []),
+        (58, EXPERIMENT_QUANTITY_WORDS, []),
+        (144, VALUE_WORDS, [("number", "A value")]),
+        (125, [("Parameters(*)", "Parameter values: (index), (*) or none for all"),
+               ("Ranges(*)", "Temperature ranges of the parameters"),
+               ("Offsets(*)", "Offsets of the parameters"),
+               ("Experiments", "The selected experiments")], []),
+        (153, [("Select(*)", "Experiments by number or label: Select(1-3,5)"),
+               ("Full_Listing", "List the results of the last calculation again")], []),
+        (154, [], [("'label'", "A label in quotes")]),
+        (159, [("Temperature", "The temperature, K"),
+               ("X(*)", "Mole fraction of a component: X(Sn)"),
+               ("W(*)", "Mass fraction of a component: W(Sn)"),
+               ("Pressure(*)", "Pressure, Pa, or (species) a partial pressure"),
+               ("#Spare_5", "#"), ("#Spare_6", "#"), ("#Spare_7", "#"),
+               ("User_Var(*)", "An application variable: User_Var(name)")], []),
     ]
     if has_plots(module):
         menus += GRAPH_MENUS
@@ -326,7 +366,7 @@ MESSAGES = [
     (7017, "ONLY A SUBSTANCE CAN TAKE THIS CLASS"),
     (7019, "A NUMBER OR A COMMAND WORD IS EXPECTED HERE, NOT A TEXT"),
     (7021, "PHASE NOT FOUND, OR THE PHASE IN < > IS MISSING"),
-    (7022, "A NUMBER IS EXPECTED IN THE LIST, NOT A TEXT"),
+    (7022, "THE ANSWER IS NOT OF THE KIND EXPECTED HERE (A NUMBER OR A TEXT)"),
     (7023, "AN ELEMENT OF THE FORMULA IS NOT A COMPONENT OF THE SYSTEM"),
     (7025, "NO SUBSTANCE OF THE SYSTEM HAS THIS COMPOSITION"),
     (7027, "THE FORMULA CANNOT BE READ, OR IT HAS A COEFFICIENT"),
@@ -377,10 +417,13 @@ MESSAGES = [
     (8023, "THE PLOT-COMMAND FILE CANNOT BE OPENED"),
     (8024, "THIS IS NOT A GRAPH FILE: ITS FIRST LINE IS NOT A GRAPH FILE HEAD"),
     (8025, "NO USER VARIABLE OF THE GRAPH FILE IS SELECTED"),
+    (8050, "NO ASSESSMENT PARAMETER TO LIST: NO SLOT HOLDS IT"),
     (8053, "A NUMBER IS EXPECTED HERE (A KIND WORD AFTER KIND)"),
     (8054, "CHOOSE A PARAMETER BY ITS INDEX FIRST, OR THE INDEX IS NOT VALID"),
     (8055, "THE PARAMETER FOLLOWS ANOTHER ONE - SET ITS VALUE THERE"),
     (8056, "100 PARAMETERS ARE LISTED ALREADY - NOTHING ADDED"),
+    (8057, "SELECT(LIST) OR FULL_LISTING IS EXPECTED HERE"),
+    (8061, "AN ABSCISSA WORD IS EXPECTED HERE, NOT A NUMBER OR A TEXT"),
     (9995, "THE SCRATCH FILE CANNOT BE OPENED - THE SCREEN TAKES ITS PLACE"),
 ]
 

@@ -68,10 +68,9 @@ void store_mass(int i, double mass) {
         s.COMPONENT_AMOUNT[i] = mass / s.COMPONENT_MOLAR_MASS(i);  // no guard on the molar mass
 }
 
-// The stale mark of the active-to-initial phase map.
-void mark_phase_map_stale() { active_system().PHASE_ACT_TO_INIT(1) = -1; }
-
 }  // namespace
+
+void mark_phase_map_stale() { active_system().PHASE_ACT_TO_INIT(1) = -1; }
 
 int INIT_NO_OF_COMPONENTS() { return sd().NUMBER_OF_COMPONENTS; }
 int INIT_NO_OF_PHASES() { return sd().NUMBER_OF_PHASES; }

@@ -204,5 +204,8 @@ void SET_INIT_PHASE_CLASS(int i, int c);
 void SET_PHASE_CLASS(int i, int c);
 /// m in {0, 1, 2, 11, 12}; an included phase gets class 1 or -m. Marks the map stale.
 void SET_PHASE_MISC(int i, int m);
+/// Marks the active-to-initial phase map stale (PHASE_INIT_TO_ACT then gives
+/// -1), as every change of the phase classes does.
+void mark_phase_map_stale();
 
 }  // namespace kv

@@ -1,9 +1,10 @@
 // The bundled macros the README names, run by the console program in a
 // fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
-// the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, and
-// the Scheil solidification.
+// the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, the
+// Scheil solidification and the experiment compared with its calculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -212,4 +213,30 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     EXPECT_NEAR(rows.back()[1], 0.8, 1e-5);
     EXPECT_NEAR(rows.back()[2], 0.2, 1e-5);
     EXPECT_TRUE(contains(out, " Table file saved to:")) << out;
+}
+
+TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_experiment.mac");
+    const std::string listing = read_file(cwd.path() / "def.mpr");
+    EXPECT_TRUE(contains(listing, "  No.    Label      Calculated  Experimental Uncertainty    Error     Weight\n"
+                                  "                     value (C)    value (E)      (U)       (C-E)/U\n"))
+        << listing;
+    // The database's x gamma against pure liquid Sn at x(Sn) = 0.5 and 700 K:
+    // ln gamma = x(Pb)^2 (L0 + L1 (x(Pb) - 3 x(Sn))) / RT with L0 = 5125 +
+    // 1.46424 T and L1 = 293.82, so a = 0.5 exp(0.251546) = 0.643006.
+    const double ln_gamma = 0.25 * (5125.0 + 1.46424 * 700.0 - 293.82) / (8.31451 * 700.0);
+    EXPECT_NEAR(0.5 * std::exp(ln_gamma), 0.643006, 5e-7);
+    const std::size_t row = listing.find("\n    1 a(Sn) 700 K  ");
+    ASSERT_NE(row, std::string::npos) << listing;
+    const std::string line = listing.substr(row + 1, listing.find('\n', row + 1) - row - 1);
+    // Columns 20-31 C, 57-68 the error (C - E)/U, 70-78 the weight.
+    EXPECT_EQ(line.substr(19, 12), " 6.43006E-01") << line;
+    EXPECT_LT(std::fabs(std::stod(line.substr(56, 12))), 0.01) << line;
+    EXPECT_EQ(line.substr(69), "1.000E+00") << line;
+    // The enthalpies: only the equilibrium state (no substance amounts were
+    // given), 0.5 H(Pb, liquid) + 0.5 H(Sn, liquid) + 0.25 x 5125 J = 18749.006 J
+    // from the functions of pbsn.loa at 700 K.
+    EXPECT_TRUE(contains(out, " INITIAL  STATE  ENTHALPY   = undefined\n")) << out;
+    EXPECT_TRUE(contains(out, " EQUILIBRIUM STATE ENTHALPY =       18749.00")) << out;
 }

@@ -43,6 +43,9 @@ void reset_module_state(int MODULE) {
     e.SUM_OF_SQUARES = 0.0;
     e.SUM_OF_WEIGHTS = 0.0;
     e.PENALISED_COUNT = 0;
+    e.POINT_NUMBER = 0;
+    e.EVALUATED_COUNT = 0;
+    e.LISTING_SWITCH = 0;
     e.PREVIOUS_LABEL.blank();
     e.EVALUATION_MARKER = 0;
 
