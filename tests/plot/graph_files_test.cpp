@@ -27,6 +27,7 @@
 #include "plot/graph_naming.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
+#include "plot/hand_graph_file.h"
 
 namespace kv {
 namespace {
@@ -367,43 +368,9 @@ TEST_F(GraphFiles, TheHeadCarriesTheLimitsOfEachSpecies) {
     EXPECT_EQ(species, want);
 }
 
-/// A hand-written file: components without molar masses, a gap pair that
-/// swaps its branches, a stepped pressure and user variables.
-std::string hand_file(int points) {
-    std::string f = " 12:34:56 a hand-made file\n";
-    f += " A NUMBER OF COMMENT LINES FOLLOW\n 1\n> Module 3 creates GPH file: hand.gph\n";
-    f += " 2\n Fe" + std::string(38, ' ') + "         1\n Cr" + std::string(38, ' ') + "         1\n";
-    f += " 2\n";
-    f += " BCC                 " + std::string(60, ' ') + "         1         2\n";
-    f += " Fe                           1 0.298150E+03 0.300000E+04\n";
-    f += " Cr                           1 0.298150E+03 0.300000E+04\n";
-    f += " BCC                 " + std::string(60, ' ') + "         1         2\n";
-    f += " Fe                           1 0.298150E+03 0.300000E+04\n";
-    f += " Cr                           1 0.298150E+03 0.300000E+04\n";
-    f += " 1.0 0.0\n 0.0 1.0\n 1.0 0.0\n 0.0 1.0\n";
-    f += " MOL       2 T  -.123456700000D+07\n 1.0\n";
-    f += " 1 0\n 800.0\n";
-    f += " -11 0\n 1e5 2e5 1e4\n";
-    f += " 1 0\n 0.5\n 1 0\n 0.5\n";
-    f += "                                     USER DEFINED VARIABLES\n 2\n CONST\n RISING\n";
-    for (int i = 1; i <= points; ++i) {
-        f += "                                     NEW2 EQUILIBRIUM CALCULATION\n";
-        f += " -1000.0 0.0 0.0\n 1.0 -1234567.0 1e-8 -1234567.0\n";
-        f += " 0 -100.0 0.1\n 0 -200.0 0.2\n";
-        f += " 0.0 800.0 0\n";
-        // The Cr-rich branch is first at odd points, second at even ones.
-        const bool swap = i % 2 == 0;
-        const std::string rich = " 0.1 1.0\n 0.9 1.0\n", lean = " 0.8 1.0\n 0.2 1.0\n";
-        f += " 1.0 -5.0\n" + (swap ? lean : rich) + " 1.0 -5.0\n" + (swap ? rich : lean);
-        f += " 7.0\n " + std::to_string(i) + ".0\n";
-    }
-    f += "                                     END OF EQUILIBRIUM CALCULATIONS\n CONST\n RISING\n";
-    return f;
-}
-
 TEST_F(GraphFiles, AHandWrittenFileReadsBack) {
     set_graph_formula_mass([](std::string_view n) { return n == "Fe" ? 0.055845 : -1.0; });
-    spit("hand.gph", hand_file(11));
+    spit("hand.gph", test::hand_graph_file(11));
     KVGPH1("hand.gph");
     ASSERT_EQ(command_state().ERROR_CODE, 0);
     const GRAPH_DATA& d = graph_data();
@@ -444,7 +411,7 @@ TEST_F(GraphFiles, HeadsThatAreNoGraphFileAndMissingFiles) {
     KVGPH1("missing.gph");
     EXPECT_EQ(command_state().ERROR_CODE, GRAPH_FILE_NOT_OPENED);
     // One complete point is too few.
-    spit("one.gph", hand_file(1));
+    spit("one.gph", test::hand_graph_file(1));
     KVGPH1("one.gph");
     EXPECT_EQ(command_state().ERROR_CODE, GRAPH_RECORD_BAD);
     EXPECT_EQ(graph_data().GD_NPOINT, 0);
@@ -452,7 +419,7 @@ TEST_F(GraphFiles, HeadsThatAreNoGraphFileAndMissingFiles) {
 }
 
 TEST_F(GraphFiles, DamagedFilesEndInAKnownCode) {
-    const std::string good = hand_file(4);
+    const std::string good = test::hand_graph_file(4);
     const std::vector<std::string> lines = lines_of(good);
     std::vector<std::string> variants;
     std::string prefix;
