@@ -148,12 +148,14 @@ void PROP3(const Array1<float, 4>& X, const Array1<float, 4>& Y, Array1<float, 3
 /// Across the tie-line of two solids at a saddle point: P(1..3) the x and
 /// P(6..8) the y of three points, LIQUID (1..3) the liquid's; the liquid is
 /// mirrored in the line through the other two and P(5), P(10) receive the
-/// centroid of the mirrored liquid and the two solids. P(4), P(9) unused.
+/// centroid of the mirrored liquid and the two solids. P(4), P(9) unused;
+/// a LIQUID outside 1..3 changes nothing.
 void ACROSS(Array1<double, 10>& P, const std::int32_t& LIQUID);
 
-/// A composition picked with the graphics cursor on the triangular diagram:
-/// the key pressed and the composition (x, y, 1 - x - y) of the position
-/// (CNREV); one fraction is negative outside the triangle.
+/// A composition picked with the graphics cursor (CURSOR) on the triangular
+/// diagram, whose map must be in force: the key pressed and the composition
+/// (x, y, 1 - x - y) of the position (CNREV); one fraction is negative
+/// outside the triangle.
 void GETCOM(char& KEY, Array1<float, 3>& COMPOSITION);
 
 /// The kind of an invariant point from the barycentric coordinates L of
@@ -182,9 +184,12 @@ constexpr std::int32_t VALLEY_LOST = 999;         // a set that no rule handles,
 /// "p", status 10; the new valleys pushed on the branch stack). K_LIQUID
 /// and LIQUID_ACTIVE: the liquid in initial and in active numbering.
 /// STATUS is left as it was on a user abort, a start point that is not in
-/// the valley, a saddle found before and a miscibility gap. FIRST_BRANCH: 0
-/// until the first invariant point of a run, then 1. MASS_FLAG 1: plotted
-/// and listed in mass fractions. Messages go to LISTING_UNIT.
+/// the valley, a saddle found before and a miscibility gap; it is 999 where a
+/// set cannot be keyed, SETS finds no new set or a table of MOD_ITR16 is
+/// full (with one listing line). FIRST_BRANCH: 0 until the first invariant
+/// point of a run, then 1. MASS_FLAG 1: plotted and listed in mass
+/// fractions. Messages go to LISTING_UNIT; nothing to the error store. A
+/// present phase whose fractions are not finite is not counted.
 void EXTEND(const double& START, const double& LOWER, const double& UPPER, const double& STEP,
             const std::int32_t& K_LIQUID, const std::int32_t& LIQUID_ACTIVE, ValleyKeys& KEYS, std::int32_t& STATUS,
             const std::int32_t& DATA_UNIT, const std::int32_t& LISTING_UNIT, std::int32_t& FIRST_BRANCH,

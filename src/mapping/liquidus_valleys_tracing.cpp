@@ -31,11 +31,13 @@ constexpr std::string_view DASHES = "-----------------------------------------";
 /// Phases a point keeps: one more than a key holds, for the four-phase
 /// reduction of five present phases.
 constexpr int POINT_PHASES = MAX_KEY_PHASES + 1;
+/// Most points of one pass.
+constexpr double MAX_PASS_STEPS = 1e6;
 /// Points of a pass while a saddle is crossed.
 constexpr int SADDLE_PASS_STEPS = 19;
 /// Components whose amounts the tracer saves and restores.
 constexpr int MAX_SAVED = SYSTEM_DEFINITION::MAX_COLUMNS;
-/// Compositions of a solid that keeps it through a polymorphic change agree within it.
+/// A polymorphic change keeps the composition: the two forms agree within it.
 constexpr double POLYMORPH_TOLERANCE = 1e-6;
 
 /// The data record of a traced point, and the one of every other code.
@@ -193,8 +195,9 @@ void ValleyTrace::run() {
     CTRSIZ(0.3f);
     list(DASHES);
     const double limit = requested_ > 0.0 ? upper_ : lower_;
+    // A start beyond the limit (or no step) still tries the start itself.
     const double steps = std::trunc(1.0 + (limit - start_) / requested_);
-    nstep_ = steps >= 0.0 && steps < 100000.0 ? static_cast<int>(steps) : 0;
+    nstep_ = requested_ != 0.0 && steps >= 0.0 ? static_cast<int>(std::min(steps, MAX_PASS_STEPS)) : 0;
     base_ = start_;
     step_ = requested_;
     passes_ = 0;
@@ -225,13 +228,13 @@ ValleyTrace::Next ValleyTrace::pass() {
         SET_TEMPERATURE(t_);
         COMPUTE_EQUILIBRIUM();
         if (is_true(USER_ABORT())) return Next::RETURN;
-        if (!read_point()) return stop("Phase set of more phases than a key holds");
+        if (!read_point()) return stop("More phases present than a phase set holds");
         if (present_ > 3) drop_smallest();
         const float half = 0.5f * m_.EDGE_TOLERANCE;
         if (ax_ < half || ay_ < half || 1.0 - ax_ - ay_ < half) return edge("At binary edge, temperature= ");
         Array1<std::int32_t, POINT_PHASES> set = point_.initial;
         if (CALCSET(keys_(2), set.data(), point_.count) != KEY_FORMED)
-            return stop("Phase set without a key: phase numbers 1 to 99, at most 4 phases");
+            return stop("Phase set without a key (phase numbers 1 to 99, at most 4 phases)");
         if (i == 1 && passes_ == 0 && keys_(2) != keys_(1)) return Next::RETURN;
         if (keys_(2) != keys_(1)) return change();
         accept(i);
