@@ -177,7 +177,7 @@ void GPH_ACTIONS_TO_LOG_FILE() {
     const DIALOG_SETTINGS& d = settings();
     write_action_line("Vuvuzodedi");
     write_action_line("Plot File " + quoted(slot_name(KIND_GRAPH_FILE)) + " !");
-    write_action_line("Plot Title_of_Plot " + quoted(d.GRAPH_TITLE.view()) + " !");
+    write_action_line("Plot Title " + quoted(d.GRAPH_TITLE.view()) + " !");
     write_action_line(d.Y_LOG == 1 ? "Ordinate Log Yes !" : "Ordinate Log No !");
     const auto row = [](const auto& rows, std::int32_t k) {
         return k >= 1 && k <= static_cast<std::int32_t>(rows.size()) ? rows(static_cast<std::size_t>(k)).trimmed_str()
@@ -192,7 +192,7 @@ void GPH_ACTIONS_TO_LOG_FILE() {
     const std::string e = underscored(row(d.DISPLAY_LIST, d.DISPLAY_SELECTED));
     const std::string item = underscored(trimmed_both(row(d.ITEM_ROWS, d.ITEM_SELECTED)));
     write_action_line("Ordinate " + q + " " + e + (item.empty() ? std::string() : "(" + item + ")") + " !");
-    write_action_line(d.TABULATE == 1 ? "Plot Tabulate Spreadsheet !" : "Plot Go");
+    write_action_line(d.TABULATE == 1 ? "Plot Table Comma_Separated !" : "Plot Plot");
     write_action_line("Return");
 }
 

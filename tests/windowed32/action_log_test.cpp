@@ -252,10 +252,10 @@ TEST_F(ActionLog, TheSystemGraphAndMetafileLines) {
     g.ITEM_SELECTED = 1;
     written();
     GPH_ACTIONS_TO_LOG_FILE();
-    EXPECT_EQ(written(), (std::vector<std::string>{" Vuvuzodedi", " Plot File 'run.gph' !", " Plot Title_of_Plot '' !",
+    EXPECT_EQ(written(), (std::vector<std::string>{" Vuvuzodedi", " Plot File 'run.gph' !", " Plot Title '' !",
                                                    " Ordinate Log No !", " Ordinate Focus_on_Component None !",
                                                    " Ordinate Mole_fraction Substance_in_phase(LIQUID) !",
-                                                   " Plot Go", " Return"}));
+                                                   " Plot Plot", " Return"}));
     g.GRAPH_TITLE = "Pb-Sn at 1 bar";
     g.Y_LOG = 1;
     g.FOCUS_ON_COMPONENT = 1;
@@ -265,10 +265,10 @@ TEST_F(ActionLog, TheSystemGraphAndMetafileLines) {
     g.TABULATE = 1;
     GPH_ACTIONS_TO_LOG_FILE();
     EXPECT_EQ(written(), (std::vector<std::string>{" Vuvuzodedi", " Plot File 'run.gph' !",
-                                                   " Plot Title_of_Plot 'Pb-Sn at 1 bar' !", " Ordinate Log Yes !",
+                                                   " Plot Title 'Pb-Sn at 1 bar' !", " Ordinate Log Yes !",
                                                    " Ordinate Focus_on_Component Component(SN)",
                                                    " Ordinate Mole_fraction Substance_in_phase !",
-                                                   " Plot Tabulate Spreadsheet !", " Return"}));
+                                                   " Plot Table Comma_Separated !", " Return"}));
 
     front_end_state().CURRENT_SLOT = open_window(KIND_METAFILE, "diagram.kva");
     written();
