@@ -30,45 +30,49 @@ std::string real(double v) { return SGURTC(static_cast<float>(v)).trimmed_str();
 /// A name in quotes: the text without its trailing blanks.
 std::string quoted(std::string_view text) { return "'" + std::string(trim_right(text)) + "'"; }
 
-/// The numbers unbounded as ARRAY_TO_STRING packs them.
-std::string packed(std::span<const std::int32_t> numbers, std::size_t count) {
-    std::string text;
-    std::size_t end = 0;
-    for (std::size_t k = 0; k < count && k < numbers.size(); ++k) {
-        const std::string digits = whole_number_text(numbers[k]);
-        if (k == 0) {
-            text = digits;
-            end = text.size();
-        } else if (numbers[k] == numbers[k - 1] + 1) {
-            text = text.substr(0, end) + "-" + digits;
+/// A list of numbers packed one number after the other as ARRAY_TO_STRING
+/// packs it, unbounded: a run of consecutive numbers keeps its first and
+/// its current last member ("1-3"), the others follow after ",".
+class PackedList {
+public:
+    void add(std::int32_t n) {
+        const std::string digits = whole_number_text(n);
+        if (text_.empty()) {
+            text_ = digits;
+            end_ = text_.size();
+        } else if (n == last_ + 1) {
+            text_.resize(end_);
+            text_ += "-" + digits;
         } else {
-            end = text.size();
-            text += "," + digits;
-            end = text.size();
+            text_ += "," + digits;
+            end_ = text_.size();
         }
+        last_ = n;
     }
-    return text;
-}
+    const std::string& text() const { return text_; }
 
-/// One line PREFIX + list + ") !" per run of NUMBERS whose packed list fits
-/// the field: a list that is too long goes on over several lines, so that
-/// no number is lost.
+private:
+    std::string text_;
+    std::size_t end_ = 0;  // the end of the member that a run goes on from
+    std::int32_t last_ = 0;
+};
+
+/// One line PREFIX + list + ") !" per stretch of NUMBERS whose packed list
+/// fits the field: a list that is too long goes on over several lines, so
+/// that no number is lost.
 void list_lines(std::string_view prefix, const std::vector<std::int32_t>& numbers) {
-    std::vector<std::int32_t> chunk;
-    const auto flush = [&] {
-        if (chunk.empty()) return;
-        write_action_line(std::string(prefix) + packed(chunk, chunk.size()) + ") !");
-        chunk.clear();
-    };
+    PackedList list;
     for (const std::int32_t n : numbers) {
-        chunk.push_back(n);
-        if (chunk.size() > 1 && packed(chunk, chunk.size()).size() > LIST_FIELD) {
-            chunk.pop_back();
-            flush();
-            chunk.push_back(n);
+        PackedList longer = list;
+        longer.add(n);
+        if (longer.text().size() > LIST_FIELD && !list.text().empty()) {
+            write_action_line(std::string(prefix) + list.text() + ") !");
+            longer = PackedList{};
+            longer.add(n);
         }
+        list = std::move(longer);
     }
-    flush();
+    if (!list.text().empty()) write_action_line(std::string(prefix) + list.text() + ") !");
 }
 
 /// The name of the first slot in use of KIND; blank when none.
@@ -155,7 +159,9 @@ std::string trimmed_both(std::string_view text) {
 
 void ARRAY_TO_STRING(std::string& FIELD, std::size_t LENGTH, std::span<const std::int32_t> NUMBERS,
                      std::size_t COUNT) {
-    FIELD = packed(NUMBERS, COUNT);
+    PackedList list;
+    for (std::size_t k = 0; k < COUNT && k < NUMBERS.size(); ++k) list.add(NUMBERS[k]);
+    FIELD = list.text();
     FIELD.resize(LENGTH, ' ');
 }
 

@@ -203,6 +203,11 @@ int NEW_SYS_SAVEAS() {
         if (!window_layer().choose_file(chooser, chosen)) chosen.clear();
         if (trim_right(chosen).empty()) return CALLBACK_REFRESH;
         const std::string name = with_mpi_extension(chosen);
+        if (name.size() > FText<260>::WIDTH) {
+            // Cut to the field, it would name another file.
+            KV_ERRORBOX("The file name is longer than 260 characters:\r" + name);
+            continue;
+        }
         s.OUTPUT_FILE = name;
         if (!replayable_text("The file name", name)) continue;
         if (file_exists(name) &&

@@ -175,11 +175,15 @@ TEST_F(SystemDialog, DataFileNamesTakeTheMpiExtension) {
 }
 
 TEST_F(SystemDialog, AFailedSaveShowsWhyKeepsTheDialogAndTheRecentSystem) {
+    const std::string long_name(262, 'x');
     define("Pb,Sn", "Save as...");
+    ui.answer_file(long_name);           // too long for the data file name: chosen again
     ui.answer_file("no_such_folder/x");
     ui.press("Cancel");
     start();
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Cannot create \"no_such_folder/x.mpi\"\rin \"new_mpi_save_func()\""}));
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{
+                               "The file name is longer than 260 characters:\r" + long_name + ".mpi",
+                               "Cannot create \"no_such_folder/x.mpi\"\rin \"new_mpi_save_func()\""}));
     EXPECT_EQ(front_end_state().RECENT_SYSTEM_COUNT, 1);
     EXPECT_EQ(front_end_state().DATAFILE_WINDOW_HANDLE, -1);
     EXPECT_TRUE(command_lines().empty());
