@@ -1,5 +1,6 @@
 #include "windowed32/datafile_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -310,7 +311,7 @@ void MPIOPEN() {
         return;
     }
     f.OPEN_FAILED = 0;
-    const std::string caption(slot.NAME.trimmed().substr(0, std::min(slot.NAME.length(), CAPTION_CHARACTERS)));
+    const std::string caption(slot.NAME.trimmed().substr(0, CAPTION_CHARACTERS));
     slot.CAPTION = caption;
 
     DialogLayout d;

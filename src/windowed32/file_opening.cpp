@@ -98,7 +98,6 @@ int OPEN_FILE() {
 
 int DRAG_FUNC(std::string_view FILE) {
     FRONT_END_STATE& f = front_end_state();
-    f.START_FILE.blank();
     f.START_FILE = FILE.substr(0, std::min(FILE.size(), DROPPED_NAME));
     FILE_OPEN_FUNC();
     return CALLBACK_REFRESH;

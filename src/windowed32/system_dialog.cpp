@@ -1,5 +1,6 @@
 #include "windowed32/system_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
