@@ -1,13 +1,16 @@
 #include "mapping/contour_smoothing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
 #include "frame/record_format.h"
+#include "frame/text_helpers.h"
 #include "frame/unit_io.h"
+#include "interface/results_file.h"
 #include "mapping/bspline_closed_fits.h"
 #include "mapping/bspline_fits.h"
 #include "mapping/contour_tracing.h"
@@ -42,6 +45,20 @@ struct FitBuffers {
 FitBuffers& fit_buffers() {
     static FitBuffers buffers;
     return buffers;
+}
+
+// The piece marks of OLD_KALVOR_SPLIT: +p on the line where a shared
+// stretch was met first, -p on the other; the truncated levels of the two
+// lines of each piece.
+constexpr std::int32_t MAX_PIECES = 500;
+constexpr double COINCIDENCE = 1e-10;
+struct PieceTables {
+    Array1<std::int32_t, CONTOUR_POINT_STORE::MAX_POINTS> MARK;
+    Array1<std::array<std::int32_t, 2>, MAX_PIECES> LEVELS;
+};
+PieceTables& piece_tables() {
+    static PieceTables tables;
+    return tables;
 }
 
 // The run number of every stored point in KALVOR_SPLIT.
@@ -293,6 +310,97 @@ void split_line(const CONTOUR_POINT_STORE& store, std::int32_t s, std::int32_t e
     for (std::int32_t n = first; n <= last; ++n) split_run(store, s, e, n, shape, last);
 }
 
+// A level truncated toward zero, kept inside the 32-bit range.
+std::int32_t truncated_level(double v) {
+    return static_cast<std::int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
+bool coincide(const ContourPoint& a, const ContourPoint& b) {
+    return std::fabs(a.X - b.X) < COINCIDENCE && std::fabs(a.Y - b.Y) < COINCIDENCE;
+}
+
+// Marks the stretches that the line S..E shares with the lines stored
+// after it (points up to LAST) as pieces from P on; false when the piece
+// table is full.
+bool mark_shared_stretches(const CONTOUR_POINT_STORE& store, std::int32_t s, std::int32_t e, std::int32_t last,
+                           std::int32_t& pieces) {
+    PieceTables& t = piece_tables();
+    auto point = [&](std::int32_t i) -> const ContourPoint& { return store.POINT(u(i)); };
+    for (std::int32_t i = s; i <= e; ++i) {
+        if (t.MARK(u(i)) != 0 || i + 1 > last) continue;
+        std::int32_t j = 0, direction = 0;
+        for (std::int32_t q = e + 1; q <= last && direction == 0; ++q) {
+            if (t.MARK(u(q)) != 0 || !coincide(point(q), point(i))) continue;
+            if (q + 1 <= last && coincide(point(q + 1), point(i + 1))) {
+                direction = 1;
+            } else if (coincide(point(q - 1), point(i + 1))) {
+                direction = -1;
+            }
+            j = q;
+        }
+        if (direction == 0) continue;
+        if (pieces > MAX_PIECES) {
+            const int results = RESULTS_FILE();
+            if (results > 0)
+                unit_write_line(results, write_list({"More than 500 shared region borders: the rest are not drawn"}));
+            return false;
+        }
+        for (std::int32_t k = i, l = j;; ++k, l += direction) {
+            if (l > last || l < e || t.MARK(u(l)) != 0 || !coincide(point(k), point(l))) break;
+            t.MARK(u(k)) = pieces;
+            t.MARK(u(l)) = -pieces;
+            t.LEVELS(u(pieces)) = {truncated_level(point(k).LEVEL), truncated_level(point(l).LEVEL)};
+            // The line's end, or the doubled point of a break.
+            if (k == e || coincide(point(k + 1), point(k))) break;
+        }
+        ++pieces;
+    }
+    return true;
+}
+
+// Fits and draws piece P: the run of points from the first one marked +P.
+void draw_piece(const CONTOUR_POINT_STORE& store, std::int32_t p, std::int32_t last) {
+    const PieceTables& t = piece_tables();
+    std::int32_t first = 1;
+    while (first <= last && t.MARK(u(first)) != p) ++first;
+    std::int32_t m = 0;
+    while (first + m <= last && t.MARK(u(first + m)) == p) ++m;
+    if (m < 2 || m > MAX_ROWS) return;
+    FitBuffers& b = fit_buffers();
+    for (std::int32_t i = 1; i <= m; ++i) {
+        b.DATA(u(i), 1) = store.POINT(u(first + i - 1)).X;
+        b.DATA(u(i), 2) = store.POINT(u(first + i - 1)).Y;
+    }
+    const std::int32_t n = 3 + old_split_interior_knots(m);
+    std::int32_t fail = 0;
+    B1FLE(0, 3, n, m, 2, b.DATA.data(), MAX_ROWS, b.PARAMETER.data(), b.KNOTS.data(), b.COEFFICIENT.data(),
+          MAX_COEFFICIENTS, b.WORK.data(), WORK_LENGTH, fail);
+    if (fail != BSPLINE_FIT_DONE) return;
+    const std::array<std::int32_t, 2>& levels = t.LEVELS(u(p));
+    const std::string label = "|I" + std::string(INT2CHAR_10(levels[0]).trimmed()) + "+" +
+                              std::string(INT2CHAR_10(levels[1]).trimmed());
+    double previous = 1.0;
+    for (std::int32_t i = 1; i <= 2 * m + 3; ++i) {
+        const double t_value = XNEXT(m, 0.0, 1.0, b.PARAMETER.data(), i);
+        if (t_value == previous) continue;
+        previous = t_value;
+        B1VLE(3, n, b.KNOTS.data(), b.COEFFICIENT.data(), MAX_COEFFICIENTS, 2, std::clamp(t_value, 0.0, 1.0),
+              b.POINT.data(), b.WORK.data(), WORK_LENGTH, fail);
+        const PlotPosition at = triangle_position(b.POINT(1), b.POINT(2));
+        if (i == 1) {
+            POSITN(at.x, at.y);
+        } else if (i == m + 1) {
+            JOIN(at.x, at.y);
+            CTRSIZ(LABEL_SIZE);
+            PLOTCS(at.x, at.y, label, static_cast<std::int32_t>(label.size()));
+            POSITN(at.x, at.y);
+            JOIN(at.x, at.y);
+        } else {
+            JOIN(at.x, at.y);
+        }
+    }
+}
+
 }  // namespace
 
 double XNEXT(std::int32_t M, double A, double B, const double* U, std::int32_t I) {
@@ -303,6 +411,23 @@ double XNEXT(std::int32_t M, double A, double B, const double* U, std::int32_t I
     if (I >= 2 * M + 3) return B;
     if (I % 2 == 1) return U[(I - 1) / 2 - 1];
     return mid(U[I / 2 - 2], U[I / 2 - 1]);
+}
+
+std::int32_t old_split_interior_knots(std::int32_t M) { return M <= 10 ? 0 : M <= 20 ? 1 : 2; }
+
+void OLD_KALVOR_SPLIT(bool SWITCH) {
+    if (!SWITCH) return;
+    const CONTOUR_POINT_STORE& s = contour_point_store();
+    const std::int32_t last = std::min(s.COUNT, CONTOUR_POINT_STORE::MAX_POINTS + 1) - 1;
+    PieceTables& t = piece_tables();
+    for (std::int32_t i = 1; i <= last; ++i) t.MARK(u(i)) = 0;
+    std::int32_t pieces = 1;
+    for (std::int32_t i = 1; i <= last; ++i) {
+        if (!starts_line(s.POINT(u(i)).CODE)) continue;
+        const std::int32_t e = line_end(s, i, last);
+        if (e != 0 && !mark_shared_stretches(s, i, e, last, pieces)) break;
+    }
+    for (std::int32_t p = 1; p < pieces; ++p) draw_piece(s, p, last);
 }
 
 std::int32_t contour_split_coefficients(std::int32_t M) { return M <= 15 ? 3 : M <= 25 ? 4 : 5; }

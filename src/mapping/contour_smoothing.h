@@ -52,6 +52,25 @@ void KALVOR_SMOOTH(const std::int32_t& MODE);
 /// style 1 at the end.
 void KALVOR_SPLIT(const std::int32_t& MODE);
 
+/// The earlier region-border splitter (SWITCH false: nothing). It finds the
+/// stretches that two stored lines share: for each point i of a line whose
+/// mark is 0, the first unmarked point j of a later line that coincides with
+/// it (x and y within 1e-10) and whose neighbour j + 1, or else j - 1,
+/// coincides with point i + 1; from there the pairs (i, j), (i + 1, j + 1
+/// or j - 1), ... are marked as one piece while they coincide and the later
+/// point is unmarked, up to the line's end or a doubled point. Each piece
+/// (at most 500; matching stops at a further one with one line in the
+/// results listing) is drawn once from the points of the line stored first,
+/// of at most 1000 points: a quadratic fit with 0 interior knots up to 10
+/// points, 1 up to 20, 2 above (old_split_interior_knots), through the
+/// parameter sequence of XNEXT, labelled "|I" + the truncated level of its
+/// line + "+" + that of the other line at step points + 1 in character size
+/// 0.3. A piece whose fit fails (fewer than 3 points) is not drawn.
+void OLD_KALVOR_SPLIT(bool SWITCH);
+
+/// Interior knots of the fit of a piece of M points in OLD_KALVOR_SPLIT.
+std::int32_t old_split_interior_knots(std::int32_t M);
+
 /// Coefficients of the fit of a run of M rows in KALVOR_SPLIT: 3 up to 15
 /// rows, 4 up to 25, 5 above.
 std::int32_t contour_split_coefficients(std::int32_t M);

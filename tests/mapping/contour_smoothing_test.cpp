@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/file_units.h"
+#include "frame/unit_io.h"
 #include "mapping/contour_reading.h"
 #include "mapping/contour_smoothing.h"
 #include "mapping/contour_tracing.h"
@@ -309,6 +310,126 @@ TEST_F(ContourSmoothing, ALoopTracedFromInsideARunIsDrawnWithoutASeam) {
     EXPECT_LT(std::fabs(*nearest), 0.5 * step);
 }
 
+// ------------------------------------------- the earlier region-border splitter
+
+/// The labels of R in their order.
+std::vector<std::string> label_texts(const std::vector<MetafileRecord>& r) {
+    std::vector<std::string> t;
+    for (const MetafileRecord& m : r)
+        if (m.keyword == "LABEL") t.push_back(m.text);
+    return t;
+}
+
+TEST_F(ContourSmoothing, TheEarlierSplitterDrawsOnlyStretchesTwoLinesShare) {
+    const auto shared = segment(12, 0.3, 0.2, 0.6, 0.35);
+    auto with_ends = [&](std::array<double, 2> before, std::array<double, 2> after, bool reversed) {
+        std::vector<std::array<double, 2>> p = {before};
+        if (reversed) {
+            p.insert(p.end(), shared.rbegin(), shared.rend());
+        } else {
+            p.insert(p.end(), shared.begin(), shared.end());
+        }
+        p.push_back(after);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        bool reversed;
+        bool one_line_only;
+        bool apart;
+    };
+    for (const Case& c : {Case{"same direction", false, false, false}, Case{"opposite directions", true, false, false},
+                          Case{"a stretch of one line only", false, true, false},
+                          Case{"lines that share nothing", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        contour_point_store() = CONTOUR_POINT_STORE{};
+        add_line(with_ends({0.25, 0.1}, {0.7, 0.3}, false), 1500.0, {0.0}, true);
+        if (c.apart) {
+            add_line(segment(12, 0.3, 0.5, 0.6, 0.55), 1600.0, {0.0}, true);
+        } else if (!c.one_line_only) {
+            add_line(with_ends({0.2, 0.3}, {0.65, 0.45}, c.reversed), 1600.0, {0.0}, true);
+        }
+        OLD_KALVOR_SPLIT(false);
+        EXPECT_TRUE(records().empty());
+        OLD_KALVOR_SPLIT(true);
+        const std::vector<MetafileRecord> r = records();
+        if (c.one_line_only || c.apart) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        // Drawn once, along the segment the points lie on (a quadratic with
+        // one interior knot holds it), labelled at step 13 of 27: the
+        // parameter of point 6 of the stretch, as the first line holds it.
+        EXPECT_EQ(count(r, "POSITN"), 2);
+        EXPECT_EQ(label_texts(r), (std::vector<std::string>{"|I1500+1600"}));
+        const auto label = kv::test::labels_with_text(r, "|I1500+1600");
+        ASSERT_EQ(label.size(), 1u);
+        EXPECT_NEAR(label[0].values[0], 100.0 * shared[5][0] + 12.0, 1e-3);
+        EXPECT_NEAR(label[0].values[1], 100.0 * shared[5][1] + 12.0, 1e-3);
+        const std::vector<MetafileRecord> pen = only(r, {"POSITN", "JOIN"});
+        EXPECT_NEAR(pen.front().values[0], 42.0, 1e-3);
+        EXPECT_NEAR(pen.back().values[0], 72.0, 1e-3);
+        for (const MetafileRecord& m : pen) {
+            const double f = ((m.values[0] - 12.0) / 100.0 - 0.3) / 0.3;
+            EXPECT_NEAR((m.values[1] - 12.0) / 100.0, 0.2 + 0.15 * f, 1e-5);
+        }
+        EXPECT_EQ(mod_graphics().CTRSIZ_FACTOR, 0.3f);
+    }
+}
+
+TEST_F(ContourSmoothing, TheEarlierSplitterFitsPiecesBySize) {
+    const int knots[][2] = {{3, 0}, {10, 0}, {11, 1}, {20, 1}, {21, 2}, {400, 2}};
+    for (const auto& k : knots) EXPECT_EQ(old_split_interior_knots(k[0]), k[1]) << k[0];
+    // A shared piece of 2 points is fewer points than the 3 coefficients.
+    add_line({{0.2, 0.1}, {0.3, 0.2}, {0.4, 0.2}, {0.5, 0.1}}, 1.0, {0.0});
+    add_line({{0.2, 0.3}, {0.3, 0.2}, {0.4, 0.2}, {0.5, 0.3}}, 2.0, {0.0});
+    OLD_KALVOR_SPLIT(true);
+    EXPECT_TRUE(records().empty());
+    // Three shared points are drawn.
+    contour_point_store() = CONTOUR_POINT_STORE{};
+    add_line({{0.2, 0.1}, {0.3, 0.2}, {0.4, 0.2}, {0.5, 0.25}, {0.6, 0.1}}, 1.0, {0.0});
+    add_line({{0.2, 0.3}, {0.3, 0.2}, {0.4, 0.2}, {0.5, 0.25}, {0.6, 0.3}}, 2.0, {0.0});
+    OLD_KALVOR_SPLIT(true);
+    EXPECT_EQ(label_texts(records()), (std::vector<std::string>{"|I1+2"}));
+}
+
+TEST_F(ContourSmoothing, TheEarlierSplitterDrawsOnTheTrianglesBorder) {
+    // A shared stretch that dips below the base.
+    const auto shared = segment(15, 0.3, 0.05, 0.7, -0.05);
+    add_line(shared, 1.0, {0.0});
+    add_line(shared, 2.0, {0.0});
+    OLD_KALVOR_SPLIT(true);
+    const std::vector<MetafileRecord> pen = only(records(), {"POSITN", "JOIN"});
+    ASSERT_GT(pen.size(), 20u);
+    int on_base = 0;
+    for (const MetafileRecord& m : pen) {
+        EXPECT_TRUE(inside(m.values[0], m.values[1]));
+        on_base += m.values[1] == 12.0f ? 1 : 0;
+    }
+    EXPECT_GT(on_base, 5);
+}
+
+TEST_F(ContourSmoothing, TheEarlierSplitterStopsMatchingAtAFullPieceTable) {
+    // Two lines of 520 points, each point doubled: the walks stop at every
+    // doubled point, which makes a piece of every pair (x_k doubled, x_k+1):
+    // 520 pieces of one or two points, none long enough to draw.
+    std::vector<std::array<double, 2>> p;
+    for (int k = 0; k < 520; ++k) {
+        p.push_back({0.2 + 0.0008 * k, 0.2});
+        p.push_back({0.2 + 0.0008 * k, 0.2});
+    }
+    add_line(p, 1.0, {0.0});
+    add_line(p, 2.0, {0.0});
+    shared_units().RESULTS_UNIT = 31;
+    unit_capture_begin(31);
+    OLD_KALVOR_SPLIT(true);
+    const std::string listing = unit_capture_end(31);
+    shared_units().RESULTS_UNIT = 0;
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1) << listing;
+    EXPECT_NE(listing.find("500"), std::string::npos);
+    EXPECT_EQ(count(records(), "JOIN"), 0);
+}
+
 // ------------------------------------------------------- rendered surfaces
 
 class SmoothedSurfacePage : public ContourSmoothing {
@@ -405,6 +526,43 @@ TEST_F(SmoothedSurfacePage, ARegionBorderIsDrawnOnceAsAClosedCurve) {
     }
     EXPECT_GE(inked, 34);
     EXPECT_FALSE(page.ink_at(62.0, 42.0, 3));
+}
+
+TEST_F(SmoothedSurfacePage, TheEarlierSplitterDrawsARegionBorderOnce) {
+    // Region 2 for a < 0.5, 1 elsewhere, 40 steps: the border runs through
+    // the middles of the edges between a = 0.475 and 0.5, along a = 0.4875
+    // from the base to the right-hand edge.
+    const int steps = 40;
+    trace(
+        "regions.liq", steps, [](float, float) { return 1200.0; }, [](float a, float) { return a < 0.5f ? 2 : 1; },
+        {1000.0}, {{1, {"A"}}, {2, {"B"}}}, 10);
+    std::vector<double> levels;
+    const CONTOUR_POINT_STORE& s = contour_point_store();
+    for (int i = 1; i < s.COUNT; ++i)
+        if (s.POINT(static_cast<std::size_t>(i)).CODE == CONTOUR_FIRST_POINT + CONTOUR_BOUNDARY_LINE)
+            levels.push_back(s.POINT(static_cast<std::size_t>(i)).LEVEL);
+    EXPECT_EQ(levels, (std::vector<double>{1.0, 2.0}));
+
+    OLD_KALVOR_SPLIT(true);
+    const std::vector<MetafileRecord> r = records();
+    FRAME();
+    EXPECT_EQ(label_texts(r), (std::vector<std::string>{"|I1+2"}));
+    EXPECT_EQ(count(r, "POSITN"), 2);
+    // The border from b = 0 to b = 1 - a, plot (12 + 100 (1 - a), 12) to
+    // (12 + 100 (1 - a - b / 2), 12 + 100 H b).
+    const double a = 0.5 - 0.5 / steps;
+    const double x0 = 12.0 + 100.0 * (1.0 - a), x1 = 12.0 + 100.0 * (1.0 - a - (1.0 - a) / 2.0);
+    const double y1 = 12.0 + 100.0 * H * (1.0 - a);
+    for (const MetafileRecord& m : only(r, {"POSITN", "JOIN"})) {
+        const double b = (m.values[1] - 12.0) / (100.0 * H);
+        EXPECT_NEAR(m.values[0], 12.0 + 100.0 * (1.0 - a - b / 2.0), 0.01);
+    }
+
+    const kv::test::DiagramRender page(plot_file, dir / "border.ppm", kv::test::TRIANGLE_SPACE);
+    ASSERT_TRUE(page.rendered());
+    EXPECT_GT(page.page().ink_count(), 100);
+    EXPECT_GT(page.ink_along(x0, 12.0, x1, y1), 0.95);
+    EXPECT_FALSE(page.ink_at(80.0, 30.0, 3));
 }
 
 }  // namespace
