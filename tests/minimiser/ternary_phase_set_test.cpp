@@ -172,7 +172,8 @@ TEST_F(TernaryPhaseSet, EveryPointOfTheTernaryFindsTheStableSetInBothStages) {
             }
             expect_gibbs_identity(both, pb, sn, bi);
             for (int phase = 1; phase <= 3; ++phase) {
-                if (both.amount[phase] == 0.0) EXPECT_GE(least_on_grid(phase, both), -1e-6) << "phase " << phase;
+                if (both.amount[phase] != 0.0) continue;
+                EXPECT_GE(least_on_grid(phase, both), -1e-6) << "phase " << phase;
             }
         }
 }
