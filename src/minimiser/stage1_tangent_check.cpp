@@ -20,8 +20,10 @@ constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 constexpr int MAX_END_MEMBERS = 32;
 /// A start leans on its end member by this share of each other fraction.
 constexpr double START_SHARE = 1e-2;
-/// The search of one start: converged fractions, at most these evaluations.
-constexpr TangentLimits SEARCH{60, 1e-9, OFFER_LIMIT};
+/// The search of one start: fractions that move by less than 1e-7, at most
+/// 60 evaluations, a dominant-eigenvalue step every fifth; a start that
+/// comes within 1e-3 of the least composition of an earlier start stops.
+constexpr TangentLimits SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 1e-3};
 /// The offered phase holds at most this share of the system's amount, and
 /// the present species give at most this share of their amounts.
 constexpr double LARGEST_OFFER = 0.1;
@@ -126,15 +128,17 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
         t.COUNT = count;
         t.TAKES_PART = w.part.data();
         if (!tangent_groups(k, model, count, t) || !rows_fit(t, N, M, XLAGR)) continue;
-        double least = 0.0;
+        double least = 1e300;
+        TangentLimits limits = SEARCH;
         for (int start = 0; make_start(t, start); ++start) {
             double value = 0.0;
             int evaluations = 0;
-            if (!least_tangent_value(t, N, w.lambda.data(), SEARCH, w.start.data(), value, evaluations)) return false;
+            if (!least_tangent_value(t, N, w.lambda.data(), limits, w.start.data(), value, evaluations)) return false;
             if (value < least) {
                 least = value;
                 for (int i = first; i < first + count; ++i)
                     w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+                limits.BASIN = w.best.data();
             }
             if (least < OFFER_LIMIT) break;
         }

@@ -19,6 +19,8 @@ namespace {
 /// A least driving value below this (units of R T) takes a phase back; it
 /// lies above the accuracy of converged row potentials.
 constexpr double TAKE_BACK_LIMIT = -1e-9;
+/// The search: converged to 1e-13, a dominant-eigenvalue step every fifth.
+constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 0.0};
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{};
@@ -84,7 +86,7 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         w.frac(ui) = start[i - 1];
     }
     int evaluations = 0;
-    const bool done = least_tangent_value(phase, c.NSP, lambda, TangentLimits{}, w.frac.data(), value, evaluations);
+    const bool done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations);
     calculation_state().NEVAL_S2 += evaluations;
     if (!done) model_failure_exit(c);
     return done;

@@ -15,11 +15,47 @@ namespace {
 constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 
 struct TangentWork {
-    Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{}, expo{};
+    Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, step{}, last_step{};
 };
 TangentWork& tangent_work() {
     static TangentWork w;
     return w;
+}
+
+/// The dominant-eigenvalue step: with the ratio r of the last change of
+/// ln y to the one before along it (0 < r < 1), ln y goes on by r / (1 - r)
+/// times the last change, the limit of a substitution that shrinks its
+/// changes by r; the fractions are normalised again group by group.
+void accelerate(const TangentPhase& phase, const TangentLimits&, TangentWork& w) {
+    const int f = phase.FIRST, n = phase.COUNT;
+    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
+    double along = 0.0, last = 0.0;
+    for (int i = f; i < f + n; ++i)
+        if (part(i)) {
+            const auto ui = static_cast<std::size_t>(i);
+            along += w.step(ui) * w.last_step(ui);
+            last += w.last_step(ui) * w.last_step(ui);
+        }
+    if (!(last > 0.0)) return;
+    const double r = along / last;
+    if (!(r > 0.0 && r < 1.0)) return;
+    const double factor = r / (1.0 - r);
+    for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        const int g1 = g0 + phase.SIZE[v];
+        double top = -1e300;
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) {
+                const auto ui = static_cast<std::size_t>(i);
+                w.expo(ui) = std::log(w.frac(ui)) + factor * w.step(ui);
+                top = std::max(top, w.expo(ui));
+            }
+        if (top == -1e300) continue;
+        double z = 0.0;
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) w.frac(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top) / z;
+    }
 }
 
 }  // namespace
@@ -70,7 +106,14 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     if (!any) return true;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300;
+    bool stepped = false;
     for (int step = 1; step <= limits.STEPS; ++step) {
+        if (limits.BASIN != nullptr && step > 1) {
+            double away = 0.0;
+            for (int i = f; i < f + n; ++i)
+                if (part(i)) away = std::max(away, std::fabs(w.frac(static_cast<std::size_t>(i)) - limits.BASIN[i - 1]));
+            if (away < limits.BASIN_RADIUS) break;
+        }
         // The amounts of one formula unit, and the fractions the model reads.
         double formula = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
@@ -127,10 +170,16 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 const auto ui = static_cast<std::size_t>(i);
                 const double x = std::exp(w.expo(ui) - top) / z;
                 change = std::max(change, std::fabs(x - w.frac(ui)));
+                if (limits.ACCELERATE > 0) w.step(ui) = std::log(x) - std::log(std::max(w.frac(ui), 1e-300));
                 w.frac(ui) = x;
             }
         }
         if (change < limits.TOLERANCE) break;
+        if (limits.ACCELERATE > 0) {
+            if (stepped && step % limits.ACCELERATE == 0) accelerate(phase, limits, w);
+            for (int i = f; i < f + n; ++i) w.last_step(static_cast<std::size_t>(i)) = w.step(static_cast<std::size_t>(i));
+            stepped = true;
+        }
     }
     for (int i = f; i < f + n; ++i)
         if (!part(i)) FRACTIONS[i - 1] = 0.0;

@@ -32,11 +32,18 @@ struct TangentPhase {
 
 /// The search's limits: at most STEPS evaluations, ended once no fraction
 /// moves by TOLERANCE or more, or (STOP_BELOW < 0) at the first composition
-/// whose D lies below STOP_BELOW.
+/// whose D lies below STOP_BELOW, or (BASIN not null) once every fraction
+/// lies within BASIN_RADIUS of BASIN (fractions by species number - 1: a
+/// least composition found already). Every ACCELERATE-th step (0: none) goes
+/// on along the last change of ln y by the ratio of the last two changes
+/// (the dominant-eigenvalue step of a linearly converging substitution).
 struct TangentLimits {
     int STEPS = 200;
     double TOLERANCE = 1e-13;
     double STOP_BELOW = 0.0;
+    int ACCELERATE = 0;
+    const double* BASIN = nullptr;
+    double BASIN_RADIUS = 0.0;
 };
 
 /// Successive substitution on the tangent condition: at a stationary
