@@ -109,14 +109,6 @@ struct Replay {
     std::int32_t nx_tic = 5, ny_tic = 5;
 };
 
-void draw_symbol(char letter, float x, float y, float size) {
-    record_text("SYMBOL", std::string(1, letter), {x, y, size});
-    const LOGICAL was_on = pause_recording();
-    CTRSIZ(size);
-    PLOTCS(x, y, std::string("|2") + letter + "|1");
-    resume_recording(was_on);
-}
-
 void label(Replay& r, const CommandLine& c) {
     const MOD_GRAPHICS& g = mod_graphics();
     const float size = r.numbers.given >= 3 ? r.numbers.f(2) : g.CTRSIZ_FACTOR;
@@ -128,9 +120,9 @@ void label(Replay& r, const CommandLine& c) {
 
 void symbol(Replay& r, const CommandLine& c) {
     if (c.text.empty()) return;
-    const float size = r.numbers.given >= 3 ? r.numbers.f(2) : mod_graphics().CTRSIZ_FACTOR;
-    draw_symbol(static_cast<char>(std::toupper(static_cast<unsigned char>(c.text[0]))), r.numbers.f(0),
-                r.numbers.f(1), size);
+    CTRSIZ(r.numbers.given >= 3 ? r.numbers.f(2) : mod_graphics().CTRSIZ_FACTOR);
+    PLOT_SYMBOL(static_cast<char>(std::toupper(static_cast<unsigned char>(c.text[0]))), r.numbers.f(0),
+                r.numbers.f(1));
 }
 
 /// All words of LINE (a corner line of a polygon has no keyword).
@@ -243,6 +235,13 @@ std::string quoted_plot_text(std::string_view text) {
         if (c == '"') s += '"';
     }
     return s + "\"";
+}
+
+void PLOT_SYMBOL(char LETTER, const float& X, const float& Y) {
+    record_text("SYMBOL", std::string(1, LETTER), {X, Y, mod_graphics().CTRSIZ_FACTOR});
+    const LOGICAL was_on = pause_recording();
+    PLOTCS(X, Y, std::string("|2") + LETTER + "|1");
+    resume_recording(was_on);
 }
 
 bool metafile_recording() {

@@ -50,6 +50,11 @@ void record_line(std::string_view line);
 LOGICAL pause_recording();
 void resume_recording(LOGICAL was_on);
 
+/// Draws the plot symbol LETTER ("|2" LETTER "|1") at (X, Y) in the current
+/// character size and records it once, as "SYMBOL" with the CTRSIZ factor:
+/// recording is paused while it is drawn, so no LABEL record follows.
+void PLOT_SYMBOL(char LETTER, const float& X, const float& Y);
+
 /// Replays the metafile open on UNIT, from its current line to its end,
 /// onto the current devices. A new-diagram block starts a new diagram
 /// (PAPER; FRAME before every diagram but the first). PLOT_SIZE_PERCENT of 1

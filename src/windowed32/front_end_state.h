@@ -5,8 +5,10 @@
 // settings. One copy for the program; the shell sets the start values.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -91,6 +93,32 @@ struct DIALOG_SETTINGS {
     std::int32_t SCROLL_PAGE = 10, SCROLL_RANGE = 100, H_SCROLL_POSITION = 0, V_SCROLL_POSITION = 0;
 };
 
+/// The settings of the database dialogs (Tools menu) and the table of
+/// available databases they show. Access words are never shown or logged
+/// and are blanked once an operation has used them.
+struct DATABASE_DIALOG_STATE {
+    static constexpr int MAX_DATABASES = 100;
+    /// The row chosen in the "Available Databases" list of the List, Load and Modify dialogs.
+    std::int32_t SELECTED_DATABASE = 1;
+    FText<80> ACCESS_WORD;
+    /// The List options' radios "Unary names and data" and "Unary names only".
+    std::int32_t NAMES_AND_DATA = 0, NAMES_ONLY = 1;
+    FText<260> LISTING_FILE;  // blank: the output window
+    FText<260> LOADING_FILE;
+    /// 0 "KALVOR", 1 "Upper case only".
+    std::int32_t DATA_FORMAT = 0;
+    /// 1 keep and append, 2 keep and ignore new data, 3 overwrite.
+    std::int32_t PRESENT_ACTION = 2;
+    /// The Modify dialog's new access word and title.
+    FText<80> NEW_ACCESS_WORD, NEW_TITLE;
+    /// The Create dialog's name, title and access word.
+    FText<80> CREATE_NAME, CREATE_TITLE, CREATE_ACCESS_WORD;
+    /// The available databases: names in capitals, display titles.
+    std::int32_t COUNT = 0;
+    Array1<FText<20>, MAX_DATABASES> NAMES{};
+    Array1<FText<80>, MAX_DATABASES> TITLES{};
+};
+
 struct FRONT_END_STATE {
     static constexpr int MAX_SLOTS = 80;
     static constexpr int MAX_RECENT = 20;
@@ -141,6 +169,7 @@ struct FRONT_END_STATE {
     /// The temporary metafile of the character interface's plots.
     FText<260> CHARACTER_METAFILE;
     DIALOG_SETTINGS DIALOGS;
+    DATABASE_DIALOG_STATE DATABASES;
 };
 
 /// The one front-end state of the program (its start values at first use).
@@ -155,6 +184,18 @@ void reset_front_end_state();
 template <std::size_t N>
 TextBinding bind_text(FText<N>& text) {
     return TextBinding{&text, [&text] { return text.trimmed_str(); }, [&text](std::string_view v) { text = v; }};
+}
+
+/// The first COUNT of fixed-width texts ROWS as the rows of a list,
+/// without their trailing blanks; refreshed by the address of ROWS.
+template <typename Text, std::size_t N>
+RowsBinding bind_rows(const Array1<Text, N>& rows, const std::int32_t& count) {
+    return RowsBinding{&rows, [&rows, &count] {
+                           std::vector<std::string> out;
+                           for (std::int32_t i = 1; i <= std::min<std::int32_t>(count, static_cast<std::int32_t>(N)); ++i)
+                               out.push_back(rows(i).trimmed_str());
+                           return out;
+                       }};
 }
 
 }  // namespace kv

@@ -191,10 +191,7 @@ int CHAR_INTERFACE() {
     STDOUT_HEADER("Starting Character Interface");
     s.OUTPUT_WINDOW_TITLE = "Char Interface";
     ui.refresh(&s.OUTPUT_WINDOW_TITLE);
-    if (ui.window_state(s.OUTPUT_WINDOW_HANDLE) == WindowState::minimised)
-        ui.set_window_state(s.OUTPUT_WINDOW_HANDLE, WindowState::normal);
-    else
-        ui.bring_to_top(s.OUTPUT_WINDOW_HANDLE);
+    show_output_window();
     GET_TEMP_FNAME(s.CHARACTER_METAFILE);
     device_state().CURRENT_PLOT_METAFILE_NAME = s.CHARACTER_METAFILE;
     KV_RECORD_TO_METAFILE(s.CHARACTER_METAFILE.view());
@@ -220,6 +217,17 @@ int CHAR_INTERFACE() {
     set_flags({&m.FILE, &m.TOOLS, &m.WINDOW, &m.HELP, &m.NEW, &m.OPEN, &m.EXIT, &m.CONTEXT_HELP}, 1);
     set_flags({&m.SAVE_AS, &m.PRINT, &m.CLOSE}, 0);
     return CALLBACK_KEEP;
+}
+
+void show_output_window() {
+    FRONT_END_STATE& s = front_end_state();
+    if (s.OUTPUT_WINDOW_FLAG == 0) CREATE_STDOUT();
+    if (s.OUTPUT_WINDOW_FLAG == 0) return;
+    WindowLayer& ui = window_layer();
+    if (ui.window_state(s.OUTPUT_WINDOW_HANDLE) == WindowState::minimised)
+        ui.set_window_state(s.OUTPUT_WINDOW_HANDLE, WindowState::normal);
+    else
+        ui.bring_to_top(s.OUTPUT_WINDOW_HANDLE);
 }
 
 void KV_SPLASH() {

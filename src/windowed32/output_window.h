@@ -24,6 +24,10 @@ void unbind_standard_streams();
 /// "Supply of windows exhausted." and the output-window flag stays 0.
 void CREATE_STDOUT();
 
+/// Makes the output window visible: created when it does not exist yet,
+/// restored when minimised, else brought to the top.
+void show_output_window();
+
 /// Seven screen lines (two blank, 70 "#", blank, TEXT, two blank), each
 /// beginning with a blank, and three run-log lines ";", "; " + TEXT, ";".
 void STDOUT_HEADER(std::string_view TEXT);

@@ -31,18 +31,4 @@ int CALL_THERMOTAB() {
 }
 int WIN_OPTIONS() { return not_built("WIN_OPTIONS", "the options dialog", CALLBACK_KEEP); }
 
-namespace pavon_databases {
-int CREATE_NEW_DATABASE() {
-    return not_built("CREATE_NEW_DATABASE", "the Create New Database dialog", CALLBACK_KEEP);
-}
-int LOAD_DATABASE() { return not_built("LOAD_DATABASE", "the Add New Data to Database dialog", CALLBACK_KEEP); }
-int LIST_DATABASE() { return not_built("LIST_DATABASE", "the List Contents of Database dialog", CALLBACK_KEEP); }
-int MODIFY_DATABASE() {
-    return not_built("MODIFY_DATABASE", "the Modify Database Properties dialog", CALLBACK_KEEP);
-}
-int ADD_DATABASE_TO_LIST() {
-    return not_built("ADD_DATABASE_TO_LIST", "the Add Database to List dialog", CALLBACK_KEEP);
-}
-}  // namespace pavon_databases
-
 }  // namespace kv

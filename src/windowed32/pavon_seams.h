@@ -1,9 +1,9 @@
 // Call-backs of the windowed program's menus, toolbar and frame whose
 // dialogs this build does not contain yet: the New System dialog, file
-// opening, saving and printing, the options, the thermodynamic-function
-// plot and the database dialogs. Each records error 9100 ("<ROUTINE>: ...
-// is not available in this build") in the error store, shows the same text
-// in an information box and returns what the call-back returns.
+// opening, saving and printing, the options and the thermodynamic-function
+// plot. Each records error 9100 ("<ROUTINE>: ... is not available in this
+// build") in the error store, shows the same text in an information box
+// and returns what the call-back returns.
 #pragma once
 
 #include <string_view>
@@ -23,15 +23,5 @@ int FILE_OPEN_FUNC();       // opens the start file, returns 1
 int DRAG_FUNC(std::string_view FILE);  // a file dropped on the frame, returns 1
 int CALL_THERMOTAB();       // Tools > Plot Thermodynamic Function, returns 2
 int WIN_OPTIONS();          // Tools > Options..., returns 2
-
-/// The Tools menu's database dialogs, apart from the database utilities
-/// of the same names.
-namespace pavon_databases {
-int CREATE_NEW_DATABASE();
-int LOAD_DATABASE();
-int LIST_DATABASE();
-int MODIFY_DATABASE();
-int ADD_DATABASE_TO_LIST();
-}  // namespace pavon_databases
 
 }  // namespace kv

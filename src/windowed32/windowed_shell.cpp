@@ -16,6 +16,7 @@
 #include "plot/plot_modes.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "windowed32/database_dialogs.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"

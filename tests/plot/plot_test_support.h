@@ -15,8 +15,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -67,6 +70,65 @@ inline void draw_square(std::string_view label) {
     JOIN(2.0f, 2.0f);
     CTRSIZ(1.0f);
     PLOTCS(5.0f, 9.0f, label);
+}
+
+/// One record of the metafile as written: its keyword, its quoted text
+/// (LABEL, SYMBOL, the axis titles; a doubled quote read as one) and the
+/// numbers after them.
+struct MetafileRecord {
+    std::string keyword, text;
+    std::vector<double> values;
+};
+
+inline MetafileRecord parse_metafile_record(std::string_view line) {
+    MetafileRecord r;
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos || line[i] == ';') return r;  // a comment line
+    const std::size_t end = line.find(' ', i);
+    r.keyword = std::string(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+    i = end == std::string_view::npos ? line.size() : end + 1;
+    if (i < line.size() && line[i] == '"') {
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '"' && !(i + 1 < line.size() && line[i + 1] == '"')) {
+                ++i;
+                break;
+            }
+            if (line[i] == '"') ++i;
+            r.text += line[i];
+        }
+    }
+    std::string word;
+    for (; i <= line.size(); ++i) {
+        if (i == line.size() || line[i] == ' ') {
+            char* end = nullptr;
+            const double v = word.empty() ? 0.0 : std::strtod(word.c_str(), &end);
+            if (!word.empty() && end == word.c_str() + word.size()) r.values.push_back(v);
+            word.clear();
+        } else {
+            word += line[i];
+        }
+    }
+    return r;
+}
+
+/// The records of LINES whose keyword is KEYWORD, in their order.
+inline std::vector<MetafileRecord> metafile_records(const std::vector<std::string>& lines, std::string_view keyword) {
+    std::vector<MetafileRecord> found;
+    for (const std::string& line : lines) {
+        MetafileRecord r = parse_metafile_record(line);
+        if (r.keyword == keyword) found.push_back(std::move(r));
+    }
+    return found;
+}
+
+/// Every record of metafile LINES, comment lines left out.
+inline std::vector<MetafileRecord> metafile_records(const std::vector<std::string>& lines) {
+    std::vector<MetafileRecord> found;
+    for (const std::string& line : lines) {
+        MetafileRecord r = parse_metafile_record(line);
+        if (!r.keyword.empty()) found.push_back(std::move(r));
+    }
+    return found;
 }
 
 class PlotTest : public InFreshFolder {

@@ -10,6 +10,7 @@
 #include "plot/diagram_frame.h"
 #include "plot/metafile.h"
 #include "plot/plot_test_support.h"
+#include "plot/rendered_page.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -17,48 +18,10 @@ using namespace kv;
 using kv::test::lines_of;
 using kv::test::read_file;
 using kv::test::run_program;
+using kv::test::RenderedPage;
+using kv::test::read_ppm;
 
 namespace {
-
-/// A rendered page: 1 pixel per point, rows from the top.
-struct Image {
-    int width = 0, height = 0;
-    std::string rgb;
-    /// Ink at (x, y) in points from the lower left, within R pixels.
-    bool ink_near(double x, double y, int r = 1) const {
-        const int cx = static_cast<int>(x), cy = height - 1 - static_cast<int>(y);
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-                if (ink(cx + dx, cy + dy)) return true;
-        return false;
-    }
-    bool ink(int col, int row) const {
-        if (col < 0 || row < 0 || col >= width || row >= height) return false;
-        const std::size_t k = 3 * (static_cast<std::size_t>(row) * width + col);
-        return static_cast<unsigned char>(rgb[k]) < 160 || static_cast<unsigned char>(rgb[k + 1]) < 160 ||
-               static_cast<unsigned char>(rgb[k + 2]) < 160;
-    }
-};
-
-Image read_ppm(const std::string& bytes) {
-    Image im;
-    std::istringstream in(bytes);
-    // The header: magic, width, height, largest value, with "#" comment lines.
-    auto token = [&in] {
-        std::string t;
-        while (in >> t && t.starts_with('#')) std::getline(in, t);
-        return t;
-    };
-    const std::string magic = token();
-    im.width = std::atoi(token().c_str());
-    im.height = std::atoi(token().c_str());
-    token();
-    in.get();
-    if (magic != "P6") return Image{};
-    im.rgb.resize(3 * static_cast<std::size_t>(im.width) * im.height);
-    in.read(im.rgb.data(), static_cast<std::streamsize>(im.rgb.size()));
-    return im;
-}
 
 class PostScript : public kv::test::PlotTest {
 protected:
@@ -72,8 +35,7 @@ protected:
     }
 };
 
-// Points per device unit and the margin inside the EPS box.
-constexpr double PT = 540.0, M = 4.0;
+constexpr double PT = kv::test::PS_POINTS_PER_UNIT, M = kv::test::EPS_MARGIN;
 
 TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     start_plot_file(5);
@@ -87,10 +49,8 @@ TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     // The label's characters reach PostScript escaped.
     EXPECT_NE(text.find("(Pb\\(Sn\\) \\\\ )"), std::string::npos);
 
-    ASSERT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-g800x600",
-                   "-sOutputFile=" + (dir / "page.ppm").string(), name}),
-              0);
-    const Image im = read_ppm(read_file(dir / "page.ppm"));
+    ASSERT_EQ(kv::test::render_page(name, dir / "page.ppm", "ppmraw"), 0);
+    const RenderedPage im = read_ppm(read_file(dir / "page.ppm"));
     ASSERT_EQ(im.width, 800);
     // The outline: x 0.4..1.0, y 0.26..0.74 device units.
     for (double f = 0.05; f < 1.0; f += 0.1) {
