@@ -112,12 +112,10 @@ public:
         r_.BASE_STEP = step;
 
         const SYSTEM_DEFINITION& sd = system_definition();
-        r_.COMPOSITION_UNIT = MOLE_FRACTION_UNIT;
-        if (defined(sd.COMPONENT_MASS[0])) {
-            r_.MOLAR_MASS_1 = COMPONENT_MOLAR_MASS(1);
-            r_.MOLAR_MASS_2 = COMPONENT_MOLAR_MASS(2);
-            if (r_.MOLAR_MASS_1 >= 0.0 && r_.MOLAR_MASS_2 >= 0.0) r_.COMPOSITION_UNIT = MASS_FRACTION_UNIT;
-        }
+        r_.MOLAR_MASS_1 = COMPONENT_MOLAR_MASS(1);
+        r_.MOLAR_MASS_2 = COMPONENT_MOLAR_MASS(2);
+        const bool masses = r_.MOLAR_MASS_1 >= 0.0 && r_.MOLAR_MASS_2 >= 0.0;
+        r_.COMPOSITION_UNIT = defined(sd.COMPONENT_MASS[0]) && masses ? MASS_FRACTION_UNIT : MOLE_FRACTION_UNIT;
         binary_frame().MASS_FRACTIONS = to_logical(mass_fraction_diagram());
         find_binary_compounds();
 

@@ -410,9 +410,7 @@ private:
 /// A fresh trace in direction D with the base step of the run.
 void reset_trace(std::int32_t d) {
     BINARY_RUN& r = binary_run();
-    std::vector<double> guess = std::move(r.TRACE.guess);
     r.TRACE = BoundaryTrace{};
-    r.TRACE.guess = std::move(guess);
     r.TRACE.s0 = r.TRACE.s = r.BASE_STEP;
     r.TRACE.d = d;
 }

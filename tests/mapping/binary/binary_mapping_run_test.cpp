@@ -453,55 +453,71 @@ TEST_F(BinaryMappingRun, ARangeWithoutWidthOrStepMapsNothing) {
     }
 }
 
-TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPoint) {
-    load_ab(800.0, 0.3);
-    module_conditions();
-    module_state().SECOND_FILE_NAME = "ab.mpi";
-    range(600.0, 1100.0, 2.0);
-    map();
-    // One congruent point, found once and reused by the second boundary:
-    // G(AB) = 2 G(ideal liquid at x = 0.5) at 20000 / (8.4736... + 2 R ln 2) = 1000 K.
-    const std::vector<InvariantLine> inv = invariants("ab1.inv");
-    ASSERT_EQ(inv.size(), 1u);
-    EXPECT_NEAR(inv[0].t, 1000.0, 0.01);
-    EXPECT_EQ(inv[0].words, (std::vector<std::string>{"IDEAL", "AB", "0.50000"}));
+TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAndMassFractions) {
+    // M(A) = 0.01 and M(B) = 0.02 kg/mol: a mole fraction x of B is the mass
+    // fraction 2x / (1 + x).
+    const auto mass_fraction = [](double x) { return 2.0 * x / (1.0 + x); };
+    for (const bool mass : {false, true}) {
+        SCOPED_TRACE(mass ? "mass fractions" : "mole fractions");
+        load_ab(800.0, 0.3);
+        module_conditions();
+        if (mass) system_definition().COMPONENT_MASS[0] = 1.0;
+        module_state().SECOND_FILE_NAME = "ab.mpi";
+        range(600.0, 1100.0, 2.0);
+        map();
+        const std::string name = mass ? "ab2" : "ab1";
+        const auto unit = [&](double x) { return mass ? mass_fraction(x) : x; };
+        const double compound = unit(0.5);
+        EXPECT_EQ(lines(name + ".nbr")[6], mass ? " 3" : " 2");
+        // One congruent point, found once and reused by the second boundary:
+        // G(AB) = 2 G(ideal liquid at x = 0.5) at 20000 / (8.4736... + 2 R ln 2) = 1000 K.
+        const std::vector<InvariantLine> inv = invariants(name + ".inv");
+        ASSERT_EQ(inv.size(), 1u);
+        EXPECT_NEAR(inv[0].t, 1000.0, 0.01);
+        ASSERT_EQ(inv[0].words.size(), 3u);
+        EXPECT_EQ(inv[0].words[0] + " " + inv[0].words[1], "IDEAL AB");
+        EXPECT_NEAR(std::stod(inv[0].words[2]), compound, 1e-5);
 
-    // Two IDEAL/AB boundaries between T low and the congruent point, put in
-    // one running order: the A side falling from the congruent point to T
-    // low, then the B side, started from the marker beside AB at T low,
-    // rising to it; the liquid on x(1 - x) = exp(G(AB) / RT) throughout.
-    const std::vector<TieLine> all = tie_lines("ab1.nbr");
-    const auto congruent = [](const TieLine& l) { return l.x1() == 0.5 && l.x2() == 0.5; };
-    ASSERT_GT(all.size(), 40u);
-    EXPECT_TRUE(congruent(all[0]));
-    EXPECT_NEAR(all[0].t, 1000.0, 0.01);
-    std::size_t k = 1;
-    for (const bool b_side : {false, true}) {
-        SCOPED_TRACE(b_side ? "B side" : "A side");
-        const std::size_t first = k;
-        for (; k < all.size() && !all[k].separator() && !congruent(all[k]) && (all[k].x1() > 0.5) == b_side; ++k) {
-            EXPECT_EQ(all[k].phase1, "IDEAL");
-            EXPECT_EQ(all[k].phase2, "AB");
-            EXPECT_NEAR(all[k].x2(), 0.5, 1e-6);
-            const double x = test::binary::ab_liquidus(all[k].t);
-            EXPECT_NEAR(all[k].x1(), b_side ? 1.0 - x : x, 1e-4) << all[k].t;
-            if (k > first) {
-                EXPECT_EQ(all[k].t > all[k - 1].t, b_side) << all[k].t;
+        // Two IDEAL/AB boundaries between T low and the congruent point, put
+        // in one running order: the A side falling from the congruent point
+        // to T low, then the B side, started from the marker beside AB at T
+        // low, rising to it; the liquid on x(1 - x) = exp(G(AB) / RT).
+        const std::vector<TieLine> all = tie_lines(name + ".nbr");
+        const auto congruent = [&](const TieLine& l) {
+            return std::abs(l.x1() - compound) < 1e-6 && std::abs(l.x2() - compound) < 1e-6;
+        };
+        ASSERT_GT(all.size(), 40u);
+        EXPECT_TRUE(congruent(all[0]));
+        EXPECT_NEAR(all[0].t, 1000.0, 0.01);
+        std::size_t k = 1;
+        for (const bool b_side : {false, true}) {
+            SCOPED_TRACE(b_side ? "B side" : "A side");
+            const std::size_t first = k;
+            for (; k < all.size() && !all[k].separator() && !congruent(all[k]) && (all[k].x1() > compound) == b_side;
+                 ++k) {
+                EXPECT_EQ(all[k].phase1, "IDEAL");
+                EXPECT_EQ(all[k].phase2, "AB");
+                EXPECT_NEAR(all[k].x2(), compound, 1e-6);
+                const double x = test::binary::ab_liquidus(all[k].t);
+                EXPECT_NEAR(all[k].x1(), unit(b_side ? 1.0 - x : x), 1e-4) << all[k].t;
+                if (k > first) {
+                    EXPECT_EQ(all[k].t > all[k - 1].t, b_side) << all[k].t;
+                }
             }
+            ASSERT_GT(k, first + 20);
+            EXPECT_EQ((b_side ? all[first] : all[k - 1]).t, 600.0);
+            EXPECT_GT((b_side ? all[k - 1] : all[first]).t, 999.0);
         }
-        ASSERT_GT(k, first + 20);
-        EXPECT_EQ((b_side ? all[first] : all[k - 1]).t, 600.0);
-        EXPECT_GT((b_side ? all[k - 1] : all[first]).t, 999.0);
+        ASSERT_LT(k, all.size());
+        EXPECT_TRUE(congruent(all[k]));
+        EXPECT_EQ(all[k].t, all[0].t);
+        for (++k; k < all.size(); ++k) EXPECT_TRUE(all[k].separator());
+        const BINARY_RUN& r = binary_run();
+        ASSERT_EQ(r.MARKERS.size(), 2u);
+        EXPECT_NEAR(r.MARKERS[0].x, compound + 0.01, 1e-6);
+        EXPECT_EQ(r.MARKERS[0].flag, MARKER_USED);
+        EXPECT_EQ(r.CLOSING_POINTS.size(), 1u);
     }
-    ASSERT_LT(k, all.size());
-    EXPECT_TRUE(congruent(all[k]));
-    EXPECT_EQ(all[k].t, all[0].t);
-    for (++k; k < all.size(); ++k) EXPECT_TRUE(all[k].separator());
-    const BINARY_RUN& r = binary_run();
-    ASSERT_EQ(r.MARKERS.size(), 2u);
-    EXPECT_NEAR(r.MARKERS[0].x, 0.51, 1e-6);
-    EXPECT_EQ(r.MARKERS[0].flag, MARKER_USED);
-    EXPECT_EQ(r.CLOSING_POINTS.size(), 1u);
 }
 
 TEST_F(BinaryMappingRun, TheCursorPlacesLabelsAndStartsNoPassOutsideTheDiagram) {
