@@ -57,9 +57,9 @@ bool consume_pending(const BoundaryPair& last, const PhasePair& pb, std::int32_t
 /// are those of the new pair PN.
 bool runs_into_pending(const PhasePair& pb, const PhasePair& pn, float tb);
 
-/// Takes the pending boundary entered last that is still to be traced
-/// (status +1 or -1): its position (1-based), its status set to 0; 0 when
-/// there is none.
+/// The pending boundary entered last that is still to be traced (status +1
+/// or -1): its position (1-based), kept as TAKEN_PENDING; 0 when there is
+/// none. Its trace sets its status to 0.
 std::int32_t take_pending();
 
 }  // namespace kv

@@ -143,7 +143,6 @@ public:
         for (;;) {
             EMTBUF();
             if (r_.SEARCHED && searching(m_.SECOND_COMPUTE_REAL)) {
-                r_.ACTION_KEY = ' ';
                 r_.START_POINT_SET = false;
                 if (std::lround(m_.SECOND_COMPUTE_REAL) == SEARCH_ONCE) m_.SECOND_COMPUTE_REAL = MAPPED_MODE;
             }
@@ -183,7 +182,6 @@ private:
         r_.PURE_STARTS.clear();
         r_.CLOSING_POINTS.clear();
         r_.LIST_FULL_WARNED = false;
-        r_.ACTION_KEY = key;
         binary_run_event(BinaryRunEvent::PASS_STARTED);
         const bool search = key == 'S' || key == 's';
         if (search) search_start_points();

@@ -95,9 +95,8 @@ struct BoundaryTrace {
     float ts = 0.0f;
     CompositionPair xs{};
     PhasePair ps{};
-    /// Temperature (K) and overall composition of the next calculation.
+    /// Temperature (K) of the next calculation.
     double t = 0.0;
-    float x = 0.0f;
     /// Steps along the boundary: allowed (no compound in the pair), on.
     bool along_allowed = true;
     bool along_on = false;
@@ -191,9 +190,6 @@ struct BINARY_RUN {
     bool LIST_FULL_WARNED = false;
 
     // --- the run --------------------------------------------------------
-    /// The action key of the pass: 'S' or 's' search start points first,
-    /// 'F' or 'f' trace from the point only, blank.
-    char ACTION_KEY = ' ';
     /// A pass is to start from the calculation temperature and amounts;
     /// a pass with the automatic search has run; a phase-field label point
     /// has been calculated (cursor mode).

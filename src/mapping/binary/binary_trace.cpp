@@ -132,7 +132,6 @@ private:
         set_point_amounts(x);
         SET_TEMPERATURE(t);
         t_.t = t;
-        t_.x = x;
         if (abort_requested()) return Next::PASS_ENDED;
 
         const bool inside = t_.along_on ? x > 0.0f && x < 1.0f : x > EDGE_MARGIN && x < 1.0f - EDGE_MARGIN;
@@ -427,14 +426,13 @@ void write_point_record(float t, const CompositionPair& x, const PhasePair& p) {
     WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, t, x(1), x(2), p(1), p(2), mu[0], mu[1]);
 }
 
-TraceOutcome trace_from_point(float ts, float x, bool both_directions, std::int32_t d) {
+TraceOutcome trace_from_point(float ts, double x, bool both_directions, std::int32_t d) {
     BINARY_RUN& r = binary_run();
     BoundaryTrace& t = r.TRACE;
     reset_trace(d);
     set_point_amounts(x);
     SET_TEMPERATURE(ts);
     t.t = ts;
-    t.x = x;
     t.second_direction = both_directions && static_cast<double>(ts) != r.T_LOW;
     if (abort_requested()) return TraceOutcome::PASS_ENDED;
     std::int32_t found = 0;

@@ -36,7 +36,7 @@ void write_point_record(float t, const CompositionPair& x, const PhasePair& p);
 /// calculated; with two phases its record is written and the boundary is
 /// traced in direction D and, when BOTH_DIRECTIONS and TS is not T low,
 /// then from the point in the other direction.
-TraceOutcome trace_from_point(float ts, float x, bool both_directions, std::int32_t d);
+TraceOutcome trace_from_point(float ts, double x, bool both_directions, std::int32_t d);
 
 /// A trace of the pending boundary at POSITION (1-based) of the pass's
 /// buffer, in its one direction: its tie line is drawn and recorded first.
