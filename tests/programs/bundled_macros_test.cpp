@@ -1,16 +1,19 @@
 // The bundled macros the README names, run by the console program in a
 // fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
 // the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, the
-// Scheil solidification and the experiment compared with its calculation.
+// Scheil solidification, the experiment compared with its calculation and
+// the binary phase diagram.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "plot/graph_data.h"
 #include "plot/graph_reader.h"
 #include "plot/rendered_page.h"
@@ -239,4 +242,115 @@ TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
     // from the functions of pbsn.loa at 700 K.
     EXPECT_TRUE(contains(out, " INITIAL  STATE  ENTHALPY   = undefined\n")) << out;
     EXPECT_TRUE(contains(out, " EQUILIBRIUM STATE ENTHALPY =       18749.00")) << out;
+}
+
+/// The words of LINE.
+std::vector<std::string> words_of(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+TEST(BundledMacros, TheBinaryDiagramOfPbSnIsMappedDrawnAndStored) {
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    run_macro(cwd, "pbsn_binary.mac");
+    ASSERT_TRUE(fs::exists(cwd.path() / "pbsn_binary.mpi"));
+    EXPECT_EQ(read_file(cwd.path() / "count.rep"), " 0\n 1\n");
+    const std::string log = read_file(cwd.path() / "kv1.log");
+    EXPECT_TRUE(contains(log, "\n;Binary Starting compositions and temperature used\n")) << log;
+    EXPECT_TRUE(contains(log, "\n;set n( ) 0.7000000000   0.3000000000 temperature   500.000000 !\n")) << log;
+
+    // The invariants file: the melting point of Pb, the eutectic and the
+    // melting point of Sn, against the unaries and the three-phase
+    // equilibrium solved by hand.
+    const hand::Eutectic e = hand::pbsn_eutectic();
+    const std::vector<std::string> inv = kv::test::lines_of(read_file(cwd.path() / "pbsn_binary1.inv"));
+    ASSERT_EQ(inv.size(), 5u);
+    EXPECT_EQ(inv[0].substr(0, 5), "Pb-Sn");
+    EXPECT_EQ(inv[1], "Transformation Temperatures(K), Phases and Compositions");
+    std::vector<std::string> w = words_of(inv[2]);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_NEAR(std::stod(w[0]), hand::pb_melting(), 0.01);
+    EXPECT_EQ(inv[2].substr(9), "  LIQUID FCC_A1");
+    w = words_of(inv[3]);
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_NEAR(std::stod(w[0]), e.t, 0.01);
+    EXPECT_EQ(inv[3].substr(9, 24), "  LIQUID FCC_A1 BCT_A5  ");
+    EXPECT_NEAR(std::stod(w[4]), e.liquid, 5e-4);
+    EXPECT_NEAR(std::stod(w[5]), e.fcc, 5e-4);
+    EXPECT_NEAR(std::stod(w[6]), e.bct, 5e-4);
+    EXPECT_EQ(inv[3].substr(inv[3].size() - 3), "  *");
+    w = words_of(inv[4]);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_NEAR(std::stod(w[0]), hand::sn_melting(), 0.01);
+    EXPECT_EQ(inv[4].substr(9), "  LIQUID BCT_A5");
+
+    // The results file: its head, the start point, the components, the unit
+    // and the range, then the boundaries from the Pb melting point to the
+    // Sn melting point.
+    const std::vector<std::string> nbr = kv::test::lines_of(read_file(cwd.path() / "pbsn_binary1.nbr"));
+    ASSERT_GT(nbr.size(), 100u);
+    EXPECT_TRUE(nbr[0].starts_with("Log file  "));
+    EXPECT_TRUE(contains(nbr[1], "pbsn_binary.mpi"));
+    EXPECT_EQ(nbr[2].substr(0, 12), "Pressure 1E5");
+    EXPECT_EQ(nbr[3], "Starting composition  0.7000000000   0.3000000000");
+    EXPECT_EQ(nbr[4], "Pb    2.07200000000000E-001");
+    EXPECT_EQ(nbr[5], "Sn    1.18710000000000E-001");
+    EXPECT_EQ(nbr[6], " 2");
+    EXPECT_EQ(words_of(nbr[7]).size(), 2u);
+    EXPECT_EQ(std::stod(words_of(nbr[7])[0]), 300.0);
+    EXPECT_EQ(std::stod(words_of(nbr[7])[1]), 700.0);
+    w = words_of(nbr[8]);
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_NEAR(std::stod(w[0]), hand::pb_melting(), 0.01);
+    EXPECT_EQ(w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5] + " " + w[6],
+              "1.000000 LIQUID 1.000000 FCC_A1 -1234567.89012 -1234567.89012");
+    std::size_t last = nbr.size() - 1;
+    while (last > 8 && contains(nbr[last], "XXXXXXXXXX")) --last;
+    w = words_of(nbr[last]);
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_NEAR(std::stod(w[0]), hand::sn_melting(), 0.01);
+    EXPECT_EQ(w[1] + " " + w[2] + " " + w[3] + " " + w[4], "0.000000 LIQUID 0.000000 BCT_A5");
+
+    // The diagram, rendered by Ghostscript: ink on the liquidus and solidus at
+    // 550 K, on the solvus at 400 K, on the tin-side liquidus at 480 K and on
+    // the eutectic line, each from the common tangents solved by hand; none
+    // inside the single- and two-phase fields.
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const fs::path png = fs::current_path() / "binary_map_pbsn.png";
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "pbsn.ppm");
+    ASSERT_TRUE(page.any_ink());
+    const auto ink = [&](double x, double t, int r) {
+        return page.ink_at_device(0.2 + x * (0.98211 - 0.2), 0.1459 + (t - 300.0) / 400.0 * (0.93342 - 0.1459), r);
+    };
+    const auto [solidus, liquidus] = hand::common_tangent(hand::FCC_PHASE, hand::LIQUID_PHASE, 550.0, 0.13, 0.26);
+    const auto [fcc_400, bct_400] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 400.0, 0.15, 0.99);
+    const auto [liquid_480, bct_480] = hand::common_tangent(hand::LIQUID_PHASE, hand::BCT_PHASE, 480.0, 0.89, 0.98);
+    EXPECT_NEAR(liquidus, 0.2559, 1e-4);
+    EXPECT_NEAR(solidus, 0.1271, 1e-4);
+    EXPECT_NEAR(fcc_400, 0.1531, 1e-4);
+    EXPECT_NEAR(bct_400, 0.9867, 1e-4);
+    EXPECT_NEAR(liquid_480, 0.8883, 1e-4);
+    for (const auto& [x, t] : {std::pair{liquidus, 550.0}, std::pair{solidus, 550.0}, std::pair{fcc_400, 400.0},
+                               std::pair{bct_400, 400.0}, std::pair{liquid_480, 480.0}, std::pair{0.6, e.t}})
+        EXPECT_TRUE(ink(x, t, 2)) << x << " " << t;
+    for (const auto& [x, t] : {std::pair{0.19, 550.0}, std::pair{0.5, 650.0}, std::pair{0.6, 400.0}})
+        EXPECT_FALSE(ink(x, t, 2)) << x << " " << t;
+    // The column of transformation temperatures, in the order found.
+    const std::string eps = read_file(plots[0]);
+    std::vector<double> column;
+    const std::regex number(R"(\[ \[\((\d+\.\d\d)\) )");
+    for (auto m = std::sregex_iterator(eps.begin(), eps.end(), number); m != std::sregex_iterator(); ++m)
+        column.push_back(std::stod((*m)[1].str()));
+    ASSERT_EQ(column.size(), 3u);
+    EXPECT_NEAR(column[0], hand::pb_melting(), 0.02);
+    EXPECT_NEAR(column[1], e.t, 0.02);
+    EXPECT_NEAR(column[2], hand::sn_melting(), 0.02);
 }
