@@ -276,7 +276,9 @@ TEST(BundledMacros, TheLiquidusIsPlottedThroughTheAbscissaAndOrdinateMenus) {
         EXPECT_GT(t, t_before);
         // The liquid grows richer in Pb as the alloy melts, until it is the whole alloy.
         EXPECT_LE(x, x_before + 1e-9);
-        if (t >= 570.0) EXPECT_NEAR(x, 0.2, 1e-6);
+        if (t >= 570.0) {
+            EXPECT_NEAR(x, 0.2, 1e-6);
+        }
         EXPECT_GE(x, 0.2 - 1e-6);
         x_before = x;
         t_before = t;
