@@ -4,6 +4,7 @@
 // the scale, limit, shift and factor items the look of the axis. They change
 // the pending request and limits, which the apply or plot path commits; an
 // item that fails shows its message and changes nothing pending.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "frame/fixed_text.h"
 #include "frame/keywords.h"
 #include "frame/module_menu.h"
-#include "frame/number_text.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_data.h"
 #include "plot/graph_module_paths.h"
@@ -95,24 +95,6 @@ bool answer_at(int number, std::string_view prompt, MenuAnswer& a) {
     return true;
 }
 
-/// A keyword of sub-menu NUMBER; 0 when the menu is not loaded.
-std::int32_t keyword_at(int number, std::string_view prompt) {
-    ModuleMenu menu;
-    return fetch_menu(number, prompt, menu) ? read_menu_keyword(menu) : 0;
-}
-
-/// TEXT read as a number (SGUCTR: a plain number, a/b or a*b); false when
-/// it is none. The error code is as before.
-bool read_number(std::string_view text, float& value) {
-    COMMAND_STATE& cs = command_state();
-    const std::int32_t kept = cs.ERROR_CODE;
-    cs.ERROR_CODE = 0;
-    value = SGUCTR(text);
-    const bool read = cs.ERROR_CODE == 0 && std::isfinite(value);
-    cs.ERROR_CODE = kept;
-    return read;
-}
-
 /// Keyword 1 of the answer.
 bool first_keyword(const MenuAnswer& a) { return a.is_keyword() && a.item == 1; }
 
@@ -134,7 +116,7 @@ bool masses_refused() {
 /// A scale switch: keyword 1 gives VALUE, anything else 0; a change to or
 /// from VALUE drops the given limits of the axis (BIT).
 int scale(Choice& c, std::string_view prompt, int field, std::int32_t value, std::int32_t bit, bool clear_committed) {
-    const std::int32_t chosen = keyword_at(YES_NO_MENU, prompt);
+    const std::int32_t chosen = graph_keyword(YES_NO_MENU, prompt);
     if (chosen == 0) return END_CALL;
     const std::int32_t old = c.R(field);
     c.R(field) = chosen == 1 ? value : 0;
@@ -374,7 +356,7 @@ int species_amounts(Choice& c, std::int32_t item, const MenuAnswer& a) {
             selection.MODE = 0;
             return 0;
         }
-        if (float number = 0.0f; read_number(name, number)) {
+        if (float number = 0.0f; graph_number(name, number)) {
             const int s = graph_species(name);
             if (s == 0) return GRAPH_BAD_SPECIES;
             c.quantity(item);
@@ -409,12 +391,22 @@ int species_amounts(Choice& c, std::int32_t item, const MenuAnswer& a) {
     }
 }
 
-/// Ordinate items 3 to 6 and 18: a species by number, or the species of a phase.
+/// Ordinate items 5 and 14: one component named in brackets, or all of them.
+int component_or_all(Choice& c, std::int32_t item, const MenuAnswer& a) {
+    const std::string name = name_of(a);
+    const int k = name.empty() ? 0 : graph_component(name);
+    if (!name.empty() && k == 0) return GRAPH_BAD_COMPONENT;
+    c.quantity(item);
+    c.scope(1, k);
+    return 0;
+}
+
+/// Ordinate items 3, 4 and 5: a species by number, or the species of a phase.
 int species_or_phase(Choice& c, std::int32_t item, const MenuAnswer& a) {
     const std::string name = name_of(a);
     if (!first_keyword(a)) return GRAPH_BAD_ARGUMENT;
     if (name.empty()) return GRAPH_BAD_PHASE;
-    if (float number = 0.0f; read_number(name, number)) {
+    if (float number = 0.0f; graph_number(name, number)) {
         const int s = graph_species(name);
         if (s == 0) return GRAPH_BAD_SPECIES;
         c.quantity(item);
@@ -529,12 +521,7 @@ int ordinate_item(Choice& c, std::int32_t item, std::string_view prompt) {
     case 5: {
         if (!answer_at(POTENTIAL_MENU, prompt, a)) return END_CALL;
         if (!a.is_keyword() || a.item != 2) return species_or_phase(c, item, a);
-        const std::string name = name_of(a);
-        const int k = name.empty() ? 0 : graph_component(name);
-        if (!name.empty() && k == 0) return GRAPH_BAD_COMPONENT;
-        c.quantity(5);
-        c.scope(1, k);
-        return 0;
+        return component_or_all(c, item, a);
     }
     case 6:
     case 18: {
@@ -609,13 +596,7 @@ int ordinate_item(Choice& c, std::int32_t item, std::string_view prompt) {
     }
     case 14: {
         if (!answer_at(COMPONENT_MENU, prompt, a)) return END_CALL;
-        if (!first_keyword(a)) return 0;
-        const std::string name = name_of(a);
-        const int k = name.empty() ? 0 : graph_component(name);
-        if (!name.empty() && k == 0) return GRAPH_BAD_COMPONENT;
-        c.quantity(14);
-        c.scope(1, k);
-        return 0;
+        return first_keyword(a) ? component_or_all(c, item, a) : 0;
     }
     case 21: {
         std::int32_t v = 0;
@@ -697,7 +678,7 @@ int graph_phase(std::string_view name) { return match_name(name, gd().GD_PHASE_N
 int graph_species(std::string_view text) {
     const std::string t(trim_right(text));
     float v = 0.0f;
-    if (t.empty() || !read_number(t, v)) return 0;
+    if (t.empty() || !graph_number(t, v)) return 0;
     const double s = std::trunc(static_cast<double>(v));
     const GRAPH_DATA& d = gd();
     if (s < 1.0 || s > std::min(d.GD_NSPECIES, GRAPH_DATA::MAX_SPECIES)) return 0;

@@ -4,7 +4,6 @@
 // and leave paths. The menus change pending settings; the apply and plot
 // paths commit them to the ones the graph calculation reads, and the leave
 // path copies those back.
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -365,13 +364,10 @@ bool data_columns(std::string_view argument, Array1<std::int32_t, 3>& fields) {
     const std::string parts[3] = {text.substr(0, comma),
                                   text.substr(comma + 1, second == std::string::npos ? std::string::npos : second - comma - 1),
                                   second == std::string::npos ? std::string() : text.substr(second + 1)};
-    COMMAND_STATE& cs = command_state();
     Array1<std::int32_t, 3> read{};
     for (std::size_t k = 0; k < 3; ++k) {
-        cs.ERROR_CODE = 0;
-        const float v = parts[k].empty() ? 0.0f : SGUCTR(parts[k]);
-        const bool good = !parts[k].empty() && cs.ERROR_CODE == 0 && std::fabs(v) < 2e9f;
-        cs.ERROR_CODE = 0;
+        float v = 0.0f;
+        const bool good = !parts[k].empty() && graph_number(parts[k], v) && std::fabs(v) < 2e9f;
         if (!good && k < 2) return false;
         read(k + 1) = good ? static_cast<std::int32_t>(std::lround(v)) : 0;
     }
@@ -409,12 +405,6 @@ Next text_or_none(int number, std::string_view prompt, FText<N>& target) {
     return Next::MENU;
 }
 
-/// A keyword of sub-menu NUMBER (0 with the menus' error code set when it is not loaded).
-std::int32_t keyword_of(int number, std::string_view prompt) {
-    ModuleMenu menu;
-    return fetch_menu(number, prompt, menu) ? read_menu_keyword(menu) : 0;
-}
-
 /// One item of the graph-file menu other than the paths.
 Next graph_file_item(GraphMode mode, const ModuleMenu& menu, std::int32_t item) {
     GRAPH_MODULE_STATE& g = gm();
@@ -445,7 +435,7 @@ Next graph_file_item(GraphMode mode, const ModuleMenu& menu, std::int32_t item) 
     case DEVICE:
     case BASIS: {
         const int number = item == LABELS ? LABEL_MENU : item == DEVICE ? DEVICE_MENU : BASIS_MENU;
-        const std::int32_t chosen = keyword_of(number, prompt);
+        const std::int32_t chosen = graph_keyword(number, prompt);
         if (chosen == 0) return Next::END;
         if (item == LABELS) P(REQ_LABEL_MODE) = chosen;
         else if (item == BASIS) P(REQ_AMOUNT_BASIS) = chosen;
@@ -454,7 +444,7 @@ Next graph_file_item(GraphMode mode, const ModuleMenu& menu, std::int32_t item) 
     }
     case LAYOUT: {
         if (command_state().MODULE_NUMBER == TERNARY_MODULE) return ternary_factors(prompt);
-        const std::int32_t chosen = keyword_of(LAYOUT_MENU, prompt);
+        const std::int32_t chosen = graph_keyword(LAYOUT_MENU, prompt);
         if (chosen == 0) return Next::END;
         P(REQ_LAYOUT) = chosen;
         return Next::MENU;
@@ -481,7 +471,7 @@ void graph_file_menu(GraphMode mode, std::string_view prompt, std::int32_t& code
             g.TABLE_OPTION = 0;
             return plot_path(mode);
         case TABLE: {
-            const std::int32_t layout = keyword_of(TABLE_LAYOUT_MENU, menu.text(item));
+            const std::int32_t layout = graph_keyword(TABLE_LAYOUT_MENU, menu.text(item));
             if (layout == 0) return;
             g.TABLE_OPTION = layout == NO_TABLE ? 0 : layout;
             continue;
@@ -508,6 +498,21 @@ void graph_message(std::int32_t code) {
 void graph_notice(std::int32_t code) {
     graph_message(code);
     command_state().ERROR_CODE = 0;
+}
+
+std::int32_t graph_keyword(int number, std::string_view prompt) {
+    ModuleMenu menu;
+    return fetch_menu(number, prompt, menu) ? read_menu_keyword(menu) : 0;
+}
+
+bool graph_number(std::string_view text, float& value) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t kept = cs.ERROR_CODE;
+    cs.ERROR_CODE = 0;
+    value = SGUCTR(text);
+    const bool read = cs.ERROR_CODE == 0 && std::isfinite(value);
+    cs.ERROR_CODE = kept;
+    return read;
 }
 
 void graph_apply_path(GraphMode mode) {

@@ -27,6 +27,14 @@ void graph_apply_path(GraphMode mode);
 /// The committed settings become the pending ones again.
 void graph_leave_path();
 
+/// A keyword of sub-menu NUMBER read with PROMPT; 0 (the menus' error code
+/// set) when the menu is not loaded.
+std::int32_t graph_keyword(int number, std::string_view prompt);
+
+/// TEXT read as a number (SGUCTR: a plain number, a/b or a*b); false when
+/// it is none. The error code is as before.
+bool graph_number(std::string_view text, float& value);
+
 /// The component, phase or species of a name typed in brackets, looked up
 /// in the loaded graph file (the keyword matcher for names, a number for a
 /// species with data); 0 when the matcher fails, finds it ambiguous or
