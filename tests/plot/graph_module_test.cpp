@@ -313,7 +313,7 @@ TEST_F(GraphModule, TheTernaryPlotFactorsOfModuleFour) {
 TEST_F(GraphModule, ApplyDropsTheLimitsOfAQuantityThatChanged) {
     GRAPH_MODULE_STATE& g = graph_module_state();
     // The temperature between 450 and 750 K, committed.
-    run(ORDINATE, "Temperature Yes Limits 450 750 !\n");
+    run(ORDINATE, "Temperature System Limits 450 750 !\n");
     EXPECT_EQ(R(REQ_QUANTITY), 20);
     EXPECT_EQ(R(REQ_RANGE_MODE), 1);
     EXPECT_DOUBLE_EQ(g.AXIS_LIMITS(1), 450.0);
@@ -325,7 +325,7 @@ TEST_F(GraphModule, ApplyDropsTheLimitsOfAQuantityThatChanged) {
     EXPECT_DOUBLE_EQ(g.AXIS_LIMITS(1), 0.0);
     EXPECT_DOUBLE_EQ(g.AXIS_LIMITS(2), 0.0);
     // Limits given with the new quantity stay.
-    run(ORDINATE, "Temperature Yes Limits 300 400 !\n");
+    run(ORDINATE, "Temperature System Limits 300 400 !\n");
     EXPECT_EQ(R(REQ_RANGE_MODE), 1);
     EXPECT_DOUBLE_EQ(g.AXIS_LIMITS(2), 400.0);
     EXPECT_TRUE(pending_equals_committed());
@@ -362,12 +362,12 @@ TEST_F(GraphModule, TheAbscissaMenuChoosesAQuantity) {
         {"Phase_Composition Mole_Fraction(liquid2,1,NI)", 17, 2 * 1500 + 3, 1500 + 2, 0},
         {"Amount Component(NI)", 1, 1, 2, 0},
         {"Mass Phase(FCC)", 2, 3, 1, 0},
-        {"Mole_Fraction Species(4.7)", 3, 2, 4, 0},
-        {"Activity Component(CU)", 16, 1, 3, 0},
-        {"PH Yes", 21, 0, 1, 1},
+        {"Mole_Fraction Substance(4.7)", 3, 2, 4, 0},
+        {"Component_Activity Component(CU)", 16, 1, 3, 0},
+        {"PH H/+_Ion_Molality", 21, 0, 1, 1},
         {"Eh Activity", 24, 0, 2, 1},
-        {"Enthalpy Yes", 25, 0, 1, 1},
-        {"Temperature Yes", 14, 0, 0, 1},
+        {"Enthalpy System", 25, 0, 1, 1},
+        {"Temperature System", 14, 0, 0, 1},
         {"User_Variable T_END", 15, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -402,19 +402,19 @@ TEST_F(GraphModule, AFailedItemShowsItsMessageAndChangesNothingPending) {
         {ABSCISSA, "Phase_Composition Molality(CU)", 8005},  // no aqueous phase
         {ABSCISSA, "Amount Component", 7015},
         {ABSCISSA, "Amount Component(ZN)", 8003},
-        {ABSCISSA, "Amount Species(8)", 8004},  // a species without data
-        {ABSCISSA, "Amount Species(9)", 8004},
+        {ABSCISSA, "Amount Substance(8)", 8004},  // a species without data
+        {ABSCISSA, "Amount Substance(9)", 8004},
         {ABSCISSA, "Mass Phase(BCC)", 8005},
         {ABSCISSA, "Pressure", 8008},  // a file at constant pressure
         {ORDINATE, "Amount Component(ZN:NI,FCC)", 8003},
         {ORDINATE, "Amount Component(CU:NI,)", 8003},
-        {ORDINATE, "Mass Species(1-)", 8005},
-        {ORDINATE, "Mole_Fraction Species(9)", 8004},
+        {ORDINATE, "Mass Substance(1-)", 8005},
+        {ORDINATE, "Mole_Fraction Substance(9)", 8004},
         {ORDINATE, "Mole_Fraction 7", 7015},
-        {ORDINATE, "Component_Fraction Phase(BCC)", 8005},
-        {ORDINATE, "Component_Fraction Phase(LIQUID,ZN)", 8003},
-        {ORDINATE, "Component_Fraction Phase", 7015},
-        {ORDINATE, "Containing Component", 7015},
+        {ORDINATE, "Component_Fraction Moles_in_Phase(BCC)", 8005},
+        {ORDINATE, "Component_Fraction Moles_in_Phase(LIQUID,ZN)", 8003},
+        {ORDINATE, "Component_Fraction Moles_in_Phase", 7015},
+        {ORDINATE, "Focus_on_Component Component", 7015},
         {ORDINATE, "Gibbs_Energy Phase(BCC)", 8005},
     };
     for (const Case& c : cases) {
@@ -432,7 +432,7 @@ TEST_F(GraphModule, AFailedItemShowsItsMessageAndChangesNothingPending) {
     EXPECT_EQ(selection_request().MODE, 0);
     // A file calculated at constant volume has no gas volume, but a pressure.
     d.GD_PRESSURE_AXIS = KV_FALSE;
-    const std::string screen = run(ABSCISSA, "Gas_Volume Pressure Yes !\n");
+    const std::string screen = run(ABSCISSA, "Gas_Volume Pressure System !\n");
     EXPECT_TRUE(shows(screen, message(8009))) << screen;
     EXPECT_EQ(R(REQ_ABSCISSA_CODE), 13);
 }
@@ -445,23 +445,23 @@ TEST_F(GraphModule, TheOrdinateMenuChoosesAQuantity) {
     const std::vector<Case> cases = {
         {"Amount Component(CU:NI,FCC)", 10, 3, 1, 0, 0},
         {"Mass Component(CU:NI,FCC)", 10, 2, 1, 0, 0},
-        {"Amount Species(LIQUID)", 1, 3, 2, 1, 0},
-        {"Amount Species(4)", 1, 2, 4, 0, 0},
+        {"Amount Substance(LIQUID)", 1, 3, 2, 1, 0},
+        {"Amount Substance(4)", 1, 2, 4, 0, 0},
         {"Amount Phase", 1, 3, 0, 0, 0},
-        {"Amount System", 1, 4, 0, 0, 0},
-        {"Mole_Fraction Species(FCC)", 3, 3, 1, 1, 0},
+        {"Amount Fraction_of_Phases", 1, 4, 0, 0, 0},
+        {"Mole_Fraction Substance(FCC)", 3, 3, 1, 1, 0},
         {"Chemical_Potential Component", 5, 1, 0, 0, 0},
-        {"Molality Species", 6, 3, 1, 1, 0},
+        {"Molality Substance", 6, 3, 1, 1, 0},
         {"Notional_Activity All", 9, 3, 0, 0, 0},
         {"Component_Fraction Component(NI)", 10, 1, 2, 0, 0},
         // The phase part is the whole text before the comma: LIQUID, not the ambiguous LIQU.
-        {"Component_Fraction Phase(LIQUID,CU)", 10, 3, 2, 0, 30},
-        {"Component_Fraction Phase(LIQUID,2,CU)", 10, 3, 2, 0, 32},
-        {"Component_Fraction Mass_In(LIQUID2,1)", 10, 2, 3, 0, 1},
-        {"Activity_Coefficient Phase(FCC)", 30, 3, 1, 0, 0},
-        {"Viscosity Phase", 31, 3, 0, 0, 0},
-        {"Conductivity Phase(LIQUID,CU)", 32, 3, 2, 0, 0},
-        {"Activity Component(AL)", 14, 1, 1, 0, 0},
+        {"Component_Fraction Moles_in_Phase(LIQUID,CU)", 10, 3, 2, 0, 30},
+        {"Component_Fraction Moles_in_Phase(LIQUID,2,CU)", 10, 3, 2, 0, 32},
+        {"Component_Fraction Mass_in_Phase(LIQUID2,1)", 10, 2, 3, 0, 1},
+        {"Activity_Coefficient Moles_in_Phase(FCC)", 30, 3, 1, 0, 0},
+        {"Viscosity Moles_in_Phase", 31, 3, 0, 0, 0},
+        {"Conductivity Moles_in_Phase(LIQUID,CU)", 32, 3, 2, 0, 0},
+        {"Component_Activity Component(AL)", 14, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
@@ -481,7 +481,7 @@ TEST_F(GraphModule, TheOrdinateMenuChoosesAQuantity) {
     EXPECT_EQ(s.LIST(1), 3);
     EXPECT_EQ(s.LIST(2), 2);
     EXPECT_EQ(s.LIST(3), 1);
-    run(ORDINATE, "Mass Species(1,3,5-7) !\n");
+    run(ORDINATE, "Mass Substance(1,3,5-7) !\n");
     ASSERT_EQ(s.MODE, 5);
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(s.LIST(k), std::vector<int>({1, 3, 5, 6, 7})[k - 1]);
     EXPECT_EQ(R(REQ_QUANTITY), 2);
@@ -496,7 +496,7 @@ TEST_F(GraphModule, OrdinateFormsScalesLimitsAndShifts) {
     EXPECT_EQ(R(REQ_FORM), 2);
     EXPECT_EQ(R(REQ_ENTITY), 2);
     EXPECT_EQ(R(REQ_LABEL_MODE), 1);
-    run(ORDINATE, "Entropy From_Gibbs_Energy Volume Fractions Containing Component(CU) !\n");
+    run(ORDINATE, "Entropy Recalculated Volume Fraction_of_Phases Focus_on_Component Component(CU) !\n");
     EXPECT_EQ(R(REQ_QUANTITY), 8);
     EXPECT_EQ(R(REQ_FORM), 3);
     EXPECT_EQ(R(REQ_CONTAINING), 3);
@@ -519,6 +519,14 @@ TEST_F(GraphModule, OrdinateFormsScalesLimitsAndShifts) {
     EXPECT_EQ(R(REQ_RANGE_MODE), 0);
     run(ORDINATE, "Shift Undefined Return\n");
     EXPECT_DOUBLE_EQ(g.ORDINATE_SHIFT, 0.0);
+    // The lines the windowed program's graph browser logs read with the same keys.
+    run(ORDINATE, "Log No !\n");
+    run(ORDINATE, "Focus_on_Component None !\n");
+    run(ORDINATE, "Enthalpy Linear_Reference !\n");
+    EXPECT_EQ(R(REQ_ORDINATE_SCALE), 0);
+    EXPECT_EQ(R(REQ_CONTAINING), 0);
+    EXPECT_EQ(R(REQ_QUANTITY), 17);
+    EXPECT_EQ(R(REQ_FORM), 1);
 }
 
 TEST_F(GraphModule, UserVariablesAreTheKeysOfTheirMenu) {
@@ -543,7 +551,7 @@ TEST_F(GraphModule, TheAxisMenusNeedALoadedFile) {
     g.GPH_LOADED = KV_FALSE;
     for (std::int32_t item : {ABSCISSA, ORDINATE}) {
         std::int32_t code = item;
-        const std::string screen = answer(code, "Temperature Yes !\n");
+        const std::string screen = answer(code, "Temperature System !\n");
         EXPECT_TRUE(shows(screen, message(8006))) << screen;
         EXPECT_EQ(code, item);  // nothing read
         EXPECT_EQ(command_state().ERROR_CODE, 0);
@@ -552,7 +560,7 @@ TEST_F(GraphModule, TheAxisMenusNeedALoadedFile) {
 }
 
 TEST_F(GraphModule, ConstantVolumeAndNegativeMolarMasses) {
-    std::string screen = run(ORDINATE, "Pressure Temperature Yes !\n");
+    std::string screen = run(ORDINATE, "Pressure Temperature System !\n");
     EXPECT_TRUE(shows(screen, message(8008))) << screen;
     EXPECT_EQ(R(REQ_QUANTITY), 20);
     d.GD_MOLAR_MASS(2) = -0.001;
@@ -562,7 +570,7 @@ TEST_F(GraphModule, ConstantVolumeAndNegativeMolarMasses) {
     EXPECT_EQ(command_state().ERROR_CODE, 8012);
     EXPECT_EQ(code, 2);
     // The mass fractions of the components in a phase: the message only.
-    screen = run(ORDINATE, "Component_Fraction Mass_In(FCC) Return\n");
+    screen = run(ORDINATE, "Component_Fraction Mass_in_Phase(FCC) Return\n");
     EXPECT_TRUE(shows(screen, message(8011))) << screen;
     EXPECT_EQ(command_state().ERROR_CODE, 0);
 }
