@@ -29,6 +29,7 @@
 #include "modules/listing/settings_listing.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
+#include "plot/graph_commands.h"
 #include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
@@ -73,6 +74,15 @@ void install_layer_hooks() {
     calculations.APPLIC = APPLIC;
     calculations.NBINRY = NBINRY;
     set_module_calculations(calculations);
+    // The graph module replots an application's result files through the
+    // dispatcher in replot mode; the caller's run mode is put back after it.
+    set_application_replot([] {
+        std::int32_t& run_mode = application_dispatch().APPLICATION_RUN_MODE;
+        const std::int32_t kept = run_mode;
+        run_mode = APPLICATION_REPLOT;
+        APPLIC();
+        run_mode = kept;
+    });
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);

@@ -130,20 +130,51 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
 }
 
-/// The plot space of a full-page results graph (device units) and the axis
-/// ranges of the Pb-Sn step: 300 to 700 K, and the amounts 0 to 0.8 mol
-/// widened by a sixtieth of their range at each end.
+/// The plot space of a full-page results graph (device units) and its axis
+/// ranges; by default those of the Pb-Sn step: 300 to 700 K, and the
+/// amounts 0 to 0.8 mol widened by a sixtieth of their range at each end.
 struct PlotSpace {
     double x0 = 0.2, x1 = 0.95, y0 = 0.1, y1 = 0.931;
-    double t0 = 300.0, t1 = 700.0, n0 = -0.8 / 60.0, n1 = 0.8 + 0.8 / 60.0;
+    double low_x = 300.0, high_x = 700.0, low_y = -0.8 / 60.0, high_y = 0.8 + 0.8 / 60.0;
     /// Points from the lower left of the EPS box.
-    double x(double t) const {
-        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (t - t0) / (t1 - t0));
+    double x(double v) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (v - low_x) / (high_x - low_x));
     }
-    double y(double n) const {
-        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (n - n0) / (n1 - n0));
+    double y(double v) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (v - low_y) / (high_y - low_y));
     }
 };
+
+/// The plot files of CWD that hold an EPS page.
+std::vector<fs::path> eps_pages(const TempFolder& cwd) {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(cwd.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
+            pages.push_back(entry.path());
+    }
+    return pages;
+}
+
+/// The rows of numbers of a comma-separated table (layout 3) after its heading line, which begins HEADING;
+/// an empty field (no value) is NaN.
+std::vector<std::vector<double>> comma_table(const std::string& text, const std::string& heading) {
+    std::vector<std::vector<double>> rows;
+    bool in_table = false;
+    for (const std::string& line : lines_of(text)) {
+        if (line.starts_with(heading)) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table || line.empty()) continue;
+        std::vector<double> row;
+        std::stringstream fields(line + ",");
+        for (std::string field; std::getline(fields, field, ',');)
+            row.push_back(field.find_first_not_of(' ') == std::string::npos ? std::nan("") : std::stod(field));
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     TempFolder cwd;
@@ -152,12 +183,7 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     EXPECT_FALSE(contains(out, "not available in this build")) << out;
 
     // One plot file holds the graph, as one EPS page.
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(cwd.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
-            pages.push_back(entry.path());
-    }
+    const std::vector<fs::path> pages = eps_pages(cwd);
     ASSERT_EQ(pages.size(), 1u) << out;
     const std::string eps = read_file(pages[0]);
     std::size_t pages_shown = 0;
@@ -216,6 +242,66 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     EXPECT_NEAR(rows.back()[1], 0.8, 1e-5);
     EXPECT_NEAR(rows.back()[2], 0.2, 1e-5);
     EXPECT_TRUE(contains(out, " Table file saved to:")) << out;
+}
+
+TEST(BundledMacros, TheLiquidusIsPlottedThroughTheAbscissaAndOrdinateMenus) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_liquidus.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "NOT A KNOWN COMMAND")) << out;
+
+    // The graph: T against x(Sn) in the liquid, on one EPS page. The abscissa
+    // 0 to 1 as given; the ordinate 450 to 750 K widened by 300/60 at each end.
+    const std::vector<fs::path> pages = eps_pages(cwd);
+    ASSERT_EQ(pages.size(), 1u) << out;
+    const kv::test::RenderedPage im =
+        kv::test::render_plot_file(pages[0], cwd.path() / "liquidus.ppm", 710, 548);
+    ASSERT_EQ(im.width, 710);
+    EXPECT_GT(im.ink_count(), 3000);
+    const PlotSpace space{.low_x = 0.0, .high_x = 1.0, .low_y = 445.0, .high_y = 755.0};
+    EXPECT_NEAR(space.x(0.2), 193.0, 1e-9);
+    EXPECT_NEAR(space.y(600.0), 282.4, 0.05);
+    EXPECT_NEAR(space.y(700.0), 427.1, 0.05);
+    // The liquid alloy: x(Sn) = 0.2 at 600 and 700 K, and nothing of it at x = 0.6.
+    EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(600.0), 2));
+    EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(700.0), 2));
+    EXPECT_FALSE(im.ink_near(space.x(0.6), space.y(600.0), 3));
+
+    // The table of the same graph: a row only where the liquid exists.
+    const std::vector<std::vector<double>> rows = comma_table(read_file(cwd.path() / "liq1.gtb"), "\"mole fracti");
+    ASSERT_GE(rows.size(), 10u);
+    double x_before = 1.0, t_before = 0.0;
+    for (const std::vector<double>& row : rows) {
+        ASSERT_EQ(row.size(), 2u);
+        const double x = row[0], t = row[1];
+        SCOPED_TRACE(t);
+        EXPECT_GE(t, 460.0);
+        EXPECT_GT(t, t_before);
+        // The liquid grows richer in Pb as the alloy melts, until it is the whole alloy.
+        EXPECT_LE(x, x_before + 1e-9);
+        if (t >= 570.0) {
+            EXPECT_NEAR(x, 0.2, 1e-6);
+        }
+        EXPECT_GE(x, 0.2 - 1e-6);
+        x_before = x;
+        t_before = t;
+    }
+    EXPECT_NEAR(rows.back()[1], 700.0, 1e-9);
+    // The drawn liquidus passes through the tabulated point of its lowest temperature.
+    EXPECT_TRUE(im.ink_near(space.x(rows.front()[0]), space.y(rows.front()[1]), 2));
+
+    // The second graph: the mole fractions of Pb and Sn in the liquid add up to 1.
+    const std::vector<std::vector<double>> fractions =
+        comma_table(read_file(cwd.path() / "FRACTIONS.GTB"), "\"T/K\",\"Pb\",\"Sn\"");
+    ASSERT_EQ(fractions.size(), 41u);
+    std::size_t defined = 0;
+    for (const std::vector<double>& row : fractions) {
+        ASSERT_EQ(row.size(), 3u);
+        if (std::isnan(row[1]) || std::isnan(row[2])) continue;
+        ++defined;
+        EXPECT_NEAR(row[1] + row[2], 1.0, 1e-6) << row[0];
+    }
+    EXPECT_EQ(defined, rows.size());
 }
 
 TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
