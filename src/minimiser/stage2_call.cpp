@@ -53,7 +53,27 @@ long stage2_integer_space(int nsp, int nrow, int nvar) {
 }
 
 namespace {
+
 Stage2ForTests* g_test_stage2 = nullptr;
+
+/// However stage 2 ended, a phase that holds nothing is not present: an
+/// early exit leaves the amounts of its last step, where a substance just
+/// made present may still have none.
+void no_present_phase_without_amount() {
+    ACTIVE_SYSTEM& as = active_system();
+    const int nph = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+    int first = 1;
+    for (int k = 1; k <= nph; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int n = as.PHASE_SPECIES_COUNT(uk);
+        double held = 0.0;
+        for (int i = first; i < first + n && i <= ACTIVE_SYSTEM::MAX_SPECIES; ++i)
+            held += as.SPECIES_AMOUNT(static_cast<std::size_t>(i));
+        if (held == 0.0) as.PHASE_PRESENT(uk) = 0;
+        first += n;
+    }
+}
+
 }  // namespace
 
 void set_stage2_for_tests(Stage2ForTests* stage2) { g_test_stage2 = stage2; }
@@ -64,6 +84,7 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     cc.S1STATUS = 1;
     if (g_test_stage2 != nullptr) {
         g_test_stage2();
+        no_present_phase_without_amount();
         return;
     }
     stage2::Context c;
@@ -126,6 +147,7 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     c.LBASIS = integers(c.NROW0);
 
     stage2::STGE2B(c);
+    no_present_phase_without_amount();
 }
 
 void STAGE2(double* W, int* IW) {
