@@ -74,6 +74,13 @@ void no_present_phase_without_amount() {
     }
 }
 
+/// The context of the calls (one at a time), kept so that its tables are
+/// not built anew for every call.
+stage2::Context& call_context() {
+    static stage2::Context c;
+    return c;
+}
+
 }  // namespace
 
 void set_stage2_for_tests(Stage2ForTests* stage2) { g_test_stage2 = stage2; }
@@ -87,7 +94,8 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
         no_present_phase_without_amount();
         return;
     }
-    stage2::Context c;
+    stage2::Context& c = call_context();
+    c.reset(as.NUMBER_OF_SPECIES, as.NUMBER_OF_PHASES, as.NUMBER_OF_ROWS);
     c.NSP = as.NUMBER_OF_SPECIES;
     c.NPH = as.NUMBER_OF_PHASES;
     c.NROW0 = as.NUMBER_OF_ROWS;
@@ -161,6 +169,22 @@ void run_stage2() {
 }
 
 namespace stage2 {
+
+void Context::reset(int nsp, int nph, int nrow) {
+    static_cast<ContextWords&>(*this) = ContextWords{};
+    auto clear = [](auto& table, int n) {
+        std::fill_n(table.data(), std::clamp(n, 0, static_cast<int>(table.size())), 0);
+    };
+    clear(ROW_OF, nrow);
+    clear(PLACE_OF, nrow);
+    clear(BASIC, nrow);
+    clear(NONBASIC, nsp);
+    clear(ENTRY_XMOL, nsp);
+    clear(SCREENED_KSTAT, nsp);
+    clear(SCREENED, nph);
+    clear(SCREENED_VALUE, nph);
+    clear(SCREENED_VALUE_AT, nph);
+}
 
 PHASE_LAYOUT& phase_layout() {
     static PHASE_LAYOUT l;
