@@ -54,9 +54,9 @@ void accelerate(const TangentPhase& phase, const TangentLimits&, TangentWork& w)
         if (top == -1e300) continue;
         double z = 0.0;
         for (int i = g0; i < g1; ++i)
-            if (part(i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+            if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
         for (int i = g0; i < g1; ++i)
-            if (part(i)) w.frac(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top) / z;
+            if (part(i)) w.frac(static_cast<std::size_t>(i)) = w.expo(static_cast<std::size_t>(i)) / z;
     }
 }
 
@@ -169,13 +169,14 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             for (int i = g0; i < g1; ++i)
                 if (part(i)) top = std::max(top, w.expo(static_cast<std::size_t>(i)));
             if (top == -1e300) continue;
+            // EXPO keeps exp(EXPO - TOP), the weight of each fraction.
             double z = 0.0;
             for (int i = g0; i < g1; ++i)
-                if (part(i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+                if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
             for (int i = g0; i < g1; ++i) {
                 if (!part(i)) continue;
                 const auto ui = static_cast<std::size_t>(i);
-                const double x = std::exp(w.expo(ui) - top) / z;
+                const double x = w.expo(ui) / z;
                 change = std::max(change, std::fabs(x - w.frac(ui)));
                 if (limits.ACCELERATE > 0) {
                     w.lnext(ui) = std::log(x);
