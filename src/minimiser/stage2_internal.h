@@ -184,8 +184,9 @@ int count_nonbasic(const Context& c);
 /// The least value over the compositions of solution phase K (a simple
 /// solution model) of sum x_i (MU_i(x) - LAMBDA(i)), in units of R T, for
 /// the species potentials LAMBDA (LAMBDA[i - 1] for species i): below 0 the
-/// phase would lower the Gibbs energy. Starts from the phase's amounts
-/// START (indexed as LAMBDA). False when a model routine failed (the exit is taken).
+/// phase would lower the Gibbs energy. Starts from the least composition
+/// stage 1's tangent check found for the phase, else from its amounts START
+/// (indexed as LAMBDA). False when a model routine failed (the exit is taken).
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value);
 /// After the phase assemblage has settled: takes back the phases dropped
 /// for their size whose least driving value at the row potentials COMPMU

@@ -62,6 +62,13 @@ void accelerate(const TangentPhase& phase, const TangentLimits&, TangentWork& w)
 
 }  // namespace
 
+LEAST_COMPOSITIONS& least_compositions() {
+    static LEAST_COMPOSITIONS c;
+    return c;
+}
+
+void forget_least_compositions() { least_compositions().FOUND.fill(0); }
+
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;
     phase.SIZE[1] = COUNT;
