@@ -16,9 +16,12 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
+#include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/mapping_state.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
@@ -62,6 +65,12 @@ void install_layer_hooks() {
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
     set_boundary_finder(TRANSN);
+    // The constrained search places the trial points of an isopleth or a
+    // section through the mapper's conversions; a new system clears the
+    // mapper's diagram-point and liquidus switches.
+    set_xy_to_quantities(set_diagram_point_conditions);
+    set_quantities_to_xy(read_diagram_point);
+    add_load_reset(reset_mapping_for_new_system);
     // The calculation entry writes its settings and its results through the
     // modules' listings.
     set_settings_listing(VUVUZODEDI_WRITE_INPUT);
