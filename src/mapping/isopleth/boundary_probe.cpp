@@ -215,9 +215,10 @@ void NEWNEWISOPART10(std::int32_t& STATUS) {
     m.tietriangle = m.iznone = m.izboth = KV_FALSE;
     std::int32_t app = 0;
     if (!user_variable_integer("APPLICATION_CODE", app)) app = 0;
+    if (!current_point_held()) return;
     const bool triangle = m.triangle_shape != 0;
     const bool xfree = is_true(m.xfree);
-    const auto uc = static_cast<std::size_t>(std::clamp(m.icurve, 1, ISOPLETH_MAPPING::MAX_CURVES));
+    const auto uc = static_cast<std::size_t>(m.icurve);
     const bool swap = is_true(m.swap_dx_dt(uc));
     // 2.
     const double d0 = xfree || triangle ? 0.0004 : 0.0005;
@@ -236,7 +237,7 @@ void NEWNEWISOPART10(std::int32_t& STATUS) {
     };
     for (;;) {
         // 3.
-        const auto uj = static_cast<std::size_t>(std::clamp(m.jpoint, 1, ISOPLETH_MAPPING::MAX_CURVE_POINTS));
+        const auto uj = static_cast<std::size_t>(m.jpoint);
         const double x0 = m.xpoint(uc, uj), t0 = m.tpoint(uc, uj);
         // 4, 5.
         double x = x0, t = t0;

@@ -193,8 +193,15 @@ void report_full_table(const char* what) {
     if (unit > 0) unit_write_line(unit, std::string(" ***Mapping table full: ") + what + ", the line ends");
 }
 
+bool current_point_held() {
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    return m.icurve >= 1 && m.icurve <= ISOPLETH_MAPPING::MAX_CURVES && m.jpoint >= 1 &&
+           m.jpoint <= ISOPLETH_MAPPING::MAX_CURVE_POINTS;
+}
+
 int initial_phase_of_active(int n, int& s) {
     s = 0;
+    if (n < 1) return 0;
     const int np = std::clamp(INIT_NO_OF_PHASES(), 0, SYSTEM_DEFINITION::MAX_PHASES);
     int count = 0;
     for (int k = 1; k <= np; ++k) {

@@ -272,6 +272,9 @@ void reset_mapping_for_new_system();
 /// listing, once per diagram; sets tables_full.
 void report_full_table(const char* what);
 
+/// The current curve (icurve) and its current point (jpoint) lie in the tables.
+bool current_point_held();
+
 /// The initial phase of active phase N by the running count of composition
 /// sets over the initial classes (class c > 0 counts 1, 0 nothing, c < 0
 /// |c| + 1, less 10 below -10), with its composition set S (1, 2 or 3); 0

@@ -275,6 +275,7 @@ void NEWISOPHASES2() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     std::int32_t status = 0;
     NEWNEWISOPART10(status);
+    if (!current_point_held()) return shift_probe_history();
     m.jpointmax(u(m.icurve)) = m.jpoint;
     NEWISOPART11();
 }
@@ -285,6 +286,8 @@ void NEWISOPHASES1(std::int32_t& STATUS) {
     std::int32_t probe = 0;
     NEWNEWISOPART10(probe);
     shift_probe_history();
+    STATUS = POINT_CONTINUES_CURVE;
+    if (!current_point_held()) return;
     // A probe that gave up holds half-filled lists: never a node from them.
     if (probe != 0) {
         if (is_true(m.reduced_phases)) {
