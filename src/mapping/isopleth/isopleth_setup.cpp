@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "frame/list_directed.h"
 #include "frame/undefined.h"
 #include "frame/units_dates.h"
-#include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
-#include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/isopleth/mapping_state.h"
@@ -21,10 +17,7 @@ namespace kv {
 namespace {
 
 bool refused() {
-    const std::string line = write_list({" ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE"});
-    const int unit = RESULTS_FILE();
-    if (unit > 0) unit_write_line(unit, line);
-    unit_write_line(SCREEN, line);
+    report_setup_failure();
     return false;
 }
 

@@ -36,14 +36,6 @@ bool defined(double v) { return !is_true(UNDEFINED(v)); }
 
 constexpr const char* CORNER_VARIABLES[3] = {"GROUP_LOWER_LEFT", "GROUP_TOP", "GROUP_LOWER_RIGHT"};
 
-// The failure line of a set-up: the results listing, then the screen.
-void setup_failure() {
-    const std::string line = write_list({" ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE"});
-    const int unit = RESULTS_FILE();
-    if (unit > 0) unit_write_line(unit, line);
-    unit_write_line(SCREEN, line);
-}
-
 int initial_components() { return std::clamp(INIT_NO_OF_COMPONENTS(), 0, ISOPLETH_MAPPING::MAX_COMPONENTS); }
 
 // Step 5 for two composition axes: the corner groups by the variables'
@@ -107,7 +99,7 @@ void NEWISOSETUP(std::int32_t& IERR) {
     const bool two_compositions = m.axis_type(1) == AXIS_COMPOSITION && m.axis_type(2) == AXIS_COMPOSITION;
     int group[3] = {0, 0, 0};
     if (two_compositions && !corner_groups(m, group)) {
-        setup_failure();
+        report_setup_failure();
         IERR = 1;
         return;
     }
@@ -184,6 +176,15 @@ void reset_mapping_for_new_system() {
     sets.L = sets.LM = sets.S = sets.SECOND_SOLID = KV_FALSE;
     constrained_search().DIAGRAM_POINT = KV_FALSE;
 }
+
+void mapper_report(std::string_view text) {
+    const std::string line = write_list({std::string(text)});
+    const int unit = RESULTS_FILE();
+    if (unit > 0) unit_write_line(unit, line);
+    unit_write_line(SCREEN, line);
+}
+
+void report_setup_failure() { mapper_report(" ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE"); }
 
 void report_full_table(const char* what) {
     ISOPLETH_MAPPING& m = isopleth_mapping();

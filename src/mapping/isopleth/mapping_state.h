@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
@@ -267,6 +268,12 @@ void KALVOR_RESTORE_SYSTEM_CLASS_EXT();
 /// solidus and secondary-solidification switches and the diagram-point
 /// switch (registered with the reader's load resets).
 void reset_mapping_for_new_system();
+
+/// TEXT as a free-format line on the results listing, then on the screen:
+/// how the mapper's set-ups report a failure.
+void mapper_report(std::string_view text);
+/// " ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE" there.
+void report_setup_failure();
 
 /// The one line written when a table of the mapper is full: on the results
 /// listing, once per diagram; sets tables_full.

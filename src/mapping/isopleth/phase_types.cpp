@@ -1,38 +1,23 @@
 #include "mapping/isopleth/phase_types.h"
 
 #include <cmath>
-#include <string>
 
 #include "frame/constants.h"
-#include "frame/list_directed.h"
 #include "frame/undefined.h"
-#include "frame/unit_io.h"
 #include "frame/user_variables.h"
-#include "interface/results_file.h"
 #include "mapping/applications/boundary_temperatures.h"
+#include "mapping/isopleth/mapping_state.h"
 #include "minimiser/phase_set_constraints.h"
 
 namespace kv {
 
-namespace {
-
-// A line on the results listing, then on the screen.
-void both(const char* text) {
-    const std::string line = write_list({text});
-    const int unit = RESULTS_FILE();
-    if (unit > 0) unit_write_line(unit, line);
-    unit_write_line(SCREEN, line);
-}
-
-}  // namespace
-
 void READPHASETYPE(std::int32_t& FAILED) {
     FAILED = KV_TRUE;
-    const auto fail = [] { both(" ***FAIL, A variable is undefined or out of range"); };
+    const auto fail = [] { mapper_report(" ***FAIL, A variable is undefined or out of range"); };
     // 1.
     const double value = GETNUM("liq_solidus");
     if (is_true(UNDEFINED(value))) {
-        both(" liq_solidus undefined");
+        mapper_report(" liq_solidus undefined");
         return fail();
     }
     // 2.
