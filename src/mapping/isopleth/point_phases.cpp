@@ -211,14 +211,16 @@ int receiving_curve(int app) {
     return nc;
 }
 
-// The initial phases to keep for CURVE's sides and the reduced start
-// vector from their active blocks; step 1 and 2 of NEWISOCLASS.
+// The initial phase of ACTIVE joins KEEP (none when it maps to none).
 void add_initial_phase(std::vector<int>& keep, int active) {
     int set = 0;
     const int e = initial_phase_of_active(active, set);
     if (e != 0) keep.push_back(e);
 }
 
+// NEWISOCLASS for the sides of CURVES: the initial phases to keep, the
+// reduced start vector from the active blocks of the sides' phases, then
+// the classes.
 void classify_for(const std::vector<int>& curves) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     std::vector<int> keep, sides;
