@@ -207,6 +207,45 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
     EXPECT_EQ(rp, 1);
 }
 
+TEST_F(PressureTerms, UnaryOnlyOneSpeciesAndNoPressure) {
+    const double t = 800.0;
+    set_conditions(t, 1e9);
+    const TwoSpeciesPressure ph;
+    const Reals x = fractions_of({0.6, 0.45});
+    const Ints idat = {1, 9, 1, 1, 2, 1, 0, 0};
+    Reals rdat;
+    for (double v : ph.first) rdat.insert(rdat.end(), {-7.0, v});
+    rdat.insert(rdat.end(), {-7.0, ph.second_a, -7.0, ph.l0});
+    // The unary-only switch: the sums without the excess, both positions
+    // where the species' data end.
+    {
+        Reals dg(2, 0.0);
+        double g = 0.0;
+        int ip = 1, rp = 1;
+        GPORV4(true, RGAS, t, 2, 1, reals(x), 0, 0, 0, ip, rp, ints(idat), reals(rdat), g, out(dg));
+        EXPECT_EQ(ip, 4);
+        EXPECT_EQ(rp, 22);
+        Reals unary = ph.sums(x);
+        unary[0] -= x[0] * x[1] * ph.l0;
+        EXPECT_NEAR(g, solution_pressure_energy(unary), 1e-9);
+    }
+    // One species: its own coefficients whatever its fraction, no partial term.
+    for (double x1 : {1.0, 0.3}) {
+        SCOPED_TRACE(x1);
+        Reals dg(1, 0.0);
+        double g = 0.0;
+        int ip = 1, rp = 1;
+        GPORV4(false, RGAS, t, 1, 1, reals({x1}), 0, 0, 0, ip, rp, ints({1, 9}), reals(rdat), g, out(dg));
+        EXPECT_NEAR(g, solution_pressure_energy(ph.first), 1e-9);
+        EXPECT_NEAR(dg[0], 0.0, 1e-12);
+    }
+    // P = 0: no pressure term and no partial term in the simple form.
+    set_conditions(t, 0.0);
+    double dg = 0.0;
+    EXPECT_EQ(simple_pressure(ph.sums(x), 4.0, &dg), 0.0);
+    EXPECT_EQ(dg, 0.0);
+}
+
 TEST_F(PressureTerms, LongSpeciesVectorsNoAmountAndTooManyCoefficients) {
     const double t = 800.0, rt = RGAS * t;
     set_conditions(t, 1e8);
