@@ -2,6 +2,8 @@
 
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
+#include "assessment/optimisation_run.h"
+#include "assessment/parameter_mapping.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
 #include "datafile/ram.h"
@@ -69,6 +71,10 @@ void install_layer_hooks() {
     // themselves register with it (register_application) as they are built.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    // Module 17's compute adds the assessment's fixed changes, and its
+    // Optimise item runs the assessment's optimisation.
+    calculations.TAGINIT = TAGINIT;
+    calculations.OPTDATA = OPTDATA;
     set_module_calculations(calculations);
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
