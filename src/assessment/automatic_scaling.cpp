@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assessment/assessment_graphs.h"
+#include "optimise/monitor_hooks.h"
 #include "assessment/assessment_state.h"
 #include "assessment/objective.h"
 #include "assessment/parameter_mapping.h"
@@ -94,7 +95,7 @@ private:
 };
 
 void Scaling::graph(int iter, double f) {
-    if (graph_mode()) KV_ASSGPH(iter, m_, neval_, f, gx_.data());
+    if (graph_mode()) progress_graph(iter, m_, neval_, f, gx_.data());
 }
 
 /// GX: the changes of the optimised tags in units of SCALES (the plain change for a scale of 0).
@@ -223,7 +224,7 @@ int Scaling::stop(int status) {
     }
     if (status != FIRST_INTERRUPTED && graph_mode()) {
         EMTBUF();
-        KV_ASSGPH(-1, m_, 0, f0_, gx_.data());
+        progress_graph(-1, m_, 0, f0_, gx_.data());
         FRAME();
     }
     WRITE_ERROR();

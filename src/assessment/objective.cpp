@@ -272,6 +272,9 @@ double KV_OBJECTIVE_FUNCTION_A() {
     cs.MACRO_FLOOR_REACHED = KV_FALSE;
     caller.restore();
 
+    // The store is emptied at an interrupt, and the calculation took the
+    // user's request: it is made again for the caller, who is to stop too.
+    if (outcome == Outcome::INTERRUPTED) cs.ABORT_FLAG.store(KV_TRUE);
     if (outcome == Outcome::NORMAL) reset_after_evaluation();
     if (outcome != Outcome::NORMAL || calculation_conditions().IERR < -1) return UNDEFINED_MARK;
     const EXPERIMENT_STORE& e = experiment_store();

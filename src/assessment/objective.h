@@ -35,7 +35,8 @@ struct ASSESSMENT_REPLAY {
 /// otherwise; the undefined value when the run status (IERR) ended below -1,
 /// the calculation was interrupted, or the data file or menu 41 could not be
 /// had. The sums, the experiment store and the error store hold what the
-/// evaluation left.
+/// evaluation left; after an interrupted calculation the user's request to
+/// stop (COMMAND_STATE.ABORT_FLAG) is set again for the caller.
 double KV_OBJECTIVE_FUNCTION_A();
 
 /// Items 1 to 5 of the replay: Define (1, and any other value; the

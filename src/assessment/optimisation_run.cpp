@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "assessment/assessment_graphs.h"
+#include "optimise/monitor_hooks.h"
 #include "assessment/assessment_state.h"
 #include "assessment/automatic_scaling.h"
 #include "assessment/objective.h"
@@ -107,7 +107,7 @@ void polytope_method(std::vector<double>& x, double& f) {
     int mode = 0;
     objective_at(mode, x.data(), f);
     ++a.ASSNF0;
-    if (m.MONITOR_MODE >= GRAPH_LEVEL) KV_ASSGPH(a.ASSIT0, n, a.ASSNF0, f, x.data());
+    if (m.MONITOR_MODE >= GRAPH_LEVEL) progress_graph(a.ASSIT0, n, a.ASSNF0, f, x.data());
     const int maxcal = method_budget();
     const int print = m.MONITOR_MODE % 1000;
     const double tol = m.OPTIMISATION_TOLERANCE;
@@ -247,7 +247,7 @@ void OPTDATA() {
     if (graph) {
         EMTBUF();
         screen.restore_metafile();
-        KV_ASSGPH(-1, count, 0, f, x.data());
+        progress_graph(-1, count, 0, f, x.data());
         screen.restore();
         FRAME();
     }
@@ -259,6 +259,7 @@ void OPTDATA() {
     int mode = 0;
     objective_at(mode, x.data(), f);
     e.LISTING_SWITCH = 0;
+    command_state().ABORT_FLAG.store(KV_FALSE);
     list_values(f);
 }
 

@@ -22,6 +22,9 @@
 
 namespace kv::test {
 
+/// The unit that stands for the results listing.
+constexpr int RESULTS_TEST_UNIT = MAX_UNIT - 1;
+
 /// The tag of the liquid's order-0 constant term and its data-file value.
 constexpr int LIQUID_L0_TAG = 48;
 constexpr double LIQUID_L0 = 5125.0;
