@@ -9,7 +9,6 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/module_menu.h"
-#include "frame/user_commands.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/assessment_items.h"
@@ -22,7 +21,6 @@ namespace kv {
 namespace {
 
 constexpr int MODULE_MENU = 41;
-constexpr int NUMBER_FOR_ITEM = 2612;
 constexpr int ITEM_MARKED_UNAVAILABLE = 2640;
 constexpr int NO_SYSTEM = 7005;
 constexpr int EXPERIMENT_NOT_RUN = 8064;
@@ -143,23 +141,8 @@ Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
             if (cs.READ_POSITION <= cs.LINE_END) break;
             SGUINP(menu.prompt.view());
         }
-        const MenuAnswer a = read_menu_answer(menu);
-        std::int32_t item = a.item;
-        if (a.is_text()) {
-            MYMAC(a.text, item);
-            cs.ERROR_CODE = 0;
-            continue;
-        }
-        if (!a.is_number() && item == 0) {
-            reject_unknown_word(menu);
-            continue;
-        }
-        if (a.is_number()) cs.ERROR_CODE = NUMBER_FOR_ITEM;
-        else if (cs.ERROR_CODE == 0 && menu.unavailable(item)) cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
-        if (cs.ERROR_CODE != 0) {
-            error_display();
-            continue;
-        }
+        std::int32_t item = 0;
+        if (!read_module_item(menu, item)) continue;
         const FText<80> text = menu.text(item);
         if (item == LEAVE) return Outcome::NORMAL;
         if (item == CLOSE_AND_LEAVE) {

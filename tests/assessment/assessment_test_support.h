@@ -12,13 +12,9 @@
 #include "assessment/objective.h"
 #include "assessment/parameter_mapping.h"
 #include "datafile/reader_tables.h"
-#include "minimiser/calculation_entry.h"
-#include "minimiser/calculation_state.h"
-#include "minimiser/problem_preparation.h"
 #include "modules/calculation/assessment_items.h"
 #include "modules/calculation/calculation_test_support.h"
 #include "modules/calculation/modify_command.h"
-#include "shell/layer_hooks.h"
 
 namespace kv::test {
 
@@ -56,10 +52,7 @@ class AssessmentTest : public CalculationModuleTest {
 protected:
     void SetUp() override {
         CalculationModuleTest::SetUp();
-        install_layer_hooks();
-        set_problem_preparation(prepare_problem);
-        set_calculation_entry(run_calculation_entry);
-        reset_calculation_state();
+        use_real_calculations();
         command_state().INITIALISED_FLAG = KV_TRUE;
         define_pbsn();
         write_file("pbsn_experiments.mac", read_file(std::string(KV_TEST_DATA) +
@@ -71,6 +64,15 @@ protected:
     std::vector<std::string> assessment(const std::string& more = "",
                                         const std::string& experiments = "pbsn_experiments.mac") {
         return run(17, "Define Data 'def.mpi' Experiment '" + experiments + "' !\n" + more);
+    }
+
+    /// Module 17 with tag 48 optimised at offset 1000, and the run record
+    /// taken for the Pb-Sn experiments.
+    void tag_liquid_term() {
+        assessment("Modify Index 48 Type Optimise Offset 1000 !");
+        ASSERT_EQ(modified_parameters().COMMITTED, 1);
+        module_state().EXPERIMENT_FILE_NAME = "pbsn_experiments.mac";
+        SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
     }
 
     /// One evaluation of the objective on the run record of module 17, with the

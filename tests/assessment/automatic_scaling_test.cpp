@@ -100,12 +100,9 @@ class Scaling : public test::AssessmentTest {
 protected:
     void SetUp() override {
         AssessmentTest::SetUp();
-        assessment("Modify Index 48 Type Optimise Offset 1000 !");
-        ASSERT_EQ(modified_parameters().COMMITTED, 1);
-        module_state().EXPERIMENT_FILE_NAME = "pbsn_experiments.mac";
+        tag_liquid_term();
         module_state().MONITOR_MODE = 0;
         module_state().OPTIMISATION_METHOD = 1;
-        SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
         graph_calls() = 0;
         set_progress_graph(counting_graph);
     }

@@ -22,13 +22,10 @@ class OptimisationRun : public test::AssessmentTest {
 protected:
     void SetUp() override {
         AssessmentTest::SetUp();
-        assessment("Modify Index 48 Type Optimise Offset 1000 !");
-        ASSERT_EQ(modified_parameters().COMMITTED, 1);
+        tag_liquid_term();
         MODULE_STATE& m = module_state();
-        m.EXPERIMENT_FILE_NAME = "pbsn_experiments.mac";
         m.MONITOR_MODE = 0;
         m.MAX_ITERATIONS = 200;
-        SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
         INIT_ERROR();
     }
     void TearDown() override {

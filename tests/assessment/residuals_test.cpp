@@ -18,10 +18,7 @@ class Residuals : public test::AssessmentTest {
 protected:
     void SetUp() override {
         AssessmentTest::SetUp();
-        assessment("Modify Index 48 Type Optimise Offset 1000 !");
-        ASSERT_EQ(modified_parameters().COMMITTED, 1);
-        module_state().EXPERIMENT_FILE_NAME = "pbsn_experiments.mac";
-        SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
+        tag_liquid_term();
     }
     /// GETFVC at X on the experiment file NAME; M residuals (sentinels beyond what is written).
     std::vector<double> residuals(const std::string& name, int m, double x, int& mode) {
