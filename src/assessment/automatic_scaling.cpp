@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "assessment/assessment_graphs.h"
-#include "optimise/monitor_hooks.h"
 #include "assessment/assessment_state.h"
 #include "assessment/objective.h"
 #include "assessment/parameter_mapping.h"
 #include "datafile/reader_tables.h"
 #include "frame/error_store.h"
 #include "interface/results_file.h"
-#include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_state.h"
+#include "optimise/monitor_hooks.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 
@@ -22,9 +21,7 @@ namespace kv {
 
 namespace {
 
-constexpr int OPTIMISED = 3;
 constexpr int POLYTOPE_METHOD = 2;
-constexpr int GRAPH_LEVEL = 20000;
 constexpr double ZERO_SIZE = 1e-10;
 constexpr double DEFAULT_STEP_FACTOR = 0.1;
 constexpr double CLEARLY_DIFFERENT = 0.1;
@@ -47,23 +44,10 @@ constexpr TermStep GENERAL_STEPS[] = {{"*1", 100.0}, {"*T", 0.1},     {"* T", 0.
                                       {"a1", 1e-8},    {"a2", 1e-11},    {"K0", 1e-8},     {"K1", 1e-11},
                                       {"K2", 1e-14}};
 
-MODIFIED_PARAMETER& tag(int j) { return modified_parameters().SLOT(static_cast<std::size_t>(j)); }
-
-bool graph_mode() { return module_state().MONITOR_MODE >= GRAPH_LEVEL; }
-
-double stored_value(int b) {
-    return b >= 1 && b <= TAGGED_PARAMETER_STORE::MAX_TAGS ? tag_store().TAG_VALUE(static_cast<std::size_t>(b)) : 0.0;
-}
+bool graph_mode() { return module_state().MONITOR_MODE >= PROGRESS_GRAPH_LEVEL; }
 
 bool selected(const MODIFIED_PARAMETER& t) {
-    return t.KIND == OPTIMISED && (t.SCALE == UNDEFINED_MARK || t.SCALE <= ZERO_SIZE);
-}
-
-/// Adds D to the addition of parameter B and of every parameter that follows it.
-void shift(int b, double d) {
-    set_addition(b, addition(b) + d);
-    for (int k = 1; k <= tag_count(); ++k)
-        if (tag(k).LINK == b) set_addition(tag(k).PARAMETER, addition(tag(k).PARAMETER) + d);
+    return t.KIND == OPTIMISED_TAG && (t.SCALE == UNDEFINED_MARK || t.SCALE <= ZERO_SIZE);
 }
 
 /// The working data of one call.
@@ -102,9 +86,9 @@ void Scaling::graph(int iter, double f) {
 void Scaling::graph_vector(const std::vector<double>& scales) {
     int i = 0;
     for (int j = 1; j <= tag_count() && i < m_; ++j) {
-        if (tag(j).KIND != OPTIMISED) continue;
+        if (tag_at(j).KIND != OPTIMISED_TAG) continue;
         const std::size_t k = static_cast<std::size_t>(j - 1);
-        const double change = tag(j).OFFSET - saved_value_[k];
+        const double change = tag_at(j).OFFSET - saved_value_[k];
         gx_[static_cast<std::size_t>(i++)] = scales[k] != 0.0 ? change / scales[k] : change;
     }
 }
@@ -112,10 +96,10 @@ void Scaling::graph_vector(const std::vector<double>& scales) {
 /// TAGTRIAL: the increment D tried on parameter B, then taken back, also
 /// when the trial stops the scaling.
 int Scaling::trial(int b, double d, int& c) {
-    shift(b, d);
+    add_change(b, d);
     const double ftr = KV_OBJECTIVE_FUNCTION_A();
     const int ntr = experiment_store().PENALISED_COUNT;
-    shift(b, -d);
+    add_change(b, -d);
     ++neval_;
     if (is_true(USER_ABORT())) return TRIAL_INTERRUPTED;
     if (ftr == UNDEFINED_MARK) return UNDEFINED;
@@ -125,11 +109,11 @@ int Scaling::trial(int b, double d, int& c) {
 
 /// Tag J moved by STEP to the point kept for its fewest bad points.
 void Scaling::move(int j, double step) {
-    MODIFIED_PARAMETER& t = tag(j);
+    MODIFIED_PARAMETER& t = tag_at(j);
     t.OFFSET += step;
     set_addition(t.PARAMETER, t.OFFSET);
     for (int k = 1; k <= tag_count(); ++k)
-        if (tag(k).LINK == t.PARAMETER) set_addition(tag(k).PARAMETER, t.OFFSET);
+        if (tag_at(k).LINK == t.PARAMETER) set_addition(tag_at(k).PARAMETER, t.OFFSET);
     new_scale_[static_cast<std::size_t>(j - 1)] = std::fabs(step);
     ++iter_;
     graph_vector(new_scale_);
@@ -138,7 +122,7 @@ void Scaling::move(int j, double step) {
 
 /// The search cycles of tag J from the first step S; its new scale.
 int Scaling::search(int j, double s) {
-    const int b = tag(j).PARAMETER;
+    const int b = tag_at(j).PARAMETER;
     bool up_stop = false, down_stop = false;
     int c = NO_CLASSIFICATION;
     for (int r = 0;; ++r) {
@@ -185,11 +169,11 @@ int Scaling::search(int j, double s) {
 int Scaling::finish() {
     const int n = tag_count();
     for (int j = 1; j <= n; ++j)
-        if (new_scale_[static_cast<std::size_t>(j - 1)] != 0.0) tag(j).SCALE = new_scale_[static_cast<std::size_t>(j - 1)];
+        if (new_scale_[static_cast<std::size_t>(j - 1)] != 0.0) tag_at(j).SCALE = new_scale_[static_cast<std::size_t>(j - 1)];
     ++neval_;
     ++iter_;
     std::vector<double> scales(static_cast<std::size_t>(n));
-    for (int j = 1; j <= n; ++j) scales[static_cast<std::size_t>(j - 1)] = tag(j).SCALE;
+    for (int j = 1; j <= n; ++j) scales[static_cast<std::size_t>(j - 1)] = tag_at(j).SCALE;
     graph_vector(scales);
     const double f = KV_OBJECTIVE_FUNCTION_A();
     if (is_true(USER_ABORT())) return TRIAL_INTERRUPTED;
@@ -200,14 +184,14 @@ int Scaling::finish() {
     const int points = module_state().OPTIMISATION_METHOD == POLYTOPE_METHOD ? iter_ + 1 : iter_;
     int i = 0;
     for (int j = 1; j <= n && i < m_; ++j) {
-        if (tag(j).KIND != OPTIMISED) continue;
+        if (tag_at(j).KIND != OPTIMISED_TAG) continue;
         const std::size_t k = static_cast<std::size_t>(j - 1);
-        const double change = tag(j).OFFSET - saved_value_[k];
+        const double change = tag_at(j).OFFSET - saved_value_[k];
         x_[i] = new_scale_[k] != 0.0 ? change / new_scale_[k] : change;
         if (new_scale_[k] != 0.0) rescale_graph_changes(i + 1, new_scale_[k], points);
         ++i;
     }
-    for (int j = 1; j <= n; ++j) tag(j).OFFSET = saved_value_[static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= n; ++j) tag_at(j).OFFSET = saved_value_[static_cast<std::size_t>(j - 1)];
     return GOING;
 }
 
@@ -219,8 +203,8 @@ int Scaling::stop(int status) {
     if (RESULTS_FILE() > 0) LOG_ERROR(RESULTS_FILE());
     assessment_state().INFORM = -2;
     for (int j = 1; j <= tag_count(); ++j) {
-        tag(j).OFFSET = saved_value_[static_cast<std::size_t>(j - 1)];
-        tag(j).SCALE = saved_scale_[static_cast<std::size_t>(j - 1)];
+        tag_at(j).OFFSET = saved_value_[static_cast<std::size_t>(j - 1)];
+        tag_at(j).SCALE = saved_scale_[static_cast<std::size_t>(j - 1)];
     }
     if (status != FIRST_INTERRUPTED && graph_mode()) {
         EMTBUF();
@@ -236,13 +220,13 @@ int Scaling::run() {
     tag_store().ASSESS_ON = KV_TRUE;
     clear_additions();
     for (int j = 1; j <= n; ++j)
-        if (tag(j).PARAMETER >= 1) map_start_value(j);
+        if (tag_at(j).PARAMETER >= 1) map_start_value(j);
     new_scale_.assign(static_cast<std::size_t>(n), 0.0);
     saved_value_.resize(static_cast<std::size_t>(n));
     saved_scale_.resize(static_cast<std::size_t>(n));
     for (int j = 1; j <= n; ++j) {
-        saved_value_[static_cast<std::size_t>(j - 1)] = tag(j).OFFSET;
-        saved_scale_[static_cast<std::size_t>(j - 1)] = tag(j).SCALE;
+        saved_value_[static_cast<std::size_t>(j - 1)] = tag_at(j).OFFSET;
+        saved_scale_[static_cast<std::size_t>(j - 1)] = tag_at(j).SCALE;
     }
     ASSESSMENT_STATE& a = assessment_state();
     a.ASSIT0 = a.ASSNF0 = 0;
@@ -259,9 +243,9 @@ int Scaling::run() {
         int count = 0;
         bool first = true;
         for (int j = 1; j <= n; ++j) {
-            if (!selected(tag(j))) continue;
+            if (!selected(tag_at(j))) continue;
             if (++count == marker) return finish();
-            const int b = tag(j).PARAMETER;
+            const int b = tag_at(j).PARAMETER;
             if (first) {
                 fref_ = KV_OBJECTIVE_FUNCTION_A();
                 if (is_true(USER_ABORT())) return stop(TRIAL_INTERRUPTED);
@@ -270,7 +254,7 @@ int Scaling::run() {
                 ++neval_;
             }
             first = false;
-            const double s = scaling_first_step(b, stored_value(b) + addition(b));
+            const double s = scaling_first_step(b, data_file_value(b) + addition(b));
             if (nref_ == 0 && marker == 0) marker = count - 1;
             if (const int status = search(j, s); status != GOING) return stop(status);
         }

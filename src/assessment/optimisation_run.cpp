@@ -20,7 +20,6 @@
 #include "interface/results_file.h"
 #include "minimiser/polytope_minimiser.h"
 #include "models/model_state.h"
-#include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_state.h"
 #include "optimise/assessment_monitors.h"
 #include "optimise/finite_difference_driver.h"
@@ -31,10 +30,8 @@ namespace kv {
 
 namespace {
 
-constexpr int OPTIMISED = 3;
 constexpr int QUASI_NEWTON = 1;
 constexpr int POLYTOPE = 2;
-constexpr int GRAPH_LEVEL = 20000;
 /// The evaluation budget handed to a method is never below this.
 constexpr int LEAST_BUDGET = 10;
 constexpr double ETA = 0.5;
@@ -67,8 +64,6 @@ WorkAreas& work_areas() {
     static WorkAreas areas;
     return areas;
 }
-
-MODIFIED_PARAMETER& tag(int j) { return modified_parameters().SLOT(static_cast<std::size_t>(j)); }
 
 void record(int code, std::string_view text) { SET_ERROR(code, text); }
 
@@ -107,7 +102,7 @@ void polytope_method(std::vector<double>& x, double& f) {
     int mode = 0;
     objective_at(mode, x.data(), f);
     ++a.ASSNF0;
-    if (m.MONITOR_MODE >= GRAPH_LEVEL) progress_graph(a.ASSIT0, n, a.ASSNF0, f, x.data());
+    if (m.MONITOR_MODE >= PROGRESS_GRAPH_LEVEL) progress_graph(a.ASSIT0, n, a.ASSNF0, f, x.data());
     const int maxcal = method_budget();
     const int print = m.MONITOR_MODE % 1000;
     const double tol = m.OPTIMISATION_TOLERANCE;
@@ -173,11 +168,10 @@ void list_values(double f) {
     unit_write_line(SCREEN, "  Index Type  Start Value  Final Value  Difference");
     to_results(" ");
     to_results("  Index Type  Start Value  Final Value  Difference  Scale");
-    const TAGGED_PARAMETER_STORE& t = tag_store();
     for (int j = 1; j <= tag_count(); ++j) {
-        MODIFIED_PARAMETER& g = tag(j);
+        MODIFIED_PARAMETER& g = tag_at(j);
         const int b = g.PARAMETER;
-        const double s = b >= 1 && b <= TAGGED_PARAMETER_STORE::MAX_TAGS ? t.TAG_VALUE(static_cast<std::size_t>(b)) : 0.0;
+        const double s = data_file_value(b);
         const double start = s + g.OFFSET, final_value = s + addition(b), difference = addition(b) - g.OFFSET;
         if (g.LINK >= 1) {
             const std::string line =
@@ -188,7 +182,7 @@ void list_values(double f) {
             static constexpr const char* TYPES[] = {"Fix ", "Step", "Opt."};
             const char* type = TYPES[g.KIND - 1];
             unit_write_line(SCREEN, write_record("(I6,2X,A,3(1X,1PE12.5))", {b, type, start, final_value, difference}));
-            if (g.KIND == OPTIMISED)
+            if (g.KIND == OPTIMISED_TAG)
                 to_results(write_record("(I6,2X,A,4(1X,1PE12.5))", {b, type, start, final_value, difference, g.SCALE}));
             else
                 to_results(write_record("(I6,2X,A,3(1X,1PE12.5))", {b, type, start, final_value, difference}));
@@ -225,13 +219,13 @@ void OPTDATA() {
 
     std::vector<double> x;
     for (int j = 1; j <= n; ++j) {
-        if (tag(j).KIND == OPTIMISED) x.push_back(0.0);
-        else if (tag(j).PARAMETER >= 1) map_start_value(j);
+        if (tag_at(j).KIND == OPTIMISED_TAG) x.push_back(0.0);
+        else if (tag_at(j).PARAMETER >= 1) map_start_value(j);
     }
     if (x.empty()) return;
     const int count = static_cast<int>(x.size());
 
-    const bool graph = m.MONITOR_MODE >= GRAPH_LEVEL;
+    const bool graph = m.MONITOR_MODE >= PROGRESS_GRAPH_LEVEL;
     ScreenKept screen;
     a.GRAPH_POINTS = a.GRAPH_POINTS_DRAWN = 0;
     a.MISSING_SYSTEM_REPORT = graph ? 0 : 1;

@@ -5,7 +5,6 @@
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "interface/results_file.h"
-#include "modules/calculation/modify_command.h"
 
 namespace kv {
 
@@ -19,10 +18,6 @@ namespace {
 bool in_range(int b) { return b >= 1 && b <= TAGGED_PARAMETER_STORE::MAX_TAGS; }
 
 int parameter_count() { return std::clamp(tag_store().NUMBER_OF_TAGS, 0, TAGGED_PARAMETER_STORE::MAX_TAGS); }
-
-const MODIFIED_PARAMETER& tag(int j) { return modified_parameters().SLOT(static_cast<std::size_t>(j)); }
-
-constexpr int OPTIMISED = 3;
 
 }  // namespace
 
@@ -45,28 +40,33 @@ void install_additions() {
         t.TAG_SHIFT(static_cast<std::size_t>(b)) = parameter_additions().VALUE(static_cast<std::size_t>(b));
 }
 
-int tag_count() { return std::clamp(modified_parameters().COMMITTED, 0, MODIFIED_PARAMETERS::MAX_SLOTS); }
+int tag_count() { return committed_parameter_count(); }
+
+MODIFIED_PARAMETER& tag_at(int J) { return modified_parameters().SLOT(static_cast<std::size_t>(J)); }
+
+void add_change(int B, double D) {
+    set_addition(B, addition(B) + D);
+    for (int k = 1; k <= tag_count(); ++k)
+        if (tag_at(k).LINK == B) set_addition(tag_at(k).PARAMETER, addition(tag_at(k).PARAMETER) + D);
+}
 
 void map_start_value(int J) {
-    const MODIFIED_PARAMETER& t = tag(J);
+    const MODIFIED_PARAMETER& t = tag_at(J);
     if (t.LINK == 0) return set_addition(t.PARAMETER, t.OFFSET);
     for (int k = tag_count(); k >= 1; --k)
-        if (tag(k).PARAMETER == t.LINK) return set_addition(t.PARAMETER, tag(k).OFFSET);
+        if (tag_at(k).PARAMETER == t.LINK) return set_addition(t.PARAMETER, tag_at(k).OFFSET);
 }
 
 void map_parameters(const double* X) {
     const int n = tag_count();
     for (int j = 1; j <= n; ++j)
-        if (tag(j).PARAMETER >= 1) map_start_value(j);
+        if (tag_at(j).PARAMETER >= 1) map_start_value(j);
     int i = 0;
     for (int j = 1; j <= n; ++j) {
-        const MODIFIED_PARAMETER& t = tag(j);
-        if (t.KIND != OPTIMISED) continue;
+        const MODIFIED_PARAMETER& t = tag_at(j);
+        if (t.KIND != OPTIMISED_TAG) continue;
         const double x = X[i++];
-        const double d = t.SCALE > 0.0 ? t.SCALE * x : x;
-        set_addition(t.PARAMETER, addition(t.PARAMETER) + d);
-        for (int k = 1; k <= n; ++k)
-            if (tag(k).LINK == t.PARAMETER) set_addition(tag(k).PARAMETER, addition(tag(k).PARAMETER) + d);
+        add_change(t.PARAMETER, t.SCALE > 0.0 ? t.SCALE * x : x);
     }
 }
 
@@ -83,14 +83,14 @@ void TAGINIT() {
     out(write_list({}));
     const TAGGED_PARAMETER_STORE& s = tag_store();
     for (int j = 1; j <= n; ++j) {
-        const MODIFIED_PARAMETER& t = tag(j);
+        const MODIFIED_PARAMETER& t = tag_at(j);
         if (t.PARAMETER < 1 || !in_range(t.PARAMETER)) continue;
         const std::size_t b = static_cast<std::size_t>(t.PARAMETER);
         set_addition(t.PARAMETER, t.OFFSET);
         out(write_list({" Index, Data variable to have fixed change"}));
         out(write_record("(I5,1X,A50,1X,A20,1X,A20)", {t.PARAMETER, s.TAG_NAME(b), s.TAG_FORM(b), s.TAG_TERM(b)}));
         out(write_list({"Original value  Value added   New total"}));
-        out(write_record("(4(1P,E14.6))", {s.TAG_VALUE(b), t.OFFSET, s.TAG_VALUE(b) + t.OFFSET}));
+        out(write_record("(4(1P,E14.6))", {data_file_value(t.PARAMETER), t.OFFSET, data_file_value(t.PARAMETER) + t.OFFSET}));
         out("");
     }
 }

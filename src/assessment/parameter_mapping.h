@@ -13,8 +13,12 @@
 
 #include "datafile/reader_tables.h"
 #include "frame/arrays.h"
+#include "modules/calculation/modify_command.h"
 
 namespace kv {
+
+/// The type of an optimised tag.
+constexpr int OPTIMISED_TAG = 3;
 
 struct PARAMETER_ADDITIONS {
     /// The addition of each parameter index of the loaded system.
@@ -34,8 +38,12 @@ void clear_additions();
 /// (after a read of the system data file).
 void install_additions();
 
-/// The number of committed tags.
+/// The number of committed tags, and tag J (1-based).
 int tag_count();
+MODIFIED_PARAMETER& tag_at(int J);
+
+/// Adds D to the addition of parameter B and of every parameter whose tag follows B.
+void add_change(int B, double D);
 
 /// Step 1 of the mapping for tag J: an independent tag's parameter takes
 /// its value; a linked one the value of the last tag of the parameter it

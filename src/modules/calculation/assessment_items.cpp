@@ -32,27 +32,12 @@ constexpr int METHOD_MENU = 149;
 constexpr int NUMBER_MENU = 151;
 constexpr int MONITOR_MENU = 152;
 enum OptimiseItem : int { METHOD = 1, MONITOR = 2, EVALUATIONS = 3, REDRAW = 4, TOLERANCE = 5, GO = 6 };
-/// Monitor modes of menu 152's words: the progress graph, and nothing.
-constexpr std::int32_t GRAPH_MONITOR_MODE = 20001;
-constexpr std::int32_t GRAPH_LEVEL = 20000;
 
 constexpr int SETUP_NOT_OPENED = 8063;
 constexpr int EXPERIMENT_NOT_RUN = 8064;
 constexpr std::string_view SETUP_MACRO = "def.mac";
 /// The longest experiment file name the DEFINE DATA line carries.
 constexpr std::size_t LONGEST_EXPERIMENT_NAME = 79;
-
-TAGGED_PARAMETER_STORE& tags() { return tag_store(); }
-
-/// The data-file value A of parameter B (0 outside the tags of the loaded system).
-double data_file_value(int b) {
-    return b >= 1 && b <= TAGGED_PARAMETER_STORE::MAX_TAGS ? tags().TAG_VALUE(static_cast<std::size_t>(b)) : 0.0;
-}
-
-int committed_slots() {
-    const int n = modified_parameters().COMMITTED;
-    return n < 0 ? 0 : n > MODIFIED_PARAMETERS::MAX_SLOTS ? MODIFIED_PARAMETERS::MAX_SLOTS : n;
-}
 
 /// A number read on menu 151; false for anything else.
 bool number_of(std::string_view prompt, double& value) {
@@ -96,9 +81,9 @@ void edit(int item, std::string_view prompt, Settings& s) {
         const MenuAnswer a = read_menu_answer(menu);
         if (a.is_number()) {
             s.monitor = static_cast<std::int32_t>(std::lround(a.value));
-            s.graph = to_logical(s.monitor > GRAPH_LEVEL);
+            s.graph = to_logical(s.monitor > PROGRESS_GRAPH_LEVEL);
         } else if (a.item == 1 || a.item == 2) {
-            s.monitor = a.item == 1 ? GRAPH_MONITOR_MODE : 0;
+            s.monitor = a.item == 1 ? PROGRESS_GRAPH_MODE : 0;
             s.graph = to_logical(a.item == 1);
         }
     } else if (!number_of(prompt, x)) {
@@ -192,7 +177,7 @@ void optimise_item(std::string_view ITEM_TEXT) {
     if (m.MAX_ITERATIONS == 0) return run_experiments_once();
 
     const MODIFIED_PARAMETERS& list = modified_parameters();
-    for (int p = 1; p <= committed_slots(); ++p) {
+    for (int p = 1; p <= committed_parameter_count(); ++p) {
         const MODIFIED_PARAMETER& slot = list.SLOT(static_cast<std::size_t>(p));
         m.PARAMETER_START_VALUE(static_cast<std::size_t>(p)) = data_file_value(slot.PARAMETER) + slot.OFFSET;
     }
@@ -212,12 +197,12 @@ void optimise_item(std::string_view ITEM_TEXT) {
 
 void restore_start_values() {
     MODIFIED_PARAMETERS& list = modified_parameters();
-    for (int p = 1; p <= committed_slots(); ++p) {
+    for (int p = 1; p <= committed_parameter_count(); ++p) {
         MODIFIED_PARAMETER& slot = list.SLOT(static_cast<std::size_t>(p));
         slot.SCALE = slot.SETUP_SCALE;
         slot.OFFSET = module_state().PARAMETER_START_VALUE(static_cast<std::size_t>(p)) - data_file_value(slot.PARAMETER);
         if (slot.PARAMETER >= 1 && slot.PARAMETER <= TAGGED_PARAMETER_STORE::MAX_TAGS)
-            tags().TAG_SHIFT(static_cast<std::size_t>(slot.PARAMETER)) = slot.OFFSET;
+            tag_store().TAG_SHIFT(static_cast<std::size_t>(slot.PARAMETER)) = slot.OFFSET;
     }
 }
 
@@ -242,7 +227,7 @@ void write_setup_macro(int UNIT) {
     }
 
     const MODIFIED_PARAMETERS& list = modified_parameters();
-    for (int p = 1; p <= committed_slots(); ++p) {
+    for (int p = 1; p <= committed_parameter_count(); ++p) {
         const MODIFIED_PARAMETER& s = list.SLOT(static_cast<std::size_t>(p));
         if (s.LINK != 0) continue;
         const char* kind = s.KIND == 3 ? " TYPE OPT !" : s.KIND == 2 ? " TYPE STE !" : " TYPE FIX !";
@@ -251,7 +236,7 @@ void write_setup_macro(int UNIT) {
                           {"MODIFY INDEX ", s.PARAMETER, " VALUE ", data_file_value(s.PARAMETER) + s.OFFSET, " SCALE ",
                            s.SCALE, " !"}));
     }
-    for (int p = 1; p <= committed_slots(); ++p) {
+    for (int p = 1; p <= committed_parameter_count(); ++p) {
         const MODIFIED_PARAMETER& s = list.SLOT(static_cast<std::size_t>(p));
         if (s.LINK != 0) line(write_record("(A,I5,A,I5,A)", {"MODIFY INDEX ", s.PARAMETER, " LINK ", s.LINK, " !"}));
     }

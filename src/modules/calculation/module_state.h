@@ -26,6 +26,11 @@ constexpr int BINARY_MODULE = 13;
 constexpr int APPLICATIONS_MODULE = 14;
 constexpr int ASSESSMENT_MODULE_17 = 17;
 
+/// Monitor modes of the assessment's optimisation: from this one on the
+/// progress graph is drawn; the mode the graph word of menu 152 gives.
+constexpr std::int32_t PROGRESS_GRAPH_LEVEL = 20000;
+constexpr std::int32_t PROGRESS_GRAPH_MODE = 20001;
+
 /// The largest number of steps or points of a stepped calculation.
 constexpr int MAX_POINTS = 1125;
 /// The stepped marker: the value of a stepped quantity in the conditions.
