@@ -61,10 +61,14 @@ def help_records():
     return records
 
 
+def has_plots(module):
+    return module not in (2, 6, 7, 8)
+
+
 def module_menu(module):
     """Menu 41: the 21 module items."""
     assessment = module == ASSESSMENT
-    plots = module not in (2, 6, 7, 8)
+    plots = has_plots(module)
     items = [
         ("Define", "The system: a data file, or components and sources"),
         ("List", "List results and set up experiments"),
@@ -300,6 +304,8 @@ def shared_menus(module):
                ("#Spare_5", "#"), ("#Spare_6", "#"), ("#Spare_7", "#"),
                ("User_Var(*)", "An application variable: User_Var(name)")], []),
     ]
+    if has_plots(module):
+        menus += GRAPH_MENUS
     if module == ASSESSMENT:
         menus += [
             (145, [("Index", "Index of the parameter"),
@@ -329,6 +335,29 @@ def shared_menus(module):
         ]
     return menus
 
+
+# The graph-file menu (90) of the module item Plot, and its table layouts (140).
+GRAPH_MENUS = [
+    (90, [("File", "Name the graph file, in quotes, or the newest"),
+          ("List_Files", "List the graph files of this folder"),
+          ("Title", "Title of the plot, in quotes, or the file's own"),
+          ("Labels", "Labels of the curves"),
+          ("Device", "Screen, hard copy or both"),
+          ("Layout", "A full page or a smaller diagram"),
+          ("Basis", "Amounts in the key: moles or masses"),
+          ("Plot", "Plot the graph"),
+          ("Table", "Write a table file instead: its layout"),
+          ("!", "Accept: the table is written, or the settings kept"),
+          ("Return", "Back without plotting"),
+          ("Stack", "A stacked plot of the curves"),
+          ("Overlay", "A plot-command file drawn onto the plot"),
+          ("Experimental_Data", "Experimental data on the plot"),
+          ("Data_Key", "Key of the experimental data")], []),
+    (140, [("Blocks", "Two columns for each curve, block after block"),
+           ("Columns", "One line per point, a column for each curve"),
+           ("Comma_Separated", "One line per point, values separated by commas"),
+           ("None", "No table: the graph is plotted")], []),
+]
 
 MODEL_NAMES = ["PURE SUBSTANCE", "IDEAL GAS", "AQUEOUS", "REDLICH-KISTER", "SUBLATTICE"] + \
     ["MODEL %d" % m for m in range(6, 23)]
@@ -384,10 +413,26 @@ MESSAGES = [
     (7081, "APPLICATION VARIABLES"),
     (7099, "NO SPECIES H/+<aq> OR /-<aq> IN THE SYSTEM"),
     (7999, "50 COMPOSITION GROUPS ARE DEFINED ALREADY"),
+    (8000, "THE GRAPH FILE NAME WOULD BE LONGER THAN 256 CHARACTERS"),
+    (8002, "THE COUNT FILE count.lis CANNOT BE OPENED, READ OR CREATED"),
+    (8003, "THE COMPONENT IS NOT IN THE GRAPH FILE"),
+    (8004, "THE SPECIES IS NOT IN THE GRAPH FILE"),
+    (8005, "THE PHASE IS NOT IN THE GRAPH FILE"),
+    (8006, "NO GRAPH FILE IS NAMED OR READ"),
     (8007, "THE GRAPH FILE CANNOT BE OPENED"),
     (8010, "THE GRAPH FILE HAS A MISSING, DAMAGED OR OVERSIZED RECORD"),
+    (8013, "THIS QUANTITY CANNOT BE STACKED"),
+    (8014, "A VACANCY HAS NO MASS"),
     (8015, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST"),
+    (8016, "THE GAS VOLUME WAS GIVEN: THE CALCULATION HAS NO GAS VOLUME TO PLOT"),
+    (8017, "A LOGARITHMIC ABSCISSA NEEDS TWO SUCCESSIVE POSITIVE VALUES"),
+    (8018, "THE KEY KEEPS ITS AMOUNT BASIS: THE SYSTEM HAS A BALANCE COMPONENT"),
+    (8019, "THE CONTAINING FILTER DOES NOT FIT THIS QUANTITY"),
+    (8020, "THE GRAPH IS DRAWN WITHOUT THE CONTAINING FILTER"),
+    (8021, "NO COMPONENT OF THE CALCULATION HAS THIS ACTIVITY"),
+    (8023, "THE PLOT-COMMAND FILE CANNOT BE OPENED"),
     (8024, "THIS IS NOT A GRAPH FILE: ITS FIRST LINE IS NOT A GRAPH FILE HEAD"),
+    (8025, "NO USER VARIABLE OF THE GRAPH FILE IS SELECTED"),
     (8050, "NO ASSESSMENT PARAMETER TO LIST: NO SLOT HOLDS IT"),
     (8053, "A NUMBER IS EXPECTED HERE (A KIND WORD AFTER KIND)"),
     (8054, "CHOOSE A PARAMETER BY ITS INDEX FIRST, OR THE INDEX IS NOT VALID"),
@@ -407,9 +452,27 @@ def entry_line(key, text, help_record):
     return key.ljust(20) + text.ljust(55) + str(help_record).rjust(5)
 
 
+# Capacities of the menu tables that load a menu file.
+MAX_MENUS = 100
+MAX_MENU_ENTRIES = 100
+MAX_ENTRIES = 600
+
+
+def check_capacity(module, menus):
+    entries = 0
+    for number, keys, second in menus:
+        if len(keys) + len(second) > MAX_MENU_ENTRIES:
+            raise SystemExit("module %d: menu %d has more than %d entries" % (module, number, MAX_MENU_ENTRIES))
+        entries += len(keys) + len(second)
+    if len(menus) > MAX_MENUS or entries > MAX_ENTRIES:
+        raise SystemExit("module %d: %d menus and %d entries do not fit the menu tables (%d, %d)"
+                         % (module, len(menus), entries, MAX_MENUS, MAX_ENTRIES))
+
+
 def write_file(module, records):
     fnum = file_number(module)
     menus = [(41, module_menu(module), [])] + shared_menus(module)
+    check_capacity(module, menus)
     lines = [" %d" % len(menus)]
     for number, keys, second in menus:
         lines.append(" %d" % number)

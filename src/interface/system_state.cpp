@@ -1,5 +1,6 @@
 #include "interface/system_state.h"
 
+#include <cmath>
 #include <memory>
 
 #include "frame/undefined.h"
@@ -21,6 +22,13 @@ SYSTEM_DEFINITION& system_definition() {
     static SYSTEM_DEFINITION instance;
     return instance;
 }
+
+namespace {
+bool no_limit(double t) { return t == 0.0 || std::fabs(t - UNDEFINED_MARK) < 0.1; }
+}  // namespace
+
+double substance_low_limit(double t) { return no_limit(t) ? 298.15 : t; }
+double substance_high_limit(double t) { return no_limit(t) ? 3000.0 : t; }
 
 void reset_system_definition() {
     SYSTEM_DEFINITION& s = system_definition();

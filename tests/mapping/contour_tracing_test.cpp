@@ -66,17 +66,8 @@ TriangulatedSurface surface(const std::vector<std::array<double, 3>>& points,
     return s;
 }
 
-class Contours : public kv::test::PlotTest {
+class Contours : public kv::test::ContourStoreTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-        contour_point_store() = CONTOUR_POINT_STORE{};
-        start_metafile();
-    }
-    void TearDown() override {
-        contour_point_store() = CONTOUR_POINT_STORE{};
-        PlotTest::TearDown();
-    }
 
     /// The stored points 1..COUNT - 1.
     static std::vector<ContourPoint> stored() {
@@ -91,15 +82,7 @@ protected:
         return c;
     }
     /// The POSITN and JOIN records drawn since the metafile was started.
-    std::vector<kv::test::MetafileRecord> pen_records() {
-        std::vector<kv::test::MetafileRecord> pen;
-        for (const auto& r : kv::test::metafile_records(metafile_lines()))
-            if (r.keyword == "POSITN" || r.keyword == "JOIN") pen.push_back(r);
-        // A fresh file: an existing one is only cut at the first record written.
-        std::filesystem::remove(dir / "metafile.txt");
-        start_metafile();
-        return pen;
-    }
+    std::vector<kv::test::MetafileRecord> pen_records() { return only(records(), {"POSITN", "JOIN"}); }
 
     /// A surface file of STEPS with the value VALUE(a, b) and the number
     /// NUMBER(a, b) at every point, LEVELS and the phase lines PHASES.

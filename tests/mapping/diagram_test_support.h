@@ -17,10 +17,42 @@
 
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
+#include "mapping/contour_tracing.h"
 #include "mapping/liquidus_file.h"
 #include "plot/rendered_page.h"
 
 namespace kv::test {
+
+/// A drawing test on an empty contour point store, recording into a metafile.
+class ContourStoreTest : public PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        contour_point_store() = CONTOUR_POINT_STORE{};
+        start_metafile();
+    }
+    void TearDown() override {
+        contour_point_store() = CONTOUR_POINT_STORE{};
+        PlotTest::TearDown();
+    }
+    /// The records drawn since the metafile was started; a fresh one follows.
+    std::vector<MetafileRecord> records() {
+        std::vector<MetafileRecord> r = metafile_records(metafile_lines());
+        // A fresh file: an existing one is only cut at the first record written.
+        std::filesystem::remove(dir / "metafile.txt");
+        start_metafile();
+        return r;
+    }
+    /// The records of R with one of KEYWORDS, in their order.
+    static std::vector<MetafileRecord> only(const std::vector<MetafileRecord>& r,
+                                            const std::vector<std::string>& keywords) {
+        std::vector<MetafileRecord> kept;
+        for (const MetafileRecord& m : r)
+            for (const std::string& k : keywords)
+                if (m.keyword == k) kept.push_back(m);
+        return kept;
+    }
+};
 
 /// The LABEL records of RECORDS with text TEXT.
 inline std::vector<MetafileRecord> labels_with_text(const std::vector<MetafileRecord>& records, std::string_view text) {

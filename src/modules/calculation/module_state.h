@@ -168,4 +168,8 @@ struct MODULE_WORK {
 /// module's flags.
 void reset_module_state(int MODULE);
 
+/// The name a module's graph files are made after: the graph-file-name
+/// option when it was given, else the file-name root (the results file).
+FText<260> graph_file_base();
+
 }  // namespace kv
