@@ -20,17 +20,12 @@ struct ASSESSMENT_STATE {
     /// size failure, 2 the evaluation budget spent, -2 interrupted by the
     /// user, any other value no convergence.
     std::int32_t INFORM = 0;
-    /// The mode word: the mode the last call of an objective or residual
-    /// function was handed.
-    std::int32_t MODE_WORD = 0;
     /// 1: computing an experiment with no system loaded shows error 7005;
     /// 0: it is passed over quietly (a run that draws its progress graph).
     std::int32_t MISSING_SYSTEM_REPORT = 1;
-    /// The terminal device code a run put aside, and the two point counters
-    /// of the progress graph.
+    /// The terminal device code a run put aside (the progress graph's final
+    /// call gives it back).
     std::int32_t SAVED_DEVICE = 0;
-    std::int32_t GRAPH_POINTS = 0;
-    std::int32_t GRAPH_POINTS_DRAWN = 0;
 };
 
 /// The one process-wide assessment state.

@@ -227,7 +227,6 @@ void OPTDATA() {
 
     const bool graph = m.MONITOR_MODE >= PROGRESS_GRAPH_LEVEL;
     ScreenKept screen;
-    a.GRAPH_POINTS = a.GRAPH_POINTS_DRAWN = 0;
     a.MISSING_SYSTEM_REPORT = graph ? 0 : 1;
     int status = 0;
     TAGAUTOSCALE(x.data(), count, status);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "assessment/assessment_state.h"
 #include "assessment/objective.h"
 #include "assessment/parameter_mapping.h"
 #include "frame/constants.h"
@@ -28,7 +27,6 @@ static_assert(std::is_same_v<decltype(&SFUNTAGUPOLYT), PolytopeObjective>);
 
 /// The mapping of X and one evaluation; false when it was undefined.
 bool evaluate(int& mode, const double* x, double& f) {
-    assessment_state().MODE_WORD = mode;
     map_parameters(x);
     f = KV_OBJECTIVE_FUNCTION_A();
     if (f != UNDEFINED_MARK) return true;
