@@ -2,6 +2,8 @@
 
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
+#include "assessment/optimisation_run.h"
+#include "assessment/parameter_mapping.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
 #include "datafile/ram.h"
@@ -76,6 +78,10 @@ void install_layer_hooks() {
     calculations.APPLIC = APPLIC;
     calculations.NEWGPL = NEWGPL;
     calculations.NBINRY = NBINRY;
+    // Module 17's compute adds the assessment's fixed changes, and its
+    // Optimise item runs the assessment's optimisation.
+    calculations.TAGINIT = TAGINIT;
+    calculations.OPTDATA = OPTDATA;
     set_module_calculations(calculations);
     // The graph module replots an application's result files through the
     // dispatcher in replot mode; the caller's run mode is put back after it.
