@@ -15,6 +15,7 @@
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
+#include "mapping/predominance.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -67,8 +68,10 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
+    // Module 7's compute draws the predominance diagrams.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.COPLOT = COPLOT;
     set_module_calculations(calculations);
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
