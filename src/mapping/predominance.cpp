@@ -91,7 +91,7 @@ bool type1_components(PREDOMINANCE_TABLES& t) {
     for (int k = 1; k <= t.NT1; ++k) {
         bool found = false;
         for (int c = 1; c <= t.NC; ++c) {
-            const float a = t.A(t.SPEC(k), c);
+            const float a = t.A(t.FIXED(k), c);
             const char* fault = nullptr;
             if (a > 0.0f && found) fault = " A TYPE 1 COMPONENT HAS NOT BEEN PREDEFINED";
             else if (a < 0.0f) fault = " TYPE 1 COMPONENT HAS NEGATIVE STOICHIOMETRY";
@@ -185,9 +185,20 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
         cs.ERROR_CODE = PREDOMINANCE_INPUT_CODE;
         return;
     }
-    if (NC > PREDOMINANCE_MAX_COMPONENTS) return static_cast<void>(predominance_table_full("25 COMPONENTS"));
-    if (NS > PREDOMINANCE_MAX_SPECIES) return static_cast<void>(predominance_table_full("1500 SPECIES"));
-    if (NC < 2 || s.X_SPECIES < 1 || s.X_SPECIES > NS || s.Y_SPECIES < 1 || s.Y_SPECIES > NS) {
+    if (NC > PREDOMINANCE_MAX_COMPONENTS) {
+        predominance_table_full("25 COMPONENTS");
+        return;
+    }
+    if (NS > PREDOMINANCE_MAX_SPECIES) {
+        predominance_table_full("1500 SPECIES");
+        return;
+    }
+    // Every component is held by one fixed species of the system.
+    bool fits = NC == s.TYPE1_COUNT + s.TYPE2_COUNT + 2;
+    for (int k = 1; k <= s.TYPE1_COUNT && fits; ++k) fits = s.TYPE1_SPECIES(k) >= 1 && s.TYPE1_SPECIES(k) <= NS;
+    for (int k = 1; k <= s.TYPE2_COUNT && fits; ++k) fits = s.TYPE2_SPECIES(k) >= 1 && s.TYPE2_SPECIES(k) <= NS;
+    for (const int axis : {s.X_SPECIES, s.Y_SPECIES}) fits = fits && axis >= 1 && axis <= NS;
+    if (!fits) {
         cs.ERROR_CODE = PREDOMINANCE_INPUT_CODE;
         return;
     }
@@ -212,9 +223,9 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
     // 5. to 7. The fixed species.
     const int nt1 = s.TYPE1_COUNT;
     tb.NT1 = nt1;
-    for (int k = 1; k <= nt1 && k <= NC; ++k) {
+    for (int k = 1; k <= nt1; ++k) {
         tb.TYPE(k) = 1;
-        tb.SPEC(k) = s.TYPE1_SPECIES(k);
+        tb.FIXED(k) = s.TYPE1_SPECIES(k);
         tb.IDX(k) = k;
         if (!(s.TYPE1_TOTAL(k) > 0.0)) {
             cs.ERROR_CODE = PREDOMINANCE_INPUT_CODE;
@@ -222,11 +233,11 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
         }
         tb.VAL(k) = static_cast<float>(std::log10(s.TYPE1_TOTAL(k)));
     }
-    for (int k = 1; k <= s.TYPE2_COUNT && nt1 + k <= NC; ++k) {
+    for (int k = 1; k <= s.TYPE2_COUNT; ++k) {
         const int j = nt1 + k;
         const double v = s.TYPE2_VALUE(k);
         tb.TYPE(j) = 2;
-        tb.SPEC(j) = s.TYPE2_SPECIES(k);
+        tb.FIXED(j) = s.TYPE2_SPECIES(k);
         const int code = s.TYPE2_CODE(k);
         tb.VAL(j) = static_cast<float>(code == 6   ? -v
                                        : code == 7 ? -FARADAY_EH * v / (R_LN10_EH * static_cast<double>(t))
@@ -234,8 +245,8 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
     }
     float xlo = 0.0f, xhi = 0.0f, ylo = 0.0f, yhi = 0.0f;
     tb.TYPE(NC - 1) = tb.TYPE(NC) = 3;
-    tb.SPEC(NC - 1) = s.X_SPECIES;
-    tb.SPEC(NC) = s.Y_SPECIES;
+    tb.FIXED(NC - 1) = s.X_SPECIES;
+    tb.FIXED(NC) = s.Y_SPECIES;
     const FText<20> x_name = sd.SPECIES_NAME(s.X_SPECIES), y_name = sd.SPECIES_NAME(s.Y_SPECIES);
     axis_limits(x_name.view(), s.X_LOW, s.X_HIGH, s, t, xlo, xhi, tb.SX);
     axis_limits(y_name.view(), s.Y_LOW, s.Y_HIGH, s, t, ylo, yhi, tb.SY);
@@ -245,14 +256,14 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
         for (int k = 1; k < nt1; ++k)
             if (tb.VAL(k) < tb.VAL(k + 1)) {
                 std::swap(tb.VAL(k), tb.VAL(k + 1));
-                std::swap(tb.SPEC(k), tb.SPEC(k + 1));
+                std::swap(tb.FIXED(k), tb.FIXED(k + 1));
                 swapped = true;
             }
     }
     // 9. and 10.
     if (!type1_components(tb)) return;
     for (int j = 1; j <= NC; ++j)
-        for (int c = 1; c <= NC; ++c) tb.B(c, j) = tb.A(tb.SPEC(j), c);
+        for (int c = 1; c <= NC; ++c) tb.B(c, j) = tb.A(tb.FIXED(j), c);
     // 11. The box, before any exchange of the limits.
     tb.CORNER_COUNT = 4;
     const float box[4][2] = {{xlo, ylo}, {xhi, ylo}, {xhi, yhi}, {xlo, yhi}};

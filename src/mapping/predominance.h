@@ -128,8 +128,8 @@ void POLYGO(std::int32_t N, PolygonCorners& CORNERS, Array1<float, 2>& CENTRE);
 
 // ---- the area construction --------------------------------------------------------
 
-/// The tables the driver hands to the area construction (single precision
-/// but for nothing). Species i = 1..NS, components and fixed species
+/// The tables the driver hands to the area construction, in single
+/// precision. Species i = 1..NS, components and fixed species
 /// j = 1..NC: entries 1..NT1 the type 1 components, NT1 + 1..NC - 2 the
 /// type 2 components, NC - 1 the x and NC the y axis species.
 struct PREDOMINANCE_TABLES {
@@ -143,11 +143,11 @@ struct PREDOMINANCE_TABLES {
     Array1<float, PREDOMINANCE_MAX_SPECIES> LOGK{};
     /// The model number of the phase of species i; 0 for the electron.
     Array1<std::int32_t, PREDOMINANCE_MAX_SPECIES> Q{};
-    /// The fixed species: SPEC(j), TYPE(j) 1, 2 or 3, VAL(j) (log10; not
+    /// The fixed species FIXED(j), TYPE(j) 1, 2 or 3, VAL(j) (log10; not
     /// used for the axes), IDX(j) the component of a type 1 entry.
-    Array1<std::int32_t, PREDOMINANCE_MAX_COMPONENTS> SPEC{}, TYPE{}, IDX{};
+    Array1<std::int32_t, PREDOMINANCE_MAX_COMPONENTS> FIXED{}, TYPE{}, IDX{};
     Array1<float, PREDOMINANCE_MAX_COMPONENTS> VAL{};
-    /// B(c, j) = A(SPEC(j), c): the basis.
+    /// B(c, j) = A(FIXED(j), c): the basis.
     Array2<float, PREDOMINANCE_MAX_COMPONENTS, PREDOMINANCE_MAX_COMPONENTS> B{};
     /// The diagram polygon (the box in internal coordinates at first).
     std::int32_t CORNER_COUNT = 0;
@@ -171,7 +171,7 @@ struct AREA_SEARCH {
 
     std::int32_t NS = 0;
     /// X(i, j): the coefficient of fixed species j in species i (species i =
-    /// sum over j of X(i, j) SPEC(j)); LEVEL(i) the last type 1 component
+    /// sum over j of X(i, j) FIXED(j)); LEVEL(i) the last type 1 component
     /// that species i holds, 0 when it holds none.
     Array2<double, PREDOMINANCE_MAX_SPECIES, PREDOMINANCE_MAX_COMPONENTS> X{};
     Array1<std::int32_t, PREDOMINANCE_MAX_SPECIES> LEVEL{};
@@ -218,7 +218,7 @@ bool NRMULT(AREA_SEARCH& W, std::int32_t S, const Array1<std::int32_t, PREDOMINA
 /// "|I|G" + it at the others, when LABEL_SWITCH is 1) and the dump of the
 /// areas and segments to "copout.dat". A singular basis writes its message
 /// and returns without drawing; a failure of the limits (9997) or a full
-/// table (7060) returns with the code set. T.SPEC and T.B are changed.
+/// table (7060) returns with the code set. T.FIXED and T.B are changed.
 void BTATRN(PREDOMINANCE_TABLES& T);
 
 /// The stability limits of the species without a type 1 component (level 0,
@@ -238,11 +238,13 @@ void COPL00(PREDOMINANCE_TABLES& T, const AREA_SEARCH& W);
 /// The diagram at temperature T (K) with gas volume V (m3; 0 or less: no
 /// volume, w = 0), NC components, NS species, their Gibbs energies
 /// G(1..NS) (J/mol) and the model numbers Q(1..NS) of their phases (0 for
-/// the electron). ERROR_CODE 0, 7059 (T or a type 1 total not positive, or
-/// a system beyond 25 components or 1500 species: nothing drawn), 999 (a
-/// type 1 species of two components or with a negative one: the diagram is
-/// ended), or what the area construction left. The last two arguments are
-/// not read.
+/// the electron); the settings are predominance_setup()'s. ERROR_CODE 0;
+/// 7059 (T or a type 1 total not positive, or the components not held by
+/// the type 1 and 2 components and the two axes, each a species of the
+/// system) or 7060 (more than 25 components or 1500 species), nothing
+/// drawn; 999 (a type 1 species of two components or with a negative one:
+/// the diagram is ended); or what the area construction left. The last two
+/// arguments are not read.
 void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* G, const std::int32_t* Q,
             std::int32_t = 1, std::int32_t = 0);
 

@@ -148,13 +148,13 @@ void level_coefficients(const PREDOMINANCE_TABLES& t, AREA_SEARCH& w, int s) {
         w.ACTIVE(i) = w.LEVEL(i) == s && std::fabs(xs) >= SMALL_COEFFICIENT && t.SPECIES_CLASS(i) == 1;
         if (!w.ACTIVE(i)) continue;
         double u = t.LOGK(i);
-        for (int j = 1; j <= nc; ++j) u -= t.LOGK(t.SPEC(j)) * w.X(i, j);
+        for (int j = 1; j <= nc; ++j) u -= t.LOGK(t.FIXED(j)) * w.X(i, j);
         for (int j = 1; j <= nc; ++j) {
             const double xj = w.X(i, j);
             if (t.TYPE(j) == 2) {
                 u += t.VAL(j) * xj;
             } else if (t.TYPE(j) == 1 && j != s && std::fabs(xj) > SMALL_COEFFICIENT) {
-                const int fixed = t.SPEC(j);
+                const int fixed = t.FIXED(j);
                 if (t.Q(fixed) != 1) {
                     u += (t.VAL(j) + std::log10(std::fabs(w.X(fixed, j)))) * xj;
                     if (t.Q(fixed) == 2) u -= t.W * xj;
@@ -404,7 +404,7 @@ void BTATRN(PREDOMINANCE_TABLES& T) {
         for (int j = 1; j <= parent; ++j) {
             const int p = w.QUEUE(read + j);
             path(j) = p;
-            T.SPEC(j) = p;
+            T.FIXED(j) = p;
             for (int c = 1; c <= T.NC; ++c) T.B(c, j) = T.A(p, c);
         }
         const int start = w.QUEUE(read + parent + 1);

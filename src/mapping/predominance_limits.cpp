@@ -50,7 +50,7 @@ std::vector<Candidate> candidates(const PREDOMINANCE_TABLES& t, const AREA_SEARC
         if (w.LEVEL(i) != 0 || t.SPECIES_CLASS(i) != 1) continue;
         double d = t.LOGK(i);
         for (int j = t.NT1 + 1; j <= t.NC; ++j) {
-            d -= t.LOGK(t.SPEC(j)) * w.X(i, j);
+            d -= t.LOGK(t.FIXED(j)) * w.X(i, j);
             if (t.TYPE(j) == 2) d += t.VAL(j) * w.X(i, j);
         }
         found.push_back({i, d - limit_of(t, t.Q(i)), w.X(i, t.NC - 1), w.X(i, t.NC)});
