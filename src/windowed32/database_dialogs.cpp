@@ -17,6 +17,7 @@
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
+#include "windowed32/support_routines.h"
 
 namespace kv {
 namespace {
@@ -39,8 +40,6 @@ constexpr std::string_view WORD_REFUSED = "The password needed to access this da
 
 DATABASE_DIALOG_STATE& state() { return front_end_state().DATABASES; }
 COMMAND_STATE& cs() { return command_state(); }
-
-std::string code_text(std::int32_t code) { return std::string(trim_right(INT2CHAR_SIZE(code, 20))); }
 
 /// The name of the database chosen in the list, as the utilities know it
 /// (blank when the choice names none).
@@ -115,7 +114,7 @@ bool database_lines(DatabaseDisplayLines& lines, std::int32_t& width) {
 bool succeeded(std::int32_t status, std::string_view action) {
     if (status == 0) return true;
     if (status == ACCESS_WORD_REFUSED) KV_ERRORBOX(WORD_REFUSED);
-    else KV_ERRORBOX("Error " + std::string(action) + " database.\r(error code " + code_text(status) + ")");
+    else KV_ERRORBOX("Error " + std::string(action) + " database.\r(error code " + whole_number_text(status) + ")");
     return false;
 }
 
@@ -386,7 +385,7 @@ int LOAD_DB_OK() {
                         "for details.");
             return CALLBACK_CLOSE;
         default:
-            KV_ERRORBOX("Error loading database.\r(error code " + code_text(status) + ")");
+            KV_ERRORBOX("Error loading database.\r(error code " + whole_number_text(status) + ")");
             return CALLBACK_KEEP;
     }
 }
@@ -468,7 +467,7 @@ int ADD_DATABASE_TO_LIST() {
     if (!window_layer().choose_file(chooser, chosen) || trim_right(chosen).empty()) return CALLBACK_KEEP;
     std::int32_t failed = 0;
     OPEN_DATABASE(without_database_extension(chosen), failed, 0);
-    if (failed != 0) KV_ERRORBOX("Error adding database (code=" + code_text(failed) + ")");
+    if (failed != 0) KV_ERRORBOX("Error adding database (code=" + whole_number_text(failed) + ")");
     return CALLBACK_KEEP;
 }
 

@@ -67,11 +67,6 @@ protected:
         const WinHandle h = ui.top_dialog_handle();
         return h != 0 ? ui.window(h).caption : std::string();
     }
-    std::vector<std::string> box_texts() {
-        std::vector<std::string> out;
-        for (const auto& b : ui.boxes()) out.push_back(b.text);
-        return out;
-    }
     std::vector<std::string> dialog_captions() {
         std::vector<std::string> out;
         for (const auto& d : ui.dialogs()) out.push_back(d.caption);

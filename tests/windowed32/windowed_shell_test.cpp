@@ -281,10 +281,8 @@ TEST_F(Shell, AStartFileOpensAtOnceAndNoOutputWindowIsMade) {
     start();
     EXPECT_EQ(front_end_state().START_FILE.trimmed_str(), "def.mpi");
     EXPECT_EQ(front_end_state().OUTPUT_WINDOW_FLAG, 0);
-    // Opening files belongs to a later part of the program: it says so.
-    EXPECT_EQ(last_box(), "FILE_OPEN_FUNC: opening files is not available in this build");
-    EXPECT_TRUE(contains(error_store().ENTRY_TEXT(1).trimmed_str(), "FILE_OPEN_FUNC"));
-    EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
+    // The file is opened as soon as the frame shows: here it is missing.
+    EXPECT_EQ(last_box(), "File \"def.mpi\"\rdoes not exist (\"file_open_func()\")");
 }
 
 TEST_F(Shell, AnUnacceptedSystemEndsTheProgram) {

@@ -2,7 +2,8 @@
 // the windowed program starts, its frame and its output window are drawn,
 // the screen is read back and kept as a picture, and closing the frame
 // stores the settings. A layer takes its timers and windows with it. The
-// Load dialog and its options dialog show their list, fields and radios.
+// Load dialog and its options dialog show their list, fields and radios;
+// the New System dialog and the data-file dialog are drawn.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -26,9 +27,12 @@
 #include "platform/window_fltk.h"
 #include "shell/startup.h"
 #include "windowed32/database_dialogs.h"
+#include "windowed32/datafile_dialog.h"
+#include "windowed32/file_opening.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
 #include "windowed32/registry_settings.h"
+#include "windowed32/system_dialog.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
@@ -99,6 +103,19 @@ void save_ppm(const WinImage& img, const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << img.width << " " << img.height << "\n255\n";
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
+}
+
+/// Saves SHOT as NAME beside the test pictures and checks that it shows a
+/// dialog: labels, buttons and rows in dark letters, the white of its lists
+/// or fields.
+void expect_dialog_drawn(const WinImage& shot, const std::string& name) {
+    ASSERT_GT(shot.width, 200) << name;
+    ASSERT_GT(shot.height, 100) << name;
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / name);
+    int dark = 0, light = 0;
+    count(shot, 0, 0, shot.width, shot.height, dark, light, 740);
+    EXPECT_GT(dark, 300) << name << ": no text drawn";
+    EXPECT_GT(light, 2000) << name << ": no list or field drawn";
 }
 
 /// FLTK's warnings and errors (it goes on after either).
@@ -201,19 +218,42 @@ TEST_F(FltkSmoke, TheLoadDialogAndItsOptionsDialogAreDrawn) {
         for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
     });
     pavon_databases::LOAD_DATABASE();
-    const std::filesystem::path out = std::filesystem::path(KV_BIN_DIR) / ".." / "tests";
-    for (const auto& [shot, name] : {std::pair{&load_shot, "pavon_load_dialog.ppm"},
-                                     std::pair{&options_shot, "pavon_load_options.ppm"}}) {
-        ASSERT_GT(shot->width, 200) << name;
-        ASSERT_GT(shot->height, 100) << name;
-        save_ppm(*shot, out / name);
-        // Labels and buttons in dark letters; the white of the list or the fields.
-        int dark = 0, light = 0;
-        count(*shot, 0, 0, shot->width, shot->height, dark, light, 740);
-        EXPECT_GT(dark, 300) << name << ": no text drawn";
-        EXPECT_GT(light, 2000) << name << ": no list or field drawn";
-    }
+    expect_dialog_drawn(load_shot, "pavon_load_dialog.ppm");
+    expect_dialog_drawn(options_shot, "pavon_load_options.ppm");
     layer->request_close(front_end_state().FRAME_HANDLE);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, TheNewSystemDialogAndTheDataFileDialogOnItsPhasesSheetAreDrawn) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    create_database("steel", "", "Steel data", 0);
+    // The New System dialog is modal: a timer of its loop takes its picture and cancels it.
+    WinImage new_system;
+    layer->add_timer(0.2, [&] {
+        const WinHandle h = fltk_top_dialog(*layer);
+        if (h == 0) return;
+        new_system = fltk_window_pixels(*layer, h);
+        fltk_press_button(*layer, h, "Cancel");
+    });
+    layer->add_timer(20.0, [&] {
+        for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
+    });
+    NEW_SYSTEM();
+    // The data-file dialog of the Pb-Sn file, on its third sheet (Phases).
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
+    FRONT_END_STATE& s = front_end_state();
+    s.START_FILE = "pbsn.mpi";
+    FILE_OPEN_FUNC();
+    ASSERT_GT(s.DATAFILE_WINDOW_HANDLE, 0);
+    datafile_dialog_state().CURRENT_SHEET = 3;
+    PS_CALLBACK();
+    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
+    pump(*layer, 0.4);
+    expect_dialog_drawn(new_system, "pavon_new_system.ppm");
+    expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_datafile_phases.ppm");
+    layer->request_close(s.FRAME_HANDLE);
     install_window_layer(nullptr);
 }
 
