@@ -597,6 +597,16 @@ MESSAGES = [
     (9995, "THE SCRATCH FILE CANNOT BE OPENED - THE SCREEN TAKES ITS PLACE"),
 ]
 
+# Messages of one module's file only (a code the base file uses otherwise).
+MODULE_MESSAGES = {
+    7: [
+        (999, "A TYPE 1 SPECIES MUST HOLD ONE COMPONENT, AND NONE NEGATIVELY"),
+        (7059, "A DIAGRAM NEEDS TWO AXES, EVERY COMPONENT FIXED, T AND TOTALS ABOVE 0"),
+        (7060, "A TABLE OF THE PREDOMINANCE DIAGRAM IS FULL - THE DIAGRAM STOPS"),
+        (9997, "THE ENTIRE DIAGRAM IS OVER-CONSTRAINED"),
+    ],
+}
+
 
 def entry_line(key, text, help_record):
     if len(key) > 20 or len(text) > 55:
@@ -631,8 +641,9 @@ def write_file(module, records):
         lines.append(" %d %d 0" % (len(keys), len(second)))
         for key, text in keys + second:
             lines.append(entry_line(key, text, records.get((fnum, number, key), 0)))
-    lines.append(" %d" % len(MESSAGES))
-    for code, text in MESSAGES:
+    messages = sorted(MESSAGES + MODULE_MESSAGES.get(module, []))
+    lines.append(" %d" % len(messages))
+    for code, text in messages:
         if len(text) > 72:
             raise SystemExit("message too long: %d" % code)
         lines.append("%4d %s" % (code, text))

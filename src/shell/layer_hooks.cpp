@@ -19,6 +19,7 @@
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
 #include "mapping/binary/gibbs_energy_curves.h"
+#include "mapping/predominance.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -72,10 +73,11 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
-    // Module 12's compute runs the Gibbs-energy curves, module 13's maps
-    // the binary phase diagram.
+    // Module 7's compute draws the predominance diagrams, module 12's runs
+    // the Gibbs-energy curves, module 13's maps the binary phase diagram.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.COPLOT = COPLOT;
     calculations.NEWGPL = NEWGPL;
     calculations.NBINRY = NBINRY;
     // Module 17's compute adds the assessment's fixed changes, and its
