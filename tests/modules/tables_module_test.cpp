@@ -176,7 +176,14 @@ TEST_F(TablesModule, LeavingForgetsTheEquationTheListsAndTheFormat) {
 }
 
 TEST_F(TablesModule, MarkedItemsAndNumbersAreRefused) {
-    const std::vector<std::string> lines = run("use_database sub_sgte default !\n17\nlist_data");
+    // The shipped menu file with its entry 7 marked unavailable ("#").
+    std::string menus = test::read_file(std::string(KV_BIN_DIR) + "/menu13");
+    const std::size_t at = menus.find("Substances from chosen databases");
+    ASSERT_NE(at, std::string::npos);
+    menus[at] = '#';
+    test::write_file(folder_ / "menu13", menus);
+    folder_settings().PREFIX_FOLDER = folder_.string() + "/";
+    const std::vector<std::string> lines = run("use_database tabtest all !\n17\nuse_database");
     EXPECT_EQ(lines, (std::vector<std::string>{message(2640), message(2612), message(2640)}));
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
 }

@@ -64,3 +64,45 @@ TEST(TablesProgram, DefineBalanceAndTabulateFromAMacro) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data-set commands typed at the keyboard (a listing is refused from a
+// macro): the listing of X, the amendment of its enthalpy of formation by
+// -1000 J/mol, and the table that follows it: Delta G = -T R ln 10 - 1000.
+TEST(TablesProgram, ListAndAmendADataSetTypedAtTheKeyboard) {
+    TempFolder cwd;
+    const std::string typed = "Utilities\n"
+                              "Create_Database Name 'tabtest' Title 'Tables test' !\n"
+                              "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
+                              "Return\n"
+                              "Tables\n"
+                              "def equ 'X<G> = X' !\n"
+                              "set press 1013250 format 'T G' !\n"
+                              "list_data select 2 list\n"
+                              "amend dfh298(2) -101000 end !\n"
+                              "tabulate file 'amended.tab' !\n"
+                              "go\n"
+                              "list_data select 2 list\n"
+                              "return\n"
+                              "Exit\n";
+    const RunResult r = run_program(KALVOR_CMD, {}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, typed);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> out = lines_of(r.out);
+    const std::string label = "   1            TABTEST";
+    EXPECT_TRUE(shows(out, "  0.000000E+00 -1.000000E+05  4.000000E+01" + label)) << r.out;
+    EXPECT_TRUE(shows(out, "  4.000000E+01  0.000000E+00  0.000000E+00  0.000000E+00  2000.000  0.000000E+00"));
+    EXPECT_TRUE(shows(out, "  0.000000E+00 -1.010000E+05  4.000000E+01" + label + "    AMENDED")) << r.out;
+    // The table file also received the second listing: its rows are those of two numbers.
+    std::vector<std::vector<double>> rows = kv::test::all_rows(lines_of(read_file(cwd.path() / "amended.tab")));
+    std::erase_if(rows, [](const std::vector<double>& row) { return row.size() != 2; });
+    ASSERT_EQ(rows.size(), 9u);
+    const double r_ln10 = 8.31451 * std::log(10.0);
+    for (const std::vector<double>& row : rows) {
+        const double want = -row[0] * r_ln10 - 1000.0;
+        EXPECT_NEAR(row[1], want, 1e-5 * std::fabs(want)) << row[0];
+    }
+}
+
+}  // namespace
