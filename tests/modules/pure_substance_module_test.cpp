@@ -46,12 +46,17 @@ protected:
         command_state().MODULE_NUMBER = PURE_SUBSTANCE_MODULE_NUMBER;
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
+        // Plots are drawn on no device.
+        device_state().SCREEN_DEVICE = -1;
+        device_state().HARDCOPY_DEVICE = -1;
     }
     void TearDown() override {
         menu_tables() = MENU_TABLES{};
         message_table() = MESSAGE_TABLE{};
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
+        device_state().SCREEN_DEVICE = DEVICE_STATE{}.SCREEN_DEVICE;
+        device_state().HARDCOPY_DEVICE = DEVICE_STATE{}.HARDCOPY_DEVICE;
         PureSubstanceFolder::TearDown();
     }
     /// Runs the module on ANSWERS (which must leave it); the screen lines, trailing blanks cut.
@@ -258,7 +263,9 @@ TEST_F(PureSubstanceModule, RangesAreCheckedAndLastTheRun) {
     EXPECT_EQ(u.UNARY_RANGE_MAX, 400.0);
     EXPECT_EQ(u.UNARY_RANGE_STEP, 50.0);
     EXPECT_EQ(u.UNARY_QUANTITY, 3);
-    EXPECT_TRUE(shows(out, " PLOT NOT AVAILABLE YET"));  // a range wider than 10 K is plotted
+    // A range wider than 10 K is plotted.
+    EXPECT_NE(unit_capture_end(kvtest::TEST_LOG_UNIT).find(" Plot at: "), std::string::npos);
+    unit_capture_begin(kvtest::TEST_LOG_UNIT);
 
     // A new visit keeps the range; the fixed conditions, quantity and reference start again.
     out = run("File Input_File 's.una' Read\nOutput File Screen Accept\nCalculate\nReturn\n");

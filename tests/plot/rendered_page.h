@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/text_file_test_support.h"
 #include "plot/plot_test_support.h"
@@ -37,6 +39,14 @@ struct Image {
     /// Ink at the device point (X, Y) of an EPS page, within R pixels.
     bool ink_at_device(double x, double y, int r = 1) const {
         return ink_near(EPS_MARGIN + PS_POINTS_PER_UNIT * x, EPS_MARGIN + PS_POINTS_PER_UNIT * y, r);
+    }
+    /// Ink at the device point (X, Y) of a PostScript plot file's A4
+    /// landscape page rendered by render_a4_page, within R pixels: the box
+    /// stands centred on the page turned by 90 degrees.
+    bool ink_at_landscape_device(double x, double y, int r = 1) const {
+        constexpr double A4_SHORT = 595.0, A4_LONG = 842.0, BOX_WIDTH = 710.0, BOX_HEIGHT = 548.0;
+        const double u0 = static_cast<int>(A4_LONG - BOX_WIDTH) / 2, v0 = static_cast<int>(A4_SHORT - BOX_HEIGHT) / 2;
+        return ink_near(A4_SHORT - v0 - EPS_MARGIN - PS_POINTS_PER_UNIT * y, u0 + EPS_MARGIN + PS_POINTS_PER_UNIT * x, r);
     }
     /// True when some pixel carries ink.
     bool any_ink() const {
@@ -73,6 +83,54 @@ inline Image read_ppm(const std::string& bytes) {
 inline int render_page(const std::string& name, const std::filesystem::path& out, const std::string& device) {
     return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r72", "-g800x600",
                         "-sOutputFile=" + out.string(), name});
+}
+
+/// The axis box of the first diagram of a metafile: its plot space (the
+/// first PSPACE) and its user ranges (the MAP after the axis records).
+struct AxisBox {
+    double xs0 = 0, xs1 = 0, ys0 = 0, ys1 = 0, xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool found = false;
+    /// The device point of the user point (X, Y).
+    std::pair<double, double> device(double x, double y) const {
+        return {xs0 + (x - xmin) / (xmax - xmin) * (xs1 - xs0), ys0 + (y - ymin) / (ymax - ymin) * (ys1 - ys0)};
+    }
+};
+
+inline AxisBox axis_box(const std::vector<std::string>& metafile) {
+    AxisBox box;
+    bool space = false, axis = false;
+    for (const std::string& line : metafile) {
+        const MetafileRecord r = parse_metafile_record(line);
+        if (r.keyword == "PSPACE" && !space && r.values.size() == 4) {
+            box.xs0 = r.values[0], box.xs1 = r.values[1], box.ys0 = r.values[2], box.ys1 = r.values[3];
+            space = true;
+        }
+        if (r.keyword == "AXIS") axis = true;
+        if (r.keyword == "MAP" && axis && r.values.size() == 4) {
+            box.xmin = r.values[0], box.xmax = r.values[1], box.ymin = r.values[2], box.ymax = r.values[3];
+            box.found = space;
+            return box;
+        }
+    }
+    return box;
+}
+
+/// The PostScript plot file ("plot..." + ".out", a page and its end) in FOLDER; empty when there is none.
+inline std::filesystem::path postscript_plot_file(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("plot") || !name.ends_with(".out")) continue;
+        const std::string text = read_file(entry.path());
+        if (text.starts_with("%!PS-Adobe-3.0\n") && text.find("showpage") != std::string::npos) return entry.path();
+    }
+    return {};
+}
+
+/// Renders the PostScript file NAME at 72 dpi on its A4 page into OUT with
+/// the Ghostscript DEVICE; its exit status.
+inline int render_a4_page(const std::string& name, const std::filesystem::path& out, const std::string& device) {
+    return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r72", "-sPAPERSIZE=a4",
+                        "-dFIXEDMEDIA", "-sOutputFile=" + out.string(), name});
 }
 
 }  // namespace kv::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/rendered_page.h"
 #include "programs/program_runner.h"
 
 using namespace kvtest;
@@ -113,4 +114,40 @@ TEST(PureSubstanceProgram, TheBundledHeatCapacityFileMeltsAt1000K) {
     EXPECT_NE(std::find(out.begin(), out.end(), "    2      LIQUID            NORMAL"), out.end()) << r.out;
     EXPECT_NE(std::find(out.begin(), out.end(), " .................... 1000 < T < 1999"), out.end()) << r.out;
     EXPECT_NE(read_file(cwd.path() / "dump.una").find("LIQUID"), std::string::npos);
+}
+
+// The bundled heat-capacity plot: Cp = 25 J/(mol K) of SOLID from 300 to
+// 1000 K on the fixed y axis 0 to 50, drawn as PostScript. Rendered by
+// Ghostscript, the curve is one horizontal line at the height of 25 from
+// its first point to the right edge of the axis box (the box itself starts
+// at 200 K, the axis widened to whole steps of 200 K), with nothing above
+// or below it; the run log notes the plot.
+TEST(PureSubstanceProgram, TheBundledHeatCapacityPlotIsOneLineAt25) {
+    TempFolder cwd;
+    for (const char* name : {"solid.una", "cp_plot.mac"}) fs::copy_file(EXAMPLES / name, cwd.path() / name);
+    const RunResult r = run_program(KALVOR_CMD, {"cp_plot.mac"}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "");
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(read_file(cwd.path() / "kv1.log").find(" Plot at: "), std::string::npos);
+    const std::vector<std::string> metafile = lines_of(read_file(cwd.path() / "cp_plot.plt"));
+    const kv::test::AxisBox box = kv::test::axis_box(metafile);
+    ASSERT_TRUE(box.found) << read_file(cwd.path() / "cp_plot.plt");
+    EXPECT_EQ(box.ymin, 0.0);
+    EXPECT_EQ(box.ymax, 50.0);
+    EXPECT_EQ(box.xmax, 1000.0);
+
+    const fs::path ps = kv::test::postscript_plot_file(cwd.path());
+    ASSERT_FALSE(ps.empty());
+    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.png", "png16m"), 0);
+    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.ppm", "ppmraw"), 0);
+    const kv::test::Image im = kv::test::read_ppm(read_file(cwd.path() / "plot.ppm"));
+    const auto ink = [&](double t, double y, int radius) {
+        const auto [x, yd] = box.device(t, y);
+        return im.ink_at_landscape_device(x, yd, radius);
+    };
+    for (double t = 300.0; t <= 1000.0; t += 50.0) EXPECT_TRUE(ink(t, 25.0, 2)) << t;
+    for (const double t : {600.0, 800.0, 950.0}) {
+        EXPECT_FALSE(ink(t, 30.0, 4)) << t;
+        EXPECT_FALSE(ink(t, 20.0, 4)) << t;
+    }
 }
