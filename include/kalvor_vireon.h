@@ -262,6 +262,17 @@ KV_EXPORT void kv_save_mpi_file(const char* file_name, int32_t file_name_length,
  * characters. The errors reported stay in the error store. */
 KV_EXPORT void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                              int32_t results_name_length, int32_t* status);
+/* Selects a material of the materials file "materials.txt" in the prefix
+ * folder (KEY=value lines, ";" a comment; MATERIAL= opens a block with
+ * SOURCE= databases (comma-separated), SYSTEM=, AMOUNTS= (mol) or MASSES=
+ * (kg) in the system's component order, TEMPERATURE= (K), PRESSURE= (Pa)):
+ * its databases are chosen, its system searched, saved as "<name>.mpi" in
+ * the current folder and read, and its conditions set. The name is letters,
+ * digits, "_" and "-" only. status: 0 selected; 1 no materials file; 2 no
+ * such material; 3 a bad name, line or number; 4 a source database not
+ * available; 5 the search failed; 6 the system data file cannot be written
+ * or read; 9000 not started up. Each failure is in the error store. */
+KV_EXPORT void select_material(const char* name, int32_t name_length, int32_t* status);
 /* The number of available databases, and the 80-character title of
  * available database i (blanks outside 1..count). */
 KV_EXPORT int32_t kv_no_available_dbases(void);

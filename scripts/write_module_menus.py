@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu files of the calculation modules into data/prefix.
+"""Writes the menu files of the calculation modules into data/prefix, and
+the windowed program's own file 99.
 
 The calculation modules (2, 3, 4, 6, 7, 8, 12, 13, 14 and 17) share their
 sub-menus and messages; they differ in the module menu (41), whose items a
@@ -9,6 +10,10 @@ file with "!"). The code fixes the menu and entry numbers; the words below
 are data. The help record of an entry is the first record of its text in
 data/kalvor_help.txt (texts are numbered in order from record 2, one record
 per line), so the files agree with the help file the build writes.
+
+File 99, which the windowed program loads at start and after its character
+interface, holds no menus and the messages of file 1, so that every code
+keeps its text there.
 
 Run from anywhere: python3 scripts/write_module_menus.py
 """
@@ -56,10 +61,14 @@ def help_records():
     return records
 
 
+def has_plots(module):
+    return module not in (2, 6, 7, 8)
+
+
 def module_menu(module):
     """Menu 41: the 21 module items."""
     assessment = module == ASSESSMENT
-    plots = module not in (2, 6, 7, 8)
+    plots = has_plots(module)
     items = [
         ("Define", "The system: a data file, or components and sources"),
         ("List", "List results and set up experiments"),
@@ -153,6 +162,10 @@ QUANTITY_WORDS = [
     ("Viscosity(*)", "Viscosity of a named phase, Pa.s"),
     ("Conductivity(*)", "Electrical conductivity of a named phase, S/m"),
 ]
+
+
+# Menu 58: the quantities of the experiment command (the keyword number is the kind).
+EXPERIMENT_QUANTITY_WORDS = QUANTITY_WORDS[1:]
 
 
 def shared_menus(module):
@@ -254,7 +267,45 @@ def shared_menus(module):
         (84, [], [("number", "The message level")]),
         (86, [("Default", "The default value")], [("number", "A number")]),
         (102, [("Yes", "Yes"), ("No", "No")], []),
+        # The experiment and listing command (module item 2) and its answers.
+        (43, [("Sections", "Sections of the listing: Elements, ..., All"),
+              ("Property", "The calculated quantity of the experiment"),
+              ("Enthalpies", "Enthalpies of the initial and equilibrium state"),
+              ("Evaluate", "List, then evaluate and store the experiment"),
+              ("Value", "The experimental value"),
+              ("Uncertainty", "Uncertainty (a negative number: % of the value)"),
+              ("Weight", "Weight of the experiment"),
+              ("Tables", "Assessment tables after the evaluation"),
+              ("Experiments", "Experiments of the table, or list the results"),
+              ("Label", "Label of the experiment, in quotes"),
+              ("Return", "Back without evaluating"),
+              ("Abscissa", "The abscissa of the experiment"),
+              ("Guided", "Sections, then the property")], []),
+        (55, [("Elements", "The elements"),
+              ("Components", "The components"),
+              ("Phases", "The phases"),
+              ("Species", "The species"),
+              ("Unary_Parameters", "The unary parameters"),
+              ("Conditions", "The conditions"),
+              ("All", "All six sections")], []),
+        (58, EXPERIMENT_QUANTITY_WORDS, []),
+        (144, VALUE_WORDS, [("number", "A value")]),
+        (125, [("Parameters(*)", "Parameter values: (index), (*) or none for all"),
+               ("Ranges(*)", "Temperature ranges of the parameters"),
+               ("Offsets(*)", "Offsets of the parameters"),
+               ("Experiments", "The selected experiments")], []),
+        (153, [("Select(*)", "Experiments by number or label: Select(1-3,5)"),
+               ("Full_Listing", "List the results of the last calculation again")], []),
+        (154, [], [("'label'", "A label in quotes")]),
+        (159, [("Temperature", "The temperature, K"),
+               ("X(*)", "Mole fraction of a component: X(Sn)"),
+               ("W(*)", "Mass fraction of a component: W(Sn)"),
+               ("Pressure(*)", "Pressure, Pa, or (species) a partial pressure"),
+               ("#Spare_5", "#"), ("#Spare_6", "#"), ("#Spare_7", "#"),
+               ("User_Var(*)", "An application variable: User_Var(name)")], []),
     ]
+    if has_plots(module):
+        menus += GRAPH_MENUS
     if module == ASSESSMENT:
         menus += [
             (145, [("Index", "Index of the parameter"),
@@ -270,6 +321,29 @@ def shared_menus(module):
         ]
     return menus
 
+
+# The graph-file menu (90) of the module item Plot, and its table layouts (140).
+GRAPH_MENUS = [
+    (90, [("File", "Name the graph file, in quotes, or the newest"),
+          ("List_Files", "List the graph files of this folder"),
+          ("Title", "Title of the plot, in quotes, or the file's own"),
+          ("Labels", "Labels of the curves"),
+          ("Device", "Screen, hard copy or both"),
+          ("Layout", "A full page or a smaller diagram"),
+          ("Basis", "Amounts in the key: moles or masses"),
+          ("Plot", "Plot the graph"),
+          ("Table", "Write a table file instead: its layout"),
+          ("!", "Accept: the table is written, or the settings kept"),
+          ("Return", "Back without plotting"),
+          ("Stack", "A stacked plot of the curves"),
+          ("Overlay", "A plot-command file drawn onto the plot"),
+          ("Experimental_Data", "Experimental data on the plot"),
+          ("Data_Key", "Key of the experimental data")], []),
+    (140, [("Blocks", "Two columns for each curve, block after block"),
+           ("Columns", "One line per point, a column for each curve"),
+           ("Comma_Separated", "One line per point, values separated by commas"),
+           ("None", "No table: the graph is plotted")], []),
+]
 
 MODEL_NAMES = ["PURE SUBSTANCE", "IDEAL GAS", "AQUEOUS", "REDLICH-KISTER", "SUBLATTICE"] + \
     ["MODEL %d" % m for m in range(6, 23)]
@@ -292,7 +366,7 @@ MESSAGES = [
     (7017, "ONLY A SUBSTANCE CAN TAKE THIS CLASS"),
     (7019, "A NUMBER OR A COMMAND WORD IS EXPECTED HERE, NOT A TEXT"),
     (7021, "PHASE NOT FOUND, OR THE PHASE IN < > IS MISSING"),
-    (7022, "A NUMBER IS EXPECTED IN THE LIST, NOT A TEXT"),
+    (7022, "THE ANSWER IS NOT OF THE KIND EXPECTED HERE (A NUMBER OR A TEXT)"),
     (7023, "AN ELEMENT OF THE FORMULA IS NOT A COMPONENT OF THE SYSTEM"),
     (7025, "NO SUBSTANCE OF THE SYSTEM HAS THIS COMPOSITION"),
     (7027, "THE FORMULA CANNOT BE READ, OR IT HAS A COEFFICIENT"),
@@ -323,14 +397,33 @@ MESSAGES = [
     (7081, "APPLICATION VARIABLES"),
     (7099, "NO SPECIES H/+<aq> OR /-<aq> IN THE SYSTEM"),
     (7999, "50 COMPOSITION GROUPS ARE DEFINED ALREADY"),
+    (8000, "THE GRAPH FILE NAME WOULD BE LONGER THAN 256 CHARACTERS"),
+    (8002, "THE COUNT FILE count.lis CANNOT BE OPENED, READ OR CREATED"),
+    (8003, "THE COMPONENT IS NOT IN THE GRAPH FILE"),
+    (8004, "THE SPECIES IS NOT IN THE GRAPH FILE"),
+    (8005, "THE PHASE IS NOT IN THE GRAPH FILE"),
+    (8006, "NO GRAPH FILE IS NAMED OR READ"),
     (8007, "THE GRAPH FILE CANNOT BE OPENED"),
     (8010, "THE GRAPH FILE HAS A MISSING, DAMAGED OR OVERSIZED RECORD"),
+    (8013, "THIS QUANTITY CANNOT BE STACKED"),
+    (8014, "A VACANCY HAS NO MASS"),
     (8015, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST"),
+    (8016, "THE GAS VOLUME WAS GIVEN: THE CALCULATION HAS NO GAS VOLUME TO PLOT"),
+    (8017, "A LOGARITHMIC ABSCISSA NEEDS TWO SUCCESSIVE POSITIVE VALUES"),
+    (8018, "THE KEY KEEPS ITS AMOUNT BASIS: THE SYSTEM HAS A BALANCE COMPONENT"),
+    (8019, "THE CONTAINING FILTER DOES NOT FIT THIS QUANTITY"),
+    (8020, "THE GRAPH IS DRAWN WITHOUT THE CONTAINING FILTER"),
+    (8021, "NO COMPONENT OF THE CALCULATION HAS THIS ACTIVITY"),
+    (8023, "THE PLOT-COMMAND FILE CANNOT BE OPENED"),
     (8024, "THIS IS NOT A GRAPH FILE: ITS FIRST LINE IS NOT A GRAPH FILE HEAD"),
+    (8025, "NO USER VARIABLE OF THE GRAPH FILE IS SELECTED"),
+    (8050, "NO ASSESSMENT PARAMETER TO LIST: NO SLOT HOLDS IT"),
     (8053, "A NUMBER IS EXPECTED HERE (A KIND WORD AFTER KIND)"),
     (8054, "CHOOSE A PARAMETER BY ITS INDEX FIRST, OR THE INDEX IS NOT VALID"),
     (8055, "THE PARAMETER FOLLOWS ANOTHER ONE - SET ITS VALUE THERE"),
     (8056, "100 PARAMETERS ARE LISTED ALREADY - NOTHING ADDED"),
+    (8057, "SELECT(LIST) OR FULL_LISTING IS EXPECTED HERE"),
+    (8061, "AN ABSCISSA WORD IS EXPECTED HERE, NOT A NUMBER OR A TEXT"),
     (9995, "THE SCRATCH FILE CANNOT BE OPENED - THE SCREEN TAKES ITS PLACE"),
 ]
 
@@ -341,9 +434,27 @@ def entry_line(key, text, help_record):
     return key.ljust(20) + text.ljust(55) + str(help_record).rjust(5)
 
 
+# Capacities of the menu tables that load a menu file.
+MAX_MENUS = 100
+MAX_MENU_ENTRIES = 100
+MAX_ENTRIES = 600
+
+
+def check_capacity(module, menus):
+    entries = 0
+    for number, keys, second in menus:
+        if len(keys) + len(second) > MAX_MENU_ENTRIES:
+            raise SystemExit("module %d: menu %d has more than %d entries" % (module, number, MAX_MENU_ENTRIES))
+        entries += len(keys) + len(second)
+    if len(menus) > MAX_MENUS or entries > MAX_ENTRIES:
+        raise SystemExit("module %d: %d menus and %d entries do not fit the menu tables (%d, %d)"
+                         % (module, len(menus), entries, MAX_MENUS, MAX_ENTRIES))
+
+
 def write_file(module, records):
     fnum = file_number(module)
     menus = [(41, module_menu(module), [])] + shared_menus(module)
+    check_capacity(module, menus)
     lines = [" %d" % len(menus)]
     for number, keys, second in menus:
         lines.append(" %d" % number)
@@ -360,10 +471,36 @@ def write_file(module, records):
         f.write("\n".join(lines) + "\n")
 
 
+PROGRAM_FILE = 99
+MAIN_FILE = 1
+
+
+def main_file_parts():
+    """The title and the message lines of file 1, as they stand."""
+    with open(os.path.join(PREFIX, "menu%02d" % MAIN_FILE), encoding="latin-1") as f:
+        lines = f.read().split("\n")
+    title = lines[0]
+    at = 1
+    for _ in range(int(lines[at])):
+        counts = [int(n) for n in lines[at + 2].split()]
+        at += 3 + sum(counts)
+    messages = int(lines[at])
+    return title, lines[at + 1:at + 1 + messages]
+
+
+def write_program_file():
+    title, messages = main_file_parts()
+    lines = [title, " 0", " %d" % len(messages)] + messages
+    path = os.path.join(PREFIX, "menu%02d" % PROGRAM_FILE)
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     records = help_records()
     for module in MODULES:
         write_file(module, records)
+    write_program_file()
 
 
 if __name__ == "__main__":

@@ -112,6 +112,14 @@ void write_order(const INTERACTION_PHASE& ph, const std::vector<std::pair<double
     }
 }
 
+/// An order of a record whose reader takes M1 values per order: the order,
+/// then fill zeros for the terms it lacks.
+void write_filled_order(const INTERACTION_PHASE& ph, const std::vector<std::pair<double, double>>& set, int m1,
+                        double factor = 1.0) {
+    write_order(ph, set, factor);
+    if (static_cast<int>(set.size()) < m1) put_lines(ph, zero_fill_lines(m1 - static_cast<int>(set.size())));
+}
+
 /// Step 8: the magnetic part of a record, or the report of a phase that takes none.
 void magnetic_part(const INTERACTION_PHASE& ph, const INTERACTION_DATA& d, const std::string& name, Kind kind) {
     if (!ph.MAGNETIC) {
@@ -242,11 +250,7 @@ void WRTISF(INTERACTION_PHASE& PH, int& STATUS) {
             put_line(PH, interaction_source_line(d.DATA_CODE, "BINARY", name));
             put_line(PH, write_record("(1X,F9.3)", {d.TLOW}));
             put_line(PH, write_record("(1X,I3)", {m1}));
-            for (int h = 0; h < d.SETS; ++h) {
-                const auto& set = d.TERMS[at(h)];
-                write_order(PH, set);
-                if (static_cast<int>(set.size()) != m1) put_lines(PH, zero_fill_lines(std::max(0, m1 - static_cast<int>(set.size()))));
-            }
+            for (int h = 0; h < d.SETS; ++h) write_filled_order(PH, d.TERMS[at(h)], m1);
             put_line(PH, write_record("(1X,F9.3)", {d.TUP}));
             magnetic_part(PH, d, name, Kind::BINARY);
             pressure_part(PH, d, name, Kind::BINARY);
@@ -335,8 +339,9 @@ void WRTISF(INTERACTION_PHASE& PH, int& STATUS) {
                 put_line(PH, interaction_source_line(d.DATA_CODE, "RECIPROCAL", name));
                 put_line(PH, write_record("(1X,F9.3)", {d.TLOW}));
                 put_line(PH, write_record("(1X,I4)", {m1}));
-                if (N >= 1) write_order(PH, d.TERMS[0], 0.5);
-                for (int h = part + 1; h <= N; h += 2) write_order(PH, d.TERMS[at(h - 1)]);
+                // The reader takes m1 values for every order, as in the binary records.
+                if (N >= 1) write_filled_order(PH, d.TERMS[0], m1, 0.5);
+                for (int h = part + 1; h <= N; h += 2) write_filled_order(PH, d.TERMS[at(h - 1)], m1);
                 put_line(PH, write_record("(1X,F9.3)", {d.TUP}));
             }
             continue;

@@ -309,8 +309,9 @@ void list_menu(std::string_view prompt) {
     });
 }
 
-/// Runs the loader on the committed parameters by their source format.
-void load_database_now() {
+}  // namespace
+
+void run_utility_load() {
     COMMAND_STATE& c = cs();
     const UTILITY_PARAMETERS& p = committed();
     AVAILABLE_DATABASES& t = available_databases();
@@ -344,6 +345,8 @@ void load_database_now() {
     index_save_state().DUPLICATE_ANSWER = 0;
 }
 
+namespace {
+
 void load_menu(std::string_view prompt) {
     UTILITY_PARAMETERS& w = working();
     run_sub_menu(LOAD_MENU, prompt, [&](std::int32_t item, std::string_view text) {
@@ -367,7 +370,7 @@ void load_menu(std::string_view prompt) {
                     cs().ERROR_CODE = UTILITY_LOAD_NO_NAME;
                     break;
                 }
-                load_database_now();
+                run_utility_load();
                 blank_access_words();
                 committed().PRESENT_ACTION = working().PRESENT_ACTION = 0;
                 return true;

@@ -82,6 +82,14 @@ struct UTILITY_MODULE {
 /// The one process-wide utility-module state.
 UTILITY_MODULE& utility_module();
 
+/// Runs the loader on the utility parameters (PARAMETERS): the load file
+/// SOURCE_FILE_NAME into DATABASE_NAME, with ACCESS_WORD as the run's
+/// access word, PRESENT_ACTION as the answer for datasets already present
+/// and the formula case of SOURCE_FORMAT (1 also warns on the screen; 4
+/// reads the exchange syntax), each for this load only. ERROR_CODE as the
+/// loader sets it.
+void run_utility_load();
+
 /// Driver of the utility module (main-menu choice 13, module number 16);
 /// ENTRY_TEXT is the chosen main-menu entry's 80-character text, the prompt
 /// of the utility main menu. Loads the module's menu file, clears the

@@ -46,6 +46,35 @@ std::vector<LoadReset>& load_resets() {
 }
 
 bool screen_on() { return is_true(command_state().SCREEN_OUTPUT_ON); }
+
+/// The temperature limits of the species FIRST.. of a phase whose reader
+/// registered the unary entries after ENTRIES_BEFORE: a phase of model below
+/// 5 with one entry per species gives each species its own entry's limits;
+/// any other phase gives all of them the common range (the largest lower
+/// and the smallest upper limit of its entries; the defaults with none).
+void record_substance_limits(int first, int species, int model, int entries_before) {
+    const UNARY_REGISTER& u = unary_register();
+    SYSTEM_DEFINITION& sd = system_definition();
+    const int entries = std::min(u.UNARY_ENTRY_COUNT, UNARY_REGISTER::MAX_UNARY_ENTRIES) - entries_before;
+    auto entry_low = [&](int k) { return substance_low_limit(u.UNARY_ENTRY_TMIN(static_cast<std::size_t>(entries_before + k))); };
+    auto entry_high = [&](int k) { return substance_high_limit(u.UNARY_ENTRY_TMAX(static_cast<std::size_t>(entries_before + k))); };
+    double low = substance_low_limit(0.0), high = substance_high_limit(0.0);
+    if (entries >= 1) {
+        low = entry_low(1);
+        high = entry_high(1);
+        for (int k = 2; k <= entries; ++k) {
+            low = std::max(low, entry_low(k));
+            high = std::min(high, entry_high(k));
+        }
+    }
+    const bool own = model < 5 && entries == species;
+    for (int j = 1; j <= species; ++j) {
+        const int s = first + j - 1;
+        if (s < 1 || s > SYSTEM_DEFINITION::MAX_SPECIES) continue;
+        sd.SPECIES_T_LOW(static_cast<std::size_t>(s)) = own ? entry_low(j) : low;
+        sd.SPECIES_T_HIGH(static_cast<std::size_t>(s)) = own ? entry_high(j) : high;
+    }
+}
 std::string fmt(std::string_view format, const RecordItems& items) { return write_record(format, items); }
 
 /// Everything a load replaces, kept while the next one is read (nothing
@@ -423,8 +452,10 @@ bool Load::read_phases() {
         // The reader gets copies: it may lower the data format type in place.
         int nspk = h.species, niftk = h.ordinal, ntdepk = h.data_format_type;
         ds_.GFAIL = 0;
+        const int entries_before = unary_register().UNARY_ENTRY_COUNT;
         model_reader(h.model)(nspk, niftk, ntdepk);
         if (ds_.GFAIL != 0) return out_of_range();
+        record_substance_limits(first, h.species, h.model, entries_before);
         first += h.species;
         previous = h;
     }

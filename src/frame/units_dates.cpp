@@ -152,12 +152,19 @@ void INTVL(std::int32_t n, const double* t, std::int32_t /*unused*/, double x, s
             lo = hi - step;
         }
     }
-    while (hi - lo > 1) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        if (x >= T(mid)) lo = mid;
-        else hi = mid;
+    std::int32_t j = 1;
+    BNSCH(hi - lo + 1, t + (lo - 1), x, j);
+    i = lo + j - 1;
+}
+
+void BNSCH(std::int32_t n, const double* t, double x, std::int32_t& j) {
+    std::int32_t b = 1, c = n;
+    while (c - b >= 2) {
+        const std::int32_t e = (b + c) / 2;
+        if (t[e - 1] > x) c = e;
+        else b = e;
     }
-    i = lo;
+    j = b;
 }
 
 void KV_CPCONV(double h298, double s298, std::int32_t n, const double* cp, const double* tupper,

@@ -62,6 +62,12 @@ void DATIME_EX(FText<N>& text) { text = datime_ex_text(); }
 /// not read.
 void INTVL(std::int32_t n, const double* t, std::int32_t unused, double x, std::int32_t& i);
 
+/// Bisection in the ascending table T(1..N) (T points at T(1)): J (out)
+/// becomes the b of b = 1, c = N, halving while c - b >= 2 (c := e when
+/// T(e) > X, else b := e, e = (b + c) / 2). For T(1) <= X < T(N) it is the
+/// J with T(J) <= X < T(J+1).
+void BNSCH(std::int32_t n, const double* t, double x, std::int32_t& j);
+
 /// Gibbs energy coefficients G = A + B T + C T lnT + D T^2 + E T^3 + F/T of
 /// N temperature ranges from heat capacities Cp = a + b T + c T^2 + d/T^2.
 /// H298 [J/mol] and S298 [J/(mol K)] fix the first range at 298.15 K; range

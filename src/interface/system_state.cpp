@@ -1,5 +1,6 @@
 #include "interface/system_state.h"
 
+#include <cmath>
 #include <memory>
 
 #include "frame/undefined.h"
@@ -21,6 +22,13 @@ SYSTEM_DEFINITION& system_definition() {
     static SYSTEM_DEFINITION instance;
     return instance;
 }
+
+namespace {
+bool no_limit(double t) { return t == 0.0 || std::fabs(t - UNDEFINED_MARK) < 0.1; }
+}  // namespace
+
+double substance_low_limit(double t) { return no_limit(t) ? 298.15 : t; }
+double substance_high_limit(double t) { return no_limit(t) ? 3000.0 : t; }
 
 void reset_system_definition() {
     SYSTEM_DEFINITION& s = system_definition();
@@ -68,10 +76,9 @@ void store_mass(int i, double mass) {
         s.COMPONENT_AMOUNT[i] = mass / s.COMPONENT_MOLAR_MASS(i);  // no guard on the molar mass
 }
 
-// The stale mark of the active-to-initial phase map.
-void mark_phase_map_stale() { active_system().PHASE_ACT_TO_INIT(1) = -1; }
-
 }  // namespace
+
+void mark_phase_map_stale() { active_system().PHASE_ACT_TO_INIT(1) = -1; }
 
 int INIT_NO_OF_COMPONENTS() { return sd().NUMBER_OF_COMPONENTS; }
 int INIT_NO_OF_PHASES() { return sd().NUMBER_OF_PHASES; }

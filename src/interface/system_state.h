@@ -72,6 +72,12 @@ struct SYSTEM_DEFINITION {
     /// The extra value of stoichiometry formats 20 and 30 (the species' factor
     /// of the stage-1 lower bound); 0 otherwise.
     Array1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};
+    /// K; the temperature limits of each species' data, as the graph file
+    /// head gives them: written by the system data file's load (a phase of
+    /// model below 5 with one unary entry per species: each its own entry's
+    /// limits; otherwise the phase's common range), 0 until then.
+    GrowArray1<double, MAX_SPECIES> SPECIES_T_LOW{};
+    GrowArray1<double, MAX_SPECIES> SPECIES_T_HIGH{};
     /// True (-1) when the file gave the extra values (formats 20 and 30).
     LOGICAL SPECIES_EXTRA_VALUES_GIVEN = KV_FALSE;
     /// Stored restart points of stoichiometry formats 10 and 30: their
@@ -172,6 +178,12 @@ FText<40> INIT_COMPONENT_NAME(int i);
 FText<80> INIT_PHASE_NAME(int i);
 /// Mode 1 initial, 2 active species name; 20 blanks out of range or for another mode.
 FText<20> SPECIES_NAME(int i, int mode);
+
+/// A substance's lower or upper temperature limit (K) as used: a limit that
+/// is undefined (within 0.1 of the undefined value) or not given (0) reads
+/// 298.15 (lower) or 3000.0 (upper).
+double substance_low_limit(double t);
+double substance_high_limit(double t);
 /// First component whose 40-character name equals NAME (trailing blanks aside); 0 when none.
 int COMPONENT_NUM(std::string_view name);
 int INIT_COMPONENT_NO(std::string_view name);
@@ -204,5 +216,8 @@ void SET_INIT_PHASE_CLASS(int i, int c);
 void SET_PHASE_CLASS(int i, int c);
 /// m in {0, 1, 2, 11, 12}; an included phase gets class 1 or -m. Marks the map stale.
 void SET_PHASE_MISC(int i, int m);
+/// Marks the active-to-initial phase map stale (PHASE_INIT_TO_ACT then gives
+/// -1), as every change of the phase classes does.
+void mark_phase_map_stale();
 
 }  // namespace kv

@@ -1,17 +1,13 @@
 // Exports of the database family: opening and choosing databases, the
 // search for a system, and the system data file entries.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "database/chosen_databases.h"
 #include "database/database_files.h"
-#include "database/datafile_builder.h"
-#include "database/file_hash.h"
-#include "database/search.h"
-#include "database/text_parser.h"
-#include "datafile/datafile_state.h"
 #include "frame/command_state.h"
 #include "frame/constants.h"
 #include "frame/error_store.h"
@@ -22,192 +18,208 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "modules/calculation/alias_substitution.h"
-#include "modules/calculation/system_search.h"
-#include "platform/filesystem.h"
 #include "library/export_boundary.h"
-#include "library/library_start.h"
-#include "modules/calculation/command_segments.h"
+#include "library/library_system.h"
 
 using namespace kv;
 
 namespace {
 
-/// Status values of kv_search_for_system.
-constexpr int32_t SEARCH_DONE = 0;
-constexpr int32_t SEARCH_BAD_TEXT = 1;
-constexpr int32_t SEARCH_BAD_STOICHIOMETRY = 2;
-constexpr int32_t SEARCH_DEPENDENT_COMPONENTS = 3;
-/// The search itself failed (not started up, no database, an alias file,
-/// nothing found, a full table, an unreadable index entry); see the error store.
-constexpr int32_t SEARCH_FAILED = 4;
-/// Status of the system data file entries that are not built yet.
-constexpr int32_t ENTRY_FAILED = 2;
-
-/// Error-store code: the search found no species of the system.
-constexpr int NO_SPECIES_FOUND = 7046;
+/// Status of an export that failed inside.
+constexpr int32_t ENTRY_FAILED = MPI_FILE_FAILED;
 
 void put(int32_t* out, int32_t value) {
     if (out) *out = value;
 }
 
-/// Status values of open_mpi_file besides 0 (read) and ENTRY_FAILED.
-constexpr int32_t MPI_FILE_NOT_OPENED = 1;
-constexpr int32_t MPI_FILE_NOT_LOADED = 3;
-/// Status of the system data file entries: a name longer than a file name holds.
-constexpr int32_t MPI_FILE_NAME_TOO_LONG = 3;
-/// The longest file name the system data files and the listing hold.
-constexpr std::size_t MAX_FILE_NAME = 260;
+/// The number of the available database NAME (any case); NO_INDEX when none.
+int32_t available_database_number(std::string_view name) {
+    const FText<15> wanted(UPPER_CASE(name));
+    const AVAILABLE_DATABASES& a = available_databases();
+    for (int k = 1; k <= a.DATABASE_COUNT; ++k)
+        if (a.DB(static_cast<std::size_t>(k)).DB_NAME == wanted) return k;
+    return NO_INDEX;
+}
 
-/// The error store of a call kept aside while a sequence runs on an empty one.
-struct KeptErrors {
-    std::unique_ptr<ERROR_STORE> before = std::make_unique<ERROR_STORE>(error_store());
-    KeptErrors() {
-        INIT_ERROR();
-        error_store().KEEP_ON_REPORT = KV_TRUE;
-    }
-    /// The caller's earlier entries first, then those of the sequence.
-    ~KeptErrors() {
-        ERROR_STORE& es = error_store();
-        es.KEEP_ON_REPORT = KV_FALSE;
-        const auto during = std::make_unique<ERROR_STORE>(es);
-        es = *before;
-        for (int k = 1; k <= during->ENTRY_COUNT && es.ENTRY_COUNT < ERROR_STORE::MAX_ENTRIES; ++k) {
-            const int e = ++es.ENTRY_COUNT;
-            es.ENTRY_CODE(e) = during->ENTRY_CODE(k);
-            es.ENTRY_REPEATS(e) = during->ENTRY_REPEATS(k);
-            es.ENTRY_TEXT(e) = during->ENTRY_TEXT(k);
-        }
-    }
+// ---- materials ---------------------------------------------------------
+//
+// "KV-materials.txt" holds KEY=value lines (";" starts a comment, keys in
+// any case). MATERIAL= opens a material's block; within it SOURCE= names
+// the databases (comma-separated), SYSTEM= the system as the search takes
+// it, AMOUNTS= (mol) or MASSES= (kg) one value per component in the
+// system's order, TEMPERATURE= (K) and PRESSURE= (Pa).
+
+/// Statuses of select_material.
+constexpr int32_t MATERIAL_SELECTED = 0;
+constexpr int32_t MATERIAL_NO_FILE = 1;
+constexpr int32_t MATERIAL_NOT_FOUND = 2;
+constexpr int32_t MATERIAL_BAD_LINE = 3;
+constexpr int32_t MATERIAL_SOURCE_MISSING = 4;
+constexpr int32_t MATERIAL_SEARCH_FAILED = 5;
+constexpr int32_t MATERIAL_FILE_FAILED = 6;
+/// Error-store code of a material that cannot be selected (but for a missing file).
+constexpr int MATERIAL_FAILED = 9200;
+constexpr std::string_view MATERIALS_FILE = "KV-materials.txt";
+constexpr std::size_t MAX_MATERIAL_NAME = 80;
+
+struct Material {
+    std::vector<std::string> sources;
+    std::string system;
+    std::vector<double> values;  // amounts or masses
+    bool masses = false;
+    bool has_temperature = false, has_pressure = false;
+    double temperature = 0.0, pressure = 0.0;
 };
 
-/// Reads the system data file NAME through the calculation modules' loading
-/// sequence, with the results listing on RESULTS (the null device when
-/// blank). The entries the sequence reports stay in the store for the caller.
-/// 0 when it loaded; MPI_FILE_NOT_OPENED (error 5 recorded) when a file
-/// cannot be opened; MPI_FILE_NOT_LOADED when the load failed (its errors are
-/// in the store; the system is left undefined, as in the programs).
-int32_t open_system_data_file(std::string_view name, std::string_view results) {
-    COMMAND_STATE& cs = command_state();
-    const std::string file(trim_right(name));
-    const std::string listing(trim_right(results));
-    if (file.size() > MAX_FILE_NAME || listing.size() > MAX_FILE_NAME) {
-        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: a file name is longer than 260 characters");
-        return MPI_FILE_NAME_TOO_LONG;
-    }
-    library_state().SEARCH_CURRENT = false;
-    if (file.empty()) {
-        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: no system data file is named");
-        return MPI_FILE_NOT_OPENED;
-    }
-    bool opened = false;
-    {
-        const KeptErrors kept;
-        cs.ERROR_CODE = 0;
-        opened = load_system_data_file(file, false, library_state().WORK, &listing);
-    }
-    cs.ERROR_CODE = 0;
-    calculation_conditions().NUMBER_OF_GROUPS = 0;
-    if (!opened) {
-        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: cannot open the system data file " + file +
-                                        (listing.empty() ? std::string() : " or the results file " + listing));
-        return MPI_FILE_NOT_OPENED;
-    }
-    return is_true(library_state().WORK.SYSTEM_DEFINED) ? 0 : MPI_FILE_NOT_LOADED;
+std::string trimmed(std::string_view t) {
+    const std::size_t a = t.find_first_not_of(" \t\r");
+    if (a == std::string_view::npos) return {};
+    return std::string(t.substr(a, t.find_last_not_of(" \t\r") - a + 1));
 }
 
-/// Status values of kv_save_mpi_file besides 0 (written) and ENTRY_FAILED.
-constexpr int32_t MPI_FILE_NAME_BLANK = 1;
+bool read_number(std::string_view text, double& value) {
+    const std::string t = trimmed(text);
+    const char* end = t.data() + t.size();
+    const auto [at, ec] = std::from_chars(t.data(), end, value);
+    return !t.empty() && ec == std::errc() && at == end && std::isfinite(value);
+}
 
-/// Writes the searched system to the system data file NAME (MPFILE). 0 when
-/// written; 1 for a blank name; 3 for a name longer than 260 characters;
-/// ENTRY_FAILED when the initial state is not that of a successful search
-/// or the writer failed (its errors are in the store, no file is left under NAME).
-int32_t save_system_data_file(std::string_view name) {
+std::vector<std::string> comma_list(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        items.push_back(trimmed(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from)));
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+    }
+    return items;
+}
+
+/// A material name becomes a file name: letters, digits, "_" and "-" only,
+/// so that it can name no other folder.
+bool plain_name(std::string_view name) {
+    if (name.empty() || name.size() > MAX_MATERIAL_NAME) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+int32_t material_failure(int32_t status, const std::string& text) {
+    SET_ERROR(MATERIAL_FAILED, "select_material: " + text);
+    return status;
+}
+
+/// Reads the block of material NAME from the materials file into M.
+int32_t read_material(const std::string& name, Material& m) {
     COMMAND_STATE& cs = command_state();
-    const std::string file(trim_right(name));
-    if (file.empty()) return MPI_FILE_NAME_BLANK;
-    if (file.size() > MAX_FILE_NAME) {
-        SET_ERROR(FILE_OPEN_FAILED, "kv_save_mpi_file: the file name is longer than 260 characters");
-        return MPI_FILE_NAME_TOO_LONG;
-    }
-    if (!library_state().SEARCH_CURRENT || INIT_NO_OF_SPECIES() < 1) {
-        SET_ERROR(NO_SPECIES_FOUND, "kv_save_mpi_file: no searched system");
-        return ENTRY_FAILED;
-    }
     int unit = 0;
-    MPFILE(INIT_NO_OF_COMPONENTS(), search_references(), file, unit, chosen_databases(), cs.MODULE_NUMBER);
-    const bool written = cs.ERROR_CODE == 0;
+    FILE_OPEN(unit, MATERIALS_FILE, "SO");
+    if (cs.ERROR_CODE != 0) {
+        cs.ERROR_CODE = 0;
+        SET_ERROR(FILE_OPEN_FAILED, "select_material: cannot open the materials file materials.txt");
+        return MATERIAL_NO_FILE;
+    }
+    const std::string wanted(UPPER_CASE(name));
+    bool found = false, inside = false;
+    int32_t status = MATERIAL_SELECTED;
+    int number = 0;
+    std::string line;
+    while (status == MATERIAL_SELECTED && unit_read_line(unit, line) == 0) {
+        ++number;
+        const std::string text = trimmed(std::string_view(line).substr(0, line.find(';')));
+        if (text.empty()) continue;
+        const std::size_t eq = text.find('=');
+        const std::string key = eq == std::string::npos ? std::string() : std::string(UPPER_CASE(trimmed(text.substr(0, eq))));
+        const std::string value = eq == std::string::npos ? std::string() : trimmed(text.substr(eq + 1));
+        if (key == "MATERIAL") {
+            if (inside) break;  // the next material's block
+            inside = !found && std::string(UPPER_CASE(value)) == wanted;
+            found = found || inside;
+            continue;
+        }
+        if (!inside) continue;
+        const std::string where = "line " + std::to_string(number) + " of materials.txt";
+        if (key == "SOURCE") {
+            m.sources = comma_list(value);
+        } else if (key == "SYSTEM") {
+            m.system = value;
+        } else if (key == "AMOUNTS" || key == "MASSES") {
+            m.masses = key == "MASSES";
+            m.values.clear();
+            for (const std::string& v : comma_list(value)) {
+                double x = 0.0;
+                if (!read_number(v, x) || x < 0.0) {
+                    status = material_failure(MATERIAL_BAD_LINE, "no amount or mass in " + where);
+                    break;
+                }
+                m.values.push_back(x);
+            }
+        } else if (key == "TEMPERATURE" || key == "PRESSURE") {
+            double x = 0.0;
+            if (!read_number(value, x) || x <= 0.0) {
+                status = material_failure(MATERIAL_BAD_LINE, "no " + std::string(LOWER_CASE(key)) + " in " + where);
+            } else if (key == "TEMPERATURE") {
+                m.temperature = x;
+                m.has_temperature = true;
+            } else {
+                m.pressure = x;
+                m.has_pressure = true;
+            }
+        } else {
+            status = material_failure(MATERIAL_BAD_LINE, "no KEY=value line of a material: " + where);
+        }
+    }
+    FILE_CLOSE(unit);
     cs.ERROR_CODE = 0;
-    return written ? 0 : ENTRY_FAILED;
+    if (status != MATERIAL_SELECTED) return status;
+    if (!found) return material_failure(MATERIAL_NOT_FOUND, "no material " + name + " in materials.txt");
+    if (m.system.empty() || m.sources.empty() || std::any_of(m.sources.begin(), m.sources.end(),
+                                                             [](const std::string& s) { return s.empty(); }))
+        return material_failure(MATERIAL_BAD_LINE, "material " + name + " names no SOURCE or no SYSTEM");
+    return MATERIAL_SELECTED;
 }
 
-/// Position in TEXT of the first character the parser marked in its pointer
-/// line (which stands under the normalised text: blanks, and "_" outside
-/// labels, dropped; a sign it put in front points at the first character).
-/// 1 when no mark is found.
-int32_t error_position_in_input(std::string_view text) {
-    const EQUATION_STATE& eq = equation_state();
-    const std::size_t mark = eq.POINTER_LINE.view().find('^');
-    if (mark == std::string_view::npos) return 1;
-    std::size_t wanted = mark + 1;
-    const std::size_t first = text.find_first_not_of(' ');
-    const bool sign_put_in = eq.WORKING_TEXT.at(1) == '+' && (first == std::string_view::npos || text[first] != '+');
-    if (sign_put_in) {
-        if (wanted == 1) return first == std::string_view::npos ? 1 : static_cast<int32_t>(first + 1);
-        --wanted;
-    }
-    std::size_t kept = 0;
-    bool in_label = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<') in_label = true;
-        if (c == '>') in_label = false;
-        if (c == ' ' || (c == '_' && !in_label)) continue;
-        if (++kept == wanted) return static_cast<int32_t>(i + 1);
-    }
-    return static_cast<int32_t>(std::max<std::size_t>(trimmed_length(text), 1));
-}
+/// Selects material NAME: its databases chosen, its system searched, saved
+/// as "<name>.mpi" and read, its amounts or masses, temperature and pressure set.
+int32_t select_material_by_name(std::string_view text) {
+    if (!started_up_or_recorded()) return NOT_INITIALISED_CODE;
+    const std::string name = trimmed(text);
+    if (!plain_name(name))
+        return material_failure(MATERIAL_BAD_LINE, "a material name is letters, digits, _ and - only (at most 80)");
+    Material m;
+    if (const int32_t status = read_material(name, m); status != MATERIAL_SELECTED) return status;
 
-/// The search of the calculation modules' Define command, with its failures
-/// as statuses: 1 the text does not parse (POSITION the first character the
-/// parser marked), 2 a number of a formula, 3 dependent components, 4 the
-/// search failed (recorded in the error store).
-int32_t search_for_system(std::string_view text, int32_t& position) {
-    position = 0;
-    library_state().SEARCH_CURRENT = false;
-    if (!started_up_or_recorded()) return SEARCH_FAILED;
-    if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
-    COMMAND_STATE& cs = command_state();
-    const int code = SEARCH_DEFINED_SYSTEM(text, "");
-    cs.ERROR_CODE = 0;
-    switch (code) {
-        case 0: break;
-        case SYSTEM_TEXT_NOT_PARSED:
-            if (!system_search().NUMBERS_VALID) return SEARCH_BAD_STOICHIOMETRY;
-            position = error_position_in_input(text);
-            return SEARCH_BAD_TEXT;
-        case COMPONENTS_NOT_INDEPENDENT: return SEARCH_DEPENDENT_COMPONENTS;
-        case ALIAS_FILE_FAULT:
-            SET_ERROR(ALIAS_FILE_FAULT, "kv_search_for_system: an alias file of the chosen databases cannot be opened "
-                                        "or has been changed - system not defined");
-            return SEARCH_FAILED;
-        case NO_DATABASE_OPEN:
-            SET_ERROR(NO_DATABASE_OPEN, "kv_search_for_system: no database is open");
-            return SEARCH_FAILED;
-        case SEARCH_TABLE_FULL: return SEARCH_FAILED;  // recorded by the search
-        default:
-            SET_ERROR(code, "kv_search_for_system: a number of a database index entry cannot be read");
-            return SEARCH_FAILED;
+    clear_chosen_databases();
+    for (const std::string& source : m.sources) {
+        const int32_t found = available_database_number(source);
+        if (found == NO_INDEX || add_chosen_database(found, 0) != 0)
+            return material_failure(MATERIAL_SOURCE_MISSING, "the database " + source + " is not available");
     }
-    bool any = false;
-    for (int sp = 1; sp <= INIT_NO_OF_SPECIES() && !any; ++sp) any = INIT_SPECIES_CLASS(sp) != 0;
-    if (!any) {
-        SET_ERROR(NO_SPECIES_FOUND, "kv_search_for_system: the chosen databases hold no species of the system");
-        return SEARCH_FAILED;
+    int32_t position = 0, searched = SEARCH_FAILED;
+    KV_SEARCH_FOR_SYSTEM(m.system, position, searched);
+    if (searched != SEARCH_DONE)
+        return material_failure(MATERIAL_SEARCH_FAILED, "the search for " + m.system + " failed");
+    const std::string file = name + ".mpi";
+    std::int32_t saved = MPI_FILE_FAILED, read = MPI_FILE_FAILED;
+    KV_SAVE_MPI_FILE(file, saved);
+    if (saved == 0) OPEN_MPI_FILE(file, "", read);
+    if (saved != 0 || read != 0)
+        return material_failure(MATERIAL_FILE_FAILED, "the system data file " + file + " cannot be written or read");
+    if (!m.values.empty()) {
+        if (static_cast<int>(m.values.size()) != INIT_NO_OF_COMPONENTS())
+            return material_failure(MATERIAL_BAD_LINE, "material " + name + " gives " + std::to_string(m.values.size()) +
+                                                           " values for " + std::to_string(INIT_NO_OF_COMPONENTS()) +
+                                                           " components");
+        for (int k = 1; k <= INIT_NO_OF_COMPONENTS(); ++k) {
+            const double v = m.values[static_cast<std::size_t>(k - 1)];
+            if (m.masses) SET_INIT_COMPONENT_MASS(k, v);
+            else SET_INIT_COMPONENT_AMOUNT(k, v);
+        }
     }
-    library_state().SEARCH_CURRENT = true;
-    return SEARCH_DONE;
+    if (m.has_temperature) SET_TEMPERATURE(m.temperature);
+    if (m.has_pressure) SET_PRESSURE(m.pressure);
+    return MATERIAL_SELECTED;
 }
 
 }  // namespace
@@ -244,12 +256,7 @@ void kv_add_chosen_dbase_num(const int32_t* i, const int32_t* position, int32_t*
 
 void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_t* status) {
     guarded_void("kv_add_chosen_dbase", [&] {
-        const FText<15> wanted(UPPER_CASE(trim_right(text_in(name, name_length))));
-        const AVAILABLE_DATABASES& a = available_databases();
-        int32_t found = NO_INDEX;
-        for (int k = 1; k <= a.DATABASE_COUNT && found == NO_INDEX; ++k)
-            if (a.DB(static_cast<std::size_t>(k)).DB_NAME == wanted) found = k;
-        put(status, add_chosen_database(found, 0));
+        put(status, add_chosen_database(available_database_number(trim_right(text_in(name, name_length))), 0));
     });
 }
 
@@ -257,26 +264,34 @@ void kv_search_for_system(const char* system_text, int32_t system_text_length, i
                           int32_t* status) {
     int32_t position = 0;
     const int32_t result = guarded("kv_search_for_system", SEARCH_FAILED, [&] {
-        return search_for_system(text_in(system_text, system_text_length), position);
+        int32_t found = SEARCH_FAILED;
+        KV_SEARCH_FOR_SYSTEM(text_in(system_text, system_text_length), position, found);
+        return found;
     });
     put(error_position, position);
     put(status, result);
 }
 
 void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status) {
-    put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
-            if (!started_up_or_recorded()) return ENTRY_FAILED;
-            return save_system_data_file(text_in(file_name, file_name_length));
+    put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&] {
+            int32_t saved = ENTRY_FAILED;
+            KV_SAVE_MPI_FILE(text_in(file_name, file_name_length), saved);
+            return saved;
         }));
 }
 
 void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                    int32_t results_name_length, int32_t* status) {
-    put(status, guarded("open_mpi_file", ENTRY_FAILED, [&]() -> int32_t {
-            if (!started_up_or_recorded()) return ENTRY_FAILED;
-            return open_system_data_file(text_in(file_name, file_name_length),
-                                         text_in(results_name, results_name_length));
+    put(status, guarded("open_mpi_file", ENTRY_FAILED, [&] {
+            int32_t read = ENTRY_FAILED;
+            OPEN_MPI_FILE(text_in(file_name, file_name_length), text_in(results_name, results_name_length), read);
+            return read;
         }));
+}
+
+void select_material(const char* name, int32_t name_length, int32_t* status) {
+    put(status, guarded("select_material", MATERIAL_FAILED,
+                        [&]() -> int32_t { return select_material_by_name(text_in(name, name_length)); }));
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/safeguarded_cubic_step.h"
+#include "optimise/safeguarded_cubic_step.h"
 
 namespace kv {
 

@@ -18,10 +18,6 @@ namespace {
 constexpr int MAX_EQUIVALENT = 4;
 /// Site numbers of equivalent sublattices differ by no more than this.
 constexpr double SITE_TOLERANCE = 1e-6;
-/// A sublattice whose amounts sum below this has fractions 0.
-constexpr double EMPTY_SUBLATTICE = 1e-15;
-/// Model-5 option codes from this on mark the ordering form.
-constexpr int ORDERING_OPTION_CODE = 60;
 
 const ACTIVE_SYSTEM& as() { return active_system(); }
 int phase_count() { return std::min(as().NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); }
@@ -29,40 +25,13 @@ int nsph(int k) { return as().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); 
 int imisc(int k) { return as().MISC_COPY_NUMBER(static_cast<std::size_t>(k)); }
 int isp(int i) { return as().SPECIES_IN_PLAY(static_cast<std::size_t>(i)); }
 
-// First species of every active phase, s(1) = 1 (index 0 unused).
-struct PhaseStarts {
-    int s[ACTIVE_SYSTEM::MAX_PHASES + 2] = {};
-    PhaseStarts() {
-        s[1] = 1;
-        for (int k = 1; k <= phase_count(); ++k) s[k + 1] = s[k] + nsph(k);
-    }
-    int operator()(int k) const { return s[k]; }
-};
-
-bool any_in_play(int first, int count) {
-    for (int i = first; i < first + count; ++i)
-        if (isp(i) != 0) return true;
-    return false;
-}
-
-// The composition measure sum (1 + 0.01 j) x(j) of N fractions.
-double measure(const double* x, int n) {
-    double m = 0.0;
-    for (int j = 1; j <= n; ++j) m += x[j - 1] * (1.0 + 0.01 * j);
-    return m;
-}
-
 // Copies A for one ordering phase; false when the limit was met.
 bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED) {
     const ACTIVE_SYSTEM& a = as();
     const auto uk = static_cast<std::size_t>(k);
     SublatticeLayout layout;
     if (!read_sublattice_layout(a.PHASE_MODEL_NUMBER(uk), a.PHASE_MODEL_ORDINAL(uk), nsph(k), layout)) return true;
-    int same = 1;
-    for (int l = 1; l < layout.K; ++l) {
-        if (layout.N[l] != layout.N[l + 1] || std::fabs(layout.A[l] - layout.A[l + 1]) > SITE_TOLERANCE) break;
-        ++same;
-    }
+    const int same = leading_equivalent_sublattices(layout);
     const int print = stage1_data().TRACE_LEVEL;
     if (print >= 1) unit_write_line(RESULTS_FILE(), write_list({" Phase certified, isame", same}));
     if (same == 1) return true;
@@ -80,11 +49,11 @@ bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED)
             t += Y[at + j];
         }
         for (int j = 0; j < c; ++j) {
-            const double x = t < EMPTY_SUBLATTICE ? 0.0 : Y[at + j] / t;
+            const double x = t < EMPTY_SUBLATTICE_AMOUNT ? 0.0 : Y[at + j] / t;
             work_x[l - 1][j] = x;
             X[at + j] = x;
         }
-        xmeas[l] = t < EMPTY_SUBLATTICE ? 0.0 : measure(work_x[l - 1], c);
+        xmeas[l] = t < EMPTY_SUBLATTICE_AMOUNT ? 0.0 : composition_measure(work_x[l - 1], c);
     }
     CHANGED = KV_TRUE;
     int icf[MAX_EQUIVALENT + 1] = {};
@@ -111,14 +80,6 @@ bool order_sublattices(int k, int first, double* Y, double* X, LOGICAL& CHANGED)
     return true;
 }
 
-// The relative difference of two fractions above which a species makes two
-// copies different, by the smaller amount.
-double threshold(double ya, double yb) {
-    if (ya < 5e-5 || yb < 5e-5) return 0.5;
-    if (ya < 5e-4 || yb < 5e-4) return 0.05;
-    return 0.005;
-}
-
 // The copies of one immiscible phase: copy c (1..m) starts at start[c].
 struct Copies {
     int m = 0, n = 0;
@@ -131,7 +92,7 @@ struct Copies {
         for (int j = 1; j <= n; ++j) {
             const double s = x(a, j) + x(b, j);
             if (s < 1e-5) continue;
-            if (std::fabs(x(a, j) - x(b, j)) / s > threshold(y(a, j), y(b, j))) return false;
+            if (std::fabs(x(a, j) - x(b, j)) / s > copy_difference_tolerance(y(a, j), y(b, j))) return false;
         }
         return true;
     }
@@ -224,26 +185,60 @@ void merge_copies(const Copies& c, double* Y, LOGICAL& CHANGED) {
 
 }  // namespace
 
+ActivePhaseStarts::ActivePhaseStarts() {
+    s[1] = 1;
+    for (int k = 1; k <= phase_count(); ++k) s[k + 1] = s[k] + nsph(k);
+}
+
+bool any_species_in_play(int first, int count) {
+    for (int i = first; i < first + count; ++i)
+        if (isp(i) != 0) return true;
+    return false;
+}
+
+bool is_ordering_phase(int k) {
+    // Model-5 option codes from 60 on mark the ordering form.
+    const auto uk = static_cast<std::size_t>(k);
+    const int model = as().PHASE_MODEL_NUMBER(uk);
+    return model == 16 || (model == 5 && as().PHASE_DATA_FORMAT_TYPE(uk) >= 60);
+}
+
+int leading_equivalent_sublattices(const SublatticeLayout& layout) {
+    int same = 1;
+    for (int l = 1; l < layout.K; ++l) {
+        if (layout.N[l] != layout.N[l + 1] || std::fabs(layout.A[l] - layout.A[l + 1]) > SITE_TOLERANCE) break;
+        ++same;
+    }
+    return same;
+}
+
+double composition_measure(const double* x, int n) {
+    double m = 0.0;
+    for (int j = 1; j <= n; ++j) m += x[j - 1] * (1.0 + 0.01 * j);
+    return m;
+}
+
+double copy_difference_tolerance(double ya, double yb) {
+    if (ya < 5e-5 || yb < 5e-5) return 0.5;
+    if (ya < 5e-4 || yb < 5e-4) return 0.05;
+    return 0.005;
+}
+
 void KV_S1OMISC(const int&, double* Y, LOGICAL& CHANGED, const double*, const double*, const int&, const double&,
                 const double&, double* X, const double&, const double&, int& LIMIT) {
-    const ACTIVE_SYSTEM& a = as();
     CHANGED = KV_FALSE;
     LIMIT = 0;
-    const PhaseStarts s;
+    const ActivePhaseStarts s;
     const int p = phase_count();
     for (int k = 1; k <= p; ++k) {
-        const auto uk = static_cast<std::size_t>(k);
-        const int model = a.PHASE_MODEL_NUMBER(uk);
-        const bool ordering =
-            model == 16 || (model == 5 && a.PHASE_DATA_FORMAT_TYPE(uk) >= ORDERING_OPTION_CODE);
-        if (!ordering || !any_in_play(s(k), nsph(k))) continue;
+        if (!is_ordering_phase(k) || !any_species_in_play(s(k), nsph(k))) continue;
         if (!order_sublattices(k, s(k), Y, X, CHANGED)) {
             LIMIT = 1;
             return;
         }
     }
     for (int k = 1; k <= p; ++k) {
-        if (!any_in_play(s(k), nsph(k))) continue;
+        if (!any_species_in_play(s(k), nsph(k))) continue;
         const int m = imisc(k);
         if (m < 2 || m > 4 || (k < p && imisc(k + 1) == m + 1)) continue;
         Copies c;
@@ -257,7 +252,7 @@ void KV_S1OMISC(const int&, double* Y, LOGICAL& CHANGED, const double*, const do
 }
 
 void KV_S1FLIP(const int&, double* Y, double* X, LOGICAL& CHANGED) {
-    const PhaseStarts s;
+    const ActivePhaseStarts s;
     const int p = phase_count();
     for (int k = 2; k <= p; ++k) {
         const int m = imisc(k);
@@ -270,7 +265,7 @@ void KV_S1FLIP(const int&, double* Y, double* X, LOGICAL& CHANGED) {
                 ta += Y[a + j];
                 tb += Y[b + j];
             }
-            const double ma = measure(X + a, n), mb = measure(X + b, n);
+            const double ma = composition_measure(X + a, n), mb = composition_measure(X + b, n);
             if (!(tb > 1.001 * ta || (0.999 * ta < tb && tb <= 1.001 * ta && mb > ma))) continue;
             for (int j = 0; j < n; ++j) {
                 std::swap(Y[a + j], Y[b + j]);
@@ -284,7 +279,7 @@ void KV_S1FLIP(const int&, double* Y, double* X, LOGICAL& CHANGED) {
 void KV_S1YTLM2(const LOGICAL& FULL, const int& NSP, const int&, const int& NROW, const int& C, const double& F,
                 const double*, double* YLOW, const double*, const double*, double* BL) {
     const RESTART_POINTS& r = restart_points();
-    const PhaseStarts s;
+    const ActivePhaseStarts s;
     const double small = F * 1e-6;
     for (int k = 1; k <= phase_count(); ++k) {
         const int n = nsph(k);
@@ -315,7 +310,7 @@ void KV_S1YTLM2(const LOGICAL& FULL, const int& NSP, const int&, const int& NROW
 }
 
 void KV_S1YGTBL(const int&, double* YSTART, const double* BL, const int& NROW, const int* LPHASE) {
-    const PhaseStarts s;
+    const ActivePhaseStarts s;
     const int p = phase_count();
     for (int k = 2; k <= p; ++k) {
         const int n = nsph(k);

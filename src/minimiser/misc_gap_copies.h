@@ -6,11 +6,39 @@
 #pragma once
 
 #include "frame/constants.h"
+#include "interface/active_state.h"
+#include "minimiser/phase_model_blocks.h"
 
 namespace kv {
 
 /// Amount left in each species of an emptied copy (mol).
 constexpr double EMPTIED_COPY_AMOUNT = 1e-12;
+
+/// The first active species of each active phase: (k) for phase k, (p + 1)
+/// one past the last species of the p active phases.
+struct ActivePhaseStarts {
+    ActivePhaseStarts();
+    int operator()(int k) const { return s[k]; }
+    int s[ACTIVE_SYSTEM::MAX_PHASES + 2] = {};
+};
+/// Some active species from first to first + count - 1 is in play.
+bool any_species_in_play(int first, int count);
+/// Active phase k has chemical ordering: model 16, or model 5 with an
+/// option code of 60 or more.
+bool is_ordering_phase(int k);
+/// The number of leading equivalent sublattices of a layout: 1 + those
+/// after the first that continue the run from sublattice 1 with the same
+/// constituent count and a site number within 1e-6 of the one before.
+int leading_equivalent_sublattices(const SublatticeLayout& layout);
+/// A sublattice whose amounts sum below this has fractions 0 (mol).
+constexpr double EMPTY_SUBLATTICE_AMOUNT = 1e-15;
+
+/// The composition measure sum (1 + 0.01 j) x(j) of the n fractions x(1..n).
+double composition_measure(const double* x, int n);
+/// The relative difference of a species' fractions in two copies above
+/// which they differ, by its amounts ya and yb in them: 0.005 when both are
+/// at least 5e-4 mol, 0.05 when both are at least 5e-5 mol, else 0.5.
+double copy_difference_tolerance(double ya, double yb);
 
 /// Copies A: the leading equivalent sublattices (same constituent count, site
 /// numbers within 1e-6) of every ordering phase (model 16, or model 5 with

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "frame/options.h"
@@ -20,6 +21,7 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/zero_finder.h"
+#include "optimise/problem_form.h"
 
 namespace kv {
 
@@ -307,6 +309,25 @@ void CPOLYT_FUN1(int& IFLAG, const int& N, const double* XC, double& G) {
     CPOLYT_FUN2(inform, N, XC, G, t, residuals, itype, present);
     if (inform == -2 && !is_true(constrained_search().TRIAL_INTERRUPTED)) inform = CPOLYT_TRIAL_FAILED;
     IFLAG = inform;
+}
+
+// The adapters take the call-back forms of the two minimisers.
+static_assert(std::is_same_v<decltype(&SFUNUPOLYT), PolytopeObjective>);
+static_assert(std::is_same_v<decltype(&SFUNOBEY), OBJFUN>);
+
+void SFUNUPOLYT(int& IFLAG, const int& N, const double* XC, double& G, int*, const int&, double*,
+                const int&) {
+    CPOLYT_FUN1(IFLAG, N, XC, G);
+}
+
+void SFUNOBEY(int& MODE, const int& N, const double* XC, double& G, double*, int* IW, const int& LIW,
+              double* W, const int& LW) {
+    SFUNUPOLYT(MODE, N, XC, G, IW, LIW, W, LW);
+}
+
+void UNIFUN_FUN1(const double& X, double& G) {
+    int iflag = 0;
+    CPOLYT_FUN1(iflag, 1, &X, G);
 }
 
 void CPOLYT_CON1(const int& N, const int& /*NCON*/, const double* XC, double* CVAL) {

@@ -27,4 +27,17 @@ void CPOLYT_FUN1(int& IFLAG, const int& N, const double* XC, double& G);
 /// the other NCON - 1 entries are left as they are.
 void CPOLYT_CON1(const int& N, const int& NCON, const double* XC, double* CVAL);
 
+/// The polytope minimiser's objective (UPOLYT, PolytopeObjective):
+/// CPOLYT_FUN1 on the first four arguments; the work arrays are not used.
+void SFUNUPOLYT(int& IFLAG, const int& N, const double* XC, double& G, int* IUSER, const int& LIUSER,
+                double* USER, const int& LUSER);
+
+/// The finite-difference minimiser's objective (LCQNDF, OBJFUN): SFUNUPOLYT
+/// without the gradient, which is not written.
+void SFUNOBEY(int& MODE, const int& N, const double* XC, double& G, double* GRADIENT, int* IW,
+              const int& LIW, double* W, const int& LW);
+
+/// CPOLYT_FUN1 for one free value X (request code 0); the code is dropped.
+void UNIFUN_FUN1(const double& X, double& G);
+
 }  // namespace kv

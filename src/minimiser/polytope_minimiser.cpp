@@ -29,13 +29,13 @@ void BUILD(int n, double step, ColMat<double> sim, double& p, double& q) {
 
 // y := y - (v'y / h) v: the reflection in the plane normal to v (h = v'v/2).
 void HOUSEV(int n, const double* v, double h, double* y) {
-    const double s = vec_dot(v, y, n) / h;
-    for (int i = 0; i < n; ++i) y[i] -= s * v[i];
+    const double s = KV_ZARNDOT(n, v, y) / h;
+    VECSUM(n, -s, v, y, y);
 }
 
 // HOUSEV on every vertex; nothing when v is zero.
 void HOUSEM(int n, int np1, const double* v, ColMat<double> sim) {
-    const double h = vec_dot(v, v, n) / 2.0;
+    const double h = KV_ZARNDOT(n, v, v) / 2.0;
     if (h == 0.0) return;
     for (int j = 1; j <= np1; ++j) HOUSEV(n, v, h, sim.col(j));
 }
@@ -140,7 +140,7 @@ void PolytopeCall::run(int maxcal, double tol, double& step, double* x, double& 
             ++niter_;
             if (flo_ < fbest) {
                 fbest = flo_;
-                std::copy_n(vertex(ilo_), n_, x);
+                STOREV(n_, vertex(ilo_), x);
             }
             if (iprint_ >= 1 && iter_ % iprint_ == 0) monitor(x, fbest);
             ++iter_;
@@ -185,11 +185,11 @@ bool PolytopeCall::move() {
     if (istep_ == -1) {
         if (niter_ > 1 && jiter_ == 1 && flo_ > frest_ - tol_) return true;
         // CNTRCT: half-way towards the centre.
-        for (int i = 0; i < n_; ++i) d_[i] = xr[i] + c_[i] / 2.0;
+        VECSUM(n_, 0.5, c_, xr, d_);
         double value = 0.0;
         if (!evaluate(d_, value)) return false;
         if (value <= fv_(ir_)) {
-            std::copy_n(d_, n_, xr);
+            STOREV(n_, d_, xr);
             fv_(ir_) = value;
         } else {
             SHRINK();
@@ -217,7 +217,7 @@ void PolytopeCall::DIRCTN() {
         if (j == ir_ || (ihold_ == -1 && j == ihi_)) continue;
         const double w = (ihold_ == -1) ? fv_(ir_) - fv_(j) : 1.0;
         const double* xj = vertex(j);
-        for (int i = 0; i < n_; ++i) c_[i] += w * xj[i];
+        VECSUM(n_, w, xj, c_, c_);
         wsum += w;
     }
     const double* xr = vertex(ir_);
@@ -231,7 +231,7 @@ void PolytopeCall::REFLCT() {
     const double fr0 = fv_(ir_);
     double* xr = vertex(ir_);
     istep_ = 0;
-    for (int i = 0; i < n_; ++i) d_[i] = xr[i] + 2.0 * c_[i];
+    VECSUM(n_, 2.0, c_, xr, d_);
     double value = 0.0;
     if (!evaluate(d_, value)) return;
     if (value > fr0) {
@@ -243,10 +243,10 @@ void PolytopeCall::REFLCT() {
         sc_ = 1.0;
         double b = 2.0;
         for (;;) {
-            for (int i = 0; i < n_; ++i) d_[i] += sc_ * c_[i];
+            VECSUM(n_, sc_, c_, d_, d_);
             if (!evaluate(d_, value)) return;
             if (value > fv_(ir_)) {
-                for (int i = 0; i < n_; ++i) d_[i] -= sc_ * c_[i];
+                VECSUM(n_, -sc_, c_, d_, d_);
                 if (istep_ > 0) sc_ /= 2.0;
                 break;
             }
@@ -258,7 +258,7 @@ void PolytopeCall::REFLCT() {
             b = (b + 1.0) / 2.0;
         }
     }
-    std::copy_n(d_, n_, xr);
+    STOREV(n_, d_, xr);
 }
 
 // Each vertex after the lowest, in order, moves half-way to the current
@@ -279,17 +279,17 @@ void PolytopeCall::SHRINK() {
 // vertex np1 on the new point and vertex n on the point before the last
 // expansion step (value fold); vertices 1..n-1 are evaluated.
 void PolytopeCall::ENLRGE() {
-    std::copy_n(vertex(ir_), n_, d_);
+    STOREV(n_, vertex(ir_), d_);
     const double fr = fv_(ir_);
     double p = 0.0, q = 0.0;
     BUILD(n_, sc_ * vec_norm(c_, n_), sim_, p, q);
     double* u = &fv_(1);
     const double* xn = vertex(n_);
-    for (int i = 0; i < n_; ++i) u[i] = sc_ * c_[i] + xn[i];
+    VECSUM(n_, sc_, c_, xn, u);
     HOUSEM(n_, np1_, u, sim_);
     for (int j = 1; j <= np1_; ++j) {
         double* xj = vertex(j);
-        for (int i = 0; i < n_; ++i) xj[i] += d_[i];
+        VECSUM(n_, 1.0, d_, xj, xj);
     }
     for (int j = 1; j <= n_ - 1; ++j)
         if (!evaluate(vertex(j), fv_(j))) return;
@@ -309,7 +309,7 @@ void PolytopeCall::RESTRT(double& step) {
     double s = 0.0;
     for (int i = 0; i < n_; ++i) s += (xh[i] - xl[i]) * (xh[i] - xl[i]);
     step = std::sqrt(s);
-    std::copy_n(xl, n_, d_);
+    STOREV(n_, xl, d_);
     inipol(5.0 * step, d_);
 }
 
@@ -346,6 +346,25 @@ void POLTOP(const int& N, const int& NP1, const int& MAXCAL, const double& TOL,
     PolytopeCall call(N, FUNCT, MONIT, IPRINT, IORD, SIM, FV, C, D, IFAIL, IUSER, LIUSER, USER,
                       LUSER);
     call.run(MAXCAL, TOL, STEP, X, FBEST);
+}
+
+void UPOLYT(const int& N, const int& MAXFUN, double& TOL, const int& IPRINT,
+            PolytopeObjective FUNCT, PolytopeMonitor MONIT, double* X, double& F, int& IFAIL,
+            int* IW, const int& LIW, double* W, const int& LW) {
+    IFAIL = POLYTOPE_BAD_INPUT;
+    if (N < 1 || MAXFUN < 1 || TOL < 0.0 || TOL > 1.0 || FUNCT == nullptr || LIW < N + 1 ||
+        LW < N * (N + 4) + 1)
+        return;
+    if (TOL < POLYTOPE_TOL_FLOOR) TOL = POLYTOPE_TOL_FLOOR;
+    IFAIL = POLYTOPE_CONVERGED;
+    double step = 0.1;
+    const int np1 = N + 1;
+    double* sim = W;
+    double* fv = sim + N * np1;
+    double* direction = fv + np1;
+    double* trial = direction + N;
+    POLTOP(N, np1, MAXFUN, TOL, IPRINT, FUNCT, MONIT, step, X, F, IFAIL, IW, sim, fv, direction,
+           trial, IW, LIW, W, LW);
 }
 
 }  // namespace kv

@@ -63,4 +63,18 @@ void POLTOP(const int& N, const int& NP1, const int& MAXCAL, const double& TOL,
             double* X, double& FBEST, int& IFAIL, int* IORD, double* SIM, double* FV, double* C,
             double* D, int* IUSER, const int& LIUSER, double* USER, const int& LUSER);
 
+/// The driver of POLTOP (the assessment hands it its objective adapter and
+/// UPOLYTMON): minimises FUNCT over N variables from X with at most about
+/// MAXFUN evaluations and the relative tolerance TOL, monitored every
+/// IPRINT iterations (none for IPRINT <= 0). IFAIL 1, with nothing
+/// evaluated, when N < 1, MAXFUN < 1, TOL outside [0, 1], FUNCT null, LIW <
+/// N + 1 or LW < N(N + 4) + 1. Otherwise TOL is raised in place to
+/// POLYTOPE_TOL_FLOOR, and POLTOP runs with a starting edge of 0.1 on the
+/// workspace: IW(1..N+1) the order list; W the simplex (N(N+1)), the vertex
+/// values (N+1) and two vectors of N. IW, LIW, W, LW also go to FUNCT and
+/// MONIT as their work arrays. X, F and IFAIL as POLTOP leaves them.
+void UPOLYT(const int& N, const int& MAXFUN, double& TOL, const int& IPRINT,
+            PolytopeObjective FUNCT, PolytopeMonitor MONIT, double* X, double& F, int& IFAIL,
+            int* IW, const int& LIW, double* W, const int& LW);
+
 }  // namespace kv

@@ -71,6 +71,12 @@ struct STAGE1_DATA {
     /// objectives raise both before every evaluation.
     std::int32_t NEVAL_S1 = 0;
     std::int32_t NEVAL_TOTAL = 0;
+    /// The free-component method and the set flag of the stage-1 settings
+    /// that the older infeasibility restart (KV_S1NFS) reads: with NSET
+    /// nonzero and IFREEMETHOD 1 its restart mode 1 also shifts deep
+    /// violations. No command sets them; the live stage 1 reads neither.
+    std::int32_t IFREEMETHOD = 0;
+    std::int32_t NSET = 0;
 };
 STAGE1_DATA& stage1_data();
 

@@ -10,12 +10,9 @@
 #include "interface/results_file.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_set_constraints.h"
+#include "optimise/problem_form.h"
 
 namespace kv {
-
-void STORIV(const int& N, const int* SOURCE, int* TARGET) {
-    for (int i = 0; i < N; ++i) TARGET[i] = SOURCE[i];
-}
 
 namespace {
 

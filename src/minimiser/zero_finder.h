@@ -49,7 +49,4 @@ void UNIZERO(const double& DIRECTION, const int& ITYPE, ZeroFinderResidual FUN, 
              double& BUNIZERO, double& RESAUNIZERO, double& RESBUNIZERO, double* YA, double* YB, int* PHA, int* PHB,
              int& IFLAG);
 
-/// Copies N integers from SOURCE to TARGET (nothing when N <= 0).
-void STORIV(const int& N, const int* SOURCE, int* TARGET);
-
 }  // namespace kv

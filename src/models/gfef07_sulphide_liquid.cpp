@@ -29,8 +29,8 @@
 #include "interface/system_state.h"
 #include "models/gfef07_gfe10_search_functions.h"
 #include "models/model_routines.h"
-#include "models/safeguarded_cubic_step.h"
 #include "models/unary_terms.h"
+#include "optimise/safeguarded_cubic_step.h"
 
 namespace kv {
 

@@ -104,8 +104,7 @@ bool change_module(std::string_view item_text, FText<80>& title) {
 
 /// Items 20 and 21: the results as the next graph point, or the end of the graph file.
 void graph_point(int item, MODULE_WORK& work) {
-    const FText<260>& override_name = option_settings().GRAPH_FILE_OVERRIDE;
-    const FText<260> name = override_name.is_blank() ? module_state().FILE_NAME_ROOT : override_name;
+    const FText<260> name = graph_file_base();
     const std::int32_t kind = STAGES_REQUIRED() < 2 ? 1 : 2;
     std::int32_t mode = -1;
     if (item == GRAPH_POINT) {

@@ -40,4 +40,24 @@ void PHASE1(int& ndep, const int& iac, const int& n, const int& ngc, const int& 
             const int& lqt, double* rt, const int& lel, int* kactiv, int& nai, int& nequal,
             int& inform, int* iw, const int& liw, double* w, const int& lw);
 
+/// The workspace of a driver of PHASE1 (the linear-programming kernel,
+/// FEASPT), laid out alike: in w, PHASE1's own 6n+4ngc reals (p and ztg its
+/// direction and projected gradient, the last 2n of them), then the
+/// gradient g (n), the scale factors (ngc) and the tolerances rtol
+/// (2(n+ngc)): 9n+7ngc reals; in iw the vertex marks ibnd (n), the states
+/// (ngc+n: the general constraints first) and the monitor block (160).
+struct Phase1Workspace {
+    Phase1Workspace(int n, int ngc, int* iw, double* w)
+        : p(w + 4 * (n + ngc)), ztg(p + n), g(ztg + n), scale(g + n), rtol(scale + ngc), ibnd(iw),
+          states(iw + n), monbuf(iw + 2 * n + ngc) {}
+    double* p;
+    double* ztg;
+    double* g;
+    double* scale;
+    double* rtol;
+    int* ibnd;
+    int* states;
+    int* monbuf;
+};
+
 }  // namespace kv

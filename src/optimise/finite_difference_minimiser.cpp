@@ -202,14 +202,11 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 // 12: quasi-Newton update.
                 if (!first) {
                     if (afterls) alpha = 0.0;
-                    if (!del) {
-                        ColMat<const double> Q(qt, lqt);
-                        for (int k = 1; k <= nz; ++k)
-                            r.pz[k - 1] = vec_dot(Q.col(n + 1 - k), r.p, n);
-                    }
+                    const double steplen =
+                        del ? alpha : null_space_step(n, nz, qt, lqt, r.p, r.pz, alpha, rteps);
                     if (!is_true(failed)) {
                         int job = del ? 2 : 3;
-                        GTPHQ(job, n, nactiv, to_logical(added), alpha, r.cs, r.sn, r.pz, r.ztgo,
+                        GTPHQ(job, n, nactiv, to_logical(added), steplen, r.cs, r.sn, r.pz, r.ztgo,
                               ztg, hl, lhl, hd, cbound, cond, w, 2 * n);
                         inform = INFORM_OVERFLOW;
                         if (job == 1) {

@@ -64,9 +64,9 @@ void add_constraint_step(int n, int nz, const double* cs, const double* sn, doub
 
 }  // namespace
 
-bool MODCHL(int nz, double* hl, double* hd, double* z) {
+bool MODCHL(int nz, double* hl, double* hd, double* z, double sigma) {
     VecRef<double> L(hl), D(hd), Z(z);
-    double alpha = 1.0;
+    double alpha = sigma;
     for (int i = 1; i <= nz; ++i) {
         const double dold = D(i);
         const double c = alpha * Z(i);

@@ -23,10 +23,11 @@ void GTPHQ(int& job, const int& n, const int& nactiv, const LOGICAL& added, cons
            const double* ztgn, double* hl, const int& lhl, double* hd, double& cbound,
            double& cond, double* wrk, const int& lwrk);
 
-/// L*D*L' + alpha*z*z' with alpha = 1 on entry (z overwritten), over nz.
-/// Returns false when a diagonal entry becomes non-positive or collapses
-/// (the factor keeps the changes made so far).
-bool MODCHL(int nz, double* hl, double* hd, double* z);
+/// L*D*L' + sigma*z*z' (z overwritten), over nz; the quasi-Newton update
+/// adds with sigma = 1. Returns false when a diagonal entry becomes
+/// non-positive or collapses (below 1 and 1e36 times below its old value):
+/// the update stops at that entry, the factor keeps the changes made so far.
+bool MODCHL(int nz, double* hl, double* hd, double* z, double sigma = 1.0);
 
 /// L*D*L' - z*z' (z overwritten; p: work of nz entries), over nz.
 void NMDCHL(int nz, double* hl, double* hd, double* z, double* p);

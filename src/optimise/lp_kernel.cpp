@@ -33,15 +33,15 @@ void LPKERN(int& ndep, const int& n, const int& ngc, const int& lngc, const int&
         kactiv[k] = 0;
     }
 
-    // Workspace layout.
-    double* p = w + 4 * (n + ngc);
-    double* ztg = p + n;
-    double* g = ztg + n;
-    double* scale = g + n;
-    double* rtol = scale + ngc;
-    int* ibnd = iw;
-    int* states = iw + n;
-    int* monbuf = iw + 2 * n + ngc;
+    const Phase1Workspace ws(n, ngc, iw, w);
+    double* p = ws.p;
+    double* ztg = ws.ztg;
+    double* g = ws.g;
+    double* scale = ws.scale;
+    double* rtol = ws.rtol;
+    int* ibnd = ws.ibnd;
+    int* states = ws.states;
+    int* monbuf = ws.monbuf;
 
     if (ngc > 0) {
         SCLE(n, ngc, agc, lagc, bl, bu, istate, scale);

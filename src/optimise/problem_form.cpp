@@ -29,6 +29,47 @@ double vec_dot(const double* a, const double* b, int n) {
 
 double vec_norm(const double* a, int n) { return std::sqrt(vec_dot(a, a, n)); }
 
+double KV_ZARNDOT(const int& n, const double* x, const double* y) { return vec_dot(x, y, n); }
+
+void VECSUM(const int& n, const double& a, const double* x, const double* y, double* z) {
+    for (int i = 0; i < n; ++i) z[i] = a * x[i] + y[i];
+}
+
+void STOREV(const int& n, const double* x, double* y) {
+    for (int i = 0; i < n; ++i) y[i] = x[i];
+}
+
+void STORIV(const int& n, const int* ix, int* iy) {
+    for (int i = 0; i < n; ++i) iy[i] = ix[i];
+}
+
+void NEGVEC(const int& n, double* x) {
+    for (int i = 0; i < n; ++i) x[i] = -x[i];
+}
+
+void ZEROAR(const int& m, const int& n, double* a, const int& lda) {
+    if (m <= 0) return;
+    ColMat<double> A(a, lda);
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= m; ++i) A(i, j) = 0.0;
+}
+
+void LDLTSL(const int& n, const int& /*n2*/, const double* l, const double* d, const double* b,
+            double* x) {
+    VecRef<const double> L(l), D(d), B(b);
+    VecRef<double> X(x);
+    for (int i = 1; i <= n; ++i) {
+        double z = B(i);
+        for (int k = 1; k < i; ++k) z -= L(packed_strict(i, k)) * X(k);
+        X(i) = z;
+    }
+    for (int i = n; i >= 1; --i) {
+        double v = X(i) / D(i);
+        for (int m = i + 1; m <= n; ++m) v -= L(packed_strict(m, i)) * X(m);
+        X(i) = v;
+    }
+}
+
 bool take_abort_request() {
     std::atomic<LOGICAL>& abort_flag = command_state().ABORT_FLAG;
     if (abort_flag.load(std::memory_order_relaxed) == KV_FALSE) return false;

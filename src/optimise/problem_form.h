@@ -131,6 +131,30 @@ double vec_dot(const double* a, const double* b, int n);
 /// Euclidean norm of a(1..n).
 double vec_norm(const double* a, int n);
 
+// The library's vector and packed-triangle routines under their own names
+// and argument lists: plain loops, no argument checks, nothing for an order
+// of 0 or less.
+
+/// Sum of x(i)*y(i), i = 1..n (vec_dot).
+double KV_ZARNDOT(const int& n, const double* x, const double* y);
+/// z(i) = a*x(i) + y(i); z may be x or y.
+void VECSUM(const int& n, const double& a, const double* x, const double* y, double* z);
+/// y = x (reals).
+void STOREV(const int& n, const double* x, double* y);
+/// iy = ix (integers).
+void STORIV(const int& n, const int* ix, int* iy);
+/// x = -x.
+void NEGVEC(const int& n, double* x);
+/// A(i,j) = 0 for i = 1..m, j = 1..n of a column-major matrix with leading
+/// dimension lda.
+void ZEROAR(const int& m, const int& n, double* a, const int& lda);
+/// Solves L*D*L' x = b: L unit lower triangular with its strict lower part
+/// packed by rows (packed_strict), D the diagonal d(1..n). Forward with L
+/// (z kept in x), division by D, backward with L'. x may be b. n2 is a
+/// declared size, not read.
+void LDLTSL(const int& n, const int& n2, const double* l, const double* d, const double* b,
+            double* x);
+
 /// True when the user has asked to stop (COMMAND_STATE.ABORT_FLAG set);
 /// the request is then cleared, so it ends one run only.
 bool take_abort_request();

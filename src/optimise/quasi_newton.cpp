@@ -158,6 +158,13 @@ void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const
     ADDCON(n, nactiv, ngc, jadd, KV_FALSE, agc, lagc, lngc, rt, lel, qt, lqt, cs, sn, znorm);
 }
 
+double null_space_step(const int& n, const int& nz, const double* qt, const int& lqt, const double* p,
+                       double* pz, const double& alpha, const double& rteps) {
+    ColMat<const double> Q(qt, lqt);
+    for (int k = 1; k <= nz; ++k) pz[k - 1] = vec_dot(Q.col(n + 1 - k), p, n);
+    return vec_norm(pz, nz) <= rteps * vec_norm(p, n) ? 0.0 : alpha;
+}
+
 void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n, const int& ngc,
            const int& lngc, const int& lcon, double* agc, const int& lagc, int& ibound,
            double* bl, double* bu, const int& lb, const int* istate, int& iac, OBJFUN objfun,
@@ -300,16 +307,7 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
                 GETZTG(1, n, nactiv, qt, lqt, g, cs, sn, ztg, ztgnm);
             if (!first) {
                 if (resolved) alpha = 0.0;
-                // A step without a real part in the null space (from one side
-                // of a two-sided constraint to the other, say) says nothing
-                // about the curvature there: its rounding-level update would
-                // wreck the factor, so only the added constraint is carried.
-                double steplen = alpha;
-                if (!del) {
-                    ColMat<const double> Q(qt, lqt);
-                    for (int k = 1; k <= nz; ++k) pz[k - 1] = vec_dot(Q.col(n + 1 - k), p, n);
-                    if (vec_norm(pz, nz) <= rteps * vec_norm(p, n)) steplen = 0.0;
-                }
+                const double steplen = del ? alpha : null_space_step(n, nz, qt, lqt, p, pz, alpha, rteps);
                 int job = del ? 2 : 3;
                 GTPHQ(job, n, nactiv, to_logical(added), steplen, cs, sn, pz, ztgo, ztg, hl, lhl,
                       hd, cbound, cond, wrk, 2 * n);

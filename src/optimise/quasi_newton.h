@@ -62,6 +62,15 @@ void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const
             double* rt, const int& lel, double* qt, const int& lqt, double* cs, double* sn,
             bool& added);
 
+/// The step of the quasi-Newton update after a step alpha along p: pz (1..nz)
+/// := Z'p in the reverse null-space order, and alpha, or 0 when the step has
+/// no real part in the null space (|Z'p| <= rteps |p|, a step from one side
+/// of a two-sided constraint to the other, say). Such a step says nothing
+/// about the curvature there, and its rounding-level update would wreck the
+/// factor; with 0 only an added constraint is carried into it.
+double null_space_step(const int& n, const int& nz, const double* qt, const int& lqt, const double* p,
+                       double* pz, const double& alpha, const double& rteps);
+
 /// Minimises F(x) under bounds and general linear constraints (problem
 /// form of optimise/problem_form.h), F and its gradient from objfun, steps
 /// from lsrch.

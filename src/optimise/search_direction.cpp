@@ -88,22 +88,12 @@ void PQCON(const int& n, const int& ngc, const int& spare, const int& nai, const
            const double* r, const double& fcur, double& fold, double* p, double& pnorm,
            double* pz, int& jblk, double& alfmax, double* rate, double* ratio) {
     const int nz = n - nactiv;
-    VecRef<const double> L(hl), D(hd), G(ztg);
     VecRef<double> V(pz);
     ColMat<const double> Q(qt, lqt);
 
-    // L*D*L' v = ztg: forward with L, then backward with D^-1 L'.
-    for (int i = 1; i <= nz; ++i) {
-        double y = G(i);
-        for (int k = 1; k < i; ++k) y -= L(packed_strict(i, k)) * V(k);
-        V(i) = y;
-    }
-    for (int i = nz; i >= 1; --i) {
-        double v = V(i) / D(i);
-        for (int k = i + 1; k <= nz; ++k) v -= L(packed_strict(k, i)) * V(k);
-        V(i) = v;
-    }
-    for (int i = 1; i <= nz; ++i) V(i) = -V(i);
+    // The null-space step: L*D*L' v = -ztg.
+    LDLTSL(nz, nz, hl, hd, ztg, pz);
+    NEGVEC(nz, pz);
 
     for (int i = 0; i < n; ++i) p[i] = 0.0;
     for (int k = 1; k <= nz; ++k) {

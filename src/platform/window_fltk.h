@@ -28,5 +28,9 @@ void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line);
 /// Tests: true while another thread waits for a line typed into text
 /// window H and none is typed ahead.
 bool fltk_waits_for_line(WindowLayer& layer, WinHandle h);
+/// Tests: the topmost open dialog of LAYER; 0 when none.
+WinHandle fltk_top_dialog(WindowLayer& layer);
+/// Tests: the button labelled LABEL of dialog H pressed.
+void fltk_press_button(WindowLayer& layer, WinHandle h, std::string_view label);
 
 }  // namespace kv

@@ -39,6 +39,8 @@ bool flag_on(const std::int32_t* flag) { return flag == nullptr || *flag != 0; }
 
 std::string shown_text(const TextBinding& b) { return b.get ? b.get() : std::string(); }
 
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 HeadlessWindowLayer::HeadlessWindowLayer() : window_thread_(std::this_thread::get_id()) {}
@@ -102,14 +104,18 @@ void HeadlessWindowLayer::click_tool(std::string tooltip) {
     });
 }
 
+void HeadlessWindowLayer::on_top_dialog(std::function<void(Window&)> act) {
+    queue([this, act = std::move(act)] {
+        if (Window* d = top_dialog()) act(*d);
+    });
+}
+
 void HeadlessWindowLayer::press(std::string label) {
-    queue([this, label = std::move(label)] {
-        Window* d = top_dialog();
-        if (d == nullptr) return;
-        for (std::size_t i = 0; i < d->controls.size(); ++i) {
-            if (d->controls[i].kind == ControlKind::button && d->shown[i] == label) {
-                dialogs_[d->record].answered = true;
-                press_in(*d, i);
+    on_top_dialog([this, label = std::move(label)](Window& d) {
+        for (std::size_t i = 0; i < d.controls.size(); ++i) {
+            if (d.controls[i].kind == ControlKind::button && d.shown[i].label == label && takes_input(d, i)) {
+                dialogs_[d.record].answered = true;
+                press_in(d, i);
                 return;
             }
         }
@@ -117,17 +123,107 @@ void HeadlessWindowLayer::press(std::string label) {
 }
 
 void HeadlessWindowLayer::fill(int n, std::string text) {
-    queue([this, n, text = std::move(text)] {
-        Window* d = top_dialog();
-        if (d == nullptr) return;
-        int k = 0;
-        for (std::size_t i = 0; i < d->controls.size(); ++i) {
-            if (d->controls[i].kind != ControlKind::field || ++k != n) continue;
-            d->shown[i] = text;
-            if (d->controls[i].text.set) d->controls[i].text.set(text);
+    on_top_dialog([this, n, text = std::move(text)](Window& d) {
+        const std::size_t i = nth_control(d, n, {ControlKind::field});
+        if (i == NONE || d.controls[i].read_only) return;
+        if (d.controls[i].text.set) d.controls[i].text.set(text);
+        show_control(d, i);
+        // A field typed into shows what was typed, whatever its binding keeps.
+        d.shown[i].value = d.controls[i].masked ? std::string(text.size(), '*') : text;
+    });
+}
+
+void HeadlessWindowLayer::pick_radio(std::string label) {
+    on_top_dialog([this, label = std::move(label)](Window& d) {
+        for (std::size_t i = 0; i < d.controls.size(); ++i) {
+            const DialogControl& c = d.controls[i];
+            if (c.kind != ControlKind::radio || d.shown[i].label != label || !takes_input(d, i)) continue;
+            choose_radio(d.controls, i);
+            for (std::size_t k = 0; k < d.controls.size(); ++k)
+                if (d.controls[k].kind == ControlKind::radio && d.controls[k].group == c.group) show_control(d, k);
+            run_control_action(d, c.action);
             return;
         }
     });
+}
+
+void HeadlessWindowLayer::tick(std::string label, bool on) {
+    on_top_dialog([this, label = std::move(label), on](Window& d) {
+        for (std::size_t i = 0; i < d.controls.size(); ++i) {
+            const DialogControl& c = d.controls[i];
+            if (c.kind != ControlKind::check || d.shown[i].label != label || !takes_input(d, i)) continue;
+            if (c.value) *c.value = on ? 1 : 0;
+            show_control(d, i);
+            run_control_action(d, c.action);
+            return;
+        }
+    });
+}
+
+void HeadlessWindowLayer::choose(int n, std::int32_t index) {
+    on_top_dialog([this, n, index](Window& d) {
+        const std::size_t i = nth_control(d, n, {ControlKind::choice});
+        if (i == NONE) return;
+        const DialogControl& c = d.controls[i];
+        if (index < 1 || index > static_cast<std::int32_t>(d.shown[i].rows.size()) || c.value == nullptr) return;
+        *c.value = index;
+        show_control(d, i);
+        run_control_action(d, c.action);
+    });
+}
+
+void HeadlessWindowLayer::select_row(int n, std::int32_t row) {
+    on_top_dialog([this, n, row](Window& d) {
+        const std::size_t i = nth_control(d, n, {ControlKind::list, ControlKind::multi_list});
+        if (i == NONE) return;
+        const DialogControl& c = d.controls[i];
+        if (row < 1 || row > static_cast<std::int32_t>(d.shown[i].rows.size())) return;
+        if (c.kind == ControlKind::list && c.value) *c.value = row;
+        if (c.kind == ControlKind::multi_list && c.flags.get && c.flags.set)
+            c.flags.set(row, c.flags.get(row) != 0 ? 0 : 1);
+        show_control(d, i);
+        run_control_action(d, c.action);
+    });
+}
+
+void HeadlessWindowLayer::double_click_row(int n, std::int32_t row) {
+    select_row(n, row);
+    on_top_dialog([this, n, row](Window& d) {
+        const std::size_t i = nth_control(d, n, {ControlKind::list, ControlKind::multi_list});
+        if (i == NONE || d.controls[i].kind != ControlKind::list) return;
+        if (row < 1 || row > static_cast<std::int32_t>(d.shown[i].rows.size())) return;
+        run_control_action(d, d.controls[i].on_double_click);
+    });
+}
+
+void HeadlessWindowLayer::pick_sheet(std::int32_t sheet) {
+    on_top_dialog([this, sheet](Window& d) {
+        const std::size_t i = nth_control(d, 1, {ControlKind::sheets_begin});
+        if (i == NONE) return;
+        const DialogControl& c = d.controls[i];
+        std::int32_t pages = 0;
+        for (std::size_t k = i + 1; k < d.controls.size(); ++k)
+            if (d.controls[k].kind == ControlKind::sheet && d.on_sheet[k] == d.on_sheet[i]) ++pages;
+            else if (d.controls[k].kind == ControlKind::sheets_end && d.on_sheet[k] == d.on_sheet[i]) break;
+        if (sheet < 1 || sheet > pages || c.value == nullptr) return;
+        *c.value = sheet;
+        show_control(d, i);
+        run_control_action(d, c.action);
+    });
+}
+
+void HeadlessWindowLayer::type_number(int n, std::string text) {
+    on_top_dialog([this, n, text = std::move(text)](Window& d) {
+        const std::size_t i = nth_control(d, n, {ControlKind::number});
+        if (i == NONE) return;
+        const bool taken = take_number(d.controls[i], text);
+        show_control(d, i);  // a refused text gives way to the value kept
+        if (taken) run_control_action(d, d.controls[i].action);
+    });
+}
+
+void HeadlessWindowLayer::press_escape() {
+    on_top_dialog([this](Window& d) { close_by_user(d.handle); });
 }
 
 void HeadlessWindowLayer::click_close(WinHandle h) {
@@ -142,13 +238,20 @@ void HeadlessWindowLayer::focus(WinHandle h) {
     queue([this, h] {
         Window* w = find(h);
         if (w == nullptr) return;
-        if (w->type == WindowView::child) active_ = h;
+        if (w->type == WindowView::child || w->in_frame) active_ = h;
         if (frame_spec_.on_focus) frame_spec_.on_focus(h);
     });
 }
 
 void HeadlessWindowLayer::press_help_key() {
     queue([this] {
+        // A modal dialog on top, or the dialog in the frame that is the
+        // active child, has the keyboard; else the frame.
+        Window* d = top_dialog();
+        if (d != nullptr && (d->modal || (d->in_frame && d->handle == active_))) {
+            if (d->on_help_key) run_control_action(*d, d->on_help_key);
+            return;
+        }
         if (frame_spec_.on_help_key) after_callback(frame_, frame_spec_.on_help_key());
     });
 }
@@ -282,6 +385,7 @@ HeadlessWindowLayer::WindowView HeadlessWindowLayer::window(WinHandle h) {
     v.region = w->region;
     v.region_size = w->region_size;
     v.on_top = w->on_top;
+    v.in_frame = w->in_frame;
     return v;
 }
 
@@ -392,7 +496,9 @@ void HeadlessWindowLayer::show_splash(const SplashLayout& wanted) {
 
 void HeadlessWindowLayer::destroy(WinHandle h) {
     Lock lock(mutex_);
-    if (find(h) == nullptr) return;
+    Window* gone = find(h);
+    if (gone == nullptr) return;
+    if (gone->type == WindowView::dialog) dialogs_[gone->record].controls = controls(h);
     windows_.erase(h);
     order_.erase(std::remove(order_.begin(), order_.end(), h), order_.end());
     auto t = texts_.find(h);
@@ -404,7 +510,7 @@ void HeadlessWindowLayer::destroy(WinHandle h) {
         active_ = 0;
         for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
             const Window* w = find(*it);
-            if (w && w->type == WindowView::child) {
+            if (w && (w->type == WindowView::child || w->in_frame)) {
                 active_ = *it;
                 break;
             }
@@ -422,7 +528,7 @@ void HeadlessWindowLayer::close_window(WinHandle h) { destroy(h); }
 void HeadlessWindowLayer::close_by_user(WinHandle h) {
     Window* w = find(h);
     if (w == nullptr || w->in_close) return;
-    if (w->type == WindowView::dialog) {
+    if (w->type == WindowView::dialog && !w->on_close) {
         for (std::size_t i = 0; i < w->controls.size(); ++i)
             if (w->controls[i].kind == ControlKind::button && w->controls[i].cancel_button) {
                 press_in(*w, i);
@@ -473,7 +579,7 @@ void HeadlessWindowLayer::bring_to_top(WinHandle h) {
     if (w == nullptr) return;
     order_.erase(std::remove(order_.begin(), order_.end(), h), order_.end());
     order_.push_back(h);
-    if (w->type == WindowView::child) active_ = h;
+    if (w->type == WindowView::child || w->in_frame) active_ = h;
 }
 
 void HeadlessWindowLayer::move_window(WinHandle h, WinPoint where) {
@@ -504,8 +610,7 @@ void HeadlessWindowLayer::refresh_menus(std::vector<MenuNode>& nodes, const void
 
 void HeadlessWindowLayer::refresh_window(Window& w) {
     w.shown_caption = w.caption.get ? w.caption.get() : w.shown_caption;
-    for (std::size_t i = 0; i < w.controls.size(); ++i)
-        if (w.controls[i].text.get) w.shown[i] = w.controls[i].text.get();
+    for (std::size_t i = 0; i < w.controls.size(); ++i) show_control(w, i);
     if (w.handle == frame_) {
         refresh_menus(menus_, nullptr, true);
         for (Tool& t : tools_) t.shown_enabled = flag_on(t.wanted.enabled);
@@ -522,7 +627,7 @@ void HeadlessWindowLayer::refresh(const void* variable) {
     for (auto& [h, w] : windows_) {
         if (w.caption.key == variable && w.caption.get) w.shown_caption = w.caption.get();
         for (std::size_t i = 0; i < w.controls.size(); ++i)
-            if (w.controls[i].text.key == variable && w.controls[i].text.get) w.shown[i] = w.controls[i].text.get();
+            if (control_bound_to(w.controls[i], variable)) show_control(w, i);
         if (w.keep_open == variable && *w.keep_open == 0) to_close.push_back(h);
     }
     for (WinHandle h : to_close) {
@@ -579,15 +684,107 @@ HeadlessWindowLayer::Window* HeadlessWindowLayer::top_dialog() {
 void HeadlessWindowLayer::press_in(Window& dialog, std::size_t control) {
     const WinHandle h = dialog.handle;
     const DialogControl c = dialog.controls[control];
-    const int result = c.action ? c.action() : CALLBACK_CLOSE;
+    after_control(h, c.action ? c.action() : CALLBACK_CLOSE, c.result);
+}
+
+void HeadlessWindowLayer::after_control(WinHandle h, int result, std::int32_t result_code) {
     Window* w = find(h);
     if (w == nullptr) return;
     if (result == CALLBACK_CLOSE) {
-        dialogs_[w->record].result = c.result;
-        destroy(h);
+        dialogs_[w->record].result = result_code;
+        // A dialog in the frame closes as a child window: its close call-back decides.
+        if (w->in_frame && w->on_close) close_by_user(h);
+        else destroy(h);
     } else if (result == CALLBACK_REFRESH) {
         refresh_window(*w);
     }
+}
+
+void HeadlessWindowLayer::run_control_action(Window& w, const WinCallback& action) {
+    if (!action) return;
+    const WinHandle h = w.handle;
+    const WinCallback act = action;  // the control may go with its dialog
+    after_control(h, act());
+}
+
+bool HeadlessWindowLayer::visible(const Window& w, std::size_t i) const {
+    const auto [sheets, page] = w.on_sheet[i];
+    if (sheets == NONE) return true;
+    const DialogControl& c = w.controls[sheets];
+    return c.value != nullptr && *c.value == page && visible(w, sheets);
+}
+
+bool HeadlessWindowLayer::takes_input(Window& w, std::size_t i) {
+    return w.shown[i].enabled && visible(w, i);
+}
+
+std::size_t HeadlessWindowLayer::nth_control(Window& w, int n, std::initializer_list<ControlKind> kinds) {
+    int k = 0;
+    for (std::size_t i = 0; i < w.controls.size(); ++i) {
+        if (std::find(kinds.begin(), kinds.end(), w.controls[i].kind) == kinds.end() || ++k != n) continue;
+        return takes_input(w, i) ? i : NONE;
+    }
+    return NONE;
+}
+
+void HeadlessWindowLayer::show_control(Window& w, std::size_t i) {
+    const DialogControl& c = w.controls[i];
+    ControlView& v = w.shown[i];
+    v.kind = c.kind;
+    v.enabled = flag_on(c.enabled);
+    const auto number = [&] { return c.number ? *c.number : 0.0; };
+    switch (c.kind) {
+        case ControlKind::text:
+            v.runs = c.runs;
+            v.label.clear();
+            if (c.runs.empty()) v.label = shown_text(c.text);
+            for (const TextRun& r : c.runs) v.label += r.text;
+            break;
+        case ControlKind::field: {
+            const std::string t = shown_text(c.text);
+            v.value = c.masked ? std::string(t.size(), '*') : t;
+            break;
+        }
+        case ControlKind::radio:
+        case ControlKind::check:
+            v.label = shown_text(c.text);
+            v.value.assign(1, c.value && *c.value != 0 ? '1' : '0');
+            break;
+        case ControlKind::choice:
+            v.rows = c.rows.get ? c.rows.get() : std::vector<std::string>{};
+            v.value = std::to_string(shown_choice(c, v.rows.size()));
+            break;
+        case ControlKind::list:
+            v.rows = c.rows.get ? c.rows.get() : std::vector<std::string>{};
+            v.value = std::to_string(c.value ? *c.value : 0);
+            break;
+        case ControlKind::multi_list:
+            v.rows = c.rows.get ? c.rows.get() : std::vector<std::string>{};
+            v.marks.assign(v.rows.size(), 0);
+            for (std::size_t r = 0; r < v.rows.size() && c.flags.get; ++r)
+                v.marks[r] = c.flags.get(static_cast<std::int32_t>(r + 1)) != 0 ? 1 : 0;
+            break;
+        case ControlKind::number: v.value = number_text(number()); break;
+        case ControlKind::progress: v.value = number_text(std::clamp(number(), 0.0, 1.0)); break;
+        case ControlKind::sheets_begin: v.value = std::to_string(c.value ? *c.value : 0); break;
+        default: v.label = shown_text(c.text); break;
+    }
+}
+
+std::vector<HeadlessWindowLayer::ControlView> HeadlessWindowLayer::controls(WinHandle h) {
+    Lock lock(mutex_);
+    std::vector<ControlView> out;
+    Window* w = find(h);
+    if (w == nullptr || w->type != WindowView::dialog) return out;
+    out = w->shown;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].visible = visible(*w, i);
+    return out;
+}
+
+WinHandle HeadlessWindowLayer::top_dialog_handle() {
+    Lock lock(mutex_);
+    const Window* d = top_dialog();
+    return d ? d->handle : 0;
 }
 
 std::int32_t HeadlessWindowLayer::run_dialog(const DialogLayout& wanted) {
@@ -610,19 +807,51 @@ std::int32_t HeadlessWindowLayer::run_dialog(const DialogLayout& wanted) {
 
 WinHandle HeadlessWindowLayer::open_dialog(const DialogLayout& wanted) {
     Lock lock(mutex_);
-    const WinHandle h = add_window(WindowView::dialog, fixed_text(wanted.caption), {}, wanted.keep_open);
+    const WinHandle h = add_window(WindowView::dialog, fixed_text(wanted.caption), wanted.on_close, wanted.keep_open);
     Window& w = windows_[h];
     w.on_top = wanted.on_top;
+    w.in_frame = wanted.in_frame;
+    w.on_help_key = wanted.on_help_key;
+    w.position = wanted.position;
     w.controls = wanted.controls;
+    const std::size_t n = w.controls.size();
+    w.shown.assign(n, ControlView{});
+    w.on_sheet.assign(n, {NONE, 0});
+    // Which sheet each control lies on: (the sheets control, the sheet's number).
+    std::vector<std::pair<std::size_t, std::int32_t>> open;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ControlKind kind = w.controls[i].kind;
+        const std::pair<std::size_t, std::int32_t> outer = open.empty() ? std::pair{NONE, 0} : open.back();
+        if (kind == ControlKind::sheets_begin) {
+            w.on_sheet[i] = outer.second > 0 ? outer : std::pair{NONE, 0};
+            open.emplace_back(i, 0);
+        } else if (kind == ControlKind::sheet && !open.empty()) {
+            ++open.back().second;
+            w.on_sheet[i] = w.on_sheet[open.back().first];  // a tab shows with its sheets
+        } else if (kind == ControlKind::sheets_end && !open.empty()) {
+            w.on_sheet[i] = w.on_sheet[open.back().first];
+            open.pop_back();
+        } else if (outer.second > 0) {
+            w.on_sheet[i] = outer;
+        }
+    }
     DialogRecord record;
     record.caption = wanted.caption;
-    for (const DialogControl& c : wanted.controls) {
-        w.shown.push_back(shown_text(c.text));
-        if (c.kind == ControlKind::text || c.kind == ControlKind::button || c.kind == ControlKind::group_begin)
-            record.texts.push_back(w.shown.back());
+    for (std::size_t i = 0; i < n; ++i) {
+        show_control(w, i);
+        switch (w.controls[i].kind) {
+            case ControlKind::text:
+            case ControlKind::button:
+            case ControlKind::group_begin:
+            case ControlKind::radio:
+            case ControlKind::check:
+            case ControlKind::sheet: record.texts.push_back(w.shown[i].label); break;
+            default: break;
+        }
     }
     w.record = dialogs_.size();
     dialogs_.push_back(std::move(record));
+    if (w.in_frame) active_ = h;
     return h;
 }
 

@@ -12,6 +12,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,15 +39,37 @@ public:
     void pick(std::string path);
     /// The toolbar button with this tooltip.
     void click_tool(std::string tooltip);
-    /// The button labelled LABEL of the topmost dialog.
+    // The controls of the topmost dialog. A greyed control, or one on a
+    // sheet not shown, ignores these. Lists, choices, text fields and number
+    // fields are counted apart (N from 1, in the order of the controls).
+    /// The button labelled LABEL.
     void press(std::string label);
-    /// Field N (1-based, in the order of the controls) of the topmost dialog.
+    /// Text field N gets TEXT.
     void fill(int n, std::string text);
+    /// The radio button labelled LABEL is chosen.
+    void pick_radio(std::string label);
+    /// The check box labelled LABEL is ticked (ON) or not.
+    void tick(std::string label, bool on);
+    /// Drop-down choice N: entry INDEX (1-based; one outside its rows does nothing).
+    void choose(int n, std::int32_t index);
+    /// List N (single or multiple choice): row ROW is clicked, in a
+    /// multiple-choice list turning its flag over; double_click_row clicks
+    /// it twice (single-choice lists).
+    void select_row(int n, std::int32_t row);
+    void double_click_row(int n, std::int32_t row);
+    /// The tab of sheet SHEET (1-based) of the first tabbed sheets.
+    void pick_sheet(std::int32_t sheet);
+    /// TEXT typed into number field N, which is then left.
+    void type_number(int n, std::string text);
+    /// Esc in the topmost dialog (as its close box).
+    void press_escape();
     /// The close box of window H; close_frame: that of the frame.
     void click_close(WinHandle h);
     void close_frame();
     /// The user activates window H.
     void focus(WinHandle h);
+    /// F1: to a modal dialog on top or the active dialog in the frame (its
+    /// help call-back, when it has one), else to the frame.
     void press_help_key();
     void drop(std::string file);
     /// The clock moves on by SECONDS: timers that fall due run.
@@ -80,9 +104,24 @@ public:
         HelpKind kind = HelpKind::topic;
         std::int32_t context = 0;
     };
+    /// One control of a dialog as shown.
+    struct ControlView {
+        ControlKind kind = ControlKind::text;
+        std::string label;   // texts, buttons, radios, check boxes, groups, sheets' tabs
+        /// Fields and number fields: the text shown (a masked field's
+        /// characters as "*"); radios and check boxes "1" or "0"; choices
+        /// and lists the index; sheets the sheet shown; progress the fraction.
+        std::string value;
+        std::vector<std::string> rows;     // choices and lists
+        std::vector<std::int32_t> marks;   // multiple-choice lists: the flags shown
+        std::vector<TextRun> runs;
+        bool enabled = true;
+        bool visible = true;               // false on a sheet not shown
+    };
     struct DialogRecord {
         std::string caption;
         std::vector<std::string> texts;  // the texts and labels shown, in order
+        std::vector<ControlView> controls;  // as last shown (kept when the dialog closes)
         std::int32_t result = 0;
         bool answered = false;           // closed by the user's queue, not by Esc
     };
@@ -106,6 +145,7 @@ public:
         std::int32_t region = 0;
         WinSize region_size;
         bool on_top = false;
+        bool in_frame = false;  // dialogs: a child window of the frame
     };
     struct DrawRecord {
         enum Kind { line, polygon, label, clear } kind = line;
@@ -118,6 +158,10 @@ public:
     const std::vector<BoxRecord>& boxes() const { return boxes_; }
     const std::vector<HelpRecord>& help_requests() const { return help_; }
     const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
+    /// The controls of dialog H as shown; empty when H is no open dialog.
+    std::vector<ControlView> controls(WinHandle h);
+    /// The topmost open dialog; 0 when none.
+    WinHandle top_dialog_handle();
     const std::vector<ChooserRecord>& choosers() const { return choosers_; }
     MenuView menu_item(std::string_view path);
     std::vector<std::string> runtime_items(std::string_view id);
@@ -234,8 +278,12 @@ private:
         bool in_close = false;
         // Dialogs.
         std::vector<DialogControl> controls;
-        std::vector<std::string> shown;  // per control: the value shown
+        std::vector<ControlView> shown;  // per control: as shown
+        /// Per control: the sheets control and the sheet (1-based) it lies on; none: npos.
+        std::vector<std::pair<std::size_t, std::int32_t>> on_sheet;
         bool modal = false;
+        bool in_frame = false;
+        WinCallback on_help_key;
         std::size_t record = 0;          // index into dialogs_
     };
     struct Event {
@@ -261,6 +309,17 @@ private:
     MenuNode* find_runtime(std::vector<MenuNode>& nodes, std::string_view id);
     Window* top_dialog();
     void press_in(Window& dialog, std::size_t control);
+    void show_control(Window& w, std::size_t i);
+    bool takes_input(Window& w, std::size_t i);
+    bool visible(const Window& w, std::size_t i) const;
+    /// Control N (from 1) of W among those of KINDS, when it takes input; npos otherwise.
+    std::size_t nth_control(Window& w, int n, std::initializer_list<ControlKind> kinds);
+    /// A call-back of a control of dialog H has returned RESULT (for a button, RESULT_CODE closes it).
+    void after_control(WinHandle h, int result, std::int32_t result_code = 0);
+    /// Runs ACTION of a control of W, then applies its result to W.
+    void run_control_action(Window& w, const WinCallback& action);
+    /// Serves a driver action on the topmost dialog.
+    void on_top_dialog(std::function<void(Window&)> act);
     TextState& text_state(WinHandle h);
     WinHandle keyboard_window();
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }

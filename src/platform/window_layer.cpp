@@ -2,7 +2,10 @@
 
 #include "platform/window_headless.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace kv {
@@ -73,6 +76,144 @@ DialogControl dialog_new_line() {
     DialogControl c;
     c.kind = ControlKind::new_line;
     return c;
+}
+
+namespace {
+
+DialogControl control_of(ControlKind kind) {
+    DialogControl c;
+    c.kind = kind;
+    return c;
+}
+
+}  // namespace
+
+DialogControl dialog_runs(std::vector<TextRun> runs, bool centred) {
+    DialogControl c = control_of(ControlKind::text);
+    c.runs = std::move(runs);
+    c.centred = centred;
+    return c;
+}
+
+DialogControl dialog_radio(std::string label, std::int32_t& value, std::int32_t group, WinCallback action) {
+    DialogControl c = control_of(ControlKind::radio);
+    c.text = fixed_text(std::move(label));
+    c.value = &value;
+    c.group = group;
+    c.action = std::move(action);
+    return c;
+}
+
+DialogControl dialog_check(std::string label, std::int32_t& value, WinCallback action) {
+    DialogControl c = control_of(ControlKind::check);
+    c.text = fixed_text(std::move(label));
+    c.value = &value;
+    c.action = std::move(action);
+    return c;
+}
+
+DialogControl dialog_choice(RowsBinding rows, std::int32_t& index, std::int32_t width, WinCallback action) {
+    DialogControl c = control_of(ControlKind::choice);
+    c.rows = std::move(rows);
+    c.value = &index;
+    c.width = width;
+    c.action = std::move(action);
+    return c;
+}
+
+DialogControl dialog_list(RowsBinding rows, std::int32_t& index, std::int32_t width, std::int32_t height,
+                          bool monospace) {
+    DialogControl c = control_of(ControlKind::list);
+    c.rows = std::move(rows);
+    c.value = &index;
+    c.width = width;
+    c.height = height;
+    c.monospace = monospace;
+    return c;
+}
+
+DialogControl dialog_multi_list(RowsBinding rows, FlagsBinding flags, std::int32_t width, std::int32_t height,
+                                bool monospace) {
+    DialogControl c = control_of(ControlKind::multi_list);
+    c.rows = std::move(rows);
+    c.flags = std::move(flags);
+    c.width = width;
+    c.height = height;
+    c.monospace = monospace;
+    return c;
+}
+
+DialogControl dialog_number(double& value, std::int32_t width, WinCallback action) {
+    DialogControl c = control_of(ControlKind::number);
+    c.number = &value;
+    c.width = width;
+    c.action = std::move(action);
+    return c;
+}
+
+DialogControl dialog_progress(double& fraction, std::int32_t width, WinColour colour) {
+    DialogControl c = control_of(ControlKind::progress);
+    c.number = &fraction;
+    c.width = width;
+    c.colour = colour;
+    return c;
+}
+
+DialogControl dialog_sheets(std::int32_t& sheet, WinCallback action) {
+    DialogControl c = control_of(ControlKind::sheets_begin);
+    c.value = &sheet;
+    c.action = std::move(action);
+    return c;
+}
+
+DialogControl dialog_sheet(std::string label) {
+    DialogControl c = control_of(ControlKind::sheet);
+    c.text = fixed_text(std::move(label));
+    return c;
+}
+
+DialogControl dialog_sheets_end() { return control_of(ControlKind::sheets_end); }
+DialogControl dialog_column() { return control_of(ControlKind::column_begin); }
+DialogControl dialog_column_end() { return control_of(ControlKind::column_end); }
+
+bool control_bound_to(const DialogControl& c, const void* variable) {
+    if (variable == nullptr) return false;
+    return c.text.key == variable || c.value == variable || c.number == variable || c.rows.key == variable ||
+           c.flags.key == variable || c.enabled == variable;
+}
+
+std::string number_text(double value) {
+    char buffer[32];
+    const auto done = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, done.ptr);
+}
+
+bool take_number(const DialogControl& c, std::string_view text) {
+    if (c.number == nullptr) return false;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0.0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    if (c.limited && (v < c.low || v > c.high)) return false;
+    *c.number = v;
+    return true;
+}
+
+void choose_radio(const std::vector<DialogControl>& controls, std::size_t i) {
+    const DialogControl& chosen = controls[i];
+    for (const DialogControl& c : controls)
+        if (c.kind == ControlKind::radio && c.group == chosen.group && c.value != nullptr && &c != &chosen)
+            *c.value = 0;
+    if (chosen.value != nullptr) *chosen.value = 1;
+}
+
+std::int32_t shown_choice(const DialogControl& c, std::size_t count) {
+    if (c.value == nullptr || count == 0) return 0;
+    *c.value = std::clamp<std::int32_t>(*c.value, 1, static_cast<std::int32_t>(count));
+    return *c.value;
 }
 
 WindowLayer* installed_window_layer() { return installed().load(); }

@@ -154,27 +154,89 @@ struct SplashLayout {
 
 // ---- Dialogs -----------------------------------------------------------
 
-enum class ControlKind {
-    text,        // a line of text
-    field,       // an edit field bound to a text
-    button,
-    group_begin, // a named box around the controls up to group_end
-    group_end,
-    new_line,
+struct WinColour {
+    std::uint8_t r = 0, g = 0, b = 0;
 };
 
+/// One run of a text of several colours; "\r" or "\n" in it breaks the line.
+struct TextRun {
+    std::string text;
+    WinColour colour;
+};
+
+/// The rows of a list or a drop-down choice; shown again when KEY is refreshed.
+struct RowsBinding {
+    const void* key = nullptr;
+    std::function<std::vector<std::string>()> get;
+};
+
+/// One flag per row of a multiple-choice list (1 chosen); rows from 1.
+struct FlagsBinding {
+    const void* key = nullptr;
+    std::function<std::int32_t(std::int32_t row)> get;
+    std::function<void(std::int32_t row, std::int32_t on)> set;
+};
+
+enum class ControlKind {
+    text,         // a line of text (of several colours when it has runs)
+    field,        // an edit field bound to a text
+    button,
+    group_begin,  // a named box around the lines up to group_end
+    group_end,
+    new_line,
+    radio,        // one button of a radio group, bound to an integer (1 on)
+    check,        // a check box bound to an integer (1 ticked)
+    choice,       // a drop-down choice: a 1-based index over its rows
+    list,         // a single-choice list: a 1-based index over its rows (0: none)
+    multi_list,   // a multiple-choice list: one flag per row
+    number,       // an edit field bound to a double
+    progress,     // a bar showing a fraction 0..1
+    sheets_begin, // tabbed sheets bound to the 1-based number of the sheet shown
+    sheet,        // the start of one sheet: its tab's label
+    sheets_end,
+    column_begin, // a column of controls, one per line, beside what stands before it
+    column_end,
+};
+
+/// One control of a dialog. Controls bound to a variable show its value
+/// when the dialog opens, when a call-back returns 1 and when the variable
+/// is refreshed (refresh(&variable)). A control whose ENABLED flag is 0 is
+/// shown greyed and takes no input.
 struct DialogControl {
     ControlKind kind = ControlKind::text;
-    TextBinding text;           // the text, the field's value, the button's or the group's label
-    std::int32_t width = 0;     // characters (fields, buttons); 0: the text's own
+    TextBinding text;           // the text, the field's value, the label of a button, radio, check box, group or sheet
+    std::int32_t width = 0;     // characters; 0: the text's own
+    std::int32_t height = 0;    // rows: of a list, of a drop-down when it is open
+    std::int32_t column = 0;    // a tab stop: the control starts at this character column (0: after the one before)
     bool centred = false;       // text lines
     bool right = false;         // this control and the rest of its line stand at the right
     float size = 1.0f;          // text size relative to the normal one
     bool bold = false;
-    bool masked = false;        // fields: the value is not shown
+    bool masked = false;        // fields: each typed character shows as "*"
+    bool read_only = false;     // fields: shown, not edited
+    bool monospace = false;     // fields and lists: a fixed-width font
     bool default_button = false;
     bool cancel_button = false; // Esc and the close box press it
-    WinCallback action;         // buttons: its result closes (0) or keeps (1, 2) the dialog
+    bool focus = false;         // has the keyboard focus when the dialog opens
+    const std::int32_t* enabled = nullptr;  // greyed while 0; nullptr: always enabled
+    /// Radio, check box: its integer. Choice, list: the chosen row. Sheets: the sheet shown.
+    std::int32_t* value = nullptr;
+    /// Radios of one dialog with the same group number are one group: one on at a time.
+    std::int32_t group = 0;
+    double* number = nullptr;   // number fields: the value; progress: the fraction
+    bool limited = false;       // number fields: values outside LOW..HIGH are refused
+    double low = 0.0, high = 0.0;
+    double step = 0.0;          // number fields: what the Up and Down keys add and take away; 0 none
+    RowsBinding rows;           // choices and lists
+    FlagsBinding flags;         // multiple-choice lists
+    std::vector<TextRun> runs;  // texts of several colours (TEXT unused)
+    WinColour colour{0, 0, 255};  // the bar of a progress indicator
+    /// Buttons: pressed. Radios, check boxes: changed by the user. Choices
+    /// and lists: a row chosen. Number fields: left, or entered, with a new
+    /// value. Sheets: another sheet shown. Its result (0 closes the dialog,
+    /// 1 refreshes it, 2 keeps it) applies to the control's dialog.
+    WinCallback action;
+    WinCallback on_double_click;  // lists: a row double-clicked (after ACTION)
     std::int32_t result = 0;    // buttons: what run_dialog returns when it closes the dialog
 };
 
@@ -187,14 +249,57 @@ struct DialogLayout {
     bool on_top = false;
     bool no_system_menu = false;
     std::int32_t* keep_open = nullptr;   // modeless dialogs
+    WinCallback on_help_key;             // F1 while the dialog has the keyboard (nothing without one)
+    /// The close box and Esc: when given, its result decides (0 closes);
+    /// otherwise the cancel button is pressed, or the dialog closes.
+    WinCallback on_close;
+    /// Modeless dialogs: a child window of the frame (an active child, in
+    /// the frame's client area) with ICON and the cursor of CURSOR_CHOICE.
+    bool in_frame = false;
+    const std::int32_t* cursor_choice = nullptr;
+    std::string icon_image;
+    WinPoint position;
+    bool has_position = false;
 };
 
 DialogControl dialog_text(std::string text, bool centred = false, float size = 1.0f, bool bold = false);
+/// A text whose runs have colours of their own.
+DialogControl dialog_runs(std::vector<TextRun> runs, bool centred = false);
 DialogControl dialog_field(TextBinding value, std::int32_t width, bool masked = false);
 DialogControl dialog_button(std::string label, std::int32_t width, WinCallback action, std::int32_t result = 0);
 DialogControl dialog_group(std::string label);
 DialogControl dialog_group_end();
 DialogControl dialog_new_line();
+DialogControl dialog_radio(std::string label, std::int32_t& value, std::int32_t group, WinCallback action = {});
+DialogControl dialog_check(std::string label, std::int32_t& value, WinCallback action = {});
+DialogControl dialog_choice(RowsBinding rows, std::int32_t& index, std::int32_t width, WinCallback action = {});
+DialogControl dialog_list(RowsBinding rows, std::int32_t& index, std::int32_t width, std::int32_t height,
+                          bool monospace = false);
+DialogControl dialog_multi_list(RowsBinding rows, FlagsBinding flags, std::int32_t width, std::int32_t height,
+                                bool monospace = false);
+DialogControl dialog_number(double& value, std::int32_t width, WinCallback action = {});
+DialogControl dialog_progress(double& fraction, std::int32_t width, WinColour colour = {0, 0, 255});
+DialogControl dialog_sheets(std::int32_t& sheet, WinCallback action = {});
+DialogControl dialog_sheet(std::string label);
+DialogControl dialog_sheets_end();
+DialogControl dialog_column();
+DialogControl dialog_column_end();
+
+// What every backend does alike with the controls.
+
+/// True when C shows VARIABLE (its text, value, number, rows, flags or enabled flag).
+bool control_bound_to(const DialogControl& c, const void* variable);
+/// A number as a field shows it: the shortest text that reads back as the same double.
+std::string number_text(double value);
+/// TEXT typed into number field C: true when it is a number C accepts
+/// (within its limits), which then becomes its value; otherwise the value stays.
+bool take_number(const DialogControl& c, std::string_view text);
+/// Radio I of CONTROLS chosen: its value 1, the others of its group 0.
+void choose_radio(const std::vector<DialogControl>& controls, std::size_t i);
+/// The row drop-down C shows among COUNT rows: its index brought into
+/// 1..count, the variable too, so that a drop-down always names one of
+/// its rows (0, the variable unchanged, without rows).
+std::int32_t shown_choice(const DialogControl& c, std::size_t count);
 
 // ---- Boxes and choosers --------------------------------------------------
 
@@ -222,10 +327,6 @@ struct FileDialogLayout {
 enum class HelpKind { topic, popup, contents, close };
 
 // ---- Graphics ------------------------------------------------------------
-
-struct WinColour {
-    std::uint8_t r = 0, g = 0, b = 0;
-};
 
 struct WinFont {
     std::string name = "Arial";  // "Symbol": Greek letters

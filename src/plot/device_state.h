@@ -102,6 +102,20 @@ struct MOD_GRAPHICS {
     LOGICAL FILL_ON = KV_FALSE;
     /// Something was drawn since the last wait for the user (FRAME, CURSOR).
     bool DRAWN_SINCE_WAIT = false;
+
+    /// Diagram type of the ternary section, shared with the calculation: its
+    /// integer part (toward zero) 3 or 5 selects the square of a reciprocal
+    /// system for CNVRT and CNREV, any other value the triangle. Undefined
+    /// at start and after every system load (reset_diagram_type).
+    double DIAGRAM_TYPE = UNDEFINED_MARK;
+    /// Reciprocal settings of the square, set by the ternary-section plot
+    /// from the component names: the axis option (1 or 2; 0 until set) and
+    /// the first and second reciprocal components (1..3; 0 until set).
+    std::int32_t RECIPROCAL_AXIS_OPTION = 0;
+    std::int32_t FIRST_RECIPROCAL_COMPONENT = 0;
+    std::int32_t SECOND_RECIPROCAL_COMPONENT = 0;
+    /// The pair SWAPCO returned last.
+    float SWAPPED_X = 0.0f, SWAPPED_Y = 0.0f;
 };
 
 /// The one process-wide graphics module state.

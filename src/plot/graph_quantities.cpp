@@ -9,8 +9,10 @@
 #include "frame/keywords.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "plot/graph_assembly.h"
 #include "plot/graph_data.h"
 #include "plot/graph_state.h"
+#include "plot/result_graph.h"
 
 namespace kv {
 
@@ -23,7 +25,7 @@ constexpr double EH_FACTOR = 0.0001984226; // R ln10 / F, V/K
 constexpr double RLN10 = 19.144866781549926;
 
 bool g_first_call = true;
-GraphAssemblyStep g_assembly = nullptr;
+GraphAssemblyStep g_assembly = GRAPH_ASSEMBLY;
 GraphAtomicMass g_atomic_mass = nullptr;
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
@@ -1049,20 +1051,24 @@ GRAPH_CURVES& graph_curves() {
     return *c;
 }
 
-void set_graph_assembly_step(GraphAssemblyStep step) { g_assembly = step; }
+void set_graph_assembly_step(GraphAssemblyStep step) { g_assembly = step != nullptr ? step : GRAPH_ASSEMBLY; }
 void set_graph_atomic_mass(GraphAtomicMass mass) { g_atomic_mass = mass; }
 void reset_graph_quantities() { g_first_call = true; }
 
-void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TABLE_OPTION, int MODE) {
+void KVGPH2(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES, std::int32_t& TABLE_OPTION, int MODE) {
     GRAPH_DATA& d = graph_data();
     GRAPH_SERIES& Y = graph_series();
     GRAPH_CURVES& C = graph_curves();
     GRAPH_REQUEST& rq = graph_request();
     GRAPH_MODULE_STATE& gm = graph_module_state();
+    RESULT_GRAPH& drawing = result_graph();
     COMMAND_STATE& cs = command_state();
 
     gm.ORDINATE_TITLE = "";
     C.LOG_TAKEN = KV_FALSE;
+    drawing.LAYOUT_TYPE = 0;
+    drawing.HARDCOPY_SWITCH = 0;
+    drawing.TERMINAL_SWITCH = 1;
     const int nsetting = d.GD_NSETTING;
     const std::string kept_title = std::string(d.GD_ABSCISSA_TITLE.view().substr(0, 50));
     d.GD_ABSCISSA_TITLE = kept_title;
@@ -1070,14 +1076,16 @@ void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TA
     std::vector<double> X(static_cast<std::size_t>(npoint) + 1, 0.0);
     for (int p = 1; p <= npoint; ++p) X[p] = d.GD_ABSCISSA(p);
 
-    if (g_first_call) {
+    // The heat-capacity check brings its own request: the default is for the first graph asked for.
+    if (g_first_call && MODE != 1) {
         g_first_call = false;
         rq.FIELDS.fill(0);
         rq.FIELDS(REQ_QUANTITY) = 1;
         rq.FIELDS(REQ_SCOPE) = 2;
         rq.FIELDS(REQ_ABSCISSA_CODE) = 12;
         rq.FIELDS(REQ_LABEL_MODE) = rq.FIELDS(REQ_DEVICE_CHOICE) = rq.FIELDS(REQ_LAYOUT) = 1;
-        C.PLOT_STATE.fill(0.0);
+        drawing.ABSCISSA_RANGE.fill(0.0);
+        drawing.ORDINATE_RANGE.fill(0.0);
     }
 
     // Species amounts below the point's error (or t) count as absent.
@@ -1129,6 +1137,13 @@ void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TA
     }
 
     std::string abscissa_title = kept_title;
+    GRAPH_PASS hand_over;
+    hand_over.TWO_PASS = two_pass;
+    hand_over.MODE = MODE;
+    hand_over.FILE_NAME = FILE_NAME;
+    hand_over.STACK_PHASES = STACK_PHASES;
+    hand_over.TABLE_OPTION = &TABLE_OPTION;
+    hand_over.ENTRY_REQUEST = two_pass ? &saved : nullptr;
     for (int pass = 1; pass <= 2; ++pass) {
         const int np = std::min(npoint, GRAPH_SERIES::MAX_POINTS);
         const int nk = std::min(d.GD_NSPECIES + 1, GRAPH_SERIES::MAX_CURVES);
@@ -1147,11 +1162,15 @@ void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TA
             if (pass == 1 && two_pass) rq = saved;
             break;
         }
-        if (g_assembly != nullptr) g_assembly(pass, FILE_NAME, STACK_PHASES, TABLE_OPTION, MODE);
+        hand_over.PASS = pass;
+        const bool going_on = g_assembly(hand_over);
         // End of the pass: the stepped quantity's title and values come back.
         d.GD_ABSCISSA_TITLE = kept_title;
         for (int p = 1; p <= npoint; ++p) d.GD_ABSCISSA(p) = X[p];
-        if (!two_pass || pass == 2 || MODE == 1 || cs.ERROR_CODE != 0) break;
+        if (!going_on || !two_pass || pass == 2 || MODE == 1 || cs.ERROR_CODE != 0) break;
+        hand_over.STEPPED_TITLE = kept_title;
+        hand_over.FIRST_STEPPED = npoint >= 1 ? X[1] : 0.0;
+        hand_over.LAST_STEPPED = npoint >= 1 ? X[static_cast<std::size_t>(npoint)] : 0.0;
         if (rq.FIELDS(REQ_ABSCISSA_CODE) == 25 && C.COUNT >= 2) {
             for (int p = 1; p <= np; ++p) {
                 double v = Y(1, p);

@@ -63,17 +63,39 @@ struct GRAPH_CURVES {
     /// First and last point where some phase is present (energy codes).
     std::int32_t FIRST_PRESENT = 0;
     std::int32_t LAST_PRESENT = 0;
-    /// The four plot-state values of the graph assembly cleared by the first call.
-    std::array<double, 4> PLOT_STATE{};
 };
 
 /// The one process-wide curve lists.
 GRAPH_CURVES& graph_curves();
 
-/// The graph assembly of one pass (PASS 1 or 2). Until the assembly is
-/// built, the installed step leaves the curves as they were formed.
-using GraphAssemblyStep = void (*)(int PASS, std::string_view FILE_NAME, const std::int32_t* STACK_PHASES,
-                                   int TABLE_OPTION, int MODE);
+struct GRAPH_REQUEST;
+struct STACK_PHASE_LIST;
+
+/// What KVGPH2 hands to the graph assembly at the end of each pass.
+struct GRAPH_PASS {
+    /// 1 or 2; a run without an abscissa quantity has the single pass 1.
+    int PASS = 1;
+    bool TWO_PASS = false;
+    /// KVGPH2's arguments.
+    int MODE = 0;
+    std::string_view FILE_NAME;
+    const STACK_PHASE_LIST* STACK_PHASES = nullptr;
+    std::int32_t* TABLE_OPTION = nullptr;
+    /// The request as it was at entry (a two-pass run), else none.
+    const GRAPH_REQUEST* ENTRY_REQUEST = nullptr;
+    /// Pass 2 of a two-pass run: the stepped quantity's title, with its
+    /// first and last value.
+    std::string_view STEPPED_TITLE;
+    double FIRST_STEPPED = 0.0;
+    double LAST_STEPPED = 0.0;
+    /// The drawing pass: the single pass or pass 2.
+    bool drawing() const { return !TWO_PASS || PASS == 2; }
+};
+
+/// The step that turns the curves of each pass into a graph or a table:
+/// the graph assembly (graph_assembly.h) unless another step is put in its
+/// place (tests; null puts the assembly back). False: KVGPH2 returns at once.
+using GraphAssemblyStep = bool (*)(const GRAPH_PASS& PASS);
 void set_graph_assembly_step(GraphAssemblyStep step);
 
 /// Relative atomic mass of an element symbol, installed by the program shell
@@ -81,10 +103,12 @@ void set_graph_assembly_step(GraphAssemblyStep step);
 using GraphAtomicMass = double (*)(std::string_view symbol);
 void set_graph_atomic_mass(GraphAtomicMass mass);
 
-/// The curves of one graph from GRAPH_DATA and the graph request. MODE 0 a
-/// normal graph (two passes when an abscissa quantity is chosen), 1 a single
-/// pass (the heat-capacity check). Refusals through the command ERROR_CODE.
-void KVGPH2(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES, int TABLE_OPTION, int MODE);
+/// The curves of one graph from GRAPH_DATA and the graph request, drawn or
+/// tabulated by the graph assembly. MODE 0 a normal graph (two passes when
+/// an abscissa quantity is chosen), 1 a single pass (the heat-capacity
+/// check). TABLE_OPTION (in/out) 0 draws, 1 to 3 write the table in that
+/// layout. Refusals through the command ERROR_CODE.
+void KVGPH2(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES, std::int32_t& TABLE_OPTION, int MODE);
 
 /// The next call is the first of the run again (sets the default request).
 void reset_graph_quantities();

@@ -12,6 +12,7 @@
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "plot/graph_assembly.h"
 #include "plot/graph_data.h"
 #include "plot/graph_records.h"
 #include "plot/graph_state.h"
@@ -98,7 +99,7 @@ int read_head(Reader& r) {
         if (!accepted && m != std::string::npos) accepted = m + 4 < head.size() && head[m + 4] == '-';
     }
     if (!accepted) return GRAPH_HEAD_BAD;
-    g.AXIS_LIMITS.fill(0.0f);
+    g.AXIS_LIMITS.fill(0.0);
     d.GD_MPI_NAME.blank();
     d.GD_GPH_NAME.blank();
     const std::size_t p = head.find("  "), q = head.find("!FILE ROOT = ");
@@ -287,7 +288,7 @@ int read_head(Reader& r) {
 
 void set_graph_formula_mass(GraphFormulaMass mass) { g_formula_mass = mass; }
 
-void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
+void KVGPH1(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES) {
     GRAPH_DATA& d = graph_data();
     GRAPH_MODULE_STATE& g = graph_module_state();
     COMMAND_STATE& cs = command_state();
@@ -635,10 +636,11 @@ void KVGPH1(std::string_view FILE_NAME, const std::int32_t* /*STACK_PHASES*/) {
     d.GD_HEADING = q == std::string::npos ? head_line : head_line.substr(0, q);
     match_gap_pairs();
 
-    // Close; the heat-capacity check on loading comes with the graph assembly.
+    // Close, and check the heat capacities of a temperature step.
     FILE_CLOSE(r.unit);
     selection_request().MODE = 0;
-    g.ABSCISSA_SHIFT = g.ORDINATE_SHIFT = g.ABSCISSA_FACTOR = g.ORDINATE_FACTOR = 0.0f;
+    g.ABSCISSA_SHIFT = g.ORDINATE_SHIFT = g.ABSCISSA_FACTOR = g.ORDINATE_FACTOR = 0.0;
+    check_negative_heat_capacity(FILE_NAME, STACK_PHASES);
 
     g.NEW_RESULTS = KV_FALSE;
     if (d.GD_NUSER < GRAPH_DATA::MAX_USER) {

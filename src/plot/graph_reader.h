@@ -15,11 +15,14 @@ constexpr int GRAPH_FILE_NOT_OPENED = 8007;
 constexpr int GRAPH_RECORD_BAD = 8010;
 constexpr int GRAPH_HEAD_BAD = 8024;
 
+struct STACK_PHASE_LIST;
+
 /// Reads the graph file FILE_NAME ("KV-"/"DB-" prefixes allowed) into
-/// GRAPH_DATA. ERROR_CODE 0, or 8007, 8024 or 8010 with its message line
-/// on the screen; after a failure the file is closed and GRAPH_DATA holds no
-/// points. STACK_PHASES is handed on to the heat-capacity check.
-void KVGPH1(std::string_view FILE_NAME, const std::int32_t* STACK_PHASES = nullptr);
+/// GRAPH_DATA, then checks a temperature-stepped file for negative heat
+/// capacities (graph_assembly.h). ERROR_CODE 0, or 8007, 8024 or 8010 with
+/// its message line on the screen; after a failure the file is closed and
+/// GRAPH_DATA holds no points. STACK_PHASES is handed on to the check.
+void KVGPH1(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES = nullptr);
 
 /// Reads one setting record from UNIT (KIND 1 temperature, 2 pressure or
 /// volume, 3 component INDEX (a balance component negated), 4 species INDEX,

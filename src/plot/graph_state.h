@@ -1,5 +1,6 @@
-// State of the graph (results file) module: what the start-up clears and
-// the plot-command file of the plots.
+// State of the graph (results file) module: what the start-up clears, the
+// plot-command file of the plots, and the pending and committed settings of
+// the graph-file commands (SGMGPH).
 #pragma once
 
 #include <cstdint>
@@ -10,17 +11,25 @@
 
 namespace kv {
 
+/// The phases removed from a stacked plot (their numbers in the loaded
+/// graph file) and their count.
+struct STACK_PHASE_LIST {
+    static constexpr int MAX_PHASES = 1500;
+    std::int32_t COUNT = 0;
+    Array1<std::int32_t, MAX_PHASES> PHASE{};
+};
+
 struct GRAPH_MODULE_STATE {
     /// The graph module's plot and segment counters.
     Array1<std::int32_t, 8> COUNTERS{};
     /// The plot-command file drawn onto binary and phase-property plots
     /// (KV_PLTEXP); blank when none.
     FText<260> OVERLAY_FILE;
-    /// Record count of the graph file last read; 0 at the start of a module.
+    /// The count of "count.lis" last read; 0 at the start of a module.
     std::int32_t LAST_GPH_COUNT = 0;
-    /// A results file has been read back for plotting; every calculation
-    /// clears it, so that the graphs ask again. The graph file is named, its
-    /// title fixed.
+    /// GRAPH_DATA holds the file GPH_FILE_NAME; every calculation clears it,
+    /// so that the graphs read the file again. A graph file is named; the
+    /// user typed the title (otherwise the file's head line is the title).
     LOGICAL GPH_LOADED = KV_FALSE;
     LOGICAL GPH_NAMED = KV_FALSE;
     LOGICAL TITLE_FIXED = KV_FALSE;
@@ -33,17 +42,38 @@ struct GRAPH_MODULE_STATE {
     FText<260> GRAPH_FILE_NAME;
     std::int32_t GRAPH_STEP = 1;
 
-    /// The graph module's ordinate title, its four axis limits, the shifts
-    /// and factors of the two axes (the graph file reader clears them).
+    /// The graph module's ordinate title, its four axis limits (1 and 2 the
+    /// ordinate's, 3 and 4 the abscissa's; meaningful with the matching bit
+    /// of the range mode), the shifts and factors of the two axes (0: none;
+    /// the graph file reader clears them).
     FText<80> ORDINATE_TITLE;
-    Array1<float, 4> AXIS_LIMITS{};
-    float ABSCISSA_SHIFT = 0.0f;
-    float ORDINATE_SHIFT = 0.0f;
-    float ABSCISSA_FACTOR = 0.0f;
-    float ORDINATE_FACTOR = 0.0f;
+    Array1<double, 4> AXIS_LIMITS{};
+    double ABSCISSA_SHIFT = 0.0;
+    double ORDINATE_SHIFT = 0.0;
+    double ABSCISSA_FACTOR = 0.0;
+    double ORDINATE_FACTOR = 0.0;
     /// New results since the last graph file was read: the next graph starts
     /// from a default request. Set by the calculations, cleared by the reader.
     LOGICAL NEW_RESULTS = KV_FALSE;
+
+    /// The pending copies that the graph-file menus change; the commit copies
+    /// them to GRAPH_REQUEST, AXIS_LIMITS, SAVED_GPH_NAME and GRAPH_TITLE.
+    Array1<std::int32_t, 20> PENDING_REQUEST{};
+    Array1<double, 4> PENDING_LIMITS{};
+    FText<260> PENDING_GPH_NAME;
+    FText<260> SAVED_GPH_NAME;
+    FText<260> PENDING_TITLE;
+    /// The plot title (used over 80 characters).
+    FText<260> GRAPH_TITLE;
+    /// The name handed to KVGPH1 and KVGPH2.
+    FText<260> GPH_FILE_NAME;
+    /// The results listing file's name without its extension, formed at
+    /// every entry of the graph-file commands.
+    FText<260> GRAPH_ROOT;
+    /// 0 draw; 1, 2 or 3 write the table file in that layout instead.
+    std::int32_t TABLE_OPTION = 0;
+    /// The phases removed from a stacked plot.
+    STACK_PHASE_LIST STACK_PHASES;
 
     /// The experimental data drawn onto binary diagrams (PLOTNB): the kind
     /// (0 none, 1 key-text lines, 2 a data file, 3 a plot-command file), the

@@ -33,7 +33,6 @@ namespace {
 constexpr double R = GAS_CONSTANT_VALUE;
 constexpr double EH_FACTOR = -19.144866781549926;  // -R ln 10
 constexpr double FARADAY = 96485.3415;
-constexpr double LOW_LIMIT = 298.15, HIGH_LIMIT = 3000.0;
 constexpr int APPLICATION_MODULE = 14;
 constexpr int ASSESSMENT_MODULE = 17;
 
@@ -412,10 +411,15 @@ void write_head_tables(int unit, const Layout& l) {
         for (int j = 0; j < ph.count; ++j) {
             const std::size_t fs = static_cast<std::size_t>(l.first_file_species[f] - 1 + j);
             const std::string name = species_name_field(l.init_species[fs]);
-            // The data file's limits are not kept with the system: every
-            // species carries the default range.
+            // Miscibility-gap copies repeat their phase's species, and so their limits.
+            const auto s = static_cast<std::size_t>(l.init_species[fs]);
+            const SYSTEM_DEFINITION& sd = system_definition();
+            const bool known = s >= 1 && s <= SYSTEM_DEFINITION::MAX_SPECIES;
             if (ph.flag == 0) put(unit, "(1X,A20)", {name});
-            else put(unit, "(1X,A20,I10,2E13.6)", {name, l.state[fs], LOW_LIMIT, HIGH_LIMIT});
+            else
+                put(unit, "(1X,A20,I10,2E13.6)",
+                    {name, l.state[fs], substance_low_limit(known ? sd.SPECIES_T_LOW(s) : 0.0),
+                     substance_high_limit(known ? sd.SPECIES_T_HIGH(s) : 0.0)});
         }
     }
     int ncols = 0;

@@ -39,12 +39,12 @@ void PLOTCS(const float& X, const float& Y, std::string_view TEXT, std::int32_t 
     device_text(t);
 }
 
-std::string fixed_number_text(float value, std::int32_t decimals) {
+std::string fixed_number_text(double value, std::int32_t decimals) {
     const int d = std::clamp(decimals, 0, 9);
     const double scale = std::pow(10.0, d);
     // The integer digits of the value as it will be written, so that a value
     // that rounds up to a new digit (9.999 with 2 decimals) still fits.
-    const double shown = std::round(std::fabs(static_cast<double>(value)) * scale) / scale;
+    const double shown = std::round(std::fabs(value) * scale) / scale;
     int k = 11;
     for (int i = 1; i <= 10; ++i) {
         if (shown < std::pow(10.0, i)) {
@@ -52,7 +52,7 @@ std::string fixed_number_text(float value, std::int32_t decimals) {
             break;
         }
     }
-    const int w = k + (value < 0.0f ? 1 : 0) + 1 + d;
+    const int w = k + (value < 0.0 ? 1 : 0) + 1 + d;
     const std::string s = write_record("(F" + std::to_string(w) + "." + std::to_string(d) + ")", {value});
     return std::string(FText<NUMBER_TEXT_WIDTH>(s).trimmed());
 }

@@ -24,7 +24,7 @@ void PLOTCS(const float& X, const float& Y, std::string_view TEXT, std::int32_t 
 /// to the nearer end): fixed notation in the narrowest field, k integer
 /// digits (the least of 1..10 with |rounded value| < 10^k, else 11), one
 /// for a minus sign, the point and the decimals; cut to 15 characters.
-std::string fixed_number_text(float value, std::int32_t decimals);
+std::string fixed_number_text(double value, std::int32_t decimals);
 
 /// Draws VALUE with DECIMALS decimals at (X, Y) through PLOTCS.
 void PLTNFL(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);

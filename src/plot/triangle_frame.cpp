@@ -1,5 +1,6 @@
 #include "plot/triangle_frame.h"
 
+#include <cmath>
 #include <string>
 
 #include "frame/fixed_text.h"
@@ -101,5 +102,93 @@ void KV_TRIANG_END() {
     set_frame_space();
     CLIPON(0);
 }
+
+namespace {
+
+// 100 sqrt(3) and sqrt(3) in single precision.
+constexpr float HUNDRED_ROOT3 = 173.20508f;
+constexpr float ROOT3 = 1.7320508f;
+
+bool square_diagram() {
+    const double t = mod_graphics().DIAGRAM_TYPE;
+    if (!(std::fabs(t) < 1e9)) return false;
+    const long k = static_cast<long>(t);  // toward zero
+    return k == 3 || k == 5;
+}
+
+// The reciprocal settings when they make a square: the axis option, the
+// first and the second reciprocal component; false while unset.
+bool reciprocal_settings(std::int32_t& option, int& i, int& j) {
+    const MOD_GRAPHICS& g = mod_graphics();
+    option = g.RECIPROCAL_AXIS_OPTION;
+    i = g.FIRST_RECIPROCAL_COMPONENT;
+    j = g.SECOND_RECIPROCAL_COMPONENT;
+    return (option == 1 || option == 2) && i >= 1 && i <= 3 && j >= 1 && j <= 3 && i != j;
+}
+
+}  // namespace
+
+void CNVRT(const float& x, const float& y, float& X, float& Y) {
+    if (!square_diagram()) {
+        X = 112.0f - 100.0f * (x + y / 2.0f);
+        Y = 12.0f + (HUNDRED_ROOT3 / 2.0f) * y;
+        return;
+    }
+    std::int32_t option = 0;
+    int i = 0, j = 0;
+    if (!reciprocal_settings(option, i, j)) return;
+    const float c[4] = {0.0f, x, y, 1.0f - x - y};
+    Y = 100.0f * (c[i] + c[j]);
+    X = option == 1 ? 100.0f * (1.0f - c[i]) : 100.0f * c[j];
+}
+
+void CNREV(const float& X, const float& Y, float& x, float& y) {
+    if (!square_diagram()) {
+        y = ((Y - 12.0f) * 2.0f / 100.0f) / ROOT3;
+        x = 1.0f - (X - 12.0f) / 100.0f - y / 2.0f;
+        return;
+    }
+    std::int32_t option = 0;
+    int i = 0, j = 0;
+    if (!reciprocal_settings(option, i, j)) return;
+    const float u = X / 100.0f, v = Y / 100.0f;
+    float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (option == 1) {
+        c[i] = 1.0f - u;
+        c[j] = v + u - 1.0f;
+    } else {
+        c[i] = v - u;
+        c[j] = u;
+    }
+    c[6 - i - j] = 1.0f - c[i] - c[j];
+    x = c[1];
+    y = c[2];
+}
+
+void SWAPCO(const std::int32_t& A, const std::int32_t& B, float& x, float& y) {
+    const float x1 = x, x2 = y, x3 = 1.0f - x - y;
+    float u = x, v = y;
+    if (A == 1 && B == 3) {
+        v = x3;
+    } else if (A == 2 && B == 1) {
+        u = x2;
+        v = x1;
+    } else if (A == 2 && B == 3) {
+        u = x3;
+        v = x1;
+    } else if (A == 3 && B == 1) {
+        u = x2;
+        v = x3;
+    } else if (A == 3 && B == 2) {
+        u = x3;
+        v = x2;
+    }
+    x = u;
+    y = v;
+    mod_graphics().SWAPPED_X = u;
+    mod_graphics().SWAPPED_Y = v;
+}
+
+void reset_diagram_type() { mod_graphics().DIAGRAM_TYPE = UNDEFINED_MARK; }
 
 }  // namespace kv

@@ -31,6 +31,7 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
+#include "plot/triangle_frame.h"
 #include "shell/options.h"
 
 namespace kv {
@@ -52,6 +53,9 @@ void install_layer_hooks() {
     // calculation's counters.
     add_load_reset(reset_stage1_for_new_system);
     add_load_reset(reset_calculation_for_new_system);
+    // The ternary sections and windowed runs choose the diagram type again
+    // for every system.
+    add_load_reset(reset_diagram_type);
     // The interface's calculation entries reach the minimiser.
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);

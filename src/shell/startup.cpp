@@ -19,6 +19,7 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "mapping/application_dispatcher.h"
+#include "mapping/binary/binary_run.h"
 #include "mapping/mixed_streams.h"
 #include "models/model_work.h"
 #include "modules/calculation_modules.h"
@@ -209,6 +210,7 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     model_work_values().WORK_VALUE_1 = UNDEFINED_MARK;
     model_work_values().WORK_VALUE_2 = UNDEFINED_MARK;
     mixed_streams_work() = MIXED_STREAMS_WORK{};
+    reset_binary_run();
     application_dispatch() = APPLICATION_DISPATCH{};
 
     // Caller code.

@@ -26,6 +26,7 @@ void set_start_values(FRONT_END_STATE& s) {
     d.DISPLAY_LIST(2) = "Substance";
     d.DISPLAY_LIST(3) = "Phase";
     d.DISPLAY_LIST(4) = "Fraction of phases";
+    s.SYSTEM_DIALOG.CHOSEN(1) = 1;
 }
 
 FRONT_END_STATE& the_state() {
@@ -41,10 +42,16 @@ FRONT_END_STATE& the_state() {
 
 FRONT_END_STATE& front_end_state() { return the_state(); }
 
+DATAFILE_DIALOG_STATE& datafile_dialog_state() {
+    static DATAFILE_DIALOG_STATE state;
+    return state;
+}
+
 void reset_front_end_state() {
     FRONT_END_STATE& s = the_state();
     s = FRONT_END_STATE{};
     set_start_values(s);
+    datafile_dialog_state() = DATAFILE_DIALOG_STATE{};
 }
 
 }  // namespace kv

@@ -55,6 +55,21 @@ int KV_ERRORBOX(std::string_view TEXT) { return show_box(TEXT, BoxIcon::exclamat
 
 int KV_QUESTIONBOX(std::string_view TEXT) { return show_box(TEXT, BoxIcon::question, BoxButtons::yes_no); }
 
+void show_message_window(const std::vector<std::vector<TextRun>>& LINES) {
+    DialogLayout d;
+    d.caption = std::string(PROGRAM_CAPTION);
+    d.icon = DialogIcon::exclamation;
+    for (const std::vector<TextRun>& line : LINES) {
+        d.controls.push_back(dialog_runs(line, true));
+        d.controls.push_back(dialog_new_line());
+    }
+    DialogControl ok = dialog_button("OK", 6, [] { return CALLBACK_CLOSE; }, 1);
+    ok.default_button = true;
+    ok.cancel_button = true;
+    d.controls.push_back(ok);
+    window_layer().run_dialog(d);
+}
+
 void GET_TEMP_FNAME(FText<260>& NAME) { NAME = make_temporary_file("", "kv_"); }
 
 int CHANGE_PWD() {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "frame/fixed_text.h"
+#include "platform/window_layer.h"
 
 namespace kv {
 
@@ -17,6 +19,11 @@ namespace kv {
 int KV_INFOBOX(std::string_view TEXT);
 int KV_ERRORBOX(std::string_view TEXT);
 int KV_QUESTIONBOX(std::string_view TEXT);
+
+/// A small modal window, caption "KALVOR for Windows", with the exclamation
+/// icon: LINES centred one under the other (each a text of runs of colours),
+/// then the default button "OK".
+void show_message_window(const std::vector<std::vector<TextRun>>& LINES);
 
 /// Creates a new, empty, uniquely named file "kv_" + six characters in the
 /// current folder (mkstemp, user access only) and gives its path in NAME,

@@ -1,5 +1,6 @@
 #include "windowed32/output_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -80,24 +81,9 @@ constexpr std::int32_t PROGRAM_MENU_FILE = 99;
 /// Text cells of the output window.
 constexpr WinSize OUTPUT_CELLS{90, 28};
 
-void screen(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT, line); }
-
 /// The "Supply of windows exhausted." window.
 void windows_exhausted() {
-    DialogLayout d;
-    d.caption = std::string(PROGRAM_CAPTION);
-    d.icon = DialogIcon::exclamation;
-    d.controls.push_back(dialog_text("Supply of windows exhausted.", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("Please restart", true));
-    d.controls.push_back(dialog_new_line());
-    d.controls.push_back(dialog_text("", true));
-    d.controls.push_back(dialog_new_line());
-    DialogControl ok = dialog_button("OK", 6, [] { return CALLBACK_CLOSE; }, 1);
-    ok.default_button = true;
-    ok.cancel_button = true;
-    d.controls.push_back(ok);
-    window_layer().run_dialog(d);
+    show_message_window({{TextRun{"Supply of windows exhausted.", {}}}, {TextRun{"Please restart", {}}}, {}});
 }
 
 /// Deletes the current plot metafile unless a window keeps it.
@@ -161,15 +147,17 @@ void CREATE_STDOUT() {
     ui.refresh(&s.MENUS.CLOSE);
 }
 
+void write_output_line(std::string_view LINE) { unit_write_line(command_state().SCREEN_UNIT, LINE); }
+
 void STDOUT_HEADER(std::string_view TEXT) {
     const std::string text(trim_right(TEXT));
-    screen(" ");
-    screen(" ");
-    screen(" " + std::string(70, '#'));
-    screen(" ");
-    screen(" " + text);
-    screen(" ");
-    screen(" ");
+    write_output_line(" ");
+    write_output_line(" ");
+    write_output_line(" " + std::string(70, '#'));
+    write_output_line(" ");
+    write_output_line(" " + text);
+    write_output_line(" ");
+    write_output_line(" ");
     write_log_line(";");
     write_log_line("; " + text);
     write_log_line(";");
@@ -191,10 +179,7 @@ int CHAR_INTERFACE() {
     STDOUT_HEADER("Starting Character Interface");
     s.OUTPUT_WINDOW_TITLE = "Char Interface";
     ui.refresh(&s.OUTPUT_WINDOW_TITLE);
-    if (ui.window_state(s.OUTPUT_WINDOW_HANDLE) == WindowState::minimised)
-        ui.set_window_state(s.OUTPUT_WINDOW_HANDLE, WindowState::normal);
-    else
-        ui.bring_to_top(s.OUTPUT_WINDOW_HANDLE);
+    show_output_window();
     GET_TEMP_FNAME(s.CHARACTER_METAFILE);
     device_state().CURRENT_PLOT_METAFILE_NAME = s.CHARACTER_METAFILE;
     KV_RECORD_TO_METAFILE(s.CHARACTER_METAFILE.view());
@@ -220,6 +205,18 @@ int CHAR_INTERFACE() {
     set_flags({&m.FILE, &m.TOOLS, &m.WINDOW, &m.HELP, &m.NEW, &m.OPEN, &m.EXIT, &m.CONTEXT_HELP}, 1);
     set_flags({&m.SAVE_AS, &m.PRINT, &m.CLOSE}, 0);
     return CALLBACK_KEEP;
+}
+
+void show_output_window() {
+    FRONT_END_STATE& s = front_end_state();
+    if (s.OUTPUT_WINDOW_FLAG == 0) CREATE_STDOUT();
+    if (s.OUTPUT_WINDOW_FLAG == 0) return;
+    WindowLayer& ui = window_layer();
+    const WinHandle h = s.OUTPUT_WINDOW_HANDLE;
+    if (ui.window_state(h) == WindowState::minimised) ui.set_window_state(h, WindowState::normal);
+    ui.bring_to_top(h);
+    const WinPoint at = ui.window_position(h);
+    if (at.x < 0 || at.y < 0) ui.move_window(h, {std::max(at.x, 0), std::max(at.y, 0)});
 }
 
 void KV_SPLASH() {

@@ -24,6 +24,14 @@ void unbind_standard_streams();
 /// "Supply of windows exhausted." and the output-window flag stays 0.
 void CREATE_STDOUT();
 
+/// Brings the output window to the front: created when it does not exist
+/// yet, restored when minimised, raised, and moved so that no edge lies
+/// off the screen to the left or above.
+void show_output_window();
+
+/// Writes LINE to the output window (the screen unit of the common code).
+void write_output_line(std::string_view LINE);
+
 /// Seven screen lines (two blank, 70 "#", blank, TEXT, two blank), each
 /// beginning with a blank, and three run-log lines ";", "; " + TEXT, ";".
 void STDOUT_HEADER(std::string_view TEXT);

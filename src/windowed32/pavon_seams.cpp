@@ -1,9 +1,11 @@
 #include "windowed32/pavon_seams.h"
 
 #include <string>
+#include <string_view>
 
 #include "frame/error_store.h"
 #include "platform/window_layer.h"
+#include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
 
 namespace kv {
@@ -16,33 +18,27 @@ int not_built(std::string_view routine, std::string_view what, int result) {
     return result;
 }
 
+void opener_not_built(std::string_view routine, std::string_view what) {
+    not_built(routine, what, CALLBACK_KEEP);
+    front_end_state().OPEN_FAILED = 1;
+}
+
 }  // namespace
 
-int NEW_SYSTEM() { return not_built("NEW_SYSTEM", "the New System dialog", CALLBACK_KEEP); }
-int OPEN_FILE() { return not_built("OPEN_FILE", "opening files", CALLBACK_KEEP); }
 int SAVE_FILE() { return not_built("SAVE_FILE", "saving files", CALLBACK_KEEP); }
 int PRINT_FUNC() { return not_built("PRINT_FUNC", "printing", CALLBACK_KEEP); }
 int PRINT_SETUP() { return not_built("PRINT_SETUP", "the print set-up", CALLBACK_KEEP); }
-int FILE_MENU_CALLBACK() { return not_built("FILE_MENU_CALLBACK", "opening recent files", CALLBACK_REFRESH); }
-int FILE_OPEN_FUNC() { return not_built("FILE_OPEN_FUNC", "opening files", CALLBACK_REFRESH); }
-int DRAG_FUNC(std::string_view) { return not_built("DRAG_FUNC", "opening dropped files", CALLBACK_REFRESH); }
 int CALL_THERMOTAB() {
     return not_built("CALL_THERMOTAB", "the thermodynamic-function plot", CALLBACK_KEEP);
 }
 int WIN_OPTIONS() { return not_built("WIN_OPTIONS", "the options dialog", CALLBACK_KEEP); }
-
-namespace pavon_databases {
-int CREATE_NEW_DATABASE() {
-    return not_built("CREATE_NEW_DATABASE", "the Create New Database dialog", CALLBACK_KEEP);
+int MP_CALLBACK() { return not_built("MP_CALLBACK", "the vuvuzodedi run", CALLBACK_KEEP); }
+int BN_CALLBACK() { return not_built("BN_CALLBACK", "the binary diagram run", CALLBACK_KEEP); }
+int TN_CALLBACK() { return not_built("TN_CALLBACK", "the ternary diagram run", CALLBACK_KEEP); }
+int SELECT_VUVUZODEDI_STAGE() {
+    return not_built("SELECT_VUVUZODEDI_STAGE", "the Vuvuzodedi Options dialog", CALLBACK_KEEP);
 }
-int LOAD_DATABASE() { return not_built("LOAD_DATABASE", "the Add New Data to Database dialog", CALLBACK_KEEP); }
-int LIST_DATABASE() { return not_built("LIST_DATABASE", "the List Contents of Database dialog", CALLBACK_KEEP); }
-int MODIFY_DATABASE() {
-    return not_built("MODIFY_DATABASE", "the Modify Database Properties dialog", CALLBACK_KEEP);
-}
-int ADD_DATABASE_TO_LIST() {
-    return not_built("ADD_DATABASE_TO_LIST", "the Add Database to List dialog", CALLBACK_KEEP);
-}
-}  // namespace pavon_databases
+void GPHOPEN() { opener_not_built("GPHOPEN", "the graph browser"); }
+void KVAOPEN() { opener_not_built("KVAOPEN", "the metafile window"); }
 
 }  // namespace kv

@@ -1,37 +1,28 @@
-// Call-backs of the windowed program's menus, toolbar and frame whose
-// dialogs this build does not contain yet: the New System dialog, file
-// opening, saving and printing, the options, the thermodynamic-function
-// plot and the database dialogs. Each records error 9100 ("<ROUTINE>: ...
-// is not available in this build") in the error store, shows the same text
-// in an information box and returns what the call-back returns.
+// Call-backs and openers of the windowed program whose dialogs this build
+// does not contain yet: saving and printing, the options, the
+// thermodynamic-function plot, the vuvuzodedi, binary and ternary runs
+// that the data-file dialog's Compute starts, the Vuvuzodedi Options
+// dialog, and the openers of graph files and metafiles. Each records error
+// 9100 ("<ROUTINE>: ... is not available in this build") in the error
+// store, shows the same text in an information box and returns what the
+// call-back returns; an opener also sets the open-failed flag.
 #pragma once
-
-#include <string_view>
 
 namespace kv {
 
 /// Error-store code of a dialog that this build does not contain.
 constexpr int DIALOG_NOT_BUILT_CODE = 9100;
 
-int NEW_SYSTEM();           // File > New..., returns 2
-int OPEN_FILE();            // File > Open..., returns 2
 int SAVE_FILE();            // File > Save As..., returns 2
 int PRINT_FUNC();           // File > Print..., returns 2
 int PRINT_SETUP();          // File > Print Setup..., returns 2
-int FILE_MENU_CALLBACK();   // a Recently Opened Files item, returns 1
-int FILE_OPEN_FUNC();       // opens the start file, returns 1
-int DRAG_FUNC(std::string_view FILE);  // a file dropped on the frame, returns 1
 int CALL_THERMOTAB();       // Tools > Plot Thermodynamic Function, returns 2
 int WIN_OPTIONS();          // Tools > Options..., returns 2
-
-/// The Tools menu's database dialogs, apart from the database utilities
-/// of the same names.
-namespace pavon_databases {
-int CREATE_NEW_DATABASE();
-int LOAD_DATABASE();
-int LIST_DATABASE();
-int MODIFY_DATABASE();
-int ADD_DATABASE_TO_LIST();
-}  // namespace pavon_databases
+int MP_CALLBACK();          // the vuvuzodedi run, returns 2
+int BN_CALLBACK();          // the binary diagram run, returns 2
+int TN_CALLBACK();          // the ternary diagram run, returns 2
+int SELECT_VUVUZODEDI_STAGE();  // the data-file dialog's Options..., returns 2
+void GPHOPEN();             // the graph browser over the file of the current slot
+void KVAOPEN();             // the metafile window of the file of the current slot
 
 }  // namespace kv

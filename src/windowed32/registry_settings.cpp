@@ -7,7 +7,7 @@
 #include "frame/settings_file.h"
 #include "platform/window_layer.h"
 #include "windowed32/front_end_state.h"
-#include "windowed32/pavon_seams.h"
+#include "windowed32/file_opening.h"
 #include "windowed32/support_routines.h"
 
 namespace kv {

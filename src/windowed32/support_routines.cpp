@@ -27,6 +27,8 @@ void poll_message_loop() {
         command_state().ABORT_FLAG.store(MOUSE_ABORT_VALUE, std::memory_order_relaxed);
 }
 
+std::string whole_number_text(std::int32_t N) { return std::string(trim_right(INT2CHAR_SIZE(N, 20))); }
+
 void KV_GET_MODULE(std::int32_t& MODULE) { MODULE = command_state().MODULE_NUMBER; }
 
 }  // namespace kv

@@ -16,6 +16,8 @@
 #include "plot/plot_modes.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "windowed32/database_dialogs.h"
+#include "windowed32/file_opening.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"
@@ -24,6 +26,7 @@
 #include "windowed32/pavon_seams.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/support_routines.h"
+#include "windowed32/system_dialog.h"
 #include "windowed32/window_drawing.h"
 
 namespace kv {
@@ -42,11 +45,6 @@ constexpr std::int32_t WINDOW_SCREEN_DEVICE = 3;
 
 std::string frame_caption() {
     return std::string(PROGRAM_CAPTION) + " - Version " + std::string(PROGRAM_VERSION);
-}
-
-void set_and_show(std::int32_t& flag, std::int32_t value) {
-    flag = value;
-    window_layer().refresh(&flag);
 }
 
 MenuEntry item(std::string label, std::string shortcut, const std::int32_t* flag, WinCallback action) {
@@ -168,6 +166,18 @@ bool is_diagram_kind(std::int32_t kind) {
 }
 
 }  // namespace
+
+void set_and_show(std::int32_t& FLAG, std::int32_t VALUE) {
+    FLAG = VALUE;
+    window_layer().refresh(&FLAG);
+}
+
+std::int32_t first_slot_of_kind(std::int32_t KIND) {
+    const FRONT_END_STATE& s = front_end_state();
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).KIND == KIND) return i;
+    return 0;
+}
 
 std::int32_t first_free_slot() {
     const FRONT_END_STATE& s = front_end_state();

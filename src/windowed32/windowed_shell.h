@@ -56,6 +56,10 @@ int MPI_CLOSE_FUNC();
 
 // Helpers of the commands that open child windows.
 
+/// FLAG (a menu flag, a tick, a keep-open control) set to VALUE and shown.
+void set_and_show(std::int32_t& FLAG, std::int32_t VALUE);
+/// The first slot in use of window kind KIND; 0 when none.
+std::int32_t first_slot_of_kind(std::int32_t KIND);
 /// The first free slot of the window table (1 to 80); 0 when none.
 std::int32_t first_free_slot();
 /// The close call-back of the window opened into SLOT: CC_FUNC with the

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "datafile/reader_tables.h"
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -699,4 +701,134 @@ TEST_F(Builder, MagneticGasAndSublatticePhasesLoadBack) {
     EXPECT_TRUE(model_store_holds(model_data_store().MODEL04, 20500.0));
     EXPECT_TRUE(model_store_holds(model_data_store().MODEL05, 25278.0));
     EXPECT_TRUE(model_store_holds(model_data_store().MODEL05, -40000.0));
+}
+
+namespace {
+
+/// A unary of the G form with pressure and property entries (format 6):
+/// no pressure terms, then GROUPS (a count, then per entry its code, its
+/// number of values and the values).
+std::string property_unary(std::string_view name, double g, std::string_view groups) {
+    return " " + std::string(name) + " E/J\n ****** G-HSER(T,P,Z) DATASET FORMAT ******\n 298.15 0 1 TEST\n 1\n " +
+           std::to_string(g) + "\n 3000.0\n 0\n 0\n" + std::string(groups);
+}
+
+/// The tags the loader made from the written file: term label and value.
+std::vector<std::pair<std::string, double>> tagged_terms() {
+    std::vector<std::pair<std::string, double>> out;
+    const TAGGED_PARAMETER_STORE& t = tag_store();
+    for (int k = 1; k <= t.NUMBER_OF_TAGS; ++k)
+        out.emplace_back(std::string(trim_right(t.TAG_TERM(static_cast<std::size_t>(k)).view())), t.TAG_VALUE(static_cast<std::size_t>(k)));
+    return out;
+}
+
+}  // namespace
+
+// The property variants of a liquid whose unaries carry property entries:
+// written with their data format type and property lines, and read back
+// value for value (a code-20 or -21 entry of five values keeps values 2 to 5).
+TEST_F(Builder, PropertyVariantsReadBackValueForValue) {
+    using Tags = std::vector<std::pair<std::string, double>>;
+    struct Case {
+        const char* cu;
+        const char* ni;
+        const char* format_type;
+        Tags tags;
+    };
+    const Case cases[] = {
+        {" 1\n 19 3\n 1.5 2.5 3.5\n", " 1\n 19 3\n 4.5 5.5 6.5\n", "    19",
+         {{"*1", -1000}, {"Viscosity A", 1.5}, {"Viscosity E", 2.5}, {"Viscosity F", 3.5},
+          {"*1", -2000}, {"Viscosity A", 4.5}, {"Viscosity E", 5.5}, {"Viscosity F", 6.5}, {"*1", -5000}}},
+        {" 1\n 20 5\n 9 1.5 2.5 3.5 4.5\n", " 1\n 20 5\n 9 5.5 6.5 7.5 8.5\n", "    20",
+         {{"*1", -1000}, {" Visc Fi", 1.5}, {" Visc log10Ai", 2.5}, {" Visc Ei", 3.5}, {" Visc Bi", 4.5},
+          {"*1", -2000}, {" Visc Fi", 5.5}, {" Visc log10Ai", 6.5}, {" Visc Ei", 7.5}, {" Visc Bi", 8.5}, {"*1", -5000}}},
+        {" 2\n 20 5\n 9 1.5 2.5 3.5 4.5\n 21 5\n 8 11.5 12.5 13.5 14.5\n",
+         " 2\n 20 5\n 9 5.5 6.5 7.5 8.5\n 21 5\n 8 15.5 16.5 17.5 18.5\n", "    21",
+         {{"*1", -1000}, {" Visc Fi", 1.5}, {" Visc log10Ai", 2.5}, {" Visc Ei", 3.5}, {" Visc Bi", 4.5},
+          {" ElecCond Fi", 11.5}, {" ElecCond log10Ai", 12.5}, {" ElecCond Ei", 13.5}, {" ElecCond Bi", 14.5},
+          {"*1", -2000}, {" Visc Fi", 5.5}, {" Visc log10Ai", 6.5}, {" Visc Ei", 7.5}, {" Visc Bi", 8.5},
+          {" ElecCond Fi", 15.5}, {" ElecCond log10Ai", 16.5}, {" ElecCond Ei", 17.5}, {" ElecCond Bi", 18.5},
+          {"*1", -5000}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format_type);
+        search({database(property_unary("Cu<LIQUID>", -1000.0, c.cu) + property_unary("Ni<LIQUID>", -2000.0, c.ni) +
+                             rk_binary("Cu,Ni<LIQUID>", -5000.0),
+                         "p" + std::to_string(++n))},
+               "Cu,Ni");
+        const std::vector<std::string> f = build();
+        ASSERT_EQ(code_, 0);
+        const std::size_t h = find_line(f, "LIQUID");
+        ASSERT_NE(h, std::string::npos);
+        EXPECT_EQ(f[h + 3], c.format_type);
+        INIT_ERROR();
+        ASSERT_EQ(load_written(), 0) << error_store().ENTRY_TEXT(1).str();
+        EXPECT_EQ(tagged_terms(), c.tags);
+    }
+}
+
+// A reciprocal dataset of two orders of 2 and 1 terms in a model-11 phase:
+// two sub-records, the first with the halved order 1 and order 2 (filled to
+// m1 = 2 values, as the reader takes them), the second with the halved order
+// 1; the file reads back with the two halves and order 2 as written.
+TEST_F(Builder, AModelElevenReciprocalRecordReadsBack) {
+    const std::string phase = "IL**:1:1";
+    auto end_member = [&](const char* name, double g) { return g_unary(std::string(name) + "<" + phase + ">", g); };
+    search({database(end_member("Cu:O", -1000.0) + end_member("Ni:O", -2000.0) + end_member("Cu:S", -3000.0) +
+                     end_member("Ni:S", -4000.0) + rk_binary("Cu,Ni:O<" + phase + ">", -100.0) + " Cu,Ni:O,S<" + phase +
+                     "> E/J\n *** REDLICH-KISTER DATASET FORMAT ***\n 298.15 2\n 2\n -700 3\n 1\n 40\n 6000.0\n 0 0\n")},
+           "Cu,Ni,O,S");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    const std::size_t h = find_line(f, "IL");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(f[h + 1], "     4   11    1");
+    const std::size_t r = find_line(f, "    1 = RECIPROCAL INTERACTIONS FOR THIS PHASE");
+    ASSERT_NE(r, std::string::npos);
+    const std::vector<std::string> record(f.begin() + static_cast<long>(r) + 1, f.begin() + static_cast<long>(r) + 16);
+    const std::string source = " 'TST            ' = SOURCE OF RECIPROCAL DATA FOR  Cu,Ni:O,S<IL*>";
+    EXPECT_EQ(record, (std::vector<std::string>{"    1    2    3    4", "    2", source, "   298.150", "    2",
+                                               " -3.500000000E+02  1.500000000E+00", "  4.000000000E+01", "  0",
+                                               "  6000.000", "    1", source, "   298.150", "    2",
+                                               " -3.500000000E+02  1.500000000E+00", "  6000.000"}));
+    INIT_ERROR();
+    ASSERT_EQ(load_written(), 0) << error_store().ENTRY_TEXT(1).str();
+    const std::vector<std::pair<std::string, double>> tags = tagged_terms();
+    ASSERT_EQ(tags.size(), 11u);
+    using Tags = std::vector<std::pair<std::string, double>>;
+    const Tags want = {{"*1", -350.0}, {"*T", 1.5}, {"*1", 40.0}, {"*T", 0.0}, {"*1", -350.0}, {"*T", 1.5}};
+    EXPECT_EQ(Tags(tags.begin() + 5, tags.end()), want);
+}
+
+// A liquid of the coordination-number form: species with one coordination
+// number each (6 and 4) and a bond dataset of four ranges whose first holds
+// the pair's numbers (8, 10). The species become pairs weighted 2/Z for like
+// pairs and 1/Zi + 1/Zj for the mixed one; the head lists the numbers and
+// the three bond functions of ranges 2 to 4.
+TEST_F(Builder, ACoordinationNumberPhaseListsItsPairsAndBonds) {
+    search({database(property_unary("Cu<LIQ>", -1000.0, " 1\n 1 1\n 6.0\n") +
+                     property_unary("Ni<LIQ>", -2000.0, " 1\n 1 1\n 4.0\n") +
+                     " Cu,Ni<LIQ> E/J\n ****** QC ALLOY DATASET FORMAT ******\n 298.15 4\n 3\n 8 10 0\n 2\n -300 1.5\n"
+                     " 1\n -50\n 1\n -60\n 3000\n 0 0\n")},
+           "Cu,Ni");
+    const std::vector<std::string> f = build();
+    ASSERT_EQ(code_, 0);
+    const std::size_t s = find_line(f, "  'Cu-Cu<LIQ>                              '  3.333333333333D-01  0.000000000000D+00");
+    ASSERT_NE(s, std::string::npos);
+    EXPECT_EQ(f[s + 1], "  'Ni-Ni<LIQ>                              '  0.000000000000D+00  5.000000000000D-01");
+    EXPECT_EQ(f[s + 2], "  'Cu-Ni<LIQ>                              '  1.250000000000D-01  1.000000000000D-01");
+    const std::size_t h = find_line(f, "LIQ");
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(f.begin() + static_cast<long>(h) + 1, f.begin() + static_cast<long>(h) + 30),
+              (std::vector<std::string>{
+                  "     3   15    1", "     5", "    15", "     2 = NUMBER OF REAL UNARIES",
+                  "            2 = NUMBER OF UNARY DATA ITEMS", "    0 = MAGNETIC TERMS", "    0",
+                  "     6 = COORDINATION NUMBER FOR UNARY", "     4 = COORDINATION NUMBER FOR UNARY",
+                  "     8 = COORDINATION NUMBER FOR BOND", "    10 = COORDINATION NUMBER FOR BOND",
+                  " 'TST            ' = SOURCE OF BOND DATA FOR Cu-Ni;0<LIQ>", "   1", "   298.150", "     2",
+                  " -3.000000000E+02  1.500000000E+00", "   3000.000",
+                  " 'TST            ' = SOURCE OF BOND DATA FOR Cu-Ni;Cu<LIQ>", "   1", "   298.150", "     1",
+                  " -5.000000000E+01", "   3000.000", " 'TST            ' = SOURCE OF BOND DATA FOR Cu-Ni;Ni<LIQ>",
+                  "   1", "   298.150", "     1", " -6.000000000E+01", "   3000.000"}));
 }

@@ -24,6 +24,10 @@ TEST(ComponentMass, ElementMassesTimesCountsInKilogramsPerMole) {
         EXPECT_NEAR(formula_molar_mass(c.formula, c.upper), c.want, 1e-15);
     }
     EXPECT_DOUBLE_EQ(CALCULATE_COMPONENT_MASS("CU"), 0.063546);
+    // A component name in mixed case, an unknown element and a text that is no formula.
+    EXPECT_NEAR(CALCULATE_COMPONENT_MASS("Al2O3"), (2 * 26.981538 + 3 * 15.9994) / 1000.0, 1e-15);
+    EXPECT_EQ(CALCULATE_COMPONENT_MASS("XQ2"), -2.0);
+    EXPECT_EQ(CALCULATE_COMPONENT_MASS("(("), -1.0);
     EXPECT_EQ(molar_mass_of_terms({}), -1.0);
     EXPECT_EQ(molar_mass_of_terms({{"Fe", 2.0}, {"Qq", 1.0}}), -2.0);
 }

@@ -430,3 +430,59 @@ TEST_F(SystemLoader, AReadResetsTheBoundarySetsAndTheCountsOfOtherSubsystems) {
     EXPECT_EQ(boundary_set_store().STORE_BOUNDARY_COMPOSITIONS, KV_FALSE);
     clear_load_resets();
 }
+
+namespace {
+
+// The species' temperature limits that the load keeps for the graph files.
+class SubstanceLimits : public test::ReaderTest {
+protected:
+    static double low(int s) { return system_definition().SPECIES_T_LOW(static_cast<std::size_t>(s)); }
+    static double high(int s) { return system_definition().SPECIES_T_HIGH(static_cast<std::size_t>(s)); }
+    static std::string minimiser_fixture(const std::string& name) {
+        // KV_TEST_DATA is tests/datafile/data; the calculation fixtures live beside it.
+        std::string data = KV_TEST_DATA;
+        data = data.substr(0, data.rfind("/datafile/"));
+        return test::read_file(data + "/minimiser/data/" + name);
+    }
+};
+
+// One ideal phase (model 4) of A and B, each entry 200 to 6000 K: each
+// species its own entry's limits; an undefined limit of A reads 298.15.
+TEST_F(SubstanceLimits, APhaseOfOneEntryPerSpeciesGivesEachItsOwn) {
+    const std::string text = minimiser_fixture("ideal_ab.mpi");
+    ASSERT_EQ(load(text), 0) << error_text(1);
+    EXPECT_EQ(low(1), 200.0);
+    EXPECT_EQ(high(1), 6000.0);
+    EXPECT_EQ(low(2), 200.0);
+    EXPECT_EQ(high(2), 6000.0);
+
+    ASSERT_EQ(load(test::replaced(text, "T RANGES FOR  A\n   200.000", "T RANGES FOR  A\n  -1234567.0")), 0)
+        << error_text(1);
+    EXPECT_EQ(low(1), 298.15);
+    EXPECT_EQ(high(1), 6000.0);
+    EXPECT_EQ(low(2), 200.0);
+}
+
+// A fixed-sublattice phase (model 5) of four end members, ranges 298.15 to
+// 3000, 300 to 2000 and twice 298.15 to 6000 K: every species of the phase
+// gets the common range 300 to 2000 K; the second phase keeps its own.
+TEST_F(SubstanceLimits, AnyOtherPhaseGivesEverySpeciesTheCommonRange) {
+    std::string text = fixture("fixed_sublattice.mpi");
+    text = test::replaced(text, "6.000000000E+00\n  6000.000", "6.000000000E+00\n  3000.000");
+    text = test::replaced(text, "|FE:FE\n   298.150\n   1\n -2.00000000000E+04\n  6000.000",
+                          "|FE:FE\n   300.000\n   1\n -2.00000000000E+04\n  2000.000");
+    ASSERT_EQ(load(text), 0) << error_text(1);
+    const SYSTEM_DEFINITION& sd = system_definition();
+    ASSERT_EQ(sd.PHASE_MODEL_NUMBER(1), 5);
+    for (int s = 1; s <= sd.PHASE_SPECIES_COUNT(1); ++s) {
+        EXPECT_EQ(low(s), 300.0) << s;
+        EXPECT_EQ(high(s), 2000.0) << s;
+    }
+    for (int s = sd.PHASE_FIRST_SPECIES(2); s <= sd.NUMBER_OF_SPECIES; ++s) {
+        EXPECT_EQ(low(s), 298.15) << s;
+        EXPECT_EQ(high(s), 6000.0) << s;
+    }
+}
+
+}  // namespace
+

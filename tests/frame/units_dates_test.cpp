@@ -113,6 +113,21 @@ TEST_F(UnitsDates, IntvlFindsTheIntervalFromAnyStart) {
     EXPECT_EQ(i, 0);
 }
 
+TEST_F(UnitsDates, BnschBisectsTheTable) {
+    // b = 1, c = N; halving while c - b >= 2: T(e) > X moves c, else b.
+    const double t[] = {0.0, 1.0, 1.0, 2.0, 5.0};
+    struct Case { double x; int want; };
+    const Case cases[] = {{0.5, 1}, {1.0, 3}, {1.5, 3}, {4.0, 4}, {5.0, 4}, {9.0, 4}, {-1.0, 1}};
+    for (const Case& c : cases) {
+        std::int32_t j = 0;
+        BNSCH(5, t, c.x, j);
+        EXPECT_EQ(j, c.want) << c.x;
+    }
+    std::int32_t j = 0;
+    BNSCH(1, t, 3.0, j);
+    EXPECT_EQ(j, 1);
+}
+
 TEST_F(UnitsDates, IntvlHuntsAcrossALongTable) {
     double t[100];
     for (int k = 0; k < 100; ++k) t[k] = 0.5 * k * k;  // ascending, uneven steps

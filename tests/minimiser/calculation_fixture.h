@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -59,7 +60,11 @@ protected:
     /// component amounts (mol), print level -2, the stages required STAGES
     /// (0 complete, 1 stage 1 alone); the error store cleared.
     void load_system(const char* file, double t, const std::vector<double>& amounts, int stages = 0) {
-        ASSERT_TRUE(load(test_file(file)));
+        load_system_text(test_file(file), t, amounts, stages);
+    }
+    /// The same for the system data file whose text is TEXT.
+    void load_system_text(const std::string& text, double t, const std::vector<double>& amounts, int stages = 0) {
+        ASSERT_TRUE(load(text));
         SET_TEMPERATURE(t);
         CALCULATION_CONDITIONS& c = calculation_conditions();
         c.PRESSURE_LIST(1) = 1e5;

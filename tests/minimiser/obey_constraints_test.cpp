@@ -78,6 +78,15 @@ protected:
         return false;
     }
     static bool usable() { return failure() == 0 || failure() == 6; }
+    // B free from 1 mol with a(B) = 0.25 asked for, stage 1 alone: the
+    // calculation prepares the problem and fills the search's data.
+    void prepare_free_b_search() {
+        load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
+        SET_INIT_COMPONENT_CLASS(B, -1);
+        setting(1, 13, -B, 0.25);
+        SET_STAGES_REQUIRED(1);
+        SGMCC0();
+    }
     // A result code 6 comes with its warning, a 0 without.
     static void expect_usable_with_its_warning() {
         std::string all;
@@ -154,11 +163,7 @@ TEST_F(ObeyConstraints, ThePolytopeCallBacks) {
     CPOLYT_CON1(0, 1, xc, cval);
     EXPECT_EQ(cval[0], 0.0);
 
-    load_system("minimiser/data/ideal_ab.mpi", 1000.0, {1.0, 1.0});
-    SET_INIT_COMPONENT_CLASS(B, -1);
-    setting(1, 13, -B, 0.25);
-    SET_STAGES_REQUIRED(1);
-    SGMCC0();  // prepares the problem and fills the search's data
+    prepare_free_b_search();
     ASSERT_TRUE(usable());
     int iflag = 99;
     double g = 0.0;
@@ -191,6 +196,51 @@ TEST_F(ObeyConstraints, ThePolytopeCallBacks) {
     EXPECT_EQ(iflag, -2);
     EXPECT_TRUE(is_true(constrained_search().TRIAL_INTERRUPTED));
     set_stage1_iteration_for_tests(nullptr);
+}
+
+// The adapters of the two minimisers give CPOLYT_FUN1's value and code for
+// the same point; their work arrays and the gradient are left alone. The
+// linear constraint with a = (1, 1) at (0.2, 0.3) is 0.5.
+TEST_F(ObeyConstraints, TheMinimisersAdaptersAreThePolytopeObjective) {
+    CONSTRAINED_SEARCH& cs = constrained_search();
+    cs.ROW(1) = 1.0;
+    cs.ROW(2) = 1.0;
+    const double xa[2] = {0.2, 0.3};
+    double cval[1] = {0.0};
+    CPOLYT_CON1(2, 1, xa, cval);
+    EXPECT_DOUBLE_EQ(cval[0], 0.5);
+
+    prepare_free_b_search();
+    ASSERT_TRUE(usable());
+    int iw[2] = {5, 6};
+    double w[2] = {7.0, 8.0}, gradient[1] = {9.0};
+    auto compare = [&](double v) {
+        SCOPED_TRACE(v);
+        const double x[1] = {v};
+        int code = 99, code_polytope = 99, code_obey = 99;
+        double g = -1.0, g_polytope = -2.0, g_obey = -3.0, g_unifun = -4.0;
+        CPOLYT_FUN1(code, 1, x, g);
+        SFUNUPOLYT(code_polytope, 1, x, g_polytope, iw, 2, w, 2);
+        SFUNOBEY(code_obey, 1, x, g_obey, gradient, iw, 2, w, 2);
+        UNIFUN_FUN1(v, g_unifun);
+        EXPECT_EQ(code_polytope, code);
+        EXPECT_EQ(code_obey, code);
+        EXPECT_EQ(g_polytope, g);
+        EXPECT_EQ(g_obey, g);
+        EXPECT_EQ(g_unifun, g);
+        return code;
+    };
+    EXPECT_EQ(compare(0.0), 0);   // n(B) = 1 mol
+    EXPECT_EQ(compare(0.5), 0);
+    EXPECT_EQ(compare(-3.0), 0);  // refused before its stage 1: F = 1e20
+    set_stage1_iteration_for_tests(fake_iteration);
+    fake_stage1() = FakeStage1{};
+    fake_stage1().status = 1;
+    EXPECT_EQ(compare(0.0), CPOLYT_TRIAL_FAILED);
+    set_stage1_iteration_for_tests(nullptr);
+    EXPECT_EQ(iw[0], 5);
+    EXPECT_EQ(w[1], 8.0);
+    EXPECT_EQ(gradient[0], 9.0);
 }
 
 // Constraints in force with nothing free (a type-10 setting skips the count

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -254,6 +255,90 @@ TEST_F(Polytope, StartingSimplexIsRegularFromX) {
             EXPECT_NEAR(v(2)[0], 1.1, 1e-15);
         }
     }
+}
+
+// (x1 - 1)^2 + 10 (x2 + 2)^2: the minimum (1, -2).
+void fixed_quadratic(int& iflag, const int& n, const double* x, double& f, int* iuser, const int&,
+                     double* user, const int&) {
+    note(iflag, n, x, iuser, user);
+    f = (x[0] - 1.0) * (x[0] - 1.0) + 10.0 * (x[1] + 2.0) * (x[1] + 2.0);
+}
+
+// The driver's workspace, with the sizes it asks for.
+struct DriverWork {
+    explicit DriverWork(int n) : n(n), iw(n + 1, 0), w(n * (n + 4) + 1, 0.0) {}
+    int upolyt(PolytopeObjective f, int maxfun, double& tol, double* x, double& fbest,
+               int iprint = 0) {
+        seen.iuser = iw.data();
+        seen.user = w.data();
+        int ifail = -99;
+        UPOLYT(n, maxfun, tol, iprint, f, record_monitor, x, fbest, ifail, iw.data(), liw, w.data(), lw);
+        return ifail;
+    }
+    int n;
+    std::vector<int> iw;
+    std::vector<double> w;
+    int liw = static_cast<int>(iw.size()), lw = static_cast<int>(w.size());
+};
+
+TEST_F(Polytope, DriverMinimisesWithItsOwnWorkspace) {
+    DriverWork work(2);
+    double x[2] = {0.0, 0.0}, fbest = -1.0, tol = 0.0;
+    EXPECT_EQ(work.upolyt(fixed_quadratic, 500, tol, x, fbest, 10), POLYTOPE_CONVERGED);
+    EXPECT_EQ(tol, POLYTOPE_TOL_FLOOR);
+    EXPECT_NEAR(x[0], 1.0, 1e-3);
+    EXPECT_NEAR(x[1], -2.0, 1e-3);
+    EXPECT_DOUBLE_EQ(fbest, (x[0] - 1.0) * (x[0] - 1.0) + 10.0 * (x[1] + 2.0) * (x[1] + 2.0));
+    EXPECT_GT(report.reports, 0);
+    // The order list heads the integer workspace: a permutation of 1..3.
+    std::vector<int> order = work.iw;
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    // A tolerance above the floor is kept.
+    DriverWork again(2);
+    double y[2] = {0.0, 0.0};
+    tol = 1e-4;
+    EXPECT_EQ(again.upolyt(fixed_quadratic, 500, tol, y, fbest), POLYTOPE_CONVERGED);
+    EXPECT_EQ(tol, 1e-4);
+}
+
+TEST_F(Polytope, DriverRefusesBadArgumentsBeforeAnyEvaluation) {
+    struct Case {
+        const char* what;
+        int n, maxfun;
+        double tol;
+        int liw_delta, lw_delta;
+        bool null_objective;
+    };
+    const Case cases[] = {
+        {"tolerance above 1", 2, 500, 1.0000001, 0, 0, false},
+        {"negative tolerance", 2, 500, -1e-9, 0, 0, false},
+        {"real workspace n(n+4)", 2, 500, 1e-6, 0, -1, false},
+        {"integer workspace n", 2, 500, 1e-6, -1, 0, false},
+        {"no variable", 0, 500, 1e-6, 0, 0, false},
+        {"no evaluation", 2, 0, 1e-6, 0, 0, false},
+        {"no objective", 2, 500, 1e-6, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen = Seen{};
+        DriverWork work(std::max(c.n, 1));
+        work.n = c.n;
+        work.liw += c.liw_delta;
+        work.lw += c.lw_delta;
+        double x[2] = {0.25, 0.5}, fbest = -1.0, tol = c.tol;
+        const int ifail = work.upolyt(c.null_objective ? nullptr : fixed_quadratic, c.maxfun, tol, x, fbest);
+        EXPECT_EQ(ifail, POLYTOPE_BAD_INPUT);
+        EXPECT_EQ(seen.calls, 0);
+        EXPECT_EQ(x[0], 0.25);
+        EXPECT_EQ(x[1], 0.5);
+        EXPECT_EQ(fbest, -1.0);
+        EXPECT_EQ(tol, c.tol);
+    }
+    // The bounds themselves are accepted.
+    DriverWork work(1);
+    double x[1] = {0.0}, fbest = 0.0, tol = 1.0;
+    EXPECT_EQ(work.upolyt(parabola_at_3, 200, tol, x, fbest), POLYTOPE_CONVERGED);
 }
 
 }  // namespace

@@ -225,17 +225,5 @@ TEST_F(ZeroFinder, ADoubtfulGapOrAnInterruptEndsTheSearch) {
     EXPECT_EQ(residual().xs.size(), 2u);
 }
 
-TEST(Storiv, CopiesNIntegers) {
-    const int from[3] = {4, 5, 6};
-    int to[3] = {0, 0, 0};
-    STORIV(2, from, to);
-    EXPECT_EQ(to[0], 4);
-    EXPECT_EQ(to[1], 5);
-    EXPECT_EQ(to[2], 0);
-    STORIV(0, from, to);
-    STORIV(-1, from, to);
-    EXPECT_EQ(to[2], 0);
-}
-
 }  // namespace
 }  // namespace kv

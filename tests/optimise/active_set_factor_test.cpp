@@ -195,6 +195,22 @@ TEST(ActiveSetFactor, ListBookkeepingOfDeletionsAndAdditions) {
     EXPECT_EQ(r[0], 0.5);
     EXPECT_EQ(r[1], 0.6);
     EXPECT_EQ(r[2], 0.0);
+
+    // Deleting the entry already last in the list: only the counts and the
+    // residual of the new inactive place change.
+    kactiv = {11, 12, 21, 22, 23};
+    rtol = {1.1, 1.2, 2.1, 2.2, 2.3};
+    r = {0.5, 0.6, 0.7, 9.0};
+    nactiv = 5;
+    ninact = 0;
+    nz = 0;
+    DELPRM(nactiv, ninact, nz, 5, 5, kactiv.data(), rtol.data(), r.data());
+    EXPECT_EQ(nactiv, 4);
+    EXPECT_EQ(ninact, 1);
+    EXPECT_EQ(nz, 1);
+    EXPECT_EQ(kactiv, (std::vector<int>{11, 12, 21, 22, 23}));
+    EXPECT_EQ(rtol, (std::vector<double>{1.1, 1.2, 2.1, 2.2, 2.3}));
+    EXPECT_EQ(r, (std::vector<double>{0.0, 0.6, 0.7, 9.0}));
 }
 
 }  // namespace

@@ -130,6 +130,56 @@ TEST(HessianFactor, ConditionBoundAndFailedUpdate) {
     EXPECT_FALSE(MODCHL(1, l.data(), dn.data(), z.data()));
 }
 
+TEST(HessianFactor, UpdateEdgeCases) {
+    // sigma = 0: nothing changes.
+    {
+        std::vector<double> l = {0.5, -0.25, 2.0}, d = {2.0, 3.0, 0.5}, z = {1.0, -2.0, 4.0};
+        const std::vector<double> l0 = l, d0 = d;
+        EXPECT_TRUE(MODCHL(3, l.data(), d.data(), z.data(), 0.0));
+        EXPECT_EQ(l, l0);
+        EXPECT_EQ(d, d0);
+    }
+    // A downdate by sigma = -1: D(1) stays 1.0 (z(1) = 0), D(2) = 1 - 1 = 0
+    // collapses, and the update stops there: D(3), L(3,2) and z(3) untouched.
+    {
+        std::vector<double> l = {0.0, 0.0, 0.75}, d = {1.0, 1.0, 1.0}, z = {0.0, 1.0, 5.0};
+        EXPECT_FALSE(MODCHL(3, l.data(), d.data(), z.data(), -1.0));
+        EXPECT_EQ(d[0], 1.0);
+        EXPECT_EQ(d[1], 0.0);
+        EXPECT_EQ(d[2], 1.0);
+        EXPECT_EQ(l[2], 0.75);
+        EXPECT_EQ(z[2], 5.0);
+    }
+    // A general sigma reproduces L D L' + sigma z z'.
+    {
+        std::vector<double> l = {0.5, -0.25, 2.0}, d = {2.0, 3.0, 0.5};
+        const std::vector<double> z0 = {1.0, -2.0, 0.5};
+        std::vector<double> z = z0;
+        Matrix want = product(3, l, d);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) want[i][j] += 0.3 * z0[i] * z0[j];
+        EXPECT_TRUE(MODCHL(3, l.data(), d.data(), z.data(), 0.3));
+        expect_matrix_near(product(3, l, d), want, 1e-14);
+    }
+    // The downdate with p'D^-1 p exactly 1 (D = 4, z = 2: p = 2) uses c =
+    // 2.3e-16 for 1 - p'D^-1 p: D becomes c d / (c + p^2/d).
+    {
+        std::vector<double> l, d = {4.0}, z = {2.0}, p(1, 0.0);
+        NMDCHL(1, l.data(), d.data(), z.data(), p.data());
+        EXPECT_DOUBLE_EQ(d[0], 2.3e-16 * 4.0 / (2.3e-16 + 1.0));
+        EXPECT_EQ(p[0], 2.0);
+    }
+    // The condition bound: D = (1, 100), bound 10: ratio 100, D = (1, 100^0.5).
+    {
+        std::vector<double> d = {1.0, 100.0};
+        double cond = 0.0;
+        MDCOND(2, d.data(), 10.0, cond);
+        EXPECT_EQ(cond, 100.0);
+        EXPECT_DOUBLE_EQ(d[0], 1.0);
+        EXPECT_DOUBLE_EQ(d[1], 10.0);
+    }
+}
+
 TEST(HessianFactor, AddedConstraintCarriesTheFactorIntoTheSmallerNullSpace) {
     // Old null space of size 4 (nothing active); one general constraint is
     // added, giving the rotation sequence in cs, sn.

@@ -14,6 +14,7 @@
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
 #include "optimise/monitors.h"
+#include "optimise/quasi_newton.h"
 
 namespace kv {
 namespace {
@@ -230,6 +231,54 @@ TEST_F(Lcqdf, GeneralInequalityMultiplierInCallerUnits) {
     EXPECT_EQ(p.bu[0], 2.0);
     // Upper-side residual 2 - (x1 + x2) = 0.
     EXPECT_NEAR(p.res[5], 0.0, 1e-9);
+}
+
+// min 3(x1+6)^2 + 3(x2-5)^2 + 2(x3-5)^2 with x1 >= -2, -0.5 <= x1+x2+x3 <= 2
+// and x1 + 0.5 x3 <= 10. At x1 = -2 on the upper side of the sum, the
+// remaining direction (0, 1, -1) balances 6(x2-5) = 4(x3-5) with
+// x2 + x3 = 4: x = (-2, 2.6, 1.4), F = 48 + 17.28 + 25.92 = 91.2, and the
+// gradient (24, -14.4, -14.4) = 14.4 (-1,-1,-1) (upper side) + 38.4 e1 (bound).
+// The run steps from one side of the two-sided sum to the other: that step
+// has no part in the null space and must leave the factor alone.
+TEST_F(Lcqdf, StepFromOneSideToTheOtherLeavesTheFactorAlone) {
+    FdProblem p(3, 2);
+    g_vq.c = {-6.0, 5.0, 5.0};
+    g_vq.wt = {3.0, 3.0, 2.0};
+    for (int j = 1; j <= 3; ++j) p.a(j, 1) = 1.0;
+    p.general(1, 3, -0.5, 2.0);
+    p.a(1, 2) = 1.0;
+    p.a(3, 2) = 0.5;
+    p.general(2, 2, -1e6, 10.0);
+    p.variable(1, -2.0, 1e6);
+    p.variable(2, -1e6, 1e6);
+    p.variable(3, -1e6, 1e6);
+    p.solve();
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_NEAR(p.x[0], -2.0, 1e-5);
+    EXPECT_NEAR(p.x[1], 2.6, 1e-5);
+    EXPECT_NEAR(p.x[2], 1.4, 1e-5);
+    EXPECT_NEAR(p.f, 91.2, 1e-5);
+    ASSERT_EQ(p.nactiv, 2);
+    EXPECT_NEAR(p.multiplier_of(1), 38.4, 1e-3);              // x1 >= -2
+    EXPECT_NEAR(p.multiplier_of(2 * 3 + 2 + 1), 14.4, 1e-3);  // sum <= 2
+    EXPECT_LT(p.hd[0], 1e3);  // the one-entry factor stays of the curvature's size
+}
+
+// The update step both quasi-Newton minimisers take: Q = I in three
+// variables with one active constraint, so the null space is columns 3 and 2
+// (reverse order). A step along the active normal (column 1) has no part in
+// the null space and gives 0; a step with a part there keeps its length.
+TEST(NullSpaceStep, ANormalStepGivesNoUpdate) {
+    const double qt[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double pz[2] = {-1.0, -1.0};
+    const double normal[3] = {28.85, 1e-15, -1e-15};
+    EXPECT_EQ(null_space_step(3, 2, qt, 3, normal, pz, 0.06, 1.51657508881031e-8), 0.0);
+    EXPECT_DOUBLE_EQ(pz[0], -1e-15);
+    EXPECT_DOUBLE_EQ(pz[1], 1e-15);
+    const double inside[3] = {1.0, 2.0, 3.0};
+    EXPECT_EQ(null_space_step(3, 2, qt, 3, inside, pz, 0.06, 1.51657508881031e-8), 0.06);
+    EXPECT_DOUBLE_EQ(pz[0], 3.0);
+    EXPECT_DOUBLE_EQ(pz[1], 2.0);
 }
 
 // Three variables with x1 + x2 + x3 = 3 and the bound option IBOUND.

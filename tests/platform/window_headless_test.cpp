@@ -194,3 +194,205 @@ TEST(WindowedConsole, RunsTheProgramInItsOwnWindowOnAWorkerThread) {
     EXPECT_EQ(ui.window(frame).caption, "KALVOR - Version 1");
     EXPECT_FALSE(window_system().has_window());  // the console form is back
 }
+
+namespace {
+
+/// A dialog with one control of every bound kind, its variables, and counts
+/// of the call-backs that ran.
+struct EveryControl {
+    std::int32_t set_t = 1, step_t = 0, tick = 0, unit = 1, row = 0, sheet = 1, greyed = 0, off = 0;
+    std::int32_t flags[3] = {0, 1, 0};
+    double t = 300.0, fraction = 0.25;
+    std::string word = "abc", note = "before";
+    std::vector<std::string> units{"Kelvin", "Celsius"}, names{"LIQUID", "FCC_A1", "BCT_A5"};
+    int changed = 0, double_clicks = 0, sheet_changes = 0;
+    int result = CALLBACK_KEEP;  // what the radios' call-back returns
+
+    DialogLayout layout() {
+        const auto count = [this](int& n) {
+            return [this, &n] {
+                ++n;
+                return result;
+            };
+        };
+        DialogLayout d;
+        d.caption = "Every control";
+        d.controls = {
+            dialog_text(""),
+            dialog_radio("Set", set_t, 1, count(changed)),
+            dialog_radio("Step", step_t, 1, count(changed)),
+            dialog_check("Tick", tick, count(changed)),
+            dialog_choice(RowsBinding{&units, [this] { return units; }}, unit, 7, count(changed)),
+            dialog_list(RowsBinding{&names, [this] { return names; }}, row, 17, 5, true),
+            dialog_multi_list(RowsBinding{&names, [this] { return names; }},
+                              FlagsBinding{flags, [this](std::int32_t r) { return flags[r - 1]; },
+                                           [this](std::int32_t r, std::int32_t on) { flags[r - 1] = on; }},
+                              17, 5),
+            dialog_field(TextBinding{&word, [this] { return word; }, [this](std::string_view v) { word = v; }}, 10,
+                         true),
+            dialog_progress(fraction, 20),
+            dialog_sheets(sheet, count(sheet_changes)),
+            dialog_sheet(" First "),
+            dialog_check("Greyed", greyed),
+            dialog_sheet(" Second "),
+            dialog_number(t, 8, count(changed)),
+            dialog_sheets_end(),
+            dialog_check("Off", off),
+        };
+        d.controls[0].text = TextBinding{&note, [this] { return note; }, {}};
+        d.controls[5].action = count(changed);
+        d.controls[5].on_double_click = count(double_clicks);
+        d.controls[11].enabled = &off;  // "Greyed" is greyed while "Off" is 0
+        d.controls[13].limited = true;
+        d.controls[13].low = 1.0;
+        d.controls[13].high = 10000.0;
+        return d;
+    }
+};
+
+HeadlessWindowLayer::ControlView view_of(const std::vector<HeadlessWindowLayer::ControlView>& views,
+                                         ControlKind kind, int n = 1) {
+    for (const auto& v : views)
+        if (v.kind == kind && --n == 0) return v;
+    return {};
+}
+
+}  // namespace
+
+TEST(HeadlessLayer, EveryControlKindChangesItsBoundVariable) {
+    HeadlessWindowLayer ui;
+    EveryControl e;
+    ui.pick_radio("Step");
+    ui.tick("Tick", true);
+    ui.choose(1, 2);
+    ui.select_row(1, 3);
+    ui.double_click_row(1, 2);
+    ui.select_row(2, 1);  // a multiple-choice row turns its flag over
+    ui.select_row(2, 2);
+    ui.fill(1, "new word");
+    ui.pick_sheet(2);
+    ui.type_number(1, "1500.5");
+    std::vector<HeadlessWindowLayer::ControlView> seen;
+    ui.then([&] { seen = ui.controls(ui.top_dialog_handle()); });
+    ui.press_escape();
+    ui.run_dialog(e.layout());
+
+    EXPECT_EQ(e.set_t, 0);
+    EXPECT_EQ(e.step_t, 1);
+    EXPECT_EQ(e.tick, 1);
+    EXPECT_EQ(e.unit, 2);
+    EXPECT_EQ(e.row, 2);
+    EXPECT_EQ(e.double_clicks, 1);
+    EXPECT_EQ(e.flags[0], 1);
+    EXPECT_EQ(e.flags[1], 0);
+    EXPECT_EQ(e.word, "new word");
+    EXPECT_EQ(e.sheet, 2);
+    EXPECT_EQ(e.sheet_changes, 1);
+    EXPECT_EQ(e.t, 1500.5);
+    // Radio, tick, choice, two clicks in the list, the number: one call-back each.
+    EXPECT_EQ(e.changed, 6);
+
+    // What the dialog shows: each control's own value; an access word as stars.
+    ASSERT_EQ(seen.size(), 16u);
+    EXPECT_EQ(view_of(seen, ControlKind::radio, 1).value, "0");
+    EXPECT_EQ(view_of(seen, ControlKind::radio, 2).value, "1");
+    EXPECT_EQ(view_of(seen, ControlKind::choice).value, "2");
+    EXPECT_EQ(view_of(seen, ControlKind::choice).rows, e.units);
+    EXPECT_EQ(view_of(seen, ControlKind::list).value, "2");
+    EXPECT_EQ(view_of(seen, ControlKind::multi_list).marks, (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(view_of(seen, ControlKind::field).value, "********");
+    EXPECT_EQ(view_of(seen, ControlKind::progress).value, "0.25");
+    EXPECT_EQ(view_of(seen, ControlKind::number).value, "1500.5");
+    EXPECT_TRUE(view_of(seen, ControlKind::number).visible);
+    EXPECT_FALSE(view_of(seen, ControlKind::check, 2).visible);  // "Greyed" is on the first sheet
+    EXPECT_EQ(ui.dialogs().back().texts, (std::vector<std::string>{"before", "Set", "Step", "Tick", " First ",
+                                                                   "Greyed", " Second ", "Off"}));
+}
+
+TEST(HeadlessLayer, GreyedAndHiddenControlsAndRefusedNumbersIgnoreTheDriver) {
+    HeadlessWindowLayer ui;
+    EveryControl e;
+    e.sheet = 2;
+    ui.tick("Greyed", true);     // greyed while "Off" is 0
+    ui.type_number(1, "200");    // on the second sheet, shown
+    ui.type_number(1, "20000");  // above the limit
+    ui.type_number(1, "2e");     // no number
+    ui.choose(1, 3);             // two entries only
+    ui.choose(1, 0);
+    ui.select_row(1, 4);
+    ui.pick_sheet(3);
+    ui.pick_sheet(1);
+    ui.type_number(1, "400");    // now hidden
+    ui.tick("Off", true);
+    ui.then([&] { ui.refresh(&e.off); });  // "Greyed" shows enabled
+    ui.tick("Greyed", true);
+    ui.press_escape();
+    ui.run_dialog(e.layout());
+    EXPECT_EQ(e.t, 200.0);
+    EXPECT_EQ(e.changed, 1);  // the one number taken
+    EXPECT_EQ(e.unit, 1);
+    EXPECT_EQ(e.row, 0);
+    EXPECT_EQ(e.sheet, 1);
+    EXPECT_EQ(e.greyed, 1);
+    EXPECT_EQ(view_of(ui.dialogs().back().controls, ControlKind::number).value, "200");
+}
+
+TEST(HeadlessLayer, ACallBackReturningOneRefreshesTheDialogAndTwoKeepsItAsItIs) {
+    for (const int result : {CALLBACK_REFRESH, CALLBACK_KEEP}) {
+        HeadlessWindowLayer ui;
+        EveryControl e;
+        e.result = result;
+        DialogLayout d = e.layout();
+        d.controls[2].action = [&] {
+            e.note = "after";
+            e.unit = 7;  // a drop-down shows one of its rows, and keeps its index among them
+            return e.result;
+        };
+        ui.pick_radio("Step");
+        ui.press_escape();
+        ui.run_dialog(d);
+        const auto& shown = ui.dialogs().back().controls;
+        const bool refreshed = result == CALLBACK_REFRESH;
+        EXPECT_EQ(view_of(shown, ControlKind::text).label, refreshed ? "after" : "before") << result;
+        EXPECT_EQ(view_of(shown, ControlKind::choice).value, refreshed ? "2" : "1") << result;
+        EXPECT_EQ(e.unit, refreshed ? 2 : 7) << result;
+    }
+    // A radio's call-back returning 0 closes the dialog.
+    HeadlessWindowLayer ui;
+    EveryControl e;
+    e.result = CALLBACK_CLOSE;
+    ui.pick_radio("Step");
+    ui.tick("Tick", true);
+    EXPECT_EQ(ui.run_dialog(e.layout()), 0);
+    EXPECT_EQ(e.tick, 0);
+    EXPECT_EQ(ui.pending(), 1u);
+}
+
+TEST(HeadlessLayer, ADialogInTheFrameIsAnActiveChildThatClosesThroughItsCallBack) {
+    HeadlessWindowLayer ui;
+    ui.open_frame(FrameLayout{});
+    std::int32_t keep = 1;
+    int asked = 0, helped = 0;
+    DialogLayout d;
+    d.caption = "pbsn.mpi";
+    d.in_frame = true;
+    d.keep_open = &keep;
+    d.on_help_key = [&] { ++helped; return CALLBACK_KEEP; };
+    d.on_close = [&] {
+        ++asked;
+        keep = 0;
+        ui.refresh(&keep);
+        return CALLBACK_REFRESH;
+    };
+    d.controls = {dialog_button("Close", 6, [] { return CALLBACK_CLOSE; })};
+    const WinHandle h = ui.open_dialog(d);
+    EXPECT_EQ(ui.active_child(), h);
+    EXPECT_TRUE(ui.window(h).in_frame);
+    ui.press_help_key();
+    ui.press("Close");
+    ui.run();
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ui.window_exists(h));
+    EXPECT_EQ(ui.active_child(), 0);
+}

@@ -27,6 +27,7 @@
 #include "plot/graph_naming.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
+#include "plot/hand_graph_file.h"
 
 namespace kv {
 namespace {
@@ -325,43 +326,51 @@ TEST_F(GraphFiles, APhaseSetAsideShowsItsLeastDrivingValue) {
     EXPECT_EQ(open_units(), 0);
 }
 
-/// A hand-written file: components without molar masses, a gap pair that
-/// swaps its branches, a stepped pressure and user variables.
-std::string hand_file(int points) {
-    std::string f = " 12:34:56 a hand-made file\n";
-    f += " A NUMBER OF COMMENT LINES FOLLOW\n 1\n> Module 3 creates GPH file: hand.gph\n";
-    f += " 2\n Fe" + std::string(38, ' ') + "         1\n Cr" + std::string(38, ' ') + "         1\n";
-    f += " 2\n";
-    f += " BCC                 " + std::string(60, ' ') + "         1         2\n";
-    f += " Fe                           1 0.298150E+03 0.300000E+04\n";
-    f += " Cr                           1 0.298150E+03 0.300000E+04\n";
-    f += " BCC                 " + std::string(60, ' ') + "         1         2\n";
-    f += " Fe                           1 0.298150E+03 0.300000E+04\n";
-    f += " Cr                           1 0.298150E+03 0.300000E+04\n";
-    f += " 1.0 0.0\n 0.0 1.0\n 1.0 0.0\n 0.0 1.0\n";
-    f += " MOL       2 T  -.123456700000D+07\n 1.0\n";
-    f += " 1 0\n 800.0\n";
-    f += " -11 0\n 1e5 2e5 1e4\n";
-    f += " 1 0\n 0.5\n 1 0\n 0.5\n";
-    f += "                                     USER DEFINED VARIABLES\n 2\n CONST\n RISING\n";
-    for (int i = 1; i <= points; ++i) {
-        f += "                                     NEW2 EQUILIBRIUM CALCULATION\n";
-        f += " -1000.0 0.0 0.0\n 1.0 -1234567.0 1e-8 -1234567.0\n";
-        f += " 0 -100.0 0.1\n 0 -200.0 0.2\n";
-        f += " 0.0 800.0 0\n";
-        // The Cr-rich branch is first at odd points, second at even ones.
-        const bool swap = i % 2 == 0;
-        const std::string rich = " 0.1 1.0\n 0.9 1.0\n", lean = " 0.8 1.0\n 0.2 1.0\n";
-        f += " 1.0 -5.0\n" + (swap ? lean : rich) + " 1.0 -5.0\n" + (swap ? rich : lean);
-        f += " 7.0\n " + std::to_string(i) + ".0\n";
+// The head gives each species the temperature limits the load kept for it
+// (the defaults where none is kept); both copies of a miscibility gap give
+// their phase's limits.
+TEST_F(GraphFiles, TheHeadCarriesTheLimitsOfEachSpecies) {
+    build_system();
+    SYSTEM_DEFINITION& sd = system_definition();
+    sd.PHASE_CLASS(2) = -1;  // FCC_A1 with two copies
+    const double low[] = {300.0, 350.0, 400.0, 400.0, UNDEFINED_MARK};
+    const double high[] = {2000.0, 1800.0, 1500.0, 1500.0, UNDEFINED_MARK};
+    for (int s = 1; s <= 5; ++s) {
+        sd.SPECIES_T_LOW(static_cast<std::size_t>(s)) = low[s - 1];
+        sd.SPECIES_T_HIGH(static_cast<std::size_t>(s)) = high[s - 1];
     }
-    f += "                                     END OF EQUILIBRIUM CALCULATIONS\n CONST\n RISING\n";
-    return f;
+    ACTIVE_SYSTEM& a = active_system();
+    a.NUMBER_OF_PHASES = 4;
+    a.NUMBER_OF_SPECIES = 7;
+    const int counts[] = {2, 2, 2, 1};
+    for (int p = 1; p <= 4; ++p) {
+        a.PHASE_IN_PLAY(p) = 1;
+        a.PHASE_SPECIES_COUNT(p) = counts[p - 1];
+        a.PHASE_PRESENT(p) = 0;
+    }
+    const int comp[] = {1, 2, 1, 2, 1, 2, 2};
+    for (int i = 1; i <= 7; ++i) {
+        a.STOICHIOMETRY(i, comp[i - 1]) = 1.0;
+        a.SPECIES_STAGE_STATUS(i) = 1;
+    }
+    spit("count.lis", " 4\n 9\n");
+    point(1);
+    STPLOT("dir/steel.mpi", 2, 1, 0);
+    STPLOT("dir/steel.mpi", 2, -1, 0);
+    std::vector<std::string> species;
+    for (const std::string& l : lines_of(slurp("dir/steel5.gph")))
+        if (l.size() == 57 && (l.starts_with(" Pb ") || l.starts_with(" Sn "))) species.push_back(l.substr(31));
+    const std::vector<std::string> want = {
+        " 0.300000E+03 0.200000E+04", " 0.350000E+03 0.180000E+04",  // LIQUID
+        " 0.400000E+03 0.150000E+04", " 0.400000E+03 0.150000E+04",  // FCC_A1
+        " 0.400000E+03 0.150000E+04", " 0.400000E+03 0.150000E+04",  // its second copy
+        " 0.298150E+03 0.300000E+04"};                              // SN_BCT: none kept
+    EXPECT_EQ(species, want);
 }
 
 TEST_F(GraphFiles, AHandWrittenFileReadsBack) {
     set_graph_formula_mass([](std::string_view n) { return n == "Fe" ? 0.055845 : -1.0; });
-    spit("hand.gph", hand_file(11));
+    spit("hand.gph", test::hand_graph_file(11));
     KVGPH1("hand.gph");
     ASSERT_EQ(command_state().ERROR_CODE, 0);
     const GRAPH_DATA& d = graph_data();
@@ -402,7 +411,7 @@ TEST_F(GraphFiles, HeadsThatAreNoGraphFileAndMissingFiles) {
     KVGPH1("missing.gph");
     EXPECT_EQ(command_state().ERROR_CODE, GRAPH_FILE_NOT_OPENED);
     // One complete point is too few.
-    spit("one.gph", hand_file(1));
+    spit("one.gph", test::hand_graph_file(1));
     KVGPH1("one.gph");
     EXPECT_EQ(command_state().ERROR_CODE, GRAPH_RECORD_BAD);
     EXPECT_EQ(graph_data().GD_NPOINT, 0);
@@ -410,7 +419,7 @@ TEST_F(GraphFiles, HeadsThatAreNoGraphFileAndMissingFiles) {
 }
 
 TEST_F(GraphFiles, DamagedFilesEndInAKnownCode) {
-    const std::string good = hand_file(4);
+    const std::string good = test::hand_graph_file(4);
     const std::vector<std::string> lines = lines_of(good);
     std::vector<std::string> variants;
     std::string prefix;

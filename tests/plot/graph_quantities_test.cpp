@@ -35,7 +35,8 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-void capture(int pass, std::string_view, const std::int32_t*, int, int) {
+bool capture(const GRAPH_PASS& in) {
+    const int pass = in.PASS;
     const GRAPH_DATA& d = graph_data();
     const GRAPH_CURVES& c = graph_curves();
     Seen s;
@@ -57,6 +58,13 @@ void capture(int pass, std::string_view, const std::int32_t*, int, int) {
     for (int e = 1; e <= d.GD_NSETTING; ++e) s.settings.push_back(std::string(trim_right(d.GD_SETTING_TITLE(e).view())));
     for (int p = 1; p <= d.GD_NPOINT; ++p) s.abscissa.push_back(d.GD_ABSCISSA(p));
     g_seen.push_back(s);
+    return true;
+}
+
+/// KVGPH2 on the hand-built file, drawing (no table).
+void graph(int mode) {
+    std::int32_t table = 0;
+    KVGPH2("x.gph", nullptr, table, mode);
 }
 
 constexpr int NP = 5;
@@ -157,7 +165,7 @@ protected:
     }
     /// A request for quantity Q against the stored abscissa.
     void request(int q, int scope, int entity, std::vector<std::pair<int, int>> more = {}) {
-        KVGPH2("x.gph", nullptr, 0, 0);  // the first call sets the default request
+        graph(0);  // the first call sets the default request
         g_seen.clear();
         GRAPH_REQUEST& r = graph_request();
         r.FIELDS.fill(0);
@@ -169,7 +177,7 @@ protected:
     }
     const Seen& run(int q, int scope, int entity, std::vector<std::pair<int, int>> more = {}) {
         request(q, scope, entity, more);
-        KVGPH2("x.gph", nullptr, 0, 0);
+        graph(0);
         static Seen none;
         return g_seen.empty() ? none : g_seen.back();
     }
@@ -178,7 +186,7 @@ protected:
 TEST_F(GraphQuantities, TheFirstCallDrawsTheAmountsOfEverySpecies) {
     graph_request().FIELDS(REQ_QUANTITY) = 9;  // replaced by the default request
     d.GD_SPECIES_FLAG(4) = 0;
-    KVGPH2("x.gph", nullptr, 0, 0);
+    graph(0);
     ASSERT_EQ(g_seen.size(), 1u);
     const Seen& s = g_seen[0];
     EXPECT_EQ(s.title, "n(species)/mol");
@@ -199,7 +207,7 @@ TEST_F(GraphQuantities, AnAbscissaQuantityRunsFirstAndTheRequestComesBack) {
     }
     request(1, 3, 0, {{REQ_ABSCISSA_CODE, 17}, {REQ_ABSCISSA_ARG1, 3 * 1500 + 2}, {REQ_ABSCISSA_ARG2, 2 * 1500 + 5}});
     const GRAPH_REQUEST before = graph_request();
-    KVGPH2("x.gph", nullptr, 0, 0);
+    graph(0);
     ASSERT_EQ(g_seen.size(), 2u);
     const Seen& p1 = g_seen[0];
     EXPECT_EQ(p1.request.FIELDS(REQ_QUANTITY), 10);
@@ -222,7 +230,7 @@ TEST_F(GraphQuantities, ARefusalInPassTwoLeavesTheSettingsAsTheyWere) {
     d.GD_PRESSURE_AXIS = KV_TRUE;
     d.GD_NSETTING = 2;
     request(7, 0, 0, {{REQ_ABSCISSA_CODE, 16}, {REQ_ABSCISSA_ARG1, 1}, {REQ_ABSCISSA_ARG2, 0}});
-    KVGPH2("x.gph", nullptr, 0, 0);
+    graph(0);
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].title, "component activity");
     EXPECT_EQ(g_seen[0].nsetting, 4);  // Ref(A)=LIQUID, Ref(B)=as data
@@ -553,7 +561,7 @@ TEST_F(GraphQuantities, TemperatureRangesOfComponentCurves) {
 TEST_F(GraphQuantities, SinglePassesAndTheEnthalpyAbscissa) {
     // Mode 1 runs the abscissa quantity alone.
     request(1, 2, 0, {{REQ_ABSCISSA_CODE, 14}});
-    KVGPH2("x.gph", nullptr, 0, 1);
+    graph(1);
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].title, "T/K");
     // Abscissa code 25 (enthalpy): pass 1's curves fold into curve 1.
@@ -563,7 +571,7 @@ TEST_F(GraphQuantities, SinglePassesAndTheEnthalpyAbscissa) {
         for (int s = 1; s <= 4; ++s) d.GD_SPECIES_VALUE(s, p, 1) = ((s <= 2) == (p <= 2)) ? 0.5f : 0.0f;
     }
     request(20, 0, 0, {{REQ_ABSCISSA_CODE, 25}, {REQ_ABSCISSA_ARG1, 0}});
-    KVGPH2("x.gph", nullptr, 0, 0);
+    graph(0);
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].count, 2);
     EXPECT_EQ(g_seen[1].abscissa_title, "Enthalpy of system /J");

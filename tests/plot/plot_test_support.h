@@ -121,6 +121,16 @@ inline std::vector<MetafileRecord> metafile_records(const std::vector<std::strin
     return found;
 }
 
+/// Every record of metafile LINES, comment lines left out.
+inline std::vector<MetafileRecord> metafile_records(const std::vector<std::string>& lines) {
+    std::vector<MetafileRecord> found;
+    for (const std::string& line : lines) {
+        MetafileRecord r = parse_metafile_record(line);
+        if (!r.keyword.empty()) found.push_back(std::move(r));
+    }
+    return found;
+}
+
 class PlotTest : public InFreshFolder {
 protected:
     PlotTest() : InFreshFolder("kv_plot_") {}

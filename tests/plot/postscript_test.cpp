@@ -18,7 +18,7 @@ using namespace kv;
 using kv::test::lines_of;
 using kv::test::read_file;
 using kv::test::run_program;
-using kv::test::Image;
+using kv::test::RenderedPage;
 using kv::test::read_ppm;
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(PostScript, EpsRendersWithInkOnTheSquareAndNoneOutsideItsBox) {
     EXPECT_NE(text.find("(Pb\\(Sn\\) \\\\ )"), std::string::npos);
 
     ASSERT_EQ(kv::test::render_page(name, dir / "page.ppm", "ppmraw"), 0);
-    const Image im = read_ppm(read_file(dir / "page.ppm"));
+    const RenderedPage im = read_ppm(read_file(dir / "page.ppm"));
     ASSERT_EQ(im.width, 800);
     // The outline: x 0.4..1.0, y 0.26..0.74 device units.
     for (double f = 0.05; f < 1.0; f += 0.1) {

@@ -1,6 +1,7 @@
 // A plot file rendered by Ghostscript and read back as a picture: the
 // drawing tests look for ink where a line or a text must be and for none
-// where nothing is drawn.
+// where nothing is drawn. One pixel per point (72 dpi); positions in points
+// from the lower left.
 #pragma once
 
 #include <cstdlib>
@@ -18,11 +19,12 @@ namespace kv::test {
 /// Points per device unit and the margin inside the EPS box.
 constexpr double PS_POINTS_PER_UNIT = 540.0, EPS_MARGIN = 4.0;
 
-/// A rendered page: 1 pixel per point, rows from the top.
-struct Image {
+/// A rendered page: rows from the top, three bytes a pixel.
+struct RenderedPage {
     int width = 0, height = 0;
     std::string rgb;
-    /// Ink at (x, y) in points from the lower left, within R pixels.
+    /// Ink (a pixel darker than light grey) at (x, y) in points from the
+    /// lower left, within R pixels.
     bool ink_near(double x, double y, int r = 1) const {
         const int cx = static_cast<int>(x), cy = height - 1 - static_cast<int>(y);
         for (int dy = -r; dy <= r; ++dy)
@@ -30,6 +32,7 @@ struct Image {
                 if (ink(cx + dx, cy + dy)) return true;
         return false;
     }
+    /// Ink at the pixel of column COL and row ROW (from the top).
     bool ink(int col, int row) const {
         if (col < 0 || row < 0 || col >= width || row >= height) return false;
         const std::size_t k = 3 * (static_cast<std::size_t>(row) * width + col);
@@ -41,25 +44,27 @@ struct Image {
         return ink_near(EPS_MARGIN + PS_POINTS_PER_UNIT * x, EPS_MARGIN + PS_POINTS_PER_UNIT * y, r);
     }
     /// Ink at the device point (X, Y) of a PostScript plot file's A4
-    /// landscape page rendered by render_a4_page, within R pixels: the box
+    /// landscape page rendered as 595 x 842 points, within R pixels: the box
     /// stands centred on the page turned by 90 degrees.
     bool ink_at_landscape_device(double x, double y, int r = 1) const {
-        constexpr double A4_SHORT = 595.0, A4_LONG = 842.0, BOX_WIDTH = 710.0, BOX_HEIGHT = 548.0;
-        const double u0 = static_cast<int>(A4_LONG - BOX_WIDTH) / 2, v0 = static_cast<int>(A4_SHORT - BOX_HEIGHT) / 2;
+        constexpr int A4_SHORT = 595, A4_LONG = 842, BOX_WIDTH = 710, BOX_HEIGHT = 548;
+        const double u0 = (A4_LONG - BOX_WIDTH) / 2, v0 = (A4_SHORT - BOX_HEIGHT) / 2;
         return ink_near(A4_SHORT - v0 - EPS_MARGIN - PS_POINTS_PER_UNIT * y, u0 + EPS_MARGIN + PS_POINTS_PER_UNIT * x, r);
     }
-    /// True when some pixel carries ink.
-    bool any_ink() const {
+    /// The number of inked pixels.
+    long ink_count() const {
+        long n = 0;
         for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-                if (ink(col, row)) return true;
-        return false;
+            for (int col = 0; col < width; ++col) n += ink(col, row) ? 1 : 0;
+        return n;
     }
+    /// True when some pixel carries ink.
+    bool any_ink() const { return ink_count() > 0; }
 };
 
-/// The picture of a binary PPM (P6) file; empty when it is not one.
-inline Image read_ppm(const std::string& bytes) {
-    Image im;
+/// The image of a binary PPM ("P6") file; empty when it is no such file.
+inline RenderedPage read_ppm(const std::string& bytes) {
+    RenderedPage im;
     std::istringstream in(bytes);
     // The header: magic, width, height, largest value, with "#" comment lines.
     auto token = [&in] {
@@ -72,18 +77,31 @@ inline Image read_ppm(const std::string& bytes) {
     im.height = std::atoi(token().c_str());
     token();
     in.get();
-    if (magic != "P6") return Image{};
+    if (magic != "P6") return RenderedPage{};
     im.rgb.resize(3 * static_cast<std::size_t>(im.width) * im.height);
     in.read(im.rgb.data(), static_cast<std::streamsize>(im.rgb.size()));
     return im;
 }
 
-/// Renders the PostScript file NAME at 72 dpi on a page of 800 x 600 points
-/// into OUT with the Ghostscript DEVICE; its exit status.
-inline int render_page(const std::string& name, const std::filesystem::path& out, const std::string& device) {
-    return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r72", "-g800x600",
-                        "-sOutputFile=" + out.string(), name});
+/// Renders the PostScript file NAME at 72 dpi on a page of WIDTH x HEIGHT
+/// points into OUT with the Ghostscript DEVICE; its exit status.
+inline int render_page(const std::string& name, const std::filesystem::path& out, const std::string& device,
+                       int width = 800, int height = 600) {
+    return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r72",
+                        "-g" + std::to_string(width) + "x" + std::to_string(height), "-sOutputFile=" + out.string(),
+                        name});
 }
+
+/// Renders PLOT_FILE (ppmraw, 72 dpi, WIDTH x HEIGHT points) into IMAGE_FILE
+/// and reads it; an empty page when gs fails.
+inline RenderedPage render_plot_file(const std::filesystem::path& plot_file, const std::filesystem::path& image_file,
+                                     int width = 800, int height = 600) {
+    if (render_page(plot_file.string(), image_file, "ppmraw", width, height) != 0) return RenderedPage{};
+    return read_ppm(read_file(image_file));
+}
+
+/// The width and height in points of the A4 page of a PostScript plot file.
+constexpr int A4_PAGE_WIDTH = 595, A4_PAGE_HEIGHT = 842;
 
 /// The axis box of the first diagram of a metafile: its plot space (the
 /// first PSPACE) and its user ranges (the MAP after the axis records).
@@ -124,13 +142,6 @@ inline std::filesystem::path postscript_plot_file(const std::filesystem::path& f
         if (text.starts_with("%!PS-Adobe-3.0\n") && text.find("showpage") != std::string::npos) return entry.path();
     }
     return {};
-}
-
-/// Renders the PostScript file NAME at 72 dpi on its A4 page into OUT with
-/// the Ghostscript DEVICE; its exit status.
-inline int render_a4_page(const std::string& name, const std::filesystem::path& out, const std::string& device) {
-    return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r72", "-sPAPERSIZE=a4",
-                        "-dFIXEDMEDIA", "-sOutputFile=" + out.string(), name});
 }
 
 }  // namespace kv::test

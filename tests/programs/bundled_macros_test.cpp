@@ -1,15 +1,19 @@
 // The bundled macros the README names, run by the console program in a
 // fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
-// the temperature step at x(Sn) = 0.2 and the Scheil solidification.
+// the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, the
+// Scheil solidification and the experiment compared with its calculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "plot/graph_data.h"
 #include "plot/graph_reader.h"
+#include "plot/rendered_page.h"
 #include "programs/program_runner.h"
 
 using namespace kvtest;
@@ -121,4 +125,118 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     kv::KVGPH1((cwd.path() / "def1.gph").string());
     ASSERT_EQ(kv::command_state().ERROR_CODE, 0);
     EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
+}
+
+/// The plot space of a full-page results graph (device units) and the axis
+/// ranges of the Pb-Sn step: 300 to 700 K, and the amounts 0 to 0.8 mol
+/// widened by a sixtieth of their range at each end.
+struct PlotSpace {
+    double x0 = 0.2, x1 = 0.95, y0 = 0.1, y1 = 0.931;
+    double t0 = 300.0, t1 = 700.0, n0 = -0.8 / 60.0, n1 = 0.8 + 0.8 / 60.0;
+    /// Points from the lower left of the EPS box.
+    double x(double t) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (t - t0) / (t1 - t0));
+    }
+    double y(double n) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (n - n0) / (n1 - n0));
+    }
+};
+
+TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_plot.mac");
+    EXPECT_FALSE(contains(out, "NEGATIVE Cp")) << out;
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+
+    // One plot file holds the graph, as one EPS page.
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(cwd.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
+            pages.push_back(entry.path());
+    }
+    ASSERT_EQ(pages.size(), 1u) << out;
+    const std::string eps = read_file(pages[0]);
+    std::size_t pages_shown = 0;
+    for (std::size_t at = eps.find("\nshowpage\n"); at != std::string::npos; at = eps.find("\nshowpage\n", at + 1))
+        ++pages_shown;
+    EXPECT_EQ(pages_shown, 1u);
+    const fs::path png = cwd.path() / "graph.png", ppm = cwd.path() / "graph.ppm";
+    ASSERT_EQ(kv::test::render_page(pages[0].string(), png, "png16m"), 0);
+    EXPECT_GT(fs::file_size(png), 0u);
+    const kv::test::RenderedPage im = kv::test::render_plot_file(pages[0], ppm, 710, 548);
+    ASSERT_EQ(im.width, 710);
+    EXPECT_GT(im.ink_count(), 5000);
+    // Above 560 K only the liquid is left: Pb<LIQUID> at 0.8 mol and Sn<LIQUID> at 0.2 mol.
+    const PlotSpace space;
+    EXPECT_NEAR(space.x(600.0), 415.75, 1e-9);
+    EXPECT_NEAR(space.y(0.8), 499.5, 0.05);
+    EXPECT_NEAR(space.y(0.2), 173.8, 0.05);
+    for (const double t : {600.0, 650.0, 690.0, 700.0}) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(im.ink_near(space.x(t), space.y(0.8), 2));
+        EXPECT_TRUE(im.ink_near(space.x(t), space.y(0.2), 2));
+        if (t < 700.0) {
+            EXPECT_FALSE(im.ink_near(space.x(t), space.y(0.5), 3));  // no curve between them
+        }
+    }
+
+    // The table: 41 rows of the stepped temperatures, the amounts of each row adding up to 1 mol.
+    const std::vector<std::string> count = lines_of(read_file(cwd.path() / "count.lis"));
+    ASSERT_EQ(count.size(), 2u);
+    EXPECT_EQ(count[0], " 1");
+    EXPECT_EQ(count[1], " 1");
+    const std::vector<std::string> table = lines_of(read_file(cwd.path() / "step1.gtb"));
+    std::vector<std::vector<double>> rows;
+    bool heading = false;
+    for (const std::string& line : table) {
+        if (line.starts_with(" \"T/K\"")) {
+            heading = true;
+            EXPECT_NE(line.find("\"Pb<LIQUID>\""), std::string::npos) << line;
+            continue;
+        }
+        if (!heading || line.empty()) continue;
+        std::istringstream in(line);
+        std::vector<double> row;
+        for (double v = 0.0; in >> v;) row.push_back(v);
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 41u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(rows[i].size(), 7u);
+        EXPECT_DOUBLE_EQ(rows[i][0], 300.0 + 10.0 * static_cast<double>(i));
+        double total = 0.0;
+        for (std::size_t k = 1; k < 7; ++k) total += rows[i][k];
+        EXPECT_NEAR(total, 1.0, 1e-5);
+    }
+    EXPECT_NEAR(rows.back()[1], 0.8, 1e-5);
+    EXPECT_NEAR(rows.back()[2], 0.2, 1e-5);
+    EXPECT_TRUE(contains(out, " Table file saved to:")) << out;
+}
+
+TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_experiment.mac");
+    const std::string listing = read_file(cwd.path() / "def.mpr");
+    EXPECT_TRUE(contains(listing, "  No.    Label      Calculated  Experimental Uncertainty    Error     Weight\n"
+                                  "                     value (C)    value (E)      (U)       (C-E)/U\n"))
+        << listing;
+    // The database's x gamma against pure liquid Sn at x(Sn) = 0.5 and 700 K:
+    // ln gamma = x(Pb)^2 (L0 + L1 (x(Pb) - 3 x(Sn))) / RT with L0 = 5125 +
+    // 1.46424 T and L1 = 293.82, so a = 0.5 exp(0.251546) = 0.643006.
+    const double ln_gamma = 0.25 * (5125.0 + 1.46424 * 700.0 - 293.82) / (8.31451 * 700.0);
+    EXPECT_NEAR(0.5 * std::exp(ln_gamma), 0.643006, 5e-7);
+    const std::size_t row = listing.find("\n    1 a(Sn) 700 K  ");
+    ASSERT_NE(row, std::string::npos) << listing;
+    const std::string line = listing.substr(row + 1, listing.find('\n', row + 1) - row - 1);
+    // Columns 20-31 C, 57-68 the error (C - E)/U, 70-78 the weight.
+    EXPECT_EQ(line.substr(19, 12), " 6.43006E-01") << line;
+    EXPECT_LT(std::fabs(std::stod(line.substr(56, 12))), 0.01) << line;
+    EXPECT_EQ(line.substr(69), "1.000E+00") << line;
+    // The enthalpies: only the equilibrium state (no substance amounts were
+    // given), 0.5 H(Pb, liquid) + 0.5 H(Sn, liquid) + 0.25 x 5125 J = 18749.006 J
+    // from the functions of pbsn.loa at 700 K.
+    EXPECT_TRUE(contains(out, " INITIAL  STATE  ENTHALPY   = undefined\n")) << out;
+    EXPECT_TRUE(contains(out, " EQUILIBRIUM STATE ENTHALPY =       18749.00")) << out;
 }

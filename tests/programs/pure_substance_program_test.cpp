@@ -138,9 +138,11 @@ TEST(PureSubstanceProgram, TheBundledHeatCapacityPlotIsOneLineAt25) {
 
     const fs::path ps = kv::test::postscript_plot_file(cwd.path());
     ASSERT_FALSE(ps.empty());
-    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.png", "png16m"), 0);
-    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.ppm", "ppmraw"), 0);
-    const kv::test::Image im = kv::test::read_ppm(read_file(cwd.path() / "plot.ppm"));
+    ASSERT_EQ(kv::test::render_page(ps.string(), cwd.path() / "plot.png", "png16m", kv::test::A4_PAGE_WIDTH,
+                                     kv::test::A4_PAGE_HEIGHT), 0);
+    const kv::test::RenderedPage im =
+        kv::test::render_plot_file(ps, cwd.path() / "plot.ppm", kv::test::A4_PAGE_WIDTH, kv::test::A4_PAGE_HEIGHT);
+    ASSERT_TRUE(im.any_ink());
     const auto ink = [&](double t, double y, int radius) {
         const auto [x, yd] = box.device(t, y);
         return im.ink_at_landscape_device(x, yd, radius);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/binary_record.h"
+#include "frame/menus.h"
+#include "frame/messages.h"
 #include "frame/options.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
@@ -279,10 +281,8 @@ TEST_F(Shell, AStartFileOpensAtOnceAndNoOutputWindowIsMade) {
     start();
     EXPECT_EQ(front_end_state().START_FILE.trimmed_str(), "def.mpi");
     EXPECT_EQ(front_end_state().OUTPUT_WINDOW_FLAG, 0);
-    // Opening files belongs to a later part of the program: it says so.
-    EXPECT_EQ(last_box(), "FILE_OPEN_FUNC: opening files is not available in this build");
-    EXPECT_TRUE(contains(error_store().ENTRY_TEXT(1).trimmed_str(), "FILE_OPEN_FUNC"));
-    EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
+    // The file is opened as soon as the frame shows: here it is missing.
+    EXPECT_EQ(last_box(), "File \"def.mpi\"\rdoes not exist (\"file_open_func()\")");
 }
 
 TEST_F(Shell, AnUnacceptedSystemEndsTheProgram) {
@@ -291,4 +291,37 @@ TEST_F(Shell, AnUnacceptedSystemEndsTheProgram) {
     ui.set_os_family(OS_FAMILY_9X);
     GET_OS_INFO();
     EXPECT_EQ(front_end_state().OS_ACCEPTED, 1);
+}
+
+// The program's own menu file 99, loaded at start and after the character
+// interface, holds no menus and the messages of the main menu file.
+TEST_F(Shell, TheProgramsMenuFileKeepsTheMessagesOfTheMainMenuFile) {
+    load_menu_file(1, std::string(KV_BIN_DIR) + "/");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const MESSAGE_TABLE main_messages = message_table();
+    ASSERT_GT(main_messages.MESSAGE_COUNT, 50);
+    const auto same_messages = [&] {
+        const MESSAGE_TABLE& m = message_table();
+        if (m.MESSAGE_COUNT != main_messages.MESSAGE_COUNT) return false;
+        for (std::int32_t i = 1; i <= m.MESSAGE_COUNT; ++i)
+            if (m.MESSAGE_CODE(i) != main_messages.MESSAGE_CODE(i) || m.MESSAGE_TEXT(i) != main_messages.MESSAGE_TEXT(i))
+                return false;
+        return true;
+    };
+    std::vector<std::int32_t> menus_seen;
+    std::vector<bool> messages_seen;
+    ui.then([&] {
+        menus_seen.push_back(menu_tables().MENU_COUNT);
+        messages_seen.push_back(same_messages());
+    });
+    ui.pick("Tools>Start Character Interface");
+    ui.type("exit");
+    ui.then([&] {
+        menus_seen.push_back(menu_tables().MENU_COUNT);
+        messages_seen.push_back(same_messages());
+    });
+    start();
+    EXPECT_EQ(menus_seen, (std::vector<std::int32_t>{0, 0}));  // file 99's, not the main menu of file 1
+    EXPECT_EQ(messages_seen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(menu_tables().TITLE.trimmed_str(), "KALVOR:");
 }

@@ -109,6 +109,13 @@ protected:
 
     WinHandle handle_of(std::int32_t slot) { return front_end_state().WINDOW_TABLE(slot).HANDLE; }
 
+    /// The texts of the message boxes shown, in order.
+    std::vector<std::string> box_texts() {
+        std::vector<std::string> out;
+        for (const auto& b : ui.boxes()) out.push_back(b.text);
+        return out;
+    }
+
     /// The last message box shown; blank when none.
     std::string last_box() { return ui.boxes().empty() ? std::string() : ui.boxes().back().text; }
 

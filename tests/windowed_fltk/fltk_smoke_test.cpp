@@ -1,7 +1,9 @@
 // The FLTK backend on a real X server (xvfb-run starts one for the test):
 // the windowed program starts, its frame and its output window are drawn,
 // the screen is read back and kept as a picture, and closing the frame
-// stores the settings. A layer takes its timers and windows with it.
+// stores the settings. A layer takes its timers and windows with it. The
+// Load dialog and its options dialog show their list, fields and radios;
+// the New System dialog and the data-file dialog are drawn.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "database/create_database.h"
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/run_log.h"
@@ -23,9 +26,13 @@
 #include "platform/window_console.h"
 #include "platform/window_fltk.h"
 #include "shell/startup.h"
+#include "windowed32/database_dialogs.h"
+#include "windowed32/datafile_dialog.h"
+#include "windowed32/file_opening.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
 #include "windowed32/registry_settings.h"
+#include "windowed32/system_dialog.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
@@ -98,6 +105,19 @@ void save_ppm(const WinImage& img, const std::filesystem::path& path) {
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
 }
 
+/// Saves SHOT as NAME beside the test pictures and checks that it shows a
+/// dialog: labels, buttons and rows in dark letters, the white of its lists
+/// or fields.
+void expect_dialog_drawn(const WinImage& shot, const std::string& name) {
+    ASSERT_GT(shot.width, 200) << name;
+    ASSERT_GT(shot.height, 100) << name;
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / name);
+    int dark = 0, light = 0;
+    count(shot, 0, 0, shot.width, shot.height, dark, light, 740);
+    EXPECT_GT(dark, 300) << name << ": no text drawn";
+    EXPECT_GT(light, 2000) << name << ": no list or field drawn";
+}
+
 /// FLTK's warnings and errors (it goes on after either).
 int fltk_complaints = 0;
 void count_complaint(const char*, ...) { ++fltk_complaints; }
@@ -168,6 +188,134 @@ TEST_F(FltkSmoke, TheFrameAndTheOutputWindowAreDrawnAndClosingStoresTheSettings)
     EXPECT_EQ(read_setting(PROGRAM_KEY, "page_margins", v), SETTING_OK);
     EXPECT_EQ(v.bytes.size(), 16u);
     install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, TheLoadDialogAndItsOptionsDialogAreDrawn) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    create_database("steel", "", "Steel data", 0);
+    WinImage load_shot, options_shot;
+    // The Load dialog is modal: what the test does happens in timers that
+    // its loop serves. Options... opens the options dialog, whose own loop
+    // serves the next timer; Cancel closes each.
+    WinHandle load = 0;
+    layer->add_timer(0.2, [&] {
+        load = fltk_top_dialog(*layer);
+        if (load == 0) return;
+        load_shot = fltk_window_pixels(*layer, load);
+        layer->add_timer(0.2, [&] {
+            const WinHandle options = fltk_top_dialog(*layer);
+            if (options == load) return;
+            options_shot = fltk_window_pixels(*layer, options);
+            fltk_press_button(*layer, options, "Cancel");
+        });
+        fltk_press_button(*layer, load, "Options...");
+        fltk_press_button(*layer, load, "Cancel");
+    });
+    // Whatever happens, the dialogs close in the end.
+    layer->add_timer(20.0, [&] {
+        for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
+    });
+    pavon_databases::LOAD_DATABASE();
+    expect_dialog_drawn(load_shot, "pavon_load_dialog.ppm");
+    expect_dialog_drawn(options_shot, "pavon_load_options.ppm");
+    layer->request_close(front_end_state().FRAME_HANDLE);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, TheNewSystemDialogAndTheDataFileDialogOnItsPhasesSheetAreDrawn) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    create_database("steel", "", "Steel data", 0);
+    // The New System dialog is modal: a timer of its loop takes its picture and cancels it.
+    WinImage new_system;
+    layer->add_timer(0.2, [&] {
+        const WinHandle h = fltk_top_dialog(*layer);
+        if (h == 0) return;
+        new_system = fltk_window_pixels(*layer, h);
+        fltk_press_button(*layer, h, "Cancel");
+    });
+    layer->add_timer(20.0, [&] {
+        for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
+    });
+    NEW_SYSTEM();
+    // The data-file dialog of the Pb-Sn file, on its third sheet (Phases).
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
+    FRONT_END_STATE& s = front_end_state();
+    s.START_FILE = "pbsn.mpi";
+    FILE_OPEN_FUNC();
+    ASSERT_GT(s.DATAFILE_WINDOW_HANDLE, 0);
+    datafile_dialog_state().CURRENT_SHEET = 3;
+    PS_CALLBACK();
+    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
+    pump(*layer, 0.4);
+    expect_dialog_drawn(new_system, "pavon_new_system.ppm");
+    expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_datafile_phases.ppm");
+    layer->request_close(s.FRAME_HANDLE);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, EveryControlKindIsDrawnInADialogOfTheFrame) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    FrameLayout frame_spec;
+    frame_spec.client_size = {900, 600};
+    const WinHandle frame = layer->open_frame(frame_spec);
+    std::int32_t sheet = 2, set_t = 0, step_t = 1, tick = 1, unit = 2, row = 2, on = 1, off = 0, keep = 1;
+    std::int32_t marks[3] = {1, 0, 1};
+    double t = 300.0, fraction = 0.6;
+    const std::vector<std::string> units{"Kelvin", "Celsius"}, phases{"LIQUID", "FCC_A1", "BCT_A5"};
+    const RowsBinding unit_rows{&units, [&] { return units; }}, phase_rows{&phases, [&] { return phases; }};
+    DialogLayout d;
+    d.caption = "pbsn.mpi";
+    d.in_frame = true;
+    d.keep_open = &keep;
+    d.controls = {
+        dialog_sheets(sheet),
+        dialog_sheet(" Phases "),
+        dialog_list(phase_rows, row, 17, 5, true),
+        dialog_multi_list(phase_rows,
+                          FlagsBinding{marks, [&](std::int32_t r) { return marks[r - 1]; },
+                                       [&](std::int32_t r, std::int32_t v) { marks[r - 1] = v; }},
+                          17, 5),
+        dialog_sheet(" Vuvuzodedi "),
+        dialog_group("Physical Conditions"),
+        dialog_radio("Set Temperature Value", set_t, 1),
+        dialog_number(t, 8),
+        dialog_new_line(),
+        dialog_radio("Step Temperature between", step_t, 1),
+        dialog_check("Tabulate results", tick),
+        dialog_group_end(),
+        dialog_choice(unit_rows, unit, 7),
+        dialog_progress(fraction, 20),
+        dialog_new_line(),
+        dialog_runs({TextRun{"Fe,Cr,", {0, 0, 0}}, TextRun{"Xx", {255, 0, 0}}}),
+        dialog_sheets_end(),
+        dialog_column(),
+        dialog_button("Compute", 8, [] { return CALLBACK_KEEP; }),
+        dialog_button("Close", 8, [] { return CALLBACK_CLOSE; }),
+        dialog_column_end(),
+    };
+    d.controls[7].enabled = &on;
+    d.controls[10].enabled = &off;
+    const WinHandle h = layer->open_dialog(d);
+    ASSERT_TRUE(layer->window_exists(h));
+    EXPECT_EQ(layer->active_child(), h);
+    pump(*layer, 0.3);
+    const WinImage shot = fltk_window_pixels(*layer, frame);
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_controls_smoke.ppm");
+    // The red tail of the coloured text is drawn on the second sheet, shown.
+    int red = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const Rgb p = at(shot, x, y);
+            if (p.r > 200 && p.g < 60 && p.b < 60) ++red;
+        }
+    EXPECT_GT(red, 10) << "the coloured text is not drawn";
+    fltk_press_button(*layer, h, "Close");
+    EXPECT_FALSE(layer->window_exists(h));
+    layer->request_close(frame);
 }
 
 TEST_F(FltkSmoke, TheWindowedConsoleShowsTheStartUpAndEndsOnExit) {

@@ -10,7 +10,6 @@
 #include "frame/module_menu.h"
 #include "frame/number_text.h"
 #include "frame/text_helpers.h"
-#include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/command_segments.h"
@@ -338,11 +337,6 @@ void commit(const Classes& w, MODULE_WORK& work) {
     for (int p = 1; p <= s.NUMBER_OF_PHASES; ++p) SET_INIT_PHASE_CLASS(p, w.phases[static_cast<std::size_t>(p)]);
 }
 
-/// The results of the last calculation no longer describe the classes.
-void mark_results_stale() {
-    active_system().PHASE_ACT_TO_INIT(1) = -1;
-}
-
 }  // namespace
 
 void classify_command(std::string_view prompt, MODULE_WORK& work) {
@@ -368,7 +362,7 @@ void classify_command(std::string_view prompt, MODULE_WORK& work) {
         std::int32_t bracketed = 0;
         FText<60> argument;
         const std::int32_t item = read_menu_keyword(menu, bracketed, argument);
-        if (item != FREE) mark_results_stale();
+        if (item != FREE) mark_phase_map_stale();  // the results no longer describe the classes
         switch (item) {
             case 0: break;
             case CONSTRAINED:

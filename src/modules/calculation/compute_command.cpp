@@ -314,7 +314,6 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
         case EQUILIBRIUM_MODULE:
         case APPLICATIONS_MODULE:
             SGMGPH(item_text, code);
-            g.GPH_LOADED = KV_FALSE;
             break;
         case GIBBS_CURVES_MODULE:
             if (!is_true(work.RESULTS_GOOD)) {

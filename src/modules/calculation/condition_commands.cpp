@@ -23,6 +23,7 @@
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/formula_decoding.h"
+#include "modules/calculation/quantity_arithmetic.h"
 #include "modules/results_listing.h"
 
 namespace kv {
@@ -59,6 +60,9 @@ enum Keyword : int {
     LEAVE = 26,
 };
 
+/// The quantity menus 40 and 50 begin with the undefined value: kind k is entry k + 1.
+constexpr int OPERAND_FIRST_ENTRY = 2;
+
 /// Keywords of the value menus: 1 the undefined value, 2 an application variable.
 constexpr int UNDEFINED_WORD = 1;
 constexpr int VARIABLE_WORD = 2;
@@ -82,10 +86,6 @@ constexpr int TOO_MANY_GROUPS = 7999;
 
 constexpr int MAX_TEMPERATURES = 20;
 constexpr int MAX_PRESSURES = 19;
-
-/// Magnitudes the command arithmetic treats as unusable.
-double KV_LOWDPLIMIT() { return 1.0e-300; }
-double KV_HIGHDPLIMIT() { return 1.0e300; }
 
 bool defined(double v) { return !is_true(UNDEFINED(v)); }
 
@@ -416,59 +416,7 @@ void Segment::choose_group(std::string_view name) {
 
 // ---- application variables ---------------------------------------------------
 
-/// An operand of the arithmetic keywords: a number or a quantity word.
-double operand(std::string_view text, const ModuleMenu& menu) {
-    COMMAND_STATE& cs = command_state();
-    const std::string t(trim_right(text));
-    cs.ERROR_CODE = 0;
-    const double v = SGUCTD(t, static_cast<int>(t.size()));
-    if (cs.ERROR_CODE == 0) return v;
-    cs.ERROR_CODE = 0;
-    std::string token = t;
-    std::int32_t match = 0, bracketed = 0;
-    std::string argument;
-    SGUMAT(token, static_cast<std::int32_t>(token.size()), KeywordList(menu.keys), menu.k, match, bracketed, argument);
-    const int code = cs.ERROR_CODE;
-    cs.ERROR_CODE = 0;
-    if (code != 0 || match < 2 || (match >= 13 && match <= 20)) return UNDEFINED_MARK;
-    if (match == USER_VARIABLE) return bracketed == 1 ? GETNUM(argument) : UNDEFINED_MARK;
-    double value = UNDEFINED_MARK;
-    KV_LIST_VALUE(match - 1, bracketed, argument, value, 0, KV_TRUE);
-    return value;
-}
-
-double usable(double v) {
-    if (!defined(v)) return v;
-    const double a = std::fabs(v);
-    if (a > KV_HIGHDPLIMIT() || (v != 0.0 && a < KV_LOWDPLIMIT())) return UNDEFINED_MARK;
-    return v;
-}
-
-double arithmetic(int keyword, double a, double b) {
-    if (!defined(a) || !defined(b)) return UNDEFINED_MARK;
-    if (keyword == 16) {
-        if (b == 0.0) return UNDEFINED_MARK;
-        if (a == 0.0) return 0.0;
-        if (std::fabs(std::log10(std::fabs(a)) - std::log10(std::fabs(b))) >= 300.0) return UNDEFINED_MARK;
-        return usable(a / b);
-    }
-    const double r = keyword == 13 ? a + b : keyword == 14 ? a - b : a * b;
-    return usable(r);
-}
-
-double function_of(int keyword, double x) {
-    if (!defined(x)) return UNDEFINED_MARK;
-    if (keyword != 19 && x <= KV_LOWDPLIMIT()) return UNDEFINED_MARK;
-    switch (keyword) {
-        case 17: return std::log10(x);
-        case 18: return std::log(x);
-        case 19: return usable(x > 690.7755 ? UNDEFINED_MARK : std::exp(x));
-        default: return std::sqrt(x);
-    }
-}
-
 void Segment::application_variable(std::string_view name, std::int32_t bracketed) {
-    COMMAND_STATE& cs = command_state();
     const bool equilibria = module_ == EQUILIBRIUM_MODULE || module_ == ASSESSMENT_MODULE_17;
     ModuleMenu menu;
     if (!fetch(equilibria ? QUANTITIES_OF_EQUILIBRIA : QUANTITIES, main_.text(USER_VARIABLE), menu)) return;
@@ -495,16 +443,11 @@ void Segment::application_variable(std::string_view name, std::int32_t bracketed
     } else if (k >= 13 && k <= 16) {
         const std::size_t colon = arg.find(':', 1);
         if (a.bracketed != 1 || colon == std::string::npos) return;
-        value = arithmetic(k, operand(arg.substr(0, colon), menu), operand(arg.substr(colon + 1), menu));
+        value = quantity_arithmetic(k - 1, quantity_operand(arg.substr(0, colon), menu, OPERAND_FIRST_ENTRY),
+                                    quantity_operand(arg.substr(colon + 1), menu, OPERAND_FIRST_ENTRY));
     } else {
         if (a.bracketed != 1) return;
-        cs.ERROR_CODE = 0;
-        double x = SGUCTD(arg, static_cast<int>(arg.size()));
-        if (cs.ERROR_CODE != 0) {
-            cs.ERROR_CODE = 0;
-            x = operand(arg, menu);
-        }
-        value = function_of(k, x);
+        value = quantity_function(k - 1, quantity_operand(arg, menu, OPERAND_FIRST_ENTRY));
     }
     PUTNUM(variable, value);
 }

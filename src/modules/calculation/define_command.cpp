@@ -21,6 +21,7 @@
 #include "interface/system_state.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
+#include "modules/calculation/experiment_command.h"
 #include "modules/calculation/module_hooks.h"
 #include "modules/calculation/system_search.h"
 
@@ -284,7 +285,7 @@ void SGMC01(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK) {
     COMMAND_STATE& cs = command_state();
     clear_alias_table();
     switch (ITEM) {
-        case EXPERIMENTS: module_item_not_built("SGMC01: the experiment and listing command", ITEM); break;
+        case EXPERIMENTS: experiment_command(ITEM_TEXT, ExperimentForm::MODULE_ITEM, WORK.RESULTS_GOOD); break;
         case CLASSIFY: classify_command(ITEM_TEXT, WORK); break;
         case UNITS: units_command(ITEM_TEXT); break;
         case MODIFY: modify_command(ITEM_TEXT); break;

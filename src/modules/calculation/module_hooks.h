@@ -42,9 +42,9 @@ void run_binary_diagram();
 void run_application();
 void run_fixed_parameter_changes();
 
-/// The module items of this subsystem that are not built yet: item 2 (the
-/// experiment and listing command) and the assessment's items 8, 9, 10, 11,
-/// 13, 15 and 16 of module 17. Records 9100 naming the item.
+/// The module items of this subsystem that are not built yet: the
+/// assessment's items 8, 9, 10, 11, 13, 15 and 16 of module 17. Records 9100
+/// naming the item.
 void module_item_not_built(std::string_view routine, std::int32_t item);
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "database/load_settings.h"
 #include "frame/command_state.h"
+#include "frame/options.h"
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -42,6 +43,9 @@ void reset_module_state(int MODULE) {
     e.SUM_OF_SQUARES = 0.0;
     e.SUM_OF_WEIGHTS = 0.0;
     e.PENALISED_COUNT = 0;
+    e.POINT_NUMBER = 0;
+    e.EVALUATED_COUNT = 0;
+    e.LISTING_SWITCH = 0;
     e.PREVIOUS_LABEL.blank();
     e.EVALUATION_MARKER = 0;
 
@@ -109,6 +113,11 @@ void reset_module_state(int MODULE) {
     g.TITLE_FIXED = KV_FALSE;
     g.OVERLAY_FILE.blank();
     g.TERNARY_PLOT_FACTORS.fill(1.0f);
+}
+
+FText<260> graph_file_base() {
+    const FText<260>& option = option_settings().GRAPH_FILE_OVERRIDE;
+    return option.is_blank() ? module_state().FILE_NAME_ROOT : option;
 }
 
 }  // namespace kv

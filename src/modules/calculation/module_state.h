@@ -77,18 +77,42 @@ struct MODULE_STATE {
 /// The one process-wide calculation-module state.
 MODULE_STATE& module_state();
 
-/// The experiments of an assessment and the sums of its objective.
+/// The experiments of an assessment and the sums of its objective: the
+/// points that module item 2 evaluates, and the assessment's points of one
+/// evaluation of its objective (the assessment's experiment macro replays
+/// item 2 for each point). Experiments 1..COUNT are stored.
 struct EXPERIMENT_STORE {
     static constexpr int MAX_EXPERIMENTS = MAX_POINTS;
     std::int32_t COUNT = 0;
+    /// Per experiment: its label and the label of its abscissa (such as "T/K").
     Array1<FText<30>, MAX_EXPERIMENTS> LABEL{};
+    Array1<FText<30>, MAX_EXPERIMENTS> ABSCISSA_LABEL{};
+    /// Per experiment: the abscissa X, the calculated value C (undefined when
+    /// the quantity was not available), the experimental value E, the
+    /// uncertainty U (never 0) and the weight W.
+    Array1<double, MAX_EXPERIMENTS> ABSCISSA{};
+    Array1<double, MAX_EXPERIMENTS> CALCULATED{};
+    Array1<double, MAX_EXPERIMENTS> EXPERIMENTAL{};
+    Array1<double, MAX_EXPERIMENTS> UNCERTAINTY{};
+    Array1<double, MAX_EXPERIMENTS> WEIGHT{};
     /// Per experiment: > 0 when selected for the experiments table.
     Array1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
+    /// The last label given explicitly; later experiments carry it until a blank label.
     FText<30> PREVIOUS_LABEL;
+    /// The name (argument) of the quantity, kept from one experiment to the next.
+    FText<60> QUANTITY_NAME;
+    /// The name of the experiment set the assessment's experiments name.
+    FText<30> EXPERIMENT_SET_NAME;
     /// The weighted sum of squares, the sum of weights and the penalised experiments.
     double SUM_OF_SQUARES = 0.0;
     double SUM_OF_WEIGHTS = 0.0;
     std::int32_t PENALISED_COUNT = 0;
+    /// The assessment's evaluation: the last point recorded in it and the
+    /// points evaluated (the number of residuals); both cleared at its start.
+    std::int32_t POINT_NUMBER = 0;
+    std::int32_t EVALUATED_COUNT = 0;
+    /// 2: the assessment writes its comparison rows (its final listing); 0 otherwise.
+    std::int32_t LISTING_SWITCH = 0;
     /// 1 after an evaluation; the compute segment clears it on each entry.
     std::int32_t EVALUATION_MARKER = 0;
 };
@@ -126,5 +150,9 @@ struct MODULE_WORK {
 /// 101325 Pa, print level and initial-point option by module, the graph
 /// module's flags.
 void reset_module_state(int MODULE);
+
+/// The name a module's graph files are made after: the graph-file-name
+/// option when it was given, else the file-name root (the results file).
+FText<260> graph_file_base();
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "interface/system_state.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/module_state.h"
+#include "plot/graph_state.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -45,6 +46,10 @@ bool abort_requested() {
 bool calculate() {
     MODULE_STATE& m = module_state();
     ++m.CALCULATION_COUNTER;
+    // A run at graphics output writes calculation N as step N of the run's graph file.
+    GRAPH_MODULE_STATE& g = graph_module_state();
+    g.GRAPH_FILE_NAME = graph_file_base();
+    g.GRAPH_STEP = m.CALCULATION_COUNTER;
     // Where the stepping is: one line per step on the screen, and the status line.
     unit_write_line(command_state().SCREEN_UNIT, trim_right(m.STATUS_TEXT.view()));
     OSLINE(m.STATUS_TEXT.view());

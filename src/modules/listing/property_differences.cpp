@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/command_state.h"
@@ -10,6 +11,7 @@
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "interface/system_state.h"
 #include "minimiser/calculation_steps.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
@@ -24,15 +26,20 @@ constexpr double R = GAS_CONSTANT_VALUE;
 int species_count() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES); }
 int phase_count() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 
-/// One evaluation of the whole system at the equilibrium amounts: G/RT, or
-/// false when it failed. The gradient goes where the evaluation state keeps it.
-bool evaluate(double& g) {
-    int mode = 0;
+/// One evaluation of the whole system at its species amounts: G/RT, or
+/// false when it failed (MODE -1). The gradient (the chemical potentials
+/// over RT) goes where the evaluation state keeps it.
+bool evaluate(double& g, int& mode) {
+    mode = 0;
     const int n = species_count();
     WORK_ARRAYS& w = work_arrays();
     FNOPT1(mode, n, active_system().SPECIES_AMOUNT.data(), g, stage1_data().GRADIENT.data(), w.IWORK.data(),
            WORK_ARRAYS::LIWORK, w.WORK.data(), WORK_ARRAYS::LWORK);
     return mode != -1;
+}
+bool evaluate(double& g) {
+    int mode = 0;
+    return evaluate(g, mode);
 }
 
 /// Enthalpy and heat capacity from G/RT at T - dT (g1), T + dT (g2) and T (g0).
@@ -41,6 +48,52 @@ double heat_capacity_of(double t, double dt, double g1, double g2, double g0) {
     const double upper = -R * (t + dt / 2.0) * (t + dt / 2.0) * (g2 - g0) / dt;
     const double lower = -R * (t - dt / 2.0) * (t - dt / 2.0) * (g0 - g1) / dt;
     return (upper - lower) / dt;
+}
+
+/// The active number of initial species S (its first miscibility copy); 0
+/// when its phase takes no active slot.
+int active_species_of(int s) {
+    const SYSTEM_DEFINITION& sd = system_definition();
+    const ACTIVE_SYSTEM& a = active_system();
+    for (int p = 1; p <= std::min(sd.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES); ++p) {
+        const int first = sd.PHASE_FIRST_SPECIES(p);
+        if (s < first || s >= first + sd.PHASE_SPECIES_COUNT(p)) continue;
+        const int k = PHASE_INIT_TO_ACT(p);
+        if (k <= 0) return 0;
+        int next = 1;
+        for (int j = 1; j < k; ++j) next += a.PHASE_SPECIES_COUNT(j);
+        const int i = next + s - first;
+        return i <= species_count() ? i : 0;
+    }
+    return 0;
+}
+
+/// The initial state: every active species at 1e-6 mol, the listed ones at
+/// their amounts, and every usable species in play (the calculation may
+/// have taken phases out).
+void set_initial_amounts() {
+    ACTIVE_SYSTEM& a = active_system();
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    for (int i = 1; i <= species_count(); ++i) {
+        a.SPECIES_AMOUNT(i) = 1.0e-6;
+        a.SPECIES_IN_PLAY(i) = a.SPECIES_USABLE(i) == 1 ? 1 : 0;
+    }
+    for (int e = 1; e <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++e)
+        if (const int i = active_species_of(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
+            a.SPECIES_AMOUNT(i) = c.SUBSTANCE_INPUT_AMOUNT(e);
+}
+
+/// G/RT of the initial state: the listed species' chemical potentials (over
+/// RT) from an evaluation, times their amounts. False when it failed.
+bool evaluate_initial(double& g, int& mode) {
+    double whole = 0.0;
+    if (!evaluate(whole, mode)) return false;
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    g = 0.0;
+    for (int e = 1; e <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++e)
+        if (const int i = active_species_of(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
+            g += stage1_data().GRADIENT(i) * c.SUBSTANCE_INPUT_AMOUNT(e);
+    return true;
 }
 
 }  // namespace
@@ -145,6 +198,52 @@ void HEAT3(int /*MODE*/, double& H, double& CP, double DT, int& STATUS) {
         }
     }
     RESTORE_AFTER_FNOPT1();
+}
+
+void HEAT(int STATE, double& H, int& MODE) {
+    COMMAND_STATE& cs = command_state();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    const bool initial = STATE == 0;
+    SAVE_BEFORE_FNOPT1();
+    // The species in play are the calculation's; the initial state changes them.
+    ACTIVE_SYSTEM& a = active_system();
+    const std::vector<std::int32_t> in_play(a.SPECIES_IN_PLAY.data(), a.SPECIES_IN_PLAY.data() + species_count());
+    auto restore = [&] {
+        RESTORE_AFTER_FNOPT1();
+        std::copy(in_play.begin(), in_play.end(), a.SPECIES_IN_PLAY.data());
+    };
+    auto g_over_rt = [&](double& g) { return initial ? evaluate_initial(g, MODE) : evaluate(g, MODE); };
+    double h = 0.0;
+    const int count = std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES);
+    for (int l = 1; l <= count; ++l) {
+        c.CALC_PRESSURE = c.PRESSURE_LIST(1);
+        c.CALC_GAS_VOLUME = c.GAS_VOLUME_LIST(1);
+        c.PRESSURE_VOLUME_SWITCH = UNDEFINED(c.GAS_VOLUME_LIST(1));
+        const double t = c.TEMPERATURE_LIST(l);
+        const double d = 0.0005 * t;
+        c.CALC_TEMPERATURE = t - d;
+        if (initial) set_initial_amounts();
+        double below = 0.0, above = 0.0, at = 0.0;
+        // Without a temperature or an active system there is nothing to evaluate.
+        bool ok = t > 0.0 && species_count() > 0 && g_over_rt(below);
+        if (ok) {
+            cs.ERROR_CODE = 0;
+            c.CALC_TEMPERATURE += 2.0 * d;
+            ok = g_over_rt(above);
+        }
+        if (!ok) {
+            restore();
+            cs.ERROR_CODE = -1;
+            return;
+        }
+        h = enthalpy_of(t, d, below, above);
+        // The phase results belong to T again.
+        c.CALC_TEMPERATURE = t;
+        g_over_rt(at);
+    }
+    restore();
+    if (count > 0) H = h;
+    cs.ERROR_CODE = 0;
 }
 
 void KV_ENTHALPY_BITS(double& SYSTEM_ENTHALPY, double* PHASE_ENTHALPIES, double& CP) {

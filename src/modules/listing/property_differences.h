@@ -29,6 +29,21 @@ void KV_VOLUME_BITS(double& SYSTEM_VOLUME, double* PHASE_VOLUMES);
 /// keep their values). ERROR_CODE is 0 after the first two evaluations.
 void HEAT3(int MODE, double& H, double& CP, double DT, int& STATUS);
 
+/// Enthalpy H (J) of the system in its initial state (STATE 0) or at the
+/// equilibrium amounts of the last calculation (STATE 1), for each
+/// temperature T of the temperature list (H belongs to the last), with the
+/// pressure and gas volume of their condition lists (the pressure switch
+/// true when no gas volume is given): G/RT at T - d and T + d with d =
+/// 0.0005 T, H by the central difference of HEAT3, and one evaluation at T.
+/// The initial state: every active species at 1e-6 mol and every usable one
+/// in play, then the species of the substance-amount list at their listed
+/// amounts; its G is the sum over the list of the species' chemical
+/// potentials times their amounts. MODE is the evaluation's mode word
+/// (work). Everything the evaluations change is put back, after a failure
+/// too; a failed evaluation, a temperature that is not positive or an empty
+/// active system leave H as it was and ERROR_CODE -1, otherwise ERROR_CODE is 0.
+void HEAT(int STATE, double& H, int& MODE);
+
 /// Enthalpy (J) of the system and of each active phase (PHASE_ENTHALPIES(1..
 /// number of active phases), 0-based storage) and the heat capacity CP (J/K)
 /// at the working temperature T, with DT = 0.01 K, by the differences of

@@ -172,7 +172,7 @@ TEST_F(BinaryDrawing, APbSnDiagramRendersWithItsTieLineAndCaption) {
     std::filesystem::copy_file(png, std::filesystem::path(old_folder) / "binary_diagram_pbsn.png",
                                std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_EQ(test::render_page(eps, dir / "pbsn.ppm", "ppmraw"), 0);
-    const test::Image im = test::read_ppm(test::read_file(dir / "pbsn.ppm"));
+    const test::RenderedPage im = test::read_ppm(test::read_file(dir / "pbsn.ppm"));
     ASSERT_EQ(im.width, 800);
     ASSERT_TRUE(im.any_ink());
     // Device points of the layout-0 plot space 0.2..0.98211 by 0.1459..0.93342.

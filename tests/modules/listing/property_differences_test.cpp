@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -15,6 +16,7 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/phase_quantities.h"
+#include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_objective.h"
@@ -40,6 +42,8 @@ const Phase PHASES[3] = {{2.0, -50000.0, 300.0, -40.0, -0.003, 7.1e-6, 0.0},
 
 struct Recorder {
     std::vector<double> temperatures, pressures;
+    std::vector<std::vector<double>> amounts;
+    std::vector<int> second_in_play;  // SPECIES_IN_PLAY(2) at each evaluation
     int fail_at = 0;        // the evaluation (1-based) that fails; 0 none
     bool step_in_p = false;  // phase 1 gets a step at P0 (its difference never settles)
     double p_step_at = 0.0;
@@ -187,6 +191,136 @@ TEST_F(PropertyDifferences, AFailedEvaluationEndsHeat3WithWhatWasFormed) {
         EXPECT_EQ(cp, 22.0);
         expect_state_as_before();
     }
+}
+
+// ---- HEAT: the equilibrium state and the initial state -----------------------
+
+/// The Gibbs energy of one mole of the species of phase J, its potential.
+double potential(int j, double t, double p) { return phase_g(j, t, p) / PHASES[j - 1].n; }
+
+/// Each species its own phase with its potential: G / RT = sum y_i mu_i / RT,
+/// the gradient mu_i / RT.
+void potentials(int& mode, const int& n, const double* y, double& f, double* g, int*, const int&, double*,
+                const int&) {
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    rec.temperatures.push_back(c.CALC_TEMPERATURE);
+    rec.pressures.push_back(c.CALC_PRESSURE);
+    rec.amounts.emplace_back(y, y + n);
+    rec.second_in_play.push_back(active_system().SPECIES_IN_PLAY(2));
+    if (static_cast<int>(rec.temperatures.size()) == rec.fail_at) {
+        mode = -1;
+        return;
+    }
+    const double rt = R * c.CALC_TEMPERATURE;
+    f = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        g[i - 1] = potential(i, c.CALC_TEMPERATURE, c.CALC_PRESSURE) / rt;
+        f += y[i - 1] * g[i - 1];
+    }
+}
+
+class StateEnthalpy : public PropertyDifferences {
+protected:
+    void SetUp() override {
+        PropertyDifferences::SetUp();
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        // The conditions' pressure is 2e5 Pa, the switch true (no gas volume).
+        c.PRESSURE_LIST(1) = 2.0e5;
+        c.GAS_VOLUME_LIST(1) = UNDEFINED_MARK;
+        // Four phases of one species as read, the second absent: active
+        // species 1, 2, 3 are species 1, 3, 4 as read.
+        reset_system_definition();
+        SYSTEM_DEFINITION& s = system_definition();
+        s.NUMBER_OF_PHASES = 4;
+        s.NUMBER_OF_SPECIES = 4;
+        for (int p = 1; p <= 4; ++p) {
+            s.PHASE_FIRST_SPECIES(p) = p;
+            s.PHASE_SPECIES_COUNT(p) = 1;
+        }
+        ACTIVE_SYSTEM& a = active_system();
+        const int read_as[] = {1, 3, 4};
+        for (int j = 1; j <= 3; ++j) {
+            a.PHASE_ACT_TO_INIT(j) = read_as[j - 1];
+            a.SPECIES_USABLE(j) = 1;
+            a.SPECIES_IN_PLAY(j) = 1;
+        }
+        // The calculation took phase 2 out.
+        a.SPECIES_IN_PLAY(2) = 0;
+        // The input list: 0.5 mol of species 3, 2 mol of species 4, 7 mol of the absent species 2.
+        c.SUBSTANCE_INPUT_COUNT = 3;
+        const int species[] = {3, 4, 2};
+        const double amounts[] = {0.5, 2.0, 7.0};
+        for (int e = 1; e <= 3; ++e) {
+            c.SUBSTANCE_INPUT_SPECIES(e) = species[e - 1];
+            c.SUBSTANCE_INPUT_AMOUNT(e) = amounts[e - 1];
+        }
+    }
+    void TearDown() override {
+        reset_system_definition();
+        PropertyDifferences::TearDown();
+    }
+    /// The molar enthalpy of the species of phase J at 2e5 Pa.
+    static double molar_enthalpy(int j, double t) { return enthalpy(j, t) / PHASES[j - 1].n; }
+};
+
+// The central difference over d = 0.0005 T = 0.5 K is off by d^2 (a / T^2 -
+// c / (3 T)) per mole of each species (G = a + b T + c T ln T + d T^2), at
+// most 0.02 J here.
+TEST_F(StateEnthalpy, TheEquilibriumStateAtItsAmounts) {
+    double h = 123.0;
+    int mode = 0;
+    HEAT(1, h, mode);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_NEAR(h, enthalpy(1, 1000.0) + enthalpy(2, 1000.0) + enthalpy(3, 1000.0), 0.05);
+    // At T - 0.0005 T, T + 0.0005 T and T, at the pressure of the conditions.
+    ASSERT_EQ(rec.temperatures.size(), 3u);
+    EXPECT_DOUBLE_EQ(rec.temperatures[0], 999.5);
+    EXPECT_DOUBLE_EQ(rec.temperatures[1], 1000.5);
+    EXPECT_DOUBLE_EQ(rec.temperatures[2], 1000.0);
+    for (const double p : rec.pressures) EXPECT_EQ(p, 2.0e5);
+    expect_state_as_before();
+}
+
+TEST_F(StateEnthalpy, TheInitialStateOfTheListedSpecies) {
+    set_system_evaluation(potentials);
+    double h = 123.0;
+    int mode = 0;
+    HEAT(0, h, mode);
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_NEAR(h, 0.5 * molar_enthalpy(2, 1000.0) + 2.0 * molar_enthalpy(3, 1000.0), 0.05);
+    // 1e-6 mol of the unlisted species, the listed amounts, every usable species in play.
+    ASSERT_EQ(rec.amounts.size(), 3u);
+    for (const auto& y : rec.amounts) EXPECT_EQ(y, (std::vector<double>{1.0e-6, 0.5, 2.0}));
+    for (const int play : rec.second_in_play) EXPECT_EQ(play, 1);
+    EXPECT_EQ(active_system().SPECIES_IN_PLAY(2), 0);
+    expect_state_as_before();
+}
+
+TEST_F(StateEnthalpy, AFailedEvaluationLeavesTheEnthalpyUnwrittenAndTheStateAsItWas) {
+    for (const int state : {0, 1}) {
+        for (const int fail_at : {1, 2}) {
+            SCOPED_TRACE(std::to_string(state) + " " + std::to_string(fail_at));
+            rec = Recorder{};
+            rec.fail_at = fail_at;
+            if (state == 0) set_system_evaluation(potentials);
+            double h = 123.0;
+            int mode = 0;
+            HEAT(state, h, mode);
+            EXPECT_EQ(h, 123.0);
+            EXPECT_EQ(command_state().ERROR_CODE, -1);
+            EXPECT_EQ(active_system().SPECIES_IN_PLAY(2), 0);
+            expect_state_as_before();
+        }
+    }
+    // No temperature: nothing is evaluated.
+    rec = Recorder{};
+    calculation_conditions().TEMPERATURE_LIST(1) = UNDEFINED_MARK;
+    double h = 123.0;
+    int mode = 0;
+    HEAT(1, h, mode);
+    EXPECT_EQ(h, 123.0);
+    EXPECT_EQ(command_state().ERROR_CODE, -1);
+    EXPECT_TRUE(rec.temperatures.empty());
 }
 
 TEST_F(PropertyDifferences, EnthalpyBitsGivesEveryPhaseAndTheHeatCapacity) {

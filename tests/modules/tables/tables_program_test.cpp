@@ -146,10 +146,11 @@ TEST(TablesProgram, TheBundledPlotOfDeltaGIsAStraightLine) {
 
     const std::filesystem::path ps = kv::test::postscript_plot_file(cwd.path());
     ASSERT_FALSE(ps.empty());
-    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.png", "png16m"), 0);
+    ASSERT_EQ(kv::test::render_page(ps.string(), cwd.path() / "plot.png", "png16m", kv::test::A4_PAGE_WIDTH,
+                                     kv::test::A4_PAGE_HEIGHT), 0);
     ASSERT_TRUE(std::filesystem::exists(cwd.path() / "plot.png"));
-    ASSERT_EQ(kv::test::render_a4_page(ps.string(), cwd.path() / "plot.ppm", "ppmraw"), 0);
-    const kv::test::Image im = kv::test::read_ppm(read_file(cwd.path() / "plot.ppm"));
+    const kv::test::RenderedPage im =
+        kv::test::render_plot_file(ps, cwd.path() / "plot.ppm", kv::test::A4_PAGE_WIDTH, kv::test::A4_PAGE_HEIGHT);
     ASSERT_TRUE(im.any_ink());
     const kv::test::AxisBox box = kv::test::axis_box(metafile);
     ASSERT_TRUE(box.found);

@@ -1,4 +1,4 @@
-#include "models/safeguarded_cubic_step.h"
+#include "optimise/safeguarded_cubic_step.h"
 
 #include <algorithm>
 #include <cmath>

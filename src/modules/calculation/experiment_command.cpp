@@ -1,0 +1,602 @@
+// The experiment and listing command (menu 43) in both its forms, the
+// evaluation of an experiment into the experiment store and its comparison
+// row. The assessment tables that close the module form are in
+// experiment_tables.cpp.
+#include "modules/calculation/experiment_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/search.h"
+#include "frame/command_input.h"
+#include "frame/command_state.h"
+#include "frame/messages.h"
+#include "frame/module_menu.h"
+#include "frame/number_text.h"
+#include "frame/record_format.h"
+#include "frame/text_helpers.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+#include "interface/composition_quantities.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "modules/calculation/command_support.h"
+#include "modules/calculation/list_input.h"
+#include "modules/calculation/module_state.h"
+#include "modules/calculation/quantity_arithmetic.h"
+#include "modules/listing/property_differences.h"
+#include "modules/listing/results_listing.h"
+#include "modules/listing/single_value.h"
+#include "modules/listing/state_listing.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int EXPERIMENT_MENU = 43;
+constexpr int SECTION_MENU = 55;
+constexpr int QUANTITY_MENU = 58;
+constexpr int TABLE_MENU = 125;
+constexpr int VALUE_MENU = 144;
+constexpr int SELECTION_MENU = 153;
+constexpr int LABEL_MENU = 154;
+constexpr int ABSCISSA_MENU = 159;
+
+/// Sub-commands of menu 43; a number above 12 gives the sections, then the quantity.
+enum SubCommand : int {
+    SECTIONS = 1,
+    QUANTITY = 2,
+    ENTHALPIES = 3,
+    EVALUATE = 4,
+    VALUE = 5,
+    UNCERTAINTY = 6,
+    WEIGHT = 7,
+    TABLES = 8,
+    SELECTION = 9,
+    LABEL = 10,
+    LEAVE = 11,
+    ABSCISSA = 12,
+};
+
+/// Keywords of menus 144 (values), 153 (selection) and 159 (abscissa).
+constexpr int NO_VALUE = 1, USER_VALUE = 2;
+constexpr int SELECT = 1, FULL_LISTING = 2;
+constexpr int BY_TEMPERATURE = 1, BY_MOLE_FRACTION = 2, BY_MASS_FRACTION = 3, BY_PRESSURE = 4, BY_VARIABLE = 8;
+
+constexpr int TEXT_WANTED = 7001;
+constexpr int NO_SYSTEM = 7005;
+constexpr int BAD_SECTION = 7007;
+constexpr int BAD_ARGUMENT = 7015;
+constexpr int WRONG_ANSWER = 7022;
+constexpr int BAD_SELECTION = 8057;
+constexpr int BAD_ABSCISSA = 8061;
+
+/// The label text that means: no label given.
+constexpr std::string_view NO_LABEL = "-1234567.000";
+/// A calculated value beyond this magnitude is penalised like an undefined one.
+constexpr double LARGEST_VALUE = 1.0e30;
+constexpr double SMALLEST_UNCERTAINTY = 1.0e-300;
+constexpr double DEFAULT_PENALTY = 1.0e12;
+
+/// The settings of one run of the command, as they start at every entry.
+struct Run {
+    ExperimentForm form = ExperimentForm::MODULE_ITEM;
+    LOGICAL results_good = KV_FALSE;
+    int kind = 0;
+    std::int32_t named = 0;
+    double e = UNDEFINED_MARK;
+    bool e_given = false;
+    double u = 1.0, w = 1.0, x = UNDEFINED_MARK;
+    std::array<std::int32_t, 4> tables{};
+    SectionSwitches sections{};
+    FText<30> label{NO_LABEL};
+    FText<30> abscissa_label{NO_LABEL};
+    bool module() const { return form == ExperimentForm::MODULE_ITEM; }
+};
+
+/// The calculated value of an experiment and the label its quantity gives.
+struct Quantity {
+    double c = UNDEFINED_MARK;
+    std::string label;
+    /// The assessment's calculation failed: the experiment is not recorded.
+    bool abandoned = false;
+};
+
+EXPERIMENT_STORE& store() { return experiment_store(); }
+bool defined(double v) { return !is_true(UNDEFINED(v)); }
+bool line_used_up() { return command_state().READ_POSITION > command_state().LINE_END; }
+
+void fail(int code) {
+    show_message_line(code);
+    command_state().ERROR_CODE = 0;
+}
+/// A global error code left set by a reader or a routine is shown.
+void report_left_code() {
+    if (command_state().ERROR_CODE != 0) fail(command_state().ERROR_CODE);
+}
+
+void screen(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT, line); }
+void results(std::string_view line) {
+    if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
+}
+
+/// One answer at menu NUMBER with PROMPT; false when the menu is not loaded (shown).
+bool answer_at(int number, std::string_view prompt, MenuAnswer& a) {
+    ModuleMenu menu;
+    if (!fetch_menu(number, prompt, menu)) {
+        fail(command_state().ERROR_CODE);
+        return false;
+    }
+    a = read_menu_answer(menu);
+    return true;
+}
+
+// ---- the settings ------------------------------------------------------------
+
+/// Sub-command 1: section keywords while the line holds them. True when one was taken.
+bool read_sections(std::string_view prompt, Run& r) {
+    bool taken = false;
+    for (;;) {
+        MenuAnswer a;
+        if (!answer_at(SECTION_MENU, prompt, a)) return taken;
+        if (a.is_number() || a.is_text()) {
+            fail(BAD_SECTION);
+            continue;
+        }
+        if (a.item == 0) return taken;
+        if (a.item >= 1 && a.item <= 6) r.sections[a.item - 1] = KV_TRUE;
+        else if (a.item == 7) std::fill(std::begin(r.sections), std::end(r.sections), KV_TRUE);
+        taken = true;
+        if (line_used_up()) return taken;
+    }
+}
+
+/// Sub-command 2: the quantity and its name (kept in the store for later experiments).
+void read_quantity(std::string_view prompt, Run& r) {
+    for (;;) {
+        MenuAnswer a;
+        if (!answer_at(QUANTITY_MENU, prompt, a)) return;
+        if (a.is_number() || a.is_text()) {
+            fail(WRONG_ANSWER);
+            continue;
+        }
+        r.kind = a.item;
+        r.named = a.bracketed == 1 ? 1 : 0;
+        if (r.named == 1) store().QUANTITY_NAME = a.argument.view();
+        else if (a.item == QUANTITY_USER_VARIABLE) store().QUANTITY_NAME.blank();
+        return;
+    }
+}
+
+/// An answer at menu 144 that is not a quoted text (each refused with 7022).
+bool value_answer(std::string_view prompt, MenuAnswer& a) {
+    for (;;) {
+        if (!answer_at(VALUE_MENU, prompt, a)) return false;
+        if (!a.is_text()) return true;
+        fail(WRONG_ANSWER);
+    }
+}
+
+/// Sub-command 5: the experimental value.
+void read_experimental_value(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!value_answer(prompt, a)) return;
+    auto none = [&] {
+        r.e = 0.0;
+        r.e_given = false;
+    };
+    if (a.is_number()) {
+        if (defined(a.value)) {
+            r.e = a.value;
+            r.e_given = true;
+        }
+    } else if (a.item == NO_VALUE) {
+        none();
+    } else if (a.item == USER_VALUE && a.bracketed == 1) {
+        const double v = GETNUM(a.argument.trimmed());
+        if (!defined(v)) return none();
+        r.e = v;
+        r.e_given = true;
+    }
+}
+
+/// Sub-command 6: the uncertainty; a negative number is a percentage of E. Never 0.
+void read_uncertainty(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!value_answer(prompt, a)) return;
+    if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.u = 1.0;
+    else if (a.is_number()) r.u = a.value >= 0.0 ? a.value : defined(r.e) ? std::fabs(0.01 * a.value * r.e) : 1.0;
+    if (std::fabs(r.u) <= SMALLEST_UNCERTAINTY) r.u = 1.0;
+}
+
+/// Sub-command 7: the weight (zero and negative weights are kept).
+void read_weight(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!value_answer(prompt, a)) return;
+    if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.w = 1.0;
+    else if (a.is_number()) r.w = a.value;
+}
+
+/// Sub-command 8: a table switch, -1 all, k one parameter. The assessment
+/// checks the answer and keeps nothing.
+void read_table_switch(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!answer_at(TABLE_MENU, prompt, a)) return;
+    if (!a.is_keyword() || a.item > static_cast<int>(r.tables.size())) return;
+    std::int32_t value = -1;
+    if (a.bracketed == 1) {
+        const std::string_view text = a.argument.view();
+        if (text.front() != '*' && text.substr(0, 3) != "ALL" && text.substr(0, 3) != "all") {
+            command_state().ERROR_CODE = 0;
+            const float v = SGUCTR(a.argument.trimmed());
+            if (command_state().ERROR_CODE != 0) {
+                fail(BAD_ARGUMENT);
+                value = 0;
+            } else {
+                value = static_cast<std::int32_t>(std::lround(v));
+            }
+        }
+    }
+    if (r.module()) r.tables[static_cast<std::size_t>(a.item - 1)] = value;
+}
+
+/// Sub-command 9: the experiments of the experiments table, or the last
+/// results again. The assessment only keeps the name of its experiment set.
+void read_selection(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!answer_at(SELECTION_MENU, prompt, a)) return;
+    if (a.is_keyword() && a.item == SELECT) {
+        if (r.module()) {
+            MARK_EXPERIMENT_LIST(a.bracketed == 1 ? a.argument.view() : std::string_view("*"));
+            r.tables[3] = 1;
+        } else if (a.bracketed == 1) {
+            store().EXPERIMENT_SET_NAME = a.argument.view();
+        }
+    } else if (a.is_keyword() && a.item == FULL_LISTING && r.module()) {
+        std::int32_t unused_1 = 0, unused_3 = 0;
+        LIST_LAST_RESULTS(unused_1, 0, unused_3);
+    } else {
+        return fail(BAD_SELECTION);
+    }
+    report_left_code();
+}
+
+/// Sub-command 10: the label, a quoted text.
+void read_label(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!answer_at(LABEL_MENU, prompt, a)) return;
+    if (a.is_text()) r.label = a.text;
+    else fail(TEXT_WANTED);
+    report_left_code();
+}
+
+/// The mole (MASS false) or mass fraction of the component NAME among the
+/// normal components. A free component anywhere leaves X as it was.
+void fraction_abscissa(const FText<60>& name, bool mass, Run& r) {
+    const std::size_t l = std::min<std::size_t>(name.length(), 12);
+    int match = 0;
+    double sum = 0.0;
+    for (int i = 1; i <= INIT_NO_OF_COMPONENTS(); ++i) {
+        const int cls = INIT_COMPONENT_CLASS(i);
+        if (cls < 0) return;
+        if (cls == 0) continue;
+        const FText<40> component = INIT_COMPONENT_NAME(i);
+        if (match == 0 && l > 0 && trim_right(component.sub(1, 30)).size() == l &&
+            component.view().substr(0, l) == name.view().substr(0, l))
+            match = i;
+        sum += mass ? COMPONENT_MASS(i) : COMPONENT_AMOUNT(i);
+    }
+    if (match == 0 || !(sum > 0.0)) return;
+    r.x = (mass ? COMPONENT_MASS(match) : COMPONENT_AMOUNT(match)) / sum;
+    const std::string_view shown = name.view().substr(0, std::min<std::size_t>(l, 9));
+    r.abscissa_label = std::string(mass ? "w(" : "x(") + std::string(shown) + ")";
+}
+
+/// Sub-command 12: the abscissa of the experiment and its label.
+void read_abscissa(std::string_view prompt, Run& r) {
+    MenuAnswer a;
+    if (!answer_at(ABSCISSA_MENU, prompt, a)) return;
+    if (a.is_number() || a.is_text()) return fail(BAD_ABSCISSA);
+    const bool named = a.bracketed == 1;
+    const std::string name = a.argument.trimmed_str();
+    switch (a.item) {
+        case BY_TEMPERATURE:
+            if (named) break;
+            r.x = TEMPERATURE();
+            r.abscissa_label = "T/K";
+            break;
+        case BY_MOLE_FRACTION:
+        case BY_MASS_FRACTION:
+            if (named) fraction_abscissa(a.argument, a.item == BY_MASS_FRACTION, r);
+            break;
+        case BY_PRESSURE:
+            if (named) {
+                r.x = PARTIAL_PRESSURE(a.argument.view());
+                r.abscissa_label = "p(" + name + ")/Pa";
+            } else {
+                r.x = SYSTEM_PRESSURE();
+                r.abscissa_label = "P/Pa";
+            }
+            break;
+        case BY_VARIABLE:
+            if (!named) break;
+            r.x = GETNUM(name);
+            r.abscissa_label = name;
+            break;
+        default: break;
+    }
+    report_left_code();
+}
+
+/// Sub-command 3: the enthalpies of the initial and the equilibrium state, in J.
+void enthalpy_report(const Run& r) {
+    auto value_line = [](std::string_view text, double h) {
+        screen(write_record("(1X,A,F15.3,A)", {text, h, " J"}));
+    };
+    const bool initial = calculation_conditions().SUBSTANCE_INPUT_COUNT > 0;
+    const bool equilibrium = is_true(r.results_good);
+    double hi = UNDEFINED_MARK, he = UNDEFINED_MARK;
+    int mode = 0;
+    screen("");
+    if (initial) {
+        HEAT(0, hi, mode);
+        value_line("INITIAL  STATE  ENTHALPY   = ", hi);
+    } else if (equilibrium) {
+        screen(" INITIAL  STATE  ENTHALPY   = undefined");
+    }
+    if (equilibrium) {
+        HEAT(1, he, mode);
+        value_line("EQUILIBRIUM STATE ENTHALPY = ", he);
+    } else if (initial) {
+        screen(" EQUILIBRIUM STATE ENTHALPY = undefined");
+    }
+    if (defined(hi) && defined(he)) value_line("ENTHALPY   CHANGE          = ", he - hi);
+    screen("");
+}
+
+// ---- the calculated value ----------------------------------------------------
+
+/// The default label of a quantity that KV_LIST_VALUE gives.
+std::string_view listed_label(int kind) {
+    switch (kind) {
+        case 1: return "Enthalpy";
+        case 2: return "Gibbs Energy";
+        case 3: return "Temperature";
+        case 4: return "Pressure";
+        case 5: return "Volume";
+        case 6: return "Mole Fract.";
+        case 7: return "Mass Fract.";
+        case 8: return "Activity";
+        case 20: return "Viscosity";
+        case 21: return "Electrical cond.";
+        default: return "";
+    }
+}
+
+/// The line " <text> = value" or " <text> = undefined".
+void value_line(std::string_view text, double v) {
+    if (defined(v)) screen(write_record("(1X,2A,1P,E13.6,0P)", {text, " = ", v}));
+    else screen(write_record("(1X,2A)", {text, " = undefined"}));
+}
+
+/// C of the run's quantity, with its value line on the screen (in the
+/// assessment only at listing switch 2).
+Quantity calculated_value(const Run& r) {
+    const EXPERIMENT_STORE& e = store();
+    const FText<60>& name = e.QUANTITY_NAME;
+    const std::string trimmed = name.trimmed_str();
+    const bool lines = r.module() || e.LISTING_SWITCH == 2;
+    Quantity q;
+    const int kind = r.kind;
+    ModuleMenu quantities;
+    const bool operands = kind >= QUANTITY_SUM && kind <= QUANTITY_ROOT;
+    if (operands && !fetch_menu(QUANTITY_MENU, "", quantities)) command_state().ERROR_CODE = 0;
+    if (kind == QUANTITY_USER_VARIABLE) {
+        q.c = GETNUM(trimmed);
+        q.label = name.view();
+        if (lines) value_line("User variable " + trimmed, q.c);
+    } else if (kind >= QUANTITY_SUM && kind <= QUANTITY_QUOTIENT) {
+        const std::size_t colon = name.view().find(':');
+        const std::string a(trim_right(name.view().substr(0, colon))), b(trim_right(name.view().substr(colon + 1)));
+        q.c = quantity_arithmetic(kind, quantity_operand(a, quantities, 1), quantity_operand(b, quantities, 1));
+        q.label = a + "+-x/"[kind - QUANTITY_SUM] + b;
+        if (lines && !a.empty() && !b.empty()) value_line(q.label, q.c);
+    } else if (kind >= QUANTITY_LOG10 && kind <= QUANTITY_ROOT) {
+        static constexpr std::string_view PREFIX[] = {"log10(", "ln(", "exp(", "square root("};
+        q.c = quantity_function(kind, quantity_operand(name.view(), quantities, 1));
+        const std::string shown = std::string(PREFIX[kind - QUANTITY_LOG10]) + trimmed + ")";
+        if (kind == QUANTITY_LOG10 || kind == QUANTITY_LN) q.label = shown;
+        if (lines) value_line(shown, q.c);
+    } else {
+        const std::int32_t print =
+            r.module() || calculation_conditions().PRINT_LEVEL > -2 ? 1 : store().LISTING_SWITCH;
+        KV_LIST_VALUE(kind, r.named, name.view(), q.c, print, to_logical(r.module()));
+        if (!r.module() && calculation_conditions().IERR < -1) q.abandoned = true;
+        if (lines && !defined(q.c)) screen(" Property = undefined");
+        q.label = listed_label(kind);
+    }
+    return q;
+}
+
+/// Kinds 11 to 19 need a name (12 to 15 two operands about a colon).
+bool named_well(int kind, const FText<60>& name) {
+    if (kind < QUANTITY_USER_VARIABLE || kind > QUANTITY_ROOT) return true;
+    if (name.at(1) == ' ') return false;
+    if (kind < QUANTITY_SUM || kind > QUANTITY_QUOTIENT) return true;
+    const std::size_t colon = name.view().find(':');
+    return colon != std::string_view::npos && colon >= 1;
+}
+
+// ---- the evaluation ------------------------------------------------------------
+
+/// The label of the experiment: the label given, else the last one given,
+/// else the quantity's own. A blank label given goes back to the quantities' own.
+FText<30> label_of(Run& r, const Quantity& q) {
+    EXPERIMENT_STORE& e = store();
+    if (r.label.at(1) == ' ') {
+        e.PREVIOUS_LABEL.blank();
+        r.label = NO_LABEL;
+    }
+    if (r.label.sub(1, NO_LABEL.size()) == NO_LABEL)
+        return e.PREVIOUS_LABEL.is_blank() ? FText<30>(q.label) : e.PREVIOUS_LABEL;
+    e.PREVIOUS_LABEL = r.label;
+    return r.label;
+}
+
+/// The objective sums and the comparison row of recorded experiment N.
+void compare(const Run& r, int n) {
+    EXPERIMENT_STORE& e = store();
+    const std::size_t i = static_cast<std::size_t>(n);
+    const double c = e.CALCULATED(i);
+    const bool penalised = !defined(c) || std::fabs(c) > LARGEST_VALUE;
+    e.SUM_OF_WEIGHTS += r.w;
+    if (penalised) {
+        e.SUM_OF_SQUARES += experiment_penalty();
+        ++e.PENALISED_COUNT;
+    } else {
+        const double residual = (c - r.e) / r.u;
+        e.SUM_OF_SQUARES = std::fma(r.w * residual, residual, e.SUM_OF_SQUARES);
+    }
+    const bool head = r.module() || n == 1;
+    if (!r.module() && e.LISTING_SWITCH != 2) return;
+    if (head) {
+        screen("");
+        results("");
+        for (const std::string& line : experiment_comparison_head()) screen(line);
+        for (const std::string& line : experiment_comparison_head()) results(line);
+    }
+    const std::string row = experiment_comparison_row(n, penalised);
+    screen(row);
+    results(row);
+    if (r.module() && !penalised) {
+        screen(" ");
+        results(" ");
+    }
+}
+
+/// Sub-command 4: the listing, then the experiment evaluated and stored.
+/// True when the item ends.
+bool evaluate(Run& r) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t unit = cs.SCREEN_UNIT;
+    if (INIT_NO_OF_COMPONENTS() < 1) fail(NO_SYSTEM);
+    else if (cs.MODULE_NUMBER == DEFINITION_MODULE) LSTOUT(unit, r.sections, &search_references().SPECIES_DATA_REF(1));
+    else LISTOU(unit, r.sections);
+    // The listing leaves the code of its last heading; it is no error.
+    cs.ERROR_CODE = 0;
+
+    EXPERIMENT_STORE& e = store();
+    const auto finish = [&r] {
+        if (r.module()) write_assessment_tables(r.tables);
+        return true;
+    };
+    if (r.kind == 0) return finish();
+    if (!named_well(r.kind, e.QUANTITY_NAME)) {
+        fail(BAD_ARGUMENT);
+        return false;
+    }
+    const int n = (r.module() ? e.COUNT : e.POINT_NUMBER) + 1;
+    if (n > EXPERIMENT_STORE::MAX_EXPERIMENTS) {
+        screen(" THE EXPERIMENT STORE IS FULL (1125 EXPERIMENTS) - THIS EXPERIMENT IS NOT STORED");
+        return finish();
+    }
+    e.EVALUATION_MARKER = 1;
+    const Quantity q = calculated_value(r);
+    if (q.abandoned) return true;
+
+    const std::size_t i = static_cast<std::size_t>(n);
+    e.LABEL(i) = label_of(r, q);
+    e.ABSCISSA_LABEL(i) = r.abscissa_label;
+    e.ABSCISSA(i) = r.x;
+    e.CALCULATED(i) = q.c;
+    e.EXPERIMENTAL(i) = r.e;
+    e.UNCERTAINTY(i) = r.u;
+    e.WEIGHT(i) = r.w;
+    e.SELECTED(i) = 0;
+    e.COUNT = n;
+    if (!r.module()) {
+        e.POINT_NUMBER = n;
+        ++e.EVALUATED_COUNT;
+    }
+    if (r.e_given) compare(r, n);
+    return finish();
+}
+
+}  // namespace
+
+void experiment_command(std::string_view PROMPT, ExperimentForm FORM, LOGICAL RESULTS_GOOD) {
+    Run r;
+    r.form = FORM;
+    r.results_good = RESULTS_GOOD;
+    EXPERIMENT_STORE& e = store();
+    if (r.module()) {
+        for (int k = 1; k <= std::min(e.COUNT, EXPERIMENT_STORE::MAX_EXPERIMENTS); ++k)
+            e.SELECTED(static_cast<std::size_t>(k)) = 0;
+    } else {
+        r.e = 0.0;
+    }
+    for (;;) {
+        ModuleMenu menu;
+        if (!fetch_menu(EXPERIMENT_MENU, PROMPT, menu)) return fail(command_state().ERROR_CODE);
+        const std::int32_t item = read_menu_keyword(menu);
+        const std::string_view prompt = menu.text(item);
+        switch (item) {
+            case 0: break;
+            case SECTIONS: read_sections(prompt, r); break;
+            case QUANTITY: read_quantity(prompt, r); break;
+            case ENTHALPIES: enthalpy_report(r); break;
+            case EVALUATE:
+                if (evaluate(r)) return;
+                break;
+            case VALUE: read_experimental_value(prompt, r); break;
+            case UNCERTAINTY: read_uncertainty(prompt, r); break;
+            case WEIGHT: read_weight(prompt, r); break;
+            case TABLES: read_table_switch(prompt, r); break;
+            case SELECTION: read_selection(prompt, r); break;
+            case LABEL: read_label(prompt, r); break;
+            case LEAVE: return;
+            case ABSCISSA: read_abscissa(prompt, r); break;
+            default:
+                if (read_sections(menu.text(SECTIONS), r) && line_used_up()) read_quantity(menu.text(QUANTITY), r);
+                break;
+        }
+    }
+}
+
+void show_pending_error() {
+    COMMAND_STATE& cs = command_state();
+    if (cs.ERROR_CODE == 0) return;
+    SGUEBF();
+    SGUEMS();
+    unit_write_line(cs.MESSAGE_UNIT, " " + cs.MESSAGE_LINE.trimmed_str());
+    cs.ERROR_CODE = 0;
+}
+
+double experiment_penalty() {
+    const double p = GETNUM("penalty_function");
+    if (defined(p)) return p;
+    screen(" WARNING: penalty_function holds no number - an undefined value adds 1.0E+12");
+    return DEFAULT_PENALTY;
+}
+
+std::array<std::string, 2> experiment_comparison_head() {
+    return {std::string("  No.    Label      Calculated") + "  Experimental Uncertainty    Error     Weight",
+            std::string("                     value (C)") + "    value (E)      (U)       (C-E)/U"};
+}
+
+std::string experiment_comparison_row(int N, bool UNDEFINED_FORM) {
+    if (N < 1 || N > EXPERIMENT_STORE::MAX_EXPERIMENTS) return {};
+    const EXPERIMENT_STORE& e = store();
+    const std::size_t i = static_cast<std::size_t>(N);
+    const std::string label(e.LABEL(i).sub(1, 12));
+    const double c = e.CALCULATED(i), x = e.EXPERIMENTAL(i), u = e.UNCERTAINTY(i), w = e.WEIGHT(i);
+    if (UNDEFINED_FORM)
+        return write_record("(I5,1X,A,1X,A,1X,1P,E12.5,0P,1X,1P,E10.4,0P,1X,A,1X,1P,E9.3,0P)",
+                            {N, label, "  Undefined ", x, u, "  Undefined ", w});
+    return write_record("(I5,1X,A,1X,2(1P,E12.5,0P,1X),1P,E10.4,0P,1X,1P,E12.5,0P,1X,1P,E9.3,0P)",
+                        {N, label, c, x, u, (c - x) / u, w});
+}
+
+}  // namespace kv

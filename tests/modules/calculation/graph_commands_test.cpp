@@ -1,0 +1,110 @@
+// The module item Plot of module 3 on a hand-written graph file: the newest
+// file of "count.lis" plotted and tabulated through the graph-file menu,
+// the apply and leave paths, a missing or damaged count file, and the items
+// that this build does not have.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modules/calculation/calculation_test_support.h"
+#include "plot/device_state.h"
+#include "plot/graph_data.h"
+#include "plot/graph_quantities.h"
+#include "plot/graph_state.h"
+#include "plot/hand_graph_file.h"
+#include "plot/plot_recorder.h"
+
+using namespace kv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GraphCommands : public test::CalculationModuleTest {
+protected:
+    void SetUp() override {
+        CalculationModuleTest::SetUp();
+        define_pbsn();
+        graph_module_state() = GRAPH_MODULE_STATE{};
+        graph_request() = GRAPH_REQUEST{};
+        reset_graph_quantities();
+        kept_ = device_state();
+        device_state().SCREEN_DEVICE = device_state().HARDCOPY_DEVICE = -1;
+        spit("def1.gph", test::hand_graph_file(11));
+        plot_recorder_attach();
+    }
+    void TearDown() override {
+        plot_recorder_detach();
+        device_state() = kept_;
+        CalculationModuleTest::TearDown();
+    }
+    std::vector<std::string> plot(const std::string& commands) {
+        return run(3, "Define Data 'def.mpi' !\n" + commands);
+    }
+    static std::size_t pages() { return plot_recorder_events(PlotEvent::Kind::PAGE_END).size(); }
+    static bool committed_equals_pending() {
+        const GRAPH_MODULE_STATE& g = graph_module_state();
+        for (int f = 1; f <= 20; ++f)
+            if (g.PENDING_REQUEST(f) != graph_request().FIELDS(f)) return false;
+        return g.PENDING_GPH_NAME == g.SAVED_GPH_NAME && g.PENDING_TITLE == g.GRAPH_TITLE;
+    }
+
+private:
+    DEVICE_STATE kept_;
+};
+
+TEST_F(GraphCommands, TheNewestGraphFileIsPlottedThenTabulated) {
+    spit("count.lis", " 1\n 0\n");
+    plot("Plot Plot\nPlot Table Columns !");
+    const GRAPH_MODULE_STATE& g = graph_module_state();
+    EXPECT_EQ(pages(), 1u);
+    EXPECT_EQ(g.LAST_GPH_COUNT, 1);
+    EXPECT_EQ(fs::path(g.GPH_FILE_NAME.trimmed_str()).filename(), "def1.gph");
+    EXPECT_EQ(g.GPH_LOADED, KV_TRUE);
+    // The default graph: the amounts of every species against the stored abscissa.
+    EXPECT_EQ(graph_request().FIELDS(REQ_QUANTITY), 1);
+    EXPECT_EQ(graph_request().FIELDS(REQ_SCOPE), 2);
+    EXPECT_EQ(graph_request().FIELDS(REQ_ABSCISSA_CODE), 12);
+    EXPECT_TRUE(committed_equals_pending());
+    // The second Plot kept the loaded file, so the chosen layout was written.
+    EXPECT_EQ(g.TABLE_OPTION, 2);
+    const std::vector<std::string> table = lines_of(slurp("def1.gtb"));
+    bool heading = false;
+    for (const std::string& line : table) heading = heading || line.starts_with(" \"P/atm\"       \"Fe\"");
+    EXPECT_TRUE(heading) << slurp("def1.gtb");
+    EXPECT_EQ(slurp("count.lis"), " 1\n 0\n");
+}
+
+TEST_F(GraphCommands, ApplyReadsTheFileAndStartsFromAnEmptyRequest) {
+    spit("count.lis", " 1\n");
+    plot("Plot !\nPlot Return");
+    const GRAPH_MODULE_STATE& g = graph_module_state();
+    EXPECT_EQ(pages(), 0u);
+    EXPECT_EQ(g.GPH_LOADED, KV_TRUE);
+    EXPECT_EQ(graph_data().GD_NPOINT, 11);
+    for (int f = 1; f <= 20; ++f) EXPECT_EQ(graph_request().FIELDS(f), 0) << f;
+    EXPECT_TRUE(committed_equals_pending());
+}
+
+TEST_F(GraphCommands, WithoutACountFileOneHoldingZeroIsMade) {
+    const std::vector<std::string> lines = plot("Plot Plot");
+    EXPECT_EQ(slurp("count.lis"), " 0\n");
+    // def0.gph does not exist: the reader's message, nothing drawn.
+    EXPECT_TRUE(contains(lines, message(8007))) << lines.size();
+    EXPECT_EQ(pages(), 0u);
+    // A count that is no whole number ends the command with 8002.
+    spit("count.lis", " many\n");
+    EXPECT_TRUE(has(plot("Plot Plot"), message(8002)));
+    EXPECT_EQ(slurp("count.lis"), " many\n");
+}
+
+TEST_F(GraphCommands, ItemsNotInThisBuildSaySo) {
+    spit("count.lis", " 1\n");
+    const std::vector<std::string> lines = plot("Plot Title\nAbscissa");
+    // The error report (its lines wrapped).
+    EXPECT_TRUE(contains(lines, "BUILD SGMGPH: item"));
+    EXPECT_TRUE(contains(lines, "3 of the graph-file menu is not available in this build"));
+    EXPECT_TRUE(contains(lines, "abscissa menu is not available in this build"));
+    EXPECT_EQ(pages(), 0u);
+}
+
+}  // namespace
