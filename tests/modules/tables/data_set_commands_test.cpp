@@ -263,6 +263,18 @@ TEST_F(DataSets, SavingIntoADatabaseAndReadingFromIt) {
     EXPECT_EQ(d.DATABASE(1), 1);
     EXPECT_EQ(d.DATABASE(2), 2);
     EXPECT_EQ(tables_module().DEFAULT_DATABASE, 2);
+    // A data set of another format than H,S,Cp is saved only from the one
+    // buffer that holds it: X<G> as a G-HSER set while the buffer holds another's.
+    typed("def equ 'X<G> = X' !");
+    d.FORMAT(1) = 1;
+    tables_module().BUFFER_SUBSTANCE = 2;
+    const auto before = std::filesystem::file_size(data_file);
+    unit_feed_input(KEYBOARD, "tab2 1 !\n");
+    take(SCREEN);
+    SGMTUS(13, "Save_Data", false);
+    unit_feed_end(KEYBOARD);
+    EXPECT_TRUE(contains(test::lines_of(take(SCREEN)), message(3066)));
+    EXPECT_EQ(std::filesystem::file_size(data_file), before);
     // Deleting lists the pairs and deletes nothing.
     out = run("def equ 'X<G> = X' !\ndelete_data tabtest 1 tab2 2 !");
     EXPECT_TRUE(has(out, " SUBSTANCE 1  FROM TABTEST - NOT DELETED"));
