@@ -182,7 +182,7 @@ private:
             }
         }
         if (j < 1 || j > substances_) {
-            show_message(NOT_A_SUBSTANCE);
+            show_message(NOT_A_SUBSTANCE_OF_THE_EQUATION);
             show_message(COEFFICIENT_ARGUMENT_EXPECTED);
             return false;
         }
@@ -207,7 +207,7 @@ private:
         const int j = values[0], r = values[1], c = values[2];
         int code = 0;
         if (j < 1 || j > substances_)
-            code = NOT_A_SUBSTANCE;
+            code = NOT_A_SUBSTANCE_OF_THE_EQUATION;
         else if (r < 1 || r > ranges_(j))
             code = NOT_A_RANGE;
         else if (c < 1 || c > RANGE_COLUMNS)

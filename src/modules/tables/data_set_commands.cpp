@@ -1,19 +1,18 @@
 #include "modules/tables/data_set_commands.h"
 
-#include <cmath>
-
 #include "frame/menus.h"
 #include "frame/module_menu.h"
+#include "frame/number_text.h"
 #include "modules/tables/tables_messages.h"
 #include "modules/tables/tables_state.h"
 
 namespace kv {
 
 std::int32_t typed_substance(double X, float OFFSET) {
-    const float x = static_cast<float>(X) + OFFSET;
-    // Far outside any equation: no substance (and no overflow of the integer).
-    if (!(std::fabs(x) < 1.0e6f)) return 0;
-    return static_cast<std::int32_t>(x);
+    // Far outside any equation (or no number): no substance.
+    constexpr std::int32_t FAR_OUTSIDE = 1000000;
+    std::int32_t n = 0;
+    return integer_in_range(static_cast<float>(X) + OFFSET, -FAR_OUTSIDE, FAR_OUTSIDE, n) ? n : 0;
 }
 
 bool read_substance_choice(std::int32_t NUMBER, std::string_view PROMPT, int SUBSTANCES, float OFFSET,
@@ -36,7 +35,7 @@ bool read_substance_choice(std::int32_t NUMBER, std::string_view PROMPT, int SUB
         }
         CHOICE.substance = typed_substance(a.value, OFFSET);
         if (CHOICE.substance >= 1 && CHOICE.substance <= SUBSTANCES) return true;
-        show_message(NOT_A_SUBSTANCE);
+        show_message(NOT_A_SUBSTANCE_OF_THE_EQUATION);
     }
 }
 

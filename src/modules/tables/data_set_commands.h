@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "modules/tables/tables_state.h"
+
 namespace kv {
 
 /// Menus of the data-set commands.
@@ -25,7 +27,6 @@ enum DataSetMenuNumber : std::int32_t {
 };
 
 /// Codes of the data-set commands.
-constexpr int NOT_A_SUBSTANCE = 3026;
 constexpr int COEFFICIENT_ARGUMENT_EXPECTED = 3028;
 constexpr int NOT_A_RANGE = 3048;
 constexpr int NOT_A_COLUMN = 3050;

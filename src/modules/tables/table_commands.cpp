@@ -17,7 +17,6 @@
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
-#include "modules/tables/data_set_commands.h"
 #include "modules/tables/function_plot.h"
 #include "modules/tables/property_tables.h"
 #include "modules/tables/substance_search.h"
@@ -271,7 +270,15 @@ void balancing_options(std::string_view PROMPT) {
         if (!open_menu(SPECIES_ANSWER_MENU, m.text(2), v)) return;
         for (;;) {
             const MenuAnswer a = read_menu_answer_single(v);
-            if (a.kind == READ_NUMBER) species = typed_substance(a.value, 0.0002f);
+            if (a.kind == READ_NUMBER) {
+                // A substance of an equation: 1 to its most substances.
+                std::int32_t n = 0;
+                if (!integer_in_range(static_cast<float>(a.value) + 0.0002f, 1, TABLES_MODULE::MAX_SUBSTANCES, n)) {
+                    show_message(NOT_A_SUBSTANCE_OF_THE_EQUATION);
+                    return;
+                }
+                species = n;
+            }
             if (a.kind != READ_QUOTED_TEXT) return;
             show_message(NUMBER_EXPECTED);
         }
