@@ -16,6 +16,7 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
+#include "mapping/binary/gibbs_energy_curves.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -69,9 +70,11 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
-    // Module 13's compute maps the binary phase diagram.
+    // Module 12's compute runs the Gibbs-energy curves, module 13's maps
+    // the binary phase diagram.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.NEWGPL = NEWGPL;
     calculations.NBINRY = NBINRY;
     set_module_calculations(calculations);
     // The graph module replots an application's result files through the
