@@ -148,6 +148,13 @@ KV_EXPORT int32_t temperature_range(void);
 KV_EXPORT double temperature_range_start(void);
 KV_EXPORT double temperature_range_end(void);
 KV_EXPORT double temperature_range_tolerance(void);
+/* The composition range's group names (20 characters) and steps, and the
+ * stored range read as the pressure range. */
+KV_EXPORT void group_name_start(char* name, int32_t name_length);
+KV_EXPORT void group_name_end(char* name, int32_t name_length);
+KV_EXPORT int32_t no_of_group_steps(void);
+KV_EXPORT double pressure_range_start(void);
+KV_EXPORT double pressure_range_end(void);
 KV_EXPORT int32_t results_file(void);
 KV_EXPORT int32_t undefined(const double* x);
 KV_EXPORT void oscput(double* t);
@@ -343,6 +350,21 @@ KV_EXPORT double component_gibbs_energy(const int32_t* i);
 KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
 /* The current equilibrium as point n of the graph file. */
 KV_EXPORT void store_plot(const int32_t* n);
+
+/* ---- mapping of isopleths and triangular sections ------------------------- */
+
+/* The mapping set-up after the application's own; *ierr 1 when a corner
+ * group of a two-composition section is found under neither name. */
+KV_EXPORT void newisosetup(int32_t* ierr);
+/* The phase sets of the current point against the current curve: *status
+ * 2 the curve goes on, 4 a node, 5 compute again with the full phase set. */
+KV_EXPORT void newisophases1(int32_t* status);
+/* The phase sets of the current point recorded on the current curve. */
+KV_EXPORT void newisophases2(void);
+/* The first point of the line of edge entry *i, point *k: *status 1 begun,
+ * 3 not begun; the point and the entry's zero-fraction phase. */
+KV_EXPORT void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, int32_t* status, float* x,
+                                float* y, int32_t* izout);
 
 #ifdef __cplusplus
 }

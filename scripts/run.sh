@@ -8,18 +8,23 @@ caller_folder="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh"
 
-# The example database: the Pb-Sn load file loaded into build/pbsn (again
-# whenever the load file is newer), listed in the database list of the
-# prefix folder below so that the program starts with it available.
-example="$root/data/examples/pbsn.loa"
-if [ ! -f "$root/build/pbsn.inxx" ] || [ ! -f "$root/build/pbsn.dbsx" ] || [ "$example" -nt "$root/build/pbsn.inxx" ]; then
-  rm -f "$root/build/pbsn.inxx" "$root/build/pbsn.dbsx" "$root/build/pbsn.alsx"
-  if ! (cd "$root/build" && "$root/build/bin/kv_load_database" "$example" pbsn "Pb-Sn example" >/dev/null); then
-    rm -f "$root/build/pbsn.inxx" "$root/build/pbsn.dbsx" "$root/build/pbsn.alsx"
-    echo "run.sh: the example database could not be loaded (see build/kvload.err)" >&2
-    exit 1
+# The example databases: the Pb-Sn load file loaded into build/pbsn and the
+# Pb-Sn-Bi test system into build/pbsnbi (again whenever the load file is
+# newer), listed in the database list of the prefix folder below so that the
+# program starts with them available (as PBSN and PBSNBI).
+load_example() {
+  local name="$1" title="$2" example="$root/data/examples/$1.loa"
+  if [ ! -f "$root/build/$name.inxx" ] || [ ! -f "$root/build/$name.dbsx" ] || [ "$example" -nt "$root/build/$name.inxx" ]; then
+    rm -f "$root/build/$name.inxx" "$root/build/$name.dbsx" "$root/build/$name.alsx"
+    if ! (cd "$root/build" && "$root/build/bin/kv_load_database" "$example" "$name" "$title" >/dev/null); then
+      rm -f "$root/build/$name.inxx" "$root/build/$name.dbsx" "$root/build/$name.alsx"
+      echo "run.sh: the example database $name could not be loaded (see build/kvload.err)" >&2
+      exit 1
+    fi
   fi
-fi
+}
+load_example pbsn "Pb-Sn example"
+load_example pbsnbi "Pb-Sn-Bi test system"
 # The program runs on a prefix folder of its own (the menu, message, help
 # and sign-on files beside the programs, and a database list naming the
 # example), so the folder of the programs keeps no database list that other
@@ -27,7 +32,7 @@ fi
 prefix="$root/build/example/"
 mkdir -p "$prefix"
 cp -f "$root"/build/bin/kvbanner.txt "$root"/build/bin/kvsignon.txt "$root"/build/bin/menu[0-9]* "$root"/build/bin/*.hlp "$prefix"
-printf '%s\n' "KV-../pbsn" > "$prefix/kvconfig.txt"
+printf '%s\n' "KV-../pbsn" "KV-../pbsnbi" > "$prefix/kvconfig.txt"
 rm -f "$root/build/bin/kvconfig.txt"
 
 cd "$caller_folder"

@@ -90,6 +90,18 @@ double GROUP_COMPOSITION(int g, int c) {
 double GROUP_COMPOSITION_START(int c) { return GROUP_COMPOSITION(cc().START_GROUP, c); }
 double GROUP_COMPOSITION_END(int c) { return GROUP_COMPOSITION(cc().END_GROUP, c); }
 
+namespace {
+FText<20> group_name(int g) {
+    const CALCULATION_CONDITIONS& c = cc();
+    if (g < 1 || g > c.NUMBER_OF_GROUPS || g > CALCULATION_CONDITIONS::MAX_GROUPS) return FText<20>();
+    return c.GROUP_NAME(static_cast<std::size_t>(g));
+}
+}  // namespace
+
+FText<20> GROUP_NAME_START() { return group_name(cc().START_GROUP); }
+FText<20> GROUP_NAME_END() { return group_name(cc().END_GROUP); }
+int NO_OF_GROUP_STEPS() { return cc().NUMBER_OF_GROUP_STEPS; }
+
 double GROUP_FRACTION_TO_COMPOSITION(double f, int g1, int g2, int c) {
     const double a = GROUP_COMPOSITION(g1, c);
     return a + (GROUP_COMPOSITION(g2, c) - a) * f;
@@ -130,6 +142,8 @@ LOGICAL PRESSURE_RANGE() {
 double TEMPERATURE_RANGE_START() { return cc().RANGE_START; }
 double TEMPERATURE_RANGE_END() { return cc().RANGE_END; }
 double TEMPERATURE_RANGE_TOLERANCE() { return cc().RANGE_TOLERANCE; }
+double PRESSURE_RANGE_START() { return TEMPERATURE_RANGE_START(); }
+double PRESSURE_RANGE_END() { return TEMPERATURE_RANGE_END(); }
 
 void SET_PRINT_LEVEL(int level) { cc().PRINT_LEVEL = level; }
 

@@ -175,6 +175,12 @@ double GROUP_COMPOSITION(int g, int c);
 /// GROUP_COMPOSITION of the start group / end group of the composition range.
 double GROUP_COMPOSITION_START(int c);
 double GROUP_COMPOSITION_END(int c);
+/// The names of the start and end group of the composition range; 20
+/// blanks when the group is not one of the groups.
+FText<20> GROUP_NAME_START();
+FText<20> GROUP_NAME_END();
+/// The number of steps between the start and end group.
+int NO_OF_GROUP_STEPS();
 /// Amount of component c at fraction f of the line from group g1 to g2:
 /// a + (b - a) f with a, b its amounts in the two groups.
 double GROUP_FRACTION_TO_COMPOSITION(double f, int g1, int g2, int c);
@@ -196,6 +202,10 @@ LOGICAL PRESSURE_RANGE();
 double TEMPERATURE_RANGE_START();
 double TEMPERATURE_RANGE_END();
 double TEMPERATURE_RANGE_TOLERANCE();
+/// The same stored range read as the pressure range (Pa, or log10 Pa for a
+/// log-pressure axis): the start and end of TEMPERATURE_RANGE_START/_END.
+double PRESSURE_RANGE_START();
+double PRESSURE_RANGE_END();
 
 /// Sets the print level of the calculation.
 void SET_PRINT_LEVEL(int level);

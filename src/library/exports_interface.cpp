@@ -193,6 +193,15 @@ double temperature_range_end(void) { return get0("temperature_range_end", UNDEFI
 double temperature_range_tolerance(void) {
     return get0("temperature_range_tolerance", UNDEFINED_MARK, TEMPERATURE_RANGE_TOLERANCE);
 }
+void group_name_start(char* name, int32_t name_length) {
+    guarded_void("group_name_start", [&] { text_out(name, name_length, GROUP_NAME_START().view()); });
+}
+void group_name_end(char* name, int32_t name_length) {
+    guarded_void("group_name_end", [&] { text_out(name, name_length, GROUP_NAME_END().view()); });
+}
+int32_t no_of_group_steps(void) { return get0("no_of_group_steps", 0, NO_OF_GROUP_STEPS); }
+double pressure_range_start(void) { return get0("pressure_range_start", UNDEFINED_MARK, PRESSURE_RANGE_START); }
+double pressure_range_end(void) { return get0("pressure_range_end", UNDEFINED_MARK, PRESSURE_RANGE_END); }
 int32_t results_file(void) { return get0("results_file", 0, RESULTS_FILE); }
 int32_t undefined(const double* x) {
     return guarded("undefined", KV_FALSE, [&] { return x ? UNDEFINED(*x) : KV_FALSE; });

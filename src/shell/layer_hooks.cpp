@@ -2,6 +2,8 @@
 
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
+#include "assessment/optimisation_run.h"
+#include "assessment/parameter_mapping.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
 #include "datafile/ram.h"
@@ -16,9 +18,14 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
+#include "mapping/binary/gibbs_energy_curves.h"
+#include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/mapping_state.h"
+#include "mapping/predominance.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
@@ -62,6 +69,12 @@ void install_layer_hooks() {
     set_problem_preparation(prepare_problem);
     set_calculation_entry(run_calculation_entry);
     set_boundary_finder(TRANSN);
+    // The constrained search places the trial points of an isopleth or a
+    // section through the mapper's conversions; a new system clears the
+    // mapper's diagram-point and liquidus switches.
+    set_xy_to_quantities(set_diagram_point_conditions);
+    set_quantities_to_xy(read_diagram_point);
+    add_load_reset(reset_mapping_for_new_system);
     // The calculation entry writes its settings and its results through the
     // modules' listings.
     set_settings_listing(VUVUZODEDI_WRITE_INPUT);
@@ -69,10 +82,17 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
-    // Module 13's compute maps the binary phase diagram.
+    // Module 7's compute draws the predominance diagrams, module 12's runs
+    // the Gibbs-energy curves, module 13's maps the binary phase diagram.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.COPLOT = COPLOT;
+    calculations.NEWGPL = NEWGPL;
     calculations.NBINRY = NBINRY;
+    // Module 17's compute adds the assessment's fixed changes, and its
+    // Optimise item runs the assessment's optimisation.
+    calculations.TAGINIT = TAGINIT;
+    calculations.OPTDATA = OPTDATA;
     set_module_calculations(calculations);
     // The graph module replots an application's result files through the
     // dispatcher in replot mode; the caller's run mode is put back after it.

@@ -15,6 +15,7 @@
 #include "frame/text_file_test_support.h"
 #include "shell/startup.h"
 #include "interface/active_state.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
 #include "library/library_loader.h"
@@ -33,6 +34,9 @@ typedef double (*real_of_text_fn)(const char*, int32_t);
 typedef double (*real_of_pair_mode_fn)(const int32_t*, const int32_t*, const int32_t*);
 typedef int32_t (*int_of_index_fn)(const int32_t*);
 typedef void (*set_int_fn)(const int32_t*, const int32_t*);
+typedef void (*int_out_fn)(int32_t*);
+typedef void (*text_fn)(char*, int32_t);
+typedef void (*first_point_fn)(const int32_t*, const int32_t*, const int32_t*, int32_t*, float*, float*, int32_t*);
 typedef void (*compare_sets_fn)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                                 int32_t*, const int32_t*, int32_t*);
 }
@@ -135,6 +139,41 @@ TEST_F(LibraryExportsTest, SetAmountsAndReadThemBack) {
     EXPECT_EQ(text_of(sym<text_of_index_fn>("component_name"), 9, 4), "    ");
     EXPECT_EQ(sym<index_of_text_fn>("component_num")("C   ", 4), 2);
     EXPECT_EQ(sym<index_of_text_fn>("component_num")("c", 1), 0);
+}
+
+// The composition range's getters and the mapper's stepping routines reach
+// their routines: the groups and the stored range as the conditions hold
+// them; a set-up of an isopleth without edge entries starts no line.
+TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
+    ASSERT_EQ(initialise(1), 0);
+    auto& c = library_state<kv::CALCULATION_CONDITIONS>("_ZN2kv22calculation_conditionsEv");
+    c.NUMBER_OF_GROUPS = 2;
+    c.GROUP_NAME(1) = "Pb";
+    c.GROUP_NAME(2) = "Sn";
+    c.START_GROUP = 2;
+    c.END_GROUP = 3;  // no such group: blanks
+    c.NUMBER_OF_GROUP_STEPS = 50;
+    c.RANGE_START = 6.0;
+    c.RANGE_END = 5.0;
+    char name[24];
+    sym<text_fn>("group_name_start")(name, 24);
+    EXPECT_EQ(std::string(name, 24), "Sn" + std::string(22, ' '));
+    sym<text_fn>("group_name_end")(name, 24);
+    EXPECT_EQ(std::string(name, 24), std::string(24, ' '));
+    EXPECT_EQ(sym<int_fn>("no_of_group_steps")(), 50);
+    EXPECT_EQ(sym<real_fn>("pressure_range_start")(), 6.0);
+    EXPECT_EQ(sym<real_fn>("pressure_range_end")(), 5.0);
+
+    int32_t ierr = -1, status = -1, iz = -1;
+    sym<int_out_fn>("newisosetup")(&ierr);
+    EXPECT_EQ(ierr, 0);
+    const int32_t one = 1;
+    float x = -1.0f, y = -1.0f;
+    sym<first_point_fn>("newisofirstpoint")(&one, &one, &one, &status, &x, &y, &iz);
+    EXPECT_EQ(status, 3);
+    sym<void_fn>("newisophases2")();
+    sym<int_out_fn>("newisophases1")(&status);
+    EXPECT_EQ(status, 2);
 }
 
 TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {

@@ -22,46 +22,17 @@
 #include "interface/phase_quantities.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/pbsnbi_hand_model.h"
 
 namespace kv::test {
 namespace {
 
 using namespace pbsn;
+using namespace pbsnbi;
 
 constexpr double T = 400.0;
-constexpr double R = 8.31451;
-/// Components as loaded, and the species order of every phase.
-constexpr int PB = 1, SN = 2, BI = 3;
-constexpr int S_BI = 0, S_PB = 1, S_SN = 2;
-/// Phases as loaded.
-constexpr int LIQUID = 1, BCT_A5 = 2, FCC_A1 = 3;
 
-using Fractions = std::array<double, 3>;  // Bi, Pb, Sn
-
-/// G (J/mol of atoms) of PHASE at T from the tdb file by hand: unaries,
-/// ideal mixing, Redlich-Kister binaries (Bi-Pb 0; Bi-Sn as Pb-Sn, Bi in the
-/// place of Pb).
-double hand_gibbs(int phase, const Fractions& x) {
-    double g0[3], l0 = 0.0, l1 = 0.0;
-    switch (phase) {
-        case LIQUID:
-            g0[S_BI] = gpbliq(T) - 3000.0, g0[S_PB] = gpbliq(T), g0[S_SN] = gsnliq(T);
-            l0 = 5125.0 + 1.46424 * T, l1 = 293.82;
-            break;
-        case FCC_A1:
-            g0[S_BI] = ghserpb(T), g0[S_PB] = ghserpb(T), g0[S_SN] = gsnfcc(T);
-            l0 = 5132.41 + 1.56312 * T;
-            break;
-        default:
-            g0[S_BI] = gpbbct(T), g0[S_PB] = gpbbct(T), g0[S_SN] = ghsersn(T);
-            l0 = 17117.78 - 11.8066 * T;
-            break;
-    }
-    double g = 0.0;
-    for (int i = 0; i < 3; ++i) g += x[i] * g0[i] + (x[i] > 0.0 ? R * T * x[i] * std::log(x[i]) : 0.0);
-    for (const int a : {S_BI, S_PB}) g += x[a] * x[S_SN] * (l0 + l1 * (x[a] - x[S_SN]));
-    return g;
-}
+double hand_gibbs(int phase, const Fractions& x) { return pbsnbi::hand_gibbs(phase, T, x); }
 
 /// The species potentials of a binary A-Sn solution at x(Sn) = X (J/mol):
 /// A (Pb or Bi) first; PHASE has only the order-0 term in the solids.

@@ -2,7 +2,7 @@
 // fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
 // the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, the
 // Scheil solidification, the experiment compared with its calculation and
-// the binary phase diagram.
+// the binary phase diagram and the Gibbs-energy curves at 500 K.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +128,55 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     kv::KVGPH1((cwd.path() / "def1.gph").string());
     ASSERT_EQ(kv::command_state().ERROR_CODE, 0);
     EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
+}
+
+/// The number at the start of TEXT read as a double (a D exponent as E).
+double number_at(std::string text) {
+    for (char& c : text)
+        if (c == 'D') c = 'E';
+    return std::stod(text);
+}
+
+TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithBothMethods) {
+    TempFolder cwd;
+    fs::copy_file(EXAMPLES / "pbsn_experiments.mac", cwd.path() / "pbsn_experiments.mac");
+    const std::string out = run_macro(cwd, "pbsn_assess.mac");
+    // Each run starts 1000 J/mol away: the MWSE of its first evaluation.
+    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = "}) {
+        const std::size_t at = out.find(first);
+        ASSERT_NE(at, std::string::npos) << first << out;
+        EXPECT_NEAR(number_at(out.substr(at + std::string(first).size(), 22)), 835.0, 1.0) << first;
+    }
+    EXPECT_TRUE(contains(out, "       O R V A N E  Z A R N ----LCQNDF")) << out;
+    // Both runs end at 5125 J/mol with an MWSE below 1e-3.
+    std::size_t runs = 0;
+    for (std::size_t at = out.find("    48  Opt.  6.12500E+03  "); at != std::string::npos;
+         at = out.find("    48  Opt.  6.12500E+03  ", at + 1)) {
+        ++runs;
+        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, 0.5) << out.substr(at, 60);
+        const std::size_t mwse = out.find("Mean weighted square of errors (MWSE) = ", at);
+        ASSERT_NE(mwse, std::string::npos);
+        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), 1e-3);
+    }
+    EXPECT_EQ(runs, 2u) << out;
+    EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
+    // The set-up macro of the last run, replayed in a fresh module 17 of
+    // another folder (it names its files by their whole names): the tag
+    // starts from its fitted value.
+    const std::string setup = read_file(cwd.path() / "def.mac");
+    EXPECT_TRUE(contains(setup, "\nMODIFY INDEX    48 TYPE OPT !\n")) << setup;
+    const std::size_t value = setup.find("MODIFY INDEX    48 VALUE ");
+    ASSERT_NE(value, std::string::npos) << setup;
+    EXPECT_NEAR(number_at(setup.substr(value + 25, 13)), 5125.0, 0.5);
+    TempFolder fresh;
+    fs::copy_file(cwd.path() / "def.mac", fresh.path() / "def.mac");
+    write_file(fresh.path() / "replay.mac",
+               "Access\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n'def.mac'\n"
+               "Optimise Method Polytope Monitor None Evaluations 12 Go\nReturn\nExit\n");
+    const std::string again = run_macro(fresh, "replay.mac");
+    const std::size_t listed = again.find("    48  Opt.  ");
+    ASSERT_NE(listed, std::string::npos) << again;
+    EXPECT_NEAR(number_at(again.substr(listed + 14, 11)), 5125.0, 0.5) << again.substr(listed, 60);
 }
 
 /// The plot space of a full-page results graph (device units) and its axis
@@ -439,4 +488,63 @@ TEST(BundledMacros, TheBinaryDiagramOfPbSnIsMappedDrawnAndStored) {
     EXPECT_NEAR(column[0], hand::pb_melting(), 0.02);
     EXPECT_NEAR(column[1], e.t, 0.02);
     EXPECT_NEAR(column[2], hand::sn_melting(), 0.02);
+}
+
+/// The lines of LISTING under the line HEADING after FROM, up to the next
+/// empty line; FROM moves past them.
+std::vector<std::string> rows_under(const std::vector<std::string>& listing, const std::string& heading,
+                                    std::size_t& from) {
+    while (from < listing.size() && listing[from] != heading) ++from;
+    std::vector<std::string> rows;
+    for (++from; from < listing.size() && !listing[from].empty(); ++from) rows.push_back(listing[from]);
+    return rows;
+}
+
+TEST(BundledMacros, TheGibbsCurvesOfPbSnAreTabulatedPhaseByPhase) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_gibbs.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "WARNING/ERRORS HAVE BEEN DETECTED")) << out;
+    const std::vector<std::string> listing = lines_of(read_file(cwd.path() / "def.mpr"));
+    std::size_t at = 0;
+    while (at < listing.size() && listing[at] != "THERMODYNAMIC FUNCTIONS FOR SOLUTION PHASES") ++at;
+    ASSERT_LT(at, listing.size());
+    const std::string energies = " X(2)        G         G(1)       G(2)        H         H(1)       H(2)";
+    const std::string entropies = " X(2)       S         S(1)      S(2)     A(1)      A(2)    GAMMA(1)  GAMMA(2)";
+    const std::string excesses = " X(2)        GE       GE(1)      GE(2)        SE        SE(1)      SE(2)";
+    // One table of 101 rows per phase, in phase order, its S and GE tables after it.
+    for (const char* phase : {"LIQUID", "BCT_A5", "FCC_A1"}) {
+        SCOPED_TRACE(phase);
+        while (at < listing.size() && listing[at] != std::string(" ") + phase) ++at;
+        ASSERT_LT(at + 1, listing.size());
+        EXPECT_EQ(listing[at + 1], energies);
+        for (const std::string* heading : {&energies, &entropies, &excesses}) {
+            const std::vector<std::string> rows = rows_under(listing, *heading, at);
+            ASSERT_EQ(rows.size(), 101u);
+            EXPECT_EQ(rows.front().substr(0, 6), " 0.000");
+            EXPECT_EQ(rows[50].substr(0, 6), " 0.500");
+            EXPECT_EQ(rows.back().substr(0, 6), " 1.000");
+            if (std::string(phase) == "LIQUID" && heading == &energies) {
+                EXPECT_EQ(rows[50].substr(0, 39), " 0.500   -31551.0   -34493.5   -28608.5");
+            }
+        }
+    }
+}
+
+TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) {
+    TempFolder cwd;
+    write_file(cwd.path() / "curves.mac", "Access\n"
+                                          "Define System 'Pb,Sn' Source PBSN Save\n"
+                                          "Write_Data_File\n"
+                                          "Return\n"
+                                          "Gibbs_Curves\n"
+                                          "Define Data 'def.mpi' !\n"
+                                          "Compute Stages_Required Stage_1_And_2 Print_Level Quiet !\n"
+                                          "Plot\n"
+                                          "Return\n"
+                                          "Exit\n");
+    const std::string out = run_macro(cwd, "curves.mac");
+    EXPECT_TRUE(contains(out, "NEWGPL: the temperature is undefined or below 1 K")) << out;
+    EXPECT_TRUE(contains(out, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST")) << out;
+    EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "THERMODYNAMIC FUNCTIONS"));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,33 +115,41 @@ bool keyboard_kinds_asked(LIQUIDUS_PHASE_SETS& sets, bool& ignored_named) {
 }
 
 // Gives KIND to every phase of TEXT, phase numbers as loaded joined by "+".
-// False for a quoted piece, a piece that is no integer or no phase number.
-bool kinds_from_list(std::string_view text, std::int32_t kind, LIQUIDUS_PHASE_SETS& sets) {
+// A piece must be digits only (else, and beyond 2147483647, the global
+// error code 2600) and a phase number; an empty piece reads as 0; a quoted
+// piece or a tokeniser failure is refused. A refusal writes WRONG.
+bool kinds_from_list(std::string_view text, std::int32_t kind, std::string_view wrong, LIQUIDUS_PHASE_SETS& sets) {
     COMMAND_STATE& cs = command_state();
     const std::int32_t end = static_cast<std::int32_t>(trim_right(text).size());
     const int np = INIT_NO_OF_PHASES();
+    const auto refuse = [&] {
+        both(write_list({std::string(wrong)}));
+        return false;
+    };
     std::int32_t position = 1;
     while (position <= end) {
-        std::string token;
-        std::int32_t length = 0, quoted = 0;
-        SGURST(text, position, end, "+", token, 80, length, quoted);
-        if (cs.ERROR_CODE != 0 || quoted != 0) return false;
-        const std::int32_t phase = SGUINT(trim_right(token));
-        if (cs.ERROR_CODE != 0 || phase < 1 || phase > np) return false;
-        sets.KIND_INIT(phase) = kind;
+        std::int64_t phase = 0;
+        // The tokeniser passes over a separator that follows another one.
+        if (text[static_cast<std::size_t>(position - 1)] != '+') {
+            std::string token;
+            std::int32_t length = 0, quoted = 0;
+            SGURST(text, position, end, "+", token, 80, length, quoted);
+            if (cs.ERROR_CODE != 0 || quoted != 0) return refuse();
+            for (const char c : std::string_view(token).substr(0, static_cast<std::size_t>(length))) {
+                const int digit = c - '0';
+                if (digit < 0 || digit > 9 || phase > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
+                    cs.ERROR_CODE = BAD_PHASE_NUMBER_CODE;
+                    return refuse();
+                }
+                phase = 10 * phase + digit;
+            }
+        } else {
+            ++position;
+        }
+        cs.ERROR_CODE = 0;
+        if (phase < 1 || phase > np) return refuse();
+        sets.KIND_INIT(static_cast<std::size_t>(phase)) = kind;
     }
-    return true;
-}
-
-bool variable_kinds(LIQUIDUS_PHASE_SETS& sets, bool& ignored_named) {
-    const FText<80> liquids = GETCHR("Liq_Phs_Nos");
-    const FText<80> ignored = GETCHR("Ign_Phs_Nos");
-    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i) sets.KIND_INIT(i) = PHASE_KIND_SOLID;
-    if (liquids.trimmed() == "undefined") return false;
-    if (!kinds_from_list(liquids.view(), PHASE_KIND_LIQUID, sets)) return false;
-    if (ignored.trimmed() == "undefined") return true;
-    if (!kinds_from_list(ignored.view(), PHASE_KIND_IGNORED, sets)) return false;
-    ignored_named = true;
     return true;
 }
 
@@ -179,7 +189,7 @@ bool options_body(std::int32_t& kind, bool& ignored_named) {
     if (method == 1) {
         return is_true(command_state().BATCH_MODE) ? keyboard_kinds_batch(sets) : keyboard_kinds_asked(sets, ignored_named);
     }
-    return variable_kinds(sets, ignored_named);
+    return phase_kinds_from_variables(ignored_named);
 }
 
 // The 80-character line of the range ends, as a banner and in the listing.
@@ -303,6 +313,22 @@ void run_boundary_temperatures() {
 }
 
 }  // namespace
+
+bool phase_kinds_from_variables(bool& IGNORED_NAMED) {
+    LIQUIDUS_PHASE_SETS& sets = liquidus_phase_sets();
+    const FText<80> liquids = GETCHR("Liq_Phs_Nos");
+    const FText<80> ignored = GETCHR("Ign_Phs_Nos");
+    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i) sets.KIND_INIT(i) = PHASE_KIND_SOLID;
+    if (liquids.trimmed() == "undefined") {
+        both(write_list({" liq_phs_nos undefined"}));
+        return false;
+    }
+    if (!kinds_from_list(liquids.view(), PHASE_KIND_LIQUID, " liq_phs_nos wrong", sets)) return false;
+    if (ignored.trimmed() == "undefined") return true;
+    if (!kinds_from_list(ignored.view(), PHASE_KIND_IGNORED, " ign_phs_nos wrong", sets)) return false;
+    IGNORED_NAMED = true;
+    return true;
+}
 
 bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED) {
     // The tokeniser's codes tell this step of a bad list; the step reports

@@ -24,6 +24,10 @@ inline constexpr std::int32_t PHASE_KIND_IGNORED = 0;
 inline constexpr std::int32_t PHASE_KIND_LIQUID = 1;
 inline constexpr std::int32_t PHASE_KIND_SOLID = 2;
 
+/// The global error code of a phase number that is no number or beyond
+/// 2147483647 in a "+" list.
+inline constexpr std::int32_t BAD_PHASE_NUMBER_CODE = 2600;
+
 /// Status-1 retries: the first raise of the upper limit (K), doubled after
 /// each; the run fails once the step has reached the limit.
 inline constexpr double BOUNDARY_RETRY_FIRST_STEP = 50.0;
@@ -44,11 +48,24 @@ inline constexpr double BOUNDARY_RETRY_STEP_LIMIT = 5000.0;
 /// for kinds 1, 0, 2, and KIND_INIT when a switch is set. KIND out (0..3);
 /// IGNORED_NAMED out: a phase was named to be ignored at a per-phase
 /// question or through "Ign_Phs_Nos". The questions go to the screen.
-/// False on a failure: "liq_solidus" not 0..3, "Liq_Phs_Nos" unset, a
-/// piece that is quoted, no integer or no phase number, or the input ending
-/// before a keyboard question is answered; the caller writes the message.
+/// False on a failure: "liq_solidus" not 0..3, a failure of
+/// phase_kinds_from_variables (which writes its own line), or the input
+/// ending before a keyboard question is answered; the caller writes the
+/// failure line.
 /// COMMAND_STATE.ERROR_CODE is left as it was on entry.
 bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED);
+
+/// The phase kinds from the application variables: every phase solid
+/// (KIND_INIT 2), the phases of "Liq_Phs_Nos" liquid (1), then those of
+/// "Ign_Phs_Nos" (when set) ignored (0), initial phase numbers joined by
+/// "+", each a piece of digits only. False on a failure, after its line on
+/// the results listing and the screen: " liq_phs_nos undefined" for an unset
+/// liquid list, " liq_phs_nos wrong" or " ign_phs_nos wrong" for a quoted
+/// or empty piece, a piece that is not digits only (global error code
+/// BAD_PHASE_NUMBER_CODE, also beyond 2147483647) or no phase number; the
+/// kinds given before the failure stay. IGNORED_NAMED is set when an
+/// ignored list was read.
+bool phase_kinds_from_variables(bool& IGNORED_NAMED);
 
 /// The whole application (no arguments; parameters from the application
 /// variables "HIGH_PRECISION", "BOUNDARIES", "PERCENT IN", "K LIQUID" and

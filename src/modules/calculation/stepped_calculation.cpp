@@ -171,12 +171,7 @@ void group_stepping() {
     if (by_mass)
         for (int j = 1; j <= s.NUMBER_OF_COMPONENTS; ++j)
             if (s.COMPONENT_CLASS(static_cast<std::size_t>(j)) != 0 && !has_molar_mass(j)) return stop(NO_MOLAR_MASS);
-    const std::string start = c.START_GROUP >= 1 && c.START_GROUP <= c.NUMBER_OF_GROUPS
-                                  ? c.GROUP_NAME(static_cast<std::size_t>(c.START_GROUP)).trimmed_str()
-                                  : std::string();
-    const std::string end = c.END_GROUP >= 1 && c.END_GROUP <= c.NUMBER_OF_GROUPS
-                                ? c.GROUP_NAME(static_cast<std::size_t>(c.END_GROUP)).trimmed_str()
-                                : std::string();
+    const std::string start = GROUP_NAME_START().trimmed_str(), end = GROUP_NAME_END().trimmed_str();
     for (const std::string& line :
          write_record_lines(by_mass ? "(2X,I3,1X,'MASS STEPS JOINING ',A,' TO ',A,/)" : "(2X,I3,1X,'MOLE STEPS JOINING ',A,' TO ',A,/)",
                             {n, start, end}))

@@ -256,6 +256,16 @@ TEST_F(BoundaryTemperatures, ParameterFailuresEndTheRunBeforeAnySearch) {
         EXPECT_TRUE(has(screen_, FAIL_TEXT)) << screen_;
         EXPECT_TRUE(has(results_, FAIL_TEXT));
         EXPECT_FALSE(has(results_, "MAXIMUM TEMPERATURE")) << results_;
+        // A phase list's failure names the list before the failure line.
+        const std::string_view variable(c.variable);
+        const char* own = variable == "Ign_Phs_Nos"  ? " ign_phs_nos wrong"
+                          : variable != "Liq_Phs_Nos" ? nullptr
+                          : c.text == std::string_view("undefined") ? " liq_phs_nos undefined"
+                                                                     : " liq_phs_nos wrong";
+        if (own != nullptr) {
+            EXPECT_LT(results_.find(own), results_.find(FAIL_TEXT)) << results_;
+            EXPECT_LT(screen_.find(own), screen_.find(FAIL_TEXT)) << screen_;
+        }
         EXPECT_EQ(command_state().ERROR_CODE, 0);
     }
     // A liquid named and no share of it: accepted.

@@ -1,0 +1,29 @@
+// The boundary probe of the mapper: at the current point of the current
+// curve, equilibria a small offset on either side across the direction of
+// travel must find the zero-fraction phase on exactly one side, the side
+// the line's direction expects; the offset grows until they do (at most 30
+// tries). Then the point itself is computed, the phases stable there join
+// both side lists, the kind of phase change is classified and the chosen
+// side's species amounts become the start of the next calculations.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// Probes the point (xpoint, tpoint)(icurve, jpoint): STATUS 0 when it
+/// succeeded, 1 when it gave up (after 30 tries, or a failed calculation at
+/// the point itself). Writes the probe's fields of the mapping state
+/// (iphhinew, jhinew, newmass, iphlonew, jlonew, mass, iznone, izboth,
+/// ichange, start amounts, tietriangle and its points, the statistics,
+/// phase_on_line) and may set direction. A calculation asked for before
+/// the start-up ran records 9000 and counts as failed.
+void NEWNEWISOPART10(std::int32_t& STATUS);
+
+/// One unconstrained equilibrium of the mapper at the diagram point (X, Y):
+/// both axes given, no equilibrium setting, the start amounts of the
+/// mapping state in the active species; counted as an unconstrained
+/// calculation. True when it solved (S1STATUS 0 or 6).
+bool unconstrained_point(double x, double y);
+
+}  // namespace kv

@@ -1,0 +1,266 @@
+#include "mapping/isopleth/line_starts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/undefined.h"
+#include "interface/conditions.h"
+#include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/point_phases.h"
+
+namespace kv {
+
+namespace {
+
+std::size_t u(int i) { return static_cast<std::size_t>(i); }
+
+// Step 1 of both first points.
+void reset_line_working_values() {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.closure_scale = 1.0;
+    m.closure_skip = KV_FALSE;
+    m.oncemore = KV_TRUE;
+    m.other_way = KV_FALSE;
+    m.icount = 0;
+    m.iznone = m.izboth = m.iznone_prev = m.izboth_prev = m.iznone_prev2 = m.izboth_prev2 = KV_FALSE;
+    m.restart = KV_FALSE;
+}
+
+// Room for one more curve and one more line; one listing line when not.
+bool room_for_a_curve() {
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    if (m.icurvemax < ISOPLETH_MAPPING::MAX_CURVES && m.kline < ISOPLETH_MAPPING::MAX_LINES) return true;
+    report_full_table(m.icurvemax >= ISOPLETH_MAPPING::MAX_CURVES ? "750 curves" : "750 lines");
+    return false;
+}
+
+// Steps 2 and 3: the entry and its point, false (status 3) when the line
+// is not to be started. EVERY_POINT compares all points of a curve of the
+// same phase, else only its last point.
+bool take_entry(int i, int k, int mode, bool every_point, double& x, double& t, std::int32_t& izout) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    if (mode == 1 || mode == 2) {
+        m.ist2 = i;
+        if (i >= 1 && i <= ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) m.ist3arr(u(i)) = k;
+    } else if (m.ist2 >= 1 && m.ist2 <= ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) {
+        k = m.ist3arr(u(m.ist2));
+    }
+    // An entry outside the table or a void slot has no point, whatever the
+    // kind of start.
+    if (m.ist2 < 1 || m.ist2 > std::min(m.istmax, ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) || k < 1 ||
+        k > ISOPLETH_MAPPING::EDGE_ENTRY_POINTS)
+        return false;
+    m.iz = m.izst(u(m.ist2));
+    izout = m.iz;
+    x = m.xst(u(m.ist2), u(k));
+    t = m.yst(u(m.ist2), u(k));
+    if (t == VOID_EDGE_POINT) return false;
+    const bool checked = !is_true(m.direct_start) && !(m.ist2 == 1 && k <= 1);
+    if (checked) {
+        for (int c = 1; c <= m.icurvemax; ++c) {
+            if (m.zph(u(c)) != m.iz || m.jpointmax(u(c)) < 1) continue;
+            const int last = std::min(m.jpointmax(u(c)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+            const int first = every_point ? std::max(m.jpointmin(u(c)), 1) : last;
+            for (int p = first; p <= last; ++p)
+                if (std::fabs(x - m.xpoint(u(c), u(p))) < 0.9 * m.dx && std::fabs(t - m.tpoint(u(c), u(p))) < 0.9 * m.dt)
+                    return false;
+        }
+    }
+    return room_for_a_curve();
+}
+
+void not_started(std::int32_t& status) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.icurve = m.icurvemax;
+    m.line_start = KV_TRUE;
+    status = LINE_NOT_STARTED;
+}
+
+// Step 4.
+void open_curve(double x, double t) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.icurvemax += 1;
+    m.icurve = m.icurvemax;
+    m.kline += 1;
+    m.line(u(m.icurve)) = m.kline;
+    m.zph(u(m.icurve)) = m.iz;
+    m.direct_start = KV_FALSE;
+    m.tables_full = KV_FALSE;
+    m.wasxstart = x;
+    m.waststart = t;
+}
+
+// The temperature or pressure class of the axes for a curve stepped in y
+// (xfree) or in x, and the curve's t-free flag.
+void axis_classes_for_the_curve() {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    const bool xfree = is_true(m.xfree);
+    for (int axis = 1; axis <= 2; ++axis) {
+        const int kind = m.axis_type(u(axis));
+        const int cls = (axis == 2) == xfree ? 1 : -1;
+        if (kind == AXIS_TEMPERATURE) c.TEMPERATURE_CLASS = cls;
+        else if (kind == AXIS_PRESSURE || kind == AXIS_LOG_PRESSURE) c.PRESSURE_CLASS = cls;
+    }
+    m.x_stepped(u(m.icurve)) = to_logical(!xfree);
+}
+
+// Steps 5 to 8 and 10.
+void first_point(double x, double t, std::int32_t& status, float& fx, float& fy) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    const auto c = u(m.icurve);
+    m.jpoint = 1;
+    m.icount = 0;
+    m.first_step = KV_TRUE;
+    m.xpoint(c, 1) = x;
+    m.tpoint(c, 1) = t;
+    m.jpointmax(c) = 1;
+    SET_TO_UNDEFINED(m.xptnew);
+    SET_TO_UNDEFINED(m.tptnew);
+    SET_TO_UNDEFINED(m.xprev);
+    SET_TO_UNDEFINED(m.tprev);
+    m.xlast = x;
+    m.tlast = t;
+    // 6. The trackers still hold the previous curve's amounts.
+    if (m.icurve > 1) record_restart_candidates(m.icurve - 1);
+    // 7, 8. The probe's status is not examined: its lists stand as filled.
+    std::int32_t probe = 0;
+    NEWNEWISOPART10(probe);
+    reset_amount_trackers(true);
+    NEWISOPART11();
+    status = LINE_STARTED;
+    fx = static_cast<float>(m.xpoint(c, 1));
+    fy = static_cast<float>(m.tpoint(c, 1));
+    m.plotx = fx;
+    m.plott = fy;
+    m.line_start = KV_TRUE;
+}
+
+}  // namespace
+
+void NEWISOFIRSTPOINT(int I, int K, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IZOUT) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    reset_line_working_values();
+    double x = 0.0, t = 0.0;
+    if (!take_entry(I, K, MODE, false, x, t, IZOUT)) return not_started(STATUS);
+    const bool previous_stepped_y = m.dtnew != 0.0;
+    open_curve(x, t);
+    // The direction of travel, by where the entry lies.
+    const double s = m.sprobmin;
+    const bool cut = is_true(m.corner_cut) && m.x_cut < 1.0 &&
+                     t > (1.0 - m.x_cut * m.y_cut - x * (1.0 - m.y_cut)) / (1.0 - m.x_cut) - 1.01 * s;
+    if (t < 0.01) {
+        m.dxnew = 0.0, m.dtnew = m.dt, m.xfree = KV_TRUE;
+    } else if (t > 0.99) {
+        m.dxnew = 0.0, m.dtnew = -m.dt, m.xfree = KV_TRUE;
+    } else if (x < 0.01) {
+        m.dxnew = m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE;
+    } else if (x > 0.99) {
+        m.dxnew = -m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE;
+    } else if (cut) {
+        // Away from the cut line: along x when it cuts the top edge farther out.
+        if (m.x_cut > m.y_cut) m.dxnew = -m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE;
+        else m.dxnew = 0.0, m.dtnew = -m.dt, m.xfree = KV_TRUE;
+    } else {
+        m.xfree = to_logical(previous_stepped_y);
+    }
+    axis_classes_for_the_curve();
+    first_point(x, t, STATUS, X, Y);
+}
+
+void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN, std::int32_t& STATUS, float& X,
+                       float& Y, std::int32_t& IZOUT) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    reset_line_working_values();
+    m.direction = 0.0;
+    double x = 0.0, t = 0.0;
+    if (!take_entry(I, K, MODE, true, x, t, IZOUT)) return not_started(STATUS);
+    open_curve(x, t);
+    const auto c = u(m.icurve);
+    m.curvekind(c) = 1;
+    const double s = MARGIN, r = x + t;
+    struct Motion {
+        double dx, dt, dr;
+        bool xfree, swap;
+        int type;
+    };
+    Motion go{-m.dx, 0.0, 0.0, false, true, 20};
+    if (t < s + 0.0001 && r < 1.0001 - s) go = {0.0, m.dt, 0.0, true, true, 30};
+    else if (x < s + 0.0001 && r < 1.0001 - s) go = {m.dx, 0.0, 0.0, false, true, 10};
+    else if (r >= 1.0001 - s) go = {0.0, 0.0, -m.dr, false, false, 60};
+    m.dxnew = go.dx, m.dtnew = go.dt, m.drnew = go.dr;
+    m.xfree = to_logical(go.xfree);
+    m.swap_dx_dt(c) = to_logical(go.swap);
+    m.curvetype(c) = go.type;
+    m.x_stepped(c) = to_logical(!go.xfree);
+    first_point(x, t, STATUS, X, Y);
+    // 9.
+    m.line_direction(u(m.kline)) = m.direction;
+}
+
+void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    // 1.
+    m.icount = 0;
+    if (m.kline >= 1 && m.kline <= ISOPLETH_MAPPING::MAX_LINES) m.direction = m.line_direction(u(m.kline));
+    m.jpoint = 1;
+    STATUS = NO_RESTART_RULE;
+    if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return;
+    // 2. The first curve of the line, its first point and the next one.
+    int first = m.icurve;
+    for (int c = 1; c <= m.icurve; ++c)
+        if (m.line(u(c)) == m.line(u(m.icurve))) {
+            first = c;
+            break;
+        }
+    const auto f = u(first);
+    const double x1 = m.xpoint(f, 1), t1 = m.tpoint(f, 1);
+    double x2 = x1, t2 = t1;
+    if (m.jpointmax(f) >= 2) x2 = m.xpoint(f, 2), t2 = m.tpoint(f, 2);
+    else if (first < ISOPLETH_MAPPING::MAX_CURVES) x2 = m.xpoint(f + 1, 1), t2 = m.tpoint(f + 1, 1);
+    // 3.
+    const bool far = x1 + t1 < 0.9999 - MARGIN || x1 + t1 < x2 + t2;
+    struct Motion {
+        double dx, dt, dr;
+        bool xfree, swap;
+        int type;
+    };
+    Motion go{};
+    switch (m.curvetype(f)) {
+        case 10: go = {-m.dx, 0.0, 0.0, false, true, 20}; break;
+        case 20: go = far ? Motion{m.dx, 0.0, 0.0, false, true, 10} : Motion{0.0, 0.0, m.dr, false, false, 50}; break;
+        case 30: go = {0.0, -m.dt, 0.0, true, true, 40}; break;
+        case 40: go = far ? Motion{0.0, m.dt, 0.0, true, true, 30} : Motion{m.dxnew, 0.0, m.dr, false, false, 50}; break;
+        case 50: go = {0.0, 0.0, -m.dr, false, false, 60}; break;
+        case 60: go = {0.0, 0.0, m.dr, false, false, 50}; break;
+        default: return;
+    }
+    if (m.icurve >= ISOPLETH_MAPPING::MAX_CURVES || !room_for_a_curve()) return;
+    m.dxnew = go.dx, m.dtnew = go.dt, m.drnew = go.dr;
+    m.xfree = to_logical(go.xfree);
+    const auto nc = u(m.icurve + 1);
+    m.swap_dx_dt(nc) = to_logical(go.swap);
+    m.curvetype(nc) = go.type;
+    // 4.
+    m.kline += 1;
+    m.line(nc) = m.kline;
+    m.icurvemax += 1;
+    m.restart = KV_TRUE;
+    m.restartline(u(m.kline)) = KV_TRUE;
+    m.icurve += 1;
+    m.zph(nc) = m.iz;
+    m.curvekind(nc) = 1;
+    axis_classes_for_the_curve();
+    m.xpoint(nc, 1) = x1;
+    m.tpoint(nc, 1) = t1;
+    X = static_cast<float>(x1);
+    Y = static_cast<float>(t1);
+    STATUS = LINE_RESTARTED;
+    // 5.
+    record_restart_candidates(m.icurve - 1);
+    NEWISOPHASES2();
+    reset_amount_trackers(false);
+}
+
+}  // namespace kv

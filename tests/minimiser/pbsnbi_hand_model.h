@@ -1,0 +1,63 @@
+// The Gibbs energies of the three phases of the Pb-Sn-Bi test system
+// (tests/minimiser/data/pbsnbi.tdb: the Pb-Sn assessment, Bi made from Pb),
+// written out by hand from the tdb file: unaries, ideal mixing and the
+// Redlich-Kister binaries (Bi-Pb 0; Bi-Sn as Pb-Sn, Bi in the place of Pb).
+#pragma once
+
+#include <array>
+#include <cmath>
+
+#include "database/pbsn_functions.h"
+
+namespace kv::test::pbsnbi {
+
+constexpr double R = 8.31451;
+/// Components as loaded, and the species order of every phase.
+constexpr int PB = 1, SN = 2, BI = 3;
+constexpr int S_BI = 0, S_PB = 1, S_SN = 2;
+/// Phases as loaded.
+constexpr int LIQUID = 1, BCT_A5 = 2, FCC_A1 = 3;
+
+using Fractions = std::array<double, 3>;  // Bi, Pb, Sn
+
+/// G (J/mol of atoms) of PHASE at T and the mole fractions X.
+inline double hand_gibbs(int phase, double t, const Fractions& x) {
+    using namespace pbsn;
+    double g0[3], l0 = 0.0, l1 = 0.0;
+    switch (phase) {
+        case LIQUID:
+            g0[S_BI] = gpbliq(t) - 3000.0, g0[S_PB] = gpbliq(t), g0[S_SN] = gsnliq(t);
+            l0 = 5125.0 + 1.46424 * t, l1 = 293.82;
+            break;
+        case FCC_A1:
+            g0[S_BI] = ghserpb(t), g0[S_PB] = ghserpb(t), g0[S_SN] = gsnfcc(t);
+            l0 = 5132.41 + 1.56312 * t;
+            break;
+        default:
+            g0[S_BI] = gpbbct(t), g0[S_PB] = gpbbct(t), g0[S_SN] = ghsersn(t);
+            l0 = 17117.78 - 11.8066 * t;
+            break;
+    }
+    double g = 0.0;
+    for (int i = 0; i < 3; ++i) g += x[i] * g0[i] + (x[i] > 0.0 ? R * t * x[i] * std::log(x[i]) : 0.0);
+    for (const int a : {S_BI, S_PB}) g += x[a] * x[S_SN] * (l0 + l1 * (x[a] - x[S_SN]));
+    return g;
+}
+
+/// The chemical potentials (J/mol; Bi, Pb, Sn) of PHASE at T and X (every
+/// fraction above 0): mu_i = G + dG/dx_i - sum_j x_j dG/dx_j, the partial
+/// derivatives by central differences.
+inline Fractions hand_potentials(int phase, double t, const Fractions& x) {
+    const double h = 1e-7;
+    Fractions d{};
+    for (int i = 0; i < 3; ++i) {
+        Fractions up = x, down = x;
+        up[i] += h;
+        down[i] -= h;
+        d[i] = (hand_gibbs(phase, t, up) - hand_gibbs(phase, t, down)) / (2 * h);
+    }
+    const double g = hand_gibbs(phase, t, x), mean = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
+    return {g + d[0] - mean, g + d[1] - mean, g + d[2] - mean};
+}
+
+}  // namespace kv::test::pbsnbi
