@@ -1,0 +1,99 @@
+#include "mapping/applications/surface_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "frame/file_units.h"
+#include "frame/undefined.h"
+#include "frame/user_variables.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "interface/system_totals.h"
+#include "modules/calculation/module_state.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> CORNER_VARIABLES{"GROUP_LOWER_LEFT", "GROUP_TOP", "GROUP_LOWER_RIGHT"};
+
+int component_count() { return std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS); }
+
+}  // namespace
+
+std::int32_t triangle_unit_flag() {
+    const double basis = MASS_OF_SYSTEM();
+    return !is_true(UNDEFINED(basis)) && std::fabs(basis - 1.0) <= 1e-6 ? 1 : 0;
+}
+
+bool read_corner_name(TriangleCorners& CORNERS, int K) {
+    const FText<80> name = GETCHR(CORNER_VARIABLES[static_cast<std::size_t>(K - 1)]);
+    if (name.trimmed() == "undefined") return false;
+    CORNERS.NAMES(static_cast<std::size_t>(K)) = name.view().substr(0, 20);
+    return true;
+}
+
+std::string corner_wrong_message(int K) {
+    std::string name(CORNER_VARIABLES[static_cast<std::size_t>(K - 1)]);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return " " + name + " wrong";
+}
+
+bool find_corner_groups(TriangleCorners& CORNERS) {
+    bool all = true;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        CORNERS.GROUPS[k - 1] = COMPOSITION_GROUP_NO(CORNERS.NAMES(k).view());
+        all = all && CORNERS.GROUPS[k - 1] != 0;
+    }
+    return all;
+}
+
+bool read_corner_amounts(TriangleCorners& CORNERS) {
+    CORNERS.UNIT_FLAG = triangle_unit_flag();
+    for (int c = 1; c <= component_count(); ++c) {
+        const auto cc = static_cast<std::size_t>(c);
+        for (std::size_t k = 1; k <= 3; ++k) CORNERS.AMOUNTS(k, cc) = CORNERS.BOX_AMOUNTS(k, cc) = 0.0;
+        if (INIT_COMPONENT_CLASS(c) == 0) continue;
+        CORNERS.COMPONENT_NAMES(cc) = INIT_COMPONENT_NAME(c).view().substr(0, 20);
+        for (std::size_t k = 1; k <= 3; ++k) {
+            const double v = GROUP_COMPOSITION(CORNERS.GROUPS[k - 1], c);
+            if (is_true(UNDEFINED(v))) return false;
+            CORNERS.AMOUNTS(k, cc) = v;
+            CORNERS.BOX_AMOUNTS(k, cc) = static_cast<float>(v);
+        }
+    }
+    return true;
+}
+
+void set_corner_mixture(const TriangleCorners& CORNERS, double A, double B, double C, double DIVISOR,
+                        bool SET_MASSES) {
+    for (int c = 1; c <= component_count(); ++c) {
+        if (INIT_COMPONENT_CLASS(c) == 0) continue;
+        const auto cc = static_cast<std::size_t>(c);
+        const double x = (B * CORNERS.AMOUNTS(2, cc) + A * CORNERS.AMOUNTS(1, cc) + C * CORNERS.AMOUNTS(3, cc)) / DIVISOR;
+        if (CORNERS.UNIT_FLAG != 1) SET_INIT_COMPONENT_AMOUNT(c, x);
+        else if (SET_MASSES) SET_INIT_COMPONENT_MASS(c, x);
+        else SET_INIT_COMPONENT_AMOUNT(c, x / COMPONENT_MOLAR_MASS(c));
+    }
+}
+
+SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string_view TIME, std::string_view DATE) {
+    SurfaceFileHeader h;
+    h.UNIT_FLAG = CORNERS.UNIT_FLAG;
+    h.COMPONENT_COUNT = INIT_NO_OF_COMPONENTS();
+    h.PRESSURE = static_cast<float>(calculation_conditions().PRESSURE_LIST(1));
+    h.GROUPS = CORNERS.NAMES;
+    for (int c = 1; c <= component_count(); ++c) {
+        const auto cc = static_cast<std::size_t>(c);
+        h.NAMES(cc) = INIT_COMPONENT_NAME(c).view().substr(0, 20);
+        for (std::size_t k = 1; k <= 3; ++k) h.AMOUNTS(k, cc) = CORNERS.AMOUNTS(k, cc);
+    }
+    h.TIME = TIME;
+    h.DATE = DATE;
+    h.DATA_FILE = module_state().SECOND_FILE_NAME.view();
+    h.LOG_FILE = file_name_tables().LOG_FILE_NAME.view();
+    return h;
+}
+
+}  // namespace kv
