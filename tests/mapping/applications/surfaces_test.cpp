@@ -26,7 +26,7 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/applications/boundary_temperatures.h"
-#include "mapping/applications/pbsn_alloy_fixture.h"
+#include "mapping/applications/section_test_support.h"
 #include "mapping/applications/surface_support.h"
 #include "mapping/contour_tracing.h"
 #include "minimiser/phase_set_constraints.h"
@@ -42,14 +42,6 @@ constexpr int LIQUID = 1, FCC_A1 = 2, BCT_A5 = 3;
 constexpr int PB = 1, SN = 2;
 constexpr std::size_t HEADER_LINES = 9 + 3 * (1 + 2 * 2) + 4;
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 // One point record of a ".liq" file as read back.
 struct FilePoint {
     int row = 0, number = 0;
@@ -57,41 +49,15 @@ struct FilePoint {
     std::string text;
 };
 
-class Surfaces : public PbSnAlloyTest {
+class Surfaces : public SectionTest {
 protected:
-    std::string screen_, results_, metafile_;
-    std::filesystem::path dir_;
-    std::string old_folder_;
-
     void SetUp() override {
-        PbSnAlloyTest::SetUp();
-        old_folder_ = std::filesystem::current_path().string();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kv_surfaces_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-        user_variables() = USER_VARIABLES{};
-        liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
-        surface_phase_sets() = SURFACE_PHASE_SETS{};
-        contour_point_store() = CONTOUR_POINT_STORE{};
-        command_state().BATCH_MODE = KV_FALSE;
-        command_state().SCREEN_OUTPUT_ON = KV_TRUE;
-        device_state() = DEVICE_STATE{};
-        device_state().SCREEN_DEVICE = -1;
-        device_state().HARDCOPY_DEVICE = -1;
-        mod_graphics() = MOD_GRAPHICS{};
-        register_single_calculation_applications();
+        SectionTest::SetUp();
         load_pbsn_alloy();
         calculation_conditions().PRINT_LEVEL = 0;
         // The groups and the section of the liquidus surface.
+        define_groups({{"PB", {1.0, 0.0}}, {"SN", {0.0, 1.0}}, {"PBSN", {0.5, 0.5}}});
         CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.NUMBER_OF_GROUPS = 3;
-        const char* names[3] = {"PB", "SN", "PBSN"};
-        const double amounts[3][2] = {{1.0, 0.0}, {0.0, 1.0}, {0.5, 0.5}};
-        for (int g = 1; g <= 3; ++g) {
-            c.GROUP_NAME(static_cast<std::size_t>(g)) = names[g - 1];
-            for (int i = 1; i <= 2; ++i) SET_GROUP_COMPOSITION(g, i, amounts[g - 1][i - 1]);
-        }
         c.RANGE_START = 610.0;
         c.RANGE_END = 440.0;
         c.RANGE_TOLERANCE = 0.5;
@@ -107,48 +73,6 @@ protected:
         PUTNUM("liq_solidus", 1.0);
         PUTCHR("Liq_Phs_Nos", "1");
     }
-    void TearDown() override {
-        if (is_true(device_state().METAFILE_ON)) KV_STOP_RECORD_TO_METAFILE();
-        unit_test_hooks_clear();
-        clear_applications();
-        set_keyboard_terminal_check(nullptr);
-        liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
-        contour_point_store() = CONTOUR_POINT_STORE{};
-        device_state() = DEVICE_STATE{};
-        mod_graphics() = MOD_GRAPHICS{};
-        command_state().BATCH_MODE = KV_FALSE;
-        command_state().DEBUG_SWITCH = KV_FALSE;
-        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
-        std::filesystem::current_path(old_folder_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        PbSnAlloyTest::TearDown();
-    }
-    // The application through the dispatcher, drawing into a fresh metafile.
-    std::vector<MetafileRecord> run(std::string_view keyboard = "") {
-        std::filesystem::remove(dir_ / "metafile.txt");
-        KV_RECORD_TO_METAFILE("metafile.txt");
-        unit_feed_input(KEYBOARD, keyboard);
-        unit_capture_begin(SCREEN);
-        unit_capture_begin(CALCULATION_RESULTS_UNIT);
-        APPLIC();
-        results_ = unit_capture_end(CALCULATION_RESULTS_UNIT);
-        screen_ = unit_capture_end(SCREEN);
-        unit_feed_end(KEYBOARD);
-        KV_STOP_RECORD_TO_METAFILE();
-        metafile_ = read_file(dir_ / "metafile.txt");
-        return metafile_records(text_lines(metafile_));
-    }
-    // MESSAGE then the failure line, on the listing and on the screen.
-    void expect_refused(std::string_view message) {
-        for (const std::string* out : {&results_, &screen_}) {
-            const std::size_t m = out->find(message), f = out->find(VARIABLE_FAILURE);
-            EXPECT_NE(m, std::string::npos) << *out;
-            EXPECT_NE(f, std::string::npos) << *out;
-            EXPECT_LT(m, f) << *out;
-        }
-    }
-    std::string liq_text() const { return read_file(dir_ / "def.liq"); }
     // The point records of the ".liq" file.
     std::vector<FilePoint> file_points(int& rows) const {
         const std::vector<std::string> lines = text_lines(liq_text());
@@ -168,14 +92,6 @@ protected:
         return points;
     }
 };
-
-// The pages drawn: each begins a new diagram.
-int diagram_pages(const std::string& metafile) {
-    int n = 0;
-    for (std::size_t at = metafile.find("NEW DIAGRAM"); at != std::string::npos; at = metafile.find("NEW DIAGRAM", at + 1))
-        ++n;
-    return n;
-}
 
 TEST_F(Surfaces, RefusalsComeBeforeTheFileAndLeaveTheOldOne) {
     struct Case {
