@@ -93,6 +93,9 @@ protected:
     }
 };
 
+// x(Sn) of a point of the section.
+double tin_fraction(double a, double b) { return b + (1.0 - a - b) / 2.0; }
+
 TEST_F(Surfaces, RefusalsComeBeforeTheFileAndLeaveTheOldOne) {
     struct Case {
         const char* name;
@@ -314,9 +317,6 @@ TEST_F(Surfaces, AMassBasisOfOneMakesTheGroupsMasses) {
     }
 }
 
-// x(Sn) of a point of the section.
-double tin_fraction(double a, double b) { return b + (1.0 - a - b) / 2.0; }
-
 TEST_F(Surfaces, ThePbSnLiquidusSection) {
     run();
     ASSERT_FALSE(has(screen_, VARIABLE_FAILURE)) << screen_;
@@ -372,6 +372,19 @@ TEST_F(Surfaces, ThePbSnLiquidusSection) {
     EXPECT_TRUE(is_true(contour_point_store().NO_DRAW));
     EXPECT_GT(contour_point_store().COUNT, 10);
 
+    // The dialog program's point maps: a patch in the colour of each point's number.
+    device_state().POINT_PATCHES = KV_TRUE;
+    PUTNUM("PLOTTING_OPTION", 1.0);
+    const std::vector<MetafileRecord> patched = run();
+    int polygons = 0, fcc_colour = 0;
+    for (const MetafileRecord& m : patched) {
+        polygons += m.keyword == "POLYGON";
+        fcc_colour += m.keyword == "COLSET" && m.values == std::vector<double>{0.75, 0.25, 0.0, 2.0};
+    }
+    EXPECT_EQ(polygons, 66);
+    EXPECT_GT(fcc_colour, 20);
+    device_state().POINT_PATCHES = KV_FALSE;
+
     // A file cut inside its points: the failure before any contour.
     std::string cut;
     for (std::size_t k = 0; k < HEADER_LINES + 2 + 20; ++k) cut += lines[k] + "\n";
@@ -389,6 +402,50 @@ TEST_F(Surfaces, ThePbSnLiquidusSection) {
         EXPECT_FALSE(has(*out, VARIABLE_FAILURE));
     }
     EXPECT_EQ(diagram_pages(metafile_), 0);
+}
+
+TEST_F(Surfaces, TheSolidusNumbersItsPhaseSets) {
+    PUTNUM("liq_solidus", 2.0);
+    PUTNUM("NUMBER_OF_STEPS", 4.0);
+    const std::vector<MetafileRecord> r = run();
+    ASSERT_FALSE(has(screen_, VARIABLE_FAILURE)) << screen_;
+    EXPECT_TRUE(has(screen_, " Solidus surface requested"));
+    int notes = 0;
+    for (const MetafileRecord& m : r) notes += m.keyword == "LABEL" && m.text == "See .liq file for solidus phase set list";
+    EXPECT_EQ(notes, 1);
+    const std::vector<std::string> lines = text_lines(liq_text());
+    EXPECT_EQ(lines.at(3), "Solsec2");
+    int rows = 0;
+    const std::vector<FilePoint> points = file_points(rows);
+    ASSERT_EQ(points.size(), 15u);
+    // The sets by their list lines "n    NAME+NAME".
+    const std::size_t tail = HEADER_LINES + 2 + 15;
+    int levels = 0, sets = 0;
+    ASSERT_EQ(read_list(lines.at(tail), {levels}).status, READ_OK);
+    ASSERT_EQ(read_list(lines.at(tail + 1 + static_cast<std::size_t>(levels)), {sets}).status, READ_OK);
+    std::vector<std::string> set_names;
+    for (int k = 1; k <= sets; ++k) {
+        const std::string& l = lines.at(tail + 1 + static_cast<std::size_t>(levels) + static_cast<std::size_t>(k));
+        EXPECT_EQ(std::stoi(l.substr(0, 4)), k);
+        set_names.push_back(l.substr(5));
+    }
+    for (const FilePoint& p : points) {
+        EXPECT_EQ(p.text, "phase set");
+        ASSERT_GE(p.number, 1);
+        ASSERT_LE(p.number, sets);
+        const std::string& names = set_names[static_cast<std::size_t>(p.number - 1)];
+        const double x = tin_fraction(p.a, p.b);
+        SCOPED_TRACE(names + " at x(Sn) " + std::to_string(x));
+        // Below the solidus: the fcc solution of Pb, the eutectic's two
+        // solids, the tetragonal solution of Sn.
+        if (x == 0.0) {
+            EXPECT_EQ(names, "FCC_A1");
+        } else if (x >= 0.4 && x <= 0.9) {
+            EXPECT_TRUE(names == "FCC_A1+BCT_A5" || names == "BCT_A5+FCC_A1");
+        } else if (x == 1.0) {
+            EXPECT_EQ(names, "BCT_A5");
+        }
+    }
 }
 
 class SurfaceCursor : public Surfaces {
@@ -455,6 +512,20 @@ TEST_F(SurfaceCursor, KeysWithoutAComputationAndBatchModePlaceNothing) {
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].text, "|I2");
     EXPECT_EQ(l[1].text, "|IFCC_A1");
+    // Masses when the file's unit flag is 1: 0.5 kg + 0.4 x 0.5 kg of Pb.
+    device_state().TRIANGLE_MASS_UNITS = 1;
+    labels("L 57 20.66\nA\n");
+    EXPECT_NEAR(COMPONENT_MASS(PB), 0.7, 1e-5);
+    EXPECT_NEAR(COMPONENT_MASS(SN), 0.3, 1e-5);
+    device_state().TRIANGLE_MASS_UNITS = 0;
+    // The 41st label is drawn, not listed, and the screen says so.
+    std::string keys;
+    for (int k = 0; k < 41; ++k) keys += "L 57 20.66\n1 60 25\n";
+    EXPECT_EQ(labels(keys + "A\n").size(), 41u);
+    const std::vector<std::string> listed = text_lines(listing_);
+    ASSERT_EQ(listed.size(), 41u);
+    EXPECT_EQ(listed[0], " 40");
+    EXPECT_TRUE(has(screen_, "not listed")) << screen_;
     // Batch mode: the count 0 at once, the keys left unread.
     command_state().BATCH_MODE = KV_TRUE;
     EXPECT_TRUE(labels("L 57 20.66\n3 60 25\n").empty());
