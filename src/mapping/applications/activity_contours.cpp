@@ -66,11 +66,6 @@ std::string reference_text(int i) {
 // The active component of the same name as component C of the system as loaded.
 int active_component(int c) { return ACT_COMPONENT_NO(INIT_COMPONENT_NAME(c).view()); }
 
-void triangle_map() {
-    PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
-    MAP(0.0f, 130.0f, 0.0f, 100.0f);
-}
-
 class ActivityRun {
 public:
     void run();
@@ -83,14 +78,11 @@ private:
     TriangleCorners corners_;
     FText<8> time_;
     FText<11> date_;
-    std::string file_, reference_;
-    int unit_ = 0;
-    SurfaceHeaderRead header_;
+    std::string reference_;
+    SurfaceFileReader file_;
+    SurfaceHeaderRead& header_ = file_.HEADER;
+    int& unit_ = file_.UNIT;
 
-    void close() {
-        if (unit_ > 0) FILE_CLOSE(unit_);
-        unit_ = 0;
-    }
     bool fail(std::string_view listing, std::string_view screen = {}) {
         const int results = RESULTS_FILE();
         if (results > 0) unit_write_line(results, write_list({listing}));
@@ -99,20 +91,9 @@ private:
         close();
         return false;
     }
-    bool open_for_reading(std::string_view failure) {
-        close();
-        FILE_OPEN(unit_, file_, "SOR");
-        if (unit_ > 0) return true;
-        unit_ = 0;
-        diagram_message(failure);
-        return false;
-    }
-    bool read_header() {
-        if (header_.read(unit_) == LIQUIDUS_HEADER_READ) return true;
-        diagram_message(LIQUIDUS_FILE_READ_FAILURE);
-        close();
-        return false;
-    }
+    bool open_for_reading(std::string_view failure) { return file_.open(failure); }
+    bool read_header() { return file_.read_header(); }
+    void close() { file_.close(); }
     bool checks();
     void calculate();
     void redraw();
@@ -134,19 +115,15 @@ private:
 void ActivityRun::page() {
     const std::array<std::string_view, 3> groups = corners_.names();
     DRTRIN(groups, temperature_, pressure_);
-    KALVOR_TIMDATAPP(to_logical(replot_), file_, time_.view(), date_.view());
+    KALVOR_TIMDATAPP(to_logical(replot_), file_.FILE, time_.view(), date_.view());
     KALVOR_COMPBOX(header_.n, header_.flag, groups, header_.names, header_.amounts);
     EMTBUF();
-    triangle_map();
+    triangle_plot_map();
 }
 
 bool ActivityRun::checks() {
-    for (int k = 1; k <= 3; ++k)
-        if (!read_corner_name(corners_, k)) return fail(corner_wrong_message(k));
-    const double s = std::trunc(GETNUM("NUMBER_OF_STEPS"));
-    if (!is_true(UNDEFINED(s)) && s >= 101.0) return fail("Fail, number_of_steps > 100");
-    if (is_true(UNDEFINED(s)) || !(s >= 1.0)) return fail("Fail, number_of_steps < 0 or undefined");
-    steps_ = static_cast<std::int32_t>(s);
+    if (const std::string m = read_corner_names(corners_); !m.empty()) return fail(m);
+    if (const std::string m = read_grid_steps(100, steps_); !m.empty()) return fail(m);
     // The component of the system as loaded, not classified absent.
     const double c = std::trunc(GETNUM("COMPONENT_NUMBER"));
     if (!(c >= 1.0 && c <= INIT_NO_OF_COMPONENTS() && c <= TRIANGLE_MAX_COMPONENTS) ||
@@ -169,7 +146,7 @@ bool ActivityRun::checks() {
 
 void ActivityRun::calculate() {
     if (!checks()) return;
-    FILE_OPEN(unit_, file_, "SU");
+    FILE_OPEN(unit_, file_.FILE, "SU");
     if (unit_ <= 0) {
         unit_ = 0;
         diagram_message(" Fail in kalvor_fxopen");
@@ -306,13 +283,9 @@ void ActivityRun::final_pictures() {
 }
 
 void ActivityRun::run() {
-    INITIALISE_BOUNDARY_SET();
-    corners_.UNIT_FLAG = triangle_unit_flag();
-    time_ = TIME_STRING();
-    date_ = OSDAT_EX();
-    file_ = std::string(LIQUIDUS_FILE_NAME().trimmed());
+    const bool option_read = start_section_run(corners_, time_, date_, file_, 1, option_);
     contour_point_store().NO_DRAW = KV_FALSE;
-    if (!user_variable_integer("PLOTTING_OPTION", option_) || option_ < 0 || option_ > 1) {
+    if (!option_read) {
         fail(" plotting_option wrong");
         return;
     }

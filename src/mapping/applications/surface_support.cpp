@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "frame/file_units.h"
+#include "frame/units_dates.h"
+#include "interface/boundary_sets.h"
 #include "frame/undefined.h"
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "modules/calculation/module_state.h"
+#include "plot/primitives.h"
 
 namespace kv {
 
@@ -38,6 +41,20 @@ std::string corner_wrong_message(int K) {
     std::string name(CORNER_VARIABLES[static_cast<std::size_t>(K - 1)]);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return " " + name + " wrong";
+}
+
+std::string read_corner_names(TriangleCorners& CORNERS) {
+    for (int k = 1; k <= 3; ++k)
+        if (!read_corner_name(CORNERS, k)) return corner_wrong_message(k);
+    return {};
+}
+
+std::string read_grid_steps(std::int32_t MAX, std::int32_t& STEPS) {
+    const double s = std::trunc(GETNUM("NUMBER_OF_STEPS"));
+    if (!is_true(UNDEFINED(s)) && s > MAX) return "Fail, number_of_steps > " + std::to_string(MAX);
+    if (is_true(UNDEFINED(s)) || !(s >= 1.0)) return "Fail, number_of_steps < 0 or undefined";
+    STEPS = static_cast<std::int32_t>(s);
+    return {};
 }
 
 bool find_corner_groups(TriangleCorners& CORNERS) {
@@ -94,6 +111,42 @@ SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string
     h.DATA_FILE = module_state().SECOND_FILE_NAME.view();
     h.LOG_FILE = file_name_tables().LOG_FILE_NAME.view();
     return h;
+}
+
+void triangle_plot_map() {
+    PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
+    MAP(0.0f, 130.0f, 0.0f, 100.0f);
+}
+
+void SurfaceFileReader::close() {
+    if (UNIT > 0) FILE_CLOSE(UNIT);
+    UNIT = 0;
+}
+
+bool SurfaceFileReader::open(std::string_view FAILURE) {
+    close();
+    FILE_OPEN(UNIT, FILE, "SOR");
+    if (UNIT > 0) return true;
+    UNIT = 0;
+    diagram_message(FAILURE);
+    return false;
+}
+
+bool SurfaceFileReader::read_header() {
+    if (HEADER.read(UNIT) == LIQUIDUS_HEADER_READ) return true;
+    diagram_message(LIQUIDUS_FILE_READ_FAILURE);
+    close();
+    return false;
+}
+
+bool start_section_run(TriangleCorners& CORNERS, FText<8>& TIME, FText<11>& DATE, SurfaceFileReader& FILE,
+                       std::int32_t MAX_OPTION, std::int32_t& OPTION) {
+    INITIALISE_BOUNDARY_SET();
+    CORNERS.UNIT_FLAG = triangle_unit_flag();
+    TIME = TIME_STRING();
+    DATE = OSDAT_EX();
+    FILE.FILE = std::string(LIQUIDUS_FILE_NAME().trimmed());
+    return user_variable_integer("PLOTTING_OPTION", OPTION) && OPTION >= 0 && OPTION <= MAX_OPTION;
 }
 
 }  // namespace kv

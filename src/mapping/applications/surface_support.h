@@ -44,6 +44,13 @@ std::int32_t triangle_unit_flag();
 bool read_corner_name(TriangleCorners& CORNERS, int K);
 /// " group_lower_left wrong", " group_top wrong", " group_lower_right wrong".
 std::string corner_wrong_message(int K);
+/// The three corner names; the message of the first that is unset, else
+/// an empty text.
+std::string read_corner_names(TriangleCorners& CORNERS);
+/// "NUMBER_OF_STEPS" (truncated) into STEPS when it is 1..MAX; else the
+/// message "Fail, number_of_steps > MAX" or "Fail, number_of_steps < 0 or
+/// undefined" (an empty text when accepted).
+std::string read_grid_steps(std::int32_t MAX, std::int32_t& STEPS);
 /// The group of each name (COMPOSITION_GROUP_NO); false when one is none.
 bool find_corner_groups(TriangleCorners& CORNERS);
 /// The names and amounts of every component not classified absent; false
@@ -60,5 +67,31 @@ void set_corner_mixture(const TriangleCorners& CORNERS, double A, double B, doub
 /// flag, N, the groups, names and amounts, the pressure of the calculation,
 /// the stamp, the system data file and the run log.
 SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string_view TIME, std::string_view DATE);
+
+/// The triangle's plot space (x 0..1.2, y 0..0.93) and map (0..130 by 0..100).
+void triangle_plot_map();
+
+/// The ".liq" file of a run as its pictures read it: opened read-only, its
+/// header read again at every pass.
+struct SurfaceFileReader {
+    std::string FILE;
+    int UNIT = 0;
+    SurfaceHeaderRead HEADER;
+
+    void close();
+    /// Opens FILE read-only ("SOR"), closing it first; FAILURE (results
+    /// listing, screen) when it cannot be opened.
+    bool open(std::string_view FAILURE);
+    /// Reads the header from where the file stands; when it does not read,
+    /// the read-failure line and the file closed.
+    bool read_header();
+};
+
+/// The start of a run of a section application: the boundary store
+/// cleared, the unit flag, the stamp (TIME, DATE), the file's name, and
+/// "PLOTTING_OPTION" (truncated) into OPTION; false when it is not
+/// 0..MAX_OPTION.
+bool start_section_run(TriangleCorners& CORNERS, FText<8>& TIME, FText<11>& DATE, SurfaceFileReader& FILE,
+                       std::int32_t MAX_OPTION, std::int32_t& OPTION);
 
 }  // namespace kv

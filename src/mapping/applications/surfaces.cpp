@@ -125,11 +125,6 @@ void solidus_note_if(bool shown) {
     CLIPON(0);
 }
 
-void triangle_map() {
-    PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
-    MAP(0.0f, 130.0f, 0.0f, 100.0f);
-}
-
 // A filled patch of the colour of NUMBER around the point (a, b).
 void point_patch(float a, float b, std::int32_t number) {
     constexpr float D = 0.025f;
@@ -159,15 +154,11 @@ private:
     TriangleCorners corners_;
     FText<8> time_;
     FText<11> date_;
-    std::string file_;
-    int unit_ = 0;
     bool replot_ = false;
-    SurfaceHeaderRead header_;
+    SurfaceFileReader file_;
+    SurfaceHeaderRead& header_ = file_.HEADER;
+    int& unit_ = file_.UNIT;
 
-    void close() {
-        if (unit_ > 0) FILE_CLOSE(unit_);
-        unit_ = 0;
-    }
     // The failure exit: MESSAGE (when given), the failure line, the file closed.
     bool fail(std::string_view message) {
         if (!message.empty()) diagram_message(message);
@@ -175,20 +166,9 @@ private:
         close();
         return false;
     }
-    bool open_for_reading(std::string_view failure) {
-        close();
-        FILE_OPEN(unit_, file_, "SOR");
-        if (unit_ > 0) return true;
-        unit_ = 0;
-        diagram_message(failure);
-        return false;
-    }
-    bool read_header() {
-        if (header_.read(unit_) == LIQUIDUS_HEADER_READ) return true;
-        diagram_message(LIQUIDUS_FILE_READ_FAILURE);
-        close();
-        return false;
-    }
+    bool open_for_reading(std::string_view failure) { return file_.open(failure); }
+    bool read_header() { return file_.read_header(); }
+    void close() { file_.close(); }
     bool rewind_and_read_header() {
         unit_rewind(unit_);
         return read_header();
@@ -226,22 +206,17 @@ void SurfaceRun::page(bool solidus_note) {
     const SurfaceHeaderRead& h = header_;
     const std::array<std::string_view, 3> groups{h.groups(1).trimmed(), h.groups(2).trimmed(), h.groups(3).trimmed()};
     KALVOR_DRTRIN2(h.kind.trimmed(), groups, h.low, h.high, h.step, h.pressure);
-    KALVOR_TIMDATAPP(to_logical(replot_), file_, h.time.trimmed(), h.date.trimmed());
+    KALVOR_TIMDATAPP(to_logical(replot_), file_.FILE, h.time.trimmed(), h.date.trimmed());
     solidus_note_if(solidus_note);
     KALVOR_COMPBOX(h.n, h.flag, groups, h.names, h.amounts);
     EMTBUF();
-    triangle_map();
+    triangle_plot_map();
 }
 
 bool SurfaceRun::checks() {
-    // 2.1.
-    for (int k = 1; k <= 3; ++k)
-        if (!read_corner_name(corners_, k)) return fail(corner_wrong_message(k));
-    // 2.2.
-    const double s = std::trunc(GETNUM("NUMBER_OF_STEPS"));
-    if (!is_true(UNDEFINED(s)) && s >= 501.0) return fail("Fail, number_of_steps > 500");
-    if (is_true(UNDEFINED(s)) || !(s >= 1.0)) return fail("Fail, number_of_steps < 0 or undefined");
-    steps_ = static_cast<std::int32_t>(s);
+    // 2.1, 2.2.
+    if (const std::string m = read_corner_names(corners_); !m.empty()) return fail(m);
+    if (const std::string m = read_grid_steps(500, steps_); !m.empty()) return fail(m);
     // 2.3, 2.4.
     const double end = TEMPERATURE_RANGE_END(), start = TEMPERATURE_RANGE_START();
     if (is_true(UNDEFINED(end)) || !(end >= 1.0)) return fail(" temperature_range_end wrong");
@@ -301,7 +276,7 @@ void SurfaceRun::calculate() {
     if (!checks()) return;
     surface_phase_sets() = SURFACE_PHASE_SETS{};
     // 4.
-    FILE_OPEN(unit_, file_, "SU");
+    FILE_OPEN(unit_, file_.FILE, "SU");
     if (unit_ <= 0) {
         unit_ = 0;
         diagram_message(" Fail in kalvor_fxopen");
@@ -314,12 +289,12 @@ void SurfaceRun::calculate() {
     const std::array<std::string_view, 3> groups = corners_.names();
     const float pressure = static_cast<float>(calculation_conditions().PRESSURE_LIST(1));
     KALVOR_DRTRIN2(kind.word, groups, low_, high_, step_, pressure);
-    KALVOR_TIMDATAPP(KV_FALSE, file_, time_.view(), date_.view());
+    KALVOR_TIMDATAPP(KV_FALSE, file_.FILE, time_.view(), date_.view());
     solidus_note_if(solidus);
     KALVOR_COMPBOX(INIT_NO_OF_COMPONENTS(), corners_.UNIT_FLAG, groups, corners_.COMPONENT_NAMES,
                    corners_.BOX_AMOUNTS);
     EMTBUF();
-    triangle_map();
+    triangle_plot_map();
     CTRSIZ(0.15f);
     // 7.
     SurfaceFileHeader h = corner_file_header(corners_, time_.view(), date_.view());
@@ -450,12 +425,8 @@ void SurfaceRun::plot_stage() {
 
 void SurfaceRun::run() {
     // 1.
-    INITIALISE_BOUNDARY_SET();
-    corners_.UNIT_FLAG = triangle_unit_flag();
-    time_ = TIME_STRING();
-    date_ = OSDAT_EX();
-    file_ = std::string(LIQUIDUS_FILE_NAME().trimmed());
-    if (!user_variable_integer("PLOTTING_OPTION", option_) || option_ < 0 || option_ > 7) {
+    const bool option_read = start_section_run(corners_, time_, date_, file_, 7, option_);
+    if (!option_read) {
         fail(" plotting_option wrong");
         return;
     }
