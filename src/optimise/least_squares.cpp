@@ -22,8 +22,6 @@ constexpr double GRADIENT_TERM = 6.134284127496963e-06;
 constexpr double GRADIENT_FACTOR = 10000.0;
 /// After this many iterations a small change of F alone ends the run.
 constexpr int LATE_ITERATION = 10;
-/// The progress measure at the start: the first iteration keeps the full rank.
-constexpr double START_PROGRESS = 10.0;
 
 /// Where NDMIN keeps its arrays in W (1-based positions, M, N the sizes).
 struct Layout {
@@ -42,12 +40,6 @@ struct Layout {
         length = saved + n - 1;
     }
     int rhs, lpack, diag, p, y, g, u, v, sv, saved, length;
-};
-
-/// What one run carries from one iteration to the next.
-struct Run {
-    int rank = 0, numrank = 0, fullrank = 1, svdold = 0;
-    double progress = START_PROGRESS, fprev = 0.0, alpha = 0.0, pnorm = 0.0;
 };
 
 /// The sum of squares of f(1..m).
@@ -131,6 +123,46 @@ void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN
     INFORM = LSQDIF_STEP_TAKEN;
 }
 
+void GETALP(const int& M, const int& N, LSQFUN lsqfun, LSQMONFUN lsqmon, const int& IPRINT, const int& MAXCAL,
+            const double& ETA, const double& STEPMX, double* X, double& FSUMSQ, double* FVEC, double* FJAC,
+            const int& LJ, const double* SV, double* G, double* P, int& NITER, int& NF, LeastSquaresRun& RUN, int& Q,
+            int& CODE, int* IW, const int& LIW, double* W, const int& LW) {
+    RUN.svdold = 0;
+    double gp = KV_ZARNDOT(N, G, P);
+    if (gp > 0.0) {
+        NEGVEC(N, P);
+        gp = -gp;
+    }
+    RUN.pnorm = std::sqrt(KV_ZARNDOT(N, P, P));
+    RUN.fprev = FSUMSQ;
+    const double amax = STEPMX / (OPT_EPS + RUN.pnorm);
+    RUN.alpha = 1.0;
+    const double tolabs = RUN.pnorm > OPT_EPS ? OPT_EPS / (RUN.pnorm * OPT_RTEPS - gp) : OPT_RTEPS;
+    // The Jacobian at the new point counts N evaluations, added before the
+    // search so that its budget test sees them; a search that ends at the
+    // budget keeps them, one without a step or stopped gives them back.
+    NF += N;
+    int count = 0;
+    LSQDIF(MAXCAL, NF, M, N, lsqfun, OPT_RTEPS, tolabs, ETA, 0.0, amax, P, gp, X, FSUMSQ, RUN.alpha, FVEC, count, Q,
+           IW, LIW, W, LW);
+    ++NITER;
+    NF += count;
+    if (Q < 0 || Q == LSQDIF_NO_STEP) NF -= N;
+    if (Q < 0 || Q == LSQDIF_LIMIT) {
+        CODE = Q == LSQDIF_LIMIT ? INFORM_LIMIT : Q;
+        return;
+    }
+    RUN.progress = (RUN.fprev - FSUMSQ) / RUN.fprev;
+    // After a step the Jacobian there; without one the residuals at X again.
+    CODE = Q == LSQDIF_STEP_TAKEN ? 1 : 0;
+    lsqfun(CODE, M, N, X, FVEC, FJAC, LJ, IW, LIW, W, LW);
+    if (Q == LSQDIF_NO_STEP) ++NF;
+    else if (CODE >= 0) LSQGRD(M, N, FVEC, FJAC, LJ, G);
+    if (CODE >= 0) CODE = INFORM_SUCCESS;
+    if (lsqmon != nullptr && IPRINT >= 1 && NITER % IPRINT == 0)
+        lsqmon(M, N, X, FVEC, FJAC, LJ, SV, RUN.rank, NITER, NF, IW, LIW, W, LW);
+}
+
 void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN lsqmon, const int& IPRINT,
            const int& MAXCAL, const double& ETA, const double& XTOL, const double& STEPMX, double* X,
            double& FSUMSQ, double* FVEC, double* FJAC, const int& LJ, int& NITER, int& NF, int& IFAIL, int* IW,
@@ -153,7 +185,7 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
     double* sv = w.at(at.sv);
     double* saved = w.at(at.saved);
     JacobianDecomposition svd(M, N);
-    Run run;
+    LeastSquaresRun run;
     run.rank = N;
     const auto monitor = [&] {
         if (lsqmon != nullptr) lsqmon(M, N, X, FVEC, FJAC, LJ, sv, run.rank, NITER, NF, IW, LIW, W, LW);
@@ -225,40 +257,9 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
                 ADDVP2(N, k, run.rank, IW, v, N, w.at(at.y), p);
             }
 
-            // The line search. The Jacobian at the new point counts N evaluations,
-            // added before the search so that its budget test sees them; a search
-            // that ends at the budget keeps them, one without a step or stopped
-            // gives them back.
-            run.svdold = 0;
-            double gp = KV_ZARNDOT(N, g, p);
-            if (gp > 0.0) {
-                NEGVEC(N, p);
-                gp = -gp;
-            }
-            run.pnorm = std::sqrt(KV_ZARNDOT(N, p, p));
-            run.fprev = FSUMSQ;
-            const double amax = STEPMX / (OPT_EPS + run.pnorm);
-            run.alpha = 1.0;
-            const double tolabs = run.pnorm > OPT_EPS ? OPT_EPS / (run.pnorm * OPT_RTEPS - gp) : OPT_RTEPS;
-            NF += N;
-            int count = 0;
-            LSQDIF(MAXCAL, NF, M, N, lsqfun, OPT_RTEPS, tolabs, ETA, 0.0, amax, p, gp, X, FSUMSQ, run.alpha, FVEC,
-                   count, search, IW, LIW, W, LW);
-            ++NITER;
-            NF += count;
-            if (search < 0 || search == LSQDIF_NO_STEP) NF -= N;
-            if (search < 0 || search == LSQDIF_LIMIT) {
-                code = search == LSQDIF_LIMIT ? INFORM_LIMIT : search;
-                break;
-            }
-            run.progress = (run.fprev - FSUMSQ) / run.fprev;
-            code = search == LSQDIF_STEP_TAKEN ? 1 : 0;
-            lsqfun(code, M, N, X, FVEC, FJAC, LJ, IW, LIW, W, LW);
-            if (search == LSQDIF_NO_STEP) ++NF;
-            else if (code >= 0) LSQGRD(M, N, FVEC, FJAC, LJ, g);
-            if (code >= 0) code = INFORM_SUCCESS;
-            if (monitored()) monitor();
-            if (code < 0) break;
+            GETALP(M, N, lsqfun, lsqmon, IPRINT, MAXCAL, ETA, STEPMX, X, FSUMSQ, FVEC, FJAC, LJ, sv, g, p, NITER, NF,
+                   run, search, code, IW, LIW, W, LW);
+            if (code != INFORM_SUCCESS) break;
             // No acceptable step: the rank falls on the same decomposition.
             if (search == LSQDIF_NO_STEP) {
                 run.svdold = 1;

@@ -182,6 +182,31 @@ void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN
             double& ALPHA, double* FVEC, int& NCOUNT, int& INFORM, int* IW, const int& LIW,
             double* W, const int& LW);
 
+/// What a run of NDMIN carries from one iteration to the next: the used and
+/// the numerical rank, FULLRANK (1 when the last rank decision kept the
+/// numerical rank), SVDOLD (1: the next direction reuses the decomposition),
+/// the relative fall of F in the last search (10 at the start, so that the
+/// first iteration keeps the full rank), F before it, its step and |p|.
+struct LeastSquaresRun {
+    int rank = 0, numrank = 0, fullrank = 1, svdold = 0;
+    double progress = 10.0, fprev = 0.0, alpha = 0.0, pnorm = 0.0;
+};
+
+/// One line search of NDMIN along P and its aftermath: P reversed when it
+/// points uphill (G the gradient), LSQDIF from the step 1 with the largest
+/// step STEPMX/(eps + |p|) and the tolerances sqrt(eps) and eps/(|p|
+/// sqrt(eps) - g'p) (sqrt(eps) when |p| <= eps); NITER + 1; NF + the
+/// search's evaluations, and the N of the Jacobian at a new point. Q is the
+/// search's code. After a step the Jacobian there (LSQFUN flag 1) and G;
+/// without one the residuals at X again (flag 0, one more in NF). The
+/// monitor (SV the singular values) when IPRINT >= 1 divides NITER. CODE:
+/// INFORM_SUCCESS to go on, INFORM_LIMIT, or a negative stop (the search's
+/// or LSQFUN's).
+void GETALP(const int& M, const int& N, LSQFUN lsqfun, LSQMONFUN lsqmon, const int& IPRINT, const int& MAXCAL,
+            const double& ETA, const double& STEPMX, double* X, double& FSUMSQ, double* FVEC, double* FJAC,
+            const int& LJ, const double* SV, double* G, double* P, int& NITER, int& NF, LeastSquaresRun& RUN, int& Q,
+            int& CODE, int* IW, const int& LIW, double* W, const int& LW);
+
 /// The least-squares minimiser. LSQFUN gives residuals and Jacobian, LSQRES
 /// the residuals; LSQMON (may be null) is called at the start and every
 /// IPRINT iterations (IPRINT <= 0: never). MAXCAL: the evaluation budget;

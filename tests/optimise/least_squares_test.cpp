@@ -238,5 +238,52 @@ TEST_F(LeastSquares, AJacobianThatIsNotFiniteEndsWithItsOwnCode) {
     EXPECT_EQ(r.fsumsq, 6.25);
 }
 
+TEST_F(LeastSquares, ALineSearchCountsTheCallsItMakes) {
+    // f = x - 3 from 0 along the Gauss-Newton step 3: a step, then the
+    // Jacobian there (N calls); f undefined away from 0: no step, then the
+    // residuals at 0 again (one call). Either way NF rises by the calls made.
+    struct Case {
+        void (*r)(const double*, double*);
+        int q;
+    };
+    const Case cases[] = {
+        {[](const double* x, double* f) { f[0] = x[0] - 3.0; }, LSQDIF_STEP_TAKEN},
+        {[](const double* x, double* f) { f[0] = x[0] == 0.0 ? -3.0 : std::numeric_limits<double>::quiet_NaN(); },
+         LSQDIF_NO_STEP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.q);
+        fn_ = {};
+        fn_.r = c.r;
+        Reals x{0.0}, f{-3.0}, jac{1.0}, sv{1.0}, g{-6.0}, p{3.0}, w(3, 0.0);
+        double fsumsq = 9.0;
+        int niter = 4, nf = 7, q = 0, code = -99, iw = 0;
+        LeastSquaresRun run;
+        run.rank = 1;
+        run.svdold = 1;
+        GETALP(1, 1, residuals_and_jacobian, nullptr, 0, 100, 0.5, 10.0, x.data(), fsumsq, f.data(), jac.data(), 1,
+               sv.data(), g.data(), p.data(), niter, nf, run, q, code, &iw, 1, w.data(), 3);
+        EXPECT_EQ(q, c.q);
+        EXPECT_EQ(code, INFORM_SUCCESS);
+        EXPECT_EQ(niter, 5);
+        EXPECT_EQ(nf, 7 + fn_.calls);
+        EXPECT_EQ(run.svdold, 0);
+        EXPECT_EQ(run.fprev, 9.0);
+        EXPECT_EQ(run.pnorm, 3.0);
+        if (c.q == LSQDIF_STEP_TAKEN) {
+            EXPECT_LT(fsumsq, 9.0);
+            EXPECT_DOUBLE_EQ(run.progress, (9.0 - fsumsq) / 9.0);
+            EXPECT_DOUBLE_EQ(g[0], 2.0 * jac[0] * f[0]);
+            EXPECT_NEAR(jac[0], 1.0, 1e-9);
+        } else {
+            EXPECT_EQ(x[0], 0.0);
+            EXPECT_EQ(fsumsq, 9.0);
+            EXPECT_EQ(f[0], -3.0);
+            EXPECT_EQ(run.progress, 0.0);
+            EXPECT_EQ(run.alpha, 0.0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv
