@@ -1,25 +1,47 @@
-// The main job through the shared library: Pb-Sn at x(Sn) = 0.2 and 1e5 Pa,
-// stepped in temperature from 300 to 700 K, and one equilibrium from a fresh
-// start-up. Run by scripts/bench.sh, which loads the bundled example database
-// and names it with --database=BASE_PATH (the path without extension).
+// The main job: Pb-Sn at x(Sn) = 0.2 and 1e5 Pa, stepped in temperature from
+// 300 to 700 K, through the shared library as an outside program calls it,
+// and as the console program runs the bundled step macro. Run by
+// scripts/bench.sh, which loads the bundled example database and names it
+// with --database=BASE_PATH (the path without extension).
 //
-//   StepEquilibrium     one equilibrium of the step (the next temperature,
-//                       starting from the previous point's state)
-//   WholeStep/N         the step 300 to 700 K in N points (401 = 1 K steps);
-//                       the fitted complexity shows whether the cost is linear
-//   FreshStartUp        start-up, open the system data file, compute, shut down
+//   StepEquilibrium          one complete equilibrium (stages 1 and 2) of the
+//                            step: the next temperature, from the previous
+//                            point's state
+//   StepEquilibriumStageOne  the same with stage 1 alone (the data file's
+//                            default stage)
+//   WholeStep/N              the complete step 300 to 700 K in N points (401 =
+//                            1 K steps); the fitted complexity shows whether
+//                            the cost is linear
+//   WholeStepStageOne/401    the 1 K step with stage 1 alone
+//   FreshStartUp             start-up, open the system data file, compute, shut down
+//   MacroStep                the whole process of kalvor_cmd on the step macro
+//                            at 1 K steps (401 points, Print_Level Quiet), from
+//                            the database search to the last equilibrium: its
+//                            CPU time (the time shown) and peak memory
 //
-// Each benchmark reports the process's peak resident memory (PeakRSS_MiB).
+// Each benchmark reports the peak resident memory (PeakRSS_MiB) and the
+// points whose phase amounts do not add up to the system's 1 mol
+// (BadPoints). The targets of the main job follow the results; a missed
+// target makes the exit status 1.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kalvor_vireon.h"
+
+extern char** environ;
 
 namespace {
 
@@ -27,6 +49,7 @@ std::string database_path;  // the Pb-Sn database, base path
 const char* const DATA_FILE = "bench_pbsn.mpi";
 const char* const RESULTS_FILE = "bench_pbsn.mpr";
 constexpr double X_SN = 0.2, PRESSURE = 1.0e5, T_FIRST = 300.0, T_LAST = 700.0;
+constexpr int32_t COMPLETE = 0, STAGE_ONE = 1;
 
 double peak_rss_mib() {
     rusage usage{};
@@ -50,8 +73,10 @@ bool start_up() {
     return initialise_kalvor_dll(&caller, " ", 1, " ", 1, " ", 1) == 0;
 }
 
-/// Opens the data file and sets the step's conditions: 0.8 mol Pb, 0.2 mol Sn, 1e5 Pa.
-bool open_system() {
+/// Opens the data file and sets the step's conditions: 0.8 mol Pb, 0.2 mol
+/// Sn, 1e5 Pa, and the stages STAGES (the library otherwise follows the data
+/// file's default, stage 1 alone).
+bool open_system(int32_t stages) {
     int32_t status = -1;
     open_mpi_file(DATA_FILE, static_cast<int32_t>(std::strlen(DATA_FILE)), RESULTS_FILE,
                   static_cast<int32_t>(std::strlen(RESULTS_FILE)), &status);
@@ -61,6 +86,7 @@ bool open_system() {
     set_init_component_amount(&pb, &n_pb);
     set_init_component_amount(&sn, &n_sn);
     set_pressure(&p);
+    set_stages_required(&stages);
     return no_errors("open_system");
 }
 
@@ -101,24 +127,30 @@ void check(double total) {
     if (!(std::fabs(total - 1.0) < 1e-6)) ++bad_points;
 }
 
-void StepEquilibrium(benchmark::State& state) {
+void counters(benchmark::State& state) {
+    state.counters["PeakRSS_MiB"] = peak_rss_mib();
+    state.counters["BadPoints"] = benchmark::Counter(bad_points, benchmark::Counter::kAvgIterations);
+}
+
+void step_equilibrium(benchmark::State& state, int32_t stages) {
     bad_points = 0;
-    if (!start_up() || !open_system()) return state.SkipWithError("the system did not open");
+    if (!start_up() || !open_system(stages)) return state.SkipWithError("the system did not open");
     double t = T_FIRST;
     for (auto _ : state) {
         check(compute_at(t));
         t = t >= T_LAST ? T_FIRST : t + 1.0;
     }
-    state.counters["PeakRSS_MiB"] = peak_rss_mib();
-    state.counters["BadPoints"] = benchmark::Counter(bad_points, benchmark::Counter::kAvgIterations);
+    counters(state);
     deinitialise_kalvor();
 }
+void StepEquilibrium(benchmark::State& state) { step_equilibrium(state, COMPLETE); }
+void StepEquilibriumStageOne(benchmark::State& state) { step_equilibrium(state, STAGE_ONE); }
 
-void WholeStep(benchmark::State& state) {
+void whole_step(benchmark::State& state, int32_t stages) {
     bad_points = 0;
     const int points = static_cast<int>(state.range(0));
     const double step = (T_LAST - T_FIRST) / (points - 1);
-    if (!start_up() || !open_system()) return state.SkipWithError("the system did not open");
+    if (!start_up() || !open_system(stages)) return state.SkipWithError("the system did not open");
     for (auto _ : state) {
         for (int i = 0; i < points; ++i) check(compute_at(T_FIRST + i * step));
     }
@@ -126,27 +158,147 @@ void WholeStep(benchmark::State& state) {
     state.counters["PerStep"] =
         benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
-    state.counters["PeakRSS_MiB"] = peak_rss_mib();
-    state.counters["BadPoints"] = benchmark::Counter(bad_points, benchmark::Counter::kAvgIterations);
+    counters(state);
     deinitialise_kalvor();
 }
+void WholeStep(benchmark::State& state) { whole_step(state, COMPLETE); }
+void WholeStepStageOne(benchmark::State& state) { whole_step(state, STAGE_ONE); }
 
 void FreshStartUp(benchmark::State& state) {
     bad_points = 0;
     for (auto _ : state) {
-        if (!start_up() || !open_system()) return state.SkipWithError("the system did not open");
+        if (!start_up() || !open_system(COMPLETE)) return state.SkipWithError("the system did not open");
         check(compute_at(500.0));
         deinitialise_kalvor();
     }
-    state.counters["PeakRSS_MiB"] = peak_rss_mib();
-    state.counters["BadPoints"] = benchmark::Counter(bad_points, benchmark::Counter::kAvgIterations);
+    counters(state);
+}
+
+/// The folder of this program, where the console program and its prefix
+/// files (menus, messages, help) are built beside it.
+std::filesystem::path program_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+/// The step macro of data/examples/pbsn_step.mac at 1 K steps, quiet.
+const char* const STEP_MACRO =
+    "Access\n"
+    "Define System 'Pb,Sn' Source PBSN Output_Data_File 'macro_step.mpi' Save\n"
+    "Write_Data_File\n"
+    "Return\n"
+    "Vuvuzodedi\n"
+    "Define Data 'macro_step.mpi' !\n"
+    "Set Pressure 1e5 N(1) 0.8 N(2) 0.2 !\n"
+    "Step Temperature 300 700 1 !\n"
+    "Compute Stages_Required Stage_1_And_2 Print_Level Quiet !\n"
+    "Return\n"
+    "Exit\n";
+
+void MacroStep(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::current_path() / "macro_step";
+    fs::create_directories(work);
+    std::ofstream(work / "step.mac") << STEP_MACRO;
+    std::ofstream(work / "kvconfig.txt") << database_path << "\n";
+    const std::string program = (program_folder() / "kalvor_cmd").string();
+    const std::string prefix = "KALVOR_PREFIX=" + program_folder().string() + "/";
+    std::vector<std::string> env{prefix};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KALVOR_PREFIX=", 14) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = "step.mac";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    double peak = 0.0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return state.SkipWithError("kalvor_cmd could not be started");
+        // The child's own peak (its VmHWM): ru_maxrss of a spawned child
+        // starts from this process's peak, which the exec records.
+        int status = 0;
+        rusage usage{};
+        const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+        while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+            std::ifstream in(status_file);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::stod(line.substr(6)) / 1024.0);
+            usleep(200);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("kalvor_cmd failed");
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        state.SetIterationTime(cpu);
+    }
+    state.counters["PeakRSS_MiB"] = peak;
+    std::error_code ec;
+    fs::remove_all(work, ec);
+}
+
+/// Keeps each run's time per iteration (ms) and peak memory by name, beside
+/// the console report.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            // The time of a run that sets its own (MacroStep's CPU time of the child) is its real time.
+            const std::string name = r.benchmark_name();
+            const bool manual = name.size() >= 11 && name.compare(name.size() - 11, 11, "manual_time") == 0;
+            const double time = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            const double ms = time * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                              benchmark::GetTimeUnitMultiplier(r.time_unit);
+            times[name] = ms;
+            const auto m = r.counters.find("PeakRSS_MiB");
+            if (m != r.counters.end()) peak = std::max(peak, static_cast<double>(m->second.value));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+    double peak = 0.0;
+};
+
+/// The targets of the main job; false when one is missed.
+bool report_targets(const TargetReporter& r) {
+    struct Target {
+        const char* name;
+        double limit_ms;
+        const char* what;
+    };
+    const Target targets[] = {
+        {"StepEquilibrium", 0.030, "a complete step equilibrium <= 30 us"},
+        {"WholeStep/401", 15.0, "the complete 1 K step (401 points) <= 15 ms"},
+        {"MacroStep/manual_time", 50.0, "kalvor_cmd on the step macro <= 50 ms of CPU"},
+    };
+    bool met = true;
+    std::printf("\nTargets of the main job\n");
+    for (const Target& t : targets) {
+        const auto at = r.times.find(t.name);
+        if (at == r.times.end()) continue;
+        const bool ok = at->second <= t.limit_ms;
+        met = met && ok;
+        std::printf("  %-48s %10.4f ms  %s\n", t.what, at->second, ok ? "met" : "MISSED");
+    }
+    const bool memory = r.peak <= 30.0;
+    met = met && memory;
+    std::printf("  %-48s %10.1f MiB %s\n", "peak memory <= 30 MiB", r.peak, memory ? "met" : "MISSED");
+    return met;
 }
 
 }  // namespace
 
-BENCHMARK(StepEquilibrium)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepEquilibrium)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepEquilibriumStageOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeStep)->Arg(51)->Arg(101)->Arg(201)->Arg(401)->Arg(801)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeStepStageOne)->Arg(401)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreshStartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
@@ -164,7 +316,8 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return report_targets(reporter) ? 0 : 1;
 }

@@ -27,6 +27,7 @@ HELP_SOURCE = os.path.join(ROOT, "data", "kalvor_help.txt")
 
 MODULES = [2, 3, 4, 6, 7, 8, 12, 13, 14, 17]
 ASSESSMENT = 17
+TERNARY = 4
 
 
 def file_number(module):
@@ -63,6 +64,11 @@ def help_records():
 
 def has_plots(module):
     return module not in (2, 6, 7, 8)
+
+
+def has_graph_menus(module):
+    """The assessment's menus 144 to 157 are its own: its graph items answer 2640."""
+    return has_plots(module) and module != ASSESSMENT
 
 
 def module_menu(module):
@@ -182,7 +188,7 @@ def shared_menus(module):
               ("Return", "Leave without defining a system"),
               ("Guided", "Give the definition one item after another")], []),
         (52, [], [("'Fe,Cr,C'", "Components in quotes, separated by commas")]),
-        (53, [], [("'name'", "A file name in quotes")]),
+        (53, [("Newest", "The newest graph file")], [("'name'", "A file name in quotes")]),
         (85, [("All", "Every open database"), ("None", "No database")], []),
         (44, [("Constrained", "A component of class 3"),
               ("Marked", "A substance of class 2"),
@@ -304,8 +310,10 @@ def shared_menus(module):
                ("#Spare_5", "#"), ("#Spare_6", "#"), ("#Spare_7", "#"),
                ("User_Var(*)", "An application variable: User_Var(name)")], []),
     ]
-    if has_plots(module):
+    if has_graph_menus(module):
         menus += GRAPH_MENUS
+    if module == TERNARY:
+        menus.append(TERNARY_FACTOR_MENU)
     if module == ASSESSMENT:
         menus += [
             (145, [("Index", "Index of the parameter"),
@@ -322,10 +330,13 @@ def shared_menus(module):
     return menus
 
 
-# The graph-file menu (90) of the module item Plot, and its table layouts (140).
+# The graph commands: the graph-file menu (90) of the module item Plot, the
+# abscissa (91) and ordinate (92) menus of the items Abscissa and Ordinate,
+# and their sub-menus. Menus 53 (a file name), 102 (yes or no) and 144 (no
+# value, or a number) are shared with the other commands.
 GRAPH_MENUS = [
-    (90, [("File", "Name the graph file, in quotes, or the newest"),
-          ("List_Files", "List the graph files of this folder"),
+    (90, [("File", "Name the graph file, in quotes, or Newest"),
+          ("List_Files", "List the result files of this folder"),
           ("Title", "Title of the plot, in quotes, or the file's own"),
           ("Labels", "Labels of the curves"),
           ("Device", "Screen, hard copy or both"),
@@ -343,7 +354,142 @@ GRAPH_MENUS = [
            ("Columns", "One line per point, a column for each curve"),
            ("Comma_Separated", "One line per point, values separated by commas"),
            ("None", "No table: the graph is plotted")], []),
+    (94, [("Head_Line", "The head line of the graph file")], [("'title'", "The title in quotes")]),
+    (113, [("Numbers", "Curve numbers and bundles; names in the key"),
+           ("Formulas", "Curve numbers and bundles; formulas in the key"),
+           ("None", "No labels and no names in the key"),
+           ("Numbers_Only", "Curve numbers and bundles; no names in the key"),
+           ("Names", "Curve names on the curves; no names in the key")], []),
+    (114, [("Both", "The screen and the hard copy"),
+           ("Screen", "The screen only"),
+           ("Hard_Copy", "The hard copy only"),
+           ("Return", "Back: the device choice stays"),
+           ("#Spare_5", "#")], []),
+    (115, [("Full_Page", "A full page with the key"),
+           ("Small_Diagram", "A smaller diagram")], []),
+    (116, [("Mole", "Amounts in moles"), ("Mass", "Amounts as masses")], []),
+    (118, [("None", "No stacking"),
+           ("Fractional", "Stacked fractions of the total"),
+           ("Fractions", "Stacked fractions of the total, as Fractional"),
+           ("Stacked", "The curves stacked on one another"),
+           ("Cumulative", "The curves stacked, as Stacked"),
+           ("Remove(*)", "Remove a phase from the stack: Remove(phase)"),
+           ("Proportions", "Stacked fractions of the total, as Fractional")], []),
+    (141, [("None", "No plot-command file")], [("'file'", "The plot-command file in quotes")]),
+    (150, [("None", "No key")], [("'key'", "The key in quotes, 20 characters")]),
+    (151, [("Columns(*)", "Key-text lines: Columns(x,T) or Columns(x,T,symbol)"),
+           ("Data_File", "A data file of points"),
+           ("Plot_Commands", "A plot-command file"),
+           ("None", "No experimental data")], []),
+    (91, [("Amount", "Amount of a component, species or phase, mol"),
+          ("Mass", "Mass of a component, species or phase, kg"),
+          ("Mole_Fraction", "Mole fraction of a species"),
+          ("Weight_Fraction", "Mass fraction of a species"),
+          ("Chemical_Potential", "Chemical potential of a species"),
+          ("Molality", "Molality of a species"),
+          ("Partial_Pressure", "Partial pressure of a species"),
+          ("Gas_Volume", "Volume of the gas phase (constant pressure)"),
+          ("#Spare_9", "#"),
+          ("Log_Scale", "Decimal logarithm of the abscissa"),
+          ("Limits", "Lower and upper limit, or Automatic"),
+          ("Stored", "Back to the stored abscissa of the file"),
+          ("Pressure", "The pressure (constant volume)"),
+          ("Temperature", "The temperature"),
+          ("User_Variable", "An application variable of the file"),
+          ("Component_Activity", "Activity of a component"),
+          ("Phase_Composition", "Composition of a phase"),
+          ("!", "Accept the abscissa"),
+          ("Return", "Back without the changes"),
+          ("Reciprocal", "Reciprocal of the abscissa"),
+          ("PH", "The pH"),
+          ("Shift", "A value added to the abscissa"),
+          ("Factor", "A factor of the abscissa"),
+          ("Eh", "The Eh, V"),
+          ("Enthalpy", "Enthalpy of the system, J")], []),
+    (100, [("Component(*)", "A component: Component(name)"),
+           ("Substance(*)", "A substance: Substance(number)"),
+           ("Phase(*)", "A phase: Phase(name)")], []),
+    (110, [("Substance(*)", "A substance: Substance(number)")], []),
+    (103, [("System", "The quantity of the system"), ("No", "Back without it")], []),
+    (108, [("Automatic", "Back to automatic scaling")], [("number", "The lower limit, then the upper limit")]),
+    (131, [("None", "No user variable in the graph file")], []),
+    (107, [("Component(*)", "A component, or none for all: Component(name)")], []),
+    (143, [("Return", "Back without it"),
+           ("Mole_Fraction(*)", "Mole_Fraction(phase,[1,|2,]component)"),
+           ("Mass_Fraction(*)", "Mass_Fraction(phase,[1,|2,]component)"),
+           ("Molality(*)", "In the aqueous phase: Molality(component)")], []),
+    (56, [("Molality", "From the molalities"), ("Activity", "From the activities"),
+          ("H/+_Ion_Molality", "From the molality of H/+, as Molality")], []),
+    (92, [("Amount", "Amounts of components, species or phases, mol"),
+          ("Mass", "Masses of components, species or phases, kg"),
+          ("Mole_Fraction", "Mole fractions of species"),
+          ("Weight_Fraction", "Mass fractions of species"),
+          ("Chemical_Potential", "Chemical potentials"),
+          ("Molality", "Molalities of species"),
+          ("Pressure", "The pressure (constant volume)"),
+          ("Volume", "Volumes of the gas, the system or the phases"),
+          ("Notional_Activity", "Notional activities of phases"),
+          ("Component_Fraction", "Fractions of components in the phases"),
+          ("Log_Scale", "Decimal logarithm of the ordinate"),
+          ("Limits", "Lower and upper limit, or Automatic"),
+          ("Focus_on_Component", "Only curves containing a component"),
+          ("Component_Activity", "Activities of components"),
+          ("Gibbs_Energy", "Gibbs energy, J"),
+          ("!", "Accept the ordinate"),
+          ("Enthalpy", "Enthalpy, J"),
+          ("Partial_Pressure", "Partial pressures of species"),
+          ("Heat_Capacity", "Heat capacity, J/K"),
+          ("Temperature", "The temperature"),
+          ("User_Variable", "Application variables of the file"),
+          ("Entropy", "Entropy, J/K"),
+          ("Return", "Back without the changes"),
+          ("Reciprocal", "Reciprocal of the ordinate"),
+          ("PH", "The pH"),
+          ("Shift", "A value added to the ordinate"),
+          ("Factor", "A factor of the ordinate"),
+          ("Eh", "The Eh, V"),
+          ("Density", "Density, kg/m3"),
+          ("Activity_Coefficient", "Activity coefficients of components"),
+          ("Viscosity", "Viscosities of phases, Pa.s"),
+          ("Conductivity", "Electrical conductivities of phases, S/m")], []),
+    (147, [("Component(*)", "Components: Component(name), Component(A:B,phase)"),
+           ("Substance(*)", "Substances: Substance(number, phase or 1,3,5-7)"),
+           ("Phase(*)", "Phases: Phase(name), or none for all"),
+           ("Fraction_of_Phases", "Fractions of all phases")], []),
+    (101, [("Substance(*)", "Substance(number), or Substance(phase): its own")], []),
+    (145, [("Substance(*)", "Substance(number), or Substance(phase): its own"),
+           ("Component(*)", "Component(name), or none for all")], []),
+    (104, [("Substance(*)", "Substance(number), or none for all of phase 1")], []),
+    (146, [("Gas_Phase", "The gas phase (constant pressure)"),
+           ("System", "The system"),
+           ("Phase(*)", "Phases: Phase(name), or none for all"),
+           ("Fraction_of_Phases", "Volume fractions of the phases")], []),
+    (152, [("Gas_Phase", "The gas phase (constant pressure)"),
+           ("System", "The system"),
+           ("Phase(*)", "Phases: Phase(name), or none for all")], []),
+    (105, [("Phase(*)", "One phase: Phase(name)"), ("All", "All phases")], []),
+    (106, [("Component(*)", "Over the phases: Component(name)"),
+           ("Moles_in_Phase(*)", "By phase, moles: Moles_in_Phase(name[,1|2][,comp.])"),
+           ("Mass_in_Phase(*)", "By phase, masses: Mass_in_Phase(name[,1|2][,comp.])"),
+           ("Aqueous_Molality(*)", "Molality in the aqueous phase: ([component])")], []),
+    (109, [("Component(*)", "Curves containing a component: Component(name)"),
+           ("None", "All curves")], []),
+    (120, [("System", "Of the system"),
+           ("Linear_Reference", "Of the system, less the line through its ends"),
+           ("Phase(*)", "Of the phases: Phase(name), or none for all")], []),
+    (121, [("System", "Of the system"),
+           ("Linear_Reference", "Of the system, less the line through its ends"),
+           ("Recalculated", "Of the system, from the Gibbs energy"),
+           ("Phase(*)", "Of the phases: Phase(name), or none for all")], []),
+    (123, [("System", "Of the system, as calculated"),
+           ("From_Enthalpy", "Of the system, from the enthalpy"),
+           ("From_Gibbs_Energy", "Of the system, from the Gibbs energy")], []),
+    (57, [("Molality", "From the molalities"), ("Activity", "From the activities"),
+          ("H/+_Ion_Molality", "From the molality of H/+, as Molality")], []),
 ]
+
+# Module 4: the two plot factors of the ternary diagram (item 6 of menu 90).
+TERNARY_FACTOR_MENU = (200, [], [("number", "Up to two plot factors")])
 
 MODEL_NAMES = ["PURE SUBSTANCE", "IDEAL GAS", "AQUEOUS", "REDLICH-KISTER", "SUBLATTICE"] + \
     ["MODEL %d" % m for m in range(6, 23)]
@@ -404,7 +550,11 @@ MESSAGES = [
     (8005, "THE PHASE IS NOT IN THE GRAPH FILE"),
     (8006, "NO GRAPH FILE IS NAMED OR READ"),
     (8007, "THE GRAPH FILE CANNOT BE OPENED"),
+    (8008, "THIS QUANTITY NEEDS A CALCULATION AT CONSTANT VOLUME"),
+    (8009, "THIS QUANTITY NEEDS A CALCULATION AT CONSTANT PRESSURE"),
     (8010, "THE GRAPH FILE HAS A MISSING, DAMAGED OR OVERSIZED RECORD"),
+    (8011, "A COMPONENT OF THE GRAPH FILE HAS A NEGATIVE MOLAR MASS"),
+    (8012, "NO MASS OR MASS FRACTION CAN BE PLOTTED FROM THIS GRAPH FILE"),
     (8013, "THIS QUANTITY CANNOT BE STACKED"),
     (8014, "A VACANCY HAS NO MASS"),
     (8015, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST"),
@@ -417,6 +567,8 @@ MESSAGES = [
     (8023, "THE PLOT-COMMAND FILE CANNOT BE OPENED"),
     (8024, "THIS IS NOT A GRAPH FILE: ITS FIRST LINE IS NOT A GRAPH FILE HEAD"),
     (8025, "NO USER VARIABLE OF THE GRAPH FILE IS SELECTED"),
+    (8026, "NOT PHASE,COMPONENT OR PHASE,SET,COMPONENT OF THE GRAPH FILE"),
+    (8040, "THE TEMPERATURE IS UNDEFINED OR BELOW 1 K - NO GIBBS-ENERGY CURVES"),
     (8050, "NO ASSESSMENT PARAMETER TO LIST: NO SLOT HOLDS IT"),
     (8053, "A NUMBER IS EXPECTED HERE (A KIND WORD AFTER KIND)"),
     (8054, "CHOOSE A PARAMETER BY ITS INDEX FIRST, OR THE INDEX IS NOT VALID"),

@@ -35,6 +35,7 @@ struct Pools : reader::InteractionSpaces {
     }
     /// BLOCKS coefficient blocks of C terms after the lower-limit slot.
     int blocks(int count, int c) {
+        if (!reader::term_count_ok(c)) return READER_BAD_COUNT;
         const int len = reader::block_length(c);
         std::vector<double> v;
         for (int b = 1; b <= count; ++b) {

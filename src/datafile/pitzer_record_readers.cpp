@@ -61,6 +61,7 @@ struct Record {
     /// R1(AFTER + 1 ..); AFTER moves to its last value. EARLY_LISTING lists
     /// the power pairs also right after the read. 0 or the status.
     int block(int t, std::string_view kind, int& after, bool early_listing) {
+        if (!reader::term_count_ok(t)) return READER_BAD_COUNT;
         const int len = reader::block_length(t);
         if (!r1.pool.holds(after + t, r1.bound) || !r1.pool.holds(after + len, r1.bound)) return capacity();
         std::vector<double> v;

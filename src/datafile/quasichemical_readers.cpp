@@ -167,7 +167,7 @@ void RDBIN5(int FORM, int IN, int IOUT, int IOUT2, int IPRINT, int, int IDI1, in
         std::int32_t nt = 0;
         if (const int s = reader::read_int(IN, nt); s != DATA_READ_OK) return reader_status_of_read(s);
         line(" $(Number of temperature coefficients)" + fmt("(I4)", {nt}));
-        if (nt <= 0) return READER_BAD_COUNT;
+        if (nt <= 0 || !reader::term_count_ok(nt)) return READER_BAD_COUNT;
         if (!I2.holds(I2USED, IDI2)) return capacity();
         I2(I2USED++) = nt;
         const int len = reader::block_length(nt);

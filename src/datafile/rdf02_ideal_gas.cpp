@@ -87,7 +87,7 @@ int RDUN5G(int in, int out, bool echo, int n, int& i2, int& r1, MODEL02_DATA& m)
             std::int32_t g = 0;
             if (const int s = reader::read_int(in, g); s != DATA_READ_OK) return reader_status_of_read(s);
             if (echo) unit_line(out, " !(Number of coefficients )" + fmt("(I4)", {g}));
-            if (g < 1) return READER_BAD_COUNT;
+            if (g < 1 || !reader::term_count_ok(g)) return READER_BAD_COUNT;
             if (!pool_of(m.I2).holds(i2, IDI22)) return capacity(i2, r1), READER_CAPACITY;
             m.I2(i2++) = g;
             const int len = reader::block_length(g);

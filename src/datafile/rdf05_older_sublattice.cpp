@@ -95,7 +95,7 @@ bool OlderBlock::reciprocal_section() {
         std::int32_t c = 0;
         if (!read(c)) return false;
         echo(" !(Number of temperature coefficients)" + fmt("(I4)", {c}));
-        if (c < 0) return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
+        if (!reader::term_count_ok(c)) return fail(" ***FAIL IN RDF5, NUMBER OF COEFFICIENTS WRONG");
         if (!put_i2(c)) return false;
         const int len = reader::block_length(c);
         if (len == 0) continue;

@@ -61,7 +61,12 @@ int read_reals_into(int unit, int count, DataPool<double> r, int at) {
     return s;
 }
 
-int block_length(int nc) { return nc <= 0 ? 0 : nc <= 6 ? nc : 2 * nc - 6; }
+bool term_count_ok(int nc) { return nc >= 0 && nc <= MAX_FUNCTION_TERMS; }
+
+int block_length(int nc) {
+    const int n = std::min(nc, MAX_FUNCTION_TERMS + 1);
+    return n <= 0 ? 0 : n <= 6 ? n : 2 * n - 6;
+}
 
 void set_marks(std::string_view line) {
     DATAFILE_STATE& ds = datafile_state();

@@ -68,9 +68,17 @@ int read_reals(int unit, int count, std::vector<double>& values);
 /// The same into R(at .. at + count - 1); the caller has checked the room.
 int read_reals_into(int unit, int count, DataPool<double> r, int at);
 
+/// The most terms of one temperature function of a record. A count read
+/// from a file is checked against it (term_count_ok) before it takes part
+/// in any sum: a count near the integer limit would overflow them.
+constexpr int MAX_FUNCTION_TERMS = 1000;
+/// True for a term count of 0 .. MAX_FUNCTION_TERMS.
+bool term_count_ok(int nc);
+
 /// Length of the coefficient block of a temperature function of NC terms:
 /// NC for NC <= 6, 2 NC - 6 (six coefficients and NC - 6 pairs of power and
-/// coefficient) above; 0 for NC <= 0.
+/// coefficient) above; 0 for NC <= 0. A count above MAX_FUNCTION_TERMS
+/// counts as MAX_FUNCTION_TERMS + 1, a block larger than any the readers hold.
 int block_length(int nc);
 
 /// Sets BAR_MARK / DOUBLE_BAR_MARK from LINE: "||" the double mark, else "|"

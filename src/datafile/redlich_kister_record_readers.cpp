@@ -59,6 +59,7 @@ struct Record : reader::InteractionSpaces {
     /// FORMS gives the tag form of set s. 0 or the status.
     template <typename Forms, typename Headings>
     int read_sets(int sets, int k, Forms forms, Headings headings, bool binary_headings) {
+        if (!reader::term_count_ok(k)) return READER_BAD_COUNT;
         const int len = reader::block_length(k);
         std::vector<double> v;
         for (int s = 1; s <= sets; ++s) {

@@ -247,7 +247,7 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
         line(c_.heading.empty() ? "0,(The following coefficients * " + std::string(c_.form.substr(1)) + ")"
                                 : std::string(c_.heading));
-        if (nc < 1) return READER_BAD_COUNT;
+        if (nc < 1 || !reader::term_count_ok(nc)) return READER_BAD_COUNT;
         if (!fits(c_.i1)) return capacity();
         const int count_at = c_.i1.next++;
         c_.i1.pool(count_at) = nc;

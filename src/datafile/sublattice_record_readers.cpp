@@ -61,6 +61,7 @@ void echo_source(int out, const FText<20>& source) {
 
 /// Reads one block of T terms into R1 at NEXTR (checked) and advances it.
 int read_block(int in, int out, bool echo, int t, int capr, int& nextr, DataPool<double> r1, bool pairs_first) {
+    if (!reader::term_count_ok(t)) return READER_BAD_COUNT;
     const int len = reader::block_length(t);
     if ((nextr - 1) + len > capr || nextr < 1 || (len > 0 && !r1.holds(nextr + len - 1, capr)))
         return READER_CAPACITY;

@@ -18,6 +18,8 @@
 #include "frame/record_format.h"
 #include "frame/run_log.h"
 #include "frame/undefined.h"
+#include "frame/text_helpers.h"
+#include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "interface/active_state.h"
 #include "interface/boundary_sets.h"
@@ -136,6 +138,9 @@ private:
         listing_line("");
         listing_line(lead + "***Error*** Vuvuzodedi data file -");
         listing_line(lead + std::string(message));
+        // Where: the record read last (the one refused, or the last before the end).
+        listing_and_screen(" The system data file is refused after its record " +
+                           std::to_string(unit_records_read(unit_)) + ": " + std::string(trim_right(message)));
         SET_ERROR(LOAD_FAILED_CODE, message);
         ds_.GFAIL = 1;
         return false;
@@ -261,8 +266,11 @@ bool Load::read_header_values() {
     if (wanted != 0 && components != wanted) return fail("Wrong number of components for module");
     if (!read({extra})) return false;
     echo("0$(Number of extra equalities)" + fmt("(I5)", {extra}));
-    columns_ = components + extra;
-    if (components < 0 || extra < 0 || columns_ < 1 || columns_ > SYSTEM_DEFINITION::MAX_COLUMNS) {
+    // Each count within the columns before the sum, which could overflow.
+    const int most = SYSTEM_DEFINITION::MAX_COLUMNS;
+    const bool counts = components >= 0 && components <= most && extra >= 0 && extra <= most - components;
+    columns_ = counts ? components + extra : 0;
+    if (!counts || columns_ < 1) {
         screen_line(" ***FAIL***, NELMIN.LT.1 .OR. NELMIN .GT. NLXMXD .OR. NELMIN.GT.NLXIN");
         return out_of_range();
     }

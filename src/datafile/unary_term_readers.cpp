@@ -76,7 +76,7 @@ int read_g_ranges(int in, int iout, bool echo, int u, int icap, int rcap, int& i
         std::int32_t nc = 0;
         if (const int s = reader::read_int(in, nc); s != DATA_READ_OK) return reader_status_of_read(s);
         if (echo) unit_line(iout, " !(Number of coefficients )" + fmt("(I4)", {nc}));
-        if (nc < 0) return READER_BAD_COUNT;
+        if (!reader::term_count_ok(nc)) return READER_BAD_COUNT;
         if (!I.holds(ii, icap)) return READER_CAPACITY;
         I(ii++) = nc;
         const int len = reader::block_length(nc);
@@ -323,7 +323,7 @@ void RDUN3(int IN, int IOUT, int IPRINT, int N, int ICAPACITY, int RCAPACITY, in
             std::int32_t kc = 0;
             if (const int s = reader::read_int(IN, kc); s != DATA_READ_OK) return failed(s);
             if (echo) unit_line(IOUT, " $(Number of coefficients)" + fmt("(I4)", {kc}));
-            if (kc < 0) {
+            if (!reader::term_count_ok(kc)) {
                 STATUS = READER_BAD_COUNT;
                 return;
             }

@@ -1,5 +1,6 @@
 #include "frame/error_store.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/banner.h"
@@ -105,6 +106,16 @@ void RESET_ERROR(int code) {
             es.ENTRY_REPEATS(k) = 0;
             return;
         }
+    }
+}
+
+int ERROR_ENTRY_MARK() { return error_store().ENTRY_COUNT; }
+
+void CLEAR_ERROR_ENTRIES(int from, int to) {
+    ERROR_STORE& es = error_store();
+    for (int k = std::max(from, 0) + 1; k <= std::min(to, es.ENTRY_COUNT); ++k) {
+        es.ENTRY_CODE(k) = 0;
+        es.ENTRY_REPEATS(k) = 0;
     }
 }
 

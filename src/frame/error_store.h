@@ -46,6 +46,11 @@ int NUMBER_OF_ERRORS();
 LOGICAL TEST_ERROR(int code);
 /// Clears (code 0, count 0) the first entry whose code equals CODE.
 void RESET_ERROR(int code);
+/// The number of entries in use: a mark for CLEAR_ERROR_ENTRIES.
+int ERROR_ENTRY_MARK();
+/// Clears (code 0, count 0) the entries FROM + 1 .. TO, those recorded
+/// between two marks (a repeat of an older entry raised its count and stays).
+void CLEAR_ERROR_ENTRIES(int from, int to);
 /// True once the user asked to stop: clears ABORT_FLAG, or else a held
 /// error 112; false otherwise.
 LOGICAL USER_ABORT();

@@ -288,4 +288,11 @@ std::int32_t SGUINT(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+bool integer_in_range(double X, std::int32_t LO, std::int32_t HI, std::int32_t& N) {
+    // NaN fails both comparisons.
+    if (!(X >= static_cast<double>(LO) && X <= static_cast<double>(HI))) return false;
+    N = static_cast<std::int32_t>(X);
+    return true;
+}
+
 }  // namespace kv

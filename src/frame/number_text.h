@@ -49,4 +49,10 @@ double SGUCTD(std::string_view text, int length);
 /// leading blank) or a value above 2147483647.
 std::int32_t SGUINT(std::string_view text);
 
+/// A typed real X as an integer of [LO, HI]: true with N := X truncated
+/// toward zero when X is a number of that range; false, N unchanged, for any
+/// other X (beyond the range, infinite or not a number). Every number a
+/// command or a macro gives for an integer passes here before its cast.
+bool integer_in_range(double X, std::int32_t LO, std::int32_t HI, std::int32_t& N);
+
 }  // namespace kv

@@ -45,6 +45,7 @@ struct Unit {
     std::size_t line_cap = 0;
     std::optional<std::string> capture;
     std::optional<Feed> feed;
+    long long records_read = 0;  // lines read since the unit was connected or rewound
 };
 
 struct UnitTable {
@@ -246,6 +247,7 @@ int unit_open(int unit, const UnitOpenRequest& r) {
     std::lock_guard<std::mutex> guard(t.lock);
     Unit& u = t.units[unit];
     if (u.kind != Kind::None) return UNIT_ALREADY_CONNECTED;
+    u.records_read = 0;
     if (r.direct && r.record_length < 1) return UNIT_BAD_RECORD;
 
     int fd = -1;
@@ -353,7 +355,11 @@ int unit_read_line(int unit, std::string& line) {
     UnitTable& t = table();
     std::unique_lock<std::mutex> guard(t.lock);
     Unit& u = t.units[unit];
-    if (u.feed) return read_feed(*u.feed, line);
+    const auto counted = [&u](int status) {
+        if (status == UNIT_OK) ++u.records_read;
+        return status;
+    };
+    if (u.feed) return counted(read_feed(*u.feed, line));
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::StdIn:
@@ -366,7 +372,7 @@ int unit_read_line(int unit, std::string& line) {
             return UNIT_END_OF_FILE;
         }
         std::fflush(stdout);  // the prompt first
-        return read_stream(stdin, u, line);
+        return counted(read_stream(stdin, u, line));
     case Kind::StdOut:
     case Kind::StdErr:
     case Kind::Direct: return UNIT_WRONG_ACCESS;
@@ -377,7 +383,14 @@ int unit_read_line(int unit, std::string& line) {
         if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
     }
     u.last = LastOp::Read;
-    return read_stream(u.file, u, line);
+    return counted(read_stream(u.file, u, line));
+}
+
+long long unit_records_read(int unit) {
+    if (!valid(unit)) return 0;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.units[unit].records_read;
 }
 
 int unit_rewind(int unit) {
@@ -388,12 +401,14 @@ int unit_rewind(int unit) {
     if (u.feed) {
         u.feed->pos = 0;
         u.feed->at_end = false;
+        u.records_read = 0;
         return UNIT_OK;
     }
     if (const int status = positioning_status(u); status != UNIT_OK) return status;
     if (::fseeko(u.file, 0, SEEK_SET) != 0) return UNIT_IO_ERROR;
     u.last = LastOp::None;
     u.at_end = false;
+    u.records_read = 0;
     return UNIT_OK;
 }
 
@@ -410,6 +425,7 @@ int unit_backspace(int unit) {
         }
         f.pos = static_cast<std::size_t>(previous_record_start(
             static_cast<long long>(f.pos), [&](long long i) { return f.text[static_cast<std::size_t>(i)]; }));
+        if (u.records_read > 0) --u.records_read;
         return UNIT_OK;
     }
     if (const int status = positioning_status(u); status != UNIT_OK) return status;
@@ -426,6 +442,7 @@ int unit_backspace(int unit) {
     if (reader.failed) return UNIT_IO_ERROR;
     if (::fseeko(u.file, static_cast<off_t>(start), SEEK_SET) != 0) return UNIT_IO_ERROR;
     u.last = LastOp::None;
+    if (u.records_read > 0) --u.records_read;
     return UNIT_OK;
 }
 
@@ -554,6 +571,7 @@ void unit_feed_input(int unit, std::string_view text) {
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.units[unit].feed = Feed{std::string(text), 0, false};
+    t.units[unit].records_read = 0;
 }
 
 void unit_feed_end(int unit) {

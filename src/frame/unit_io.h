@@ -76,6 +76,9 @@ int unit_write_line(int unit, std::string_view line);
 int unit_write_text(int unit, std::string_view text);
 /// Read the next line without its line end ("\r\n" or "\n"): 0 read, -1 end of file, >0 error.
 int unit_read_line(int unit, std::string& line);
+/// The lines read from UNIT since it was connected, fed or rewound (a
+/// backspace takes one back): the number of the record read last.
+long long unit_records_read(int unit);
 int unit_rewind(int unit);
 /// Step back one record. 0 on success; at the start of the file nothing moves.
 int unit_backspace(int unit);

@@ -19,6 +19,7 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/stage1_results.h"
+#include "minimiser/stage2.h"
 #include "models/model_state.h"
 #include "plot/graph_state.h"
 #include "plot/graph_commands.h"
@@ -55,6 +56,7 @@ public:
         // B2, B3.
         if (i == 1 && !(cc.PRINT_LEVEL < -1 || cc.PRINT_LEVEL == 18)) write_settings_listing(RESULTS_FILE());
         if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
+        stage1_fallback_ = false;
         for (bool retried = false;; retried = true) {
             const Outcome o = prepared_point(retried);
             if (o == Outcome::RETRY) continue;
@@ -112,6 +114,8 @@ private:
         // B7.
         if (d_.ISTAGE == 2 || d_.ISTAGE == 8) return stage2(true, retried);
         // B8 to B11.
+        if (stage1_fallback_) d_.ISTAGE = 1;
+        else entries_before_stage1_ = ERROR_ENTRY_MARK();
         st_.LAST_STAGE = 1;
         run_stage1();
         st_.STAGE2_CLEAN = KV_FALSE;
@@ -126,6 +130,7 @@ private:
         const bool ok = usable(cc.S1STATUS);
         // A result of stage 1 alone: the amounts of the phases found absent go to the present ones.
         if (ok && stage == 1) give_back_absent_amounts();
+        if (ok && stage1_fallback_) stage1_result_kept();
         // B12.
         if (graph_mode() && (stage == 1 || (stage == 5 && !ok))) {
             DEACTIVATE_SYSTEM_RESIZE();
@@ -160,11 +165,21 @@ private:
             return Outcome::END_POINT;
         }
         if (stage == 1) return Outcome::END_POINT;
-        return stage2(stage != 5, retried);
+        return stage2(stage != 5, retried, true);
     }
 
-    // C1 to C6.
-    Outcome stage2(bool check_models, bool retried) {
+    // The warning of a stage-1 result that stands for a failed stage 2.
+    void stage1_result_kept() {
+        CALCULATION_CONDITIONS& cc = cc_;
+        cc.S1STATUS = 6;
+        SET_WARNING(S2_WARNING_CODE, " Stage 2 failed to converge, the results are those of stage 1");
+        if (iprint() >= -1)
+            calculation_message({" ***Warning*** Vuvuzodedi, Stage 2 -", "      Failed to converge, the results are those",
+                                 "      of stage 1"});
+    }
+
+    // C1 to C6; STAGE1_CAME_FIRST when stage 1 ran for this point before.
+    Outcome stage2(bool check_models, bool retried, bool stage1_came_first = false) {
         CALCULATION_CONDITIONS& cc = cc_;
         // C1.
         if (check_models) {
@@ -198,6 +213,16 @@ private:
         st_.PRVSOL = ok ? KV_TRUE : KV_FALSE;
         const int required = STAGES_REQUIRED();
         if (cc.S1STATUS == 8 && (required == 2 || required == 8)) st_.PRVSOL = KV_TRUE;
+        // A stage 2 that failed after a usable stage 1 of the same point
+        // hands back that stage 1's result, never a worse one.
+        if (!ok && !stage1_fallback_ && stage1_came_first && cc.IERR >= 0 && nfix() == 0 &&
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
+            stage1_fallback_ = true;
+            CLEAR_ERROR_ENTRIES(entries_before_stage1_, ERROR_ENTRY_MARK());
+            DEACTIVATE_SYSTEM_RESIZE();
+            if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
+            return Outcome::RETRY;
+        }
         // C5: a robust stage 2 that failed alone is tried once with stage 1.
         if (!ok && required == 4 && d_.ISTAGE == 2 && cc.IERR >= 0 && !retried) {
             if (iprint() > -2) unit_write_line(RESULTS_FILE(), " Stage 2 failed, try Stage 1 first");
@@ -257,6 +282,10 @@ private:
     }
 
     int points_;
+    // A stage-1-only run of the point after its stage 2 failed, and the
+    // error store before the point's first stage 1.
+    bool stage1_fallback_ = false;
+    int entries_before_stage1_ = 0;
     CALCULATION_CONDITIONS& cc_ = calculation_conditions();
     CALCULATION_STATE& st_ = calculation_state();
     STAGE1_DATA& d_ = stage1_data();

@@ -1,7 +1,9 @@
 // KV_S1STGE1F: the stage-1 driver of STAGE_1=NEW and MINUS. One pass of
 // KV_S1STGE1F_INNER; with MORE_MISC_GAP or TIDY_COMPUTE and an immiscible
 // phase in the system, further passes on reduced phase sets, the best of
-// them kept and (MORE) computed once more from its point.
+// them kept and (MORE) computed once more from its point. A pass whose
+// result leaves out a solution phase that would lower the Gibbs energy at
+// its row potentials is followed by a pass from a point that holds it.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "interface/active_state.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/stage1_pass.h"
+#include "minimiser/stage1_tangent_check.h"
 
 namespace kv {
 
@@ -20,6 +23,10 @@ struct PassesWork {
     std::int32_t ISP[ACTIVE_SYSTEM::MAX_SPECIES];
     std::int32_t ROW_TYPE[ACTIVE_SYSTEM::MAX_ROWS];
     double ROW_AMOUNT[ACTIVE_SYSTEM::MAX_ROWS];
+    double KEPT_Y[ACTIVE_SYSTEM::MAX_SPECIES];
+    std::int32_t PASS_ISP[ACTIVE_SYSTEM::MAX_SPECIES];
+    std::int32_t PASS_ROW_TYPE[ACTIVE_SYSTEM::MAX_ROWS];
+    double PASS_ROW_AMOUNT[ACTIVE_SYSTEM::MAX_ROWS];
     int FIRST_LPHASE[ACTIVE_SYSTEM::MAX_PHASES];
     double BEST_Y[ACTIVE_SYSTEM::MAX_SPECIES];
     int BEST_LPHASE[ACTIVE_SYSTEM::MAX_PHASES];
@@ -52,6 +59,53 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
     const int n = std::clamp(N, 0, ACTIVE_SYSTEM::MAX_SPECIES);
     const int m = std::clamp(M, 0, ACTIVE_SYSTEM::MAX_ROWS);
     const int p = std::clamp(P, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    // A pass, then, while its result leaves out a phase that the tangent
+    // check offers, a pass from the result with that phase in it; a pass that
+    // ends no lower gives way to the result before it, computed again. The
+    // entries of the error store that a result left behind recorded are cleared.
+    auto checked = [&] {
+        int from = ERROR_ENTRY_MARK();
+        if (!stage1_tangent_check_applies()) {
+            inner();
+            return;
+        }
+        std::copy(a.SPECIES_IN_PLAY.data(), a.SPECIES_IN_PLAY.data() + n, w.PASS_ISP);
+        std::copy(a.ROW_TYPE.data(), a.ROW_TYPE.data() + m, w.PASS_ROW_TYPE);
+        std::copy(a.ROW_AMOUNT.data(), a.ROW_AMOUNT.data() + m, w.PASS_ROW_AMOUNT);
+        // Every pass of the check starts from the same species set and rows.
+        auto again = [&] {
+            std::copy(w.PASS_ISP, w.PASS_ISP + n, a.SPECIES_IN_PLAY.data());
+            std::copy(w.PASS_ROW_TYPE, w.PASS_ROW_TYPE + m, a.ROW_TYPE.data());
+            std::copy(w.PASS_ROW_AMOUNT, w.PASS_ROW_AMOUNT + m, a.ROW_AMOUNT.data());
+            const int initpt = INITPT;
+            INITPT = 0;
+            inner();
+            INITPT = initpt;
+        };
+        inner();
+        for (int round = 1; round <= p && (S1STATUS == 0 || S1STATUS == 6); ++round) {
+            int offered = 0;
+            double value = 0.0;
+            if (!find_phase_to_offer(n, m, p, LPHASE, XLAGR, offered, value) || offered == 0) return;
+            std::copy(Y, Y + n, w.KEPT_Y);
+            const double kept_gfe = GFE;
+            if (!start_with_offered_phase(n, m, p, LPHASE, Y, IW_C, L_IW_C, W_H, L_H)) {
+                std::copy(w.KEPT_Y, w.KEPT_Y + n, Y);
+                return;
+            }
+            const int start = ERROR_ENTRY_MARK();
+            again();
+            if ((S1STATUS == 0 || S1STATUS == 6) && GFE < kept_gfe - 1e-10 * std::fabs(kept_gfe)) {
+                CLEAR_ERROR_ENTRIES(from, start);
+                from = start;
+                continue;
+            }
+            CLEAR_ERROR_ENTRIES(from, ERROR_ENTRY_MARK());
+            std::copy(w.KEPT_Y, w.KEPT_Y + n, Y);
+            again();
+            return;
+        }
+    };
     auto imisc = [&](int k) { return a.MISC_COPY_NUMBER(static_cast<std::size_t>(k)); };
     auto nsph = [&](int k) { return a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); };
     int first[ACTIVE_SYSTEM::MAX_PHASES + 2];
@@ -80,7 +134,7 @@ void KV_S1STGE1F(int& FRESH_START, const int& M, const int& T, const int& T1, co
         // 2: a pass from the caller's rows and species set.
         std::copy(a.ROW_TYPE.data(), a.ROW_TYPE.data() + m, w.ROW_TYPE);
         std::copy(a.ROW_AMOUNT.data(), a.ROW_AMOUNT.data() + m, w.ROW_AMOUNT);
-        inner();
+        checked();
         std::copy(w.ROW_TYPE, w.ROW_TYPE + m, a.ROW_TYPE.data());
         std::copy(w.ROW_AMOUNT, w.ROW_AMOUNT + m, a.ROW_AMOUNT.data());
         std::copy(w.ISP, w.ISP + n, a.SPECIES_IN_PLAY.data());

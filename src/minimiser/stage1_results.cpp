@@ -108,6 +108,24 @@ bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double
     return true;
 }
 
+bool least_relative_change(const std::vector<int>& SPECIES, const std::vector<double>& AMOUNTS,
+                           const std::vector<double>& D, double SCALE, std::vector<double>& CHANGE) {
+    const ACTIVE_SYSTEM& a = active_system();
+    const int m = static_cast<int>(D.size());
+    const auto np = static_cast<Eigen::Index>(SPECIES.size());
+    Eigen::MatrixXd rows(m, np);
+    const Eigen::Map<const Eigen::VectorXd> n(AMOUNTS.data(), np), d(D.data(), m);
+    for (int k = 1; k <= m; ++k)
+        for (Eigen::Index c = 0; c < np; ++c)
+            rows(k - 1, c) = a.STOICHIOMETRY(static_cast<std::size_t>(SPECIES[static_cast<std::size_t>(c)]),
+                                             static_cast<std::size_t>(k));
+    const Eigen::MatrixXd normal = rows * n.asDiagonal() * rows.transpose();
+    const Eigen::VectorXd change = n.asDiagonal() * (rows.transpose() * normal.completeOrthogonalDecomposition().solve(d));
+    if (!((rows * change - d).cwiseAbs().maxCoeff() <= 1e-12 * SCALE)) return false;
+    CHANGE.assign(change.data(), change.data() + np);
+    return true;
+}
+
 // With W = diag(n) over the present species and A their component rows,
 // dn = W A' l where (A W A') l = d, d the shortfall of each component row
 // (0 on the other rows, which keep their values).
@@ -130,32 +148,27 @@ void give_back_absent_amounts() {
             }
     }
     if (present.empty() || m <= 0) return;
-    const auto np = static_cast<Eigen::Index>(present.size());
-    Eigen::MatrixXd rows(m, np);
-    Eigen::VectorXd n(np), d = Eigen::VectorXd::Zero(m);
-    for (Eigen::Index c = 0; c < np; ++c) n(c) = a.SPECIES_AMOUNT(static_cast<std::size_t>(present[static_cast<std::size_t>(c)]));
+    std::vector<double> n(present.size()), d(static_cast<std::size_t>(m), 0.0), change;
+    for (std::size_t c = 0; c < present.size(); ++c) n[c] = a.SPECIES_AMOUNT(static_cast<std::size_t>(present[c]));
     double largest = 0.0, scale = 1.0;
     for (int k = 1; k <= m; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         double found = 0.0;
-        for (Eigen::Index c = 0; c < np; ++c) {
-            rows(k - 1, c) = a.STOICHIOMETRY(static_cast<std::size_t>(present[static_cast<std::size_t>(c)]), uk);
-            found += rows(k - 1, c) * n(c);
-        }
+        for (std::size_t c = 0; c < present.size(); ++c)
+            found += a.STOICHIOMETRY(static_cast<std::size_t>(present[c]), uk) * n[c];
         // A result scaled to the required sum holds S1SCALE times the amounts.
         const double target = a.ROW_AMOUNT(uk) * a.S1SCALE;
         scale = std::max(scale, std::fabs(target));
         if (k > nc || a.ROW_TYPE(uk) != 1) continue;
-        d(k - 1) = target - found;
-        largest = std::max(largest, std::fabs(d(k - 1)));
+        d[uk - 1] = target - found;
+        largest = std::max(largest, std::fabs(d[uk - 1]));
     }
     if (largest == 0.0) return;
-    const Eigen::MatrixXd normal = rows * n.asDiagonal() * rows.transpose();
-    const Eigen::VectorXd change = n.asDiagonal() * (rows.transpose() * normal.completeOrthogonalDecomposition().solve(d));
-    if (!((rows * change - d).cwiseAbs().maxCoeff() <= 1e-12 * scale)) return;
-    if (!((n + change).minCoeff() > 0.0)) return;
-    for (Eigen::Index c = 0; c < np; ++c)
-        a.SPECIES_AMOUNT(static_cast<std::size_t>(present[static_cast<std::size_t>(c)])) = n(c) + change(c);
+    if (!least_relative_change(present, n, d, scale, change)) return;
+    for (std::size_t c = 0; c < present.size(); ++c)
+        if (!(n[c] + change[c] > 0.0)) return;
+    for (std::size_t c = 0; c < present.size(); ++c)
+        a.SPECIES_AMOUNT(static_cast<std::size_t>(present[c])) = n[c] + change[c];
     for (const int s : absent) a.SPECIES_AMOUNT(static_cast<std::size_t>(s)) = 0.0;
     double solvent_row_sum = 0.0;
     KV_S1X(a.SPECIES_AMOUNT.data(), a.SPECIES_MOLE_FRACTION.data(), solvent_row_sum);

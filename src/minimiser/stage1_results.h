@@ -5,6 +5,8 @@
 // reference states, and the pH of an aqueous phase.
 #pragma once
 
+#include <vector>
+
 #include "frame/constants.h"
 
 namespace kv {
@@ -27,6 +29,14 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM);
 /// WI and WJ; sets IPHASE_CUR. False, at the first phase that leaves
 /// DATAFILE_STATE.GFAIL set.
 bool KV_S1MLPP(int N, int P, double* Y, double* X, double* WK, double* G, double* WI, double* WJ);
+
+/// The change CHANGE of the amounts AMOUNTS of the active species SPECIES
+/// that moves the rows 1..D.size() of the active system by D and is least
+/// relative to the amounts: CHANGE = W A' l with (A W A') l = D, W =
+/// diag(AMOUNTS). False when the rows cannot move by D (a residual above
+/// 1e-12 SCALE).
+bool least_relative_change(const std::vector<int>& SPECIES, const std::vector<double>& AMOUNTS,
+                           const std::vector<double>& D, double SCALE, std::vector<double>& CHANGE);
 
 /// The result of stage 1 as the final stage: the phases found absent (below
 /// the phase threshold) still hold the small amounts of the optimiser's

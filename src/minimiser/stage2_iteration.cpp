@@ -34,16 +34,60 @@ constexpr double SATISFIED_TRACE = 1.5e-4;
 constexpr double RESTART_DRIFT = 0.01;
 constexpr double CONDENSED_REMOVAL = 1e-10;
 constexpr double NEGATIVE_POTENTIAL = -1e-10;
+/// Non-ideality iterations of a damped pass, and the range of its damping.
+constexpr int DAMPED_LIMIT = 25;
+constexpr double LEAST_DAMPING = 0.02;
 
 enum class Outcome { LEFT, EXITED, RESTART };
 
 struct IterationWork {
     Array1<double, MAX_ROWS> b{}, x{}, compmu{};
+    Array1<double, MAX_SPECIES> change{};
 };
+
 IterationWork& iteration_work() {
     static IterationWork w;
     return w;
 }
+
+/// The damping of the non-ideality iteration. Each iteration takes the
+/// right-hand sides r of the last evaluation as fixed: a fixed-point
+/// iteration r <- F(r), which diverges when the excess terms of a phase
+/// change faster with its composition than the ideal terms (its changes
+/// alternate and grow). Once a change d = F(r) - r is larger than the one
+/// before, the iteration takes r + w d instead, w from the ratio u of the
+/// two changes along the last: w := w / (1 - u), which a map of that one
+/// ratio would take to its fixed point. Undamped (w = 1) until then, so a converging pass runs
+/// as before.
+struct Damping {
+    double w = 1.0, last_norm = 0.0;
+    bool on = false;
+    int count = 0;  // changes kept
+
+    /// D(1..N) := F(r) - r; R := r + w D; OLD(1..N) the r used last.
+    void step(DataPool<double> r, DataPool<double> old, int n) {
+        IterationWork& iw = iteration_work();
+        double norm = 0.0, along = 0.0, last = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            const double d = r(i) - old(i);
+            norm = std::max(norm, std::fabs(d));
+            along += d * iw.change(static_cast<std::size_t>(i));
+            last += iw.change(static_cast<std::size_t>(i)) * iw.change(static_cast<std::size_t>(i));
+        }
+        if (count > 0 && (on || norm > last_norm) && last > 0.0) {
+            on = true;
+            const double u = along / last;
+            if (u < 1.0) w = std::clamp(w / (1.0 - u), LEAST_DAMPING, 1.0);
+        }
+        for (int i = 1; i <= n; ++i) {
+            const double d = r(i) - old(i);
+            iw.change(static_cast<std::size_t>(i)) = d;
+            if (on) r(i) = old(i) + w * d;
+        }
+        last_norm = norm;
+        ++count;
+    }
+};
 
 /// The first step of the first non-ideality iteration; RESTART when the
 /// component totals have drifted too far from their targets.
@@ -167,7 +211,8 @@ bool satisfy_amounts(Context& c) {
 Outcome iterate(Context& c, int pass) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     STAGE2_DATA& d = stage2_data();
-    const int limit = (c.one_step || c.istage == 5) ? 1 : NON_IDEALITY_LIMIT;
+    int limit = (c.one_step || c.istage == 5) ? 1 : NON_IDEALITY_LIMIT;
+    Damping damping;
     for (int it = 1;; ++it) {
         const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;
         if (c.iprint >= 2) {
@@ -209,6 +254,10 @@ Outcome iterate(Context& c, int pass) {
                     cc.S1STATUS = 3;
                     c.accuracy = false;
                     return Outcome::LEFT;
+                }
+                if (it > 1) {
+                    damping.step(c.ZTGRHS, c.ZTGOLD, nnb);
+                    if (damping.on) limit = DAMPED_LIMIT;
                 }
                 for (int i = 1; i <= nnb; ++i) c.ZTGOLD(i) = c.ZTGRHS(i);
             }

@@ -5,16 +5,12 @@
 // composition against the potentials of the rows; when it would lower the
 // Gibbs energy it is taken back, and the phase choice makes another pass
 // from the amounts on entry, which hold the phase.
-#include <algorithm>
-#include <cmath>
-
-#include "datafile/datafile_state.h"
 #include "frame/record_format.h"
 #include "interface/active_state.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
-#include "models/model_dispatch.h"
+#include "minimiser/tangent_plane.h"
 
 namespace kv::stage2 {
 
@@ -23,11 +19,12 @@ namespace {
 /// A least driving value below this (units of R T) takes a phase back; it
 /// lies above the accuracy of converged row potentials.
 constexpr double TAKE_BACK_LIMIT = -1e-9;
-constexpr int COMPOSITION_STEPS = 200;
-constexpr double COMPOSITION_TOLERANCE = 1e-13;
+/// The search: converged to 1e-13, a dominant-eigenvalue step every fifth.
+constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 0.0};
 
 struct RecheckWork {
-    Array1<double, MAX_SPECIES> amount{}, frac{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, lambda{};
+    Array1<double, MAX_SPECIES> frac{}, lambda{};
+    Array1<std::int32_t, MAX_SPECIES> part{};
 };
 RecheckWork& recheck_work() {
     static RecheckWork w;
@@ -74,73 +71,25 @@ bool still_out(const Context& c, int k) {
 }  // namespace
 
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value) {
-    const ACTIVE_SYSTEM& as = active_system();
-    const auto uk = static_cast<std::size_t>(k);
-    const int f = phase_layout().FIRST(uk), n = NSPH(k);
+    const int f = phase_layout().FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
     RecheckWork& w = recheck_work();
-    double total = 0.0;
-    int parts = 0;
-    for (int i = f; i < f + n; ++i)
-        if (takes_part(c, i)) {
-            total += std::max(start[i - 1], 0.0);
-            ++parts;
-        }
-    value = 0.0;
-    if (parts == 0) return true;
+    TangentPhase phase;
+    phase.PHASE = k;
+    phase.FIRST = f;
+    phase.COUNT = n;
+    phase.SIZE[1] = n;
+    phase.SITES[1] = 1.0;
+    phase.TAKES_PART = w.part.data();
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
-        w.frac(ui) = !takes_part(c, i) ? 0.0 : total > 0.0 ? std::max(start[i - 1], 0.0) / total : 1.0 / parts;
+        w.part(ui) = takes_part(c, i) ? 1 : 0;
+        w.frac(ui) = start[i - 1];
     }
-    // Successive substitution on the tangent condition: at the stationary
-    // composition MU_i - lambda_i is the same for every species, and
-    // x_i is proportional to exp(lambda_i - (MU_i - ln x_i)). Every
-    // composition visited gives an upper bound of the least value.
-    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    double best = 1e300;
-    for (int step = 1; step <= COMPOSITION_STEPS; ++step) {
-        for (int i = f; i < f + n; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
-            w.frac(ui) = takes_part(c, i) ? std::max(w.frac(ui), 1e-300) : 0.0;
-            w.amount(ui) = w.frac(ui);
-            w.xlog(ui) = takes_part(c, i) ? std::log(w.frac(ui)) : 0.0;
-        }
-        datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
-        int option = as.PHASE_DATA_FORMAT_TYPE(uk);
-        double g = 0.0;
-        GFECLC(1, c.NSP, n, MODEL(k), as.PHASE_MODEL_ORDINAL(uk), option, f, pool_of(w.amount), pool_of(w.frac),
-               pool_of(w.xlog), g, pool_of(w.mu), pool_of(w.mu0), pool_of(w.coef));
-        if (datafile_state().GFAIL != 0) {
-            model_failure_exit(c);
-            return false;
-        }
-        ++calculation_state().NEVAL_S2;
-        // The phase alone carries the shift the whole system gives it.
-        if (shift != 0.0)
-            for (int i = f; i < f + n; ++i) w.mu(static_cast<std::size_t>(i)) += shift;
-        double sum = 0.0, top = -1e300;
-        for (int i = f; i < f + n; ++i)
-            if (takes_part(c, i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                sum += w.frac(ui) * (w.mu(ui) - lambda[i - 1]);
-                w.expo(ui) = lambda[i - 1] - (w.mu(ui) - w.xlog(ui));
-                top = std::max(top, w.expo(ui));
-            }
-        best = std::min(best, sum);
-        double z = 0.0;
-        for (int i = f; i < f + n; ++i)
-            if (takes_part(c, i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
-        double change = 0.0;
-        for (int i = f; i < f + n; ++i) {
-            if (!takes_part(c, i)) continue;
-            const auto ui = static_cast<std::size_t>(i);
-            const double x = std::exp(w.expo(ui) - top) / z;
-            change = std::max(change, std::fabs(x - w.frac(ui)));
-            w.frac(ui) = x;
-        }
-        if (change < COMPOSITION_TOLERANCE) break;
-    }
-    value = best;
-    return true;
+    int evaluations = 0;
+    const bool done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations);
+    calculation_state().NEVAL_S2 += evaluations;
+    if (!done) model_failure_exit(c);
+    return done;
 }
 
 int take_back_screened_phases(Context& c, const double* compmu) {

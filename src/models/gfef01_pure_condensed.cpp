@@ -210,12 +210,6 @@ void simple_terms(const MODEL01_DATA& d, int q, int code, int nspk, int ifirst, 
     if (code == 6) simple_pressure_term(nspk, ifirst, n, y, s.ipv, s.rpv, pool_of(d.IPV), pool_of(d.RPV), g, dg);
 }
 
-/// The magnetic and pressure data of phase S in the solution layout.
-SolutionTermData solution_data(const MODEL01_DATA& d, const Starts& s) {
-    return {pool_of(d.IT), pool_of(d.IB), pool_of(d.IPV), pool_of(d.RT), pool_of(d.RB), pool_of(d.RPV),
-            s.it,          s.ib,          s.ipv,          s.rt,          s.rb,          s.rpv};
-}
-
 }  // namespace
 
 void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
@@ -245,7 +239,7 @@ void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
             // The pure species' own magnetic and pressure terms, read as its code reads them.
             auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
                 if (code >= 7) {
-                    if (solution_form_terms(true, NSPK, IFIRST, y, solution_data(d, s), e, work)) return true;
+                    if (solution_form_terms(true, NSPK, IFIRST, y, solution_term_data(d, s), e, work)) return true;
                     listing_line(PRESSURE_FAILURE);
                     return false;
                 }
@@ -281,7 +275,7 @@ void GFEF1(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     for (int sp = 0; sp < NSPK; ++sp) w += XFRAC(IFIRST + sp) * d.R2(s.r2 + sp);
     for (int sp = 0; sp < NSPK; ++sp) MU(IFIRST + sp) = d.R2(s.r2 + sp) - w;
     double y = w;
-    if (!solution_form_terms(true, NSPK, IFIRST, XFRAC, solution_data(d, s), y, MU)) {
+    if (!solution_form_terms(true, NSPK, IFIRST, XFRAC, solution_term_data(d, s), y, MU)) {
         listing_line(PRESSURE_FAILURE);
         return;
     }

@@ -63,11 +63,6 @@ struct Starts {
           vf(d.LAST_VISC(4, q - 1) + 1), vb(d.LAST_VISC(5, q - 1) + 1) {}
 };
 
-SolutionTermData solution_data(const MODEL04_DATA& d, const Starts& s) {
-    return {pool_of(d.IT), pool_of(d.IB), pool_of(d.IPV), pool_of(d.RT), pool_of(d.RB), pool_of(d.RPV),
-            s.it,          s.ib,          s.ipv,          s.rt,          s.rb,          s.rpv};
-}
-
 /// The running cursors of stage 1.
 struct Cursors {
     int i1, i2, r1, r2, it, ib, rt, rb, ipv, rpv, pi, pr, va, vb, ve, vf;
@@ -271,7 +266,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         if (!stage1(d, q, kind, NSPK, IFIRST, s)) return;
         if (rq.holds_reference) {
             auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
-                if (solution_form_terms(true, NSPK, IFIRST, y, solution_data(d, s), e, work)) return true;
+                if (solution_form_terms(true, NSPK, IFIRST, y, solution_term_data(d, s), e, work)) return true;
                 listing_line(PRESSURE_FAILURE);
                 return false;
             };
@@ -289,7 +284,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     int p_i1 = s.i1, p_r2 = s.r2;
     GSOL4(NSPK, IFIRST, XFRAC, NSYS, IDI14, IDR24, p_i1, p_r2, pool_of(std::as_const(d.I1)),
           pool_of(std::as_const(d.R2)), GPH, MU);
-    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, solution_data(d, s), GPH, MU)) {
+    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, solution_term_data(d, s), GPH, MU)) {
         listing_line(PRESSURE_FAILURE);
         return;
     }

@@ -86,7 +86,7 @@ void GFEF17(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     int p_i1 = s.i1, p_r2 = s.r2 + NSPK;
     GSLBT4(NSPK, IFIRST, XFRAC, NSYS, IDI117, IDR217, p_i1, p_r2, 1, pool_of(std::as_const(d.I1)),
            pool_of(std::as_const(d.R2)), gm, MU);
-    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, family_term_data(d, s), gm, MU)) {
+    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, solution_term_data(d, s), gm, MU)) {
         listing_line(PRESSURE_FAILURE);
         return;
     }

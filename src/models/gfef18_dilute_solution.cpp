@@ -140,7 +140,7 @@ void GFEF18(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
     int p_i1 = s.i1, p_r2 = s.r2;
     GSOL18(NSPK, IFIRST, XFRAC, NSYS, IDI118, IDR218, p_i1, p_r2, pool_of(std::as_const(d.I1)),
            pool_of(std::as_const(d.R2)), gm, MU);
-    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, family_term_data(d, s), gm, MU)) {
+    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, solution_term_data(d, s), gm, MU)) {
         listing_line(PRESSURE_FAILURE);
         return;
     }

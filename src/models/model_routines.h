@@ -177,6 +177,15 @@ struct SolutionTermData {
     int it0, ib0, rt0, rb0, ipv0, rpv0;
 };
 
+/// The data of a phase of model space D (its IT, IB, IPV, RT, RB, RPV) from
+/// its starts S (the same names in lower case), each start with its own pool.
+template <typename Space, typename Starts>
+SolutionTermData solution_term_data(const Space& d, const Starts& s) {
+    return {.it = pool_of(d.IT), .ib = pool_of(d.IB), .ipv = pool_of(d.IPV),
+            .rt = pool_of(d.RT), .rb = pool_of(d.RB), .rpv = pool_of(d.RPV),
+            .it0 = s.it, .ib0 = s.ib, .rt0 = s.rt, .rb0 = s.rb, .ipv0 = s.ipv, .rpv0 = s.rpv};
+}
+
 /// The magnetic term (GMGTB4) and the pressure term (GPORV4) of a phase in
 /// the solution layout, in J/mol, added to G and to DG at the fractions Y
 /// (the working slots of the value pairs); LSW leaves the excess terms out.

@@ -17,14 +17,6 @@
 
 namespace kv {
 
-/// The magnetic and pressure data of a phase from its starts, as the
-/// solution sums read them.
-template <typename Space>
-SolutionTermData family_term_data(const Space& d, const SpaceCursors& s) {
-    return {pool_of(d.IT), pool_of(d.IB), pool_of(d.IPV), pool_of(d.RT), pool_of(d.RB), pool_of(d.RPV),
-            s.it,          s.ib,          s.ipv,          s.rt,          s.rb,          s.rpv};
-}
-
 /// The interaction values of the temperature stage into R2 from C.r2: the
 /// binary records (i, j, ...) until i = 0, for three species or more the
 /// ternary flag and records, for four or more the quaternary flag and
@@ -95,7 +87,7 @@ bool family_temperature_stage(Space& d, int q, int nspk, const SpaceCursors& s, 
 template <typename Space>
 auto pure_solution_terms(const Space& d, const SpaceCursors& s, int nspk, int ifirst, std::string_view failure) {
     return [&d, s, nspk, ifirst, failure](DataPool<const double> y, double& e, DataPool<double> work) {
-        if (solution_form_terms(true, nspk, ifirst, y, family_term_data(d, s), e, work)) return true;
+        if (solution_form_terms(true, nspk, ifirst, y, solution_term_data(d, s), e, work)) return true;
         listing_line(failure);
         return false;
     };

@@ -14,6 +14,7 @@ namespace {
 
 struct FaultState {
     std::mutex lock;
+    bool environment_enabled = false;
     bool read_environment = false;
     FileFaultMode mode = FileFaultMode::None;
     long long at = 0;       // the change that faults
@@ -29,6 +30,7 @@ FaultState& state() {
 /// "stop:N", "tear:N", "fail:N" of KV_TEST_FILE_FAULT.
 void read_environment(FaultState& s) {
     s.read_environment = true;
+    if (!s.environment_enabled) return;
     const std::optional<std::string> value = environment_variable("KV_TEST_FILE_FAULT");
     if (!value) return;
     const std::size_t colon = value->find(':');
@@ -82,6 +84,12 @@ FileFault before_file_change(FileChange kind, std::string_view path) {
 void stop_process_for_test() {
     ::kill(::getpid(), SIGKILL);
     ::_exit(137);  // never reached
+}
+
+void enable_file_faults_from_environment() {
+    FaultState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.environment_enabled = true;
 }
 
 void set_file_fault(FileFaultMode mode, long long n) {

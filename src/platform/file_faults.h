@@ -1,8 +1,10 @@
 // The test seam of the file layer. Every call that changes a file (create,
 // write, truncate, rename, delete) passes through before_file_change first,
-// which counts it. A test asks for a fault at the N-th change, either with
-// the environment variable KV_TEST_FILE_FAULT of the process ("stop:N",
-// "tear:N" or "fail:N") or in process with set_file_fault:
+// which counts it. A test asks for a fault at the N-th change, either in
+// process with set_file_fault or, in a crash test's program that called
+// enable_file_faults_from_environment, with the environment variable
+// KV_TEST_FILE_FAULT ("stop:N", "tear:N" or "fail:N"; every other program
+// ignores it):
 // - stop: the process kills itself (SIGKILL) before the N-th change;
 // - tear: the N-th change, when it is a write, writes the first half of its
 //   bytes and then the process kills itself (a cut between two pages);
@@ -31,6 +33,10 @@ FileFault before_file_change(FileChange kind, std::string_view path);
 
 /// Kills the process at once (SIGKILL), as a user or a crash would.
 [[noreturn]] void stop_process_for_test();
+
+/// The entry of the crash tests' programs: from now on KV_TEST_FILE_FAULT
+/// is read (once, at the first change). Shipped programs never call it.
+void enable_file_faults_from_environment();
 
 /// Tests in process: the fault MODE at change N from now on (N >= 1);
 /// FileFaultMode::None ends it. Overrides KV_TEST_FILE_FAULT.

@@ -1052,6 +1052,8 @@ void set_graph_assembly_step(GraphAssemblyStep step) { g_assembly = step != null
 void set_graph_atomic_mass(GraphAtomicMass mass) { g_atomic_mass = mass; }
 void reset_graph_quantities() { g_first_call = true; }
 
+void graph_request_committed() { g_first_call = false; }
+
 void KVGPH2(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES, std::int32_t& TABLE_OPTION, int MODE) {
     GRAPH_DATA& d = graph_data();
     GRAPH_SERIES& Y = graph_series();

@@ -113,4 +113,9 @@ void KVGPH2(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES, st
 /// The next call is the first of the run again (sets the default request).
 void reset_graph_quantities();
 
+/// The graph commands have committed the request in force: the calls that
+/// follow keep it, so the first graph of a run is the one asked for and
+/// not the default.
+void graph_request_committed();
+
 }  // namespace kv

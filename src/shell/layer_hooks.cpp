@@ -15,6 +15,8 @@
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
+#include "mapping/binary/binary_mapping_run.h"
+#include "mapping/binary/gibbs_energy_curves.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -28,6 +30,7 @@
 #include "modules/listing/settings_listing.h"
 #include "optimise/monitor_hooks.h"
 #include "platform/window_hooks.h"
+#include "plot/graph_commands.h"
 #include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
@@ -67,9 +70,22 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
+    // Module 12's compute runs the Gibbs-energy curves, module 13's maps
+    // the binary phase diagram.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.NEWGPL = NEWGPL;
+    calculations.NBINRY = NBINRY;
     set_module_calculations(calculations);
+    // The graph module replots an application's result files through the
+    // dispatcher in replot mode; the caller's run mode is put back after it.
+    set_application_replot([] {
+        std::int32_t& run_mode = application_dispatch().APPLICATION_RUN_MODE;
+        const std::int32_t kept = run_mode;
+        run_mode = APPLICATION_REPLOT;
+        APPLIC();
+        run_mode = kept;
+    });
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);

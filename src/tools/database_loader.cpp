@@ -40,6 +40,7 @@
 #include "frame/messages.h"
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
+#include "platform/file_faults.h"
 
 namespace {
 
@@ -228,6 +229,10 @@ int load(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef KV_CRASH_TEST_PROGRAM
+    // The crash tests' build of the tool stops where KV_TEST_FILE_FAULT says.
+    kv::enable_file_faults_from_environment();
+#endif
     Options o;
     if (!read_options(argc, argv, o)) return EXIT_USAGE;
     return load(o);

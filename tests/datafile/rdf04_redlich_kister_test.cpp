@@ -143,6 +143,8 @@ TEST_F(RedlichKister, IndexAndCountFailures) {
         {"     4    4    2\n", "     4    4    3\n", " ***FAIL IN RDF4, R-K DATA, NIFTK SHOULD INCREASE BY 1"},
         {"    1\n -3.0 = STRUCTURE", "    2\n -3.0 = STRUCTURE", " ***FAIL in RDF4, IPV must be 0 or 1"},
         {"   298.150\n   3\n -1.1", "   298.150\n   0\n -1.1", " ***FAIL IN RDF4, NUMBER OF COEFFICIENTS WRONG IN R-K MODEL"},
+        // a count whose block length 2 n - 6 lies beyond the integers
+        {"   298.150\n   6\n", "   298.150\n   1371385101\n", " ***FAIL IN RDF4, NUMBER OF COEFFICIENTS WRONG IN R-K MODEL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -151,6 +153,16 @@ TEST_F(RedlichKister, IndexAndCountFailures) {
         EXPECT_EQ(code, 1);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
+}
+
+TEST_F(RedlichKister, ARefusedFileNamesItsRecord) {
+    // Line 45 of the fixture holds the coefficient count of Cu's first range.
+    int code = 0;
+    const std::string out =
+        load_listing(replaced(fixture("redlich_kister.mpi"), "   298.150\n   6\n", "   298.150\n   1001\n"), code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find(" The system data file is refused after its record 45: Parameter out of range"), std::string::npos)
+        << out;
 }
 
 TEST_F(RedlichKister, AFileCutInTheBinaryDataIsAnEndOfFile) {

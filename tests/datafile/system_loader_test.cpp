@@ -291,6 +291,17 @@ TEST_F(SystemLoader, CountsOutOfRange) {
     }
 }
 
+TEST_F(SystemLoader, HeaderCountsWhoseSumWouldOverflowAreRefused) {
+    for (const char* components : {"2147483647 COMPONENTS", "  -1 COMPONENTS"}) {
+        SCOPED_TRACE(components);
+        INIT_ERROR();
+        std::string text = test::replaced(two_phases(), "   2 COMPONENTS", components);
+        text = test::replaced(text, "   0 EXTRA CONSTRAINTS", "   5 EXTRA CONSTRAINTS");
+        EXPECT_EQ(load(text), 1);
+        expect_failure("Parameter out of range");
+    }
+}
+
 TEST_F(SystemLoader, SpeciesOfAPhaseFollowThoseOfThePhasesBefore) {
     std::vector<test::FileSpecies> species;
     for (int s = 1; s <= 10; ++s) species.push_back({"S" + std::to_string(s), {1.0}});
@@ -370,7 +381,14 @@ TEST_F(SystemLoader, WithScreenOutputOffNothingIsWrittenAndErrorsAreStillRecorde
 
 TEST_F(SystemLoader, InteractiveLoadEchoesTheTitleAndReportsAFailure) {
     interactive();
-    EXPECT_EQ(load(two_phases(constant_phase("X", 9, 0.0))), 1);
+    const std::string text = two_phases(constant_phase("X", 9, 0.0));
+    EXPECT_EQ(load(text), 1);
+    // The record read last: the third value line after the counts line of X,
+    // which the reader reads before it checks the ordinal.
+    const std::vector<std::string> file = test::lines_of(text);
+    const std::size_t x = static_cast<std::size_t>(std::find(file.begin(), file.end(), "X") - file.begin()) + 1;
+    const std::string where =
+        " The system data file is refused after its record " + std::to_string(x + 4) + ": Parameter out of range";
     const std::vector<std::string> got = test::lines_of(listing());
     const std::vector<std::string> shown = test::lines_of(screen());
     ASSERT_GE(got.size(), 4u);
@@ -379,12 +397,14 @@ TEST_F(SystemLoader, InteractiveLoadEchoesTheTitleAndReportsAFailure) {
     ASSERT_NE(title, got.end());
     EXPECT_EQ(title[1], FText<122>(" * DATAFILE = test.mpi").str());
     EXPECT_EQ(std::count(got.begin(), got.end(), "> test"), 3);  // the history of the file
-    const std::vector<std::string> tail(got.end() - 4, got.end());
+    const std::vector<std::string> tail(got.end() - 5, got.end());
     EXPECT_EQ(tail, (std::vector<std::string>{" FAIL IN RDF1, NIFTK SHOULD INCREASE BY 1", "",
-                                              " ***Error*** Vuvuzodedi data file -", " Parameter out of range"}));
-    ASSERT_GE(shown.size(), 2u);
+                                              " ***Error*** Vuvuzodedi data file -", " Parameter out of range",
+                                              where}));
+    ASSERT_GE(shown.size(), 3u);
     EXPECT_TRUE(shown[0].starts_with(" Date and time of run "));
-    EXPECT_EQ(shown.back(), " FAIL IN RDF1, NIFTK SHOULD INCREASE BY 1");
+    EXPECT_EQ(shown[shown.size() - 2], " FAIL IN RDF1, NIFTK SHOULD INCREASE BY 1");
+    EXPECT_EQ(shown.back(), where);
 }
 
 TEST_F(SystemLoader, EchoAtPrintLevelTwo) {

@@ -98,7 +98,7 @@ TEST_F(LibraryDatafile, AResultsFileNamedByTheCallerIsWrittenAndAFailedLoadLeave
     EXPECT_EQ(open("cut.mpi", "cut.mpr"), 3);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
     EXPECT_EQ(sym<int_fn>("init_no_of_phases")(), 0);
-    EXPECT_NE(kv::test::read_file(dir / "cut.mpr").find("(130)"), std::string::npos);
+    EXPECT_NE(kv::test::read_file(dir / "cut.mpr").find("THE SYSTEM DATA FILE IS REFUSED - "), std::string::npos);
 }
 
 // The log-pressure boundary search, on U with ALPHA (G = 1e-5 P) and BETA

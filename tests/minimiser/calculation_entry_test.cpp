@@ -149,18 +149,19 @@ TEST_F(CalculationEntry, StageCodes) {
         int stage1;     // runs of stage 1
         int stage2;     // runs of stage 2
         const char* refusal;
+        bool kept;      // the failed stage 2 hands back the stage-1 result
     };
     const Case cases[] = {
-        {0, 4, 1, 1, nullptr},
-        {1, 4, 1, 0, nullptr},
-        {2, 4, 0, 1, nullptr},
-        {5, 4, 1, 1, nullptr},
-        {7, 4, 1, 0, " Stage 3 option not available"},
-        {8, 4, 0, 0, " Stage 3 option not available"},
-        {9, 4, 1, 0, " Stage 3 option not available"},
-        {10, 4, 1, 0, " Stage 3 option not available"},
-        {0, 6, 1, 0, " Cannot do Stage 2 with at least one of the phase model types"},
-        {5, 6, 1, 1, nullptr},
+        {0, 4, 2, 1, nullptr, true},
+        {1, 4, 1, 0, nullptr, false},
+        {2, 4, 0, 1, nullptr, false},
+        {5, 4, 1, 1, nullptr, false},
+        {7, 4, 1, 0, " Stage 3 option not available", false},
+        {8, 4, 0, 0, " Stage 3 option not available", false},
+        {9, 4, 1, 0, " Stage 3 option not available", false},
+        {10, 4, 1, 0, " Stage 3 option not available", false},
+        {0, 6, 1, 0, " Cannot do Stage 2 with at least one of the phase model types", false},
+        {5, 6, 1, 1, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stages * 100 + c.model);
@@ -176,10 +177,16 @@ TEST_F(CalculationEntry, StageCodes) {
         if (c.refusal != nullptr) {
             EXPECT_EQ(count(CALCULATION_ENTRY_CODE, c.refusal), 1);
         }
-        // Stage 2 fails and so does every refusal: the global error code 1.
-        const bool fails = c.stage2 > 0 || c.refusal != nullptr;
+        // Stage 2 fails and so does every refusal: the global error code 1;
+        // a stage-1 result kept for a failed stage 2 is usable with a warning.
+        const bool fails = !c.kept && (c.stage2 > 0 || c.refusal != nullptr);
         EXPECT_EQ(command_state().ERROR_CODE, fails ? 1 : 0);
-        EXPECT_EQ(calculation_conditions().S1STATUS, fails ? 1 : 0);
+        EXPECT_EQ(calculation_conditions().S1STATUS, fails ? 1 : c.kept ? 6 : 0);
+        EXPECT_EQ(count(-169, " Stage 2 failed to converge, the results are those of stage 1"), c.kept ? 1 : 0);
+        if (c.kept) {
+            EXPECT_EQ(calculation_state().LAST_STAGE, 1);
+            EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
+        }
     }
 }
 

@@ -1,16 +1,19 @@
 // The bundled macros the README names, run by the console program in a
 // fresh folder with the example database: the Pb-Sn equilibrium at 500 K,
 // the temperature step at x(Sn) = 0.2, its graph plotted and tabulated, the
-// Scheil solidification and the experiment compared with its calculation.
+// Scheil solidification, the experiment compared with its calculation and
+// the binary phase diagram and the Gibbs-energy curves at 500 K.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "plot/graph_data.h"
 #include "plot/graph_reader.h"
 #include "plot/rendered_page.h"
@@ -127,20 +130,51 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
 }
 
-/// The plot space of a full-page results graph (device units) and the axis
-/// ranges of the Pb-Sn step: 300 to 700 K, and the amounts 0 to 0.8 mol
-/// widened by a sixtieth of their range at each end.
+/// The plot space of a full-page results graph (device units) and its axis
+/// ranges; by default those of the Pb-Sn step: 300 to 700 K, and the
+/// amounts 0 to 0.8 mol widened by a sixtieth of their range at each end.
 struct PlotSpace {
     double x0 = 0.2, x1 = 0.95, y0 = 0.1, y1 = 0.931;
-    double t0 = 300.0, t1 = 700.0, n0 = -0.8 / 60.0, n1 = 0.8 + 0.8 / 60.0;
+    double low_x = 300.0, high_x = 700.0, low_y = -0.8 / 60.0, high_y = 0.8 + 0.8 / 60.0;
     /// Points from the lower left of the EPS box.
-    double x(double t) const {
-        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (t - t0) / (t1 - t0));
+    double x(double v) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (x0 + (x1 - x0) * (v - low_x) / (high_x - low_x));
     }
-    double y(double n) const {
-        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (n - n0) / (n1 - n0));
+    double y(double v) const {
+        return kv::test::EPS_MARGIN + kv::test::PS_POINTS_PER_UNIT * (y0 + (y1 - y0) * (v - low_y) / (high_y - low_y));
     }
 };
+
+/// The plot files of CWD that hold an EPS page.
+std::vector<fs::path> eps_pages(const TempFolder& cwd) {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(cwd.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
+            pages.push_back(entry.path());
+    }
+    return pages;
+}
+
+/// The rows of numbers of a comma-separated table (layout 3) after its heading line, which begins HEADING;
+/// an empty field (no value) is NaN.
+std::vector<std::vector<double>> comma_table(const std::string& text, const std::string& heading) {
+    std::vector<std::vector<double>> rows;
+    bool in_table = false;
+    for (const std::string& line : lines_of(text)) {
+        if (line.starts_with(heading)) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table || line.empty()) continue;
+        std::vector<double> row;
+        std::stringstream fields(line + ",");
+        for (std::string field; std::getline(fields, field, ',');)
+            row.push_back(field.find_first_not_of(' ') == std::string::npos ? std::nan("") : std::stod(field));
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     TempFolder cwd;
@@ -149,12 +183,7 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     EXPECT_FALSE(contains(out, "not available in this build")) << out;
 
     // One plot file holds the graph, as one EPS page.
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(cwd.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
-            pages.push_back(entry.path());
-    }
+    const std::vector<fs::path> pages = eps_pages(cwd);
     ASSERT_EQ(pages.size(), 1u) << out;
     const std::string eps = read_file(pages[0]);
     std::size_t pages_shown = 0;
@@ -215,6 +244,66 @@ TEST(BundledMacros, TheTemperatureStepIsPlottedAndTabulated) {
     EXPECT_TRUE(contains(out, " Table file saved to:")) << out;
 }
 
+TEST(BundledMacros, TheLiquidusIsPlottedThroughTheAbscissaAndOrdinateMenus) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_liquidus.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "NOT A KNOWN COMMAND")) << out;
+
+    // The graph: T against x(Sn) in the liquid, on one EPS page. The abscissa
+    // 0 to 1 as given; the ordinate 450 to 750 K widened by 300/60 at each end.
+    const std::vector<fs::path> pages = eps_pages(cwd);
+    ASSERT_EQ(pages.size(), 1u) << out;
+    const kv::test::RenderedPage im =
+        kv::test::render_plot_file(pages[0], cwd.path() / "liquidus.ppm", 710, 548);
+    ASSERT_EQ(im.width, 710);
+    EXPECT_GT(im.ink_count(), 3000);
+    const PlotSpace space{.low_x = 0.0, .high_x = 1.0, .low_y = 445.0, .high_y = 755.0};
+    EXPECT_NEAR(space.x(0.2), 193.0, 1e-9);
+    EXPECT_NEAR(space.y(600.0), 282.4, 0.05);
+    EXPECT_NEAR(space.y(700.0), 427.1, 0.05);
+    // The liquid alloy: x(Sn) = 0.2 at 600 and 700 K, and nothing of it at x = 0.6.
+    EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(600.0), 2));
+    EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(700.0), 2));
+    EXPECT_FALSE(im.ink_near(space.x(0.6), space.y(600.0), 3));
+
+    // The table of the same graph: a row only where the liquid exists.
+    const std::vector<std::vector<double>> rows = comma_table(read_file(cwd.path() / "liq1.gtb"), "\"mole fracti");
+    ASSERT_GE(rows.size(), 10u);
+    double x_before = 1.0, t_before = 0.0;
+    for (const std::vector<double>& row : rows) {
+        ASSERT_EQ(row.size(), 2u);
+        const double x = row[0], t = row[1];
+        SCOPED_TRACE(t);
+        EXPECT_GE(t, 460.0);
+        EXPECT_GT(t, t_before);
+        // The liquid grows richer in Pb as the alloy melts, until it is the whole alloy.
+        EXPECT_LE(x, x_before + 1e-9);
+        if (t >= 570.0) {
+            EXPECT_NEAR(x, 0.2, 1e-6);
+        }
+        EXPECT_GE(x, 0.2 - 1e-6);
+        x_before = x;
+        t_before = t;
+    }
+    EXPECT_NEAR(rows.back()[1], 700.0, 1e-9);
+    // The drawn liquidus passes through the tabulated point of its lowest temperature.
+    EXPECT_TRUE(im.ink_near(space.x(rows.front()[0]), space.y(rows.front()[1]), 2));
+
+    // The second graph: the mole fractions of Pb and Sn in the liquid add up to 1.
+    const std::vector<std::vector<double>> fractions =
+        comma_table(read_file(cwd.path() / "FRACTIONS.GTB"), "\"T/K\",\"Pb\",\"Sn\"");
+    ASSERT_EQ(fractions.size(), 41u);
+    std::size_t defined = 0;
+    for (const std::vector<double>& row : fractions) {
+        ASSERT_EQ(row.size(), 3u);
+        if (std::isnan(row[1]) || std::isnan(row[2])) continue;
+        ++defined;
+        EXPECT_NEAR(row[1] + row[2], 1.0, 1e-6) << row[0];
+    }
+    EXPECT_EQ(defined, rows.size());
+}
+
 TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
     TempFolder cwd;
     const std::string out = run_macro(cwd, "pbsn_experiment.mac");
@@ -239,4 +328,174 @@ TEST(BundledMacros, TheActivityOfTinComparedWithItsExperiment) {
     // from the functions of pbsn.loa at 700 K.
     EXPECT_TRUE(contains(out, " INITIAL  STATE  ENTHALPY   = undefined\n")) << out;
     EXPECT_TRUE(contains(out, " EQUILIBRIUM STATE ENTHALPY =       18749.00")) << out;
+}
+
+/// The words of LINE.
+std::vector<std::string> words_of(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+TEST(BundledMacros, TheBinaryDiagramOfPbSnIsMappedDrawnAndStored) {
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    run_macro(cwd, "pbsn_binary.mac");
+    ASSERT_TRUE(fs::exists(cwd.path() / "pbsn_binary.mpi"));
+    EXPECT_EQ(read_file(cwd.path() / "count.rep"), " 0\n 1\n");
+    const std::string log = read_file(cwd.path() / "kv1.log");
+    EXPECT_TRUE(contains(log, "\n;Binary Starting compositions and temperature used\n")) << log;
+    EXPECT_TRUE(contains(log, "\n;set n( ) 0.7000000000   0.3000000000 temperature   500.000000 !\n")) << log;
+
+    // The invariants file: the melting point of Pb, the eutectic and the
+    // melting point of Sn, against the unaries and the three-phase
+    // equilibrium solved by hand.
+    const hand::Eutectic e = hand::pbsn_eutectic();
+    const std::vector<std::string> inv = kv::test::lines_of(read_file(cwd.path() / "pbsn_binary1.inv"));
+    ASSERT_EQ(inv.size(), 5u);
+    EXPECT_EQ(inv[0].substr(0, 5), "Pb-Sn");
+    EXPECT_EQ(inv[1], "Transformation Temperatures(K), Phases and Compositions");
+    std::vector<std::string> w = words_of(inv[2]);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_NEAR(std::stod(w[0]), hand::pb_melting(), 0.01);
+    EXPECT_EQ(inv[2].substr(9), "  LIQUID FCC_A1");
+    w = words_of(inv[3]);
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_NEAR(std::stod(w[0]), e.t, 0.01);
+    EXPECT_EQ(inv[3].substr(9, 24), "  LIQUID FCC_A1 BCT_A5  ");
+    EXPECT_NEAR(std::stod(w[4]), e.liquid, 5e-4);
+    EXPECT_NEAR(std::stod(w[5]), e.fcc, 5e-4);
+    EXPECT_NEAR(std::stod(w[6]), e.bct, 5e-4);
+    EXPECT_EQ(inv[3].substr(inv[3].size() - 3), "  *");
+    w = words_of(inv[4]);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_NEAR(std::stod(w[0]), hand::sn_melting(), 0.01);
+    EXPECT_EQ(inv[4].substr(9), "  LIQUID BCT_A5");
+
+    // The results file: its head, the start point, the components, the unit
+    // and the range, then the boundaries from the Pb melting point to the
+    // Sn melting point.
+    const std::vector<std::string> nbr = kv::test::lines_of(read_file(cwd.path() / "pbsn_binary1.nbr"));
+    ASSERT_GT(nbr.size(), 100u);
+    EXPECT_TRUE(nbr[0].starts_with("Log file  "));
+    EXPECT_TRUE(contains(nbr[1], "pbsn_binary.mpi"));
+    EXPECT_EQ(nbr[2].substr(0, 12), "Pressure 1E5");
+    EXPECT_EQ(nbr[3], "Starting composition  0.7000000000   0.3000000000");
+    EXPECT_EQ(nbr[4], "Pb    2.07200000000000E-001");
+    EXPECT_EQ(nbr[5], "Sn    1.18710000000000E-001");
+    EXPECT_EQ(nbr[6], " 2");
+    EXPECT_EQ(words_of(nbr[7]).size(), 2u);
+    EXPECT_EQ(std::stod(words_of(nbr[7])[0]), 300.0);
+    EXPECT_EQ(std::stod(words_of(nbr[7])[1]), 700.0);
+    w = words_of(nbr[8]);
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_NEAR(std::stod(w[0]), hand::pb_melting(), 0.01);
+    EXPECT_EQ(w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5] + " " + w[6],
+              "1.000000 LIQUID 1.000000 FCC_A1 -1234567.89012 -1234567.89012");
+    std::size_t last = nbr.size() - 1;
+    while (last > 8 && contains(nbr[last], "XXXXXXXXXX")) --last;
+    w = words_of(nbr[last]);
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_NEAR(std::stod(w[0]), hand::sn_melting(), 0.01);
+    EXPECT_EQ(w[1] + " " + w[2] + " " + w[3] + " " + w[4], "0.000000 LIQUID 0.000000 BCT_A5");
+
+    // The diagram, rendered by Ghostscript: ink on the liquidus and solidus at
+    // 550 K, on the solvus at 400 K, on the tin-side liquidus at 480 K and on
+    // the eutectic line, each from the common tangents solved by hand; none
+    // inside the single- and two-phase fields.
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const fs::path png = fs::current_path() / "binary_map_pbsn.png";
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "pbsn.ppm");
+    ASSERT_TRUE(page.any_ink());
+    const auto ink = [&](double x, double t, int r) {
+        return page.ink_at_device(0.2 + x * (0.98211 - 0.2), 0.1459 + (t - 300.0) / 400.0 * (0.93342 - 0.1459), r);
+    };
+    const auto [solidus, liquidus] = hand::common_tangent(hand::FCC_PHASE, hand::LIQUID_PHASE, 550.0, 0.13, 0.26);
+    const auto [fcc_400, bct_400] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 400.0, 0.15, 0.99);
+    const auto [liquid_480, bct_480] = hand::common_tangent(hand::LIQUID_PHASE, hand::BCT_PHASE, 480.0, 0.89, 0.98);
+    EXPECT_NEAR(liquidus, 0.2559, 1e-4);
+    EXPECT_NEAR(solidus, 0.1271, 1e-4);
+    EXPECT_NEAR(fcc_400, 0.1531, 1e-4);
+    EXPECT_NEAR(bct_400, 0.9867, 1e-4);
+    EXPECT_NEAR(liquid_480, 0.8883, 1e-4);
+    for (const auto& [x, t] : {std::pair{liquidus, 550.0}, std::pair{solidus, 550.0}, std::pair{fcc_400, 400.0},
+                               std::pair{bct_400, 400.0}, std::pair{liquid_480, 480.0}, std::pair{0.6, e.t}})
+        EXPECT_TRUE(ink(x, t, 2)) << x << " " << t;
+    for (const auto& [x, t] : {std::pair{0.19, 550.0}, std::pair{0.5, 650.0}, std::pair{0.6, 400.0}})
+        EXPECT_FALSE(ink(x, t, 2)) << x << " " << t;
+    // The column of transformation temperatures, in the order found.
+    const std::string eps = read_file(plots[0]);
+    std::vector<double> column;
+    const std::regex number(R"(\[ \[\((\d+\.\d\d)\) )");
+    for (auto m = std::sregex_iterator(eps.begin(), eps.end(), number); m != std::sregex_iterator(); ++m)
+        column.push_back(std::stod((*m)[1].str()));
+    ASSERT_EQ(column.size(), 3u);
+    EXPECT_NEAR(column[0], hand::pb_melting(), 0.02);
+    EXPECT_NEAR(column[1], e.t, 0.02);
+    EXPECT_NEAR(column[2], hand::sn_melting(), 0.02);
+}
+
+/// The lines of LISTING under the line HEADING after FROM, up to the next
+/// empty line; FROM moves past them.
+std::vector<std::string> rows_under(const std::vector<std::string>& listing, const std::string& heading,
+                                    std::size_t& from) {
+    while (from < listing.size() && listing[from] != heading) ++from;
+    std::vector<std::string> rows;
+    for (++from; from < listing.size() && !listing[from].empty(); ++from) rows.push_back(listing[from]);
+    return rows;
+}
+
+TEST(BundledMacros, TheGibbsCurvesOfPbSnAreTabulatedPhaseByPhase) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_gibbs.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "WARNING/ERRORS HAVE BEEN DETECTED")) << out;
+    const std::vector<std::string> listing = lines_of(read_file(cwd.path() / "def.mpr"));
+    std::size_t at = 0;
+    while (at < listing.size() && listing[at] != "THERMODYNAMIC FUNCTIONS FOR SOLUTION PHASES") ++at;
+    ASSERT_LT(at, listing.size());
+    const std::string energies = " X(2)        G         G(1)       G(2)        H         H(1)       H(2)";
+    const std::string entropies = " X(2)       S         S(1)      S(2)     A(1)      A(2)    GAMMA(1)  GAMMA(2)";
+    const std::string excesses = " X(2)        GE       GE(1)      GE(2)        SE        SE(1)      SE(2)";
+    // One table of 101 rows per phase, in phase order, its S and GE tables after it.
+    for (const char* phase : {"LIQUID", "BCT_A5", "FCC_A1"}) {
+        SCOPED_TRACE(phase);
+        while (at < listing.size() && listing[at] != std::string(" ") + phase) ++at;
+        ASSERT_LT(at + 1, listing.size());
+        EXPECT_EQ(listing[at + 1], energies);
+        for (const std::string* heading : {&energies, &entropies, &excesses}) {
+            const std::vector<std::string> rows = rows_under(listing, *heading, at);
+            ASSERT_EQ(rows.size(), 101u);
+            EXPECT_EQ(rows.front().substr(0, 6), " 0.000");
+            EXPECT_EQ(rows[50].substr(0, 6), " 0.500");
+            EXPECT_EQ(rows.back().substr(0, 6), " 1.000");
+            if (std::string(phase) == "LIQUID" && heading == &energies) {
+                EXPECT_EQ(rows[50].substr(0, 39), " 0.500   -31551.0   -34493.5   -28608.5");
+            }
+        }
+    }
+}
+
+TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) {
+    TempFolder cwd;
+    write_file(cwd.path() / "curves.mac", "Access\n"
+                                          "Define System 'Pb,Sn' Source PBSN Save\n"
+                                          "Write_Data_File\n"
+                                          "Return\n"
+                                          "Gibbs_Curves\n"
+                                          "Define Data 'def.mpi' !\n"
+                                          "Compute Stages_Required Stage_1_And_2 Print_Level Quiet !\n"
+                                          "Plot\n"
+                                          "Return\n"
+                                          "Exit\n");
+    const std::string out = run_macro(cwd, "curves.mac");
+    EXPECT_TRUE(contains(out, "NEWGPL: the temperature is undefined or below 1 K")) << out;
+    EXPECT_TRUE(contains(out, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST")) << out;
+    EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "THERMODYNAMIC FUNCTIONS"));
 }

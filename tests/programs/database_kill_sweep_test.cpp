@@ -1,5 +1,7 @@
 // The loader tool killed before each of its file changes, as a user's kill
-// or a crash would stop it (the file layer's test seam, KV_TEST_FILE_FAULT):
+// or a crash would stop it (the file layer's test seam, KV_TEST_FILE_FAULT,
+// which only the crash tests' build of the tool reads: built with the CMake
+// option KV_CRASH_TESTS, as scripts/test.sh builds; skipped otherwise):
 // after every stop the database opens, the index look-up the search uses
 // finds every dataset the index lists with the values loaded before, the
 // alias file passes its hash check, and running the same load again gives
@@ -35,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string TOOL = std::string(KV_BIN_DIR) + "/kv_load_database";
+const std::string TOOL = std::string(KV_BIN_DIR) + "/kv_load_database_crash_test";
 /// Children run at once.
 constexpr int PARALLEL_RUNS = 8;
 
@@ -233,6 +235,9 @@ fs::path sweep_root() {
 class KillSweep : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef KV_CRASH_TESTS
+        GTEST_SKIP() << "the crash tests' loader is built with -DKV_CRASH_TESTS=ON";
+#endif
         root_ = sweep_root();
         ASSERT_FALSE(root_.empty());
         ASSERT_TRUE(fs::exists(TOOL));

@@ -76,6 +76,18 @@ TEST_F(LoaderTool, SaysHowManyDatasetsLoadedAndFailsWhenNone) {
     EXPECT_NE(r.out.find("datasets loaded: 2, refused: 0"), std::string::npos) << r.out;
 }
 
+TEST_F(LoaderTool, TheShippedToolIgnoresTheFaultVariableOfTheCrashTests) {
+    write("two.loa", TWO);
+    for (const char* fault : {"stop:1", "tear:2", "fail:1"}) {
+        SCOPED_TRACE(fault);
+        fs::remove(at("two.inxx"));
+        fs::remove(at("two.dbsx"));
+        const RunResult r = run_program(TOOL, {"two.loa", "two"}, dir_.path(), {{"KV_TEST_FILE_FAULT", fault}}, "");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("datasets loaded: 2, refused: 0"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(LoaderTool, DuplicatesTakeThePresetAnswerAndWithoutOneAreRefused) {
     write("two.loa", TWO);
     ASSERT_EQ(run({"two.loa", "db"}).status, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -347,7 +348,15 @@ TEST_F(ActionLog, TheCalculationLinesReplayInTheConsoleProgram) {
     EXPECT_EQ(count("Phase FCC_A1"), 0);
     EXPECT_EQ(count("0.700000E+00 0.145040E+00"), 1);  // Pb: amount, mass
     EXPECT_EQ(count("0.300000E+00 0.356130E-01"), 1);  // Sn
-    // The binary and ternary blocks reached the calculations of their modules.
-    EXPECT_EQ(count("NBINRY"), 1);
+    // The binary and ternary blocks reached the calculations of their modules:
+    // the binary run (started from the cursor, which a macro answers with
+    // "A") left its results file with the dialog's range, 300 to 2000 K.
+    const std::vector<std::string> nbr = kv::test::lines_of(kv::test::read_file(dir / "pbsn1.nbr"));
+    ASSERT_EQ(nbr.size(), 7u) << run.out;
+    std::istringstream range(nbr.back());
+    double low = 0.0, high = 0.0;
+    range >> low >> high;
+    EXPECT_EQ(low, 300.0);
+    EXPECT_EQ(high, 2000.0);
     EXPECT_EQ(count("TERNRY"), 1);
 }

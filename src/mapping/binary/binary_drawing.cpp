@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/units_dates.h"
-#include "mapping/binary/binary_run_state.h"
+#include "mapping/binary/binary_run.h"
 #include "modules/calculation/module_state.h"
 #include "plot/binary_frame.h"
 #include "plot/diagram_frame.h"
@@ -35,13 +35,13 @@ void TLPLOT(const float& XA1, const float& XA2, const float& XB1, const float& X
 }
 
 void DRAW_RUN_FRAME(float t_low, float t_high) {
-    BINARY_RUN_STATE& rs = binary_run_state();
+    BINARY_RUN& rs = binary_run();
     const MODULE_STATE& m = module_state();
     binary_frame().DATA_FILE_NAME = m.SECOND_FILE_NAME;
     const float x_left = 0.0f, x_right = 1.0f;
-    const std::int32_t layout = 0, calculated = 1, data_switch = 1;
-    PLOTNB(x_left, x_right, t_low, t_high, m.EXPERIMENT_PLOT_FILE_NAME.sub(1, 20), layout, calculated, data_switch,
-           rs.NBR_FILE_NAME.view());
+    // No data file of its own: only key-text lines of the graph settings are drawn.
+    const std::int32_t layout = 0, calculated = 1, data_switch = 0;
+    PLOTNB(x_left, x_right, t_low, t_high, "", layout, calculated, data_switch, rs.NBR_FILE_NAME.view());
     CLIPON(0);
     CTRSIZ(0.4f);
     rs.AXIS_LOW = t_low;
@@ -50,7 +50,7 @@ void DRAW_RUN_FRAME(float t_low, float t_high) {
 }
 
 void TEMPERATURE_LABEL(const float& TL) {
-    BINARY_RUN_STATE& rs = binary_run_state();
+    BINARY_RUN& rs = binary_run();
     CTRSIZ(0.4f);
     CLIPON(1);
     const std::int32_t k = ++rs.TEMPERATURE_COLUMN_COUNTER;

@@ -25,11 +25,11 @@ void TLPLOT(const float& XA1, const float& XA2, const float& XB1, const float& X
 
 /// The frame of a mapping run (composition 0 to 1, the temperature axis
 /// T_LOW..T_HIGH in the user's unit, as put in order by the frame): PLOTNB
-/// with layout 0 and the "Calculated" caption, the experimental-data file
-/// of the module (MODULE_STATE.EXPERIMENT_PLOT_FILE_NAME) and the results
-/// file of the run, after MODULE_STATE.SECOND_FILE_NAME has become the
-/// caption's data file (BINARY_FRAME.MASS_FRACTIONS is the run's to set);
-/// then clipping at the plot space, size 0.4, the temperature column at 4.
+/// with layout 0, the "Calculated" caption naming the results file of the
+/// run, no data file and the data switch 0, after
+/// MODULE_STATE.SECOND_FILE_NAME has become the caption's data file
+/// (BINARY_FRAME.MASS_FRACTIONS is the run's to set); then clipping at the
+/// plot space, size 0.4, the temperature column at 4.
 void DRAW_RUN_FRAME(float t_low, float t_high);
 
 /// The next entry of the temperature column: TL (K) in the user's unit with

@@ -14,7 +14,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "mapping/binary/binary_run_state.h"
+#include "mapping/binary/binary_run.h"
 #include "mapping/run_counter.h"
 #include "modules/calculation/module_state.h"
 #include "plot/binary_frame.h"
@@ -211,8 +211,8 @@ void write_compound_label(int unit, float x, float t, std::string_view name) {
 }
 
 bool OPEN_BINARY_RUN_FILES() {
-    BINARY_RUN_STATE& rs = binary_run_state();
-    rs = BINARY_RUN_STATE{};
+    BINARY_RUN& rs = binary_run();
+    reset_binary_run();
     const COMMAND_STATE& cs = command_state();
     std::string base = SIMFIL(module_state().SECOND_FILE_NAME.view()).trimmed_str();
     if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
@@ -246,7 +246,7 @@ bool OPEN_BINARY_RUN_FILES() {
 }
 
 void CLOSE_BINARY_RUN_FILES() {
-    BINARY_RUN_STATE& rs = binary_run_state();
+    BINARY_RUN& rs = binary_run();
     close_unit(rs.NBR_UNIT);
     close_unit(rs.INV_UNIT);
     close_unit(rs.SCRT1_UNIT);

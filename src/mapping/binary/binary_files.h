@@ -94,8 +94,8 @@ void write_phase_field_label(int unit, int count, float x, float t, std::string_
 /// with the angle 90.0 and the trimmed NAME.
 void write_compound_label(int unit, float x, float t, std::string_view name);
 
-/// Opens the files of a run and keeps their units and names in
-/// a fresh BINARY_RUN_STATE (record counter 1): steps the binary counter of
+/// Opens the files of a run and keeps their units and names in a fresh run
+/// state (reset_binary_run: record counter 1): steps the binary counter of
 /// "count.rep" and names the results after the system data file
 /// (MODULE_STATE.SECOND_FILE_NAME without its folder and its last "." part)
 /// and the counter, in the working folder; opens the ".nbr" file ("SU"),

@@ -2,7 +2,15 @@
 
 #include <memory>
 
+#include "frame/command_state.h"
+
 namespace kv {
+
+namespace {
+
+BinaryRunHook g_hook = nullptr;
+
+}  // namespace
 
 BINARY_RUN& binary_run() {
     static BINARY_RUN instance;
@@ -14,6 +22,14 @@ void reset_binary_run() {
     std::destroy_at(&r);
     std::construct_at(&r);
 }
+
+void set_binary_run_hook(BinaryRunHook hook) { g_hook = hook; }
+
+void binary_run_event(BinaryRunEvent event) {
+    if (g_hook != nullptr) g_hook(event, binary_run());
+}
+
+bool abort_requested() { return is_true(command_state().ABORT_FLAG.load(std::memory_order_relaxed)); }
 
 bool mass_fraction_diagram() { return binary_run().COMPOSITION_UNIT == MASS_FRACTION_UNIT; }
 

@@ -38,6 +38,10 @@ SavedSearchSettings::SavedSearchSettings(Temperature temperature) : temperature_
     component_class_.resize(static_cast<std::size_t>(columns));
     for (int c = 1; c <= columns; ++c)
         component_class_[static_cast<std::size_t>(c - 1)] = sd.COMPONENT_CLASS(static_cast<std::size_t>(c));
+    const int species = std::clamp(sd.NUMBER_OF_SPECIES, 0, SYSTEM_DEFINITION::MAX_SPECIES);
+    species_class_.resize(static_cast<std::size_t>(species));
+    for (int s = 1; s <= species; ++s)
+        species_class_[static_cast<std::size_t>(s - 1)] = sd.SPECIES_CLASS(static_cast<std::size_t>(s));
     result_count_ = as.NUMBER_OF_PHASES;
     const int names = std::clamp(result_count_, 0, ACTIVE_SYSTEM::MAX_PHASES);
     result_names_.resize(static_cast<std::size_t>(names));
@@ -56,6 +60,7 @@ SavedSearchSettings::~SavedSearchSettings() {
         sd.PHASE_CLASS(p + 1) = phase_class_[p];
         sd.PHASE_MISC(p + 1) = phase_misc_[p];
     }
+    for (std::size_t s = 0; s < species_class_.size(); ++s) sd.SPECIES_CLASS(s + 1) = species_class_[s];
     mark_phase_map_stale();
     restore_component_classes();
     as.NUMBER_OF_PHASES = result_count_;

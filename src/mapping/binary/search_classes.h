@@ -15,13 +15,14 @@ namespace kv {
 
 /// Keeps, from its construction on, the class and the miscibility-gap count
 /// of every phase, the class of every component (every column of the
-/// stoichiometry table), the count and the names of the result phase list
-/// and the temperature of the calculation (both copies that SET_TEMPERATURE
-/// writes, with the length of the temperature list). When it goes out of scope, on
-/// every way out of its owner, it puts them back (the temperature unless
-/// told to keep the last one) and clears both start-point switches. The
-/// amounts, the presence entries and all other results stay as the last
-/// calculation left them. Guards nest: each keeps its own copy.
+/// stoichiometry table) and of every species, the count and the names of
+/// the result phase list and the temperature of the calculation (both
+/// copies that SET_TEMPERATURE writes, with the length of the temperature
+/// list). When it goes out of scope, on every way out of its owner, it puts
+/// them back (the temperature unless told to keep the last one) and clears
+/// both start-point switches. The amounts, the presence entries and all
+/// other results stay as the last calculation left them. Guards nest: each
+/// keeps its own copy.
 class SavedSearchSettings {
 public:
     enum class Temperature { RESTORE, KEEP_LAST };
@@ -38,6 +39,7 @@ private:
     std::vector<std::int32_t> phase_class_;
     std::vector<std::int32_t> phase_misc_;
     std::vector<std::int32_t> component_class_;
+    std::vector<std::int32_t> species_class_;
     std::vector<FText<80>> result_names_;
     std::int32_t result_count_ = 0;
     // The temperature the next calculation uses (SET_TEMPERATURE's copies).

@@ -2,6 +2,7 @@
 // miscibility-gap counts, the temperature and pressure condition classes
 // and the constraint values and references of the components, changed on
 // working copies and committed together by its commit word.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ constexpr int BAD_REFERENCE = 7067;
 
 /// Markers of entry 0: every object of the kind normal, or absent.
 constexpr int ALL_NORMAL = 12345;
+/// Reference codes below minus this name a species: -10000 less its number.
+constexpr int SPECIES_REFERENCE_BASE = 10000;
 constexpr int ALL_ABSENT = -12345;
 /// Sentinel of the class table: the pair is refused with this code.
 struct ClassOf {
@@ -172,8 +175,10 @@ void class_subcommand(int sub, Classes& w, std::string_view prompt) {
         const MenuAnswer a = read_menu_answer(menu);
         if (a.is_number()) {
             const ClassOf c = class_of(sub, SPECIES);
+            std::int32_t n = 0;
             if (c.error != 0) fail(c.error);
-            else set_species(w, static_cast<int>(a.value), c.value);
+            else if (!integer_in_range(a.value, 1, system_definition().NUMBER_OF_SPECIES, n)) fail(BAD_SPECIES);
+            else set_species(w, n, c.value);
         } else if (a.is_text()) {
             const ClassOf c = class_of(sub, SPECIES);
             if (a.text.find('<') == std::string::npos) {
@@ -229,9 +234,9 @@ void miscibility(Classes& w, std::int32_t bracketed, std::string_view argument, 
     for (;;) {
         const MenuAnswer a = read_menu_answer(menu);
         if (a.is_number()) {
-            const int n = static_cast<int>(a.value);
+            std::int32_t n = 0;
             // A count of 13 has no miscibility code (at most 12): refused as the others.
-            if (a.value == n && (n == 1 || n == 2 || n == 3 || n == 11 || n == 12)) {
+            if (integer_in_range(a.value, 1, 12, n) && a.value == n && (n == 1 || n == 2 || n == 3 || n == 11 || n == 12)) {
                 w.phases[static_cast<std::size_t>(p)] = -n;
                 return;
             }
@@ -288,14 +293,21 @@ void constraint_reference(std::int32_t bracketed, std::string_view argument, std
     double value = 0.0;
     FText<60> arg;
     SGUSND(menu.prompt.view(), menu.number, KeywordList(keys), np + menu.k, 0, 0, item, kind, text, value, bracket, arg);
-    int v = 0;
+    std::int32_t v = 0;
+    // The lowest code names the last species (-10000 less its number).
+    const std::int32_t lowest = -SPECIES_REFERENCE_BASE - s.NUMBER_OF_SPECIES;
     if (kind == READ_QUOTED_TEXT) return fail(TEXT_NOT_WANTED);
-    if (kind == READ_NUMBER) v = static_cast<int>(value);
-    else if (item >= 1 && item <= np) v = item;
-    else if (item == np + 1) v = 0;
-    else return;
+    if (kind == READ_NUMBER) {
+        if (!integer_in_range(value, lowest, std::numeric_limits<std::int32_t>::max(), v)) return fail(BAD_REFERENCE);
+    } else if (item >= 1 && item <= np) {
+        v = item;
+    } else if (item == np + 1) {
+        v = 0;
+    } else {
+        return;
+    }
     if (cs.MODULE_NUMBER != ASSESSMENT_MODULE_17 && v != 0) {
-        bool allowed = v == -1000 || v == -1500 || v < -10000 || (v < 0 && v >= -np);
+        bool allowed = v == -1000 || v == -1500 || v < -SPECIES_REFERENCE_BASE || (v < 0 && v >= -np);
         if (v >= 1 && v <= np) {
             const int model = s.PHASE_MODEL_NUMBER(static_cast<std::size_t>(v));
             allowed = (model >= 1 && model <= 5) || model == 14 || model == 19 || model == 22;

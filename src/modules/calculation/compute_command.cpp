@@ -3,6 +3,8 @@
 // the module; item 11 writes the system data file of the searched system;
 // items 10, 15 and 16 go to the graph commands; item 9 toggles the
 // upper-case formula switch and item 14 starts a new plot file.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "database/chosen_databases.h"
@@ -13,6 +15,7 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/module_menu.h"
+#include "frame/number_text.h"
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
@@ -138,7 +141,14 @@ void edit(int item, const ModuleMenu& menu, Settings& s, MODULE_WORK& work) {
                 s.print_level = (e >= 11 && e <= 18) ? 10 * (e - 11) + 9 : e - 7;
             break;
         case MESSAGE_LEVEL:
-            if (number_or_word(MESSAGE_LEVEL_MENU, prompt, v, word)) s.message_level = static_cast<int>(v + 0.5);
+            if (number_or_word(MESSAGE_LEVEL_MENU, prompt, v, word)) {
+                std::int32_t level = 0;
+                if (integer_in_range(v + 0.5, -std::numeric_limits<std::int32_t>::max(),
+                                     std::numeric_limits<std::int32_t>::max(), level))
+                    s.message_level = level;
+                else
+                    show_message_line(NUMBER_FOR_ENTRY);
+            }
             break;
         case FIRST_REAL:
             if (number_or_word(FIRST_REAL_MENU, prompt, v, word)) s.first = v;

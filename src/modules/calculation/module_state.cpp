@@ -3,6 +3,7 @@
 #include "database/load_settings.h"
 #include "frame/command_state.h"
 #include "frame/options.h"
+#include "frame/units_dates.h"
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -35,6 +36,8 @@ void reset_module_state(int MODULE) {
     const LOGICAL assessment = m.ASSESSMENT_SWITCH;
     m = MODULE_STATE{};
     m.ASSESSMENT_SWITCH = assessment;
+    // One temperature unit for the module's listings and its diagrams.
+    unit_settings().TEMPERATURE_UNIT = m.TEMPERATURE_UNIT;
     if (MODULE == ASSESSMENT_MODULE_17) m.PARAMETER_START_VALUE.fill(0.0);
     modified_parameters().COMMITTED = 0;
 

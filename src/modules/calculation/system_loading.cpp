@@ -267,6 +267,8 @@ bool finish_definition(bool searched, MODULE_WORK& work) {
     }
     if (module == 12 || module == 13) c.PRINT_LEVEL = -3;
     if (module == 6 || module == 13) sd().INIT_POINT_OPTION = 4;
+    // A new system leaves the binary diagram mode undefined.
+    if (module == 13) m.SECOND_COMPUTE_REAL = UNDEFINED_MARK;
     if (module == 7) SET_STAGES_REQUIRED(3);
 
     const bool new_system = searched || !(m.SECOND_FILE_NAME == work.LOADED_FILE_NAME);

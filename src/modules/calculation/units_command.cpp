@@ -2,6 +2,7 @@
 // modules 3, 13 and 14, chosen on working values and stored by its commit word.
 #include "frame/command_state.h"
 #include "frame/module_menu.h"
+#include "frame/units_dates.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
 
@@ -40,7 +41,8 @@ void units_command(std::string_view prompt) {
             const int e = chosen_entry(PRESSURE_UNITS_MENU, menu.text(item));
             if (e == 1 || e == 3) pressure = e;
         } else if (item == COMMIT) {
-            if (temperature > 0) module_state().TEMPERATURE_UNIT = temperature;
+            // The module's listings and the binary diagram read one unit.
+            if (temperature > 0) module_state().TEMPERATURE_UNIT = unit_settings().TEMPERATURE_UNIT = temperature;
             if (pressure > 0) module_state().PRESSURE_UNIT = pressure;
             return;
         } else if (item > COMMIT) {

@@ -279,7 +279,15 @@ void balancing_options(std::string_view PROMPT) {
         if (!open_menu(SPECIES_ANSWER_MENU, m.text(2), v)) return;
         for (;;) {
             const MenuAnswer a = read_menu_answer_single(v);
-            if (a.kind == READ_NUMBER) species = static_cast<std::int32_t>(static_cast<float>(a.value) + 0.0002f);
+            if (a.kind == READ_NUMBER) {
+                // A substance of an equation: 1 to its most substances.
+                std::int32_t n = 0;
+                if (!integer_in_range(static_cast<float>(a.value) + 0.0002f, 1, TABLES_MODULE::MAX_SUBSTANCES, n)) {
+                    show_message(NOT_A_SUBSTANCE_OF_THE_EQUATION);
+                    return;
+                }
+                species = n;
+            }
             if (a.kind != READ_QUOTED_TEXT) return;
             show_message(NUMBER_EXPECTED);
         }

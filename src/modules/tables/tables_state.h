@@ -57,6 +57,7 @@ constexpr int ITEM_MARKED_UNAVAILABLE = 2640;
 constexpr int ITEM_EXPECTED = 3020;
 constexpr int NUMBER_EXPECTED = 3022;
 constexpr int TEXT_EXPECTED = 3024;
+constexpr int NOT_A_SUBSTANCE_OF_THE_EQUATION = 3026;
 constexpr int RANGE_END_PROMPT = 3030;
 constexpr int RANGE_STEP_PROMPT = 3032;
 constexpr int RANGE_AGAINST_STEP = 3034;

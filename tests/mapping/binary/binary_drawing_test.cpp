@@ -90,11 +90,11 @@ TEST_F(BinaryDrawing, TheTemperatureColumnStepsDownAFortiethAndStopsAfter33) {
     module_state().SECOND_FILE_NAME = "pbsn.mpi";
     const Drawing d = recorded([] {
         DRAW_RUN_FRAME(1300.0f, 300.0f);  // put in order by the frame
-        EXPECT_EQ(binary_run_state().TEMPERATURE_COLUMN_COUNTER, 4);
+        EXPECT_EQ(binary_run().TEMPERATURE_COLUMN_COUNTER, 4);
         EXPECT_EQ(mod_graphics().CLIP_MODE, 0);
         EXPECT_EQ(mod_graphics().CTRSIZ_FACTOR, 0.4f);
         for (int k = 0; k < 34; ++k) TEMPERATURE_LABEL(1000.5f);
-        EXPECT_EQ(binary_run_state().TEMPERATURE_COLUMN_COUNTER, 38);
+        EXPECT_EQ(binary_run().TEMPERATURE_COLUMN_COUNTER, 38);
         EXPECT_EQ(mod_graphics().CLIP_MODE, 0);
     });
     std::vector<float> column;
@@ -157,7 +157,7 @@ TEST_F(BinaryDrawing, APureComponentStartJoinsThePairNearerTheComponentToItsMelt
 
 TEST_F(BinaryDrawing, APbSnDiagramRendersWithItsTieLineAndCaption) {
     module_state().SECOND_FILE_NAME = "pbsn.mpi";
-    binary_run_state().NBR_FILE_NAME = "pbsn1.nbr";
+    binary_run().NBR_FILE_NAME = "pbsn1.nbr";
     start_plot_file(5);
     const std::string eps = plot_file.string();
     DRAW_RUN_FRAME(300.0f, 700.0f);

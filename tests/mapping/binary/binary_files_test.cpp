@@ -71,7 +71,7 @@ TEST_F(BinaryFiles, RunFilesAreNamedAfterTheDataFileAndTheSteppedBinaryCounter) 
         if (c.count_before) write_file(dir / "count.rep", c.count_before);
         module_state().SECOND_FILE_NAME = c.data_file;
         ASSERT_TRUE(OPEN_BINARY_RUN_FILES());
-        const BINARY_RUN_STATE& rs = binary_run_state();
+        const BINARY_RUN& rs = binary_run();
         EXPECT_EQ(rs.RECORD_COUNTER, 1);
         EXPECT_TRUE(rs.NBR_FILE_NAME.trimmed().ends_with(std::string(c.results) + ".nbr"));
         EXPECT_EQ(read_file(dir / "count.rep"), c.count_after);
@@ -107,7 +107,7 @@ TEST_F(BinaryFiles, AFileThatDoesNotOpenClosesTheOthersAndKeepsTheErrorCode) {
         EXPECT_EQ(command_state().ERROR_CODE, FILE_OPEN_FAILED);
         EXPECT_EQ(read_file(dir / "count.rep"), c.count_after);
         EXPECT_TRUE(open_units().empty());
-        const BINARY_RUN_STATE& rs = binary_run_state();
+        const BINARY_RUN& rs = binary_run();
         EXPECT_EQ(rs.NBR_UNIT + rs.INV_UNIT + rs.SCRT1_UNIT + rs.SCRT2_UNIT, 0);
         std::filesystem::remove(dir / c.blocked);
         std::filesystem::remove(dir / "fecr17.nbr");

@@ -18,7 +18,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
-#include "mapping/binary/binary_run_state.h"
+#include "mapping/binary/binary_run.h"
 #include "modules/calculation/module_state.h"
 #include "plot/binary_frame.h"
 #include "plot/plot_test_support.h"
@@ -60,7 +60,7 @@ protected:
         reset_active_system();
         reset_calculation_conditions();
         module_state() = MODULE_STATE{};
-        binary_run_state() = BINARY_RUN_STATE{};
+        reset_binary_run();
         binary_frame() = BINARY_FRAME{};
         unit_settings() = UNIT_SETTINGS{};
     }

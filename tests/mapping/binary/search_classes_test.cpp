@@ -66,8 +66,10 @@ TEST_F(SearchClasses, TheGuardPutsTheClassesListAndTemperatureBack) {
             SET_PHASE_MISC(1, 2);
             write_result({{{"BCT_A5", 0.1, 0.9}}});
             SET_TEMPERATURE(612.5);
+            sd.SPECIES_CLASS(4) = 0;
             EXPECT_EQ(sd.COMPONENT_CLASS(2), 0);
         }
+        EXPECT_EQ(sd.SPECIES_CLASS(4), 1);
         if (keep) before.temperature = 612.5;
         EXPECT_EQ(settings(), before);
         EXPECT_EQ(sd.PHASE_CLASS(4), 0);

@@ -87,4 +87,32 @@ TEST_F(ClassifyCommand, ConstraintValuesAndReferencesOfComponents) {
     EXPECT_TRUE(has(lines, message(7067)));
 }
 
+// Numbers beyond what they stand for are refused with their message before
+// any cast, and change no class or reference.
+TEST_F(ClassifyCommand, NumbersBeyondTheirRangeChangeNothing) {
+    struct Case {
+        const char* command;
+        int message;
+    };
+    const Case cases[] = {
+        {"Classify Marked -2147483649 !", 7011},
+        {"Classify Marked 7 !", 7011},
+        {"Classify Miscibility(2) 3e9 !", 7039},
+        {"Classify Reference(1) 1e10 Cancel", 7067},
+        {"Classify Reference(1) -2147483648 Cancel", 7067},
+        {"Classify Reference(1) -10007 Cancel", 7067},  // -10000 less a species beyond the six
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::vector<std::string> lines = classify(c.command);
+        EXPECT_TRUE(has(lines, message(c.message)));
+        for (int i = 1; i <= 6; ++i) EXPECT_EQ(s().SPECIES_CLASS(static_cast<std::size_t>(i)), 1) << i;
+        EXPECT_EQ(s().PHASE_CLASS(2), 1);
+        EXPECT_EQ(s().REFERENCE_CODE(1), 0);
+    }
+    // The last species is a reference: -10000 less its number.
+    classify("Classify Reference(1) -10006 Cancel");
+    EXPECT_EQ(s().REFERENCE_CODE(1), -10006);
+}
+
 }  // namespace

@@ -143,6 +143,16 @@ TEST_F(ComputeCommand, ASingleCalculationAndItsSettings) {
     EXPECT_EQ(preparations(), 1);
 }
 
+TEST_F(ComputeCommand, AMessageLevelBeyondTheIntegersIsRefused) {
+    for (const char* level : {"1e300", "-3e9", "2147483648"}) {
+        SCOPED_TRACE(level);
+        const std::vector<std::string> lines = compute(
+            std::string("Set Temperature 500 N(1) 0.7 N(2) 0.3 !\nCompute Message_Level 20 Message_Level ") + level + " !");
+        EXPECT_TRUE(has(lines, message(7007)));
+        EXPECT_EQ(calculation_conditions().MESSAGE_LEVEL, 20);
+    }
+}
+
 TEST_F(ComputeCommand, AStoppedCalculationGives7065) {
     set_problem_preparation([] {
         ++test::preparations();

@@ -1,11 +1,12 @@
 // The module item Plot of module 3 on a hand-written graph file: the newest
 // file of "count.lis" plotted and tabulated through the graph-file menu,
-// the apply and leave paths, a missing or damaged count file, and the items
-// that this build does not have.
+// the apply and leave paths, a missing or damaged count file, the replot of
+// an application's result file, and the plots that this build does not have.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "mapping/application_dispatcher.h"
 #include "modules/calculation/calculation_test_support.h"
 #include "plot/device_state.h"
 #include "plot/graph_data.h"
@@ -13,6 +14,7 @@
 #include "plot/graph_state.h"
 #include "plot/hand_graph_file.h"
 #include "plot/plot_recorder.h"
+#include "shell/layer_hooks.h"
 
 using namespace kv;
 namespace fs = std::filesystem;
@@ -97,14 +99,35 @@ TEST_F(GraphCommands, WithoutACountFileOneHoldingZeroIsMade) {
     EXPECT_EQ(slurp("count.lis"), " many\n");
 }
 
-TEST_F(GraphCommands, ItemsNotInThisBuildSaySo) {
-    spit("count.lis", " 1\n");
-    const std::vector<std::string> lines = plot("Plot Title\nAbscissa");
-    // The error report (its lines wrapped).
-    EXPECT_TRUE(contains(lines, "BUILD SGMGPH: item"));
-    EXPECT_TRUE(contains(lines, "3 of the graph-file menu is not available in this build"));
-    EXPECT_TRUE(contains(lines, "abscissa menu is not available in this build"));
+TEST_F(GraphCommands, PhaseFunctionAndBinaryPlotsAreNotInThisBuild) {
+    // Module 12 plots only after good results; module 13 replots its binary diagram files.
+    const std::vector<std::string> lines = run(13, "Define Data 'def.mpi' !\nPlot Plot");
+    EXPECT_TRUE(contains(lines, "replot of a binary diagram (NBRPLT) is not")) << lines.size();
     EXPECT_EQ(pages(), 0u);
+}
+
+int g_replot_mode = 0, g_replot_level = 0, g_replots = 0;
+void replot_stand_in() {
+    ++g_replots;
+    g_replot_mode = application_dispatch().APPLICATION_RUN_MODE;
+    g_replot_level = calculation_conditions().PRINT_LEVEL;
+}
+
+TEST_F(GraphCommands, AnApplicationsResultFileIsReplottedInReplotMode) {
+    install_layer_hooks();
+    set_calculation_entry(test::preparation_only_entry);
+    clear_applications();
+    application_dispatch() = APPLICATION_DISPATCH{};
+    register_application(19, replot_stand_in);
+    g_replots = 0;
+    run(14, "Define Data 'def.mpi' !\nSet User_Var(APPLICATION_CODE) 19 !\nPlot Plot");
+    clear_applications();
+    EXPECT_EQ(g_replots, 1);
+    EXPECT_EQ(g_replot_mode, APPLICATION_REPLOT);
+    EXPECT_EQ(g_replot_level, -2);
+    EXPECT_EQ(application_dispatch().APPLICATION_RUN_MODE, APPLICATION_CALCULATE);
+    EXPECT_EQ(pages(), 0u);
+    EXPECT_TRUE(committed_equals_pending());
 }
 
 }  // namespace

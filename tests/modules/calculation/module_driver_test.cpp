@@ -8,6 +8,7 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/menus.h"
+#include "frame/units_dates.h"
 #include "modules/calculation/calculation_test_support.h"
 
 using namespace kv;
@@ -96,13 +97,18 @@ TEST_F(ModuleDriver, UnitsAreStoredOnlyByTheCommitWord) {
     run(3, "Units Temperature Celsius Pressure Pa !");
     EXPECT_EQ(module_state().TEMPERATURE_UNIT, 2);
     EXPECT_EQ(module_state().PRESSURE_UNIT, 1);
+    // The module's one temperature unit: the conversions of its diagrams read it too.
+    EXPECT_EQ(unit_settings().TEMPERATURE_UNIT, 2);
+    EXPECT_FLOAT_EQ(CTRT(26.85f), 300.0f);
     // Within one stay: leaving with Cancel keeps the units, a pressure entry 2 is not taken.
     run(3, "Units Temperature Fahrenheit !\nUnits Temperature Celsius Cancel\nUnits Pressure Bar !");
     EXPECT_EQ(module_state().TEMPERATURE_UNIT, 4);
+    EXPECT_EQ(unit_settings().TEMPERATURE_UNIT, 4);
     EXPECT_EQ(module_state().PRESSURE_UNIT, 3);
-    // Outside modules 3, 13 and 14 the command changes nothing.
+    // Outside modules 3, 13 and 14 the command changes nothing; a new stay starts in K.
     run(4, "Units");
     EXPECT_EQ(module_state().TEMPERATURE_UNIT, 1);
+    EXPECT_EQ(unit_settings().TEMPERATURE_UNIT, 1);
 }
 
 }  // namespace

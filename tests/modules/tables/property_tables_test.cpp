@@ -34,6 +34,17 @@ void expect_cell(double shown, double want) {
 
 class PropertyTables : public test::TablesTest {};
 
+TEST_F(PropertyTables, TheBalancingSubstanceIsOneAnEquationCanHold) {
+    for (const char* number : {"1e10", "-5", "0", "21"}) {
+        SCOPED_TRACE(number);
+        const std::vector<std::string> lines = run(std::string("balance species ") + number + " !");
+        EXPECT_TRUE(has(lines, message(3026)));
+        EXPECT_EQ(reaction_equation().AUTO_BALANCE_SPECIES, 1);
+    }
+    run("balance species 3 !");
+    EXPECT_EQ(reaction_equation().AUTO_BALANCE_SPECIES, 3);
+}
+
 TEST_F(PropertyTables, OneSubstanceOverTheDefaultRange) {
     const std::vector<std::string> lines = run("def equ 'X' !\ngo");
     const std::vector<std::vector<double>> rows = test::all_rows(lines);

@@ -1,0 +1,233 @@
+#include "mapping/binary/binary_edge_search.h"
+
+#include <array>
+#include <vector>
+
+#include "interface/active_state.h"
+#include "interface/boundary_sets.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "mapping/binary/binary_closing_points.h"
+#include "mapping/binary/binary_files.h"
+#include "mapping/binary/binary_start_markers.h"
+#include "mapping/binary/mapping_point.h"
+#include "mapping/binary/melting_points.h"
+#include "mapping/binary/search_classes.h"
+#include "minimiser/calculation_state.h"
+
+namespace kv {
+
+namespace {
+
+/// Close to a pure component: the fraction of the other one.
+constexpr double NEAR_PURE = 0.005;
+constexpr double TEMPERATURE_ACCURACY = 0.1;
+constexpr int TEMPERATURE_BOUNDARIES = 10;
+constexpr int COMPOSITION_BOUNDARIES = 20;
+/// The composition searches run from this fraction to 1 minus it.
+constexpr double COMPOSITION_END = 0.001;
+/// Tries below a start's temperature, each a fifth of the one before.
+constexpr int TRIES_BELOW = 5;
+constexpr std::int32_t PURE_COMPONENT_MODE = 2;
+
+/// One boundary found by a search: the phase count of the field before it,
+/// its first two phases and its temperature or composition.
+struct Boundary {
+    int count = 0;
+    PhasePair phases{};
+    double at = 0.0;
+};
+
+/// The usable boundaries 1..WANTED of the last search; none when it failed.
+std::vector<Boundary> found_boundaries(int wanted, int ierr, bool temperatures) {
+    std::vector<Boundary> found;
+    if (ierr != 0) return found;
+    for (int k = 1; k <= wanted; ++k) {
+        if (BOUNDARY_NO_OF_PHASES(k) < 1) continue;
+        Boundary b;
+        b.count = BOUNDARY_NO_OF_PHASES(k);
+        b.phases(1) = BOUNDARY_PHASE_NO(1, k);
+        b.phases(2) = BOUNDARY_PHASE_NO(2, k);
+        b.at = temperatures ? PHASE_BOUNDARY_TEMPERATURE(k) : PHASE_BOUNDARY_COMPOSITION(k);
+        found.push_back(b);
+    }
+    return found;
+}
+
+/// The temperature search at the composition X of component 2: every
+/// two-phase band between two one-phase fields becomes a start of SIDE.
+void temperature_search(double x, std::int32_t side) {
+    BINARY_RUN& r = binary_run();
+    set_point_amounts(x);
+    double t1 = r.T_LOW, t2 = r.T_HIGH, accuracy = TEMPERATURE_ACCURACY, percent = 0.0, start = 0.0, end = 0.0;
+    int wanted = TEMPERATURE_BOUNDARIES, sole = 0, ifail = 0, ierr = 0;
+    COMPUTE_BOUNDARY_TEMPERATURE(t1, t2, accuracy, wanted, sole, percent, start, end, ifail, ierr);
+    const std::vector<Boundary> b = found_boundaries(TEMPERATURE_BOUNDARIES, ierr, true);
+    for (std::size_t k = 0; k + 2 < b.size(); ++k) {
+        if (b[k].count != 1 || b[k + 1].count != 2 || b[k + 2].count != 1) continue;
+        // The boundaries come from T high downwards: the band lies below b[k].
+        const float tk = static_cast<float>(b[k].at), tk1 = static_cast<float>(b[k + 1].at);
+        const float d = tk - tk1, s0 = r.BASE_STEP;
+        PureComponentStart p;
+        p.t = s0 > d ? (tk + tk1) / 2.0f : tk - s0;
+        p.step = s0 > d ? d / 2.0f : s0;
+        p.phases = b[k + 1].phases;
+        p.side = side;
+        if (list_has_room(r.PURE_STARTS.size(), BINARY_RUN::MAX_PURE_STARTS)) r.PURE_STARTS.push_back(p);
+    }
+}
+
+/// The composition search at T (K): markers with FLAG.
+void composition_search(double t, double flag) {
+    SET_TEMPERATURE(t);
+    clear_start_point_switches();
+    double x1 = COMPOSITION_END, x2 = 1.0 - COMPOSITION_END, tolerance = COMPOSITION_END, percent = 0.0;
+    double start = 0.0, end = 0.0;
+    int wanted = COMPOSITION_BOUNDARIES, sole = 0, ifail = 0, ierr = 0;
+    COMPUTE_BOUNDARY_COMPOSITION(x1, x2, tolerance, wanted, sole, percent, start, end, ifail, ierr);
+    std::vector<int> counts;
+    std::vector<float> compositions;
+    for (const Boundary& b : found_boundaries(COMPOSITION_BOUNDARIES, ierr, false)) {
+        counts.push_back(b.count);
+        compositions.push_back(static_cast<float>(b.at));
+    }
+    add_search_markers(counts, compositions, flag);
+}
+
+/// What the search borrows of the conditions: the amounts of components 1
+/// and 2, the stored range with its step settings and the composition
+/// groups; put back exactly when it goes out of scope.
+class BorrowedConditions {
+public:
+    BorrowedConditions() : c_(calculation_conditions()) {
+        amounts_ = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2)};
+        range_ = {c_.RANGE_START, c_.RANGE_TOLERANCE, c_.RANGE_END};
+        steps_ = {c_.RANGE_POINT_COUNT, c_.RANGE_VARIABLE};
+        groups_ = {c_.NUMBER_OF_GROUPS, c_.START_GROUP, c_.END_GROUP, c_.NUMBER_OF_GROUP_STEPS};
+        names_ = c_.GROUP_NAME;
+        group_amounts_ = c_.GROUP_AMOUNT;
+    }
+    ~BorrowedConditions() {
+        c_.RANGE_START = range_[0];
+        c_.RANGE_TOLERANCE = range_[1];
+        c_.RANGE_END = range_[2];
+        c_.RANGE_POINT_COUNT = steps_[0];
+        c_.RANGE_VARIABLE = steps_[1];
+        c_.NUMBER_OF_GROUPS = groups_[0];
+        c_.START_GROUP = groups_[1];
+        c_.END_GROUP = groups_[2];
+        c_.NUMBER_OF_GROUP_STEPS = groups_[3];
+        c_.GROUP_NAME = names_;
+        c_.GROUP_AMOUNT = group_amounts_;
+        set_component_amount_for_calculation(1, amounts_[0]);
+        set_component_amount_for_calculation(2, amounts_[1]);
+    }
+    BorrowedConditions(const BorrowedConditions&) = delete;
+    BorrowedConditions& operator=(const BorrowedConditions&) = delete;
+
+private:
+    CALCULATION_CONDITIONS& c_;
+    std::array<double, 2> amounts_{};
+    std::array<double, 3> range_{};
+    std::array<std::int32_t, 2> steps_{};
+    std::array<std::int32_t, 4> groups_{};
+    decltype(CALCULATION_CONDITIONS::GROUP_NAME) names_;
+    decltype(CALCULATION_CONDITIONS::GROUP_AMOUNT) group_amounts_;
+};
+
+/// Groups "A" and "B" at the two ends of the composition searches, the
+/// range store over the composition.
+void composition_groups() {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.NUMBER_OF_GROUPS = 2;
+    c.GROUP_NAME(1) = "A";
+    c.GROUP_NAME(2) = "B";
+    for (std::size_t g = 1; g <= 2; ++g) c.GROUP_AMOUNT(g).fill(0.0);
+    SET_GROUP_COMPOSITION(1, 1, 1.0 - COMPOSITION_END);
+    SET_GROUP_COMPOSITION(1, 2, COMPOSITION_END);
+    SET_GROUP_COMPOSITION(2, 1, COMPOSITION_END);
+    SET_GROUP_COMPOSITION(2, 2, 1.0 - COMPOSITION_END);
+    c.START_GROUP = 1;
+    c.END_GROUP = 2;
+    c.RANGE_START = COMPOSITION_END;
+    c.RANGE_TOLERANCE = COMPOSITION_END;
+    c.RANGE_END = 1.0 - COMPOSITION_END;
+}
+
+/// The band of a start at its temperature (AT) and below it (BELOW): false
+/// when no try below gives two phases; the pass ends (FAILED) after a failed
+/// calculation.
+bool band_of(const PureComponentStart& p, BoundaryPair& at, PhasePair& phases, BoundaryPair& below, bool& failed) {
+    failed = false;
+    set_point_amounts(p.side == 1 ? NEAR_PURE : 1.0 - NEAR_PURE);
+    SET_TEMPERATURE(p.t);
+    clear_start_point_switches();
+    std::int32_t found = 0;
+    PointPhases list;
+    PointCompositions x;
+    BMCALC(found, list, x);
+    if ((failed = point_failed())) return false;
+    if (found != 2) return false;
+    at = {x(1), x(2), p.t};
+    phases(1) = list(1);
+    phases(2) = list(2);
+    float h = p.step / 2.0f;
+    for (int k = 1; k <= TRIES_BELOW; ++k, h /= 5.0f) {
+        SET_TEMPERATURE(p.t - h);
+        BMCALC(found, list, x);
+        if ((failed = point_failed())) return false;
+        if (found == 1) continue;
+        if (found != 2) return false;
+        below = {x(1), x(2), p.t - h};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void search_start_points() {
+    BINARY_RUN& r = binary_run();
+    r.SEARCHED = true;
+    const BorrowedConditions borrowed;
+    temperature_search(NEAR_PURE, 1);
+    temperature_search(1.0 - NEAR_PURE, 2);
+    composition_groups();
+    composition_search(r.T_LOW, MARKER_AT_LOW);
+    composition_search(r.T_HIGH, MARKER_AT_HIGH);
+}
+
+TraceOutcome trace_next_pure_start() {
+    BINARY_RUN& r = binary_run();
+    for (PureComponentStart& p : r.PURE_STARTS) {
+        if (p.side != 1 && p.side != 2) continue;
+        BoundaryPair at, below;
+        PhasePair phases;
+        bool failed = false;
+        if (!band_of(p, at, phases, below, failed)) {
+            if (failed) return TraceOutcome::PASS_ENDED;
+            continue;
+        }
+        // The bracket is the pair nearer the component; the trace runs away from it.
+        const float m = (at.x1 + at.x2) * 0.5f, m_below = (below.x1 + below.x2) * 0.5f;
+        const bool below_nearer = (m > m_below && p.side == 1) || (m_below > m && p.side == 2);
+        const BoundaryPair& bracket = below_nearer ? below : at;
+        const BoundaryPair& last = below_nearer ? at : below;
+        const std::int32_t d = below_nearer ? 1 : -1;
+        BoundaryPair end;
+        TMELT(bracket.x1, bracket.x2, phases(1), phases(2), bracket.t, end.t, r.BASE_STEP, r.COMPOUND_PHASE,
+              r.COMPOUND_COUNT, r.COMPOUND_COMPOSITION, end.x1, end.x2, 0, PURE_COMPONENT_MODE, -d);
+        if (point_failed()) return TraceOutcome::PASS_ENDED;
+        DRAW_PURE_COMPONENT_START(at, below, p.side, end);
+        write_closing_records(end.t, end.x1, end.x2, phases(1), phases(2));
+        write_inv_transformation(r.INV_UNIT, end.t, ACT_PHASE_NAME(phases(1)).view(), ACT_PHASE_NAME(phases(2)).view());
+        for (const BoundaryPair* pair : {&bracket, &last})
+            WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, pair->t, pair->x1, pair->x2, phases(1), phases(2),
+                   UNDEFINED_POTENTIAL, UNDEFINED_POTENTIAL);
+        p.side = 0;
+        return trace_from_pure_start(last, bracket, phases, d);
+    }
+    return TraceOutcome::NOTHING;
+}
+
+}  // namespace kv

@@ -1,0 +1,222 @@
+#include "minimiser/stage1_tangent_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frame/arrays.h"
+#include "interface/active_state.h"
+#include "minimiser/equilibrium_constraints.h"
+#include "minimiser/stage1_objective.h"
+#include "minimiser/stage1_results.h"
+#include "minimiser/tangent_plane.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
+/// The end members tried as starts, at most, besides the even start.
+constexpr int MAX_END_MEMBERS = 32;
+/// A start leans on its end member by this share of each other fraction.
+constexpr double START_SHARE = 1e-2;
+/// The search of one start: fractions that move by less than 1e-7, at most
+/// 60 evaluations, a dominant-eigenvalue step every fifth; a start that
+/// comes within 1e-3 of the least composition of an earlier start stops.
+constexpr TangentLimits SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 1e-3};
+/// The offered phase holds at most this share of the system's amount, and
+/// the present species give at most this share of their amounts.
+constexpr double LARGEST_OFFER = 0.1;
+constexpr double LARGEST_GIVE = 0.5;
+/// Tries of a smaller amount when the energy does not fall.
+constexpr int AMOUNT_TRIES = 12;
+
+struct CheckWork {
+    Array1<double, MAX_SPECIES> lambda{}, start{}, best{}, offered{}, gradient{}, trial{};
+    Array1<std::int32_t, MAX_SPECIES> part{};
+    TangentPhase phase{};
+    int phase_number = 0;
+};
+CheckWork& check_work() {
+    static CheckWork w;
+    return w;
+}
+
+const ACTIVE_SYSTEM& as() { return active_system(); }
+double stoichiometry(int s, int row) {
+    return as().STOICHIOMETRY(static_cast<std::size_t>(s), static_cast<std::size_t>(row));
+}
+
+/// The rows of phase K (species FIRST .. FIRST + COUNT - 1) are component
+/// rows with a potential, and added rows of type 1 that touch no other
+/// phase and give every species of a group the same coefficient (its
+/// site-ratio rows); the species potentials go into the work's LAMBDA.
+bool rows_fit(const TangentPhase& t, int N, int M, const double* XLAGR) {
+    CheckWork& w = check_work();
+    const int nc = std::clamp(as().NUMBER_OF_COMPONENTS, 0, M);
+    const int f = t.FIRST, last = t.FIRST + t.COUNT - 1;
+    for (int i = f; i <= last; ++i) w.lambda(static_cast<std::size_t>(i)) = 0.0;
+    for (int r = 1; r <= M; ++r) {
+        bool touches = false;
+        for (int i = f; i <= last && !touches; ++i) touches = stoichiometry(i, r) != 0.0;
+        if (!touches) continue;
+        const double potential = XLAGR[N + r - 1];
+        if (potential == NO_MULTIPLIER) return false;
+        if (r > nc) {
+            if (as().ROW_TYPE(static_cast<std::size_t>(r)) != 1) return false;
+            for (int s = 1; s <= N; ++s)
+                if ((s < f || s > last) && stoichiometry(s, r) != 0.0) return false;
+            for (int v = 1, g0 = f; v <= t.GROUPS; g0 += t.SIZE[v], ++v)
+                for (int i = g0 + 1; i < g0 + t.SIZE[v]; ++i)
+                    if (stoichiometry(i, r) != stoichiometry(g0, r)) return false;
+        }
+        for (int i = f; i <= last; ++i) w.lambda(static_cast<std::size_t>(i)) += stoichiometry(i, r) * potential;
+    }
+    return true;
+}
+
+/// Start number START (0 the even start, then the end members in the order
+/// of their constituents, the first group's changing fastest) into the
+/// work's START; false past the last.
+bool make_start(const TangentPhase& t, int start) {
+    CheckWork& w = check_work();
+    const int f = t.FIRST;
+    for (int i = f; i < f + t.COUNT; ++i) w.start(static_cast<std::size_t>(i)) = 1.0;
+    if (start == 0) return true;
+    int code = start - 1, members = 1;
+    for (int v = 1, g0 = f; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
+        int in_play = 0;
+        for (int i = g0; i < g0 + t.SIZE[v]; ++i) in_play += t.TAKES_PART[i - 1] != 0 ? 1 : 0;
+        if (in_play == 0) continue;
+        members *= in_play;
+        int pick = code % in_play;
+        code /= in_play;
+        for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+            if (t.TAKES_PART[i - 1] == 0) continue;
+            w.start(static_cast<std::size_t>(i)) = pick == 0 ? 1.0 : START_SHARE;
+            --pick;
+        }
+    }
+    return start <= std::min(members, MAX_END_MEMBERS);
+}
+
+}  // namespace
+
+bool stage1_tangent_check_applies() { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS == 0; }
+
+bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* XLAGR, int& OFFERED, double& VALUE) {
+    CheckWork& w = check_work();
+    const ACTIVE_SYSTEM& a = as();
+    OFFERED = 0;
+    VALUE = 0.0;
+    w.phase_number = 0;
+    int first = 1;
+    for (int k = 1; k <= P; first += a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)), ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int count = a.PHASE_SPECIES_COUNT(uk), kind = a.PHASE_TYPE_CODE(uk), model = a.PHASE_MODEL_NUMBER(uk);
+        if (LPHASE[k - 1] != 0 || (kind != 3 && kind != 5) || (model != 4 && model != 5)) continue;
+        if (first + count - 1 > N) break;
+        int in_play = 0;
+        for (int i = first; i < first + count; ++i) {
+            w.part(static_cast<std::size_t>(i)) = a.SPECIES_IN_PLAY(static_cast<std::size_t>(i)) != 0 ? 1 : 0;
+            in_play += w.part(static_cast<std::size_t>(i));
+        }
+        if (in_play < 2) continue;
+        TangentPhase t;
+        t.PHASE = k;
+        t.FIRST = first;
+        t.COUNT = count;
+        t.TAKES_PART = w.part.data();
+        if (!tangent_groups(k, model, count, t) || !rows_fit(t, N, M, XLAGR)) continue;
+        double least = 1e300;
+        TangentLimits limits = SEARCH;
+        for (int start = 0; make_start(t, start); ++start) {
+            double value = 0.0;
+            int evaluations = 0;
+            if (!least_tangent_value(t, N, w.lambda.data(), limits, w.start.data(), value, evaluations)) return false;
+            if (value < least) {
+                least = value;
+                for (int i = first; i < first + count; ++i)
+                    w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+                limits.BASIN = w.best.data();
+            }
+            if (least < OFFER_LIMIT) break;
+        }
+        if (!(least < OFFER_LIMIT) || least >= VALUE) continue;
+        OFFERED = k;
+        VALUE = least;
+        w.phase = t;
+        w.phase_number = k;
+        for (int i = first; i < first + count; ++i)
+            w.offered(static_cast<std::size_t>(i)) = w.best(static_cast<std::size_t>(i));
+    }
+    return true;
+}
+
+bool start_with_offered_phase(int N, int M, int P, const int* LPHASE, double* Y, int* IW, int LIW, double* W,
+                              int LW) {
+    CheckWork& w = check_work();
+    const ACTIVE_SYSTEM& a = as();
+    if (w.phase_number == 0) return false;
+    const TangentPhase& t = w.phase;
+    // One formula unit of the offered phase, and what it holds of each row.
+    std::vector<double> unit(static_cast<std::size_t>(t.COUNT), 0.0), d(static_cast<std::size_t>(M), 0.0);
+    double atoms = 0.0;
+    for (int v = 1, g0 = t.FIRST; v <= t.GROUPS; g0 += t.SIZE[v], ++v)
+        for (int i = g0; i < g0 + t.SIZE[v]; ++i)
+            unit[static_cast<std::size_t>(i - t.FIRST)] = t.SITES[v] * w.offered(static_cast<std::size_t>(i));
+    const int nc = std::clamp(a.NUMBER_OF_COMPONENTS, 0, M);
+    double scale = 1.0, total = 0.0;
+    for (int r = 1; r <= M; ++r) {
+        double held = 0.0;
+        for (int i = t.FIRST; i < t.FIRST + t.COUNT; ++i)
+            held += stoichiometry(i, r) * unit[static_cast<std::size_t>(i - t.FIRST)];
+        d[static_cast<std::size_t>(r - 1)] = -held;
+        const double amount = a.ROW_AMOUNT(static_cast<std::size_t>(r));
+        scale = std::max(scale, std::fabs(amount));
+        if (r <= nc) {
+            atoms += std::fabs(held);
+            total += std::fabs(amount);
+        }
+    }
+    if (!(atoms > 0.0)) return false;
+    // The present species give it, least relative to their amounts.
+    std::vector<int> donors;
+    std::vector<double> amounts, change;
+    int first = 1;
+    for (int k = 1; k <= P; first += a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)), ++k) {
+        if (LPHASE[k - 1] != 1) continue;
+        for (int i = first; i < first + a.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)) && i <= N; ++i)
+            if (a.SPECIES_IN_PLAY(static_cast<std::size_t>(i)) != 0 && Y[i - 1] > 0.0) {
+                donors.push_back(i);
+                amounts.push_back(Y[i - 1]);
+            }
+    }
+    if (donors.empty() || !least_relative_change(donors, amounts, d, scale, change)) return false;
+    double amount = LARGEST_OFFER * total / atoms;
+    for (std::size_t c = 0; c < donors.size(); ++c)
+        if (change[c] < 0.0) amount = std::min(amount, LARGEST_GIVE * amounts[c] / -change[c]);
+    // The largest of the amounts tried whose Gibbs energy lies below the result's.
+    int mode = 0;
+    double before = 0.0;
+    KV_S1FNOPT2(mode, N, Y, before, w.gradient.data(), IW, LIW, W, LW);
+    if (mode < 0) return false;
+    for (int attempt = 1; attempt <= AMOUNT_TRIES; ++attempt, amount *= 0.25) {
+        std::copy(Y, Y + N, w.trial.data());
+        for (int i = t.FIRST; i < t.FIRST + t.COUNT; ++i)
+            w.trial(static_cast<std::size_t>(i)) += amount * unit[static_cast<std::size_t>(i - t.FIRST)];
+        for (std::size_t c = 0; c < donors.size(); ++c)
+            w.trial(static_cast<std::size_t>(donors[c])) += amount * change[c];
+        double after = 0.0;
+        mode = 0;
+        KV_S1FNOPT2(mode, N, w.trial.data(), after, w.gradient.data(), IW, LIW, W, LW);
+        if (mode < 0) return false;
+        if (after < before) {
+            std::copy(w.trial.data(), w.trial.data() + N, Y);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kv

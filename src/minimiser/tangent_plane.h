@@ -1,0 +1,68 @@
+// The tangent-plane test of one solution phase: the least value over its
+// compositions of
+//     D = sum_i n_i (mu_i - lambda_i)        (units of R T)
+// where n holds one formula unit of the phase at fractions y (n_i = a_v y_i
+// on sublattice v of site number a_v; a phase without sublattices has one
+// group of site number 1), mu_i are the phase's own species potentials and
+// lambda_i the potentials that the rows of the system give its species. A
+// negative D means that the phase, at that composition, lowers the Gibbs
+// energy of the system: it has a positive driving force.
+#pragma once
+
+#include <cstdint>
+
+#include "interface/active_state.h"
+
+namespace kv {
+
+/// What the search runs on: active phase PHASE with species FIRST ..
+/// FIRST + COUNT - 1, normalised in GROUPS consecutive groups (sizes and site
+/// numbers, index 0 unused); TAKES_PART(i) (species number i, 1-based, the
+/// whole system's numbering) is nonzero for the species in play.
+struct TangentPhase {
+    static constexpr int MAX_GROUPS = 5;
+    int PHASE = 0;
+    int FIRST = 1;
+    int COUNT = 0;
+    int GROUPS = 1;
+    int SIZE[MAX_GROUPS + 1] = {};
+    double SITES[MAX_GROUPS + 1] = {};
+    const std::int32_t* TAKES_PART = nullptr;
+};
+
+/// The search's limits: at most STEPS evaluations, ended once no fraction
+/// moves by TOLERANCE or more, or (STOP_BELOW < 0) at the first composition
+/// whose D lies below STOP_BELOW, or (BASIN not null) once every fraction
+/// lies within BASIN_RADIUS of BASIN (fractions by species number - 1: a
+/// least composition found already). Every ACCELERATE-th step (0: none) goes
+/// on along the last change of ln y by the ratio of the last two changes
+/// (the dominant-eigenvalue step of a linearly converging substitution).
+struct TangentLimits {
+    int STEPS = 200;
+    double TOLERANCE = 1e-13;
+    double STOP_BELOW = 0.0;
+    int ACCELERATE = 0;
+    const double* BASIN = nullptr;
+    double BASIN_RADIUS = 0.0;
+};
+
+/// Successive substitution on the tangent condition: at a stationary
+/// composition mu_i - lambda_i is the same for every species of a group, so
+/// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. Every
+/// composition visited bounds the least value from above. LAMBDA and
+/// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
+/// on entry (any non-negative amounts; a group without any starts even) and
+/// the composition of the least D found on return (zero for the species not
+/// in play). NSYS is the number of species of the system. EVALUATIONS is
+/// raised by the phase evaluations made. False when the model failed
+/// (DATAFILE_STATE.GFAIL is left set).
+bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS);
+
+/// The groups of active phase K of MODEL with COUNT species: one group for
+/// the models without sublattices that the test serves (1 to 4, 14, 18 to
+/// 20), the sublattices with their site numbers for model 5. False for any
+/// other model or a layout that does not fit the phase.
+bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase);
+
+}  // namespace kv

@@ -1,0 +1,634 @@
+// The binary mapping run in process: the Pb-Sn diagram and its files
+// against the diagram solved by hand from the Gibbs energies of pbsn.loa
+// (melting points, the eutectic, common tangents at every tie line) and
+// against single equilibria, the runs by diagram mode, in degrees Celsius,
+// from a single-phase point and with a range that maps nothing, the A-B
+// system with its congruent compound, the cursor mode, and the rules of
+// the trace seen through the run's hook.
+#include "mapping/binary/binary_mapping_run.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/error_store.h"
+#include "frame/run_log.h"
+#include "frame/units_dates.h"
+#include "interface/system_totals.h"
+#include "mapping/binary/binary_calculation_support.h"
+#include "mapping/binary/binary_invariants.h"
+#include "mapping/binary/binary_trace.h"
+#include "modules/calculation/module_state.h"
+#include "platform/filesystem.h"
+#include "plot/binary_frame.h"
+#include "plot/device_state.h"
+#include "plot/graph_state.h"
+#include "plot/graphics_input.h"
+#include "plot/plot_modes.h"
+#include "plot/plot_test_support.h"
+
+namespace kv {
+namespace {
+
+using test::binary::BCT_PHASE;
+using test::binary::FCC_PHASE;
+using test::binary::LIQUID_PHASE;
+using test::binary::PbSnPhase;
+
+/// One boundary line of a results file.
+struct TieLine {
+    double t = 0.0, f1 = 0.0, f2 = 0.0, mu1 = 0.0, mu2 = 0.0;
+    std::string phase1, phase2;
+    bool separator() const { return phase1 == "XXXXXXXXXX"; }
+    /// The compositions (fraction of component 2).
+    double x1() const { return 1.0 - f1; }
+    double x2() const { return 1.0 - f2; }
+};
+
+/// A line of the invariants file: the temperature, the phase names, the
+/// compositions after them.
+struct InvariantLine {
+    double t = 0.0;
+    std::vector<std::string> words;
+};
+
+InvariantLine invariant_line(const std::string& line) {
+    InvariantLine l;
+    std::istringstream in(line);
+    in >> l.t;
+    for (std::string w; in >> w;) l.words.push_back(w);
+    return l;
+}
+
+constexpr double UNDEFINED_MU = -1234567.89012;
+
+class BinaryMappingRun : public test::binary::BinaryTest {
+protected:
+    void SetUp() override {
+        BinaryTest::SetUp();
+        if (HasFatalFailure()) return;
+        old_folder_ = current_folder();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kv_binary_run_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = std::filesystem::canonical(tmpl);
+        ASSERT_TRUE(change_folder(dir_.string()));
+        device_state() = DEVICE_STATE{};
+        device_state().SCREEN_DEVICE = -1;
+        device_state().HARDCOPY_DEVICE = -1;
+        mod_graphics() = MOD_GRAPHICS{};
+        graph_module_state() = GRAPH_MODULE_STATE{};
+        binary_frame() = BINARY_FRAME{};
+        unit_settings() = UNIT_SETTINGS{};
+        module_state() = MODULE_STATE{};
+        module_state().SECOND_FILE_NAME = "pbsn.mpi";
+        module_state().SECOND_COMPUTE_REAL = 2.0;
+        command_state().BATCH_MODE = KV_TRUE;
+        int unit = 0;
+        FILE_OPEN(unit, "run.log", "SU");
+        ASSERT_EQ(command_state().ERROR_CODE, 0);
+        mod_trace().LOG_UNIT = unit;
+    }
+    void TearDown() override {
+        set_binary_run_hook(nullptr);
+        set_keyboard_terminal_check(nullptr);
+        if (mod_trace().LOG_UNIT != 0) FILE_CLOSE(mod_trace().LOG_UNIT);
+        mod_trace().LOG_UNIT = 0;
+        command_state().BATCH_MODE = KV_FALSE;
+        module_state() = MODULE_STATE{};
+        unit_settings() = UNIT_SETTINGS{};
+        binary_frame() = BINARY_FRAME{};
+        change_folder(old_folder_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        BinaryTest::TearDown();
+    }
+
+    /// Pb-Sn as the binary module loads it, 0.7 mol Pb and 0.3 mol Sn at
+    /// 500 K, mapped from 300 to 700 K with a base step of 2 K.
+    void pbsn_run_conditions(double t = 500.0, double x = 0.3) {
+        load_pbsn(t, x);
+        module_conditions();
+        range(300.0, 700.0, 2.0);
+    }
+    /// What a load in the binary module leaves: the previous active set
+    /// starts each calculation, nothing is listed.
+    static void module_conditions() {
+        system_definition().INIT_POINT_OPTION = 4;
+        calculation_conditions().PRINT_LEVEL = -3;
+    }
+    static void range(double start, double end, double step) {
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.RANGE_VARIABLE = -1;
+        c.RANGE_POINT_COUNT = 1;
+        c.RANGE_START = start;
+        c.RANGE_END = end;
+        c.RANGE_TOLERANCE = step;
+    }
+
+    /// Runs NBINRY, recording the drawing into a metafile.
+    void map() {
+        KV_RECORD_TO_METAFILE("metafile.txt");
+        NBINRY();
+        KV_STOP_RECORD_TO_METAFILE();
+        unit_flush(-1);
+    }
+    std::vector<std::string> lines(const std::string& name) const {
+        return test::lines_of(test::read_file(dir_ / name));
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+    /// The boundary lines of a results file (after its head, start, component,
+    /// unit and range lines).
+    std::vector<TieLine> tie_lines(const std::string& name) const {
+        std::vector<TieLine> all;
+        for (const std::string& line : lines(name)) {
+            std::istringstream in(line);
+            TieLine l;
+            if (in >> l.t >> l.f1 >> l.phase1 >> l.f2 >> l.phase2 >> l.mu1 >> l.mu2) all.push_back(l);
+        }
+        return all;
+    }
+    /// The lines of the invariants file after its two heading lines.
+    std::vector<InvariantLine> invariants(const std::string& name) const {
+        std::vector<InvariantLine> found;
+        const std::vector<std::string> all = lines(name);
+        for (std::size_t k = 2; k < all.size(); ++k) found.push_back(invariant_line(all[k]));
+        return found;
+    }
+    /// The texts and heights (K) of the temperature column (labels at x = 1.26).
+    std::vector<std::pair<std::string, double>> column() const {
+        std::vector<std::pair<std::string, double>> labels;
+        for (const test::MetafileRecord& r : test::metafile_records(lines("metafile.txt"), "LABEL"))
+            if (r.values.size() >= 2 && std::abs(r.values[0] - 1.26) < 1e-4) labels.emplace_back(r.text, r.values[1]);
+        return labels;
+    }
+    /// The LABEL records of the drawing: texts and points.
+    std::vector<test::MetafileRecord> labels() const {
+        return test::metafile_records(lines("metafile.txt"), "LABEL");
+    }
+
+    std::filesystem::path dir_;
+    std::string old_folder_;
+};
+
+/// The phase of the assessment named NAME.
+const PbSnPhase& phase_of(const std::string& name) {
+    return name == "LIQUID" ? LIQUID_PHASE : name == "FCC_A1" ? FCC_PHASE : BCT_PHASE;
+}
+
+/// Checks the three lines of the Pb-Sn invariants file against the melting
+/// points of the unaries and the eutectic solved by hand.
+void expect_pbsn_invariants(const std::vector<InvariantLine>& inv) {
+    const test::binary::Eutectic e = test::binary::pbsn_eutectic();
+    ASSERT_EQ(inv.size(), 3u);
+    EXPECT_NEAR(inv[0].t, test::binary::pb_melting(), 0.01);
+    EXPECT_EQ(inv[0].words, (std::vector<std::string>{"LIQUID", "FCC_A1"}));
+    EXPECT_NEAR(inv[1].t, e.t, 0.01);
+    ASSERT_EQ(inv[1].words.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(inv[1].words.begin(), inv[1].words.begin() + 3),
+              (std::vector<std::string>{"LIQUID", "FCC_A1", "BCT_A5"}));
+    EXPECT_NEAR(std::stod(inv[1].words[3]), e.liquid, 5e-4);
+    EXPECT_NEAR(std::stod(inv[1].words[4]), e.fcc, 5e-4);
+    EXPECT_NEAR(std::stod(inv[1].words[5]), e.bct, 5e-4);
+    EXPECT_EQ(inv[1].words[6], "*");
+    EXPECT_NEAR(inv[2].t, test::binary::sn_melting(), 0.01);
+    EXPECT_EQ(inv[2].words, (std::vector<std::string>{"LIQUID", "BCT_A5"}));
+}
+
+TEST_F(BinaryMappingRun, ThePbSnDiagramAgreesWithTheDiagramSolvedByHand) {
+    pbsn_run_conditions();
+    map();
+    EXPECT_EQ(test::read_file(dir_ / "count.rep"), " 0\n 1\n");
+    expect_pbsn_invariants(invariants("pbsn1.inv"));
+
+    const std::vector<std::string> nbr = lines("pbsn1.nbr");
+    ASSERT_GE(nbr.size(), 8u);
+    EXPECT_EQ(nbr[3], "Starting composition  0.7000000000   0.3000000000");
+    EXPECT_EQ(nbr[4], "Pb    2.07200000000000E-001");
+    EXPECT_EQ(nbr[5], "Sn    1.18710000000000E-001");
+    EXPECT_EQ(nbr[6], " 2");
+    std::istringstream range_line(nbr[7]);
+    double low = 0.0, high = 0.0;
+    range_line >> low >> high;
+    EXPECT_EQ(low, 300.0);
+    EXPECT_EQ(high, 700.0);
+    const std::vector<std::string> log = lines("run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), ";Binary Starting compositions and temperature used"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), ";set n( ) 0.7000000000   0.3000000000 temperature   500.000000 !"),
+              log.end());
+
+    // The boundaries in their order: the Pb melting point, the liquidus and
+    // solidus falling to the eutectic, the solvus down to T low, the tin-side
+    // liquidus and solidus up to the Sn melting point, then separators only.
+    const std::vector<TieLine> all = tie_lines("pbsn1.nbr");
+    const test::binary::Eutectic e = test::binary::pbsn_eutectic();
+    std::size_t k = 0;
+    ASSERT_FALSE(all.empty());
+    EXPECT_NEAR(all[0].t, test::binary::pb_melting(), 0.01);
+    EXPECT_EQ(all[0].f1, 1.0);
+    EXPECT_EQ(all[0].f2, 1.0);
+    EXPECT_EQ(all[0].mu1, UNDEFINED_MU);
+    EXPECT_EQ(all[0].mu2, UNDEFINED_MU);
+    for (k = 1; k < all.size() && all[k].phase1 == "LIQUID" && all[k].phase2 == "FCC_A1"; ++k)
+        EXPECT_LT(all[k].t, all[k - 1].t) << k;
+    ASSERT_GT(k, 20u);
+    EXPECT_GE(all[k - 1].t, e.t - 1e-3);  // the bracket on the liquid's side
+    EXPECT_LE(all[k - 1].t, e.t + 0.01);
+    const std::size_t solvus = k;
+    for (; k < all.size() && all[k].phase1 == "BCT_A5" && all[k].phase2 == "FCC_A1"; ++k) {}
+    ASSERT_GT(k, solvus + 20);
+    EXPECT_EQ(all[k - 1].t, 300.0);
+    const std::size_t tin_side = k;
+    for (; k < all.size() && all[k].phase1 == "LIQUID" && all[k].phase2 == "BCT_A5"; ++k) {
+        if (k > tin_side) {
+            EXPECT_GT(all[k].t, all[k - 1].t) << k;
+        }
+    }
+    ASSERT_GT(k, tin_side + 5);
+    EXPECT_NEAR(all[k - 1].t, test::binary::sn_melting(), 0.01);
+    EXPECT_EQ(all[k - 1].f1, 0.0);
+    EXPECT_EQ(all[k - 1].f2, 0.0);
+    ASSERT_LT(k, all.size());
+    for (; k < all.size(); ++k) EXPECT_TRUE(all[k].separator()) << k;
+
+    // Every tie line inside the diagram: on the common tangent of its two
+    // phases solved by hand, and alike with a single equilibrium at its
+    // temperature and mean composition.
+    int checked = 0;
+    for (const TieLine& l : all) {
+        if (l.separator() || l.f1 == 1.0 || l.f1 == 0.0) continue;
+        SCOPED_TRACE(std::to_string(l.t) + " " + l.phase1 + " " + l.phase2);
+        const auto [x1, x2] = test::binary::common_tangent(phase_of(l.phase1), phase_of(l.phase2), l.t, l.x1(), l.x2());
+        EXPECT_NEAR(l.x1(), x1, 2e-5);
+        EXPECT_NEAR(l.x2(), x2, 2e-5);
+        const Point p = point_at(static_cast<float>(l.t), 0.5 * (l.x1() + l.x2()));
+        ASSERT_EQ(p.count, 2);
+        EXPECT_EQ(ACT_PHASE_NAME(p.phases(1)).trimmed_str(), l.phase1);
+        EXPECT_EQ(ACT_PHASE_NAME(p.phases(2)).trimmed_str(), l.phase2);
+        EXPECT_NEAR(p.x(1), l.x1(), 1e-5);
+        EXPECT_NEAR(p.x(2), l.x2(), 1e-5);
+        EXPECT_NEAR(REF_PARTIAL_SYSTEM_GIBBS_ENERGY(1), l.mu1, 1.0);
+        EXPECT_NEAR(REF_PARTIAL_SYSTEM_GIBBS_ENERGY(2), l.mu2, 1.0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
+
+    // The column of transformation temperatures, in the order found.
+    const auto col = column();
+    ASSERT_EQ(col.size(), 3u);
+    const double expected[3] = {test::binary::pb_melting(), e.t, test::binary::sn_melting()};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(std::stod(col[i].first), expected[i], 0.02) << i;
+        EXPECT_NEAR(col[i].second, 650.0 - 10.0 * static_cast<double>(i), 1e-3) << i;
+    }
+}
+
+TEST_F(BinaryMappingRun, TheEutecticLeavesTwoBoundariesAndAMarkAndTheLastOneIsTakenFirst) {
+    pbsn_run_conditions();
+    static std::vector<PendingBoundary> buffer;
+    static std::int32_t taken = 0;
+    static std::vector<std::string> names;
+    buffer.clear();
+    names.clear();
+    taken = 0;
+    set_binary_run_hook([](BinaryRunEvent event, BINARY_RUN& r) {
+        if (event != BinaryRunEvent::PENDING_TAKEN || taken != 0) return;
+        buffer = r.PENDING;
+        taken = r.TAKEN_PENDING;
+        for (const PendingBoundary& e : buffer)
+            names.push_back(ACT_PHASE_NAME(e.phases(1)).trimmed_str() + "/" + ACT_PHASE_NAME(e.phases(2)).trimmed_str());
+    });
+    map();
+    const test::binary::Eutectic e = test::binary::pbsn_eutectic();
+    ASSERT_EQ(buffer.size(), 3u);
+    EXPECT_EQ(names, (std::vector<std::string>{"LIQUID/BCT_A5", "BCT_A5/FCC_A1", "LIQUID/FCC_A1"}));
+    // LIQUID + BCT_A5 rises from the liquid's side of the bracket, the
+    // solvus falls from the other; the arriving pair is only a mark.
+    EXPECT_EQ(buffer[0].status, 1);
+    EXPECT_EQ(buffer[1].status, -1);
+    EXPECT_EQ(buffer[2].status, 0);
+    EXPECT_GE(buffer[0].t, e.t - 1e-3);
+    EXPECT_LE(buffer[1].t, e.t + 1e-3);
+    EXPECT_LT(buffer[0].t - buffer[1].t, 0.01f);
+    EXPECT_GT(buffer[0].t, buffer[1].t);
+    EXPECT_NEAR(buffer[0].x(1), e.liquid, 5e-4);
+    EXPECT_NEAR(buffer[0].x(2), e.bct, 5e-4);
+    EXPECT_NEAR(buffer[1].x(1), e.bct, 5e-4);
+    EXPECT_NEAR(buffer[1].x(2), e.fcc, 5e-4);
+    EXPECT_EQ(taken, 2);  // the last entry with +1 or -1
+}
+
+TEST_F(BinaryMappingRun, AFullBufferOfPendingBoundariesEndsThePass) {
+    pbsn_run_conditions();
+    // 98 entries already: the eutectic's two boundaries fill the buffer, its mark does not fit.
+    set_binary_run_hook([](BinaryRunEvent event, BINARY_RUN& r) {
+        if (event == BinaryRunEvent::PASS_STARTED) r.PENDING.assign(98, PendingBoundary{{}, {}, -1.0f, 0});
+    });
+    map();
+    EXPECT_EQ(binary_run().PENDING.size(), 100u);
+    ASSERT_EQ(error_store().ENTRY_COUNT >= 1, true);
+    bool warned = false;
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        warned = warned || (error_store().ENTRY_CODE(i) == -INVARIANCES_BUFFER_FULL &&
+                            error_store().ENTRY_TEXT(i).trimmed_str() == " - Mapping stopped at full invariances buffer");
+    EXPECT_TRUE(warned);
+    // The pass ended before its order was put right: the start point leads,
+    // and nothing was traced from the eutectic.
+    const std::vector<TieLine> all = tie_lines("pbsn1.nbr");
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].t, 500.0);
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const TieLine& l) { return l.phase2 == "BCT_A5"; }));
+    EXPECT_EQ(invariants("pbsn1.inv").size(), 2u);  // Pb and the eutectic
+}
+
+TEST_F(BinaryMappingRun, AutomaticModeFromTheMiddleLeavesTheUsersSettingsAsTheyWere) {
+    pbsn_run_conditions();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    SET_TO_UNDEFINED(c.CALC_TEMPERATURE);
+    SET_TO_UNDEFINED(c.TEMPERATURE_LIST(1));
+    module_state().SECOND_COMPUTE_REAL = 4.0;
+    // The user's groups, kept through the edge search.
+    c.NUMBER_OF_GROUPS = 3;
+    c.GROUP_NAME(1) = "ALLOY";
+    c.GROUP_NAME(3) = "SOLDER";
+    SET_GROUP_COMPOSITION(3, 2, 0.37);
+    c.START_GROUP = 3;
+    c.END_GROUP = 1;
+    const auto groups = c.GROUP_AMOUNT;
+    const auto names = c.GROUP_NAME;
+    map();
+    expect_pbsn_invariants(invariants("pbsn1.inv"));
+    EXPECT_EQ(lines("pbsn1.nbr")[3], "Starting composition  0.5000000000   0.5000000000");
+    EXPECT_EQ(module_state().SECOND_COMPUTE_REAL, 2.0);
+    EXPECT_EQ(c.RANGE_START, 300.0);
+    EXPECT_EQ(c.RANGE_END, 700.0);
+    EXPECT_EQ(c.RANGE_TOLERANCE, 2.0);
+    EXPECT_EQ(c.RANGE_VARIABLE, -1);
+    EXPECT_EQ(c.RANGE_POINT_COUNT, 1);
+    EXPECT_EQ(c.NUMBER_OF_GROUPS, 3);
+    EXPECT_EQ(c.START_GROUP, 3);
+    EXPECT_EQ(c.END_GROUP, 1);
+    for (std::size_t g = 1; g <= 3; ++g) {
+        EXPECT_EQ(c.GROUP_AMOUNT(g), groups(g)) << g;
+        EXPECT_EQ(c.GROUP_NAME(g), names(g)) << g;
+    }
+    EXPECT_EQ(is_true(UNDEFINED(COMPONENT_AMOUNT(1))), true);
+    EXPECT_EQ(is_true(UNDEFINED(COMPONENT_AMOUNT(2))), true);
+    EXPECT_EQ(is_true(UNDEFINED(COMPONENT_MASS(1))), true);
+    // The edge search found both pure-component bands, which the traced
+    // melting points made unnecessary, and one marker at T low, covered by
+    // the solvus traced down to it.
+    const BINARY_RUN& r = binary_run();
+    ASSERT_EQ(r.PURE_STARTS.size(), 2u);
+    EXPECT_EQ(r.PURE_STARTS[0].side, 0);
+    EXPECT_EQ(r.PURE_STARTS[1].side, 0);
+    // Each lies in its band: the tangent at its temperature brackets the
+    // composition of the search (0.005 from the pure component).
+    const auto [pb_solid, pb_liquid] = test::binary::common_tangent(FCC_PHASE, LIQUID_PHASE, r.PURE_STARTS[0].t, 0.002, 0.01);
+    EXPECT_LT(pb_solid, 0.005);
+    EXPECT_GT(pb_liquid, 0.005);
+    const auto [sn_solid, sn_liquid] = test::binary::common_tangent(BCT_PHASE, LIQUID_PHASE, r.PURE_STARTS[1].t, 0.998, 0.99);
+    EXPECT_GT(sn_solid, 0.995);
+    EXPECT_LT(sn_liquid, 0.995);
+    ASSERT_EQ(r.MARKERS.size(), 1u);
+    EXPECT_EQ(r.MARKERS[0].flag, MARKER_AT_LOW);
+    EXPECT_GT(r.MARKERS[0].x, 0.1);
+    EXPECT_LT(r.MARKERS[0].x, 0.9);
+}
+
+TEST_F(BinaryMappingRun, ModeFiveInBatchRunsOnePassAndKeepsItsMode) {
+    pbsn_run_conditions();
+    module_state().SECOND_COMPUTE_REAL = 5.0;
+    map();
+    const std::vector<std::string> nbr = lines("pbsn1.nbr");
+    EXPECT_EQ(std::count_if(nbr.begin(), nbr.end(), [](const std::string& l) { return l.starts_with("Starting"); }), 1);
+    EXPECT_EQ(module_state().SECOND_COMPUTE_REAL, 5.0);
+    expect_pbsn_invariants(invariants("pbsn1.inv"));
+}
+
+TEST_F(BinaryMappingRun, InCelsiusTheFilesStayInKelvinAndTheColumnIsInCelsius) {
+    pbsn_run_conditions();
+    unit_settings().TEMPERATURE_UNIT = 2;
+    SET_TEMPERATURE(226.85);  // the start temperature as the user gives it
+    range(26.85, 426.85, 2.0);
+    map();
+    expect_pbsn_invariants(invariants("pbsn1.inv"));
+    std::istringstream range_line(lines("pbsn1.nbr")[7]);
+    double low = 0.0, high = 0.0;
+    range_line >> low >> high;
+    EXPECT_NEAR(low, 300.0, 1e-3);
+    EXPECT_NEAR(high, 700.0, 1e-3);
+    const auto col = column();
+    ASSERT_EQ(col.size(), 3u);
+    const double expected[3] = {test::binary::pb_melting() - 273.15, test::binary::pbsn_eutectic().t - 273.15,
+                                test::binary::sn_melting() - 273.15};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(std::stod(col[i].first), expected[i], 0.02) << i;
+}
+
+TEST_F(BinaryMappingRun, AStartInASinglePhaseFieldTracesNothing) {
+    pbsn_run_conditions(650.0, 0.5);
+    map();
+    const std::vector<std::string> nbr = lines("pbsn1.nbr");
+    ASSERT_EQ(nbr.size(), 8u);  // head, start line, components, unit and range
+    EXPECT_EQ(nbr[3], "Starting composition  0.5000000000   0.5000000000");
+    EXPECT_TRUE(tie_lines("pbsn1.nbr").empty());
+    EXPECT_EQ(lines("pbsn1.inv").size(), 2u);
+}
+
+TEST_F(BinaryMappingRun, ARangeWithoutWidthOrStepMapsNothing) {
+    pbsn_run_conditions();
+    test::write_file(dir_ / "count.rep", "0\n5\n");
+    for (const auto& [low, high, step] : {std::tuple{500.0, 500.0, 2.0}, std::tuple{300.0, 700.0, 0.0}}) {
+        range(low, high, step);
+        map();
+        EXPECT_FALSE(exists("pbsn6.nbr"));
+        EXPECT_FALSE(exists("pbsn6.inv"));
+        EXPECT_EQ(test::read_file(dir_ / "count.rep"), "0\n5\n");
+    }
+}
+
+TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAndMassFractions) {
+    // M(A) = 0.01 and M(B) = 0.02 kg/mol: a mole fraction x of B is the mass
+    // fraction 2x / (1 + x).
+    const auto mass_fraction = [](double x) { return 2.0 * x / (1.0 + x); };
+    for (const bool mass : {false, true}) {
+        SCOPED_TRACE(mass ? "mass fractions" : "mole fractions");
+        load_ab(800.0, 0.3);
+        module_conditions();
+        if (mass) system_definition().COMPONENT_MASS[0] = 1.0;
+        module_state().SECOND_FILE_NAME = "ab.mpi";
+        range(600.0, 1100.0, 2.0);
+        map();
+        const std::string name = mass ? "ab2" : "ab1";
+        const auto unit = [&](double x) { return mass ? mass_fraction(x) : x; };
+        const double compound = unit(0.5);
+        EXPECT_EQ(lines(name + ".nbr")[6], mass ? " 3" : " 2");
+        // One congruent point, found once and reused by the second boundary:
+        // G(AB) = 2 G(ideal liquid at x = 0.5) at 20000 / (8.4736... + 2 R ln 2) = 1000 K.
+        const std::vector<InvariantLine> inv = invariants(name + ".inv");
+        ASSERT_EQ(inv.size(), 1u);
+        EXPECT_NEAR(inv[0].t, 1000.0, 0.01);
+        ASSERT_EQ(inv[0].words.size(), 3u);
+        EXPECT_EQ(inv[0].words[0] + " " + inv[0].words[1], "IDEAL AB");
+        EXPECT_NEAR(std::stod(inv[0].words[2]), compound, 1e-5);
+
+        // Two IDEAL/AB boundaries between T low and the congruent point, put
+        // in one running order: the A side falling from the congruent point
+        // to T low, then the B side, started from the marker beside AB at T
+        // low, rising to it; the liquid on x(1 - x) = exp(G(AB) / RT).
+        const std::vector<TieLine> all = tie_lines(name + ".nbr");
+        const auto congruent = [&](const TieLine& l) {
+            return std::abs(l.x1() - compound) < 1e-6 && std::abs(l.x2() - compound) < 1e-6;
+        };
+        ASSERT_GT(all.size(), 40u);
+        EXPECT_TRUE(congruent(all[0]));
+        EXPECT_NEAR(all[0].t, 1000.0, 0.01);
+        std::size_t k = 1;
+        for (const bool b_side : {false, true}) {
+            SCOPED_TRACE(b_side ? "B side" : "A side");
+            const std::size_t first = k;
+            for (; k < all.size() && !all[k].separator() && !congruent(all[k]) && (all[k].x1() > compound) == b_side;
+                 ++k) {
+                EXPECT_EQ(all[k].phase1, "IDEAL");
+                EXPECT_EQ(all[k].phase2, "AB");
+                EXPECT_NEAR(all[k].x2(), compound, 1e-6);
+                const double x = test::binary::ab_liquidus(all[k].t);
+                EXPECT_NEAR(all[k].x1(), unit(b_side ? 1.0 - x : x), 1e-4) << all[k].t;
+                if (k > first) {
+                    EXPECT_EQ(all[k].t > all[k - 1].t, b_side) << all[k].t;
+                }
+            }
+            ASSERT_GT(k, first + 20);
+            EXPECT_EQ((b_side ? all[first] : all[k - 1]).t, 600.0);
+            EXPECT_GT((b_side ? all[k - 1] : all[first]).t, 999.0);
+        }
+        ASSERT_LT(k, all.size());
+        EXPECT_TRUE(congruent(all[k]));
+        EXPECT_EQ(all[k].t, all[0].t);
+        for (++k; k < all.size(); ++k) EXPECT_TRUE(all[k].separator());
+        const BINARY_RUN& r = binary_run();
+        ASSERT_EQ(r.MARKERS.size(), 2u);
+        EXPECT_NEAR(r.MARKERS[0].x, compound + 0.01, 1e-6);
+        EXPECT_EQ(r.MARKERS[0].flag, MARKER_USED);
+        EXPECT_EQ(r.CLOSING_POINTS.size(), 1u);
+    }
+}
+
+TEST_F(BinaryMappingRun, TheCursorPlacesLabelsAndStartsNoPassOutsideTheDiagram) {
+    pbsn_run_conditions();
+    SET_TO_UNDEFINED(calculation_conditions().CALC_TEMPERATURE);  // no start point
+    calculation_conditions().PRINT_LEVEL = -2;
+    command_state().BATCH_MODE = KV_FALSE;
+    set_keyboard_terminal_check([] { return true; });
+    unit_feed_input(KEYBOARD, "L 0.3 500\nL 0.35 520\nC 0.5 500\nF 0.00005 500\nA\n");
+    capture_listing();
+    map();
+    const std::string listing = [this] {
+        std::string all;
+        for (const std::string& l : listing_lines()) all += l + "\n";
+        return all;
+    }();
+    EXPECT_NE(listing.find(" *******************Return to cursor************************"), std::string::npos);
+
+    // The label of the field at (0.3, 500 K), placed at (0.35, 520 K):
+    // "LIQUID +" a hundredth of the range above, FCC_A1 below.
+    std::vector<std::pair<std::string, double>> placed;
+    for (const test::MetafileRecord& r : labels())
+        if (r.text.find("LIQUID") != std::string::npos || r.text.find("FCC_A1") != std::string::npos)
+            placed.emplace_back(r.text, r.values[1]);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].first, "|ILIQUID +");
+    EXPECT_NEAR(placed[0].second, 520.0 + 0.012 * 400.0, 1e-3);
+    EXPECT_EQ(placed[1].first, "|IFCC_A1");
+    EXPECT_NEAR(placed[1].second, 520.0 - 0.013 * 400.0, 1e-3);
+    const std::vector<std::string> log = lines("run.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), ";Phase field label: compositions and temperature used"), log.end());
+    const auto set_line = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+        return l.starts_with(";set n( ) ") && l.ends_with(" temperature   520.000000 !");
+    });
+    ASSERT_NE(set_line, log.end());
+    std::istringstream amounts(set_line->substr(10));
+    double f1 = 0.0, f2 = 0.0;
+    amounts >> f1 >> f2;
+    EXPECT_NEAR(f1, 0.65, 1e-7);
+    EXPECT_NEAR(f2, 0.35, 1e-7);
+
+    // No compound to label, no pass at x = 0.00005; the label closes the results file.
+    const std::vector<std::string> nbr = lines("pbsn1.nbr");
+    EXPECT_TRUE(std::none_of(nbr.begin(), nbr.end(), [](const std::string& l) { return l.starts_with("Starting"); }));
+    ASSERT_GE(nbr.size(), 4u);
+    EXPECT_EQ(nbr[nbr.size() - 4], "**PHASE LABELS**");
+    EXPECT_EQ(nbr[nbr.size() - 3].substr(0, 1), "2");
+    EXPECT_TRUE(nbr[nbr.size() - 2].starts_with("0.3500   520.00   0.0  LIQUID FCC_A1 ")) << nbr[nbr.size() - 2];
+    EXPECT_EQ(nbr.back(), "****************");
+}
+
+TEST_F(BinaryMappingRun, AStepOfTwoTenThousandthsHalvedOnceWarnsTwice) {
+    pbsn_run_conditions(500.0, 0.4);
+    range(490.0, 510.0, 2.0);
+    // A stand-in calculation: LIQUID at 0.6 and FCC_A1 at 0.2, but LIQUID
+    // alone at the third point; the step is cut to 2e-4 K before it.
+    test::binary::script = [](const test::binary::Call&) {
+        test::binary::ScriptedResult r;
+        r.phases = {{"LIQUID", 0.4, 0.6}, {"FCC_A1", 0.8, 0.2}};
+        if (test::binary::calls.size() == 3) r.phases[1].present = false;
+        return r;
+    };
+    set_binary_run_hook([](BinaryRunEvent event, BINARY_RUN& r) {
+        static int steps = 0;
+        if (event == BinaryRunEvent::PASS_STARTED) steps = 0;
+        if (event == BinaryRunEvent::TRACE_STEP && ++steps == 2) r.TRACE.s = 2e-4f;
+    });
+    map();
+    int warnings = 0;
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        if (error_store().ENTRY_CODE(i) == -TEMPERATURE_STEP_TOO_SMALL) ++warnings;
+    EXPECT_EQ(warnings, 2);
+    bool first = false, second = false;
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i) {
+        first = first || error_store().ENTRY_TEXT(i).trimmed_str() == " - Temperature step reduced too much";
+        second = second || error_store().ENTRY_TEXT(i).trimmed_str() == "- possible unclassified miscibility gaps";
+    }
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    // The fourth point was the next one calculated, a ten-thousandth of a kelvin from the second.
+    ASSERT_GE(test::binary::calls.size(), 4u);
+    EXPECT_NEAR(test::binary::calls[3].temperature, test::binary::calls[1].temperature, 1.5e-4);
+}
+
+TEST_F(BinaryMappingRun, AnAbortEndsThePassNotTheRun) {
+    pbsn_run_conditions();
+    const Settings before = settings();
+    // A stand-in that asks to stop at the fifth calculation.
+    set_calculation_entry([] {
+        test::binary::recording_entry();
+        if (test::binary::calls.size() == 5) request_user_abort();
+    });
+    map();
+    EXPECT_EQ(is_true(command_state().ABORT_FLAG.load()), false);  // cleared at the top
+    const std::vector<TieLine> all = tie_lines("pbsn1.nbr");
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].t, 500.0);  // not put in order by BNORD
+    EXPECT_GT(all[1].t, 500.0);
+    EXPECT_EQ(lines("pbsn1.inv").size(), 2u);
+    // The run still ended: its end lines were written and its files closed.
+    EXPECT_EQ(lines("pbsn1.nbr")[6], " 2");
+    const BINARY_RUN& r = binary_run();
+    EXPECT_EQ(r.NBR_UNIT, 0);
+    EXPECT_EQ(r.INV_UNIT, 0);
+    EXPECT_EQ(r.SCRT1_UNIT, 0);
+    EXPECT_EQ(r.SCRT2_UNIT, 0);
+    const Settings after = settings();
+    EXPECT_EQ(after.phases, before.phases);
+    EXPECT_EQ(after.misc, before.misc);
+    EXPECT_EQ(after.components, before.components);
+}
+
+}  // namespace
+}  // namespace kv

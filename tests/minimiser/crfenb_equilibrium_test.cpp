@@ -1,0 +1,168 @@
+// Complete equilibria of the Cr-Fe-Nb assessment (tests/minimiser/data/crfenb.tdb:
+// Laves C14 and C15, sigma and mu phases on two to four sublattices, magnetic
+// bcc and fcc) where stage 2 once failed after stage 1 had found the phase
+// set. Each result is checked on its own: stage 2 ends no higher than stage
+// 1, G = sum n mu, no phase left out has a positive driving force anywhere on
+// a grid of its site fractions; the stage-1 energy and Nb potential of the
+// point without magnetic data are those of an outside reference calculation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datafile/datafile_state.h"
+#include "frame/error_store.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "minimiser/calculation_fixture.h"
+#include "models/model_dispatch.h"
+
+namespace kv::test {
+namespace {
+
+constexpr double R = 8.31451;
+
+/// The sublattices of a phase of the file: constituents and site numbers.
+struct Sublattice {
+    int constituents;
+    double sites;
+};
+std::vector<Sublattice> sublattices_of(const std::string& phase) {
+    if (phase == "LAVES_C14" || phase == "LAVES_C15") return {{3, 2.0}, {3, 1.0}};
+    if (phase == "SIGMA") return {{1, 10.0}, {2, 4.0}, {3, 16.0}};
+    if (phase == "MU_PHASE") return {{3, 1.0}, {1, 4.0}, {3, 2.0}, {3, 6.0}};
+    return {{3, 1.0}};  // LIQUID, BCC_A2 and FCC_A1 (their second sublattice all vacancies)
+}
+
+/// Every composition of STEPS steps of one sublattice of N constituents.
+std::vector<std::vector<double>> simplex(int n, int steps) {
+    std::vector<std::vector<double>> out;
+    std::vector<int> k(static_cast<std::size_t>(n), 0);
+    std::function<void(int, int)> fill = [&](int at, int left) {
+        if (at == n - 1) {
+            k[static_cast<std::size_t>(at)] = left;
+            std::vector<double> y;
+            for (const int v : k) y.push_back(std::max(static_cast<double>(v) / steps, 1e-10));
+            out.push_back(y);
+            return;
+        }
+        for (int v = 0; v <= left; ++v) {
+            k[static_cast<std::size_t>(at)] = v;
+            fill(at + 1, left - v);
+        }
+    };
+    fill(0, steps);
+    return out;
+}
+
+class CrFeNbEquilibrium : public CalculationTest {
+protected:
+    struct Result {
+        double g = 0.0;
+        std::vector<double> mu;  // J/mol by component
+        int status = -1, last_stage = 0;
+        std::vector<int> errors;
+    };
+
+    static Result compute(double t, const std::vector<double>& amounts, int stages) {
+        SET_TEMPERATURE(t);
+        for (std::size_t k = 0; k < amounts.size(); ++k) SET_COMPONENT_AMOUNT(static_cast<int>(k) + 1, amounts[k]);
+        SET_STAGES_REQUIRED(stages);
+        INIT_ERROR();
+        SGMCC0();
+        Result r;
+        const ACTIVE_SYSTEM& as = active_system();
+        r.g = as.REFERENCE_GIBBS_TOTAL;
+        for (int k = 1; k <= as.NUMBER_OF_COMPONENTS; ++k) r.mu.push_back(as.REFERENCE_PARTIAL_GIBBS(k));
+        r.status = calculation_conditions().S1STATUS;
+        r.last_stage = calculation_state().LAST_STAGE;
+        for (int e = 1; e <= error_store().ENTRY_COUNT; ++e)
+            if (error_store().ENTRY_CODE(e) != 0) r.errors.push_back(error_store().ENTRY_CODE(e));
+        return r;
+    }
+
+    /// The least of G(y) - sum n mu (units of R T, one formula unit) of
+    /// active phase J over a grid of its site fractions at the potentials MU.
+    static double least_on_grid(int j, const std::vector<double>& mu, double t) {
+        const ACTIVE_SYSTEM& as = active_system();
+        const std::vector<Sublattice> subs = sublattices_of(as.PHASE_NAME(j).trimmed_str());
+        int first = 1;
+        for (int k = 1; k < j; ++k) first += as.PHASE_SPECIES_COUNT(k);
+        const int n = as.PHASE_SPECIES_COUNT(j);
+        // Fine grids where they stay small.
+        std::vector<std::vector<std::vector<double>>> grids;
+        for (const Sublattice& s : subs) grids.push_back(simplex(s.constituents, subs.size() > 2 ? 8 : subs.size() > 1 ? 20 : 100));
+        static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mus, mu0, coef;
+        double least = 1e300;
+        std::vector<std::size_t> at(subs.size(), 0);
+        for (;;) {
+            double total = 0.0;
+            int s = first;
+            for (std::size_t v = 0; v < subs.size(); ++v)
+                for (const double y : grids[v][at[v]]) {
+                    amount(static_cast<std::size_t>(s)) = subs[v].sites * y;
+                    total += amount(static_cast<std::size_t>(s++));
+                }
+            double tangent = 0.0;
+            for (int i = first; i < first + n; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                frac(ui) = amount(ui) / total;
+                xlog(ui) = std::log(frac(ui));
+                for (int k = 1; k <= as.NUMBER_OF_COMPONENTS; ++k)
+                    tangent += amount(ui) * as.STOICHIOMETRY(ui, static_cast<std::size_t>(k)) * mu[k - 1] / (R * t);
+            }
+            datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(j);
+            int option = as.PHASE_DATA_FORMAT_TYPE(j);
+            double g = 0.0;
+            GFECLC(1, as.NUMBER_OF_SPECIES, n, as.PHASE_MODEL_NUMBER(j), as.PHASE_MODEL_ORDINAL(j), option, first,
+                   pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mus), pool_of(mu0), pool_of(coef));
+            EXPECT_EQ(datafile_state().GFAIL, 0);
+            least = std::min(least, g - tangent);
+            std::size_t v = 0;
+            while (v < at.size() && ++at[v] == grids[v].size()) at[v++] = 0;
+            if (v == at.size()) break;
+        }
+        return least;
+    }
+
+    /// The checks of a complete equilibrium against the stage-1 result FIRST.
+    static void expect_equilibrium(const Result& first, const Result& both, const std::vector<double>& amounts,
+                                   double t) {
+        EXPECT_EQ(both.errors, std::vector<int>{});
+        EXPECT_EQ(both.status, 0);
+        EXPECT_EQ(both.last_stage, 2);
+        EXPECT_LE(both.g, first.g + 1e-8 * std::fabs(first.g));
+        double sum = 0.0;
+        for (std::size_t k = 0; k < amounts.size(); ++k) sum += amounts[k] * both.mu[k];
+        EXPECT_NEAR(sum, both.g, 1e-6 * std::fabs(both.g));
+        const ACTIVE_SYSTEM& as = active_system();
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+            if (as.PHASE_PRESENT(j) != 0) continue;
+            EXPECT_GE(least_on_grid(j, both.mu, t), -1e-6) << as.PHASE_NAME(j).trimmed_str();
+        }
+    }
+};
+
+TEST_F(CrFeNbEquilibrium, LavesSigmaAndBccWithoutMagneticData) {
+    const std::vector<double> amounts{0.5, 0.45, 0.05};  // Cr, Fe, Nb
+    load_system("minimiser/data/crfenb_nomag.mpi", 1000.0, amounts);
+    const Result first = compute(1000.0, amounts, 1);
+    EXPECT_NEAR(first.g, -45139.355, 1e-3);
+    EXPECT_NEAR(first.mu[2], -102173.83, 1e-2);
+    const Result both = compute(1000.0, amounts, 0);
+    expect_equilibrium(first, both, amounts, 1000.0);
+    EXPECT_NEAR(both.mu[2], first.mu[2], 1.0);
+}
+
+TEST_F(CrFeNbEquilibrium, DiluteNiobiumInMagneticBcc) {
+    const std::vector<double> amounts{0.3, 0.697, 0.003};
+    load_system("minimiser/data/crfenb.mpi", 1473.0, amounts);
+    const Result first = compute(1473.0, amounts, 1);
+    const Result both = compute(1473.0, amounts, 0);
+    expect_equilibrium(first, both, amounts, 1473.0);
+}
+
+}  // namespace
+}  // namespace kv::test
