@@ -331,7 +331,8 @@ private:
     void units() {
         const int tu = unit_settings().TEMPERATURE_UNIT;
         if (tu > 1) {
-            const char letter = tu == 2 ? 'C' : tu == 3 ? 'R' : tu == 4 ? 'F' : 'K';
+            char letter = 'K';
+            USER_TEMPERATURE_CHAR(letter);
             for (int e = 1; e <= d_.GD_NSETTING; ++e) {
                 std::string t = d_.GD_SETTING_TITLE(e).str();
                 const std::string before = e >= 2 ? d_.GD_SETTING_TITLE(e - 1).str() : std::string();

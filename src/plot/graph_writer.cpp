@@ -23,6 +23,7 @@
 #include "plot/graph_data.h"
 #include "plot/graph_naming.h"
 #include "plot/graph_records.h"
+#include "plot/user_plot.h"
 
 namespace kv {
 
@@ -721,6 +722,7 @@ void KV_END_PLOT(std::int32_t& UNIT) {
 }
 
 void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t STEP, std::int32_t /*UNUSED*/) {
+    KALVOR_USER_PLOT();
     GRAPH_WRITER_STATE& w = graph_writer_state();
     if (STEP < 0) {
         KV_END_PLOT(w.UNIT);
