@@ -482,7 +482,7 @@ TEST_F(GibbsCurves, APointAtALimitIsCalculatedJustInsideIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.x) + " in " + std::to_string(c.low) + ".." + std::to_string(c.high));
             double at = -1.0;
-            ASSERT_EQ(curve_point(grid, c.x, c.low, c.high, at), c.inside);
+            ASSERT_EQ(curve_point(grid.user_range, c.x, c.low, c.high, at), c.inside);
             if (c.inside) { EXPECT_NEAR(at, c.at, 1e-15); }
         }
     }
