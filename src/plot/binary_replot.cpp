@@ -10,7 +10,6 @@
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
-#include "frame/number_text.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"

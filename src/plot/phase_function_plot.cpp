@@ -41,7 +41,6 @@ constexpr double LARGEST_EXPONENT = 690.7755;
 constexpr double LARGEST_VALUE = 1.0e10;
 /// The automatic ordinate keeps below these; larger limits cannot be drawn.
 constexpr double HIGHEST_UPPER = 1.0e6, HIGHEST_LOWER = 1.0e5;
-constexpr double COMPOSITION_TICK = 0.1;
 /// Limits closer than this draw nothing between them.
 constexpr double LEAST_WIDTH = 1.0e-4;
 
@@ -195,6 +194,7 @@ void automatic_range(Plot& p) {
 }
 
 /// The limits that cannot be drawn, each with its line; true when none.
+/// (The composition tick is fixed at 0.1.)
 bool limits_drawable(const Plot& p) {
     bool good = true;
     const auto refuse = [&good](bool bad, std::string_view text) {
@@ -207,7 +207,6 @@ bool limits_drawable(const Plot& p) {
     refuse(p.TICK < 0.0, "ENERGY TIC INCREMENT UNDEFINED");
     refuse(p.X_HIGH < 0.0, "UPPER COMPOSITION LIMIT UNDEFINED");
     refuse(p.X_LOW < 0.0, "LOWER COMPOSITION LIMIT UNDEFINED");
-    refuse(COMPOSITION_TICK < 0.0, "COMPOSITION TIC INCREMENT UNDEFINED");
     return good;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,23 @@ TEST_F(PhaseFunctionPlot, PointPhasesAndCommonTangents) {
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(t[k].values, expected[k]) << k;
     choose(9, 0);
     EXPECT_TRUE(tangent_lines(plot()).empty());
+}
+
+TEST_F(PhaseFunctionPlot, TheDataFileOfTheTitleIsDrawnOverTheCurves) {
+    // Its points in the curves' coordinates; a data file that is missing is
+    // not made.
+    test::write_file(dir / "lq.exp", "0.5 1000 B\nXXXX\n");
+    choose(1, 3);
+    graph_module_state().GRAPH_TITLE = "lq.exp";
+    const std::vector<MetafileRecord> symbols = test::metafile_records(plot(), "SYMBOL");
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].text, "B");
+    EXPECT_EQ(symbols[0].values[0], 0.5);
+    EXPECT_EQ(symbols[0].values[1], 1000.0);
+    graph_module_state().GRAPH_TITLE = "none.exp";
+    plot();
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.exp"));
+    EXPECT_EQ(pages(), 2u);
 }
 
 TEST_F(PhaseFunctionPlot, WhatIsRefused) {
