@@ -322,7 +322,7 @@ def shared_menus(module):
         menus += [
             (145, [("Index", "Index of the parameter"),
                    ("Link", "Follow the parameter of this index"),
-                   ("Kind", "Fix, Step, Optimise or Remove"),
+                   ("Type", "Fix, Step, Optimise or Remove"),
                    ("Offset", "Offset from the data-file value"),
                    ("Value", "Absolute value of the parameter"),
                    ("Scale", "Scale of the parameter"),
@@ -330,6 +330,20 @@ def shared_menus(module):
                    ("Cancel", "Back without the changes")], []),
             (146, [], [("number", "A number")]),
             (147, [("Fix", "Fixed"), ("Step", "Stepped"), ("Optimise", "Optimised"), ("Remove", "Taken out")], []),
+            # The optimisation run (module item 13) and its answers.
+            (148, [("Method", "Quasi_Newton, Polytope or Least_Squares"),
+                   ("Monitor", "Progress graph, None or a monitor mode"),
+                   ("Evaluations", "Most objective evaluations; 0 runs the experiments"),
+                   ("Redraw_Interval", "Points between redraws of the progress graph"),
+                   ("Tolerance", "Convergence tolerance of the method"),
+                   ("Go", "Optimise the parameters now"),
+                   ("Return", "Back without optimising")], []),
+            (149, [("Quasi_Newton", "1: quasi-Newton with difference gradients"),
+                   ("Polytope", "2: polytope (simplex) search"),
+                   ("Least_Squares", "3: least squares without derivatives")], []),
+            (151, [], [("number", "A number")]),
+            (152, [("Graph", "Draw the progress graph (20001)"),
+                   ("None", "No graph and no progress lines (0)")], [("number", "A monitor mode")]),
         ]
     return menus
 
@@ -553,6 +567,8 @@ MESSAGES = [
     (308, "THE SUBSTANCE IS NOT IN THE DEFINED SYSTEM - ITS CLASS STAYS"),
     (2640, "THIS ITEM IS NOT AVAILABLE IN THIS MODULE"),
     (3002, "THE SYSTEM TEXT IS NOT A LIST OF COMPONENTS"),
+    (4998, "RUN FAILED"),
+    (4999, "RUN STOPPED"),
     (7001, "A TEXT IN QUOTES IS EXPECTED HERE, NOT A NUMBER"),
     (7002, "A COMMAND WORD IS EXPECTED HERE, NOT A NUMBER"),
     (7003, "THE SYSTEM DATA FILE OR ITS RESULTS FILE CANNOT BE OPENED"),
@@ -631,8 +647,20 @@ MESSAGES = [
     (8056, "100 PARAMETERS ARE LISTED ALREADY - NOTHING ADDED"),
     (8057, "SELECT(LIST) OR FULL_LISTING IS EXPECTED HERE"),
     (8061, "AN ABSCISSA WORD IS EXPECTED HERE, NOT A NUMBER OR A TEXT"),
+    (8063, "THE SET-UP MACRO def.mac CANNOT BE OPENED - IT IS NOT WRITTEN"),
+    (8064, "THE EXPERIMENT FILE CANNOT BE RUN: A COMMAND, OR IT CANNOT BE OPENED"),
     (9995, "THE SCRATCH FILE CANNOT BE OPENED - THE SCREEN TAKES ITS PLACE"),
 ]
+
+# Messages of one module's file only (a code the base file uses otherwise).
+MODULE_MESSAGES = {
+    7: [
+        (999, "A TYPE 1 SPECIES MUST HOLD ONE COMPONENT, AND NONE NEGATIVELY"),
+        (7059, "A DIAGRAM NEEDS TWO AXES, EVERY COMPONENT FIXED, T AND TOTALS ABOVE 0"),
+        (7060, "A TABLE OF THE PREDOMINANCE DIAGRAM IS FULL - THE DIAGRAM STOPS"),
+        (9997, "THE ENTIRE DIAGRAM IS OVER-CONSTRAINED"),
+    ],
+}
 
 
 def entry_line(key, text, help_record):
@@ -668,8 +696,9 @@ def write_file(module, records):
         lines.append(" %d %d 0" % (len(keys), len(second)))
         for key, text in keys + second:
             lines.append(entry_line(key, text, records.get((fnum, number, key), 0)))
-    lines.append(" %d" % len(MESSAGES))
-    for code, text in MESSAGES:
+    messages = sorted(MESSAGES + MODULE_MESSAGES.get(module, []))
+    lines.append(" %d" % len(messages))
+    for code, text in messages:
         if len(text) > 72:
             raise SystemExit("message too long: %d" % code)
         lines.append("%4d %s" % (code, text))

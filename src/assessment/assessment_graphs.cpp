@@ -11,4 +11,6 @@ void KV_ASSGPH(const int& /*iter*/, const int& /*n*/, const int& /*nfun*/, const
               "KV_ASSGPH: the assessment progress graph is not available in this build");
 }
 
+void rescale_graph_changes(int /*j*/, double /*scale*/, int /*points*/) {}
+
 }  // namespace kv

@@ -9,4 +9,10 @@ namespace kv {
 /// (CALCULATION_NOT_BUILT_CODE) and draws nothing.
 void KV_ASSGPH(const int& iter, const int& n, const int& nfun, const double& f, const double* x);
 
+/// Divides the changes of optimised parameter J (1-based) that the graph
+/// recorded at its first POINTS points by SCALE, so that the graph shows
+/// them in the units of the scale the automatic scaling chose. The graph
+/// of this build records no points: nothing to divide.
+void rescale_graph_changes(int j, double scale, int points);
+
 }  // namespace kv

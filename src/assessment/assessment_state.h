@@ -1,6 +1,8 @@
 // State of the assessment module that the start-up clears.
 #pragma once
 
+#include <cstdint>
+
 #include "frame/constants.h"
 
 namespace kv {
@@ -10,9 +12,20 @@ struct ASSESSMENT_STATE {
     LOGICAL ASSESSMENT_RUNNING = KV_FALSE;
     /// Message level of the optimiser runs (read by the assessment monitors).
     int ASSMSG = 0;
-    /// Iterations and evaluations of earlier runs (progress-graph offsets).
+    /// The run counters: iterations and evaluations so far (the progress
+    /// graph's offsets; the scaling leaves its own counts in them).
     int ASSIT0 = 0;
     int ASSNF0 = 0;
+    /// The result code of the last optimisation run: 0 success, 1 input or
+    /// size failure, 2 the evaluation budget spent, -2 interrupted by the
+    /// user, any other value no convergence.
+    std::int32_t INFORM = 0;
+    /// 1: computing an experiment with no system loaded shows error 7005;
+    /// 0: it is passed over quietly (a run that draws its progress graph).
+    std::int32_t MISSING_SYSTEM_REPORT = 1;
+    /// The terminal device code a run put aside (the progress graph's final
+    /// call gives it back).
+    std::int32_t SAVED_DEVICE = 0;
 };
 
 /// The one process-wide assessment state.

@@ -339,41 +339,35 @@ void KV_FMTFD(double X, int D, FText<10>& FORMAT, std::int32_t& W) {
     FORMAT = "(F" + std::to_string(W) + "." + std::to_string(D) + ")";
 }
 
-namespace {
-
-/// X in fixed notation with D decimals, as wide as KV_FMTFD says, one column
-/// wider when the rounding carries into a further integer digit.
-std::string fixed_text(double x, int d) {
+std::string KV_SHORT_FIXED(double X, int D) {
+    if (X == 0.0) X = 0.0;  // no "-0"
+    D = std::clamp(D, 0, 9);
     FText<10> format;
     std::int32_t w = 0;
-    KV_FMTFD(x, d, format, w);
-    std::string text = write_record(format.trimmed(), {x});
-    if (text.find('*') != std::string::npos)
-        text = write_record("(F" + std::to_string(w + 1) + "." + std::to_string(std::clamp(d, 0, 9)) + ")", {x});
+    KV_FMTFD(X, D, format, w);
+    std::string text = write_record(format.trimmed(), {X});
+    // A rounding that carries into a further digit, or more than ten
+    // integer digits: the field grows until the value fits (never cut).
+    constexpr std::int32_t WIDEST = 400;
+    while (text.find('*') != std::string::npos && w < WIDEST)
+        text = write_record("(F" + std::to_string(++w) + "." + std::to_string(D) + ")", {X});
     const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-/// Trailing zeros after a decimal point removed, and a bare point.
-void drop_trailing_zeros(std::string& text) {
-    if (text.find('.') == std::string::npos) return;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0') text.pop_back();
+        if (!text.empty() && text.back() == '.') text.pop_back();
+    }
     if (text.empty() || text == "-") text = "0";
+    return text;
 }
-
-}  // namespace
 
 void KV_NUMPL(double X, int D, FText<20>& TEXT, std::int32_t& W) {
-    if (X == 0.0) X = 0.0;  // no "-0"
     std::string text;
     const double ax = std::fabs(X);
     if (ax < 1e8) {
-        text = fixed_text(X, D);
-        drop_trailing_zeros(text);
+        text = KV_SHORT_FIXED(X, D);
     } else if (ax < 1e16) {
-        text = fixed_text(X / 1e8, std::min(D + 8, 9));
-        drop_trailing_zeros(text);
+        text = KV_SHORT_FIXED(X / 1e8, std::min(D + 8, 9));
         text += "E8";
     } else {
         // the exponent form, as many digits as the 20 characters hold

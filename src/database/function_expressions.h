@@ -137,6 +137,13 @@ void FUNCTIONDECODE2(std::string_view EXPRESSION, std::int32_t& RANGE_COUNT,
 /// width W = integer digits (1..11) + 1 for a minus sign + D + 1.
 void KV_FMTFD(double X, int D, FText<10>& FORMAT, std::int32_t& W);
 
+/// X in fixed notation with D decimals (0..9) in the field of KV_FMTFD,
+/// widened as far as the value needs (a rounding that carries into a further
+/// integer digit, 1E10 and beyond): never cut. Leading blanks, trailing
+/// zeros after the point and a bare trailing point are dropped; 0 and -0.0
+/// give "0", a negative value that rounds to zero "-0".
+std::string KV_SHORT_FIXED(double X, int D);
+
 /// Short fixed-point text of X with D decimals: trailing zeros and a bare
 /// trailing point removed (12.500000 gives 12.5, 74092. gives 74092). From
 /// 1E8 on: X / 1E8 with min(D + 8, 9) decimals followed by "E8"; from 1E16

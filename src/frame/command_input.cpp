@@ -96,6 +96,20 @@ bool end_of_macro_file() {
     return false;
 }
 
+/// The end of the file of level MACRO_FLOOR: the level closed, an empty
+/// command, the floor given up and marked reached.
+void close_macro_floor() {
+    COMMAND_STATE& cs = command_state();
+    KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
+    KALVOR_CLOSE_LAST_MACRO();
+    cs.MACRO_FLOOR = 0;
+    cs.MACRO_FLOOR_REACHED = KV_TRUE;
+    cs.COMMAND_LINE.blank();
+    cs.LINE_END = 0;
+    cs.READ_POSITION = 1;
+    cs.ERROR_CODE = 0;
+}
+
 [[noreturn]] void end_run_at_end_of_input() {
     KV_TRACE(TRACE_END_OF_FILE, 0, " ");
     CENTRE(command_state().MESSAGE_UNIT, "KALVOR TERMINATION AT END OF FILE");
@@ -200,6 +214,11 @@ void SGUINP(std::string_view PROMPT) {
         if (at_macro_level) {
             // Any failed read of a macro file ends that file.
             if (unit_read_line(cs.MACRO_UNIT, raw) != UNIT_OK) {
+                if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
+                    // The reader that opened this level stops here.
+                    close_macro_floor();
+                    return;
+                }
                 if (end_of_macro_file()) continue;
                 // Reading resumes in the command that opened the macro.
                 cs.ERROR_CODE = 0;

@@ -30,7 +30,8 @@ constexpr int END_OF_INPUT_EXIT_STATUS = 1;
 /// Reads the next command into COMMAND_LINE (prompt PROMPT, written by the
 /// OSCRLF rule at keyboard level). On return READ_POSITION = 1 and LINE_END =
 /// the end of the command (0 for an empty record), or the command saved when
-/// the last macro level ended. ERROR_CODE 0, or 2607 when the command was
+/// the last macro level ended; an empty command when the file of level
+/// MACRO_FLOOR ended (see COMMAND_STATE). ERROR_CODE 0, or 2607 when the command was
 /// longer than 160 characters: its message is written, the whole command and
 /// its continuation records are dropped and LINE_END is 0.
 /// Reads and writes COMMAND_STATE; writes run-log events 2, 3/4, 5, 14, 15

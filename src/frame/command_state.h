@@ -36,6 +36,12 @@ struct COMMAND_STATE {
     FText<160> INPUT_BUFFER_TEMP_LINE;
     std::int32_t INPUT_BUFFER_TEMP_POSITION = 1;
     std::int32_t INPUT_BUFFER_TEMP_END = 0;
+    /// A macro level whose end of file ends the reading of the one who opened
+    /// it (0: none): when the file of level MACRO_FLOOR ends, SGUINP closes it
+    /// and returns an empty command instead of reading on in the outer input;
+    /// MACRO_FLOOR becomes 0 and MACRO_FLOOR_REACHED true.
+    std::int32_t MACRO_FLOOR = 0;
+    LOGICAL MACRO_FLOOR_REACHED = KV_FALSE;
     /// Text for the current error code (filled by SGUEMS).
     FText<72> MESSAGE_LINE;
     /// Lines per screen page for paged listings.

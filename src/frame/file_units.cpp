@@ -13,8 +13,6 @@
 namespace kv {
 namespace {
 
-constexpr std::string_view NOT_CONNECTED_TEXT = "Unit is not connected to a file";
-
 FText<15> cell(std::string_view s) { return FText<15>(s); }
 
 bool in_table(int unit) { return unit >= 0 && unit <= MAX_UNIT; }

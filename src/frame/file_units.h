@@ -124,6 +124,9 @@ void FILE_OPEN_REPLACEMENT(int& UNIT, std::string_view FILE_NAME);
 /// opened so is closed as by FILE_CLOSE (and deleted unless KEEP).
 bool FILE_CLOSE_REPLACEMENT(int UNIT, bool KEEP);
 
+/// What OSUNAM gives for a unit that is not connected to a file.
+constexpr std::string_view NOT_CONNECTED_TEXT = "Unit is not connected to a file";
+
 /// Name of the file on UNIT; "Unit is not connected to a file" when none.
 FText<260> OSUNAM(int UNIT);
 

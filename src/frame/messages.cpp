@@ -44,6 +44,18 @@ void SGUEMS() {
     cs.MESSAGE_LINE = "ERROR (" + std::to_string(cs.ERROR_CODE) + ") - NO MESSAGE AVAILABLE";
 }
 
+std::string message_text(std::int32_t CODE) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t kept_code = cs.ERROR_CODE;
+    const FText<72> kept_line = cs.MESSAGE_LINE;
+    cs.ERROR_CODE = CODE;
+    SGUEMS();
+    std::string text = cs.MESSAGE_LINE.trimmed_str();
+    cs.ERROR_CODE = kept_code;
+    cs.MESSAGE_LINE = kept_line;
+    return text;
+}
+
 void ERRR(std::int32_t CODE) {
     COMMAND_STATE& cs = command_state();
     cs.ERROR_CODE = CODE;

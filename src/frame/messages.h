@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -32,6 +33,10 @@ bool message_table_loaded();
 /// (after the base messages) before those of the base file; else
 /// "ERROR (code) - NO MESSAGE AVAILABLE".
 void SGUEMS();
+
+/// The message line of CODE as SGUEMS fills it, trailing blanks cut;
+/// ERROR_CODE and MESSAGE_LINE are left as they were.
+std::string message_text(std::int32_t CODE);
 
 /// Reports error CODE at once: the rest of the command is skipped, one blank
 /// and the 72 characters of its message line are written to MESSAGE_UNIT,

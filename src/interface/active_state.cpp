@@ -1,5 +1,6 @@
 #include "interface/active_state.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kv {
@@ -72,6 +73,22 @@ int PHASE_INIT_TO_ACT(int i) {
     if (i < 1 || i > INIT_NO_OF_PHASES()) return -1;
     for (int k = 1; k <= n; ++k)
         if (as().PHASE_ACT_TO_INIT(k) == i) return k;
+    return 0;
+}
+
+int SPECIES_INIT_TO_ACT(int i) {
+    const SYSTEM_DEFINITION& sd = system_definition();
+    const int phases = std::min(sd.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);
+    for (int p = 1; p <= phases; ++p) {
+        const int first = sd.PHASE_FIRST_SPECIES(p);
+        if (i < first || i >= first + sd.PHASE_SPECIES_COUNT(p)) continue;
+        const int k = PHASE_INIT_TO_ACT(p);
+        if (k <= 0) return 0;
+        int next = 1;
+        for (int j = 1; j < k; ++j) next += as().PHASE_SPECIES_COUNT(j);
+        const int a = next + i - first;
+        return a <= std::clamp(as().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES) ? a : 0;
+    }
     return 0;
 }
 

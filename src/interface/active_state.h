@@ -175,6 +175,9 @@ FText<40> ACT_COMPONENT_NAME(int i);
 int ACT_COMPONENT_NO(std::string_view name);
 /// Lowest active number of initial phase i; 0 not active; -1 no map (none, stale, i out of range).
 int PHASE_INIT_TO_ACT(int i);
+/// Active number of initial species i (in the first copy of its phase); 0
+/// when its phase takes no active slot, the map is stale or i is out of range.
+int SPECIES_INIT_TO_ACT(int i);
 /// Initial phase with the name of active phase k; 0 when none or k out of range.
 int INIT_PHASE_NO_FROM_ACTIVE_NO(int k);
 

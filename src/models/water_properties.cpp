@@ -52,6 +52,28 @@ double ERBRPI(const double& T, const double& P) {
     return e1000 + c * std::log(ratio);
 }
 
+double DERDT(const double& T, const double& P) {
+    constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+    if (!(T > PERMITTIVITY_POLE)) return NOT_A_NUMBER;
+    const double b = 4214200.0 / T - 8032.5 + 2.1417 * T;
+    const double db = 2.1417 - 4214200.0 / (T * T);
+    const double c = 3115.9 / (T - PERMITTIVITY_POLE) - 2.0525;
+    const double dc = -3115.9 / ((T - PERMITTIVITY_POLE) * (T - PERMITTIVITY_POLE));
+    const double bar = P / 100000.0;
+    const double ratio = (b + bar) / (b + 1000.0);
+    if (!(ratio > 0.0)) return NOT_A_NUMBER;
+    const double de1000 = 342.79 * std::exp(T * (9.469e-7 * T - 0.0050866)) * (2.0 * 9.469e-7 * T - 0.0050866);
+    return de1000 + dc * std::log(ratio) + c * db * (1.0 / (b + bar) - 1.0 / (b + 1000.0));
+}
+
+double ERUEFR(const double& T, const double& P) {
+    const double tau = T / 298.15;
+    const double rho = 1.0 / (1000.0 * SPVH2O(T, P));
+    return 1.0 + 7.62571 * rho / tau + (244.003 / tau - 140.569 + 27.7841 * tau) * rho * rho +
+           (-96.2805 / tau + 41.7909 * tau - 10.2099 * tau * tau) * rho * rho * rho +
+           (-45.2059 / (tau * tau) + 84.6395 / tau - 35.8644) * rho * rho * rho * rho;
+}
+
 double DEBYE_HUCKEL_APHI(const double& T, const double& P) {
     const double v = SPVH2O(T, P);
     const double e = ERBRPI(T, P);

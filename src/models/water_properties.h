@@ -4,7 +4,8 @@
 // formulation of water properties, subregion 1), the relative permittivity
 // (Bradley and Pitzer, 1979, with the pressure in bar) and from both the
 // Debye-Hueckel osmotic slope A_phi = 44290.7596 / sqrt(v (eps T)^3) on the
-// molality scale. Nothing here keeps state.
+// molality scale; the temperature derivative of that permittivity and the
+// permittivity of Uematsu and Franck. Nothing here keeps state.
 #pragma once
 
 namespace kv {
@@ -22,6 +23,14 @@ double SPVH2O(const double& T, const double& P);
 /// pole at 182.89 K: at or below it, or where the pressure term's logarithm
 /// is undefined, the result is NaN, never a meaningless finite value.
 double ERBRPI(const double& T, const double& P);
+
+/// 1/K: the temperature derivative of ERBRPI at T (K) and P (Pa); NaN where
+/// ERBRPI is.
+double DERDT(const double& T, const double& P);
+
+/// The relative permittivity of water at T (K) and P (Pa) by the form of
+/// Uematsu and Franck (1980), from the density that SPVH2O gives.
+double ERUEFR(const double& T, const double& P);
 
 /// kg^(1/2) mol^(-1/2): the Debye-Hueckel osmotic slope at T (K) and P (Pa);
 /// NaN where ERBRPI is (the callers test it).

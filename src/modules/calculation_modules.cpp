@@ -15,7 +15,6 @@
 #include "frame/module_menu.h"
 #include "frame/options.h"
 #include "frame/run_log.h"
-#include "frame/user_commands.h"
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "modules/calculation/command_segments.h"
@@ -39,8 +38,6 @@ constexpr int CHANGE_MODULE_MENU = 1;
 /// Codes of the driver.
 constexpr int SCRATCH_FILE_FAILED = 9995;
 constexpr int MODULE_MENU_FILE_FAILED = 9997;
-constexpr int NUMBER_FOR_ITEM = 2612;
-constexpr int ITEM_MARKED_UNAVAILABLE = 2640;
 constexpr int CHANGE_NOT_ALLOWED = 2604;
 
 /// Items of the module menu that the driver carries out itself.
@@ -151,27 +148,8 @@ void SGMC00(std::string_view ENTRY_TEXT) {
             leave_module();
             return;
         }
-        const MenuAnswer a = read_menu_answer(menu);
-        std::int32_t item = a.item;
-        if (a.is_text()) {
-            MYMAC(a.text, item);
-            if (cs.ERROR_CODE != 0) {
-                SGUEBF();
-                show_message_line(cs.ERROR_CODE);
-                cs.ERROR_CODE = 0;
-            }
-            continue;
-        }
-        if (!a.is_number() && item == 0) {
-            reject_unknown_word(menu);
-            continue;
-        }
-        if (a.is_number()) cs.ERROR_CODE = NUMBER_FOR_ITEM;
-        else if (menu.unavailable(item)) cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
-        if (cs.ERROR_CODE != 0) {
-            error_display();
-            continue;
-        }
+        std::int32_t item = 0;
+        if (!read_module_item(menu, item)) continue;
         work.ITEM_TEXT = menu.text(item);
         if (item >= 1 && item <= 5) {
             SGMC01(work.ITEM_TEXT.view(), item, work);

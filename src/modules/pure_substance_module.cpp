@@ -90,11 +90,7 @@ void UNARY(std::string_view ENTRY_TEXT) {
                 if (data_read()) unary_phases(text);
                 break;
             case LISTINGS_ENTRY:
-                // The listings are not built: menu43 marks the entry unavailable.
-                if (data_read()) {
-                    cs.ERROR_CODE = UNARY_ENTRY_UNAVAILABLE;
-                    report_unary_error();
-                }
+                if (data_read()) unary_listings(text);
                 break;
             case CALCULATE_ENTRY: unary_calculate(); break;
             case PLOT_PARAMETERS_ENTRY: unary_plot_parameters(text); break;

@@ -107,16 +107,16 @@ void SGMT00(std::string_view ENTRY_TEXT) {
             case NEW_PLOT_FILE_ITEM: OPEN_NEW_PLOT_FILE(" "); break;
             case USE_DATABASE_ITEM:
             case SAVE_ITEM:
-            case DELETE_ITEM: SGMTUS(item); break;
+            case DELETE_ITEM: SGMTUS(item, prompt, false); break;
             case TABLE_VARIABLES_ITEM: table_variables(prompt); break;
             case RANGES_ITEM: temperature_pressure_ranges(prompt); break;
             case PLOT_ITEM: plot_settings(prompt); break;
             case TABLE_OUTPUT_ITEM: table_output_settings(prompt); break;
-            case AMEND_ITEM: SGMTAM(item); break;
+            case AMEND_ITEM: SGMTAM(prompt, false); break;
             case LIST_ITEM: {
                 std::int32_t units[3] = {0, 0, 0};
                 const int n = table_output_units(units);
-                SGMTLS(item, units, n);
+                SGMTLS(prompt, false, units, n);
                 show_set_error();
                 break;
             }

@@ -2,6 +2,8 @@
 
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
+#include "assessment/optimisation_run.h"
+#include "assessment/parameter_mapping.h"
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
 #include "datafile/ram.h"
@@ -17,6 +19,7 @@
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
 #include "mapping/binary/gibbs_energy_curves.h"
+#include "mapping/predominance.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -71,12 +74,17 @@ void install_layer_hooks() {
 
     // Module 14's compute runs the application dispatcher; the applications
     // themselves register with it (register_application) as they are built.
-    // Module 12's compute runs the Gibbs-energy curves, module 13's maps
-    // the binary phase diagram.
+    // Module 7's compute draws the predominance diagrams, module 12's runs
+    // the Gibbs-energy curves, module 13's maps the binary phase diagram.
     MODULE_CALCULATIONS calculations = module_calculations();
     calculations.APPLIC = APPLIC;
+    calculations.COPLOT = COPLOT;
     calculations.NEWGPL = NEWGPL;
     calculations.NBINRY = NBINRY;
+    // Module 17's compute adds the assessment's fixed changes, and its
+    // Optimise item runs the assessment's optimisation.
+    calculations.TAGINIT = TAGINIT;
+    calculations.OPTDATA = OPTDATA;
     set_module_calculations(calculations);
     // The graph module replots an application's result files through the
     // dispatcher in replot mode; the caller's run mode is put back after it.

@@ -225,6 +225,28 @@ TEST_F(ReaderTest, InnerMacroEndContinuesTheJoinedCommandInTheOuterFile) {
     EXPECT_EQ(command(), "first  rest");
 }
 
+TEST_F(ReaderTest, TheEndOfTheFloorLevelGivesAnEmptyCommandInsteadOfTheOuterInput) {
+    COMMAND_STATE& cs = command_state();
+    const int outer = open_macro(write_file("outer.mac", "outer line\n"));
+    open_macro(write_file("floor.mac", "first\n"));
+    open_macro(write_file("nested.mac", "nested\n"));
+    cs.MACRO_FLOOR = 2;
+    SGUINP("p");
+    EXPECT_EQ(command(), "nested");
+    SGUINP("p");  // a nested level's end goes on in the floor level
+    EXPECT_EQ(command(), "first");
+    EXPECT_FALSE(is_true(cs.MACRO_FLOOR_REACHED));
+    SGUINP("p");
+    EXPECT_EQ(cs.LINE_END, 0);
+    EXPECT_TRUE(is_true(cs.MACRO_FLOOR_REACHED));
+    EXPECT_EQ(cs.MACRO_FLOOR, 0);
+    EXPECT_EQ(cs.MACRO_DEPTH, 1);
+    EXPECT_EQ(cs.MACRO_UNIT, outer);
+    // The floor is given up: the next read is the outer file's.
+    SGUINP("p");
+    EXPECT_EQ(command(), "outer line");
+}
+
 TEST_F(ReaderTest, ClosingTheLastMacroStepsOutOneLevelAtATime) {
     const int outer = open_macro(write_file("outer.mac", "a\n"));
     open_macro(write_file("inner.mac", "b\n"));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "frame/messages.h"
 #include "frame/options.h"
 #include "frame/reader_test_support.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 
 namespace kv {
@@ -340,6 +344,57 @@ TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
     SGUHLP("?exit", 5, 1, KeywordList(keys), 16, 0, 0);
     EXPECT_EQ(unit_capture_end(SCREEN), "\n Exit: leave the program; Exit read from a macro also ends the program.\n\n");
     EXPECT_EQ(command_state().ERROR_CODE, 0);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Every menu file of the prefix folder holds exactly what its counts say:
+// the menus and their entries, then as many messages as the message count
+// and nothing after them. A count left stale (by two changes that each add
+// messages) drops the last messages without a word, so the files are
+// checked here as the loader reads them.
+TEST(PrefixMenuFiles, EveryFileHoldsWhatItsCountsSay) {
+    std::string source = KV_TEST_DATA;
+    source = source.substr(0, source.rfind("/tests/")) + "/data/prefix/";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 6 || !name.starts_with("menu") || !std::isdigit(static_cast<unsigned char>(name[4])) ||
+            !std::isdigit(static_cast<unsigned char>(name[5])))
+            continue;
+        SCOPED_TRACE(name);
+        ++files;
+        const std::vector<std::string> lines = test::lines_of(test::read_file(entry.path()));
+        const int number = std::stoi(name.substr(4));
+        std::size_t i = number <= 3 || number == 99 ? 1 : 0;  // the title of a base file
+        auto integers = [&](std::size_t at) {
+            std::vector<long> v;
+            std::istringstream in(at < lines.size() ? lines[at] : std::string());
+            long x = 0;
+            while (in >> x) v.push_back(x);
+            return v;
+        };
+        ASSERT_LT(i, lines.size());
+        const long menus = integers(i++).at(0);
+        for (long m = 0; m < menus; ++m) {
+            ASSERT_EQ(integers(i++).size(), 1u) << "menu " << m + 1;
+            const std::vector<long> counts = integers(i++);
+            ASSERT_EQ(counts.size(), 3u) << "menu " << m + 1;
+            i += static_cast<std::size_t>(counts[0] + counts[1] + counts[2]);
+        }
+        ASSERT_LT(i, lines.size());
+        const long messages = integers(i++).at(0);
+        for (long k = 0; k < messages; ++k, ++i) {
+            ASSERT_LT(i, lines.size());
+            EXPECT_FALSE(integers(i).empty()) << "message " << k + 1 << ": " << lines[i];
+        }
+        for (; i < lines.size(); ++i) EXPECT_TRUE(lines[i].find_first_not_of(' ') == std::string::npos) << lines[i];
+    }
+    EXPECT_GE(files, 10);
 }
 
 }  // namespace

@@ -114,5 +114,47 @@ TEST_F(SearchFunctions, ModelsSevenAndTenAgreeAndTwoSpeciesReadNoMList) {
     EXPECT_EQ(fp, d7);
 }
 
+TEST_F(SearchFunctions, TwoSpeciesTakeFourCubicsAndWOneDropsTheLogarithmOfOneMinusW) {
+    // n = 2: the sixteen cubic coefficients form the cubics of term (4) for
+    // y_1 and y_2 and those of term (5) for w and 1 - w; nothing beyond them
+    // and no triple term is read.
+    SEARCH_RECORD& r = model07_search_record();
+    fill(r, 2);
+    for (int k = 17; k <= 4 * (SEARCH_RECORD::MAX_SPECIES + 2 * SEARCH_RECORD::MAX_PAIRS); ++k) r.P(k) = std::nan("");
+    r.M.fill(std::nan(""));
+    const double t = model_temperature();
+    auto cubic = [&](int first, double v) {
+        return r.P(first) + v * (r.P(first + 1) + v * (r.P(first + 2) + v * r.P(first + 3)));
+    };
+    auto hand = [&](double x) {
+        const double a = r.A(1), d = r.C(1) * r.A(1), cn = r.C(2);
+        const double q1 = (d * (r.B * x - 1.0) + a * cn) / (a * cn * x);
+        const double y1 = r.A(1) / (x * q1), y2 = 1.0 - y1, w = r.A(2) / (r.B * x), u = 2.0 * w - 1.0;
+        auto xlx = [](double v) { return v > 0.0 ? v * std::log(v) : 0.0; };
+        const double s = w * y1 * r.GL(3) + RP * t * q1 * (xlx(y1) + xlx(y2)) + RP * t * r.B * (xlx(w) + xlx(1.0 - w)) +
+                         w * (1.0 - w) * (y1 * cubic(1, u) + y2 * cubic(5, u)) +
+                         y1 * y2 * (w * cubic(9, y1 - y2) + (1.0 - w) * cubic(13, y1 - y2));
+        return x * s + r.A(1) * r.GL(1) + r.A(2) * r.GL(2);
+    };
+    for (double x : {0.9, 1.4}) {
+        double f = 0.0, fp = 0.0;
+        GFEF7I(x, f, fp);
+        EXPECT_NEAR(f, hand(x), 1e-12 * std::fabs(f)) << x;
+    }
+    // w = 1 at X = A_2 / b (b = 2 makes it exact): F and F' finite, F' the
+    // limit of F' less the b R' T ln(1 - w) that it takes below w = 1.
+    const double x1 = r.A(2) / r.B;
+    double f1 = 0.0, fp1 = 0.0;
+    GFEF7I(x1, f1, fp1);
+    ASSERT_EQ(r.A(2) / (r.B * x1), 1.0);
+    EXPECT_NEAR(f1, hand(x1), 1e-12 * std::fabs(f1));
+    ASSERT_TRUE(std::isfinite(fp1));
+    const double x2 = x1 * (1.0 + 1e-10);
+    double f2 = 0.0, fp2 = 0.0;
+    GFEF7I(x2, f2, fp2);
+    const double w2 = r.A(2) / (r.B * x2);
+    EXPECT_NEAR(fp2 - RP * t * r.B * std::log(1.0 - w2), fp1, 1e-6 * std::fabs(fp1));
+}
+
 }  // namespace
 }  // namespace kv

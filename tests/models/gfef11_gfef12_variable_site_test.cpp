@@ -62,6 +62,98 @@ TEST_F(VariableSite, OneCationAndOneAnionIsHalfAnEndMemberPerMole) {
     EXPECT_NEAR(v.g, 0.5 * -200000.0 / (R * 1000.0), 1e-9);
 }
 
+/// A phase of model 12 in the newer layout: CA+2, NA+1 on sublattice 1;
+/// O-2, the neutral SIO2 and the vacancy on sublattice 2 (charges as
+/// magnitudes). Each value is a +
+/// b T; the interactions name an anion, the neutral and the vacancy as the
+/// fixed constituent, mix an anion and the neutral, the neutral and the
+/// vacancy, and two reciprocal pairs, the second half of the first with an
+/// order in y_Ca - y_Na.
+struct IonicLiquid {
+    static constexpr double T = 1000.0;
+    double g[6] = {-6.0e5 + 10.0 * T, -2.0e5 + 5.0 * T, -5.0e4 + 10.0 * T,   // CA: O, SIO2, VA
+                   -3.0e5 + 10.0 * T, -1.5e5 + 5.0 * T, -2.0e4 + 10.0 * T};  // NA: O, SIO2, VA
+
+    static std::string set(const std::vector<double>& l) {
+        std::string s = "    " + std::to_string(l.size()) + "\n 'SSOL' = SOURCE\n 298.15\n    1\n";
+        for (double v : l) s += " " + std::to_string(v) + "\n";
+        return s + " 3000.0\n";
+    }
+    /// The block; FURTHER 0 ends it after the end members.
+    std::string block(const std::string& name, int ordinal, bool further) const {
+        static const char* const ends[6] = {"CA+2:O-2", "CA+2:SIO2", "CA+2:VA", "NA+1:O-2", "NA+1:SIO2", "NA+1:VA"};
+        static const double b[6] = {10.0, 5.0, 10.0, 10.0, 5.0, 10.0};
+        std::string s = name + "\n" + phase_counts_line(4, 12, ordinal) +
+                        "\n     1\n    69\n    2\n    2\n    3\n  2.0\n  1.0\n  2.0\n  0.0\n    0\n    0\n";
+        for (int k = 0; k < 6; ++k)
+            s += " 'SSOL' = SOURCE OF UNARY DATA\n 1 T RANGES FOR " + std::string(ends[k]) + "\n 298.15\n 2\n " +
+                 std::to_string(g[k] - b[k] * T) + "  " + std::to_string(b[k]) + "\n 3000.0\n";
+        if (!further) return s + "    0 = FURTHER DATA\n";
+        s += "    1 = FURTHER DATA\n    1 = BINARY TERMS\n";
+        s += "    1    2    3\n" + set({-1.0e4, 2.0e3}) + "    1    2    4\n" + set({-8.0e3}) + "    1    2    5\n" +
+             set({6.0e3}) + "    1    3    4\n" + set({-1.2e4}) + "    1    4    5\n" + set({4.0e3});
+        s += "    0    0    0\n    0 = TERNARY\n    0 = QUATERNARY\n    1 = RECIPROCAL\n";
+        s += "    1    2    3    5\n" + set({7.0e3}) + set({-2.0e3, 1.5e3}) + "    1    2    4    5\n" + set({3.0e3}) +
+             set({-1.0e3});
+        return s + "    0    0    0    0\n    0 = TERNARY RECIPROCAL\n";
+    }
+    std::string file(bool further) const {
+        std::vector<test::FileSpecies> species;
+        for (int p = 0; p < 2; ++p)
+            for (const auto& s : std::vector<test::FileSpecies>{{"CA+2", {1.0, 0.0, 0.0, 0.0}},
+                                                               {"NA+1", {0.0, 1.0, 0.0, 0.0}},
+                                                               {"O-2", {0.0, 0.0, 0.0, 1.0}},
+                                                               {"SIO2", {0.0, 0.0, 1.0, 2.0}}})
+                species.push_back(s);
+        // A second phase follows, so that its data stand after the first's.
+        return test::mpi_text({{"CA", 0.04}, {"NA", 0.023}, {"SI", 0.028}, {"O", 0.016}}, species, 2,
+                              block("LIQ", 1, further) + block("LIQ2", 2, false));
+    }
+    /// G / RT at the amounts N (Ca, Na, O, SiO2) from the model's definition:
+    /// (M1 M2 / S1) G_m + sum a ln y over the constituents and the vacancy.
+    double gibbs(const test::Reals& n, bool further) const {
+        const double s1 = 2.0 * n[0] + n[1], s2 = 2.0 * n[2], m1 = n[0] + n[1];
+        const double va = (s1 - s2) * m1 / s1, m2 = n[2] + n[3] + va, q = s1 / m1;
+        const double ca = n[0] / m1, na = n[1] / m1, o = n[2] / m2, si = n[3] / m2, v = va / m2;
+        double gm = ca * (o * g[0] + q * si * g[1] + q * v * g[2]) + na * (o * g[3] + q * si * g[4] + q * v * g[5]);
+        if (further)
+            gm += ca * na * o * (-1.0e4 + 2.0e3 * (ca - na)) + q * ca * na * si * -8.0e3 + q * ca * na * v * 6.0e3 +
+                  ca * o * si * -1.2e4 + q * ca * si * v * 4.0e3 + ca * na * o * v * (7.0e3 - 2.0e3 + 1.5e3 * (ca - na)) +
+                  q * ca * na * si * v * (3.0e3 - 1.0e3);
+        const double amounts[5] = {n[0], n[1], n[2], n[3], va}, y[5] = {ca, na, o, si, v};
+        double ideal = 0.0;
+        for (int k = 0; k < 5; ++k)
+            if (amounts[k] > 0.0) ideal += amounts[k] * std::log(y[k]);
+        return m1 * m2 / s1 * gm / (R * T) + ideal;
+    }
+};
+
+TEST_F(VariableSite, TheIonicLiquidTermsCarryQWhereTheirSecondSublatticeHasNoCharge) {
+    const IonicLiquid liquid;
+    for (bool further : {true, false}) {
+        SCOPED_TRACE(further ? "interactions" : "no further data");
+        SetUp();
+        ASSERT_TRUE(load(liquid.file(further)));
+        only_phase(1);
+        // SiO2 present, then absent: its terms add nothing, and no derivatives
+        // by the others go wrong.
+        for (const test::Reals& n : {test::Reals{0.5, 0.4, 0.6, 0.3}, test::Reals{0.5, 0.4, 0.6, 0.0}}) {
+            SCOPED_TRACE(n[3]);
+            const test::Evaluation e = evaluate(0, n);
+            ASSERT_EQ(e.gfail, 0);
+            EXPECT_NEAR(e.g, liquid.gibbs(n, further), 1e-9 * std::fabs(e.g));
+            const std::size_t varied = n[3] > 0.0 ? 4 : 3;
+            for (std::size_t i = 0; i < varied; ++i) {
+                test::Reals up = n, down = n;
+                up[i] += 1e-6;
+                down[i] -= 1e-6;
+                const double fd = (evaluate(0, up).g - evaluate(0, down).g) / 2e-6;
+                EXPECT_NEAR(e.mu[i], fd, 1e-6 * std::max(1.0, std::fabs(fd))) << i;
+            }
+        }
+    }
+}
+
 TEST_F(VariableSite, TheOlderLayoutHoldsNineteenSpecies) {
     ASSERT_TRUE(load(test::test_file("datafile/data/variable_site.mpi")));
     command_state().SCREEN_OUTPUT_ON = KV_TRUE;

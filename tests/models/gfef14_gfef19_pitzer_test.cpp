@@ -63,6 +63,37 @@ TEST_F(PitzerModels, AOneOneElectrolyteFollowsTheDebyeHueckelLimit) {
     EXPECT_NEAR(GETNUM("APHI"), a, 1e-15);
 }
 
+// One molal NaCl with the published parameters (beta0 0.0765, beta1 0.2664,
+// beta2 0, Cphi 0.00127): phi and ln gamma from the Pitzer formulas of a
+// 1:1 electrolyte (b = 1.2, alpha = 2) worked here with the slope A_phi of
+// the water form; phi is the measured 0.936, and the excess G of the
+// evaluation is G = sum n mu (Euler's identity).
+TEST_F(PitzerModels, OneMolalSodiumChlorideHasItsMeasuredOsmoticCoefficient) {
+    const std::string sets = "    4 = SETS\n 'PITZ' = SOURCE OF BINARY DATA\n   273.150\n    1\n";
+    prepare(replaced(nacl(), sets + "  0.0\n  0.0\n  0.0\n  0.0\n", sets + "  0.0765\n  0.2664\n  0.0\n  0.00127\n"));
+    const double w = M;  // 1 kg of water with the file's molar masses: m = 1 mol/kg
+    const Reals n = {w, 1.0, 1.0};
+    const Evaluation e = evaluate(0, n, {}, molal_logs(n));
+    ASSERT_EQ(e.gfail, 0);
+    auto phi_of = [](double a) { return 1.0 - a / 2.2 + 0.0765 + 0.2664 * std::exp(-2.0) + 0.00127; };
+    auto ln_gamma_of = [](double a) {
+        return -a * (1.0 / 2.2 + (2.0 / 1.2) * std::log(2.2)) + 2.0 * 0.0765 +
+               (2.0 * 0.2664 / 4.0) * (1.0 - std::exp(-2.0)) + 1.5 * 0.00127;
+    };
+    // The published slope 0.3915 gives the tabulated values.
+    EXPECT_NEAR(phi_of(0.3915), 0.935869, 5e-7);
+    EXPECT_NEAR(ln_gamma_of(0.3915), -0.422345, 5e-7);
+    const double a = DEBYE_HUCKEL_APHI(298.15, 101325.0);
+    const double phi = phi_of(a), ln_gamma = ln_gamma_of(a);
+    EXPECT_NEAR(phi, 0.936, 1e-3);
+    const double rt = R * 298.15;
+    EXPECT_NEAR(e.mu[1], -261905.0 / rt + ln_gamma, 1e-12);
+    EXPECT_NEAR(e.mu[2], -131228.0 / rt + ln_gamma, 1e-12);
+    EXPECT_NEAR(e.mu[0], -237129.0 / rt - phi * 2.0 / w, 1e-12);
+    // G = sum n mu.
+    EXPECT_NEAR(e.g, w * e.mu[0] + e.mu[1] + e.mu[2], 1e-9 * std::fabs(e.g));
+}
+
 TEST_F(PitzerModels, NoSolutesOrNoSwitchNoExcess) {
     prepare(nacl());
     const double rt = R * 298.15;

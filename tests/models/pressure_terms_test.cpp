@@ -143,6 +143,15 @@ struct TwoSpeciesPressure {
     Reals first = {1e-5, 2e-5, 0, 0, 0, 4.0, 5e-12, 0, 0};
     double second_a = 2e-5;
     double l0 = 3e-6;
+    /// The solution layout: code, counts, the excess list (1, 2, 1); value
+    /// pairs (as read, in use).
+    Ints solution_idat() const { return {1, 9, 1, 1, 2, 1, 0, 0}; }
+    Reals solution_rdat() const {
+        Reals r;
+        for (double v : first) r.insert(r.end(), {-7.0, v});
+        r.insert(r.end(), {-7.0, second_a, -7.0, l0});
+        return r;
+    }
     Reals sums(const Reals& x) const {
         Reals s(9, 0.0);
         for (int k = 0; k < 9; ++k) s[k] = x[0] * first[k];
@@ -177,21 +186,26 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
         const Reals fd = gradient(total, n, 1e-6);
         for (int k = 0; k < 2; ++k) EXPECT_NEAR(dg[k], fd[k], 1e-7) << k;
     }
-    // Solution form: code, counts, the excess list (1, 2, 1); value pairs
-    // (as read, in use), the position moved past the first word after the code.
-    {
-        const Ints idat = {1, 9, 1, 1, 2, 1, 0, 0};
-        Reals rdat;
-        for (double v : ph.first) rdat.insert(rdat.end(), {-7.0, v});
-        rdat.insert(rdat.end(), {-7.0, ph.second_a, -7.0, ph.l0});
+    // Solution form, the position moved past the first word after the code;
+    // with the unary-only switch the sums without the excess, both positions
+    // where the species' data end.
+    for (bool unary_only : {false, true}) {
+        SCOPED_TRACE(unary_only);
+        const Ints idat = ph.solution_idat();
+        const Reals rdat = ph.solution_rdat();
         Reals dg(2, 0.0);
         double g = 0.0;
         int ip = 1, rp = 1;
-        GPORV4(false, RGAS, t, 2, 1, reals(x), 0, 0, 0, ip, rp, ints(idat), reals(rdat), g, out(dg));
-        EXPECT_EQ(ip, 9);
-        EXPECT_EQ(rp, 24);
-        auto molar = [&](const Reals& a) { return solution_pressure_energy(ph.sums(fractions_of(a))); };
+        GPORV4(unary_only, RGAS, t, 2, 1, reals(x), 0, 0, 0, ip, rp, ints(idat), reals(rdat), g, out(dg));
+        EXPECT_EQ(ip, unary_only ? 4 : 9);
+        EXPECT_EQ(rp, unary_only ? 22 : 24);
+        auto molar = [&](const Reals& a) {
+            Reals sums = ph.sums(fractions_of(a));
+            if (unary_only) sums[0] -= fractions_of(a)[0] * fractions_of(a)[1] * ph.l0;
+            return solution_pressure_energy(sums);
+        };
         EXPECT_NEAR(g, molar(n), 1e-9);
+        if (unary_only) continue;
         const Reals fd = gradient([&](const Reals& a) { return (a[0] + a[1]) * molar(a); }, n, 1e-6);
         for (int k = 0; k < 2; ++k) EXPECT_NEAR(g + dg[k], fd[k], 1e-5 * std::fabs(g)) << k;
     }
@@ -205,6 +219,28 @@ TEST_F(PressureTerms, PhaseTermsAgreeWithFiniteDifferencesOverTheAmounts) {
     GPORV4(false, RGAS, t, 2, 1, reals(x), 0, 0, 0, ip = 1, rp = 1, ints({0}), reals({}), g, out(dg));
     EXPECT_EQ(ip, 2);
     EXPECT_EQ(rp, 1);
+}
+
+TEST_F(PressureTerms, OneSpeciesAndNoPressure) {
+    const double t = 800.0;
+    set_conditions(t, 1e9);
+    const TwoSpeciesPressure ph;
+    const Reals rdat = ph.solution_rdat();
+    // One species: its own coefficients whatever its fraction, no partial term.
+    for (double x1 : {1.0, 0.3}) {
+        SCOPED_TRACE(x1);
+        Reals dg(1, 0.0);
+        double g = 0.0;
+        int ip = 1, rp = 1;
+        GPORV4(false, RGAS, t, 1, 1, reals({x1}), 0, 0, 0, ip, rp, ints({1, 9}), reals(rdat), g, out(dg));
+        EXPECT_NEAR(g, solution_pressure_energy(ph.first), 1e-9);
+        EXPECT_NEAR(dg[0], 0.0, 1e-12);
+    }
+    // P = 0: no pressure term and no partial term in the simple form.
+    set_conditions(t, 0.0);
+    double dg = 0.0;
+    EXPECT_EQ(simple_pressure(ph.sums({0.6, 0.4}), 4.0, &dg), 0.0);
+    EXPECT_EQ(dg, 0.0);
 }
 
 TEST_F(PressureTerms, LongSpeciesVectorsNoAmountAndTooManyCoefficients) {

@@ -63,6 +63,42 @@ TEST_F(SolutionSums, BinaryRedlichKisterExcessAndPartials) {
     }
 }
 
+// One record at a time, the molar excess Q and its raw derivatives by hand:
+// the partial contributions are dQ/dy_k + S, S = -sum y_l dQ/dy_l.
+TEST_F(SolutionSums, OneRecordGivesItsExcessAndPartials) {
+    struct Case {
+        const char* what;
+        Ints list;
+        Reals values;
+        Reals y;
+        double g;
+        Reals raw;  // dQ/dy
+        double s;
+    };
+    const Case cases[] = {
+        {"binary L0", {1, 2, 1, 0, 0}, {1000.0}, {0.3, 0.5}, 150.0, {500.0, 300.0}, -300.0},
+        {"binary L0, L1", {1, 2, 2, 0, 0}, {1000.0, 500.0}, {0.4, 0.4}, 160.0, {480.0, 320.0}, -320.0},
+        // y1 y2 y3 sum L_m (y_m + u), u = (1 - sum y)/3 = 0 here; dQ/dy1 =
+        // y2 y3 (230) + y1 y2 y3 (L1 - (L1 + L2 + L3)/3) = 34.5 - 3.
+        {"ternary", {0, 0, 1, 1, 2, 3, 4, 0, 0, 0, 0}, {100.0, 200.0, 300.0}, {0.2, 0.3, 0.5}, 6.9, {31.5, 23.0, 16.8}, -21.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = static_cast<int>(c.y.size());
+        Reals partials(static_cast<std::size_t>(n), 0.0);
+        double g = 0.0;
+        int pl = 1, pv = 1;
+        GSLBT4(n, 1, reals(c.y), 0, 0, 0, pl, pv, 1, ints(c.list), reals(c.values), g, out(partials));
+        EXPECT_NEAR(g, c.g, 1e-12);
+        double s = 0.0;
+        for (int k = 0; k < n; ++k) s -= c.y[static_cast<std::size_t>(k)] * c.raw[static_cast<std::size_t>(k)];
+        EXPECT_NEAR(s, c.s, 1e-12);
+        for (int k = 0; k < n; ++k)
+            EXPECT_NEAR(partials[static_cast<std::size_t>(k)], c.raw[static_cast<std::size_t>(k)] + c.s, 1e-12) << k;
+        EXPECT_EQ(pv, 1 + static_cast<int>(c.values.size()));
+    }
+}
+
 /// A four-species phase with binaries, both ternary kinds and a quaternary,
 /// and its molar excess written out by hand.
 struct FourSpecies {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model_test_support.h"
+#include "models/solution_sums.h"
 
 namespace kv::test {
 namespace {
@@ -160,6 +161,32 @@ TEST_F(SublatticeSums, ATernaryOfTypeOneOrThreeTakesOneValue) {
         EXPECT_EQ(ip, static_cast<int>(idata.size()) + 1);
         for (int k = 0; k < 5; ++k) EXPECT_NEAR(partials[k], want[k], 1e-6) << k;
     }
+}
+
+TEST_F(SublatticeSums, AReciprocalTermIsAQuaternaryWithOneCorrectionPerSublattice) {
+    // The same four fractions and coefficient: L y1 y2 y3 y4 as a quaternary
+    // of one sublattice (GSLBT4) and as the reciprocal A,B:C,D of (A,B,X)(C,D,Y).
+    const double l = -5000.0, g = l * 0.2 * 0.3 * 0.4 * 0.1;
+    const Reals raw = {g / 0.2, g / 0.3, g / 0.4, g / 0.1};  // dG/dy
+    Reals quaternary(4, 0.0);
+    double gq = 0.0;
+    int pl = 1, pv = 1;
+    GSLBT4(4, 1, reals({0.2, 0.3, 0.4, 0.1}), 0, 0, 0, pl, pv, 1, ints({0, 0, 0, 1, 1, 2, 3, 4, 1, 0, 0, 0, 0}),
+           reals({l}), gq, out(quaternary));
+    EXPECT_NEAR(gq, g, 1e-12);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(quaternary[k], raw[k] - 4.0 * g, 1e-12) << k;
+    const Ints ncon = {3, 3};
+    const Reals y = {0.2, 0.3, 0.5, 0.4, 0.1, 0.5};
+    Reals reciprocal(6, 0.0);
+    double gr = 0.0;
+    int ip = 1, ir = 1;
+    GSBTS4(2, ints(ncon), reals(y), 1, 0, 0, 0, ip, ir, 1, ints({1, 0, 0, 0, 1, 1, 2, 4, 5, 1, 0, 0, 0, 0, 0}),
+           reals({l}), gr, out(reciprocal));
+    EXPECT_NEAR(gr, g, 1e-12);
+    const Reals want = {raw[0] - 2.0 * g, raw[1] - 2.0 * g, -2.0 * g, raw[2] - 2.0 * g, raw[3] - 2.0 * g, -2.0 * g};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(reciprocal[k], want[k], 1e-12) << k;
+    EXPECT_EQ(ip, 16);
+    EXPECT_EQ(ir, 2);
 }
 
 TEST_F(SublatticeSums, MagneticAndPressureEndMemberSums) {

@@ -249,5 +249,71 @@ TEST_F(UnaryTerms, Gun3ViscRefreshesTheViscosityPairs) {
     }
 }
 
+/// GUN11PROP over one record of two ranges, 300..500 K (one term, 1) and
+/// 500..800 K (eight terms: 2 + 0.01 T, then 3 ln T by the exponent 9999 and
+/// 1e-6 T^2), with two property records: a viscosity record of two values
+/// and a record of another code, which stores nothing more.
+struct Gun11Run {
+    Ints counts = {2, 1, 8};
+    Reals coefs = {300.0, 1.0, 500.0, 2.0, 0.01, 0.0, 0.0, 0.0, 0.0, 9999.0, 3.0, 2.0, 1e-6, 800.0};
+    Ints props = {100, 2, 7};
+    Reals prop_values = {0.5, 0.0, 1.5, 0.0};
+    Reals values = Reals(1, 0.0);
+    int pos_counts = 1, pos_coefs = 1, pos_out = 1, pos_props = 1, pos_prop_values = 1;
+    int status = -1;
+    /// At the shared temperature (T is passed for form).
+    void run(double t) {
+        int none[6] = {1, 1, 1, 1, 1, 1};
+        Reals empty;
+        GUN11PROP(1, 0, LISTING, 1, 0, 0, 1, t, pos_counts, pos_coefs, pos_out, ints(counts), reals(coefs),
+                  out(values), status, 0, 0, 0, 0, none[0], none[1], none[2], none[3], ints({}), ints({}), out(empty),
+                  out(empty), 0, 0, 0, none[4], none[5], ints({}), out(empty), 0, 0, 0, pos_props, pos_prop_values,
+                  ints(props), out(prop_values), 2);
+    }
+};
+
+TEST_F(UnaryTerms, Gun11PropRangesTermsAndPropertyRecords) {
+    auto upper = [](double t) { return 2.0 + 0.01 * t + 3.0 * std::log(t) + 1e-6 * t * t; };
+    struct Case {
+        double t, value;
+        int status;
+    };
+    // At 500 K the upper range; at its last limit and 0.5 K below the first
+    // no mark; 2 K below the first status 101 and the warning.
+    const Case cases[] = {{500.0, upper(500.0), 0}, {800.0, upper(800.0), 0}, {299.5, 1.0, 0}, {298.0, 1.0, 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        INIT_ERROR();
+        set_conditions(c.t, 101325.0);
+        Gun11Run r;
+        r.run(c.t);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NEAR(r.values[0], c.value, 1e-12 * std::fabs(c.value));
+        EXPECT_EQ(warning_count(100, " Unary data"), c.status == 0 ? 0 : 1);
+        EXPECT_EQ(r.pos_coefs, 15);  // the eight terms take ten coefficients
+        EXPECT_EQ(r.pos_counts, 4);
+        EXPECT_EQ(r.prop_values[1], 0.5);
+        EXPECT_EQ(r.prop_values[3], 1.5);
+        EXPECT_EQ(r.pos_props, 4);
+        EXPECT_EQ(r.pos_prop_values, 5);
+        EXPECT_EQ(tag_store().TAG_COUNT, 1);  // no assessment: the increment position stays
+    }
+    // The assessment: the one increment of the range passed over, eight
+    // for the range in use (six base terms, then one per pair), two for the
+    // property values.
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    tags.ASSESS_ON = KV_TRUE;
+    tags.TAG_COUNT = 3;
+    const double shifts[] = {100.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.25, 0.0, 0.1, 0.2};
+    for (int k = 0; k < 11; ++k) tags.TAG_SHIFT(3 + k) = shifts[k];
+    set_conditions(600.0, 101325.0);
+    Gun11Run r;
+    r.run(600.0);
+    EXPECT_NEAR(r.values[0], upper(600.0) + 0.5 + 0.25 * std::log(600.0), 1e-9);
+    EXPECT_DOUBLE_EQ(r.prop_values[1], 0.6);
+    EXPECT_DOUBLE_EQ(r.prop_values[3], 1.7);
+    EXPECT_EQ(tags.TAG_COUNT, 14);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -60,3 +60,36 @@ TEST_F(WaterProperties, ThePermittivityIsUndefinedAtAndBelowItsPole) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv {
+namespace {
+
+// The temperature derivative of the Bradley-Pitzer form against its own
+// central difference, at room temperature and away from it; NaN at the pole.
+TEST(WaterPermittivity, TheDerivativeIsTheSlopeOfTheBradleyPitzerForm) {
+    EXPECT_NEAR(DERDT(298.15, 1e5), -0.3592987, 5e-7);
+    for (const double t : {298.15, 350.0, 450.0}) {
+        for (const double p : {1e5, 5e7}) {
+            const double h = 1e-3;
+            const double slope = (ERBRPI(t + h, p) - ERBRPI(t - h, p)) / (2.0 * h);
+            EXPECT_NEAR(DERDT(t, p), slope, 1e-6 * std::fabs(slope)) << t << " " << p;
+        }
+    }
+    EXPECT_TRUE(std::isnan(DERDT(182.0, 1e5)));
+}
+
+// Uematsu-Franck at 298.15 K and 1e5 Pa: tau = 1 and rho = 1/(1000 v) with
+// the volume of the water form (about 1.00285e-3 m3/kg), the polynomial
+// worked by hand, close to the measured 78.4 of water.
+TEST(WaterPermittivity, TheUematsuFranckFormAtRoomTemperature) {
+    const double v = SPVH2O(298.15, 1e5);
+    EXPECT_NEAR(v, 1.0028477e-3, 1e-8);
+    const double rho = 1.0 / (1000.0 * v);
+    const double hand = 1.0 + 7.62571 * rho + (244.003 - 140.569 + 27.7841) * rho * rho +
+                        (-96.2805 + 41.7909 - 10.2099) * rho * rho * rho + (-45.2059 + 84.6395 - 35.8644) * std::pow(rho, 4);
+    EXPECT_NEAR(ERUEFR(298.15, 1e5), hand, 1e-9);
+    EXPECT_NEAR(ERUEFR(298.15, 1e5), 78.457, 0.002);
+}
+
+}  // namespace
+}  // namespace kv

@@ -2,6 +2,7 @@
 // files with answers typed at the keyboard, in a fresh current folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -45,12 +46,17 @@ protected:
         command_state().MODULE_NUMBER = PURE_SUBSTANCE_MODULE_NUMBER;
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
+        // Plots are drawn on no device.
+        device_state().SCREEN_DEVICE = -1;
+        device_state().HARDCOPY_DEVICE = -1;
     }
     void TearDown() override {
         menu_tables() = MENU_TABLES{};
         message_table() = MESSAGE_TABLE{};
         device_state().METAFILE_ON = KV_FALSE;
         device_state().METAFILE_UNIT = 0;
+        device_state().SCREEN_DEVICE = DEVICE_STATE{}.SCREEN_DEVICE;
+        device_state().HARDCOPY_DEVICE = DEVICE_STATE{}.HARDCOPY_DEVICE;
         PureSubstanceFolder::TearDown();
     }
     /// Runs the module on ANSWERS (which must leave it); the screen lines, trailing blanks cut.
@@ -89,8 +95,8 @@ const std::string NO_SUCH_ENTRY = " NO PHASE OF THAT NUMBER - NOTHING CHANGED";
 
 TEST_F(PureSubstanceModule, CalculateBeforeReadingAndEntriesNotAvailable) {
     const std::vector<std::string> out = run("Calculate\nPhases\nList\n#Spare_12\nReturn\n");
-    EXPECT_EQ(count(out, NOT_READ), 2);
-    EXPECT_EQ(count(out, " THIS ENTRY IS NOT AVAILABLE YET"), 2);
+    EXPECT_EQ(count(out, NOT_READ), 3);
+    EXPECT_EQ(count(out, " THIS ENTRY IS NOT AVAILABLE YET"), 1);
     EXPECT_EQ(command_state().CALC_MODULE_NUMBER, PURE_SUBSTANCE_MODULE_NUMBER);
 }
 
@@ -137,14 +143,82 @@ TEST_F(PureSubstanceModule, AFailedReadLeavesTheDataNotRead) {
     EXPECT_EQ(d.UNA_COUNT, 0);
 }
 
-TEST_F(PureSubstanceModule, HeatCapacityFilesAreNotReadYet) {
+TEST_F(PureSubstanceModule, AHeatCapacityFileIsReadThroughTheDumpFile) {
+    test::write_file(dir / "melt.cp",
+                     "title\n MELT\ntext\n 0 0 30 2\nheading\n 25 0 0 0 1000 10000\n 30 0 0 0 2000 0\n");
+    run("File Input_File 'melt.cp' Cp_T2 1500 Read\nReturn\n");
+    EXPECT_EQ(u.UNARY_DATA_READ, 1);
+    EXPECT_EQ(u.UNARY_INPUT_FILE, "dump.una");
+    EXPECT_EQ(u.UNARY_DATA_FILE.trimmed(), (dir / "melt.cp").string().substr(0, 40));
+    EXPECT_EQ(u.UNARY_CP_T1, 300.0);  // the default written back; the upper limit as given
+    EXPECT_EQ(u.UNARY_CP_T2, 1500.0);
+    ASSERT_EQ(d.UNA_COUNT, 2);
+    EXPECT_EQ(d.UNA_NAME(2), "LIQUID");
+    EXPECT_EQ(d.UNA_THIGH(2, 1), 1500.0);
+}
+
+TEST_F(PureSubstanceModule, AHeatCapacityFileThatDoesNotReadLeavesTheDataNotRead) {
     copy("solid.una", "dump.una");
     test::write_file(dir / "steel.cp", "300 25\n");
     const std::vector<std::string> out = run("File Input_File 'steel.cp' Read\nCalculate\nReturn\n");
-    EXPECT_TRUE(shows(out, " HEAT-CAPACITY FILES NOT AVAILABLE YET"));
+    EXPECT_EQ(count(out, " THE FILE CANNOT BE READ, ENDS EARLY OR IS TOO LARGE - DATA NOT READ"), 1);
     EXPECT_TRUE(shows(out, NOT_READ));
     EXPECT_EQ(d.UNA_COUNT, 0);  // the earlier dump.una is not read
     EXPECT_EQ(u.UNARY_INPUT_FILE, "steel.cp");
+}
+
+TEST_F(PureSubstanceModule, ListingWithNothingSelectedWritesOneEmptyLine) {
+    copy("one_component.mpi", "x.mpi");
+    const std::vector<std::string> without = run("File Input_File 'x' Read\nReturn\n");
+    const std::vector<std::string> with = run("File Input_File 'x' Read\nList List\nReturn\n");
+    // The line the listing adds ends the prompt it follows: the next prompt
+    // stands on a line of its own.
+    ASSERT_EQ(with.size(), without.size() + 1);
+    EXPECT_TRUE(std::equal(without.begin(), without.end(), with.begin()));
+    EXPECT_EQ(with.back(), without.back());
+}
+
+TEST_F(PureSubstanceModule, ListingsOfTheSettingsThePhasesAndTheFunctions) {
+    copy("one_component.mpi", "x.mpi");
+    const std::vector<std::string> out =
+        run("File Input_File 'x' Read\nOutput File 'funcs.txt' Accept\n"
+            "Phases Reference 2 Absent 1 Rename(3) 'A_VERY_LONG_NAME' Accept\n"
+            "Computation Pressure_Range 101325 200000 1000 Accept\n"
+            "List Settings All Phase_Table Select Functions All List\nReturn\n");
+    // The three sections in their order; pressures under the temperature labels,
+    // 101325 too wide for 8 characters with 2 decimals. (The first empty line
+    // ends the prompt line before it.)
+    const std::vector<std::string> listing = {
+        "  FILE DEFINITIONS",
+        "",
+        " INPUT FILE NAME   = x.mpi",
+        "",
+        "    COMPUTATION SETTINGS",
+        "",
+        " Minimum temperature = ********",
+        " Maximum temperature = ********",
+        " Temperature step    =  1000.00",
+        "",
+        "    PLOTTING PARAMETERS",
+        "",
+        " Minimum Y value     =         0.00",
+        " Maximum Y value     =         0.00",
+        "",
+        " Function = Heat Capacity",
+        "",
+        " NUMBER   PHASE NAME         STATUS",
+        "    1      SOLID             absent",
+        "    2      GAS               NORMAL  Reference",
+        "    3      A_VERY_LONG_NAM   NORMAL",
+        "",
+    };
+    EXPECT_NE(std::search(out.begin(), out.end(), listing.begin(), listing.end()), out.end());
+    // The functions, relative to the reference phase, go to the output file.
+    FILE_CLOSE(u.UNARY_OUTPUT_UNIT);
+    const std::vector<std::string> file = test::lines_of(test::read_file(dir / "funcs.txt"));
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file[0], "Data relative to GAS");
+    EXPECT_FALSE(shows(out, "Data relative to GAS"));
 }
 
 TEST_F(PureSubstanceModule, PhaseChoices) {
@@ -189,7 +263,9 @@ TEST_F(PureSubstanceModule, RangesAreCheckedAndLastTheRun) {
     EXPECT_EQ(u.UNARY_RANGE_MAX, 400.0);
     EXPECT_EQ(u.UNARY_RANGE_STEP, 50.0);
     EXPECT_EQ(u.UNARY_QUANTITY, 3);
-    EXPECT_TRUE(shows(out, " PLOT NOT AVAILABLE YET"));  // a range wider than 10 K is plotted
+    // A range wider than 10 K is plotted.
+    EXPECT_NE(unit_capture_end(kvtest::TEST_LOG_UNIT).find(" Plot at: "), std::string::npos);
+    unit_capture_begin(kvtest::TEST_LOG_UNIT);
 
     // A new visit keeps the range; the fixed conditions, quantity and reference start again.
     out = run("File Input_File 's.una' Read\nOutput File Screen Accept\nCalculate\nReturn\n");

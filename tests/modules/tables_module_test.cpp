@@ -10,6 +10,8 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "modules/tables/tables_state.h"
+#include "plot/device_state.h"
+#include "plot/plot_modes.h"
 #include "tables/tables_test_support.h"
 
 using namespace kv;
@@ -176,7 +178,14 @@ TEST_F(TablesModule, LeavingForgetsTheEquationTheListsAndTheFormat) {
 }
 
 TEST_F(TablesModule, MarkedItemsAndNumbersAreRefused) {
-    const std::vector<std::string> lines = run("use_database sub_sgte default !\n17\nlist_data");
+    // The shipped menu file with its entry 7 marked unavailable ("#").
+    std::string menus = test::read_file(std::string(KV_BIN_DIR) + "/menu13");
+    const std::size_t at = menus.find("Substances from chosen databases");
+    ASSERT_NE(at, std::string::npos);
+    menus[at] = '#';
+    test::write_file(folder_ / "menu13", menus);
+    folder_settings().PREFIX_FOLDER = folder_.string() + "/";
+    const std::vector<std::string> lines = run("use_database tabtest all !\n17\nuse_database");
     EXPECT_EQ(lines, (std::vector<std::string>{message(2640), message(2612), message(2640)}));
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
 }
@@ -200,10 +209,19 @@ TEST_F(TablesModule, TheTableFileReceivesTheTable) {
     EXPECT_TRUE(tables_module().TABLE_FILE_NAME.is_blank());
 }
 
-TEST_F(TablesModule, ThePlotOfGoIsNotBuiltYet) {
+TEST_F(TablesModule, GoAlsoDrawsThePlot) {
+    device_state().SCREEN_DEVICE = device_state().HARDCOPY_DEVICE = -1;
+    test::write_file(folder_ / "plot.meta", "");
+    KV_RECORD_TO_METAFILE("plot.meta");
     const std::vector<std::string> lines = run("def equ 'X' !\nplot ter y y cp !\ntabulate ter n !\ngo");
+    KV_STOP_RECORD_TO_METAFILE();
+    device_state() = DEVICE_STATE{};
     EXPECT_EQ(tables_module().PLOT_Y_QUANTITY, QUANTITY_CP);
-    EXPECT_EQ(lines.back(), " PLOT NOT AVAILABLE YET");
+    // One diagram of Cp = 40 J/(mol K) from 298.15 to 1000 K.
+    const std::vector<std::string> records = test::lines_of(test::read_file(folder_ / "plot.meta"));
+    EXPECT_TRUE(has(records, " POSITN 298.15 40.0"));
+    EXPECT_TRUE(has(records, " JOIN 1000.0 40.0"));
+    EXPECT_TRUE(has(records, " YANNOT \"Cp / J/mol/K\""));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/text_file_test_support.h"
 #include "plot/plot_test_support.h"
@@ -40,6 +42,14 @@ struct RenderedPage {
     /// Ink at the device point (X, Y) of an EPS page, within R pixels.
     bool ink_at_device(double x, double y, int r = 1) const {
         return ink_near(EPS_MARGIN + PS_POINTS_PER_UNIT * x, EPS_MARGIN + PS_POINTS_PER_UNIT * y, r);
+    }
+    /// Ink at the device point (X, Y) of a PostScript plot file's A4
+    /// landscape page rendered as 595 x 842 points, within R pixels: the box
+    /// stands centred on the page turned by 90 degrees.
+    bool ink_at_landscape_device(double x, double y, int r = 1) const {
+        constexpr int A4_SHORT = 595, A4_LONG = 842, BOX_WIDTH = 710, BOX_HEIGHT = 548;
+        const double u0 = (A4_LONG - BOX_WIDTH) / 2, v0 = (A4_SHORT - BOX_HEIGHT) / 2;
+        return ink_near(A4_SHORT - v0 - EPS_MARGIN - PS_POINTS_PER_UNIT * y, u0 + EPS_MARGIN + PS_POINTS_PER_UNIT * x, r);
     }
     /// The number of inked pixels.
     long ink_count() const {
@@ -88,6 +98,50 @@ inline RenderedPage render_plot_file(const std::filesystem::path& plot_file, con
                                      int width = 800, int height = 600) {
     if (render_page(plot_file.string(), image_file, "ppmraw", width, height) != 0) return RenderedPage{};
     return read_ppm(read_file(image_file));
+}
+
+/// The width and height in points of the A4 page of a PostScript plot file.
+constexpr int A4_PAGE_WIDTH = 595, A4_PAGE_HEIGHT = 842;
+
+/// The axis box of the first diagram of a metafile: its plot space (the
+/// first PSPACE) and its user ranges (the MAP after the axis records).
+struct AxisBox {
+    double xs0 = 0, xs1 = 0, ys0 = 0, ys1 = 0, xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool found = false;
+    /// The device point of the user point (X, Y).
+    std::pair<double, double> device(double x, double y) const {
+        return {xs0 + (x - xmin) / (xmax - xmin) * (xs1 - xs0), ys0 + (y - ymin) / (ymax - ymin) * (ys1 - ys0)};
+    }
+};
+
+inline AxisBox axis_box(const std::vector<std::string>& metafile) {
+    AxisBox box;
+    bool space = false, axis = false;
+    for (const std::string& line : metafile) {
+        const MetafileRecord r = parse_metafile_record(line);
+        if (r.keyword == "PSPACE" && !space && r.values.size() == 4) {
+            box.xs0 = r.values[0], box.xs1 = r.values[1], box.ys0 = r.values[2], box.ys1 = r.values[3];
+            space = true;
+        }
+        if (r.keyword == "AXIS") axis = true;
+        if (r.keyword == "MAP" && axis && r.values.size() == 4) {
+            box.xmin = r.values[0], box.xmax = r.values[1], box.ymin = r.values[2], box.ymax = r.values[3];
+            box.found = space;
+            return box;
+        }
+    }
+    return box;
+}
+
+/// The PostScript plot file ("plot..." + ".out", a page and its end) in FOLDER; empty when there is none.
+inline std::filesystem::path postscript_plot_file(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("plot") || !name.ends_with(".out")) continue;
+        const std::string text = read_file(entry.path());
+        if (text.starts_with("%!PS-Adobe-3.0\n") && text.find("showpage") != std::string::npos) return entry.path();
+    }
+    return {};
 }
 
 }  // namespace kv::test

@@ -165,6 +165,55 @@ TEST(BundledMacros, TheScheilRunSolidifiesToTheEutectic) {
     EXPECT_EQ(kv::graph_data().GD_NPOINT, static_cast<int>(steps) + 5);
 }
 
+/// The number at the start of TEXT read as a double (a D exponent as E).
+double number_at(std::string text) {
+    for (char& c : text)
+        if (c == 'D') c = 'E';
+    return std::stod(text);
+}
+
+TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithBothMethods) {
+    TempFolder cwd;
+    fs::copy_file(EXAMPLES / "pbsn_experiments.mac", cwd.path() / "pbsn_experiments.mac");
+    const std::string out = run_macro(cwd, "pbsn_assess.mac");
+    // Each run starts 1000 J/mol away: the MWSE of its first evaluation.
+    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = "}) {
+        const std::size_t at = out.find(first);
+        ASSERT_NE(at, std::string::npos) << first << out;
+        EXPECT_NEAR(number_at(out.substr(at + std::string(first).size(), 22)), 835.0, 1.0) << first;
+    }
+    EXPECT_TRUE(contains(out, "       O R V A N E  Z A R N ----LCQNDF")) << out;
+    // Both runs end at 5125 J/mol with an MWSE below 1e-3.
+    std::size_t runs = 0;
+    for (std::size_t at = out.find("    48  Opt.  6.12500E+03  "); at != std::string::npos;
+         at = out.find("    48  Opt.  6.12500E+03  ", at + 1)) {
+        ++runs;
+        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, 0.5) << out.substr(at, 60);
+        const std::size_t mwse = out.find("Mean weighted square of errors (MWSE) = ", at);
+        ASSERT_NE(mwse, std::string::npos);
+        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), 1e-3);
+    }
+    EXPECT_EQ(runs, 2u) << out;
+    EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
+    // The set-up macro of the last run, replayed in a fresh module 17 of
+    // another folder (it names its files by their whole names): the tag
+    // starts from its fitted value.
+    const std::string setup = read_file(cwd.path() / "def.mac");
+    EXPECT_TRUE(contains(setup, "\nMODIFY INDEX    48 TYPE OPT !\n")) << setup;
+    const std::size_t value = setup.find("MODIFY INDEX    48 VALUE ");
+    ASSERT_NE(value, std::string::npos) << setup;
+    EXPECT_NEAR(number_at(setup.substr(value + 25, 13)), 5125.0, 0.5);
+    TempFolder fresh;
+    fs::copy_file(cwd.path() / "def.mac", fresh.path() / "def.mac");
+    write_file(fresh.path() / "replay.mac",
+               "Access\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n'def.mac'\n"
+               "Optimise Method Polytope Monitor None Evaluations 12 Go\nReturn\nExit\n");
+    const std::string again = run_macro(fresh, "replay.mac");
+    const std::size_t listed = again.find("    48  Opt.  ");
+    ASSERT_NE(listed, std::string::npos) << again;
+    EXPECT_NEAR(number_at(again.substr(listed + 14, 11)), 5125.0, 0.5) << again.substr(listed, 60);
+}
+
 /// The plot space of a full-page results graph (device units) and its axis
 /// ranges; by default those of the Pb-Sn step: 300 to 700 K, and the
 /// amounts 0 to 0.8 mol widened by a sixtieth of their range at each end.

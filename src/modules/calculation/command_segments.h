@@ -32,6 +32,15 @@ void SGMC02(std::string_view ITEM_TEXT, std::int32_t& ITEM, std::int32_t MODULE,
 /// Items 8 to 16.
 void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK);
 
+/// The compute item (12) as the assessment's replay of its experiment file
+/// runs it: without the fixed parameter changes (the run has put its own in
+/// place), a missing system shown (7005) only when REPORT_MISSING_SYSTEM,
+/// and a calculation the user interrupted (error 112 held) leaving the run
+/// status CALCULATION_CONDITIONS.IERR at -2.
+void assessment_compute(std::string_view ITEM_TEXT, MODULE_WORK& WORK, bool REPORT_MISSING_SYSTEM);
+/// Item 11 of the modules other than 17: the system data file of the searched system.
+void write_searched_data_file(MODULE_WORK& WORK);
+
 // ---- the commands of SGMC01 -----------------------------------------------
 
 /// The Define command (sub-command loop of menu 42).

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/module_menu.h"
+
 namespace kv {
 
 /// The 72-character message line of CODE (ERROR_CODE is left at CODE).
@@ -18,5 +20,12 @@ void screen_free(std::string_view text);
 /// The common return of a segment item: LOG_ERROR of the error store to the
 /// results listing (when one is open), then WRITE_ERROR.
 void report_error_store();
+
+/// One choice at the module menu MENU (the module driver's and the
+/// assessment's replay of its experiments): a quoted text runs as a user
+/// command (MYMAC; its failure shown), a word that is no entry is reported
+/// (SGKMTX), a number (2612) or an entry marked "#" (2640) is shown with the
+/// rest of the line dropped. True with ITEM for an entry to carry out.
+bool read_module_item(const ModuleMenu& menu, std::int32_t& item);
 
 }  // namespace kv

@@ -25,6 +25,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "modules/calculation/assessment_items.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/module_hooks.h"
@@ -64,12 +65,16 @@ enum SegmentItem : int {
     PLOT_ITEM = 10,
     DATA_FILE_ITEM = 11,
     COMPUTE_ITEM = 12,
+    OPTIMISE_ITEM = 13,
     NEW_PLOT_FILE_ITEM = 14,
     ABSCISSA_ITEM = 15,
     ORDINATE_ITEM = 16,
+    RESTORE_START_ITEM = 16,
 };
 
 constexpr int NO_SYSTEM = 7005;
+/// The run status of a calculation interrupted by the user.
+constexpr int INTERRUPTED_STATUS = -2;
 constexpr int NUMBER_FOR_ENTRY = 7007;
 constexpr int TEXT_NOT_WANTED = 7019;
 constexpr int NO_GOOD_RESULTS = 8015;
@@ -209,13 +214,21 @@ bool quiet_calculation(int module, int print_level) {
     return print_level >= 7 && print_level <= 77 && print_level % 10 == 7;
 }
 
-void compute(std::string_view item_text, MODULE_WORK& work) {
+/// Who runs the compute item: the module, or the assessment's replay of its
+/// experiment file (whose parameter changes are in place already), which
+/// passes over a missing system quietly unless asked to report it.
+struct ComputeForm {
+    bool replay = false;
+    bool report_missing_system = true;
+};
+
+void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {}) {
     COMMAND_STATE& cs = command_state();
     CALCULATION_CONDITIONS& c = cc();
     MODULE_STATE& m = module_state();
     SYSTEM_DEFINITION& sd = system_definition();
     const int module = cs.MODULE_NUMBER;
-    if (is_true(m.ASSESSMENT_SWITCH)) run_fixed_parameter_changes();
+    if (!form.replay && is_true(m.ASSESSMENT_SWITCH)) run_fixed_parameter_changes();
 
     Settings s;
     s.print_level = c.PRINT_LEVEL;
@@ -257,7 +270,7 @@ void compute(std::string_view item_text, MODULE_WORK& work) {
 
     const bool application_alone = module == APPLICATIONS_MODULE && GETNUM("APPLICATION_CODE") == 3.0;
     if (!is_true(work.SYSTEM_DEFINED) && !application_alone) {
-        fail_free(NO_SYSTEM);
+        if (form.report_missing_system) fail_free(NO_SYSTEM);
         INIT_ERROR();
         return;
     }
@@ -272,6 +285,8 @@ void compute(std::string_view item_text, MODULE_WORK& work) {
     dispatch(work);
     cs.SCREEN_UNIT = screen;
     c.CALC_SCREEN_UNIT = calculation_screen;
+    // The replay's evaluation ends at a calculation the user interrupted.
+    if (form.replay && is_true(TEST_ERROR(USER_INTERRUPT_CODE))) c.IERR = INTERRUPTED_STATUS;
 
     // The error report of the calculation.
     std::int32_t code = cs.ERROR_CODE;
@@ -348,11 +363,21 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
 
 }  // namespace
 
+void assessment_compute(std::string_view ITEM_TEXT, MODULE_WORK& WORK, bool REPORT_MISSING_SYSTEM) {
+    compute(ITEM_TEXT, WORK, ComputeForm{true, REPORT_MISSING_SYSTEM});
+}
+
+void write_searched_data_file(MODULE_WORK& WORK) { write_data_file(WORK); }
+
 void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK) {
     COMMAND_STATE& cs = command_state();
     experiment_store().EVALUATION_MARKER = 0;
     if (cs.MODULE_NUMBER == ASSESSMENT_MODULE_17 && ITEM != COMPUTE_ITEM && ITEM != NEW_PLOT_FILE_ITEM) {
-        if (ITEM == 8 || ITEM == 9 || ITEM == 10 || ITEM == 11 || ITEM == 13 || ITEM == 15 || ITEM == 16) {
+        if (ITEM == OPTIMISE_ITEM) {
+            optimise_item(ITEM_TEXT);
+        } else if (ITEM == RESTORE_START_ITEM) {
+            restore_start_values();
+        } else if (ITEM == 8 || ITEM == 9 || ITEM == 10 || ITEM == 11 || ITEM == 15) {
             module_item_not_built("SGMC03: the assessment", ITEM);
             report_error_store();
         }

@@ -515,6 +515,7 @@ bool evaluate(Run& r) {
     e.UNCERTAINTY(i) = r.u;
     e.WEIGHT(i) = r.w;
     e.SELECTED(i) = 0;
+    e.COMPARED(i) = r.e_given ? 1 : 0;
     e.COUNT = n;
     if (!r.module()) {
         e.POINT_NUMBER = n;

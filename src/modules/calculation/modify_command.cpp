@@ -22,6 +22,12 @@ MODIFIED_PARAMETERS& modified_parameters() {
     return list;
 }
 
+int committed_parameter_count() { return std::clamp(modified_parameters().COMMITTED, 0, MODIFIED_PARAMETERS::MAX_SLOTS); }
+
+double data_file_value(int K) {
+    return K >= 1 && K <= TAGGED_PARAMETER_STORE::MAX_TAGS ? tag_store().TAG_VALUE(static_cast<std::size_t>(K)) : 0.0;
+}
+
 namespace {
 
 constexpr int MODIFY_MENU = 145;
@@ -205,7 +211,7 @@ void modify_command(std::string_view prompt) {
     if (cs.MODULE_NUMBER != ASSESSMENT_MODULE_17) return;
     MODIFIED_PARAMETERS& list = modified_parameters();
     Visit v;
-    v.committed = static_cast<std::size_t>(std::clamp(list.COMMITTED, 0, MODIFIED_PARAMETERS::MAX_SLOTS));
+    v.committed = static_cast<std::size_t>(committed_parameter_count());
     for (std::size_t i = 1; i <= v.committed; ++i) v.slots.push_back(list.SLOT(i));
     bool chosen = false;
     for (;;) {

@@ -34,4 +34,10 @@ struct MODIFIED_PARAMETERS {
 /// The one process-wide list.
 MODIFIED_PARAMETERS& modified_parameters();
 
+/// The committed slots, 0 to MAX_SLOTS.
+int committed_parameter_count();
+
+/// The data-file value of parameter K of the loaded system (0 outside the tag store).
+double data_file_value(int K);
+
 }  // namespace kv

@@ -57,6 +57,11 @@ void run_fixed_parameter_changes() {
     else not_available("TAGINIT", "the fixed parameter changes of the assessment");
 }
 
+void run_optimisation() {
+    if (g_calculations.OPTDATA) g_calculations.OPTDATA();
+    else not_available("OPTDATA", "the optimisation run of the assessment");
+}
+
 void module_item_not_built(std::string_view routine, std::int32_t item) {
     not_available(routine, "module item " + std::to_string(item));
 }

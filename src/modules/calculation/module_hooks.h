@@ -26,6 +26,8 @@ struct MODULE_CALCULATIONS {
     void (*APPLIC)() = nullptr;
     /// The fixed parameter changes of the assessment added to the parameters.
     void (*TAGINIT)() = nullptr;
+    /// The optimisation run of the assessment (module item 13).
+    void (*OPTDATA)() = nullptr;
 };
 
 /// Registers the routines (the shell, at start-up).
@@ -41,9 +43,10 @@ void run_gibbs_energy_curves();
 void run_binary_diagram();
 void run_application();
 void run_fixed_parameter_changes();
+void run_optimisation();
 
 /// The module items of this subsystem that are not built yet: the
-/// assessment's items 8, 9, 10, 11, 13, 15 and 16 of module 17. Records 9100
+/// assessment's items 8, 9, 10, 11 and 15 of module 17. Records 9100
 /// naming the item.
 void module_item_not_built(std::string_view routine, std::int32_t item);
 

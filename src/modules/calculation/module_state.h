@@ -26,6 +26,11 @@ constexpr int BINARY_MODULE = 13;
 constexpr int APPLICATIONS_MODULE = 14;
 constexpr int ASSESSMENT_MODULE_17 = 17;
 
+/// Monitor modes of the assessment's optimisation: from this one on the
+/// progress graph is drawn; the mode the graph word of menu 152 gives.
+constexpr std::int32_t PROGRESS_GRAPH_LEVEL = 20000;
+constexpr std::int32_t PROGRESS_GRAPH_MODE = 20001;
+
 /// The largest number of steps or points of a stepped calculation.
 constexpr int MAX_POINTS = 1125;
 /// The stepped marker: the value of a stepped quantity in the conditions.
@@ -59,11 +64,21 @@ struct MODULE_STATE {
     double PREDOMINANCE_SETTING_2 = UNDEFINED_MARK;
     /// Assessment settings.
     std::int32_t RUN_LENGTH = 10;
+    /// The optimisation run (module item 13): method 1 quasi-Newton with
+    /// difference gradients, 2 polytope, 3 least squares; its tolerance; the
+    /// most objective evaluations (MAX_ITERATIONS; 0 runs the experiment file
+    /// once); the monitor mode (20000 and above: the progress graph; below,
+    /// its thousands the library's title and result lines, the rest the
+    /// print level) with its graph switch EVALUATION_LIMIT; the redraw
+    /// interval of the progress graph (SECOND_WHOLE_NUMBER).
     std::int32_t OPTIMISATION_METHOD = 3;
     double OPTIMISATION_TOLERANCE = 0.001;
     std::int32_t MAX_ITERATIONS = 100;
+    std::int32_t MONITOR_MODE = 20001;
     LOGICAL EVALUATION_LIMIT = KV_TRUE;
     std::int32_t SECOND_WHOLE_NUMBER = 1;
+    /// Per slot of the assessment's parameters: its value (data-file value
+    /// plus offset) when the last optimisation started.
     Array1<double, MAX_PARAMETER_SLOTS> PARAMETER_START_VALUE{};
     /// Calculations of the last range or group stepping.
     std::int32_t CALCULATION_COUNTER = 0;
@@ -95,6 +110,8 @@ struct EXPERIMENT_STORE {
     Array1<double, MAX_EXPERIMENTS> EXPERIMENTAL{};
     Array1<double, MAX_EXPERIMENTS> UNCERTAINTY{};
     Array1<double, MAX_EXPERIMENTS> WEIGHT{};
+    /// Per experiment: 1 when it was compared (an experimental value given), else 0.
+    Array1<std::int32_t, MAX_EXPERIMENTS> COMPARED{};
     /// Per experiment: > 0 when selected for the experiments table.
     Array1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
     /// The last label given explicitly; later experiments carry it until a blank label.

@@ -5,7 +5,7 @@
 #include "frame/record_format.h"
 #include "modules/fitting/fit_terms.h"
 #include "modules/fitting/range_fit.h"
-#include "modules/linear_equations.h"
+#include "optimise/linear_equations.h"
 
 namespace kv {
 namespace {

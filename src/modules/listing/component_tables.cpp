@@ -18,7 +18,7 @@
 #include "interface/phase_quantities.h"
 #include "interface/system_state.h"
 #include "models/model_state.h"
-#include "modules/linear_equations.h"
+#include "optimise/linear_equations.h"
 #include "modules/listing/results_sections.h"
 
 namespace kv {

@@ -50,24 +50,6 @@ double heat_capacity_of(double t, double dt, double g1, double g2, double g0) {
     return (upper - lower) / dt;
 }
 
-/// The active number of initial species S (its first miscibility copy); 0
-/// when its phase takes no active slot.
-int active_species_of(int s) {
-    const SYSTEM_DEFINITION& sd = system_definition();
-    const ACTIVE_SYSTEM& a = active_system();
-    for (int p = 1; p <= std::min(sd.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES); ++p) {
-        const int first = sd.PHASE_FIRST_SPECIES(p);
-        if (s < first || s >= first + sd.PHASE_SPECIES_COUNT(p)) continue;
-        const int k = PHASE_INIT_TO_ACT(p);
-        if (k <= 0) return 0;
-        int next = 1;
-        for (int j = 1; j < k; ++j) next += a.PHASE_SPECIES_COUNT(j);
-        const int i = next + s - first;
-        return i <= species_count() ? i : 0;
-    }
-    return 0;
-}
-
 /// The initial state: every active species at 1e-6 mol, the listed ones at
 /// their amounts, and every usable species in play (the calculation may
 /// have taken phases out).
@@ -79,7 +61,7 @@ void set_initial_amounts() {
         a.SPECIES_IN_PLAY(i) = a.SPECIES_USABLE(i) == 1 ? 1 : 0;
     }
     for (int e = 1; e <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++e)
-        if (const int i = active_species_of(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
+        if (const int i = SPECIES_INIT_TO_ACT(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
             a.SPECIES_AMOUNT(i) = c.SUBSTANCE_INPUT_AMOUNT(e);
 }
 
@@ -91,7 +73,7 @@ bool evaluate_initial(double& g, int& mode) {
     const CALCULATION_CONDITIONS& c = calculation_conditions();
     g = 0.0;
     for (int e = 1; e <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++e)
-        if (const int i = active_species_of(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
+        if (const int i = SPECIES_INIT_TO_ACT(c.SUBSTANCE_INPUT_SPECIES(e)); i > 0)
             g += stage1_data().GRADIENT(i) * c.SUBSTANCE_INPUT_AMOUNT(e);
     return true;
 }

@@ -25,6 +25,9 @@ enum UnaryMenuNumber : std::int32_t {
     UNARY_Y_LIMITS_MENU = 13,
     UNARY_LAYOUT_MENU = 15,
     UNARY_FILE_NAME_MENU = 16,
+    UNARY_LISTING_MENU = 18,
+    UNARY_SETTINGS_KIND_MENU = 19,
+    UNARY_PHASE_TABLE_MENU = 20,
     UNARY_PHASE_MENU = 21,
     UNARY_ENTRY_MENU = 22,
     UNARY_REFERENCE_MENU = 23,
@@ -86,6 +89,7 @@ void unary_file_definitions(std::string_view prompt);
 void unary_computation_settings(std::string_view prompt);
 void unary_fixed_conditions(std::string_view prompt);
 void unary_phases(std::string_view prompt);
+void unary_listings(std::string_view prompt);
 void unary_calculate();
 void unary_plot_parameters(std::string_view prompt);
 void unary_output(std::string_view prompt);

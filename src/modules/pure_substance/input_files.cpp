@@ -4,12 +4,10 @@
 #include <string>
 
 #include "frame/command_state.h"
-#include "frame/error_store.h"
 #include "frame/file_units.h"
-#include "frame/unit_io.h"
-#include "interface/calculation_seams.h"
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/driver_support.h"
+#include "modules/pure_substance/heat_capacity_files.h"
 #include "modules/pure_substance/pure_substance_data.h"
 #include "modules/pure_substance/pure_substance_settings.h"
 
@@ -67,14 +65,24 @@ void read_input_file() {
             u.UNARY_DATA_READ = 1;
             break;
         default:
-            // The extraction into "dump.una" is not built: nothing is read.
-            unit_write_line(cs.SCREEN_UNIT, " HEAT-CAPACITY FILES NOT AVAILABLE YET");
-            SET_ERROR(CALCULATION_NOT_BUILT_CODE,
-                      "CPEXTR: the heat-capacity extraction is not available in this build");
+            // The extraction closes the heat-capacity file; only a dump file
+            // it has just written is read, never one left from before.
+            CPEXTR(unit, u.UNARY_CP_T1_GIVEN, u.UNARY_CP_T1, u.UNARY_CP_T2_GIVEN, u.UNARY_CP_T2);
+            unit = 0;
+            if (cs.ERROR_CODE != 0) break;
+            u.UNARY_INPUT_FILE = DUMP_FILE_NAME;
+            FILE_OPEN(unit, DUMP_FILE_NAME, "SOR");
+            if (cs.ERROR_CODE != 0) {
+                unit = 0;
+                cs.ERROR_CODE = UNARY_INPUT_MISSING;
+                break;
+            }
+            UNINP(unit);
+            u.UNARY_DATA_READ = 1;
             break;
     }
     const std::int32_t code = cs.ERROR_CODE;
-    FILE_CLOSE(unit);
+    if (unit != 0) FILE_CLOSE(unit);
     if (code != 0) cs.ERROR_CODE = code;  // the reader's failure is the one to report
     if (cs.ERROR_CODE != 0) {
         report_unary_error();

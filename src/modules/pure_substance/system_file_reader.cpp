@@ -1,6 +1,5 @@
 // MPUINP: the unary data of a system data file of one component.
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "frame/command_state.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
+#include "frame/units_dates.h"
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/pure_substance_data.h"
 
@@ -177,46 +177,26 @@ bool MpiReader::cp_ranges(double divisor) {
     if (!values({h298, s298}) || !values({k_count})) return false;
     if (k_count < 0 || k_count > MAX_CP_RANGES) return fail(UNARY_FILE_UNREADABLE);
     if (!skip_real()) return false;
-    std::array<std::array<double, 4>, MAX_CP_RANGES> cp{};
+    // a, b, c, d of Cp = a + b T + c T^2 + d/T^2, four per range.
+    std::array<double, 4 * MAX_CP_RANGES> cp{};
     std::array<double, MAX_CP_RANGES> top{}, dh{};
     for (int k = 0; k < k_count; ++k) {
-        std::array<double, 4>& c = cp[static_cast<std::size_t>(k)];
+        double* c = cp.data() + 4 * k;
         if (!skip_integer() || !values({c[0], c[1], c[2], c[3]}) ||
             !values({top[static_cast<std::size_t>(k)], dh[static_cast<std::size_t>(k)]}))
             return false;
     }
-    // Each range: G = A + B T + C T ln T + D T^2 + E T^3 + F/T with C = -a,
-    // D = -b/2, E = -c/6, F = -d/2 for Cp = a + b T + c T^2 + d/T^2; A and
-    // B give H and S at the range's lower limit: H298 and S298 for the
-    // first, those of the range below at its upper limit (with the
-    // transition enthalpy there) for the others.
-    std::array<std::array<double, 6>, MAX_CP_RANGES> g{};
-    for (int k = 0; k < k_count; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const std::array<double, 4>& c = cp[kk];
-        const double C = -c[0], Dq = -c[1] / 2.0, E = -c[2] / 6.0, F = -c[3] / 2.0;
-        double H = h298, S = s298, Tt = CP_REFERENCE_T;
-        if (k > 0) {
-            const std::array<double, 6>& b = g[kk - 1];
-            Tt = top[kk - 1];
-            H = b[0] - b[2] * Tt - b[3] * Tt * Tt - 2.0 * b[4] * Tt * Tt * Tt + 2.0 * b[5] / Tt;
-            S = -b[1] - b[2] * (1.0 + std::log(Tt)) - 2.0 * b[3] * Tt - 3.0 * b[4] * Tt * Tt + b[5] / (Tt * Tt);
-            if (dh[kk - 1] != 0.0) {
-                H += dh[kk - 1];
-                S += dh[kk - 1] / Tt;
-            }
-        }
-        const double B = -S - C * (1.0 + std::log(Tt)) - 2.0 * Dq * Tt - 3.0 * E * Tt * Tt + F / (Tt * Tt);
-        const double A = H + C * Tt + Dq * Tt * Tt + 2.0 * E * Tt * Tt * Tt - 2.0 * F / Tt;
-        g[kk] = {A, B, C, Dq, E, F};
-    }
+    // Each range: G = A + B T + C T ln T + D T^2 + E T^3 + F/T, continuous in
+    // H and S from H298 and S298 with the transition enthalpies added.
+    std::array<double, 6 * MAX_CP_RANGES> g{};
+    KV_CPCONV(h298, s298, k_count, cp.data(), top.data(), dh.data(), g.data());
     // The terms that are not 0, in the order of the six powers, per atom.
     D.UNA_NRANGE(n_) = k_count;
     for (int k = 1; k <= k_count; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         int terms = 0;
         for (std::size_t i = 0; i < FIXED_POWERS.size(); ++i) {
-            const double coefficient = g[kk - 1][i];
+            const double coefficient = g[6 * (kk - 1) + i];
             if (coefficient == 0.0) continue;
             const auto tt = static_cast<std::size_t>(++terms);
             D.UNA_COEF(kk, tt, n_) = coefficient / divisor;

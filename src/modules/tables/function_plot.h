@@ -1,10 +1,16 @@
 // The function plots of the tables module: the label rule of the quantity
-// texts, which the table headings use too, and the plot run of "go", which
-// is not built yet.
+// texts, which the table headings use too, the plot run of "go" (PLTOUT:
+// one diagram per pressure and plot output, the chosen quantity against
+// temperature) and the drawing of one diagram (PLTTAB).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/constants.h"
 
 namespace kv {
 
@@ -23,9 +29,26 @@ std::string QUANTITY_LABEL(int Q);
 /// it is not loaded ERROR_CODE is 2630 and the texts fetched before stay.
 void fetch_quantity_texts();
 
-/// The plots of "go", one diagram per pressure, on each non-zero unit of
-/// UNITS(1..COUNT). Not built yet: for each such unit " PLOT NOT AVAILABLE
-/// YET" on SCREEN_UNIT and nothing is drawn.
+/// One point of a curve in user coordinates.
+using CurvePoint = std::pair<float, float>;
+
+/// Draws one diagram: with NEW_DIAGRAM a new diagram (PAPER) with the axis
+/// box in the plot space 0.35..1.15 x 0.15..0.9 (x XMIN..XMAX, y YMIN..YMAX
+/// widened by 1 % of its span at each end; about 4 and 6 intervals, the
+/// labels and TITLE); then the curve through POINTS (at least one), the
+/// logo, and the caption box in the plot space 0.05..0.25 x 0.02..0.06 with
+/// the pressure P [Pa], the run log's name and the time of plotting.
+/// Ends the diagram (FRAME) only when the command line is used up.
+void PLTTAB(float P, LOGICAL NEW_DIAGRAM, std::string_view X_LABEL, std::string_view Y_LABEL, std::string_view TITLE,
+            const std::vector<CurvePoint>& POINTS, float XMIN, float XMAX, float YMIN, float YMAX);
+
+/// The plots of "go" for each non-zero unit of UNITS(1..COUNT): per
+/// pressure one diagram of the y quantity against the x quantity over the
+/// temperatures of the table (298.15 K added to a range at 300 K, two
+/// points around each transition, those outside the data left out), the y
+/// range fixed, or that of the values (a constant value +- 1). Messages on
+/// SCREEN_UNIT: " INDEPENDANT VARIABLE NOT SET" and " ALL TEMPERATURES
+/// OUTSIDE RANGE" (each ends the plots), 3058 (500 temperatures kept).
 void PLTOUT(const std::int32_t* UNITS, int COUNT);
 
 }  // namespace kv

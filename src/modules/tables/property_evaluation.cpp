@@ -18,15 +18,6 @@ constexpr float R_LN10 = 19.1448667566559f;
 /// Transition rows lie this far below and above a transition [K].
 constexpr float TRANSITION_OFFSET = 0.0005f;
 
-/// The divisor of energies in the output energy unit.
-float energy_divisor() {
-    switch (unit_settings().ENERGY_UNIT) {
-        case 2: return 4.184f;
-        case 3: return GAS_R;
-        default: return 1.0f;
-    }
-}
-
 }  // namespace
 
 void SORTT(int COLUMN, int N, PROPERTY_WORK& WORK) {
@@ -134,7 +125,7 @@ void TERMOD(float T, const PROPERTY_WORK& WORK, float& DH, float& DS, float& CP)
 void CALTPX(float T, float P, QUANTITY_VALUES& VALUES, int ROW, const PROPERTY_WORK& WORK, bool PLOT) {
     (void)ROW;
     const TABLES_MODULE& t = tables_module();
-    const float f = energy_divisor();
+    const float f = energy_factor();
     float dh = 0.0f, ds = 0.0f, cp = 0.0f;
     TERMOD(T, WORK, dh, ds, cp);
     const float s = WORK.SUM_S + ds;

@@ -152,9 +152,58 @@ void LSTRAN(int UNIT) {
     if (cells > 0) write(line);
 }
 
+int temperature_count() {
+    const TABLES_MODULE& t = tables_module();
+    if (t.TEMPERATURE_STEP == 0.0f) return t.TEMPERATURE_COUNT;
+    const bool at_300 = t.TEMPERATURE_MIN == 300.0f || t.TEMPERATURE_MAX == 300.0f;
+    return range_count(t.TEMPERATURE_MIN, t.TEMPERATURE_MAX, t.TEMPERATURE_STEP) + (at_300 ? 1 : 0);
+}
+
+int pressure_count() {
+    const TABLES_MODULE& t = tables_module();
+    return t.PRESSURE_STEP != 0.0f ? range_count(t.PRESSURE_MIN, t.PRESSURE_MAX, t.PRESSURE_STEP) : t.PRESSURE_COUNT;
+}
+
+float next_pressure(int I, float PREVIOUS) {
+    const TABLES_MODULE& t = tables_module();
+    if (t.PRESSURE_STEP == 0.0f) return t.PRESSURE_LIST(std::clamp(I, 1, TABLES_MODULE::MAX_LIST));
+    return (I == 1 ? t.PRESSURE_MIN - t.PRESSURE_STEP : PREVIOUS) + t.PRESSURE_STEP;
+}
+
+int fill_targets(PROPERTY_WORK& WORK) {
+    const TABLES_MODULE& t = tables_module();
+    const bool stepped = t.TEMPERATURE_STEP != 0.0f;
+    int targets = stepped ? range_count(t.TEMPERATURE_MIN, t.TEMPERATURE_MAX, t.TEMPERATURE_STEP) : t.TEMPERATURE_COUNT;
+    if (targets > MAX_TARGETS) {
+        message_to(cs().SCREEN_UNIT, TOO_MANY_TEMPERATURES);
+        targets = MAX_TARGETS;
+    }
+    targets = std::max(targets, 0);
+    float temperature = t.TEMPERATURE_MIN - t.TEMPERATURE_STEP;
+    for (int r = 1; r <= targets; ++r) {
+        if (stepped) {
+            temperature += t.TEMPERATURE_STEP;
+            WORK.TEMPERATURES(r, 2) = temperature;
+        } else {
+            WORK.TEMPERATURES(r, 2) = t.TEMPERATURE_LIST(r);
+        }
+    }
+    if (stepped && (t.TEMPERATURE_MIN == 300.0f || t.TEMPERATURE_MAX == 300.0f))
+        WORK.TEMPERATURES(++targets, 2) = 298.15f;
+    SORTT(2, targets, WORK);
+    return targets;
+}
+
+void settle_table_title() {
+    TABLES_MODULE& t = tables_module();
+    const bool comparison = is_true(t.COMPARISON_SWITCH);
+    const bool marked = t.TABLE_TITLE.view().find("COMP") != std::string_view::npos;
+    if (comparison && !marked) t.TABLE_TITLE = "COMPARISON TABLE FOR:  " + t.TABLE_TITLE.str();
+    if (!comparison && marked) t.TABLE_TITLE = reaction_equation().EQUATION_TEXT.view().substr(0, 80);
+}
+
 void TABOUT(const std::int32_t* UNITS, int COUNT) {
     TABLES_MODULE& t = tables_module();
-    const REACTION_EQUATION& re = reaction_equation();
     const int nq = t.TABLE_COLUMN_COUNT;
     const int width = nq < 6 ? 14 : 13;
     const int columns = std::min(nq, HEADING_WIDTH / width);
@@ -180,9 +229,7 @@ void TABOUT(const std::int32_t* UNITS, int COUNT) {
     }
     cs().ERROR_CODE = kept_code;
     const bool comparison = is_true(t.COMPARISON_SWITCH);
-    const bool marked = t.TABLE_TITLE.view().find("COMP") != std::string_view::npos;
-    if (comparison && !marked) t.TABLE_TITLE = "COMPARISON TABLE FOR:  " + t.TABLE_TITLE.str();
-    if (!comparison && marked) t.TABLE_TITLE = re.EQUATION_TEXT.view().substr(0, 80);
+    settle_table_title();
 
     const std::string row_layout = width == 14 ? "(1X,1P,10G14.6)" : "(1X,1P,10G13.5)";
     auto work = std::make_unique<PROPERTY_WORK>();
@@ -210,40 +257,16 @@ void TABOUT(const std::int32_t* UNITS, int COUNT) {
         unit_write_line(u, " " + std::string(trim_right(units.substr(0, shown))));
         unit_write_line(u, "");
 
-        const bool stepped = t.TEMPERATURE_STEP != 0.0f;
-        const bool at_300 = t.TEMPERATURE_MIN == 300.0f || t.TEMPERATURE_MAX == 300.0f;
-        const int nt = stepped ? range_count(t.TEMPERATURE_MIN, t.TEMPERATURE_MAX, t.TEMPERATURE_STEP) + (at_300 ? 1 : 0)
-                               : t.TEMPERATURE_COUNT;
-        const int np = t.PRESSURE_STEP != 0.0f ? range_count(t.PRESSURE_MIN, t.PRESSURE_MAX, t.PRESSURE_STEP)
-                                               : t.PRESSURE_COUNT;
-        if (nt * np * t.EQUATION_USABLE == 0) {
+        const int np = pressure_count();
+        if (temperature_count() * np * t.EQUATION_USABLE == 0) {
             write_screen("INDEPENDANT VARIABLE NOT SET");
             return;
         }
         bool cut = false;
-        float p = t.PRESSURE_MIN - t.PRESSURE_STEP;
+        float p = 0.0f;
         for (int i = 1; i <= np; ++i) {
-            if (t.PRESSURE_STEP != 0.0f) p += t.PRESSURE_STEP;
-            else p = t.PRESSURE_LIST(std::min(i, TABLES_MODULE::MAX_LIST));
-            int targets = stepped ? range_count(t.TEMPERATURE_MIN, t.TEMPERATURE_MAX, t.TEMPERATURE_STEP)
-                                  : t.TEMPERATURE_COUNT;
-            if (targets > MAX_TARGETS) {
-                message_to(cs().SCREEN_UNIT, TOO_MANY_TEMPERATURES);
-                targets = MAX_TARGETS;
-            }
-            targets = std::max(targets, 0);
-            float temperature = t.TEMPERATURE_MIN - t.TEMPERATURE_STEP;
-            for (int r = 1; r <= targets; ++r) {
-                if (stepped) {
-                    temperature += t.TEMPERATURE_STEP;
-                    work->TEMPERATURES(r, 2) = temperature;
-                } else {
-                    work->TEMPERATURES(r, 2) = t.TEMPERATURE_LIST(r);
-                }
-            }
-            if (stepped && at_300) work->TEMPERATURES(++targets, 2) = 298.15f;
-            SORTT(2, targets, *work);
-
+            p = next_pressure(i, p);
+            const int targets = fill_targets(*work);
             int first = 1, last = targets, code = ROWS_NONE_INSIDE;
             TCHEK(first, last, *work, code);
             if (code == ROWS_NONE_INSIDE) {

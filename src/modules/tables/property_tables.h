@@ -23,6 +23,25 @@ constexpr int ROWS_NONE_INSIDE = 3;
 /// and FIRST the first row of at least 298.149 K.
 void TCHEK(int& FIRST, int& LAST, const PROPERTY_WORK& WORK, int& CODE);
 
+/// The count check of tables and plots: the temperatures of a range (1.5 +
+/// (max - min) / step, truncated, and one more when it starts or ends at
+/// exactly 300 K for the row of 298.15 K) or of the list.
+int temperature_count();
+/// The pressures of the range or of the list.
+int pressure_count();
+/// Pressure I (1..pressure_count()) [Pa]: entry I of the list, or by
+/// repeated addition of the step to PREVIOUS (to PRESSURE_MIN - step for I = 1).
+float next_pressure(int I, float PREVIOUS);
+/// Column 2 of WORK from row 1: the temperatures of the range (by repeated
+/// addition of the step) or of the list, at most 500 (3058 and its message
+/// on SCREEN_UNIT when more are asked), 298.15 K added to a range that
+/// starts or ends at 300 K, sorted. Their number.
+int fill_targets(PROPERTY_WORK& WORK);
+/// The heading of a comparison: "COMPARISON TABLE FOR:  " put before
+/// TABLE_TITLE while COMPARISON_SWITCH is on, the equation text again when
+/// it is off and the title still says so.
+void settle_table_title();
+
 /// Writes the table of the chosen columns (TABLE_COLUMNS) of the current
 /// substance or reaction to each unit of UNITS(1..COUNT) that is not 0 and
 /// is open, in list order: headings, per pressure one row per temperature

@@ -52,15 +52,6 @@ bool open_menu(std::int32_t number, std::string_view prompt, ModuleMenu& menu) {
 /// True when the command line is used up.
 bool line_used_up() { return cs().READ_POSITION > cs().LINE_END; }
 
-/// The message line of CODE, as a prompt.
-std::string message_text(int code) {
-    const std::int32_t kept = cs().ERROR_CODE;
-    cs().ERROR_CODE = code;
-    SGUEMS();
-    cs().ERROR_CODE = kept;
-    return cs().MESSAGE_LINE.trimmed_str();
-}
-
 /// Yes or no (menu 13) into SWITCH; another answer than an entry shows 3020 and asks again.
 void ask_yes_no(std::string_view prompt, LOGICAL& value) {
     ModuleMenu m;
@@ -402,14 +393,25 @@ void define_equation(std::string_view PROMPT) {
         }
     }
     for (int j = 1; j <= TABLES_MODULE::MAX_SUBSTANCES; ++j) t.DATA.DATABASE(j) = t.DEFAULT_DATABASE;
-    if (is_true(eq.VALID) && !is_true(eq.ERROR_SHOWN) && is_true(eq.NUMBERS_VALID)) {
-        t.DATA.COUNT = substances;
-        SBMTCH(t.DATA);
-        REDATA(t.DATA);
-        t.DATA_SETS_CURRENT = KV_TRUE;
-    }
+    read_data_sets();
     t.TABLE_TITLE = re.EQUATION_TEXT.view().substr(0, 80);
     t.PLOT_TITLE = re.EQUATION_TEXT.view().substr(0, 80);
+}
+
+bool read_data_sets() {
+    TABLES_MODULE& t = tm();
+    const EQUATION_STATE& eq = equation_state();
+    if (!is_true(eq.VALID) || is_true(eq.ERROR_SHOWN) || !is_true(eq.NUMBERS_VALID)) return false;
+    t.DATA.COUNT = std::min<int>(eq.TERM_COUNT, TABLES_MODULE::MAX_SUBSTANCES);
+    SBMTCH(t.DATA);
+    REDATA(t.DATA);
+    t.DATA_SETS_CURRENT = KV_TRUE;
+    // The reader puts every data set of another format, and the empty set of
+    // a substance without data, into the one buffer: the last one stays.
+    t.BUFFER_SUBSTANCE = 0;
+    for (int j = 1; j <= t.DATA.COUNT; ++j)
+        if (t.DATA.RECORD(j) < 1 || t.DATA.FORMAT(j) != 0) t.BUFFER_SUBSTANCE = j;
+    return true;
 }
 
 void table_variables(std::string_view PROMPT) {

@@ -21,6 +21,11 @@ void balancing_options(std::string_view PROMPT);
 /// and reads their data sets (REDATA).
 void define_equation(std::string_view PROMPT);
 
+/// When the equation is valid, read without a syntax fault and its numbers
+/// read: looks its substances up in their databases (SBMTCH) and reads their
+/// data sets (REDATA) into TABLES_MODULE.DATA; true when it did.
+bool read_data_sets();
+
 /// Listed temperatures and pressures (in the user's units) and the table format.
 void table_variables(std::string_view PROMPT);
 

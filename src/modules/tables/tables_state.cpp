@@ -60,6 +60,14 @@ void reset_tables_module() {
     index_save_state().DUPLICATE_ANSWER = DUPLICATE_ASK;
 }
 
+float energy_factor() {
+    switch (unit_settings().ENERGY_UNIT) {
+        case 2: return 4.184f;
+        case 3: return 8.31451f;
+        default: return 1.0f;
+    }
+}
+
 float temperature_step_factor() {
     switch (unit_settings().TEMPERATURE_UNIT) {
         case 1:

@@ -125,6 +125,9 @@ struct TABLES_MODULE {
     /// True while DATA holds the data sets read for the equation as it is
     /// parsed now: only then may a balance check make the equation usable.
     LOGICAL DATA_SETS_CURRENT = KV_FALSE;
+    /// The substance whose data set DATASET_BUFFER (database/database_records.h)
+    /// holds: the last one the data-set reader put there (0: none).
+    std::int32_t BUFFER_SUBSTANCE = 0;
 
     // Stepped temperatures [K] and pressures [Pa]: a range (step not 0) or a list (step 0).
     float TEMPERATURE_MIN = 300.0f;
@@ -192,6 +195,10 @@ TABLES_MODULE& tables_module();
 /// answer about substances already present. A missing unit menu leaves
 /// ERROR_CODE 2630 and that name blank. The table format is not parsed here.
 void reset_tables_module();
+
+/// The factor of energies in the energy unit (typed values are multiplied
+/// by it, shown ones divided): 4.184 for cal, the gas constant for R, else 1.
+float energy_factor();
 
 /// Factor of a difference of temperatures, K to the user's unit (1 for K
 /// and degrees Celsius, 1.8 for Rankine and Fahrenheit, 0 for other codes).

@@ -23,8 +23,12 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_entry.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/problem_preparation.h"
 #include "modules/calculation/module_state.h"
 #include "modules/calculation_modules.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 
@@ -70,6 +74,15 @@ protected:
         set_problem_preparation(nullptr);
         set_calculation_entry(nullptr);
         LoadTest::TearDown();
+    }
+
+    /// Real equilibria from here on: the layer hooks, the minimiser's
+    /// preparation and calculation entry, a fresh calculation state.
+    static void use_real_calculations() {
+        install_layer_hooks();
+        set_problem_preparation(prepare_problem);
+        set_calculation_entry(run_calculation_entry);
+        reset_calculation_state();
     }
 
     /// Runs module MODULE on COMMANDS (lines of a macro; a final "Return"

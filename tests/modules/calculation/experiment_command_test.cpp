@@ -486,10 +486,7 @@ class StateEnthalpies : public test::CalculationModuleTest {
 protected:
     void SetUp() override {
         CalculationModuleTest::SetUp();
-        install_layer_hooks();
-        set_problem_preparation(prepare_problem);
-        set_calculation_entry(run_calculation_entry);
-        reset_calculation_state();
+        use_real_calculations();
         define_pbsn();
     }
     /// The value of the line that begins with TEXT; undefined when there is none.

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ModifyCommand, AParameterOfSharedNameAndLabelsBringsItsTwinLinked) {
-    run(17, "Modify Index 1 Kind Optimise Offset 5 !");
+    run(17, "Modify Index 1 Type Optimise Offset 5 !");
     const MODIFIED_PARAMETERS& m = modified_parameters();
     ASSERT_EQ(m.COMMITTED, 2);
     // Parameter 1 comes first; its twin (3) follows it and takes its offset.
@@ -46,17 +46,17 @@ TEST_F(ModifyCommand, AParameterOfSharedNameAndLabelsBringsItsTwinLinked) {
 }
 
 TEST_F(ModifyCommand, LeavingKeepsTheListAndKindFourRemovesAParameter) {
-    run(17, "Modify Index 2 Kind Fix Value 250 !");
+    run(17, "Modify Index 2 Type Fix Value 250 !");
     ASSERT_EQ(modified_parameters().COMMITTED, 1);
     EXPECT_DOUBLE_EQ(tag_store().TAG_SHIFT(2), 50.0);  // the value less the data-file value 200
     EXPECT_DOUBLE_EQ(slot(1).STORED_VALUE, 200.0);
     // Within one stay: Cancel drops what was collected, Remove takes the parameter out.
-    run(17, "Modify Index 2 Kind Fix !\nModify Index 2 Kind Optimise Cancel\nModify Index 2 Kind Remove !");
+    run(17, "Modify Index 2 Type Fix !\nModify Index 2 Type Optimise Cancel\nModify Index 2 Type Remove !");
     EXPECT_EQ(modified_parameters().COMMITTED, 0);
 }
 
 TEST_F(ModifyCommand, ChoicesNeedAParameterFirstAndNumbers) {
-    const std::vector<std::string> lines = run(17, "Modify Kind Index 9 Index 2 Offset Cancel");
+    const std::vector<std::string> lines = run(17, "Modify Type Index 9 Index 2 Offset Cancel");
     EXPECT_EQ(count_of(lines, message(8054, 17)), 2) << lines.size();
     EXPECT_TRUE(has(lines, message(8053, 17)));
     // Outside the assessment the command does nothing.

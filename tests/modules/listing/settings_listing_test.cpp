@@ -30,10 +30,7 @@ class SettingsListing : public test::CalculationModuleTest {
 protected:
     void SetUp() override {
         CalculationModuleTest::SetUp();
-        install_layer_hooks();
-        set_problem_preparation(prepare_problem);
-        set_calculation_entry(run_calculation_entry);
-        reset_calculation_state();
+        use_real_calculations();
         reset_calculation_results();
     }
 

@@ -124,58 +124,68 @@ struct Range {
     float a, b, c, d, tmax, dh;
 };
 
-/// The module state set by hand, without databases: substances with their
-/// coefficients, states and data sets, the shipped base menu and a small
-/// module menu file whose quantity words take arguments in brackets.
+/// The module state set by hand, without databases: the shipped base menu
+/// and a small module menu file whose quantity words take arguments in
+/// brackets, an equation without substances that is valid.
+inline void set_up_tables_by_hand() {
+    unit_test_hooks_clear();
+    reset_command_state();
+    unit_settings() = UNIT_SETTINGS{};
+    load_menu_file(1, std::string(KV_BIN_DIR) + "/");
+    load_menu_file(13, std::string(KV_TEST_DATA) + "/menus/");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    reset_tables_module();  // the unit menus are not in the small file
+    command_state().ERROR_CODE = 0;
+    EQUATION_STATE& eq = equation_state();
+    eq.VALID = eq.NUMBERS_VALID = KV_TRUE;
+    eq.ERROR_SHOWN = KV_FALSE;
+    eq.SUBLATTICE_COUNT = 1;
+    tables_module().DATA.RANGE_START(1) = 1;
+}
+
+inline void tear_down_tables_by_hand() {
+    unit_test_hooks_clear();
+    unit_settings() = UNIT_SETTINGS{};
+    menu_tables() = MENU_TABLES{};
+    message_table() = MESSAGE_TABLE{};
+}
+
+/// Appends substance (coefficient NU, state STATE: 1 condensed, 2 gas)
+/// with H298_H0 H0, DFH298 DFH, S298 and its RANGES.
+inline void add_substance(double nu, int state, float h0, float dfh, float s298, const std::vector<Range>& ranges) {
+    EQUATION_STATE& eq = equation_state();
+    SUBSTANCE_DATASETS& d = tables_module().DATA;
+    const int j = ++eq.TERM_COUNT;
+    eq.COEFFICIENT(j) = nu;
+    eq.LABEL_TYPE(j) = state;
+    eq.CONSTITUENT_COUNT(j) = 1;
+    d.COUNT = j;
+    d.RECORD(j) = 1;
+    d.FORMAT(j) = 0;
+    d.H1(j) = h0;
+    d.H2(j) = dfh;
+    d.H3(j) = s298;
+    d.RANGE_COUNT(j) = static_cast<std::int32_t>(ranges.size());
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const int row = d.RANGE_START(j) + static_cast<int>(r);
+        const Range& g = ranges[r];
+        const float values[6] = {g.a, g.b, g.c, g.d, g.tmax, g.dh};
+        for (int c = 1; c <= 6; ++c) d.RANGES(row, c) = values[c - 1];
+    }
+    d.TOP_TEMPERATURE(j) = ranges.back().tmax;
+    d.RANGE_START(j + 1) = d.RANGE_START(j) + d.RANGE_COUNT(j);
+}
+
 class TablesByHand : public ::testing::Test {
 protected:
     void SetUp() override {
-        unit_test_hooks_clear();
-        reset_command_state();
-        unit_settings() = UNIT_SETTINGS{};
-        load_menu_file(1, std::string(KV_BIN_DIR) + "/");
-        load_menu_file(13, std::string(KV_TEST_DATA) + "/menus/");
-        ASSERT_EQ(command_state().ERROR_CODE, 0);
-        reset_tables_module();  // the unit menus are not in the small file
-        command_state().ERROR_CODE = 0;
-        EQUATION_STATE& eq = equation_state();
-        eq.VALID = eq.NUMBERS_VALID = KV_TRUE;
-        eq.ERROR_SHOWN = KV_FALSE;
-        eq.SUBLATTICE_COUNT = 1;
-        tables_module().DATA.RANGE_START(1) = 1;
+        set_up_tables_by_hand();
         unit_capture_begin(SCREEN);
     }
-    void TearDown() override {
-        unit_test_hooks_clear();
-        unit_settings() = UNIT_SETTINGS{};
-        menu_tables() = MENU_TABLES{};
-        message_table() = MESSAGE_TABLE{};
-    }
+    void TearDown() override { tear_down_tables_by_hand(); }
 
-    /// Appends substance (coefficient NU, state STATE: 1 condensed, 2 gas)
-    /// with H298_H0 H0, DFH298 DFH, S298 and its RANGES.
     static void substance(double nu, int state, float h0, float dfh, float s298, const std::vector<Range>& ranges) {
-        EQUATION_STATE& eq = equation_state();
-        SUBSTANCE_DATASETS& d = tables_module().DATA;
-        const int j = ++eq.TERM_COUNT;
-        eq.COEFFICIENT(j) = nu;
-        eq.LABEL_TYPE(j) = state;
-        eq.CONSTITUENT_COUNT(j) = 1;
-        d.COUNT = j;
-        d.RECORD(j) = 1;
-        d.FORMAT(j) = 0;
-        d.H1(j) = h0;
-        d.H2(j) = dfh;
-        d.H3(j) = s298;
-        d.RANGE_COUNT(j) = static_cast<std::int32_t>(ranges.size());
-        for (std::size_t r = 0; r < ranges.size(); ++r) {
-            const int row = d.RANGE_START(j) + static_cast<int>(r);
-            const Range& g = ranges[r];
-            const float values[6] = {g.a, g.b, g.c, g.d, g.tmax, g.dh};
-            for (int c = 1; c <= 6; ++c) d.RANGES(row, c) = values[c - 1];
-        }
-        d.TOP_TEMPERATURE(j) = ranges.back().tmax;
-        d.RANGE_START(j + 1) = d.RANGE_START(j) + d.RANGE_COUNT(j);
+        add_substance(nu, state, h0, dfh, s298, ranges);
     }
 
     /// The table columns QUANTITIES.

@@ -1,4 +1,4 @@
-#include "modules/linear_equations.h"
+#include "optimise/linear_equations.h"
 
 #include <cmath>
 

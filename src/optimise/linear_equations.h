@@ -1,7 +1,8 @@
 // A small square system of linear equations solved through an orthogonal
 // factorisation built one equation at a time with the constraint-addition
 // step of the optimisation library (ADDCON). Used by the range fitting of
-// the function-fitting module and by the results listing.
+// the function-fitting module, the results listing and the cell model of
+// the model routines.
 #pragma once
 
 #include <cstdint>

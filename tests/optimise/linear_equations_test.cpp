@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "modules/linear_equations.h"
+#include "optimise/linear_equations.h"
 
 using namespace kv;
 

@@ -1,0 +1,267 @@
+#include "assessment/objective.h"
+
+#include "assessment/assessment_state.h"
+#include "assessment/parameter_mapping.h"
+#include "database/load_settings.h"
+#include "database/loader.h"
+#include "datafile/datafile_state.h"
+#include "frame/command_input.h"
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/module_menu.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "modules/calculation/assessment_items.h"
+#include "modules/calculation/command_segments.h"
+#include "modules/calculation/command_support.h"
+#include "modules/calculation/experiment_command.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int MODULE_MENU = 41;
+constexpr int ITEM_MARKED_UNAVAILABLE = 2640;
+constexpr int NO_SYSTEM = 7005;
+constexpr int EXPERIMENT_NOT_RUN = 8064;
+/// The run status of a calculation interrupted by the user.
+constexpr int INTERRUPTED = -2;
+/// The two reals of the replay's calculations at the start of an evaluation.
+constexpr double REPLAY_REAL = 0.02;
+
+enum ReplayItem : int { DEFINE = 1, EXPERIMENT = 2, CLASSIFY = 3, UNITS = 4, PENDING_ERROR = 5 };
+enum LoopItem : int { DATA_FILE_ITEM = 11, COMPUTE_ITEM = 12, LEAVE = 17, CLOSE_AND_LEAVE = 19 };
+
+/// How an evaluation ended: normally (its file's end, 17 or 19), at an
+/// interrupted calculation, or without its data file or its menu.
+enum class Outcome { NORMAL, INTERRUPTED, FAILED };
+
+/// The replay's work data live from one evaluation to the next (the loaded
+/// file tells a reload from a new system).
+ASSESSMENT_REPLAY& replay() {
+    static ASSESSMENT_REPLAY r;
+    return r;
+}
+
+/// The command line of the caller, given back after the evaluation.
+struct CallerInput {
+    FText<160> line, saved_line;
+    std::int32_t position = 1, end = 0, saved_position = 1, saved_end = 0;
+    static CallerInput keep() {
+        const COMMAND_STATE& cs = command_state();
+        return {cs.COMMAND_LINE,   cs.INPUT_BUFFER_TEMP_LINE, cs.READ_POSITION, cs.LINE_END,
+                cs.INPUT_BUFFER_TEMP_POSITION, cs.INPUT_BUFFER_TEMP_END};
+    }
+    void restore() const {
+        COMMAND_STATE& cs = command_state();
+        cs.COMMAND_LINE = line;
+        cs.READ_POSITION = position;
+        cs.LINE_END = end;
+        cs.INPUT_BUFFER_TEMP_LINE = saved_line;
+        cs.INPUT_BUFFER_TEMP_POSITION = saved_position;
+        cs.INPUT_BUFFER_TEMP_END = saved_end;
+    }
+};
+
+/// The error display of the sub-loop: the rest of the line dropped, the
+/// message of ERROR_CODE on the screen, the code cleared.
+void error_display() {
+    COMMAND_STATE& cs = command_state();
+    SGUEBF();
+    show_message_line(cs.ERROR_CODE);
+    cs.ERROR_CODE = 0;
+}
+
+/// The module state as every evaluation starts it.
+void reset_for_evaluation(int module) {
+    COMMAND_STATE& cs = command_state();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    SYSTEM_DEFINITION& s = system_definition();
+    MODULE_STATE& m = module_state();
+    EXPERIMENT_STORE& e = experiment_store();
+    c.CALC_SCREEN_UNIT = cs.SCREEN_UNIT;
+    c.RANGE_START = c.RANGE_END = c.RANGE_TOLERANCE = c.CURRENT_STEP_VALUE = 0.0;
+    c.RANGE_POINT_COUNT = 0;
+    e.EVALUATED_COUNT = 0;
+    e.POINT_NUMBER = 0;
+    e.COUNT = 0;
+    c.IERR = 0;
+    m.GUESS_FILE_UNIT = cs.KEYBOARD_UNIT;
+    datafile_state().DATAFILE_UNIT = 0;
+    cs.CALC_MODULE_NUMBER = module;
+    m.TEMPERATURE_UNIT = 1;
+    m.PRESSURE_UNIT = 3;
+    m.CALCULATION_COUNTER = 0;
+    load_settings().UPPER_CASE_FORMULA = KV_FALSE;
+    c.NUMBER_OF_GROUPS = 0;
+    c.START_GROUP = c.END_GROUP = 0;
+    c.NUMBER_OF_GROUP_STEPS = 0;
+    c.NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
+    cs.ERROR_CODE = 0;
+    const bool mapping = module == 4 || module == 6 || module == 8;
+    c.PRINT_LEVEL = mapping ? -2 : 0;
+    s.INIT_POINT_OPTION = mapping ? 4 : 1;
+    e.SUM_OF_SQUARES = 0.0;
+    e.SUM_OF_WEIGHTS = 0.0;
+    e.PENALISED_COUNT = 0;
+    s.COMPONENT_AMOUNT[0] = UNDEFINED_MARK;
+    s.COMPONENT_MASS[0] = UNDEFINED_MARK;
+    for (int i = 1; i <= INIT_NO_OF_COMPONENTS(); ++i) SET_INIT_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+    c.TEMPERATURE_GIVEN = 1;
+    c.PRESSURE_GIVEN = 1;
+    c.VOLUME_GIVEN = 1;
+}
+
+/// The end of an evaluation that ran to its end: the temperature, the
+/// system amounts and every component's amount undefined, its class normal.
+void reset_after_evaluation() {
+    SYSTEM_DEFINITION& s = system_definition();
+    SET_TEMPERATURE(UNDEFINED_MARK);
+    s.COMPONENT_AMOUNT[0] = UNDEFINED_MARK;
+    s.COMPONENT_MASS[0] = UNDEFINED_MARK;
+    for (int i = 1; i <= INIT_NO_OF_COMPONENTS(); ++i) {
+        SET_INIT_COMPONENT_CLASS(i, 1);
+        SET_INIT_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+    }
+}
+
+/// The command sub-loop on the data file at macro level DATA_LEVEL.
+Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
+    COMMAND_STATE& cs = command_state();
+    for (;;) {
+        ModuleMenu menu;
+        if (!fetch_menu(MODULE_MENU, r.PROMPT.view(), menu)) {
+            error_display();
+            return Outcome::FAILED;
+        }
+        // The evaluation reads its data file only: the file's end, or its
+        // level closed by a command that failed in it, ends it.
+        for (;;) {
+            if (cs.MACRO_DEPTH < data_level || is_true(cs.MACRO_FLOOR_REACHED)) return Outcome::NORMAL;
+            if (cs.READ_POSITION <= cs.LINE_END) break;
+            SGUINP(menu.prompt.view());
+        }
+        std::int32_t item = 0;
+        if (!read_module_item(menu, item)) continue;
+        const FText<80> text = menu.text(item);
+        if (item == LEAVE) return Outcome::NORMAL;
+        if (item == CLOSE_AND_LEAVE) {
+            KALVOR_CLOSE_LAST_MACRO();
+            INIT_ERROR();
+            return Outcome::NORMAL;
+        }
+        if (item >= 1 && item <= 5) {
+            ASSMT1(text.view(), item, r);
+        } else if (item == 6 || item == 7) {
+            SGMC02(text.view(), item, r.MODULE, r.WORK.RESULTS_GOOD, r.WORK.BALANCE_COMPONENT);
+        } else if (item >= 8 && item <= 16) {
+            ASSMT3(text.view(), item, r);
+        }
+        if (calculation_conditions().IERR == INTERRUPTED) {
+            KALVOR_CLOSE_LAST_MACRO();
+            INIT_ERROR();
+            return Outcome::INTERRUPTED;
+        }
+    }
+}
+
+/// Item 1: the Define command on the replay's chosen databases. The sums of
+/// the experiments compared so far in this evaluation are kept (a second
+/// system read must not drop them), and the additions go back into the
+/// parameters that the read zeroed.
+void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
+    EXPERIMENT_STORE& e = experiment_store();
+    const double squares = e.SUM_OF_SQUARES, weights = e.SUM_OF_WEIGHTS;
+    const std::int32_t penalised = e.PENALISED_COUNT;
+    chosen_databases() = r.CHOSEN;
+    define_command(text, r.WORK);
+    r.CHOSEN = chosen_databases();
+    e.SUM_OF_SQUARES = squares;
+    e.SUM_OF_WEIGHTS = weights;
+    e.PENALISED_COUNT = penalised;
+    const int m = r.MODULE;
+    if (is_true(r.WORK.SYSTEM_DEFINED) && (m == 4 || m == 6 || m == 8 || m == 12 || m == 13)) {
+        if (m != 6) calculation_conditions().PRINT_LEVEL = (m == 12 || m == 13) ? -3 : 18;
+        SET_STAGES_REQUIRED(4);
+    }
+    install_additions();
+}
+
+}  // namespace
+
+void ASSMT1(std::string_view COMMAND_TEXT, std::int32_t& ITEM, ASSESSMENT_REPLAY& REPLAY) {
+    clear_alias_table();
+    switch (ITEM) {
+        case EXPERIMENT: experiment_command(COMMAND_TEXT, ExperimentForm::ASSESSMENT, REPLAY.WORK.RESULTS_GOOD); break;
+        case CLASSIFY: classify_command(COMMAND_TEXT, REPLAY.WORK); break;
+        case UNITS:
+            if (REPLAY.MODULE == EQUILIBRIUM_MODULE || REPLAY.MODULE == APPLICATIONS_MODULE) units_command(COMMAND_TEXT);
+            break;
+        case PENDING_ERROR: break;
+        default: definition(COMMAND_TEXT, REPLAY); break;
+    }
+    show_pending_error();
+}
+
+void ASSMT3(std::string_view COMMAND_TEXT, std::int32_t& ITEM, ASSESSMENT_REPLAY& REPLAY) {
+    COMMAND_STATE& cs = command_state();
+    const bool report = assessment_state().MISSING_SYSTEM_REPORT != 0;
+    if (ITEM == COMPUTE_ITEM) return assessment_compute(COMMAND_TEXT, REPLAY.WORK, report);
+    if (REPLAY.MODULE != ASSESSMENT_MODULE_17) return SGMC03(COMMAND_TEXT, ITEM, REPLAY.WORK);
+    if (ITEM == DATA_FILE_ITEM) {
+        if (is_true(REPLAY.WORK.SYSTEM_DEFINED)) {
+            write_searched_data_file(REPLAY.WORK);
+        } else if (report) {
+            show_message_line(NO_SYSTEM);
+            cs.ERROR_CODE = 0;
+        }
+    } else if (ITEM == 10 || ITEM == 15 || ITEM == 16) {
+        cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
+        error_display();
+    }
+}
+
+double KV_OBJECTIVE_FUNCTION_A() {
+    COMMAND_STATE& cs = command_state();
+    INIT_ERROR();
+    const ASSESSMENT_RUN_RECORD& record = assessment_run_record();
+    ASSESSMENT_REPLAY& r = replay();
+    r.PROMPT = record.ITEM_TEXT;
+    r.MODULE = record.MODULE;
+    const FText<260> data_file = module_state().EXPERIMENT_FILE_NAME;
+    reset_for_evaluation(record.MODULE);
+    r.CHOSEN = CHOSEN_DATABASES{};
+    r.CHOSEN.DATABASE(1) = 1;
+    r.WORK.SYSTEM_DEFINED = to_logical(INIT_NO_OF_COMPONENTS() >= 1);
+    r.WORK.RESULTS_GOOD = KV_FALSE;
+    r.WORK.BALANCE_COMPONENT = 0;
+    r.WORK.GRAPH_POINT_COUNTER = 0;
+    r.WORK.FIRST_REAL = r.WORK.SECOND_REAL = REPLAY_REAL;
+
+    const CallerInput caller = CallerInput::keep();
+    const int depth = cs.MACRO_DEPTH;
+    Outcome outcome = Outcome::FAILED;
+    if (start_experiment_file(data_file.view())) {
+        cs.MACRO_FLOOR = depth + 1;
+        cs.MACRO_FLOOR_REACHED = KV_FALSE;
+        outcome = ASSMT0(r, depth + 1);
+    } else {
+        cs.ERROR_CODE = 0;
+        SET_ERROR(EXPERIMENT_NOT_RUN, "The experiment file " + data_file.trimmed_str() +
+                                          " cannot be run: a command, or it cannot be opened");
+    }
+    while (cs.MACRO_DEPTH > depth) KALVOR_CLOSE_LAST_MACRO();
+    cs.MACRO_FLOOR = 0;
+    cs.MACRO_FLOOR_REACHED = KV_FALSE;
+    caller.restore();
+
+    // The store is emptied at an interrupt, and the calculation took the
+    // user's request: it is made again for the caller, who is to stop too.
+    if (outcome == Outcome::INTERRUPTED) cs.ABORT_FLAG.store(KV_TRUE);
+    if (outcome == Outcome::NORMAL) reset_after_evaluation();
+    if (outcome != Outcome::NORMAL || calculation_conditions().IERR < -1) return UNDEFINED_MARK;
+    const EXPERIMENT_STORE& e = experiment_store();
+    return e.SUM_OF_WEIGHTS > 0.0 ? e.SUM_OF_SQUARES / e.SUM_OF_WEIGHTS : e.SUM_OF_SQUARES;
+}
+
+}  // namespace kv
