@@ -140,12 +140,6 @@ void put_r24(int unit, std::vector<double> values) {
     put(unit, gr::R24_LINES, items);
 }
 
-void screen_message(std::string_view text) {
-    const int unit = command_state().SCREEN_UNIT;
-    unit_write_line(unit, "");
-    unit_write_line(unit, " " + std::string(text));
-}
-
 // ---- application and constraint variables --------------------------------
 
 bool is_application_code(std::string_view name) { return UPPER_CASE(name.substr(0, 16)) == "APPLICATION_CODE"; }
@@ -457,10 +451,10 @@ bool start_files(std::string_view data_file_name, int stage, const Layout& l) {
     if (graph_ok) FILE_OPEN(key, key_path, "SU");
     if (!graph_ok || cs.ERROR_CODE != 0) {
         if (graph_ok) FILE_CLOSE(unit);
-        screen_message("GRAPHICS FILE " + graph_path + " CANNOT BE OPENED");
+        graph_screen_message("GRAPHICS FILE " + graph_path + " CANNOT BE OPENED");
         return false;
     }
-    if (replaced) screen_message("GRAPHICS FILE ALREADY EXISTS AND IS BEING OVERWRITTEN");
+    if (replaced) graph_screen_message("GRAPHICS FILE ALREADY EXISTS AND IS BEING OVERWRITTEN");
     w.UNIT = unit;
     w.OPEN_PATH = unit_connected_name(unit);
     TRACE_HISTORY_LINES& h = mod_trace().TRACE_HISTORY;
@@ -732,7 +726,7 @@ void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t ST
     const int module = command_state().MODULE_NUMBER;
     if (module != APPLICATION_MODULE && module != ASSESSMENT_MODULE && c.RANGE_POINT_COUNT <= 1 &&
         c.NUMBER_OF_GROUP_STEPS <= 1) {
-        screen_message("**** NO QUANTITY IS BEING STEPPED ****");
+        graph_screen_message("**** NO QUANTITY IS BEING STEPPED ****");
         return;
     }
     const double errabs = calculation_results().ERRABS;
