@@ -12,7 +12,7 @@
 // safeguarded search from function values (LSQDIF, driving NEWPTQ) then
 // chooses the step along p = p1 + V2 y.
 //
-// Every routine works on the caller's arrays (1-based in the descriptions,
+// Every routine works on the caller's arrays (1-based in the comments below,
 // column-major matrices); nothing is allocated inside the iteration. The
 // residual routines are call-backs that get the solver's work arrays
 // passed through.
