@@ -24,23 +24,29 @@ inline const fs::path EXAMPLES = fs::path(KV_TEST_DATA) / "../../../data/example
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 /// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
-/// its lines at the keyboard; the program's output.
-inline std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false) {
-    const RunResult loaded =
-        run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
-    EXPECT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+/// its lines at the keyboard, with the example database (loaded at the first run in CWD); the
+/// program's output. DEFINES: the macro defines and saves a system.
+inline std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true) {
+    if (!fs::exists(cwd.path() / "kvconfig.txt")) {
+        const RunResult loaded =
+            run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+    }
     if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
     const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};
     const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
     const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    if (defines) {
+        EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    }
     EXPECT_FALSE(contains(run.out, "READM2: the")) << run.out;
     EXPECT_FALSE(contains(run.out, "SGMCC0: the")) << run.out;
     return run.out;
 }
+
 
 /// The plot files of CWD that hold an EPS page.
 inline std::vector<fs::path> eps_pages(const TempFolder& cwd) {
