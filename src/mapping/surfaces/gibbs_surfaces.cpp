@@ -179,7 +179,7 @@ void SurfaceRun::margin() {
 void SurfaceRun::no_value_line() const {
     const int results = RESULTS_FILE();
     if (results > 0)
-        unit_write_line(results, write_list({" Application 23 (Gibbs-energy surfaces): no phase gives a value"}));
+        unit_write_line(results, write_list({"Application 23 (Gibbs-energy surfaces): no phase gives a value"}));
 }
 
 std::string SurfaceRun::stamp_calculated() const {

@@ -322,6 +322,23 @@ TEST_F(GibbsSurfaces, SystemsItCannotDrawAreRefusedWithTheClassesGivenBack) {
     }
 }
 
+TEST_F(GibbsSurfaces, WithNoValueTheFrameIsDrawnOverZeroToOneWithoutSurfaces) {
+    // Before the start-up every calculation records 9000: no point counts.
+    load_system("minimiser/data/pbsn.mpi", 500.0, {0.8, 0.2});
+    temperature_range(TMIN, TMAX);
+    command_state().INITIALISED_FLAG = KV_FALSE;
+    const auto before = classes();
+    run();
+    EXPECT_EQ(classes(), before);
+    EXPECT_EQ(results_, " Application 23 (Gibbs-energy surfaces): no phase gives a value\n");
+    const std::vector<MetafileRecord> r = records();
+    EXPECT_EQ(label(r, "LIQUID"), nullptr);
+    EXPECT_TRUE(key_styles(r, 2.25).empty());
+    // The value axis over 0..1: ticks 0.25, 0.5 and 0.75.
+    EXPECT_EQ(texts_from(r, "|J0."), (std::vector<std::string>{"|J0.25", "|J0.5", "|J0.75"}));
+    EXPECT_NE(label(r, "Pressure 1E5 Pa"), nullptr);
+}
+
 // -------------------------------------------------------------- one component
 
 constexpr int ALPHA = 1, BETA = 2, GAMMA = 3;
