@@ -522,6 +522,7 @@ TEST_F(GibbsSurfaces, PbSnBiInBatchModeDrawsOnceAtAngleZeroAndIsRendered) {
     const std::vector<MetafileRecord> r = records();
     EXPECT_EQ(texts_from(r, "|IT/K = "), (std::vector<std::string>{"|IT/K = 400, P/Pa = 1E5, Angle/deg. = 0"}));
     EXPECT_EQ(key_styles(r, 0.75), (std::vector<int>{3, 4, 5}));
+    ASSERT_EQ(render_page(plot.string(), std::filesystem::path(old_folder_) / "gibbs_surfaces_pbsnbi.png", "png16m", 710, 548), 0);
     const RenderedPage page = render_plot_file(plot, dir_ / "prism.ppm", 710, 548);
     ASSERT_TRUE(page.any_ink());
     // The roof's corner 2 (the back, at angle 0): plot space 0.072..1.128 x
