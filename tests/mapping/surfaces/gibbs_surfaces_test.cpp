@@ -374,6 +374,9 @@ TEST_F(GibbsSurfaces, OneComponentPressureAxesVolumesAndABridgedZero) {
         const std::vector<MetafileRecord> r = records();
         EXPECT_NE(label(r, "|IU"), nullptr);
         EXPECT_NE(label(r, c.log_axis ? "log|710|8 P/atm" : "P/atm"), nullptr);
+        // log10(P/atm) from 0 (101325 Pa) in quarters; atm in tens.
+        EXPECT_NE(label(r, c.log_axis ? "0" : "10"), nullptr);
+        EXPECT_NE(label(r, c.log_axis ? "1.75" : "80"), nullptr);
         EXPECT_NE(label(r, c.volumes ? "|JV/m|53|6" : "|JG/kJmol|5-1|6"), nullptr);
         if (c.volumes) {
             EXPECT_TRUE(texts_from(r, "|J-").empty());
