@@ -1,8 +1,10 @@
 #include "mapping/surfaces/gibbs_surfaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/error_store.h"
@@ -73,10 +75,9 @@ private:
     void refuse() const;
     // The phases that take part (saved class not 0), each with its kind
     // and, for a stoichiometric phase, its composition in the first N
-    // components; false for a stoichiometric phase of none of them.
+    // components; a stoichiometric phase of none of them is left out.
     void collect_phases(int n);
-    // Makes phase P the only one present, calculates, makes it absent
-    // again around F.
+    // Runs F with phase P the only one present, then makes it absent again.
     template <class F>
     static void alone(int p, F f) {
         SET_INIT_PHASE_CLASS(p, 99);
@@ -95,6 +96,10 @@ private:
     void three_components();
     void box_frame(const std::string& title, double tmin, double tmax, double pmin, double pmax, int mode,
                    int volume) const;
+    // A key entry at the key position, which moves down: a line from X to
+    // X_END in the phase's line style (the style stays selected), or only the name.
+    void style_key(int p, float x, float x_end, float name_x, float name_down);
+    void key_name(int p, float x, float down);
     void box_key(int p);
     void box_lines(const PhaseSurface& s, double tmin, double tmax) const;
     void box_end() const;
@@ -220,18 +225,24 @@ void SurfaceRun::box_frame(const std::string& title, double tmin, double tmax, d
     KALVOR_XTGAXIS(0.0, tmin, tmax, 0.0, vmin_, vmax_, pmin, pmax, axis_mode, volume_switch);
 }
 
-void SurfaceRun::box_key(int p) {
+void SurfaceRun::style_key(int p, float x, float x_end, float name_x, float name_down) {
     const std::int32_t style = next_style();
     const float y = static_cast<float>(key_y_);
     HRDLIN(style);
-    POSITN(2.25f, y);
-    JOIN(2.35f, y);
+    POSITN(x, y);
+    JOIN(x_end, y);
     HRDLIN(1);
-    CTRSIZ(0.4f);
-    PLOTCS(2.38f, y - 0.015f, INIT_PHASE_NAME(p).view().substr(0, 20));
+    key_name(p, name_x, name_down);
     HRDLIN(style);
+}
+
+void SurfaceRun::key_name(int p, float x, float down) {
+    CTRSIZ(0.4f);
+    PLOTCS(x, static_cast<float>(key_y_) - down, INIT_PHASE_NAME(p).view().substr(0, 20));
     key_y_ -= 0.075;
 }
+
+void SurfaceRun::box_key(int p) { style_key(p, 2.25f, 2.35f, 2.38f, 0.015f); }
 
 void SurfaceRun::box_lines(const PhaseSurface& s, double tmin, double tmax) const {
     const double dt = (tmax - tmin) / 30.0;
@@ -493,10 +504,6 @@ void SurfaceRun::prism_drawing(double angle) {
         u = static_cast<float>(pu);
         v = static_cast<float>(pv);
     };
-    const auto key_name = [&](int p) {
-        CTRSIZ(0.4f);
-        PLOTCS(0.88f, static_cast<float>(key_y_) - 0.02f, INIT_PHASE_NAME(p).view().substr(0, 20));
-    };
     if (any_value_)
         for (const PhaseSurface& s : phases_) {
             if (!s.solution) {
@@ -508,19 +515,10 @@ void SurfaceRun::prism_drawing(double angle) {
                 PLOTCS(u, v, mark);
                 symbol = symbol == 10 ? 1 : symbol + 1;
                 PLOTCS(0.83f, static_cast<float>(key_y_), mark);
-                key_name(s.phase);
-                key_y_ -= 0.075;
+                key_name(s.phase, 0.88f, 0.02f);
                 continue;
             }
-            const std::int32_t style = next_style();
-            const float y = static_cast<float>(key_y_);
-            HRDLIN(style);
-            POSITN(0.75f, y);
-            JOIN(0.85f, y);
-            HRDLIN(1);
-            key_name(s.phase);
-            HRDLIN(style);
-            key_y_ -= 0.075;
+            style_key(s.phase, 0.75f, 0.85f, 0.88f, 0.02f);
             const auto value = [&](int i, int j) { return s.values[static_cast<std::size_t>((i - 1) * SIDE + j - 1)]; };
             // One line through the points (i, j) that AT(k) gives, k = 1..count.
             const auto line = [&](int count, auto at) {

@@ -31,6 +31,32 @@ void text_at(double u, double v, std::string_view text, std::int32_t n = -1) {
     PLOTCS(static_cast<float>(u), static_cast<float>(v), text, n);
 }
 
+// Pen moves, lines and texts at model points of a view, through its
+// projection PROJECT(a, b, value, u, v).
+template <class Project>
+struct ViewPen {
+    Project project;
+    void move(double a, double b, double value) const {
+        double u = 0.0, v = 0.0;
+        project(a, b, value, u, v);
+        move_to(u, v);
+    }
+    void line(double a, double b, double value) const {
+        double u = 0.0, v = 0.0;
+        project(a, b, value, u, v);
+        line_to(u, v);
+    }
+    void text(double a, double b, double value, std::string_view text) const {
+        double u = 0.0, v = 0.0;
+        project(a, b, value, u, v);
+        text_at(u, v, text);
+    }
+};
+template <class Project>
+ViewPen<Project> view_pen(Project project) {
+    return {project};
+}
+
 // The number text of a tick: single precision, as the axes write it.
 std::string number_text(double value) { return SGURTC(static_cast<float>(value)).trimmed_str(); }
 
@@ -109,21 +135,10 @@ void KALVOR_TRPRAX(std::string_view TITLE, std::string_view LINE2, const double&
     const auto project = [&](double x1, double x2, double z, double& u, double& v) {
         KALVOR_PRICONV(x1, x2, z, zmin, zmax, angle, u, v);
     };
-    const auto move_at = [&](double x1, double x2, double z) {
-        double u = 0.0, v = 0.0;
-        project(x1, x2, z, u, v);
-        move_to(u, v);
-    };
-    const auto line_at = [&](double x1, double x2, double z) {
-        double u = 0.0, v = 0.0;
-        project(x1, x2, z, u, v);
-        line_to(u, v);
-    };
-    const auto text_on = [&](double x1, double x2, double z, std::string_view text) {
-        double u = 0.0, v = 0.0;
-        project(x1, x2, z, u, v);
-        text_at(u, v, text);
-    };
+    const auto pen = view_pen(project);
+    const auto move_at = [&](double x1, double x2, double z) { pen.move(x1, x2, z); };
+    const auto line_at = [&](double x1, double x2, double z) { pen.line(x1, x2, z); };
+    const auto text_on = [&](double x1, double x2, double z, std::string_view text) { pen.text(x1, x2, z, text); };
 
     PSPACE(0.072f, 1.128f, 0.05f, 0.95f);
     MAP(-1.584f, 1.584f, -0.46f, 2.404f);
@@ -228,16 +243,9 @@ void KALVOR_XTGAXIS(const double& /*UNUSED1*/, const double& TMIN, const double&
     const auto project = [&](double x, double t, double value, double& u, double& v) {
         KALVOR_XTGCONV(x, t, tmin, tmax, value, vmin, vmax, u, v);
     };
-    const auto move_at = [&](double x, double t, double value) {
-        double u = 0.0, v = 0.0;
-        project(x, t, value, u, v);
-        move_to(u, v);
-    };
-    const auto line_at = [&](double x, double t, double value) {
-        double u = 0.0, v = 0.0;
-        project(x, t, value, u, v);
-        line_to(u, v);
-    };
+    const auto pen = view_pen(project);
+    const auto move_at = [&](double x, double t, double value) { pen.move(x, t, value); };
+    const auto line_at = [&](double x, double t, double value) { pen.line(x, t, value); };
 
     // Floor and the four vertical edges.
     move_at(0.0, tmin, vmin);
