@@ -172,28 +172,30 @@ double number_at(std::string text) {
     return std::stod(text);
 }
 
-TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithBothMethods) {
+TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     TempFolder cwd;
     fs::copy_file(EXAMPLES / "pbsn_experiments.mac", cwd.path() / "pbsn_experiments.mac");
     const std::string out = run_macro(cwd, "pbsn_assess.mac");
     // Each run starts 1000 J/mol away: the MWSE of its first evaluation.
-    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = "}) {
+    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = ", "Itern  0  F = "}) {
         const std::size_t at = out.find(first);
         ASSERT_NE(at, std::string::npos) << first << out;
         EXPECT_NEAR(number_at(out.substr(at + std::string(first).size(), 22)), 835.0, 1.0) << first;
     }
     EXPECT_TRUE(contains(out, "       O R V A N E  Z A R N ----LCQNDF")) << out;
-    // Both runs end at 5125 J/mol with an MWSE below 1e-3.
+    // Every run ends at 5125 J/mol with an MWSE below 1e-3; the least-squares
+    // run, the third, within 0.01 J/mol (the listing's five digits) and below 1e-6.
     std::size_t runs = 0;
     for (std::size_t at = out.find("    48  Opt.  6.12500E+03  "); at != std::string::npos;
          at = out.find("    48  Opt.  6.12500E+03  ", at + 1)) {
         ++runs;
-        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, 0.5) << out.substr(at, 60);
+        const bool least_squares = runs == 3;
+        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, least_squares ? 0.01 : 0.5) << out.substr(at, 60);
         const std::size_t mwse = out.find("Mean weighted square of errors (MWSE) = ", at);
         ASSERT_NE(mwse, std::string::npos);
-        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), 1e-3);
+        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), least_squares ? 1e-6 : 1e-3);
     }
-    EXPECT_EQ(runs, 2u) << out;
+    EXPECT_EQ(runs, 3u) << out;
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     // The set-up macro of the last run, replayed in a fresh module 17 of
     // another folder (it names its files by their whole names): the tag
