@@ -664,3 +664,48 @@ TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) 
     EXPECT_TRUE(contains(out, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST")) << out;
     EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "THERMODYNAMIC FUNCTIONS"));
 }
+
+TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_gibbs_surfaces.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "NOT A BINARY SYSTEM")) << out;
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const std::string eps = read_file(plots[0]);
+    for (const char* text : {"(Pb-Sn)", "(Pressure 1E5 Pa)", "(LIQUID)", "(BCT_A5)", "(FCC_A1)", "/def.mpi)"})
+        EXPECT_TRUE(contains(eps, text)) << text;
+
+    // The range of the Gibbs energies by hand over the grid of every phase
+    // (21 compositions, the ends 1e-5 short of the pure metals, by 31
+    // temperatures from 400 to 650 K), with its 5 % margins.
+    const auto x_of = [](int j) { return j == 0 ? 1e-5 : j == 20 ? 0.99999 : j / 20.0; };
+    double lo = 1e20, hi = -1e20;
+    for (const hand::PbSnPhase* p : {&hand::LIQUID_PHASE, &hand::FCC_PHASE, &hand::BCT_PHASE})
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 30; ++i) {
+                const double g = hand::molar(*p, x_of(j), 400.0 + i * 250.0 / 30.0).g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+    hi += 0.05 * (hi - lo);
+    lo -= 0.05 * (hi - lo);
+
+    // Rendered: ink within 2 pixels of the LIQUID surface at x(Sn) = 0.5 at
+    // both ends of the range, projected into the box (plot space 0.16..1.04
+    // x 0.16..0.9 over 0..2.22 x 0..1.87).
+    const fs::path png = fs::current_path() / "gibbs_surfaces_pbsn.png";
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "surfaces.ppm", 710, 548);
+    ASSERT_TRUE(page.any_ink());
+    for (const double t : {400.0, 650.0}) {
+        const double s = 1.4 * (t - 400.0) / 250.0;
+        const double w = (hand::molar(hand::LIQUID_PHASE, 0.5, t).g - lo) / (hi - lo);
+        const double u = 0.965926 * s + 0.866025 * 0.5, v = 0.258819 * (1.4 - s) + 0.25 + w;
+        EXPECT_TRUE(page.ink_at_device(0.16 + u / 2.22 * 0.88, 0.16 + v / 1.87 * 0.74, 2)) << t;
+    }
+}
