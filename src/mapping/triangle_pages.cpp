@@ -69,10 +69,6 @@ void name_line(float y, std::string_view prefix, std::string_view name) {
     PLOTCS(12.0f, y, text, length_of(text));
 }
 
-FText<260> data_file_shown() { return OSFNAM(module_state().SECOND_FILE_NAME.view()); }
-
-std::string_view log_name() { return file_name_tables().LOG_FILE_NAME.view(); }
-
 // The stamp lines are drawn in character size 0.25 with clipping at the
 // device edges; clipping to the plot space is on again afterwards.
 void begin_stamps() {
@@ -81,6 +77,10 @@ void begin_stamps() {
 }
 
 }  // namespace
+
+FText<260> data_file_shown() { return OSFNAM(module_state().SECOND_FILE_NAME.view()); }
+
+std::string_view log_name() { return file_name_tables().LOG_FILE_NAME.view(); }
 
 FText<80> triangle_corner_label(std::string_view NAME) {
     std::string label;
