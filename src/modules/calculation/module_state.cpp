@@ -8,6 +8,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/modify_command.h"
+#include "plot/device_state.h"
 #include "plot/graph_state.h"
 
 namespace kv {
@@ -15,6 +16,10 @@ namespace kv {
 MODULE_STATE& module_state() {
     static MODULE_STATE state;
     return state;
+}
+
+double& second_compute_real(int module) {
+    return module == TERNARY_MODULE ? mod_graphics().DIAGRAM_TYPE : module_state().SECOND_COMPUTE_REAL;
 }
 
 EXPERIMENT_STORE& experiment_store() {
