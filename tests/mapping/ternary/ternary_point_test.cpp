@@ -22,6 +22,7 @@
 #include "minimiser/equilibrium_energies.h"
 #include "minimiser/pbsnbi_hand_model.h"
 #include "plot/device_state.h"
+#include "programs/program_runner.h"
 
 namespace kv::test {
 namespace {
@@ -136,6 +137,40 @@ TEST_F(TernaryPoint, AFailedPointKeepsItsResultsAndReportsAtLowPrintLevels) {
         }
     }
     command_state().SCREEN_OUTPUT_ON = screen;
+}
+
+TEST_F(TernaryPoint, OnTheDataFileAUserMakes) {
+    // The bundled load file loaded by kv_load_database, and "Access" writing
+    // the data file of 'Pb,Sn,Bi' from it, as a user makes them.
+    namespace fs = std::filesystem;
+    const kvtest::TempFolder cwd;
+    const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
+    const kvtest::RunResult loaded =
+        kvtest::run_program(std::string(KV_BIN_DIR) + "/kv_load_database",
+                            {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(), {}, "");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "access.mac",
+               "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\n"
+               "Write_Data_File\nReturn\nExit\n");
+    const kvtest::RunResult access = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"access.mac"},
+                                                         cwd.path(), {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+    ASSERT_EQ(access.status, 0) << access.out;
+    load_system_text(read_file(cwd.path() / "pbsnbi.mpi"), T, {0.1, 0.8, 0.1}, 1);
+
+    const std::array<Fractions, 3> hand = hand_tie_triangle(T, {0.2341, 0.4508, 0.9868, 0.0049, 0.1531, 0.3122});
+    at(0.1, 0.8, 0.1);
+    ASSERT_EQ(nph, 3);
+    for (std::size_t k = 1; k <= 3; ++k) {
+        EXPECT_EQ(iph(k), static_cast<int>(k));
+        EXPECT_NEAR(x(k, PB), hand[k - 1][S_PB], 1e-4) << k;
+        EXPECT_NEAR(x(k, BI), hand[k - 1][S_BI], 1e-4) << k;
+    }
+    at(0.5, 0.0, 0.5);
+    ASSERT_EQ(nph, 2);
+    EXPECT_NEAR(x(1, BI), 0.63354, 1e-4);
+    EXPECT_NEAR(x(2, BI), 0.41227, 1e-4);
+    EXPECT_EQ(mod_graphics().DIAGRAM_TYPE, 2.0);
 }
 
 // ---- the collection rules on a stand-in calculation ----------------------
