@@ -11,6 +11,17 @@ TERNARY_COMMONS& ternary_commons() {
     return state;
 }
 
+TriangleCorners triangle_corners(float X1, float Y1, float X2, float Y2, float X3, float Y3) {
+    TriangleCorners t;
+    t(1) = X1;
+    t(2) = X2;
+    t(3) = X3;
+    t(4) = Y1;
+    t(5) = Y2;
+    t(6) = Y3;
+    return t;
+}
+
 void reset_ternary_commons() { ternary_commons() = TERNARY_COMMONS{}; }
 
 void keep_ternary_start_point() {

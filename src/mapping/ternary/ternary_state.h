@@ -63,6 +63,9 @@ struct TERNARY_COMMONS {
     std::vector<double> START_POINT;
 };
 
+/// The triangle of the corners (X1, Y1), (X2, Y2), (X3, Y3).
+TriangleCorners triangle_corners(float X1, float Y1, float X2, float Y2, float X3, float Y3);
+
 /// The one process-wide ternary mapper state.
 TERNARY_COMMONS& ternary_commons();
 /// Puts every field back to its initial value, the tie-line drawing

@@ -17,17 +17,6 @@ bool same_point(float xa, float ya, float xb, float yb, float tolerance) {
 
 float distance(float xa, float ya, float xb, float yb) { return std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb)); }
 
-TriangleCorners triangle(float x1, float y1, float x2, float y2, float x3, float y3) {
-    TriangleCorners t;
-    t(1) = x1;
-    t(2) = x2;
-    t(3) = x3;
-    t(4) = y1;
-    t(5) = y2;
-    t(6) = y3;
-    return t;
-}
-
 bool inside(const TriangleCorners& t, float px, float py) {
     std::int32_t out = 1;
     TINTRI(t, px, py, out);
@@ -55,9 +44,9 @@ void TINTRI(const TriangleCorners& T, const float& PX, const float& PY, std::int
 
 void ISL2(const TieLinePair& Q, const float& PX, const float& PY, std::int32_t& OUT) {
     OUT = 0;
-    if (!same_point(Q(5), Q(7), Q(6), Q(8), 0.01f) && inside(triangle(Q(1), Q(3), Q(5), Q(7), Q(6), Q(8)), PX, PY))
+    if (!same_point(Q(5), Q(7), Q(6), Q(8), 0.01f) && inside(triangle_corners(Q(1), Q(3), Q(5), Q(7), Q(6), Q(8)), PX, PY))
         OUT = 1;
-    if (!same_point(Q(1), Q(3), Q(2), Q(4), 0.01f) && inside(triangle(Q(2), Q(4), Q(6), Q(8), Q(1), Q(3)), PX, PY))
+    if (!same_point(Q(1), Q(3), Q(2), Q(4), 0.01f) && inside(triangle_corners(Q(2), Q(4), Q(6), Q(8), Q(1), Q(3)), PX, PY))
         OUT = 1;
 }
 

@@ -144,12 +144,7 @@ void PLTRES(const std::int32_t& NPH, const PhaseFractions& X, float& X1, float& 
     }
     CNVRT(X(3, 1), X(3, 2), X3, Y3);
     TriangleCorners& t = ternary_commons().LAST_TRIANGLE;
-    t(1) = X1;
-    t(2) = X2;
-    t(3) = X3;
-    t(4) = Y1;
-    t(5) = Y2;
-    t(6) = Y3;
+    t = triangle_corners(X1, Y1, X2, Y2, X3, Y3);
     TRIFIL(t);
     POSITN(X1, Y1);
     JOIN(X2, Y2);

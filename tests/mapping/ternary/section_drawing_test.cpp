@@ -40,12 +40,6 @@ protected:
     }
 };
 
-Array1<float, 6> triangle_corners(float x1, float y1, float x2, float y2, float x3, float y3) {
-    Array1<float, 6> t;
-    t(1) = x1, t(2) = x2, t(3) = x3, t(4) = y1, t(5) = y2, t(6) = y3;
-    return t;
-}
-
 TEST_F(SectionDrawing, OneTieLineInThreeIsDrawn) {
     PhaseFractions x{};
     std::vector<float> drawn_from;

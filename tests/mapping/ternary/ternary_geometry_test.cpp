@@ -37,12 +37,6 @@ TieLinePair pair_of(float xa1, float ya1, float xb1, float yb1, float xa2, float
     return q;
 }
 
-TriangleCorners corners(float x1, float y1, float x2, float y2, float x3, float y3) {
-    TriangleCorners t;
-    t(1) = x1, t(2) = x2, t(3) = x3, t(4) = y1, t(5) = y2, t(6) = y3;
-    return t;
-}
-
 TEST_F(TernaryGeometry, MappingErrorTexts) {
     const TERNARY_COMMONS& t = ternary_commons();
     FERROR(12);
@@ -89,7 +83,7 @@ TEST_F(TernaryGeometry, AReportedErrorIsAlsoAResultsListingLine) {
 }
 
 TEST_F(TernaryGeometry, PointsInTrianglesAndBetweenTieLines) {
-    const TriangleCorners t = corners(12, 12, 112, 12, 62, 98.6f);
+    const TriangleCorners t = triangle_corners(12, 12, 112, 12, 62, 98.6f);
     struct Case {
         float x, y;
         int out;
@@ -101,7 +95,7 @@ TEST_F(TernaryGeometry, PointsInTrianglesAndBetweenTieLines) {
     }
     // Corners 1 and 2 at x 50 and 50.005: corner 2 counts at 50.015, so a
     // point at x 50.012 on the segment's height is inside, at 50.02 outside.
-    const TriangleCorners narrow = corners(50, 10, 50.005f, 30, 40, 20);
+    const TriangleCorners narrow = triangle_corners(50, 10, 50.005f, 30, 40, 20);
     std::int32_t out = -1;
     TINTRI(narrow, 50.012f, 29.9f, out);
     EXPECT_EQ(out, 0);
@@ -121,7 +115,7 @@ TEST_F(TernaryGeometry, PointsInTrianglesAndBetweenTieLines) {
     EXPECT_EQ(out, 1);
     ISL2(fan, 9.997f, 10.5f, out);
     EXPECT_EQ(out, 0);
-    TINTRI(corners(9.995f, 10.009f, 10, 30, 10, 10), 9.997f, 10.5f, out);
+    TINTRI(triangle_corners(9.995f, 10.009f, 10, 30, 10, 10), 9.997f, 10.5f, out);
     EXPECT_EQ(out, 0);
 }
 
