@@ -33,12 +33,8 @@ FText<260> data_file_shown();
 /// The run log's name as the stamps show it.
 std::string_view log_name();
 
-/// The corner label of a component name: the name up to its last non-blank
-/// with every digit written as a subscript ("|7" digit "|8"); at most 80
-/// characters, the rest dropped.
-FText<80> triangle_corner_label(std::string_view NAME);
-
-/// A page with the triangle (KV_TRIANG with the corner labels of NAMES), the
+/// A page with the triangle (KV_TRIANG with the corner labels of NAMES,
+/// FORMAT_COMPONENT_NAME), the
 /// names line "label-label-label" at (100, 91), the temperature line "T K"
 /// at (100, 86), the pressure line "P Pa" at (100, 81), the logo; then the
 /// triangle's plot space and map with clipping on. Numbers as SGURTC

@@ -6,6 +6,7 @@
 
 #include "frame/constants.h"
 #include "frame/number_text.h"
+#include "frame/text_helpers.h"
 #include "frame/units_dates.h"
 #include "interface/active_state.h"
 #include "mapping/triangle_pages.h"
@@ -57,7 +58,7 @@ void PLOTRP(const float& X1, const float& X2, float& Y1, float& Y2, const std::a
     // Display names (digits as subscripts), their ends marked by '*' for
     // the comparisons.
     std::array<std::string, 3> shown;
-    for (std::size_t k = 0; k < 3; ++k) shown[k] = trimmed(triangle_corner_label(NAMES[k].view()).view());
+    for (std::size_t k = 0; k < 3; ++k) shown[k] = trimmed(FORMAT_COMPONENT_NAME(NAMES[k].view()).view());
     const std::string title = shown[0] + "-" + shown[1] + "-" + shown[2];
     std::array<std::string, 3> marked = shown;
     for (std::string& s : marked)
