@@ -21,8 +21,6 @@ namespace kv {
 constexpr int TERNARY_BOUNDARY_ROWS = 1000;
 /// Entries of the held-triangle list.
 constexpr int TERNARY_HELD_TRIANGLES = 40;
-/// Entries of the phase work list of the point calculation.
-constexpr int TERNARY_PHASE_LIST = 6;
 
 /// One side of a two-phase region: row i holds (x, y) of the i-th tie-line end.
 using BoundaryArray = Array2<float, TERNARY_BOUNDARY_ROWS, 2>;

@@ -17,6 +17,7 @@
 #include "mapping/ternary/ternary_records.h"
 #include "mapping/ternary/mapping_errors.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/pbsnbi_hand_model.h"
 #include "plot/device_state.h"
 #include "plot/plot_recorder.h"
@@ -261,6 +262,25 @@ TEST_F(TernaryRecords, FullArraysWriteTheRegionWithoutJoinOrClosing) {
     const std::vector<std::string> l = written();
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(numbers(l[2]).size(), 2u * TERNARY_BOUNDARY_ROWS);
+}
+
+TEST_F(TernaryRecords, TheStartPointIsKeptAndPutBack) {
+    ACTIVE_SYSTEM& as = active_system();
+    const double first = as.SPECIES_AMOUNT(1), last = as.SPECIES_AMOUNT(static_cast<std::size_t>(as.NUMBER_OF_SPECIES));
+    keep_ternary_start_point();
+    as.SPECIES_AMOUNT(1) = 42.0;
+    as.SPECIES_AMOUNT(static_cast<std::size_t>(as.NUMBER_OF_SPECIES)) = 43.0;
+    calculation_state().PRVSOL = KV_FALSE;
+    restore_ternary_start_point();
+    EXPECT_EQ(as.SPECIES_AMOUNT(1), first);
+    EXPECT_EQ(as.SPECIES_AMOUNT(static_cast<std::size_t>(as.NUMBER_OF_SPECIES)), last);
+    EXPECT_TRUE(is_true(calculation_state().PRVSOL));
+    // A store that does not fit the active system is left alone.
+    as.NUMBER_OF_SPECIES += 1;
+    as.SPECIES_AMOUNT(1) = 42.0;
+    restore_ternary_start_point();
+    EXPECT_EQ(as.SPECIES_AMOUNT(1), 42.0);
+    as.NUMBER_OF_SPECIES -= 1;
 }
 
 }  // namespace
