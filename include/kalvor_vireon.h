@@ -134,6 +134,11 @@ KV_EXPORT void set_temperature(const double* t);
 KV_EXPORT double temperature(void);
 KV_EXPORT double system_pressure(void);
 KV_EXPORT void compute_equilibrium(void);
+/* Prices the species amounts as they stand, without minimising: a phase is
+ * present when one of its species has an amount above 0, and
+ * system_gibbs_energy gives the Gibbs energy (J) of those amounts. Before
+ * initialise_kalvor_dll: error 9000 and nothing changes. */
+KV_EXPORT void compute_non_equilibrium(void);
 KV_EXPORT void initialise_vuvuzodedi(void);
 /* The results listing of the last calculation at detail level *option to the
  * results file (*results true, -1) and the screen (*screen true, while the
@@ -155,6 +160,28 @@ KV_EXPORT void group_name_end(char* name, int32_t name_length);
 KV_EXPORT int32_t no_of_group_steps(void);
 KV_EXPORT double pressure_range_start(void);
 KV_EXPORT double pressure_range_end(void);
+/* The third value (tolerance or step) of the stored range. */
+KV_EXPORT double pressure_range_tolerance(void);
+/* Composition groups (at most 50, names kept as 20 characters, compared
+ * with case): *number gets the new group's number, its amounts undefined;
+ * 0 when a group of that name exists or 50 are taken. */
+KV_EXPORT void create_composition_group(const char* name, int32_t name_length, int32_t* number);
+/* The 20-character name of group g; blanks outside 1..count. */
+KV_EXPORT void composition_group_name(char* name, int32_t name_length, const int32_t* g);
+KV_EXPORT int32_t no_of_composition_groups(void);
+/* The composition range from group start to group end; the tolerance is the
+ * stored range's third value (that of temperature_range_tolerance). */
+KV_EXPORT void range_composition(const int32_t* start, const int32_t* end, const double* tolerance);
+/* Steps between the start and end group; 0 = no composition range. */
+KV_EXPORT void set_number_of_group_steps(const int32_t* n);
+/* The stored range: start, end and third value (tolerance or step). */
+KV_EXPORT void set_temperature_range(const double* start, const double* end, const double* tolerance);
+/* -1 while the number of group steps is not 0, else 0. */
+KV_EXPORT int32_t composition_range(void);
+/* Amount of component c in the start / end group; the undefined value while
+ * no composition range is set or c is outside the components. */
+KV_EXPORT double composition_range_start(const int32_t* c);
+KV_EXPORT double composition_range_end(const int32_t* c);
 KV_EXPORT int32_t results_file(void);
 KV_EXPORT int32_t undefined(const double* x);
 KV_EXPORT void oscput(double* t);
