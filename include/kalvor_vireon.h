@@ -393,6 +393,13 @@ KV_EXPORT void newisophases2(void);
 KV_EXPORT void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, int32_t* status, float* x,
                                 float* y, int32_t* izout);
 
+/* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
+ * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and
+ * SHAPETYPE (0 or 1), each as its whole-number part. *ierr 1 at the first
+ * fault (an axis absent, a text or outside 0..4; step type 1 with a system
+ * mass set; a shape type not 0 or 1); the outputs not reached are untouched. */
+KV_EXPORT void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr);
+
 #ifdef __cplusplus
 }
 #endif
