@@ -378,6 +378,47 @@ KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
 /* The current equilibrium as point n of the graph file. */
 KV_EXPORT void store_plot(const int32_t* n);
 
+/* ---- graph files ------------------------------------------------------------ */
+
+/* Reads a graph file; 0 when read, otherwise the reader's code (8007 not
+ * opened, 8010 or 8024 a bad record), also in the error store, and no points
+ * are loaded. A file that carries its output units restores them. */
+KV_EXPORT int32_t gph_load_file(const char* name, int32_t name_length);
+/* The numbers of components, phases and species of the loaded graph; the
+ * result is the number of components. */
+KV_EXPORT int32_t gph_num_items(int32_t* components, int32_t* phases, int32_t* species);
+/* The 20-character name of item *item of list *list (1 components, 2 phases,
+ * 3 species); blanks outside. */
+KV_EXPORT void gph_item_name(const int32_t* list, const int32_t* item, char* name, int32_t name_length);
+/* The phase species *s belongs to; 0 outside. */
+KV_EXPORT int32_t gph_phase_num_from_species(const int32_t* s);
+/* -1 when species *s has an amount above 0 at some point, else 0. */
+KV_EXPORT int32_t gph_species_stable(const int32_t* s);
+/* -1 in *amount / *volume when phase *p's amount / volume is defined at some point. */
+KV_EXPORT void get_gph_phase_info(const int32_t* p, int32_t* amount, int32_t* volume);
+/* -1 when every point has the first point's stepped value (also with none);
+ * the pressure flag (-1 set pressure, 0 set volume); -1 when a viscosity,
+ * -1 when (with phases) a system volume, -1 when a pH is defined somewhere;
+ * the number of user variables (ABS_ERROR included); the temperature unit. */
+KV_EXPORT void get_gph_info(int32_t* one_value, int32_t* pressure_given, int32_t* viscosity, int32_t* volume,
+                            int32_t* ph, int32_t* user_variables, int32_t* temperature_unit);
+/* Output units: kind 1 the energy unit 1; 2 the temperature unit 1..4 (K, C,
+ * R, F); 3 value 1 Pa, 2 atm; 4 the amount basis 1 per mole, 2 per mass.
+ * Anything else changes nothing. */
+KV_EXPORT void set_gph_units(const int32_t* kind, const int32_t* value);
+/* The curves of one plot of the loaded graph, the 20 plot options steering
+ * the catalogue (5 quantity, 6 basis, 7 item, 8 and 9 the scales, 13 the
+ * amount basis, 15 the abscissa, 12 the stepped quantity, ...): the counts,
+ * 1125 abscissa values and 1500 x 1125 curve values (curve k at point j at
+ * (j - 1) * 1500 + k - 1), and three titles of up to 80 characters. 0 curves
+ * when the options give no graph. Returns 0. */
+KV_EXPORT int32_t gph_create_plot(const char* file_name, int32_t file_name_length, const int32_t* options,
+                                  int32_t* points, int32_t* curves, double* x, float* y, char* abscissa_title,
+                                  int32_t abscissa_title_length, char* ordinate_title,
+                                  int32_t ordinate_title_length, char* graph_title, int32_t graph_title_length);
+/* The full name of the graph file written last; blanks before the first. */
+KV_EXPORT void kv_get_gph_file_name(char* name, int32_t name_length);
+
 /* ---- mapping of isopleths and triangular sections ------------------------- */
 
 /* The mapping set-up after the application's own; *ierr 1 when a corner
