@@ -65,6 +65,9 @@ int GPH_LOAD_FILE(std::string_view NAME) {
         cs.ERROR_CODE = 0;
         return 0;
     }
+    // What the reader took in before it failed is no graph.
+    GRAPH_DATA& d = gd();
+    d.GD_NCOMP = d.GD_NPHASE = d.GD_NSPECIES = d.GD_NUSER = 0;
     const int code = cs.ERROR_CODE != 0 ? cs.ERROR_CODE : GRAPH_RECORD_BAD;
     SET_ERROR(code, cs.MESSAGE_LINE.trimmed_str() + " " + std::string(NAME));
     cs.ERROR_CODE = 0;

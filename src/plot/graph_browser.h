@@ -16,7 +16,8 @@ namespace kv {
 
 /// Reads the graph file NAME into GRAPH_DATA (KVGPH1). 0 when read; else the
 /// reader's code (8007 not opened, 8024, 8010 a bad head or record), also
-/// recorded in the error store with its message; no points are loaded then.
+/// recorded in the error store with its message; nothing is loaded then
+/// (no points, components, phases, species or user variables).
 int GPH_LOAD_FILE(std::string_view NAME);
 
 /// The numbers of components, phases and species of the loaded graph; the
