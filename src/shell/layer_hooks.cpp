@@ -31,6 +31,7 @@
 #include "minimiser/stage1_driver.h"
 #include "models/model_state.h"
 #include "modules/calculation/module_hooks.h"
+#include "modules/calculation/module_state.h"
 #include "modules/listing/property_differences.h"
 #include "modules/listing/results_listing.h"
 #include "modules/listing/settings_listing.h"
@@ -103,6 +104,9 @@ void install_layer_hooks() {
         APPLIC();
         run_mode = kept;
     });
+    // The stored binary diagrams and the phase-function plots name the
+    // system data file that the calculation modules read.
+    set_data_file_name_source([] { return module_state().SECOND_FILE_NAME; });
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
