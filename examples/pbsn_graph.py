@@ -1,17 +1,9 @@
 # Pb-Sn at x(Sn) = 0.3 stepped from 500 K to 700 K every 20 K through the shared library: the
 # graph file the steps write is loaded back and the amount of LIQUID is taken from its plot.
 # Usage: python3 pbsn_graph.py LIBRARY DATABASE_BASE_PATH
-import ctypes as C, sys
-if len(sys.argv) != 3:
-    print("usage: python3 pbsn_graph.py LIBRARY DATABASE_BASE_PATH\n"
-          "  LIBRARY             the shared library, e.g. build/lib/libkalvor_vireon.so\n"
-          "  DATABASE_BASE_PATH  a database of the Pb-Sn example, e.g. ./pbsn", file=sys.stderr)
-    sys.exit(2)
-kv, i, d, s = C.CDLL(sys.argv[1]), lambda v: C.byref(C.c_int32(v)), lambda v: C.byref(C.c_double(v)), C.c_int32()
-kv.initialise_kalvor_dll(i(2), b" ", 1, b" ", 1, b" ", 1)
-kv.kv_add_available_dbase(sys.argv[2].encode(), len(sys.argv[2]), i(0), C.byref(s)); kv.kv_add_chosen_dbase_num(i(1), i(0), C.byref(s))
-kv.kv_search_for_system(b"Pb,Sn", 5, C.byref(C.c_int32()), C.byref(s)); kv.kv_save_mpi_file(b"pbsn.mpi", 8, C.byref(s))
-kv.open_mpi_file(b"pbsn.mpi", 8, b"pbsn_step.mpr", 13, C.byref(s)); kv.set_init_component_amount(i(1), d(0.7)); kv.set_init_component_amount(i(2), d(0.3))
+import ctypes as C
+from pbsn_library import open_pbsn, i, d
+kv = open_pbsn(b"pbsn_step.mpr")
 # In the equilibrium module: the stepping, then each point computed at the graphics-output print level
 # and stored as a record of the graph file.
 kv.kv_set_module(i(3)); kv.step_temperature(d(500.0), d(700.0), d(20.0)); kv.set_print_level(i(-3))

@@ -6,6 +6,7 @@
 # folder) accepts out.txt.
 # usage: run_example.sh BIN_FOLDER LIBRARY LOAD_FILE SCRIPT CHECK...
 set -euo pipefail
+export PYTHONDONTWRITEBYTECODE=1  # the examples import their helper from the source folder
 bin="$1"; lib="$2"; example="$3"; script="$4"; shift 4
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
