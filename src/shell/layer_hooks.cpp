@@ -22,6 +22,7 @@
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/predominance.h"
+#include "mapping/surfaces/gibbs_surfaces.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -120,6 +121,8 @@ void install_layer_hooks() {
     set_graph_atomic_mass([](std::string_view symbol) { return RAM(symbol); });
 
     register_single_calculation_applications();
+    // Application 23 draws the Gibbs-energy and volume surfaces.
+    register_application(23, ITR23);
 }
 
 }  // namespace kv

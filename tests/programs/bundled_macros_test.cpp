@@ -19,45 +19,12 @@
 #include "plot/graph_data.h"
 #include "plot/graph_reader.h"
 #include "plot/rendered_page.h"
+#include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
 
 using namespace kvtest;
+using namespace bundled;
 namespace fs = std::filesystem;
-
-namespace {
-
-const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
-const std::string LOADER = std::string(KV_BIN_DIR) + "/kv_load_database";
-const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
-const fs::path EXAMPLES = fs::path(KV_TEST_DATA) / "../../../data/examples";
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-/// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
-/// its lines at the keyboard, with the example database (loaded at the first run in CWD); the
-/// program's output. DEFINES: the macro defines and saves a system.
-std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true) {
-    if (!fs::exists(cwd.path() / "kvconfig.txt")) {
-        const RunResult loaded =
-            run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
-        EXPECT_EQ(loaded.status, 0) << loaded.out;
-        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
-    }
-    if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
-    const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};
-    const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
-    const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0) << run.out;
-    if (defines) {
-        EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
-    }
-    EXPECT_FALSE(contains(run.out, "READM2: the")) << run.out;
-    EXPECT_FALSE(contains(run.out, "SGMCC0: the")) << run.out;
-    return run.out;
-}
-
-}  // namespace
 
 /// The encapsulated PostScript plot files of CWD.
 std::vector<fs::path> plot_files(const TempFolder& cwd) {
@@ -231,16 +198,6 @@ struct PlotSpace {
     }
 };
 
-/// The plot files of CWD that hold an EPS page.
-std::vector<fs::path> eps_pages(const TempFolder& cwd) {
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(cwd.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
-            pages.push_back(entry.path());
-    }
-    return pages;
-}
 
 /// The rows of numbers of a comma-separated table (layout 3) after its heading line, which begins HEADING;
 /// an empty field (no value) is NaN.
@@ -706,4 +663,49 @@ TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) 
     EXPECT_TRUE(contains(out, "NEWGPL: the temperature is undefined or below 1 K")) << out;
     EXPECT_TRUE(contains(out, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST")) << out;
     EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "THERMODYNAMIC FUNCTIONS"));
+}
+
+TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_gibbs_surfaces.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "NOT A BINARY SYSTEM")) << out;
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const std::string eps = read_file(plots[0]);
+    for (const char* text : {"(Pb-Sn)", "(Pressure 1E5 Pa)", "(LIQUID)", "(BCT_A5)", "(FCC_A1)", "/def.mpi)"})
+        EXPECT_TRUE(contains(eps, text)) << text;
+
+    // The range of the Gibbs energies by hand over the grid of every phase
+    // (21 compositions, the ends 1e-5 short of the pure metals, by 31
+    // temperatures from 400 to 650 K), with its 5 % margins.
+    const auto x_of = [](int j) { return j == 0 ? 1e-5 : j == 20 ? 0.99999 : j / 20.0; };
+    double lo = 1e20, hi = -1e20;
+    for (const hand::PbSnPhase* p : {&hand::LIQUID_PHASE, &hand::FCC_PHASE, &hand::BCT_PHASE})
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 30; ++i) {
+                const double g = hand::molar(*p, x_of(j), 400.0 + i * 250.0 / 30.0).g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+    hi += 0.05 * (hi - lo);
+    lo -= 0.05 * (hi - lo);
+
+    // Rendered: ink within 2 pixels of the LIQUID surface at x(Sn) = 0.5 at
+    // both ends of the range, projected into the box (plot space 0.16..1.04
+    // x 0.16..0.9 over 0..2.22 x 0..1.87).
+    const fs::path png = fs::current_path() / "gibbs_surfaces_pbsn.png";
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "surfaces.ppm", 710, 548);
+    ASSERT_TRUE(page.any_ink());
+    for (const double t : {400.0, 650.0}) {
+        const double s = 1.4 * (t - 400.0) / 250.0;
+        const double w = (hand::molar(hand::LIQUID_PHASE, 0.5, t).g - lo) / (hi - lo);
+        const double u = 0.965926 * s + 0.866025 * 0.5, v = 0.258819 * (1.4 - s) + 0.25 + w;
+        EXPECT_TRUE(page.ink_at_device(0.16 + u / 2.22 * 0.88, 0.16 + v / 1.87 * 0.74, 2)) << t;
+    }
 }
