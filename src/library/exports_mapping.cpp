@@ -1,5 +1,6 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
 #include "library/export_boundary.h"
+#include "library/section_definition.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/point_phases.h"
@@ -36,6 +37,12 @@ void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, i
         if (x) *x = px;
         if (y) *y = py;
         if (izout) *izout = iz;
+    });
+}
+
+void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr) {
+    guarded_void("newiso_uservar", [&] {
+        if (xaxis && yaxis && steptype && shapetype && ierr) NEWISO_USERVAR(*xaxis, *yaxis, *steptype, *shapetype, *ierr);
     });
 }
 
