@@ -28,20 +28,10 @@ constexpr int TRIANGULAR_SECTION = 20;
 int active_phases() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 int active_species() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ISOPLETH_MAPPING::MAX_START_VALUES); }
 
-bool liquidus_mode() {
-    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
-    return is_true(s.L) || is_true(s.LM);
-}
+bool liquidus_mode() { return liquidus_boundary_mode(); }
 
 // Active phase J counts as the zero-fraction phase of the line.
-bool key_phase(int j) {
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
-    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
-    if (!liquidus_mode()) return j == m.iz;
-    const auto uj = static_cast<std::size_t>(j);
-    if (s.KIND_ACT(uj) == 2) return true;
-    return is_true(s.LM) && s.KIND_ACT(uj) == 1 && active_system().MISC_COPY_NUMBER(uj) >= 2;
-}
+bool key_phase(int j) { return liquidus_mode() ? special_phase(j) : j == isopleth_mapping().iz; }
 
 // The phases of one side of a probe and the species amounts of its result.
 struct Side {
@@ -173,6 +163,44 @@ void store_start_amounts(const std::vector<double>& amounts) {
 }
 
 }  // namespace
+
+bool liquidus_boundary_mode() {
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    return is_true(s.L) || is_true(s.LM);
+}
+
+bool special_phase(int j) {
+    if (j < 1 || j > ACTIVE_SYSTEM::MAX_PHASES) return false;
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    const auto uj = static_cast<std::size_t>(j);
+    if (s.KIND_ACT(uj) == 2) return true;
+    return is_true(s.LM) && s.KIND_ACT(uj) == 1 && active_system().MISC_COPY_NUMBER(uj) >= 2;
+}
+
+bool mapper_calculation(int pair, bool constrained) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.S1STATUS = 0;
+    c.IERR = 0;
+    command_state().ERROR_CODE = 0;
+    const float started = GET_CPU_TIME();
+    bool solved = false;
+    if (started_up_or_recorded()) {
+        CONSTRAINED_SEARCH& cs = constrained_search();
+        cs.DIRECTION = isopleth_mapping().direction;
+        const int stages = STAGES_REQUIRED();
+        if (constrained) SET_STAGES_REQUIRED(1);
+        SGMCC0();
+        if (constrained) SET_STAGES_REQUIRED(stages);
+        cs.DIRECTION = 0.0;
+        solved = c.S1STATUS == 0 || c.S1STATUS == 6;
+    }
+    if (pair >= 1 && pair <= 3) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.calculation_count(static_cast<std::size_t>(pair)) += 1;
+        m.calculation_time(static_cast<std::size_t>(pair)) += static_cast<double>(GET_CPU_TIME() - started);
+    }
+    return solved;
+}
 
 bool unconstrained_point(double x, double y) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
