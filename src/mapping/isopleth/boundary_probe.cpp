@@ -164,6 +164,20 @@ void store_start_amounts(const std::vector<double>& amounts) {
 
 }  // namespace
 
+void use_start_values(int store) {
+    // Into the active species, which the start-point option 2 keeps.
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    if (store < 1 || store > START_VALUE_STORES) return;
+    ACTIVE_SYSTEM& as = active_system();
+    const auto k = static_cast<std::size_t>(store);
+    const int n = m.start_value_count(k);
+    if (n <= 0 || n != as.NUMBER_OF_SPECIES) return;
+    for (int i = 1; i <= n; ++i) as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = m.start_values(static_cast<std::size_t>(i), k);
+    CALCULATION_STATE& st = calculation_state();
+    st.PREVIOUS_SOLUTION_START = KV_FALSE;
+    st.PRVSOL = KV_TRUE;
+}
+
 bool liquidus_boundary_mode() {
     const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
     return is_true(s.L) || is_true(s.LM);
@@ -211,17 +225,7 @@ bool unconstrained_point(double x, double y) {
     m.tptnew = y;
     if (!XY_TO_QUANTITIES(x, y)) return false;
     const float started = GET_CPU_TIME();
-    // The start amounts go into the active species, which the start-point
-    // option 2 keeps, when they fit the active system.
-    ACTIVE_SYSTEM& as = active_system();
-    const auto store = static_cast<std::size_t>(START_AMOUNTS);
-    const int n = m.start_value_count(store);
-    if (n > 0 && n == as.NUMBER_OF_SPECIES) {
-        for (int i = 1; i <= n; ++i) as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = m.start_values(static_cast<std::size_t>(i), store);
-        CALCULATION_STATE& st = calculation_state();
-        st.PREVIOUS_SOLUTION_START = KV_FALSE;
-        st.PRVSOL = KV_TRUE;
-    }
+    use_start_values(START_AMOUNTS);
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.S1STATUS = 0;
     c.IERR = 0;

@@ -26,6 +26,10 @@ void NEWNEWISOPART10(std::int32_t& STATUS);
 /// calculation. True when it solved (S1STATUS 0 or 6).
 bool unconstrained_point(double x, double y);
 
+/// The values of start-value store STORE become the species amounts the
+/// next calculation starts from, when they fit the active system.
+void use_start_values(int store);
+
 /// The liquidus or liquidus-misc mode is on: lines follow the special
 /// phases, as a set, instead of one phase.
 bool liquidus_boundary_mode();
