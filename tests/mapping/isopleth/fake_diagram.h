@@ -27,6 +27,8 @@ struct FakeCall {
     double x = 0.0, y = 0.0;
     double direction = 0.0;
     bool solved = false;
+    /// Active phases when the call began (fewer on a reduced set).
+    int active_phases = 0;
 };
 
 struct FakeDiagram {
@@ -56,6 +58,7 @@ inline void fake_calculation() {
     call.slope = cs.SLOPE;
     call.intercept = cs.INTERCEPT;
     call.direction = cs.DIRECTION;
+    call.active_phases = active_system().NUMBER_OF_PHASES;
     double xcut = 0.0, ycut = 0.0;
     QUANTITIES_TO_XY(call.x, call.y, xcut, ycut);
     ACTIVE_SYSTEM& as = active_system();

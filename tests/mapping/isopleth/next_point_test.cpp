@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -150,6 +151,193 @@ TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
             EXPECT_NE(a, b);
         }
     }
+}
+
+// ------------------------------------------------------------ analytic lines
+
+/// The scripted line: phase 2 (the line's phase) is present below the level
+/// of the last boundary point; constrained point k gives SCRIPT[k - 1]
+/// (none: it fails), then the point LINE gives, or its start.
+struct ScriptedLine {
+    std::vector<std::optional<std::pair<double, double>>> script;
+    std::function<double(double x)> line;
+    int calls = 0;
+    double level = 0.5;
+};
+
+ScriptedLine& scripted() {
+    static ScriptedLine s;
+    return s;
+}
+
+FakeDiagram scripted_diagram(ScriptedLine line) {
+    scripted() = std::move(line);
+    FakeDiagram d;
+    d.phases = [](double, double y) { return y < scripted().level ? std::vector<int>{1, 2} : std::vector<int>{1}; };
+    d.boundary = [](const FakeCall& c) -> std::optional<std::pair<double, double>> {
+        ScriptedLine& s = scripted();
+        const int k = s.calls++;
+        std::optional<std::pair<double, double>> p{std::pair{c.x, c.y}};
+        if (k < static_cast<int>(s.script.size())) p = s.script[static_cast<std::size_t>(k)];
+        else if (s.line) p = std::pair{c.x, s.line(c.x)};
+        if (p) s.level = p->second;
+        return p;
+    };
+    return d;
+}
+
+class AnalyticLine : public NextPoint {
+protected:
+    /// A line of phase 2 begun at (X, Y) through the edge table, stepping x
+    /// up by DX with y free (the steps given before the start stand for a
+    /// point inside).
+    void begin_line(double x, double y, double dx, ScriptedLine line) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.dx = dx;
+        m.dxnew = dx;
+        m.dtnew = 0.0;
+        m.istmax = 1;
+        m.izst(1) = 2;
+        m.xst(1, 1) = x;
+        m.yst(1, 1) = y;
+        for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
+        line.level = y;
+        use_fake_diagram(scripted_diagram(std::move(line)));
+        std::int32_t status = -1, iz = 0;
+        float fx = 0.0f, fy = 0.0f;
+        NEWISOFIRSTPOINT(1, 1, 1, status, fx, fy, iz);
+        ASSERT_EQ(status, LINE_STARTED);
+        ASSERT_FALSE(is_true(m.xfree));
+        ASSERT_EQ(m.dxnew, dx);
+        ASSERT_EQ(m.direction, 1.0);
+    }
+    static std::vector<FakeCall> constrained_calls() {
+        std::vector<FakeCall> out;
+        for (const FakeCall& c : fake_diagram().calls)
+            if (c.constrained) out.push_back(c);
+        return out;
+    }
+    static std::vector<int> statuses(const std::vector<Step>& steps) {
+        std::vector<int> out;
+        for (const Step& s : steps) out.push_back(s.status);
+        return out;
+    }
+};
+
+// A step across x = 1 is shortened onto the edge (kept sprobmin inside);
+// the call after it ends the line: 2 when it began on the edge, 5 inside,
+// 2 again for a restarted line.
+TEST_F(AnalyticLine, AStepAcrossTheRightEdge) {
+    struct Case {
+        double x0;
+        bool restarted;
+        int end;
+    };
+    const Case cases[] = {{0.001, false, NEXT_LINE_ENDED}, {0.5, false, NEXT_LINE_ENDED_INSIDE}, {0.5, true, NEXT_LINE_ENDED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x0 + c.restarted);
+        pbsn_isopleth();
+        begin_line(c.x0, 0.5, 0.02, {{}, [](double) { return 0.5; }});
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.restartline(static_cast<std::size_t>(m.kline)) = to_logical(c.restarted);
+        const std::vector<Step> steps = follow(false);
+        ASSERT_GE(steps.size(), 3u);
+        EXPECT_EQ(steps.back().status, c.end);
+        const Step& on_edge = steps[steps.size() - 2];
+        EXPECT_EQ(on_edge.status, NEXT_POINT_STORED);
+        EXPECT_NEAR(on_edge.x, 0.999, 1e-6);
+        EXPECT_LT(steps[steps.size() - 3].x, 0.999 - 0.01);
+        EXPECT_EQ(m.icurvemax, 1);
+        EXPECT_NEAR(m.xpoint(1, static_cast<std::size_t>(m.jpointmax(1))), 0.999, 1e-12);
+    }
+}
+
+// The slope limit: 1.5 (exact in binary) is taken on the full set; 1.5001
+// makes attempt 1 swap the roles: status 3, no point, a new empty curve.
+TEST_F(AnalyticLine, TheSlopeLimit) {
+    for (const double slope : {1.5, 1.5001}) {
+        SCOPED_TRACE(slope);
+        pbsn_isopleth();
+        begin_line(0.25, 0.25, 0.25, {{}, [slope](double x) { return 0.25 + slope * (x - 0.25); }});
+        std::int32_t status = -1, ierr = -1;
+        float x = 0.0f, y = 0.0f;
+        NEWISONEXTPOINT(0, 0, 1, status, x, y, ierr);
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (slope == 1.5) {
+            EXPECT_EQ(status, NEXT_POINT_STORED);
+            EXPECT_EQ(x, 0.5f);
+            EXPECT_EQ(y, 0.625f);
+            EXPECT_EQ(m.jpoint, 2);
+            EXPECT_EQ(m.icurvemax, 1);
+        } else {
+            EXPECT_EQ(status, NEXT_ROLES_SWAPPED);
+            EXPECT_EQ(m.icurvemax, 2);
+            EXPECT_EQ(m.jpointmax(1), 1);
+            EXPECT_EQ(m.jpoint, 0);
+            EXPECT_TRUE(is_true(m.xfree));
+            EXPECT_EQ(m.dtnew, -m.dt);
+            EXPECT_EQ(m.dxnew, 0.0);
+        }
+        EXPECT_EQ(constrained_calls().size(), 1u);
+    }
+}
+
+// Four failed computes: the swap (3), then reversed, then the old roles
+// reversed, then the line ends without the empty curve. Three points too
+// steep and one failure: the nearest of the three, candidate 2 winning its
+// tie with candidate 1, starts a new curve with its own steps.
+TEST_F(AnalyticLine, WhenNoAttemptIsAccepted) {
+    pbsn_isopleth();
+    const std::optional<std::pair<double, double>> none;
+    begin_line(0.5, 0.5, 0.02, {{none, none, none, none}, {}});
+    std::vector<Step> steps = follow(false);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_LINE_ENDED_INSIDE}));
+    EXPECT_EQ(constrained_calls().size(), 4u);
+    EXPECT_EQ(isopleth_mapping().icurvemax, 1);
+
+    pbsn_isopleth();
+    begin_line(0.5, 0.5, 0.02, {{std::pair{0.5, 0.625}, std::pair{0.625, 0.5}, std::pair{0.25, 0.5}, none}, {}});
+    steps = follow(false, 2);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_POINT_STORED}));
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    EXPECT_EQ(steps.back().x, 0.625f);
+    EXPECT_EQ(steps.back().y, 0.5f);
+    EXPECT_EQ(m.icurvemax, 2);
+    EXPECT_EQ(m.jpoint, 1);
+    EXPECT_TRUE(is_true(m.xfree));
+    EXPECT_EQ(m.dtnew, -m.dt);
+    EXPECT_EQ(m.direction, 1.0);
+    // The four attempts and the reduced recompute of the new first point.
+    EXPECT_EQ(constrained_calls().size(), 5u);
+}
+
+// A curve back within one step of its first point after four points.
+TEST_F(AnalyticLine, ACurveThatClosesOnItsFirstPoint) {
+    pbsn_isopleth();
+    begin_line(0.5, 0.5, 0.02, {{std::pair{0.51, 0.52}, std::pair{0.52, 0.51}, std::pair{0.505, 0.505}}, {}});
+    const std::vector<Step> steps = follow(false);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{1, 1, 1, NEXT_LINE_ENDED_INSIDE}));
+    EXPECT_EQ(isopleth_mapping().jpointmax(1), 4);
+}
+
+// The statistics of a traced line: every constrained call counted once,
+// on the reduced set (two active phases here) or the full set.
+TEST_F(AnalyticLine, TheCallsAreCounted) {
+    pbsn_isopleth();
+    begin_line(0.001, 0.5, 0.02, {{}, [](double x) { return 0.5 - 0.2 * x; }});
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    for (std::size_t k = 1; k <= 3; ++k) isopleth_mapping().calculation_count(k) = 0;
+    fake_diagram().calls.clear();
+    const std::vector<Step> steps = follow(false);
+    EXPECT_EQ(steps.back().status, NEXT_LINE_ENDED);
+    int reduced = 0, full = 0;
+    for (const FakeCall& c : constrained_calls()) (c.active_phases == 2 ? reduced : full) += 1;
+    EXPECT_GT(reduced, 0);
+    EXPECT_GT(full, 0);
+    EXPECT_EQ(m.calculation_count(REDUCED_CONSTRAINED), reduced);
+    EXPECT_EQ(m.calculation_count(FULL_CONSTRAINED), full);
+    EXPECT_GE(m.calculation_time(REDUCED_CONSTRAINED), 0.0);
+    EXPECT_GE(m.calculation_time(FULL_CONSTRAINED), 0.0);
 }
 
 }  // namespace
