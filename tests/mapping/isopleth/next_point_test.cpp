@@ -340,5 +340,120 @@ TEST_F(AnalyticLine, TheCallsAreCounted) {
     EXPECT_GE(m.calculation_time(FULL_CONSTRAINED), 0.0);
 }
 
+// ------------------------------------------------------------ triangular sections
+
+class TriangleLine : public AnalyticLine {
+protected:
+    /// A line of phase 2 on the Pb-Sn-Bi triangle begun at (X, Y), with the
+    /// steps 0.01 and then the signed steps (DXNEW, DTNEW, DRNEW) in force.
+    void begin_triangle(double x, double y, double dxnew, double dtnew, double drnew, ScriptedLine line) {
+        pbsnbi_section(1);
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.dx = m.dt = m.dr = 0.01;
+        m.istmax = 1;
+        m.izst(1) = 2;
+        m.xst(1, 1) = x;
+        m.yst(1, 1) = y;
+        for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
+        line.level = y;
+        use_fake_diagram(scripted_diagram(std::move(line)));
+        std::int32_t status = -1, iz = 0;
+        float fx = 0.0f, fy = 0.0f;
+        NEWISOFIRSTPOINT3(1, 1, 1, false, 0.1, status, fx, fy, iz);
+        ASSERT_EQ(status, LINE_STARTED);
+        m.dxnew = dxnew, m.dtnew = dtnew, m.drnew = drnew;
+        m.xfree = to_logical(dtnew != 0.0);
+        fake_diagram().calls.clear();
+    }
+};
+
+// Towards the left side the step stops at 5 sprobmin, then jumps onto the
+// side (kept sprobmin inside); the call after ends the line.
+TEST_F(TriangleLine, SteppingXDownOntoTheLeftSide) {
+    begin_triangle(0.0052, 0.3, -0.01, 0.0, 0.0, {});
+    const std::vector<Step> steps = follow(true);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{1, 1, NEXT_LINE_ENDED_INSIDE}));
+    const std::vector<FakeCall> calls = constrained_calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_NEAR(calls[0].x, 0.005, 1e-12);
+    EXPECT_NEAR(calls[1].x, 0.001, 1e-12);
+    EXPECT_NEAR(steps[1].x, 0.001, 1e-6);
+}
+
+// Ends before any calculation: the sum stepped up from x + y > 0.999; two
+// points closer than 1e-4 (the next call).
+TEST_F(TriangleLine, TheLineEndsAtTheHypotenuseAndAtARepeatedPoint) {
+    begin_triangle(0.5, 0.4995, 0.0, 0.0, 0.01, {});
+    std::vector<Step> steps = follow(true);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_LINE_ENDED}));
+    EXPECT_TRUE(constrained_calls().empty());
+
+    begin_triangle(0.3, 0.3, -0.01, 0.0, 0.0, {{std::pair{0.30005, 0.30005}}, {}});
+    steps = follow(true);
+    EXPECT_EQ(statuses(steps), (std::vector<int>{1, NEXT_LINE_ENDED_INSIDE}));
+    EXPECT_EQ(constrained_calls().size(), 1u);
+}
+
+// The zigzag end: the 18th curve of a line after eleven curves of one or
+// two stepped points; a longer curve among the last eleven stops the count.
+TEST_F(TriangleLine, TheZigzagEnd) {
+    for (const int short_curves : {11, 10}) {
+        SCOPED_TRACE(short_curves);
+        begin_triangle(0.3, 0.3, -0.01, 0.0, 0.0, {});
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        for (std::size_t c = 2; c <= 18; ++c) {
+            m.line(c) = m.line(1);
+            m.zph(c) = 2;
+            m.jpointmin(c) = 1;
+            m.jhimax(c) = m.jhimax(1), m.jlomax(c) = m.jlomax(1), m.izhi(c) = m.izhi(1);
+            for (std::size_t k = 1; k <= 4; ++k) m.iphhi(c, k) = m.iphhi(1, k), m.iphlo(c, k) = m.iphlo(1, k);
+            const int points = c == 18 ? 1 : 18 - static_cast<int>(c) <= short_curves ? 1 + static_cast<int>(c % 2) : 3;
+            m.jpointmax(c) = points;
+            for (int p = 1; p <= points; ++p) {
+                m.xpoint(c, static_cast<std::size_t>(p)) = c == 18 ? 0.3 : 0.1;
+                m.tpoint(c, static_cast<std::size_t>(p)) = c == 18 ? 0.3 : 0.1 + 0.02 * p;
+                m.pointtype(c, static_cast<std::size_t>(p)) = 20;
+            }
+        }
+        m.icurve = m.icurvemax = 18;
+        m.jpoint = 1;
+        const std::vector<Step> steps = follow(true, 1);
+        if (short_curves == 11) {
+            EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_LINE_ENDED_INSIDE}));
+            EXPECT_EQ(m.icurvemax, 17);
+            EXPECT_TRUE(constrained_calls().empty());
+        } else {
+            EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_POINT_STORED}));
+            EXPECT_EQ(m.icurvemax, 18);
+        }
+    }
+}
+
+// Near the hypotenuse the point is computed with the sum held: x on the
+// line y = -x + (x + y), y free; on an isopleth step with x stepped, and
+// on the triangular-section step with the sum stepped.
+TEST_F(TriangleLine, NearTheHypotenuseTheSumIsHeld) {
+    struct Case {
+        bool triangle_step;
+        double dxnew, drnew, sum;
+    };
+    const Case cases[] = {{false, 0.01, 0.0, 0.96}, {true, 0.0, 0.01, 0.96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.triangle_step);
+        begin_triangle(0.5, 0.45, c.dxnew, 0.0, c.drnew, {});
+        std::int32_t status = -1, ierr = -1;
+        float x = 0.0f, y = 0.0f;
+        if (c.triangle_step) NEWISONEXTPOINT3(0, 0, 1, status, x, y, ierr);
+        else NEWISONEXTPOINT(0, 0, 1, status, x, y, ierr);
+        const std::vector<FakeCall> calls = constrained_calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].jx, 2);
+        EXPECT_EQ(calls[0].jy, -1);
+        EXPECT_EQ(calls[0].slope, -1.0);
+        EXPECT_NEAR(calls[0].intercept, c.sum, 1e-12);
+        EXPECT_NEAR(calls[0].x + calls[0].y, c.sum, 1e-12);
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
