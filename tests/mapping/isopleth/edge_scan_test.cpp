@@ -4,6 +4,7 @@
 // corner and the liquidus modes on an analytic diagram.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +257,79 @@ TEST_F(EdgeScan, TheLiquidusModesOnATriangle) {
         EXPECT_EQ(entry_points(1).size(), static_cast<std::size_t>(c.points));
         // A point on the hypotenuse is kept sprobmin inside it.
         for (const auto& [x, y] : entry_points(1)) EXPECT_NEAR(x, 0.5, 0.0011);
+    }
+}
+
+// The Pb-Sn-Bi section at 400 K (x = x(Bi), y = x(Sn)) by the band scan:
+// on the outer line of the Pb-Bi side the two ends of the FCC_A1 + LIQUID
+// tie-line at 0.1 % Sn; no entry holds two points within 0.01; the inset
+// scans at 2 a and 3 a add to the same entries.
+TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) {
+    pbsnbi_section(1, "Sn", "Bi", 1);
+    constexpr int LIQUID = 1, FCC = 3;
+    ASSERT_EQ(INIT_PHASE_NAME(LIQUID).trimmed(), "LIQUID");
+    ASSERT_EQ(INIT_PHASE_NAME(FCC).trimmed(), "FCC_A1");
+    std::int32_t n = -1, ierr = -1;
+    NEWISOEDGES3(n, 0.1, 2, ierr);
+    EXPECT_EQ(ierr, 0);
+    ASSERT_GE(n, 2);
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    const auto near = [&](int phase, double x, double y) {
+        for (int i = 1; i <= n; ++i) {
+            if (m.izst(static_cast<std::size_t>(i)) != phase) continue;
+            for (const auto& [px, py] : entry_points(i))
+                if (std::fabs(px - x) < 0.002 && std::fabs(py - y) < 0.002) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(near(LIQUID, 0.4117, 0.001));
+    EXPECT_TRUE(near(FCC, 0.6327, 0.001));
+    const auto apart = [&](int i) {
+        const auto points = entry_points(i);
+        EXPECT_LE(points.size(), 15u);
+        for (std::size_t a = 0; a < points.size(); ++a)
+            for (std::size_t b = 0; b < a; ++b)
+                EXPECT_GT(std::fabs(points[a].first - points[b].first) + std::fabs(points[a].second - points[b].second), 0.01);
+        return points.size();
+    };
+    std::vector<std::size_t> held;
+    std::vector<int> phases;
+    for (int i = 1; i <= n; ++i) {
+        held.push_back(apart(i));
+        phases.push_back(m.izst(static_cast<std::size_t>(i)));
+    }
+    std::int32_t total = n;
+    for (const double times : {2.0, 3.0}) {
+        NEWISOEDGES4(false, total, 0.1, times, 2, ierr);
+        ASSERT_GE(total, n);
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_EQ(m.izst(static_cast<std::size_t>(i)), phases[static_cast<std::size_t>(i - 1)]);
+            EXPECT_GE(entry_points(i).size(), held[static_cast<std::size_t>(i - 1)]);
+        }
+    }
+    EXPECT_EQ(m.istmax, total);
+}
+
+// The band of a side is sampled at its points 1, 4, ..., 79, thirty
+// sub-points from the inset line to the true edge, neither timed nor
+// counted: side 2 on the analytic diagram.
+TEST_F(EdgeScan, TheBandIsSampledAtEveryThirdPoint) {
+    pbsnbi_section(1);
+    use_fake_diagram(vertical_boundary());
+    std::int32_t n = -1, ierr = -1;
+    captured([&] { NEWISOEDGES3(n, 0.1, 2, ierr); });
+    // The boundary x = 0.5 crosses the inset line and the true edge.
+    expect_summary(162, 2);
+    const double a = 0.1;
+    for (int p = 1; p <= 81; ++p) {
+        const double t = (p - 1) / 80.0;
+        const double u = p == 1 ? 0.01 : p == 81 ? 0.99 : 0.01 + 0.98 * t;
+        const double px = a + (1.0 - 3.0 * a) * t, f = 1.0 / 29.0;
+        const double x = px + f * (u - px), y = a - f * a;
+        int found = 0;
+        for (const FakeCall& c : fake_diagram().calls)
+            if (!c.constrained && std::fabs(c.x - x) < 1e-9 && std::fabs(c.y - y) < 1e-9) ++found;
+        EXPECT_EQ(found, (p - 1) % 3 == 0 ? 1 : 0) << p;
     }
 }
 

@@ -95,14 +95,14 @@ protected:
     }
 
     /// A two-composition section of the Pb-Sn-Bi system at 400 K: the
-    /// corners Pb (lower left), Bi (top) and Sn (lower right), a triangle
-    /// (TRIANGLE 1) or a square, 20 steps.
-    void pbsnbi_section(int triangle) {
-        load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3});
+    /// corners Pb (lower left), TOP and RIGHT (Bi and Sn, either way), a
+    /// triangle (TRIANGLE 1) or a square, 20 steps; the stages STAGES.
+    void pbsnbi_section(int triangle, const char* top = "Bi", const char* right = "Sn", int stages = 0) {
+        load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3}, stages);
         define_groups({{"Pb", {1.0, 0.0, 0.0}}, {"Sn", {0.0, 1.0, 0.0}}, {"Bi", {0.0, 0.0, 1.0}}});
         PUTCHR("GROUP_LOWER_LEFT", "Pb");
-        PUTCHR("GROUP_TOP", "Bi");
-        PUTCHR("GROUP_LOWER_RIGHT", "Sn");
+        PUTCHR("GROUP_TOP", top);
+        PUTCHR("GROUP_LOWER_RIGHT", right);
         ISOPLETH_MAPPING& m = isopleth_mapping();
         m.axis_type(1) = m.axis_type(2) = AXIS_COMPOSITION;
         m.triangle_shape = triangle;
