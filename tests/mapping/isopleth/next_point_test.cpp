@@ -153,6 +153,52 @@ TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
     }
 }
 
+// The LIQUID line of the Pb-Sn-Bi section at 400 K (x = x(Bi), y = x(Sn))
+// from the Pb-Bi edge: up the fcc side of FCC_A1 + LIQUID to a node at the
+// tie triangle, then along its FCC_A1 - BCT_A5 side, a straight line
+// between the two corners of the hand solution, towards the bct corner.
+TEST_F(NextPoint, TheLiquidLineOfThePbSnBiSection) {
+    pbsnbi_section(1, "Sn", "Bi", 1);
+    std::int32_t n = -1, ierr = -1;
+    NEWISOEDGES3(n, 0.1, 2, ierr);
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    int entry = 0, slot = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) {
+            const auto ui = static_cast<std::size_t>(i), uk = static_cast<std::size_t>(k);
+            if (m.izst(ui) == 1 && std::fabs(m.xst(ui, uk) - 0.4117) < 0.002 && std::fabs(m.yst(ui, uk) - 0.001) < 0.002)
+                entry = i, slot = k;
+        }
+    ASSERT_NE(entry, 0);
+    std::int32_t status = -1, iz = 0;
+    float x0 = 0.0f, y0 = 0.0f;
+    NEWISOFIRSTPOINT3(entry, slot, 1, false, 0.1, status, x0, y0, iz);
+    ASSERT_EQ(status, LINE_STARTED);
+    const std::vector<Step> steps = follow(true);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_TRUE(steps.back().status == NEXT_LINE_ENDED || steps.back().status == NEXT_LINE_ENDED_INSIDE);
+    // The corners of the tie triangle's FCC_A1 - BCT_A5 side.
+    const double fx = 0.3122, fy = 0.1531, bx = 0.0049, by = 0.9868;
+    const auto off_side = [&](double x, double y) {
+        return std::fabs((bx - fx) * (y - fy) - (by - fy) * (x - fx)) / std::hypot(bx - fx, by - fy);
+    };
+    int on_side = 0;
+    for (int c = 1; c <= m.icurvemax; ++c)
+        for (int j = 1; j <= m.jpointmax(static_cast<std::size_t>(c)); ++j) {
+            const double x = m.xpoint(static_cast<std::size_t>(c), static_cast<std::size_t>(j));
+            const double y = m.tpoint(static_cast<std::size_t>(c), static_cast<std::size_t>(j));
+            if (y < fy + 0.01 || y > by - 0.01) continue;
+            EXPECT_LT(off_side(x, y), 0.002) << x << " " << y;
+            ++on_side;
+        }
+    EXPECT_GT(on_side, 10);
+    // The node at the fcc corner opens the curve of the straight side.
+    bool node = false;
+    for (const Step& s : steps)
+        if (s.status == NEXT_POINT_IS_NODE && std::fabs(s.y - fy) < 0.06 && off_side(s.x, s.y) < 0.002) node = true;
+    EXPECT_TRUE(node);
+}
+
 // ------------------------------------------------------------ analytic lines
 
 /// The scripted line: phase 2 (the line's phase) is present below the level
