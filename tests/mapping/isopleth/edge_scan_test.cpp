@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/fake_diagram.h"
 #include "mapping/isopleth/isopleth_test_support.h"
+#include "shell/layer_hooks.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/phase_set_constraints.h"
 
@@ -51,11 +53,16 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 class EdgeScan : public IsoplethTest {
-protected:
+public:
     void TearDown() override {
         set_calculation_entry(run_calculation_entry);
         IsoplethTest::TearDown();
     }
+    /// The Pb-Sn-Bi triangle of the checks: Pb, Sn (top), Bi (lower right),
+    /// on stage 1, from the fixture or the data file TEXT.
+    void section(const std::string& text) { pbsnbi_section(1, "Sn", "Bi", 1, text); }
+    /// Runs F with the results listing captured.
+    void scan(const std::function<void()>& f) { captured(f); }
 
     /// The solidus (LIQUID at zero) at composition X by the boundary finder.
     double solidus(double x) {
@@ -92,31 +99,35 @@ protected:
     }
 };
 
+/// The phases as the system data file numbers them.
+struct PbSnPhases {
+    int liquid, fcc, bct;
+};
+
 // The whole border of x(Sn) 0 -> 1, 400 -> 650 K: the solidus on both pure
 // ends, the liquidus of fcc on the left, the fcc + bct tie-line at 400 K on
 // the bottom, the liquidus of bct on the right; nothing on the top.
-TEST_F(EdgeScan, TheBorderOfThePbSnIsopleth) {
-    pbsn_isopleth();
+void expect_the_pbsn_border(EdgeScan& test, const PbSnPhases& p) {
     std::int32_t n = -1, side = 0;
-    captured([&] { NEWISOEDGES(n, side); });
+    test.scan([&] { NEWISOEDGES(n, side); });
     ASSERT_EQ(n, 3);
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     EXPECT_EQ(m.istmax, 3);
-    // One entry for each of LIQUID (1), FCC_A1 (2) and BCT_A5 (3), two
-    // points each, in the order the left side and the bottom find them.
-    EXPECT_EQ(m.izst(1), 2);
-    EXPECT_EQ(m.izst(2), 1);
-    EXPECT_EQ(m.izst(3), 3);
+    // One entry a phase, two points each, in the order the left side (fcc
+    // lost, then liquid gained in one interval) and the bottom find them.
+    EXPECT_EQ(m.izst(1), p.fcc);
+    EXPECT_EQ(m.izst(2), p.liquid);
+    EXPECT_EQ(m.izst(3), p.bct);
     for (int ist = 1; ist <= 3; ++ist) EXPECT_EQ(entry_points(ist).size(), 2u) << ist;
-    expect_summary(400, 6);
+    test.expect_summary(400, 6);
     // LIQUID: the solidus at both ends of the axis.
     const auto liquid = entry_points(2);
     ASSERT_EQ(liquid.size(), 2u);
     EXPECT_NEAR(liquid[0].first, 0.001, 1e-12);
     EXPECT_NEAR(liquid[1].first, 0.999, 1e-12);
     const double left = temperature_of(liquid[0].second), right = temperature_of(liquid[1].second);
-    EXPECT_NEAR(left, solidus(0.001), 0.05);
-    EXPECT_NEAR(right, solidus(0.999), 0.05);
+    EXPECT_NEAR(left, test.solidus(0.001), 0.05);
+    EXPECT_NEAR(right, test.solidus(0.999), 0.05);
     // The bottom edge: the two ends of the fcc + bct tie-line by hand.
     const auto [fcc_end, bct_end] = common_tangent(FCC_PHASE, BCT_PHASE, T_LOW, 0.1, 0.99);
     EXPECT_NEAR(fcc_end, 0.1531, 0.0005);
@@ -138,6 +149,20 @@ TEST_F(EdgeScan, TheBorderOfThePbSnIsopleth) {
     EXPECT_EQ(constrained_search().JYCLAS, 1);
     EXPECT_EQ(calculation_conditions().NUMBER_OF_EQUILIBRIUM_SETTINGS, 0);
     EXPECT_TRUE(is_true(m.reduced_phases));
+}
+
+TEST_F(EdgeScan, TheBorderOfThePbSnIsopleth) {
+    pbsn_isopleth();
+    expect_the_pbsn_border(*this, {1, 2, 3});
+}
+
+// The same on the data file that the bundled macro writes (BCT_A5 is
+// phase 2 there), through every hook the shell registers.
+TEST_F(EdgeScan, TheBorderOnTheBundledMacrosSystem) {
+    install_layer_hooks();
+    pbsn_isopleth(T_LOW, T_HIGH, binary::pbsn_datafile());
+    ASSERT_EQ(INIT_PHASE_NAME(3).trimmed(), "FCC_A1");
+    expect_the_pbsn_border(*this, {1, 3, 2});
 }
 
 // Side 2 alone finds its two entries; before the start-up nothing is
@@ -264,8 +289,8 @@ TEST_F(EdgeScan, TheLiquidusModesOnATriangle) {
 // on the outer line of the Pb-Bi side the two ends of the FCC_A1 + LIQUID
 // tie-line at 0.1 % Sn; no entry holds two points within 0.01; the inset
 // scans at 2 a and 3 a add to the same entries.
-TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) {
-    pbsnbi_section(1, "Sn", "Bi", 1);
+void expect_the_band_scan(EdgeScan& test, const std::string& text) {
+    test.section(text);
     constexpr int LIQUID = 1, FCC = 3;
     ASSERT_EQ(INIT_PHASE_NAME(LIQUID).trimmed(), "LIQUID");
     ASSERT_EQ(INIT_PHASE_NAME(FCC).trimmed(), "FCC_A1");
@@ -308,6 +333,14 @@ TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) {
         }
     }
     EXPECT_EQ(m.istmax, total);
+}
+
+TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) { expect_the_band_scan(*this, ""); }
+
+// The same on the data file that "Access" writes from the bundled load file.
+TEST_F(EdgeScan, TheBandScanOnTheAccessedSystem) {
+    install_layer_hooks();
+    expect_the_band_scan(*this, pbsnbi_datafile());
 }
 
 // The band of a side is sampled at its points 1, 4, ..., 79, thirty

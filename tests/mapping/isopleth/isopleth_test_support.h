@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_set_constraints.h"
+#include "programs/program_runner.h"
 
 namespace kv::test {
 
@@ -33,6 +35,31 @@ struct Group {
     std::string name;
     std::vector<double> amounts;
 };
+
+/// The text of the system data file that "Access" writes for 'Pb,Sn,Bi'
+/// from the bundled pbsnbi.loa loaded by kv_load_database, in a folder of
+/// its own.
+inline const std::string& pbsnbi_datafile() {
+    static const std::string text = [] {
+        namespace fs = std::filesystem;
+        const std::string bin = KV_BIN_DIR;
+        const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
+        kvtest::TempFolder cwd;
+        const kvtest::RunResult loaded = kvtest::run_program(
+            bin + "/kv_load_database", {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(),
+            {}, "");
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        kvtest::write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+        kvtest::write_file(cwd.path() / "access.mac",
+                           "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\n"
+                           "Write_Data_File\nReturn\nExit\n");
+        const kvtest::RunResult run =
+            kvtest::run_program(bin + "/kalvor_cmd", {"access.mac"}, cwd.path(), {{"KALVOR_PREFIX", bin + "/"}}, "");
+        EXPECT_EQ(run.status, 0) << run.out;
+        return kvtest::read_file(cwd.path() / "pbsnbi.mpi");
+    }();
+    return text;
+}
 
 class IsoplethTest : public CalculationTest {
 protected:
@@ -96,9 +123,12 @@ protected:
 
     /// A two-composition section of the Pb-Sn-Bi system at 400 K: the
     /// corners Pb (lower left), TOP and RIGHT (Bi and Sn, either way), a
-    /// triangle (TRIANGLE 1) or a square, 20 steps; the stages STAGES.
-    void pbsnbi_section(int triangle, const char* top = "Bi", const char* right = "Sn", int stages = 0) {
-        load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3}, stages);
+    /// triangle (TRIANGLE 1) or a square, 20 steps; the stages STAGES; the
+    /// fixture, or the data file TEXT.
+    void pbsnbi_section(int triangle, const char* top = "Bi", const char* right = "Sn", int stages = 0,
+                        const std::string& text = "") {
+        if (text.empty()) load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3}, stages);
+        else load_system_text(text, 400.0, {0.4, 0.3, 0.3}, stages);
         define_groups({{"Pb", {1.0, 0.0, 0.0}}, {"Sn", {0.0, 1.0, 0.0}}, {"Bi", {0.0, 0.0, 1.0}}});
         PUTCHR("GROUP_LOWER_LEFT", "Pb");
         PUTCHR("GROUP_TOP", top);

@@ -12,6 +12,7 @@
 #include "interface/active_state.h"
 #include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/fake_diagram.h"
@@ -19,6 +20,7 @@
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/next_point.h"
 #include "minimiser/calculation_entry.h"
+#include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
@@ -71,6 +73,12 @@ protected:
         return out;
     }
 
+    /// Follows the FCC_A1 line (phase FCC) of the Pb-Sn isopleth set up.
+    void follow_the_fcc_line(int fcc);
+    /// Follows the LIQUID line of the Pb-Sn-Bi triangle from the data file
+    /// TEXT (the fixture when empty).
+    void follow_the_liquid_line(const std::string& text);
+
     /// Phase IZ is present at (X, Y) by an unconstrained equilibrium.
     static bool present(int iz, double x, double y) {
         EXPECT_TRUE(unconstrained_point(x, y));
@@ -81,8 +89,7 @@ protected:
 // The FCC_A1 line from the liquidus at the Pb end: down the liquidus, along
 // the eutectic from its node to the bct side, down the bct solvus to the
 // bottom edge.
-TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
-    pbsn_isopleth();
+void NextPoint::follow_the_fcc_line(int fcc) {
     const double liquidus_02 = boundaries(0.2).front();
     EXPECT_NEAR(liquidus_02, 560.007, 0.01);
     const std::vector<double> at_05 = boundaries(0.5);
@@ -94,14 +101,14 @@ TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     int entry = 0;
     for (int i = 1; i <= n; ++i)
-        if (m.izst(static_cast<std::size_t>(i)) == 2) entry = i;
+        if (m.izst(static_cast<std::size_t>(i)) == fcc) entry = i;
     ASSERT_NE(entry, 0);
     ASSERT_NEAR(m.xst(static_cast<std::size_t>(entry), 1), 0.001, 1e-12);
     std::int32_t status = -1, iz = 0;
     float x0 = 0.0f, y0 = 0.0f;
     NEWISOFIRSTPOINT(entry, 1, 1, status, x0, y0, iz);
     ASSERT_EQ(status, LINE_STARTED);
-    ASSERT_EQ(iz, 2);
+    ASSERT_EQ(iz, fcc);
     const std::vector<Step> steps = follow(false);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().status, NEXT_LINE_ENDED);
@@ -134,7 +141,7 @@ TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
     // of every curve is a boundary of FCC_A1.
     for (int c = 1; c <= m.icurvemax; ++c) {
         const auto uc = static_cast<std::size_t>(c);
-        EXPECT_EQ(m.zph(uc), 2);
+        EXPECT_EQ(m.zph(uc), fcc);
         for (int j = 1; j <= m.jpointmax(uc); ++j) {
             const double x = m.xpoint(uc, static_cast<std::size_t>(j)), y = m.tpoint(uc, static_cast<std::size_t>(j));
             SCOPED_TRACE(testing::Message() << "curve " << c << " point " << j << " x " << x << " T " << temperature_of(y));
@@ -144,21 +151,35 @@ TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
             const bool stepped_in_t = !is_true(m.x_stepped(uc));
             bool a = false, b = false;
             if (stepped_in_t) {
-                a = present(2, x - 0.003, y), b = present(2, x + 0.003, y);
+                a = present(fcc, x - 0.003, y), b = present(fcc, x + 0.003, y);
             } else {
-                a = present(2, x, y - y_of(T_LOW + 0.3)), b = present(2, x, y + y_of(T_LOW + 0.3));
+                a = present(fcc, x, y - y_of(T_LOW + 0.3)), b = present(fcc, x, y + y_of(T_LOW + 0.3));
             }
             EXPECT_NE(a, b);
         }
     }
 }
 
+TEST_F(NextPoint, TheFccLineOfThePbSnIsopleth) {
+    pbsn_isopleth();
+    follow_the_fcc_line(2);
+}
+
+// The same on the data file that the bundled macro writes (FCC_A1 is phase
+// 3 there), through every hook the shell registers.
+TEST_F(NextPoint, TheFccLineOnTheBundledMacrosSystem) {
+    install_layer_hooks();
+    pbsn_isopleth(T_LOW, T_HIGH, binary::pbsn_datafile());
+    ASSERT_EQ(INIT_PHASE_NAME(3).trimmed(), "FCC_A1");
+    follow_the_fcc_line(3);
+}
+
 // The LIQUID line of the Pb-Sn-Bi section at 400 K (x = x(Bi), y = x(Sn))
 // from the Pb-Bi edge: up the fcc side of FCC_A1 + LIQUID to a node at the
 // tie triangle, then along its FCC_A1 - BCT_A5 side, a straight line
 // between the two corners of the hand solution, towards the bct corner.
-TEST_F(NextPoint, TheLiquidLineOfThePbSnBiSection) {
-    pbsnbi_section(1, "Sn", "Bi", 1);
+void NextPoint::follow_the_liquid_line(const std::string& text) {
+    pbsnbi_section(1, "Sn", "Bi", 1, text);
     std::int32_t n = -1, ierr = -1;
     NEWISOEDGES3(n, 0.1, 2, ierr);
     ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -197,6 +218,14 @@ TEST_F(NextPoint, TheLiquidLineOfThePbSnBiSection) {
     for (const Step& s : steps)
         if (s.status == NEXT_POINT_IS_NODE && std::fabs(s.y - fy) < 0.06 && off_side(s.x, s.y) < 0.002) node = true;
     EXPECT_TRUE(node);
+}
+
+TEST_F(NextPoint, TheLiquidLineOfThePbSnBiSection) { follow_the_liquid_line(""); }
+
+// The same on the data file that "Access" writes from the bundled load file.
+TEST_F(NextPoint, TheLiquidLineOnTheAccessedSystem) {
+    install_layer_hooks();
+    follow_the_liquid_line(pbsnbi_datafile());
 }
 
 // ------------------------------------------------------------ analytic lines
