@@ -4,6 +4,7 @@
 // corner and the liquidus modes on an analytic diagram.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -341,6 +342,20 @@ TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) { expect_the_band_scan(*this, ""
 TEST_F(EdgeScan, TheBandScanOnTheAccessedSystem) {
     install_layer_hooks();
     expect_the_band_scan(*this, pbsnbi_datafile());
+}
+
+// NEWISOEDGES4 takes at least 21 points a side and at most 100, saying so.
+TEST_F(EdgeScan, ThePointsOfAnInsetSide) {
+    pbsnbi_section(1);
+    for (const int steps : {5, 40, 150}) {
+        SCOPED_TRACE(steps);
+        PUTNUM("NUMBER_OF_STEPS", static_cast<double>(steps));
+        use_fake_diagram(vertical_boundary());
+        std::int32_t n = -1, ierr = -1;
+        captured([&] { NEWISOEDGES4(true, n, 0.1, 1.0, 1, ierr); });
+        EXPECT_EQ(isopleth_mapping().edge_point_count(1), std::clamp(steps, 21, 100));
+        EXPECT_EQ(results_.find("100 taken") != std::string::npos, steps > 100) << results_;
+    }
 }
 
 // The band of a side is sampled at its points 1, 4, ..., 79, thirty

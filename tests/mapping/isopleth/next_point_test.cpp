@@ -4,6 +4,7 @@
 // attempts, swaps, closures and edges on analytic diagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -413,6 +414,52 @@ TEST_F(AnalyticLine, TheCallsAreCounted) {
     EXPECT_EQ(m.calculation_count(FULL_CONSTRAINED), full);
     EXPECT_GE(m.calculation_time(REDUCED_CONSTRAINED), 0.0);
     EXPECT_GE(m.calculation_time(FULL_CONSTRAINED), 0.0);
+}
+
+// A line ends after 300 passes (here 300 points of a line that would go on),
+// the triangular-section step also after the run's 1000 calls.
+TEST_F(AnalyticLine, ThePassAndCallLimits) {
+    pbsn_isopleth();
+    begin_line(0.001, 0.5, 0.001, {{}, [](double) { return 0.5; }});
+    const std::vector<Step> steps = follow(false, 400);
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(MAX_LINE_PASSES) + 1);
+    EXPECT_EQ(steps.back().status, NEXT_LINE_ENDED);
+    EXPECT_EQ(isopleth_mapping().jpointmax(1), MAX_LINE_PASSES + 1);
+
+    pbsn_isopleth();
+    begin_line(0.5, 0.5, 0.02, {{}, [](double) { return 0.5; }});
+    isopleth_mapping().next_point_calls = MAX_TRIANGLE_CALLS;
+    EXPECT_EQ(statuses(follow(true, 1)), (std::vector<int>{NEXT_LINE_ENDED_INSIDE}));
+    EXPECT_TRUE(constrained_calls().empty());
+}
+
+// A full point or curve table ends the line (status 2) with one line on the
+// results listing, and nothing is written past the table.
+TEST_F(AnalyticLine, AFullTableEndsTheLine) {
+    struct Case {
+        bool points;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, "400 points"}, Case{false, "750 curves"}}) {
+        SCOPED_TRACE(c.text);
+        pbsn_isopleth();
+        begin_line(0.5, 0.5, 0.02, {{std::pair{0.52, 0.9}}, {}});
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (c.points) {
+            m.jpoint = m.jpointmax(1) = ISOPLETH_MAPPING::MAX_CURVE_POINTS;
+        } else {
+            const std::size_t last = ISOPLETH_MAPPING::MAX_CURVES;
+            m.line(last) = m.line(1), m.zph(last) = m.zph(1), m.izhi(last) = m.izhi(1);
+            m.xpoint(last, 1) = m.xpoint(1, 1), m.tpoint(last, 1) = m.tpoint(1, 1);
+            m.icurve = m.icurvemax = ISOPLETH_MAPPING::MAX_CURVES;
+        }
+        std::vector<Step> steps;
+        captured([&] { steps = follow(false, 3); });
+        EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_LINE_ENDED}));
+        EXPECT_EQ(m.icurvemax, c.points ? 1 : ISOPLETH_MAPPING::MAX_CURVES);
+        EXPECT_NE(results_.find(c.text), std::string::npos) << results_;
+        EXPECT_EQ(std::count(results_.begin(), results_.end(), '\n'), 1);
+    }
 }
 
 // ------------------------------------------------------------ triangular sections
