@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -20,13 +19,13 @@
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/isopleth_setup.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_set_constraints.h"
-#include "programs/program_runner.h"
 
 namespace kv::test {
 
@@ -37,27 +36,12 @@ struct Group {
 };
 
 /// The text of the system data file that "Access" writes for 'Pb,Sn,Bi'
-/// from the bundled pbsnbi.loa loaded by kv_load_database, in a folder of
-/// its own.
+/// from the bundled pbsnbi.loa loaded by kv_load_database.
 inline const std::string& pbsnbi_datafile() {
-    static const std::string text = [] {
-        namespace fs = std::filesystem;
-        const std::string bin = KV_BIN_DIR;
-        const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
-        kvtest::TempFolder cwd;
-        const kvtest::RunResult loaded = kvtest::run_program(
-            bin + "/kv_load_database", {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(),
-            {}, "");
-        EXPECT_EQ(loaded.status, 0) << loaded.out;
-        kvtest::write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
-        kvtest::write_file(cwd.path() / "access.mac",
-                           "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\n"
-                           "Write_Data_File\nReturn\nExit\n");
-        const kvtest::RunResult run =
-            kvtest::run_program(bin + "/kalvor_cmd", {"access.mac"}, cwd.path(), {{"KALVOR_PREFIX", bin + "/"}}, "");
-        EXPECT_EQ(run.status, 0) << run.out;
-        return kvtest::read_file(cwd.path() / "pbsnbi.mpi");
-    }();
+    static const std::string text = binary::example_datafile(
+        "pbsnbi", "Pb-Sn-Bi test system", "access.mac",
+        "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\nWrite_Data_File\nReturn\nExit\n",
+        "pbsnbi.mpi");
     return text;
 }
 
