@@ -31,6 +31,7 @@
 #include "modules/calculation/module_hooks.h"
 #include "modules/calculation/stepped_calculation.h"
 #include "plot/graph_commands.h"
+#include "plot/graph_data.h"
 #include "plot/graph_state.h"
 #include "plot/plot_file.h"
 
@@ -341,6 +342,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             SGMGPH(item_text, code);
             break;
         case GIBBS_CURVES_MODULE:
+            graph_data_names_of_system();
             if (!is_true(work.RESULTS_GOOD)) {
                 cs.ERROR_CODE = NO_GOOD_RESULTS;
                 return error_exit();
@@ -349,6 +351,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             SGMGPH(item_text, code);
             break;
         case BINARY_MODULE:
+            graph_data_names_of_system();
             code += 2000;
             SGMGPH(item_text, code);
             break;
