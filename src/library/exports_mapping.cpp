@@ -1,5 +1,6 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
 #include "library/export_boundary.h"
+#include "library/section_definition.h"
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/mapping_state.h"
@@ -77,6 +78,12 @@ void newisonextpoint(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t
 void newisonextpoint3(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t* mode, int32_t* status, float* x,
                       float* y, int32_t* ierr) {
     next_point_export("newisonextpoint3", NEWISONEXTPOINT3, mode, status, x, y, ierr);
+}
+
+void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr) {
+    guarded_void("newiso_uservar", [&] {
+        if (xaxis && yaxis && steptype && shapetype && ierr) NEWISO_USERVAR(*xaxis, *yaxis, *steptype, *shapetype, *ierr);
+    });
 }
 
 }  // extern "C"

@@ -102,6 +102,17 @@ TEST_F(LibraryExportsTest, CalculationBeforeStartUpRecords9000) {
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);  // the store is not changed
 }
 
+TEST_F(LibraryExportsTest, PricingTheAmountsBeforeStartUpRecords9000) {
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_non_equilibrium")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
+    char text[60];
+    int32_t i = 1, code = -1, count = -1;
+    sym<get_error_fn>("get_error")(text, 60, &i, &code, &count);
+    EXPECT_EQ(code, 9000);
+    EXPECT_EQ(std::string(text, 44), "KALVOR has not been successfully initialised");
+}
+
 TEST_F(LibraryExportsTest, RefusedCallerCodes) {
     EXPECT_EQ(initialise(kv::FRONT_END_CALLER_CODE), -6);
     EXPECT_EQ(initialise(-1), -6);
