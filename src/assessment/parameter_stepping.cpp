@@ -60,7 +60,7 @@ void one_parameter(int p1, double r, int n) {
             to_results(" Table of residual sum squares errors/sum of weights");
             to_screen("");
             to_screen(" Table of residual sum squares errors/sum of weights");
-            to_results(write_list({" Index of variable to be stepped = ", p1}));
+            to_results(write_list({"Index of variable to be stepped = ", p1}));
             to_results("");
             to_results(" Step addn     Total addn  Total parameter  Sum of squares ");
             to_results("                                             of errors");
@@ -86,7 +86,7 @@ void two_parameters(int p1, double r1, int p2, double r2, int n) {
             const double f = objective_with(p1, step1(k1), p2, step2(k2));
             table[static_cast<std::size_t>((k1 - 1) * m + k2 - 1)] = f;
             if (k1 == 1 && k2 == 1) {
-                to_results(write_list({" Indices of variable to be stepped = ", p1, p2}));
+                to_results(write_list({"Indices of variable to be stepped = ", p1, p2}));
                 to_results("");
             }
             if (f == UNDEFINED_MARK) return interrupted();
@@ -144,7 +144,7 @@ void TAGSTEP() {
         const double f = KV_OBJECTIVE_FUNCTION_A();
         e.LISTING_SWITCH = 0;
         if (f == UNDEFINED_MARK) return interrupted();
-        to_both(write_list({" Sum of squares of errors after fixed additions/Sum of weights", f}));
+        to_both(write_list({"Sum of squares of errors after fixed additions/Sum of weights", f}));
         return;
     }
     const MODIFIED_PARAMETER& t1 = tag_at(first);
