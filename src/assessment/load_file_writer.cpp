@@ -342,9 +342,7 @@ void KV_WRTGLOAD(const int& first, const int& last, const int& unit) {
 void LOAD_FILE_DATASETS(int unit) {
     const int parameters = std::clamp(tag_store().NUMBER_OF_TAGS, 0, TAGGED_PARAMETER_STORE::MAX_TAGS);
     if (parameters < 2) return;
-    clear_additions();
-    for (int j = 1; j <= tag_count(); ++j)
-        if (tag_at(j).PARAMETER >= 1) map_start_value(j);
+    map_tag_values();
     auto name = [parameters](int b) -> std::string {
         return b > parameters ? std::string() : std::string(trim_right(cut_at_pair_end(description(b))));
     };

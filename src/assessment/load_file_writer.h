@@ -19,8 +19,8 @@ constexpr int MAX_DATASET_VALUES = 10;
 /// a warning line.
 void KV_WRTGLOAD(const int& first, const int& last, const int& unit);
 
-/// The datasets of the load file on UNIT: every parameter takes the
-/// addition of its tag's value (the mapping's start), and each run of
+/// The datasets of the load file on UNIT: the tags' values are taken as the
+/// current changes (map_tag_values), and each run of
 /// consecutive parameters of one dataset name (a name cut after the ">" of
 /// its first ">;") that holds a parameter of a fixed or optimised tag, or
 /// of a linked one, is written by KV_WRTGLOAD.

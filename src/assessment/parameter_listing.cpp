@@ -86,4 +86,9 @@ void KV_ASSSHO(const int& unit, const int& kind, const int& phase) {
     screen_line(" ");
 }
 
+void list_tagged_parameters(const int& unit, const int& kind, const int& phase) {
+    map_tag_values();
+    KV_ASSSHO(unit, kind, phase);
+}
+
 }  // namespace kv

@@ -11,4 +11,8 @@ namespace kv {
 /// " NO PARAMETERS OF SPECIFIED TYPE FOUND" on the screen.
 void KV_ASSSHO(const int& unit, const int& kind, const int& phase);
 
+/// The listing of the module's Tag_Listing item: the tags' values taken as
+/// the current changes (map_tag_values), then KV_ASSSHO.
+void list_tagged_parameters(const int& unit, const int& kind, const int& phase);
+
 }  // namespace kv

@@ -134,9 +134,7 @@ void TAGSTEP() {
     }
 
     tag_store().ASSESS_ON = KV_TRUE;
-    clear_additions();
-    for (int j = 1; j <= tag_count(); ++j)
-        if (tag_at(j).PARAMETER >= 1) map_start_value(j);
+    map_tag_values();
 
     if (first == 0) {
         EXPERIMENT_STORE& e = experiment_store();

@@ -98,7 +98,7 @@ void install_layer_hooks() {
     calculations.TAGINIT = TAGINIT;
     calculations.OPTDATA = OPTDATA;
     calculations.TAGSTEP = TAGSTEP;
-    calculations.KV_ASSSHO = KV_ASSSHO;
+    calculations.LIST_PARAMETERS = list_tagged_parameters;
     calculations.KV_ASSREG = KV_ASSREG;
     calculations.LOAD_FILE_DATASETS = LOAD_FILE_DATASETS;
     set_module_calculations(calculations);

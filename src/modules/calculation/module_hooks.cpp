@@ -68,7 +68,7 @@ void run_parameter_stepping() {
 }
 
 void run_parameter_listing(int unit, int kind, int phase) {
-    if (g_calculations.KV_ASSSHO) g_calculations.KV_ASSSHO(unit, kind, phase);
+    if (g_calculations.LIST_PARAMETERS) g_calculations.LIST_PARAMETERS(unit, kind, phase);
     else not_available("KV_ASSSHO", "the parameter listing of the assessment");
 }
 

@@ -30,8 +30,9 @@ struct MODULE_CALCULATIONS {
     void (*OPTDATA)() = nullptr;
     /// The stepping table of the assessment (module item 8).
     void (*TAGSTEP)() = nullptr;
-    /// The parameter listing of the assessment: unit, kind, phase (module item 9).
-    void (*KV_ASSSHO)(const int& unit, const int& kind, const int& phase) = nullptr;
+    /// The parameter listing of the assessment with the tags' values as the
+    /// current changes: unit, kind, phase (module item 9).
+    void (*LIST_PARAMETERS)(const int& unit, const int& kind, const int& phase) = nullptr;
     /// An assessment plot of the chosen experiments by its kind (module item 10).
     void (*KV_ASSREG)(const int& kind) = nullptr;
     /// The datasets of the assessment's load file on an open unit (module item 11).
