@@ -282,14 +282,21 @@ void correlation_plot_item(std::string_view ITEM_TEXT) {
     }
 }
 
-bool store_selected_values(const std::vector<std::int32_t>& SELECTED) {
-    int missing = 0;
-    for (const std::int32_t index : SELECTED) {
+namespace {
+
+/// ACT on the unlinked slot of every index of SELECTED and on the slots
+/// linked to it; false, with NO_UNLINKED_SLOT in ERROR_CODE, when an index
+/// has no unlinked slot (after the walk) or, with EMPTY_REFUSED, when
+/// nothing is selected.
+template <class Act>
+bool for_selected_slots(const std::vector<std::int32_t>& selected, bool empty_refused, Act act) {
+    int missing = empty_refused && selected.empty() ? 1 : 0;
+    for (const std::int32_t index : selected) {
         bool found = false;
         for (int p = 1; p <= committed_parameter_count(); ++p) {
             MODIFIED_PARAMETER& s = slot(p);
             if ((s.PARAMETER == index && s.LINK == 0) || s.LINK == index) {
-                s.STORED_VALUE = data_file_value(s.PARAMETER) + s.OFFSET;
+                act(s);
                 found = found || s.LINK == 0;
             }
         }
@@ -300,22 +307,18 @@ bool store_selected_values(const std::vector<std::int32_t>& SELECTED) {
     return false;
 }
 
+}  // namespace
+
+bool store_selected_values(const std::vector<std::int32_t>& SELECTED) {
+    return for_selected_slots(SELECTED, false, [](MODIFIED_PARAMETER& s) {
+        s.STORED_VALUE = data_file_value(s.PARAMETER) + s.OFFSET;
+    });
+}
+
 bool restore_selected_values(const std::vector<std::int32_t>& SELECTED) {
-    int missing = SELECTED.empty() ? 1 : 0;
-    for (const std::int32_t index : SELECTED) {
-        bool found = false;
-        for (int p = 1; p <= committed_parameter_count(); ++p) {
-            MODIFIED_PARAMETER& s = slot(p);
-            if ((s.PARAMETER == index && s.LINK == 0) || s.LINK == index) {
-                set_offset(s, s.STORED_VALUE - data_file_value(s.PARAMETER));
-                found = found || s.LINK == 0;
-            }
-        }
-        if (!found) ++missing;
-    }
-    if (missing == 0) return true;
-    command_state().ERROR_CODE = NO_UNLINKED_SLOT;
-    return false;
+    return for_selected_slots(SELECTED, true, [](MODIFIED_PARAMETER& s) {
+        set_offset(s, s.STORED_VALUE - data_file_value(s.PARAMETER));
+    });
 }
 
 void write_load_file(int UNIT) {
