@@ -28,6 +28,8 @@ HELP_SOURCE = os.path.join(ROOT, "data", "kalvor_help.txt")
 MODULES = [2, 3, 4, 6, 7, 8, 12, 13, 14, 17]
 ASSESSMENT = 17
 TERNARY = 4
+GIBBS_CURVES = 12
+BINARY = 13
 
 
 def file_number(module):
@@ -311,7 +313,9 @@ def shared_menus(module):
                ("User_Var(*)", "An application variable: User_Var(name)")], []),
     ]
     if has_graph_menus(module):
-        menus += GRAPH_MENUS
+        own = GRAPH_MENUS_OF_MODULE.get(module, {})
+        menus += [(number, ) + own[number] if number in own else (number, keys, second)
+                  for number, keys, second in GRAPH_MENUS]
     if module == TERNARY:
         menus.append(TERNARY_FACTOR_MENU)
     if module == ASSESSMENT:
@@ -531,6 +535,57 @@ GRAPH_MENUS = [
     (57, [("Molality", "From the molalities"), ("Activity", "From the activities"),
           ("H/+_Ion_Molality", "From the molality of H/+, as Molality")], []),
 ]
+
+
+def spares(items, count):
+    """Menu entries 1..COUNT: the words of ITEMS (item number -> (key, text)), the others spare."""
+    return [items.get(k, ("#Spare_%d" % k, "#")) for k in range(1, count + 1)]
+
+
+def graph_file_menu(file_text, title_text):
+    """Menu 90 with the texts of its items File and Title of one module."""
+    keys = [(key, file_text if key == "File" else title_text if key == "Title" else text)
+            for key, text in GRAPH_MENUS[0][1]]
+    return keys, []
+
+
+# The graph commands of the Gibbs-energy curves (module 12) draw phase
+# functions of the curve store, and those of the binary diagrams (module
+# 13) replot a stored diagram: their own words at the item numbers the
+# graph commands read.
+GRAPH_MENUS_OF_MODULE = {
+    GIBBS_CURVES: {
+        90: graph_file_menu("Not used by the phase-function plots",
+                            "A data file of points drawn onto the plot"),
+        91: (spares({10: ("Mass_Fraction", "Mass fractions of component 2 on the axis"),
+                     11: ("Limits", "Lower and upper limit, or Automatic"),
+                     18: ("!", "Accept the abscissa"),
+                     19: ("Return", "Back without the changes")}, 25), []),
+        92: (spares({1: ("Gibbs_Energy", "Gibbs energy of the phases, partial or excess"),
+                     2: ("Enthalpy", "Enthalpy of the phases, or partial"),
+                     3: ("Activity", "Activity of a component"),
+                     4: ("Activity_Coefficient", "Activity coefficient of a component"),
+                     5: ("Partial_Excess", "Partial excess Gibbs energy of a component"),
+                     9: ("Entropy", "Entropy of the phases, or partial"),
+                     12: ("Limits", "Lower and upper limit, or Automatic"),
+                     13: ("Excess_Entropy", "Excess entropy of the phases, or partial"),
+                     16: ("!", "Accept the ordinate"),
+                     23: ("Return", "Back without the changes")}, 32), []),
+        147: ([("Component(*)", "Partial quantity of a component: Component(name)"),
+               ("Phase", "Of the phases"),
+               ("Excess", "Excess quantity of the phases")], []),
+        101: ([("Component(*)", "Of a component: Component(name)")], []),
+        145: ([("#Spare_1", "#"), ("Component(*)", "Of a component: Component(name)")], []),
+        105: ([("Component(*)", "Partial entropy of a component: Component(name)"),
+               ("Phase", "Entropy of the phases")], []),
+        109: ([("Component(*)", "Partial excess entropy: Component(name)"),
+               ("Phase", "Excess entropy of the phases")], []),
+    },
+    BINARY: {
+        90: graph_file_menu("A file of experimental points, in quotes",
+                            "The diagram file to replot, in quotes: 'name.nbr'"),
+    },
+}
 
 # Module 4: the two plot factors of the ternary diagram (item 6 of menu 90).
 TERNARY_FACTOR_MENU = (200, [], [("number", "Up to two plot factors")])

@@ -1,10 +1,12 @@
 #include "assessment/optimisation_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "optimise/monitor_hooks.h"
+#include "assessment/assessment_least_squares.h"
 #include "assessment/assessment_state.h"
 #include "assessment/automatic_scaling.h"
 #include "assessment/objective.h"
@@ -15,7 +17,6 @@
 #include "frame/error_store.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
-#include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "minimiser/polytope_minimiser.h"
@@ -50,6 +51,9 @@ constexpr int USER_STOP = -2;
 constexpr int INTEGER_WORK = 271;
 constexpr int REAL_WORK = 105075;
 constexpr int MAX_QUASI_NEWTON = 50;
+/// The least-squares method's residual vector and Jacobian have room for
+/// this many experiments (the Jacobian's leading dimension).
+constexpr int LEAST_SQUARES_POINTS = 1000;
 constexpr int QN_GENERAL = 11;
 constexpr int QN_CONSTRAINTS = 2 * (MAX_QUASI_NEWTON + QN_GENERAL);
 constexpr int QN_BOUNDS = MAX_QUASI_NEWTON + QN_GENERAL;
@@ -152,9 +156,36 @@ void quasi_newton_method(std::vector<double>& x, double& f) {
     }
 }
 
-void least_squares_method() {
-    assessment_state().INFORM = INPUT_FAILURE;
-    record(CALCULATION_NOT_BUILT_CODE, "LSQNDN: the least-squares method of the assessment is not available in this build");
+void least_squares_method(std::vector<double>& x, double& f) {
+    ASSESSMENT_STATE& a = assessment_state();
+    const MODULE_STATE& m = module_state();
+    const int n = static_cast<int>(x.size());
+    const double xtol = std::sqrt(m.OPTIMISATION_TOLERANCE);
+    int mode = 0;
+    objective_at(mode, x.data(), f);
+    ++a.ASSNF0;
+    // The residuals run over the experiments the evaluation reached; those
+    // without an experimental value give 0.
+    const EXPERIMENT_STORE& e = experiment_store();
+    const int points = std::clamp(e.EVALUATED_COUNT, 0, EXPERIMENT_STORE::MAX_EXPERIMENTS);
+    int compared = 0;
+    for (int i = 1; i <= points; ++i) compared += e.COMPARED(static_cast<std::size_t>(i)) == 1 ? 1 : 0;
+    if (compared < n) {
+        a.INFORM = INPUT_FAILURE;
+        return record(RUN_FAILED_CODE, "- less experimental points than parameters to be optimised");
+    }
+    const int maxcal = method_budget();
+    const int print = m.MONITOR_MODE % 1000;
+    std::vector<double> fvec(LEAST_SQUARES_POINTS, 0.0);
+    std::vector<double> fjac(static_cast<std::size_t>(LEAST_SQUARES_POINTS) * static_cast<std::size_t>(n), 0.0);
+    int niter = 0, nf = 0;
+    WorkAreas& wa = work_areas();
+    LSQNDN(points, n, LSQMON, print, maxcal, ETA, xtol, LARGEST_STEP, x.data(), f, fvec.data(), fjac.data(),
+           LEAST_SQUARES_POINTS, niter, nf, a.INFORM, wa.iw.data(), INTEGER_WORK, wa.w.data(), REAL_WORK);
+    if (a.INFORM == INPUT_FAILURE) record(RUN_FAILED_CODE, "Array bound failure in LSQNDN");
+    else if (a.INFORM == BUDGET_SPENT) record(RUN_FAILED_CODE, "- Maximum number of objective function evaluations exceeded");
+    else if (a.INFORM == USER_STOP) record(RUN_STOPPED_CODE, " Calculation interrupted by user**");
+    else if (a.INFORM != CONVERGED) record(RUN_FAILED_CODE, "- Failed to converge");
 }
 
 /// The listing of the start and final values; every tag takes its final addition as its value.
@@ -235,7 +266,7 @@ void OPTDATA() {
     double f = 0.0;
     if (m.OPTIMISATION_METHOD == QUASI_NEWTON) quasi_newton_method(x, f);
     else if (m.OPTIMISATION_METHOD == POLYTOPE) polytope_method(x, f);
-    else least_squares_method();
+    else least_squares_method(x, f);
 
     if (graph) {
         EMTBUF();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -208,6 +209,15 @@ double NCRYPT(std::string_view TEXT) {
     return h;
 }
 
+void GENERATE_HASH(std::string_view TEXT, double& HASH, FText<12>* DIGITS) {
+    HASH = NCRYPT(TEXT);
+    if (DIGITS == nullptr) return;
+    // A hash is a whole number below 10^12: at most 12 digits.
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(HASH)).ptr;
+    *DIGITS = std::string_view(buf, static_cast<std::size_t>(end - buf));
+}
+
 double access_word_hash(std::string_view WORD) { return NCRYPT(WORD.substr(0, ACCESS_WORD_WIDTH)); }
 
 bool access_granted(double ACCESS_HASH) {
@@ -383,6 +393,17 @@ std::int32_t database_of_unit(int UNIT) {
         if (t.DB(i).INDEX_UNIT == UNIT || t.DB(i).DATA_UNIT == UNIT) return i;
     }
     return -1;
+}
+
+std::int32_t GET_DBASE_NUMBER(int UNIT) { return std::max(database_of_unit(UNIT), 0); }
+
+void GET_DBASE_INFO(std::int32_t DB, std::int32_t* INDEX_UNIT, std::int32_t* DATA_UNIT,
+                    std::int32_t* RECORD_LENGTH) {
+    const AVAILABLE_DATABASES& t = available_databases();
+    const bool open = DB >= 1 && DB <= t.DATABASE_COUNT;
+    if (INDEX_UNIT) *INDEX_UNIT = open ? t.DB(DB).INDEX_UNIT : 0;
+    if (DATA_UNIT) *DATA_UNIT = open ? t.DB(DB).DATA_UNIT : 0;
+    if (RECORD_LENGTH) *RECORD_LENGTH = open ? t.DB(DB).RECORD_LENGTH : 0;
 }
 
 void READ_INDEX_HEADER(int UNIT, std::int32_t& FIRST_MASTER_RECORD, std::int32_t& MASTER_RECORD_COUNT,

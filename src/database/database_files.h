@@ -106,6 +106,10 @@ std::string_view default_access_word();
 /// precision, so the result is a whole number in 1..M. Blank text: 1.0.
 double NCRYPT(std::string_view TEXT);
 
+/// HASH (out) := NCRYPT(TEXT); when DIGITS is given it receives the hash as
+/// its decimal digits, left-aligned and blank-padded ("67" for "A").
+void GENERATE_HASH(std::string_view TEXT, double& HASH, FText<12>* DIGITS = nullptr);
+
 /// NCRYPT of the first 40 characters of an access word.
 double access_word_hash(std::string_view WORD);
 
@@ -140,6 +144,16 @@ std::int32_t NUMDB(int UNIT);
 
 /// Number of the first open database whose index or data unit is UNIT; -1 when none.
 std::int32_t database_of_unit(int UNIT);
+
+/// Number of the first open database whose index or data file is on UNIT; 0 when none.
+std::int32_t GET_DBASE_NUMBER(int UNIT);
+
+/// Each output given receives its value for open database DB
+/// (1..DATABASE_COUNT): the units of its index and data files and its index
+/// record length as stored in its header (DATABASE_ENTRY.RECORD_LENGTH).
+/// For any other DB every output given is 0.
+void GET_DBASE_INFO(std::int32_t DB, std::int32_t* INDEX_UNIT = nullptr, std::int32_t* DATA_UNIT = nullptr,
+                    std::int32_t* RECORD_LENGTH = nullptr);
 
 /// Reads record 1 of the index of the database that has UNIT as index or data
 /// unit, in the layout of its form. STATUS: HEADER_OK, HEADER_IO_FAILED,

@@ -357,6 +357,46 @@ void FRAC(std::string_view TEXT, double& VALUE, int LENGTH) {
     eq.NUMBERS_VALID = KV_FALSE;
 }
 
+void FRAC(std::string_view TEXT, double& VALUE) { FRAC(TEXT, VALUE, LENGTH(TEXT)); }
+
+std::int32_t LENXSP(std::string_view TEXT) {
+    return static_cast<std::int32_t>(std::min(TEXT.find(' '), TEXT.size()));
+}
+
+std::int32_t IPOS(std::string_view TEXT, std::string_view PATTERN, std::int32_t START) {
+    const std::int32_t lt = LENGTH(TEXT);
+    const std::int32_t lp = LENGTH(PATTERN);
+    if (lp > lt || START < 1 || START > lt || lt - START + 1 < lp) return 0;
+    const std::size_t at = TEXT.find(PATTERN, static_cast<std::size_t>(START - 1));
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+void GTFRAC(std::int32_t& DENOMINATOR, double VALUE, FText<120>& TEXT) {
+    constexpr int LARGEST_DENOMINATOR = 98;
+    constexpr float CLOSENESS = 0.0002f;
+    const float magnitude = std::fabs(static_cast<float>(VALUE));
+    for (int d = 2; d <= LARGEST_DENOMINATOR; ++d) {
+        const float v = magnitude * static_cast<float>(d);
+        const int k = static_cast<int>(v + CLOSENESS);
+        if (v - CLOSENESS <= static_cast<float>(k)) {
+            DENOMINATOR = d;
+            TEXT = SGURTC(static_cast<float>(k)).trimmed_str() + "/" + SGURTC(static_cast<float>(d)).trimmed_str();
+            return;
+        }
+    }
+}
+
+void RMVPLS(std::span<char> TEXT, std::int32_t START) {
+    const std::string_view text(TEXT.data(), TEXT.size());
+    const std::int32_t p = IPOS(text, "+", START);
+    if (p == 0) return;
+    const std::size_t from = static_cast<std::size_t>(p - 1);
+    const std::size_t cut = std::min<std::size_t>(2, TEXT.size() - from);
+    std::copy(TEXT.begin() + static_cast<std::ptrdiff_t>(from + cut), TEXT.end(),
+              TEXT.begin() + static_cast<std::ptrdiff_t>(from));
+    std::fill(TEXT.end() - static_cast<std::ptrdiff_t>(cut), TEXT.end(), ' ');
+}
+
 void MPBRAK(std::string& TEXT, int LENGTH) {
     EQUATION_STATE& eq = equation_state();
     std::string t = TEXT.substr(0, static_cast<std::size_t>(std::clamp<int>(LENGTH, 0, static_cast<int>(TEXT.size()))));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,33 @@ void MPBRAK(std::string& TEXT, int LENGTH);
 /// 0.001 < |v| < 999.9 gives 1 and NUMBERS_VALID false. ERROR_CODE is cleared
 /// first (the number reader may leave 2602).
 void FRAC(std::string_view TEXT, double& VALUE, int LENGTH);
+
+/// FRAC over the whole of TEXT without its trailing blanks.
+void FRAC(std::string_view TEXT, double& VALUE);
+
+/// Number of characters of TEXT before its first blank; the whole length
+/// when it has none (0 when it starts with a blank).
+std::int32_t LENXSP(std::string_view TEXT);
+
+/// Position (1-based) of the first occurrence of the whole PATTERN, trailing
+/// blanks included, in TEXT at or after START; 0 when there is none, when
+/// PATTERN without trailing blanks is longer than TEXT without them, when
+/// START lies outside 1..that length, or when fewer characters than the
+/// trimmed PATTERN remain from START to it.
+std::int32_t IPOS(std::string_view TEXT, std::string_view PATTERN, std::int32_t START);
+
+/// Writes VALUE as a fraction: the first D of 2..98 with |VALUE| x D (single
+/// precision) within 0.0002 of its whole number K gives DENOMINATOR (out)
+/// := D and TEXT (out) := K "/" D (SGURTC digits, the sign not written).
+/// When no D fits both are left as they were.
+void GTFRAC(std::int32_t& DENOMINATOR, double VALUE, FText<120>& TEXT);
+
+/// Removes the first "+" at or after START (IPOS) from TEXT (in/out)
+/// together with the character after it; the rest moves left and the end is
+/// blank-filled. Nothing changes when there is none.
+void RMVPLS(std::span<char> TEXT, std::int32_t START);
+template <std::size_t N>
+void RMVPLS(FText<N>& TEXT, std::int32_t START) { RMVPLS(std::span<char>(TEXT.data(), N), START); }
 
 /// The normalisation alone: replaces the marks "/-", "/+", "Va" of TEXT
 /// (in/out) by their codes and drops blanks and "_" outside labels;

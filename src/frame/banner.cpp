@@ -1,5 +1,6 @@
 #include "frame/banner.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ void CENTRE(int unit, std::string_view text) {
     unit_write_line(unit, lead + stars);
     unit_write_line(unit, lead + "* " + std::string(body) + " *");
     unit_write_line(unit, lead + stars);
+}
+
+void CENTRE_NO_LF(std::string_view text) {
+    const std::string_view body = trim_right(text);
+    const int blanks = std::max(40 - static_cast<int>(body.size()) / 2, 0);
+    unit_write_text(SCREEN, std::string(static_cast<std::size_t>(blanks), ' ') + std::string(body) + '\r');
+    unit_flush(SCREEN);
 }
 
 void CENTRE_STRING(std::string_view text) {

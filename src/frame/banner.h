@@ -29,6 +29,12 @@ void VERWRT();
 /// (COMMAND_STATE.SCREEN_OUTPUT_ON).
 void CENTRE(int unit, std::string_view text);
 
+/// A progress line: writes TEXT (trimmed) on unit SCREEN after the blanks
+/// that centre it on an 80-column line (40 - length / 2, none when that is
+/// negative) and a carriage return, with no line end, so that the next line
+/// written overwrites it.
+void CENTRE_NO_LF(std::string_view text);
+
 /// Writes TEXT (trimmed) on COMMAND_STATE.SCREEN_UNIT after the blanks that
 /// centre it on an 80-column line; up to two escape sequences (ESC ... "m")
 /// count as invisible.

@@ -41,6 +41,7 @@ void reset_command_state() {
     cs.SCREEN_UNIT = fresh.SCREEN_UNIT;
     cs.MESSAGE_UNIT = fresh.MESSAGE_UNIT;
     cs.SCREEN_OUTPUT_ON = fresh.SCREEN_OUTPUT_ON;
+    cs.WINDOWED_PROGRAM = fresh.WINDOWED_PROGRAM;
 }
 
 }  // namespace kv

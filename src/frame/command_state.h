@@ -74,6 +74,9 @@ struct COMMAND_STATE {
 
     /// Interactive screen output (front ends) or quiet (library callers).
     LOGICAL SCREEN_OUTPUT_ON = KV_TRUE;
+    /// True in the windowed program with dialogs, which sets it before its
+    /// start-up; false in the console programs and the library (KV_GUI).
+    LOGICAL WINDOWED_PROGRAM = KV_FALSE;
 };
 
 /// The one process-wide command state.

@@ -7,6 +7,7 @@
 #include "frame/command_state.h"
 #include "frame/file_replace.h"
 #include "frame/run_log.h"
+#include "frame/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 
@@ -285,7 +286,11 @@ bool OSFINQ(std::string_view FILE_NAME) {
 }
 
 std::int64_t FILE_SIZE(std::string_view FILE_NAME) {
-    return file_size(FILE_TEST(FILE_NAME).trimmed());
+    // Here the prefixes count in any case ("Kv-" too).
+    std::string name(trim_right(FILE_NAME.substr(0, 260)));
+    const std::string head = UPPER_CASE(name.substr(0, 3));
+    if (head == "KV-" || head == "DB-") name.replace(0, 3, head);
+    return file_size(FILE_TEST(name).trimmed());
 }
 
 FText<260> SIMFIL(std::string_view PATH) {

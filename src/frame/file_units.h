@@ -146,7 +146,8 @@ FText<260> OSFNAM(std::string_view NAME);
 /// The current folder of the process; "unknown" when it cannot be read.
 FText<260> KALVOR_WORKING_DIRECTORY();
 
-/// Size in bytes of the file named (prefixes expanded); -1 when it cannot be determined.
+/// Size in bytes of the file named, its prefix expanded as by FILE_TEST but
+/// recognised in any case ("Kv-x" too); -1 when it cannot be determined.
 std::int64_t FILE_SIZE(std::string_view FILE_NAME);
 
 }  // namespace kv

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+
+#include "frame/record_format.h"
 
 namespace kv {
 
@@ -94,6 +97,72 @@ std::string INT2CHAR_SIZE(std::int32_t n, std::size_t width) {
     std::string text(buf, len);
     text.resize(width, ' ');
     return text;
+}
+
+std::string DBL2CHAR(double x, std::size_t width, std::string_view format) {
+    constexpr std::size_t WORK_WIDTH = 30;
+    std::string work;
+    if (format.empty()) {
+        work = write_list({x});
+    } else {
+        const RecordOutput out = format_record("(" + std::string(format) + ")", {x});
+        if (out.status == 0 && !out.lines.empty()) work = out.lines.front();
+    }
+    work = padded_text(work, WORK_WIDTH);
+    const std::size_t first = work.find_first_not_of(' ');
+    return padded_text(first == std::string::npos ? std::string_view() : std::string_view(work).substr(first), width);
+}
+
+std::string CONVERT_TO_BASE(std::int64_t value, std::int32_t base, std::size_t width) {
+    constexpr std::string_view DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz";
+    // Base 1 would never end, base 0 would divide by zero.
+    if (base < 2 || base > static_cast<std::int32_t>(DIGITS.size())) return std::string(width, '?');
+    std::string digits;
+    for (std::int64_t v = value; v > 0; v /= base) {
+        if (digits.size() == width) return std::string(width, '?');
+        digits.insert(digits.begin(), DIGITS[static_cast<std::size_t>(v % base)]);
+    }
+    return padded_text(digits, width);
+}
+
+std::int32_t NUMBER_LENGTH(std::int32_t i) {
+    std::int64_t v = i;
+    std::int32_t length = v < 0 ? 1 : 0;
+    v = std::llabs(v);
+    do {
+        ++length;
+        v /= 10;
+    } while (v > 0);
+    return length;
+}
+
+std::int32_t COMPARE_STRINGS(std::string_view a, std::string_view b) {
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned char ca = static_cast<unsigned char>(k < a.size() ? a[k] : ' ');
+        const unsigned char cb = static_cast<unsigned char>(k < b.size() ? b[k] : ' ');
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
+FText<80> FORMAT_COMPONENT_NAME(std::string_view name) {
+    std::string label;
+    for (const char c : trim_right(name)) {
+        if (c >= '0' && c <= '9') {
+            label += "|7";
+            label += c;
+            label += "|8";
+        } else {
+            label += c;
+        }
+    }
+    return FText<80>(label);
+}
+
+void BLINE(std::span<char> line, std::int32_t& n) {
+    std::fill(line.begin(), line.end(), ' ');
+    n = 0;
 }
 
 void MINDEX(std::string_view text, std::string_view pattern, std::int32_t& count,

@@ -1,6 +1,7 @@
 // Text helpers on blank-padded texts: length, case, replacing and deleting
 // characters, the "+" of charged species, printable species codes, short
-// decimal texts of integers and the positions of a pattern.
+// texts of integers and reals, digits in any base, comparison, plot labels
+// of formulas, the positions of a pattern and the clearing of a line.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,36 @@ FText<10> INT2CHAR_10(std::int32_t n);
 /// left-aligned and blank-padded to WIDTH; WIDTH asterisks when it needs
 /// more than WIDTH characters.
 std::string INT2CHAR_SIZE(std::int32_t n, std::size_t width);
+
+/// X written into a work text of 30 characters and left-adjusted, cut or
+/// blank-padded to WIDTH: in the list-directed form of a double when FORMAT
+/// is empty, else by the edit descriptor FORMAT ("F12.4", "1PE14.6"), which
+/// is used as the field list "(" + FORMAT + ")". A descriptor that does not
+/// parse gives WIDTH blanks.
+std::string DBL2CHAR(double x, std::size_t width, std::string_view format = {});
+
+/// VALUE in base BASE (digits "0".."9", then "a".."z"), left-aligned in
+/// WIDTH characters and blank-padded: all blanks for VALUE <= 0, WIDTH "?"
+/// when it needs more than WIDTH digits or BASE lies outside 2..36.
+std::string CONVERT_TO_BASE(std::int64_t value, std::int32_t base, std::size_t width);
+
+/// Characters of the decimal form of I: its digits, one more for the sign
+/// of a negative I; 1 for 0.
+std::int32_t NUMBER_LENGTH(std::int32_t i);
+
+/// Order of A and B by character codes (0..255), the shorter counted as
+/// blank-padded to the longer: -1 (A first), 0 (equal) or 1 (A after).
+std::int32_t COMPARE_STRINGS(std::string_view a, std::string_view b);
+
+/// The plot label of the formula NAME (trailing blanks dropped): every digit
+/// d becomes the subscript "|7" d "|8"; cut or blank-padded to 80 characters.
+/// "Al2O3" gives "Al|72|8O|73|8".
+FText<80> FORMAT_COMPONENT_NAME(std::string_view name);
+
+/// Every character of LINE (in/out) becomes a blank; N (out) := 0.
+void BLINE(std::span<char> line, std::int32_t& n);
+template <std::size_t W>
+void BLINE(FText<W>& line, std::int32_t& n) { BLINE(std::span<char>(line.data(), W), n); }
 
 /// The 1-based positions of the successive (also overlapping) occurrences
 /// of the trimmed PATTERN (at least its first character) in the trimmed

@@ -1,9 +1,12 @@
 #include "frame/units_dates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "frame/constants.h"
+#include "frame/record_format.h"
+#include "frame/text_helpers.h"
 #include "platform/clock.h"
 
 namespace kv {
@@ -84,6 +87,49 @@ float CTRP(float p) {
         default: return 0.0f;
     }
 }
+
+void USER_TEMPERATURE_CHAR(char& LETTER) {
+    switch (unit_settings().TEMPERATURE_UNIT) {
+        case 1: LETTER = 'K'; break;
+        case 2: LETTER = 'C'; break;
+        case 3: LETTER = 'R'; break;
+        case 4: LETTER = 'F'; break;
+        default: break;
+    }
+}
+
+std::int32_t DAY_NUMBER(std::int32_t day, std::int32_t month, std::int32_t year) {
+    const std::int32_t m = (month + 9) % 12;  // March 0 ... February 11
+    const std::int32_t y = year - m / 10;     // January and February count to the year before
+    return 365 * y + y / 4 - y / 100 + y / 400 + (306 * m + 5) / 10 + (day - 1);
+}
+
+void DATE_VALUES(std::int32_t& day, std::int32_t& month, std::int32_t& year) {
+    const LocalDateTime now = local_date_time();
+    day = now.day;
+    month = now.month;
+    year = now.year;
+}
+
+FText<8> TIME_STAMP_SHORT() {
+    const LocalDateTime now = local_date_time();
+    const std::int64_t days = DAY_NUMBER(now.day, now.month, now.year) - DAY_NUMBER(1, 1, 2010);
+    const std::int64_t seconds = days * 86400 + now.hour * 3600 + now.minute * 60 + now.second;
+    return FText<8>(CONVERT_TO_BASE(seconds / 2, 36, 8));
+}
+
+FText<16> tdate_ex_text() {
+    // One reading of the clock for the time and the date.
+    const LocalDateTime now = local_date_time();
+    std::string stamp = write_record("(I2,A,I2,1X,I2,A,I2,A,I4)",
+                                     {now.hour, ":", now.minute, now.day, "/", now.month, "/", now.year});
+    stamp.resize(16, ' ');
+    for (std::size_t k = 0; k < stamp.size(); ++k)
+        if (stamp[k] == ' ' && k != 5) stamp[k] = '0';
+    return FText<16>(stamp);
+}
+
+void PAUSE_PROGRAM(float seconds) { wait_seconds(seconds); }
 
 FText<11> OSDAT_EX() {
     static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -207,6 +253,14 @@ std::int32_t GET_SEG_TYPE(char c) {
         case 'G': return 4;
         default: return 1;
     }
+}
+
+std::int32_t LARGEST_VARYING_COMPONENT(std::span<const double> x, std::span<const double> y, std::int32_t n) {
+    const std::size_t count = std::min({x.size(), y.size(), n > 0 ? static_cast<std::size_t>(n) : 0});
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < count; ++k)
+        if (y[k] - x[k] > y[best] - x[best]) best = k;
+    return static_cast<std::int32_t>(best + 1);
 }
 
 }  // namespace kv

@@ -1,10 +1,12 @@
-// The user's units and their conversions, today's date and time stamps, and
-// three small numeric helpers: interval search, heat capacity to Gibbs
-// energy coefficients, and the kind of a plot-text markup segment.
+// The user's units and their conversions, today's date, day counts, time
+// stamps and a timed pause, and four small numeric helpers: interval search,
+// heat capacity to Gibbs energy coefficients, the kind of a plot-text markup
+// segment and the component that varies most along a composition path.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "frame/fixed_text.h"
 
@@ -41,6 +43,11 @@ float CTRT(float t);
 /// x 6894.7334 + 101325; unknown codes give 0.
 float CTRP(float p);
 
+/// LETTER (in/out) := the symbol of UNIT_SETTINGS.TEMPERATURE_UNIT: "K" (1),
+/// "C" (2), "R" (3: the 1.8 T of USRT), "F" (4: 1.8 T - 459.67); any other
+/// code leaves LETTER as the caller passed it.
+void USER_TEMPERATURE_CHAR(char& LETTER);
+
 /// Today's local date as "dd-MON-yyyy" (07-MAR-2024).
 FText<11> OSDAT_EX();
 
@@ -54,6 +61,32 @@ FText<20> datime_ex_text();
 /// The same stamp assigned to TEXT (out), cut or blank-padded to its width.
 template <std::size_t N>
 void DATIME_EX(FText<N>& text) { text = datime_ex_text(); }
+
+/// Day count of a date of the proleptic Gregorian calendar (years start on
+/// 1 March); consecutive dates give consecutive numbers, so only the
+/// difference of two counts has a meaning.
+std::int32_t DAY_NUMBER(std::int32_t day, std::int32_t month, std::int32_t year);
+
+/// Today's local day of the month, month (1..12) and four-digit year.
+void DATE_VALUES(std::int32_t& day, std::int32_t& month, std::int32_t& year);
+
+/// The two-second ticks since midnight at the start of 1 January 2010, local
+/// time, in base 36 (CONVERT_TO_BASE) in 8 characters; blank before 00:00:02
+/// of that day. The seconds are counted in 64 bits.
+FText<8> TIME_STAMP_SHORT();
+
+/// "hh:mm dd/mm/yyyy", the local time and date now (16 characters).
+FText<16> tdate_ex_text();
+/// The same stamp assigned to TEXT (out) of at least 16 characters.
+template <std::size_t N>
+void TDATE_EX(FText<N>& text) {
+    static_assert(N >= 16, "TDATE_EX needs 16 characters");
+    text = tdate_ex_text();
+}
+
+/// Returns once SECONDS have passed on the monotonic clock; at once for 0
+/// or less.
+void PAUSE_PROGRAM(float seconds);
 
 /// Interval of the ascending table T(1..N) that holds X: I (in/out) becomes
 /// 0 when N = 0 or X < T(1), N when X >= T(N), else the I with
@@ -81,5 +114,10 @@ void KV_CPCONV(double h298, double s298, std::int32_t n, const double* cp, const
 /// Kind of the markup segment that the character after "|" opens:
 /// 3 for "5" (superscript), 2 for "7" (subscript), 4 for "G", 1 otherwise.
 std::int32_t GET_SEG_TYPE(char c);
+
+/// The index i in 1..N where Y(i) - X(i) is largest; the first of equal
+/// differences wins, and N <= 1 gives 1. X and Y hold X(1) and Y(1) first;
+/// only the entries both hold are compared.
+std::int32_t LARGEST_VARYING_COMPONENT(std::span<const double> x, std::span<const double> y, std::int32_t n);
 
 }  // namespace kv

@@ -178,6 +178,9 @@ FText<40> INIT_COMPONENT_NAME(int i);
 FText<80> INIT_PHASE_NAME(int i);
 /// Mode 1 initial, 2 active species name; 20 blanks out of range or for another mode.
 FText<20> SPECIES_NAME(int i, int mode);
+/// The name of the library's species interface for SPECIES_NAME (state 1
+/// initial, 2 active).
+inline FText<20> SPECIES_NAME_TEMP(int i, int state) { return SPECIES_NAME(i, state); }
 
 /// A substance's lower or upper temperature limit (K) as used: a limit that
 /// is undefined (within 0.1 of the undefined value) or not given (0) reads

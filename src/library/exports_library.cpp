@@ -26,7 +26,7 @@ void record_export_failure(const char* name) noexcept {
 namespace {
 
 /// What initialise_kalvor_dll returns for a refused caller code.
-constexpr std::int32_t REFUSED_CALLER_CODE = -6;
+constexpr std::int32_t REFUSED_CALLER_CODE = STARTUP_REFUSED;
 
 // The library's program folder is the folder of this shared-library file, not
 // that of the host executable: the set-up reads it from argument 0.
@@ -86,7 +86,7 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
     return guarded("initialise_kalvor_dll", REFUSED_CALLER_CODE, [&]() -> int32_t {
         if (caller_code == nullptr) return REFUSED_CALLER_CODE;
         const int32_t code = *caller_code;
-        if (code == FRONT_END_CALLER_CODE || code < 0) return REFUSED_CALLER_CODE;
+        if (refused_outside_caller_code(code)) return REFUSED_CALLER_CODE;
         STARTUP_DATA& s = startup_data();
         s.PRESET_PREFIX_FOLDER = text_in(program_folder, program_folder_length);
         s.PRESET_LOG_FOLDER = text_in(log_folder, log_folder_length);

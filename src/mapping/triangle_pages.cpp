@@ -7,6 +7,7 @@
 #include "frame/file_units.h"
 #include "frame/number_text.h"
 #include "frame/record_format.h"
+#include "frame/text_helpers.h"
 #include "frame/units_dates.h"
 #include "modules/calculation/module_state.h"
 #include "plot/axis_logo.h"
@@ -27,8 +28,8 @@ std::int32_t length_of(const std::string& s) { return static_cast<std::int32_t>(
 // Steps 1 to 3 of every frame: the triangle with the corner labels and the
 // names line at (100, 91).
 void triangle_with_names(const std::array<std::string_view, 3>& NAMES) {
-    const std::array<FText<80>, 3> labels = {triangle_corner_label(NAMES[0]), triangle_corner_label(NAMES[1]),
-                                             triangle_corner_label(NAMES[2])};
+    const std::array<FText<80>, 3> labels = {FORMAT_COMPONENT_NAME(NAMES[0]), FORMAT_COMPONENT_NAME(NAMES[1]),
+                                             FORMAT_COMPONENT_NAME(NAMES[2])};
     KV_TRIANG({labels[0].trimmed(), labels[1].trimmed(), labels[2].trimmed()});
     const FText<160> names(trimmed(labels[0].view()) + "-" + trimmed(labels[1].view()) + "-" +
                            trimmed(labels[2].view()));
@@ -81,20 +82,6 @@ void begin_stamps() {
 }
 
 }  // namespace
-
-FText<80> triangle_corner_label(std::string_view NAME) {
-    std::string label;
-    for (const char ch : trim_right(NAME)) {
-        if (ch >= '0' && ch <= '9') {
-            label += "|7";
-            label += ch;
-            label += "|8";
-        } else {
-            label += ch;
-        }
-    }
-    return FText<80>(label);
-}
 
 void DRTRIN(const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE, const float& PRESSURE) {
     triangle_with_names(NAMES);

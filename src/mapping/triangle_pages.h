@@ -27,12 +27,8 @@ constexpr int TRIANGLE_MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
 using TriangleComponentNames = Array1<FText<20>, TRIANGLE_MAX_COMPONENTS>;
 using TriangleCornerAmounts = Array2<float, 3, TRIANGLE_MAX_COMPONENTS>;
 
-/// The corner label of a component name: the name up to its last non-blank
-/// with every digit written as a subscript ("|7" digit "|8"); at most 80
-/// characters, the rest dropped.
-FText<80> triangle_corner_label(std::string_view NAME);
-
-/// A page with the triangle (KV_TRIANG with the corner labels of NAMES), the
+/// A page with the triangle (KV_TRIANG with the corner labels of NAMES,
+/// FORMAT_COMPONENT_NAME), the
 /// names line "label-label-label" at (100, 91), the temperature line "T K"
 /// at (100, 86), the pressure line "P Pa" at (100, 81), the logo; then the
 /// triangle's plot space and map with clipping on. Numbers as SGURTC

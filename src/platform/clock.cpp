@@ -1,7 +1,10 @@
 #include "platform/clock.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <optional>
+#include <thread>
 
 namespace kv {
 
@@ -61,6 +64,14 @@ double cpu_seconds() {
         return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     }
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+void wait_seconds(double seconds) {
+    if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    // A sleep may end early on a signal: sleep again for what is left.
+    while (clock::now() < end) std::this_thread::sleep_until(end);
 }
 
 void fix_local_time_for_tests(const LocalDateTime* when) {

@@ -1,5 +1,5 @@
-// Local date and time and the processor time of the process: the one place
-// that reads the system clocks.
+// Local date and time, the processor time of the process and timed waits:
+// the one place that reads the system clocks.
 #pragma once
 
 #include <string>
@@ -28,6 +28,10 @@ std::string time_stamp_14();
 
 /// Processor time used by the process so far, seconds.
 double cpu_seconds();
+
+/// Returns once SECONDS have passed on the monotonic clock (sleeping, not
+/// spinning); at once for 0 or less, or for a value that is not finite.
+void wait_seconds(double seconds);
 
 /// Tests: make local_date_time() return WHEN until cleared with nullptr.
 void fix_local_time_for_tests(const LocalDateTime* when);

@@ -10,6 +10,11 @@
 namespace kv {
 namespace {
 
+std::optional<std::string>& fixed_user_name() {
+    static std::optional<std::string> name;
+    return name;
+}
+
 bool valid_name(std::string_view name) {
     return !name.empty() && name.find('=') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
@@ -35,6 +40,7 @@ bool unset_environment_variable(std::string_view name) {
 }
 
 std::string user_name() {
+    if (fixed_user_name()) return *fixed_user_name();
     // The password entry of the real user first: it cannot be changed by the environment.
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -47,6 +53,11 @@ std::string user_name() {
         if (auto v = environment_variable(var); v && !v->empty()) return *v;
     }
     return {};
+}
+
+void fix_user_name_for_tests(const std::string* name) {
+    if (name) fixed_user_name() = *name;
+    else fixed_user_name().reset();
 }
 
 }  // namespace kv

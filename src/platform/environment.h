@@ -15,5 +15,7 @@ bool set_environment_variable(std::string_view name, std::string_view value);
 bool unset_environment_variable(std::string_view name);
 /// The login name of the user running the process; "" when none can be found.
 std::string user_name();
+/// Tests: make user_name() return NAME until cleared with nullptr.
+void fix_user_name_for_tests(const std::string* name);
 
 }  // namespace kv

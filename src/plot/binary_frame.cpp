@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <utility>
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/number_text.h"
+#include "frame/text_helpers.h"
 #include "frame/units_dates.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -42,13 +42,9 @@ void plot_space(const Layout& l) { PSPACE(l.space[0], l.space[1], l.space[2], l.
 
 /// The letter of the temperature unit code (blank for an unknown code).
 char temperature_letter() {
-    switch (unit_settings().TEMPERATURE_UNIT) {
-    case 1: return 'K';
-    case 2: return 'C';
-    case 3: return 'R';
-    case 4: return 'F';
-    default: return ' ';
-    }
+    char letter = ' ';
+    USER_TEMPERATURE_CHAR(letter);
+    return letter;
 }
 
 /// A box line from (X1, Y) to (X2, Y).
@@ -169,23 +165,14 @@ BINARY_FRAME& binary_frame() {
     return state;
 }
 
-std::string component_plot_label(std::string_view name) {
-    std::string label;
-    for (const char c : name) {
-        if (std::isdigit(static_cast<unsigned char>(c))) label += std::string("|7") + c + "|8";
-        else label += c;
-    }
-    return label;
-}
-
 void PLOTNB(const float& X_LEFT, const float& X_RIGHT, float& T_LOW, float& T_HIGH, std::string_view DATA_FILE,
             const std::int32_t& LAYOUT, const std::int32_t& CAPTION_MODE, const std::int32_t& DATA_SWITCH,
             std::string_view RESULTS_FILE) {
     const Layout& layout = layout_of(LAYOUT);
     PAPER();
     plot_space(layout);
-    const std::string label1 = trimmed(component_plot_label(COMPONENT_NAME(1).view()));
-    const std::string label2 = trimmed(component_plot_label(COMPONENT_NAME(2).view()));
+    const std::string label1 = FORMAT_COMPONENT_NAME(COMPONENT_NAME(1).view()).trimmed_str();
+    const std::string label2 = FORMAT_COMPONENT_NAME(COMPONENT_NAME(2).view()).trimmed_str();
     const std::string title = label1 + "-" + label2;
     if (T_LOW > T_HIGH) std::swap(T_LOW, T_HIGH);
     const auto [x_title, m] = composition_title(label2);

@@ -34,10 +34,6 @@ struct BINARY_FRAME {
 /// The one process-wide binary frame datum.
 BINARY_FRAME& binary_frame();
 
-/// The plot label of a component name: every digit d becomes "|7" d "|8"
-/// (a subscript), "Fe2O3" gives "Fe|72|8O|73|8".
-std::string component_plot_label(std::string_view name);
-
 /// Draws the frame of a binary diagram and leaves the user coordinates at
 /// composition X_LEFT..X_RIGHT (fraction of component 2) by T_LOW..T_HIGH in
 /// K, clipped to the plot space, the pending text line emptied.

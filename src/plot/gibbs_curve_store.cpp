@@ -1,6 +1,10 @@
 #include "plot/gibbs_curve_store.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+#include "interface/system_state.h"
 
 namespace kv {
 
@@ -38,6 +42,40 @@ FText<GIBBS_CURVE_STORE::NAME_LENGTH> curve_phase_name(int phase) {
     for (std::size_t c = 1; c <= GIBBS_CURVE_STORE::NAME_LENGTH; ++c)
         name.at(c) = s.PHASE_NAME_ROWS(c).at(static_cast<std::size_t>(phase));
     return name;
+}
+
+bool curve_point(bool user_range, double x, double low, double high, double& at) {
+    constexpr double offset = 1.0e-5;
+    if (low > high) return false;
+    const auto near = [&](double limit) {
+        const double d = std::abs(x - limit);
+        return user_range ? d <= offset : d < offset;
+    };
+    if (near(low)) at = low + offset;
+    else if (near(high)) at = high - offset;
+    else if (x < low || x > high) return false;
+    else at = x;
+    at = std::clamp(at, offset, 1.0 - offset);
+    return true;
+}
+
+void record_curve_references() {
+    constexpr int SPECIES_BASE = -10000;
+    GIBBS_CURVE_STORE& s = gibbs_curve_store();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    for (std::size_t c = 1; c <= 2; ++c) {
+        const std::int32_t code = sd.REFERENCE_CODE(c);
+        s.REFERENCE_NAME(c).blank();
+        if (code < SPECIES_BASE) {
+            s.REFERENCE_CODE(c) = SPECIES_BASE - code;
+            s.REFERENCE_NAME(c) = SPECIES_NAME(SPECIES_BASE - code, 1).view();
+        } else if (code > 0) {
+            s.REFERENCE_CODE(c) = code;
+            s.REFERENCE_NAME(c) = INIT_PHASE_NAME(code).view();
+        } else {
+            s.REFERENCE_CODE(c) = code < 0 ? -1 : 0;
+        }
+    }
 }
 
 double mole_fraction_of_mass_fraction(double w, double m1, double m2) {

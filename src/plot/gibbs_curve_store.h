@@ -15,6 +15,11 @@
 
 namespace kv {
 
+/// Global error code and error-store code: the temperature of the curves
+/// is undefined or below 1 K; the curve calculation and the plot of the
+/// curves refuse with it.
+constexpr int CURVES_TEMPERATURE_UNDEFINED = 8040;
+
 struct GIBBS_CURVE_STORE {
     /// Phases 1..50 are named in the phase-name table.
     static constexpr int MAX_NAMED_PHASES = 50;
@@ -47,11 +52,20 @@ struct GIBBS_CURVE_STORE {
     double AXIS_END = 1.0;
     /// 1 when a composition range applies, else 0.
     std::int32_t RANGE_SWITCH = 0;
-    /// 1 when the range is given in mass fractions, with the molar masses
-    /// (kg/mol) of components 1 and 2 it was converted with.
+    /// 1 when the range is given in mass fractions. The molar masses
+    /// (kg/mol) of components 1 and 2: the range was converted with them,
+    /// and a mass-fraction abscissa is drawn with them.
     std::int32_t MASS_SWITCH = 0;
     float MOLAR_MASS_1 = 0.0f;
     float MOLAR_MASS_2 = 0.0f;
+    /// 1 while the store holds no curves to plot: at the start and at the
+    /// start of every calculation module; the curve calculation sets 0.
+    std::int32_t NO_CURVES = 1;
+    /// The reference state of components 1 and 2 the values are relative
+    /// to: negative an equilibrium reference, 0 the default one, positive
+    /// a phase or a species, whose name (20 characters) is kept beside it.
+    Array1<std::int32_t, 2> REFERENCE_CODE{};
+    Array1<FText<NAME_LENGTH>, 2> REFERENCE_NAME{};
     /// 1 when the print level asked for the tables (-2, 8, 18 or 28).
     std::int32_t LISTING_SWITCH = 0;
     /// The first 20 characters of the names of phases 1..50: row c holds
@@ -110,6 +124,21 @@ void reset_gibbs_curve_store();
 void set_curve_phase_name(int phase, std::string_view name);
 /// The name of PHASE (1..50) in the phase-name table; blanks for another phase.
 FText<GIBBS_CURVE_STORE::NAME_LENGTH> curve_phase_name(int phase);
+
+/// Where grid point X is calculated and plotted on a solution phase with
+/// the limits LOW..HIGH of x(2): a point closer to a limit than 1e-5 (for
+/// a user's range, USER_RANGE: at most 1e-5) moves 1e-5 inside it, a point
+/// between the limits stays, and the result AT is clipped to 1e-5..0.99999.
+/// False for a point outside the limits, and for every point when LOW is
+/// above HIGH. The curve calculation, its tables and the plot use this one
+/// rule, so that the k-th point inside the limits is the k-th one stored.
+bool curve_point(bool user_range, double x, double low, double high, double& at);
+
+/// Copies the reference states of components 1 and 2 of the system
+/// (SYSTEM_DEFINITION.REFERENCE_CODE) into the store: -1000, -1500 and a
+/// negative phase are equilibrium references, a positive code a phase and
+/// -(10000 + s) species s, each with its name.
+void record_curve_references();
 
 /// The mole fraction of component 2 at its mass fraction W, from the molar
 /// masses M1, M2 of components 1 and 2: 1 / (1 + (M2 / M1)(1 / W - 1));

@@ -44,12 +44,6 @@ std::string times_ten(const std::string& t) {
 
 std::string without_leading_one(const std::string& t) { return starts(t, "1x") ? t.substr(2) : t; }
 
-void screen_message(std::string_view text, bool blank_line) {
-    const int unit = command_state().SCREEN_UNIT;
-    if (blank_line) unit_write_line(unit, "");
-    unit_write_line(unit, " " + std::string(text));
-}
-
 class Assembly {
 public:
     explicit Assembly(const GRAPH_PASS& in) : in_(in) {}
@@ -57,7 +51,7 @@ public:
     bool run() {
         failed_points();
         if (!some_value()) {
-            screen_message("VALUES UNDEFINED", true);
+            graph_screen_message("VALUES UNDEFINED", true);
             if (in_.ENTRY_REQUEST != nullptr) rq_ = *in_.ENTRY_REQUEST;
             return false;
         }
@@ -184,7 +178,7 @@ private:
         for (int p = 1; p <= N_ && first == 0; ++p)
             if (defined(X(p))) first = p;
         if (first == 0 || first == N_ || !defined(X(first + 1))) {
-            screen_message("TOO MANY ABSCISSA VALUES ARE UNDEFINED", true);
+            graph_screen_message("TOO MANY ABSCISSA VALUES ARE UNDEFINED", true);
             return false;
         }
         low_ = high_ = X(first);
@@ -197,7 +191,7 @@ private:
         if (std::fabs(high_ - 298.15) <= 0.001) high_ = 298.1501;
         const double tiny = d_.GD_TINY;
         if (std::fabs(high_ - low_) < tiny || (std::fabs(high_) < tiny && std::fabs(low_) < tiny)) {
-            screen_message("ABSCISSA VALUES ARE NOT DISTINCT", false);
+            graph_screen_message("ABSCISSA VALUES ARE NOT DISTINCT", false);
             return false;
         }
         return true;
@@ -331,7 +325,8 @@ private:
     void units() {
         const int tu = unit_settings().TEMPERATURE_UNIT;
         if (tu > 1) {
-            const char letter = tu == 2 ? 'C' : tu == 3 ? 'R' : tu == 4 ? 'F' : 'K';
+            char letter = 'K';
+            USER_TEMPERATURE_CHAR(letter);
             for (int e = 1; e <= d_.GD_NSETTING; ++e) {
                 std::string t = d_.GD_SETTING_TITLE(e).str();
                 const std::string before = e >= 2 ? d_.GD_SETTING_TITLE(e - 1).str() : std::string();

@@ -504,6 +504,19 @@ int quantity_form(Choice& c, std::int32_t item, const MenuAnswer& a, std::int32_
     return 0;
 }
 
+/// Ordinate items 3, 4 and 9 of the phase-function plots (modes 1 and 2),
+/// which know the two components and no species: keyword 1 with a component
+/// name chooses that component. False when the answer is not of that form.
+bool phase_function_component(Choice& c, std::int32_t item, const MenuAnswer& a) {
+    if (c.mode == GraphMode::GRAPH_FILES || !first_keyword(a)) return false;
+    const std::string name = name_of(a);
+    const int k = name.empty() ? 0 : graph_component(name);
+    if (k == 0) return false;
+    c.quantity(item);
+    c.scope(1, k);
+    return true;
+}
+
 /// One item of the ordinate menu other than the apply and leave paths.
 int ordinate_item(Choice& c, std::int32_t item, std::string_view prompt) {
     GRAPH_MODULE_STATE& g = graph_module_state();
@@ -517,6 +530,7 @@ int ordinate_item(Choice& c, std::int32_t item, std::string_view prompt) {
     case 3:
     case 4:
         if (!answer_at(SPECIES_FRACTION_MENU, prompt, a)) return END_CALL;
+        if (phase_function_component(c, item, a)) return 0;
         return species_or_phase(c, item, a);
     case 5: {
         if (!answer_at(POTENTIAL_MENU, prompt, a)) return END_CALL;
@@ -563,6 +577,7 @@ int ordinate_item(Choice& c, std::int32_t item, std::string_view prompt) {
     }
     case 9: {
         if (!answer_at(ACTIVITY_PHASE_MENU, prompt, a)) return END_CALL;
+        if (phase_function_component(c, item, a)) return 0;
         if (a.is_keyword() && a.item == 2) {
             c.quantity(9);
             c.scope(3, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/fixed_text.h"
 #include "plot/graph_writer.h"
 
 namespace kv {
@@ -63,5 +64,13 @@ bool graph_file_name_of(std::string_view TEXT, std::string& NAME);
 /// plot of an application's result file records error 9100.
 using ApplicationReplot = void (*)();
 void set_application_replot(ApplicationReplot replot);
+
+/// The name of the current system data file, which the calculation modules
+/// keep: the default name of a stored binary diagram and the key of the
+/// phase-function plots read it. Installed by the program shell; without
+/// it the name is blank.
+using DataFileNameSource = FText<260> (*)();
+void set_data_file_name_source(DataFileNameSource source);
+FText<260> current_data_file_name();
 
 }  // namespace kv

@@ -1,9 +1,13 @@
 #include "plot/graph_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "frame/command_state.h"
+#include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "interface/system_state.h"
 
 namespace kv {
 
@@ -92,6 +96,21 @@ void LOGRPH(FText<80>& TITLE, int NCURVE, int NPOINT, float FLOOR, float MARKER,
     std::string head = "log|710|8 " + old.substr(0, 40);
     head.resize(50, ' ');
     TITLE = head + old.substr(50);
+}
+
+void graph_screen_message(std::string_view text, bool blank_line) {
+    const int unit = command_state().SCREEN_UNIT;
+    if (blank_line) unit_write_line(unit, "");
+    unit_write_line(unit, " " + std::string(text));
+}
+
+void graph_data_names_of_system() {
+    GRAPH_DATA& d = graph_data();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    d.GD_NCOMP = std::clamp(sd.NUMBER_OF_COMPONENTS, 0, GRAPH_DATA::MAX_COMPONENTS);
+    for (int k = 1; k <= d.GD_NCOMP; ++k) d.GD_COMP_NAME(static_cast<std::size_t>(k)) = COMPONENT_NAME(k).view();
+    d.GD_NPHASE = std::clamp(sd.NUMBER_OF_PHASES, 0, GRAPH_DATA::MAX_PHASES);
+    for (int p = 1; p <= d.GD_NPHASE; ++p) d.GD_PHASE_NAME(static_cast<std::size_t>(p)) = INIT_PHASE_NAME(p).view();
 }
 
 }  // namespace kv

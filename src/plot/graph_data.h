@@ -155,4 +155,14 @@ void TLGRPH(float* RANGE, const float* TLOW, const float* THIGH, float T, float 
 /// FLOOR become the marker; TITLE(1:50) becomes "log|710|8 " + its first 40.
 void LOGRPH(FText<80>& TITLE, int NCURVE, int NPOINT, float FLOOR, float MARKER, int SWITCH);
 
+/// The component names (their first 20 characters) and the phase names of
+/// the system, with their counts, become those of the graph data: the graph
+/// commands of the modules without graph files (12 and 13) look the names
+/// typed in brackets up there.
+void graph_data_names_of_system();
+
+/// A message of the graph commands on the screen (SCREEN_UNIT): a blank
+/// line when BLANK_LINE, then TEXT after one blank column.
+void graph_screen_message(std::string_view text, bool blank_line = true);
+
 }  // namespace kv

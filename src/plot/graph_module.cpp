@@ -18,6 +18,7 @@
 #include "frame/user_commands.h"
 #include "frame/user_variables.h"
 #include "interface/calculation_seams.h"
+#include "plot/binary_replot.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_data.h"
 #include "plot/graph_module_paths.h"
@@ -25,12 +26,14 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_state.h"
+#include "plot/phase_function_plot.h"
 
 namespace kv {
 
 namespace {
 
 ApplicationReplot application_replot = nullptr;
+DataFileNameSource data_file_name_source = nullptr;
 
 /// Items of the graph-file menu.
 enum MenuItem : std::int32_t {
@@ -239,10 +242,10 @@ void plot_path(GraphMode mode) {
     }
     switch (mode) {
     case GraphMode::PHASE_FUNCTIONS:
-        not_built("the phase-function plot (FCALC)");
+        FCALC();
         return graph_leave_path();
     case GraphMode::BINARY_DIAGRAMS:
-        return not_built("the replot of a binary diagram (NBRPLT)");
+        return NBRPLT(R(REQ_LAYOUT) - 1);
     case GraphMode::GRAPH_FILES:
         break;
     }
@@ -565,6 +568,10 @@ bool graph_file_name_of(std::string_view TEXT, std::string& NAME) {
 }
 
 void set_application_replot(ApplicationReplot replot) { application_replot = replot; }
+
+void set_data_file_name_source(DataFileNameSource source) { data_file_name_source = source; }
+
+FText<260> current_data_file_name() { return data_file_name_source != nullptr ? data_file_name_source() : FText<260>(); }
 
 std::int32_t KV_BIAFEX() {
     const double code = GETNUM("APPLICATION_CODE") + 0.1;

@@ -8,17 +8,12 @@
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "plot/graph_data.h"
 
 namespace kv {
 
 namespace {
 constexpr std::string_view COUNT_FILE = "count.lis";
-
-void screen(std::string_view text) {
-    const int unit = command_state().SCREEN_UNIT;
-    unit_write_line(unit, "");
-    unit_write_line(unit, " " + std::string(text));
-}
 
 std::string count_cell() {
     std::string cell(COUNT_FILE);
@@ -47,13 +42,13 @@ bool FIGRPH(std::string_view DATA_FILE_NAME, FText<550>& HEAD_LINE, FText<290>& 
             unit_write_line(unit, write_list({0}));
             unit_write_line(unit, write_list({0}));
             unit_rewind(unit);
-            screen("***** CREATING FILE " + count_cell() + " *****");
+            graph_screen_message("***** CREATING FILE " + count_cell() + " *****");
         }
     } else {
         FILE_OPEN(unit, COUNT_FILE, "SO");
     }
     if (cs.ERROR_CODE != 0) {
-        screen("FAILURE TO ACCESS FILE " + count_cell());
+        graph_screen_message("FAILURE TO ACCESS FILE " + count_cell());
         return false;
     }
     std::int64_t n = 0, second = 0;
@@ -61,7 +56,7 @@ bool FIGRPH(std::string_view DATA_FILE_NAME, FText<550>& HEAD_LINE, FText<290>& 
         // A count that is not a whole number is not replaced: the previous
         // run's files keep their numbers.
         FILE_CLOSE(unit);
-        screen("FAILURE TO ACCESS FILE " + count_cell());
+        graph_screen_message("FAILURE TO ACCESS FILE " + count_cell());
         return false;
     }
     ++n;
@@ -72,7 +67,7 @@ bool FIGRPH(std::string_view DATA_FILE_NAME, FText<550>& HEAD_LINE, FText<290>& 
     ok = ok && unit_flush(unit) == UNIT_OK;
     FILE_CLOSE(unit);
     if (!ok) {
-        screen("FAILURE TO ACCESS FILE " + count_cell());
+        graph_screen_message("FAILURE TO ACCESS FILE " + count_cell());
         return false;
     }
     const std::string number = std::to_string(n);

@@ -878,11 +878,8 @@ int Pass::fraction_family() {
 
 // --- code 20: temperature ----------------------------------------------------
 int Pass::temperature() {
-    const int u = unit_settings().TEMPERATURE_UNIT;
     title = "T/K";
-    if (u == 2) title[2] = 'C';
-    else if (u == 3) title[2] = 'R';
-    else if (u == 4) title[2] = 'F';
+    USER_TEMPERATURE_CHAR(title[2]);
     add_curve(0, "");
     for (int p = 1; p <= N(); ++p) y(1, p) = USRT_DBLE(d.GD_POINT_T(p));
     phase_range_all(1);

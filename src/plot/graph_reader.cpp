@@ -154,8 +154,7 @@ int read_head(Reader& r) {
     if (missing)
         for (int k = 1; k <= d.GD_NCOMP; ++k)
             d.GD_MOLAR_MASS(static_cast<std::size_t>(k)) =
-                g_formula_mass != nullptr ? g_formula_mass(trim_right(d.GD_COMP_NAME(static_cast<std::size_t>(k)).view()))
-                                          : -1.0;
+                graph_formula_mass(trim_right(d.GD_COMP_NAME(static_cast<std::size_t>(k)).view()));
     for (int k = 1; k <= d.GD_NCOMP; ++k) d.GD_NO_MASS += d.GD_MOLAR_MASS(static_cast<std::size_t>(k)) > 0.0 ? 0 : 1;
 
     // Phases and species; a phase line is read by its columns.
@@ -287,6 +286,8 @@ int read_head(Reader& r) {
 }  // namespace
 
 void set_graph_formula_mass(GraphFormulaMass mass) { g_formula_mass = mass; }
+
+double graph_formula_mass(std::string_view name) { return g_formula_mass != nullptr ? g_formula_mass(name) : -1.0; }
 
 void KVGPH1(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES) {
     GRAPH_DATA& d = graph_data();

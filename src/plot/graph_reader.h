@@ -45,5 +45,9 @@ void match_gap_pairs();
 /// name reads as no formula.
 using GraphFormulaMass = double (*)(std::string_view name);
 void set_graph_formula_mass(GraphFormulaMass mass);
+/// The molar mass of NAME read as a formula through the installed
+/// routine: kg/mol, -1 when it is not a formula (or none is installed),
+/// -2 for an element without an atomic mass.
+double graph_formula_mass(std::string_view name);
 
 }  // namespace kv

@@ -23,6 +23,7 @@
 #include "plot/graph_data.h"
 #include "plot/graph_naming.h"
 #include "plot/graph_records.h"
+#include "plot/user_plot.h"
 
 namespace kv {
 
@@ -137,12 +138,6 @@ void put_r24(int unit, std::vector<double> values) {
     RecordItems items;
     for (double v : values) items.emplace_back(fin(v));
     put(unit, gr::R24_LINES, items);
-}
-
-void screen_message(std::string_view text) {
-    const int unit = command_state().SCREEN_UNIT;
-    unit_write_line(unit, "");
-    unit_write_line(unit, " " + std::string(text));
 }
 
 // ---- application and constraint variables --------------------------------
@@ -456,10 +451,10 @@ bool start_files(std::string_view data_file_name, int stage, const Layout& l) {
     if (graph_ok) FILE_OPEN(key, key_path, "SU");
     if (!graph_ok || cs.ERROR_CODE != 0) {
         if (graph_ok) FILE_CLOSE(unit);
-        screen_message("GRAPHICS FILE " + graph_path + " CANNOT BE OPENED");
+        graph_screen_message("GRAPHICS FILE " + graph_path + " CANNOT BE OPENED");
         return false;
     }
-    if (replaced) screen_message("GRAPHICS FILE ALREADY EXISTS AND IS BEING OVERWRITTEN");
+    if (replaced) graph_screen_message("GRAPHICS FILE ALREADY EXISTS AND IS BEING OVERWRITTEN");
     w.UNIT = unit;
     w.OPEN_PATH = unit_connected_name(unit);
     TRACE_HISTORY_LINES& h = mod_trace().TRACE_HISTORY;
@@ -721,6 +716,7 @@ void KV_END_PLOT(std::int32_t& UNIT) {
 }
 
 void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t STEP, std::int32_t /*UNUSED*/) {
+    KALVOR_USER_PLOT();
     GRAPH_WRITER_STATE& w = graph_writer_state();
     if (STEP < 0) {
         KV_END_PLOT(w.UNIT);
@@ -730,7 +726,7 @@ void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t ST
     const int module = command_state().MODULE_NUMBER;
     if (module != APPLICATION_MODULE && module != ASSESSMENT_MODULE && c.RANGE_POINT_COUNT <= 1 &&
         c.NUMBER_OF_GROUP_STEPS <= 1) {
-        screen_message("**** NO QUANTITY IS BEING STEPPED ****");
+        graph_screen_message("**** NO QUANTITY IS BEING STEPPED ****");
         return;
     }
     const double errabs = calculation_results().ERRABS;

@@ -17,7 +17,7 @@ namespace kv {
 /// stage 2 follows; STEP 1 for the first calculation of a run (new files
 /// under the next number of "count.lis"), 2, 3, ... for the following ones,
 /// negative for the end of the run (KV_END_PLOT); the fourth argument is
-/// not read. Failures are shown on the screen only.
+/// not read. Runs KALVOR_USER_PLOT first. Failures are shown on the screen only.
 void STPLOT(std::string_view DATA_FILE_NAME, std::int32_t STAGE, std::int32_t STEP, std::int32_t UNUSED);
 template <std::size_t N>
 inline void STPLOT(const FText<N>& DATA_FILE_NAME, int STAGE, int STEP, int UNUSED) {

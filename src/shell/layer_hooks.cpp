@@ -26,6 +26,7 @@
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/predominance.h"
+#include "mapping/surfaces/gibbs_surfaces.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -35,6 +36,7 @@
 #include "minimiser/stage1_driver.h"
 #include "models/model_state.h"
 #include "modules/calculation/module_hooks.h"
+#include "modules/calculation/module_state.h"
 #include "modules/listing/property_differences.h"
 #include "modules/listing/results_listing.h"
 #include "modules/listing/settings_listing.h"
@@ -111,6 +113,9 @@ void install_layer_hooks() {
         APPLIC();
         run_mode = kept;
     });
+    // The stored binary diagrams and the phase-function plots name the
+    // system data file that the calculation modules read.
+    set_data_file_name_source([] { return module_state().SECOND_FILE_NAME; });
     // The volumes and enthalpies the interface gives are formed by the
     // listings' differences of the Gibbs energy.
     set_property_evaluators(KV_VOLUME_BITS, KV_ENTHALPY_BITS, HEAT3);
@@ -124,6 +129,8 @@ void install_layer_hooks() {
     set_graph_atomic_mass([](std::string_view symbol) { return RAM(symbol); });
 
     register_single_calculation_applications();
+    // Application 23 draws the Gibbs-energy and volume surfaces.
+    register_application(23, ITR23);
 }
 
 }  // namespace kv

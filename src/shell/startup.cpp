@@ -264,6 +264,20 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     return CALLER_CODE == FRONT_END_CALLER_CODE ? FRONT_END_STARTUP_RESULT : STARTUP_COMPLETED;
 }
 
+bool refused_outside_caller_code(std::int32_t CALLER_CODE) {
+    return CALLER_CODE == FRONT_END_CALLER_CODE || CALLER_CODE == QUIET_FRONT_END_CALLER_CODE || CALLER_CODE < 0;
+}
+
+std::int32_t INITIALISE_KALVOR(const std::int32_t& CALLER_CODE) {
+    if (refused_outside_caller_code(CALLER_CODE)) {
+        constexpr std::string_view MESSAGE = "Attempt to initialise KALVOR with invalid code";
+        unit_write_line(command_state().SCREEN_UNIT, MESSAGE);
+        SET_ERROR(INVALID_CALLER_CODE_ERROR, MESSAGE);
+        return STARTUP_REFUSED;
+    }
+    return INITIALISE_KALVOR_2(CALLER_CODE);
+}
+
 void KV_MAIN() {
     set_flush_to_zero(true);
     command_state().MODULE_NUMBER = 1;

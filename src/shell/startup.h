@@ -28,6 +28,23 @@ constexpr std::int32_t FRONT_END_STARTUP_RESULT = -99;
 /// never stops, so it always completes.
 constexpr std::int32_t STARTUP_COMPLETED = 0;
 
+/// What INITIALISE_KALVOR returns for a refused caller code.
+constexpr std::int32_t STARTUP_REFUSED = -6;
+/// Error-store code of a refused caller code.
+constexpr int INVALID_CALLER_CODE_ERROR = 9001;
+
+/// True for a caller code that an outside caller may not present: a front
+/// end's own code or a negative one.
+bool refused_outside_caller_code(std::int32_t CALLER_CODE);
+
+/// The start-up entry of outside callers. A refused code (see
+/// refused_outside_caller_code) writes "Attempt to initialise KALVOR with
+/// invalid code" on COMMAND_STATE.SCREEN_UNIT, records it in the error store
+/// as INVALID_CALLER_CODE_ERROR and returns STARTUP_REFUSED with nothing
+/// initialised; the process goes on. Any other code runs INITIALISE_KALVOR_2
+/// with it and returns its result.
+std::int32_t INITIALISE_KALVOR(const std::int32_t& CALLER_CODE);
+
 /// The main program of the console deliverables: start-up, start-up macro,
 /// main menu loop, plot-file clean-up. Returns when the user leaves the
 /// main menu.

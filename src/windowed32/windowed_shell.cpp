@@ -249,6 +249,8 @@ void PAVON() {
     WindowLayer& ui = window_layer();
     reset_front_end_state();
     FRONT_END_STATE& s = front_end_state();
+    // The common code asks KV_GUI whether it runs under the dialogs.
+    command_state().WINDOWED_PROGRAM = KV_TRUE;
     // Everything written from here on belongs in the output window.
     bind_standard_streams_to_output_window();
     register_pavon_images(ui);

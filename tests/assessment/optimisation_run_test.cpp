@@ -1,7 +1,8 @@
 // The optimisation run on the Pb-Sn liquid's order-0 constant term, moved
 // 1000 J/mol away: nothing to optimise, the polytope method refused and
 // converged, the quasi-Newton method's title and result by the monitor
-// mode, the least-squares method not built, and the screen given back.
+// mode, the least-squares method's fits, refusal and stop, and the screen
+// given back.
 #include "assessment/optimisation_run.h"
 
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
 #include "assessment/assessment_test_support.h"
+#include "frame/polling.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "interface/results_file.h"
@@ -108,10 +110,67 @@ TEST_F(OptimisationRun, TheQuasiNewtonTitleAndResultByTheMonitorMode) {
     }
 }
 
-TEST_F(OptimisationRun, TheLeastSquaresMethodIsNotBuiltYetAndTheRunStillEnds) {
+TEST_F(OptimisationRun, TheLeastSquaresMethodFitsTheTermBack) {
     const auto [screen, results] = optimise(3, 0.001);
-    EXPECT_TRUE(contains(screen, "IN THIS BUILD LSQNDN"));
-    EXPECT_TRUE(has(screen, mwse_line(test::experiments_mwse(1000.0))));
+    EXPECT_EQ(assessment_state().INFORM, 0);
+    EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
+    EXPECT_FALSE(contains(screen, "RUN FAILED"));
+    // The database's 5125 J/mol again, the experiments' own values.
+    EXPECT_NEAR(slot(1).OFFSET, 0.0, 0.01);
+    EXPECT_NEAR(addition(test::LIQUID_L0_TAG), slot(1).OFFSET, 1e-12);
+    EXPECT_LT(experiment_store().SUM_OF_SQUARES / 5.0, 1e-6);
+    EXPECT_TRUE(has(screen, mwse_line(test::experiments_mwse(slot(1).OFFSET))));
+}
+
+TEST_F(OptimisationRun, TheLeastSquaresMethodTellsTwoTermsApart) {
+    // The order-1 constant term of the liquid, 293.82 J/mol in the database.
+    int l1 = 0;
+    for (int k = 1; k <= tag_store().NUMBER_OF_TAGS; ++k)
+        if (tag_store().TAG_VALUE(static_cast<std::size_t>(k)) == 293.82) l1 = k;
+    ASSERT_GT(l1, 0);
+    assessment("Modify Index 48 Type Optimise Offset 1000 !\nModify Index " + std::to_string(l1) +
+               " Type Optimise Offset -200 !");
+    ASSERT_EQ(modified_parameters().COMMITTED, 2);
+    module_state().EXPERIMENT_FILE_NAME = "pbsn_experiments.mac";
+    SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
+    const auto [screen, results] = optimise(3, 0.001);
+    EXPECT_EQ(assessment_state().INFORM, 0);
+    EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
+    EXPECT_NEAR(slot(1).OFFSET, 0.0, 0.05);
+    EXPECT_NEAR(slot(2).OFFSET, 0.0, 0.05);
+    EXPECT_NEAR(addition(l1), slot(2).OFFSET, 1e-12);
+}
+
+TEST_F(OptimisationRun, TheLeastSquaresMethodRefusesFewerExperimentsThanTags) {
+    const std::string all = test::read_file("pbsn_experiments.mac");
+    test::write_file("one.mac", all.substr(0, all.find("Set N(1) 0.7")));
+    assessment("Modify Index 48 Type Optimise Offset 1000 !\nModify Index 49 Type Optimise Offset 0 !", "one.mac");
+    ASSERT_EQ(modified_parameters().COMMITTED, 2);
+    modified_parameters().SLOT(1).SCALE = 1000.0;
+    modified_parameters().SLOT(2).SCALE = 1.0;
+    module_state().EXPERIMENT_FILE_NAME = "one.mac";
+    SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
+    const auto [screen, results] = optimise(3, 0.001);
+    EXPECT_EQ(assessment_state().INFORM, 1);
+    // The error report's lines are 80 characters wide.
+    EXPECT_TRUE(has(screen, "      1 Errors  : RUN FAILED - less experimental points than parameters to be "));
+    EXPECT_TRUE(has(screen, "                  optimised"));
+    // The final evaluation and the listing at the start point.
+    EXPECT_TRUE(has(screen, "    48  Opt.  6.12500E+03  6.12500E+03  0.00000E+00"));
+    EXPECT_TRUE(contains(screen, "Mean weighted square of errors (MWSE) = "));
+    EXPECT_EQ(slot(1).OFFSET, 1000.0);
+}
+
+TEST_F(OptimisationRun, TheLeastSquaresMethodStopsOnTheUsersRequest) {
+    // The request arrives at the solver's first poll, after the scaling.
+    set_poll_action([] { command_state().ABORT_FLAG.store(KV_TRUE); });
+    const auto [screen, results] = optimise(3, 0.001);
+    set_poll_action(nullptr);
+    EXPECT_EQ(assessment_state().INFORM, -2);
+    EXPECT_TRUE(has(screen, "      1 Errors  : RUN STOPPED  Calculation interrupted by user**"));
+    EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
+    // Stopped at its start: the final evaluation at the start vector of the scaling.
+    EXPECT_TRUE(has(screen, "    48  Opt.  6.12500E+03  6.12500E+03  0.00000E+00"));
 }
 
 TEST_F(OptimisationRun, TheScreenIsGivenBackAtEveryEnd) {

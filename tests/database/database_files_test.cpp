@@ -66,6 +66,34 @@ TEST(TextHash, HandComputedValues) {
     EXPECT_EQ(access_word_hash("OPENVAULTS" + std::string(30, ' ') + "IGNORED"), NCRYPT("OPENVAULTS"));
 }
 
+TEST(TextHash, GenerateHashGivesTheHashAndItsDigits) {
+    struct Case { std::string text; double hash; const char* digits; };
+    const Case cases[] = {
+        {"A", 67.0, "67"},                          // 65 + 2
+        {"  ", 1.0, "1"},                           // a blank text
+        {"AB", 67.0 * 69.0, "4623"},
+        {"OPENVAULTS", 67890745288.0, "67890745288"},  // 11 digits, as NCRYPT's own test
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double hash = 0.0;
+        FText<12> digits("old");
+        GENERATE_HASH(c.text, hash, &digits);
+        EXPECT_EQ(hash, c.hash);
+        EXPECT_EQ(digits.str(), padded_text(c.digits, 12));
+        double alone = 0.0;
+        GENERATE_HASH(c.text, alone);  // without the digits
+        EXPECT_EQ(alone, c.hash);
+    }
+    // A hash of 12 digits (the long text of NCRYPT's own test) fills the 12 characters.
+    double hash = 0.0;
+    FText<12> digits;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += static_cast<char>(33 + (i * 7) % 90);
+    GENERATE_HASH(text, hash, &digits);
+    EXPECT_EQ(digits.str(), "391998895671");
+}
+
 TEST_F(DatabaseFolder, OpensReadWriteByPathAndReadOnlyByName) {
     create_database("sub1", "", "Test database", 0);
     close_all_databases();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,83 @@ TEST_F(TextParser, FracReadsNumbersAndFractionsInRange) {
         FRAC(c.text, v, static_cast<int>(std::string_view(c.text).size()));
         EXPECT_DOUBLE_EQ(v, c.want);
         EXPECT_EQ(is_true(equation_state().NUMBERS_VALID), c.valid);
+    }
+}
+
+TEST_F(TextParser, FracOfTheWholeTextReadsUpToItsTrailingBlanks) {
+    struct Case { const char* text; double want; bool valid; };
+    const Case cases[] = {{"1/2", 0.5, true},      {"3", 3.0, true},     {"0", 1.0, false},
+                          {"2000", 1.0, false},    {"2/3    ", 2.0 / 3.0, true},  // the padding is not read
+                          {"3/4 rest", 0.75, true}};                            // the denominator ends at a blank
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        equation_state().NUMBERS_VALID = KV_TRUE;
+        double v = -5.0;
+        FRAC(c.text, v);
+        EXPECT_DOUBLE_EQ(v, c.want);
+        EXPECT_EQ(is_true(equation_state().NUMBERS_VALID), c.valid);
+    }
+}
+
+TEST_F(TextParser, GtfracWritesTheSmallestDenominatorThatFits) {
+    struct Case { double value; const char* text; int denominator; };
+    const Case cases[] = {
+        {0.5, "1/2", 2},     {0.3333, "1/3", 3},  {-0.25, "1/4", 4},  // the sign is not written
+        {1.5, "3/2", 2},     {0.4, "2/5", 5},     {2.0 / 7.0, "2/7", 7},
+        {1.0 / 98.0, "1/98", 98},                                      // the last denominator tried
+        {0.001, "kept", -1}, {0.3, "3/10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        FText<120> text("kept");
+        std::int32_t d = -1;
+        GTFRAC(d, c.value, text);
+        EXPECT_EQ(text.trimmed_str(), c.text);
+        EXPECT_EQ(d, c.denominator);
+        if (d > 0) {  // the fraction written reads back as the value, within the closeness of the search
+            equation_state().NUMBERS_VALID = KV_TRUE;
+            double back = 0.0;
+            FRAC(text.view(), back);
+            EXPECT_NEAR(back, std::abs(c.value), 0.0002 / d + 1e-6);
+        }
+    }
+    // The incoming denominator is only an output: the search starts at 2.
+    FText<120> text;
+    std::int32_t d = 50;
+    GTFRAC(d, 0.5, text);
+    EXPECT_EQ(d, 2);
+}
+
+TEST_F(TextParser, LenxspIposAndRmvpls) {
+    EXPECT_EQ(LENXSP("CaO SiO2"), 3);
+    EXPECT_EQ(LENXSP("CaO"), 3);    // no blank: the whole length
+    EXPECT_EQ(LENXSP(" CaO"), 0);
+    EXPECT_EQ(LENXSP("CaO   "), 3);
+
+    struct Case { const char* text; const char* pattern; int start; int at; };
+    const Case cases[] = {
+        {"CaO+SiO2=CaSiO3", "+", 1, 4},   {"CaO+SiO2=CaSiO3", "Si", 6, 12},
+        {"CaO+SiO2=CaSiO3", "Si", 13, 0}, {"ab  ", "abc", 1, 0},      // pattern longer than the trimmed text
+        {"abc", "b", 0, 0},               {"abc", "b", 4, 0},         // start outside 1..3
+        {"abcd", "cd", 4, 0},             {"abcd", "cd", 3, 3},       // too few characters left
+        {"ab cd  ", "b ", 1, 2},          {"abcd   ", "d ", 1, 4},    // trailing blanks of the pattern count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + "|" + c.pattern);
+        EXPECT_EQ(IPOS(c.text, c.pattern, c.start), c.at);
+    }
+
+    struct Removal { const char* before; int start; const char* after; };
+    const Removal removals[] = {
+        {"CaO+ SiO2", 1, "CaOSiO2"}, {"CaO+ SiO2", 5, "CaO+ SiO2"},  // none at or after 5
+        {"A+B+C", 3, "A+B"},         // the character after the "+" goes with it
+        {"CaO", 1, "CaO"},           {"ab+", 1, "ab"},               // a "+" at the end
+    };
+    for (const Removal& r : removals) {
+        SCOPED_TRACE(r.before);
+        FText<12> t(r.before);
+        RMVPLS(t, r.start);
+        EXPECT_EQ(t.str(), padded_text(r.after, 12));
     }
 }
 

@@ -97,6 +97,28 @@ TEST_F(Banner, CentreStringCountsEscapeSequencesAsInvisible) {
     EXPECT_EQ(got[3], std::string(90, 'w'));
 }
 
+TEST_F(Banner, CentreNoLfEndsWithACarriageReturnAndNoLineFeed) {
+    struct Case { std::string text; std::string written; };
+    const Case cases[] = {
+        {"abc  ", blanks(39) + "abc\r"},                          // 40 - trunc(3 / 2)
+        {"", blanks(40) + "\r"},
+        {std::string(80, 'a'), std::string(80, 'a') + "\r"},      // no margin left
+        {std::string(81, 'b'), std::string(81, 'b') + "\r"},
+        {std::string(90, 'c'), std::string(90, 'c') + "\r"},      // a negative margin counts as 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        unit_capture_begin(SCREEN);
+        CENTRE_NO_LF(c.text);
+        EXPECT_EQ(unit_capture_end(SCREEN), c.written);
+    }
+    // Progress lines follow each other on one screen line.
+    unit_capture_begin(SCREEN);
+    CENTRE_NO_LF("step 1");
+    CENTRE_NO_LF("step 2");
+    EXPECT_EQ(unit_capture_end(SCREEN).find('\n'), std::string::npos);
+}
+
 TEST_F(Banner, BannerBoxFromTheBannerFile) {
     use_prefix_with_banner({"L1", "L2", "L3", "L4", "L5", "L6", "Credit line"});
     command_state().ERROR_CODE = 17;

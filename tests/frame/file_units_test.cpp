@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "frame/binary_record.h"
@@ -317,6 +318,23 @@ TEST_F(FileUnits, PrefixesExpandToTheirFolders) {
     FILE_OPEN(bare, "KV-r.txt", "SU");
     EXPECT_TRUE(fs::exists("r.txt"));
     EXPECT_EQ(file_access().UNIT_FILE_NAME[bare], dir + "/r.txt");
+}
+
+TEST_F(FileUnits, FileSizeKnowsThePrefixesInAnyCase) {
+    fs::create_directory("pre");
+    fs::create_directory("db");
+    folder_settings().PREFIX_FOLDER = dir + "/pre/";
+    folder_settings().DATABASE_FOLDER = dir + "/db/";
+    std::ofstream("pre/x") << "12345\n";
+    std::ofstream("pre/empty");
+    std::ofstream("db/d.inxx") << "ab";
+    struct Case { const char* name; std::int64_t size; };
+    const Case cases[] = {{"KV-x", 6},     {"kv-x", 6},       {"Kv-x", 6},  {"kV-x  ", 6},
+                          {"KV-empty", 0}, {"Kv-missing", -1}, {"dB-d.inxx", 2}, {"x", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FILE_SIZE(c.name), c.size);
+    }
 }
 
 TEST_F(FileUnits, ScratchFilesAreRecordedAsSuchAndVanish) {

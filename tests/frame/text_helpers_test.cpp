@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "frame/fixed_text.h"
 #include "frame/text_helpers.h"
@@ -125,4 +128,73 @@ TEST(TextHelpers, MindexFindsOverlappingOccurrences) {
     MINDEX("a:b:c:d", ":", count, small);  // stops when the positions are full
     EXPECT_EQ(count, 2);
     EXPECT_EQ(small(2), 4);
+}
+
+TEST(TextHelpers, Dbl2charLeftAdjustsTheFreeFormOrTheDescriptor) {
+    struct Case { double x; std::size_t width; const char* format; const char* text; };
+    const Case cases[] = {
+        {0.25, 8, "", "0.25    "},            // free form, padded
+        {-1234.5678, 6, "", "-1234."},        // free form, cut to the width
+        {3.14159, 10, "F12.4", "3.1416    "}, // the blanks of the field are dropped
+        {-0.00123, 13, "1PE14.6", "-1.230000E-03"},
+        {2.0, 5, "Q4.1", ""},                 // a descriptor that does not parse
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(DBL2CHAR(c.x, c.width, c.format), padded_text(c.text, c.width));
+    }
+}
+
+TEST(TextHelpers, ConvertToBaseWritesDigitsLettersOrQuestionMarks) {
+    struct Case { std::int64_t value; int base; std::size_t width; const char* text; };
+    const Case cases[] = {
+        {35, 36, 4, "z   "},  {36, 36, 4, "10  "},    {0, 10, 5, "     "},  {-7, 10, 3, "   "},
+        {100000, 10, 5, "?????"}, {99999, 10, 5, "99999"}, {5, 2, 4, "101 "},
+        {255, 16, 2, "ff"},   {10, 1, 3, "???"},      {10, 37, 3, "???"},    {0, 0, 2, "??"},
+        {2821109907455LL, 36, 8, "zzzzzzzz"},          // 36^8 - 1: 8 digits in 64 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " base " + std::to_string(c.base));
+        EXPECT_EQ(CONVERT_TO_BASE(c.value, c.base, c.width), c.text);
+    }
+}
+
+TEST(TextHelpers, NumberLengthCountsDigitsAndSign) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 1}, {9, 1}, {10, 2}, {-10, 3}, {99999999, 8}, {100000000, 9}, {INT32_MIN, 11}, {INT32_MAX, 10}};
+    for (const auto& [i, n] : cases) {
+        EXPECT_EQ(NUMBER_LENGTH(i), n) << i;
+        EXPECT_EQ(NUMBER_LENGTH(i), LENGTH(INT2CHAR_SIZE(i, 12))) << i;  // the text written
+    }
+}
+
+TEST(TextHelpers, CompareStringsPadsTheShorterWithBlanks) {
+    struct Case { const char* a; const char* b; int order; };
+    const Case cases[] = {{"AB", "AB  ", 0}, {"AB", "ABC", -1}, {"b", "B", 1}, {"", "  ", 0},
+                          {"AB!", "AB", 1},  // "!" sorts after the blank
+                          {"A\x01", "A", -1}, {"\xe9", "z", 1}};  // codes up to 255
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + "|" + c.b);
+        EXPECT_EQ(COMPARE_STRINGS(c.a, c.b), c.order);
+        EXPECT_EQ(COMPARE_STRINGS(c.b, c.a), -c.order);
+    }
+}
+
+TEST(TextHelpers, FormatComponentNameSubscriptsEveryDigit) {
+    EXPECT_EQ(FORMAT_COMPONENT_NAME("Al2O3   ").trimmed_str(), "Al|72|8O|73|8");
+    EXPECT_EQ(FORMAT_COMPONENT_NAME("H2O").trimmed_str(), "H|72|8O");
+    EXPECT_EQ(FORMAT_COMPONENT_NAME("Fe").str(), padded_text("Fe", 80));
+    EXPECT_EQ(FORMAT_COMPONENT_NAME("C10").trimmed_str(), "C|71|8|70|8");
+    // 30 digits need 150 characters: the label stops at the 80th.
+    std::string all;
+    for (int k = 0; k < 30; ++k) all += "|71|8";
+    EXPECT_EQ(FORMAT_COMPONENT_NAME(std::string(30, '1')).str(), all.substr(0, 80));
+}
+
+TEST(TextHelpers, BlineBlanksTheWholeLine) {
+    FText<132> line(std::string(132, 'x'));
+    std::int32_t n = 17;
+    BLINE(line, n);
+    EXPECT_EQ(line.str(), std::string(132, ' '));
+    EXPECT_EQ(n, 0);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/units_dates.h"
 #include "platform/clock.h"
@@ -198,4 +201,124 @@ TEST_F(UnitsDates, SegmentKinds) {
     EXPECT_EQ(GET_SEG_TYPE('G'), 4);
     EXPECT_EQ(GET_SEG_TYPE('g'), 1);
     EXPECT_EQ(GET_SEG_TYPE('6'), 1);
+}
+
+TEST_F(UnitsDates, UserTemperatureCharNamesTheUnitOfTheConversions) {
+    struct Case { int code; char letter; };
+    const Case cases[] = {{1, 'K'}, {2, 'C'}, {3, 'R'}, {4, 'F'}, {5, '?'}, {0, '?'}, {-1, '?'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        unit_settings().TEMPERATURE_UNIT = c.code;
+        char letter = '?';
+        USER_TEMPERATURE_CHAR(letter);
+        EXPECT_EQ(letter, c.letter);
+    }
+    // The letters name what USRT_DBLE gives: 300 K is 540 degrees Rankine
+    // (x 9/5) and 80.33 degrees Fahrenheit (x 9/5 - 459.67).
+    unit_settings().TEMPERATURE_UNIT = 3;
+    EXPECT_NEAR(USRT_DBLE(300.0), 300.0 * 9.0 / 5.0, 1e-9);
+    unit_settings().TEMPERATURE_UNIT = 4;
+    EXPECT_NEAR(USRT_DBLE(300.0), 80.33, 1e-9);
+}
+
+namespace {
+
+// Days between two dates by the standard library's calendar.
+long calendar_days(int d1, int m1, int y1, int d0, int m0, int y0) {
+    using namespace std::chrono;
+    const sys_days a = year{y1} / month{static_cast<unsigned>(m1)} / day{static_cast<unsigned>(d1)};
+    const sys_days b = year{y0} / month{static_cast<unsigned>(m0)} / day{static_cast<unsigned>(d0)};
+    return (a - b).count();
+}
+
+// The base-36 digits of N by the standard library, "" for 0.
+std::string base36(long long n) {
+    if (n <= 0) return "";
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, n, 36).ptr);
+}
+
+}  // namespace
+
+TEST_F(UnitsDates, DayNumbersDifferAsCalendarDays) {
+    EXPECT_EQ(DAY_NUMBER(1, 3, 2000) - DAY_NUMBER(28, 2, 2000), 2);  // 29 February 2000
+    EXPECT_EQ(DAY_NUMBER(1, 3, 1900) - DAY_NUMBER(28, 2, 1900), 1);  // no 29 February 1900
+    EXPECT_EQ(DAY_NUMBER(1, 1, 2011) - DAY_NUMBER(1, 1, 2010), 365);
+    // Every day of 1899 to 2101 follows the day before.
+    const int base = DAY_NUMBER(1, 1, 2010);
+    for (int y = 1899; y <= 2101; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d : {1, 15, 28}) {
+                SCOPED_TRACE(std::to_string(d) + "/" + std::to_string(m) + "/" + std::to_string(y));
+                ASSERT_EQ(DAY_NUMBER(d, m, y) - base, calendar_days(d, m, y, 1, 1, 2010));
+            }
+}
+
+TEST_F(UnitsDates, ShortTimeStampCountsTwoSecondTicksSince2010) {
+    struct Case { LocalDateTime when; const char* stamp; };
+    const Case cases[] = {
+        {{2010, 1, 1, 0, 0, 0}, ""},      {{2010, 1, 1, 0, 0, 1}, ""},
+        {{2010, 1, 1, 0, 0, 2}, "1"},     {{2010, 1, 1, 0, 1, 12}, "10"},  // 72 s, 36 ticks
+        {{2009, 12, 31, 23, 59, 59}, ""},  // before the epoch: blank
+    };
+    for (const Case& c : cases) {
+        fix_local_time_for_tests(&c.when);
+        EXPECT_EQ(TIME_STAMP_SHORT().str(), padded_text(c.stamp, 8)) << c.stamp;
+    }
+    // Later stamps against the calendar, also past 2078, where the seconds
+    // no longer fit 32 bits.
+    for (const LocalDateTime& when : {LocalDateTime{2021, 3, 5, 9, 5, 30}, LocalDateTime{2079, 6, 1, 12, 0, 0},
+                                      LocalDateTime{2200, 12, 31, 23, 59, 59}}) {
+        fix_local_time_for_tests(&when);
+        const long long seconds = calendar_days(when.day, when.month, when.year, 1, 1, 2010) * 86400LL +
+                                  when.hour * 3600 + when.minute * 60 + when.second;
+        const std::string digits = base36(seconds / 2);
+        EXPECT_EQ(TIME_STAMP_SHORT().str(), padded_text(digits, 8)) << when.year;
+        if (when.year == 2021) {
+            EXPECT_EQ(digits.size(), 6u);
+        } else {
+            EXPECT_GT(seconds, 2147483647LL);
+        }
+    }
+}
+
+TEST_F(UnitsDates, TodaysValuesAndTheTableStamp) {
+    const LocalDateTime when{2021, 3, 5, 9, 5, 30};
+    fix_local_time_for_tests(&when);
+    std::int32_t d = 0, m = 0, y = 0;
+    DATE_VALUES(d, m, y);
+    EXPECT_EQ(d, 5);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(y, 2021);
+    FText<16> stamp;
+    TDATE_EX(stamp);
+    EXPECT_EQ(stamp.str(), "09:05 05/03/2021");
+    const LocalDateTime late{1999, 12, 31, 23, 59, 0};
+    fix_local_time_for_tests(&late);
+    FText<20> wide;
+    TDATE_EX(wide);
+    EXPECT_EQ(wide.str(), "23:59 31/12/1999    ");
+}
+
+TEST_F(UnitsDates, PauseWaitsAtLeastTheTimeAsked) {
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    PAUSE_PROGRAM(0.0f);
+    PAUSE_PROGRAM(-3.0f);
+    const auto t1 = clock::now();
+    EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 1.0);  // no wait for 0 or less
+    PAUSE_PROGRAM(0.05f);
+    EXPECT_GE(std::chrono::duration<double>(clock::now() - t1).count(), 0.05 - 1e-9);
+}
+
+TEST_F(UnitsDates, LargestVaryingComponentTakesTheFirstLargestRise) {
+    struct Case { std::vector<double> x, y; int n; int index; };
+    const Case cases[] = {
+        {{0.5, 0.25, 0.5}, {0.25, 0.75, 1.0}, 3, 2},  // 2 and 3 both rise by 0.5
+        {{1.0, 1.0, 1.0}, {0.5, 0.9, 0.2}, 3, 2},     // all fall: the least fall
+        {{0.0, 0.0}, {0.1, 0.9}, 1, 1},               // n = 1
+        {{0.0, 0.0}, {0.1, 0.9}, 0, 1},               // n = 0
+        {{0.0, 0.0}, {0.1, 0.9}, 5, 2},               // n beyond the arrays
+    };
+    for (const Case& c : cases) EXPECT_EQ(LARGEST_VARYING_COMPONENT(c.x, c.y, c.n), c.index);
 }

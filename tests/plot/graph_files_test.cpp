@@ -28,6 +28,7 @@
 #include "plot/graph_reader.h"
 #include "plot/graph_writer.h"
 #include "plot/hand_graph_file.h"
+#include "plot/user_plot.h"
 
 namespace kv {
 namespace {
@@ -220,6 +221,28 @@ TEST_F(GraphFiles, NothingSteppedWritesNoFile) {
     EXPECT_NE(screen().find(" **** NO QUANTITY IS BEING STEPPED ****"), std::string::npos);
     EXPECT_FALSE(fs::exists("count.lis"));
     EXPECT_FALSE(fs::exists("dir/steel1.gph"));
+}
+
+TEST_F(GraphFiles, TheUserPlotRoutineRunsFirstOnEveryEntry) {
+    static std::vector<std::int32_t> units_seen;  // the graph unit at each call
+    units_seen.clear();
+    set_user_plot_routine([] { units_seen.push_back(graph_writer_state().UNIT); });
+    build_system();
+    for (int i = 1; i <= 3; ++i) {
+        point(i);
+        STPLOT("dir/steel.mpi", 2, i, 0);
+    }
+    STPLOT("dir/steel.mpi", 2, -1, 0);
+    calculation_conditions().RANGE_POINT_COUNT = 1;
+    STPLOT("dir/steel.mpi", 2, 1, 0);  // nothing stepped: STPLOT does nothing else
+    set_user_plot_routine(nullptr);
+    STPLOT("dir/steel.mpi", 2, 1, 0);  // without a routine nothing runs
+    ASSERT_EQ(units_seen.size(), 5u);
+    EXPECT_EQ(units_seen[0], 0);  // before the first step opened the file
+    EXPECT_NE(units_seen[1], 0);
+    EXPECT_EQ(units_seen[2], units_seen[1]);
+    EXPECT_EQ(units_seen[3], units_seen[1]);  // before the end closed it
+    EXPECT_EQ(units_seen[4], 0);
 }
 
 TEST_F(GraphFiles, RoundTripOfATemperatureStep) {

@@ -22,6 +22,7 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_state.h"
 #include "plot/hand_graph_file.h"
+#include "plot/phase_function_plot.h"
 #include "plot/plot_test_support.h"
 
 using namespace kv;
@@ -487,6 +488,39 @@ TEST_F(GraphModule, TheOrdinateMenuChoosesAQuantity) {
     EXPECT_EQ(R(REQ_QUANTITY), 2);
     EXPECT_EQ(R(REQ_SCOPE), 2);
     EXPECT_EQ(R(REQ_ENTITY), 0);
+}
+
+TEST_F(GraphModule, TheAxesOfThePhaseFunctionsInModuleTwelve) {
+    // Module 12's own words at the item numbers that choose the function;
+    // a component is named in brackets for every function of one.
+    module(12);
+    struct Case {
+        std::string answers;
+        std::int32_t form, kind;
+    };
+    const std::vector<Case> cases = {
+        {"Gibbs_Energy Phase", 0, 0},
+        {"Gibbs_Energy Component(NI)", 0, 3},
+        {"Gibbs_Energy Excess", 0, 1},
+        {"Enthalpy Component(AL)", 1, 2},
+        {"Activity Component(NI)", 0, 5},
+        {"Activity_Coefficient Component(AL)", 0, 8},
+        {"Partial_Excess Component(NI)", 0, 7},
+        {"Entropy Phase", 2, 0},
+        {"Entropy Component(NI)", 2, 3},
+        {"Excess_Entropy Component(AL)", 2, 6},
+        {"Excess_Entropy Phase", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        run(ORDINATE + 1000, c.answers + " !\n");
+        FDEF();
+        EXPECT_EQ(phase_function_plot().FORM, c.form);
+        EXPECT_EQ(phase_function_plot().KIND, c.kind);
+    }
+    run(ABSCISSA + 1000, "Mass_Fraction Yes !\n");
+    EXPECT_EQ(graph_request().FIELDS(REQ_ABSCISSA_SCALE), 1);
+    phase_function_plot() = PHASE_FUNCTION_PLOT{};
 }
 
 TEST_F(GraphModule, OrdinateFormsScalesLimitsAndShifts) {

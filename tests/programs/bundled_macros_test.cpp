@@ -5,11 +5,13 @@
 // the binary phase diagram and the Gibbs-energy curves at 500 K.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -33,25 +35,58 @@ const fs::path EXAMPLES = fs::path(KV_TEST_DATA) / "../../../data/examples";
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 /// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
-/// its lines at the keyboard; the program's output.
-std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false) {
-    const RunResult loaded =
-        run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
-    EXPECT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+/// its lines at the keyboard, with the example database (loaded at the first run in CWD); the
+/// program's output. DEFINES: the macro defines and saves a system.
+std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true) {
+    if (!fs::exists(cwd.path() / "kvconfig.txt")) {
+        const RunResult loaded =
+            run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+    }
     if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
     const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};
     const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
     const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    if (defines) {
+        EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    }
     EXPECT_FALSE(contains(run.out, "READM2: the")) << run.out;
     EXPECT_FALSE(contains(run.out, "SGMCC0: the")) << run.out;
     return run.out;
 }
 
 }  // namespace
+
+/// The encapsulated PostScript plot files of CWD.
+std::vector<fs::path> plot_files(const TempFolder& cwd) {
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    std::sort(plots.begin(), plots.end());
+    return plots;
+}
+
+/// The device point of (x, y) on the full-page diagram of the binary and
+/// Gibbs-energy plots, of x 0..1 by y LOW..HIGH.
+std::pair<double, double> diagram_point(double x, double y, double low, double high) {
+    return {0.2 + x * (0.98211 - 0.2), 0.1459 + (y - low) / (high - low) * (0.93342 - 0.1459)};
+}
+
+/// The point in the EPS file at which the text TEXT is drawn (points from the
+/// lower left, 540 a device unit); (-1, -1) when it is not there.
+std::pair<double, double> text_point(const std::string& eps, const std::string& text) {
+    const std::size_t at = eps.find("[ [(" + text + ") ");
+    if (at == std::string::npos) return {-1.0, -1.0};
+    const std::size_t from = eps.rfind("gsave ", at);
+    std::istringstream in(eps.substr(from + 6));
+    double x = 0.0, y = 0.0;
+    in >> x >> y;
+    return {x, y};
+}
 
 TEST(BundledMacros, TheEquilibriumAt500KIsComputedAndListed) {
     TempFolder cwd;
@@ -138,29 +173,31 @@ double number_at(std::string text) {
     return std::stod(text);
 }
 
-TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithBothMethods) {
+TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     TempFolder cwd;
     fs::copy_file(EXAMPLES / "pbsn_experiments.mac", cwd.path() / "pbsn_experiments.mac");
     const std::string out = run_macro(cwd, "pbsn_assess.mac");
     // Each run starts 1000 J/mol away: the MWSE of its first evaluation.
-    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = "}) {
+    for (const char* first : {"Polytope    1    F = ", "Itern  1  F = ", "Itern  0  F = "}) {
         const std::size_t at = out.find(first);
         ASSERT_NE(at, std::string::npos) << first << out;
         EXPECT_NEAR(number_at(out.substr(at + std::string(first).size(), 22)), 835.0, 1.0) << first;
     }
     EXPECT_TRUE(contains(out, "       O R V A N E  Z A R N ----LCQNDF")) << out;
-    // Both runs, and the refit with the progress graph after them, end at
-    // 5125 J/mol with an MWSE below 1e-3.
+    // Every run ends at 5125 J/mol with an MWSE below 1e-3; the least-squares
+    // run, the third, within 0.01 J/mol (the listing's five digits) and below
+    // 1e-6. The fourth is the refit with the progress graph.
     std::size_t runs = 0;
     for (std::size_t at = out.find("    48  Opt.  6.12500E+03  "); at != std::string::npos;
          at = out.find("    48  Opt.  6.12500E+03  ", at + 1)) {
         ++runs;
-        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, 0.5) << out.substr(at, 60);
+        const bool least_squares = runs == 3;
+        EXPECT_NEAR(number_at(out.substr(at + 27, 11)), 5125.0, least_squares ? 0.01 : 0.5) << out.substr(at, 60);
         const std::size_t mwse = out.find("Mean weighted square of errors (MWSE) = ", at);
         ASSERT_NE(mwse, std::string::npos);
-        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), 1e-3);
+        EXPECT_LT(number_at(out.substr(mwse + 40, 12)), least_squares ? 1e-6 : 1e-3);
     }
-    EXPECT_EQ(runs, 3u) << out;
+    EXPECT_EQ(runs, 4u) << out;
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     // The set-up macro of the last run, replayed in a fresh module 17 of
     // another folder (it names its files by their whole names): the tag
@@ -455,10 +492,7 @@ TEST(BundledMacros, TheBinaryDiagramOfPbSnIsMappedDrawnAndStored) {
     // 550 K, on the solvus at 400 K, on the tin-side liquidus at 480 K and on
     // the eutectic line, each from the common tangents solved by hand; none
     // inside the single- and two-phase fields.
-    std::vector<fs::path> plots;
-    for (const auto& f : fs::directory_iterator(cwd.path()))
-        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
-            plots.push_back(f.path());
+    const std::vector<fs::path> plots = plot_files(cwd);
     ASSERT_EQ(plots.size(), 1u);
     const fs::path png = fs::current_path() / "binary_map_pbsn.png";
     ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
@@ -531,6 +565,131 @@ TEST(BundledMacros, TheGibbsCurvesOfPbSnAreTabulatedPhaseByPhase) {
             }
         }
     }
+
+    // The plots: the Gibbs energy of every phase on -35000..-25000 J/mol,
+    // then the activity of Sn. Ghostscript finds ink on each curve where the
+    // Gibbs energy of pbsn.loa, written out by hand, puts it, and none
+    // below or above the curves.
+    namespace hand = kv::test::binary;
+    const std::vector<fs::path> plots = plot_files(cwd);
+    ASSERT_EQ(plots.size(), 2u);
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), fs::current_path() / "gibbs_curves_pbsn.png", "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "gibbs.ppm");
+    ASSERT_TRUE(page.any_ink());
+    const auto ink = [&](double x, double g) {
+        const auto [dx, dy] = diagram_point(x, g, -35000.0, -25000.0);
+        return page.ink_at_device(dx, dy, 2);
+    };
+    for (const hand::PbSnPhase* phase : {&hand::LIQUID_PHASE, &hand::FCC_PHASE, &hand::BCT_PHASE})
+        for (double x : {0.1, 0.3, 0.5, 0.7, 0.9}) EXPECT_TRUE(ink(x, hand::molar(*phase, x, 500.0).g)) << x;
+    for (const auto& [x, g] : {std::pair{0.3, -26500.0}, std::pair{0.5, -33500.0}, std::pair{0.7, -34000.0}})
+        EXPECT_FALSE(ink(x, g)) << x << " " << g;
+    EXPECT_TRUE(contains(read_file(plots[0]), "(Gibbs energy / J mol"));
+    EXPECT_TRUE(contains(read_file(plots[1]), "(Activity of Sn)"));
+}
+
+TEST(BundledMacros, TheLensDiagramIsReplottedFromItsFilesInKelvinAndCelsius) {
+    // Every tie line of lens.nbr, its ends (1 - the fractions of A) mapped
+    // onto 0..1 by 800..1200 K, or 526.85..926.85 C: the same points.
+    const std::vector<std::string> nbr = lines_of(read_file(EXAMPLES / "lens.nbr"));
+    std::vector<std::pair<double, double>> ends;
+    for (std::size_t i = 8; i < nbr.size() && !contains(nbr[i], "XXXX"); ++i) {
+        const std::vector<std::string> w = words_of(nbr[i]);
+        for (const std::size_t k : {1u, 3u}) ends.emplace_back(1.0 - std::stod(w[k]), std::stod(w[0]));
+    }
+    ASSERT_EQ(ends.size(), 18u);
+    for (const bool celsius : {false, true}) {
+        SCOPED_TRACE(celsius ? "Celsius" : "Kelvin");
+        TempFolder cwd;
+        for (const char* name : {"lens.nbr", "lens.inv"}) fs::copy_file(EXAMPLES / name, cwd.path() / name);
+        std::string macro = read_file(EXAMPLES / "pbsn_replot.mac");
+        if (celsius) macro.replace(macro.find("Binary\n"), 7, "Binary\nUnits Temperature Celsius !\n");
+        write_file(cwd.path() / "replot.mac", macro);
+        const std::string out = run_macro(cwd, "replot.mac", false, false);
+        EXPECT_FALSE(contains(out, "not available")) << out;
+        const std::vector<fs::path> plots = plot_files(cwd);
+        ASSERT_EQ(plots.size(), 1u);
+        if (!celsius) {
+            ASSERT_EQ(kv::test::render_page(plots[0].string(), fs::current_path() / "binary_replot_lens.png", "png16m"),
+                      0);
+        }
+        const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "lens.ppm");
+        ASSERT_TRUE(page.any_ink());
+        for (const auto& [x, t] : ends) {
+            const auto [dx, dy] = diagram_point(x, t, 800.0, 1200.0);
+            EXPECT_TRUE(page.ink_at_device(dx, dy, 2)) << x << " " << t;
+        }
+        // Nothing in the fields of the liquid and of ALPHA.
+        for (const auto& [x, t] : {std::pair{0.6, 1100.0}, std::pair{0.08, 850.0}}) {
+            const auto [dx, dy] = diagram_point(x, t, 800.0, 1200.0);
+            EXPECT_FALSE(page.ink_at_device(dx, dy, 2)) << x << " " << t;
+        }
+        // The invariant temperatures in the user's unit, listed at x 1.26 of
+        // the diagram from 0.875 down; the eutectic's also beside its line.
+        const std::string eps = read_file(plots[0]);
+        const std::string unit = celsius ? "C" : "K";
+        EXPECT_TRUE(contains(eps, "(Temperature / " + unit + ")"));
+        const std::vector<std::string> listed =
+            celsius ? std::vector<std::string>{"826.85", "626.85", "726.85"}
+                    : std::vector<std::string>{"1100.00", "900.00", "1000.00"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto [px, py] = text_point(eps, listed[k]);
+            const auto [dx, dy] = diagram_point(1.26, 0.875 - 0.025 * static_cast<double>(k), 0.0, 1.0);
+            EXPECT_NEAR(px, 540.0 * dx, 0.02) << listed[k];
+            EXPECT_NEAR(py, 540.0 * dy, 0.02) << listed[k];
+        }
+        EXPECT_NE(text_point(eps, celsius ? "626.8" : "900.0").first, -1.0);
+    }
+}
+
+TEST(BundledMacros, ThePbSnDiagramIsReplottedFromItsFiles) {
+    // pbsn_binary.mac maps and stores the diagram; the binary module plots it
+    // again from pbsn_binary1.nbr and .inv alone.
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    run_macro(cwd, "pbsn_binary.mac");
+    ASSERT_EQ(plot_files(cwd).size(), 1u);
+    const fs::path mapped = plot_files(cwd)[0];
+    write_file(cwd.path() / "replot.mac",
+               "[TER=NO\n[HCPY=EPS\n[MODE=B\nBinary\nPlot Title 'pbsn_binary1.nbr' Plot\nReturn\nExit\n");
+    run_macro(cwd, "replot.mac", false, false);
+    std::vector<fs::path> plots = plot_files(cwd);
+    ASSERT_EQ(plots.size(), 2u);
+    const fs::path replot = plots[0] == mapped ? plots[1] : plots[0];
+    ASSERT_EQ(kv::test::render_page(replot.string(), fs::current_path() / "binary_replot_pbsn.png", "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(replot, cwd.path() / "replot.ppm");
+    ASSERT_TRUE(page.any_ink());
+    const auto ink = [&](double x, double t) {
+        const auto [dx, dy] = diagram_point(x, t, 300.0, 700.0);
+        return page.ink_at_device(dx, dy, 2);
+    };
+    // The liquidus, solidus, solvus and the eutectic line where the common
+    // tangents of the hand-written Gibbs energies put them.
+    const hand::Eutectic e = hand::pbsn_eutectic();
+    const auto [solidus, liquidus] = hand::common_tangent(hand::FCC_PHASE, hand::LIQUID_PHASE, 550.0, 0.13, 0.26);
+    const auto [fcc_400, bct_400] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 400.0, 0.15, 0.99);
+    const auto [liquid_480, bct_480] = hand::common_tangent(hand::LIQUID_PHASE, hand::BCT_PHASE, 480.0, 0.89, 0.98);
+    for (const auto& [x, t] : {std::pair{liquidus, 550.0}, std::pair{solidus, 550.0}, std::pair{fcc_400, 400.0},
+                               std::pair{bct_400, 400.0}, std::pair{liquid_480, 480.0}, std::pair{0.6, e.t}})
+        EXPECT_TRUE(ink(x, t)) << x << " " << t;
+    // Nothing inside the fields of one or two phases, and no line from the
+    // solvus' ends at 300 K to the tin-side liquidus starting at the eutectic
+    // (the records follow one another without a separator).
+    for (const auto& [x, t] : {std::pair{0.19, 550.0}, std::pair{0.5, 650.0}, std::pair{0.6, 400.0},
+                               std::pair{0.08, 400.0}})
+        EXPECT_FALSE(ink(x, t)) << x << " " << t;
+    const auto [fcc_300, bct_300] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 300.0, 0.05, 0.99);
+    for (const auto& [from, to] : {std::pair{fcc_300, e.liquid}, std::pair{fcc_300, e.bct}, std::pair{bct_300, e.liquid}})
+        EXPECT_FALSE(ink((from + to) / 2.0, (300.0 + e.t) / 2.0)) << from << " " << to;
+    // The invariant temperatures listed at x 1.26 in their order.
+    const std::string eps = read_file(replot);
+    for (const double t : {hand::pb_melting(), e.t, hand::sn_melting()}) {
+        std::ostringstream text;
+        text.setf(std::ios::fixed);
+        text.precision(2);
+        text << t;
+        EXPECT_NE(text_point(eps, text.str()).first, -1.0) << text.str();
+    }
 }
 
 TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) {
@@ -549,6 +708,51 @@ TEST(BundledMacros, GibbsCurvesWithoutATemperatureAreRefusedAndCannotBePlotted) 
     EXPECT_TRUE(contains(out, "NEWGPL: the temperature is undefined or below 1 K")) << out;
     EXPECT_TRUE(contains(out, "NO GOOD RESULTS TO PLOT - COMPUTE FIRST")) << out;
     EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "THERMODYNAMIC FUNCTIONS"));
+}
+
+TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_gibbs_surfaces.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+    EXPECT_FALSE(contains(out, "NOT A BINARY SYSTEM")) << out;
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const std::string eps = read_file(plots[0]);
+    for (const char* text : {"(Pb-Sn)", "(Pressure 1E5 Pa)", "(LIQUID)", "(BCT_A5)", "(FCC_A1)", "/def.mpi)"})
+        EXPECT_TRUE(contains(eps, text)) << text;
+
+    // The range of the Gibbs energies by hand over the grid of every phase
+    // (21 compositions, the ends 1e-5 short of the pure metals, by 31
+    // temperatures from 400 to 650 K), with its 5 % margins.
+    const auto x_of = [](int j) { return j == 0 ? 1e-5 : j == 20 ? 0.99999 : j / 20.0; };
+    double lo = 1e20, hi = -1e20;
+    for (const hand::PbSnPhase* p : {&hand::LIQUID_PHASE, &hand::FCC_PHASE, &hand::BCT_PHASE})
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 30; ++i) {
+                const double g = hand::molar(*p, x_of(j), 400.0 + i * 250.0 / 30.0).g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+    hi += 0.05 * (hi - lo);
+    lo -= 0.05 * (hi - lo);
+
+    // Rendered: ink within 2 pixels of the LIQUID surface at x(Sn) = 0.5 at
+    // both ends of the range, projected into the box (plot space 0.16..1.04
+    // x 0.16..0.9 over 0..2.22 x 0..1.87).
+    const fs::path png = fs::current_path() / "gibbs_surfaces_pbsn.png";
+    ASSERT_EQ(kv::test::render_page(plots[0].string(), png, "png16m"), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[0], cwd.path() / "surfaces.ppm", 710, 548);
+    ASSERT_TRUE(page.any_ink());
+    for (const double t : {400.0, 650.0}) {
+        const double s = 1.4 * (t - 400.0) / 250.0;
+        const double w = (hand::molar(hand::LIQUID_PHASE, 0.5, t).g - lo) / (hi - lo);
+        const double u = 0.965926 * s + 0.866025 * 0.5, v = 0.258819 * (1.4 - s) + 0.25 + w;
+        EXPECT_TRUE(page.ink_at_device(0.16 + u / 2.22 * 0.88, 0.16 + v / 1.87 * 0.74, 2)) << t;
+    }
 }
 
 /// The rows of the stepping table in OUT: lines of four E14.6 fields.
@@ -590,11 +794,11 @@ TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
     EXPECT_FALSE(contains(out, "not available in this build")) << out;
 
     // The tag file: the order-0 constant term of the liquid with the upper
-    // limit of its dataset and the quasi-Newton run's value (5125.03).
+    // limit of its dataset and the value of the least-squares run.
     const std::string tags = read_file(cwd.path() / "def.tag");
     const std::size_t row = tags.find("\n    48  6000.00 ");
     ASSERT_NE(row, std::string::npos) << tags;
-    EXPECT_NEAR(std::stod(tags.substr(row + 17, 12)), 5125.0, 0.05) << tags;
+    EXPECT_NEAR(std::stod(tags.substr(row + 17, 12)), 5125.0, 0.01) << tags;
     EXPECT_TRUE(tags.starts_with(" Index  T(high)    Current    Parameter\n          /K        Value       Name\n"));
 
     // Stepped 1000 J/mol each way in 10 steps: the least error at step 0,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/command_state.h"
+#include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/folder_test_support.h"
 #include "frame/run_log.h"
@@ -79,6 +80,35 @@ protected:
         return shown;
     }
 };
+
+TEST_F(Startup, OutsideCallersWithAFrontEndOrNegativeCodeAreRefusedAndGoOn) {
+    for (const std::int32_t code : {-1, -1000, FRONT_END_CALLER_CODE, QUIET_FRONT_END_CALLER_CODE}) {
+        SCOPED_TRACE(code);
+        INIT_ERROR();
+        command_state().INITIALISED_FLAG = KV_FALSE;
+        command_state().MODULE_NUMBER = 7;
+        unit_capture_begin(SCREEN);
+        EXPECT_EQ(INITIALISE_KALVOR(code), STARTUP_REFUSED);
+        EXPECT_EQ(unit_capture_end(SCREEN), "Attempt to initialise KALVOR with invalid code\n");
+        const ERROR_STORE& e = error_store();
+        ASSERT_EQ(e.ENTRY_COUNT, 1);
+        EXPECT_EQ(e.ENTRY_CODE(1), INVALID_CALLER_CODE_ERROR);
+        EXPECT_EQ(e.ENTRY_TEXT(1).trimmed_str(), "Attempt to initialise KALVOR with invalid code");
+        // Nothing was initialised: no flag, no module change, no run log.
+        EXPECT_FALSE(is_true(command_state().INITIALISED_FLAG));
+        EXPECT_EQ(command_state().MODULE_NUMBER, 7);
+        EXPECT_FALSE(fs::exists(dir / "kv1.log"));
+    }
+    // Any other code runs the common start-up as a library caller.
+    unit_capture_begin(SCREEN);
+    EXPECT_EQ(INITIALISE_KALVOR(4), STARTUP_COMPLETED);
+    unit_capture_end(SCREEN);
+    if (mod_trace().LOG_UNIT > 0) FILE_CLOSE(mod_trace().LOG_UNIT);
+    EXPECT_TRUE(is_true(command_state().INITIALISED_FLAG));
+    EXPECT_EQ(command_state().MODULE_NUMBER, 14);
+    EXPECT_EQ(startup_data().LIBRARY_CALLER_CODE, 4);
+    EXPECT_TRUE(fs::exists(dir / "kv1.log"));
+}
 
 TEST_F(Startup, CallerCodesChooseScreenModuleAndBatchMode) {
     struct Case {

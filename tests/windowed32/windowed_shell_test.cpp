@@ -9,6 +9,7 @@
 #include "frame/menus.h"
 #include "frame/messages.h"
 #include "frame/options.h"
+#include "frame/system_layer.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
 #include "windowed32/message_boxes.h"
@@ -56,6 +57,7 @@ TEST_F(Shell, StartsWithTheBannerAndTheDatabaseCountInTheMinimisedOutputWindow) 
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(option_settings().FOREGROUND_COLOURS(i), colours[i - 1]);
     EXPECT_EQ(option_settings().MAX_CHAR, 32000);
     EXPECT_EQ(command_state().MODULE_NUMBER, 1);  // the start-up's front-end module
+    EXPECT_EQ(KV_GUI(), KV_TRUE);  // the common code runs under the dialogs
 
     // Diagram windows of a 1280 x 1024 screen: 0.8 x min(1365, 1280) = 1024
     // wide, 0.8 x min(768, 1024) = 614 high, at x = 1280 - 1024 - 50.

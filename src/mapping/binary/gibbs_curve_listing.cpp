@@ -136,7 +136,7 @@ void write_gibbs_curve_listing(const CompositionGrid& grid) {
         std::size_t j = 0;
         for (int i = 1; i <= grid.points; ++i) {
             double x = 0.0;
-            if (!curve_point(grid, grid.point(i), s.SOLUTION_LOW(uk), s.SOLUTION_HIGH(uk), x)) continue;
+            if (!curve_point(grid.user_range, grid.point(i), s.SOLUTION_LOW(uk), s.SOLUTION_HIGH(uk), x)) continue;
             const Rows rows = point_rows(uk, ++j, x, t);
             out.line(rows.energies);
             entropies.push_back(rows.entropies);

@@ -32,8 +32,6 @@ using Store = GIBBS_CURVE_STORE;
 
 /// Limits of x(1) closer than this make a solution phase stoichiometric.
 constexpr double STOICHIOMETRIC_WIDTH = 0.001;
-/// Distance of a grid point from a limit at which it moves inside, and how far.
-constexpr double LIMIT_OFFSET = 1.0e-5;
 /// The tangent scan: its points, its steps at a field's edges and how many,
 /// and the difference of potentials (J/mol) within which two points share a field.
 constexpr int SCAN_POINTS = 101;
@@ -257,7 +255,7 @@ private:
             std::size_t j = 0;
             for (int i = 1; i <= grid_.points; ++i) {
                 double x = 0.0;
-                if (!curve_point(grid_, grid_.point(i), low, high, x)) continue;
+                if (!curve_point(grid_.user_range, grid_.point(i), low, high, x)) continue;
                 const PointValues v = calculate_at(x);
                 ++j;
                 tables->G(k, j) = v.g;
@@ -301,8 +299,10 @@ void prepare_store(double t, const CompositionGrid& grid) {
         s.AXIS_END = component_1 ? 1.0 - c.RANGE_START : c.RANGE_END;
     }
     s.MASS_SWITCH = grid.user_range && c.RANGE_VARIABLE == 1 ? 1 : 0;
-    s.MOLAR_MASS_1 = s.MASS_SWITCH != 0 ? static_cast<float>(COMPONENT_MOLAR_MASS(1)) : 0.0f;
-    s.MOLAR_MASS_2 = s.MASS_SWITCH != 0 ? static_cast<float>(COMPONENT_MOLAR_MASS(2)) : 0.0f;
+    s.MOLAR_MASS_1 = static_cast<float>(COMPONENT_MOLAR_MASS(1));
+    s.MOLAR_MASS_2 = static_cast<float>(COMPONENT_MOLAR_MASS(2));
+    s.NO_CURVES = 0;
+    record_curve_references();
     const int level = c.PRINT_LEVEL;
     s.LISTING_SWITCH = level == -2 || level == 8 || level == 18 || level == 28 ? 1 : 0;
     for (std::size_t row = 1; row <= Store::NAME_LENGTH; ++row) s.PHASE_NAME_ROWS(row).blank();
@@ -370,20 +370,6 @@ CompositionGrid composition_grid() {
     }
     g.points = n;
     return g;
-}
-
-bool curve_point(const CompositionGrid& grid, double x, double low, double high, double& at) {
-    if (low > high) return false;
-    const auto near = [&](double limit) {
-        const double d = std::abs(x - limit);
-        return grid.user_range ? d <= LIMIT_OFFSET : d < LIMIT_OFFSET;
-    };
-    if (near(low)) at = low + LIMIT_OFFSET;
-    else if (near(high)) at = high - LIMIT_OFFSET;
-    else if (x < low || x > high) return false;
-    else at = x;
-    at = std::clamp(at, LIMIT_OFFSET, 1.0 - LIMIT_OFFSET);
-    return true;
 }
 
 // ---------------------------------------------------------------- NEWGPL

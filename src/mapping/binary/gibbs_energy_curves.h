@@ -9,11 +9,10 @@
 
 #include <cstdint>
 
+#include "plot/gibbs_curve_store.h"
+
 namespace kv {
 
-/// Global error code and error-store code: the temperature of the curves
-/// is undefined or below 1 K (the Gibbs-energy plot refuses with it too).
-constexpr int CURVES_TEMPERATURE_UNDEFINED = 8040;
 /// Warning code: a capacity of the curve store was reached in a run.
 constexpr int CURVE_STORE_FULL_WARNING = 7091;
 
@@ -42,13 +41,8 @@ struct CompositionGrid {
 /// 101 points 0, 0.01, ..., 1.
 CompositionGrid composition_grid();
 
-/// Where grid point X is calculated for a solution phase with the limits
-/// LOW..HIGH of x(2): a point closer to a limit than 1e-5 (for the user's
-/// range: at most 1e-5) moves 1e-5 inside it, a point between the limits
-/// stays, and the result is clipped to 1e-5..0.99999. False for a point
-/// outside the limits, and for every point when LOW is above HIGH. The
-/// calculation and the tables use this one rule.
-bool curve_point(const CompositionGrid& grid, double x, double low, double high, double& at);
+/// The rule that places a grid point on a solution phase is curve_point
+/// of the curve store (plot/gibbs_curve_store.h).
 
 /// The composition range of system phase PHASE as fractions of component 1,
 /// LOW_X1 <= x(1) <= HIGH_X1, by the rule of its model (species of class 0

@@ -32,6 +32,7 @@
 #include "modules/calculation/module_hooks.h"
 #include "modules/calculation/stepped_calculation.h"
 #include "plot/graph_commands.h"
+#include "plot/graph_data.h"
 #include "plot/graph_state.h"
 #include "plot/plot_file.h"
 
@@ -339,6 +340,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             SGMGPH(item_text, code);
             break;
         case GIBBS_CURVES_MODULE:
+            graph_data_names_of_system();
             if (!is_true(work.RESULTS_GOOD)) {
                 cs.ERROR_CODE = NO_GOOD_RESULTS;
                 return item_error_exit();
@@ -347,6 +349,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             SGMGPH(item_text, code);
             break;
         case BINARY_MODULE:
+            graph_data_names_of_system();
             code += 2000;
             SGMGPH(item_text, code);
             break;

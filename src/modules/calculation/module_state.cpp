@@ -8,6 +8,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/modify_command.h"
+#include "plot/gibbs_curve_store.h"
 #include "plot/graph_state.h"
 
 namespace kv {
@@ -116,6 +117,8 @@ void reset_module_state(int MODULE) {
     g.TITLE_FIXED = KV_FALSE;
     g.OVERLAY_FILE.blank();
     g.TERNARY_PLOT_FACTORS.fill(1.0f);
+    // The curves of an earlier stay are not plotted in this one.
+    gibbs_curve_store().NO_CURVES = 1;
 }
 
 FText<260> graph_file_base() {

@@ -19,7 +19,11 @@
 #include "frame/options.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "mapping/binary/gibbs_energy_curves.h"
+#include "plot/device_state.h"
 #include "plot/gibbs_curve_store.h"
+#include "plot/graph_data.h"
+#include "plot/graph_quantities.h"
+#include "plot/phase_function_plot.h"
 
 namespace kv::test::binary {
 namespace {
@@ -171,6 +175,43 @@ TEST_F(GibbsCurves, EveryPhaseOfPbSnFollowsItsGibbsEnergyWrittenByHand) {
     // One phase at a time, each at T and T + 1 over the grid; no scan.
     EXPECT_EQ(calls.size(), 3u * 2u * 101u);
     for (const Call& c : calls) EXPECT_EQ(std::count(c.phase_classes.begin(), c.phase_classes.end(), 1), 1);
+}
+
+TEST_F(GibbsCurves, ThePlottedFunctionsOfTheLiquidAt700KAgainstItsRedlichKisterTerms) {
+    // Both components referred to the pure liquid: the curves of the liquid
+    // are its mixing functions, whose values at x(Sn) = 0.5 follow from
+    // L0 = 5125 + 1.46424 T and L1 = 293.82 J/mol alone.
+    load_pbsn(700.0, 0.3);
+    const int liquid = phase_named("LIQUID");
+    system_definition().REFERENCE_CODE(1) = system_definition().REFERENCE_CODE(2) = liquid;
+    run();
+    ASSERT_EQ(curve_phase_name(store().SOLUTION_PHASE(1)), "LIQUID");
+    EXPECT_EQ(store().NO_CURVES, 0);
+    EXPECT_EQ(store().REFERENCE_CODE(1), liquid);
+    EXPECT_EQ(store().REFERENCE_NAME(2), "LIQUID");
+    const DEVICE_STATE kept = device_state();
+    device_state().SCREEN_DEVICE = device_state().HARDCOPY_DEVICE = -1;
+    struct Case {
+        std::int32_t quantity, entity, containing;
+        double expected, tolerance;
+    };
+    const Case cases[] = {
+        {1, 3, 0, 1537.49, 0.01},    // excess G: 0.25 (5125 + 1.46424 x 700)
+        {2, 0, 0, 1281.25, 0.01},    // H: 0.25 x 5125
+        {13, 0, 0, -0.36606, 1e-4},  // excess S: -0.25 x 1.46424
+        {3, 2, 0, 0.643006, 1e-6},   // a(Sn)
+        {4, 1, 0, 1.318886, 1e-6},   // gamma(Pb)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quantity) + "/" + std::to_string(c.entity));
+        graph_request().FIELDS(REQ_QUANTITY) = c.quantity;
+        graph_request().FIELDS(REQ_ENTITY) = c.entity;
+        graph_request().FIELDS(REQ_CONTAINING) = c.containing;
+        FCALC();
+        EXPECT_NEAR(phase_function_plot().VALUE(1, 51), c.expected, c.tolerance);
+    }
+    device_state() = kept;
+    graph_request() = GRAPH_REQUEST{};
 }
 
 TEST_F(GibbsCurves, TheTablesListTheFunctionsOfEveryPointInPhaseOrder) {
@@ -482,7 +523,7 @@ TEST_F(GibbsCurves, APointAtALimitIsCalculatedJustInsideIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.x) + " in " + std::to_string(c.low) + ".." + std::to_string(c.high));
             double at = -1.0;
-            ASSERT_EQ(curve_point(grid, c.x, c.low, c.high, at), c.inside);
+            ASSERT_EQ(curve_point(grid.user_range, c.x, c.low, c.high, at), c.inside);
             if (c.inside) { EXPECT_NEAR(at, c.at, 1e-15); }
         }
     }

@@ -99,11 +99,23 @@ TEST_F(GraphCommands, WithoutACountFileOneHoldingZeroIsMade) {
     EXPECT_EQ(slurp("count.lis"), " many\n");
 }
 
-TEST_F(GraphCommands, PhaseFunctionAndBinaryPlotsAreNotInThisBuild) {
-    // Module 12 plots only after good results; module 13 replots its binary diagram files.
-    const std::vector<std::string> lines = run(13, "Define Data 'def.mpi' !\nPlot Plot");
-    EXPECT_TRUE(contains(lines, "replot of a binary diagram (NBRPLT) is not")) << lines.size();
+TEST_F(GraphCommands, ModuleThirteenReplotsTheDiagramItsTitleNames) {
+    // Without a diagram file nothing is drawn and nothing said.
+    std::vector<std::string> lines = run(13, "Define Data 'def.mpi' !\nPlot Plot");
     EXPECT_EQ(pages(), 0u);
+    EXPECT_FALSE(contains(lines, "not available")) << lines.size();
+    // A stored diagram named by the title: one page of its boundaries, the
+    // system's components named again afterwards.
+    spit("ab.nbr", "Log file  kv1.log\nData file  ab.mpi\nPressure 1E5\n"
+                   "A    5.00000000000000E-002\nB    1.00000000000000E-001\n 2\n 600.0 1000.0\n"
+                   "  900.000000  0.800000  LIQUID  0.500000  AB  0.0 0.0\n"
+                   "  700.000000  0.700000  LIQUID  0.500000  AB  0.0 0.0\n");
+    lines = run(13, "Define Data 'def.mpi' !\nPlot Title 'ab.nbr' Plot");
+    EXPECT_EQ(pages(), 1u);
+    EXPECT_GE(plot_recorder_events(PlotEvent::Kind::LINE).size(), 4u);
+    EXPECT_EQ(COMPONENT_NAME(1), "Pb");
+    // Module 12 plots only after good results.
+    EXPECT_TRUE(has(run(12, "Define Data 'def.mpi' !\nPlot Plot"), message(8015, 12)));
 }
 
 int g_replot_mode = 0, g_replot_level = 0, g_replots = 0;
