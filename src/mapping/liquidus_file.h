@@ -131,6 +131,24 @@ int KALVOR_READAPP15(const std::int32_t& UNIT, std::int32_t& UNIT_FLAG, FText<80
                      FText<8>& TIME, FText<11>& DATE, FText<80>& DATA_FILE, FText<80>& LOG_FILE,
                      float* TEMPERATURE = nullptr);
 
+/// The items of a surface file's header as KALVOR_READAPP15 gives them back.
+struct SurfaceHeaderRead {
+    std::int32_t flag = -5, n = 0;
+    FText<80> title, data, log;
+    FText<12> kind, diagram;
+    float pressure = 0, low = 0, high = 0, step = 0;
+    Array1<FText<20>, 3> groups{};
+    TriangleComponentNames names{};
+    TriangleCornerAmounts amounts{};
+    FText<8> time;
+    FText<11> date;
+
+    int read(int unit, float* temperature = nullptr) {
+        return KALVOR_READAPP15(unit, flag, title, n, kind, diagram, pressure, low, high, step, groups, names, amounts,
+                                time, date, data, log, temperature);
+    }
+};
+
 /// A message of the diagram applications and their file readers: one
 /// free-format line of TEXT to the results listing (when open), then the
 /// same line to the screen.

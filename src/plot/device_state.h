@@ -54,6 +54,9 @@ struct DEVICE_STATE {
     LOGICAL AXIS_SWITCH = KV_FALSE;
     /// Compositions of the triangular diagram in hand: 1 masses in kg, 0 amounts in mol.
     std::int32_t TRIANGLE_MASS_UNITS = 0;
+    /// The point maps of a surface replot fill a coloured patch under each
+    /// point (set by the dialog program's start-up).
+    LOGICAL POINT_PATCHES = KV_FALSE;
     /// When true, points are drawn at (x + y/2, y).
     LOGICAL TRIANGULAR_COORDINATES = KV_FALSE;
     /// Pixel size of the selected graphics region of the window device; 0 when none.

@@ -256,6 +256,7 @@ void PAVON() {
     register_pavon_images(ui);
     set_poll_action(poll_message_loop);
     register_window_drawing();
+    device_state().POINT_PATCHES = KV_TRUE;
 
     GET_OS_INFO();
     if (s.OS_ACCEPTED == 0) {

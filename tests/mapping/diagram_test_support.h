@@ -84,23 +84,7 @@ bool write_surface_file(std::string_view name, const SurfaceFileHeader& header, 
     return true;
 }
 
-/// The items of a surface file's header as KALVOR_READAPP15 gives them back.
-struct SurfaceHeaderRead {
-    std::int32_t flag = -5, n = 0;
-    FText<80> title, data, log;
-    FText<12> kind, diagram;
-    float pressure = 0, low = 0, high = 0, step = 0;
-    Array1<FText<20>, 3> groups{};
-    TriangleComponentNames names{};
-    TriangleCornerAmounts amounts{};
-    FText<8> time;
-    FText<11> date;
-
-    int read(int unit, float* temperature = nullptr) {
-        return KALVOR_READAPP15(unit, flag, title, n, kind, diagram, pressure, low, high, step, groups, names, amounts,
-                                time, date, data, log, temperature);
-    }
-};
+using kv::SurfaceHeaderRead;
 
 /// A plot space (device units) and the user map drawn in it.
 struct DiagramSpace {

@@ -1,10 +1,12 @@
 #include "mapping/applications/applications.h"
 
 #include "mapping/application_dispatcher.h"
+#include "mapping/applications/activity_contours.h"
 #include "mapping/applications/boundary_pressures.h"
 #include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/scheil.h"
 #include "mapping/applications/stream_mixing.h"
+#include "mapping/applications/surfaces.h"
 
 namespace kv {
 
@@ -13,6 +15,8 @@ void register_single_calculation_applications() {
     register_application(5, ITR5);
     register_application(11, ITR11);
     register_application(12, ITR12);
+    register_application(15, ITR15);
+    register_application(21, ITR21);
 }
 
 }  // namespace kv

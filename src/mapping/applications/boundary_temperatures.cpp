@@ -86,6 +86,11 @@ bool keyboard_kinds_batch(LIQUIDUS_PHASE_SETS& sets) {
     }
     std::vector<std::int32_t> values(asked.size(), 0);
     if (!asked.empty() && read_integers(values) != Reply::VALUE) return false;
+    for (const std::int32_t v : values)
+        if (v < PHASE_KIND_IGNORED || v > PHASE_KIND_SOLID) {
+            both(write_list({" liq_phs_nos wrong"}));
+            return false;
+        }
     for (int i = 1; i <= np; ++i) sets.KIND_INIT(i) = PHASE_KIND_IGNORED;
     for (std::size_t k = 0; k < asked.size(); ++k) sets.KIND_INIT(asked[k]) = values[k];
     return true;
@@ -153,43 +158,79 @@ bool kinds_from_list(std::string_view text, std::int32_t kind, std::string_view 
     return true;
 }
 
-bool options_body(std::int32_t& kind, bool& ignored_named) {
+// The surfaces' method: "Defn_Method", or from "Specify_Phase_Type" when
+// it is unset; false when it is no method 0..2.
+bool surface_method(std::int32_t& method) {
+    double m = GETNUM("Defn_Method");
+    if (is_true(UNDEFINED(m))) {
+        const double specified = GETNUM("Specify_Phase_Type");
+        if (is_true(UNDEFINED(specified)) || specified == 0.0) m = 0.0;
+        else if (specified == 1.0) m = 1.0;
+    }
+    m = std::trunc(m);
+    if (!(m >= 0.0 && m <= 2.0)) return false;
+    method = static_cast<std::int32_t>(m);
+    return true;
+}
+
+bool any_liquid_present(const LIQUIDUS_PHASE_SETS& sets) {
+    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
+        if (phase_present_in_system(i) && sets.KIND_INIT(i) == PHASE_KIND_LIQUID) return true;
+    return false;
+}
+
+bool options_body(std::int32_t& kind, bool& ignored_named, OptionRules rules) {
     LIQUIDUS_PHASE_SETS& sets = liquidus_phase_sets();
+    const bool surfaces = rules == OptionRules::SURFACES;
+    const std::int32_t last_kind = surfaces ? KIND_SECONDARY : KIND_ALL_BOUNDARIES;
     std::int32_t method = 0;
     for (;;) {
         // 3.
-        GET_USER_VARIABLE_INT("Defn_Method", method, 0);
         sets.L = sets.LM = sets.S = KV_FALSE;
         sets.SECOND_SOLID = sets.BOUNDARIES = KV_FALSE;
         ignored_named = false;
         kind = KIND_ALL_BOUNDARIES;
+        if (!surfaces) {
+            GET_USER_VARIABLE_INT("Defn_Method", method, 0);
+        } else if (!surface_method(method)) {
+            both(write_list({" defn_method wrong"}));
+            return false;
+        }
         if (method == 1) {
             // 4.
             screen(" Type 0 if liquidus required above liquid misc gap");
             screen(" Type 1 if liquidus required");
             screen(" Type 2 if solidus required");
-            screen(" Type 3 if all phase boundaries required");
+            screen(surfaces ? " Type 3 if top phase boundary required" : " Type 3 if all phase boundaries required");
             const Reply r = read_integer(kind);
             if (r == Reply::NO_ANSWER) return false;
             if (r != Reply::VALUE || kind < KIND_LIQUIDUS_ABOVE_GAP || kind > KIND_ALL_BOUNDARIES) continue;
         } else if (method == 2) {
             // 5.
-            if (!user_variable_integer("liq_solidus", kind) || kind < KIND_LIQUIDUS_ABOVE_GAP ||
-                kind > KIND_ALL_BOUNDARIES)
+            if (surfaces && is_true(UNDEFINED(GETNUM("liq_solidus")))) {
+                both(write_list({" liq_solidus wrong"}));
+                return false;
+            }
+            if (!user_variable_integer("liq_solidus", kind) || kind < KIND_LIQUIDUS_ABOVE_GAP || kind > last_kind)
                 return false;
         }
         break;
     }
     // 7.
     if (kind == KIND_LIQUIDUS_ABOVE_GAP) sets.LM = KV_TRUE;
-    if (kind == KIND_LIQUIDUS) sets.L = KV_TRUE;
+    if (kind == KIND_LIQUIDUS || kind == KIND_SECONDARY) sets.L = KV_TRUE;
+    if (kind == KIND_SECONDARY) sets.SECOND_SOLID = KV_TRUE;
     if (kind == KIND_SOLIDUS) sets.S = KV_TRUE;
     if (kind == KIND_ALL_BOUNDARIES) return true;
     // 8 to 10.
-    if (method == 1) {
-        return is_true(command_state().BATCH_MODE) ? keyboard_kinds_batch(sets) : keyboard_kinds_asked(sets, ignored_named);
+    if (method != 1) return phase_kinds_from_variables(ignored_named);
+    const bool batch = is_true(command_state().BATCH_MODE);
+    if (!(batch ? keyboard_kinds_batch(sets) : keyboard_kinds_asked(sets, ignored_named))) return false;
+    if (surfaces && !any_liquid_present(sets)) {
+        both(write_list({" liq_phs_nos wrong"}));
+        return false;
     }
-    return phase_kinds_from_variables(ignored_named);
+    return true;
 }
 
 // The 80-character line of the range ends, as a banner and in the listing.
@@ -330,11 +371,11 @@ bool phase_kinds_from_variables(bool& IGNORED_NAMED) {
     return true;
 }
 
-bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED) {
+bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED, OptionRules RULES) {
     // The tokeniser's codes tell this step of a bad list; the step reports
     // by its result, so the command level sees the code it had.
     const std::int32_t code = command_state().ERROR_CODE;
-    const bool ok = options_body(KIND, IGNORED_NAMED);
+    const bool ok = options_body(KIND, IGNORED_NAMED, RULES);
     command_state().ERROR_CODE = code;
     return ok;
 }

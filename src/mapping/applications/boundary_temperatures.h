@@ -18,6 +18,21 @@ inline constexpr std::int32_t KIND_LIQUIDUS_ABOVE_GAP = 0;
 inline constexpr std::int32_t KIND_LIQUIDUS = 1;
 inline constexpr std::int32_t KIND_SOLIDUS = 2;
 inline constexpr std::int32_t KIND_ALL_BOUNDARIES = 3;
+/// The surfaces' fifth kind: the secondary solidification surface (the
+/// liquidus switch and SECOND_SOLID), only through "liq_solidus".
+inline constexpr std::int32_t KIND_SECONDARY = 4;
+
+/// Whose option step OPTIONS runs: application 5's, or that of the surfaces
+/// of a triangular section (application 15), which differs in
+/// - "Defn_Method" unset: 0 when "Specify_Phase_Type" is unset or 0, 1 when
+///   it is 1; a method (truncated) outside 0..2, the unset one that follows
+///   from another "Specify_Phase_Type" included, fails with " defn_method
+///   wrong";
+/// - kind 3 is the top phase boundary (the question says so); "liq_solidus"
+///   unset fails with " liq_solidus wrong", and 4 is accepted (KIND_SECONDARY);
+/// - from the keyboard, no liquid phase among the phases not classified
+///   absent fails with " liq_phs_nos wrong".
+enum class OptionRules { BOUNDARY_TEMPERATURES, SURFACES };
 
 /// Phase kinds handed to the finder, per phase as loaded.
 inline constexpr std::int32_t PHASE_KIND_IGNORED = 0;
@@ -38,22 +53,23 @@ inline constexpr double BOUNDARY_RETRY_STEP_LIMIT = 5000.0;
 /// - 1: the kind from the keyboard (KEYBOARD unit; a value outside 0..3 or
 ///   a reply that is no integer asks again from "Defn_Method" on), and with
 ///   a switch set the kind of every phase not classified absent: in batch
-///   mode (COMMAND_STATE.BATCH_MODE) all in one free-format read, taken as
-///   read; otherwise one question per phase, asked again until 0, 1 or 2;
+///   mode (COMMAND_STATE.BATCH_MODE) all in one free-format read (a kind
+///   outside 0..2 fails with " liq_phs_nos wrong"); otherwise one question per phase, asked again until 0, 1 or 2;
 /// - 2: the kind from "liq_solidus" (0..3), and with a switch set every
 ///   phase solid, the phases of "Liq_Phs_Nos" liquid and those of
 ///   "Ign_Phs_Nos" (when set) ignored, numbers joined by "+";
 /// - anything else: every boundary counts.
 /// Writes LIQUIDUS_PHASE_SETS: every switch cleared first, then L, LM or S
-/// for kinds 1, 0, 2, and KIND_INIT when a switch is set. KIND out (0..3);
+/// for kinds 1, 0, 2 (L and SECOND_SOLID for KIND_SECONDARY), and KIND_INIT
+/// when a switch is set. RULES: see OptionRules. KIND out (0..3);
 /// IGNORED_NAMED out: a phase was named to be ignored at a per-phase
 /// question or through "Ign_Phs_Nos". The questions go to the screen.
-/// False on a failure: "liq_solidus" not 0..3, a failure of
+/// False on a failure: "liq_solidus" not a kind, a failure of
 /// phase_kinds_from_variables (which writes its own line), or the input
 /// ending before a keyboard question is answered; the caller writes the
 /// failure line.
 /// COMMAND_STATE.ERROR_CODE is left as it was on entry.
-bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED);
+bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED, OptionRules RULES = OptionRules::BOUNDARY_TEMPERATURES);
 
 /// The phase kinds from the application variables: every phase solid
 /// (KIND_INIT 2), the phases of "Liq_Phs_Nos" liquid (1), then those of

@@ -367,6 +367,9 @@ TEST_F(BoundaryTemperatures, OptionsFromTheKeyboard) {
     EXPECT_EQ(s.KIND_INIT(BCT_A5), 0);
     EXPECT_FALSE(ignored);
     EXPECT_FALSE(options("2\n1 2\n", kind, ignored));
+    // A kind outside 0..2 in the list is refused, with its line.
+    EXPECT_FALSE(options("2\n1 2 3\n", kind, ignored));
+    EXPECT_TRUE(has(screen_, " liq_phs_nos wrong")) << screen_;
 
     // Through the application: the failure message ends the run.
     command_state().BATCH_MODE = KV_FALSE;

@@ -1,0 +1,62 @@
+// What the tests of the bundled macros share: the console program run on a
+// macro in a fresh folder with the example database, and the EPS pages it
+// leaves there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "programs/program_runner.h"
+
+namespace bundled {
+
+using namespace kvtest;
+namespace fs = std::filesystem;
+
+inline const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
+inline const std::string LOADER = std::string(KV_BIN_DIR) + "/kv_load_database";
+inline const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
+inline const fs::path EXAMPLES = fs::path(KV_TEST_DATA) / "../../../data/examples";
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
+/// its lines at the keyboard, with the example database (loaded at the first run in CWD); the
+/// program's output. DEFINES: the macro defines and saves a system.
+inline std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true) {
+    if (!fs::exists(cwd.path() / "kvconfig.txt")) {
+        const RunResult loaded =
+            run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+    }
+    if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
+    const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};
+    const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
+    const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    if (defines) {
+        EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
+    }
+    EXPECT_FALSE(contains(run.out, "READM2: the")) << run.out;
+    EXPECT_FALSE(contains(run.out, "SGMCC0: the")) << run.out;
+    return run.out;
+}
+
+
+/// The plot files of CWD that hold an EPS page.
+inline std::vector<fs::path> eps_pages(const TempFolder& cwd) {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(cwd.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plot") && read_file(entry.path()).starts_with("%!PS-Adobe-3.0 EPSF-3.0"))
+            pages.push_back(entry.path());
+    }
+    return pages;
+}
+
+}  // namespace bundled
