@@ -235,7 +235,7 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
     s.stages = STAGES_REQUIRED();
     s.assessment = m.ASSESSMENT_SWITCH;
     s.first = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_1 : work.FIRST_REAL;
-    s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : m.SECOND_COMPUTE_REAL;
+    s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : second_compute_real(module);
 
     for (;;) {
         ModuleMenu menu;
@@ -263,7 +263,7 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
         m.PREDOMINANCE_SETTING_2 = s.second;
     } else {
         work.FIRST_REAL = s.first;
-        m.SECOND_COMPUTE_REAL = s.second;
+        second_compute_real(module) = s.second;
     }
 
     const bool application_alone = module == APPLICATIONS_MODULE && GETNUM("APPLICATION_CODE") == 3.0;
