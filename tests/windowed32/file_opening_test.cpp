@@ -25,8 +25,9 @@ protected:
         if (HasFatalFailure()) return;
         const std::string pbsn = std::string(KV_TEST_DATA) + "/pbsn.mpi";
         for (const char* f : {"a.mpi", "b.mpi", "my file.mpi", "x.Gph", "x.abcd", "x.tnr", "x.NBR", "x.mpr", "x.gph",
-                              "x.KVA", "it's.mpi"})
+                              "it's.mpi"})
             std::filesystem::copy_file(pbsn, dir / f);
+        std::filesystem::create_directory(dir / "x.KVA");  // there, but no file to replay
     }
     std::vector<std::string> window_items() { return ui.runtime_items(WINDOW_MENU); }
     std::string data_file_caption() {
@@ -50,7 +51,7 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
         {"x.NBR", "Opening NBR files is not yet implemented yet"},
         {"x.mpr", "Opening MPR files is not yet implemented yet"},
         {"x.gph", "GPHOPEN: the graph browser is not available in this build"},
-        {"x.KVA", "KVAOPEN: the metafile window is not available in this build"},
+        {"x.KVA", "Failed to open Metafile in \"kvaopen()\""},
         {"it's.mpi", quote},
     };
     for (const auto& c : cases) ui.drop(c.name);
