@@ -34,7 +34,6 @@ int CALL_THERMOTAB() {
 int WIN_OPTIONS() { return not_built("WIN_OPTIONS", "the options dialog", CALLBACK_KEEP); }
 int BN_CALLBACK() { return not_built("BN_CALLBACK", "the binary diagram run", CALLBACK_KEEP); }
 int TN_CALLBACK() { return not_built("TN_CALLBACK", "the ternary diagram run", CALLBACK_KEEP); }
-void GPHOPEN() { opener_not_built("GPHOPEN", "the graph browser"); }
 void KVAOPEN() { opener_not_built("KVAOPEN", "the metafile window"); }
 
 }  // namespace kv
