@@ -250,7 +250,8 @@ void ContourRun::compute() {
     EMTBUF();
     triangle_plot_map();
     CTRSIZ(0.3f);
-    // 14.
+    // 14: the first level starts from the corner data, as every later one.
+    restore_corners(section_);
     const auto levels = static_cast<std::int32_t>(std::trunc((end_ + 0.00001f - start_ + interval_) / interval_));
     const bool batch = is_true(command_state().BATCH_MODE);
     for (std::int32_t j = 0; j < levels; ++j) {
