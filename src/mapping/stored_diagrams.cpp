@@ -318,6 +318,12 @@ struct BadItem {
 
 bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// TEXT without its leading and trailing blanks.
+std::string_view trimmed_both(std::string_view text) {
+    text = trim_right(text);
+    return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+}
+
 // The file as the plotter reads it, item by item; a failed item throws
 // nothing: it records its name and every later read is skipped.
 class StoredReader {
@@ -524,10 +530,10 @@ void isopleth_furniture(const StoredDiagram& d) {
     CTRSIZ(0.4f);
     if (!d.pressure_axis()) {
         text(0.25f, 92.0f, " P/Pa or V/m3");
-        text(4.0f, 92.0f, trim_right(d.pressure_text));
+        text(4.0f, 92.0f, trimmed_both(d.pressure_text));
     }
     if (!(d.x_is("Temperature") || d.y_is("Temperature")))
-        text(3.5f, 92.0f, "|ITemperature " + std::string(trim_right(d.temperature_text)) + " K");
+        text(3.5f, 92.0f, "|ITemperature " + std::string(trimmed_both(d.temperature_text)) + " K");
     rule(90.0f);
     CTRSIZ(0.45f);
     const float N = static_cast<float>(n);

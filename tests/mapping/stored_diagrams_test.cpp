@@ -231,6 +231,37 @@ TEST_F(StoredPages, RefusedAndCutFiles) {
     EXPECT_EQ(diagram_pages(metafile_), 1);
 }
 
+TEST_F(StoredPages, PrimaryLabelsOfShortAndClosedCurves) {
+    KV_RECORD_TO_METAFILE("metafile.txt");
+    PAPER();
+    LabelSets sets;
+    // Two points: one label, at point 1, even with point 1 crowded.
+    sets.CONTOUR.push_back({0.4f, 1030.0f});
+    place_primary_labels({{0.4f, 1030.0f}, {0.5f, 1030.0f}}, "|I2", sets, 1.0f, 100.0f);
+    ASSERT_EQ(sets.PRIMARY.size(), 1u);
+    EXPECT_EQ(sets.PRIMARY[0], (std::array<float, 2>{0.4f, 1030.0f}));
+    // A closed curve (last point = first): one label.
+    sets = LabelSets{};
+    place_primary_labels({{0.4f, 1030.0f}, {0.5f, 1030.0f}, {0.5f, 1040.0f}, {0.4f, 1030.0f}}, "|I2", sets, 1.0f,
+                         100.0f);
+    EXPECT_EQ(sets.PRIMARY.size(), 1u);
+    // An open curve of 4: the second label at the far end.
+    sets = LabelSets{};
+    place_primary_labels({{0.1f, 1030.0f}, {0.3f, 1030.0f}, {0.5f, 1030.0f}, {0.7f, 1030.0f}}, "|I2", sets, 1.0f,
+                         100.0f);
+    ASSERT_EQ(sets.PRIMARY.size(), 2u);
+    EXPECT_FLOAT_EQ(sets.PRIMARY[1][0], 0.7f);
+    // A contour label of 10 points with points 6 to 10 crowded: point 5.
+    sets = LabelSets{};
+    std::vector<std::array<float, 2>> line;
+    for (int k = 1; k <= 10; ++k) line.push_back({0.1f * static_cast<float>(k), 1030.0f});
+    for (int k = 6; k <= 10; ++k) sets.PRIMARY.push_back(line[static_cast<std::size_t>(k - 1)]);
+    place_contour_label(line, "|I1010", sets, 1.0f, 100.0f);
+    ASSERT_EQ(sets.CONTOUR.size(), 1u);
+    EXPECT_FLOAT_EQ(sets.CONTOUR[0][0], 0.5f);
+    KV_STOP_RECORD_TO_METAFILE();
+}
+
 TEST_F(StoredPages, IsothermAreaLabelsAreLarger) {
     std::string f = " 0\nIsothermal section\n 3\nIsotherm\nTriangle\n 101325.0\n 1000.0\n";
     for (const char* corner : {"A", "B", "C"}) {
@@ -276,6 +307,14 @@ TEST_F(StoredPages, IsoplethAxesAndConstraints) {
     EXPECT_NEAR(value_of("YMIN"), 1800.0, 1e-3);
     EXPECT_NEAR(value_of("YMAX"), 1980.0, 1e-3);
     unit_settings().TEMPERATURE_UNIT = 1;
+    // Over pressure: the temperature text in the box, no pressure line.
+    write("def.prx", " 0\nPb-Sn at 500 K\n 2\nComposition\nPressure\n 500.0\nPB\nPB\n 1.0\nSN\n 0.0\nSN\nPB\n 0.0\n"
+                     "SN\n 1.0\n 0.0 1.0 1000.0 100000.0\nActive phases\n 1\n    1  LIQUID\n12:00:00\n01-JAN-2026\nd\nl\n 0\n");
+    plot("def.prx");
+    EXPECT_EQ(text_of("YANNOT"), "Pressure / Pa");
+    EXPECT_EQ(labels("|ITemperature 500.0 K").size(), 1u);
+    EXPECT_TRUE(labels(" P/Pa or V/m3").empty());
+    EXPECT_EQ(labels("|IResults def.prx").size(), 1u);
 }
 
 }  // namespace

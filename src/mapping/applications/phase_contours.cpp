@@ -81,7 +81,7 @@ struct ZoomMark {
 
 // The zoomed triangle below the mark, D high: its corners as mixes of the
 // corner data, the drawing transform, and the level scanned again.
-bool zoom(ContourSection& s, const ZoomMark& m, float d) {
+void zoom(ContourSection& s, const ZoomMark& m, float d) {
     const std::array<std::array<float, 3>, 3> mixes{{{m.l + d, m.u - d, m.r}, {m.l, m.u, m.r}, {m.l, m.u - d, m.r + d}}};
     const int n = std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS);
     for (int c = 1; c <= n; ++c) {
@@ -95,16 +95,15 @@ bool zoom(ContourSection& s, const ZoomMark& m, float d) {
     s.SCAN.SCALE = d;
     CNVRT(mixes[0][0], mixes[0][1], s.SCAN.X0, s.SCAN.Y0);
     s.SCAN.START_STATE = 48;
-    const bool done = contour_level_scan(s.SCAN);
+    contour_level_scan(s.SCAN);
     s.SCAN.START_STATE = 16;
     s.SCAN.SCALE = 1.0f;
     s.SCAN.X0 = s.SCAN.Y0 = 12.0f;
-    return done;
 }
 
 }  // namespace
 
-bool CONTOUR_CURSOR_STEP(ContourSection& S, float TEMPERATURE) {
+void CONTOUR_CURSOR_STEP(ContourSection& S, float TEMPERATURE) {
     bool computed = false;
     ZoomMark mark;
     for (;;) {
@@ -119,7 +118,7 @@ bool CONTOUR_CURSOR_STEP(ContourSection& S, float TEMPERATURE) {
         switch (key) {
             case 'A':
             case 'a':
-                return true;
+                return;
             case 'E':
             case 'e': {
                 S.SCAN.LINES = std::max(S.SCAN.LINES, 24);
@@ -128,10 +127,11 @@ bool CONTOUR_CURSOR_STEP(ContourSection& S, float TEMPERATURE) {
                     mark = {true, l, u, r};
                     break;
                 }
+                // An aborted rescan comes back here, as an aborted level does.
                 const float d = mark.u - u;
                 const ZoomMark m = mark;
                 mark.set = false;
-                if (d > 0.0f && !zoom(S, m, d)) return false;
+                if (d > 0.0f) zoom(S, m, d);
                 break;
             }
             case 'L':
@@ -259,17 +259,12 @@ void ContourRun::compute() {
         SET_TEMPERATURE(t);
         scan.LEVEL_OFFSET = 1000 * j;
         scan.START_STATE = 16;
-        const bool scanned = contour_level_scan(scan);
-        if (!scanned && batch) {
+        if (!contour_level_scan(scan) && batch) {
             EMTBUF();
             FRAME();
             return;
         }
-        if (!CONTOUR_CURSOR_STEP(section_, t) && batch) {
-            EMTBUF();
-            FRAME();
-            return;
-        }
+        CONTOUR_CURSOR_STEP(section_, t);
     }
     // 15.
     calculation_conditions().RANGE_TOLERANCE = interval_;

@@ -24,8 +24,8 @@ struct ContourSection {
 /// "E" twice zooms and scans the level again in the smaller triangle, "L"
 /// and "N" compute an equilibrium at the point and then label its stable
 /// phases by name or number, "T" labels the temperature. In batch mode the
-/// level is accepted at once. False when a zoomed scan was aborted.
-bool CONTOUR_CURSOR_STEP(ContourSection& SECTION, float TEMPERATURE);
+/// level is accepted at once; an aborted zoomed scan asks for the next key.
+void CONTOUR_CURSOR_STEP(ContourSection& SECTION, float TEMPERATURE);
 
 /// The whole application (no arguments).
 void ITR19();
