@@ -65,8 +65,7 @@ protected:
     ContourLevelScan scan_;
     void SetUp() override {
         SectionTest::SetUp();
-        load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.0, 1.0});
-        define_groups({{"A", {1.0, 0.0, 0.0}}, {"B", {0.0, 1.0, 0.0}}, {"C", {0.0, 0.0, 1.0}}});
+        load_ideal_abc_corners();
         g_searches.clear();
         g_change = -1.0;
         g_no_boundary = false;

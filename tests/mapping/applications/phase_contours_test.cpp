@@ -52,8 +52,7 @@ class PhaseContours : public SectionTest {
 protected:
     void SetUp() override {
         SectionTest::SetUp();
-        load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.0, 1.0});
-        define_groups({{"A", {1.0, 0.0, 0.0}}, {"B", {0.0, 1.0, 0.0}}, {"C", {0.0, 0.0, 1.0}}});
+        load_ideal_abc_corners();
         CALCULATION_CONDITIONS& c = calculation_conditions();
         c.RANGE_VARIABLE = -1;
         c.RANGE_POINT_COUNT = 1;
@@ -63,9 +62,6 @@ protected:
         PUTNUM("Defn_Method", 2.0);
         PUTNUM("liq_solidus", 1.0);
         PUTCHR("Liq_Phs_Nos", "1");
-        PUTCHR("GROUP_LOWER_LEFT", "A");
-        PUTCHR("GROUP_TOP", "B");
-        PUTCHR("GROUP_LOWER_RIGHT", "C");
         PUTNUM("NUMBER_OF_STEPS", 6.0);
         g_searches = 0;
         contour_curves() = CONTOUR_CURVES{};
