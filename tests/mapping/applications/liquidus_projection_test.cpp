@@ -21,9 +21,12 @@
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
+#include "frame/error_store.h"
 #include "interface/boundary_sets.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "mapping/application_dispatcher.h"
+#include "mapping/applications/applications.h"
 #include "mapping/diagram_test_support.h"
 #include "mapping/liquidus_valleys.h"
 #include "minimiser/calculation_fixture.h"
@@ -235,11 +238,16 @@ protected:
         unit_feed_input(KEYBOARD, picks);
     }
 
-    /// ITR16 with the diagram recorded; its screen output, files and drawing.
+    /// Application 16 through the dispatcher, with the diagram recorded;
+    /// its screen output, files and drawing.
     void run(int counter = 1) {
         KV_RECORD_TO_METAFILE("drawing.txt");
         unit_capture_begin(SCREEN);
-        ITR16();
+        register_single_calculation_applications();
+        PUTNUM("APPLICATION_CODE", 16.0);
+        APPLIC();
+        clear_applications();
+        EXPECT_FALSE(is_true(TEST_ERROR(APPLICATION_NOT_RUN_CODE)));
         screen_ = unit_capture_end(SCREEN);
         KV_STOP_RECORD_TO_METAFILE();
         drawing_ = metafile_records(lines_of(read_file(folder_ / "drawing.txt")));
@@ -408,6 +416,21 @@ TEST_F(ProjectionApplication, MissingParametersAndTwoComponentsStopTheRun) {
                           " Different from  3 components or some variables undefined    \n"),
               std::string::npos)
         << screen;
+}
+
+TEST_F(ProjectionApplication, MoreThan99PhasesAreRefusedAtTheStart) {
+    // A system of 100 phases (the phase-set codes hold two digits a phase):
+    // the refusal comes before anything else is read or written.
+    system_definition().NUMBER_OF_PHASES = 100;
+    unit_capture_begin(SCREEN);
+    ITR16();
+    EXPECT_EQ(unit_capture_end(SCREEN), " *Fail, more than 99 phases\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "count.rep"));
+    system_definition().NUMBER_OF_PHASES = 99;
+    unit_capture_begin(SCREEN);
+    ITR16();
+    EXPECT_EQ(unit_capture_end(SCREEN).find("more than 99"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "count.rep"));
 }
 
 TEST_F(ProjectionApplication, ThePresetCompositionIsProjectedToItsValleysAndEdges) {
