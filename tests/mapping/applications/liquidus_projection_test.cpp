@@ -435,6 +435,7 @@ TEST_F(ProjectionApplication, MoreThan99PhasesAreRefusedAtTheStart) {
 
 TEST_F(ProjectionApplication, ThePresetCompositionIsProjectedToItsValleysAndEdges) {
     run();
+    EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
     expect_eutectic_projection();
     EXPECT_TRUE(drawn("|2C|1"));
 }
