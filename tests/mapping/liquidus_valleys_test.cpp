@@ -60,20 +60,17 @@ TEST(ValleyKeys, AnEmptyListGivesKeyZeroAndTheSortMessage) {
 }
 
 TEST(ValleyKeys, CalcsetIsTheSameInEveryOrder) {
-    std::vector<std::int32_t> phases{2, 5, 7};
-    do {
-        std::vector<std::int32_t> list = phases;
-        std::int32_t key = 0;
-        CALCSET(key, list.data(), 3);
-        EXPECT_EQ(key, 20507);
-    } while (std::next_permutation(phases.begin(), phases.end()));
-    std::vector<std::int32_t> repeated{3, 12, 12};
-    do {
-        std::vector<std::int32_t> list = repeated;
-        std::int32_t key = 0;
-        CALCSET(key, list.data(), 3);
-        EXPECT_EQ(key, 31212);
-    } while (std::next_permutation(repeated.begin(), repeated.end()));
+    const std::pair<std::vector<std::int32_t>, std::int32_t> cases[] = {{{2, 5, 7}, 20507}, {{3, 12, 12}, 31212}};
+    for (const auto& [sorted, code] : cases) {
+        std::vector<std::int32_t> phases = sorted;
+        do {
+            std::vector<std::int32_t> list = phases;
+            std::int32_t key = 0;
+            CALCSET(key, list.data(), 3);
+            EXPECT_EQ(key, code);
+            EXPECT_EQ(list, sorted);
+        } while (std::next_permutation(phases.begin(), phases.end()));
+    }
 }
 
 // The sort against a stable sort of (value, old position) pairs: short

@@ -29,7 +29,6 @@
 #include "interface/composition_quantities.h"
 #include "interface/conditions.h"
 #include "interface/library_accessors.h"
-#include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/liquidus_valleys.h"
@@ -333,8 +332,6 @@ bool LiquidusProjection::set_up() {
     // 5. Always the equilateral triangle during the run.
     pressure_ = static_cast<float>(SYSTEM_PRESSURE());
     SET_TO_UNDEFINED(mod_graphics().DIAGRAM_TYPE);
-    // 6.
-    tc.RESULT_UNIT = RESULTS_FILE();
     // 2. and 7. The run counter and the files.
     if (!open_files()) return false;
     // 8.
@@ -588,6 +585,8 @@ void LiquidusProjection::trace(double start, double step, ValleyKeys& keys, std:
 }
 
 void LiquidusProjection::launch_valleys(double t) {
+    // A search that ended without a point of three phases starts nothing.
+    if (EQUIL_NO_OF_PHASES() < 3 || !liquid_present()) return;
     // 4.
     std::int32_t initial[3] = {};
     float xl = 0.0f, yl = 0.0f;

@@ -29,6 +29,7 @@
 #include "mapping/applications/applications.h"
 #include "mapping/diagram_test_support.h"
 #include "mapping/liquidus_valleys.h"
+#include "mapping/projection_test_support.h"
 #include "minimiser/calculation_fixture.h"
 #include "modules/calculation/module_state.h"
 #include "platform/filesystem.h"
@@ -134,55 +135,19 @@ double solid_g(int i, double t) {
 /// The liquid's fraction of component I (0..2) saturated with its solid at T.
 double x_sat(int i, double t) { return saturated(solid_g(i, t), t); }
 
-template <typename F>
-double root(F f, double lo, double hi) {
-    const bool rising = f(hi) > f(lo);
-    for (int k = 0; k < 200; ++k) {
-        const double m = 0.5 * (lo + hi);
-        (f(m) > 0.0) == rising ? hi = m : lo = m;
-    }
-    return 0.5 * (lo + hi);
-}
 /// The binary eutectic of components I and J: x_i + x_j = 1.
 double binary_eutectic(int i, int j) {
-    return root([&](double t) { return x_sat(i, t) + x_sat(j, t) - 1.0; }, 300.0, 1000.0);
+    return bisect_root([&](double t) { return x_sat(i, t) + x_sat(j, t) - 1.0; }, 300.0, 1000.0);
 }
 
-struct Record {
-    char code = '?';
-    double t = 0.0;
-    std::vector<double> values;
-    std::vector<std::string> names;
-};
-
-Record parse(const std::string& line) {
-    Record r;
-    r.code = line.empty() ? '?' : line[0];
-    std::istringstream in(line.substr(1));
-    if (r.code != 'l' && r.code != 'r') in >> r.t;
-    for (std::string w; in >> w;) {
-        char* end = nullptr;
-        const double v = std::strtod(w.c_str(), &end);
-        if (end == w.c_str() + w.size())
-            r.values.push_back(v);
-        else
-            r.names.push_back(w);
-    }
-    return r;
-}
+using Record = ProjectionRecord;
 
 constexpr std::size_t DATA_HEADS = 8, REPORT_HEADS = 5;
 
-class ProjectionApplication : public CalculationTest {
+class ProjectionApplication : public ProjectionFolderTest {
 protected:
     void SetUp() override {
-        CalculationTest::SetUp();
-        std::string folder = (std::filesystem::temp_directory_path() / "kv_projectionXXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-        old_folder_ = current_folder();
-        ASSERT_TRUE(change_folder(folder));
-        reset_plot();
+        ProjectionFolderTest::SetUp();
         user_variables() = USER_VARIABLES{};
         command_state().BATCH_MODE = KV_TRUE;
         load({0.6, 0.2, 0.2});
@@ -190,20 +155,9 @@ protected:
     void TearDown() override {
         command_state().BATCH_MODE = KV_FALSE;
         unit_feed_end(KEYBOARD);
-        reset_plot();
-        reset_mod_itr16();
         user_variables() = USER_VARIABLES{};
         module_state().SECOND_FILE_NAME = "def";
-        change_folder(old_folder_);
-        std::filesystem::remove_all(folder_);
-        CalculationTest::TearDown();
-    }
-    static void reset_plot() {
-        device_state() = DEVICE_STATE{};
-        device_state().SCREEN_DEVICE = -1;
-        device_state().HARDCOPY_DEVICE = -1;
-        mod_graphics() = MOD_GRAPHICS{};
-        set_keyboard_terminal_check(nullptr);
+        ProjectionFolderTest::TearDown();
     }
     /// The eutectic system at AMOUNTS (1100 K), the range 400 to 1100 K by
     /// 5 K and "K_LIQUID" 1.
@@ -255,7 +209,7 @@ protected:
         data_ = lines_of(read_file(folder_ / (root + ".prj")));
         report_ = lines_of(read_file(folder_ / (root + ".pin")));
         records_.clear();
-        for (std::size_t k = std::min(DATA_HEADS, data_.size()); k < data_.size(); ++k) records_.push_back(parse(data_[k]));
+        for (std::size_t k = std::min(DATA_HEADS, data_.size()); k < data_.size(); ++k) records_.push_back(parse_projection_record(data_[k]));
     }
     int count(char code) const {
         int n = 0;
@@ -337,8 +291,6 @@ protected:
     std::vector<std::string> data_, report_;
     std::vector<Record> records_;
     std::vector<MetafileRecord> drawing_;
-    std::filesystem::path folder_;
-    std::string old_folder_;
 };
 
 TEST_F(ProjectionApplication, TheBinaryEutecticsOfTheFixture) {
@@ -346,7 +298,7 @@ TEST_F(ProjectionApplication, TheBinaryEutecticsOfTheFixture) {
     EXPECT_NEAR(binary_eutectic(0, 2), 584.563, 1e-3);
     EXPECT_NEAR(binary_eutectic(1, 2), 568.256, 1e-3);
     // The start: A forms at 701.889 K, B at 502.730 K on the way down from (0.6, 0.2, 0.2).
-    EXPECT_NEAR(root([](double t) { return x_sat(0, t) - 0.6; }, 500, 1000), 701.889, 1e-3);
+    EXPECT_NEAR(bisect_root([](double t) { return x_sat(0, t) - 0.6; }, 500, 1000), 701.889, 1e-3);
 }
 
 TEST_F(ProjectionApplication, ABatchRunWithoutACompositionWritesTheHeadsAndTheCounter) {
