@@ -273,7 +273,6 @@ private:
 };
 
 void LiquidusProjection::run() {
-    saved_diagram_type_ = mod_graphics().DIAGRAM_TYPE;
     if (set_up()) {
         while (command()) {
         }
