@@ -433,6 +433,16 @@ KV_EXPORT void newisophases2(void);
  * 3 not begun; the point and the entry's zero-fraction phase. */
 KV_EXPORT void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, int32_t* status, float* x,
                                 float* y, int32_t* izout);
+/* The scan of the diagram's border: *side 0 all sides, 1..5 that side
+ * alone (0 afterwards); *nfound the start entries. */
+KV_EXPORT void newisoedges(int32_t* nfound, int32_t* side);
+/* The next point of the current isopleth (triangular-section) line: *mode 2
+ * goes on after status 3; *status 1 point, 2 line ended, 3 roles swapped,
+ * 4 node, 5 line ended and begun inside; the point; *ierr 0. */
+KV_EXPORT void newisonextpoint(const int32_t* i1, const int32_t* i2, const int32_t* mode, int32_t* status, float* x,
+                               float* y, int32_t* ierr);
+KV_EXPORT void newisonextpoint3(const int32_t* i1, const int32_t* i2, const int32_t* mode, int32_t* status, float* x,
+                                float* y, int32_t* ierr);
 
 /* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
  * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and
