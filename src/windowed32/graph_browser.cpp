@@ -324,18 +324,8 @@ void GPHOPEN() {
     d.COMPONENT_SELECTED = 1;
 
     f.OPEN_FAILED = 0;
-    DialogLayout w;
-    w.caption = file.substr(0, std::min(file.size(), CAPTION_CHARACTERS));
-    slot.CAPTION = w.caption;
-    w.controls = browser_controls();
-    w.in_frame = true;
-    w.icon_image = "ICON_1";
-    w.cursor_choice = &f.CURSOR_CHOICE;
-    slot.KEEP_OPEN = 1;
-    w.keep_open = &slot.KEEP_OPEN;
-    w.on_close = close_callback_of_slot(f.CURRENT_SLOT);
-    w.on_help_key = WIN_GPH_HELP;
-    slot.HANDLE = window_layer().open_dialog(w);
+    open_slot_dialog(f.CURRENT_SLOT, file.substr(0, std::min(file.size(), CAPTION_CHARACTERS)), browser_controls(),
+                     WIN_GPH_HELP);
     f.GRAPHFILE_WINDOW_HANDLE = slot.HANDLE;
 }
 
