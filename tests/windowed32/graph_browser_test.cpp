@@ -243,3 +243,25 @@ TEST_F(GraphBrowser, ThePlotWindowsMetafileReplaysAsTheLiquidAmountCurve) {
     EXPECT_TRUE(ink(2000.0, 2.0, 2));
     EXPECT_FALSE(ink(1500.0, 1.0, 4));
 }
+
+TEST_F(GraphBrowser, APlotErrorLeavesTheWindowEmptyWithoutItsMetafile) {
+    // The amount of a phase past the three of the file (a blank row of the item list).
+    ui.select_row(1, 1);
+    ui.select_row(2, 3);
+    ui.select_row(3, 5);
+    ui.press("Plot");
+    ui.run();
+    const std::vector<std::int32_t> plots = slots_of_kind(KIND_GRAPH_PLOT);
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_TRUE(front_end_state().WINDOW_TABLE(plots[0]).TEMPORARY_FILE.is_blank());
+    EXPECT_EQ(front_end_state().PLOT_BUILDING, 0);
+    ASSERT_FALSE(ui.dialogs().empty());
+    const std::vector<std::string>& texts = ui.dialogs().back().texts;
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].starts_with("Error code ")) << texts[0];
+    EXPECT_TRUE(texts[0].ends_with(" or impossible")) << texts[0];
+    EXPECT_EQ(texts[1], "ordinate values requested.");
+    // The kv_ files left in the folder are those of no window: none.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("kv_")) << entry.path();
+}
