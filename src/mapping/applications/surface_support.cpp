@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/file_units.h"
+#include "frame/number_text.h"
 #include "frame/units_dates.h"
 #include "interface/boundary_sets.h"
 #include "frame/undefined.h"
@@ -113,6 +114,19 @@ SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string
     return h;
 }
 
+void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, float& C) {
+    const float s = static_cast<float>(STEPS);
+    B = std::min(std::max(static_cast<float>(ROW - 1) / s, 1e-4f), 0.9998f);
+    A = std::min(std::max(static_cast<float>(K) / s, 1e-4f), 0.9999f - B);
+    C = 1.0f - B - A;
+}
+
+std::string section_value_label(double VALUE, bool DEFINED) {
+    if (!DEFINED) return "undef";
+    const float shown = std::fabs(VALUE) < 0.01 ? 0.0f : static_cast<float>(VALUE);
+    return "." + std::string(SGURTC(shown).view().substr(0, 4));
+}
+
 void triangle_plot_map() {
     PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
     MAP(0.0f, 130.0f, 0.0f, 100.0f);
@@ -132,8 +146,8 @@ bool SurfaceFileReader::open(std::string_view FAILURE) {
     return false;
 }
 
-bool SurfaceFileReader::read_header() {
-    if (HEADER.read(UNIT) == LIQUIDUS_HEADER_READ) return true;
+bool SurfaceFileReader::read_header(float* TEMPERATURE) {
+    if (HEADER.read(UNIT, TEMPERATURE) == LIQUIDUS_HEADER_READ) return true;
     diagram_message(LIQUIDUS_FILE_READ_FAILURE);
     close();
     return false;
