@@ -84,12 +84,8 @@ private:
     int& unit_ = file_.UNIT;
 
     bool fail(std::string_view listing, std::string_view screen = {}) {
-        const int results = RESULTS_FILE();
-        if (results > 0) unit_write_line(results, write_list({listing}));
-        unit_write_line(SCREEN, write_list({screen.empty() ? listing : screen}));
-        diagram_message(VARIABLE_FAILURE);
         close();
-        return false;
+        return refuse_section_variable(listing, screen);
     }
     bool open_for_reading(std::string_view failure) { return file_.open(failure); }
     bool read_header() { return file_.read_header(); }

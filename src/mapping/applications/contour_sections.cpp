@@ -71,11 +71,7 @@ private:
 
     bool enthalpy() const { return kind_ == Contours::ENTHALPY; }
     bool fail(std::string_view listing, std::string_view screen = {}) {
-        const int results = RESULTS_FILE();
-        if (results > 0) unit_write_line(results, write_list({listing}));
-        unit_write_line(SCREEN, write_list({screen.empty() ? listing : screen}));
-        diagram_message(VARIABLE_FAILURE);
-        return false;
+        return refuse_section_variable(listing, screen);
     }
     static void listing(std::string_view line) {
         if (const int results = RESULTS_FILE(); results > 0) unit_write_line(results, line);

@@ -18,7 +18,6 @@
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
-#include "plot/graphics_input.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -226,17 +225,12 @@ void SurfaceView::run() {
     FRAME();
     for (;;) {
         drawing(angle);
-        float x = 0.0f, y = 0.0f;
-        char key = ' ';
-        CURSOR(x, y, key);
-        if (key == 'A' || key == 'a') {
+        if (!turn_view_by_key(step, angle)) {
             EMTBUF();
             FRAME();
             close();
             return;
         }
-        if (key == 'L' || key == 'l') angle -= step;
-        else if (key == 'R' || key == 'r' || key == 'F' || key == 'f') angle += step;
         if (angle >= 360.0) angle -= 360.0;
         if (angle < 0.0) angle += 360.0;
         FRAME();

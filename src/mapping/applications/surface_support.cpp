@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "frame/file_units.h"
+#include "frame/list_directed.h"
 #include "frame/number_text.h"
+#include "frame/unit_io.h"
+#include "interface/results_file.h"
 #include "frame/units_dates.h"
 #include "interface/boundary_sets.h"
 #include "frame/undefined.h"
@@ -25,6 +28,14 @@ constexpr std::array<std::string_view, 3> CORNER_VARIABLES{"GROUP_LOWER_LEFT", "
 int component_count() { return std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS); }
 
 }  // namespace
+
+bool refuse_section_variable(std::string_view LISTING, std::string_view SCREEN_TEXT) {
+    const int results = RESULTS_FILE();
+    if (results > 0) unit_write_line(results, write_list({LISTING}));
+    unit_write_line(SCREEN, write_list({SCREEN_TEXT.empty() ? LISTING : SCREEN_TEXT}));
+    diagram_message(VARIABLE_FAILURE);
+    return false;
+}
 
 std::int32_t triangle_unit_flag() {
     const double basis = MASS_OF_SYSTEM();

@@ -36,6 +36,10 @@ struct TriangleCorners {
     std::array<std::string_view, 3> names() const { return {NAMES(1).trimmed(), NAMES(2).trimmed(), NAMES(3).trimmed()}; }
 };
 
+/// A refused variable: LISTING on the results listing, SCREEN_TEXT (LISTING
+/// when empty) on the screen, then the failure line on both; false.
+bool refuse_section_variable(std::string_view LISTING, std::string_view SCREEN_TEXT = {});
+
 /// 1 when the mass basis of the calculation equals 1 within 1e-6, else 0.
 std::int32_t triangle_unit_flag();
 
