@@ -75,10 +75,6 @@ void name_line(float y, std::string_view prefix, std::string_view name) {
     PLOTCS(12.0f, y, text, length_of(text));
 }
 
-FText<260> data_file_shown() { return OSFNAM(module_state().SECOND_FILE_NAME.view()); }
-
-std::string_view log_name() { return file_name_tables().LOG_FILE_NAME.view(); }
-
 // The stamp lines are drawn in character size 0.25 with clipping at the
 // device edges; clipping to the plot space is on again afterwards.
 void begin_stamps() {
@@ -87,6 +83,10 @@ void begin_stamps() {
 }
 
 }  // namespace
+
+FText<260> data_file_shown() { return OSFNAM(module_state().SECOND_FILE_NAME.view()); }
+
+std::string_view log_name() { return file_name_tables().LOG_FILE_NAME.view(); }
 
 void DRTRIN(const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE, const float& PRESSURE) {
     triangle_with_names(NAMES);

@@ -27,6 +27,12 @@ constexpr int TRIANGLE_MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
 using TriangleComponentNames = Array1<FText<20>, TRIANGLE_MAX_COMPONENTS>;
 using TriangleCornerAmounts = Array2<float, 3, TRIANGLE_MAX_COMPONENTS>;
 
+/// The full name of the current system data file as the stamps show it
+/// (OSFNAM: the path, or the name + " does not exist").
+FText<260> data_file_shown();
+/// The run log's name as the stamps show it.
+std::string_view log_name();
+
 /// A page with the triangle (KV_TRIANG with the corner labels of NAMES,
 /// FORMAT_COMPONENT_NAME), the
 /// names line "label-label-label" at (100, 91), the temperature line "T K"

@@ -91,6 +91,7 @@ bool change_module(std::string_view item_text, FText<80>& title) {
     graph_module_state().OVERLAY_FILE.blank();
     option_settings().GRAPH_FILE_OVERRIDE.blank();
     module_state().SECOND_COMPUTE_REAL = UNDEFINED_MARK;
+    second_compute_real(module) = UNDEFINED_MARK;
     calculation_conditions().PRINT_LEVEL = -3;
     cs.MODULE_NUMBER = module;
     cs.CALC_MODULE_NUMBER = module;

@@ -117,6 +117,9 @@ struct MOD_GRAPHICS {
     std::int32_t RECIPROCAL_AXIS_OPTION = 0;
     std::int32_t FIRST_RECIPROCAL_COMPONENT = 0;
     std::int32_t SECOND_RECIPROCAL_COMPONENT = 0;
+    /// The fourth compound of the reciprocal system that PLOTRP found last
+    /// (kept until it finds another).
+    FText<80> FOURTH_COMPOUND;
     /// The pair SWAPCO returned last.
     float SWAPPED_X = 0.0f, SWAPPED_Y = 0.0f;
 };

@@ -25,6 +25,13 @@ void set_frame_space() {
 
 }  // namespace
 
+bool square_diagram() {
+    const double t = mod_graphics().DIAGRAM_TYPE;
+    if (!(std::fabs(t) < 1e9)) return false;
+    const long k = static_cast<long>(t);  // toward zero
+    return k == 3 || k == 5;
+}
+
 void KV_TRIANG(const std::array<std::string_view, 3>& NAMES) {
     PAPER();
     set_frame_space();
@@ -108,13 +115,6 @@ namespace {
 // 100 sqrt(3) and sqrt(3) in single precision.
 constexpr float HUNDRED_ROOT3 = 173.20508f;
 constexpr float ROOT3 = 1.7320508f;
-
-bool square_diagram() {
-    const double t = mod_graphics().DIAGRAM_TYPE;
-    if (!(std::fabs(t) < 1e9)) return false;
-    const long k = static_cast<long>(t);  // toward zero
-    return k == 3 || k == 5;
-}
 
 // The reciprocal settings when they make a square: the axis option, the
 // first and the second reciprocal component; false while unset.

@@ -30,6 +30,9 @@ void KV_TRIANG_END();
 // different ones of 1..3) the square conversions leave their outputs as they
 // were. Single precision; they allocate nothing and call nothing.
 
+/// True when the diagram type selects the square (integer part 3 or 5).
+bool square_diagram();
+
 /// The position (X, Y) of the composition (x, y).
 void CNVRT(const float& x, const float& y, float& X, float& Y);
 /// The composition (x, y) of the position (X, Y): CNVRT's inverse.

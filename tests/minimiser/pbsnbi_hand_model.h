@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "database/pbsn_functions.h"
 
@@ -58,6 +61,64 @@ inline Fractions hand_potentials(int phase, double t, const Fractions& x) {
     }
     const double g = hand_gibbs(phase, t, x), mean = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
     return {g + d[0] - mean, g + d[1] - mean, g + d[2] - mean};
+}
+
+/// Newton's method on RESIDUAL (as many residuals as unknowns) from the
+/// start V, the Jacobian by forward differences; 30 steps.
+inline std::vector<double> hand_newton(std::vector<double> v,
+                                       const std::function<std::vector<double>(const std::vector<double>&)>& residual) {
+    const std::size_t n = v.size();
+    for (int it = 0; it < 30; ++it) {
+        const std::vector<double> r0 = residual(v);
+        std::vector<std::vector<double>> jac(n, std::vector<double>(n + 1));
+        for (std::size_t j = 0; j < n; ++j) {
+            std::vector<double> w = v;
+            w[j] += 1e-7;
+            const std::vector<double> rj = residual(w);
+            for (std::size_t i = 0; i < n; ++i) jac[i][j] = (rj[i] - r0[i]) / 1e-7;
+        }
+        for (std::size_t i = 0; i < n; ++i) jac[i][n] = -r0[i];
+        // Gaussian elimination with partial pivoting.
+        for (std::size_t c = 0; c < n; ++c) {
+            std::size_t pivot = c;
+            for (std::size_t i = c + 1; i < n; ++i)
+                if (std::fabs(jac[i][c]) > std::fabs(jac[pivot][c])) pivot = i;
+            std::swap(jac[c], jac[pivot]);
+            for (std::size_t i = c + 1; i < n; ++i) {
+                const double f = jac[i][c] / jac[c][c];
+                for (std::size_t k = c; k <= n; ++k) jac[i][k] -= f * jac[c][k];
+            }
+        }
+        std::vector<double> d(n);
+        for (std::size_t i = n; i-- > 0;) {
+            double s = jac[i][n];
+            for (std::size_t k = i + 1; k < n; ++k) s -= jac[i][k] * d[k];
+            d[i] = s / jac[i][i];
+        }
+        for (std::size_t i = 0; i < n; ++i) v[i] += d[i];
+    }
+    return v;
+}
+
+/// The tie triangle LIQUID + BCT_A5 + FCC_A1 at T by hand: each phase's
+/// fractions (Bi, Pb, Sn) where the three potentials agree, from the start
+/// x(Sn), x(Bi) per phase in START.
+inline std::array<Fractions, 3> hand_tie_triangle(double t, const std::vector<double>& start) {
+    const int phases[3] = {LIQUID, BCT_A5, FCC_A1};
+    const auto fractions = [](const std::vector<double>& u, std::size_t p) {
+        const double sn = u[2 * p], bi = u[2 * p + 1];
+        return Fractions{bi, 1.0 - sn - bi, sn};
+    };
+    const std::vector<double> v = hand_newton(start, [&](const std::vector<double>& u) {
+        std::vector<double> r(6);
+        const Fractions m0 = hand_potentials(phases[0], t, fractions(u, 0));
+        for (std::size_t p = 1; p <= 2; ++p) {
+            const Fractions mp = hand_potentials(phases[p], t, fractions(u, p));
+            for (std::size_t i = 0; i < 3; ++i) r[3 * (p - 1) + i] = (m0[i] - mp[i]) / (R * t);
+        }
+        return r;
+    });
+    return {fractions(v, 0), fractions(v, 1), fractions(v, 2)};
 }
 
 }  // namespace kv::test::pbsnbi

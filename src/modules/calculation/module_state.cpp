@@ -8,6 +8,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/modify_command.h"
+#include "plot/device_state.h"
 #include "plot/gibbs_curve_store.h"
 #include "plot/graph_state.h"
 
@@ -16,6 +17,10 @@ namespace kv {
 MODULE_STATE& module_state() {
     static MODULE_STATE state;
     return state;
+}
+
+double& second_compute_real(int module) {
+    return module == TERNARY_MODULE ? mod_graphics().DIAGRAM_TYPE : module_state().SECOND_COMPUTE_REAL;
 }
 
 EXPERIMENT_STORE& experiment_store() {

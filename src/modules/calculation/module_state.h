@@ -58,7 +58,9 @@ struct MODULE_STATE {
     LOGICAL DEFINITION_SWITCH = KV_TRUE;
     /// Compute adds the fixed parameter changes first (not reset on module entry).
     LOGICAL ASSESSMENT_SWITCH = KV_FALSE;
-    /// The second real of the compute settings (module 7: the predominance settings).
+    /// The second real of the compute settings (module 7: the predominance
+    /// settings; module 4: the diagram type, MOD_GRAPHICS.DIAGRAM_TYPE, read
+    /// and written through second_compute_real).
     double SECOND_COMPUTE_REAL = 0.0;
     double PREDOMINANCE_SETTING_1 = UNDEFINED_MARK;
     double PREDOMINANCE_SETTING_2 = UNDEFINED_MARK;
@@ -91,6 +93,11 @@ struct MODULE_STATE {
 
 /// The one process-wide calculation-module state.
 MODULE_STATE& module_state();
+
+/// The second real of the compute settings of MODULE: in the ternary
+/// module the diagram type of the plot layer (MOD_GRAPHICS.DIAGRAM_TYPE,
+/// one datum with the section's), in every other MODULE_STATE.SECOND_COMPUTE_REAL.
+double& second_compute_real(int module);
 
 /// The experiments of an assessment and the sums of its objective: the
 /// points that module item 2 evaluates, and the assessment's points of one

@@ -27,60 +27,12 @@ constexpr double T = 400.0;
 constexpr double X = 0.8, Y = 0.1;  // x(Sn), x(Bi)
 
 /// The tie triangle by hand: per phase (LIQUID, BCT_A5, FCC_A1) its
-/// fractions, by Newton's method on the six differences of potentials.
+/// fractions, by Newton's method on the six differences of potentials,
+/// from the values.
 struct Triangle {
     std::array<Fractions, 3> x;
 };
-Triangle hand_triangle() {
-    const int phases[3] = {LIQUID, BCT_A5, FCC_A1};
-    // The unknowns: x(Sn) and x(Bi) of each phase, from the values.
-    std::array<double, 6> v = {0.2341, 0.4508, 0.9868, 0.0049, 0.1531, 0.3122};
-    const auto fractions = [](const std::array<double, 6>& u, int p) {
-        const double sn = u[static_cast<std::size_t>(2 * p)], bi = u[static_cast<std::size_t>(2 * p + 1)];
-        return Fractions{bi, 1.0 - sn - bi, sn};
-    };
-    const auto residual = [&](const std::array<double, 6>& u) {
-        std::array<double, 6> r{};
-        const Fractions m0 = hand_potentials(phases[0], T, fractions(u, 0));
-        for (int p = 1; p <= 2; ++p) {
-            const Fractions mp = hand_potentials(phases[p], T, fractions(u, p));
-            for (int i = 0; i < 3; ++i) r[static_cast<std::size_t>(3 * (p - 1) + i)] = (m0[i] - mp[i]) / (R * T);
-        }
-        return r;
-    };
-    for (int it = 0; it < 30; ++it) {
-        const std::array<double, 6> r0 = residual(v);
-        double jac[6][7];
-        for (int j = 0; j < 6; ++j) {
-            std::array<double, 6> w = v;
-            w[static_cast<std::size_t>(j)] += 1e-7;
-            const std::array<double, 6> rj = residual(w);
-            for (int i = 0; i < 6; ++i) jac[i][j] = (rj[static_cast<std::size_t>(i)] - r0[static_cast<std::size_t>(i)]) / 1e-7;
-        }
-        for (int i = 0; i < 6; ++i) jac[i][6] = -r0[static_cast<std::size_t>(i)];
-        // Gaussian elimination with partial pivoting.
-        for (int c = 0; c < 6; ++c) {
-            int pivot = c;
-            for (int i = c + 1; i < 6; ++i)
-                if (std::fabs(jac[i][c]) > std::fabs(jac[pivot][c])) pivot = i;
-            for (int k = 0; k < 7; ++k) std::swap(jac[c][k], jac[pivot][k]);
-            for (int i = c + 1; i < 6; ++i) {
-                const double f = jac[i][c] / jac[c][c];
-                for (int k = c; k < 7; ++k) jac[i][k] -= f * jac[c][k];
-            }
-        }
-        std::array<double, 6> d{};
-        for (int i = 5; i >= 0; --i) {
-            double s = jac[i][6];
-            for (int k = i + 1; k < 6; ++k) s -= jac[i][k] * d[static_cast<std::size_t>(k)];
-            d[static_cast<std::size_t>(i)] = s / jac[i][i];
-        }
-        for (int i = 0; i < 6; ++i) v[static_cast<std::size_t>(i)] += d[static_cast<std::size_t>(i)];
-    }
-    Triangle t;
-    for (int p = 0; p < 3; ++p) t.x[static_cast<std::size_t>(p)] = fractions(v, p);
-    return t;
-}
+Triangle hand_triangle() { return {hand_tie_triangle(T, {0.2341, 0.4508, 0.9868, 0.0049, 0.1531, 0.3122})}; }
 
 class TernaryPoints : public IsoplethTest {
 protected:

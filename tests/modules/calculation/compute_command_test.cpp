@@ -3,6 +3,7 @@
 // stepping with the number of calculation-entry calls, the balance
 // component, the step limits, and the error report after a calculation.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "database/load_settings.h"
 #include "frame/user_variables.h"
 #include "modules/calculation/calculation_test_support.h"
+#include "modules/calculation/module_hooks.h"
+#include "plot/device_state.h"
 
 using namespace kv;
 
@@ -176,6 +179,31 @@ TEST_F(ComputeCommand, ModulesWithoutACalculationReportTheErrorStore) {
     const std::vector<std::string> lines = run(14, "Set User_Var(APPLICATION_CODE) 3 !\nCompute !");
     EXPECT_FALSE(has(lines, message(7005, 14)));
     EXPECT_TRUE(contains(lines, "BUILD APPLIC: the")) << lines.size();
+}
+
+/// What the ternary section was started with: its step and the diagram type.
+std::vector<std::pair<double, double>>& sections_seen() {
+    static std::vector<std::pair<double, double>> s;
+    return s;
+}
+
+TEST_F(ComputeCommand, TheTernaryModulesSecondSettingIsTheDiagramType) {
+    MODULE_CALCULATIONS calculations;
+    calculations.TERNRY = [](double step) { sections_seen().emplace_back(step, mod_graphics().DIAGRAM_TYPE); };
+    set_module_calculations(calculations);
+    sections_seen().clear();
+    // The module starts with the type undefined; the load leaves it so.
+    const double kept = module_state().SECOND_COMPUTE_REAL;
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/../../minimiser/data/pbsnbi.mpi", "pbsnbi.mpi");
+    const std::vector<std::string> lines = run(4, "Define Data 'pbsnbi.mpi' !\nCompute First_Setting 0.05 Second_Setting Five !\n"
+           "Compute Second_Setting 3.5 !\nCompute Second_Setting Undefined !");
+    set_module_calculations(MODULE_CALCULATIONS{});
+    ASSERT_EQ(sections_seen().size(), 3u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(module_state().SECOND_COMPUTE_REAL, kept);
+    EXPECT_EQ(sections_seen()[0], std::make_pair(0.05, 5.0));
+    EXPECT_EQ(sections_seen()[1], std::make_pair(0.05, 3.5));
+    EXPECT_EQ(sections_seen()[2].second, UNDEFINED_MARK);
+    mod_graphics().DIAGRAM_TYPE = UNDEFINED_MARK;
 }
 
 }  // namespace
