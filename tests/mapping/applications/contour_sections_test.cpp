@@ -139,6 +139,13 @@ TEST_F(ContourSections, RefusalsComeBeforeAnyFileOrPage) {
     calculation_conditions().GROUP_AMOUNT(2)[3] = -1234567.0;
     run();
     expect_refused(" group_composition wrong");
+    // A file that cannot be opened ends the run with its line and no page.
+    calculation_conditions().GROUP_AMOUNT(2)[3] = 0.0;
+    std::filesystem::create_directory(dir_ / "def.liq");
+    run();
+    EXPECT_TRUE(has(results_, " Fail in kalvor_fxopen")) << results_;
+    EXPECT_TRUE(has(screen_, " Fail in kalvor_fxopen")) << screen_;
+    EXPECT_EQ(diagram_pages(metafile_), 0);
 }
 
 TEST_F(ContourSections, EnthalpyOfEveryPointAgainstSingleEquilibria) {
