@@ -29,6 +29,7 @@
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/pbsnbi_hand_model.h"
 #include "plot/device_state.h"
+#include "plot/graphics_input.h"
 #include "plot/rendered_page.h"
 #include "plot/triangle_frame.h"
 #include "programs/program_runner.h"
@@ -239,6 +240,7 @@ protected:
         calculation_conditions().RESULTS_FILE_NAME = "work.mpr";
     }
     void TearDown() override {
+        set_keyboard_terminal_check(nullptr);
         set_calculation_entry(run_calculation_entry);
         command_state().BATCH_MODE = KV_FALSE;
         mod_graphics() = MOD_GRAPHICS{};
@@ -251,6 +253,24 @@ protected:
         unit_capture_begin(CALCULATION_RESULTS_UNIT);
         TERNRY(step);
         return lines_of(unit_capture_end(CALCULATION_RESULTS_UNIT));
+    }
+    /// TERNRY from the cursor: the commands COMMANDS, each a key and a
+    /// composition (x(1), x(2)), then "A".
+    std::vector<std::string> map_with_cursor(const std::vector<std::pair<char, std::pair<float, float>>>& commands,
+                                             double step) {
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        command_state().BATCH_MODE = KV_FALSE;
+        set_keyboard_terminal_check([] { return true; });
+        std::string input;
+        for (const auto& [key, at] : commands) {
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(at.first, at.second, X, Y);
+            input += std::string(1, key) + " " + std::to_string(X) + " " + std::to_string(Y) + "\n";
+        }
+        unit_feed_input(KEYBOARD, input + "A\n");
+        const std::vector<std::string> listing = map(step);
+        command_state().BATCH_MODE = KV_TRUE;
+        return listing;
     }
     kvtest::TempFolder folder_;
     fs::path old_folder_;
@@ -361,11 +381,16 @@ TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {
 // ---- on a stand-in calculation ---------------------------------------------
 
 /// A two-phase band of the stand-in section: for 0.2 < x(2) < 0.4 and
-/// 0.05 < x(1) < 0.6, LIQUID at (x1, 0.2) and FCC_A1 at (x1, 0.4), the
-/// tie-lines parallel; LIQUID alone elsewhere (or everywhere with
-/// BAND_CLOSED). ABORT_AFTER two-phase results set the user-abort flag.
+/// x(1) between BAND_LOW and BAND_HIGH, LIQUID at (x1, 0.2) and FCC_A1 at (x1, 0.4), the
+/// tie-lines parallel; BCT_A5 alone below BAND_LOW, the single-phase
+/// field SINGLE elsewhere (everywhere with BAND_CLOSED). ABORT_AFTER two-phase results set the user-abort flag.
 struct StandIn {
     bool band_closed = false;
+    /// The band's end toward low x(1); the phase of side B and of the
+    /// single-phase field (a miscibility gap when both are FCC_A1).
+    double band_low = 0.05, band_high = 0.6;
+    const char* side_b = "FCC_A1";
+    const char* single = "LIQUID";
     int abort_after = 0;
     int two_phase_results = 0;
     std::vector<std::array<double, 3>> probes;
@@ -392,18 +417,23 @@ void stand_in_entry() {
     s.probes.push_back(n);
     ACTIVE_SYSTEM& a = active_system();
     a.NUMBER_OF_COMPONENTS = 3;
-    a.NUMBER_OF_PHASES = 2;
-    a.NUMBER_OF_SPECIES = 6;
-    const bool band = !s.band_closed && n[1] > 0.2 && n[1] < 0.4 && n[0] > 0.05 && n[0] < 0.6;
+    a.NUMBER_OF_PHASES = 3;
+    a.NUMBER_OF_SPECIES = 9;
+    const bool band = !s.band_closed && n[1] > 0.2 && n[1] < 0.4 && n[0] > s.band_low && n[0] < s.band_high;
+    const bool gap = std::string(s.single) == s.side_b;
+    const bool beyond_low = n[0] <= s.band_low;
     if (band) {
         // The lever rule along the tie-line.
         const double f = (n[1] - 0.2) / 0.2;
-        set_phase(a, 1, "LIQUID", 1.0 - f, {n[0], 0.2, 0.8 - n[0]});
-        set_phase(a, 2, "FCC_A1", f, {n[0], 0.4, 0.6 - n[0]});
+        set_phase(a, 1, gap ? s.single : "LIQUID", 1.0 - f, {n[0], 0.2, 0.8 - n[0]});
+        set_phase(a, 2, s.side_b, f, {n[0], 0.4, 0.6 - n[0]});
+        set_phase(a, 3, "BCT_A5", 0.0, n);
         if (++s.two_phase_results == s.abort_after) command_state().ABORT_FLAG = KV_TRUE;
     } else {
-        set_phase(a, 1, "LIQUID", 1.0, n);
-        set_phase(a, 2, "FCC_A1", 0.0, n);
+        // Below the band's low end BCT_A5, else the single-phase field.
+        set_phase(a, 1, gap ? s.single : "LIQUID", beyond_low ? 0.0 : 1.0, n);
+        set_phase(a, 2, s.side_b, 0.0, n);
+        set_phase(a, 3, "BCT_A5", beyond_low ? 1.0 : 0.0, n);
     }
     command_state().ERROR_CODE = 0;
 }
@@ -477,6 +507,104 @@ TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {
             EXPECT_NEAR(r.a[i], r.b[i], 1e-6);
         }
     }
+}
+
+TEST_F(StandInSection, AStartOutsideTheTriangleIsRefusedWithError1) {
+    const std::vector<std::string> listing = map_with_cursor({{'F', {0.7f, 0.5f}}}, 0.05);
+    ASSERT_EQ(listing.size(), 1u) << ::testing::PrintToString(listing);
+    EXPECT_NE(listing[0].find(" ERROR1 -"), std::string::npos) << listing[0];
+    EXPECT_TRUE(stand_in().probes.empty());
+    EXPECT_TRUE(read_section("work1.tnr").tail.empty());
+}
+
+TEST_F(StandInSection, AProbeThatDoesNotMoveAfterATieLineEndsTheSideWithError11) {
+    // A step of 1e-5 plot units moves no fraction by 0.0001: each side ends
+    // at its first probe after a tie-line.
+    const std::vector<std::string> listing = map(1e-7);
+    int errors11 = 0;
+    for (const std::string& line : listing) errors11 += line.find(" ERROR11 - AMOUNTS UNCHANGED") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(errors11, 2) << ::testing::PrintToString(listing);
+    const SectionFile s = read_section("work1.tnr");
+    ASSERT_EQ(s.regions.size(), 1u);
+    EXPECT_EQ(s.regions[0].count, 2);
+}
+
+TEST_F(StandInSection, AMiscibilityGapThatClosesIsWrittenWithItsMarker) {
+    // FCC_A1 + FCC_A1 between x(1) 0.15 and 0.45: the first side ends in
+    // BCT_A5 below 0.15 (error 3), the second where the gap closes.
+    // Under "F" the closed region is written once with marker 1 and drawn as
+    // one line; under "P" the ordinary region record follows it.
+    for (const char key : {'F', 'P'}) {
+        SCOPED_TRACE(key);
+        reset_ternary_commons();
+        fs::remove("count.rep");
+        stand_in() = StandIn{};
+        stand_in().band_low = 0.15;
+        stand_in().band_high = 0.45;
+        stand_in().single = "FCC_A1";
+        map_with_cursor({{key, {0.3f, 0.3f}}}, 0.05);
+        const SectionFile s = read_section("work1.tnr");
+        ASSERT_FALSE(s.regions.empty());
+        EXPECT_EQ(s.regions[0].marker, 1);
+        EXPECT_EQ(s.regions[0].phases, (std::vector<int>{1, 2}));
+        EXPECT_EQ(s.regions.size(), key == 'F' ? 1u : 2u);
+        if (key == 'P') {
+            EXPECT_EQ(s.regions[1].marker, 0);
+            EXPECT_EQ(s.regions[1].count, s.regions[0].count);
+        }
+    }
+}
+
+/// A ring of tie-lines: LIQUID at the centre C = (1/3, 1/3), FCC_A1 on the
+/// circle of radius 0.2 (in fractions) about it; FCC_A1 alone outside.
+void ring_entry() {
+    const std::array<double, 3> n = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
+    stand_in().probes.push_back(n);
+    ACTIVE_SYSTEM& a = active_system();
+    a.NUMBER_OF_COMPONENTS = 3;
+    a.NUMBER_OF_PHASES = 2;
+    a.NUMBER_OF_SPECIES = 6;
+    const double c = 1.0 / 3.0, dx = n[0] - c, dy = n[1] - c, d = std::hypot(dx, dy), radius = 0.2;
+    if (d > 1e-9 && d < radius) {
+        const double x = c + radius * dx / d, y = c + radius * dy / d;
+        set_phase(a, 1, "LIQUID", 1.0 - d / radius, {c, c, c});
+        set_phase(a, 2, "FCC_A1", d / radius, {x, y, 1.0 - x - y});
+    } else {
+        set_phase(a, 1, "LIQUID", 0.0, n);
+        set_phase(a, 2, "FCC_A1", 1.0, n);
+    }
+    command_state().ERROR_CODE = 0;
+}
+
+TEST_F(StandInSection, TieLinesTurningAboutAFixedEndCloseTheRing) {
+    set_calculation_entry(ring_entry);
+    SET_COMPONENT_AMOUNT(1, 1.0 / 3.0 + 0.1);
+    SET_COMPONENT_AMOUNT(2, 1.0 / 3.0);
+    SET_COMPONENT_AMOUNT(3, 1.0 / 3.0 - 0.1);
+    const std::vector<std::string> listing = map(0.05);
+    const SectionFile s = read_section("work1.tnr");
+    ASSERT_EQ(s.regions.size(), 1u) << ::testing::PrintToString(listing);
+    const SectionFile::Region& r = s.regions[0];
+    EXPECT_EQ(r.marker, 0);
+    EXPECT_EQ(r.phases, (std::vector<int>{1, 2}));
+    ASSERT_GE(r.count, 10);
+    // Side A stays at the centre; side B goes once round the circle and
+    // ends where it began.
+    const std::size_t last = 2 * static_cast<std::size_t>(r.count) - 2;
+    for (std::size_t i = 0; i <= last; i += 2) {
+        EXPECT_NEAR(r.a[i], 1.0 / 3.0, 1e-6);
+        EXPECT_NEAR(r.a[i + 1], 1.0 / 3.0, 1e-6);
+        EXPECT_NEAR(std::hypot(r.b[i] - 1.0 / 3.0, r.b[i + 1] - 1.0 / 3.0), 0.2, 1e-5);
+    }
+    EXPECT_EQ(r.b[last], r.b[0]);
+    EXPECT_EQ(r.b[last + 1], r.b[1]);
+    double turned = 0.0;
+    for (std::size_t i = 2; i < last; i += 2) {
+        const double a0 = std::atan2(r.b[i - 1] - 1.0 / 3.0, r.b[i - 2] - 1.0 / 3.0);
+        const double a1 = std::atan2(r.b[i + 1] - 1.0 / 3.0, r.b[i] - 1.0 / 3.0);
+        turned += std::remainder(a1 - a0, 2.0 * M_PI);
+    }
+    EXPECT_GT(std::fabs(turned), 1.5 * M_PI);
 }
 
 }  // namespace
