@@ -75,6 +75,21 @@ bool drawing_state(char key) { return key == 'F' || key == 'P'; }
 void reset_step() { run().STEP = run().FULL_STEP; }
 void halve_step() { run().STEP *= 0.5f; }
 
+/// A retry with half the step while COUNTER allows one more; else the
+/// counter and the step are reset, mapping error ERROR (when not 0) is
+/// reported and the side ends.
+Next retry_or_end(std::size_t counter, std::int32_t error) {
+    if (retries(counter) <= RETRY_LIMIT) {
+        ++retries(counter);
+        halve_step();
+        return Next::CHOOSE;
+    }
+    if (error != 0) FERROR(error);
+    retries(counter) = 0;
+    reset_step();
+    return Next::SIDE_END;
+}
+
 const ActivePhaseNames& phase_names() {
     static ActivePhaseNames names;
     for (int p = 1; p <= ACT_NO_OF_PHASES() && p <= ACTIVE_SYSTEM::MAX_PHASES; ++p)
@@ -419,31 +434,21 @@ Next meet_triangle(bool first_result) {
                c[5], rec, flag);
         TERNARY_COMMONS& t = ternary_commons();
         if (flag == 1) {
-            if (retries(RETRY_UNRELATED_TRIANGLE) > RETRY_LIMIT) {
-                FERROR(5);
-                retries(RETRY_UNRELATED_TRIANGLE) = 0;
-                reset_step();
-                return Next::SIDE_END;
+            const Next next = retry_or_end(RETRY_UNRELATED_TRIANGLE, 5);
+            if (next == Next::CHOOSE) {
+                HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
+                r.RETRY_COUNT_MARK = r.TIE_LINES;
             }
-            HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
-            ++retries(RETRY_UNRELATED_TRIANGLE);
-            r.RETRY_COUNT_MARK = r.TIE_LINES;
-            halve_step();
-            return Next::CHOOSE;
+            return next;
         }
         if (flag == 0) {
             std::int32_t crosses = 0;
             OVERST(r.PX, r.PY, r.PAIR, rec, crosses);
             if (crosses == 0) {
-                if (retries(RETRY_OVERSHOOT) > RETRY_LIMIT) {
-                    retries(RETRY_OVERSHOOT) = 0;
-                    reset_step();
-                    return Next::SIDE_END;
-                }
-                ++retries(RETRY_OVERSHOOT);
-                HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
-                halve_step();
-                return Next::CHOOSE;
+                // The step overshot into the triangle: no error text.
+                const Next next = retry_or_end(RETRY_OVERSHOOT, 0);
+                if (next == Next::CHOOSE) HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
+                return next;
             }
         }
         retries(RETRY_UNRELATED_TRIANGLE) = 0;
@@ -549,15 +554,7 @@ Next single_phase() {
         }
         return Next::SIDE_END;
     }
-    if (retries(RETRY_SINGLE_PHASE) <= RETRY_LIMIT) {
-        ++retries(RETRY_SINGLE_PHASE);
-        halve_step();
-        return Next::CHOOSE;
-    }
-    FERROR(3);
-    retries(RETRY_SINGLE_PHASE) = 0;
-    reset_step();
-    return Next::SIDE_END;
+    return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
 /// What the probe's result (or a failed calculation) leads to.
@@ -583,16 +580,9 @@ Next classify(bool failed) {
     if (r.TIE_LINES >= 1) {
         retries(RETRY_SINGLE_PHASE) = 0;
         if (!same_name(r.IPH(1), r.REGION_PHASES(1)) || !same_name(r.IPH(2), r.REGION_PHASES(2))) {
-            if (retries(RETRY_WRONG_REGION) <= RETRY_LIMIT) {
-                ++retries(RETRY_WRONG_REGION);
-                r.RETRY_COUNT_MARK = r.TIE_LINES;
-                halve_step();
-                return Next::CHOOSE;
-            }
-            FERROR(4);
-            retries(RETRY_WRONG_REGION) = 0;
-            reset_step();
-            return Next::SIDE_END;
+            const Next next = retry_or_end(RETRY_WRONG_REGION, 4);
+            if (next == Next::CHOOSE) r.RETRY_COUNT_MARK = r.TIE_LINES;
+            return next;
         }
     }
     return accept_tie_line();
@@ -657,16 +647,7 @@ Next triangle_probe(const HeldTriangles& list, std::size_t entry, bool held) {
     if (flag == 0) {
         std::int32_t crosses = 0;
         OVERST(r.PX, r.PY, r.PAIR, rec, crosses);
-        if (crosses == 0) {
-            if (retries(RETRY_NEW_TRIANGLE) <= RETRY_LIMIT) {
-                ++retries(RETRY_NEW_TRIANGLE);
-                halve_step();
-                return Next::CHOOSE;
-            }
-            retries(RETRY_NEW_TRIANGLE) = 0;
-            reset_step();
-            return Next::SIDE_END;
-        }
+        if (crosses == 0) return retry_or_end(RETRY_NEW_TRIANGLE, 0);
     }
     reset_step();
     if (held) {

@@ -210,16 +210,7 @@ TEST(SectionMacro, TheSectionIsDrawnWithItsShadedTriangle) {
     for (const auto& [x, y] : {std::pair{50.88, 25.26}, std::pair{61.83, 97.46}, std::pair{68.79, 32.28}})
         EXPECT_TRUE(page.ink_at(x, y, 2)) << x << " " << y;
     // Its centroid is light grey.
-    double px = 0.0, py = 0.0;
-    page.to_points(60.50, 51.66, px, py);
-    const RenderedPage& im = page.page();
-    const std::size_t k = 3 * (static_cast<std::size_t>(im.height - 1 - static_cast<int>(py)) * im.width +
-                               static_cast<std::size_t>(px));
-    for (std::size_t c = 0; c < 3; ++c) {
-        const int v = static_cast<unsigned char>(im.rgb[k + c]);
-        EXPECT_GT(v, 200);
-        EXPECT_LT(v, 245);
-    }
+    EXPECT_TRUE(page.light_grey_at(60.50, 51.66));
 }
 
 // ---- in the test process ----------------------------------------------------
