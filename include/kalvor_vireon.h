@@ -134,6 +134,11 @@ KV_EXPORT void set_temperature(const double* t);
 KV_EXPORT double temperature(void);
 KV_EXPORT double system_pressure(void);
 KV_EXPORT void compute_equilibrium(void);
+/* Prices the species amounts as they stand, without minimising: a phase is
+ * present when one of its species has an amount above 0, and
+ * system_gibbs_energy gives the Gibbs energy (J) of those amounts. Before
+ * initialise_kalvor_dll: error 9000 and nothing changes. */
+KV_EXPORT void compute_non_equilibrium(void);
 KV_EXPORT void initialise_vuvuzodedi(void);
 /* The results listing of the last calculation at detail level *option to the
  * results file (*results true, -1) and the screen (*screen true, while the
@@ -155,6 +160,28 @@ KV_EXPORT void group_name_end(char* name, int32_t name_length);
 KV_EXPORT int32_t no_of_group_steps(void);
 KV_EXPORT double pressure_range_start(void);
 KV_EXPORT double pressure_range_end(void);
+/* The third value (tolerance or step) of the stored range. */
+KV_EXPORT double pressure_range_tolerance(void);
+/* Composition groups (at most 50, names kept as 20 characters, compared
+ * with case): *number gets the new group's number, its amounts undefined;
+ * 0 when a group of that name exists or 50 are taken. */
+KV_EXPORT void create_composition_group(const char* name, int32_t name_length, int32_t* number);
+/* The 20-character name of group g; blanks outside 1..count. */
+KV_EXPORT void composition_group_name(char* name, int32_t name_length, const int32_t* g);
+KV_EXPORT int32_t no_of_composition_groups(void);
+/* The composition range from group start to group end; the tolerance is the
+ * stored range's third value (that of temperature_range_tolerance). */
+KV_EXPORT void range_composition(const int32_t* start, const int32_t* end, const double* tolerance);
+/* Steps between the start and end group; 0 = no composition range. */
+KV_EXPORT void set_number_of_group_steps(const int32_t* n);
+/* The stored range: start, end and third value (tolerance or step). */
+KV_EXPORT void set_temperature_range(const double* start, const double* end, const double* tolerance);
+/* -1 while the number of group steps is not 0, else 0. */
+KV_EXPORT int32_t composition_range(void);
+/* Amount of component c in the start / end group; the undefined value while
+ * no composition range is set or c is outside the components. */
+KV_EXPORT double composition_range_start(const int32_t* c);
+KV_EXPORT double composition_range_end(const int32_t* c);
 KV_EXPORT int32_t results_file(void);
 KV_EXPORT int32_t undefined(const double* x);
 KV_EXPORT void oscput(double* t);
@@ -351,6 +378,47 @@ KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
 /* The current equilibrium as point n of the graph file. */
 KV_EXPORT void store_plot(const int32_t* n);
 
+/* ---- graph files ------------------------------------------------------------ */
+
+/* Reads a graph file; 0 when read, otherwise the reader's code (8007 not
+ * opened, 8010 or 8024 a bad record), also in the error store, and no points
+ * are loaded. A file that carries its output units restores them. */
+KV_EXPORT int32_t gph_load_file(const char* name, int32_t name_length);
+/* The numbers of components, phases and species of the loaded graph; the
+ * result is the number of components. */
+KV_EXPORT int32_t gph_num_items(int32_t* components, int32_t* phases, int32_t* species);
+/* The 20-character name of item *item of list *list (1 components, 2 phases,
+ * 3 species); blanks outside. */
+KV_EXPORT void gph_item_name(const int32_t* list, const int32_t* item, char* name, int32_t name_length);
+/* The phase species *s belongs to; 0 outside. */
+KV_EXPORT int32_t gph_phase_num_from_species(const int32_t* s);
+/* -1 when species *s has an amount above 0 at some point, else 0. */
+KV_EXPORT int32_t gph_species_stable(const int32_t* s);
+/* -1 in *amount / *volume when phase *p's amount / volume is defined at some point. */
+KV_EXPORT void get_gph_phase_info(const int32_t* p, int32_t* amount, int32_t* volume);
+/* -1 when every point has the first point's stepped value (also with none);
+ * the pressure flag (-1 set pressure, 0 set volume); -1 when a viscosity,
+ * -1 when (with phases) a system volume, -1 when a pH is defined somewhere;
+ * the number of user variables (ABS_ERROR included); the temperature unit. */
+KV_EXPORT void get_gph_info(int32_t* one_value, int32_t* pressure_given, int32_t* viscosity, int32_t* volume,
+                            int32_t* ph, int32_t* user_variables, int32_t* temperature_unit);
+/* Output units: kind 1 the energy unit 1; 2 the temperature unit 1..4 (K, C,
+ * R, F); 3 value 1 Pa, 2 atm; 4 the amount basis 1 per mole, 2 per mass.
+ * Anything else changes nothing. */
+KV_EXPORT void set_gph_units(const int32_t* kind, const int32_t* value);
+/* The curves of one plot of the loaded graph, the 20 plot options steering
+ * the catalogue (5 quantity, 6 basis, 7 item, 8 and 9 the scales, 13 the
+ * amount basis, 15 the abscissa, 12 the stepped quantity, ...): the counts,
+ * 1125 abscissa values and 1500 x 1125 curve values (curve k at point j at
+ * (j - 1) * 1500 + k - 1), and three titles of up to 80 characters. 0 curves
+ * when the options give no graph. Returns 0. */
+KV_EXPORT int32_t gph_create_plot(const char* file_name, int32_t file_name_length, const int32_t* options,
+                                  int32_t* points, int32_t* curves, double* x, float* y, char* abscissa_title,
+                                  int32_t abscissa_title_length, char* ordinate_title,
+                                  int32_t ordinate_title_length, char* graph_title, int32_t graph_title_length);
+/* The full name of the graph file written last; blanks before the first. */
+KV_EXPORT void kv_get_gph_file_name(char* name, int32_t name_length);
+
 /* ---- mapping of isopleths and triangular sections ------------------------- */
 
 /* The mapping set-up after the application's own; *ierr 1 when a corner
@@ -365,6 +433,23 @@ KV_EXPORT void newisophases2(void);
  * 3 not begun; the point and the entry's zero-fraction phase. */
 KV_EXPORT void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, int32_t* status, float* x,
                                 float* y, int32_t* izout);
+/* The scan of the diagram's border: *side 0 all sides, 1..5 that side
+ * alone (0 afterwards); *nfound the start entries. */
+KV_EXPORT void newisoedges(int32_t* nfound, int32_t* side);
+/* The next point of the current isopleth (triangular-section) line: *mode 2
+ * goes on after status 3; *status 1 point, 2 line ended, 3 roles swapped,
+ * 4 node, 5 line ended and begun inside; the point; *ierr 0. */
+KV_EXPORT void newisonextpoint(const int32_t* i1, const int32_t* i2, const int32_t* mode, int32_t* status, float* x,
+                               float* y, int32_t* ierr);
+KV_EXPORT void newisonextpoint3(const int32_t* i1, const int32_t* i2, const int32_t* mode, int32_t* status, float* x,
+                                float* y, int32_t* ierr);
+
+/* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
+ * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and
+ * SHAPETYPE (0 or 1), each as its whole-number part. *ierr 1 at the first
+ * fault (an axis absent, a text or outside 0..4; step type 1 with a system
+ * mass set; a shape type not 0 or 1); the outputs not reached are untouched. */
+KV_EXPORT void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr);
 
 #ifdef __cplusplus
 }

@@ -57,6 +57,12 @@ void map_start_value(int J) {
         if (tag_at(k).PARAMETER == t.LINK) return set_addition(t.PARAMETER, tag_at(k).OFFSET);
 }
 
+void map_tag_values() {
+    clear_additions();
+    for (int j = 1; j <= tag_count(); ++j)
+        if (tag_at(j).PARAMETER >= 1) map_start_value(j);
+}
+
 void map_parameters(const double* X) {
     const int n = tag_count();
     for (int j = 1; j <= n; ++j)

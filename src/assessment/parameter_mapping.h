@@ -49,6 +49,9 @@ void add_change(int B, double D);
 /// its value; a linked one the value of the last tag of the parameter it
 /// follows, or keeps its addition when no tag carries that parameter.
 void map_start_value(int J);
+/// Every addition 0, then step 1 for every tag of a parameter index 1 or
+/// more: the additions that the tags' values give (the current changes).
+void map_tag_values();
 /// The mapping: step 1 for every tag of a parameter index 1 or more, then
 /// step 2: the i-th optimised tag adds d = scale x X(i) (X(i) itself for a
 /// scale not above 0) to its parameter and to the parameter of every tag

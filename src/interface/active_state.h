@@ -102,6 +102,9 @@ struct ACTIVE_SYSTEM {
     /// 10 to 60 the added rows (20 an equality; 10, 30, 40, 50, 60 with a
     /// lower bound only).
     Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
+    /// The component (initial numbering) of each row; 0 for the added rows.
+    /// Every component has its row, in its own place.
+    Array1<std::int32_t, MAX_ROWS> ROW_COMPONENT{};
     /// The charge-balance row of the aqueous phase (0 none).
     std::int32_t AQUEOUS_CHARGE_ROW = 0;
     /// Free components: their rows, in row order, and the step of each amount.

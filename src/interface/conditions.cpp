@@ -133,6 +133,41 @@ int COMPOSITION_GROUP_NO(std::string_view name) {
     return 0;
 }
 
+int CREATE_COMPOSITION_GROUP(std::string_view name) {
+    const FText<20> kept(name);
+    CALCULATION_CONDITIONS& c = cc();
+    if (COMPOSITION_GROUP_NO(kept.view()) != 0 || c.NUMBER_OF_GROUPS >= CALCULATION_CONDITIONS::MAX_GROUPS) return 0;
+    const int g = ++c.NUMBER_OF_GROUPS;
+    c.GROUP_NAME(static_cast<std::size_t>(g)) = kept;
+    c.GROUP_AMOUNT(static_cast<std::size_t>(g)).fill(UNDEFINED_MARK);
+    return g;
+}
+
+FText<20> COMPOSITION_GROUP_NAME(int g) { return group_name(g); }
+
+int NO_OF_COMPOSITION_GROUPS() { return cc().NUMBER_OF_GROUPS; }
+
+void RANGE_COMPOSITION(int start, int end, double tolerance) {
+    CALCULATION_CONDITIONS& c = cc();
+    c.START_GROUP = start;
+    c.END_GROUP = end;
+    c.RANGE_TOLERANCE = tolerance;
+}
+
+void SET_NUMBER_OF_GROUP_STEPS(int n) { cc().NUMBER_OF_GROUP_STEPS = n; }
+
+LOGICAL COMPOSITION_RANGE() { return to_logical(cc().NUMBER_OF_GROUP_STEPS != 0); }
+
+namespace {
+double range_amount(int g, int c) {
+    if (cc().NUMBER_OF_GROUP_STEPS == 0 || c < 1 || c > INIT_NO_OF_COMPONENTS()) return UNDEFINED_VALUE();
+    return GROUP_COMPOSITION(g, c);
+}
+}  // namespace
+
+double COMPOSITION_RANGE_START(int c) { return range_amount(cc().START_GROUP, c); }
+double COMPOSITION_RANGE_END(int c) { return range_amount(cc().END_GROUP, c); }
+
 LOGICAL TEMPERATURE_RANGE() {
     return to_logical(cc().RANGE_VARIABLE == -1 && cc().RANGE_POINT_COUNT != 0);
 }
@@ -144,6 +179,14 @@ double TEMPERATURE_RANGE_END() { return cc().RANGE_END; }
 double TEMPERATURE_RANGE_TOLERANCE() { return cc().RANGE_TOLERANCE; }
 double PRESSURE_RANGE_START() { return TEMPERATURE_RANGE_START(); }
 double PRESSURE_RANGE_END() { return TEMPERATURE_RANGE_END(); }
+double PRESSURE_RANGE_TOLERANCE() { return TEMPERATURE_RANGE_TOLERANCE(); }
+
+void SET_TEMPERATURE_RANGE(double start, double end, double tolerance) {
+    CALCULATION_CONDITIONS& c = cc();
+    c.RANGE_START = start;
+    c.RANGE_END = end;
+    c.RANGE_TOLERANCE = tolerance;
+}
 
 void SET_PRINT_LEVEL(int level) { cc().PRINT_LEVEL = level; }
 

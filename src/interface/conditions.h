@@ -194,6 +194,24 @@ double PHASE_PRESENT_REL_TOL();
 double DIAGRAM_BOUNDARY_REL_TOL();
 /// First group whose name equals NAME without trailing blanks; 0 when none.
 int COMPOSITION_GROUP_NO(std::string_view name);
+/// Adds the group NAME (kept as its first 20 characters) with every amount
+/// undefined and gives its number; 0, and nothing added, when a group of that
+/// 20-character name exists or the 50 groups are taken.
+int CREATE_COMPOSITION_GROUP(std::string_view name);
+/// The name of group g; 20 blanks unless 1 <= g <= number of groups.
+FText<20> COMPOSITION_GROUP_NAME(int g);
+int NO_OF_COMPOSITION_GROUPS();
+/// The composition range from group START to group END (stored without a
+/// test); TOLERANCE becomes the third value of the stored range.
+void RANGE_COMPOSITION(int start, int end, double tolerance);
+/// Stores N as the number of group steps (0: no composition range).
+void SET_NUMBER_OF_GROUP_STEPS(int n);
+/// True (-1) while the number of group steps is not 0.
+LOGICAL COMPOSITION_RANGE();
+/// Amount of component c in the start / end group while a composition range
+/// is set and 1 <= c <= number of components; the undefined value otherwise.
+double COMPOSITION_RANGE_START(int c);
+double COMPOSITION_RANGE_END(int c);
 
 /// True (-1) when the temperature is stepped (range variable -1) and the point count is not 0.
 LOGICAL TEMPERATURE_RANGE();
@@ -206,6 +224,9 @@ double TEMPERATURE_RANGE_TOLERANCE();
 /// log-pressure axis): the start and end of TEMPERATURE_RANGE_START/_END.
 double PRESSURE_RANGE_START();
 double PRESSURE_RANGE_END();
+double PRESSURE_RANGE_TOLERANCE();
+/// Stores the start, end and third value (tolerance or step) of the range.
+void SET_TEMPERATURE_RANGE(double start, double end, double tolerance);
 
 /// Sets the print level of the calculation.
 void SET_PRINT_LEVEL(int level);

@@ -6,6 +6,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/equilibrium_energies.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/system_classes.h"
 #include "library/export_boundary.h"
@@ -165,6 +166,7 @@ void set_temperature(const double* t) {
 double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATURE); }
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
 void compute_equilibrium(void) { guarded_void("compute_equilibrium", [] { COMPUTE_EQUILIBRIUM(); }); }
+void compute_non_equilibrium(void) { guarded_void("compute_non_equilibrium", [] { COMPUTE_NON_EQUILIBRIUM(); }); }
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }
 
 void set_group_composition(const int32_t* g, const int32_t* c, const double* value) {
@@ -202,6 +204,41 @@ void group_name_end(char* name, int32_t name_length) {
 int32_t no_of_group_steps(void) { return get0("no_of_group_steps", 0, NO_OF_GROUP_STEPS); }
 double pressure_range_start(void) { return get0("pressure_range_start", UNDEFINED_MARK, PRESSURE_RANGE_START); }
 double pressure_range_end(void) { return get0("pressure_range_end", UNDEFINED_MARK, PRESSURE_RANGE_END); }
+double pressure_range_tolerance(void) {
+    return get0("pressure_range_tolerance", UNDEFINED_MARK, PRESSURE_RANGE_TOLERANCE);
+}
+void create_composition_group(const char* name, int32_t name_length, int32_t* number) {
+    guarded_void("create_composition_group", [&] {
+        const int g = CREATE_COMPOSITION_GROUP(text_in(name, name_length));
+        if (number) *number = g;
+    });
+}
+void composition_group_name(char* name, int32_t name_length, const int32_t* g) {
+    text1<20>("composition_group_name", name, name_length, g, COMPOSITION_GROUP_NAME);
+}
+int32_t no_of_composition_groups(void) { return get0("no_of_composition_groups", 0, NO_OF_COMPOSITION_GROUPS); }
+void range_composition(const int32_t* start, const int32_t* end, const double* tolerance) {
+    guarded_void("range_composition", [&] {
+        if (start && end && tolerance) RANGE_COMPOSITION(*start, *end, *tolerance);
+    });
+}
+void set_number_of_group_steps(const int32_t* n) {
+    guarded_void("set_number_of_group_steps", [&] {
+        if (n) SET_NUMBER_OF_GROUP_STEPS(*n);
+    });
+}
+void set_temperature_range(const double* start, const double* end, const double* tolerance) {
+    guarded_void("set_temperature_range", [&] {
+        if (start && end && tolerance) SET_TEMPERATURE_RANGE(*start, *end, *tolerance);
+    });
+}
+int32_t composition_range(void) { return get0("composition_range", KV_FALSE, COMPOSITION_RANGE); }
+double composition_range_start(const int32_t* c) {
+    return get1("composition_range_start", UNDEFINED_MARK, c, COMPOSITION_RANGE_START);
+}
+double composition_range_end(const int32_t* c) {
+    return get1("composition_range_end", UNDEFINED_MARK, c, COMPOSITION_RANGE_END);
+}
 int32_t results_file(void) { return get0("results_file", 0, RESULTS_FILE); }
 int32_t undefined(const double* x) {
     return guarded("undefined", KV_FALSE, [&] { return x ? UNDEFINED(*x) : KV_FALSE; });

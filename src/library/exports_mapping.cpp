@@ -1,7 +1,10 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
 #include "library/export_boundary.h"
+#include "library/section_definition.h"
+#include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/point_phases.h"
 
 using namespace kv;
@@ -36,6 +39,50 @@ void newisofirstpoint(const int32_t* i, const int32_t* k, const int32_t* mode, i
         if (x) *x = px;
         if (y) *y = py;
         if (izout) *izout = iz;
+    });
+}
+
+void newisoedges(int32_t* nfound, int32_t* side) {
+    guarded_void("newisoedges", [&] {
+        std::int32_t n = 0, s = side ? *side : 0;
+        NEWISOEDGES(n, s);
+        if (nfound) *nfound = n;
+        if (side) *side = s;
+    });
+}
+
+namespace {
+
+using NextPointStep = void (*)(int, int, int, std::int32_t&, float&, float&, std::int32_t&);
+
+void next_point_export(const char* name, NextPointStep step, const int32_t* mode, int32_t* status, float* x, float* y,
+                       int32_t* ierr) {
+    guarded_void(name, [&] {
+        std::int32_t s = 0, e = 0;
+        float px = x ? *x : 0.0f, py = y ? *y : 0.0f;
+        step(0, 0, mode_in(mode), s, px, py, e);
+        if (status) *status = s;
+        if (x) *x = px;
+        if (y) *y = py;
+        if (ierr) *ierr = e;
+    });
+}
+
+}  // namespace
+
+void newisonextpoint(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t* mode, int32_t* status, float* x,
+                     float* y, int32_t* ierr) {
+    next_point_export("newisonextpoint", NEWISONEXTPOINT, mode, status, x, y, ierr);
+}
+
+void newisonextpoint3(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t* mode, int32_t* status, float* x,
+                      float* y, int32_t* ierr) {
+    next_point_export("newisonextpoint3", NEWISONEXTPOINT3, mode, status, x, y, ierr);
+}
+
+void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr) {
+    guarded_void("newiso_uservar", [&] {
+        if (xaxis && yaxis && steptype && shapetype && ierr) NEWISO_USERVAR(*xaxis, *yaxis, *steptype, *shapetype, *ierr);
     });
 }
 

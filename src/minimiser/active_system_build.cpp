@@ -102,6 +102,7 @@ bool build_components(PreparationContext& c) {
         if (!real && cls == 0) continue;
         ++k;
         c.row_column(k) = r;
+        a.ROW_COMPONENT(k) = real ? r : 0;
         double amount = 0.0;
         a.ROW_TYPE(k) = 1;
         if (real && cls == 0) {
@@ -138,6 +139,7 @@ bool build_components(PreparationContext& c) {
         }
     }
     a.NUMBER_OF_ROWS = k;
+    for (int j = k + 1; j <= ACTIVE_SYSTEM::MAX_ROWS; ++j) a.ROW_COMPONENT(j) = 0;
     a.NUMBER_OF_COMPONENTS = k - a.ADDED_ROW_COUNT;
     return true;
 }

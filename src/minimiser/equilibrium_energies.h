@@ -15,4 +15,11 @@ double SYSTEM_GIBBS_ENERGY();
 /// and, with ERROR_CODE 7206, for I outside the active components.
 double COMPONENT_GIBBS_ENERGY(int I);
 
+/// Prices the species amounts as they stand, without minimising: each
+/// active phase is present when one of its species has an amount above 0;
+/// the stage-1 objective is evaluated once on the amounts, the found row
+/// amounts are those the species make up, and SYSTEM_GIBBS_ENERGY then gives
+/// R T times the objective. Before the start-up: error 9000 and nothing changes.
+void COMPUTE_NON_EQUILIBRIUM();
+
 }  // namespace kv

@@ -41,6 +41,38 @@ double SPVH2O(const double& T, const double& P) {
     return 0.00317 * chi;
 }
 
+double DSPVDT(const double& T, const double& P) {
+    constexpr double a1 = 0.8438375405, a2 = 0.0005362162162, a3 = 1.72, a4 = 0.07342278489, a5 = 0.0497585887,
+                     a6 = 0.65371543, a7 = 1.15e-6, a8 = 1.51e-5, a9 = 0.14188, a10 = 7.002753165,
+                     a11 = 0.0002995284926;
+    constexpr double A11 = 7.982692717, A13 = 0.00152241179, A14 = 0.02284279054, A15 = 242.1647003,
+                     A16 = 1.269716088e-10, A17 = 2.074838328e-7, A18 = 2.17402035e-8, A19 = 1.105710498e-9,
+                     A20 = 12.93441934, A21 = 1.308119072e-5, A22 = 6.047626338e-14;
+    const double th = T / 647.3;
+    const double b = P / 2.212e7;
+    const double y = 1.0 - a1 * th * th - a2 * std::pow(th, -6.0);
+    const double dy = -2.0 * a1 * th + 6.0 * a2 * std::pow(th, -7.0);
+    double r = a3 * y * y - 2.0 * a4 * th + 2.0 * a5 * b;
+    if (r < 0.0) {
+        screen_line(free_form(TOO_HOT));
+        SET_WARNING(WATER_VOLUME_WARNING_CODE, TOO_HOT);
+        r = 1e-30;
+    }
+    const double z = y + std::sqrt(r);
+    const double dz = dy + (a3 * y * dy - a4) / std::sqrt(r);
+    const double gap = a6 - th;
+    const double s = std::fmax(gap, 2e-8);
+    const double p17 = A17 + 2.0 * A18 * b + 3.0 * A19 * b * b;
+    const double dchi = -(5.0 / 17.0) * A11 * a5 * std::pow(z, -22.0 / 17.0) * dz + A13 + 2.0 * A14 * th -
+                        10.0 * A15 * std::copysign(1.0, gap) * std::pow(s, 9.0) -
+                        19.0 * A16 * std::pow(th, 18.0) / std::pow(a7 + std::pow(th, 19.0), 2.0) +
+                        11.0 * std::pow(th, 10.0) * p17 / std::pow(a8 + std::pow(th, 11.0), 2.0) -
+                        (a11 - 3.0 * std::pow(a10 + b, -4.0)) *
+                            (18.0 * A20 * a9 * std::pow(th, 17.0) + 20.0 * A20 * std::pow(th, 19.0)) -
+                        3.0 * A21 * b * b - 80.0 * A22 * b * b * b * std::pow(th, -21.0);
+    return dchi * 0.00317 / 647.3;
+}
+
 double ERBRPI(const double& T, const double& P) {
     constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
     if (!(T > PERMITTIVITY_POLE)) return NOT_A_NUMBER;

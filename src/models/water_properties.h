@@ -19,6 +19,11 @@ constexpr int WATER_VOLUME_WARNING_CODE = 104;
 /// screen, records it as warning 104 and takes the root as 0 (a finite value).
 double SPVH2O(const double& T, const double& P);
 
+/// m3/(kg K): the temperature derivative of SPVH2O at constant pressure, term
+/// by term. A negative root argument gives SPVH2O's screen line and warning
+/// and is taken as 1e-30, so the result stays finite.
+double DSPVDT(const double& T, const double& P);
+
 /// The relative permittivity of water at T (K) and P (Pa). The form has a
 /// pole at 182.89 K: at or below it, or where the pressure term's logarithm
 /// is undefined, the result is NaN, never a meaningless finite value.

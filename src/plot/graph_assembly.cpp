@@ -25,6 +25,8 @@ namespace kv {
 
 namespace {
 
+GraphDrawingStep g_drawing = nullptr;
+
 /// Code whose message tells that the settings list cannot change its basis.
 constexpr int BASIS_WITH_BALANCE = 8018;
 /// A logarithmic abscissa without two successive positive values.
@@ -530,7 +532,8 @@ private:
         const int option = R(REQ_STACK_OPTION);
         r_.STACK_MODE = option == 7 ? 2 : option - 1;
         if (option != 0) KV_STACKPLOT(in_.STACK_PHASES);
-        if (!KV_PLOT_SUPPRESSED()) KVPLOT(label_mode_, r_.LAYOUT_TYPE);
+        if (g_drawing != nullptr) g_drawing();
+        else if (!KV_PLOT_SUPPRESSED()) KVPLOT(label_mode_, r_.LAYOUT_TYPE);
     }
 
     void heat_capacity_warning() {
@@ -579,6 +582,8 @@ private:
 }  // namespace
 
 bool GRAPH_ASSEMBLY(const GRAPH_PASS& PASS) { return Assembly(PASS).run(); }
+
+void set_graph_drawing_step(GraphDrawingStep step) { g_drawing = step; }
 
 void check_negative_heat_capacity(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES) {
     const std::string title = trimmed(graph_data().GD_ABSCISSA_TITLE.view());

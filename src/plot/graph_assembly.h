@@ -17,6 +17,13 @@ namespace kv {
 struct GRAPH_PASS;
 struct STACK_PHASE_LIST;
 
+/// The step that draws an assembled graph: KVPLOT (unless plots are
+/// suppressed) when none is put in its place; a caller that draws for itself
+/// takes the curves there (GRAPH_SERIES, GRAPH_CURVES, the abscissa values
+/// and titles as they would be drawn). Null puts KVPLOT back.
+using GraphDrawingStep = void (*)();
+void set_graph_drawing_step(GraphDrawingStep step);
+
 /// Steps 1 to 20 of the assembly on the pass PASS; false when every curve is
 /// undefined (KVGPH2 then returns at once, the request as it was at entry).
 bool GRAPH_ASSEMBLY(const GRAPH_PASS& PASS);

@@ -1,6 +1,10 @@
 #include "shell/layer_hooks.h"
 
 #include "assessment/assessment_graphs.h"
+#include "assessment/assessment_plots.h"
+#include "assessment/load_file_writer.h"
+#include "assessment/parameter_listing.h"
+#include "assessment/parameter_stepping.h"
 #include "assessment/assessment_state.h"
 #include "assessment/optimisation_run.h"
 #include "assessment/parameter_mapping.h"
@@ -98,6 +102,10 @@ void install_layer_hooks() {
     // Optimise item runs the assessment's optimisation.
     calculations.TAGINIT = TAGINIT;
     calculations.OPTDATA = OPTDATA;
+    calculations.TAGSTEP = TAGSTEP;
+    calculations.LIST_PARAMETERS = list_tagged_parameters;
+    calculations.KV_ASSREG = KV_ASSREG;
+    calculations.LOAD_FILE_DATASETS = LOAD_FILE_DATASETS;
     set_module_calculations(calculations);
     // The graph module replots an application's result files through the
     // dispatcher in replot mode; the caller's run mode is put back after it.

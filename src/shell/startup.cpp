@@ -224,6 +224,7 @@ std::int32_t INITIALISE_KALVOR_2(const std::int32_t& CALLER_CODE) {
     datafile_state().DATAFILE_UNIT = 0;
     shared_units().RESULTS_UNIT = 0;
     conditions.NUMBER_OF_GROUPS = 0;
+    conditions.NUMBER_OF_GROUP_STEPS = 0;
     utility_module().SHARED_UTILITY_SWITCH = 0;
     calculation_module_state().AMOUNT_GRAPH_COUNTER = 0;
     error_store().ENTRY_COUNT = 0;

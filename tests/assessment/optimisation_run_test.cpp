@@ -7,6 +7,7 @@
 
 #include <tuple>
 
+#include "assessment/assessment_graphs.h"
 #include "assessment/assessment_state.h"
 #include "assessment/assessment_test_support.h"
 #include "frame/polling.h"
@@ -97,13 +98,14 @@ TEST_F(OptimisationRun, TheQuasiNewtonTitleAndResultByTheMonitorMode) {
         modified_parameters().SLOT(1).OFFSET = 1000.0;
         modified_parameters().SLOT(1).SCALE = 0.0;
         test::write_file("def.mpr", "");
+        progress_graph_state() = PROGRESS_GRAPH{};
         const auto [screen, results] = optimise(1, 0.001);
         // On the message unit (the screen); the results listing of the run is
         // opened again by every evaluation's read of def.mpi.
         const bool written = mode < 20000;
         EXPECT_EQ(has(screen, "       O R V A N E  Z A R N ----LCQNDF"), written);
         EXPECT_EQ(has(screen, " ***** END OF RUN"), written);
-        EXPECT_EQ(contains(screen, "IN THIS BUILD KV_ASSGPH"), !written);
+        EXPECT_EQ(progress_graph_state().TITLE == "LCQNDF - COMPLETED", !written);
         EXPECT_TRUE(contains(screen, "Mean weighted square of errors (MWSE) = "));
     }
 }

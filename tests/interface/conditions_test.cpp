@@ -87,6 +87,55 @@ TEST_F(ConditionsTest, GroupNamesMatchWithoutTrailingBlanksOnly) {
     EXPECT_EQ(COMPOSITION_GROUP_NO("A"), 0);
 }
 
+// Groups are numbered in the order made; a name is known by its 20-character
+// form, case counts, and the 51st group is refused.
+TEST_F(ConditionsTest, CreatedGroupsAreNumberedOnceByTheirStoredName) {
+    EXPECT_EQ(NO_OF_COMPOSITION_GROUPS(), 0);
+    EXPECT_EQ(COMPOSITION_GROUP_NAME(1).str(), std::string(20, ' '));
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("A"), 1);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("A  "), 0);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("a"), 2);
+    const std::string long_name = "ABCDEFGHIJKLMNOPQRST";
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP(long_name + "1"), 3);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP(long_name + "2"), 0);  // the same stored name
+    EXPECT_EQ(COMPOSITION_GROUP_NAME(3).str(), long_name);
+    EXPECT_EQ(COMPOSITION_GROUP_NAME(2).trimmed(), "a");
+    EXPECT_EQ(COMPOSITION_GROUP_NAME(4).str(), std::string(20, ' '));
+    EXPECT_EQ(COMPOSITION_GROUP_NAME(0).str(), std::string(20, ' '));
+    for (int c = 0; c <= 2; ++c) EXPECT_EQ(GROUP_COMPOSITION(3, c), UNDEFINED_MARK);
+    for (int g = 4; g <= 50; ++g) ASSERT_EQ(CREATE_COMPOSITION_GROUP("G" + std::to_string(g)), g);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("G51"), 0);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("A"), 0);  // the name test comes first; both refuse
+    EXPECT_EQ(NO_OF_COMPOSITION_GROUPS(), 50);
+}
+
+// One stored range: its third value is the tolerance of every setter and getter.
+TEST_F(ConditionsTest, TheRangeAndTheCompositionRangeShareTheirStore) {
+    SET_TEMPERATURE_RANGE(300.0, 1800.0, 0.5);
+    EXPECT_EQ(PRESSURE_RANGE_START(), 300.0);
+    EXPECT_EQ(PRESSURE_RANGE_END(), 1800.0);
+    EXPECT_EQ(PRESSURE_RANGE_TOLERANCE(), 0.5);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("LOW"), 1);
+    EXPECT_EQ(CREATE_COMPOSITION_GROUP("HIGH"), 2);
+    SET_GROUP_COMPOSITION(1, 2, 0.25);
+    SET_GROUP_COMPOSITION(2, 2, 0.75);
+    RANGE_COMPOSITION(1, 2, 0.01);
+    EXPECT_EQ(TEMPERATURE_RANGE_TOLERANCE(), 0.01);
+    EXPECT_EQ(TEMPERATURE_RANGE_START(), 300.0);
+    SET_NUMBER_OF_GROUP_STEPS(10);
+    EXPECT_EQ(COMPOSITION_RANGE(), KV_TRUE);
+    EXPECT_EQ(COMPOSITION_RANGE_START(2), 0.25);
+    EXPECT_EQ(COMPOSITION_RANGE_END(2), 0.75);
+    EXPECT_EQ(COMPOSITION_RANGE_START(1), UNDEFINED_MARK);  // never set
+    EXPECT_EQ(COMPOSITION_RANGE_START(3), UNDEFINED_MARK);  // past the components
+    EXPECT_EQ(COMPOSITION_RANGE_END(0), UNDEFINED_MARK);
+    SET_NUMBER_OF_GROUP_STEPS(0);
+    EXPECT_EQ(COMPOSITION_RANGE(), KV_FALSE);
+    EXPECT_EQ(COMPOSITION_RANGE_START(2), UNDEFINED_MARK);
+    EXPECT_EQ(GROUP_COMPOSITION_START(2), 0.25);  // the group getters answer regardless
+    EXPECT_EQ(GROUP_NAME_END().trimmed(), "HIGH");
+}
+
 TEST_F(ConditionsTest, TemperatureRangeNeedsTheTemperatureAndPoints) {
     struct Case {
         int variable, points;

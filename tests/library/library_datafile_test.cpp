@@ -11,6 +11,8 @@
 #include "frame/fixed_text.h"
 #include "frame/folder_test_support.h"
 #include "frame/text_file_test_support.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
 #include "library/library_loader.h"
 
 namespace {
@@ -125,4 +127,91 @@ TEST_F(LibraryDatafile, TheLogPressureSearchFindsTheCrossingOfTwoVolumes) {
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(sym<real_of_index_fn>("phase_boundary_pressure")(&one), std::log10(2e7), tolerance);
+}
+
+// The groups and the range through the library, after a system is opened.
+TEST_F(LibraryDatafile, GroupsAndRangesAreMadeAndReadBackThroughTheExports) {
+    typedef void (*create_fn)(const char*, int32_t, int32_t*);
+    typedef void (*range3_fn)(const double*, const double*, const double*);
+    typedef void (*groups_fn)(const int32_t*, const int32_t*, const double*);
+    typedef void (*set_int_fn)(const int32_t*);
+    typedef void (*set_cell_fn)(const int32_t*, const int32_t*, const double*);
+    auto& c = library_state<kv::CALCULATION_CONDITIONS>("_ZN2kv22calculation_conditionsEv");
+    c.NUMBER_OF_GROUPS = 3;  // left from before: opening a system empties the groups
+    ASSERT_EQ(open(FIXTURE), 0);
+    EXPECT_EQ(sym<int_fn>("no_of_composition_groups")(), 0);
+    auto create = [&](const std::string& name) {
+        int32_t n = -1;
+        sym<create_fn>("create_composition_group")(name.data(), static_cast<int32_t>(name.size()), &n);
+        return n;
+    };
+    EXPECT_EQ(create("A"), 1);
+    EXPECT_EQ(create("A"), 0);
+    EXPECT_EQ(create("a"), 2);
+    EXPECT_EQ(sym<int_fn>("no_of_composition_groups")(), 2);
+    EXPECT_EQ(text(sym<text_of_index_fn>("composition_group_name"), 2, 22), "a" + std::string(21, ' '));
+    EXPECT_EQ(text(sym<text_of_index_fn>("composition_group_name"), 3, 4), "    ");
+    const int32_t one = 1, two = 2;
+    EXPECT_EQ(sym<real_of_index_fn>("group_composition_start")(&one), -1234567.0);
+
+    const double t0 = 300.0, t1 = 1800.0, tol = 0.5;
+    sym<range3_fn>("set_temperature_range")(&t0, &t1, &tol);
+    EXPECT_EQ(sym<real_fn>("pressure_range_start")(), 300.0);
+    EXPECT_EQ(sym<real_fn>("pressure_range_end")(), 1800.0);
+    EXPECT_EQ(sym<real_fn>("pressure_range_tolerance")(), 0.5);
+    const double amount = 0.3, step = 0.01;
+    sym<set_cell_fn>("set_group_composition")(&one, &two, &amount);
+    sym<groups_fn>("range_composition")(&one, &two, &step);
+    EXPECT_EQ(sym<real_fn>("temperature_range_tolerance")(), 0.01);
+    const int32_t ten = 10, zero = 0;
+    sym<set_int_fn>("set_number_of_group_steps")(&ten);
+    EXPECT_EQ(sym<int_fn>("composition_range")(), -1);
+    EXPECT_EQ(sym<real_of_index_fn>("composition_range_start")(&two), 0.3);
+    sym<set_int_fn>("set_number_of_group_steps")(&zero);
+    EXPECT_EQ(sym<int_fn>("composition_range")(), 0);
+    EXPECT_EQ(sym<real_of_index_fn>("composition_range_start")(&one), -1234567.0);
+    EXPECT_EQ(sym<real_of_index_fn>("group_composition_start")(&two), 0.3);
+}
+
+// The Gibbs energy of species amounts as they stand, on one ideal A-B phase
+// whose pure species have G = 0: G = R T (nA ln xA + nB ln xB).
+TEST_F(LibraryDatafile, TheNonEquilibriumGibbsEnergyOfTheAmountsAsTheyStand) {
+    typedef void (*set_real_fn)(const double*);
+    typedef void (*set_amount_fn)(const int32_t*, const double*);
+    const std::string file =
+        (std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "minimiser/data/ideal_ab.mpi").string();
+    ASSERT_EQ(open(file), 0);
+    const double t = 1000.0, na = 0.25, nb = 0.75;
+    const int32_t one = 1, two = 2;
+    sym<set_real_fn>("set_temperature")(&t);
+    sym<set_amount_fn>("set_component_amount")(&one, &na);
+    sym<set_amount_fn>("set_component_amount")(&two, &nb);
+    sym<void_fn>("compute_equilibrium")();
+    const double rt = 8.31451 * 1000.0;
+    const double at_equilibrium = rt * (0.25 * std::log(0.25) + 0.75 * std::log(0.75));  // -4675.5412 J
+    EXPECT_NEAR(at_equilibrium, -4675.5412, 1e-4);
+    auto gibbs = sym<real_fn>("system_gibbs_energy");
+    auto price = sym<void_fn>("compute_non_equilibrium");
+    price();
+    EXPECT_NEAR(gibbs(), at_equilibrium, 1e-6 * std::fabs(at_equilibrium));
+
+    // Amounts the caller sets: their own energy, not the equilibrium's.
+    auto& as = library_state<kv::ACTIVE_SYSTEM>("_ZN2kv13active_systemEv");
+    as.SPECIES_AMOUNT(1) = 0.5;
+    as.SPECIES_AMOUNT(2) = 0.5;
+    price();
+    EXPECT_NEAR(gibbs(), rt * std::log(0.5), 1e-6 * rt);
+    // Presence: no positive amount, absent; one positive amount, however small, present.
+    struct Case {
+        double a, b;
+        int present;
+    };
+    for (const Case k : {Case{0.0, 0.0, 0}, Case{1e-300, 0.0, 1}, Case{-0.1, 0.0, 0}, Case{-0.1, 0.2, 1}}) {
+        as.PHASE_PRESENT(1) = 1 - k.present;
+        as.SPECIES_AMOUNT(1) = k.a;
+        as.SPECIES_AMOUNT(2) = k.b;
+        price();
+        EXPECT_EQ(sym<int_fn>("equil_no_of_phases")(), k.present) << k.a << " " << k.b;
+    }
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
 }

@@ -102,6 +102,17 @@ TEST_F(LibraryExportsTest, CalculationBeforeStartUpRecords9000) {
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);  // the store is not changed
 }
 
+TEST_F(LibraryExportsTest, PricingTheAmountsBeforeStartUpRecords9000) {
+    sym<void_fn>("init_error")();
+    sym<void_fn>("compute_non_equilibrium")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
+    char text[60];
+    int32_t i = 1, code = -1, count = -1;
+    sym<get_error_fn>("get_error")(text, 60, &i, &code, &count);
+    EXPECT_EQ(code, 9000);
+    EXPECT_EQ(std::string(text, 44), "KALVOR has not been successfully initialised");
+}
+
 TEST_F(LibraryExportsTest, RefusedCallerCodes) {
     EXPECT_EQ(initialise(kv::FRONT_END_CALLER_CODE), -6);
     EXPECT_EQ(initialise(-1), -6);
@@ -174,6 +185,19 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
     sym<void_fn>("newisophases2")();
     sym<int_out_fn>("newisophases1")(&status);
     EXPECT_EQ(status, 2);
+    // No system: the scan finds nothing; with no line the step ends it.
+    using edges_fn = void (*)(int32_t*, int32_t*);
+    using next_fn = void (*)(const int32_t*, const int32_t*, const int32_t*, int32_t*, float*, float*, int32_t*);
+    int32_t n = -1, side = 2;
+    sym<edges_fn>("newisoedges")(&n, &side);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(side, 0);
+    for (const char* name : {"newisonextpoint", "newisonextpoint3"}) {
+        status = -1, ierr = -1;
+        sym<next_fn>(name)(&one, &one, &one, &status, &x, &y, &ierr);
+        EXPECT_EQ(status, 2) << name;
+        EXPECT_EQ(ierr, 0) << name;
+    }
 }
 
 TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {

@@ -51,6 +51,42 @@ TEST_F(WaterProperties, TooHotForThePressureWarnsAndStaysFinite) {
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
 }
 
+// The derivative of the volume against central differences of SPVH2O, and
+// at 25 C against the published expansivity 2.572e-4 1/K (IAPWS) times the
+// volume: 2.58e-7 m3/(kg K); the 1967 equation gives 2.5936e-7.
+TEST_F(WaterProperties, TheVolumeDerivativeIsTheSlopeOfTheVolume) {
+    struct Case {
+        double t, p;
+    };
+    for (const Case k : {Case{298.15, 101325.0}, Case{280.0, 5e6}, Case{350.0, 1e7}, Case{450.0, 1e6},
+                         Case{550.0, 2e7}}) {
+        const double h = 1e-3;
+        const double slope = (SPVH2O(k.t + h, k.p) - SPVH2O(k.t - h, k.p)) / (2.0 * h);
+        EXPECT_NEAR(DSPVDT(k.t, k.p), slope, 1e-4 * std::fabs(slope)) << k.t << " K, " << k.p << " Pa";
+    }
+    EXPECT_NEAR(DSPVDT(298.15, 101325.0), 2.5936e-7, 5e-11);
+    EXPECT_NEAR(DSPVDT(298.15, 101325.0), 2.572e-4 * 1.00296e-3, 0.01 * 2.58e-7);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+}
+
+TEST_F(WaterProperties, TheVolumeDerivativeTooHotForThePressureWarnsOncePerCall) {
+    unit_capture_begin(command_state().SCREEN_UNIT);
+    const double d = DSPVDT(600.0, 101325.0);
+    const std::string screen = unit_capture_end(command_state().SCREEN_UNIT);
+    EXPECT_TRUE(std::isfinite(d));
+    const std::string line = "*** ERROR *** T IS TOO LARGE FOR GIVEN P";
+    const std::size_t at = screen.find(line);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(screen.find(line, at + 1), std::string::npos);
+    EXPECT_EQ(warning_count(WATER_VOLUME_WARNING_CODE, line), 1);
+    // The radicand turns negative near 597.458 K at 101325 Pa.
+    INIT_ERROR();
+    DSPVDT(597.45, 101325.0);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+    DSPVDT(597.47, 101325.0);
+    EXPECT_EQ(error_store().ENTRY_COUNT, 1);
+}
+
 TEST_F(WaterProperties, ThePermittivityIsUndefinedAtAndBelowItsPole) {
     EXPECT_TRUE(std::isnan(ERBRPI(182.89, 101325.0)));
     EXPECT_TRUE(std::isnan(ERBRPI(150.0, 101325.0)));

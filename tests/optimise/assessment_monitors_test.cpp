@@ -12,6 +12,7 @@
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "optimise/lp_problem.h"
+#include "optimise/monitor_hooks.h"
 #include "shell/layer_hooks.h"
 
 namespace kv {
@@ -25,10 +26,17 @@ const std::string V2 = "   2.00000000000000D+00";
 const std::string V0 = "   0.00000000000000D+00";
 const std::string VM = "  -2.50000000000000D+00";
 
+// The progress-graph calls of a test: the monitors reach the graph only
+// through its hook, which the tests replace by this counter.
+int g_graph_calls = 0;
+void count_graph_call(const int&, const int&, const int&, const double&, const double*) { ++g_graph_calls; }
+
 class AssessmentMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
-        install_layer_hooks();  // level, offsets and graph are the assessment's
+        install_layer_hooks();  // level and offsets are the assessment's
+        set_progress_graph(count_graph_call);
+        g_graph_calls = 0;
         unit_test_hooks_clear();
         INIT_ERROR();
         shared_units().RESULTS_UNIT = RESULTS;
@@ -41,6 +49,7 @@ protected:
     void TearDown() override {
         unit_test_hooks_clear();
         command_state().SCREEN_UNIT = saved_screen_;
+        install_layer_hooks();
     }
     // Ends the captures: the lines written on the results and screen units.
     void collect() {
@@ -81,9 +90,8 @@ TEST_F(AssessmentMonitors, SevenVariablesTakeTwoRecords) {
     EXPECT_EQ(results_[3], VM + V2);
 }
 
-// Modes 0 and feas false write and plot nothing; mode 20 plots only (the
-// graph is not in this build: its call leaves error 9100); 21 also writes
-// the results-file line.
+// Modes 0 and feas false write and plot nothing; mode 20 plots only; 21
+// also writes the results-file line.
 TEST_F(AssessmentMonitors, LcmondfModes) {
     const double x[2] = {2.0, 0.0};
     lcmondf(0, true, 2, x);
@@ -94,7 +102,7 @@ TEST_F(AssessmentMonitors, LcmondfModes) {
     collect();
     EXPECT_TRUE(results_.empty());
     EXPECT_TRUE(screen_.empty());
-    EXPECT_EQ(TEST_ERROR(9100), KV_TRUE);
+    EXPECT_EQ(g_graph_calls, 1);
 
     unit_capture_begin(RESULTS);
     unit_capture_begin(SCREEN);
@@ -138,7 +146,7 @@ TEST_F(AssessmentMonitors, LsqmonRecordsAndLevels) {
     const Case cases[] = {{20000, 0, true}, {20999, 0, true}, {21000, 5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        INIT_ERROR();
+        g_graph_calls = 0;
         assessment_state().ASSMSG = c.level;
         unit_capture_begin(RESULTS);
         unit_capture_begin(SCREEN);
@@ -146,7 +154,7 @@ TEST_F(AssessmentMonitors, LsqmonRecordsAndLevels) {
         collect();
         EXPECT_EQ(results_.size(), c.results);
         EXPECT_TRUE(screen_.empty());
-        EXPECT_EQ(TEST_ERROR(9100), to_logical(c.graph));
+        EXPECT_EQ(g_graph_calls, c.graph ? 1 : 0);
     }
 }
 
@@ -170,7 +178,7 @@ TEST_F(AssessmentMonitors, PolytopeBlock) {
     collect();
     EXPECT_EQ(results_, want);
     EXPECT_TRUE(screen_.empty());
-    EXPECT_EQ(TEST_ERROR(9100), KV_TRUE);
+    EXPECT_EQ(g_graph_calls, 1);
 }
 
 }  // namespace

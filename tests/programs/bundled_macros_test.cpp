@@ -18,6 +18,7 @@
 #include "mapping/binary/binary_calculation_support.h"
 #include "plot/graph_data.h"
 #include "plot/graph_reader.h"
+#include "plot/plot_test_support.h"
 #include "plot/rendered_page.h"
 #include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
@@ -151,7 +152,8 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     }
     EXPECT_TRUE(contains(out, "       O R V A N E  Z A R N ----LCQNDF")) << out;
     // Every run ends at 5125 J/mol with an MWSE below 1e-3; the least-squares
-    // run, the third, within 0.01 J/mol (the listing's five digits) and below 1e-6.
+    // run, the third, within 0.01 J/mol (the listing's five digits) and below
+    // 1e-6. The fourth is the refit with the progress graph.
     std::size_t runs = 0;
     for (std::size_t at = out.find("    48  Opt.  6.12500E+03  "); at != std::string::npos;
          at = out.find("    48  Opt.  6.12500E+03  ", at + 1)) {
@@ -162,7 +164,7 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
         ASSERT_NE(mwse, std::string::npos);
         EXPECT_LT(number_at(out.substr(mwse + 40, 12)), least_squares ? 1e-6 : 1e-3);
     }
-    EXPECT_EQ(runs, 3u) << out;
+    EXPECT_EQ(runs, 4u) << out;
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     // The set-up macro of the last run, replayed in a fresh module 17 of
     // another folder (it names its files by their whole names): the tag
@@ -707,5 +709,146 @@ TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
         const double w = (hand::molar(hand::LIQUID_PHASE, 0.5, t).g - lo) / (hi - lo);
         const double u = 0.965926 * s + 0.866025 * 0.5, v = 0.258819 * (1.4 - s) + 0.25 + w;
         EXPECT_TRUE(page.ink_at_device(0.16 + u / 2.22 * 0.88, 0.16 + v / 1.87 * 0.74, 2)) << t;
+    }
+}
+
+/// The rows of the stepping table in OUT: lines of four E14.6 fields.
+std::vector<std::vector<double>> stepping_rows(const std::string& out) {
+    std::vector<std::vector<double>> rows;
+    for (const std::string& l : lines_of(out)) {
+        bool row = l.size() == 56;
+        for (std::size_t c = 0; c < 4 && row; ++c) row = l[14 * c + 10] == 'E';
+        if (!row) continue;
+        std::vector<double> values;
+        for (std::size_t c = 0; c < 4; ++c) values.push_back(std::stod(l.substr(14 * c, 14)));
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+/// The EPS plot file of CWD that holds TEXT.
+fs::path eps_page_with(const TempFolder& cwd, const std::string& text) {
+    for (const fs::path& page : eps_pages(cwd))
+        if (contains(read_file(page), text)) return page;
+    return {};
+}
+
+/// Device point of user point (U, V) in the mapping of PSPACE (s) and MAP (m).
+struct Mapping {
+    std::vector<double> s, m;
+    double x(double u) const { return s[0] + (s[1] - s[0]) * (u - m[0]) / (m[1] - m[0]); }
+    double y(double v) const { return s[2] + (s[3] - s[2]) * (v - m[2]) / (m[3] - m[2]); }
+};
+
+// After its refit the example lists the term to the tag file, steps it,
+// saves it with an offset of 750 J/mol as a load file that the loader
+// puts into a copy of the database, fits it once more while the progress
+// graph is drawn, and ends with the correlation plot of its experiments.
+TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
+    TempFolder cwd;
+    fs::copy_file(EXAMPLES / "pbsn_experiments.mac", cwd.path() / "pbsn_experiments.mac");
+    const std::string out = run_macro(cwd, "pbsn_assess.mac");
+    EXPECT_FALSE(contains(out, "not available in this build")) << out;
+
+    // The tag file: the order-0 constant term of the liquid with the upper
+    // limit of its dataset and the value of the least-squares run.
+    const std::string tags = read_file(cwd.path() / "def.tag");
+    const std::size_t row = tags.find("\n    48  6000.00 ");
+    ASSERT_NE(row, std::string::npos) << tags;
+    EXPECT_NEAR(std::stod(tags.substr(row + 17, 12)), 5125.0, 0.01) << tags;
+    EXPECT_TRUE(tags.starts_with(" Index  T(high)    Current    Parameter\n          /K        Value       Name\n"));
+
+    // Stepped 1000 J/mol each way in 10 steps: the least error at step 0,
+    // rising towards both ends.
+    const auto rows = stepping_rows(out);
+    ASSERT_EQ(rows.size(), 11u) << out;
+    for (std::size_t k = 0; k < 11; ++k) {
+        EXPECT_NEAR(rows[k][0], -1000.0 + 200.0 * static_cast<double>(k), 1e-6);
+        if (k < 5) {
+            EXPECT_GT(rows[k][3], rows[k + 1][3]) << k;
+        } else if (k > 5) {
+            EXPECT_GT(rows[k][3], rows[k - 1][3]) << k;
+        }
+    }
+
+    // The load file loads into a copy of the database with no refusal; the
+    // system searched from it gives a(Sn) of the liquid with L0 = 5875 +
+    // 1.46424 T: 0.5 exp(0.25 (5875 + 1.46424 x 700 - 293.82) / (700 R)).
+    TempFolder copy;
+    for (const auto& entry : fs::directory_iterator(cwd.path()))
+        if (entry.path().filename().string().starts_with("pbsn.")) fs::copy_file(entry.path(), copy.path() / entry.path().filename());
+    fs::copy_file(cwd.path() / "pbsn_fit.loa", copy.path() / "pbsn_fit.loa");
+    const RunResult loaded = run_program(LOADER, {"--duplicates=replace", "pbsn_fit.loa", "pbsn"}, copy.path(), {}, "");
+    EXPECT_EQ(loaded.status, 0) << loaded.out;
+    EXPECT_TRUE(contains(loaded.out, "datasets loaded: 1, refused: 0")) << loaded.out;
+    write_file(copy.path() / "kvconfig.txt", (fs::canonical(copy.path()) / "pbsn").string() + "\n");
+    fs::copy_file(EXAMPLES / "pbsn_experiment.mac", copy.path() / "pbsn_experiment.mac");
+    const RunResult computed =
+        run_program(KALVOR_CMD, {"pbsn_experiment.mac"}, copy.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "");
+    EXPECT_EQ(computed.status, 0) << computed.out;
+    const double activity = 0.5 * std::exp(0.25 * (5875.0 + 1.46424 * 700.0 - 293.82) / (8.31451 * 700.0));
+    EXPECT_NEAR(activity, 0.664058, 1e-6);
+    const std::string listing = read_file(copy.path() / "def.mpr");
+    const std::size_t a = listing.find("\n    1 a(Sn) 700 K  ");
+    ASSERT_NE(a, std::string::npos) << listing;
+    EXPECT_NEAR(std::stod(listing.substr(a + 20, 12)), activity, 1e-6);
+
+    // The progress graph of the last run: its final page renders, with ink
+    // at the middle of every segment of the upper panel in the metafile.
+    const std::vector<std::string> meta = lines_of(read_file(cwd.path() / "assess.kvm"));
+    const std::vector<kv::test::MetafileRecord> records = kv::test::metafile_records(meta);
+    const fs::path graph = eps_page_with(cwd, "UPOLYT - COMPLETED");
+    ASSERT_FALSE(graph.empty()) << out;
+    const kv::test::RenderedPage page = kv::test::render_plot_file(graph, cwd.path() / "graph.ppm", 710, 548);
+    ASSERT_EQ(page.width, 710);
+    EXPECT_GT(page.ink_count(), 3000);
+    Mapping map;
+    double pen_x = 0.0, pen_y = 0.0;
+    int segments = 0;
+    bool table = false, completed = false;
+    for (const kv::test::MetafileRecord& r : records) {
+        if (r.keyword == "TITLE" && r.text.starts_with("Correlation Plot: ")) break;
+        completed = completed || (r.keyword == "TITLE" && r.text == "UPOLYT - COMPLETED");
+        table = table || (r.keyword == "LABEL" && r.text == "|IPARAMETER VALUES");
+        if (r.keyword == "PSPACE") map.s = r.values;
+        if (r.keyword == "MAP") map.m = r.values;
+        if (r.keyword == "JOIN" && map.s == std::vector<double>{0.2, 1.0, 0.531, 0.931}) {
+            const double x = map.x((pen_x + r.values[0]) / 2.0), y = map.y((pen_y + r.values[1]) / 2.0);
+            if (x >= 0.2 && x <= 1.0 && y >= 0.531 && y <= 0.931) {
+                ++segments;
+                EXPECT_TRUE(page.ink_at_device(x, y, 2)) << x << " " << y;
+            }
+        }
+        if (r.keyword == "POSITN" || r.keyword == "JOIN") pen_x = r.values[0], pen_y = r.values[1];
+    }
+    EXPECT_GT(segments, 5);
+    EXPECT_TRUE(table);
+    EXPECT_TRUE(completed);
+
+    // The correlation plot: a symbol at each (E, C) of the final
+    // evaluation, C within 1e-5 of E, with ink at each.
+    const fs::path correlation = eps_page_with(cwd, "Correlation Plot: ");
+    ASSERT_FALSE(correlation.empty());
+    const kv::test::RenderedPage plot = kv::test::render_plot_file(correlation, cwd.path() / "correlation.ppm", 710, 548);
+    ASSERT_EQ(plot.width, 710);
+    std::size_t at = 0;
+    while (at < records.size() && !(records[at].keyword == "TITLE" && records[at].text.starts_with("Correlation Plot: "))) ++at;
+    Mapping corr{{0.2, 1.0, 0.1, 0.931}, {}};
+    std::vector<std::pair<double, double>> symbols;
+    for (; at < records.size(); ++at) {
+        const kv::test::MetafileRecord& r = records[at];
+        if (r.keyword == "MAP" && corr.m.empty()) corr.m = r.values;
+        if (r.keyword == "LABEL" && r.text.starts_with("|2")) symbols.emplace_back(r.values[0], r.values[1]);
+        if (r.keyword == "PSPACE") break;  // the parameter table
+    }
+    // The experimental values of pbsn_experiments.mac.
+    const double experimental[5] = {0.24119490, 0.50099793, 0.64300600, 0.76356793, 0.90836735};
+    ASSERT_EQ(symbols.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto [e, c] = symbols[k];
+        SCOPED_TRACE(e);
+        EXPECT_NEAR(e, experimental[k], 1e-6);
+        EXPECT_LT(std::fabs(c - e), 1e-5);
+        EXPECT_TRUE(plot.ink_at_device(corr.x(e), corr.y(c), 2));
     }
 }

@@ -28,20 +28,10 @@ constexpr int TRIANGULAR_SECTION = 20;
 int active_phases() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 int active_species() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ISOPLETH_MAPPING::MAX_START_VALUES); }
 
-bool liquidus_mode() {
-    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
-    return is_true(s.L) || is_true(s.LM);
-}
+bool liquidus_mode() { return liquidus_boundary_mode(); }
 
 // Active phase J counts as the zero-fraction phase of the line.
-bool key_phase(int j) {
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
-    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
-    if (!liquidus_mode()) return j == m.iz;
-    const auto uj = static_cast<std::size_t>(j);
-    if (s.KIND_ACT(uj) == 2) return true;
-    return is_true(s.LM) && s.KIND_ACT(uj) == 1 && active_system().MISC_COPY_NUMBER(uj) >= 2;
-}
+bool key_phase(int j) { return liquidus_mode() ? special_phase(j) : j == isopleth_mapping().iz; }
 
 // The phases of one side of a probe and the species amounts of its result.
 struct Side {
@@ -174,6 +164,58 @@ void store_start_amounts(const std::vector<double>& amounts) {
 
 }  // namespace
 
+void use_start_values(int store) {
+    // Into the active species, which the start-point option 2 keeps.
+    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    if (store < 1 || store > START_VALUE_STORES) return;
+    ACTIVE_SYSTEM& as = active_system();
+    const auto k = static_cast<std::size_t>(store);
+    const int n = m.start_value_count(k);
+    if (n <= 0 || n != as.NUMBER_OF_SPECIES) return;
+    for (int i = 1; i <= n; ++i) as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = m.start_values(static_cast<std::size_t>(i), k);
+    CALCULATION_STATE& st = calculation_state();
+    st.PREVIOUS_SOLUTION_START = KV_FALSE;
+    st.PRVSOL = KV_TRUE;
+}
+
+bool liquidus_boundary_mode() {
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    return is_true(s.L) || is_true(s.LM);
+}
+
+bool special_phase(int j) {
+    if (j < 1 || j > ACTIVE_SYSTEM::MAX_PHASES) return false;
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    const auto uj = static_cast<std::size_t>(j);
+    if (s.KIND_ACT(uj) == 2) return true;
+    return is_true(s.LM) && s.KIND_ACT(uj) == 1 && active_system().MISC_COPY_NUMBER(uj) >= 2;
+}
+
+bool mapper_calculation(int pair, bool constrained) {
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.S1STATUS = 0;
+    c.IERR = 0;
+    command_state().ERROR_CODE = 0;
+    const float started = GET_CPU_TIME();
+    bool solved = false;
+    if (started_up_or_recorded()) {
+        CONSTRAINED_SEARCH& cs = constrained_search();
+        cs.DIRECTION = isopleth_mapping().direction;
+        const int stages = STAGES_REQUIRED();
+        if (constrained) SET_STAGES_REQUIRED(1);
+        SGMCC0();
+        if (constrained) SET_STAGES_REQUIRED(stages);
+        cs.DIRECTION = 0.0;
+        solved = c.S1STATUS == 0 || c.S1STATUS == 6;
+    }
+    if (pair >= 1 && pair <= 3) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.calculation_count(static_cast<std::size_t>(pair)) += 1;
+        m.calculation_time(static_cast<std::size_t>(pair)) += static_cast<double>(GET_CPU_TIME() - started);
+    }
+    return solved;
+}
+
 bool unconstrained_point(double x, double y) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     std::int32_t ierr = 0;
@@ -183,17 +225,7 @@ bool unconstrained_point(double x, double y) {
     m.tptnew = y;
     if (!XY_TO_QUANTITIES(x, y)) return false;
     const float started = GET_CPU_TIME();
-    // The start amounts go into the active species, which the start-point
-    // option 2 keeps, when they fit the active system.
-    ACTIVE_SYSTEM& as = active_system();
-    const auto store = static_cast<std::size_t>(START_AMOUNTS);
-    const int n = m.start_value_count(store);
-    if (n > 0 && n == as.NUMBER_OF_SPECIES) {
-        for (int i = 1; i <= n; ++i) as.SPECIES_AMOUNT(static_cast<std::size_t>(i)) = m.start_values(static_cast<std::size_t>(i), store);
-        CALCULATION_STATE& st = calculation_state();
-        st.PREVIOUS_SOLUTION_START = KV_FALSE;
-        st.PRVSOL = KV_TRUE;
-    }
+    use_start_values(START_AMOUNTS);
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.S1STATUS = 0;
     c.IERR = 0;

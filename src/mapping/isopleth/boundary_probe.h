@@ -26,4 +26,23 @@ void NEWNEWISOPART10(std::int32_t& STATUS);
 /// calculation. True when it solved (S1STATUS 0 or 6).
 bool unconstrained_point(double x, double y);
 
+/// The values of start-value store STORE become the species amounts the
+/// next calculation starts from, when they fit the active system.
+void use_start_values(int store);
+
+/// The liquidus or liquidus-misc mode is on: lines follow the special
+/// phases, as a set, instead of one phase.
+bool liquidus_boundary_mode();
+/// Active phase J is special in the liquidus modes: a phase of kind 2, or
+/// with the liquidus-misc mode a liquid (kind 1) of composition set 2 or more.
+bool special_phase(int j);
+
+/// One equilibrium of the mapper at the conditions already set, with the
+/// mapper's direction handed to the constrained search. A CONSTRAINED one
+/// runs on stage 1 (stage 2 takes no zero-amount setting). PAIR 1..3 (a
+/// MappingStatistic) counts the call and adds its CPU seconds, solved or
+/// not; 0 neither. Before the start-up it records 9000 and counts as failed.
+/// True when it solved (S1STATUS 0 or 6).
+bool mapper_calculation(int pair, bool constrained);
+
 }  // namespace kv

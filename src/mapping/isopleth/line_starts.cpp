@@ -122,6 +122,9 @@ void first_point(double x, double t, std::int32_t& status, float& fx, float& fy)
     SET_TO_UNDEFINED(m.tprev);
     m.xlast = x;
     m.tlast = t;
+    // The current point of the next-point steps.
+    m.xp = x;
+    m.tp = t;
     // 6. The trackers still hold the previous curve's amounts.
     if (m.icurve > 1) record_restart_candidates(m.icurve - 1);
     // 7, 8. The probe's status is not examined: its lists stand as filled.
@@ -254,6 +257,8 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
     axis_classes_for_the_curve();
     m.xpoint(nc, 1) = x1;
     m.tpoint(nc, 1) = t1;
+    m.xp = x1;
+    m.tp = t1;
     X = static_cast<float>(x1);
     Y = static_cast<float>(t1);
     STATUS = LINE_RESTARTED;

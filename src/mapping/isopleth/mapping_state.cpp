@@ -152,6 +152,8 @@ void NEWISOSETUP(std::int32_t& IERR) {
     m.jpointmax.fill(0);
     m.jpointmin.fill(1);
     m.tables_full = m.tables_full_reported = KV_FALSE;
+    m.attempts = NEXT_POINT_ATTEMPTS{};
+    m.next_point_calls = 0;
     // 9, 10.
     save_classes(m);
     m.nminpts = 0;

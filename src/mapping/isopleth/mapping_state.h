@@ -52,7 +52,9 @@ enum StartValueStore : int {
     LATEST_POINT_VALUES = 3,
     /// The start vector of a calculation on the reduced phase set.
     REDUCED_SET_VALUES = 4,
-    /// Stores 5 to 8: the history the next-point search copies forward.
+    /// LATEST_POINT_VALUES one point back.
+    PREVIOUS_POINT_VALUES = 5,
+    /// Stores 6 to 8: free.
     START_VALUE_STORES = 8,
 };
 
@@ -61,6 +63,23 @@ enum MappingStatistic : int {
     REDUCED_CONSTRAINED = 1,
     FULL_CONSTRAINED = 2,
     UNCONSTRAINED = 3,
+};
+
+/// The attempts of the next-point step at one point (four on an isopleth,
+/// five on a triangular section), kept across the calls that make them:
+/// per attempt done, ok (solved, slope accepted), fail, big (solved, slope
+/// too large) and its candidate (the point and the steps it was made with).
+struct NEXT_POINT_ATTEMPTS {
+    static constexpr int MAX_ATTEMPTS = 5;
+    Array1<LOGICAL, MAX_ATTEMPTS> done{}, ok{}, fail{}, big{}, swap{};
+    Array1<double, MAX_ATTEMPTS> x{}, y{}, direction{}, dxnew{}, dtnew{}, drnew{};
+    /// The roles when attempt 1 swapped them.
+    double saved_direction = 0.0, saved_dxnew = 0.0, saved_dtnew = 0.0, saved_drnew = 0.0;
+    LOGICAL saved_xfree = KV_FALSE;
+    /// Triangular sections: the situation found at the swap (1..6, 0 none)
+    /// and the direction remembered when an attempt failed.
+    std::int32_t situation = 0;
+    double remembered_direction = 0.0;
 };
 
 struct ISOPLETH_MAPPING {
@@ -215,6 +234,11 @@ struct ISOPLETH_MAPPING {
     Array1<std::int32_t, 3> calculation_count{};
     Array1<double, 3> calculation_time{};
     double edge_scan_start_time = 0.0;
+    /// The next-point step: its attempts, the exit code of its last
+    /// constrained calculation, its calls on the current triangular run.
+    NEXT_POINT_ATTEMPTS attempts{};
+    std::int32_t last_exit_code = 0;
+    std::int32_t next_point_calls = 0;
 
     // --- start-value stores ------------------------------------------------------
     Array2<double, MAX_START_VALUES, START_VALUE_STORES> start_values{};

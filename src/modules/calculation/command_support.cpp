@@ -29,6 +29,15 @@ void report_error_store() {
     WRITE_ERROR();
 }
 
+void item_error_exit() {
+    COMMAND_STATE& cs = command_state();
+    SGUEBF();
+    show_message_line(cs.ERROR_CODE);
+    unit_write_line(cs.SCREEN_UNIT, "");
+    report_error_store();
+    cs.ERROR_CODE = 0;
+}
+
 namespace {
 
 constexpr int NUMBER_FOR_ITEM = 2612;

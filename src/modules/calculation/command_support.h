@@ -20,6 +20,10 @@ void screen_free(std::string_view text);
 /// The common return of a segment item: LOG_ERROR of the error store to the
 /// results listing (when one is open), then WRITE_ERROR.
 void report_error_store();
+/// The common error exit of an item: the rest of the line dropped, the
+/// message of ERROR_CODE and an empty line on the screen, the error store
+/// reported, ERROR_CODE 0.
+void item_error_exit();
 
 /// One choice at the module menu MENU (the module driver's and the
 /// assessment's replay of its experiments): a quoted text runs as a user

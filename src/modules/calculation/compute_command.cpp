@@ -26,6 +26,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "modules/calculation/assessment_items.h"
+#include "modules/calculation/assessment_reports.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/module_hooks.h"
@@ -61,13 +62,18 @@ enum ComputeItem : int {
 };
 
 enum SegmentItem : int {
+    RUN_LENGTH_ITEM = 8,
     UPPER_CASE_ITEM = 9,
+    TAG_LISTING_ITEM = 9,
     PLOT_ITEM = 10,
+    CORRELATION_PLOT_ITEM = 10,
     DATA_FILE_ITEM = 11,
+    SAVE_SETUP_ITEM = 11,
     COMPUTE_ITEM = 12,
     OPTIMISE_ITEM = 13,
     NEW_PLOT_FILE_ITEM = 14,
     ABSCISSA_ITEM = 15,
+    RESTORE_SELECTED_ITEM = 15,
     ORDINATE_ITEM = 16,
     RESTORE_START_ITEM = 16,
 };
@@ -195,14 +201,6 @@ void dispatch(MODULE_WORK& work) {
 }
 
 /// The common error exit of the segment.
-void error_exit() {
-    COMMAND_STATE& cs = command_state();
-    SGUEBF();
-    show_message_line(cs.ERROR_CODE);
-    unit_write_line(cs.SCREEN_UNIT, "");
-    report_error_store();
-    cs.ERROR_CODE = 0;
-}
 
 /// Screen output of the calculation goes to the scratch unit in the modules
 /// that list nothing, and at the print levels that ask for it.
@@ -304,7 +302,7 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
         WRITE_ERROR();
     }
     cs.ERROR_CODE = code;
-    if (code != 0) error_exit();
+    if (code != 0) item_error_exit();
     if (module != ASSESSMENT_MODULE_17) INIT_ERROR();
 }
 
@@ -313,7 +311,7 @@ void write_data_file(MODULE_WORK& work) {
     COMMAND_STATE& cs = command_state();
     if (!is_true(work.SYSTEM_DEFINED)) {
         cs.ERROR_CODE = NO_SYSTEM;
-        return error_exit();
+        return item_error_exit();
     }
     const std::string root = module_state().FILE_NAME_ROOT.trimmed_str();
     const FText<80> name(root.find('.') != std::string::npos ? root : root + ".mpi");
@@ -322,7 +320,7 @@ void write_data_file(MODULE_WORK& work) {
     MPFILE(system_definition().NUMBER_OF_COMPONENTS, search_references(), name.trimmed(), unit, chosen_databases(),
            cs.MODULE_NUMBER);
     work.SYSTEM_DEFINED = KV_FALSE;
-    if (cs.ERROR_CODE != 0) error_exit();
+    if (cs.ERROR_CODE != 0) item_error_exit();
 }
 
 /// Items 10, 15 and 16: the graph commands, the item coded by module.
@@ -345,7 +343,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             graph_data_names_of_system();
             if (!is_true(work.RESULTS_GOOD)) {
                 cs.ERROR_CODE = NO_GOOD_RESULTS;
-                return error_exit();
+                return item_error_exit();
             }
             code += 1000;
             SGMGPH(item_text, code);
@@ -357,7 +355,7 @@ void plot(std::string_view item_text, std::int32_t item, MODULE_WORK& work) {
             break;
         default: return;
     }
-    if (cs.ERROR_CODE != 0) error_exit();
+    if (cs.ERROR_CODE != 0) item_error_exit();
     else report_error_store();
 }
 
@@ -377,9 +375,16 @@ void SGMC03(std::string_view ITEM_TEXT, std::int32_t& ITEM, MODULE_WORK& WORK) {
             optimise_item(ITEM_TEXT);
         } else if (ITEM == RESTORE_START_ITEM) {
             restore_start_values();
-        } else if (ITEM == 8 || ITEM == 9 || ITEM == 10 || ITEM == 11 || ITEM == 15) {
-            module_item_not_built("SGMC03: the assessment", ITEM);
-            report_error_store();
+        } else if (ITEM == RUN_LENGTH_ITEM) {
+            run_length_item(ITEM_TEXT);
+        } else if (ITEM == TAG_LISTING_ITEM) {
+            tag_listing_item(ITEM_TEXT);
+        } else if (ITEM == CORRELATION_PLOT_ITEM) {
+            correlation_plot_item(ITEM_TEXT);
+        } else if (ITEM == SAVE_SETUP_ITEM) {
+            save_setup_item(ITEM_TEXT);
+        } else if (ITEM == RESTORE_SELECTED_ITEM) {
+            restore_selected_item(ITEM_TEXT);
         }
         return;
     }

@@ -366,11 +366,11 @@ void Segment::composition_group(std::string name) {
     for (;;) {
         int g = COMPOSITION_GROUP_NO(FText<20>(name).view());
         if (g == 0) {
-            if (c.NUMBER_OF_GROUPS >= CALCULATION_CONDITIONS::MAX_GROUPS) return fail(TOO_MANY_GROUPS);
-            g = ++c.NUMBER_OF_GROUPS;
-            c.GROUP_NAME(static_cast<std::size_t>(g)) = name;
+            g = CREATE_COMPOSITION_GROUP(name);
+            if (g == 0) return fail(TOO_MANY_GROUPS);
+        } else {
+            c.GROUP_AMOUNT(static_cast<std::size_t>(g)).fill(UNDEFINED_MARK);
         }
-        c.GROUP_AMOUNT(static_cast<std::size_t>(g)).fill(UNDEFINED_MARK);
         bool again = false;
         for (int j = 1; j <= w_.n && j <= CALCULATION_CONDITIONS::MAX_GROUP_COMPONENTS && !again; ++j) {
             if (sd().COMPONENT_CLASS(static_cast<std::size_t>(j)) == 0) continue;

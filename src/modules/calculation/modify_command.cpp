@@ -37,7 +37,7 @@ enum ModifyItem : int { INDEX = 1, LINK = 2, KIND = 3, OFFSET = 4, VALUE = 5, SC
 constexpr int NUMBER_WANTED = 8053;
 constexpr int NO_PARAMETER = 8054;
 constexpr int PARAMETER_FOLLOWS = 8055;
-constexpr int LIST_FULL = 8056;
+constexpr int LIST_FULL = 8066;
 constexpr int REMOVED = 4;
 
 TAGGED_PARAMETER_STORE& tags() { return tag_store(); }

@@ -62,8 +62,24 @@ void run_optimisation() {
     else not_available("OPTDATA", "the optimisation run of the assessment");
 }
 
-void module_item_not_built(std::string_view routine, std::int32_t item) {
-    not_available(routine, "module item " + std::to_string(item));
+void run_parameter_stepping() {
+    if (g_calculations.TAGSTEP) g_calculations.TAGSTEP();
+    else not_available("TAGSTEP", "the stepping table of the assessment");
+}
+
+void run_parameter_listing(int unit, int kind, int phase) {
+    if (g_calculations.LIST_PARAMETERS) g_calculations.LIST_PARAMETERS(unit, kind, phase);
+    else not_available("KV_ASSSHO", "the parameter listing of the assessment");
+}
+
+void run_assessment_plot(int kind) {
+    if (g_calculations.KV_ASSREG) g_calculations.KV_ASSREG(kind);
+    else not_available("KV_ASSREG", "the assessment plots");
+}
+
+void run_load_file_datasets(int unit) {
+    if (g_calculations.LOAD_FILE_DATASETS) g_calculations.LOAD_FILE_DATASETS(unit);
+    else not_available("KV_WRTGLOAD", "the load-file writer of the assessment");
 }
 
 }  // namespace kv

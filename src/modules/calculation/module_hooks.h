@@ -2,7 +2,7 @@
 // calculation modules (the mappers, the applications, the assessment):
 // the shell registers them; while one is not registered its call records
 // error 9100 ("<ROUTINE>: ... is not available in this build") and does
-// nothing. Also the module items of this subsystem that are not built yet.
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,15 @@ struct MODULE_CALCULATIONS {
     void (*TAGINIT)() = nullptr;
     /// The optimisation run of the assessment (module item 13).
     void (*OPTDATA)() = nullptr;
+    /// The stepping table of the assessment (module item 8).
+    void (*TAGSTEP)() = nullptr;
+    /// The parameter listing of the assessment with the tags' values as the
+    /// current changes: unit, kind, phase (module item 9).
+    void (*LIST_PARAMETERS)(const int& unit, const int& kind, const int& phase) = nullptr;
+    /// An assessment plot of the chosen experiments by its kind (module item 10).
+    void (*KV_ASSREG)(const int& kind) = nullptr;
+    /// The datasets of the assessment's load file on an open unit (module item 11).
+    void (*LOAD_FILE_DATASETS)(int unit) = nullptr;
 };
 
 /// Registers the routines (the shell, at start-up).
@@ -45,10 +54,9 @@ void run_binary_diagram();
 void run_application();
 void run_fixed_parameter_changes();
 void run_optimisation();
-
-/// The module items of this subsystem that are not built yet: the
-/// assessment's items 8, 9, 10, 11 and 15 of module 17. Records 9100
-/// naming the item.
-void module_item_not_built(std::string_view routine, std::int32_t item);
+void run_parameter_stepping();
+void run_parameter_listing(int unit, int kind, int phase);
+void run_assessment_plot(int kind);
+void run_load_file_datasets(int unit);
 
 }  // namespace kv

@@ -219,24 +219,31 @@ inline void recording_entry() {
         run_calculation_entry();
 }
 
-/// The text of the system data file that pbsn.mac saves, the macro run
-/// once by the console program in a folder of its own.
+/// The text of the system data file OUTPUT that the macro MACRO (the
+/// bundled one of that name, or the text MACRO_TEXT) writes from the
+/// example database EXAMPLE (data/examples/EXAMPLE.loa, its title TITLE)
+/// loaded by kv_load_database, the programs run in a folder of their own.
+inline std::string example_datafile(const std::string& example, const std::string& title, const std::string& macro,
+                                    const std::string& macro_text, const std::string& output) {
+    namespace fs = std::filesystem;
+    const std::string bin = KV_BIN_DIR;
+    const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
+    kvtest::TempFolder cwd;
+    const kvtest::RunResult loaded = kvtest::run_program(
+        bin + "/kv_load_database", {(examples / (example + ".loa")).string(), example, title}, cwd.path(), {}, "");
+    EXPECT_EQ(loaded.status, 0) << loaded.out;
+    kvtest::write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / example).string() + "\n");
+    if (macro_text.empty()) fs::copy_file(examples / macro, cwd.path() / macro);
+    else kvtest::write_file(cwd.path() / macro, macro_text);
+    const kvtest::RunResult run =
+        kvtest::run_program(bin + "/kalvor_cmd", {macro}, cwd.path(), {{"KALVOR_PREFIX", bin + "/"}}, "");
+    EXPECT_EQ(run.status, 0) << run.out;
+    return kvtest::read_file(cwd.path() / output);
+}
+
+/// The text of the system data file that pbsn.mac saves.
 inline const std::string& pbsn_datafile() {
-    static const std::string text = [] {
-        namespace fs = std::filesystem;
-        const std::string bin = KV_BIN_DIR;
-        const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
-        kvtest::TempFolder cwd;
-        const kvtest::RunResult loaded = kvtest::run_program(
-            bin + "/kv_load_database", {(examples / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
-        EXPECT_EQ(loaded.status, 0) << loaded.out;
-        kvtest::write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
-        fs::copy_file(examples / "pbsn.mac", cwd.path() / "pbsn.mac");
-        const kvtest::RunResult run =
-            kvtest::run_program(bin + "/kalvor_cmd", {"pbsn.mac"}, cwd.path(), {{"KALVOR_PREFIX", bin + "/"}}, "");
-        EXPECT_EQ(run.status, 0) << run.out;
-        return kvtest::read_file(cwd.path() / "def.mpi");
-    }();
+    static const std::string text = example_datafile("pbsn", "Pb-Sn example", "pbsn.mac", "", "def.mpi");
     return text;
 }
 

@@ -19,6 +19,7 @@
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/isopleth_setup.h"
 #include "mapping/isopleth/mapping_state.h"
@@ -33,6 +34,16 @@ struct Group {
     std::string name;
     std::vector<double> amounts;
 };
+
+/// The text of the system data file that "Access" writes for 'Pb,Sn,Bi'
+/// from the bundled pbsnbi.loa loaded by kv_load_database.
+inline const std::string& pbsnbi_datafile() {
+    static const std::string text = binary::example_datafile(
+        "pbsnbi", "Pb-Sn-Bi test system", "access.mac",
+        "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\nWrite_Data_File\nReturn\nExit\n",
+        "pbsnbi.mpi");
+    return text;
+}
 
 class IsoplethTest : public CalculationTest {
 protected:
@@ -95,14 +106,17 @@ protected:
     }
 
     /// A two-composition section of the Pb-Sn-Bi system at 400 K: the
-    /// corners Pb (lower left), Bi (top) and Sn (lower right), a triangle
-    /// (TRIANGLE 1) or a square, 20 steps.
-    void pbsnbi_section(int triangle) {
-        load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3});
+    /// corners Pb (lower left), TOP and RIGHT (Bi and Sn, either way), a
+    /// triangle (TRIANGLE 1) or a square, 20 steps; the stages STAGES; the
+    /// fixture, or the data file TEXT.
+    void pbsnbi_section(int triangle, const char* top = "Bi", const char* right = "Sn", int stages = 0,
+                        const std::string& text = "") {
+        if (text.empty()) load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3}, stages);
+        else load_system_text(text, 400.0, {0.4, 0.3, 0.3}, stages);
         define_groups({{"Pb", {1.0, 0.0, 0.0}}, {"Sn", {0.0, 1.0, 0.0}}, {"Bi", {0.0, 0.0, 1.0}}});
         PUTCHR("GROUP_LOWER_LEFT", "Pb");
-        PUTCHR("GROUP_TOP", "Bi");
-        PUTCHR("GROUP_LOWER_RIGHT", "Sn");
+        PUTCHR("GROUP_TOP", top);
+        PUTCHR("GROUP_LOWER_RIGHT", right);
         ISOPLETH_MAPPING& m = isopleth_mapping();
         m.axis_type(1) = m.axis_type(2) = AXIS_COMPOSITION;
         m.triangle_shape = triangle;

@@ -1,0 +1,847 @@
+#include "mapping/isopleth/next_point.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interface/conditions.h"
+#include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/point_phases.h"
+#include "minimiser/equilibrium_constraints.h"
+
+namespace kv {
+
+namespace {
+
+std::size_t u(int i) { return static_cast<std::size_t>(i); }
+
+constexpr double SLOPE_LIMIT = 1.5, SLOPE_LIMIT_TRIANGLE = 2.5;
+constexpr double NEAR_HYPOTENUSE = 0.901, NEAR_LEFT_SIDE = 0.099;
+constexpr double REPEATED_POINT = 1e-4;
+constexpr double ABSENT_CANDIDATE = 1e10;
+constexpr int ZIGZAG_CURVES = 17;
+
+/// What an attempt leaves the routine to do.
+enum class Next { RETURN_SWAPPED, NEW_PASS, CHOOSE, END, TABLE_FULL };
+
+/// The conditions of one constrained point: the start and the classes of x
+/// and y with their link.
+struct Trial {
+    double x = 0.0, y = 0.0;
+    int cx = 1, cy = 1;
+    double a = 0.0, b = 1.0;
+};
+
+struct Result {
+    bool solved = false;
+    double x = 0.0, y = 0.0, slope = 0.0;
+};
+
+ISOPLETH_MAPPING& state() { return isopleth_mapping(); }
+
+double sign_of_side() { return is_true(state().izhi(u(state().icurve))) ? 1.0 : -1.0; }
+
+// The step code of a point by the steps in force.
+int step_code() {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.dxnew > 0.0) return 10;
+    if (m.dxnew < 0.0) return 20;
+    if (m.dtnew > 0.0) return 30;
+    if (m.dtnew < 0.0) return 40;
+    if (m.drnew > 0.0) return 50;
+    if (m.drnew < 0.0) return 60;
+    return 0;
+}
+
+// The cut line y = a x + b through (x_cut, 1) and (1, y_cut); false when
+// there is none to test (a square without a usable cut).
+bool cut_line(double& a, double& b) {
+    const ISOPLETH_MAPPING& m = state();
+    const bool triangle = m.triangle_shape == 1;
+    if (!triangle && !is_true(m.corner_cut)) return false;
+    const double xc = triangle ? 0.0 : m.x_cut, yc = triangle ? 0.0 : m.y_cut;
+    if (xc >= 1.0) return false;
+    a = -(1.0 - yc) / (1.0 - xc);
+    b = (1.0 - xc * yc) / (1.0 - xc);
+    return true;
+}
+
+// The first point of the line lies inside the diagram, away from its edges.
+bool interior(double x, double y, bool triangle_step) {
+    const ISOPLETH_MAPPING& m = state();
+    const double s = 1.01 * m.sprobmin;
+    if (x < s || x > 1.0 - s || y < s || y > 1.0 - s) return false;
+    if (triangle_step) return m.triangle_shape != 1 || x + y <= 1.0 - s;
+    double a = 0.0, b = 0.0;
+    return !cut_line(a, b) || y <= a * x + b - s;
+}
+
+// The first curve of the current curve's line; 0 when none.
+int first_curve_of_line() {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return 0;
+    for (int i = 1; i <= m.icurve; ++i)
+        if (m.line(u(i)) == m.line(u(m.icurve))) return i;
+    return 0;
+}
+
+bool restarted_line() {
+    const ISOPLETH_MAPPING& m = state();
+    return m.kline >= 1 && m.kline <= ISOPLETH_MAPPING::MAX_LINES && is_true(m.restartline(u(m.kline)));
+}
+
+// The line ends: 2, or 5 when it began inside the diagram and is not a
+// restarted line (AT_EDGE: its first point becomes the current point).
+void line_end(std::int32_t& status, std::int32_t& ierr, bool triangle_step, bool at_edge = false) {
+    ISOPLETH_MAPPING& m = state();
+    status = NEXT_LINE_ENDED;
+    SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
+    ierr = 0;
+    if (restarted_line()) return;
+    const int first = first_curve_of_line();
+    if (first == 0) {
+        status = NEXT_LINE_ENDED_INSIDE;
+        return;
+    }
+    const double x = m.xpoint(u(first), 1), y = m.tpoint(u(first), 1);
+    if (at_edge) m.xp = x, m.tp = y;
+    if (interior(x, y, triangle_step)) status = NEXT_LINE_ENDED_INSIDE;
+}
+
+void drop_curve() {
+    ISOPLETH_MAPPING& m = state();
+    if (m.icurve > 0) --m.icurve;
+    if (m.icurvemax > 0) --m.icurvemax;
+}
+
+// The start-value stores move one point on: the latest becomes the
+// previous, the probe's amounts at the new point the latest.
+void shift_start_values() {
+    ISOPLETH_MAPPING& m = state();
+    const auto copy = [&](int from, int to) {
+        const int n = m.start_value_count(u(from));
+        for (int i = 1; i <= n; ++i) m.start_values(u(i), u(to)) = m.start_values(u(i), u(from));
+        m.start_value_count(u(to)) = n;
+    };
+    copy(LATEST_POINT_VALUES, PREVIOUS_POINT_VALUES);
+    copy(START_AMOUNTS, LATEST_POINT_VALUES);
+}
+
+void restore_point_before_last() {
+    ISOPLETH_MAPPING& m = state();
+    const int n = m.start_value_count(u(PREVIOUS_POINT_VALUES));
+    for (int i = 1; i <= n; ++i) m.start_values(u(i), u(LATEST_POINT_VALUES)) = m.start_values(u(i), u(PREVIOUS_POINT_VALUES));
+    m.start_value_count(u(LATEST_POINT_VALUES)) = n;
+}
+
+// A new curve of the current line after the current one, which keeps the
+// points before jpoint; false (one listing line) when the table is full.
+bool open_next_curve(bool triangle_step) {
+    ISOPLETH_MAPPING& m = state();
+    if (m.jpoint == 0) return true;
+    if (m.icurvemax >= ISOPLETH_MAPPING::MAX_CURVES) {
+        report_full_table("750 curves");
+        return false;
+    }
+    const auto old = u(m.icurve);
+    m.jpointmax(old) = m.jpoint - 1;
+    m.icurvemax += 1;
+    m.icurve = m.icurvemax;
+    const auto c = u(m.icurve);
+    m.zph(c) = m.iz;
+    m.line(c) = m.kline;
+    m.jpointmin(c) = 1;
+    m.jpointmax(c) = 0;
+    // The sides stand until the curve's first point records its own.
+    m.izhi(c) = m.izhi(old);
+    m.izlo(c) = m.izlo(old);
+    m.jhimax(c) = m.jhimax(old);
+    m.jlomax(c) = m.jlomax(old);
+    for (int k = 1; k <= ISOPLETH_MAPPING::MAX_SIDE_PHASES; ++k) {
+        m.iphhi(c, u(k)) = m.iphhi(old, u(k));
+        m.iphlo(c, u(k)) = m.iphlo(old, u(k));
+    }
+    if (triangle_step) {
+        m.swap_dx_dt(c) = m.swap_dx_dt(old);
+        m.curvetype(c) = 1;
+    }
+    m.jpoint = 0;
+    return true;
+}
+
+// The curve's roles: y stepped (x free) or x or the sum stepped (y free).
+void roles_x_free(bool x_free) {
+    ISOPLETH_MAPPING& m = state();
+    m.xfree = to_logical(x_free);
+    if (m.icurve >= 1 && m.icurve <= ISOPLETH_MAPPING::MAX_CURVES) m.x_stepped(u(m.icurve)) = to_logical(!x_free);
+}
+
+// ---------------------------------------------------------------- closure
+
+bool same_lists(int a, int b) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto equal = [&](const auto& p, int np, int ia, const auto& q, int nq, int ib) {
+        if (np != nq) return false;
+        for (int k = 1; k <= std::min(np, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
+            if (p(u(ia), u(k)) != q(u(ib), u(k))) return false;
+        return true;
+    };
+    const int ha = m.jhimax(u(a)), la = m.jlomax(u(a)), hb = m.jhimax(u(b)), lb = m.jlomax(u(b));
+    if (equal(m.iphhi, ha, a, m.iphhi, hb, b) && equal(m.iphlo, la, a, m.iphlo, lb, b)) return true;
+    return equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
+}
+
+// Point J of curve I is a neighbour the line has just left.
+bool left_neighbour(int i, int j) {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.izpftype != 0) return false;
+    const auto n = [&](int c) { return c >= 1 ? m.jpointmax(u(c)) : 0; };
+    if (is_true(m.closure_skip)) {
+        int f = i;
+        while (f > 1 && m.zph(u(f - 1)) == m.iz) --f;
+        if (i == f && j <= std::min(n(f), 3)) return true;
+        if (i == f + 1 && n(f) <= 2 && j <= n(f)) return true;
+        if (i == f + 2 && n(f) == 1 && n(f + 1) == 1 && j == 1) return true;
+    }
+    const int ic = m.icurve;
+    if (i == ic - 3 && n(ic - 2) == 1 && n(ic - 1) == 1 && j == n(i)) return true;
+    if (i == ic - 2 && ((n(ic - 1) <= 2 && j == n(i)) || (n(ic - 1) == 1 && j == n(i) - 1))) return true;
+    return i == ic - 1 && j > n(i) - 3;
+}
+
+// The current point lies on an earlier curve of the line's phase with the
+// same sides (within SCALE steps): the line has closed.
+bool closes_on_earlier_curve(double scale) {
+    ISOPLETH_MAPPING& m = state();
+    for (int i = 1; i < m.icurve; ++i) {
+        if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0) continue;
+        if (m.izhi(u(i)) != m.izhi(u(m.icurve)) || !same_lists(i, m.icurve)) continue;
+        const int last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+        for (int j = 1; j <= last; ++j) {
+            if (left_neighbour(i, j)) continue;
+            if (std::fabs(m.xpoint(u(i), u(j)) - m.xp) >= scale * m.dx || std::fabs(m.tpoint(u(i), u(j)) - m.tp) >= scale * m.dt)
+                continue;
+            if (!is_true(m.oncemore)) return true;
+            m.oncemore = KV_FALSE;
+        }
+    }
+    return false;
+}
+
+bool near_point(int j, double scale) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto c = u(m.icurve);
+    return std::fabs(m.xpoint(c, u(j)) - m.xp) < scale * m.dx && std::fabs(m.tpoint(c, u(j)) - m.tp) < scale * m.dt;
+}
+
+bool closes_isopleth() {
+    const ISOPLETH_MAPPING& m = state();
+    const int j = m.jpoint;
+    if (j >= 3 && m.icurve >= 2 && closes_on_earlier_curve(1.0)) return true;
+    if (j >= 5 && near_point(1, 1.0)) return true;
+    return j >= 11 && near_point(j - 10, 1.0);
+}
+
+bool closes_triangle() {
+    ISOPLETH_MAPPING& m = state();
+    const int j = m.jpoint;
+    const auto c = u(m.icurve);
+    if (j > 3 && m.icurve >= 2 && closes_on_earlier_curve(4.0)) return true;
+    if (j > 10 && near_point(1, 1.0)) return true;
+    if (j >= 3 && std::fabs(m.xpoint(c, u(j - 1)) - m.xpoint(c, u(j - 2))) < REPEATED_POINT &&
+        std::fabs(m.tpoint(c, u(j - 1)) - m.tpoint(c, u(j - 2))) < REPEATED_POINT)
+        return true;
+    // Zigzag: many short curves of the same line just before this one.
+    if (m.icurve > ZIGZAG_CURVES) {
+        int nonzero = 0, zero = 0;
+        for (int i = m.icurve - 1; i >= m.icurve - ZIGZAG_CURVES; --i) {
+            if (m.line(u(i)) != m.line(c)) continue;
+            int count = 0;
+            const int last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+            for (int p = std::max(m.jpointmin(u(i)), 1); p <= last; ++p) {
+                const int type = m.pointtype(u(i), u(p));
+                if (type > 0 && type < 70) ++count;
+            }
+            if (count > 2) break;
+            if (count == 0) ++zero;
+            else ++nonzero;
+            if (nonzero > 10 || nonzero + zero > 15) {
+                drop_curve();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- edges
+
+bool edge_isopleth(double& xnew, double& ynew) {
+    const ISOPLETH_MAPPING& m = state();
+    const double s = 1.01 * m.sprobmin;
+    if (m.triangle_shape == 1 && m.xp + m.tp > 1.0 - s) return true;
+    const auto pull = [&](double step, double now, double& v) {
+        if (step == 0.0) return false;
+        if (v < s) {
+            if (now <= s) return true;
+            v = 0.0;
+        }
+        if (v > 1.0 - s) {
+            if (now >= 1.0 - s) return true;
+            v = 1.0;
+        }
+        return false;
+    };
+    if (pull(m.dxnew, m.xp, xnew) || pull(m.dtnew, m.tp, ynew)) return true;
+    double a = 0.0, b = 0.0;
+    if (!cut_line(a, b)) return false;
+    const double room = a * m.xp + b - m.tp;
+    return m.dxnew != 0.0 ? room < s : room < -a * s;
+}
+
+bool edge_triangle(double& xnew, double& ynew, double& target) {
+    const ISOPLETH_MAPPING& m = state();
+    const double s = m.sprobmin, near_third = 1.0 - 1.01 * s, sum = m.xp + m.tp;
+    // 1.
+    if (m.dxnew != 0.0 || m.dtnew != 0.0) {
+        const double test = m.dxnew != 0.0 ? m.tp : m.xp;
+        if (test < 1.01 * s || sum > near_third) return true;
+    }
+    // 2 to 4: towards the left or the bottom side the step stops at 5 s,
+    // then jumps onto the side.
+    const auto approach = [&](double now, double from, double& v) {
+        if (from > 5.05 * s) v = std::max(5.0 * s, v);
+        else if (now > 4.95 * s) v = 0.0;
+        return now < 1.1 * s;
+    };
+    if (m.dxnew < 0.0 && approach(m.xp, m.xp, xnew)) return true;
+    if (m.drnew < 0.0) {
+        if (sum > 5.05 * s) target = std::max(5.0 * s, target);
+        else if (m.xp > 4.95 * s && m.xp <= 5.05 * s) xnew = 0.0;
+        if (m.xp < 1.1 * s) return true;
+    }
+    if (m.dtnew < 0.0 && approach(m.tp, m.tp, ynew)) return true;
+    // 5.
+    return sum > near_third && (m.drnew > 0.0 || m.dxnew > 0.0 || m.dtnew > 0.0);
+}
+
+// ---------------------------------------------------------------- starts
+
+// Extrapolation of the free coordinate V from the curve's points.
+double extrapolated(const PagedArray2<double, ISOPLETH_MAPPING::MAX_CURVES, ISOPLETH_MAPPING::MAX_CURVE_POINTS>& v,
+                    double vnew, int j, double offset) {
+    const auto c = u(state().icurve);
+    if (j <= 1) return vnew;
+    if (j == 2) return vnew + offset;
+    if (j == 3) return 2.0 * vnew - v(c, u(j - 2)) + offset;
+    return 3.0 * (vnew - v(c, u(j - 2))) + v(c, u(j - 3)) + offset;
+}
+
+Trial predict_isopleth(double xnew, double ynew) {
+    const ISOPLETH_MAPPING& m = state();
+    const int j = m.jpoint;
+    const double sign = sign_of_side();
+    Trial t;
+    if (m.triangle_shape == 1 && m.xp + m.tp > NEAR_HYPOTENUSE) {
+        if (m.dtnew != 0.0) {
+            t.x = m.xp - m.dtnew;
+            t.y = m.tp + m.dtnew;
+        } else {
+            t.y = m.tp;
+            t.x = m.xp + m.dxnew + m.tp > 1.0 - m.sprobmin ? 1.0 - m.tp - m.sprobmin : m.xp + m.dx;
+        }
+        t.cx = 2, t.cy = -1, t.a = -1.0, t.b = t.x + t.y;
+    } else if (is_true(m.xfree)) {
+        t.y = ynew;
+        t.x = extrapolated(m.xpoint, xnew, j, 0.004 * sign);
+        if (m.triangle_shape == 1 && t.x + t.y > 1.0 - 6.0 * m.sprobmin) t.x = 1.0 - 6.0 * m.sprobmin - t.y;
+        t.cx = -1, t.cy = 1;
+    } else {
+        t.x = xnew;
+        t.y = extrapolated(m.tpoint, ynew, j, 0.005 * sign);
+        t.cx = 1, t.cy = -1;
+    }
+    return t;
+}
+
+Trial predict_triangle(double xnew, double ynew, double target) {
+    const ISOPLETH_MAPPING& m = state();
+    const int j = m.jpoint;
+    const double s = m.sprobmin, sign = sign_of_side(), up = m.direction > 0.0 ? 1.0 : -1.0;
+    Trial t;
+    const auto clamp = [&](double& v, double other) {
+        v = std::max(v, s);
+        if (t.x + t.y > 1.0 - s) v = 1.0 - s - other;
+    };
+    if (m.drnew != 0.0) {
+        const auto on_target = [&](double ye) {
+            t.y = std::max(ye, s);
+            t.x = target - t.y;
+            if (t.x < s) t.x = s, t.y = target - s;
+        };
+        if (j >= 3) {
+            on_target(extrapolated(m.tpoint, ynew, j, 0.004 * sign));
+        } else if (j == 2) {
+            t.x = xnew + m.drnew / 2.0 - 0.004 * sign;
+            t.y = ynew + m.drnew / 2.0 + 0.004 * sign;
+            if (t.y < s) t.y = s, t.x = target - s;
+            if (t.x < s) t.x = s, t.y = target - s;
+        } else {
+            on_target(ynew + 0.001 * up);
+        }
+        t.cx = 2, t.cy = -1, t.a = -1.0, t.b = t.x + t.y;
+    } else if (is_true(m.xfree)) {
+        t.y = ynew;
+        t.x = j >= 2 ? extrapolated(m.xpoint, xnew, j, 0.004 * sign) : xnew + 0.001 * up;
+        clamp(t.x, t.y);
+        t.cx = -1, t.cy = 1;
+    } else {
+        t.x = xnew;
+        t.y = j >= 2 ? extrapolated(m.tpoint, ynew, j, 0.005 * sign) : ynew + 0.001 * up;
+        clamp(t.y, t.x);
+        t.cx = 1, t.cy = -1;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- compute
+
+// The slope of a solved point against the step, and whether a reduced set
+// is to be dropped for it.
+double slope_of(const Result& r, bool triangle_step, bool& too_far) {
+    const ISOPLETH_MAPPING& m = state();
+    const double dxr = std::fabs(r.x - m.xp), dyr = std::fabs(r.y - m.tp);
+    const auto ratio = [](double d, double step) { return step != 0.0 ? d / std::fabs(step) : 0.0; };
+    too_far = false;
+    if (!triangle_step) {
+        double slope = 0.0;
+        if (is_true(m.xfree) && m.xp >= 0.0) slope = ratio(dxr, m.dtnew);
+        else if (!is_true(m.xfree) && m.tp >= 0.0) slope = ratio(dyr, m.dxnew);
+        too_far = slope > SLOPE_LIMIT;
+        return slope;
+    }
+    const bool swap = is_true(m.swap_dx_dt(u(m.icurve)));
+    if (is_true(m.xfree)) {
+        too_far = m.xp >= 0.0 && dxr > SLOPE_LIMIT_TRIANGLE * m.dt;
+        return ratio(dxr, m.dt);
+    }
+    too_far = m.tp >= 0.0 && dyr > SLOPE_LIMIT_TRIANGLE * (swap ? m.dx : m.dr);
+    if (swap) return ratio(dyr, m.dx);
+    return std::fabs((r.x - m.xp) + (r.y - m.tp)) > 1e-10 ? ratio(dyr, m.dr) : 0.0;
+}
+
+// One constrained point with the line's phase at zero, on the reduced set
+// while REDUCED (dropped, and the point computed again on the full set,
+// when it fails or its slope is too large).
+Result compute(const Trial& t, bool triangle_step, std::int32_t& ierr) {
+    ISOPLETH_MAPPING& m = state();
+    for (;;) {
+        const bool reduced = is_true(m.reduced_phases);
+        ierr = 0;
+        SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
+        SET_ZERO_PH_FRACTION(1, m.iz, 0, m.direction, ierr);
+        SET_XY_CLASS(t.cx, t.cy, t.a, t.b, ierr);
+        XY_TO_QUANTITIES(t.x, t.y);
+        if (reduced) NEWISOCLASS();
+        else use_start_values(LATEST_POINT_VALUES);
+        Result r;
+        r.solved = mapper_calculation(reduced ? REDUCED_CONSTRAINED : FULL_CONSTRAINED, true);
+        m.last_exit_code = calculation_conditions().S1STATUS;
+        double xcut = 0.0, ycut = 0.0;
+        if (r.solved) r.solved = QUANTITIES_TO_XY(r.x, r.y, xcut, ycut);
+        SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
+        SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
+        if (reduced) KALVOR_RESTORE_SYSTEM_CLASS_EXT();
+        ierr = 0;
+        bool too_far = false;
+        if (r.solved) r.slope = slope_of(r, triangle_step, too_far);
+        if (reduced && (!r.solved || too_far)) {
+            m.reduced_phases = KV_FALSE;
+            continue;
+        }
+        return r;
+    }
+}
+
+// The first point of a curve computed again on its reduced set.
+void recompute_first_point(bool triangle_step, std::int32_t& ierr) {
+    ISOPLETH_MAPPING& m = state();
+    const auto c = u(m.icurve), j = u(m.jpoint);
+    ierr = 0;
+    SET_ZERO_PH_FRACTION(1, m.iz, 0, m.direction, ierr);
+    if (triangle_step && m.drnew != 0.0) SET_XY_CLASS(2, -1, -1.0, m.xpoint(c, j) + m.tpoint(c, j), ierr);
+    else if (is_true(m.xfree)) SET_XY_CLASS(-1, 1, 0.0, 0.0, ierr);
+    else SET_XY_CLASS(1, -1, 0.0, 0.0, ierr);
+    NEWISOCLASS();
+    XY_TO_QUANTITIES(m.xpoint(c, j), m.tpoint(c, j));
+    const bool solved = mapper_calculation(REDUCED_CONSTRAINED, true);
+    double x = 0.0, y = 0.0, xcut = 0.0, ycut = 0.0;
+    const bool read = solved && QUANTITIES_TO_XY(x, y, xcut, ycut);
+    SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
+    SET_XY_CLASS(1, 1, 0.0, 0.0, ierr);
+    KALVOR_RESTORE_SYSTEM_CLASS_EXT();
+    ierr = 0;
+    if (read) {
+        m.xpoint(c, j) = x;
+        m.tpoint(c, j) = y;
+    }
+}
+
+// ---------------------------------------------------------------- attempts
+
+void keep_candidate(int k, const Result& r) {
+    ISOPLETH_MAPPING& m = state();
+    NEXT_POINT_ATTEMPTS& a = m.attempts;
+    const auto uk = u(k);
+    a.x(uk) = r.x;
+    a.y(uk) = r.y;
+    a.direction(uk) = m.direction;
+    a.dxnew(uk) = m.dxnew;
+    a.dtnew(uk) = m.dtnew;
+    a.drnew(uk) = m.drnew;
+    if (m.icurve >= 1) a.swap(uk) = m.swap_dx_dt(u(m.icurve));
+}
+
+void save_roles() {
+    ISOPLETH_MAPPING& m = state();
+    NEXT_POINT_ATTEMPTS& a = m.attempts;
+    a.saved_direction = m.direction;
+    a.saved_xfree = m.xfree;
+    a.saved_dxnew = m.dxnew;
+    a.saved_dtnew = m.dtnew;
+    a.saved_drnew = m.drnew;
+}
+
+// The step of the stepped variable changes sign.
+void reverse_step() {
+    ISOPLETH_MAPPING& m = state();
+    m.direction = -m.direction;
+    m.dxnew = -m.dxnew;
+    m.dtnew = -m.dtnew;
+    m.drnew = -m.drnew;
+}
+
+// The roles saved at the swap, reversed.
+void saved_roles_reversed() {
+    ISOPLETH_MAPPING& m = state();
+    const NEXT_POINT_ATTEMPTS& a = m.attempts;
+    m.dxnew = -a.saved_dxnew;
+    m.dtnew = -a.saved_dtnew;
+    m.drnew = -a.saved_drnew;
+    m.direction = -a.saved_direction;
+    roles_x_free(is_true(a.saved_xfree));
+}
+
+bool all_failed(int n) {
+    const NEXT_POINT_ATTEMPTS& a = state().attempts;
+    for (int k = 1; k <= n; ++k)
+        if (!is_true(a.fail(u(k)))) return false;
+    return true;
+}
+
+Next attempt_isopleth(int k, const Result& r) {
+    ISOPLETH_MAPPING& m = state();
+    switch (k) {
+        case 1: {
+            if (!open_next_curve(false)) return Next::TABLE_FULL;
+            save_roles();
+            if (is_true(m.xfree)) {
+                m.dxnew = m.direction > 0.0 ? -m.dx : m.dx;
+                m.direction = m.dtnew > 0.0 ? 1.0 : -1.0;
+                m.dtnew = 0.0;
+                roles_x_free(false);
+            } else {
+                m.dtnew = m.direction > 0.0 ? -m.dt : m.dt;
+                m.direction = m.dxnew > 0.0 ? 1.0 : -1.0;
+                m.dxnew = 0.0;
+                roles_x_free(true);
+            }
+            return Next::RETURN_SWAPPED;
+        }
+        case 2:
+            m.jpoint = 0;
+            reverse_step();
+            return Next::NEW_PASS;
+        case 3:
+            m.jpoint = 0;
+            saved_roles_reversed();
+            return Next::NEW_PASS;
+        default:
+            m.jpoint = 0;
+            if (!r.solved && all_failed(4)) return Next::END;
+            return Next::CHOOSE;
+    }
+}
+
+// Stepped variable of a triangular-section attempt.
+enum class Stepped { X, Y, SUM };
+
+void step_triangle(Stepped v, double step, double direction) {
+    ISOPLETH_MAPPING& m = state();
+    m.dxnew = v == Stepped::X ? step : 0.0;
+    m.drnew = v == Stepped::SUM ? step : 0.0;
+    m.dtnew = v == Stepped::Y ? step : 0.0;
+    m.direction = direction;
+    roles_x_free(v == Stepped::Y);
+}
+
+void set_swap(bool swap) {
+    ISOPLETH_MAPPING& m = state();
+    if (m.icurve >= 1) m.swap_dx_dt(u(m.icurve)) = to_logical(swap);
+}
+
+Next attempt_triangle(int k, const Result& r) {
+    ISOPLETH_MAPPING& m = state();
+    NEXT_POINT_ATTEMPTS& a = m.attempts;
+    const bool swap = m.icurve >= 1 && is_true(m.swap_dx_dt(u(m.icurve)));
+    const double dx = m.dx, dt = m.dt, dr = m.dr;
+    if (k == 1) {
+        if (!open_next_curve(true)) return Next::TABLE_FULL;
+        save_roles();
+        const bool x_was_free = is_true(m.xfree);
+        if (!x_was_free) a.remembered_direction = m.direction;
+        const double sum = m.xp + m.tp, d = m.direction;
+        int s = 0;
+        if (swap && sum > NEAR_HYPOTENUSE) {
+            if (m.dxnew > 0.0) s = d < 0.0 ? 1 : 2;
+            else if (m.dtnew > 0.0) s = d < 0.0 ? 5 : 6;
+        } else if (!swap && m.xp < NEAR_LEFT_SIDE && m.drnew < 0.0) {
+            s = d < 0.0 ? 3 : 4;
+        }
+        a.situation = s;
+        switch (s) {
+            case 1: step_triangle(Stepped::SUM, dr, -1.0), set_swap(false); break;
+            case 2: step_triangle(Stepped::SUM, dr, 1.0), set_swap(false); break;
+            case 3: step_triangle(Stepped::X, -dx, -1.0), set_swap(true); break;
+            case 4: step_triangle(Stepped::X, -dx, 1.0), set_swap(true); break;
+            case 5: step_triangle(Stepped::SUM, dr, 1.0), set_swap(false); break;
+            case 6: step_triangle(Stepped::SUM, dr, -1.0), set_swap(false); break;
+            default:
+                if (x_was_free) {
+                    const double magnitude = swap ? dx : dr, step = d > 0.0 ? -magnitude : magnitude;
+                    step_triangle(swap ? Stepped::X : Stepped::SUM, step, m.dtnew > 0.0 ? 1.0 : -1.0);
+                } else {
+                    const double direction = m.dxnew > 0.0 || m.drnew > 0.0 ? 1.0 : -1.0;
+                    step_triangle(Stepped::Y, d > 0.0 ? -dt : dt, direction);
+                }
+        }
+        return Next::RETURN_SWAPPED;
+    }
+    if (k == 5) {
+        m.jpoint = 0;
+        if (!r.solved && all_failed(5)) return Next::END;
+        return Next::CHOOSE;
+    }
+    m.jpoint = 0;
+    struct Move {
+        Stepped v;
+        double step, direction;
+    };
+    // Attempts 2, 3 and 4 of the six situations.
+    const Move moves[6][3] = {
+        {{Stepped::Y, dt, 1.0}, {Stepped::Y, -dt, -1.0}, {Stepped::SUM, -dr, 1.0}},
+        {{Stepped::Y, -dt, 1.0}, {Stepped::Y, dt, -1.0}, {Stepped::SUM, -dr, -1.0}},
+        {{Stepped::Y, dt, -1.0}, {Stepped::Y, -dt, 1.0}, {Stepped::X, dx, 1.0}},
+        {{Stepped::Y, -dt, -1.0}, {Stepped::Y, dt, 1.0}, {Stepped::X, dx, -1.0}},
+        {{Stepped::SUM, -dr, -1.0}, {Stepped::Y, -dt, 1.0}, {Stepped::Y, dt, -1.0}},
+        {{Stepped::SUM, -dr, 1.0}, {Stepped::Y, -dt, -1.0}, {Stepped::Y, dt, 1.0}},
+    };
+    if (a.situation >= 1 && a.situation <= 6) {
+        const Move& mv = moves[a.situation - 1][k - 2];
+        step_triangle(mv.v, mv.step, mv.direction);
+        return Next::NEW_PASS;
+    }
+    if (k == 2) reverse_step();
+    else if (k == 3) saved_roles_reversed();
+    else if (!swap) step_triangle(Stepped::X, -dx, a.remembered_direction), set_swap(true);
+    else step_triangle(Stepped::SUM, dr, a.remembered_direction), set_swap(false);
+    return Next::NEW_PASS;
+}
+
+// Step 10: the accepted candidate, else the nearest rejected one, whose
+// steps and direction then stand and whose point is the curve's first; 0
+// when there is none (the curve is then dropped).
+int choose(int attempts, bool triangle_step) {
+    ISOPLETH_MAPPING& m = state();
+    const NEXT_POINT_ATTEMPTS& a = m.attempts;
+    for (int k = 1; k <= attempts; ++k)
+        if (is_true(a.ok(u(k)))) {
+            m.direction = a.direction(u(k));
+            return k;
+        }
+    if (m.xp < 0.0) return 0;
+    double best = ABSENT_CANDIDATE;
+    int chosen = 0;
+    for (int k = 1; k <= attempts; ++k) {
+        const double d = is_true(a.big(u(k))) ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2) : ABSENT_CANDIDATE;
+        // Candidate 2 wins a tie with 1; the later ones must be nearer.
+        if (k == 2 ? d <= best : d < best) best = d, chosen = k;
+    }
+    if (chosen == 0 || best >= ABSENT_CANDIDATE) return 0;
+    const auto c = u(chosen);
+    m.jpoint = 1;
+    m.direction = a.direction(c);
+    m.dxnew = a.dxnew(c);
+    m.dtnew = a.dtnew(c);
+    m.drnew = a.drnew(c);
+    if (triangle_step) {
+        set_swap(is_true(a.swap(c)) != (chosen == 5));
+        roles_x_free(m.dtnew != 0.0);
+    } else {
+        roles_x_free(m.dxnew == 0.0);
+    }
+    return chosen;
+}
+
+// ---------------------------------------------------------------- the step
+
+void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, float& Y, std::int32_t& ierr) {
+    ISOPLETH_MAPPING& m = state();
+    NEXT_POINT_ATTEMPTS& a = m.attempts;
+    const int attempts = triangle_step ? 5 : 4;
+    const double limit = triangle_step ? SLOPE_LIMIT_TRIANGLE : SLOPE_LIMIT;
+    status = 0;
+    m.icurve = m.icurvemax;
+    if (mode != 2) a = NEXT_POINT_ATTEMPTS{};
+    const auto end = [&](bool at_edge = false) { line_end(status, ierr, triangle_step, at_edge); };
+    const auto table_end = [&] {
+        status = NEXT_LINE_ENDED;
+        SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
+        ierr = 0;
+    };
+    if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || is_true(m.tables_full)) return table_end();
+    if (triangle_step && ++m.next_point_calls > MAX_TRIANGLE_CALLS) return end();
+    for (;;) {
+        // 1, 2.
+        if (++m.icount > MAX_LINE_PASSES) return end();
+        if (m.jpoint >= ISOPLETH_MAPPING::MAX_CURVE_POINTS) {
+            report_full_table("400 points");
+            return table_end();
+        }
+        ++m.jpoint;
+        const int j = m.jpoint;
+        auto c = u(m.icurve);
+        if (j == 1) {
+            m.reduced_phases = KV_FALSE;
+        } else if (j == 2) {
+            m.reduced_phases = to_logical(m.icurve > 1 && m.line(c) == m.line(c - 1));
+            if (m.icurve > 1) restore_point_before_last();
+        } else {
+            m.reduced_phases = KV_TRUE;
+        }
+        // 3, 4.
+        double xnew = m.xp + m.dxnew, ynew = m.tp + m.dtnew;
+        double target = m.triangle_shape == 1 ? m.xp + m.drnew + m.tp : 0.0;
+        const bool edge = triangle_step ? edge_triangle(xnew, ynew, target) : edge_isopleth(xnew, ynew);
+        if (edge) {
+            if (j == 1) drop_curve();
+            return end(true);
+        }
+        // 6.
+        if (triangle_step ? closes_triangle() : closes_isopleth()) return end();
+        // 7, 8.
+        Trial trial = triangle_step ? predict_triangle(xnew, ynew, target) : predict_isopleth(xnew, ynew);
+        Result r;
+        bool have_point = false;
+        while (!have_point) {
+            r = compute(trial, triangle_step, ierr);
+            // 9.
+            int k = 1;
+            while (k <= attempts && is_true(a.done(u(k)))) ++k;
+            if (k > attempts) {
+                drop_curve();
+                return end();
+            }
+            a.done(u(k)) = KV_TRUE;
+            Next next = Next::CHOOSE;
+            if (r.solved && r.slope <= limit) {
+                a.ok(u(k)) = KV_TRUE;
+                keep_candidate(k, r);
+            } else {
+                if (triangle_step && (m.dxnew > 0.0 || m.drnew < 0.0)) a.remembered_direction = m.direction;
+                if (r.solved) {
+                    a.big(u(k)) = KV_TRUE;
+                    keep_candidate(k, r);
+                } else {
+                    a.fail(u(k)) = KV_TRUE;
+                }
+                next = triangle_step ? attempt_triangle(k, r) : attempt_isopleth(k, r);
+            }
+            if (next == Next::TABLE_FULL) return table_end();
+            if (next == Next::RETURN_SWAPPED) {
+                status = NEXT_ROLES_SWAPPED;
+                return;
+            }
+            if (next == Next::END) {
+                drop_curve();
+                return end();
+            }
+            if (next == Next::NEW_PASS) break;
+            // 10.
+            const int chosen = choose(attempts, triangle_step);
+            if (chosen == 0) {
+                drop_curve();
+                return end();
+            }
+            c = u(m.icurve);
+            const double px = a.x(u(chosen)), py = a.y(u(chosen));
+            m.xpoint(c, u(m.jpoint)) = px;
+            m.tpoint(c, u(m.jpoint)) = py;
+            if (triangle_step) m.pointtype(c, u(m.jpoint)) = step_code();
+            // 11.
+            if (m.jpoint >= 2) {
+                std::int32_t phases = 0;
+                NEWISOPHASES1(phases);
+                if (phases == POINT_IS_NODE) {
+                    a = NEXT_POINT_ATTEMPTS{};
+                    shift_start_values();
+                    X = static_cast<float>(m.xp);
+                    Y = static_cast<float>(m.tp);
+                    status = NEXT_POINT_IS_NODE;
+                    return;
+                }
+                if (phases == POINT_NEEDS_FULL_SET) {
+                    a = NEXT_POINT_ATTEMPTS{};
+                    trial.x = px;
+                    trial.y = py;
+                    continue;
+                }
+            }
+            have_point = true;
+        }
+        if (!have_point) continue;
+        c = u(m.icurve);
+        // 12.
+        if (m.jpoint == 1) {
+            if (m.icurve > 1) record_restart_candidates(m.icurve - 1);
+            SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
+            NEWISOPHASES2();
+            shift_start_values();
+            reset_amount_trackers(false);
+            recompute_first_point(triangle_step, ierr);
+        }
+        // 13.
+        m.jpointmax(c) = m.jpoint;
+        m.xprev = m.xp;
+        m.tprev = m.tp;
+        m.xp = m.xpoint(c, u(m.jpoint));
+        m.tp = m.tpoint(c, u(m.jpoint));
+        status = NEXT_POINT_STORED;
+        X = static_cast<float>(m.xp);
+        Y = static_cast<float>(m.tp);
+        return;
+    }
+}
+
+}  // namespace
+
+void NEWISONEXTPOINT(int /*I1*/, int /*I2*/, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IERR) {
+    next_point(false, MODE, STATUS, X, Y, IERR);
+}
+
+void NEWISONEXTPOINT3(int /*I1*/, int /*I2*/, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IERR) {
+    next_point(true, MODE, STATUS, X, Y, IERR);
+}
+
+}  // namespace kv

@@ -1,0 +1,41 @@
+// The next point of a line: the stepped diagram variable moves by its step,
+// the free one is found by the constrained equilibrium that holds the
+// line's phase at zero, started from an extrapolation of the curve. A slope
+// too large swaps the stepped and free variables (a new curve), a failed
+// step is tried reversed and with the roles of before the swap; the nearest
+// of the rejected points is taken when no attempt is accepted. The line
+// ends at an edge, when it closes on itself, stalls or zigzags, or when no
+// attempt gives a point.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// Statuses of the next-point steps.
+constexpr int NEXT_POINT_STORED = 1;
+constexpr int NEXT_LINE_ENDED = 2;
+constexpr int NEXT_ROLES_SWAPPED = 3;
+constexpr int NEXT_POINT_IS_NODE = 4;
+constexpr int NEXT_LINE_ENDED_INSIDE = 5;
+
+/// Passes of one line at most.
+constexpr int MAX_LINE_PASSES = 300;
+/// Calls of the triangular-section step in one run at most.
+constexpr int MAX_TRIANGLE_CALLS = 1000;
+
+/// The next point of the current isopleth line. MODE 2 goes on with the
+/// attempts of the call before (after status 3); any other MODE starts a
+/// fresh point. STATUS: NEXT_POINT_STORED or NEXT_POINT_IS_NODE with the
+/// point (X, Y) stored at (icurve, jpoint); NEXT_ROLES_SWAPPED (a new curve,
+/// no point); NEXT_LINE_ENDED, or NEXT_LINE_ENDED_INSIDE when the line
+/// began inside the diagram and is to be followed the other way too. I1
+/// and I2 are not read; IERR is 0 before and after every calculation.
+void NEWISONEXTPOINT(int I1, int I2, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IERR);
+
+/// The same on a triangular section, where the sum x + y can be the stepped
+/// variable too (five attempts, slope limit 2.5, the repeated-point and
+/// zigzag ends, the point's step code).
+void NEWISONEXTPOINT3(int I1, int I2, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IERR);
+
+}  // namespace kv
