@@ -4,6 +4,7 @@
 #include "mapping/applications/activity_contours.h"
 #include "mapping/applications/boundary_pressures.h"
 #include "mapping/applications/boundary_temperatures.h"
+#include "mapping/applications/phase_contours.h"
 #include "mapping/applications/scheil.h"
 #include "mapping/applications/stream_mixing.h"
 #include "mapping/applications/surfaces.h"
@@ -16,6 +17,7 @@ void register_single_calculation_applications() {
     register_application(11, ITR11);
     register_application(12, ITR12);
     register_application(15, ITR15);
+    register_application(19, ITR19);
     register_application(21, ITR21);
 }
 

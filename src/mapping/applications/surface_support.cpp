@@ -13,6 +13,8 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "modules/calculation/module_state.h"
+#include "minimiser/phase_set_constraints.h"
+#include "mapping/applications/boundary_temperatures.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -137,6 +139,24 @@ bool SurfaceFileReader::read_header() {
     diagram_message(LIQUIDUS_FILE_READ_FAILURE);
     close();
     return false;
+}
+
+void report_phase_kinds(bool SHOW_IGNORED) {
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    if (is_true(s.L)) diagram_message(" Liquidus surface requested");
+    if (is_true(s.LM)) diagram_message(" Liquidus boundary above miscibility gap requested");
+    if (is_true(s.S)) diagram_message(" Solidus surface requested");
+    if (!(is_true(s.L) || is_true(s.LM) || is_true(s.S))) return;
+    const int np = INIT_NO_OF_PHASES();
+    const auto names_of_kind = [&](std::int32_t kind) {
+        for (int i = 1; i <= np; ++i)
+            if (INIT_PHASE_CLASS(i) != 0 && s.KIND_INIT(i) == kind) diagram_message(INIT_PHASE_NAME(i).trimmed());
+    };
+    diagram_message(" Phases of type gas or liquid are:");
+    names_of_kind(PHASE_KIND_LIQUID);
+    if (!SHOW_IGNORED) return;
+    diagram_message(" Phases to be ignored boundary-wise are:");
+    names_of_kind(PHASE_KIND_IGNORED);
 }
 
 bool start_section_run(TriangleCorners& CORNERS, FText<8>& TIME, FText<11>& DATE, SurfaceFileReader& FILE,

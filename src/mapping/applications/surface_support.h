@@ -87,6 +87,11 @@ struct SurfaceFileReader {
     bool read_header();
 };
 
+/// The report of the option step (results listing, then screen): the kind
+/// requested, the phases of liquid type and, with SHOW_IGNORED, those to be
+/// ignored (phases not classified absent).
+void report_phase_kinds(bool SHOW_IGNORED);
+
 /// The start of a run of a section application: the boundary store
 /// cleared, the unit flag, the stamp (TIME, DATE), the file's name, and
 /// "PLOTTING_OPTION" (truncated) into OPTION; false when it is not
