@@ -59,7 +59,14 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
     // The diagram runs show no box; their window opens (no mapper registered).
     const std::string binary = "window of kind 11";
     const std::string ternary = "window of kind 12";
-    const std::string vuvuzodedi = "MP_CALLBACK: the vuvuzodedi run is not available in this build";
+    // The vuvuzodedi run (a single temperature here) shows no box; it heads the output window.
+    const std::string vuvuzodedi = "Vuvuzodedi Single Temperature Calculation Started...";
+    const auto started = [&] {
+        const std::string out = ui.text_of(front_end_state().OUTPUT_WINDOW_HANDLE);
+        int n = 0;
+        for (std::size_t at = out.find(vuvuzodedi); at != std::string::npos; at = out.find(vuvuzodedi, at + 1)) ++n;
+        return n;
+    };
     const struct {
         std::string file;
         std::vector<std::string> tabs;
@@ -75,6 +82,8 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
     };
     ui.then([] { set_module_calculations(MODULE_CALCULATIONS{}); });
     start();
+    front_end_state().DIALOGS.STEP_TEMPERATURE = 0;
+    front_end_state().DIALOGS.SET_TEMPERATURE = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ui.drop(c.file);
@@ -103,6 +112,7 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
                 return n;
             };
             const std::int32_t binaries = count_of(KIND_BINARY), ternaries = count_of(KIND_TERNARY);
+            const int runs = started();
             ui.pick_sheet(static_cast<std::int32_t>(sheet));
             ui.press("Compute");
             ui.run();
@@ -110,7 +120,10 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
             std::string run = ui.boxes().size() > boxes ? last_box_text() : std::string();
             if (count_of(KIND_BINARY) > binaries) run = binary;
             if (count_of(KIND_TERNARY) > ternaries) run = ternary;
-            EXPECT_EQ(run, c.runs[sheet - 1]) << "sheet " << sheet;
+            if (c.runs[sheet - 1] == vuvuzodedi)
+                EXPECT_EQ(started(), runs + 1) << "sheet " << sheet;
+            else
+                EXPECT_EQ(run, c.runs[sheet - 1]) << "sheet " << sheet;
         }
     }
 }
