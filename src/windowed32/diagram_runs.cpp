@@ -16,6 +16,7 @@
 #include "windowed32/datafile_dialog.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
+#include "windowed32/metafile_windows.h"
 #include "windowed32/output_window.h"
 #include "windowed32/support_routines.h"
 #include "windowed32/window_drawing.h"
@@ -116,12 +117,7 @@ void open_diagram_window(std::int32_t k, std::string_view header, bool binary, W
     s.TERNARY_RUN = binary ? 0 : 1;
     s.CALCULATION_RUNNING = 1;
     set_file_items(0);
-    ChildLayout c = child_window_of_slot(k);
-    c.kind = ChildKind::graphics;
-    c.region = slot.GRAPHICS_REGION;
-    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
-    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
-    c.has_position = true;
+    ChildLayout c = diagram_window_of_slot(k);
     c.on_start = std::move(on_start);
     slot.HANDLE = window_layer().open_child(c);
     s.CALCULATION_WINDOW_HANDLE = slot.HANDLE;
@@ -218,7 +214,8 @@ int CALL_TERNRY() {
         slot.CAPTION = "Calculating...";
         window_layer().refresh(&slot.CAPTION);
     }
-    run_ternary_section(s.DIALOGS.TERNARY_PARAMETER);
+    double parameter = s.DIALOGS.TERNARY_PARAMETER;  // the section may change its copy
+    run_ternary_section(parameter);
     KV_STOP_RECORD_TO_METAFILE();
     SET_TERNARY_DIAGRAM_TYPE(UNDEFINED_MARK);
     WRITE_ERROR();

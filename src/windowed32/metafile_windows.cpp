@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/filesystem.h"
 #include "plot/device_state.h"
@@ -59,6 +60,16 @@ std::string with_metafile_extension(const std::string& name) {
     return name.find('.', leaf) == std::string::npos ? name + ".kva" : name;
 }
 
+/// The buttons "OK" (default) and "Cancel" (Esc) of a modal dialog.
+void add_ok_cancel(std::vector<DialogControl>& c) {
+    DialogControl ok = dialog_button("OK", 6, {}, DIALOG_OK);
+    ok.default_button = true;
+    DialogControl cancel = dialog_button("Cancel", 6, {}, 0);
+    cancel.cancel_button = true;
+    c.push_back(ok);
+    c.push_back(cancel);
+}
+
 /// Moves every child window in use by (DX, DY) pixels.
 void move_children(std::int32_t dx, std::int32_t dy) {
     WindowLayer& ui = window_layer();
@@ -73,6 +84,17 @@ void move_children(std::int32_t dx, std::int32_t dy) {
 
 }  // namespace
 
+ChildLayout diagram_window_of_slot(std::int32_t SLOT) {
+    const FRONT_END_STATE& s = front_end_state();
+    ChildLayout c = child_window_of_slot(SLOT);
+    c.kind = ChildKind::graphics;
+    c.region = s.WINDOW_TABLE(SLOT).GRAPHICS_REGION;
+    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
+    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
+    c.has_position = true;
+    return c;
+}
+
 void KVAOPEN() {
     FRONT_END_STATE& s = front_end_state();
     WindowLayer& ui = window_layer();
@@ -82,13 +104,7 @@ void KVAOPEN() {
     WINDOW_SLOT& slot = s.WINDOW_TABLE(k);
     const std::string name = slot.NAME.trimmed_str();
     slot.CAPTION = std::string_view(name).substr(0, std::min(name.size(), CAPTION_CHARACTERS));
-    ChildLayout c = child_window_of_slot(k);
-    c.kind = ChildKind::graphics;
-    c.region = slot.GRAPHICS_REGION;
-    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
-    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
-    c.has_position = true;
-    slot.HANDLE = ui.open_child(c);
+    slot.HANDLE = ui.open_child(diagram_window_of_slot(k));
     d.PRINTER_SURFACE = 0;
     d.CURRENT_REGION = slot.GRAPHICS_REGION;
     device_state().GRAPHICS_REGION_SELECTED = KV_TRUE;
@@ -182,12 +198,7 @@ int PRINT_SETUP() {
     c.push_back(dialog_text("Right"));
     c.push_back(dialog_number(right, 4));
     c.push_back(dialog_group_end());
-    DialogControl ok = dialog_button("OK", 6, {}, DIALOG_OK);
-    ok.default_button = true;
-    DialogControl cancel = dialog_button("Cancel", 6, {}, 0);
-    cancel.cancel_button = true;
-    c.push_back(ok);
-    c.push_back(cancel);
+    add_ok_cancel(c);
     if (window_layer().run_dialog(dialog) == DIALOG_OK) {
         m(1) = static_cast<float>(top);
         m(2) = static_cast<float>(bottom);
@@ -241,12 +252,7 @@ int WIN_OPTIONS() {
         c.push_back(dialog_radio(labels[i], on[i], 1));
     }
     c.push_back(dialog_group_end());
-    DialogControl ok = dialog_button("OK", 6, {}, DIALOG_OK);
-    ok.default_button = true;
-    DialogControl cancel = dialog_button("Cancel", 6, {}, 0);
-    cancel.cancel_button = true;
-    c.push_back(ok);
-    c.push_back(cancel);
+    add_ok_cancel(c);
     if (window_layer().run_dialog(dialog) == DIALOG_OK)
         for (int i = 0; i < 4; ++i)
             if (on[i] == 1) SET_PRINT_MODE(PRINT_MODES[i]);

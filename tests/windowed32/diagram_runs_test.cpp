@@ -48,7 +48,7 @@ void interactive_mapper() {
     KV_WIN_GIN(x, y, seen.last_key);
 }
 void binary_stand_in() { interactive_mapper(); }
-void ternary_stand_in(double) { interactive_mapper(); }
+void ternary_stand_in(double&) { interactive_mapper(); }
 /// Draws nothing and asks nothing.
 void quiet_binary() { ++seen.calls; }
 
@@ -63,7 +63,7 @@ protected:
         user = &ui;
     }
     /// Opens FILE in the data-file dialog with the stand-in mappers registered.
-    void open(const char* file, void (*binary)() = binary_stand_in, void (*ternary)(double) = ternary_stand_in) {
+    void open(const char* file, void (*binary)() = binary_stand_in, void (*ternary)(double&) = ternary_stand_in) {
         ui.then([binary, ternary] {
             MODULE_CALCULATIONS m = module_calculations();
             m.NBINRY = binary;

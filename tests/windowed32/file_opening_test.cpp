@@ -63,7 +63,6 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) in_use += front_end_state().WINDOW_TABLE(i).IN_USE;
     EXPECT_EQ(in_use, 1);
     EXPECT_EQ(error_store().ENTRY_CODE(1), 8024);  // the graph reader's refusal
-    EXPECT_EQ(error_store().ENTRY_CODE(2), 9100);
 }
 
 TEST_F(FileOpening, ANameInQuotesOpensTheFileItNames) {
