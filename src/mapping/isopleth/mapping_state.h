@@ -189,6 +189,21 @@ struct ISOPLETH_MAPPING {
     Array1<LOGICAL, MAX_RESTART_CANDIDATES> minjstart{}, minjend{}, lminhi{}, lminfreet{};
     Array1<double, MAX_RESTART_CANDIDATES> dminxpoint{}, dmintpoint{};
 
+    // --- lines begun inside the diagram ------------------------------------------
+    /// tried(p, q): a line of active phase p has been tried from curve q.
+    PagedArray2<std::int32_t, MAX_ACTIVE_PHASES, MAX_CURVES> tried{};
+    /// The one-way record: a start was made for a phase missing near a
+    /// curve; its phase, point and steps, for the second half of the line.
+    LOGICAL one_way = KV_FALSE;
+    std::int32_t one_way_phase = 0;
+    double one_way_x = 0.0, one_way_y = 0.0, one_way_dxnew = 0.0, one_way_dtnew = 0.0;
+    /// Passes left to the missed-phase scan (the edge scans set 20) and the
+    /// switch that has the restart candidates checked first (set by them).
+    std::int32_t missed_phase_passes = 0;
+    LOGICAL check_candidates = KV_FALSE;
+    /// The number of curves when the lines of the restart candidates began.
+    std::int32_t sigma_loop_curves = 0;
+
     // --- steps and the current point ------------------------------------------
     /// Base steps of x, y and x + y (triangle); dt at set-up (node refinement).
     double dx = 0.0, dt = 0.0, dr = 0.0, dt_start = 0.0;
