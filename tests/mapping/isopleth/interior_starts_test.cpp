@@ -13,6 +13,7 @@
 #include "interface/active_state.h"
 #include "interface/calculation_seams.h"
 #include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/curve_tables.h"
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/fake_diagram.h"
 #include "mapping/isopleth/interior_starts.h"
@@ -26,15 +27,6 @@ namespace kv::test {
 namespace {
 
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
-
-/// A curve of the tables: its line, phase, side lists, stepped variable
-/// and points.
-struct CurveSpec {
-    int line, zph;
-    std::vector<int> hi, lo;
-    bool x_stepped;
-    std::vector<std::pair<double, double>> points;
-};
 
 class InteriorStarts : public IsoplethTest {
 protected:
@@ -58,28 +50,6 @@ protected:
         };
         use_fake_diagram(std::move(d));
         isopleth_mapping().missed_phase_passes = 20;
-    }
-    static void add_curves(const std::vector<CurveSpec>& specs) {
-        ISOPLETH_MAPPING& m = isopleth_mapping();
-        for (const CurveSpec& s : specs) {
-            const auto c = u(++m.icurvemax);
-            m.line(c) = s.line;
-            m.zph(c) = s.zph;
-            m.jhimax(c) = static_cast<int>(s.hi.size());
-            m.jlomax(c) = static_cast<int>(s.lo.size());
-            for (std::size_t k = 0; k < s.hi.size(); ++k) m.iphhi(c, k + 1) = s.hi[k];
-            for (std::size_t k = 0; k < s.lo.size(); ++k) m.iphlo(c, k + 1) = s.lo[k];
-            for (const int p : s.hi) m.phase_on_line(u(p)) = KV_TRUE;
-            for (const int p : s.lo) m.phase_on_line(u(p)) = KV_TRUE;
-            m.x_stepped(c) = to_logical(s.x_stepped);
-            m.jpointmin(c) = 1;
-            m.jpointmax(c) = static_cast<int>(s.points.size());
-            for (std::size_t j = 0; j < s.points.size(); ++j) {
-                m.xpoint(c, j + 1) = s.points[j].first;
-                m.tpoint(c, j + 1) = s.points[j].second;
-            }
-        }
-        m.icurve = m.icurvemax;
     }
     /// Five points along x at height Y from X0 by 0.02.
     static std::vector<std::pair<double, double>> row(double x0, double y) {
