@@ -1,7 +1,9 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
 #include "library/export_boundary.h"
 #include "library/section_definition.h"
+#include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/edge_scan.h"
+#include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/interior_starts.h"
 #include "mapping/isopleth/mapping_state.h"
@@ -98,6 +100,25 @@ void newnewisopart63(const int32_t* /*i1*/, const int32_t* /*i2*/, int32_t* stat
         if (status) *status = st;
         if (ist) *ist = i;
         if (j) *j = k;
+    });
+}
+
+void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x, float* y) {
+    guarded_void("newisoextrappoints", [&] {
+        std::int32_t e = 0;
+        float px = x ? *x : 0.0f, py = y ? *y : 0.0f;
+        NEWISOEXTRAPPOINTS(entryextra ? *entryextra : 0, e, px, py);
+        if (exitextra) *exitextra = e;
+        if (x) *x = px;
+        if (y) *y = py;
+    });
+}
+
+void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
+    guarded_void("newisosticks3", [&] {
+        std::int32_t f = 0;
+        NEWISOSTICKS3(0, f);
+        if (found) *found = f;
     });
 }
 

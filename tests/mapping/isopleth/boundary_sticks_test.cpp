@@ -11,6 +11,7 @@
 #include "frame/command_state.h"
 #include "interface/active_state.h"
 #include "interface/calculation_seams.h"
+#include "interface/system_state.h"
 #include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/curve_tables.h"
 #include "mapping/isopleth/edge_scan.h"
@@ -212,6 +213,96 @@ TEST_F(BoundarySticks, NoneOnThePbSnIsopleth) {
     NEWISOSTICKS3(0, found);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(m.icurvemax, traced);
+}
+
+
+// ------------------------------------------------------------ level sticks
+
+class LevelSticks : public BoundarySticks {
+protected:
+    /// The Pb-Sn isopleth with LIQUID in two composition sets (active 1
+    /// and 2, the second of copy number 2), step 1/16, phase 3 present
+    /// everywhere; the edge point (0.999, 0.51) with phase 3.
+    void fake_levels() {
+        pbsn_isopleth();
+        SET_INIT_PHASE_CLASS(1, -1);
+        std::int32_t ierr = -1;
+        NEWISOSETUP(ierr);
+        ASSERT_EQ(ierr, 0);
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.dx = 0.0625;
+        FakeDiagram d;
+        d.phases = [](double, double) { return std::vector<int>{3}; };
+        use_fake_diagram(std::move(d));
+        KALVOR_RESTORE_SYSTEM_CLASS_EXT();
+        ASSERT_EQ(active_system().MISC_COPY_NUMBER(2), 2);
+        m.edge_point_count(1) = 1;
+        m.edge_x(1, 1) = 0.999;
+        m.edge_y(1, 1) = 0.51;
+        m.edge_phase_count(1, 1) = 1;
+        m.edge_phases(1, 1, 1) = 3;
+    }
+    /// A level curve of LIQUID#2 from X0 to X1 at Y (five points).
+    static CurveSpec level(int line, double x0, double x1, double y) {
+        std::vector<std::pair<double, double>> p;
+        for (int k = 0; k <= 4; ++k) p.emplace_back(x0 + (x1 - x0) * k / 4.0, y);
+        return {line, 2, {2}, {3}, true, p};
+    }
+    /// The sticks added after curve FIRST: (x1, y1, x2, y2) each.
+    static std::vector<std::vector<double>> added(int first) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        std::vector<std::vector<double>> out;
+        for (int c = first + 1; c <= m.icurvemax; ++c) {
+            const auto uc = static_cast<std::size_t>(c);
+            EXPECT_EQ(m.zph(uc), -2);
+            EXPECT_EQ(m.jlomax(uc), 1);
+            EXPECT_EQ(m.jhimax(uc), 1);
+            EXPECT_EQ(m.iphlo(uc, 1), 0);
+            EXPECT_EQ(m.iphhi(uc, 1), 0);
+            EXPECT_EQ(m.line(uc), m.line(uc - 1) + 1);
+            out.push_back({m.xpoint(uc, 1), m.tpoint(uc, 1), m.xpoint(uc, 2), m.tpoint(uc, 2)});
+        }
+        return out;
+    }
+};
+
+// Exactly 3 steps wide (0.1875): no candidate; wider: extended to the edge
+// point's side, ending at exactly x = 1; an end within 0.005 of the edge
+// is not extended.
+TEST_F(LevelSticks, ToTheEdge) {
+    struct Case {
+        double x0, x1;
+        std::vector<std::vector<double>> sticks;
+    };
+    for (const Case& k : {Case{0.5, 0.6875, {}}, Case{0.5, 0.75, {{0.75, 0.5, 1.0, 0.5}}}, Case{0.75, 0.9961, {}}}) {
+        SCOPED_TRACE(k.x1);
+        reset_isopleth_mapping();
+        set_calculation_entry(run_calculation_entry);
+        fake_levels();
+        add_curves({level(1, k.x0, k.x1, 0.5)});
+        std::int32_t found = -1;
+        NEWISOSTICKS3(0, found);
+        EXPECT_EQ(found, k.sticks.empty() ? 0 : 1);
+        EXPECT_EQ(added(1), k.sticks);
+    }
+}
+
+// Two pieces at one level (0.5 and 0.502) of one label: extended from the
+// outer ends of their joint range only, to the vertical sticks beside them.
+TEST_F(LevelSticks, TwoPiecesAtOneLevel) {
+    fake_levels();
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.edge_point_count(1) = 0;
+    add_curves({level(1, 0.2, 0.45, 0.5), level(2, 0.55, 0.8, 0.502), {3, -3, {3}, {3}, true, {{0.9, 0.6}, {0.9, 0.4}}},
+                {4, -3, {3}, {3}, true, {{0.1, 0.6}, {0.1, 0.4}}}});
+    std::int32_t found = -1;
+    NEWISOSTICKS3(0, found);
+    EXPECT_EQ(found, 1);
+    const std::vector<std::vector<double>> expected{{0.8, 0.502, 0.9, 0.502}, {0.2, 0.5, 0.1, 0.5}};
+    const auto got = added(4);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t s = 0; s < got.size(); ++s)
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[s][k], expected[s][k], 1e-12);
 }
 
 }  // namespace

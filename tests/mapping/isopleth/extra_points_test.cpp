@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_state.h"
 #include "frame/options.h"
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
@@ -223,6 +224,21 @@ TEST_F(ExtraPoints, ARefusedProbe) {
     EXPECT_EQ(m.jpointmax(2), 1);
     EXPECT_EQ(m.icurvemax, 2);
     EXPECT_EQ(constrained_calls(), 1);
+}
+
+// Before the start-up each calculation records 9000 and fails: after the
+// exchange of the coordinates the node ends with nothing added.
+TEST_F(ExtraPoints, BeforeTheStartUp) {
+    fake_vee();
+    node({{0.45, 0.55}, {0.47, 0.53}}, {{0.52, 0.52}});
+    command_state().INITIALISED_FLAG = KV_FALSE;
+    INIT_ERROR();
+    const Refined r = refine(REFINE_LINE_ENDED);
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    EXPECT_EQ(r.exits, (std::vector<int>{REFINE_FINISHED}));
+    EXPECT_TRUE(fake_diagram().calls.empty());
+    EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{9000, 2}}));
+    EXPECT_EQ(isopleth_mapping().jpointmax(1), 2);
 }
 
 // ------------------------------------------------------------------ Pb-Sn
