@@ -19,6 +19,7 @@
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/trace_lines.h"
 #include "minimiser/calculation_entry.h"
 
 namespace kv::test {
@@ -187,22 +188,8 @@ TEST_F(BoundarySticks, ALabelNeverFoundBesideTheTop) {
 // composition set either.
 TEST_F(BoundarySticks, NoneOnThePbSnIsopleth) {
     pbsn_isopleth();
-    std::int32_t n = -1, side = 0;
-    NEWISOEDGES(n, side);
+    ASSERT_GT(trace_edge_lines(false), 0);
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    for (int i = 1; i <= n; ++i) {
-        std::int32_t status = -1, iz = 0;
-        float x = 0.0f, y = 0.0f;
-        NEWISOFIRSTPOINT(i, 1, 1, status, x, y, iz);
-        if (status != LINE_STARTED) continue;
-        int mode = 1;
-        for (int step = 0; step < 400; ++step) {
-            std::int32_t st = -1, ierr = -1;
-            NEWISONEXTPOINT(0, 0, mode, st, x, y, ierr);
-            if (st == NEXT_LINE_ENDED || st == NEXT_LINE_ENDED_INSIDE) break;
-            mode = st == NEXT_ROLES_SWAPPED ? 2 : 1;
-        }
-    }
     const int traced = m.icurvemax;
     ASSERT_GT(traced, 0);
     std::int32_t found = -1;

@@ -23,6 +23,7 @@
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/trace_lines.h"
 #include "minimiser/calculation_entry.h"
 
 namespace kv::test {
@@ -249,8 +250,6 @@ TEST_F(ExtraPoints, BeforeTheStartUp) {
 // two steps of both ends of its node.
 TEST_F(ExtraPoints, ThePbSnNodes) {
     pbsn_isopleth();
-    std::int32_t n = -1, side = 0;
-    NEWISOEDGES(n, side);
     ISOPLETH_MAPPING& m = isopleth_mapping();
     struct Extra {
         double x, y, xa, ya, xb, yb;
@@ -266,23 +265,10 @@ TEST_F(ExtraPoints, ThePbSnNodes) {
         const int phase = m.zph(a);
         for (const auto& p : refine(code).points) extras.push_back({p.first, p.second, xa, ya, xb, yb, phase});
     };
-    for (int i = 1; i <= n; ++i) {
-        std::int32_t status = -1, iz = 0;
-        float x = 0.0f, y = 0.0f;
-        NEWISOFIRSTPOINT(i, 1, 1, status, x, y, iz);
-        if (status != LINE_STARTED) continue;
-        int mode = 1;
-        for (int step = 0; step < 400; ++step) {
-            std::int32_t st = -1, ierr = -1;
-            NEWISONEXTPOINT(0, 0, mode, st, x, y, ierr);
-            if (st == NEXT_POINT_IS_NODE) refine_node(REFINE_CURVE_BEGUN);
-            if (st == NEXT_LINE_ENDED || st == NEXT_LINE_ENDED_INSIDE) {
-                refine_node(REFINE_LINE_ENDED);
-                break;
-            }
-            mode = st == NEXT_ROLES_SWAPPED ? 2 : 1;
-        }
-    }
+    trace_edge_lines(false, [&](int status) {
+        if (status == NEXT_POINT_IS_NODE) refine_node(REFINE_CURVE_BEGUN);
+        if (status == NEXT_LINE_ENDED || status == NEXT_LINE_ENDED_INSIDE) refine_node(REFINE_LINE_ENDED);
+    });
     ASSERT_FALSE(extras.empty());
     const double dx = m.dx, dt = m.dt_start, dy = 0.3 / 250.0;
     for (const Extra& e : extras) {

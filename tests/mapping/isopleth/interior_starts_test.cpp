@@ -20,6 +20,7 @@
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/trace_lines.h"
 #include "minimiser/calculation_entry.h"
 #include "shell/layer_hooks.h"
 
@@ -273,35 +274,13 @@ TEST_F(InteriorStarts, BeforeTheStartUpEveryStartIsWithdrawn) {
 
 // --------------------------------------------------------------- Pb-Sn
 
-/// Calls the next-point step until the line ends.
-void follow_line() {
-    int mode = 1;
-    for (int i = 0; i < 400; ++i) {
-        std::int32_t status = -1, ierr = -1;
-        float x = 0.0f, y = 0.0f;
-        NEWISONEXTPOINT(0, 0, mode, status, x, y, ierr);
-        if (status == NEXT_LINE_ENDED || status == NEXT_LINE_ENDED_INSIDE) return;
-        mode = status == NEXT_ROLES_SWAPPED ? 2 : 1;
-    }
-}
-
 // The Pb-Sn isopleth mapped from its edge entries, then from the interior
 // starts until none is left: no spurious line, every curve a line of one of
 // the three phases and every point a boundary of it.
 void InteriorStarts::map_to_the_end(const std::string& text) {
     pbsn_isopleth(400.0, 650.0, text);
-    std::int32_t n = -1, side = 0;
-    NEWISOEDGES(n, side);
-    ASSERT_GT(n, 0);
+    ASSERT_GT(trace_edge_lines(true), 0);
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    for (int i = 1; i <= n; ++i)
-        for (int k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) {
-            if (m.yst(u(i), u(k)) == VOID_EDGE_POINT) continue;
-            std::int32_t status = -1, iz = 0;
-            float x = 0.0f, y = 0.0f;
-            NEWISOFIRSTPOINT(i, k, 1, status, x, y, iz);
-            if (status == LINE_STARTED) follow_line();
-        }
     const int edge_curves = m.icurvemax;
     ASSERT_GT(edge_curves, 0);
     Result r;
@@ -312,7 +291,7 @@ void InteriorStarts::map_to_the_end(const std::string& text) {
         std::int32_t status = -1, iz = 0;
         float x = 0.0f, y = 0.0f;
         NEWISOFIRSTPOINT(r.ist, 1, 1, status, x, y, iz);
-        if (status == LINE_STARTED) follow_line();
+        if (status == LINE_STARTED) follow_isopleth_line();
     }
     EXPECT_EQ(r.status, NO_FURTHER_LINE);
     EXPECT_LT(starts, 10);
