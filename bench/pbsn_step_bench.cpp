@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,14 +243,18 @@ void MacroStep(benchmark::State& state) {
 }
 
 /// Keeps each run's time per iteration (ms) and peak memory by name, beside
-/// the console report.
+/// the console report: with --benchmark_repetitions the median of the
+/// repetitions (the machine is shared, single runs are noisy), else the run.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const std::string name = r.run_name.str();
+            if (!median && (r.run_type != Run::RT_Iteration || medians.count(name) != 0)) continue;
+            if (median) medians.insert(name);
             // The time of a run that sets its own (MacroStep's CPU time of the child) is its real time.
-            const std::string name = r.benchmark_name();
             const bool manual = name.size() >= 11 && name.compare(name.size() - 11, 11, "manual_time") == 0;
             const double time = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
             const double ms = time * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
@@ -261,6 +266,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
     double peak = 0.0;
 };
 
@@ -277,7 +283,7 @@ bool report_targets(const TargetReporter& r) {
         {"MacroStep/manual_time", 50.0, "kalvor_cmd on the step macro <= 50 ms of CPU"},
     };
     bool met = true;
-    std::printf("\nTargets of the main job\n");
+    std::printf("\nTargets of the main job%s\n", r.medians.empty() ? "" : " (medians of the repetitions)");
     for (const Target& t : targets) {
         const auto at = r.times.find(t.name);
         if (at == r.times.end()) continue;

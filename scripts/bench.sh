@@ -5,11 +5,12 @@
 # library, and the console program on the step macro), then the targets of
 # the main job. Extra arguments go to the benchmark program, for example
 #   bash scripts/bench.sh --benchmark_filter=WholeStep
+# KV_JOBS sets the build jobs (default: all processors).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install_deps.sh"
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j "$(nproc)" --target pbsn_step_bench kv_load_database kalvor_cmd kv_prefix_files >/dev/null
+cmake --build "$root/build-bench" -j "${KV_JOBS:-$(nproc)}" --target pbsn_step_bench kv_load_database kalvor_cmd kv_prefix_files >/dev/null
 
 work="$root/build-bench/pbsn-bench"
 rm -rf "$work"

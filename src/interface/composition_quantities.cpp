@@ -27,12 +27,34 @@ bool some_active_component_lacks_molar_mass() {
     return false;
 }
 
+// The mole or mass fraction of component C in a phase PS that holds
+// nothing: the one species of a stoichiometric phase gives its
+// stoichiometry, the species of a solution phase count by their mole
+// fractions. The undefined value when the phase has no fractions either.
+double fraction_without_amount(const phase_species& ps, int c, bool by_mass) {
+    const int nc = components_of(ps);
+    auto mass = [&](int j) { return by_mass ? component_molar_mass(ps, j) : 1.0; };
+    double part = 0.0, total = 0.0;
+    for (int k = 1; k <= ps.COUNT; ++k) {
+        const int s = ps.ACT_OFFSET + k;
+        const bool held = s >= 1 && s <= ACTIVE_SYSTEM::MAX_SPECIES;
+        const double w = ps.COUNT == 1 ? 1.0 : held ? as().SPECIES_MOLE_FRACTION(s) : 0.0;
+        part += w * species_stoichiometry(ps, k, c) * mass(c);
+        for (int j = 1; j <= nc; ++j) total += w * species_stoichiometry(ps, k, j) * mass(j);
+    }
+    return total != 0.0 ? part / total : UNDEFINED_VALUE();
+}
+
 // The mole or mass fraction of component C in the phase of PS.
 double fraction_in(const phase_species& ps, int c, bool by_mass) {
-    if (!by_mass) return component_amount_in(ps, c) / total_amount_in(ps);
+    if (!by_mass) {
+        const double total = total_amount_in(ps);
+        return total != 0.0 ? component_amount_in(ps, c) / total : fraction_without_amount(ps, c, false);
+    }
     bool missing = false;
     const double total = total_mass_in(ps, missing);
-    return component_molar_mass(ps, c) * component_amount_in(ps, c) / total;
+    return total != 0.0 ? component_molar_mass(ps, c) * component_amount_in(ps, c) / total
+                        : fraction_without_amount(ps, c, true);
 }
 
 double fraction_family(int c, int p, int mode, bool by_mass) {

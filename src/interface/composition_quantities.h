@@ -19,7 +19,10 @@ constexpr int NO_SUCH_COMPONENT_STATUS = 8036;  // no active component of that n
 /// Mole fraction of component C in phase P. MODE 2 active numbering, any
 /// other mode the initial numbering (7101 where a phase is not present).
 /// Failures (status word): 7204 phase, 7206 component, 7203 absent, 7201
-/// miscibility; undefined value. Not present: undefined value, status 0.
+/// miscibility; undefined value. Not present: undefined value, status 0. A
+/// present phase that holds nothing: a stoichiometric phase gives its
+/// stoichiometry, a solution phase the fractions of its species' mole
+/// fractions (the undefined value when it has none).
 double COMPONENT_X_OF_PHASE(int C, int P, int MODE);
 /// Mass fraction of component C in phase P; as COMPONENT_X_OF_PHASE, and in
 /// mode 2 a present phase with a species fails with 7204 when some active

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/list_directed.h"
 #include "frame/unit_io.h"
@@ -24,17 +26,62 @@ void reset_mod_itr16() { mod_itr16() = MOD_ITR16{}; }
 
 // ------------------------------------------------------------ phase-set keys
 
-int CALCSET(std::int32_t& KEY, std::int32_t* LIST, const std::int32_t& N) {
-    KEY = 0;
+void KB07AI(std::int32_t* VALUES, const std::int32_t& N, std::int32_t* INDEX) {
     if (N < 1) {
         for (int k = 0; k < 3; ++k) unit_write_line(SCREEN, "");
         unit_write_line(SCREEN, std::string(20, ' ') + " ***KB07AI***NO NUMBERS TO BE SORTED ** ");
+        return;
+    }
+    for (int i = 0; i < N; ++i) INDEX[i] = i + 1;
+    if (N == 1) return;
+    // A pair before another: the smaller value, or the same value from an
+    // earlier position (what makes the sort stable).
+    const auto before = [&](int a, int b) {
+        return VALUES[a] < VALUES[b] || (VALUES[a] == VALUES[b] && INDEX[a] < INDEX[b]);
+    };
+    const auto swap = [&](int a, int b) {
+        std::swap(VALUES[a], VALUES[b]);
+        std::swap(INDEX[a], INDEX[b]);
+    };
+    constexpr int SHORT_SEGMENT = 12;
+    // Segments still to be sorted (0-based first and last); the larger part
+    // of a split waits, so the stack holds at most log2(N) of them.
+    std::vector<std::pair<int, int>> pending;
+    int first = 0, last = N - 1;
+    for (;;) {
+        if (last - first + 1 > SHORT_SEGMENT) {
+            swap((first + last) / 2, last);  // the middle pair as the pivot, kept at the end
+            int store = first;
+            for (int i = first; i < last; ++i)
+                if (before(i, last)) swap(i, store++);
+            swap(store, last);
+            std::pair<int, int> low{first, store - 1}, high{store + 1, last};
+            if (low.second - low.first > high.second - high.first) std::swap(low, high);
+            pending.push_back(high);
+            first = low.first;
+            last = low.second;
+            continue;
+        }
+        for (int i = first + 1; i <= last; ++i)
+            for (int j = i; j > first && before(j, j - 1); --j) swap(j, j - 1);
+        if (pending.empty()) return;
+        first = pending.back().first;
+        last = pending.back().second;
+        pending.pop_back();
+    }
+}
+
+int CALCSET(std::int32_t& KEY, std::int32_t* LIST, const std::int32_t& N) {
+    KEY = 0;
+    std::int32_t index[MAX_KEY_PHASES] = {};
+    if (N < 1) {
+        KB07AI(LIST, N, index);
         return KEY_NOT_FORMED;
     }
     if (N > MAX_KEY_PHASES) return KEY_NOT_FORMED;
     for (int j = 0; j < N; ++j)
         if (LIST[j] < 1 || LIST[j] > MAX_KEY_PHASE) return KEY_NOT_FORMED;
-    std::stable_sort(LIST, LIST + N);
+    KB07AI(LIST, N, index);
     for (int j = 0; j < N; ++j) KEY = 100 * KEY + LIST[j];
     return KEY_FORMED;
 }

@@ -85,10 +85,18 @@ constexpr std::int32_t MAX_KEY_PHASES = 4;
 constexpr int KEY_FORMED = 0;
 constexpr int KEY_NOT_FORMED = 1;
 
+/// Sorts VALUES(1..N) ascending in place, equal values in their old order,
+/// and sets INDEX(i) to the old position of the value now at i. N = 1: the
+/// value stays, INDEX(1) = 1. N below 1: three empty lines and, after 20
+/// blanks, " ***KB07AI***NO NUMBERS TO BE SORTED ** " on the screen unit;
+/// nothing changes. Segments of more than 12 values are split around their
+/// middle value (the pairs of value and old position compared), shorter
+/// ones sorted by straight insertion.
+void KB07AI(std::int32_t* VALUES, const std::int32_t& N, std::int32_t* INDEX);
+
 /// The key of the N phase numbers LIST(1..N): LIST sorted ascending in place
-/// (a stable sort), KEY = sum of LIST(j) x 100^(N - j) (12, 3, 5 give
-/// 30512). N below 1: three empty lines and, after 20 blanks,
-/// " ***KB07AI***NO NUMBERS TO BE SORTED ** " on the screen unit, KEY 0.
+/// (KB07AI), KEY = sum of LIST(j) x 100^(N - j) (12, 3, 5 give 30512). N
+/// below 1: KB07AI's message, KEY 0.
 /// Returns KEY_NOT_FORMED, with KEY 0 and LIST as given, when a number lies
 /// outside 1..99 or N is above 4 (the key would not fit its integer).
 int CALCSET(std::int32_t& KEY, std::int32_t* LIST, const std::int32_t& N);

@@ -30,6 +30,9 @@ namespace {
 
 bool usable(int status) { return status == 0 || status == 6; }
 
+/// IERR after a user interrupt.
+constexpr int INTERRUPTED = -2;
+
 bool resize_set() { return !is_true(UNDEFINED(tolerance_settings().RESIZE_FACTOR)); }
 
 // Model numbers stage 2 can take.
@@ -214,8 +217,9 @@ private:
         const int required = STAGES_REQUIRED();
         if (cc.S1STATUS == 8 && (required == 2 || required == 8)) st_.PRVSOL = KV_TRUE;
         // A stage 2 that failed after a usable stage 1 of the same point
-        // hands back that stage 1's result, never a worse one.
-        if (!ok && !stage1_fallback_ && stage1_came_first && cc.IERR >= 0 && nfix() == 0 &&
+        // hands back that stage 1's result, never a worse one (unless the
+        // user stopped it).
+        if (!ok && !stage1_fallback_ && stage1_came_first && cc.IERR != INTERRUPTED && nfix() == 0 &&
             (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
             stage1_fallback_ = true;
             CLEAR_ERROR_ENTRIES(entries_before_stage1_, ERROR_ENTRY_MARK());

@@ -19,6 +19,7 @@
 #include "minimiser/preparation_steps.h"
 #include "minimiser/reference_states.h"
 #include "minimiser/stage1_driver.h"
+#include "minimiser/tangent_plane.h"
 #include "models/model_state.h"
 
 namespace kv {
@@ -264,6 +265,7 @@ bool run_preparation() {
     model_state().ENERGY_EVALUATIONS = 0;
     calculation_state().NEVAL_S2 = 0;
     calculation_state().NRES_S2 = 0;
+    forget_least_compositions();
     classify_extra_rows(c);
     // 12, 13.
     if (!build_components(c)) return false;

@@ -174,7 +174,9 @@ private:
     LOGICAL have2_ = KV_FALSE, have3_ = KV_FALSE;
     INTERPOLATION_MEMORY memory_{};
 
-    const ACTIVE_SYSTEM& as() const { return active_system(); }
+    /// The active system, looked up once (the per-species helpers read it in loops).
+    const ACTIVE_SYSTEM& as_ = active_system();
+    const ACTIVE_SYSTEM& as() const { return as_; }
     bool model_failed() const { return datafile_state().GFAIL != 0; }
     double rt() const { return GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE; }
     double bulk_water() const { return system_definition().AQUEOUS_OFFSET_AMOUNT; }

@@ -142,6 +142,10 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
             }
             if (least < OFFER_LIMIT) break;
         }
+        LEAST_COMPOSITIONS& known = least_compositions();
+        known.FOUND(uk) = 1;
+        for (int i = first; i < first + count; ++i)
+            known.FRACTIONS(static_cast<std::size_t>(i)) = w.best(static_cast<std::size_t>(i));
         if (!(least < OFFER_LIMIT) || least >= VALUE) continue;
         OFFERED = k;
         VALUE = least;

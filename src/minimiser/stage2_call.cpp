@@ -53,7 +53,34 @@ long stage2_integer_space(int nsp, int nrow, int nvar) {
 }
 
 namespace {
+
 Stage2ForTests* g_test_stage2 = nullptr;
+
+/// However stage 2 ended, a phase that holds nothing is not present: an
+/// early exit leaves the amounts of its last step, where a substance just
+/// made present may still have none.
+void no_present_phase_without_amount() {
+    ACTIVE_SYSTEM& as = active_system();
+    const int nph = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+    int first = 1;
+    for (int k = 1; k <= nph; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int n = as.PHASE_SPECIES_COUNT(uk);
+        double held = 0.0;
+        for (int i = first; i < first + n && i <= ACTIVE_SYSTEM::MAX_SPECIES; ++i)
+            held += as.SPECIES_AMOUNT(static_cast<std::size_t>(i));
+        if (held == 0.0) as.PHASE_PRESENT(uk) = 0;
+        first += n;
+    }
+}
+
+/// The context of the calls (one at a time), kept so that its tables are
+/// not built anew for every call.
+stage2::Context& call_context() {
+    static stage2::Context c;
+    return c;
+}
+
 }  // namespace
 
 void set_stage2_for_tests(Stage2ForTests* stage2) { g_test_stage2 = stage2; }
@@ -64,9 +91,11 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     cc.S1STATUS = 1;
     if (g_test_stage2 != nullptr) {
         g_test_stage2();
+        no_present_phase_without_amount();
         return;
     }
-    stage2::Context c;
+    stage2::Context& c = call_context();
+    c.reset(as.NUMBER_OF_SPECIES, as.NUMBER_OF_PHASES, as.NUMBER_OF_ROWS);
     c.NSP = as.NUMBER_OF_SPECIES;
     c.NPH = as.NUMBER_OF_PHASES;
     c.NROW0 = as.NUMBER_OF_ROWS;
@@ -126,6 +155,7 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     c.LBASIS = integers(c.NROW0);
 
     stage2::STGE2B(c);
+    no_present_phase_without_amount();
 }
 
 void STAGE2(double* W, int* IW) {
@@ -139,6 +169,22 @@ void run_stage2() {
 }
 
 namespace stage2 {
+
+void Context::reset(int nsp, int nph, int nrow) {
+    static_cast<ContextWords&>(*this) = ContextWords{};
+    auto clear = [](auto& table, int n) {
+        std::fill_n(table.data(), std::clamp(n, 0, static_cast<int>(table.size())), 0);
+    };
+    clear(ROW_OF, nrow);
+    clear(PLACE_OF, nrow);
+    clear(BASIC, nrow);
+    clear(NONBASIC, nsp);
+    clear(ENTRY_XMOL, nsp);
+    clear(SCREENED_KSTAT, nsp);
+    clear(SCREENED, nph);
+    clear(SCREENED_VALUE, nph);
+    clear(SCREENED_VALUE_AT, nph);
+}
 
 PHASE_LAYOUT& phase_layout() {
     static PHASE_LAYOUT l;

@@ -58,15 +58,13 @@ bool sublattice_model(int model);
 /// Fills the layout from the active system; returns NSP plus the amount variables.
 int lay_out_phases();
 
-/// The arrays of one call, carved out of the work arrays by STAGE2.
-struct Context {
+/// The words of one call and the arrays carved out of the work arrays by STAGE2.
+struct ContextWords {
     // counts on entry
     int NSP = 0, NPH = 0, NVAR = 0, NROW0 = 0, NDIM = 0;
     int NCOMP = 0;          // active components
     // the stage-2 system
     int nrow = 0;           // balance rows taken into the basic set (NROW lowered)
-    Array1<std::int32_t, MAX_ROWS> ROW_OF{};   // original row of each of them
-    Array1<std::int32_t, MAX_ROWS> PLACE_OF{}; // place of an original row among them, 0 none
     int NB = 0;             // basic species
     int NIB = 0;            // basic variables (basic species and amount variables in play)
 
@@ -99,7 +97,15 @@ struct Context {
     double rt = 0.0;
     double bulkw = 0.0;
     bool aqueous_on = false;
+    int choices = 0;
+};
 
+/// One call's words and its tables by species, phase and row.
+struct Context : ContextWords {
+    /// Rows of the stage-2 system: the original row of each, and the place
+    /// of an original row among them (0 none).
+    Array1<std::int32_t, MAX_ROWS> ROW_OF{};
+    Array1<std::int32_t, MAX_ROWS> PLACE_OF{};
     /// The i-th non-basic present species (in species order), 1..NNB.
     Array1<std::int32_t, MAX_SPECIES> NONBASIC{};
     /// The basic species in species order, 1..NB.
@@ -115,7 +121,11 @@ struct Context {
     /// choice (counted in CHOICES) whose row potentials gave it, 0 none.
     Array1<double, MAX_PHASES> SCREENED_VALUE{};
     Array1<std::int32_t, MAX_PHASES> SCREENED_VALUE_AT{};
-    int choices = 0;
+
+    /// As a new Context for NSP species, NPH phases and NROW rows: the words
+    /// renewed, the tables cleared over those ranges only (a call reads no
+    /// further), so that a call does not clear tables of the largest system.
+    void reset(int nsp, int nph, int nrow);
 };
 
 /// Balance coefficient A(r, i) of original row r in species i.
@@ -174,8 +184,9 @@ int count_nonbasic(const Context& c);
 /// The least value over the compositions of solution phase K (a simple
 /// solution model) of sum x_i (MU_i(x) - LAMBDA(i)), in units of R T, for
 /// the species potentials LAMBDA (LAMBDA[i - 1] for species i): below 0 the
-/// phase would lower the Gibbs energy. Starts from the phase's amounts
-/// START (indexed as LAMBDA). False when a model routine failed (the exit is taken).
+/// phase would lower the Gibbs energy. Starts from the least composition
+/// stage 1's tangent check found for the phase, else from its amounts START
+/// (indexed as LAMBDA). False when a model routine failed (the exit is taken).
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value);
 /// After the phase assemblage has settled: takes back the phases dropped
 /// for their size whose least driving value at the row potentials COMPMU

@@ -140,6 +140,8 @@ private:
     int k_ = 0;
     double floor_ = FLOOR_START;
     bool settled_ = true;
+    /// The largest coefficient of the last row SBSTIT formed.
+    double row_norm_ = 0.0;
 
     double& e(int i) { return w_.e(static_cast<std::size_t>(i)); }
     double& n(int i) { return w_.n(static_cast<std::size_t>(i)); }
@@ -154,11 +156,14 @@ private:
 
     int amounts();           // step 2; status or 0
     bool substitute(double rhs);   // SBSTIT; true when the row was added
+    bool fixed_fractions_row(int k, int v, double residual);
     /// The settled test of a row; false (and the step not settled) when
     /// RESIDUAL exceeds 2.3e-12, relative to |SCALE| above 1.
+    static double tolerance(double scale) {
+        return std::fabs(scale) <= 1.0 ? SETTLED_TOL : SETTLED_TOL * std::fabs(scale);
+    }
     bool test(double residual, double scale) {
-        const double tol = std::fabs(scale) <= 1.0 ? SETTLED_TOL : SETTLED_TOL * std::fabs(scale);
-        const bool ok = !(std::fabs(residual) > tol);
+        const bool ok = !(std::fabs(residual) > tolerance(scale));
         if (!ok) settled_ = false;
         return ok;
     }
@@ -235,6 +240,8 @@ bool Linmat::substitute(double rhs) {
         const int i = c_.NONBASIC(static_cast<std::size_t>(j));
         b += (c_.YY(i) + c_.ZTGRHS(j)) * e(i);
     }
+    row_norm_ = 0.0;
+    for (int p = 1; p <= q; ++p) row_norm_ = std::max(row_norm_, std::fabs(w_.row(static_cast<std::size_t>(p))));
     const int kk = 2 * nib_ + 1;
     double znorm = 0.0;
     Q2MULT(nib_, 1, kk, k_, w_.row.data(), nib_, 0, c_.Q2, c_.NDIM, znorm, c_.PROJ.p);
@@ -245,6 +252,29 @@ bool Linmat::substitute(double rhs) {
     k_ = nact;
     w_.b(static_cast<std::size_t>(k_)) = b;
     return true;
+}
+
+// The closure row of solution phase K (amount variable V, residual
+// RESIDUAL = V - the sum of its species amounts) was found dependent. When,
+// after the floor was raised, the row is still empty (no basic variable
+// moves any of the phase's fractions: each of its species forms from pure
+// condensed species or the solvent alone), the potentials of the basic set
+// fix the phase's composition and its fractions cannot be made to add up
+// to 1. That happens when a condensed substance has just entered in place
+// of the phase (the phase rule). Fractions adding up to less than 1 put the
+// phase above the tangent plane of the others: its amount goes to 0, and
+// the phase choice removes it. Fractions adding up to 1 within the
+// tolerance (an invariant point) keep the amount. True when such a row took
+// the place of the closure row.
+bool Linmat::fixed_fractions_row(int k, int v, double residual) {
+    if (floor_ == FLOOR_START || row_norm_ > DEPENDENT_NORM || setting_in_phase(k)) return false;
+    if (ISP(v) == 0 || c_.YY(v) <= EPS) return false;
+    const double tol = tolerance(c_.YY(v));
+    if (residual < -tol) return false;
+    clear_e();
+    e(v) = 1.0;
+    if (residual > tol) debug(write_list({" Phase above the plane of the basic set, its amount to 0", k}));
+    return substitute(residual > tol ? -c_.YY(v) : 0.0);
 }
 
 int Linmat::run() {
@@ -321,7 +351,7 @@ int Linmat::run() {
                     if (sublattice_model(MODEL(k))) {
                         // A dependent closure row of a sublattice phase is left out.
                         if (c_.iprint >= 2) calculation_listing_line(" ***WARNING***LINEAR DEPENDENCE IN SUM XI=1 EQUN");
-                    } else {
+                    } else if (!fixed_fractions_row(k, v, b)) {
                         ill = true;
                     }
                 }

@@ -80,10 +80,14 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     phase.SIZE[1] = n;
     phase.SITES[1] = 1.0;
     phase.TAKES_PART = w.part.data();
+    // The least composition the tangent check of stage 1 found lies near
+    // the one at these potentials: the search starts there when it is known.
+    const LEAST_COMPOSITIONS& known = least_compositions();
+    const bool warm = known.FOUND(static_cast<std::size_t>(k)) != 0;
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         w.part(ui) = takes_part(c, i) ? 1 : 0;
-        w.frac(ui) = start[i - 1];
+        w.frac(ui) = warm ? known.FRACTIONS(ui) : start[i - 1];
     }
     int evaluations = 0;
     const bool done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations);

@@ -16,6 +16,8 @@ constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 
 struct TangentWork {
     Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, step{}, last_step{};
+    /// ln of the fractions, and ln of the fractions the last substitution made.
+    Array1<double, MAX_SPECIES> lfrac{}, lnext{};
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -46,19 +48,26 @@ void accelerate(const TangentPhase& phase, const TangentLimits&, TangentWork& w)
         for (int i = g0; i < g1; ++i)
             if (part(i)) {
                 const auto ui = static_cast<std::size_t>(i);
-                w.expo(ui) = std::log(w.frac(ui)) + factor * w.step(ui);
+                w.expo(ui) = w.lnext(ui) + factor * w.step(ui);
                 top = std::max(top, w.expo(ui));
             }
         if (top == -1e300) continue;
         double z = 0.0;
         for (int i = g0; i < g1; ++i)
-            if (part(i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+            if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
         for (int i = g0; i < g1; ++i)
-            if (part(i)) w.frac(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top) / z;
+            if (part(i)) w.frac(static_cast<std::size_t>(i)) = w.expo(static_cast<std::size_t>(i)) / z;
     }
 }
 
 }  // namespace
+
+LEAST_COMPOSITIONS& least_compositions() {
+    static LEAST_COMPOSITIONS c;
+    return c;
+}
+
+void forget_least_compositions() { least_compositions().FOUND.fill(0); }
 
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;
@@ -107,6 +116,9 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300;
     bool stepped = false;
+    // LNEXT holds ln of the fractions while the last substitution made them
+    // (each logarithm is taken once).
+    bool logged = false;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -119,7 +131,9 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
             for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
                 const auto ui = static_cast<std::size_t>(i);
-                w.frac(ui) = part(i) ? std::max(w.frac(ui), 1e-300) : 0.0;
+                const double x = w.frac(ui);
+                w.frac(ui) = part(i) ? std::max(x, 1e-300) : 0.0;
+                if (part(i)) w.lfrac(ui) = logged && w.frac(ui) == x ? w.lnext(ui) : std::log(w.frac(ui));
                 w.amount(ui) = phase.GROUPS == 1 ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
                 formula += w.amount(ui);
             }
@@ -128,7 +142,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             if (!one) w.xmodel(ui) = w.amount(ui) / formula;
-            w.xlog(ui) = part(i) ? std::log(one ? w.frac(ui) : w.xmodel(ui)) : 0.0;
+            w.xlog(ui) = !part(i) ? 0.0 : one ? w.lfrac(ui) : std::log(w.xmodel(ui));
         }
         datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
         int option = as.PHASE_DATA_FORMAT_TYPE(uk);
@@ -148,7 +162,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                     const auto ui = static_cast<std::size_t>(i);
                     const double ni = phase.GROUPS == 1 ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
                     sum += ni * (w.mu(ui) - LAMBDA[i - 1]);
-                    w.expo(ui) = LAMBDA[i - 1] - (w.mu(ui) - std::log(w.frac(ui)));
+                    w.expo(ui) = LAMBDA[i - 1] - (w.mu(ui) - w.lfrac(ui));
                 }
         if (sum < best) {
             best = sum;
@@ -162,21 +176,29 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             for (int i = g0; i < g1; ++i)
                 if (part(i)) top = std::max(top, w.expo(static_cast<std::size_t>(i)));
             if (top == -1e300) continue;
+            // EXPO keeps exp(EXPO - TOP), the weight of each fraction.
             double z = 0.0;
             for (int i = g0; i < g1; ++i)
-                if (part(i)) z += std::exp(w.expo(static_cast<std::size_t>(i)) - top);
+                if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
             for (int i = g0; i < g1; ++i) {
                 if (!part(i)) continue;
                 const auto ui = static_cast<std::size_t>(i);
-                const double x = std::exp(w.expo(ui) - top) / z;
+                const double x = w.expo(ui) / z;
                 change = std::max(change, std::fabs(x - w.frac(ui)));
-                if (limits.ACCELERATE > 0) w.step(ui) = std::log(x) - std::log(std::max(w.frac(ui), 1e-300));
+                if (limits.ACCELERATE > 0) {
+                    w.lnext(ui) = std::log(x);
+                    w.step(ui) = w.lnext(ui) - w.lfrac(ui);
+                }
                 w.frac(ui) = x;
             }
         }
         if (change < limits.TOLERANCE) break;
+        logged = limits.ACCELERATE > 0;
         if (limits.ACCELERATE > 0) {
-            if (stepped && step % limits.ACCELERATE == 0) accelerate(phase, limits, w);
+            if (stepped && step % limits.ACCELERATE == 0) {
+                accelerate(phase, limits, w);
+                logged = false;
+            }
             for (int i = f; i < f + n; ++i) w.last_step(static_cast<std::size_t>(i)) = w.step(static_cast<std::size_t>(i));
             stepped = true;
         }

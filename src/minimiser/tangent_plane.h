@@ -59,6 +59,18 @@ struct TangentLimits {
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
                          double* FRACTIONS, double& VALUE, int& EVALUATIONS);
 
+/// The least compositions the tangent check of stage 1 found last, by
+/// active phase, cleared for every problem: the searches that follow at
+/// nearly the same potentials (stage 2's take-back of a phase set aside)
+/// start from them. FRACTIONS by species number - 1, normalised per group.
+struct LEAST_COMPOSITIONS {
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> FOUND{};
+};
+LEAST_COMPOSITIONS& least_compositions();
+/// No least composition is known (a new problem).
+void forget_least_compositions();
+
 /// The groups of active phase K of MODEL with COUNT species: one group for
 /// the models without sublattices that the test serves (1 to 4, 14, 18 to
 /// 20), the sublattices with their site numbers for model 5. False for any

@@ -38,6 +38,15 @@ void GFECLC(int IOPT, int NSYS, int NSPK, int MODEL, int NIFTK, int& NTDEPK, int
     model_routine(MODEL)(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
 }
 
+bool phase_has_property_terms(int MODEL, int LAYOUT, bool VISCOSITY) {
+    switch (MODEL) {
+        case 4: return LAYOUT >= (VISCOSITY ? 19 : 20);
+        case 15: return VISCOSITY && (LAYOUT == 9 || LAYOUT == 19);
+        case 20: return VISCOSITY && LAYOUT == 19;
+        default: return false;
+    }
+}
+
 double imposed_driving_shift(int PHASE) {
     const MODEL_STATE& ms = model_state();
     if (!is_true(ms.DF_ON) || ms.DF_PHASE != PHASE) return 0.0;

@@ -34,4 +34,11 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
 /// a one-phase evaluation that stands for the phase in the system adds it too.
 double imposed_driving_shift(int PHASE);
 
+/// Whether the routine of MODEL, in the data layout LAYOUT (the phase's
+/// data format type), evaluates viscosity terms (VISCOSITY true) or
+/// electrical-conductivity terms while their switch is on: model 4 from
+/// layout 19 (conductivity from 20), model 15 in layouts 9 and 19, model 20
+/// in layout 19. Every other phase leaves the undefined value.
+bool phase_has_property_terms(int MODEL, int LAYOUT, bool VISCOSITY);
+
 }  // namespace kv

@@ -26,8 +26,8 @@ ModelRequest model_routine_entry(int IOPT) {
     ds.GFAIL = 0;
     ModelRequest r;
     const REFERENCE_LIST& refs = reference_list();
-    for (int c = 1; c <= reference_count() && !r.holds_reference; ++c)
-        r.holds_reference = refs.REF_PHASE(c) == ds.IPHASE_CUR;
+    const int count = reference_count(), phase = ds.IPHASE_CUR;
+    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
     r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
     r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
     return r;
@@ -69,9 +69,13 @@ bool terms_status_ok(int status, bool unary, std::string_view array_size, std::s
 bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
                          double& g, DataPool<double> dg) {
     int it = data.it0, ib = data.ib0, rt = data.rt0, rb = data.rb0;
-    GMGTB4(lsw, 0, 0, nspk, ifirst, y, 0, 0, 0, 0, 0, it, ib, rt, rb, data.it, data.ib, data.rt, data.rb, g, dg);
+    // Without magnetic data (its flag 0) the term adds nothing.
+    if (data.it(it) != 0)
+        GMGTB4(lsw, 0, 0, nspk, ifirst, y, 0, 0, 0, 0, 0, it, ib, rt, rb, data.it, data.ib, data.rt, data.rb, g, dg);
     int ipv = data.ipv0, rpv = data.rpv0;
-    GPORV4(lsw, RGAS, model_temperature(), nspk, ifirst, y, 0, 0, 0, ipv, rpv, data.ipv, data.rpv, g, dg);
+    // Without pressure data (its code 0) the term adds nothing.
+    if (data.ipv(ipv) != 0)
+        GPORV4(lsw, RGAS, model_temperature(), nspk, ifirst, y, 0, 0, 0, ipv, rpv, data.ipv, data.rpv, g, dg);
     return datafile_state().GFAIL == 0;
 }
 

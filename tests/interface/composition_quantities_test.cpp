@@ -71,6 +71,32 @@ TEST_F(CompositionQuantitiesTest, OtherModesUseTheInitialNumbering) {
     EXPECT_EQ(status(), 7203);
 }
 
+TEST_F(CompositionQuantitiesTest, APresentPhaseThatHoldsNothing) {
+    // The second BCC (AB_BCC, (1, 1)) present without amount: its
+    // stoichiometry, 1/2 each, and by mass 0.01 / 0.03 and 0.02 / 0.03.
+    ACTIVE_SYSTEM& as = active_system();
+    as.SPECIES_AMOUNT(4) = 0.0;
+    EXPECT_DOUBLE_EQ(COMPONENT_X_OF_PHASE(1, 3, 2), 0.5);
+    EXPECT_DOUBLE_EQ(COMPONENT_X_OF_PHASE(2, 3, 2), 0.5);
+    EXPECT_DOUBLE_EQ(COMPONENT_W_OF_PHASE(1, 3, 2), 1.0 / 3.0);
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(MOLES_OF_COMPONENTS_IN_PHASE(3, 2), 0.0);
+    // LIQUID without amount counts its species by their mole fractions:
+    // 1/4 of A (1, 0) and 3/4 of AB2 (1, 2) hold 1 A in 2.5 atoms.
+    as.SPECIES_AMOUNT(1) = as.SPECIES_AMOUNT(2) = 0.0;
+    as.SPECIES_MOLE_FRACTION(1) = 0.25;
+    as.SPECIES_MOLE_FRACTION(2) = 0.75;
+    EXPECT_DOUBLE_EQ(COMPONENT_X_OF_PHASE(1, 1, 2), 0.4);
+    EXPECT_DOUBLE_EQ(COMPONENT_X_OF_PHASE(2, 1, 2), 0.6);
+    EXPECT_DOUBLE_EQ(COMPONENT_W_OF_PHASE(2, 1, 2), 0.75);
+    // With no fractions either it has no composition.
+    as.SPECIES_MOLE_FRACTION(1) = as.SPECIES_MOLE_FRACTION(2) = 0.0;
+    command_state().ERROR_CODE = 9;
+    EXPECT_EQ(COMPONENT_X_OF_PHASE(1, 1, 2), UNDEFINED_MARK);
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(COMPONENT_W_OF_PHASE(1, 1, 2), UNDEFINED_MARK);
+}
+
 TEST_F(CompositionQuantitiesTest, SpeciesAmountsAndMasses) {
     EXPECT_DOUBLE_EQ(SPECIES_MOLES_IN_SYSTEM(2, 2), 3.0);
     EXPECT_NEAR(SPECIES_MASS_IN_SYSTEM(2, 2), 3.0 * 0.05, 1e-15);

@@ -121,6 +121,19 @@ public:
         to_points(x, y, px, py);
         return page_.ink_near(px, py, r);
     }
+    /// True when the pixel at the user position (x, y) is light grey (200
+    /// to 245 in every channel: a fill of 0.9 of white).
+    bool light_grey_at(double x, double y) const {
+        double px = 0.0, py = 0.0;
+        to_points(x, y, px, py);
+        const std::size_t k = 3 * (static_cast<std::size_t>(page_.height - 1 - static_cast<int>(py)) * page_.width +
+                                   static_cast<std::size_t>(px));
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int v = static_cast<unsigned char>(page_.rgb[k + c]);
+            if (v <= 200 || v >= 245) return false;
+        }
+        return true;
+    }
     /// The share of SAMPLES positions evenly along (x0, y0)-(x1, y1) with ink within R pixels.
     double ink_along(double x0, double y0, double x1, double y1, int samples = 40, int r = 1) const {
         int inked = 0;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,68 @@ TEST(ValleyKeys, AnEmptyListGivesKeyZeroAndTheSortMessage) {
     CALCSET(key, &none, 0);
     EXPECT_EQ(unit_capture_end(SCREEN), "\n\n\n" + std::string(20, ' ') + " ***KB07AI***NO NUMBERS TO BE SORTED ** \n");
     EXPECT_EQ(key, 0);
+}
+
+TEST(ValleyKeys, CalcsetIsTheSameInEveryOrder) {
+    const std::pair<std::vector<std::int32_t>, std::int32_t> cases[] = {{{2, 5, 7}, 20507}, {{3, 12, 12}, 31212}};
+    for (const auto& [sorted, code] : cases) {
+        std::vector<std::int32_t> phases = sorted;
+        do {
+            std::vector<std::int32_t> list = phases;
+            std::int32_t key = 0;
+            CALCSET(key, list.data(), 3);
+            EXPECT_EQ(key, code);
+            EXPECT_EQ(list, sorted);
+        } while (std::next_permutation(phases.begin(), phases.end()));
+    }
+}
+
+// The sort against a stable sort of (value, old position) pairs: short
+// lists (insertion only) and long ones (split into segments), with ties.
+TEST(IntegerSort, AscendingStableWithTheOldPositions) {
+    std::vector<std::vector<std::int32_t>> lists = {
+        {5, 3, 5, 1, 3, 9, 0, 5, -2, 3, 7, 7, 1, 5, 3, 2, 8, 5, 0, 3},  // 20 values, ties
+        {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},                  // all equal
+        {9, 8, 7, 6, 5, 4, 3, 2, 1},
+    };
+    std::vector<std::int32_t> many;
+    std::uint32_t r = 12345;
+    for (int k = 0; k < 500; ++k) {
+        r = r * 1103515245u + 12345u;
+        many.push_back(static_cast<std::int32_t>((r >> 16) % 37));
+    }
+    lists.push_back(many);
+    for (const std::vector<std::int32_t>& values : lists) {
+        SCOPED_TRACE(values.size());
+        std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            expected.emplace_back(values[i], static_cast<std::int32_t>(i + 1));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::int32_t> sorted = values, index(values.size(), 0);
+        KB07AI(sorted.data(), static_cast<std::int32_t>(sorted.size()), index.data());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(sorted[i], expected[i].first) << i;
+            EXPECT_EQ(index[i], expected[i].second) << i;
+            EXPECT_EQ(values[static_cast<std::size_t>(index[i] - 1)], sorted[i]) << i;
+        }
+        std::vector<std::int32_t> permutation = index;
+        std::sort(permutation.begin(), permutation.end());
+        for (std::size_t i = 0; i < permutation.size(); ++i) EXPECT_EQ(permutation[i], static_cast<std::int32_t>(i + 1));
+    }
+}
+
+TEST(IntegerSort, OneValueStaysAndNoneWritesTheMessage) {
+    std::int32_t value = 42, index = 0;
+    KB07AI(&value, 1, &index);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(index, 1);
+    unit_capture_begin(SCREEN);
+    index = -5;
+    KB07AI(&value, 0, &index);
+    EXPECT_EQ(unit_capture_end(SCREEN), "\n\n\n" + std::string(20, ' ') + " ***KB07AI***NO NUMBERS TO BE SORTED ** \n");
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(index, -5);
 }
 
 TEST(ValleyKeys, PhaseCountsAndDecoding) {

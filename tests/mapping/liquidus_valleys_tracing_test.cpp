@@ -20,6 +20,7 @@
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "mapping/diagram_test_support.h"
+#include "mapping/projection_test_support.h"
 #include "mapping/triangle_pages.h"
 #include "minimiser/calculation_fixture.h"
 #include "platform/filesystem.h"
@@ -49,42 +50,7 @@ double x_b(double t) { return saturated(-10000.0 + 100.0 / 9.0 * t, t); }
 double x_c(double t) { return saturated(-10000.0 + 12.5 * t, t); }
 double x_b_alpha(double t) { return saturated(-10500.0 + (100.0 / 9.0 + 1.0) * t, t); }
 
-/// The root of F between LO and HI (a sign change) by bisection.
-template <typename F>
-double root(F f, double lo, double hi) {
-    const bool rising = f(hi) > f(lo);
-    for (int k = 0; k < 200; ++k) {
-        const double m = 0.5 * (lo + hi);
-        (f(m) > 0.0) == rising ? hi = m : lo = m;
-    }
-    return 0.5 * (lo + hi);
-}
-
-/// One record of the projection data file.
-struct DataRecord {
-    char code = '?';
-    double t = 0.0;
-    std::vector<double> values;  // the fractions (three a group), then the Gibbs energies
-    std::vector<std::string> names;
-    double x(std::size_t group = 0) const { return values[3 * group]; }
-    double y(std::size_t group = 0) const { return values[3 * group + 1]; }
-};
-
-DataRecord parse(const std::string& line) {
-    DataRecord r;
-    r.code = line.empty() ? '?' : line[0];
-    std::istringstream in(line.substr(1));
-    in >> r.t;
-    for (std::string w; in >> w;) {
-        char* end = nullptr;
-        const double v = std::strtod(w.c_str(), &end);
-        if (end == w.c_str() + w.size())
-            r.values.push_back(v);
-        else
-            r.names.push_back(w);
-    }
-    return r;
-}
+using DataRecord = ProjectionRecord;
 
 struct Trace {
     std::int32_t status = -7;
@@ -100,32 +66,8 @@ struct Trace {
     }
 };
 
-class ValleyTracing : public CalculationTest {
+class ValleyTracing : public ProjectionFolderTest {
 protected:
-    void SetUp() override {
-        CalculationTest::SetUp();
-        std::string folder = (std::filesystem::temp_directory_path() / "kv_valleysXXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-        old_folder_ = current_folder();
-        ASSERT_TRUE(change_folder(folder));
-        reset_plot();
-        reset_mod_itr16();
-    }
-    void TearDown() override {
-        reset_plot();
-        reset_mod_itr16();
-        change_folder(old_folder_);
-        std::filesystem::remove_all(folder_);
-        CalculationTest::TearDown();
-    }
-    static void reset_plot() {
-        device_state() = DEVICE_STATE{};
-        device_state().SCREEN_DEVICE = -1;
-        device_state().HARDCOPY_DEVICE = -1;
-        mod_graphics() = MOD_GRAPHICS{};
-    }
-
     /// The system of FILE with the overall composition at the centroid of
     /// the liquid (x, y) and the solids at (sx1, sy1) and (sx2, sy2).
     void load_at_centroid(const char* file, double x, double y, double sx1, double sy1, double sx2, double sy2) {
@@ -152,7 +94,7 @@ protected:
         t.data_lines = lines_of(unit_capture_end(DATA));
         KV_STOP_RECORD_TO_METAFILE();
         t.drawing = metafile_records(lines_of(read_file(folder_ / "trace.txt")));
-        for (const std::string& line : t.data_lines) t.data.push_back(parse(line));
+        for (const std::string& line : t.data_lines) t.data.push_back(parse_projection_record(line));
         return t;
     }
 
@@ -165,8 +107,6 @@ protected:
     }
 
     std::int32_t first_branch_ = 0;
-    std::filesystem::path folder_;
-    std::string old_folder_;
 };
 
 TEST_F(ValleyTracing, TheEutecticValleyDownToItsInvariantPoint) {
@@ -400,7 +340,7 @@ TEST_F(ValleyTracing, InMassFractionsTheListingAndTheSymbolAreConverted) {
 
 TEST_F(ValleyTracing, AValleyThatRunsIntoAnEdgeEndsThere) {
     // Up the valley L + A + B to the A-B eutectic, where x_C of the liquid vanishes.
-    const double t_ab = root([](double t) { return x_a(t) + x_b(t) - 1.0; }, 500.0, 700.0);
+    const double t_ab = bisect_root([](double t) { return x_a(t) + x_b(t) - 1.0; }, 500.0, 700.0);
     load_eutectic_valley(600.0);
     const Trace t = trace(600.0, 400.0, 700.0, 10.0, L_A_B);
     EXPECT_EQ(t.status, VALLEY_AT_EDGE);
@@ -458,7 +398,7 @@ TEST_F(ValleyTracing, ASaddleIsCrossedAndFollowedDownTheOtherSide) {
         const double s = 1.0 - x_a(t), d = std::sqrt(std::max(0.0, s * s - 4.0 * product(t)));
         return 0.5 * (s + sign * d);  // x_B: the lower root with sign -1
     };
-    const double t_saddle = root([&](double t) { return std::pow(0.5 * (1.0 - x_a(t)), 2) - product(t); }, 550.0, 650.0);
+    const double t_saddle = bisect_root([&](double t) { return std::pow(0.5 * (1.0 - x_a(t)), 2) - product(t); }, 550.0, 650.0);
     const double t0 = 580.0;
     auto start = [&] {
         load_at_centroid("mapping/data/ternary_saddle.mpi", x_a(t0), split(t0, -1.0), 1.0, 0.0, 0.0, 0.5);

@@ -42,7 +42,24 @@ int& fake_stage2_runs() {
     static int n = 0;
     return n;
 }
-void fake_stage2() { ++fake_stage2_runs(); }
+/// What the failing stage 2 leaves in IERR; with EMPTIED, phase 1 present
+/// without its amounts (an exit right after a substance was made present).
+struct FakeStage2Failure {
+    int ierr = 0;
+    bool emptied = false;
+};
+FakeStage2Failure& fake_stage2_failure() {
+    static FakeStage2Failure f;
+    return f;
+}
+void fake_stage2() {
+    ++fake_stage2_runs();
+    calculation_conditions().IERR = fake_stage2_failure().ierr;
+    if (!fake_stage2_failure().emptied) return;
+    ACTIVE_SYSTEM& as = active_system();
+    as.PHASE_PRESENT(1) = 1;
+    for (int s = 1; s <= as.PHASE_SPECIES_COUNT(1); ++s) as.SPECIES_AMOUNT(s) = 0.0;
+}
 
 class CalculationEntry : public test::PreparationTest {
 protected:
@@ -53,6 +70,7 @@ protected:
         set_results_listing(results_listing);
         set_settings_listing(settings_listing);
         fake_stage2_runs() = 0;
+        fake_stage2_failure() = FakeStage2Failure{};
         set_stage2_for_tests(fake_stage2);
         simple_system({{2, 4, 1}, {1, 1, 1}}, {3, 1}, {1.0, 1.0});
         calculation_conditions().PRINT_LEVEL = -2;
@@ -186,6 +204,31 @@ TEST_F(CalculationEntry, StageCodes) {
         if (c.kept) {
             EXPECT_EQ(calculation_state().LAST_STAGE, 1);
             EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
+        }
+    }
+}
+
+// A failed stage 2 hands back the stage-1 result whatever its IERR, but for
+// a user interrupt (-2); a failed stage 2 that stands leaves no phase
+// present that holds nothing.
+TEST_F(CalculationEntry, AFailedStageTwoHandsBackStageOneUnlessInterrupted) {
+    struct Case {
+        int ierr;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, true}, Case{-1, true}, Case{-2, false}}) {
+        SCOPED_TRACE(c.ierr);
+        INIT_ERROR();
+        fake_stage1() = test::FakeStage1{};
+        fake_stage2_runs() = 0;
+        fake_stage2_failure() = FakeStage2Failure{c.ierr, true};
+        SET_STAGES_REQUIRED(0);
+        SGMCC0();
+        EXPECT_EQ(fake_stage1().calls, c.kept ? 2 : 1);
+        EXPECT_EQ(calculation_conditions().S1STATUS, c.kept ? 6 : 1);
+        EXPECT_EQ(calculation_state().LAST_STAGE, c.kept ? 1 : 2);
+        if (!c.kept) {
+            EXPECT_EQ(active_system().PHASE_PRESENT(1), 0);
         }
     }
 }

@@ -490,8 +490,9 @@ TEST_F(EquilibriumCalculation, ANewSystemKeepsNoReferenceOfTheOneBefore) {
 }
 
 // Pb-Sn has no property terms: after the calculation every phase reads the
-// undefined viscosity and conductivity, and a further evaluation of both
-// leaves the equilibrium as it was.
+// undefined viscosity and conductivity, and asking for both again leaves the
+// equilibrium as it was; with no phase that has such terms nothing is
+// evaluated, so the temperature cache is kept.
 TEST_F(EquilibriumCalculation, PropertiesOfPhasesWithoutTermsAreUndefinedAndLeaveTheResult) {
     compute(600.0, 0.5);
     expect_clean_stage2();
@@ -507,6 +508,7 @@ TEST_F(EquilibriumCalculation, PropertiesOfPhasesWithoutTermsAreUndefinedAndLeav
         mu.push_back(stage1_data().GRADIENT(i));
     }
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const double cached = model_state().TEMP_LAST;
     KV_VISCOSITY_BITS();
     KV_ELECCOND_BITS();
     for (int i = 1; i <= nsp; ++i) {
@@ -517,7 +519,8 @@ TEST_F(EquilibriumCalculation, PropertiesOfPhasesWithoutTermsAreUndefinedAndLeav
     EXPECT_EQ(cc.IERR, 0);
     EXPECT_EQ(cc.CALC_TEMPERATURE, 600.0);
     EXPECT_EQ(cc.CALC_PRESSURE, 1e5);
-    EXPECT_EQ(model_state().TEMP_LAST, TEMP_LAST_RESET);
+    EXPECT_EQ(model_state().TEMP_LAST, cached);
+    EXPECT_EQ(cached, 600.0);
     expect_equilibrium({LIQUID});
 }
 

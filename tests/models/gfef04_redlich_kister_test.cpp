@@ -9,6 +9,8 @@
 
 #include "datafile/model_data.h"
 #include "loaded_system_support.h"
+#include "minimiser/calculation_steps.h"
+#include "models/model_dispatch.h"
 #include "models/model_routines.h"
 #include "models/ogfef04_redlich_kister_body.h"
 
@@ -130,6 +132,35 @@ TEST_F(RedlichKister, ThePropertiesOfTheRecords) {
     evaluate(2, {0.0, 0.0}, {0.5, 0.5}, {0.0, 0.0});
     EXPECT_EQ(ms.PHASE_VISC(1), UNDEFINED_MARK);
     EXPECT_EQ(ms.PHASE_ECOND(1), UNDEFINED_MARK);
+    // At a result, the calculation's property evaluations of a phase with
+    // such records: both values, the switches off again, the amounts kept.
+    ms.VISC_ON = ms.ECOND_ON = KV_FALSE;
+    ACTIVE_SYSTEM& as = active_system();
+    as.NUMBER_OF_SPECIES = 2;
+    as.SPECIES_AMOUNT(1) = n1;
+    as.SPECIES_AMOUNT(2) = n2;
+    KV_VISCOSITY_BITS();
+    KV_ELECCOND_BITS();
+    EXPECT_NEAR(ms.PHASE_VISC(1), visc, 1e-12 * visc);
+    EXPECT_NEAR(ms.PHASE_ECOND(1), econd, 1e-12 * econd);
+    EXPECT_FALSE(is_true(ms.VISC_ON) || is_true(ms.ECOND_ON));
+    EXPECT_EQ(as.SPECIES_AMOUNT(1), n1);
+    EXPECT_EQ(ms.TEMP_LAST, TEMP_LAST_RESET);
+}
+
+TEST(PropertyTerms, TheLayoutsWhoseRoutinesEvaluateThem) {
+    struct Case {
+        int model, layout;
+        bool viscosity, conductivity;
+    };
+    const Case cases[] = {{4, 18, false, false}, {4, 19, true, false}, {4, 20, true, true}, {4, 21, true, true},
+                          {4, 8, false, false},  {15, 9, true, false}, {15, 19, true, false}, {15, 8, false, false},
+                          {20, 19, true, false}, {20, 18, false, false}, {5, 19, false, false}, {1, 20, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << "/" << c.layout);
+        EXPECT_EQ(phase_has_property_terms(c.model, c.layout, true), c.viscosity);
+        EXPECT_EQ(phase_has_property_terms(c.model, c.layout, false), c.conductivity);
+    }
 }
 
 TEST_F(RedlichKister, TheViscosityOfTheUnaryData) {

@@ -16,6 +16,7 @@
 #include "mapping/diagram_test_support.h"
 #include "minimiser/calculation_fixture.h"
 #include "programs/bundled_macro_support.h"
+#include "programs/pbsn_liquidus_support.h"
 
 namespace {
 
@@ -46,20 +47,7 @@ TEST_F(SurfaceMacro, ThePbSnLiquidusSurfaceIsDrawnOnFourPages) {
     // x(Sn) of the liquid at 500 K on the Pb side: the boundary from Pb
     // toward the eutectic where the field becomes the liquid alone.
     load_system_text(read_file(cwd.path() / "def.mpi"), 500.0, {0.5, 0.5});
-    kv::CALCULATION_CONDITIONS& c = kv::calculation_conditions();
-    c.NUMBER_OF_GROUPS = 2;
-    for (int g = 1; g <= 2; ++g)
-        for (int k = 1; k <= 2; ++k) kv::SET_GROUP_COMPOSITION(g, k, g == k ? 1.0 : 0.0);
-    c.START_GROUP = 1;
-    c.END_GROUP = 2;
-    double a1 = 0.001, a2 = 0.7, a3 = 1e-6, a6 = 0.0, m0 = 0.0, m1 = 0.0;
-    int a4 = 0, a5 = 0, status = 0, failure = 0;
-    kv::COMPUTE_BOUNDARY_COMPOSITION(a1, a2, a3, a4, a5, a6, m0, m1, status, failure);
-    ASSERT_EQ(failure, 0);
-    double x_liquid = -1.0;
-    for (int k = 1; k + 1 <= kv::number_of_phase_fields(); ++k)
-        if (kv::BOUNDARY_NO_OF_PHASES(k + 1) == 1 && kv::BOUNDARY_PHASE_NO(1, k + 1) == 1)
-            x_liquid = kv::PHASE_BOUNDARY_COMPOSITION(k);
+    const double x_liquid = pbsn_liquid_composition(0.7);
     ASSERT_GT(x_liquid, 0.4);
     ASSERT_LT(x_liquid, 0.74);
 

@@ -358,5 +358,11 @@ TEST_F(ActionLog, TheCalculationLinesReplayInTheConsoleProgram) {
     range >> low >> high;
     EXPECT_EQ(low, 300.0);
     EXPECT_EQ(high, 2000.0);
-    EXPECT_EQ(count("TERNRY"), 1);
+    // The ternary run (type 2 from the start composition) left its section
+    // file: the head, no body (the ideal solution is one phase throughout),
+    // the start line.
+    const std::vector<std::string> tnr = kv::test::lines_of(kv::test::read_file(dir / "ideal_abc1.tnr"));
+    ASSERT_EQ(tnr.size(), 11u) << run.out;
+    EXPECT_EQ(tnr[0], " 5");
+    EXPECT_TRUE(tnr[10].starts_with("Starting compositions  ")) << tnr[10];
 }

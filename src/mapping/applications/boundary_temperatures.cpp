@@ -128,7 +128,7 @@ bool kinds_from_list(std::string_view text, std::int32_t kind, std::string_view 
     const std::int32_t end = static_cast<std::int32_t>(trim_right(text).size());
     const int np = INIT_NO_OF_PHASES();
     const auto refuse = [&] {
-        both(write_list({std::string(wrong)}));
+        if (!wrong.empty()) both(write_list({std::string(wrong)}));
         return false;
     };
     std::int32_t position = 1;
@@ -158,20 +158,23 @@ bool kinds_from_list(std::string_view text, std::int32_t kind, std::string_view 
     return true;
 }
 
-// The surfaces' method: "Defn_Method", or from "Specify_Phase_Type" when
-// it is unset; false when it is no method 0..2.
-bool surface_method(std::int32_t& method) {
+}  // namespace
+
+bool definition_method(OptionRules RULES, std::int32_t& METHOD) {
+    const bool contours = RULES == OptionRules::CONTOURS;
     double m = GETNUM("Defn_Method");
     if (is_true(UNDEFINED(m))) {
         const double specified = GETNUM("Specify_Phase_Type");
-        if (is_true(UNDEFINED(specified)) || specified == 0.0) m = 0.0;
+        if (is_true(UNDEFINED(specified)) || specified == 0.0) m = contours ? 1.0 : 0.0;
         else if (specified == 1.0) m = 1.0;
     }
     m = std::trunc(m);
-    if (!(m >= 0.0 && m <= 2.0)) return false;
-    method = static_cast<std::int32_t>(m);
+    if (!(m >= (contours ? 1.0 : 0.0) && m <= 2.0)) return false;
+    METHOD = static_cast<std::int32_t>(m);
     return true;
 }
+
+namespace {
 
 bool any_liquid_present(const LIQUIDUS_PHASE_SETS& sets) {
     for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
@@ -181,8 +184,9 @@ bool any_liquid_present(const LIQUIDUS_PHASE_SETS& sets) {
 
 bool options_body(std::int32_t& kind, bool& ignored_named, OptionRules rules) {
     LIQUIDUS_PHASE_SETS& sets = liquidus_phase_sets();
-    const bool surfaces = rules == OptionRules::SURFACES;
-    const std::int32_t last_kind = surfaces ? KIND_SECONDARY : KIND_ALL_BOUNDARIES;
+    const bool contours = rules == OptionRules::CONTOURS;
+    const bool surfaces = rules == OptionRules::SURFACES || contours;
+    const std::int32_t last_kind = contours ? KIND_SOLIDUS : surfaces ? KIND_SECONDARY : KIND_ALL_BOUNDARIES;
     std::int32_t method = 0;
     for (;;) {
         // 3.
@@ -192,7 +196,7 @@ bool options_body(std::int32_t& kind, bool& ignored_named, OptionRules rules) {
         kind = KIND_ALL_BOUNDARIES;
         if (!surfaces) {
             GET_USER_VARIABLE_INT("Defn_Method", method, 0);
-        } else if (!surface_method(method)) {
+        } else if (!definition_method(rules, method)) {
             both(write_list({" defn_method wrong"}));
             return false;
         }
@@ -201,13 +205,15 @@ bool options_body(std::int32_t& kind, bool& ignored_named, OptionRules rules) {
             screen(" Type 0 if liquidus required above liquid misc gap");
             screen(" Type 1 if liquidus required");
             screen(" Type 2 if solidus required");
-            screen(surfaces ? " Type 3 if top phase boundary required" : " Type 3 if all phase boundaries required");
+            if (!contours)
+                screen(surfaces ? " Type 3 if top phase boundary required" : " Type 3 if all phase boundaries required");
             const Reply r = read_integer(kind);
             if (r == Reply::NO_ANSWER) return false;
-            if (r != Reply::VALUE || kind < KIND_LIQUIDUS_ABOVE_GAP || kind > KIND_ALL_BOUNDARIES) continue;
+            if (r != Reply::VALUE || kind < KIND_LIQUIDUS_ABOVE_GAP || kind > (contours ? KIND_SOLIDUS : KIND_ALL_BOUNDARIES))
+                continue;
         } else if (method == 2) {
             // 5.
-            if (surfaces && is_true(UNDEFINED(GETNUM("liq_solidus")))) {
+            if (surfaces && !contours && is_true(UNDEFINED(GETNUM("liq_solidus")))) {
                 both(write_list({" liq_solidus wrong"}));
                 return false;
             }
@@ -223,10 +229,10 @@ bool options_body(std::int32_t& kind, bool& ignored_named, OptionRules rules) {
     if (kind == KIND_SOLIDUS) sets.S = KV_TRUE;
     if (kind == KIND_ALL_BOUNDARIES) return true;
     // 8 to 10.
-    if (method != 1) return phase_kinds_from_variables(ignored_named);
+    if (method != 1) return phase_kinds_from_variables(ignored_named, !contours);
     const bool batch = is_true(command_state().BATCH_MODE);
     if (!(batch ? keyboard_kinds_batch(sets) : keyboard_kinds_asked(sets, ignored_named))) return false;
-    if (surfaces && !any_liquid_present(sets)) {
+    if (surfaces && !contours && !any_liquid_present(sets)) {
         both(write_list({" liq_phs_nos wrong"}));
         return false;
     }
@@ -355,18 +361,18 @@ void run_boundary_temperatures() {
 
 }  // namespace
 
-bool phase_kinds_from_variables(bool& IGNORED_NAMED) {
+bool phase_kinds_from_variables(bool& IGNORED_NAMED, bool MESSAGES) {
     LIQUIDUS_PHASE_SETS& sets = liquidus_phase_sets();
     const FText<80> liquids = GETCHR("Liq_Phs_Nos");
     const FText<80> ignored = GETCHR("Ign_Phs_Nos");
     for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i) sets.KIND_INIT(i) = PHASE_KIND_SOLID;
     if (liquids.trimmed() == "undefined") {
-        both(write_list({" liq_phs_nos undefined"}));
+        if (MESSAGES) both(write_list({" liq_phs_nos undefined"}));
         return false;
     }
-    if (!kinds_from_list(liquids.view(), PHASE_KIND_LIQUID, " liq_phs_nos wrong", sets)) return false;
+    if (!kinds_from_list(liquids.view(), PHASE_KIND_LIQUID, MESSAGES ? " liq_phs_nos wrong" : "", sets)) return false;
     if (ignored.trimmed() == "undefined") return true;
-    if (!kinds_from_list(ignored.view(), PHASE_KIND_IGNORED, " ign_phs_nos wrong", sets)) return false;
+    if (!kinds_from_list(ignored.view(), PHASE_KIND_IGNORED, MESSAGES ? " ign_phs_nos wrong" : "", sets)) return false;
     IGNORED_NAMED = true;
     return true;
 }
@@ -376,7 +382,8 @@ bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED, OptionRules RULES) {
     // by its result, so the command level sees the code it had.
     const std::int32_t code = command_state().ERROR_CODE;
     const bool ok = options_body(KIND, IGNORED_NAMED, RULES);
-    command_state().ERROR_CODE = code;
+    const bool bad_number = command_state().ERROR_CODE == BAD_PHASE_NUMBER_CODE;
+    command_state().ERROR_CODE = RULES == OptionRules::CONTOURS && !ok && bad_number ? BAD_PHASE_NUMBER_CODE : code;
     return ok;
 }
 

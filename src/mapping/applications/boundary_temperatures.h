@@ -32,7 +32,21 @@ inline constexpr std::int32_t KIND_SECONDARY = 4;
 ///   unset fails with " liq_solidus wrong", and 4 is accepted (KIND_SECONDARY);
 /// - from the keyboard, no liquid phase among the phases not classified
 ///   absent fails with " liq_phs_nos wrong".
-enum class OptionRules { BOUNDARY_TEMPERATURES, SURFACES };
+/// The phase-boundary contours of a section (application 19) take the
+/// surfaces' rules with these differences:
+/// - "Defn_Method" unset is 1 when "Specify_Phase_Type" is unset, 0 or 1;
+///   only the methods 1 and 2 are accepted;
+/// - the kinds are 0 to 2 (the question has no fourth line, another answer
+///   asks again); "liq_solidus" unset or another kind fails without a line;
+/// - a bad phase list writes no line of its own, and a piece that is no
+///   number leaves BAD_PHASE_NUMBER_CODE in the global error code;
+/// - no liquid from the keyboard is the caller's check.
+enum class OptionRules { BOUNDARY_TEMPERATURES, SURFACES, CONTOURS };
+
+/// The surfaces' and contours' method: "Defn_Method" truncated, or from
+/// "Specify_Phase_Type" when it is unset; false when it is no method of
+/// RULES (0..2 for the surfaces, 1..2 for the contours).
+bool definition_method(OptionRules RULES, std::int32_t& METHOD);
 
 /// Phase kinds handed to the finder, per phase as loaded.
 inline constexpr std::int32_t PHASE_KIND_IGNORED = 0;
@@ -81,7 +95,8 @@ bool OPTIONS(std::int32_t& KIND, bool& IGNORED_NAMED, OptionRules RULES = Option
 /// BAD_PHASE_NUMBER_CODE, also beyond 2147483647) or no phase number; the
 /// kinds given before the failure stay. IGNORED_NAMED is set when an
 /// ignored list was read.
-bool phase_kinds_from_variables(bool& IGNORED_NAMED);
+/// MESSAGES false: no line of its own on a failure.
+bool phase_kinds_from_variables(bool& IGNORED_NAMED, bool MESSAGES = true);
 
 /// The whole application (no arguments; parameters from the application
 /// variables "HIGH_PRECISION", "BOUNDARIES", "PERCENT IN", "K LIQUID" and

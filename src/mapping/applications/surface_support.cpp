@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "frame/file_units.h"
+#include "frame/list_directed.h"
+#include "frame/number_text.h"
+#include "frame/unit_io.h"
+#include "interface/results_file.h"
 #include "frame/units_dates.h"
 #include "interface/boundary_sets.h"
 #include "frame/undefined.h"
@@ -13,6 +17,8 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "modules/calculation/module_state.h"
+#include "minimiser/phase_set_constraints.h"
+#include "mapping/applications/boundary_temperatures.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -24,6 +30,14 @@ constexpr std::array<std::string_view, 3> CORNER_VARIABLES{"GROUP_LOWER_LEFT", "
 int component_count() { return std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS); }
 
 }  // namespace
+
+bool refuse_section_variable(std::string_view LISTING, std::string_view SCREEN_TEXT) {
+    const int results = RESULTS_FILE();
+    if (results > 0) unit_write_line(results, write_list({LISTING}));
+    unit_write_line(SCREEN, write_list({SCREEN_TEXT.empty() ? LISTING : SCREEN_TEXT}));
+    diagram_message(VARIABLE_FAILURE);
+    return false;
+}
 
 std::int32_t triangle_unit_flag() {
     const double basis = MASS_OF_SYSTEM();
@@ -113,6 +127,19 @@ SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string
     return h;
 }
 
+void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, float& C) {
+    const float s = static_cast<float>(STEPS);
+    B = std::min(std::max(static_cast<float>(ROW - 1) / s, 1e-4f), 0.9998f);
+    A = std::min(std::max(static_cast<float>(K) / s, 1e-4f), 0.9999f - B);
+    C = 1.0f - B - A;
+}
+
+std::string section_value_label(double VALUE, bool DEFINED) {
+    if (!DEFINED) return "undef";
+    const float shown = std::fabs(VALUE) < 0.01 ? 0.0f : static_cast<float>(VALUE);
+    return "." + std::string(SGURTC(shown).view().substr(0, 4));
+}
+
 void triangle_plot_map() {
     PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
     MAP(0.0f, 130.0f, 0.0f, 100.0f);
@@ -132,11 +159,29 @@ bool SurfaceFileReader::open(std::string_view FAILURE) {
     return false;
 }
 
-bool SurfaceFileReader::read_header() {
-    if (HEADER.read(UNIT) == LIQUIDUS_HEADER_READ) return true;
+bool SurfaceFileReader::read_header(float* TEMPERATURE) {
+    if (HEADER.read(UNIT, TEMPERATURE) == LIQUIDUS_HEADER_READ) return true;
     diagram_message(LIQUIDUS_FILE_READ_FAILURE);
     close();
     return false;
+}
+
+void report_phase_kinds(bool SHOW_IGNORED) {
+    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    if (is_true(s.L)) diagram_message(" Liquidus surface requested");
+    if (is_true(s.LM)) diagram_message(" Liquidus boundary above miscibility gap requested");
+    if (is_true(s.S)) diagram_message(" Solidus surface requested");
+    if (!(is_true(s.L) || is_true(s.LM) || is_true(s.S))) return;
+    const int np = INIT_NO_OF_PHASES();
+    const auto names_of_kind = [&](std::int32_t kind) {
+        for (int i = 1; i <= np; ++i)
+            if (INIT_PHASE_CLASS(i) != 0 && s.KIND_INIT(i) == kind) diagram_message(INIT_PHASE_NAME(i).trimmed());
+    };
+    diagram_message(" Phases of type gas or liquid are:");
+    names_of_kind(PHASE_KIND_LIQUID);
+    if (!SHOW_IGNORED) return;
+    diagram_message(" Phases to be ignored boundary-wise are:");
+    names_of_kind(PHASE_KIND_IGNORED);
 }
 
 bool start_section_run(TriangleCorners& CORNERS, FText<8>& TIME, FText<11>& DATE, SurfaceFileReader& FILE,

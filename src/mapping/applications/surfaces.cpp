@@ -97,27 +97,6 @@ std::string point_text(std::int32_t number) {
     return padded_text(std::string(ACT_PHASE_NAME(number).view().substr(0, 20)), 20);
 }
 
-// The lines of the option step's report (results listing, then screen).
-void report_phase_types() {
-    const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
-    if (is_true(s.L)) diagram_message(" Liquidus surface requested");
-    if (is_true(s.LM)) diagram_message(" Liquidus boundary above miscibility gap requested");
-    if (is_true(s.S)) diagram_message(" Solidus surface requested");
-    if (!(is_true(s.L) || is_true(s.LM) || is_true(s.S))) return;
-    const int np = INIT_NO_OF_PHASES();
-    const auto names_of_kind = [&](std::int32_t kind) {
-        for (int i = 1; i <= np; ++i)
-            if (INIT_PHASE_CLASS(i) != 0 && s.KIND_INIT(i) == kind) diagram_message(INIT_PHASE_NAME(i).trimmed());
-    };
-    diagram_message(" Phases of type gas or liquid are:");
-    names_of_kind(PHASE_KIND_LIQUID);
-    bool any_ignored = false;
-    for (int i = 1; i <= np; ++i) any_ignored = any_ignored || s.KIND_INIT(i) == PHASE_KIND_IGNORED;
-    if (!any_ignored) return;
-    diagram_message(" Phases to be ignored boundary-wise are:");
-    names_of_kind(PHASE_KIND_IGNORED);
-}
-
 void solidus_note_if(bool shown) {
     if (!shown) return;
     CLIPON(1);
@@ -236,7 +215,10 @@ bool SurfaceRun::checks() {
     // 5: the kind and the phase types, before the file is touched.
     bool ignored_named = false;
     if (!OPTIONS(kind_, ignored_named, OptionRules::SURFACES)) return fail("");
-    report_phase_types();
+    bool any_ignored = false;
+    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
+        any_ignored = any_ignored || liquidus_phase_sets().KIND_INIT(i) == PHASE_KIND_IGNORED;
+    report_phase_kinds(any_ignored);
     boundaries_ = kind_ == KIND_SECONDARY ? 2 : 1;
     return true;
 }

@@ -24,16 +24,18 @@ TriangleCorners triangle_corners(float X1, float Y1, float X2, float Y2, float X
 
 void reset_ternary_commons() { ternary_commons() = TERNARY_COMMONS{}; }
 
-void keep_ternary_start_point() {
+void keep_ternary_start_point() { keep_species_amounts(ternary_commons().START_POINT); }
+
+void restore_ternary_start_point() { restore_species_amounts(ternary_commons().START_POINT); }
+
+void keep_species_amounts(std::vector<double>& kept) {
     const ACTIVE_SYSTEM& a = active_system();
-    std::vector<double>& kept = ternary_commons().START_POINT;
     kept.assign(static_cast<std::size_t>(a.NUMBER_OF_SPECIES), 0.0);
     for (int i = 1; i <= a.NUMBER_OF_SPECIES; ++i)
         kept[static_cast<std::size_t>(i - 1)] = a.SPECIES_AMOUNT(static_cast<std::size_t>(i));
 }
 
-void restore_ternary_start_point() {
-    const std::vector<double>& kept = ternary_commons().START_POINT;
+void restore_species_amounts(const std::vector<double>& kept) {
     ACTIVE_SYSTEM& a = active_system();
     if (kept.empty() || static_cast<int>(kept.size()) != a.NUMBER_OF_SPECIES) return;
     for (int i = 1; i <= a.NUMBER_OF_SPECIES; ++i)

@@ -9,6 +9,7 @@
 // precision, as the section's geometry is.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +20,26 @@ namespace kv {
 
 /// Rows of a boundary array (one tie-line end a row) and of the potential history.
 constexpr int TERNARY_BOUNDARY_ROWS = 1000;
-/// Entries of the held-triangle list.
+/// Entries of the held-triangle list, of the known-triangle list and of the
+/// pending-edge list of a start composition.
 constexpr int TERNARY_HELD_TRIANGLES = 40;
+constexpr int TERNARY_KNOWN_TRIANGLES = 40;
+constexpr int TERNARY_PENDING_EDGES = 40;
+/// Entries of the start tie-line table and of the start record list of a run.
+constexpr int TERNARY_START_TIE_LINES = 20;
+constexpr int TERNARY_START_RECORDS = 20;
+/// Species-amount slots that pending edges refer to.
+constexpr int TERNARY_AMOUNT_SLOTS = 4;
+
+/// The retry counters (TERNARY_COMMONS.RETRIES).
+enum TernaryRetry : std::size_t {
+    RETRY_SINGLE_PHASE = 1,
+    RETRY_WRONG_REGION = 2,
+    RETRY_UNRELATED_TRIANGLE = 3,
+    RETRY_OVERSHOOT = 4,
+    RETRY_TRIANGLE_ENTRY = 5,
+    RETRY_NEW_TRIANGLE = 6,
+};
 
 /// One side of a two-phase region: row i holds (x, y) of the i-th tie-line end.
 using BoundaryArray = Array2<float, TERNARY_BOUNDARY_ROWS, 2>;
@@ -35,6 +54,87 @@ using HeldTriangles = Array2<float, 9, TERNARY_HELD_TRIANGLES>;
 using TieLinePair = Array1<float, 8>;
 /// A triangle: x of corners 1..3, then y of corners 1..3.
 using TriangleCorners = Array1<float, 6>;
+/// Edge tie-lines: (i, 1..4) the fractions x, y of components 1 and 2 at
+/// end A, then at end B.
+using EdgeTieLines = Array2<float, TERNARY_START_TIE_LINES, 4>;
+
+/// A tie-line from which mapping has still to continue: the two ends and
+/// the opposite corner of its tie-triangle (plot units), the phases of the
+/// two ends, pending (1) or not, and the species-amount slot (0: none).
+struct PendingEdge {
+    float X1 = 0.0f, Y1 = 0.0f, X2 = 0.0f, Y2 = 0.0f, XC = 0.0f, YC = 0.0f;
+    std::int32_t PHASE1 = 0, PHASE2 = 0;
+    std::int32_t PENDING = 0;
+    std::int32_t SLOT = 0;
+};
+
+/// The state of one mapping run (TERNRY): settings, start data, the region
+/// being mapped, its tie-triangles and pending edges, and the stepping.
+struct TERNARY_RUN {
+    // --- run settings
+    float FULL_STEP = 0.0f;
+    float STEP = 0.0f;
+    float TEMPERATURE = 0.0f;
+    float PRESSURE = 0.0f;
+    char KEY = 'F';
+    bool AUTOMATIC = false;
+    std::int32_t FINISHED_STARTS = 0;
+    // --- start data
+    Array2<double, TERNARY_START_RECORDS, 3> START_RECORDS{};
+    std::int32_t START_RECORD_COUNT = 0;
+    EdgeTieLines START_ENDS{};
+    /// (i, 1) phase a, (i, 2) phase b, (i, 3) pending.
+    Array2<std::int32_t, TERNARY_START_TIE_LINES, 3> START_PHASES{};
+    std::int32_t START_TIE_LINE_COUNT = 0;
+    // --- the region
+    BoundaryArray SIDE_A{};
+    BoundaryArray SIDE_B{};
+    std::int32_t TIE_LINES = 0;
+    /// The region's phases (side A, side B) as an IPH list of two.
+    Array1<std::int32_t, 3> REGION_PHASES{};
+    PotentialHistory POTENTIALS{};
+    TieLinePair PAIR{};
+    TieLinePair RING{};
+    bool RING_ARMED = false;
+    float ANGLE_SUM = 0.0f;
+    float PREVIOUS_ANGLE = 0.0f;
+    /// 0 a one-sided region, 1 the first side of two, 2 the second side.
+    std::int32_t SIDE = 0;
+    std::int32_t FIRST_DIRECTION = 1;
+    std::int32_t DIRECTION = 1;
+    bool CRITICAL_END = false;
+    /// The critical closure wrote the region under "F".
+    bool WRITTEN = false;
+    bool RESTART = false;
+    bool SIDE_ACTIVE = true;
+    /// Results accepted since the start composition; the first was a tie-line.
+    std::int32_t ACCEPTED = 0;
+    bool FIRST_WAS_TIE_LINE = false;
+    /// The tie-line count at the last wrong-region or unrelated-triangle retry.
+    std::int32_t RETRY_COUNT_MARK = -1;
+    // --- tie-triangles and edges of the start composition
+    HeldTriangles KNOWN{};
+    std::int32_t KNOWN_COUNT = 0;
+    std::array<PendingEdge, TERNARY_PENDING_EDGES> EDGES{};
+    std::int32_t EDGE_COUNT = 0;
+    // --- the probe
+    float PX = 0.0f, PY = 0.0f;
+    std::array<double, 3> PREVIOUS_PROBE{};
+    std::int32_t UNCHANGED = 0;
+    /// The last result of TMCALC.
+    std::int32_t NPH = 0;
+    Array1<std::int32_t, 3> IPH{};
+    PhaseFractions X{};
+    Array1<double, 3> MU{};
+    // --- the pending label of command "L"
+    bool LABEL_PENDING = false;
+    std::int32_t LABEL_NPH = 0;
+    Array1<std::int32_t, 3> LABEL_PHASES{};
+    // --- species amounts (initial-point option 4)
+    std::vector<double> LAST_POINT;
+    std::array<std::vector<double>, TERNARY_AMOUNT_SLOTS> SLOTS{};
+    std::array<std::int32_t, TERNARY_AMOUNT_SLOTS> SLOT_USERS{};
+};
 
 struct TERNARY_COMMONS {
     /// 1 when the section is drawn in mass fractions, else 0.
@@ -59,6 +159,8 @@ struct TERNARY_COMMONS {
     /// The species amounts of the calculation at the start of the region
     /// (used when the initial-point option is 4); empty while none is kept.
     std::vector<double> START_POINT;
+    /// The mapping run.
+    TERNARY_RUN RUN;
 };
 
 /// The triangle of the corners (X1, Y1), (X2, Y2), (X3, Y3).
@@ -70,6 +172,12 @@ TERNARY_COMMONS& ternary_commons();
 /// counter too (tests; the mapper keeps the counter over the run).
 void reset_ternary_commons();
 
+/// Keeps the species amounts of the calculation in KEPT.
+void keep_species_amounts(std::vector<double>& KEPT);
+/// Puts KEPT into the calculation's species amounts and makes the next
+/// calculation start from them. Nothing when KEPT is empty or does not fit
+/// the active system.
+void restore_species_amounts(const std::vector<double>& KEPT);
 /// Keeps the species amounts of the last calculation as the start point.
 void keep_ternary_start_point();
 /// Puts the kept start point into the calculation's species amounts and

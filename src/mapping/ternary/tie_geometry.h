@@ -19,9 +19,6 @@ namespace kv {
 /// numbers of slots 1..3 (as reals). Its first six values with slots 1 and
 /// 2 as the two ends are a tie-line record.
 using TieTriangleRecord = Array1<float, 9>;
-/// Edge tie-lines: (i, 1..4) the fractions x, y of components 1 and 2 at
-/// end A, then at end B.
-using EdgeTieLines = Array2<float, 20, 4>;
 /// Names of the active phases, as the calculation numbers them
 /// (ACTIVE_SYSTEM.PHASE_NAME).
 using ActivePhaseNames = Array1<FText<80>, ACTIVE_SYSTEM::MAX_PHASES>;

@@ -22,7 +22,7 @@ void set_module_calculations(const MODULE_CALCULATIONS& calculations) { g_calcul
 
 const MODULE_CALCULATIONS& module_calculations() { return g_calculations; }
 
-void run_ternary_section(double step) {
+void run_ternary_section(double& step) {
     if (g_calculations.TERNRY) g_calculations.TERNRY(step);
     else not_available("TERNRY", "the ternary section");
 }

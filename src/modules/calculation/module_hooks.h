@@ -12,8 +12,9 @@ namespace kv {
 
 /// The routines registered from above. A null entry is not registered.
 struct MODULE_CALCULATIONS {
-    /// The isothermal ternary section (module 4) with its step.
-    void (*TERNRY)(double step) = nullptr;
+    /// The isothermal ternary section (module 4) with its step (made
+    /// positive in the caller's variable).
+    void (*TERNRY)(double& step) = nullptr;
     /// The stored ternary diagram drawn again.
     void (*REPLOT)() = nullptr;
     /// The predominance-area diagram (module 7).
@@ -45,7 +46,7 @@ void set_module_calculations(const MODULE_CALCULATIONS& calculations);
 const MODULE_CALCULATIONS& module_calculations();
 
 /// Each runs its registered routine, or records 9100 under the routine's name.
-void run_ternary_section(double step);
+void run_ternary_section(double& step);
 void run_ternary_replot();
 void run_predominance_diagram();
 void run_gibbs_energy_curves();

@@ -28,13 +28,9 @@ class ActivityContours : public SectionTest {
 protected:
     void SetUp() override {
         SectionTest::SetUp();
-        load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.0, 1.0});
-        define_groups({{"A", {1.0, 0.0, 0.0}}, {"B", {0.0, 1.0, 0.0}}, {"C", {0.0, 0.0, 1.0}}});
+        load_ideal_abc_corners();
         PUTNUM("APPLICATION_CODE", 21.0);
         PUTNUM("PLOTTING_OPTION", 0.0);
-        PUTCHR("GROUP_LOWER_LEFT", "A");
-        PUTCHR("GROUP_TOP", "B");
-        PUTCHR("GROUP_LOWER_RIGHT", "C");
         PUTNUM("NUMBER_OF_STEPS", 10.0);
         PUTNUM("COMPONENT_NUMBER", 1.0);
         PUTNUM("CONTOUR_START", 0.1);

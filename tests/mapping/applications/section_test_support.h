@@ -85,6 +85,15 @@ protected:
                 SET_GROUP_COMPOSITION(static_cast<int>(g) + 1, static_cast<int>(i) + 1, groups[g].amounts[i]);
         }
     }
+    /// The ideal A-B-C solution at 1000 K with the groups A, B and C of the
+    /// pure components at the lower left, top and lower right.
+    void load_ideal_abc_corners() {
+        load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.0, 1.0});
+        define_groups({{"A", {1.0, 0.0, 0.0}}, {"B", {0.0, 1.0, 0.0}}, {"C", {0.0, 0.0, 1.0}}});
+        PUTCHR("GROUP_LOWER_LEFT", "A");
+        PUTCHR("GROUP_TOP", "B");
+        PUTCHR("GROUP_LOWER_RIGHT", "C");
+    }
     void TearDown() override {
         if (is_true(device_state().METAFILE_ON)) KV_STOP_RECORD_TO_METAFILE();
         unit_test_hooks_clear();

@@ -112,16 +112,7 @@ TEST_F(SectionDrawing, TheFilledTriangleRenders) {
     const DiagramRender page(plot_file, dir / "tri.ppm", TRIANGLE_SPACE);
     ASSERT_TRUE(page.rendered());
     // The centroid (60, 36.67) is light grey: 0.9 of white, no ink.
-    double px = 0, py = 0;
-    page.to_points(60.0, 110.0 / 3.0, px, py);
-    const RenderedPage& im = page.page();
-    const std::size_t k = 3 * (static_cast<std::size_t>(im.height - 1 - static_cast<int>(py)) * im.width +
-                               static_cast<std::size_t>(px));
-    for (std::size_t c = 0; c < 3; ++c) {
-        const int v = static_cast<unsigned char>(im.rgb[k + c]);
-        EXPECT_GT(v, 200);
-        EXPECT_LT(v, 245);
-    }
+    EXPECT_TRUE(page.light_grey_at(60.0, 110.0 / 3.0));
     EXPECT_FALSE(page.ink_at(60.0, 110.0 / 3.0, 2));
     // The three sides are black.
     EXPECT_GT(page.ink_along(30, 20, 90, 20), 0.95);

@@ -189,7 +189,7 @@ std::vector<std::pair<double, double>>& sections_seen() {
 
 TEST_F(ComputeCommand, TheTernaryModulesSecondSettingIsTheDiagramType) {
     MODULE_CALCULATIONS calculations;
-    calculations.TERNRY = [](double step) { sections_seen().emplace_back(step, mod_graphics().DIAGRAM_TYPE); };
+    calculations.TERNRY = [](double& step) { sections_seen().emplace_back(step, mod_graphics().DIAGRAM_TYPE); };
     set_module_calculations(calculations);
     sections_seen().clear();
     // The module starts with the type undefined; the load leaves it so.

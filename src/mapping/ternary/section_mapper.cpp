@@ -1,0 +1,1058 @@
+#include "mapping/ternary/section_mapper.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+
+#include "frame/command_state.h"
+#include "frame/constants.h"
+#include "frame/file_units.h"
+#include "frame/record_format.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "interface/active_state.h"
+#include "interface/calculation_entry.h"
+#include "interface/conditions.h"
+#include "interface/results_file.h"
+#include "interface/system_state.h"
+#include "mapping/binary/search_classes.h"
+#include "mapping/liquidus_valleys.h"
+#include "mapping/run_counter.h"
+#include "mapping/ternary/edge_search.h"
+#include "mapping/ternary/mapping_errors.h"
+#include "mapping/ternary/section_frame.h"
+#include "mapping/ternary/ternary_point.h"
+#include "mapping/ternary/ternary_records.h"
+#include "mapping/ternary/tie_geometry.h"
+#include "mapping/ternary/tie_lines.h"
+#include "mapping/triangle_pages.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_energies.h"
+#include "plot/device_state.h"
+#include "plot/diagram_frame.h"
+#include "plot/primitives.h"
+#include "plot/triangle_frame.h"
+
+namespace kv {
+
+std::string result_name_root(std::string_view LISTING) {
+    const std::size_t last = LISTING.find_last_not_of(' ');
+    if (last == std::string_view::npos) return {};
+    const std::string_view name = LISTING.substr(0, last + 1);
+    const std::size_t dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+bool turned_through_vertical(float PREVIOUS, float NEW) {
+    return ((PREVIOUS < 0.0f) != (NEW < 0.0f)) && std::fabs(NEW) > 0.785398f;
+}
+
+namespace {
+
+/// Where the mapping of a start composition goes next.
+enum class Next {
+    CHOOSE,      // choose a probe from the last tie-line
+    TEST_PROBE,  // the probe is chosen: test and compute it
+    SIDE_END,    // the side is no longer active
+    START_DONE,  // no pending edge is left
+    LEAVE,       // back to the command loop
+};
+
+constexpr float FULL_TURN = 6.2831855f;
+constexpr int RETRY_LIMIT = 10;
+constexpr std::int32_t CLOSED_MARKER = 1;
+constexpr std::int32_t CRITICAL_MARKER = 1000000;
+
+TERNARY_RUN& run() { return ternary_commons().RUN; }
+std::int32_t& retries(std::size_t k) { return ternary_commons().RETRIES(k); }
+
+bool same_name(std::int32_t p, std::int32_t q) { return ACT_PHASE_NAME(p) == ACT_PHASE_NAME(q); }
+bool aborted() { return is_true(command_state().ABORT_FLAG.load(std::memory_order_relaxed)); }
+void clear_abort() { command_state().ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed); }
+bool option4() { return INIT_POINT_OPTION() == 4; }
+bool drawing_state(char key) { return key == 'F' || key == 'P'; }
+
+void reset_step() { run().STEP = run().FULL_STEP; }
+void halve_step() { run().STEP *= 0.5f; }
+
+/// A retry with half the step while COUNTER allows one more; else the
+/// counter and the step are reset, mapping error ERROR (when not 0) is
+/// reported and the side ends.
+Next retry_or_end(std::size_t counter, std::int32_t error) {
+    if (retries(counter) <= RETRY_LIMIT) {
+        ++retries(counter);
+        halve_step();
+        return Next::CHOOSE;
+    }
+    if (error != 0) FERROR(error);
+    retries(counter) = 0;
+    reset_step();
+    return Next::SIDE_END;
+}
+
+const ActivePhaseNames& phase_names() {
+    static ActivePhaseNames names;
+    for (int p = 1; p <= ACT_NO_OF_PHASES() && p <= ACTIVE_SYSTEM::MAX_PHASES; ++p)
+        names(static_cast<std::size_t>(p)) = ACT_PHASE_NAME(p);
+    return names;
+}
+
+void set_amounts(double x, double y) {
+    SET_COMPONENT_AMOUNT(1, x);
+    SET_COMPONENT_AMOUNT(2, y);
+    SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
+}
+
+/// The amounts of components 1..3 out of range for the diagram's shape.
+bool start_out_of_range() {
+    const double a1 = COMPONENT_AMOUNT(1), a2 = COMPONENT_AMOUNT(2), a3 = COMPONENT_AMOUNT(3);
+    if (!square_diagram()) return a1 < 0.0 || a2 < 0.0 || a3 < 0.0;
+    const MOD_GRAPHICS& g = mod_graphics();
+    const int i = g.FIRST_RECIPROCAL_COMPONENT, j = g.SECOND_RECIPROCAL_COMPONENT;
+    if (i < 1 || i > 3 || j < 1 || j > 3 || i == j) return true;
+    const double ci = COMPONENT_AMOUNT(i), cj = COMPONENT_AMOUNT(j), ck = COMPONENT_AMOUNT(6 - i - j);
+    const auto in = [](double v, double low) { return v >= low && v <= 1.0; };
+    if (g.RECIPROCAL_AXIS_OPTION == 1) return !(in(ci, 0.0) && in(cj, -1.0) && in(ck, 0.0));
+    if (g.RECIPROCAL_AXIS_OPTION == 2) return !(in(ci, -1.0) && in(cj, 0.0) && in(ck, 0.0));
+    return true;
+}
+
+/// The pair record's tie-line 1 := (XA, YA)-(XB, YB), the former one its tie-line 2.
+void shift_pair(float XA, float YA, float XB, float YB) {
+    TieLinePair& q = run().PAIR;
+    q(2) = q(1);
+    q(4) = q(3);
+    q(6) = q(5);
+    q(8) = q(7);
+    q(1) = XA;
+    q(3) = YA;
+    q(5) = XB;
+    q(7) = YB;
+}
+
+/// Both tie-lines of the pair record := (XA, YA)-(XB, YB).
+void set_pair(float XA, float YA, float XB, float YB) {
+    shift_pair(XA, YA, XB, YB);
+    shift_pair(XA, YA, XB, YB);
+}
+
+/// Component Gibbs energies at the midpoint of the last stored tie-line (row J).
+void midpoint_potentials(std::int32_t j) {
+    TERNARY_RUN& r = run();
+    const auto row = static_cast<std::size_t>(j);
+    const double x = 0.5 * (static_cast<double>(r.SIDE_A(row, 1)) + r.SIDE_B(row, 1));
+    const double y = 0.5 * (static_cast<double>(r.SIDE_A(row, 2)) + r.SIDE_B(row, 2));
+    const int n = ACT_NO_OF_COMPONENTS();
+    if (n >= 1) SET_COMPONENT_AMOUNT(1, x);
+    if (n >= 2) SET_COMPONENT_AMOUNT(2, y);
+    if (n >= 3) SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
+    const bool started = started_up_or_recorded();
+    if (started) {
+        command_state().ERROR_CODE = 0;
+        COMPUTE_EQUILIBRIUM();
+    }
+    const bool good = started && command_state().ERROR_CODE == 0;
+    for (std::size_t c = 1; c <= 3; ++c)
+        r.POTENTIALS(row, c) = good ? COMPONENT_GIBBS_ENERGY(static_cast<int>(c)) : UNDEFINED_MARK;
+}
+
+/// Appends the tie-line of fractions (xa, ya)-(xb, yb) to the region, with
+/// the potentials at its midpoint. False when the arrays are full.
+bool store_tie_line(float xa, float ya, float xb, float yb) {
+    TERNARY_RUN& r = run();
+    if (r.TIE_LINES >= TERNARY_BOUNDARY_ROWS) {
+        report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);
+        return false;
+    }
+    const auto row = static_cast<std::size_t>(++r.TIE_LINES);
+    r.SIDE_A(row, 1) = xa;
+    r.SIDE_A(row, 2) = ya;
+    r.SIDE_B(row, 1) = xb;
+    r.SIDE_B(row, 2) = yb;
+    midpoint_potentials(r.TIE_LINES);
+    if (r.TIE_LINES > 1 && same_name(r.REGION_PHASES(1), r.REGION_PHASES(2)))
+        MISCHK(r.SIDE_A, r.SIDE_B, r.TIE_LINES);
+    return true;
+}
+
+/// The tie-line of plot positions (XA, YA)-(XB, YB) appended to the region.
+bool store_edge(float XA, float YA, float XB, float YB) {
+    float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f;
+    CNREV(XA, YA, xa, ya);
+    CNREV(XB, YB, xb, yb);
+    return store_tie_line(xa, ya, xb, yb);
+}
+
+/// GENFIT on the region unless the critical closure wrote it.
+void write_region() {
+    TERNARY_RUN& r = run();
+    if (!r.WRITTEN) {
+        Array1<std::int32_t, 3> phases = r.REGION_PHASES;
+        std::int32_t nph = 2, join = 0;
+        PhaseFractions x{};
+        GENFIT(r.TIE_LINES, 0, phases, r.KEY, r.PAIR, r.SIDE_A, r.SIDE_B, x, nph, r.REGION_PHASES(1),
+               r.REGION_PHASES(2), join, r.POTENTIALS);
+    }
+    r.TIE_LINES = 0;
+    r.WRITTEN = false;
+}
+
+/// CIRFIT on the region: it has come full circle.
+Next close_ring() {
+    TERNARY_RUN& r = run();
+    CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2),
+           r.POTENTIALS);
+    r.TIE_LINES = 0;
+    r.ANGLE_SUM = 0.0f;
+    r.RING_ARMED = false;
+    return Next::LEAVE;
+}
+
+/// A pending-edge entry; false when the list is full.
+bool push_edge(const PendingEdge& e) {
+    TERNARY_RUN& r = run();
+    if (r.EDGE_COUNT >= TERNARY_PENDING_EDGES) {
+        report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);
+        return false;
+    }
+    r.EDGES[static_cast<std::size_t>(r.EDGE_COUNT++)] = e;
+    if (e.SLOT > 0) ++r.SLOT_USERS[static_cast<std::size_t>(e.SLOT - 1)];
+    return true;
+}
+
+PendingEdge edge_of(float X1, float Y1, std::int32_t P1, float X2, float Y2, std::int32_t P2, float XC, float YC,
+                    std::int32_t slot) {
+    PendingEdge e;
+    e.X1 = X1;
+    e.Y1 = Y1;
+    e.X2 = X2;
+    e.Y2 = Y2;
+    e.XC = XC;
+    e.YC = YC;
+    e.PHASE1 = P1;
+    e.PHASE2 = P2;
+    e.PENDING = 1;
+    e.SLOT = slot;
+    return e;
+}
+
+/// One user less of SLOT; the amounts go when none is left.
+void release_slot(std::int32_t slot) {
+    TERNARY_RUN& r = run();
+    if (slot < 1) return;
+    const auto s = static_cast<std::size_t>(slot - 1);
+    if (r.SLOT_USERS[s] > 0 && --r.SLOT_USERS[s] == 0) r.SLOTS[s].clear();
+}
+
+/// The first free species-amount slot, keeping the amounts of the
+/// calculation; 0 when all are taken.
+std::int32_t keep_in_free_slot() {
+    TERNARY_RUN& r = run();
+    for (std::size_t s = 0; s < r.SLOTS.size(); ++s)
+        if (r.SLOT_USERS[s] == 0) {
+            keep_species_amounts(r.SLOTS[s]);
+            return static_cast<std::int32_t>(s + 1);
+        }
+    return 0;
+}
+
+// ------------------------------------------------------------ the region
+
+Next choose_probe();
+Next test_probe();
+Next record_triangle(bool first_result, const TieTriangleRecord& rec);
+Next end_side();
+Next finish_region();
+
+/// A region from the tie-triangle edge E, followed away from the triangle.
+Next continue_from_edge(const PendingEdge& e) {
+    TERNARY_RUN& r = run();
+    const bool first_low = e.PHASE1 <= e.PHASE2;
+    const float xa = first_low ? e.X1 : e.X2, ya = first_low ? e.Y1 : e.Y2;
+    const float xb = first_low ? e.X2 : e.X1, yb = first_low ? e.Y2 : e.Y1;
+    r.TIE_LINES = 0;
+    r.SIDE = 0;
+    r.CRITICAL_END = false;
+    r.WRITTEN = false;
+    r.SIDE_ACTIVE = true;
+    r.RESTART = true;
+    r.REGION_PHASES(1) = first_low ? e.PHASE1 : e.PHASE2;
+    r.REGION_PHASES(2) = first_low ? e.PHASE2 : e.PHASE1;
+    r.REGION_PHASES(3) = 0;
+    store_edge(xa, ya, xb, yb);
+    set_pair(xa, ya, xb, yb);
+
+    // The side of the edge away from the triangle: find a probe inside the
+    // triangle, then turn round.
+    const TriangleCorners t = triangle_corners(e.X1, e.Y1, e.X2, e.Y2, e.XC, e.YC);
+    float angle = 0.0f;
+    const auto probe = [&] { TLNORM(r.DIRECTION, xa, ya, xb, yb, r.PX, r.PY, angle, r.STEP); };
+    const auto inside = [&] {
+        std::int32_t out = 1;
+        TINTRI(t, r.PX, r.PY, out);
+        return out == 0;
+    };
+    probe();
+    for (int halvings = 0;; ++halvings) {
+        if (inside()) break;
+        r.DIRECTION = -r.DIRECTION;
+        probe();
+        if (inside()) break;
+        if (halvings == RETRY_LIMIT) {
+            FERROR(13);
+            reset_step();
+            return finish_region();
+        }
+        halve_step();
+        probe();
+    }
+    r.DIRECTION = -r.DIRECTION;
+    reset_step();
+    probe();
+    r.PREVIOUS_ANGLE = angle;
+    return Next::TEST_PROBE;
+}
+
+/// The next pending edge of the start composition, from the last entry
+/// down; START_DONE when none is left.
+Next next_pending_edge() {
+    TERNARY_RUN& r = run();
+    for (std::int32_t i = r.EDGE_COUNT; i >= 1; --i) {
+        PendingEdge& e = r.EDGES[static_cast<std::size_t>(i - 1)];
+        if (e.PENDING != 1) continue;
+        e.PENDING = 0;
+        if (option4() && e.SLOT > 0) restore_species_amounts(r.SLOTS[static_cast<std::size_t>(e.SLOT - 1)]);
+        release_slot(e.SLOT);
+        return continue_from_edge(e);
+    }
+    return Next::START_DONE;
+}
+
+Next finish_region() {
+    write_region();
+    return next_pending_edge();
+}
+
+Next end_side() {
+    TERNARY_RUN& r = run();
+    // A start tie-line that this side ended on is covered.
+    for (std::int32_t i = 1; i <= r.START_TIE_LINE_COUNT; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (r.START_PHASES(e, 3) != 1 || r.NPH < 2) continue;
+        if (!same_name(r.START_PHASES(e, 1), r.IPH(1)) || !same_name(r.START_PHASES(e, 2), r.IPH(2))) continue;
+        std::int32_t out = 1;
+        AMCHEK(r.START_ENDS, i, COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), out);
+        if (out == 0) r.START_PHASES(e, 3) = 0;
+    }
+    r.SIDE_ACTIVE = true;
+    if (r.SIDE != 1) return finish_region();
+
+    // The second side continues after the region's first tie-line.
+    r.SIDE = 2;
+    const PendingEdge& first = r.EDGES[0];
+    set_pair(first.X1, first.Y1, first.X2, first.Y2);
+    if (r.TIE_LINES >= 2) {
+        float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f;
+        CNVRT(r.SIDE_A(2, 1), r.SIDE_A(2, 2), xa, ya);
+        CNVRT(r.SIDE_B(2, 1), r.SIDE_B(2, 2), xb, yb);
+        set_pair(xa, ya, xb, yb);
+        shift_pair(first.X1, first.Y1, first.X2, first.Y2);
+    }
+    r.DIRECTION = -r.FIRST_DIRECTION;
+    TIEREV(r.SIDE_A, r.TIE_LINES);
+    TIEREV(r.SIDE_B, r.TIE_LINES);
+    for (std::int32_t i = 1, j = r.TIE_LINES; i < j; ++i, --j)
+        for (std::size_t c = 1; c <= 3; ++c)
+            std::swap(r.POTENTIALS(static_cast<std::size_t>(i), c), r.POTENTIALS(static_cast<std::size_t>(j), c));
+    if (option4()) restore_ternary_start_point();
+    r.RESTART = true;
+    reset_step();
+    float angle = 0.0f;
+    TLNORM(r.DIRECTION, first.X1, first.Y1, first.X2, first.Y2, r.PX, r.PY, angle, r.STEP);
+    r.PREVIOUS_ANGLE = angle;
+    return Next::TEST_PROBE;
+}
+
+/// Records the accepted tie-line of the last result, its ends at (XA, YA)
+/// and (XB, YB) in plot units.
+bool record_tie_line(float XA, float YA, float XB, float YB) {
+    TERNARY_RUN& r = run();
+    if (r.ACCEPTED == 0) {
+        PendingEdge first = edge_of(XA, YA, r.IPH(1), XB, YB, r.IPH(2), 0.0f, 0.0f, 0);
+        first.PENDING = 0;
+        push_edge(first);
+        r.FIRST_DIRECTION = r.DIRECTION;
+        r.SIDE = 1;
+        r.FIRST_WAS_TIE_LINE = true;
+        r.REGION_PHASES(1) = r.IPH(1);
+        r.REGION_PHASES(2) = r.IPH(2);
+        r.REGION_PHASES(3) = 0;
+        if (option4()) keep_ternary_start_point();
+    }
+    ++r.ACCEPTED;
+    if (r.SIDE_ACTIVE) shift_pair(XA, YA, XB, YB);
+    else r.RING_ARMED = false;
+    if (r.ACCEPTED == 2 && r.FIRST_WAS_TIE_LINE) {
+        r.RING = r.PAIR;
+        r.RING_ARMED = true;
+        r.ANGLE_SUM = 0.0f;
+        ISL1(r.RING, r.PAIR(1), r.PAIR(3), r.PAIR(5), r.PAIR(7), r.ANGLE_SUM);
+    }
+    r.RESTART = false;
+    return store_tie_line(r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2));
+}
+
+/// A tie-line of the region (or the region's first).
+Next accept_tie_line() {
+    TERNARY_RUN& r = run();
+    for (std::size_t k : {RETRY_SINGLE_PHASE, RETRY_WRONG_REGION, RETRY_UNRELATED_TRIANGLE, RETRY_OVERSHOOT})
+        retries(k) = 0;
+    float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f, x3 = 0.0f, y3 = 0.0f;
+    if (r.RING_ARMED) {
+        CNVRT(r.X(1, 1), r.X(1, 2), xa, ya);
+        CNVRT(r.X(2, 1), r.X(2, 2), xb, yb);
+        ISL1(r.PAIR, xa, ya, xb, yb, r.ANGLE_SUM);
+        if (r.ANGLE_SUM >= FULL_TURN) return close_ring();
+    }
+    PLTRES(2, r.X, xa, ya, xb, yb, x3, y3);
+    if (option4()) keep_species_amounts(r.LAST_POINT);
+    if (r.TIE_LINES == r.RETRY_COUNT_MARK) halve_step();
+    else reset_step();
+    if (!record_tie_line(xa, ya, xb, yb)) return Next::SIDE_END;
+    return r.SIDE_ACTIVE ? Next::CHOOSE : Next::SIDE_END;
+}
+
+/// The tie-triangle of the last result (corner phases IPH, fractions X).
+Next meet_triangle(bool first_result) {
+    TERNARY_RUN& r = run();
+    float c[6] = {};
+    for (std::size_t k = 1; k <= 3; ++k) CNVRT(r.X(k, 1), r.X(k, 2), c[2 * (k - 1)], c[2 * k - 1]);
+    TieTriangleRecord rec{};
+    if (!first_result) {
+        std::int32_t flag = 0;
+        SORTPH(r.REGION_PHASES(1), r.REGION_PHASES(2), r.IPH, phase_names(), r.PAIR, c[0], c[1], c[2], c[3], c[4],
+               c[5], rec, flag);
+        TERNARY_COMMONS& t = ternary_commons();
+        if (flag == 1) {
+            const Next next = retry_or_end(RETRY_UNRELATED_TRIANGLE, 5);
+            if (next == Next::CHOOSE) {
+                HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
+                r.RETRY_COUNT_MARK = r.TIE_LINES;
+            }
+            return next;
+        }
+        if (flag == 0) {
+            std::int32_t crosses = 0;
+            OVERST(r.PX, r.PY, r.PAIR, rec, crosses);
+            if (crosses == 0) {
+                // The step overshot into the triangle: no error text.
+                const Next next = retry_or_end(RETRY_OVERSHOOT, 0);
+                if (next == Next::CHOOSE) HOLD(t.HELD_COUNT, t.HELD, r.IPH, c[0], c[1], c[2], c[3], c[4], c[5]);
+                return next;
+            }
+        }
+        retries(RETRY_UNRELATED_TRIANGLE) = 0;
+        retries(RETRY_OVERSHOOT) = 0;
+        r.RING_ARMED = false;
+    }
+    return record_triangle(first_result, rec);
+}
+
+
+/// Records the tie-triangle of the last result (drawn, listed, written)
+/// and continues from one of its edges: after a start composition's first
+/// result, or where the region REC (ordered by SORTPH) reached it.
+Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
+    TERNARY_RUN& r = run();
+    float c[6] = {};
+    PLTRES(3, r.X, c[0], c[1], c[2], c[3], c[4], c[5]);
+    const bool pair_of_one_phase =
+        same_name(r.IPH(1), r.IPH(2)) || same_name(r.IPH(1), r.IPH(3)) || same_name(r.IPH(2), r.IPH(3));
+    std::int32_t slot = 0;
+    if (option4()) {
+        if (pair_of_one_phase) slot = keep_in_free_slot();
+        else keep_species_amounts(r.LAST_POINT);
+    }
+    reset_step();
+    ++r.ACCEPTED;
+    if (r.KNOWN_COUNT >= TERNARY_KNOWN_TRIANGLES) {
+        report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);
+        return Next::SIDE_END;
+    }
+    const auto k = static_cast<std::size_t>(++r.KNOWN_COUNT);
+    for (std::size_t corner = 1; corner <= 3; ++corner) {
+        r.KNOWN(3 * corner - 2, k) = c[2 * (corner - 1)];
+        r.KNOWN(3 * corner - 1, k) = c[2 * corner - 1];
+        r.KNOWN(3 * corner, k) = static_cast<float>(r.IPH(corner));
+    }
+    write_triangle_record(ternary_commons().RESULT_UNIT, r.IPH, r.X);
+
+    if (first_result) {
+        // The edge of two corners of one phase first, else the edge (2, 3).
+        std::size_t a = 2, b = 3;
+        if (same_name(r.IPH(1), r.IPH(2))) a = 1, b = 2;
+        else if (same_name(r.IPH(1), r.IPH(3))) a = 1, b = 3;
+        const auto edge = [&](std::size_t i, std::size_t j) {
+            const std::size_t o = 6 - i - j;
+            return edge_of(c[2 * (i - 1)], c[2 * i - 1], r.IPH(i), c[2 * (j - 1)], c[2 * j - 1], r.IPH(j),
+                           c[2 * (o - 1)], c[2 * o - 1], slot);
+        };
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}})
+            if (!(i == a && j == b)) push_edge(edge(i, j));
+        PendingEdge now = edge(a, b);
+        now.PENDING = 0;
+        return continue_from_edge(now);
+    }
+
+    // rec: x of slots 1..3, y of slots 1..3, their phases; slots 1 and 2
+    // hold the region's phases in the order of the tie-line's ends.
+    const auto phase = [&](std::size_t s) { return static_cast<std::int32_t>(std::lround(rec(6 + s))); };
+    const PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
+    const PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
+    if (r.SIDE == 1) {
+        push_edge(e13);
+        push_edge(e23);
+        if (!store_edge(rec(1), rec(4), rec(2), rec(5))) return finish_region();
+        return end_side();
+    }
+    store_edge(rec(1), rec(4), rec(2), rec(5));
+    write_region();
+    const bool pair23 = same_name(phase(2), phase(3));
+    push_edge(pair23 ? e13 : e23);
+    return continue_from_edge(pair23 ? e23 : e13);
+}
+
+/// One phase found while following the region.
+Next single_phase() {
+    TERNARY_RUN& r = run();
+    const std::int32_t ia = r.REGION_PHASES(1), ib = r.REGION_PHASES(2);
+    if (same_name(ia, ib) && same_name(r.IPH(1), ia)) {
+        // The miscibility gap has closed between the last tie-line and the probe.
+        if (r.SIDE == 1) {
+            r.CRITICAL_END = true;
+            return Next::SIDE_END;
+        }
+        const int unit = ternary_commons().RESULT_UNIT;
+        const std::int32_t j = r.TIE_LINES;
+        unit_write_line(unit, write_list({r.CRITICAL_END ? CRITICAL_MARKER : CLOSED_MARKER}));
+        write_region_record(unit, j, r.REGION_PHASES, 2, r.SIDE_A, r.SIDE_B);
+        if (r.KEY == 'F') {
+            const std::int32_t n = 2 * j + (r.CRITICAL_END ? 1 : 0);
+            if (n > TERNARY_BOUNDARY_ROWS) {
+                report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);
+                PHBFIT(j, r.SIDE_A);
+                PHBFIT(j, r.SIDE_B);
+            } else {
+                for (std::int32_t i = 1; i <= j; ++i)
+                    for (std::size_t col = 1; col <= 2; ++col)
+                        r.SIDE_A(static_cast<std::size_t>(j + i), col) = r.SIDE_B(static_cast<std::size_t>(j + 1 - i), col);
+                if (r.CRITICAL_END)
+                    for (std::size_t col = 1; col <= 2; ++col) r.SIDE_A(static_cast<std::size_t>(n), col) = r.SIDE_A(1, col);
+                if (n > 3) PHBFIT(n, r.SIDE_A);
+            }
+            r.WRITTEN = true;
+        }
+        return Next::SIDE_END;
+    }
+    return retry_or_end(RETRY_SINGLE_PHASE, 3);
+}
+
+/// What the probe's result (or a failed calculation) leads to.
+Next classify(bool failed) {
+    TERNARY_RUN& r = run();
+    if (failed || r.NPH < 1) {
+        FERROR(2);
+        write_region();
+        r.AUTOMATIC = false;
+        return Next::LEAVE;
+    }
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f, x3 = 0.0f, y3 = 0.0f;
+    if (!drawing_state(r.KEY)) {
+        PLTRES(r.NPH, r.X, x1, y1, x2, y2, x3, y3);
+        return Next::LEAVE;
+    }
+    if (r.NPH == 1) {
+        if (r.ACCEPTED > 0) return single_phase();
+        PLTRES(1, r.X, x1, y1, x2, y2, x3, y3);
+        return Next::START_DONE;
+    }
+    if (r.NPH == 3) return meet_triangle(r.ACCEPTED == 0);
+    if (r.TIE_LINES >= 1) {
+        retries(RETRY_SINGLE_PHASE) = 0;
+        if (!same_name(r.IPH(1), r.REGION_PHASES(1)) || !same_name(r.IPH(2), r.REGION_PHASES(2))) {
+            const Next next = retry_or_end(RETRY_WRONG_REGION, 4);
+            if (next == Next::CHOOSE) r.RETRY_COUNT_MARK = r.TIE_LINES;
+            return next;
+        }
+    }
+    return accept_tie_line();
+}
+
+/// The equilibrium at the amounts of components 1..3, classified.
+Next compute_probe() {
+    TERNARY_RUN& r = run();
+    if (!started_up_or_recorded()) return classify(true);
+    command_state().ERROR_CODE = 0;
+    TMCALC(r.NPH, r.IPH, r.X, r.MU);
+    return classify(command_state().ERROR_CODE != 0);
+}
+
+Next choose_probe() {
+    TERNARY_RUN& r = run();
+    const bool beyond_midpoints = r.ACCEPTED > 1 && !r.RESTART;
+    float angle = r.PREVIOUS_ANGLE;
+    if (beyond_midpoints) {
+        MIDTIE(r.PAIR, r.PX, r.PY, r.STEP);
+    } else {
+        TLNORM(r.DIRECTION, r.PAIR(1), r.PAIR(3), r.PAIR(5), r.PAIR(7), r.PX, r.PY, angle, r.STEP);
+        if (r.ACCEPTED <= 1) {
+            r.PREVIOUS_ANGLE = angle;
+            return Next::TEST_PROBE;
+        }
+        if (turned_through_vertical(r.PREVIOUS_ANGLE, angle)) {
+            r.DIRECTION = -r.DIRECTION;
+            TLNORM(r.DIRECTION, r.PAIR(1), r.PAIR(3), r.PAIR(5), r.PAIR(7), r.PX, r.PY, angle, r.STEP);
+        }
+    }
+    if (r.RING_ARMED) {
+        std::int32_t inside = 0;
+        ISL2(r.RING, r.PX, r.PY, inside);
+        if (inside == 1) return close_ring();
+    }
+    r.PREVIOUS_ANGLE = angle;
+    return Next::TEST_PROBE;
+}
+
+/// The probe inside the triangle ENTRY of LIST (a known one, or a held one).
+Next triangle_probe(const HeldTriangles& list, std::size_t entry, bool held) {
+    TERNARY_RUN& r = run();
+    Array1<std::int32_t, 3> phases{};
+    for (std::size_t k = 1; k <= 3; ++k) phases(k) = static_cast<std::int32_t>(std::lround(list(3 * k, entry)));
+    r.IPH = phases;
+    TieTriangleRecord rec{};
+    std::int32_t flag = 0;
+    SORTPH(r.REGION_PHASES(1), r.REGION_PHASES(2), phases, phase_names(), r.PAIR, list(1, entry), list(2, entry),
+           list(4, entry), list(5, entry), list(7, entry), list(8, entry), rec, flag);
+    if (retries(RETRY_TRIANGLE_ENTRY) > RETRY_LIMIT) {
+        FERROR(held ? 10 : 9);
+        retries(RETRY_TRIANGLE_ENTRY) = 0;
+        reset_step();
+        return Next::SIDE_END;
+    }
+    if (flag == 1) {
+        ++retries(RETRY_TRIANGLE_ENTRY);
+        halve_step();
+        return Next::CHOOSE;
+    }
+    if (flag == 0) {
+        std::int32_t crosses = 0;
+        OVERST(r.PX, r.PY, r.PAIR, rec, crosses);
+        if (crosses == 0) return retry_or_end(RETRY_NEW_TRIANGLE, 0);
+    }
+    reset_step();
+    if (held) {
+        // A new tie-triangle: as if the calculation had found it.
+        r.NPH = 3;
+        for (std::size_t k = 1; k <= 3; ++k) {
+            float x = 0.0f, y = 0.0f;
+            CNREV(list(3 * k - 2, entry), list(3 * k - 1, entry), x, y);
+            r.X(k, 1) = x;
+            r.X(k, 2) = y;
+            r.X(k, 3) = 1.0f - x - y;
+        }
+        return record_triangle(false, rec);
+    }
+    // A tie-triangle found before: its edge closes the side, and no pending
+    // edge is mapped from that edge again.
+    const auto ordered = [](const PendingEdge& e, float& xl, float& yl, float& xh, float& yh) {
+        const bool low_first = e.PHASE1 <= e.PHASE2;
+        xl = low_first ? e.X1 : e.X2;
+        yl = low_first ? e.Y1 : e.Y2;
+        xh = low_first ? e.X2 : e.X1;
+        yh = low_first ? e.Y2 : e.Y1;
+    };
+    PendingEdge side = edge_of(rec(1), rec(4), static_cast<std::int32_t>(std::lround(rec(7))), rec(2), rec(5),
+                               static_cast<std::int32_t>(std::lround(rec(8))), 0.0f, 0.0f, 0);
+    float sx1 = 0.0f, sy1 = 0.0f, sx2 = 0.0f, sy2 = 0.0f;
+    ordered(side, sx1, sy1, sx2, sy2);
+    for (std::int32_t i = 1; i <= r.EDGE_COUNT; ++i) {
+        PendingEdge& e = r.EDGES[static_cast<std::size_t>(i - 1)];
+        if (e.PENDING != 1) continue;
+        float ex1 = 0.0f, ey1 = 0.0f, ex2 = 0.0f, ey2 = 0.0f;
+        ordered(e, ex1, ey1, ex2, ey2);
+        if (std::fabs(ex1 - sx1) < 0.01f && std::fabs(ey1 - sy1) < 0.01f && std::fabs(ex2 - sx2) < 0.01f &&
+            std::fabs(ey2 - sy2) < 0.01f) {
+            e.PENDING = 0;
+            release_slot(e.SLOT);
+        }
+    }
+    store_edge(rec(1), rec(4), rec(2), rec(5));
+    return Next::SIDE_END;
+}
+
+Next test_probe() {
+    TERNARY_RUN& r = run();
+    // The edges and corners of the diagram.
+    float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f;
+    CNREV(r.PAIR(1), r.PAIR(3), xa, ya);
+    CNREV(r.PAIR(5), r.PAIR(7), xb, yb);
+    const float za = 1.0f - xa - ya, zb = 1.0f - xb - yb;
+    std::int32_t flag = 1;
+    if (square_diagram()) {
+        RCHECK(r.PX, r.PY, flag);
+        r.SIDE_ACTIVE = flag == 1;
+    } else {
+        const auto outside = [](float x, float y, float z) { return x < -0.0001f || y < -0.0001f || z < -0.0001f; };
+        const auto corner = [](float x, float y, float z) { return x >= 0.9999f || y >= 0.9999f || z >= 0.9999f; };
+        const bool a_out = outside(xa, ya, za), b_out = outside(xb, yb, zb);
+        if (a_out || b_out) {
+            if (a_out ? corner(xb, yb, zb) : corner(xa, ya, za)) return Next::SIDE_END;
+            EXDIAG(r.PX, r.PY, flag);
+            r.SIDE_ACTIVE = flag == 1;
+        } else {
+            std::int32_t code = 1;
+            TCHECK(r.PX, r.PY, code);
+            r.SIDE_ACTIVE = code == 1;
+            if (code < 1) {
+                if ((xa < 0.0005f && xb < 0.0005f) || (ya < 0.0005f && yb < 0.0005f) || (za < 0.0005f && zb < 0.0005f))
+                    return Next::SIDE_END;
+                if (code < 0) BINEDG(r.PX, r.PY, r.PAIR, code);
+            }
+        }
+    }
+
+    // The tie-triangles found before, then those stepped back from.
+    if (r.KNOWN_COUNT > 0) {
+        for (std::int32_t i = 1; i <= r.KNOWN_COUNT; ++i) {
+            const auto e = static_cast<std::size_t>(i);
+            std::int32_t out = 1;
+            TINTRI(triangle_corners(r.KNOWN(1, e), r.KNOWN(2, e), r.KNOWN(4, e), r.KNOWN(5, e), r.KNOWN(7, e),
+                                    r.KNOWN(8, e)),
+                   r.PX, r.PY, out);
+            if (out == 0) return triangle_probe(r.KNOWN, e, false);
+        }
+        const TERNARY_COMMONS& t = ternary_commons();
+        for (std::int32_t i = 1; i <= t.HELD_COUNT; ++i) {
+            const auto e = static_cast<std::size_t>(i);
+            std::int32_t out = 1;
+            TINTRI(triangle_corners(t.HELD(1, e), t.HELD(2, e), t.HELD(4, e), t.HELD(5, e), t.HELD(7, e), t.HELD(8, e)),
+                   r.PX, r.PY, out);
+            if (out == 0) return triangle_probe(t.HELD, e, true);
+        }
+    }
+
+    // The probe's composition.
+    float x = 0.0f, y = 0.0f;
+    CNREV(r.PX, r.PY, x, y);
+    const std::array<double, 3> f = {x, y, 1.0 - static_cast<double>(x) - static_cast<double>(y)};
+    set_amounts(f[0], f[1]);
+    bool unchanged = true;
+    for (std::size_t k = 0; k < 3; ++k) unchanged = unchanged && std::fabs(f[k] - r.PREVIOUS_PROBE[k]) < 0.0001;
+    r.PREVIOUS_PROBE = f;
+    if (unchanged) {
+        if (r.NPH > 1 || r.UNCHANGED > RETRY_LIMIT) {
+            FERROR(11);
+            r.UNCHANGED = 0;
+            reset_step();
+            return Next::SIDE_END;
+        }
+        ++r.UNCHANGED;
+    } else {
+        r.UNCHANGED = 0;
+    }
+    if (aborted()) return Next::LEAVE;
+    if (option4()) {
+        bool retrying = false;
+        for (std::size_t k = 1; k <= 6; ++k) retrying = retrying || retries(k) != 0;
+        if (retrying) restore_species_amounts(r.LAST_POINT);
+    }
+    return compute_probe();
+}
+
+/// Follows the start composition's regions from NEXT until it is done or left.
+Next follow(Next next) {
+    for (;;) {
+        switch (next) {
+            case Next::CHOOSE: next = choose_probe(); break;
+            case Next::TEST_PROBE: next = test_probe(); break;
+            case Next::SIDE_END: next = end_side(); break;
+            case Next::START_DONE:
+            case Next::LEAVE: return next;
+        }
+    }
+}
+
+/// The region and start state of a new start composition.
+void reset_start_state() {
+    TERNARY_RUN& r = run();
+    TERNARY_COMMONS& t = ternary_commons();
+    r.ANGLE_SUM = 0.0f;
+    r.PREVIOUS_ANGLE = 0.0f;
+    r.SIDE_ACTIVE = true;
+    r.DIRECTION = 1;
+    r.FIRST_DIRECTION = 1;
+    r.CRITICAL_END = false;
+    r.WRITTEN = false;
+    r.SIDE = 0;
+    r.TIE_LINES = 0;
+    t.HELD_COUNT = 0;
+    for (std::size_t k = 1; k <= 6; ++k) retries(k) = 0;
+    r.EDGES.fill(PendingEdge{});
+    r.EDGE_COUNT = 0;
+    r.KNOWN_COUNT = 0;
+    r.PAIR = TieLinePair{};
+    r.RING_ARMED = false;
+    r.RESTART = false;
+    r.UNCHANGED = 0;
+    r.PREVIOUS_PROBE = {0.0, 0.0, 0.0};
+    r.ACCEPTED = 0;
+    r.FIRST_WAS_TIE_LINE = false;
+    r.RETRY_COUNT_MARK = -1;
+    r.NPH = 0;
+    for (std::size_t s = 0; s < r.SLOTS.size(); ++s) {
+        r.SLOTS[s].clear();
+        r.SLOT_USERS[s] = 0;
+    }
+}
+
+/// The start composition of the command, then every pending start tie-line.
+void map_from_start() {
+    TERNARY_RUN& r = run();
+    for (;;) {
+        reset_start_state();
+        reset_step();
+        if (r.START_RECORD_COUNT < TERNARY_START_RECORDS) {
+            const auto k = static_cast<std::size_t>(++r.START_RECORD_COUNT);
+            for (std::size_t c = 1; c <= 3; ++c) r.START_RECORDS(k, c) = COMPONENT_AMOUNT(static_cast<int>(c));
+        } else {
+            report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);
+        }
+        if (aborted()) return;
+        if (follow(compute_probe()) == Next::LEAVE) return;
+        bool more = false;
+        for (std::int32_t i = 1; i <= r.START_TIE_LINE_COUNT && !more; ++i) {
+            const auto e = static_cast<std::size_t>(i);
+            if (r.START_PHASES(e, 3) != 1) continue;
+            r.START_PHASES(e, 3) = 0;
+            clear_start_point_switches();
+            set_amounts(0.5 * (static_cast<double>(r.START_ENDS(e, 1)) + r.START_ENDS(e, 3)),
+                        0.5 * (static_cast<double>(r.START_ENDS(e, 2)) + r.START_ENDS(e, 4)));
+            more = true;
+        }
+        if (!more) {
+            ++r.FINISHED_STARTS;
+            return;
+        }
+    }
+}
+
+/// Command "L": the phases at the first point, written at the second.
+void label_command() {
+    TERNARY_RUN& r = run();
+    const float x = static_cast<float>(COMPONENT_AMOUNT(1)), y = static_cast<float>(COMPONENT_AMOUNT(2));
+    if (r.LABEL_PENDING) {
+        Array1<float, 2> at{};
+        at(1) = x;
+        at(2) = y;
+        PHSLAB(r.LABEL_PHASES, r.LABEL_NPH, at);
+        write_label_record(ternary_commons().RESULT_UNIT, r.LABEL_PHASES, r.LABEL_NPH, x, y);
+        r.LABEL_PENDING = false;
+        return;
+    }
+    float X = 0.0f, Y = 0.0f;
+    CNVRT(x, y, X, Y);
+    for (std::int32_t i = 1; i <= r.KNOWN_COUNT; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        std::int32_t out = 1;
+        TINTRI(triangle_corners(r.KNOWN(1, e), r.KNOWN(2, e), r.KNOWN(4, e), r.KNOWN(5, e), r.KNOWN(7, e), r.KNOWN(8, e)),
+               X, Y, out);
+        if (out != 0) continue;
+        for (std::size_t k = 1; k <= 3; ++k) r.LABEL_PHASES(k) = static_cast<std::int32_t>(std::lround(r.KNOWN(3 * k, e)));
+        r.LABEL_NPH = 3;
+        r.LABEL_PENDING = true;
+        return;
+    }
+    if (aborted()) return;
+    PhaseFractions f{};
+    Array1<double, 3> mu{};
+    command_state().ERROR_CODE = 0;
+    if (!started_up_or_recorded()) return;
+    TMCALC(r.LABEL_NPH, r.LABEL_PHASES, f, mu);
+    r.LABEL_PENDING = command_state().ERROR_CODE == 0 && r.LABEL_NPH >= 1;
+}
+
+/// The stages-required setting, put back however the run ends.
+class StagesKept {
+public:
+    StagesKept() : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(1); }
+    ~StagesKept() { SET_STAGES_REQUIRED(kept_); }
+    StagesKept(const StagesKept&) = delete;
+    StagesKept& operator=(const StagesKept&) = delete;
+
+private:
+    int kept_;
+};
+
+bool defined(double v) { return !is_true(UNDEFINED(v)); }
+
+/// Opens the result file of counter N; false (after the message) when it does not open.
+bool open_result_file(std::int32_t n, FText<260>& name) {
+    const std::string file = result_name_root(RESULTS_FILE_NAME().view()) + std::to_string(n) + ".tnr";
+    int unit = 0;
+    FILE_OPEN(unit, file, "SU");
+    if (command_state().ERROR_CODE != 0) {
+        calculation_listing_and_screen(write_list({"Unable to open the ternary result file " + file}));
+        return false;
+    }
+    ternary_commons().RESULT_UNIT = unit;
+    name = OSUNAM(unit);
+    return true;
+}
+
+/// The section's units: mass fractions when the composition is given as
+/// masses and the molar masses are known.
+void section_units() {
+    TERNARY_COMMONS& t = ternary_commons();
+    t.MASS_FRACTION_SWITCH = 0;
+    if (!defined(system_definition().COMPONENT_MASS[0])) return;
+    bool known = true;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        t.WEIGHT_FACTORS(i) = COMPONENT_MOLAR_MASS(static_cast<int>(i));
+        known = known && t.WEIGHT_FACTORS(i) >= 0.0;
+    }
+    if (known) t.MASS_FRACTION_SWITCH = 1;
+    else unit_write_line(command_state().SCREEN_UNIT, write_list({"DIAGRAM IN MOLE FRACTION"}));
+}
+
+/// The start composition of the automatic pass and its command letter.
+void start_composition() {
+    TERNARY_RUN& r = run();
+    const bool mass = ternary_commons().MASS_FRACTION_SWITCH == 1;
+    const double type = mod_graphics().DIAGRAM_TYPE;
+    const bool searched = type == 4.0 || type == 5.0;
+    std::array<double, 3> v{};
+    for (std::size_t i = 0; i < 3; ++i) v[i] = mass ? COMPONENT_MASS(static_cast<int>(i + 1)) : COMPONENT_AMOUNT(static_cast<int>(i + 1));
+    if (v[0] >= 0.0 && v[1] >= 0.0 && v[2] >= 0.0) {
+        const double sum = v[0] + v[1] + v[2];
+        for (std::size_t i = 0; i < 3; ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i + 1), sum > 0.0 ? v[i] / sum : v[i]);
+        r.AUTOMATIC = true;
+        r.KEY = searched ? 'S' : 'F';
+    } else if (searched) {
+        r.AUTOMATIC = true;
+        r.KEY = 'S';
+        SET_COMPONENT_AMOUNT(1, mass ? 1.0 / 3.0 : 0.333);
+        SET_COMPONENT_AMOUNT(2, 1.0 / 3.0);
+        SET_COMPONENT_AMOUNT(3, 1.0 / 3.0);
+    } else {
+        r.AUTOMATIC = false;
+    }
+}
+
+/// The frame, the stamp and the head of the result file.
+void draw_and_head(const FText<260>& result_name) {
+    TERNARY_RUN& r = run();
+    TernaryFileHead head;
+    for (std::size_t i = 0; i < 3; ++i) {
+        head.NAMES[i] = COMPONENT_NAME(static_cast<int>(i + 1));
+        head.MOLAR_MASSES[i] = COMPONENT_MOLAR_MASS(static_cast<int>(i + 1));
+    }
+    if (square_diagram()) {
+        float low = 0.0f, high = 1.0f;
+        PLOTRP(0.0f, 1.0f, low, high, head.NAMES, r.TEMPERATURE, r.PRESSURE);
+    } else {
+        DRTRIN({head.NAMES[0].trimmed(), head.NAMES[1].trimmed(), head.NAMES[2].trimmed()}, r.TEMPERATURE, r.PRESSURE);
+    }
+    TIMDAT(head.TITLES, mod_graphics().DIAGRAM_TYPE, result_name.trimmed());
+    if (square_diagram()) CLIPON(1);
+    head.TEMPERATURE = r.TEMPERATURE;
+    head.PRESSURE = r.PRESSURE;
+    head.MASS_FRACTION_SWITCH = ternary_commons().MASS_FRACTION_SWITCH;
+    head.DIAGRAM_TYPE = mod_graphics().DIAGRAM_TYPE;
+    write_ternary_head(ternary_commons().RESULT_UNIT, head);
+}
+
+/// The commands, from the automatic pass and then from the cursor.
+void command_loop() {
+    TERNARY_RUN& r = run();
+    for (;;) {
+        EMTBUF();
+        r.START_TIE_LINE_COUNT = 0;
+        clear_start_point_switches();
+        if (aborted()) {
+            clear_abort();
+            if (r.TIE_LINES > 1)
+                write_region_record(ternary_commons().RESULT_UNIT, r.TIE_LINES, r.REGION_PHASES, 2, r.SIDE_A, r.SIDE_B);
+            r.TIE_LINES = 0;
+            r.EDGE_COUNT = 0;
+        }
+        if (!r.AUTOMATIC) {
+            if (is_true(command_state().BATCH_MODE)) return;
+            Array1<float, 3> at{};
+            GETCOM(r.KEY, at);
+            for (std::size_t i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i), static_cast<double>(at(i)));
+        }
+        r.AUTOMATIC = false;
+        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(r.KEY)));
+        if (key == 'A') return;
+        if (start_out_of_range()) {
+            FERROR(1);
+            r.LABEL_PENDING = false;
+            continue;
+        }
+        if (key == 'L') {
+            label_command();
+            continue;
+        }
+        r.LABEL_PENDING = false;
+        if (key == 'F' || key == 'P') r.KEY = key;
+        if (key == 'S' && r.FINISHED_STARTS == 0) {
+            search_section_edges();
+            r.KEY = 'F';
+        }
+        map_from_start();
+    }
+}
+
+}  // namespace
+
+void TERNRY(double& STEP) {
+    TERNARY_COMMONS& t = ternary_commons();
+    MOD_GRAPHICS& g = mod_graphics();
+    if (!defined(g.DIAGRAM_TYPE)) g.DIAGRAM_TYPE = 2.0;
+    const StagesKept stages;
+    clear_abort();
+    const double temperature = TEMPERATURE();
+    if (!defined(temperature) || temperature < 1.0) return;
+
+    t.RUN = TERNARY_RUN{};
+    TERNARY_RUN& r = t.RUN;
+    FText<260> result_name;
+    std::int32_t counter = 0;
+    if (!STEP_RUN_COUNTER(1, counter, [&](std::int32_t n) { return open_result_file(n, result_name); })) {
+        if (t.RESULT_UNIT > 0) FILE_CLOSE(t.RESULT_UNIT);
+        t.RESULT_UNIT = 0;
+        return;
+    }
+    section_units();
+    STEP = std::fabs(STEP);
+    r.FULL_STEP = static_cast<float>(100.0 * STEP);
+    r.STEP = r.FULL_STEP;
+    r.TEMPERATURE = static_cast<float>(temperature);
+    r.PRESSURE = static_cast<float>(SYSTEM_PRESSURE());
+    start_composition();
+    draw_and_head(result_name);
+
+    command_loop();
+
+    EMTBUF();
+    FRAME();
+    for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+    for (std::int32_t k = 1; k <= r.START_RECORD_COUNT; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        write_start_composition(t.RESULT_UNIT, {r.START_RECORDS(e, 1), r.START_RECORDS(e, 2), r.START_RECORDS(e, 3)});
+    }
+    FILE_CLOSE(t.RESULT_UNIT);
+    t.RESULT_UNIT = 0;
+}
+
+}  // namespace kv

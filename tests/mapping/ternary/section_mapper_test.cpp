@@ -1,0 +1,602 @@
+// The isothermal-section mapper: the bundled macro maps the Pb-Sn-Bi test
+// system at 400 K (its result file against the tie triangle solved by hand,
+// every tie-line against the equilibrium at its midpoint, the drawing
+// rendered by Ghostscript); the run counter and the result-file name, the
+// refusals, the edge search, the turn through the vertical; and on a
+// stand-in calculation the retries of a side that leaves its region and a
+// user abort.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/text_file_test_support.h"
+#include "frame/unit_io.h"
+#include "interface/active_state.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "mapping/diagram_test_support.h"
+#include "mapping/ternary/edge_search.h"
+#include "mapping/ternary/section_mapper.h"
+#include "mapping/ternary/ternary_point.h"
+#include "minimiser/calculation_fixture.h"
+#include "minimiser/pbsnbi_hand_model.h"
+#include "plot/device_state.h"
+#include "plot/graphics_input.h"
+#include "plot/rendered_page.h"
+#include "plot/triangle_frame.h"
+#include "programs/program_runner.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pbsnbi;
+
+constexpr double T = 400.0;
+
+std::vector<double> numbers(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> v;
+    for (double d = 0.0; in >> d;) v.push_back(d);
+    return v;
+}
+
+/// The body of a ".tnr" file: its region and triangle records and its tail.
+struct SectionFile {
+    struct Region {
+        int marker = 0;  // 0 none, 1 closed, 1000000 critical
+        int count = 0;
+        std::vector<int> phases;
+        std::vector<double> a, b;  // x, y pairs
+    };
+    struct Triangle {
+        std::vector<int> phases;
+        std::vector<double> fractions;  // of component 1 in corners 1..3, then 2, then 3
+    };
+    std::vector<std::string> head;
+    std::vector<Region> regions;
+    std::vector<Triangle> triangles;
+    std::vector<std::string> tail;
+};
+
+SectionFile read_section(const fs::path& file) {
+    SectionFile s;
+    const std::vector<std::string> lines = lines_of(read_file(file));
+    std::size_t i = 0;
+    for (; i < lines.size() && i < 10; ++i) s.head.push_back(lines[i]);
+    int marker = 0;
+    while (i < lines.size()) {
+        if (lines[i].starts_with("Starting compositions")) {
+            s.tail.push_back(lines[i++]);
+            continue;
+        }
+        const int n = static_cast<int>(numbers(lines[i]).at(0));
+        if (n == 0 && i + 2 < lines.size()) {
+            SectionFile::Triangle t;
+            for (double p : numbers(lines[i + 1])) t.phases.push_back(static_cast<int>(p));
+            t.fractions = numbers(lines[i + 2]);
+            s.triangles.push_back(t);
+            i += 3;
+        } else if (n < 0) {
+            i += 3;
+        } else if (n == 1 || n == 1000000) {
+            marker = n;
+            ++i;
+        } else if (i + 3 < lines.size()) {
+            SectionFile::Region r;
+            r.marker = marker;
+            r.count = n;
+            for (double p : numbers(lines[i + 1])) r.phases.push_back(static_cast<int>(p));
+            r.a = numbers(lines[i + 2]);
+            r.b = numbers(lines[i + 3]);
+            s.regions.push_back(r);
+            marker = 0;
+            i += 4;
+        } else {
+            break;
+        }
+    }
+    return s;
+}
+
+// ---- the bundled macro ----------------------------------------------------
+
+/// The folder in which the bundled macro ran once, with the example database.
+const fs::path& macro_folder() {
+    static kvtest::TempFolder cwd;
+    static bool ran = false;
+    if (!ran) {
+        ran = true;
+        const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
+        const kvtest::RunResult loaded =
+            kvtest::run_program(std::string(KV_BIN_DIR) + "/kv_load_database",
+                                {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(), {}, "");
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+        fs::copy_file(examples / "pbsnbi_section.mac", cwd.path() / "pbsnbi_section.mac");
+        const kvtest::RunResult run =
+            kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"pbsnbi_section.mac"}, cwd.path(),
+                                {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_FALSE(run.timed_out);
+    }
+    return cwd.path();
+}
+
+const SectionFile& macro_section() {
+    static const SectionFile s = read_section(macro_folder() / "pbsnbi_section1.tnr");
+    return s;
+}
+
+TEST(SectionMacro, TheFileHoldsTheHeadTheTriangleTheThreeRegionsAndTheStart) {
+    const fs::path& cwd = macro_folder();
+    // The results listing is pbsnbi_section.mpr: the first section of the folder.
+    EXPECT_EQ(read_file(cwd / "count.rep"), " 1\n 0\n");
+    const SectionFile& s = macro_section();
+    ASSERT_EQ(s.head.size(), 10u);
+    EXPECT_EQ(s.head[0], " 5");
+    EXPECT_TRUE(s.head[1].starts_with("Calculated ")) << s.head[1];
+    EXPECT_TRUE(s.head[2].starts_with("from TERNARY input data file ")) << s.head[2];
+    EXPECT_TRUE(s.head[3].starts_with("Log file ")) << s.head[3];
+    EXPECT_EQ(s.head[4], "Temperature    4.00000000000000E+002 K");
+    EXPECT_EQ(s.head[5], "Pressure    1.00000000000000E+005 Pa");
+    EXPECT_EQ(s.head[6], "Pb    2.07200000000000E-001");
+    EXPECT_EQ(numbers(s.head[9]), (std::vector<double>{1, 400, 0, 1e5, 4}));
+
+    // The one tie-triangle, against the three-phase equilibrium solved by hand.
+    ASSERT_EQ(s.triangles.size(), 1u);
+    const SectionFile::Triangle& t = s.triangles[0];
+    EXPECT_EQ(t.phases, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(t.fractions.size(), 9u);
+    const std::array<Fractions, 3> hand = hand_tie_triangle(T, {0.2341, 0.4508, 0.9868, 0.0049, 0.1531, 0.3122});
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(t.fractions[k], hand[k][S_PB], 0.002) << k;
+        EXPECT_NEAR(t.fractions[3 + k], hand[k][S_SN], 0.002) << k;
+        EXPECT_NEAR(t.fractions[6 + k], hand[k][S_BI], 0.002) << k;
+    }
+    EXPECT_NEAR(t.fractions[0], 0.3150, 0.002);
+    EXPECT_NEAR(t.fractions[4], 0.9868, 0.002);
+    EXPECT_NEAR(t.fractions[8], 0.3122, 0.002);
+
+    // A region for each pair of phases, and for no other.
+    std::set<std::vector<int>> pairs;
+    for (const SectionFile::Region& r : s.regions) {
+        pairs.insert(r.phases);
+        EXPECT_EQ(r.a.size(), 2u * static_cast<std::size_t>(r.count));
+        EXPECT_EQ(r.b.size(), 2u * static_cast<std::size_t>(r.count));
+    }
+    EXPECT_EQ(pairs, (std::set<std::vector<int>>{{1, 2}, {1, 3}, {2, 3}}));
+
+    // The LIQUID + FCC_A1 tie-line nearest the Pb-Bi edge: the hand common
+    // tangent of the edge (x(Bi) 0.63354 in the liquid, 0.41227 in FCC_A1).
+    double nearest = 1.0, liquid_bi = 0.0, fcc_bi = 0.0;
+    for (const SectionFile::Region& r : s.regions) {
+        if (r.phases != std::vector<int>{1, 3}) continue;
+        for (std::size_t i = 0; i + 1 < r.a.size(); i += 2) {
+            const double sn = r.a[i + 1] + r.b[i + 1];
+            if (sn >= nearest) continue;
+            nearest = sn;
+            liquid_bi = 1.0 - r.a[i] - r.a[i + 1];
+            fcc_bi = 1.0 - r.b[i] - r.b[i + 1];
+        }
+    }
+    EXPECT_NEAR(liquid_bi, 0.6335, 0.01);
+    EXPECT_NEAR(fcc_bi, 0.4123, 0.01);
+
+    // The centre is the only start: the edges' start tie-lines were all
+    // covered by the regions mapped from it.
+    ASSERT_EQ(s.tail.size(), 1u);
+    EXPECT_EQ(s.tail[0], "Starting compositions  0.3330000000   0.3333333333   0.3333333333");
+}
+
+TEST(SectionMacro, TheSectionIsDrawnWithItsShadedTriangle) {
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(macro_folder()))
+        if (f.path().filename().string().starts_with("plot") && read_file(f.path()).starts_with("%!PS-Adobe"))
+            plots.push_back(f.path());
+    ASSERT_EQ(plots.size(), 1u);
+    const DiagramRender page(plots[0], macro_folder() / "section.ppm", TRIANGLE_SPACE);
+    ASSERT_TRUE(page.rendered());
+    EXPECT_TRUE(page.page().any_ink());
+    // The corners of the tie-triangle, from the hand fractions by CNVRT.
+    for (const auto& [x, y] : {std::pair{50.88, 25.26}, std::pair{61.83, 97.46}, std::pair{68.79, 32.28}})
+        EXPECT_TRUE(page.ink_at(x, y, 2)) << x << " " << y;
+    // Its centroid is light grey.
+    EXPECT_TRUE(page.light_grey_at(60.50, 51.66));
+}
+
+// ---- in the test process ----------------------------------------------------
+
+class SectionMapper : public CalculationTest {
+protected:
+    void SetUp() override {
+        CalculationTest::SetUp();
+        old_folder_ = fs::current_path();
+        fs::current_path(folder_.path());
+        reset_ternary_commons();
+        load_system("minimiser/data/pbsnbi.mpi", T, {}, 1);
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        device_state().SCREEN_DEVICE = -1;
+        device_state().HARDCOPY_DEVICE = -1;
+        mod_graphics().DIAGRAM_TYPE = 2.0;
+        command_state().BATCH_MODE = KV_TRUE;
+        calculation_conditions().RESULTS_FILE_NAME = "work.mpr";
+    }
+    void TearDown() override {
+        set_keyboard_terminal_check(nullptr);
+        set_calculation_entry(run_calculation_entry);
+        command_state().BATCH_MODE = KV_FALSE;
+        mod_graphics() = MOD_GRAPHICS{};
+        reset_ternary_commons();
+        fs::current_path(old_folder_);
+        CalculationTest::TearDown();
+    }
+    /// TERNRY with STEP; the results listing lines it wrote.
+    std::vector<std::string> map(double step) {
+        unit_capture_begin(CALCULATION_RESULTS_UNIT);
+        TERNRY(step);
+        return lines_of(unit_capture_end(CALCULATION_RESULTS_UNIT));
+    }
+    /// TERNRY from the cursor: the commands COMMANDS, each a key and a
+    /// composition (x(1), x(2)), then "A".
+    std::vector<std::string> map_with_cursor(const std::vector<std::pair<char, std::pair<float, float>>>& commands,
+                                             double step) {
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        command_state().BATCH_MODE = KV_FALSE;
+        set_keyboard_terminal_check([] { return true; });
+        std::string input;
+        for (const auto& [key, at] : commands) {
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(at.first, at.second, X, Y);
+            input += std::string(1, key) + " " + std::to_string(X) + " " + std::to_string(Y) + "\n";
+        }
+        unit_feed_input(KEYBOARD, input + "A\n");
+        const std::vector<std::string> listing = map(step);
+        command_state().BATCH_MODE = KV_TRUE;
+        return listing;
+    }
+    kvtest::TempFolder folder_;
+    fs::path old_folder_;
+};
+
+TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
+    const SectionFile& s = macro_section();
+    ASSERT_FALSE(s.regions.empty());
+    int checked = 0;
+    for (const SectionFile::Region& r : s.regions) {
+        for (std::size_t i = 0; i + 1 < r.a.size(); i += 2) {
+            const double x = 0.5 * (r.a[i] + r.b[i]), y = 0.5 * (r.a[i + 1] + r.b[i + 1]);
+            SET_COMPONENT_AMOUNT(1, x);
+            SET_COMPONENT_AMOUNT(2, y);
+            SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
+            std::int32_t nph = 0;
+            Array1<std::int32_t, 3> iph{};
+            PhaseFractions f{};
+            Array1<double, 3> mu{};
+            command_state().ERROR_CODE = 0;
+            TMCALC(nph, iph, f, mu);
+            ASSERT_EQ(nph, 2) << x << " " << y;
+            EXPECT_EQ(iph(1), r.phases[0]);
+            EXPECT_EQ(iph(2), r.phases[1]);
+            EXPECT_NEAR(f(1, 1), r.a[i], 0.002);
+            EXPECT_NEAR(f(1, 2), r.a[i + 1], 0.002);
+            EXPECT_NEAR(f(2, 1), r.b[i], 0.002);
+            EXPECT_NEAR(f(2, 2), r.b[i + 1], 0.002);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(SectionMapper, TheRunCounterNamesTheFileAndTheTemperatureMustBeDefined) {
+    write_file("count.rep", " 41\n 3\n");
+    calculation_conditions().RESULTS_FILE_NAME = "lab.data.mpr";
+    SET_STAGES_REQUIRED(5);
+    // With the temperature undefined nothing is opened, written or drawn.
+    SET_TEMPERATURE(UNDEFINED_MARK);
+    map(0.05);
+    EXPECT_EQ(read_file("count.rep"), " 41\n 3\n");
+    EXPECT_FALSE(fs::exists("lab.data42.tnr"));
+    EXPECT_EQ(STAGES_REQUIRED(), 5);
+    // Type 2 without a start composition in batch mode: the head only.
+    SET_TEMPERATURE(T);
+    map(-0.05);
+    EXPECT_EQ(read_file("count.rep"), " 42\n 3\n");
+    const std::vector<std::string> lines = lines_of(read_file("lab.data42.tnr"));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(numbers(lines[9]), (std::vector<double>{1, 400, 0, 1e5, 2}));
+    EXPECT_EQ(STAGES_REQUIRED(), 5);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(COMPONENT_AMOUNT(i), UNDEFINED_MARK);
+    // A missing counter file reads as 0 and 0.
+    fs::remove("count.rep");
+    map(0.05);
+    EXPECT_EQ(read_file("count.rep"), " 1\n 0\n");
+    EXPECT_TRUE(fs::exists("lab.data1.tnr"));
+}
+
+TEST_F(SectionMapper, TheResultFileThatDoesNotOpenEndsTheRun) {
+    fs::create_directory("work1.tnr");
+    for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, 1.0 / 3.0);
+    const std::vector<std::string> lines = map(0.05);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("work1.tnr"), std::string::npos) << lines.back();
+    // Nothing was counted, computed or drawn.
+    EXPECT_NE(read_file("count.rep"), " 1\n 0\n");
+    EXPECT_EQ(COMPONENT_AMOUNT(1), 1.0 / 3.0);
+    EXPECT_EQ(ternary_commons().RESULT_UNIT, 0);
+}
+
+TEST_F(SectionMapper, TheEdgeSearchFindsTheTwoPhaseStretches) {
+    ternary_commons().RUN.TEMPERATURE = static_cast<float>(T);
+    for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, 0.25 * i);
+    search_section_edges();
+    const TERNARY_RUN& r = ternary_commons().RUN;
+    ASSERT_GE(r.START_TIE_LINE_COUNT, 3);
+    // Edge 2 (no Sn): liquid, liquid + FCC_A1, FCC_A1 give one stretch, from
+    // x(Pb) 0.366 to 0.588, the edge's common tangent (x(Bi) 0.63354 and 0.41227).
+    int on_edge_2 = 0;
+    for (std::int32_t i = 1; i <= r.START_TIE_LINE_COUNT; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        EXPECT_EQ(r.START_PHASES(e, 3), 1);
+        if (std::fabs(r.START_ENDS(e, 2) - 0.0001f) > 1e-6f) continue;
+        ++on_edge_2;
+        EXPECT_EQ(std::set<int>({r.START_PHASES(e, 1), r.START_PHASES(e, 2)}), (std::set<int>{LIQUID, FCC_A1}));
+        EXPECT_NEAR(r.START_ENDS(e, 1), 1.0 - 0.63354, 0.005);
+        EXPECT_NEAR(r.START_ENDS(e, 3), 1.0 - 0.41227, 0.005);
+    }
+    EXPECT_EQ(on_edge_2, 1);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(COMPONENT_AMOUNT(i), 0.25 * i);
+}
+
+TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {
+    struct Case {
+        float previous, next;
+        bool turned;
+    };
+    for (const Case& c : {Case{1.5f, -1.4f, true}, Case{1.5f, -0.5f, false}, Case{-1.5f, 1.4f, true},
+                          Case{0.3f, 0.9f, false}, Case{-0.2f, -1.5f, false}})
+        EXPECT_EQ(turned_through_vertical(c.previous, c.next), c.turned) << c.previous << " " << c.next;
+    for (const auto& [listing, root] : {std::pair{"lab.data.mpr", "lab.data"}, std::pair{"work.mpr  ", "work"},
+                                        std::pair{"plain", "plain"}, std::pair{"   ", ""}})
+        EXPECT_EQ(result_name_root(listing), root) << listing;
+}
+
+// ---- on a stand-in calculation ---------------------------------------------
+
+/// A two-phase band of the stand-in section: for 0.2 < x(2) < 0.4 and
+/// x(1) between BAND_LOW and BAND_HIGH, LIQUID at (x1, 0.2) and FCC_A1 at (x1, 0.4), the
+/// tie-lines parallel; BCT_A5 alone below BAND_LOW, the single-phase
+/// field SINGLE elsewhere (everywhere with BAND_CLOSED). ABORT_AFTER two-phase results set the user-abort flag.
+struct StandIn {
+    bool band_closed = false;
+    /// The band's end toward low x(1); the phase of side B and of the
+    /// single-phase field (a miscibility gap when both are FCC_A1).
+    double band_low = 0.05, band_high = 0.6;
+    const char* side_b = "FCC_A1";
+    const char* single = "LIQUID";
+    int abort_after = 0;
+    int two_phase_results = 0;
+    std::vector<std::array<double, 3>> probes;
+};
+StandIn& stand_in() {
+    static StandIn s;
+    return s;
+}
+
+void set_phase(ACTIVE_SYSTEM& a, std::size_t p, const char* name, double amount, const std::array<double, 3>& x) {
+    a.PHASE_NAME(p) = name;
+    a.PHASE_SPECIES_COUNT(p) = 3;
+    a.PHASE_PRESENT(p) = amount > 0.0 ? 1 : 0;
+    for (std::size_t c = 1; c <= 3; ++c) {
+        const std::size_t s = 3 * (p - 1) + c;
+        for (std::size_t k = 1; k <= 3; ++k) a.STOICHIOMETRY(s, k) = k == c ? 1.0 : 0.0;
+        a.SPECIES_AMOUNT(s) = amount * x[c - 1];
+    }
+}
+
+void stand_in_entry() {
+    StandIn& s = stand_in();
+    const std::array<double, 3> n = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
+    s.probes.push_back(n);
+    ACTIVE_SYSTEM& a = active_system();
+    a.NUMBER_OF_COMPONENTS = 3;
+    a.NUMBER_OF_PHASES = 3;
+    a.NUMBER_OF_SPECIES = 9;
+    const bool band = !s.band_closed && n[1] > 0.2 && n[1] < 0.4 && n[0] > s.band_low && n[0] < s.band_high;
+    const bool gap = std::string(s.single) == s.side_b;
+    const bool beyond_low = n[0] <= s.band_low;
+    if (band) {
+        // The lever rule along the tie-line.
+        const double f = (n[1] - 0.2) / 0.2;
+        set_phase(a, 1, gap ? s.single : "LIQUID", 1.0 - f, {n[0], 0.2, 0.8 - n[0]});
+        set_phase(a, 2, s.side_b, f, {n[0], 0.4, 0.6 - n[0]});
+        set_phase(a, 3, "BCT_A5", 0.0, n);
+        if (++s.two_phase_results == s.abort_after) command_state().ABORT_FLAG = KV_TRUE;
+    } else {
+        // Below the band's low end BCT_A5, else the single-phase field.
+        set_phase(a, 1, gap ? s.single : "LIQUID", beyond_low ? 0.0 : 1.0, n);
+        set_phase(a, 2, s.side_b, 0.0, n);
+        set_phase(a, 3, "BCT_A5", beyond_low ? 1.0 : 0.0, n);
+    }
+    command_state().ERROR_CODE = 0;
+}
+
+class StandInSection : public SectionMapper {
+protected:
+    void SetUp() override {
+        SectionMapper::SetUp();
+        stand_in() = StandIn{};
+        set_calculation_entry(stand_in_entry);
+        // The start composition: the middle of the first tie-line.
+        SET_COMPONENT_AMOUNT(1, 0.3);
+        SET_COMPONENT_AMOUNT(2, 0.3);
+        SET_COMPONENT_AMOUNT(3, 0.4);
+    }
+};
+
+TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
+    // The band closes after the start: every probe beyond the first tie-line
+    // finds one phase. Each side probes 12 times, each step half the one
+    // before, and ends with error 3.
+    stand_in().abort_after = 0;
+    const double step = 0.1;
+    set_calculation_entry([] {
+        StandIn& s = stand_in();
+        s.band_closed = s.probes.size() >= 2;  // the start and its midpoint
+        stand_in_entry();
+    });
+    const std::vector<std::string> listing = map(step);
+    int errors3 = 0;
+    for (const std::string& line : listing) errors3 += line.find(" ERROR3 - EXPECTED 2 PHASE") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(errors3, 2) << ::testing::PrintToString(listing);
+    const std::vector<std::array<double, 3>>& p = stand_in().probes;
+    ASSERT_EQ(p.size(), 2u + 2u * 12u);
+    // Side one: the distances from the tie-line's midpoint in plot units.
+    float mx = 0.0f, my = 0.0f;
+    CNVRT(0.3f, 0.3f, mx, my);
+    for (std::size_t k = 0; k < 12; ++k) {
+        float X = 0.0f, Y = 0.0f;
+        CNVRT(static_cast<float>(p[2 + k][0]), static_cast<float>(p[2 + k][1]), X, Y);
+        EXPECT_NEAR(std::hypot(X - mx, Y - my), 100.0 * step / std::pow(2.0, static_cast<double>(k)), 1e-3) << k;
+    }
+    // One tie-line only: no region record.
+    EXPECT_TRUE(read_section("work1.tnr").regions.empty());
+}
+
+TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {
+    // Each tie-line takes two two-phase results (the probe and its midpoint).
+    for (const auto& [abort_after, written] : {std::pair{10, true}, std::pair{2, false}}) {
+        stand_in() = StandIn{};
+        stand_in().abort_after = abort_after;
+        SET_COMPONENT_AMOUNT(1, 0.3);
+        SET_COMPONENT_AMOUNT(2, 0.3);
+        SET_COMPONENT_AMOUNT(3, 0.4);
+        map(0.05);
+        const SectionFile s = read_section(abort_after == 10 ? "work1.tnr" : "work2.tnr");
+        EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
+        if (!written) {
+            EXPECT_TRUE(s.regions.empty());
+            continue;
+        }
+        ASSERT_EQ(s.regions.size(), 1u);
+        const SectionFile::Region& r = s.regions[0];
+        EXPECT_EQ(r.marker, 0);
+        EXPECT_EQ(r.count, 5);
+        EXPECT_EQ(r.phases, (std::vector<int>{1, 2}));
+        ASSERT_EQ(r.a.size(), 10u);
+        for (std::size_t i = 0; i < 10; i += 2) {
+            EXPECT_NEAR(r.a[i + 1], 0.2, 1e-6);
+            EXPECT_NEAR(r.b[i + 1], 0.4, 1e-6);
+            EXPECT_NEAR(r.a[i], r.b[i], 1e-6);
+        }
+    }
+}
+
+TEST_F(StandInSection, AStartOutsideTheTriangleIsRefusedWithError1) {
+    const std::vector<std::string> listing = map_with_cursor({{'F', {0.7f, 0.5f}}}, 0.05);
+    ASSERT_EQ(listing.size(), 1u) << ::testing::PrintToString(listing);
+    EXPECT_NE(listing[0].find(" ERROR1 -"), std::string::npos) << listing[0];
+    EXPECT_TRUE(stand_in().probes.empty());
+    EXPECT_TRUE(read_section("work1.tnr").tail.empty());
+}
+
+TEST_F(StandInSection, AProbeThatDoesNotMoveAfterATieLineEndsTheSideWithError11) {
+    // A step of 1e-5 plot units moves no fraction by 0.0001: each side ends
+    // at its first probe after a tie-line.
+    const std::vector<std::string> listing = map(1e-7);
+    int errors11 = 0;
+    for (const std::string& line : listing) errors11 += line.find(" ERROR11 - AMOUNTS UNCHANGED") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(errors11, 2) << ::testing::PrintToString(listing);
+    const SectionFile s = read_section("work1.tnr");
+    ASSERT_EQ(s.regions.size(), 1u);
+    EXPECT_EQ(s.regions[0].count, 2);
+}
+
+TEST_F(StandInSection, AMiscibilityGapThatClosesIsWrittenWithItsMarker) {
+    // FCC_A1 + FCC_A1 between x(1) 0.15 and 0.45: the first side ends in
+    // BCT_A5 below 0.15 (error 3), the second where the gap closes.
+    // Under "F" the closed region is written once with marker 1 and drawn as
+    // one line; under "P" the ordinary region record follows it.
+    for (const char key : {'F', 'P'}) {
+        SCOPED_TRACE(key);
+        reset_ternary_commons();
+        fs::remove("count.rep");
+        stand_in() = StandIn{};
+        stand_in().band_low = 0.15;
+        stand_in().band_high = 0.45;
+        stand_in().single = "FCC_A1";
+        map_with_cursor({{key, {0.3f, 0.3f}}}, 0.05);
+        const SectionFile s = read_section("work1.tnr");
+        ASSERT_FALSE(s.regions.empty());
+        EXPECT_EQ(s.regions[0].marker, 1);
+        EXPECT_EQ(s.regions[0].phases, (std::vector<int>{1, 2}));
+        EXPECT_EQ(s.regions.size(), key == 'F' ? 1u : 2u);
+        if (key == 'P') {
+            EXPECT_EQ(s.regions[1].marker, 0);
+            EXPECT_EQ(s.regions[1].count, s.regions[0].count);
+        }
+    }
+}
+
+/// A ring of tie-lines: LIQUID at the centre C = (1/3, 1/3), FCC_A1 on the
+/// circle of radius 0.2 (in fractions) about it; FCC_A1 alone outside.
+void ring_entry() {
+    const std::array<double, 3> n = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
+    stand_in().probes.push_back(n);
+    ACTIVE_SYSTEM& a = active_system();
+    a.NUMBER_OF_COMPONENTS = 3;
+    a.NUMBER_OF_PHASES = 2;
+    a.NUMBER_OF_SPECIES = 6;
+    const double c = 1.0 / 3.0, dx = n[0] - c, dy = n[1] - c, d = std::hypot(dx, dy), radius = 0.2;
+    if (d > 1e-9 && d < radius) {
+        const double x = c + radius * dx / d, y = c + radius * dy / d;
+        set_phase(a, 1, "LIQUID", 1.0 - d / radius, {c, c, c});
+        set_phase(a, 2, "FCC_A1", d / radius, {x, y, 1.0 - x - y});
+    } else {
+        set_phase(a, 1, "LIQUID", 0.0, n);
+        set_phase(a, 2, "FCC_A1", 1.0, n);
+    }
+    command_state().ERROR_CODE = 0;
+}
+
+TEST_F(StandInSection, TieLinesTurningAboutAFixedEndCloseTheRing) {
+    set_calculation_entry(ring_entry);
+    SET_COMPONENT_AMOUNT(1, 1.0 / 3.0 + 0.1);
+    SET_COMPONENT_AMOUNT(2, 1.0 / 3.0);
+    SET_COMPONENT_AMOUNT(3, 1.0 / 3.0 - 0.1);
+    const std::vector<std::string> listing = map(0.05);
+    const SectionFile s = read_section("work1.tnr");
+    ASSERT_EQ(s.regions.size(), 1u) << ::testing::PrintToString(listing);
+    const SectionFile::Region& r = s.regions[0];
+    EXPECT_EQ(r.marker, 0);
+    EXPECT_EQ(r.phases, (std::vector<int>{1, 2}));
+    ASSERT_GE(r.count, 10);
+    // Side A stays at the centre; side B goes once round the circle and
+    // ends where it began.
+    const std::size_t last = 2 * static_cast<std::size_t>(r.count) - 2;
+    for (std::size_t i = 0; i <= last; i += 2) {
+        EXPECT_NEAR(r.a[i], 1.0 / 3.0, 1e-6);
+        EXPECT_NEAR(r.a[i + 1], 1.0 / 3.0, 1e-6);
+        EXPECT_NEAR(std::hypot(r.b[i] - 1.0 / 3.0, r.b[i + 1] - 1.0 / 3.0), 0.2, 1e-5);
+    }
+    EXPECT_EQ(r.b[last], r.b[0]);
+    EXPECT_EQ(r.b[last + 1], r.b[1]);
+    double turned = 0.0;
+    for (std::size_t i = 2; i < last; i += 2) {
+        const double a0 = std::atan2(r.b[i - 1] - 1.0 / 3.0, r.b[i - 2] - 1.0 / 3.0);
+        const double a1 = std::atan2(r.b[i + 1] - 1.0 / 3.0, r.b[i] - 1.0 / 3.0);
+        turned += std::remainder(a1 - a0, 2.0 * M_PI);
+    }
+    EXPECT_GT(std::fabs(turned), 1.5 * M_PI);
+}
+
+}  // namespace
+}  // namespace kv::test
