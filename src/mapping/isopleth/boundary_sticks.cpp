@@ -15,7 +15,6 @@
 #include "interface/results_file.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/mapping_state.h"
-#include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -71,13 +70,22 @@ struct Scan {
     // the segment is to be given up.
     bool store(bool first, double xv, double yv) {
         if (failed) return false;
-        if (first) ipharr.clear(), mass.clear(), this->x.clear(), inside.clear();
+        if (first) {
+            ipharr.clear();
+            mass.clear();
+            this->x.clear();
+            inside.clear();
+        }
         if (static_cast<int>(mass.size()) >= WORK) {
             listing(" ***Boundary sticks: 500 evaluations of a segment, the segment is given up");
-            return !(failed = true);
+            failed = true;
+            return false;
         }
         const Fractions f = fractions_at(xv, yv);
-        if (!f.ok) return !(failed = true);
+        if (!f.ok) {
+            failed = true;
+            return false;
+        }
         if (first) ipharr.assign(f.iph.begin(), f.iph.begin() + f.n);
         mass.emplace_back(f.frac.begin(), f.frac.begin() + f.n);
         this->x.push_back(xv);
@@ -236,7 +244,6 @@ bool segment_sticks(const std::vector<Segment>& all, std::size_t si, double step
         if (!sc.last_inside() || x == 0.0 || x == 1.0) break;
     }
     // 6 - 8
-    if (static_cast<int>(sc.ipharr.size()) > WORK) return false;
     int icheck = 0;
     for (int i = 1; i <= static_cast<int>(sc.ipharr.size()); ++i) {
         if (sc.ipharr[u(i - 1)] == iz) continue;

@@ -2,7 +2,7 @@
 // isopleth. Vertical ones below the interior top of a boundary segment,
 // where a phase present on both sides vanishes at one composition; and
 // horizontal continuations of the level curves of a second or third
-// composition set, from the end of the traced piece to the next matching
+// composition set, from the end of the traced curve to the next matching
 // boundary or the edge (systems of at most two components). A stick
 // carries minus the number of its phase as its zero-fraction phase.
 #pragma once

@@ -213,7 +213,10 @@ bool split(int c, Split form, bool triangle) {
         m.tpoint(d, u(np)) = p.y;
         m.pointtype(d, u(np)) = triangle ? EXTRA_POINT_TYPE : 0;
     };
-    if (form == Split::PAIR_BEFORE) add(point(c, m.jpointmax(u(c)))), --m.jpointmax(u(c));
+    if (form == Split::PAIR_BEFORE) {
+        add(point(c, m.jpointmax(u(c))));
+        --m.jpointmax(u(c));
+    }
     add(n);
     if (form == Split::PAIR_AFTER) {
         const auto old = u(c + 2);
@@ -415,16 +418,18 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         }
         // 7.
         ++r.inserted;
+        const int curves_before = m.icurvemax;
         int next = c + 1;
         bool placed = true;
         switch (placement(c, na, nb)) {
         case Place::KEEP: break;
         case Place::MOVE: placed = move(c, triangle); break;
         case Place::DROP: --m.jpointmax(u(c)); continue;
-        case Place::SPLIT_SINGLE: placed = split(c, Split::SINGLE, triangle), next = c + 2; break;
-        case Place::SPLIT_BEFORE: placed = split(c, Split::PAIR_BEFORE, triangle), next = c + 2; break;
-        case Place::SPLIT_AFTER: placed = split(c, Split::PAIR_AFTER, triangle), next = c + 2; break;
+        case Place::SPLIT_SINGLE: placed = split(c, Split::SINGLE, triangle); break;
+        case Place::SPLIT_BEFORE: placed = split(c, Split::PAIR_BEFORE, triangle); break;
+        case Place::SPLIT_AFTER: placed = split(c, Split::PAIR_AFTER, triangle); break;
         }
+        if (m.icurvemax > curves_before) next = c + 2;
         if (!placed) {
             --m.jpointmax(u(c));
             finished(EXITEXTRA);

@@ -135,7 +135,7 @@ TEST_F(BoundarySticks, AStickWhereAPhaseVanishes) {
 TEST_F(BoundarySticks, WhichSegmentsAreScanned) {
     struct Case {
         const char* what;
-        std::vector<CurveSpec> curves;
+        std::vector<CurveRow> curves;
         bool scanned;
     };
     const std::vector<std::pair<double, double>> rising{{0.3, 0.2}, {0.4, 0.5}, {0.5, 0.8}};
@@ -230,7 +230,7 @@ protected:
         m.edge_phases(1, 1, 1) = 3;
     }
     /// A level curve of LIQUID#2 from X0 to X1 at Y (five points).
-    static CurveSpec level(int line, double x0, double x1, double y) {
+    static CurveRow level(int line, double x0, double x1, double y) {
         std::vector<std::pair<double, double>> p;
         for (int k = 0; k <= 4; ++k) p.emplace_back(x0 + (x1 - x0) * k / 4.0, y);
         return {line, 2, {2}, {3}, true, p};

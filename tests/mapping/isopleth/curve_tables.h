@@ -12,18 +12,18 @@ namespace kv::test {
 
 /// A curve of the tables: its line, phase, side lists, stepped variable
 /// and points.
-struct CurveSpec {
+struct CurveRow {
     int line, zph;
     std::vector<int> hi, lo;
     bool x_stepped;
     std::vector<std::pair<double, double>> points;
 };
 
-/// Appends SPECS to the curve tables (their side phases marked as on a
+/// Appends ROWS to the curve tables (their side phases marked as on a
 /// line); the last becomes the current curve.
-inline void add_curves(const std::vector<CurveSpec>& specs) {
+inline void add_curves(const std::vector<CurveRow>& rows) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    for (const CurveSpec& s : specs) {
+    for (const CurveRow& s : rows) {
         const auto c = static_cast<std::size_t>(++m.icurvemax);
         m.line(c) = s.line;
         m.zph(c) = s.zph;
