@@ -14,7 +14,6 @@
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/diagram_runs.h"
-#include "windowed32/pavon_seams.h"
 #include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/selection_lists.h"
 #include "windowed32/windowed_shell.h"

@@ -9,6 +9,7 @@
 #include "frame/command_state.h"
 #include "frame/menus.h"
 #include "frame/run_log.h"
+#include "frame/startup_data.h"
 #include "frame/unit_io.h"
 #include "library/library_start.h"
 #include "platform/filesystem.h"
@@ -173,17 +174,33 @@ int CHAR_INTERFACE() {
     if (s.OUTPUT_WINDOW_FLAG == 0) CREATE_STDOUT();
     if (s.OUTPUT_WINDOW_FLAG == 0) return CALLBACK_KEEP;
 
+    run_character_session("Starting Character Interface", "Char Interface", "");
+    STDOUT_HEADER("Stopping Character Interface");
+    s.OUTPUT_WINDOW_TITLE = "Output";
+    ui.refresh(&s.OUTPUT_WINDOW_TITLE);
+    MENU_FLAGS& m = s.MENUS;
+    set_flags({&m.FILE, &m.TOOLS, &m.WINDOW, &m.HELP, &m.NEW, &m.OPEN, &m.EXIT, &m.CONTEXT_HELP}, 1);
+    set_flags({&m.SAVE_AS, &m.PRINT, &m.CLOSE}, 0);
+    return CALLBACK_KEEP;
+}
+
+void run_character_session(std::string_view HEADER, std::string_view TITLE, std::string_view MACRO) {
+    FRONT_END_STATE& s = front_end_state();
+    WindowLayer& ui = window_layer();
     MENU_FLAGS& m = s.MENUS;
     set_flags({&m.FILE, &m.TOOLS, &m.WINDOW, &m.HELP, &m.OPEN, &m.NEW, &m.PRINT, &m.SAVE_AS, &m.CONTEXT_HELP}, 0);
     s.CHARACTER_INTERFACE = 1;
-    STDOUT_HEADER("Starting Character Interface");
-    s.OUTPUT_WINDOW_TITLE = "Char Interface";
-    ui.refresh(&s.OUTPUT_WINDOW_TITLE);
+    STDOUT_HEADER(HEADER);
+    if (!TITLE.empty()) {
+        s.OUTPUT_WINDOW_TITLE = TITLE;
+        ui.refresh(&s.OUTPUT_WINDOW_TITLE);
+    }
     show_output_window();
     GET_TEMP_FNAME(s.CHARACTER_METAFILE);
     device_state().CURRENT_PLOT_METAFILE_NAME = s.CHARACTER_METAFILE;
     KV_RECORD_TO_METAFILE(s.CHARACTER_METAFILE.view());
     command_state().ERROR_CODE = 0;
+    if (!MACRO.empty()) startup_data().STARTUP_MACRO_NAME = MACRO;
 
     INITIALISE_CHARACTER_INTERFACE();
 
@@ -199,12 +216,6 @@ int CHAR_INTERFACE() {
     if (!s.CHARACTER_METAFILE.is_blank()) delete_file(s.CHARACTER_METAFILE.trimmed());
     // The file made for a next diagram that never came belongs to no window.
     delete_unowned_metafile();
-    STDOUT_HEADER("Stopping Character Interface");
-    s.OUTPUT_WINDOW_TITLE = "Output";
-    ui.refresh(&s.OUTPUT_WINDOW_TITLE);
-    set_flags({&m.FILE, &m.TOOLS, &m.WINDOW, &m.HELP, &m.NEW, &m.OPEN, &m.EXIT, &m.CONTEXT_HELP}, 1);
-    set_flags({&m.SAVE_AS, &m.PRINT, &m.CLOSE}, 0);
-    return CALLBACK_KEEP;
 }
 
 void show_output_window() {

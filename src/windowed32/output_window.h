@@ -41,6 +41,14 @@ void STDOUT_HEADER(std::string_view TEXT);
 /// window is open). Returns 2.
 int CHAR_INTERFACE();
 
+/// The character interface's main menu loop in the output window (which
+/// exists): menus greyed, HEADER written, the caption TITLE (none when
+/// empty), plots recorded into a temporary metafile, MACRO (none when
+/// empty) run first. Returns with the loop ended, the interface flag and
+/// the calculation window cleared and the metafile deleted; the caller
+/// sets the menus and the caption back.
+void run_character_session(std::string_view HEADER, std::string_view TITLE, std::string_view MACRO);
+
 /// The splash screen: the picture "SPLASH_NEW", frameless and on top,
 /// closing itself after 3 seconds.
 void KV_SPLASH();

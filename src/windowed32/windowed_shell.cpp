@@ -19,12 +19,12 @@
 #include "windowed32/database_dialogs.h"
 #include "windowed32/file_opening.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/function_plot_dialog.h"
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/pavon_resources.h"
 #include "windowed32/metafile_windows.h"
-#include "windowed32/pavon_seams.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/support_routines.h"
 #include "windowed32/system_dialog.h"
@@ -295,6 +295,7 @@ void PAVON() {
     SGUMEN(PROGRAM_MENU_FILE);
     command_state().ERROR_CODE = 0;
     close_please_wait_box();
+    INITIALISE_THERMOTAB();
     INITIALISE_PAVON();
 
     const WinSize screen = ui.screen_size();
