@@ -19,6 +19,7 @@
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Secret_Input.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -736,9 +737,29 @@ WinHandle FltkLayer::open_frame(const FrameLayout& wanted) {
         r->text = f->text;
         f->resizable(f->text);
     } else {
-        f->client = new ClientArea(0, top, w, h);
+        const bool scrolls = wanted.on_vertical_scroll || wanted.on_horizontal_scroll;
+        const int bar = scrolls ? Fl::scrollbar_size() : 0;
+        f->client = new ClientArea(0, top, w - bar, h - bar);
         f->client->layer = this;
         f->resizable(f->client);
+        if (scrolls) {
+            const int visible = wanted.scroll_page, total = wanted.scroll_range;
+            const auto moved = [](Fl_Widget* widget, void* data) {
+                auto* layer = static_cast<FltkLayer*>(data);
+                const auto* b = static_cast<Fl_Scrollbar*>(widget);
+                const auto& call = b->type() == FL_VERTICAL ? layer->frame_spec_.on_vertical_scroll
+                                                            : layer->frame_spec_.on_horizontal_scroll;
+                if (call) layer->after_callback(layer->frame_handle_, call(static_cast<std::int32_t>(b->value())));
+            };
+            auto* v = new Fl_Scrollbar(w - bar, top, bar, h - bar);
+            v->type(FL_VERTICAL);
+            auto* hb = new Fl_Scrollbar(0, top + h - bar, w - bar, bar);
+            hb->type(FL_HORIZONTAL);
+            for (Fl_Scrollbar* b : {v, hb}) {
+                b->value(0, visible, 0, total);
+                b->callback(moved, this);
+            }
+        }
     }
     f->end();
     f->callback(window_close_callback, reinterpret_cast<void*>(static_cast<std::intptr_t>(next_handle_)));

@@ -243,6 +243,16 @@ void HeadlessWindowLayer::focus(WinHandle h) {
     });
 }
 
+void HeadlessWindowLayer::scroll(bool vertical, std::int32_t position) {
+    queue([this, vertical, position] {
+        const std::function<int(std::int32_t)>& moved =
+            vertical ? frame_spec_.on_vertical_scroll : frame_spec_.on_horizontal_scroll;
+        if (!moved) return;
+        const std::int32_t top = std::max(frame_spec_.scroll_range - frame_spec_.scroll_page, 0);
+        after_callback(frame_, moved(std::clamp(position, 0, top)));
+    });
+}
+
 void HeadlessWindowLayer::press_help_key() {
     queue([this] {
         // A modal dialog on top, or the dialog in the frame that is the

@@ -71,6 +71,8 @@ public:
     /// F1: to a modal dialog on top or the active dialog in the frame (its
     /// help call-back, when it has one), else to the frame.
     void press_help_key();
+    /// The frame's vertical (or horizontal) scroll bar moved to POSITION.
+    void scroll(bool vertical, std::int32_t position);
     void drop(std::string file);
     /// The clock moves on by SECONDS: timers that fall due run.
     void advance_clock(double seconds);

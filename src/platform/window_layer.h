@@ -119,6 +119,10 @@ struct FrameLayout {
     std::string icon;
     const std::int32_t* cursor_choice = nullptr;
     std::int32_t* keep_open = nullptr;
+    /// The client area's scroll bars (none without a call-back): each new
+    /// position, from 0 to SCROLL_RANGE - SCROLL_PAGE, goes to its call-back.
+    std::function<int(std::int32_t)> on_vertical_scroll, on_horizontal_scroll;
+    std::int32_t scroll_range = 100, scroll_page = 10;
     /// A frame that is one text window (columns x rows) holding the
     /// standard streams, with no client area for child windows.
     bool text_frame = false;

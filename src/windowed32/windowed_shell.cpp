@@ -322,6 +322,10 @@ void PAVON() {
     f.cursor_choice = &s.CURSOR_CHOICE;
     s.FRAME_KEEP_OPEN = 1;
     f.keep_open = &s.FRAME_KEEP_OPEN;
+    f.on_vertical_scroll = VS_FUNC;
+    f.on_horizontal_scroll = HS_FUNC;
+    f.scroll_range = s.DIALOGS.SCROLL_RANGE;
+    f.scroll_page = s.DIALOGS.SCROLL_PAGE;
     s.FRAME_HANDLE = ui.open_frame(f);
     READ_RECENT_SYS_LIST();
     s.RECENT_FILE_MAX = 10;

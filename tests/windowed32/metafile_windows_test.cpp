@@ -218,4 +218,26 @@ TEST_F(MetafileWindows, TheScrollBarsMoveEveryChildWindowBySteps) {
     EXPECT_EQ(now.y, at.y - 80 + 16);
 }
 
+TEST_F(MetafileWindows, TheFramesScrollBarsCallTheScrollRoutines) {
+    FRONT_END_STATE& s = front_end_state();
+    std::int32_t k = 0;
+    WinPoint at;
+    ui.then([&] {
+        s.SCREEN_WIDTH = 1000;
+        s.SCREEN_DEPTH = 800;
+        k = open_window(KIND_METAFILE, "square.kva");
+        at = ui.window_position(handle_of(k));
+    });
+    ui.scroll(true, 2);     // 2 x 800 / 50 = 32 up
+    ui.scroll(false, 5);    // 5 x 1000 / 50 = 100 left
+    ui.scroll(false, 200);  // held at 100 - 10 = 90: 85 x 1000 / 50 = 1700 more
+    WinPoint now;
+    ui.then([&] { now = ui.window_position(handle_of(k)); });
+    ui.close_frame();
+    start();
+    EXPECT_EQ(now.y, at.y - 32);
+    EXPECT_EQ(now.x, at.x - 100 - 1700);
+    EXPECT_EQ(s.DIALOGS.H_SCROLL_POSITION, 90);
+}
+
 }  // namespace

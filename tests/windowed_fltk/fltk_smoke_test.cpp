@@ -146,8 +146,11 @@ TEST_F(FltkSmoke, TheFrameAndTheOutputWindowAreDrawnAndClosingStoresTheSettings)
     count(shot, 0, 0, 300, 25, dark, light, 500);
     EXPECT_GT(dark, 20) << "menu bar without text";
     EXPECT_GT(light, 1000) << "menu bar not drawn";
-    // The client area is the workspace grey where no window lies.
-    const Rgb corner = at(shot, shot.width - 5, shot.height - 5);
+    // The client area is the workspace grey where no window lies (inside
+    // the scroll bars along its right and bottom edges).
+    const Rgb corner = at(shot, shot.width - 30, shot.height - 30);
+    const Rgb bar_corner = at(shot, shot.width - 5, shot.height - 5);
+    EXPECT_NE(bar_corner.r, 128) << "no scroll bars";
     EXPECT_EQ(corner.r, 128);
     EXPECT_EQ(corner.g, 128);
     EXPECT_EQ(corner.b, 128);
