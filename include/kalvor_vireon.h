@@ -456,6 +456,20 @@ KV_EXPORT void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra,
 /* The level sticks of the isopleth: *found 1 when one was added. */
 KV_EXPORT void newisosticks3(const int32_t* i1, int32_t* found);
 
+/* The traced points one call at a time: *first true (-1 or 1) starts a
+ * walk over the curves not yet delivered (all curves with *restart true),
+ * up to the newest with *status 2, else leaving the two newest for a later
+ * walk. *more -1 with the point, its line, label phase and curve; 0 at the
+ * end, the other outputs untouched. */
+KV_EXPORT void newisospitout(const int32_t* status, const int32_t* restart, float* x, float* y, int32_t* more,
+                             int32_t* first, int32_t* line, int32_t* phase, int32_t* curve);
+/* The same over the curves appended since the last completed walk (the
+ * sticks), the label as minus the stick's phase number. */
+KV_EXPORT void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int32_t* line,
+                                    int32_t* phase, int32_t* curve);
+/* The number of the current point within the current curve. */
+KV_EXPORT void givejpoint(int32_t* jpoint);
+
 /* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
  * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and
  * SHAPETYPE (0 or 1), each as its whole-number part. *ierr 1 at the first

@@ -8,6 +8,7 @@
 #include "mapping/isopleth/interior_starts.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/point_iterators.h"
 #include "mapping/isopleth/point_phases.h"
 
 using namespace kv;
@@ -119,6 +120,51 @@ void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
         std::int32_t f = 0;
         NEWISOSTICKS3(0, f);
         if (found) *found = f;
+    });
+}
+
+namespace {
+
+bool logical_in(const int32_t* p) { return p != nullptr && (*p & 1) != 0; }
+
+void walk_out(bool more, const WalkPoint& p, float* x, float* y, int32_t* more_out, int32_t* line, int32_t* phase,
+              int32_t* curve) {
+    if (more_out) *more_out = more ? KV_TRUE : KV_FALSE;
+    if (!more) return;
+    if (x) *x = p.x;
+    if (y) *y = p.y;
+    if (line) *line = p.line;
+    if (phase) *phase = p.phase;
+    if (curve) *curve = p.curve;
+}
+
+}  // namespace
+
+void newisospitout(const int32_t* status, const int32_t* restart, float* x, float* y, int32_t* more, int32_t* first,
+                   int32_t* line, int32_t* phase, int32_t* curve) {
+    guarded_void("newisospitout", [&] {
+        LOGICAL f = logical_in(first) ? KV_TRUE : KV_FALSE;
+        WalkPoint p;
+        const bool m = NEWISOSPITOUT(status ? *status : 0, logical_in(restart), f, p);
+        if (first) *first = f;
+        walk_out(m, p, x, y, more, line, phase, curve);
+    });
+}
+
+void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int32_t* line, int32_t* phase,
+                          int32_t* curve) {
+    guarded_void("newisospitoutsticks2", [&] {
+        LOGICAL f = logical_in(first) ? KV_TRUE : KV_FALSE;
+        WalkPoint p;
+        const bool m = NEWISOSPITOUTSTICKS2(f, p);
+        if (first) *first = f;
+        walk_out(m, p, x, y, more, line, phase, curve);
+    });
+}
+
+void givejpoint(int32_t* jpoint) {
+    guarded_void("givejpoint", [&] {
+        if (jpoint) *jpoint = GIVEJPOINT();
     });
 }
 
