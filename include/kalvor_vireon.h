@@ -421,6 +421,12 @@ KV_EXPORT void kv_get_gph_file_name(char* name, int32_t name_length);
 
 /* ---- mapping of isopleths and triangular sections ------------------------- */
 
+/* The set-ups of an isopleth in composition and temperature (the start
+ * group at the range's start temperature) and of a triangular section (the
+ * base step 1 / the number of group steps); either refuses with an error
+ * entry while the number of group steps is not above 0. */
+KV_EXPORT void newisosetup_x_t(void);
+KV_EXPORT void newtrisect_setup(void);
 /* The mapping set-up after the application's own; *ierr 1 when a corner
  * group of a two-composition section is found under neither name. */
 KV_EXPORT void newisosetup(int32_t* ierr);

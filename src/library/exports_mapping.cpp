@@ -1,4 +1,7 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
+#include <string>
+
+#include "frame/error_store.h"
 #include "library/export_boundary.h"
 #include "library/section_definition.h"
 #include "mapping/isopleth/boundary_sticks.h"
@@ -6,6 +9,7 @@
 #include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/interior_starts.h"
+#include "mapping/isopleth/isopleth_setup.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/point_iterators.h"
@@ -22,6 +26,22 @@ void newisosetup(int32_t* ierr) {
         if (ierr) *ierr = e;
     });
 }
+
+namespace {
+
+using SectionSetUp = bool (*)();
+
+void section_setup_export(const char* name, SectionSetUp setup) {
+    guarded_void(name, [&] {
+        if (!setup()) SET_ERROR(SECTION_SETUP_REFUSED, std::string(name) + ": the number of group steps is not above 0");
+    });
+}
+
+}  // namespace
+
+void newisosetup_x_t(void) { section_setup_export("newisosetup_x_t", NEWISOSETUP_X_T); }
+
+void newtrisect_setup(void) { section_setup_export("newtrisect_setup", NEWTRISECT_SETUP); }
 
 void newisophases1(int32_t* status) {
     guarded_void("newisophases1", [&] {

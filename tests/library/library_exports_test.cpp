@@ -176,6 +176,21 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
     EXPECT_EQ(sym<real_fn>("pressure_range_start")(), 6.0);
     EXPECT_EQ(sym<real_fn>("pressure_range_end")(), 5.0);
 
+    // The set-ups refuse without group steps, with one error entry each.
+    c.NUMBER_OF_GROUP_STEPS = 0;
+    sym<void_fn>("init_error")();
+    sym<void_fn>("newisosetup_x_t")();
+    sym<void_fn>("newtrisect_setup")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
+    c.NUMBER_OF_GROUP_STEPS = 50;
+    sym<void_fn>("init_error")();
+    sym<void_fn>("newtrisect_setup")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    auto& mapping = library_state<kv::ISOPLETH_MAPPING>("_ZN2kv16isopleth_mappingEv");
+    EXPECT_DOUBLE_EQ(mapping.dx, 0.02);
+    EXPECT_EQ(mapping.triangle_shape, 1);
+    mapping.axis_type(2) = kv::AXIS_TEMPERATURE, mapping.triangle_shape = 0;  // back to the isopleth below
+
     int32_t ierr = -1, status = -1, iz = -1;
     sym<int_out_fn>("newisosetup")(&ierr);
     EXPECT_EQ(ierr, 0);
