@@ -473,6 +473,11 @@ KV_EXPORT void newisospitout(const int32_t* status, const int32_t* restart, floa
  * sticks), the label as minus the stick's phase number. */
 KV_EXPORT void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int32_t* line,
                                     int32_t* phase, int32_t* curve);
+/* The other half of the current line from its first point: *status 0 with
+ * the point, 3 when the line has too few points (nothing opened). */
+KV_EXPORT void newisorestartpoint(int32_t* status, float* x, float* y);
+/* Nothing: a line event of the calling order that needs no work. */
+KV_EXPORT void newisonextline(void);
 /* The number of the current point within the current curve. */
 KV_EXPORT void givejpoint(int32_t* jpoint);
 

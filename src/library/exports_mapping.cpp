@@ -182,6 +182,19 @@ void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int
     });
 }
 
+void newisorestartpoint(int32_t* status, float* x, float* y) {
+    guarded_void("newisorestartpoint", [&] {
+        std::int32_t s = 0;
+        float px = x ? *x : 0.0f, py = y ? *y : 0.0f;
+        NEWISORESTARTPOINT(s, px, py);
+        if (status) *status = s;
+        if (x) *x = px;
+        if (y) *y = py;
+    });
+}
+
+void newisonextline(void) {}
+
 void givejpoint(int32_t* jpoint) {
     guarded_void("givejpoint", [&] {
         if (jpoint) *jpoint = GIVEJPOINT();

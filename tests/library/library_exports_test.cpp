@@ -269,6 +269,12 @@ TEST_F(LibraryExportsTest, TheTracedPointsOneCallAtATime) {
     int32_t jpoint = 0;
     sym<void (*)(int32_t*)>("givejpoint")(&jpoint);
     EXPECT_EQ(jpoint, 2);
+    // One curve of two points: too few to go back along the line.
+    int32_t restarted = -1;
+    sym<void (*)(int32_t*, float*, float*)>("newisorestartpoint")(&restarted, &x, &y);
+    EXPECT_EQ(restarted, 3);
+    EXPECT_EQ(m.icurvemax, 1);
+    sym<void_fn>("newisonextline")();
 }
 
 TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {

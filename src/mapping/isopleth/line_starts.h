@@ -38,4 +38,14 @@ void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool EDGE_WALK, double MARGIN, st
 /// (a curvetype without a rule, or a full table).
 void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y);
 
+/// Begins the other half of the current isopleth line at its first point S:
+/// a new curve on a new line (same label, restartline set, jpoint 1) stepping
+/// away from the line's second point T by the axis of the first step S->T
+/// (along y when the deviations from the two steps are equal); T and the
+/// third point become the current point's predecessors. STATUS
+/// LINE_RESTARTED with S in (X, Y), or LINE_NOT_STARTED when the line has
+/// fewer than three points or the tables are full (nothing opened). Before
+/// any curve the new curve starts at the line's stored start.
+void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y);
+
 }  // namespace kv
