@@ -172,6 +172,36 @@ void NEWISOFIRSTPOINT(int I, int K, int MODE, std::int32_t& STATUS, float& X, fl
     first_point(x, t, STATUS, X, Y);
 }
 
+void NEWISOFIRSTPOINT2(int I, int K, int MODE, bool SIDE, double O, std::int32_t& STATUS, float& X, float& Y,
+                       std::int32_t& IZOUT) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    reset_line_working_values();
+    double x = 0.0, t = 0.0;
+    if (!take_entry(I, K, MODE, true, x, t, IZOUT)) return not_started(STATUS);
+    const bool previous_stepped_y = m.dtnew != 0.0;
+    open_curve(x, t);
+    const auto along_x = [&](double sign) { m.dxnew = sign * m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE; };
+    const auto along_y = [&](double sign) { m.dxnew = 0.0, m.dtnew = sign * m.dt, m.xfree = KV_TRUE; };
+    if (SIDE) {
+        const double near = O + 0.01, inside = 0.999 * O;
+        if (t < near) {
+            if (t > inside) along_y(1.0);
+            else along_x(1.0);
+        } else if (x < near) {
+            if (x > inside) along_x(1.0);
+            else along_y(1.0);
+        } else if (t >= x) {
+            along_y(-1.0);
+        } else {
+            along_x(-1.0);
+        }
+    } else {
+        m.xfree = to_logical(previous_stepped_y);
+    }
+    axis_classes_for_the_curve();
+    first_point(x, t, STATUS, X, Y);
+}
+
 void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN, std::int32_t& STATUS, float& X,
                        float& Y, std::int32_t& IZOUT) {
     ISOPLETH_MAPPING& m = isopleth_mapping();

@@ -25,6 +25,15 @@ constexpr int NO_RESTART_RULE = 1;
 /// the right, inside a cut square away from the cut line, else kept.
 void NEWISOFIRSTPOINT(int I, int K, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IZOUT);
 
+/// NEWISOFIRSTPOINT with every point of a curve of the same phase compared,
+/// and the direction from the edge offset O: with SIDE set, near the bottom
+/// (y < O + 0.01) up along y above 0.999 O and up along x below it, near the
+/// left the same with x and y swapped, else down along y where y >= x and
+/// down along x otherwise; with SIDE clear along y when the current y step
+/// is not 0, else along x.
+void NEWISOFIRSTPOINT2(int I, int K, int MODE, bool SIDE, double O, std::int32_t& STATUS, float& X, float& Y,
+                       std::int32_t& IZOUT);
+
 /// The same for a triangular section with the margin MARGIN from its edges
 /// (EDGE_WALK is not read): every point of a curve of the same phase is
 /// compared; the direction from the bottom edge, the left edge, the
