@@ -44,6 +44,11 @@ void conditions_and_logo(const std::string& temperature_line, const float& PRESS
     KV_TRIANG_END();
 }
 
+// "START(STEP)END", the numbers as SGURTC writes them.
+std::string contour_range_text(float start, float end, float step) {
+    return short_text(start) + "(" + short_text(step) + ")" + short_text(end);
+}
+
 void kind_title(std::string_view title) {
     PLOTCS(85.0f, 96.0f, title, static_cast<std::int32_t>(title.size()));
 }
@@ -111,7 +116,7 @@ void KALVOR_DRTRIN2(std::string_view KIND, const std::array<std::string_view, 3>
             break;
         }
     }
-    conditions_and_logo(short_text(LOW) + "(" + short_text(STEP) + ")" + short_text(HIGH) + "K", PRESSURE);
+    conditions_and_logo(contour_range_text(LOW, HIGH, STEP) + "K", PRESSURE);
 }
 
 void KALVOR_DRTRIN3(std::string_view KIND, const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE,
@@ -119,6 +124,23 @@ void KALVOR_DRTRIN3(std::string_view KIND, const std::array<std::string_view, 3>
     triangle_with_names(NAMES);
     if (kind_head(KIND, 8) == "Isotherm") kind_title(" Phase Boundaries - Triangular Section");
     conditions_and_logo(short_text(TEMPERATURE) + "K", PRESSURE);
+}
+
+void KALVOR_DRTRIN6(const std::array<std::string_view, 3>& NAMES, const float& START, const float& END,
+                    const float& STEP, const float& PRESSURE, const float& TEMPERATURE) {
+    triangle_with_names(NAMES);
+    PLOTCS(100.0f, 86.0f, FText<20>(contour_range_text(START, END, STEP)).trimmed());
+    PLOTCS(100.0f, 81.0f, short_text(TEMPERATURE) + " K");
+    PLOTCS(120.0f, 81.0f, short_text(PRESSURE) + " Pa");
+    KV_TRIANG_END();
+}
+
+void KALVOR_DRTRIN5(const std::array<std::string_view, 3>& NAMES, const float& START, const float& END,
+                    const float& STEP, const float& PRESSURE) {
+    triangle_with_names(NAMES);
+    PLOTCS(100.0f, 86.0f, FText<20>(contour_range_text(START, END, STEP) + " K").trimmed());
+    PLOTCS(100.0f, 81.0f, short_text(PRESSURE) + " Pa");
+    KV_TRIANG_END();
 }
 
 void KALVOR_TIMDATCALC(std::array<FText<260>, 3>& STAMPS, const float& /*MODE*/, std::string_view RESULTS_NAME,
@@ -187,21 +209,19 @@ std::string composition_box_amount(float value) {
     return text;
 }
 
-void KALVOR_COMPBOX(const std::int32_t& N, const std::int32_t& UNIT_FLAG, const std::array<std::string_view, 3>& GROUPS,
-                    const TriangleComponentNames& NAMES, const TriangleCornerAmounts& AMOUNTS) {
-    const int n = std::clamp(N, 0, TRIANGLE_MAX_COMPONENTS);
+namespace {
+
+// The box outline from BOTTOM to 79, its caption and rule.
+void box_outline(float bottom, std::int32_t UNIT_FLAG) {
     PSPACE(0.97f, 1.28f, 0.112f, 0.9f);
     MAP(0.0f, 10.0f, 0.0f, 100.0f);
     HRDLIN(1);
     mod_graphics().HARDWARE_TEXT = 0;
-
-    const float bottom = 2.0f * static_cast<float>(20 - n) + 26.0f;
     POSITN(0.0f, bottom);
     JOIN(0.0f, 79.0f);
     JOIN(10.0f, 79.0f);
     JOIN(10.0f, bottom);
     JOIN(0.0f, bottom);
-
     CTRSIZ(0.36f);
     if (UNIT_FLAG == 1) {
         PLOTCS(5.0f, 76.6f, "|IDEFINED COMPOSITIONS /kg", 26);
@@ -210,22 +230,53 @@ void KALVOR_COMPBOX(const std::int32_t& N, const std::int32_t& UNIT_FLAG, const 
     }
     POSITN(0.0f, 75.5f);
     JOIN(10.0f, 75.5f);
+}
 
+// A row per component c = 1..N not classified absent at y TOP - 2c.
+void box_rows(std::int32_t N, const TriangleComponentNames& NAMES, const TriangleCornerAmounts& AMOUNTS, float top) {
+    const int n = std::clamp(N, 0, TRIANGLE_MAX_COMPONENTS);
+    static constexpr float AMOUNT_X[3] = {5.0f, 7.35f, 9.7f};
+    for (int c = 1; c <= n; ++c) {
+        if (INIT_COMPONENT_CLASS(c) == 0) continue;
+        const float y = top - 2.0f * static_cast<float>(c);
+        PLOTCS(0.4f, y, NAMES(static_cast<std::size_t>(c)).view());
+        for (std::size_t k = 1; k <= 3; ++k)
+            PLOTCS(AMOUNT_X[k - 1], y, "|J" + composition_box_amount(AMOUNTS(k, static_cast<std::size_t>(c))));
+    }
+}
+
+float box_count(std::int32_t N) { return static_cast<float>(std::clamp(N, 0, TRIANGLE_MAX_COMPONENTS)); }
+
+}  // namespace
+
+void KALVOR_COMPBOX(const std::int32_t& N, const std::int32_t& UNIT_FLAG, const std::array<std::string_view, 3>& GROUPS,
+                    const TriangleComponentNames& NAMES, const TriangleCornerAmounts& AMOUNTS) {
+    box_outline(2.0f * (20.0f - box_count(N)) + 26.0f, UNIT_FLAG);
     static constexpr const char* COLUMNS[3] = {"Column 1 =", "Column 2 =", "Column 3 ="};
     for (int k = 0; k < 3; ++k) {
         const float y = 73.0f - 2.0f * static_cast<float>(k);
         PLOTCS(0.4f, y, COLUMNS[k], 10);
         PLOTCS(3.3f, y, GROUPS[static_cast<std::size_t>(k)]);
     }
+    box_rows(N, NAMES, AMOUNTS, 68.5f);
+}
 
-    static constexpr float AMOUNT_X[3] = {5.0f, 7.35f, 9.7f};
-    for (int c = 1; c <= n; ++c) {
-        if (INIT_COMPONENT_CLASS(c) == 0) continue;
-        const float y = 68.5f - 2.0f * static_cast<float>(c);
-        PLOTCS(0.4f, y, NAMES(static_cast<std::size_t>(c)).view());
-        for (std::size_t k = 1; k <= 3; ++k)
-            PLOTCS(AMOUNT_X[k - 1], y, "|J" + composition_box_amount(AMOUNTS(k, static_cast<std::size_t>(c))));
+void KALVOR_COMPBOX_ENTH(const std::int32_t& N, const std::int32_t& UNIT_FLAG,
+                         const std::array<std::string_view, 3>& GROUPS, const TriangleComponentNames& NAMES,
+                         const TriangleCornerAmounts& AMOUNTS, const double& ENTHALPY_LL, const double& ENTHALPY_TOP,
+                         const double& ENTHALPY_LR) {
+    box_outline(20.0f + 2.0f * (20.0f - (box_count(N) + 1.0f)), UNIT_FLAG);
+    const double enthalpies[3] = {ENTHALPY_LL, ENTHALPY_TOP, ENTHALPY_LR};
+    static constexpr const char* COLUMNS[3] = {"Column 1  =", "Column 2  =", "Column 3  ="};
+    static constexpr const char* ENTHALPIES[3] = {"Enthalpy 1 =", "Enthalpy 2 =", "Enthalpy 3 ="};
+    for (int k = 0; k < 3; ++k) {
+        const float y = 73.0f - 4.0f * static_cast<float>(k);
+        PLOTCS(0.4f, y, COLUMNS[k]);
+        PLOTCS(3.7f, y, GROUPS[static_cast<std::size_t>(k)]);
+        PLOTCS(0.4f, y - 2.0f, ENTHALPIES[k]);
+        PLOTCS(3.7f, y - 2.0f, short_text(static_cast<float>(enthalpies[k])));
     }
+    box_rows(N, NAMES, AMOUNTS, 62.5f);
 }
 
 }  // namespace kv

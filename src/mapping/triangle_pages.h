@@ -54,6 +54,19 @@ void KALVOR_DRTRIN2(std::string_view KIND, const std::array<std::string_view, 3>
 void KALVOR_DRTRIN3(std::string_view KIND, const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE,
                     const float& PRESSURE);
 
+/// The page of the enthalpy contours: the triangle and names line of
+/// DRTRIN, the range line "START(STEP)END" (cut at 20) at (100, 86), "T K"
+/// at (100, 81) and "P Pa" at (120, 81), the logo, then the triangle's
+/// plot space and map with clipping on. Numbers as SGURTC writes them.
+void KALVOR_DRTRIN6(const std::array<std::string_view, 3>& NAMES, const float& START, const float& END,
+                    const float& STEP, const float& PRESSURE, const float& TEMPERATURE);
+
+/// The page of the temperature contours: as KALVOR_DRTRIN6 with the range
+/// line "START(STEP)END K" (cut at 20) and "P Pa" at (100, 81), without a
+/// temperature.
+void KALVOR_DRTRIN5(const std::array<std::string_view, 3>& NAMES, const float& START, const float& END,
+                    const float& STEP, const float& PRESSURE);
+
 /// The stamp lines of a diagram calculated now, at x 12 in character size
 /// 0.25 (clipping at the device edges while they are drawn): "Calculated
 /// hh:mm:ss DD-MON-YYYY" at y 91, "Data " + the full name of the current
@@ -90,6 +103,15 @@ void KALVOR_TIMDATAPP(const LOGICAL& REPLOT, std::string_view RESULTS_NAME, std:
 /// force. An N outside 0..TRIANGLE_MAX_COMPONENTS is taken as the nearer end.
 void KALVOR_COMPBOX(const std::int32_t& N, const std::int32_t& UNIT_FLAG, const std::array<std::string_view, 3>& GROUPS,
                     const TriangleComponentNames& NAMES, const TriangleCornerAmounts& AMOUNTS);
+
+/// The box of KALVOR_COMPBOX with the corner enthalpies (J): from y
+/// 58 - 2N to 79, "Column k  =" with the group name and "Enthalpy k =" with
+/// its enthalpy at y 73, 71, ..., 63, and a row per component c at
+/// y 62.5 - 2c.
+void KALVOR_COMPBOX_ENTH(const std::int32_t& N, const std::int32_t& UNIT_FLAG,
+                         const std::array<std::string_view, 3>& GROUPS, const TriangleComponentNames& NAMES,
+                         const TriangleCornerAmounts& AMOUNTS, const double& ENTHALPY_LL, const double& ENTHALPY_TOP,
+                         const double& ENTHALPY_LR);
 
 /// The text of one amount of the box: four decimals in the width the
 /// rounded value needs; beyond 15 characters fewer decimals, and the

@@ -152,6 +152,16 @@ void KV_SET_GPH_UNITS(int KIND, int VALUE) {
     }
 }
 
+int KV_GET_GPH_UNITS(int KIND) {
+    switch (KIND) {
+    case 1: return 1;
+    case 2: return unit_settings().TEMPERATURE_UNIT;
+    case 3: return unit_settings().PRESSURE_UNIT == 1 ? 1 : 2;
+    case 4: return graph_request().AMOUNT_BASIS() == 2 ? 2 : 1;
+    default: return 0;
+    }
+}
+
 FText<260> KV_GET_GPH_FILE_NAME() { return graph_writer_state().CURRENT_GRAPH_FILE; }
 
 GRAPH_PLOT GPH_CREATE_PLOT(std::string_view FILE_NAME, const std::int32_t* OPTIONS, double* X, float* Y) {

@@ -46,6 +46,11 @@ std::array<std::int32_t, 7> GET_GPH_INFO();
 /// 2. Anything else changes nothing.
 void KV_SET_GPH_UNITS(int KIND, int VALUE);
 
+/// An output unit as KV_SET_GPH_UNITS sets it: KIND 1 gives 1; 2 the
+/// temperature unit; 3 1 for Pa, else 2; 4 2 when request field 13 is 2,
+/// else 1; any other KIND 0.
+int KV_GET_GPH_UNITS(int KIND);
+
 /// The name of the graph file the writer created last, as it opened it;
 /// blanks before the first.
 FText<260> KV_GET_GPH_FILE_NAME();

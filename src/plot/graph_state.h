@@ -84,6 +84,8 @@ struct GRAPH_MODULE_STATE {
     FText<260> GRAPH_ROOT;
     /// 0 draw; 1, 2 or 3 write the table file in that layout instead.
     std::int32_t TABLE_OPTION = 0;
+    /// The table file written last (KVTABU); blank before the first.
+    FText<260> LAST_TABLE_FILE;
     /// The phases removed from a stacked plot.
     STACK_PHASE_LIST STACK_PHASES;
 

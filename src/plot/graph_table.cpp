@@ -112,6 +112,7 @@ void KVTABU(std::string_view BASE_NAME, std::int32_t COLUMN_LIMIT, std::int32_t&
         CENTRE(screen, "UNABLE TO OPEN FILE FOR TABLE OF RESULTS");
         return;
     }
+    graph_module_state().LAST_TABLE_FILE = name;
     auto line = [&](const std::string& text) { unit_write_line(unit, " " + text); };
     auto head = [&](std::string_view what, std::string_view value) {
         line(quoted(trimmed((std::string(what) + std::string(value)).substr(0, 260))));

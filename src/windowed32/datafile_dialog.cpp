@@ -14,6 +14,7 @@
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/pavon_seams.h"
+#include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/selection_lists.h"
 #include "windowed32/windowed_shell.h"
 
@@ -312,19 +313,7 @@ void MPIOPEN() {
     }
     f.OPEN_FAILED = 0;
     const std::string caption(slot.NAME.trimmed().substr(0, CAPTION_CHARACTERS));
-    slot.CAPTION = caption;
-
-    DialogLayout d;
-    d.caption = caption;
-    d.controls = dialog_controls();
-    d.in_frame = true;
-    d.icon_image = "ICON_1";
-    d.cursor_choice = &f.CURSOR_CHOICE;
-    slot.KEEP_OPEN = 1;
-    d.keep_open = &slot.KEEP_OPEN;
-    d.on_close = close_callback_of_slot(f.CURRENT_SLOT);
-    d.on_help_key = SYS_WIN_HELP;
-    slot.HANDLE = window_layer().open_dialog(d);
+    open_slot_dialog(f.CURRENT_SLOT, caption, dialog_controls(), SYS_WIN_HELP);
     f.DATAFILE_WINDOW_HANDLE = slot.HANDLE;
     window_layer().bring_to_top(slot.HANDLE);
 }

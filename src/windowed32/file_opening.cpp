@@ -8,6 +8,7 @@
 #include "windowed32/action_log.h"
 #include "windowed32/datafile_dialog.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/graph_browser.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/pavon_seams.h"

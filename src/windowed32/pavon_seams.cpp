@@ -32,13 +32,8 @@ int CALL_THERMOTAB() {
     return not_built("CALL_THERMOTAB", "the thermodynamic-function plot", CALLBACK_KEEP);
 }
 int WIN_OPTIONS() { return not_built("WIN_OPTIONS", "the options dialog", CALLBACK_KEEP); }
-int MP_CALLBACK() { return not_built("MP_CALLBACK", "the vuvuzodedi run", CALLBACK_KEEP); }
 int BN_CALLBACK() { return not_built("BN_CALLBACK", "the binary diagram run", CALLBACK_KEEP); }
 int TN_CALLBACK() { return not_built("TN_CALLBACK", "the ternary diagram run", CALLBACK_KEEP); }
-int SELECT_VUVUZODEDI_STAGE() {
-    return not_built("SELECT_VUVUZODEDI_STAGE", "the Vuvuzodedi Options dialog", CALLBACK_KEEP);
-}
-void GPHOPEN() { opener_not_built("GPHOPEN", "the graph browser"); }
 void KVAOPEN() { opener_not_built("KVAOPEN", "the metafile window"); }
 
 }  // namespace kv

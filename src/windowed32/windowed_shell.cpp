@@ -205,6 +205,25 @@ ChildLayout child_window_of_slot(std::int32_t SLOT) {
     return c;
 }
 
+WinHandle open_slot_dialog(std::int32_t SLOT, const std::string& CAPTION, std::vector<DialogControl> CONTROLS,
+                           WinCallback HELP) {
+    FRONT_END_STATE& s = front_end_state();
+    WINDOW_SLOT& slot = s.WINDOW_TABLE(SLOT);
+    slot.CAPTION = CAPTION;
+    DialogLayout d;
+    d.caption = CAPTION;
+    d.controls = std::move(CONTROLS);
+    d.in_frame = true;
+    d.icon_image = "ICON_1";
+    d.cursor_choice = &s.CURSOR_CHOICE;
+    slot.KEEP_OPEN = 1;
+    d.keep_open = &slot.KEEP_OPEN;
+    d.on_close = close_callback_of_slot(SLOT);
+    d.on_help_key = std::move(HELP);
+    slot.HANDLE = window_layer().open_dialog(d);
+    return slot.HANDLE;
+}
+
 void clear_window_menu_ticks() {
     FRONT_END_STATE& s = front_end_state();
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_layer.h"
 
@@ -69,6 +71,12 @@ WinCallback close_callback_of_slot(std::int32_t SLOT);
 /// caption bound to the slot's caption text, the close call-back CC_FUNC,
 /// the icon, the shell's cursors and the slot's keep-open control (set 1).
 ChildLayout child_window_of_slot(std::int32_t SLOT);
+/// Opens CONTROLS as the modeless dialog of SLOT in the frame: the slot's
+/// caption CAPTION, the icon, the shell's cursors, the slot's keep-open
+/// control (set 1), closed through CC_FUNC, F1 HELP. The handle goes into
+/// the slot and is returned.
+WinHandle open_slot_dialog(std::int32_t SLOT, const std::string& CAPTION, std::vector<DialogControl> CONTROLS,
+                           WinCallback HELP);
 /// Adds the Window menu item of SLOT: the Window menu count plus 1 becomes
 /// its position; "&" + the position left-aligned in three characters + the
 /// slot's name, cut to WIDTH characters; this item ticked, every other not.

@@ -131,6 +131,27 @@ TEST_F(TrianglePages, IsothermalFramesWriteTheTemperatureTwoWays) {
     EXPECT_EQ(mod_graphics().CLIP_MODE, 0);
 }
 
+TEST_F(TrianglePages, ContourFramesShowTheRangeAsGiven) {
+    KALVOR_DRTRIN6(OXIDES, 0.0f, 1.0f, 0.5f, 1.0e5f, 600.0f);
+    std::vector<MetafileRecord> r = records();
+    expect_label(r, "Al|72|8O|73|8-CaO-SiO|72|8", 100.0, 91.0);
+    expect_label(r, "0(0.5)1", 100.0, 86.0);
+    expect_label(r, "600 K", 100.0, 81.0);
+    expect_label(r, "1E5 Pa", 120.0, 81.0);
+    EXPECT_EQ(mod_graphics().CLIP_MODE, 0);
+    EXPECT_FLOAT_EQ(mod_graphics().XMAX, 130.0f);
+    KALVOR_DRTRIN6(OXIDES, 1.0f, 0.0f, 0.5f, 1.0e5f, 600.0f);  // the order given
+    expect_label(records(), "1(0.5)0", 100.0, 86.0);
+    KALVOR_DRTRIN5(OXIDES, 800.0f, 1200.0f, 50.0f, 1.0e5f);
+    r = records();
+    expect_label(r, "800(50)1200 K", 100.0, 86.0);
+    expect_label(r, "1E5 Pa", 100.0, 81.0);
+    EXPECT_TRUE(texts_at(r, 120.0, 81.0).empty());
+    // A range text beyond 20 characters is cut there.
+    KALVOR_DRTRIN5(OXIDES, 1234.567f, 2345.678f, 12.34567f, 1.0e5f);
+    expect_label(records(), "1234.567(12.34567)23", 100.0, 86.0);
+}
+
 TEST_F(TrianglePages, StampLinesOfCalculatedAndReplottedDiagrams) {
     kv::test::write_file(dir / "abc.mpi", "system\n");
     module_state().SECOND_FILE_NAME = "abc.mpi";
@@ -243,6 +264,32 @@ TEST_F(CompositionBox, AnAbsentComponentLeavesItsRowEmpty) {
     for (const double x : {0.4, 5.0, 7.35, 9.7}) EXPECT_TRUE(texts_at(r, x, 64.5).empty()) << x;
     expect_label(r, "SiO2", 0.4, 62.5);
     EXPECT_EQ(texts_at(r, 5.0, 62.5), std::vector<std::string>{"|J1234.5000"});
+}
+
+TEST_F(CompositionBox, TheEnthalpyBoxListsTheCornerEnthalpies) {
+    KALVOR_COMPBOX_ENTH(3, 0, {"LEFT", "TOP", "RIGHT"}, names, amounts, -5000.0, 0.0, 20000.5);
+    const std::vector<MetafileRecord> r = records();
+    // The outline from 58 - 2 N = 52 up to 79.
+    std::vector<std::vector<double>> pen;
+    for (const MetafileRecord& m : r)
+        if (m.keyword == "POSITN" || m.keyword == "JOIN") pen.push_back(m.values);
+    const std::vector<std::vector<double>> want = {{0, 52}, {0, 79}, {10, 79}, {10, 52}, {0, 52}, {0, 75.5}, {10, 75.5}};
+    EXPECT_EQ(pen, want);
+    expect_label(r, "|IDEFINED COMPOSITIONS /moles", 5.0, 76.6);
+    const struct {
+        const char* label;
+        double y;
+        const char* value;
+    } lines[] = {{"Column 1  =", 73, "LEFT"},  {"Enthalpy 1 =", 71, "-5000"}, {"Column 2  =", 69, "TOP"},
+                 {"Enthalpy 2 =", 67, "0"},    {"Column 3  =", 65, "RIGHT"},  {"Enthalpy 3 =", 63, "2.00005E4"}};
+    for (const auto& l : lines) {
+        expect_label(r, l.label, 0.4, l.y);
+        EXPECT_EQ(texts_at(r, 3.7, l.y), std::vector<std::string>{l.value}) << l.label;
+    }
+    expect_label(r, "Al2O3", 0.4, 60.5);
+    expect_label(r, "CaO", 0.4, 58.5);
+    expect_label(r, "SiO2", 0.4, 56.5);
+    EXPECT_EQ(texts_at(r, 9.7, 60.5), std::vector<std::string>{"|J12.5000"});
 }
 
 TEST(CompositionBoxAmounts, FourDecimalsInTheWidthTheRoundedValueNeeds) {

@@ -712,6 +712,38 @@ TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
     }
 }
 
+TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
+    TempFolder cwd;
+    const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
+                                         cwd.path(), {}, "");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    const std::string out = run_macro(cwd, "pbsnbi_contours.mac");
+    EXPECT_FALSE(contains(out, "FAIL")) << out;
+    EXPECT_FALSE(contains(out, "ERROR: .LIQ FILE")) << out;
+    // The grid of 10 steps: 66 points, every one with a value.
+    std::istringstream liq(read_file(cwd.path() / "def.liq"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(liq, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 37u + 66u);
+    EXPECT_EQ(lines[3], "Enthcont-fixTP");
+    EXPECT_EQ(lines[35], "    66");
+    for (std::size_t k = 37; k < 37 + 66; ++k) EXPECT_EQ(lines[k].substr(38, 6), "     1") << lines[k];
+    // Three pages, each rendered with ink: values, contours, the prism view.
+    std::vector<fs::path> pages = eps_pages(cwd);
+    std::sort(pages.begin(), pages.end());
+    ASSERT_EQ(pages.size(), 3u);
+    const std::vector<std::string> titles = {"(Enthalpy/1000 contours)", "(Enthalpy/1000 contours)",
+                                             "(Enthalpy Surface PB-SN-BI)"};
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE(pages[k].string());
+        EXPECT_TRUE(contains(read_file(pages[k]), titles[k]));
+        const kv::test::RenderedPage page =
+            kv::test::render_plot_file(pages[k], cwd.path() / ("page" + std::to_string(k) + ".ppm"), 710, 548);
+        EXPECT_TRUE(page.any_ink());
+    }
+}
+
 /// The rows of the stepping table in OUT: lines of four E14.6 fields.
 std::vector<std::vector<double>> stepping_rows(const std::string& out) {
     std::vector<std::vector<double>> rows;

@@ -57,7 +57,14 @@ protected:
 TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSheet) {
     const std::string binary = "BN_CALLBACK: the binary diagram run is not available in this build";
     const std::string ternary = "TN_CALLBACK: the ternary diagram run is not available in this build";
-    const std::string vuvuzodedi = "MP_CALLBACK: the vuvuzodedi run is not available in this build";
+    // The vuvuzodedi run (a single temperature here) shows no box; it heads the output window.
+    const std::string vuvuzodedi = "Vuvuzodedi Single Temperature Calculation Started...";
+    const auto started = [&] {
+        const std::string out = ui.text_of(front_end_state().OUTPUT_WINDOW_HANDLE);
+        int n = 0;
+        for (std::size_t at = out.find(vuvuzodedi); at != std::string::npos; at = out.find(vuvuzodedi, at + 1)) ++n;
+        return n;
+    };
     const struct {
         std::string file;
         std::vector<std::string> tabs;
@@ -72,6 +79,8 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
         {"five_components.mpi", {" Vuvuzodedi ", " Phases ", " Species ", " Components "}, {vuvuzodedi, "", "", ""}, 3},
     };
     start();
+    front_end_state().DIALOGS.STEP_TEMPERATURE = 0;
+    front_end_state().DIALOGS.SET_TEMPERATURE = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ui.drop(c.file);
@@ -93,12 +102,16 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
         EXPECT_EQ(per_row.back(), datafile_dialog_state().COMPONENTS.COUNT % 2 == 1 ? 1 : 2);
         for (std::size_t sheet = 1; sheet <= c.runs.size(); ++sheet) {
             const std::size_t boxes = ui.boxes().size();
+            const int runs = started();
             ui.pick_sheet(static_cast<std::int32_t>(sheet));
             ui.press("Compute");
             ui.run();
             EXPECT_EQ(compute_enabled(), !c.runs[sheet - 1].empty()) << "sheet " << sheet;
-            EXPECT_EQ(ui.boxes().size() > boxes ? last_box_text() : std::string(), c.runs[sheet - 1])
-                << "sheet " << sheet;
+            if (c.runs[sheet - 1] == vuvuzodedi)
+                EXPECT_EQ(started(), runs + 1) << "sheet " << sheet;
+            else
+                EXPECT_EQ(ui.boxes().size() > boxes ? last_box_text() : std::string(), c.runs[sheet - 1])
+                    << "sheet " << sheet;
         }
     }
 }

@@ -49,7 +49,7 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
         {"x.tnr", "Opening TNR files is not yet implemented yet"},
         {"x.NBR", "Opening NBR files is not yet implemented yet"},
         {"x.mpr", "Opening MPR files is not yet implemented yet"},
-        {"x.gph", "GPHOPEN: the graph browser is not available in this build"},
+        {"x.gph", "Error reading file\r\"x.gph\"\r(\"gphopen()\")"},  // a data file, no graph
         {"x.KVA", "KVAOPEN: the metafile window is not available in this build"},
         {"it's.mpi", quote},
     };
@@ -61,7 +61,8 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
     int in_use = 0;
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) in_use += front_end_state().WINDOW_TABLE(i).IN_USE;
     EXPECT_EQ(in_use, 1);
-    EXPECT_EQ(error_store().ENTRY_CODE(1), 9100);
+    EXPECT_EQ(error_store().ENTRY_CODE(1), 8024);  // the graph reader's refusal
+    EXPECT_EQ(error_store().ENTRY_CODE(2), 9100);
 }
 
 TEST_F(FileOpening, ANameInQuotesOpensTheFileItNames) {

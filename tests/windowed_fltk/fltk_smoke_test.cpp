@@ -33,6 +33,7 @@
 #include "windowed32/output_window.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/system_dialog.h"
+#include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
@@ -253,6 +254,35 @@ TEST_F(FltkSmoke, TheNewSystemDialogAndTheDataFileDialogOnItsPhasesSheetAreDrawn
     pump(*layer, 0.4);
     expect_dialog_drawn(new_system, "pavon_new_system.ppm");
     expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_datafile_phases.ppm");
+    layer->request_close(s.FRAME_HANDLE);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, ARangeRunShowsItsProgressWindowAndThenTheGraphBrowser) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
+    FRONT_END_STATE& s = front_end_state();
+    s.START_FILE = "pbsn.mpi";
+    FILE_OPEN_FUNC();
+    ASSERT_GT(s.DATAFILE_WINDOW_HANDLE, 0);
+    DIALOG_SETTINGS& d = s.DIALOGS;
+    d.STEP_FROM = 300.0, d.STEP_TO = 340.0, d.STEP_SIZE = 20.0;  // three points
+    // The progress window is served after each point: a timer due at once takes its picture.
+    WinImage progress;
+    layer->add_timer(0.0, [&] {
+        if (const WinHandle h = fltk_top_dialog(*layer); h != 0) progress = fltk_window_pixels(*layer, h);
+    });
+    MP_CALLBACK();
+    ASSERT_GT(s.GRAPHFILE_WINDOW_HANDLE, 0);
+    pump(*layer, 0.4);
+    ASSERT_GT(progress.width, 0) << "the progress window was not shown";
+    int dark = 0, light = 0;
+    count(progress, 0, 0, progress.width, progress.height, dark, light, 740);
+    EXPECT_GT(dark, 50) << "no text in the progress window";
+    save_ppm(progress, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_progress.ppm");
+    expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_graph_browser.ppm");
     layer->request_close(s.FRAME_HANDLE);
     install_window_layer(nullptr);
 }

@@ -84,12 +84,8 @@ private:
     int& unit_ = file_.UNIT;
 
     bool fail(std::string_view listing, std::string_view screen = {}) {
-        const int results = RESULTS_FILE();
-        if (results > 0) unit_write_line(results, write_list({listing}));
-        unit_write_line(SCREEN, write_list({screen.empty() ? listing : screen}));
-        diagram_message(VARIABLE_FAILURE);
         close();
-        return false;
+        return refuse_section_variable(listing, screen);
     }
     bool open_for_reading(std::string_view failure) { return file_.open(failure); }
     bool read_header() { return file_.read_header(); }
@@ -181,12 +177,10 @@ void ActivityRun::calculate() {
     LIQUIDUS_FILE_HEADER(unit_, h);
     LIQUIDUS_FILE_COUNTS(unit_, steps_);
 
-    const float s = static_cast<float>(steps_);
     for (int r = 1; r <= steps_ + 1; ++r)
         for (int k = 0; k <= steps_ + 1 - r; ++k) {
-            const float b = std::min(std::max(static_cast<float>(r - 1) / s, 1e-4f), 0.9998f);
-            const float a = std::min(std::max(static_cast<float>(k) / s, 1e-4f), 0.9999f - b);
-            const float c = 1.0f - b - a;
+            float a = 0.0f, b = 0.0f, c = 0.0f;
+            section_grid_point(steps_, r, k, a, b, c);
             set_corner_mixture(corners_, a, b, c);
             if (started_up_or_recorded()) SGMCC0();
             const int act = active_component(component_);
@@ -202,14 +196,9 @@ void ActivityRun::calculate() {
             // A logarithm of an activity that is not positive has no value either.
             if (!is_true(UNDEFINED(value)) && log_ != 0) value = value > 0.0 ? std::log10(value) : UNDEFINED_VALUE();
             const bool defined = !is_true(UNDEFINED(value)) && std::isfinite(value);
-            std::string label = "undef";
-            if (defined) {
-                const float shown = std::fabs(value) < 0.01 ? 0.0f : static_cast<float>(value);
-                label = "." + std::string(SGURTC(shown).view().substr(0, 4));
-            }
             float x = 0.0f, y = 0.0f;
             CNVRT(a, b, x, y);
-            PLOTCS(x, y, label, 5);
+            PLOTCS(x, y, section_value_label(value, defined), 5);
             LIQUIDUS_FILE_POINT(unit_, r, a, b, defined ? value : 0.0, component_, "ACTIVITY", SurfaceNumbers::EXPONENT);
         }
     reference_ = reference_text(active_component(component_));

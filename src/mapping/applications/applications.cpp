@@ -3,10 +3,12 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/activity_contours.h"
 #include "mapping/applications/boundary_pressures.h"
+#include "mapping/applications/contour_sections.h"
 #include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/liquidus_projection.h"
 #include "mapping/applications/phase_contours.h"
 #include "mapping/applications/scheil.h"
+#include "mapping/applications/section_surface_view.h"
 #include "mapping/applications/stream_mixing.h"
 #include "mapping/applications/surfaces.h"
 
@@ -21,6 +23,9 @@ void register_single_calculation_applications() {
     register_application(16, ITR16);
     register_application(19, ITR19);
     register_application(21, ITR21);
+    register_application(24, ITR24);
+    register_application(28, ITR28);
+    register_application(29, ITR29);
 }
 
 }  // namespace kv

@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "frame/file_units.h"
+#include "frame/list_directed.h"
+#include "frame/number_text.h"
+#include "frame/unit_io.h"
+#include "interface/results_file.h"
 #include "frame/units_dates.h"
 #include "interface/boundary_sets.h"
 #include "frame/undefined.h"
@@ -26,6 +30,14 @@ constexpr std::array<std::string_view, 3> CORNER_VARIABLES{"GROUP_LOWER_LEFT", "
 int component_count() { return std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS); }
 
 }  // namespace
+
+bool refuse_section_variable(std::string_view LISTING, std::string_view SCREEN_TEXT) {
+    const int results = RESULTS_FILE();
+    if (results > 0) unit_write_line(results, write_list({LISTING}));
+    unit_write_line(SCREEN, write_list({SCREEN_TEXT.empty() ? LISTING : SCREEN_TEXT}));
+    diagram_message(VARIABLE_FAILURE);
+    return false;
+}
 
 std::int32_t triangle_unit_flag() {
     const double basis = MASS_OF_SYSTEM();
@@ -115,6 +127,19 @@ SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string
     return h;
 }
 
+void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, float& C) {
+    const float s = static_cast<float>(STEPS);
+    B = std::min(std::max(static_cast<float>(ROW - 1) / s, 1e-4f), 0.9998f);
+    A = std::min(std::max(static_cast<float>(K) / s, 1e-4f), 0.9999f - B);
+    C = 1.0f - B - A;
+}
+
+std::string section_value_label(double VALUE, bool DEFINED) {
+    if (!DEFINED) return "undef";
+    const float shown = std::fabs(VALUE) < 0.01 ? 0.0f : static_cast<float>(VALUE);
+    return "." + std::string(SGURTC(shown).view().substr(0, 4));
+}
+
 void triangle_plot_map() {
     PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
     MAP(0.0f, 130.0f, 0.0f, 100.0f);
@@ -134,8 +159,8 @@ bool SurfaceFileReader::open(std::string_view FAILURE) {
     return false;
 }
 
-bool SurfaceFileReader::read_header() {
-    if (HEADER.read(UNIT) == LIQUIDUS_HEADER_READ) return true;
+bool SurfaceFileReader::read_header(float* TEMPERATURE) {
+    if (HEADER.read(UNIT, TEMPERATURE) == LIQUIDUS_HEADER_READ) return true;
     diagram_message(LIQUIDUS_FILE_READ_FAILURE);
     close();
     return false;

@@ -36,6 +36,10 @@ struct TriangleCorners {
     std::array<std::string_view, 3> names() const { return {NAMES(1).trimmed(), NAMES(2).trimmed(), NAMES(3).trimmed()}; }
 };
 
+/// A refused variable: LISTING on the results listing, SCREEN_TEXT (LISTING
+/// when empty) on the screen, then the failure line on both; false.
+bool refuse_section_variable(std::string_view LISTING, std::string_view SCREEN_TEXT = {});
+
 /// 1 when the mass basis of the calculation equals 1 within 1e-6, else 0.
 std::int32_t triangle_unit_flag();
 
@@ -68,6 +72,16 @@ void set_corner_mixture(const TriangleCorners& CORNERS, double A, double B, doub
 /// the stamp, the system data file and the run log.
 SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string_view TIME, std::string_view DATE);
 
+/// The fractions of grid point K (0..STEPS + 1 - ROW) of row ROW (1..STEPS
+/// + 1): the apex B = (ROW - 1) / STEPS and the lower-left corner A =
+/// K / STEPS, each kept 1e-4 from the edges (B at most 0.9998, A at most
+/// 0.9999 - B), and the lower-right corner C = 1 - A - B.
+void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, float& C);
+/// The label of a grid value drawn while a section is computed: "." and the
+/// first four characters of the value's short text (of 0 below 0.01 in
+/// magnitude), "undef" without a value.
+std::string section_value_label(double VALUE, bool DEFINED);
+
 /// The triangle's plot space (x 0..1.2, y 0..0.93) and map (0..130 by 0..100).
 void triangle_plot_map();
 
@@ -82,9 +96,10 @@ struct SurfaceFileReader {
     /// Opens FILE read-only ("SOR"), closing it first; FAILURE (results
     /// listing, screen) when it cannot be opened.
     bool open(std::string_view FAILURE);
-    /// Reads the header from where the file stands; when it does not read,
-    /// the read-failure line and the file closed.
-    bool read_header();
+    /// Reads the header from where the file stands (the temperature of an
+    /// "Ent" file into TEMPERATURE when given); when it does not read, the
+    /// read-failure line and the file closed.
+    bool read_header(float* TEMPERATURE = nullptr);
 };
 
 /// The report of the option step (results listing, then screen): the kind

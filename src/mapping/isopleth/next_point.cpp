@@ -323,7 +323,12 @@ bool edge_triangle(double& xnew, double& ynew, double& target) {
     }
     if (m.dtnew < 0.0 && approach(m.tp, m.tp, ynew)) return true;
     // 5.
-    return sum > near_third && (m.drnew > 0.0 || m.dxnew > 0.0 || m.dtnew > 0.0);
+    if (sum > near_third && (m.drnew > 0.0 || m.dxnew > 0.0 || m.dtnew > 0.0)) return true;
+    // A sum stepped up across the third side is cut onto it (kept s
+    // inside, as the starts are), so the line ends at the next step rather
+    // than from a trial outside the triangle that cannot be solved.
+    if (m.drnew > 0.0) target = std::min(target, 1.0 - s);
+    return false;
 }
 
 // ---------------------------------------------------------------- starts
@@ -383,8 +388,10 @@ Trial predict_triangle(double xnew, double ynew, double target) {
         if (j >= 3) {
             on_target(extrapolated(m.tpoint, ynew, j, 0.004 * sign));
         } else if (j == 2) {
-            t.x = xnew + m.drnew / 2.0 - 0.004 * sign;
-            t.y = ynew + m.drnew / 2.0 + 0.004 * sign;
+            // The step to the target: shorter where it was cut at the third side.
+            const double step = m.drnew > 0.0 && target < m.xp + m.drnew + m.tp ? target - m.xp - m.tp : m.drnew;
+            t.x = xnew + step / 2.0 - 0.004 * sign;
+            t.y = ynew + step / 2.0 + 0.004 * sign;
             if (t.y < s) t.y = s, t.x = target - s;
             if (t.x < s) t.x = s, t.y = target - s;
         } else {

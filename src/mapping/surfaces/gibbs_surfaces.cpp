@@ -466,16 +466,11 @@ void SurfaceRun::three_components() {
     FRAME();
     for (;;) {
         prism_drawing(angle);
-        float x = 0.0f, y = 0.0f;
-        char key = ' ';
-        CURSOR(x, y, key);
-        if (key == 'A' || key == 'a') {
+        if (!turn_view_by_key(step, angle)) {
             EMTBUF();
             FRAME();
             return;
         }
-        if (key == 'L' || key == 'l') angle -= step;
-        else if (key == 'R' || key == 'r' || key == 'F' || key == 'f') angle += step;
         FRAME();
         FRAME();
     }

@@ -8,6 +8,7 @@
 #include "interface/system_state.h"
 #include "plot/device_state.h"
 #include "plot/plot_text.h"
+#include "plot/graphics_input.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -345,6 +346,16 @@ void KALVOR_XTGAXIS(const double& /*UNUSED1*/, const double& TMIN, const double&
         project(-0.27, tmin + 0.37 * dt, vmin, u, v);
         text_at(u, v - 0.025, "T/K");
     }
+}
+
+bool turn_view_by_key(double STEP, double& ANGLE) {
+    float x = 0.0f, y = 0.0f;
+    char key = ' ';
+    CURSOR(x, y, key);
+    if (key == 'A' || key == 'a') return false;
+    if (key == 'L' || key == 'l') ANGLE -= STEP;
+    else if (key == 'R' || key == 'r' || key == 'F' || key == 'f') ANGLE += STEP;
+    return true;
 }
 
 }  // namespace kv

@@ -66,6 +66,11 @@ TickSteps surface_tick_steps(double H, double F, bool FLOOR_NEGATIVE = false);
 /// A view range of no width widened to 1 about its value; any other range as it is.
 void widen_empty_range(double& LOW, double& HIGH);
 
+/// Waits for a key on a turning view (CURSOR): false for "A" or "a";
+/// "L" or "l" turns ANGLE by -STEP, "R", "r", "F" or "f" by +STEP, any
+/// other key leaves it (the view is drawn again).
+bool turn_view_by_key(double STEP, double& ANGLE);
+
 /// The prism frame: plot space 0.072..1.128 x 0.05..0.95, user ranges
 /// -1.584..1.584 x -0.46..2.404, clipping at the device edges; TITLE at
 /// (0, 2.35) and LINE2 at (0, 2.2); the stamp box and lines; floor, roof and

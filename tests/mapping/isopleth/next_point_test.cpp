@@ -21,6 +21,7 @@
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/next_point.h"
 #include "minimiser/calculation_entry.h"
+#include "minimiser/pbsnbi_hand_model.h"
 #include "shell/layer_hooks.h"
 
 namespace kv::test {
@@ -79,6 +80,8 @@ protected:
     /// Follows the LIQUID line of the Pb-Sn-Bi triangle from the data file
     /// TEXT (the fixture when empty).
     void follow_the_liquid_line(const std::string& text);
+    /// The same with the steps DX.
+    void follow_the_liquid_line(const std::string& text, double dx);
 
     /// Phase IZ is present at (X, Y) by an unconstrained equilibrium.
     static bool present(int iz, double x, double y) {
@@ -175,15 +178,45 @@ TEST_F(NextPoint, TheFccLineOnTheBundledMacrosSystem) {
     follow_the_fcc_line(3);
 }
 
+/// By hand: the BCT_A5 of BCT_A5 + LIQUID at 400 K on the line x + y = SUM
+/// (x = x(Bi), y = x(Sn)), followed from the tie triangle's BCT_A5 and
+/// LIQUID corners in small steps of the sum; its x.
+double hand_bct_boundary_x(double sum) {
+    using namespace pbsnbi;
+    const auto corners = hand_tie_triangle(400.0, {0.2341, 0.4508, 0.9868, 0.0049, 0.1531, 0.3122});
+    const double corner_sum = corners[1][S_BI] + corners[1][S_SN];
+    // Unknowns: x(Bi) of BCT_A5, x(Sn) and x(Bi) of LIQUID.
+    std::vector<double> v{corners[1][S_BI], corners[0][S_SN], corners[0][S_BI]};
+    for (int k = 1; k <= 20; ++k) {
+        const double r = corner_sum + (sum - corner_sum) * k / 20.0;
+        v = hand_newton(v, [&](const std::vector<double>& u) {
+            const Fractions bct{u[0], 1.0 - r, r - u[0]}, liquid{u[2], 1.0 - u[1] - u[2], u[1]};
+            const Fractions a = hand_potentials(BCT_A5, 400.0, bct), b = hand_potentials(LIQUID, 400.0, liquid);
+            return std::vector<double>{(a[0] - b[0]) / (R * 400.0), (a[1] - b[1]) / (R * 400.0), (a[2] - b[2]) / (R * 400.0)};
+        });
+    }
+    return v[0];
+}
+
 // The LIQUID line of the Pb-Sn-Bi section at 400 K (x = x(Bi), y = x(Sn))
 // from the Pb-Bi edge: up the fcc side of FCC_A1 + LIQUID to a node at the
 // tie triangle, then along its FCC_A1 - BCT_A5 side, a straight line
-// between the two corners of the hand solution, towards the bct corner.
+// between the two corners of the hand solution, towards the bct corner;
+// past it along the bct side of BCT_A5 + LIQUID to the Sn-Bi side x + y = 1,
+// where it ends (with the steps DX of 0.05 and 0.02).
 void NextPoint::follow_the_liquid_line(const std::string& text) {
+    for (const double dx : {0.05, 0.02}) {
+        SCOPED_TRACE(dx);
+        follow_the_liquid_line(text, dx);
+    }
+}
+
+void NextPoint::follow_the_liquid_line(const std::string& text, double dx) {
     pbsnbi_section(1, "Sn", "Bi", 1, text);
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.dx = m.dt = m.dt_start = m.dr = dx;
     std::int32_t n = -1, ierr = -1;
     NEWISOEDGES3(n, 0.1, 2, ierr);
-    ISOPLETH_MAPPING& m = isopleth_mapping();
     int entry = 0, slot = 0;
     for (int i = 1; i <= n; ++i)
         for (int k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) {
@@ -219,6 +252,14 @@ void NextPoint::follow_the_liquid_line(const std::string& text) {
     for (const Step& s : steps)
         if (s.status == NEXT_POINT_IS_NODE && std::fabs(s.y - fy) < 0.06 && off_side(s.x, s.y) < 0.002) node = true;
     EXPECT_TRUE(node);
+    // The end on the Sn-Bi side, at the bct side of BCT_A5 + LIQUID there.
+    EXPECT_EQ(steps.back().status, NEXT_LINE_ENDED);
+    const auto last_curve = static_cast<std::size_t>(m.icurvemax);
+    const auto last = static_cast<std::size_t>(m.jpointmax(last_curve));
+    const double ex = m.xpoint(last_curve, last), ey = m.tpoint(last_curve, last);
+    EXPECT_GT(ex + ey, 1.0 - 1.01 * m.sprobmin);
+    EXPECT_LE(ex + ey, 1.0);
+    EXPECT_NEAR(ex, hand_bct_boundary_x(ex + ey), 0.0005);
 }
 
 TEST_F(NextPoint, TheLiquidLineOfThePbSnBiSection) { follow_the_liquid_line(""); }
@@ -514,6 +555,29 @@ TEST_F(TriangleLine, TheLineEndsAtTheHypotenuseAndAtARepeatedPoint) {
     steps = follow(true);
     EXPECT_EQ(statuses(steps), (std::vector<int>{1, NEXT_LINE_ENDED_INSIDE}));
     EXPECT_EQ(constrained_calls().size(), 1u);
+}
+
+// The sum stepped up across the third side is cut onto it (sprobmin
+// inside), and the call after ends the line; a step that stays inside is
+// taken whole.
+TEST_F(TriangleLine, ASumSteppedAcrossTheHypotenuseIsCutOntoIt) {
+    struct Case {
+        double y, sum;
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {{0.49, 1.0 - 0.001, {1, NEXT_LINE_ENDED_INSIDE}}, {0.45, 0.97, {1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        begin_triangle(0.5, c.y, 0.0, 0.0, 0.02, {});
+        ASSERT_EQ(isopleth_mapping().sprobmin, 0.001);
+        const std::vector<Step> steps = follow(true, 2);
+        EXPECT_EQ(statuses(steps), c.statuses);
+        const std::vector<FakeCall> calls = constrained_calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NEAR(calls[0].intercept, c.sum, 1e-12);
+        EXPECT_NEAR(calls[0].x + calls[0].y, c.sum, 1e-12);
+        EXPECT_NEAR(steps[0].x + steps[0].y, c.sum, 1e-6);
+    }
 }
 
 // The zigzag end: the 18th curve of a line after eleven curves of one or
