@@ -14,7 +14,9 @@
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "frame/undefined.h"
 #include "interface/results_file.h"
+#include "interface/system_state.h"
 #include "mapping/ternary/section_frame.h"
 #include "mapping/ternary/section_mapper.h"
 #include "minimiser/calculation_state.h"
@@ -874,6 +876,32 @@ std::array<std::int32_t, 2> orientation_pair(std::int32_t code) {
     }
 }
 
+/// The centre at the start composition of the section, normalised and
+/// stored back, when all three fractions (in the wanted unit) are defined.
+/// False when they sum to less than 1e-6: nothing is drawn.
+bool centre_on_start_composition(const ReplotRun& r, bool square) {
+    std::array<double, 3> f{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int c = static_cast<int>(i + 1);
+        f[i] = r.wanted == 1 ? COMPONENT_AMOUNT(c) : COMPONENT_MASS(c);
+        if (is_true(UNDEFINED(f[i])) || !std::isfinite(f[i])) return true;
+    }
+    const double sum = f[0] + f[1] + f[2];
+    if (sum < 1.0e-6) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        f[i] /= sum;
+        if (r.wanted == 1) SET_COMPONENT_AMOUNT(static_cast<int>(i + 1), f[i]);
+        else SET_COMPONENT_MASS(static_cast<int>(i + 1), f[i]);
+    }
+    TERNARY_REPLOT_VIEW& v = view();
+    place(r.a, r.b, static_cast<float>(f[0]), static_cast<float>(f[1]), v.CX, v.CY);
+    if (square) {
+        v.CX /= 100.0f;
+        v.CY /= 100.0f;
+    }
+    return true;
+}
+
 /// The file to replot: the results name, else the newest result of the
 /// results listing's root; blank (after its line) when neither exists.
 std::string find_result_file() {
@@ -949,6 +977,10 @@ void REPLOT() {
         v.ZY = zy;
     }
     v.LABEL_SIZE = v.ZX == v.ZY && v.ZX < 1.0f ? 0.5f * v.ZX : 0.5f;
+    if (!centre_on_start_composition(r, square)) {
+        FILE_CLOSE(unit);
+        return;
+    }
     if (v.ZX == v.ZY && v.ZX <= 1.0f && !square) {
         v.CX = DEFAULT_CX;
         v.CY = DEFAULT_CY;
