@@ -444,6 +444,18 @@ KV_EXPORT void newisonextpoint(const int32_t* i1, const int32_t* i2, const int32
 KV_EXPORT void newisonextpoint3(const int32_t* i1, const int32_t* i2, const int32_t* mode, int32_t* status, float* x,
                                 float* y, int32_t* ierr);
 
+/* The next line begun inside the isopleth (triangular section): *status 2
+ * with the new start entry *ist and *j 1, or 1 when no line is left. */
+KV_EXPORT void newnewisopart6(const int32_t* i1, int32_t* status, int32_t* ist, int32_t* j);
+KV_EXPORT void newnewisopart63(const int32_t* i1, const int32_t* i2, int32_t* status, int32_t* ist, int32_t* j);
+
+/* One step of the refinement of the latest node (*entryextra 1 new curve,
+ * 4 line ended, 2 next pass, 3 go on): *exitextra 1 point added (in *x,
+ * *y), 2 pass ended, 3 finished. */
+KV_EXPORT void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x, float* y);
+/* The level sticks of the isopleth: *found 1 when one was added. */
+KV_EXPORT void newisosticks3(const int32_t* i1, int32_t* found);
+
 /* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
  * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and
  * SHAPETYPE (0 or 1), each as its whole-number part. *ierr 1 at the first

@@ -1,8 +1,11 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
 #include "library/export_boundary.h"
 #include "library/section_definition.h"
+#include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/edge_scan.h"
+#include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/line_starts.h"
+#include "mapping/isopleth/interior_starts.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/point_phases.h"
@@ -78,6 +81,45 @@ void newisonextpoint(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t
 void newisonextpoint3(const int32_t* /*i1*/, const int32_t* /*i2*/, const int32_t* mode, int32_t* status, float* x,
                       float* y, int32_t* ierr) {
     next_point_export("newisonextpoint3", NEWISONEXTPOINT3, mode, status, x, y, ierr);
+}
+
+void newnewisopart6(const int32_t* /*i1*/, int32_t* status, int32_t* ist, int32_t* j) {
+    guarded_void("newnewisopart6", [&] {
+        std::int32_t st = 0, i = 0, k = 0;
+        NEWNEWISOPART6(0, st, i, k);
+        if (status) *status = st;
+        if (ist) *ist = i;
+        if (j) *j = k;
+    });
+}
+
+void newnewisopart63(const int32_t* /*i1*/, const int32_t* /*i2*/, int32_t* status, int32_t* ist, int32_t* j) {
+    guarded_void("newnewisopart63", [&] {
+        std::int32_t st = 0, i = 0, k = 0;
+        NEWNEWISOPART63(0, 0, st, i, k);
+        if (status) *status = st;
+        if (ist) *ist = i;
+        if (j) *j = k;
+    });
+}
+
+void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x, float* y) {
+    guarded_void("newisoextrappoints", [&] {
+        std::int32_t e = 0;
+        float px = x ? *x : 0.0f, py = y ? *y : 0.0f;
+        NEWISOEXTRAPPOINTS(entryextra ? *entryextra : 0, e, px, py);
+        if (exitextra) *exitextra = e;
+        if (x) *x = px;
+        if (y) *y = py;
+    });
+}
+
+void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
+    guarded_void("newisosticks3", [&] {
+        std::int32_t f = 0;
+        NEWISOSTICKS3(0, f);
+        if (found) *found = f;
+    });
 }
 
 void newiso_uservar(int32_t* xaxis, int32_t* yaxis, int32_t* steptype, int32_t* shapetype, int32_t* ierr) {

@@ -327,7 +327,7 @@ int PS_CALLBACK() {
 }
 
 int COMP_CALLBACK() {
-    if (front_end_state().CALCULATION_WINDOW_HANDLE != 0) {
+    if (front_end_state().CALCULATION_WINDOW_HANDLE != 0 || front_end_state().CALCULATION_RUNNING != 0) {
         KV_INFOBOX("Cannot start another calculation whilst one is already in progress\r\rUse ctrl + left mouse "
                    "button to end calculation first");
         return CALLBACK_KEEP;

@@ -91,8 +91,19 @@ void close_progress_window() {
     window_layer().refresh(&p.keep_open);
 }
 
-/// The range run from S to E by D (kelvin), point by point.
+/// The range run from S to E by D (kelvin), point by point. The loop is
+/// served after each point, so the run counts as a calculation in progress:
+/// a second Compute, Close of the data-file dialog and Exit are refused
+/// until it ends.
 void range_run(double S, double E, double D) {
+    FRONT_END_STATE& fe = front_end_state();
+    const std::int32_t was_running = fe.CALCULATION_RUNNING;
+    fe.CALCULATION_RUNNING = 1;
+    struct Restore {
+        FRONT_END_STATE& fe;
+        std::int32_t was;
+        ~Restore() { fe.CALCULATION_RUNNING = was; }
+    } restore{fe, was_running};
     open_progress_window(S);
     STEP_TEMPERATURE(S, E, D);
     GRAPH_MODULE_STATE& g = graph_module_state();

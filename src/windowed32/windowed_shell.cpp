@@ -336,7 +336,10 @@ int CC_FUNC(WinHandle H) {
         KV_INFOBOX("Cannot close window whilst the Character Interface is active.");
         return CALLBACK_KEEP;
     }
-    if (s.CALCULATION_WINDOW_HANDLE != 0 && H == s.CALCULATION_WINDOW_HANDLE) {
+    // The data-file dialog stays while its vuvuzodedi run serves the loop.
+    const bool running_here = (s.CALCULATION_WINDOW_HANDLE != 0 && H == s.CALCULATION_WINDOW_HANDLE) ||
+                              (s.CALCULATION_RUNNING != 0 && H == s.DATAFILE_WINDOW_HANDLE);
+    if (running_here) {
         KV_INFOBOX("Cannot close window whilst calculation is in progress\r\rUse ctrl + left mouse button to end "
                    "calculation first");
         return CALLBACK_KEEP;

@@ -198,6 +198,26 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
         EXPECT_EQ(status, 2) << name;
         EXPECT_EQ(ierr, 0) << name;
     }
+    // Nothing traced: no line begins inside.
+    using part6_fn = void (*)(const int32_t*, int32_t*, int32_t*, int32_t*);
+    using part63_fn = void (*)(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*);
+    int32_t ist = -1, j = -1;
+    status = -1;
+    sym<part6_fn>("newnewisopart6")(&one, &status, &ist, &j);
+    EXPECT_EQ(status, 1);
+    status = -1;
+    sym<part63_fn>("newnewisopart63")(&one, &one, &status, &ist, &j);
+    EXPECT_EQ(status, 1);
+    // No node to refine, no level curve.
+    using extra_fn = void (*)(const int32_t*, int32_t*, float*, float*);
+    using sticks_fn = void (*)(const int32_t*, int32_t*);
+    const int32_t ended = 4;
+    status = -1;
+    sym<extra_fn>("newisoextrappoints")(&ended, &status, &x, &y);
+    EXPECT_EQ(status, 2);
+    int32_t found = -1;
+    sym<sticks_fn>("newisosticks3")(&one, &found);
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {

@@ -21,6 +21,7 @@
 #include "plot/graph_state.h"
 #include "windowed32/datafile_dialog.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/windowed_shell.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -135,6 +136,46 @@ TEST_F(VuvuzodediRun, CancelDuringAPointEndsTheRunAfterItAndOpensThePointsComput
     EXPECT_DOUBLE_EQ(graph_data().GD_ABSCISSA(4), 360.0);
     EXPECT_EQ(command_state().MODULE_NUMBER, 0);
     EXPECT_EQ(new_log_lines().back(), " Return");
+}
+
+// The run serves the loop after each point: meanwhile a second Compute, the
+// dialog's Close and Exit are refused, and the run ends whole.
+TEST_F(VuvuzodediRun, WhileARunServesTheLoopNoSecondRunCloseOrExitIsTaken) {
+    ui.pick_sheet(2);
+    ui.press("Compute");
+    ui.then([] {});
+    int exit_result = -1;
+    std::int32_t running_seen = 0;
+    int compute_result = -1, close_result = -1;
+    // The progress window is on top, so the data-file dialog's buttons are
+    // reached through their call-backs, as a click on them would.
+    ui.then([&] {
+        running_seen = front_end_state().CALCULATION_RUNNING;
+        exit_result = CLOSE_MAIN_WINDOW();
+        compute_result = COMP_CALLBACK();
+        close_result = CC_FUNC(front_end_state().DATAFILE_WINDOW_HANDLE);
+    });
+    const std::size_t boxes_before = ui.boxes().size();
+    ui.run();
+    EXPECT_EQ(running_seen, 1);
+    EXPECT_EQ(exit_result, CALLBACK_KEEP);
+    EXPECT_EQ(compute_result, CALLBACK_KEEP);
+    EXPECT_EQ(close_result, CALLBACK_KEEP);
+    ASSERT_GE(ui.boxes().size(), boxes_before + 3);
+    const std::string second = "Cannot start another calculation whilst one is already in progress";
+    const std::string closing = "Cannot close window whilst calculation is in progress";
+    int refused_runs = 0, refused_closes = 0;
+    for (std::size_t i = boxes_before; i < ui.boxes().size(); ++i) {
+        if (ui.boxes()[i].text.rfind(second, 0) == 0) ++refused_runs;
+        if (ui.boxes()[i].text.rfind(closing, 0) == 0) ++refused_closes;
+    }
+    EXPECT_EQ(refused_runs, 1);
+    EXPECT_EQ(refused_closes, 1);
+    EXPECT_EQ(front_end_state().CALCULATION_RUNNING, 0);
+    EXPECT_GT(front_end_state().DATAFILE_WINDOW_HANDLE, 0);
+    const std::string graph = KV_GET_GPH_FILE_NAME().trimmed_str();
+    ASSERT_EQ(GPH_LOAD_FILE(graph), 0);
+    EXPECT_EQ(graph_data().GD_NPOINT, 86);
 }
 
 TEST_F(VuvuzodediRun, ARunThatCannotRunComputesNothingAndTheAbsentComponentsCount) {

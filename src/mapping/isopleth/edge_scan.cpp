@@ -479,6 +479,10 @@ void begin(Scan& sc, bool restart) {
     sc.nextst = restart ? 1 : std::clamp(m.istmax, 0, ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) + 1;
     for (int s = 1; s <= ISOPLETH_MAPPING::EDGE_POINT_LISTS; ++s) m.edge_point_count(u(s)) = 0;
     reset_statistics();
+    // The interior starts that follow the edge lines begin afresh.
+    m.missed_phase_passes = 20;
+    m.one_way = KV_FALSE;
+    m.check_candidates = KV_TRUE;
 }
 
 // Steps 16, 18 and 19.

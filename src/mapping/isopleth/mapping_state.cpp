@@ -157,6 +157,8 @@ void NEWISOSETUP(std::int32_t& IERR) {
     // 9, 10.
     save_classes(m);
     m.nminpts = 0;
+    m.tried.fill(0);
+    m.one_way = KV_FALSE;
 }
 
 void KALVOR_RESTORE_SYSTEM_CLASS_EXT() {

@@ -82,6 +82,21 @@ struct NEXT_POINT_ATTEMPTS {
     double remembered_direction = 0.0;
 };
 
+/// The refinement of the node between two curves of a line, kept across
+/// the calls that insert its extra points: the pass and the points inserted
+/// (both from 1), the passes allowed, the curve whose end the walk looks at
+/// next and the curve the walk ends before, the tracing state saved at the
+/// node's first call, and the species amounts its calculations start from.
+struct NODE_REFINEMENT {
+    std::int32_t pass = 0, inserted = 0, allowed_passes = 8;
+    std::int32_t walk = 0, last_node_curve = 0;
+    std::int32_t jpoint = 0;
+    LOGICAL xfree = KV_FALSE;
+    double dxnew = 0.0, dtnew = 0.0, direction = 0.0;
+    std::int32_t start_count = 0;
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> start_amounts{};
+};
+
 struct ISOPLETH_MAPPING {
     static constexpr int MAX_CURVES = 750;
     static constexpr int MAX_CURVE_POINTS = 400;
@@ -188,6 +203,23 @@ struct ISOPLETH_MAPPING {
     Array1<std::int32_t, MAX_RESTART_CANDIDATES> minicurve{}, minizline{}, minphsno{}, minphsno2{};
     Array1<LOGICAL, MAX_RESTART_CANDIDATES> minjstart{}, minjend{}, lminhi{}, lminfreet{};
     Array1<double, MAX_RESTART_CANDIDATES> dminxpoint{}, dmintpoint{};
+
+    // --- lines begun inside the diagram ------------------------------------------
+    /// tried(p, q): a line of active phase p has been tried from curve q.
+    PagedArray2<std::int32_t, MAX_ACTIVE_PHASES, MAX_CURVES> tried{};
+    /// The one-way record: a start was made for a phase missing near a
+    /// curve; its phase, point and steps, for the second half of the line.
+    LOGICAL one_way = KV_FALSE;
+    std::int32_t one_way_phase = 0;
+    double one_way_x = 0.0, one_way_y = 0.0, one_way_dxnew = 0.0, one_way_dtnew = 0.0;
+    /// Passes left to the missed-phase scan (the edge scans set 20) and the
+    /// switch that has the restart candidates checked first (set by them).
+    std::int32_t missed_phase_passes = 0;
+    LOGICAL check_candidates = KV_FALSE;
+    /// The number of curves when the lines of the restart candidates began.
+    std::int32_t sigma_loop_curves = 0;
+
+    NODE_REFINEMENT refinement{};
 
     // --- steps and the current point ------------------------------------------
     /// Base steps of x, y and x + y (triangle); dt at set-up (node refinement).

@@ -37,6 +37,9 @@ struct FakeDiagram {
     /// The boundary point from the start (x, y) under the classes and link
     /// of the call; none: the calculation fails.
     std::function<std::optional<std::pair<double, double>>(const FakeCall& call)> boundary;
+    /// Optional: the amount of every active phase at (x, y), put into the
+    /// phase's first species (its others 0), so that phase masses follow.
+    std::function<std::vector<double>(double x, double y)> amounts;
     std::vector<FakeCall> calls;
 };
 
@@ -79,6 +82,18 @@ inline void fake_calculation() {
         for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) as.PHASE_PRESENT(static_cast<std::size_t>(j)) = 0;
         for (const int j : d.phases(x, y))
             if (j >= 1 && j <= as.NUMBER_OF_PHASES) as.PHASE_PRESENT(static_cast<std::size_t>(j)) = 1;
+        if (d.amounts) {
+            const std::vector<double> n = d.amounts(x, y);
+            int offset = 0;
+            for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+                const int count = as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(j));
+                for (int k = 1; k <= count; ++k) {
+                    const auto s = static_cast<std::size_t>(offset + k);
+                    as.SPECIES_AMOUNT(s) = k == 1 && j <= static_cast<int>(n.size()) ? n[static_cast<std::size_t>(j - 1)] : 0.0;
+                }
+                offset += count;
+            }
+        }
     }
     d.calls.push_back(call);
 }

@@ -1,0 +1,31 @@
+// Boundary sticks: short curves of two points that tracing misses in an
+// isopleth. Vertical ones below the interior top of a boundary segment,
+// where a phase present on both sides vanishes at one composition; and
+// horizontal continuations of the level curves of a second or third
+// composition set, from the end of the traced curve to the next matching
+// boundary or the edge (systems of at most two components). A stick
+// carries minus the number of its phase as its zero-fraction phase.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// The equilibrium at the diagram point (X, Y): NACTIVE active phases, for
+/// each its active number IPH (the first of its name) and its share of the
+/// mass of the present phases MASSFRAC (0 for an absent phase, every share
+/// 0 when no phase is present); at most DIM. False, with nothing read from
+/// the active state, when the calculation failed or the start-up has not
+/// run (9000). UNUSED is not read.
+bool CHECK_PHASES_ACT(double X, double Y, std::int32_t& NACTIVE, std::int32_t* IPH, double* MASSFRAC, int DIM,
+                      int UNUSED = 0);
+
+/// Appends the vertical sticks; FOUND 1 when one was added, else 0. I1 is
+/// not read. A segment needing more than 500 evaluations or phases, or a
+/// full curve table, is given up with one results-listing line.
+void NEWISOSTICKS7(int I1, std::int32_t& FOUND);
+
+/// Appends the horizontal sticks; FOUND as above. I1 is not read.
+void NEWISOSTICKS3(int I1, std::int32_t& FOUND);
+
+}  // namespace kv
