@@ -76,6 +76,15 @@ bool rename_file(std::string_view from, std::string_view to) {
     return std::rename(f.c_str(), t.c_str()) == 0;
 }
 
+bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
+    std::string f, t;
+    if (!c_path(from, f) || !c_path(to, t)) return false;
+    std::error_code error;
+    const auto option = overwrite ? std::filesystem::copy_options::overwrite_existing
+                                  : std::filesystem::copy_options::none;
+    return std::filesystem::copy_file(f, t, option, error) && !error;
+}
+
 std::string folder_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};

@@ -23,6 +23,9 @@ std::int64_t file_size(std::string_view path);
 bool delete_file(std::string_view path);
 /// Renames FROM to TO, replacing TO. True on success.
 bool rename_file(std::string_view from, std::string_view to);
+/// Copies file FROM to TO; an existing TO is overwritten only when
+/// OVERWRITE. False when nothing was copied.
+bool copy_file(std::string_view from, std::string_view to, bool overwrite);
 /// The folder for temporary files: $TMPDIR when set and not empty, else "/tmp".
 std::string temporary_folder();
 /// Creates a new empty file, readable and writable by its owner only, with a

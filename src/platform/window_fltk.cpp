@@ -15,6 +15,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Output.H>
+#include <FL/Fl_Printer.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
@@ -25,6 +26,8 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+
+#include <memory>
 
 #include <algorithm>
 #include <atomic>
@@ -535,6 +538,18 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    bool open_printer(std::int32_t region, std::int32_t orientation) override;
+    PrinterCaps printer_caps() override;
+    void close_printer() override;
+    /// Runs DRAW on region REGION: the page while it is the printer's
+    /// region, else the region's widget.
+    template <typename Draw>
+    void paint_region(std::int32_t region, Draw&& draw) {
+        if (printer_ && region == printer_region_) draw();
+        else if (RegionWidget* w = region_widget(region)) w->paint(draw);
+    }
+    std::unique_ptr<Fl_Printer> printer_;
+    std::int32_t printer_region_ = 0;
 
     // -- For the widgets and the tests --
     Record* find(WinHandle h) {
@@ -2067,16 +2082,15 @@ RegionWidget* FltkLayer::region_widget(std::int32_t region) {
 }
 
 void FltkLayer::draw_line(std::int32_t region, WinPoint a, WinPoint b, WinColour colour) {
-    if (RegionWidget* w = region_widget(region)) w->paint([&] {
+    paint_region(region, [&] {
         fl_color(colour.r, colour.g, colour.b);
         fl_line(a.x, a.y, b.x, b.y);
     });
 }
 
 void FltkLayer::fill_polygon(std::int32_t region, const std::vector<WinPoint>& corners, WinColour colour) {
-    RegionWidget* w = region_widget(region);
-    if (!w || corners.size() < 3) return;
-    w->paint([&] {
+    if (corners.size() < 3) return;
+    paint_region(region, [&] {
         fl_color(colour.r, colour.g, colour.b);
         fl_begin_complex_polygon();
         for (const WinPoint& p : corners) fl_vertex(p.x, p.y);
@@ -2085,10 +2099,8 @@ void FltkLayer::fill_polygon(std::int32_t region, const std::vector<WinPoint>& c
 }
 
 void FltkLayer::draw_text(std::int32_t region, WinPoint at, std::string_view text, const WinFont& font) {
-    RegionWidget* w = region_widget(region);
-    if (!w) return;
     const std::string shown = font.name == "Symbol" ? symbol_as_greek(text) : std::string(text);
-    w->paint([&] {
+    paint_region(region, [&] {
         fl_font(font_face(font), font_size(font));
         fl_color(FL_BLACK);
         const int angle = static_cast<int>(std::lround(font.angle));
@@ -2133,7 +2145,43 @@ void FltkLayer::update_region(std::int32_t region) {
     }
 }
 
+bool FltkLayer::open_printer(std::int32_t region, std::int32_t) {
+    // The print dialog chooses the orientation; the page is drawn in points.
+    auto printer = std::make_unique<Fl_Printer>();
+    if (printer->start_job(1) != 0) return false;
+    if (printer->start_page() != 0) {
+        printer->end_job();
+        Fl_Display_Device::display_device()->set_current();
+        return false;
+    }
+    printer_ = std::move(printer);
+    printer_region_ = region;
+    return true;
+}
+
+PrinterCaps FltkLayer::printer_caps() {
+    if (!printer_) return {};
+    int w = 0, h = 0, left = 0, top = 0, right = 0, bottom = 0;
+    printer_->printable_rect(&w, &h);
+    printer_->margins(&left, &top, &right, &bottom);
+    constexpr std::int32_t POINTS_PER_INCH = 72;
+    return {w + left + right, h + top + bottom, w, h, left, top, POINTS_PER_INCH, POINTS_PER_INCH};
+}
+
+void FltkLayer::close_printer() {
+    if (!printer_) return;
+    printer_->end_page();
+    printer_->end_job();
+    printer_.reset();
+    printer_region_ = 0;
+    Fl_Display_Device::display_device()->set_current();
+}
+
 WinSize FltkLayer::region_size(std::int32_t region) {
+    if (printer_ && region == printer_region_) {
+        const PrinterCaps caps = printer_caps();
+        return {caps.printable_width, caps.printable_height};
+    }
     RegionWidget* w = region_widget(region);
     return w ? WinSize{w->w(), w->h()} : WinSize{};
 }

@@ -1055,6 +1055,7 @@ void HeadlessWindowLayer::update_region(std::int32_t) {}
 
 WinSize HeadlessWindowLayer::region_size(std::int32_t region) {
     Lock lock(mutex_);
+    if (region != 0 && region == printer_region_) return {printer_caps_.printable_width, printer_caps_.printable_height};
     for (const auto& [h, w] : windows_)
         if (w.type == WindowView::child && w.kind == ChildKind::graphics && w.region == region) return w.region_size;
     return {};
@@ -1063,6 +1064,33 @@ WinSize HeadlessWindowLayer::region_size(std::int32_t region) {
 MouseState HeadlessWindowLayer::mouse(std::int32_t region) {
     Lock lock(mutex_);
     return mice_[region];
+}
+
+void HeadlessWindowLayer::answer_print(bool print) {
+    Lock lock(mutex_);
+    print_answers_.push_back(print);
+}
+
+bool HeadlessWindowLayer::open_printer(std::int32_t region, std::int32_t) {
+    Lock lock(mutex_);
+    const bool print = !print_answers_.empty() && print_answers_.front();
+    if (!print_answers_.empty()) print_answers_.pop_front();
+    if (!print) return false;
+    printer_region_ = region;
+    drawings_[region].clear();
+    return true;
+}
+
+PrinterCaps HeadlessWindowLayer::printer_caps() {
+    Lock lock(mutex_);
+    return printer_region_ != 0 ? printer_caps_ : PrinterCaps{};
+}
+
+void HeadlessWindowLayer::close_printer() {
+    Lock lock(mutex_);
+    if (printer_region_ == 0) return;
+    printer_region_ = 0;
+    ++pages_printed_;
 }
 
 void HeadlessWindowLayer::release_mouse_buttons() {

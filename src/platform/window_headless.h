@@ -87,6 +87,15 @@ public:
     void answer_box(int answer);
     /// nullopt: the chooser is cancelled.
     void answer_file(std::optional<std::string> path);
+    /// The next print dialog prints (true) or is cancelled; with none
+    /// queued it is cancelled.
+    void answer_print(bool print);
+    /// The printer's page the print dialogs open.
+    void set_printer(PrinterCaps caps) { printer_caps_ = caps; }
+    /// Pages sent to the printer.
+    std::int32_t pages_printed() const { return pages_printed_; }
+    /// The printer region while a page is open; 0 when none.
+    std::int32_t printer_region() const { return printer_region_; }
     void answer_folder(std::optional<std::string> folder);
     void set_screen_size(WinSize size) { screen_ = size; }
     void set_os_family(std::int32_t family) { os_family_ = family; }
@@ -235,6 +244,9 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    bool open_printer(std::int32_t region, std::int32_t orientation) override;
+    PrinterCaps printer_caps() override;
+    void close_printer() override;
 
     bool has_image(std::string_view name) const { return images_.count(std::string(name)) != 0; }
 
@@ -343,6 +355,10 @@ private:
     std::string current_item_;
     std::deque<Event> events_;
     std::deque<int> box_answers_;
+    std::deque<bool> print_answers_;
+    PrinterCaps printer_caps_;
+    std::int32_t printer_region_ = 0;
+    std::int32_t pages_printed_ = 0;
     std::deque<std::optional<std::string>> file_answers_, folder_answers_;
     std::vector<BoxRecord> boxes_;
     std::vector<HelpRecord> help_;

@@ -350,6 +350,20 @@ struct MouseState {
     std::int32_t flags = 0;
 };
 
+/// What the open printer's page offers, in printer pixels: the whole
+/// sheet, the printable area and its offset from the sheet's corner, and
+/// the dots per inch.
+struct PrinterCaps {
+    std::int32_t physical_width = 0, physical_height = 0;
+    std::int32_t printable_width = 0, printable_height = 0;
+    std::int32_t offset_x = 0, offset_y = 0;
+    std::int32_t dots_x = 0, dots_y = 0;
+};
+
+/// Printer orientations.
+constexpr std::int32_t PRINT_PORTRAIT = 0;
+constexpr std::int32_t PRINT_LANDSCAPE = 1;
+
 /// Operating-system families of the layer's query.
 constexpr std::int32_t OS_FAMILY_9X = 2;
 constexpr std::int32_t OS_FAMILY_NT = 4;
@@ -444,6 +458,17 @@ public:
     virtual MouseState mouse(std::int32_t region) = 0;
     /// Lets go of every mouse button (a synthesised release).
     virtual void release_mouse_buttons() = 0;
+
+    // Printing: one page at a time.
+    /// Shows the print dialog for a page of ORIENTATION; true when the user
+    /// chose to print: graphics region REGION then draws on the page, from
+    /// the corner of its printable area, until close_printer. False when
+    /// cancelled (or no printer can be used): REGION draws nowhere.
+    virtual bool open_printer(std::int32_t region, std::int32_t orientation) = 0;
+    /// The open printer's page; zeros when none is open.
+    virtual PrinterCaps printer_caps() = 0;
+    /// Sends the page to the printer and ends the job.
+    virtual void close_printer() = 0;
 };
 
 /// The layer in use; nullptr before a program installs one.

@@ -13,6 +13,7 @@
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
+#include "windowed32/diagram_runs.h"
 #include "windowed32/pavon_seams.h"
 #include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/selection_lists.h"

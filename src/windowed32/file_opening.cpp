@@ -11,6 +11,7 @@
 #include "windowed32/graph_browser.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
+#include "windowed32/metafile_windows.h"
 #include "windowed32/pavon_seams.h"
 #include "windowed32/windowed_shell.h"
 

@@ -164,6 +164,8 @@ struct FRONT_END_STATE {
     std::int32_t BINARY_RUN = 0;
     std::int32_t TERNARY_RUN = 0;
     std::int32_t AUTOMATIC_START = 0;
+    /// Numbers the binary runs since start-up (the next run's number).
+    std::int32_t BINARY_COUNTER = 1;
     std::int32_t RIGHT_CLICK_PENDING = 0;
     std::int32_t OUTPUT_WINDOW_FLAG = 0;
     WinHandle OUTPUT_WINDOW_HANDLE = 0;

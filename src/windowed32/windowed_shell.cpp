@@ -23,6 +23,7 @@
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
 #include "windowed32/pavon_resources.h"
+#include "windowed32/metafile_windows.h"
 #include "windowed32/pavon_seams.h"
 #include "windowed32/registry_settings.h"
 #include "windowed32/support_routines.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/folder_test_support.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "platform/filesystem.h"
@@ -59,7 +61,7 @@ struct TextHelpers {
 
 class DatabaseFolder : public ::testing::Test, protected TextHelpers {
 protected:
-    std::string old_folder;
+    std::optional<kv::test::FreshFolder> fresh_;
     std::string dir;  // the current folder during each test
 
     void SetUp() override {
@@ -72,20 +74,16 @@ protected:
         kv::mod_trace().LOG_UNIT = TEST_LOG_UNIT;
         kv::unit_capture_begin(TEST_LOG_UNIT);
         kv::unit_capture_begin(kv::SCREEN);
-        old_folder = kv::current_folder();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kvdbXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = std::filesystem::canonical(tmpl).string();
-        ASSERT_TRUE(kv::change_folder(dir));
+        fresh_.emplace("kvdb");
+        ASSERT_TRUE(fresh_->entered());
+        dir = fresh_->path().string();
     }
     void TearDown() override {
         kv::close_all_databases();
         kv::reset_file_access_for_tests();
         kv::unit_test_hooks_clear();
         kv::mod_trace().LOG_UNIT = 0;
-        kv::change_folder(old_folder);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh_.reset();
     }
 
     /// The run-log lines written so far (the capture goes on).

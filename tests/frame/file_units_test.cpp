@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/folder_test_support.h"
 #include "frame/run_log.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
@@ -24,7 +26,7 @@ namespace {
 
 class FileUnits : public ::testing::Test {
 protected:
-    std::string old_folder;
+    std::optional<test::FreshFolder> fresh_;
     std::string dir;  // the current folder during each test
 
     void SetUp() override {
@@ -36,11 +38,9 @@ protected:
         cs.MESSAGE_UNIT = SCREEN;
         mod_trace().LOG_UNIT = 0;
         folder_settings() = FOLDER_SETTINGS{};
-        old_folder = current_folder();
-        std::string tmpl = (fs::temp_directory_path() / "kvfileunitsXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = fs::canonical(tmpl).string();
-        ASSERT_TRUE(change_folder(dir));
+        fresh_.emplace("kvfileunits");
+        ASSERT_TRUE(fresh_->entered());
+        dir = fresh_->path().string();
     }
     void TearDown() override {
         reset_file_access_for_tests();
@@ -48,9 +48,7 @@ protected:
         mod_trace().LOG_UNIT = 0;
         command_state().DEBUG_SWITCH = KV_FALSE;
         fix_local_time_for_tests(nullptr);
-        change_folder(old_folder);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        fresh_.reset();
     }
     int error() const { return command_state().ERROR_CODE; }
 };

@@ -5,15 +5,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame/folder_test_support.h"
 #include "mapping/liquidus_valleys.h"
 #include "minimiser/calculation_fixture.h"
 #include "platform/filesystem.h"
@@ -28,19 +28,16 @@ class ProjectionFolderTest : public CalculationTest {
 protected:
     void SetUp() override {
         CalculationTest::SetUp();
-        std::string folder = (std::filesystem::temp_directory_path() / "kv_projectionXXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-        old_folder_ = current_folder();
-        ASSERT_TRUE(change_folder(folder));
+        fresh_.emplace("kv_projection");
+        ASSERT_TRUE(fresh_->entered());
+        folder_ = fresh_->path();
         reset_plot();
         reset_mod_itr16();
     }
     void TearDown() override {
         reset_plot();
         reset_mod_itr16();
-        change_folder(old_folder_);
-        std::filesystem::remove_all(folder_);
+        fresh_.reset();
         CalculationTest::TearDown();
     }
     static void reset_plot() {
@@ -51,8 +48,8 @@ protected:
         set_keyboard_terminal_check(nullptr);
     }
 
+    std::optional<FreshFolder> fresh_;
     std::filesystem::path folder_;
-    std::string old_folder_;
 };
 
 /// One record of a projection data file: its code, the temperature (none

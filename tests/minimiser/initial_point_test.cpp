@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/folder_test_support.h"
 #include "minimiser/preparation_fixture.h"
 #include "platform/filesystem.h"
 
@@ -89,10 +88,9 @@ TEST_F(InitialPoint, TheSolventOfAnAqueousPhase) {
 // The initial guess: read from "guess.ini" when it is there; without it
 // the keyboard is read only where a person can answer.
 TEST_F(InitialPoint, TheGuessFileAndTheKeyboard) {
-    std::string folder = (std::filesystem::temp_directory_path() / "kv_guessXXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string old = current_folder();
-    ASSERT_TRUE(change_folder(folder));
+    const test::FreshFolder fresh("kv_guess");
+    ASSERT_TRUE(fresh.entered());
+    const std::string folder = fresh.path().string();
     simple_system({{3, 4, 1}}, {3}, {1.0, 2.0});
     system_definition().INIT_POINT_OPTION = 5;
     std::ofstream(folder + "/guess.ini") << "0.5\n1.5, 2.5\n";
@@ -127,8 +125,6 @@ TEST_F(InitialPoint, TheGuessFileAndTheKeyboard) {
               " Type initial point values\n Reading initial guess from file \"guess.ini\"\n");
     EXPECT_EQ(y(2), 0.2);
     EXPECT_EQ(command_state().ERROR_CODE, 0);
-    change_folder(old);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

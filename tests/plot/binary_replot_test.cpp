@@ -85,12 +85,7 @@ protected:
     void SetUp() override {
         PlotTest::SetUp();
         if (HasFatalFailure()) return;
-        reset_system_definition();
-        reset_calculation_conditions();
-        unit_settings() = UNIT_SETTINGS{};
-        binary_frame() = BINARY_FRAME{};
-        graph_request() = GRAPH_REQUEST{};
-        user_variables().COUNT = 0;
+        reset_state();
         SYSTEM_DEFINITION& sd = system_definition();
         sd.NUMBER_OF_COMPONENTS = 3;
         sd.COMPONENT_NAME(1) = "Fe";
@@ -101,13 +96,18 @@ protected:
     void TearDown() override {
         set_data_file_name_source(nullptr);
         set_graph_formula_mass(nullptr);
+        reset_state();
+        PlotTest::TearDown();
+    }
+    /// The system, conditions, units, frame, request and variables a test
+    /// starts from and leaves behind.
+    static void reset_state() {
         reset_system_definition();
         reset_calculation_conditions();
         unit_settings() = UNIT_SETTINGS{};
         binary_frame() = BINARY_FRAME{};
         graph_request() = GRAPH_REQUEST{};
         user_variables().COUNT = 0;
-        PlotTest::TearDown();
     }
     static void title(const std::string& text) { graph_module_state().GRAPH_TITLE = text; }
     static void write_lens(const std::string& name = "lens") {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/calculation/module_hooks.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/windowed_test_support.h"
 
@@ -55,8 +56,9 @@ protected:
 }  // namespace
 
 TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSheet) {
-    const std::string binary = "BN_CALLBACK: the binary diagram run is not available in this build";
-    const std::string ternary = "TN_CALLBACK: the ternary diagram run is not available in this build";
+    // The diagram runs show no box; their window opens (no mapper registered).
+    const std::string binary = "window of kind 11";
+    const std::string ternary = "window of kind 12";
     // The vuvuzodedi run (a single temperature here) shows no box; it heads the output window.
     const std::string vuvuzodedi = "Vuvuzodedi Single Temperature Calculation Started...";
     const auto started = [&] {
@@ -78,6 +80,7 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
         {"four_components.mpi", {" Vuvuzodedi ", " Phases ", " Species ", " Components "}, {vuvuzodedi, "", "", ""}, 2},
         {"five_components.mpi", {" Vuvuzodedi ", " Phases ", " Species ", " Components "}, {vuvuzodedi, "", "", ""}, 3},
     };
+    ui.then([] { set_module_calculations(MODULE_CALCULATIONS{}); });
     start();
     front_end_state().DIALOGS.STEP_TEMPERATURE = 0;
     front_end_state().DIALOGS.SET_TEMPERATURE = 1;
@@ -102,16 +105,25 @@ TEST_F(DataFileDialog, TheSheetsFollowTheComponentsAndComputeStartsTheRunOfItsSh
         EXPECT_EQ(per_row.back(), datafile_dialog_state().COMPONENTS.COUNT % 2 == 1 ? 1 : 2);
         for (std::size_t sheet = 1; sheet <= c.runs.size(); ++sheet) {
             const std::size_t boxes = ui.boxes().size();
+            const auto count_of = [](std::int32_t kind) {
+                std::int32_t n = 0;
+                for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+                    n += front_end_state().WINDOW_TABLE(i).IN_USE != 0 && front_end_state().WINDOW_TABLE(i).KIND == kind;
+                return n;
+            };
+            const std::int32_t binaries = count_of(KIND_BINARY), ternaries = count_of(KIND_TERNARY);
             const int runs = started();
             ui.pick_sheet(static_cast<std::int32_t>(sheet));
             ui.press("Compute");
             ui.run();
             EXPECT_EQ(compute_enabled(), !c.runs[sheet - 1].empty()) << "sheet " << sheet;
+            std::string run = ui.boxes().size() > boxes ? last_box_text() : std::string();
+            if (count_of(KIND_BINARY) > binaries) run = binary;
+            if (count_of(KIND_TERNARY) > ternaries) run = ternary;
             if (c.runs[sheet - 1] == vuvuzodedi)
                 EXPECT_EQ(started(), runs + 1) << "sheet " << sheet;
             else
-                EXPECT_EQ(ui.boxes().size() > boxes ? last_box_text() : std::string(), c.runs[sheet - 1])
-                    << "sheet " << sheet;
+                EXPECT_EQ(run, c.runs[sheet - 1]) << "sheet " << sheet;
         }
     }
 }

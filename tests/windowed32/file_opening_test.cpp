@@ -25,8 +25,9 @@ protected:
         if (HasFatalFailure()) return;
         const std::string pbsn = std::string(KV_TEST_DATA) + "/pbsn.mpi";
         for (const char* f : {"a.mpi", "b.mpi", "my file.mpi", "x.Gph", "x.abcd", "x.tnr", "x.NBR", "x.mpr", "x.gph",
-                              "x.KVA", "it's.mpi"})
+                              "it's.mpi"})
             std::filesystem::copy_file(pbsn, dir / f);
+        std::filesystem::create_directory(dir / "x.KVA");  // there, but no file to replay
     }
     std::vector<std::string> window_items() { return ui.runtime_items(WINDOW_MENU); }
     std::string data_file_caption() {
@@ -50,7 +51,7 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
         {"x.NBR", "Opening NBR files is not yet implemented yet"},
         {"x.mpr", "Opening MPR files is not yet implemented yet"},
         {"x.gph", "Error reading file\r\"x.gph\"\r(\"gphopen()\")"},  // a data file, no graph
-        {"x.KVA", "KVAOPEN: the metafile window is not available in this build"},
+        {"x.KVA", "Failed to open Metafile in \"kvaopen()\""},
         {"it's.mpi", quote},
     };
     for (const auto& c : cases) ui.drop(c.name);
@@ -62,7 +63,6 @@ TEST_F(FileOpening, FilesThatCannotOpenAreRefusedWithTheirReasonAndTakeNoWindow)
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) in_use += front_end_state().WINDOW_TABLE(i).IN_USE;
     EXPECT_EQ(in_use, 1);
     EXPECT_EQ(error_store().ENTRY_CODE(1), 8024);  // the graph reader's refusal
-    EXPECT_EQ(error_store().ENTRY_CODE(2), 9100);
 }
 
 TEST_F(FileOpening, ANameInQuotesOpensTheFileItNames) {

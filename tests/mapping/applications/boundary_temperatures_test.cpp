@@ -109,13 +109,7 @@ protected:
     }
     // Application 5 through the dispatcher, as a macro runs it.
     void run(std::string_view keyboard = "") {
-        unit_feed_input(KEYBOARD, keyboard);
-        unit_capture_begin(SCREEN);
-        unit_capture_begin(CALCULATION_RESULTS_UNIT);
-        APPLIC();
-        results_ = unit_capture_end(CALCULATION_RESULTS_UNIT);
-        screen_ = unit_capture_end(SCREEN);
-        unit_feed_end(KEYBOARD);
+        run_application(keyboard, screen_, results_);
     }
     // The option step alone, with KEYBOARD as the keyboard's answers.
     bool options(std::string_view keyboard, std::int32_t& kind, bool& ignored) {

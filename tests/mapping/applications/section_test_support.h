@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
+#include "frame/folder_test_support.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
@@ -49,16 +51,14 @@ inline int diagram_pages(const std::string& metafile) {
 class SectionTest : public PbSnAlloyTest {
 protected:
     std::string screen_, results_, metafile_;
+    std::optional<FreshFolder> fresh_;
     std::filesystem::path dir_;
-    std::string old_folder_;
 
     void SetUp() override {
         PbSnAlloyTest::SetUp();
-        old_folder_ = std::filesystem::current_path().string();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kv_surfaces_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
+        fresh_.emplace("kv_surfaces_");
+        ASSERT_TRUE(fresh_->entered());
+        dir_ = fresh_->path();
         user_variables() = USER_VARIABLES{};
         liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
         surface_phase_sets() = SURFACE_PHASE_SETS{};
@@ -106,22 +106,14 @@ protected:
         command_state().BATCH_MODE = KV_FALSE;
         command_state().DEBUG_SWITCH = KV_FALSE;
         command_state().SCREEN_OUTPUT_ON = KV_FALSE;
-        std::filesystem::current_path(old_folder_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        fresh_.reset();
         PbSnAlloyTest::TearDown();
     }
     // The application through the dispatcher, drawing into a fresh metafile.
     std::vector<MetafileRecord> run(std::string_view keyboard = "") {
         std::filesystem::remove(dir_ / "metafile.txt");
         KV_RECORD_TO_METAFILE("metafile.txt");
-        unit_feed_input(KEYBOARD, keyboard);
-        unit_capture_begin(SCREEN);
-        unit_capture_begin(CALCULATION_RESULTS_UNIT);
-        APPLIC();
-        results_ = unit_capture_end(CALCULATION_RESULTS_UNIT);
-        screen_ = unit_capture_end(SCREEN);
-        unit_feed_end(KEYBOARD);
+        run_application(keyboard, screen_, results_);
         KV_STOP_RECORD_TO_METAFILE();
         metafile_ = read_file(dir_ / "metafile.txt");
         return metafile_records(text_lines(metafile_));

@@ -7,18 +7,18 @@
 // the trace seen through the run's hook.
 #include "mapping/binary/binary_mapping_run.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/error_store.h"
+#include "frame/folder_test_support.h"
 #include "frame/run_log.h"
 #include "frame/units_dates.h"
 #include "interface/system_totals.h"
@@ -74,11 +74,9 @@ protected:
     void SetUp() override {
         BinaryTest::SetUp();
         if (HasFatalFailure()) return;
-        old_folder_ = current_folder();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kv_binary_run_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = std::filesystem::canonical(tmpl);
-        ASSERT_TRUE(change_folder(dir_.string()));
+        fresh_.emplace("kv_binary_run_");
+        ASSERT_TRUE(fresh_->entered());
+        dir_ = fresh_->path();
         device_state() = DEVICE_STATE{};
         device_state().SCREEN_DEVICE = -1;
         device_state().HARDCOPY_DEVICE = -1;
@@ -104,9 +102,7 @@ protected:
         module_state() = MODULE_STATE{};
         unit_settings() = UNIT_SETTINGS{};
         binary_frame() = BINARY_FRAME{};
-        change_folder(old_folder_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        fresh_.reset();
         BinaryTest::TearDown();
     }
 
@@ -173,8 +169,8 @@ protected:
         return test::metafile_records(lines("metafile.txt"), "LABEL");
     }
 
+    std::optional<test::FreshFolder> fresh_;
     std::filesystem::path dir_;
-    std::string old_folder_;
 };
 
 /// The phase of the assessment named NAME.

@@ -13,19 +13,19 @@
 // - the refusals, and the phase classes afterwards on every path.
 #include "mapping/surfaces/gibbs_surfaces.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "frame/error_store.h"
+#include "frame/folder_test_support.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "interface/calculation_entry.h"
@@ -57,17 +57,16 @@ struct Vertex {
 
 class GibbsSurfaces : public CalculationTest {
 protected:
+    std::optional<FreshFolder> fresh_;
     std::filesystem::path dir_;
-    std::string old_folder_, screen_, results_;
+    std::string screen_, results_;
 
     void SetUp() override {
         CalculationTest::SetUp();
         install_layer_hooks();
-        old_folder_ = current_folder();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kv_surfaces_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = std::filesystem::canonical(tmpl);
-        ASSERT_TRUE(change_folder(dir_.string()));
+        fresh_.emplace("kv_surfaces_");
+        ASSERT_TRUE(fresh_->entered());
+        dir_ = fresh_->path();
         device_state() = DEVICE_STATE{};
         device_state().SCREEN_DEVICE = -1;
         device_state().HARDCOPY_DEVICE = -1;
@@ -83,9 +82,7 @@ protected:
         command_state().BATCH_MODE = KV_FALSE;
         user_variables() = USER_VARIABLES{};
         surface_view_texts() = SURFACE_VIEW_TEXTS{};
-        change_folder(old_folder_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        fresh_.reset();
         CalculationTest::TearDown();
     }
 
@@ -525,7 +522,7 @@ TEST_F(GibbsSurfaces, PbSnBiInBatchModeDrawsOnceAtAngleZeroAndIsRendered) {
     const std::vector<MetafileRecord> r = records();
     EXPECT_EQ(texts_from(r, "|IT/K = "), (std::vector<std::string>{"|IT/K = 400, P/Pa = 1E5, Angle/deg. = 0"}));
     EXPECT_EQ(key_styles(r, 0.75), (std::vector<int>{3, 4, 5}));
-    ASSERT_EQ(render_page(plot.string(), std::filesystem::path(old_folder_) / "gibbs_surfaces_pbsnbi.png", "png16m", 710, 548), 0);
+    ASSERT_EQ(render_page(plot.string(), std::filesystem::path(fresh_->old_folder()) / "gibbs_surfaces_pbsnbi.png", "png16m", 710, 548), 0);
     const RenderedPage page = render_plot_file(plot, dir_ / "prism.ppm", 710, 548);
     ASSERT_TRUE(page.any_ink());
     // The roof's corner 2 (the back, at angle 0): plot space 0.072..1.128 x

@@ -1,0 +1,221 @@
+// Metafile windows, printing, saving and the options on the headless
+// layer: a ".kva" replayed into its window, a file that cannot be
+// replayed, the print area worked out from the printer's page and the
+// margins, Save As names and the overwrite question, the graphics file
+// output device, and scrolling.
+#include "windowed32/metafile_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plot/plot_modes.h"
+#include "windowed32/front_end_state.h"
+#include "windowed32/window_drawing.h"
+#include "windowed32/windowed_test_support.h"
+
+using namespace kv;
+using Draw = HeadlessWindowLayer::DrawRecord;
+
+namespace {
+
+/// Landscape letter at 300 dots per inch, printable from 0.25 inch of each edge.
+constexpr PrinterCaps LETTER{3300, 2550, 3150, 2400, 75, 75, 300, 300};
+
+class MetafileWindows : public kv::test::WindowedProgram {
+protected:
+    void SetUp() override {
+        WindowedProgram::SetUp();
+        if (HasFatalFailure()) return;
+        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/square.kva", dir / "square.kva");
+        ui.set_printer(LETTER);
+    }
+    /// The slot of the metafile window of NAME; 0 when none.
+    std::int32_t metafile_slot() { return first_slot_of_kind(KIND_METAFILE); }
+    std::vector<Draw> lines_of(std::int32_t region) {
+        std::vector<Draw> out;
+        for (const Draw& d : ui.drawing(region))
+            if (d.kind == Draw::line) out.push_back(d);
+        return out;
+    }
+};
+
+TEST_F(MetafileWindows, AMetafileOpensInAWindowOfItsOwnOrIsClosedAgain) {
+    std::filesystem::create_directory(dir / "folder.kva");  // there, but nothing to replay
+    ui.drop("square.kva");
+    ui.drop("folder.kva");
+    start();
+    const std::int32_t k = metafile_slot();
+    ASSERT_GT(k, 0);
+    const WINDOW_SLOT& w = front_end_state().WINDOW_TABLE(k);
+    EXPECT_EQ(ui.window(w.HANDLE).caption, "square.kva");
+    // Three joins and the two moves of the file: three lines at least.
+    EXPECT_GE(lines_of(w.GRAPHICS_REGION).size(), 3u);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Failed to open Metafile in \"kvaopen()\""}));
+    // Standard output and the metafile: the failed window took no Window menu place.
+    EXPECT_EQ(ui.runtime_items(WINDOW_MENU), (std::vector<std::string>{"&1  Standard output", "&2  square.kva"}));
+    EXPECT_EQ(front_end_state().WINDOW_MENU_COUNT, 2);
+    int graphics_windows = 0;
+    for (WinHandle h : ui.windows()) graphics_windows += ui.window(h).kind == ChildKind::graphics;
+    EXPECT_EQ(graphics_windows, 1);
+    EXPECT_NE(log_text().find("Plot_Files Input_File"), std::string::npos) << log_text();
+}
+
+TEST_F(MetafileWindows, ThePrintAreaKeepsInsideTheMarginsAndThePrintableArea) {
+    start();
+    Array1<float, 4>& m = front_end_state().PAGE_MARGINS;  // top, bottom, left, right
+    // 0.5, 0.5, 1, 1 inch: 150, 150, 300, 300 pixels, all outside the 75-pixel border.
+    PRINT_AREA a = GET_PRINTER_PARAMS(LETTER);
+    EXPECT_EQ(a.WIDTH, 3300 - 300 - 300);
+    EXPECT_EQ(a.HEIGHT, 2550 - 150 - 150);
+    EXPECT_EQ(a.OFFSET_X, 300 - 75);
+    EXPECT_EQ(a.OFFSET_Y, 150 - 75);
+    EXPECT_TRUE(ui.boxes().empty());
+    m(3) = 0.0f;
+    a = GET_PRINTER_PARAMS(LETTER);
+    EXPECT_EQ(a.WIDTH, 3300 - 300 - 75);
+    EXPECT_EQ(a.OFFSET_X, 0);
+    EXPECT_EQ(last_box(), "The page margins are set outside the printable area of the page.\rThey have been increased "
+                          "accordingly");
+    EXPECT_EQ(m(3), 0.0f);
+}
+
+TEST_F(MetafileWindows, APrintReplaysTheMetafileShiftedByTheMarginsInTheAspectOfThePlot) {
+    FRONT_END_STATE& s = front_end_state();
+    // The window that shows the file at the print's drawing size: 2700 wide,
+    // nint(2700 / 1.3) = 2077 high (the 2250 inside the margins less 173,
+    // half of it, 86, added to the y offset 75).
+    ui.then([&] {
+        s.DIAGRAM_WIDTH = 2700;
+        s.DIAGRAM_HEIGHT = 2077;
+    });
+    ui.drop("square.kva");
+    ui.answer_print(false);  // cancelled
+    ui.then([&] { PRINT_FUNC(); });
+    ui.answer_print(true);
+    ui.then([&] { PRINT_FUNC(); });
+    start();
+    const std::int32_t k = metafile_slot();
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(ui.pages_printed(), 1);
+    EXPECT_EQ(drawing_state().PRINTER_SURFACE, 0);
+    const std::vector<Draw> shown = lines_of(s.WINDOW_TABLE(k).GRAPHICS_REGION);
+    const std::vector<Draw> printed = lines_of(FRONT_END_STATE::MAX_SLOTS + 1);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(printed.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(printed[i].points[p].x, shown[i].points[p].x + 225) << i;
+            EXPECT_EQ(printed[i].points[p].y, shown[i].points[p].y + 161) << i;
+        }
+}
+
+TEST_F(MetafileWindows, OnlyWindowsWithARecordedPlotPrintAndACancelledPrintDrawsOnTheScreen) {
+    ui.then([&] {
+        const std::int32_t k = open_window(KIND_GRAPH_FILE, "run.gph");
+        ui.focus(handle_of(k));
+    });
+    ui.then([&] {
+        front_end_state().MENUS.PRINT = 1;
+        PRINT_FUNC();
+    });
+    ui.drop("square.kva");
+    ui.answer_print(false);
+    ui.then([&] { PRINT_FUNC(); });
+    start();
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Cannot print that type of file"}));
+    EXPECT_EQ(ui.pages_printed(), 0);
+    EXPECT_EQ(drawing_state().PRINTER_SURFACE, 0);
+    const std::int32_t before = static_cast<std::int32_t>(lines_of(drawing_state().CURRENT_REGION).size());
+    KV_WIN_DRAW_LINE(1, 2, 3, 4, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(lines_of(drawing_state().CURRENT_REGION).size()), before + 1);
+}
+
+TEST_F(MetafileWindows, SaveAsCopiesThePlotAndAsksBeforeItOverwrites) {
+    std::filesystem::create_directory(dir / "runs.v2");
+    std::int32_t k = 0;
+    ui.then([&] {
+        k = open_window(KIND_BINARY, "1 Binary Calculation");
+        std::filesystem::copy_file(dir / "square.kva", dir / "plot.tmp");
+        front_end_state().WINDOW_TABLE(k).TEMPORARY_FILE = "plot.tmp";
+        ui.focus(handle_of(k));
+        front_end_state().MENUS.SAVE_AS = 1;
+        kv::test::write_file(dir / "kept.kva", "old\n");
+    });
+    const char* names[] = {"plot", "runs.v2/plot", "named.kvf", "kept.kva", "kept.kva"};
+    for (const char* name : names) {
+        ui.answer_file(std::string(name));
+        ui.then([] { SAVE_FILE(); });
+    }
+    ui.answer_box(BOX_NO);   // the first "kept.kva"
+    ui.answer_box(BOX_YES);  // the second
+    ui.answer_file(std::nullopt);  // cancelled: nothing
+    ui.then([] { SAVE_FILE(); });
+    ui.then([&] { EXPECT_EQ(kv::test::read_file(dir / "kept.kva"), kv::test::read_file(dir / "square.kva")); });
+    start();
+    const std::string plot = kv::test::read_file(dir / "square.kva");
+    EXPECT_EQ(kv::test::read_file(dir / "plot.kva"), plot);
+    EXPECT_EQ(kv::test::read_file(dir / "runs.v2/plot.kva"), plot);
+    EXPECT_EQ(kv::test::read_file(dir / "named.kvf"), plot);
+    ASSERT_EQ(box_texts().size(), 2u);
+    EXPECT_EQ(box_texts()[0], "File \"kept.kva\" already exists.\r\rDo you wish to overwrite ?");
+    EXPECT_EQ(ui.choosers().front().title, "Save file...");
+}
+
+TEST_F(MetafileWindows, TheOptionsChooseTheGraphicsFileDeviceAndShowIt) {
+    const struct {
+        const char* radio;
+        std::int32_t mode;
+    } cases[] = {{"EPS", 5}, {"HPGL", 1}, {"Postscript", 4}, {"None", -1}};
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        ui.pick_radio(c.radio);
+        ui.press("OK");
+        WIN_OPTIONS();
+        EXPECT_EQ(GET_PRINT_MODE(), c.mode);
+        // Opened again it shows the choice; Cancel keeps it.
+        ui.press("Cancel");
+        WIN_OPTIONS();
+        const auto& shown = ui.dialogs().back().controls;
+        for (const auto& v : shown)
+            if (v.kind == ControlKind::radio) {
+                EXPECT_EQ(v.value, v.label == c.radio ? "1" : "0") << v.label;
+            }
+        EXPECT_EQ(GET_PRINT_MODE(), c.mode);
+    }
+}
+
+TEST_F(MetafileWindows, PrintSetupStoresTheMarginsOnOkOnly) {
+    start();
+    ui.type_number(3, "0.25");
+    ui.press("OK");
+    PRINT_SETUP();
+    ui.type_number(1, "2");
+    ui.press("Cancel");
+    PRINT_SETUP();
+    const Array1<float, 4>& m = front_end_state().PAGE_MARGINS;
+    EXPECT_EQ(m(1), 0.5f);
+    EXPECT_EQ(m(2), 0.5f);
+    EXPECT_EQ(m(3), 0.25f);
+    EXPECT_EQ(m(4), 1.0f);
+}
+
+TEST_F(MetafileWindows, TheScrollBarsMoveEveryChildWindowBySteps) {
+    start();
+    FRONT_END_STATE& s = front_end_state();
+    s.SCREEN_WIDTH = 1000;
+    s.SCREEN_DEPTH = 800;
+    const std::int32_t k = open_window(KIND_METAFILE, "square.kva");
+    const WinPoint at = ui.window_position(handle_of(k));
+    VS_FUNC(5);   // 5 x 800 / 50 = 80 up
+    HS_FUNC(3);   // 3 x 1000 / 50 = 60 left
+    VS_FUNC(4);   // 16 down again
+    const WinPoint now = ui.window_position(handle_of(k));
+    EXPECT_EQ(now.x, at.x - 60);
+    EXPECT_EQ(now.y, at.y - 80 + 16);
+}
+
+}  // namespace
