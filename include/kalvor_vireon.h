@@ -421,6 +421,12 @@ KV_EXPORT void kv_get_gph_file_name(char* name, int32_t name_length);
 
 /* ---- mapping of isopleths and triangular sections ------------------------- */
 
+/* The set-ups of an isopleth in composition and temperature (the start
+ * group at the range's start temperature) and of a triangular section (the
+ * base step 1 / the number of group steps); either refuses with an error
+ * entry while the number of group steps is not above 0. */
+KV_EXPORT void newisosetup_x_t(void);
+KV_EXPORT void newtrisect_setup(void);
 /* The mapping set-up after the application's own; *ierr 1 when a corner
  * group of a two-composition section is found under neither name. */
 KV_EXPORT void newisosetup(int32_t* ierr);
@@ -455,6 +461,25 @@ KV_EXPORT void newnewisopart63(const int32_t* i1, const int32_t* i2, int32_t* st
 KV_EXPORT void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x, float* y);
 /* The level sticks of the isopleth: *found 1 when one was added. */
 KV_EXPORT void newisosticks3(const int32_t* i1, int32_t* found);
+
+/* The traced points one call at a time: *first true (-1 or 1) starts a
+ * walk over the curves not yet delivered (all curves with *restart true),
+ * up to the newest with *status 2, else leaving the two newest for a later
+ * walk. *more -1 with the point, its line, label phase and curve; 0 at the
+ * end, the other outputs untouched. */
+KV_EXPORT void newisospitout(const int32_t* status, const int32_t* restart, float* x, float* y, int32_t* more,
+                             int32_t* first, int32_t* line, int32_t* phase, int32_t* curve);
+/* The same over the curves appended since the last completed walk (the
+ * sticks), the label as minus the stick's phase number. */
+KV_EXPORT void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int32_t* line,
+                                    int32_t* phase, int32_t* curve);
+/* The other half of the current line from its first point: *status 0 with
+ * the point, 3 when the line has too few points (nothing opened). */
+KV_EXPORT void newisorestartpoint(int32_t* status, float* x, float* y);
+/* Nothing: a line event of the calling order that needs no work. */
+KV_EXPORT void newisonextline(void);
+/* The number of the current point within the current curve. */
+KV_EXPORT void givejpoint(int32_t* jpoint);
 
 /* The section from the application variables XAXIS, YAXIS (axis codes 0..4:
  * 1 composition, 2 temperature, 3 pressure, 4 log10 pressure), STEPTYPE and

@@ -1,4 +1,7 @@
 // Exports of the isopleth and triangular-section mapper's stepping routines.
+#include <string>
+
+#include "frame/error_store.h"
 #include "library/export_boundary.h"
 #include "library/section_definition.h"
 #include "mapping/isopleth/boundary_sticks.h"
@@ -6,8 +9,10 @@
 #include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/interior_starts.h"
+#include "mapping/isopleth/isopleth_setup.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/point_iterators.h"
 #include "mapping/isopleth/point_phases.h"
 
 using namespace kv;
@@ -21,6 +26,22 @@ void newisosetup(int32_t* ierr) {
         if (ierr) *ierr = e;
     });
 }
+
+namespace {
+
+using SectionSetUp = bool (*)();
+
+void section_setup_export(const char* name, SectionSetUp setup) {
+    guarded_void(name, [&] {
+        if (!setup()) SET_ERROR(SECTION_SETUP_REFUSED, std::string(name) + ": the number of group steps is not above 0");
+    });
+}
+
+}  // namespace
+
+void newisosetup_x_t(void) { section_setup_export("newisosetup_x_t", NEWISOSETUP_X_T); }
+
+void newtrisect_setup(void) { section_setup_export("newtrisect_setup", NEWTRISECT_SETUP); }
 
 void newisophases1(int32_t* status) {
     guarded_void("newisophases1", [&] {
@@ -119,6 +140,64 @@ void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
         std::int32_t f = 0;
         NEWISOSTICKS3(0, f);
         if (found) *found = f;
+    });
+}
+
+namespace {
+
+bool logical_in(const int32_t* p) { return p != nullptr && (*p & 1) != 0; }
+
+void walk_out(bool more, const WalkPoint& p, float* x, float* y, int32_t* more_out, int32_t* line, int32_t* phase,
+              int32_t* curve) {
+    if (more_out) *more_out = more ? KV_TRUE : KV_FALSE;
+    if (!more) return;
+    if (x) *x = p.x;
+    if (y) *y = p.y;
+    if (line) *line = p.line;
+    if (phase) *phase = p.phase;
+    if (curve) *curve = p.curve;
+}
+
+}  // namespace
+
+void newisospitout(const int32_t* status, const int32_t* restart, float* x, float* y, int32_t* more, int32_t* first,
+                   int32_t* line, int32_t* phase, int32_t* curve) {
+    guarded_void("newisospitout", [&] {
+        LOGICAL f = logical_in(first) ? KV_TRUE : KV_FALSE;
+        WalkPoint p;
+        const bool m = NEWISOSPITOUT(status ? *status : 0, logical_in(restart), f, p);
+        if (first) *first = f;
+        walk_out(m, p, x, y, more, line, phase, curve);
+    });
+}
+
+void newisospitoutsticks2(int32_t* first, float* x, float* y, int32_t* more, int32_t* line, int32_t* phase,
+                          int32_t* curve) {
+    guarded_void("newisospitoutsticks2", [&] {
+        LOGICAL f = logical_in(first) ? KV_TRUE : KV_FALSE;
+        WalkPoint p;
+        const bool m = NEWISOSPITOUTSTICKS2(f, p);
+        if (first) *first = f;
+        walk_out(m, p, x, y, more, line, phase, curve);
+    });
+}
+
+void newisorestartpoint(int32_t* status, float* x, float* y) {
+    guarded_void("newisorestartpoint", [&] {
+        std::int32_t s = 0;
+        float px = x ? *x : 0.0f, py = y ? *y : 0.0f;
+        NEWISORESTARTPOINT(s, px, py);
+        if (status) *status = s;
+        if (x) *x = px;
+        if (y) *y = py;
+    });
+}
+
+void newisonextline(void) {}
+
+void givejpoint(int32_t* jpoint) {
+    guarded_void("givejpoint", [&] {
+        if (jpoint) *jpoint = GIVEJPOINT();
     });
 }
 

@@ -163,6 +163,7 @@ void commit() {
     g.AXIS_LIMITS = g.PENDING_LIMITS;
     g.SAVED_GPH_NAME = g.PENDING_GPH_NAME;
     g.GPH_FILE_NAME = g.PENDING_GPH_NAME;
+    if (command_state().MODULE_NUMBER == TERNARY_MODULE) g.TERNARY_RESULTS_NAME = g.PENDING_GPH_NAME;
     g.GRAPH_TITLE = g.PENDING_TITLE;
     graph_request_committed();
 }

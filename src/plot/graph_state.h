@@ -35,6 +35,18 @@ struct GRAPH_MODULE_STATE {
     LOGICAL TITLE_FIXED = KV_FALSE;
     /// The two plot factors of the ternary diagram; 1.0 at the start of a module.
     Array1<float, 2> TERNARY_PLOT_FACTORS{};
+    /// The ternary replot's settings: the results name (a ".tnr" or ".gph"
+    /// name; module 4's graph-file name), the experimental file name, the
+    /// tie-line density code (1 every third tie-line, 2 every sixth, 3 every
+    /// ninth, 4 none), the orientation code (1..6: which component stands at
+    /// which corner) and the composition unit code (1 mole, 2 mass
+    /// fractions; any other value the unit the file stores, which the replot
+    /// writes back as that unit + 1).
+    FText<260> TERNARY_RESULTS_NAME;
+    FText<260> TERNARY_EXPERIMENT_NAME;
+    std::int32_t TERNARY_DENSITY = 1;
+    std::int32_t TERNARY_ORIENTATION = 1;
+    std::int32_t TERNARY_UNIT = 0;
 
     /// The name the graph file of a run is made after (the data-file name or
     /// the graph-file-name option), and the step of the run's next record

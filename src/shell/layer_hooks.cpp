@@ -23,6 +23,7 @@
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
 #include "mapping/ternary/section_mapper.h"
+#include "mapping/ternary/section_replot.h"
 #include "mapping/binary/gibbs_energy_curves.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_state.h"
@@ -98,6 +99,7 @@ void install_layer_hooks() {
     calculations.NBINRY = NBINRY;
     // Module 4's compute maps the isothermal ternary section.
     calculations.TERNRY = TERNRY;
+    calculations.REPLOT = REPLOT;
     // Module 17's compute adds the assessment's fixed changes, and its
     // Optimise item runs the assessment's optimisation.
     calculations.TAGINIT = TAGINIT;

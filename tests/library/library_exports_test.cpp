@@ -17,6 +17,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "mapping/isopleth/mapping_state.h"
 #include "minimiser/calculation_state.h"
 #include "library/library_loader.h"
 
@@ -175,6 +176,21 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
     EXPECT_EQ(sym<real_fn>("pressure_range_start")(), 6.0);
     EXPECT_EQ(sym<real_fn>("pressure_range_end")(), 5.0);
 
+    // The set-ups refuse without group steps, with one error entry each.
+    c.NUMBER_OF_GROUP_STEPS = 0;
+    sym<void_fn>("init_error")();
+    sym<void_fn>("newisosetup_x_t")();
+    sym<void_fn>("newtrisect_setup")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 2);
+    c.NUMBER_OF_GROUP_STEPS = 50;
+    sym<void_fn>("init_error")();
+    sym<void_fn>("newtrisect_setup")();
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    auto& mapping = library_state<kv::ISOPLETH_MAPPING>("_ZN2kv16isopleth_mappingEv");
+    EXPECT_DOUBLE_EQ(mapping.dx, 0.02);
+    EXPECT_EQ(mapping.triangle_shape, 1);
+    mapping.axis_type(2) = kv::AXIS_TEMPERATURE, mapping.triangle_shape = 0;  // back to the isopleth below
+
     int32_t ierr = -1, status = -1, iz = -1;
     sym<int_out_fn>("newisosetup")(&ierr);
     EXPECT_EQ(ierr, 0);
@@ -218,6 +234,47 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
     int32_t found = -1;
     sym<sticks_fn>("newisosticks3")(&one, &found);
     EXPECT_EQ(found, 0);
+}
+
+TEST_F(LibraryExportsTest, TheTracedPointsOneCallAtATime) {
+    ASSERT_EQ(initialise(1), 0);
+    auto& m = library_state<kv::ISOPLETH_MAPPING>("_ZN2kv16isopleth_mappingEv");
+    m.icurvemax = m.icurve = 1;
+    m.line(1) = 3, m.zph(1) = 2, m.jpointmin(1) = 1, m.jpointmax(1) = 2;
+    m.xpoint(1, 1) = 0.1, m.tpoint(1, 1) = 0.7, m.xpoint(1, 2) = 0.2, m.tpoint(1, 2) = 0.75;
+    m.jpoint = 2;
+    using walk_fn = void (*)(const int32_t*, const int32_t*, float*, float*, int32_t*, int32_t*, int32_t*, int32_t*,
+                             int32_t*);
+    const int32_t status = 2, restart = 1;  // true read on bit 0
+    int32_t first = 1, more = 0, line = 0, phase = 0, curve = 0;
+    float x = 0.0f, y = 0.0f;
+    sym<walk_fn>("newisospitout")(&status, &restart, &x, &y, &more, &first, &line, &phase, &curve);
+    EXPECT_EQ(more, -1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(x, 0.1f);
+    EXPECT_EQ(y, 0.7f);
+    EXPECT_EQ(std::vector<int32_t>({line, phase, curve}), std::vector<int32_t>({3, 2, 1}));
+    sym<walk_fn>("newisospitout")(&status, &restart, &x, &y, &more, &first, &line, &phase, &curve);
+    EXPECT_EQ(x, 0.2f);
+    x = y = -1.0f, line = phase = curve = -1;
+    sym<walk_fn>("newisospitout")(&status, &restart, &x, &y, &more, &first, &line, &phase, &curve);
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(x, -1.0f) << "an ended walk leaves the outputs";
+    EXPECT_EQ(std::vector<int32_t>({line, phase, curve}), std::vector<int32_t>({-1, -1, -1}));
+    EXPECT_EQ(m.walks.delivered, 1);
+    using sticks_walk_fn = void (*)(int32_t*, float*, float*, int32_t*, int32_t*, int32_t*, int32_t*);
+    first = -1, more = -1;
+    sym<sticks_walk_fn>("newisospitoutsticks2")(&first, &x, &y, &more, &line, &phase, &curve);
+    EXPECT_EQ(more, 0) << "nothing appended";
+    int32_t jpoint = 0;
+    sym<void (*)(int32_t*)>("givejpoint")(&jpoint);
+    EXPECT_EQ(jpoint, 2);
+    // One curve of two points: too few to go back along the line.
+    int32_t restarted = -1;
+    sym<void (*)(int32_t*, float*, float*)>("newisorestartpoint")(&restarted, &x, &y);
+    EXPECT_EQ(restarted, 3);
+    EXPECT_EQ(m.icurvemax, 1);
+    sym<void_fn>("newisonextline")();
 }
 
 TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {

@@ -71,4 +71,14 @@ bool NEWISOSETUP_X_P() {
     return true;
 }
 
+bool NEWTRISECT_SETUP() {
+    if (NO_OF_GROUP_STEPS() <= 0) return refused();
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.axis_type(1) = m.axis_type(2) = AXIS_COMPOSITION;
+    m.triangle_shape = 1;
+    m.dr = 0.0;
+    m.dx = 1.0 / static_cast<double>(NO_OF_GROUP_STEPS());
+    return true;
+}
+
 }  // namespace kv

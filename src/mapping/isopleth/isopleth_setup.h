@@ -23,4 +23,13 @@ bool NEWISOSETUP_X_T();
 /// finite.
 bool NEWISOSETUP_X_P();
 
+/// A triangular section (axis kinds 1, 1, the triangle): the step along x
+/// and y together cleared and the base step 1 / the number of group steps;
+/// NEWISOSETUP then finds the three corner groups by name. Fails as
+/// NEWISOSETUP_X_T, nothing changed.
+bool NEWTRISECT_SETUP();
+
+/// The error-store code of a library set-up refused (no group steps).
+constexpr int SECTION_SETUP_REFUSED = 9102;
+
 }  // namespace kv

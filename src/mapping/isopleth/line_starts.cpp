@@ -172,6 +172,36 @@ void NEWISOFIRSTPOINT(int I, int K, int MODE, std::int32_t& STATUS, float& X, fl
     first_point(x, t, STATUS, X, Y);
 }
 
+void NEWISOFIRSTPOINT2(int I, int K, int MODE, bool SIDE, double O, std::int32_t& STATUS, float& X, float& Y,
+                       std::int32_t& IZOUT) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    reset_line_working_values();
+    double x = 0.0, t = 0.0;
+    if (!take_entry(I, K, MODE, true, x, t, IZOUT)) return not_started(STATUS);
+    const bool previous_stepped_y = m.dtnew != 0.0;
+    open_curve(x, t);
+    const auto along_x = [&](double sign) { m.dxnew = sign * m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE; };
+    const auto along_y = [&](double sign) { m.dxnew = 0.0, m.dtnew = sign * m.dt, m.xfree = KV_TRUE; };
+    if (SIDE) {
+        const double near = O + 0.01, inside = 0.999 * O;
+        if (t < near) {
+            if (t > inside) along_y(1.0);
+            else along_x(1.0);
+        } else if (x < near) {
+            if (x > inside) along_x(1.0);
+            else along_y(1.0);
+        } else if (t >= x) {
+            along_y(-1.0);
+        } else {
+            along_x(-1.0);
+        }
+    } else {
+        m.xfree = to_logical(previous_stepped_y);
+    }
+    axis_classes_for_the_curve();
+    first_point(x, t, STATUS, X, Y);
+}
+
 void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN, std::int32_t& STATUS, float& X,
                        float& Y, std::int32_t& IZOUT) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -264,6 +294,77 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
     STATUS = LINE_RESTARTED;
     // 5.
     record_restart_candidates(m.icurve - 1);
+    NEWISOPHASES2();
+    reset_amount_trackers(false);
+}
+
+void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.icount = 0;
+    STATUS = LINE_NOT_STARTED;
+    const int n = m.icurve;
+    if (n > ISOPLETH_MAPPING::MAX_CURVES) return;
+    double xs = m.wasxstart, ts = m.waststart;
+    if (n >= 1) {
+        int first = n;
+        for (int c = 1; c <= n; ++c)
+            if (m.line(u(c)) == m.line(u(n))) {
+                first = c;
+                break;
+            }
+        const auto i = u(first);
+        xs = m.wasxstart = m.xpoint(i, 1);
+        ts = m.waststart = m.tpoint(i, 1);
+        // The second and third points of the line.
+        const int points = m.jpointmax(i) - m.jpointmin(i) + 1;
+        double xt = 0.0, tt = 0.0, xu = 0.0, tu = 0.0;
+        if (points <= 1) {
+            if (first >= n) return;
+            xt = m.xpoint(i + 1, 1), tt = m.tpoint(i + 1, 1);
+            if (m.jpointmax(i + 1) - m.jpointmin(i + 1) + 1 <= 1) {
+                if (n < first + 2) return;
+                xu = m.xpoint(i + 2, 1), tu = m.tpoint(i + 2, 1);
+            } else {
+                xu = m.xpoint(i + 1, 2), tu = m.tpoint(i + 1, 2);
+            }
+        } else if (points == 2) {
+            if (first >= n) return;
+            xt = m.xpoint(i, 2), tt = m.tpoint(i, 2);
+            xu = m.xpoint(i + 1, 1), tu = m.tpoint(i + 1, 1);
+        } else {
+            xt = m.xpoint(i, 2), tt = m.tpoint(i, 2);
+            xu = m.xpoint(i, 3), tu = m.tpoint(i, 3);
+        }
+        if (!room_for_a_curve()) return;
+        // The first step was along x when y moved less like a y step than x like an x step.
+        if (std::fabs(std::fabs(tt - ts) - m.dt) > std::fabs(std::fabs(xt - xs) - m.dx)) {
+            m.dxnew = xt > xs ? -m.dx : m.dx, m.dtnew = 0.0, m.xfree = KV_FALSE;
+        } else {
+            m.dtnew = tt > ts ? -m.dt : m.dt, m.dxnew = 0.0, m.xfree = KV_TRUE;
+        }
+        m.xprev = xt, m.tprev = tt;
+        m.xlast = xu, m.tlast = tu;
+    } else if (!room_for_a_curve()) {
+        return;
+    }
+    m.kline += 1;
+    m.icurvemax += 1;
+    m.icurve = n + 1;
+    const auto c = u(m.icurve);
+    m.line(c) = m.kline;
+    m.restartline(u(m.kline)) = KV_TRUE;
+    m.zph(c) = m.iz;
+    m.restart = KV_TRUE;
+    m.jpoint = 1;
+    m.jpointmin(c) = m.jpointmax(c) = 1;
+    axis_classes_for_the_curve();
+    m.xpoint(c, 1) = xs;
+    m.tpoint(c, 1) = ts;
+    m.xp = xs, m.tp = ts;
+    X = static_cast<float>(xs);
+    Y = static_cast<float>(ts);
+    STATUS = LINE_RESTARTED;
+    if (n >= 1) record_restart_candidates(n);
     NEWISOPHASES2();
     reset_amount_trackers(false);
 }

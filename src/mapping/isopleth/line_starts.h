@@ -25,6 +25,15 @@ constexpr int NO_RESTART_RULE = 1;
 /// the right, inside a cut square away from the cut line, else kept.
 void NEWISOFIRSTPOINT(int I, int K, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IZOUT);
 
+/// NEWISOFIRSTPOINT with every point of a curve of the same phase compared,
+/// and the direction from the edge offset O: with SIDE set, near the bottom
+/// (y < O + 0.01) up along y above 0.999 O and up along x below it, near the
+/// left the same with x and y swapped, else down along y where y >= x and
+/// down along x otherwise; with SIDE clear along y when the current y step
+/// is not 0, else along x.
+void NEWISOFIRSTPOINT2(int I, int K, int MODE, bool SIDE, double O, std::int32_t& STATUS, float& X, float& Y,
+                       std::int32_t& IZOUT);
+
 /// The same for a triangular section with the margin MARGIN from its edges
 /// (EDGE_WALK is not read): every point of a curve of the same phase is
 /// compared; the direction from the bottom edge, the left edge, the
@@ -37,5 +46,15 @@ void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool EDGE_WALK, double MARGIN, st
 /// curve: STATUS LINE_RESTARTED with the point (X, Y), or NO_RESTART_RULE
 /// (a curvetype without a rule, or a full table).
 void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y);
+
+/// Begins the other half of the current isopleth line at its first point S:
+/// a new curve on a new line (same label, restartline set, jpoint 1) stepping
+/// away from the line's second point T by the axis of the first step S->T
+/// (along y when the deviations from the two steps are equal); T and the
+/// third point become the current point's predecessors. STATUS
+/// LINE_RESTARTED with S in (X, Y), or LINE_NOT_STARTED when the line has
+/// fewer than three points or the tables are full (nothing opened). Before
+/// any curve the new curve starts at the line's stored start.
+void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y);
 
 }  // namespace kv

@@ -97,6 +97,16 @@ struct NODE_REFINEMENT {
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> start_amounts{};
 };
 
+/// The walks that hand out the traced points one call at a time: the
+/// curves a completed walk has delivered (from curve 1, kept across set-ups)
+/// and the cursor of each walk (its curve and point; the walk of all curves
+/// also its last curve).
+struct CURVE_WALKS {
+    std::int32_t delivered = 0;
+    std::int32_t curve = 0, point = 0, last = 0;
+    std::int32_t appended_curve = 0, appended_point = 0;
+};
+
 struct ISOPLETH_MAPPING {
     static constexpr int MAX_CURVES = 750;
     static constexpr int MAX_CURVE_POINTS = 400;
@@ -220,6 +230,7 @@ struct ISOPLETH_MAPPING {
     std::int32_t sigma_loop_curves = 0;
 
     NODE_REFINEMENT refinement{};
+    CURVE_WALKS walks{};
 
     // --- steps and the current point ------------------------------------------
     /// Base steps of x, y and x + y (triangle); dt at set-up (node refinement).

@@ -150,6 +150,51 @@ TEST_F(CurveRecords, TheDirectionOfAnIsoplethLine) {
     EXPECT_EQ(m.dtnew, dt);
 }
 
+TEST_F(CurveRecords, TheDirectionFromTheEdgeOffset) {
+    pbsn_isopleth();
+    unstarted();
+    struct Case {
+        const char* name;
+        double x, t;
+        double dxnew, dtnew;
+    };
+    const double dx = m.dx, dt = m.dt, o = 0.1;  // near an edge: below 0.11; inside the offset: up to 0.0999
+    const Case cases[] = {
+        {"near the bottom, above the offset", 0.5, 0.105, 0.0, dt},
+        {"near the bottom, within the offset", 0.5, 0.05, dx, 0.0},
+        {"near the left, above the offset", 0.105, 0.5, dx, 0.0},
+        {"near the left, within the offset", 0.05, 0.5, 0.0, dt},
+        {"inside, y >= x", 0.4, 0.4, 0.0, -dt},
+        {"inside, y < x", 0.6, 0.4, -dx, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry(2, FCC_A1, {{c.x, c.t}});
+        std::int32_t status = -1, iz = -1;
+        float x = 0.0f, y = 0.0f;
+        NEWISOFIRSTPOINT2(2, 1, 1, true, o, status, x, y, iz);
+        ASSERT_EQ(status, LINE_STARTED);
+        EXPECT_EQ(m.dxnew, c.dxnew);
+        EXPECT_EQ(m.dtnew, c.dtnew);
+        EXPECT_EQ(is_true(m.xfree), c.dtnew != 0.0);
+    }
+    // Side clear: the y step of the last line decides.
+    entry(2, FCC_A1, {{0.3, 0.3}});
+    std::int32_t status = -1, iz = -1;
+    float x = 0.0f, y = 0.0f;
+    NEWISOFIRSTPOINT2(2, 1, 1, false, o, status, x, y, iz);
+    ASSERT_EQ(status, LINE_STARTED);
+    EXPECT_FALSE(is_true(m.xfree)) << "the last line stepped in x";
+    // Every point of a curve of the same phase is compared: a point close to
+    // the first point of a traced curve starts nothing.
+    const int c = m.icurve;
+    m.xpoint(u(c), 2) = 0.7, m.tpoint(u(c), 2) = 0.7;
+    m.jpointmax(u(c)) = 2;
+    entry(3, FCC_A1, {{0.3 + 0.5 * m.dx, 0.3}});
+    NEWISOFIRSTPOINT2(3, 1, 1, false, o, status, x, y, iz);
+    EXPECT_EQ(status, LINE_NOT_STARTED);
+}
+
 TEST_F(CurveRecords, EntriesThatStartNoLine) {
     pbsn_isopleth();
     unstarted();

@@ -14,6 +14,7 @@
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/system_totals.h"
+#include "mapping/isopleth/isopleth_setup.h"
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/phase_types.h"
 
@@ -104,6 +105,46 @@ TEST_F(MappingSetUp, NoGroupStepsRefuseTheSetUp) {
     EXPECT_EQ(results_, SETUP_FAIL);
     EXPECT_EQ(screen_, SETUP_FAIL);
     EXPECT_DOUBLE_EQ(isopleth_mapping().dx, 0.02);
+}
+
+TEST_F(MappingSetUp, AnUndefinedGroupValueLeavesAmountAndMassUndefined) {
+    load_system("minimiser/data/pbsn.mpi", 500.0, {0.5, 0.5});
+    define_groups({{"A", {1.0, 0.0}}, {"B", {0.0, 1.0}}});
+    SET_GROUP_COMPOSITION(1, SN, UNDEFINED_VALUE());
+    stored_range(500.0, 600.0);
+    ASSERT_TRUE(NEWISOSETUP_X_T());
+    EXPECT_TRUE(is_true(UNDEFINED(amount(SN))));
+    EXPECT_TRUE(is_true(UNDEFINED(system_definition().COMPONENT_MASS[static_cast<std::size_t>(SN)])));
+    EXPECT_DOUBLE_EQ(system_definition().COMPONENT_MASS[static_cast<std::size_t>(PB)], COMPONENT_MOLAR_MASS(PB));
+}
+
+TEST_F(MappingSetUp, TheTriangularSectionSetUpThenTheCornersByName) {
+    load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.4, 0.3, 0.3});
+    define_groups({{"GROUP_LOWER_LEFT", {1, 0, 0}}, {"GROUP_TOP", {0, 0, 1}}, {"GROUP_LOWER_RIGHT", {0, 1, 0}}}, 1, 2,
+                  20);
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.dr = 0.3;
+    ASSERT_TRUE(NEWTRISECT_SETUP());
+    EXPECT_EQ(m.axis_type(1), AXIS_COMPOSITION);
+    EXPECT_EQ(m.axis_type(2), AXIS_COMPOSITION);
+    EXPECT_EQ(m.triangle_shape, 1);
+    EXPECT_EQ(m.dr, 0.0);
+    EXPECT_DOUBLE_EQ(m.dx, 0.05);
+    std::int32_t ierr = -1;
+    NEWISOSETUP(ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(m.corner_lower_left(PB), 1.0);
+    EXPECT_EQ(m.corner_top(BI), 1.0);
+    EXPECT_EQ(m.corner_lower_right(SN), 1.0);
+    EXPECT_DOUBLE_EQ(m.dr, 0.05) << "the triangle steps by the base step along every direction";
+    // No group steps: refused, nothing changed.
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 0;
+    m.triangle_shape = 0;
+    bool ok = true;
+    captured([&] { ok = NEWTRISECT_SETUP(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(results_, SETUP_FAIL);
+    EXPECT_EQ(m.triangle_shape, 0);
 }
 
 TEST_F(MappingSetUp, ThePressureAxisKinds) {

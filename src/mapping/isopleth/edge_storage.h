@@ -1,0 +1,33 @@
+// The edge table kept in a text file beside the results file (".str"), so
+// that the border points of a section need not be computed again: the
+// number of entries, then per entry its zero-fraction phase and six
+// records of the x and y of its first six slots, all list-directed.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/fixed_text.h"
+
+namespace kv {
+
+/// The slots of an entry that the file keeps.
+constexpr int STORED_EDGE_SLOTS = 6;
+/// The error-store code of a storage file that cannot be read.
+constexpr int EDGE_FILE_UNREADABLE = 9103;
+
+/// The results file's root before ".mpr" (empty when it has none) + ".str";
+/// "def.str" without a results file.
+FText<260> STORAGE_FILE_NAME();
+
+/// Reads the stored table into the edge entries and COUNT (istmax is not
+/// set) and closes the file. A file that cannot be opened writes " ***FAILED
+/// TO OPEN FILE *.str" on the results unit and the screen, COUNT untouched; a
+/// count outside 0..750 or a record that does not read is reported there
+/// and in the error store, COUNT then holding the entries read whole.
+void NEWISOEDGES_READ_FILE(std::int32_t& COUNT);
+
+/// Writes the edge table (istmax entries) in the layout the reader reads
+/// and closes the file; a failed open is reported as by the reader.
+void NEWISOEDGES_STORE_FILE();
+
+}  // namespace kv
