@@ -26,14 +26,14 @@ std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 std::int32_t length_of(const std::string& s) { return static_cast<std::int32_t>(s.size()); }
 
 // Steps 1 to 3 of every frame: the triangle with the corner labels and the
-// names line at (100, 91).
-void triangle_with_names(const std::array<std::string_view, 3>& NAMES) {
+// names line at (X, 91).
+void triangle_with_names(const std::array<std::string_view, 3>& NAMES, float x = 100.0f) {
     const std::array<FText<80>, 3> labels = {FORMAT_COMPONENT_NAME(NAMES[0]), FORMAT_COMPONENT_NAME(NAMES[1]),
                                              FORMAT_COMPONENT_NAME(NAMES[2])};
     KV_TRIANG({labels[0].trimmed(), labels[1].trimmed(), labels[2].trimmed()});
     const FText<160> names(trimmed(labels[0].view()) + "-" + trimmed(labels[1].view()) + "-" +
                            trimmed(labels[2].view()));
-    PLOTCS(100.0f, 91.0f, names.trimmed(), length_of(std::string(names.trimmed())));
+    PLOTCS(x, 91.0f, names.trimmed(), length_of(std::string(names.trimmed())));
 }
 
 // The temperature and pressure lines, the logo, and the triangle's plot
@@ -124,6 +124,21 @@ void KALVOR_DRTRIN3(std::string_view KIND, const std::array<std::string_view, 3>
     triangle_with_names(NAMES);
     if (kind_head(KIND, 8) == "Isotherm") kind_title(" Phase Boundaries - Triangular Section");
     conditions_and_logo(short_text(TEMPERATURE) + "K", PRESSURE);
+}
+
+void KALVOR_DRTRIN4(std::string_view WORD, const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE,
+                    const float& PRESSURE, const float& START, const float& END, const float& STEP) {
+    triangle_with_names(NAMES, 85.0f);
+    const std::string word = kind_head(WORD, 12);
+    const bool isotherm = word.starts_with("Isotherm");
+    if (isotherm) kind_title("Phase Boundaries - Triangular Section");
+    else if (word == "Liquidusmisc") kind_title("Liquidus-misc Phase Boundaries");
+    else if (word.starts_with("Solidus")) kind_title("Solidus Phase Boundaries");
+    else if (word.starts_with("Liquidus")) kind_title("Liquidus Phase Boundaries");
+    const std::string temperature = isotherm ? short_text(TEMPERATURE) : contour_range_text(START, END, STEP);
+    PLOTCS(85.0f, 86.0f, temperature + " K");
+    PLOTCS(85.0f, 81.0f, short_text(PRESSURE) + " Pa");
+    KV_TRIANG_END();
 }
 
 void KALVOR_DRTRIN6(const std::array<std::string_view, 3>& NAMES, const float& START, const float& END,

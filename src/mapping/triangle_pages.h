@@ -54,6 +54,17 @@ void KALVOR_DRTRIN2(std::string_view KIND, const std::array<std::string_view, 3>
 void KALVOR_DRTRIN3(std::string_view KIND, const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE,
                     const float& PRESSURE);
 
+/// The page of a mapped triangular section: the triangle and the names
+/// line at (85, 91); the title at (85, 96) by WORD (12 characters):
+/// "Isotherm..." "Phase Boundaries - Triangular Section", "Liquidusmisc"
+/// "Liquidus-misc Phase Boundaries", "Solidus..." "Solidus Phase
+/// Boundaries", "Liquidus..." "Liquidus Phase Boundaries", others none; the
+/// temperature line at (85, 86), "T K" for an isotherm, else "START(STEP)END
+/// K"; "P Pa" at (85, 81); the logo, the triangle's plot space and map with
+/// clipping on. Numbers as SGURTC writes them.
+void KALVOR_DRTRIN4(std::string_view WORD, const std::array<std::string_view, 3>& NAMES, const float& TEMPERATURE,
+                    const float& PRESSURE, const float& START, const float& END, const float& STEP);
+
 /// The page of the enthalpy contours: the triangle and names line of
 /// DRTRIN, the range line "START(STEP)END" (cut at 20) at (100, 86), "T K"
 /// at (100, 81) and "P Pa" at (120, 81), the logo, then the triangle's
