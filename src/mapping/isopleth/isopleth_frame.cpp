@@ -13,7 +13,8 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "mapping/isopleth/mapping_state.h"
-#include "mapping/triangle_pages.h"
+#include "mapping/isopleth/iso_records.h"
+#include "mapping/stored_diagrams.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
@@ -47,13 +48,11 @@ void group_rows(std::string_view name, float name_y, float first_row_y, double (
     for (int i = 1; i <= n; ++i) {
         const float y = first_row_y - 2.5f * static_cast<float>(i - 1);
         text_at(1.0f, y, trimmed(INIT_COMPONENT_NAME(i).view().substr(0, 20)));
-        text_at(6.0f, y, constraint_box_amount(amount(i)));
+        text_at(6.0f, y, constraint_amount_text(amount(i)));
     }
 }
 
 }  // namespace
-
-std::string constraint_box_amount(double value) { return "|J" + fixed_number_text(value, 4); }
 
 void NEWISO_AXES_X_T(float, float, FText<20>& STARTNAME, FText<20>& ENDNAME) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -133,10 +132,11 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
     CTRSIZ(0.24f);
     FText<260> results;
     ISOPLETH_FILE_NAME(results);
-    text_at(3.5f, 5.5f, "|ICalculated " + std::string(m.time_stamp.view()) + " " + std::string(m.date_stamp.view()));
-    text_at(3.5f, 4.0f, "|IData " + trimmed(data_file_shown().view()));
+    const ResultStamp stamp = mapping_result_stamp();
+    text_at(3.5f, 5.5f, "|ICalculated " + stamp.time.str() + " " + stamp.date.str());
+    text_at(3.5f, 4.0f, "|IData " + trimmed(stamp.data_file.view()));
     text_at(3.5f, 2.5f, "|IResults " + trimmed(results.view()));
-    text_at(3.5f, 1.0f, "|ILog " + trimmed(log_name()));
+    text_at(3.5f, 1.0f, "|ILog " + trimmed(stamp.log_file.view()));
     rule(8.0f);
     EMTBUF();
     PSPACE(0.16f, 1.04f, 0.16f, 0.9f);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "frame/fixed_text.h"
 
@@ -30,9 +29,5 @@ void NEWISO_CONSTRAINT_BOX_X_T();
 /// The axes and the box, then the diagram's plot space and map (0, 1, 0,
 /// 1), plain font, character size 0.6 and clipping to the plot space.
 void NEWISOAXESANDBOX_X_T();
-
-/// An amount of the box: "|J" + the value with 4 decimals in the narrowest
-/// field (12.5 gives "|J12.5000", -0.25 "|J-0.2500").
-std::string constraint_box_amount(double value);
 
 }  // namespace kv

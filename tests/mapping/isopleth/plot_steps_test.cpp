@@ -208,13 +208,6 @@ TEST_F(LineLabels, PointMarksAndNumbersByTheOptions) {
     c = kept;
 }
 
-TEST(ConstraintBoxAmounts, FourDecimalsInTheNarrowestField) {
-    EXPECT_EQ(constraint_box_amount(12.5), "|J12.5000");
-    EXPECT_EQ(constraint_box_amount(-0.25), "|J-0.2500");
-    EXPECT_EQ(constraint_box_amount(1.0), "|J1.0000");
-    EXPECT_EQ(constraint_box_amount(0.0), "|J0.0000");
-}
-
 }  // namespace
 
 namespace {
