@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/text_file_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
 #include "plot/rendered_page.h"
 #include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
@@ -165,6 +166,84 @@ TEST(IsoplethMacros, ThePbSnIsoplethIsMappedStoredAndDrawn) {
     EXPECT_NEAR(cy, 4.0 + 540.0 * (0.16 + 0.74 * 0.965), 6.0);
 }
 
+TEST(IsoplethMacros, TheLinesCrossingOneSideAreStoredWithTheirTemperatures) {
+    // Application 27 on the Pb-Sn isopleth, side 2 (the bottom edge at
+    // 400 K): the first points of the lines that start there, the solvus
+    // points of the fcc + bct tangent solved by hand, each with its
+    // temperature as a third value; no label count.
+    namespace hand = kv::test::binary;
+    TempFolder cwd;
+    std::string macro = read_file(EXAMPLES / "pbsn_isopleth.mac");
+    const std::string code = "User_Var(APPLICATION_CODE) 14 !";
+    macro.replace(macro.find(code), code.size(), "User_Var(APPLICATION_CODE) 27 User_Var(SIDE_NUMBER) 2 !");
+    write_file(cwd.path() / "side.mac", macro);
+    run_macro(cwd, "side.mac");
+    const std::vector<std::string> iso = lines_of(read_file(cwd.path() / "def.iso"));
+    const auto at = std::find(iso.begin(), iso.end(), "Active phases");
+    ASSERT_NE(at, iso.end());
+    std::size_t i = static_cast<std::size_t>(at - iso.begin()) + 1 + 1 + 3 + 4;
+    ASSERT_LT(i, iso.size());
+    const int n = std::stoi(iso[i++]);
+    ASSERT_EQ(n, 2);
+    const auto [fcc, bct] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 400.0, 0.15, 0.99);
+    std::vector<double> xs;
+    for (int c = 0; c < n; ++c) {
+        i += 5;
+        const int points = std::stoi(iso[i++]);
+        for (int p = 0; p < points; ++p) {
+            std::istringstream in(iso[i++]);
+            double x = 0.0, y = 0.0, t = 0.0;
+            ASSERT_TRUE(in >> x >> y >> t) << iso[i - 1];
+            EXPECT_NEAR(t, 400.0 + 250.0 * y, 1e-9);
+            xs.push_back(x);
+        }
+    }
+    EXPECT_EQ(i, iso.size());  // the last record is a point
+    ASSERT_EQ(xs.size(), 2u);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], fcc, 1e-3);
+    EXPECT_NEAR(xs[1], bct, 1e-3);
+    const std::vector<std::string> listing = lines_of(read_file(cwd.path() / "def.mpr"));
+    int cpu = 0, total = 0;
+    for (const std::string& l : listing) {
+        for (const char* t : {" Number of calls of ...", " CPU time in ", " Total CPU time"}) cpu += l.starts_with(t) ? 1 : 0;
+        total += l.starts_with(" Total number of points in diagram") ? 1 : 0;
+    }
+    EXPECT_EQ(cpu, 7);
+    EXPECT_EQ(total, 1);
+}
+
+TEST(IsoplethMacros, TheCompositionPressureIsoplethIsDrawnWithItsBox) {
+    TempFolder cwd;
+    const std::string out = run_macro(cwd, "pbsn_isopleth_xp.mac");
+    EXPECT_FALSE(contains(out, "FAIL")) << out;
+    const std::vector<std::string> iso = lines_of(read_file(cwd.path() / "def.iso"));
+    ASSERT_GT(iso.size(), 20u);
+    EXPECT_EQ(iso[1], "New Isopleth P-x");
+    EXPECT_EQ(iso[4], "Log Pressure");
+    EXPECT_EQ(iso[17], " 0.0 1.0 5.0 8.0");
+    // The database has no volumes: every line runs straight up the
+    // pressure axis, at the composition of the boundaries at 500 K.
+    std::string rest;
+    const std::vector<Curve> curves = curves_of(iso, rest);
+    ASSERT_FALSE(curves.empty());
+    for (const Curve& c : curves) {
+        ASSERT_FALSE(c.points.empty());
+        for (const auto& [x, y] : c.points) EXPECT_NEAR(x, c.points.front().first, 1e-4);
+    }
+    const fs::path plot = plot_file(cwd);
+    ASSERT_EQ(kv::test::render_page(plot.string(), fs::current_path() / "isopleth_xp_pbsn.png", "png16m", 710, 548), 0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plot, cwd.path() / "xp.ppm", 710, 548);
+    ASSERT_TRUE(page.any_ink());
+    // The box frame's two sides from bottom to top.
+    for (const double x : {1.06, 1.28})
+        for (const double y : {0.2, 0.4, 0.6, 0.8}) EXPECT_TRUE(page.ink_at_device(x, y, 1)) << x << " " << y;
+    EXPECT_FALSE(page.ink_at_device(1.17, 0.4, 2));  // inside the box, below its rows
+    const auto [tx, ty] = text_point(read_file(plot), "New Isopleth P-x");
+    ASSERT_GT(tx, 0.0);
+    EXPECT_TRUE(page.ink_near(tx, ty + 4.0, 6));
+}
+
 TEST(IsoplethMacros, ThePbSnBiSectionIsMappedStoredAndDrawn) {
     TempFolder cwd;
     const std::string out = run_on_pbsnbi(cwd, "pbsnbi_trisect.mac");
@@ -233,7 +312,7 @@ TEST(IsoplethMacros, ThePbSnBiSectionIsMappedStoredAndDrawn) {
     }
 }
 
-TEST(IsoplethMacros, SectionSeriesAndRangesAreRefusedBeforeAnythingIsComputed) {
+TEST(IsoplethMacros, TheContourCountOfASeriesIsCheckedBeforeAnythingIsComputed) {
     // Application 31 from 1000 to 1100 K: a step of 0.5 asks for 200
     // contours, an undefined range for none.
     TempFolder cwd;
@@ -261,6 +340,24 @@ TEST(IsoplethMacros, SectionSeriesAndRangesAreRefusedBeforeAnythingIsComputed) {
     EXPECT_TRUE(contains(none, " Temperature range not defined")) << none;
     EXPECT_TRUE(contains(none, " ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE")) << none;
     EXPECT_FALSE(fs::exists(unset.path() / "def.tri"));
+
+    // A step of 1 K is taken: 1000 + k <= 1100 + 0.1 for k = 0 .. 100, one
+    // block a section (the liquid fills them all), then the valleys, none.
+    TempFolder series;
+    write_file(series.path() / "series.mac", body + "Step Temperature 1000 1100 1 !\n"
+                                                    "Compute Stages_Required Stage_1 Print_Level Graphics_Output !\n"
+                                                    "Return\nExit\n");
+    const std::string taken = run_on_pbsnbi(series, "series.mac");
+    EXPECT_FALSE(contains(taken, "FAIL")) << taken;
+    const std::vector<std::string> tri = lines_of(read_file(series.path() / "def.tri"));
+    EXPECT_EQ(std::count(tri.begin(), tri.end(), "Liquidus    "), 101);
+    ASSERT_GE(tri.size(), 2u);
+    EXPECT_EQ(tri[tri.size() - 2], "Valleys");
+    EXPECT_EQ(tri.back(), " 0");
+    const std::string listed = read_file(series.path() / "def.mpr");
+    EXPECT_TRUE(contains(listed, " Temperature 1000.0\n")) << listed.substr(0, 2000);
+    EXPECT_TRUE(contains(listed, " Temperature 1100.0\n"));
+    EXPECT_FALSE(contains(listed, " Temperature 1101.0\n"));
 }
 
 }  // namespace
