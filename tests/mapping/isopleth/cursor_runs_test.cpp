@@ -1,0 +1,185 @@
+// The cursor runs of a mapped diagram, scripted as "key x y" lines at an
+// interactive terminal: labels in the styles of the keys at the picked
+// equilibrium of the Pb-Sn isopleth (its phases and mass shares against
+// the hand-solved tangent and the lever rule), keys that must be ignored,
+// the result file written twice; and the picks of a triangular section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/text_file_test_support.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "isopleth_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
+#include "mapping/isopleth/cursor_runs.h"
+#include "mapping/isopleth/mapping_state.h"
+#include "plot/device_state.h"
+#include "plot/graphics_input.h"
+#include "plot/plot_recorder.h"
+#include "plot/primitives.h"
+#include "programs/program_runner.h"
+
+namespace {
+
+using namespace kv;
+namespace fs = std::filesystem;
+
+TEST(MassShares, PerCentTenthsHundredthsAndThousandths) {
+    struct Case {
+        double f;
+        const char* text;
+    };
+    const Case cases[] = {{0.5, "50%"},      {0.125, "13%"},     {0.003, "0.3%"}, {0.0002, "0.02%"},
+                          {0.00004, "0.004%"}, {0.000004, "0.000%"}, {0.005, "1%"}};
+    for (const Case& c : cases) EXPECT_EQ(mass_share_text(c.f), c.text) << c.f;
+}
+
+class CursorRuns : public kv::test::IsoplethTest {
+protected:
+    void SetUp() override {
+        IsoplethTest::SetUp();
+        old_ = fs::current_path();
+        fs::current_path(folder_.path());
+        device_state() = DEVICE_STATE{};
+        mod_graphics() = MOD_GRAPHICS{};
+        device_state().SCREEN_DEVICE = -1;
+        device_state().HARDCOPY_DEVICE = -1;
+        calculation_conditions().RESULTS_FILE_NAME = "cur.mpr";
+    }
+    void TearDown() override {
+        plot_recorder_detach();
+        set_keyboard_terminal_check(nullptr);
+        command_state().BATCH_MODE = KV_FALSE;
+        fs::current_path(old_);
+        IsoplethTest::TearDown();
+    }
+    /// Runs RUN with the picks INPUT at an interactive terminal; the texts drawn.
+    /// The isopleth's diagram space, or with TRIANGLE the triangle's.
+    std::vector<std::string> picks(const std::string& input, const std::function<void()>& run, bool triangle = false) {
+        command_state().BATCH_MODE = KV_FALSE;
+        set_keyboard_terminal_check([] { return true; });
+        PAPER();
+        if (triangle) {
+            PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
+            MAP(0.0f, 130.0f, 0.0f, 100.0f);
+        } else {
+            PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
+            MAP(0.0f, 1.0f, 0.0f, 1.0f);
+        }
+        plot_recorder_attach();
+        unit_feed_input(KEYBOARD, input);
+        run();
+        std::vector<std::string> texts;
+        for (const PlotEvent& e : plot_recorder_events(PlotEvent::Kind::TEXT)) texts.push_back(e.text);
+        return texts;
+    }
+    /// The label records at the end of the isopleth file.
+    static std::vector<std::string> file_labels(const std::string& name) {
+        const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file(name));
+        std::vector<std::string> labels;
+        for (std::size_t i = lines.size(); i-- > 0;) {
+            if (lines[i].size() > 28 && lines[i].substr(28, 2) == "|I") labels.insert(labels.begin(), lines[i]);
+            else break;
+        }
+        return labels;
+    }
+    kvtest::TempFolder folder_;
+    fs::path old_;
+};
+
+TEST_F(CursorRuns, LabelsNameThePickedPhasesInTheStyleOfTheirKey) {
+    pbsn_isopleth();
+    // (0.5, 0.3) is x(Sn) 0.5 at 475 K: liquid and fcc, between the eutectic
+    // and the liquidus. L computes, the next key places its label where it
+    // is pressed; a label key before any L, and one right after W, do nothing.
+    const std::vector<std::string> texts = picks("2 0.4 0.4\n"
+                                                 "L 0.5 0.3\n2 0.52 0.32\n"
+                                                 "L 0.5 0.3\nN 0.5 0.35\n"
+                                                 "L 0.5 0.3\nL 0.55 0.3\n"
+                                                 "L 0.5 0.3\nW 0.9 0.9\n3 0.5 0.4\n"
+                                                 "L 0.5 0.3\nM 0.6 0.3\n"
+                                                 "L 1.2 0.3\nN 0.5 0.3\n"
+                                                 "A 0.5 0.5\n",
+                                                 NEWISOCURSOR);
+    namespace hand = kv::test::binary;
+    const auto [fcc, liquid] = hand::common_tangent(hand::FCC_PHASE, hand::LIQUID_PHASE, 475.0, 0.26, 0.73);
+    // The lever rule on 1 mol of x(Sn) 0.5, then the phases' masses.
+    const double n_liquid = (0.5 - fcc) / (liquid - fcc), n_fcc = 1.0 - n_liquid;
+    const auto grams = [](double x) { return (1.0 - x) * 207.2 + x * 118.71; };
+    const double m_liquid = n_liquid * grams(liquid), m_fcc = n_fcc * grams(fcc);
+    const double f_liquid = m_liquid / (m_liquid + m_fcc);
+    const std::string mass = "|I" + mass_share_text(f_liquid) + " + " + mass_share_text(1.0 - f_liquid);
+    int fcc_number = 0;
+    for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j)
+        if (ACT_PHASE_NAME(j).trimmed() == "FCC_A1") fcc_number = j;
+    EXPECT_EQ(texts, (std::vector<std::string>{"|ILI + FC", "|I1 + " + std::to_string(fcc_number), "|ILIQUID + FCC_A1",
+                                               mass}));
+    // The second file holds every label, at the pick that placed it.
+    const std::vector<std::string> labels = file_labels("cur.iso");
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[0].substr(0, 28), " 0.52000       0.32000      ");
+    EXPECT_EQ(labels[0].substr(28), "|ILI + FC" + std::string(41, ' '));
+    EXPECT_EQ(labels[2].substr(28, 17), "|ILIQUID + FCC_A1");
+    const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file("cur.iso"));
+    EXPECT_EQ(lines[lines.size() - 5], " 4");
+}
+
+TEST_F(CursorRuns, APointComputedBeforeTheStartUpIsAFailedPoint) {
+    pbsn_isopleth();
+    command_state().INITIALISED_FLAG = KV_FALSE;
+    const std::vector<std::string> texts = picks("L 0.5 0.3\nN 0.5 0.3\nA 0.5 0.5\n", NEWISOCURSOR);
+    command_state().INITIALISED_FLAG = KV_TRUE;
+    EXPECT_EQ(texts, (std::vector<std::string>{"|Ifail"}));
+    EXPECT_EQ(file_labels("cur.iso").size(), 1u);
+}
+
+TEST_F(CursorRuns, BatchModeWritesTheFileAtOnceWithoutLabels) {
+    pbsn_isopleth();
+    command_state().BATCH_MODE = KV_TRUE;
+    NEWISOCURSOR();
+    const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file("cur.iso"));
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "Mole units");
+    EXPECT_EQ(lines.back(), " 0");
+    // A file that cannot be opened: one line on the listing and the screen.
+    calculation_conditions().RESULTS_FILE_NAME = "no/such/folder/cur.mpr";
+    captured([] { NEWISOCURSOR(); });
+    EXPECT_NE(screen_.find(" ***FAILED TO OPEN FILE *.iso"), std::string::npos) << screen_;
+}
+
+TEST_F(CursorRuns, TheSectionPicksMixTheCornersAndAMissingCornerFails) {
+    pbsnbi_section(1);
+    int unit = 0;
+    FILE_OPEN(unit, "cur.tri", "SU");
+    ASSERT_GT(unit, 0);
+    // The centre (62, 40.8675) mixes a third of each corner: at 400 K the
+    // alloy of a third of Pb, Sn and Bi; L then N at any position.
+    std::vector<std::string> texts = picks("L 62 40.8675\nN 120 20\nM 62 40.8675\nA 0 0\n",
+                                           [unit] { NEWTRISECTCURSOR(unit, 20); }, true);
+    FILE_CLOSE(unit);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("|I")) << texts[0];
+    EXPECT_NE(texts[0], "|Ifail");
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(COMPONENT_AMOUNT(i), 1.0 / 3.0, 1e-5) << i;
+    // A corner group that is not there: the pick fails, nothing is set.
+    PUTCHR("GROUP_TOP", "Zn");
+    SET_INIT_COMPONENT_AMOUNT(1, 0.7);
+    texts = picks("L 62 40.8675\nN 62 40.8675\nA 0 0\n", [] {
+        int u = 0;
+        FILE_OPEN(u, "cur2.tri", "SU");
+        NEWTRISECTCURSOR(u, 20);
+        FILE_CLOSE(u);
+    }, true);
+    EXPECT_EQ(texts, (std::vector<std::string>{"|Ifail"}));
+    EXPECT_EQ(COMPONENT_AMOUNT(1), 0.7);
+}
+
+}  // namespace
