@@ -341,6 +341,16 @@ TEST(IsoplethMacros, TheContourCountOfASeriesIsCheckedBeforeAnythingIsComputed) 
     EXPECT_TRUE(contains(none, " ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE")) << none;
     EXPECT_FALSE(fs::exists(unset.path() / "def.tri"));
 
+    // A section without "NUMBER_OF_STEPS" is refused by its set-up.
+    TempFolder steps;
+    std::string section = read_file(EXAMPLES / "pbsnbi_trisect.mac");
+    const std::string number = " User_Var(NUMBER_OF_STEPS) 50";
+    section.erase(section.find(number), number.size());
+    write_file(steps.path() / "steps.mac", section);
+    const std::string unstepped = run_on_pbsnbi(steps, "steps.mac");
+    EXPECT_TRUE(contains(unstepped, " ***FAIL, A VARIABLE IS UNDEFINED OR OUT OF RANGE")) << unstepped;
+    EXPECT_FALSE(contains(read_file(steps.path() / "def.mpr"), "Number of ..."));
+
     // A step of 1 K is taken: 1000 + k <= 1100 + 0.1 for k = 0 .. 100, one
     // block a section (the liquid fills them all), then the valleys, none.
     TempFolder series;

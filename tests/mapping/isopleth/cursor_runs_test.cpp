@@ -19,7 +19,10 @@
 #include "interface/conditions.h"
 #include "isopleth_test_support.h"
 #include "mapping/binary/binary_calculation_support.h"
+#include "curve_tables.h"
 #include "mapping/isopleth/cursor_runs.h"
+#include "mapping/isopleth/mapping_driver.h"
+#include "minimiser/phase_set_constraints.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"
@@ -132,6 +135,21 @@ TEST_F(CursorRuns, LabelsNameThePickedPhasesInTheStyleOfTheirKey) {
     EXPECT_EQ(lines[lines.size() - 5], " 4");
 }
 
+TEST_F(CursorRuns, AFortyFirstLabelIsRefusedWithOneScreenLine) {
+    pbsn_isopleth();
+    std::string input;
+    for (int k = 0; k < 41; ++k) input += "L 0.5 0.3\nN 0.5 0.3\n";
+    std::vector<std::string> texts;
+    captured([&] { texts = picks(input + "A 0.5 0.5\n", NEWISOCURSOR); });
+    EXPECT_EQ(texts.size(), 40u);
+    EXPECT_EQ(file_labels("cur.iso").size(), 40u);
+    std::size_t lines = 0;
+    for (std::size_t at = screen_.find("No room for more than 40 labels"); at != std::string::npos;
+         at = screen_.find("No room for more than 40 labels", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << screen_;
+}
+
 TEST_F(CursorRuns, APointComputedBeforeTheStartUpIsAFailedPoint) {
     pbsn_isopleth();
     command_state().INITIALISED_FLAG = KV_FALSE;
@@ -180,6 +198,85 @@ TEST_F(CursorRuns, TheSectionPicksMixTheCornersAndAMissingCornerFails) {
     }, true);
     EXPECT_EQ(texts, (std::vector<std::string>{"|Ifail"}));
     EXPECT_EQ(COMPONENT_AMOUNT(1), 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+using kv::test::add_curves;
+using kv::test::CurveRow;
+
+TEST_F(CursorRuns, ASeriesSectionKeepsItsJunctionsOfDifferentPrimaryPhases) {
+    pbsnbi_section(1);
+    command_state().BATCH_MODE = KV_TRUE;
+    LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
+    s.L = KV_TRUE;
+    s.KIND_ACT.fill(1);
+    s.KIND_ACT(2) = 2;
+    s.KIND_ACT(3) = 2;
+    struct Case {
+        float gap;
+        int junctions;
+    };
+    for (const Case& c : {Case{0.01f, 1}, Case{0.0101f, 0}}) {
+        SCOPED_TRACE(c.gap);
+        reset_isopleth_mapping();
+        // Line 1 changes its primary phase from 2 to 3 where its curves
+        // meet; line 2 keeps phase 3.
+        add_curves({CurveRow{1, -999, {1, 2}, {1}, true, {{0.1, 0.1}, {0.3, 0.3}}},
+                    CurveRow{1, -999, {1, 3}, {1}, true, {{0.3 + c.gap, 0.3 + c.gap}, {0.5, 0.4}}},
+                    CurveRow{2, -999, {1, 3}, {1}, true, {{0.5, 0.4}, {0.6, 0.2}}}});
+        SECTION_SERIES& series = section_series();
+        series = SECTION_SERIES{};
+        series.section_index = 1;
+        int unit = 0;
+        FILE_OPEN(unit, "series.tri", "SU");
+        NEWTRISECTCURSOR(unit, 31);
+        FILE_CLOSE(unit);
+        EXPECT_EQ(series.line_count(1), 3);
+        EXPECT_EQ(series.primary_phase(1, 1), 2);
+        EXPECT_EQ(series.primary_phase(2, 1), 3);
+        ASSERT_EQ(series.valley_count(1), c.junctions);
+        if (c.junctions == 1) {
+            EXPECT_EQ(series.valley_phase_low(1, 1), 2);
+            EXPECT_EQ(series.valley_phase_high(1, 1), 3);
+            EXPECT_FLOAT_EQ(series.valley_x1(1, 1), 0.3f);
+            EXPECT_FLOAT_EQ(series.valley_x2(1, 1), 0.31f);
+        }
+    }
+}
+
+TEST(ValleyChains, JunctionsOfTheSamePhasesJoinAcrossTheSections) {
+    SECTION_SERIES& s = section_series();
+    s = SECTION_SERIES{};
+    s.section_index = 4;
+    // Junction (phases, x, t) per section; the (2, 3) chain moves by 0.1 a
+    // section, far less than the 0.5 allowed; the (2, 5) junction of
+    // section 2 has no partner; section 4's (2, 3) lies too far off.
+    struct J {
+        int section, low, high;
+        float x, t;
+    };
+    for (const J& j : {J{1, 2, 3, 0.2f, 0.5f}, J{2, 2, 5, 0.2f, 0.5f}, J{2, 2, 3, 0.25f, 0.55f}, J{3, 2, 3, 0.3f, 0.6f},
+                       J{4, 2, 3, 0.9f, 0.1f}}) {
+        const auto S = static_cast<std::size_t>(j.section);
+        const auto k = static_cast<std::size_t>(++s.valley_count(S));
+        s.temperature(S) = 1000.0 + 10.0 * (j.section - 1);
+        s.valley_phase_low(k, S) = j.low;
+        s.valley_phase_high(k, S) = j.high;
+        s.valley_x1(k, S) = s.valley_x2(k, S) = j.x;
+        s.valley_t1(k, S) = s.valley_t2(k, S) = j.t;
+    }
+    const std::vector<Valley> v = chain_valleys();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].phase_low, 2);
+    EXPECT_EQ(v[0].phase_high, 3);
+    ASSERT_EQ(v[0].points.size(), 3u);
+    EXPECT_EQ(v[0].points[0].value, 1000.0);
+    EXPECT_EQ(v[0].points[2].value, 1020.0);
+    EXPECT_FLOAT_EQ(v[0].points[1].x1, 0.25f);
+    s = SECTION_SERIES{};
 }
 
 }  // namespace
