@@ -90,18 +90,6 @@ fs::path plot_file(const TempFolder& cwd) {
     return plots.empty() ? fs::path() : plots[0];
 }
 
-/// The position (points from the lower left) at which the EPS file draws
-/// TEXT; (-1, -1) when it does not.
-std::pair<double, double> text_point(const std::string& eps, const std::string& text) {
-    const std::size_t at = eps.find("[ [(" + text + ") ");
-    if (at == std::string::npos) return {-1.0, -1.0};
-    const std::size_t from = eps.rfind("gsave ", at);
-    std::istringstream in(eps.substr(from + 6));
-    double x = 0.0, y = 0.0;
-    in >> x >> y;
-    return {x, y};
-}
-
 /// The program run on the pbsnbi database in CWD.
 std::string run_on_pbsnbi(const TempFolder& cwd, const std::string& macro) {
     const RunResult loaded =

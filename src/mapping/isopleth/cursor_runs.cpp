@@ -24,7 +24,6 @@
 #include "mapping/isopleth/iso_records.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "minimiser/boundary_finder.h"
-#include "minimiser/calculation_state.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
@@ -100,14 +99,8 @@ bool computed_at(double x, double y) {
 
 // The ".iso" file with LABELS; false when it could not be opened.
 bool write_isopleth_file(const LabelTable& table) {
-    FText<260> name;
-    ISOPLETH_FILE_NAME(name);
-    int unit = 0;
-    FILE_OPEN(unit, name.trimmed(), "SU");
-    if (command_state().ERROR_CODE != 0) {
-        mapper_report(" ***FAILED TO OPEN FILE *.iso");
-        return false;
-    }
+    const int unit = open_isopleth_file();
+    if (unit == 0) return false;
     ResultFileWriter w(unit);
     w.iso_head(isopleth_file_head(true));
     computed_at(0.5, 0.5);
@@ -209,22 +202,6 @@ namespace {
 
 constexpr float TRIANGLE_SIDE_HEIGHT = 86.6025f;
 
-// The eight statistics records of a triangular section.
-void report_section_statistics() {
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
-    const int unit = RESULTS_FILE();
-    if (unit <= 0) return;
-    const auto pair = [&](MappingStatistic k, const char* cpu_text) {
-        unit_write_line(unit, write_list({"Number of calls of ...", m.calculation_count(u(k))}));
-        unit_write_line(unit, write_list({cpu_text, m.calculation_time(u(k))}));
-    };
-    pair(REDUCED_CONSTRAINED, "CPU time in reduced phase constrained equilibrium");
-    pair(FULL_CONSTRAINED, "CPU time in full phase constrained equilibrium");
-    pair(UNCONSTRAINED, "CPU time in unconstrained equilibrium");
-    unit_write_line(unit, write_list({" Total number of Stage1 calculations", calculation_state().STAGE1_CALL_COUNT}));
-    unit_write_line(unit, write_list({"Total CPU time", static_cast<double>(GET_CPU_TIME()) - m.edge_scan_start_time}));
-}
-
 // The phases of the boundary set lists that a series label names.
 std::vector<int> boundary_label_phases() {
     const LIQUIDUS_PHASE_SETS& s = liquidus_phase_sets();
@@ -318,7 +295,7 @@ void write_section_block(int unit, int app, const LabelTable& table) {
 
 void NEWTRISECTCURSOR(int UNIT, int APP) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    report_section_statistics();
+    report_mapping_cpu_times(true);
     const double start = TEMPERATURE_RANGE_START(), end = TEMPERATURE_RANGE_END();
     m.boundary_t_low = std::min(start, end);
     m.boundary_t_high = 1.1 * std::max(start, end);

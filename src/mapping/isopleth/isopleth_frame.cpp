@@ -54,6 +54,31 @@ void group_rows(std::string_view name, float name_y, float first_row_y, double (
 
 }  // namespace
 
+void isopleth_diagram_space() {
+    PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
+    MAP(0.0f, 1.0f, 0.0f, 1.0f);
+    CTRFNT(0);
+    mod_graphics().HARDWARE_TEXT = 0;
+    CTRSIZ(0.6f);
+}
+
+void constraint_box_head() {
+    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
+    MAP(0.0f, 7.0f, 0.0f, 100.0f);
+    HRDLIN(1);
+    CTRFNT(0);
+    mod_graphics().HARDWARE_TEXT = 0;
+    POSITN(0.0f, 0.0f);
+    JOIN(0.0f, 100.0f);
+    JOIN(7.0f, 100.0f);
+    JOIN(7.0f, 0.0f);
+    JOIN(0.0f, 0.0f);
+    CTRSIZ(0.45f);
+    text_at(3.5f, 96.5f, "|ICONSTRAINTS");
+    rule(95.0f);
+    CTRSIZ(0.4f);
+}
+
 void NEWISO_AXES_X_T(float, float, FText<20>& STARTNAME, FText<20>& ENDNAME) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     PAPER();
@@ -93,19 +118,7 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.start_group_name = GROUP_NAME_START();
     m.end_group_name = GROUP_NAME_END();
-    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
-    MAP(0.0f, 7.0f, 0.0f, 100.0f);
-    HRDLIN(1);
-    CTRFNT(0);
-    POSITN(0.0f, 0.0f);
-    JOIN(0.0f, 100.0f);
-    JOIN(7.0f, 100.0f);
-    JOIN(7.0f, 0.0f);
-    JOIN(0.0f, 0.0f);
-    CTRSIZ(0.45f);
-    text_at(3.5f, 96.5f, "|ICONSTRAINTS");
-    rule(95.0f);
-    CTRSIZ(0.4f);
+    constraint_box_head();
     const double p = PRESSURE();
     const std::string condition =
         !is_true(UNDEFINED(p))
@@ -139,10 +152,7 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
     text_at(3.5f, 1.0f, "|ILog " + trimmed(stamp.log_file.view()));
     rule(8.0f);
     EMTBUF();
-    PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
-    MAP(0.0f, 1.0f, 0.0f, 1.0f);
-    CTRFNT(0);
-    CTRSIZ(0.6f);
+    isopleth_diagram_space();
     CLIPON(1);
     text_at(0.0f, -0.1f, "|I" + trimmed(m.start_group_name.view()));
     text_at(1.0f, -0.1f, "|I" + trimmed(m.end_group_name.view()));
@@ -153,10 +163,7 @@ void NEWISOAXESANDBOX_X_T() {
     FText<20> start, end;
     NEWISO_AXES_X_T(0.0f, 0.0f, start, end);
     NEWISO_CONSTRAINT_BOX_X_T();
-    PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
-    MAP(0.0f, 1.0f, 0.0f, 1.0f);
-    CTRFNT(0);
-    CTRSIZ(0.6f);
+    isopleth_diagram_space();
     CLIPON(0);
 }
 

@@ -26,6 +26,15 @@ void NEWISO_AXES_X_T(float A, float B, FText<20>& STARTNAME, FText<20>& ENDNAME)
 /// group names at (0, -0.1) and (1, -0.1).
 void NEWISO_CONSTRAINT_BOX_X_T();
 
+/// The diagram's plot space (0.16, 1.04, 0.16, 0.9) on the map (0, 1, 0,
+/// 1), plain text (font 0, no hardware text) in size 0.6.
+void isopleth_diagram_space();
+
+/// The head of a constraints box: the plot space (1.06, 1.28, 0.16, 0.9) on
+/// the map (0, 7, 0, 100), line style 1, plain text, the frame,
+/// "|ICONSTRAINTS" at (3.5, 96.5) in size 0.45, the rule at 95; size 0.4.
+void constraint_box_head();
+
 /// The axes and the box, then the diagram's plot space and map (0, 1, 0,
 /// 1), plain font, character size 0.6 and clipping to the plot space.
 void NEWISOAXESANDBOX_X_T();

@@ -54,14 +54,18 @@ void listing(const std::string& line) {
 // this build; the file is opened (and a missing one reported) as the replot
 // will open it.
 void replot(int app, bool triangle) {
-    FText<260> name;
-    if (triangle) TRISECT_FILE_NAME(name);
-    else ISOPLETH_FILE_NAME(name);
     int unit = 0;
-    FILE_OPEN(unit, name.trimmed(), "SOR");
-    if (command_state().ERROR_CODE != 0) {
-        mapper_report(triangle ? "ERROR: UNABLE TO OPEN FILE *.tri" : " ***FAILED TO OPEN FILE *.iso");
-        return;
+    if (triangle) {
+        FText<260> name;
+        TRISECT_FILE_NAME(name);
+        FILE_OPEN(unit, name.trimmed(), "SOR");
+        if (command_state().ERROR_CODE != 0) {
+            mapper_report("ERROR: UNABLE TO OPEN FILE *.tri");
+            return;
+        }
+    } else {
+        unit = open_isopleth_file("SOR");
+        if (unit == 0) return;
     }
     FILE_CLOSE(unit);
     SET_ERROR(CALCULATION_NOT_BUILT_CODE, "ITR14: the replot of a stored diagram of application " +
@@ -367,7 +371,6 @@ void ITR14() {
     }
     if (PRINT_LEVEL() == -2) {
         replot(app, triangle);
-        INIT_ERROR();
         return;
     }
     if (!set_up) return;

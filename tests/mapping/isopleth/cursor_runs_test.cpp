@@ -17,6 +17,7 @@
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "interface/library_accessors.h"
 #include "isopleth_test_support.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "curve_tables.h"
@@ -277,6 +278,26 @@ TEST(ValleyChains, JunctionsOfTheSamePhasesJoinAcrossTheSections) {
     EXPECT_EQ(v[0].points[2].value, 1020.0);
     EXPECT_FLOAT_EQ(v[0].points[1].x1, 0.25f);
     s = SECTION_SERIES{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
+    pbsn_isopleth();
+    PUTNUM("APPLICATION_CODE", 14);
+    SET_PRINT_LEVEL(-2);
+    captured([] { ITR14(); });
+    EXPECT_NE(screen_.find(" ***FAILED TO OPEN FILE *.iso"), std::string::npos) << screen_;
+    EXPECT_TRUE(entries().empty());
+    kv::test::write_file("cur.iso", "Mole units\n");
+    SET_PRINT_LEVEL(-2);
+    ITR14();
+    EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{9100, 1}}));
+    // Nothing was computed: no curve, the file as it was.
+    EXPECT_EQ(isopleth_mapping().icurvemax, 0);
+    EXPECT_EQ(kv::test::read_file("cur.iso"), "Mole units\n");
 }
 
 }  // namespace
