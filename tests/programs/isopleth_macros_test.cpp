@@ -154,6 +154,33 @@ TEST(IsoplethMacros, ThePbSnIsoplethIsMappedStoredAndDrawn) {
     EXPECT_NEAR(cy, 4.0 + 540.0 * (0.16 + 0.74 * 0.965), 6.0);
 }
 
+TEST(IsoplethMacros, TheLiquidusIsoplethFollowsTheLiquidusAloneAndNamesItsSolids) {
+    // Application 26 with liq_solidus 1 and phase 1 the liquid: one line,
+    // the liquidus, crossing x(Sn) 0.2, 0.5 and 0.8 where application 5
+    // puts it; its curves labelled with their primary solid, FCC_A1 (3)
+    // on the lead side and BCT_A5 (2) on the tin side.
+    TempFolder cwd;
+    std::string macro = read_file(EXAMPLES / "pbsn_isopleth.mac");
+    const std::string code = "User_Var(APPLICATION_CODE) 14 !";
+    macro.replace(macro.find(code), code.size(),
+                  "User_Var(APPLICATION_CODE) 26 User_Var(liq_solidus) 1 User_Var(Liq_Phs_Nos) '1' !");
+    write_file(cwd.path() / "liquidus.mac", macro);
+    run_macro(cwd, "liquidus.mac");
+    const std::vector<std::string> iso = lines_of(read_file(cwd.path() / "def.iso"));
+    ASSERT_GT(iso.size(), 2u);
+    EXPECT_EQ(iso[1], "New Isopleth Liquidus T-x");
+    std::string rest;
+    const std::vector<Curve> curves = curves_of(iso, rest);
+    for (const auto& [x, t] : {std::pair{0.2, 560.007}, std::pair{0.5, 510.450}, std::pair{0.8, 463.922}}) {
+        const std::vector<double> found = crossings(curves, x, 400.0, 650.0);
+        ASSERT_EQ(found.size(), 1u) << x;
+        EXPECT_NEAR(found[0], t, 0.5) << x;
+    }
+    const std::string eps = read_file(plot_file(cwd));
+    EXPECT_GT(text_point(eps, "3").first, 0.0);
+    EXPECT_GT(text_point(eps, "2").first, 0.0);
+}
+
 TEST(IsoplethMacros, TheLinesCrossingOneSideAreStoredWithTheirTemperatures) {
     // Application 27 on the Pb-Sn isopleth, side 2 (the bottom edge at
     // 400 K): the first points of the lines that start there, the solvus
