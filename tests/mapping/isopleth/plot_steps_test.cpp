@@ -78,7 +78,7 @@ TEST_F(LineLabels, TheMiddlePointOrOneBeforeOrAfterAClosePlacedLabel) {
         {2, 0.125, 1},  {3, 0.125, 1},             // nearer point 2 than point 1
         {3, 0.105, 2},                              // nearer point 1: stays
         {4, 0.145, 1},  {5, 0.145, 1},  {4, 0.125, 4}, {5, 0.125, 4},
-        {7, 0.165, 1},  {7, 0.145, 6},             // 26.105's curve of seven points
+        {7, 0.165, 1},  {7, 0.145, 6},             // a curve of seven points
         {7, 0.30, 4},                               // too far to clash
     };
     for (const Case& c : cases) {
