@@ -263,7 +263,7 @@ void store_section() {
         if (std::fabs(x1 - x2) > 0.01f || std::fabs(t1 - t2) > 0.01f) continue;
         if (junctions == SECTION_SERIES::MAX_JUNCTIONS) {
             if (!reported && RESULTS_FILE() > 0)
-                unit_write_line(RESULTS_FILE(), write_list({" ***More than 101 junctions in a section: the rest are dropped"}));
+                unit_write_line(RESULTS_FILE(), write_list({"***More than 101 junctions in a section: the rest are dropped"}));
             reported = true;
             continue;
         }

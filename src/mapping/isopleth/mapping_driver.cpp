@@ -348,7 +348,7 @@ std::vector<Valley> chain_valleys() {
             }
             if (v.points.size() < 2) continue;
             if (chains.size() == static_cast<std::size_t>(RESULT_MAX_VALLEYS)) {
-                if (!reported) listing(write_list({" ***More than 100 valleys: the rest are not kept"}));
+                if (!reported) listing(write_list({"***More than 100 valleys: the rest are not kept"}));
                 reported = true;
                 continue;
             }

@@ -301,3 +301,28 @@ TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CursorRuns, AHundredAndFirstValleyIsDroppedWithOneListingLine) {
+    SECTION_SERIES& s = section_series();
+    s = SECTION_SERIES{};
+    s.section_index = 2;
+    for (std::size_t S = 1; S <= 2; ++S) {
+        s.valley_count(S) = SECTION_SERIES::MAX_JUNCTIONS;
+        for (std::size_t k = 1; k <= SECTION_SERIES::MAX_JUNCTIONS; ++k) {
+            s.valley_phase_low(k, S) = 1;
+            s.valley_phase_high(k, S) = static_cast<int>(k) + 1;
+        }
+    }
+    std::vector<Valley> v;
+    captured([&] { v = chain_valleys(); });
+    EXPECT_EQ(v.size(), 100u);
+    EXPECT_EQ(v.back().phase_high, 101);
+    const std::vector<std::string> lines = kv::test::lines_of(results_);
+    ASSERT_EQ(lines.size(), 1u) << results_;
+    EXPECT_EQ(lines[0], " ***More than 100 valleys: the rest are not kept");
+    s = SECTION_SERIES{};
+}
+
+}  // namespace
