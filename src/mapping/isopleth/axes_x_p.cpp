@@ -37,11 +37,6 @@ void search_limits_from_range() {
     m.boundary_t_low = TEMPERATURE_RANGE_START();
 }
 
-void rule(float y) {
-    POSITN(0.0f, y);
-    JOIN(7.0f, y);
-}
-
 // A group's name at (1, Y) and its components below it, 2.5 apart.
 void group_rows(std::string_view name, float y, float first_row, bool start) {
     PLOTCS(1.0f, y, name);
@@ -81,28 +76,19 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.start_group_name = GROUP_NAME_START();
     m.end_group_name = GROUP_NAME_END();
-    // The panel and its frame.
-    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
-    MAP(0.0f, 7.0f, 0.0f, 100.0f);
-    HRDLIN(1);
-    mod_graphics().HARDWARE_TEXT = 0;
-    POSITN(0.0f, 0.0f);
-    JOIN(0.0f, 100.0f);
-    JOIN(7.0f, 100.0f);
-    JOIN(7.0f, 0.0f);
-    JOIN(0.0f, 0.0f);
+    constraint_panel_frame();
     CTRSIZ(0.45f);
     PLOTCS(3.5f, 96.5f, "|ICONSTRAINTS", 13);
-    rule(95.0f);
+    constraint_panel_rule(95.0f);
     CTRSIZ(0.4f);
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
     PLOTCS(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
-    rule(90.0f);
+    constraint_panel_rule(90.0f);
     // The two groups.
     CTRSIZ(0.45f);
     const float n = static_cast<float>(INIT_NO_OF_COMPONENTS());
     group_rows(m.start_group_name.view(), 87.0f, 85.0f, true);
-    rule(82.5f - 2.5f * n);
+    constraint_panel_rule(82.5f - 2.5f * n);
     group_rows(m.end_group_name.view(), 79.0f - 2.5f * n, 77.0f - 2.5f * n, false);
     // The stamp.
     CTRSIZ(0.24f);
@@ -115,7 +101,7 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     stamp_line(4.0f, "|IData ", s.data_file.view());
     stamp_line(2.5f, "|IResults ", results.view());
     stamp_line(1.0f, "|ILog ", s.log_file.view());
-    rule(8.0f);
+    constraint_panel_rule(8.0f);
     EMTBUF();
     // The group names under the ends of the composition axis.
     diagram_space();
