@@ -1,6 +1,5 @@
 #include "mapping/isopleth/axes_x_p.h"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/fixed_text.h"
