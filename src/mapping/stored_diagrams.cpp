@@ -293,6 +293,23 @@ void place_primary_labels(const std::vector<std::array<float, 2>>& POINTS, std::
     CTRSIZ(0.6f);
 }
 
+void constraint_panel_frame() {
+    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
+    MAP(0.0f, 7.0f, 0.0f, 100.0f);
+    HRDLIN(1);
+    mod_graphics().HARDWARE_TEXT = 0;
+    POSITN(0.0f, 0.0f);
+    JOIN(0.0f, 100.0f);
+    JOIN(7.0f, 100.0f);
+    JOIN(7.0f, 0.0f);
+    JOIN(0.0f, 0.0f);
+}
+
+void constraint_panel_rule(float y) {
+    POSITN(0.0f, y);
+    JOIN(7.0f, y);
+}
+
 std::string constraint_amount_text(double AMOUNT) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.4f", AMOUNT);
@@ -510,19 +527,8 @@ void isopleth_furniture(const StoredDiagram& d) {
         KV_PLTEXP();
     }
     KVLOGO();
-    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
-    MAP(0.0f, 7.0f, 0.0f, 100.0f);
-    HRDLIN(1);
-    mod_graphics().HARDWARE_TEXT = 0;
-    POSITN(0.0f, 0.0f);
-    JOIN(0.0f, 100.0f);
-    JOIN(7.0f, 100.0f);
-    JOIN(7.0f, 0.0f);
-    JOIN(0.0f, 0.0f);
-    const auto rule = [](float y) {
-        POSITN(0.0f, y);
-        JOIN(7.0f, y);
-    };
+    constraint_panel_frame();
+    const auto rule = constraint_panel_rule;
     const auto text = [](float x, float y, std::string_view t) { PLOTCS(x, y, t); };
     CTRSIZ(0.45f);
     text(3.5f, 96.5f, "|ICONSTRAINTS");

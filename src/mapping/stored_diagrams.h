@@ -90,6 +90,12 @@ void place_contour_label(const std::vector<std::array<float, 2>>& POINTS, std::s
 void place_primary_labels(const std::vector<std::array<float, 2>>& POINTS, std::string_view TEXT, LabelSets& SETS,
                           float XRANGE, float YRANGE);
 
+/// The constraints panel right of an isopleth: plot space 1.06..1.28 x
+/// 0.16..0.9, map 0..7 x 0..100, line style 1, the text style cleared, and
+/// its frame; a rule across it at Y.
+void constraint_panel_frame();
+void constraint_panel_rule(float y);
+
 /// The text of an amount in the constraints box: "|J" and the amount with
 /// four decimals.
 std::string constraint_amount_text(double AMOUNT);

@@ -1,6 +1,5 @@
 #include "mapping/isopleth/axes_x_p.h"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/fixed_text.h"
@@ -28,11 +27,6 @@ void search_limits_from_range() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.boundary_t_high = TEMPERATURE_RANGE_END();
     m.boundary_t_low = TEMPERATURE_RANGE_START();
-}
-
-void rule(float y) {
-    POSITN(0.0f, y);
-    JOIN(7.0f, y);
 }
 
 // A group's name at (1, Y) and its components below it, 2.5 apart.
@@ -78,12 +72,12 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     constraint_box_head();
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
     PLOTCS(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
-    rule(90.0f);
+    constraint_panel_rule(90.0f);
     // The two groups.
     CTRSIZ(0.45f);
     const float n = static_cast<float>(INIT_NO_OF_COMPONENTS());
     group_rows(m.start_group_name.view(), 87.0f, 85.0f, true);
-    rule(82.5f - 2.5f * n);
+    constraint_panel_rule(82.5f - 2.5f * n);
     group_rows(m.end_group_name.view(), 79.0f - 2.5f * n, 77.0f - 2.5f * n, false);
     // The stamp.
     CTRSIZ(0.24f);
@@ -96,7 +90,7 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     stamp_line(4.0f, "|IData ", s.data_file.view());
     stamp_line(2.5f, "|IResults ", results.view());
     stamp_line(1.0f, "|ILog ", s.log_file.view());
-    rule(8.0f);
+    constraint_panel_rule(8.0f);
     EMTBUF();
     // The group names under the ends of the composition axis.
     isopleth_diagram_space();

@@ -34,11 +34,6 @@ void text_at(float x, float y, const std::string& text) {
     PLOTCS(x, y, text, static_cast<std::int32_t>(text.size()));
 }
 
-void rule(float y) {
-    POSITN(0.0f, y);
-    JOIN(7.0f, y);
-}
-
 // The rows of one end group: its name at (1, NAME_Y), its components from
 // FIRST_ROW_Y down in steps of 2.5, each with its amount at x 6.
 void group_rows(std::string_view name, float name_y, float first_row_y, double (*amount)(int)) {
@@ -63,19 +58,11 @@ void isopleth_diagram_space() {
 }
 
 void constraint_box_head() {
-    PSPACE(1.06f, 1.28f, 0.16f, 0.9f);
-    MAP(0.0f, 7.0f, 0.0f, 100.0f);
-    HRDLIN(1);
+    constraint_panel_frame();
     CTRFNT(0);
-    mod_graphics().HARDWARE_TEXT = 0;
-    POSITN(0.0f, 0.0f);
-    JOIN(0.0f, 100.0f);
-    JOIN(7.0f, 100.0f);
-    JOIN(7.0f, 0.0f);
-    JOIN(0.0f, 0.0f);
     CTRSIZ(0.45f);
     text_at(3.5f, 96.5f, "|ICONSTRAINTS");
-    rule(95.0f);
+    constraint_panel_rule(95.0f);
     CTRSIZ(0.4f);
 }
 
@@ -126,12 +113,12 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
             : "|IVolume " + trimmed(SGURTC(static_cast<float>(calculation_conditions().CALC_GAS_VOLUME)).view()) +
                   " m|53|6";
     text_at(3.5f, 92.0f, condition);
-    rule(90.0f);
+    constraint_panel_rule(90.0f);
     const float n = static_cast<float>(INIT_NO_OF_COMPONENTS());
     group_rows(m.start_group_name.view(), 87.0f, 82.5f, GROUP_COMPOSITION_START);
-    rule(82.5f - 2.5f * n);
+    constraint_panel_rule(82.5f - 2.5f * n);
     group_rows(m.end_group_name.view(), 79.0f - 2.5f * n, 77.0f - 2.5f * (n + 1.0f), GROUP_COMPOSITION_END);
-    rule(74.5f - 5.0f * n);
+    constraint_panel_rule(74.5f - 5.0f * n);
     if (is_true(option_settings().ISO_LINE_LABELS_ON)) {
         CTRSIZ(0.24f);
         text_at(1.0f, 71.0f - 5.0f * n, "Active phase numbers");
@@ -150,7 +137,7 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
     text_at(3.5f, 4.0f, "|IData " + trimmed(stamp.data_file.view()));
     text_at(3.5f, 2.5f, "|IResults " + trimmed(results.view()));
     text_at(3.5f, 1.0f, "|ILog " + trimmed(stamp.log_file.view()));
-    rule(8.0f);
+    constraint_panel_rule(8.0f);
     EMTBUF();
     isopleth_diagram_space();
     CLIPON(1);
