@@ -14,6 +14,7 @@
 #include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/point_iterators.h"
 #include "mapping/isopleth/point_phases.h"
+#include "mapping/isopleth/stick_extension.h"
 
 using namespace kv;
 
@@ -140,6 +141,22 @@ void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
         std::int32_t f = 0;
         NEWISOSTICKS3(0, f);
         if (found) *found = f;
+    });
+}
+
+void newisosticks2(const int32_t* /*i1*/, int32_t* added) {
+    guarded_void("newisosticks2", [&] {
+        std::int32_t a = 0;
+        NEWISOSTICKS2(0, a);
+        if (added) *added = a;
+    });
+}
+
+void newisosticks4(const int32_t* /*i1*/, int32_t* added) {
+    guarded_void("newisosticks4", [&] {
+        std::int32_t a = 0;
+        NEWISOSTICKS4(0, a);
+        if (added) *added = a;
     });
 }
 
