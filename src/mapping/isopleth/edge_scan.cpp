@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/error_store.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
@@ -93,7 +94,10 @@ int entry_of(Scan& sc, int iz) {
     for (int ist = sc.nextst - 1; ist >= 1; --ist)
         if (m.izst(u(ist)) == iz) return ist;
     if (sc.nextst > ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) {
-        if (!sc.entries_reported) listing_line(" ***Mapping table full: 750 edge entries, a boundary point is dropped");
+        if (!sc.entries_reported) {
+            listing_line(" ***Mapping table full: 750 edge entries, a boundary point is dropped");
+            SET_ERROR(EDGE_SCAN_REFUSED, "Edge scan: 750 edge entries, a boundary point is dropped");
+        }
         sc.entries_reported = true;
         return 0;
     }
@@ -523,8 +527,16 @@ void inset_scan(Scan& sc, int side, int count) {
 }  // namespace
 
 void NEWISOEDGES(std::int32_t& NFOUND, std::int32_t& SIDE) {
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
+    ISOPLETH_MAPPING& m = isopleth_mapping();
     const int side = SIDE;
+    const auto extent = [](double v) { return v >= 0.0 && v <= 1.0; };
+    if (side < 0 || side > 5 || !extent(m.x_cut) || !extent(m.y_cut)) {
+        SET_ERROR(EDGE_SCAN_REFUSED, side < 0 || side > 5 ? "Edge scan: side " + std::to_string(side) + " is not 0 to 5"
+                                                          : std::string("Edge scan: a cut extent is not 0 to 1"));
+        m.istmax = 0;
+        NFOUND = 0;
+        return;
+    }
     Scan sc{Kind::BORDER, 0.0, 6, 1, SIDE};
     begin(sc, true);
     const int last = is_true(m.corner_cut) ? 5 : m.triangle_shape != 0 ? 3 : 4;
