@@ -42,6 +42,14 @@ struct Junction {
     double xa, ya, xb, yb;
 };
 
+/// What the series of one mapping gave: every status, each point added with
+/// the junction it was added at, and the number of series.
+struct Series {
+    std::vector<int32_t> statuses;
+    std::vector<std::pair<Junction, std::pair<float, float>>> points;
+    int count = 0;
+};
+
 class LibraryIsopleth : public kv::test::InFreshFolder, protected LibraryCaller {
 protected:
     LibraryIsopleth() : InFreshFolder("kv_library_isopleth_") {}
@@ -91,25 +99,26 @@ protected:
     }
     /// One series from MODE by the caller's protocol: its statuses, and each
     /// point with the junction it was added at.
-    void series(int32_t mode, std::vector<int32_t>& statuses, std::vector<std::pair<Junction, std::pair<float, float>>>& points) {
+    void series(int32_t mode, Series& r) {
         const Junction j = junction(mode);
+        ++r.count;
         for (int calls = 0; calls < 100; ++calls) {
             int32_t status = -1;
             float x = -1.0f, y = -1.0f;
             sym<extra_fn>("newisoextrappoints")(&mode, &status, &x, &y);
-            statuses.push_back(status);
-            if (status == 1) points.push_back({j, {x, y}}), mode = 3;
+            r.statuses.push_back(status);
+            if (status == 1) r.points.push_back({j, {x, y}}), mode = 3;
             else if (status == 2) mode = 2;
             else return;
         }
     }
     /// Every edge entry's first point traced to its line's end, a series at
     /// every node (status 4, or 0 and 1 at a curve's first point) and line end.
-    void trace(std::vector<int32_t>& statuses, std::vector<std::pair<Junction, std::pair<float, float>>>& points,
-               int& series_count) {
+    Series trace() {
+        Series r;
         int32_t entries = -1, side = 0;
         sym<void (*)(int32_t*, int32_t*)>("newisoedges")(&entries, &side);
-        ASSERT_GT(entries, 0);
+        EXPECT_GT(entries, 0);
         const int32_t one = 1, zero = 0;
         for (int32_t ist = 1; ist <= entries; ++ist) {
             int32_t status = -1, label = 0;
@@ -131,29 +140,26 @@ protected:
                     else mode = 1, step = status == 1 ? 1 : 2;
                 }
                 if (mode != 0) {
-                    const std::size_t before = statuses.size();
-                    series(mode, statuses, points);
-                    ++series_count;
-                    EXPECT_EQ(statuses.back(), 3) << "a series ends with status 3";
-                    EXPECT_LT(statuses.size() - before, 100u);
+                    const std::size_t before = r.statuses.size();
+                    series(mode, r);
+                    EXPECT_EQ(r.statuses.back(), 3) << "a series ends with status 3";
+                    EXPECT_LT(r.statuses.size() - before, 100u);
                 }
                 if (status == 2 || status == 5) break;
             }
         }
+        return r;
     }
 };
 
 TEST_F(LibraryIsopleth, TheCornerPointsOfThePbSnIsoplethThroughTheExport) {
-    std::vector<int32_t> statuses;
-    std::vector<std::pair<Junction, std::pair<float, float>>> points;
-    int count = 0;
-    trace(statuses, points, count);
-    ASSERT_GT(count, 3);
-    ASSERT_FALSE(points.empty());
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 2), statuses.end()) << "a scan ended with status 2";
+    const Series r = trace();
+    ASSERT_GT(r.count, 3);
+    ASSERT_FALSE(r.points.empty());
+    EXPECT_NE(std::find(r.statuses.begin(), r.statuses.end(), 2), r.statuses.end()) << "a scan ended with status 2";
     const kv::ISOPLETH_MAPPING& m = mapping();
     const double dx = m.dx, dt = m.dt_start;
-    for (const auto& [j, p] : points) {
+    for (const auto& [j, p] : r.points) {
         SCOPED_TRACE(testing::Message() << "point " << p.first << " " << p.second);
         // Within two steps of both ends (the point is a 4-byte real).
         EXPECT_LE(std::max(std::abs(p.first - j.xa), std::abs(p.first - j.xb)), 2.0 * dx + 1e-6);
@@ -163,14 +169,11 @@ TEST_F(LibraryIsopleth, TheCornerPointsOfThePbSnIsoplethThroughTheExport) {
 
 TEST_F(LibraryIsopleth, WithoutNodeRefinementEverySeriesEndsAtOnce) {
     options().REFINE_NODES_ON = kv::KV_FALSE;
-    std::vector<int32_t> statuses;
-    std::vector<std::pair<Junction, std::pair<float, float>>> points;
-    int count = 0;
-    trace(statuses, points, count);
-    ASSERT_GT(count, 3);
-    EXPECT_TRUE(points.empty());
-    EXPECT_EQ(statuses.size(), static_cast<std::size_t>(count)) << "one call a series";
-    EXPECT_TRUE(std::all_of(statuses.begin(), statuses.end(), [](int32_t s) { return s == 3; }));
+    const Series r = trace();
+    ASSERT_GT(r.count, 3);
+    EXPECT_TRUE(r.points.empty());
+    EXPECT_EQ(r.statuses.size(), static_cast<std::size_t>(r.count)) << "one call a series";
+    EXPECT_TRUE(std::all_of(r.statuses.begin(), r.statuses.end(), [](int32_t s) { return s == 3; }));
 }
 
 }  // namespace
