@@ -18,7 +18,7 @@ namespace {
 
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
-/// Curve records, groups, probed rows and columns a step holds.
+/// Curve records (and so groups), probed rows and columns a step holds.
 constexpr int WORK = 500;
 constexpr double TOLMASS = 0.0005;
 constexpr double TOLX = 1.0e-5;
@@ -146,10 +146,6 @@ std::vector<Group> groups(const std::vector<CurveRecord>& rec, int curves) {
     std::vector<Group> out;
     for (int c = 1; c <= curves; ++c) {
         if (c == 1 || m.zph(u(c)) != m.zph(u(c - 1))) {
-            if (static_cast<int>(out.size()) == WORK) {
-                listing(" ***Vertical sticks: more than 500 groups, the rest are not looked at");
-                break;
-            }
             out.push_back({c, m.zph(u(c))});
         } else if (rec[u(c)].top.y > rec[u(out.back().rep)].top.y && !rec[u(c)].few) {
             out.back().rep = c;
@@ -299,6 +295,7 @@ MassTableStore STORE_MASSES(int FIRST, int PHASE, double X, double Y, std::int32
                             int SPARE) {
     (void)SPARE;
     FOUND = 0;
+    if (FIRST == 0 && NROW >= LD2) return MASS_TABLE_FULL;
     Present p;
     if (!CHECK_PHASES(X, Y, p.n, p.phase.data(), p.share.data(), ACTIVE_SYSTEM::MAX_PHASES)) return MASS_POINT_FAILED;
     const int columns = FIRST != 0 ? 0 : NCOL;
@@ -323,6 +320,7 @@ MassTableStore STORE_MASSES_ACT(int FIRST, int PHASE, double X, double Y, std::i
                                 std::int32_t* PHASES, int SPARE) {
     (void)SPARE;
     FOUND = 0;
+    if (FIRST == 0 && NROW >= LD2) return MASS_TABLE_FULL;
     Present p;
     if (!CHECK_PHASES_ACT(X, Y, p.n, p.phase.data(), p.share.data(), ACTIVE_SYSTEM::MAX_PHASES)) return MASS_POINT_FAILED;
     if (p.n > LD1) return MASS_TABLE_FULL;

@@ -17,7 +17,8 @@ enum MassTableStore : int {
     MASS_ROW_STORED = 0,
     /// The equilibrium failed or the start-up has not run: nothing stored.
     MASS_POINT_FAILED = 1,
-    /// The row or a column would not fit: nothing stored.
+    /// The row (tested before the equilibrium) or a column would not fit:
+    /// nothing stored.
     MASS_TABLE_FULL = 2,
 };
 

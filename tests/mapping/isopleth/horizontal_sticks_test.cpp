@@ -208,5 +208,17 @@ TEST_F(HorizontalSticks, TriangleTypesAndAFullTable) {
     EXPECT_EQ(results_.find("750 curves"), results_.rfind("750 curves"));
 }
 
+// A 101st candidate is dropped with one results-listing line.
+TEST_F(HorizontalSticks, AtMostAHundredCandidates) {
+    fake_gap();
+    std::vector<CurveRow> curves;
+    for (int c = 1; c <= 101; ++c) curves.push_back(boundary(0.3, 0.5, c));
+    add_curves(curves);
+    Candidates k;
+    captured([&] { k = candidates(); });
+    EXPECT_EQ(k.n, MAX_HORIZONTAL_STICK_CANDIDATES);
+    EXPECT_EQ(results_, " ***Horizontal sticks: more than 100 candidates, the rest are dropped\n");
+}
+
 }  // namespace
 }  // namespace kv::test

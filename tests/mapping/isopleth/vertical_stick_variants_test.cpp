@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "interface/active_state.h"
@@ -276,6 +277,33 @@ TEST_F(VerticalSticks, TheRetryHalvesTheOffset) {
         }
         for (const FakeCall& c : calls) EXPECT_NEAR(c.y, 0.7, 1e-12);
     }
+}
+
+// A group whose probes would need a 501st row of its mass table is given
+// up with one results-listing line and no equilibrium for that row: phase 1
+// appears only at the seventh retry (delx 0.01 / 128), and the march at that
+// step would run to x = 1. More than 500 curves: one line, the first 500
+// looked at.
+TEST_F(VerticalSticks, TheTablesLimits) {
+    fake_arch([](double x, double) { return std::abs(x - 0.503); },
+              [](double x) { return fake_diagram().calls.size() >= 16 && x > 0.45 ? 1.0 : 0.0; });
+    add_curves({{3, 1, {3, 2}, {1, 3, 2}, true, arch_points(0.2, 0.8)}});
+    std::int32_t added = -1;
+    captured([&] { NEWISOSTICKS5(0, added); });
+    EXPECT_EQ(added, 0);
+    // 3 probes, 7 retries of 2, then rows 3 to 500 of the march.
+    EXPECT_EQ(calls(), 3 + 14 + 498);
+    const std::string line = " ***Vertical sticks: the mass table of a group is full, the group is given up";
+    EXPECT_EQ(results_, line + "\n");
+
+    fake_arch([](double x, double) { return std::abs(x - 0.503); });
+    std::vector<CurveRow> curves;
+    for (int c = 1; c <= 501; ++c) curves.push_back({c, 1 + c % 2, {1}, {2}, true, {{0.5, 0.5}}});
+    add_curves(curves);
+    captured([&] { NEWISOSTICKS6(0, added); });
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(calls(), 0);
+    EXPECT_EQ(results_, " ***Vertical sticks: more than 500 curves, the curves beyond are not looked at\n");
 }
 
 // Both variants put back the classes kept at set-up at entry (the first
