@@ -43,9 +43,9 @@ bool sample(double x, double y, int phase, Sample& s) {
     return COMPUTE_SPEC3(x, y, phase, n, s.a.data(), s.total);
 }
 
-// The window search of NEWISOHORSTICKT2 (SPECIES > 0: that species' amount,
-// chosen from the first two points when SPECIES is 0 on entry) and of
-// NEWISOHORSTICKT3 (TOTAL: the phase amount).
+// The window search of NEWISOHORSTICKT2 (the amount of the species that
+// changes most between the first two points) and of NEWISOHORSTICKT3
+// (TOTAL: the phase amount).
 void window_search(bool total, int phase, std::int32_t& n, double x, double& ystart, double ylimit, double& result,
                    std::int32_t& status) {
     result = 0.0;
