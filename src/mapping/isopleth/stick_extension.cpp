@@ -48,10 +48,9 @@ struct Stick {
     double x = 0.0, t = 0.0;
 };
 
-/// The nearest boundary point found for one common phase.
+/// The t of the nearest boundary point found for one common phase.
 struct Nearest {
     bool found = false;
-    int curve = 0, point = 0;
     double t = 0.0;
 };
 
@@ -201,7 +200,7 @@ private:
                     const bool beyond = up_ ? t(b, j) > s.t - BELOW_END : t(b, j) < s.t - BELOW_END;
                     if (!(d < 2.0 * m_.dx) || !(d < best) || !beyond) continue;
                     best = d;
-                    near[q] = {true, b, j, t(b, j)};
+                    near[q] = {true, t(b, j)};
                 }
             }
         }
