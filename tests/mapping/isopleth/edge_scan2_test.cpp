@@ -22,6 +22,7 @@
 #include "mapping/isopleth/fake_diagram.h"
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/label_records.h"
+#include "minimiser/problem_preparation.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/phase_set_constraints.h"
 
@@ -501,6 +502,50 @@ TEST_F(OffsetEdgeScan, FailedBorderPointsOnSidesTwoAndThree) {
         EXPECT_EQ(found, (std::multiset<double>{0.05, 0.1, 0.2, 0.25, 0.35, 0.4, 0.5, 0.55}));
         expect_summary(42, 8);
     }
+}
+
+// More than 99 phases hidden in one side's band: the first 99 are listed
+// and searched, the rest dropped with one line. The probe of side 1 meets
+// two phases of their own at each of its 56 inner sub-points (8 at each of
+// steps 1, 4, ..., 19), in a system made to hold 130 active phases.
+TEST_F(OffsetEdgeScan, AtMost99HiddenPhasesASide) {
+    pbsnbi_section(1);
+    set_problem_preparation([] {
+        const int status = prepare_problem();
+        active_system().NUMBER_OF_PHASES = 130;
+        return status;
+    });
+    FakeDiagram d;
+    d.phases = [](double x, double y) {
+        std::vector<int> out{1};
+        if (x > 0.00105 && x < 0.0099) {
+            const long k = std::lround(9.0 * (1.0 - x / 0.01)), step = std::lround(20.0 * y) + 1;
+            const int at = static_cast<int>((step - 1) / 3 * 8 + k - 1);
+            out.push_back(10 + 2 * at);
+            out.push_back(11 + 2 * at);
+        }
+        return out;
+    };
+    d.boundary = [](const FakeCall& c) -> std::optional<std::pair<double, double>> { return std::pair{c.x, c.y}; };
+    use_fake_diagram(d);
+    std::int32_t n = -1;
+    scan(1, n);
+    set_problem_preparation(prepare_problem);
+    std::set<double> lines;
+    int across = 0;
+    for (const FakeCall& c : fake_diagram().calls)
+        if (c.jx == -1 && c.jy == 2) ++across, lines.insert(c.intercept);
+    // Each listed phase tried +1 and -1 from where it was met; both
+    // reach the same point, which its entry holds once.
+    EXPECT_EQ(across, 2 * 99);
+    EXPECT_EQ(n, 99);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(entry_points(i).size(), 1u);
+    std::size_t said = 0;
+    for (const std::string& line : lines_of(results_))
+        if (line.find("99 hidden phases") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1u);
+    // The 16 phases of each of steps 1 to 16, and 3 of step 19.
+    EXPECT_EQ(lines.size(), 7u);
 }
 
 // The Pb-Sn isopleth (x(Sn), 400 to 650 K) 0.001 inside its border finds
