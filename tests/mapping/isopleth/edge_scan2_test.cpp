@@ -41,13 +41,6 @@ Points entry_points(int ist) {
     return out;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 /// A diagram with the phases PHASES and boundaries wherever the classes
 /// leave a coordinate free: the start point itself.
 FakeDiagram phases_only(std::function<std::vector<int>(double, double)> phases) {
@@ -69,26 +62,6 @@ public:
     void TearDown() override {
         set_calculation_entry(run_calculation_entry);
         IsoplethTest::TearDown();
-    }
-    /// The four summary records and the statistics left at zero.
-    void expect_summary(int unconstrained, int constrained) {
-        const std::vector<std::string> lines = lines_of(results_);
-        ASSERT_GE(lines.size(), 4u) << results_;
-        const auto tail = lines.end() - 4;
-        const auto value = [](const std::string& line, const std::string& text) {
-            const std::size_t at = line.find(text);
-            EXPECT_NE(at, std::string::npos) << line;
-            return at == std::string::npos ? -1.0 : std::stod(line.substr(at + text.size()));
-        };
-        EXPECT_EQ(value(tail[0], "Number of ..."), unconstrained);
-        EXPECT_GE(value(tail[1], "CPU time for unconstrained compute round edges"), 0.0);
-        EXPECT_EQ(value(tail[2], "Number of ..."), constrained);
-        EXPECT_GE(value(tail[3], "CPU time for constrained compute round edges"), 0.0);
-        const ISOPLETH_MAPPING& m = isopleth_mapping();
-        for (std::size_t k = 1; k <= 3; ++k) {
-            EXPECT_EQ(m.calculation_count(k), 0);
-            EXPECT_EQ(m.calculation_time(k), 0.0);
-        }
     }
     /// A section of the Pb-Sn-Bi system: a triangle, or a square with the
     /// cuts XC, YC (CUT: the corner beyond them is outside).
