@@ -1,6 +1,5 @@
 #include "mapping/isopleth/edge_scan2.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 

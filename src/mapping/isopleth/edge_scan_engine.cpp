@@ -1,7 +1,6 @@
 #include "mapping/isopleth/edge_scan_engine.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>

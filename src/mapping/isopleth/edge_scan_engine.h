@@ -16,8 +16,9 @@
 namespace kv::edge_engine {
 
 /// The rules a scan follows. BORDER: no distance test between the points
-/// of an entry; INSET: the liquidus-misc rule on every side; BAND: the
-/// distance test, and the liquidus-misc mode tests sides 1 and 3 only.
+/// of an entry (BAND and INSET drop a point within 0.01 of one held);
+/// INSET: the liquidus-misc mode tests every side (BORDER and BAND sides 1
+/// and 3 only).
 enum class Kind { BORDER, BAND, INSET };
 
 using Phases = std::vector<int>;
@@ -40,7 +41,7 @@ struct Pass {
 /// One call of a scan.
 struct Scan {
     Kind kind;
-    /// The inset of the scanned triangle (a, or a m).
+    /// The inset of the scanned lines (a, or a m, of the inset triangle).
     double inset = 0.0;
     /// Slots of an entry in use.
     int slots = 6;
