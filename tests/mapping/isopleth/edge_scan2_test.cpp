@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,9 @@
 #include "mapping/isopleth/fake_diagram.h"
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "mapping/isopleth/label_records.h"
-#include "minimiser/problem_preparation.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/phase_set_constraints.h"
+#include "minimiser/problem_preparation.h"
 
 namespace kv::test {
 namespace {
@@ -63,8 +64,8 @@ public:
         set_calculation_entry(run_calculation_entry);
         IsoplethTest::TearDown();
     }
-    /// A section of the Pb-Sn-Bi system: a triangle, or a square with the
-    /// cuts XC, YC (CUT: the corner beyond them is outside).
+    /// A square section of the Pb-Sn-Bi system with the cuts XC, YC (CUT:
+    /// the corner beyond them is outside).
     void square(double xc, double yc, bool cut) {
         pbsnbi_section(0);
         ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -72,6 +73,7 @@ public:
         m.y_cut = yc;
         m.corner_cut = to_logical(cut);
     }
+    /// NEWISOEDGES2 on SIDE at the offset D, the results listing captured.
     void scan(int side, std::int32_t& n, double d = 0.01) {
         std::int32_t ierr = -1;
         captured([&] { NEWISOEDGES2(n, d, side, ierr); });
@@ -80,9 +82,12 @@ public:
 
 // The sides and their points, worked by hand. With the cuts 0.5, 0.5 the
 // cut line is y = 1.5 - x; moved 0.01 inward it is x + y = 1.5 - 0.01 sqrt 2
-// and meets x = 0.99 at y = 0.4958579 and y = 0.99 at x = 0.4958579. With
-// the cuts 0, 0 it is x + y = 1 - 0.01 sqrt 2, which meets x = 0.01 and
-// y = 0.01 below the top and left of the right and top lines.
+// and meets x = 0.99 at y = 0.4958579 and y = 0.99 at x = 0.4958579
+// (100 (0.4958579 - 0.01) = 48.6 points). With the cuts 0, 0 it is
+// x + y = 1 - 0.01 sqrt 2, which passes below the right line and left of
+// the top line and meets x = 0.01 and y = 0.01 at 0.9758579: the right and
+// top sides have no points. With the cuts 0.995 it is x + y = 1.995 -
+// 0.01 sqrt 2, meeting x = 0.99 at y = 0.9908579 (98.1 points).
 TEST_F(OffsetEdgeScan, TheSidesAndTheirPoints) {
     const double r = 0.01 * std::sqrt(2.0), p = 1.5 - 0.99 - r, q = 1.0 - 0.01 - r;
     struct End {
@@ -138,31 +143,50 @@ TEST_F(OffsetEdgeScan, TheSidesAndTheirPoints) {
     }
 }
 
-// The cut side runs along the offset cut line: from its top end to its
-// right end for the cuts 0.5, 0.5, the other way when y_cut > x_cut.
+// The cut side runs along the cut line y = b + c x moved inward by
+// 0.01 sqrt(1 + c^2), from its top end to its right end, the other way when
+// y_cut > x_cut; a crossing on it (phase 2 left of x 0.75) is solved on the
+// cut line itself, with y tied to x, or x to y when x_cut > y_cut.
 TEST_F(OffsetEdgeScan, TheCutSideFollowsTheOffsetCutLine) {
-    const double r = 0.01 * std::sqrt(2.0);
-    square(0.5, 0.5, true);
-    use_fake_diagram(phases_only([](double, double) { return std::vector<int>{1}; }));
-    std::int32_t n = -1;
-    scan(5, n);
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
-    ASSERT_EQ(m.edge_point_count(5), 25);
-    for (std::size_t k = 1; k <= 25; ++k) EXPECT_NEAR(m.edge_x(k, 5) + m.edge_y(k, 5), 1.5 - r, 1e-12);
-    EXPECT_NEAR(m.edge_y(1, 5), 0.99, 1e-12);
-    EXPECT_NEAR(m.edge_x(25, 5), 0.99, 1e-12);
-    // Cuts 0.5 (top) and 0.6 (right): y = 1.4 - 0.8 x, moved inward by
-    // 0.01 sqrt(1 + 0.8^2); 50 (0.25 + 0.16) = 20.5 points.
-    square(0.5, 0.6, true);
-    use_fake_diagram(phases_only([](double, double) { return std::vector<int>{1}; }));
-    scan(5, n);
-    const double shift = 0.01 * std::sqrt(1.0 + 0.8 * 0.8);
-    ASSERT_EQ(m.edge_point_count(5), 20);
-    EXPECT_NEAR(m.edge_x(1, 5), 0.99, 1e-12);
-    EXPECT_NEAR(m.edge_y(1, 5), 1.4 - shift - 0.8 * 0.99, 1e-12);
-    EXPECT_NEAR(m.edge_x(20, 5), (1.4 - shift - 0.99) / 0.8, 1e-12);
-    EXPECT_NEAR(m.edge_y(20, 5), 0.99, 1e-12);
-    for (std::size_t k = 1; k <= 20; ++k) EXPECT_NEAR(m.edge_y(k, 5), 1.4 - shift - 0.8 * m.edge_x(k, 5), 1e-12);
+    struct Case {
+        double xc, yc, c, b;
+        int points;
+        bool from_right;
+        int jx, jy;
+    };
+    const Case cases[] = {
+        {0.5, 0.5, -1.0, 1.5, 25, false, -1, 2},    // 50 (0.25 + 0.25)
+        {0.5, 0.6, -0.8, 1.4, 20, true, -1, 2},     // 50 (0.25 + 0.16) = 20.5
+        {0.6, 0.5, -1.25, 1.75, 20, false, 2, -1},  // 50 (0.16 + 0.25) = 20.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xc << " " << c.yc);
+        square(c.xc, c.yc, true);
+        use_fake_diagram(phases_only([](double x, double) { return x < 0.75 ? std::vector<int>{1, 2} : std::vector<int>{1}; }));
+        std::int32_t n = -1;
+        scan(5, n);
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        const double b = c.b - 0.01 * std::sqrt(1.0 + c.c * c.c);
+        const std::pair<double, double> top{(0.99 - b) / c.c, 0.99}, right{0.99, b + 0.99 * c.c};
+        const auto first = c.from_right ? right : top, last = c.from_right ? top : right;
+        const int count = m.edge_point_count(5);
+        ASSERT_EQ(count, c.points);
+        EXPECT_NEAR(m.edge_x(1, 5), first.first, 1e-12);
+        EXPECT_NEAR(m.edge_y(1, 5), first.second, 1e-12);
+        EXPECT_NEAR(m.edge_x(u(count), 5), last.first, 1e-12);
+        EXPECT_NEAR(m.edge_y(u(count), 5), last.second, 1e-12);
+        for (int k = 1; k <= count; ++k) EXPECT_NEAR(m.edge_y(u(k), 5), b + c.c * m.edge_x(u(k), 5), 1e-12);
+        const std::vector<FakeCall> calls = constrained_calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].jx, c.jx);
+        EXPECT_EQ(calls[0].jy, c.jy);
+        EXPECT_DOUBLE_EQ(calls[0].slope, c.c);
+        EXPECT_DOUBLE_EQ(calls[0].intercept, c.b);
+        // Started where phase 2 is present: the point before x 0.75, or after.
+        EXPECT_LT(calls[0].x, 0.75);
+        EXPECT_EQ(calls[0].direction, c.from_right ? -1.0 : 1.0);
+        EXPECT_EQ(n, 1);
+    }
 }
 
 // A phase present at one point of side 2 only gives two items, one from
@@ -552,11 +576,15 @@ TEST_F(OffsetEdgeScan, ThePbSnIsoplethAgainstTheBorderScan) {
         const Points& theirs = border[u(static_cast<int>(at - phases.begin()))];
         const Points ours = entry_points(i);
         ASSERT_EQ(ours.size(), 2u);
-        for (const auto& [x, y] : ours) {
-            bool near = false;
-            for (const auto& [bx, by] : theirs) near = near || (std::fabs(x - bx) < 0.002 && std::fabs(y - by) < 0.002);
-            EXPECT_TRUE(near) << x << " " << y;
-        }
+        ASSERT_EQ(theirs.size(), 2u);
+        // Each point near one of the other scan's, both ways round.
+        const auto near_one = [](const std::pair<double, double>& p, const Points& others) {
+            for (const auto& [ox, oy] : others)
+                if (std::fabs(p.first - ox) < 0.002 && std::fabs(p.second - oy) < 0.002) return true;
+            return false;
+        };
+        for (const auto& p : ours) EXPECT_TRUE(near_one(p, theirs)) << p.first << " " << p.second;
+        for (const auto& p : theirs) EXPECT_TRUE(near_one(p, ours)) << p.first << " " << p.second;
     }
     // 21 + 21 + 100 + 100 points, six crossings.
     expect_summary(242, 6);
