@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "windowed32/front_end_state.h"
-#include "windowed32/pbsn_database.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -18,14 +17,8 @@ using kv::test::lines_of;
 
 namespace {
 
-class FunctionPlot : public kv::test::WindowedProgram {
+class FunctionPlot : public kv::test::WindowedProgramOverPbSn {
 protected:
-    void SetUp() override {
-        WindowedProgram::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_FALSE(kv::test::pbsn_database().empty()) << "the Pb-Sn example database could not be loaded";
-        kv::test::list_pbsn_database(dir);
-    }
     /// The files of the test folder whose names begin "kv_" (temporary files).
     std::vector<std::string> temporary_files() {
         std::vector<std::string> out;

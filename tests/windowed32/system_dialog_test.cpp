@@ -13,7 +13,6 @@
 
 #include "database/database_files.h"
 #include "windowed32/front_end_state.h"
-#include "windowed32/pbsn_database.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -22,14 +21,8 @@ using kv::test::read_file;
 
 namespace {
 
-class SystemDialog : public kv::test::WindowedProgram {
+class SystemDialog : public kv::test::WindowedProgramOverPbSn {
 protected:
-    void SetUp() override {
-        WindowedProgram::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_FALSE(kv::test::pbsn_database().empty()) << "the Pb-Sn example database could not be loaded";
-        kv::test::list_pbsn_database(dir);
-    }
     /// File > New, SYSTEM typed, then BUTTON.
     void define(const std::string& system, const std::string& button = "OK") {
         ui.pick("File>New...");
