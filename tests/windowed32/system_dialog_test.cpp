@@ -21,7 +21,7 @@ using kv::test::read_file;
 
 namespace {
 
-class SystemDialog : public kv::test::WindowedProgramOverPbSn {
+class SystemDialog : public kv::test::WindowedProgramWithDatabase {
 protected:
     /// File > New, SYSTEM typed, then BUTTON.
     void define(const std::string& system, const std::string& button = "OK") {
@@ -84,7 +84,7 @@ TEST_F(SystemDialog, OkSavesDefMpiOpensItAndTheRunLogReplaysTheDefinitionInTheCo
     // The run log as a macro of the console program, in a fresh folder.
     const std::filesystem::path replay = dir / "replay";
     std::filesystem::create_directory(replay);
-    kv::test::list_pbsn_database(replay);
+    kv::test::list_database(replay);
     kvtest::write_file(replay / "replay.mac", log_text());
     const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"replay.mac"}, replay,
                                                       {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");

@@ -1,8 +1,9 @@
 // The windowed program on the headless window layer, in a fresh current
 // folder with a settings folder of its own and the prefix files beside the
-// programs: the fixture of the windowed program's tests, the same over the
-// bundled Pb-Sn database, and a saved plot replayed onto the PostScript
-// device by the console program and rendered by Ghostscript.
+// programs: the fixture of the windowed program's tests, the same with a
+// database (the bundled Pb-Sn one unless another is named), and a saved
+// plot replayed onto the PostScript device by the console program and
+// rendered by Ghostscript.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@
 #include "programs/program_runner.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
-#include "windowed32/pbsn_database.h"
+#include "windowed32/loaded_databases.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
@@ -136,15 +137,17 @@ protected:
     std::optional<std::string> old_xdg, old_prefix;
 };
 
-/// The windowed program with a database list in its folder that names the
-/// bundled Pb-Sn database.
-class WindowedProgramOverPbSn : public WindowedProgram {
+/// The windowed program with a database list in its folder that names one
+/// database: the bundled Pb-Sn database unless database() names another.
+class WindowedProgramWithDatabase : public WindowedProgram {
 protected:
+    virtual std::filesystem::path database() { return pbsn_database(); }
     void SetUp() override {
         WindowedProgram::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_FALSE(pbsn_database().empty()) << "the Pb-Sn example database could not be loaded";
-        list_pbsn_database(dir);
+        const std::filesystem::path loaded = database();
+        ASSERT_FALSE(loaded.empty()) << "the test database could not be loaded";
+        list_database(dir, loaded);
     }
 };
 
