@@ -171,14 +171,7 @@ TEST_F(FunctionPlot, APlotRunsTheTablesModuleIntoTheDiagramWindowAndTheResultsFi
     // The curve: from the axis records to the logo, every point on Cp(T).
     // Around the transition: 599.9995 K on the first range; 600 K (a target
     // at a transition takes the range above) and 600.0005 K on the second.
-    std::vector<kv::test::MetafileRecord> curve;
-    bool inside = false;
-    for (const std::string& l : curve_file) {
-        const kv::test::MetafileRecord r = kv::test::parse_metafile_record(l);
-        if (r.keyword == "AXIS") inside = true;
-        if (r.keyword == "LOGO") inside = false;
-        if (inside && (r.keyword == "POSITN" || r.keyword == "JOIN")) curve.push_back(r);
-    }
+    const std::vector<kv::test::MetafileRecord> curve = kv::test::curve_records(kv::test::metafile_records(curve_file));
     ASSERT_EQ(curve.size(), 16u) << shown;  // 298.15 K, 300 to 1500 K, two around 600 K
     EXPECT_NEAR(curve.front().values[0], 298.15, 1e-3);
     EXPECT_NEAR(curve.back().values[0], 1500.0, 1e-3);
