@@ -145,6 +145,8 @@ struct ISOPLETH_MAPPING {
     /// Compositions are masses (a system mass is set); the copy kept for
     /// the result file and the plot titles.
     LOGICAL mass_units = KV_FALSE, plot_mass_units = KV_FALSE;
+    /// A system mass was set when the reduced set-up ran (NEWISO_SETUP1).
+    LOGICAL system_mass_set = KV_FALSE;
     /// The least distance of a composition point from either end of its axis.
     double sprobmin = 0.001;
     /// The class (1, -1 or 2) of a composition axis in the constrained search.

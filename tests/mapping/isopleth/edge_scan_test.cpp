@@ -45,14 +45,6 @@ std::vector<std::pair<double, double>> entry_points(int ist) {
     return out;
 }
 
-/// The lines of TEXT.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 class EdgeScan : public IsoplethTest {
 public:
     void TearDown() override {
@@ -76,28 +68,6 @@ public:
         return PHASE_BOUNDARY_TEMPERATURE(2);
     }
 
-    /// The four summary records: the two counts and that both times are
-    /// not negative.
-    void expect_summary(int unconstrained, int constrained) {
-        const std::vector<std::string> lines = lines_of(results_);
-        ASSERT_GE(lines.size(), 4u);
-        const auto tail = lines.end() - 4;
-        const auto value = [](const std::string& line, const std::string& text) {
-            const std::size_t at = line.find(text);
-            EXPECT_NE(at, std::string::npos) << line;
-            return at == std::string::npos ? -1.0 : std::stod(line.substr(at + text.size()));
-        };
-        EXPECT_EQ(value(tail[0], "Number of ..."), unconstrained);
-        EXPECT_GE(value(tail[1], "CPU time for unconstrained compute round edges"), 0.0);
-        EXPECT_EQ(value(tail[2], "Number of ..."), constrained);
-        EXPECT_GE(value(tail[3], "CPU time for constrained compute round edges"), 0.0);
-        // The statistics are left at zero for the steps that follow.
-        const ISOPLETH_MAPPING& m = isopleth_mapping();
-        for (std::size_t k = 1; k <= 3; ++k) {
-            EXPECT_EQ(m.calculation_count(k), 0);
-            EXPECT_EQ(m.calculation_time(k), 0.0);
-        }
-    }
 };
 
 /// The phases as the system data file numbers them.
