@@ -53,12 +53,7 @@ protected:
     /// The points of the curves: each POSITN and JOIN after an axis box's MAP up to the logo.
     static std::vector<std::pair<double, double>> curve(const Records& records) {
         std::vector<std::pair<double, double>> points;
-        bool inside = false;
-        for (const test::MetafileRecord& r : records) {
-            if (r.keyword == "AXIS") inside = true;
-            if (r.keyword == "LOGO") inside = false;
-            if (inside && (r.keyword == "POSITN" || r.keyword == "JOIN")) points.emplace_back(r.values[0], r.values[1]);
-        }
+        for (const test::MetafileRecord& r : test::curve_records(records)) points.emplace_back(r.values[0], r.values[1]);
         return points;
     }
     static std::vector<double> xs(const Records& records) {
