@@ -130,6 +130,7 @@ TEST_F(LineLabels, LabelsOfEarlierGroupsCountTheCurveBeforeAndTheFullGroup) {
     // A group keeps 512 labels; the 513th is placed but not kept.
     reset_isopleth_mapping();
         clear_label_records();
+    label_records() = LABEL_RECORDS{};  // 512 labels at (0, 0)
     label_records().labelcount(1) = LABEL_RECORDS::MAX_LABELS;
     add_curves({straight(3)});
     NEWISOLABEL(14, true, x, y, number);
