@@ -360,6 +360,7 @@ std::vector<Valley> chain_valleys() {
 void ITR14() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     const int app = static_cast<int>(std::trunc(GETNUM("APPLICATION_CODE")));
+    if (app != 14 && app != 20 && app != 25 && app != 26 && app != 27 && app != 31) return;
     const bool triangle = app == 20 || app == 31;
     bool set_up = true;
     if (app == 14 || app == 26 || app == 27) set_up = NEWISOSETUP_X_T();
