@@ -219,12 +219,13 @@ inline void recording_entry() {
         run_calculation_entry();
 }
 
-/// The text of the system data file OUTPUT that the macro MACRO (the
-/// bundled one of that name, or the text MACRO_TEXT) writes from the
-/// example database EXAMPLE (data/examples/EXAMPLE.loa, its title TITLE)
-/// loaded by kv_load_database, the programs run in a folder of their own.
-inline std::string example_datafile(const std::string& example, const std::string& title, const std::string& macro,
-                                    const std::string& macro_text, const std::string& output) {
+/// The texts of the files OUTPUTS that the macro MACRO (the bundled one of
+/// that name, or the text MACRO_TEXT) leaves when it runs on the example
+/// database EXAMPLE (data/examples/EXAMPLE.loa, its title TITLE) loaded by
+/// kv_load_database, the programs run in a folder of their own.
+inline std::vector<std::string> example_outputs(const std::string& example, const std::string& title,
+                                                const std::string& macro, const std::string& macro_text,
+                                                const std::vector<std::string>& outputs) {
     namespace fs = std::filesystem;
     const std::string bin = KV_BIN_DIR;
     const fs::path examples = fs::path(KV_TEST_DATA) / "../../../data/examples";
@@ -238,7 +239,15 @@ inline std::string example_datafile(const std::string& example, const std::strin
     const kvtest::RunResult run =
         kvtest::run_program(bin + "/kalvor_cmd", {macro}, cwd.path(), {{"KALVOR_PREFIX", bin + "/"}}, "");
     EXPECT_EQ(run.status, 0) << run.out;
-    return kvtest::read_file(cwd.path() / output);
+    std::vector<std::string> texts;
+    for (const std::string& output : outputs) texts.push_back(kvtest::read_file(cwd.path() / output));
+    return texts;
+}
+
+/// The text of the file OUTPUT left by that run.
+inline std::string example_datafile(const std::string& example, const std::string& title, const std::string& macro,
+                                    const std::string& macro_text, const std::string& output) {
+    return example_outputs(example, title, macro, macro_text, {output})[0];
 }
 
 /// The text of the system data file that pbsn.mac saves.

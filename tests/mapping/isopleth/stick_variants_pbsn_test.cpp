@@ -1,26 +1,55 @@
-// The stick variants on the Pb-Sn isopleth (groups 'Pb' and 'Sn', 400 to
-// 650 K) traced from its edges on the data file the bundled pbsn.mac writes
-// from the Pb-Sn database: no phase is entered with a second composition
+// The stick variants on the curve table of the bundled Pb-Sn isopleth
+// (pbsn_isopleth.mac: groups 'Pb' and 'Sn', 50 steps, 400 to 650 K, batch):
+// the macro runs in the console program, then its settings are mapped here
+// by the driver on the data file the macro saved, and the curves match the
+// def.iso the macro wrote. No phase is entered with a second composition
 // set (no shared gap copy, so no horizontal stick) and no phase vanishes at
 // a single composition below a group's top, so no step adds a curve and the
-// traced table stays as it was.
+// table stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "frame/command_state.h"
+#include "frame/text_file_test_support.h"
+#include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/horizontal_sticks.h"
 #include "mapping/isopleth/isopleth_test_support.h"
-#include "mapping/isopleth/trace_lines.h"
+#include "mapping/isopleth/mapping_driver.h"
 #include "mapping/isopleth/vertical_stick_variants.h"
+#include "plot/device_state.h"
+#include "programs/program_runner.h"
 #include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
 
-class StickVariantsPbSn : public IsoplethTest {};
+namespace fs = std::filesystem;
+
+class StickVariantsPbSn : public IsoplethTest {
+protected:
+    void SetUp() override {
+        IsoplethTest::SetUp();
+        old_ = fs::current_path();
+        fs::current_path(folder_.path());
+        screen_output_ = command_state().SCREEN_OUTPUT_ON;
+    }
+    void TearDown() override {
+        command_state().BATCH_MODE = KV_FALSE;
+        command_state().SCREEN_OUTPUT_ON = screen_output_;
+        fs::current_path(old_);
+        IsoplethTest::TearDown();
+    }
+    kvtest::TempFolder folder_;
+    fs::path old_;
+    LOGICAL screen_output_ = KV_FALSE;
+};
 
 // Every curve's line, label, sets and points.
 std::vector<double> table_image() {
@@ -40,11 +69,44 @@ std::vector<double> table_image() {
     return out;
 }
 
-TEST_F(StickVariantsPbSn, NoStickOnTheTracedIsopleth) {
+// The records of a ".iso" text from the curve count on (the head and the
+// stamp, with its clock, left out).
+std::vector<std::string> curve_records(const std::string& iso) {
+    const std::vector<std::string> lines = IsoplethTest::lines_of(iso);
+    const auto at = std::find(lines.begin(), lines.end(), "Active phases");
+    if (at == lines.end() || at + 1 == lines.end()) return {};
+    const auto from = at + 2 + std::stoi(*(at + 1)) + 4;  // the phases, then time, date, data, log
+    return from < lines.end() ? std::vector<std::string>(from, lines.end()) : std::vector<std::string>{};
+}
+
+TEST_F(StickVariantsPbSn, NoStickOnTheBundledIsopleth) {
+    const std::vector<std::string> macro =
+        binary::example_outputs("pbsn", "Pb-Sn example", "pbsn_isopleth.mac", "", {"def.mpi", "def.iso"});
+    ASSERT_FALSE(macro[0].empty());
+    const std::vector<std::string> stored = curve_records(macro[1]);
+    ASSERT_GT(stored.size(), 10u);
+
+    // The macro's settings: 0.8 / 0.2 mol at 400 K, the groups, the range,
+    // application 14, the first stage alone, batch mode with the screen
+    // output of the program (without it a calculation would set the print
+    // level of a replot), no plot device.
     install_layer_hooks();
-    pbsn_isopleth(400.0, 650.0, binary::pbsn_datafile());
-    ASSERT_GT(trace_edge_lines(false), 0);
+    load_system_text(macro[0], 400.0, {0.8, 0.2}, 1);
+    define_groups({{"Pb", {1.0, 0.0}}, {"Sn", {0.0, 1.0}}});
+    stored_range(400.0, 650.0);
+    calculation_conditions().RESULTS_FILE_NAME = "def.mpr";
+    PUTNUM("APPLICATION_CODE", 14);
+    SET_PRINT_LEVEL(-3);
+    command_state().BATCH_MODE = KV_TRUE;
+    command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+    device_state() = DEVICE_STATE{};
+    device_state().SCREEN_DEVICE = -1;
+    device_state().HARDCOPY_DEVICE = -1;
+    ITR14();
+    // The same curves as the macro's file.
+    EXPECT_EQ(curve_records(read_file("def.iso")), stored);
     ASSERT_GT(isopleth_mapping().icurvemax, 0);
+
     const ACTIVE_SYSTEM& as = active_system();
     for (int p = 1; p <= as.NUMBER_OF_PHASES; ++p) EXPECT_EQ(as.MISC_COPY_NUMBER(static_cast<std::size_t>(p)), 0);
     const std::vector<double> traced = table_image();
