@@ -294,16 +294,30 @@ TEST(IsoplethMacros, ThePbSnBiSectionIsMappedStoredAndDrawn) {
     // from the FCC_A1 corner to the BCT_A5 corner, the compositions of the
     // hand-solved three-phase equilibrium (x = x(Bi), y = x(Sn)).
     const double ax = 0.3122, ay = 0.1531, bx = 0.0049, by = 0.9868;
+    // The LIQUID line runs the whole side: its points within 0.002 of it
+    // (t = 0 at the FCC_A1 corner, 1 at the BCT_A5 corner) reach both
+    // corners with no gap wider than about two steps of 0.02.
     int along = 0;
+    std::vector<double> side;
     for (const Curve& c : curves) {
-        if (c.phase != 1 || c.hi != " 1 2 3" || c.lo != " 2 3") continue;
+        if (c.phase != 1) continue;
+        const bool tie_side = c.hi == " 1 2 3" && c.lo == " 2 3";
         for (const auto& [x, y] : c.points) {
             const double t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-            EXPECT_LT(std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)), 0.002) << x << " " << y;
-            ++along;
+            const double off = std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay));
+            if (tie_side) {
+                EXPECT_LT(off, 0.002) << x << " " << y;
+                ++along;
+            }
+            if (off < 0.002 && t > -0.01 && t < 1.01) side.push_back(t);
         }
     }
     EXPECT_GT(along, 10);
+    std::sort(side.begin(), side.end());
+    ASSERT_FALSE(side.empty());
+    EXPECT_LT(side.front(), 0.01);
+    EXPECT_GT(side.back(), 0.99);
+    for (std::size_t k = 1; k < side.size(); ++k) EXPECT_LT(side[k] - side[k - 1], 0.05) << side[k];
 
     // The page: the triangle's plot space 0..1.2 by 0..0.93 over 0..130 by 0..100.
     const fs::path plot = plot_file(cwd);

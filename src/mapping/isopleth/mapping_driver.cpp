@@ -143,6 +143,9 @@ private:
             first_mode_ = 2;
             return true;
         }
+        // The half begins at the first half's first point: its closure test
+        // passes over the points next to that start.
+        isopleth_mapping().closure_skip = KV_TRUE;
         const bool followed = follow_line();
         next_status_ = 0;  // a half ends the line however it ends
         return followed;
