@@ -138,6 +138,20 @@ void stored_result(Scan& sc, int ist) {
     if (QUANTITIES_TO_XY(x, y, xcut, ycut)) store(sc, ist, x, y);
 }
 
+// The crossing of the step from point N to N + 1 of P lies on that step,
+// give or take one step's length. A solved point farther off is not that
+// crossing (a constrained search can report success where the phase is on
+// no boundary) and is not kept: a line started there begins off its
+// boundary.
+void stored_crossing(Scan& sc, int ist, const Pass& p, int n) {
+    double x = 0.0, y = 0.0, xcut = 0.0, ycut = 0.0;
+    if (!QUANTITIES_TO_XY(x, y, xcut, ycut)) return;
+    const double x1 = p.x[u(n - 1)], x2 = p.x[u(n)], y1 = p.y[u(n - 1)], y2 = p.y[u(n)];
+    const double d = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
+    const auto within = [d](double v, double a, double b) { return v >= std::min(a, b) - d && v <= std::max(a, b) + d; };
+    if (within(x, x1, x2) && within(y, y1, y2)) store(sc, ist, x, y);
+}
+
 Phases phases_at(Scan& sc, double x, double y, bool counted) {
     isopleth_mapping().direction = 0.0;
     reset_classes(sc);
@@ -217,7 +231,7 @@ void constrained_sweep(Scan& sc, int s, const Pass& p, double line_inset) {
             side_classes(sc, s, p, n, t.start, line_inset, x, y);
             if (XY_TO_QUANTITIES(x, y)) {
                 NEWISOCLASS_EDGES(s, n);
-                if (mapper_calculation(REDUCED_CONSTRAINED, true)) stored_result(sc, ist);
+                if (mapper_calculation(REDUCED_CONSTRAINED, true)) stored_crossing(sc, ist, p, n);
                 KALVOR_RESTORE_SYSTEM_CLASS_EXT();
             }
             reset_classes(sc);

@@ -225,6 +225,34 @@ TEST_F(EdgeScan, TheSidesOfASquareByItsCut) {
     EXPECT_NEAR(points[0].second, 0.499, 1e-12);
 }
 
+// The bottom side of the square (100 points, steps of 1/99) crosses the
+// boundary x = 0.5 between x 0.4949 and 0.5051. A constrained answer is kept
+// on that step or within one step's length of it; one farther off (a
+// success where the phase is on no boundary) starts no line.
+TEST_F(EdgeScan, ACrossingIsKeptOnlyOnItsStep) {
+    pbsnbi_section(0);
+    struct Case {
+        double answer;
+        bool kept;
+    };
+    for (const Case& c : {Case{0.5, true}, Case{0.514, true}, Case{0.487, true}, Case{0.53, false}, Case{0.3, false}}) {
+        SCOPED_TRACE(c.answer);
+        FakeDiagram d = vertical_boundary();
+        d.boundary = [&c](const FakeCall& call) -> std::optional<std::pair<double, double>> {
+            if (call.jx == -1) return std::pair{c.answer, call.y};
+            return std::nullopt;
+        };
+        use_fake_diagram(d);
+        std::int32_t n = -1, side = 2;
+        NEWISOEDGES(n, side);
+        ASSERT_EQ(n, c.kept ? 1 : 0);
+        if (!c.kept) continue;
+        const auto points = entry_points(1);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_NEAR(points[0].first, c.answer, 1e-12);
+    }
+}
+
 // The liquidus modes: every boundary of the special phase (phase 2 here)
 // goes to the one entry -999. With the liquidus-misc mode NEWISOEDGES
 // tests sides 1 and 3 only, NEWISOEDGES4 all three; a triangle whose
