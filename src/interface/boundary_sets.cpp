@@ -204,6 +204,10 @@ int HIGH_BOUNDARY_PHASE_NO(const int& J, const int& S) {
     return set_phase(boundary_set_store().HIGH_SIDE_SETS, J, S);
 }
 
+int LOW_BOUNDARY_NO_OF_PHASES(const int& S) { return set_count(boundary_set_store().LOW_SIDE_SETS, S); }
+
+int LOW_BOUNDARY_PHASE_NO(const int& J, const int& S) { return set_phase(boundary_set_store().LOW_SIDE_SETS, J, S); }
+
 double PHASE_BOUNDARY_TEMPERATURE(const int& K) {
     if (!boundary_in_range(K)) return UNDEFINED_VALUE();
     return boundary_set_store().CURRENT_VALUES(K);

@@ -91,6 +91,8 @@ int BOUNDARY_NO_OF_PHASES(const int& S);
 int BOUNDARY_PHASE_NO(const int& J, const int& S);
 int HIGH_BOUNDARY_NO_OF_PHASES(const int& S);
 int HIGH_BOUNDARY_PHASE_NO(const int& J, const int& S);
+int LOW_BOUNDARY_NO_OF_PHASES(const int& S);
+int LOW_BOUNDARY_PHASE_NO(const int& J, const int& S);
 /// Boundary K in K; the undefined value unless 1 <= K < number of phase fields.
 double PHASE_BOUNDARY_TEMPERATURE(const int& K);
 /// Boundary K turned back into a pressure (Pa) from the stored range ends.

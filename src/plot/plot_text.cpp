@@ -66,6 +66,11 @@ void PLOTNF(const float& X, const float& Y, const float& VALUE, const std::int32
     PLTNFL(X, Y, VALUE, DECIMALS);
 }
 
+void PLOTNI(const float& X, const float& Y, const std::int32_t& N) {
+    const std::string text = std::to_string(N);
+    PLOTCS(X, Y, text, static_cast<std::int32_t>(text.size()));
+}
+
 void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS) {
     const FText<NUMBER_TEXT_WIDTH> text("|I" + fixed_number_text(VALUE, DECIMALS));
     PLOTCS(X, Y, text.trimmed(), static_cast<std::int32_t>(text.length()));

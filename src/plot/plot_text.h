@@ -30,6 +30,9 @@ std::string fixed_number_text(double value, std::int32_t decimals);
 void PLTNFL(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);
 /// The same rule as PLTNFL.
 void PLOTNF(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);
+/// Draws the integer N at (X, Y) through PLOTCS in its shortest form (its
+/// digits, with a minus sign before a negative one).
+void PLOTNI(const float& X, const float& Y, const std::int32_t& N);
 /// As PLTNFL, the text prefixed with the centring code "|I" and cut to 15.
 void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);
 

@@ -26,6 +26,7 @@
 #include "mapping/ternary/section_replot.h"
 #include "mapping/binary/gibbs_energy_curves.h"
 #include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/mapping_driver.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/predominance.h"
 #include "mapping/surfaces/gibbs_surfaces.h"
@@ -136,6 +137,8 @@ void install_layer_hooks() {
     register_single_calculation_applications();
     // Application 23 draws the Gibbs-energy and volume surfaces.
     register_application(23, ITR23);
+    // The isopleths and triangular sections share one driver.
+    for (const int number : {14, 20, 25, 26, 27, 31}) register_application(number, ITR14);
 }
 
 }  // namespace kv

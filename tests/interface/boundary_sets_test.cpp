@@ -52,6 +52,7 @@ TEST_F(BoundarySetsTest, PhaseFieldsEndAtTheFirstEmptySet) {
 TEST_F(BoundarySetsTest, PhaseGetters) {
     put_set(b.CURRENT_SETS, 2, {4, 7, 9});
     put_set(b.HIGH_SIDE_SETS, 1, {5});
+    put_set(b.LOW_SIDE_SETS, 1, {2, 6});
     EXPECT_EQ(BOUNDARY_NO_OF_PHASES(2), 3);
     EXPECT_EQ(BOUNDARY_PHASE_NO(0, 2), 3);
     EXPECT_EQ(BOUNDARY_PHASE_NO(2, 2), 7);
@@ -59,6 +60,9 @@ TEST_F(BoundarySetsTest, PhaseGetters) {
     EXPECT_EQ(HIGH_BOUNDARY_NO_OF_PHASES(1), 1);
     EXPECT_EQ(HIGH_BOUNDARY_PHASE_NO(1, 1), 5);
     EXPECT_EQ(HIGH_BOUNDARY_PHASE_NO(2, 1), 0);
+    EXPECT_EQ(LOW_BOUNDARY_NO_OF_PHASES(1), 2);
+    EXPECT_EQ(LOW_BOUNDARY_PHASE_NO(2, 1), 6);
+    EXPECT_EQ(LOW_BOUNDARY_PHASE_NO(3, 1), 0);
     // Outside the store: nothing is read.
     EXPECT_EQ(BOUNDARY_NO_OF_PHASES(0), 0);
     EXPECT_EQ(BOUNDARY_NO_OF_PHASES(102), 0);

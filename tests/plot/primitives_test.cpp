@@ -203,12 +203,18 @@ TEST_F(Primitives, NumberRoutinesDrawThroughPlotcs) {
     PLTNFC(0.5f, 0.5f, -3.25f, 2);
     PLTNFL(0.5f, 0.5f, 3.14159f, 2);
     PLOTNF(0.5f, 0.5f, 0.25f, 1);
+    for (const std::int32_t n : {7, -12, 0, 2147483647}) PLOTNI(0.5f, 0.5f, n);
     const auto texts = plot_recorder_events(PlotEvent::Kind::TEXT);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[0].text, "|I-3.25");
     EXPECT_EQ(texts[0].align, TextAlign::CENTRE);
     EXPECT_EQ(texts[1].text, "3.14");
     EXPECT_EQ(texts[2].text, "0.2");  // 0.25 rounds to even
+    // Integers in their shortest form: no blanks, a sign only when negative.
+    EXPECT_EQ(texts[3].text, "7");
+    EXPECT_EQ(texts[4].text, "-12");
+    EXPECT_EQ(texts[5].text, "0");
+    EXPECT_EQ(texts[6].text, "2147483647");
 }
 
 TEST(StrokeFont, EveryCharacterAndSymbolHasStrokes) {

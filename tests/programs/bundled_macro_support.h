@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/program_runner.h"
@@ -47,6 +49,18 @@ inline std::string run_macro(const TempFolder& cwd, const std::string& name, boo
     return run.out;
 }
 
+
+/// The point in the EPS file at which the text TEXT is drawn (points from the
+/// lower left, 540 a device unit); (-1, -1) when it is not there.
+inline std::pair<double, double> text_point(const std::string& eps, const std::string& text) {
+    const std::size_t at = eps.find("[ [(" + text + ") ");
+    if (at == std::string::npos) return {-1.0, -1.0};
+    const std::size_t from = eps.rfind("gsave ", at);
+    std::istringstream in(eps.substr(from + 6));
+    double x = 0.0, y = 0.0;
+    in >> x >> y;
+    return {x, y};
+}
 
 /// The plot files of CWD that hold an EPS page.
 inline std::vector<fs::path> eps_pages(const TempFolder& cwd) {

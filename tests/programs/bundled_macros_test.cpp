@@ -43,17 +43,6 @@ std::pair<double, double> diagram_point(double x, double y, double low, double h
     return {0.2 + x * (0.98211 - 0.2), 0.1459 + (y - low) / (high - low) * (0.93342 - 0.1459)};
 }
 
-/// The point in the EPS file at which the text TEXT is drawn (points from the
-/// lower left, 540 a device unit); (-1, -1) when it is not there.
-std::pair<double, double> text_point(const std::string& eps, const std::string& text) {
-    const std::size_t at = eps.find("[ [(" + text + ") ");
-    if (at == std::string::npos) return {-1.0, -1.0};
-    const std::size_t from = eps.rfind("gsave ", at);
-    std::istringstream in(eps.substr(from + 6));
-    double x = 0.0, y = 0.0;
-    in >> x >> y;
-    return {x, y};
-}
 
 TEST(BundledMacros, TheEquilibriumAt500KIsComputedAndListed) {
     TempFolder cwd;

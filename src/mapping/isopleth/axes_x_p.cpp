@@ -1,6 +1,5 @@
 #include "mapping/isopleth/axes_x_p.h"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/fixed_text.h"
@@ -12,6 +11,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/isopleth/iso_records.h"
+#include "mapping/isopleth/isopleth_frame.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/stored_diagrams.h"
 #include "plot/axis_logo.h"
@@ -22,14 +22,6 @@
 namespace kv {
 
 namespace {
-
-// The diagram area and its unit square, the text style cleared, size 0.6.
-void diagram_space() {
-    PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
-    MAP(0.0f, 1.0f, 0.0f, 1.0f);
-    mod_graphics().HARDWARE_TEXT = 0;
-    CTRSIZ(0.6f);
-}
 
 void search_limits_from_range() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -76,11 +68,8 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.start_group_name = GROUP_NAME_START();
     m.end_group_name = GROUP_NAME_END();
-    constraint_panel_frame();
-    CTRSIZ(0.45f);
-    PLOTCS(3.5f, 96.5f, "|ICONSTRAINTS", 13);
-    constraint_panel_rule(95.0f);
-    CTRSIZ(0.4f);
+    // The panel, its frame and title.
+    constraint_box_head();
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
     PLOTCS(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
     constraint_panel_rule(90.0f);
@@ -104,13 +93,13 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     constraint_panel_rule(8.0f);
     EMTBUF();
     // The group names under the ends of the composition axis.
-    diagram_space();
+    isopleth_diagram_space();
     search_limits_from_range();
     CLIPON(1);
     PLOTCS(0.0f, -0.1f, "|I" + m.start_group_name.str());
     PLOTCS(1.0f, -0.1f, "|I" + m.end_group_name.str());
     CLIPON(0);
-    diagram_space();
+    isopleth_diagram_space();
     CLIPON(0);
 }
 

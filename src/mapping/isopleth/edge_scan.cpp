@@ -483,6 +483,8 @@ void begin(Scan& sc, bool restart) {
     m.missed_phase_passes = 20;
     m.one_way = KV_FALSE;
     m.check_candidates = KV_TRUE;
+    m.labels.count.fill(0);
+    m.labels.group = 1;
 }
 
 // Steps 16, 18 and 19.

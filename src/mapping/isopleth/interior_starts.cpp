@@ -112,6 +112,7 @@ void new_entry(int phase, double x, double y, double dxnew, double dtnew, std::i
     for (int k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(u(i), u(k)) = VOID_EDGE_POINT;
     m.ist3arr(u(i)) = 1;
     m.ist2 = i;
+    m.labels.group = std::min(i, LINE_LABELS::MAX_GROUPS);
     m.dxnew = dxnew;
     m.dtnew = dtnew;
     m.icurve = m.icurvemax;

@@ -18,6 +18,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/calculation_steps.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_set_constraints.h"
@@ -302,7 +303,7 @@ void calculate_at_diagram_point(double x, double y) {
     DEACTIVATE_SYSTEM_RESIZE();
 }
 
-void report_mapping_cpu_times() {
+void report_mapping_cpu_times(bool with_stage1_calls) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     const int unit = RESULTS_FILE();
     if (unit <= 0) return;
@@ -313,19 +314,25 @@ void report_mapping_cpu_times() {
     pair(REDUCED_CONSTRAINED, "CPU time in reduced phase constrained equilibrium");
     pair(FULL_CONSTRAINED, "CPU time in full phase constrained equilibrium");
     pair(UNCONSTRAINED, "CPU time in unconstrained equilibrium");
+    if (with_stage1_calls)
+        unit_write_line(unit, write_list({" Total number of Stage1 calculations", calculation_state().STAGE1_CALL_COUNT}));
     unit_write_line(unit, write_list({"Total CPU time", static_cast<double>(GET_CPU_TIME()) - m.edge_scan_start_time}));
+}
+
+int open_isopleth_file(std::string_view access) {
+    FText<260> name;
+    ISOPLETH_FILE_NAME(name);
+    int unit = 0;
+    FILE_OPEN(unit, name.trimmed(), access);
+    if (command_state().ERROR_CODE == 0) return unit;
+    mapper_report(" ***FAILED TO OPEN FILE *.iso");
+    return 0;
 }
 
 void NEWISOWRITEISO() {
     report_mapping_cpu_times();
-    FText<260> name;
-    ISOPLETH_FILE_NAME(name);
-    int unit = 0;
-    FILE_OPEN(unit, name.trimmed(), "SU");
-    if (command_state().ERROR_CODE != 0) {
-        mapper_report(" ***FAILED TO OPEN FILE *.iso");
-        return;
-    }
+    const int unit = open_isopleth_file();
+    if (unit == 0) return;
     ResultFileWriter w(unit);
     w.iso_head(isopleth_file_head(false));
     calculate_at_diagram_point(0.5, 0.5);

@@ -212,7 +212,16 @@ void calculate_at_diagram_point(double x, double y);
 /// statistic (reduced constrained, full constrained, unconstrained) "Number
 /// of ..." and its count, the CPU text and its seconds; then "Total CPU
 /// time" since the edge scan began.
-void report_mapping_cpu_times();
+/// WITH_STAGE1_CALLS (a triangular section's statistics) adds " Total
+/// number of Stage1 calculations" and the count of stage-1 minimisations
+/// before the total.
+void report_mapping_cpu_times(bool with_stage1_calls = false);
+
+/// Opens the isopleth result file (named like the results listing with
+/// ".iso") with ACCESS ("SU" to write, "SOR" to read) on the first free
+/// unit; 0 after " ***FAILED TO OPEN FILE *.iso" on the results listing and
+/// the screen when it cannot be opened.
+int open_isopleth_file(std::string_view access = "SU");
 
 /// The isopleth result file of a finished mapping (application 27): the CPU
 /// times; the file named like the results listing with ".iso" (a failed

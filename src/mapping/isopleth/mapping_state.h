@@ -107,6 +107,19 @@ struct CURVE_WALKS {
     std::int32_t appended_curve = 0, appended_point = 0;
 };
 
+/// The labels placed on the curves of one diagram, kept apart by group: the
+/// lines started from the edges label in group 1, a line begun by an
+/// interior start in the group of its start entry. Per group the count and
+/// each label's diagram position and number (the curve's zero-fraction
+/// phase). The edge scans empty every group and make group 1 current.
+struct LINE_LABELS {
+    static constexpr int MAX_GROUPS = 750;
+    static constexpr int MAX_LABELS = 512;
+    std::int32_t group = 1;
+    Array1<std::int32_t, MAX_GROUPS> count{};
+    PagedArray2<float, MAX_LABELS, MAX_GROUPS> x{}, y{}, value{};
+};
+
 struct ISOPLETH_MAPPING {
     static constexpr int MAX_CURVES = 750;
     static constexpr int MAX_CURVE_POINTS = 400;
@@ -231,6 +244,7 @@ struct ISOPLETH_MAPPING {
 
     NODE_REFINEMENT refinement{};
     CURVE_WALKS walks{};
+    LINE_LABELS labels{};
 
     // --- steps and the current point ------------------------------------------
     /// Base steps of x, y and x + y (triangle); dt at set-up (node refinement).

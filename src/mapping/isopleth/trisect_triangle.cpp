@@ -1,5 +1,6 @@
 #include "mapping/isopleth/trisect_triangle.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 

@@ -1,0 +1,449 @@
+#include "mapping/isopleth/mapping_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/file_units.h"
+#include "frame/record_format.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+#include "interface/active_state.h"
+#include "interface/calculation_entry.h"
+#include "interface/calculation_seams.h"
+#include "interface/conditions.h"
+#include "interface/library_accessors.h"
+#include "interface/results_file.h"
+#include "mapping/isopleth/axes_x_p.h"
+#include "mapping/isopleth/boundary_sticks.h"
+#include "mapping/isopleth/cursor_runs.h"
+#include "mapping/isopleth/edge_scan.h"
+#include "mapping/isopleth/extra_points.h"
+#include "mapping/isopleth/interior_starts.h"
+#include "mapping/isopleth/isopleth_frame.h"
+#include "mapping/isopleth/isopleth_setup.h"
+#include "mapping/isopleth/line_starts.h"
+#include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/next_point.h"
+#include "mapping/isopleth/phase_types.h"
+#include "mapping/isopleth/plot_steps.h"
+#include "mapping/isopleth/point_iterators.h"
+#include "mapping/isopleth/trisect_triangle.h"
+#include "plot/device_state.h"
+#include "plot/diagram_frame.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::size_t u(int i) { return static_cast<std::size_t>(i); }
+
+/// Inset of the triangular section's scans and line starts.
+constexpr double TRIANGLE_INSET = 0.1;
+
+bool aborted() { return is_true(USER_ABORT()); }
+
+void listing(const std::string& line) {
+    if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
+}
+
+// The replot of a stored diagram: the join-up of the stored lines is not in
+// this build; the file is opened (and a missing one reported) as the replot
+// will open it.
+void replot(int app, bool triangle) {
+    int unit = 0;
+    if (triangle) {
+        FText<260> name;
+        TRISECT_FILE_NAME(name);
+        FILE_OPEN(unit, name.trimmed(), "SOR");
+        if (command_state().ERROR_CODE != 0) {
+            mapper_report("ERROR: UNABLE TO OPEN FILE *.tri");
+            return;
+        }
+    } else {
+        unit = open_isopleth_file("SOR");
+        if (unit == 0) return;
+    }
+    FILE_CLOSE(unit);
+    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "ITR14: the replot of a stored diagram of application " +
+                                              std::to_string(app) + " is not available in this build");
+}
+
+// One run of the loop of lines of a section.
+class LineLoop {
+public:
+    LineLoop(int app, int nfound) : app_(app), triangle_(app == 20 || app == 31), nfound_(nfound) {}
+
+    void run() {
+        if (aborted()) return;
+        int i = 1, j = 1;
+        bool edge_walk = true;
+        for (;;) {
+            if (!edge_walk) {
+                INITIALISE_VUVUZODEDI();
+                std::int32_t status = 0, ist = i, jj = j;
+                if (triangle_) NEWNEWISOPART63(0, 0, status, ist, jj);
+                else NEWNEWISOPART6(0, status, ist, jj);
+                if (aborted()) return;
+                INIT_ERROR();
+                if (status != NEW_START_ENTRY) {
+                    if (app_ == 14 || app_ == 25) sticks();
+                    return;
+                }
+                i = ist;
+                j = 1;
+                first_mode_ = 2;
+            }
+            if (!start_line(i, j)) return;
+            if (ended_) return;
+            // The next start: the edge entries point by point, then the
+            // entries of the interior search.
+            if (edge_walk) {
+                if (++j > (triangle_ ? 15 : 6)) {
+                    j = 1;
+                    if (++i > nfound_) edge_walk = false;
+                }
+            } else {
+                ++i;
+                j = 1;
+            }
+            if (app_ == 27 && !edge_walk) return;
+        }
+    }
+
+private:
+    // The first point of the line of entry I, point J, or the other half of
+    // the line that ended inside, and the line followed. False on an abort.
+    bool start_line(int i, int j) {
+        std::int32_t status = 0, iz = 0;
+        float x = 0.0f, y = 0.0f;
+        bool follow = false;
+        if (next_status_ == NEXT_LINE_ENDED_INSIDE) {
+            if (triangle_) NEWISORESTARTPOINT3(status, TRIANGLE_INSET, x, y);
+            else NEWISORESTARTPOINT(status, x, y);
+            next_status_ = 0;
+            follow = status == LINE_RESTARTED;
+            if (!follow) first_mode_ = 2;
+        } else {
+            if (triangle_) NEWISOFIRSTPOINT3(i, j, first_mode_, true, TRIANGLE_INSET, status, x, y, iz);
+            else NEWISOFIRSTPOINT(i, j, first_mode_, status, x, y, iz);
+            if (app_ != 27) {
+                if (status == LINE_NOT_STARTED) first_mode_ = 2;
+                else follow = status != 4;
+            }
+        }
+        if (aborted()) return false;
+        INIT_ERROR();
+        return !follow || follow_line();
+    }
+
+    // The next points of the line until it ends. False on an abort.
+    bool follow_line() {
+        int mode = 1;
+        for (;;) {
+            if (triangle_ && ++triangle_calls_ > MAX_TRIANGLE_CALLS) {
+                ended_ = true;
+                return true;
+            }
+            std::int32_t status = 0, ierr = 0;
+            float x = 0.0f, y = 0.0f;
+            if (triangle_) NEWISONEXTPOINT3(0, 0, mode, status, x, y, ierr);
+            else NEWISONEXTPOINT(0, 0, mode, status, x, y, ierr);
+            mode = 2;
+            if (aborted()) return false;
+            INIT_ERROR();
+            next_status_ = status;
+            const bool line_ended = status == NEXT_LINE_ENDED || status == NEXT_LINE_ENDED_INSIDE;
+            int refine = REFINE_CURVE_BEGUN;
+            if (line_ended) {
+                label(true);
+                refine = REFINE_LINE_ENDED;
+            } else if (status == NEXT_ROLES_SWAPPED) {
+                label(false);
+                continue;
+            } else if (status == NEXT_POINT_IS_NODE) {
+                mode = 1;
+                label(false);
+            } else if (GIVEJPOINT() != 1) {
+                mode = 1;
+                continue;
+            }
+            refine_node(refine, status);
+            if (line_ended) {
+                first_mode_ = 2;
+                return true;
+            }
+            if (status == NEXT_POINT_STORED) mode = 1;
+        }
+    }
+
+    void refine_node(int mode, int next_status) {
+        std::int32_t exit = 0;
+        float x = 0.0f, y = 0.0f;
+        for (int calls = 0; calls < 10000; ++calls) {
+            NEWISOEXTRAPPOINTS(mode, exit, x, y);
+            if (exit == REFINE_FINISHED) break;
+            mode = exit == REFINE_POINT_ADDED ? REFINE_CONTINUE : REFINE_NEXT_PASS;
+        }
+        plot_new_points(next_status);
+    }
+
+    // The label of the current curve (ENDFLAG) or the one before.
+    void label(bool endflag) {
+        float x = 0.0f, y = 0.0f;
+        std::int32_t number = 0;
+        NEWISOLABEL(app_, endflag, x, y, number);
+        if (number == 0) return;
+        if (triangle_) triangle_plot_position(x, y, x, y);
+        NEWISOPLOTNUMBER(x, y, number);
+    }
+
+    // The points of the curves not plotted yet: all of them at status 2,
+    // else all but the two newest.
+    void plot_new_points(int status) {
+        LOGICAL first = KV_TRUE;
+        WalkPoint p;
+        bool restart = first_plot_;
+        first_plot_ = false;
+        while (NEWISOSPITOUT(status, restart, first, p)) {
+            restart = false;
+            float x = p.x, y = p.y;
+            if (triangle_) triangle_plot_position(p.x, p.y, x, y);
+            NEWISOPLOTPOINT(x, y);
+        }
+    }
+
+    void sticks() {
+        std::int32_t found = 0;
+        INITIALISE_VUVUZODEDI();
+        NEWISOSTICKS7(0, found);
+        if (found != 0) plot_new_points(NEXT_LINE_ENDED);
+        if (ACT_NO_OF_COMPONENTS() <= 2) {
+            NEWISOSTICKS3(0, found);
+            if (found != 0) plot_new_points(NEXT_LINE_ENDED);
+        }
+    }
+
+    int app_;
+    bool triangle_;
+    int nfound_;
+    int first_mode_ = 1;
+    std::int32_t next_status_ = 0;
+    int triangle_calls_ = 0;
+    bool first_plot_ = true;
+    bool ended_ = false;
+};
+
+void edge_scan(int app, int side, std::int32_t& nfound) {
+    std::int32_t ierr = 0;
+    if (app == 20) {
+        NEWISOEDGES3(nfound, TRIANGLE_INSET, 0, ierr);
+        for (const double k : {2.0, 3.0}) NEWISOEDGES4(false, nfound, TRIANGLE_INSET, k, 0, ierr);
+    } else if (app == 31) {
+        NEWISOEDGES4(true, nfound, TRIANGLE_INSET, 0.01, 0, ierr);
+        for (const double k : {1.0, 2.0, 3.0}) NEWISOEDGES4(false, nfound, TRIANGLE_INSET, k, 0, ierr);
+    } else {
+        std::int32_t s = side;
+        NEWISOEDGES(nfound, s);
+    }
+}
+
+// The frame of the diagram; false (after its message) when a setting is
+// missing. Application 31's range comes back in START, END and STEP.
+bool frame(int app, float& start, float& end, float& step) {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    start = end = step = 0.0f;
+    if (app == 14 || app == 26) {
+        m.boundary_t_high = TEMPERATURE_RANGE_END();
+        m.boundary_t_low = TEMPERATURE_RANGE_START();
+        if (is_true(UNDEFINED(m.boundary_t_high)) || is_true(UNDEFINED(m.boundary_t_low))) {
+            report_setup_failure();
+            return false;
+        }
+        NEWISOAXESANDBOX_X_T();
+    } else if (app == 25) {
+        std::int32_t status = 0;
+        NEWISO_AXES_X_P(status);
+        if (status != 0) {
+            report_setup_failure();
+            return false;
+        }
+    }
+    if (app == 31) {
+        const double s = TEMPERATURE_RANGE_START(), e = TEMPERATURE_RANGE_END(), t = TEMPERATURE_RANGE_TOLERANCE();
+        const auto unset = [](double v) { return is_true(UNDEFINED(v)) || v == 0.0; };
+        if (unset(s) || unset(e) || unset(t)) {
+            unit_write_line(SCREEN, " Temperature range not defined");
+            report_setup_failure();
+            return false;
+        }
+        start = static_cast<float>(s);
+        end = static_cast<float>(e);
+        step = static_cast<float>(t);
+        if (std::fabs(start - end) / step > 101.001f) {
+            mapper_report("Fail, more than 101 contours requested");
+            report_setup_failure();
+            return false;
+        }
+        SET_TEMPERATURE(start);
+    }
+    if (app == 20 || app == 31) {
+        std::int32_t status = 0;
+        NEWTRISECT_TRIANGLE(app, start, end, step, status);
+        if (status != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Valley> chain_valleys() {
+    SECTION_SERIES& s = section_series();
+    const int sections = std::clamp(s.section_index, 0, SECTION_SERIES::MAX_SECTIONS);
+    for (int S = 1; S <= sections; ++S)
+        for (int j = 1; j <= s.valley_count(u(S)); ++j) s.valley_used(u(j), u(S)) = 0;
+    std::vector<Valley> chains;
+    bool reported = false;
+    const auto point_of = [&](int S, int j) {
+        ValleyPoint p;
+        p.value = s.temperature(u(S));
+        p.x1 = s.valley_x1(u(j), u(S));
+        p.y1 = s.valley_t1(u(j), u(S));
+        p.x2 = s.valley_x2(u(j), u(S));
+        p.y2 = s.valley_t2(u(j), u(S));
+        return p;
+    };
+    for (int S = 1; S < sections; ++S)
+        for (int j = 1; j <= s.valley_count(u(S)); ++j) {
+            if (s.valley_used(u(j), u(S)) != 0) continue;
+            s.valley_used(u(j), u(S)) = 1;
+            Valley v;
+            v.phase_low = s.valley_phase_low(u(j), u(S));
+            v.phase_high = s.valley_phase_high(u(j), u(S));
+            v.points.push_back(point_of(S, j));
+            for (int S2 = S + 1; S2 <= sections; ++S2) {
+                const ValleyPoint& last = v.points.back();
+                double best = 10000.0;
+                int chosen = 0;
+                for (int k = 1; k <= s.valley_count(u(S2)); ++k) {
+                    if (s.valley_used(u(k), u(S2)) != 0 || s.valley_phase_low(u(k), u(S2)) != v.phase_low ||
+                        s.valley_phase_high(u(k), u(S2)) != v.phase_high)
+                        continue;
+                    const double dt = (static_cast<double>(last.y1) + last.y2) -
+                                      (static_cast<double>(s.valley_t1(u(k), u(S2))) + s.valley_t2(u(k), u(S2)));
+                    const double dx = (static_cast<double>(last.x1) + last.x2) -
+                                      (static_cast<double>(s.valley_x1(u(k), u(S2))) + s.valley_x2(u(k), u(S2)));
+                    const double d = dt * dt + dx * dx;
+                    if (d < best) {
+                        best = d;
+                        chosen = k;
+                    }
+                }
+                if (chosen == 0 || best > 0.5) break;
+                s.valley_used(u(chosen), u(S2)) = 1;
+                v.points.push_back(point_of(S2, chosen));
+            }
+            if (v.points.size() < 2) continue;
+            if (chains.size() == static_cast<std::size_t>(RESULT_MAX_VALLEYS)) {
+                if (!reported) listing(write_list({"***More than 100 valleys: the rest are not kept"}));
+                reported = true;
+                continue;
+            }
+            chains.push_back(std::move(v));
+        }
+    return chains;
+}
+
+void ITR14() {
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    const int app = static_cast<int>(std::trunc(GETNUM("APPLICATION_CODE")));
+    const bool triangle = app == 20 || app == 31;
+    bool set_up = true;
+    if (app == 14 || app == 26 || app == 27) set_up = NEWISOSETUP_X_T();
+    else if (app == 25) set_up = NEWISOSETUP_X_P();
+    else {
+        m.axis_type(1) = m.axis_type(2) = AXIS_COMPOSITION;
+        m.triangle_shape = 1;
+        m.drnew = 0.0;
+    }
+    if (PRINT_LEVEL() == -2) {
+        replot(app, triangle);
+        return;
+    }
+    if (!set_up) return;
+    if (!triangle) SET_PRINT_LEVEL(-3);
+    if (app == 26 || app == 31) {
+        std::int32_t failed = 0;
+        READPHASETYPE(failed);
+        if (failed != 0) return;
+    }
+    float start = 0.0f, end = 0.0f, step = 0.0f;
+    if (!frame(app, start, end, step)) return;
+
+    COMMAND_STATE& cs = command_state();
+    const LOGICAL saved_batch = cs.BATCH_MODE;
+    int unit = 0;
+    if (triangle) {
+        if (app == 31) cs.BATCH_MODE = KV_TRUE;
+        FText<260> name;
+        TRISECT_FILE_NAME(name);
+        FILE_OPEN(unit, name.trimmed(), "SU");
+        if (cs.ERROR_CODE != 0) {
+            mapper_report("ERROR: UNABLE TO OPEN FILE *.tri");
+            cs.BATCH_MODE = saved_batch;
+            return;
+        }
+    }
+    SECTION_SERIES& series = section_series();
+    series.section_index = 1;
+    double t = start;
+    for (;;) {
+        std::int32_t ierr = 0;
+        NEWISOSETUP(ierr);
+        if (ierr != 0) break;
+        int side = 0;
+        if (app == 27) {
+            m.sprobmin = 0.0;
+            side = static_cast<int>(std::trunc(GETNUM("SIDE_NUMBER")));
+        } else if (app == 31) {
+            listing(write_list({"Temperature", t}));
+            series.temperature(u(series.section_index)) = t;
+        }
+        std::int32_t nfound = 0;
+        edge_scan(app, side, nfound);
+        INIT_ERROR();
+        LineLoop(app, nfound).run();
+        INIT_ERROR();
+        if (app == 27) {
+            NEWISOWRITEISO();
+            break;
+        }
+        if (!triangle) {
+            NEWISOCURSOR();
+            break;
+        }
+        if (app == 31 && !is_true(saved_batch) && !another_section_follows(t, step, end)) cs.BATCH_MODE = KV_FALSE;
+        NEWTRISECTCURSOR(unit, app);
+        INIT_ERROR();
+        if (app != 31) break;
+        const bool more = another_section_follows(t, step, end);
+        t += step;
+        SET_TEMPERATURE(t);
+        if (!more || series.section_index == SECTION_SERIES::MAX_SECTIONS) {
+            ResultFileWriter(unit).valleys(chain_valleys());
+            break;
+        }
+        ++series.section_index;
+    }
+    cs.BATCH_MODE = saved_batch;
+    if (triangle) {
+        FILE_CLOSE(unit);
+        FRAME();
+    }
+    INIT_ERROR();
+}
+
+}  // namespace kv
