@@ -284,7 +284,7 @@ TEST(ValleyChains, JunctionsOfTheSamePhasesJoinAcrossTheSections) {
 
 namespace {
 
-TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
+TEST_F(CursorRuns, AReplotReadsTheStoredFileAndComputesNothing) {
     pbsn_isopleth();
     PUTNUM("APPLICATION_CODE", 14);
     SET_PRINT_LEVEL(-2);
@@ -293,8 +293,10 @@ TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
     EXPECT_TRUE(entries().empty());
     kv::test::write_file("cur.iso", "Mole units\n");
     SET_PRINT_LEVEL(-2);
-    ITR14();
-    EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{9100, 1}}));
+    captured([] { ITR14(); });
+    // The file ends after its first record: the replot says so and ends.
+    EXPECT_NE(screen_.find("cur.iso ended at record 2"), std::string::npos) << screen_;
+    EXPECT_TRUE(entries().empty());
     // Nothing was computed: no curve, the file as it was.
     EXPECT_EQ(isopleth_mapping().icurvemax, 0);
     EXPECT_EQ(kv::test::read_file("cur.iso"), "Mole units\n");

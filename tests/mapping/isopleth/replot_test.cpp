@@ -17,6 +17,7 @@
 
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
+#include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"
@@ -240,12 +241,12 @@ protected:
             if (x.keyword == keyword) found.push_back(x);
         return found;
     }
-    /// The unit FILE_OPEN gives now as the first free one.
-    int first_free_unit() {
-        int unit = 0;
-        FILE_OPEN(unit, (dir / "probe.txt").string(), "SU");
-        FILE_CLOSE(unit, true);
-        return unit;
+    /// The units connected to a file of the replot ("run7.").
+    static int result_units_open() {
+        int open = 0;
+        for (int unit = 0; unit <= MAX_UNIT; ++unit)
+            open += unit_connected_name(unit).find("run7.") != std::string::npos ? 1 : 0;
+        return open;
     }
 
     static constexpr LocalDateTime NOW{2027, 3, 5, 9, 5, 7};
@@ -606,50 +607,76 @@ std::vector<std::pair<std::string, Lines>> damaged_forms(const Lines& lines) {
 
 // Damaged files end the drawing with one line naming the file and the
 // record, or normally where only the label block is cut; no unit is left
-// open and nothing is drawn beyond the page.
+// open and nothing is drawn beyond the page. The files: those of the
+// bundled isopleth and section macros, a cursor's isopleth with a label,
+// and the contour series with its valleys.
 TEST_F(Replot, DamagedFiles) {
     SET_PRINT_LEVEL(-2);
-    PUTNUM("NUMBER_OF_STEPS", 20);
-    calculation_conditions().NUMBER_OF_GROUP_STEPS = 20;
+    PUTNUM("NUMBER_OF_STEPS", 50);
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 50;
+    const auto fixture = [](const char* name) { return lines_of(read_file(std::string(KV_TEST_DATA) + "/" + name)); };
     const Curve a{1, 3, {1, 2}, {2}, {{0.1, 0.1}, {0.2, 0.15}, {0.3, 0.2}}};
     const Curve b{2, -2, {}, {}, {{0.5, 0.0}, {0.5, 0.3}}};
-    const Lines iso = isopleth_file({a, b}, {label_line(0.25, 0.5, "|ILIQUID")});
-    const std::size_t curves_end = iso.size() - 2;  // the label count follows
-    const Lines tri = contour_file();
-    const int free_unit = first_free_unit();
-    for (const bool section : {false, true}) {
-        const Lines& whole = section ? tri : iso;
-        for (const auto& [what, lines] : damaged_forms(whole)) {
-            write(section ? "run7.tri" : "run7.iso", lines);
+    struct Case {
+        const char* what;
+        Lines lines;
+        int app;
+        std::size_t labels;  // the records of the label block at the end
+    };
+    const Case cases[] = {{"the bundled isopleth", fixture("pbsn_isopleth.iso"), 14, 1},
+                          {"the bundled section", fixture("pbsnbi_section.tri"), 20, 1},
+                          {"a labelled isopleth", isopleth_file({a, b}, {label_line(0.25, 0.5, "|ILIQUID")}), 14, 2},
+                          {"the contour series", contour_file(), 31, 0}};
+    metafile_lines();  // the recorder alone
+    // Some thousand files are written and read: in memory where the machine has a
+    // folder there, else in the test's folder.
+    std::filesystem::path folder = dir;
+    std::error_code error;
+    const std::filesystem::path memory = std::filesystem::path("/dev/shm") / dir.filename();
+    if (std::filesystem::create_directory(memory, error)) folder = memory;
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    } remove{folder == memory ? memory : std::filesystem::path()};
+    calculation_conditions().RESULTS_FILE_NAME = (folder / "run7.mpr").string();
+    for (const Case& c : cases) {
+        const bool section = c.app == 20 || c.app == 31;
+        const std::string name = section ? "run7.tri" : "run7.iso";
+        ASSERT_GT(c.lines.size(), 40u) << c.what;
+        for (const auto& [what, lines] : damaged_forms(c.lines)) {
+            SCOPED_TRACE(std::string(c.what) + ", " + what);
+            {
+                std::ofstream out(folder / name);
+                for (const std::string& l : lines) out << l << '\n';
+            }
             plot_recorder_attach();
-            if (section) replot_section_file(31);
+            if (section) replot_section_file(c.app);
             else replot_isopleth_file();
             const std::string screen = screen_output();
             results();
-            const bool normal = lines == whole || (!section && what == "cut after " + std::to_string(curves_end));
             const bool reported = screen.find("Replot of ") != std::string::npos &&
-                                  screen.find(section ? "run7.tri ended at record " : "run7.iso ended at record ") !=
-                                      std::string::npos;
+                                  screen.find(name + " ended at record ") != std::string::npos;
             if (what.rfind("cut after", 0) == 0) {
-                if (normal) {
-                    EXPECT_EQ(screen, "") << what;
+                // Only the cut before the label block ends normally.
+                if (c.labels > 0 && lines.size() == c.lines.size() - c.labels) {
+                    EXPECT_EQ(screen, "");
                 } else {
-                    EXPECT_TRUE(reported) << what << screen;
+                    EXPECT_TRUE(reported) << screen;
                 }
             } else {
-                // One line at most, and only this kind.
                 EXPECT_TRUE(screen.empty() || (reported && std::count(screen.begin(), screen.end(), '\n') == 1))
-                    << what << "\n" << screen;
+                    << screen;
             }
             const std::vector<std::string> drawn = plot_recorder_lines();
-            ASSERT_FALSE(drawn.empty()) << what;
-            EXPECT_EQ(drawn.back(), "PAGE_END") << what;
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_EQ(drawn.back(), "PAGE_END");
             for (const PlotEvent& e : plot_recorder_events(PlotEvent::Kind::LINE))
                 for (const PlotPoint& p : e.points)
-                    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < 2 && std::fabs(p.y) < 2)
-                        << what;
-            EXPECT_EQ(first_free_unit(), free_unit) << what;
-            records();
+                    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < 2 && std::fabs(p.y) < 2);
+            EXPECT_EQ(result_units_open(), 0);
         }
     }
 }
