@@ -461,6 +461,13 @@ KV_EXPORT void newnewisopart63(const int32_t* i1, const int32_t* i2, int32_t* st
 KV_EXPORT void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x, float* y);
 /* The level sticks of the isopleth: *found 1 when one was added. */
 KV_EXPORT void newisosticks3(const int32_t* i1, int32_t* found);
+/* The vertical sticks of the isopleth carried on upward (2) or downward (4)
+ * to the next boundary of a phase on both their sides, or to the edge:
+ * *added 1 when a two-point curve was appended (read back with
+ * newisospitoutsticks2), else 0. A full working list (100) or curve table
+ * stops it with an error entry. */
+KV_EXPORT void newisosticks2(const int32_t* i1, int32_t* added);
+KV_EXPORT void newisosticks4(const int32_t* i1, int32_t* added);
 
 /* The traced points one call at a time: *first true (-1 or 1) starts a
  * walk over the curves not yet delivered (all curves with *restart true),

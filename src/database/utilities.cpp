@@ -30,6 +30,7 @@
 #include "frame/messages.h"
 #include "frame/number_text.h"
 #include "frame/unit_io.h"
+#include "plot/diagram_frame.h"
 #include "plot/plot_file.h"
 #include "plot/metafile.h"
 
@@ -449,6 +450,14 @@ void take_plot_file(std::string_view prompt, FText<260>& cell) {
         cs().ERROR_CODE = UTILITY_TEXT_EXPECTED;
 }
 
+/// Replays the plot file open on unit IN and ends its last diagram as a
+/// drawing run ends it: the page goes out (a PostScript plot file gets its
+/// showpage, without which it shows nothing).
+void replay_and_end(int in, std::int32_t percent) {
+    UTPLOT(in, percent);
+    FRAME();
+}
+
 /// The go of the plot-files menu; false when it failed with 5018 (the menu stays).
 bool replay_plot_files() {
     UTILITY_PARAMETERS& p = committed();
@@ -463,7 +472,7 @@ bool replay_plot_files() {
     }
     p.PLOT_UNIT = in;
     if (p.PLOT_OUTPUT_FILE_NAME.is_blank()) {
-        UTPLOT(in, p.PLOT_SIZE_PERCENT);
+        replay_and_end(in, p.PLOT_SIZE_PERCENT);
         FILE_CLOSE(in);
         return true;
     }
@@ -490,7 +499,7 @@ bool replay_plot_files() {
         return false;
     }
     p.PLOT_UNIT = in;
-    UTPLOT(in, p.PLOT_SIZE_PERCENT);
+    replay_and_end(in, p.PLOT_SIZE_PERCENT);
     FILE_CLOSE(in);
     return true;
 }

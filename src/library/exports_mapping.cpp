@@ -14,6 +14,7 @@
 #include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/point_iterators.h"
 #include "mapping/isopleth/point_phases.h"
+#include "mapping/isopleth/stick_extension.h"
 
 using namespace kv;
 
@@ -135,13 +136,25 @@ void newisoextrappoints(const int32_t* entryextra, int32_t* exitextra, float* x,
     });
 }
 
-void newisosticks3(const int32_t* /*i1*/, int32_t* found) {
-    guarded_void("newisosticks3", [&] {
+namespace {
+
+using StickRoutine = void (*)(int, std::int32_t&);
+
+void sticks_export(const char* name, StickRoutine sticks, int32_t* found) {
+    guarded_void(name, [&] {
         std::int32_t f = 0;
-        NEWISOSTICKS3(0, f);
+        sticks(0, f);
         if (found) *found = f;
     });
 }
+
+}  // namespace
+
+void newisosticks3(const int32_t* /*i1*/, int32_t* found) { sticks_export("newisosticks3", NEWISOSTICKS3, found); }
+
+void newisosticks2(const int32_t* /*i1*/, int32_t* added) { sticks_export("newisosticks2", NEWISOSTICKS2, added); }
+
+void newisosticks4(const int32_t* /*i1*/, int32_t* added) { sticks_export("newisosticks4", NEWISOSTICKS4, added); }
 
 namespace {
 

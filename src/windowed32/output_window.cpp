@@ -90,10 +90,7 @@ void windows_exhausted() {
 /// Deletes the current plot metafile unless a window keeps it.
 void delete_unowned_metafile() {
     FText<260>& name = device_state().CURRENT_PLOT_METAFILE_NAME;
-    if (name.is_blank()) return;
-    const FRONT_END_STATE& s = front_end_state();
-    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
-        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).TEMPORARY_FILE == name) return;
+    if (name.is_blank() || window_keeps_file(name)) return;
     delete_file(name.trimmed());
     name.blank();
 }
@@ -213,8 +210,11 @@ void run_character_session(std::string_view HEADER, std::string_view TITLE, std:
     s.CALCULATION_WINDOW_SLOT = 0;
     s.CALCULATION_WINDOW_HANDLE = 0;
     KV_STOP_RECORD_TO_METAFILE();
-    if (!s.CHARACTER_METAFILE.is_blank()) delete_file(s.CHARACTER_METAFILE.trimmed());
-    // The file made for a next diagram that never came belongs to no window.
+    // The first diagram's window keeps the session's metafile (it is deleted
+    // when that window closes); the file made for a next diagram that never
+    // came belongs to no window.
+    if (!s.CHARACTER_METAFILE.is_blank() && !window_keeps_file(s.CHARACTER_METAFILE))
+        delete_file(s.CHARACTER_METAFILE.trimmed());
     delete_unowned_metafile();
 }
 

@@ -134,11 +134,7 @@ void gin(float& x, float& y, char& key) { KV_WIN_GIN(x, y, key); }
 /// True when NAME is the temporary file of a window or the character
 /// interface's metafile: a new diagram then records into a new file.
 bool metafile_owned(const FText<260>& name) {
-    const FRONT_END_STATE& s = front_end_state();
-    if (name.is_blank() || name == s.CHARACTER_METAFILE) return true;
-    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
-        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).TEMPORARY_FILE == name) return true;
-    return false;
+    return name.is_blank() || name == front_end_state().CHARACTER_METAFILE || window_keeps_file(name);
 }
 
 /// The end of a diagram: in the character interface the next diagram is

@@ -180,6 +180,14 @@ std::int32_t first_slot_of_kind(std::int32_t KIND) {
     return 0;
 }
 
+bool window_keeps_file(const FText<260>& NAME) {
+    if (NAME.is_blank()) return false;
+    const FRONT_END_STATE& s = front_end_state();
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).TEMPORARY_FILE == NAME) return true;
+    return false;
+}
+
 std::int32_t first_free_slot() {
     const FRONT_END_STATE& s = front_end_state();
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/fixed_text.h"
 #include "platform/window_layer.h"
 
 namespace kv {
@@ -62,6 +63,8 @@ int MPI_CLOSE_FUNC();
 void set_and_show(std::int32_t& FLAG, std::int32_t VALUE);
 /// The first slot in use of window kind KIND; 0 when none.
 std::int32_t first_slot_of_kind(std::int32_t KIND);
+/// True when a window in use keeps NAME (not blank) as its temporary file.
+bool window_keeps_file(const FText<260>& NAME);
 /// The first free slot of the window table (1 to 80); 0 when none.
 std::int32_t first_free_slot();
 /// The close call-back of the window opened into SLOT: CC_FUNC with the

@@ -234,6 +234,12 @@ TEST_F(LibraryExportsTest, TheMappingExportsAndTheRangeGetters) {
     int32_t found = -1;
     sym<sticks_fn>("newisosticks3")(&one, &found);
     EXPECT_EQ(found, 0);
+    // No curve of three points: no stick to carry on, either way.
+    for (const char* name : {"newisosticks2", "newisosticks4"}) {
+        found = -1;
+        sym<sticks_fn>(name)(&one, &found);
+        EXPECT_EQ(found, 0) << name;
+    }
 }
 
 TEST_F(LibraryExportsTest, TheTracedPointsOneCallAtATime) {

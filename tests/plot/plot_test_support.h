@@ -131,6 +131,19 @@ inline std::vector<MetafileRecord> metafile_records(const std::vector<std::strin
     return found;
 }
 
+/// The pen moves and lines of the curves among RECORDS: each POSITN and JOIN
+/// after an axis box (AXIS) up to the logo (LOGO).
+inline std::vector<MetafileRecord> curve_records(const std::vector<MetafileRecord>& records) {
+    std::vector<MetafileRecord> points;
+    bool inside = false;
+    for (const MetafileRecord& r : records) {
+        if (r.keyword == "AXIS") inside = true;
+        if (r.keyword == "LOGO") inside = false;
+        if (inside && (r.keyword == "POSITN" || r.keyword == "JOIN")) points.push_back(r);
+    }
+    return points;
+}
+
 class PlotTest : public InFreshFolder {
 protected:
     PlotTest() : InFreshFolder("kv_plot_") {}

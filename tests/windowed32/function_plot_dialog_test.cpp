@@ -1,16 +1,21 @@
 // Tools > Plot Thermodynamic Function on the headless layer: the start
 // macro's lines for the default and the other units, the refusals, the
-// single dialog, and a plot run that leaves no start macro behind.
+// single dialog, and a plot run over a substance with H,S,Cp data whose Cp
+// curve reaches the diagram window and the results file and that leaves no
+// start macro behind.
 #include "windowed32/function_plot_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "plot/plot_test_support.h"
+
 #include "windowed32/front_end_state.h"
-#include "windowed32/pbsn_database.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -18,13 +23,17 @@ using kv::test::lines_of;
 
 namespace {
 
-class FunctionPlot : public kv::test::WindowedProgram {
+/// The heat capacity of Q in two_ranges.loa [J/(mol K)]: a + b T + c T**2 +
+/// d / T**2 of the range holding T (the second from its transition at 600 K).
+double cp_of_q(double t) {
+    return t < 600.0 ? 20.0 + 0.01 * t + 1.0e-6 * t * t - 1.0e5 / (t * t) : 35.0 + 0.004 * t;
+}
+
+class FunctionPlot : public kv::test::WindowedProgramWithDatabase {
 protected:
-    void SetUp() override {
-        WindowedProgram::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_FALSE(kv::test::pbsn_database().empty()) << "the Pb-Sn example database could not be loaded";
-        kv::test::list_pbsn_database(dir);
+    /// CPTEST: the one substance Q with H,S,Cp data of two ranges.
+    std::filesystem::path database() override {
+        return kv::test::loaded_database(std::string(KV_TEST_DATA) + "/two_ranges.loa", "cptest", "Two ranges");
     }
     /// The files of the test folder whose names begin "kv_" (temporary files).
     std::vector<std::string> temporary_files() {
@@ -126,12 +135,25 @@ TEST_F(FunctionPlot, RefusedTextsWriteNothingAndASecondRequestRaisesTheOneDialog
     EXPECT_EQ(thermotab_settings().DIALOG_OPEN, 0);
 }
 
-TEST_F(FunctionPlot, APlotRunsTheTablesModuleAndLeavesNoStartMacro) {
+// Q from 300 to 1500 K in steps of 100 K: the diagram window's metafile
+// holds the curve of Cp against T, and the results file the same values at
+// the stepped temperatures, both as the data set's Cp expression gives them.
+TEST_F(FunctionPlot, APlotRunsTheTablesModuleIntoTheDiagramWindowAndTheResultsFile) {
     ui.pick("Tools>Plot Thermodynamic Function");
-    ui.fill(1, "Pb");
+    ui.fill(1, "Q");
+    ui.type_number(2, "1500");
+    ui.type_number(3, "100");
     ui.press("Plot");
     std::string caption_after;
-    ui.then([&] { caption_after = ui.window(front_end_state().OUTPUT_WINDOW_HANDLE).caption; });
+    std::vector<std::string> curve_file;
+    ui.then([&] {
+        caption_after = ui.window(front_end_state().OUTPUT_WINDOW_HANDLE).caption;
+        const std::int32_t k = first_slot_of_kind(KIND_CHARACTER_DIAGRAM);
+        if (k == 0) return;
+        const WINDOW_SLOT& w = front_end_state().WINDOW_TABLE(k);
+        EXPECT_FALSE(ui.drawing(w.GRAPHICS_REGION).empty());
+        curve_file = lines_of(kv::test::read_file(w.TEMPORARY_FILE.trimmed_str()));
+    });
     ui.press("Cancel");
     ui.close_frame();
     start();
@@ -145,8 +167,43 @@ TEST_F(FunctionPlot, APlotRunsTheTablesModuleAndLeavesNoStartMacro) {
     EXPECT_EQ(s.MENUS.PRINT, 1);
     EXPECT_EQ(s.MENUS.CLOSE, 0);
     EXPECT_EQ(caption_after, "Output");
-    // The macro drove the tables module: the table went into the results file.
-    EXPECT_TRUE(std::filesystem::exists(dir / "Thermotab_Results.txt")) << shown;
+
+    // The curve: from the axis records to the logo, every point on Cp(T).
+    // Around the transition: 599.9995 K on the first range; 600 K (a target
+    // at a transition takes the range above) and 600.0005 K on the second.
+    const std::vector<kv::test::MetafileRecord> curve = kv::test::curve_records(kv::test::metafile_records(curve_file));
+    ASSERT_EQ(curve.size(), 16u) << shown;  // 298.15 K, 300 to 1500 K, two around 600 K
+    EXPECT_NEAR(curve.front().values[0], 298.15, 1e-3);
+    EXPECT_NEAR(curve.back().values[0], 1500.0, 1e-3);
+    int below = 0, above = 0;
+    for (const kv::test::MetafileRecord& r : curve) {
+        const double t = r.values[0], cp = r.values[1];
+        if (std::fabs(t - 600.0) < 0.01) {
+            (std::fabs(cp - cp_of_q(599.9995)) < 1e-3 ? below : above) += 1;
+            EXPECT_TRUE(std::fabs(cp - cp_of_q(599.9995)) < 1e-3 || std::fabs(cp - cp_of_q(600.0)) < 1e-3) << cp;
+            continue;
+        }
+        EXPECT_NEAR(cp, cp_of_q(t), 1e-4 * cp_of_q(t)) << t;
+    }
+    EXPECT_EQ(below, 1);
+    EXPECT_EQ(above, 2);
+
+    // The results file: a row T, G, H, S, Cp at each stepped temperature.
+    std::vector<double> stepped;
+    for (const std::string& l : lines_of(kv::test::read_file(dir / "Thermotab_Results.txt"))) {
+        std::istringstream in(l);
+        std::vector<double> v;
+        for (double x = 0; in >> x;) v.push_back(x);
+        if (v.size() != 5 || !in.eof()) continue;
+        const double t = v[0], cp = v[4];
+        if (std::fabs(t - 600.0) < 0.01 || t < 299.0) continue;  // the transition rows and 298.15 K
+        stepped.push_back(t);
+        EXPECT_NEAR(cp, cp_of_q(t), 1e-5 * cp_of_q(t)) << t;
+    }
+    std::vector<double> want;
+    for (double t = 300.0; t <= 1500.0; t += 100.0)
+        if (t != 600.0) want.push_back(t);
+    EXPECT_EQ(stepped, want) << kv::test::read_file(dir / "Thermotab_Results.txt");
 }
 
 }  // namespace

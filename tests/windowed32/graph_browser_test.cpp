@@ -14,8 +14,6 @@
 #include "plot/graph_browser.h"
 #include "plot/graph_data.h"
 #include "plot/graph_state.h"
-#include "plot/rendered_page.h"
-#include "programs/program_runner.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/windowed_test_support.h"
 
@@ -209,29 +207,9 @@ TEST_F(GraphBrowser, ThePlotWindowsMetafileReplaysAsTheLiquidAmountCurve) {
     std::filesystem::create_directory(run);
     std::filesystem::copy_file(front_end_state().WINDOW_TABLE(plots[0]).TEMPORARY_FILE.trimmed_str(), run / "liquid.kva");
     // The utilities' plot-file replay onto the PostScript device.
-    kv::test::write_file(run / "replay.mac",
-                         "[TER=NO\n[HCPY=POST\nUtilities\nPlot_Files Input_File 'liquid.kva' !\nReturn\nExit\n");
-    const kvtest::RunResult r = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"replay.mac"}, run,
-                                                    {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0) << r.out;
+    const kv::test::RenderedPage im = kv::test::replayed_on_postscript(run, "liquid.kva", "liquid");
     const kv::test::AxisBox box = kv::test::axis_box(kv::test::lines_of(kv::test::read_file(run / "liquid.kva")));
     ASSERT_TRUE(box.found);
-    // The replay leaves its page open at the end of the run (no showpage):
-    // the page is finished on a copy for rendering.
-    std::filesystem::path ps;
-    for (const auto& entry : std::filesystem::directory_iterator(run))
-        if (entry.path().filename().string().starts_with("plot") && entry.path().extension() == ".out") ps = entry.path();
-    ASSERT_FALSE(ps.empty()) << r.out;
-    std::string page = kv::test::read_file(ps);
-    ASSERT_TRUE(page.starts_with("%!PS-Adobe-3.0\n"));
-    if (page.find("showpage") == std::string::npos) page += "\ngrestore end showpage\n";
-    ps = run / "liquid.ps";
-    kv::test::write_file(ps, page);
-    ASSERT_EQ(kv::test::render_page(ps.string(), run / "liquid.png", "png16m", kv::test::A4_PAGE_WIDTH,
-                                    kv::test::A4_PAGE_HEIGHT), 0);
-    const kv::test::RenderedPage im =
-        kv::test::render_plot_file(ps, run / "liquid.ppm", kv::test::A4_PAGE_WIDTH, kv::test::A4_PAGE_HEIGHT);
     ASSERT_TRUE(im.any_ink());
     const auto ink = [&](double t, double n, int radius) {
         const auto [x, y] = box.device(t, n);

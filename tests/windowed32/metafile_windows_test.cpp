@@ -2,7 +2,8 @@
 // layer: a ".kva" replayed into its window, a file that cannot be
 // replayed, the print area worked out from the printer's page and the
 // margins, Save As names and the overwrite question, the graphics file
-// output device, and scrolling.
+// output device, and scrolling; a fit plotted by the character interface,
+// saved, reopened and rendered by Ghostscript.
 #include "windowed32/metafile_windows.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ using namespace kv;
 using Draw = HeadlessWindowLayer::DrawRecord;
 
 namespace {
+
+const std::filesystem::path EXAMPLES = std::filesystem::path(KV_TEST_DATA) / "../../../data/examples";
 
 /// Landscape letter at 300 dots per inch, printable from 0.25 inch of each edge.
 constexpr PrinterCaps LETTER{3300, 2550, 3150, 2400, 75, 75, 300, 300};
@@ -238,6 +241,68 @@ TEST_F(MetafileWindows, TheFramesScrollBarsCallTheScrollRoutines) {
     EXPECT_EQ(now.y, at.y - 32);
     EXPECT_EQ(now.x, at.x - 100 - 1700);
     EXPECT_EQ(s.DIALOGS.H_SCROLL_POSITION, 90);
+}
+
+// The bundled fitting macro run in the character interface: t.fap holds
+// five points of Cp = 5 + 0.05 T from 300 to 700 K, fitted and plotted into a
+// diagram window. Its plot, saved as fit.kva after the character interface
+// has ended, replays into a metafile window line for line, and the
+// utilities' replay onto the PostScript device draws the curve through
+// (300, 20) and (700, 40), nowhere near (500, 35).
+TEST_F(MetafileWindows, ACharacterInterfaceFitIsSavedReopenedAndRenderedByGhostscript) {
+    for (const char* name : {"fit_cp.mac", "t.fap"}) std::filesystem::copy_file(EXAMPLES / name, dir / name);
+    FRONT_END_STATE& s = front_end_state();
+    std::int32_t diagram = 0, reopened = 0;
+    std::vector<Draw> drawn, replayed;
+    std::string caption;
+    ui.pick("Tools>Start Character Interface");
+    ui.type("'fit_cp.mac'");
+    ui.type("exit");
+    ui.answer_file(std::string("fit.kva"));
+    ui.then([&] {
+        diagram = first_slot_of_kind(KIND_CHARACTER_DIAGRAM);
+        if (diagram == 0) return;
+        drawn = lines_of(s.WINDOW_TABLE(diagram).GRAPHICS_REGION);
+        caption = ui.window(handle_of(diagram)).caption;
+        ui.focus(handle_of(diagram));
+        ui.pick("File>Save As...");
+        ui.drop("fit.kva");
+        ui.then([&] {
+            reopened = metafile_slot();
+            if (reopened > 0) replayed = lines_of(s.WINDOW_TABLE(reopened).GRAPHICS_REGION);
+        });
+        ui.close_frame();
+    });
+    start();
+    ASSERT_GT(diagram, 0) << ui.text_of(s.OUTPUT_WINDOW_HANDLE);
+    EXPECT_EQ(caption, "1 - Character interface diagram");
+    ASSERT_TRUE(std::filesystem::exists(dir / "fit.kva"));
+    ASSERT_GT(reopened, 0) << last_box();
+    // The axis box, the five "+" of two strokes each and the curve at least.
+    ASSERT_GT(drawn.size(), 4u + 10u + 10u);
+    ASSERT_EQ(replayed.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(replayed[i].points[p].x, drawn[i].points[p].x) << "line " << i;
+            EXPECT_EQ(replayed[i].points[p].y, drawn[i].points[p].y) << "line " << i;
+        }
+
+    const std::filesystem::path run = dir / "replay";
+    std::filesystem::create_directory(run);
+    std::filesystem::copy_file(dir / "fit.kva", run / "fit.kva");
+    const kv::test::RenderedPage im = kv::test::replayed_on_postscript(run, "fit.kva", "fit");
+    ASSERT_TRUE(im.any_ink()) << "a blank page";
+    const kv::test::AxisBox box = kv::test::axis_box(kv::test::lines_of(kv::test::read_file(dir / "fit.kva")));
+    ASSERT_TRUE(box.found);
+    const auto cp = [](double t) { return 5.0 + 0.05 * t; };
+    const auto ink = [&](double t, double y, int radius) {
+        const auto [x, yd] = box.device(t, y);
+        return im.ink_at_landscape_device(x, yd, radius);
+    };
+    // The curve at its ends (Cp(300) = 20, Cp(700) = 40) and between them,
+    // through the "+" of each point.
+    for (const double t : {300.0, 400.0, 450.0, 500.0, 600.0, 700.0}) EXPECT_TRUE(ink(t, cp(t), 2)) << t;
+    EXPECT_FALSE(ink(500.0, 35.0, 4));  // 5 J/(mol K) above the curve at 500 K
 }
 
 }  // namespace

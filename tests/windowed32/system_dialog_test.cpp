@@ -13,7 +13,6 @@
 
 #include "database/database_files.h"
 #include "windowed32/front_end_state.h"
-#include "windowed32/pbsn_database.h"
 #include "windowed32/windowed_test_support.h"
 
 using namespace kv;
@@ -22,14 +21,8 @@ using kv::test::read_file;
 
 namespace {
 
-class SystemDialog : public kv::test::WindowedProgram {
+class SystemDialog : public kv::test::WindowedProgramWithDatabase {
 protected:
-    void SetUp() override {
-        WindowedProgram::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_FALSE(kv::test::pbsn_database().empty()) << "the Pb-Sn example database could not be loaded";
-        kv::test::list_pbsn_database(dir);
-    }
     /// File > New, SYSTEM typed, then BUTTON.
     void define(const std::string& system, const std::string& button = "OK") {
         ui.pick("File>New...");
@@ -91,7 +84,7 @@ TEST_F(SystemDialog, OkSavesDefMpiOpensItAndTheRunLogReplaysTheDefinitionInTheCo
     // The run log as a macro of the console program, in a fresh folder.
     const std::filesystem::path replay = dir / "replay";
     std::filesystem::create_directory(replay);
-    kv::test::list_pbsn_database(replay);
+    kv::test::list_database(replay);
     kvtest::write_file(replay / "replay.mac", log_text());
     const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"replay.mac"}, replay,
                                                       {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");

@@ -1,6 +1,9 @@
 // The windowed program on the headless window layer, in a fresh current
 // folder with a settings folder of its own and the prefix files beside the
-// programs: the fixture of the windowed program's tests.
+// programs: the fixture of the windowed program's tests, the same with a
+// database (the bundled Pb-Sn one unless another is named), and a saved
+// plot replayed onto the PostScript device by the console program and
+// rendered by Ghostscript.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,9 +26,12 @@
 #include "platform/environment.h"
 #include "frame/settings_file.h"
 #include "platform/window_headless.h"
+#include "plot/rendered_page.h"
 #include "plot/window_device.h"
+#include "programs/program_runner.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/output_window.h"
+#include "windowed32/loaded_databases.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 
@@ -130,5 +136,44 @@ protected:
     std::vector<std::string> arguments;
     std::optional<std::string> old_xdg, old_prefix;
 };
+
+/// The windowed program with a database list in its folder that names one
+/// database: the bundled Pb-Sn database unless database() names another.
+class WindowedProgramWithDatabase : public WindowedProgram {
+protected:
+    virtual std::filesystem::path database() { return pbsn_database(); }
+    void SetUp() override {
+        WindowedProgram::SetUp();
+        if (HasFatalFailure()) return;
+        const std::filesystem::path loaded = database();
+        ASSERT_FALSE(loaded.empty()) << "the test database could not be loaded";
+        list_database(dir, loaded);
+    }
+};
+
+/// The plot file NAME of FOLDER put onto the PostScript device by the
+/// utilities' plot-file replay of the console program, its page (the plot
+/// file that is a finished PostScript page) rendered by
+/// Ghostscript at 72 dpi on the A4 page into STEM.png (kept in FOLDER) and
+/// read back; an empty page, with the failure reported, when a step fails.
+inline RenderedPage replayed_on_postscript(const std::filesystem::path& folder, const std::string& name,
+                                           const std::string& stem) {
+    write_file(folder / "replay.mac",
+               "[TER=NO\n[HCPY=POST\nUtilities\nPlot_Files Input_File '" + name + "' !\nReturn\nExit\n");
+    const kvtest::RunResult r = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"replay.mac"}, folder,
+                                                    {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::filesystem::path ps = postscript_plot_file(folder);
+    if (ps.empty()) {
+        ADD_FAILURE() << "no finished PostScript page: " << r.out;
+        return {};
+    }
+    if (render_page(ps.string(), folder / (stem + ".png"), "png16m", A4_PAGE_WIDTH, A4_PAGE_HEIGHT) != 0) {
+        ADD_FAILURE() << "gs could not render " << ps;
+        return {};
+    }
+    return render_plot_file(ps, folder / (stem + ".ppm"), A4_PAGE_WIDTH, A4_PAGE_HEIGHT);
+}
 
 }  // namespace kv::test

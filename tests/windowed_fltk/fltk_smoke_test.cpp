@@ -3,7 +3,8 @@
 // the screen is read back and kept as a picture, and closing the frame
 // stores the settings. A layer takes its timers and windows with it. The
 // Load dialog and its options dialog show their list, fields and radios;
-// the New System dialog and the data-file dialog are drawn.
+// the New System dialog and the data-file dialog are drawn. A fit plotted by
+// the bundled fitting macro opens as a metafile window.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "frame/settings_file.h"
 #include "platform/window_console.h"
 #include "platform/window_fltk.h"
+#include "programs/program_runner.h"
 #include "shell/startup.h"
 #include "windowed32/database_dialogs.h"
 #include "windowed32/datafile_dialog.h"
@@ -286,6 +288,38 @@ TEST_F(FltkSmoke, ARangeRunShowsItsProgressWindowAndThenTheGraphBrowser) {
     EXPECT_GT(dark, 50) << "no text in the progress window";
     save_ppm(progress, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_progress.ppm");
     expect_dialog_drawn(fltk_window_pixels(*layer, s.FRAME_HANDLE), "pavon_graph_browser.ppm");
+    layer->request_close(s.FRAME_HANDLE);
+    install_window_layer(nullptr);
+}
+
+TEST_F(FltkSmoke, AFitPlotOpensInAMetafileWindow) {
+    // fit.kva: the bundled fitting macro's plot of t.fap (Cp = 5 + 0.05 T,
+    // 300 to 700 K), recorded by the console program.
+    const std::filesystem::path examples = std::filesystem::path(KV_TEST_DATA) / "../../../data/examples";
+    for (const char* name : {"fit_cp.mac", "t.fap"}) std::filesystem::copy_file(examples / name, dir / name);
+    kvtest::write_file(dir / "record.mac", "[TER=NO\n[METAFILE=fit.kva\n'fit_cp.mac'\nExit\n");
+    const kvtest::RunResult r = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"record.mac"}, dir,
+                                                    {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(std::filesystem::exists(dir / "fit.kva")) << r.out;
+
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    install_window_layer(layer.get());
+    PAVON();
+    FRONT_END_STATE& s = front_end_state();
+    s.START_FILE = "fit.kva";
+    FILE_OPEN_FUNC();
+    const std::int32_t k = first_slot_of_kind(KIND_METAFILE);
+    ASSERT_GT(k, 0);
+    pump(*layer, 0.5);
+    const WinImage shot = fltk_window_pixels(*layer, s.FRAME_HANDLE);
+    save_ppm(shot, std::filesystem::path(KV_BIN_DIR) / ".." / "tests" / "pavon_metafile_smoke.ppm");
+    // The region: white, with the axis box, the five "+" and the curve in dark lines.
+    const int ox = s.DIAGRAM_X + 2, oy = 25 + 34 + s.DIAGRAM_Y + 22;
+    int dark = 0, light = 0;
+    count(shot, ox, oy, ox + s.DIAGRAM_WIDTH, oy + s.DIAGRAM_HEIGHT, dark, light);
+    EXPECT_GT(light, s.DIAGRAM_WIDTH * s.DIAGRAM_HEIGHT / 2) << "the metafile window is not drawn";
+    EXPECT_GT(dark, 2 * (s.DIAGRAM_WIDTH + s.DIAGRAM_HEIGHT) / 2) << "the plot is not drawn";
     layer->request_close(s.FRAME_HANDLE);
     install_window_layer(nullptr);
 }

@@ -32,7 +32,6 @@ constexpr double CLOSE = 0.001;
 constexpr double TOP = 0.999;
 constexpr int REFINE_PASSES = 20;
 constexpr double TOLHOR = 0.005;
-constexpr int HORIZONTAL_STICK_TYPE = 70;
 
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
@@ -469,17 +468,42 @@ bool level_target(const End& e, double step, double& gx, int& gcurve) {
 
 }  // namespace
 
-bool CHECK_PHASES_ACT(double X, double Y, std::int32_t& NACTIVE, std::int32_t* IPH, double* MASSFRAC, int DIM,
-                      int UNUSED) {
-    (void)UNUSED;
-    NACTIVE = 0;
+bool stick_point_equilibrium(double X, double Y) {
     XY_TO_QUANTITIES(X, Y);
     INITIALISE_VUVUZODEDI();
     if (!started_up_or_recorded()) return false;
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.S1STATUS = 0;
     COMPUTE_EQUILIBRIUM();
-    if (c.S1STATUS != 0 && c.S1STATUS != 6) return false;
+    return c.S1STATUS == 0 || c.S1STATUS == 6;
+}
+
+bool append_stick(int PHASE, double X1, double Y1, double X2, double Y2) {
+    ISOPLETH_MAPPING& m = mp();
+    if (m.icurvemax >= ISOPLETH_MAPPING::MAX_CURVES) {
+        report_full_table("750 curves");
+        return false;
+    }
+    const auto c = u(++m.icurvemax);
+    m.xpoint(c, 1) = X1;
+    m.tpoint(c, 1) = Y1;
+    m.xpoint(c, 2) = X2;
+    m.tpoint(c, 2) = Y2;
+    m.jpointmin(c) = 1;
+    m.jpointmax(c) = 2;
+    m.jlomax(c) = m.jhimax(c) = 1;
+    m.iphlo(c, 1) = m.iphhi(c, 1) = 0;
+    m.line(c) = c > 1 ? m.line(c - 1) + 1 : 1;
+    m.zph(c) = -PHASE;
+    if (m.triangle_shape == 1) m.pointtype(c, 1) = m.pointtype(c, 2) = STICK_POINT_TYPE;
+    return true;
+}
+
+bool CHECK_PHASES_ACT(double X, double Y, std::int32_t& NACTIVE, std::int32_t* IPH, double* MASSFRAC, int DIM,
+                      int UNUSED) {
+    (void)UNUSED;
+    NACTIVE = 0;
+    if (!stick_point_equilibrium(X, Y)) return false;
     const int n = std::min(ACT_NO_OF_PHASES(), DIM);
     NACTIVE = n;
     double total = 0.0;
@@ -540,22 +564,7 @@ void NEWISOSTICKS3(int I1, std::int32_t& FOUND) {
         if (!(std::abs(g - e.x) > 0.005)) continue;
         XY_TO_QUANTITIES(0.5 * (e.x + g), e.y);
         if (!mapper_calculation(0, false) || PHASE_STABLE(e.phase) == 0) continue;
-        if (m.icurvemax >= ISOPLETH_MAPPING::MAX_CURVES) {
-            report_full_table("750 curves");
-            return;
-        }
-        const auto c = u(++m.icurvemax);
-        m.xpoint(c, 1) = e.x;
-        m.tpoint(c, 1) = e.y;
-        m.xpoint(c, 2) = g;
-        m.tpoint(c, 2) = e.y;
-        m.jpointmin(c) = 1;
-        m.jpointmax(c) = 2;
-        m.jlomax(c) = m.jhimax(c) = 1;
-        m.iphlo(c, 1) = m.iphhi(c, 1) = 0;
-        m.line(c) = c > 1 ? m.line(c - 1) + 1 : 1;
-        m.zph(c) = -e.zph;
-        if (m.triangle_shape == 1) m.pointtype(c, 1) = m.pointtype(c, 2) = HORIZONTAL_STICK_TYPE;
+        if (!append_stick(e.zph, e.x, e.y, g, e.y)) return;
         FOUND = 1;
     }
 }

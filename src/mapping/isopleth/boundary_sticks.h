@@ -11,6 +11,22 @@
 
 namespace kv {
 
+/// The point type of both ends of a stick on a triangular section.
+constexpr int STICK_POINT_TYPE = 70;
+
+/// The equilibrium at the diagram point (X, Y): its conditions set, the
+/// problem prepared and calculated. False when the calculation failed
+/// (status not 0 or 6) or the start-up has not run (9000): no result then
+/// stands for the point.
+bool stick_point_equilibrium(double X, double Y);
+
+/// Appends a stick of PHASE from (X1, Y1) to (X2, Y2): its line the
+/// previous curve's + 1 (the line counter stays), minus PHASE as its
+/// zero-fraction phase, both phase sets the single entry 0, and on a
+/// triangular section point type STICK_POINT_TYPE at both ends. False, with
+/// the full-table line (once a diagram), when the curve table is full.
+bool append_stick(int PHASE, double X1, double Y1, double X2, double Y2);
+
 /// The equilibrium at the diagram point (X, Y): NACTIVE active phases, for
 /// each its active number IPH (the first of its name) and its share of the
 /// mass of the present phases MASSFRAC (0 for an absent phase, every share

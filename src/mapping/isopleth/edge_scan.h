@@ -15,12 +15,17 @@ namespace kv {
 
 /// Points a side at most (NEWISOEDGES4 takes no more).
 constexpr int MAX_SIDE_POINTS = 100;
+/// Error-store code: a scan refused (a side outside 0..5, a cut extent
+/// outside 0..1) or a boundary point dropped from a full entry table (750).
+constexpr int EDGE_SCAN_REFUSED = 9105;
 
 /// The true border of an isopleth (the unit square, with its cut corner
 /// when corner_cut) or of a triangle: SIDE 0 scans every side (4, 5 with
 /// the cut, 3 on a triangle), 1..5 that side alone; 100 points a side
 /// (fewer on the right, top and cut sides), up to 6 points an entry.
-/// NFOUND: the entries held; SIDE comes back 0 (the status word).
+/// NFOUND: the entries held; SIDE comes back 0 (the status word). A side
+/// outside 0..5 or a cut extent (x_cut, y_cut) outside 0..1 is refused with
+/// an error entry: no calculation, no entry (NFOUND 0), SIDE as given.
 void NEWISOEDGES(std::int32_t& NFOUND, std::int32_t& SIDE);
 
 /// A triangular section: the triangle inset by A (81 points a side), the

@@ -72,11 +72,16 @@ void NEWISOEDGES_STORE_FILE() {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     const int n = std::clamp(m.istmax, 0, ISOPLETH_MAPPING::MAX_EDGE_ENTRIES);
     unit_write_line(unit, write_list({n}));
+    int beyond = 0;
     for (int e = 1; e <= n; ++e) {
         unit_write_line(unit, write_list({m.izst(u(e))}));
         for (int k = 1; k <= STORED_EDGE_SLOTS; ++k) unit_write_line(unit, write_list({m.xst(u(e), u(k)), m.yst(u(e), u(k))}));
+        for (int k = STORED_EDGE_SLOTS + 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k)
+            beyond += m.yst(u(e), u(k)) != VOID_EDGE_POINT;
     }
     FILE_CLOSE(unit);
+    // The scans of a triangle's inset sides fill more slots than the file keeps.
+    if (beyond > 0) mapper_report(" ***The file *.str keeps 6 points an entry: " + std::to_string(beyond) + " not stored");
 }
 
 }  // namespace kv

@@ -27,7 +27,9 @@ FText<260> STORAGE_FILE_NAME();
 void NEWISOEDGES_READ_FILE(std::int32_t& COUNT);
 
 /// Writes the edge table (istmax entries) in the layout the reader reads
-/// and closes the file; a failed open is reported as by the reader.
+/// and closes the file; a failed open is reported as by the reader, and
+/// points in slots beyond the sixth (which the file does not keep) by their
+/// number on the results unit and the screen.
 void NEWISOEDGES_STORE_FILE();
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/label_records.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/point_phases.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -112,7 +113,7 @@ void new_entry(int phase, double x, double y, double dxnew, double dtnew, std::i
     for (int k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(u(i), u(k)) = VOID_EDGE_POINT;
     m.ist3arr(u(i)) = 1;
     m.ist2 = i;
-    m.labels.group = std::min(i, LINE_LABELS::MAX_GROUPS);
+    label_records().group = std::min(i, LABEL_RECORDS::MAX_GROUPS);
     m.dxnew = dxnew;
     m.dtnew = dtnew;
     m.icurve = m.icurvemax;

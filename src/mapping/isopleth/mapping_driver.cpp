@@ -94,29 +94,37 @@ public:
     }
 
 private:
-    // The first point of the line of entry I, point J, or the other half of
-    // the line that ended inside, and the line followed. False on an abort.
+    // The first point of the line of entry I, point J, the line followed,
+    // and its other half when it ended inside. False on an abort.
     bool start_line(int i, int j) {
         std::int32_t status = 0, iz = 0;
         float x = 0.0f, y = 0.0f;
         bool follow = false;
-        if (next_status_ == NEXT_LINE_ENDED_INSIDE) {
-            if (triangle_) NEWISORESTARTPOINT3(status, TRIANGLE_INSET, x, y);
-            else NEWISORESTARTPOINT(status, x, y);
-            next_status_ = 0;
-            follow = status == LINE_RESTARTED;
-            if (!follow) first_mode_ = 2;
-        } else {
-            if (triangle_) NEWISOFIRSTPOINT3(i, j, first_mode_, true, TRIANGLE_INSET, status, x, y, iz);
-            else NEWISOFIRSTPOINT(i, j, first_mode_, status, x, y, iz);
-            if (app_ != 27) {
-                if (status == LINE_NOT_STARTED) first_mode_ = 2;
-                else follow = status != 4;
-            }
+        if (triangle_) NEWISOFIRSTPOINT3(i, j, first_mode_, true, TRIANGLE_INSET, status, x, y, iz);
+        else NEWISOFIRSTPOINT(i, j, first_mode_, status, x, y, iz);
+        if (app_ != 27) {
+            if (status == LINE_NOT_STARTED) first_mode_ = 2;
+            else follow = status != 4;
         }
         if (aborted()) return false;
         INIT_ERROR();
-        return !follow || follow_line();
+        next_status_ = 0;
+        if (follow && !follow_line()) return false;
+        if (next_status_ != NEXT_LINE_ENDED_INSIDE) return true;
+        // The line began inside: its other half at once, before the next
+        // start (which would otherwise give its turn to the restart).
+        next_status_ = 0;
+        if (triangle_) NEWISORESTARTPOINT3(status, TRIANGLE_INSET, x, y);
+        else NEWISORESTARTPOINT(status, x, y);
+        if (aborted()) return false;
+        INIT_ERROR();
+        if (status != LINE_RESTARTED) {
+            first_mode_ = 2;
+            return true;
+        }
+        const bool followed = follow_line();
+        next_status_ = 0;  // a half ends the line however it ends
+        return followed;
     }
 
     // The next points of the line until it ends. False on an abort.
@@ -339,6 +347,7 @@ std::vector<Valley> chain_valleys() {
 void ITR14() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     const int app = static_cast<int>(std::trunc(GETNUM("APPLICATION_CODE")));
+    if (app != 14 && app != 20 && app != 25 && app != 26 && app != 27 && app != 31) return;
     const bool triangle = app == 20 || app == 31;
     bool set_up = true;
     if (app == 14 || app == 26 || app == 27) set_up = NEWISOSETUP_X_T();

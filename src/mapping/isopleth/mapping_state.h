@@ -107,19 +107,6 @@ struct CURVE_WALKS {
     std::int32_t appended_curve = 0, appended_point = 0;
 };
 
-/// The labels placed on the curves of one diagram, kept apart by group: the
-/// lines started from the edges label in group 1, a line begun by an
-/// interior start in the group of its start entry. Per group the count and
-/// each label's diagram position and number (the curve's zero-fraction
-/// phase). The edge scans empty every group and make group 1 current.
-struct LINE_LABELS {
-    static constexpr int MAX_GROUPS = 750;
-    static constexpr int MAX_LABELS = 512;
-    std::int32_t group = 1;
-    Array1<std::int32_t, MAX_GROUPS> count{};
-    PagedArray2<float, MAX_LABELS, MAX_GROUPS> x{}, y{}, value{};
-};
-
 struct ISOPLETH_MAPPING {
     static constexpr int MAX_CURVES = 750;
     static constexpr int MAX_CURVE_POINTS = 400;
@@ -158,6 +145,8 @@ struct ISOPLETH_MAPPING {
     /// Compositions are masses (a system mass is set); the copy kept for
     /// the result file and the plot titles.
     LOGICAL mass_units = KV_FALSE, plot_mass_units = KV_FALSE;
+    /// A system mass was set when the reduced set-up ran (NEWISO_SETUP1).
+    LOGICAL system_mass_set = KV_FALSE;
     /// The least distance of a composition point from either end of its axis.
     double sprobmin = 0.001;
     /// The class (1, -1 or 2) of a composition axis in the constrained search.
@@ -244,7 +233,6 @@ struct ISOPLETH_MAPPING {
 
     NODE_REFINEMENT refinement{};
     CURVE_WALKS walks{};
-    LINE_LABELS labels{};
 
     // --- steps and the current point ------------------------------------------
     /// Base steps of x, y and x + y (triangle); dt at set-up (node refinement).

@@ -7,6 +7,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/label_records.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
@@ -62,13 +63,13 @@ void NEWISOLABEL(int APP, bool ENDFLAG, float& X, float& Y, std::int32_t& NUMBER
     const auto px = [&](int j) { return static_cast<float>(m.xpoint(u(kc), u(j))); };
     const auto py = [&](int j) { return static_cast<float>(m.tpoint(u(kc), u(j))); };
     int at = mid + 1;
-    LINE_LABELS& labels = m.labels;
-    const int g = std::clamp(labels.group, 1, LINE_LABELS::MAX_GROUPS);
-    if (g != 1 || labels.count(1) != 0) {
+    LABEL_RECORDS& labels = label_records();
+    const int g = std::clamp(labels.group, 1, LABEL_RECORDS::MAX_GROUPS);
+    if (g != 1 || labels.labelcount(1) != 0) {
         bool clash = false;
         for (int group = 1; group <= g && !clash; ++group)
-            for (int l = 1; l <= std::min(labels.count(u(group)), LINE_LABELS::MAX_LABELS); ++l) {
-                const float lx = labels.x(u(l), u(group)), ly = labels.y(u(l), u(group));
+            for (int l = 1; l <= std::min(labels.labelcount(u(group)), LABEL_RECORDS::MAX_LABELS); ++l) {
+                const float lx = labels.labelx(u(group), u(l)), ly = labels.labely(u(group), u(l));
                 const float d = dist2(lx, ly, px(mid + 1), py(mid + 1));
                 if (d >= 0.001f) continue;
                 clash = true;
@@ -81,11 +82,11 @@ void NEWISOLABEL(int APP, bool ENDFLAG, float& X, float& Y, std::int32_t& NUMBER
     }
     X = px(at);
     Y = py(at);
-    if (labels.count(u(g)) < LINE_LABELS::MAX_LABELS) {
-        const int l = ++labels.count(u(g));
-        labels.x(u(l), u(g)) = X;
-        labels.y(u(l), u(g)) = Y;
-        labels.value(u(l), u(g)) = static_cast<float>(m.zph(u(kc)));
+    if (labels.labelcount(u(g)) < LABEL_RECORDS::MAX_LABELS) {
+        const int l = ++labels.labelcount(u(g));
+        labels.labelx(u(g), u(l)) = X;
+        labels.labely(u(g), u(l)) = Y;
+        labels.labelvalue(u(g), u(l)) = m.zph(u(kc));
     }
     if (!liquidus_boundary_mode()) {
         NUMBER = m.zph(u(kc));

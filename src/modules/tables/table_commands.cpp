@@ -772,6 +772,10 @@ void make_tables() {
     } else {
         show_message(COLUMNS_DO_NOT_FIT);
     }
+    // The plot evaluates the same properties as the table: data sets that
+    // give none would draw zeros, so they draw nothing (the table's 3044,
+    // which names the data, has been shown).
+    if (!data_sets_give_properties()) return;
     if (PLTOK()) {
         std::int32_t units[3] = {0, 0, 0};
         int n = 0;

@@ -151,6 +151,11 @@ bool FORMOK() {
     if (t.TABLE_COLUMN_COUNT <= 0) return false;
     for (int c = 1; c <= t.TABLE_COLUMN_COUNT; ++c)
         if (!argument_fits(t.TABLE_COLUMNS(c).ARGUMENT)) return false;
+    return data_sets_give_properties();
+}
+
+bool data_sets_give_properties() {
+    const TABLES_MODULE& t = tables_module();
     for (int j = 1; j <= equation_state().TERM_COUNT; ++j)
         if (t.DATA.FORMAT(j) != 0) return false;
     return true;

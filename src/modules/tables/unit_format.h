@@ -44,4 +44,9 @@ bool FORMOK();
 /// True when the plot axes' arguments pass the argument test of FORMOK.
 bool PLTOK();
 
+/// True when every data set of the current item is of the enthalpy,
+/// entropy and heat-capacity form the property evaluation reads; data of a
+/// Gibbs-energy form (G-HSER, excess terms) give no properties here.
+bool data_sets_give_properties();
+
 }  // namespace kv

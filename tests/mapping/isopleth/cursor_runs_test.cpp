@@ -112,6 +112,7 @@ TEST_F(CursorRuns, LabelsNameThePickedPhasesInTheStyleOfTheirKey) {
                                                  "L 0.5 0.3\nW 0.9 0.9\n3 0.5 0.4\n"
                                                  "L 0.5 0.3\nM 0.6 0.3\n"
                                                  "L 1.2 0.3\nN 0.5 0.3\n"
+                                                 "L 0.5 0.3\nE 0.5 0.3\nN 0.7 0.7\n1 0.5 0.4\n"
                                                  "A 0.5 0.5\n",
                                                  NEWISOCURSOR);
     namespace hand = kv::test::binary;
@@ -125,16 +126,17 @@ TEST_F(CursorRuns, LabelsNameThePickedPhasesInTheStyleOfTheirKey) {
     int fcc_number = 0;
     for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j)
         if (ACT_PHASE_NAME(j).trimmed() == "FCC_A1") fcc_number = j;
+    // E takes the next pick away (the N) and keeps the point.
     EXPECT_EQ(texts, (std::vector<std::string>{"|ILI + FC", "|I1 + " + std::to_string(fcc_number), "|ILIQUID + FCC_A1",
-                                               mass}));
+                                               mass, "|IL + F"}));
     // The second file holds every label, at the pick that placed it.
     const std::vector<std::string> labels = file_labels("cur.iso");
-    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0].substr(0, 28), " 0.52000       0.32000      ");
     EXPECT_EQ(labels[0].substr(28), "|ILI + FC" + std::string(41, ' '));
     EXPECT_EQ(labels[2].substr(28, 17), "|ILIQUID + FCC_A1");
     const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file("cur.iso"));
-    EXPECT_EQ(lines[lines.size() - 5], " 4");
+    EXPECT_EQ(lines[lines.size() - 6], " 5");
 }
 
 TEST_F(CursorRuns, AFortyFirstLabelIsRefusedWithOneScreenLine) {

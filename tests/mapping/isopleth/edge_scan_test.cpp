@@ -1,6 +1,6 @@
 // The edge scans: the boundaries that meet the border of the Pb-Sn isopleth
 // against the boundary finder and the hand common tangent, the summary
-// records, a scan before the start-up; the sides of a square with a cut
+// records, a scan before the start-up, the refusals; the sides of a square with a cut
 // corner and the liquidus modes on an analytic diagram.
 #include <gtest/gtest.h>
 
@@ -45,14 +45,6 @@ std::vector<std::pair<double, double>> entry_points(int ist) {
     return out;
 }
 
-/// The lines of TEXT.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 class EdgeScan : public IsoplethTest {
 public:
     void TearDown() override {
@@ -76,28 +68,6 @@ public:
         return PHASE_BOUNDARY_TEMPERATURE(2);
     }
 
-    /// The four summary records: the two counts and that both times are
-    /// not negative.
-    void expect_summary(int unconstrained, int constrained) {
-        const std::vector<std::string> lines = lines_of(results_);
-        ASSERT_GE(lines.size(), 4u);
-        const auto tail = lines.end() - 4;
-        const auto value = [](const std::string& line, const std::string& text) {
-            const std::size_t at = line.find(text);
-            EXPECT_NE(at, std::string::npos) << line;
-            return at == std::string::npos ? -1.0 : std::stod(line.substr(at + text.size()));
-        };
-        EXPECT_EQ(value(tail[0], "Number of ..."), unconstrained);
-        EXPECT_GE(value(tail[1], "CPU time for unconstrained compute round edges"), 0.0);
-        EXPECT_EQ(value(tail[2], "Number of ..."), constrained);
-        EXPECT_GE(value(tail[3], "CPU time for constrained compute round edges"), 0.0);
-        // The statistics are left at zero for the steps that follow.
-        const ISOPLETH_MAPPING& m = isopleth_mapping();
-        for (std::size_t k = 1; k <= 3; ++k) {
-            EXPECT_EQ(m.calculation_count(k), 0);
-            EXPECT_EQ(m.calculation_time(k), 0.0);
-        }
-    }
 };
 
 /// The phases as the system data file numbers them.
@@ -379,6 +349,49 @@ TEST_F(EdgeScan, TheBandIsSampledAtEveryThirdPoint) {
             if (!c.constrained && std::fabs(c.x - x) < 1e-9 && std::fabs(c.y - y) < 1e-9) ++found;
         EXPECT_EQ(found, (p - 1) % 3 == 0 ? 1 : 0) << p;
     }
+}
+
+// A side outside 0..5 or a cut extent outside 0..1 is refused with one
+// error entry before any calculation: no entry, the side as given.
+TEST_F(EdgeScan, RefusedSidesAndExtents) {
+    pbsnbi_section(0);
+    struct Case {
+        int side;
+        double x_cut, y_cut;
+    };
+    const Case cases[] = {{6, 1.0, 1.0}, {-1, 1.0, 1.0}, {0, 1.2, 1.0}, {3, 1.0, -0.1}, {0, 1.0, std::nan("")}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.side << " " << k.x_cut << " " << k.y_cut);
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.x_cut = k.x_cut;
+        m.y_cut = k.y_cut;
+        m.istmax = 3;
+        use_fake_diagram(vertical_boundary());
+        INIT_ERROR();
+        std::int32_t n = -1, side = k.side;
+        NEWISOEDGES(n, side);
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(m.istmax, 0);
+        EXPECT_EQ(side, k.side);
+        EXPECT_TRUE(fake_diagram().calls.empty());
+        EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{EDGE_SCAN_REFUSED, 1}}));
+    }
+}
+
+// A boundary point that would open a 751st entry is dropped with one
+// listing line and one error entry; the 750 held stay as they were.
+TEST_F(EdgeScan, TheSevenHundredAndFiftyFirstEntry) {
+    pbsnbi_section(1);
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    for (int i = 1; i <= ISOPLETH_MAPPING::MAX_EDGE_ENTRIES; ++i) m.izst(static_cast<std::size_t>(i)) = 100 + i;
+    m.istmax = ISOPLETH_MAPPING::MAX_EDGE_ENTRIES;
+    use_fake_diagram(vertical_boundary());
+    std::int32_t n = -1, ierr = -1;
+    scan([&] { NEWISOEDGES4(false, n, 0.1, 0.01, 2, ierr); });
+    EXPECT_EQ(n, ISOPLETH_MAPPING::MAX_EDGE_ENTRIES);
+    EXPECT_NE(results_.find(" ***Mapping table full: 750 edge entries"), std::string::npos) << results_;
+    EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{EDGE_SCAN_REFUSED, 1}}));
+    for (int i = 1; i <= ISOPLETH_MAPPING::MAX_EDGE_ENTRIES; ++i) EXPECT_EQ(m.izst(static_cast<std::size_t>(i)), 100 + i);
 }
 
 }  // namespace

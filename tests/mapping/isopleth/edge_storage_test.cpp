@@ -78,6 +78,25 @@ TEST_F(EdgeStorage, AStoredTableReadsBackEqual) {
     EXPECT_EQ(m.izst(1), 77) << "count 0 changes no entry";
 }
 
+// The file keeps six points an entry: points in later slots (the inset
+// scans of a triangle fill up to 25) are counted on the results unit.
+TEST_F(EdgeStorage, PointsBeyondTheSixthSlotAreCounted) {
+    m.istmax = 1;
+    m.izst(1) = 2;
+    for (std::size_t k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k)
+        m.xst(1, k) = m.yst(1, k) = k == 1 || k == 7 || k == 30 ? 0.5 : VOID_EDGE_POINT;
+    captured([&] { NEWISOEDGES_STORE_FILE(); });
+    EXPECT_NE(results_.find("***The file *.str keeps 6 points an entry: 2 not stored"), std::string::npos) << results_;
+    std::int32_t count = -1;
+    NEWISOEDGES_READ_FILE(count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(m.yst(1, 1), 0.5);
+    EXPECT_EQ(m.yst(1, 7), VOID_EDGE_POINT);
+    m.yst(1, 7) = m.yst(1, 30) = VOID_EDGE_POINT;
+    captured([&] { NEWISOEDGES_STORE_FILE(); });
+    EXPECT_EQ(results_, "") << "six points or fewer: nothing to report";
+}
+
 TEST_F(EdgeStorage, FilesThatDoNotRead) {
     std::int32_t count = 5;
     captured([&] { NEWISOEDGES_READ_FILE(count); });

@@ -40,6 +40,8 @@ struct FakeDiagram {
     /// Optional: the amount of every active phase at (x, y), put into the
     /// phase's first species (its others 0), so that phase masses follow.
     std::function<std::vector<double>(double x, double y)> amounts;
+    /// Optional: an unconstrained point at (x, y) fails.
+    std::function<bool(double x, double y)> fails;
     std::vector<FakeCall> calls;
 };
 
@@ -74,7 +76,7 @@ inline void fake_calculation() {
             call.solved = true;
         }
     } else {
-        call.solved = true;
+        call.solved = !(d.fails && d.fails(call.x, call.y));
     }
     if (call.solved) {
         c.S1STATUS = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,39 @@ protected:
         screen_ = unit_capture_end(SCREEN);
     }
 
+public:
+    /// The lines of TEXT.
+    static std::vector<std::string> lines_of(const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+    /// The four summary records of an edge scan last on the captured
+    /// results listing (the two counts, both times not negative), and the
+    /// statistics left at zero for the steps that follow.
+    void expect_summary(int unconstrained, int constrained) {
+        const std::vector<std::string> lines = lines_of(results_);
+        ASSERT_GE(lines.size(), 4u) << results_;
+        const auto tail = lines.end() - 4;
+        const auto value = [](const std::string& line, const std::string& text) {
+            const std::size_t at = line.find(text);
+            EXPECT_NE(at, std::string::npos) << line;
+            return at == std::string::npos ? -1.0 : std::stod(line.substr(at + text.size()));
+        };
+        EXPECT_EQ(value(tail[0], "Number of ..."), unconstrained);
+        EXPECT_GE(value(tail[1], "CPU time for unconstrained compute round edges"), 0.0);
+        EXPECT_EQ(value(tail[2], "Number of ..."), constrained);
+        EXPECT_GE(value(tail[3], "CPU time for constrained compute round edges"), 0.0);
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        for (std::size_t k = 1; k <= 3; ++k) {
+            EXPECT_EQ(m.calculation_count(k), 0);
+            EXPECT_EQ(m.calculation_time(k), 0.0);
+        }
+    }
+
+protected:
     /// The error-store entries as (code, count).
     static std::vector<std::pair<int, int>> entries() {
         std::vector<std::pair<int, int>> out;

@@ -15,6 +15,7 @@
 #include "interface/conditions.h"
 #include "isopleth_test_support.h"
 #include "mapping/isopleth/isopleth_frame.h"
+#include "mapping/isopleth/label_records.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/plot_steps.h"
 #include "minimiser/phase_set_constraints.h"
@@ -39,6 +40,7 @@ class LineLabels : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_isopleth_mapping();
+        clear_label_records();
         liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
         option_settings() = OPTION_SETTINGS{};
         device_state() = DEVICE_STATE{};
@@ -55,12 +57,13 @@ protected:
         liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
         option_settings() = OPTION_SETTINGS{};
         reset_isopleth_mapping();
+        clear_label_records();
     }
     static void store_label(int group, float x, float y) {
-        LINE_LABELS& l = isopleth_mapping().labels;
-        const auto k = static_cast<std::size_t>(++l.count(static_cast<std::size_t>(group)));
-        l.x(k, static_cast<std::size_t>(group)) = x;
-        l.y(k, static_cast<std::size_t>(group)) = y;
+        LABEL_RECORDS& l = label_records();
+        const auto k = static_cast<std::size_t>(++l.labelcount(static_cast<std::size_t>(group)));
+        l.labelx(static_cast<std::size_t>(group), k) = x;
+        l.labely(static_cast<std::size_t>(group), k) = y;
     }
 };
 
@@ -84,6 +87,7 @@ TEST_F(LineLabels, TheMiddlePointOrOneBeforeOrAfterAClosePlacedLabel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points, label at " + std::to_string(c.label_at));
         reset_isopleth_mapping();
+        clear_label_records();
         if (c.label_at != 0.0) store_label(1, static_cast<float>(c.label_at), 0.5f);
         add_curves({straight(c.points, 7)});
         float x = -1.0f, y = -1.0f;
@@ -92,11 +96,11 @@ TEST_F(LineLabels, TheMiddlePointOrOneBeforeOrAfterAClosePlacedLabel) {
         EXPECT_FLOAT_EQ(x, static_cast<float>(0.1 + 0.02 * (c.want_point - 1)));
         EXPECT_FLOAT_EQ(y, 0.5f);
         EXPECT_EQ(number, 7);
-        const LINE_LABELS& l = isopleth_mapping().labels;
+        const LABEL_RECORDS& l = label_records();
         const int stored = c.label_at != 0.0 ? 2 : 1;
-        ASSERT_EQ(l.count(1), stored);
-        EXPECT_FLOAT_EQ(l.x(static_cast<std::size_t>(stored), 1), x);
-        EXPECT_FLOAT_EQ(l.value(static_cast<std::size_t>(stored), 1), 7.0f);
+        ASSERT_EQ(l.labelcount(1), stored);
+        EXPECT_FLOAT_EQ(l.labelx(1, static_cast<std::size_t>(stored)), x);
+        EXPECT_EQ(l.labelvalue(1, static_cast<std::size_t>(stored)), 7);
     }
 }
 
@@ -104,31 +108,34 @@ TEST_F(LineLabels, LabelsOfEarlierGroupsCountTheCurveBeforeAndTheFullGroup) {
     // A line of group 2 sees group 1's labels; endflag false labels the
     // curve before the current one.
     store_label(1, 0.125f, 0.5f);
-    isopleth_mapping().labels.group = 2;
+    label_records().group = 2;
     add_curves({straight(3, 5), straight(9, 6)});
     float x = 0.0f, y = 0.0f;
     std::int32_t number = 0;
     NEWISOLABEL(14, false, x, y, number);
     EXPECT_FLOAT_EQ(x, 0.1f);
     EXPECT_EQ(number, 5);
-    EXPECT_EQ(isopleth_mapping().labels.count(2), 1);
+    EXPECT_EQ(label_records().labelcount(2), 1);
     // A curve of one point, or none: nothing placed.
     reset_isopleth_mapping();
+        clear_label_records();
     add_curves({straight(1)});
     NEWISOLABEL(14, true, x, y, number);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(y, 0.0f);
     EXPECT_EQ(number, 0);
-    EXPECT_EQ(isopleth_mapping().labels.count(1), 0);
+    EXPECT_EQ(label_records().labelcount(1), 0);
     NEWISOLABEL(14, false, x, y, number);
     EXPECT_EQ(number, 0);
     // A group keeps 512 labels; the 513th is placed but not kept.
     reset_isopleth_mapping();
-    isopleth_mapping().labels.count(1) = LINE_LABELS::MAX_LABELS;
+        clear_label_records();
+    label_records() = LABEL_RECORDS{};  // 512 labels at (0, 0)
+    label_records().labelcount(1) = LABEL_RECORDS::MAX_LABELS;
     add_curves({straight(3)});
     NEWISOLABEL(14, true, x, y, number);
     EXPECT_FLOAT_EQ(x, 0.12f);
-    EXPECT_EQ(isopleth_mapping().labels.count(1), LINE_LABELS::MAX_LABELS);
+    EXPECT_EQ(label_records().labelcount(1), LABEL_RECORDS::MAX_LABELS);
 }
 
 TEST_F(LineLabels, LiquidusModesWriteTheSolidPhasesOfTheCurve) {
@@ -152,6 +159,7 @@ TEST_F(LineLabels, LiquidusModesWriteTheSolidPhasesOfTheCurve) {
     MAP(0.0f, 130.0f, 0.0f, 100.0f);
     plot_recorder_attach();
     reset_isopleth_mapping();
+        clear_label_records();
     add_curves({CurveRow{1, -999, {3}, {1}, true, {{0.3, 0.4}, {0.3, 0.4}}}});
     NEWISOLABEL(20, true, x, y, number);
     EXPECT_FLOAT_EQ(x, 62.0f);  // 100 (0.3 + 0.2) + 12

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "modules/tables/function_plot.h"
+#include "modules/tables/table_commands.h"
+#include "modules/tables/tables_messages.h"
+#include "modules/tables/tables_state.h"
 #include "plot/plot_test_support.h"
 #include "tables_test_support.h"
 
@@ -53,12 +56,7 @@ protected:
     /// The points of the curves: each POSITN and JOIN after an axis box's MAP up to the logo.
     static std::vector<std::pair<double, double>> curve(const Records& records) {
         std::vector<std::pair<double, double>> points;
-        bool inside = false;
-        for (const test::MetafileRecord& r : records) {
-            if (r.keyword == "AXIS") inside = true;
-            if (r.keyword == "LOGO") inside = false;
-            if (inside && (r.keyword == "POSITN" || r.keyword == "JOIN")) points.emplace_back(r.values[0], r.values[1]);
-        }
+        for (const test::MetafileRecord& r : test::curve_records(records)) points.emplace_back(r.values[0], r.values[1]);
         return points;
     }
     static std::vector<double> xs(const Records& records) {
@@ -215,6 +213,34 @@ TEST_F(FunctionPlot, ADiagramEndsOnlyWhenTheCommandLineIsUsedUp) {
     cs.READ_POSITION = 11;
     plot();
     EXPECT_EQ(page_ends(), 1);
+}
+
+// "go" draws the plot only from data sets that give properties: a Gibbs-energy
+// data set (G-HSER) would be read as zeros and drawn as a flat line at 0, so
+// the plot is left out after the table's refusal, which names the data.
+TEST_F(FunctionPlot, GoDrawsNoPlotFromAGibbsEnergyDataSet) {
+    test::add_substance(1.0, 1, 0.0f, -100000.0f, 40.0f, {CP40});
+    t.TABLE_COLUMN_COUNT = 0;  // no table asked: only the plot
+    t.PLOT_TO_SCREEN = KV_TRUE;
+    screen_output();
+    make_tables();
+    Records records;
+    for (const std::string& l : metafile_lines()) records.push_back(test::parse_metafile_record(l));
+    EXPECT_EQ(count(records, "AXIS"), 1);  // the H,S,Cp data set is plotted
+    ASSERT_EQ(curve(records).size(), 9u);
+    EXPECT_NEAR(curve(records).back().second, 40.0, 1e-4);
+
+    fresh_metafile();
+    t.DATA.FORMAT(1) = 1;
+    screen_output();
+    make_tables();
+    records.clear();
+    for (const std::string& l : metafile_lines()) records.push_back(test::parse_metafile_record(l));
+    EXPECT_EQ(count(records, "PSPACE"), 0);
+    EXPECT_TRUE(curve(records).empty());
+    const std::string shown = screen_output();
+    show_message(COLUMNS_DO_NOT_FIT);
+    EXPECT_EQ(shown, screen_output());  // the table's refusal alone
 }
 
 }  // namespace

@@ -128,14 +128,7 @@ TEST(TablesProgram, TheBundledPlotOfDeltaGIsAStraightLine) {
     const std::vector<std::string> metafile = lines_of(read_file(cwd.path() / "tables_plot.plt"));
     const double r_ln10 = 8.31451 * std::log(10.0);
     const auto g = [&](double t) { return -t * r_ln10; };
-    std::vector<kv::test::MetafileRecord> curve;
-    bool inside = false;
-    for (const std::string& l : metafile) {
-        const kv::test::MetafileRecord rec = kv::test::parse_metafile_record(l);
-        if (rec.keyword == "AXIS") inside = true;
-        if (rec.keyword == "LOGO") inside = false;
-        if (inside && (rec.keyword == "POSITN" || rec.keyword == "JOIN")) curve.push_back(rec);
-    }
+    const std::vector<kv::test::MetafileRecord> curve = kv::test::curve_records(kv::test::metafile_records(metafile));
     ASSERT_EQ(curve.size(), 9u) << read_file(cwd.path() / "tables_plot.plt");
     EXPECT_EQ(curve.front().values[0], 298.15);
     EXPECT_NEAR(curve.front().values[1], -5708.042, 1e-5 * 5708.042);
