@@ -480,81 +480,78 @@ void expect_vertices_are_the_points(const std::vector<kv::PlotPoint>& vertices, 
     for (const kv::PlotPoint& p : joined) EXPECT_TRUE(among(p, vertices)) << p.x << " " << p.y;
 }
 
-TEST(IsoplethMacros, ThePbSnIsoplethIsReplottedFromItsFileAlone) {
-    TempFolder cwd;
-    run_macro(cwd, "pbsn_isopleth.mac");
-    ASSERT_EQ(plot_files(cwd).size(), 2u);
-    const fs::path iso = cwd.path() / "def.iso";
-    const std::string stored = read_file(iso);
-    const fs::file_time_type written = fs::last_write_time(iso);
-    // The graph command of the applications module: the dispatcher's replot mode.
-    write_file(cwd.path() / "again.mac", dispatcher_replot_macro("pbsn_isopleth.mac"));
+/// After the bundled MACRO has run in CWD (its mapped page and its replot
+/// at print level Quiet), a second run replots the result file STORED
+/// through the dispatcher: the file stays as it was, nothing is computed,
+/// and both replots draw the same page. The three pages.
+std::vector<fs::path> replot_pages(const TempFolder& cwd, const std::string& macro, const fs::path& stored) {
+    EXPECT_EQ(plot_files(cwd).size(), 2u);
+    const std::string kept = read_file(stored);
+    const fs::file_time_type written = fs::last_write_time(stored);
+    write_file(cwd.path() / "again.mac", dispatcher_replot_macro(macro));
     run_macro(cwd, "again.mac");
-    EXPECT_EQ(read_file(iso), stored);
-    EXPECT_EQ(fs::last_write_time(iso), written);
+    EXPECT_EQ(read_file(stored), kept);
+    EXPECT_EQ(fs::last_write_time(stored), written);
     const std::string listing = read_file(cwd.path() / "def.mpr");
-    EXPECT_FALSE(contains(listing, "Number of calls of ...")) << listing;  // nothing was computed
+    EXPECT_FALSE(contains(listing, "Number of calls of ...")) << listing;
     const std::vector<fs::path> plots = plot_files(cwd);
+    EXPECT_EQ(plots.size(), 3u);
+    if (plots.size() == 3) {
+        EXPECT_EQ(drawing_of(plots[1]), drawing_of(plots[2]));
+    }
+    return plots;
+}
+
+/// Both replot pages of PLOTS are not blank and have ink within 2 pixels of
+/// every device point of INKED; the first is kept as the picture IMAGE.
+void expect_ink_on_replots(const TempFolder& cwd, const std::vector<fs::path>& plots,
+                           const std::vector<kv::PlotPoint>& inked, const std::string& image) {
     ASSERT_EQ(plots.size(), 3u);
-    // Both replots, by print level and by the dispatcher, draw the same page.
-    EXPECT_EQ(drawing_of(plots[1]), drawing_of(plots[2]));
     for (std::size_t k = 1; k <= 2; ++k) {
         SCOPED_TRACE(k);
         const kv::test::RenderedPage page =
             kv::test::render_plot_file(plots[k], cwd.path() / ("replot" + std::to_string(k) + ".ppm"), 710, 548);
         ASSERT_TRUE(page.any_ink());
-        for (const auto& [x, t] : {std::pair{0.2, 560.007}, std::pair{0.5, 510.450}, std::pair{0.5, 454.562}})
-            EXPECT_TRUE(page.ink_at_device(0.16 + 0.88 * x, 0.16 + 0.74 * (t - 400.0) / 250.0, 2)) << x << " " << t;
-        EXPECT_FALSE(page.ink_at_device(0.16 + 0.88 * 0.2, 0.16 + 0.74 * 0.8, 4));  // the liquid field at 600 K
+        for (const kv::PlotPoint& p : inked) EXPECT_TRUE(page.ink_at_device(p.x, p.y, 2)) << p.x << " " << p.y;
     }
-    ASSERT_EQ(kv::test::render_page(plots[1].string(), fs::current_path() / "isopleth_pbsn_replot.png", "png16m", 710,
-                                    548),
-              0);
-    std::string rest;
-    const std::vector<Curve> curves = curves_of(lines_of(stored), rest);
-    expect_vertices_are_the_points(replotted_vertices(iso, false), curves, [](double x, double y) {
+    ASSERT_EQ(kv::test::render_page(plots[1].string(), fs::current_path() / image, "png16m", 710, 548), 0);
+}
+
+TEST(IsoplethMacros, ThePbSnIsoplethIsReplottedFromItsFileAlone) {
+    TempFolder cwd;
+    run_macro(cwd, "pbsn_isopleth.mac");
+    const fs::path iso = cwd.path() / "def.iso";
+    const std::vector<fs::path> plots = replot_pages(cwd, "pbsn_isopleth.mac", iso);
+    const auto device = [](double x, double y) {
         return kv::PlotPoint{0.16 + 0.88 * static_cast<float>(x), 0.16 + 0.74 * static_cast<float>(y)};
-    });
+    };
+    // The boundaries at x(Sn) 0.2 and 0.5 of the mapped page.
+    std::vector<kv::PlotPoint> inked;
+    for (const auto& [x, t] : {std::pair{0.2, 560.007}, std::pair{0.5, 510.450}, std::pair{0.5, 454.562}})
+        inked.push_back(device(x, (t - 400.0) / 250.0));
+    expect_ink_on_replots(cwd, plots, inked, "isopleth_pbsn_replot.png");
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[1], cwd.path() / "liquid.ppm", 710, 548);
+    EXPECT_FALSE(page.ink_at_device(device(0.2, 0.8).x, device(0.2, 0.8).y, 4));  // the liquid field at 600 K
+    std::string rest;
+    expect_vertices_are_the_points(replotted_vertices(iso, false), curves_of(lines_of(read_file(iso)), rest), device);
 }
 
 TEST(IsoplethMacros, ThePbSnBiSectionIsReplottedFromItsFileAlone) {
     TempFolder cwd;
     run_on_pbsnbi(cwd, "pbsnbi_trisect.mac");
-    ASSERT_EQ(plot_files(cwd).size(), 2u);
     const fs::path tri = cwd.path() / "def.tri";
-    const std::string stored = read_file(tri);
-    write_file(cwd.path() / "again.mac", dispatcher_replot_macro("pbsnbi_trisect.mac"));
-    run_macro(cwd, "again.mac");
-    EXPECT_EQ(read_file(tri), stored);
-    EXPECT_FALSE(contains(read_file(cwd.path() / "def.mpr"), "Number of calls of ..."));
-    const std::vector<fs::path> plots = plot_files(cwd);
-    ASSERT_EQ(plots.size(), 3u);
-    EXPECT_EQ(drawing_of(plots[1]), drawing_of(plots[2]));
+    const std::vector<fs::path> plots = replot_pages(cwd, "pbsnbi_trisect.mac", tri);
+    const auto device = [](double x, double y) {
+        const float X = static_cast<float>(12.0 + 100.0 * (x + y / 2.0)), Y = static_cast<float>(12.0 + 86.60254 * y);
+        return kv::PlotPoint{X / 130.0f * 1.2f, Y / 100.0f * 0.93f};
+    };
     // The FCC_A1 corner of the tie triangle, (50.88, 25.26), and the middle
     // of its FCC_A1 - BCT_A5 side (x = x(Bi), y = x(Sn)).
     const double ax = 0.3122, ay = 0.1531, bx = 0.0049, by = 0.9868;
-    const auto device = [](double x, double y) {
-        return kv::PlotPoint{(12.0 + 100.0 * (x + y / 2.0)) / 130.0 * 1.2, (12.0 + 86.60254 * y) / 100.0 * 0.93};
-    };
-    for (std::size_t k = 1; k <= 2; ++k) {
-        SCOPED_TRACE(k);
-        const kv::test::RenderedPage page =
-            kv::test::render_plot_file(plots[k], cwd.path() / ("replot" + std::to_string(k) + ".ppm"), 710, 548);
-        ASSERT_TRUE(page.any_ink());
-        for (const auto& [x, y] : {std::pair{ax, ay}, std::pair{(ax + bx) / 2.0, (ay + by) / 2.0}}) {
-            const kv::PlotPoint d = device(x, y);
-            EXPECT_TRUE(page.ink_at_device(d.x, d.y, 2)) << x << " " << y;
-        }
-    }
-    ASSERT_EQ(kv::test::render_page(plots[1].string(), fs::current_path() / "trisect_pbsnbi_replot.png", "png16m", 710,
-                                    548),
-              0);
+    expect_ink_on_replots(cwd, plots, {device(ax, ay), device((ax + bx) / 2.0, (ay + by) / 2.0)},
+                          "trisect_pbsnbi_replot.png");
     std::string rest;
-    const std::vector<Curve> curves = curves_of(lines_of(stored), rest);
-    expect_vertices_are_the_points(replotted_vertices(tri, true), curves, [](double x, double y) {
-        const float X = static_cast<float>(12.0 + 100.0 * (x + y / 2.0)), Y = static_cast<float>(12.0 + 86.60254 * y);
-        return kv::PlotPoint{X / 130.0f * 1.2f, Y / 100.0f * 0.93f};
-    });
+    expect_vertices_are_the_points(replotted_vertices(tri, true), curves_of(lines_of(read_file(tri)), rest), device);
 }
 
 }  // namespace

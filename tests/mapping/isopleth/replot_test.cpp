@@ -34,13 +34,12 @@
 #include "platform/clock.h"
 #include "plot/device_state.h"
 #include "plot/plot_test_support.h"
+#include "mapping/isopleth/diagram_page_test_support.h"
 
 namespace kv::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-constexpr int RESULTS_UNIT = 61;
 
 /// One stored curve: its line, label phase, side lists and points.
 struct Curve {
@@ -153,51 +152,11 @@ Lines contour_file() {
     return l;
 }
 
-class Replot : public PlotTest {
+class Replot : public DiagramPageTest {
 protected:
-    void SetUp() override {
-        PlotTest::SetUp();
-        if (HasFatalFailure()) return;
-        reset_states();
-        fix_local_time_for_tests(&NOW);
-        calculation_conditions().RESULTS_FILE_NAME = "run7.mpr";
-        SYSTEM_DEFINITION& sd = system_definition();
-        sd.NUMBER_OF_COMPONENTS = 3;
-        const char* names[] = {"Pb", "Sn", "Bi"};
-        for (std::size_t c = 1; c <= 3; ++c) {
-            sd.COMPONENT_NAME(c) = names[c - 1];
-            sd.COMPONENT_CLASS(c) = 1;
-        }
-        shared_units().RESULTS_UNIT = RESULTS_UNIT;
-        unit_capture_begin(RESULTS_UNIT);
-        start_metafile();
-    }
-    void TearDown() override {
-        unit_test_hooks_clear();
-        shared_units().RESULTS_UNIT = 0;
-        fix_local_time_for_tests(nullptr);
-        unit_settings() = UNIT_SETTINGS{};
-        reset_states();
-        PlotTest::TearDown();
-    }
-    static void reset_states() {
-        reset_system_definition();
-        reset_active_system();
-        reset_calculation_conditions();
-        module_state() = MODULE_STATE{};
-        reset_isopleth_mapping();
-        user_variables() = USER_VARIABLES{};
-        liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
-    }
     void write(const std::string& name, const Lines& lines) {
         std::ofstream out(dir / name);
         for (const std::string& l : lines) out << l << '\n';
-    }
-    std::vector<MetafileRecord> records() {
-        const std::vector<MetafileRecord> r = metafile_records(metafile_lines());
-        std::filesystem::remove(dir / "metafile.txt");
-        start_metafile();
-        return r;
     }
     std::string results() {
         std::string s = unit_capture_end(RESULTS_UNIT);
@@ -220,27 +179,6 @@ protected:
             else if (x.keyword == "JOIN") s += 'L';
         return s;
     }
-    static void expect_label(const std::vector<MetafileRecord>& r, std::string_view text, double x, double y,
-                             double size = -1.0) {
-        const std::vector<MetafileRecord> found = labels_with_text(r, text);
-        ASSERT_EQ(found.size(), 1u) << text;
-        EXPECT_NEAR(found[0].values.at(0), x, 1e-4) << text;
-        EXPECT_NEAR(found[0].values.at(1), y, 1e-4) << text;
-        if (size >= 0.0) {
-            EXPECT_NEAR(found[0].values.at(2), size, 1e-6) << text;
-        }
-    }
-    static bool has_label(const std::vector<MetafileRecord>& r, std::string_view text, double x, double y) {
-        for (const MetafileRecord& l : labels_with_text(r, text))
-            if (std::fabs(l.values.at(0) - x) < 1e-4 && std::fabs(l.values.at(1) - y) < 1e-4) return true;
-        return false;
-    }
-    static std::vector<MetafileRecord> of(const std::vector<MetafileRecord>& r, std::string_view keyword) {
-        std::vector<MetafileRecord> found;
-        for (const MetafileRecord& x : r)
-            if (x.keyword == keyword) found.push_back(x);
-        return found;
-    }
     /// The units connected to a file of the replot ("run7.").
     static int result_units_open() {
         int open = 0;
@@ -248,8 +186,6 @@ protected:
             open += unit_connected_name(unit).find("run7.") != std::string::npos ? 1 : 0;
         return open;
     }
-
-    static constexpr LocalDateTime NOW{2027, 3, 5, 9, 5, 7};
 };
 
 // The isopleth's frame in the temperature unit chosen now: the y axis, its
