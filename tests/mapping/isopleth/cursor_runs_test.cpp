@@ -5,6 +5,7 @@
 // the result file written twice; and the picks of a triangular section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
+#include "interface/boundary_sets.h"
 #include "interface/conditions.h"
 #include "interface/library_accessors.h"
 #include "isopleth_test_support.h"
@@ -342,6 +344,54 @@ TEST_F(CursorRuns, AHundredAndFirstValleyIsDroppedWithOneListingLine) {
     ASSERT_EQ(lines.size(), 1u) << results_;
     EXPECT_EQ(lines[0], " ***More than 100 valleys: the rest are not kept");
     s = SECTION_SERIES{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CursorRuns, ASeriesIsLabelledInItsLastSectionOnly) {
+    // Application 31 on Pb-Sn-Bi from 440 to 480 K by 20: the first two
+    // sections run in batch mode, the last waits for the picks. L at the
+    // middle of the Pb-Sn side searches the liquidus there (application 5
+    // puts it at 510.450 K for x(Sn) 0.5; the search steps by 1 K), N names
+    // its primary solid, FCC_A1, A writes the last block.
+    pbsnbi_section(1);
+    stored_range(440.0, 480.0);
+    calculation_conditions().RANGE_TOLERANCE = 20.0;
+    PUTNUM("APPLICATION_CODE", 31);
+    PUTNUM("NUMBER_OF_STEPS", 10);
+    PUTNUM("liq_solidus", 1);
+    PUTCHR("Liq_Phs_Nos", "1");
+    SET_PRINT_LEVEL(-3);  // not -2, the replot
+    std::vector<std::string> texts;
+    captured([&] { texts = picks("L 62 12\nN 30 20\nA 0 0\n", ITR14, true); });
+    EXPECT_FALSE(is_true(command_state().BATCH_MODE));
+    EXPECT_NEAR(PHASE_BOUNDARY_TEMPERATURE(1), 510.450, 1.0);
+    int fcc_number = 0;
+    for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j)
+        if (ACT_PHASE_NAME(j).trimmed() == "FCC_A1") fcc_number = j;
+    ASSERT_FALSE(texts.empty());
+    const std::string label = "|I" + std::to_string(fcc_number);
+    EXPECT_EQ(texts.back(), label);
+    // Three blocks, the label in the last, stored at the fractions of the
+    // pick that placed it, (30, 20): top 8 / 86.6025, lower right
+    // 1 - top - (112 - 30 - 50 top) / 100; below 0.1 in the exponent form.
+    const std::vector<std::string> lines = kv::test::lines_of(kv::test::read_file("cur.tri"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Liquidus    "), 3);
+    std::vector<std::size_t> blocks;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "Liquidus    ") blocks.push_back(i);
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() > 28 && l.substr(28) == label + std::string(50 - label.size(), ' ');
+    });
+    ASSERT_NE(at, lines.end());
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_GT(static_cast<std::size_t>(at - lines.begin()), blocks[2]);
+    EXPECT_EQ(at->substr(0, 28), " 0.13381       0.92376E-01  ");
+    EXPECT_EQ(*(at - 1), " 1");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Valleys");
 }
 
 }  // namespace
