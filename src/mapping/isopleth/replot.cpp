@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,39 @@ void blank_results_line() {
     if (unit > 0) unit_write_line(unit, "");
 }
 
-void report_damage(int unit, const ResultFileReader& r) {
-    mapper_report("Replot of " + OSUNAM(unit).trimmed_str() + " ended at record " + std::to_string(r.record()) +
-                  ": " + r.problem());
+void report_damage(int unit, int record, std::string_view problem) {
+    mapper_report("Replot of " + OSUNAM(unit).trimmed_str() + " ended at record " + std::to_string(record) + ": " +
+                  std::string(problem));
+}
+
+/// Head values (amounts, conditions, ranges) are drawn in single precision.
+constexpr double HEAD_LIMIT = 1e30;
+/// Stored positions are fractions of the axes or of the triangle's sides.
+constexpr double POSITION_LIMIT = 1e3;
+
+bool within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+
+bool groups_within(const ResultGroup* groups, int count, int n) {
+    for (int g = 0; g < count; ++g)
+        for (int i = 1; i <= n; ++i)
+            if (!within(groups[g].amount(u(i)), HEAD_LIMIT)) return false;
+    return true;
+}
+
+/// Every number of the head that is drawn lies within HEAD_LIMIT.
+bool head_within(const Block& b) {
+    if (b.triangular) {
+        const TriBlockHead& h = b.tri;
+        const int n = std::clamp(h.components, 0, RESULT_MAX_COMPONENTS);
+        return within(h.pressure, HEAD_LIMIT) && within(h.temperature, HEAD_LIMIT) &&
+               within(h.range_start, HEAD_LIMIT) && within(h.range_end, HEAD_LIMIT) &&
+               within(h.range_step, HEAD_LIMIT) && groups_within(h.corner.data(), 3, n);
+    }
+    const IsoFileHead& h = b.iso;
+    const int n = std::clamp(h.components, 0, RESULT_MAX_COMPONENTS);
+    const ResultGroup groups[2] = {h.start, h.end};
+    return std::all_of(h.ranges.begin(), h.ranges.end(), [](float v) { return within(v, HEAD_LIMIT); }) &&
+           groups_within(groups, 2, n);
 }
 
 // ------------------------------------------------------------- frames
@@ -221,7 +252,8 @@ void section_frame(const Block& b) {
 /// The gap limit: on a section 400 units over "NUMBER_OF_STEPS" (20 steps,
 /// with one results-listing line, when it is unset or below 1); on an
 /// isopleth 2 over the composition steps above 20 of them, else 0.1.
-float gap_limit(bool triangular) {
+/// REPORT: the line is written (once a diagram).
+float gap_limit(bool triangular, bool report) {
     if (!triangular) {
         const int steps = NO_OF_GROUP_STEPS();
         return steps > 20 ? 2.0f / static_cast<float>(steps) : 0.1f;
@@ -230,7 +262,7 @@ float gap_limit(bool triangular) {
     if (!(steps >= 1.0)) {
         steps = DEFAULT_SECTION_STEPS;
         const int unit = RESULTS_FILE();
-        if (unit > 0)
+        if (unit > 0 && report)
             unit_write_line(unit, write_list({"NUMBER_OF_STEPS is unset or below 1: the replot takes 20 steps"}));
     }
     return static_cast<float>(400.0 / steps);
@@ -252,11 +284,20 @@ bool same_sides(const StoredCurve& c, const StoredCurve& p) {
 
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+/// VALUE truncated toward zero, as a whole number ("-1500" for -1500.7).
+std::string whole_text(double value) {
+    double t = std::trunc(value);
+    if (t == 0.0) t = 0.0;  // no "-0"
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", t);
+    return text;
+}
+
 /// The contour value written beside the middle of every contour piece of
 /// more than three points.
 class ContourValues {
 public:
-    explicit ContourValues(double value) : text_("|J" + std::to_string(static_cast<long long>(std::trunc(value)))) {}
+    explicit ContourValues(double value) : text_("|J" + whole_text(value)) {}
 
     /// P0 was reached (LIFTED: the pen was lifted there); LAST: it ends the block's curves.
     void at(Point p0, bool lifted, bool last) {
@@ -283,12 +324,12 @@ private:
 };
 
 /// Draws the curves of the block; false at a damaged record.
-bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values) {
+bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool new_diagram) {
     std::int32_t count = 0;
     if (!r.curve_count(count)) return false;
     CTRSIZ(0.6f);
     HRDLIN(1);
-    const float g = gap_limit(b.triangular);
+    const float g = gap_limit(b.triangular, new_diagram);
     const float ylow = b.iso.ranges[2], yhigh = b.iso.ranges[3];
     std::unique_ptr<ContourValues> values;
     if (b.triangular && contour_values && !b.isotherm()) values = std::make_unique<ContourValues>(b.tri.temperature);
@@ -300,6 +341,10 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values) {
         const bool breakable = c->zph > 0 || c->zph == -999;
         for (int j = 1; j <= c->points; ++j) {
             const double x = c->x(u(j)), y = c->y(u(j));
+            if (!within(x, POSITION_LIMIT) || !within(y, POSITION_LIMIT)) {
+                report_damage(r.unit(), r.record() - c->points + j, "a point lies beyond the diagram");
+                return false;
+            }
             p2 = p1;
             p1 = p0;
             p0 = b.triangular ? section_position(x, y) : Point{static_cast<float>(x), static_cast<float>(y)};
@@ -333,6 +378,12 @@ bool draw_labels(ResultFileReader& r, const Block& b, bool& absent) {
         absent = r.labels_absent();
         return absent;
     }
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        if (!within(labels[k].x, POSITION_LIMIT) || !within(labels[k].y, POSITION_LIMIT)) {
+            report_damage(r.unit(), r.record() - static_cast<int>(labels.size() - 1 - k),
+                          "a label lies beyond the diagram");
+            return false;
+        }
     CTRSIZ(0.3f);
     const float ylow = b.iso.ranges[2], yhigh = b.iso.ranges[3];
     for (const ResultLabel& l : labels) {
@@ -348,6 +399,13 @@ bool draw_labels(ResultFileReader& r, const Block& b, bool& absent) {
 bool draw_valleys(ResultFileReader& r) {
     std::vector<Valley> valleys;
     if (!r.valleys(valleys)) return false;
+    for (const Valley& v : valleys)
+        for (const ValleyPoint& q : v.points)
+            if (!within(q.x1, POSITION_LIMIT) || !within(q.y1, POSITION_LIMIT) || !within(q.x2, POSITION_LIMIT) ||
+                !within(q.y2, POSITION_LIMIT)) {
+                report_damage(r.unit(), r.record(), "a valley point lies beyond the diagram");
+                return false;
+            }
     HRDLIN(4);
     for (const Valley& v : valleys) {
         if (v.points.size() < 2) continue;
@@ -371,13 +429,18 @@ bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) {
     const bool contour_values = NEWDIAGRAM || MORE;
     ResultFileReader r(UNIT);
     auto b = std::make_unique<Block>();
+    // A failed read is reported here; a value out of range where it was checked.
     const auto damaged = [&] {
         MORE = false;
-        report_damage(UNIT, r);
+        if (!r.ok()) report_damage(UNIT, r.record(), r.problem());
         return false;
     };
     if (!r.diagram_head(b->iso, b->tri, b->triangular)) return damaged();
     if (b->triangular) b->iso.ranges = {0.0f, 1.3f, 1000.0f, 1100.0f};
+    if (!head_within(*b)) {
+        report_damage(UNIT, r.record(), "a number of the head is beyond 1E30");
+        return damaged();
+    }
     if (!r.phases(b->phases) || !r.stamp(b->stamp)) return damaged();
     const bool contours = b->triangular && !b->isotherm();
     if (contours) MORE = another_section_follows(b->tri.temperature, b->tri.range_step, b->tri.range_end);
@@ -385,7 +448,7 @@ bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) {
         if (b->triangular) section_frame(*b);
         else isopleth_frame(*b);
     }
-    if (!draw_curves(r, *b, contour_values)) return damaged();
+    if (!draw_curves(r, *b, contour_values, NEWDIAGRAM)) return damaged();
     bool absent = false;
     if (!draw_labels(r, *b, absent)) return damaged();
     // A file may end before the label count, but not a series that owes its valleys.

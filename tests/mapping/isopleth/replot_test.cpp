@@ -74,7 +74,7 @@ Lines curve_lines(const std::vector<Curve>& curves) {
 
 /// A user label record "(G12.5,2X,G12.5,2X,A50)".
 std::string label_line(double x, double y, const std::string& text) {
-    char b[120];
+    char b[400];
     std::snprintf(b, sizeof b, "%12.5f  %12.5f  %-50s", x, y, text.c_str());
     return b;
 }
@@ -379,7 +379,11 @@ TEST_F(Replot, TheGapLimitOfASection) {
         bool more = false;
         ASSERT_TRUE(join("g.tri", false, more));
         EXPECT_EQ(pen(records()), k.pen) << k.steps;
-        EXPECT_EQ(results().empty(), k.steps >= 1) << k.steps;
+        EXPECT_TRUE(results().empty());
+        // A new diagram says that it took 20 steps.
+        ASSERT_TRUE(join("g.tri", true, more));
+        records();
+        EXPECT_EQ(results().find("NUMBER_OF_STEPS is unset or below 1") != std::string::npos, k.steps < 1) << k.steps;
     }
 }
 
@@ -515,6 +519,36 @@ TEST_F(Replot, TheJoinUpSteps) {
     EXPECT_EQ(plot_recorder_lines().back(), "PAGE_END");
     EXPECT_EQ(labels_with_text(records(), "|J1800").size(), 1u);
     EXPECT_EQ(screen_output(), "");
+}
+
+// Numbers that no diagram holds end the drawing at their record: a point
+// or a label beyond 1000 times the axis, a head amount beyond 1E30.
+TEST_F(Replot, NumbersBeyondTheDiagram) {
+    const Curve a{1, 3, {1, 2}, {2}, {{0.1, 0.1}, {0.2, 0.15}, {0.3, 0.2}}};
+    const Lines good = isopleth_file({a}, {label_line(0.25, 0.5, "|ILIQUID")});
+    const std::size_t point = static_cast<std::size_t>(std::find(good.begin(), good.end(), number(0.2) + number(0.15)) -
+                                                       good.begin());
+    struct Case {
+        std::size_t line;
+        std::string text, problem;
+    };
+    const Case cases[] = {{point, " 1E300 0.15", "a point lies beyond the diagram"},
+                          {point, " 0.2 -1001", "a point lies beyond the diagram"},
+                          {good.size() - 1, " 1.0000E+300       0.50000  X", "a label lies beyond the diagram"},
+                          {9, " 1E300", "a number of the head is beyond 1E30"}};
+    for (const Case& c : cases) {
+        Lines lines = good;
+        lines[c.line] = c.text;
+        write("run7.iso", lines);
+        bool more = false;
+        EXPECT_FALSE(join("run7.iso", false, more)) << c.text;
+        const std::string said = screen_output();
+        const std::size_t record = c.line == 9 ? 18 : c.line + 1;  // the head is checked after its last record
+        EXPECT_NE(said.find("run7.iso ended at record " + std::to_string(record) + ": " + c.problem), std::string::npos)
+            << c.text << "\n" << said;
+        EXPECT_TRUE(results().find(c.problem) != std::string::npos);
+        records();
+    }
 }
 
 /// Every damaged form of LINES: each prefix cut at a line end, each line
