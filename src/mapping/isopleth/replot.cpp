@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "interface/results_file.h"
 #include "mapping/isopleth/iso_records.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/plot_steps.h"
 #include "mapping/stored_diagrams.h"
 #include "mapping/triangle_pages.h"
 #include "plot/axis_logo.h"
@@ -58,7 +60,9 @@ struct Block {
 };
 
 Point section_position(double x, double y) {
-    return {static_cast<float>(12.0 + 100.0 * (x + y / 2.0)), static_cast<float>(12.0 + 86.60254 * y)};
+    Point p;
+    triangle_plot_position(x, y, p.x, p.y);
+    return p;
 }
 
 void blank_results_line() {
@@ -78,10 +82,10 @@ constexpr double POSITION_LIMIT = 1e3;
 
 bool within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 
-bool groups_within(const ResultGroup* groups, int count, int n) {
-    for (int g = 0; g < count; ++g)
+bool groups_within(std::initializer_list<const ResultGroup*> groups, int n) {
+    for (const ResultGroup* g : groups)
         for (int i = 1; i <= n; ++i)
-            if (!within(groups[g].amount(u(i)), HEAD_LIMIT)) return false;
+            if (!within(g->amount(u(i)), HEAD_LIMIT)) return false;
     return true;
 }
 
@@ -92,13 +96,12 @@ bool head_within(const Block& b) {
         const int n = std::clamp(h.components, 0, RESULT_MAX_COMPONENTS);
         return within(h.pressure, HEAD_LIMIT) && within(h.temperature, HEAD_LIMIT) &&
                within(h.range_start, HEAD_LIMIT) && within(h.range_end, HEAD_LIMIT) &&
-               within(h.range_step, HEAD_LIMIT) && groups_within(h.corner.data(), 3, n);
+               within(h.range_step, HEAD_LIMIT) && groups_within({&h.corner[0], &h.corner[1], &h.corner[2]}, n);
     }
     const IsoFileHead& h = b.iso;
     const int n = std::clamp(h.components, 0, RESULT_MAX_COMPONENTS);
-    const ResultGroup groups[2] = {h.start, h.end};
     return std::all_of(h.ranges.begin(), h.ranges.end(), [](float v) { return within(v, HEAD_LIMIT); }) &&
-           groups_within(groups, 2, n);
+           groups_within({&h.start, &h.end}, n);
 }
 
 // ------------------------------------------------------------- frames
