@@ -1,7 +1,6 @@
 # The check of pbsn_isopleth.py's output (run_example.sh), by equilibria of its own through the library:
 # every point lies on a boundary of its label phase (the phase present on one side and absent on the
-# other, at x +- 0.001 at the same T or at T +- 0.1 K at the same x; T = 400 + 250 y; a point that is not
-# is named, and must be within 0.003 or 0.3 K), and at x(Sn) = 0.2
+# other, at x +- 0.001 at the same T or at T +- 0.1 K at the same x; T = 400 + 250 y), and at x(Sn) = 0.2
 # the liquidus (label FCC_A1) and the solidus (label LIQUID), interpolated between the two points of a
 # curve that bracket it, lie within 0.5 K of the boundary search.
 # Usage: python3 check_pbsn_isopleth.py LIBRARY DATABASE_BASE_PATH POINTS_FILE
@@ -27,15 +26,10 @@ def present(phase, x, t):
 def on_boundary(p, x, t, dx, dt):
     return present(p, x - dx, t) != present(p, x + dx, t) or present(p, x, t - dt) != present(p, x, t + dt)
 
-# A point off by more than 0.001 and 0.1 K is named; one off by more than the mapper's tested 0.003 and
-# 0.3 K fails the check.
 for x, y, line, label, curve in points:
     t, p = 400.0 + 250.0 * y, abs(label)
-    if on_boundary(p, x, t, 0.001, 0.1):
-        continue
-    where = "phase %d: x %.6f T %.3f (line %d curve %d)" % (p, x, t, line, curve)
-    assert on_boundary(p, x, t, 0.003, 0.3), "not on a boundary of " + where
-    print("farther than 0.001 and 0.1 K from a boundary of " + where)
+    assert on_boundary(p, x, t, 0.001, 0.1), \
+        "not on a boundary of phase %d: x %.6f T %.3f (line %d curve %d)" % (p, x, t, line, curve)
 
 def phase_named(name):
     buffer = C.create_string_buffer(24)

@@ -85,6 +85,11 @@ struct CONSTRAINED_SEARCH {
     /// Set by the trial functions when the stage 1 of a trial ended with the
     /// inform value -2 (a user interrupt): the search ends at once.
     LOGICAL TRIAL_INTERRUPTED = KV_FALSE;
+    /// True (-1) while the stage 1 of every trial also runs the
+    /// tangent-plane check of the phases it leaves out: set by a boundary
+    /// search whose first result failed its check (a trial had missed a
+    /// stable phase).
+    LOGICAL CHECK_TRIAL_PHASES = KV_FALSE;
 };
 CONSTRAINED_SEARCH& constrained_search();
 

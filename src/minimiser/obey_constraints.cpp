@@ -1,6 +1,7 @@
 #include "minimiser/obey_constraints.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "minimiser/bracket_interpolation.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
+#include "minimiser/stage1_tangent_check.h"
+#include "minimiser/tangent_plane.h"
 #include "minimiser/zero_finder.h"
 #include "optimise/problem_form.h"
 
@@ -73,6 +76,100 @@ void clear_tallies() {
     }
 }
 
+// The last trials of a boundary search whose residual was negative (a
+// phase of the constraint left out): the free value, the present flags and
+// the row potentials of the trial's stage-1 result, kept so that the end of
+// a claimed boundary can be checked without computing it again.
+struct AbsentTrial {
+    double x = 0.0;
+    int n = 0, m = 0, p = 0;
+    std::vector<double> xlagr;
+    std::vector<int> present;
+};
+struct AbsentTrials {
+    static constexpr int KEPT = 8;  // more than the bracket-form probes of one search
+    std::array<AbsentTrial, KEPT> trial{};
+    int next = 0, count = 0;
+    double last_x = 0.0;  // the last trial of all
+    void clear() { next = count = 0; }
+    const AbsentTrial* at(double x) const {
+        for (int k = 0; k < count; ++k) {
+            const AbsentTrial& t = trial[static_cast<std::size_t>((next - 1 - k + KEPT) % KEPT)];
+            if (t.x == x) return &t;
+        }
+        return nullptr;
+    }
+};
+AbsentTrials& absent_trials() {
+    static AbsentTrials t;
+    return t;
+}
+
+// The residual of the boundary searches: UNIZERO_FUN, with the trial kept
+// when the residual is negative.
+void boundary_trial(const double& X, double& RES, const int& ITYPE, int* PRESENT, int& IFLAG) {
+    UNIZERO_FUN(X, RES, ITYPE, PRESENT, IFLAG);
+    AbsentTrials& kept = absent_trials();
+    kept.last_x = X;
+    if (ITYPE != 1 || IFLAG != 0 || !(RES < 0.0)) return;
+    const ACTIVE_SYSTEM& as = active_system();
+    AbsentTrial& t = kept.trial[static_cast<std::size_t>(kept.next)];
+    kept.next = (kept.next + 1) % AbsentTrials::KEPT;
+    kept.count = std::min(kept.count + 1, AbsentTrials::KEPT);
+    t.x = X;
+    t.n = std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
+    t.m = std::clamp(as.NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS);
+    t.p = active_phases();
+    const double* xlagr = stage1_data().XLAGR.data();
+    t.xlagr.assign(xlagr, xlagr + t.n + t.m);
+    t.present.assign(PRESENT, PRESENT + t.p);
+}
+
+// True when the kept trial T leaves out no phase that OTHER (the present
+// flags of the other end of the bracket) holds and the tangent-plane check
+// offers at T's row potentials.
+bool leaves_out_none_offered(const AbsentTrial& t, const int* other) {
+    std::vector<int> skip(static_cast<std::size_t>(t.p), 1);
+    bool any = false;
+    for (int k = 0; k < t.p; ++k)
+        if (t.present[static_cast<std::size_t>(k)] == 0 && other[k] != 0) skip[static_cast<std::size_t>(k)] = 0, any = true;
+    if (!any) return true;
+    // The check leaves the least compositions that stage 2 starts from as they were.
+    const LEAST_COMPOSITIONS known = least_compositions();
+    int offered = 0;
+    double value = 0.0;
+    const bool evaluated = find_phase_to_offer(t.n, t.m, t.p, skip.data(), t.xlagr.data(), offered, value);
+    least_compositions() = known;
+    return evaluated && offered == 0;
+}
+
+// The absent end X of a bracket is one: its kept trial leaves out no phase
+// of the other end that the tangent-plane check offers, or, where it does,
+// the trial computed again with the check in its stage 1 still leaves the
+// phase out (a driving force below the accuracy of stage 1). A confirmed
+// end computed again is followed by the search's last trial again, so that
+// the state is the one the search left.
+bool absence_confirmed(double x, const int* other) {
+    AbsentTrials& kept = absent_trials();
+    const AbsentTrial* t = kept.at(x);
+    if (t != nullptr && leaves_out_none_offered(*t, other)) return true;
+    CONSTRAINED_SEARCH& cs = constrained_search();
+    const LOGICAL checking = cs.CHECK_TRIAL_PHASES;
+    std::vector<int> flags(static_cast<std::size_t>(active_phases()) + 1, 0);
+    double r = 0.0;
+    int code = 0;
+    const double last = kept.last_x;
+    cs.CHECK_TRIAL_PHASES = KV_TRUE;
+    boundary_trial(x, r, 1, flags.data(), code);
+    cs.CHECK_TRIAL_PHASES = checking;
+    const bool absent = code == 0 && r < 0.0;
+    if (absent && last != x) {
+        int again = 0;
+        boundary_trial(last, r, 1, flags.data(), again);
+    }
+    return absent;
+}
+
 // One zero search with its result arrays.
 struct ZeroRun {
     double xx = 0.0, resx = 0.0, xlast = 0.0, xlast2 = 0.0, a = 0.0, b = 0.0, ra = 0.0, rb = 0.0;
@@ -95,8 +192,9 @@ struct ZeroRun {
         s.RESTARTED = KV_FALSE;
         clear_tallies();
         for (int attempt = 0; attempt < 2; ++attempt) {
+            absent_trials().clear();
             xx = start;
-            UNIZERO(constrained_search().DIRECTION, itype, UNIZERO_FUN, print, xx, nsp, yx.data(), resx, nph,
+            UNIZERO(constrained_search().DIRECTION, itype, boundary_trial, print, xx, nsp, yx.data(), resx, nph,
                     phx.data(), l, u, FIRST_STEP, tol, xlast, xlast2, a, b, ra, rb, ya.data(), yb.data(), pha.data(),
                     phb.data(), iflag);
             if (iflag != UNIZERO_DOUBTFUL_GAP) break;
@@ -134,7 +232,42 @@ struct ZeroRun {
         if (print > 0) unit_write_line(out, write_list({" Fails in unizero,iflag", iflag}));
         return false;
     }
+
+    // An accepted boundary (itype 1) is one: a zero found lies between ends
+    // on both sides, and the end without the phase is confirmed
+    // (absence_confirmed). A search that ran into the end of its interval
+    // claims no boundary.
+    bool boundary_holds() const {
+        if (iflag == UNIZERO_INTERVAL_END) return true;
+        if ((ra >= 0.0) == (rb >= 0.0)) return iflag != UNIZERO_ZERO_FOUND;
+        return ra < 0.0 ? absence_confirmed(a, phb.data()) : absence_confirmed(b, pha.data());
+    }
 };
+
+// A search of one free value, accepted or not (the result code set). A
+// boundary that fails its check is searched again with the tangent-plane
+// check in the stage 1 of every trial, and a second failure is a failed
+// search.
+bool accepted_search(ZeroRun& z, int itype, int print, double start, double l, double u, double tol,
+                     double threshold, bool always8) {
+    z.run(itype, print, start, l, u, tol);
+    bool found = z.accepted(itype, print, threshold, always8);
+    if (!found || itype != 1 || z.boundary_holds()) return found;
+    CONSTRAINED_SEARCH& cs = constrained_search();
+    if (is_true(cs.TRIAL_INTERRUPTED)) {
+        result(FAILED, -2);
+        return false;
+    }
+    cs.CHECK_TRIAL_PHASES = KV_TRUE;
+    z.run(itype, print, start, l, u, tol);
+    found = z.accepted(itype, print, threshold, always8) && z.boundary_holds();
+    cs.CHECK_TRIAL_PHASES = KV_FALSE;
+    if (!found && calculation_conditions().S1STATUS != FAILED) {
+        result(FAILED, OBEY_NOT_A_BOUNDARY);
+        if (print > 0) unit_write_line(RESULTS_FILE(), " No phase boundary where unizero found one");
+    }
+    return found;
+}
 
 // The isopleth branch: the free diagram coordinate.
 void isopleth_search(int itype, int t) {
@@ -179,10 +312,10 @@ void isopleth_search(int itype, int t) {
     }
     // 8.
     ZeroRun z;
-    z.run(itype, print, start, l, u, tol);
+    const bool found = accepted_search(z, itype, print, start, l, u, tol, ISOPLETH_THRESHOLD, true);
     cs.DIRECTION = kept;
     // 9, 10.
-    if (!z.accepted(itype, print, ISOPLETH_THRESHOLD, true)) return;
+    if (!found) return;
     cs.V(1) = z.xx;
     if (x_free) {
         x = z.xx;
@@ -365,8 +498,8 @@ void OBEY_EQUILIB_CONSTRAINTS(double*, const int&, int*, const int&, double*, co
         // 14.
         ZeroRun z;
         const int print = stage1_data().TRACE_LEVEL > 0 ? 1 : 0;
-        z.run(itype, print, 0.0, cs.V_LOWER(1), cs.V_UPPER(1), itype == 1 ? BOUNDARY_TOL : VALUE_TOL);
-        found = z.accepted(itype, print, GENERAL_THRESHOLD, false);
+        found = accepted_search(z, itype, print, 0.0, cs.V_LOWER(1), cs.V_UPPER(1),
+                                itype == 1 ? BOUNDARY_TOL : VALUE_TOL, GENERAL_THRESHOLD, false);
         if (found) cs.V(1) = z.xx;
     } else {
         // 15.

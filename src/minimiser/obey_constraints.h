@@ -11,6 +11,10 @@ namespace kv {
 
 /// The detail code of a search that had no free input to search.
 constexpr int OBEY_NO_FREE_INPUT = 7;
+/// The detail code of a boundary search whose claimed boundary is none,
+/// also when searched again with every trial's phases checked: a trial left
+/// out a phase that is stable there, or the bracket has no sign change.
+constexpr int OBEY_NOT_A_BOUNDARY = 11;
 /// The detail code of a polytope trial that failed without an interrupt
 /// (CPOLYT_FUN2's -2 moved, so that -2 keeps meaning the user abort).
 constexpr int CPOLYT_TRIAL_FAILED = -3;

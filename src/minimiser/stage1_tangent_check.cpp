@@ -102,7 +102,9 @@ bool make_start(const TangentPhase& t, int start) {
 
 }  // namespace
 
-bool stage1_tangent_check_applies() { return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS == 0; }
+bool stage1_tangent_check_applies() {
+    return equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS == 0 || is_true(constrained_search().CHECK_TRIAL_PHASES);
+}
 
 bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* XLAGR, int& OFFERED, double& VALUE) {
     CheckWork& w = check_work();

@@ -17,7 +17,9 @@ namespace kv {
 constexpr double OFFER_LIMIT = -1e-6;
 
 /// True when the check applies to the current problem: no equilibrium
-/// settings (they change what the row potentials stand for).
+/// settings (they change what the row potentials stand for), or a trial of
+/// the constrained search that asks for it (CHECK_TRIAL_PHASES; a trial's
+/// rows are the component rows at its free values).
 bool stage1_tangent_check_applies();
 
 /// Among the active phases that LPHASE (1..P) leaves out, the solution

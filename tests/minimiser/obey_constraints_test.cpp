@@ -3,7 +3,9 @@
 // hand) with free component amounts searched by the zero finder and by the
 // polytope search, and the Pb-Sn assessment at x(Sn) = 0.2 with the
 // temperature free and LIQUID just present, checked against the boundary
-// finder; the failures, the interrupt and the isopleth mode.
+// finder; the failures, the interrupt and the isopleth mode; the Pb-Sn
+// isopleth point at x(Sn) = 0.262039 with BCT_A5 at zero amount, checked
+// against the solvus found by bisection on unconstrained equilibria.
 #include "minimiser/obey_constraints.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,113 @@ TEST_F(LeadTin, TheSpeciationBetweenTwoStates) {
     INTERPOLATE_SPECIATION(6, odd, yb, 1.0);
     EXPECT_EQ(as.SPECIES_AMOUNT(1), 1.0 / 3.0);
     EXPECT_EQ(as.PHASE_PRESENT(3), 1);
+}
+
+// The Pb-Sn isopleth at x(Sn) = 0.262039, just below the eutectic: FCC_A1
+// + BCT_A5 below the BCT_A5 solvus, FCC_A1 alone above it. The diagram's y
+// is (T - 400 K) / 250 K, its x the fixed composition.
+constexpr double X_SOLVUS = 0.262039;
+constexpr int BCT = 3;
+
+void solvus_line_to_conditions(double, double y) {
+    SET_INIT_COMPONENT_AMOUNT(1, 1.0 - X_SOLVUS);
+    SET_INIT_COMPONENT_AMOUNT(2, X_SOLVUS);
+    active_system().ROW_AMOUNT(1) = 1.0 - X_SOLVUS;
+    active_system().ROW_AMOUNT(2) = X_SOLVUS;
+    SET_TEMPERATURE(400.0 + 250.0 * y);
+}
+void conditions_to_solvus_line(double& x, double& y, double& xcut, double& ycut) {
+    x = X_SOLVUS;
+    y = (calculation_conditions().CALC_TEMPERATURE - 400.0) / 250.0;
+    xcut = ycut = 1.0;
+}
+
+class SolvusPoint : public LeadTin {
+protected:
+    void TearDown() override {
+        set_xy_to_quantities(nullptr);
+        set_quantities_to_xy(nullptr);
+        constrained_search().DIRECTION = 0.0;
+        LeadTin::TearDown();
+    }
+    // Loaded at T with no setting in force, the search off.
+    void load_at(double t, int stages) {
+        CalculationTest::load_system("minimiser/data/pbsn.mpi", t, {1.0 - X_SOLVUS, X_SOLVUS}, stages);
+        calculation_conditions().NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
+        calculation_conditions().TEMPERATURE_CLASS = 1;
+        constrained_search().DIAGRAM_POINT = KV_FALSE;
+    }
+    // The complete unconstrained equilibrium at T holds BCT_A5.
+    bool bct_present(double t) {
+        load_at(t, 0);
+        SGMCC0();
+        EXPECT_TRUE(usable()) << t;
+        return active_system().PHASE_PRESENT(BCT) != 0;
+    }
+    // The solvus by bisection on BCT_A5's presence, to 1e-4 K.
+    double solvus() {
+        double present = 440.0, absent = 454.3;
+        EXPECT_TRUE(bct_present(present));
+        EXPECT_FALSE(bct_present(absent));
+        while (absent - present > 1e-4) {
+            const double mid = 0.5 * (present + absent);
+            (bct_present(mid) ? present : absent) = mid;
+        }
+        return 0.5 * (present + absent);
+    }
+    // The mapper's point: from START K (warm: after an unconstrained stage
+    // 1 there), BCT_A5 at zero amount with T free on the line, stage 1
+    // alone, searched in DIRECTION, starting from the amounts in the species.
+    void constrained_point(double start, bool warm, double direction) {
+        load_at(start, 1);
+        if (warm) SGMCC0();
+        set_xy_to_quantities(solvus_line_to_conditions);
+        set_quantities_to_xy(conditions_to_solvus_line);
+        system_definition().INIT_POINT_OPTION = 2;
+        calculation_conditions().TEMPERATURE_CLASS = -1;
+        setting(1, 10, -BCT, 1.0);
+        CONSTRAINED_SEARCH& cs = constrained_search();
+        cs.DIAGRAM_POINT = KV_TRUE;
+        cs.JXCLAS = 1;
+        cs.JYCLAS = -1;
+        cs.SLOPE = 0.0;
+        cs.INTERCEPT = 1.0;
+        cs.DIRECTION = direction;
+        SGMCC0();
+        cs.DIRECTION = 0.0;
+    }
+};
+
+// Every start, cold or warm, in both directions that take the phase going
+// down, meets the solvus within twice the search's tolerance on the diagram
+// (1e-4 of 250 K); a trial that missed BCT_A5 below it once gave successes
+// at 430.8, 443.5 K and others.
+TEST_F(SolvusPoint, TheBoundaryFromEveryStart) {
+    const double t_solvus = solvus();
+    EXPECT_GT(t_solvus, 453.5);
+    EXPECT_LT(t_solvus, 454.5);
+    for (const bool warm : {false, true})
+        for (const double direction : {0.0, 1.0})
+            for (const double start : {440.0, 450.0, 453.0, 453.479, 455.0, 460.0}) {
+                SCOPED_TRACE(testing::Message() << "start " << start << " warm " << warm << " direction " << direction);
+                constrained_point(start, warm, direction);
+                EXPECT_EQ(failure(), 0) << inform();
+                EXPECT_NEAR(calculation_conditions().CALC_TEMPERATURE, t_solvus, 0.05);
+            }
+    // From the point on the solvus, the opposite direction (the phase
+    // appearing going up) has no boundary in 400..650 K: the search's
+    // bracket at 400 K with BCT_A5 at both ends is no success.
+    for (const double start : {440.0, 455.0}) {
+        SCOPED_TRACE(start);
+        constrained_point(start, false, 0.0);
+        ASSERT_EQ(failure(), 0);
+        constrained_search().DIRECTION = -1.0;
+        SGMCC0();
+        constrained_search().DIRECTION = 0.0;
+        EXPECT_EQ(failure(), 2);
+        EXPECT_EQ(inform(), OBEY_NOT_A_BOUNDARY);
+        EXPECT_TRUE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    }
 }
 
 }  // namespace
