@@ -13,7 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "frame/file_units.h"
 #include "frame/text_file_test_support.h"
+#include "frame/user_variables.h"
+#include "interface/conditions.h"
+#include "mapping/isopleth/replot.h"
+#include "plot/device_state.h"
+#include "plot/plot_recorder.h"
+#include "plot/primitives.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "plot/rendered_page.h"
 #include "programs/bundled_macro_support.h"
@@ -80,13 +87,22 @@ std::vector<double> crossings(const std::vector<Curve>& curves, double x, double
     return merged;
 }
 
-/// The single EPS plot file of CWD.
-fs::path plot_file(const TempFolder& cwd) {
+/// The EPS plot files of CWD in the order they were made (their names hold
+/// the time, a second one in the same second "_2").
+std::vector<fs::path> plot_files(const TempFolder& cwd) {
     std::vector<fs::path> plots;
     for (const auto& f : fs::directory_iterator(cwd.path()))
         if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
             plots.push_back(f.path());
-    EXPECT_EQ(plots.size(), 1u);
+    std::sort(plots.begin(), plots.end());
+    return plots;
+}
+
+/// The first EPS plot file of CWD: the page of the mapping (a replot at
+/// print level Quiet draws a second one).
+fs::path plot_file(const TempFolder& cwd) {
+    const std::vector<fs::path> plots = plot_files(cwd);
+    EXPECT_FALSE(plots.empty());
     return plots.empty() ? fs::path() : plots[0];
 }
 
@@ -397,6 +413,159 @@ TEST(IsoplethMacros, TheContourCountOfASeriesIsCheckedBeforeAnythingIsComputed) 
     EXPECT_TRUE(contains(listed, " Temperature 1000.0\n")) << listed.substr(0, 2000);
     EXPECT_TRUE(contains(listed, " Temperature 1100.0\n"));
     EXPECT_FALSE(contains(listed, " Temperature 1101.0\n"));
+}
+
+/// The bundled macro NAME with its two Computes replaced by the graph
+/// command that replots an application's result file (the dispatcher's
+/// replot mode).
+std::string dispatcher_replot_macro(const std::string& name) {
+    std::string macro = read_file(EXAMPLES / name);
+    std::size_t at = macro.find("Compute ");
+    const std::size_t end = macro.find("Return", at);
+    macro.replace(at, end - at, "Plot Plot\n");
+    return macro;
+}
+
+/// The lines of the EPS file PATH that put ink on the page, but the stamp
+/// lines of the run that drew it ("Replotted" and, on a section, the run's
+/// "Log"): no comments, and no font selections (a size chosen and never
+/// written with, left over from the drawing before).
+std::vector<std::string> drawing_of(const fs::path& path) {
+    std::vector<std::string> kept;
+    for (const std::string& l : lines_of(read_file(path)))
+        if (!l.starts_with("%") && !contains(l, "Replotted") && !contains(l, "[(Log ") && !contains(l, "findfont"))
+            kept.push_back(l);
+    return kept;
+}
+
+/// The replot of the result file PATH onto the diagram space of an isopleth
+/// (or with TRIANGLE of a section) without a frame, in this process on the
+/// recorder: the pen's positions (moves and line ends) in device units.
+std::vector<kv::PlotPoint> replotted_vertices(const fs::path& path, bool triangle) {
+    using namespace kv;
+    device_state() = DEVICE_STATE{};
+    device_state().SCREEN_DEVICE = -1;
+    device_state().HARDCOPY_DEVICE = -1;
+    mod_graphics() = MOD_GRAPHICS{};
+    PAPER();
+    if (triangle) {
+        PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
+        MAP(0.0f, 130.0f, 0.0f, 100.0f);
+    } else {
+        PSPACE(0.16f, 1.04f, 0.16f, 0.9f);
+        MAP(0.0f, 1.0f, 400.0f, 650.0f);
+    }
+    PUTNUM("NUMBER_OF_STEPS", 50);
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 50;
+    plot_recorder_attach();
+    int unit = 0;
+    EXPECT_FALSE(KALVOR_FXOPEN(unit, path.string(), "SOR"));
+    bool more = false;
+    EXPECT_TRUE(JOINUPDOTS(unit, false, more));
+    FILE_CLOSE(unit);
+    std::vector<PlotPoint> vertices;
+    for (const PlotEvent& e : plot_recorder().EVENTS)
+        if (e.kind == PlotEvent::Kind::MOVE || e.kind == PlotEvent::Kind::LINE) vertices.push_back(e.points.back());
+    plot_recorder_detach();
+    user_variables() = USER_VARIABLES{};
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 0;
+    return vertices;
+}
+
+/// Every vertex drawn is a point of CURVES and every point of a curve of
+/// more than one point is a vertex; DEVICE maps a stored point to device units.
+template <class Device>
+void expect_vertices_are_the_points(const std::vector<kv::PlotPoint>& vertices, const std::vector<Curve>& curves,
+                                    Device device) {
+    std::vector<kv::PlotPoint> points, joined;
+    for (const Curve& c : curves)
+        for (const auto& [x, y] : c.points) {
+            points.push_back(device(x, y));
+            if (c.points.size() > 1) joined.push_back(device(x, y));
+        }
+    const auto near = [](const kv::PlotPoint& a, const kv::PlotPoint& b) {
+        return std::abs(a.x - b.x) < 1e-5 && std::abs(a.y - b.y) < 1e-5;
+    };
+    const auto among = [&](const kv::PlotPoint& p, const std::vector<kv::PlotPoint>& set) {
+        return std::any_of(set.begin(), set.end(), [&](const kv::PlotPoint& q) { return near(p, q); });
+    };
+    ASSERT_FALSE(vertices.empty());
+    for (const kv::PlotPoint& v : vertices) EXPECT_TRUE(among(v, points)) << v.x << " " << v.y;
+    for (const kv::PlotPoint& p : joined) EXPECT_TRUE(among(p, vertices)) << p.x << " " << p.y;
+}
+
+/// After the bundled MACRO has run in CWD (its mapped page and its replot
+/// at print level Quiet), a second run replots the result file STORED
+/// through the dispatcher: the file stays as it was, nothing is computed,
+/// and both replots draw the same page. The three pages.
+std::vector<fs::path> replot_pages(const TempFolder& cwd, const std::string& macro, const fs::path& stored) {
+    EXPECT_EQ(plot_files(cwd).size(), 2u);
+    const std::string kept = read_file(stored);
+    const fs::file_time_type written = fs::last_write_time(stored);
+    write_file(cwd.path() / "again.mac", dispatcher_replot_macro(macro));
+    run_macro(cwd, "again.mac");
+    EXPECT_EQ(read_file(stored), kept);
+    EXPECT_EQ(fs::last_write_time(stored), written);
+    const std::string listing = read_file(cwd.path() / "def.mpr");
+    EXPECT_FALSE(contains(listing, "Number of calls of ...")) << listing;
+    const std::vector<fs::path> plots = plot_files(cwd);
+    EXPECT_EQ(plots.size(), 3u);
+    if (plots.size() == 3) {
+        EXPECT_EQ(drawing_of(plots[1]), drawing_of(plots[2]));
+    }
+    return plots;
+}
+
+/// Both replot pages of PLOTS are not blank and have ink within 2 pixels of
+/// every device point of INKED; the first is kept as the picture IMAGE.
+void expect_ink_on_replots(const TempFolder& cwd, const std::vector<fs::path>& plots,
+                           const std::vector<kv::PlotPoint>& inked, const std::string& image) {
+    ASSERT_EQ(plots.size(), 3u);
+    for (std::size_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const kv::test::RenderedPage page =
+            kv::test::render_plot_file(plots[k], cwd.path() / ("replot" + std::to_string(k) + ".ppm"), 710, 548);
+        ASSERT_TRUE(page.any_ink());
+        for (const kv::PlotPoint& p : inked) EXPECT_TRUE(page.ink_at_device(p.x, p.y, 2)) << p.x << " " << p.y;
+    }
+    ASSERT_EQ(kv::test::render_page(plots[1].string(), fs::current_path() / image, "png16m", 710, 548), 0);
+}
+
+TEST(IsoplethMacros, ThePbSnIsoplethIsReplottedFromItsFileAlone) {
+    TempFolder cwd;
+    run_macro(cwd, "pbsn_isopleth.mac");
+    const fs::path iso = cwd.path() / "def.iso";
+    const std::vector<fs::path> plots = replot_pages(cwd, "pbsn_isopleth.mac", iso);
+    const auto device = [](double x, double y) {
+        return kv::PlotPoint{0.16 + 0.88 * static_cast<float>(x), 0.16 + 0.74 * static_cast<float>(y)};
+    };
+    // The boundaries at x(Sn) 0.2 and 0.5 of the mapped page.
+    std::vector<kv::PlotPoint> inked;
+    for (const auto& [x, t] : {std::pair{0.2, 560.007}, std::pair{0.5, 510.450}, std::pair{0.5, 454.562}})
+        inked.push_back(device(x, (t - 400.0) / 250.0));
+    expect_ink_on_replots(cwd, plots, inked, "isopleth_pbsn_replot.png");
+    const kv::test::RenderedPage page = kv::test::render_plot_file(plots[1], cwd.path() / "liquid.ppm", 710, 548);
+    EXPECT_FALSE(page.ink_at_device(device(0.2, 0.8).x, device(0.2, 0.8).y, 4));  // the liquid field at 600 K
+    std::string rest;
+    expect_vertices_are_the_points(replotted_vertices(iso, false), curves_of(lines_of(read_file(iso)), rest), device);
+}
+
+TEST(IsoplethMacros, ThePbSnBiSectionIsReplottedFromItsFileAlone) {
+    TempFolder cwd;
+    run_on_pbsnbi(cwd, "pbsnbi_trisect.mac");
+    const fs::path tri = cwd.path() / "def.tri";
+    const std::vector<fs::path> plots = replot_pages(cwd, "pbsnbi_trisect.mac", tri);
+    const auto device = [](double x, double y) {
+        const float X = static_cast<float>(12.0 + 100.0 * (x + y / 2.0)), Y = static_cast<float>(12.0 + 86.60254 * y);
+        return kv::PlotPoint{X / 130.0f * 1.2f, Y / 100.0f * 0.93f};
+    };
+    // The FCC_A1 corner of the tie triangle, (50.88, 25.26), and the middle
+    // of its FCC_A1 - BCT_A5 side (x = x(Bi), y = x(Sn)).
+    const double ax = 0.3122, ay = 0.1531, bx = 0.0049, by = 0.9868;
+    expect_ink_on_replots(cwd, plots, {device(ax, ay), device((ax + bx) / 2.0, (ay + by) / 2.0)},
+                          "trisect_pbsnbi_replot.png");
+    std::string rest;
+    expect_vertices_are_the_points(replotted_vertices(tri, true), curves_of(lines_of(read_file(tri)), rest), device);
 }
 
 }  // namespace

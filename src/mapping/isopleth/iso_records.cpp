@@ -43,6 +43,11 @@ std::string unit_mode(bool mass) { return mass ? "Mass units" : "Mole units"; }
 
 }  // namespace
 
+bool section_block_labels(std::string_view label1, std::string_view label2) {
+    const auto begins = [&](std::string_view word) { return label1.substr(0, word.size()) == word; };
+    return label2.substr(0, 8) == "Triangle" && (begins("Isotherm") || begins("Liquidus") || begins("Solidus"));
+}
+
 bool another_section_follows(double value, double step, double end) { return value + step <= end + 0.1; }
 
 // ------------------------------------------------------------- writing
@@ -380,28 +385,27 @@ bool ResultFileReader::group(ResultGroup& g, int n, std::string_view what) {
     return true;
 }
 
-bool ResultFileReader::iso_head(IsoFileHead& h) {
+bool ResultFileReader::opening(IsoFileHead& h) {
     FText<12> mode;
-    std::string condition;
     if (!text(mode, "the unit mode") || !text(h.heading, "the heading") ||
         !count(h.components, 1, RESULT_MAX_COMPONENTS, "the number of components") ||
-        !text(h.label1, "label 1") || !text(h.label2, "label 2") || !text(h.label3, "label 3") ||
-        !values({condition}, "the fixed condition"))
+        !text(h.label1, "label 1") || !text(h.label2, "label 2") || !text(h.label3, "label 3"))
         return false;
     h.mass_units = mode.sub(1, 4) == "Mass";
+    return true;
+}
+
+bool ResultFileReader::iso_rest(IsoFileHead& h) {
+    std::string condition;
+    if (!values({condition}, "the fixed condition")) return false;
     h.condition = condition;
     if (!group(h.start, h.components, "the start group") || !group(h.end, h.components, "the end group")) return false;
     return values({h.ranges[0], h.ranges[1], h.ranges[2], h.ranges[3]}, "the plot ranges");
 }
 
-bool ResultFileReader::tri_head(TriBlockHead& h) {
-    FText<12> mode, label;
-    if (!text(mode, "the unit mode") || !text(h.heading, "the heading") ||
-        !count(h.components, 1, RESULT_MAX_COMPONENTS, "the number of components") ||
-        !text(h.word, "the title word") || !text(label, "label 2") || !text(label, "label 3") ||
-        !values({h.pressure}, "the pressure"))
-        return false;
-    h.mass_units = mode.sub(1, 4) == "Mass";
+bool ResultFileReader::tri_rest(TriBlockHead& h) {
+    FText<12> label;
+    if (!values({h.pressure}, "the pressure")) return false;
     h.contours = h.word.sub(1, 8) != "Isotherm";
     if (h.contours ? !values({h.range_start, h.range_end, h.range_step}, "the contour range")
                    : !text(label, "the word Temperature"))
@@ -411,6 +415,30 @@ bool ResultFileReader::tri_head(TriBlockHead& h) {
         if (!group(g, h.components, "a corner group")) return false;
     float r[4] = {};
     return values({r[0], r[1], r[2], r[3]}, "the plot ranges");
+}
+
+bool ResultFileReader::iso_head(IsoFileHead& h) { return opening(h) && iso_rest(h); }
+
+bool ResultFileReader::tri_head(TriBlockHead& h) {
+    IsoFileHead first;
+    if (!opening(first)) return false;
+    h.mass_units = first.mass_units;
+    h.heading = first.heading;
+    h.components = first.components;
+    h.word = first.label1;
+    return tri_rest(h);
+}
+
+bool ResultFileReader::diagram_head(IsoFileHead& iso, TriBlockHead& tri, bool& triangular) {
+    triangular = false;
+    if (!opening(iso)) return false;
+    triangular = section_block_labels(iso.label1.view(), iso.label2.view());
+    if (!triangular) return iso_rest(iso);
+    tri.mass_units = iso.mass_units;
+    tri.heading = iso.heading;
+    tri.components = iso.components;
+    tri.word = iso.label1;
+    return tri_rest(tri);
 }
 
 bool ResultFileReader::phases(ResultPhases& p) {
@@ -455,7 +483,10 @@ bool ResultFileReader::curve(StoredCurve& c) {
 bool ResultFileReader::labels(std::vector<ResultLabel>& labels) {
     labels.clear();
     std::int32_t n = 0;
-    if (!count(n, 0, RESULT_MAX_LABELS, "the number of labels")) return false;
+    if (!count(n, 0, RESULT_MAX_LABELS, "the number of labels")) {
+        labels_absent_ = ended_;
+        return false;
+    }
     for (int i = 1; i <= n; ++i) {
         std::string line;
         ResultLabel l;

@@ -122,6 +122,11 @@ struct Valley {
 
 // ------------------------------------------------------------- the rule
 
+/// A ".tri" block: label 2 begins with "Triangle" and label 1 is a title
+/// word of a section ("Isotherm", "Liquidus", "Liquidusmisc", "Solidus",
+/// told by their leading characters).
+bool section_block_labels(std::string_view label1, std::string_view label2);
+
 /// Another section (contour block) follows the one at VALUE when
 /// VALUE + STEP <= END + 0.1, in double. The contour loop and the replot
 /// both ask this.
@@ -262,6 +267,12 @@ public:
     /// A block head; the word decides record 8: "Isotherm" the text
     /// "Temperature", otherwise the contour range.
     bool tri_head(TriBlockHead& head);
+    /// The head of a block of either file: records 1 to 6 are alike, and
+    /// the labels decide what follows. TRIANGULAR (out) is true when label 2
+    /// begins with "Triangle" and label 1 with "Isotherm", "Liquidus" or
+    /// "Solidus" (a ".tri" block, read into TRI; ISO keeps the first six
+    /// records); otherwise the rest of an isopleth head is read into ISO.
+    bool diagram_head(IsoFileHead& iso, TriBlockHead& tri, bool& triangular);
     bool phases(ResultPhases& phases);
     bool stamp(ResultStamp& stamp);
     /// The curve count (0..750).
@@ -271,6 +282,8 @@ public:
     /// The label count (0..40) and the labels. A file that ends before the
     /// count fails with ended() true (the application-27 file has none).
     bool labels(std::vector<ResultLabel>& labels);
+    /// The last labels() failed because the file ended before the label count.
+    bool labels_absent() const { return labels_absent_; }
     /// The valleys block, "Valleys" first.
     bool valleys(std::vector<Valley>& valleys);
 
@@ -278,10 +291,14 @@ private:
     bool line_of(std::string& line, std::string_view what);
     bool fail(std::string_view what, std::string_view why);
     bool group(ResultGroup& g, int n, std::string_view what);
+    bool opening(IsoFileHead& head);
+    bool iso_rest(IsoFileHead& head);
+    bool tri_rest(TriBlockHead& head);
 
     int unit_;
     int record_ = 0;
     bool ended_ = false;
+    bool labels_absent_ = false;
     std::string problem_;
 };
 

@@ -31,6 +31,7 @@
 #include "mapping/isopleth/phase_types.h"
 #include "mapping/isopleth/plot_steps.h"
 #include "mapping/isopleth/point_iterators.h"
+#include "mapping/isopleth/replot.h"
 #include "mapping/isopleth/trisect_triangle.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
@@ -48,28 +49,6 @@ bool aborted() { return is_true(USER_ABORT()); }
 
 void listing(const std::string& line) {
     if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
-}
-
-// The replot of a stored diagram: the join-up of the stored lines is not in
-// this build; the file is opened (and a missing one reported) as the replot
-// will open it.
-void replot(int app, bool triangle) {
-    int unit = 0;
-    if (triangle) {
-        FText<260> name;
-        TRISECT_FILE_NAME(name);
-        FILE_OPEN(unit, name.trimmed(), "SOR");
-        if (command_state().ERROR_CODE != 0) {
-            mapper_report("ERROR: UNABLE TO OPEN FILE *.tri");
-            return;
-        }
-    } else {
-        unit = open_isopleth_file("SOR");
-        if (unit == 0) return;
-    }
-    FILE_CLOSE(unit);
-    SET_ERROR(CALCULATION_NOT_BUILT_CODE, "ITR14: the replot of a stored diagram of application " +
-                                              std::to_string(app) + " is not available in this build");
 }
 
 // One run of the loop of lines of a section.
@@ -382,7 +361,8 @@ void ITR14() {
         m.drnew = 0.0;
     }
     if (PRINT_LEVEL() == -2) {
-        replot(app, triangle);
+        if (triangle) replot_section_file(app);
+        else replot_isopleth_file();
         return;
     }
     if (!set_up) return;

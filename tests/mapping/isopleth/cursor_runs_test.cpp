@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/command_state.h"
+#include "interface/calculation_seams.h"
 #include "frame/text_file_test_support.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
@@ -288,7 +289,7 @@ TEST(ValleyChains, JunctionsOfTheSamePhasesJoinAcrossTheSections) {
 
 namespace {
 
-TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
+TEST_F(CursorRuns, AReplotReadsTheStoredFileAndComputesNothing) {
     pbsn_isopleth();
     PUTNUM("APPLICATION_CODE", 14);
     SET_PRINT_LEVEL(-2);
@@ -297,11 +298,27 @@ TEST_F(CursorRuns, AReplotOpensTheStoredFileAndSaysTheJoinUpIsNotBuilt) {
     EXPECT_TRUE(entries().empty());
     kv::test::write_file("cur.iso", "Mole units\n");
     SET_PRINT_LEVEL(-2);
-    ITR14();
-    EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{9100, 1}}));
+    captured([] { ITR14(); });
+    // The file ends after its first record: the replot says so and ends.
+    EXPECT_NE(screen_.find("cur.iso ended at record 2"), std::string::npos) << screen_;
+    EXPECT_TRUE(entries().empty());
     // Nothing was computed: no curve, the file as it was.
     EXPECT_EQ(isopleth_mapping().icurvemax, 0);
     EXPECT_EQ(kv::test::read_file("cur.iso"), "Mole units\n");
+    // The bundled macro's file is drawn whole, and no equilibrium is calculated.
+    fs::copy_file(std::string(KV_TEST_DATA) + "/pbsn_isopleth.iso", "cur.iso", fs::copy_options::overwrite_existing);
+    static int calculations = 0;
+    calculations = 0;
+    set_calculation_entry([] { ++calculations; });
+    const Array1<std::int32_t, 3> counted = isopleth_mapping().calculation_count;
+    plot_recorder_attach();
+    SET_PRINT_LEVEL(-2);
+    captured([] { ITR14(); });
+    EXPECT_EQ(screen_, "");
+    EXPECT_EQ(calculations, 0);
+    for (std::size_t k = 1; k <= 3; ++k) EXPECT_EQ(isopleth_mapping().calculation_count(k), counted(k));
+    EXPECT_GT(plot_recorder_events(PlotEvent::Kind::LINE).size(), 200u);
+    EXPECT_EQ(plot_recorder_events(PlotEvent::Kind::PAGE_END).size(), 1u);
 }
 
 }  // namespace

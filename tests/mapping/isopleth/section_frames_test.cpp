@@ -26,56 +26,15 @@
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/plot_test_support.h"
+#include "mapping/isopleth/diagram_page_test_support.h"
 
 namespace kv::test {
 namespace {
 
-constexpr int RESULTS_UNIT = 61;
-
-class SectionFrames : public PlotTest {
+class SectionFrames : public DiagramPageTest {
 protected:
     ISOPLETH_MAPPING& m = isopleth_mapping();
 
-    void SetUp() override {
-        PlotTest::SetUp();
-        if (HasFatalFailure()) return;
-        reset_states();
-        fix_local_time_for_tests(&NOW);
-        module_state().SECOND_FILE_NAME = "pbsnbi.mpi";
-        file_name_tables().LOG_FILE_NAME = "kv12.log";
-        calculation_conditions().RESULTS_FILE_NAME = "run7.mpr";
-        SYSTEM_DEFINITION& sd = system_definition();
-        sd.NUMBER_OF_COMPONENTS = 3;
-        sd.COMPONENT_MASS[0] = UNDEFINED_MARK;  // amounts, not masses
-        const char* names[] = {"Pb", "Sn", "Bi"};
-        for (std::size_t c = 1; c <= 3; ++c) {
-            sd.COMPONENT_NAME(c) = names[c - 1];
-            sd.COMPONENT_CLASS(c) = 1;
-        }
-        SET_PRESSURE(1.0e5);
-        SET_TEMPERATURE(400.0);
-        shared_units().RESULTS_UNIT = RESULTS_UNIT;
-        unit_capture_begin(RESULTS_UNIT);
-        unit_capture_begin(SCREEN);
-        start_metafile();
-    }
-    void TearDown() override {
-        unit_test_hooks_clear();
-        shared_units().RESULTS_UNIT = 0;
-        fix_local_time_for_tests(nullptr);
-        reset_states();
-        file_name_tables().LOG_FILE_NAME = "";
-        PlotTest::TearDown();
-    }
-    static void reset_states() {
-        reset_system_definition();
-        reset_active_system();
-        reset_calculation_conditions();
-        module_state() = MODULE_STATE{};
-        reset_isopleth_mapping();
-        user_variables() = USER_VARIABLES{};
-        liquidus_phase_sets() = LIQUIDUS_PHASE_SETS{};
-    }
     /// A composition group NAME with AMOUNTS of the three components.
     static int group(const char* name, std::vector<double> amounts) {
         const int g = CREATE_COMPOSITION_GROUP(name);
@@ -92,45 +51,6 @@ protected:
         PUTCHR("GROUP_LOWER_RIGHT", "Bi");
         PUTNUM("NUMBER_OF_STEPS", steps);
     }
-    std::vector<MetafileRecord> records() {
-        const std::vector<MetafileRecord> r = metafile_records(metafile_lines());
-        std::filesystem::remove(dir / "metafile.txt");
-        start_metafile();
-        return r;
-    }
-    /// The one LABEL of TEXT in R: at (X, Y), in character size SIZE when given.
-    static void expect_label(const std::vector<MetafileRecord>& r, std::string_view text, double x, double y,
-                             double size = -1.0) {
-        const std::vector<MetafileRecord> found = labels_with_text(r, text);
-        ASSERT_EQ(found.size(), 1u) << text;
-        EXPECT_NEAR(found[0].values.at(0), x, 1e-4) << text;
-        EXPECT_NEAR(found[0].values.at(1), y, 1e-4) << text;
-        if (size >= 0.0) {
-            EXPECT_NEAR(found[0].values.at(2), size, 1e-6) << text;
-        }
-    }
-    /// R has a POSITN at (X0, Y) followed by a JOIN to (X1, Y).
-    static bool has_rule(const std::vector<MetafileRecord>& r, double x0, double x1, double y) {
-        for (std::size_t k = 0; k + 1 < r.size(); ++k)
-            if (r[k].keyword == "POSITN" && r[k + 1].keyword == "JOIN" && std::abs(r[k].values.at(0) - x0) < 1e-4 &&
-                std::abs(r[k].values.at(1) - y) < 1e-4 && std::abs(r[k + 1].values.at(0) - x1) < 1e-4 &&
-                std::abs(r[k + 1].values.at(1) - y) < 1e-4)
-                return true;
-        return false;
-    }
-    static std::vector<MetafileRecord> of(const std::vector<MetafileRecord>& r, std::string_view keyword) {
-        std::vector<MetafileRecord> found;
-        for (const MetafileRecord& x : r)
-            if (x.keyword == keyword) found.push_back(x);
-        return found;
-    }
-    static std::vector<std::string> keywords(const std::vector<MetafileRecord>& r) {
-        std::vector<std::string> k;
-        for (const MetafileRecord& x : r) k.push_back(x.keyword);
-        return k;
-    }
-
-    static constexpr LocalDateTime NOW{2027, 3, 5, 9, 5, 7};
 };
 
 // Application 20 on Pb-Sn-Bi at 400 K: the step, the page and the state left.
