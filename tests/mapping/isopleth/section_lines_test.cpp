@@ -7,45 +7,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "frame/command_state.h"
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "interface/library_accessors.h"
 #include "mapping/isopleth/boundary_probe.h"
-#include "mapping/isopleth/isopleth_test_support.h"
-#include "mapping/isopleth/mapping_driver.h"
-#include "plot/device_state.h"
-#include "programs/program_runner.h"
+#include "mapping/isopleth/driver_run_support.h"
 #include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SectionLines : public IsoplethTest {
-protected:
-    void SetUp() override {
-        IsoplethTest::SetUp();
-        old_ = fs::current_path();
-        fs::current_path(folder_.path());
-        screen_output_ = command_state().SCREEN_OUTPUT_ON;
-    }
-    void TearDown() override {
-        command_state().BATCH_MODE = KV_FALSE;
-        command_state().SCREEN_OUTPUT_ON = screen_output_;
-        fs::current_path(old_);
-        IsoplethTest::TearDown();
-    }
-    kvtest::TempFolder folder_;
-    fs::path old_;
-    LOGICAL screen_output_ = KV_FALSE;
-};
+class SectionLines : public DriverRunTest {};
 
 TEST_F(SectionLines, TheLiquidLinesLieOnTheirBoundariesAndReachTheTieTriangleCorner) {
     install_layer_hooks();
@@ -54,16 +30,8 @@ TEST_F(SectionLines, TheLiquidLinesLieOnTheirBoundariesAndReachTheTieTriangleCor
     PUTCHR("GROUP_LOWER_LEFT", "Pb");
     PUTCHR("GROUP_TOP", "Sn");
     PUTCHR("GROUP_LOWER_RIGHT", "Bi");
-    PUTNUM("APPLICATION_CODE", 20);
     PUTNUM("NUMBER_OF_STEPS", 50);
-    calculation_conditions().RESULTS_FILE_NAME = "def.mpr";
-    SET_PRINT_LEVEL(-3);
-    command_state().BATCH_MODE = KV_TRUE;
-    command_state().SCREEN_OUTPUT_ON = KV_TRUE;
-    device_state() = DEVICE_STATE{};
-    device_state().SCREEN_DEVICE = -1;
-    device_state().HARDCOPY_DEVICE = -1;
-    ITR14();
+    run_driver(20);
     int liquid = 0;
     for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j)
         if (ACT_PHASE_NAME(j).trimmed() == "LIQUID") liquid = j;

@@ -9,47 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "frame/command_state.h"
 #include "frame/text_file_test_support.h"
-#include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/horizontal_sticks.h"
-#include "mapping/isopleth/isopleth_test_support.h"
-#include "mapping/isopleth/mapping_driver.h"
+#include "mapping/isopleth/driver_run_support.h"
 #include "mapping/isopleth/vertical_stick_variants.h"
-#include "plot/device_state.h"
-#include "programs/program_runner.h"
 #include "shell/layer_hooks.h"
 
 namespace kv::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class StickVariantsPbSn : public IsoplethTest {
-protected:
-    void SetUp() override {
-        IsoplethTest::SetUp();
-        old_ = fs::current_path();
-        fs::current_path(folder_.path());
-        screen_output_ = command_state().SCREEN_OUTPUT_ON;
-    }
-    void TearDown() override {
-        command_state().BATCH_MODE = KV_FALSE;
-        command_state().SCREEN_OUTPUT_ON = screen_output_;
-        fs::current_path(old_);
-        IsoplethTest::TearDown();
-    }
-    kvtest::TempFolder folder_;
-    fs::path old_;
-    LOGICAL screen_output_ = KV_FALSE;
-};
+class StickVariantsPbSn : public DriverRunTest {};
 
 // Every curve's line, label, sets and points.
 std::vector<double> table_image() {
@@ -87,22 +62,12 @@ TEST_F(StickVariantsPbSn, NoStickOnTheBundledIsopleth) {
     ASSERT_GT(stored.size(), 10u);
 
     // The macro's settings: 0.8 / 0.2 mol at 400 K, the groups, the range,
-    // application 14, the first stage alone, batch mode with the screen
-    // output of the program (without it a calculation would set the print
-    // level of a replot), no plot device.
+    // application 14, the first stage alone, in batch mode.
     install_layer_hooks();
     load_system_text(macro[0], 400.0, {0.8, 0.2}, 1);
     define_groups({{"Pb", {1.0, 0.0}}, {"Sn", {0.0, 1.0}}});
     stored_range(400.0, 650.0);
-    calculation_conditions().RESULTS_FILE_NAME = "def.mpr";
-    PUTNUM("APPLICATION_CODE", 14);
-    SET_PRINT_LEVEL(-3);
-    command_state().BATCH_MODE = KV_TRUE;
-    command_state().SCREEN_OUTPUT_ON = KV_TRUE;
-    device_state() = DEVICE_STATE{};
-    device_state().SCREEN_DEVICE = -1;
-    device_state().HARDCOPY_DEVICE = -1;
-    ITR14();
+    run_driver(14);
     // The same curves as the macro's file.
     EXPECT_EQ(curve_records(read_file("def.iso")), stored);
     ASSERT_GT(isopleth_mapping().icurvemax, 0);
