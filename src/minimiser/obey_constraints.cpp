@@ -76,46 +76,44 @@ void clear_tallies() {
     }
 }
 
-// The last trials of a boundary search whose residual was negative (a
-// phase of the constraint left out): the free value, the present flags and
-// the row potentials of the trial's stage-1 result, kept so that the end of
-// a claimed boundary can be checked without computing it again.
-struct AbsentTrial {
+// The last trials of a boundary search: the free value, the present flags
+// and the row potentials of the trial's stage-1 result, kept so that the
+// ends of a claimed boundary can be checked without computing them again.
+struct KeptTrial {
     double x = 0.0;
     int n = 0, m = 0, p = 0;
     std::vector<double> xlagr;
     std::vector<int> present;
 };
-struct AbsentTrials {
-    static constexpr int KEPT = 8;  // more than the bracket-form probes of one search
-    std::array<AbsentTrial, KEPT> trial{};
+struct KeptTrials {
+    static constexpr int KEPT = 12;  // more than the bracket-form probes of one search, both ways
+    std::array<KeptTrial, KEPT> trial{};
     int next = 0, count = 0;
     double last_x = 0.0;  // the last trial of all
     void clear() { next = count = 0; }
-    const AbsentTrial* at(double x) const {
+    const KeptTrial* at(double x) const {
         for (int k = 0; k < count; ++k) {
-            const AbsentTrial& t = trial[static_cast<std::size_t>((next - 1 - k + KEPT) % KEPT)];
+            const KeptTrial& t = trial[static_cast<std::size_t>((next - 1 - k + KEPT) % KEPT)];
             if (t.x == x) return &t;
         }
         return nullptr;
     }
 };
-AbsentTrials& absent_trials() {
-    static AbsentTrials t;
+KeptTrials& kept_trials() {
+    static KeptTrials t;
     return t;
 }
 
-// The residual of the boundary searches: UNIZERO_FUN, with the trial kept
-// when the residual is negative.
+// The residual of the boundary searches: UNIZERO_FUN, with the trial kept.
 void boundary_trial(const double& X, double& RES, const int& ITYPE, int* PRESENT, int& IFLAG) {
     UNIZERO_FUN(X, RES, ITYPE, PRESENT, IFLAG);
-    AbsentTrials& kept = absent_trials();
+    KeptTrials& kept = kept_trials();
     kept.last_x = X;
-    if (ITYPE != 1 || IFLAG != 0 || !(RES < 0.0)) return;
+    if (ITYPE != 1 || IFLAG != 0) return;
     const ACTIVE_SYSTEM& as = active_system();
-    AbsentTrial& t = kept.trial[static_cast<std::size_t>(kept.next)];
-    kept.next = (kept.next + 1) % AbsentTrials::KEPT;
-    kept.count = std::min(kept.count + 1, AbsentTrials::KEPT);
+    KeptTrial& t = kept.trial[static_cast<std::size_t>(kept.next)];
+    kept.next = (kept.next + 1) % KeptTrials::KEPT;
+    kept.count = std::min(kept.count + 1, KeptTrials::KEPT);
     t.x = X;
     t.n = std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
     t.m = std::clamp(as.NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS);
@@ -126,13 +124,14 @@ void boundary_trial(const double& X, double& RES, const int& ITYPE, int* PRESENT
 }
 
 // True when the kept trial T leaves out no phase that OTHER (the present
-// flags of the other end of the bracket) holds and the tangent-plane check
-// offers at T's row potentials.
-bool leaves_out_none_offered(const AbsentTrial& t, const int* other) {
+// flags of the other end of the bracket; null: any phase) holds and the
+// tangent-plane check offers at T's row potentials.
+bool leaves_out_none_offered(const KeptTrial& t, const int* other) {
     std::vector<int> skip(static_cast<std::size_t>(t.p), 1);
     bool any = false;
     for (int k = 0; k < t.p; ++k)
-        if (t.present[static_cast<std::size_t>(k)] == 0 && other[k] != 0) skip[static_cast<std::size_t>(k)] = 0, any = true;
+        if (t.present[static_cast<std::size_t>(k)] == 0 && (other == nullptr || other[k] != 0))
+            skip[static_cast<std::size_t>(k)] = 0, any = true;
     if (!any) return true;
     // The check leaves the least compositions that stage 2 starts from as they were.
     const LEAST_COMPOSITIONS known = least_compositions();
@@ -143,15 +142,17 @@ bool leaves_out_none_offered(const AbsentTrial& t, const int* other) {
     return evaluated && offered == 0;
 }
 
-// The absent end X of a bracket is one: its kept trial leaves out no phase
-// of the other end that the tangent-plane check offers, or, where it does,
-// the trial computed again with the check in its stage 1 still leaves the
-// phase out (a driving force below the accuracy of stage 1). A confirmed
-// end computed again is followed by the search's last trial again, so that
-// the state is the one the search left.
-bool absence_confirmed(double x, const int* other) {
-    AbsentTrials& kept = absent_trials();
-    const AbsentTrial* t = kept.at(x);
+// The end X of a bracket is what its residual says (PRESENT: the phase of
+// the constraint present, else absent): its kept trial leaves out no phase
+// of the other end OTHER (null: no phase at all) that the tangent-plane
+// check offers, or, where it
+// does, the trial computed again with the check in its stage 1 keeps the
+// sign (a driving force below the accuracy of stage 1). An end computed
+// again is followed by the search's last trial again, so that the state is
+// the one the search left.
+bool end_confirmed(double x, bool present, const int* other) {
+    KeptTrials& kept = kept_trials();
+    const KeptTrial* t = kept.at(x);
     if (t != nullptr && leaves_out_none_offered(*t, other)) return true;
     CONSTRAINED_SEARCH& cs = constrained_search();
     const LOGICAL checking = cs.CHECK_TRIAL_PHASES;
@@ -162,12 +163,12 @@ bool absence_confirmed(double x, const int* other) {
     cs.CHECK_TRIAL_PHASES = KV_TRUE;
     boundary_trial(x, r, 1, flags.data(), code);
     cs.CHECK_TRIAL_PHASES = checking;
-    const bool absent = code == 0 && r < 0.0;
-    if (absent && last != x) {
+    const bool confirmed = code == 0 && (present ? r >= 0.0 : r < 0.0);
+    if (confirmed && last != x) {
         int again = 0;
         boundary_trial(last, r, 1, flags.data(), again);
     }
-    return absent;
+    return confirmed;
 }
 
 // One zero search with its result arrays.
@@ -192,7 +193,7 @@ struct ZeroRun {
         s.RESTARTED = KV_FALSE;
         clear_tallies();
         for (int attempt = 0; attempt < 2; ++attempt) {
-            absent_trials().clear();
+            kept_trials().clear();
             xx = start;
             UNIZERO(constrained_search().DIRECTION, itype, boundary_trial, print, xx, nsp, yx.data(), resx, nph,
                     phx.data(), l, u, FIRST_STEP, tol, xlast, xlast2, a, b, ra, rb, ya.data(), yb.data(), pha.data(),
@@ -233,26 +234,41 @@ struct ZeroRun {
         return false;
     }
 
-    // An accepted boundary (itype 1) is one: a zero found lies between ends
-    // on both sides, and the end without the phase is confirmed
-    // (absence_confirmed). A search that ran into the end of its interval
-    // claims no boundary.
+    // An accepted boundary (itype 1) is one: its bracket has the phase on
+    // one side and not on the other, and both ends are confirmed
+    // (end_confirmed): the absent end against the phases of the other end,
+    // the present end against every phase it leaves out (a trial that
+    // misses a phase stable there can hold the constraint's phase instead).
+    // Ends of one sign are no bracket, whatever the code. A search that ran
+    // into the end of its interval claims no boundary; one that found no
+    // bracket of the wanted form (its ends apart) claims one without a
+    // bracket.
     bool boundary_holds() const {
-        if (iflag == UNIZERO_INTERVAL_END) return true;
-        if ((ra >= 0.0) == (rb >= 0.0)) return iflag != UNIZERO_ZERO_FOUND;
-        return ra < 0.0 ? absence_confirmed(a, phb.data()) : absence_confirmed(b, pha.data());
+        if (iflag == UNIZERO_INTERVAL_END) return a == b;
+        if ((ra >= 0.0) == (rb >= 0.0)) return false;
+        const bool absent_a = ra < 0.0;
+        return end_confirmed(absent_a ? a : b, false, absent_a ? phb.data() : pha.data()) &&
+               end_confirmed(absent_a ? b : a, true, nullptr);
+    }
+
+    // A failed boundary search whose ends both leave the phase out may have
+    // missed it in its trials: true when the end XX's absence is not
+    // confirmed against every phase it leaves out.
+    bool absence_doubtful() const {
+        if (iflag == UNIZERO_INTERRUPTED || !(ra < 0.0 && rb < 0.0) || kept_trials().at(xx) == nullptr) return false;
+        return !end_confirmed(xx, false, nullptr);
     }
 };
 
 // A search of one free value, accepted or not (the result code set). A
-// boundary that fails its check is searched again with the tangent-plane
-// check in the stage 1 of every trial, and a second failure is a failed
-// search.
+// boundary that fails its check, or a failed boundary search whose absent
+// ends are doubtful, is searched again with the tangent-plane check in the
+// stage 1 of every trial, and a second failure is a failed search.
 bool accepted_search(ZeroRun& z, int itype, int print, double start, double l, double u, double tol,
                      double threshold, bool always8) {
     z.run(itype, print, start, l, u, tol);
     bool found = z.accepted(itype, print, threshold, always8);
-    if (!found || itype != 1 || z.boundary_holds()) return found;
+    if (itype != 1 || (found ? z.boundary_holds() : !z.absence_doubtful())) return found;
     CONSTRAINED_SEARCH& cs = constrained_search();
     if (is_true(cs.TRIAL_INTERRUPTED)) {
         result(FAILED, -2);

@@ -5,12 +5,14 @@
 // temperature free and LIQUID just present, checked against the boundary
 // finder; the failures, the interrupt and the isopleth mode; the Pb-Sn
 // isopleth point at x(Sn) = 0.262039 with BCT_A5 at zero amount, checked
-// against the solvus found by bisection on unconstrained equilibria.
+// against the solvus found by bisection on unconstrained equilibria; three
+// points of the Pb-Sn-Bi section at 400 K, checked the same way.
 #include "minimiser/obey_constraints.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "interface/active_state.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
@@ -475,6 +478,148 @@ TEST_F(SolvusPoint, TheBoundaryFromEveryStart) {
         EXPECT_EQ(failure(), 2);
         EXPECT_EQ(inform(), OBEY_NOT_A_BOUNDARY);
         EXPECT_TRUE(has_entry(CONSTRAINED_STAGE1_CODE, FAILED_TEXT));
+    }
+}
+
+// The Pb-Sn-Bi section at 400 K (the system data file written from the
+// bundled example database): x = x(Bi), y = x(Sn), x(Pb) = 1 - x - y.
+double section_x = 0.0, section_y = 0.0;
+
+void section_to_conditions(double x, double y) {
+    section_x = x;
+    section_y = y;
+    const double amounts[3] = {1.0 - x - y, y, x};
+    for (int i = 1; i <= 3; ++i) {
+        SET_INIT_COMPONENT_AMOUNT(i, amounts[i - 1]);
+        active_system().ROW_AMOUNT(static_cast<std::size_t>(i)) = amounts[i - 1];
+    }
+}
+void conditions_to_section(double& x, double& y, double& xcut, double& ycut) {
+    x = section_x;
+    y = section_y;
+    xcut = ycut = 0.0;
+}
+
+class SectionPoint : public ObeyConstraints {
+protected:
+    void TearDown() override {
+        set_xy_to_quantities(nullptr);
+        set_quantities_to_xy(nullptr);
+        constrained_search() = CONSTRAINED_SEARCH{};
+        ObeyConstraints::TearDown();
+    }
+    void load_at(double x, double y, int stages) {
+        CalculationTest::load_system("minimiser/data/pbsnbi_section.mpi", 400.0, {1.0 - x - y, y, x}, stages);
+        calculation_conditions().NUMBER_OF_EQUILIBRIUM_SETTINGS = 0;
+        constrained_search().DIAGRAM_POINT = KV_FALSE;
+        section_x = x;
+        section_y = y;
+    }
+    static int phase(const char* name) {
+        for (int j = 1; j <= active_system().NUMBER_OF_PHASES; ++j)
+            if (ACT_PHASE_NAME(j).trimmed() == name) return j;
+        return 0;
+    }
+    // The complete unconstrained equilibrium at (X, Y) holds PHASE.
+    bool present(const char* name, double x, double y) {
+        load_at(x, y, 0);
+        SGMCC0();
+        EXPECT_TRUE(usable()) << x << " " << y;
+        return active_system().PHASE_PRESENT(static_cast<std::size_t>(phase(name))) != 0;
+    }
+    double boundary(const char* name, bool x_free, double fixed, double present_at, double absent_at);
+    // The mapper's point: NAME held at zero amount, the coordinate X_FREE
+    // (x, else y) free from START on the line of the other one at FIXED,
+    // searched over 0..1 or, CUT, up to the side x + y = 1, in DIRECTION
+    // (warm: after an unconstrained stage 1 at the start), stage 1 alone,
+    // from the amounts in the species.
+    void constrained_point(const char* name, bool x_free, double fixed, double start, double direction, bool warm,
+                           bool cut) {
+        const double x = x_free ? start : fixed, y = x_free ? fixed : start;
+        load_at(x, y, 1);
+        if (warm) SGMCC0();
+        set_xy_to_quantities(section_to_conditions);
+        set_quantities_to_xy(conditions_to_section);
+        system_definition().INIT_POINT_OPTION = 2;
+        setting(1, 10, -phase(name), 1.0);
+        CONSTRAINED_SEARCH& cs = constrained_search();
+        cs.DIAGRAM_POINT = KV_TRUE;
+        cs.JXCLAS = x_free ? -1 : 1;
+        cs.JYCLAS = x_free ? 1 : -1;
+        cs.SECTION_LIMIT_MODE = cut ? 1 : 0;
+        cs.SLOPE = cut ? -1.0 : 0.0;
+        cs.INTERCEPT = 1.0;
+        cs.DIRECTION = direction;
+        SGMCC0();
+        cs.DIRECTION = 0.0;
+    }
+};
+
+// The boundary of NAME on the line through the free coordinate between
+// PRESENT and ABSENT (the phase there or not by unconstrained equilibria),
+// by bisection to 1e-5; the other coordinate FIXED.
+double SectionPoint::boundary(const char* name, bool x_free, double fixed, double present_at, double absent_at) {
+    const auto at = [&](double v) { return x_free ? present(name, v, fixed) : present(name, fixed, v); };
+    EXPECT_TRUE(at(present_at));
+    EXPECT_FALSE(at(absent_at));
+    while (std::fabs(present_at - absent_at) > 1e-5) {
+        const double mid = 0.5 * (present_at + absent_at);
+        (at(mid) ? present_at : absent_at) = mid;
+    }
+    return 0.5 * (present_at + absent_at);
+}
+
+// Points of the section's tie triangle and BCT_A5 solvus where the mapper's
+// search claimed a boundary that was none (LIQUID at x(Bi) 0.2704 on x(Sn)
+// = 0.2, its trial holding LIQUID where BCT_A5 was left out, a fault the
+// mapped section shows; BCT_A5 at x(Bi) 0.08, the start x(Sn) 0.15822
+// returned, both ends holding it) or failed where one was (BCT_A5 at x(Bi)
+// 0.18, its trials leaving the phase out above the solvus; -1 searched
+// before and after +1, whose state the next search starts from). The
+// LIQUID boundary is the tie triangle's side through the hand corners FCC_A1
+// (0.3122, 0.1531) and BCT_A5 (0.0049, 0.9868): 0.29491. From every start, cold or warm, searched without a direction or
+// in the one in which the phase appears (-1), the point is the boundary
+// found by bisection on unconstrained equilibria; in the other direction a
+// success must be a boundary too (the phase on one side only, 0.004 away).
+TEST_F(SectionPoint, TheBoundaryOrAFailure) {
+    struct Case {
+        const char* name;
+        bool x_free;
+        double fixed, present_at, absent_at;
+        std::vector<double> starts;
+    };
+    const Case cases[] = {
+        {"LIQUID", true, 0.2, 0.2980, 0.2898, {0.29796, 0.2980, 0.2960}},
+        {"BCT_A5", false, 0.18, 0.16, 0.15, {0.15822, 0.1582156}},
+        {"BCT_A5", false, 0.08, 0.16, 0.15, {0.15822, 0.1582156}},
+    };
+    for (const Case& c : cases) {
+        const double line = boundary(c.name, c.x_free, c.fixed, c.present_at, c.absent_at);
+        if (c.x_free) {
+            EXPECT_NEAR(line, 0.29491, 0.001);
+        }
+        for (const double start : c.starts)
+            for (const bool cut : {false, true})
+                for (const bool warm : {false, true})
+                    for (const double direction : {0.0, -1.0, 1.0, -1.0}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << c.name << " at " << c.fixed << " from " << start << " warm " << warm
+                                     << " direction " << direction << " cut " << cut << ", boundary " << line);
+                        constrained_point(c.name, c.x_free, c.fixed, start, direction, warm, cut);
+                        const CONSTRAINED_SEARCH& cs = constrained_search();
+                        const double found = c.x_free ? cs.XP : cs.YP;
+                        if (direction <= 0.0) {
+                            EXPECT_TRUE(usable()) << failure() << " " << inform();
+                            EXPECT_NEAR(found, line, 3e-4);
+                        } else if (usable()) {
+                            int on = 0, off = 0;
+                            for (const double d : {-0.004, 0.004})
+                                (c.x_free ? present(c.name, found + d, c.fixed) : present(c.name, c.fixed, found + d))
+                                    ? ++on
+                                    : ++off;
+                            EXPECT_TRUE(on == 1 && off == 1) << found;
+                        }
+                    }
     }
 }
 
