@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -71,6 +72,17 @@ inline std::vector<fs::path> eps_pages(const TempFolder& cwd) {
             pages.push_back(entry.path());
     }
     return pages;
+}
+
+/// The EPS plot files of CWD in the order they were made (their names hold
+/// the time, a second one in the same second "_2").
+inline std::vector<fs::path> plot_files(const TempFolder& cwd) {
+    std::vector<fs::path> plots;
+    for (const auto& f : fs::directory_iterator(cwd.path()))
+        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
+            plots.push_back(f.path());
+    std::sort(plots.begin(), plots.end());
+    return plots;
 }
 
 }  // namespace bundled

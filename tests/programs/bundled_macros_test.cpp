@@ -27,16 +27,6 @@ using namespace kvtest;
 using namespace bundled;
 namespace fs = std::filesystem;
 
-/// The encapsulated PostScript plot files of CWD.
-std::vector<fs::path> plot_files(const TempFolder& cwd) {
-    std::vector<fs::path> plots;
-    for (const auto& f : fs::directory_iterator(cwd.path()))
-        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
-            plots.push_back(f.path());
-    std::sort(plots.begin(), plots.end());
-    return plots;
-}
-
 /// The device point of (x, y) on the full-page diagram of the binary and
 /// Gibbs-energy plots, of x 0..1 by y LOW..HIGH.
 std::pair<double, double> diagram_point(double x, double y, double low, double high) {

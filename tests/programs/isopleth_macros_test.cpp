@@ -87,17 +87,6 @@ std::vector<double> crossings(const std::vector<Curve>& curves, double x, double
     return merged;
 }
 
-/// The EPS plot files of CWD in the order they were made (their names hold
-/// the time, a second one in the same second "_2").
-std::vector<fs::path> plot_files(const TempFolder& cwd) {
-    std::vector<fs::path> plots;
-    for (const auto& f : fs::directory_iterator(cwd.path()))
-        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
-            plots.push_back(f.path());
-    std::sort(plots.begin(), plots.end());
-    return plots;
-}
-
 /// The first EPS plot file of CWD: the page of the mapping (a replot at
 /// print level Quiet draws a second one).
 fs::path plot_file(const TempFolder& cwd) {
