@@ -10,7 +10,6 @@
 #include "interface/active_state.h"
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
-#include "interface/library_accessors.h"
 #include "interface/phase_quantities.h"
 #include "interface/results_file.h"
 #include "mapping/isopleth/boundary_probe.h"
@@ -507,8 +506,10 @@ bool CHECK_PHASES_ACT(double X, double Y, std::int32_t& NACTIVE, std::int32_t* I
     const int n = std::min(ACT_NO_OF_PHASES(), DIM);
     NACTIVE = n;
     double total = 0.0;
+    // Each active phase by its own number: the composition sets of a gap
+    // share a name, and each holds its own mass.
     for (int q = 1; q <= n; ++q) {
-        IPH[q - 1] = ACT_PHASE_NO(ACT_PHASE_NAME(q).view());
+        IPH[q - 1] = q;
         if (PHASE_STABLE(IPH[q - 1]) == 1) total += MASS_IN_PHASE(IPH[q - 1], ACTIVE_MODE);
     }
     for (int q = 1; q <= n; ++q) {

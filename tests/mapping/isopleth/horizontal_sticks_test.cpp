@@ -15,6 +15,7 @@
 #include "interface/calculation_seams.h"
 #include "mapping/isopleth/curve_tables.h"
 #include "mapping/isopleth/fake_diagram.h"
+#include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/horizontal_sticks.h"
 #include "mapping/isopleth/isopleth_test_support.h"
 #include "minimiser/calculation_entry.h"
@@ -218,6 +219,28 @@ TEST_F(HorizontalSticks, AtMostAHundredCandidates) {
     captured([&] { k = candidates(); });
     EXPECT_EQ(k.n, MAX_HORIZONTAL_STICK_CANDIDATES);
     EXPECT_EQ(results_, " ***Horizontal sticks: more than 100 candidates, the rest are dropped\n");
+}
+
+// The two composition sets of LIQUID share a name but hold their own
+// masses: each set's share is its own, not the first set's counted twice.
+TEST_F(HorizontalSticks, EachCompositionSetHasItsOwnMassShare) {
+    fake_gap();
+    fake_diagram().phases = [](double, double) { return std::vector<int>{1, 2, 3}; };
+    fake_diagram().amounts = [](double, double) { return std::vector<double>{0.3, 0.6, 0.1, 0.0}; };
+    std::int32_t n = 0;
+    std::vector<std::int32_t> iph(500, 0);
+    std::vector<double> frac(500, -1.0);
+    ASSERT_TRUE(CHECK_PHASES_ACT(0.4, 0.5, n, iph.data(), frac.data(), 500));
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(iph[0], 1);
+    EXPECT_EQ(iph[1], 2);
+    EXPECT_EQ(iph[2], 3);
+    // The sets hold the same species, so their masses stand as their amounts, 1 : 2.
+    EXPECT_NEAR(frac[1], 2.0 * frac[0], 1e-12);
+    double sum = 0.0;
+    for (int q = 0; q < n; ++q) sum += frac[static_cast<std::size_t>(q)];
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_GT(frac[2], 0.0);
 }
 
 }  // namespace
