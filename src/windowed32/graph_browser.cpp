@@ -223,13 +223,7 @@ std::int32_t open_plot_window(const std::string& file) {
     slot.CAPTION = number + file.substr(0, std::min(file.size(), CAPTION_CHARACTERS));
     add_window_menu_item(k);
     s.PLOT_BUILDING = 1;
-    ChildLayout c = child_window_of_slot(k);
-    c.kind = ChildKind::graphics;
-    c.region = slot.GRAPHICS_REGION;
-    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
-    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
-    c.has_position = true;
-    slot.HANDLE = window_layer().open_child(c);
+    slot.HANDLE = window_layer().open_child(diagram_window_of_slot(k));
     return k;
 }
 

@@ -84,17 +84,6 @@ void move_children(std::int32_t dx, std::int32_t dy) {
 
 }  // namespace
 
-ChildLayout diagram_window_of_slot(std::int32_t SLOT) {
-    const FRONT_END_STATE& s = front_end_state();
-    ChildLayout c = child_window_of_slot(SLOT);
-    c.kind = ChildKind::graphics;
-    c.region = s.WINDOW_TABLE(SLOT).GRAPHICS_REGION;
-    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
-    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
-    c.has_position = true;
-    return c;
-}
-
 void KVAOPEN() {
     FRONT_END_STATE& s = front_end_state();
     WindowLayer& ui = window_layer();

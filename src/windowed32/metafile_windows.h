@@ -11,9 +11,6 @@
 
 namespace kv {
 
-/// The graphics child window of SLOT (child_window_of_slot) at the
-/// diagram window geometry, one white region of the slot's number.
-ChildLayout diagram_window_of_slot(std::int32_t SLOT);
 /// Opens the metafile window of the current slot's file and replays it
 /// there; a file that cannot be replayed is reported, the window closed
 /// and the open-failed flag set.

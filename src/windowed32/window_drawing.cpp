@@ -389,14 +389,8 @@ void CREATE_CHAR_GRAPHICS_WINDOW(std::int32_t& FLAG) {
     slot.TEMPORARY_FILE = device_state().CURRENT_PLOT_METAFILE_NAME;
     add_window_menu_item(k, DIAGRAM_CAPTION_WIDTH);
 
-    ChildLayout c = child_window_of_slot(k);
-    c.kind = ChildKind::graphics;
-    c.region = slot.GRAPHICS_REGION;
-    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
-    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
-    c.has_position = true;
     WindowLayer& ui = window_layer();
-    slot.HANDLE = ui.open_child(c);
+    slot.HANDLE = ui.open_child(diagram_window_of_slot(k));
     s.CALCULATION_WINDOW_HANDLE = slot.HANDLE;
     d.PRINTER_SURFACE = 0;
     d.CURRENT_REGION = slot.GRAPHICS_REGION;

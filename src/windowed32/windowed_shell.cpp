@@ -214,6 +214,17 @@ ChildLayout child_window_of_slot(std::int32_t SLOT) {
     return c;
 }
 
+ChildLayout diagram_window_of_slot(std::int32_t SLOT) {
+    const FRONT_END_STATE& s = front_end_state();
+    ChildLayout c = child_window_of_slot(SLOT);
+    c.kind = ChildKind::graphics;
+    c.region = s.WINDOW_TABLE(SLOT).GRAPHICS_REGION;
+    c.region_size = {s.DIAGRAM_WIDTH, s.DIAGRAM_HEIGHT};
+    c.position = {s.DIAGRAM_X, s.DIAGRAM_Y};
+    c.has_position = true;
+    return c;
+}
+
 WinHandle open_slot_dialog(std::int32_t SLOT, const std::string& CAPTION, std::vector<DialogControl> CONTROLS,
                            WinCallback HELP) {
     FRONT_END_STATE& s = front_end_state();

@@ -74,6 +74,9 @@ WinCallback close_callback_of_slot(std::int32_t SLOT);
 /// caption bound to the slot's caption text, the close call-back CC_FUNC,
 /// the icon, the shell's cursors and the slot's keep-open control (set 1).
 ChildLayout child_window_of_slot(std::int32_t SLOT);
+/// The graphics child window of SLOT (child_window_of_slot) at the
+/// diagram window geometry, one white region of the slot's number.
+ChildLayout diagram_window_of_slot(std::int32_t SLOT);
 /// Opens CONTROLS as the modeless dialog of SLOT in the frame: the slot's
 /// caption CAPTION, the icon, the shell's cursors, the slot's keep-open
 /// control (set 1), closed through CC_FUNC, F1 HELP. The handle goes into

@@ -26,8 +26,7 @@ protected:
     void SetUp() override {
         WindowedProgram::SetUp();
         if (HasFatalFailure()) return;
-        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
-        ui.drop("pbsn.mpi");
+        drop_pbsn_datafile();
         ui.pick_sheet(2);
         ui.press("Compute");  // the range run ends in the browser over its graph file
         start();

@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         WindowedProgram::SetUp();
         if (HasFatalFailure()) return;
-        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
-        ui.drop("pbsn.mpi");
+        drop_pbsn_datafile();
     }
     /// The rows of list N of the data-file dialog (1, 2 phases normal and
     /// absent; 3, 4 species; 5, 6 components), trailing blank rows kept.

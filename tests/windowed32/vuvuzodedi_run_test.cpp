@@ -33,8 +33,7 @@ protected:
     void SetUp() override {
         WindowedProgram::SetUp();
         if (HasFatalFailure()) return;
-        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
-        ui.drop("pbsn.mpi");
+        drop_pbsn_datafile();
         start();
         ASSERT_GT(front_end_state().DATAFILE_WINDOW_HANDLE, 0);
         log_lines_before = lines().size();

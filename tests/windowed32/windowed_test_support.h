@@ -93,6 +93,12 @@ protected:
 
     std::string log_text(const std::string& name = "kv1.log") { return read_file(dir / name); }
 
+    /// The Pb-Sn system data file copied into the folder and dropped on the frame.
+    void drop_pbsn_datafile() {
+        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
+        ui.drop("pbsn.mpi");
+    }
+
     /// A child window of KIND showing NAME, as the commands that open files make them.
     std::int32_t open_window(std::int32_t kind, const std::string& name) {
         FRONT_END_STATE& s = front_end_state();
