@@ -230,6 +230,7 @@ void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN
     first_point(x, t, STATUS, X, Y);
     // 9.
     m.line_direction(u(m.kline)) = m.direction;
+    m.line_start_type(u(m.kline)) = go.type;
 }
 
 void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y) {
@@ -259,8 +260,12 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
         bool xfree, swap;
         int type;
     };
+    // The start type of the line, not the curve's: the phase sets mark every
+    // curve they continue as traced point by point.
+    const int line = m.line(f);
+    const int type = line >= 1 && line <= ISOPLETH_MAPPING::MAX_LINES ? m.line_start_type(u(line)) : 0;
     Motion go{};
-    switch (m.curvetype(f)) {
+    switch (type) {
         case 10: go = {-m.dx, 0.0, 0.0, false, true, 20}; break;
         case 20: go = far ? Motion{m.dx, 0.0, 0.0, false, true, 10} : Motion{0.0, 0.0, m.dr, false, false, 50}; break;
         case 30: go = {0.0, -m.dt, 0.0, true, true, 40}; break;
@@ -278,6 +283,7 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
     // 4.
     m.kline += 1;
     m.line(nc) = m.kline;
+    m.line_start_type(u(m.kline)) = go.type;
     m.icurvemax += 1;
     m.restart = KV_TRUE;
     m.restartline(u(m.kline)) = KV_TRUE;

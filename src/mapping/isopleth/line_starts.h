@@ -37,14 +37,16 @@ void NEWISOFIRSTPOINT2(int I, int K, int MODE, bool SIDE, double O, std::int32_t
 /// The same for a triangular section with the margin MARGIN from its edges
 /// (EDGE_WALK is not read): every point of a curve of the same phase is
 /// compared; the direction from the bottom edge, the left edge, the
-/// hypotenuse (along x + y) or otherwise -x, with its curvetype.
+/// hypotenuse (along x + y) or otherwise -x, with its curvetype, which is
+/// also kept as the line's start type.
 void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool EDGE_WALK, double MARGIN, std::int32_t& STATUS, float& X,
                        float& Y, std::int32_t& IZOUT);
 
 /// Begins the other half of the current triangular-section line at its
-/// first point, stepping the opposite way by the curvetype of its first
-/// curve: STATUS LINE_RESTARTED with the point (X, Y), or NO_RESTART_RULE
-/// (a curvetype without a rule, or a full table).
+/// first point, stepping the opposite way by the line's start type (the
+/// curvetype its first curve was started with): STATUS LINE_RESTARTED with
+/// the point (X, Y), or NO_RESTART_RULE (a type without a rule, or a full
+/// table).
 void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y);
 
 /// Begins the other half of the current isopleth line at its first point S:

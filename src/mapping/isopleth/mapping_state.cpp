@@ -148,6 +148,7 @@ void NEWISOSETUP(std::int32_t& IERR) {
     m.icurve = m.icurvemax = m.kline = 0;
     m.phase_on_line.fill(KV_FALSE);
     m.restartline.fill(KV_FALSE);
+    m.line_start_type.fill(0);
     m.sprobmin = 0.001;
     m.jpointmax.fill(0);
     m.jpointmin.fill(1);

@@ -178,9 +178,12 @@ struct ISOPLETH_MAPPING {
     Array1<std::int32_t, MAX_CURVES> curvetype{}, curvekind{};
     Array1<LOGICAL, MAX_CURVES> swap_dx_dt{};
     /// Per line: the second half of a line begun in the interior; the
-    /// direction when its first point was set (triangular sections).
+    /// direction when its first point was set and how its first curve was
+    /// started (10 .. 60, which the phase sets never overwrite; triangular
+    /// sections).
     Array1<LOGICAL, MAX_LINES> restartline{};
     Array1<double, MAX_LINES> line_direction{};
+    Array1<std::int32_t, MAX_LINES> line_start_type{};
     /// Active phase iph has been recorded on some curve (also lphase).
     Array1<LOGICAL, MAX_ACTIVE_PHASES> phase_on_line{};
     /// The zero-fraction phase of the curve being traced, the current point.

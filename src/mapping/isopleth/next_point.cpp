@@ -198,8 +198,11 @@ bool left_neighbour(int i, int j) {
     if (m.izpftype != 0) return false;
     const auto n = [&](int c) { return c >= 1 ? m.jpointmax(u(c)) : 0; };
     if (is_true(m.closure_skip)) {
+        // The run of curves of the line that holds curve I: an earlier line
+        // of the same phase just before it is not the first half whose
+        // start the restarted half shares.
         int f = i;
-        while (f > 1 && m.zph(u(f - 1)) == m.iz) --f;
+        while (f > 1 && m.zph(u(f - 1)) == m.iz && m.line(u(f - 1)) == m.line(u(i))) --f;
         if (i == f && j <= std::min(n(f), 3)) return true;
         if (i == f + 1 && n(f) <= 2 && j <= n(f)) return true;
         if (i == f + 2 && n(f) == 1 && n(f + 1) == 1 && j == 1) return true;

@@ -300,6 +300,7 @@ TEST_F(CurveRecords, TheDirectionOfATriangularSectionLine) {
         EXPECT_EQ(is_true(m.xfree), c.xfree);
         EXPECT_EQ(is_true(m.swap_dx_dt(k)), c.swap);
         EXPECT_EQ(m.curvetype(k), c.type);
+        EXPECT_EQ(m.line_start_type(u(m.kline)), c.type);
         EXPECT_EQ(m.curvekind(k), 1);
         EXPECT_EQ(m.line_direction(u(m.kline)), m.direction);
     }
@@ -333,7 +334,8 @@ TEST_F(CurveRecords, TheRestartOfATriangularSectionLine) {
         unstarted();
         // The line's first curve runs away from the hypotenuse; a second curve follows.
         curve(1, 1, 1, {{c.x, c.t}, {c.x - 0.01, c.t - 0.01}});
-        m.curvetype(1) = c.type;
+        m.line_start_type(1) = c.type;
+        m.curvetype(1) = 1;  // the phase sets' mark of a curve traced point by point
         m.line_direction(1) = -1.0;
         curve(2, 1, 1, {{c.x - 0.01, c.t - 0.01}, {c.x - 0.02, c.t - 0.02}});
         std::int32_t status = -1;
@@ -348,6 +350,7 @@ TEST_F(CurveRecords, TheRestartOfATriangularSectionLine) {
         EXPECT_EQ(m.line(3), 2);
         EXPECT_TRUE(is_true(m.restartline(2)) && is_true(m.restart));
         EXPECT_EQ(m.curvetype(3), c.new_type);
+        EXPECT_EQ(m.line_start_type(2), c.new_type);
         EXPECT_EQ(m.xpoint(3, 1), c.x);
         EXPECT_EQ(m.tpoint(3, 1), c.t);
         EXPECT_EQ(m.jpoint, 1);
@@ -359,7 +362,7 @@ TEST_F(CurveRecords, TheRestartOfATriangularSectionLine) {
     }
     // A first curve of no known type has no restart.
     curve(1, 1, 1, {{0.3, 0.3}});
-    m.curvetype(1) = 1;
+    m.line_start_type(1) = 1;
     m.icurvemax = m.icurve = 1;
     std::int32_t status = -1;
     float x = 0.0f, y = 0.0f;
