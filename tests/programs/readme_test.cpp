@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
 
 using namespace kvtest;
@@ -24,7 +25,7 @@ namespace {
 
 const fs::path SOURCE = fs::canonical(fs::path(KV_TEST_DATA) / "../../..");
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using bundled::contains;
 
 /// TEXT with every run of blanks made one blank and the ends trimmed.
 std::string squeezed(const std::string& text) {
@@ -187,24 +188,6 @@ std::vector<std::string> unannounced_errors(const std::string& output, const std
     return left;
 }
 
-/// The plot files of FOLDER that hold a page (PostScript or EPS), in the
-/// order they were made: plot<date><time>.out, then "_2", "_3", ... of the
-/// same second.
-std::vector<fs::path> pages_of(const fs::path& folder) {
-    std::vector<std::pair<std::pair<std::string, int>, fs::path>> found;
-    const std::regex name(R"(^plot([0-9]+)(?:_([0-9]+))?\.out$)");
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string file = entry.path().filename().string();
-        std::smatch m;
-        if (!std::regex_match(file, m, name) || !read_file(entry.path()).starts_with("%!PS")) continue;
-        found.push_back({{m[1], m[2].matched ? std::atoi(std::string(m[2]).c_str()) : 1}, entry.path()});
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<fs::path> pages;
-    for (const auto& f : found) pages.push_back(f.second);
-    return pages;
-}
-
 /// An EPS page with its date and time stamps and the gallery's run folder
 /// (/tmp/kalvor_XXXXXX) replaced by fixed texts.
 std::string without_stamps(const std::string& eps) {
@@ -272,7 +255,7 @@ void follow_readme(bool reversed) {
                 const fs::path folder = checkout.root() / "build/runs" / name;
                 for (const std::string& file : step.files) {
                     if (file == "plot*.out") {
-                        EXPECT_FALSE(pages_of(folder).empty()) << name;
+                        EXPECT_FALSE(bundled::plot_files_in(folder).empty()) << name;
                     } else {
                         EXPECT_TRUE(fs::exists(folder / file)) << name << ": " << file;
                     }
@@ -281,7 +264,7 @@ void follow_readme(bool reversed) {
             std::smatch m;
             if (std::regex_search(command, m, picture)) {
                 const std::string example = m[3];
-                const std::vector<fs::path> pages = pages_of(checkout.root() / "build/runs" / example);
+                const std::vector<fs::path> pages = bundled::plot_files_in(checkout.root() / "build/runs" / example);
                 ASSERT_EQ(pages.size(), 1u) << "the picture command names one page";
                 EXPECT_GT(fs::file_size(checkout.root() / std::string(m[1])), 1000u);
                 const std::string kept = read_file(checkout.root() / "docs/gallery" / (example + ".eps"));
@@ -339,7 +322,7 @@ TEST(Gallery, EveryPictureIsTheCurrentPageOfItsExample) {
         SCOPED_TRACE(name);
         const RunResult r = checkout.run({"bash scripts/run.sh data/examples/" + name + ".mac"}, {{"KALVOR_RUNS", runs}});
         ASSERT_EQ(r.status, 0) << r.out;
-        const std::vector<fs::path> pages = pages_of(fs::path(runs) / name);
+        const std::vector<fs::path> pages = bundled::plot_files_in(fs::path(runs) / name);
         ASSERT_GE(static_cast<int>(pages.size()), page);
         const fs::path kept = checkout.root() / "docs/gallery" / (name + ".eps");
         const fs::path picture = checkout.root() / "docs/gallery" / (name + ".png");
