@@ -308,33 +308,36 @@ TEST(Readme, ItIsShortAndCoversEveryExample) {
 }
 
 // Each picture of docs/gallery/ is the current rendering of its example's
-// page: the example run now as scripts/gallery.sh runs it (through
-// scripts/run.sh in a fresh /tmp/kalvor_XXXXXX) draws the page kept beside
-// the picture, up to its date and time stamps; the picture is small. After a
-// change of a drawing, `bash scripts/gallery.sh` renders them again.
+// page: scripts/gallery.sh, run in a fresh copy, draws every page again,
+// and each is the page kept beside the picture up to its date and time
+// stamps and the name of its run folder; the kept pictures are small PNG
+// files. After a change of a drawing, `bash scripts/gallery.sh` renders them
+// again.
 TEST(Gallery, EveryPictureIsTheCurrentPageOfItsExample) {
     FreshCheckout checkout;
-    std::string runs = "/tmp/kalvor_XXXXXX";
-    ASSERT_NE(::mkdtemp(runs.data()), nullptr);
-    const auto entries = gallery_entries(checkout.root() / "docs");
+    const auto entries = gallery_entries(SOURCE / "docs");
     ASSERT_GE(entries.size(), 15u);
+    const RunResult r = checkout.run({"bash scripts/gallery.sh"});
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.status, 0) << r.out;
     for (const auto& [name, page] : entries) {
         SCOPED_TRACE(name);
-        const RunResult r = checkout.run({"bash scripts/run.sh data/examples/" + name + ".mac"}, {{"KALVOR_RUNS", runs}});
-        ASSERT_EQ(r.status, 0) << r.out;
-        const std::vector<fs::path> pages = bundled::plot_files_in(fs::path(runs) / name);
-        ASSERT_GE(static_cast<int>(pages.size()), page);
-        const fs::path kept = checkout.root() / "docs/gallery" / (name + ".eps");
-        const fs::path picture = checkout.root() / "docs/gallery" / (name + ".png");
+        EXPECT_TRUE(contains(r.out, "docs/gallery/" + name + ".png (page " + std::to_string(page) + " ")) << r.out;
+        const fs::path kept = SOURCE / "docs/gallery" / (name + ".eps");
+        const fs::path picture = SOURCE / "docs/gallery" / (name + ".png");
         ASSERT_TRUE(fs::exists(kept));
-        const std::string now = without_stamps(read_file(pages[page - 1])), before = without_stamps(read_file(kept));
+        const std::string now = without_stamps(read_file(checkout.root() / "docs/gallery" / (name + ".eps")));
+        const std::string before = without_stamps(read_file(kept));
         EXPECT_EQ(now, before) << "run bash scripts/gallery.sh: " << first_difference(now, before);
         ASSERT_TRUE(fs::exists(picture));
         EXPECT_LT(fs::file_size(picture), 100000u);
         EXPECT_TRUE(read_file(picture).starts_with("\x89PNG"));
     }
-    std::error_code ec;
-    fs::remove_all(runs, ec);
+    for (const auto& file : fs::directory_iterator(SOURCE / "docs/gallery")) {
+        const std::string stem = file.path().stem().string();
+        const bool listed = std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == stem; });
+        EXPECT_TRUE(listed || file.path().filename() == "pages.txt") << file.path() << " is no page of the gallery";
+    }
 }
 
 // A bundled macro whose data file is missing ends with status 1 and says
