@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are
-# missing (Ghostscript renders the PostScript plot files in the tests; Google
+# missing (Ghostscript renders the PostScript plot files in the tests and the
+# gallery; Python runs the library's examples of the README; Google
 # Benchmark builds the speed checks under bench/; FLTK is the window library
 # of the windowed programs, whose smoke test runs on an X server of its own
 # started by xvfb-run).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript libbenchmark-dev libfltk1.3-dev xvfb xauth)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript python3 libbenchmark-dev libfltk1.3-dev xvfb xauth)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

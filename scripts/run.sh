@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, loads the bundled example database and
-# starts the console program in the folder the script was called from (the
-# run log and its counter file are written there; a macro named as the
-# first argument is found there).
+# Installs what is missing, builds, loads the bundled example databases and
+# starts the console program.
+#   run.sh              the main menu, in the folder the script is called from
+#                       (the run log and its counter file are written there)
+#   run.sh MACRO        the macro, in build/runs/<macro name>/: a fresh copy of
+#                       the files of the macro's folder, made for each run, so
+#                       the macro finds its data files beside it and the files
+#                       it writes are its own; the exit status is the program's
+# KALVOR_RUNS names another folder for the run folders (scripts/gallery.sh);
+# KV_SKIP_BUILD=1 uses the build made already (the README's test does).
 set -euo pipefail
 caller_folder="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/build.sh"
+if [ "${KV_SKIP_BUILD:-0}" != 1 ]; then
+  bash "$root/scripts/build.sh"
+fi
 
 # The example databases: the Pb-Sn load file loaded into build/pbsn and the
 # Pb-Sn-Bi test system into build/pbsnbi (again whenever the load file is
@@ -27,8 +35,9 @@ load_example pbsn "Pb-Sn example"
 load_example pbsnbi "Pb-Sn-Bi test system"
 # The program runs on a prefix folder of its own (the menu, message, help
 # and sign-on files beside the programs, and a database list naming the
-# example), so the folder of the programs keeps no database list that other
-# runs of the programs, the tests among them, would read.
+# examples), so the folder of the programs keeps no
+# database list that other runs of the programs, the tests among them, would
+# read.
 prefix="$root/build/example/"
 mkdir -p "$prefix"
 cp -f "$root"/build/bin/kvbanner.txt "$root"/build/bin/kvsignon.txt "$root"/build/bin/menu[0-9]* "$root"/build/bin/*.hlp "$prefix"
@@ -36,4 +45,30 @@ printf '%s\n' "KV-../pbsn" "KV-../pbsnbi" > "$prefix/kvconfig.txt"
 rm -f "$root/build/bin/kvconfig.txt"
 
 cd "$caller_folder"
-KALVOR_PREFIX="$prefix" exec "$root/build/bin/kalvor_cmd" "$@"
+if [ $# -eq 0 ]; then
+  KALVOR_PREFIX="$prefix" exec "$root/build/bin/kalvor_cmd"
+fi
+
+macro="$1"
+if [ ! -f "$macro" ]; then
+  echo "run.sh: no macro file $macro" >&2
+  exit 1
+fi
+macro_folder="$(cd "$(dirname "$macro")" && pwd)"
+name="$(basename "$macro")"
+runs="${KALVOR_RUNS:-$root/build/runs}"
+folder="$runs/${name%.*}"
+# The copy is made beside the old run's folder and then takes its place, so
+# a macro that lies in that folder itself is copied before the folder goes.
+mkdir -p "$runs"
+fresh="$(mktemp -d "$runs/.fresh.XXXXXX")"
+find "$macro_folder" -maxdepth 1 -type f -exec cp -p {} "$fresh/" \;
+rm -rf "$folder"
+mv "$fresh" "$folder"
+chmod 755 "$folder"
+echo "run.sh: $name runs in ${folder#"$caller_folder"/}/"
+cd "$folder"
+status=0
+KALVOR_PREFIX="$prefix" "$root/build/bin/kalvor_cmd" "$name" || status=$?
+echo "run.sh: $name ended with status $status; its files are in ${folder#"$caller_folder"/}/"
+exit "$status"

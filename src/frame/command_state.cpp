@@ -9,6 +9,8 @@ COMMAND_STATE& command_state() {
 
 void request_user_abort() { command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed); }
 
+void NOTE_MISSING_INPUT_FILE() { command_state().RUN_EXIT_STATUS = MISSING_INPUT_EXIT_STATUS; }
+
 void reset_command_state() {
     COMMAND_STATE& cs = command_state();
     const COMMAND_STATE fresh;
@@ -38,6 +40,7 @@ void reset_command_state() {
     cs.ENDCHR = fresh.ENDCHR;
     cs.RNGCHR = fresh.RNGCHR;
     cs.KEYBOARD_UNIT = fresh.KEYBOARD_UNIT;
+    cs.RUN_EXIT_STATUS = fresh.RUN_EXIT_STATUS;
     cs.SCREEN_UNIT = fresh.SCREEN_UNIT;
     cs.MESSAGE_UNIT = fresh.MESSAGE_UNIT;
     cs.SCREEN_OUTPUT_ON = fresh.SCREEN_OUTPUT_ON;

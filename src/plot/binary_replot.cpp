@@ -355,7 +355,10 @@ std::string binary_diagram_file_name() {
 void NBRPLT(const std::int32_t& LAYOUT) {
     const std::string name = binary_diagram_file_name();
     std::vector<std::string> lines;
-    if (!OSFINQ(name) || !read_lines(name, lines)) return;
+    if (!OSFINQ(name) || !read_lines(name, lines)) {
+        NOTE_MISSING_INPUT_FILE();
+        return;
+    }
     FileHead h;
     if (!read_head(lines, h)) {
         graph_screen_message("THE HEAD OF THE BINARY DIAGRAM FILE " + name + " CANNOT BE READ");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -74,15 +75,24 @@ inline std::vector<fs::path> eps_pages(const TempFolder& cwd) {
     return pages;
 }
 
-/// The EPS plot files of CWD in the order they were made (their names hold
-/// the time, a second one in the same second "_2").
-inline std::vector<fs::path> plot_files(const TempFolder& cwd) {
+/// The PostScript and EPS plot files of FOLDER in the order they were made:
+/// plot<date><time>.out, then "_2", "_3", ... of the same second.
+inline std::vector<fs::path> plot_files_in(const fs::path& folder) {
+    std::vector<std::pair<std::pair<std::string, int>, fs::path>> found;
+    const std::regex name(R"(^plot([0-9]+)(?:_([0-9]+))?\.out$)");
+    for (const auto& f : fs::directory_iterator(folder)) {
+        const std::string file = f.path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(file, m, name) || !contains(read_file(f.path()), "%!PS-Adobe")) continue;
+        found.push_back({{m[1], m[2].matched ? std::stoi(std::string(m[2])) : 1}, f.path()});
+    }
+    std::sort(found.begin(), found.end());
     std::vector<fs::path> plots;
-    for (const auto& f : fs::directory_iterator(cwd.path()))
-        if (f.path().filename().string().starts_with("plot") && contains(read_file(f.path()), "%!PS-Adobe"))
-            plots.push_back(f.path());
-    std::sort(plots.begin(), plots.end());
+    for (const auto& f : found) plots.push_back(f.second);
     return plots;
 }
+
+/// The plot files of CWD in the order they were made (plot_files_in).
+inline std::vector<fs::path> plot_files(const TempFolder& cwd) { return plot_files_in(cwd.path()); }
 
 }  // namespace bundled

@@ -191,7 +191,9 @@ TEST(ConsoleProgram, UserCommandsAtTheMainMenu) {
         "Exit\n";
     RunResult r = run_kalvor(cwd, input, {}, FIXTURE_PREFIX, {{"EDITOR", editor.string()}});
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0);
+    // The run goes on after 'nope.mac' and ends at Exit; the macro file that
+    // could not be opened makes its status 1.
+    EXPECT_EQ(r.status, 1);
     const std::vector<std::string> out = lines_of(r.out);
 
     EXPECT_EQ(read_file(cwd.path() / "made.txt"), "hi\n");

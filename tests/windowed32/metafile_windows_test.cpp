@@ -248,9 +248,15 @@ TEST_F(MetafileWindows, TheFramesScrollBarsCallTheScrollRoutines) {
 // diagram window. Its plot, saved as fit.kva after the character interface
 // has ended, replays into a metafile window line for line, and the
 // utilities' replay onto the PostScript device draws the curve through
-// (300, 20) and (700, 40), nowhere near (500, 35).
+// (300, 20) and (700, 40), nowhere near (500, 35). The macro's option lines,
+// which choose no terminal and EPS files for its batch runs, are left out:
+// here it draws on the window's screen device.
 TEST_F(MetafileWindows, ACharacterInterfaceFitIsSavedReopenedAndRenderedByGhostscript) {
-    for (const char* name : {"fit_cp.mac", "t.fap"}) std::filesystem::copy_file(EXAMPLES / name, dir / name);
+    std::filesystem::copy_file(EXAMPLES / "t.fap", dir / "t.fap");
+    std::string commands;
+    for (const std::string& line : kv::test::lines_of(kv::test::read_file(EXAMPLES / "fit_cp.mac")))
+        if (!line.starts_with("[")) commands += line + "\n";
+    kv::test::write_file(dir / "fit_cp.mac", commands);
     FRONT_END_STATE& s = front_end_state();
     std::int32_t diagram = 0, reopened = 0;
     std::vector<Draw> drawn, replayed;

@@ -939,6 +939,7 @@ void REPLOT() {
     FILE_OPEN(unit, file, "SOR");
     if (command_state().ERROR_CODE != 0) {
         replot_notice("Unable to open the ternary result file " + file);
+        NOTE_MISSING_INPUT_FILE();
         return;
     }
     const FText<260> shown = OSUNAM(unit);

@@ -195,7 +195,10 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
         undefine(work);
         return false;
     };
-    if (KALVOR_FXOPEN(unit, m.SECOND_FILE_NAME.trimmed(), "SOR")) return failed();
+    if (KALVOR_FXOPEN(unit, m.SECOND_FILE_NAME.trimmed(), "SOR")) {
+        NOTE_MISSING_INPUT_FILE();
+        return failed();
+    }
     data_unit = unit;
     const std::string full = full_path(OSUNAM(unit).trimmed());
     m.SECOND_FILE_NAME = full.empty() ? OSUNAM(unit) : FText<260>(full);
