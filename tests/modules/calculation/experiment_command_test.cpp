@@ -359,6 +359,10 @@ protected:
         return {lines_of(take(SCREEN)), lines_of(take(TEST_RESULTS_UNIT))};
     }
     static EXPERIMENT_STORE& store() { return experiment_store(); }
+    /// The fault line of experiment N refused with the message of CODE.
+    static std::string refused(int n, int code) {
+        return " experiment " + std::to_string(n) + ": " + message(code, 17).substr(1);
+    }
 };
 
 TEST_F(AssessmentExperiment, RowsOnlyAtListingSwitch2WithTheHeadAtPoint1) {
@@ -397,14 +401,19 @@ TEST_F(AssessmentExperiment, TablesAndSelectionsAreCheckedButNotKept) {
     auto [screen, file] = item("Tables Parameters(3) Experiments Select(alloys) Evaluate");
     EXPECT_TRUE(screen.empty()) << screen.front();  // no table, no 8050
     EXPECT_EQ(store().EXPERIMENT_SET_NAME, "alloys");
+    // A refused answer refuses the experiment at once, with its message.
     std::tie(screen, file) = item("Tables Parameters(x) Experiments Full_Listing Return");
-    EXPECT_EQ(screen, (std::vector<std::string>{message(7015, 17), message(8057, 17)}));
+    EXPECT_EQ(screen, (std::vector<std::string>{refused(1, 7015)}));
+    std::tie(screen, file) = item("Experiments Full_Listing Return");
+    EXPECT_EQ(screen, (std::vector<std::string>{refused(1, 8057)}));
+    EXPECT_EQ(store().FAULT_COUNT, 2);
 }
 
 TEST_F(AssessmentExperiment, UnrecordedExperimentsLeaveNoGap) {
     // A missing name: nothing recorded, the next experiment takes point 1.
-    auto [screen, file] = item("Property User_Var Evaluate\nProperty User_Var(X) Value 5 Evaluate");
-    EXPECT_TRUE(has(screen, message(7015, 17)));
+    auto [screen, file] = item("Property User_Var Evaluate");
+    EXPECT_TRUE(has(screen, refused(1, 7015)));
+    std::tie(screen, file) = item("Property User_Var(X) Value 5 Evaluate");
     EXPECT_EQ(store().POINT_NUMBER, 1);
     EXPECT_EQ(store().EVALUATED_COUNT, 1);
     EXPECT_EQ(store().CALCULATED(1), 5.0);
