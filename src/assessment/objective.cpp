@@ -188,7 +188,11 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
     const double squares = e.SUM_OF_SQUARES, weights = e.SUM_OF_WEIGHTS;
     const std::int32_t penalised = e.PENALISED_COUNT;
     chosen_databases() = r.CHOSEN;
+    ASSESSMENT_STATE& a = assessment_state();
+    datafile_state().QUIET_BANNER = to_logical(is_true(a.BANNER_SHOWN) && calculation_conditions().PRINT_LEVEL <= 0);
     define_command(text, r.WORK);
+    datafile_state().QUIET_BANNER = KV_FALSE;
+    if (is_true(r.WORK.SYSTEM_DEFINED)) a.BANNER_SHOWN = KV_TRUE;
     r.CHOSEN = chosen_databases();
     e.SUM_OF_SQUARES = squares;
     e.SUM_OF_WEIGHTS = weights;

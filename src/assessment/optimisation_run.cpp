@@ -244,6 +244,7 @@ void OPTDATA() {
     calculation_conditions().CALC_SCREEN_UNIT = SCREEN;
     e.LISTING_SWITCH = 0;
     e.FAULT_COUNT = 0;
+    a.BANNER_SHOWN = KV_FALSE;
     clear_additions();
     unit_write_line(SCREEN, "");
     const int n = tag_count();
