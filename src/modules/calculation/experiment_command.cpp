@@ -283,20 +283,28 @@ void read_experimental_value(std::string_view prompt, Run& r) {
 /// A number beyond 1E+30 in magnitude, or not finite, is refused as a setting.
 bool out_of_range(double v) { return !std::isfinite(v) || std::fabs(v) > LARGEST_SETTING; }
 
+/// An answer at menu 144 for the uncertainty or the weight (WHAT): a number
+/// beyond 1E+30 is refused (a module shows 7022 and asks again). False when
+/// there is none.
+bool setting_answer(std::string_view prompt, std::string_view what, Run& r, MenuAnswer& a) {
+    for (;;) {
+        if (!value_answer(prompt, r, a)) return false;
+        if (!a.is_number() || !defined(a.value) || !out_of_range(a.value)) return true;
+        if (!r.module()) {
+            refuse(r, std::string(what) + " " + shown(a.value) + " is beyond 1E30");
+            return false;
+        }
+        fail(WRONG_ANSWER);
+    }
+}
+
 /// Sub-command 6: the uncertainty; a negative number is a percentage of E.
 /// Never 0: in a module 0 becomes 1.0, the assessment refuses a 0 given.
-/// One beyond 1E+30 is refused (a module keeps the last one).
 void read_uncertainty(std::string_view prompt, Run& r) {
     MenuAnswer a;
-    if (!value_answer(prompt, r, a)) return;
-    if (a.is_number() && defined(a.value)) {
-        if (out_of_range(a.value)) {
-            if (r.module()) return fail(WRONG_ANSWER);
-            return refuse(r, "the uncertainty " + shown(a.value) + " is beyond 1E30");
-        }
-        if (!r.module() && std::fabs(a.value) <= SMALLEST_UNCERTAINTY)
-            return refuse(r, "the uncertainty is 0: an uncertainty must be above 0");
-    }
+    if (!setting_answer(prompt, "the uncertainty", r, a)) return;
+    if (!r.module() && a.is_number() && defined(a.value) && std::fabs(a.value) <= SMALLEST_UNCERTAINTY)
+        return refuse(r, "the uncertainty is 0: an uncertainty must be above 0");
     if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.u = 1.0;
     else if (a.is_number()) r.u = a.value >= 0.0 ? a.value : defined(r.e) ? std::fabs(0.01 * a.value * r.e) : 1.0;
     if (std::fabs(r.u) <= SMALLEST_UNCERTAINTY) r.u = 1.0;
@@ -304,17 +312,12 @@ void read_uncertainty(std::string_view prompt, Run& r) {
 
 /// Sub-command 7: the weight. A module keeps zero and negative weights; the
 /// assessment keeps 0 (the experiment is listed, not fitted) and refuses a
-/// negative one. One beyond 1E+30 is refused.
+/// negative one.
 void read_weight(std::string_view prompt, Run& r) {
     MenuAnswer a;
-    if (!value_answer(prompt, r, a)) return;
-    if (a.is_number() && defined(a.value)) {
-        if (out_of_range(a.value)) {
-            if (r.module()) return fail(WRONG_ANSWER);
-            return refuse(r, "the weight " + shown(a.value) + " is beyond 1E30");
-        }
-        if (!r.module() && a.value < 0.0) return refuse(r, "the weight " + shown(a.value) + " is negative");
-    }
+    if (!setting_answer(prompt, "the weight", r, a)) return;
+    if (!r.module() && a.is_number() && defined(a.value) && a.value < 0.0)
+        return refuse(r, "the weight " + shown(a.value) + " is negative");
     if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.w = 1.0;
     else if (a.is_number()) r.w = a.value;
 }

@@ -109,6 +109,9 @@ TEST_F(ExperimentCommand, UncertaintyAndWeightRules) {
         {"Value 1 Uncertainty 2 Weight 0", 2.0, 0.0, 0.0},
         {"Value 1 Uncertainty 2 Weight -3", 2.0, -3.0, -12.0},
         {"Value User_Var(Y) Uncertainty User_Var(Y) Weight Undefined", 1.0, 1.0, 16.0},
+        // Beyond 1E30 is refused (7022) and asked again: the next number is taken.
+        {"Value 1 Uncertainty 1e300 2", 2.0, 1.0, 4.0},
+        {"Value 1 Uncertainty 2 Weight -1e31 3", 2.0, 3.0, 12.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -407,6 +410,37 @@ TEST_F(AssessmentExperiment, TablesAndSelectionsAreCheckedButNotKept) {
     std::tie(screen, file) = item("Experiments Full_Listing Return");
     EXPECT_EQ(screen, (std::vector<std::string>{refused(1, 8057)}));
     EXPECT_EQ(store().FAULT_COUNT, 2);
+}
+
+// In the assessment a fault refuses the experiment at once, with what is
+// wrong: nothing is recorded or summed, and the rest of the line is dropped.
+TEST_F(AssessmentExperiment, AFaultRefusesTheExperimentSayingWhatIsWrong) {
+    const struct {
+        const char* settings;
+        const char* fault;
+    } cases[] = {
+        {"Property User_Var(X) Value 1 Uncertainty 0", "the uncertainty is 0: an uncertainty must be above 0"},
+        {"Property User_Var(X) Value 1 Uncertainty 1e300", "the uncertainty 1E300 is beyond 1E30"},
+        {"Property User_Var(X) Value 1 Weight -3", "the weight -3 is negative"},
+        {"Property User_Var(X) Value 1 Weight 1e31", "the weight 1E31 is beyond 1E30"},
+        {"Property User_Var(X) Value abc", "abc is not a number"},
+        {"Property Nothing(X) Value 1", "Nothing(X) is not a quantity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        store().FAULT_COUNT = 0;
+        const auto [screen, file] = item(std::string(c.settings) + " Evaluate");
+        EXPECT_EQ(screen, (std::vector<std::string>{std::string(" experiment 1: ") + c.fault}));
+        EXPECT_EQ(store().FAULT_COUNT, 1);
+        EXPECT_EQ(store().POINT_NUMBER, 0);
+        EXPECT_EQ(store().SUM_OF_WEIGHTS, 0.0);
+    }
+    // A weight of 0 is no fault: the experiment is listed, and adds nothing.
+    store().FAULT_COUNT = 0;
+    item("Property User_Var(X) Value 1 Weight 0 Evaluate");
+    EXPECT_EQ(store().FAULT_COUNT, 0);
+    EXPECT_EQ(store().POINT_NUMBER, 1);
+    EXPECT_EQ(store().WEIGHT(1), 0.0);
 }
 
 TEST_F(AssessmentExperiment, UnrecordedExperimentsLeaveNoGap) {
