@@ -188,6 +188,21 @@ private:
                 0.0f, -6, 0.0f, xt, yt, title_);
     }
 
+    /// The power a of ten that brings a range of width D to 0.1 .. 10 (at most 30 steps).
+    static int range_exponent(double d) {
+        int a = 0;
+        for (int pass = 0; pass < 30; ++pass) {
+            if (d < 0.1) d *= 10.0, ++a;
+            else if (d > 10.0) d /= 10.0, --a;
+            else break;
+        }
+        return a;
+    }
+    /// TITLE with the factor 10^A of its numbers, as the error plot writes it.
+    static std::string scaled_title(std::string_view title, int a) {
+        return a != 0 ? std::string(title) + " x10|5" + std::to_string(a) + "|6" : std::string(title);
+    }
+
     void error_plot() {
         const int ns = static_cast<int>(points_.size());
         double lo = 0.0, hi = 0.0;
@@ -195,15 +210,8 @@ private:
             if (q.usable_error()) lo = std::min(lo, q.error()), hi = std::max(hi, q.error());
         const double w = hi - lo;
         const double x1 = w > 0.0 ? lo - 0.05 * w : -1.0, x2 = w > 0.0 ? hi + 0.05 * w : 1.0;
-        double d = x2 - x1;
-        int a = 0;
-        for (int pass = 0; pass < 30; ++pass) {
-            if (d < 0.1) d *= 10.0, ++a;
-            else if (d > 10.0) d /= 10.0, --a;
-            else break;
-        }
-        const std::string xt = a != 0 ? "Error = (Calc.-Exp.)/Unc. x10|5" + std::to_string(a) + "|6"
-                                      : std::string("Error = (Calc.-Exp.)/Unc.");
+        const int a = range_exponent(x2 - x1);
+        const std::string xt = scaled_title("Error = (Calc.-Exp.)/Unc.", a);
         const double top = ns + 0.5;
         const double f = std::pow(10.0, a);
         page();
@@ -347,10 +355,18 @@ private:
         if (!by_abscissa) x1 = 1.0, x2 = static_cast<double>(points_.size());
         groups();
         const double dx = x2 - x1, dy = y2 - y1;
+        // The ordinate is numbered in units of 10^-a when the errors span
+        // less than 0.1, so that its ticks read apart at any size of error.
+        const double yl = y1 - dy / 25.0, yh = y2 + (0.5 + rows_) * dy / 20.0;
+        const int a = yh > yl ? std::max(range_exponent(yh - yl), 0) : 0;
+        const double f = std::pow(10.0, a);
         page();
-        axes(x1 - dx / 25.0, x2 + dx / 25.0, y1 - dy / 25.0, y2 + (0.5 + rows_) * dy / 20.0,
-             by_abscissa ? label : std::string("Experiment Number"),
-             prefix_.empty() ? std::string("Error = (Calc.-Exp.)/Unc.") : "Error (" + prefix_ + ") = (Calc.-Exp.)/Unc.");
+        axes(x1 - dx / 25.0, x2 + dx / 25.0, f * yl, f * yh, by_abscissa ? label : std::string("Experiment Number"),
+             scaled_title(prefix_.empty() ? std::string("Error = (Calc.-Exp.)/Unc.")
+                                          : "Error (" + prefix_ + ") = (Calc.-Exp.)/Unc.",
+                          a));
+        MAP(static_cast<float>(x1 - dx / 25.0), static_cast<float>(x2 + dx / 25.0), static_cast<float>(yl),
+            static_cast<float>(yh));
         HRDLIN(4);
         line(x1, 0.0, x2, 0.0);
         HRDLIN(1);

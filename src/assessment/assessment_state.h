@@ -26,6 +26,11 @@ struct ASSESSMENT_STATE {
     /// The terminal device code a run put aside (the progress graph's final
     /// call gives it back).
     std::int32_t SAVED_DEVICE = 0;
+    /// True once an evaluation of the present run (an optimisation or a
+    /// stepping table) has read its system data file: the later reads of the
+    /// run keep the file's banner off the screen at print levels up to the
+    /// default (0).
+    LOGICAL BANNER_SHOWN = KV_FALSE;
 };
 
 /// The one process-wide assessment state.

@@ -1,5 +1,7 @@
 #include "assessment/objective.h"
 
+#include <algorithm>
+
 #include "assessment/assessment_state.h"
 #include "assessment/parameter_mapping.h"
 #include "database/load_settings.h"
@@ -9,6 +11,8 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/module_menu.h"
+#include "frame/record_format.h"
+#include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "modules/calculation/assessment_items.h"
@@ -125,6 +129,16 @@ void reset_after_evaluation() {
     }
 }
 
+/// The end of the data file's reading: normal, unless a keyword reader
+/// refused a word of the file, which leaves the evaluation incomplete (a
+/// failure; in the check, a fault of its line).
+Outcome end_of_reading() {
+    const std::int32_t line = command_state().MACRO_FLOOR_REFUSAL;
+    if (line == 0) return Outcome::NORMAL;
+    experiment_fault("a word of this line is not understood (see the message above)", line);
+    return Outcome::FAILED;
+}
+
 /// The command sub-loop on the data file at macro level DATA_LEVEL.
 Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
     COMMAND_STATE& cs = command_state();
@@ -137,18 +151,18 @@ Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
         // The evaluation reads its data file only: the file's end, or its
         // level closed by a command that failed in it, ends it.
         for (;;) {
-            if (cs.MACRO_DEPTH < data_level || is_true(cs.MACRO_FLOOR_REACHED)) return Outcome::NORMAL;
+            if (cs.MACRO_DEPTH < data_level || input_ended()) return end_of_reading();
             if (cs.READ_POSITION <= cs.LINE_END) break;
             SGUINP(menu.prompt.view());
         }
         std::int32_t item = 0;
         if (!read_module_item(menu, item)) continue;
         const FText<80> text = menu.text(item);
-        if (item == LEAVE) return Outcome::NORMAL;
+        if (item == LEAVE) return end_of_reading();
         if (item == CLOSE_AND_LEAVE) {
             KALVOR_CLOSE_LAST_MACRO();
             INIT_ERROR();
-            return Outcome::NORMAL;
+            return end_of_reading();
         }
         if (item >= 1 && item <= 5) {
             ASSMT1(text.view(), item, r);
@@ -174,7 +188,11 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
     const double squares = e.SUM_OF_SQUARES, weights = e.SUM_OF_WEIGHTS;
     const std::int32_t penalised = e.PENALISED_COUNT;
     chosen_databases() = r.CHOSEN;
+    ASSESSMENT_STATE& a = assessment_state();
+    datafile_state().QUIET_BANNER = to_logical(is_true(a.BANNER_SHOWN) && calculation_conditions().PRINT_LEVEL <= 0);
     define_command(text, r.WORK);
+    datafile_state().QUIET_BANNER = KV_FALSE;
+    if (is_true(r.WORK.SYSTEM_DEFINED)) a.BANNER_SHOWN = KV_TRUE;
     r.CHOSEN = chosen_databases();
     e.SUM_OF_SQUARES = squares;
     e.SUM_OF_WEIGHTS = weights;
@@ -242,8 +260,7 @@ double KV_OBJECTIVE_FUNCTION_A() {
     const int depth = cs.MACRO_DEPTH;
     Outcome outcome = Outcome::FAILED;
     if (start_experiment_file(data_file.view())) {
-        cs.MACRO_FLOOR = depth + 1;
-        cs.MACRO_FLOOR_REACHED = KV_FALSE;
+        set_macro_floor();
         outcome = ASSMT0(r, depth + 1);
     } else {
         cs.ERROR_CODE = 0;
@@ -251,8 +268,7 @@ double KV_OBJECTIVE_FUNCTION_A() {
                                           " cannot be run: a command, or it cannot be opened");
     }
     while (cs.MACRO_DEPTH > depth) KALVOR_CLOSE_LAST_MACRO();
-    cs.MACRO_FLOOR = 0;
-    cs.MACRO_FLOOR_REACHED = KV_FALSE;
+    give_up_macro_floor();
     caller.restore();
 
     // The store is emptied at an interrupt, and the calculation took the
@@ -262,6 +278,38 @@ double KV_OBJECTIVE_FUNCTION_A() {
     if (outcome != Outcome::NORMAL || calculation_conditions().IERR < -1) return UNDEFINED_MARK;
     const EXPERIMENT_STORE& e = experiment_store();
     return e.SUM_OF_WEIGHTS > 0.0 ? e.SUM_OF_SQUARES / e.SUM_OF_WEIGHTS : e.SUM_OF_SQUARES;
+}
+
+bool experiments_accepted() {
+    EXPERIMENT_STORE& e = experiment_store();
+    e.CHECKING = 1;
+    e.FAULT_COUNT = 0;
+    const FText<260> file = module_state().EXPERIMENT_FILE_NAME;
+    if (file.is_blank()) {
+        experiment_fault("no experiment file is named (Define ... Experiment)", 0);
+    } else {
+        const double f = KV_OBJECTIVE_FUNCTION_A();
+        if (f == UNDEFINED_MARK && TEST_ERROR(EXPERIMENT_NOT_RUN) != 0) {
+            experiment_fault("the experiment file cannot be opened", 0);
+        } else if (f != UNDEFINED_MARK) {
+            int compared = 0;
+            double weights = 0.0;
+            for (int i = 1; i <= std::min(e.EVALUATED_COUNT, EXPERIMENT_STORE::MAX_EXPERIMENTS); ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (e.COMPARED(k) != 1) continue;
+                ++compared;
+                weights += e.WEIGHT(k);
+            }
+            if (compared == 0) experiment_fault("no experiment has a Value: nothing is fitted", 0);
+            else if (!(weights > 0.0)) experiment_fault("no experiment has a weight: every weight is 0", 0);
+        }
+    }
+    e.CHECKING = 0;
+    if (e.FAULT_COUNT == 0) return true;
+    const COMMAND_STATE& cs = command_state();
+    unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
+                                                               " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));
+    return false;
 }
 
 }  // namespace kv

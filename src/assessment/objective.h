@@ -39,6 +39,16 @@ struct ASSESSMENT_REPLAY {
 /// stop (COMMAND_STATE.ABORT_FLAG) is set again for the caller.
 double KV_OBJECTIVE_FUNCTION_A();
 
+/// The check of the experiment file before a run or a stepping table: one
+/// evaluation with the parameters as the caller installed them, with
+/// EXPERIMENT_STORE.CHECKING 1, so that every kind of line reports its
+/// faults with the file and the line (experiment_fault) and an experiment
+/// without a value says so once; then the file as a whole: it is named and
+/// opens, some experiment has a value, and the weights of those do not sum
+/// to 0. With a fault, " THE RUN IS REFUSED: ..." on the message unit and
+/// false; FAULT_COUNT keeps the count for the caller.
+bool experiments_accepted();
+
 /// Items 1 to 5 of the replay: Define (1, and any other value; the
 /// additions put back after the read), the experiment item (2), Classify
 /// (3), Units (4, in modules 3 and 14 only) and the pending error (5).

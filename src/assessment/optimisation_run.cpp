@@ -243,6 +243,8 @@ void OPTDATA() {
     tag_store().ASSESS_ON = KV_TRUE;
     calculation_conditions().CALC_SCREEN_UNIT = SCREEN;
     e.LISTING_SWITCH = 0;
+    e.FAULT_COUNT = 0;
+    a.BANNER_SHOWN = KV_FALSE;
     clear_additions();
     unit_write_line(SCREEN, "");
     const int n = tag_count();
@@ -255,6 +257,17 @@ void OPTDATA() {
     }
     if (x.empty()) return;
     const int count = static_cast<int>(x.size());
+
+    // The experiments are read and checked once, at the start values, before
+    // anything is changed: a fault refuses the run (FAULT_COUNT stays above 0).
+    map_parameters(x.data());
+    const bool accepted = experiments_accepted();
+    model_state().TEMP_LAST = -1.0;
+    if (!accepted) {
+        clear_additions();
+        command_state().ABORT_FLAG.store(KV_FALSE);
+        return;
+    }
 
     const bool graph = m.MONITOR_MODE >= PROGRESS_GRAPH_LEVEL;
     ScreenKept screen;

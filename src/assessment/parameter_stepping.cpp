@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assessment/assessment_state.h"
 #include "assessment/objective.h"
 #include "assessment/optimisation_run.h"
 #include "assessment/parameter_mapping.h"
@@ -135,6 +136,7 @@ void TAGSTEP() {
 
     tag_store().ASSESS_ON = KV_TRUE;
     map_tag_values();
+    assessment_state().BANNER_SHOWN = KV_FALSE;
 
     if (first == 0) {
         EXPERIMENT_STORE& e = experiment_store();

@@ -28,6 +28,11 @@ struct DATAFILE_STATE {
     /// Date "DD-MON-YYYY" and time "hh:mm:ss" of the last load.
     FText<11> RUN_DATE;
     FText<8> RUN_TIME;
+    /// True: the banner of a load (its date and time line and the data
+    /// file's title lines) goes to the results listing only, not to the
+    /// screen; the assessment sets it for the evaluations after the first of
+    /// a run, whose reloads of one file would repeat it every time.
+    LOGICAL QUIET_BANNER = KV_FALSE;
 
     // --- the phase being read (set by READM1 before each reader) ----------
     /// Number of the phase in the file (also the phase being evaluated).

@@ -49,6 +49,12 @@ std::vector<LoadReset>& load_resets() {
 
 bool screen_on() { return is_true(command_state().SCREEN_OUTPUT_ON); }
 
+/// A line of the banner of a load: the listing, and the screen unless the banner is quiet.
+void banner_line(std::string_view line) {
+    if (is_true(datafile_state().QUIET_BANNER)) listing_line(line);
+    else listing_and_screen(line);
+}
+
 /// The temperature limits of the species FIRST.. of a phase whose reader
 /// registered the unary entries after ENTRIES_BEFORE: a phase of model below
 /// 5 with one entry per species gives each species its own entry's limits;
@@ -201,7 +207,7 @@ bool Load::read_title() {
     for (int i = 1; i <= n; ++i) {
         std::string line;
         if (const int s = read_text_line(unit_, line, 132); s != DATA_READ_OK) return read_failed(s);
-        if (!line.starts_with(">")) listing_and_screen(" *" + line);
+        if (!line.starts_with(">")) banner_line(" *" + line);
     }
     sd_.DEFAULT_MESSAGE_LEVEL = 0;
     sd_.DEFAULT_MESSAGE_COMPANION = 0;
@@ -534,7 +540,7 @@ void SGMC10() {
     const LocalDateTime now = local_date_time();
     ds.RUN_DATE = OSDAT_EX();
     ds.RUN_TIME = fmt("(I2.2,':',I2.2,':',I2.2)", {now.hour, now.minute, now.second});
-    if (screen_on()) listing_and_screen(" Date and time of run " + ds.RUN_DATE.str() + "  " + ds.RUN_TIME.str());
+    if (screen_on()) banner_line(" Date and time of run " + ds.RUN_DATE.str() + "  " + ds.RUN_TIME.str());
     READM1();
     command_state().ERROR_CODE = ds.GFAIL;
 }

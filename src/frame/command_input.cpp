@@ -96,19 +96,27 @@ bool end_of_macro_file() {
     return false;
 }
 
-/// The end of the file of level MACRO_FLOOR: the level closed, an empty
-/// command, the floor given up and marked reached.
-void close_macro_floor() {
+/// An empty command: nothing left to read.
+void empty_command() {
     COMMAND_STATE& cs = command_state();
-    KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
-    KALVOR_CLOSE_LAST_MACRO();
-    cs.MACRO_FLOOR = 0;
-    cs.MACRO_FLOOR_REACHED = KV_TRUE;
     cs.COMMAND_LINE.blank();
     cs.LINE_END = 0;
     cs.READ_POSITION = 1;
     cs.ERROR_CODE = 0;
 }
+
+/// The end of the file of level MACRO_FLOOR: the level closed (the floor
+/// marked reached) and an empty command.
+void close_macro_floor() {
+    KV_TRACE(TRACE_MACRO_END, command_state().MACRO_UNIT, " ");
+    KALVOR_CLOSE_LAST_MACRO();
+    empty_command();
+}
+
+/// A reader that asks again and again once its input has ended would never
+/// return: after this many reads past the floor the run ends as at the end
+/// of the keyboard's input.
+constexpr int MAX_READS_PAST_FLOOR = 1000;
 
 [[noreturn]] void end_run_at_end_of_input() {
     KV_TRACE(TRACE_END_OF_FILE, 0, " ");
@@ -206,6 +214,11 @@ void SGUINP(std::string_view PROMPT) {
     // Set once the command is too long: the rest of it is read and dropped.
     bool dropping = false;
 
+    if (input_ended()) {
+        if (++cs.READS_PAST_FLOOR > MAX_READS_PAST_FLOOR) end_run_at_end_of_input();
+        empty_command();
+        return;
+    }
     if (cs.MACRO_UNIT == 0) OSCRLF(PROMPT);
 
     std::string raw;
@@ -224,6 +237,7 @@ void SGUINP(std::string_view PROMPT) {
                 cs.ERROR_CODE = 0;
                 return;
             }
+            ++cs.MACRO_LINE(cs.MACRO_DEPTH);
             cs.INPUT_RECORD = record_view(raw);
             if (handle_command_character(record_view(raw))) continue;
         } else {
@@ -390,6 +404,7 @@ void open_macro_level(std::int32_t UNIT) {
     KV_TRACE(TRACE_MACRO_START, UNIT, " ");
     cs.MACRO_DEPTH = cs.MACRO_DEPTH + 1;
     cs.MACRO_STACK(cs.MACRO_DEPTH) = UNIT;
+    cs.MACRO_LINE(cs.MACRO_DEPTH) = 0;
     cs.MACRO_UNIT = UNIT;
     SGUSTB();
     cs.READ_POSITION = cs.LINE_END + 1;
@@ -398,6 +413,7 @@ void open_macro_level(std::int32_t UNIT) {
 void KALVOR_CLOSE_LAST_MACRO() {
     COMMAND_STATE& cs = command_state();
     if (cs.MACRO_DEPTH < 1) return;
+    if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) cs.MACRO_FLOOR_REACHED = KV_TRUE;
     FILE_CLOSE(cs.MACRO_STACK(cs.MACRO_DEPTH));
     cs.MACRO_DEPTH = cs.MACRO_DEPTH - 1;
     cs.MACRO_UNIT = cs.MACRO_DEPTH > 0 ? cs.MACRO_STACK(cs.MACRO_DEPTH) : 0;
@@ -407,8 +423,43 @@ void close_macro_level() {
     COMMAND_STATE& cs = command_state();
     if (cs.MACRO_DEPTH < 1) return;
     KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
+    if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
+        // The floor's owner keeps the outer input itself: nothing is left to read.
+        KALVOR_CLOSE_LAST_MACRO();
+        empty_command();
+        return;
+    }
     KALVOR_CLOSE_LAST_MACRO();
     if (cs.MACRO_DEPTH == 0) SGURSB();
+}
+
+void set_macro_floor() {
+    COMMAND_STATE& cs = command_state();
+    cs.MACRO_FLOOR = cs.MACRO_DEPTH;
+    cs.MACRO_FLOOR_REACHED = KV_FALSE;
+    cs.MACRO_FLOOR_REFUSAL = 0;
+    cs.READS_PAST_FLOOR = 0;
+}
+
+void give_up_macro_floor() {
+    COMMAND_STATE& cs = command_state();
+    cs.MACRO_FLOOR = 0;
+    cs.MACRO_FLOOR_REACHED = KV_FALSE;
+    cs.MACRO_FLOOR_REFUSAL = 0;
+    cs.READS_PAST_FLOOR = 0;
+}
+
+bool input_ended() { return is_true(command_state().MACRO_FLOOR_REACHED); }
+
+void note_refused_word() {
+    COMMAND_STATE& cs = command_state();
+    if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH >= cs.MACRO_FLOOR && cs.MACRO_FLOOR_REFUSAL == 0)
+        cs.MACRO_FLOOR_REFUSAL = std::max(macro_floor_line(), 1);
+}
+
+std::int32_t macro_floor_line() {
+    const COMMAND_STATE& cs = command_state();
+    return cs.MACRO_FLOOR >= 1 && cs.MACRO_FLOOR <= COMMAND_STATE::MAX_MACRO_DEPTH ? cs.MACRO_LINE(cs.MACRO_FLOOR) : 0;
 }
 
 int read_keyboard_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH) {
@@ -437,11 +488,17 @@ int read_secret(std::string_view PROMPT, std::string& WORD, std::size_t WIDTH, s
     WORD.clear();
     std::string raw;
     bool asked_by_macro = false;
+    if (input_ended()) return -1;
     while (cs.MACRO_UNIT != 0) {
         if (unit_read_line(cs.MACRO_UNIT, raw) != UNIT_OK) {
+            if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
+                close_macro_floor();
+                return -1;
+            }
             end_of_macro_file();
             continue;
         }
+        ++cs.MACRO_LINE(cs.MACRO_DEPTH);
         const std::string_view rec = record_view(raw);
         if (handle_command_character(rec) || handle_passive_record(rec, true)) continue;
         if (trim_right(rec) == KEYBOARD_VALUE_MARK) {

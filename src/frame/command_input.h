@@ -31,7 +31,8 @@ constexpr int END_OF_INPUT_EXIT_STATUS = 1;
 /// OSCRLF rule at keyboard level). On return READ_POSITION = 1 and LINE_END =
 /// the end of the command (0 for an empty record), or the command saved when
 /// the last macro level ended; an empty command when the file of level
-/// MACRO_FLOOR ended (see COMMAND_STATE). ERROR_CODE 0, or 2607 when the command was
+/// MACRO_FLOOR ended, and at once without reading once it has (see
+/// COMMAND_STATE; after 1000 such reads the run ends as below). ERROR_CODE 0, or 2607 when the command was
 /// longer than 160 characters: its message is written, the whole command and
 /// its continuation records are dropped and LINE_END is 0.
 /// Reads and writes COMMAND_STATE; writes run-log events 2, 3/4, 5, 14, 15
@@ -76,7 +77,23 @@ void SGURSB();
 void open_macro_level(std::int32_t UNIT);
 /// Closes the current macro level: event 4, the unit closed, one level
 /// less; when none remains the saved command comes back (keyboard level).
+/// The floor level (MACRO_FLOOR) closes with an empty command instead: its
+/// owner gives the outer input back itself.
 void close_macro_level();
+/// The innermost macro level becomes the floor of the reading (see
+/// COMMAND_STATE.MACRO_FLOOR): its end ends the reading of its owner.
+void set_macro_floor();
+/// Gives the floor up: reading goes on in the outer input.
+void give_up_macro_floor();
+/// True once the floor level has closed: every read gives nothing until the
+/// floor is given up (the readers return an empty answer).
+bool input_ended();
+/// The line number of the floor level's file: the records read from it (0 without a floor).
+std::int32_t macro_floor_line();
+/// A keyword reader refused a word: while the floor's file (or a macro it
+/// opened) is read, its line is kept in MACRO_FLOOR_REFUSAL (the first only).
+void note_refused_word();
+
 /// Closes the innermost macro file without an event and without restoring
 /// the saved command: one level less, MACRO_UNIT the unit of the level now
 /// innermost, or 0 (keyboard). Nothing at keyboard level.

@@ -36,12 +36,21 @@ struct COMMAND_STATE {
     FText<160> INPUT_BUFFER_TEMP_LINE;
     std::int32_t INPUT_BUFFER_TEMP_POSITION = 1;
     std::int32_t INPUT_BUFFER_TEMP_END = 0;
-    /// A macro level whose end of file ends the reading of the one who opened
-    /// it (0: none): when the file of level MACRO_FLOOR ends, SGUINP closes it
-    /// and returns an empty command instead of reading on in the outer input;
-    /// MACRO_FLOOR becomes 0 and MACRO_FLOOR_REACHED true.
+    /// Records read from the file of each macro level (its line number), set
+    /// to 0 when the level opens and kept when it closes.
+    Array1<std::int32_t, MAX_MACRO_DEPTH> MACRO_LINE{};
+    /// A macro level whose end ends the reading of the one who opened it (0:
+    /// none): when the file of level MACRO_FLOOR ends, or the level is closed
+    /// (by a word a reader refused, or by a command), MACRO_FLOOR_REACHED
+    /// becomes true and every read gives an empty command, reading nothing,
+    /// until the owner gives the floor up (give_up_macro_floor).
+    /// MACRO_FLOOR_REFUSAL: the line of the floor's file at the first word a
+    /// keyword reader refused while reading from it (0: none).
     std::int32_t MACRO_FLOOR = 0;
     LOGICAL MACRO_FLOOR_REACHED = KV_FALSE;
+    std::int32_t MACRO_FLOOR_REFUSAL = 0;
+    /// Reads asked for since the floor was reached.
+    std::int32_t READS_PAST_FLOOR = 0;
     /// Text for the current error code (filled by SGUEMS).
     FText<72> MESSAGE_LINE;
     /// Lines per screen page for paged listings.

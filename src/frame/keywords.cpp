@@ -82,10 +82,19 @@ struct ReaderToken {
 
 /// The next token of the command line, new lines read with PROMPT while it
 /// is used up; tokeniser failures are reported and the next line is read.
+/// No token (length 0) once the input has ended (input_ended).
 void take_token(std::string_view prompt, std::size_t width, ReaderToken& t) {
     COMMAND_STATE& cs = command_state();
     for (;;) {
-        while (cs.READ_POSITION > cs.LINE_END) SGUINP(prompt);
+        while (input_ended() || cs.READ_POSITION > cs.LINE_END) {
+            if (input_ended()) {
+                t.text.assign(width, ' ');
+                t.length = 0;
+                t.quoted = 0;
+                return;
+            }
+            SGUINP(prompt);
+        }
         SGURST(cs.COMMAND_LINE.view(), cs.READ_POSITION, cs.LINE_END, READER_SEPARATORS, t.text, width, t.length,
                t.quoted);
         if (cs.ERROR_CODE == 0) return;
@@ -175,6 +184,14 @@ void read_keyword_number_or_text(std::string_view prompt, std::int32_t menu_numb
     ReaderToken t;
     for (;;) {
         next_reader_token(prompt, TOKEN_WIDTH, menu_number, keywords, k, s, m, t);
+        if (input_ended() && t.length == 0) {
+            // Nothing more to read: no answer.
+            kind = READ_KEYWORD;
+            match = 0;
+            bracketed = 0;
+            argument.blank();
+            return;
+        }
         if (t.quoted != 0) {
             kind = READ_QUOTED_TEXT;
             match = 0;
@@ -330,6 +347,12 @@ void SGUKMT(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
     ReaderToken t;
     for (;;) {
         next_reader_token(PROMPT, 60, MENU_NUMBER, KEYWORDS, K, S, M, t);
+        if (input_ended() && t.length == 0) {
+            MATCH = 0;
+            BRACKETED = 0;
+            ARGUMENT.blank();
+            return;
+        }
         if (t.length > 0 && t.text[0] == '?') {
             SGUHLP(t.text, t.length, MENU_NUMBER, KEYWORDS, K, S, M);
             continue;
@@ -349,6 +372,7 @@ void SGUKMT(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
             SGUEMS();
             write_message_line();
         }
+        note_refused_word();
         after_failure_in_macro();
     }
 }
@@ -368,7 +392,10 @@ void SGKMTX(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
     COMMAND_STATE& cs = command_state();
     MATCH = 0;
     BRACKETED = 0;
-    while (cs.READ_POSITION > cs.LINE_END) SGUINP(PROMPT);
+    while (input_ended() || cs.READ_POSITION > cs.LINE_END) {
+        if (input_ended()) return;
+        SGUINP(PROMPT);
+    }
     FText<60> token;
     std::int32_t length = 0, quoted = 0;
     SGURST(cs.COMMAND_LINE.view(), cs.READ_POSITION, cs.LINE_END, READER_SEPARATORS, token, length, quoted);
@@ -398,6 +425,7 @@ void SGKMTX(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
         cs.ERROR_CODE = 0;
         return;
     }
+    note_refused_word();
     after_failure_in_macro();
 }
 

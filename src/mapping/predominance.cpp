@@ -179,6 +179,7 @@ void CPLTHD(double T, double V, std::int32_t NC, std::int32_t NS, const double* 
     PREDOMINANCE_TEXTS& texts = predominance_texts();
     cs.ERROR_CODE = 0;
     const PREDOMINANCE_SETUP s = predominance_setup();
+    texts.DIAGRAM_TEMPERATURE = T;
     // 1.
     const float t = static_cast<float>(T);
     if (!(t > 0.0f)) {
@@ -305,6 +306,7 @@ void COPLOT() {
         }
     }
     const PREDOMINANCE_SETUP s = predominance_setup();
+    predominance_texts().DUMPS_OF_RUN = 0;
     const int nc = sd.NUMBER_OF_COMPONENTS, ns = sd.NUMBER_OF_SPECIES;
     const int temperatures = std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES);
     for (int k = 1; k <= temperatures; ++k) {

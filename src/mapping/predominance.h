@@ -94,6 +94,11 @@ struct PREDOMINANCE_TEXTS {
     FText<260> TITLE;
     /// "hh:mm:ss" + two blanks + "DD-MON-YYYY": the key's "Calculated" line.
     FText<260> CALCULATION_STAMP;
+    /// The temperature (K) of the diagram being drawn: its key's "T/K".
+    double DIAGRAM_TEMPERATURE = 0.0;
+    /// The diagrams of the present COPLOT run dumped to "copout.dat" so far:
+    /// the first starts the file anew, the later ones are appended to it.
+    std::int32_t DUMPS_OF_RUN = 0;
 };
 PREDOMINANCE_TEXTS& predominance_texts();
 

@@ -197,7 +197,9 @@ void draw_areas(const PREDOMINANCE_TABLES& t, AREA_SEARCH& w) {
     }
 }
 
-/// The areas and the segments of every level, for whoever wants to check them.
+/// The areas and the segments of every level, for whoever wants to check
+/// them: the first diagram of a COPLOT run starts the file, each later one
+/// follows the diagrams before it in the same layout.
 void dump_areas(const PREDOMINANCE_TABLES& t, const AREA_SEARCH& w) {
     COMMAND_STATE& cs = command_state();
     const std::int32_t kept = cs.ERROR_CODE;
@@ -209,6 +211,10 @@ void dump_areas(const PREDOMINANCE_TABLES& t, const AREA_SEARCH& w) {
         SET_WARNING(FILE_OPEN_FAILED, "BTATRN: the boundary dump " + name.trimmed_str() + " cannot be opened");
         return;
     }
+    // A write after reading to the end of the file appends to it.
+    if (predominance_texts().DUMPS_OF_RUN++ > 0)
+        for (std::string skipped; unit_read_line(unit, skipped) == UNIT_OK;) {
+        }
     auto line = [unit](std::string_view format, const RecordItems& items) {
         unit_write_line(unit, write_record(format, items));
     };

@@ -54,8 +54,9 @@ void COKYST() {
     }
     // The constraints.
     k.CONSTRAINT_COUNT = 0;
-    for (int i = 1; i <= std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES); ++i)
-        if (c.TEMPERATURE_LIST(i) > 0.0) add_constraint(k, "T/K", c.TEMPERATURE_LIST(i));
+    // The temperature of this diagram only: a run over several temperatures
+    // draws one page for each.
+    if (const double t = predominance_texts().DIAGRAM_TEMPERATURE; t > 0.0) add_constraint(k, "T/K", t);
     for (int i = 1; i <= std::clamp(c.NUMBER_OF_VOLUMES, 0, CALCULATION_CONDITIONS::MAX_PRESSURES); ++i)
         if (c.GAS_VOLUME_LIST(i) > 0.0) add_constraint(k, "V/m3", c.GAS_VOLUME_LIST(i));
     for (int j = 1; j <= sd.NUMBER_OF_COMPONENTS; ++j) {

@@ -104,6 +104,9 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
     int niter = 0, nfun = 0, idiff = FD_FORWARD, nnull = 0, jdel = 0, jadd = 0;
     int mcount = mfreq;
     bool first = true, usec1 = true, added = false, afterls = false, c2 = false;
+    // A pass that forms the projected gradient again at the same point by
+    // central differences, because forward ones claimed convergence.
+    bool recheck = false;
     // clamda belongs to the current point and working set.
     bool multipliers_current = false;
     LOGICAL deleted = KV_FALSE, failed = KV_FALSE, multst = KV_FALSE;
@@ -189,7 +192,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                     }
                 }
                 if (!first) std::copy(ztg, ztg + nz, r.ztgo);
-                if (!del && (alpha != 0.0 || first || afterls || is_true(failed))) {
+                if (!del && (alpha != 0.0 || first || afterls || is_true(failed) || recheck)) {
                     int job = 1;
                     GTAZTG(job, n, nactiv, idiff, objfun, fdint, x, F, r.fstore, nfun, qt, lqt,
                            r.cs, r.sn, ztg, ztgnm, iw, liw, w, lw);
@@ -204,7 +207,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                     if (afterls) alpha = 0.0;
                     const double steplen =
                         del ? alpha : null_space_step(n, nz, qt, lqt, r.p, r.pz, alpha, rteps);
-                    if (!is_true(failed)) {
+                    if (!is_true(failed) && !recheck) {
                         int job = del ? 2 : 3;
                         GTPHQ(job, n, nactiv, to_logical(added), steplen, r.cs, r.sn, r.pz, r.ztgo,
                               ztg, hl, lhl, hd, cbound, cond, w, 2 * n);
@@ -217,7 +220,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 }
             }
             // 13: a counted iteration.
-            if ((!del && alpha != 0.0) || first || afterls) {
+            if (((!del && alpha != 0.0) || first || afterls) && !recheck) {
                 ++niter;
                 if (take_abort_request()) {
                     inform = INFORM_USER_ABORT;
@@ -228,7 +231,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 monitor(false);
             }
             // 14
-            first = afterls = added = false;
+            first = afterls = added = recheck = false;
             // 15: convergence tests.
             if (del) {
                 stage = Stage::Step;
@@ -241,9 +244,22 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
             if (!c1 && niter != 1) c1 = TEST1_FACTOR * (std::fabs(fold) + 1.0) >= D;
             c2 = S * rteps * TEST2_FACTOR > ztgnm;
             if (!c2 && niter != 1) {
+                // F itself is held to the accuracy wanted in F, xtol^2, as
+                // its change D is (F below xtol alone would stop a fit whose
+                // minimum is 0 far from it).
                 c2 = ((xtol + rteps) * (xnorm + 1.0) > alpha * pnorm && xtol2 * S > D &&
                       (xtol + epsr3) * S > ztgnm) ||
-                     (niter >= TEST2_ITERATIONS && xtol2 * S > D) || std::fabs(F) < xtol;
+                     (niter >= TEST2_ITERATIONS && xtol2 * S > D) || std::fabs(F) < xtol2;
+            }
+            // Near the optimum a forward difference is no better than its
+            // error, h F''/2, which does not shrink: a claim of convergence
+            // made on forward differences is tested again on central ones at
+            // the same point, which stay in force from then on.
+            if ((c2 || (c1 && usec1)) && idiff == FD_FORWARD && nz > 0) {
+                idiff = FD_CENTRAL;
+                recheck = true;
+                stage = Stage::Iterate;
+                break;
             }
             // 16
             if (!(c2 || (c1 && usec1))) {

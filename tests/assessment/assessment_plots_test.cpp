@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "modules/calculation/assessment_reports.h"
 #include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_state.h"
+#include "plot/axis_logo.h"
 #include "plot/plot_test_support.h"
+#include "plot/plot_text.h"
 
 namespace kv {
 namespace {
@@ -161,6 +164,38 @@ TEST_F(AssessmentPlots, TheResidualPlotRunsAgainstThePositionWhenTheAbscissaeDif
         const double lo = same ? 500.0 : 1.0, hi = same ? 700.0 : 3.0;
         EXPECT_NEAR(value_of(lines, "XMIN"), lo - (hi - lo) / 25.0, 1e-4);
         EXPECT_EQ(text_of(lines, "YANNOT"), "Error = (Calc.-Exp.)/Unc.");
+    }
+}
+
+// Errors of order 1e-6 (a fit to exact data): the ordinate is numbered in
+// the power of ten that brings its range to 0.1 .. 10, as the error plot's
+// abscissa is, so that its ticks read apart; errors of order 1 keep theirs.
+TEST_F(AssessmentPlots, TheResidualPlotNumbersSmallErrorsInAPowerOfTen) {
+    struct Case { double scale; int exponent; };
+    for (const Case c : {Case{1.0e-6, 5}, Case{1.0e-3, 2}, Case{1.0, 0}}) {
+        SCOPED_TRACE(c.exponent);
+        experiments({{"x", 500.0, -2.3 * c.scale, 0.0, 1.0}, {"y", 600.0, 1.8 * c.scale, 0.0, 1.0},
+                     {"z", 700.0, 6.0 * c.scale, 0.0, 1.0}});
+        const std::vector<std::string> lines = plot(RESIDUAL_PLOT);
+        const std::string title = "Error = (Calc.-Exp.)/Unc.";
+        EXPECT_EQ(text_of(lines, "YANNOT"),
+                  c.exponent == 0 ? title : title + " x10|5" + std::to_string(c.exponent) + "|6");
+        // The axis from y1 - dy/25 to y2 + 1.5 dy/20 (one row of legend), in the units shown.
+        const double f = c.scale * std::pow(10.0, c.exponent);
+        const double y1 = -2.3 * f, y2 = 6.0 * f, dy = y2 - y1;
+        const double ymin = value_of(lines, "YMIN"), ymax = value_of(lines, "YMAX");
+        EXPECT_NEAR(ymin, y1 - dy / 25.0, 1e-5);
+        EXPECT_NEAR(ymax, y2 + 1.5 * dy / 20.0, 1e-5);
+        // Its numbers, as the axis writes them, all differ.
+        const AxisScale a = axis_scale(ymin, ymax, -6, 0.0);
+        std::vector<std::string> ticks;
+        for (double v = a.first_tick; v <= a.high + 1e-9; v += a.step) ticks.push_back(fixed_number_text(v, a.decimals));
+        ASSERT_GE(ticks.size(), 4u);
+        for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_NE(ticks[i], ticks[i - 1]) << ticks[i];
+        // The symbols stand at the errors themselves (the user coordinates are not scaled).
+        const auto z = labels(lines, "|2B|1");
+        ASSERT_FALSE(z.empty());
+        EXPECT_NEAR(z.back().values[1], 6.0 * c.scale, 1e-6 * c.scale);
     }
 }
 

@@ -127,6 +127,82 @@ TEST_F(Objective, EveryEvaluationEndsAtItsFileAndGivesTheCallerItsLineBack) {
     EXPECT_EQ(command_state().COMMAND_LINE, "next line");
 }
 
+// A command that the file's end (or a word refused in it) cuts short reads
+// nothing more: not the caller's line, not the caller's macro. The cut
+// experiment and the refused word are faults of their lines.
+TEST_F(Objective, ACommandCutShortByTheFileReadsNothingOfTheCaller) {
+    assessment();
+    struct Case {
+        const char* file;
+        const char* text;
+        int faults;
+        bool defined;  // the evaluation's value is defined
+    };
+    const Case cases[] = {
+        {"no_evaluate.mac", "Define Data 'def.mpi' !\nList Property Activity(Sn) Value 0.5", 1, true},
+        {"no_commit.mac", "Define Data 'def.mpi' !\nSet Temperature 700", 0, true},
+        {"no_phase.mac", "Define Data 'def.mpi' !\nClassify Reference(Sn) LIQUD !\nSet Temperature 700 !", 1, false},
+        {"no_value.mac", "Define Data 'def.mpi' !\nSet Temperature 700 N(1) 0.5 N(2) 0.5 !\nCompute !\n"
+                         "List Property Activity(Sn) Value", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::write_file(c.file, std::string(c.text) + "\n");
+        caller_in_a_macro();
+        experiment_store().FAULT_COUNT = 0;
+        take(SCREEN);
+        const double f = evaluate(c.file);
+        const std::string screen = take(SCREEN);
+        EXPECT_EQ(f != UNDEFINED_MARK, c.defined) << screen;
+        EXPECT_EQ(experiment_store().FAULT_COUNT, c.faults) << screen;
+        EXPECT_EQ(command_state().MACRO_DEPTH, 1);
+        EXPECT_EQ(command_state().COMMAND_LINE, "Optimise Go rest");
+        EXPECT_EQ(command_state().READ_POSITION, 13);
+        EXPECT_FALSE(input_ended());
+        SGUINP("p");
+        EXPECT_EQ(command_state().COMMAND_LINE, "next line");
+        while (command_state().MACRO_DEPTH > 0) KALVOR_CLOSE_LAST_MACRO();
+    }
+}
+
+// The check before a run: the bundled experiments pass; a file of no
+// experiment with a value, or of weights that are all 0, is refused.
+TEST_F(Objective, TheCheckOfTheExperimentFileTakesTheFileAsAWhole) {
+    assessment();
+    test::write_file("unweighted.mac", [] {
+        std::string t = test::read_file("pbsn_experiments.mac");
+        const std::string weight = "Weight 0 ";
+        for (std::size_t at = t.find("Uncertainty"); at != std::string::npos;
+             at = t.find("Uncertainty", at + weight.size() + 1))
+            t.insert(at, weight);
+        return t;
+    }());
+    test::write_file("errors.mac", "Errors\n");
+    struct Case {
+        const char* file;
+        bool accepted;
+        const char* line;
+    };
+    for (const Case c : {Case{"pbsn_experiments.mac", true, ""},
+                         Case{"errors.mac", false, " errors.mac: no experiment has a Value: nothing is fitted"},
+                         Case{"unweighted.mac", false, " unweighted.mac: no experiment has a weight: every weight is 0"},
+                         Case{"", false, " no experiment file is named (Define ... Experiment)"}}) {
+        SCOPED_TRACE(c.file);
+        module_state().EXPERIMENT_FILE_NAME = c.file;
+        SET_UP_OBJECTIVE_FUNCTION("Optimise the parameters", chosen_databases(), ASSESSMENT_MODULE_17);
+        unit_feed_input(KEYBOARD, keyboard_);
+        take(SCREEN);
+        EXPECT_EQ(experiments_accepted(), c.accepted);
+        const std::string screen = take(SCREEN);
+        EXPECT_EQ(experiment_store().FAULT_COUNT, c.accepted ? 0 : 1);
+        EXPECT_EQ(experiment_store().CHECKING, 0);
+        if (!c.accepted) {
+            EXPECT_NE(screen.find(std::string(c.line) + "\n"), std::string::npos) << screen;
+            EXPECT_NE(screen.find(" THE RUN IS REFUSED:   1 FAULT(S)"), std::string::npos) << screen;
+        }
+    }
+}
+
 TEST_F(Objective, AFileThatCannotBeRunGivesTheUndefinedValue) {
     assessment();
     for (const char* name : {"missing.mac", "$touch ran.txt", "ed ran.txt", ""}) {

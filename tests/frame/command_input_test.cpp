@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/command_state.h"
+#include "frame/keywords.h"
 #include "frame/unit_io.h"
 #include "frame/reader_test_support.h"
 #include "platform/standard_streams.h"
@@ -235,14 +236,48 @@ TEST_F(ReaderTest, TheEndOfTheFloorLevelGivesAnEmptyCommandInsteadOfTheOuterInpu
     EXPECT_EQ(command(), "nested");
     SGUINP("p");  // a nested level's end goes on in the floor level
     EXPECT_EQ(command(), "first");
-    EXPECT_FALSE(is_true(cs.MACRO_FLOOR_REACHED));
+    EXPECT_EQ(macro_floor_line(), 1);
+    EXPECT_FALSE(input_ended());
     SGUINP("p");
     EXPECT_EQ(cs.LINE_END, 0);
-    EXPECT_TRUE(is_true(cs.MACRO_FLOOR_REACHED));
-    EXPECT_EQ(cs.MACRO_FLOOR, 0);
+    EXPECT_TRUE(input_ended());
     EXPECT_EQ(cs.MACRO_DEPTH, 1);
     EXPECT_EQ(cs.MACRO_UNIT, outer);
-    // The floor is given up: the next read is the outer file's.
+    EXPECT_EQ(macro_floor_line(), 1);  // the line count outlives its level
+    // The floor holds until its owner gives it up: nothing more is read, by
+    // any reader, however often it asks.
+    for (int k = 0; k < 3; ++k) {
+        SGUINP("p");
+        EXPECT_EQ(cs.LINE_END, 0);
+    }
+    std::int32_t match = -1, bracketed = 0;
+    FText<60> argument;
+    const std::vector<std::string> keys = {"outer"};
+    SGUKMT("p", 0, KeywordList(keys), 1, 0, 0, match, bracketed, argument);
+    EXPECT_EQ(match, 0);
+    give_up_macro_floor();
+    SGUINP("p");
+    EXPECT_EQ(command(), "outer line");
+}
+
+TEST_F(ReaderTest, AWordRefusedInTheFloorLevelClosesItAndKeepsItsLine) {
+    COMMAND_STATE& cs = command_state();
+    open_macro(write_file("outer.mac", "outer line\n"));
+    open_macro(write_file("floor.mac", "; a comment\nunknown word\nnever read\n"));
+    set_macro_floor();
+    std::int32_t match = -1, bracketed = 0;
+    FText<60> argument;
+    const std::vector<std::string> keys = {"known"};
+    // The refused word closes the floor's file (no MACRO=CONTINUE): the
+    // reader gets nothing, and the outer file's line is not read.
+    SGUKMT("p", 0, KeywordList(keys), 1, 0, 0, match, bracketed, argument);
+    EXPECT_EQ(match, 0);
+    EXPECT_TRUE(input_ended());
+    EXPECT_EQ(cs.MACRO_FLOOR_REFUSAL, 2);
+    EXPECT_EQ(cs.MACRO_DEPTH, 1);
+    EXPECT_EQ(cs.LINE_END, 0);
+    give_up_macro_floor();
+    EXPECT_EQ(cs.MACRO_FLOOR_REFUSAL, 0);
     SGUINP("p");
     EXPECT_EQ(command(), "outer line");
 }

@@ -88,9 +88,9 @@ struct Dump {
     std::vector<Segment> segments;
 };
 
-Dump read_dump(const std::filesystem::path& file) {
+/// The next dump of IN (regions -1 when there is none).
+Dump read_dump(std::istream& in) {
     Dump d;
-    std::istringstream in(read_file(file));
     in >> d.regions;
     for (int r = 0; r < d.regions; ++r) {
         std::array<double, 3> l{};
@@ -108,6 +108,11 @@ Dump read_dump(const std::filesystem::path& file) {
         }
     }
     return d;
+}
+
+Dump read_dump(const std::filesystem::path& file) {
+    std::istringstream in(read_file(file));
+    return read_dump(in);
 }
 
 bool near(const Point& p, const Point& q, double tolerance) {
@@ -438,6 +443,38 @@ TEST_F(PredominanceDiagram, FailuresOfTheSetUpAreReportedAndTheNextTemperatureIs
     }
 }
 
+TEST_F(PredominanceDiagram, EachDiagramOfARunKeysItsOwnTemperatureAndKeepsItsDump) {
+    calculation_conditions().NUMBER_OF_TEMPERATURES = 2;
+    calculation_conditions().TEMPERATURE_LIST(2) = 900.0;
+    // A dump left by an earlier run is replaced, not added to.
+    test::write_file(dir / "copout.dat", " 99\n");
+    const std::vector<test::MetafileRecord> r = draw();
+    EXPECT_EQ(command_state().ERROR_CODE, 0) << screen();
+    EXPECT_EQ(only(r, "AXIS").size(), 2u);
+    // The key of each page names its own temperature, in the order drawn.
+    std::vector<std::string> temperatures;
+    for (const test::MetafileRecord& m : only(r, "LABEL"))
+        if (m.text.starts_with("T/K")) temperatures.push_back(m.text);
+    EXPECT_EQ(temperatures, (std::vector<std::string>{"T/K=1000", "T/K=900"}));
+    // Both diagrams are in the dump, one after the other, in the layout of one:
+    // six areas each, the first with the boundaries of the hand values at 1000 K.
+    std::istringstream in(read_file(dir / "copout.dat"));
+    const Dump first = read_dump(in), second = read_dump(in);
+    EXPECT_EQ(first.regions, 6);
+    EXPECT_EQ(second.regions, 6);
+    EXPECT_EQ(second.levels, 1);
+    ASSERT_EQ(first.segments.size(), hand_segments().size());
+    for (const Segment& w : hand_segments()) {
+        int found = 0;
+        for (const Segment& g : first.segments) found += same_segment(g, w, 1e-3) ? 1 : 0;
+        EXPECT_EQ(found, 1);
+    }
+    // The diagram at 900 K has boundaries of its own.
+    ASSERT_EQ(second.segments.size(), first.segments.size());
+    EXPECT_FALSE(same_segment(second.segments[0], first.segments[0], 1e-3));
+    EXPECT_EQ(read_dump(in).regions, -1);
+}
+
 TEST_F(PredominanceDiagram, ASingularBasisDrawsNoAreas) {
     // The axes O2 and Cu2O hold no sulphur: the basis Cu, O2, Cu2O is singular.
     axes(O2, -20.0, 0.0, CU2O, -20.0, 0.0);
@@ -485,13 +522,15 @@ TEST_F(PredominanceDiagram, TheKeyListsTheActiveSpeciesAndThePositiveConstraints
     c.EQSET_TYPE(3) = 6;
     c.EQSET_INDEX(3) = O2;
     c.EQSET_VALUE(3) = 7.0;
+    // The key of the diagram at 500 K (the third temperature) names that temperature only.
+    predominance_texts().DIAGRAM_TEMPERATURE = 500.0;
     COKYST();
     const DIAGRAM_KEY& k = diagram_key();
     ASSERT_EQ(k.ENTRY_COUNT, 7);
     EXPECT_EQ(k.ENTRY_NUMBER(2), CUO);
     EXPECT_EQ(k.ENTRY_NAME(2), "CuO");
     const std::vector<std::pair<std::string, float>> want = {
-        {"T/K", 1000.0f}, {"T/K", 500.0f}, {"V/m3", 2.5f}, {"n(Cu)/mol", 2.0f}, {"log a(S2)", -3.0f}, {"pH", 7.0f}};
+        {"T/K", 500.0f}, {"V/m3", 2.5f}, {"n(Cu)/mol", 2.0f}, {"log a(S2)", -3.0f}, {"pH", 7.0f}};
     ASSERT_EQ(k.CONSTRAINT_COUNT, static_cast<int>(want.size()));
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(k.CONSTRAINT_LABEL(i + 1), want[i].first) << i;

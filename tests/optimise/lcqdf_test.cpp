@@ -44,6 +44,18 @@ void value_quadratic(int& mode, const int& n, const double* x, double& f, double
         f += (g_vq.wt.empty() ? 1.0 : g_vq.wt[j]) * (x[j] - g_vq.c[j]) * (x[j] - g_vq.c[j]);
 }
 
+// F = BASE + SCALE (x - C)^POWER in one variable, from values only.
+struct OneVariable {
+    double base = 0.0, scale = 1.0, c = 0.0;
+    int power = 2;
+};
+OneVariable g_one;
+
+void one_variable(int&, const int&, const double* x, double& f, double*, int*, const int&, double*,
+                  const int&) {
+    f = g_one.base + g_one.scale * std::pow(x[0] - g_one.c, g_one.power);
+}
+
 // Arrays of the sizes LCQDF asks for.
 struct FdProblem : test::ConstraintArrays {
     std::vector<double> x, res, ztg, rt, qt, hl, hd, w, fdint;
@@ -61,9 +73,9 @@ struct FdProblem : test::ConstraintArrays {
           fdint(n_, 1e-6), iw(2 * n_ + ngc_ + 160, 0), maxit(200 * n_),
           lhl(static_cast<int>(hl.size())) {}
 
-    void solve(MONFUN monit = LCIMON) {
+    void solve(MONFUN monit = LCIMON, OBJFUN objfun = value_quadratic) {
         LCQDF(n, ngc, std::max(ngc, 1), 2 * (n + ngc), agc.data(), n, ibound, bl.data(),
-              bu.data(), n + ngc, istate.data(), iac, value_quadratic, locsch, LCIMON, monit,
+              bu.data(), n + ngc, istate.data(), iac, objfun, locsch, LCIMON, monit,
               msglvl, nout, maxit, eta, xtol, stepmx, fdint.data(), fest, x.data(), f, ztgnm,
               nactiv, alamin, res.data(), ztg.data(), clamda.data(), kactiv.data(), rt.data(),
               n * (n + 1) / 2, qt.data(), n, hl.data(), lhl, hd.data(), inform, iw.data(),
@@ -208,6 +220,47 @@ TEST_F(Lcqdf, EntryChecks) {
         EXPECT_EQ(p.inform, 1);
     }
     EXPECT_EQ(g_vq.calls, 0);
+}
+
+// Forward differences of interval h carry the error h F''/2, which does not
+// shrink near the optimum. F = 1 + 1000 (x - 2)^2 from x = 2 - h/2 with h =
+// 0.001: the forward quotient there is 0 (F(x + h) = F(x)), the true slope
+// -1. Convergence claimed on it is tested again on central differences,
+// which find the slope and go on to the optimum.
+TEST_F(Lcqdf, AConvergenceClaimOfForwardDifferencesIsTestedOnCentralOnes) {
+    FdProblem p(1, 0);
+    p.variables(-1e6, 1e6);
+    p.fdint = {1e-3};
+    p.xtol = 1e-3;
+    p.x = {2.0 - 0.5e-3};
+    g_one = {1.0, 1000.0, 2.0, 2};
+    p.msglvl = 1;
+    p.solve(recording_monitor, one_variable);
+    EXPECT_NEAR(p.x[0], 2.0, 1e-6);
+    EXPECT_NEAR(p.f, 1.0, 1e-9);
+    // One step reaches the optimum; its decrease is too large for the test
+    // of small steps, and the search from the optimum finds no lower point:
+    // the run says so (6) rather than claim convergence.
+    EXPECT_EQ(p.inform, 6);
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[1].iter, 2);
+}
+
+// A minimum of 0 ends the run where F falls below the accuracy wanted in F,
+// xtol^2, as the change of F is held: F = 1000 (x - 2)^4 from 0 with xtol
+// 0.001 ends with F below 1e-6, |x - 2| below (1e-9)^(1/4) = 0.0056 (F
+// below xtol itself would allow 0.032).
+TEST_F(Lcqdf, AMinimumOf0IsHeldToTheAccuracyWantedInF) {
+    FdProblem p(1, 0);
+    p.variables(-1e6, 1e6);
+    p.fdint = {1e-3};
+    p.xtol = 1e-3;
+    p.x = {0.0};
+    g_one = {0.0, 1000.0, 2.0, 4};
+    p.solve(LCIMON, one_variable);
+    EXPECT_EQ(p.inform, 0);
+    EXPECT_LT(p.f, 1e-6 + 2.3e-16);
+    EXPECT_NEAR(p.x[0], 2.0, 0.0056);
 }
 
 // x1 + x2 <= 2 with min (x1-2)^2 + (x2-1)^2: x = (1.5, 0.5), F = 0.5; the

@@ -29,8 +29,9 @@ inline bool contains(const std::string& text, const std::string& part) { return 
 
 /// Runs the macro NAME (a bundled one unless CWD holds it) in CWD, as the start-up macro or (TYPED)
 /// its lines at the keyboard, with the example database (loaded at the first run in CWD); the
-/// program's output. DEFINES: the macro defines and saves a system.
-inline std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true) {
+/// program's output. DEFINES: the macro defines and saves a system; STATUS: the exit status expected.
+inline std::string run_macro(const TempFolder& cwd, const std::string& name, bool typed = false, bool defines = true,
+                             int status = 0) {
     if (!fs::exists(cwd.path() / "kvconfig.txt")) {
         const RunResult loaded =
             run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
@@ -42,7 +43,7 @@ inline std::string run_macro(const TempFolder& cwd, const std::string& name, boo
     const std::string keyboard = typed ? read_file(cwd.path() / name) : std::string();
     const RunResult run = run_program(KALVOR_CMD, arguments, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, keyboard);
     EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.status, status) << run.out;
     if (defines) {
         EXPECT_TRUE(contains(run.out, "GOOD DATAFILE CREATED")) << run.out;
     }

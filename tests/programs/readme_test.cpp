@@ -356,6 +356,7 @@ TEST(Readme, AMacroWithoutItsDataFileEndsWithStatusOne) {
         {"abc_liquidus", "abc_eutectic.mpi", "CANNOT BE OPENED"},
         {"tables_plot", "tables.loa", "CANNOT BE OPENED"},
         {"pbsn_replot", "lens.nbr", ""},
+        {"pbsn_assess", "pbsn_experiments.mac", "THE EXPERIMENT FILE pbsn_experiments.mac CANNOT BE OPENED"},
     };
     FreshCheckout checkout;
     for (const Case& c : cases) fs::remove(checkout.root() / "data/examples" / c.data_file);

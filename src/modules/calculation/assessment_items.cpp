@@ -184,6 +184,8 @@ void optimise_item(std::string_view ITEM_TEXT) {
     SET_UP_OBJECTIVE_FUNCTION(ITEM_TEXT, chosen_databases(), cs.MODULE_NUMBER);
     run_optimisation();
     report_error_store();
+    // A run refused for faults of its experiment file changes nothing.
+    if (experiment_store().FAULT_COUNT > 0) return;
 
     int unit = 0;
     if (KALVOR_FXOPEN(unit, SETUP_MACRO, "SU")) {

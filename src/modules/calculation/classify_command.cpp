@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/keywords.h"
 #include "frame/module_menu.h"
@@ -369,6 +370,8 @@ void classify_command(std::string_view prompt, MODULE_WORK& work) {
     w.pressure = calculation_conditions().PRESSURE_CLASS;
 
     for (;;) {
+        // Nothing is left to read once the assessment's experiment file has ended.
+        if (input_ended()) return;
         ModuleMenu menu;
         if (!fetch_menu(CLASSIFY_MENU, prompt, menu)) return fail(cs.ERROR_CODE);
         std::int32_t bracketed = 0;

@@ -238,6 +238,8 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
     s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : second_compute_real(module);
 
     for (;;) {
+        // Nothing is left to read once the assessment's experiment file has ended.
+        if (input_ended()) return;
         ModuleMenu menu;
         if (!fetch_menu(COMPUTE_MENU, item_text, menu)) return;
         const std::int32_t item = read_menu_keyword(menu);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/keywords.h"
 #include "frame/module_menu.h"
@@ -525,6 +526,7 @@ void Segment::run() {
 
     const int number = conditions_ ? CONDITIONS_MENU : module_ == PREDOMINANCE_MODULE ? AXES_MENU : STEP_MENU;
     while (!leave_) {
+        if (input_ended()) return;  // the assessment's experiment file has ended
         if (!fetch(number, item_text_, main_)) return;
         const MenuAnswer a = read_menu_answer(main_);
         item_ = a.item;

@@ -95,13 +95,20 @@ void set_system_text(Definition& d, std::string text) {
     d.data_file.blank();
 }
 
+/// The experiment file of the assessment: an existing file, taken by its
+/// full name; a file that cannot be opened for reading is refused (no
+/// experiment file is then set) and never created.
 void set_experiment_file(std::string_view text) {
     MODULE_STATE& m = module_state();
-    m.EXPERIMENT_FILE_NAME = text;
+    const FText<260> name(trim_right(text));
     int unit = 0;
-    if (!KALVOR_FXOPEN(unit, m.EXPERIMENT_FILE_NAME.trimmed(), "SU")) {
+    if (!KALVOR_FXOPEN(unit, name.trimmed(), "SOR")) {
         m.EXPERIMENT_FILE_NAME = OSUNAM(unit);
         FILE_CLOSE(unit);
+    } else {
+        m.EXPERIMENT_FILE_NAME.blank();
+        screen_free("THE EXPERIMENT FILE " + name.trimmed_str() + " CANNOT BE OPENED - NO EXPERIMENT FILE IS SET");
+        NOTE_MISSING_INPUT_FILE();
     }
     command_state().ERROR_CODE = 0;
 }
@@ -246,6 +253,8 @@ void define_command(std::string_view prompt, MODULE_WORK& work) {
     Definition d;
     d.sources = chosen_databases();
     for (;;) {
+        // Nothing is left to read once the assessment's experiment file has ended.
+        if (input_ended()) return;
         ModuleMenu menu;
         if (!fetch_menu(DEFINE_MENU, prompt, menu)) {
             show_message_line(cs.ERROR_CODE);

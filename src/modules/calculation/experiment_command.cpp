@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "database/search.h"
 #include "frame/command_input.h"
 #include "frame/command_state.h"
+#include "frame/error_store.h"
 #include "frame/messages.h"
 #include "frame/module_menu.h"
 #include "frame/number_text.h"
@@ -78,7 +80,24 @@ constexpr std::string_view NO_LABEL = "-1234567.000";
 /// A calculated value beyond this magnitude is penalised like an undefined one.
 constexpr double LARGEST_VALUE = 1.0e30;
 constexpr double SMALLEST_UNCERTAINTY = 1.0e-300;
+/// An uncertainty or a weight beyond this magnitude (or not finite) is refused.
+constexpr double LARGEST_SETTING = 1.0e30;
 constexpr double DEFAULT_PENALTY = 1.0e12;
+
+/// The codes with which the quantity routines refuse a name: no such
+/// phase, component or species, not a gas species, a number out of range.
+struct NameCode {
+    int code;
+    std::string_view fault;
+};
+constexpr NameCode NAME_CODES[] = {
+    {8033, " names a phase that is not in the system"},
+    {8036, " is not a component or species of the system"},
+    {8031, " is not a species of the system"},
+    {8032, " is not a gas species"},
+    {8005, " is not the number of a phase in the system"},
+    {2600, " is not a whole number"},
+};
 
 /// The settings of one run of the command, as they start at every entry.
 struct Run {
@@ -93,6 +112,10 @@ struct Run {
     SectionSwitches sections{};
     FText<30> label{NO_LABEL};
     FText<30> abscissa_label{NO_LABEL};
+    /// The assessment's experiment: the line of its file it begins on, and
+    /// refused (a fault found: the rest of its line is dropped, nothing is recorded).
+    std::int32_t line = 0;
+    bool refused = false;
     bool module() const { return form == ExperimentForm::MODULE_ITEM; }
 };
 
@@ -112,9 +135,58 @@ void fail(int code) {
     show_message_line(code);
     command_state().ERROR_CODE = 0;
 }
-/// A global error code left set by a reader or a routine is shown.
-void report_left_code() {
-    if (command_state().ERROR_CODE != 0) fail(command_state().ERROR_CODE);
+
+/// The assessment's experiment refused: the fault with the file and the line
+/// being read, the rest of the line dropped.
+void refuse(Run& r, std::string_view text) {
+    experiment_fault("experiment " + std::to_string(store().POINT_NUMBER + 1) + ": " + std::string(text),
+                     macro_floor_line());
+    SGUEBF();
+    r.refused = true;
+}
+/// A refused answer: in a module the message of CODE (the caller asks
+/// again), in the assessment the experiment refused with that message.
+void refuse_code(Run& r, int code) {
+    if (r.module()) return fail(code);
+    COMMAND_STATE& cs = command_state();
+    cs.ERROR_CODE = code;
+    SGUEMS();
+    const std::string text = cs.MESSAGE_LINE.trimmed_str();
+    cs.ERROR_CODE = 0;
+    refuse(r, text);
+}
+/// A global error code left set by a reader or a routine is shown (refused).
+void report_left_code(Run& r) {
+    if (command_state().ERROR_CODE != 0) refuse_code(r, command_state().ERROR_CODE);
+}
+
+/// The word a reader left at the read position unread (it matched no
+/// keyword and is no number); empty when the line is used up.
+std::string word_left() {
+    COMMAND_STATE& cs = command_state();
+    if (input_ended() || cs.READ_POSITION > cs.LINE_END) return {};
+    std::int32_t position = cs.READ_POSITION, length = 0, quoted = 0;
+    FText<60> token;
+    SGURST(cs.COMMAND_LINE.view(), position, cs.LINE_END, READER_SEPARATORS, token, length, quoted);
+    cs.ERROR_CODE = 0;
+    return std::string(token.view().substr(0, static_cast<std::size_t>(std::max(length, 0))));
+}
+
+/// In the assessment, an answer that was no keyword of its menu and no
+/// number refuses the experiment: WANTED says what was wanted. True when refused.
+bool refused_word(Run& r, const MenuAnswer& a, std::string_view wanted) {
+    if (r.module() || a.item != 0 || a.is_number() || a.is_text()) return false;
+    const std::string word = word_left();
+    if (word.empty()) return false;
+    refuse(r, word + " is not " + std::string(wanted));
+    return true;
+}
+
+/// A number as the messages write it.
+std::string shown(double v) {
+    const FText<20> t = SGUDTC(v);
+    const std::string_view text = t.trimmed();
+    return std::string(text.substr(std::min(text.find_first_not_of(' '), text.size())));
 }
 
 void screen(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT, line); }
@@ -142,7 +214,8 @@ bool read_sections(std::string_view prompt, Run& r) {
         MenuAnswer a;
         if (!answer_at(SECTION_MENU, prompt, a)) return taken;
         if (a.is_number() || a.is_text()) {
-            fail(BAD_SECTION);
+            refuse_code(r, BAD_SECTION);
+            if (r.refused) return taken;
             continue;
         }
         if (a.item == 0) return taken;
@@ -159,9 +232,11 @@ void read_quantity(std::string_view prompt, Run& r) {
         MenuAnswer a;
         if (!answer_at(QUANTITY_MENU, prompt, a)) return;
         if (a.is_number() || a.is_text()) {
-            fail(WRONG_ANSWER);
+            refuse_code(r, WRONG_ANSWER);
+            if (r.refused) return;
             continue;
         }
+        if (refused_word(r, a, "a quantity")) return;
         r.kind = a.item;
         r.named = a.bracketed == 1 ? 1 : 0;
         if (r.named == 1) store().QUANTITY_NAME = a.argument.view();
@@ -170,19 +245,22 @@ void read_quantity(std::string_view prompt, Run& r) {
     }
 }
 
-/// An answer at menu 144 that is not a quoted text (each refused with 7022).
-bool value_answer(std::string_view prompt, MenuAnswer& a) {
+/// An answer at menu 144 that is not a quoted text (each refused with
+/// 7022); in the assessment a word that is no keyword there and no number
+/// refuses the experiment. False when there is none.
+bool value_answer(std::string_view prompt, Run& r, MenuAnswer& a) {
     for (;;) {
         if (!answer_at(VALUE_MENU, prompt, a)) return false;
-        if (!a.is_text()) return true;
-        fail(WRONG_ANSWER);
+        if (!a.is_text()) return !refused_word(r, a, "a number");
+        refuse_code(r, WRONG_ANSWER);
+        if (r.refused) return false;
     }
 }
 
 /// Sub-command 5: the experimental value.
 void read_experimental_value(std::string_view prompt, Run& r) {
     MenuAnswer a;
-    if (!value_answer(prompt, a)) return;
+    if (!value_answer(prompt, r, a)) return;
     auto none = [&] {
         r.e = 0.0;
         r.e_given = false;
@@ -202,19 +280,44 @@ void read_experimental_value(std::string_view prompt, Run& r) {
     }
 }
 
-/// Sub-command 6: the uncertainty; a negative number is a percentage of E. Never 0.
+/// A number beyond 1E+30 in magnitude, or not finite, is refused as a setting.
+bool out_of_range(double v) { return !std::isfinite(v) || std::fabs(v) > LARGEST_SETTING; }
+
+/// An answer at menu 144 for the uncertainty or the weight (WHAT): a number
+/// beyond 1E+30 is refused (a module shows 7022 and asks again). False when
+/// there is none.
+bool setting_answer(std::string_view prompt, std::string_view what, Run& r, MenuAnswer& a) {
+    for (;;) {
+        if (!value_answer(prompt, r, a)) return false;
+        if (!a.is_number() || !defined(a.value) || !out_of_range(a.value)) return true;
+        if (!r.module()) {
+            refuse(r, std::string(what) + " " + shown(a.value) + " is beyond 1E30");
+            return false;
+        }
+        fail(WRONG_ANSWER);
+    }
+}
+
+/// Sub-command 6: the uncertainty; a negative number is a percentage of E.
+/// Never 0: in a module 0 becomes 1.0, the assessment refuses a 0 given.
 void read_uncertainty(std::string_view prompt, Run& r) {
     MenuAnswer a;
-    if (!value_answer(prompt, a)) return;
+    if (!setting_answer(prompt, "the uncertainty", r, a)) return;
+    if (!r.module() && a.is_number() && defined(a.value) && std::fabs(a.value) <= SMALLEST_UNCERTAINTY)
+        return refuse(r, "the uncertainty is 0: an uncertainty must be above 0");
     if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.u = 1.0;
     else if (a.is_number()) r.u = a.value >= 0.0 ? a.value : defined(r.e) ? std::fabs(0.01 * a.value * r.e) : 1.0;
     if (std::fabs(r.u) <= SMALLEST_UNCERTAINTY) r.u = 1.0;
 }
 
-/// Sub-command 7: the weight (zero and negative weights are kept).
+/// Sub-command 7: the weight. A module keeps zero and negative weights; the
+/// assessment keeps 0 (the experiment is listed, not fitted) and refuses a
+/// negative one.
 void read_weight(std::string_view prompt, Run& r) {
     MenuAnswer a;
-    if (!value_answer(prompt, a)) return;
+    if (!setting_answer(prompt, "the weight", r, a)) return;
+    if (!r.module() && a.is_number() && defined(a.value) && a.value < 0.0)
+        return refuse(r, "the weight " + shown(a.value) + " is negative");
     if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.w = 1.0;
     else if (a.is_number()) r.w = a.value;
 }
@@ -232,7 +335,7 @@ void read_table_switch(std::string_view prompt, Run& r) {
             command_state().ERROR_CODE = 0;
             const float v = SGUCTR(a.argument.trimmed());
             if (command_state().ERROR_CODE != 0) {
-                fail(BAD_ARGUMENT);
+                refuse_code(r, BAD_ARGUMENT);
                 value = 0;
             } else {
                 value = static_cast<std::int32_t>(std::lround(v));
@@ -258,9 +361,9 @@ void read_selection(std::string_view prompt, Run& r) {
         std::int32_t unused_1 = 0, unused_3 = 0;
         LIST_LAST_RESULTS(unused_1, 0, unused_3);
     } else {
-        return fail(BAD_SELECTION);
+        return refuse_code(r, BAD_SELECTION);
     }
-    report_left_code();
+    report_left_code(r);
 }
 
 /// Sub-command 10: the label, a quoted text.
@@ -268,8 +371,8 @@ void read_label(std::string_view prompt, Run& r) {
     MenuAnswer a;
     if (!answer_at(LABEL_MENU, prompt, a)) return;
     if (a.is_text()) r.label = a.text;
-    else fail(TEXT_WANTED);
-    report_left_code();
+    else refuse_code(r, TEXT_WANTED);
+    report_left_code(r);
 }
 
 /// The mole (MASS false) or mass fraction of the component NAME among the
@@ -298,7 +401,7 @@ void fraction_abscissa(const FText<60>& name, bool mass, Run& r) {
 void read_abscissa(std::string_view prompt, Run& r) {
     MenuAnswer a;
     if (!answer_at(ABSCISSA_MENU, prompt, a)) return;
-    if (a.is_number() || a.is_text()) return fail(BAD_ABSCISSA);
+    if (a.is_number() || a.is_text()) return refuse_code(r, BAD_ABSCISSA);
     const bool named = a.bracketed == 1;
     const std::string name = a.argument.trimmed_str();
     switch (a.item) {
@@ -327,7 +430,7 @@ void read_abscissa(std::string_view prompt, Run& r) {
             break;
         default: break;
     }
-    report_left_code();
+    report_left_code(r);
 }
 
 /// Sub-command 3: the enthalpies of the initial and the equilibrium state, in J.
@@ -476,11 +579,34 @@ void compare(const Run& r, int n) {
     }
 }
 
+/// The assessment's experiment refused when the quantity's routine refused
+/// its name (an error-store entry of a name code after MARK): those entries
+/// are cleared, so that the experiments after it are looked at as well.
+bool refused_name(Run& r, int mark) {
+    ERROR_STORE& store_of_errors = error_store();
+    const int now = ERROR_ENTRY_MARK();
+    for (int k = mark + 1; k <= now; ++k) {
+        const int code = store_of_errors.ENTRY_CODE(static_cast<std::size_t>(k));
+        for (const NameCode& c : NAME_CODES) {
+            if (code != c.code) continue;
+            CLEAR_ERROR_ENTRIES(mark, now);
+            command_state().ERROR_CODE = 0;
+            refuse(r, store().QUANTITY_NAME.trimmed_str() + std::string(c.fault));
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Sub-command 4: the listing, then the experiment evaluated and stored.
 /// True when the item ends.
 bool evaluate(Run& r) {
     COMMAND_STATE& cs = command_state();
     const std::int32_t unit = cs.SCREEN_UNIT;
+    if (INIT_NO_OF_COMPONENTS() < 1 && !r.module()) {
+        refuse_code(r, NO_SYSTEM);
+        return true;
+    }
     if (INIT_NO_OF_COMPONENTS() < 1) fail(NO_SYSTEM);
     else if (cs.MODULE_NUMBER == DEFINITION_MODULE) LSTOUT(unit, r.sections, &search_references().SPECIES_DATA_REF(1));
     else LISTOU(unit, r.sections);
@@ -494,8 +620,8 @@ bool evaluate(Run& r) {
     };
     if (r.kind == 0) return finish();
     if (!named_well(r.kind, e.QUANTITY_NAME)) {
-        fail(BAD_ARGUMENT);
-        return false;
+        refuse_code(r, BAD_ARGUMENT);
+        return r.refused;
     }
     const int n = (r.module() ? e.COUNT : e.POINT_NUMBER) + 1;
     if (n > EXPERIMENT_STORE::MAX_EXPERIMENTS) {
@@ -503,7 +629,9 @@ bool evaluate(Run& r) {
         return finish();
     }
     e.EVALUATION_MARKER = 1;
+    const int mark = ERROR_ENTRY_MARK();
     const Quantity q = calculated_value(r);
+    if (!r.module() && refused_name(r, mark)) return true;
     if (q.abandoned) return true;
 
     const std::size_t i = static_cast<std::size_t>(n);
@@ -522,6 +650,8 @@ bool evaluate(Run& r) {
         ++e.EVALUATED_COUNT;
     }
     if (r.e_given) compare(r, n);
+    else if (!r.module() && e.CHECKING == 1 && r.kind != 0)
+        experiment_note("experiment " + std::to_string(n) + " has no Value: it is listed, not fitted", macro_floor_line());
     return finish();
 }
 
@@ -537,8 +667,20 @@ void experiment_command(std::string_view PROMPT, ExperimentForm FORM, LOGICAL RE
             e.SELECTED(static_cast<std::size_t>(k)) = 0;
     } else {
         r.e = 0.0;
+        r.line = macro_floor_line();
     }
     for (;;) {
+        if (r.refused) return;
+        // The end of the assessment's experiment file ends the command: an
+        // experiment cut short by it is refused (unless a refused word closed
+        // the file, which the replay reports).
+        if (input_ended()) {
+            if (!r.module() && command_state().MACRO_FLOOR_REFUSAL == 0)
+                experiment_fault("experiment " + std::to_string(e.POINT_NUMBER + 1) +
+                                     ": the file ends before its Evaluate",
+                                 r.line);
+            return;
+        }
         ModuleMenu menu;
         if (!fetch_menu(EXPERIMENT_MENU, PROMPT, menu)) return fail(command_state().ERROR_CODE);
         const std::int32_t item = read_menu_keyword(menu);
@@ -573,6 +715,18 @@ void show_pending_error() {
     SGUEMS();
     unit_write_line(cs.MESSAGE_UNIT, " " + cs.MESSAGE_LINE.trimmed_str());
     cs.ERROR_CODE = 0;
+}
+
+void experiment_note(std::string_view TEXT, std::int32_t LINE) {
+    const std::string file = module_state().EXPERIMENT_FILE_NAME.trimmed_str();
+    const std::string where = LINE > 0 ? file + ", line " + std::to_string(LINE) + ": " : file.empty() ? "" : file + ": ";
+    unit_write_line(command_state().MESSAGE_UNIT, " " + where + std::string(TEXT));
+}
+
+void experiment_fault(std::string_view TEXT, std::int32_t LINE) {
+    EXPERIMENT_STORE& e = store();
+    ++e.FAULT_COUNT;
+    experiment_note(TEXT, LINE);
 }
 
 double experiment_penalty() {

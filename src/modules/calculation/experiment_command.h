@@ -37,6 +37,17 @@ void experiment_command(std::string_view PROMPT, ExperimentForm FORM, LOGICAL RE
 /// unit) and cleared; nothing when it is 0.
 void show_pending_error();
 
+/// A line of the check of the assessment's experiment file on the message
+/// unit: " <file>, line <LINE>: <TEXT>" (the file as EXPERIMENT_FILE_NAME
+/// holds it; ", line" left out when LINE is 0).
+void experiment_note(std::string_view TEXT, std::int32_t LINE);
+/// A fault of the assessment's experiment file: written as experiment_note
+/// and counted in EXPERIMENT_STORE.FAULT_COUNT. Every kind of line of the file reports its
+/// faults here: the experiments (a refused word, value, name, uncertainty
+/// or weight, a missing Evaluate), the replay (a word a reader refused) and
+/// the check's own tests (no value, no weight, no file).
+void experiment_fault(std::string_view TEXT, std::int32_t LINE);
+
 /// The penalty an experiment with an undefined calculated value adds to the
 /// sum of squares: the user variable "penalty_function", or 1.0e12 with a
 /// warning line on the screen when it holds no number.

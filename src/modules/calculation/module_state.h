@@ -139,6 +139,12 @@ struct EXPERIMENT_STORE {
     std::int32_t LISTING_SWITCH = 0;
     /// 1 after an evaluation; the compute segment clears it on each entry.
     std::int32_t EVALUATION_MARKER = 0;
+    /// 1 while the assessment checks its experiment file (the evaluation
+    /// before a run): faults and notices are written, naming the file and
+    /// the line; FAULT_COUNT counts the faults (the run is refused when it
+    /// is above 0).
+    std::int32_t CHECKING = 0;
+    std::int32_t FAULT_COUNT = 0;
 };
 
 /// The one process-wide experiment store.

@@ -1,5 +1,6 @@
 // The Units command: the temperature and pressure units of the listings of
 // modules 3, 13 and 14, chosen on working values and stored by its commit word.
+#include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/module_menu.h"
 #include "frame/units_dates.h"
@@ -31,6 +32,8 @@ void units_command(std::string_view prompt) {
     if (module != EQUILIBRIUM_MODULE && module != BINARY_MODULE && module != APPLICATIONS_MODULE) return;
     int temperature = 0, pressure = 0;
     for (;;) {
+        // Nothing is left to read once the assessment's experiment file has ended.
+        if (input_ended()) return;
         ModuleMenu menu;
         if (!fetch_menu(UNITS_MENU, prompt, menu)) return;
         const std::int32_t item = read_menu_keyword(menu);

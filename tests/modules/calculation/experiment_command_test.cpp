@@ -109,6 +109,9 @@ TEST_F(ExperimentCommand, UncertaintyAndWeightRules) {
         {"Value 1 Uncertainty 2 Weight 0", 2.0, 0.0, 0.0},
         {"Value 1 Uncertainty 2 Weight -3", 2.0, -3.0, -12.0},
         {"Value User_Var(Y) Uncertainty User_Var(Y) Weight Undefined", 1.0, 1.0, 16.0},
+        // Beyond 1E30 is refused (7022) and asked again: the next number is taken.
+        {"Value 1 Uncertainty 1e300 2", 2.0, 1.0, 4.0},
+        {"Value 1 Uncertainty 2 Weight -1e31 3", 2.0, 3.0, 12.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -359,6 +362,10 @@ protected:
         return {lines_of(take(SCREEN)), lines_of(take(TEST_RESULTS_UNIT))};
     }
     static EXPERIMENT_STORE& store() { return experiment_store(); }
+    /// The fault line of experiment N refused with the message of CODE.
+    static std::string refused(int n, int code) {
+        return " experiment " + std::to_string(n) + ": " + message(code, 17).substr(1);
+    }
 };
 
 TEST_F(AssessmentExperiment, RowsOnlyAtListingSwitch2WithTheHeadAtPoint1) {
@@ -397,14 +404,50 @@ TEST_F(AssessmentExperiment, TablesAndSelectionsAreCheckedButNotKept) {
     auto [screen, file] = item("Tables Parameters(3) Experiments Select(alloys) Evaluate");
     EXPECT_TRUE(screen.empty()) << screen.front();  // no table, no 8050
     EXPECT_EQ(store().EXPERIMENT_SET_NAME, "alloys");
+    // A refused answer refuses the experiment at once, with its message.
     std::tie(screen, file) = item("Tables Parameters(x) Experiments Full_Listing Return");
-    EXPECT_EQ(screen, (std::vector<std::string>{message(7015, 17), message(8057, 17)}));
+    EXPECT_EQ(screen, (std::vector<std::string>{refused(1, 7015)}));
+    std::tie(screen, file) = item("Experiments Full_Listing Return");
+    EXPECT_EQ(screen, (std::vector<std::string>{refused(1, 8057)}));
+    EXPECT_EQ(store().FAULT_COUNT, 2);
+}
+
+// In the assessment a fault refuses the experiment at once, with what is
+// wrong: nothing is recorded or summed, and the rest of the line is dropped.
+TEST_F(AssessmentExperiment, AFaultRefusesTheExperimentSayingWhatIsWrong) {
+    const struct {
+        const char* settings;
+        const char* fault;
+    } cases[] = {
+        {"Property User_Var(X) Value 1 Uncertainty 0", "the uncertainty is 0: an uncertainty must be above 0"},
+        {"Property User_Var(X) Value 1 Uncertainty 1e300", "the uncertainty 1E300 is beyond 1E30"},
+        {"Property User_Var(X) Value 1 Weight -3", "the weight -3 is negative"},
+        {"Property User_Var(X) Value 1 Weight 1e31", "the weight 1E31 is beyond 1E30"},
+        {"Property User_Var(X) Value abc", "abc is not a number"},
+        {"Property Nothing(X) Value 1", "Nothing(X) is not a quantity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        store().FAULT_COUNT = 0;
+        const auto [screen, file] = item(std::string(c.settings) + " Evaluate");
+        EXPECT_EQ(screen, (std::vector<std::string>{std::string(" experiment 1: ") + c.fault}));
+        EXPECT_EQ(store().FAULT_COUNT, 1);
+        EXPECT_EQ(store().POINT_NUMBER, 0);
+        EXPECT_EQ(store().SUM_OF_WEIGHTS, 0.0);
+    }
+    // A weight of 0 is no fault: the experiment is listed, and adds nothing.
+    store().FAULT_COUNT = 0;
+    item("Property User_Var(X) Value 1 Weight 0 Evaluate");
+    EXPECT_EQ(store().FAULT_COUNT, 0);
+    EXPECT_EQ(store().POINT_NUMBER, 1);
+    EXPECT_EQ(store().WEIGHT(1), 0.0);
 }
 
 TEST_F(AssessmentExperiment, UnrecordedExperimentsLeaveNoGap) {
     // A missing name: nothing recorded, the next experiment takes point 1.
-    auto [screen, file] = item("Property User_Var Evaluate\nProperty User_Var(X) Value 5 Evaluate");
-    EXPECT_TRUE(has(screen, message(7015, 17)));
+    auto [screen, file] = item("Property User_Var Evaluate");
+    EXPECT_TRUE(has(screen, refused(1, 7015)));
+    std::tie(screen, file) = item("Property User_Var(X) Value 5 Evaluate");
     EXPECT_EQ(store().POINT_NUMBER, 1);
     EXPECT_EQ(store().EVALUATED_COUNT, 1);
     EXPECT_EQ(store().CALCULATED(1), 5.0);
