@@ -266,9 +266,20 @@ private:
         }
         t_.halved_for_pending = false;
         t_.saved_step = 0.0f;
+        // The two sets of a gap keep the order of B's: the calculation may
+        // give either composition to either set.
+        CompositionPair xa = xn;
+        const PairNames names_n = pair_names(pn), names_b = pair_names(t_.pb);
+        XMISC(xa, t_.xb, xa, names_n, names_b, names_n);
         std::int32_t code = 0, side = 0;
-        PMATCH(pn, t_.pb, pair_names(t_.pb), code, side, xn, t_.xb);
-        if (code == 1 || code == 2) return phase_change(pn, xn, code, side);
+        PMATCH(pn, t_.pb, names_b, code, side, xa, t_.xb);
+        if (code == 1 || code == 2) return phase_change(pn, xa, code, side);
+        // The same names, but a gap phase on the gap's other side: its
+        // other set has taken its place, a change of phase pair.
+        if (code == 0) {
+            const std::int32_t k = switched_composition_set(pn, xa, t_.pb, t_.xb);
+            if (k != 0) return phase_change(pn, xa, k, k);
+        }
         if (code == -1) {
             if (option4()) restore_guess();
             if (t_.s == 5.0f * s0) {
@@ -285,8 +296,8 @@ private:
             return Next::END_DIRECTION;
         }
         const bool crossed = !(ACT_PHASE_NAME(pn(1)) == ACT_PHASE_NAME(pn(2))) &&
-                             ((xn(1) < xn(2) && t_.xb(1) > t_.xb(2)) || (xn(2) < xn(1) && t_.xb(2) > t_.xb(1)));
-        if (!crossed) return accept(pn, xn);
+                             ((xa(1) < xa(2) && t_.xb(1) > t_.xb(2)) || (xa(2) < xa(1) && t_.xb(2) > t_.xb(1)));
+        if (!crossed) return accept(pn, xa);
         // The two boundaries have met: a tie line of the pair beyond B's.
         DRAW_TIE_LINE(t_.xb(1), t_.xb(2), t_.tb);
         if (abort_requested()) return Next::PASS_ENDED;
