@@ -24,7 +24,7 @@ constexpr float CONSUMED_WITHIN = 2.0f;
 constexpr std::int32_t ONLY_CONSUMED = -2;
 
 /// Appends ENTRY with the potentials of the last calculation; false (the
-/// warning 7016) when the buffer holds MAX_PENDING already.
+/// warning 7082) when the buffer holds MAX_PENDING already.
 bool add_pending(PendingBoundary entry) {
     BINARY_RUN& r = binary_run();
     if (static_cast<int>(r.PENDING.size()) >= BINARY_RUN::MAX_PENDING) {

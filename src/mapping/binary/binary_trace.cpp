@@ -12,6 +12,7 @@
 #include "mapping/binary/binary_files.h"
 #include "mapping/binary/binary_invariants.h"
 #include "mapping/binary/binary_start_markers.h"
+#include "mapping/binary/gap_check.h"
 #include "mapping/binary/mapping_point.h"
 #include "mapping/binary/phase_changes.h"
 #include "mapping/binary/search_classes.h"
@@ -349,6 +350,7 @@ private:
     Next accept(const PhasePair& pn, const CompositionPair& xn) {
         const float t = static_cast<float>(t_.t);
         t_.m2 = 0;
+        note_unclassified_gaps();
         DRAW_BOUNDARY_STEP({xn(1), xn(2), t}, last());
         write_point_record(t, xn, pn);
         if (option4()) save_guess();
@@ -451,6 +453,15 @@ TraceOutcome trace_from_point(float ts, double x, bool both_directions, std::int
     PointCompositions compositions;
     BMCALC(found, phases, compositions);
     if (point_failed()) return TraceOutcome::PASS_ENDED;
+    note_unclassified_gaps();
+    if (both_directions) {
+        // The start point of the pass, for the word of a run that maps nothing.
+        r.START_PHASES.clear();
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(std::clamp(found, 0, 2)); ++k)
+            r.START_PHASES += (k > 1 ? " + " : "") + ACT_PHASE_NAME(phases(k)).trimmed_str();
+        r.START_POINT_T = ts;
+        r.START_POINT_X = x;
+    }
     if (found != 2) return TraceOutcome::NOTHING;
     for (std::size_t k = 1; k <= 2; ++k) t.pb(k) = phases(k), t.xb(k) = compositions(k);
     write_point_record(ts, t.xb, t.pb);

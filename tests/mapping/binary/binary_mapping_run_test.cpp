@@ -25,6 +25,7 @@
 #include "mapping/binary/binary_calculation_support.h"
 #include "mapping/binary/binary_invariants.h"
 #include "mapping/binary/binary_trace.h"
+#include "mapping/binary/gap_check.h"
 #include "modules/calculation/module_state.h"
 #include "platform/filesystem.h"
 #include "plot/binary_frame.h"
@@ -792,6 +793,76 @@ TEST_F(GapRun, TheAlZnDiagramIsTheSameFromEveryStart) {
         (zinc_rich_fcc(mid) ? above : below) = mid;
     }
     EXPECT_NEAR(first[0].t, 0.5 * (below + above), 0.01);
+}
+
+/// The texts of the warnings of CODE in the error store.
+std::vector<std::string> warnings_of(int code) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        if (error_store().ENTRY_CODE(i) == -code) texts.push_back(error_store().ENTRY_TEXT(i).trimmed_str());
+    return texts;
+}
+
+TEST_F(GapRun, ARunThatTracesNothingSaysWhereItStartedAndWhatSearches) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* gap;
+        double t, x, mode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Al-Zn in the liquid", "mapping/data/alzn.mpi", "FCC_A1", 900.0, 0.5, 2.0,
+         " the start point 900.00 K, x(Zn) 0.5000 holds LIQUID alone; modes 4 and 5 (Second_Setting Four or Five) "
+         "search the edges for a start"},
+        {"the unclassified regular solution, searched", "mapping/data/regular_ab.mpi", nullptr, 1300.0, 0.5, 4.0,
+         " the start point 1300.00 K, x(B) 0.5000 holds ALPHA alone, and the edge search found none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_states_for_a_run();
+        const std::string root = std::filesystem::path(c.file).stem().string();
+        gap_run(c.file, root.c_str(), c.gap, c.t, c.x, c.mode, 600.0, 1400.0, 5.0);
+        EXPECT_TRUE(tie_lines(root + "1.nbr").empty());
+        EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING), std::vector<std::string>{c.says});
+    }
+    // Without a valid start temperature nothing is calculated.
+    reset_states_for_a_run();
+    load_system("mapping/data/alzn.mpi", 300.0, {0.5, 0.5});
+    mole_fraction_run();
+    module_conditions();
+    range(400.0, 1000.0, 2.0);
+    module_state().SECOND_FILE_NAME = "alzn.mpi";
+    map();
+    EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
+              std::vector<std::string>{" no start point was calculated; modes 4 and 5 (Second_Setting Four or Five) "
+                                       "search the edges for a start"});
+    // A run that traced a boundary says nothing of the kind.
+    reset_states_for_a_run();
+    pbsn_run_conditions();
+    map();
+    EXPECT_TRUE(warnings_of(NOTHING_MAPPED_WARNING).empty());
+    EXPECT_TRUE(warnings_of(UNCLASSIFIED_GAP_WARNING).empty());  // Pb-Sn has no gap to classify
+}
+
+TEST_F(GapRun, AnUnclassifiedGapIsNamedOnceWithTheCommandThatClassifiesIt) {
+    // Al-Zn from liquid + fcc without the fcc's second set: no gap can be
+    // mapped, and the fcc beside hcp lies above its own tangent plane at a
+    // second composition.
+    gap_run("mapping/data/alzn.mpi", "alzn", nullptr, 800.0, 0.2, 2.0, 400.0, 1000.0, 2.0);
+    EXPECT_FALSE(tie_lines("alzn1.nbr").empty());
+    EXPECT_EQ(warnings_of(UNCLASSIFIED_GAP_WARNING),
+              std::vector<std::string>{" FCC_A1 lowers G at a second composition; classify its gap with Classify "
+                                       "Miscibility(FCC_A1) 1"});
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        if (error_store().ENTRY_CODE(i) == -UNCLASSIFIED_GAP_WARNING) {
+            EXPECT_EQ(error_store().ENTRY_REPEATS(i), 1);
+        }
+    // Classified, the gap is mapped and nothing is said.
+    reset_states_for_a_run();
+    gap_run("mapping/data/alzn.mpi", "alzn", "FCC_A1", 800.0, 0.2, 2.0, 400.0, 1000.0, 2.0);
+    EXPECT_TRUE(warnings_of(UNCLASSIFIED_GAP_WARNING).empty());
+    EXPECT_TRUE(warnings_of(NOTHING_MAPPED_WARNING).empty());
 }
 
 TEST_F(GapRun, ASymmetricRegularSolutionMapsTheGapOfTheHandSolutionFromOutsideIt) {
