@@ -268,6 +268,25 @@ protected:
     fs::path old_folder_;
 };
 
+/// What TMCALC gives at the fractions (X1, X2) of components 1 and 2.
+struct SectionPoint {
+    bool ok = false;
+    std::int32_t nph = 0;
+    Array1<std::int32_t, 3> iph{};
+    PhaseFractions f{};
+};
+SectionPoint section_point(double x1, double x2) {
+    SET_COMPONENT_AMOUNT(1, x1);
+    SET_COMPONENT_AMOUNT(2, x2);
+    SET_COMPONENT_AMOUNT(3, 1.0 - x1 - x2);
+    SectionPoint p;
+    Array1<double, 3> mu{};
+    command_state().ERROR_CODE = 0;
+    TMCALC(p.nph, p.iph, p.f, mu);
+    p.ok = command_state().ERROR_CODE == 0;
+    return p;
+}
+
 TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
     const SectionFile& s = macro_section();
     ASSERT_FALSE(s.regions.empty());
@@ -275,15 +294,10 @@ TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
     for (const SectionFile::Region& r : s.regions) {
         for (std::size_t i = 0; i + 1 < r.a.size(); i += 2) {
             const double x = 0.5 * (r.a[i] + r.b[i]), y = 0.5 * (r.a[i + 1] + r.b[i + 1]);
-            SET_COMPONENT_AMOUNT(1, x);
-            SET_COMPONENT_AMOUNT(2, y);
-            SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
-            std::int32_t nph = 0;
-            Array1<std::int32_t, 3> iph{};
-            PhaseFractions f{};
-            Array1<double, 3> mu{};
-            command_state().ERROR_CODE = 0;
-            TMCALC(nph, iph, f, mu);
+            const SectionPoint p = section_point(x, y);
+            const std::int32_t nph = p.nph;
+            const Array1<std::int32_t, 3>& iph = p.iph;
+            const PhaseFractions& f = p.f;
             ASSERT_EQ(nph, 2) << x << " " << y;
             EXPECT_EQ(iph(1), r.phases[0]);
             EXPECT_EQ(iph(2), r.phases[1]);
@@ -362,18 +376,10 @@ TEST_F(SectionMapper, TheEdgeSearchFindsTheTwoPhaseStretches) {
 /// The phases TMCALC finds at the fractions (X1, X2) by name, sorted; empty
 /// when the calculation failed.
 std::vector<std::string> phases_at(double x1, double x2) {
-    SET_COMPONENT_AMOUNT(1, x1);
-    SET_COMPONENT_AMOUNT(2, x2);
-    SET_COMPONENT_AMOUNT(3, 1.0 - x1 - x2);
-    std::int32_t nph = 0;
-    Array1<std::int32_t, 3> iph{};
-    PhaseFractions f{};
-    Array1<double, 3> mu{};
-    command_state().ERROR_CODE = 0;
-    TMCALC(nph, iph, f, mu);
+    const SectionPoint p = section_point(x1, x2);
     std::vector<std::string> names;
-    if (command_state().ERROR_CODE != 0) return names;
-    for (std::int32_t k = 1; k <= nph; ++k) names.push_back(ACT_PHASE_NAME(iph(static_cast<std::size_t>(k))).trimmed_str());
+    if (!p.ok) return names;
+    for (std::int32_t k = 1; k <= p.nph; ++k) names.push_back(ACT_PHASE_NAME(p.iph(static_cast<std::size_t>(k))).trimmed_str());
     std::sort(names.begin(), names.end());
     return names;
 }
