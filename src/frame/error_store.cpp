@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frame/banner.h"
 #include "frame/command_state.h"
@@ -13,6 +14,9 @@
 namespace kv {
 
 namespace {
+
+/// Characters of one line of a reported entry.
+constexpr std::size_t REPORT_LINE_WIDTH = 60;
 
 void record(int stored_code, std::string_view text) {
     ERROR_STORE& es = error_store();
@@ -50,17 +54,36 @@ std::string report_text(int k) {
     return text;
 }
 
+// TEXT in lines of at most WIDTH characters: a word that the line would cut
+// goes to the next line, unless it is longer than a line itself (it is cut
+// then); the blanks at a break are left out.
+std::vector<std::string> report_lines(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t length = std::min(width, text.size() - from);
+        const std::size_t cut = from + length;
+        if (cut < text.size() && text[cut] != ' ') {
+            const std::size_t blank = text.rfind(' ', cut);
+            const std::size_t word_end = std::min(text.find(' ', cut), text.size());
+            if (blank != std::string::npos && blank > from && word_end - blank - 1 <= width) length = blank - from;
+        }
+        lines.push_back(text.substr(from, length));
+        from += length;
+        while (from < text.size() && text[from] == ' ') ++from;
+    }
+    return lines;
+}
+
 // The lines of entry K: count and kind, then 60 characters a line, the
-// further lines after INDENT blanks.
+// further lines after INDENT blanks; lines break between words.
 void write_entry(int unit, int k, int indent) {
     ERROR_STORE& es = error_store();
-    const std::string text = report_text(k);
+    const std::vector<std::string> lines = report_lines(report_text(k), REPORT_LINE_WIDTH);
     const char* kind = es.ENTRY_CODE(k) > 0 ? " Errors  : " : " Warnings: ";
-    unit_write_line(unit, write_record("(1X,I6,A,A)", {es.ENTRY_REPEATS(k), kind, text.substr(0, 60)}));
+    unit_write_line(unit, write_record("(1X,I6,A,A)", {es.ENTRY_REPEATS(k), kind, lines.empty() ? "" : lines[0]}));
     const std::string indent_format = "(" + std::to_string(indent) + "X,A)";
-    for (std::size_t from = 60; from < text.size() && from < 240; from += 60) {
-        unit_write_line(unit, write_record(indent_format, {text.substr(from, 60)}));
-    }
+    for (std::size_t i = 1; i < lines.size(); ++i) unit_write_line(unit, write_record(indent_format, {lines[i]}));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace kv {
 /// Codes set here.
 constexpr int MENU_FILE_UNREADABLE = 2650;  // cannot be opened, or a record cannot be read
 constexpr int TOO_MANY_MENUS = 2651;        // more than 100 menus
-constexpr int TOO_MANY_MESSAGES = 2652;     // more than 200 messages
+constexpr int TOO_MANY_MESSAGES = 2652;     // more than 400 messages
 constexpr int TOO_MANY_MENU_ENTRIES = 2653; // more than 100 entries in one menu
 constexpr int TOO_MANY_ENTRIES = 2655;      // more than 600 entries in all
 constexpr int MENU_FILE_MISSING = 2699;     // the menu file does not exist (nothing is written)

@@ -11,7 +11,7 @@
 namespace kv {
 
 struct MESSAGE_TABLE {
-    static constexpr int MAX_MESSAGES = 200;
+    static constexpr int MAX_MESSAGES = 400;
     static constexpr int TEXT_WIDTH = 72;
     std::int32_t MESSAGE_COUNT = 0;
     /// Messages of the base menu file, kept when another file is loaded.

@@ -152,8 +152,8 @@ TEST_F(OptimisationRun, TheLeastSquaresMethodRefusesFewerExperimentsThanTags) {
     SET_UP_OBJECTIVE_FUNCTION("Optimise", chosen_databases(), ASSESSMENT_MODULE_17);
     const auto [screen, results] = optimise(3, 0.001);
     EXPECT_EQ(assessment_state().INFORM, 1);
-    // The error report's lines are 80 characters wide.
-    EXPECT_TRUE(has(screen, "      1 Errors  : RUN FAILED - less experimental points than parameters to be "));
+    // The error report's lines are 80 characters wide, broken between words.
+    EXPECT_TRUE(has(screen, "      1 Errors  : RUN FAILED - less experimental points than parameters to be"));
     EXPECT_TRUE(has(screen, "                  optimised"));
     // The final evaluation and the listing at the start point.
     EXPECT_TRUE(has(screen, "    48  Opt.  6.12500E+03  6.12500E+03  0.00000E+00"));

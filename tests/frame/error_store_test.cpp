@@ -175,6 +175,36 @@ TEST_F(ErrorStore, ALongReportTextRunsOnIndentedLines) {
     EXPECT_EQ(got[6], kBlanks18 + std::string(10, 'c'));
 }
 
+TEST_F(ErrorStore, ALongReportTextBreaksBetweenWords) {
+    // The Pb-Sn binary run's warning broke "accurac / y" at 60 characters.
+    struct Case {
+        const char* message;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"VUVUZODEDI, STAGE 2 -", "  May not be usual accuracy, also using STAGE 2_ONLY or ROBUST_ is dangerous",
+         {"VUVUZODEDI, STAGE 2 -   May not be usual accuracy, also", "using STAGE 2_ONLY or ROBUST_ is dangerous"}},
+        // A word longer than a line is cut at 60 and goes on, the line before
+        // it full: a text of 130 characters is three lines 60, 60 and 10.
+        {"M", "words " + std::string(58, 'a') + " end", {"M words", std::string(58, 'a'), "end"}},
+        {"M", std::string(128, 'x'), {"M " + std::string(58, 'x'), std::string(60, 'x'), std::string(10, 'x')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        INIT_ERROR();
+        message_table().MESSAGE_TEXT(2) = c.message;
+        SET_WARNING(7, c.text);
+        unit_capture_begin(5);
+        LOG_ERROR(5);
+        std::vector<std::string> want;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+            want.push_back(k == 0 ? "      1 Warnings: " + c.lines[0] : kBlanks21 + c.lines[k]);
+        want.push_back("");
+        expect_lines(lines_of(unit_capture_end(5)), want);
+    }
+}
+
 TEST_F(ErrorStore, ClearedEntriesAreNotReported) {
     SET_ERROR(4711, "x");
     SET_ERROR(7, "y");

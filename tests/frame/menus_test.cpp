@@ -182,7 +182,7 @@ TEST_F(MenuTest, CapacitiesOfOneMenuAndOfAllMessages) {
     write_file("menu01", menu_with(101, 1));
     SGUMEN(1);
     EXPECT_EQ(command_state().ERROR_CODE, TOO_MANY_MENU_ENTRIES);
-    write_file("menu01", menu_with(1, 201));
+    write_file("menu01", menu_with(1, 401));
     SGUMEN(1);
     EXPECT_EQ(command_state().ERROR_CODE, TOO_MANY_MESSAGES);
     write_file("menu01", "T\n101\n");

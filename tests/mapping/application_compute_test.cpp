@@ -11,13 +11,13 @@ using namespace kv;
 
 namespace {
 
-// The screen lines joined, each without its leading blanks: the error
-// report wraps a long entry at a fixed width, also inside a word.
+// The screen lines joined by one blank, each without its leading blanks:
+// the error report wraps a long entry between words.
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& l : lines) {
         const std::size_t first = l.find_first_not_of(' ');
-        if (first != std::string::npos) out += l.substr(first);
+        if (first != std::string::npos) out += (out.empty() ? "" : " ") + l.substr(first);
     }
     return out;
 }

@@ -365,9 +365,15 @@ std::vector<std::string> words_of(const std::string& line) {
 TEST(BundledMacros, TheBinaryDiagramOfPbSnIsMappedDrawnAndStored) {
     namespace hand = kv::test::binary;
     TempFolder cwd;
-    run_macro(cwd, "pbsn_binary.mac");
+    const std::string out = run_macro(cwd, "pbsn_binary.mac");
     ASSERT_TRUE(fs::exists(cwd.path() / "pbsn_binary.mpi"));
     EXPECT_EQ(read_file(cwd.path() / "count.rep"), " 0\n 1\n");
+    // The run's warnings with their whole text, on one line here; no gap to
+    // classify and no word of an empty run.
+    EXPECT_TRUE(contains(out, " Warnings: VUVUZODEDI, STAGE 2 -  May not be usual accuracy\n")) << out;
+    EXPECT_FALSE(contains(out, "NO MESSAGE AVAILABLE")) << out;
+    EXPECT_FALSE(contains(out, "MISCIBILITY GAP")) << out;
+    EXPECT_FALSE(contains(out, "NO PHASE BOUNDARY")) << out;
     const std::string log = read_file(cwd.path() / "kv1.log");
     EXPECT_TRUE(contains(log, "\n;Binary Starting compositions and temperature used\n")) << log;
     EXPECT_TRUE(contains(log, "\n;set n( ) 0.7000000000   0.3000000000 temperature   500.000000 !\n")) << log;

@@ -200,7 +200,7 @@ TEST_F(VuvuzodediRun, RangesWithoutPointsAndOfOnePoint) {
     const struct {
         double from, to, step;
         int points;     // computed (the step number reached)
-        bool refused;   // STEP_TEMPERATURE recorded 7075
+        bool refused;   // STEP_TEMPERATURE recorded 7075, shown with its text
     } cases[] = {
         {300.0, 2000.0, 0.0, 0, true},    // no count of points: none computed
         {500.0, 400.0, 20.0, 0, true},    // end below start, step up
@@ -219,7 +219,8 @@ TEST_F(VuvuzodediRun, RangesWithoutPointsAndOfOnePoint) {
         watch_progress();
         ui.run();
         EXPECT_EQ(graph_module_state().GRAPH_STEP, c.points);
-        EXPECT_EQ(output().find("7075", shown) != std::string::npos, c.refused);
+        EXPECT_EQ(output().find("THE STEP OF THE RANGE IS ZERO OR POINTS AWAY FROM ITS END", shown) != std::string::npos,
+                  c.refused);
         const bool errors_shown = std::any_of(ui.boxes().begin() + static_cast<std::ptrdiff_t>(boxes), ui.boxes().end(),
                                               [&](const auto& b) { return b.text == errors; });
         EXPECT_EQ(errors_shown, c.refused);

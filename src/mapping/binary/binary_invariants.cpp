@@ -7,6 +7,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/binary/binary_files.h"
+#include "mapping/binary/phase_changes.h"
 
 namespace kv {
 
@@ -23,7 +24,7 @@ constexpr float CONSUMED_WITHIN = 2.0f;
 constexpr std::int32_t ONLY_CONSUMED = -2;
 
 /// Appends ENTRY with the potentials of the last calculation; false (the
-/// warning 7016) when the buffer holds MAX_PENDING already.
+/// warning 7082) when the buffer holds MAX_PENDING already.
 bool add_pending(PendingBoundary entry) {
     BINARY_RUN& r = binary_run();
     if (static_cast<int>(r.PENDING.size()) >= BINARY_RUN::MAX_PENDING) {
@@ -62,7 +63,10 @@ bool same_phase_names(const PhasePair& a, const PhasePair& b) {
 bool record_phase_change(const BoundaryPair& last, const LocatedChange& c) {
     BINARY_RUN& r = binary_run();
     const auto code = static_cast<std::size_t>(c.code), side = static_cast<std::size_t>(c.side);
-    const std::int32_t appeared = c.pn(code), vanished = c.pb(side);
+    const std::int32_t appeared = c.pn(code);
+    // The other set of a gap took the place of one set (the same phase
+    // number on both sides): the third boundary is the gap between the two.
+    const std::int32_t vanished = c.pb(side) == appeared ? other_composition_set(appeared) : c.pb(side);
     write_inv_invariant(r.INV_UNIT, (c.tb_side + c.ta_side) * 0.5f, ACT_PHASE_NAME(c.pb(1)).view(),
                         ACT_PHASE_NAME(c.pb(2)).view(), ACT_PHASE_NAME(appeared).view(), c.xb_side(1), c.xb_side(2),
                         c.xa_side(code));
@@ -93,6 +97,13 @@ bool record_phase_change(const BoundaryPair& last, const LocatedChange& c) {
     DRAW_INVARIANT({c.xb_side(1), c.xb_side(2), c.tb_side}, last, c.ta_side);
     const auto mu = record_potentials(REF_PARTIAL_SYSTEM_GIBBS_ENERGY(1), REF_PARTIAL_SYSTEM_GIBBS_ENERGY(2));
     WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, c.tb_side, c.xb_side(1), c.xb_side(2), c.pb(1), c.pb(2), mu[0], mu[1]);
+    // A pair that keeps its names across the invariant (one set of a gap
+    // for the other) ends here: the boundary beyond is another one.
+    if (same_phase_names(c.pn, c.pb)) {
+        const std::int32_t separator = -1;
+        WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, c.tb_side, 1.0f, 1.0f, separator, separator, UNDEFINED_POTENTIAL,
+               UNDEFINED_POTENTIAL);
+    }
 
     // The mark of the arriving pair.
     PendingBoundary arrived;
@@ -106,6 +117,11 @@ bool consume_pending(const BoundaryPair& last, const PhasePair& pb, std::int32_t
     bool consumed = false;
     for (PendingBoundary& e : r.PENDING) {
         if ((e.status != -d && e.status != ONLY_CONSUMED) || !same_phase_names(e.phases, pb)) continue;
+        // Of the same names but on the other side of a gap: another boundary.
+        CompositionPair xb;
+        xb(1) = last.x1;
+        xb(2) = last.x2;
+        if (switched_composition_set(e.phases, e.x, pb, xb) != 0) continue;
         const float ti = e.t, tb = last.t;
         const bool near = (ti > tb - CONSUMED_WITHIN && ti < t + CONSUMED_WITHIN) ||
                           (ti < tb + CONSUMED_WITHIN && ti > t - CONSUMED_WITHIN);

@@ -14,7 +14,7 @@
 namespace kv {
 
 /// Warning code: the buffer of pending boundaries is full.
-constexpr int INVARIANCES_BUFFER_FULL = 7016;
+constexpr int INVARIANCES_BUFFER_FULL = 7082;
 
 /// True when the phases of A and B carry the same names, position by position.
 bool same_phase_names(const PhasePair& a, const PhasePair& b);
@@ -43,7 +43,7 @@ struct LocatedChange {
 /// the step from LAST to the bracket, the invariant line and its label; the
 /// record of the bracket; the mark of the arriving pair. The entries carry
 /// the chemical potentials of the last calculation. False when the buffer
-/// is full (warning 7016): the pass ends.
+/// is full (warning 7082): the pass ends.
 bool record_phase_change(const BoundaryPair& last, const LocatedChange& change);
 
 /// Consumes every pending boundary of the phases PB (by name) that a trace

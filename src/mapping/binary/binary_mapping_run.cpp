@@ -5,6 +5,7 @@
 
 #include "datafile/model_data.h"
 #include "frame/command_state.h"
+#include "frame/error_store.h"
 #include "frame/constants.h"
 #include "frame/record_format.h"
 #include "frame/list_directed.h"
@@ -163,6 +164,7 @@ public:
     }
 
     void finish() {
+        if (r_.RECORD_COUNTER <= 1) report_nothing_mapped();
         write_nbr_end_lines(r_.NBR_UNIT, CTRT(static_cast<float>(c_.RANGE_START)),
                             CTRT(static_cast<float>(c_.RANGE_END)));
         SET_COMPONENT_AMOUNT(1, UNDEFINED_MARK);
@@ -173,6 +175,25 @@ public:
     }
 
 private:
+    /// The word of a run that traced no boundary: where it started, and
+    /// the modes that search the edges for start points.
+    void report_nothing_mapped() {
+        const auto number = [](const char* format, double v) {
+            const std::string t = write_record(format, {v});
+            return t.substr(t.find_first_not_of(' '));
+        };
+        std::string text;
+        if (r_.START_PHASES.empty())
+            text = " no start point was calculated";
+        else
+            text = " the start point " + number("(F12.2)", r_.START_POINT_T) + " K, x(" +
+                   COMPONENT_NAME(2).trimmed_str() + ") " + number("(F12.4)", r_.START_POINT_X) + " holds " +
+                   r_.START_PHASES + " alone";
+        text += r_.SEARCHED ? ", and the edge search found none"
+                            : "; modes 4 and 5 (Second_Setting Four or Five) search the edges for a start";
+        SET_WARNING(NOTHING_MAPPED_WARNING, text);
+    }
+
     /// One mapping pass with the action KEY, from the start point when it is
     /// set, else from the picked point (X, T).
     void pass(char key, double x, float t) {

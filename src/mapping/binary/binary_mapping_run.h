@@ -11,6 +11,9 @@
 
 namespace kv {
 
+/// Warning code: the run traced no boundary.
+constexpr int NOTHING_MAPPED_WARNING = 7087;
+
 /// Fills the compound list of the run: every phase of the system (class
 /// not 0) of model 1, then every one of model 5 with one constituent on
 /// each sublattice, with its composition (fraction of component 2, the
@@ -30,7 +33,10 @@ double start_temperature_setting();
 /// then 2; 5 the same and stays 5), and from the cursor unless in batch
 /// mode. At the end the results file gets the components, the units, the
 /// range and every traced boundary, the files are closed, the diagram is
-/// finished and the amounts of components 1 and 2 are undefined.
+/// finished and the amounts of components 1 and 2 are undefined. A run
+/// that traced no boundary records warning 7087 with the phases of its
+/// start point and the modes that search for start points; a present phase
+/// of an unclassified miscibility gap is named by warning 7086.
 void NBINRY();
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frame/arrays.h"
@@ -202,6 +203,13 @@ struct BINARY_RUN {
     std::int32_t FIRST_PASS_RECORD = 2;
     /// The pending boundary taken last (1-based; 0 none).
     std::int32_t TAKEN_PENDING = 0;
+    /// The phases named by the warning of an unclassified miscibility gap.
+    std::vector<std::string> GAP_WARNED;
+    /// The last start point of a pass: its temperature (K), composition (x
+    /// of component 2) and the names of its phases (" + " between them).
+    float START_POINT_T = 0.0f;
+    double START_POINT_X = 0.0;
+    std::string START_PHASES;
 
     BoundaryTrace TRACE;
 };

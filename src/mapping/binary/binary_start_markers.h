@@ -13,7 +13,7 @@
 namespace kv {
 
 /// Warning code: a list of the pass was full and an entry was dropped.
-constexpr int MAPPING_LIST_FULL = 7017;
+constexpr int MAPPING_LIST_FULL = 7083;
 
 /// True when a list of SIZE entries has room for one more of CAPACITY;
 /// otherwise the warning MAPPING_LIST_FULL, once per pass.

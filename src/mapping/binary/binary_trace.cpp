@@ -12,6 +12,7 @@
 #include "mapping/binary/binary_files.h"
 #include "mapping/binary/binary_invariants.h"
 #include "mapping/binary/binary_start_markers.h"
+#include "mapping/binary/gap_check.h"
 #include "mapping/binary/mapping_point.h"
 #include "mapping/binary/phase_changes.h"
 #include "mapping/binary/search_classes.h"
@@ -266,9 +267,20 @@ private:
         }
         t_.halved_for_pending = false;
         t_.saved_step = 0.0f;
+        // The two sets of a gap keep the order of B's: the calculation may
+        // give either composition to either set.
+        CompositionPair xa = xn;
+        const PairNames names_n = pair_names(pn), names_b = pair_names(t_.pb);
+        XMISC(xa, t_.xb, xa, names_n, names_b, names_n);
         std::int32_t code = 0, side = 0;
-        PMATCH(pn, t_.pb, pair_names(t_.pb), code, side, xn, t_.xb);
-        if (code == 1 || code == 2) return phase_change(pn, xn, code, side);
+        PMATCH(pn, t_.pb, names_b, code, side, xa, t_.xb);
+        if (code == 1 || code == 2) return phase_change(pn, xa, code, side);
+        // The same names, but a gap phase on the gap's other side: its
+        // other set has taken its place, a change of phase pair.
+        if (code == 0) {
+            const std::int32_t k = switched_composition_set(pn, xa, t_.pb, t_.xb);
+            if (k != 0) return phase_change(pn, xa, k, k);
+        }
         if (code == -1) {
             if (option4()) restore_guess();
             if (t_.s == 5.0f * s0) {
@@ -285,8 +297,8 @@ private:
             return Next::END_DIRECTION;
         }
         const bool crossed = !(ACT_PHASE_NAME(pn(1)) == ACT_PHASE_NAME(pn(2))) &&
-                             ((xn(1) < xn(2) && t_.xb(1) > t_.xb(2)) || (xn(2) < xn(1) && t_.xb(2) > t_.xb(1)));
-        if (!crossed) return accept(pn, xn);
+                             ((xa(1) < xa(2) && t_.xb(1) > t_.xb(2)) || (xa(2) < xa(1) && t_.xb(2) > t_.xb(1)));
+        if (!crossed) return accept(pn, xa);
         // The two boundaries have met: a tie line of the pair beyond B's.
         DRAW_TIE_LINE(t_.xb(1), t_.xb(2), t_.tb);
         if (abort_requested()) return Next::PASS_ENDED;
@@ -338,6 +350,7 @@ private:
     Next accept(const PhasePair& pn, const CompositionPair& xn) {
         const float t = static_cast<float>(t_.t);
         t_.m2 = 0;
+        note_unclassified_gaps();
         DRAW_BOUNDARY_STEP({xn(1), xn(2), t}, last());
         write_point_record(t, xn, pn);
         if (option4()) save_guess();
@@ -440,6 +453,15 @@ TraceOutcome trace_from_point(float ts, double x, bool both_directions, std::int
     PointCompositions compositions;
     BMCALC(found, phases, compositions);
     if (point_failed()) return TraceOutcome::PASS_ENDED;
+    note_unclassified_gaps();
+    if (both_directions) {
+        // The start point of the pass, for the word of a run that maps nothing.
+        r.START_PHASES.clear();
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(std::clamp(found, 0, 2)); ++k)
+            r.START_PHASES += (k > 1 ? " + " : "") + ACT_PHASE_NAME(phases(k)).trimmed_str();
+        r.START_POINT_T = ts;
+        r.START_POINT_X = x;
+    }
     if (found != 2) return TraceOutcome::NOTHING;
     for (std::size_t k = 1; k <= 2; ++k) t.pb(k) = phases(k), t.xb(k) = compositions(k);
     write_point_record(ts, t.xb, t.pb);

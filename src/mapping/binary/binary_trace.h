@@ -15,8 +15,8 @@ namespace kv {
 
 /// Warning codes: the step fell to 1.0E-4 K or below; a direction gave up
 /// after its budget of calculations.
-constexpr int TEMPERATURE_STEP_TOO_SMALL = 7081;
-constexpr int MAPPING_BUDGET_SPENT = 7018;
+constexpr int TEMPERATURE_STEP_TOO_SMALL = 7085;
+constexpr int MAPPING_BUDGET_SPENT = 7084;
 /// Calculations one direction of a trace may make.
 constexpr int CALCULATIONS_PER_DIRECTION = 5000;
 

@@ -1,5 +1,6 @@
 #include "mapping/binary/phase_changes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +19,9 @@ constexpr double COMPOUND_DISTANCE = 0.001;
 constexpr float BRACKET_WIDTH = 0.01f;
 /// Halvings of the step after the first trial.
 constexpr int MAX_HALVINGS = 10;
+/// A gap phase whose composition moved this far in one step (and more than
+/// half of the tie line) stands on the gap's other side.
+constexpr float SET_SWITCH_JUMP = 0.05f;
 
 /// Exchanges XT's entries unless they lie in the order of the reference R.
 void align(CompositionPair& xt, const CompositionPair& r) {
@@ -26,7 +30,27 @@ void align(CompositionPair& xt, const CompositionPair& r) {
 
 bool one_phase_gap(const PairNames& names, const FText<80>& first) { return names(1) == names(2) && names(1) == first; }
 
+/// The phase has two or more composition sets among the active phases.
+bool has_second_set(std::int32_t phase) { return other_composition_set(phase) != phase; }
+
 }  // namespace
+
+std::int32_t other_composition_set(std::int32_t PHASE) {
+    const FText<80> name = ACT_PHASE_NAME(PHASE);
+    for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
+        if (k != PHASE && ACT_PHASE_NAME(k) == name) return k;
+    return PHASE;
+}
+
+std::int32_t switched_composition_set(const PhasePair& PN, const CompositionPair& XN, const PhasePair& PB,
+                                      const CompositionPair& XB) {
+    const PairNames n = pair_names(PN), b = pair_names(PB);
+    if (!(n(1) == b(1)) || !(n(2) == b(2)) || n(1) == n(2)) return 0;
+    const float limit = std::max(SET_SWITCH_JUMP, 0.5f * std::abs(XB(1) - XB(2)));
+    for (std::size_t k = 1; k <= 2; ++k)
+        if (has_second_set(PN(k)) && std::abs(XN(k) - XB(k)) > limit) return static_cast<std::int32_t>(k);
+    return 0;
+}
 
 PairNames pair_names(const PhasePair& pair) {
     PairNames names;
@@ -101,6 +125,8 @@ void PHTRAN(const CompositionPair& XA, const PhasePair& PA, float TA, const Comp
     FAILURE = 0;
     const PairNames names_a = pair_names(PA), names_b = pair_names(PB);
     PairNames side_a = names_a, side_b = names_b;
+    // A's pair named as B's: the trials are told apart by the gap phase's side.
+    const std::int32_t switched = switched_composition_set(PA, XA, PB, XB);
     const SavedSearchSettings saved;
     keep_only_phases_named({names_a(1), names_a(2), names_b(1), names_b(2)});
     prune_components();
@@ -138,7 +164,11 @@ void PHTRAN(const CompositionPair& XA, const PhasePair& PA, float TA, const Comp
         for (std::size_t j = 1; j <= 2; ++j) trial(j) = phases(j), xt(j) = compositions(j);
         std::int32_t code = 0, side = 0;
         PMATCH(trial, PB, names_b, code, side, xt, XB);
-        const bool b_side = code == 0;
+        bool b_side = code == 0;
+        if (b_side && switched != 0) {
+            const auto k = static_cast<std::size_t>(switched);
+            b_side = std::abs(xt(k) - XB(k)) <= std::abs(xt(k) - XA(k));
+        }
         (b_side ? TB_SIDE : TA_SIDE) = t;
         (b_side ? XB_SIDE : XA_SIDE) = xt;
         (b_side ? side_b : side_a) = pair_names(trial);

@@ -34,6 +34,20 @@ void PMATCH(const PhasePair& NEW_PAIR, const PhasePair& REF_PAIR, const PairName
 /// coincide in that plane or the range has no width (no line to follow).
 bool DISTEP(const CompositionPair& XL, const CompositionPair& XE, float TL, float TE, float H, float& X, float& T);
 
+/// The position (1 or 2) at which the pair PN (compositions XN), named as
+/// B's pair PB (XB) position by position, holds a phase of a miscibility
+/// gap (two or more composition sets of one name) on the gap's other side:
+/// its composition lies more than 0.05, and more than half of B's tie line,
+/// from B's. A name does not tell the sets apart, so the other set taking
+/// the phase's place looks like the same pair. 0 when there is none, and
+/// for a pair of two sets of one phase (the gap's own pair).
+std::int32_t switched_composition_set(const PhasePair& PN, const CompositionPair& XN, const PhasePair& PB,
+                                      const CompositionPair& XB);
+
+/// Another composition set of the phase PHASE (the active phase of the same
+/// name with the lowest other number); PHASE itself when it has none.
+std::int32_t other_composition_set(std::int32_t PHASE);
+
 /// Orders the target pair XT (of the phases named TARGET_NAMES) in place:
 /// two sets of one phase keep the order of B's pair when B is that gap,
 /// else of A's pair when A is; other pairs are left as they are.
@@ -48,7 +62,9 @@ void XMISC(const CompositionPair& XA, const CompositionPair& XB, CompositionPair
 /// pairs, halving towards the change until the two sides lie within 0.01 K
 /// (at most 11 calculations, none within 0.001 of a compound composition of
 /// COMPOUNDS(1..N)): TB', XB' the closest point of B's set, TA', XA' of the
-/// other. FAILURE 1 when a trial gave other than two phases; after a failed
+/// other (a trial of A's names whose gap phase lies on the other side of
+/// the gap, switched_composition_set, is of A's side when it lies nearer to
+/// A's composition). FAILURE 1 when a trial gave other than two phases; after a failed
 /// or interrupted calculation the caller reads its codes. The classes, the
 /// result phase list and the temperature come back as they were; the
 /// amounts hold the last trial.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "frame/command_state.h"
 #include "frame/constants.h"
@@ -557,6 +558,39 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
+/// True when the equilibrium halfway between the last stored tie-line and
+/// the probe's (the mean of their midpoints) is not a tie-line of the
+/// region's phases: a field or a tie-triangle lies between the two, which
+/// the step has passed over although both ends carry the region's names.
+/// The probe's amounts and the species amounts it left stand again
+/// afterwards; a failed calculation there tells nothing.
+bool field_between() {
+    TERNARY_RUN& r = run();
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    const double x = 0.25 * (static_cast<double>(r.SIDE_A(j, 1)) + r.SIDE_B(j, 1) + r.X(1, 1) + r.X(2, 1));
+    const double y = 0.25 * (static_cast<double>(r.SIDE_A(j, 2)) + r.SIDE_B(j, 2) + r.X(1, 2) + r.X(2, 2));
+    const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
+    std::vector<double> amounts;
+    keep_species_amounts(amounts);
+    const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
+    const LOGICAL kept_previous_start = calculation_state().PRVSOL;
+    set_amounts(x, y);
+    std::int32_t nph = 0;
+    Array1<std::int32_t, 3> iph{};
+    PhaseFractions fractions{};
+    Array1<double, 3> mu{};
+    command_state().ERROR_CODE = 0;
+    TMCALC(nph, iph, fractions, mu);
+    const bool failed = command_state().ERROR_CODE != 0;
+    command_state().ERROR_CODE = 0;
+    for (int k = 1; k <= 3; ++k) SET_COMPONENT_AMOUNT(k, kept[k - 1]);
+    restore_species_amounts(amounts);
+    calculation_state().PREVIOUS_SOLUTION_START = kept_full_start;
+    calculation_state().PRVSOL = kept_previous_start;
+    if (failed) return false;
+    return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
+}
+
 /// What the probe's result (or a failed calculation) leads to.
 Next classify(bool failed) {
     TERNARY_RUN& r = run();
@@ -579,7 +613,10 @@ Next classify(bool failed) {
     if (r.NPH == 3) return meet_triangle(r.ACCEPTED == 0);
     if (r.TIE_LINES >= 1) {
         retries(RETRY_SINGLE_PHASE) = 0;
-        if (!same_name(r.IPH(1), r.REGION_PHASES(1)) || !same_name(r.IPH(2), r.REGION_PHASES(2))) {
+        // Another pair, or the region's pair beyond a field the step passed
+        // over: again from the last tie-line with half the step.
+        if (!same_name(r.IPH(1), r.REGION_PHASES(1)) || !same_name(r.IPH(2), r.REGION_PHASES(2)) ||
+            (started_up_or_recorded() && field_between())) {
             const Next next = retry_or_end(RETRY_WRONG_REGION, 4);
             if (next == Next::CHOOSE) r.RETRY_COUNT_MARK = r.TIE_LINES;
             return next;

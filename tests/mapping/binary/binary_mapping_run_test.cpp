@@ -25,6 +25,7 @@
 #include "mapping/binary/binary_calculation_support.h"
 #include "mapping/binary/binary_invariants.h"
 #include "mapping/binary/binary_trace.h"
+#include "mapping/binary/gap_check.h"
 #include "modules/calculation/module_state.h"
 #include "platform/filesystem.h"
 #include "plot/binary_frame.h"
@@ -624,6 +625,276 @@ TEST_F(BinaryMappingRun, AnAbortEndsThePassNotTheRun) {
     EXPECT_EQ(after.phases, before.phases);
     EXPECT_EQ(after.misc, before.misc);
     EXPECT_EQ(after.components, before.components);
+}
+
+// ---------------------------------------------------------------- miscibility gaps
+
+/// The system data file FILE (of tests/mapping/data) at T and x(2) = X, the
+/// phase NAME (none: nothing) classified with one miscibility gap, mapped
+/// from LOW to HIGH with a base step STEP in diagram mode MODE; the
+/// results go to ROOT1.nbr and ROOT1.inv.
+class GapRun : public BinaryMappingRun {
+protected:
+    void gap_run(const char* file, const char* root, const char* gap_phase, double t, double x, double mode, double low,
+                 double high, double step) {
+        load_system(file, t, {1.0 - x, x});
+        mole_fraction_run();
+        module_conditions();
+        range(low, high, step);
+        module_state().SECOND_FILE_NAME = std::string(root) + ".mpi";
+        module_state().SECOND_COMPUTE_REAL = mode;
+        for (int p = 1; p <= INIT_NO_OF_PHASES(); ++p)
+            if (gap_phase != nullptr && INIT_PHASE_NAME(p).trimmed() == gap_phase) SET_PHASE_MISC(p, 1);
+        map();
+    }
+    /// A fresh start for the next run of one test: the run state and the
+    /// counter file (so its files are ROOT1 again).
+    void reset_states_for_a_run() {
+        std::filesystem::remove(dir_ / "count.rep");
+        reset_binary_run();
+        binary_frame() = BINARY_FRAME{};
+        INIT_ERROR();
+    }
+    /// The invariants of ROOT1.inv, by temperature.
+    std::vector<InvariantLine> sorted_invariants(const std::string& root) const {
+        std::vector<InvariantLine> inv = invariants(root + "1.inv");
+        std::sort(inv.begin(), inv.end(), [](const InvariantLine& a, const InvariantLine& b) { return a.t < b.t; });
+        return inv;
+    }
+};
+
+/// The phases of an invariant line with their compositions (the new phase
+/// last), sorted: the same invariant met from either side gives the same list.
+std::vector<std::pair<std::string, double>> phases_at(const InvariantLine& l) {
+    std::vector<std::pair<std::string, double>> p;
+    if (l.words.size() == 7)
+        for (std::size_t k = 0; k < 3; ++k) p.emplace_back(l.words[k], std::stod(l.words[3 + k]));
+    std::sort(p.begin(), p.end());
+    return p;
+}
+
+/// The boundary pieces of a results file: runs of tie lines of one pair
+/// between separators and changes of pair.
+std::vector<std::vector<TieLine>> pieces(const std::vector<TieLine>& all) {
+    std::vector<std::vector<TieLine>> out;
+    for (const TieLine& l : all) {
+        if (l.separator()) {
+            out.emplace_back();
+            continue;
+        }
+        if (out.empty() || out.back().empty() || out.back().back().phase1 != l.phase1 ||
+            out.back().back().phase2 != l.phase2)
+            out.emplace_back();
+        out.back().push_back(l);
+    }
+    std::erase_if(out, [](const std::vector<TieLine>& p) { return p.empty(); });
+    return out;
+}
+
+/// The tie line of PIECES at T of the pair (P1, P2) whose compositions lie
+/// within 0.05 of (X1, X2), interpolated between two records of one piece;
+/// false when no piece brackets T there.
+bool tie_line_at(const std::vector<std::vector<TieLine>>& pieces, const std::string& p1, const std::string& p2, double t,
+                 double x1, double x2, double& y1, double& y2) {
+    for (const auto& piece : pieces)
+        for (std::size_t k = 1; k < piece.size(); ++k) {
+            const TieLine &a = piece[k - 1], &b = piece[k];
+            if (a.phase1 != p1 || a.phase2 != p2 || (a.t - t) * (b.t - t) > 0.0 || a.t == b.t) continue;
+            const double f = (t - a.t) / (b.t - a.t);
+            y1 = a.x1() + f * (b.x1() - a.x1());
+            y2 = a.x2() + f * (b.x2() - a.x2());
+            if (std::abs(y1 - x1) < 0.05 && std::abs(y2 - x2) < 0.05) return true;
+        }
+    return false;
+}
+
+TEST_F(GapRun, TheAlZnDiagramIsTheSameFromEveryStart) {
+    // Started inside the fcc gap the map was right; from liquid + fcc (and
+    // the edge search from there) the trace down the fcc + hcp boundary
+    // took the Al-rich fcc below the monotectoid for the Zn-rich one (one
+    // name, the same pair), so the monotectoid and the gap were lost.
+    struct Start {
+        const char* name;
+        double t, x, mode;
+    };
+    const Start starts[] = {{"inside the gap", 500.0, 0.4, 2.0},
+                            {"liquid + fcc", 800.0, 0.2, 2.0},
+                            {"fcc + hcp", 500.0, 0.8, 2.0},
+                            {"edge search from liquid + fcc", 800.0, 0.2, 4.0},
+                            {"edge search from the liquid", 900.0, 0.5, 4.0}};
+    std::vector<InvariantLine> first;
+    std::vector<std::vector<TieLine>> reference;
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        reset_states_for_a_run();
+        gap_run("mapping/data/alzn.mpi", "alzn", "FCC_A1", s.t, s.x, s.mode, 400.0, 1000.0, 2.0);
+        const std::vector<InvariantLine> inv = sorted_invariants("alzn");
+        // The monotectoid FCC_A1#2 = FCC_A1 + HCP_A3, the eutectoid, and the
+        // melting points of Zn and Al.
+        ASSERT_EQ(inv.size(), 4u);
+        EXPECT_EQ(phases_at(inv[0]).size(), 3u);
+        const std::vector<TieLine> all = tie_lines("alzn1.nbr");
+        const auto parts = pieces(all);
+        // No record of a pair jumps across a field to the next.
+        for (const auto& piece : parts)
+            for (std::size_t k = 1; k < piece.size(); ++k) {
+                EXPECT_LT(std::abs(piece[k].x1() - piece[k - 1].x1()), 0.05) << piece[k].t << " " << piece[k].phase1;
+                EXPECT_LT(std::abs(piece[k].x2() - piece[k - 1].x2()), 0.05) << piece[k].t << " " << piece[k].phase2;
+            }
+        if (first.empty()) {
+            first = inv;
+            reference = parts;
+            continue;
+        }
+        for (std::size_t k = 0; k < inv.size(); ++k) {
+            EXPECT_NEAR(inv[k].t, first[k].t, 0.01) << k;
+            const auto a = phases_at(inv[k]), b = phases_at(first[k]);
+            ASSERT_EQ(a.size(), b.size()) << k;
+            for (std::size_t j = 0; j < a.size(); ++j) {
+                EXPECT_EQ(a[j].first, b[j].first);
+                EXPECT_NEAR(a[j].second, b[j].second, 2e-4) << k << " " << j;
+            }
+        }
+        // The same lines: every tie line of the first map away from its
+        // ends lies on a boundary of this one.
+        int compared = 0;
+        for (const auto& piece : reference)
+            for (std::size_t k = 1; k + 1 < piece.size(); k += 5) {
+                const TieLine& l = piece[k];
+                double y1 = 0.0, y2 = 0.0;
+                ASSERT_TRUE(tie_line_at(parts, l.phase1, l.phase2, l.t, l.x1(), l.x2(), y1, y2))
+                    << l.t << " " << l.phase1 << " " << l.x1() << " " << l.phase2 << " " << l.x2();
+                EXPECT_NEAR(y1, l.x1(), 2e-3) << l.t;
+                EXPECT_NEAR(y2, l.x2(), 2e-3) << l.t;
+                ++compared;
+            }
+        EXPECT_GT(compared, 60);
+    }
+    ASSERT_EQ(first.size(), 4u);
+    // The monotectoid by equilibria on both sides: at x(Zn) 0.8 the fcc
+    // beside hcp is Zn-rich above it and Al-rich below it.
+    reset_states_for_a_run();
+    load_system("mapping/data/alzn.mpi", 500.0, {0.2, 0.8});
+    mole_fraction_run();
+    for (int p = 1; p <= INIT_NO_OF_PHASES(); ++p)
+        if (INIT_PHASE_NAME(p).trimmed() == "FCC_A1") SET_PHASE_MISC(p, 1);
+    const auto zinc_rich_fcc = [&](double t) {
+        const Point p = point_at(static_cast<float>(t), 0.8);
+        for (std::size_t k = 1; k <= 2; ++k)
+            if (ACT_PHASE_NAME(p.phases(k)).trimmed() == "FCC_A1") return p.x(k) > 0.35f;
+        ADD_FAILURE() << "no fcc at " << t;
+        return false;
+    };
+    double below = 545.0, above = 555.0;
+    ASSERT_FALSE(zinc_rich_fcc(below));
+    ASSERT_TRUE(zinc_rich_fcc(above));
+    while (above - below > 1e-3) {
+        const double mid = 0.5 * (below + above);
+        (zinc_rich_fcc(mid) ? above : below) = mid;
+    }
+    EXPECT_NEAR(first[0].t, 0.5 * (below + above), 0.01);
+}
+
+/// The texts of the warnings of CODE in the error store.
+std::vector<std::string> warnings_of(int code) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        if (error_store().ENTRY_CODE(i) == -code) texts.push_back(error_store().ENTRY_TEXT(i).trimmed_str());
+    return texts;
+}
+
+TEST_F(GapRun, ARunThatTracesNothingSaysWhereItStartedAndWhatSearches) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* gap;
+        double t, x, mode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Al-Zn in the liquid", "mapping/data/alzn.mpi", "FCC_A1", 900.0, 0.5, 2.0,
+         " the start point 900.00 K, x(Zn) 0.5000 holds LIQUID alone; modes 4 and 5 (Second_Setting Four or Five) "
+         "search the edges for a start"},
+        {"the unclassified regular solution, searched", "mapping/data/regular_ab.mpi", nullptr, 1300.0, 0.5, 4.0,
+         " the start point 1300.00 K, x(B) 0.5000 holds ALPHA alone, and the edge search found none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_states_for_a_run();
+        const std::string root = std::filesystem::path(c.file).stem().string();
+        gap_run(c.file, root.c_str(), c.gap, c.t, c.x, c.mode, 600.0, 1400.0, 5.0);
+        EXPECT_TRUE(tie_lines(root + "1.nbr").empty());
+        EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING), std::vector<std::string>{c.says});
+    }
+    // Without a valid start temperature nothing is calculated.
+    reset_states_for_a_run();
+    load_system("mapping/data/alzn.mpi", 300.0, {0.5, 0.5});
+    mole_fraction_run();
+    module_conditions();
+    range(400.0, 1000.0, 2.0);
+    module_state().SECOND_FILE_NAME = "alzn.mpi";
+    map();
+    EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
+              std::vector<std::string>{" no start point was calculated; modes 4 and 5 (Second_Setting Four or Five) "
+                                       "search the edges for a start"});
+    // A run that traced a boundary says nothing of the kind.
+    reset_states_for_a_run();
+    pbsn_run_conditions();
+    map();
+    EXPECT_TRUE(warnings_of(NOTHING_MAPPED_WARNING).empty());
+    EXPECT_TRUE(warnings_of(UNCLASSIFIED_GAP_WARNING).empty());  // Pb-Sn has no gap to classify
+}
+
+TEST_F(GapRun, AnUnclassifiedGapIsNamedOnceWithTheCommandThatClassifiesIt) {
+    // Al-Zn from liquid + fcc without the fcc's second set: no gap can be
+    // mapped, and the fcc beside hcp lies above its own tangent plane at a
+    // second composition.
+    gap_run("mapping/data/alzn.mpi", "alzn", nullptr, 800.0, 0.2, 2.0, 400.0, 1000.0, 2.0);
+    EXPECT_FALSE(tie_lines("alzn1.nbr").empty());
+    EXPECT_EQ(warnings_of(UNCLASSIFIED_GAP_WARNING),
+              std::vector<std::string>{" FCC_A1 lowers G at a second composition; classify its gap with Classify "
+                                       "Miscibility(FCC_A1) 1"});
+    for (int i = 1; i <= error_store().ENTRY_COUNT; ++i)
+        if (error_store().ENTRY_CODE(i) == -UNCLASSIFIED_GAP_WARNING) {
+            EXPECT_EQ(error_store().ENTRY_REPEATS(i), 1);
+        }
+    // Classified, the gap is mapped and nothing is said.
+    reset_states_for_a_run();
+    gap_run("mapping/data/alzn.mpi", "alzn", "FCC_A1", 800.0, 0.2, 2.0, 400.0, 1000.0, 2.0);
+    EXPECT_TRUE(warnings_of(UNCLASSIFIED_GAP_WARNING).empty());
+    EXPECT_TRUE(warnings_of(NOTHING_MAPPED_WARNING).empty());
+}
+
+TEST_F(GapRun, ASymmetricRegularSolutionMapsTheGapOfTheHandSolutionFromOutsideIt) {
+    // G = RT (x ln x + (1 - x) ln(1 - x)) + 20000 x (1 - x): the gap's
+    // sides solve RT ln(x / (1 - x)) = 20000 (2x - 1), its top is
+    // Tc = 20000 / 2R = 1202.72 K. The start, at 1300 K, is one phase.
+    gap_run("mapping/data/regular_ab.mpi", "regular_ab", "ALPHA", 1300.0, 0.5, 4.0, 600.0, 1400.0, 5.0);
+    constexpr double OMEGA = 20000.0;
+    const double tc = OMEGA / (2.0 * test::binary::R);
+    const auto side = [&](double t) {
+        return test::binary::zero_between(
+            [&](double x) { return test::binary::R * t * std::log(x / (1.0 - x)) + OMEGA * (1.0 - 2.0 * x); }, 1e-9,
+            0.5 - 1e-9);
+    };
+    const std::vector<TieLine> all = tie_lines("regular_ab1.nbr");
+    double top = 0.0;
+    for (const TieLine& l : all)
+        if (!l.separator()) top = std::max(top, l.t);
+    EXPECT_NEAR(top, tc, 0.5);
+    int checked = 0;
+    for (const double t : {700.0, 900.0, 1100.0}) {
+        SCOPED_TRACE(t);
+        const auto at = std::find_if(all.begin(), all.end(), [&](const TieLine& l) {
+            return !l.separator() && std::abs(l.t - t) < 2.6;
+        });
+        ASSERT_NE(at, all.end());
+        const double x = side(at->t);
+        EXPECT_NEAR(std::min(at->x1(), at->x2()), x, 1e-4);
+        EXPECT_NEAR(std::max(at->x1(), at->x2()), 1.0 - x, 1e-4);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // user abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -267,6 +268,25 @@ protected:
     fs::path old_folder_;
 };
 
+/// What TMCALC gives at the fractions (X1, X2) of components 1 and 2.
+struct SectionPoint {
+    bool ok = false;
+    std::int32_t nph = 0;
+    Array1<std::int32_t, 3> iph{};
+    PhaseFractions f{};
+};
+SectionPoint section_point(double x1, double x2) {
+    SET_COMPONENT_AMOUNT(1, x1);
+    SET_COMPONENT_AMOUNT(2, x2);
+    SET_COMPONENT_AMOUNT(3, 1.0 - x1 - x2);
+    SectionPoint p;
+    Array1<double, 3> mu{};
+    command_state().ERROR_CODE = 0;
+    TMCALC(p.nph, p.iph, p.f, mu);
+    p.ok = command_state().ERROR_CODE == 0;
+    return p;
+}
+
 TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
     const SectionFile& s = macro_section();
     ASSERT_FALSE(s.regions.empty());
@@ -274,15 +294,10 @@ TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
     for (const SectionFile::Region& r : s.regions) {
         for (std::size_t i = 0; i + 1 < r.a.size(); i += 2) {
             const double x = 0.5 * (r.a[i] + r.b[i]), y = 0.5 * (r.a[i + 1] + r.b[i + 1]);
-            SET_COMPONENT_AMOUNT(1, x);
-            SET_COMPONENT_AMOUNT(2, y);
-            SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
-            std::int32_t nph = 0;
-            Array1<std::int32_t, 3> iph{};
-            PhaseFractions f{};
-            Array1<double, 3> mu{};
-            command_state().ERROR_CODE = 0;
-            TMCALC(nph, iph, f, mu);
+            const SectionPoint p = section_point(x, y);
+            const std::int32_t nph = p.nph;
+            const Array1<std::int32_t, 3>& iph = p.iph;
+            const PhaseFractions& f = p.f;
             ASSERT_EQ(nph, 2) << x << " " << y;
             EXPECT_EQ(iph(1), r.phases[0]);
             EXPECT_EQ(iph(2), r.phases[1]);
@@ -354,6 +369,144 @@ TEST_F(SectionMapper, TheEdgeSearchFindsTheTwoPhaseStretches) {
     }
     EXPECT_EQ(on_edge_2, 1);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(COMPONENT_AMOUNT(i), 0.25 * i);
+}
+
+// ---- Cr-Fe-Nb at 1473 K: a coarse step and a fine one -----------------------
+
+/// The phases TMCALC finds at the fractions (X1, X2) by name, sorted; empty
+/// when the calculation failed.
+std::vector<std::string> phases_at(double x1, double x2) {
+    const SectionPoint p = section_point(x1, x2);
+    std::vector<std::string> names;
+    if (!p.ok) return names;
+    for (std::int32_t k = 1; k <= p.nph; ++k) names.push_back(ACT_PHASE_NAME(p.iph(static_cast<std::size_t>(k))).trimmed_str());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A polygon of the section (a tie-triangle, or the strip between two
+/// tie-lines of a region) with the phases expected inside it.
+struct Field {
+    std::vector<std::pair<double, double>> corners;
+    std::vector<std::string> phases;
+};
+
+double distance_to_segment(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b) {
+    const double dx = b.first - a.first, dy = b.second - a.second, l = dx * dx + dy * dy;
+    const double t = l > 0.0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l, 0.0, 1.0) : 0.0;
+    return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+/// Even-odd test of P in the polygon C, and its distance to C's edges.
+bool inside(const std::vector<std::pair<double, double>>& c, std::pair<double, double> p, double& near) {
+    bool in = false;
+    near = 1.0;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
+        near = std::min(near, distance_to_segment(p, c[j], c[i]));
+        if ((c[i].second > p.second) != (c[j].second > p.second) &&
+            p.first < (c[j].first - c[i].first) * (p.second - c[i].second) / (c[j].second - c[i].second) + c[i].first)
+            in = !in;
+    }
+    return in;
+}
+
+class CrFeNbSection : public SectionMapper {
+protected:
+    void SetUp() override {
+        SectionMapper::SetUp();
+        load_system("minimiser/data/crfenb.mpi", 1473.0, {}, 1);
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        mod_graphics().DIAGRAM_TYPE = 4.0;
+    }
+    /// The section mapped with STEP from the centre and the edges.
+    SectionFile section(double step, const char* file) {
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        map(step);
+        return read_section(file);
+    }
+    /// Its fields: the tie-triangles, and per region the strips between
+    /// neighbouring tie-lines with the pair found at the centre of its
+    /// middle strip (its end tie-lines may be edges of tie-triangles).
+    std::vector<Field> fields(const SectionFile& s) {
+        std::vector<Field> out;
+        for (const SectionFile::Triangle& t : s.triangles) {
+            Field f;
+            for (std::size_t k = 0; k < 3; ++k) {
+                f.corners.emplace_back(t.fractions[k], t.fractions[3 + k]);
+                f.phases.push_back(ACT_PHASE_NAME(t.phases[k]).trimmed_str());
+            }
+            std::sort(f.phases.begin(), f.phases.end());
+            out.push_back(f);
+        }
+        for (const SectionFile::Region& r : s.regions) {
+            if (r.a.size() < 4) continue;
+            const std::size_t m = 2 * ((r.a.size() / 2 - 1) / 2);
+            const std::vector<std::string> pair = phases_at(0.25 * (r.a[m] + r.b[m] + r.a[m + 2] + r.b[m + 2]),
+                                                            0.25 * (r.a[m + 1] + r.b[m + 1] + r.a[m + 3] + r.b[m + 3]));
+            for (std::size_t i = 2; i + 1 < r.a.size(); i += 2)
+                out.push_back({{{r.a[i - 2], r.a[i - 1]}, {r.b[i - 2], r.b[i - 1]}, {r.b[i], r.b[i + 1]}, {r.a[i], r.a[i + 1]}},
+                               pair});
+        }
+        return out;
+    }
+};
+
+TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
+    // At a step of 0.02 the BCC_A2 + LAVES_C14 region stepped over the
+    // FCC_A1 + LAVES_C14 band near the Fe corner (x(Cr) 0.015 to 0.039) and
+    // its two tie-triangles with BCC_A2.
+    const SectionFile fine = section(0.01, "work1.tnr");
+    const SectionFile coarse = section(0.02, "work2.tnr");
+    ASSERT_GE(fine.triangles.size(), 5u);
+    for (const SectionFile::Triangle& t : fine.triangles) {
+        bool found = false;
+        for (const SectionFile::Triangle& u : coarse.triangles) {
+            if (std::multiset<int>(t.phases.begin(), t.phases.end()) != std::multiset<int>(u.phases.begin(), u.phases.end()))
+                continue;
+            // Each corner of the fine one has a corner of its phase within 0.005.
+            bool all = true;
+            for (std::size_t k = 0; k < 3 && all; ++k) {
+                bool near = false;
+                for (std::size_t m = 0; m < 3; ++m)
+                    near = near || (u.phases[m] == t.phases[k] &&
+                                    std::hypot(u.fractions[m] - t.fractions[k], u.fractions[3 + m] - t.fractions[3 + k]) < 0.005);
+                all = near;
+            }
+            found = found || all;
+        }
+        EXPECT_TRUE(found) << "no tie-triangle " << t.phases[0] << " " << t.phases[1] << " " << t.phases[2] << " at x(Cr) "
+                           << t.fractions[0] << " " << t.fractions[1] << " " << t.fractions[2] << " at step 0.02";
+    }
+    // The centres of the 196 small triangles of a 14-division grid: each the
+    // equilibrium of the field of the coarse section it falls in (one phase
+    // outside every field), unless it lies within 0.002 of a field's edge.
+    const std::vector<Field> map_fields = fields(coarse);
+    int checked = 0;
+    constexpr int N = 14;
+    for (int up = 0; up <= 1; ++up)
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; i + j <= N - 1 - up; ++j) {
+                const double third = up == 0 ? 1.0 / 3.0 : 2.0 / 3.0;
+                const std::pair<double, double> p{(i + third) / N, (j + third) / N};
+                const Field* in = nullptr;
+                bool edge = false;
+                for (const Field& f : map_fields) {
+                    double near = 1.0;
+                    const bool is_in = inside(f.corners, p, near);
+                    edge = edge || near < 0.002;
+                    if (is_in && in == nullptr) in = &f;
+                }
+                if (edge) continue;
+                const std::vector<std::string> found = phases_at(p.first, p.second);
+                ASSERT_FALSE(found.empty()) << p.first << " " << p.second;
+                if (in != nullptr)
+                    EXPECT_EQ(found, in->phases) << "x(Cr) " << p.first << " x(Fe) " << p.second;
+                else
+                    EXPECT_EQ(found.size(), 1u) << "x(Cr) " << p.first << " x(Fe) " << p.second << ": " << found[0] << " + "
+                                                << found.back();
+                ++checked;
+            }
+    EXPECT_GT(checked, 150);
 }
 
 TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {
@@ -472,15 +625,17 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
 }
 
 TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {
-    // Each tie-line takes two two-phase results (the probe and its midpoint).
-    for (const auto& [abort_after, written] : {std::pair{10, true}, std::pair{2, false}}) {
+    // The first tie-line takes two two-phase results (the probe and its
+    // midpoint), every later one three (the probe, the point halfway back
+    // to the tie-line before, its midpoint).
+    for (const auto& [abort_after, written] : {std::pair{14, true}, std::pair{2, false}}) {
         stand_in() = StandIn{};
         stand_in().abort_after = abort_after;
         SET_COMPONENT_AMOUNT(1, 0.3);
         SET_COMPONENT_AMOUNT(2, 0.3);
         SET_COMPONENT_AMOUNT(3, 0.4);
         map(0.05);
-        const SectionFile s = read_section(abort_after == 10 ? "work1.tnr" : "work2.tnr");
+        const SectionFile s = read_section(abort_after == 14 ? "work1.tnr" : "work2.tnr");
         EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
         if (!written) {
             EXPECT_TRUE(s.regions.empty());

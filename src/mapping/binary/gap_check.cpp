@@ -1,0 +1,143 @@
+#include "mapping/binary/gap_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datafile/datafile_state.h"
+#include "frame/constants.h"
+#include "frame/error_store.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "mapping/binary/binary_run.h"
+#include "mapping/binary/phase_changes.h"
+#include "minimiser/stage1_tangent_check.h"
+#include "minimiser/tangent_plane.h"
+#include "models/model_state.h"
+
+namespace kv {
+
+namespace {
+
+/// The search of one start: as stage 1's, stopped at the first composition
+/// below the offer limit.
+constexpr TangentLimits GAP_SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 0.0};
+/// A start leans on its end member by this share of each other fraction.
+constexpr double START_SHARE = 1e-2;
+/// The second composition lies at least this far from the phase's own.
+constexpr double OTHER_COMPOSITION = 1e-2;
+/// Phase kinds of the solutions the test serves.
+constexpr int SOLUTION_KIND = 3;
+constexpr int SOLUTION_KIND_SPECIES = 5;
+
+struct GapWork {
+    std::vector<double> lambda, start, own;
+    std::vector<std::int32_t> part;
+};
+
+/// The potentials (units of R T) the component rows give the species of
+/// phase K (species FIRST .. FIRST + COUNT - 1) into W.LAMBDA; false when
+/// another row touches the phase or a potential is undefined.
+bool species_potentials(int first, int count, GapWork& w) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    if (!(rt > 0.0)) return false;
+    const int nc = std::clamp(as.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS);
+    const int rows = std::clamp(as.NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS);
+    for (int i = first; i < first + count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        for (int r = nc + 1; r <= rows; ++r)
+            if (as.STOICHIOMETRY(ui, static_cast<std::size_t>(r)) != 0.0) return false;
+        double lambda = 0.0;
+        for (int r = 1; r <= nc; ++r) {
+            const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(r));
+            if (a == 0.0) continue;
+            const auto ur = static_cast<std::size_t>(r);
+            const double mu = as.REFERENCE_PARTIAL_GIBBS(ur);
+            if (is_true(UNDEFINED(mu))) return false;
+            const double gref = r <= reference_count() ? reference_list().REF_G(ur) : 0.0;
+            lambda += a * (mu + gref) / rt;
+        }
+        w.lambda[static_cast<std::size_t>(i - 1)] = lambda;
+    }
+    return true;
+}
+
+/// True when phase K, present, lies below its tangent plane at a second
+/// composition.
+bool undercut_elsewhere(int k, GapWork& w) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(k);
+    const int kind = as.PHASE_TYPE_CODE(uk), count = as.PHASE_SPECIES_COUNT(uk);
+    if ((kind != SOLUTION_KIND && kind != SOLUTION_KIND_SPECIES) || count < 2) return false;
+    int first = 1;
+    for (int p = 1; p < k; ++p) first += as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(p));
+    TangentPhase t;
+    t.PHASE = k;
+    t.FIRST = first;
+    t.COUNT = count;
+    if (!tangent_groups(k, as.PHASE_MODEL_NUMBER(uk), count, t) || t.GROUPS != 1) return false;
+    const int nsp = std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
+    if (first + count - 1 > nsp) return false;
+    w.lambda.assign(static_cast<std::size_t>(nsp), 0.0);
+    w.part.assign(static_cast<std::size_t>(nsp), 0);
+    w.own.assign(static_cast<std::size_t>(nsp), 0.0);
+    double total = 0.0;
+    int in_play = 0;
+    for (int i = first; i < first + count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (as.SPECIES_IN_PLAY(ui) == 0 || as.SPECIES_USABLE(ui) == 0) continue;
+        w.part[ui - 1] = 1;
+        ++in_play;
+        total += std::max(as.SPECIES_AMOUNT(ui), 0.0);
+    }
+    if (in_play < 2 || !(total > 0.0) || !species_potentials(first, count, w)) return false;
+    for (int i = first; i < first + count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (w.part[ui - 1] != 0) w.own[ui - 1] = std::max(as.SPECIES_AMOUNT(ui), 0.0) / total;
+    }
+    t.TAKES_PART = w.part.data();
+    for (int end = first; end < first + count; ++end) {
+        if (w.part[static_cast<std::size_t>(end - 1)] == 0) continue;
+        w.start.assign(static_cast<std::size_t>(nsp), 0.0);
+        for (int i = first; i < first + count; ++i)
+            if (w.part[static_cast<std::size_t>(i - 1)] != 0) w.start[static_cast<std::size_t>(i - 1)] = i == end ? 1.0 : START_SHARE;
+        double value = 0.0;
+        int evaluations = 0;
+        if (!least_tangent_value(t, nsp, w.lambda.data(), GAP_SEARCH, w.start.data(), value, evaluations)) {
+            datafile_state().GFAIL = 0;
+            return false;
+        }
+        if (value >= OFFER_LIMIT) continue;
+        double away = 0.0;
+        for (int i = first; i < first + count; ++i) {
+            const auto j = static_cast<std::size_t>(i - 1);
+            if (w.part[j] != 0) away = std::max(away, std::fabs(w.start[j] - w.own[j]));
+        }
+        if (away >= OTHER_COMPOSITION) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void note_unclassified_gaps() {
+    BINARY_RUN& r = binary_run();
+    const ACTIVE_SYSTEM& as = active_system();
+    const int phases = std::clamp(as.NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    GapWork w;
+    for (int k = 1; k <= phases; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        if (as.PHASE_PRESENT(uk) == 0 || other_composition_set(k) != k) continue;
+        const std::string name = as.PHASE_NAME(uk).trimmed_str();
+        if (std::find(r.GAP_WARNED.begin(), r.GAP_WARNED.end(), name) != r.GAP_WARNED.end()) continue;
+        if (!undercut_elsewhere(k, w)) continue;
+        r.GAP_WARNED.push_back(name);
+        SET_WARNING(UNCLASSIFIED_GAP_WARNING, " " + name + " lowers G at a second composition; classify its gap with "
+                                                  "Classify Miscibility(" + name + ") 1");
+    }
+}
+
+}  // namespace kv
