@@ -3,8 +3,9 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/activity_contours.h"
 #include "mapping/applications/boundary_pressures.h"
-#include "mapping/applications/contour_sections.h"
 #include "mapping/applications/boundary_temperatures.h"
+#include "mapping/applications/contour_sections.h"
+#include "mapping/applications/driving_force.h"
 #include "mapping/applications/liquidus_projection.h"
 #include "mapping/applications/phase_contours.h"
 #include "mapping/applications/scheil.h"
@@ -26,6 +27,7 @@ void register_single_calculation_applications() {
     register_application(24, ITR24);
     register_application(28, ITR28);
     register_application(29, ITR29);
+    register_application(33, ITR33);
 }
 
 }  // namespace kv
