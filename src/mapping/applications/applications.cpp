@@ -5,6 +5,7 @@
 #include "mapping/applications/boundary_pressures.h"
 #include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/contour_sections.h"
+#include "mapping/applications/database_conversion.h"
 #include "mapping/applications/driving_force.h"
 #include "mapping/applications/liquidus_projection.h"
 #include "mapping/applications/phase_contours.h"
@@ -17,6 +18,7 @@ namespace kv {
 
 void register_single_calculation_applications() {
     register_application(2, ITR2);
+    register_application(3, ITR3);
     register_application(5, ITR5);
     register_application(11, ITR11);
     register_application(12, ITR12);
