@@ -134,7 +134,7 @@ bool read_real_gas_charges(int ordinal, int format, int h, SublatticeLayout& lay
     return true;
 }
 
-bool model_data_not_available(int model, const char* what) {
+bool model_data_not_fitting(int model, const char* what) {
     SET_ERROR(MODEL_DATA_CODE, "READM2: the model-" + std::to_string(model) + " " + what +
                                    " of a phase do not fit its species");
     return false;
@@ -144,20 +144,20 @@ bool read_species_groups(int model, int ordinal, int h, SpeciesGroups& groups) {
     groups = SpeciesGroups{};
     PhaseModelBlocks b;
     if ((model != 9 && model != 11 && model != 12) || !phase_model_blocks(model, ordinal, b) || b.NI < 1)
-        return model_data_not_available(model, "species groups");
+        return model_data_not_fitting(model, "species groups");
     // K, N(1..K), then the absolute charges of the H species first among the reals.
     const int k = b.I[0];
     if (k < 2 || k > SublatticeLayout::MAX_SUBLATTICES || b.NI < k + 1 || b.NR < h)
-        return model_data_not_available(model, "species groups");
+        return model_data_not_fitting(model, "species groups");
     int total = 0;
     for (int l = 1; l <= k; ++l) {
-        if (b.I[l] < 1) return model_data_not_available(model, "species groups");
+        if (b.I[l] < 1) return model_data_not_fitting(model, "species groups");
         total += b.I[l];
     }
     const bool vacancy = model != 11;
     if (!(total == h || (vacancy && total == h + 1)) || b.I[1] > SpeciesGroups::MAX_MEMBERS ||
         total - b.I[1] > SpeciesGroups::MAX_MEMBERS)
-        return model_data_not_available(model, "species groups");
+        return model_data_not_fitting(model, "species groups");
     const auto value = [&](int j) { return j <= h ? b.R[j - 1] : 0.0; };
     groups.COUNT1 = b.I[1];
     for (int i = 0; i < groups.COUNT1; ++i) {
@@ -182,7 +182,7 @@ bool read_ionic_strength_limit_kind(int ordinal, int option, int& kind) {
     PhaseModelBlocks b;
     const int at = option >= 6 ? 1 : 0;
     if (!phase_model_blocks(14, ordinal, b) || b.NI < at + 1)
-        return model_data_not_available(14, "ionic-strength limits");
+        return model_data_not_fitting(14, "ionic-strength limits");
     kind = b.I[at];
     return true;
 }

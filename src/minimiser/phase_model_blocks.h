@@ -115,7 +115,7 @@ struct SpeciesLimits {
 
 /// The groups of phase ORDINAL of model MODEL (9, 11 or 12) with H species,
 /// from its sublattice layout (K, N(1..K), then the H charges in its reals).
-/// False, with error 9100 recorded, when the layout cannot be read or a
+/// False, with error 159 recorded, when the layout cannot be read or a
 /// group would hold more than MAX_MEMBERS.
 bool read_species_groups(int model, int ordinal, int h, SpeciesGroups& groups);
 /// The species-limit list of a model-18 phase: the readers keep none, so it
@@ -124,10 +124,10 @@ bool read_species_limits(int ordinal, SpeciesLimits& limits);
 /// The ionic-strength limit kind of a model-14 phase of option code OPTION
 /// (0 none, 1 Debye-Huckel, other Pitzer): the reader's Debye-Huckel switch,
 /// the integer after the charge flag (data form 6 and up) or the first one.
-/// False, with error 9100 recorded, when the block cannot be found.
+/// False, with error 159 recorded, when the block cannot be found.
 bool read_ionic_strength_limit_kind(int ordinal, int option, int& kind);
-/// Records that the model-MODEL data WHAT cannot be read from the loaded
-/// system (9100) and gives false.
-bool model_data_not_available(int model, const char* what);
+/// Records that the model-MODEL data WHAT of a phase do not fit its species
+/// (MODEL_DATA_CODE, 159) and gives false.
+bool model_data_not_fitting(int model, const char* what);
 
 }  // namespace kv

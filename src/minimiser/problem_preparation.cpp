@@ -329,7 +329,7 @@ bool phase_charges(int model, int ordinal, int option, int h, SublatticeLayout& 
         case 20: ok = read_real_gas_charges(ordinal, option, h, charges); break;
         default: break;
     }
-    if (!ok) return model_data_not_available(model, "species charges");
+    if (!ok) return model_data_not_fitting(model, "species charges");
     return true;
 }
 
@@ -337,7 +337,7 @@ bool phase_sublattices(int model, int ordinal, int h, SublatticeLayout& layout) 
     const bool ok = model == 13 ? read_hybrid_layout(ordinal, h, layout) : read_sublattice_layout(model, ordinal, h, layout);
     if (!ok) {
         layout = SublatticeLayout{};
-        return model_data_not_available(model, "sublattices");
+        return model_data_not_fitting(model, "sublattices");
     }
     return true;
 }
