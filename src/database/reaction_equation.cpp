@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,17 +59,16 @@ double lower_whole(double v) {
 }
 
 /// The written text of the coefficient magnitude A (a whole number, a decimal
-/// or, with FRACTIONS, n/d for the first d of 2..98 that fits).
+/// or, with FRACTIONS, the fraction of GTFRAC).
 std::string coefficient_text(double nu, bool fractions) {
     const double a = std::fabs(nu);
     const auto shortest = [](double v) { return SGURTC(static_cast<float>(v)).trimmed_str(); };
     const bool whole = nu - 0.0002 <= lower_whole(nu + 0.0002);
     if (whole || !fractions) return shortest(a);
-    for (int d = 2; d <= 98; ++d) {
-        const double n = std::trunc(a * d + 0.0002);
-        if (a * d - 0.0002 <= n) return shortest(n) + "/" + shortest(d);
-    }
-    return shortest(a);
+    std::int32_t denominator = 0;
+    FText<120> fraction;
+    GTFRAC(denominator, nu, fraction);
+    return denominator > 0 ? fraction.trimmed_str() : shortest(a);
 }
 
 /// The balanced text of the coefficients, and the formulas left out for
@@ -97,10 +97,8 @@ std::string balanced_text(std::vector<int>& omitted) {
         }
     }
     // The "+ " before the first term of each side.
-    std::size_t plus = text.find('+');
-    if (plus != std::string::npos) text.erase(plus, 2);
-    plus = text.find('+', text.find('='));
-    if (plus != std::string::npos) text.erase(plus, 2);
+    RMVPLS(std::span<char>(text.data(), text.size()), 1);
+    RMVPLS(std::span<char>(text.data(), text.size()), IPOS(text, "=", 1));
     FText<240> printable = text;
     RPCPLS(printable);
     return printable.trimmed_str();

@@ -178,8 +178,7 @@ void CHEKEQ() {
         ADPLS2(eq.WORKING_TEXT, length, 0);
         if (length > before) source.insert(source.begin(), 0);
     }
-    const std::size_t eq_at = eq.WORKING_TEXT.view().substr(0, static_cast<std::size_t>(length)).find('=');
-    eq.EQUALS_POSITION = eq_at == std::string_view::npos ? 0 : static_cast<std::int32_t>(eq_at) + 1;
+    eq.EQUALS_POSITION = IPOS(eq.WORKING_TEXT.view().substr(0, static_cast<std::size_t>(length)), "=", 1);
     if (eq.EQUALS_POSITION != 0 && eq.EQUALS_POSITION != length) {
         const std::int32_t before = length;
         ADPLS2(eq.WORKING_TEXT, length, eq.EQUALS_POSITION);
@@ -321,9 +320,7 @@ void CHEKEQ() {
     }
     if (eq.POINTER_LINE.is_blank()) {
         const int parts = is_true(eq.SUBLATTICE_FORM) ? eq.SUBLATTICE_COUNT : eq.TERM_COUNT;
-        const std::size_t blank = eq.WORKING_TEXT.view().find(' ');
-        eq.START_POSITION(1, parts + 1) =
-            blank == std::string_view::npos ? EQUATION_STATE::TEXT_WIDTH + 1 : static_cast<int>(blank) + 1;
+        eq.START_POSITION(1, parts + 1) = LENXSP(eq.WORKING_TEXT.view()) + 1;
         return;
     }
     show_error(eq, source, length);
@@ -341,7 +338,7 @@ void FRAC(std::string_view TEXT, double& VALUE, int LENGTH) {
     const std::size_t bar = t.find('/');
     if (bar != std::string_view::npos) {
         std::string_view below = t.substr(bar + 1);
-        below = below.substr(0, std::min(below.find(' '), below.size()));
+        below = below.substr(0, static_cast<std::size_t>(LENXSP(below)));
         double a = 0.0, b = 0.0;
         ok = read_number(t.substr(0, bar), a) && read_number(below, b) && b != 0.0;
         if (ok) v = a / b;
@@ -444,7 +441,7 @@ void SPECPR(std::string_view TEXT, int K, int T, int LENGTH) {
     EQUATION_STATE& eq = equation_state();
     if (K < 1 || K > EQUATION_STATE::MAX_PARTS || T < 1 || T > EQUATION_STATE::MAX_CONSTITUENTS) return;
     std::string_view t = TEXT.substr(0, static_cast<std::size_t>(std::clamp<int>(LENGTH, 0, static_cast<int>(TEXT.size()))));
-    t = t.substr(0, std::min(t.find(' '), t.size()));
+    t = t.substr(0, static_cast<std::size_t>(LENXSP(t)));
     const std::vector<std::string> symbols = split_symbols(eq.ELEMENT_LIST.trimmed());
     for (std::size_t j = 1; j <= symbols.size(); ++j) {
         double& s = eq.STOICHIOMETRY(static_cast<int>(j), T, K);

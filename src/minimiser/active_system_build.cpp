@@ -239,7 +239,15 @@ bool build_phases_and_species(PreparationContext& c) {
                 const int lo = model == 12 ? 1 : layout.last(l - 1) + 1;
                 const int hi = model == 12 ? h : std::min(layout.last(l), h);
                 bool any = false;
-                for (int j = lo; j <= hi && !any; ++j) any = a.SPECIES_USABLE(next + j - 1) != 0;
+                if (layout.MATRIX != nullptr) {
+                    // A hybrid phase's constituents are made of its species:
+                    // one made by a usable species fills the sublattice.
+                    for (int k = layout.last(l - 1) + 1; k <= layout.last(l) && !any; ++k)
+                        for (int j = 1; j <= h && !any; ++j)
+                            any = a.SPECIES_USABLE(next + j - 1) != 0 && layout.amount(j, k) != 0.0;
+                } else {
+                    for (int j = lo; j <= hi && !any; ++j) any = a.SPECIES_USABLE(next + j - 1) != 0;
+                }
                 if (!any) included = 0;
             }
             if (included == 0) {
@@ -282,11 +290,14 @@ bool count_variables() {
     int nvar = a.NUMBER_OF_SPECIES;
     for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
         const int model = a.PHASE_MODEL_NUMBER(e), kind = a.PHASE_TYPE_CODE(e);
-        if (sublattice_model(model)) {
+        // A hybrid phase (13) has the one amount of a solution of its species
+        // (the associates), not one per sublattice: no species lies on one.
+        if (sublattice_model(model) && model != 13) {
             SublatticeLayout layout;
             if (!phase_sublattices(model, a.PHASE_MODEL_ORDINAL(e), a.PHASE_SPECIES_COUNT(e), layout)) return false;
             nvar += layout.K;
-        } else if ((model >= 1 && model <= 4) || model == 18 || model == 19 || model == 20 || model == 22) {
+        } else if ((model >= 1 && model <= 4) || model == 13 || model == 18 || model == 19 || model == 20 ||
+                   model == 22) {
             if (kind == 3 || kind == 5) ++nvar;
         }
     }

@@ -124,11 +124,14 @@ bool ionic_strength_row(int e, int first, double bulk_water) {
         return preparation_stopped();
     if (charges.CHARGE_FLAG == 0) return true;
     int kind = 0;
-    if (!read_ionic_strength_limit_kind(a.PHASE_MODEL_ORDINAL(e), kind)) return preparation_stopped();
+    if (!read_ionic_strength_limit_kind(a.PHASE_MODEL_ORDINAL(e), option_code_of(a.PHASE_DATA_FORMAT_TYPE(e)), kind))
+        return preparation_stopped();
     if (kind == 0) return true;
     const double limit = kind == 1 ? tolerance_settings().DEBYE_HUCKEL_LIMIT : tolerance_settings().PITZER_LIMIT;
     if (!(limit >= 1e-10)) return true;
-    const int r = add_row(30, -WATER_PER_KG * bulk_water / limit);
+    // I = W sum z^2 n / (2 (n_w + B)) <= limit, with the bulk water B beside
+    // the solvent's amount n_w: (2 limit / W) n_w - sum z^2 n >= -2 limit B / W.
+    const int r = add_row(30, -2.0 * limit * bulk_water / WATER_PER_KG);
     if (r == 0) return false;
     a.STOICHIOMETRY(first, r) = 2.0 * limit / WATER_PER_KG;
     for (int j = 2; j <= h; ++j) a.STOICHIOMETRY(first + j - 1, r) = -charges.z(j) * charges.z(j);

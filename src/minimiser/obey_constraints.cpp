@@ -16,6 +16,7 @@
 #include "interface/system_state.h"
 #include "minimiser/constrained_polytope.h"
 #include "minimiser/equilibrium_constraints.h"
+#include "minimiser/feasible_composition.h"
 #include "minimiser/phase_set_constraints.h"
 #include "minimiser/polytope_minimiser.h"
 #include "minimiser/bracket_interpolation.h"
@@ -345,6 +346,45 @@ void isopleth_search(int itype, int t) {
     XY_TO_QUANTITIES(x, y);
 }
 
+/// Feasibility set-up codes that give no composition.
+bool no_composition(int ifail) { return ifail == 1 || ifail == 2 || ifail == 4 || ifail == 5 || ifail == 7; }
+
+// A start of the free components that a required total amount (or mass,
+// MASS) can hold: the composition of the feasibility set-up (from all ones:
+// component amounts adding up to one that the species make up with every
+// row of the problem balanced), its part of the free and balance components
+// scaled to REST, what the fixed components leave of the total (mol, or kg).
+// False, STARTS unchanged, when there is no such composition.
+bool feasible_free_starts(bool mass, double rest, std::vector<double>& starts) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const SYSTEM_DEFINITION& sd = system_definition();
+    const int n = std::max(as.NUMBER_OF_SPECIES, 0), nc = std::clamp(INIT_NO_OF_COMPONENTS(), 0, SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS);
+    const int nr = std::max(as.NUMBER_OF_ROWS, 0);
+    const int nvar = n + nc, nclin = nr + 1, lb = nclin + nvar, lel = nvar * (nvar + 1) / 2;
+    const int lw = 10 * nvar + 7 * nclin, liw = 2 * nvar + nclin + 160, lngc = nclin, lcon = 2 * lb;
+    const auto size = [](int k) { return static_cast<std::size_t>(std::max(k, 1)); };
+    std::vector<double> a(size(nvar * nclin)), bl(size(lb)), bu(size(lb)), x(size(nvar), 1.0), res(size(lcon)),
+        rt(size(lel + 1)), qt(size(nvar * nvar)), w(size(lw));
+    std::vector<int> state(size(nclin)), kactiv(size(lcon)), iw(size(liw));
+    int ifail = 0;
+    COMPUTE_FEASPT(n, nvar, nclin, lngc, lcon, a.data(), nvar, bl.data(), bu.data(), lb, state.data(), x.data(),
+                   kactiv.data(), res.data(), rt.data(), lel, qt.data(), nvar, ifail, iw.data(), liw, w.data(), lw);
+    if (no_composition(ifail)) return false;
+    double share = 0.0;
+    for (int k = 1; k <= nc; ++k) {
+        const int cls = sd.COMPONENT_CLASS(static_cast<std::size_t>(k));
+        if (cls != -1 && cls != 2) continue;
+        const double c = x[static_cast<std::size_t>(n + k - 1)];
+        if (!(c >= 0.0)) return false;
+        share += mass ? c * sd.COMPONENT_MOLAR_MASS(static_cast<std::size_t>(k)) : c;
+    }
+    if (!(share > 0.0) || !(rest > 0.0)) return false;
+    for (int k = 1; k <= nc; ++k)
+        if (sd.COMPONENT_CLASS(static_cast<std::size_t>(k)) == -1)
+            starts[static_cast<std::size_t>(k)] = x[static_cast<std::size_t>(n + k - 1)] * rest / share;
+    return true;
+}
+
 // Step 11 of the general branch: the free values with their bounds and the
 // linear row on the free amounts. Returns their number.
 int set_up_free_values() {
@@ -367,6 +407,21 @@ int set_up_free_values() {
         fixed += sd.COMPONENT_AMOUNT[ui];
         if (mass_given) fixed_mass += std::fabs(sd.COMPONENT_AMOUNT[ui] * sd.COMPONENT_MOLAR_MASS(ui));
     }
+    // Free amounts that would leave the balance below zero start from a
+    // composition the required total can hold.
+    std::vector<double> starts(static_cast<std::size_t>(nc) + 1, 0.0);
+    double free_sum = 0.0, free_mass = 0.0;
+    for (int i = 1; i <= nc; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        starts[ui] = sd.COMPONENT_AMOUNT[ui];
+        if (sd.COMPONENT_CLASS(ui) != -1) continue;
+        free_sum += starts[ui];
+        free_mass += starts[ui] * sd.COMPONENT_MOLAR_MASS(ui);
+    }
+    if (nfree >= 1 && mass_given && total_mass - fixed_mass - free_mass < 0.0)
+        feasible_free_starts(true, total_mass - fixed_mass, starts);
+    else if (nfree >= 1 && !mass_given && total_given && total - fixed - free_sum < 0.0)
+        feasible_free_starts(false, total - fixed, starts);
     // The second pass: one value per free component.
     int k = 0;
     double sum_start = 0.0, sum_mass_start = 0.0;
@@ -375,7 +430,7 @@ int set_up_free_values() {
         const auto ui = static_cast<std::size_t>(i);
         if (sd.COMPONENT_CLASS(ui) != -1) continue;
         const auto uk = static_cast<std::size_t>(++k);
-        const double start = sd.COMPONENT_AMOUNT[ui], m = sd.COMPONENT_MOLAR_MASS(ui);
+        const double start = starts[ui], m = sd.COMPONENT_MOLAR_MASS(ui);
         cs.OFFSET(uk) = start;
         cs.SCALE(uk) = scale;
         cs.MOLAR_MASS(uk) = m;

@@ -37,6 +37,12 @@ struct SublatticeLayout {
     /// without charges.
     const double* Z = nullptr;
     double z(int k) const { return Z != nullptr ? Z[k - 1] : 0.0; }
+    /// Hybrid phases (model 13): the amount of constituent k in one mole of
+    /// the phase's species j, A(j, k) = MATRIX[(j - 1) + H (k - 1)] for its
+    /// H species; null for the other models, whose constituents are species.
+    const double* MATRIX = nullptr;
+    int H = 0;
+    double amount(int j, int k) const { return MATRIX != nullptr ? MATRIX[(j - 1) + H * (k - 1)] : 0.0; }
     /// Last constituent number of sublattice l (C(0) = 0).
     int last(int l) const {
         int c = 0;
@@ -66,33 +72,62 @@ bool read_aqueous_charges(int model, int ordinal, int h, SublatticeLayout& layou
 /// species. False when the blocks cannot be found or are too short.
 bool read_gas_charges(int ordinal, int h, SublatticeLayout& layout);
 
-/// The two species groups of a phase of model 9, 11 or 12 (positions in the
-/// phase and a value per species), the species-limit list of a model-18
-/// phase (a species position and a fraction per item) and the
-/// ionic-strength limit kind of a model-14 phase (0 none, 1 Debye-Huckel,
-/// other Pitzer), as the problem preparation reads them.
+/// The constituents of a hybrid phase (model 13) of H species (associates):
+/// the sublattices K, N(1..K), the constituent charges (CHARGE_FLAG 1) and
+/// the matrix of constituents in associates (constituents numbered over the
+/// sublattices). Integers K, N(1..K) start the phase's I1; the
+/// N(1) + .. + N(K) charges start its R1 and the matrix its R2. False for a
+/// block too short or outside the store.
+bool read_hybrid_layout(int ordinal, int h, SublatticeLayout& layout);
+
+/// Data format types of a real-gas phase (model 20) from which its block is
+/// the model's own (below, the Redlich-Kister layout of model 4).
+constexpr int REAL_GAS_NEWER_FORMAT = 18;
+
+/// The charges of a real-gas phase (model 20) of H species: in the newer
+/// layout (data format type 18 or more) the first integer of its block is
+/// the number of charged species and its real block begins with one charge
+/// per species when that is not 0; the older layout keeps no charges
+/// (CHARGE_FLAG 0). False when the blocks cannot be found or are too short.
+bool read_real_gas_charges(int ordinal, int format, int h, SublatticeLayout& layout);
+
+/// The two species groups of a phase of model 9, 11 or 12 as the problem
+/// preparation and the initial point read them: the first sublattice (the
+/// cations) and the constituents after it, each with a position in the phase
+/// and a value, the absolute charge the reader stored. Models 9 and 12 count
+/// the vacancy as the last constituent of the second group; it is no species
+/// (position H + 1, value 0) unless the layout counts it among the H.
 struct SpeciesGroups {
-    static constexpr int MAX_MEMBERS = 1500;
+    static constexpr int MAX_MEMBERS = 40;
     int COUNT1 = 0, COUNT2 = 0;
-    const std::int32_t* SPECIES1 = nullptr;
-    const std::int32_t* SPECIES2 = nullptr;
-    const double* VALUE1 = nullptr;
-    const double* VALUE2 = nullptr;
+    std::int32_t SPECIES1[MAX_MEMBERS] = {};
+    std::int32_t SPECIES2[MAX_MEMBERS] = {};
+    double VALUE1[MAX_MEMBERS] = {};
+    double VALUE2[MAX_MEMBERS] = {};
 };
+/// The species-limit list of a model-18 phase (a species position and a
+/// fraction per item).
 struct SpeciesLimits {
     int COUNT = 0;
     const std::int32_t* SPECIES = nullptr;
     const double* FRACTION = nullptr;
 };
 
-/// The readers of these data are not part of this build: each records error
-/// 9100 "READM2: the model-N <what> are not available in this build" and
-/// gives false.
+/// The groups of phase ORDINAL of model MODEL (9, 11 or 12) with H species,
+/// from its sublattice layout (K, N(1..K), then the H charges in its reals).
+/// False, with error 159 recorded, when the layout cannot be read or a
+/// group would hold more than MAX_MEMBERS.
 bool read_species_groups(int model, int ordinal, int h, SpeciesGroups& groups);
+/// The species-limit list of a model-18 phase: the readers keep none, so it
+/// is always empty.
 bool read_species_limits(int ordinal, SpeciesLimits& limits);
-bool read_ionic_strength_limit_kind(int ordinal, int& kind);
-/// Records that the model-MODEL data WHAT are not available in this build
-/// (9100) and gives false.
-bool model_data_not_available(int model, const char* what);
+/// The ionic-strength limit kind of a model-14 phase of option code OPTION
+/// (0 none, 1 Debye-Huckel, other Pitzer): the reader's Debye-Huckel switch,
+/// the integer after the charge flag (data form 6 and up) or the first one.
+/// False, with error 159 recorded, when the block cannot be found.
+bool read_ionic_strength_limit_kind(int ordinal, int option, int& kind);
+/// Records that the model-MODEL data WHAT of a phase do not fit its species
+/// (MODEL_DATA_CODE, 159) and gives false.
+bool model_data_not_fitting(int model, const char* what);
 
 }  // namespace kv

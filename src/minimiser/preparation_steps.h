@@ -75,7 +75,7 @@ void copy_reference_phases(const PreparationContext& c);
 /// The phases and species with their miscibility-gap copies and the species
 /// settings (errors 140, 141, 150, 151, 157).
 bool build_phases_and_species(PreparationContext& c);
-/// NVAR (error 9100 when a phase's sublattices cannot be read).
+/// NVAR (error 159 when a phase's sublattices do not fit it).
 bool count_variables();
 
 // ---- equilibrium settings ----------------------------------------------------

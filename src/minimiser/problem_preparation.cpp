@@ -326,16 +326,18 @@ bool phase_charges(int model, int ordinal, int option, int h, SublatticeLayout& 
         case 14:
         case 19:
         case 22: ok = read_aqueous_charges(model, ordinal, h, charges); break;
-        default: return model_data_not_available(model, "species charges");
+        case 20: ok = read_real_gas_charges(ordinal, option, h, charges); break;
+        default: break;
     }
-    if (!ok) return model_data_not_available(model, "species charges");
+    if (!ok) return model_data_not_fitting(model, "species charges");
     return true;
 }
 
 bool phase_sublattices(int model, int ordinal, int h, SublatticeLayout& layout) {
-    if (model == 13 || !read_sublattice_layout(model, ordinal, h, layout)) {
+    const bool ok = model == 13 ? read_hybrid_layout(ordinal, h, layout) : read_sublattice_layout(model, ordinal, h, layout);
+    if (!ok) {
         layout = SublatticeLayout{};
-        return model_data_not_available(model, "sublattices");
+        return model_data_not_fitting(model, "sublattices");
     }
     return true;
 }

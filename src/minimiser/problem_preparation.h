@@ -26,6 +26,9 @@ constexpr int SPECIES_SUM_CODE = 156;
 constexpr int ABSENT_PHASE_SETTING_CODE = 157;
 /// The initial guess cannot be read (file or keyboard).
 constexpr int INITIAL_GUESS_CODE = 158;
+/// The model data of a phase (sublattices, charges, species groups) do not
+/// fit its species.
+constexpr int MODEL_DATA_CODE = 159;
 
 /// The body of READM2, registered with the interface's set_problem_preparation.
 /// Reads the system definition, the conditions, the option switches, the

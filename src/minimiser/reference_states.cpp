@@ -148,7 +148,7 @@ bool resolve_reference_states() {
             Reference ref;
             if (model == 5) {
                 SublatticeLayout layout;
-                if (!read_sublattice_layout(5, ordinal, h, layout)) return model_data_not_available(5, "sublattices");
+                if (!read_sublattice_layout(5, ordinal, h, layout)) return model_data_not_fitting(5, "sublattices");
                 ref = fixed_sublattice_reference(p, k, nc, layout);
             } else {
                 SublatticeLayout charges;

@@ -99,7 +99,9 @@ void run_passes(Context& c, Chooser& ch) {
         int i = first_of(k);
         for (int s = 1; s <= l.NAMOUNT(uk); ++s) {
             const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
-            if (size == 1 && c.IBASIS(i) != 1 && ISP(i) != 0) {
+            // The second sublattice of model 12 holds the vacancy beside its species.
+            const bool alone = size == 1 && !(s == 2 && l.VACANCY_CHARGES(uk) != nullptr);
+            if (alone && c.IBASIS(i) != 1 && ISP(i) != 0) {
                 if (ch.take(i)) ISP(i) = 1;
                 if (ch.complete()) return;
             }

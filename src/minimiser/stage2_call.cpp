@@ -195,11 +195,15 @@ bool modelled(int model) {
     return (model >= 1 && model < 6) || (model >= 11 && model <= 14) || (model >= 18 && model <= 20);
 }
 
+// A hybrid phase (model 13) mixes its species, the associates, whose
+// constituents are shared out over the sublattices by its matrix: no species
+// belongs to one sublattice, so the phase has one amount, as the simple
+// solutions have.
 bool simple_solution_model(int model) {
-    return (model >= 1 && model <= 4) || model == 14 || (model >= 18 && model <= 20);
+    return (model >= 1 && model <= 4) || model == 13 || model == 14 || (model >= 18 && model <= 20);
 }
 
-bool sublattice_model(int model) { return model == 5 || (model >= 11 && model <= 13); }
+bool sublattice_model(int model) { return model == 5 || model == 11 || model == 12; }
 
 int lay_out_phases() {
     const ACTIVE_SYSTEM& as = active_system();
@@ -214,6 +218,7 @@ int lay_out_phases() {
         for (int i = first; i < first + n && i <= MAX_SPECIES; ++i) l.PHASE_OF(static_cast<std::size_t>(i)) = k;
         l.NAMOUNT(uk) = 0;
         l.VFIRST(uk) = v;
+        l.VACANCY_CHARGES(uk) = nullptr;
         const int kind = KPH(k), model = MODEL(k);
         if (kind == 3 || kind == 5) {
             if (simple_solution_model(model)) {
@@ -229,6 +234,7 @@ int lay_out_phases() {
                         if (model == 12 && t == 2) --size;  // the vacancy is no species of its own
                         l.SUBLATTICE_SIZE(static_cast<std::size_t>(t), uk) = size;
                     }
+                    if (model == 12 && s.K == 2) l.VACANCY_CHARGES(uk) = s.Z;
                 }
             }
         }

@@ -247,11 +247,18 @@ void final_exit(Context& c) {
             if (c.YY(l.VFIRST(uk) + s - 1) >= EPS) {
                 double sum = -1.0;
                 bool any = false;
+                double s2 = 0.0;
                 for (int j = i; j < i + size; ++j)
                     if (ISP(j) != 0) {
                         sum += c.XFRAC(j);
+                        s2 += c.XMOL(j);
                         any = true;
                     }
+                // The vacancy fraction of the second sublattice of model 12.
+                if (s == 2) {
+                    const double va = vacancy_terms(k, [&](int j) { return ISP(j) != 0 ? c.XMOL(j) : 0.0; }).amount;
+                    if (va + s2 > 0.0) sum += va / (va + s2);
+                }
                 if (any) accsum = std::max(accsum, std::fabs(sum));
             }
             i += size;

@@ -5,7 +5,7 @@
 //
 // Stage-2 variables YY(1..NVAR) by phase kind: 1 the species amount itself;
 // 2, 4 ln of the species amount; 3, 5 ln of the mole (site) fraction, and
-// one amount variable per phase (per sublattice for models 5, 11, 12, 13)
+// one amount variable per phase (per sublattice for models 5, 11, 12)
 // after the species, YY(NSP+1..); 6 the solvent amount, and for the other
 // species ln(amount / (solvent amount + bulk water)).
 #pragma once
@@ -44,15 +44,53 @@ struct PHASE_LAYOUT {
     Array2<std::int32_t, MAX_SUBLATTICES, MAX_PHASES> SUBLATTICE_SIZE{};
     /// The phase of each species.
     Array1<std::int32_t, MAX_SPECIES> PHASE_OF{};
+    /// Model-12 phases of kind 3 or 5: the charges of their species in the
+    /// model data (the coefficients of the vacancy on the second sublattice);
+    /// null for every other phase.
+    Array1<const double*, MAX_PHASES> VACANCY_CHARGES{};
 };
 PHASE_LAYOUT& phase_layout();
+
+/// The vacancy on the second sublattice of model-12 phase K when its species
+/// have the amounts N(first..) (1-based species positions): AMOUNT =
+/// (W1 - W2) S1 / W1 with W1, W2 the charge sums of the first and second
+/// sublattice and S1 the first sublattice's amount; 0 when W1 is not above 0
+/// and for every phase without a vacancy.
+struct VacancyTerms {
+    double amount = 0.0, w1 = 0.0, w2 = 0.0, s1 = 0.0;
+    const double* z = nullptr;
+    int n1 = 0;
+    /// d AMOUNT / d n of the species at position P (1-based) of the phase.
+    double slope(int p) const {
+        if (z == nullptr || !(w1 > 0.0)) return 0.0;
+        const double nu = z[p - 1];
+        return p <= n1 ? nu * s1 * w2 / (w1 * w1) + (w1 - w2) / w1 : -nu * s1 / w1;
+    }
+};
+template <typename Amounts>
+VacancyTerms vacancy_terms(int k, const Amounts& n) {
+    const PHASE_LAYOUT& l = phase_layout();
+    const auto uk = static_cast<std::size_t>(k);
+    VacancyTerms t;
+    t.z = l.VACANCY_CHARGES(uk);
+    if (t.z == nullptr) return t;
+    const int f = l.FIRST(uk), n2 = l.SUBLATTICE_SIZE(2, uk);
+    t.n1 = l.SUBLATTICE_SIZE(1, uk);
+    for (int j = 0; j < t.n1; ++j) {
+        t.w1 += n(f + j) * t.z[j];
+        t.s1 += n(f + j);
+    }
+    for (int j = t.n1; j < t.n1 + n2; ++j) t.w2 += n(f + j) * t.z[j];
+    if (t.w1 > 0.0) t.amount = (t.w1 - t.w2) * t.s1 / t.w1;
+    return t;
+}
 
 /// Models whose species stage 2 relates through the reaction matrix: below
 /// 6, and 11, 12, 13, 14, 18, 19, 20.
 bool modelled(int model);
-/// Models of one amount variable per solution phase: 1 to 4, 14, 18, 19, 20.
+/// Models of one amount variable per solution phase: 1 to 4, 13, 14, 18, 19, 20.
 bool simple_solution_model(int model);
-/// Models of one amount variable per sublattice: 5, 11, 12, 13.
+/// Models of one amount variable per sublattice: 5, 11, 12.
 bool sublattice_model(int model);
 
 /// Fills the layout from the active system; returns NSP plus the amount variables.

@@ -157,6 +157,7 @@ private:
     int amounts();           // step 2; status or 0
     bool substitute(double rhs);   // SBSTIT; true when the row was added
     bool fixed_fractions_row(int k, int v, double residual);
+    void vacancy_closure(int k, double& residual);
     /// The settled test of a row; false (and the step not settled) when
     /// RESIDUAL exceeds 2.3e-12, relative to |SCALE| above 1.
     static double tolerance(double scale) {
@@ -277,6 +278,30 @@ bool Linmat::fixed_fractions_row(int k, int v, double residual) {
     return substitute(residual > tol ? -c_.YY(v) : 0.0);
 }
 
+// The closure row of the second sublattice of model-12 phase K holds the
+// vacancy as well: RESIDUAL = v2 - sum n - n_va loses n_va, and the row
+// takes the change of n_va with every species (d n_va / d n times the
+// species' change, through its fraction and its sublattice's amount) and
+// the vacancy's share of v2.
+void Linmat::vacancy_closure(int k, double& residual) {
+    const PHASE_LAYOUT& l = phase_layout();
+    const auto uk = static_cast<std::size_t>(k);
+    const VacancyTerms t = vacancy_terms(k, [&](int j) { return n(j); });
+    residual -= t.amount;
+    const int f = l.FIRST(uk), n1 = l.SUBLATTICE_SIZE(1, uk), n2 = l.SUBLATTICE_SIZE(2, uk);
+    const int v1 = l.VFIRST(uk), v2 = v1 + 1;
+    e(v2) -= 1.0;
+    for (int p = 1; p <= n1 + n2; ++p) {
+        const int j = f + p - 1;
+        if (ISP(j) != 1) continue;
+        const double d = t.slope(p);
+        const double x = w_.x(static_cast<std::size_t>(j));
+        e(j) += d * n(j);
+        if (p <= n1) e(v1) += d * x;
+        else e(v2) += (1.0 + d) * x;
+    }
+}
+
 int Linmat::run() {
     const ACTIVE_SYSTEM& as = active_system();
     const PHASE_LAYOUT& l = phase_layout();
@@ -344,6 +369,7 @@ int Linmat::run() {
                         b -= n(j);
                         e(j) = n(j);
                     }
+                    if (s == 2 && l.VACANCY_CHARGES(uk) != nullptr) vacancy_closure(k, b);
                     const bool ok = test(b, c_.YY(v));
                     if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, v, std::fabs(b)}));
                 }

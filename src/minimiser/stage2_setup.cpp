@@ -240,6 +240,8 @@ bool start_values(Context& c) {
                 const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
                 double total = 0.0;
                 for (int j = i; j < i + size; ++j) total += c.XMOL(j);
+                // The vacancy of model 12 takes its share of the second sublattice.
+                if (s == 2) total += vacancy_terms(k, [&](int j) { return c.XMOL(j); }).amount;
                 if (LPHASE(k) == 1) {
                     c.YY(v) = total;
                     ISP(v) = 1;

@@ -2,12 +2,12 @@
 // (Redlich-Kister excess), with magnetic terms, the pressure term of the
 // newer treatment (GPORV5) and, in data form 19, the viscosity of the
 // mixture:
-//   G / RT = sum n_i ln x_i + N G_m / RT,  mu_i / RT = (G_m + d_i) / RT + ln x_i,
-// with MU0 = mu_i / RT - ln x_i + ln(P / P0) (the ideal-gas pressure term
-// goes with the part the caller's ideal mixing does not supply). A
-// volume-dependent phase (pressure switch 2) adds ln(P / P0) to MU and
-// N ln(P / P0) to G, and needs the volume held fixed. Layout codes below 18
-// are the older Redlich-Kister layout in the model-4 store (OGFEF4).
+//   G / RT = sum n_i ln x_i + N G_m / RT + N ln(P / P0),
+//   mu_i / RT = (G_m + d_i) / RT + ln x_i + ln(P / P0),
+// the ideal-gas pressure term in the potentials and in G alike, so that
+// MU0 = mu_i / RT - ln x_i. A volume-dependent phase (pressure switch 2)
+// needs the volume held fixed. Layout codes below 18 are the older
+// Redlich-Kister layout in the model-4 store (OGFEF4).
 #include <cmath>
 #include <utility>
 
@@ -192,11 +192,12 @@ void GFEF20(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
         ideal += AMOUNT(i) * XLOG(i);
     }
     GPH = ideal + n * gm / rt_;
-    if (d.IPV(s.ipv) == VOLUME_DEPENDENT) {
-        if (is_true(calculation_conditions().PRESSURE_VOLUME_SWITCH)) return model_routine_failed(VOLUME_FAILURE);
-        for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) += ln_p;
-        GPH += n * ln_p;
-    }
+    if (d.IPV(s.ipv) == VOLUME_DEPENDENT && is_true(calculation_conditions().PRESSURE_VOLUME_SWITCH))
+        return model_routine_failed(VOLUME_FAILURE);
+    // The potentials and G hold the pressure term as MU0 does: a gas at P is
+    // not the gas at P0, and mu = MU0 + ln x whatever the caller reads.
+    for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) += ln_p;
+    GPH += n * ln_p;
 }
 
 }  // namespace kv

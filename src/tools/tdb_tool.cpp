@@ -14,13 +14,11 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "database/load_to_tdb.h"
+#include "database/conversion_utilities.h"
 #include "database/tdb_checker.h"
-#include "database/tdb_to_load.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/menus.h"
@@ -48,23 +46,6 @@ int open_file(const std::string& name, const char* access) {
         return 0;
     }
     return unit;
-}
-
-/// Opens NAME for writing, empty.
-int open_output(const std::string& name) {
-    std::ofstream(name, std::ios::trunc).close();
-    return open_file(name, "SU");
-}
-
-/// Opens FILE for reading and OUTPUT for writing; false (nothing left
-/// open) when either cannot be opened.
-bool open_pair(const std::string& file, const std::string& output, int& in, int& out) {
-    in = open_file(file, "SOR");
-    if (in == 0) return false;
-    out = open_output(output);
-    if (out != 0) return true;
-    kv::FILE_CLOSE(in);
-    return false;
 }
 
 /// The findings in the order of their lines; those about the whole file last.
@@ -98,32 +79,35 @@ int check(const std::string& file) {
     return flag == 0 ? CLEAN : FAULTS_FOUND;
 }
 
+/// The exit status of a conversion, with its message.
+int outcome(kv::FileConversion c, const std::string& file, const std::string& output) {
+    switch (c) {
+        case kv::FileConversion::DONE: return CLEAN;
+        case kv::FileConversion::CHECK_FAULTS:
+            kv::unit_write_line(kv::SCREEN, " Errors were detected during checking");
+            return FAULTS_FOUND;
+        case kv::FileConversion::CONVERSION_FAULTS:
+            kv::unit_write_line(kv::SCREEN, " Errors were detected during conversion");
+            return FAULTS_FOUND;
+        case kv::FileConversion::INPUT_NOT_OPENED:
+            std::fprintf(stderr, "kv_tdb: %s cannot be opened\n", file.c_str());
+            return CANNOT_RUN;
+        case kv::FileConversion::OUTPUT_NOT_OPENED:
+            std::fprintf(stderr, "kv_tdb: %s cannot be opened\n", output.c_str());
+            return CANNOT_RUN;
+    }
+    return CANNOT_RUN;
+}
+
 int to_load(const std::string& file, const std::string& output) {
-    const int checked = check(file);
-    if (checked != CLEAN) {
-        if (checked == FAULTS_FOUND) kv::unit_write_line(kv::SCREEN, " Errors were detected during checking");
-        return checked;
-    }
-    int in = 0, out = 0;
-    if (!open_pair(file, output, in, out)) return CANNOT_RUN;
-    std::int32_t flag = 0;
-    kv::KV_FUNDEC1(in, out, flag);
-    kv::FILE_CLOSE(in);
-    kv::FILE_CLOSE(out);
-    if (flag != 0) {
-        kv::unit_write_line(kv::SCREEN, " Errors were detected during conversion");
-        return FAULTS_FOUND;
-    }
-    return CLEAN;
+    std::vector<kv::TdbFault> faults;
+    const kv::FileConversion c = kv::tdb_file_to_load_file(file, output, &faults);
+    list_faults(faults);
+    return outcome(c, file, output);
 }
 
 int to_tdb(const std::string& file, const std::string& output) {
-    int in = 0, out = 0;
-    if (!open_pair(file, output, in, out)) return CANNOT_RUN;
-    kv::KV_LOADTOTC(in, out);
-    kv::FILE_CLOSE(in);
-    kv::FILE_CLOSE(out);
-    return CLEAN;
+    return outcome(kv::load_file_to_tdb_file(file, output), file, output);
 }
 
 }  // namespace

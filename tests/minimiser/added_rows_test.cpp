@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "datafile/reader_tables.h"
-#include "interface/calculation_seams.h"
+#include "frame/constants.h"
+#include "frame/options.h"
+#include "minimiser/stage1_bounds.h"
 #include "minimiser/preparation_fixture.h"
 
 namespace kv {
@@ -123,16 +125,111 @@ TEST_F(AddedRows, TooManyRows) {
     EXPECT_EQ(active_system().NUMBER_OF_ROWS, 1000);
 }
 
-// The rows of models whose data this build cannot read yet fail honestly.
-TEST_F(AddedRows, ModelsWithoutTheirDataFailHonestly) {
-    simple_system({{2, 11, 1}}, {3}, {1.0, 1.0});
-    test::store_sublattices(11, 1, {1, 1}, {}, {1, 1});  // model 11 always stores its charges
-    EXPECT_TRUE(fails_with(CALCULATION_NOT_BUILT_CODE));
-    EXPECT_EQ(error_store().ENTRY_TEXT(1), "READM2: the model-11 species groups are not available in this build");
+// The group rows of the variable-site models from their sublattices and
+// charges: model 11 an equality of the cations' and anions' charges, models
+// 9 and 12 a lower bound (the vacancy, the last constituent of the second
+// sublattice, counts no species and stays positive; model 12 by 1e-11).
+TEST_F(AddedRows, GroupBalancesOfTheVariableSiteModels) {
+    struct Case {
+        int model;
+        std::vector<int> counts;  // constituents per sublattice
+        int type;
+        double amount;
+    };
+    const Case cases[] = {{11, {1, 2}, ROW_GROUP_EQUALITY, 0.0},
+                          {12, {1, 3}, ROW_GROUP_BALANCE, 1e-11},
+                          {9, {1, 3}, ROW_GROUP_BALANCE, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        INIT_ERROR();
+        model_data_store() = MODEL_DATA_STORE{};
+        simple_system({{3, c.model, 1}}, {5}, {1.0, 1.0, 1.0});
+        // K, N(1..K), the binary flag; the charges of the three species.
+        std::vector<int> ints{2, c.counts[0], c.counts[1], 0};
+        const std::vector<double> charges{3.0, 2.0, 1.0};
+        if (c.model == 9) test::store_blocks(model_data_store().MODEL09, 1, ints, charges);
+        else test::store_sublattices(c.model, 1, c.counts, {}, charges);
+        ASSERT_TRUE(prepared());
+        const ACTIVE_SYSTEM& as = active_system();
+        ASSERT_EQ(as.NUMBER_OF_ROWS, 4);
+        EXPECT_EQ(as.ROW_TYPE(4), c.type);
+        EXPECT_EQ(as.ROW_AMOUNT(4), c.amount);
+        const double row[] = {3.0, -2.0, -1.0};
+        for (int s = 1; s <= 3; ++s) EXPECT_EQ(a(s, 4), row[s - 1]) << s;
+    }
+}
+
+// A block that does not fit its phase is refused with its own code; the
+// real gas gives its charge balance in the newer layout only; the hybrid
+// model's sublattices are complete while some usable species makes a
+// constituent of each.
+TEST_F(AddedRows, ChargesAndSublatticesOfTheOtherModels) {
+    // Model 11 counts of three constituents for a phase of two species.
+    simple_system({{2, 11, 1}}, {5}, {1.0, 1.0});
+    test::store_sublattices(11, 1, {1, 2}, {}, {1.0, 1.0});
+    EXPECT_TRUE(fails_with(MODEL_DATA_CODE));
+    EXPECT_EQ(error_store().ENTRY_TEXT(1), "READM2: the model-11 sublattices of a phase do not fit its species");
+
+    // Model 20: one charged species of three in the newer layout (18).
     INIT_ERROR();
-    simple_system({{2, 13, 1}}, {3}, {1.0, 1.0});
-    EXPECT_TRUE(fails_with(CALCULATION_NOT_BUILT_CODE));
-    EXPECT_EQ(error_store().ENTRY_TEXT(1), "READM2: the model-13 sublattices are not available in this build");
+    model_data_store() = MODEL_DATA_STORE{};
+    simple_system({{3, 20, 1, 1, 18}}, {5}, {1.0, 1.0, 1.0});
+    test::store_blocks(model_data_store().MODEL20, 1, {2, 0}, {1.0, -1.0, 0.0});
+    ASSERT_TRUE(prepared());
+    ASSERT_EQ(active_system().NUMBER_OF_ROWS, 4);
+    EXPECT_EQ(a(1, 4), 1.0);
+    EXPECT_EQ(a(2, 4), -1.0);
+    // The older (Redlich-Kister) layout has no charges.
+    simple_system({{3, 20, 1, 1, 12}}, {5}, {1.0, 1.0, 1.0});
+    ASSERT_TRUE(prepared());
+    EXPECT_EQ(active_system().NUMBER_OF_ROWS, 3);
+
+    // Model 13: species AX, BX of constituents (A, B)(X); AX alone usable
+    // still makes A and X, the second species alone makes B and X.
+    model_data_store() = MODEL_DATA_STORE{};
+    simple_system({{2, 13, 1}}, {5}, {1.0, 1.0});
+    test::store_blocks(model_data_store().MODEL13, 1, {2, 2, 1, 0}, {1.0, 1.0, 1.0});
+    MODEL13_DATA& m = model_data_store().MODEL13;
+    const double matrix[] = {1.0, 0.0, 0.0, 1.0, 1.0, 1.0};  // A(j, k) at (j - 1) + 2 (k - 1)
+    for (std::size_t i = 0; i < 6; ++i) m.R2(i + 1) = matrix[i];
+    m.L1(4, 1) = 6;
+    system_definition().SPECIES_CLASS(2) = 0;
+    system_definition().COMPONENT_AMOUNT[2] = 0.0;
+    ASSERT_TRUE(prepared());
+    EXPECT_EQ(active_system().PHASE_IN_PLAY(1), 1);
+    EXPECT_EQ(active_system().NUMBER_OF_VARIABLES, 2 + 1);  // one amount: the associates mix
+    // A matrix whose only maker of X is the absent species leaves the phase
+    // out, and nothing is left to make component 1.
+    m.R2(5) = 0.0;
+    INIT_ERROR();
+    EXPECT_TRUE(fails_with(COMPONENT_COVERAGE_CODE));
+    EXPECT_EQ(active_system().PHASE_IN_PLAY(1), 0);
+}
+
+// The ionic-strength limit of an aqueous phase (model 14, option code 6,
+// the Debye-Hueckel kind): I = W sum z^2 n / (2 (n_w + B)) <= L with the
+// bulk water B beside the solvent's amount, so the row's right-hand side is
+// -2 L B / W, and the row is at its bound when I = L exactly.
+TEST_F(AddedRows, IonicStrengthLimitOfAnAqueousPhase) {
+    simple_system({{3, 14, 1, 1, 6}}, {6}, {1.0, 1.0, 1.0});
+    system_definition().AQUEOUS_ON = KV_TRUE;
+    const double b = 2.0, limit = tolerance_settings().DEBYE_HUCKEL_LIMIT;
+    system_definition().AQUEOUS_OFFSET_AMOUNT = b;
+    // The charge flag and the Debye-Hueckel kind 1; the charges 0, 1, -2.
+    test::store_blocks(model_data_store().MODEL14, 1, {1, 1}, {0.0, 1.0, -2.0});
+    ASSERT_TRUE(prepared());
+    const ACTIVE_SYSTEM& as = active_system();
+    int r = 0;
+    for (int k = as.NUMBER_OF_COMPONENTS + 1; k <= as.NUMBER_OF_ROWS; ++k)
+        if (as.ROW_TYPE(k) == ROW_IONIC_STRENGTH) r = k;
+    ASSERT_GT(r, 0);
+    constexpr double W = WATER_MOLES_PER_KG;
+    EXPECT_DOUBLE_EQ(as.ROW_AMOUNT(r), -2.0 * limit * b / W);
+    // 0.3 mol of water and the ions in the ratio of the charge balance.
+    const double nw = 0.3, sum_z2 = 2.0 * limit * (nw + b) / W;  // z^2 n: 1 n1 + 4 n2 with n1 = 2 n2
+    const double n2 = sum_z2 / 6.0, n1 = 2.0 * n2;
+    EXPECT_NEAR(a(1, r) * nw + a(2, r) * n1 + a(3, r) * n2, as.ROW_AMOUNT(r), 1e-15);
+    EXPECT_NEAR(W * (n1 + 4.0 * n2) / (2.0 * (nw + b)), limit, 1e-15);
 }
 
 }  // namespace

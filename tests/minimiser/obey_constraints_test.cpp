@@ -134,6 +134,55 @@ TEST_F(ObeyConstraints, TheBalanceComponentTakesTheRest) {
     EXPECT_NEAR(activity(C), 0.3, 1e-6);
 }
 
+// The same with B free from 1.6 mol, more than C leaves of the total (1.4
+// of 2 mol, or 18 g of a required 36 g, molar masses 10, 20 and 30 g/mol):
+// the balance A would start negative, so the search starts from the
+// composition of the feasibility set-up, scaled to what C leaves.
+TEST_F(ObeyConstraints, AStartOutsideTheTotalStartsFromAFeasibleComposition) {
+    struct Case {
+        const char* what;
+        bool mass;
+        double required, left;  // mol or kg; what C leaves
+        double b_unit;          // of the start (mol or kg per mol)
+    };
+    for (const Case c : {Case{"amount", false, 2.0, 1.4, 1.0}, Case{"mass", true, 0.036, 0.018, 0.02}}) {
+        SCOPED_TRACE(c.what);
+        load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.6, 0.6});
+        SYSTEM_DEFINITION& sd = system_definition();
+        sd.COMPONENT_AMOUNT[0] = c.mass ? UNDEFINED_VALUE() : c.required;
+        sd.COMPONENT_MASS[0] = c.mass ? c.required : UNDEFINED_VALUE();
+        SET_INIT_COMPONENT_CLASS(A, 2);
+        SET_INIT_COMPONENT_CLASS(B, -1);
+        setting(1, 13, -B, 0.2);
+        SGMCC0();
+        expect_usable_with_its_warning();
+        const double start = constrained_search().OFFSET(1);
+        EXPECT_GE(start, 0.0);
+        EXPECT_LE(start * c.b_unit, c.left + 1e-15);
+        EXPECT_NEAR(amount(B), 0.4, 1e-6);
+        EXPECT_NEAR(amount(A), 1.0, 1e-5);
+        EXPECT_NEAR(amount(C), 0.6, 1e-15);
+        EXPECT_NEAR(activity(B), 0.2, 1e-6);
+    }
+}
+
+// Two free amounts from outside the total, by the polytope search.
+TEST_F(ObeyConstraints, TwoFreeAmountsFromOutsideTheTotal) {
+    load_system("minimiser/data/ideal_abc.mpi", 1000.0, {1.0, 1.6, 1.0});
+    system_definition().COMPONENT_AMOUNT[0] = 2.0;
+    SET_INIT_COMPONENT_CLASS(A, 2);
+    SET_INIT_COMPONENT_CLASS(B, -1);
+    SET_INIT_COMPONENT_CLASS(C, -1);
+    setting(1, 13, -B, 0.2);
+    setting(2, 13, -C, 0.3);
+    SGMCC0();
+    ASSERT_EQ(failure(), 0) << inform();
+    EXPECT_LE(constrained_search().OFFSET(1) + constrained_search().OFFSET(2), 2.0 + 1e-15);
+    EXPECT_NEAR(amount(B), 0.4, 1e-3);
+    EXPECT_NEAR(amount(C), 0.6, 1e-3);
+    EXPECT_NEAR(amount(A), 1.0, 1e-3);
+}
+
 // A fixed at 1 mol, B and C free from 1 mol each, a(B) = 0.2 and a(C) =
 // 0.3 through the polytope search: x(A) = 0.5, so n = 2 mol, n(B) = 0.4
 // and n(C) = 0.6 mol.

@@ -109,12 +109,13 @@ TEST_F(SolutionFamilyModels, RealGasRedlichKisterAndPressure) {
     EXPECT_NEAR(e.g, -1.1665194, 5e-8);
     EXPECT_DOUBLE_EQ(e.xlogco[0], 1.0);
     EXPECT_NEAR(e.mu0[0], e.mu[0] - std::log(0.3), 1e-14);
-    // P = 10 P0: only MU0 carries ln 10.
+    // P = 10 P0: the potentials, G and MU0 carry ln 10 alike.
     set_conditions(1000.0, 1013250.0);
     model_state().TEMP_LAST = TEMP_LAST_RESET;
     e = evaluate(0, {0.3, 0.7});
-    EXPECT_NEAR(e.mu[0], -2.3237020, 5e-8);
-    EXPECT_NEAR(e.mu0[0], e.mu[0] - std::log(0.3) + std::log(10.0), 1e-12);
+    EXPECT_NEAR(e.mu[0], -2.3237020 + std::log(10.0), 5e-8);
+    EXPECT_NEAR(e.g, -1.1665194 + std::log(10.0), 5e-8);
+    EXPECT_NEAR(e.mu0[0], e.mu[0] - std::log(0.3), 1e-12);
 }
 
 TEST_F(SolutionFamilyModels, AVolumeDependentGasNeedsTheVolumeFixed) {

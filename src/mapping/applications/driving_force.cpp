@@ -4,12 +4,16 @@
 #include <string>
 
 #include "frame/error_store.h"
+#include "frame/record_format.h"
 #include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
 #include "interface/library_accessors.h"
 #include "interface/phase_quantities.h"
+#include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "minimiser/equilibrium_energies.h"
 #include "models/model_state.h"
@@ -133,6 +137,73 @@ void CALC_DRIVING_FORCE(const std::int32_t& PHASE, double& DRIVING_FORCE, double
     PRESENT_BOUND = present;
     ABSENT_BOUND = absent;
     ms.DF_ON = KV_FALSE;
+}
+
+namespace {
+
+/// One line on the results listing (when open) and the screen.
+void both(const std::string& line) {
+    if (RESULTS_FILE() > 0) unit_write_line(RESULTS_FILE(), line);
+    unit_write_line(SCREEN, line);
+}
+
+std::string shift_text(double v) {
+    return defined(v) ? write_record("(F16.3)", {v}) + " J/mol" : std::string("    not reached");
+}
+
+/// The phase name of "PHASE_NAME", or the one typed at the question (then
+/// stored there); empty when none is given.
+std::string phase_name() {
+    std::string name(trim_right(GETCHR("PHASE_NAME").view()));
+    if (name != "undefined") return name;
+    unit_write_text(SCREEN, " Name of the phase ? ");
+    std::string reply;
+    if (unit_read_line(KEYBOARD, reply) != 0) reply.clear();
+    const std::size_t first = reply.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : std::string(trim_right(std::string_view(reply).substr(first)));
+    if (!name.empty()) PUTCHR("PHASE_NAME", name);
+    return name;
+}
+
+}  // namespace
+
+void ITR33() {
+    const std::string name = phase_name();
+    if (name.empty()) {
+        both(" ***FAIL, no phase name given");
+        return;
+    }
+    const int phase = INIT_PHASE_NO(name);
+    if (phase == 0) {
+        const std::string line = " ***FAIL, " + name + " is not a phase of the system";
+        both(line);
+        SET_ERROR(BAD_PHASE_STATUS, line);
+        return;
+    }
+    const int print_level = PRINT_LEVEL();
+    const int start = INIT_POINT_OPTION();
+    double df = 0.0, present = 0.0, absent = 0.0;
+    std::int32_t status = 1;
+    CALC_DRIVING_FORCE(phase, df, present, absent, status);
+    SET_PRINT_LEVEL(print_level);
+    SET_INIT_POINT_OPTION(start);
+    PUTNUM("DRIVING_FORCE", df);
+    PUTNUM("DRIVING_FORCE_STATUS", static_cast<double>(status));
+
+    both("");
+    both(" Driving force of phase " + name);
+    if (!defined(df)) {
+        both(" ***FAIL, no equilibrium of the system could be computed");
+        return;
+    }
+    both(" Shift of its Gibbs energy     " + shift_text(df));
+    // The search shifts an absent phase down and a present one up.
+    if (df > 0.0) both(" Without a shift the phase is present");
+    else if (df < 0.0) both(" Without a shift the phase is absent");
+    else both(" Without a shift the phase is at the limit of its stability");
+    both(" Last shift with it present    " + shift_text(present));
+    both(" Last shift with it absent     " + shift_text(absent));
+    both(status == 0 ? " The search has converged" : " ***WARNING, the search has not converged");
 }
 
 }  // namespace kv

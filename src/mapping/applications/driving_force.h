@@ -41,4 +41,16 @@ void IMPOSE_DRIVING_FORCE(const std::int32_t& PHASE, const double& VALUE, std::i
 void CALC_DRIVING_FORCE(const std::int32_t& PHASE, double& DRIVING_FORCE, double& PRESENT_BOUND,
                         double& ABSENT_BOUND, std::int32_t& STATUS);
 
+/// Application 33: the driving force of the phase named by the application
+/// variable "PHASE_NAME" (asked on the screen and stored there when it is
+/// not set). Runs CALC_DRIVING_FORCE and lists, on the results listing and
+/// the screen, the shift reached, the phase's state without a shift, the
+/// last shifts with the phase present and absent and whether the search
+/// converged; stores the shift in "DRIVING_FORCE" (J/mol) and the status in
+/// "DRIVING_FORCE_STATUS". The caller's print level and initial-point
+/// option are put back. A name that is no phase of the system is refused
+/// with " ***FAIL, <name> is not a phase of the system" (7204 in the error
+/// store) and nothing is computed.
+void ITR33();
+
 }  // namespace kv

@@ -14,6 +14,9 @@
 #include "database/pbsn_functions.h"
 #include "datafile/system_loader.h"
 #include "frame/error_store.h"
+#include "frame/record_format.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "interface/calculation_entry.h"
 #include "interface/composition_quantities.h"
@@ -358,6 +361,81 @@ TEST_F(DrivingForce, LoadingASystemSwitchesTheImposedDrivingForceOff) {
     load_alloy(700.0, 0.3);
     clear_load_resets();
     EXPECT_FALSE(is_true(model_state().DF_ON));
+}
+
+// Application 33 on Pb-Sn at 500 K, x(Sn) 0.3 (liquid and fcc): the shift
+// that brings BCT_A5 in agrees with a bisection on complete equilibria with
+// the shift imposed by hand; the present fcc takes a shift of the other
+// sign; the listing says what was found and the caller's settings return.
+TEST_F(DrivingForce, ApplicationThirtyThreeListsTheShiftOfANamedPhase) {
+    constexpr int BCT_A5 = 3;
+    load_alloy(500.0, 0.3);
+    SET_PRINT_LEVEL(-2);
+    SET_INIT_POINT_OPTION(1);
+    // The bisection: BCT_A5 absent at 0, present at a shift of -2000 J/mol.
+    const auto present_under = [&](double shift) {
+        std::int32_t status = 1;
+        IMPOSE_DRIVING_FORCE(BCT_A5, shift, status);
+        COMPUTE_EQUILIBRIUM();
+        model_state().DF_ON = KV_FALSE;
+        return MOLES_OF_SPECIES_IN_PHASE(BCT_A5, 1) > 0.0;
+    };
+    double absent = 0.0, present = -2000.0;
+    ASSERT_FALSE(present_under(absent));
+    ASSERT_TRUE(present_under(present));
+    while (absent - present > 1e-3) {
+        const double m = 0.5 * (absent + present);
+        (present_under(m) ? present : absent) = m;
+    }
+
+    user_variables() = USER_VARIABLES{};
+    PUTCHR("PHASE_NAME", "BCT_A5");
+    INIT_ERROR();
+    unit_capture_begin(SCREEN);
+    ITR33();
+    const std::string out = unit_capture_end(SCREEN);
+    const double df = GETNUM("DRIVING_FORCE");
+    EXPECT_NEAR(df, 0.5 * (absent + present), 0.1) << out;
+    EXPECT_EQ(GETNUM("DRIVING_FORCE_STATUS"), 0.0);
+    for (const char* line : {" Driving force of phase BCT_A5", " Without a shift the phase is absent",
+                             " The search has converged"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_NE(out.find(write_record("(F16.3)", {df})), std::string::npos) << out;
+    EXPECT_EQ(PRINT_LEVEL(), -2);
+    EXPECT_EQ(INIT_POINT_OPTION(), 1);
+
+    // The present fcc is pushed out by a positive shift.
+    PUTCHR("PHASE_NAME", "FCC_A1");
+    unit_capture_begin(SCREEN);
+    ITR33();
+    const std::string fcc = unit_capture_end(SCREEN);
+    EXPECT_GT(GETNUM("DRIVING_FORCE"), 0.0);
+    EXPECT_NE(fcc.find(" Without a shift the phase is present"), std::string::npos) << fcc;
+}
+
+// A name that is no phase of the system is refused before any calculation;
+// a name not set is asked for on the screen and kept.
+TEST_F(DrivingForce, ApplicationThirtyThreeRefusesAnUnknownPhase) {
+    load_alloy(500.0, 0.3);
+    user_variables() = USER_VARIABLES{};
+    PUTCHR("PHASE_NAME", "HCP_A3");
+    INIT_ERROR();
+    unit_capture_begin(SCREEN);
+    ITR33();
+    EXPECT_EQ(unit_capture_end(SCREEN), " ***FAIL, HCP_A3 is not a phase of the system\n");
+    EXPECT_TRUE(calls.shift.empty());
+    ASSERT_EQ(error_store().ENTRY_COUNT, 1);
+    EXPECT_EQ(error_store().ENTRY_CODE(1), BAD_PHASE_STATUS);
+    EXPECT_TRUE(is_true(UNDEFINED(GETNUM("DRIVING_FORCE"))));
+
+    user_variables() = USER_VARIABLES{};
+    unit_feed_input(KEYBOARD, "  NOSUCH\n");
+    unit_capture_begin(SCREEN);
+    ITR33();
+    const std::string out = unit_capture_end(SCREEN);
+    unit_feed_end(KEYBOARD);
+    EXPECT_EQ(out, " Name of the phase ?  ***FAIL, NOSUCH is not a phase of the system\n");
+    EXPECT_EQ(GETCHR("PHASE_NAME").trimmed(), "NOSUCH");
 }
 
 }  // namespace

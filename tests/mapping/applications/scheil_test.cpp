@@ -6,6 +6,7 @@
 
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
+#include "mapping/applications/driving_force.h"
 
 #include <gtest/gtest.h>
 
@@ -432,7 +433,8 @@ TEST(ScheilMass, SolidMassesAccumulateOnlyForSolidsOneToNine) {
 TEST(ScheilMass, ApplicationTwoIsRegistered) {
     register_single_calculation_applications();
     EXPECT_EQ(application_row(2).entry, &ITR2);
-    EXPECT_EQ(application_row(33).entry, nullptr);
+    EXPECT_EQ(application_row(33).entry, &ITR33);
+    EXPECT_EQ(application_row(1).entry, nullptr);  // the stored isopleth is not in this folder
     clear_applications();
 }
 

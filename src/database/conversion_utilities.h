@@ -1,0 +1,54 @@
+// The conversions of text files that application 3 offers and the tdb tool
+// shares: heat-capacity datasets into Gibbs-energy datasets of the load-file
+// syntax (KV_CPTOG), a fixed-column substance database into heat-capacity
+// datasets (RDSDBN), and the checked conversion of a tdb file into a load
+// file and of a load file into a tdb file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/tdb_checker.h"
+
+namespace kv {
+
+/// Converts every substance of the heat-capacity file open on IN into a
+/// G-HSER dataset on OUT. Per substance: a header line (the first line that
+/// is not blank), a line not used, H0, H298 [J/mol], S298 [J/(mol K)] and
+/// the number of ranges n (1..10) free-form, a line not used, then per range
+/// a, b, c, d of Cp = a + b T + c T^2 + d / T^2, its upper temperature [K]
+/// and the transition enthalpy there [J/mol], free-form. Written: the header,
+/// "*** G-HSER DATASET FORMAT ***", 298.15, H0 and n, per range 6, the six
+/// coefficients of G = A + B T + C T ln T + D T^2 + E T^3 + F / T (KV_CPCONV)
+/// one a line and the upper temperature, finally 0 0; numbers list-directed.
+/// A substance whose numbers cannot be read ends the conversion with
+/// " ***FAIL, the heat capacity data after <header> cannot be read" on the
+/// screen; the substances before it stay written.
+void KV_CPTOG(int IN, int OUT);
+
+/// Converts the fixed-column substance database open on IN into
+/// heat-capacity datasets on OUT (layout in conversion_utilities.cpp);
+/// progress and errors on the screen, the count of compounds at the end.
+/// A compound in error is named and passed over to its "END" line; one whose
+/// first phase has magnetic or pressure terms is named and not written.
+void RDSDBN(int IN, int OUT);
+
+/// Outcomes of the two checked conversions.
+enum class FileConversion { DONE, CHECK_FAULTS, CONVERSION_FAULTS, INPUT_NOT_OPENED, OUTPUT_NOT_OPENED };
+
+/// Opens NAME for writing as a new empty file on a free unit; 0 when it
+/// cannot be opened.
+int open_new_output(const std::string& name);
+
+/// Checks the tdb file INPUT (KV_TRANSL, its findings into FAULTS when
+/// given) and, when it has no fault, converts it into the load file OUTPUT
+/// (KV_FUNDEC1). CHECK_FAULTS: the checker found faults (nothing written);
+/// CONVERSION_FAULTS: the conversion flagged data (OUTPUT stays as written).
+FileConversion tdb_file_to_load_file(const std::string& input, const std::string& output,
+                                     std::vector<TdbFault>* faults = nullptr);
+
+/// Converts the load file INPUT into the tdb file OUTPUT (KV_LOADTOTC).
+FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output);
+
+}  // namespace kv

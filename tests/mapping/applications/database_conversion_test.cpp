@@ -1,0 +1,127 @@
+// Application 3, the database conversion utilities: the utility and the
+// files from the application variables or from questions; utilities 3 and
+// 4 give the files that the tdb tool gives; a missing input file and a
+// utility that does not exist are refused and write nothing.
+#include "mapping/applications/database_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/file_units.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
+
+namespace kv::test {
+namespace {
+
+class DatabaseConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = std::filesystem::temp_directory_path() / ("kv_itr3_" + std::to_string(rd()));
+        std::filesystem::create_directories(root_);
+        user_variables() = USER_VARIABLES{};
+    }
+    void TearDown() override {
+        reset_file_access_for_tests();
+        user_variables() = USER_VARIABLES{};
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    std::string path(const std::string& name) const { return (root_ / name).string(); }
+    static std::string slurp(const std::string& p) {
+        std::ifstream f(p);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    /// The lines of file P without the tdb header's date and time.
+    static std::vector<std::string> lines_without_stamps(const std::string& p) {
+        std::vector<std::string> lines;
+        std::istringstream in(slurp(p));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("$ Date:", 0) != 0 && l.rfind("$ Time:", 0) != 0) lines.push_back(l);
+        return lines;
+    }
+    /// Application 3 with the variables set; the screen lines.
+    std::string run(double utility, const std::string& input, const std::string& output, const std::string& typed = "") {
+        if (!std::isnan(utility)) PUTNUM("UTILITY_NUMBER", utility);
+        if (!input.empty()) PUTCHR("INPUT_FILE", input);
+        if (!output.empty()) PUTCHR("OUTPUT_FILE", output);
+        unit_feed_input(KEYBOARD, typed);
+        unit_capture_begin(SCREEN);
+        ITR3();
+        const std::string out = unit_capture_end(SCREEN);
+        unit_feed_end(KEYBOARD);
+        return out;
+    }
+    /// Runs the tdb tool with ARGS.
+    static int tool(const std::string& args) {
+        const std::string command = "'" + std::string(KV_BIN_DIR) + "/kv_tdb' " + args + " > /dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    std::filesystem::path root_;
+};
+
+const std::string TDB = std::string(KV_TEST_DATA) + "/../../database/data/tdb/pbsn.tdb";
+const std::string LOAD_FILE = std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa";
+
+TEST_F(DatabaseConversion, UtilitiesThreeAndFourGiveTheFilesOfTheTdbTool) {
+    run(3, TDB, path("app.loa"));
+    ASSERT_EQ(tool("to-load '" + TDB + "' '" + path("tool.loa") + "'"), 0);
+    const std::string converted = slurp(path("app.loa"));
+    EXPECT_GT(converted.size(), 1000u);
+    EXPECT_EQ(converted, slurp(path("tool.loa")));
+
+    run(4, LOAD_FILE, path("app.tdb"));
+    ASSERT_EQ(tool("to-tdb '" + LOAD_FILE + "' '" + path("tool.tdb") + "'"), 0);
+    const std::vector<std::string> tdb = lines_without_stamps(path("app.tdb"));
+    EXPECT_GT(tdb.size(), 20u);
+    EXPECT_EQ(tdb, lines_without_stamps(path("tool.tdb")));
+}
+
+TEST_F(DatabaseConversion, TheNumberIsRoundedAndTheFilesAreAskedForOnce) {
+    std::ofstream(path("cp.dat")) << "X<C> E/J\n not used\n 0 -1000 30 1\n not used\n 30 0 0 0 2000 0\n";
+    // 0.6 rounds to 1: the files are asked for, then kept in the variables.
+    const std::string out = run(0.6, "", "", path("cp.dat") + "\n  " + path("g.loa") + "\n");
+    EXPECT_EQ(out, "Enter name of input file ? Enter name of output file ?");
+    EXPECT_EQ(GETCHR("INPUT_FILE").trimmed(), path("cp.dat"));
+    EXPECT_EQ(GETCHR("OUTPUT_FILE").trimmed(), path("g.loa"));
+    EXPECT_EQ(slurp(path("g.loa")).substr(0, 39), "X<C> E/J\n*** G-HSER DATASET FORMAT ***\n");
+    // No number: the menu, and the question again until a number comes.
+    user_variables() = USER_VARIABLES{};
+    const std::string asked = run(std::nan(""), path("cp.dat"), path("h.loa"), "one\n1\n");
+    EXPECT_EQ(asked,
+              "The following utilities are available\n1  Conversion of cp data to g format\n"
+              "2  Substance Database conversion\n3  Solution Database conversion\n"
+              "4  Load file to tdb file conversion\n\nWhich utility do you require ?\n\n"
+              "Which utility do you require ?\n");
+    EXPECT_EQ(GETNUM("UTILITY_NUMBER"), 1.0);
+    EXPECT_TRUE(std::filesystem::exists(path("h.loa")));
+}
+
+TEST_F(DatabaseConversion, AMissingInputOrAnUnknownUtilityWritesNothing) {
+    for (const double utility : {1.0, 2.0, 3.0, 4.0}) {
+        SCOPED_TRACE(utility);
+        EXPECT_EQ(run(utility, path("missing.txt"), path("out.txt")), "Input file cannot be opened\n");
+        EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
+    }
+    user_variables() = USER_VARIABLES{};
+    EXPECT_EQ(run(7.0, "", ""), " There is no utility 7\n");
+    EXPECT_EQ(GETCHR("INPUT_FILE").trimmed(), "undefined");  // nothing asked
+    // Checking faults: nothing converted.
+    const std::string faulty = std::string(KV_TEST_DATA) + "/../../database/data/tdb/alzn_mey.tdb";
+    const std::string out = run(3.0, faulty, path("alzn.loa"));
+    EXPECT_NE(out.find("Errors were detected during checking"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(path("alzn.loa")));
+}
+
+}  // namespace
+}  // namespace kv::test
