@@ -23,7 +23,12 @@ void send_codes(int screen_string, int hardcopy_string) {
     DEVICE_STATE& d = device_state();
     const std::string_view on_screen = d.DEVICE_CODE_STRINGS(screen_string).trimmed();
     const std::string_view on_plot = d.DEVICE_CODE_STRINGS(hardcopy_string).trimmed();
-    if (d.SCREEN_DEVICE >= 0 && !on_screen.empty()) unit_write_line(command_state().SCREEN_UNIT, on_screen);
+    // The screen's codes switch a Tektronix terminal in and out of its
+    // graphics mode: they go only to such a terminal, never into a text
+    // window, a file or a pipe, nor with another screen device.
+    const int screen = command_state().SCREEN_UNIT;
+    if (d.SCREEN_DEVICE == DEVICE_TEKTRONIX && !on_screen.empty() && unit_shows_a_terminal(screen))
+        unit_write_line(screen, on_screen);
     if (d.HARDCOPY_DEVICE >= 0 && !on_plot.empty()) write_plot_record(on_plot);
 }
 
