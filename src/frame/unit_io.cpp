@@ -332,16 +332,6 @@ bool unit_reads_a_person(int unit) {
     return installed_standard_streams() != nullptr || isatty(STDIN_FILENO) != 0;
 }
 
-bool unit_shows_a_terminal(int unit) {
-    if (!valid(unit)) return false;
-    UnitTable& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const Unit& u = t.units[unit];
-    if (u.kind != Kind::StdOut && u.kind != Kind::StdErr) return false;
-    if (u.capture || installed_standard_streams() != nullptr) return false;
-    return isatty(u.kind == Kind::StdOut ? STDOUT_FILENO : STDERR_FILENO) != 0;
-}
-
 bool unit_is_direct(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();

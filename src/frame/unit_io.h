@@ -65,10 +65,6 @@ bool unit_is_connected(int unit);
 /// terminal or a text window (or a unit that a test feeds); false for a
 /// file, a pipe or an unconnected unit.
 bool unit_reads_a_person(int unit);
-/// True when what is written on UNIT reaches a terminal: the standard
-/// output or error of a process whose stream is a terminal; false for a
-/// text window, a file, a pipe or an unconnected unit.
-bool unit_shows_a_terminal(int unit);
 /// True when UNIT is connected to a direct-access file.
 bool unit_is_direct(int unit);
 /// The path the unit was opened with ("" when none, or for a scratch file).

@@ -1,17 +1,10 @@
 // The Tektronix, HPGL and window devices, FRAME's waits and the cursor.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frame/command_input.h"
-#include "frame/unit_io.h"
 #include "plot/diagram_frame.h"
 #include "plot/graphics_input.h"
 #include "plot/plot_file.h"
@@ -55,53 +48,17 @@ TEST_F(Devices, TektronixScreenGetsVectorsThroughThePendingLine) {
     EXPECT_EQ(mod_graphics().HARDWARE_TEXT, 0);
 }
 
-/// What FRAME writes on the screen while the standard output is a
-/// terminal (the far end of a pseudo-terminal).
-std::string frame_on_a_terminal() {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no pseudo-terminal";
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    FRAME();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(slave);
-    std::string got;
-    char buffer[256];
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN) != 0) {
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(master);
-    return got;
-}
-
 // The screen's code strings switch a Tektronix terminal in and out of its
-// graphics mode: they reach such a terminal, never a window, a file or a
-// pipe (the captured screen stands for those), nor another screen device.
-TEST_F(Devices, TheScreensCodeStringsGoOnlyToATektronixTerminal) {
+// graphics mode: they are sent with the Tektronix screen, never with the
+// window device (they joined the text of pavon's output window).
+TEST_F(Devices, TheScreensCodeStringsGoOnlyToATektronixScreen) {
     PLTDEC(1, "27,[?38h;27,[?38l,27,3)                 ", 40);
-    const std::string opening = "\x1b[?38h", closing = "\x1b[?38l\x1b\x03";
-    for (int device : {DEVICE_WINDOW, DEVICE_TEKTRONIX}) {
-        SCOPED_TRACE(device);
-        device_state().SCREEN_DEVICE = device;
-        FRAME();
-        EXPECT_EQ(screen_output().find('\x1b'), std::string::npos);
-    }
-    unit_capture_end(SCREEN);
     device_state().SCREEN_DEVICE = DEVICE_WINDOW;
-    EXPECT_EQ(frame_on_a_terminal().find('\x1b'), std::string::npos);
+    FRAME();
+    EXPECT_EQ(screen_output().find('\x1b'), std::string::npos);
     device_state().SCREEN_DEVICE = DEVICE_TEKTRONIX;
-    const std::string shown = frame_on_a_terminal();
-    unit_capture_begin(SCREEN);
-    EXPECT_NE(shown.find(closing), std::string::npos);
-    EXPECT_NE(shown.find(opening), std::string::npos);
-    EXPECT_LT(shown.find(closing), shown.find(opening));
+    FRAME();
+    EXPECT_EQ(screen_output(), "\x1b[?38l\x1b\x03\n\x1b[?38h\n");
 }
 
 TEST_F(Devices, TektronixLinesOfMoreThanALineAreSplitWithAMoveFirst) {
