@@ -117,6 +117,11 @@ std::string menu_element(std::string_view label) {
     return out;
 }
 
+/// A row of a browser shown as it stands: "@." ends the browser's format
+/// codes before the text. (With no format character at all, an empty row
+/// was read past its end.)
+std::string browser_row(std::string_view text) { return "@." + std::string(text); }
+
 int parse_shortcut(std::string_view text) {
     if (text.size() == 6 && text.substr(0, 5) == "Ctrl+") {
         const char c = text[5];
@@ -199,6 +204,7 @@ public:
         input_->redraw();
     }
     void take_focus() { input_->take_focus(); }
+    Fl_Input* input() { return input_; }
 
     std::mutex lock;
     std::condition_variable changed;
@@ -268,35 +274,67 @@ public:
             case FL_DRAG:
             case FL_PUSH:
             case FL_RELEASE: {
-                mouse.x = Fl::event_x() - x();
-                mouse.y = Fl::event_y() - y();
                 const int state = Fl::event_state();
-                std::int32_t flags = 0;
-                if (state & FL_BUTTON1) flags |= MOUSE_LEFT;
-                if (state & FL_BUTTON3) flags |= MOUSE_RIGHT;
-                if (state & FL_BUTTON2) flags |= MOUSE_MIDDLE;
-                if (state & FL_SHIFT) flags |= MOUSE_SHIFT;
-                if (state & FL_CTRL) flags |= MOUSE_CTRL;
+                std::int32_t keys = 0;
+                if (state & FL_SHIFT) keys |= MOUSE_SHIFT;
+                if (state & FL_CTRL) keys |= MOUSE_CTRL;
+                const std::int32_t button = Fl::event_button() == FL_LEFT_MOUSE    ? MOUSE_LEFT
+                                            : Fl::event_button() == FL_RIGHT_MOUSE ? MOUSE_RIGHT
+                                            : Fl::event_button() == FL_MIDDLE_MOUSE ? MOUSE_MIDDLE
+                                                                                    : 0;
                 if (event == FL_PUSH) {
-                    if (Fl::event_button() == FL_LEFT_MOUSE) flags |= MOUSE_LEFT;
-                    if (Fl::event_button() == FL_RIGHT_MOUSE) flags |= MOUSE_RIGHT;
-                    if (Fl::event_button() == FL_MIDDLE_MOUSE) flags |= MOUSE_MIDDLE;
+                    held_ |= button;
+                    unread_ = true;
+                    shown_ = {Fl::event_x() - x(), Fl::event_y() - y(), keys | held_};
+                } else {
+                    if (event == FL_RELEASE) held_ &= ~button;
+                    // A press not yet read stays as it was pressed (a
+                    // click may come and go between two polls).
+                    if (!unread_) shown_ = {Fl::event_x() - x(), Fl::event_y() - y(), keys | held_};
                 }
-                if (event == FL_RELEASE) {
-                    if (Fl::event_button() == FL_LEFT_MOUSE) flags &= ~MOUSE_LEFT;
-                    if (Fl::event_button() == FL_RIGHT_MOUSE) flags &= ~MOUSE_RIGHT;
-                    if (Fl::event_button() == FL_MIDDLE_MOUSE) flags &= ~MOUSE_MIDDLE;
-                }
-                mouse.flags = flags;
+                if (picking && (event == FL_ENTER || event == FL_MOVE)) window()->cursor(FL_CURSOR_CROSS);
                 return 1;
             }
+            case FL_LEAVE:
+                if (picking) window()->cursor(normal_cursor);
+                return 1;
             default: return Fl_Widget::handle(event);
         }
     }
-    MouseState mouse;
+    /// The mouse over the region: the position and the buttons held, or
+    /// the last press with its keys until it has been read once.
+    MouseState read_mouse() {
+        const MouseState m = shown_;
+        if (unread_) {
+            unread_ = false;
+            shown_.flags = (shown_.flags & ~BUTTONS) | held_;
+        }
+        return m;
+    }
+    /// Lets go of every button, as a synthesised button-up would: a button
+    /// still held counts as up until it is pressed again.
+    void release_buttons() {
+        held_ = 0;
+        unread_ = false;
+        shown_.flags &= ~BUTTONS;
+    }
+    /// Shows the cross-hair over the region while ON, else NORMAL.
+    void pick(bool on, Fl_Cursor normal) {
+        picking = on;
+        normal_cursor = normal;
+        if (!window()) return;
+        const bool inside = Fl::belowmouse() == this;
+        window()->cursor(on && inside ? FL_CURSOR_CROSS : normal);
+    }
+    bool picking = false;
+    Fl_Cursor normal_cursor = FL_CURSOR_DEFAULT;
 
 private:
+    static constexpr std::int32_t BUTTONS = MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE;
     Fl_Offscreen offscreen_ = 0;
+    MouseState shown_;
+    std::int32_t held_ = 0;
+    bool unread_ = false;
 };
 
 /// The grey client area of the frame: child windows move inside it.
@@ -539,6 +577,7 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    void set_pick_cursor(std::int32_t region, bool on) override;
     bool open_printer(std::int32_t region, std::int32_t orientation) override;
     PrinterCaps printer_caps() override;
     void close_printer() override;
@@ -558,10 +597,18 @@ public:
         return it == records_.end() || it->second->closed ? nullptr : it->second.get();
     }
     void close_by_user(WinHandle h);
+    /// Escape reached top-level window H.
+    void escape_pressed(WinHandle h);
     void activate(WinHandle h);
     void restack_minimised();
     ClientArea* client() { return frame_ ? frame_->client : nullptr; }
     WinImage pixels(WinHandle h);
+    ScreenBox window_box(WinHandle h);
+    ScreenBox control_box(WinHandle h, ControlKind kind, int n);
+    ScreenBox button_box(WinHandle h, std::string_view label);
+    ScreenBox input_box(WinHandle h);
+    ScreenBox region_box(std::int32_t region);
+    unsigned long x_window(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
     bool waits_for_line(WinHandle h);
     /// The topmost open dialog (0 when none) and a press of its button LABEL.
@@ -694,7 +741,13 @@ int ChildWindow::handle(int event) {
         dragging_ = false;
         return 1;
     }
-    if (event == FL_PUSH) layer_.activate(handle_);
+    if (event == FL_PUSH) {
+        // The window on top takes the click, whether a control of it
+        // does or not: it never falls through to a window below.
+        layer_.activate(handle_);
+        Fl_Double_Window::handle(event);
+        return 1;
+    }
     return Fl_Double_Window::handle(event);
 }
 
@@ -963,7 +1016,28 @@ void FltkLayer::close_by_user(WinHandle h) {
 
 void FltkLayer::window_close_callback(Fl_Widget*, void* data) {
     FltkLayer* layer = instance();
-    if (layer) layer->close_by_user(static_cast<WinHandle>(reinterpret_cast<std::intptr_t>(data)));
+    if (!layer) return;
+    const WinHandle h = static_cast<WinHandle>(reinterpret_cast<std::intptr_t>(data));
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+        layer->escape_pressed(h);
+        return;
+    }
+    layer->close_by_user(h);
+}
+
+void FltkLayer::escape_pressed(WinHandle h) {
+    // FLTK gives a key that no widget takes to the top-level window as its
+    // close box. A dialog closes so; the frame never does: Escape in it
+    // closes the dialog of the frame that has the keyboard, or does nothing.
+    if (h != frame_handle_) {
+        close_by_user(h);
+        return;
+    }
+    for (auto& [other, r] : records_) {
+        if (r->closed || !r->in_frame || !r->window || !r->window->contains(Fl::focus())) continue;
+        close_by_user(other);
+        return;
+    }
 }
 
 void FltkLayer::activate(WinHandle h) {
@@ -974,6 +1048,11 @@ void FltkLayer::activate(WinHandle h) {
         active_ = h;
         r->child->set_active(true);
     }
+    // FLTK hands the mouse to the last of the client area's children that
+    // holds the pointer, and X shows the window raised last on top: the
+    // window goes to the end of the children as it is raised, so that the
+    // window shown on top is the one that gets the clicks.
+    if (ClientArea* area = client(); area && area->find(r->child) < area->children()) area->add(r->child);
     r->child->show();  // raises it above its sisters
     if (r->text) r->text->take_focus();
     if (frame_spec_.on_focus) frame_spec_.on_focus(h);
@@ -1582,7 +1661,6 @@ struct DialogBuilder {
             }
             case ControlKind::list: {
                 Fl_Hold_Browser* b = new Fl_Hold_Browser(x, y, item.w, item.h);
-                b->format_char(0);
                 b->textfont(face);
                 b->color(FL_BACKGROUND2_COLOR);
                 w = b;
@@ -1739,7 +1817,7 @@ void FltkLayer::show_field(Record& r, DialogField& f) {
         case ControlKind::list: {
             Fl_Hold_Browser* b = static_cast<Fl_Hold_Browser*>(w);
             b->clear();
-            for (const std::string& t : rows()) b->add(t.c_str());
+            for (const std::string& t : rows()) b->add(browser_row(t).c_str());
             const int chosen = c.value ? *c.value : 0;
             if (chosen >= 1 && chosen <= b->size()) b->select(chosen);
             else b->deselect();
@@ -1869,7 +1947,7 @@ bool FltkLayer::choose_file(const FileDialogLayout& wanted, std::string& path) {
     chooser.title(wanted.title.c_str());
     chooser.type(wanted.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE : Fl_Native_File_Chooser::BROWSE_FILE);
     std::string filters;
-    for (const FileFilter& f : wanted.filters) filters += f.name + "\t" + f.pattern + "\n";
+    for (const FileFilter& f : wanted.filters) filters += f.name + "\t" + chooser_pattern(f.pattern) + "\n";
     if (!filters.empty()) chooser.filter(filters.c_str());
     if (!wanted.initial_folder.empty()) chooser.directory(wanted.initial_folder.c_str());
     if (!wanted.initial_name.empty()) chooser.preset_file(wanted.initial_name.c_str());
@@ -2209,12 +2287,20 @@ WinSize FltkLayer::region_size(std::int32_t region) {
 
 MouseState FltkLayer::mouse(std::int32_t region) {
     RegionWidget* w = region_widget(region);
-    return w ? w->mouse : MouseState{};
+    return w ? w->read_mouse() : MouseState{};
 }
 
 void FltkLayer::release_mouse_buttons() {
     for (auto& [h, r] : records_)
-        if (!r->closed && r->region_widget) r->region_widget->mouse.flags &= ~(MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE);
+        if (!r->closed && r->region_widget) r->region_widget->release_buttons();
+}
+
+void FltkLayer::set_pick_cursor(std::int32_t region, bool on) {
+    for (auto& [h, r] : records_) {
+        if (r->closed || !r->region_widget || r->region != region) continue;
+        const bool busy = r->cursor_choice && *r->cursor_choice == CURSOR_HOURGLASS;
+        r->region_widget->pick(on, busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    }
 }
 
 // ---- For the tests -------------------------------------------------------
@@ -2270,6 +2356,52 @@ WinImage FltkLayer::pixels(WinHandle h) {
     return out;
 }
 
+/// Widget W on the screen.
+ScreenBox screen_box(Fl_Widget* w) {
+    if (!w) return {};
+    Fl_Window* win = w->as_window() ? w->as_window() : w->window();
+    if (!win || !win->shown()) return {};
+    const int x = w->as_window() ? win->x_root() : win->x_root() + w->x();
+    const int y = w->as_window() ? win->y_root() : win->y_root() + w->y();
+    return {x, y, w->w(), w->h()};
+}
+
+ScreenBox FltkLayer::window_box(WinHandle h) {
+    Record* r = find(h);
+    return r ? screen_box(r->window) : ScreenBox{};
+}
+
+ScreenBox FltkLayer::control_box(WinHandle h, ControlKind kind, int n) {
+    Record* r = find(h);
+    if (!r) return {};
+    int k = 0;
+    for (DialogField& f : r->fields)
+        if (r->controls[f.index].kind == kind && ++k == n) return screen_box(f.widget);
+    return {};
+}
+
+ScreenBox FltkLayer::button_box(WinHandle h, std::string_view label) {
+    Record* r = find(h);
+    if (!r) return {};
+    for (DialogField& f : r->fields) {
+        const DialogControl& c = r->controls[f.index];
+        if (c.kind == ControlKind::button && c.text.get && c.text.get() == label) return screen_box(f.widget);
+    }
+    return {};
+}
+
+ScreenBox FltkLayer::input_box(WinHandle h) {
+    Record* r = find(h);
+    return r && r->text ? screen_box(r->text->input()) : ScreenBox{};
+}
+
+ScreenBox FltkLayer::region_box(std::int32_t region) { return screen_box(region_widget(region)); }
+
+unsigned long FltkLayer::x_window(WinHandle h) {
+    Record* r = find(h);
+    return r && r->window && r->window->shown() ? static_cast<unsigned long>(fl_xid(r->window)) : 0;
+}
+
 void FltkLayer::type_line(WinHandle h, std::string_view line) {
     if (TextPane* p = text_pane(h)) p->enter(line);
 }
@@ -2314,6 +2446,36 @@ WinHandle fltk_top_dialog(WindowLayer& layer) {
 
 void fltk_press_button(WindowLayer& layer, WinHandle h, std::string_view label) {
     if (FltkLayer* f = dynamic_cast<FltkLayer*>(&layer)) f->press_button(h, label);
+}
+
+ScreenBox fltk_window_box(WindowLayer& layer, WinHandle h) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->window_box(h) : ScreenBox{};
+}
+
+ScreenBox fltk_control_box(WindowLayer& layer, WinHandle h, ControlKind kind, int n) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->control_box(h, kind, n) : ScreenBox{};
+}
+
+ScreenBox fltk_button_box(WindowLayer& layer, WinHandle h, std::string_view label) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->button_box(h, label) : ScreenBox{};
+}
+
+ScreenBox fltk_input_box(WindowLayer& layer, WinHandle h) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->input_box(h) : ScreenBox{};
+}
+
+ScreenBox fltk_region_box(WindowLayer& layer, std::int32_t region) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->region_box(region) : ScreenBox{};
+}
+
+unsigned long fltk_x_window(WindowLayer& layer, WinHandle h) {
+    FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
+    return f ? f->x_window(h) : 0;
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 // their context numbers. Needs a display: make it only where one is open.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -32,5 +33,25 @@ bool fltk_waits_for_line(WindowLayer& layer, WinHandle h);
 WinHandle fltk_top_dialog(WindowLayer& layer);
 /// Tests: the button labelled LABEL of dialog H pressed.
 void fltk_press_button(WindowLayer& layer, WinHandle h, std::string_view label);
+
+/// Tests: a rectangle of the screen (root-window pixels).
+struct ScreenBox {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+/// Tests: window H on the screen, its caption bar included; zeros when it
+/// is not shown.
+ScreenBox fltk_window_box(WindowLayer& layer, WinHandle h);
+/// Tests: control N (1-based, counted among the controls of KIND) of dialog
+/// H on the screen; zeros when there is none.
+ScreenBox fltk_control_box(WindowLayer& layer, WinHandle h, ControlKind kind, int n);
+/// Tests: the button labelled LABEL of dialog H on the screen.
+ScreenBox fltk_button_box(WindowLayer& layer, WinHandle h, std::string_view label);
+/// Tests: the input line of text window H on the screen.
+ScreenBox fltk_input_box(WindowLayer& layer, WinHandle h);
+/// Tests: graphics region REGION on the screen.
+ScreenBox fltk_region_box(WindowLayer& layer, std::int32_t region);
+/// Tests: the X window of window H (a top-level window takes the keyboard);
+/// 0 when it is not shown.
+unsigned long fltk_x_window(WindowLayer& layer, WinHandle h);
 
 }  // namespace kv

@@ -1109,4 +1109,10 @@ void HeadlessWindowLayer::release_mouse_buttons() {
     for (auto& [region, m] : mice_) m.flags &= ~(MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE);
 }
 
+void HeadlessWindowLayer::set_pick_cursor(std::int32_t region, bool on) {
+    Lock lock(mutex_);
+    if (on) picking_.insert(region);
+    else picking_.erase(region);
+}
+
 }  // namespace kv

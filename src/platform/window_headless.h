@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -188,6 +189,11 @@ public:
     double clock() const { return clock_; }
     std::size_t pending() const { return events_.size(); }
     int mouse_releases() const { return mouse_releases_; }
+    /// Whether region REGION shows the cross-hair of a pick now.
+    bool pick_cursor(std::int32_t region) {
+        std::lock_guard<std::recursive_mutex> guard(mutex_);
+        return picking_.count(region) != 0;
+    }
     bool has_key_hook() {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
         return static_cast<bool>(key_hook_);
@@ -246,6 +252,7 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    void set_pick_cursor(std::int32_t region, bool on) override;
     bool open_printer(std::int32_t region, std::int32_t orientation) override;
     PrinterCaps printer_caps() override;
     void close_printer() override;
@@ -376,6 +383,7 @@ private:
     std::map<std::int32_t, std::vector<DrawRecord>> drawings_;
     std::map<std::int32_t, MouseState> mice_;
     int mouse_releases_ = 0;
+    std::set<std::int32_t> picking_;
 };
 
 }  // namespace kv

@@ -216,6 +216,31 @@ std::int32_t shown_choice(const DialogControl& c, std::size_t count) {
     return *c.value;
 }
 
+std::string chooser_pattern(std::string_view pattern) {
+    std::vector<std::string_view> patterns;
+    for (std::size_t from = 0; from <= pattern.size();) {
+        std::size_t to = pattern.find(';', from);
+        if (to == std::string_view::npos) to = pattern.size();
+        std::string_view one = pattern.substr(from, to - from);
+        while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+        if (one == "*.*" || one == "*") return "*";
+        if (!one.empty()) patterns.push_back(one);
+        from = to + 1;
+    }
+    if (patterns.empty()) return "*";
+    if (patterns.size() == 1) return std::string(patterns.front());
+    const bool extensions = std::all_of(patterns.begin(), patterns.end(), [](std::string_view p) {
+        return p.size() > 2 && p.substr(0, 2) == "*." && p.find_first_of("*?[{,", 2) == std::string_view::npos;
+    });
+    std::string out = extensions ? "*.{" : "{";
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (i > 0) out += ',';
+        out += extensions ? patterns[i].substr(2) : patterns[i];
+    }
+    return out + "}";
+}
+
 WindowLayer* installed_window_layer() { return installed().load(); }
 
 void install_window_layer(WindowLayer* layer) { installed().store(layer); }

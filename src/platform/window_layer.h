@@ -318,6 +318,12 @@ struct FileFilter {
     std::string name;     // "All files (*.*)"
     std::string pattern;  // "*.*"
 };
+/// The pattern of a file chooser for a Windows-style list PATTERN (patterns
+/// separated by ";"): "*.*" is every file ("*"); one pattern stands as it
+/// is; "*.mpi;*.gph" becomes "*.{mpi,gph}", other lists "{a,b}" (the form
+/// of fl_filename_match). Blanks around the patterns are dropped.
+std::string chooser_pattern(std::string_view pattern);
+
 struct FileDialogLayout {
     std::string title;
     std::vector<FileFilter> filters;
@@ -459,9 +465,15 @@ public:
     virtual void clear_region(std::int32_t region) = 0;
     virtual void update_region(std::int32_t region) = 0;
     virtual WinSize region_size(std::int32_t region) = 0;
+    /// The mouse over REGION: its position and the buttons and keys held.
+    /// A button pressed is reported by at least one call, with the position
+    /// and keys of the press, even when it was let go before that call.
     virtual MouseState mouse(std::int32_t region) = 0;
     /// Lets go of every mouse button (a synthesised release).
     virtual void release_mouse_buttons() = 0;
+    /// While ON, the pointer shows a cross-hair over REGION (a position is
+    /// being picked there).
+    virtual void set_pick_cursor(std::int32_t region, bool on) = 0;
 
     // Printing: one page at a time.
     /// Shows the print dialog for a page of ORIENTATION; true when the user

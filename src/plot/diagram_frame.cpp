@@ -23,7 +23,11 @@ void send_codes(int screen_string, int hardcopy_string) {
     DEVICE_STATE& d = device_state();
     const std::string_view on_screen = d.DEVICE_CODE_STRINGS(screen_string).trimmed();
     const std::string_view on_plot = d.DEVICE_CODE_STRINGS(hardcopy_string).trimmed();
-    if (d.SCREEN_DEVICE >= 0 && !on_screen.empty()) unit_write_line(command_state().SCREEN_UNIT, on_screen);
+    // The screen's codes switch a Tektronix terminal in and out of its
+    // graphics mode: they are sent only while the screen is that terminal,
+    // never with another screen device (a window, whose text they would join).
+    if (d.SCREEN_DEVICE == DEVICE_TEKTRONIX && !on_screen.empty())
+        unit_write_line(command_state().SCREEN_UNIT, on_screen);
     if (d.HARDCOPY_DEVICE >= 0 && !on_plot.empty()) write_plot_record(on_plot);
 }
 

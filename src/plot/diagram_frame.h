@@ -11,9 +11,9 @@ namespace kv {
 ///    Tektronix line is written (EMTBUF); a plot file or metafile that
 ///    could not be written is recorded in the error store;
 /// 2. the second (closing) device code strings that are not blank, each
-///    as one record, unconverted: the screen's on SCREEN_UNIT when
-///    SCREEN_DEVICE >= 0, the hard copy's on the plot file when
-///    HARDCOPY_DEVICE >= 0;
+///    as one record, unconverted: the screen's on SCREEN_UNIT when the
+///    screen is the Tektronix terminal (SCREEN_DEVICE 0), the hard copy's
+///    on the plot file when HARDCOPY_DEVICE >= 0;
 /// 3. on a screen device (SCREEN_DEVICE >= 0) with something drawn since
 ///    the last wait, unless the no-wait switch is on or the run is not
 ///    interactive (graphics_input.h), one line is read from the keyboard;

@@ -171,7 +171,10 @@ int BN_CALLBACK() {
 
 int CALL_NEWBINRY() {
     start_recording();
-    run_binary_diagram();
+    {
+        const NoWaitAtDiagramEnd no_wait;
+        run_binary_diagram();
+    }
     KV_STOP_RECORD_TO_METAFILE();
     WRITE_ERROR();
     write_action_line("Return");
@@ -215,7 +218,10 @@ int CALL_TERNRY() {
         window_layer().refresh(&slot.CAPTION);
     }
     double parameter = s.DIALOGS.TERNARY_PARAMETER;  // the section may change its copy
-    run_ternary_section(parameter);
+    {
+        const NoWaitAtDiagramEnd no_wait;
+        run_ternary_section(parameter);
+    }
     KV_STOP_RECORD_TO_METAFILE();
     SET_TERNARY_DIAGRAM_TYPE(UNDEFINED_MARK);
     WRITE_ERROR();

@@ -237,8 +237,11 @@ void plot_into(std::int32_t k, const std::string& file) {
     GET_TEMP_FNAME(slot.TEMPORARY_FILE);
     KV_RECORD_TO_METAFILE(slot.TEMPORARY_FILE.view());
     std::int32_t error = 0;
-    if (command_state().ERROR_CODE == 0) KV_PLOT_GPH_FILE(file, error);
-    else error = command_state().ERROR_CODE;
+    {
+        const NoWaitAtDiagramEnd no_wait;
+        if (command_state().ERROR_CODE == 0) KV_PLOT_GPH_FILE(file, error);
+        else error = command_state().ERROR_CODE;
+    }
     KV_STOP_RECORD_TO_METAFILE();
     KV_WIN_UPDATE_GRAPHICS();
     if (error == 0) return;

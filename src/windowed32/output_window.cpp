@@ -133,7 +133,8 @@ void CREATE_STDOUT() {
     slot.HANDLE = ui.open_child(c);
     s.OUTPUT_WINDOW_HANDLE = slot.HANDLE;
     output_streams().attach(slot.HANDLE);
-    ui.set_window_state(slot.HANDLE, WindowState::minimised);
+    // Shown, not minimised: a new user sees the start-up's text at once,
+    // not an empty frame.
 
     s.OUTPUT_WINDOW_FLAG = 1;
     slot.KIND = KIND_OUTPUT;

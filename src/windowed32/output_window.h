@@ -19,7 +19,7 @@ void bind_standard_streams_to_output_window();
 /// Gives the standard streams back to the process (tests).
 void unbind_standard_streams();
 
-/// Creates the output window (minimised, 90 columns by 28 lines, its
+/// Creates the output window (shown, 90 columns by 28 lines, its
 /// Window menu item ticked, Close enabled). With no free slot it shows
 /// "Supply of windows exhausted." and the output-window flag stays 0.
 void CREATE_STDOUT();

@@ -1,6 +1,7 @@
 #include "windowed32/vuvuzodedi_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "windowed32/help_topics.h"
 #include "windowed32/message_boxes.h"
 #include "windowed32/output_window.h"
+#include "windowed32/support_routines.h"
 
 namespace kv {
 namespace {
@@ -91,11 +93,17 @@ void close_progress_window() {
     window_layer().refresh(&p.keep_open);
 }
 
-/// The range run from S to E by D (kelvin), point by point. The loop is
-/// served after each point, so the run counts as a calculation in progress:
-/// a second Compute, Close of the data-file dialog and Exit are refused
-/// until it ends.
-void range_run(double S, double E, double D) {
+/// The number of points of a range run from S to E by D (kelvin): the
+/// count R = (D + E - S) / D of the run's loop, whole; 0 for a step of 0.
+double range_points(double S, double E, double D) {
+    return D != 0.0 ? std::max(0.0, std::floor((D + E - S) / D)) : 0.0;
+}
+
+/// The points of the range run from S to E by D (kelvin), one by one. The
+/// loop is served after each point, so the run counts as a calculation in
+/// progress: a second Compute, Close of the data-file dialog and Exit are
+/// refused until it ends.
+void compute_range(double S, double E, double D) {
     FRONT_END_STATE& fe = front_end_state();
     const std::int32_t was_running = fe.CALCULATION_RUNNING;
     fe.CALCULATION_RUNNING = 1;
@@ -124,6 +132,14 @@ void range_run(double S, double E, double D) {
         T += D;
     }
     close_progress_window();
+}
+
+/// The range run: the points, their errors, then the graph file in the
+/// browser. The calculation has ended before the file opens, so that the
+/// menus the browser's opening (and the close of the browser before it)
+/// sets are those of an idle program.
+void range_run(double S, double E, double D) {
+    compute_range(S, E, D);
     if (NUMBER_OF_ERRORS() > 0) {
         WRITE_ERROR();
         KV_INFOBOX("This calculation produced errors.\r\rSee the Standard Output window for more information.");
@@ -132,6 +148,9 @@ void range_run(double S, double E, double D) {
     }
     front_end_state().START_FILE = KV_GET_GPH_FILE_NAME();
     FILE_OPEN_FUNC();
+    // What the opening recorded (a graph it could not read) is shown now,
+    // not carried into the next run as an error of that run.
+    if (NUMBER_OF_ERRORS() > 0) WRITE_ERROR();
 }
 
 void single_run(double T) {
@@ -168,6 +187,22 @@ int MP_CALLBACK() {
         KV_INFOBOX("All component amounts are zero");
         return CALLBACK_KEEP;
     }
+    const DIALOG_SETTINGS& d = ds();
+    const double single = vuvuzodedi_kelvin(d.SINGLE_TEMPERATURE);
+    const double end = vuvuzodedi_kelvin(d.STEP_TO);
+    const double start = vuvuzodedi_kelvin(d.STEP_FROM);
+    const bool range = d.STEP_TEMPERATURE == 1;
+    // A graph holds GRAPH_DATA::MAX_POINTS points: a longer range would be
+    // computed and then not be read. It is refused first, and the graph
+    // browser open before stays.
+    const double points = range ? range_points(start, end, d.STEP_SIZE) : 1.0;
+    if (points > GRAPH_DATA::MAX_POINTS) {
+        KV_SET_MODULE(0);
+        KV_ERRORBOX("A range of " + whole_number_text(static_cast<std::int32_t>(std::min(points, 1.0e9))) +
+                    " points cannot be computed: a graph holds at most " + whole_number_text(GRAPH_DATA::MAX_POINTS) +
+                    " points.\r\rChoose a larger step or a smaller range.");
+        return CALLBACK_KEEP;
+    }
     KV_SET_MODULE(EQUILIBRIUM_MODULE);
     INITIALISE_GPH_SETTINGS();
     const DATAFILE_DIALOG_STATE& s = t();
@@ -178,12 +213,7 @@ int MP_CALLBACK() {
     for (std::int32_t i = 1; i <= s.SPECIES.COUNT; ++i) SET_INIT_SPECIES_CLASS(i, s.SPECIES.CLASS(i));
     for (std::int32_t i = 1; i <= s.COMPONENTS.COUNT; ++i) SET_INIT_COMPONENT_CLASS(i, s.COMPONENTS.CLASS(i));
 
-    const DIALOG_SETTINGS& d = ds();
-    const double single = vuvuzodedi_kelvin(d.SINGLE_TEMPERATURE);
-    const double end = vuvuzodedi_kelvin(d.STEP_TO);
-    const double start = vuvuzodedi_kelvin(d.STEP_FROM);
     KV_SET_GPH_UNITS(2, binary_temperature_unit());
-    const bool range = d.STEP_TEMPERATURE == 1;
     STDOUT_HEADER(range ? "Vuvuzodedi Stepped Temperature Calculation Started..."
                         : "Vuvuzodedi Single Temperature Calculation Started...");
     VUVUZODEDI_ACTIONS_TO_LOG_FILE();

@@ -301,9 +301,13 @@ void KV_WIN_GIN(float& X, float& Y, char& KEY) {
     const WINDOW_SLOT* slot = calculation_slot();
     const std::int32_t region = slot ? slot->GRAPHICS_REGION : d.CURRENT_REGION;
     MouseState m;
+    // A pick is a button pressed in the diagram: the pointer only moving
+    // over it (with its cross-hair) is no input.
+    ui.set_pick_cursor(region, true);
     for (;;) {
         ui.yield();
         if (s.RIGHT_CLICK_PENDING != 0) {
+            ui.set_pick_cursor(region, false);
             PCGIN1(static_cast<std::int16_t>(d.LAST_MOUSE.x), static_cast<std::int16_t>(d.LAST_MOUSE.y), X, Y);
             KEY = 'l';
             s.RIGHT_CLICK_PENDING = 0;
@@ -314,10 +318,15 @@ void KV_WIN_GIN(float& X, float& Y, char& KEY) {
         m.flags &= MOUSE_LEFT | MOUSE_RIGHT | MOUSE_SHIFT | MOUSE_CTRL | MOUSE_MIDDLE;
         const bool other_window = ui.active_child() != s.CALCULATION_WINDOW_HANDLE;
         const bool same = m.x == d.LAST_MOUSE.x && m.y == d.LAST_MOUSE.y && m.flags == d.LAST_MOUSE.flags;
-        if (!other_window && m.x != 0 && !same) break;
+        const bool pressed = (m.flags & (MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE)) != 0;
+        if (!other_window && m.x != 0 && !same && pressed) break;
         // Nobody left to click (the program is closing): no input.
-        if (!ui.user_present()) return;
+        if (!ui.user_present()) {
+            ui.set_pick_cursor(region, false);
+            return;
+        }
     }
+    ui.set_pick_cursor(region, false);
     d.LAST_MOUSE = m;
     ui.release_mouse_buttons();
     d.LAST_MOUSE.flags &= ~(MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE);
@@ -356,10 +365,14 @@ void KV_WIN_GIN(float& X, float& Y, char& KEY) {
             else if (s.BINARY_RUN != 0) set_caption("Binary diagram");
             else if (s.TERNARY_RUN != 0) set_caption("Ternary diagram");
             break;
-        default: break;  // a move: the key stays as the caller had it
+        default: break;  // another combination: the key stays as the caller had it
     }
     make_diagram_current();
 }
+
+NoWaitAtDiagramEnd::NoWaitAtDiagramEnd() : kept_(device_state().NO_WAIT) { device_state().NO_WAIT = KV_TRUE; }
+
+NoWaitAtDiagramEnd::~NoWaitAtDiagramEnd() { device_state().NO_WAIT = kept_; }
 
 void KV_WIN_UPDATE_GRAPHICS() { window_layer().update_region(drawing_state().CURRENT_REGION); }
 

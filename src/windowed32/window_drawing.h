@@ -45,12 +45,29 @@ void KV_WIN_DRAW_LINE(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
 void KV_WIN_DRAW_POLYGON(const std::int16_t* X, const std::int16_t* Y, std::int32_t N, std::int16_t COLOUR);
 /// A plot text with its markup at (X, Y) in user units, black.
 void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT);
-/// Waits for a mouse action in the interactive diagram window: KEY "f"
+/// While one lives, the end of a diagram (FRAME) waits for no line typed
+/// into the output window: the diagrams of the dialogs are shown in windows
+/// of their own and nobody is asked to press Enter (the plot would stay
+/// "being built" until someone did). The character interface keeps its waits.
+class NoWaitAtDiagramEnd {
+public:
+    NoWaitAtDiagramEnd();
+    ~NoWaitAtDiagramEnd();
+    NoWaitAtDiagramEnd(const NoWaitAtDiagramEnd&) = delete;
+    NoWaitAtDiagramEnd& operator=(const NoWaitAtDiagramEnd&) = delete;
+
+private:
+    std::int32_t kept_;
+};
+
+/// Waits for a mouse button pressed in the interactive diagram window (the
+/// pointer shows a cross-hair there; moving it is no input): KEY "f"
 /// (left), "l" (right, and once more at the next call), "c" (Ctrl and right
 /// in a binary run), "a" (Ctrl and left), "e" (left in the expansion
 /// applications of the character interface), "s" (the binary dialog's
-/// automatic start); any other action leaves KEY as it was. X, Y the
-/// position in user units.
+/// automatic start); any other button combination leaves KEY as it was.
+/// X, Y the position in user units. Returns with KEY unchanged once no
+/// user is left.
 void KV_WIN_GIN(float& X, float& Y, char& KEY);
 /// Shows what was drawn in the current region.
 void KV_WIN_UPDATE_GRAPHICS();

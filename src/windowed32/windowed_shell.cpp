@@ -161,6 +161,15 @@ void enter_recent_file(const FText<260>& name) {
     }
 }
 
+/// True when a window in use is one that File > Close closes (any but the
+/// output window).
+bool closable_window_open() {
+    const FRONT_END_STATE& s = front_end_state();
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i)
+        if (s.WINDOW_TABLE(i).IN_USE != 0 && s.WINDOW_TABLE(i).KIND != KIND_OUTPUT) return true;
+    return false;
+}
+
 bool is_diagram_kind(std::int32_t kind) {
     return kind == KIND_DIAGRAM_RUNNING || kind == KIND_BINARY || kind == KIND_TERNARY ||
            kind == KIND_CHARACTER_DIAGRAM;
@@ -408,12 +417,12 @@ int CC_FUNC(WinHandle H) {
     for (std::int32_t k = 1; k <= s.RECENT_FILE_COUNT; ++k) add_recent_file_item(k);
 
     MENU_FLAGS& m = s.MENUS;
-    if (s.WINDOW_MENU_COUNT == 0) m.CLOSE = 0;
     const std::int32_t idle = s.CALCULATION_RUNNING != 0 ? 0 : 1;
     m.NEW = idle;
     m.OPEN = idle;
     m.SAVE_AS = 0;
-    m.CLOSE = 0;
+    // Close stays while a window that it can close is left.
+    m.CLOSE = closable_window_open() ? idle : 0;
     m.PRINT = 0;
     m.EXIT = idle;
     for (std::int32_t* flag : {&m.NEW, &m.OPEN, &m.SAVE_AS, &m.CLOSE, &m.PRINT, &m.EXIT}) ui.refresh(flag);
@@ -451,6 +460,8 @@ int FOCUS_MONITOR(WinHandle H) {
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {
         const WINDOW_SLOT& slot = s.WINDOW_TABLE(i);
         if (slot.HANDLE == 0 || slot.HANDLE != h) continue;
+        // A window that File > Close can close has the focus.
+        if (slot.IN_USE != 0 && slot.KIND != KIND_OUTPUT) m.CLOSE = 1;
         switch (slot.KIND) {
             case KIND_METAFILE: m.SAVE_AS = 0, m.PRINT = 1; break;
             case KIND_GRAPH_PLOT:

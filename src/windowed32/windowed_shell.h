@@ -39,10 +39,12 @@ void GET_OS_INFO();
 /// otherwise frees its slot, deletes its temporary file, closes it,
 /// rebuilds the Window and Recently Opened Files menus (the window's name
 /// enters the recent files unless it begins with "[" or the window was a
-/// diagram), sets the menu flags and returns 1. An unknown window: 1.
+/// diagram), sets the menu flags (Close stays enabled while a window
+/// other than the output window is left) and returns 1. An unknown window: 1.
 int CC_FUNC(WinHandle H);
 /// The focus moved to window H: the Window-menu ticks and the Save As and
-/// Print flags follow it. Returns 1.
+/// Print flags follow it, and Close is enabled for a window of the window
+/// table other than the output window. Returns 1.
 int FOCUS_MONITOR(WinHandle H);
 /// A Window menu item: shows, restores and raises its window. Returns 1.
 int WIN_MENU_CALLBACK();

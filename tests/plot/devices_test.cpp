@@ -7,6 +7,7 @@
 #include "frame/command_input.h"
 #include "plot/diagram_frame.h"
 #include "plot/graphics_input.h"
+#include "plot/plot_file.h"
 #include "plot/plot_test_support.h"
 #include "plot/plot_text.h"
 #include "plot/colour_fill.h"
@@ -45,6 +46,19 @@ TEST_F(Devices, TektronixScreenGetsVectorsThroughThePendingLine) {
     FRAME();
     EXPECT_EQ(screen_output(), " \x1b\x0c\x1d" + tek(511, 390) + "\x1fx2");
     EXPECT_EQ(mod_graphics().HARDWARE_TEXT, 0);
+}
+
+// The screen's code strings switch a Tektronix terminal in and out of its
+// graphics mode: they are sent with the Tektronix screen, never with the
+// window device (they joined the text of pavon's output window).
+TEST_F(Devices, TheScreensCodeStringsGoOnlyToATektronixScreen) {
+    PLTDEC(1, "27,[?38h;27,[?38l,27,3)                 ", 40);
+    device_state().SCREEN_DEVICE = DEVICE_WINDOW;
+    FRAME();
+    EXPECT_EQ(screen_output().find('\x1b'), std::string::npos);
+    device_state().SCREEN_DEVICE = DEVICE_TEKTRONIX;
+    FRAME();
+    EXPECT_EQ(screen_output(), "\x1b[?38l\x1b\x03\n\x1b[?38h\n");
 }
 
 TEST_F(Devices, TektronixLinesOfMoreThanALineAreSplitWithAMoveFirst) {

@@ -221,6 +221,28 @@ TEST_F(GraphBrowser, ThePlotWindowsMetafileReplaysAsTheLiquidAmountCurve) {
     EXPECT_FALSE(ink(1500.0, 1.0, 4));
 }
 
+// The plot ends with its drawing: it waits for no line typed into the
+// output window, so the next action (here closing the plot window) comes
+// after it, and no terminal code is written among the text.
+TEST_F(GraphBrowser, APlotEndsWithoutWaitingAndItsWindowClosesAfterIt) {
+    ui.select_row(1, 1);
+    ui.select_row(2, 3);
+    ui.select_row(3, 2);
+    ui.press("Plot");
+    std::int32_t building_after_plot = -1;
+    ui.then([&] {
+        building_after_plot = front_end_state().PLOT_BUILDING;
+        const std::vector<std::int32_t> plots = slots_of_kind(KIND_GRAPH_PLOT);
+        if (plots.size() == 1) ui.click_close(front_end_state().WINDOW_TABLE(plots[0]).HANDLE);
+    });
+    ui.run();
+    EXPECT_EQ(building_after_plot, 0) << "the next action came while the plot waited";
+    EXPECT_TRUE(slots_of_kind(KIND_GRAPH_PLOT).empty()) << "the plot window did not close";
+    const std::string shown = ui.text_of(front_end_state().OUTPUT_WINDOW_HANDLE);
+    EXPECT_NE(shown.find("Vuvuzodedi graphics plot started..."), std::string::npos);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "a terminal code in the output window";
+}
+
 TEST_F(GraphBrowser, APlotErrorLeavesTheWindowEmptyWithoutItsMetafile) {
     // The amount of a phase past the three of the file (a blank row of the item list).
     ui.select_row(1, 1);

@@ -40,6 +40,12 @@ protected:
     }
     DIALOG_SETTINGS& d() { return front_end_state().DIALOGS; }
     DATAFILE_DIALOG_STATE& t() { return datafile_dialog_state(); }
+    /// The data-file dialog brought above the graph browser of a run, as a
+    /// click on it would, then compute again.
+    void compute_again() {
+        ui.bring_to_top(front_end_state().DATAFILE_WINDOW_HANDLE);
+        compute();
+    }
     /// Compute on the Vuvuzodedi sheet (the second; the first is Binary).
     void compute() {
         ui.pick_sheet(2);
@@ -273,4 +279,55 @@ TEST_F(VuvuzodediRun, TheOptionsDialogChangesTheStagesAndReportOnlyWithOk) {
     EXPECT_EQ(vuvuzodedi_stages_code(), 3);
     EXPECT_EQ(vuvuzodedi_print_level(), 19);
     EXPECT_EQ(d().STAGE_1_ONLY + d().FULL_RESULTS, 0);
+}
+
+// The browser of the first run gives way to the second's: both its close
+// and the second opening come after the calculation, so the File items are
+// those of an idle program again.
+TEST_F(VuvuzodediRun, AfterTwoRangeRunsTheFileItemsAreEnabled) {
+    d().STEP_FROM = 300.0, d().STEP_TO = 340.0, d().STEP_SIZE = 20.0;
+    compute();
+    const WinHandle first = front_end_state().GRAPHFILE_WINDOW_HANDLE;
+    ASSERT_GT(first, 0) << last_box();
+    ui.answer_box(BOX_YES);  // replace the open browser
+    compute_again();
+    ASSERT_GT(front_end_state().GRAPHFILE_WINDOW_HANDLE, 0) << last_box();
+    EXPECT_NE(front_end_state().GRAPHFILE_WINDOW_HANDLE, first);
+    for (const char* item : {"File>New...", "File>Open...", "File>Close", "File>Recently Opened Files", "File>Exit"})
+        EXPECT_TRUE(ui.menu_item(item).enabled) << item;
+}
+
+// 300 to 700 K by 0.25 K is 1601 points, beyond the 1125 of a graph: the
+// run is refused before anything is computed or logged, the browser of the
+// run before stays, and the next run shows no error of the refused one.
+TEST_F(VuvuzodediRun, ARangeBeyondTheGraphsCapacityIsRefusedBeforeComputing) {
+    d().STEP_FROM = 300.0, d().STEP_TO = 340.0, d().STEP_SIZE = 20.0;
+    compute();
+    const WinHandle browser = front_end_state().GRAPHFILE_WINDOW_HANDLE;
+    ASSERT_GT(browser, 0) << last_box();
+    const std::string graph = KV_GET_GPH_FILE_NAME().trimmed_str();
+    const std::size_t log_before = lines().size(), shown = output().size();
+    graph_module_state().GRAPH_STEP = 0;
+
+    d().STEP_FROM = 300.0, d().STEP_TO = 700.0, d().STEP_SIZE = 0.25;
+    compute_again();
+    EXPECT_EQ(last_box(),
+              "A range of 1601 points cannot be computed: a graph holds at most 1125 points.\r\r"
+              "Choose a larger step or a smaller range.");
+    EXPECT_EQ(graph_module_state().GRAPH_STEP, 0) << "a point was computed";
+    EXPECT_EQ(KV_GET_GPH_FILE_NAME().trimmed_str(), graph);
+    EXPECT_EQ(front_end_state().GRAPHFILE_WINDOW_HANDLE, browser);
+    EXPECT_EQ(lines().size(), log_before);
+    EXPECT_EQ(output().find("Calculation Started", shown), std::string::npos);
+    EXPECT_EQ(command_state().MODULE_NUMBER, 0);
+    EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
+
+    // 1125 points exactly fit (300 to 1424 K by 1 K): the check lets them by.
+    d().STEP_TO = 1424.0, d().STEP_SIZE = 1.0;
+    ui.answer_box(BOX_YES);
+    compute_again();
+    EXPECT_EQ(graph_module_state().GRAPH_STEP, 1125);
+    EXPECT_EQ(output().find("ERROR", shown), std::string::npos) << output().substr(shown);
+    EXPECT_NE(output().find("No errors", shown), std::string::npos);
+    EXPECT_NE(front_end_state().GRAPHFILE_WINDOW_HANDLE, browser);
 }

@@ -221,10 +221,36 @@ TEST_F(Drawing, MouseClicksOfABinaryRunAreKeys) {
     KV_WIN_GIN(x, y, key);
     EXPECT_EQ(key, 'c');
 
-    ui.move_mouse(region, {150, 70, 0});  // a move: the key stays
+    ui.move_mouse(region, {150, 70, MOUSE_RIGHT | MOUSE_SHIFT});  // no key of the run's: the key stays
     key = 'q';
     KV_WIN_GIN(x, y, key);
     EXPECT_EQ(key, 'q');
+}
+
+// A pick waits for a button: the pointer moving over the diagram (with the
+// cross-hair shown there) goes on waiting, and the position is the click's.
+TEST_F(Drawing, APickSurvivesThePointerMovingAndTakesTheClickedPoint) {
+    FRONT_END_STATE& s = front_end_state();
+    make_interactive(handle_of(slot));
+    s.BINARY_RUN = 1;
+    mod_graphics().XMAX = 1.3f;
+    bool cross_while_waiting = false;
+    for (std::int32_t px : {10, 60, 140, 260}) ui.move_mouse(region, {px, 40 + px / 10, 0});
+    ui.then([&] { cross_while_waiting = ui.pick_cursor(region); });
+    ui.move_mouse(region, {200, 80, MOUSE_LEFT});
+    float x = 0, y = 0;
+    char key = 'A';
+    KV_WIN_GIN(x, y, key);
+    EXPECT_EQ(key, 'f');
+    EXPECT_NEAR(x, 0.65f, 1e-4f);  // pixel 200 of 400: half of the 1.3 units
+    EXPECT_TRUE(cross_while_waiting);
+    EXPECT_FALSE(ui.pick_cursor(region));
+    // The user gone while the pointer only moves: no input, the key as it was.
+    ui.move_mouse(region, {300, 90, 0});
+    key = 'q';
+    KV_WIN_GIN(x, y, key);
+    EXPECT_EQ(key, 'q');
+    EXPECT_FALSE(ui.pick_cursor(region));
 }
 
 TEST_F(Drawing, TheAutomaticStartAnswersAtOnceInTheMiddleOfTheRange) {

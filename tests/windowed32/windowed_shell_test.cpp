@@ -27,14 +27,15 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 }  // namespace
 
-TEST_F(Shell, StartsWithTheBannerAndTheDatabaseCountInTheMinimisedOutputWindow) {
+TEST_F(Shell, StartsWithTheBannerAndTheDatabaseCountInTheOutputWindowShown) {
     start();
     const FRONT_END_STATE& s = front_end_state();
     ASSERT_EQ(s.OUTPUT_WINDOW_FLAG, 1);
     const WinHandle out = s.OUTPUT_WINDOW_HANDLE;
     const auto view = ui.window(out);
     EXPECT_EQ(view.caption, "Output");
-    EXPECT_EQ(view.state, WindowState::minimised);
+    // Shown, not minimised: a new user sees the text at once.
+    EXPECT_EQ(view.state, WindowState::normal);
     // What the start-up wrote before the window existed is shown in it.
     const std::string text = ui.text_of(out);
     EXPECT_TRUE(contains(text, "Databases are available.")) << text;
@@ -244,6 +245,32 @@ TEST_F(Shell, TheFocusMovesTheTickAndChoosesSaveAsAndPrint) {
     EXPECT_FALSE(ui.menu_item("File>Save As...").enabled);
 }
 
+// File > Close stays while a window it can close is left, and the focus
+// on such a window enables it; the output window alone leaves it greyed.
+TEST_F(Shell, CloseIsEnabledWhileAWindowThatItClosesIsOpen) {
+    start();
+    const std::int32_t data = open_window(KIND_DATA_FILE, "x.mpi");
+    const std::int32_t meta = open_window(KIND_METAFILE, "m.kva");
+    const std::int32_t binary = open_window(KIND_BINARY, "b");
+    ui.click_close(handle_of(binary));
+    ui.run();
+    EXPECT_TRUE(ui.menu_item("File>Close").enabled) << "two of three windows are left";
+    ui.focus(handle_of(meta));
+    ui.run();
+    EXPECT_TRUE(ui.menu_item("File>Close").enabled);
+    ui.click_close(handle_of(meta));
+    ui.click_close(handle_of(data));
+    ui.run();
+    EXPECT_FALSE(ui.menu_item("File>Close").enabled) << "only the output window is left";
+    ui.focus(front_end_state().OUTPUT_WINDOW_HANDLE);
+    ui.run();
+    EXPECT_FALSE(ui.menu_item("File>Close").enabled);
+    const std::int32_t again = open_window(KIND_METAFILE, "n.kva");
+    ui.focus(handle_of(again));
+    ui.run();
+    EXPECT_TRUE(ui.menu_item("File>Close").enabled);
+}
+
 TEST_F(Shell, FileCloseClosesTheActiveChildThroughItsCallback) {
     start();
     FRONT_END_STATE& s = front_end_state();
@@ -267,6 +294,7 @@ TEST_F(Shell, AWindowMenuItemRestoresAndRaisesItsWindow) {
     const WinHandle out = front_end_state().OUTPUT_WINDOW_HANDLE;
     const std::int32_t data = open_window(KIND_DATA_FILE, "x.mpi");
     ui.move_window(handle_of(data), {-30, 12});
+    ui.set_window_state(out, WindowState::minimised);
     ui.pick("Window>1  Standard output");
     ui.pick("Window>2  x.mpi");
     ui.run();

@@ -38,57 +38,20 @@
 #include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
+#include "windowed_fltk/fltk_program_fixture.h"
 
 using namespace kv;
 
 namespace {
 
-class FltkSmoke : public kv::test::InFreshFolder {
+class FltkSmoke : public kv::test::FltkProgram {
 protected:
-    FltkSmoke() : InFreshFolder("kv_fltk_smoke_") {}
-    void SetUp() override {
-        if (!fltk_display_available()) GTEST_SKIP() << "no X display can be opened: the FLTK backend is not tried";
-        InFreshFolder::SetUp();
-        if (HasFatalFailure()) return;
-        old_xdg = environment_variable("XDG_CONFIG_HOME");
-        set_environment_variable("XDG_CONFIG_HOME", (dir / "config").string());
-        unset_environment_variable("KALVOR_PREFIX");
-        program = std::string(KV_BIN_DIR) + "/pavon";
-        const char* argv[] = {program.c_str()};
-        record_command_line(1, argv);
-    }
-    void TearDown() override {
-        if (!fltk_display_available()) return;
-        DEINITIALISE_KALVOR();
-        unbind_standard_streams();
-        install_window_layer(nullptr);
-        reset_file_access_for_tests();
-        mod_trace() = MOD_TRACE{};
-        startup_data() = STARTUP_DATA{};
-        reset_front_end_state();
-        if (old_xdg) set_environment_variable("XDG_CONFIG_HOME", *old_xdg);
-        else unset_environment_variable("XDG_CONFIG_HOME");
-        InFreshFolder::TearDown();
-    }
-    /// Lets the loop draw for SECONDS.
-    void pump(WindowLayer& layer, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            layer.yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    std::string program;
-    std::optional<std::string> old_xdg;
+    FltkSmoke() : FltkProgram("kv_fltk_smoke_") {}
 };
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb at(const WinImage& img, int x, int y) {
-    const std::size_t i = static_cast<std::size_t>((y * img.width + x) * 4);
-    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
-}
+using kv::test::at;
+using kv::test::Rgb;
+
 /// Pixels of the rectangle that are dark (text) and that are lighter than
 /// LIGHT (the sum of the three colours).
 void count(const WinImage& img, int x0, int y0, int x1, int y1, int& dark, int& light, int lighter = 700) {

@@ -1,0 +1,303 @@
+// pavon driven as a user drives it, on a real X server: X test events
+// (xdotool) move the pointer, click and press keys, and the program gets
+// them as a user's. Escape in the frame and in the output window's input
+// line leaves the program running; a click on a window shown on top goes
+// to it and leaves the stacking as it was; a binary run started from the
+// cursor waits through pointer motion and maps Pb-Sn from the point
+// clicked; blank rows of a list are drawn blank; the Open dialog's filters
+// match the program's files. Skipped where xdotool is missing.
+#include <FL/filename.H>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/text_file_test_support.h"
+#include "mapping/binary/binary_calculation_support.h"
+#include "platform/window_fltk.h"
+#include "plot/graphics_input.h"
+#include "plot/window_device.h"
+#include "windowed32/datafile_dialog.h"
+#include "windowed32/file_opening.h"
+#include "windowed32/front_end_state.h"
+#include "windowed32/window_drawing.h"
+#include "windowed32/windowed_shell.h"
+#include "windowed_fltk/fltk_program_fixture.h"
+
+using namespace kv;
+
+namespace {
+
+/// Runs xdotool with ARGS; false when it failed.
+bool xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+void click_at(int x, int y, const std::string& keys = "") {
+    if (keys.empty()) xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    else xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " keydown " + keys + " click 1 keyup " + keys);
+}
+
+void click_in(const ScreenBox& b, int dx, int dy) { click_at(b.x + dx, b.y + dy); }
+
+bool inside(const ScreenBox& b, int x, int y) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; }
+
+class PavonMouse : public kv::test::FltkProgram {
+protected:
+    PavonMouse() : FltkProgram("kv_pavon_mouse_") {}
+    void SetUp() override {
+        FltkProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!xdo("version")) GTEST_SKIP() << "xdotool is not installed: no X test events";
+        layer = make_fltk_window_layer();
+        install_window_layer(layer.get());
+        PAVON();
+        pump(0.5);
+    }
+    void TearDown() override {
+        if (layer && layer->window_exists(front_end_state().FRAME_HANDLE))
+            layer->close_window(front_end_state().FRAME_HANDLE);
+        window_drawing() = WINDOW_DRAWING{};
+        FltkProgram::TearDown();
+        layer.reset();
+    }
+    void pump(double seconds) { FltkProgram::pump(*layer, seconds); }
+    /// Serves the loop until DONE holds, at most SECONDS; DONE's last answer.
+    bool pump_until(const std::function<bool()>& done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) pump(0.05);
+        return done();
+    }
+    /// The Pb-Sn data file opened in the data-file dialog.
+    void open_pbsn() {
+        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
+        front_end_state().START_FILE = "pbsn.mpi";
+        FILE_OPEN_FUNC();
+        ASSERT_GT(front_end_state().DATAFILE_WINDOW_HANDLE, 0);
+        pump(0.3);
+    }
+    std::unique_ptr<WindowLayer> layer;
+};
+
+using kv::test::at;
+using kv::test::Rgb;
+
+/// The waits of the diagram for a pick, counted as they begin.
+int picks_begun = 0;
+void counted_pick(float& x, float& y, char& key) {
+    ++picks_begun;
+    KV_WIN_GIN(x, y, key);
+}
+
+}  // namespace
+
+// Escape used to end the program at once; it closes a dialog or does
+// nothing, and leaving goes through File > Exit.
+TEST_F(PavonMouse, EscapeInTheFrameAndInTheOutputLineLeavesTheProgramRunning) {
+    FRONT_END_STATE& s = front_end_state();
+    const WinHandle frame = s.FRAME_HANDLE;
+    ASSERT_NE(fltk_x_window(*layer, frame), 0u);
+    xdo("windowfocus " + std::to_string(fltk_x_window(*layer, frame)));
+    // The grey client area, away from the output window.
+    const ScreenBox f = fltk_window_box(*layer, frame), out = fltk_window_box(*layer, s.OUTPUT_WINDOW_HANDLE);
+    ASSERT_GT(out.width, 0) << "the output window is not shown";
+    const int gx = f.x + f.width - 80, gy = f.y + f.height - 80;
+    ASSERT_FALSE(inside(out, gx, gy));
+    click_at(gx, gy);
+    xdo("key Escape");
+    pump(0.5);
+    EXPECT_TRUE(layer->window_exists(frame)) << "Escape in the frame ended the program";
+    // The output window's input line.
+    const ScreenBox line = fltk_input_box(*layer, s.OUTPUT_WINDOW_HANDLE);
+    ASSERT_GT(line.width, 0);
+    click_in(line, 40, line.height / 2);
+    xdo("key Escape");
+    pump(0.5);
+    EXPECT_TRUE(layer->window_exists(frame)) << "Escape in the output window ended the program";
+    EXPECT_TRUE(layer->window_exists(s.OUTPUT_WINDOW_HANDLE));
+    EXPECT_EQ(kv::test::read_file(dir / "kv1.log").find("KALVOR for Windows Exits"), std::string::npos);
+}
+
+// The plot window opened after the graph browser lies over part of it;
+// once the browser is raised, a click on its list above the plot window
+// goes to the list, and the browser stays on top.
+TEST_F(PavonMouse, AClickGoesToTheWindowShownOnTop) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    DIALOG_SETTINGS& d = s.DIALOGS;
+    d.STEP_FROM = 300.0, d.STEP_TO = 340.0, d.STEP_SIZE = 20.0;
+    datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
+    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
+    pump(0.2);
+    click_in(fltk_button_box(*layer, s.DATAFILE_WINDOW_HANDLE, "Compute"), 20, 10);
+    ASSERT_TRUE(pump_until([&] { return s.GRAPHFILE_WINDOW_HANDLE > 0; }, 60)) << "no graph browser";
+    const WinHandle browser = s.GRAPHFILE_WINDOW_HANDLE;
+    pump(0.3);
+    click_in(fltk_button_box(*layer, browser, "Plot"), 20, 10);
+    ASSERT_TRUE(pump_until([&] { return first_slot_of_kind(KIND_GRAPH_PLOT) > 0; }, 30)) << "no plot window";
+    const WinHandle plot = s.WINDOW_TABLE(first_slot_of_kind(KIND_GRAPH_PLOT)).HANDLE;
+    pump(0.5);
+    EXPECT_EQ(layer->active_child(), plot);
+
+    // The browser's caption bar left of the plot window raises the browser.
+    const ScreenBox b = fltk_window_box(*layer, browser), p = fltk_window_box(*layer, plot);
+    ASSERT_GT(p.x, b.x + 20) << "the plot window does not leave the browser's caption bar free";
+    click_in(b, 10, 8);
+    pump(0.3);
+    ASSERT_EQ(layer->active_child(), browser);
+    // Row 2 ("Substance") of the browser's second list, where the plot window lies too.
+    const ScreenBox list = fltk_control_box(*layer, browser, ControlKind::list, 2);
+    const int rx = list.x + 30, ry = list.y + 26;
+    ASSERT_TRUE(inside(p, rx, ry)) << "the list does not lie under the plot window";
+    ASSERT_EQ(d.DISPLAY_SELECTED, 3);
+    click_at(rx, ry);
+    pump(0.5);
+    EXPECT_EQ(d.DISPLAY_SELECTED, 2) << "the click did not reach the browser's list";
+    EXPECT_EQ(layer->active_child(), browser) << "the window below came to the front";
+    // The screen shows the browser's caption bar (the active colour) where
+    // it lies over the plot window.
+    const WinImage shot = fltk_window_pixels(*layer, s.FRAME_HANDLE);
+    const ScreenBox f = fltk_window_box(*layer, s.FRAME_HANDLE);
+    const Rgb caption = at(shot, p.x + 40 - f.x, b.y + 8 - f.y);
+    EXPECT_EQ(caption.r, 10);
+    EXPECT_EQ(caption.g, 36);
+    EXPECT_EQ(caption.b, 106);
+}
+
+// The Binary sheet's default start is the graphics cursor: the diagram
+// waits while the pointer moves over it and maps from the point clicked,
+// x(Sn) 0.5 at 500 K, giving Pb-Sn's three invariants; Ctrl and the left
+// button end the run.
+TEST_F(PavonMouse, ABinaryRunFromTheCursorWaitsThroughMotionAndMapsFromTheClick) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    ASSERT_EQ(s.DIALOGS.BINARY_START_FROM_CURSOR, 1);
+    picks_begun = 0;
+    window_drawing().GIN = counted_pick;
+    click_in(fltk_button_box(*layer, s.DATAFILE_WINDOW_HANDLE, "Compute"), 20, 10);
+    enum Step { waiting, moved, clicked, mapped, ended } step = waiting;
+    bool still_waiting_after_motion = false;
+    std::string caption_after_motion;
+    const auto caption = [&] {
+        const std::int32_t k = s.CALCULATION_WINDOW_SLOT;
+        return k > 0 ? std::string(trim_right(s.WINDOW_TABLE(k).CAPTION.view())) : std::string();
+    };
+    const std::string interactive = "Interactive Binary Diagram - Press F1 for Help";
+    std::int32_t region = 0;
+    // The run waits inside its call-back: the user's actions come from
+    // timers that the loop of the wait serves.
+    std::function<void()> act = [&] {
+        switch (step) {
+            case waiting:
+                if (picks_begun == 1 && caption() == interactive) {
+                    region = s.WINDOW_TABLE(s.CALCULATION_WINDOW_SLOT).GRAPHICS_REGION;
+                    const ScreenBox r = fltk_region_box(*layer, region);
+                    for (int k = 1; k <= 6; ++k)
+                        xdo("mousemove " + std::to_string(r.x + k * r.width / 7) + " " +
+                            std::to_string(r.y + k * r.height / 8));
+                    step = moved;
+                }
+                break;
+            case moved: {
+                still_waiting_after_motion = s.CALCULATION_RUNNING == 1;
+                caption_after_motion = caption();
+                std::int32_t ix = 0, iy = 0, flag = 0;
+                PCWCRD_VGA(0.5f, 500.0f, ix, iy, flag);
+                const ScreenBox r = fltk_region_box(*layer, region);
+                click_at(r.x + ix, r.y + iy);
+                step = clicked;
+                break;
+            }
+            case clicked:
+                if (picks_begun >= 2) step = mapped;  // mapped, waiting for the next start
+                break;
+            case mapped:
+                if (caption() == interactive) {
+                    const ScreenBox r = fltk_region_box(*layer, region);
+                    click_at(r.x + r.width / 2, r.y + r.height / 2, "ctrl");
+                    step = ended;
+                }
+                break;
+            case ended: return;
+        }
+        layer->add_timer(0.25, act);
+    };
+    layer->add_timer(0.5, act);
+    ASSERT_TRUE(pump_until([&] { return step != waiting && s.CALCULATION_RUNNING == 0; }, 150))
+        << "the run did not end; step " << step << ", caption \"" << caption() << "\"";
+    EXPECT_TRUE(still_waiting_after_motion) << "pointer motion ended the run";
+    EXPECT_EQ(caption_after_motion, interactive);
+    ASSERT_EQ(step, ended) << "the run ended before the Ctrl click";
+
+    // The start point is the click's (one pixel is about 4 K and 0.002 of x).
+    const std::string log = kv::test::read_file(dir / "kv1.log");
+    const std::size_t start = log.find(";set n( ) ");
+    ASSERT_NE(start, std::string::npos) << log;
+    std::istringstream in(log.substr(start + 10));
+    double x1 = 0, x2 = 0, t = 0;
+    std::string word;
+    in >> x1 >> x2 >> word >> t;
+    EXPECT_NEAR(x2, 0.5, 0.01);
+    EXPECT_NEAR(t, 500.0, 8.0);
+    // The invariants against the melting points and the eutectic solved by hand.
+    const std::vector<std::string> inv = kv::test::lines_of(kv::test::read_file(dir / "pbsn1.inv"));
+    ASSERT_EQ(inv.size(), 5u);
+    const double want[] = {kv::test::binary::pb_melting(), kv::test::binary::pbsn_eutectic().t,
+                           kv::test::binary::sn_melting()};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(inv[static_cast<std::size_t>(k + 2)]), want[k], 0.02) << k;
+    EXPECT_EQ(layer->window_exists(s.FRAME_HANDLE), true);
+}
+
+// Blank rows of a list are empty texts: they are drawn as blank as the
+// list's background, nothing read past their end.
+TEST_F(PavonMouse, BlankListRowsAreDrawnBlank) {
+    const std::vector<std::string> rows{"LIQUID", "", "", "", ""};
+    std::int32_t chosen = 0, keep = 1;
+    DialogLayout d;
+    d.caption = "Rows";
+    d.in_frame = true;
+    d.keep_open = &keep;
+    d.controls = {dialog_list(RowsBinding{&rows, [&] { return rows; }}, chosen, 17, 5)};
+    const WinHandle h = layer->open_dialog(d);
+    pump(0.3);
+    const ScreenBox list = fltk_control_box(*layer, h, ControlKind::list, 1);
+    const ScreenBox f = fltk_window_box(*layer, front_end_state().FRAME_HANDLE);
+    const WinImage shot = fltk_window_pixels(*layer, front_end_state().FRAME_HANDLE);
+    ASSERT_GT(list.height, 60);
+    // The first row has dark letters; below it (rows 2 to 5, inside the
+    // list's border) every pixel is the background of the first row's right end.
+    const int x0 = list.x - f.x + 4, x1 = list.x - f.x + list.width - 6, y0 = list.y - f.y;
+    int dark = 0;
+    for (int y = y0 + 3; y < y0 + 18; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (at(shot, x, y).r + at(shot, x, y).g + at(shot, x, y).b < 200) ++dark;
+    EXPECT_GT(dark, 10) << "the first row is not drawn";
+    const Rgb back = at(shot, x1 - 2, y0 + 10);
+    int other = 0;
+    for (int y = y0 + 22; y < y0 + list.height - 4; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb p = at(shot, x, y);
+            if (p.r != back.r || p.g != back.g || p.b != back.b) ++other;
+        }
+    EXPECT_EQ(other, 0) << "something is drawn in the blank rows";
+}
+
+// The Windows-style lists of the Open dialog's filters become patterns that
+// FLTK's choosers match (fl_filename_match is what they filter with).
+TEST(PavonFilters, TheOpenDialogsFiltersMatchTheProgramsFiles) {
+    const std::string kalvor = chooser_pattern("*.mpi;*.gph;*.kva;*.kvf"), all = chooser_pattern("*.*");
+    for (const char* name : {"def.mpi", "2.gph", "plot.kva", "plot.kvf"}) {
+        EXPECT_TRUE(fl_filename_match(name, kalvor.c_str())) << name;
+        EXPECT_TRUE(fl_filename_match(name, all.c_str())) << name;
+    }
+    for (const char* name : {"kv1.log", "notes.txt", "def.mpi.bak", "README"}) {
+        EXPECT_FALSE(fl_filename_match(name, kalvor.c_str())) << name;
+        EXPECT_TRUE(fl_filename_match(name, all.c_str())) << name;
+    }
+    EXPECT_TRUE(fl_filename_match("pbsn.mpi", chooser_pattern("*.mpi").c_str()));
+    EXPECT_FALSE(fl_filename_match("pbsn.gph", chooser_pattern("*.mpi").c_str()));
+}
+
