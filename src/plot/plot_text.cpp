@@ -7,6 +7,7 @@
 #include "frame/record_format.h"
 #include "plot/device_state.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
 #include "plot/plot_devices.h"
 #include "plot/primitives.h"
 #include "plot/stroke_font.h"
@@ -28,13 +29,15 @@ void PLOTCS(const float& X, const float& Y, std::string_view TEXT, std::int32_t 
     const PlotPoint at = user_to_device(X, Y);
     if (!inside_clip_window(at)) return;
     PlacedText t;
-    t.anchor = at;
-    t.user = {X, Y};
     t.height = character_height();
     t.angle = g.TEXT_ANGLE;
     t.text = std::string(text);
     t.parsed = parse_plot_text(text);
+    // A text that would run off the page is moved back onto it, the least.
+    t.anchor = onto_page(t.parsed, at, t.height, t.angle);
+    t.user = {X + (device_to_user(t.anchor).x - device_to_user(at).x), Y + (device_to_user(t.anchor).y - device_to_user(at).y)};
     t.hardware_text = g.HARDWARE_TEXT != 0 && device_detail::tektronix_active();
+    t.under_lines = g.TEXT_UNDER_LINES;
     if (t.hardware_text) device_hardware_text(at, plain_plot_text(text));
     device_text(t);
 }
