@@ -13,6 +13,7 @@
 #include "modules/calculation/module_state.h"
 #include "plot/axis_logo.h"
 #include "plot/diagram_frame.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -244,7 +245,9 @@ void labels(PROGRESS_GRAPH& g, int n) {
                 if (o != j && std::fabs(g.P(at(o), at(k)) - p) < dy) alone = false;
             if (!alone || p + dy > g.PMAX || g.X(at(k)) + dx > g.XMAX) continue;
             letter_size(LABEL_SIZE);
-            PLOTCS(g.X(at(k)), p, std::to_string(g.LABEL(at(j))));
+            // Ending at the curve's point, where the curve's later points (to
+            // its right) never reach, the least away from there that no line crosses.
+            plot_text_clear(g.X(at(k)), p, "|J" + std::to_string(g.LABEL(at(j))));
             g.LABEL(at(j)) = -1;
             x0 = g.X(at(k));
         }

@@ -14,6 +14,7 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_state.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -214,7 +215,8 @@ void NLABEL(std::int32_t LABEL_MODE, const std::vector<float>& X, const std::vec
             for (int o = 1; o <= nc && !crowded; ++o) crowded = o != c && std::fabs(Y[o][p] - y) < h;
             if (crowded) continue;
             ++r.LABEL_COUNT(c);
-            PLOTCS(x, stacked ? y - 1.5f * h : y + h / 5.0f, curve_label(c, LABEL_MODE));
+            // Drawn where no curve, frame or other label crosses it, nearest its point.
+            plot_text_clear(x, stacked ? y - 1.5f * h : y + h / 5.0f, curve_label(c, LABEL_MODE));
             last = x;
         }
     }
@@ -269,7 +271,7 @@ void XLABEL(std::int32_t LABEL_MODE, const std::vector<float>& X, const std::vec
             ++r.BUNDLE_COUNT;
             const std::string label = "X" + std::to_string(r.BUNDLE_COUNT);
             r.BUNDLE(r.BUNDLE_COUNT) = label + list;
-            PLOTCS(x, y + g / 5.0f, label);
+            plot_text_clear(x, y + g / 5.0f, label);
         }
 }
 

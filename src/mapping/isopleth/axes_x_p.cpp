@@ -16,6 +16,7 @@
 #include "mapping/stored_diagrams.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -71,7 +72,8 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     // The panel, its frame and title.
     constraint_box_head();
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
-    PLOTCS(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
+    // From the middle of the panel, moved left the least that keeps it inside.
+    plot_text_clear(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
     constraint_panel_rule(90.0f);
     // The two groups.
     CTRSIZ(0.45f);
