@@ -348,7 +348,12 @@ void KVPLOT(std::int32_t LABEL_MODE, std::int32_t LAYOUT_TYPE) {
     // 9, 10. The framed axes.
     const float* ps = PLOT_SPACE[layout];
     PSPACE(ps[0], ps[1], ps[2], ps[3]);
-    const float dy = (r.YMAX - r.YMIN) / 60.0f;
+    // The data's ordinate range is widened a sixtieth each way, so that no
+    // curve runs along the frame; limits the user gave (range modes 1 and 3)
+    // are kept as given.
+    const std::int32_t range_mode = graph_request().FIELDS(REQ_RANGE_MODE);
+    const bool ordinate_given = range_mode == 1 || range_mode == 3;
+    const float dy = ordinate_given ? 0.0f : (r.YMAX - r.YMIN) / 60.0f;
     const bool fine = std::fabs(r.XMAX) > 1e4f || (r.XMAX - r.XMIN <= 0.001f && r.XMIN != 0.0f);
     KV_AXIS(r.XMIN, r.XMAX, r.YMIN - dy, r.YMAX + dy, fine ? -5 : -6, 0.0f, -10, 0.0f, d.GD_ABSCISSA_TITLE.view(),
             gm.ORDINATE_TITLE.view(), r.PLOT_TITLE.view());
