@@ -15,6 +15,7 @@
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "plot/graph_data.h"
+#include "plot/graph_naming.h"
 #include "plot/graph_quantities.h"
 #include "plot/graph_stacking.h"
 #include "plot/graph_state.h"
@@ -517,9 +518,8 @@ private:
         std::int32_t& table = *in_.TABLE_OPTION;
         if (table >= 1) {
             const std::string head = d_.GD_HEAD.str();
-            const std::size_t at = head.find("!FILE ROOT = ");
             const std::string base =
-                at == std::string::npos ? std::string(in_.FILE_NAME) : trimmed(head.substr(at + 13, 260));
+                file_root_mark(head) == std::string::npos ? std::string(in_.FILE_NAME) : head_file_root(head).substr(0, 260);
             KVTABU(base, option_settings().MAX_CHAR / 14, table);
             return;
         }
