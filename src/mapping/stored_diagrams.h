@@ -105,6 +105,8 @@ void draw_placed_labels(LabelSets& SETS);
 /// 0.16..0.9, map 0..7 x 0..100, line style 1, the text style cleared, and
 /// its frame; a rule across it at Y.
 void constraint_panel_frame();
+/// Width a centred line may take in the constraints panel (0..7 across).
+constexpr double CONSTRAINT_PANEL_ROOM = 6.7;
 void constraint_panel_rule(float y);
 
 /// The text of an amount in the constraints box: "|J" and the amount with

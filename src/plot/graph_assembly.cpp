@@ -26,6 +26,9 @@ namespace kv {
 
 namespace {
 
+/// Characters of a graph's title.
+constexpr std::size_t TITLE_WIDTH = 80;
+
 GraphDrawingStep g_drawing = nullptr;
 
 /// Code whose message tells that the settings list cannot change its basis.
@@ -168,6 +171,14 @@ private:
         const std::string head = d_.GD_HEAD.str();
         const std::size_t f = head.find("!F");
         std::string title = f == std::string::npos ? head.substr(0, 80) : head.substr(0, std::max<std::size_t>(f, 1));
+        // A head longer than the title keeps its end (the file's number, the
+        // time and the date): the path's leading folders give way to "...".
+        const std::string shown(trim_right(title));
+        if (shown.size() > TITLE_WIDTH) {
+            const std::size_t keep = TITLE_WIDTH - 3;
+            const std::size_t slash = shown.find('/', shown.size() - keep);
+            title = "..." + shown.substr(slash == std::string::npos ? shown.size() - keep : slash);
+        }
         r_.ORDINATE_RANGE = {marker_, marker_};
         r_.ABSCISSA_RANGE = {marker_, marker_};
         if (!KV_PLOT_SUPPRESSED() && gm_.GRAPH_TITLE.view().substr(0, 80) != d_.GD_HEAD.view().substr(0, 80))

@@ -79,6 +79,34 @@ void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32
     PLOTCS(X, Y, text.trimmed(), static_cast<std::int32_t>(text.length()));
 }
 
+std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH) {
+    const MOD_GRAPHICS& g = mod_graphics();
+    const double device_width = static_cast<double>(g.XS1) - g.XS0, user_width = static_cast<double>(g.XMAX) - g.XMIN;
+    // The character height in user units across.
+    const double h = device_width > 0.0 ? character_height() / device_width * std::fabs(user_width) : 0.0;
+    const std::string name(trim_right(NAME));
+    auto fits = [&](const std::string& text) { return stroke_text_width(parse_plot_text(text)) * h <= WIDTH; };
+    const std::string whole = std::string(PREFIX) + name;
+    if (h <= 0.0 || fits(whole)) return whole;
+    constexpr std::string_view MORE = "...";
+    // Whole leading folders first, then characters.
+    for (std::size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
+        const std::string text = std::string(PREFIX) + std::string(MORE) + name.substr(cut);
+        if (fits(text)) return text;
+    }
+    for (std::size_t cut = 1; cut + 1 < name.size(); ++cut) {
+        const std::string text = std::string(PREFIX) + std::string(MORE) + name.substr(cut);
+        if (fits(text)) return text;
+    }
+    return whole;
+}
+
+std::string fitted_file_line(std::string_view LINE, double WIDTH) {
+    const std::size_t name = LINE.find("  ");
+    if (name == std::string_view::npos) return std::string(LINE);
+    return fitted_file_text(LINE.substr(0, name + 2), LINE.substr(name + 2), WIDTH);
+}
+
 void STROKE_TEXT(const float& X, const float& Y, const float& SIZE, std::string_view TEXT) {
     const MOD_GRAPHICS& g = mod_graphics();
     const double height = static_cast<double>(SIZE) * (static_cast<double>(g.YS1) - g.YS0);

@@ -22,6 +22,9 @@ namespace kv {
 
 namespace {
 
+/// Character size of the titles that KV_AXIS draws.
+constexpr float AXIS_TITLE_SIZE = 0.6f;
+
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
@@ -355,8 +358,14 @@ void KVPLOT(std::int32_t LABEL_MODE, std::int32_t LAYOUT_TYPE) {
     const bool ordinate_given = range_mode == 1 || range_mode == 3;
     const float dy = ordinate_given ? 0.0f : (r.YMAX - r.YMIN) / 60.0f;
     const bool fine = std::fabs(r.XMAX) > 1e4f || (r.XMAX - r.XMIN <= 0.001f && r.XMIN != 0.0f);
+    // The title names the graph file: a long path gives up its leading
+    // folders so that the title stays within the width of the diagram.
+    const float size = mod_graphics().CTRSIZ_FACTOR;
+    CTRSIZ(AXIS_TITLE_SIZE);
+    const std::string title = fitted_file_text("", r.PLOT_TITLE.trimmed(), std::fabs(mod_graphics().XMAX - mod_graphics().XMIN));
+    CTRSIZ(size);
     KV_AXIS(r.XMIN, r.XMAX, r.YMIN - dy, r.YMAX + dy, fine ? -5 : -6, 0.0f, -10, 0.0f, d.GD_ABSCISSA_TITLE.view(),
-            gm.ORDINATE_TITLE.view(), r.PLOT_TITLE.view());
+            gm.ORDINATE_TITLE.view(), title);
 
     // 11. The curves: a missing point breaks the line; style 4 outside the curve's temperature range.
     for (int c = 1; c <= nc; ++c) {

@@ -101,9 +101,18 @@ std::set<std::string> postscript_files(const fs::path& folder) {
 
 class ExamplePages : public ::testing::TestWithParam<Example> {};
 
+/// A run folder as deep as a user's checkout may be, so that the stamps
+/// name files with long paths (the layouts must hold them).
+const fs::path RUN_FOLDER = "a-user-s-checkout-of-the-package/build-with-a-long-name/examples";
+
 TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
     const Example& example = GetParam();
-    TempFolder cwd;
+    TempFolder scratch;
+    const struct {
+        fs::path folder;
+        const fs::path& path() const { return folder; }
+    } cwd{scratch.path() / RUN_FOLDER};
+    fs::create_directories(cwd.path());
     for (const auto& entry : fs::directory_iterator(EXAMPLES))
         if (entry.path().extension() != ".mac" || entry.path().filename() == example.macro ||
             entry.path().filename() == EXPERIMENTS_MACRO)

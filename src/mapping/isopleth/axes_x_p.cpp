@@ -42,7 +42,7 @@ void group_rows(std::string_view name, float y, float first_row, bool start) {
 }
 
 void stamp_line(float y, std::string_view marker, std::string_view text) {
-    PLOTCS(3.5f, y, std::string(marker) + std::string(trim_right(text)));
+    PLOTCS(3.5f, y, fitted_file_text(marker, trim_right(text), CONSTRAINT_PANEL_ROOM));
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ void KALVOR_TRPRAX(std::string_view TITLE, std::string_view LINE2, const double&
     line_to(0.7, -0.07);
     CTRSIZ(0.2f);
     text_at(1.2, -0.12, texts.STAMP_LINES(1).view(), 35);
-    text_at(1.2, -0.155, texts.STAMP_LINES(2).view());
-    text_at(1.2, -0.19, texts.STAMP_LINES(3).view());
+    // Long file names give up their leading folders to fit the box 0.7..1.7.
+    text_at(1.2, -0.155, fitted_file_line(trim_right(texts.STAMP_LINES(2).view()), 0.96));
+    text_at(1.2, -0.19, fitted_file_line(trim_right(texts.STAMP_LINES(3).view()), 0.96));
 
     // Floor, roof and the three vertical edges.
     CTRSIZ(0.35f);
