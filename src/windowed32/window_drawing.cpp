@@ -198,9 +198,11 @@ void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT) {
     const Surface s = surface();
     px += s.dx;
     py += s.dy;
-    const std::int32_t surface_height =
-        drawing_state().PRINTER_SURFACE != 0 ? ui.region_size(s.region).height : device_state().GRAPHICS_HEIGHT;
-    const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * surface_height;
+    // Texts scale with the height the lines are drawn into: on a printed
+    // page that is the drawing inside the margins, not the whole page, so
+    // the labels keep their places against the lines as on the screen.
+    const std::int32_t drawing_height = device_state().GRAPHICS_HEIGHT;
+    const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * drawing_height;
     const double angle = g.TEXT_ANGLE;
     const bool with_markup = angle == 0.0f || angle == 90.0f;
     const WinFont base = font_of(TextFont{}, scale, angle);

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "plot/page_layout.h"
 #include "plot/plot_modes.h"
+#include "plot/plot_recorder.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/loaded_databases.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_test_support.h"
 
@@ -113,6 +116,60 @@ TEST_F(MetafileWindows, APrintReplaysTheMetafileShiftedByTheMarginsInTheAspectOf
             EXPECT_EQ(printed[i].points[p].x, shown[i].points[p].x + 225) << i;
             EXPECT_EQ(printed[i].points[p].y, shown[i].points[p].y + 161) << i;
         }
+}
+
+// The Pb-Sn diagram of the bundled binary macro, recorded by the console
+// program into a metafile, opened and printed. The printed page is laid out
+// right (the layout check of the examples' pages on the plot layer's record
+// of the print), and its texts scale with the page like its lines: printed
+// in a window of the print's drawing size, every label stands where the
+// window's does, shifted by the margins, in a font of the same size.
+TEST_F(MetafileWindows, ThePrintedPbSnDiagramIsLaidOutRightAndItsTextsScaleLikeItsLines) {
+    std::string macro = "[METAFILE=pbsn.kva\n" + kv::test::read_file(EXAMPLES / "pbsn_binary.mac");
+    kv::test::write_file(dir / "diagram.mac", macro);
+    kv::test::list_database(dir);
+    const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"diagram.mac"}, dir,
+                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(std::filesystem::exists(dir / "pbsn.kva")) << run.out;
+
+    FRONT_END_STATE& s = front_end_state();
+    ui.then([&] {
+        s.DIAGRAM_WIDTH = 2700;
+        s.DIAGRAM_HEIGHT = 2077;
+    });
+    ui.drop("pbsn.kva");
+    ui.answer_print(true);
+    ui.then([&] {
+        plot_recorder_attach();
+        PRINT_FUNC();
+        plot_recorder_detach();
+    });
+    start();
+    ASSERT_EQ(ui.pages_printed(), 1);
+    const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(plot_recorder().EVENTS);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string listed;
+    for (const std::string& f : kv::test::layout_faults(pages[0])) listed += "\n  " + f;
+    EXPECT_TRUE(listed.empty()) << listed;
+
+    const auto labels = [&](std::int32_t region) {
+        std::vector<Draw> out;
+        for (const Draw& d : ui.drawing(region))
+            if (d.kind == Draw::label) out.push_back(d);
+        return out;
+    };
+    const std::vector<Draw> shown = labels(s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION);
+    const std::vector<Draw> printed = labels(FRONT_END_STATE::MAX_SLOTS + 1);
+    ASSERT_GT(shown.size(), 20u);
+    ASSERT_EQ(printed.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i].text);
+        EXPECT_EQ(printed[i].text, shown[i].text);
+        EXPECT_EQ(printed[i].points[0].x, shown[i].points[0].x + 225);
+        EXPECT_EQ(printed[i].points[0].y, shown[i].points[0].y + 161);
+        EXPECT_DOUBLE_EQ(printed[i].font.height, shown[i].font.height);
+    }
 }
 
 TEST_F(MetafileWindows, OnlyWindowsWithARecordedPlotPrintAndACancelledPrintDrawsOnTheScreen) {
