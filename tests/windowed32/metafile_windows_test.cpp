@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,7 +125,7 @@ TEST_F(MetafileWindows, APrintReplaysTheMetafileShiftedByTheMarginsInTheAspectOf
 // of the print), and its texts scale with the page like its lines: printed
 // in a window of the print's drawing size, every label stands where the
 // window's does, shifted by the margins, in a font of the same size.
-TEST_F(MetafileWindows, ThePrintedPbSnDiagramIsLaidOutRightAndItsTextsScaleLikeItsLines) {
+TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintWhereItsTextsScaleLikeItsLines) {
     std::string macro = "[METAFILE=pbsn.kva\n" + kv::test::read_file(EXAMPLES / "pbsn_binary.mac");
     kv::test::write_file(dir / "diagram.mac", macro);
     kv::test::list_database(dir);
@@ -159,9 +160,43 @@ TEST_F(MetafileWindows, ThePrintedPbSnDiagramIsLaidOutRightAndItsTextsScaleLikeI
             if (d.kind == Draw::label) out.push_back(d);
         return out;
     };
-    const std::vector<Draw> shown = labels(s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION);
+    const std::int32_t window = s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION;
+    const std::vector<Draw> shown = labels(window);
     const std::vector<Draw> printed = labels(FRONT_END_STATE::MAX_SLOTS + 1);
     ASSERT_GT(shown.size(), 20u);
+    // On the screen each character's cell (height and descent about its
+    // base line) keeps clear of every other and of every line: no caption
+    // line runs into the next, no title stands on the frame.
+    struct Cell {
+        std::string text;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Cell> cells;
+    for (const Draw& d : shown) {
+        const int h = static_cast<int>(std::lround(d.font.height)), dn = static_cast<int>(std::lround(d.font.height / 5));
+        const int w = static_cast<int>(std::lround(d.font.width * static_cast<double>(d.text.size())));
+        const WinPoint p = d.points[0];
+        if (d.font.angle == 0.0) cells.push_back({d.text, p.x, p.y - (h - dn), p.x + w, p.y + dn});
+        else cells.push_back({d.text, p.x - (h - dn), p.y - w, p.x + dn, p.y});
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            const Cell &a = cells[i], &b = cells[j];
+            const bool apart = a.x1 <= b.x0 + 1 || b.x1 <= a.x0 + 1 || a.y1 <= b.y0 + 1 || b.y1 <= a.y0 + 1;
+            EXPECT_TRUE(apart) << a.text << " " << a.x0 << "," << a.y0 << " and " << b.text << " " << b.x0 << "," << b.y0;
+        }
+    for (const Draw& l : ui.drawing(window)) {
+        if (l.kind != Draw::line) continue;
+        const WinPoint a = l.points[0], b = l.points[1];
+        for (const Cell& c : cells) {
+            // Straight lines only: the frame, ticks and boxes.
+            if (a.x != b.x && a.y != b.y) continue;
+            const bool crosses = std::max(a.x, b.x) > c.x0 && std::min(a.x, b.x) < c.x1 &&
+                                 std::max(a.y, b.y) > c.y0 && std::min(a.y, b.y) < c.y1;
+            EXPECT_FALSE(crosses) << c.text << " " << c.x0 << "," << c.y0 << " crossed by " << a.x << "," << a.y
+                                  << " - " << b.x << "," << b.y;
+        }
+    }
     ASSERT_EQ(printed.size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(shown[i].text);
