@@ -89,16 +89,14 @@ std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, dou
     const std::string whole = std::string(PREFIX) + name;
     if (h <= 0.0 || fits(whole)) return whole;
     constexpr std::string_view MORE = "...";
-    // Whole leading folders first, then characters.
-    for (std::size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
-        const std::string text = std::string(PREFIX) + std::string(MORE) + name.substr(cut);
-        if (fits(text)) return text;
-    }
-    for (std::size_t cut = 1; cut + 1 < name.size(); ++cut) {
-        const std::string text = std::string(PREFIX) + std::string(MORE) + name.substr(cut);
-        if (fits(text)) return text;
-    }
-    return whole;
+    // Whole leading folders give way; the file's own name (after the last
+    // "/") stays, also when even it alone does not fit.
+    const std::size_t own = name.rfind('/');
+    if (own == std::string::npos || own == 0) return whole;
+    auto shortened = [&](std::size_t cut) { return std::string(PREFIX) + std::string(MORE) + name.substr(cut); };
+    std::size_t cut = name.find('/', 1);
+    while (cut < own && !fits(shortened(cut))) cut = name.find('/', cut + 1);
+    return shortened(cut);
 }
 
 std::string fitted_file_line(std::string_view LINE, double WIDTH) {

@@ -38,9 +38,10 @@ void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32
 
 /// PREFIX followed by the file name NAME, shortened to fit WIDTH (user
 /// units across, drawn at the current character size): the name's leading
-/// folders, and then its leading characters, give way to "..." until the
-/// text fits, so that its end, the file's own name, is always shown. A text
-/// that fits is returned whole; so is one that cannot be shortened enough.
+/// folders give way to "..." until the text fits, the fewest that make it
+/// fit; the file's own name is always shown, with "..." before it when even
+/// it alone does not fit. A text that fits, or a name without folders, is
+/// returned whole.
 std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH);
 
 /// LINE, a heading, two blanks and a file name, fitted to WIDTH as

@@ -268,4 +268,31 @@ TEST(StrokeFont, AlignmentPlacesTheTextAgainstItsPoint) {
     EXPECT_NEAR(m1 - m0, 0.08, 1e-12);
 }
 
+TEST_F(Primitives, AFileNameGivesUpItsLeadingFoldersToFitItsBox) {
+    // Character height 1 user unit: the widths are Helvetica's advances,
+    // "File  " 2.167, "..." 0.834, "/pbsn.nbr" 4.169, "/runs" 2.223,
+    // "/user" 2.223, "/home" 2.779; the whole text 13.561.
+    PSPACE(0.0f, 1.0f, 0.0f, 1.0f);
+    MAP(0.0f, 20.0f, 0.0f, 20.0f);
+    CTRSIZ(1.0f);
+    const std::string name = "/home/user/runs/pbsn.nbr";
+    const struct {
+        double width;
+        const char* want;
+    } cases[] = {
+        {13.6, "File  /home/user/runs/pbsn.nbr"},
+        {13.5, "File  .../user/runs/pbsn.nbr"},  // 11.616
+        {11.6, "File  .../runs/pbsn.nbr"},       // 9.393
+        {9.3, "File  .../pbsn.nbr"},             // 7.170
+        {7.2, "File  .../pbsn.nbr"},
+        {3.0, "File  .../pbsn.nbr"},  // the file's own name stays though it is too wide
+    };
+    for (const auto& c : cases) EXPECT_EQ(fitted_file_text("File  ", name, c.width), c.want) << c.width;
+    EXPECT_EQ(fitted_file_text("File  ", "pbsn.nbr", 3.0), "File  pbsn.nbr");
+    EXPECT_EQ(fitted_file_text("File  ", "runs/pbsn.nbr", 8.0), "File  .../pbsn.nbr");
+    // A line splits at its two blanks; one without them is whole.
+    EXPECT_EQ(fitted_file_line("File  " + name, 9.5), "File  .../runs/pbsn.nbr");
+    EXPECT_EQ(fitted_file_line("File " + name, 9.5), "File " + name);
+}
+
 }  // namespace
