@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the gallery of docs/gallery/ from the bundled examples: each example
 # that docs/gallery/pages.txt names runs through scripts/run.sh in a fresh
-# folder /tmp/kalvor_XXXXXX/<name>/ (a path of the same length on every
-# machine), the page named there is kept as docs/gallery/<name>.eps and drawn
+# folder /tmp/kalvor_NNNNNN/<name>/ (six digits: a path of the same length
+# and the same drawn width on every machine, since every digit is as wide as
+# another in the plot lettering), the page named there is kept as docs/gallery/<name>.eps and drawn
 # by Ghostscript into docs/gallery/<name>.png (cropped to its bounding box,
 # under 100 KB). The test of the README checks that each kept page is the one
 # its example draws now; run this script again whenever a drawing changes.
@@ -13,7 +14,11 @@ gallery="$root/docs/gallery"
 if [ "${KV_SKIP_BUILD:-0}" != 1 ]; then
   bash "$root/scripts/build.sh"
 fi
-runs="$(mktemp -d /tmp/kalvor_XXXXXX)"
+runs=""
+while [ -z "$runs" ]; do
+  candidate="/tmp/kalvor_$(printf '%06d' $(( (RANDOM * 32768 + RANDOM) % 1000000 )))"
+  mkdir -m 700 "$candidate" 2>/dev/null && runs="$candidate"
+done
 trap 'rm -rf "$runs"' EXIT
 max_bytes=100000
 

@@ -13,6 +13,7 @@
 #include "modules/calculation/module_state.h"
 #include "plot/axis_logo.h"
 #include "plot/diagram_frame.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -244,7 +245,9 @@ void labels(PROGRESS_GRAPH& g, int n) {
                 if (o != j && std::fabs(g.P(at(o), at(k)) - p) < dy) alone = false;
             if (!alone || p + dy > g.PMAX || g.X(at(k)) + dx > g.XMAX) continue;
             letter_size(LABEL_SIZE);
-            PLOTCS(g.X(at(k)), p, std::to_string(g.LABEL(at(j))));
+            // Ending at the curve's point, where the curve's later points (to
+            // its right) never reach, the least away from there that no line crosses.
+            plot_text_clear(g.X(at(k)), p, "|J" + std::to_string(g.LABEL(at(j))));
             g.LABEL(at(j)) = -1;
             x0 = g.X(at(k));
         }
@@ -308,6 +311,9 @@ void redraw(PROGRESS_GRAPH& g, int n, bool final_call) {
     if (final_call) KV_ASSTRC(1);
 }
 
+/// Width a line may take in the parameter box (0..1 across), in x units.
+constexpr double BOX_ROOM = 0.96;
+
 std::string cut(std::string text) {
     if (text.size() > 80) text.resize(80);
     return std::string(trim_right(text));
@@ -352,17 +358,23 @@ void KV_ASSTRC(const int& mode) {
 
     letter_size(0.2f);
     const std::string experiment = m.EXPERIMENT_FILE_NAME.trimmed_str();
+    // Long file names give up their leading folders to fit the box.
+    const auto named = [](std::string_view head, const std::string& name) {
+        // The line is kept to 80 characters, as every line of the box.
+        const std::size_t room = 80 - std::min<std::size_t>(head.size(), 80);
+        return fitted_file_text(head, name.substr(0, std::min(room, name.size())), BOX_ROOM);
+    };
     const std::string foot[] = {
-        "|IOptimisation: " + assessment_run_record().STAMP.trimmed_str(),
-        "|IPlotted: " + datime_ex_text().trimmed_str(),
-        "|IData: " + m.SECOND_FILE_NAME.trimmed_str(),
-        experiment.empty() ? std::string("|IExperiment: None") : "|IExperiment: " + experiment,
-        "|IResults: " + m.FILE_NAME_ROOT.trimmed_str(),
-        "|ILog: " + file_name_tables().LOG_FILE_NAME.trimmed_str(),
+        cut("|IOptimisation: " + assessment_run_record().STAMP.trimmed_str()),
+        cut("|IPlotted: " + datime_ex_text().trimmed_str()),
+        named("|IData: ", m.SECOND_FILE_NAME.trimmed_str()),
+        experiment.empty() ? std::string("|IExperiment: None") : named("|IExperiment: ", experiment),
+        named("|IResults: ", m.FILE_NAME_ROOT.trimmed_str()),
+        named("|ILog: ", file_name_tables().LOG_FILE_NAME.trimmed_str()),
     };
     float y = 5.7f;
     for (const std::string& line : foot) {
-        PLOTCS(0.5f, y, cut(line));
+        PLOTCS(0.5f, y, line);
         y -= 1.0f;
     }
 

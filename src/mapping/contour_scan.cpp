@@ -48,6 +48,7 @@ public:
             INITIALISE_BOUNDARY_SET();
             marks_.fill(false);
             state_ = sweep == 1 ? s_.START_STATE : (s_.START_STATE == 48 ? 48 : 16);
+            counts_.fill(0);
             if (!sweep_lines()) return false;
         }
         return true;
@@ -57,12 +58,23 @@ private:
     const ContourLevelScan& s_;
     int sweep_ = 1, state_ = 16, found_ = 0;
     std::array<bool, 17> marks_{};
+    // The boundaries found on the line of each block position (0 the
+    // previous coarse line, 2..16 the slots).
+    std::array<int, 17> counts_{};
 
-    // Sets against each other with the count of the latest search.
+    // The sets of two block positions against each other. Lines with
+    // different numbers of boundaries differ: a boundary that ends between
+    // two coarse lines makes that block refined, so that a contour is
+    // followed to within a fine step of where it ends (compared with the
+    // count of the latest search alone, a line without boundaries made
+    // every comparison "same" and such a contour stopped up to a coarse
+    // step short).
     bool same(int a, int b) const {
+        const int n = counts_[static_cast<std::size_t>(a)];
+        if (n != counts_[static_cast<std::size_t>(b)]) return false;
         Array1<LOGICAL, MAX_PHASE_FIELDS> flags{};
         LOGICAL all = KV_TRUE;
-        COMPARE_BOUNDARY_SETS(found_, slot(a).data(), slot(b).data(), PHASE_SET_RECORD, MAX_PHASE_FIELDS, flags.data(),
+        COMPARE_BOUNDARY_SETS(n, slot(a).data(), slot(b).data(), PHASE_SET_RECORD, MAX_PHASE_FIELDS, flags.data(),
                               MAX_PHASE_FIELDS, all);
         return is_true(all);
     }
@@ -103,7 +115,7 @@ private:
             !test(searched(12) && searched(14), 12, 14, 13) || !test(searched(14), 14, 16, 15))
             return false;
         INITIALISE_BOUNDARY_SET_BUT16();
-        RESTORE_SPECIAL_BOUNDARY_SET(found_, 16);
+        RESTORE_SPECIAL_BOUNDARY_SET(counts_[16], 16);
         marks_.fill(false);
         state_ = 16;
         return true;
@@ -142,10 +154,15 @@ private:
         if (is_true(USER_ABORT()) || failure == -2) return false;
         found_ = std::max(0, number_of_phase_fields() - 1);
         SAVE_BOUNDARY_SET(found_);
-        if (state_ == 16) SAVE_SPECIAL_BOUNDARY_SET(found_, 16);
+        if (state_ == 16) {
+            SAVE_SPECIAL_BOUNDARY_SET(found_, 16);
+            counts_[0] = counts_[16];
+            counts_[16] = found_;
+        }
         const int m = p % 16;
         if (m != 0 && m % 2 == 0) {
             SAVE_SPECIAL_BOUNDARY_SET(found_, m);
+            counts_[static_cast<std::size_t>(m)] = found_;
             if (m != 8) marks_[static_cast<std::size_t>(m)] = true;
         }
         if (failure == 0) store_boundaries(t);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -14,6 +15,7 @@
 #include "mapping/bspline_closed_fits.h"
 #include "mapping/bspline_fits.h"
 #include "mapping/contour_tracing.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -25,6 +27,8 @@ constexpr double APEX = 0.8660253882408142;
 // Unit-triangle coordinates to plot units.
 constexpr double PLOT_SCALE = 100.0, PLOT_OFFSET = 12.0;
 constexpr float LABEL_SIZE = 0.3f;
+// How far a label may move from its line's middle to stay clear, in character heights.
+constexpr double LABEL_REACH = 6.0;
 constexpr std::int32_t CURVE_STYLE = 4, SOLID_STYLE = 1;
 
 // The smoothing: the offsets of its start and end rows, the distance
@@ -68,6 +72,25 @@ Array1<std::int32_t, CONTOUR_POINT_STORE::MAX_POINTS>& split_runs() {
 }
 
 constexpr std::size_t u(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The labels of the lines drawn in one call: they are written once every
+// line is drawn, each at the point of its line nearest to where no line
+// crosses it, so that no line drawn later strikes them.
+struct PendingLabel {
+    PlotPoint at;
+    std::string text;
+};
+std::vector<PendingLabel>& pending_labels() {
+    static std::vector<PendingLabel> labels;
+    return labels;
+}
+
+void draw_pending_labels() {
+    CTRSIZ(LABEL_SIZE);
+    for (const PendingLabel& l : pending_labels())
+        plot_text_clear(static_cast<float>(l.at.x), static_cast<float>(l.at.y), l.text, LABEL_REACH);
+    pending_labels().clear();
+}
 
 bool starts_line(std::int32_t code) { return code == CONTOUR_FIRST_POINT || code == CONTOUR_FIRST_POINT + CONTOUR_BOUNDARY_LINE; }
 bool ends_line(std::int32_t code) { return code == CONTOUR_LAST_POINT || code == CONTOUR_LAST_POINT + CONTOUR_BOUNDARY_LINE; }
@@ -139,6 +162,35 @@ std::int32_t smoothing_rows(const CONTOUR_POINT_STORE& s, std::int32_t p, std::i
     return m;
 }
 
+// True when a line starting at (X, Y) (the height fraction F) starts within
+// the edge band of the triangle: it is labelled whatever the level before.
+bool starts_at_edge(double x, double y) {
+    const double f = y / APEX;
+    return f < EDGE_BAND || f > 1.0 - EDGE_BAND || x < f / 2.0 + EDGE_BAND || x > 1.0 - EDGE_BAND - f / 2.0;
+}
+
+// A line of too few points for the fit (M rows, fewer than 7), drawn as it
+// was traced: its first row and the kept points after the three start
+// rows, without the two end rows. A level drawn raw is never lost when its
+// lines are smoothed; its label goes to the middle of the line.
+void short_line(const FitBuffers& b, std::int32_t m, double level, float& last_label) {
+    std::vector<PlotPosition> points{triangle_position(b.DATA(1, 1), b.DATA(1, 2))};
+    bool a_point = true;  // every point within the repeat tolerance of the first
+    for (std::int32_t r = 4; r <= m - 2; ++r) {
+        points.push_back(triangle_position(b.DATA(u(r), 1), b.DATA(u(r), 2)));
+        a_point = a_point && std::fabs(b.DATA(u(r), 1) - b.DATA(1, 1)) < REPEAT_TOLERANCE &&
+                  std::fabs(b.DATA(u(r), 2) - b.DATA(1, 2)) < REPEAT_TOLERANCE;
+    }
+    if (points.size() < 2 || a_point) return;
+    POSITN(points.front().x, points.front().y);
+    for (std::size_t k = 1; k < points.size(); ++k) JOIN(points[k].x, points[k].y);
+    if (static_cast<float>(level) != last_label || starts_at_edge(b.DATA(1, 1), b.DATA(1, 2))) {
+        const PlotPosition a = points[(points.size() - 1) / 2], z = points[points.size() / 2];
+        pending_labels().push_back({{(a.x + z.x) / 2.0, (a.y + z.y) / 2.0}, level_label(level)});
+        last_label = static_cast<float>(level);
+    }
+}
+
 // Fits and draws one contour line P..E of the store; LAST_LABEL is the
 // level labelled last.
 void smooth_line(const CONTOUR_POINT_STORE& s, std::int32_t p, std::int32_t e, float& last_label) {
@@ -148,7 +200,10 @@ void smooth_line(const CONTOUR_POINT_STORE& s, std::int32_t p, std::int32_t e, f
         write_failure(BSPLINE_BAD_ARGUMENTS);
         return;
     }
-    if (m < 7) return;
+    if (m < 7) {
+        short_line(b, m, s.POINT(u(p)).LEVEL, last_label);
+        return;
+    }
     const std::int32_t n = contour_smooth_coefficients(m);
     std::int32_t fail = 0;
     B1FLE(0, 4, n, m, 2, b.DATA.data(), MAX_ROWS, b.PARAMETER.data(), b.KNOTS.data(), b.COEFFICIENT.data(),
@@ -173,14 +228,14 @@ void smooth_line(const CONTOUR_POINT_STORE& s, std::int32_t p, std::int32_t e, f
         if (k == 1) {
             POSITN(at.x, at.y);
             const double f = y / APEX;
+            // The unclamped height, the clamped place.
             boundary_start = height < EDGE_BAND || height > 1.0 - EDGE_BAND || x < f / 2.0 + EDGE_BAND ||
                              x > 1.0 - EDGE_BAND - f / 2.0;
         } else if (k == m + 1) {
             JOIN(at.x, at.y);
             CTRSIZ(LABEL_SIZE);
             if (static_cast<float>(level) != last_label || boundary_start) {
-                const std::string text = level_label(level);
-                PLOTCS(at.x, at.y, text, static_cast<std::int32_t>(text.size()));
+                pending_labels().push_back({{at.x, at.y}, level_label(level)});
                 last_label = static_cast<float>(level);
             }
             POSITN(at.x, at.y);
@@ -392,7 +447,7 @@ void draw_piece(const CONTOUR_POINT_STORE& store, std::int32_t p, std::int32_t l
         } else if (i == m + 1) {
             JOIN(at.x, at.y);
             CTRSIZ(LABEL_SIZE);
-            PLOTCS(at.x, at.y, label, static_cast<std::int32_t>(label.size()));
+            pending_labels().push_back({{at.x, at.y}, label});
             POSITN(at.x, at.y);
             JOIN(at.x, at.y);
         } else {
@@ -428,6 +483,7 @@ void OLD_KALVOR_SPLIT(bool SWITCH) {
         if (e != 0 && !mark_shared_stretches(s, i, e, last, pieces)) break;
     }
     for (std::int32_t p = 1; p < pieces; ++p) draw_piece(s, p, last);
+    draw_pending_labels();
 }
 
 std::int32_t contour_split_coefficients(std::int32_t M) { return M <= 15 ? 3 : M <= 25 ? 4 : 5; }
@@ -448,6 +504,7 @@ void KALVOR_SMOOTH(const std::int32_t& MODE) {
         const std::int32_t e = line_end(s, p, n - 1);
         if (e != 0) smooth_line(s, p, e, last_label);
     }
+    draw_pending_labels();
 }
 
 void KALVOR_SPLIT(const std::int32_t& MODE) {

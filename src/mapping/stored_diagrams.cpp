@@ -19,6 +19,7 @@
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -237,12 +238,10 @@ std::string primary_label_text(const std::vector<std::int32_t>& PHASES) {
 
 namespace {
 
-void draw_label(std::vector<std::array<float, 2>>& set, const std::array<float, 2>& at, std::string_view text) {
+void draw_label(LabelSets& sets, std::vector<std::array<float, 2>>& set, const std::array<float, 2>& at,
+                std::string_view text) {
     if (static_cast<int>(set.size()) < LABEL_MAX_POSITIONS) set.push_back(at);
-    mod_graphics().HARDWARE_TEXT = 0;
-    CLIPON(1);
-    PLOTCS(at[0], at[1], text, static_cast<std::int32_t>(trim_right(text).size()));
-    CLIPON(0);
+    sets.WAITING.push_back({at, std::string(trim_right(text))});
 }
 
 }  // namespace
@@ -260,8 +259,18 @@ void place_contour_label(const std::vector<std::array<float, 2>>& POINTS, std::s
             break;
         }
     }
-    draw_label(SETS.CONTOUR, POINTS[static_cast<std::size_t>(at - 1)], TEXT);
+    draw_label(SETS, SETS.CONTOUR, POINTS[static_cast<std::size_t>(at - 1)], TEXT);
     CTRSIZ(0.6f);
+}
+
+void draw_placed_labels(LabelSets& SETS) {
+    CTRSIZ(0.3f);
+    mod_graphics().HARDWARE_TEXT = 0;
+    CLIPON(1);
+    for (const LabelSets::Waiting& w : SETS.WAITING) plot_text_clear(w.at[0], w.at[1], w.text);
+    CLIPON(0);
+    CTRSIZ(0.6f);
+    SETS.WAITING.clear();
 }
 
 void place_primary_labels(const std::vector<std::array<float, 2>>& POINTS, std::string_view TEXT, LabelSets& SETS,
@@ -280,13 +289,13 @@ void place_primary_labels(const std::vector<std::array<float, 2>>& POINTS, std::
             first = j;
             break;
         }
-    draw_label(SETS.PRIMARY, POINTS[static_cast<std::size_t>(first - 1)], TEXT);
+    draw_label(SETS, SETS.PRIMARY, POINTS[static_cast<std::size_t>(first - 1)], TEXT);
     if (g > 2) {
         for (int k = g; k >= g / 2 + 1; --k) {
             const auto& p = POINTS[static_cast<std::size_t>(k - 1)];
             if (p == POINTS.front()) break;
             if (!free_at(k)) continue;
-            draw_label(SETS.PRIMARY, p, TEXT);
+            draw_label(SETS, SETS.PRIMARY, p, TEXT);
             break;
         }
     }
@@ -741,6 +750,7 @@ void KALVOR_ISOPLT(int UNIT) {
     if (in.ok()) listing_line(write_list({"Number of phase boundaries", boundaries}));
     LabelSets labels;
     for (std::int32_t b = 0; b < boundaries && in.ok(); ++b) draw_boundary(in, d, labels);
+    draw_placed_labels(labels);
     if (in.ok()) area_labels(in, d);
     if (!in.ok()) return failed();
     stop(UNIT);

@@ -64,9 +64,16 @@ void KALVOR_SMHSORT(std::int32_t G2, std::int32_t G1, const BoundaryListing& LIS
                     const float* X, float YRANGE, float XRANGE, JoinedCurves& OUT);
 
 /// The positions of the labels placed on one diagram: contour labels and
-/// primary-phase labels (at most 504 each; further positions are not kept).
+/// primary-phase labels (at most 504 each; further positions are not kept),
+/// and the labels placed but not yet drawn (drawn_placed_labels draws them
+/// once every curve is drawn).
 struct LabelSets {
     std::vector<std::array<float, 2>> CONTOUR, PRIMARY;
+    struct Waiting {
+        std::array<float, 2> at;
+        std::string text;
+    };
+    std::vector<Waiting> WAITING;
 };
 
 /// 1 when (X, Y) lies within the scaled squared distance LIMIT of a placed
@@ -89,11 +96,17 @@ void place_contour_label(const std::vector<std::array<float, 2>>& POINTS, std::s
                          float XRANGE, float YRANGE);
 void place_primary_labels(const std::vector<std::array<float, 2>>& POINTS, std::string_view TEXT, LabelSets& SETS,
                           float XRANGE, float YRANGE);
+/// Draws the labels placed on the diagram's curves, once they are all
+/// drawn: each at its point, or the least away from there that no line or
+/// other text crosses it, in character size 0.3, clipped at the device edges.
+void draw_placed_labels(LabelSets& SETS);
 
 /// The constraints panel right of an isopleth: plot space 1.06..1.28 x
 /// 0.16..0.9, map 0..7 x 0..100, line style 1, the text style cleared, and
 /// its frame; a rule across it at Y.
 void constraint_panel_frame();
+/// Width a centred line may take in the constraints panel (0..7 across).
+constexpr double CONSTRAINT_PANEL_ROOM = 6.7;
 void constraint_panel_rule(float y);
 
 /// The text of an amount in the constraints box: "|J" and the amount with

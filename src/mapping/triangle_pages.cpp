@@ -60,6 +60,9 @@ std::string kind_head(std::string_view KIND, std::size_t n) {
     return s;
 }
 
+/// Room kept between a stamp line and the triangle's left side, in user units.
+constexpr double STAMP_SIDE_GAP = 1.0;
+
 struct Stamp {
     FText<8> time = TIME_STRING();
     FText<11> date = OSDAT_EX();
@@ -71,7 +74,7 @@ std::string stamp_line(std::string_view head, std::string_view time, std::string
 
 // A line of a prefix and a name, drawn up to the name's last non-blank.
 void name_line(float y, std::string_view prefix, std::string_view name) {
-    const std::string text = std::string(prefix) + trimmed(name);
+    const std::string text = triangle_stamp_text(y, prefix, name);
     PLOTCS(12.0f, y, text, length_of(text));
 }
 
@@ -83,6 +86,11 @@ void begin_stamps() {
 }
 
 }  // namespace
+
+std::string triangle_stamp_text(float Y, std::string_view HEAD, std::string_view NAME) {
+    const double room = (static_cast<double>(Y) - 12.0) / std::sqrt(3.0) - STAMP_SIDE_GAP;
+    return fitted_file_text(HEAD, trimmed(NAME), room);
+}
 
 FText<260> data_file_shown() { return OSFNAM(module_state().SECOND_FILE_NAME.view()); }
 

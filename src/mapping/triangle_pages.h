@@ -33,6 +33,11 @@ FText<260> data_file_shown();
 /// The run log's name as the stamps show it.
 std::string_view log_name();
 
+/// The stamp line HEAD + NAME drawn at x = 12 and height Y of a triangular
+/// page, left of the triangle: a long name gives up its leading folders so
+/// that the line ends a unit short of the triangle's left side at Y.
+std::string triangle_stamp_text(float Y, std::string_view HEAD, std::string_view NAME);
+
 /// A page with the triangle (KV_TRIANG with the corner labels of NAMES,
 /// FORMAT_COMPONENT_NAME), the
 /// names line "label-label-label" at (100, 91), the temperature line "T K"

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "frame/banner.h"
 #include "frame/fixed_text.h"
 #include "plot/device_state.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
+#include "plot/plot_devices.h"
 #include "plot/plot_modes.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
@@ -25,6 +28,18 @@ constexpr int DEFAULT_INTERVALS = 5;
 constexpr float AXIS_CHARACTER_FACTOR = 0.6f;
 /// Tolerance on tick positions, in steps.
 constexpr double TICK_TOLERANCE = 1.0e-6;
+/// The logo's texts in its box, in logo sizes: "KALVOR" and the text under
+/// it (the version), their character sizes and the heights of their
+/// baselines above (below) the box's middle.
+constexpr float LOGO_NAME_SIZE = 0.5f;
+constexpr float LOGO_NAME_RISE = 0.051f;
+constexpr float LOGO_TEXT_SIZE = 0.28f;
+constexpr float LOGO_TEXT_DROP = 0.357f;
+/// The least room left between the logo and the page's edges or what is
+/// drawn, and the search for a clear place: its step and reach (device units).
+constexpr float LOGO_MARGIN = 0.005f;
+constexpr double LOGO_SEARCH_STEP = 0.005;
+constexpr double LOGO_SEARCH_REACH = 0.6;
 
 /// The step of 1, 2, 5 or 10 times a power of ten nearest (by ratio) to
 /// RANGE / INTERVALS.
@@ -147,7 +162,7 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
         JOIN(x, static_cast<float>(y1 - sy * ty));
         PLTNFC(x, number_y, x, xs.decimals);
     });
-    std::size_t widest = 0;
+    double widest = 0.0;  // of the numbers, in character heights
     const float number_x = static_cast<float>(x0 - sx * user_dx(0.5 * h));
     each_tick(ys, [&](double v) {
         const float y = static_cast<float>(v);
@@ -156,7 +171,7 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
         POSITN(x1, y);
         JOIN(static_cast<float>(x1 - sx * tx), y);
         const std::string number = fixed_number_text(y, ys.decimals);
-        widest = std::max(widest, number.size());
+        widest = std::max(widest, stroke_text_width(parse_plot_text(number)));
         PLOTCS(number_x, static_cast<float>(y - sy * user_dy(0.35 * h)), "|J" + number);
     });
     const float mid_x = static_cast<float>((xs.low + xs.high) / 2.0);
@@ -165,7 +180,7 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
     if (!title.empty()) PLOTCS(mid_x, static_cast<float>(y1 + sy * user_dy(0.8 * h)), "|I" + std::string(title));
     if (!y_title.empty()) {
         CTRORI(90.0f);
-        const double width = CHARACTER_ADVANCE * h * static_cast<double>(widest) + 1.2 * h;
+        const double width = h * widest + 1.2 * h;
         PLOTCS(static_cast<float>(x0 - sx * user_dx(width)), mid_y, "|I" + std::string(y_title));
     }
     CTRORI(angle);
@@ -174,10 +189,10 @@ void KV_AXIS(const float& XMIN, const float& XMAX, const float& YMIN, const floa
     MAP(x0, x1, y0, y1);
 }
 
-void KVLOGO(const LOGICAL& SHOW, const float& X, const float& Y, const float& SIZE, std::string_view TEXT,
+void KVLOGO(const LOGICAL& SHOW, const float& X_GIVEN, const float& Y_GIVEN, const float& SIZE, std::string_view TEXT,
             std::int32_t LENGTH) {
     if (!is_true(SHOW)) return;
-    record_values("LOGO", {X, Y, SIZE});
+    record_values("LOGO", {X_GIVEN, Y_GIVEN, SIZE});
     const LOGICAL was_on = pause_recording();
     const MOD_GRAPHICS saved = mod_graphics();
     PSPACE(0.0f, 1.3f, 0.0f, 1.0f);
@@ -186,15 +201,27 @@ void KVLOGO(const LOGICAL& SHOW, const float& X, const float& Y, const float& SI
     HRDLIN(1);
     CTRORI(0.0f);
     const float half_w = 1.3f * SIZE, half_h = 0.5f * SIZE;
+    // The logo stays on the page, LOGO_MARGIN inside its edges, and clear of
+    // what the page already holds: it is moved the least that does so.
+    const float x_on = std::clamp(X_GIVEN, half_w + LOGO_MARGIN, 1.3f - half_w - LOGO_MARGIN);
+    const float y_on = std::clamp(Y_GIVEN, half_h + LOGO_MARGIN, 1.0f - half_h - LOGO_MARGIN);
+    const TextBox box{PlotPoint{x_on - half_w, y_on - half_h}, PlotPoint{x_on + half_w, y_on - half_h},
+                      PlotPoint{x_on + half_w, y_on + half_h}, PlotPoint{x_on - half_w, y_on + half_h}};
+    const std::optional<PlotPoint> shift =
+        clear_shift({box}, LOGO_SEARCH_STEP, LOGO_SEARCH_REACH, LOGO_MARGIN,
+                    DeviceBox{LOGO_MARGIN, LOGO_MARGIN, DEVICE_WIDTH - LOGO_MARGIN, DEVICE_HEIGHT - LOGO_MARGIN});
+    const float X = shift ? x_on + static_cast<float>(shift->x) : x_on;
+    const float Y = shift ? y_on + static_cast<float>(shift->y) : y_on;
     DRAW_BOX(X - half_w, Y - half_h, X + half_w, Y + half_h);
-    CTRSIZ(SIZE * 0.55f / 0.05f);
-    PLOTCS(X, Y - 0.25f * SIZE, "|IKALVOR");
+    // "KALVOR" above its text, both inside the box.
+    CTRSIZ(SIZE * LOGO_NAME_SIZE / 0.05f);
+    PLOTCS(X, Y + LOGO_NAME_RISE * SIZE, "|IKALVOR");
     std::string_view text =
         LENGTH >= 0 ? TEXT.substr(0, std::min<std::size_t>(static_cast<std::size_t>(LENGTH), TEXT.size())) : TEXT;
     text = trim_right(text.substr(0, std::min<std::size_t>(12, text.size())));
     const std::string below = text.empty() ? std::string(BANNER_VERSION_TEXT) : std::string(text);
-    CTRSIZ(SIZE * 0.3f / 0.05f);
-    PLOTCS(X, Y - half_h - 0.45f * SIZE, "|I" + below);
+    CTRSIZ(SIZE * LOGO_TEXT_SIZE / 0.05f);
+    PLOTCS(X, Y - LOGO_TEXT_DROP * SIZE, "|I" + below);
 
     // The drawing state as before (the pen stays where the logo left it).
     MOD_GRAPHICS& g = mod_graphics();

@@ -101,10 +101,17 @@ void calculated_caption(float t0, float dt) {
 
 /// The four stamp and file lines at the foot of the caption box; LINES are
 /// their texts from the top down.
+/// Width a caption line may take in the box 1.1..1.35, in x units.
+constexpr double CAPTION_ROOM = 0.23;
+
 void caption_foot(float t0, float dt, const std::array<std::string, 4>& lines) {
     CTRSIZ(0.2f);
     const float at[4] = {0.038f, 0.028f, 0.018f, 0.008f};
-    for (int k = 0; k < 4; ++k) PLOTCS(1.225f, t0 + at[k] * dt, lines[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 4; ++k) {
+        // Centred in the box 1.1..1.35: a file name after a heading and two
+        // blanks gives up its leading folders until the line fits it.
+        PLOTCS(1.225f, t0 + at[k] * dt, fitted_file_line(lines[static_cast<std::size_t>(k)], CAPTION_ROOM));
+    }
 }
 
 void replotted_caption(std::int32_t layout, const std::string& stamp) {

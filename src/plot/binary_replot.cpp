@@ -24,6 +24,7 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_reader.h"
 #include "plot/graph_state.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -275,7 +276,8 @@ void annotate_invariants(const std::vector<std::string>& lines, const Units& u, 
         std::string label = "|I" + fixed_number_text(tu, 1);
         if (label.size() > 10) label.resize(10);
         const float x = (u.x(*std::min_element(c, c + 3)) + u.x(*std::max_element(c, c + 3))) / 2.0f;
-        PLOTCS(x, tu + s * (r.t_high - r.t_low) / 100.0f, label);
+        // Beside its line, the least away from there that no boundary crosses it.
+        plot_text_clear(x, tu + s * (r.t_high - r.t_low) / 100.0f, label);
     }
 }
 

@@ -6,6 +6,12 @@
 #include "plot/primitives.h"
 
 namespace kv {
+namespace {
+
+/// Width a caption line may take from its start to the frame, in x units.
+constexpr double CAPTION_ROOM = 0.092;
+
+}  // namespace
 
 void draw_caption_box(float XLO, float XHI, float YLO, float YHI, float SIZE, const std::string (&TEXTS)[3]) {
     PSPACE(XLO, XHI, YLO, YHI);
@@ -17,7 +23,12 @@ void draw_caption_box(float XLO, float XHI, float YLO, float YHI, float SIZE, co
     JOIN(1.2f, 0.955f);
     CTRSIZ(SIZE);
     const float y[3] = {0.98f, 0.97f, 0.96f};
-    for (int i = 0; i < 3; ++i) PLOTCS(1.205f, y[i], TEXTS[i], static_cast<std::int32_t>(TEXTS[i].size()));
+    // A long file name after its heading's two blanks gives up its leading
+    // folders so that its line ends inside the frame.
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = fitted_file_line(TEXTS[i], CAPTION_ROOM);
+        PLOTCS(1.205f, y[i], text, static_cast<std::int32_t>(text.size()));
+    }
 }
 
 }  // namespace kv

@@ -105,6 +105,9 @@ struct MOD_GRAPHICS {
     LOGICAL FILL_ON = KV_FALSE;
     /// Something was drawn since the last wait for the user (FRAME, CURSOR).
     bool DRAWN_SINCE_WAIT = false;
+    /// The texts now drawn annotate points of the diagram, and the diagram's
+    /// lines may pass over them on purpose (set by plot_point_label).
+    bool TEXT_UNDER_LINES = false;
 
     /// Diagram type of the ternary section, shared with the calculation: its
     /// integer part (toward zero) 3 or 5 selects the square of a reciprocal

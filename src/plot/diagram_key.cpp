@@ -1,5 +1,6 @@
 #include "plot/diagram_key.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/file_units.h"
@@ -160,16 +161,21 @@ std::string shown_name(std::string_view name) {
 void bottom_lines(const DIAGRAM_KEY& k, int info) {
     const float x = W / 2.0f;
     auto line = [&](float y, const std::string& text) { text_at(x, y, text.substr(0, 100)); };
+    // Centred in the key: a long file name gives up its leading folders
+    // until its line fits the key, a fiftieth of its width in from each side.
+    auto name_line = [&](float y, std::string_view head, std::string_view name) {
+        line(y, fitted_file_text(head, name.substr(0, std::min<std::size_t>(name.size(), 100)), W * 0.96));
+    };
     CTRSIZ(0.3061f);
     if (info == 1) {
         CTRSIZ(0.25f);
         line_across(8.55f);
-        line(7.0f, "|I Data " + shown_name(k.DATA_NAME.view()));
-        line(5.5f, "|I Results " + shown_name(k.RESULTS_NAME.view()));
+        name_line(7.0f, "|I Data ", shown_name(k.DATA_NAME.view()));
+        name_line(5.5f, "|I Results ", shown_name(k.RESULTS_NAME.view()));
     } else {
         line_across(8.55f);
     }
-    line(4.0f, "|I Log " + file_name_tables().LOG_FILE_NAME.trimmed_str());
+    name_line(4.0f, "|I Log ", file_name_tables().LOG_FILE_NAME.trimmed_str());
     line(2.5f, "|I Calculated " + trimmed(k.CALCULATION_STAMP.view()));
     line(1.0f, "|IPlotted  " + TIME_STRING().str() + " " + OSDAT_EX().str());
 }

@@ -15,6 +15,7 @@
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "plot/graph_data.h"
+#include "plot/graph_naming.h"
 #include "plot/graph_quantities.h"
 #include "plot/graph_stacking.h"
 #include "plot/graph_state.h"
@@ -24,6 +25,9 @@
 namespace kv {
 
 namespace {
+
+/// Characters of a graph's title.
+constexpr std::size_t TITLE_WIDTH = 80;
 
 GraphDrawingStep g_drawing = nullptr;
 
@@ -167,6 +171,14 @@ private:
         const std::string head = d_.GD_HEAD.str();
         const std::size_t f = head.find("!F");
         std::string title = f == std::string::npos ? head.substr(0, 80) : head.substr(0, std::max<std::size_t>(f, 1));
+        // A head longer than the title keeps its end (the file's number, the
+        // time and the date): the path's leading folders give way to "...".
+        const std::string shown(trim_right(title));
+        if (shown.size() > TITLE_WIDTH) {
+            const std::size_t keep = TITLE_WIDTH - 3;
+            const std::size_t slash = shown.find('/', shown.size() - keep);
+            title = "..." + shown.substr(slash == std::string::npos ? shown.size() - keep : slash);
+        }
         r_.ORDINATE_RANGE = {marker_, marker_};
         r_.ABSCISSA_RANGE = {marker_, marker_};
         if (!KV_PLOT_SUPPRESSED() && gm_.GRAPH_TITLE.view().substr(0, 80) != d_.GD_HEAD.view().substr(0, 80))
@@ -517,9 +529,8 @@ private:
         std::int32_t& table = *in_.TABLE_OPTION;
         if (table >= 1) {
             const std::string head = d_.GD_HEAD.str();
-            const std::size_t at = head.find("!FILE ROOT = ");
             const std::string base =
-                at == std::string::npos ? std::string(in_.FILE_NAME) : trimmed(head.substr(at + 13, 260));
+                file_root_mark(head) == std::string::npos ? std::string(in_.FILE_NAME) : head_file_root(head).substr(0, 260);
             KVTABU(base, option_settings().MAX_CHAR / 14, table);
             return;
         }

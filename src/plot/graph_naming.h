@@ -14,6 +14,24 @@ namespace kv {
 /// dropped. "a.b.c" gives "a.b", "my.dir/def" stays.
 std::string graph_file_root(std::string_view data_file_name);
 
+/// The mark in a graph file's head line before the file root, without the
+/// blank that follows it: the root may be empty (a data file named ".mpi"),
+/// and the head line is kept without its trailing blanks.
+constexpr std::string_view FILE_ROOT_MARK = "!FILE ROOT =";
+
+/// The position of FILE_ROOT_MARK in HEAD; npos when it is not there.
+inline std::size_t file_root_mark(std::string_view head) { return head.find(FILE_ROOT_MARK); }
+
+/// The file root that HEAD names after its mark, without blanks; empty
+/// when HEAD has no mark or an empty root.
+inline std::string head_file_root(std::string_view head) {
+    const std::size_t at = file_root_mark(head);
+    if (at == std::string_view::npos) return {};
+    std::string_view root = head.substr(at + FILE_ROOT_MARK.size());
+    while (!root.empty() && root.front() == ' ') root.remove_prefix(1);
+    return std::string(trim_right(root));
+}
+
 /// Uses the next number of "count.lis" (created holding 0 and 0 when it is
 /// missing) and forms the 550-column head line and the graph and key file
 /// names after DATA_FILE_NAME. False, with the outputs and the count file

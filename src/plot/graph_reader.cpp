@@ -14,6 +14,7 @@
 #include "frame/units_dates.h"
 #include "plot/graph_assembly.h"
 #include "plot/graph_data.h"
+#include "plot/graph_naming.h"
 #include "plot/graph_records.h"
 #include "plot/graph_state.h"
 
@@ -102,7 +103,7 @@ int read_head(Reader& r) {
     g.AXIS_LIMITS.fill(0.0);
     d.GD_MPI_NAME.blank();
     d.GD_GPH_NAME.blank();
-    const std::size_t p = head.find("  "), q = head.find("!FILE ROOT = ");
+    const std::size_t p = head.find("  "), q = file_root_mark(head);
     const std::size_t from = p == std::string::npos ? head.size() : p + 2;
     const std::size_t to = q == std::string::npos ? head.size() : q;
     d.GD_DATE_TEXT = from < to ? head.substr(from, to - from) : std::string();
@@ -634,7 +635,7 @@ void KVGPH1(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES) {
 
     // Heading and pairs.
     const std::string head_line(d.GD_HEAD.str());
-    const std::size_t q = head_line.find("!FILE ROOT = ");
+    const std::size_t q = file_root_mark(head_line);
     d.GD_HEADING = q == std::string::npos ? head_line : head_line.substr(0, q);
     match_gap_pairs();
 

@@ -29,6 +29,9 @@
 namespace kv {
 namespace {
 
+/// Width a caption line may take in the key's box (0..1 across), in x units.
+constexpr double KEY_ROOM = 0.96;
+
 using Store = GIBBS_CURVE_STORE;
 using Plot = PHASE_FUNCTION_PLOT;
 
@@ -324,8 +327,9 @@ void key_panel(const Layout& l) {
     }
     CTRSIZ(0.25f);
     rule(0.0855f);
-    PLOTCS(0.5f, 0.06f, cut("|I Data " + current_data_file_name().trimmed_str(), 100));
-    PLOTCS(0.5f, 0.04f, cut("|I Log " + LOG_FILE_NAME().trimmed_str(), 100));
+    // Long file names give up their leading folders to fit the box.
+    PLOTCS(0.5f, 0.06f, fitted_file_text("|I Data ", cut(current_data_file_name().trimmed_str(), 94), KEY_ROOM));
+    PLOTCS(0.5f, 0.04f, fitted_file_text("|I Log ", cut(LOG_FILE_NAME().trimmed_str(), 95), KEY_ROOM));
     PLOTCS(0.5f, 0.02f, cut("|IPlotted  " + TIME_STRING().str() + " " + OSDAT_EX().str(), 100));
 }
 

@@ -5,6 +5,7 @@
 #include "frame/error_store.h"
 #include "frame/unit_io.h"
 #include "plot/device_state.h"
+#include "plot/page_content.h"
 #include "plot/plot_file.h"
 #include "plot/plot_recorder.h"
 #include "plot/window_device.h"
@@ -73,6 +74,7 @@ void device_move(PlotPoint p) {
 void device_line(PlotPoint a, PlotPoint b) {
     mark_drawn();
     plot_recorder_keep(event(PlotEvent::Kind::LINE, {a, b}));
+    page_content().LINES.push_back({a, b});
     if (tektronix_active()) tek_line(a, b);
     each_hpgl([&](int t) { hpgl_line(t, a, b); });
     if (postscript_active()) ps_line(a, b);
@@ -85,7 +87,9 @@ void device_text(const PlacedText& t) {
     e.height = t.height;
     e.angle = t.angle;
     e.align = t.parsed.align;
+    e.under_lines = t.under_lines;
     plot_recorder_keep(std::move(e));
+    page_content().TEXTS.push_back(text_corners(t.parsed, t.anchor, t.height, t.angle));
     const bool tek = tektronix_active() && !t.hardware_text;
     if (tek || screen_is(DEVICE_HPGL) || hardcopy_is(DEVICE_HPGL)) {
         for (const Polyline& line : layout_stroke_text(t.parsed, t.anchor.x, t.anchor.y, t.height, t.angle)) {
@@ -109,6 +113,7 @@ void device_polygon(const std::vector<PlotPoint>& corners) {
     if (corners.empty()) return;
     mark_drawn();
     plot_recorder_keep(event(PlotEvent::Kind::POLYGON, corners));
+    page_content().FILLS.push_back(corners);
     // Tektronix and HPGL cannot fill: they draw the outline.
     auto outline = [&](auto&& line) {
         for (std::size_t k = 0; k < corners.size(); ++k) line(corners[k], corners[(k + 1) % corners.size()]);
@@ -140,7 +145,8 @@ void device_postscript_line(std::string_view line) {
 }
 
 void device_end_page() {
-    plot_recorder_keep(event(PlotEvent::Kind::PAGE_END));
+    plot_recorder_keep(event(PlotEvent::Kind::PAGE_END, {}, device_state().PLOT_FILE_NAME.trimmed()));
+    clear_page_content();
     tek_end_page();
     hpgl_end_page(0);
     hpgl_end_page(1);
@@ -150,6 +156,7 @@ void device_end_page() {
 
 void device_new_diagram() {
     plot_output_state().window_reported = false;
+    clear_page_content();
     if (window_screen() && window_drawing().DIAGRAM_START) window_drawing().DIAGRAM_START();
 }
 

@@ -30,6 +30,8 @@ struct PlacedText {
     ParsedText parsed;
     /// The Tektronix terminal shows the text on its own text line instead.
     bool hardware_text = false;
+    /// An annotation of a point, which the diagram's lines may cross.
+    bool under_lines = false;
 };
 
 /// Device codes.

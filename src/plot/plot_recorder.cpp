@@ -1,5 +1,6 @@
 #include "plot/plot_recorder.h"
 
+#include "frame/file_replace.h"
 #include "frame/record_format.h"
 
 namespace kv {
@@ -32,7 +33,7 @@ std::string line_of(const PlotEvent& e) {
         case PlotEvent::Kind::LINE: return "LINE" + points(e.points);
         case PlotEvent::Kind::TEXT:
             return "TEXT" + points(e.points) + " " + number(e.height) + " " + number(e.angle) + " " +
-                   align_name(e.align) + " \"" + e.text + "\"";
+                   align_name(e.align) + " \"" + e.text + "\"" + (e.under_lines ? " UNDER_LINES" : "");
         case PlotEvent::Kind::HARDWARE_TEXT: return "HARDWARE_TEXT \"" + e.text + "\"";
         case PlotEvent::Kind::POLYGON:
             return "POLYGON " + std::to_string(e.points.size()) + points(e.points);
@@ -69,6 +70,13 @@ std::vector<PlotEvent> plot_recorder_events(PlotEvent::Kind kind) {
     for (const PlotEvent& e : plot_recorder().EVENTS)
         if (e.kind == kind) out.push_back(e);
     return out;
+}
+
+bool plot_recorder_write(const std::string& path) {
+    std::vector<std::string> lines;
+    for (const PlotEvent& e : plot_recorder().EVENTS)
+        lines.push_back(e.kind == PlotEvent::Kind::PAGE_END ? line_of(e) + " \"" + e.text + "\"" : line_of(e));
+    return replace_text_file(path, lines);
 }
 
 void plot_recorder_keep(PlotEvent event) {

@@ -10,13 +10,17 @@
 // Lines of plot_recorder_lines(), numbers with 4 decimals:
 //   MOVE x y                   pen moved (no drawing)
 //   LINE x1 y1 x2 y2           a visible segment
-//   TEXT x y height angle align "text"   align START, CENTRE or END
+//   TEXT x y height angle align "text"   align START, CENTRE or END; then
+//                              UNDER_LINES for a point's annotation, which lines may cross
 //   HARDWARE_TEXT "text"       text sent to the terminal's own text line
 //   POLYGON n x1 y1 ... xn yn  a filled polygon
 //   STYLE n                    line style
 //   FONT height                character size selected (CTRSIZ)
 //   POSTSCRIPT "line"          a line written by PS_WRITE
 //   PAGE_END                   the diagram was finished (FRAME)
+//
+// A record file (plot_recorder_write) holds the same lines, each PAGE_END
+// followed by the name of the plot file the page went to, in quotes.
 #pragma once
 
 #include <string>
@@ -30,10 +34,11 @@ struct PlotEvent {
     enum class Kind { MOVE, LINE, TEXT, HARDWARE_TEXT, POLYGON, STYLE, FONT, POSTSCRIPT, PAGE_END };
     Kind kind = Kind::MOVE;
     std::vector<PlotPoint> points;  // MOVE 1, LINE 2, TEXT 1 (the anchor), POLYGON n
-    std::string text;                // TEXT, HARDWARE_TEXT, POSTSCRIPT
+    std::string text;                // TEXT, HARDWARE_TEXT, POSTSCRIPT; PAGE_END the plot file
     double height = 0.0;             // TEXT, FONT
     double angle = 0.0;              // TEXT
     TextAlign align = TextAlign::START;
+    bool under_lines = false;        // TEXT: a point's annotation (PlacedText)
     int style = 0;                   // STYLE
 };
 
@@ -53,6 +58,10 @@ void plot_recorder_detach();
 std::vector<std::string> plot_recorder_lines();
 /// The events of one kind only.
 std::vector<PlotEvent> plot_recorder_events(PlotEvent::Kind kind);
+
+/// Writes the events kept so far to the file PATH as a record file (see
+/// above); false when it cannot be written.
+bool plot_recorder_write(const std::string& path);
 
 /// Used by the devices: keeps EVENT when the recorder is attached.
 void plot_recorder_keep(PlotEvent event);

@@ -7,6 +7,7 @@
 #include "frame/record_format.h"
 #include "plot/device_state.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
 #include "plot/plot_devices.h"
 #include "plot/primitives.h"
 #include "plot/stroke_font.h"
@@ -28,13 +29,15 @@ void PLOTCS(const float& X, const float& Y, std::string_view TEXT, std::int32_t 
     const PlotPoint at = user_to_device(X, Y);
     if (!inside_clip_window(at)) return;
     PlacedText t;
-    t.anchor = at;
-    t.user = {X, Y};
     t.height = character_height();
     t.angle = g.TEXT_ANGLE;
     t.text = std::string(text);
     t.parsed = parse_plot_text(text);
+    // A text that would run off the page is moved back onto it, the least.
+    t.anchor = onto_page(t.parsed, at, t.height, t.angle);
+    t.user = {X + (device_to_user(t.anchor).x - device_to_user(at).x), Y + (device_to_user(t.anchor).y - device_to_user(at).y)};
     t.hardware_text = g.HARDWARE_TEXT != 0 && device_detail::tektronix_active();
+    t.under_lines = g.TEXT_UNDER_LINES;
     if (t.hardware_text) device_hardware_text(at, plain_plot_text(text));
     device_text(t);
 }
@@ -74,6 +77,32 @@ void PLOTNI(const float& X, const float& Y, const std::int32_t& N) {
 void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS) {
     const FText<NUMBER_TEXT_WIDTH> text("|I" + fixed_number_text(VALUE, DECIMALS));
     PLOTCS(X, Y, text.trimmed(), static_cast<std::int32_t>(text.length()));
+}
+
+std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH) {
+    const MOD_GRAPHICS& g = mod_graphics();
+    const double device_width = static_cast<double>(g.XS1) - g.XS0, user_width = static_cast<double>(g.XMAX) - g.XMIN;
+    // The character height in user units across.
+    const double h = device_width > 0.0 ? character_height() / device_width * std::fabs(user_width) : 0.0;
+    const std::string name(trim_right(NAME));
+    auto fits = [&](const std::string& text) { return stroke_text_width(parse_plot_text(text)) * h <= WIDTH; };
+    const std::string whole = std::string(PREFIX) + name;
+    if (h <= 0.0 || fits(whole)) return whole;
+    constexpr std::string_view MORE = "...";
+    // Whole leading folders give way; the file's own name (after the last
+    // "/") stays, also when even it alone does not fit.
+    const std::size_t own = name.rfind('/');
+    if (own == std::string::npos || own == 0) return whole;
+    auto shortened = [&](std::size_t cut) { return std::string(PREFIX) + std::string(MORE) + name.substr(cut); };
+    std::size_t cut = name.find('/', 1);
+    while (cut < own && !fits(shortened(cut))) cut = name.find('/', cut + 1);
+    return shortened(cut);
+}
+
+std::string fitted_file_line(std::string_view LINE, double WIDTH) {
+    const std::size_t name = LINE.find("  ");
+    if (name == std::string_view::npos) return std::string(LINE);
+    return fitted_file_text(LINE.substr(0, name + 2), LINE.substr(name + 2), WIDTH);
 }
 
 void STROKE_TEXT(const float& X, const float& Y, const float& SIZE, std::string_view TEXT) {

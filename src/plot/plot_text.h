@@ -36,6 +36,18 @@ void PLOTNI(const float& X, const float& Y, const std::int32_t& N);
 /// As PLTNFL, the text prefixed with the centring code "|I" and cut to 15.
 void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);
 
+/// PREFIX followed by the file name NAME, shortened to fit WIDTH (user
+/// units across, drawn at the current character size): the name's leading
+/// folders give way to "..." until the text fits, the fewest that make it
+/// fit; the file's own name is always shown, with "..." before it when even
+/// it alone does not fit. A text that fits, or a name without folders, is
+/// returned whole.
+std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH);
+
+/// LINE, a heading, two blanks and a file name, fitted to WIDTH as
+/// fitted_file_text fits its name; a line without two blanks is whole.
+std::string fitted_file_line(std::string_view LINE, double WIDTH);
+
 /// Letters TEXT (markup included) at (X, Y) in user units with pen moves
 /// and lines, SIZE being a character size as CTRSIZ keeps it (factor x
 /// 0.05), at the current angle. Recording is off while it draws.

@@ -125,14 +125,16 @@ void emit_prolog() {
     emit("/KVlw " + fixed(d.PS_LINE_THICKNESS * POINTS_PER_THICKNESS, 3) + " def");
     emit_styles();
     emit_symbols();
-    // Texts are arrays of segments: [(text) font scale rise underline] or,
+    // Texts are arrays of segments: [(text) font scale rise underline width] or,
     // for a symbol, [index scale rise]; font 0 Helvetica, 1 Symbol,
     // 2 Helvetica-Oblique; KVh is the character height in points.
     emit("/KVfonts [ /Helvetica /Symbol /Helvetica-Oblique /Symbol ] def");
     emit("/KVh 12 def");
     emit("/KVsel { KVh mul exch KVfonts exch get findfont exch scalefont setfont } bind def");
-    emit("/KVsw { dup length 3 eq { 1 get KVh mul }");
-    emit("  { dup 1 get exch dup 2 get exch 0 get 3 1 roll KVsel stringwidth pop } ifelse } bind def");
+    // A text segment is shown across the width the plot layer measures for
+    // it (its last item, in character heights), so that every device and
+    // every layout check agree on the room a text takes.
+    emit("/KVsw { dup length 3 eq { 1 get KVh mul } { 5 get KVh mul } ifelse } bind def");
     emit("/KVseg { /KVs exch def KVs length 3 eq {");
     emit("  currentpoint /KVy exch def /KVx exch def");
     emit("  gsave KVx KVs 1 get KVh mul 2 div add KVy KVs 2 get KVh mul add translate");
@@ -141,11 +143,12 @@ void emit_prolog() {
     emit("  KVx KVs 1 get KVh mul add KVy moveto");
     emit("} {");
     emit("  KVs 1 get KVs 2 get KVsel 0 KVs 3 get KVh mul rmoveto");
-    emit("  currentpoint /KVy exch def /KVx exch def KVs 0 get show");
-    emit("  KVs 4 get 1 eq { currentpoint /KVy2 exch def /KVx2 exch def");
-    emit("    gsave newpath KVx KVy KVh 0.15 mul sub moveto KVx2 KVy KVh 0.15 mul sub lineto stroke grestore");
-    emit("    KVx2 KVy2 moveto } if");
-    emit("  0 KVs 3 get KVh mul neg rmoveto } ifelse } bind def");
+    emit("  currentpoint /KVy exch def /KVx exch def /KVx2 KVx KVs 5 get KVh mul add def");
+    emit("  KVs 0 get dup stringwidth pop dup 0 gt");
+    emit("  { gsave KVx KVy translate KVx2 KVx sub exch div 1 scale 0 0 moveto show grestore } { pop pop } ifelse");
+    emit("  KVs 4 get 1 eq {");
+    emit("    gsave newpath KVx KVy KVh 0.15 mul sub moveto KVx2 KVy KVh 0.15 mul sub lineto stroke grestore } if");
+    emit("  KVx2 KVy moveto 0 KVs 3 get KVh mul neg rmoveto } ifelse } bind def");
     emit("/KVT { /KVa exch def /KVg exch def /KVw 0 def KVg { KVsw KVw add /KVw exch def } forall");
     emit("  KVa 1 eq { KVw -2 div } { KVa 2 eq { KVw neg } {");
     emit("  KVa 3 eq { KVg 0 get KVsw -2 div } { 0 } ifelse } ifelse } ifelse");
@@ -243,7 +246,7 @@ void ps_text(const PlacedText& t) {
             segs += " [" + std::to_string(index) + " " + fixed(scale, 3) + " " + fixed(rise, 3) + "]";
         } else {
             segs += " [" + ps_string(s.text) + " " + std::to_string(font_index(s)) + " " + fixed(scale, 3) + " " +
-                    fixed(rise, 3) + (s.underline ? " 1]" : " 0]");
+                    fixed(rise, 3) + (s.underline ? " 1 " : " 0 ") + fixed(segment_advance(s), 4) + "]";
         }
     }
     int align = 0;

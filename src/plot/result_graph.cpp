@@ -14,12 +14,16 @@
 #include "plot/graph_quantities.h"
 #include "plot/graph_state.h"
 #include "plot/metafile.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
 namespace kv {
 
 namespace {
+
+/// Character size of the titles that KV_AXIS draws.
+constexpr float AXIS_TITLE_SIZE = 0.6f;
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -214,7 +218,8 @@ void NLABEL(std::int32_t LABEL_MODE, const std::vector<float>& X, const std::vec
             for (int o = 1; o <= nc && !crowded; ++o) crowded = o != c && std::fabs(Y[o][p] - y) < h;
             if (crowded) continue;
             ++r.LABEL_COUNT(c);
-            PLOTCS(x, stacked ? y - 1.5f * h : y + h / 5.0f, curve_label(c, LABEL_MODE));
+            // Drawn where no curve, frame or other label crosses it, nearest its point.
+            plot_text_clear(x, stacked ? y - 1.5f * h : y + h / 5.0f, curve_label(c, LABEL_MODE));
             last = x;
         }
     }
@@ -269,7 +274,7 @@ void XLABEL(std::int32_t LABEL_MODE, const std::vector<float>& X, const std::vec
             ++r.BUNDLE_COUNT;
             const std::string label = "X" + std::to_string(r.BUNDLE_COUNT);
             r.BUNDLE(r.BUNDLE_COUNT) = label + list;
-            PLOTCS(x, y + g / 5.0f, label);
+            plot_text_clear(x, y + g / 5.0f, label);
         }
 }
 
@@ -346,10 +351,21 @@ void KVPLOT(std::int32_t LABEL_MODE, std::int32_t LAYOUT_TYPE) {
     // 9, 10. The framed axes.
     const float* ps = PLOT_SPACE[layout];
     PSPACE(ps[0], ps[1], ps[2], ps[3]);
-    const float dy = (r.YMAX - r.YMIN) / 60.0f;
+    // The data's ordinate range is widened a sixtieth each way, so that no
+    // curve runs along the frame; limits the user gave (range modes 1 and 3)
+    // are kept as given.
+    const std::int32_t range_mode = graph_request().FIELDS(REQ_RANGE_MODE);
+    const bool ordinate_given = range_mode == 1 || range_mode == 3;
+    const float dy = ordinate_given ? 0.0f : (r.YMAX - r.YMIN) / 60.0f;
     const bool fine = std::fabs(r.XMAX) > 1e4f || (r.XMAX - r.XMIN <= 0.001f && r.XMIN != 0.0f);
+    // The title names the graph file: a long path gives up its leading
+    // folders so that the title stays within the width of the diagram.
+    const float size = mod_graphics().CTRSIZ_FACTOR;
+    CTRSIZ(AXIS_TITLE_SIZE);
+    const std::string title = fitted_file_text("", r.PLOT_TITLE.trimmed(), std::fabs(mod_graphics().XMAX - mod_graphics().XMIN));
+    CTRSIZ(size);
     KV_AXIS(r.XMIN, r.XMAX, r.YMIN - dy, r.YMAX + dy, fine ? -5 : -6, 0.0f, -10, 0.0f, d.GD_ABSCISSA_TITLE.view(),
-            gm.ORDINATE_TITLE.view(), r.PLOT_TITLE.view());
+            gm.ORDINATE_TITLE.view(), title);
 
     // 11. The curves: a missing point breaks the line; style 4 outside the curve's temperature range.
     for (int c = 1; c <= nc; ++c) {

@@ -1,5 +1,6 @@
 #include "plot/stroke_font.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -170,13 +171,60 @@ double segment_rise(const TextSegment& s) {
     return s.level > 0 ? SUPERSCRIPT_RISE : (s.level < 0 ? -SUBSCRIPT_DROP : 0.0);
 }
 
-double segment_width(const TextSegment& s) {
-    const double scale = segment_scale(s);
-    if (s.is_symbol) return SYMBOL_ADVANCE * scale;
-    return CHARACTER_ADVANCE * scale * static_cast<double>(s.text.size());
+/// Helvetica's advance widths of the printable characters " " to "~", in
+/// thousandths of the font size (the quotes are those of its standard
+/// encoding, quoteright and quoteleft).
+constexpr std::array<int, 95> ADVANCES = {
+    278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278,  //  !"#$%&'()*+,-./
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0-9 :;<=>?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @A-O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P-Z [\]^_
+    222, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `a-o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // p-z {|}~
+};
+/// Advance of a byte outside the printable range, in thousandths.
+constexpr int OTHER_ADVANCE = 556;
+/// Share of a cell that a glyph may fill; the rest parts it from its neighbours.
+constexpr double GLYPH_FILL = 0.8;
+
+double segment_width(const TextSegment& s) { return segment_advance(s); }
+
+/// Horizontal extent of the strokes of glyph C, in character heights; false for a blank.
+bool glyph_span(char c, double& x0, double& x1) {
+    bool any = false;
+    for (const Polyline& line : glyph_strokes(c))
+        for (const PlotPoint& p : line) {
+            x0 = any ? std::min(x0, p.x) : p.x;
+            x1 = any ? std::max(x1, p.x) : p.x;
+            any = true;
+        }
+    return any;
+}
+
+/// Where the pen starts against the point, in character heights.
+double text_start(const ParsedText& text, double width) {
+    if (text.align == TextAlign::CENTRE) return -width / 2.0;
+    if (text.align == TextAlign::END) return -width;
+    if (text.align == TextAlign::START && text.marker_first && !text.segments.empty())
+        return -segment_width(text.segments.front()) / 2.0;
+    return 0.0;
 }
 
 }  // namespace
+
+double character_advance(char c) {
+    const int index = static_cast<unsigned char>(c) - 32;
+    if (index < 0 || index >= static_cast<int>(ADVANCES.size())) return OTHER_ADVANCE / 1000.0;
+    return ADVANCES[static_cast<std::size_t>(index)] / 1000.0;
+}
+
+double segment_advance(const TextSegment& s) {
+    const double scale = segment_scale(s);
+    if (s.is_symbol) return SYMBOL_ADVANCE * scale;
+    double w = 0.0;
+    for (const char c : s.text) w += character_advance(c);
+    return w * scale;
+}
 
 std::vector<Polyline> glyph_strokes(char c) {
     std::vector<Polyline> out;
@@ -203,15 +251,55 @@ double stroke_text_width(const ParsedText& text) {
     return w;
 }
 
+TextExtent text_extent(const ParsedText& text) {
+    TextExtent e;
+    double pen = text_start(text, stroke_text_width(text));
+    auto cover = [&e](double x0, double x1, double y0, double y1) {
+        if (e.empty) {
+            e = {x0, x1, y0, y1, false};
+            return;
+        }
+        e.left = std::min(e.left, x0);
+        e.right = std::max(e.right, x1);
+        e.bottom = std::min(e.bottom, y0);
+        e.top = std::max(e.top, y1);
+    };
+    for (const TextSegment& s : text.segments) {
+        const double scale = segment_scale(s);
+        const double rise = segment_rise(s);
+        if (s.is_symbol) {
+            const double half = SYMBOL_SIZE * scale / 2.0;
+            const double centre = pen + SYMBOL_ADVANCE * scale / 2.0;
+            cover(centre - half, centre + half, rise - half, rise + half);
+        } else {
+            const double slant = s.italic ? ITALIC_SLANT * CELL_HEIGHT * scale : 0.0;
+            double x0 = pen;
+            for (const char c : s.text) {
+                const double cell = character_advance(c) * scale;
+                if (c != ' ') cover(x0, x0 + cell + slant, rise - CELL_DEPTH * scale, rise + CELL_HEIGHT * scale);
+                x0 += cell;
+            }
+        }
+        pen += segment_width(s);
+    }
+    return e;
+}
+
+std::array<PlotPoint, 4> text_corners(const ParsedText& text, PlotPoint at, double height, double angle) {
+    const TextExtent e = text_extent(text);
+    if (e.empty) return {at, at, at, at};
+    const double a = angle * std::numbers::pi / 180.0;
+    const double ca = std::cos(a), sa = std::sin(a);
+    auto place = [&](double lx, double ly) {
+        return PlotPoint{at.x + height * (lx * ca - ly * sa), at.y + height * (lx * sa + ly * ca)};
+    };
+    return {place(e.left, e.bottom), place(e.right, e.bottom), place(e.right, e.top), place(e.left, e.top)};
+}
+
 std::vector<Polyline> layout_stroke_text(const ParsedText& text, double x, double y, double height,
                                          double angle) {
     std::vector<Polyline> out;
-    const double width = stroke_text_width(text);
-    double start = 0.0;
-    if (text.align == TextAlign::CENTRE) start = -width / 2.0;
-    if (text.align == TextAlign::END) start = -width;
-    if (text.align == TextAlign::START && text.marker_first && !text.segments.empty())
-        start = -segment_width(text.segments.front()) / 2.0;
+    const double start = text_start(text, stroke_text_width(text));
 
     const double a = angle * std::numbers::pi / 180.0;
     const double ca = std::cos(a), sa = std::sin(a);
@@ -225,23 +313,34 @@ std::vector<Polyline> layout_stroke_text(const ParsedText& text, double x, doubl
         const double scale = segment_scale(s);
         const double rise = segment_rise(s);
         const double w = segment_width(s);
-        auto add = [&](const std::vector<Polyline>& strokes, double ox, double oy, double size) {
+        // STRETCH narrows a glyph across (1 leaves it as drawn).
+        auto add = [&](const std::vector<Polyline>& strokes, double ox, double oy, double size, double stretch) {
             for (const Polyline& line : strokes) {
                 Polyline placed;
                 for (const PlotPoint& p : line) {
                     const double gy = p.y * size;
-                    const double gx = p.x * size + (s.italic ? ITALIC_SLANT * gy : 0.0);
+                    const double gx = p.x * size * stretch + (s.italic ? ITALIC_SLANT * gy : 0.0);
                     placed.push_back(place(ox + gx, oy + gy));
                 }
                 out.push_back(placed);
             }
         };
         if (s.is_symbol) {
-            add(symbol_strokes(s.text[0]), pen + w / 2.0, rise, SYMBOL_SIZE * scale);
+            add(symbol_strokes(s.text[0]), pen + w / 2.0, rise, SYMBOL_SIZE * scale, 1.0);
         } else {
-            for (std::size_t k = 0; k < s.text.size(); ++k)
-                add(glyph_strokes(s.text[k]), pen + CHARACTER_ADVANCE * scale * static_cast<double>(k), rise,
-                    scale);
+            double x = pen;
+            for (const char c : s.text) {
+                const double cell = character_advance(c) * scale;
+                double g0 = 0.0, g1 = 0.0;
+                if (glyph_span(c, g0, g1)) {
+                    const double width = (g1 - g0) * scale;
+                    const double stretch = width > GLYPH_FILL * cell ? GLYPH_FILL * cell / width : 1.0;
+                    // The glyph centred in its cell.
+                    add(glyph_strokes(c), x + (cell - width * stretch) / 2.0 - g0 * scale * stretch, rise, scale,
+                        stretch);
+                }
+                x += cell;
+            }
         }
         if (s.underline) out.push_back({place(pen, rise - UNDERLINE_DEPTH), place(pen + w, rise - UNDERLINE_DEPTH)});
         pen += w;

@@ -17,6 +17,8 @@ namespace {
 constexpr float HEIGHT = 86.602554f;  // of the triangle of side 100
 constexpr float TICK_DX = 1.0f, TICK_DY = 1.732051f;
 constexpr float HEAD_DX = 1.499956f, HEAD_DY = 0.866026f;
+/// Room between the end of a left-side tick and its number, in user units.
+constexpr float LEFT_NUMBER_GAP = 0.3f;
 
 void set_frame_space() {
     PSPACE(0.0f, 1.2f, 0.0f, 0.93f);
@@ -66,7 +68,11 @@ void KV_TRIANG(const std::array<std::string_view, 3>& NAMES) {
     for (int k = 0; k < 4; ++k) {
         PLOTNF(34.5f + 20.0f * static_cast<float>(k), 7.5f, scale[k], 1);
         PLTNFL(104.0f - 10.0f * static_cast<float>(k), right_y[k], scale[k], 1);
-        PLOTNF(20.0f + 10.0f * static_cast<float>(k), right_y[k], scale[3 - k], 1);
+        // The left side's numbers would begin on the side itself: they end
+        // where their ticks end instead, the least move that clears the side.
+        const std::string left_number = "|J" + fixed_number_text(scale[3 - k], 1);
+        PLOTCS(20.0f + 10.0f * static_cast<float>(k) - LEFT_NUMBER_GAP, right_y[k], left_number,
+               static_cast<std::int32_t>(left_number.size()));
     }
 
     const std::string left = "|J" + std::string(NAMES[0]);

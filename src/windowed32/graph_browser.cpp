@@ -11,6 +11,7 @@
 #include "plot/device_state.h"
 #include "plot/graph_browser.h"
 #include "plot/graph_data.h"
+#include "plot/graph_naming.h"
 #include "plot/graph_quantities.h"
 #include "plot/graph_state.h"
 #include "plot/plot_modes.h"
@@ -445,7 +446,9 @@ Array1<std::int32_t, 20> graph_browser_options() {
     return o;
 }
 
-int WIN_GPH_PLOT() {
+namespace {
+
+int plot_once() {
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = ds();
     const std::int32_t browser = browser_slot();
@@ -482,6 +485,28 @@ int WIN_GPH_PLOT() {
     set_and_show(s.CURSOR_CHOICE, CURSOR_ARROW);
     s.CURRENT_SLOT = -1;
     return CALLBACK_KEEP;
+}
+
+}  // namespace
+
+int WIN_GPH_PLOT() {
+    // A press while a plot is drawn (the drawing lets the window's events
+    // through) waits for it: run inside it, it would take the graph data
+    // in the middle of that plot's work (its key got the settings of both).
+    GRAPH_BROWSER_STATE& b = bs();
+    if (b.PLOTTING) {
+        ++b.WAITING_PLOTS;
+        return CALLBACK_KEEP;
+    }
+    b.PLOTTING = true;
+    int result = plot_once();
+    while (result == CALLBACK_KEEP && b.WAITING_PLOTS > 0) {
+        --b.WAITING_PLOTS;
+        result = plot_once();
+    }
+    b.WAITING_PLOTS = 0;
+    b.PLOTTING = false;
+    return result;
 }
 
 void KV_READ_GPH_FILE(std::string_view NAME, std::int32_t& ERROR) {
@@ -550,7 +575,7 @@ void KV_TAB_GPH_FILE(std::string_view NAME, std::int32_t& ERROR) {
 
 FText<80> KV_GET_GPH_TITLE() {
     const std::string_view head = graph_data().GD_HEAD.view().substr(0, 260);
-    const std::size_t at = head.find("!FILE ROOT = ");
+    const std::size_t at = file_root_mark(head);
     return FText<80>(at == std::string_view::npos ? head : head.substr(0, at));
 }
 

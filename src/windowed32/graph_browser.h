@@ -34,6 +34,10 @@ struct GRAPH_BROWSER_STATE {
     std::int32_t EXCLUSION_COUNT = 0, EXCLUSION_SELECTED = 1;
     /// Graph plot windows made since the browser opened.
     std::int32_t PLOT_COUNTER = 0;
+    /// A plot or table is being made; the Plot presses that came meanwhile,
+    /// each run once it is done, never inside it.
+    bool PLOTTING = false;
+    std::int32_t WAITING_PLOTS = 0;
 };
 
 /// The one graph browser state of the program.

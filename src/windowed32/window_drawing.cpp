@@ -28,6 +28,10 @@ constexpr WinColour SCREEN_FILL{119, 143, 255};
 /// The character cell of the plot font before scaling, pixels.
 constexpr double CELL_HEIGHT = 20.0;
 constexpr double CELL_WIDTH = 8.0;
+/// The font's size within its cell: the cell holds the leading between
+/// lines too, so the font is as large as the plot's character height, the
+/// size every plot device and the layout of the page measure with.
+constexpr double SIZE_OF_CELL = 0.8;
 /// Size of superscripts and subscripts.
 constexpr double SCRIPT_SCALE = 0.625;
 constexpr std::size_t VISIBLE_CHARACTERS = 132;
@@ -81,8 +85,8 @@ WinFont font_of(const TextFont& t, double scale, double angle) {
     WinFont f;
     f.name = t.symbol ? "Symbol" : drawing_state().PLOT_FONT.trimmed_str();
     const double s = scale * (t.level != 0 ? SCRIPT_SCALE : 1.0);
-    f.height = CELL_HEIGHT * s;
-    f.width = CELL_WIDTH * s;
+    f.height = CELL_HEIGHT * SIZE_OF_CELL * s;
+    f.width = CELL_WIDTH * SIZE_OF_CELL * s;
     f.angle = angle;
     f.italic = t.italic;
     f.underline = t.underline;
@@ -198,9 +202,11 @@ void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT) {
     const Surface s = surface();
     px += s.dx;
     py += s.dy;
-    const std::int32_t surface_height =
-        drawing_state().PRINTER_SURFACE != 0 ? ui.region_size(s.region).height : device_state().GRAPHICS_HEIGHT;
-    const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * surface_height;
+    // Texts scale with the height the lines are drawn into: on a printed
+    // page that is the drawing inside the margins, not the whole page, so
+    // the labels keep their places against the lines as on the screen.
+    const std::int32_t drawing_height = device_state().GRAPHICS_HEIGHT;
+    const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * drawing_height;
     const double angle = g.TEXT_ANGLE;
     const bool with_markup = angle == 0.0f || angle == 90.0f;
     const WinFont base = font_of(TextFont{}, scale, angle);
@@ -245,6 +251,16 @@ void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT) {
             if (angle < 45.0f) x -= W, y += D;
             else x += D, y += W;
         }
+    }
+    // That point is the bottom of the text's cell; the layer draws from the
+    // base line, the descent above it, so a text stands on its point as on
+    // every other plot device and keeps off the line below it.
+    if (angle == 0.0f) y -= D;
+    else if (angle == 90.0f) x -= D;
+    else {
+        const double rad = angle * 3.14159265358979323846 / 180.0;
+        x -= trunc_int(D * std::sin(rad));
+        y -= trunc_int(D * std::cos(rad));
     }
 
     if (!with_markup) {

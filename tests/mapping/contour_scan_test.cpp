@@ -25,6 +25,8 @@ std::vector<Search> g_searches;
 // Sweep-1 position where the phase set changes (none when negative).
 double g_change = -1.0;
 bool g_no_boundary = false;
+// Sweep-1 position beyond which the boundary is gone (none when negative).
+double g_end = -1.0;
 int g_lines = 6;
 int g_sweep = 1;
 
@@ -49,7 +51,7 @@ void stub_finder(int, int, double, double, double step, int, int, double, double
         for (PHASE_SETS* s : {&b.CURRENT_SETS, &b.LOW_SIDE_SETS, &b.HIGH_SIDE_SETS}) put_set(*s, f, {});
     put_set(b.CURRENT_SETS, 1, {1});
     put_set(b.LOW_SIDE_SETS, 1, {1});
-    if (!g_no_boundary) {
+    if (!g_no_boundary && !(g_sweep == 1 && g_end > 0.0 && p > g_end)) {
         const std::vector<int> beyond = g_sweep == 1 && g_change > 0.0 && p > g_change ? std::vector<int>{1, 3}
                                                                                          : std::vector<int>{1, 2};
         put_set(b.CURRENT_SETS, 2, beyond);
@@ -69,6 +71,7 @@ protected:
         g_searches.clear();
         g_change = -1.0;
         g_no_boundary = false;
+        g_end = -1.0;
         g_lines = 6;
         contour_curves() = CONTOUR_CURVES{};
         set_boundary_finder(stub_finder);
@@ -100,18 +103,24 @@ TEST_F(ContourScan, LinesSearchedUnderTheRefinementRules) {
         bool refine;
         int state;
         std::vector<double> sweep1, sweep2;
+        double end = -1.0;
     };
     const std::vector<double> coarse{16, 32, 48, 64, 80, 96};
     const Case cases[] = {
         {"a change at 53.5", 53.5, false, true, 16, {16, 32, 48, 64, 56, 52, 54, 53, 80, 96}, coarse},
         {"refinement off", 53.5, false, false, 16, coarse, coarse},
         {"no boundary anywhere", 53.5, true, true, 16, coarse, coarse},
+        // The boundary ends between the coarse lines 48 and 64: the lines
+        // with and without it differ, so the block is refined to 59, a
+        // sixteenth of the spacing from its end.
+        {"a boundary ending at 59.5", -1.0, false, true, 16, {16, 32, 48, 64, 56, 60, 58, 59, 80, 96}, coarse, 59.5},
         {"after a zoom", 53.5, false, true, 48, {16, 64}, {16, 64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_searches.clear();
         g_change = c.change;
+        g_end = c.end;
         g_no_boundary = c.no_boundary;
         scan_.REFINE = c.refine;
         scan_.START_STATE = c.state;

@@ -94,20 +94,37 @@ TEST_F(ContourSmoothing, CoefficientCountsByRows) {
     for (const auto& c : smooth) EXPECT_EQ(contour_smooth_coefficients(c[0]), c[1]) << c[0];
 }
 
-TEST_F(ContourSmoothing, LinesTooShortOrAnEmptyStoreDrawNothing) {
+TEST_F(ContourSmoothing, LinesTooShortToFitAreDrawnAsTracedAndNoLevelIsLost) {
     KALVOR_SMOOTH(0);
     EXPECT_TRUE(records().empty());
-    // Two traced points make 3 + 1 + 2 = 6 rows; points within 1e-5 of the
-    // row before are dropped, so a line of four such points makes 6 too.
-    add_line(segment(2, 0.3, 0.3, 0.6, 0.3), 1500.0, {0.0});
-    add_line({{0.3, 0.3}, {0.4, 0.3}, {0.400005, 0.300005}, {0.400009, 0.3}}, 1500.0, {0.0});
-    // A start without an end.
+    // A line whose points all lie within 1e-5 of each other, and a start
+    // without an end, draw nothing.
+    add_line({{0.3, 0.3}, {0.300005, 0.300005}, {0.300009, 0.3}}, 1500.0, {0.0});
     CONTOUR_POINT_STORE& s = contour_point_store();
     s.POINT(static_cast<std::size_t>(s.COUNT++)) = ContourPoint{0.2, 0.2, 1.0, CONTOUR_FIRST_POINT, 0.0};
     s.POINT(static_cast<std::size_t>(s.COUNT++)) = ContourPoint{0.3, 0.2, 1.0, CONTOUR_INNER_POINT, 0.0};
     s.POINT(static_cast<std::size_t>(s.COUNT++)) = ContourPoint{0.4, 0.2, 1.0, CONTOUR_INNER_POINT, 0.0};
     KALVOR_SMOOTH(0);
     EXPECT_TRUE(records().empty());
+    // Two traced points make 3 + 1 + 2 = 6 rows, too few for the fit;
+    // points within 1e-5 of the row before are dropped, so a line of four
+    // such points makes 6 too. Each is drawn as traced, its level labelled
+    // at its middle (once: the second has the same level).
+    contour_point_store() = CONTOUR_POINT_STORE{};
+    add_line(segment(2, 0.3, 0.3, 0.6, 0.3), 1500.0, {0.0});
+    add_line({{0.3, 0.4}, {0.4, 0.4}, {0.400005, 0.400005}, {0.400009, 0.4}}, 1500.0, {0.0});
+    KALVOR_SMOOTH(0);
+    const std::vector<MetafileRecord> pen = only(records(), {"POSITN", "JOIN", "LABEL"});
+    ASSERT_EQ(pen.size(), 5u);
+    const double want[4][2] = {{42.0, 42.0}, {72.0, 42.0}, {42.0, 52.0}, {52.0, 52.0}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pen[k].keyword, k % 2 == 0 ? "POSITN" : "JOIN");
+        EXPECT_NEAR(pen[k].values[0], want[k][0], 1e-3);
+        EXPECT_NEAR(pen[k].values[1], want[k][1], 1e-3);
+    }
+    EXPECT_EQ(pen[4].text, "|I1500");
+    EXPECT_NEAR(pen[4].values[0], 57.0, 1e-3);
     EXPECT_TRUE(screen_output().empty());
 }
 

@@ -346,10 +346,12 @@ TEST_F(BinaryReplot, InDegreesCelsiusEveryTemperatureIsConverted) {
     // The eutectic's temperature beside its line, at the middle of its
     // compositions, a hundredth of the range above it: the third phase (0.9)
     // does not lie between the first two (0.6 and 0.3), and it is the first
-    // invariant. 626.85 is 626.84998 in single precision.
+    // invariant. 626.85 is 626.84998 in single precision. There the lines of
+    // the eutectic point cross it, so it is moved the least that clears it
+    // of them: a few kelvin up, within three character heights.
     ASSERT_NE(label(lines, "|I626.8"), nullptr);
-    EXPECT_NEAR(label(lines, "|I626.8")->values[0], 0.6, 1e-6);
-    EXPECT_NEAR(label(lines, "|I626.8")->values[1], 626.85 + 4.0, 1e-3);
+    EXPECT_NEAR(label(lines, "|I626.8")->values[0], 0.6, 0.02);
+    EXPECT_NEAR(label(lines, "|I626.8")->values[1], 626.85 + 4.0 + 3.0, 3.0);
 }
 
 TEST_F(BinaryReplot, InvariantTemperaturesWithinTheLimitsOnly) {
@@ -357,8 +359,9 @@ TEST_F(BinaryReplot, InvariantTemperaturesWithinTheLimitsOnly) {
     title("lens.nbr");
     PUTNUM("Annotation", 2.0);
     Lines lines = replot();
+    // Above the eutectic, moved up the least that clears it of the lines there.
     ASSERT_NE(label(lines, "|I900.0"), nullptr);
-    EXPECT_NEAR(label(lines, "|I900.0")->values[1], 904.0, 1e-3);
+    EXPECT_NEAR(label(lines, "|I900.0")->values[1], 904.0 + 3.0, 3.0);
     // Limits 950 to 1150 K: the eutectic is neither listed nor annotated, the
     // list starts at 0.875 with the first one inside.
     graph_request().FIELDS(REQ_RANGE_MODE) = 1;

@@ -244,22 +244,55 @@ TEST(StrokeFont, AlignmentPlacesTheTextAgainstItsPoint) {
             }
         return std::pair{lo, hi};
     };
-    // "HH": two cells of 0.0625, glyphs 0.05 wide.
+    // "HH": two cells of Helvetica's 0.722 h = 0.0722, each glyph 0.05 wide
+    // in the middle of its cell (0.0111 in from its sides).
     auto [s0, s1] = extent("HH", 0.0);
-    EXPECT_NEAR(s0, 1.0, 1e-12);
-    EXPECT_NEAR(s1, 1.1125, 1e-12);
+    EXPECT_NEAR(s0, 1.0111, 1e-12);
+    EXPECT_NEAR(s1, 1.1333, 1e-12);
     auto [c0, c1] = extent("|IHH", 0.0);
-    EXPECT_NEAR(c0, 1.0 - 0.0625, 1e-12);
+    EXPECT_NEAR(c0, 1.0 - 0.0722 + 0.0111, 1e-12);
     auto [e0, e1] = extent("|JHH", 0.0);
-    EXPECT_NEAR(e0, 1.0 - 0.125, 1e-12);
+    EXPECT_NEAR(e0, 1.0 - 0.1444 + 0.0111, 1e-12);
     // Upright: the text runs upwards from the point.
     auto [u0, u1] = extent("HH", 90.0);
-    EXPECT_NEAR(u0, 0.5, 1e-12);
-    EXPECT_NEAR(u1, 0.6125, 1e-12);
+    EXPECT_NEAR(u0, 0.5111, 1e-12);
+    EXPECT_NEAR(u1, 0.6333, 1e-12);
+    // A glyph wider than its cell is narrowed to fill 0.8 of it: "r"
+    // (0.5 h wide) in its cell of 0.333 h.
+    auto [r0, r1] = extent("r", 0.0);
+    EXPECT_NEAR(r1 - r0, 0.8 * 0.0333, 1e-12);
+    EXPECT_NEAR((r0 + r1) / 2.0, 1.0 + 0.0333 / 2.0, 1e-12);
     // A symbol alone is centred on its point.
     auto [m0, m1] = extent("|2A|1", 0.0);
     EXPECT_NEAR((m0 + m1) / 2.0, 1.0, 1e-12);
     EXPECT_NEAR(m1 - m0, 0.08, 1e-12);
+}
+
+TEST_F(Primitives, AFileNameGivesUpItsLeadingFoldersToFitItsBox) {
+    // Character height 1 user unit: the widths are Helvetica's advances,
+    // "File  " 2.167, "..." 0.834, "/pbsn.nbr" 4.169, "/runs" 2.223,
+    // "/user" 2.223, "/home" 2.779; the whole text 13.561.
+    PSPACE(0.0f, 1.0f, 0.0f, 1.0f);
+    MAP(0.0f, 20.0f, 0.0f, 20.0f);
+    CTRSIZ(1.0f);
+    const std::string name = "/home/user/runs/pbsn.nbr";
+    const struct {
+        double width;
+        const char* want;
+    } cases[] = {
+        {13.6, "File  /home/user/runs/pbsn.nbr"},
+        {13.5, "File  .../user/runs/pbsn.nbr"},  // 11.616
+        {11.6, "File  .../runs/pbsn.nbr"},       // 9.393
+        {9.3, "File  .../pbsn.nbr"},             // 7.170
+        {7.2, "File  .../pbsn.nbr"},
+        {3.0, "File  .../pbsn.nbr"},  // the file's own name stays though it is too wide
+    };
+    for (const auto& c : cases) EXPECT_EQ(fitted_file_text("File  ", name, c.width), c.want) << c.width;
+    EXPECT_EQ(fitted_file_text("File  ", "pbsn.nbr", 3.0), "File  pbsn.nbr");
+    EXPECT_EQ(fitted_file_text("File  ", "runs/pbsn.nbr", 8.0), "File  .../pbsn.nbr");
+    // A line splits at its two blanks; one without them is whole.
+    EXPECT_EQ(fitted_file_line("File  " + name, 9.5), "File  .../runs/pbsn.nbr");
+    EXPECT_EQ(fitted_file_line("File " + name, 9.5), "File " + name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -274,18 +275,25 @@ TEST(BundledMacros, TheLiquidusIsPlottedThroughTheAbscissaAndOrdinateMenus) {
     EXPECT_FALSE(contains(out, "not available in this build")) << out;
     EXPECT_FALSE(contains(out, "NOT A KNOWN COMMAND")) << out;
 
-    // The graph: T against x(Sn) in the liquid, on one EPS page. The abscissa
-    // 0 to 1 as given; the ordinate 450 to 750 K widened by 300/60 at each end.
+    // The graph: T against x(Sn) in the liquid, on one EPS page, over the
+    // limits given: the abscissa 0 to 1, the ordinate 450 to 750 K (its
+    // numbers from 460 to 740 K every 20 K where that frame puts them).
     const std::vector<fs::path> pages = eps_pages(cwd);
     ASSERT_EQ(pages.size(), 1u) << out;
     const kv::test::RenderedPage im =
         kv::test::render_plot_file(pages[0], cwd.path() / "liquidus.ppm", 710, 548);
     ASSERT_EQ(im.width, 710);
     EXPECT_GT(im.ink_count(), 3000);
-    const PlotSpace space{.low_x = 0.0, .high_x = 1.0, .low_y = 445.0, .high_y = 755.0};
+    const PlotSpace space{.low_x = 0.0, .high_x = 1.0, .low_y = 450.0, .high_y = 750.0};
     EXPECT_NEAR(space.x(0.2), 193.0, 1e-9);
-    EXPECT_NEAR(space.y(600.0), 282.4, 0.05);
-    EXPECT_NEAR(space.y(700.0), 427.1, 0.05);
+    EXPECT_NEAR(space.y(600.0), 282.37, 0.05);
+    EXPECT_NEAR(space.y(700.0), 431.95, 0.05);
+    const std::string eps = read_file(pages[0]);
+    // A number stands 0.35 of its height (size 0.6) below its tick.
+    const auto number_at = [&](const std::string& text) { return text_point(eps, text).second / 540.0; };
+    const double below = 0.35 * 0.6 * 0.05 * 0.831;
+    EXPECT_NEAR(number_at("460."), 0.1 + 0.831 * 10.0 / 300.0 - below, 1e-4);
+    EXPECT_NEAR(number_at("740."), 0.1 + 0.831 * 290.0 / 300.0 - below, 1e-4);
     // The liquid alloy: x(Sn) = 0.2 at 600 and 700 K, and nothing of it at x = 0.6.
     EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(600.0), 2));
     EXPECT_TRUE(im.ink_near(space.x(0.2), space.y(700.0), 2));
@@ -681,6 +689,24 @@ TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
             }
     hi += 0.05 * (hi - lo);
     lo -= 0.05 * (hi - lo);
+
+    // The value axis is titled G/kJ mol-1, and its numbers are kilojoules:
+    // the texts that end at their point (|J) other than the temperatures,
+    // times 1000, lie inside the range of the values in J/mol.
+    std::vector<double> numbers;
+    std::istringstream in(eps);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.ends_with("] ] 2 KVT grestore") || !line.starts_with("[ [(")) continue;
+        const std::string text = line.substr(4, line.find(')') - 4);
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (error == std::errc() && end == text.data() + text.size() && !(v >= 400.0 && v <= 650.0)) numbers.push_back(v);
+    }
+    ASSERT_GE(numbers.size(), 3u);
+    for (const double v : numbers) {
+        EXPECT_GE(1000.0 * v, lo) << v;
+        EXPECT_LE(1000.0 * v, hi) << v;
+    }
 
     // Rendered: ink within 2 pixels of the LIQUID surface at x(Sn) = 0.5 at
     // both ends of the range, projected into the box (plot space 0.16..1.04

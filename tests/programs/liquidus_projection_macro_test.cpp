@@ -40,6 +40,10 @@ TEST(LiquidusProjectionMacro, TheEutecticProjectionIsWrittenAndDrawn) {
 
     std::vector<fs::path> pages = eps_pages(cwd);
     ASSERT_EQ(pages.size(), 1u) << out;
+    // The stamp names the projection's data file, not the system's title.
+    const std::string eps = read_file(pages[0]);
+    EXPECT_TRUE(contains(eps, "(Results ") && contains(eps, "abc_eutectic1.prj)")) << eps;
+    EXPECT_FALSE(contains(eps, "(Results A-B-C)"));
     const kv::test::DiagramRender page(pages[0], cwd.path() / "page.ppm", kv::test::TRIANGLE_SPACE);
     ASSERT_TRUE(page.rendered());
     EXPECT_GT(page.page().ink_count(), 3000);

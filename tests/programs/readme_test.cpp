@@ -188,17 +188,32 @@ std::vector<std::string> unannounced_errors(const std::string& output, const std
     return left;
 }
 
+/// A text piece's measured width (the last number of "[(text) font size
+/// rise underline width]") replaced by "w" in the pieces whose text holds
+/// PLACEHOLDER: their width follows the stamp or folder they stood for.
+std::string without_widths_of(const std::string& eps, const std::string& placeholder) {
+    return std::regex_replace(
+        eps, std::regex(R"((\[\((?:\\.|[^()\\])*))" + placeholder + R"(((?:\\.|[^()\\])*\)[^\]]*) [0-9.]+\])"),
+        "$1" + placeholder + "$2 w]");
+}
+
 /// An EPS page with its date and time stamps and the gallery's run folder
-/// (/tmp/kalvor_XXXXXX) replaced by fixed texts.
+/// (/tmp/kalvor_XXXXXX) replaced by fixed texts, and the widths of the texts
+/// that held them.
 std::string without_stamps(const std::string& eps) {
     std::string s = std::regex_replace(eps, std::regex(R"([0-9]{2}:[0-9]{2}:[0-9]{2})"), "hh:mm:ss");
     s = std::regex_replace(s, std::regex(R"([0-9]{2}-[A-Z]{3}-[0-9]{4})"), "dd-MMM-yyyy");
-    return std::regex_replace(s, std::regex(R"(/tmp/kalvor_[A-Za-z0-9]{6})"), "<runs>");
+    s = std::regex_replace(s, std::regex(R"(/tmp/kalvor_[A-Za-z0-9]{6})"), "<runs>");
+    s = std::regex_replace(s, std::regex(R"(\.\.\./kalvor_[A-Za-z0-9]{6})"), ".../<runs>");
+    for (const char* placeholder : {"<runs>", "dd-MMM-yyyy"}) s = without_widths_of(s, placeholder);
+    return s;
 }
 
-/// An EPS page's drawing: every text string emptied (they name the folder of the run).
+/// An EPS page's drawing: every text string emptied (they name the folder of
+/// the run) and the measured widths of the texts left out.
 std::string drawing_of(const std::string& eps) {
-    return std::regex_replace(eps, std::regex(R"(\((\\.|[^()\\])*\))"), "()");
+    const std::string s = std::regex_replace(eps, std::regex(R"(\((\\.|[^()\\])*\))"), "()");
+    return std::regex_replace(s, std::regex(R"((\[\(\)[^\]]*) [0-9.]+\])"), "$1 w]");
 }
 
 /// The first line where A and B differ, for a failure message.

@@ -164,6 +164,31 @@ TEST_F(GraphBrowser, EachPlotGetsAWindowAndAMetafileAndTheTableIsNamed) {
     EXPECT_EQ(last_box(), "Results tabulated to file\r" + table + "\rin CSV format, for importing to a spreadsheet");
 }
 
+// Three presses before the first plot is drawn: each plot is made after
+// the one before, so each key lists the counts of the calculations once,
+// and its calculation stamp is the time and date of the file's head alone
+// (the head names an empty file root: the program's graph file is "1.gph").
+TEST_F(GraphBrowser, PlotsPressedWhileOneIsDrawnEachGetAKeyOfTheirOwn) {
+    ui.select_row(1, 1);
+    ui.select_row(2, 3);
+    ui.select_row(3, 2);
+    for (int k = 0; k < 3; ++k) ui.press("Plot");
+    ui.run();
+    const std::vector<std::int32_t> plots = slots_of_kind(KIND_GRAPH_PLOT);
+    ASSERT_EQ(plots.size(), 3u) << last_box();
+    for (const std::int32_t slot : plots) {
+        const std::string metafile = kv::test::read_file(front_end_state().WINDOW_TABLE(slot).TEMPORARY_FILE.trimmed_str());
+        SCOPED_TRACE(slot);
+        std::size_t counts = 0;
+        for (std::size_t at = metafile.find("\"No. of calculations="); at != std::string::npos;
+             at = metafile.find("\"No. of calculations=", at + 1))
+            ++counts;
+        EXPECT_EQ(counts, 1u);
+        EXPECT_EQ(metafile.find("FILE ROOT"), std::string::npos);
+        EXPECT_NE(metafile.find("\"|I Calculated "), std::string::npos);
+    }
+}
+
 TEST_F(GraphBrowser, AReopenedBrowserKeepsTheOrdinateAndShowsThePhasesAgain) {
     ui.select_row(1, 3);  // Mole fraction: display Substance
     ui.select_row(2, 2);  // Substance in phase

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "plot/page_layout.h"
 #include "plot/plot_modes.h"
+#include "plot/plot_recorder.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/loaded_databases.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_test_support.h"
 
@@ -113,6 +117,94 @@ TEST_F(MetafileWindows, APrintReplaysTheMetafileShiftedByTheMarginsInTheAspectOf
             EXPECT_EQ(printed[i].points[p].x, shown[i].points[p].x + 225) << i;
             EXPECT_EQ(printed[i].points[p].y, shown[i].points[p].y + 161) << i;
         }
+}
+
+// The Pb-Sn diagram of the bundled binary macro, recorded by the console
+// program into a metafile, opened and printed. The printed page is laid out
+// right (the layout check of the examples' pages on the plot layer's record
+// of the print), and its texts scale with the page like its lines: printed
+// in a window of the print's drawing size, every label stands where the
+// window's does, shifted by the margins, in a font of the same size.
+TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintWhereItsTextsScaleLikeItsLines) {
+    std::string macro = "[METAFILE=pbsn.kva\n" + kv::test::read_file(EXAMPLES / "pbsn_binary.mac");
+    kv::test::write_file(dir / "diagram.mac", macro);
+    kv::test::list_database(dir);
+    const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"diagram.mac"}, dir,
+                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "");
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(std::filesystem::exists(dir / "pbsn.kva")) << run.out;
+
+    FRONT_END_STATE& s = front_end_state();
+    ui.then([&] {
+        s.DIAGRAM_WIDTH = 2700;
+        s.DIAGRAM_HEIGHT = 2077;
+    });
+    ui.drop("pbsn.kva");
+    ui.answer_print(true);
+    ui.then([&] {
+        plot_recorder_attach();
+        PRINT_FUNC();
+        plot_recorder_detach();
+    });
+    start();
+    ASSERT_EQ(ui.pages_printed(), 1);
+    const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(plot_recorder().EVENTS);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string listed;
+    for (const std::string& f : kv::test::layout_faults(pages[0])) listed += "\n  " + f;
+    EXPECT_TRUE(listed.empty()) << listed;
+
+    const auto labels = [&](std::int32_t region) {
+        std::vector<Draw> out;
+        for (const Draw& d : ui.drawing(region))
+            if (d.kind == Draw::label) out.push_back(d);
+        return out;
+    };
+    const std::int32_t window = s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION;
+    const std::vector<Draw> shown = labels(window);
+    const std::vector<Draw> printed = labels(FRONT_END_STATE::MAX_SLOTS + 1);
+    ASSERT_GT(shown.size(), 20u);
+    // On the screen each character's cell (height and descent about its
+    // base line) keeps clear of every other and of every line: no caption
+    // line runs into the next, no title stands on the frame.
+    struct Cell {
+        std::string text;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Cell> cells;
+    for (const Draw& d : shown) {
+        const int h = static_cast<int>(std::lround(d.font.height)), dn = static_cast<int>(std::lround(d.font.height / 5));
+        const int w = static_cast<int>(std::lround(d.font.width * static_cast<double>(d.text.size())));
+        const WinPoint p = d.points[0];
+        if (d.font.angle == 0.0) cells.push_back({d.text, p.x, p.y - (h - dn), p.x + w, p.y + dn});
+        else cells.push_back({d.text, p.x - (h - dn), p.y - w, p.x + dn, p.y});
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            const Cell &a = cells[i], &b = cells[j];
+            const bool apart = a.x1 <= b.x0 + 1 || b.x1 <= a.x0 + 1 || a.y1 <= b.y0 + 1 || b.y1 <= a.y0 + 1;
+            EXPECT_TRUE(apart) << a.text << " " << a.x0 << "," << a.y0 << " and " << b.text << " " << b.x0 << "," << b.y0;
+        }
+    for (const Draw& l : ui.drawing(window)) {
+        if (l.kind != Draw::line) continue;
+        const WinPoint a = l.points[0], b = l.points[1];
+        for (const Cell& c : cells) {
+            // Straight lines only: the frame, ticks and boxes.
+            if (a.x != b.x && a.y != b.y) continue;
+            const bool crosses = std::max(a.x, b.x) > c.x0 && std::min(a.x, b.x) < c.x1 &&
+                                 std::max(a.y, b.y) > c.y0 && std::min(a.y, b.y) < c.y1;
+            EXPECT_FALSE(crosses) << c.text << " " << c.x0 << "," << c.y0 << " crossed by " << a.x << "," << a.y
+                                  << " - " << b.x << "," << b.y;
+        }
+    }
+    ASSERT_EQ(printed.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i].text);
+        EXPECT_EQ(printed[i].text, shown[i].text);
+        EXPECT_EQ(printed[i].points[0].x, shown[i].points[0].x + 225);
+        EXPECT_EQ(printed[i].points[0].y, shown[i].points[0].y + 161);
+        EXPECT_DOUBLE_EQ(printed[i].font.height, shown[i].font.height);
+    }
 }
 
 TEST_F(MetafileWindows, OnlyWindowsWithARecordedPlotPrintAndACancelledPrintDrawsOnTheScreen) {

@@ -6,7 +6,8 @@
 // The headless layer's fonts are one cell wide per character and have a
 // descent of a fifth of their height; with a region 405 x 320 pixels, the
 // standard character size 0.05 and the full plot space the font scale is
-// 0.05 x 1 / (0.05 x 320) x 320 = 1: cells of 20 x 8 pixels, descent 4.
+// 0.05 x 1 / (0.05 x 320) x 320 = 1: cells of 20 x 8 pixels, whose font
+// is 16 x 6.4 (each character 6 wide, height H = 16, descent D = 3).
 // The user point (0.6, 0.5) is pixel (0.6 / 1.3 x 400, 0.5 x 319), truncated: (184, 159).
 #include "windowed32/window_drawing.h"
 
@@ -77,9 +78,9 @@ TEST_F(Drawing, AlignmentCodesPlaceTheTextAtZeroDegrees) {
         const char* text;
         int x, y;  // where the first character is drawn
     } cases[] = {
-        {"ABC", 184, 163},    // starts at the point, one descent lower
-        {"|IABC", 172, 169},  // centred: W = 24, H = 20
-        {"|JABC", 160, 163},  // ends at the point
+        {"ABC", 184, 159},    // starts at the point, its base line there
+        {"|IABC", 175, 164},  // centred: W = 18, the cell's middle (H / 2 - D below the base line) there
+        {"|JABC", 166, 159},  // ends at the point
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,9 +92,9 @@ TEST_F(Drawing, AlignmentCodesPlaceTheTextAtZeroDegrees) {
         EXPECT_EQ(last[0].text, "A");
         EXPECT_EQ(last[0].points[0].x, c.x);
         EXPECT_EQ(last[0].points[0].y, c.y);
-        EXPECT_EQ(last[1].points[0].x, c.x + 8);
-        EXPECT_EQ(last[2].points[0].x, c.x + 16);
-        EXPECT_NEAR(last[0].font.height, 20.0, 1e-5);
+        EXPECT_EQ(last[1].points[0].x, c.x + 6);
+        EXPECT_EQ(last[2].points[0].x, c.x + 12);
+        EXPECT_NEAR(last[0].font.height, 16.0, 1e-5);
         EXPECT_EQ(last[0].font.name, "Arial");
     }
 }
@@ -102,8 +103,8 @@ TEST_F(Drawing, SuperscriptsRiseAndShrinkOnceAndTheEndCodeRestores) {
     KV_WIN_DRAW_TEXT(0.6f, 0.5f, "A|5B|5C|6D|4a|3");
     const std::vector<Draw> t = texts();
     ASSERT_EQ(t.size(), 5u);
-    const Placed want[] = {{"A", 184, 163, 20.0}, {"B", 192, 153, 12.5}, {"C", 197, 153, 12.5},
-                           {"D", 202, 163, 20.0}, {"a", 210, 163, 20.0}};
+    const Placed want[] = {{"A", 184, 159, 16.0}, {"B", 190, 151, 10.0}, {"C", 194, 151, 10.0},
+                           {"D", 198, 159, 16.0}, {"a", 204, 159, 16.0}};
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(want[i].text);
         EXPECT_EQ(t[i].text, want[i].text);
@@ -120,10 +121,10 @@ TEST_F(Drawing, UnderlineAndItalicCodesAndTheUprightAngle) {
     KV_WIN_DRAW_TEXT(0.6f, 0.5f, "a|9b|Dc|Gd");
     const std::vector<Draw> t = texts();
     ASSERT_EQ(t.size(), 4u);
-    // Upwards from one descent to the right: y falls by each width.
-    EXPECT_EQ(t[0].points[0].x, 188);
+    // Upwards from the point, the base line through it: y falls by each width.
+    EXPECT_EQ(t[0].points[0].x, 184);
     EXPECT_EQ(t[0].points[0].y, 159);
-    EXPECT_EQ(t[1].points[0].y, 151);
+    EXPECT_EQ(t[1].points[0].y, 153);
     EXPECT_TRUE(t[1].font.underline);
     EXPECT_FALSE(t[2].font.underline);
     EXPECT_TRUE(t[3].font.italic);
@@ -137,10 +138,12 @@ TEST_F(Drawing, AtOtherAnglesTheTextIsOnePieceWithoutMarkup) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "ABC");
     EXPECT_EQ(t[0].font.angle, 40.0);
-    // Centred (W = 24, H = 20, D = 4): x - trunc(12 cos 40) + trunc(14 sin 40)
-    // = 184 - 9 + 8, y + trunc(12 sin 40) + trunc(14 cos 40) = 159 + 7 + 10.
-    EXPECT_EQ(t[0].points[0].x, 183);
-    EXPECT_EQ(t[0].points[0].y, 176);
+    // Centred (W = 18, H = 16, D = 3): the cell's bottom at
+    // x - trunc(9 cos 40) + trunc(11 sin 40) = 184 - 6 + 7,
+    // y + trunc(9 sin 40) + trunc(11 cos 40) = 159 + 5 + 8; the base line
+    // D above it: x - trunc(3 sin 40), y - trunc(3 cos 40).
+    EXPECT_EQ(t[0].points[0].x, 184);
+    EXPECT_EQ(t[0].points[0].y, 170);
 }
 
 TEST_F(Drawing, APlotSymbolIsStrokedAndNotRecordedTwice) {

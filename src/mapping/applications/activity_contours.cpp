@@ -35,6 +35,7 @@
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 #include "plot/device_state.h"
+#include "plot/page_content.h"
 #include "plot/triangle_frame.h"
 
 namespace kv {
@@ -198,7 +199,7 @@ void ActivityRun::calculate() {
             const bool defined = !is_true(UNDEFINED(value)) && std::isfinite(value);
             float x = 0.0f, y = 0.0f;
             CNVRT(a, b, x, y);
-            PLOTCS(x, y, section_value_label(value, defined), 5);
+            plot_point_label(x, y, section_value_label(value, defined));
             LIQUIDUS_FILE_POINT(unit_, r, a, b, defined ? value : 0.0, component_, "ACTIVITY", SurfaceNumbers::EXPONENT);
         }
     reference_ = reference_text(active_component(component_));

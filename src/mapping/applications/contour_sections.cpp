@@ -33,6 +33,7 @@
 #include "mapping/triangle_pages.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 #include "plot/triangle_frame.h"
@@ -289,7 +290,7 @@ void ContourRun::run() {
             if (!enthalpy()) table_line(a, b, c, value, defined);
             float x = 0.0f, y = 0.0f;
             CNVRT(a, b, x, y);
-            PLOTCS(x, y, section_value_label(value, defined), 5);
+            plot_point_label(x, y, section_value_label(value, defined));
             // A point without a value carries the file's no-value mark (0, number 0).
             LIQUIDUS_FILE_POINT(unit, r, a, b, defined ? value : 0.0, defined ? 1 : 0, "dummy");
         }

@@ -401,8 +401,11 @@ void LiquidusProjection::draw_frame() {
                                                 std::string_view(names_[2]).substr(0, 20)};
     KALVOR_DRTRIN2("Liqproj", names, static_cast<float>(low_), static_cast<float>(high_),
                    static_cast<float>(step_), pressure_);
+    // The stamp's Results line names the projection's data file, as every
+    // other diagram's names its result file (the system's title is the
+    // frame's own line).
     std::array<FText<260>, 3> stamps;
-    TIMDAT(stamps, mod_graphics().DIAGRAM_TYPE, title_);
+    TIMDAT(stamps, mod_graphics().DIAGRAM_TYPE, root_ + ".prj");
     struct KeyEntry {
         std::string_view symbol;
         float y;

@@ -1,5 +1,6 @@
 #include "mapping/applications/section_surface_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,8 @@ namespace {
 /// The most points along a side and phase names a file may hold.
 constexpr int MAX_SIDE = 1125;
 constexpr int MAX_NAMES = 750;
+/// Room between the highest value and the prism's roof, in value ranges.
+constexpr double ROOF_HEADROOM = 0.2;
 
 enum Kind { LIQUIDUS = 0, TEMPERATURE = 1, ENTHALPY = 2, SOLIDUS = 3 };
 
@@ -65,6 +68,7 @@ private:
         unit_ = 0;
     }
     bool read_file();
+    void span_stored_values();
     void drawing(double angle);
     void line(double angle, int count, auto at);
     void key_entry(std::int32_t code);
@@ -104,6 +108,28 @@ bool SurfaceView::read_file() {
         names_.push_back(name.trimmed_str());
     }
     return true;
+}
+
+// The view's value range becomes that of the values drawn (the points with a
+// value and a code), with a fifth of it above the highest, so that the
+// surface stays under the prism's roof and clear of the roof's scale
+// numbers. The file's own range is the writer's: the contour applications
+// store their contour range there, which need not hold the surface
+// (enthalpies up to 4.8 kJ/mol over a range of -2 to 2 rose out of the
+// prism into the titles). A file without such values keeps its range.
+void SurfaceView::span_stored_values() {
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (std::size_t p = 0; p < value_.size(); ++p) {
+        const double v = value_[p];
+        if (code_[p] == 0 || is_true(UNDEFINED(v)) || !std::isfinite(v)) continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    if (!any || !(high > low)) return;
+    header_.low = static_cast<float>(low);
+    header_.high = static_cast<float>(high + ROOF_HEADROOM * (high - low));
 }
 
 void SurfaceView::key_entry(std::int32_t code) {
@@ -194,6 +220,7 @@ void SurfaceView::run() {
         diagram_message(LIQUIDUS_FILE_READ_FAILURE);
         return;
     }
+    span_stored_values();
     struct KindText {
         std::string_view tag;
         Kind kind;

@@ -25,6 +25,9 @@ namespace kv {
 
 namespace {
 
+/// Characters of a grid value drawn beside its point.
+constexpr std::size_t SECTION_LABEL_WIDTH = 4;
+
 constexpr std::array<std::string_view, 3> CORNER_VARIABLES{"GROUP_LOWER_LEFT", "GROUP_TOP", "GROUP_LOWER_RIGHT"};
 
 int component_count() { return std::min(INIT_NO_OF_COMPONENTS(), TRIANGLE_MAX_COMPONENTS); }
@@ -136,8 +139,16 @@ void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, 
 
 std::string section_value_label(double VALUE, bool DEFINED) {
     if (!DEFINED) return "undef";
-    const float shown = std::fabs(VALUE) < 0.01 ? 0.0f : static_cast<float>(VALUE);
-    return "." + std::string(SGURTC(shown).view().substr(0, 4));
+    if (std::fabs(VALUE) < 0.01) return SGURTC(0.0f).trimmed_str();
+    // The most decimals that keep the rounded value within four characters;
+    // the file keeps the value to two decimals, so a cut-off text would read
+    // another value than the file's.
+    for (int decimals = 3; decimals >= 0; --decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const std::string text = SGURTC(static_cast<float>(std::round(VALUE * scale) / scale)).trimmed_str();
+        if (text.size() <= SECTION_LABEL_WIDTH) return text;
+    }
+    return std::string(SGURTC(static_cast<float>(VALUE)).view().substr(0, SECTION_LABEL_WIDTH));
 }
 
 void triangle_plot_map() {

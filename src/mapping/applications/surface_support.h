@@ -77,9 +77,9 @@ SurfaceFileHeader corner_file_header(const TriangleCorners& CORNERS, std::string
 /// K / STEPS, each kept 1e-4 from the edges (B at most 0.9998, A at most
 /// 0.9999 - B), and the lower-right corner C = 1 - A - B.
 void section_grid_point(std::int32_t STEPS, int ROW, int K, float& A, float& B, float& C);
-/// The label of a grid value drawn while a section is computed: "." and the
-/// first four characters of the value's short text (of 0 below 0.01 in
-/// magnitude), "undef" without a value.
+/// The label of a grid value drawn beside its point while a section is
+/// computed: the value's short text in at most four characters, rounded to
+/// the digits shown (0 below 0.01 in magnitude); "undef" without a value.
 std::string section_value_label(double VALUE, bool DEFINED);
 
 /// The triangle's plot space (x 0..1.2, y 0..0.93) and map (0..130 by 0..100).

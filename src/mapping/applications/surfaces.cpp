@@ -37,6 +37,7 @@
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/graphics_input.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 #include "plot/triangle_frame.h"
@@ -248,7 +249,8 @@ bool SurfaceRun::grid_point(int i, int j) {
     CNVRT(a, b, x, y);
     const std::string label =
         number == 0 ? ".none" : surface_point_label(labelling_ == 1 ? number : static_cast<std::int64_t>(std::trunc(t)));
-    PLOTCS(x, y, label, static_cast<std::int32_t>(label.size()));
+    // The label's dot marks the point; its text stands beside it.
+    plot_point_label(x, y, label.substr(1));
     // 7.9.
     LIQUIDUS_FILE_POINT(unit_, i + 1, a, b, t, number, point_text(number));
     return true;
@@ -329,8 +331,7 @@ bool SurfaceRun::read_points(bool label, bool patches) {
         float x = 0.0f, y = 0.0f;
         CNVRT(a, b, x, y);
         const std::int64_t value = labelling_ == 1 ? number : static_cast<std::int64_t>(std::trunc(t));
-        const std::string text = surface_point_label(value);
-        PLOTCS(x, y, text, static_cast<std::int32_t>(text.size()));
+        plot_point_label(x, y, surface_point_label(value).substr(1));
     }
     if (ok) return true;
     diagram_message(LIQUIDUS_FILE_READ_FAILURE);

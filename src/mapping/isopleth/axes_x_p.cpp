@@ -16,6 +16,7 @@
 #include "mapping/stored_diagrams.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -41,7 +42,7 @@ void group_rows(std::string_view name, float y, float first_row, bool start) {
 }
 
 void stamp_line(float y, std::string_view marker, std::string_view text) {
-    PLOTCS(3.5f, y, std::string(marker) + std::string(trim_right(text)));
+    PLOTCS(3.5f, y, fitted_file_text(marker, trim_right(text), CONSTRAINT_PANEL_ROOM));
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     // The panel, its frame and title.
     constraint_box_head();
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
-    PLOTCS(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
+    // From the middle of the panel, moved left the least that keeps it inside.
+    plot_text_clear(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
     constraint_panel_rule(90.0f);
     // The two groups.
     CTRSIZ(0.45f);

@@ -134,9 +134,9 @@ void NEWISO_CONSTRAINT_BOX_X_T() {
     ISOPLETH_FILE_NAME(results);
     const ResultStamp stamp = mapping_result_stamp();
     text_at(3.5f, 5.5f, "|ICalculated " + stamp.time.str() + " " + stamp.date.str());
-    text_at(3.5f, 4.0f, "|IData " + trimmed(stamp.data_file.view()));
-    text_at(3.5f, 2.5f, "|IResults " + trimmed(results.view()));
-    text_at(3.5f, 1.0f, "|ILog " + trimmed(stamp.log_file.view()));
+    text_at(3.5f, 4.0f, fitted_file_text("|IData ", trimmed(stamp.data_file.view()), CONSTRAINT_PANEL_ROOM));
+    text_at(3.5f, 2.5f, fitted_file_text("|IResults ", trimmed(results.view()), CONSTRAINT_PANEL_ROOM));
+    text_at(3.5f, 1.0f, fitted_file_text("|ILog ", trimmed(stamp.log_file.view()), CONSTRAINT_PANEL_ROOM));
     constraint_panel_rule(8.0f);
     EMTBUF();
     isopleth_diagram_space();

@@ -187,9 +187,9 @@ void isopleth_frame(const Block& b) {
     ISOPLETH_FILE_NAME(results);
     panel_text(3.5f, 7.0f, "|ICalculated " + b.stamp.time.str() + " " + b.stamp.date.str());
     panel_text(3.5f, 5.5f, "|IReplotted " + TIME_STRING().str() + " " + OSDAT_EX().str());
-    panel_text(3.5f, 4.0f, "|IData " + b.stamp.data_file.trimmed_str());
-    panel_text(3.5f, 2.5f, "|IResults " + results.trimmed_str());
-    panel_text(3.5f, 1.0f, "|ILog " + b.stamp.log_file.trimmed_str());
+    panel_text(3.5f, 4.0f, fitted_file_text("|IData ", b.stamp.data_file.trimmed_str(), CONSTRAINT_PANEL_ROOM));
+    panel_text(3.5f, 2.5f, fitted_file_text("|IResults ", results.trimmed_str(), CONSTRAINT_PANEL_ROOM));
+    panel_text(3.5f, 1.0f, fitted_file_text("|ILog ", b.stamp.log_file.trimmed_str(), CONSTRAINT_PANEL_ROOM));
     constraint_panel_rule(9.0f);
     EMTBUF();
     // The diagram again, the group names under the ends of its x axis.

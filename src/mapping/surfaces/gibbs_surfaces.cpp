@@ -419,8 +419,9 @@ void SurfaceRun::two_components() {
     JOIN(2.3f, -0.09f);
     JOIN(1.7f, -0.09f);
     PLOTCS(2.0f, -0.12f, stamp_calculated(), 35);
-    PLOTCS(2.0f, -0.155f, "|IData file  " + module_state().SECOND_FILE_NAME.trimmed_str());
-    PLOTCS(2.0f, -0.19f, "|ILog file  " + file_name_tables().LOG_FILE_NAME.trimmed_str());
+    // Long file names give up their leading folders to fit the box 1.7..2.3.
+    PLOTCS(2.0f, -0.155f, fitted_file_text("|IData file  ", module_state().SECOND_FILE_NAME.trimmed_str(), 0.56));
+    PLOTCS(2.0f, -0.19f, fitted_file_text("|ILog file  ", file_name_tables().LOG_FILE_NAME.trimmed_str(), 0.56));
     box_end();
 }
 

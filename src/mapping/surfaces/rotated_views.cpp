@@ -61,6 +61,9 @@ ViewPen<Project> view_pen(Project project) {
 // The number text of a tick: single precision, as the axes write it.
 std::string number_text(double value) { return SGURTC(static_cast<float>(value)).trimmed_str(); }
 
+/// Joules in a kilojoule: the box view titles its Gibbs energies in kJ/mol.
+constexpr double JOULES_PER_KILOJOULE = 1000.0;
+
 }  // namespace
 
 void KALVOR_PRICONV(const double& X1, const double& X2, const double& Z, const double& ZMIN, const double& ZMAX,
@@ -158,8 +161,9 @@ void KALVOR_TRPRAX(std::string_view TITLE, std::string_view LINE2, const double&
     line_to(0.7, -0.07);
     CTRSIZ(0.2f);
     text_at(1.2, -0.12, texts.STAMP_LINES(1).view(), 35);
-    text_at(1.2, -0.155, texts.STAMP_LINES(2).view());
-    text_at(1.2, -0.19, texts.STAMP_LINES(3).view());
+    // Long file names give up their leading folders to fit the box 0.7..1.7.
+    text_at(1.2, -0.155, fitted_file_line(trim_right(texts.STAMP_LINES(2).view()), 0.96));
+    text_at(1.2, -0.19, fitted_file_line(trim_right(texts.STAMP_LINES(3).view()), 0.96));
 
     // Floor, roof and the three vertical edges.
     CTRSIZ(0.35f);
@@ -306,12 +310,15 @@ void KALVOR_XTGAXIS(const double& /*UNUSED1*/, const double& TMIN, const double&
                                                          : std::string("P/atm"));
 
     // The value axis on the front left edge; volumes show no negative number.
+    // The Gibbs energies are drawn in J/mol and titled in kJ/mol: their
+    // numbers are written in kJ/mol, so that the title and the numbers agree.
     {
         const TickSteps ticks = surface_tick_steps(dv, vmin, true);
+        const double shown = VOLUME_SWITCH != 0 ? 1.0 : 1.0 / JOULES_PER_KILOJOULE;
         for (int k = -1; k <= 50; ++k) {
             const double value = ticks.start + ticks.step * k;
             if (!(value > vmin && value < vmax)) continue;
-            const std::string text = ("|J" + number_text(value)).substr(0, 20);
+            const std::string text = ("|J" + number_text(value * shown)).substr(0, 20);
             if (VOLUME_SWITCH != 0 && text.size() > 2 && text[2] == '-') continue;
             move_at(0.0, tmin, value);
             project(0.0, tmin - dt / 40.0, value, u, v);

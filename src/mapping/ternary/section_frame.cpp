@@ -1,6 +1,7 @@
 #include "mapping/ternary/section_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -150,9 +151,15 @@ void TIMDAT(std::array<FText<260>, 3>& TITLES, const double& /*TYPE*/, std::stri
             PLOTCS(1.1f, Y[k], lines[k], static_cast<std::int32_t>(lines[k].size()));
         MAP(0.0f, 100.0f, 0.0f, 100.0f);
     } else {
+        // Left of the triangle: a long file name gives up its leading
+        // folders so that its line ends a unit short of the triangle's side.
         static constexpr float Y[4] = {91.0f, 89.0f, 87.0f, 85.0f};
-        for (std::size_t k = 0; k < 4; ++k)
-            PLOTCS(12.0f, Y[k], lines[k], static_cast<std::int32_t>(lines[k].size()));
+        static constexpr std::array<std::string_view, 4> HEADS = {"", "Data ", "Results ", "Log "};
+        const std::array<std::string, 4> names = {"", trimmed(data.view()), trimmed(RESULTS), trimmed(log_name())};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string text = k == 0 ? lines[0] : triangle_stamp_text(Y[k], HEADS[k], names[k]);
+            PLOTCS(12.0f, Y[k], text, static_cast<std::int32_t>(text.size()));
+        }
     }
     CLIPON(0);
     TITLES[0] = "Calculated " + std::string(time.view()) + " " + std::string(date.view());

@@ -20,6 +20,7 @@
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/experimental_data.h"
+#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
@@ -285,8 +286,10 @@ void UPLOT(std::int32_t MODE, double FIRST, double LAST, double STEP, double OTH
             CTRFNT(0);
             const double label_y =
                 cp_by_temperature ? KEY_Y - range * (k - 0.7) / 20.0 : KEY_Y + range * (k - 1.3) / 20.0;
-            PLOTCS(x_of(KEY_X + width / 8.0), static_cast<float>(label_y),
-                   trim_right(d.UNA_NAME(static_cast<std::size_t>(n)).view()));
+            // A flat curve puts the key on its line: the name is drawn the least
+            // away from its place that keeps it clear of the lines.
+            plot_text_clear(x_of(KEY_X + width / 8.0), static_cast<float>(label_y),
+                            trim_right(d.UNA_NAME(static_cast<std::size_t>(n)).view()));
             ++k;
         }
     }

@@ -355,6 +355,7 @@ TEST_F(SurfaceViews, ALiquidusSurfaceByItsPhasesWithGapsAndKey) {
     // The grid lines as the prism projects the hand values: the rows of
     // constant b, the lines of constant c, those of constant a; a line breaks
     // at the hole and at each change of phase. Key lines are left out here.
+    // The view spans the values drawn, 500 to 600 K, and a fifth more above.
     std::vector<Vertex2> expected;
     const auto add_line = [&](std::vector<std::pair<int, int>> pts) {
         int previous = 0;
@@ -366,7 +367,7 @@ TEST_F(SurfaceViews, ALiquidusSurfaceByItsPhasesWithGapsAndKey) {
                 continue;
             }
             double u = 0, v = 0;
-            KALVOR_PRICONV(a, b, 500.0 + 100.0 * a, 500.0, 600.0, 0.0, u, v);
+            KALVOR_PRICONV(a, b, 500.0 + 100.0 * a, 500.0, 620.0, 0.0, u, v);
             expected.push_back({code == previous, u, v});
             previous = code;
         }
@@ -449,7 +450,13 @@ TEST_F(SurfaceViews, AnEnthalpyFileTurnedByScriptedKeys) {
     ASSERT_TRUE(page.any_ink());
     const std::vector<GridPoint> grid = points(HEADER_LINES);
     const GridPoint& p = grid[27];  // row 3
-    float low = -2.0f, high = 2.0f;
+    // The view spans the values drawn, and a fifth more above.
+    double low = grid.front().value, high = low;
+    for (const GridPoint& g : grid) {
+        low = std::min(low, g.value);
+        high = std::max(high, g.value);
+    }
+    high += 0.2 * (high - low);
     double u = 0, v = 0;
     KALVOR_PRICONV(p.a, p.b, p.value, low, high, 0.0, u, v);
     EXPECT_TRUE(page.ink_at_device(0.072 + (u + 1.584) / 3.168 * 1.056, 0.05 + (v + 0.46) / 2.864 * 0.9, 2));

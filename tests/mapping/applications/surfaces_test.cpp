@@ -180,10 +180,11 @@ TEST_F(Surfaces, OneStepGivesTheCornersInTheirOrderAndTheRangeEitherWay) {
         EXPECT_EQ(p[k].number, 0);
         EXPECT_EQ(p[k].text, "none");
     }
-    // Each point labelled ".none" at its corner.
+    // Each point marked by a dot at its corner, "none" beside it.
     std::vector<std::pair<double, double>> at;
-    for (const MetafileRecord& m : r)
-        if (m.keyword == "LABEL" && m.text == ".none") at.emplace_back(m.values.at(0), m.values.at(1));
+    for (std::size_t k = 0; k + 1 < r.size(); ++k)
+        if (r[k].keyword == "LABEL" && r[k].text == "|2@|1" && r[k + 1].text == "none")
+            at.emplace_back(r[k].values.at(0), r[k].values.at(1));
     ASSERT_EQ(at.size(), 3u);
     EXPECT_NEAR(at[0].first, 112.0, 1e-3);
     EXPECT_NEAR(at[1].first, 12.0, 1e-3);

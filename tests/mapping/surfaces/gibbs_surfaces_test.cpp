@@ -331,8 +331,10 @@ TEST_F(GibbsSurfaces, WithNoValueTheFrameIsDrawnOverZeroToOneWithoutSurfaces) {
     const std::vector<MetafileRecord> r = records();
     EXPECT_EQ(label(r, "LIQUID"), nullptr);
     EXPECT_TRUE(key_styles(r, 2.25).empty());
-    // The value axis over 0..1: ticks 0.25, 0.5 and 0.75.
-    EXPECT_EQ(texts_from(r, "|J0."), (std::vector<std::string>{"|J0.25", "|J0.5", "|J0.75"}));
+    // The value axis over 0..1 J/mol: ticks 0.25, 0.5 and 0.75, written in kJ/mol.
+    EXPECT_EQ(texts_from(r, "|J2.5E-4"), (std::vector<std::string>{"|J2.5E-4"}));
+    EXPECT_EQ(texts_from(r, "|J5E-4"), (std::vector<std::string>{"|J5E-4"}));
+    EXPECT_EQ(texts_from(r, "|J7.5E-4"), (std::vector<std::string>{"|J7.5E-4"}));
     EXPECT_NE(label(r, "Pressure 1E5 Pa"), nullptr);
 }
 

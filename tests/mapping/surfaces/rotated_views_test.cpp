@@ -230,7 +230,8 @@ TEST_F(RotatedFrames, TheBoxAxesByModeAndValueKind) {
     std::vector<MetafileRecord> l = labels();
     for (const std::string t : {" Pb", " .2 ", " .4 ", " .6 ", " .8 ", " Sn", "x|7Sn|8", "|JG/kJmol|5-1|6", "T/K"})
         EXPECT_NE(label(l, t), nullptr) << t;
-    EXPECT_EQ(texts_from(l, "|J-").size(), 5u);  // -25000 .. -5000 in steps of 5000
+    // -25000 .. -5000 J/mol in steps of 5000, written in the title's kJ/mol.
+    EXPECT_EQ(texts_from(l, "|J-"), (std::vector<std::string>{"|J-25", "|J-20", "|J-15", "|J-10", "|J-5"}));
     EXPECT_NE(label(l, "|J450"), nullptr);
     EXPECT_NE(label(l, "|J600"), nullptr);
     // The end label at x = 0 sits 0.02 below its tick end.

@@ -1,0 +1,254 @@
+// The layout check of a drawn page, from the plot layer's record of what it
+// drew (the recorder's events, in device units): every text, measured by
+// the plot layer's one measure of a text's extent (text_corners), lies on
+// the page (the device area 1.3 x 1.0) and inside the box it stands in (the
+// innermost closed rectangle drawn round its middle), no two texts overlap,
+// no line or filled area crosses a text, and no line is cut at the page's
+// edge. Plot symbols drawn alone are data markers: they stand on their
+// lines on purpose, and beside each other; the annotations of points
+// (plot_point_label: UNDER_LINES in the record) may be crossed by lines.
+//
+//   const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(kv::plot_recorder().EVENTS);
+//   for (const auto& page : pages) EXPECT_EQ(kv::test::layout_faults(page), std::vector<std::string>{});
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/page_content.h"
+#include "plot/plot_devices.h"
+#include "plot/plot_recorder.h"
+#include "plot/stroke_font.h"
+#include "plot/text_markup.h"
+
+namespace kv::test {
+
+/// One page of a record: the events from the end of the page before to its
+/// own end, and the plot file it went to (blank when none was open).
+struct RecordedPage {
+    std::string plot_file;
+    std::vector<PlotEvent> events;
+};
+
+/// Closer than this (device units, about a quarter of a point) counts as touching, not crossing.
+constexpr double LAYOUT_TOLERANCE = 0.0005;
+
+namespace layout_detail {
+
+using Quad = TextBox;
+
+struct Box {
+    double x0, y0, x1, y1;
+    bool holds(PlotPoint p, double tol = 0.0) const {
+        return p.x >= x0 - tol && p.x <= x1 + tol && p.y >= y0 - tol && p.y <= y1 + tol;
+    }
+    double area() const { return (x1 - x0) * (y1 - y0); }
+};
+
+/// The closed axis-parallel rectangles among the drawn lines: four joined
+/// lines in a row that end where they began.
+inline std::vector<Box> drawn_boxes(const std::vector<PlotEvent>& events) {
+    std::vector<Box> boxes;
+    constexpr double same = 1e-4;
+    auto near = [](PlotPoint a, PlotPoint b) { return std::fabs(a.x - b.x) < same && std::fabs(a.y - b.y) < same; };
+    auto straight = [](const PlotEvent& e) {
+        return std::fabs(e.points[0].x - e.points[1].x) < same || std::fabs(e.points[0].y - e.points[1].y) < same;
+    };
+    for (std::size_t k = 0; k + 3 < events.size(); ++k) {
+        bool joined = true;
+        for (std::size_t i = k; i < k + 4 && joined; ++i) {
+            const PlotEvent& e = events[i];
+            joined = e.kind == PlotEvent::Kind::LINE && straight(e) &&
+                     (i == k || near(events[i - 1].points[1], e.points[0]));
+        }
+        if (!joined || !near(events[k + 3].points[1], events[k].points[0])) continue;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (std::size_t i = k; i < k + 4; ++i)
+            for (const PlotPoint& p : events[i].points)
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        if (x1 - x0 > same && y1 - y0 > same) boxes.push_back({x0, y0, x1, y1});
+    }
+    return boxes;
+}
+
+inline std::string point_text(PlotPoint p) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(4);
+    s << "(" << p.x << ", " << p.y << ")";
+    return s.str();
+}
+
+inline bool is_marker(const ParsedText& t) {
+    if (t.segments.empty()) return false;
+    for (const TextSegment& s : t.segments)
+        if (!s.is_symbol) return false;
+    return true;
+}
+
+}  // namespace layout_detail
+
+/// The events of the record file LINES (plot_recorder_write).
+inline std::vector<PlotEvent> parse_record(const std::vector<std::string>& lines) {
+    std::vector<PlotEvent> events;
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        PlotEvent e;
+        auto read_points = [&](int n) {
+            for (int k = 0; k < n; ++k) {
+                PlotPoint p;
+                in >> p.x >> p.y;
+                e.points.push_back(p);
+            }
+        };
+        auto quoted = [&line] {
+            const std::size_t a = line.find('"'), b = line.rfind('"');
+            return a != std::string::npos && b > a ? line.substr(a + 1, b - a - 1) : std::string();
+        };
+        if (word == "MOVE") {
+            e.kind = PlotEvent::Kind::MOVE;
+            read_points(1);
+        } else if (word == "LINE") {
+            e.kind = PlotEvent::Kind::LINE;
+            read_points(2);
+        } else if (word == "TEXT") {
+            e.kind = PlotEvent::Kind::TEXT;
+            read_points(1);
+            std::string align;
+            in >> e.height >> e.angle >> align;
+            e.align = align == "CENTRE" ? TextAlign::CENTRE : align == "END" ? TextAlign::END : TextAlign::START;
+            e.text = quoted();
+            e.under_lines = line.ends_with("\" UNDER_LINES");
+        } else if (word == "POLYGON") {
+            e.kind = PlotEvent::Kind::POLYGON;
+            int n = 0;
+            in >> n;
+            read_points(n);
+        } else if (word == "PAGE_END") {
+            e.kind = PlotEvent::Kind::PAGE_END;
+            e.text = quoted();
+        } else {
+            continue;  // styles, fonts, PostScript lines: nothing of the layout
+        }
+        events.push_back(std::move(e));
+    }
+    return events;
+}
+
+/// EVENTS cut into pages at their ends; a page on which nothing was drawn
+/// is left out, and what was drawn after the last end is a page of its own
+/// with no plot file.
+inline std::vector<RecordedPage> record_pages(const std::vector<PlotEvent>& events) {
+    std::vector<RecordedPage> pages;
+    RecordedPage page;
+    auto drawn = [](const RecordedPage& p) {
+        return std::any_of(p.events.begin(), p.events.end(), [](const PlotEvent& e) {
+            return e.kind == PlotEvent::Kind::LINE || e.kind == PlotEvent::Kind::TEXT ||
+                   e.kind == PlotEvent::Kind::POLYGON;
+        });
+    };
+    for (const PlotEvent& e : events) {
+        if (e.kind == PlotEvent::Kind::PAGE_END) {
+            page.plot_file = e.text;
+            if (drawn(page)) pages.push_back(page);
+            page = RecordedPage{};
+        } else {
+            page.events.push_back(e);
+        }
+    }
+    if (drawn(page)) pages.push_back(page);
+    return pages;
+}
+
+/// The layout faults of PAGE, one line each; none on a page laid out right.
+inline std::vector<std::string> layout_faults(const RecordedPage& page) {
+    using namespace layout_detail;
+    struct Placed {
+        std::string text;
+        Quad corners;
+        std::optional<Quad> inner;  // shrunk by the tolerance
+        bool marker = false;
+        bool under_lines = false;  // a point's annotation: lines may cross it
+    };
+    std::vector<Placed> texts;
+    for (const PlotEvent& e : page.events) {
+        if (e.kind != PlotEvent::Kind::TEXT) continue;
+        const ParsedText parsed = parse_plot_text(e.text);
+        if (text_extent(parsed).empty) continue;
+        Placed t{e.text, text_corners(parsed, e.points[0], e.height, e.angle), std::nullopt, is_marker(parsed),
+                 e.under_lines};
+        t.inner = inset_text_box(t.corners, LAYOUT_TOLERANCE);
+        texts.push_back(t);
+    }
+    std::vector<std::string> faults;
+    const std::vector<Box> boxes = drawn_boxes(page.events);
+    const Box device{0.0, 0.0, DEVICE_WIDTH, DEVICE_HEIGHT};
+    for (const Placed& t : texts) {
+        const std::string name = "\"" + t.text + "\" at " + point_text(t.corners[0]);
+        if (!std::all_of(t.corners.begin(), t.corners.end(), [&](PlotPoint c) { return device.holds(c, LAYOUT_TOLERANCE); }))
+            faults.push_back("text " + name + " runs off the page");
+        // Its box: the smallest drawn rectangle round the middle of the text.
+        const PlotPoint mid{(t.corners[0].x + t.corners[2].x) / 2.0, (t.corners[0].y + t.corners[2].y) / 2.0};
+        const Box* own = nullptr;
+        for (const Box& b : boxes)
+            if (b.holds(mid) && (own == nullptr || b.area() < own->area())) own = &b;
+        if (own != nullptr &&
+            !std::all_of(t.corners.begin(), t.corners.end(), [&](PlotPoint c) { return own->holds(c, LAYOUT_TOLERANCE); }))
+            faults.push_back("text " + name + " runs out of its box " + point_text({own->x0, own->y0}) + "-" +
+                             point_text({own->x1, own->y1}));
+    }
+    // A line cut at the edge of the device area ran off the page.
+    for (const PlotEvent& e : page.events) {
+        if (e.kind != PlotEvent::Kind::LINE) continue;
+        const bool cut = std::any_of(e.points.begin(), e.points.end(), [](PlotPoint p) {
+            constexpr double edge = 1e-6;
+            return p.x < edge || p.y < edge || p.x > DEVICE_WIDTH - edge || p.y > DEVICE_HEIGHT - edge;
+        });
+        if (cut) {
+            faults.push_back("line " + point_text(e.points[0]) + "-" + point_text(e.points[1]) + " runs off the page");
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!texts[i].inner) continue;
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (!texts[j].inner || (texts[i].marker && texts[j].marker)) continue;
+            if (boxes_overlap(*texts[i].inner, *texts[j].inner))
+                faults.push_back("texts \"" + texts[i].text + "\" and \"" + texts[j].text + "\" overlap at " +
+                                 point_text(texts[j].corners[0]));
+        }
+    }
+    for (const Placed& t : texts) {
+        if (!t.inner) continue;
+        const std::string name = "\"" + t.text + "\" at " + point_text(t.corners[0]);
+        int crossings = 0;
+        std::string first;
+        for (const PlotEvent& e : page.events) {
+            if (t.marker || t.under_lines) break;
+            if (e.kind == PlotEvent::Kind::LINE && line_crosses_box(e.points[0], e.points[1], *t.inner)) {
+                if (crossings++ == 0) first = point_text(e.points[0]) + "-" + point_text(e.points[1]);
+            }
+        }
+        if (crossings > 0)
+            faults.push_back("text " + name + " crossed by " + std::to_string(crossings) + " line(s), first " + first);
+        for (const PlotEvent& e : page.events) {
+            if (t.under_lines) break;
+            if (e.kind == PlotEvent::Kind::POLYGON && fill_covers_box(e.points, *t.inner)) {
+                faults.push_back("text " + name + " covered by a filled area");
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+}  // namespace kv::test
