@@ -54,9 +54,11 @@ double nice_step(double range, int intervals) {
 }
 
 int decimals_of(double step) {
+    // The least d that makes step * 10^d a whole number of at least 1: a
+    // step below 1e-4 is not "whole" at d = 0 just because it is near 0.
     for (int d = 0; d < 9; ++d) {
-        const double scaled = step * std::pow(10.0, d);
-        if (std::fabs(scaled - std::round(scaled)) < 1.0e-4 * std::max(1.0, scaled)) return d;
+        const double scaled = std::fabs(step) * std::pow(10.0, d);
+        if (std::round(scaled) >= 1.0 && std::fabs(scaled - std::round(scaled)) < 1.0e-4 * scaled) return d;
     }
     return 9;
 }

@@ -47,6 +47,8 @@ TEST(AxisScale, StepsAndRanges) {
         {10, 0, 5, 0, 10, 0, 2, 0, 0},            // high to low stays so
         {5, 5, 5, 0, 4.4, 5.6, 0.2, 4.4, 1},      // no width: one unit about it, widened
         {5, 5, -5, 0, 4.5, 5.5, 0.2, 4.6, 1},     // no width, the automatic scaling
+        {0, 4e-6, 4, 0, 0, 4e-6, 1e-6, 0, 6},     // small values keep decimals enough to tell ticks apart
+        {-2e-5, 2e-5, 4, 0, -2e-5, 2e-5, 1e-5, -2e-5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max) + " " + std::to_string(c.n));
