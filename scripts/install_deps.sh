@@ -3,9 +3,10 @@
 # missing (Ghostscript renders the PostScript plot files in the tests; Google
 # Benchmark builds the speed checks under bench/; FLTK is the window library
 # of the windowed programs, whose smoke test runs on an X server of its own
-# started by xvfb-run).
+# started by xvfb-run; libffi lets the library's export test call each export
+# by the argument kinds it reads in the header).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript libbenchmark-dev libfltk1.3-dev xvfb xauth)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript libbenchmark-dev libfltk1.3-dev libffi-dev pkg-config xvfb xauth)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
