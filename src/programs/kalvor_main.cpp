@@ -3,6 +3,7 @@
 // worker thread while this thread runs the window's message loop.
 #include <cstdio>
 
+#include "frame/record_check.h"
 #include "frame/startup_data.h"
 #include "platform/window_console.h"
 #include "platform/window_fltk.h"
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
     kv::install_window_layer(layer.get());
     kv::run_console_window(*layer, [] { kv::KV_MAIN(); });
     kv::install_window_layer(nullptr);
-    return 0;
+    return kv::refused_file_count() > 0 ? 1 : 0;
 }

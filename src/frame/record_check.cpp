@@ -1,0 +1,67 @@
+#include "frame/record_check.h"
+
+#include <cmath>
+
+#include "frame/command_state.h"
+#include "frame/file_units.h"
+#include "frame/number_text.h"
+#include "frame/record_format.h"
+#include "frame/unit_io.h"
+
+namespace kv {
+namespace {
+
+int refused_files = 0;
+
+std::string number(double v) { return write_list({v}).substr(1); }
+
+}  // namespace
+
+bool RecordCheck::refuse(std::string_view why) {
+    if (ok()) why_ = why.empty() ? std::string("the record is damaged") : std::string(why);
+    return false;
+}
+
+bool RecordCheck::finite(double v, std::string_view what) {
+    if (!ok()) return false;
+    return std::isfinite(v) || refuse(std::string(what) + " is not a finite number");
+}
+
+bool RecordCheck::within(double v, double lo, double hi, std::string_view what) {
+    if (!finite(v, what)) return false;
+    return (v >= lo && v <= hi) ||
+           refuse(std::string(what) + " " + number(v) + " is outside " + number(lo) + " to " + number(hi));
+}
+
+bool RecordCheck::integer(double v, std::int32_t lo, std::int32_t hi, std::int32_t& n, std::string_view what) {
+    if (!ok()) return false;
+    if (integer_in_range(v, lo, hi, n)) return true;
+    return refuse(std::string(what) + " " + (std::isfinite(v) ? number(v) : std::string("(not a number)")) +
+                  " is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+bool RecordCheck::present(bool there, std::string_view what) {
+    if (!ok()) return false;
+    return there || refuse("the file ends before " + std::string(what));
+}
+
+std::string RecordCheck::text() const {
+    std::string s = " The file " + file_ + " is refused";
+    if (record_ > 0) s += " at record " + std::to_string(record_);
+    return s + ": " + why_;
+}
+
+void RecordCheck::report() const {
+    if (ok()) return;
+    const std::string line = text();
+    const int results = shared_units().RESULTS_UNIT;
+    if (results > 0) unit_write_line(results, line);
+    unit_write_line(command_state().SCREEN_UNIT, line);
+    count_refused_file();
+}
+
+void count_refused_file() { ++refused_files; }
+
+int refused_file_count() { return refused_files; }
+
+}  // namespace kv
