@@ -3,7 +3,15 @@
 //
 //   kv_tdb check FILE.tdb            lists every fault with its line
 //   kv_tdb to-load FILE.tdb OUT.loa  checks, then converts when clean
+//   kv_tdb to-load --leave-out-partitioned FILE.tdb OUT.loa
+//                                    the same, leaving out each phase with
+//                                    a disordered part (one warning each)
 //   kv_tdb to-tdb FILE.loa OUT.tdb   writes a tdb file from a load file
+//
+// A load file has no form for a phase that a TYPE_DEFINITION gives a
+// disordered part (DIS_PART): to-load refuses such a file (exit status 1,
+// each phase and its statement's line named, no output file) unless asked
+// to leave those phases out.
 //
 // The checker's and the converters' own lines go to the standard output,
 // followed by the faults with their line numbers. Exit status 0 when all is
@@ -35,7 +43,7 @@ constexpr int CANNOT_RUN = 2;
 int usage() {
     std::fprintf(stderr,
                  "usage: kv_tdb check FILE.tdb\n"
-                 "       kv_tdb to-load FILE.tdb OUT.loa\n"
+                 "       kv_tdb to-load [--leave-out-partitioned] FILE.tdb OUT.loa\n"
                  "       kv_tdb to-tdb FILE.loa OUT.tdb\n");
     return CANNOT_RUN;
 }
@@ -98,7 +106,7 @@ int check(const std::string& file) {
     return flag == 0 ? CLEAN : FAULTS_FOUND;
 }
 
-int to_load(const std::string& file, const std::string& output) {
+int to_load(const std::string& file, const std::string& output, bool leave_out_partitioned) {
     const int checked = check(file);
     if (checked != CLEAN) {
         if (checked == FAULTS_FOUND) kv::unit_write_line(kv::SCREEN, " Errors were detected during checking");
@@ -107,9 +115,14 @@ int to_load(const std::string& file, const std::string& output) {
     int in = 0, out = 0;
     if (!open_pair(file, output, in, out)) return CANNOT_RUN;
     std::int32_t flag = 0;
-    kv::KV_FUNDEC1(in, out, flag);
+    kv::KV_FUNDEC1(in, out, flag, leave_out_partitioned);
     kv::FILE_CLOSE(in);
     kv::FILE_CLOSE(out);
+    if (flag == kv::PARTITIONED_PHASES_REFUSED) {
+        std::error_code ec;
+        std::filesystem::remove(output, ec);  // nothing converted: no output file
+        return FAULTS_FOUND;
+    }
     if (flag != 0) {
         kv::unit_write_line(kv::SCREEN, " Errors were detected during conversion");
         return FAULTS_FOUND;
@@ -140,7 +153,9 @@ int main(int argc, char** argv) {
     }
     kv::command_state().ERROR_CODE = 0;
     if (command == "check" && argc == 3) return check(argv[2]);
-    if (command == "to-load" && argc == 4) return to_load(argv[2], argv[3]);
+    if (command == "to-load" && argc == 4) return to_load(argv[2], argv[3], false);
+    if (command == "to-load" && argc == 5 && std::string(argv[2]) == "--leave-out-partitioned")
+        return to_load(argv[3], argv[4], true);
     if (command == "to-tdb" && argc == 4) return to_tdb(argv[2], argv[3]);
     return usage();
 }
