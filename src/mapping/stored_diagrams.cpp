@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
+#include "frame/number_text.h"
+#include "frame/record_check.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
@@ -226,7 +229,10 @@ std::vector<int> contour_label_order(int G) {
 }
 
 std::string contour_label_text(double TEMPERATURE) {
-    return "|I" + std::to_string(static_cast<long long>(std::trunc(TEMPERATURE)));
+    // The readers refuse a value beyond the integers; should one get here, no digits.
+    std::int32_t t = 0;
+    if (!integer_in_range(TEMPERATURE, INT32_MIN, INT32_MAX, t)) return "|I";
+    return "|I" + std::to_string(t);
 }
 
 std::string primary_label_text(const std::vector<std::int32_t>& PHASES) {
@@ -341,13 +347,18 @@ std::string_view trimmed_both(std::string_view text) {
     return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
 }
 
-// The file as the plotter reads it, item by item; a failed item throws
-// nothing: it records its name and every later read is skipped.
+/// Values of the file are drawn in single precision; beyond this they are damage.
+constexpr double STORED_VALUE_LIMIT = 1e30;
+
+// The file as the plotter reads it, item by item, each value checked by
+// the record check; a failed item throws nothing: it refuses the file at
+// its record and every later read is skipped.
 class StoredReader {
 public:
-    explicit StoredReader(int unit) : unit_(unit) {}
-    bool ok() const { return bad_.empty(); }
+    explicit StoredReader(int unit) : unit_(unit), check_(unit_connected_name(unit)) {}
+    bool ok() const { return check_.ok(); }
     const std::string& bad() const { return bad_; }
+    const RecordCheck& check() const { return check_; }
 
     std::string text(std::string_view item, std::size_t n) {
         if (!ok()) return std::string(n, ' ');
@@ -368,12 +379,25 @@ public:
         if (read_list(unit_, t).status != READ_OK) fail(item);
         return v;
     }
+    /// N values, each finite and within the single-precision range the drawing uses.
     std::vector<float> reals(std::string_view item, std::size_t n) {
+        std::vector<double> d(n, 0.0);
         std::vector<float> v(n, 0.0f);
         if (!ok()) return v;
         ReadTargets t;
-        for (float& x : v) t.emplace_back(x);
-        if (read_list(unit_, t).status != READ_OK) fail(item);
+        for (double& x : d) t.emplace_back(x);
+        if (read_list(unit_, t).status != READ_OK) {
+            fail(item);
+            return v;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            check_.at(unit_records_read(unit_));
+            if (!check_.within(d[k], -STORED_VALUE_LIMIT, STORED_VALUE_LIMIT, item)) {
+                bad_ = std::string(item);
+                return std::vector<float>(n, 0.0f);
+            }
+            v[k] = static_cast<float>(d[k]);
+        }
         return v;
     }
     CompositionList composition(std::string_view item, std::int32_t n) {
@@ -386,12 +410,16 @@ public:
         return c;
     }
     void fail(std::string_view item) {
-        if (ok()) bad_ = std::string(item);
+        if (!ok()) return;
+        bad_ = std::string(item);
+        check_.at(unit_records_read(unit_));
+        check_.refuse(std::string(item) + " is missing or out of range");
     }
     int unit() const { return unit_; }
 
 private:
     int unit_;
+    RecordCheck check_;
     std::string bad_;
 };
 
@@ -631,6 +659,11 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
         names_line(d, primary);
     }
     const float temperature = one.empty() ? d.first : static_cast<float>(one[0] / 1000) * d.step + d.first;
+    std::int32_t whole = 0;
+    if (d.contour() && !integer_in_range(temperature, INT32_MIN, INT32_MAX, whole)) {
+        in.fail("the contour value of a boundary");
+        return false;
+    }
     if (d.contour()) listing_line(write_list({"Temperature =", temperature}));
     const float xrange = d.xmax - d.xmin, yrange = d.ymax - d.ymin;
     KALVOR_PIKSR2(m, y.data(), x.data());
@@ -703,8 +736,8 @@ void KALVOR_ISOPLT(int UNIT) {
         return;
     }
     const auto failed = [&] {
-        diagram_message(" ***Error, stored diagram " + unit_connected_name(UNIT) + ": " + in.bad() +
-                        " is missing or out of range");
+        diagram_message(" ***Error, stored diagram " + unit_connected_name(UNIT) + ": " + in.check().why());
+        in.check().report();
         stop(UNIT);
     };
     if (!in.ok()) return failed();
