@@ -6,6 +6,7 @@
 
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
+#include "frame/record_check.h"
 #include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -573,6 +574,8 @@ bool exists(std::string_view name) { return !name.empty() && file_exists(FILE_TE
 
 /// The working state of one replot.
 struct ReplotRun {
+    /// The check of the records the drawing uses (tie lines, boundaries, triangles).
+    RecordCheck check{""};
     std::array<FText<40>, 3> names{};
     std::array<double, 3> masses{-1.0, -1.0, -1.0};
     std::array<float, 5> head{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
@@ -643,6 +646,28 @@ bool read_floats(int unit, float* v, std::size_t n) {
     targets.reserve(n);
     for (std::size_t i = 0; i < n; ++i) targets.emplace_back(v[i]);
     return read_list(unit, targets).status == READ_OK && finite_all(v, n);
+}
+
+/// The points of a section lie on the triangle: fractions of its sides.
+constexpr double SECTION_FRACTION_SLACK = 1.0e-3;
+
+/// Reads the N values (fractions of the triangle's sides) of a record the
+/// drawing uses; false when it does not read or a value lies off the
+/// triangle, the file refused at its record in R's check.
+bool read_points(int unit, ReplotRun& r, float* v, std::size_t n, std::string_view what) {
+    std::vector<double> d(n, 0.0);
+    ReadTargets targets;
+    targets.reserve(n);
+    for (double& x : d) targets.emplace_back(x);
+    const ReadResult read = read_list(unit, targets);
+    r.check.at(unit_records_read(unit));
+    if (read.status != READ_OK)
+        return r.check.refuse(std::string(what) + (read.status == READ_END ? ": the file ends" : " does not read"));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!r.check.within(d[i], -SECTION_FRACTION_SLACK, 1.0 + SECTION_FRACTION_SLACK, what)) return false;
+        v[i] = static_cast<float>(d[i]);
+    }
+    return true;
 }
 
 bool skip_lines(int unit, std::int32_t n) {
@@ -781,7 +806,7 @@ void draw_plain_curves(int unit, ReplotRun& r) {
             return;
         }
         const std::size_t points = static_cast<std::size_t>(m);
-        if (!read_floats(unit, r.first.data(), 2 * points)) return;
+        if (!read_points(unit, r, r.first.data(), 2 * points, "a point of a curve")) return;
         to_view_all(r, r.first.data(), points);
         draw_polyline(r.first.data(), points);
     }
@@ -811,7 +836,7 @@ void draw_records(int unit, ReplotRun& r) {
             }
             if (r.style == 1 && !skip_lines(unit, 1)) return;
             float v[9] = {};
-            if (!read_floats(unit, v, 9)) return;
+            if (!read_points(unit, r, v, 9, "a corner of a three-phase triangle")) return;
             ReplotFigure fig{};
             for (std::size_t j = 1; j <= 3; ++j) {
                 float x = v[j - 1], y = v[j + 2];
@@ -830,8 +855,8 @@ void draw_records(int unit, ReplotRun& r) {
         }
         const std::size_t points = static_cast<std::size_t>(n);
         if (r.style == 1 && !skip_lines(unit, 1)) return;
-        if (!read_floats(unit, r.first.data(), 2 * points)) return;
-        if (r.style == 1 && !read_floats(unit, r.second.data(), 2 * points)) return;
+        if (!read_points(unit, r, r.first.data(), 2 * points, "a point of a boundary")) return;
+        if (r.style == 1 && !read_points(unit, r, r.second.data(), 2 * points, "a tie-line end")) return;
         to_view_all(r, r.first.data(), points);
         if (r.style == 1) to_view_all(r, r.second.data(), points);
         if (r.density != 3 && r.style == 1) {
@@ -946,6 +971,7 @@ void REPLOT() {
     v = TERNARY_REPLOT_VIEW{};
     static ReplotRun r;
     r = ReplotRun{};
+    r.check = RecordCheck(shown.trimmed_str());
     if (!read_head_and_labels(unit, r)) {
         FILE_CLOSE(unit);
         return;
@@ -1020,6 +1046,8 @@ void REPLOT() {
     WRTLAB(r.labels, v.XMIN, v.XMAX, v.YMIN, v.YMAX);
     EMTBUF();
     FILE_CLOSE(unit);
+    // A damaged record ended the drawing there: said, with the file and the record.
+    r.check.report();
     if (with_experiment) {
         int exp_unit = 0;
         FILE_OPEN(exp_unit, experiment, "SOR");

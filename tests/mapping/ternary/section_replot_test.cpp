@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/record_check.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "mapping/diagram_test_support.h"
@@ -360,6 +361,35 @@ TEST_F(SectionReplot, DamagedFilesEndWithTheirMessageOrNormally) {
         run(stored_section(), exp.substr(0, exp.find('\n', n) == std::string::npos ? exp.size() : exp.find('\n', n)));
     }
     command_state().ERROR_CODE = 0;
+}
+
+// A point record off the triangle or not a number ends the drawing at that
+// record, which is named (the drawing no longer stops there without a word).
+TEST_F(SectionReplot, APointOffTheTriangleIsRefusedAtItsRecord) {
+    const auto line_replaced = [](std::string text, int n, const std::string& from, const std::string& to) {
+        std::size_t at = 0;
+        for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
+        const std::size_t hit = text.find(from, at);
+        return text.replace(hit, from.size(), to);
+    };
+    struct Case { std::string text; const char* said; };
+    const Case cases[] = {
+        {line_replaced(stored_section(), 16, "8.3554685E-03", "1000.0"), "def1.tnr is refused at record 16: a point of a boundary 1000.0 is outside"},
+        {line_replaced(stored_section(), 17, "0.5346981", "NaN"), "def1.tnr is refused at record 17: a tie-line end is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const int refused = refused_file_count();
+        unit_capture_end(SCREEN);
+        unit_capture_begin(SCREEN);
+        const std::vector<MetafileRecord> r = replot(c.text);
+        const std::string screen = unit_capture_end(SCREEN);
+        unit_capture_begin(SCREEN);
+        EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+        EXPECT_EQ(refused_file_count(), refused + 1);
+        for (const MetafileRecord& m : r)
+            for (const double v : m.values) EXPECT_TRUE(std::isfinite(v) && std::fabs(v) < 1e6) << m.keyword;
+    }
 }
 
 }  // namespace
