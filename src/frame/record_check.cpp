@@ -4,6 +4,8 @@
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/fixed_text.h"
+#include "frame/list_directed.h"
 #include "frame/number_text.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
@@ -38,6 +40,29 @@ bool RecordCheck::integer(double v, std::int32_t lo, std::int32_t hi, std::int32
     if (integer_in_range(v, lo, hi, n)) return true;
     return refuse(std::string(what) + " " + (std::isfinite(v) ? number(v) : std::string("(not a number)")) +
                   " is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+bool RecordCheck::fraction(double v, std::string_view what) {
+    return within(v, -RECORD_FRACTION_SLACK, 1.0 + RECORD_FRACTION_SLACK, what);
+}
+
+bool RecordCheck::read(int unit, const ReadTargets& targets, std::string_view what) {
+    if (!ok()) return false;
+    const ReadResult r = read_list(unit, targets);
+    at(unit_records_read(unit));
+    if (r.status == READ_OK) return true;
+    return refuse(r.status == READ_END ? "the file ends before " + std::string(what)
+                                       : std::string(what) + " does not read");
+}
+
+bool RecordCheck::read_line(int unit, const ReadTargets& targets, std::string_view what) {
+    if (!ok()) return false;
+    std::string line;
+    bool there = false;
+    while (!there && unit_read_line(unit, line) == 0) there = !trim_right(line).empty();
+    at(unit_records_read(unit));
+    if (!present(there, what)) return false;
+    return read_list(std::string_view(line), targets).status == READ_OK || refuse(std::string(what) + " does not read");
 }
 
 bool RecordCheck::present(bool there, std::string_view what) {

@@ -10,7 +10,13 @@
 #include <string_view>
 #include <utility>
 
+#include "frame/record_format.h"
+
 namespace kv {
+
+/// Fractions of a stored diagram (of an axis or a side of the triangle) lie
+/// in [0, 1]; this much beyond either end is rounding, farther is damage.
+constexpr double RECORD_FRACTION_SLACK = 1.0e-3;
 
 /// The check of one file's records. The first refusal is kept; every later
 /// check fails at once, so a reader may test ok() only where it must stop.
@@ -37,8 +43,17 @@ public:
     /// V stands for an integer of [LO, HI] (checked by integer_in_range
     /// before any cast): N := V truncated; else refused, N unchanged.
     bool integer(double v, std::int32_t lo, std::int32_t hi, std::int32_t& n, std::string_view what);
+    /// V is a fraction: within [-RECORD_FRACTION_SLACK, 1 + RECORD_FRACTION_SLACK].
+    bool fraction(double v, std::string_view what);
     /// The file holds a record here; else refused with "the file ends before WHAT".
     bool present(bool there, std::string_view what);
+    /// Reads TARGETS list-directed from the sequential text unit UNIT and
+    /// takes the last line read as the record; refused with "the file ends
+    /// before WHAT" at the end of the file, "WHAT does not read" otherwise.
+    bool read(int unit, const ReadTargets& targets, std::string_view what);
+    /// As read, but TARGETS from the next line of UNIT that is not blank,
+    /// that line alone: for the records a writer writes one a line.
+    bool read_line(int unit, const ReadTargets& targets, std::string_view what);
 
     /// " The file FILE is refused at record N: WHY" (no record for 0).
     std::string text() const;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "frame/file_units.h"
 #include "frame/unit_io.h"
 
 using namespace kv;
@@ -38,6 +41,50 @@ TEST(RecordCheck, TheFirstRefusalNamesTheFileAndTheRecord) {
     RecordCheck cut("cut.nbr");
     EXPECT_FALSE(cut.present(false, "its labels"));
     EXPECT_EQ(cut.why(), "the file ends before its labels");
+}
+
+// A record read from a unit is named by its last line; a read across lines
+// is one record, a record of one line must hold all its values; the end of
+// the file and text where a number belongs say so; fractions keep a slack
+// of rounding only.
+TEST(RecordCheck, RecordsAreReadAndNamedByTheirLastLine) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_record_check.txt";
+    std::ofstream(file) << " 1\n\n 2 3\n 4\n x\n";
+    const auto opened = [&] {
+        int unit = 0;
+        FILE_OPEN(unit, file.string(), "SOR");
+        EXPECT_GT(unit, 0);
+        return unit;
+    };
+    int unit = opened();
+    RecordCheck a("t.txt");
+    double v[3] = {};
+    EXPECT_TRUE(a.read(unit, {v[0]}, "the first"));
+    EXPECT_EQ(a.record(), 1);
+    EXPECT_TRUE(a.read(unit, {v[0], v[1], v[2]}, "three across lines"));  // the blank line passed over
+    EXPECT_EQ(a.record(), 4);
+    EXPECT_FALSE(a.read(unit, {v[0]}, "a number"));
+    EXPECT_EQ(a.text(), " The file t.txt is refused at record 5: a number does not read");
+    FILE_CLOSE(unit);
+    unit = opened();
+    RecordCheck b("t.txt");
+    EXPECT_TRUE(b.read_line(unit, {v[0]}, "the first"));
+    EXPECT_FALSE(b.read_line(unit, {v[0], v[1], v[2]}, "three on one line"));
+    EXPECT_EQ(b.text(), " The file t.txt is refused at record 3: three on one line does not read");
+    FILE_CLOSE(unit);
+    unit = opened();
+    RecordCheck c("t.txt");
+    EXPECT_TRUE(c.read(unit, {v[0], v[1], v[2], v[0]}, "four"));
+    EXPECT_FALSE(c.read(unit, {v[0]}, "the fifth") || c.read(unit, {v[0]}, "the sixth"));
+    RecordCheck d("t.txt");
+    EXPECT_FALSE(d.read(unit, {v[0]}, "the sixth"));
+    EXPECT_EQ(d.why(), "the file ends before the sixth");
+    FILE_CLOSE(unit);
+    std::filesystem::remove(file);
+    for (const auto& [x, is] : {std::pair{-1e-3, true}, {1.001, true}, {-0.0011, false}, {1.0011, false}}) {
+        RecordCheck f("f");
+        EXPECT_EQ(f.fraction(x, "a fraction"), is) << x;
+    }
 }
 
 TEST(RecordCheck, AReportIsShownAndCounted) {
