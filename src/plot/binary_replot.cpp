@@ -42,14 +42,14 @@ constexpr std::int32_t ORDINATE_BIT = 1, ABSCISSA_BIT = 2;
 constexpr float NO_LIMIT = 1.0e-6f;
 /// A tie line within this (K) of an end of the file's range lies on it.
 constexpr double AT_LIMIT = 1.0e-3;
-/// Fractions of the files lie in [0, 1]; this much beyond is rounding.
-constexpr double FRACTION_SLACK = 1.0e-3;
 /// Temperatures and label positions lie within this many spans of the
 /// file's range around it; farther is damage (and nothing a device can draw).
 constexpr double SPANS_AROUND = 1000.0;
 /// The line that opens the label block, and the start of the one that ends it.
 constexpr std::string_view LABELS_OPEN = "**PHASE LABELS**";
 constexpr std::string_view LABELS_CLOSE = "****";
+/// The second line of an invariant file.
+constexpr std::string_view INVARIANTS_HEADING = "Transformation Temperatures(K), Phases and Compositions";
 
 bool blank(std::string_view line) { return trim_right(line).empty(); }
 
@@ -96,7 +96,14 @@ struct FileHead {
 /// Reads the head of the boundary file LINES; false (refused in CHECK)
 /// when it is incomplete or holds values no diagram can have.
 bool read_head(const std::vector<std::string>& lines, FileHead& h, RecordCheck& check) {
-    if (!check.present(lines.size() >= 2, "its log and data lines")) return false;
+    // The writer's three head lines, each known by its start.
+    constexpr std::string_view HEAD_STARTS[] = {"Log file", "Data file", "Pressure"};
+    for (std::size_t k = 0; k < std::size(HEAD_STARTS); ++k) {
+        check.at(static_cast<long long>(std::min(k + 1, lines.size())));
+        if (!check.present(k < lines.size(), "its head lines")) return false;
+        if (!lines[k].starts_with(HEAD_STARTS[k]))
+            return check.refuse("the head line \"" + std::string(HEAD_STARTS[k]) + " ...\" is missing");
+    }
     h.log_line = trimmed(lines[0]);
     h.data_line = trimmed(lines[1]);
     std::size_t i = 2;
@@ -104,12 +111,15 @@ bool read_head(const std::vector<std::string>& lines, FileHead& h, RecordCheck& 
         const std::string& line = lines[i];
         if (line.starts_with("Pressure")) {
             float p = 0.0f;
-            h.pressure = line.size() > 9 && graph_number(trimmed(line.substr(9)), p) ? p
-                                                                                    : static_cast<float>(UNDEFINED_MARK);
+            check.at(static_cast<long long>(i) + 1);
+            if (line.size() <= 9 || !graph_number(trimmed(line.substr(9)), p) || !std::isfinite(p))
+                return check.refuse("the pressure is no number");
+            h.pressure = p;
         } else if (!line.starts_with("Start")) {
             break;
         }
     }
+    check.at(static_cast<long long>(lines.size()));
     if (!check.present(i < lines.size(), "its component lines")) return false;
     // Two component lines of a name and a molar mass, or one line of both names.
     std::string n1, n2;
@@ -125,6 +135,12 @@ bool read_head(const std::vector<std::string>& lines, FileHead& h, RecordCheck& 
         check.at(static_cast<long long>(i) + 1);
         return check.refuse("no component names stand here");
     }
+    // A number where a name belongs: a line of another kind moved up.
+    for (const std::string& n : {n1, n2}) {
+        double v = 0.0;
+        if (read_list(std::string_view(n), {v}).status == READ_OK)
+            return check.refuse("the component name " + n + " is a number");
+    }
     check.at(static_cast<long long>(i));
     if (!check.within(h.m1, -1e30, 1e30, "a molar mass") || !check.within(h.m2, -1e30, 1e30, "a molar mass"))
         return false;
@@ -132,6 +148,7 @@ bool read_head(const std::vector<std::string>& lines, FileHead& h, RecordCheck& 
     h.name2 = n2;
     if (h.m1 < 0.0) h.m1 = graph_formula_mass(n1);
     if (h.m2 < 0.0) h.m2 = graph_formula_mass(n2);
+    check.at(static_cast<long long>(lines.size()));
     if (!check.present(i + 1 < lines.size(), "its basis and temperature range")) return false;
     double basis = 0.0, t_low = 0.0, t_high = 0.0;
     check.at(static_cast<long long>(i) + 1);
@@ -177,9 +194,6 @@ struct Plausible {
     bool temperature(double t, RecordCheck& c, std::string_view what) const {
         return c.within(t, t_low, t_high, what);
     }
-    static bool fraction(double x, RecordCheck& c, std::string_view what) {
-        return c.within(x, -FRACTION_SLACK, 1.0 + FRACTION_SLACK, what);
-    }
 };
 
 /// A boundary record; false (refused in C) when it does not read or holds
@@ -188,8 +202,8 @@ bool read_tie_line(const std::string& line, const Units& u, const Plausible& p, 
     double t = 0.0, a = 0.0, b = 0.0;
     std::string pa, pb;
     if (read_list(line, {t, a, pa, b, pb}).items_read != 5) return c.refuse("a boundary record does not read");
-    if (!p.temperature(t, c, "a boundary temperature") || !Plausible::fraction(a, c, "a boundary fraction") ||
-        !Plausible::fraction(b, c, "a boundary fraction"))
+    if (!p.temperature(t, c, "a boundary temperature") || !c.fraction(a, "a boundary fraction") ||
+        !c.fraction(b, "a boundary fraction"))
         return false;
     r.kelvin = t;
     r.t = Units::t(t);
@@ -275,8 +289,8 @@ struct Label {
 /// The label records from LINES[FROM] (the line after the block's opening
 /// line): a code line, then its data line, up to the closing line. Blank
 /// lines are passed over. False (refused in C) at a record that does not
-/// read or places a label beyond the diagram, or a code line without its
-/// data line. The end of the file ends the block too.
+/// read or places a label beyond the diagram, a code line without its
+/// data line, or a block that the file ends before its closing line.
 bool read_labels(const std::vector<std::string>& lines, std::size_t from, const Plausible& p, RecordCheck& c,
                  std::vector<Label>& labels) {
     const auto next_used = [&](std::size_t i) {
@@ -287,12 +301,13 @@ bool read_labels(const std::vector<std::string>& lines, std::size_t from, const 
         c.at(static_cast<long long>(i) + 1);
         const std::string& code_line = lines[i];
         if (code_line.starts_with(LABELS_CLOSE)) return true;
-        if (code_line[0] != '1' && code_line[0] != '2') return c.refuse("no label code (1 or 2) stands here");
+        const std::string_view code = trim_right(code_line);
+        if (code != "1" && code != "2") return c.refuse("no label code (1 or 2) stands here");
         const std::size_t data = next_used(i + 1);
         if (!c.present(data < lines.size(), "the data of a label")) return false;
         c.at(static_cast<long long>(data) + 1);
         Label l;
-        l.one = code_line[0] == '1';
+        l.one = code == "1";
         const ReadResult r = l.one ? read_list(lines[data], {l.x, l.y, l.angle, l.text1})
                                    : read_list(lines[data], {l.x, l.y, l.angle, l.text1, l.text2});
         if (r.items_read != (l.one ? 4 : 5)) return c.refuse("a label record does not read");
@@ -304,7 +319,8 @@ bool read_labels(const std::vector<std::string>& lines, std::size_t from, const 
         labels.push_back(l);
         i = next_used(data + 1);
     }
-    return true;
+    c.at(static_cast<long long>(lines.size()));
+    return c.present(false, "the closing line of its labels");
 }
 
 void draw_labels(const std::vector<Label>& labels, const Units& u, const Ranges& r) {
@@ -331,11 +347,15 @@ bool invariant_temperature(const std::string& line, double& t) {
     return read_list(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 9)), {t}).items_read == 1;
 }
 
-/// The lines of the invariant file from its third: each that is not blank
-/// holds a temperature of the diagram, and an invariant line (three phases
-/// and their compositions) fractions; false (refused in C) at the first that
-/// does not.
+/// The invariant file: its second line the heading, and each line from its
+/// third that is not blank holds a temperature of the diagram, and an
+/// invariant line (three phases and their compositions) fractions; false
+/// (refused in C) at the first that does not.
 bool invariants_drawable(const std::vector<std::string>& lines, const Plausible& p, RecordCheck& c) {
+    // The system's name, then the writer's heading.
+    c.at(static_cast<long long>(std::min<std::size_t>(2, lines.size())));
+    if (!c.present(lines.size() >= 2, "its heading")) return false;
+    if (!lines[1].starts_with(INVARIANTS_HEADING)) return c.refuse("the heading of the invariants is missing");
     for (std::size_t i = 2; i < lines.size(); ++i) {
         if (blank(lines[i])) continue;
         c.at(static_cast<long long>(i) + 1);
@@ -347,7 +367,7 @@ bool invariants_drawable(const std::vector<std::string>& lines, const Plausible&
         if (lines[i].size() > 9 &&
             read_list(std::string_view(lines[i]).substr(9), {p1, p2, p3, x[0], x[1], x[2]}).items_read == 6)
             for (const double v : x)
-                if (!Plausible::fraction(v, c, "an invariant composition")) return false;
+                if (!c.fraction(v, "an invariant composition")) return false;
     }
     return true;
 }

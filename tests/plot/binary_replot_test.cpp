@@ -293,7 +293,8 @@ TEST_F(BinaryReplot, MassFractionsFromAMoleFractionFileAndBack) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), " XANNOT \"w(Ni)\""), lines.end());
     EXPECT_EQ(binary_frame().MASS_FRACTIONS, KV_FALSE);  // put back
     // The labels and the invariant lines move with the compositions.
-    write_file("cuni.nbr", head(cu_ni, 2, "700.0 1000.0") + records + "**PHASE LABELS**\n1\n0.5000   950.00   0.0  LIQUID\n");
+    write_file("cuni.nbr", head(cu_ni, 2, "700.0 1000.0") + records +
+                                 "**PHASE LABELS**\n1\n0.5000   950.00   0.0  LIQUID\n****************\n");
     write_file("cuni.inv", "Cu-Ni\nTransformation Temperatures(K), Phases and Compositions\n"
                            "  800.000  LIQUID FCC_A1 BCC_A2  0.20000  0.40000  0.60000  *\n");
     PUTNUM("Annotation", 2.0);
