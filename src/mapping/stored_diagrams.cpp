@@ -368,7 +368,7 @@ public:
     }
     std::int32_t integer(std::string_view item, std::int32_t low = 0, std::int32_t high = 2147483647) {
         std::int32_t v = 0;
-        if (ok() && (read_list(unit_, {v}).status != READ_OK || v < low || v > high)) fail(item);
+        if (ok() && (!record({v}) || v < low || v > high)) fail(item);
         return ok() ? v : 0;
     }
     std::vector<std::int32_t> integers(std::string_view item, std::int32_t n) {
@@ -376,7 +376,7 @@ public:
         if (!ok() || n <= 0) return v;
         ReadTargets t;
         for (std::int32_t& x : v) t.emplace_back(x);
-        if (read_list(unit_, t).status != READ_OK) fail(item);
+        if (!record(t)) fail(item);
         return v;
     }
     /// N values, each finite and within the single-precision range the drawing uses.
@@ -386,7 +386,7 @@ public:
         if (!ok()) return v;
         ReadTargets t;
         for (double& x : d) t.emplace_back(x);
-        if (read_list(unit_, t).status != READ_OK) {
+        if (!record(t)) {
             fail(item);
             return v;
         }
@@ -412,12 +412,40 @@ public:
     void fail(std::string_view item) {
         if (!ok()) return;
         bad_ = std::string(item);
+        refuse(std::string(item) + " is missing or out of range");
+    }
+    void refuse(std::string_view why) {
+        if (!ok()) return;
+        if (bad_.empty()) bad_ = std::string(why);
         check_.at(unit_records_read(unit_));
-        check_.refuse(std::string(item) + " is missing or out of range");
+        check_.refuse(why);
     }
     int unit() const { return unit_; }
+    /// Nothing but blank lines is left in the file; else the next record
+    /// is read again next (with KEEP) or taken as the current one.
+    bool at_end(bool keep = true) {
+        std::string line;
+        for (;;) {
+            if (unit_read_line(unit_, line) != 0) return true;
+            if (!trim_right(line).empty()) {
+                if (keep) unit_backspace(unit_);
+                return false;
+            }
+        }
+    }
 
 private:
+    /// TARGETS from the next line that is not blank, that line alone: the
+    /// writer writes each record on one line, so a line moved in or out
+    /// shows as a record that does not read.
+    bool record(const ReadTargets& targets) {
+        std::string line;
+        do {
+            if (unit_read_line(unit_, line) != 0) return false;
+        } while (trim_right(line).empty());
+        return read_list(std::string_view(line), targets).status == READ_OK;
+    }
+
     int unit_;
     RecordCheck check_;
     std::string bad_;
@@ -641,6 +669,15 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
         const std::int32_t m = in.integer("the number of primary phases", 0, STORED_MAX_PRIMARY);
         primary = in.integers("the primary phases", m);
     }
+    // A phase code: 1000 times a level index plus a phase number.
+    const auto phases_known = [](const std::vector<std::int32_t>& codes) {
+        for (const std::int32_t c : codes)
+            if (c < 1 || c % 1000 < 1) return false;
+        return true;
+    };
+    if (in.ok() && !phases_known(one)) in.fail("a phase of side one");
+    if (in.ok() && !phases_known(two)) in.fail("a phase of side two");
+    if (in.ok() && !phases_known(primary)) in.fail("a primary phase");
     const std::int32_t m = in.integer("the number of points", 0, STORED_MAX_POINTS);
     std::vector<float> y, x;
     for (std::int32_t k = 0; k < m && in.ok(); ++k) {
@@ -703,9 +740,11 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
 
 void area_labels(StoredReader& in, const StoredDiagram& d) {
     CTRSIZ(d.isotherm() && d.triangular() ? 0.42f : 0.3f);
-    std::int32_t count = 0;
-    if (read_list(in.unit(), {count}).status != READ_OK) return;
-    for (std::int32_t k = 0; k < count; ++k) {
+    // A file may end before the count (no labels); a count that does not
+    // read is damage, as is a record after the last label.
+    if (in.at_end()) return;
+    const std::int32_t count = in.integer("the number of area labels");
+    for (std::int32_t k = 0; k < count && in.ok(); ++k) {
         float x = 0.0f, y = 0.0f;
         std::string text;
         if (read_record("(F12.5,2X,F12.5,2X,A50)", in.unit(), {x, y, text}).status != READ_OK) {
@@ -716,6 +755,7 @@ void area_labels(StoredReader& in, const StoredDiagram& d) {
         PLOTCS(x, y, text, static_cast<std::int32_t>(trim_right(text).size()));
         CLIPON(0);
     }
+    if (in.ok() && !in.at_end(false)) in.refuse("a record follows the last area label");
 }
 
 void stop(int unit) {
@@ -732,6 +772,7 @@ void KALVOR_ISOPLT(int UNIT) {
     read_head(in, d);
     if (!in.ok() && in.bad() == "the units code") {
         diagram_message(" ***Error, " + unit_connected_name(UNIT) + " is not a stored diagram of this layout");
+        in.check().report();
         FILE_CLOSE(UNIT);
         return;
     }
