@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cctype>
 #include <functional>
@@ -26,6 +27,16 @@
 
 namespace kv {
 namespace {
+
+/// A record whose numbers the replay reads: each finite and within single
+/// precision. Any other (a damaged input's, never a drawing's) is left out,
+/// as the PostScript device leaves out its element: no plot file holds a
+/// number that nothing can draw.
+bool replayable(const RecordItems& values) {
+    for (const RecordItem& v : values)
+        if (v.kind == RecordItem::Kind::REAL && !(std::isfinite(v.r) && std::fabs(v.r) <= FLT_MAX)) return false;
+    return true;
+}
 
 void write_record_line(const std::string& line) {
     const DEVICE_STATE& d = device_state();
@@ -289,14 +300,14 @@ bool metafile_recording() {
 }
 
 void record_values(std::string_view keyword, const RecordItems& values) {
-    if (!metafile_recording()) return;
+    if (!metafile_recording() || !replayable(values)) return;
     std::string line = keyword.empty() ? std::string() : " " + std::string(keyword);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);
 }
 
 void record_text(std::string_view keyword, std::string_view text, const RecordItems& values) {
-    if (!metafile_recording()) return;
+    if (!metafile_recording() || !replayable(values)) return;
     std::string line = " " + std::string(keyword) + " " + quoted_plot_text(text);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -166,6 +168,31 @@ TEST_F(Metafile, ANumberNoDeviceCanDrawEndsTheReplayAtItsLine) {
     // A word that is no number keeps the value before, as it always did.
     write_file(dir / "words.txt", " POSITN 0.1 0.1\n JOIN x 0.3\n");
     EXPECT_EQ(replay("words.txt"), (Lines{"MOVE 0.1000 0.1000", "LINE 0.1000 0.1000 0.1000 0.3000"}));
+}
+
+// A call with a number that is not finite or beyond single precision (an
+// axis of an experiment whose uncertainty is 1e300) records nothing, as the
+// PostScript device draws nothing of it: the file holds no "Infinity" or
+// "NaN", and what it holds replays.
+TEST_F(Metafile, NoRecordHoldsANumberThatNoReplayReads) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    start_metafile();
+    POSITN(0.1f, 0.1f);
+    JOIN(inf, 0.2f);
+    JOIN(0.2f, nan);
+    MAP(-inf, inf, 0.0f, 1.0f);
+    record_values("XMIN", {-1e300});
+    PLOTCS(nan, 0.5f, "label");
+    JOIN(0.3f, 0.3f);
+    const Lines lines = metafile_lines();
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("Infinity"), std::string::npos) << l;
+        EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+        EXPECT_EQ(l.find("E+300"), std::string::npos) << l;
+    }
+    EXPECT_EQ(test::metafile_records(lines, "JOIN").size(), 1u);
+    EXPECT_TRUE(test::metafile_records(lines, "MAP").empty());
+    EXPECT_TRUE(test::metafile_records(lines, "LABEL").empty());
 }
 
 TEST_F(Metafile, NothingIsRecordedWithoutAUnitOrWhilePaused) {
