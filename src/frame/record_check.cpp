@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
@@ -81,7 +80,9 @@ void RecordCheck::report() const {
     const std::string line = text();
     const int results = shared_units().RESULTS_UNIT;
     if (results > 0) unit_write_line(results, line);
-    unit_write_line(command_state().SCREEN_UNIT, line);
+    // The terminal itself, not a quiet calculation's scratch screen: a
+    // refusal is said whatever the print level.
+    unit_write_line(SCREEN, line);
     count_refused_file();
 }
 

@@ -58,8 +58,8 @@ public:
     /// " The file FILE is refused at record N: WHY" (no record for 0).
     std::string text() const;
     /// Says text() on the results listing (when one is open) and the
-    /// screen, and counts the refusal for the run's exit status. Nothing
-    /// while the file is not refused.
+    /// screen (SCREEN, also in a quiet calculation), and counts the refusal
+    /// for the run's exit status. Nothing while the file is not refused.
     void report() const;
 
 private:
