@@ -300,7 +300,16 @@ bool metafile_recording() {
 }
 
 void record_values(std::string_view keyword, const RecordItems& values) {
-    if (!metafile_recording() || !replayable(values)) return;
+    if (!metafile_recording()) return;
+    // A pen record left out loses the pen: no line is drawn from where it was.
+    bool& lost = plot_output_state().metafile_pen_lost;
+    const bool pen = keyword == "POSITN" || keyword == "JOIN";
+    if (!replayable(values)) {
+        lost = lost || pen;
+        return;
+    }
+    if (pen && lost) keyword = "POSITN";
+    if (pen) lost = false;
     std::string line = keyword.empty() ? std::string() : " " + std::string(keyword);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);

@@ -190,7 +190,9 @@ TEST_F(Metafile, NoRecordHoldsANumberThatNoReplayReads) {
         EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
         EXPECT_EQ(l.find("E+300"), std::string::npos) << l;
     }
-    EXPECT_EQ(test::metafile_records(lines, "JOIN").size(), 1u);
+    // The pen is lost at the left-out JOINs: the next one moves, drawing nothing.
+    EXPECT_TRUE(test::metafile_records(lines, "JOIN").empty());
+    EXPECT_EQ(test::metafile_records(lines, "POSITN").size(), 2u);
     EXPECT_TRUE(test::metafile_records(lines, "MAP").empty());
     EXPECT_TRUE(test::metafile_records(lines, "LABEL").empty());
 }
