@@ -18,6 +18,13 @@
  *    a bad index does nothing. A null pointer in place of an index counts as
  *    a bad index, a null value pointer makes a setter do nothing, and a null
  *    output pointer is not written.
+ *  - Every argument is checked before the routine runs. A null pointer, an
+ *    integer beyond +-100000 (above every table and code of the library), a
+ *    text length below 0, a null text buffer of positive length, or a text
+ *    holding a control byte (NUL bytes that pad its end count as blanks) is
+ *    recorded in the error store (code 9997, "Library call <name>: ...") and
+ *    taken as above: the integer as a bad index or an absent value, the text
+ *    as empty; an export whose outputs are not all there writes none of them.
  *  - Nothing escapes a call: an internal failure is recorded in the error
  *    store (read it with number_of_errors and get_error) and the function
  *    returns its harmless value.
@@ -43,8 +50,8 @@ extern "C" {
 
 /* Runs the common start-up as a library caller. The three folders (up to 260
  * characters, blank = default) preset the prefix, log and database folders.
- * Returns 0 after the start-up; -6 for the front-end code or a negative code
- * (nothing is run then). */
+ * Returns 0 after the start-up; -6 for the front-end code, a negative code or
+ * a bad argument (nothing is run then). */
 KV_EXPORT int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_folder,
                                         int32_t program_folder_length, const char* log_folder,
                                         int32_t log_folder_length, const char* database_folder,

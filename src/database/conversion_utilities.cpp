@@ -1,6 +1,7 @@
 #include "database/conversion_utilities.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -375,7 +376,7 @@ std::optional<FileConversion> open_pair(const std::string& input, const std::str
 }  // namespace
 
 FileConversion tdb_file_to_load_file(const std::string& input, const std::string& output,
-                                     std::vector<TdbFault>* faults) {
+                                     std::vector<TdbFault>* faults, bool leave_out_partitioned) {
     int in = 0;
     if (KALVOR_FXOPEN(in, input, "SOR")) return FileConversion::INPUT_NOT_OPENED;
     std::int32_t flag = 0;
@@ -385,9 +386,14 @@ FileConversion tdb_file_to_load_file(const std::string& input, const std::string
     int out = 0;
     if (const std::optional<FileConversion> failed = open_pair(input, output, in, out)) return *failed;
     flag = 0;
-    KV_FUNDEC1(in, out, flag);
+    KV_FUNDEC1(in, out, flag, leave_out_partitioned);
     FILE_CLOSE(in);
     FILE_CLOSE(out);
+    if (flag == PARTITIONED_PHASES_REFUSED) {
+        std::error_code ec;
+        std::filesystem::remove(output, ec);  // nothing converted: no output file
+        return FileConversion::PARTITIONED_REFUSED;
+    }
     return flag == 0 ? FileConversion::DONE : FileConversion::CONVERSION_FAULTS;
 }
 

@@ -35,7 +35,7 @@ void KV_CPTOG(int IN, int OUT);
 void RDSDBN(int IN, int OUT);
 
 /// Outcomes of the two checked conversions.
-enum class FileConversion { DONE, CHECK_FAULTS, CONVERSION_FAULTS, INPUT_NOT_OPENED, OUTPUT_NOT_OPENED };
+enum class FileConversion { DONE, CHECK_FAULTS, CONVERSION_FAULTS, PARTITIONED_REFUSED, INPUT_NOT_OPENED, OUTPUT_NOT_OPENED };
 
 /// Opens NAME for writing as a new empty file on a free unit; 0 when it
 /// cannot be opened.
@@ -44,9 +44,12 @@ int open_new_output(const std::string& name);
 /// Checks the tdb file INPUT (KV_TRANSL, its findings into FAULTS when
 /// given) and, when it has no fault, converts it into the load file OUTPUT
 /// (KV_FUNDEC1). CHECK_FAULTS: the checker found faults (nothing written);
-/// CONVERSION_FAULTS: the conversion flagged data (OUTPUT stays as written).
+/// CONVERSION_FAULTS: the conversion flagged data (OUTPUT stays as written);
+/// PARTITIONED_REFUSED: a phase with a disordered part refused the file
+/// (each named on the screen, no OUTPUT left), unless LEAVE_OUT_PARTITIONED
+/// leaves such phases out.
 FileConversion tdb_file_to_load_file(const std::string& input, const std::string& output,
-                                     std::vector<TdbFault>* faults = nullptr);
+                                     std::vector<TdbFault>* faults = nullptr, bool leave_out_partitioned = false);
 
 /// Converts the load file INPUT into the tdb file OUTPUT (KV_LOADTOTC).
 FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output);

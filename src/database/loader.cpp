@@ -594,7 +594,7 @@ void LOAD_DATABASE() {
     if (cs.ERROR_CODE != 0) {
         run.load_unit = 0;
         close_files(run);
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         cs.ERROR_CODE = LOAD_FILES_CANNOT_BE_OPENED;
         return;
     }

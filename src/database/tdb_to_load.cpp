@@ -15,6 +15,7 @@
 #include "frame/fixed_text.h"
 #include "frame/number_text.h"
 #include "frame/record_format.h"
+#include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 
 namespace kv {
@@ -125,13 +126,100 @@ struct Dataset {
     std::vector<double> tcs, bms;
 };
 
+/// A phase with a disordered part: its name and the TYPE_DEFINITION that gives it.
+struct PartitionedPhase {
+    std::string phase;
+    int line = 0;  // the line of the TYPE_DEFINITION statement
+    std::string statement;
+};
+
+/// A phase name as the phase list keeps it: cut at ":".
+std::string phase_key(std::string_view name) { return std::string(UPPER_CASE(name.substr(0, name.find(':')))); }
+
+/// The phases of the tdb file on UNIT (read from its start, left at its end)
+/// that a TYPE_DEFINITION gives a disordered part (DIS_PART, DISORDERED_PART)
+/// and whose PHASE statement carries that type code. The load file has no
+/// form for such a phase: converted alone, its ordered part would be a
+/// different phase.
+std::vector<PartitionedPhase> partitioned_phases(int unit) {
+    struct Amendment {
+        char code = ' ';
+        std::string phase;  // "@": every phase with the code
+        int line = 0;
+        std::string statement;
+    };
+    std::vector<Amendment> amendments;
+    std::vector<std::pair<std::string, std::string>> phases;  // name, type codes
+    std::string record, statement;
+    int line = 0, first = 0;
+    while (read_tdb_line(unit, RECORD_WIDTH, record)) {
+        ++line;
+        if (record[0] == '$') continue;
+        if (statement.empty()) {
+            if (trim_right(record).empty()) continue;
+            first = line;
+        }
+        statement += std::string(trim_right(record)) + "  ";
+        if (record.find('!') == std::string::npos) continue;
+        const std::string text(UPPER_CASE(statement));
+        statement.clear();
+        const TdbWord keyword = next_word(text, 0);
+        const std::string_view key = word_text(text, keyword);
+        if (key.substr(0, 8) == "TYPE_DEF") {
+            const TdbWord code = next_word(text, keyword.end);
+            TdbWord w = next_word(text, code.end);
+            std::vector<std::string_view> words;
+            for (; !w.empty(); w = next_word(text, w.end)) words.push_back(word_text(text, w));
+            // GES A_P_D (AMEND_PHASE_DESCRIPTION) NAME DIS_PART (DISORDERED_PART) ...
+            const bool amends = words.size() >= 4 && (words[1].substr(0, 3) == "A_P" || words[1].substr(0, 5) == "AMEND");
+            if (code.end - code.begin != 1 || !amends) continue;
+            if (words[3].substr(0, 3) != "DIS") continue;
+            amendments.push_back({text[code.begin], phase_key(words[2]), first,
+                                  std::string(trim_right(std::string_view(text).substr(text.find_first_not_of(' '))))});
+        } else if (key.substr(0, 5) == "PHASE") {
+            const TdbWord name = next_word(text, keyword.end);
+            const TdbWord codes = next_word(text, name.end);
+            phases.emplace_back(phase_key(word_text(text, name)), std::string(word_text(text, codes)));
+        }
+    }
+    std::vector<PartitionedPhase> found;
+    for (const auto& [name, codes] : phases)
+        for (const Amendment& a : amendments)
+            if ((a.phase == name || a.phase == "@") && codes.find(a.code) != std::string::npos) {
+                found.push_back({name, a.line, a.statement});
+                break;
+            }
+    return found;
+}
+
 class Decoder {
 public:
-    Decoder(int input, int output, std::int32_t& flag)
-        : in_(input), out_(output), flag_(flag), screen_(command_state().SCREEN_UNIT) {}
+    Decoder(int input, int output, std::int32_t& flag, bool leave_out_partitioned)
+        : in_(input), out_(output), flag_(flag), screen_(command_state().SCREEN_UNIT),
+          leave_out_partitioned_(leave_out_partitioned) {}
 
     void run() {
         flag_ = 0;
+        // Before anything is written: a phase with a disordered part is
+        // refused, or left out when the caller asks so.
+        left_out_.clear();
+        const std::vector<PartitionedPhase> partitioned = partitioned_phases(in_);
+        unit_rewind(in_);
+        for (const PartitionedPhase& p : partitioned) {
+            const std::string where = " (line " + std::to_string(p.line) + ": " + p.statement + ")";
+            if (leave_out_partitioned_) {
+                screen(" WARNING: phase " + p.phase + " has a disordered part" + where + "; it is left out");
+                left_out_.push_back(p.phase);
+            } else {
+                screen(" ERROR: phase " + p.phase + " has a disordered part" + where +
+                       "; a load file cannot hold it");
+            }
+        }
+        if (!partitioned.empty() && !leave_out_partitioned_) {
+            screen(" Nothing is converted; such phases can be left out on request");
+            flag_ = PARTITIONED_PHASES_REFUSED;
+            return;
+        }
         clear_decoded_functions();
         const std::string stars(38, '*');
         screen("");
@@ -248,6 +336,7 @@ private:
         const TdbWord keyword = next_word(b, first);
         const TdbWord name = next_word(b, keyword.end);
         name_ = cut(word_text(b, name), NAME_WIDTH);
+        if (!function_pass_ && left_out(name_)) return;
         if (function_pass_) screen(" " + name_);
         ParameterName parameter;
         if (!function_pass_) parameter = analyse(name_);
@@ -593,9 +682,19 @@ private:
         if (!end_of_input) put("");
     }
 
+    /// The parameter NAME belongs to a phase that is left out.
+    bool left_out(std::string_view name) const {
+        const std::size_t open = name.find('('), comma = name.find(',');
+        if (open == std::string_view::npos || comma == std::string_view::npos || comma < open) return false;
+        const std::string phase = phase_key(name.substr(open + 1, comma - open - 1));
+        return std::find(left_out_.begin(), left_out_.end(), phase) != left_out_.end();
+    }
+
     int in_, out_;
     std::int32_t& flag_;
     int screen_;
+    bool leave_out_partitioned_ = false;
+    std::vector<std::string> left_out_;
     bool function_pass_ = true;
     std::string buffer_;
     std::string name_;
@@ -605,8 +704,8 @@ private:
 
 }  // namespace
 
-void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG) {
-    Decoder(INPUT_UNIT, OUTPUT_UNIT, ERROR_FLAG).run();
+void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED) {
+    Decoder(INPUT_UNIT, OUTPUT_UNIT, ERROR_FLAG, LEAVE_OUT_PARTITIONED).run();
 }
 
 }  // namespace kv

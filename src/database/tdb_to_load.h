@@ -16,6 +16,14 @@ namespace kv {
 /// when data of the tdb file have no place in the load file (then named on
 /// the screen). The decoded functions are kept in memory for the call only;
 /// no file is created. Sets the global error code around its conversions.
-void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG);
+/// A phase that a TYPE_DEFINITION gives a disordered part (DIS_PART) has no
+/// form in a load file: each is named on the screen with its statement's
+/// line and nothing is written (ERROR_FLAG PARTITIONED_PHASES_REFUSED), or,
+/// with LEAVE_OUT_PARTITIONED, each is left out (its parameters too) with
+/// one warning and the rest converted.
+void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED = false);
+
+/// ERROR_FLAG of KV_FUNDEC1 when a phase with a disordered part refused the file.
+constexpr std::int32_t PARTITIONED_PHASES_REFUSED = 2;
 
 }  // namespace kv

@@ -467,7 +467,7 @@ bool replay_plot_files() {
     if (p.PLOT_INPUT_FILE_NAME.is_blank()) return true;
     int in = 0;
     if (KALVOR_FXOPEN(in, p.PLOT_INPUT_FILE_NAME.view(), "SOR")) {
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         cs().ERROR_CODE = UTILITY_PLOT_FILE_FAILED;
         return false;
     }
@@ -496,7 +496,7 @@ bool replay_plot_files() {
         return true;
     }
     if (KALVOR_FXOPEN(in, p.PLOT_INPUT_FILE_NAME.view(), "SOR")) {
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         cs().ERROR_CODE = UTILITY_PLOT_FILE_FAILED;
         return false;
     }

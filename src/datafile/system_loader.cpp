@@ -145,9 +145,17 @@ private:
         listing_line(lead + "***Error*** Vuvuzodedi data file -");
         listing_line(lead + std::string(message));
         // Where: the record read last (the one refused, or the last before the end).
-        listing_and_screen(" The system data file is refused after its record " +
-                           std::to_string(unit_records_read(unit_)) + ": " + std::string(trim_right(message)));
-        SET_ERROR(LOAD_FAILED_CODE, message);
+        const std::string record = std::to_string(unit_records_read(unit_));
+        listing_and_screen(" The system data file is refused after its record " + record + ": " +
+                           std::string(trim_right(message)));
+        // The error entry names the record too (a library caller sees only
+        // the entry), and says when the file ended there: a reader that
+        // met the end inside a block words it as its own failure.
+        const bool ended = message == "End of file reached" || unit_met_end(unit_);
+        SET_ERROR(LOAD_FAILED_CODE, std::string(trim_right(message)) +
+                                        (ended ? " - the system data file ends early, after its record "
+                                               : " - the system data file is refused after its record ") +
+                                        record);
         ds_.GFAIL = 1;
         return false;
     }

@@ -9,7 +9,7 @@ COMMAND_STATE& command_state() {
 
 void request_user_abort() { command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed); }
 
-void NOTE_MISSING_INPUT_FILE() { command_state().RUN_EXIT_STATUS = MISSING_INPUT_EXIT_STATUS; }
+void NOTE_INPUT_FILE_FAILURE() { command_state().RUN_EXIT_STATUS = INPUT_FILE_EXIT_STATUS; }
 
 void reset_command_state() {
     COMMAND_STATE& cs = command_state();

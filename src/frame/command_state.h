@@ -86,19 +86,21 @@ struct COMMAND_STATE {
     /// True in the windowed program with dialogs, which sets it before its
     /// start-up; false in the console programs and the library (KV_GUI).
     LOGICAL WINDOWED_PROGRAM = KV_FALSE;
-    /// The exit status the console programs end with: 0, or
-    /// MISSING_INPUT_EXIT_STATUS once NOTE_MISSING_INPUT_FILE was called.
+    /// The exit status the programs end with: 0, or
+    /// INPUT_FILE_EXIT_STATUS once NOTE_INPUT_FILE_FAILURE was called.
     std::int32_t RUN_EXIT_STATUS = 0;
 };
 
-/// The exit status of a run in which a file named for reading could not be opened.
-constexpr int MISSING_INPUT_EXIT_STATUS = 1;
+/// The exit status of a run in which a file named for reading could not be
+/// opened, or a stored file read was refused as damaged.
+constexpr int INPUT_FILE_EXIT_STATUS = 1;
 
 /// Records that a file the user named for reading (a macro, a data file, a
-/// source or result file to read) does not exist or cannot be opened: the
-/// run goes on as its module says after the message, and the console
-/// programs end with MISSING_INPUT_EXIT_STATUS. Writes RUN_EXIT_STATUS.
-void NOTE_MISSING_INPUT_FILE();
+/// source or result file to read) does not exist or cannot be opened, or
+/// that a stored file was refused at a damaged record: the run goes on as
+/// its module says after the message, and the programs end with
+/// INPUT_FILE_EXIT_STATUS. Writes RUN_EXIT_STATUS.
+void NOTE_INPUT_FILE_FAILURE();
 
 /// The one process-wide command state.
 COMMAND_STATE& command_state();

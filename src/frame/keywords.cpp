@@ -141,7 +141,7 @@ void open_entry_macro(std::string_view token) {
     int unit = 0;
     if (cs.MACRO_DEPTH < COMMAND_STATE::MAX_MACRO_DEPTH) FILE_OPEN(unit, name, "SOR");
     if (cs.MACRO_DEPTH >= COMMAND_STATE::MAX_MACRO_DEPTH || cs.ERROR_CODE != 0) {
-        if (cs.MACRO_DEPTH < COMMAND_STATE::MAX_MACRO_DEPTH) NOTE_MISSING_INPUT_FILE();
+        if (cs.MACRO_DEPTH < COMMAND_STATE::MAX_MACRO_DEPTH) NOTE_INPUT_FILE_FAILURE();
         cs.ERROR_CODE = MACRO_CANNOT_BE_OPENED;
         SGUEMS();
         SGUEBF();

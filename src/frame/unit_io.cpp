@@ -393,6 +393,14 @@ long long unit_records_read(int unit) {
     return t.units[unit].records_read;
 }
 
+bool unit_met_end(int unit) {
+    if (!valid(unit)) return false;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const Unit& u = t.units[unit];
+    return u.feed ? u.feed->at_end : u.at_end;
+}
+
 int unit_rewind(int unit) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();

@@ -79,6 +79,8 @@ int unit_read_line(int unit, std::string& line);
 /// The lines read from UNIT since it was connected, fed or rewound (a
 /// backspace takes one back): the number of the record read last.
 long long unit_records_read(int unit);
+/// True when the last read of UNIT met the end of its file (or fed text).
+bool unit_met_end(int unit);
 int unit_rewind(int unit);
 /// Step back one record. 0 on success; at the start of the file nothing moves.
 int unit_backspace(int unit);

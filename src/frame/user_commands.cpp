@@ -101,7 +101,7 @@ void MYMAC(std::string_view TEXT, std::int32_t& CHOICE) {
         opened = cs.ERROR_CODE == 0;
     }
     if (!opened) {
-        if (cs.MACRO_DEPTH < COMMAND_STATE::MAX_MACRO_DEPTH) NOTE_MISSING_INPUT_FILE();
+        if (cs.MACRO_DEPTH < COMMAND_STATE::MAX_MACRO_DEPTH) NOTE_INPUT_FILE_FAILURE();
         cs.ERROR_CODE = MACRO_CANNOT_BE_OPENED;
         SGUEMS();
         SGUEBF();

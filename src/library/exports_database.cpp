@@ -28,10 +28,6 @@ namespace {
 /// Status of an export that failed inside.
 constexpr int32_t ENTRY_FAILED = MPI_FILE_FAILED;
 
-void put(int32_t* out, int32_t value) {
-    if (out) *out = value;
-}
-
 /// The number of the available database NAME (any case); NO_INDEX when none.
 int32_t available_database_number(std::string_view name) {
     const FText<15> wanted(UPPER_CASE(name));
@@ -230,7 +226,7 @@ void kv_add_available_dbase(const char* database_text, int32_t database_text_len
                             int32_t* status) {
     guarded_void("kv_add_available_dbase", [&] {
         int32_t failed = 0;
-        OPEN_DATABASE(text_in(database_text, database_text_length), failed, message_unit ? *message_unit : 0);
+        OPEN_DATABASE(text_in(database_text, database_text_length), failed, inout_in(message_unit, 0));
         put(status, failed);
     });
 }
@@ -250,7 +246,8 @@ void kv_clear_chosen_dbase_list(void) {
 
 void kv_add_chosen_dbase_num(const int32_t* i, const int32_t* position, int32_t* status) {
     guarded_void("kv_add_chosen_dbase_num", [&] {
-        put(status, position ? add_chosen_database(index_in(i), *position) : CHOSEN_BAD_POSITION);
+        const auto at = int_in(position);
+        put(status, at ? add_chosen_database(index_in(i), *at) : CHOSEN_BAD_POSITION);
     });
 }
 
@@ -262,36 +259,44 @@ void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_t* status)
 
 void kv_search_for_system(const char* system_text, int32_t system_text_length, int32_t* error_position,
                           int32_t* status) {
-    int32_t position = 0;
-    const int32_t result = guarded("kv_search_for_system", SEARCH_FAILED, [&] {
-        int32_t found = SEARCH_FAILED;
-        KV_SEARCH_FOR_SYSTEM(text_in(system_text, system_text_length), position, found);
-        return found;
+    guarded_void("kv_search_for_system", [&] {
+        int32_t position = 0;
+        const int32_t result = guarded("kv_search_for_system", SEARCH_FAILED, [&] {
+            int32_t found = SEARCH_FAILED;
+            KV_SEARCH_FOR_SYSTEM(text_in(system_text, system_text_length), position, found);
+            return found;
+        });
+        put(error_position, position);
+        put(status, result);
     });
-    put(error_position, position);
-    put(status, result);
 }
 
 void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status) {
-    put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&] {
-            int32_t saved = ENTRY_FAILED;
-            KV_SAVE_MPI_FILE(text_in(file_name, file_name_length), saved);
-            return saved;
-        }));
+    guarded_void("kv_save_mpi_file", [&] {
+        put(status, guarded("kv_save_mpi_file", ENTRY_FAILED, [&] {
+                int32_t saved = ENTRY_FAILED;
+                KV_SAVE_MPI_FILE(text_in(file_name, file_name_length), saved);
+                return saved;
+            }));
+    });
 }
 
 void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                    int32_t results_name_length, int32_t* status) {
-    put(status, guarded("open_mpi_file", ENTRY_FAILED, [&] {
-            int32_t read = ENTRY_FAILED;
-            OPEN_MPI_FILE(text_in(file_name, file_name_length), text_in(results_name, results_name_length), read);
-            return read;
-        }));
+    guarded_void("open_mpi_file", [&] {
+        put(status, guarded("open_mpi_file", ENTRY_FAILED, [&] {
+                int32_t read = ENTRY_FAILED;
+                OPEN_MPI_FILE(text_in(file_name, file_name_length), text_in(results_name, results_name_length), read);
+                return read;
+            }));
+    });
 }
 
 void select_material(const char* name, int32_t name_length, int32_t* status) {
-    put(status, guarded("select_material", MATERIAL_FAILED,
-                        [&]() -> int32_t { return select_material_by_name(text_in(name, name_length)); }));
+    guarded_void("select_material", [&] {
+        put(status, guarded("select_material", MATERIAL_FAILED,
+                            [&]() -> int32_t { return select_material_by_name(text_in(name, name_length)); }));
+    });
 }
 
 }  // extern "C"

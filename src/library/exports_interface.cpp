@@ -18,16 +18,22 @@ namespace {
 template <std::size_t N, typename F>
 void text1(const char* name, char* out, int32_t length, const int32_t* i, F f) {
     guarded_void(name, [&] {
-        if (i == nullptr) return text_blank(out, length);
-        const FText<N> t = f(*i);
+        const auto k = int_in(i);
+        if (!k) return text_blank(out, length);
+        const FText<N> t = f(*k);
         text_out(out, length, t.view());
     });
 }
 // Setters: nothing happens without both the index and the value.
+std::optional<std::int32_t> value_in(const std::int32_t* v) { return int_in(v); }
+std::optional<double> value_in(const double* v) { return real_in(v); }
+
 template <typename V, typename F>
 void set1(const char* name, const int32_t* i, const V* v, F f) {
     guarded_void(name, [&] {
-        if (i != nullptr && v != nullptr) f(*i, *v);
+        const auto k = int_in(i);
+        const auto x = value_in(v);
+        if (k && x) f(*k, *x);
     });
 }
 
@@ -160,7 +166,7 @@ void equil_species_name(char* name, int32_t name_length, const int32_t* k) {
 
 void set_temperature(const double* t) {
     guarded_void("set_temperature", [&] {
-        if (t) SET_TEMPERATURE(*t);
+        if (const auto v = real_in(t)) SET_TEMPERATURE(*v);
     });
 }
 double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATURE); }
@@ -171,7 +177,9 @@ void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { IN
 
 void set_group_composition(const int32_t* g, const int32_t* c, const double* value) {
     guarded_void("set_group_composition", [&] {
-        if (g && c && value) SET_GROUP_COMPOSITION(*g, *c, *value);
+        const auto k = int_in(g), j = int_in(c);
+        const auto v = real_in(value);
+        if (k && j && v) SET_GROUP_COMPOSITION(*k, *j, *v);
     });
 }
 double group_composition(const int32_t* g, const int32_t* c) {
@@ -210,7 +218,7 @@ double pressure_range_tolerance(void) {
 void create_composition_group(const char* name, int32_t name_length, int32_t* number) {
     guarded_void("create_composition_group", [&] {
         const int g = CREATE_COMPOSITION_GROUP(text_in(name, name_length));
-        if (number) *number = g;
+        put(number, g);
     });
 }
 void composition_group_name(char* name, int32_t name_length, const int32_t* g) {
@@ -219,17 +227,20 @@ void composition_group_name(char* name, int32_t name_length, const int32_t* g) {
 int32_t no_of_composition_groups(void) { return get0("no_of_composition_groups", 0, NO_OF_COMPOSITION_GROUPS); }
 void range_composition(const int32_t* start, const int32_t* end, const double* tolerance) {
     guarded_void("range_composition", [&] {
-        if (start && end && tolerance) RANGE_COMPOSITION(*start, *end, *tolerance);
+        const auto a = int_in(start), b = int_in(end);
+        const auto t = real_in(tolerance);
+        if (a && b && t) RANGE_COMPOSITION(*a, *b, *t);
     });
 }
 void set_number_of_group_steps(const int32_t* n) {
     guarded_void("set_number_of_group_steps", [&] {
-        if (n) SET_NUMBER_OF_GROUP_STEPS(*n);
+        if (const auto k = int_in(n)) SET_NUMBER_OF_GROUP_STEPS(*k);
     });
 }
 void set_temperature_range(const double* start, const double* end, const double* tolerance) {
     guarded_void("set_temperature_range", [&] {
-        if (start && end && tolerance) SET_TEMPERATURE_RANGE(*start, *end, *tolerance);
+        const auto a = real_in(start), b = real_in(end), t = real_in(tolerance);
+        if (a && b && t) SET_TEMPERATURE_RANGE(*a, *b, *t);
     });
 }
 int32_t composition_range(void) { return get0("composition_range", KV_FALSE, COMPOSITION_RANGE); }
@@ -241,16 +252,19 @@ double composition_range_end(const int32_t* c) {
 }
 int32_t results_file(void) { return get0("results_file", 0, RESULTS_FILE); }
 int32_t undefined(const double* x) {
-    return guarded("undefined", KV_FALSE, [&] { return x ? UNDEFINED(*x) : KV_FALSE; });
+    return guarded("undefined", KV_FALSE, [&] {
+        const auto v = real_in(x);
+        return v ? UNDEFINED(*v) : KV_FALSE;
+    });
 }
 void oscput(double* t) {
     guarded_void("oscput", [&] {
-        if (t) OSCPUT(*t);
+        if (output_ok(t)) OSCPUT(*t);
     });
 }
 void set_print_level(const int32_t* level) {
     guarded_void("set_print_level", [&] {
-        if (level) SET_PRINT_LEVEL(*level);
+        if (const auto l = int_in(level)) SET_PRINT_LEVEL(*l);
     });
 }
 void log_file_name(char* name, int32_t name_length) {

@@ -23,6 +23,16 @@ void record_export_failure(const char* name) noexcept {
     }
 }
 
+void record_bad_argument(std::string_view what) noexcept {
+    try {
+        ++export_detail::bad_argument_count();
+        SET_ERROR(LIBRARY_ARGUMENT_CODE,
+                  std::string("Library call ") + export_detail::running_export() + ": " + std::string(what));
+    } catch (...) {
+        // As above.
+    }
+}
+
 namespace {
 
 /// What initialise_kalvor_dll returns for a refused caller code.
@@ -84,13 +94,19 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
                               int32_t log_folder_length, const char* database_folder,
                               int32_t database_folder_length) {
     return guarded("initialise_kalvor_dll", REFUSED_CALLER_CODE, [&]() -> int32_t {
-        if (caller_code == nullptr) return REFUSED_CALLER_CODE;
-        const int32_t code = *caller_code;
+        // A bad argument refuses the start-up: nothing is run.
+        const long long bad = export_detail::bad_argument_count();
+        const auto given = int_in(caller_code);
+        const std::string_view program = text_in(program_folder, program_folder_length);
+        const std::string_view log = text_in(log_folder, log_folder_length);
+        const std::string_view databases = text_in(database_folder, database_folder_length);
+        if (!given || export_detail::bad_argument_count() != bad) return REFUSED_CALLER_CODE;
+        const int32_t code = *given;
         if (refused_outside_caller_code(code)) return REFUSED_CALLER_CODE;
         STARTUP_DATA& s = startup_data();
-        s.PRESET_PREFIX_FOLDER = text_in(program_folder, program_folder_length);
-        s.PRESET_LOG_FOLDER = text_in(log_folder, log_folder_length);
-        s.PRESET_DATABASE_FOLDER = text_in(database_folder, database_folder_length);
+        s.PRESET_PREFIX_FOLDER = program;
+        s.PRESET_LOG_FOLDER = log;
+        s.PRESET_DATABASE_FOLDER = databases;
         record_library_path();
         // A library caller chooses its databases itself.
         clear_chosen_databases();
@@ -119,7 +135,10 @@ void write_error(void) { guarded_void("write_error", [] { WRITE_ERROR(); }); }
 void init_error(void) { guarded_void("init_error", [] { INIT_ERROR(); }); }
 
 int32_t test_error(const int32_t* code) {
-    return guarded("test_error", KV_FALSE, [&] { return code ? TEST_ERROR(*code) : KV_FALSE; });
+    return guarded("test_error", KV_FALSE, [&] {
+        const auto c = int_in(code);
+        return c ? TEST_ERROR(*c) : KV_FALSE;
+    });
 }
 
 void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code, int32_t* count) {
@@ -134,8 +153,8 @@ void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code,
         } else {
             text_blank(text, text_length);
         }
-        if (code) *code = entry_code;
-        if (count) *count = entry_count;
+        put(code, entry_code);
+        put(count, entry_count);
     });
 }
 

@@ -28,16 +28,19 @@ using Search = void (*)(double&, double&, double&, int&, int&, double&, double&,
 void search(const char* name, Search s, const double* a1, const double* a2, const double* a3, const int32_t* a4,
             const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9, int32_t* a10) {
     guarded_void(name, [&] {
-        if (!a1 || !a2 || !a3 || !a4 || !a5 || !a6) return;
-        double b1 = *a1, b2 = *a2, b3 = *a3, b6 = *a6;
-        int b4 = *a4, b5 = *a5;
-        double b7 = a7 ? *a7 : 0.0, b8 = a8 ? *a8 : 0.0;
-        int b9 = a9 ? *a9 : 0, b10 = a10 ? *a10 : 0;
+        const auto r1 = real_in(a1), r2 = real_in(a2), r3 = real_in(a3), r6 = real_in(a6);
+        const auto i4 = int_in(a4), i5 = int_in(a5);
+        const bool outputs = output_ok(a7) & output_ok(a8) & output_ok(a9) & output_ok(a10);
+        if (!r1 || !r2 || !r3 || !i4 || !i5 || !r6 || !outputs) return;
+        double b1 = *r1, b2 = *r2, b3 = *r3, b6 = *r6;
+        int b4 = *i4, b5 = *i5;
+        double b7 = *a7, b8 = *a8;
+        int b9 = *a9, b10 = *a10;
         s(b1, b2, b3, b4, b5, b6, b7, b8, b9, b10);
-        if (a7) *a7 = b7;
-        if (a8) *a8 = b8;
-        if (a9) *a9 = b9;
-        if (a10) *a10 = b10;
+        *a7 = b7;
+        *a8 = b8;
+        *a9 = b9;
+        *a10 = b10;
     });
 }
 
@@ -56,31 +59,35 @@ void init_boundary_set_except_last(void) {
 }
 void save_boundary_set(const int32_t* n) {
     guarded_void("save_boundary_set", [&] {
-        if (n) SAVE_BOUNDARY_SET(*n);
+        if (const auto k = int_in(n)) SAVE_BOUNDARY_SET(*k);
     });
 }
 void compare_boundary_sets(const int32_t* n, const int32_t* sets1, const int32_t* sets2,
                            const int32_t* record_length, const int32_t* count1, int32_t* flags,
                            const int32_t* count2, int32_t* all_same) {
     guarded_void("compare_boundary_sets", [&] {
-        if (!n || !sets1 || !sets2 || !record_length || !count1 || !count2 || !flags || !all_same) return;
+        const auto k = int_in(n), length = int_in(record_length), c1 = int_in(count1), c2 = int_in(count2);
+        const bool arrays = output_ok(sets1) & output_ok(sets2) & output_ok(flags) & output_ok(all_same);
+        if (!k || !length || !c1 || !c2 || !arrays) return;
         // Boundaries 1..n read records 1..n+1 of both arrays: never past the caller's arrays.
         // In 64 bits, and at least 0: a record count of INT_MIN must not wrap round to a large one.
         const int boundaries = static_cast<int>(std::max<std::int64_t>(
-            0, std::min<std::int64_t>({*n, std::int64_t{*count1} - 1, std::int64_t{*count2} - 1})));
+            0, std::min<std::int64_t>({*k, std::int64_t{*c1} - 1, std::int64_t{*c2} - 1})));
         LOGICAL same = KV_TRUE;
-        COMPARE_BOUNDARY_SETS(boundaries, sets1, sets2, *record_length, *count1, flags, *count2, same);
+        COMPARE_BOUNDARY_SETS(boundaries, sets1, sets2, *length, *c1, flags, *c2, same);
         *all_same = same;
     });
 }
 void save_special_boundary_set(const int32_t* n, const int32_t* mode) {
     guarded_void("save_special_boundary_set", [&] {
-        if (n && mode) SAVE_SPECIAL_BOUNDARY_SET(*n, *mode);
+        const auto k = int_in(n), m = int_in(mode);
+        if (k && m) SAVE_SPECIAL_BOUNDARY_SET(*k, *m);
     });
 }
 void restore_special_boundary_set(const int32_t* n, const int32_t* mode) {
     guarded_void("restore_special_boundary_set", [&] {
-        if (n && mode) RESTORE_SPECIAL_BOUNDARY_SET(*n, *mode);
+        const auto k = int_in(n), m = int_in(mode);
+        if (k && m) RESTORE_SPECIAL_BOUNDARY_SET(*k, *m);
     });
 }
 int32_t boundary_no_of_phases(const int32_t* s) {

@@ -21,10 +21,13 @@ using namespace kv;
 
 namespace {
 
+std::optional<std::int32_t> value_in(const std::int32_t* v) { return int_in(v); }
+std::optional<double> value_in(const double* v) { return real_in(v); }
+
 template <typename V, typename F>
 void set0(const char* name, const V* v, F f) {
     guarded_void(name, [&] {
-        if (v != nullptr) f(*v);
+        if (const auto x = value_in(v)) f(*x);
     });
 }
 
@@ -60,12 +63,13 @@ void set_temperature_class(const int32_t* cls) { set0("set_temperature_class", c
 void set_pressure_class(const int32_t* cls) { set0("set_pressure_class", cls, SET_PRESSURE_CLASS); }
 void set_species_class(const int32_t* i, const int32_t* cls) {
     guarded_void("set_species_class", [&] {
-        if (i && cls) SET_SPECIES_CLASS(*i, *cls);
+        const auto k = int_in(i), c = int_in(cls);
+        if (k && c) SET_SPECIES_CLASS(*k, *c);
     });
 }
 double set_to_undefined(double* x) {
     return guarded("set_to_undefined", UNDEFINED_MARK, [&] {
-        if (x) SET_TO_UNDEFINED(*x);
+        if (output_ok(x)) SET_TO_UNDEFINED(*x);
         return UNDEFINED_VALUE();
     });
 }
@@ -77,7 +81,8 @@ void set_volume_of_gas(const double* v) { set0("set_volume_of_gas", v, SET_VOLUM
 double pressure(void) { return get0("pressure", UNDEFINED_MARK, PRESSURE); }
 void step_temperature(const double* start, const double* end, const double* step) {
     guarded_void("step_temperature", [&] {
-        if (start && end && step) STEP_TEMPERATURE(*start, *end, *step);
+        const auto a = real_in(start), b = real_in(end), c = real_in(step);
+        if (a && b && c) STEP_TEMPERATURE(*a, *b, *c);
     });
 }
 
@@ -116,17 +121,18 @@ double component_gibbs_energy(const int32_t* i) {
 
 void vuvuzodedi_write_input(const int32_t* unit) {
     guarded_void("vuvuzodedi_write_input", [&] {
-        if (unit) VUVUZODEDI_WRITE_INPUT(*unit);
+        if (const auto u = int_in(unit)) VUVUZODEDI_WRITE_INPUT(*u);
     });
 }
 void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen) {
     guarded_void("vuvuzodedi_write_results", [&] {
-        if (option && results && screen) VUVUZODEDI_WRITE_RESULTS(*option, (*results & 1) != 0, (*screen & 1) != 0);
+        const auto o = int_in(option), r = int_in(results), s = int_in(screen);
+        if (o && r && s) VUVUZODEDI_WRITE_RESULTS(*o, (*r & 1) != 0, (*s & 1) != 0);
     });
 }
 void store_plot(const int32_t* n) {
     guarded_void("store_plot", [&] {
-        if (n) STORE_PLOT(*n);
+        if (const auto k = int_in(n)) STORE_PLOT(*k);
     });
 }
 

@@ -36,6 +36,8 @@
 
 namespace kv {
 
+class RecordCheck;
+
 /// The text the callers of the readers write when a ".liq" file does not read.
 constexpr std::string_view LIQUIDUS_FILE_READ_FAILURE = " ***FAIL, end of file/error on reading .liq file";
 
@@ -116,7 +118,11 @@ void LIQUIDUS_FILE_POINT(int UNIT, std::int32_t ROW, float A, float B, double VA
 void LIQUIDUS_FILE_TAIL(int UNIT, const SurfaceFileTail& TAIL);
 
 /// Reads items 1 to 19 from UNIT, which must stand at the start of the
-/// file, and leaves it at item 20. Texts are read with the lengths of their
+/// file, and leaves it at item 20. With CHECK every item is also checked
+/// there (a known kind word, "Triangle", the unit flag 0 or 1, numbers
+/// finite and within single precision, the high value of a searched
+/// surface not below its low one, that of the activity contours a
+/// component 1..N), the first damaged one refused at its record. Texts are read with the lengths of their
 /// arguments (the two file names cut to 80 characters), numbers free-form
 /// (single precision). The unit flag also sets the triangular diagrams'
 /// amounts-or-masses switch (DEVICE_STATE.TRIANGLE_MASS_UNITS: 1 when it is
@@ -129,7 +135,7 @@ int KALVOR_READAPP15(const std::int32_t& UNIT, std::int32_t& UNIT_FLAG, FText<80
                      FText<12>& KIND, FText<12>& DIAGRAM, float& PRESSURE, float& LOW, float& HIGH, float& STEP,
                      Array1<FText<20>, 3>& GROUPS, TriangleComponentNames& NAMES, TriangleCornerAmounts& AMOUNTS,
                      FText<8>& TIME, FText<11>& DATE, FText<80>& DATA_FILE, FText<80>& LOG_FILE,
-                     float* TEMPERATURE = nullptr);
+                     float* TEMPERATURE = nullptr, RecordCheck* CHECK = nullptr);
 
 /// The items of a surface file's header as KALVOR_READAPP15 gives them back.
 struct SurfaceHeaderRead {
@@ -143,11 +149,30 @@ struct SurfaceHeaderRead {
     FText<8> time;
     FText<11> date;
 
-    int read(int unit, float* temperature = nullptr) {
+    int read(int unit, float* temperature = nullptr, RecordCheck* check = nullptr) {
         return KALVOR_READAPP15(unit, flag, title, n, kind, diagram, pressure, low, high, step, groups, names, amounts,
-                                time, date, data, log, temperature);
+                                time, date, data, log, temperature, check);
     }
 };
+
+/// The most rows a surface file holds: the grid of 500 steps.
+constexpr std::int32_t SURFACE_MAX_ROWS = 501;
+
+/// Reads the whole surface file open on UNIT through CHECK, from its start,
+/// and rewinds it: the header (KALVOR_READAPP15 with the check), the counts
+/// (rows 1..501, the points of that many rows), every point record (its row
+/// in order, its two fractions on the triangle, its value: finite within
+/// single precision, for a searched surface 0 or within one span of low to
+/// high around them; its number a whole number, a component 1..N for the
+/// activity contours, else not beyond the list), the levels (0..220,
+/// values as the points'), and the list (each line begins with its number).
+/// False at the first damaged item, refused at its record in CHECK.
+bool check_surface_file(int UNIT, RecordCheck& CHECK);
+
+/// check_surface_file for the file NAME open on UNIT; a refused file gives
+/// LIQUIDUS_FILE_READ_FAILURE and the refusal (file and record named) on
+/// the results listing and the screen, counted for the run's exit status.
+bool surface_file_sound(int UNIT, std::string_view NAME);
 
 /// A message of the diagram applications and their file readers: one
 /// free-format line of TEXT to the results listing (when open), then the

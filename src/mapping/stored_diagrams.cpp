@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
+#include "frame/number_text.h"
+#include "frame/record_check.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
@@ -227,7 +230,10 @@ std::vector<int> contour_label_order(int G) {
 }
 
 std::string contour_label_text(double TEMPERATURE) {
-    return "|I" + std::to_string(static_cast<long long>(std::trunc(TEMPERATURE)));
+    // The readers refuse a value beyond the integers; should one get here, no digits.
+    std::int32_t t = 0;
+    if (!integer_in_range(TEMPERATURE, INT32_MIN, INT32_MAX, t)) return "|I";
+    return "|I" + std::to_string(t);
 }
 
 std::string primary_label_text(const std::vector<std::int32_t>& PHASES) {
@@ -350,13 +356,18 @@ std::string_view trimmed_both(std::string_view text) {
     return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
 }
 
-// The file as the plotter reads it, item by item; a failed item throws
-// nothing: it records its name and every later read is skipped.
+/// Values of the file are drawn in single precision; beyond this they are damage.
+constexpr double STORED_VALUE_LIMIT = 1e30;
+
+// The file as the plotter reads it, item by item, each value checked by
+// the record check; a failed item throws nothing: it refuses the file at
+// its record and every later read is skipped.
 class StoredReader {
 public:
-    explicit StoredReader(int unit) : unit_(unit) {}
-    bool ok() const { return bad_.empty(); }
+    explicit StoredReader(int unit) : unit_(unit), check_(unit_connected_name(unit)) {}
+    bool ok() const { return check_.ok(); }
     const std::string& bad() const { return bad_; }
+    const RecordCheck& check() const { return check_; }
 
     std::string text(std::string_view item, std::size_t n) {
         if (!ok()) return std::string(n, ' ');
@@ -366,7 +377,7 @@ public:
     }
     std::int32_t integer(std::string_view item, std::int32_t low = 0, std::int32_t high = 2147483647) {
         std::int32_t v = 0;
-        if (ok() && (read_list(unit_, {v}).status != READ_OK || v < low || v > high)) fail(item);
+        if (ok() && (!record({v}) || v < low || v > high)) fail(item);
         return ok() ? v : 0;
     }
     std::vector<std::int32_t> integers(std::string_view item, std::int32_t n) {
@@ -374,15 +385,28 @@ public:
         if (!ok() || n <= 0) return v;
         ReadTargets t;
         for (std::int32_t& x : v) t.emplace_back(x);
-        if (read_list(unit_, t).status != READ_OK) fail(item);
+        if (!record(t)) fail(item);
         return v;
     }
+    /// N values, each finite and within the single-precision range the drawing uses.
     std::vector<float> reals(std::string_view item, std::size_t n) {
+        std::vector<double> d(n, 0.0);
         std::vector<float> v(n, 0.0f);
         if (!ok()) return v;
         ReadTargets t;
-        for (float& x : v) t.emplace_back(x);
-        if (read_list(unit_, t).status != READ_OK) fail(item);
+        for (double& x : d) t.emplace_back(x);
+        if (!record(t)) {
+            fail(item);
+            return v;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            check_.at(unit_records_read(unit_));
+            if (!check_.within(d[k], -STORED_VALUE_LIMIT, STORED_VALUE_LIMIT, item)) {
+                bad_ = std::string(item);
+                return std::vector<float>(n, 0.0f);
+            }
+            v[k] = static_cast<float>(d[k]);
+        }
         return v;
     }
     CompositionList composition(std::string_view item, std::int32_t n) {
@@ -395,12 +419,44 @@ public:
         return c;
     }
     void fail(std::string_view item) {
-        if (ok()) bad_ = std::string(item);
+        if (!ok()) return;
+        bad_ = std::string(item);
+        refuse(std::string(item) + " is missing or out of range");
+    }
+    void refuse(std::string_view why) {
+        if (!ok()) return;
+        if (bad_.empty()) bad_ = std::string(why);
+        check_.at(unit_records_read(unit_));
+        check_.refuse(why);
     }
     int unit() const { return unit_; }
+    /// Nothing but blank lines is left in the file; else the next record
+    /// is read again next (with KEEP) or taken as the current one.
+    bool at_end(bool keep = true) {
+        std::string line;
+        for (;;) {
+            if (unit_read_line(unit_, line) != 0) return true;
+            if (!trim_right(line).empty()) {
+                if (keep) unit_backspace(unit_);
+                return false;
+            }
+        }
+    }
 
 private:
+    /// TARGETS from the next line that is not blank, that line alone: the
+    /// writer writes each record on one line, so a line moved in or out
+    /// shows as a record that does not read.
+    bool record(const ReadTargets& targets) {
+        std::string line;
+        do {
+            if (unit_read_line(unit_, line) != 0) return false;
+        } while (trim_right(line).empty());
+        return read_list(std::string_view(line), targets).status == READ_OK;
+    }
+
     int unit_;
+    RecordCheck check_;
     std::string bad_;
 };
 
@@ -622,6 +678,15 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
         const std::int32_t m = in.integer("the number of primary phases", 0, STORED_MAX_PRIMARY);
         primary = in.integers("the primary phases", m);
     }
+    // A phase code: 1000 times a level index plus a phase number.
+    const auto phases_known = [](const std::vector<std::int32_t>& codes) {
+        for (const std::int32_t c : codes)
+            if (c < 1 || c % 1000 < 1) return false;
+        return true;
+    };
+    if (in.ok() && !phases_known(one)) in.fail("a phase of side one");
+    if (in.ok() && !phases_known(two)) in.fail("a phase of side two");
+    if (in.ok() && !phases_known(primary)) in.fail("a primary phase");
     const std::int32_t m = in.integer("the number of points", 0, STORED_MAX_POINTS);
     std::vector<float> y, x;
     for (std::int32_t k = 0; k < m && in.ok(); ++k) {
@@ -640,6 +705,11 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
         names_line(d, primary);
     }
     const float temperature = one.empty() ? d.first : static_cast<float>(one[0] / 1000) * d.step + d.first;
+    std::int32_t whole = 0;
+    if (d.contour() && !integer_in_range(temperature, INT32_MIN, INT32_MAX, whole)) {
+        in.fail("the contour value of a boundary");
+        return false;
+    }
     if (d.contour()) listing_line(write_list({"Temperature =", temperature}));
     const float xrange = d.xmax - d.xmin, yrange = d.ymax - d.ymin;
     KALVOR_PIKSR2(m, y.data(), x.data());
@@ -679,9 +749,11 @@ bool draw_boundary(StoredReader& in, const StoredDiagram& d, LabelSets& labels) 
 
 void area_labels(StoredReader& in, const StoredDiagram& d) {
     CTRSIZ(d.isotherm() && d.triangular() ? 0.42f : 0.3f);
-    std::int32_t count = 0;
-    if (read_list(in.unit(), {count}).status != READ_OK) return;
-    for (std::int32_t k = 0; k < count; ++k) {
+    // A file may end before the count (no labels); a count that does not
+    // read is damage, as is a record after the last label.
+    if (in.at_end()) return;
+    const std::int32_t count = in.integer("the number of area labels");
+    for (std::int32_t k = 0; k < count && in.ok(); ++k) {
         float x = 0.0f, y = 0.0f;
         std::string text;
         if (read_record("(F12.5,2X,F12.5,2X,A50)", in.unit(), {x, y, text}).status != READ_OK) {
@@ -692,6 +764,7 @@ void area_labels(StoredReader& in, const StoredDiagram& d) {
         PLOTCS(x, y, text, static_cast<std::int32_t>(trim_right(text).size()));
         CLIPON(0);
     }
+    if (in.ok() && !in.at_end(false)) in.refuse("a record follows the last area label");
 }
 
 void stop(int unit) {
@@ -708,12 +781,13 @@ void KALVOR_ISOPLT(int UNIT) {
     read_head(in, d);
     if (!in.ok() && in.bad() == "the units code") {
         diagram_message(" ***Error, " + unit_connected_name(UNIT) + " is not a stored diagram of this layout");
+        in.check().report();
         FILE_CLOSE(UNIT);
         return;
     }
     const auto failed = [&] {
-        diagram_message(" ***Error, stored diagram " + unit_connected_name(UNIT) + ": " + in.bad() +
-                        " is missing or out of range");
+        diagram_message(" ***Error, stored diagram " + unit_connected_name(UNIT) + ": " + in.check().why());
+        in.check().report();
         stop(UNIT);
     };
     if (!in.ok()) return failed();

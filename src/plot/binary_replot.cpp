@@ -10,6 +10,7 @@
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
+#include "frame/record_check.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"
@@ -42,6 +43,16 @@ constexpr std::int32_t ORDINATE_BIT = 1, ABSCISSA_BIT = 2;
 constexpr float NO_LIMIT = 1.0e-6f;
 /// A tie line within this (K) of an end of the file's range lies on it.
 constexpr double AT_LIMIT = 1.0e-3;
+/// Temperatures and label positions lie within this many spans of the
+/// file's range around it; farther is damage (and nothing a device can draw).
+constexpr double SPANS_AROUND = 1000.0;
+/// The line that opens the label block, and the start of the one that ends it.
+constexpr std::string_view LABELS_OPEN = "**PHASE LABELS**";
+constexpr std::string_view LABELS_CLOSE = "****";
+/// The second line of an invariant file.
+constexpr std::string_view INVARIANTS_HEADING = "Transformation Temperatures(K), Phases and Compositions";
+
+bool blank(std::string_view line) { return trim_right(line).empty(); }
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 
@@ -83,9 +94,17 @@ struct FileHead {
     std::size_t next = 0;
 };
 
-/// Reads the head of the boundary file LINES; false when it is incomplete.
-bool read_head(const std::vector<std::string>& lines, FileHead& h) {
-    if (lines.size() < 2) return false;
+/// Reads the head of the boundary file LINES; false (refused in CHECK)
+/// when it is incomplete or holds values no diagram can have.
+bool read_head(const std::vector<std::string>& lines, FileHead& h, RecordCheck& check) {
+    // The writer's three head lines, each known by its start.
+    constexpr std::string_view HEAD_STARTS[] = {"Log file", "Data file", "Pressure"};
+    for (std::size_t k = 0; k < std::size(HEAD_STARTS); ++k) {
+        check.at(static_cast<long long>(std::min(k + 1, lines.size())));
+        if (!check.present(k < lines.size(), "its head lines")) return false;
+        if (!lines[k].starts_with(HEAD_STARTS[k]))
+            return check.refuse("the head line \"" + std::string(HEAD_STARTS[k]) + " ...\" is missing");
+    }
     h.log_line = trimmed(lines[0]);
     h.data_line = trimmed(lines[1]);
     std::size_t i = 2;
@@ -93,13 +112,16 @@ bool read_head(const std::vector<std::string>& lines, FileHead& h) {
         const std::string& line = lines[i];
         if (line.starts_with("Pressure")) {
             float p = 0.0f;
-            h.pressure = line.size() > 9 && graph_number(trimmed(line.substr(9)), p) ? p
-                                                                                    : static_cast<float>(UNDEFINED_MARK);
+            check.at(static_cast<long long>(i) + 1);
+            if (line.size() <= 9 || !graph_number(trimmed(line.substr(9)), p) || !std::isfinite(p))
+                return check.refuse("the pressure is no number");
+            h.pressure = p;
         } else if (!line.starts_with("Start")) {
             break;
         }
     }
-    if (i >= lines.size()) return false;
+    check.at(static_cast<long long>(lines.size()));
+    if (!check.present(i < lines.size(), "its component lines")) return false;
     // Two component lines of a name and a molar mass, or one line of both names.
     std::string n1, n2;
     double m1 = 0.0, m2 = 0.0;
@@ -111,15 +133,35 @@ bool read_head(const std::vector<std::string>& lines, FileHead& h) {
     } else if (read_list(lines[i], {n1, n2}).items_read == 2) {
         i += 1;
     } else {
-        return false;
+        check.at(static_cast<long long>(i) + 1);
+        return check.refuse("no component names stand here");
     }
+    // A number where a name belongs: a line of another kind moved up.
+    for (const std::string& n : {n1, n2}) {
+        double v = 0.0;
+        if (read_list(std::string_view(n), {v}).status == READ_OK)
+            return check.refuse("the component name " + n + " is a number");
+    }
+    check.at(static_cast<long long>(i));
+    if (!check.within(h.m1, -1e30, 1e30, "a molar mass") || !check.within(h.m2, -1e30, 1e30, "a molar mass"))
+        return false;
     h.name1 = n1;
     h.name2 = n2;
     if (h.m1 < 0.0) h.m1 = graph_formula_mass(n1);
     if (h.m2 < 0.0) h.m2 = graph_formula_mass(n2);
-    if (i + 1 >= lines.size() || read_list(lines[i], {h.basis}).items_read != 1 ||
-        read_list(lines[i + 1], {h.t_low, h.t_high}).items_read != 2)
+    check.at(static_cast<long long>(lines.size()));
+    if (!check.present(i + 1 < lines.size(), "its basis and temperature range")) return false;
+    double basis = 0.0, t_low = 0.0, t_high = 0.0;
+    check.at(static_cast<long long>(i) + 1);
+    if (read_list(lines[i], {basis}).items_read != 1) return check.refuse("the composition basis does not read");
+    if (!check.integer(basis, 0, 3, h.basis, "the composition basis")) return false;
+    check.at(static_cast<long long>(i) + 2);
+    if (read_list(lines[i + 1], {t_low, t_high}).items_read != 2) return check.refuse("the temperature range does not read");
+    if (!check.within(t_low, -1e30, 1e30, "the lower temperature") ||
+        !check.within(t_high, t_low, 1e30, "the upper temperature"))
         return false;
+    h.t_low = static_cast<float>(t_low);
+    h.t_high = static_cast<float>(t_high);
     if (h.m1 < 0.0 || h.m2 < 0.0) h.basis = 2;
     h.next = i + 2;
     return true;
@@ -142,10 +184,28 @@ struct TieLine {
     bool same_pair(const TieLine& o) const { return phase_a == o.phase_a && phase_b == o.phase_b; }
 };
 
-bool read_tie_line(const std::string& line, const Units& u, TieLine& r) {
+/// The range the temperatures of a file of head H may take.
+struct Plausible {
+    double t_low = 0.0, t_high = 0.0;
+    explicit Plausible(const FileHead& h) {
+        const double span = std::max(1.0, static_cast<double>(h.t_high) - h.t_low);
+        t_low = h.t_low - SPANS_AROUND * span;
+        t_high = h.t_high + SPANS_AROUND * span;
+    }
+    bool temperature(double t, RecordCheck& c, std::string_view what) const {
+        return c.within(t, t_low, t_high, what);
+    }
+};
+
+/// A boundary record; false (refused in C) when it does not read or holds
+/// a temperature or fraction beyond the diagram.
+bool read_tie_line(const std::string& line, const Units& u, const Plausible& p, RecordCheck& c, TieLine& r) {
     double t = 0.0, a = 0.0, b = 0.0;
     std::string pa, pb;
-    if (read_list(line, {t, a, pa, b, pb}).items_read != 5) return false;
+    if (read_list(line, {t, a, pa, b, pb}).items_read != 5) return c.refuse("a boundary record does not read");
+    if (!p.temperature(t, c, "a boundary temperature") || !c.fraction(a, "a boundary fraction") ||
+        !c.fraction(b, "a boundary fraction"))
+        return false;
     r.kelvin = t;
     r.t = Units::t(t);
     r.a = u.x(1.0 - a);
@@ -220,32 +280,65 @@ struct Ranges {
     bool t_inside(float t) const { return t >= t_low && t <= t_high; }
 };
 
-/// The label records from LINES[FROM]: a code line, then its data line.
-void draw_labels(const std::vector<std::string>& lines, std::size_t from, const Units& u, const Ranges& r) {
+/// One label of the label block: one phase (drawn at its angle) or two.
+struct Label {
+    bool one = true;
+    double x = 0.0, y = 0.0, angle = 0.0;
+    std::string text1, text2;
+};
+
+/// The label records from LINES[FROM] (the line after the block's opening
+/// line): a code line, then its data line, up to the closing line. Blank
+/// lines are passed over. False (refused in C) at a record that does not
+/// read or places a label beyond the diagram, a code line without its
+/// data line, or a block that the file ends before its closing line.
+bool read_labels(const std::vector<std::string>& lines, std::size_t from, const Plausible& p, RecordCheck& c,
+                 std::vector<Label>& labels) {
+    const auto next_used = [&](std::size_t i) {
+        while (i < lines.size() && blank(lines[i])) ++i;
+        return i;
+    };
+    for (std::size_t i = next_used(from); i < lines.size();) {
+        c.at(static_cast<long long>(i) + 1);
+        const std::string& code_line = lines[i];
+        if (code_line.starts_with(LABELS_CLOSE)) return true;
+        const std::string_view code = trim_right(code_line);
+        if (code != "1" && code != "2") return c.refuse("no label code (1 or 2) stands here");
+        const std::size_t data = next_used(i + 1);
+        if (!c.present(data < lines.size(), "the data of a label")) return false;
+        c.at(static_cast<long long>(data) + 1);
+        Label l;
+        l.one = code == "1";
+        const ReadResult r = l.one ? read_list(lines[data], {l.x, l.y, l.angle, l.text1})
+                                   : read_list(lines[data], {l.x, l.y, l.angle, l.text1, l.text2});
+        if (r.items_read != (l.one ? 4 : 5)) return c.refuse("a label record does not read");
+        // A label outside the diagram is passed over when drawn; one far beyond it is damage.
+        if (!c.within(l.x, -SPANS_AROUND, 1.0 + SPANS_AROUND, "a label position") ||
+            !p.temperature(l.y, c, "a label temperature") ||
+            !c.within(l.angle, -360.0, 360.0, "a label angle"))
+            return false;
+        labels.push_back(l);
+        i = next_used(data + 1);
+    }
+    c.at(static_cast<long long>(lines.size()));
+    return c.present(false, "the closing line of its labels");
+}
+
+void draw_labels(const std::vector<Label>& labels, const Units& u, const Ranges& r) {
     CLIPON(1);
     EMTBUF();
     CTRSIZ(0.4f);
     const float dt = std::fabs(r.t_low - r.t_high);
-    for (std::size_t i = from; i + 1 < lines.size(); i += 2) {
-        const std::string& code_line = lines[i];
-        if (code_line.empty() || !std::isdigit(static_cast<unsigned char>(code_line[0]))) return;
-        double x = 0.0, y = 0.0;
-        float angle = 0.0f;
-        std::string text1, text2;
-        if (code_line[0] == '1') {
-            if (read_list(lines[i + 1], {x, y, angle, text1}).items_read != 4) return;
-        } else if (read_list(lines[i + 1], {x, y, angle, text1, text2}).items_read != 5) {
-            return;
-        }
-        const float px = u.x(x), py = Units::t(y);
+    for (const Label& l : labels) {
+        const float px = u.x(l.x), py = Units::t(l.y);
         if (!r.x_inside(px) || !r.t_inside(py)) continue;
-        if (code_line[0] == '1') {
-            CTRORI(angle);
-            PLOTCS(px, py, "|I" + text1);
+        if (l.one) {
+            CTRORI(static_cast<float>(l.angle));
+            PLOTCS(px, py, "|I" + l.text1);
             CTRORI(0.0f);
         } else {
-            PLOTCS(px, py + 0.012f * dt, "|I" + text1 + " +");
-            PLOTCS(px, py - 0.013f * dt, "|I" + text2);
+            PLOTCS(px, py + 0.012f * dt, "|I" + l.text1 + " +");
+            PLOTCS(px, py - 0.013f * dt, "|I" + l.text2);
         }
     }
 }
@@ -253,6 +346,31 @@ void draw_labels(const std::vector<std::string>& lines, std::size_t from, const 
 /// The temperature (K) in the first 9 characters of LINE.
 bool invariant_temperature(const std::string& line, double& t) {
     return read_list(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 9)), {t}).items_read == 1;
+}
+
+/// The invariant file: its second line the heading, and each line from its
+/// third that is not blank holds a temperature of the diagram, and an
+/// invariant line (three phases and their compositions) fractions; false
+/// (refused in C) at the first that does not.
+bool invariants_drawable(const std::vector<std::string>& lines, const Plausible& p, RecordCheck& c) {
+    // The system's name, then the writer's heading.
+    c.at(static_cast<long long>(std::min<std::size_t>(2, lines.size())));
+    if (!c.present(lines.size() >= 2, "its heading")) return false;
+    if (!lines[1].starts_with(INVARIANTS_HEADING)) return c.refuse("the heading of the invariants is missing");
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (blank(lines[i])) continue;
+        c.at(static_cast<long long>(i) + 1);
+        double t = 0.0;
+        if (!invariant_temperature(lines[i], t)) return c.refuse("no temperature stands in columns 1 to 9");
+        if (!p.temperature(t, c, "an invariant temperature")) return false;
+        std::string p1, p2, p3;
+        double x[3] = {0.0, 0.0, 0.0};
+        if (lines[i].size() > 9 &&
+            read_list(std::string_view(lines[i]).substr(9), {p1, p2, p3, x[0], x[1], x[2]}).items_read == 6)
+            for (const double v : x)
+                if (!c.fraction(v, "an invariant composition")) return false;
+    }
+    return true;
 }
 
 /// The temperature of each invariant line (three phases and their
@@ -358,13 +476,14 @@ void NBRPLT(const std::int32_t& LAYOUT) {
     const std::string name = binary_diagram_file_name();
     std::vector<std::string> lines;
     if (!OSFINQ(name) || !read_lines(name, lines)) {
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     FileHead h;
-    if (!read_head(lines, h)) {
+    RecordCheck check(name);
+    if (!read_head(lines, h, check)) {
         graph_screen_message("THE HEAD OF THE BINARY DIAGRAM FILE " + name + " CANNOT BE READ");
-        return;
+        return check.report();
     }
     const GRAPH_MODULE_STATE& g = graph_module_state();
     const std::int32_t range_mode = graph_request().FIELDS(REQ_RANGE_MODE);
@@ -391,6 +510,31 @@ void NBRPLT(const std::int32_t& LAYOUT) {
     u.m2 = h.m2;
     const bool convertible = h.m1 > 0.0 && h.m2 > 0.0;
 
+    // Every record the drawing uses is read and checked before anything is drawn.
+    const Plausible plausible(h);
+    std::vector<TieLine> ties;
+    std::vector<Label> labels;
+    std::size_t i = h.next;
+    for (; i < lines.size() && check.ok(); ++i) {
+        if (blank(lines[i])) continue;  // a line the drawing does not use
+        check.at(static_cast<long long>(i) + 1);
+        if (lines[i].starts_with(LABELS_OPEN)) {
+            read_labels(lines, i + 1, plausible, check, labels);
+            break;
+        }
+        TieLine t;
+        if (read_tie_line(lines[i], u, plausible, check, t)) ties.push_back(t);
+    }
+    std::vector<std::string> invariants;
+    const std::string inv_name = graph_file_root(name) + extension(INV_EXTENSION);
+    const bool have_invariants = check.ok() && read_lines(inv_name, invariants);
+    RecordCheck inv_check(inv_name);
+    if (!check.ok() || (have_invariants && !invariants_drawable(invariants, plausible, inv_check))) {
+        check.report();
+        inv_check.report();
+        return;
+    }
+
     const FileComponents components(h.name1, h.name2);
     BINARY_FRAME& f = binary_frame();
     f.MASS_FRACTIONS = to_logical(convertible ? u.wanted_mass : u.file_mass);
@@ -406,14 +550,12 @@ void NBRPLT(const std::int32_t& LAYOUT) {
     MAP(r.x_left, r.x_right, r.t_low, r.t_high);
 
     Boundaries boundaries(h.t_low, h.t_high);
-    std::size_t i = h.next;
-    for (TieLine t; i < lines.size() && read_tie_line(lines[i], u, t); ++i) boundaries.add(t);
+    for (const TieLine& t : ties) boundaries.add(t);
     boundaries.end();
-    if (i < lines.size()) draw_labels(lines, i + 1, u, r);
+    draw_labels(labels, u, r);
 
     EMTBUF();
-    std::vector<std::string> invariants;
-    if (read_lines(graph_file_root(name) + extension(INV_EXTENSION), invariants)) {
+    if (have_invariants) {
         const double annotation = GETNUM("Annotation");
         if (std::isfinite(annotation) && std::fabs(annotation) < 1e9 && std::lround(annotation) == 2) annotate_invariants(invariants, u, r);
         list_invariants(invariants, r);

@@ -303,7 +303,7 @@ void KVGPH1(std::string_view FILE_NAME, const STACK_PHASE_LIST* STACK_PHASES) {
     if (cs.ERROR_CODE != 0) {
         d.GD_NPOINT = 0;
         show_error(GRAPH_FILE_NOT_OPENED);
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     r.source = lines_of_unit(r.unit);

@@ -1,6 +1,9 @@
 #include "plot/metafile.h"
 
 #include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -9,6 +12,8 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
+#include "frame/number_text.h"
+#include "frame/record_check.h"
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "plot/axis_logo.h"
@@ -22,6 +27,16 @@
 
 namespace kv {
 namespace {
+
+/// A record whose numbers the replay reads: each finite and within single
+/// precision. Any other (a damaged input's, never a drawing's) is left out,
+/// as the PostScript device leaves out its element: no plot file holds a
+/// number that nothing can draw.
+bool replayable(const RecordItems& values) {
+    for (const RecordItem& v : values)
+        if (v.kind == RecordItem::Kind::REAL && !(std::isfinite(v.r) && std::fabs(v.r) <= FLT_MAX)) return false;
+    return true;
+}
 
 void write_record_line(const std::string& line) {
     const DEVICE_STATE& d = device_state();
@@ -93,13 +108,33 @@ struct Numbers {
             if (record_detail::parse_real(words[k], 0, 0, v)) value[k] = v;
         }
     }
+    /// Every value a command may use is a number a device can draw: finite,
+    /// within the single-precision range, and an integer where INTEGERS (a
+    /// bit per position) says so, within the 32-bit integers.
+    bool drawable(unsigned integers, RecordCheck& check) const {
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            const std::string what = "value " + std::to_string(k + 1);
+            if (!check.within(value[k], -FLT_MAX, FLT_MAX, what)) return false;
+            std::int32_t n = 0;
+            if ((integers >> k & 1u) != 0 && !check.integer(value[k], INT32_MIN, INT32_MAX, n, what)) return false;
+        }
+        return true;
+    }
     float f(int k) const { return static_cast<float>(value[static_cast<std::size_t>(k)]); }
-    std::int32_t i(int k) const { return static_cast<std::int32_t>(value[static_cast<std::size_t>(k)]); }
+    /// Position K as an integer; drawable() has checked it.
+    std::int32_t i(int k) const {
+        std::int32_t n = 0;
+        integer_in_range(value[static_cast<std::size_t>(k)], INT32_MIN, INT32_MAX, n);
+        return n;
+    }
 };
 
 /// What a replay keeps from line to line.
 struct Replay {
+    explicit Replay(std::string file) : check(std::move(file)) {}
     Numbers numbers;
+    RecordCheck check;
+    long long line_number = 0;
     std::int32_t percent = 0;
     int diagrams = 0;
     std::function<bool(std::string&)> next_line;
@@ -107,6 +142,12 @@ struct Replay {
     std::string title, x_title, y_title;
     float x_min = 0, x_max = 1, y_min = 0, y_max = 1, x_tic = 0, y_tic = 0;
     std::int32_t nx_tic = 5, ny_tic = 5;
+    /// The next line, counted.
+    bool next(std::string& line) {
+        if (!next_line(line)) return false;
+        ++line_number;
+        return true;
+    }
 };
 
 void label(Replay& r, const CommandLine& c) {
@@ -138,8 +179,10 @@ void polygon(Replay& r, const CommandLine&) {
     std::vector<float> xs, ys;
     Numbers corner;
     std::string line;
-    for (std::int32_t k = 0; k < n && r.next_line(line); ++k) {
+    for (std::int32_t k = 0; k < n && r.next(line); ++k) {
         corner.read(words_of(line));
+        r.check.at(r.line_number);
+        if (!corner.drawable(0, r.check)) return;
         xs.push_back(corner.f(0));
         ys.push_back(corner.f(1));
     }
@@ -153,6 +196,7 @@ struct Command {
     bool text_first;
     bool plot_command;  // also a command of the plot-command files
     Handler run;
+    unsigned integers = 0;  // a bit per value position that is an integer
 };
 
 const Command COMMANDS[] = {
@@ -167,15 +211,16 @@ const Command COMMANDS[] = {
      [](Replay& r, const CommandLine&) { MAP(r.numbers.f(0), r.numbers.f(1), r.numbers.f(2), r.numbers.f(3)); }},
     {"CLIPON", false, true, [](Replay&, const CommandLine&) { CLIPON(0); }},
     {"CLIPOFF", false, true, [](Replay&, const CommandLine&) { CLIPON(1); }},
-    {"HRDLIN", false, true, [](Replay& r, const CommandLine&) { HRDLIN(r.numbers.i(0)); }},
+    {"HRDLIN", false, true, [](Replay& r, const CommandLine&) { HRDLIN(r.numbers.i(0)); }, 1u},
     {"POSITN", false, true, [](Replay& r, const CommandLine&) { POSITN(r.numbers.f(0), r.numbers.f(1)); }},
     {"JOIN", false, true, [](Replay& r, const CommandLine&) { JOIN(r.numbers.f(0), r.numbers.f(1)); }},
     {"LABEL", true, true, label},
     {"SYMBOL", true, true, symbol},
-    {"POLYGON", false, false, polygon},
+    {"POLYGON", false, false, polygon, 1u},
     {"COLSET", false, false,
-     [](Replay& r, const CommandLine&) { COLSET(r.numbers.f(0), r.numbers.f(1), r.numbers.f(2), r.numbers.i(3)); }},
-    {"FILCOL", false, false, [](Replay& r, const CommandLine&) { FILCOL(r.numbers.i(0)); }},
+     [](Replay& r, const CommandLine&) { COLSET(r.numbers.f(0), r.numbers.f(1), r.numbers.f(2), r.numbers.i(3)); },
+     8u},
+    {"FILCOL", false, false, [](Replay& r, const CommandLine&) { FILCOL(r.numbers.i(0)); }, 1u},
     {"TITLE", true, false, [](Replay& r, const CommandLine& c) { r.title = c.text; }},
     {"XANNOT", true, false, [](Replay& r, const CommandLine& c) { r.x_title = c.text; }},
     {"YANNOT", true, false, [](Replay& r, const CommandLine& c) { r.y_title = c.text; }},
@@ -183,9 +228,9 @@ const Command COMMANDS[] = {
     {"XMAX", false, false, [](Replay& r, const CommandLine&) { r.x_max = r.numbers.f(0); }},
     {"YMIN", false, false, [](Replay& r, const CommandLine&) { r.y_min = r.numbers.f(0); }},
     {"YMAX", false, false, [](Replay& r, const CommandLine&) { r.y_max = r.numbers.f(0); }},
-    {"NXTIC", false, false, [](Replay& r, const CommandLine&) { r.nx_tic = r.numbers.i(0); }},
+    {"NXTIC", false, false, [](Replay& r, const CommandLine&) { r.nx_tic = r.numbers.i(0); }, 1u},
     {"XTIC", false, false, [](Replay& r, const CommandLine&) { r.x_tic = r.numbers.f(0); }},
-    {"NYTIC", false, false, [](Replay& r, const CommandLine&) { r.ny_tic = r.numbers.i(0); }},
+    {"NYTIC", false, false, [](Replay& r, const CommandLine&) { r.ny_tic = r.numbers.i(0); }, 1u},
     {"YTIC", false, false, [](Replay& r, const CommandLine&) { r.y_tic = r.numbers.f(0); }},
     {"AXIS", false, false,
      [](Replay& r, const CommandLine&) {
@@ -202,10 +247,11 @@ const Command* find_command(std::string_view keyword, bool plot_commands_only) {
     return nullptr;
 }
 
-/// Runs the lines that R.next_line gives, to the end of its input.
+/// Runs the lines that R.next_line gives, to the end of its input; a
+/// line whose numbers no device can draw ends the replay, refused.
 void run_lines(Replay& r, std::size_t width, bool plot_commands_only) {
     std::string line;
-    while (r.next_line(line)) {
+    while (r.next(line)) {
         if (line.size() > width) line.resize(width);
         const std::string_view trimmed = trim_right(line);
         const std::size_t first = trimmed.find_first_not_of(' ');
@@ -222,8 +268,12 @@ void run_lines(Replay& r, std::size_t width, bool plot_commands_only) {
         if (c == nullptr) continue;
         const CommandLine cmd = c->text_first ? parse_line(trimmed, true) : head;
         r.numbers.read(cmd.words);
+        r.check.at(r.line_number);
+        if (!r.numbers.drawable(c->integers, r.check)) break;
         c->run(r, cmd);
+        if (!r.check.ok()) break;
     }
+    r.check.report();
 }
 
 }  // namespace
@@ -251,13 +301,22 @@ bool metafile_recording() {
 
 void record_values(std::string_view keyword, const RecordItems& values) {
     if (!metafile_recording()) return;
+    // A pen record left out loses the pen: no line is drawn from where it was.
+    bool& lost = plot_output_state().metafile_pen_lost;
+    const bool pen = keyword == "POSITN" || keyword == "JOIN";
+    if (!replayable(values)) {
+        lost = lost || pen;
+        return;
+    }
+    if (pen && lost) keyword = "POSITN";
+    if (pen) lost = false;
     std::string line = keyword.empty() ? std::string() : " " + std::string(keyword);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);
 }
 
 void record_text(std::string_view keyword, std::string_view text, const RecordItems& values) {
-    if (!metafile_recording()) return;
+    if (!metafile_recording() || !replayable(values)) return;
     std::string line = " " + std::string(keyword) + " " + quoted_plot_text(text);
     if (!values.empty()) line += write_list(values);
     write_record_line(line);
@@ -276,7 +335,7 @@ LOGICAL pause_recording() {
 void resume_recording(LOGICAL was_on) { device_state().METAFILE_ON = was_on; }
 
 void UTPLOT(std::int32_t UNIT, std::int32_t PLOT_SIZE_PERCENT) {
-    Replay r;
+    Replay r(unit_connected_name(UNIT));
     r.percent = PLOT_SIZE_PERCENT;
     r.next_line = [UNIT](std::string& line) { return unit_read_line(UNIT, line) == UNIT_OK; };
     run_lines(r, METAFILE_LINE_WIDTH, false);
@@ -292,7 +351,7 @@ void KV_PLTEXP() {
         cs.ERROR_CODE = PLOT_COMMAND_FILE_NOT_OPENED;
         return;
     }
-    Replay r;
+    Replay r(name.trimmed_str());
     r.next_line = [unit](std::string& line) { return unit_read_line(unit, line) == UNIT_OK; };
     run_lines(r, PLOT_COMMAND_LINE_WIDTH, true);
     FILE_CLOSE(unit);

@@ -59,8 +59,11 @@ void PLOT_SYMBOL(char LETTER, const float& X, const float& Y);
 /// onto the current devices. A new-diagram block starts a new diagram
 /// (PAPER; FRAME before every diagram but the first). PLOT_SIZE_PERCENT of 1
 /// to 99 shrinks every plot space to that percentage of its values; other
-/// values leave it. Bad numbers keep the values of the line before;
-/// unknown lines are passed over.
+/// values leave it. Words that are no number keep the values of the line
+/// before; unknown lines are passed over. A number no device can draw (not
+/// finite, beyond the single-precision range, or beyond the 32-bit integers
+/// where an integer belongs) ends the replay before its line is drawn, with
+/// the file and the line named (RecordCheck).
 void UTPLOT(std::int32_t UNIT, std::int32_t PLOT_SIZE_PERCENT = 0);
 
 /// Draws the plot-command file named by GRAPH_MODULE_STATE.OVERLAY_FILE
@@ -68,7 +71,8 @@ void UTPLOT(std::int32_t UNIT, std::int32_t PLOT_SIZE_PERCENT = 0);
 /// POSITN, JOIN, SYMBOL, LABEL, CLIPON and CLIPOFF, in any case, as in the
 /// metafile (the sizes and angle of SYMBOL and LABEL may be left out: the
 /// current ones are used). A blank name does nothing. A file that cannot be
-/// opened sets ERROR_CODE 8023 and draws nothing.
+/// opened sets ERROR_CODE 8023 and draws nothing; its numbers are checked as
+/// UTPLOT checks them.
 void KV_PLTEXP();
 
 }  // namespace kv

@@ -126,6 +126,10 @@ struct PLOT_OUTPUT_STATE {
         bool has_point = false;
         PlotPoint last;
     } hpgl[2];
+    /// The metafile left out a pen record (POSITN, JOIN) of a number no
+    /// replay reads: its next JOIN is written as a POSITN, as a device
+    /// starts the next line afresh.
+    bool metafile_pen_lost = false;
     /// The window device reported as missing in this diagram.
     bool window_reported = false;
     /// The last file whose failed write was recorded.

@@ -4,6 +4,7 @@
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "plot/device_state.h"
+#include "plot/plot_devices.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -57,6 +58,7 @@ void KV_RECORD_TO_METAFILE(std::string_view NAME) {
         return;
     }
     d.METAFILE_UNIT = unit;
+    plot_output_state().metafile_pen_lost = false;
 }
 
 void KV_STOP_RECORD_TO_METAFILE() {

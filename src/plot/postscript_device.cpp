@@ -8,6 +8,7 @@
 // is A4 in landscape with the box centred on it; PS_X_OFFSET and PS_Y_OFFSET
 // move the drawing that many points towards the page's lower left corner
 // (letter paper sets 50, which keeps it on the shorter page).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,9 +38,22 @@ bool eps() { return device_state().HARDCOPY_DEVICE == DEVICE_EPS; }
 
 void emit(std::string_view line) { write_plot_record(line); }
 
+/// Beyond this (points) a coordinate lies so far off the page that no
+/// PostScript reader need take it; an element with such a point is left out.
+constexpr double FAR_OFF_PAGE = 1.0e7;
+
+/// The one number form of the file. Every caller passes a finite value
+/// (the elements check their points first); anything else is written 0,
+/// so that no "nan" or "inf" ever reaches the file.
 std::string fixed(double v, int decimals) {
-    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
+    if (!std::isfinite(v) || std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
     return write_record("(F0." + std::to_string(decimals) + ")", {v});
+}
+
+/// A point the file can hold: finite and not far off the page.
+bool drawable(PlotPoint p) {
+    const auto near = [](double v) { return std::isfinite(v) && std::fabs(v * POINTS_PER_UNIT) <= FAR_OFF_PAGE; };
+    return near(p.x) && near(p.y);
 }
 
 std::string xy(PlotPoint p) {
@@ -211,7 +225,7 @@ bool postscript_active() {
 }
 
 void ps_move(PlotPoint p) {
-    if (!begin()) return;
+    if (!drawable(p) || !begin()) return;
     PLOT_OUTPUT_STATE::PostScript& s = ps();
     if (s.has_point && s.last.x == p.x && s.last.y == p.y) return;
     emit(xy(p) + " m");
@@ -222,6 +236,10 @@ void ps_move(PlotPoint p) {
 void ps_line(PlotPoint a, PlotPoint b) {
     if (!begin()) return;
     PLOT_OUTPUT_STATE::PostScript& s = ps();
+    if (!drawable(a) || !drawable(b)) {
+        s.has_point = false;  // the next line starts afresh
+        return;
+    }
     if (!s.has_point || s.last.x != a.x || s.last.y != a.y) emit(xy(a) + " m");
     emit(xy(b) + " l");
     s.has_point = true;
@@ -234,7 +252,9 @@ void ps_line(PlotPoint a, PlotPoint b) {
 }
 
 void ps_text(const PlacedText& t) {
-    if (!begin() || t.parsed.segments.empty()) return;
+    if (!drawable(t.anchor) || !std::isfinite(t.angle) || !std::isfinite(t.height) ||
+        std::fabs(t.height * POINTS_PER_UNIT) > FAR_OFF_PAGE || !begin() || t.parsed.segments.empty())
+        return;
     stroke_path();
     font_line(t.height);
     std::string segs = "[";
@@ -259,7 +279,7 @@ void ps_text(const PlacedText& t) {
 }
 
 void ps_polygon(const std::vector<PlotPoint>& c) {
-    if (!begin()) return;
+    if (c.empty() || !std::all_of(c.begin(), c.end(), drawable) || !begin()) return;
     stroke_path();
     emit("newpath " + xy(c[0]) + " m");
     for (std::size_t k = 1; k < c.size(); ++k) emit(xy(c[k]) + " l");

@@ -3,7 +3,15 @@
 //
 //   kv_tdb check FILE.tdb            lists every fault with its line
 //   kv_tdb to-load FILE.tdb OUT.loa  checks, then converts when clean
+//   kv_tdb to-load --leave-out-partitioned FILE.tdb OUT.loa
+//                                    the same, leaving out each phase with
+//                                    a disordered part (one warning each)
 //   kv_tdb to-tdb FILE.loa OUT.tdb   writes a tdb file from a load file
+//
+// A load file has no form for a phase that a TYPE_DEFINITION gives a
+// disordered part (DIS_PART): to-load refuses such a file (exit status 1,
+// each phase and its statement's line named, no output file) unless asked
+// to leave those phases out.
 //
 // The checker's and the converters' own lines go to the standard output,
 // followed by the faults with their line numbers. Exit status 0 when all is
@@ -33,7 +41,7 @@ constexpr int CANNOT_RUN = 2;
 int usage() {
     std::fprintf(stderr,
                  "usage: kv_tdb check FILE.tdb\n"
-                 "       kv_tdb to-load FILE.tdb OUT.loa\n"
+                 "       kv_tdb to-load [--leave-out-partitioned] FILE.tdb OUT.loa\n"
                  "       kv_tdb to-tdb FILE.loa OUT.tdb\n");
     return CANNOT_RUN;
 }
@@ -89,6 +97,7 @@ int outcome(kv::FileConversion c, const std::string& file, const std::string& ou
         case kv::FileConversion::CONVERSION_FAULTS:
             kv::unit_write_line(kv::SCREEN, " Errors were detected during conversion");
             return FAULTS_FOUND;
+        case kv::FileConversion::PARTITIONED_REFUSED: return FAULTS_FOUND;  // each phase named already
         case kv::FileConversion::INPUT_NOT_OPENED:
             std::fprintf(stderr, "kv_tdb: %s cannot be opened\n", file.c_str());
             return CANNOT_RUN;
@@ -99,9 +108,9 @@ int outcome(kv::FileConversion c, const std::string& file, const std::string& ou
     return CANNOT_RUN;
 }
 
-int to_load(const std::string& file, const std::string& output) {
+int to_load(const std::string& file, const std::string& output, bool leave_out_partitioned) {
     std::vector<kv::TdbFault> faults;
-    const kv::FileConversion c = kv::tdb_file_to_load_file(file, output, &faults);
+    const kv::FileConversion c = kv::tdb_file_to_load_file(file, output, &faults, leave_out_partitioned);
     list_faults(faults);
     return outcome(c, file, output);
 }
@@ -124,7 +133,9 @@ int main(int argc, char** argv) {
     }
     kv::command_state().ERROR_CODE = 0;
     if (command == "check" && argc == 3) return check(argv[2]);
-    if (command == "to-load" && argc == 4) return to_load(argv[2], argv[3]);
+    if (command == "to-load" && argc == 4) return to_load(argv[2], argv[3], false);
+    if (command == "to-load" && argc == 5 && std::string(argv[2]) == "--leave-out-partitioned")
+        return to_load(argv[3], argv[4], true);
     if (command == "to-tdb" && argc == 4) return to_tdb(argv[2], argv[3]);
     return usage();
 }

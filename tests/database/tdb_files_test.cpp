@@ -189,6 +189,40 @@ TEST_F(TdbFiles, TheConverterStaysInsideItsTablesOnFilesTheCheckerRefuses) {
     }
 }
 
+// A phase with a disordered part (DIS_PART) has no form in a load file:
+// its ordered part alone would be another phase. The conversion refuses the
+// file and writes nothing, naming each such phase and the line of its
+// TYPE_DEFINITION; asked to, it leaves them out (their parameters too).
+TEST_F(TdbFiles, PhasesWithADisorderedPartAreRefusedOrLeftOut) {
+    spit("x.loa", "");
+    EXPECT_EQ(to_load(data_file("alni_dupin_2001.tdb"), "x.loa"), PARTITIONED_PHASES_REFUSED);
+    EXPECT_EQ(slurp("x.loa"), "");
+    const std::string said = take(SCREEN);
+    EXPECT_NE(said.find(" ERROR: phase BCC_B2 has a disordered part (line 155: TYPE_DEFINITION ' GES A_P_D BCC_B2 "
+                        "DIS_PART BCC_A2 ,,,!)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(" ERROR: phase FCC_L12 has a disordered part (line 202: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("BCC_A2 has a disordered part"), std::string::npos);
+
+    int in = 0, out = 0;
+    FILE_OPEN(in, data_file("partitioned.tdb"), "SOR");
+    FILE_OPEN(out, "x.loa", "SU");
+    take(SCREEN);
+    std::int32_t flag = -1;
+    KV_FUNDEC1(in, out, flag, true);
+    FILE_CLOSE(in);
+    FILE_CLOSE(out);
+    EXPECT_EQ(flag, 0);
+    const std::vector<std::string> screen = lines_of(take(SCREEN));
+    EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
+                            [](const std::string& l) { return l.find("WARNING: phase BCC_B2") != std::string::npos; }),
+              1);
+    const std::string loa = slurp("x.loa");
+    EXPECT_NE(loa.find("Al<BCC_A2>"), std::string::npos);
+    EXPECT_EQ(loa.find("<BCC_B2"), std::string::npos);
+}
+
 TEST_F(TdbFiles, ALoadFileWrittenAsTdbPassesTheCheckerAndConvertsToTheSameDatasets) {
     ASSERT_EQ(to_load(data_file("pbsn.tdb"), "first.loa"), 0);
     to_tdb("first.loa", "back.tdb");
@@ -245,6 +279,16 @@ TEST_F(TdbTool, ExitStatusTellsCleanFaultyAndUnreadableFilesApart) {
     EXPECT_EQ(run("to-tdb pbsn.loa back.tdb"), 0);
     EXPECT_EQ(run("check back.tdb"), 0);
     EXPECT_EQ(run("to-tdb missing.loa x.tdb"), 2);
+}
+
+TEST_F(TdbTool, APartitionedPhaseRefusesTheConversionUnlessItIsLeftOut) {
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tdb/partitioned.tdb", work_ / "p.tdb");
+    EXPECT_EQ(run("to-load p.tdb p.loa"), 1);
+    EXPECT_NE(output().find("phase BCC_B2 has a disordered part (line 17: "), std::string::npos) << output();
+    EXPECT_EQ(files(work_), (std::set<std::string>{"p.tdb", "tool.out"}));  // nothing converted
+    EXPECT_EQ(run("to-load --leave-out-partitioned p.tdb p.loa"), 0);
+    EXPECT_NE(output().find("WARNING: phase BCC_B2 has a disordered part"), std::string::npos) << output();
+    EXPECT_TRUE(std::filesystem::exists(work_ / "p.loa"));
 }
 
 TEST_F(TdbTool, FunctionNamesThatArePathsCreateNoFile) {

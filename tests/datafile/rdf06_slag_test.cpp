@@ -113,7 +113,7 @@ TEST_F(SlagReader, RefusedBlocks) {
         EXPECT_NE(got.find(std::string(c.message)), std::string::npos) << got;
         EXPECT_NE(shown.find(std::string(c.message)), std::string::npos);
         EXPECT_NE(got.find("\n ***Error*** Vuvuzodedi data file -\n Parameter out of range\n"), std::string::npos);
-        EXPECT_EQ(error_text(error_store().ENTRY_COUNT), "Parameter out of range");
+        EXPECT_EQ(error_text(error_store().ENTRY_COUNT).substr(0, 25), "Parameter out of range - ");
     }
     // A file that ends inside the ternary terms.
     SetUp();

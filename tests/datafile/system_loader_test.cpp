@@ -31,14 +31,15 @@ std::string two_phases(const std::string& second_block = constant_phase("CUO_S",
 
 class SystemLoader : public test::ReaderTest {
 protected:
-    /// One error entry of code 130 with TEXT is the last one held.
+    /// One error entry of code 130 with TEXT, and the record where it stopped, is the last one held.
     void expect_failure(const std::string& text) {
         EXPECT_EQ(command_state().ERROR_CODE, 1);
         EXPECT_EQ(datafile_state().GFAIL, 1);
         const int n = error_store().ENTRY_COUNT;
         ASSERT_GE(n, 1);
         EXPECT_EQ(error_code(n), LOAD_FAILED_CODE);
-        EXPECT_EQ(error_text(n), text);
+        EXPECT_EQ(error_text(n).substr(0, text.size() + 3), text + " - ");
+        EXPECT_NE(error_text(n).find(" after its record "), std::string::npos) << error_text(n);
     }
 };
 
@@ -144,7 +145,7 @@ TEST_F(SystemLoader, CountsLineOfZeroSpeciesStopsBeforeAnyReader) {
     EXPECT_EQ(load(text), 1);
     ASSERT_EQ(error_store().ENTRY_COUNT, 1);
     EXPECT_EQ(error_code(1), LOAD_FAILED_CODE);
-    EXPECT_EQ(error_text(1), "Parameter out of range");
+    EXPECT_EQ(error_text(1).substr(0, 25), "Parameter out of range - ");
     EXPECT_EQ(unary_register().UNARY_GROUP_COUNT, 0);
     EXPECT_EQ(model_data_store().MODEL01.LAST_NIFTK, 0);
 }
@@ -213,25 +214,29 @@ TEST_F(SystemLoader, ExtraEqualitiesAreColumnsWithAnAmountOfZero) {
 TEST_F(SystemLoader, FailuresKeepTheSystemLoadedBefore) {
     ASSERT_EQ(load(fixture("pure_phases.mpi")), 0);
     const double constant = model_data_store().MODEL01.R2(2);
-    struct Case { std::string text; const char* message; };
     std::string cut = two_phases();
     cut.resize(cut.rfind("-156000"));
     std::string cut_header = two_phases();
     cut_header.resize(cut_header.rfind("CUO_S") + 6);
     std::string bad_count = two_phases();
     bad_count.replace(bad_count.find("    2 PHASES"), 12, "    x PHASES");
+    struct Case { std::string text; const char* message; bool ends_early; };
     const Case cases[] = {
-        {cut_header, "End of file reached"},
-        {cut, "Parameter out of range"},  // inside the block: the reader's end-of-file message first
-        {bad_count, "Error on read"},
-        {two_phases("CUO_S\n" + phase_counts_line(1, 4, 1) + "\n     1\n    18\n"), "Parameter out of range"},
-        {two_phases(constant_phase("CUO_S", 3, 1.0)), "Parameter out of range"},
+        {cut_header, "End of file reached", true},
+        {cut, "Parameter out of range", true},  // inside the block: the reader's end-of-file message first
+        {bad_count, "Error on read", false},
+        // The block of four species ends with the file.
+        {two_phases("CUO_S\n" + phase_counts_line(1, 4, 1) + "\n     1\n    18\n"), "Parameter out of range", true},
+        {two_phases(constant_phase("CUO_S", 3, 1.0)), "Parameter out of range", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         INIT_ERROR();
         EXPECT_EQ(load(c.text), 1);
         expect_failure(c.message);
+        // The entry says where, and that the file ended there (a library caller sees only the entry).
+        EXPECT_EQ(error_text(error_store().ENTRY_COUNT).find("ends early") != std::string::npos, c.ends_early)
+            << error_text(error_store().ENTRY_COUNT);
         EXPECT_EQ(INIT_NO_OF_PHASES(), 4);
         EXPECT_EQ(INIT_PHASE_NAME(2), "||CU2O_S");
         EXPECT_DOUBLE_EQ(COMPONENT_MOLAR_MASS(1), 0.063546);
@@ -269,7 +274,7 @@ TEST_F(SystemLoader, AColumnWithoutSpeciesIsRefusedWithItsNumber) {
     EXPECT_EQ(load(test::mpi_text({{"A", 0.01}, {"B", 0.02}}, {{"S", {1, 1.0e-13}}}, 1, constant_phase("S_S", 1, 0.0))), 1);
     ASSERT_EQ(error_store().ENTRY_COUNT, 2);
     EXPECT_EQ(error_text(1), "No species for component   2");
-    EXPECT_EQ(error_text(2), "Parameter out of range");
+    EXPECT_EQ(error_text(2).substr(0, 25), "Parameter out of range - ");
 }
 
 TEST_F(SystemLoader, CountsOutOfRange) {

@@ -350,10 +350,13 @@ TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
     auto write_results = sym<write_results_fn>("vuvuzodedi_write_results");
     auto errors = sym<int_fn>("number_of_errors");
     const int32_t option = 0, yes = -1, no = 0;
-    // Before any calculation nothing is written (and nothing recorded).
+    // Before any calculation nothing is written (and nothing recorded); the
+    // two null pointers are recorded as bad arguments.
     write_results(&option, &yes, &yes);
-    write_results(nullptr, &yes, nullptr);
     EXPECT_EQ(errors(), 0);
+    write_results(nullptr, &yes, nullptr);
+    EXPECT_EQ(errors(), 2);
+    sym<void_fn>("init_error")();
     // After a usable stage the results listing runs: the library's start-up
     // registered it, so no "not available" failure is recorded.
     auto& state = library_state<kv::CALCULATION_STATE>("_ZN2kv17calculation_stateEv");
@@ -371,7 +374,7 @@ TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {
     const int32_t record = 51;
     struct Case { int32_t n, count1, count2, compared; };
     // Boundaries 1..n need n + 1 records of each array: at most count - 1 are compared.
-    const Case cases[] = {{3, 4, 4, 3}, {3, 2, 4, 1}, {3, 1, 4, 0}, {3, INT32_MIN, INT32_MIN, 0}, {3, 4, INT32_MIN, 0}};
+    const Case cases[] = {{3, 4, 4, 3}, {3, 2, 4, 1}, {3, 1, 4, 0}, {3, 0, 4, 0}, {3, -1, -1, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.n << " " << k.count1 << " " << k.count2);
         std::vector<int32_t> flags(4, 99);
@@ -379,6 +382,17 @@ TEST_F(LibraryExportsTest, CompareBoundarySetsStaysInsideTheCallersArrays) {
         compare(&k.n, sets1.data(), sets2.data(), &record, &k.count1, flags.data(), &k.count2, &all_same);
         for (int b = 0; b < 4; ++b) EXPECT_EQ(flags[b] == 99, b >= k.compared) << "boundary " << b + 1;
         EXPECT_EQ(all_same, k.compared > 0 ? 0 : -1);  // boundary 1 differs when it is compared
+    }
+    // A count beyond the library's tables is a bad argument: recorded, nothing compared or written.
+    for (const int32_t huge : {INT32_MIN, INT32_MAX}) {
+        sym<void_fn>("init_error")();
+        std::vector<int32_t> flags(4, 99);
+        int32_t all_same = 99;
+        const int32_t n = 3, four = 4;
+        compare(&n, sets1.data(), sets2.data(), &record, &four, flags.data(), &huge, &all_same);
+        EXPECT_EQ(all_same, 99);
+        EXPECT_EQ(flags, std::vector<int32_t>(4, 99));
+        EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
     }
 }
 

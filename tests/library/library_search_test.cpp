@@ -396,7 +396,18 @@ TEST_F(LibrarySearch, NewExportsCheckTheirIndicesAndPointers) {
     sym<void (*)(const double*)>("set_volume_of_gas")(&v);
     EXPECT_EQ(sym<real_fn>("pressure")(), undefined);
     EXPECT_EQ(sym<real_fn>("system_gibbs_energy")(), undefined);  // no equilibrium yet
-    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    // What the calls recorded are their bad arguments (the null pointers and
+    // the index beyond the tables), each naming its export, and nothing else.
+    const int32_t entries = sym<int_fn>("number_of_errors")();
+    EXPECT_GT(entries, 0);
+    for (int32_t k = 1; k <= entries; ++k) {
+        char t[160];
+        int32_t code = 0, count = 0;
+        sym<get_error_fn>("get_error")(t, 160, &k, &code, &count);
+        if (code == 0) break;  // repeats count as one entry each
+        EXPECT_EQ(code, 9997) << std::string(t, 160);
+        EXPECT_EQ(std::string(t, 13), "Library call ");
+    }
 }
 
 // The temperature stepping: too many points gives 7073, impossible limits
@@ -423,8 +434,9 @@ TEST_F(LibrarySearch, TheTemperatureSteppingRefusesWhatCannotBeStepped) {
     sym<void_fn>("init_error")();
     const double start = 500, end = 300, step = -20;
     sym<step_fn>("step_temperature")(&start, &end, &step);
-    sym<step_fn>("step_temperature")(nullptr, &end, &step);
     EXPECT_EQ(sym<int_fn>("number_of_errors")(), 0);
+    sym<step_fn>("step_temperature")(nullptr, &end, &step);  // recorded, and nothing set
+    EXPECT_EQ(sym<int_fn>("number_of_errors")(), 1);
     EXPECT_EQ(sym<real_fn>("temperature_range_start")(), 500.0);
     EXPECT_EQ(sym<real_fn>("temperature_range_end")(), 300.0);
     EXPECT_EQ(library_state<kv::CALCULATION_CONDITIONS>("_ZN2kv22calculation_conditionsEv").RANGE_POINT_COUNT, 11);

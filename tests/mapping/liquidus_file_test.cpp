@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/file_units.h"
+#include "frame/record_check.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "mapping/diagram_test_support.h"
@@ -273,6 +274,70 @@ TEST_F(LiquidusFile, AHeaderThatDoesNotReadGivesItsStatus) {
         write_file(dir / "bad.liq", c.file);
         const int unit = open_for_reading("bad.liq");
         EXPECT_EQ(read_header(unit), c.status);
+        FILE_CLOSE(unit);
+    }
+}
+
+// The whole file is checked before any picture: a liquidus of 1E38 or NaN
+// (which pulled the isotherms into a wedge), a point off the triangle, rows
+// out of order, counts that do not fit, a damaged list, an unknown kind:
+// each refused at its record with the file named; the sound file passes and
+// the unit is left at its start.
+TEST_F(LiquidusFile, TheWholeFileIsCheckedAndADamagedRecordNamed) {
+    SurfaceFileTail tail = phases({1000.0, 1100.0});
+    // Two steps: 6 points, the values 1000 + 100 (a + b), phase 2 inside.
+    ASSERT_TRUE(kv::test::write_surface_file(
+        "t.liq", oxides(), 2, [](float a, float b) { return 1000.0 + 100.0 * (a + b); },
+        [](float a, float) { return a > 0.0f ? 2 : 1; }, "LIQUID", tail));
+    const std::vector<std::string> good = lines_of(read_file(dir / "t.liq"));
+    // Lines: 1-34 the header (3 components), 35 points, 36 rows, 37-42 the
+    // points (38 the second of row 1), 43 the levels' count, 44-45 the
+    // levels, 46 the list's length, 47-48 the list.
+    ASSERT_EQ(good.size(), 48u);
+    ASSERT_EQ(good[37].substr(0, 16), "     1   0.50000");
+    const auto with = [&](std::size_t line, const std::string& text) {
+        std::vector<std::string> l = good;
+        l[line - 1] = text;
+        std::string out;
+        for (const std::string& x : l) out += x + "\n";
+        return out;
+    };
+    const std::string point = "     1   0.50000    0.00000  %s     2 LIQUID";
+    const auto value = [&](const char* v) {
+        std::string p = point;
+        return p.replace(p.find("%s"), 2, v);
+    };
+    struct Case {
+        std::string file;
+        const char* said;  // empty: sound
+    };
+    const Case cases[] = {
+        {with(38, value("1E38")), "record 38: the value of a point 1.0E+38 is outside 500.0 to 2000.0"},
+        {with(38, value("NaN")), "record 38: the value of a point is not a finite number"},
+        {with(38, value("0.00")), ""},  // no boundary found there
+        {with(38, "     1   1.50000    0.00000    1050.00     2 LIQUID"), "record 38: a fraction of a point 1.5 is outside"},
+        {with(38, "     1   0.80000    0.80000    1050.00     2 LIQUID"), "record 38: the two fractions of a point together"},
+        {with(38, "     2   0.50000    0.00000    1050.00     2 LIQUID"), "record 38: a point of row 2 stands where row 1 goes on"},
+        {with(38, "     1   0.50000    0.00000    1050.00     9 LIQUID"), "record 38: the number 9 of a point is beyond the 2 of the list"},
+        {with(35, "     7"), "record 35: the number of points 7 is not that of 3 rows"},
+        {with(43, "        -1"), "record 43: the number of levels -1.0 is outside 0 to 220"},
+        {with(48, "    1 CORUNDUM"), "record 48: the number of a line of the list 1.0 is outside 2 to 2"},
+        {with(4, "Liqsects"), "record 4: the kind word \"Liqsects\" is none of the surface files'"},
+        {with(1, " 2"), "record 1: the unit flag 2.0 is outside 0.0 to 1.0"},
+        {with(7, "     -1E38"), "record 9: the low value"},  // read with the high and step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        write_file(dir / "bad.liq", c.file);
+        const int unit = open_for_reading("bad.liq");
+        RecordCheck check("bad.liq");
+        EXPECT_EQ(check_surface_file(unit, check), *c.said == '\0');
+        if (*c.said != '\0') {
+            EXPECT_NE(check.text().find(c.said), std::string::npos) << check.text();
+        }
+        std::string first;
+        ASSERT_EQ(unit_read_line(unit, first), 0);
+        EXPECT_EQ(first, lines_of(c.file)[0]) << "rewound";
         FILE_CLOSE(unit);
     }
 }

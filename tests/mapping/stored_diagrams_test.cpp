@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/record_check.h"
 #include "frame/file_units.h"
 #include "frame/units_dates.h"
 #include "mapping/applications/section_test_support.h"
@@ -229,6 +230,36 @@ TEST_F(StoredPages, RefusedAndCutFiles) {
     plot("wide.con");
     EXPECT_TRUE(has(screen_, "the side counts of a boundary is missing or out of range")) << screen_;
     EXPECT_EQ(diagram_pages(metafile_), 1);
+}
+
+// Values no drawing can use refuse the file at their record, before any
+// label is made of them: a series start of 1e300 (every label read
+// -9223372036854775808), a point that is NaN, a level beyond the integers.
+TEST_F(StoredPages, ValuesBeyondTheDiagramRefuseTheFileAtTheirRecord) {
+    EXPECT_EQ(contour_label_text(1e300), "|I");
+    EXPECT_EQ(contour_label_text(-1234.9), "|I-1234");
+    command_state().BATCH_MODE = KV_TRUE;
+    const std::string boundary = " 1\n 1 2\n 1001\n 1001 1002\n 1\n 2\n 3\n 0.4 1030.0\n 0.5 1030.0\n 0.6 1030.0\n";
+    std::string start = contour_file("Liqcont", 0, boundary);
+    start.replace(start.find(" 1000.0 1020.0 10.0"), 19, " 1e300 1020.0 10.0");
+    std::string point = contour_file("Liqcont", 0, boundary);
+    point.replace(point.find(" 0.5 1030.0"), 11, " NaN 1030.0");
+    std::string step = contour_file("Liqcont", 0, boundary);
+    step.replace(step.find(" 1000.0 1020.0 10.0"), 19, " 1000.0 1020.0 1e29");
+    struct Case { const std::string& text; const char* refused; };
+    for (const Case& c : {Case{start, "start.con is refused at record 7: the contour levels"},
+                          Case{point, "start.con is refused at record 46: a boundary point"},
+                          Case{step, "start.con is refused at record 47: the contour value of a boundary"}}) {
+        SCOPED_TRACE(c.refused);
+        write("start.con", c.text);
+        const int refused = refused_file_count();
+        plot("start.con");
+        EXPECT_TRUE(has(screen_, c.refused)) << screen_;
+        EXPECT_EQ(refused_file_count(), refused + 1);
+        EXPECT_EQ(metafile_.find("-9223372036854775808"), std::string::npos);
+        EXPECT_EQ(metafile_.find("NaN"), std::string::npos);
+        EXPECT_TRUE(labels("|I1010").empty());
+    }
 }
 
 TEST_F(StoredPages, PrimaryLabelsOfShortAndClosedCurves) {

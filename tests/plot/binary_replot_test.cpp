@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/record_check.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
@@ -291,7 +293,8 @@ TEST_F(BinaryReplot, MassFractionsFromAMoleFractionFileAndBack) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), " XANNOT \"w(Ni)\""), lines.end());
     EXPECT_EQ(binary_frame().MASS_FRACTIONS, KV_FALSE);  // put back
     // The labels and the invariant lines move with the compositions.
-    write_file("cuni.nbr", head(cu_ni, 2, "700.0 1000.0") + records + "**PHASE LABELS**\n1\n0.5000   950.00   0.0  LIQUID\n");
+    write_file("cuni.nbr", head(cu_ni, 2, "700.0 1000.0") + records +
+                                 "**PHASE LABELS**\n1\n0.5000   950.00   0.0  LIQUID\n****************\n");
     write_file("cuni.inv", "Cu-Ni\nTransformation Temperatures(K), Phases and Compositions\n"
                            "  800.000  LIQUID FCC_A1 BCC_A2  0.20000  0.40000  0.60000  *\n");
     PUTNUM("Annotation", 2.0);
@@ -381,6 +384,77 @@ TEST_F(BinaryReplot, InvariantTemperaturesWithinTheLimitsOnly) {
     lines = replot();
     EXPECT_EQ(pages(), 4u);
     for (const MetafileRecord& l : labels(lines)) EXPECT_FALSE(l.text.starts_with("|J")) << l.text;
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+/// TEXT with its line N (1-based) replaced by WITH (several lines, or none).
+std::string with_line(const std::string& text, int n, const std::string& with) {
+    std::istringstream in(text);
+    std::string out, line;
+    for (int k = 1; std::getline(in, line); ++k) out += k == n ? with : line + "\n";
+    return out;
+}
+
+// Damaged copies of the lens: a damaged record the drawing uses refuses the
+// whole file before anything is drawn, naming the file and the record; a
+// blank line (which it does not use) leaves the drawing as it was; no plot
+// file holds a number that is not finite.
+TEST_F(BinaryReplot, DamagedFilesAreRefusedAtTheirRecordOrDrawnAsBefore) {
+    write_lens();
+    reset_plot_state();
+    title("lens.nbr");
+    const Lines undamaged = replot();
+    ASSERT_EQ(boundaries(undamaged).size(), 18u);
+    const std::string nbr = head(AB, 2, "800.0 1200.0") + LENS_BOUNDARIES + LENS_LABELS;
+    // Lines: 1-8 the head (the range on 8), 9-18 the boundaries, 19 the label
+    // block's opening line, 20-27 the labels, 28 its closing line.
+    struct Case { std::string nbr, inv; std::string refused; };
+    const std::string boundary = " 1000.000000  0.700000  LIQUID  0.850000  ALPHA  0.0 0.0";
+    const Case cases[] = {
+        {with_line(nbr, 10, boundary + "\n\n"), LENS_INVARIANTS, ""},                   // a blank line
+        {with_line(nbr, 20, "\n2\n"), LENS_INVARIANTS, ""},                             // one in the labels
+        {with_line(nbr, 10, " 1E300  0.7  LIQUID  0.85  ALPHA  0.0 0.0\n"), LENS_INVARIANTS, "lens.nbr is refused at record 10"},
+        {with_line(nbr, 10, " 1000.0  NaN  LIQUID  0.85  ALPHA  0.0 0.0\n"), LENS_INVARIANTS, "lens.nbr is refused at record 10"},
+        {with_line(nbr, 10, " 1000.0  1000.0  LIQUID  0.85  ALPHA  0.0 0.0\n"), LENS_INVARIANTS, "lens.nbr is refused at record 10"},
+        {with_line(nbr, 11, " text where a tie line belongs\n"), LENS_INVARIANTS, "lens.nbr is refused at record 11"},
+        {with_line(nbr, 8, " 800.0 NaN\n"), LENS_INVARIANTS, "lens.nbr is refused at record 8"},
+        {with_line(nbr, 7, " -1\n"), LENS_INVARIANTS, "lens.nbr is refused at record 7"},
+        {with_line(nbr, 21, "0.2000  1E300   0.0  LIQUID ALPHA\n"), LENS_INVARIANTS, "lens.nbr is refused at record 21"},
+        {with_line(nbr, 21, ""), LENS_INVARIANTS, "lens.nbr is refused at record 21"},  // a code line without its data
+        {nbr.substr(0, nbr.find("B    1.0")), LENS_INVARIANTS, "lens.nbr is refused"},  // cut in the head
+        {nbr, with_line(LENS_INVARIANTS, 4, "  900.000  LIQUID ALPHA BETA  NaN  0.30000  0.90000  *\n"),
+         "lens.inv is refused at record 4"},
+        {nbr, with_line(LENS_INVARIANTS, 3, " 1E300  LIQUID ALPHA\n"), "lens.inv is refused at record 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nbr + "---\n" + c.inv);
+        write_file("lens.nbr", c.nbr);
+        write_file("lens.inv", c.inv);
+        reset_plot_state();
+        title("lens.nbr");
+        plot_recorder_attach();
+        const int refused = refused_file_count();
+        screen_output();
+        const Lines lines = replot();
+        const std::string said = screen_output();
+        for (const std::string& l : lines) {
+            EXPECT_EQ(l.find("nan"), std::string::npos) << l;
+            EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+        }
+        if (c.refused.empty()) {
+            EXPECT_EQ(lines, undamaged);
+            EXPECT_EQ(refused_file_count(), refused);
+        } else {
+            EXPECT_NE(said.find(c.refused), std::string::npos) << said;
+            EXPECT_TRUE(plot_recorder_events(PlotEvent::Kind::LINE).empty());
+            EXPECT_EQ(refused_file_count(), refused + 1);
+        }
+    }
 }
 
 }  // namespace

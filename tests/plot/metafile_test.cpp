@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
 #include "frame/file_units.h"
+#include "frame/record_check.h"
+#include "frame/unit_io.h"
 #include "plot/axis_logo.h"
 #include "plot/colour_fill.h"
 #include "plot/plot_test_support.h"
@@ -136,6 +140,61 @@ TEST_F(Metafile, PlotCommandFile) {
     EXPECT_EQ(meta[0], " HRDLIN 3");
     EXPECT_EQ(meta[4], " CLIPOFF");
     EXPECT_EQ(meta[5], " SYMBOL \"E\" 0.1 0.2 0.5");
+}
+
+// A number no device can draw ends the replay before its line is drawn:
+// every integer field beyond the 32-bit integers (checked before its cast),
+// every value not finite or beyond single precision. The file and the line
+// are named on the screen, and the refusal counts for the run's exit status.
+TEST_F(Metafile, ANumberNoDeviceCanDrawEndsTheReplayAtItsLine) {
+    struct Case { const char* line; int record; };
+    const Case damaged[] = {{" HRDLIN 3e9", 3},      {" NXTIC 3e9", 3},         {" NYTIC -3e9", 3},
+                            {" FILCOL 1e300", 3},    {" COLSET 0.1 0.2 0.3 4e9", 3}, {" POLYGON 3e9", 3},
+                            {" JOIN NaN 0.5", 3},    {" JOIN 0.5 inf", 3},      {" POSITN 1e300 0.2", 3},
+                            {" MAP 0 1e39 0 1", 3},  {" LABEL \"x\" nan 0.5", 3}, {" POLYGON 2\n 0.1 0.1\n 0.2 nan", 5}};
+    for (const auto& [line, record] : damaged) {
+        SCOPED_TRACE(line);
+        write_file(dir / "damaged.txt", std::string(" POSITN 0.1 0.1\n JOIN 0.2 0.2\n") + line + "\n JOIN 0.3 0.3\n");
+        const int refused = refused_file_count();
+        unit_capture_begin(SCREEN);
+        const Lines events = replay("damaged.txt");
+        const std::string screen = unit_capture_end(SCREEN);
+        EXPECT_EQ(events, (Lines{"MOVE 0.1000 0.1000", "LINE 0.1000 0.1000 0.2000 0.2000"}));
+        EXPECT_NE(screen.find("damaged.txt is refused at record " + std::to_string(record) + ": value "),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(refused_file_count(), refused + 1);
+    }
+    // A word that is no number keeps the value before, as it always did.
+    write_file(dir / "words.txt", " POSITN 0.1 0.1\n JOIN x 0.3\n");
+    EXPECT_EQ(replay("words.txt"), (Lines{"MOVE 0.1000 0.1000", "LINE 0.1000 0.1000 0.1000 0.3000"}));
+}
+
+// A call with a number that is not finite or beyond single precision (an
+// axis of an experiment whose uncertainty is 1e300) records nothing, as the
+// PostScript device draws nothing of it: the file holds no "Infinity" or
+// "NaN", and what it holds replays.
+TEST_F(Metafile, NoRecordHoldsANumberThatNoReplayReads) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    start_metafile();
+    POSITN(0.1f, 0.1f);
+    JOIN(inf, 0.2f);
+    JOIN(0.2f, nan);
+    MAP(-inf, inf, 0.0f, 1.0f);
+    record_values("XMIN", {-1e300});
+    PLOTCS(nan, 0.5f, "label");
+    JOIN(0.3f, 0.3f);
+    const Lines lines = metafile_lines();
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("Infinity"), std::string::npos) << l;
+        EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+        EXPECT_EQ(l.find("E+300"), std::string::npos) << l;
+    }
+    // The pen is lost at the left-out JOINs: the next one moves, drawing nothing.
+    EXPECT_TRUE(test::metafile_records(lines, "JOIN").empty());
+    EXPECT_EQ(test::metafile_records(lines, "POSITN").size(), 2u);
+    EXPECT_TRUE(test::metafile_records(lines, "MAP").empty());
+    EXPECT_TRUE(test::metafile_records(lines, "LABEL").empty());
 }
 
 TEST_F(Metafile, NothingIsRecordedWithoutAUnitOrWhilePaused) {

@@ -1,6 +1,8 @@
 // PostScript and EPS plot files, rendered with Ghostscript.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +165,34 @@ TEST_F(PostScript, FillColourGreysAndModes) {
     std::size_t greys = 0;
     for (const std::string& line : lines_of(plot_file_text())) greys += line.ends_with("setgray") ? 1 : 0;
     EXPECT_EQ(greys, 3u);  // those of the three cases only
+}
+
+// Whatever reaches the device, the file holds only numbers PostScript reads:
+// an element with a point that is not finite or lies far off the page is
+// left out, and the page still renders.
+TEST_F(PostScript, NoPointThatIsNotFiniteReachesTheFile) {
+    start_plot_file(4);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    PAPER();
+    PSPACE(0.0f, 1.0f, 0.0f, 1.0f);
+    MAP(0.0f, 1.0f, 0.0f, 1.0f);
+    POSITN(0.1f, 0.1f);
+    JOIN(0.5f, 0.5f);
+    JOIN(nan, 0.5f);
+    JOIN(0.6f, inf);
+    POSITN(1e30f, 0.2f);
+    JOIN(0.7f, 0.7f);
+    PLOTCS(nan, 0.3f, "label");
+    const float xs[3] = {0.1f, nan, 0.3f}, ys[3] = {0.1f, 0.2f, 0.3f};
+    KV_POLYGON(xs, ys, 3);
+    JOIN(0.8f, 0.2f);
+    FRAME();
+    std::string text = plot_file_text();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_NE(text.find(" l\n"), std::string::npos) << "the finite lines are drawn";
+    EXPECT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", plot_file.string()}), 0);
 }
 
 TEST_F(PostScript, AFailedWriteIsReported) {

@@ -215,6 +215,11 @@ void SurfaceView::run() {
         unit_write_line(SCREEN, write_list({SURFACE_FILE_REFUSAL}));
         return;
     }
+    // A damaged file is refused whole, its record named, before anything is drawn.
+    if (!surface_file_sound(unit_, file)) {
+        close();
+        return;
+    }
     if (!read) {
         close();
         diagram_message(LIQUIDUS_FILE_READ_FAILURE);

@@ -164,9 +164,14 @@ void SurfaceFileReader::close() {
 bool SurfaceFileReader::open(std::string_view FAILURE) {
     close();
     FILE_OPEN(UNIT, FILE, "SOR");
-    if (UNIT > 0) return true;
-    UNIT = 0;
-    diagram_message(FAILURE);
+    if (UNIT <= 0) {
+        UNIT = 0;
+        diagram_message(FAILURE);
+        return false;
+    }
+    // Every picture is drawn from the file: a damaged one is refused before any.
+    if (surface_file_sound(UNIT, FILE)) return true;
+    close();
     return false;
 }
 

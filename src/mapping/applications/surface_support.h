@@ -93,8 +93,9 @@ struct SurfaceFileReader {
     SurfaceHeaderRead HEADER;
 
     void close();
-    /// Opens FILE read-only ("SOR"), closing it first; FAILURE (results
-    /// listing, screen) when it cannot be opened.
+    /// Opens FILE read-only ("SOR"), closing it first, and checks it whole
+    /// (surface_file_sound); FAILURE (results listing, screen) when it
+    /// cannot be opened; false, closed, when refused.
     bool open(std::string_view FAILURE);
     /// Reads the header from where the file stands (the temperature of an
     /// "Ent" file into TEMPERATURE when given); when it does not read, the

@@ -6,8 +6,11 @@
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/file_units.h"
+#include "frame/fixed_text.h"
 #include "frame/list_directed.h"
+#include "frame/record_check.h"
 #include "frame/unit_io.h"
+#include "interface/active_state.h"
 #include "interface/results_file.h"
 #include "mapping/isopleth/mapping_state.h"
 
@@ -26,10 +29,28 @@ int open_storage(std::string_view access) {
     return 0;
 }
 
-void unreadable(int unit, const std::string& what) {
-    mapper_report(" ***ERROR READING FILE *.str: " + what);
-    SET_ERROR(EDGE_FILE_UNREADABLE, "The storage file " + std::string(STORAGE_FILE_NAME().trimmed()) + ": " + what);
-    FILE_CLOSE(unit);
+/// A stored slot: free (both coordinates VOID_EDGE_POINT) or a point of
+/// the diagram's border, fractions of its axes.
+bool slot_drawable(RecordCheck& check, double x, double y) {
+    if (x == VOID_EDGE_POINT && y == VOID_EDGE_POINT) return true;
+    return check.fraction(x, "a border point") && check.fraction(y, "a border point");
+}
+
+/// One entry: its key (a phase number, or LIQUIDUS_BOUNDARY_PHASE) and six
+/// slots; false (refused in CHECK) when a record does not read or holds a
+/// value no table may have.
+bool read_entry(int unit, RecordCheck& check, std::int32_t& key, double (&x)[STORED_EDGE_SLOTS],
+                double (&y)[STORED_EDGE_SLOTS]) {
+    double k = 0.0;
+    if (!check.read_line(unit, {k}, "the key of an entry") ||
+        !check.integer(k, LIQUIDUS_BOUNDARY_PHASE, ACTIVE_SYSTEM::MAX_PHASES, key, "the key of an entry"))
+        return false;
+    if (key < 1 && key != LIQUIDUS_BOUNDARY_PHASE)
+        return check.refuse("the key of an entry " + std::to_string(key) + " is no phase number");
+    for (int s = 0; s < STORED_EDGE_SLOTS; ++s)
+        if (!check.read_line(unit, {x[s], y[s]}, "a slot of an entry") || !slot_drawable(check, x[s], y[s]))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -39,31 +60,36 @@ FText<260> STORAGE_FILE_NAME() { return DEFAULT_RESULT_FILE_NAME(RESULTS_FILE_NA
 void NEWISOEDGES_READ_FILE(std::int32_t& COUNT) {
     const int unit = open_storage("SOR");
     if (unit == 0) return;
-    std::int32_t n = 0;
-    if (read_list(unit, {n}).status != READ_OK) return unreadable(unit, "no number of entries");
-    if (n < 0 || n > ISOPLETH_MAPPING::MAX_EDGE_ENTRIES) {
-        COUNT = 0;
-        return unreadable(unit, "the number of entries " + std::to_string(n) + " is outside 0 to 750");
-    }
+    RecordCheck check(unit_connected_name(unit));
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    for (int e = 1; e <= n; ++e) {
-        std::int32_t key = 0;
-        double x[STORED_EDGE_SLOTS] = {}, y[STORED_EDGE_SLOTS] = {};
-        bool whole = read_list(unit, {key}).status == READ_OK;
-        for (int k = 0; whole && k < STORED_EDGE_SLOTS; ++k) whole = read_list(unit, {x[k], y[k]}).status == READ_OK;
-        if (!whole) {
-            COUNT = e - 1;
-            return unreadable(unit, "entry " + std::to_string(e) + " does not read");
+    double count = 0.0;
+    std::int32_t n = 0, stored = 0;
+    if (check.read_line(unit, {count}, "the number of entries") &&
+        check.integer(count, 0, ISOPLETH_MAPPING::MAX_EDGE_ENTRIES, n, "the number of entries")) {
+        for (int e = 1; e <= n; ++e) {
+            std::int32_t key = 0;
+            double x[STORED_EDGE_SLOTS] = {}, y[STORED_EDGE_SLOTS] = {};
+            if (!read_entry(unit, check, key, x, y)) break;
+            m.izst(u(e)) = key;
+            for (int k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) {
+                const bool kept = k <= STORED_EDGE_SLOTS;
+                m.xst(u(e), u(k)) = kept ? x[k - 1] : VOID_EDGE_POINT;
+                m.yst(u(e), u(k)) = kept ? y[k - 1] : VOID_EDGE_POINT;
+            }
+            stored = e;
         }
-        m.izst(u(e)) = key;
-        for (int k = 1; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) {
-            const bool stored = k <= STORED_EDGE_SLOTS;
-            m.xst(u(e), u(k)) = stored ? x[k - 1] : VOID_EDGE_POINT;
-            m.yst(u(e), u(k)) = stored ? y[k - 1] : VOID_EDGE_POINT;
+        // The writer ends the file with the last entry.
+        std::string line;
+        while (check.ok() && unit_read_line(unit, line) == 0) {
+            check.at(unit_records_read(unit));
+            if (!trim_right(line).empty()) check.refuse("a record follows the last of the entries the file counts");
         }
     }
-    COUNT = n;
     FILE_CLOSE(unit);
+    COUNT = stored;
+    if (check.ok()) return;
+    check.report();
+    SET_ERROR(EDGE_FILE_UNREADABLE, std::string(trim_right(check.text().substr(1))));
 }
 
 void NEWISOEDGES_STORE_FILE() {

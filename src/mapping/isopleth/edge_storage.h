@@ -1,7 +1,8 @@
 // The edge table kept in a text file beside the results file (".str"), so
 // that the border points of a section need not be computed again: the
 // number of entries, then per entry its zero-fraction phase and six
-// records of the x and y of its first six slots, all list-directed.
+// records of the x and y of its first six slots, all list-directed, one
+// record a line.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,13 @@ FText<260> STORAGE_FILE_NAME();
 
 /// Reads the stored table into the edge entries and COUNT (istmax is not
 /// set) and closes the file. A file that cannot be opened writes " ***FAILED
-/// TO OPEN FILE *.str" on the results unit and the screen, COUNT untouched; a
-/// count outside 0..750 or a record that does not read is reported there
-/// and in the error store, COUNT then holding the entries read whole.
+/// TO OPEN FILE *.str" on the results unit and the screen, COUNT untouched.
+/// Every record is checked (the record check): a count outside 0..750, a
+/// key that is no phase number or -999, a slot neither free (-1000, -1000)
+/// nor a point of the border (fractions of the axes), a record that does
+/// not read, or one after the last entry refuses the file at that record on the results unit and the
+/// screen and in the error store (EDGE_FILE_UNREADABLE); COUNT then holds
+/// the entries before it.
 void NEWISOEDGES_READ_FILE(std::int32_t& COUNT);
 
 /// Writes the edge table (istmax entries) in the layout the reader reads

@@ -369,6 +369,15 @@ bool ResultFileReader::values(const ReadTargets& targets, std::string_view what)
     return fail(what, r.status == READ_END ? "the file ends" : "a value does not read");
 }
 
+bool ResultFileReader::on_its_line(const ReadTargets& targets, std::string_view what) {
+    std::string line;
+    do {
+        if (!line_of(line, what)) return false;
+    } while (trim_right(line).empty());
+    if (read_list(std::string_view(line), targets).status == READ_OK) return true;
+    return fail(what, "its values do not stand on its line");
+}
+
 bool ResultFileReader::count(std::int32_t& n, int low, int high, std::string_view what) {
     if (!values({n}, what)) return false;
     if (n >= low && n <= high) return true;
@@ -398,9 +407,16 @@ bool ResultFileReader::opening(IsoFileHead& h) {
 bool ResultFileReader::iso_rest(IsoFileHead& h) {
     std::string condition;
     if (!values({condition}, "the fixed condition")) return false;
+    // The condition is drawn as it stands: the short text of a number.
+    double value = 0.0;
+    if (read_list(std::string_view(condition), {value}).status != READ_OK || !std::isfinite(value) ||
+        std::fabs(value) > RESULT_VALUE_LIMIT)
+        return fail("the fixed condition", "it is no number within 1E30");
     h.condition = condition;
     if (!group(h.start, h.components, "the start group") || !group(h.end, h.components, "the end group")) return false;
-    return values({h.ranges[0], h.ranges[1], h.ranges[2], h.ranges[3]}, "the plot ranges");
+    if (!values({h.ranges[0], h.ranges[1], h.ranges[2], h.ranges[3]}, "the plot ranges")) return false;
+    if (!(h.ranges[0] < h.ranges[1])) return fail("the plot ranges", "the composition axis does not rise");
+    return true;
 }
 
 bool ResultFileReader::tri_rest(TriBlockHead& h) {
@@ -463,9 +479,10 @@ bool ResultFileReader::stamp(ResultStamp& s) {
 bool ResultFileReader::curve_count(std::int32_t& n) { return count(n, 0, RESULT_MAX_CURVES, "the number of curves"); }
 
 bool ResultFileReader::curve(StoredCurve& c) {
-    if (!values({c.line}, "a curve's line") || !values({c.zph}, "a curve's label phase") ||
-        !values({c.jhimax, c.jlomax}, "a curve's list sizes"))
+    if (!on_its_line({c.line}, "a curve's line") || !on_its_line({c.zph}, "a curve's label phase") ||
+        !on_its_line({c.jhimax, c.jlomax}, "a curve's list sizes"))
         return false;
+    if (c.line < 0) return fail("a curve's line", std::to_string(c.line) + " is no line number");
     for (const std::int32_t size : {c.jhimax, c.jlomax})
         if (size < 0 || size > RESULT_MAX_SIDE_PHASES)
             return fail("a curve's list sizes", std::to_string(size) + " is outside 0 to 56");
@@ -476,7 +493,7 @@ bool ResultFileReader::curve(StoredCurve& c) {
     }
     if (!count(c.points, 0, RESULT_MAX_CURVE_POINTS, "a curve's number of points")) return false;
     for (int j = 1; j <= c.points; ++j)
-        if (!values({c.x(u(j)), c.y(u(j))}, "a point")) return false;
+        if (!on_its_line({c.x(u(j)), c.y(u(j))}, "a point")) return false;
     return true;
 }
 

@@ -34,6 +34,8 @@ constexpr int RESULT_MAX_COMPONENTS = 50;
 constexpr int RESULT_MAX_PHASES = 750;
 constexpr int RESULT_MAX_CURVES = 750;
 constexpr int RESULT_MAX_CURVE_POINTS = 400;
+/// Numbers of the head are drawn in single precision; beyond this they are damage.
+constexpr double RESULT_VALUE_LIMIT = 1e30;
 constexpr int RESULT_MAX_SIDE_PHASES = 56;
 constexpr int RESULT_MAX_LABELS = 40;
 constexpr int RESULT_MAX_VALLEYS = 100;
@@ -260,6 +262,9 @@ public:
     }
     /// A free record of TARGETS.
     bool values(const ReadTargets& targets, std::string_view what);
+    /// A free record of TARGETS on its own line (blank lines passed over):
+    /// the records the writers write one a line.
+    bool on_its_line(const ReadTargets& targets, std::string_view what);
     /// A free record of one integer within LOW..HIGH.
     bool count(std::int32_t& n, int low, int high, std::string_view what);
 

@@ -13,6 +13,7 @@
 #include "frame/fixed_text.h"
 #include "frame/list_directed.h"
 #include "frame/text_helpers.h"
+#include "frame/record_check.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
 #include "frame/user_variables.h"
@@ -70,13 +71,16 @@ void blank_results_line() {
     if (unit > 0) unit_write_line(unit, "");
 }
 
+/// A damaged record ends the drawing: said with the file and the record, and
+/// counted for the run's exit status as every refused file is.
 void report_damage(int unit, int record, std::string_view problem) {
     mapper_report("Replot of " + OSUNAM(unit).trimmed_str() + " ended at record " + std::to_string(record) + ": " +
                   std::string(problem));
+    count_refused_file();
 }
 
 /// Head values (amounts, conditions, ranges) are drawn in single precision.
-constexpr double HEAD_LIMIT = 1e30;
+constexpr double HEAD_LIMIT = RESULT_VALUE_LIMIT;
 /// Stored positions are fractions of the axes or of the triangle's sides.
 constexpr double POSITION_LIMIT = 1e3;
 

@@ -6,6 +6,7 @@
 
 #include "database/text_parser.h"
 #include "datafile/component_mass.h"
+#include "frame/record_check.h"
 #include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
@@ -573,6 +574,8 @@ bool exists(std::string_view name) { return !name.empty() && file_exists(FILE_TE
 
 /// The working state of one replot.
 struct ReplotRun {
+    /// The check of the records the drawing uses (tie lines, boundaries, triangles).
+    RecordCheck check{""};
     std::array<FText<40>, 3> names{};
     std::array<double, 3> masses{-1.0, -1.0, -1.0};
     std::array<float, 5> head{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
@@ -582,10 +585,11 @@ struct ReplotRun {
     std::int32_t head_lines = 0;
     FText<260> data, log;
     ReplotLabels labels;
-    /// The labels ended at a limit: the records end at the first label not kept.
+    /// More than 40 labels: the records end at the first label not kept.
     bool labels_cut = false;
     std::array<float, 2 * REPLOT_MAX_POINTS> first{}, second{};
-    std::array<float, 2 * REPLOT_MAX_POINTS + 2> joined{};
+    /// A closed region's curve: both sides, then its first point again.
+    std::array<float, 2 * (2 * REPLOT_MAX_POINTS + 1)> joined{};
 };
 
 /// (u, v) in the wanted unit, from the stored one.
@@ -631,61 +635,115 @@ double component_mass(std::string_view name) {
     return -1.0;
 }
 
-bool finite_all(const float* v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
+/// The head lines the mapper writes (its head count is 5): three stamp
+/// lines and the temperature and pressure lines, each known by its start.
+constexpr std::array<std::string_view, 5> HEAD_LINE_STARTS{"Calculated", "from TERNARY input data file", "Log file",
+                                                           "Temperature", "Pressure"};
+/// Molar masses are drawn with in single precision; beyond this they are damage.
+constexpr double MASS_LIMIT = 1.0e30;
+/// The count of a closed region record: one end critical, both ends critical.
+constexpr std::int32_t ONE_END_CRITICAL = 1, BOTH_ENDS_CRITICAL = 1000000;
+
+/// The next line of UNIT that is not blank (blank lines are no records);
+/// false at the end of the file.
+bool next_used_line(int unit, std::string& line) {
+    while (unit_read_line(unit, line) == 0)
+        if (!trim_right(line).empty()) return true;
+    return false;
 }
 
-/// Reads N floats of one free-format record into V.
-bool read_floats(int unit, float* v, std::size_t n) {
+/// The fractions (x, y) of a point of the diagram: on the triangle x, y and
+/// 1 - x - y are fractions; on the square of a reciprocal system each lies
+/// within -1 to 1. Else refused in C for WHAT.
+bool inside_diagram(RecordCheck& c, double x, double y, std::string_view what) {
+    if (!square_diagram())
+        return c.fraction(x, what) && c.fraction(y, what) &&
+               c.within(x + y, -2.0 * RECORD_FRACTION_SLACK, 1.0 + RECORD_FRACTION_SLACK,
+                        std::string(what) + " (its two fractions together)");
+    const double lo = -1.0 - RECORD_FRACTION_SLACK, hi = 1.0 + RECORD_FRACTION_SLACK;
+    return c.within(x, lo, hi, what) && c.within(y, lo, hi, what) &&
+           c.within(x + y, -2.0 * RECORD_FRACTION_SLACK, 2.0 + RECORD_FRACTION_SLACK,
+                    std::string(what) + " (its two fractions together)");
+}
+
+/// Reads N points (x, y pairs) of a record the drawing uses into V; false
+/// when they do not read or one lies off the diagram, the file refused at
+/// its record in R's check.
+bool read_points(int unit, ReplotRun& r, float* v, std::size_t n, std::string_view what) {
+    std::vector<double> d(2 * n, 0.0);
     ReadTargets targets;
-    targets.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) targets.emplace_back(v[i]);
-    return read_list(unit, targets).status == READ_OK && finite_all(v, n);
-}
-
-bool skip_lines(int unit, std::int32_t n) {
-    std::string line;
-    for (std::int32_t i = 0; i < n; ++i)
-        if (unit_read_line(unit, line) != 0) return false;
+    targets.reserve(2 * n);
+    for (double& x : d) targets.emplace_back(x);
+    if (!r.check.read(unit, targets, what)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!inside_diagram(r.check, d[2 * i], d[2 * i + 1], what)) return false;
+        v[2 * i] = static_cast<float>(d[2 * i]);
+        v[2 * i + 1] = static_cast<float>(d[2 * i + 1]);
+    }
     return true;
 }
 
-/// The head, the names and masses, and the labels. False (after its line)
-/// when the file is refused.
-bool read_head_and_labels(int unit, ReplotRun& r) {
-    std::int32_t n = 0;
-    if (read_list(unit, {n}).status != READ_OK || n < 0 || n > MAX_HEAD_LINES) {
-        replot_notice("The ternary result file has no head count");
-        return false;
-    }
-    r.head_lines = n;
+/// The whole number of the first value of LINE (a count of the records);
+/// else refused in C for WHAT.
+bool count_of(std::string_view line, RecordCheck& c, std::int32_t& n, std::string_view what) {
+    double v = 0.0;
+    if (read_list(line, {v}).status != READ_OK) return c.refuse(std::string(what) + " does not read");
+    return c.integer(v, -3, BOTH_ENDS_CRITICAL, n, what);
+}
+
+/// The line of phase numbers of a record: one to three positive whole
+/// numbers. The drawing does not use them, but a damaged one would be read
+/// as a record of another kind.
+bool read_phase_numbers(int unit, RecordCheck& c) {
     std::string line;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (unit_read_line(unit, line) != 0) {
-            replot_notice("The ternary result file ends in its head");
-            return false;
-        }
+    const bool there = next_used_line(unit, line);
+    c.at(unit_records_read(unit));
+    if (!c.present(there, "the phase numbers of a record")) return false;
+    std::vector<std::string> tokens;
+    blank_tokens(line, NUMBER_TOKEN_WIDTH, tokens);
+    if (tokens.empty() || tokens.size() > 3) return c.refuse("the record's phase numbers are not one to three numbers");
+    for (const std::string& t : tokens) {
+        double v = 0.0;
+        std::int32_t phase = 0;
+        if (read_list(std::string_view(t), {v}).status != READ_OK) return c.refuse("a phase number does not read");
+        if (!c.integer(v, 1, INT32_MAX, phase, "a phase number")) return false;
+    }
+    return true;
+}
+
+/// The head: the count and its lines (the data and log names kept; the
+/// mapper's five known by their starts), the component names and masses.
+/// False when R's check refused it.
+bool read_head(int unit, ReplotRun& r) {
+    RecordCheck& c = r.check;
+    double count = 0.0;
+    if (!c.read(unit, {count}, "the head count") ||
+        !c.integer(count, 0, MAX_HEAD_LINES, r.head_lines, "the head count"))
+        return false;
+    const bool mapper_head = r.head_lines == static_cast<std::int32_t>(HEAD_LINE_STARTS.size());
+    std::string line;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(r.head_lines); ++i) {
+        const bool there = unit_read_line(unit, line) == 0;
+        c.at(unit_records_read(unit));
+        if (!c.present(there, "its head lines")) return false;
+        if (mapper_head && !line.starts_with(HEAD_LINE_STARTS[i]))
+            return c.refuse("the head line \"" + std::string(HEAD_LINE_STARTS[i]) + " ...\" is missing");
         if (line.size() >= 23 && line.substr(13, 10) == "input data") r.data = line.size() > 29 ? line.substr(29) : "";
         if (line.starts_with("Log file")) r.log = line.size() > 9 ? line.substr(9) : "";
     }
-    if (unit_read_line(unit, line) != 0) {
-        replot_notice("The ternary result file ends in its head");
-        return false;
-    }
+    const bool there = unit_read_line(unit, line) == 0;
+    c.at(unit_records_read(unit));
+    if (!c.present(there, "its component lines")) return false;
     if (line.size() > 120) line.resize(120);
     FText<40> name;
     double mass = 0.0;
     if (read_list(std::string_view(line), {name, mass}).status == READ_OK) {
         r.carries_masses = true;
-        r.names[0] = name;
-        r.masses[0] = mass;
-        for (std::size_t k = 1; k < 3; ++k) {
-            if (read_list(unit, {r.names[k], r.masses[k]}).status != READ_OK) {
-                replot_notice("The ternary result file ends in its head");
-                return false;
-            }
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (k > 0 && !c.read(unit, {name, mass}, "a component line")) return false;
+            if (!c.within(mass, -MASS_LIMIT, MASS_LIMIT, "a molar mass")) return false;
+            r.names[k] = name;
+            r.masses[k] = mass;
         }
     } else {
         line.resize(60, ' ');
@@ -694,60 +752,49 @@ bool read_head_and_labels(int unit, ReplotRun& r) {
             r.masses[k] = r.names[k].trimmed().empty() ? -1.0 : component_mass(r.names[k].view());
         }
     }
-    // The labels, anywhere in the records.
-    while (unit_read_line(unit, line) == 0) {
-        if (line.starts_with("Start")) continue;
-        if (line.size() > 120) line.resize(120);
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < 78 && i < line.size(); ++i) {
-            const char after = i + 2 < line.size() ? line[i + 2] : ' ';
-            if (line[i] == '-' && i + 1 < line.size() && after == ' ') {
-                k = i + 1;
-                break;
-            }
-        }
-        if (k == 0) continue;
-        const char digit = line[k];
-        const int phases = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-        if (phases < 1 || phases > 3 || r.labels.COUNT >= REPLOT_MAX_LABELS) {
-            replot_notice(phases < 1 || phases > 3 ? "A label of the ternary result file has not 1 to 3 phases"
-                                                   : "The ternary result file has more than 40 labels");
-            r.labels_cut = true;
-            break;
-        }
-        const std::size_t at = static_cast<std::size_t>(r.labels.COUNT + 1);
-        ReadTargets names;
-        for (std::size_t p = 1; p <= static_cast<std::size_t>(phases); ++p) names.emplace_back(r.labels.NAMES(at, p));
-        float xy[2] = {0.0f, 0.0f};
-        if (read_list(unit, names).status != READ_OK || !read_floats(unit, xy, 2)) break;
-        r.labels.PHASES(at) = phases;
-        r.labels.POSITION(at, 1) = xy[0];
-        r.labels.POSITION(at, 2) = xy[1];
-        r.labels.COUNT += 1;
-    }
     return true;
 }
 
-/// The numbers line after the names: record style, T, stored unit, P, diagram type.
-bool read_numbers_line(int unit, ReplotRun& r) {
+/// Positions UNIT at the numbers line.
+bool to_numbers_line(int unit, const ReplotRun& r) {
     unit_rewind(unit);
-    if (!skip_lines(unit, r.head_lines + 2 + (r.carries_masses ? 2 : 0))) return false;
     std::string line;
-    if (unit_read_line(unit, line) != 0) return false;
+    const std::int32_t lines = r.head_lines + 2 + (r.carries_masses ? 2 : 0);
+    for (std::int32_t i = 0; i < lines; ++i)
+        if (!next_used_line(unit, line)) return false;
+    return true;
+}
+
+/// Positions UNIT at the first record after the numbers line.
+bool to_records(int unit, const ReplotRun& r) {
+    std::string line;
+    return to_numbers_line(unit, r) && next_used_line(unit, line);
+}
+
+/// The numbers line after the names: record style (0 or 1), T (K), stored
+/// unit (0 mole, 1 mass fractions), P (Pa), diagram type (2 to 5, or -1 when
+/// not given); the diagram type is taken. False when R's check refused it.
+bool read_numbers_line(int unit, ReplotRun& r) {
+    RecordCheck& c = r.check;
+    std::string line;
+    const bool there = to_numbers_line(unit, r) && next_used_line(unit, line);
+    c.at(unit_records_read(unit));
+    if (!c.present(there, "its numbers line")) return false;
     if (line.size() > 80) line.resize(80);
     std::vector<std::string> tokens;
-    const bool fits = blank_tokens(line, NUMBER_TOKEN_WIDTH, tokens);
-    if (!fits || tokens.size() > 5) {
-        replot_notice("The numbers line of the ternary result file holds more than five numbers of 30 characters");
+    if (!blank_tokens(line, NUMBER_TOKEN_WIDTH, tokens) || tokens.size() != 5)
+        return c.refuse("the numbers line does not hold five numbers of at most 30 characters");
+    double v[5] = {};
+    if (read_list(std::string_view(line), {v[0], v[1], v[2], v[3], v[4]}).status != READ_OK)
+        return c.refuse("the numbers line holds a value that is no number");
+    std::int32_t type = -1;
+    if (!c.integer(v[0], 0, 1, r.style, "the record style") || !c.within(v[1], 0.0, MASS_LIMIT, "the temperature") ||
+        !c.integer(v[2], 0, 1, r.stored, "the composition unit") || !c.within(v[3], 0.0, MASS_LIMIT, "the pressure") ||
+        !c.integer(v[4], -1, 5, type, "the diagram type"))
         return false;
-    }
-    for (std::size_t i = 0; i < tokens.size(); ++i) r.head[i] = token_number(tokens, i);
-    const auto whole = [](float v) {
-        return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<std::int32_t>(std::lround(v)) : -1;
-    };
-    r.style = whole(r.head[0]);
-    r.stored = whole(r.head[2]);
-    if (r.head[4] != -1.0f && std::isfinite(r.head[4])) mod_graphics().DIAGRAM_TYPE = r.head[4];
+    if (type >= 0 && type < 2) return c.refuse("the diagram type " + std::to_string(type) + " is none of 2 to 5");
+    for (std::size_t i = 0; i < 5; ++i) r.head[i] = static_cast<float>(v[i]);
+    if (type != -1) mod_graphics().DIAGRAM_TYPE = type;
     return true;
 }
 
@@ -771,47 +818,112 @@ void to_view_all(const ReplotRun& r, float* xy, std::size_t points) {
     for (std::size_t i = 0; i < points; ++i) to_view(r, xy[2 * i], xy[2 * i + 1]);
 }
 
-/// The plain curves of a file of record style 0.
-void draw_plain_curves(int unit, ReplotRun& r) {
-    for (;;) {
+/// What a walk over the records does: read and check every record the
+/// drawing uses and keep the labels (nothing drawn), or draw them.
+enum class Walk { CHECK, DRAW };
+
+/// The plain curves of a file of record style 0, to the end of the file.
+bool walk_plain_curves(int unit, ReplotRun& r, Walk walk) {
+    std::string line;
+    while (next_used_line(unit, line)) {
+        r.check.at(unit_records_read(unit));
         std::int32_t m = 0;
-        if (read_list(unit, {m}).status != READ_OK || m <= 0) return;
-        if (m > REPLOT_MAX_POINTS) {
-            replot_notice("A curve of the ternary result file has more than 1000 points");
-            return;
-        }
+        if (!count_of(line, r.check, m, "the count of a curve")) return false;
+        if (m < 1 || m > REPLOT_MAX_POINTS)
+            return r.check.refuse("the count of a curve " + std::to_string(m) + " is outside 1 to 1000");
         const std::size_t points = static_cast<std::size_t>(m);
-        if (!read_floats(unit, r.first.data(), 2 * points)) return;
+        if (!read_points(unit, r, r.first.data(), points, "a point of a curve")) return false;
+        if (walk == Walk::CHECK) continue;
         to_view_all(r, r.first.data(), points);
         draw_polyline(r.first.data(), points);
     }
+    return true;
 }
 
-/// The records of the second pass: tie-lines, boundaries and triangles.
-void draw_records(int unit, ReplotRun& r) {
+/// A label record after its count -PHASES: the phase names, then the
+/// position. The check keeps it (up to 40: the first label beyond them ends
+/// the records, with one line). False when refused, or at that label.
+bool walk_label(int unit, ReplotRun& r, Walk walk, std::int32_t phases, std::int32_t& seen) {
+    if (walk == Walk::DRAW) {
+        if (r.labels_cut && ++seen > r.labels.COUNT) return false;
+    } else if (r.labels.COUNT >= REPLOT_MAX_LABELS) {
+        replot_notice("The ternary result file has more than 40 labels");
+        r.labels_cut = true;
+        return false;
+    }
+    const std::size_t at = static_cast<std::size_t>(std::min(r.labels.COUNT + 1, REPLOT_MAX_LABELS));
+    std::array<FText<20>, 3> names{};
+    ReadTargets targets;
+    for (std::int32_t p = 0; p < phases; ++p) targets.emplace_back(names[static_cast<std::size_t>(p)]);
+    float xy[2] = {0.0f, 0.0f};
+    if (!r.check.read(unit, targets, "the phase names of a label")) return false;
+    // A number where a name belongs: the record is of another kind.
+    for (std::int32_t p = 0; p < phases; ++p) {
+        double v = 0.0;
+        if (read_list(names[static_cast<std::size_t>(p)].trimmed(), {v}).status == READ_OK)
+            return r.check.refuse("the phase name of a label " + names[static_cast<std::size_t>(p)].trimmed_str() +
+                                  " is a number");
+    }
+    if (!read_points(unit, r, xy, 1, "the position of a label")) return false;
+    if (walk == Walk::DRAW) return true;
+    for (std::size_t p = 1; p <= 3; ++p) r.labels.NAMES(at, p) = names[p - 1];
+    r.labels.PHASES(at) = phases;
+    r.labels.POSITION(at, 1) = xy[0];
+    r.labels.POSITION(at, 2) = xy[1];
+    r.labels.COUNT += 1;
+    return true;
+}
+
+/// The records from the line after the numbers line to the starting
+/// compositions: tie-lines, boundaries, triangles and labels. False when
+/// R's check refused the file; a file that holds a region or triangle
+/// must reach its starting compositions.
+bool walk_records(int unit, ReplotRun& r, Walk walk) {
+    RecordCheck& c = r.check;
     std::int32_t labels_seen = 0;
+    bool owes_tail = false;
+    std::string line;
+    const auto next_count = [&](std::int32_t& n, std::string_view what) {
+        if (!next_used_line(unit, line)) {
+            c.at(unit_records_read(unit));
+            return c.present(false, what);
+        }
+        c.at(unit_records_read(unit));
+        return count_of(line, c, n, what);
+    };
     for (;;) {
+        if (!next_used_line(unit, line)) {
+            c.at(unit_records_read(unit));
+            return !owes_tail || c.present(false, "its starting compositions");
+        }
+        c.at(unit_records_read(unit));
+        if (line.starts_with("Start")) return true;
         std::int32_t n = 0;
-        if (read_list(unit, {n}).status != READ_OK) return;
-        int join = 0;
+        if (!count_of(line, c, n, "the count of a record")) return false;
         if (n < 0) {
-            if (r.labels_cut && ++labels_seen > r.labels.COUNT) return;
-            if (!skip_lines(unit, 2)) return;
+            if (!walk_label(unit, r, walk, -n, labels_seen)) return c.ok();
             continue;
         }
-        if (n == 1 || n == 1000000) {
-            join = n == 1 ? 1 : 2;
-            if (read_list(unit, {n}).status != READ_OK) return;
-            if (n < 0) return;
+        int join = 0;
+        if (n == ONE_END_CRITICAL || n == BOTH_ENDS_CRITICAL) {
+            join = n == ONE_END_CRITICAL ? 1 : 2;
+            if (!next_count(n, "the count of a closed region")) return false;
+            if (n < 2 || n > REPLOT_MAX_POINTS)
+                return c.refuse("the count of a closed region " + std::to_string(n) + " is outside 2 to 1000");
         }
         if (n == 0) {
-            if (r.style == 0) {
-                draw_plain_curves(unit, r);
-                return;
-            }
-            if (r.style == 1 && !skip_lines(unit, 1)) return;
+            if (r.style == 0) return walk_plain_curves(unit, r, walk);
+            if (!read_phase_numbers(unit, c)) return false;
             float v[9] = {};
-            if (!read_floats(unit, v, 9)) return;
+            std::vector<double> d(9, 0.0);
+            ReadTargets targets;
+            for (double& x : d) targets.emplace_back(x);
+            if (!c.read(unit, targets, "a three-phase triangle")) return false;
+            for (std::size_t j = 0; j < 3; ++j)
+                if (!inside_diagram(c, d[j], d[j + 3], "a corner of a three-phase triangle")) return false;
+            for (std::size_t j = 0; j < 9; ++j) v[j] = static_cast<float>(d[j]);
+            owes_tail = true;
+            if (walk == Walk::CHECK) continue;
             ReplotFigure fig{};
             for (std::size_t j = 1; j <= 3; ++j) {
                 float x = v[j - 1], y = v[j + 2];
@@ -822,16 +934,15 @@ void draw_records(int unit, ReplotRun& r) {
             PLTREP(3, fig);
             continue;
         }
-        const bool joined = join != 0 && r.style == 1;
-        const long long needed = joined ? 2LL * n + (join == 2 ? 1 : 0) : n;
-        if (n > REPLOT_MAX_POINTS || needed > REPLOT_MAX_POINTS) {
-            replot_notice("A boundary of the ternary result file has more than 1000 points");
-            return;
-        }
+        if (n > REPLOT_MAX_POINTS)
+            return c.refuse("a boundary of " + std::to_string(n) + " points: more than 1000");
         const std::size_t points = static_cast<std::size_t>(n);
-        if (r.style == 1 && !skip_lines(unit, 1)) return;
-        if (!read_floats(unit, r.first.data(), 2 * points)) return;
-        if (r.style == 1 && !read_floats(unit, r.second.data(), 2 * points)) return;
+        if (r.style == 1 && !read_phase_numbers(unit, c)) return false;
+        if (!read_points(unit, r, r.first.data(), points, "a point of a boundary")) return false;
+        if (r.style == 1 && !read_points(unit, r, r.second.data(), points, "a tie-line end")) return false;
+        owes_tail = true;
+        if (walk == Walk::CHECK) continue;
+        const bool joined = join != 0 && r.style == 1;
         to_view_all(r, r.first.data(), points);
         if (r.style == 1) to_view_all(r, r.second.data(), points);
         if (r.density != 3 && r.style == 1) {
@@ -847,17 +958,17 @@ void draw_records(int unit, ReplotRun& r) {
         }
         if (points < 2) continue;
         if (joined) {
-            std::size_t c = 0;
-            for (std::size_t i = 0; i < 2 * points; ++i) r.joined[c++] = r.first[i];
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < 2 * points; ++i) r.joined[k++] = r.first[i];
             for (std::size_t i = points; i-- > 0;) {
-                r.joined[c++] = r.second[2 * i];
-                r.joined[c++] = r.second[2 * i + 1];
+                r.joined[k++] = r.second[2 * i];
+                r.joined[k++] = r.second[2 * i + 1];
             }
             if (join == 2) {
-                r.joined[c++] = r.first[0];
-                r.joined[c++] = r.first[1];
+                r.joined[k++] = r.first[0];
+                r.joined[k++] = r.first[1];
             }
-            draw_polyline(r.joined.data(), c / 2);
+            draw_polyline(r.joined.data(), k / 2);
         } else {
             draw_polyline(r.first.data(), points);
             if (r.style == 1) draw_polyline(r.second.data(), points);
@@ -939,7 +1050,7 @@ void REPLOT() {
     FILE_OPEN(unit, file, "SOR");
     if (command_state().ERROR_CODE != 0) {
         replot_notice("Unable to open the ternary result file " + file);
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     const FText<260> shown = OSUNAM(unit);
@@ -947,11 +1058,15 @@ void REPLOT() {
     v = TERNARY_REPLOT_VIEW{};
     static ReplotRun r;
     r = ReplotRun{};
-    if (!read_head_and_labels(unit, r)) {
+    r.check = RecordCheck(shown.trimmed_str());
+    // Every record the drawing uses is read and checked, and the labels
+    // kept, before anything is drawn: a damaged file is refused whole.
+    if (!read_head(unit, r) || !read_numbers_line(unit, r) || !walk_records(unit, r, Walk::CHECK) ||
+        !to_records(unit, r)) {
         FILE_CLOSE(unit);
+        r.check.report();
         return;
     }
-    const bool numbers = read_numbers_line(unit, r);
 
     const bool square = square_diagram();
     if (square) v.CX = v.CY = 0.5f;
@@ -1017,10 +1132,11 @@ void REPLOT() {
         MAP(v.XMIN, v.XMAX, v.YMIN, v.YMAX);
     }
 
-    if (numbers) draw_records(unit, r);
+    walk_records(unit, r, Walk::DRAW);
     WRTLAB(r.labels, v.XMIN, v.XMAX, v.YMIN, v.YMAX);
     EMTBUF();
     FILE_CLOSE(unit);
+    r.check.report();  // only when the file changed since it was checked
     if (with_experiment) {
         int exp_unit = 0;
         FILE_OPEN(exp_unit, experiment, "SOR");

@@ -108,7 +108,7 @@ void set_experiment_file(std::string_view text) {
     } else {
         m.EXPERIMENT_FILE_NAME.blank();
         screen_free("THE EXPERIMENT FILE " + name.trimmed_str() + " CANNOT BE OPENED - NO EXPERIMENT FILE IS SET");
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
     }
     command_state().ERROR_CODE = 0;
 }

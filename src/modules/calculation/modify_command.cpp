@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "datafile/reader_tables.h"
 #include "frame/command_state.h"
 #include "frame/module_menu.h"
+#include "frame/number_text.h"
 #include "frame/undefined.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
@@ -231,8 +233,14 @@ void modify_command(std::string_view prompt) {
                 if (cs.ERROR_CODE == 0) fail(NO_PARAMETER);
                 continue;
             }
+            // A number beyond the parameters is refused before any cast.
+            std::int32_t n = 0;
+            if (!integer_in_range(x, 1, tags().NUMBER_OF_TAGS, n)) {
+                fail(NO_PARAMETER);
+                continue;
+            }
             const std::size_t before = v.slots.size();
-            choose(v, static_cast<int>(x));
+            choose(v, n);
             chosen = chosen || v.slots.size() > before;
         } else if (item == KIND) {
             ModuleMenu kinds;
@@ -241,7 +249,10 @@ void modify_command(std::string_view prompt) {
             if (!a.is_keyword()) fail(NUMBER_WANTED);
             else current(v).KIND = a.item;
         } else if (item == LINK) {
-            if (read_number(menu.text(item), x)) link_to(v, static_cast<int>(x));
+            std::int32_t m = 0;
+            if (!read_number(menu.text(item), x)) continue;
+            if (integer_in_range(x, 1, tags().NUMBER_OF_TAGS, m)) link_to(v, m);
+            else fail(NO_PARAMETER);
         } else if (item == OFFSET || item == VALUE || item == SCALE) {
             if (follows_another(v, current(v).PARAMETER)) {
                 fail(PARAMETER_FOLLOWS);

@@ -196,7 +196,7 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
         return false;
     };
     if (KALVOR_FXOPEN(unit, m.SECOND_FILE_NAME.trimmed(), "SOR")) {
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return failed();
     }
     data_unit = unit;

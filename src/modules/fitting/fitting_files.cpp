@@ -22,7 +22,7 @@ int open_input_file() {
     FILE_OPEN(unit, function_fitting().INPUT_FILE.trimmed(), "SOR");
     if (command_state().ERROR_CODE != 0) {
         ERRR(FIT_INPUT_NOT_OPENED);
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return 0;
     }
     return unit;

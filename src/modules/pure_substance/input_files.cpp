@@ -42,7 +42,7 @@ void read_input_file() {
     if (!OSFINQ(u.UNARY_INPUT_FILE.trimmed())) {
         cs.ERROR_CODE = UNARY_INPUT_MISSING;
         report_unary_error();
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     cs.ERROR_CODE = 0;
@@ -52,7 +52,7 @@ void read_input_file() {
     if (cs.ERROR_CODE != 0) {
         cs.ERROR_CODE = UNARY_INPUT_MISSING;
         report_unary_error();
-        NOTE_MISSING_INPUT_FILE();
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     if (const std::int32_t kind = kind_of_name(u.UNARY_INPUT_FILE); kind >= 0) u.UNARY_INPUT_TYPE = kind;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frame/error_store.h"
+#include "frame/record_check.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/edge_storage.h"
 #include "mapping/isopleth/isopleth_test_support.h"
@@ -117,13 +118,61 @@ TEST_F(EdgeStorage, FilesThatDoNotRead) {
     EXPECT_EQ(count, 1) << "the entries read whole";
     EXPECT_EQ(m.izst(1), 4);
     EXPECT_EQ(entries().size(), 1u);
-    EXPECT_NE(results_.find("***ERROR READING FILE *.str"), std::string::npos);
+    EXPECT_NE(results_.find("run1.str is refused at record 10: a slot of an entry does not read"), std::string::npos)
+        << results_;
     // The unit was closed: the file reads again.
     write_file("0\n");
     INIT_ERROR();
     NEWISOEDGES_READ_FILE(count);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(entries().empty());
+}
+
+// A value no edge table holds refuses the file at its record, named with
+// the file, in the error store and for the run's exit status; the entries
+// before it are kept, nothing of the damaged one.
+TEST_F(EdgeStorage, ValuesNoTableHoldsAreRefusedAtTheirRecord) {
+    const std::string slot = "0.1 0.2\n", free_slot = "-1000.0 -1000.0\n";
+    const std::string whole = "3\n" + slot + slot + slot + slot + slot + free_slot;  // an entry of phase 3
+    struct Case {
+        std::string second;  // the second entry
+        const char* said;
+    };
+    const Case cases[] = {
+        {"-999\n" + slot + "NaN 0.2\n" + slot + slot + slot + slot, "record 11: a border point is not a finite number"},
+        {"2\n" + slot + slot + "0.5 1e300\n" + slot + slot + slot, "record 12: a border point 1.0E+300 is outside"},
+        {"2\n" + slot + slot + slot + "1.5 0.5\n" + slot + slot, "record 13: a border point 1.5 is outside"},
+        {"2\n" + slot + slot + slot + "-1000.0 0.5\n" + slot + slot, "record 13: a border point -1000.0 is outside"},
+        {"0\n" + slot + slot + slot + slot + slot + slot, "record 9: the key of an entry 0 is no phase number"},
+        {"-1\n" + slot + slot + slot + slot + slot + slot, "record 9: the key of an entry -1 is no phase number"},
+        {"1e300\n" + slot + slot + slot + slot + slot + slot, "record 9: the key of an entry 1.0E+300 is outside"},
+        {"2\n" + slot + slot, "record 11: the file ends before a slot of an entry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INIT_ERROR();
+        write_file("2\n" + whole + c.second);
+        const int refused = refused_file_count();
+        std::int32_t count = -1;
+        m.izst(2) = 77;
+        captured([&] { NEWISOEDGES_READ_FILE(count); });
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(m.izst(1), 3);
+        EXPECT_EQ(m.izst(2), 77) << "nothing of the damaged entry";
+        EXPECT_NE(screen_.find("run1.str is refused at " + std::string(c.said)), std::string::npos) << screen_;
+        EXPECT_NE(results_.find(c.said), std::string::npos);
+        ASSERT_EQ(entries().size(), 1u);
+        EXPECT_EQ(entries()[0].first, EDGE_FILE_UNREADABLE);
+        EXPECT_EQ(refused_file_count(), refused + 1);
+    }
+    // A count beyond the table: nothing read.
+    write_file("-1\n");
+    std::int32_t count = 5;
+    captured([&] { NEWISOEDGES_READ_FILE(count); });
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(screen_.find("run1.str is refused at record 1: the number of entries -1.0 is outside 0 to 750"),
+              std::string::npos)
+        << screen_;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/record_check.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "mapping/diagram_test_support.h"
@@ -32,7 +33,8 @@ const std::string& stored_section() {
     return text;
 }
 
-/// A small mole-fraction file: the head of the stored section, then BODY.
+/// A small mole-fraction file: the head of the stored section, then BODY
+/// and the line of its starting composition.
 std::string small_file(const std::string& body) {
     return " 5\n"
            "Calculated 14:03:59 16-DEC-2026\n"
@@ -44,7 +46,7 @@ std::string small_file(const std::string& body) {
            "Sn    1.18710000000000E-001\n"
            "Bi    2.08980000000000E-001\n"
            " 1 400.0 0 100000.0 4\n" +
-           body;
+           body + "Starting compositions  0.3330000000   0.3333333333   0.3333333333\n";
 }
 
 /// A region record of N tie-lines from (0.1 + 0.01 i, 0.1) to (0.1 + 0.01 i, 0.6).
@@ -360,6 +362,49 @@ TEST_F(SectionReplot, DamagedFilesEndWithTheirMessageOrNormally) {
         run(stored_section(), exp.substr(0, exp.find('\n', n) == std::string::npos ? exp.size() : exp.find('\n', n)));
     }
     command_state().ERROR_CODE = 0;
+}
+
+// A damaged record refuses the file, named with its record, before anything
+// is drawn: a point off the triangle or not a number, the mapper's head
+// without its second line (every item would be read shifted), a label whose
+// name is a number (a triangle's count made -1), a file cut inside its
+// records (no starting compositions), a boundary beyond the mapper's 1000
+// points. The drawing no longer stops there without a word, nor is a page
+// left that looks complete.
+TEST_F(SectionReplot, APointOffTheTriangleIsRefusedAtItsRecord) {
+    const auto line_replaced = [](std::string text, int n, const std::string& from, const std::string& to) {
+        std::size_t at = 0;
+        for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
+        const std::size_t hit = text.find(from, at);
+        return text.replace(hit, from.size(), to);
+    };
+    const auto without_line = [](std::string text, int n) {
+        std::size_t at = 0;
+        for (int k = 1; k < n; ++k) at = text.find('\n', at) + 1;
+        return text.erase(at, text.find('\n', at) + 1 - at);
+    };
+    const std::string cut = stored_section().substr(0, stored_section().find("Starting"));
+    struct Case { std::string text; const char* said; };
+    const Case cases[] = {
+        {line_replaced(stored_section(), 16, "8.3554685E-03", "1000.0"), "def1.tnr is refused at record 16: a point of a boundary 1000.0 is outside"},
+        {line_replaced(stored_section(), 17, "0.5346981", "NaN"), "def1.tnr is refused at record 17: a tie-line end is not a finite number"},
+        {without_line(stored_section(), 2), "def1.tnr is refused at record 2: the head line \"Calculated ...\" is missing"},
+        {line_replaced(stored_section(), 11, " 0", " -1"), "def1.tnr is refused at record 12: the phase name of a label 1 is a number"},
+        {cut, "def1.tnr is refused at record 25: the file ends before its starting compositions"},
+        {small_file(region(3).replace(0, 2, " 1001")), "def1.tnr is refused at record 11: a boundary of 1001 points: more than 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const int refused = refused_file_count();
+        unit_capture_end(SCREEN);
+        unit_capture_begin(SCREEN);
+        const std::vector<MetafileRecord> r = replot(c.text);
+        const std::string screen = unit_capture_end(SCREEN);
+        unit_capture_begin(SCREEN);
+        EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+        EXPECT_EQ(refused_file_count(), refused + 1);
+        EXPECT_TRUE(r.empty()) << "nothing drawn: " << r.size() << " records";
+    }
 }
 
 }  // namespace

@@ -64,4 +64,16 @@ TEST_F(ModifyCommand, ChoicesNeedAParameterFirstAndNumbers) {
     EXPECT_EQ(modified_parameters().COMMITTED, 0);
 }
 
+// Numbers beyond the parameters are refused before any cast (found under
+// the undefined-behaviour sanitizer), as an index and as a link alike.
+TEST_F(ModifyCommand, NumbersBeyondTheParametersAreRefusedBeforeTheirCast) {
+    for (const char* command : {"Modify Index 3e9 !", "Modify Index 3.4E39 Type Opt !", "Modify Index -3e9 !",
+                                "Modify Index 2 Link 3e9 !", "Modify Index 2 Link 1e300 !"}) {
+        SCOPED_TRACE(command);
+        const std::vector<std::string> lines = run(17, command);
+        EXPECT_TRUE(has(lines, message(8054, 17)));
+        for (int k = 1; k <= modified_parameters().COMMITTED; ++k) EXPECT_EQ(slot(k).LINK, 0);
+    }
+}
+
 }  // namespace
