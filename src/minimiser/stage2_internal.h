@@ -98,6 +98,8 @@ struct ContextWords {
     double bulkw = 0.0;
     bool aqueous_on = false;
     int choices = 0;
+    bool warm = false;          // STAGE2_DATA.WARM_TRIAL on entry
+    bool taken_back = false;    // a phase set aside was taken back in this call
 };
 
 /// One call's words and its tables by species, phase and row.
