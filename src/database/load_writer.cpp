@@ -252,8 +252,6 @@ void KV_WRTLDI(std::string_view NAME_LINE, std::string_view SOURCE_NAME, int DAT
 void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
     const SYSTEM_DEFINITION& sd = system_definition();
     const MOD_SEARCH& ms = mod_search();
-    const std::span<const FText<SEARCH_NAME_WIDTH>> names(ms.SPECIES_SEARCH_NAME.data(),
-                                                          static_cast<std::size_t>(SEARCH_MAX_SPECIES));
     auto phase_class = [&sd](int phase) {
         return phase >= 1 && phase <= sd.NUMBER_OF_PHASES ? sd.PHASE_CLASS(phase) : 0;
     };
@@ -311,7 +309,7 @@ void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
             int format = 0;
             if (!source_of(ref.DATA_CODE, source, format)) continue;
             FText<PRINTABLE_NAME_WIDTH> name_line;
-            MKNAM(constituents, names, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())), name_line);
+            MKNAM(constituents, ms.SPECIES_SEARCH_NAME, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())), name_line);
             if (pc < 0) ++lost;
             KV_WRTLDI(name_line.trimmed(), source.name, source.data_unit, ref.FIRST_RECORD, format, OUTPUT_UNIT);
         }
