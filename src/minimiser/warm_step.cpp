@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,15 +15,16 @@
 #include "minimiser/stage2.h"
 #include "minimiser/tangent_plane.h"
 #include "models/model_state.h"
+#include "platform/environment.h"
 
 namespace kv {
 
 namespace {
 
 WarmStepMode mode_from_environment() {
-    const char* v = std::getenv("KALVOR_WARM_STEP");
-    if (v == nullptr) return WarmStepMode::ON;
-    std::string s(v);
+    const std::optional<std::string> v = environment_variable("KALVOR_WARM_STEP");
+    if (!v) return WarmStepMode::ON;
+    std::string s = *v;
     for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return (s == "OFF" || s == "NO" || s == "FALSE" || s == "0") ? WarmStepMode::OFF : WarmStepMode::ON;
 }
@@ -45,8 +46,8 @@ int variable_count() {
                       ACTIVE_SYSTEM::MAX_VARIABLES);
 }
 
-template <class Table>
-void copy_range(const Table& from, Table& to, int n) {
+template <class From, class To>
+void copy_range(const From& from, To& to, int n) {
     std::copy_n(from.data(), n, to.data());
 }
 
@@ -179,115 +180,91 @@ void end_warm_step_point(bool clean) {
     w.KEPT = KV_TRUE;
 }
 
-void save_state_before_trial() {
-    TrialSnapshot& s = snapshot();
-    const ACTIVE_SYSTEM& a = as();
-    s.nsp = species_count();
-    s.nph = phase_count();
-    s.nrow = row_count();
-    s.ncomp = component_count();
-    s.nvar = variable_count();
-    copy_range(a.SPECIES_AMOUNT, s.amount, s.nsp);
-    copy_range(a.SPECIES_MOLE_FRACTION, s.fraction, s.nsp);
-    copy_range(a.SPECIES_DRIVING_VALUE, s.driving, s.nsp);
-    copy_range(a.SPECIES_IN_PLAY, s.in_play, s.nvar);
-    copy_range(a.SPECIES_STAGE_STATUS, s.status, s.nvar);
-    copy_range(a.PHASE_PRESENT, s.present, s.nph);
-    copy_range(a.PHASE_G, s.phase_g, s.nph);
-    copy_range(a.PHASE_LEAST_DRIVING_VALUE, s.least, s.nph);
-    copy_range(a.PHASE_VOLUME_TABLE, s.volume, s.nph);
-    copy_range(a.ROW_AMOUNT_FOUND, s.found, s.nrow);
-    copy_range(a.REFERENCE_PARTIAL_GIBBS, s.partial, s.ncomp);
-    copy_range(a.COMPONENT_ACTIVITY, s.activity, s.ncomp);
-    s.reference_total = a.REFERENCE_GIBBS_TOTAL;
-    s.ph = a.PH_RESULT;
-    s.s1scale = a.S1SCALE;
-    s.errabs = a.ERRABS;
-    s.errrel = a.ERRREL;
-    s.rows = a.NUMBER_OF_ROWS;
-    s.added_rows = a.ADDED_ROW_COUNT;
-    s.components = a.NUMBER_OF_COMPONENTS;
-    const STAGE1_DATA& d = stage1_data();
-    copy_range(d.GRADIENT, s.gradient, s.nsp);
-    copy_range(d.XLAGR, s.multipliers, s.nsp + s.nrow);
-    s.stage2 = stage2_data();
-    const CALCULATION_STATE& st = calculation_state();
-    s.calc_done = st.CALC_DONE;
-    s.prvsol = st.PRVSOL;
-    s.stage1_clean = st.STAGE1_CLEAN;
-    s.stage2_clean = st.STAGE2_CLEAN;
-    s.last_stage = st.LAST_STAGE;
-    s.neval_s2 = st.NEVAL_S2;
-    s.nres_s2 = st.NRES_S2;
-    const CALCULATION_CONDITIONS& cc = calculation_conditions();
-    s.s1status = cc.S1STATUS;
-    s.ierr = cc.IERR;
-    s.problem_failed = cc.PROBLEM_FAILED;
-    s.gas_volume = cc.CALC_GAS_VOLUME;
-    const MODEL_STATE& ms = model_state();
-    s.temp_last = ms.TEMP_LAST;
-    s.visc = ms.VISC_RESULT;
-    s.econd = ms.ECOND_RESULT;
-    s.energy_evaluations = ms.ENERGY_EVALUATIONS;
-    s.gfail = datafile_state().GFAIL;
-    s.iphase = datafile_state().IPHASE_CUR;
-    const ERROR_STORE& es = error_store();
-    s.entries = es.ENTRY_COUNT;
-    copy_range(es.ENTRY_CODE, s.codes, s.entries);
-    copy_range(es.ENTRY_REPEATS, s.repeats, s.entries);
+namespace {
+
+/// The live state and its copy: KEEP copies the live state into the copy,
+/// otherwise the copy back into the live state.
+template <class Table, class Kept>
+void exchange_range(bool keep, Table& live, Kept& kept, int n) {
+    if (keep) copy_range(live, kept, n);
+    else copy_range(kept, live, n);
+}
+template <class T, class U>
+void exchange_value(bool keep, T& live, U& kept) {
+    if (keep) kept = live;
+    else live = kept;
 }
 
-void restore_state_before_trial() {
-    const TrialSnapshot& s = snapshot();
+/// The state of save_state_before_trial, one way or the other.
+void exchange_trial_state(bool keep) {
+    TrialSnapshot& s = snapshot();
     ACTIVE_SYSTEM& a = active_system();
-    copy_range(s.amount, a.SPECIES_AMOUNT, s.nsp);
-    copy_range(s.fraction, a.SPECIES_MOLE_FRACTION, s.nsp);
-    copy_range(s.driving, a.SPECIES_DRIVING_VALUE, s.nsp);
-    copy_range(s.in_play, a.SPECIES_IN_PLAY, s.nvar);
-    copy_range(s.status, a.SPECIES_STAGE_STATUS, s.nvar);
-    copy_range(s.present, a.PHASE_PRESENT, s.nph);
-    copy_range(s.phase_g, a.PHASE_G, s.nph);
-    copy_range(s.least, a.PHASE_LEAST_DRIVING_VALUE, s.nph);
-    copy_range(s.volume, a.PHASE_VOLUME_TABLE, s.nph);
-    copy_range(s.found, a.ROW_AMOUNT_FOUND, s.nrow);
-    copy_range(s.partial, a.REFERENCE_PARTIAL_GIBBS, s.ncomp);
-    copy_range(s.activity, a.COMPONENT_ACTIVITY, s.ncomp);
-    a.REFERENCE_GIBBS_TOTAL = s.reference_total;
-    a.PH_RESULT = s.ph;
-    a.S1SCALE = s.s1scale;
-    a.ERRABS = s.errabs;
-    a.ERRREL = s.errrel;
-    a.NUMBER_OF_ROWS = s.rows;
-    a.ADDED_ROW_COUNT = s.added_rows;
-    a.NUMBER_OF_COMPONENTS = s.components;
+    if (keep) {
+        s.nsp = species_count();
+        s.nph = phase_count();
+        s.nrow = row_count();
+        s.ncomp = component_count();
+        s.nvar = variable_count();
+    }
+    exchange_range(keep, a.SPECIES_AMOUNT, s.amount, s.nsp);
+    exchange_range(keep, a.SPECIES_MOLE_FRACTION, s.fraction, s.nsp);
+    exchange_range(keep, a.SPECIES_DRIVING_VALUE, s.driving, s.nsp);
+    exchange_range(keep, a.SPECIES_IN_PLAY, s.in_play, s.nvar);
+    exchange_range(keep, a.SPECIES_STAGE_STATUS, s.status, s.nvar);
+    exchange_range(keep, a.PHASE_PRESENT, s.present, s.nph);
+    exchange_range(keep, a.PHASE_G, s.phase_g, s.nph);
+    exchange_range(keep, a.PHASE_LEAST_DRIVING_VALUE, s.least, s.nph);
+    exchange_range(keep, a.PHASE_VOLUME_TABLE, s.volume, s.nph);
+    exchange_range(keep, a.ROW_AMOUNT_FOUND, s.found, s.nrow);
+    exchange_range(keep, a.REFERENCE_PARTIAL_GIBBS, s.partial, s.ncomp);
+    exchange_range(keep, a.COMPONENT_ACTIVITY, s.activity, s.ncomp);
+    exchange_value(keep, a.REFERENCE_GIBBS_TOTAL, s.reference_total);
+    exchange_value(keep, a.PH_RESULT, s.ph);
+    exchange_value(keep, a.S1SCALE, s.s1scale);
+    exchange_value(keep, a.ERRABS, s.errabs);
+    exchange_value(keep, a.ERRREL, s.errrel);
+    exchange_value(keep, a.NUMBER_OF_ROWS, s.rows);
+    exchange_value(keep, a.ADDED_ROW_COUNT, s.added_rows);
+    exchange_value(keep, a.NUMBER_OF_COMPONENTS, s.components);
     STAGE1_DATA& d = stage1_data();
-    copy_range(s.gradient, d.GRADIENT, s.nsp);
-    copy_range(s.multipliers, d.XLAGR, s.nsp + s.nrow);
-    stage2_data() = s.stage2;
+    exchange_range(keep, d.GRADIENT, s.gradient, s.nsp);
+    exchange_range(keep, d.XLAGR, s.multipliers, s.nsp + s.nrow);
+    exchange_value(keep, stage2_data(), s.stage2);
     CALCULATION_STATE& st = calculation_state();
-    st.CALC_DONE = s.calc_done;
-    st.PRVSOL = s.prvsol;
-    st.STAGE1_CLEAN = s.stage1_clean;
-    st.STAGE2_CLEAN = s.stage2_clean;
-    st.LAST_STAGE = s.last_stage;
-    st.NEVAL_S2 = s.neval_s2;
-    st.NRES_S2 = s.nres_s2;
+    exchange_value(keep, st.CALC_DONE, s.calc_done);
+    exchange_value(keep, st.PRVSOL, s.prvsol);
+    exchange_value(keep, st.STAGE1_CLEAN, s.stage1_clean);
+    exchange_value(keep, st.STAGE2_CLEAN, s.stage2_clean);
+    exchange_value(keep, st.LAST_STAGE, s.last_stage);
+    exchange_value(keep, st.NEVAL_S2, s.neval_s2);
+    exchange_value(keep, st.NRES_S2, s.nres_s2);
     CALCULATION_CONDITIONS& cc = calculation_conditions();
-    cc.S1STATUS = s.s1status;
-    cc.IERR = s.ierr;
-    cc.PROBLEM_FAILED = s.problem_failed;
-    cc.CALC_GAS_VOLUME = s.gas_volume;
+    exchange_value(keep, cc.S1STATUS, s.s1status);
+    exchange_value(keep, cc.IERR, s.ierr);
+    exchange_value(keep, cc.PROBLEM_FAILED, s.problem_failed);
+    exchange_value(keep, cc.CALC_GAS_VOLUME, s.gas_volume);
     MODEL_STATE& ms = model_state();
-    ms.TEMP_LAST = s.temp_last;
-    ms.VISC_RESULT = s.visc;
-    ms.ECOND_RESULT = s.econd;
-    ms.ENERGY_EVALUATIONS = s.energy_evaluations;
-    datafile_state().GFAIL = s.gfail;
-    datafile_state().IPHASE_CUR = s.iphase;
+    exchange_value(keep, ms.TEMP_LAST, s.temp_last);
+    exchange_value(keep, ms.VISC_RESULT, s.visc);
+    exchange_value(keep, ms.ECOND_RESULT, s.econd);
+    exchange_value(keep, ms.ENERGY_EVALUATIONS, s.energy_evaluations);
+    DATAFILE_STATE& ds = datafile_state();
+    exchange_value(keep, ds.GFAIL, s.gfail);
+    exchange_value(keep, ds.IPHASE_CUR, s.iphase);
+    // The error store: the entries in use, their codes and repeat counts
+    // (an entry recorded again only raised its count).
     ERROR_STORE& es = error_store();
-    es.ENTRY_COUNT = s.entries;
-    copy_range(s.codes, es.ENTRY_CODE, s.entries);
-    copy_range(s.repeats, es.ENTRY_REPEATS, s.entries);
+    exchange_value(keep, es.ENTRY_COUNT, s.entries);
+    exchange_range(keep, es.ENTRY_CODE, s.codes, s.entries);
+    exchange_range(keep, es.ENTRY_REPEATS, s.repeats, s.entries);
+}
+
+}  // namespace
+
+void save_state_before_trial() { exchange_trial_state(true); }
+
+void restore_state_before_trial() {
+    exchange_trial_state(false);
     forget_least_compositions();
 }
 
