@@ -381,6 +381,7 @@ TEST_F(WarmStep, AnInterruptDuringTheTrialEndsThePoint) {
         ASSERT_EQ(calculation_conditions().S1STATUS, 0);
         command_state().ABORT_FLAG = KV_TRUE;
         const StepPoint p = compute(401.0);
+        EXPECT_EQ(warm_step_state().TRIALS, mode == WarmStepMode::ON ? 1 : 0);
         EXPECT_EQ(p.ierr, -2);
         EXPECT_EQ(p.status, 1);
         EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
