@@ -33,8 +33,8 @@ struct STAGE2_DATA {
     /// Set by the calculation entry while it runs stage 2 alone from the
     /// last point's result (its warm trial, warm_step.h): the non-ideality
     /// iteration is accelerated, may take 25 iterations and stops on a test
-    /// ten times tighter, and the searches of the absent phases keep their
-    /// least compositions for the next point.
+    /// a hundred times tighter, and the searches of the absent phases keep
+    /// their least compositions for the next point.
     LOGICAL WARM_TRIAL = KV_FALSE;
 };
 STAGE2_DATA& stage2_data();
