@@ -91,9 +91,11 @@ private:
 
     // The warm trial: after a clean stage 2 of the same system, a point of
     // stages 1 and 2 without settings, resize or required sum, listed at
-    // most at the default level, of models stage 2 takes throughout, whose
-    // stage 1 would start from the program's own point or the previous
-    // solution, starts with stage 2 alone (warm_step.h).
+    // most at the default level, of models stage 2 takes throughout and
+    // without copies of a phase with a miscibility gap (stage 1 orders them
+    // and keeps them apart), whose stage 1 would start from the program's
+    // own point or the previous solution, starts with stage 2 alone
+    // (warm_step.h).
     bool warm_trial_applies() const {
         if (warm_step_mode() == WarmStepMode::OFF || !same_system_as_last()) return false;
         if ((d_.ISTAGE != 0 && d_.ISTAGE != 3) || nfix() != 0 || is_true(equilib_constraints().IN_CONSTRAINT_EVAL))
@@ -103,7 +105,8 @@ private:
             return false;
         const ACTIVE_SYSTEM& as = active_system();
         for (int e = 1; e <= as.NUMBER_OF_PHASES; ++e)
-            if (as.PHASE_IN_PLAY(e) != 0 && !stage2_model(as.PHASE_MODEL_NUMBER(e))) return false;
+            if (as.PHASE_IN_PLAY(e) != 0 && (!stage2_model(as.PHASE_MODEL_NUMBER(e)) || as.MISC_COPY_NUMBER(e) != 0))
+                return false;
         return true;
     }
 

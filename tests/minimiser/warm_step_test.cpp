@@ -321,9 +321,11 @@ TEST_F(WarmStep, TheTrialIsMadeOnlyWhereItApplies) {
         const char* what;
         void (*set)();
         long trials;
+        bool from_the_start = false;  // SET applies to both points
     };
     const Case cases[] = {
         {"stages 1 and 2", [] {}, 1},
+        {"copies of a phase with a miscibility gap", [] { SET_PHASE_MISC(2, 1); }, 0, true},
         {"stages 1 and 2, settings in stage 2", [] { SET_STAGES_REQUIRED(3); }, 1},
         {"the previous solution", [] { system_definition().INIT_POINT_OPTION = 2; }, 1},
         {"the switch off", [] { set_warm_step_mode(WarmStepMode::OFF); }, 0},
@@ -345,10 +347,11 @@ TEST_F(WarmStep, TheTrialIsMadeOnlyWhereItApplies) {
         load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
         reset_warm_step();
         set_warm_step_mode(WarmStepMode::ON);
+        if (c.from_the_start) c.set();
         compute(400.0);
         ASSERT_EQ(calculation_conditions().S1STATUS, 0);
         ASSERT_TRUE(is_true(warm_step_state().KEPT));
-        c.set();
+        if (!c.from_the_start) c.set();
         unit_capture_begin(CALCULATION_RESULTS_UNIT);
         compute(401.0);
         unit_capture_end(CALCULATION_RESULTS_UNIT);
