@@ -307,7 +307,8 @@ bool report_targets(const TargetReporter& r) {
     if (r.faults >= 0.0) {
         const bool few = r.faults <= 1500.0;
         met = met && few;
-        std::printf("  %-48s %10.0f     %s\n", "page faults of the step macro <= 1500", r.faults, few ? "met" : "MISSED");
+        std::printf("  %-48s %10.0f     %s\n", "page faults of the step macro <= 1500", r.faults,
+                    few ? "met" : "MISSED");
     }
     return met;
 }

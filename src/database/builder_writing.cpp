@@ -478,7 +478,8 @@ void write_system_data_file(SEARCH_REFERENCES& refs) {
         else if (l.size() > 2 && l[2] == '+') data_name(p) = l.substr(3);
     }
     // The search's names as far as it holds them; the rest are blank in both.
-    const int named = static_cast<int>(std::min<std::size_t>(ms().SPECIES_SEARCH_NAME.held(), SYSTEM_DEFINITION::MAX_SPECIES));
+    const int named =
+        static_cast<int>(std::min<std::size_t>(ms().SPECIES_SEARCH_NAME.held(), SYSTEM_DEFINITION::MAX_SPECIES));
     for (int s = 1; s <= named; ++s) sd().SPECIES_NAME(at(s)) = species_name(s).view().substr(0, 20);
     sd().SPECIES_NAME.clear_from(static_cast<std::size_t>(named) + 1);
     sd().NUMBER_OF_COLUMNS = b.WRITTEN_COMPONENTS;

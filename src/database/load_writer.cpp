@@ -50,14 +50,20 @@ void put_limit(int unit, double t) { put(unit, write_record("(1X,F9.3)", {t})); 
 
 void put_name(int unit, std::string_view name_line) {
     put(unit, " ");
-    put(unit, " " + right_trimmed(name_line) + " E/J");
+    std::string line(" ");
+    line += right_trimmed(name_line);
+    line += " E/J";
+    put(unit, line);
 }
 
 void put_banner(int unit, std::string_view banner, int format) {
-    if (banner.empty())
+    if (banner.empty()) {
         put(unit, write_record("(I2,1X,A)", {format, "****** NEW MODEL NUMBER ******"}));
-    else
-        put(unit, " " + std::string(banner));
+        return;
+    }
+    std::string line(" ");
+    line += banner;
+    put(unit, line);
 }
 
 /// Format 0: the compact dataset at RECORD.
@@ -309,7 +315,8 @@ void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
             int format = 0;
             if (!source_of(ref.DATA_CODE, source, format)) continue;
             FText<PRINTABLE_NAME_WIDTH> name_line;
-            MKNAM(constituents, ms.SPECIES_SEARCH_NAME, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())), name_line);
+            MKNAM(constituents, ms.SPECIES_SEARCH_NAME, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())),
+                  name_line);
             if (pc < 0) ++lost;
             KV_WRTLDI(name_line.trimmed(), source.name, source.data_unit, ref.FIRST_RECORD, format, OUTPUT_UNIT);
         }

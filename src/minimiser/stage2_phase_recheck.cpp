@@ -100,7 +100,8 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // little: the next point's search starts where this one ended.
     if (c.warm) {
         known.FOUND(static_cast<std::size_t>(k)) = 1;
-        for (int i = f; i < f + n; ++i) known.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
+        for (int i = f; i < f + n; ++i)
+            known.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
     }
     return true;
 }

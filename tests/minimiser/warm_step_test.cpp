@@ -194,8 +194,8 @@ std::vector<double> everything() {
         v.push_back(as.COMPONENT_ACTIVITY(c));
     }
     const CALCULATION_STATE& st = calculation_state();
-    for (double x : {as.ERRREL, as.ERRABS, as.REFERENCE_GIBBS_TOTAL, as.PH_RESULT, as.S1SCALE, stage2_data().GSYS, d.GFE,
-                     double(st.NEVAL_S2), double(st.NRES_S2), double(d.NEVAL_S1), double(st.LAST_STAGE),
+    for (double x : {as.ERRREL, as.ERRABS, as.REFERENCE_GIBBS_TOTAL, as.PH_RESULT, as.S1SCALE, stage2_data().GSYS,
+                     d.GFE, double(st.NEVAL_S2), double(st.NRES_S2), double(d.NEVAL_S1), double(st.LAST_STAGE),
                      double(st.PRVSOL), double(st.CALC_DONE), double(calculation_conditions().S1STATUS),
                      double(calculation_conditions().IERR), double(command_state().ERROR_CODE)})
         v.push_back(x);
