@@ -4,11 +4,15 @@
 // scripts/bench.sh, which loads the bundled example database and names it
 // with --database=BASE_PATH (the path without extension).
 //
-//   StepEquilibrium          one complete equilibrium (stages 1 and 2) of the
-//                            step: the next temperature, from the previous
-//                            point's state
+//   StepEquilibrium          one complete equilibrium (stages 1 and 2 asked)
+//                            of the step at the next temperature, 1 K from the
+//                            last: with the warm step (the default) stage 2
+//                            alone from the last point's result, kept when no
+//                            phase left out lies below its plane, otherwise
+//                            stages 1 and 2 from the program's own start; the
+//                            jump from 700 back to 300 K is one such point in 401
 //   StepEquilibriumStageOne  the same with stage 1 alone (the data file's
-//                            default stage)
+//                            default stage; every point from the program's start)
 //   WholeStep/N              the complete step 300 to 700 K in N points (401 =
 //                            1 K steps); the fitted complexity shows whether
 //                            the cost is linear
@@ -17,12 +21,14 @@
 //   MacroStep                the whole process of kalvor_cmd on the step macro
 //                            at 1 K steps (401 points, Print_Level Quiet), from
 //                            the database search to the last equilibrium: its
-//                            CPU time (the time shown) and peak memory
+//                            CPU time (the time shown), peak memory and page
+//                            faults (PageFaults, the child's minor faults)
 //
 // Each benchmark reports the peak resident memory (PeakRSS_MiB) and the
 // points whose phase amounts do not add up to the system's 1 mol
 // (BadPoints). The targets of the main job follow the results; a missed
-// target makes the exit status 1.
+// target makes the exit status 1. KALVOR_WARM_STEP=off in the environment
+// turns the warm step off in this program and in kalvor_cmd (for comparison).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -209,7 +215,7 @@ void MacroStep(benchmark::State& state) {
     envp.push_back(nullptr);
     std::string arg0 = program, arg1 = "step.mac";
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    double peak = 0.0;
+    double peak = 0.0, faults = 0.0;
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -236,8 +242,10 @@ void MacroStep(benchmark::State& state) {
         const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         state.SetIterationTime(cpu);
+        faults = std::max(faults, static_cast<double>(usage.ru_minflt));
     }
     state.counters["PeakRSS_MiB"] = peak;
+    state.counters["PageFaults"] = faults;
     std::error_code ec;
     fs::remove_all(work, ec);
 }
@@ -262,12 +270,14 @@ public:
             times[name] = ms;
             const auto m = r.counters.find("PeakRSS_MiB");
             if (m != r.counters.end()) peak = std::max(peak, static_cast<double>(m->second.value));
+            const auto f = r.counters.find("PageFaults");
+            if (f != r.counters.end()) faults = static_cast<double>(f->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
     std::set<std::string> medians;
-    double peak = 0.0;
+    double peak = 0.0, faults = -1.0;
 };
 
 /// The targets of the main job; false when one is missed.
@@ -278,9 +288,9 @@ bool report_targets(const TargetReporter& r) {
         const char* what;
     };
     const Target targets[] = {
-        {"StepEquilibrium", 0.030, "a complete step equilibrium <= 30 us"},
-        {"WholeStep/401", 15.0, "the complete 1 K step (401 points) <= 15 ms"},
-        {"MacroStep/manual_time", 50.0, "kalvor_cmd on the step macro <= 50 ms of CPU"},
+        {"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
+        {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
+        {"MacroStep/manual_time", 30.0, "kalvor_cmd on the step macro <= 30 ms of CPU"},
     };
     bool met = true;
     std::printf("\nTargets of the main job%s\n", r.medians.empty() ? "" : " (medians of the repetitions)");
@@ -294,6 +304,12 @@ bool report_targets(const TargetReporter& r) {
     const bool memory = r.peak <= 30.0;
     met = met && memory;
     std::printf("  %-48s %10.1f MiB %s\n", "peak memory <= 30 MiB", r.peak, memory ? "met" : "MISSED");
+    if (r.faults >= 0.0) {
+        const bool few = r.faults <= 1500.0;
+        met = met && few;
+        std::printf("  %-48s %10.0f     %s\n", "page faults of the step macro <= 1500", r.faults,
+                    few ? "met" : "MISSED");
+    }
     return met;
 }
 

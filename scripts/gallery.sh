@@ -9,6 +9,8 @@
 # its example draws now; run this script again whenever a drawing changes.
 # KV_SKIP_BUILD=1 uses the build made already.
 set -euo pipefail
+# The pages of the default settings (the warm step on).
+unset KALVOR_WARM_STEP
 root="$(cd "$(dirname "$0")/.." && pwd)"
 gallery="$root/docs/gallery"
 if [ "${KV_SKIP_BUILD:-0}" != 1 ]; then

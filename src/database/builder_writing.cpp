@@ -477,7 +477,11 @@ void write_system_data_file(SEARCH_REFERENCES& refs) {
         if (!l.empty() && l[0] == '+') data_name(p) = l.substr(1);
         else if (l.size() > 2 && l[2] == '+') data_name(p) = l.substr(3);
     }
-    for (int s = 1; s <= SYSTEM_DEFINITION::MAX_SPECIES; ++s) sd().SPECIES_NAME(at(s)) = species_name(s).view().substr(0, 20);
+    // The search's names as far as it holds them; the rest are blank in both.
+    const int named =
+        static_cast<int>(std::min<std::size_t>(ms().SPECIES_SEARCH_NAME.held(), SYSTEM_DEFINITION::MAX_SPECIES));
+    for (int s = 1; s <= named; ++s) sd().SPECIES_NAME(at(s)) = species_name(s).view().substr(0, 20);
+    sd().SPECIES_NAME.clear_from(static_cast<std::size_t>(named) + 1);
     sd().NUMBER_OF_COLUMNS = b.WRITTEN_COMPONENTS;
     if (b.MISBIN_UNIT != 0) {
         if (is_true(command_state().SCREEN_OUTPUT_ON))

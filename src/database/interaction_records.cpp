@@ -34,8 +34,8 @@ std::string misbin_cell() {
     return FText<15>("misbin.loa").str();
 }
 
-std::string name_from_table(std::span<const FText<SEARCH_NAME_WIDTH>> names, std::string_view phase_text,
-                            std::initializer_list<int> species) {
+template <class Names>
+std::string name_from_table(const Names& names, std::string_view phase_text, std::initializer_list<int> species) {
     Array1<std::int32_t, 4> c{};
     std::size_t k = 1;
     for (const int s : species)
@@ -235,8 +235,7 @@ void one_set_quaternary_pass(const INTERACTION_PHASE& PH, int FIRST, bool STRICT
 }
 
 std::string interaction_name(int PHASE, std::initializer_list<int> SPECIES) {
-    return name_from_table(std::span<const FText<SEARCH_NAME_WIDTH>>(ms().SPECIES_SEARCH_NAME.data(), SEARCH_MAX_SPECIES),
-                           label(PHASE).view(), SPECIES);
+    return name_from_table(ms().SPECIES_SEARCH_NAME, label(PHASE).view(), SPECIES);
 }
 
 std::string joined_quaternary_name(int PHASE, std::initializer_list<int> SPECIES) {

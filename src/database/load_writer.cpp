@@ -50,14 +50,20 @@ void put_limit(int unit, double t) { put(unit, write_record("(1X,F9.3)", {t})); 
 
 void put_name(int unit, std::string_view name_line) {
     put(unit, " ");
-    put(unit, " " + right_trimmed(name_line) + " E/J");
+    std::string line(" ");
+    line += right_trimmed(name_line);
+    line += " E/J";
+    put(unit, line);
 }
 
 void put_banner(int unit, std::string_view banner, int format) {
-    if (banner.empty())
+    if (banner.empty()) {
         put(unit, write_record("(I2,1X,A)", {format, "****** NEW MODEL NUMBER ******"}));
-    else
-        put(unit, " " + std::string(banner));
+        return;
+    }
+    std::string line(" ");
+    line += banner;
+    put(unit, line);
 }
 
 /// Format 0: the compact dataset at RECORD.
@@ -252,8 +258,6 @@ void KV_WRTLDI(std::string_view NAME_LINE, std::string_view SOURCE_NAME, int DAT
 void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
     const SYSTEM_DEFINITION& sd = system_definition();
     const MOD_SEARCH& ms = mod_search();
-    const std::span<const FText<SEARCH_NAME_WIDTH>> names(ms.SPECIES_SEARCH_NAME.data(),
-                                                          static_cast<std::size_t>(SEARCH_MAX_SPECIES));
     auto phase_class = [&sd](int phase) {
         return phase >= 1 && phase <= sd.NUMBER_OF_PHASES ? sd.PHASE_CLASS(phase) : 0;
     };
@@ -311,7 +315,8 @@ void KV_WRTLOA(const SEARCH_REFERENCES& REFS, int OUTPUT_UNIT) {
             int format = 0;
             if (!source_of(ref.DATA_CODE, source, format)) continue;
             FText<PRINTABLE_NAME_WIDTH> name_line;
-            MKNAM(constituents, names, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())), name_line);
+            MKNAM(constituents, ms.SPECIES_SEARCH_NAME, phase_label(right_trimmed(ms.PHASE_SEARCH_NAME(phase).view())),
+                  name_line);
             if (pc < 0) ++lost;
             KV_WRTLDI(name_line.trimmed(), source.name, source.data_unit, ref.FIRST_RECORD, format, OUTPUT_UNIT);
         }

@@ -2,6 +2,7 @@
 // constituents: Fe,Ni<FCC>, Fe,Ni:Va<BCC>, Al:Va,C<LIQUID>.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -27,5 +28,19 @@ constexpr int PRINTABLE_NAME_WIDTH = 80;
 /// count as blank names. Reports nothing.
 void MKNAM(const Array1<std::int32_t, 4>& CONSTITUENTS, std::span<const FText<120>> NAMES,
            std::string_view PHASE_TEXT, FText<PRINTABLE_NAME_WIDTH>& RESULT);
+/// The same with the names of a table that holds what was written (the
+/// search's species names): the constituents' own names are looked up.
+template <std::size_t N>
+void MKNAM(const Array1<std::int32_t, 4>& CONSTITUENTS, const GrowArray1<FText<120>, N>& NAMES,
+           std::string_view PHASE_TEXT, FText<PRINTABLE_NAME_WIDTH>& RESULT) {
+    std::array<FText<120>, 4> own{};
+    Array1<std::int32_t, 4> places{};
+    for (std::size_t c = 1; c <= 4; ++c) {
+        const int s = CONSTITUENTS(c);
+        places(c) = s == 0 ? 0 : static_cast<std::int32_t>(c);
+        if (s >= 1 && static_cast<std::size_t>(s) <= N) own[c - 1] = NAMES(static_cast<std::size_t>(s));
+    }
+    MKNAM(places, own, PHASE_TEXT, RESULT);
+}
 
 }  // namespace kv

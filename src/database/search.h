@@ -92,20 +92,21 @@ struct SEARCH_REFERENCES {
 SEARCH_REFERENCES& search_references();
 
 /// The search state (MOD_SEARCH); lives until the next search. The system
-/// data file writer and the load-file writer read it.
+/// data file writer and the load-file writer read it. Its tables by species,
+/// phase and unary name hold what the search found (GrowArray1).
 struct MOD_SEARCH {
     /// Per species: the constituent text with its phase label, e.g. "Cu<FCC_A1>".
-    Array1<FText<SEARCH_NAME_WIDTH>, SEARCH_MAX_SPECIES> SPECIES_SEARCH_NAME{};
+    GrowArray1<FText<SEARCH_NAME_WIDTH>, SEARCH_MAX_SPECIES> SPECIES_SEARCH_NAME{};
     /// Per phase: its name as built from the labels; may carry site numbers
     /// after ":" and the markers "*" (wildcard first sublattice) and "~"
     /// (supplementary phase).
-    Array1<FText<PHASE_SEARCH_NAME_WIDTH>, SEARCH_MAX_PHASES> PHASE_SEARCH_NAME{};
+    GrowArray1<FText<PHASE_SEARCH_NAME_WIDTH>, SEARCH_MAX_PHASES> PHASE_SEARCH_NAME{};
     /// Species names that interactions refer to and that were not in the
     /// species list when the interaction was decoded.
-    Array1<FText<SEARCH_NAME_WIDTH>, SEARCH_MAX_UNARY_NAMES> UNARY_NAME_LIST{};
+    GrowArray1<FText<SEARCH_NAME_WIDTH>, SEARCH_MAX_UNARY_NAMES> UNARY_NAME_LIST{};
     std::int32_t UNARY_NAME_COUNT = 0;
     /// Per species: 1 when its phase label carried "?".
-    Array1<std::int32_t, SEARCH_MAX_SPECIES> METASTABLE_MARK{};
+    GrowArray1<std::int32_t, SEARCH_MAX_SPECIES> METASTABLE_MARK{};
     /// Master text, index buffer and walk results of the index step.
     INDEX_LOOKUP LOOKUP;
     INDEX_REQUESTS REQUESTS;

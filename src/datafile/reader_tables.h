@@ -80,15 +80,15 @@ struct UNARY_REGISTER {
     std::int32_t UNARY_ENTRY_COUNT = 0;
     /// Dataset name of each entry ("FE<FCC_A1>", "H2O<g>"), written by the
     /// name builders ahead of the unary reader.
-    Array1<FText<80>, MAX_UNARY_ENTRIES> UNARY_ENTRY_NAME{};
+    GrowArray1<FText<80>, MAX_UNARY_ENTRIES> UNARY_ENTRY_NAME{};
     /// Source database name as read; "UNKNOWN" after a reset.
-    Array1<FText<20>, MAX_UNARY_ENTRIES> UNARY_ENTRY_SOURCE{};
+    GrowArray1<FText<20>, MAX_UNARY_ENTRIES> UNARY_ENTRY_SOURCE{};
     /// K; lower limit of the first range and upper limit of the last (undefined when not read).
-    Array1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMIN{};
-    Array1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMAX{};
+    GrowArray1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMIN{};
+    GrowArray1<double, MAX_UNARY_ENTRIES> UNARY_ENTRY_TMAX{};
     /// Calls of unary readers (blocks) and the number of datasets of each.
     std::int32_t UNARY_GROUP_COUNT = 0;
-    Array1<std::int32_t, MAX_UNARY_ENTRIES> UNARY_GROUP_SIZE{};
+    GrowArray1<std::int32_t, MAX_UNARY_ENTRIES> UNARY_GROUP_SIZE{};
 };
 
 UNARY_REGISTER& unary_register();

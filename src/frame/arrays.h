@@ -56,26 +56,62 @@ private:
 };
 
 /// Array1 of capacity N whose elements are held only up to the highest one
-/// written: element i reads as a value-initialised T until it is written.
-/// For capacity-sized tables filled from the front (the tagged parameters
-/// of a loaded system); no data(), so nobody reads past what is held.
+/// written: element i reads as the fill value (a value-initialised T, or
+/// the value of the last fill) until it is written. For capacity-sized
+/// tables filled from the front (the tagged parameters of a loaded system,
+/// the species and phases of a system or a search). Room for all N is
+/// reserved at the first write, so an element keeps its address while
+/// further ones are written, and the pages of what is never written are
+/// never touched; fill drops what is held and keeps the room. No data(), so
+/// nobody reads past what is held.
 template <typename T, std::size_t N>
 class GrowArray1 {
 public:
+    GrowArray1() = default;
+    GrowArray1(const GrowArray1& o) : unwritten_(o.unwritten_) { take(o); }
+    GrowArray1& operator=(const GrowArray1& o) {
+        if (this != &o) {
+            unwritten_ = o.unwritten_;
+            take(o);
+        }
+        return *this;
+    }
+    GrowArray1(GrowArray1&&) noexcept = default;
+    GrowArray1& operator=(GrowArray1&&) noexcept = default;
+
     T& operator()(std::size_t i) {
         assert(i >= 1 && i <= N);
-        if (i > d_.size()) d_.resize(i);
+        if (i > d_.size()) grow(i);
         return d_[i - 1];
     }
     const T& operator()(std::size_t i) const {
         assert(i >= 1 && i <= N);
-        static const T unwritten{};
-        return i <= d_.size() ? d_[i - 1] : unwritten;
+        return i <= d_.size() ? d_[i - 1] : unwritten_;
     }
     static constexpr std::size_t size() { return N; }
+    /// The elements held: 1..held() have been written or lie below one that was.
+    std::size_t held() const { return d_.size(); }
+    /// Every element reads V until it is written again.
+    void fill(const T& v) {
+        d_.clear();
+        unwritten_ = v;
+    }
+    /// Elements I and above read the fill value again.
+    void clear_from(std::size_t i) {
+        if (i >= 1 && i - 1 < d_.size()) d_.resize(i - 1);
+    }
 
 private:
+    void grow(std::size_t i) {
+        if (d_.capacity() < N) d_.reserve(N);
+        d_.resize(i, unwritten_);
+    }
+    void take(const GrowArray1& o) {
+        if (!o.d_.empty() && d_.capacity() < N) d_.reserve(N);
+        d_.assign(o.d_.begin(), o.d_.end());
+    }
     std::vector<T> d_;
+    T unwritten_{};
 };
 
 /// Array2 with the same layout and indexing for capacity-sized tables of

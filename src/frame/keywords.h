@@ -37,6 +37,8 @@ public:
     KeywordList(const Array1<FText<W>, N>& keys) : base_(keys.data()), count_(N), get_(&get_ftext<W>) {}
     template <std::size_t W>
     KeywordList(const FText<W>* keys, std::size_t count) : base_(keys), count_(count), get_(&get_ftext<W>) {}
+    template <std::size_t W, std::size_t N>
+    KeywordList(const GrowArray1<FText<W>, N>& keys) : base_(&keys), count_(N), get_(&get_grown<W, N>) {}
     KeywordList(const std::vector<std::string>& keys)
         : base_(keys.data()), count_(keys.size()), get_(&get_string) {}
 
@@ -48,6 +50,10 @@ private:
     template <std::size_t W>
     static std::string_view get_ftext(const void* base, std::size_t i) {
         return static_cast<const FText<W>*>(base)[i].view();
+    }
+    template <std::size_t W, std::size_t N>
+    static std::string_view get_grown(const void* base, std::size_t i) {
+        return (*static_cast<const GrowArray1<FText<W>, N>*>(base))(i + 1).view();
     }
     static std::string_view get_string(const void* base, std::size_t i) {
         return static_cast<const std::string*>(base)[i];

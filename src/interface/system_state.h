@@ -56,22 +56,23 @@ struct SYSTEM_DEFINITION {
     Array1<double, MAX_COMPONENT_SLOTS> COMPONENT_FREE_STEP{};
 
     // --- species, 1..MAX_SPECIES, numbered phase by phase -----------------
-    Array1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
+    // The species and phase tables hold what a system uses (GrowArray1).
+    GrowArray1<FText<20>, MAX_SPECIES> SPECIES_NAME{};
     /// The species name up to its first ":".
-    Array1<FText<20>, MAX_SPECIES> SPECIES_BASE_NAME{};
+    GrowArray1<FText<20>, MAX_SPECIES> SPECIES_BASE_NAME{};
     /// The 10-character species names (the listings use them with layout code 1).
-    Array1<FText<10>, MAX_SPECIES> SPECIES_SHORT_NAME{};
+    GrowArray1<FText<10>, MAX_SPECIES> SPECIES_SHORT_NAME{};
     /// How the listings name species: 1 short names (10 characters), 0 or 2
     /// full names (20 characters), any other value no names.
     std::int32_t SPECIES_LAYOUT_CODE = 0;
     /// 1 normal, 0 absent, negative fixed, 3 not in the defined system.
-    Array1<std::int32_t, MAX_SPECIES> SPECIES_CLASS{};
+    GrowArray1<std::int32_t, MAX_SPECIES> SPECIES_CLASS{};
     /// Moles of column c in one mole of species s: STOICHIOMETRY(s, c).
     /// Column-major: column c holds the coefficients of all species.
     PagedArray2<double, MAX_SPECIES, MAX_COLUMNS> STOICHIOMETRY{};
     /// The extra value of stoichiometry formats 20 and 30 (the species' factor
     /// of the stage-1 lower bound); 0 otherwise.
-    Array1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};
+    GrowArray1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};
     /// K; the temperature limits of each species' data, as the graph file
     /// head gives them: written by the system data file's load (a phase of
     /// model below 5 with one unary entry per species: each its own entry's
@@ -85,30 +86,30 @@ struct SYSTEM_DEFINITION {
     static constexpr int MAX_RESTART_POINTS = 20;
     static constexpr int RESTART_POSITIONS = 1504;
     std::int32_t RESTART_POINT_COUNT = 0;
-    Array2<double, RESTART_POSITIONS, MAX_RESTART_POINTS> RESTART_POINT{};
+    PagedArray2<double, RESTART_POSITIONS, MAX_RESTART_POINTS> RESTART_POINT{};
 
     // --- phases, 1..MAX_PHASES --------------------------------------------
     /// The full 80 characters, as read (with leading miscibility-gap bars).
-    Array1<FText<80>, MAX_PHASES> PHASE_NAME{};
-    Array1<std::int32_t, MAX_PHASES> PHASE_SPECIES_COUNT{};
+    GrowArray1<FText<80>, MAX_PHASES> PHASE_NAME{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_SPECIES_COUNT{};
     /// First species of the phase: the species after those of phases 1..j-1.
-    Array1<std::int32_t, MAX_PHASES> PHASE_FIRST_SPECIES{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_FIRST_SPECIES{};
     /// Gibbs-energy model number 1..22.
-    Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_NUMBER{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_MODEL_NUMBER{};
     /// Ordinal of the phase among the phases of its model (1, 2, ...).
-    Array1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_MODEL_ORDINAL{};
     /// Phase type (gradient type) code 1..6, copied to each active phase.
-    Array1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_TYPE_CODE{};
     /// 1 when the database search creates the phase; counted up for miscibility copies.
-    Array1<std::int32_t, MAX_PHASES> PHASE_SECOND_CODE{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_SECOND_CODE{};
     /// 4, 5 or 6 by kind and dataset format (+50 with the "!" flag), set by the search.
-    Array1<std::int32_t, MAX_PHASES> PHASE_FOURTH_CODE{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_FOURTH_CODE{};
     /// Data format type as read from the system data file.
-    Array1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_DATA_FORMAT_TYPE{};
     /// 1 normal, 0 absent, -m included with miscibility code m, other positive codes kept.
-    Array1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
     /// 0 none; 1, 2 extra copies; 11, 12 the same with no miscibility-gap restart.
-    Array1<std::int32_t, MAX_PHASES> PHASE_MISC{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_MISC{};
 
     // --- header values of the system data file ----------------------------
     std::int32_t DEFAULT_MESSAGE_LEVEL = 0;

@@ -20,6 +20,7 @@
 #include "minimiser/stage1_entry.h"
 #include "minimiser/stage1_results.h"
 #include "minimiser/stage2.h"
+#include "minimiser/warm_step.h"
 #include "models/model_state.h"
 #include "plot/graph_state.h"
 #include "plot/graph_commands.h"
@@ -63,7 +64,10 @@ public:
         for (bool retried = false;; retried = true) {
             const Outcome o = prepared_point(retried);
             if (o == Outcome::RETRY) continue;
-            if (o == Outcome::END_CALL) return false;
+            if (o == Outcome::END_CALL) {
+                end_warm_step_point(false);
+                return false;
+            }
             return end_of_point();
         }
     }
@@ -85,6 +89,70 @@ private:
         KV_ELECCOND_BITS();
     }
 
+    // The warm trial: after a clean stage 2 of the same system, a point of
+    // stages 1 and 2 without settings, resize or required sum, listed at
+    // most at the default level, of models stage 2 takes throughout and
+    // without copies of a phase with a miscibility gap (stage 1 orders them
+    // and keeps them apart), whose stage 1 would start from the program's
+    // own point or the previous solution, starts with stage 2 alone
+    // (warm_step.h).
+    bool warm_trial_applies() const {
+        if (warm_step_mode() == WarmStepMode::OFF || !same_system_as_last()) return false;
+        if ((d_.ISTAGE != 0 && d_.ISTAGE != 3) || nfix() != 0 || is_true(equilib_constraints().IN_CONSTRAINT_EVAL))
+            return false;
+        if (resize_set() || is_true(st_.REQUIRED_SUM_ON) || (st_.INTPT != 1 && st_.INTPT != 2) || iprint() > 0 ||
+            system_definition().DEFAULT_PRINT_LEVEL > 1)
+            return false;
+        const ACTIVE_SYSTEM& as = active_system();
+        for (int e = 1; e <= as.NUMBER_OF_PHASES; ++e)
+            if (as.PHASE_IN_PLAY(e) != 0 && (!stage2_model(as.PHASE_MODEL_NUMBER(e)) || as.MISC_COPY_NUMBER(e) != 0))
+                return false;
+        return true;
+    }
+
+    enum class Trial { KEPT, FALLEN_BACK, INTERRUPTED };
+
+    // Stage 2 alone from the last result, silent and accelerated. Kept when
+    // it ends clean with no absent phase below the plane of its result;
+    // otherwise the state of the preparation is put back.
+    Trial warm_trial() {
+        CALCULATION_CONDITIONS& cc = cc_;
+        WARM_STEP_STATE& w = warm_step_state();
+        ++w.TRIALS;
+        save_state_before_trial();
+        const int stages = d_.ISTAGE, trace = d_.TRACE_LEVEL;
+        // From the last result, or from the previous solution that stage 1
+        // would start from (the amounts the preparation kept).
+        start_trial_from_last_result(st_.INTPT == 2);
+        d_.ISTAGE = 2;
+        d_.TRACE_LEVEL = -2;
+        // The test of the result below stands for stage 1's search: stage 2
+        // does not warn of the absent solution phases it cannot bring in.
+        st_.STAGE1_CLEAN = KV_TRUE;
+        st_.STAGE2_CLEAN = KV_TRUE;
+        st_.LAST_STAGE = 2;
+        stage2_data().WARM_TRIAL = KV_TRUE;
+        run_stage2();
+        stage2_data().WARM_TRIAL = KV_FALSE;
+        d_.ISTAGE = stages;
+        d_.TRACE_LEVEL = trace;
+        // The user's interrupt was taken by the trial: the point ends with it.
+        if (cc.IERR == INTERRUPTED) {
+            if (iprint() >= -1) calculation_message({" Failed, Control C interrupt"});
+            return Trial::INTERRUPTED;
+        }
+        if (warm_step_mode() == WarmStepMode::ON && cc.S1STATUS == 0 && cc.IERR == 0 &&
+            no_absent_phase_below_the_plane()) {
+            ++w.KEPT_TRIALS;
+            // As after a point's stage 1 (B11): no stage-1 active set of this point.
+            st_.PREVIOUS_SOLUTION_START = KV_FALSE;
+            return Trial::KEPT;
+        }
+        restore_state_before_trial();
+        ++w.FALLEN_BACK;
+        return Trial::FALLEN_BACK;
+    }
+
     // B4 to C6.
     Outcome prepared_point(bool retried) {
         CALCULATION_CONDITIONS& cc = cc_;
@@ -100,6 +168,11 @@ private:
             }
             DEACTIVATE_SYSTEM_RESIZE();
             return Outcome::END_CALL;
+        }
+        note_prepared_system();
+        if (!retried && !stage1_fallback_ && warm_trial_applies()) {
+            const Trial t = warm_trial();
+            if (t != Trial::FALLEN_BACK) return stage2_finished(retried, false);
         }
         // B6: a robust code runs stage 2 alone from a usable last result.
         st_.STAGE1_CLEAN = KV_FALSE;
@@ -207,7 +280,14 @@ private:
             return Outcome::END_CALL;
         }
         // C3, C4.
+        const int entries_before_stage2 = ERROR_ENTRY_MARK();
         run_stage2();
+        return stage2_finished(retried, stage1_came_first, entries_before_stage2);
+    }
+
+    // C3 to C6 after stage 2 ran; ENTRIES_BEFORE the error store before it.
+    Outcome stage2_finished(bool retried, bool stage1_came_first, int entries_before = -1) {
+        CALCULATION_CONDITIONS& cc = cc_;
         st_.STAGE1_CLEAN = KV_FALSE;
         const bool ok = usable(cc.S1STATUS);
         st_.CALC_DONE = ok ? KV_TRUE : KV_FALSE;
@@ -227,8 +307,19 @@ private:
             if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
             return Outcome::RETRY;
         }
-        // C5: a robust stage 2 that failed alone is tried once with stage 1.
-        if (!ok && required == 4 && d_.ISTAGE == 2 && cc.IERR >= 0 && !retried) {
+        // C5: a robust stage 2 that failed alone is tried once with stage 1;
+        // so is one whose result leaves out a solution phase that lies below
+        // its tangent plane (stage 2 cannot bring such a phase in), its
+        // error-store entries cleared.
+        const bool alone = required == 4 && d_.ISTAGE == 2 && cc.IERR >= 0 && !retried;
+        const bool below = alone && ok && !no_absent_phase_known_below_the_plane();
+        if (below) {
+            if (entries_before >= 0) CLEAR_ERROR_ENTRIES(entries_before, ERROR_ENTRY_MARK());
+            st_.PRVSOL = KV_FALSE;
+            st_.CALC_DONE = KV_FALSE;
+            st_.STAGE2_CLEAN = KV_FALSE;
+        }
+        if (alone && (!ok || below)) {
             if (iprint() > -2) unit_write_line(RESULTS_FILE(), " Stage 2 failed, try Stage 1 first");
             DEACTIVATE_SYSTEM_RESIZE();
             if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
@@ -276,6 +367,9 @@ private:
         }
         // D3 to D5.
         DEACTIVATE_SYSTEM_RESIZE();
+        // The next point may start from this one (warm_step.h).
+        end_warm_step_point(st_.LAST_STAGE == 2 && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
+                            d_.ISTAGE != 5 && is_true(st_.STAGE2_CLEAN));
         if (cc.S1STATUS == 1 || cc.S1STATUS == 4) {
             command_state().ERROR_CODE = 1;
             return false;

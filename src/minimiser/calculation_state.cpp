@@ -12,6 +12,7 @@
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/reference_equilibria.h"
 #include "minimiser/reference_states.h"
+#include "minimiser/warm_step.h"
 #include "models/model_state.h"
 
 namespace kv {
@@ -25,6 +26,7 @@ void reset_calculation_state() {
     CALCULATION_STATE& s = calculation_state();
     std::destroy_at(&s);
     std::construct_at(&s);
+    reset_warm_step();
 }
 
 void reset_calculation_for_new_system() {
@@ -39,6 +41,8 @@ void reset_calculation_for_new_system() {
     reference_list() = REFERENCE_LIST{};
     // An imposed driving force names a phase of the system it was set for.
     model_state().DF_ON = KV_FALSE;
+    // The last result belongs to the system it was computed for.
+    reset_warm_step();
 }
 
 void split_print_level(int P, int& PRINT_STYLE, int& IPRINT) {

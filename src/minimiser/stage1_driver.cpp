@@ -111,8 +111,8 @@ void make_restart_points(const Sizes& z, double* WORK, int LWORK, double* WORK2,
         // Step 5: generated points.
         r.ISTMAX = 0;
         for (int i = 1; i <= p; ++i) r.ISTART(static_cast<std::size_t>(i)) = 0;
-        for (int j = 1; j <= RESTART_POINTS::COLUMNS; ++j)
-            for (int i = 1; i <= n; ++i) r.RSTART(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = 0.0;
+        // All zero again, the pages given back: the generators touch the points they make.
+        r.RSTART.fill(0.0);
         const int liphcopy = RESTART_POINTS::COPY_MARKS, ldr = RESTART_POINTS::ROWS, maxr = RESTART_POINTS::COLUMNS;
         KV_S1SUBBAS3(r.RESTART_IWORK.data(), liphcopy, r.ISTMAX, r.ISTART.data(), p, r.RSTART.data(), ldr, maxr);
         if (d.SUBST_BASES_ON != 0) {

@@ -21,8 +21,8 @@ struct RESTART_POINTS {
     static constexpr int PHASES = 750;    // active phases
     static constexpr int COPY_MARKS = 1000;
     /// RSTART(i, j): point j of the phase of active species i, one relative
-    /// amount per species (rows 1..n used).
-    Array2<double, ROWS, COLUMNS> RSTART{};
+    /// amount per species (rows 1..n used); its pages are taken as written.
+    PagedArray2<double, ROWS, COLUMNS> RSTART{};
     /// Points of each active phase (1..p).
     Array1<std::int32_t, PHASES> ISTART{};
     /// Largest count in ISTART (0..500); also N_RSTART, the points made before stage 1.

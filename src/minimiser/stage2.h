@@ -30,6 +30,12 @@ struct STAGE2_DATA {
     /// J: the total Gibbs energy of the system at the end of stage 2 (GSYS),
     /// not reduced to the reference states.
     double GSYS = 0.0;
+    /// Set by the calculation entry while it runs stage 2 alone from the
+    /// last point's result (its warm trial, warm_step.h): the non-ideality
+    /// iteration is accelerated, may take 25 iterations and stops on a test
+    /// a hundred times tighter, and the searches of the absent phases keep
+    /// their least compositions for the next point.
+    LOGICAL WARM_TRIAL = KV_FALSE;
 };
 STAGE2_DATA& stage2_data();
 /// Rebuilds the stage-2 words with their initial values.

@@ -136,6 +136,8 @@ struct ContextWords {
     double bulkw = 0.0;
     bool aqueous_on = false;
     int choices = 0;
+    bool warm = false;          // STAGE2_DATA.WARM_TRIAL on entry
+    bool taken_back = false;    // a phase set aside was taken back in this call
 };
 
 /// One call's words and its tables by species, phase and row.
@@ -166,18 +168,28 @@ struct Context : ContextWords {
     void reset(int nsp, int nph, int nrow);
 };
 
+/// The active system and the phase layout as the accessors below read them:
+/// looked up once, since they run in the innermost loops of stage 2.
+inline ACTIVE_SYSTEM& stage2_system() {
+    static ACTIVE_SYSTEM* const s = &active_system();
+    return *s;
+}
+inline PHASE_LAYOUT& stage2_layout() {
+    static PHASE_LAYOUT* const l = &phase_layout();
+    return *l;
+}
 /// Balance coefficient A(r, i) of original row r in species i.
 inline double A(int r, int i) {
-    return active_system().STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(r));
+    return stage2_system().STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(r));
 }
-inline std::int32_t& ISP(int i) { return active_system().SPECIES_IN_PLAY(static_cast<std::size_t>(i)); }
-inline std::int32_t& KSTAT(int i) { return active_system().SPECIES_STAGE_STATUS(static_cast<std::size_t>(i)); }
-inline std::int32_t& LPHASE(int k) { return active_system().PHASE_PRESENT(static_cast<std::size_t>(k)); }
-inline int KPH(int k) { return active_system().PHASE_TYPE_CODE(static_cast<std::size_t>(k)); }
-inline int MODEL(int k) { return active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(k)); }
-inline int NSPH(int k) { return active_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
-inline int ROW_TYPE(int r) { return active_system().ROW_TYPE(static_cast<std::size_t>(r)); }
-inline int PHASE_OF(int i) { return phase_layout().PHASE_OF(static_cast<std::size_t>(i)); }
+inline std::int32_t& ISP(int i) { return stage2_system().SPECIES_IN_PLAY(static_cast<std::size_t>(i)); }
+inline std::int32_t& KSTAT(int i) { return stage2_system().SPECIES_STAGE_STATUS(static_cast<std::size_t>(i)); }
+inline std::int32_t& LPHASE(int k) { return stage2_system().PHASE_PRESENT(static_cast<std::size_t>(k)); }
+inline int KPH(int k) { return stage2_system().PHASE_TYPE_CODE(static_cast<std::size_t>(k)); }
+inline int MODEL(int k) { return stage2_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(k)); }
+inline int NSPH(int k) { return stage2_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(k)); }
+inline int ROW_TYPE(int r) { return stage2_system().ROW_TYPE(static_cast<std::size_t>(r)); }
+inline int PHASE_OF(int i) { return stage2_layout().PHASE_OF(static_cast<std::size_t>(i)); }
 /// ZMAT(j, q): entry j of column q of the null-space matrix.
 inline double zmat(const Context& c, int j, int q) { return c.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c.NSP + (j - 1)]; }
 /// The value of the first step of a basic species: its variable when it is

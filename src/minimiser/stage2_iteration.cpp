@@ -37,12 +37,25 @@ constexpr double NEGATIVE_POTENTIAL = -1e-10;
 /// Non-ideality iterations of a damped pass, and the range of its damping.
 constexpr int DAMPED_LIMIT = 25;
 constexpr double LEAST_DAMPING = 0.02;
+/// The warm trial: non-ideality iterations of a pass, and the factor of its
+/// tighter convergence test (successive iterates agree sooner from a start
+/// that is already nearly converged, before the result is; at a tenth of
+/// the usual test a Pb-Sn-Bi step drifted 1e-7 mol from the solution by
+/// hand, at a hundredth it agrees to 1e-10 at the same cost).
+constexpr int WARM_LIMIT = 25;
+constexpr double WARM_TOLERANCE_FACTOR = 0.01;
+/// The iterates that the acceleration of the warm trial mixes.
+constexpr int MIXING_DEPTH = 2;
 
 enum class Outcome { LEFT, EXITED, RESTART };
 
 struct IterationWork {
     Array1<double, MAX_ROWS> b{}, x{}, compmu{};
     Array1<double, MAX_SPECIES> change{};
+    /// The mixing of the warm trial: the last residual and image, and the
+    /// differences of the last MIXING_DEPTH residuals and images.
+    Array1<double, MAX_SPECIES> last_f{}, last_g{};
+    Array2<double, MAX_SPECIES, MIXING_DEPTH> df{}, dg{};
 };
 
 IterationWork& iteration_work() {
@@ -86,6 +99,73 @@ struct Damping {
         }
         last_norm = norm;
         ++count;
+    }
+};
+
+/// The acceleration of the warm trial (Anderson mixing of depth 2): with
+/// the images g = F(x) of the last iterates x and their residuals f = g - x,
+/// the next iterate is g - DG gamma, gamma the least-squares solution of
+/// DF gamma = f over the differences DF, DG of the last residuals and images.
+/// A linearly converging map (the warm start's contraction of about 0.7 per
+/// iteration) then converges in a few iterations; a difference that adds
+/// nothing to the others (a near-singular system) is left out.
+struct Mixing {
+    int stored = 0;  // differences kept (0..MIXING_DEPTH)
+    bool first = true;
+
+    /// R(1..N) holds g = F(OLD) on entry and the next iterate on return.
+    void step(DataPool<double> r, DataPool<double> old, int n) {
+        IterationWork& w = iteration_work();
+        auto f = [&](int i) { return r(i) - old(i); };
+        if (!first) {
+            // The newest difference goes first; the oldest drops out.
+            for (int q = std::min(stored, MIXING_DEPTH - 1); q >= 1; --q)
+                for (int i = 1; i <= n; ++i) {
+                    const auto ui = static_cast<std::size_t>(i), uq = static_cast<std::size_t>(q);
+                    w.df(ui, uq + 1) = w.df(ui, uq);
+                    w.dg(ui, uq + 1) = w.dg(ui, uq);
+                }
+            for (int i = 1; i <= n; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                w.df(ui, 1) = f(i) - w.last_f(ui);
+                w.dg(ui, 1) = r(i) - w.last_g(ui);
+            }
+            stored = std::min(stored + 1, MIXING_DEPTH);
+        }
+        first = false;
+        for (int i = 1; i <= n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            w.last_f(ui) = f(i);
+            w.last_g(ui) = r(i);
+        }
+        // The normal equations of the least-squares problem.
+        double a[MIXING_DEPTH][MIXING_DEPTH] = {}, b[MIXING_DEPTH] = {}, gamma[MIXING_DEPTH] = {};
+        for (int i = 1; i <= n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            for (int p = 0; p < stored; ++p) {
+                const double dp = w.df(ui, static_cast<std::size_t>(p + 1));
+                b[p] += dp * w.last_f(ui);
+                for (int q = 0; q < stored; ++q) a[p][q] += dp * w.df(ui, static_cast<std::size_t>(q + 1));
+            }
+        }
+        int used = stored;
+        if (used == 2) {
+            const double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+            if (det > 1e-10 * a[0][0] * a[1][1]) {
+                gamma[0] = (b[0] * a[1][1] - a[0][1] * b[1]) / det;
+                gamma[1] = (a[0][0] * b[1] - a[1][0] * b[0]) / det;
+            } else {
+                used = 1;
+            }
+        }
+        if (used == 1) gamma[0] = a[0][0] > 0.0 ? b[0] / a[0][0] : 0.0;
+        if (!std::isfinite(gamma[0]) || !std::isfinite(gamma[1])) used = 0;
+        for (int i = 1; i <= n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            double x = w.last_g(ui);
+            for (int p = 0; p < used; ++p) x -= gamma[p] * w.dg(ui, static_cast<std::size_t>(p + 1));
+            r(i) = x;
+        }
     }
 };
 
@@ -211,8 +291,13 @@ bool satisfy_amounts(Context& c) {
 Outcome iterate(Context& c, int pass) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     STAGE2_DATA& d = stage2_data();
-    int limit = (c.one_step || c.istage == 5) ? 1 : NON_IDEALITY_LIMIT;
+    // The warm trial, and the pass after a phase set aside was taken back
+    // (it starts from the amounts on entry, far from the new assemblage's
+    // solution), iterate accelerated.
+    const bool accelerated = c.warm || c.taken_back;
+    int limit = (c.one_step || c.istage == 5) ? 1 : accelerated ? WARM_LIMIT : NON_IDEALITY_LIMIT;
     Damping damping;
+    Mixing mixing;
     for (int it = 1;; ++it) {
         const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;
         if (c.iprint >= 2) {
@@ -230,7 +315,7 @@ Outcome iterate(Context& c, int pass) {
                 if (nnb == 0) return Outcome::LEFT;
                 double largest = 0.0;
                 for (int i = 1; i <= nnb; ++i) largest = std::max(largest, std::fabs(c.ZTGOLD(i)));
-                const double tol = ZTG_TOLERANCE * largest;
+                const double tol = ZTG_TOLERANCE * largest * (accelerated ? WARM_TOLERANCE_FACTOR : 1.0);
                 if (c.iprint >= 2) {
                     calculation_listing_line(" ");
                     calculation_listing_line(write_list({" Convergence tolerance on ZTg RHS ", tol}));
@@ -255,7 +340,9 @@ Outcome iterate(Context& c, int pass) {
                     c.accuracy = false;
                     return Outcome::LEFT;
                 }
-                if (it > 1) {
+                if (it > 1 && accelerated) {
+                    mixing.step(c.ZTGRHS, c.ZTGOLD, nnb);
+                } else if (it > 1) {
                     damping.step(c.ZTGRHS, c.ZTGOLD, nnb);
                     if (damping.on) limit = DAMPED_LIMIT;
                 }
@@ -451,6 +538,7 @@ void STGE2B(Context& c) {
     c.rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
     c.bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     c.aqueous_on = is_true(system_definition().AQUEOUS_ON);
+    c.warm = is_true(d.WARM_TRIAL);
     c.XMOL = pool_of(as.SPECIES_AMOUNT);
     c.XFRAC = pool_of(as.SPECIES_MOLE_FRACTION);
     c.MU = pool_of(s1.GRADIENT);

@@ -82,7 +82,7 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     phase.TAKES_PART = w.part.data();
     // The least composition the tangent check of stage 1 found lies near
     // the one at these potentials: the search starts there when it is known.
-    const LEAST_COMPOSITIONS& known = least_compositions();
+    LEAST_COMPOSITIONS& known = least_compositions();
     const bool warm = known.FOUND(static_cast<std::size_t>(k)) != 0;
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
@@ -92,8 +92,18 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     int evaluations = 0;
     const bool done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations);
     calculation_state().NEVAL_S2 += evaluations;
-    if (!done) model_failure_exit(c);
-    return done;
+    if (!done) {
+        model_failure_exit(c);
+        return false;
+    }
+    // From point to point of a warm step the least composition moves
+    // little: the next point's search starts where this one ended.
+    if (c.warm) {
+        known.FOUND(static_cast<std::size_t>(k)) = 1;
+        for (int i = f; i < f + n; ++i)
+            known.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
+    }
+    return true;
 }
 
 int take_back_screened_phases(Context& c, const double* compmu) {
@@ -128,6 +138,7 @@ int take_back_screened_phases(Context& c, const double* compmu) {
         debug_lines(c, {" Small solution phase is stable, taken back"});
         ++taken;
     }
+    if (taken > 0) c.taken_back = true;
     if (taken > 0)
         for (int i = 1; i <= c.NSP; ++i)
             if (ISP(i) != 0 && KPH(PHASE_OF(i)) != 1) c.XMOL(i) = c.XMOL0(i) = c.ENTRY_XMOL(static_cast<std::size_t>(i));

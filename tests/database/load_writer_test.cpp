@@ -78,8 +78,8 @@ protected:
             c(1) = r.SPECIES(1);
             c(2) = r.SPECIES(2);
             FText<PRINTABLE_NAME_WIDTH> name;
-            MKNAM(c, std::span<const FText<120>>(mod_search().SPECIES_SEARCH_NAME.data(), SEARCH_MAX_SPECIES),
-                  mod_search().PHASE_SEARCH_NAME(std::abs(r.PHASE)).trimmed(), name);
+            MKNAM(c, mod_search().SPECIES_SEARCH_NAME, mod_search().PHASE_SEARCH_NAME(std::abs(r.PHASE)).trimmed(),
+                  name);
             out[name.trimmed_str()] = data_of(r.DATA_CODE, r.FIRST_RECORD);
         }
         return out;

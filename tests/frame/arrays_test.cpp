@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -54,4 +55,33 @@ TEST(GrowArray1, ReadsUnwrittenElementsAsDefaultAndKeepsWrittenOnes) {
     EXPECT_EQ(view(4), kv::FText<8>());
     kv::GrowArray1<kv::FText<8>, 40000> copy = names;
     EXPECT_EQ(copy(3), kv::FText<8>("ABC"));
+}
+
+TEST(GrowArray1, FillsLazilyKeepsAddressesAndForgetsFromAnElementOn) {
+    kv::GrowArray1<double, 100000> a;
+    a.fill(-1.5);
+    EXPECT_EQ(std::as_const(a)(99999), -1.5);
+    EXPECT_EQ(a.held(), 0u);
+    double& first = a(1);
+    first = 2.0;
+    for (std::size_t i = 2; i <= 5000; ++i) a(i) = static_cast<double>(i);
+    EXPECT_EQ(&first, &a(1));  // the room was taken at the first write
+    EXPECT_EQ(first, 2.0);
+    EXPECT_EQ(std::as_const(a)(5001), -1.5);
+    EXPECT_EQ(a(6000), -1.5);  // written up to here: the gap reads the fill value
+    EXPECT_EQ(a.held(), 6000u);
+    a.clear_from(3);
+    EXPECT_EQ(a.held(), 2u);
+    EXPECT_EQ(std::as_const(a)(3), -1.5);
+    EXPECT_EQ(std::as_const(a)(2), 2.0);
+    kv::GrowArray1<double, 100000> b;
+    b = a;
+    EXPECT_EQ(std::as_const(b)(2), 2.0);
+    EXPECT_EQ(std::as_const(b)(70000), -1.5);
+    double& held = b(1);
+    b(90000) = 4.0;
+    EXPECT_EQ(&held, &b(1));  // a copy keeps its room too
+    a.fill(0.0);
+    EXPECT_EQ(std::as_const(a)(1), 0.0);
+    EXPECT_EQ(std::as_const(b)(1), 2.0);
 }

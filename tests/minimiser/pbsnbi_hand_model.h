@@ -23,10 +23,11 @@ constexpr int LIQUID = 1, BCT_A5 = 2, FCC_A1 = 3;
 
 using Fractions = std::array<double, 3>;  // Bi, Pb, Sn
 
-/// G (J/mol of atoms) of PHASE at T and the mole fractions X.
-inline double hand_gibbs(int phase, double t, const Fractions& x) {
+/// The unaries G0 (J/mol; Bi, Pb, Sn) of PHASE at T and the order-0 and
+/// order-1 terms (J/mol) of its Bi-Sn and Pb-Sn binaries.
+inline void hand_parameters(int phase, double t, double (&g0)[3], double& l0, double& l1) {
     using namespace pbsn;
-    double g0[3], l0 = 0.0, l1 = 0.0;
+    l1 = 0.0;
     switch (phase) {
         case LIQUID:
             g0[S_BI] = gpbliq(t) - 3000.0, g0[S_PB] = gpbliq(t), g0[S_SN] = gsnliq(t);
@@ -41,6 +42,12 @@ inline double hand_gibbs(int phase, double t, const Fractions& x) {
             l0 = 17117.78 - 11.8066 * t;
             break;
     }
+}
+
+/// G (J/mol of atoms) of PHASE at T and the mole fractions X.
+inline double hand_gibbs(int phase, double t, const Fractions& x) {
+    double g0[3], l0 = 0.0, l1 = 0.0;
+    hand_parameters(phase, t, g0, l0, l1);
     double g = 0.0;
     for (int i = 0; i < 3; ++i) g += x[i] * g0[i] + (x[i] > 0.0 ? R * t * x[i] * std::log(x[i]) : 0.0);
     for (const int a : {S_BI, S_PB}) g += x[a] * x[S_SN] * (l0 + l1 * (x[a] - x[S_SN]));
@@ -58,6 +65,22 @@ inline Fractions hand_potentials(int phase, double t, const Fractions& x) {
         up[i] += h;
         down[i] -= h;
         d[i] = (hand_gibbs(phase, t, up) - hand_gibbs(phase, t, down)) / (2 * h);
+    }
+    const double g = hand_gibbs(phase, t, x), mean = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
+    return {g + d[0] - mean, g + d[1] - mean, g + d[2] - mean};
+}
+
+/// The same potentials from the derivatives of G written out (every
+/// fraction above 0): exact to rounding, for amounts that a difference
+/// quotient cannot give to 1e-9.
+inline Fractions hand_exact_potentials(int phase, double t, const Fractions& x) {
+    double g0[3], l0 = 0.0, l1 = 0.0;
+    hand_parameters(phase, t, g0, l0, l1);
+    double d[3];
+    for (int i = 0; i < 3; ++i) d[i] = g0[i] + R * t * (std::log(x[i]) + 1.0);
+    for (const int a : {S_BI, S_PB}) {
+        d[S_SN] += x[a] * (l0 + l1 * (x[a] - x[S_SN])) - l1 * x[a] * x[S_SN];
+        d[a] += x[S_SN] * (l0 + l1 * (x[a] - x[S_SN])) + l1 * x[a] * x[S_SN];
     }
     const double g = hand_gibbs(phase, t, x), mean = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
     return {g + d[0] - mean, g + d[1] - mean, g + d[2] - mean};

@@ -26,6 +26,8 @@ struct RenderedPage {
     /// Ink (a pixel darker than light grey) at (x, y) in points from the
     /// lower left, within R pixels.
     bool ink_near(double x, double y, int r = 1) const {
+        // A point off the page (or not a number) has no pixel: no cast out of range.
+        if (!(x > -1e6 && x < 1e6 && y > -1e6 && y < 1e6)) return false;
         const int cx = static_cast<int>(x), cy = height - 1 - static_cast<int>(y);
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)

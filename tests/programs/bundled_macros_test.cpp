@@ -629,6 +629,9 @@ TEST(BundledMacros, ThePbSnDiagramIsReplottedFromItsFiles) {
                                std::pair{0.08, 400.0}})
         EXPECT_FALSE(ink(x, t)) << x << " " << t;
     const auto [fcc_300, bct_300] = hand::common_tangent(hand::FCC_PHASE, hand::BCT_PHASE, 300.0, 0.05, 0.99);
+    ASSERT_TRUE(std::isfinite(fcc_300) && std::isfinite(bct_300)) << fcc_300 << " " << bct_300;
+    EXPECT_NEAR(fcc_300, 0.0457, 1e-4);
+    EXPECT_NEAR(bct_300, 0.9977, 1e-4);
     for (const auto& [from, to] : {std::pair{fcc_300, e.liquid}, std::pair{fcc_300, e.bct}, std::pair{bct_300, e.liquid}})
         EXPECT_FALSE(ink((from + to) / 2.0, (300.0 + e.t) / 2.0)) << from << " " << to;
     // The invariant temperatures listed at x 1.26 in their order.

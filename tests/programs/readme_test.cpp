@@ -150,6 +150,9 @@ public:
         std::string script = "set -e\n";
         for (const std::string& c : commands) script += c + "\n";
         env["KV_SKIP_BUILD"] = "1";
+        // The README's commands and the gallery's pages are those of the
+        // default settings, also in a run of the tests without the warm step.
+        env["KALVOR_WARM_STEP"] = std::nullopt;
         return run_program("/bin/sh", {"-c", script}, root(), env, "", COMMAND_TIMEOUT_SECONDS);
     }
 

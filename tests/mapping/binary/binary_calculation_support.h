@@ -64,6 +64,9 @@ inline Molar molar(const PbSnPhase& p, double x, double t) {
 
 /// The common tangent of phases A and B at T: x(Sn) in each, by Newton's
 /// method on mu(Sn) - mu(Pb) and mu(Pb) being equal in both, from XA, XB.
+/// A step that would leave (0, 1) is halved until it stays inside (near a
+/// pure end the full step overshoots: at 300 K from 0.05 and 0.99 it gave
+/// the logarithm of a negative fraction).
 inline std::pair<double, double> common_tangent(const PbSnPhase& a, const PbSnPhase& b, double t, double xa,
                                                 double xb) {
     for (int it = 0; it < 100; ++it) {
@@ -72,7 +75,12 @@ inline std::pair<double, double> common_tangent(const PbSnPhase& a, const PbSnPh
         const double f1 = ma.dg - mb.dg, f2 = (ma.g - xa * ma.dg) - (mb.g - xb * mb.dg);
         const double j11 = ma.d2g, j12 = -mb.d2g, j21 = -xa * ma.d2g, j22 = xb * mb.d2g;
         const double det = j11 * j22 - j12 * j21;
-        const double da = -(j22 * f1 - j12 * f2) / det, db = -(-j21 * f1 + j11 * f2) / det;
+        double da = -(j22 * f1 - j12 * f2) / det, db = -(-j21 * f1 + j11 * f2) / det;
+        const auto inside = [](double x) { return x > 0.0 && x < 1.0; };
+        for (int halving = 0; halving < 60 && !(inside(xa + da) && inside(xb + db)); ++halving) {
+            da *= 0.5;
+            db *= 0.5;
+        }
         xa += da;
         xb += db;
         if (std::abs(da) + std::abs(db) < 1e-15) break;

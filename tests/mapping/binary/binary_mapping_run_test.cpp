@@ -26,6 +26,7 @@
 #include "mapping/binary/binary_invariants.h"
 #include "mapping/binary/binary_trace.h"
 #include "mapping/binary/gap_check.h"
+#include "minimiser/warm_step.h"
 #include "modules/calculation/module_state.h"
 #include "platform/filesystem.h"
 #include "plot/binary_frame.h"
@@ -895,6 +896,41 @@ TEST_F(GapRun, ASymmetricRegularSolutionMapsTheGapOfTheHandSolutionFromOutsideIt
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+TEST_F(BinaryMappingRun, ThePbSnDiagramIsTheSameWithAndWithoutTheWarmStep) {
+    // The points of the run start with stage 2 alone from the last one
+    // (minimiser/warm_step.h): the same boundaries in the same order, the
+    // tie lines within the file's last digit, and each on its common
+    // tangent by hand.
+    const WarmStepMode mode = warm_step_mode();
+    std::vector<TieLine> runs[2];
+    for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
+        set_warm_step_mode(m);
+        reset_warm_step();
+        pbsn_run_conditions();
+        map();
+        runs[m == WarmStepMode::ON ? 1 : 0] = tie_lines(m == WarmStepMode::ON ? "pbsn2.nbr" : "pbsn1.nbr");
+    }
+    set_warm_step_mode(mode);
+    EXPECT_GT(warm_step_state().KEPT_TRIALS, 150);
+    const std::vector<TieLine>& cold = runs[0];
+    const std::vector<TieLine>& warm = runs[1];
+    ASSERT_EQ(warm.size(), cold.size());
+    for (std::size_t k = 0; k < cold.size(); ++k) {
+        SCOPED_TRACE(std::to_string(k) + " " + std::to_string(cold[k].t));
+        ASSERT_EQ(warm[k].phase1, cold[k].phase1);
+        ASSERT_EQ(warm[k].phase2, cold[k].phase2);
+        if (cold[k].separator()) continue;
+        EXPECT_NEAR(warm[k].t, cold[k].t, 1e-3);
+        EXPECT_NEAR(warm[k].f1, cold[k].f1, 2e-6);
+        EXPECT_NEAR(warm[k].f2, cold[k].f2, 2e-6);
+        if (warm[k].f1 == 1.0 || warm[k].f1 == 0.0) continue;
+        const auto [x1, x2] = test::binary::common_tangent(phase_of(warm[k].phase1), phase_of(warm[k].phase2),
+                                                           warm[k].t, warm[k].x1(), warm[k].x2());
+        EXPECT_NEAR(warm[k].x1(), x1, 2e-5);
+        EXPECT_NEAR(warm[k].x2(), x2, 2e-5);
+    }
 }
 
 }  // namespace

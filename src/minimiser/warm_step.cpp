@@ -1,0 +1,285 @@
+#include "minimiser/warm_step.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "datafile/datafile_state.h"
+#include "frame/error_store.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
+#include "minimiser/tangent_plane.h"
+#include "models/model_state.h"
+#include "platform/environment.h"
+
+namespace kv {
+
+namespace {
+
+WarmStepMode mode_from_environment() {
+    const std::optional<std::string> v = environment_variable("KALVOR_WARM_STEP");
+    if (!v) return WarmStepMode::ON;
+    std::string s = *v;
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return (s == "OFF" || s == "NO" || s == "FALSE" || s == "0") ? WarmStepMode::OFF : WarmStepMode::ON;
+}
+
+WarmStepMode& mode() {
+    static WarmStepMode m = mode_from_environment();
+    return m;
+}
+
+const ACTIVE_SYSTEM& as() { return active_system(); }
+
+int species_count() { return std::clamp(as().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES); }
+int phase_count() { return std::clamp(as().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
+int row_count() { return std::clamp(as().NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS); }
+int component_count() { return std::clamp(as().NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS); }
+/// The stage-2 variables: the species and at most five amount variables a phase.
+int variable_count() {
+    return std::clamp(std::max(as().NUMBER_OF_VARIABLES, species_count() + 5 * phase_count()), 0,
+                      ACTIVE_SYSTEM::MAX_VARIABLES);
+}
+
+template <class From, class To>
+void copy_range(const From& from, To& to, int n) {
+    std::copy_n(from.data(), n, to.data());
+}
+
+/// The copy of save_state_before_trial.
+struct TrialSnapshot {
+    int nsp = 0, nph = 0, nrow = 0, ncomp = 0, nvar = 0;
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount{}, fraction{}, driving{}, gradient{};
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES + ACTIVE_SYSTEM::MAX_ROWS> multipliers{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_VARIABLES> in_play{}, status{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> present{};
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> phase_g{}, least{}, volume{};
+    Array1<double, ACTIVE_SYSTEM::MAX_ROWS> found{};
+    Array1<double, ACTIVE_SYSTEM::MAX_COMPONENTS> partial{}, activity{};
+    double reference_total = 0.0, ph = 0.0, s1scale = 1.0, errabs = 0.0, errrel = 0.0;
+    std::int32_t rows = 0, added_rows = 0, components = 0;
+    STAGE2_DATA stage2{};
+    /// The entry's words and the stage-2 counters of CALCULATION_STATE.
+    LOGICAL calc_done = KV_FALSE, prvsol = KV_FALSE, stage1_clean = KV_FALSE, stage2_clean = KV_FALSE;
+    std::int32_t last_stage = 0, neval_s2 = 0, nres_s2 = 0;
+    std::int32_t s1status = 0, ierr = 0, problem_failed = 0;
+    double gas_volume = 0.0;
+    double temp_last = 0.0, visc = 0.0, econd = 0.0;
+    std::int32_t energy_evaluations = 0, gfail = 0, iphase = 0;
+    int entries = 0;
+    Array1<std::int32_t, ERROR_STORE::MAX_ENTRIES> codes{}, repeats{};
+};
+
+TrialSnapshot& snapshot() {
+    static TrialSnapshot s;
+    return s;
+}
+
+void take_signature(WARM_STEP_STATE::Signature& s) {
+    const ACTIVE_SYSTEM& a = as();
+    s.NSP = species_count();
+    s.NPH = phase_count();
+    s.NROW = row_count();
+    s.NCOMP = a.NUMBER_OF_COMPONENTS;
+    for (int k = 1; k <= s.NPH; ++k) {
+        s.PHASE(k) = a.PHASE_ACT_TO_INIT(k);
+        s.MODEL(k) = a.PHASE_MODEL_NUMBER(k);
+        s.KIND(k) = a.PHASE_TYPE_CODE(k);
+        s.IN_PLAY(k) = a.PHASE_IN_PLAY(k);
+    }
+    for (int i = 1; i <= s.NSP; ++i) {
+        s.STATUS(i) = a.SPECIES_STAGE_STATUS(i);
+        s.USABLE(i) = a.SPECIES_USABLE(i);
+    }
+    for (int r = 1; r <= s.NROW; ++r) s.ROW_TYPE(r) = a.ROW_TYPE(r);
+}
+
+void copy_signature(const WARM_STEP_STATE::Signature& from, WARM_STEP_STATE::Signature& to) {
+    to.NSP = from.NSP;
+    to.NPH = from.NPH;
+    to.NROW = from.NROW;
+    to.NCOMP = from.NCOMP;
+    for (auto [f, t] : {std::pair{&from.PHASE, &to.PHASE}, std::pair{&from.MODEL, &to.MODEL},
+                        std::pair{&from.KIND, &to.KIND}, std::pair{&from.IN_PLAY, &to.IN_PLAY}})
+        copy_range(*f, *t, from.NPH);
+    copy_range(from.STATUS, to.STATUS, from.NSP);
+    copy_range(from.USABLE, to.USABLE, from.NSP);
+    copy_range(from.ROW_TYPE, to.ROW_TYPE, from.NROW);
+}
+
+bool same_signature(const WARM_STEP_STATE::Signature& a, const WARM_STEP_STATE::Signature& b) {
+    if (a.NSP != b.NSP || a.NPH != b.NPH || a.NROW != b.NROW || a.NCOMP != b.NCOMP) return false;
+    const auto same = [](const auto& x, const auto& y, int n) { return std::equal(x.data(), x.data() + n, y.data()); };
+    return same(a.PHASE, b.PHASE, a.NPH) && same(a.MODEL, b.MODEL, a.NPH) && same(a.KIND, b.KIND, a.NPH) &&
+           same(a.IN_PLAY, b.IN_PLAY, a.NPH) && same(a.STATUS, b.STATUS, a.NSP) && same(a.USABLE, b.USABLE, a.NSP) &&
+           same(a.ROW_TYPE, b.ROW_TYPE, a.NROW);
+}
+
+/// The test of both forms: REQUIRE_VALUES fails a phase left out without a value.
+bool absent_phases_above_the_plane(bool require_values) {
+    const ACTIVE_SYSTEM& a = as();
+    int first = 1;
+    for (int k = 1; k <= phase_count(); first += a.PHASE_SPECIES_COUNT(k), ++k) {
+        if (a.PHASE_IN_PLAY(k) == 0 || a.PHASE_PRESENT(k) != 0 || a.PHASE_TYPE_CODE(k) == 1) continue;
+        const double value = a.PHASE_LEAST_DRIVING_VALUE(k);
+        if (value != 999.0) {
+            if (value < WARM_DRIVING_LIMIT) return false;
+            continue;
+        }
+        if (!require_values) continue;
+        bool takes_part = false;
+        for (int i = first; i < first + a.PHASE_SPECIES_COUNT(k) && i <= species_count() && !takes_part; ++i)
+            takes_part = a.SPECIES_USABLE(i) != 0 && warm_step_state().PREPARED.STATUS(i) > 0;
+        if (takes_part) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WarmStepMode warm_step_mode() { return mode(); }
+void set_warm_step_mode(WarmStepMode m) { mode() = m; }
+
+WARM_STEP_STATE& warm_step_state() {
+    static WARM_STEP_STATE s;
+    return s;
+}
+
+void reset_warm_step() {
+    WARM_STEP_STATE& w = warm_step_state();
+    w.KEPT = KV_FALSE;
+    w.PREPARED.NSP = w.LAST.NSP = 0;
+    w.TRIALS = w.KEPT_TRIALS = w.FALLEN_BACK = 0;
+}
+
+void note_prepared_system() { take_signature(warm_step_state().PREPARED); }
+
+bool same_system_as_last() {
+    const WARM_STEP_STATE& w = warm_step_state();
+    return is_true(w.KEPT) && same_signature(w.PREPARED, w.LAST);
+}
+
+void end_warm_step_point(bool clean) {
+    WARM_STEP_STATE& w = warm_step_state();
+    if (!clean || w.PREPARED.NSP != species_count() || w.PREPARED.NSP == 0) {
+        w.KEPT = KV_FALSE;
+        return;
+    }
+    const ACTIVE_SYSTEM& a = as();
+    const LEAST_COMPOSITIONS& known = least_compositions();
+    const int nsp = species_count(), nph = phase_count();
+    copy_signature(w.PREPARED, w.LAST);
+    copy_range(a.SPECIES_AMOUNT, w.AMOUNT, nsp);
+    copy_range(known.FRACTIONS, w.LEAST_FRACTIONS, nsp);
+    copy_range(known.FOUND, w.LEAST_FOUND, nph);
+    w.KEPT = KV_TRUE;
+}
+
+namespace {
+
+/// The live state and its copy: KEEP copies the live state into the copy,
+/// otherwise the copy back into the live state.
+template <class Table, class Kept>
+void exchange_range(bool keep, Table& live, Kept& kept, int n) {
+    if (keep) copy_range(live, kept, n);
+    else copy_range(kept, live, n);
+}
+template <class T, class U>
+void exchange_value(bool keep, T& live, U& kept) {
+    if (keep) kept = live;
+    else live = kept;
+}
+
+/// The state of save_state_before_trial, one way or the other.
+void exchange_trial_state(bool keep) {
+    TrialSnapshot& s = snapshot();
+    ACTIVE_SYSTEM& a = active_system();
+    if (keep) {
+        s.nsp = species_count();
+        s.nph = phase_count();
+        s.nrow = row_count();
+        s.ncomp = component_count();
+        s.nvar = variable_count();
+    }
+    exchange_range(keep, a.SPECIES_AMOUNT, s.amount, s.nsp);
+    exchange_range(keep, a.SPECIES_MOLE_FRACTION, s.fraction, s.nsp);
+    exchange_range(keep, a.SPECIES_DRIVING_VALUE, s.driving, s.nsp);
+    exchange_range(keep, a.SPECIES_IN_PLAY, s.in_play, s.nvar);
+    exchange_range(keep, a.SPECIES_STAGE_STATUS, s.status, s.nvar);
+    exchange_range(keep, a.PHASE_PRESENT, s.present, s.nph);
+    exchange_range(keep, a.PHASE_G, s.phase_g, s.nph);
+    exchange_range(keep, a.PHASE_LEAST_DRIVING_VALUE, s.least, s.nph);
+    exchange_range(keep, a.PHASE_VOLUME_TABLE, s.volume, s.nph);
+    exchange_range(keep, a.ROW_AMOUNT_FOUND, s.found, s.nrow);
+    exchange_range(keep, a.REFERENCE_PARTIAL_GIBBS, s.partial, s.ncomp);
+    exchange_range(keep, a.COMPONENT_ACTIVITY, s.activity, s.ncomp);
+    exchange_value(keep, a.REFERENCE_GIBBS_TOTAL, s.reference_total);
+    exchange_value(keep, a.PH_RESULT, s.ph);
+    exchange_value(keep, a.S1SCALE, s.s1scale);
+    exchange_value(keep, a.ERRABS, s.errabs);
+    exchange_value(keep, a.ERRREL, s.errrel);
+    exchange_value(keep, a.NUMBER_OF_ROWS, s.rows);
+    exchange_value(keep, a.ADDED_ROW_COUNT, s.added_rows);
+    exchange_value(keep, a.NUMBER_OF_COMPONENTS, s.components);
+    STAGE1_DATA& d = stage1_data();
+    exchange_range(keep, d.GRADIENT, s.gradient, s.nsp);
+    exchange_range(keep, d.XLAGR, s.multipliers, s.nsp + s.nrow);
+    exchange_value(keep, stage2_data(), s.stage2);
+    CALCULATION_STATE& st = calculation_state();
+    exchange_value(keep, st.CALC_DONE, s.calc_done);
+    exchange_value(keep, st.PRVSOL, s.prvsol);
+    exchange_value(keep, st.STAGE1_CLEAN, s.stage1_clean);
+    exchange_value(keep, st.STAGE2_CLEAN, s.stage2_clean);
+    exchange_value(keep, st.LAST_STAGE, s.last_stage);
+    exchange_value(keep, st.NEVAL_S2, s.neval_s2);
+    exchange_value(keep, st.NRES_S2, s.nres_s2);
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    exchange_value(keep, cc.S1STATUS, s.s1status);
+    exchange_value(keep, cc.IERR, s.ierr);
+    exchange_value(keep, cc.PROBLEM_FAILED, s.problem_failed);
+    exchange_value(keep, cc.CALC_GAS_VOLUME, s.gas_volume);
+    MODEL_STATE& ms = model_state();
+    exchange_value(keep, ms.TEMP_LAST, s.temp_last);
+    exchange_value(keep, ms.VISC_RESULT, s.visc);
+    exchange_value(keep, ms.ECOND_RESULT, s.econd);
+    exchange_value(keep, ms.ENERGY_EVALUATIONS, s.energy_evaluations);
+    DATAFILE_STATE& ds = datafile_state();
+    exchange_value(keep, ds.GFAIL, s.gfail);
+    exchange_value(keep, ds.IPHASE_CUR, s.iphase);
+    // The error store: the entries in use, their codes and repeat counts
+    // (an entry recorded again only raised its count).
+    ERROR_STORE& es = error_store();
+    exchange_value(keep, es.ENTRY_COUNT, s.entries);
+    exchange_range(keep, es.ENTRY_CODE, s.codes, s.entries);
+    exchange_range(keep, es.ENTRY_REPEATS, s.repeats, s.entries);
+}
+
+}  // namespace
+
+void save_state_before_trial() { exchange_trial_state(true); }
+
+void restore_state_before_trial() {
+    exchange_trial_state(false);
+    forget_least_compositions();
+}
+
+void start_trial_from_last_result(bool KEEP_AMOUNTS) {
+    const WARM_STEP_STATE& w = warm_step_state();
+    ACTIVE_SYSTEM& a = active_system();
+    LEAST_COMPOSITIONS& known = least_compositions();
+    const int nsp = species_count(), nph = phase_count();
+    if (!KEEP_AMOUNTS)
+        for (int i = 1; i <= nsp; ++i) a.SPECIES_AMOUNT(i) = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
+    copy_range(w.LEAST_FRACTIONS, known.FRACTIONS, nsp);
+    copy_range(w.LEAST_FOUND, known.FOUND, nph);
+}
+
+bool no_absent_phase_below_the_plane() { return absent_phases_above_the_plane(true); }
+bool no_absent_phase_known_below_the_plane() { return absent_phases_above_the_plane(false); }
+
+}  // namespace kv

@@ -1,0 +1,101 @@
+// The warm step of the calculation entry. A point that follows a clean
+// stage 2 (status 0) of the same system starts with a trial: stage 2 alone
+// from the last point's amounts, accelerated (STAGE2_DATA.WARM_TRIAL). The
+// trial is kept only when stage 2 ends clean and no absent solution phase
+// lies below the tangent plane of the result (its least driving value, from
+// stage 2's exit, at least -1e-9 R T); otherwise everything it changed is put
+// back and the point runs stages 1 and 2 as it would have without it. This
+// file holds the switch, the last point's result the trial starts from, the
+// copy of the state a trial may change and the test of its result.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/arrays.h"
+#include "frame/constants.h"
+#include "interface/active_state.h"
+
+namespace kv {
+
+/// The trial: on, off, or (tests only) always made and always put back.
+enum class WarmStepMode { OFF, ON, ALWAYS_FALL_BACK };
+/// The mode in force: ON unless the environment variable KALVOR_WARM_STEP,
+/// read at the first call, is OFF, NO, FALSE or 0 (any case).
+WarmStepMode warm_step_mode();
+/// Tests and benchmarks: sets the mode for the rest of the process.
+void set_warm_step_mode(WarmStepMode mode);
+
+/// A least driving value below this (units of R T) fails the trial: the
+/// phase would lower the Gibbs energy of the result. Tighter than stage 1's
+/// offer limit (-1e-6), which accepted a result 1 microkelvin above a
+/// ternary eutectic where the third solid lay 1.3e-8 R T below the plane.
+constexpr double WARM_DRIVING_LIMIT = -1e-9;
+
+/// The last point that ended with a clean stage 2, and what the trials did.
+struct WARM_STEP_STATE {
+    static constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
+    static constexpr int MAX_PHASES = ACTIVE_SYSTEM::MAX_PHASES;
+    static constexpr int MAX_ROWS = ACTIVE_SYSTEM::MAX_ROWS;
+    /// The system the point was computed for, as its preparation built it:
+    /// counts, the initial phase, model, kind and in-play flag of each
+    /// phase, the status and usable flag each species was given, and the
+    /// type of each row (SIGNATURE_* of the point being computed, copied
+    /// into LAST_* when the point ends clean).
+    struct Signature {
+        std::int32_t NSP = 0, NPH = 0, NROW = 0, NCOMP = 0;
+        Array1<std::int32_t, MAX_PHASES> PHASE{}, MODEL{}, KIND{}, IN_PLAY{};
+        Array1<std::int32_t, MAX_SPECIES> STATUS{}, USABLE{};
+        Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
+    };
+    Signature PREPARED, LAST;
+    /// LAST holds a result: its species amounts (mol) and the least
+    /// compositions of its absent phases (as LEAST_COMPOSITIONS).
+    LOGICAL KEPT = KV_FALSE;
+    Array1<double, MAX_SPECIES> AMOUNT{};
+    Array1<double, MAX_SPECIES> LEAST_FRACTIONS{};
+    Array1<std::int32_t, MAX_PHASES> LEAST_FOUND{};
+    /// Trials made, kept, and put back, since the process started (or the
+    /// last reset_warm_step).
+    long TRIALS = 0, KEPT_TRIALS = 0, FALLEN_BACK = 0;
+};
+WARM_STEP_STATE& warm_step_state();
+/// Forgets the last result and zeroes the counts (a new system, tests).
+void reset_warm_step();
+
+/// After a successful preparation: the signature of the system it built.
+void note_prepared_system();
+/// True when the last kept result belongs to the system just prepared.
+bool same_system_as_last();
+/// At the end of a point: keeps its result when CLEAN (a stage 2 of status
+/// 0, no settings, no resize), else forgets the last one.
+void end_warm_step_point(bool clean);
+
+/// The state that a trial may change, taken after the preparation: the
+/// results of the active system (amounts, fractions, in-play and present
+/// flags, stage statuses, phase Gibbs energies, row amounts found, potentials
+/// and activities, error estimates, row counts), the stage-1 gradient and
+/// multipliers, the stage-2 words, the calculation state, the status words,
+/// the models' temperature cache and evaluation count, and the error store.
+void save_state_before_trial();
+/// Puts that state back and forgets the least compositions (as the
+/// preparation left them).
+void restore_state_before_trial();
+
+/// Starts the trial: unless KEEP_AMOUNTS (the preparation kept the previous
+/// solution, which stage 1 would start from), the species in play take the
+/// last result's amounts (the others 0); its least compositions are known
+/// again.
+void start_trial_from_last_result(bool KEEP_AMOUNTS);
+
+/// The test of the trial's result: every solution phase in play that the
+/// result leaves out has a least driving value from stage 2 of at least
+/// WARM_DRIVING_LIMIT; one without a value (a model the search does not
+/// serve, or removed during the iteration) fails unless none of its species
+/// can take part.
+bool no_absent_phase_below_the_plane();
+/// The test of robust stage 2: no solution phase that the result leaves out
+/// has a least driving value below WARM_DRIVING_LIMIT (a phase without a
+/// value passes).
+bool no_absent_phase_known_below_the_plane();
+
+}  // namespace kv

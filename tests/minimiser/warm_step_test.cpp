@@ -1,0 +1,397 @@
+// The warm step of the calculation entry (minimiser/warm_step.h): a point
+// after a clean stage 2 of the same system starts with stage 2 alone from
+// that result, kept only when it ends clean with no absent phase below its
+// tangent plane. The steps of Pb-Sn and of the Pb-Sn-Bi test system give the
+// same phase sets and amounts with and without it, and both satisfy the
+// identities by hand (tests/minimiser/pbsnbi_hand_model.h: G = sum n mu, no
+// absent phase below the plane on a grid of 0.01); a point whose trial falls
+// back is the point without a trial, bit for bit; the small BCT_A5 just
+// below its solvus and the liquid of a robust stage-2 step are where the
+// solution by hand puts them.
+#include "minimiser/warm_step.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
+#include "frame/options.h"
+#include "frame/undefined.h"
+#include "frame/unit_io.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "interface/system_state.h"
+#include "minimiser/calculation_fixture.h"
+#include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
+#include "minimiser/pbsnbi_hand_model.h"
+#include "minimiser/stage1_driver.h"
+#include "minimiser/stage2.h"
+
+namespace kv::test {
+namespace {
+
+using pbsnbi::Fractions;
+using pbsnbi::S_BI;
+using pbsnbi::S_PB;
+using pbsnbi::S_SN;
+
+/// The element (Bi, Pb, Sn as in Fractions) of a species or component name.
+int element(std::string_view name) {
+    const std::string two{static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])))};
+    return two == "BI" ? S_BI : two == "PB" ? S_PB : S_SN;
+}
+/// The phase of the hand model of an active phase name.
+int hand_phase(std::string_view name) {
+    return name.starts_with("LIQUID") ? pbsnbi::LIQUID : name.starts_with("FCC") ? pbsnbi::FCC_A1 : pbsnbi::BCT_A5;
+}
+
+/// One point of a step.
+struct StepPoint {
+    double t = 0.0;
+    int status = -1, ierr = -1;
+    std::vector<int> present;            // by active phase
+    std::vector<double> amount;          // mol, by active phase
+    std::vector<Fractions> composition;  // by active phase
+    Fractions mu{};                      // J/mol, by element
+    double g = 0.0;                      // J
+};
+
+class WarmStep : public CalculationTest {
+protected:
+    void SetUp() override {
+        CalculationTest::SetUp();
+        mode_ = warm_step_mode();
+    }
+    void TearDown() override {
+        set_warm_step_mode(mode_);
+        CalculationTest::TearDown();
+    }
+    WarmStepMode mode_ = WarmStepMode::ON;
+
+    static StepPoint compute(double t) {
+        SET_TEMPERATURE(t);
+        SGMCC0();
+        StepPoint p;
+        p.t = t;
+        const ACTIVE_SYSTEM& as = active_system();
+        p.status = calculation_conditions().S1STATUS;
+        p.ierr = calculation_conditions().IERR;
+        int first = 1;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+            double n = 0.0;
+            Fractions x{};
+            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
+            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k) && n > 0.0; ++s)
+                x[static_cast<std::size_t>(element(as.SPECIES_NAME(s).view()))] = as.SPECIES_AMOUNT(s) / n;
+            p.present.push_back(as.PHASE_PRESENT(k));
+            p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
+            p.composition.push_back(x);
+        }
+        for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c)
+            p.mu[static_cast<std::size_t>(element(ACT_COMPONENT_NAME(c).view()))] = as.REFERENCE_PARTIAL_GIBBS(c);
+        p.g = as.REFERENCE_GIBBS_TOTAL;
+        return p;
+    }
+
+    static std::vector<StepPoint> step(WarmStepMode mode, double t0, double t1, double dt) {
+        set_warm_step_mode(mode);
+        std::vector<StepPoint> points;
+        for (double t = t0; t <= t1 + 1e-9; t += dt) points.push_back(compute(t));
+        return points;
+    }
+
+    /// G = sum n mu of the result to RELATIVE, the phases' G by hand, and no
+    /// phase left out below the plane of the potentials on a grid of 0.01 of
+    /// its compositions (only those of the components in the system).
+    static void expect_identities(const StepPoint& p, const Fractions& n, double relative) {
+        SCOPED_TRACE(p.t);
+        ASSERT_EQ(p.status, 0);
+        double sum_n_mu = 0.0, by_hand = 0.0;
+        for (std::size_t e = 0; e < 3; ++e) sum_n_mu += n[e] * (n[e] > 0.0 ? p.mu[e] : 0.0);
+        EXPECT_NEAR(p.g, sum_n_mu, relative * std::fabs(p.g));
+        const ACTIVE_SYSTEM& as = active_system();
+        for (std::size_t k = 0; k < p.present.size(); ++k) {
+            const int phase = hand_phase(as.PHASE_NAME(static_cast<int>(k) + 1).view());
+            if (p.present[k] != 0) {
+                by_hand += p.amount[k] * pbsnbi::hand_gibbs(phase, p.t, p.composition[k]);
+                continue;
+            }
+            double least = 1e300;
+            for (int i = 0; i <= 100; ++i)
+                for (int j = 0; i + j <= 100; ++j) {
+                    const Fractions x{n[S_BI] > 0.0 ? i / 100.0 : 0.0, (100 - i - j) / 100.0, j / 100.0};
+                    if (n[S_BI] == 0.0 && i > 0) continue;
+                    double d = pbsnbi::hand_gibbs(phase, p.t, x);
+                    for (std::size_t e = 0; e < 3; ++e) d -= x[e] > 0.0 ? x[e] * p.mu[e] : 0.0;
+                    least = std::min(least, d);
+                }
+            EXPECT_GE(least, -1e-6) << as.PHASE_NAME(static_cast<int>(k) + 1).trimmed_str();
+        }
+        EXPECT_NEAR(p.g, by_hand, 1e-7 * std::fabs(p.g));
+    }
+};
+
+TEST_F(WarmStep, TheStepsAgreeWithAndWithoutTheTrialAndHoldTheIdentities) {
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;  // by component as loaded
+        Fractions n;                  // Bi, Pb, Sn
+    };
+    const Case cases[] = {{"minimiser/data/pbsn.mpi", {0.8, 0.2}, {0.0, 0.8, 0.2}},
+                          {"minimiser/data/pbsnbi.mpi", {0.6, 0.3, 0.1}, {0.1, 0.6, 0.3}},
+                          {"minimiser/data/pbsnbi.mpi", {0.1, 0.3, 0.6}, {0.6, 0.1, 0.3}},
+                          {"minimiser/data/pbsnbi.mpi", {0.3, 0.4, 0.3}, {0.3, 0.3, 0.4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.amounts[1]));
+        load_system(c.file, 300.0, c.amounts);
+        reset_warm_step();
+        const std::vector<StepPoint> cold = step(WarmStepMode::OFF, 300.0, 700.0, 1.0);
+        const WARM_STEP_STATE& w = warm_step_state();
+        EXPECT_EQ(w.TRIALS, 0);
+        const std::vector<StepPoint> warm = step(WarmStepMode::ON, 300.0, 700.0, 1.0);
+        // The first point starts from the cold step's last, 700 K, too.
+        EXPECT_EQ(w.TRIALS, 401);
+        EXPECT_GE(w.KEPT_TRIALS, 380);
+        EXPECT_EQ(w.TRIALS, w.KEPT_TRIALS + w.FALLEN_BACK);
+        ASSERT_EQ(cold.size(), warm.size());
+        for (std::size_t i = 0; i < cold.size(); ++i) {
+            SCOPED_TRACE(cold[i].t);
+            ASSERT_EQ(warm[i].present, cold[i].present);
+            for (std::size_t k = 0; k < cold[i].amount.size(); ++k)
+                EXPECT_NEAR(warm[i].amount[k], cold[i].amount[k], 1e-6);
+            // The complete equilibrium from stage 1 comes to 1.6e-9 at 348 K
+            // (its amounts 5e-8 mol from the tie line by hand there); the
+            // trial's tighter test to 1e-9.
+            expect_identities(cold[i], c.n, 2e-9);
+            expect_identities(warm[i], c.n, 1e-9);
+        }
+    }
+}
+
+/// Everything a point leaves that the listings, graphs and getters read,
+/// with the evaluation counts, the error store and the results listing.
+std::vector<double> everything() {
+    const ACTIVE_SYSTEM& as = active_system();
+    const STAGE1_DATA& d = stage1_data();
+    std::vector<double> v;
+    for (int i = 1; i <= as.NUMBER_OF_SPECIES; ++i)
+        for (double x : {as.SPECIES_AMOUNT(i), as.SPECIES_MOLE_FRACTION(i), as.SPECIES_DRIVING_VALUE(i), d.GRADIENT(i),
+                         double(as.SPECIES_STAGE_STATUS(i)), double(as.SPECIES_IN_PLAY(i))})
+            v.push_back(x);
+    for (int i = 1; i <= as.NUMBER_OF_SPECIES + as.NUMBER_OF_ROWS; ++i) v.push_back(d.XLAGR(i));
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+        for (double x : {as.PHASE_G(k), as.PHASE_LEAST_DRIVING_VALUE(k), double(as.PHASE_PRESENT(k))}) v.push_back(x);
+    for (int r = 1; r <= as.NUMBER_OF_ROWS; ++r) v.push_back(as.ROW_AMOUNT_FOUND(r));
+    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
+        v.push_back(as.REFERENCE_PARTIAL_GIBBS(c));
+        v.push_back(as.COMPONENT_ACTIVITY(c));
+    }
+    const CALCULATION_STATE& st = calculation_state();
+    for (double x : {as.ERRREL, as.ERRABS, as.REFERENCE_GIBBS_TOTAL, as.PH_RESULT, as.S1SCALE, stage2_data().GSYS,
+                     d.GFE, double(st.NEVAL_S2), double(st.NRES_S2), double(d.NEVAL_S1), double(st.LAST_STAGE),
+                     double(st.PRVSOL), double(st.CALC_DONE), double(calculation_conditions().S1STATUS),
+                     double(calculation_conditions().IERR), double(command_state().ERROR_CODE)})
+        v.push_back(x);
+    const ERROR_STORE& es = error_store();
+    for (int e = 1; e <= es.ENTRY_COUNT; ++e) {
+        v.push_back(es.ENTRY_CODE(e));
+        v.push_back(es.ENTRY_REPEATS(e));
+    }
+    return v;
+}
+
+TEST_F(WarmStep, APointWhoseTrialFallsBackIsThePointWithoutOneBitForBit) {
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;
+        double t0, t1;
+    };
+    const Case cases[] = {{"minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 700.0},
+                          {"minimiser/data/pbsnbi.mpi", {0.1, 0.3, 0.6}, 395.0, 420.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        load_system(c.file, c.t0, c.amounts);
+        // The default listing of every point, on the results unit.
+        command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+        calculation_conditions().CALC_SCREEN_UNIT = CALCULATION_RESULTS_UNIT;
+        auto run = [&](WarmStepMode mode) {
+            set_warm_step_mode(mode);
+            reset_warm_step();
+            INIT_ERROR();
+            std::vector<std::vector<double>> all;
+            unit_capture_begin(CALCULATION_RESULTS_UNIT);
+            for (double t = c.t0; t <= c.t1 + 1e-9; t += 1.0) {
+                calculation_conditions().PRINT_LEVEL = 0;
+                compute(t);
+                all.push_back(everything());
+            }
+            return std::pair{all, unit_capture_end(CALCULATION_RESULTS_UNIT)};
+        };
+        const auto [cold, cold_listing] = run(WarmStepMode::OFF);
+        const auto [back, back_listing] = run(WarmStepMode::ALWAYS_FALL_BACK);
+        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
+        EXPECT_EQ(warm_step_state().FALLEN_BACK, static_cast<long>(cold.size()) - 1);
+        ASSERT_EQ(back.size(), cold.size());
+        for (std::size_t i = 0; i < cold.size(); ++i) {
+            ASSERT_EQ(back[i].size(), cold[i].size()) << i;
+            EXPECT_EQ(std::memcmp(back[i].data(), cold[i].data(), cold[i].size() * sizeof(double)), 0) << "point " << i;
+        }
+        EXPECT_FALSE(cold_listing.empty());
+        EXPECT_TRUE(back_listing == cold_listing);
+    }
+}
+
+/// BCT_A5 + LIQUID of the Pb-Sn-Bi test system at T through the overall
+/// fractions N (Bi, Pb, Sn): the amount of BCT_A5 (mol of 1 mol) where the
+/// potentials of both phases agree, by Newton's method from START (liquid
+/// x(Sn), x(Bi); bct x(Sn), x(Bi); the bct amount).
+double hand_bct_amount(double t, const Fractions& n, std::vector<double> start) {
+    const std::vector<double> v = pbsnbi::hand_newton(start, [&](const std::vector<double>& u) {
+        const Fractions xl{u[1], 1.0 - u[0] - u[1], u[0]}, xb{u[3], 1.0 - u[2] - u[3], u[2]};
+        const Fractions ml = pbsnbi::hand_exact_potentials(pbsnbi::LIQUID, t, xl);
+        const Fractions mb = pbsnbi::hand_exact_potentials(pbsnbi::BCT_A5, t, xb);
+        const double rt = pbsnbi::R * t;
+        return std::vector<double>{(ml[0] - mb[0]) / rt, (ml[1] - mb[1]) / rt, (ml[2] - mb[2]) / rt,
+                                   (1.0 - u[4]) * u[0] + u[4] * u[2] - n[S_SN],
+                                   (1.0 - u[4]) * u[1] + u[4] * u[3] - n[S_BI]};
+    });
+    return v[4];
+}
+
+TEST_F(WarmStep, TheSmallBctJustBelowItsSolvusIsTheCompleteEquilibrium) {
+    // N(Pb, Sn, Bi) = (0.1, 0.3, 0.6): BCT_A5 leaves the liquid between 411
+    // and 412 K. At 411 K stage 2 sets it aside after stage 1 (below 2e-4
+    // mol) and takes it back; the pass after that held 5.49e-5 mol, 10 %
+    // short, with an error estimate of 4e-6.
+    load_system("minimiser/data/pbsnbi.mpi", 405.0, {0.1, 0.3, 0.6});
+    reset_warm_step();
+    const Fractions n{0.6, 0.1, 0.3};
+    for (const WarmStepMode mode : {WarmStepMode::OFF, WarmStepMode::ON}) {
+        SCOPED_TRACE(mode == WarmStepMode::ON ? "warm" : "cold");
+        const std::vector<StepPoint> points = step(mode, 405.0, 412.0, 1.0);
+        for (const StepPoint& p : points) {
+            SCOPED_TRACE(p.t);
+            EXPECT_EQ(p.status, 0);
+            const int bct = 2;  // as loaded: LIQUID, BCT_A5, FCC_A1
+            if (p.t < 412.0) {
+                EXPECT_NEAR(p.amount[bct - 1], hand_bct_amount(p.t, n, {0.3, 0.6, 0.99, 0.0077, 0.01}), 1e-7);
+            } else {
+                EXPECT_EQ(p.present[bct - 1], 0);
+            }
+        }
+    }
+}
+
+TEST_F(WarmStep, RobustStageTwoTakesStageOneWhereALeftOutPhaseLiesBelowThePlane) {
+    // The bundled step with "Robust_Stage_2 Initial_Point Previous_Solution":
+    // stage 2 alone from the last result cannot bring the liquid in, which
+    // lay below the plane from 506 K (its notional activity 1.0009): FCC_A1
+    // alone to 700 K. Every point has the phases of stages 1 and 2.
+    load_system("minimiser/data/pbsn.mpi", 300.0, {0.8, 0.2});
+    reset_warm_step();
+    const std::vector<StepPoint> complete = step(WarmStepMode::OFF, 300.0, 700.0, 2.0);
+    SET_STAGES_REQUIRED(4);
+    system_definition().INIT_POINT_OPTION = 2;
+    for (const WarmStepMode mode : {WarmStepMode::OFF, WarmStepMode::ON}) {
+        SCOPED_TRACE(mode == WarmStepMode::ON ? "warm" : "cold");
+        const std::vector<StepPoint> robust = step(mode, 300.0, 700.0, 2.0);
+        ASSERT_EQ(robust.size(), complete.size());
+        for (std::size_t i = 0; i < robust.size(); ++i) {
+            SCOPED_TRACE(robust[i].t);
+            EXPECT_EQ(robust[i].present, complete[i].present);
+            // Stage 2 alone from a point 2 K away ends within its five
+            // non-ideality iterations 1e-5 mol from the complete equilibrium.
+            for (std::size_t k = 0; k < robust[i].amount.size(); ++k)
+                EXPECT_NEAR(robust[i].amount[k], complete[i].amount[k], 1e-4);
+        }
+        EXPECT_EQ(robust[103].present, (std::vector<int>{1, 1, 0}));  // 506 K: LIQUID and FCC_A1
+    }
+    EXPECT_EQ(warm_step_state().TRIALS, 0);  // robust stage 2 makes none of its own
+}
+
+TEST_F(WarmStep, TheTrialIsMadeOnlyWhereItApplies) {
+    struct Case {
+        const char* what;
+        void (*set)();
+        long trials;
+        bool from_the_start = false;  // SET applies to both points
+    };
+    const Case cases[] = {
+        {"stages 1 and 2", [] {}, 1},
+        {"copies of a phase with a miscibility gap", [] { SET_PHASE_MISC(2, 1); }, 0, true},
+        {"stages 1 and 2, settings in stage 2", [] { SET_STAGES_REQUIRED(3); }, 1},
+        {"the previous solution", [] { system_definition().INIT_POINT_OPTION = 2; }, 1},
+        {"the switch off", [] { set_warm_step_mode(WarmStepMode::OFF); }, 0},
+        {"stage 1 alone", [] { SET_STAGES_REQUIRED(1); }, 0},
+        {"stage 1 plus", [] { SET_STAGES_REQUIRED(5); }, 0},
+        {"the stage-1 results listed too",
+         [] {
+             command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+             calculation_conditions().PRINT_LEVEL = 1;
+         },
+         0},
+        {"the lower bound", [] { system_definition().INIT_POINT_OPTION = 3; }, 0},
+        {"a resize", [] { tolerance_settings().RESIZE_FACTOR = 10.0; }, 0},
+        {"a required sum", [] { calculation_conditions().REQUIRED_SUM = 1.0; }, 0},
+        {"another system", [] { SET_INIT_PHASE_CLASS(3, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+        reset_warm_step();
+        set_warm_step_mode(WarmStepMode::ON);
+        if (c.from_the_start) c.set();
+        compute(400.0);
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        ASSERT_TRUE(is_true(warm_step_state().KEPT));
+        if (!c.from_the_start) c.set();
+        unit_capture_begin(CALCULATION_RESULTS_UNIT);
+        compute(401.0);
+        unit_capture_end(CALCULATION_RESULTS_UNIT);
+        command_state().SCREEN_OUTPUT_ON = KV_FALSE;
+        EXPECT_EQ(warm_step_state().TRIALS, c.trials);
+        tolerance_settings().RESIZE_FACTOR = UNDEFINED_MARK;
+        SET_TO_UNDEFINED(calculation_conditions().REQUIRED_SUM);
+    }
+    // A point that did not end with a clean stage 2 leaves nothing to start from.
+    load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+    reset_warm_step();
+    set_warm_step_mode(WarmStepMode::ON);
+    SET_STAGES_REQUIRED(1);
+    compute(400.0);
+    EXPECT_FALSE(is_true(warm_step_state().KEPT));
+    SET_STAGES_REQUIRED(0);
+    compute(401.0);
+    EXPECT_EQ(warm_step_state().TRIALS, 0);
+    compute(402.0);
+    EXPECT_EQ(warm_step_state().TRIALS, 1);
+}
+
+TEST_F(WarmStep, AnInterruptDuringTheTrialEndsThePoint) {
+    load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+    reset_warm_step();
+    for (const WarmStepMode mode : {WarmStepMode::OFF, WarmStepMode::ON}) {
+        SCOPED_TRACE(mode == WarmStepMode::ON ? "warm" : "cold");
+        set_warm_step_mode(mode);
+        compute(400.0);
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        command_state().ABORT_FLAG = KV_TRUE;
+        const StepPoint p = compute(401.0);
+        EXPECT_EQ(warm_step_state().TRIALS, mode == WarmStepMode::ON ? 1 : 0);
+        EXPECT_EQ(p.ierr, -2);
+        EXPECT_EQ(p.status, 1);
+        EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
+        EXPECT_FALSE(is_true(warm_step_state().KEPT));
+        command_state().ABORT_FLAG = KV_FALSE;
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
