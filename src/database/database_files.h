@@ -102,7 +102,7 @@ std::string_view default_access_word();
 /// Text hash: h = 1; for each character i of TEXT without trailing blanks,
 /// h = h * (unsigned code + P(k)), k = i mod 263 (263 for 0), and h is
 /// reduced modulo M whenever it exceeds M. P and M are the constants of
-/// database_files.cpp (see docs/design.md); every step is exact in double
+/// database_files.cpp (see docs/design/database.md); every step is exact in double
 /// precision, so the result is a whole number in 1..M. Blank text: 1.0.
 double NCRYPT(std::string_view TEXT);
 

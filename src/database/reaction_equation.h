@@ -6,7 +6,7 @@
 // and dataset names through EQTION as well, so it sits here, below both.
 //
 // The parsed equation is EQUATION_STATE (text_parser.h); the tables module's
-// names map onto it as docs/design.md records.
+// names map onto it as docs/design/modules.md records.
 #pragma once
 
 #include <cstdint>

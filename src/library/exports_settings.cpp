@@ -9,7 +9,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "library/export_boundary.h"
-#include "mapping/graph_points.h"
+#include "mapping/stored_results/graph_points.h"
 #include "library/library_start.h"
 #include "minimiser/equilibrium_energies.h"
 #include "minimiser/results_writing.h"

@@ -65,6 +65,12 @@ bool graph_file_name_of(std::string_view TEXT, std::string& NAME);
 using ApplicationReplot = void (*)();
 void set_application_replot(ApplicationReplot replot);
 
+/// The replot of a stored binary diagram (NBRPLT of the binary mappers,
+/// called with the layout 0 or 1). Installed by the program shell; without
+/// it the plot of a binary diagram records error 9100.
+using BinaryReplot = void (*)(const std::int32_t& LAYOUT);
+void set_binary_replot(BinaryReplot replot);
+
 /// The name of the current system data file, which the calculation modules
 /// keep: the default name of a stored binary diagram and the key of the
 /// phase-function plots read it. Installed by the program shell; without

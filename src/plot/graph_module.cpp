@@ -18,7 +18,6 @@
 #include "frame/user_commands.h"
 #include "frame/user_variables.h"
 #include "interface/calculation_seams.h"
-#include "plot/binary_replot.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_data.h"
 #include "plot/graph_module_paths.h"
@@ -33,6 +32,7 @@ namespace kv {
 namespace {
 
 ApplicationReplot application_replot = nullptr;
+BinaryReplot binary_replot = nullptr;
 DataFileNameSource data_file_name_source = nullptr;
 
 /// Items of the graph-file menu.
@@ -246,7 +246,8 @@ void plot_path(GraphMode mode) {
         FCALC();
         return graph_leave_path();
     case GraphMode::BINARY_DIAGRAMS:
-        return NBRPLT(R(REQ_LAYOUT) - 1);
+        if (binary_replot == nullptr) return not_built("the replot of a stored binary diagram");
+        return binary_replot(R(REQ_LAYOUT) - 1);
     case GraphMode::GRAPH_FILES:
         break;
     }
@@ -569,6 +570,8 @@ bool graph_file_name_of(std::string_view TEXT, std::string& NAME) {
 }
 
 void set_application_replot(ApplicationReplot replot) { application_replot = replot; }
+
+void set_binary_replot(BinaryReplot replot) { binary_replot = replot; }
 
 void set_data_file_name_source(DataFileNameSource source) { data_file_name_source = source; }
 

@@ -22,13 +22,14 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/binary/binary_mapping_run.h"
+#include "mapping/binary/binary_replot.h"
 #include "mapping/ternary/section_mapper.h"
 #include "mapping/ternary/section_replot.h"
 #include "mapping/binary/gibbs_energy_curves.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_driver.h"
 #include "mapping/isopleth/mapping_state.h"
-#include "mapping/predominance.h"
+#include "mapping/predominance/predominance.h"
 #include "mapping/surfaces/gibbs_surfaces.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
@@ -119,6 +120,9 @@ void install_layer_hooks() {
         APPLIC();
         run_mode = kept;
     });
+    // The graph module draws a stored binary diagram with the binary
+    // mappers' replot, which reads their files.
+    set_binary_replot(NBRPLT);
     // The stored binary diagrams and the phase-function plots name the
     // system data file that the calculation modules read.
     set_data_file_name_source([] { return module_state().SECOND_FILE_NAME; });

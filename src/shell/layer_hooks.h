@@ -1,5 +1,5 @@
 // The call-backs through which the lower layers reach the higher ones. Each
-// lower layer owns its hook and acts without it (see docs/design.md, "A lower
+// lower layer owns its hook and acts without it (see docs/design/README.md, "A lower
 // layer reaches a higher one through a hook it owns"); the shell registers
 // them all here, before anything else of the start-up runs.
 #pragma once

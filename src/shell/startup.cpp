@@ -20,7 +20,7 @@
 #include "interface/conditions.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/binary/binary_run.h"
-#include "mapping/mixed_streams.h"
+#include "mapping/applications/mixed_streams.h"
 #include "models/model_work.h"
 #include "modules/calculation_modules.h"
 #include "platform/clock.h"

@@ -171,7 +171,7 @@ void OSINIT() {
     if (windowed) set_up_window(ws, s);
 
     // The floating-point modes of the host's runtime stay as they are: the
-    // x87 unit keeps all its exceptions masked (see docs/design.md).
+    // x87 unit keeps all its exceptions masked (see docs/design/shell.md).
     shared_units().RESULTS_UNIT = 0;
     cs.LINE_END = 0;
     reset_undefined_value();

@@ -5,7 +5,7 @@
 // action runs; each reads its dialog's shared state and writes whole lines,
 // each beginning with one blank, straight to the run log (no time stamp).
 // The words are the menu keys of the modules; where the dialogs' own words
-// are not keys, the key of the same setting stands (docs/design.md lists
+// are not keys, the key of the same setting stands (docs/design/windowed32.md lists
 // them).
 #pragma once
 

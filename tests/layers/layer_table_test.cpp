@@ -1,4 +1,4 @@
-// The layer table of docs/design.md holds for the whole source tree: every
+// The layer table of docs/design/README.md holds for the whole source tree: every
 // "#include "folder/..."" under src/ names the file's own folder or one that
 // the file's row allows, the rows allow only rows above them, and every
 // folder of src/ has a row.
@@ -26,7 +26,7 @@ struct Row {
 /// The rows between the table's two markers, bottom to top. Each row is
 /// "| `folder` | what it is | `a`, `b` |" (or "none" in the last column).
 std::vector<Row> read_layer_table() {
-    std::ifstream in(SOURCE_DIR / "docs" / "design.md");
+    std::ifstream in(SOURCE_DIR / "docs" / "design" / "README.md");
     const std::regex row_pattern(R"(^\| `([a-z0-9_]+)` \|[^|]*\|([^|]*)\|\s*$)");
     const std::regex name_pattern("`([a-z0-9_]+)`");
     std::vector<Row> rows;
@@ -67,7 +67,7 @@ bool is_source_file(const fs::path& p) {
 
 TEST(LayerTable, RowsAllowOnlyRowsAboveThem) {
     const std::vector<Row> rows = read_layer_table();
-    ASSERT_FALSE(rows.empty()) << "no layer table in docs/design.md";
+    ASSERT_FALSE(rows.empty()) << "no layer table in docs/design/README.md";
     std::set<std::string> below;
     for (const Row& r : rows) {
         EXPECT_EQ(below.count(r.folder), 0u) << "folder " << r.folder << " has two rows";
@@ -85,7 +85,7 @@ TEST(LayerTable, EveryFolderUnderSrcHasARow) {
 
 TEST(LayerTable, EveryIncludeUnderSrcIsAllowed) {
     const std::vector<Row> rows = read_layer_table();
-    ASSERT_FALSE(rows.empty()) << "no layer table in docs/design.md";
+    ASSERT_FALSE(rows.empty()) << "no layer table in docs/design/README.md";
     const std::regex include_pattern(R"(^\s*#\s*include\s*"([^"]*)\")");
     int files = 0;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(SOURCE_DIR / "src")) {

@@ -25,9 +25,9 @@
 #include "mapping/isopleth/diagram_page_test_support.h"
 #include "mapping/isopleth/edge_storage.h"
 #include "mapping/isopleth/replot.h"
-#include "mapping/stored_diagrams.h"
+#include "mapping/stored_results/stored_diagrams.h"
 #include "mapping/ternary/section_replot.h"
-#include "plot/binary_replot.h"
+#include "mapping/binary/binary_replot.h"
 #include "plot/graph_state.h"
 
 namespace kv::test {

@@ -17,8 +17,8 @@
 
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
-#include "mapping/contour_tracing.h"
-#include "mapping/liquidus_file.h"
+#include "mapping/contours/contour_tracing.h"
+#include "mapping/liquidus/liquidus_file.h"
 #include "plot/rendered_page.h"
 
 namespace kv::test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/folder_test_support.h"
-#include "mapping/liquidus_valleys.h"
+#include "mapping/liquidus/liquidus_valleys.h"
 #include "minimiser/calculation_fixture.h"
 #include "platform/filesystem.h"
 #include "plot/device_state.h"

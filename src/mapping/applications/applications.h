@@ -1,3 +1,5 @@
+// The applications family: the numbered single-calculation applications that module 14 runs through the dispatcher.
+//
 // The numbered single-calculation applications of this folder, registered
 // with the application dispatcher.
 #pragma once

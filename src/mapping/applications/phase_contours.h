@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "mapping/applications/surface_support.h"
-#include "mapping/contour_scan.h"
+#include "mapping/contours/contour_scan.h"
 
 namespace kv {
 

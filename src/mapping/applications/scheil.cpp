@@ -20,8 +20,8 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
-#include "mapping/graph_points.h"
-#include "mapping/solid_names.h"
+#include "mapping/stored_results/graph_points.h"
+#include "mapping/stored_results/solid_names.h"
 
 namespace kv {
 

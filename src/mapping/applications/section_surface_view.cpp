@@ -14,7 +14,7 @@
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
-#include "mapping/liquidus_file.h"
+#include "mapping/liquidus/liquidus_file.h"
 #include "mapping/surfaces/rotated_views.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"

@@ -17,7 +17,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
-#include "mapping/mixed_streams.h"
+#include "mapping/applications/mixed_streams.h"
 #include "minimiser/equilibrium_energies.h"
 
 namespace kv {

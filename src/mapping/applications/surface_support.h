@@ -11,8 +11,8 @@
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
-#include "mapping/liquidus_file.h"
-#include "mapping/triangle_pages.h"
+#include "mapping/liquidus/liquidus_file.h"
+#include "mapping/triangle_pages/triangle_pages.h"
 
 namespace kv {
 

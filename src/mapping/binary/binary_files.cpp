@@ -15,7 +15,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/binary/binary_run.h"
-#include "mapping/run_counter.h"
+#include "mapping/stored_results/run_counter.h"
 #include "modules/calculation/module_state.h"
 #include "plot/binary_frame.h"
 

@@ -1,3 +1,5 @@
+// The binary family: module 13's binary phase diagrams, their files ".nbr" and ".inv" and their replot.
+//
 // The binary mapping run of module 13: the temperature-composition phase
 // diagram of components 1 and 2 at the calculation's pressure, traced pass
 // by pass from the start point, the middle of the diagram or points picked

@@ -13,7 +13,7 @@
 #include "mapping/isopleth/iso_records.h"
 #include "mapping/isopleth/isopleth_frame.h"
 #include "mapping/isopleth/mapping_state.h"
-#include "mapping/stored_diagrams.h"
+#include "mapping/stored_results/stored_diagrams.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
 #include "plot/page_content.h"

@@ -14,7 +14,7 @@
 #include "interface/system_state.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/iso_records.h"
-#include "mapping/stored_diagrams.h"
+#include "mapping/stored_results/stored_diagrams.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"

@@ -1,3 +1,5 @@
+// The isopleth family: the isopleths and sections of applications 14, 20, 25, 26, 27 and 31 and their replot.
+//
 // The driver of the isopleth and triangular-section applications: 14
 // (composition against temperature), 25 (against pressure or log
 // pressure), 26 (14 with the liquidus and solidus modes), 27 (14 with only

@@ -15,7 +15,7 @@
 #include "interface/system_totals.h"
 #include "mapping/isopleth/iso_records.h"
 #include "mapping/isopleth/mapping_state.h"
-#include "mapping/triangle_pages.h"
+#include "mapping/triangle_pages/triangle_pages.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/device_state.h"
 #include "plot/primitives.h"

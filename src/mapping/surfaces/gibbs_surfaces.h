@@ -1,3 +1,5 @@
+// The surfaces family: the Gibbs-energy surfaces of single phases, driven by application 23.
+//
 // Application 23: for every phase of the loaded system present alone, its
 // Gibbs energy (or, for one component, its volume) as a wire surface in a
 // pseudo-three-dimensional view:

@@ -10,7 +10,7 @@
 #include "frame/text_helpers.h"
 #include "frame/units_dates.h"
 #include "interface/active_state.h"
-#include "mapping/triangle_pages.h"
+#include "mapping/triangle_pages/triangle_pages.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
 #include "plot/plot_text.h"

@@ -1,3 +1,5 @@
+// The ternary family: module 4's isothermal ternary sections, their file ".tnr" and its replot.
+//
 // The ternary isothermal-section mapper of module 4: at the calculation's
 // temperature and pressure it finds the single-phase fields, follows every
 // two-phase region tie-line by tie-line and records the tie-triangles,

@@ -6,7 +6,7 @@
 // The equation itself is REACTION_EQUATION (database/reaction_equation.h)
 // and its parse EQUATION_STATE (database/text_parser.h); the data sets of
 // the substances are a SUBSTANCE_DATASETS (database/dataset_reading.h), as
-// the data-set reader fills it. docs/design.md maps the module's names.
+// the data-set reader fills it. docs/design/modules.md maps the module's names.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,7 @@
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
 #include "mapping/diagram_test_support.h"
-#include "mapping/liquidus_valleys.h"
+#include "mapping/liquidus/liquidus_valleys.h"
 #include "mapping/projection_test_support.h"
 #include "minimiser/calculation_fixture.h"
 #include "modules/calculation/module_state.h"

@@ -17,9 +17,9 @@
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
 #include "mapping/applications/section_test_support.h"
-#include "mapping/contour_file.h"
-#include "mapping/contour_scan.h"
-#include "mapping/stored_diagrams.h"
+#include "mapping/contours/contour_file.h"
+#include "mapping/contours/contour_scan.h"
+#include "mapping/stored_results/stored_diagrams.h"
 
 namespace kv::test {
 namespace {

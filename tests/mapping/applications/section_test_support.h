@@ -23,7 +23,7 @@
 #include "mapping/applications/pbsn_alloy_fixture.h"
 #include "mapping/applications/surface_support.h"
 #include "mapping/applications/surfaces.h"
-#include "mapping/contour_tracing.h"
+#include "mapping/contours/contour_tracing.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"

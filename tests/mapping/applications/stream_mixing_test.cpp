@@ -19,7 +19,7 @@
 #include "interface/system_totals.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
-#include "mapping/mixed_streams.h"
+#include "mapping/applications/mixed_streams.h"
 #include "minimiser/calculation_fixture.h"
 #include "modules/listing/property_differences.h"
 #include "modules/listing/single_value.h"

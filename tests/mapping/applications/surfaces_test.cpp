@@ -28,7 +28,7 @@
 #include "mapping/applications/boundary_temperatures.h"
 #include "mapping/applications/section_test_support.h"
 #include "mapping/applications/surface_support.h"
-#include "mapping/contour_tracing.h"
+#include "mapping/contours/contour_tracing.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"

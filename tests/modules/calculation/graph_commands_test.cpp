@@ -100,6 +100,9 @@ TEST_F(GraphCommands, WithoutACountFileOneHoldingZeroIsMade) {
 }
 
 TEST_F(GraphCommands, ModuleThirteenReplotsTheDiagramItsTitleNames) {
+    // The stored binary diagram is drawn by the binary mappers' replot,
+    // which the shell's hooks hand to the graph module.
+    install_layer_hooks();
     // Without a diagram file nothing is drawn and nothing said.
     std::vector<std::string> lines = run(13, "Define Data 'def.mpi' !\nPlot Plot");
     EXPECT_EQ(pages(), 0u);
