@@ -21,6 +21,7 @@
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "platform/clock.h"
 #include "plot/binary_frame.h"
 #include "plot/graph_commands.h"
 #include "plot/graph_data.h"
@@ -405,6 +406,12 @@ std::string with_line(const std::string& text, int n, const std::string& with) {
 // blank line (which it does not use) leaves the drawing as it was; no plot
 // file holds a number that is not finite.
 TEST_F(BinaryReplot, DamagedFilesAreRefusedAtTheirRecordOrDrawnAsBefore) {
+    // The pages are compared whole, stamp included: one clock time for all.
+    const LocalDateTime noon{2026, 12, 28, 12, 0, 0};
+    fix_local_time_for_tests(&noon);
+    struct ClockBack {
+        ~ClockBack() { fix_local_time_for_tests(nullptr); }
+    } clock_back;
     write_lens();
     reset_plot_state();
     title("lens.nbr");
