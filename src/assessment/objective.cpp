@@ -12,6 +12,7 @@
 #include "frame/error_store.h"
 #include "frame/module_menu.h"
 #include "frame/record_format.h"
+#include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -89,6 +90,11 @@ void reset_for_evaluation(int module) {
     e.EVALUATED_COUNT = 0;
     e.POINT_NUMBER = 0;
     e.COUNT = 0;
+    e.FILE_COUNT = 0;
+    e.COMPUTE_LINE = 0;
+    e.CONDITION_FAULT.blank();
+    e.FULL_SAID = 0;
+    e.LIMIT_REACHED = 0;
     c.IERR = 0;
     m.GUESS_FILE_UNIT = cs.KEYBOARD_UNIT;
     datafile_state().DATAFILE_UNIT = 0;
@@ -139,6 +145,20 @@ Outcome end_of_reading() {
     return Outcome::FAILED;
 }
 
+/// The next command of the data file: a tab reads as a blank; a line the
+/// reader cannot take whole (beyond 160 characters) is a fault of the check.
+void read_file_line(std::string_view prompt) {
+    COMMAND_STATE& cs = command_state();
+    SGUINP(prompt);
+    if (cs.ERROR_CODE == COMMAND_TOO_LONG) {
+        cs.ERROR_CODE = 0;
+        if (experiment_store().CHECKING == 1)
+            experiment_fault("the line is longer than 160 characters: the reader cannot take it", macro_floor_line());
+    }
+    for (std::int32_t k = 1; k <= cs.LINE_END; ++k)
+        if (char& c = cs.COMMAND_LINE.at(static_cast<std::size_t>(k)); c == '\t') c = ' ';
+}
+
 /// The command sub-loop on the data file at macro level DATA_LEVEL.
 Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
     COMMAND_STATE& cs = command_state();
@@ -149,11 +169,13 @@ Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
             return Outcome::FAILED;
         }
         // The evaluation reads its data file only: the file's end, or its
-        // level closed by a command that failed in it, ends it.
+        // level closed by a command that failed in it, ends it (so does the
+        // check once it has named an experiment past the store's limits).
         for (;;) {
-            if (cs.MACRO_DEPTH < data_level || input_ended()) return end_of_reading();
+            if (cs.MACRO_DEPTH < data_level || input_ended() || experiment_store().LIMIT_REACHED == 1)
+                return end_of_reading();
             if (cs.READ_POSITION <= cs.LINE_END) break;
-            SGUINP(menu.prompt.view());
+            read_file_line(menu.prompt.view());
         }
         std::int32_t item = 0;
         if (!read_module_item(menu, item)) continue;
@@ -280,10 +302,25 @@ double KV_OBJECTIVE_FUNCTION_A() {
     return e.SUM_OF_WEIGHTS > 0.0 ? e.SUM_OF_SQUARES / e.SUM_OF_WEIGHTS : e.SUM_OF_SQUARES;
 }
 
+namespace {
+
+/// The end of the check: false, with the refusal line, when it found a fault.
+bool refused(EXPERIMENT_STORE& e) {
+    e.CHECKING = 0;
+    if (e.FAULT_COUNT == 0) return true;
+    const COMMAND_STATE& cs = command_state();
+    unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
+                                                               " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));
+    return false;
+}
+
+}  // namespace
+
 bool experiments_accepted() {
     EXPERIMENT_STORE& e = experiment_store();
     e.CHECKING = 1;
     e.FAULT_COUNT = 0;
+    e.FAILURE_WARNED.fill(0);
     const FText<260> file = module_state().EXPERIMENT_FILE_NAME;
     if (file.is_blank()) {
         experiment_fault("no experiment file is named (Define ... Experiment)", 0);
@@ -292,24 +329,23 @@ bool experiments_accepted() {
         if (f == UNDEFINED_MARK && TEST_ERROR(EXPERIMENT_NOT_RUN) != 0) {
             experiment_fault("the experiment file cannot be opened", 0);
         } else if (f != UNDEFINED_MARK) {
-            int compared = 0;
+            int compared = 0, calculated = 0;
             double weights = 0.0;
             for (int i = 1; i <= std::min(e.EVALUATED_COUNT, EXPERIMENT_STORE::MAX_EXPERIMENTS); ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
                 if (e.COMPARED(k) != 1) continue;
                 ++compared;
                 weights += e.WEIGHT(k);
+                if (!is_true(UNDEFINED(e.CALCULATED(k)))) ++calculated;
             }
+            // The file as a whole, unless faults of its experiments say it already.
+            if (e.FAULT_COUNT > 0) return refused(e);
             if (compared == 0) experiment_fault("no experiment has a Value: nothing is fitted", 0);
             else if (!(weights > 0.0)) experiment_fault("no experiment has a weight: every weight is 0", 0);
+            else if (calculated == 0) experiment_fault("the calculation of every experiment fails at the start values", 0);
         }
     }
-    e.CHECKING = 0;
-    if (e.FAULT_COUNT == 0) return true;
-    const COMMAND_STATE& cs = command_state();
-    unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
-                                                               " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));
-    return false;
+    return refused(e);
 }
 
 }  // namespace kv

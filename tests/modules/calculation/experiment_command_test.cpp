@@ -353,6 +353,7 @@ protected:
     /// One run of the experiment item on COMMANDS: the screen and results-file lines.
     std::pair<std::vector<std::string>, std::vector<std::string>> item(const std::string& commands) {
         test::write_file("experiment.mac", commands + "\n");
+        experiment_store().FILE_COUNT = 0;  // each item is a file of its own, as an evaluation starts it
         int unit = 0;
         FILE_OPEN(unit, "experiment.mac", "SOR");
         open_macro_level(unit);
