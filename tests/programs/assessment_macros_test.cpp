@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/rendered_page.h"
 #include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
 
@@ -387,4 +388,36 @@ TEST(AssessmentMacros, LeastSquaresThatEndsAtTheOptimumReportsConvergence) {
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     EXPECT_NEAR(setup_value(cwd, 50), 293.82, 0.01);
     EXPECT_TRUE(contains(read_file(cwd.path() / "twice.kvm"), "LSQNDN - COMPLETED"));
+}
+
+// The graph commands of an experiment file (Plot, Abscissa, Ordinate, the
+// words of the calculation modules) are read at every evaluation and draw
+// from their graph file in the final listing only: here the amounts of the
+// species of a stepped calculation, one page.
+TEST(AssessmentMacros, TheGraphCommandsOfAnExperimentFileDrawInTheFinalListingOnly) {
+    TempFolder cwd;
+    std::string text = read_file(EXAMPLES / "pbsn_experiments.mac");
+    const std::string title = "Pb-Sn at 20 per cent Sn: the amounts of the species";
+    text += "Plot File 'step1.gph' Title '" + title + "' Plot\n";
+    write_file(cwd.path() / "graphs.mac", text);
+    write_file(cwd.path() / "run.mac",
+               "[TER=NO\n[HCPY=EPS\nAccess\nDefine System 'Pb,Sn' Source PBSN Output_Data_File 'step.mpi' Save\n"
+               "Write_Data_File\nReturn\nVuvuzodedi\nDefine Data 'step.mpi' !\nSet Pressure 1e5 N(1) 0.8 N(2) 0.2 !\n"
+               "Step Temperature 300 700 10 !\nCompute Stages_Required Stage_1_And_2 Print_Level Graphics_Output !\n"
+               "Return\nAccess\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n"
+               "Define Data 'def.mpi' Experiment 'graphs.mac' !\nModify Index 48 Type Optimise Offset 1000 !\n"
+               "Optimise Method Polytope Monitor 1 Go\nReturn\nExit\n");
+    const std::string out = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(out, "THE RUN IS REFUSED")) << out;
+    EXPECT_FALSE(contains(out, "NOT A KNOWN COMMAND")) << out;
+    EXPECT_NEAR(setup_value(cwd), optimum(), 0.5);
+    // One page, drawn once: the amounts of the species over the temperature.
+    const std::vector<fs::path> pages = eps_pages(cwd);
+    ASSERT_EQ(pages.size(), 1u) << out;
+    const std::string eps = read_file(pages.front());
+    EXPECT_GE(text_point(eps, title).first, 0.0);
+    EXPECT_GE(text_point(eps, "T/K").first, 0.0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(pages.front(), cwd.path() / "graph.ppm", 710, 548);
+    ASSERT_EQ(page.width, 710);
+    EXPECT_GT(page.ink_count(), 2000);
 }
