@@ -318,6 +318,14 @@ TEST(AssessmentMacros, AFailedCalculationIsPenalisedAndWarnedOnceAndTheFileNumbe
     EXPECT_TRUE(contains(refused, "experiment 2: Activty(Sn) is not a quantity")) << refused;
     EXPECT_TRUE(contains(refused, "experiment 4: the uncertainty is 0")) << refused;
 
+    // A stepped temperature (a boundary search) is no impossible temperature.
+    write_file(cwd.path() / "boundary.mac", clean + "Set N(1) 0.5 N(2) 0.5 !\nStep Temperature 400 800 0.01 !\n"
+                                                     "Compute !\nList Property Temperature Value 500 Uncertainty 10 "
+                                                     "Weight 0 Evaluate\n");
+    write_file(cwd.path() / "run.mac", assessment_macro("boundary.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string boundary = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(boundary, "THE RUN IS REFUSED")) << boundary;
+
     // Tabs between the words read as blanks: the fit finds the term again.
     text = clean;
     for (std::size_t p = text.find(" Value "); p != std::string::npos; p = text.find(" Value ", p + 1)) text[p] = '\t';

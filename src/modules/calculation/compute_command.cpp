@@ -227,12 +227,18 @@ struct ComputeForm {
 /// when they are possible.
 std::string impossible_conditions() {
     const CALCULATION_CONDITIONS& c = cc();
+    // A stepped temperature (a boundary search) is checked by its range.
     auto temperature_fault = [](double t) {
-        return !is_true(UNDEFINED(t)) && !(t > 0.0) ? "the temperature " + number_shown(t) + " K is not above 0" : std::string();
+        return !is_true(UNDEFINED(t)) && t != STEPPED_MARKER && !(t > 0.0)
+                   ? "the temperature " + number_shown(t) + " K is not above 0"
+                   : std::string();
     };
-    if (std::string f = temperature_fault(TEMPERATURE()); !f.empty()) return f;
     for (int k = 1; k <= std::min(c.NUMBER_OF_TEMPERATURES, CALCULATION_CONDITIONS::MAX_TEMPERATURES); ++k)
         if (std::string f = temperature_fault(c.TEMPERATURE_LIST(static_cast<std::size_t>(k))); !f.empty()) return f;
+    if (std::string f = temperature_fault(TEMPERATURE()); !f.empty()) return f;
+    if (is_true(TEMPERATURE_RANGE()))
+        for (const double t : {c.RANGE_START, c.RANGE_END})
+            if (std::string f = temperature_fault(t); !f.empty()) return f;
     bool positive = false, every_given = true;
     if (c.SUBSTANCE_INPUT_COUNT > 0) {
         for (int k = 1; k <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++k) {
