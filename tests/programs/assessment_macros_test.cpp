@@ -223,6 +223,7 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         std::string marker;    // the text on the line named (the fault's)
         std::string fault;     // after "<file>, line <n>: "
         bool cut = false;      // the file ends after TO
+        std::string from_2 = {}, to_2 = {};  // a second change
     };
     const std::vector<Case> cases = {
         {"every amount 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0 N(2) 0 !", list2,
@@ -248,10 +249,11 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
          "the value 'abc' of this Set command is not a number"},
         {"NaN for an amount", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) NaN !", "N(2) NaN",
          "a word of this line is not understood (see the message above)"},
-        {"a phase classified absent", "Classify Reference(Sn) LIQUID !\n" , "Classify Reference(Sn) LIQUID "
-         "Absent Phase(FCC_A1) !\n", "Mole_Fraction(Sn<FCC_A1>)", "experiment 2: Sn<FCC_A1> names a phase that is "
-         "not active (it is classified absent)"},
-        {"every calculation failing", "Set Temperature 700", "Set Temperature Undefined", "", 
+        {"a phase classified absent", "Classify Reference(Sn) LIQUID !\n",
+         "Classify Reference(Sn) LIQUID Absent Phase(FCC_A1) !\n", "Mole_Fraction(Sn<FCC_A1>)",
+         "experiment 2: Sn<FCC_A1> names a phase that is not active (it is classified absent)", false,
+         "Activity(Sn) Value 0.50099793", "Mole_Fraction(Sn<FCC_A1>) Value 0.50099793"},
+        {"every calculation failing", "Set Temperature 700", "Set Temperature Undefined", "",
          "the calculation of every experiment fails at the start values"},
     };
     TempFolder cwd;
@@ -265,8 +267,7 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         ASSERT_NE(at, std::string::npos);
         text.replace(at, c.from.size(), c.to);
         if (c.cut) text.resize(at + c.to.size());
-        if (std::string(c.what) == "a phase classified absent")
-            text.replace(text.find("Activity(Sn) Value 0.50099793"), 12, "Mole_Fraction(Sn<FCC_A1>)");
+        if (!c.from_2.empty()) text.replace(text.find(c.from_2), c.from_2.size(), c.to_2);
         write_file(cwd.path() / name, text);
         const std::string file = fs::canonical(cwd.path()).string() + "/" + name;
         const std::string where =
