@@ -69,8 +69,24 @@ def has_plots(module):
 
 
 def has_graph_menus(module):
-    """The assessment's menus 144 to 157 are its own: its graph items answer 2640."""
-    return has_plots(module) and module != ASSESSMENT
+    """Every module with plots has the graph commands' menus, at the same numbers."""
+    return has_plots(module)
+
+
+# The assessment's own menus that had the numbers of graph-command menus
+# take numbers of their own (docs/design/assessment.md records the mapping).
+ASSESSMENT_MENU = {"title": 162, "modify": 163, "number": 164, "kind": 165, "run_length": 166,
+                   "setting": 167, "monitor": 168}
+# The graph commands' words in the assessment's experiment files: a word of
+# this menu that is no word of menu 41 is the item 10, 15 or 16 of the
+# calculation modules (161 is the built phase menu of the tag listing).
+EXPERIMENT_FILE_MENU = 169
+
+
+def experiment_file_menu():
+    return [("Plot", "Graph file commands: file, title, plot, table"),
+            ("Abscissa", "Choose the abscissa of the plot"),
+            ("Ordinate", "Choose the ordinate of the plot")]
 
 
 def module_menu(module):
@@ -320,7 +336,8 @@ def shared_menus(module):
         menus.append(TERNARY_FACTOR_MENU)
     if module == ASSESSMENT:
         menus += [
-            (145, [("Index", "Index of the parameter"),
+            (EXPERIMENT_FILE_MENU, experiment_file_menu(), []),
+            (ASSESSMENT_MENU["modify"], [("Index", "Index of the parameter"),
                    ("Link", "Follow the parameter of this index"),
                    ("Type", "Fix, Step, Optimise or Remove"),
                    ("Offset", "Offset from the data-file value"),
@@ -328,8 +345,8 @@ def shared_menus(module):
                    ("Scale", "Scale of the parameter"),
                    ("!", "Accept the changes"),
                    ("Cancel", "Back without the changes")], []),
-            (146, [], [("number", "A number")]),
-            (147, [("Fix", "Fixed"), ("Step", "Stepped"), ("Optimise", "Optimised"), ("Remove", "Taken out")], []),
+            (ASSESSMENT_MENU["number"], [], [("number", "A number")]),
+            (ASSESSMENT_MENU["kind"], [("Fix", "Fixed"), ("Step", "Stepped"), ("Optimise", "Optimised"), ("Remove", "Taken out")], []),
             # The optimisation run (module item 13) and its answers.
             (148, [("Method", "Quasi_Newton, Polytope or Least_Squares"),
                    ("Monitor", "Progress graph, None or a monitor mode"),
@@ -341,11 +358,11 @@ def shared_menus(module):
             (149, [("Quasi_Newton", "1: quasi-Newton with difference gradients"),
                    ("Polytope", "2: polytope (simplex) search"),
                    ("Least_Squares", "3: least squares without derivatives")], []),
-            (151, [], [("number", "A number")]),
-            (152, [("Graph", "Draw the progress graph (20001)"),
+            (ASSESSMENT_MENU["setting"], [], [("number", "A number")]),
+            (ASSESSMENT_MENU["monitor"], [("Graph", "Draw the progress graph (20001)"),
                    ("None", "No graph and no progress lines (0)")], [("number", "A monitor mode")]),
             # The reports of module items 8 to 11 and 15.
-            (150, [("Steps", "Number of steps of each stepped parameter"),
+            (ASSESSMENT_MENU["run_length"], [("Steps", "Number of steps of each stepped parameter"),
                    ("Go", "Step the stepped parameters now"),
                    ("Return", "Back without stepping")], []),
             (158, [("Species", "Parameters of species (no comma in the name)"),
@@ -360,7 +377,7 @@ def shared_menus(module):
                    ("Title", "Title of the plot, in quotes, or Automatic"),
                    ("Draw", "Draw the plot chosen"),
                    ("Return", "Back without drawing")], []),
-            (94, [("Automatic", "The automatic title")], [("'title'", "The title in quotes")]),
+            (ASSESSMENT_MENU["title"], [("Automatic", "The automatic title")], [("'title'", "The title in quotes")]),
             (160, [("Setup_File", "Name of the set-up macro, in quotes"),
                    ("Load_File", "Name of the load file, in quotes"),
                    ("Parameters", "Parameters whose values are stored"),
@@ -715,15 +732,28 @@ MAX_MENU_ENTRIES = 100
 MAX_ENTRIES = 600
 
 
+def base_file_load():
+    """The menus and entries of file 1, which the tables hold beside a module's file."""
+    with open(os.path.join(PREFIX, "menu%02d" % MAIN_FILE), encoding="latin-1") as f:
+        lines = f.read().split("\n")
+    at, entries = 1, 0
+    count = int(lines[at])
+    for _ in range(count):
+        counts = [int(n) for n in lines[at + 2].split()]
+        entries += sum(counts)
+        at += 3 + sum(counts)
+    return count, entries
+
+
 def check_capacity(module, menus):
-    entries = 0
+    base_menus, entries = base_file_load()
     for number, keys, second in menus:
         if len(keys) + len(second) > MAX_MENU_ENTRIES:
             raise SystemExit("module %d: menu %d has more than %d entries" % (module, number, MAX_MENU_ENTRIES))
         entries += len(keys) + len(second)
-    if len(menus) > MAX_MENUS or entries > MAX_ENTRIES:
-        raise SystemExit("module %d: %d menus and %d entries do not fit the menu tables (%d, %d)"
-                         % (module, len(menus), entries, MAX_MENUS, MAX_ENTRIES))
+    if base_menus + len(menus) > MAX_MENUS or entries > MAX_ENTRIES:
+        raise SystemExit("module %d: %d menus and %d entries (with file 1's) do not fit the menu tables (%d, %d)"
+                         % (module, base_menus + len(menus), entries, MAX_MENUS, MAX_ENTRIES))
 
 
 def write_file(module, records):

@@ -10,8 +10,10 @@
 #include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
+#include "frame/keywords.h"
 #include "frame/module_menu.h"
 #include "frame/record_format.h"
+#include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -19,12 +21,18 @@
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/experiment_command.h"
+#include "plot/graph_commands.h"
 
 namespace kv {
 
 namespace {
 
 constexpr int MODULE_MENU = 41;
+/// Module 17's graph words of its experiment files (Plot, Abscissa,
+/// Ordinate): a word of this menu that is no word of menu 41 is the item 10,
+/// 15 or 16 of the calculation modules, which module 17's menu 41 gives to
+/// its own commands.
+constexpr int GRAPH_WORD_MENU = 169;
 constexpr int ITEM_MARKED_UNAVAILABLE = 2640;
 constexpr int NO_SYSTEM = 7005;
 constexpr int EXPERIMENT_NOT_RUN = 8064;
@@ -34,7 +42,15 @@ constexpr int INTERRUPTED = -2;
 constexpr double REPLAY_REAL = 0.02;
 
 enum ReplayItem : int { DEFINE = 1, EXPERIMENT = 2, CLASSIFY = 3, UNITS = 4, PENDING_ERROR = 5 };
-enum LoopItem : int { DATA_FILE_ITEM = 11, COMPUTE_ITEM = 12, LEAVE = 17, CLOSE_AND_LEAVE = 19 };
+enum LoopItem : int {
+    PLOT_ITEM = 10,
+    DATA_FILE_ITEM = 11,
+    COMPUTE_ITEM = 12,
+    ABSCISSA_ITEM = 15,
+    ORDINATE_ITEM = 16,
+    LEAVE = 17,
+    CLOSE_AND_LEAVE = 19
+};
 
 /// How an evaluation ended: normally (its file's end, 17 or 19), at an
 /// interrupted calculation, or without its data file or its menu.
@@ -89,6 +105,11 @@ void reset_for_evaluation(int module) {
     e.EVALUATED_COUNT = 0;
     e.POINT_NUMBER = 0;
     e.COUNT = 0;
+    e.FILE_COUNT = 0;
+    e.COMPUTE_LINE = 0;
+    e.CONDITION_FAULT.blank();
+    e.FULL_SAID = 0;
+    e.LIMIT_REACHED = 0;
     c.IERR = 0;
     m.GUESS_FILE_UNIT = cs.KEYBOARD_UNIT;
     datafile_state().DATAFILE_UNIT = 0;
@@ -139,9 +160,52 @@ Outcome end_of_reading() {
     return Outcome::FAILED;
 }
 
+/// The next command of the data file: a tab reads as a blank; a line the
+/// reader cannot take whole (beyond 160 characters) is a fault of the check.
+void read_file_line(std::string_view prompt) {
+    COMMAND_STATE& cs = command_state();
+    SGUINP(prompt);
+    if (cs.ERROR_CODE == COMMAND_TOO_LONG) {
+        cs.ERROR_CODE = 0;
+        if (experiment_store().CHECKING == 1)
+            experiment_fault("the line is longer than 160 characters: the reader cannot take it", macro_floor_line());
+    }
+    for (std::int32_t k = 1; k <= cs.LINE_END; ++k)
+        if (char& c = cs.COMMAND_LINE.at(static_cast<std::size_t>(k)); c == '\t') c = ' ';
+}
+
+/// The graph item (10, 15 or 16) that the next word of the command line
+/// names by a word of GRAPH_WORDS that is no word of MODULE (the word is
+/// then read); 0 otherwise.
+std::int32_t graph_item(const ModuleMenu& graph_words, const ModuleMenu& module) {
+    COMMAND_STATE& cs = command_state();
+    std::int32_t position = cs.READ_POSITION, length = 0, quoted = 0;
+    std::string token;
+    SGURST(cs.COMMAND_LINE.view(), position, cs.LINE_END, READER_SEPARATORS, token, 60, length, quoted);
+    const std::int32_t code = cs.ERROR_CODE;
+    cs.ERROR_CODE = 0;
+    if (code != 0 || quoted != 0 || length < 1) return 0;
+    auto match = [&](const ModuleMenu& m) {
+        std::string word = token.substr(0, static_cast<std::size_t>(length)), argument;
+        std::int32_t found = 0, bracketed = 0;
+        SGUMAT(word, length, KeywordList(m.keys), m.k, found, bracketed, argument);
+        cs.ERROR_CODE = 0;
+        return found;
+    };
+    const std::int32_t found = match(graph_words);
+    if (found < 1 || found > 3 || match(module) != 0) return 0;
+    cs.READ_POSITION = position;
+    static constexpr std::int32_t ITEMS[] = {PLOT_ITEM, ABSCISSA_ITEM, ORDINATE_ITEM};
+    return ITEMS[found - 1];
+}
+
 /// The command sub-loop on the data file at macro level DATA_LEVEL.
 Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
     COMMAND_STATE& cs = command_state();
+    ModuleMenu graph_words;
+    const bool module_17 = r.MODULE == ASSESSMENT_MODULE_17;
+    const bool graph = module_17 && fetch_menu(GRAPH_WORD_MENU, "", graph_words);
+    cs.ERROR_CODE = 0;
     for (;;) {
         ModuleMenu menu;
         if (!fetch_menu(MODULE_MENU, r.PROMPT.view(), menu)) {
@@ -149,13 +213,19 @@ Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
             return Outcome::FAILED;
         }
         // The evaluation reads its data file only: the file's end, or its
-        // level closed by a command that failed in it, ends it.
+        // level closed by a command that failed in it, ends it (so does the
+        // check once it has named an experiment past the store's limits).
         for (;;) {
-            if (cs.MACRO_DEPTH < data_level || input_ended()) return end_of_reading();
+            if (cs.MACRO_DEPTH < data_level || input_ended() || experiment_store().LIMIT_REACHED == 1)
+                return end_of_reading();
             if (cs.READ_POSITION <= cs.LINE_END) break;
-            SGUINP(menu.prompt.view());
+            read_file_line(menu.prompt.view());
         }
-        std::int32_t item = 0;
+        std::int32_t item = graph ? graph_item(graph_words, menu) : 0;
+        if (item != 0) {
+            ASSMT3(graph_words.text(item == PLOT_ITEM ? 1 : item == ABSCISSA_ITEM ? 2 : 3), item, r);
+            continue;
+        }
         if (!read_module_item(menu, item)) continue;
         const FText<80> text = menu.text(item);
         if (item == LEAVE) return end_of_reading();
@@ -168,6 +238,10 @@ Outcome ASSMT0(ASSESSMENT_REPLAY& r, int data_level) {
             ASSMT1(text.view(), item, r);
         } else if (item == 6 || item == 7) {
             SGMC02(text.view(), item, r.MODULE, r.WORK.RESULTS_GOOD, r.WORK.BALANCE_COMPONENT);
+        } else if (module_17 && (item == PLOT_ITEM || item == ABSCISSA_ITEM || item == ORDINATE_ITEM)) {
+            // Module 17's own commands at the graph items do not run in a file.
+            cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
+            error_display();
         } else if (item >= 8 && item <= 16) {
             ASSMT3(text.view(), item, r);
         }
@@ -233,9 +307,13 @@ void ASSMT3(std::string_view COMMAND_TEXT, std::int32_t& ITEM, ASSESSMENT_REPLAY
             show_message_line(NO_SYSTEM);
             cs.ERROR_CODE = 0;
         }
-    } else if (ITEM == 10 || ITEM == 15 || ITEM == 16) {
-        cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
-        error_display();
+    } else if (ITEM == PLOT_ITEM || ITEM == ABSCISSA_ITEM || ITEM == ORDINATE_ITEM) {
+        // The graph commands draw from a graph file in the final listing
+        // only; the other evaluations pass over the command's line.
+        if (experiment_store().LISTING_SWITCH != 2) return SGUEBF();
+        std::int32_t code = ITEM;
+        SGMGPH(COMMAND_TEXT, code);
+        if (cs.ERROR_CODE != 0) error_display();
     }
 }
 
@@ -280,10 +358,25 @@ double KV_OBJECTIVE_FUNCTION_A() {
     return e.SUM_OF_WEIGHTS > 0.0 ? e.SUM_OF_SQUARES / e.SUM_OF_WEIGHTS : e.SUM_OF_SQUARES;
 }
 
+namespace {
+
+/// The end of the check: false, with the refusal line, when it found a fault.
+bool refused(EXPERIMENT_STORE& e) {
+    e.CHECKING = 0;
+    if (e.FAULT_COUNT == 0) return true;
+    const COMMAND_STATE& cs = command_state();
+    unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
+                                                               " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));
+    return false;
+}
+
+}  // namespace
+
 bool experiments_accepted() {
     EXPERIMENT_STORE& e = experiment_store();
     e.CHECKING = 1;
     e.FAULT_COUNT = 0;
+    e.FAILURE_WARNED.fill(0);
     const FText<260> file = module_state().EXPERIMENT_FILE_NAME;
     if (file.is_blank()) {
         experiment_fault("no experiment file is named (Define ... Experiment)", 0);
@@ -292,24 +385,23 @@ bool experiments_accepted() {
         if (f == UNDEFINED_MARK && TEST_ERROR(EXPERIMENT_NOT_RUN) != 0) {
             experiment_fault("the experiment file cannot be opened", 0);
         } else if (f != UNDEFINED_MARK) {
-            int compared = 0;
+            int compared = 0, calculated = 0;
             double weights = 0.0;
             for (int i = 1; i <= std::min(e.EVALUATED_COUNT, EXPERIMENT_STORE::MAX_EXPERIMENTS); ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
                 if (e.COMPARED(k) != 1) continue;
                 ++compared;
                 weights += e.WEIGHT(k);
+                if (!is_true(UNDEFINED(e.CALCULATED(k)))) ++calculated;
             }
+            // The file as a whole, unless faults of its experiments say it already.
+            if (e.FAULT_COUNT > 0) return refused(e);
             if (compared == 0) experiment_fault("no experiment has a Value: nothing is fitted", 0);
             else if (!(weights > 0.0)) experiment_fault("no experiment has a weight: every weight is 0", 0);
+            else if (calculated == 0) experiment_fault("the calculation of every experiment fails at the start values", 0);
         }
     }
-    e.CHECKING = 0;
-    if (e.FAULT_COUNT == 0) return true;
-    const COMMAND_STATE& cs = command_state();
-    unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
-                                                               " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));
-    return false;
+    return refused(e);
 }
 
 }  // namespace kv

@@ -137,6 +137,8 @@ void TAGSTEP() {
     tag_store().ASSESS_ON = KV_TRUE;
     map_tag_values();
     assessment_state().BANNER_SHOWN = KV_FALSE;
+    // A failed calculation is warned of once in the table, as in a run.
+    experiment_store().FAILURE_WARNED.fill(0);
 
     if (first == 0) {
         EXPERIMENT_STORE& e = experiment_store();

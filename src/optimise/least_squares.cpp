@@ -210,6 +210,17 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
     STOREV(N, X, saved);
     const double t3 = (GRADIENT_TERM + XTOL) * (GRADIENT_TERM + XTOL);
     const double a = xtole + OPT_EPS;
+    // The convergence test at X, after the last step (alpha 0 when none was taken).
+    const auto converged = [&] {
+        const double gg = KV_ZARNDOT(N, g, g);
+        const double xn = std::sqrt(KV_ZARNDOT(N, X, X));
+        const double f1 = FSUMSQ + 1.0;
+        const double change = std::fabs(run.fprev - FSUMSQ);
+        return (NITER > 0 && a * (xn + 1.0) > run.pnorm * run.alpha && a * a * f1 > change &&
+                f1 * f1 * t3 * GRADIENT_FACTOR > gg) ||
+               FSUMSQ < EXACT_FIT || SMALL_GRADIENT * std::sqrt(FSUMSQ) > gg ||
+               (NITER > LATE_ITERATION && a * a * f1 > change);
+    };
 
     for (;;) {
         OSBELL();
@@ -222,19 +233,13 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
             code = INFORM_LIMIT;
             break;
         }
-        const double gg = KV_ZARNDOT(N, g, g);
-        const double xn = std::sqrt(KV_ZARNDOT(N, X, X));
-        const double f1 = FSUMSQ + 1.0;
-        const double change = std::fabs(run.fprev - FSUMSQ);
-        if ((NITER > 0 && a * (xn + 1.0) > run.pnorm * run.alpha && a * a * f1 > change &&
-             f1 * f1 * t3 * GRADIENT_FACTOR > gg) ||
-            FSUMSQ < EXACT_FIT || SMALL_GRADIENT * std::sqrt(FSUMSQ) > gg ||
-            (NITER > LATE_ITERATION && a * a * f1 > change)) {
+        if (converged()) {
             code = INFORM_SUCCESS;
             break;
         }
 
         int search = LSQDIF_NO_STEP;
+        bool ended = false;
         do {
             // The direction: Gauss-Newton on the used rank, corrected on the rest.
             GETSVD(M, N, run.numrank, run.rank, code, run.progress, FJAC, LJ, sv, u, M, v, N, IW, run.fullrank,
@@ -261,12 +266,17 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
                    run, search, code, IW, LIW, W, LW);
             if (code != INFORM_SUCCESS) break;
             // No acceptable step: the rank falls on the same decomposition.
+            // At rank 0 the run ends: converged when the test holds here
+            // (a point that no direction improves on may be the optimum).
             if (search == LSQDIF_NO_STEP) {
                 run.svdold = 1;
-                if (run.rank == 0) code = INFORM_NO_PROGRESS;
+                if (run.rank == 0) {
+                    ended = true;
+                    if (!converged()) code = INFORM_NO_PROGRESS;
+                }
             }
         } while (search == LSQDIF_NO_STEP && run.rank >= 1);
-        if (code != INFORM_SUCCESS) break;
+        if (code != INFORM_SUCCESS || ended) break;
     }
 
     IFAIL = code;

@@ -218,7 +218,8 @@ void GETALP(const int& M, const int& N, LSQFUN lsqfun, LSQMONFUN lsqmon, const i
 /// (the order of the singular values); W: LW >=
 /// least_squares_work_length(M, N).
 /// IFAIL: 0 converged; 1 an argument refused (no evaluation); 2 the budget
-/// spent; 3 no acceptable step after the rank fell to 0;
+/// spent; 3 no acceptable step after the rank fell to 0 where the convergence
+/// test does not hold (0 when it does);
 /// LSQ_DECOMPOSITION_FAILED; -2 the user's request to stop (cleared); any
 /// other negative value a call-back's flag. On 2 and negative codes X is
 /// the point at the start of the last iteration, with its residuals and sum.

@@ -31,9 +31,6 @@ constexpr int GRAPH_CANNOT_STACK = 8013;
 constexpr int CONTAINING_REFUSED = 8019;
 constexpr int CONTAINING_CLEARED = 8020;
 constexpr int GRAPH_BAD_PHASE_COMPOSITION = 8026;
-/// The graph commands of the assessment's module (17): its menus 144 to 157
-/// are the assessment's, so the graph items answer "not in this module".
-constexpr int GRAPH_ITEM_NOT_IN_MODULE = 2640;
 
 /// The graph commands of the module item ITEM_CODE (in/out): the item
 /// itself in modules 3 and 14, + 1000 in module 12, + 2000 in module 13,

@@ -82,7 +82,7 @@ constexpr std::int32_t NO_STACK = 1, REMOVE_PHASE = 6;
 constexpr std::size_t LONGEST_NAME = 256;
 /// Positions of the extension table: graph files, ternary and binary result files.
 constexpr int GRAPH_EXTENSION = 5, TERNARY_EXTENSION = 14, BINARY_EXTENSION = 17;
-constexpr int TERNARY_MODULE = 4, GIBBS_CURVES_MODULE = 12, BINARY_MODULE = 13, ASSESSMENT_MODULE = 17;
+constexpr int TERNARY_MODULE = 4, GIBBS_CURVES_MODULE = 12, BINARY_MODULE = 13;
 
 GRAPH_MODULE_STATE& gm() { return graph_module_state(); }
 
@@ -595,12 +595,6 @@ void SGMGPH(std::string_view ITEM_TEXT, std::int32_t& ITEM_CODE) {
     COMMAND_STATE& cs = command_state();
     GRAPH_MODULE_STATE& g = gm();
     const std::int32_t code = ITEM_CODE;
-    // The assessment's menus 144 to 157 are not the graph commands' sub-menus.
-    if (cs.MODULE_NUMBER == ASSESSMENT_MODULE &&
-        (code == GRAPH_FILE_ITEM || code == ABSCISSA_ITEM || code == ORDINATE_ITEM)) {
-        cs.ERROR_CODE = GRAPH_ITEM_NOT_IN_MODULE;
-        return;
-    }
     if (cs.MODULE_NUMBER == GIBBS_CURVES_MODULE || cs.MODULE_NUMBER == BINARY_MODULE)
         graph_data().GD_MOLAR_MASS.fill(0.0);
     GraphMode mode = GraphMode::GRAPH_FILES;

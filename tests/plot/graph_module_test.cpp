@@ -610,12 +610,17 @@ TEST_F(GraphModule, ConstantVolumeAndNegativeMolarMasses) {
 }
 
 TEST_F(GraphModule, TheAssessmentModuleAnswersItsGraphItems) {
+    // Module 17's file holds the graph commands' menus at their own numbers:
+    // each item reads its menu there and leaves by its Return.
     module(17);
-    for (std::int32_t item : {GRAPH_FILE_ITEM, ABSCISSA, ORDINATE}) {
-        std::int32_t code = item;
-        answer(code, "");
-        EXPECT_EQ(command_state().ERROR_CODE, GRAPH_ITEM_NOT_IN_MODULE);
-        EXPECT_EQ(code, item);
+    const struct {
+        std::int32_t item, leave;
+    } items[] = {{GRAPH_FILE_ITEM, 11}, {ABSCISSA, 19}, {ORDINATE, 23}};
+    for (const auto& i : items) {
+        std::int32_t code = i.item;
+        answer(code, "Return\n");
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        EXPECT_EQ(code, i.leave);
     }
 }
 

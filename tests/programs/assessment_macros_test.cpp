@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/rendered_page.h"
 #include "programs/bundled_macro_support.h"
 #include "programs/program_runner.h"
 
@@ -75,10 +76,11 @@ int count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-/// The value of tag 48 in the set-up macro def.mac of CWD (D13.6: seven digits).
-double setup_value(const TempFolder& cwd) {
+/// The value of tag INDEX in the set-up macro def.mac of CWD (D13.6: seven digits).
+double setup_value(const TempFolder& cwd, int index = 48) {
     const std::string setup = read_file(cwd.path() / "def.mac");
-    const std::size_t at = setup.find("MODIFY INDEX    48 VALUE ");
+    const std::size_t at = setup.find("MODIFY INDEX " + std::string(index < 10 ? "    " : index < 100 ? "   " : "  ") +
+                                      std::to_string(index) + " VALUE ");
     if (at == std::string::npos) return -1.0;
     std::string number = setup.substr(at + 25, 13);
     for (char& c : number)
@@ -203,4 +205,228 @@ TEST(AssessmentMacros, AnExperimentWithoutAValueIsNamedOnceAndLeftOutOfTheFit) {
     EXPECT_FALSE(contains(out, "THE RUN IS REFUSED")) << out;
     // The four experiments with values are enough to find the term again.
     EXPECT_NEAR(setup_value(cwd), optimum(), 0.5);
+}
+
+// Damaged copies of the bundled experiment file: impossible conditions, a
+// Property with nothing calculated, a line the reader cannot take, a file
+// cut inside a Set line and values that are no numbers are refused by the
+// check before the first evaluation, naming the file, the line (and the
+// experiment's label); nothing is fitted or changed.
+TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFileLineAndLabel) {
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    const std::string list2 = "List Property Activity(Sn) Value 0.50099793";
+    const std::string list5 = "List Property Activity(Sn) Value 0.90836735";
+    const std::string long_list = list2 + std::string(130, ' ') + "Uncertainty 0.001 Evaluate";
+    struct Case {
+        const char* what;
+        std::string from, to;  // the first FROM of the bundled file becomes TO
+        std::string marker;    // the text on the line named (the fault's)
+        std::string fault;     // after "<file>, line <n>: "
+        bool cut = false;      // the file ends after TO
+        std::string from_2 = {}, to_2 = {};  // a second change
+    };
+    const std::vector<Case> cases = {
+        {"every amount 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0 N(2) 0 !", list2,
+         "experiment 2, label 'Activity': every amount is 0 (the Compute on line 13)"},
+        {"every amount 0, a label given", "X(Sn) Evaluate\nSet N(1) 0.7 N(2) 0.3 !\nCompute !\n" + list2,
+         "X(Sn) Evaluate\nSet N(1) 0 N(2) 0 !\nCompute !\n" + list2 + " Label 'Pb30'", list2,
+         "experiment 2, label 'Pb30': every amount is 0"},
+        {"a temperature below 0", "Set Temperature 700", "Set Temperature -650",
+         "List Property Activity(Sn) Value 0.24119490",
+         "experiment 1, label 'Activity': the temperature -650 K is not above 0 (the Compute on line 10)"},
+        {"a temperature of 0", "Set Temperature 700", "Set Temperature 0", "List Property Activity(Sn) Value 0.24119490",
+         "experiment 1, label 'Activity': the temperature 0 K is not above 0"},
+        {"an amount below 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) -0.6 N(2) 0.3 !", list2,
+         "experiment 2, label 'Activity': the amount -0.6 mol of Pb is below 0"},
+        {"no Compute before the first List", "Compute Stages_Required Stage_1_And_2 !\n", "",
+         "List Property Activity(Sn) Value 0.24119490",
+         "experiment 1, label 'Activity': no Compute comes before it in the file: nothing is calculated for it"},
+        {"a line over 160 characters", list2 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate", long_list, long_list,
+         "the line is longer than 160 characters: the reader cannot take it"},
+        {"a file ending inside a Set line", "Set N(1) 0.1 N(2) 0.9 !", "Set N(1) 0.1 N(2", "Set N(1) 0.1 N(2",
+         "the file ends inside this Set command, before its !", true},
+        {"a text for an amount", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) 'abc' !", "N(2) 'abc'",
+         "the value 'abc' of this Set command is not a number"},
+        {"NaN for an amount", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) NaN !", "N(2) NaN",
+         "a word of this line is not understood (see the message above)"},
+        {"a phase classified absent", "Classify Reference(Sn) LIQUID !\n",
+         "Classify Reference(Sn) LIQUID Absent Phase(FCC_A1) !\n", "Mole_Fraction(Sn<FCC_A1>)",
+         "experiment 2: Sn<FCC_A1> names a phase that is not active (it is classified absent)", false,
+         "Activity(Sn) Value 0.50099793", "Mole_Fraction(Sn<FCC_A1>) Value 0.50099793"},
+        {"every calculation failing", "Set Temperature 700", "Set Temperature Undefined", "",
+         "the calculation of every experiment fails at the start values"},
+    };
+    TempFolder cwd;
+    const std::string kept_setup = "; the set-up macro of an earlier run\n";
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "damaged" + std::to_string(++k) + ".mac";
+        std::string text = clean;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        if (c.cut) text.resize(at + c.to.size());
+        if (!c.from_2.empty()) text.replace(text.find(c.from_2), c.from_2.size(), c.to_2);
+        write_file(cwd.path() / name, text);
+        const std::string file = fs::canonical(cwd.path()).string() + "/" + name;
+        const std::string where =
+            c.marker.empty() ? file + ": " : file + ", line " + std::to_string(line_at(text, text.find(c.marker))) + ": ";
+        write_file(cwd.path() / "def.mac", kept_setup);
+        write_file(cwd.path() / "run.mac", assessment_macro(name, "Optimise Method Polytope Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac");
+        EXPECT_TRUE(contains(out, where + c.fault)) << where + c.fault << "\n" << out;
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+        // Refused before the first evaluation: nothing compared, fitted or changed.
+        EXPECT_FALSE(contains(out, "Polytope    1")) << out;
+        EXPECT_FALSE(contains(out, "Mean weighted square of errors")) << out;
+        EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
+        EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+    }
+}
+
+// A calculation that fails only in the evaluations (an amount left
+// undefined) gives its experiment the undefined value, never the last
+// experiment's: it is penalised and counted, and the run warns once, by
+// label and line. An experiment refused earlier in a file keeps the numbers
+// of those after it as the file counts them; tabs read as blanks.
+TEST(AssessmentMacros, AFailedCalculationIsPenalisedAndWarnedOnceAndTheFileNumbersItsExperiments) {
+    TempFolder cwd;
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    std::string text = clean;
+    const std::size_t at = text.find("Set N(1) 0.7 N(2) 0.3 !");
+    text.replace(at, 23, "Set N(1) 0.7 N(2) Undefined !");
+    write_file(cwd.path() / "failing.mac", text);
+    write_file(cwd.path() / "run.mac", assessment_macro("failing.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string out = run_macro(cwd, "run.mac");
+    const int line = line_at(text, text.find("List Property Activity(Sn) Value 0.50099793"));
+    const std::string warning = "failing.mac, line " + std::to_string(line) +
+                                ": experiment 2, label 'Activity': WARNING: its calculation (the Compute on line " +
+                                std::to_string(line - 1) + ") failed: it is compared as undefined and adds the penalty";
+    EXPECT_EQ(count_of(out, warning), 1) << out;
+    EXPECT_FALSE(contains(out, "THE RUN IS REFUSED")) << out;
+    // The final listing compares it as undefined and says that the penalty is in the objective.
+    EXPECT_TRUE(contains(out, "    2 Activity       Undefined   5.00998E-01 1.0000E-03   Undefined  1.000E+00")) << out;
+    EXPECT_TRUE(contains(out, "This includes penalty function additions for bad points")) << out;
+
+    // Two faults: the second names its experiment by the file's count.
+    text = clean;
+    text.replace(text.find("Activity(Sn) Value 0.50099793"), 12, "Activty(Sn)");
+    text.replace(text.find("Value 0.76356793 Uncertainty 0.001"), 34, "Value 0.76356793 Uncertainty 0");
+    write_file(cwd.path() / "two.mac", text);
+    write_file(cwd.path() / "run.mac", assessment_macro("two.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string refused = run_macro(cwd, "run.mac");
+    EXPECT_TRUE(contains(refused, "experiment 2: Activty(Sn) is not a quantity")) << refused;
+    EXPECT_TRUE(contains(refused, "experiment 4: the uncertainty is 0")) << refused;
+
+    // A stepped temperature (a boundary search) is no impossible temperature.
+    write_file(cwd.path() / "boundary.mac", clean + "Set N(1) 0.5 N(2) 0.5 !\nStep Temperature 400 800 0.01 !\n"
+                                                     "Compute !\nList Property Temperature Value 500 Uncertainty 10 "
+                                                     "Weight 0 Evaluate\n");
+    write_file(cwd.path() / "run.mac", assessment_macro("boundary.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string boundary = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(boundary, "THE RUN IS REFUSED")) << boundary;
+
+    // Tabs between the words read as blanks: the fit finds the term again.
+    text = clean;
+    for (std::size_t p = text.find(" Value "); p != std::string::npos; p = text.find(" Value ", p + 1)) text[p] = '\t';
+    for (std::size_t p = text.find("Set N("); p != std::string::npos; p = text.find("Set N(", p + 1)) text[p + 3] = '\t';
+    write_file(cwd.path() / "tabs.mac", text);
+    write_file(cwd.path() / "run.mac", assessment_macro("tabs.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string tabs = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(tabs, "is not a quantity")) << tabs;
+    EXPECT_NEAR(setup_value(cwd), optimum(), 0.5);
+}
+
+// The store holds 1125 experiments and least squares has room for 1000: a
+// file past the limit of the run's method is refused before the first
+// evaluation, naming the first experiment past it once, by file and line.
+TEST(AssessmentMacros, TheStoresLimitsAreNamedOnceBeforeTheFirstEvaluationAndTheRunIsRefused) {
+    TempFolder cwd;
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    const std::size_t first = clean.find("Set N(1) 0.7");
+    const std::string head = clean.substr(0, first), block = clean.substr(first);  // four experiments
+    std::string text = head;
+    for (int k = 0; k < 300; ++k) text += block;  // 1 + 1200 experiments
+    write_file(cwd.path() / "many.mac", text);
+    // The line of experiment N: the head's List is experiment 1, each block's four follow.
+    auto line_of = [&](int n) {
+        std::size_t at = 0;
+        for (int k = 0; k < n; ++k) at = text.find("\nList ", at + 1);
+        return line_at(text, at + 1);
+    };
+    const struct {
+        const char* method;
+        int first_past;
+        const char* fault;
+    } cases[] = {
+        {"Polytope", 1126, "the experiment store holds 1125 experiments (least squares 1000)"},
+        {"Least_Squares", 1001, "least squares has room for 1000 experiments (the store for 1125)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        write_file(cwd.path() / "run.mac", assessment_macro("many.mac", std::string("Optimise Method ") + c.method +
+                                                                            " Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac");
+        const std::string fault = "many.mac, line " + std::to_string(line_of(c.first_past)) + ": experiment " +
+                                  std::to_string(c.first_past) + ", label 'Activity': " + c.fault;
+        EXPECT_EQ(count_of(out, fault), 1) << fault << "\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        EXPECT_EQ(count_of(out, "THE EXPERIMENT STORE IS FULL"), 0);
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:   1 FAULT(S)")) << out.substr(out.size() - 2000);
+        EXPECT_FALSE(contains(out, "Mean weighted square of errors"));
+        EXPECT_FALSE(contains(out, "Array bound failure"));
+    }
+}
+
+// Least squares on a file with its second experiment twice, from 5000 J/mol
+// away from the liquid's order-1 term (293.82 J/mol in the database the
+// experiments follow from): it ends at the term, and says it converged.
+TEST(AssessmentMacros, LeastSquaresThatEndsAtTheOptimumReportsConvergence) {
+    TempFolder cwd;
+    std::string text = read_file(EXAMPLES / "pbsn_experiments.mac");
+    const std::size_t second = text.find("Set N(1) 0.7");
+    const std::size_t third = text.find("Set N(1) 0.5");
+    text.insert(third, text.substr(second, third - second));
+    write_file(cwd.path() / "twice.mac", text);
+    write_file(cwd.path() / "run.mac",
+               "[TER=NO\n[HCPY=EPS\nAccess\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\n"
+               "Assessment\nDefine Data 'def.mpi' Experiment 'twice.mac' !\n"
+               "Modify Index 50 Type Optimise Offset 5000 !\n[METAFILE=twice.kvm\n"
+               "Optimise Method Least_Squares Monitor Graph Go\nReturn\nExit\n");
+    const std::string out = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
+    EXPECT_NEAR(setup_value(cwd, 50), 293.82, 0.01);
+    EXPECT_TRUE(contains(read_file(cwd.path() / "twice.kvm"), "LSQNDN - COMPLETED"));
+}
+
+// The graph commands of an experiment file (Plot, Abscissa, Ordinate, the
+// words of the calculation modules) are read at every evaluation and draw
+// from their graph file in the final listing only: here the amounts of the
+// species of a stepped calculation, one page.
+TEST(AssessmentMacros, TheGraphCommandsOfAnExperimentFileDrawInTheFinalListingOnly) {
+    TempFolder cwd;
+    std::string text = read_file(EXAMPLES / "pbsn_experiments.mac");
+    const std::string title = "Pb-Sn at 20 per cent Sn: the amounts of the species";
+    text += "Plot File 'step1.gph' Title '" + title + "' Plot\n";
+    write_file(cwd.path() / "graphs.mac", text);
+    write_file(cwd.path() / "run.mac",
+               "[TER=NO\n[HCPY=EPS\nAccess\nDefine System 'Pb,Sn' Source PBSN Output_Data_File 'step.mpi' Save\n"
+               "Write_Data_File\nReturn\nVuvuzodedi\nDefine Data 'step.mpi' !\nSet Pressure 1e5 N(1) 0.8 N(2) 0.2 !\n"
+               "Step Temperature 300 700 10 !\nCompute Stages_Required Stage_1_And_2 Print_Level Graphics_Output !\n"
+               "Return\nAccess\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n"
+               "Define Data 'def.mpi' Experiment 'graphs.mac' !\nModify Index 48 Type Optimise Offset 1000 !\n"
+               "Optimise Method Polytope Monitor 1 Go\nReturn\nExit\n");
+    const std::string out = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(out, "THE RUN IS REFUSED")) << out;
+    EXPECT_FALSE(contains(out, "NOT A KNOWN COMMAND")) << out;
+    EXPECT_NEAR(setup_value(cwd), optimum(), 0.5);
+    // One page, drawn once: the amounts of the species over the temperature.
+    const std::vector<fs::path> pages = eps_pages(cwd);
+    ASSERT_EQ(pages.size(), 1u) << out;
+    const std::string eps = read_file(pages.front());
+    EXPECT_GE(text_point(eps, title).first, 0.0);
+    EXPECT_GE(text_point(eps, "T/K").first, 0.0);
+    const kv::test::RenderedPage page = kv::test::render_plot_file(pages.front(), cwd.path() / "graph.ppm", 710, 548);
+    ASSERT_EQ(page.width, 710);
+    EXPECT_GT(page.ink_count(), 2000);
 }

@@ -29,8 +29,8 @@ namespace {
 
 constexpr int OPTIMISE_MENU = 148;
 constexpr int METHOD_MENU = 149;
-constexpr int NUMBER_MENU = 151;
-constexpr int MONITOR_MENU = 152;
+constexpr int NUMBER_MENU = 167;
+constexpr int MONITOR_MENU = 168;
 enum OptimiseItem : int { METHOD = 1, MONITOR = 2, EVALUATIONS = 3, REDRAW = 4, TOLERANCE = 5, GO = 6 };
 
 constexpr int SETUP_NOT_OPENED = 8063;

@@ -27,9 +27,9 @@ ASSESSMENT_PLOT_SETTINGS& assessment_plot_settings() {
 namespace {
 
 constexpr int TEXT_MENU = 61;
-constexpr int TITLE_MENU = 94;
-constexpr int RUN_LENGTH_MENU = 150;
-constexpr int NUMBER_MENU = 151;
+constexpr int TITLE_MENU = 162;
+constexpr int RUN_LENGTH_MENU = 166;
+constexpr int NUMBER_MENU = 167;
 constexpr int EXPERIMENTS_MENU = 153;
 constexpr int PLOT_MENU = 155;
 constexpr int RESTORE_MENU = 156;

@@ -1,9 +1,12 @@
 #include "modules/calculation/command_support.h"
 
+#include <algorithm>
+
 #include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/messages.h"
+#include "frame/number_text.h"
 #include "frame/unit_io.h"
 #include "frame/user_commands.h"
 #include "interface/results_file.h"
@@ -20,6 +23,12 @@ std::string message_line(std::int32_t code) {
 void show_message_line(std::int32_t code) {
     const std::string line = message_line(code);
     screen_free(trim_right(line));
+}
+
+std::string number_shown(double v) {
+    const FText<20> t = SGUDTC(v);
+    const std::string_view text = t.trimmed();
+    return std::string(text.substr(std::min(text.find_first_not_of(' '), text.size())));
 }
 
 void screen_free(std::string_view text) { unit_write_line(command_state().SCREEN_UNIT, " " + std::string(text)); }

@@ -15,6 +15,8 @@ namespace kv {
 std::string message_line(std::int32_t code);
 /// ERROR_CODE := CODE and its message line (one blank, the text) on the screen unit.
 void show_message_line(std::int32_t code);
+/// A number as the messages write it (SGUDTC, without its blanks).
+std::string number_shown(double v);
 /// One blank and TEXT on the screen unit.
 void screen_free(std::string_view text);
 /// The common return of a segment item: LOG_ERROR of the error store to the

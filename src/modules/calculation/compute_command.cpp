@@ -3,6 +3,7 @@
 // the module; item 11 writes the system data file of the searched system;
 // items 10, 15 and 16 go to the graph commands; item 9 toggles the
 // upper-case formula switch and item 14 starts a new plot file.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -29,6 +30,7 @@
 #include "modules/calculation/assessment_reports.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
+#include "modules/calculation/experiment_command.h"
 #include "modules/calculation/module_hooks.h"
 #include "modules/calculation/stepped_calculation.h"
 #include "plot/graph_commands.h"
@@ -220,6 +222,51 @@ struct ComputeForm {
     bool report_missing_system = true;
 };
 
+/// What makes the conditions of a calculation impossible: a temperature
+/// of 0 K or below, an amount or a mass below 0, or every amount 0; empty
+/// when they are possible.
+std::string impossible_conditions() {
+    const CALCULATION_CONDITIONS& c = cc();
+    // A stepped temperature (a boundary search) is checked by its range.
+    auto temperature_fault = [](double t) {
+        return !is_true(UNDEFINED(t)) && t != STEPPED_MARKER && !(t > 0.0)
+                   ? "the temperature " + number_shown(t) + " K is not above 0"
+                   : std::string();
+    };
+    for (int k = 1; k <= std::min(c.NUMBER_OF_TEMPERATURES, CALCULATION_CONDITIONS::MAX_TEMPERATURES); ++k)
+        if (std::string f = temperature_fault(c.TEMPERATURE_LIST(static_cast<std::size_t>(k))); !f.empty()) return f;
+    if (std::string f = temperature_fault(TEMPERATURE()); !f.empty()) return f;
+    if (is_true(TEMPERATURE_RANGE()))
+        for (const double t : {c.RANGE_START, c.RANGE_END})
+            if (std::string f = temperature_fault(t); !f.empty()) return f;
+    bool positive = false, every_given = true;
+    if (c.SUBSTANCE_INPUT_COUNT > 0) {
+        for (int k = 1; k <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++k) {
+            const double a = c.SUBSTANCE_INPUT_AMOUNT(static_cast<std::size_t>(k));
+            if (is_true(UNDEFINED(a))) {
+                every_given = false;
+            } else if (!(a >= 0.0)) {
+                const int species = c.SUBSTANCE_INPUT_SPECIES(static_cast<std::size_t>(k));
+                return "the amount " + number_shown(a) + " mol of " + SPECIES_NAME(species, 1).trimmed_str() + " is below 0";
+            }
+            positive = positive || a > 0.0;
+        }
+    } else {
+        const int n = INIT_NO_OF_COMPONENTS();
+        for (int i = 1; i <= n; ++i) {
+            const double a = COMPONENT_AMOUNT(i), m = COMPONENT_MASS(i);
+            const std::string name = COMPONENT_NAME(i).trimmed_str();
+            if (!is_true(UNDEFINED(a)) && !(a >= 0.0)) return "the amount " + number_shown(a) + " mol of " + name + " is below 0";
+            if (!is_true(UNDEFINED(m)) && !(m >= 0.0)) return "the mass " + number_shown(m) + " kg of " + name + " is below 0";
+            if (is_true(UNDEFINED(a))) every_given = false;
+            positive = positive || a > 0.0;
+        }
+        if (n < 1) return {};
+    }
+    if (every_given && !positive) return "every amount is 0";
+    return {};
+}
+
 void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {}) {
     COMMAND_STATE& cs = command_state();
     CALCULATION_CONDITIONS& c = cc();
@@ -237,9 +284,14 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
     s.first = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_1 : work.FIRST_REAL;
     s.second = module == PREDOMINANCE_MODULE ? m.PREDOMINANCE_SETTING_2 : second_compute_real(module);
 
+    const std::int32_t first_line = macro_floor_line();
     for (;;) {
         // Nothing is left to read once the assessment's experiment file has ended.
-        if (input_ended()) return;
+        if (input_ended()) {
+            if (experiment_store().CHECKING == 1 && cs.MACRO_FLOOR_REFUSAL == 0)
+                experiment_fault("the file ends inside this Compute command", first_line);
+            return;
+        }
         ModuleMenu menu;
         if (!fetch_menu(COMPUTE_MENU, item_text, menu)) return;
         const std::int32_t item = read_menu_keyword(menu);
@@ -268,9 +320,17 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
         second_compute_real(module) = s.second;
     }
 
+    // The replay's experiments compare the results of this calculation; the
+    // check of its file names impossible conditions.
+    if (form.replay) {
+        EXPERIMENT_STORE& e = experiment_store();
+        e.COMPUTE_LINE = std::max(macro_floor_line(), 1);
+        e.CONDITION_FAULT = e.CHECKING == 1 ? impossible_conditions() : std::string();
+    }
     const bool application_alone = module == APPLICATIONS_MODULE && GETNUM("APPLICATION_CODE") == 3.0;
     if (!is_true(work.SYSTEM_DEFINED) && !application_alone) {
         if (form.report_missing_system) fail_free(NO_SYSTEM);
+        if (form.replay) work.RESULTS_GOOD = KV_FALSE;
         INIT_ERROR();
         return;
     }

@@ -23,6 +23,7 @@
 #include "interface/system_state.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/command_support.h"
+#include "modules/calculation/experiment_command.h"
 #include "modules/calculation/formula_decoding.h"
 #include "modules/calculation/quantity_arithmetic.h"
 #include "modules/results_listing.h"
@@ -197,10 +198,21 @@ private:
     Work w_;
     ModuleMenu main_;
     bool leave_ = false;
+    std::string command_word() const { return conditions_ ? "Set" : "Step"; }
 };
 
 Segment::Value Segment::read_value(const ModuleMenu& menu, double& v) {
     const MenuAnswer a = read_menu_answer(menu);
+    // The check of the assessment's experiment file refuses a value that is
+    // no number: the command is dropped, with the file and the line.
+    if (experiment_store().CHECKING == 1 && (a.is_text() || (a.is_number() && !std::isfinite(a.value)))) {
+        const std::string value = a.is_text() ? "'" + std::string(trim_right(a.text)) + "'" : number_shown(a.value);
+        experiment_fault("the value " + value + " of this " + command_word() + " command is not a number",
+                         macro_floor_line());
+        SGUEBF();
+        leave_ = true;
+        return Value::END;
+    }
     if (a.is_number()) {
         v = a.value;
         return Value::NUMBER;
@@ -525,8 +537,15 @@ void Segment::run() {
                                    c.SUBSTANCE_INPUT_AMOUNT(static_cast<std::size_t>(k)));
 
     const int number = conditions_ ? CONDITIONS_MENU : module_ == PREDOMINANCE_MODULE ? AXES_MENU : STEP_MENU;
+    const std::int32_t first_line = macro_floor_line();
     while (!leave_) {
-        if (input_ended()) return;  // the assessment's experiment file has ended
+        // The assessment's experiment file has ended: the command is not
+        // committed, which its check names as a fault.
+        if (input_ended()) {
+            if (experiment_store().CHECKING == 1 && command_state().MACRO_FLOOR_REFUSAL == 0)
+                experiment_fault("the file ends inside this " + command_word() + " command, before its !", first_line);
+            return;
+        }
         if (!fetch(number, item_text_, main_)) return;
         const MenuAnswer a = read_menu_answer(main_);
         item_ = a.item;

@@ -5,6 +5,7 @@
 #include "modules/calculation/experiment_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -83,6 +84,8 @@ constexpr double SMALLEST_UNCERTAINTY = 1.0e-300;
 /// An uncertainty or a weight beyond this magnitude (or not finite) is refused.
 constexpr double LARGEST_SETTING = 1.0e30;
 constexpr double DEFAULT_PENALTY = 1.0e12;
+/// The residuals least squares has room for.
+constexpr int LEAST_SQUARES_POINTS = 1000;
 
 /// The codes with which the quantity routines refuse a name: no such
 /// phase, component or species, not a gas species, a number out of range.
@@ -90,8 +93,9 @@ struct NameCode {
     int code;
     std::string_view fault;
 };
+constexpr int NO_SUCH_PHASE = 8033;
 constexpr NameCode NAME_CODES[] = {
-    {8033, " names a phase that is not in the system"},
+    {NO_SUCH_PHASE, " names a phase that is not in the system"},
     {8036, " is not a component or species of the system"},
     {8031, " is not a species of the system"},
     {8032, " is not a gas species"},
@@ -116,6 +120,9 @@ struct Run {
     /// refused (a fault found: the rest of its line is dropped, nothing is recorded).
     std::int32_t line = 0;
     bool refused = false;
+    /// The assessment's experiment: its number as the file counts it (0 until
+    /// it is needed; every experiment takes one, recorded or not).
+    std::int32_t number = 0;
     bool module() const { return form == ExperimentForm::MODULE_ITEM; }
 };
 
@@ -136,11 +143,29 @@ void fail(int code) {
     command_state().ERROR_CODE = 0;
 }
 
+/// The number of the assessment's experiment as its file counts it.
+std::int32_t number_of(Run& r) {
+    if (r.number == 0) r.number = ++store().FILE_COUNT;
+    return r.number;
+}
+
 /// The assessment's experiment refused: the fault with the file and the line
 /// being read, the rest of the line dropped.
 void refuse(Run& r, std::string_view text) {
-    experiment_fault("experiment " + std::to_string(store().POINT_NUMBER + 1) + ": " + std::string(text),
-                     macro_floor_line());
+    experiment_fault("experiment " + std::to_string(number_of(r)) + ": " + std::string(text), macro_floor_line());
+    SGUEBF();
+    r.refused = true;
+}
+std::string label_shown(const Run& r);
+/// "experiment <n>, label '<label>': TEXT" (the label left out when there is none).
+std::string labelled(Run& r, std::string_view text) {
+    const std::string label = label_shown(r);
+    return "experiment " + std::to_string(number_of(r)) + (label.empty() ? "" : ", label '" + label + "'") + ": " +
+           std::string(text);
+}
+/// The assessment's experiment refused, named by its number and its label.
+void refuse_labelled(Run& r, std::string_view text) {
+    experiment_fault(labelled(r, text), macro_floor_line());
     SGUEBF();
     r.refused = true;
 }
@@ -182,12 +207,6 @@ bool refused_word(Run& r, const MenuAnswer& a, std::string_view wanted) {
     return true;
 }
 
-/// A number as the messages write it.
-std::string shown(double v) {
-    const FText<20> t = SGUDTC(v);
-    const std::string_view text = t.trimmed();
-    return std::string(text.substr(std::min(text.find_first_not_of(' '), text.size())));
-}
 
 void screen(std::string_view line) { unit_write_line(command_state().SCREEN_UNIT, line); }
 void results(std::string_view line) {
@@ -291,7 +310,7 @@ bool setting_answer(std::string_view prompt, std::string_view what, Run& r, Menu
         if (!value_answer(prompt, r, a)) return false;
         if (!a.is_number() || !defined(a.value) || !out_of_range(a.value)) return true;
         if (!r.module()) {
-            refuse(r, std::string(what) + " " + shown(a.value) + " is beyond 1E30");
+            refuse(r, std::string(what) + " " + number_shown(a.value) + " is beyond 1E30");
             return false;
         }
         fail(WRONG_ANSWER);
@@ -317,7 +336,7 @@ void read_weight(std::string_view prompt, Run& r) {
     MenuAnswer a;
     if (!setting_answer(prompt, "the weight", r, a)) return;
     if (!r.module() && a.is_number() && defined(a.value) && a.value < 0.0)
-        return refuse(r, "the weight " + shown(a.value) + " is negative");
+        return refuse(r, "the weight " + number_shown(a.value) + " is negative");
     if (a.is_keyword() || (a.is_number() && !defined(a.value))) r.w = 1.0;
     else if (a.is_number()) r.w = a.value;
 }
@@ -484,6 +503,19 @@ void value_line(std::string_view text, double v) {
     else screen(write_record("(1X,2A)", {text, " = undefined"}));
 }
 
+/// The label the quantity of kind KIND named NAME gives its experiments.
+std::string quantity_label(int kind, const FText<60>& name) {
+    if (kind == QUANTITY_USER_VARIABLE) return std::string(name.view());
+    if (kind >= QUANTITY_SUM && kind <= QUANTITY_QUOTIENT) {
+        const std::size_t colon = name.view().find(':');
+        return std::string(trim_right(name.view().substr(0, colon))) + "+-x/"[kind - QUANTITY_SUM] +
+               std::string(trim_right(name.view().substr(std::min(colon + 1, name.view().size()))));
+    }
+    if (kind == QUANTITY_LOG10) return "log10(" + name.trimmed_str() + ")";
+    if (kind == QUANTITY_LN) return "ln(" + name.trimmed_str() + ")";
+    return std::string(listed_label(kind));
+}
+
 /// C of the run's quantity, with its value line on the screen (in the
 /// assessment only at listing switch 2).
 Quantity calculated_value(const Run& r) {
@@ -504,13 +536,13 @@ Quantity calculated_value(const Run& r) {
         const std::size_t colon = name.view().find(':');
         const std::string a(trim_right(name.view().substr(0, colon))), b(trim_right(name.view().substr(colon + 1)));
         q.c = quantity_arithmetic(kind, quantity_operand(a, quantities, 1), quantity_operand(b, quantities, 1));
-        q.label = a + "+-x/"[kind - QUANTITY_SUM] + b;
+        q.label = quantity_label(kind, name);
         if (lines && !a.empty() && !b.empty()) value_line(q.label, q.c);
     } else if (kind >= QUANTITY_LOG10 && kind <= QUANTITY_ROOT) {
         static constexpr std::string_view PREFIX[] = {"log10(", "ln(", "exp(", "square root("};
         q.c = quantity_function(kind, quantity_operand(name.view(), quantities, 1));
         const std::string shown = std::string(PREFIX[kind - QUANTITY_LOG10]) + trimmed + ")";
-        if (kind == QUANTITY_LOG10 || kind == QUANTITY_LN) q.label = shown;
+        q.label = quantity_label(kind, name);
         if (lines) value_line(shown, q.c);
     } else {
         const std::int32_t print =
@@ -518,7 +550,7 @@ Quantity calculated_value(const Run& r) {
         KV_LIST_VALUE(kind, r.named, name.view(), q.c, print, to_logical(r.module()));
         if (!r.module() && calculation_conditions().IERR < -1) q.abandoned = true;
         if (lines && !defined(q.c)) screen(" Property = undefined");
-        q.label = listed_label(kind);
+        q.label = quantity_label(kind, name);
     }
     return q;
 }
@@ -546,6 +578,17 @@ FText<30> label_of(Run& r, const Quantity& q) {
         return e.PREVIOUS_LABEL.is_blank() ? FText<30>(q.label) : e.PREVIOUS_LABEL;
     e.PREVIOUS_LABEL = r.label;
     return r.label;
+}
+
+/// The label the messages give the experiment: label_of's, without its changes.
+std::string label_shown(const Run& r) {
+    const EXPERIMENT_STORE& e = store();
+    std::string label;
+    if (r.label.at(1) != ' ' && r.label.sub(1, NO_LABEL.size()) != NO_LABEL) label = r.label.view();
+    else if (r.label.at(1) != ' ' && !e.PREVIOUS_LABEL.is_blank()) label = e.PREVIOUS_LABEL.view();
+    else label = FText<30>(quantity_label(r.kind, e.QUANTITY_NAME)).view();
+    const std::string_view kept = trim_right(label);
+    return std::string(kept.substr(std::min(kept.find_first_not_of(' '), kept.size())));
 }
 
 /// The objective sums and the comparison row of recorded experiment N.
@@ -579,6 +622,62 @@ void compare(const Run& r, int n) {
     }
 }
 
+/// The limits of the assessment: the store's experiments, and the residuals
+/// least squares has room for. The check names the first experiment past the
+/// limit of the run's method, once, as a fault, and reads no further; true then.
+bool past_a_limit(Run& r, int n) {
+    EXPERIMENT_STORE& e = store();
+    if (e.CHECKING != 1) return false;
+    const int method = module_state().OPTIMISATION_METHOD;
+    const bool least_squares = method != 1 && method != 2;
+    const int limit = least_squares ? LEAST_SQUARES_POINTS : EXPERIMENT_STORE::MAX_EXPERIMENTS;
+    if (n <= limit) return false;
+    e.LIMIT_REACHED = 1;
+    experiment_fault(labelled(r, least_squares ? "least squares has room for 1000 experiments (the store for 1125): "
+                                                 "this one and those after it cannot be fitted"
+                                               : "the experiment store holds 1125 experiments (least squares 1000): "
+                                                 "this one and those after it cannot be fitted"),
+                     macro_floor_line());
+    SGUEBF();
+    r.refused = true;
+    return true;
+}
+
+/// The warning, once in a run, that the calculation of the experiment failed.
+void warn_failure(Run& r) {
+    EXPERIMENT_STORE& e = store();
+    const int k = number_of(r);
+    if (k >= 1 && k <= EXPERIMENT_STORE::MAX_EXPERIMENTS) {
+        if (e.FAILURE_WARNED(static_cast<std::size_t>(k)) != 0) return;
+        e.FAILURE_WARNED(static_cast<std::size_t>(k)) = 1;
+    }
+    const std::string what = e.COMPUTE_LINE > 0 ? "its calculation (the Compute on line " +
+                                                      std::to_string(e.COMPUTE_LINE) + ") failed"
+                                                : "nothing is calculated for it";
+    experiment_note(labelled(r, "WARNING: " + what + ": it is compared as undefined and adds the penalty"),
+                    macro_floor_line());
+}
+
+/// True when the phase a quantity's name gives (the part in "<>", or the
+/// whole name) is a phase of the system: the quantity's routine refuses a
+/// phase that is there but classified absent with the code of a missing one.
+bool phase_of_the_system(std::string_view name) {
+    const std::size_t open = name.find('<'), close = name.rfind('>');
+    const std::string_view phase =
+        open != std::string_view::npos && close != std::string_view::npos && close > open
+            ? name.substr(open + 1, close - open - 1)
+            : name;
+    auto upper = [](std::string_view t) {
+        std::string u(trim_right(t));
+        for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return u;
+    };
+    const std::string wanted = upper(phase);
+    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
+        if (!wanted.empty() && upper(INIT_PHASE_NAME(i).view()) == wanted) return true;
+    return false;
+}
+
 /// The assessment's experiment refused when the quantity's routine refused
 /// its name (an error-store entry of a name code after MARK): those entries
 /// are cleared, so that the experiments after it are looked at as well.
@@ -591,7 +690,10 @@ bool refused_name(Run& r, int mark) {
             if (code != c.code) continue;
             CLEAR_ERROR_ENTRIES(mark, now);
             command_state().ERROR_CODE = 0;
-            refuse(r, store().QUANTITY_NAME.trimmed_str() + std::string(c.fault));
+            const std::string name = store().QUANTITY_NAME.trimmed_str();
+            refuse(r, name + std::string(code == NO_SUCH_PHASE && phase_of_the_system(name)
+                                             ? " names a phase that is not active (it is classified absent)"
+                                             : c.fault));
             return true;
         }
     }
@@ -619,20 +721,45 @@ bool evaluate(Run& r) {
         return true;
     };
     if (r.kind == 0) return finish();
+    if (!r.module()) number_of(r);
     if (!named_well(r.kind, e.QUANTITY_NAME)) {
         refuse_code(r, BAD_ARGUMENT);
         return r.refused;
     }
     const int n = (r.module() ? e.COUNT : e.POINT_NUMBER) + 1;
+    if (!r.module() && past_a_limit(r, n)) return true;
     if (n > EXPERIMENT_STORE::MAX_EXPERIMENTS) {
-        screen(" THE EXPERIMENT STORE IS FULL (1125 EXPERIMENTS) - THIS EXPERIMENT IS NOT STORED");
+        if (r.module() || e.FULL_SAID == 0)
+            screen(" THE EXPERIMENT STORE IS FULL (1125 EXPERIMENTS) - THIS EXPERIMENT IS NOT STORED");
+        e.FULL_SAID = 1;
         return finish();
+    }
+    // The check refuses an experiment that nothing was calculated for, or
+    // whose calculation had impossible conditions.
+    const bool calculated = r.kind == QUANTITY_USER_VARIABLE || e.COMPUTE_LINE > 0;
+    if (!r.module() && e.CHECKING == 1) {
+        if (!calculated) {
+            refuse_labelled(r, "no Compute comes before it in the file: nothing is calculated for it");
+            return true;
+        }
+        if (!e.CONDITION_FAULT.is_blank() && r.kind != QUANTITY_USER_VARIABLE) {
+            refuse_labelled(r, e.CONDITION_FAULT.trimmed_str() + " (the Compute on line " +
+                                   std::to_string(e.COMPUTE_LINE) + ")");
+            return true;
+        }
     }
     e.EVALUATION_MARKER = 1;
     const int mark = ERROR_ENTRY_MARK();
-    const Quantity q = calculated_value(r);
+    Quantity q = calculated_value(r);
     if (!r.module() && refused_name(r, mark)) return true;
     if (q.abandoned) return true;
+    // In the assessment a failed calculation gives the undefined value (never
+    // the value of an earlier calculation that the results still hold): the
+    // experiment is penalised, and the run says so once.
+    if (!r.module() && (!calculated || (e.COMPUTE_LINE > 0 && !is_true(r.results_good)))) {
+        q.c = UNDEFINED_MARK;
+        warn_failure(r);
+    }
 
     const std::size_t i = static_cast<std::size_t>(n);
     e.LABEL(i) = label_of(r, q);
@@ -651,7 +778,8 @@ bool evaluate(Run& r) {
     }
     if (r.e_given) compare(r, n);
     else if (!r.module() && e.CHECKING == 1 && r.kind != 0)
-        experiment_note("experiment " + std::to_string(n) + " has no Value: it is listed, not fitted", macro_floor_line());
+        experiment_note("experiment " + std::to_string(number_of(r)) + " has no Value: it is listed, not fitted",
+                        macro_floor_line());
     return finish();
 }
 
@@ -676,8 +804,7 @@ void experiment_command(std::string_view PROMPT, ExperimentForm FORM, LOGICAL RE
         // the file, which the replay reports).
         if (input_ended()) {
             if (!r.module() && command_state().MACRO_FLOOR_REFUSAL == 0)
-                experiment_fault("experiment " + std::to_string(e.POINT_NUMBER + 1) +
-                                     ": the file ends before its Evaluate",
+                experiment_fault("experiment " + std::to_string(number_of(r)) + ": the file ends before its Evaluate",
                                  r.line);
             return;
         }

@@ -32,9 +32,9 @@ double data_file_value(int K) {
 
 namespace {
 
-constexpr int MODIFY_MENU = 145;
-constexpr int NUMBER_MENU = 146;
-constexpr int KIND_MENU = 147;
+constexpr int MODIFY_MENU = 163;
+constexpr int NUMBER_MENU = 164;
+constexpr int KIND_MENU = 165;
 enum ModifyItem : int { INDEX = 1, LINK = 2, KIND = 3, OFFSET = 4, VALUE = 5, SCALE = 6, COMMIT = 7, LEAVE = 8 };
 constexpr int NUMBER_WANTED = 8053;
 constexpr int NO_PARAMETER = 8054;

@@ -145,6 +145,21 @@ struct EXPERIMENT_STORE {
     /// is above 0).
     std::int32_t CHECKING = 0;
     std::int32_t FAULT_COUNT = 0;
+    /// The assessment's evaluation: the experiments of its file met so far,
+    /// recorded or not (the numbers its messages give).
+    std::int32_t FILE_COUNT = 0;
+    /// The assessment's evaluation: the line of its file's last calculation
+    /// (0: none yet), and what makes that calculation's conditions impossible
+    /// (blank when they are possible), found while CHECKING.
+    std::int32_t COMPUTE_LINE = 0;
+    FText<80> CONDITION_FAULT;
+    /// 1 once an evaluation has said that the store is full; 1 once the check
+    /// has named the first experiment past a limit (it reads no further).
+    std::int32_t FULL_SAID = 0;
+    std::int32_t LIMIT_REACHED = 0;
+    /// Per experiment (by its number in the file): 1 once a run warned that
+    /// its calculation failed; cleared at the start of every run.
+    Array1<std::int32_t, MAX_EXPERIMENTS> FAILURE_WARNED{};
 };
 
 /// The one process-wide experiment store.

@@ -14,6 +14,7 @@
 
 #include "datafile/reader_tables.h"
 #include "frame/file_units.h"
+#include "frame/undefined.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/problem_preparation.h"
@@ -353,6 +354,7 @@ protected:
     /// One run of the experiment item on COMMANDS: the screen and results-file lines.
     std::pair<std::vector<std::string>, std::vector<std::string>> item(const std::string& commands) {
         test::write_file("experiment.mac", commands + "\n");
+        experiment_store().FILE_COUNT = 0;  // each item is a file of its own, as an evaluation starts it
         int unit = 0;
         FILE_OPEN(unit, "experiment.mac", "SOR");
         open_macro_level(unit);
@@ -389,6 +391,37 @@ TEST_F(AssessmentExperiment, RowsOnlyAtListingSwitch2WithTheHeadAtPoint1) {
     std::tie(screen, file) = item("Property User_Var(X) Value 4 Evaluate");
     EXPECT_EQ(file, (std::vector<std::string>{row_2}));
     EXPECT_EQ(store().EVALUATED_COUNT, 2);
+}
+
+// A calculation that failed (the results not good after a Compute, or no
+// Compute for a calculated quantity) gives the undefined value, never the
+// results' last one: penalised, counted, and warned once per experiment.
+TEST_F(AssessmentExperiment, AFailedCalculationIsComparedAsUndefinedAndWarnedOnce) {
+    const std::string warning = " experiment 1, label 'Temperature': WARNING: its calculation (the Compute on line 3) "
+                                "failed: it is compared as undefined and adds the penalty";
+    store().COMPUTE_LINE = 3;
+    auto [screen, file] = item("Property Temperature Value 700 Evaluate");
+    EXPECT_EQ(screen, (std::vector<std::string>{warning}));
+    EXPECT_TRUE(is_true(UNDEFINED(store().CALCULATED(1))));
+    EXPECT_EQ(store().PENALISED_COUNT, 1);
+    EXPECT_DOUBLE_EQ(store().SUM_OF_SQUARES, 1.0e12);
+    EXPECT_DOUBLE_EQ(store().SUM_OF_WEIGHTS, 1.0);
+    // The same experiment at the next evaluation: penalised again, not warned again.
+    store().POINT_NUMBER = store().EVALUATED_COUNT = 0;
+    std::tie(screen, file) = item("Property Temperature Value 700 Evaluate");
+    EXPECT_TRUE(screen.empty()) << screen.front();
+    EXPECT_EQ(store().PENALISED_COUNT, 2);
+    // Nothing computed in the evaluation: a calculated quantity fails, a user variable does not.
+    store().COMPUTE_LINE = 0;
+    store().FAILURE_WARNED.fill(0);
+    store().POINT_NUMBER = store().EVALUATED_COUNT = 0;
+    std::tie(screen, file) = item("Property Temperature Value 700 Evaluate");
+    EXPECT_TRUE(has(screen, " experiment 1, label 'Temperature': WARNING: nothing is calculated for it: it is "
+                            "compared as undefined and adds the penalty"));
+    store().POINT_NUMBER = store().EVALUATED_COUNT = 0;
+    std::tie(screen, file) = item("Property User_Var(X) Value 5 Evaluate");
+    EXPECT_EQ(store().CALCULATED(1), 5.0);
+    EXPECT_EQ(store().PENALISED_COUNT, 3);
 }
 
 TEST_F(AssessmentExperiment, AnExperimentWithoutAValueIsRecordedWithE0) {
