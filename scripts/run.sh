@@ -7,13 +7,18 @@
 #                       the files of the macro's folder, made for each run, so
 #                       the macro finds its data files beside it and the files
 #                       it writes are its own; the exit status is the program's
-# KALVOR_RUNS names another folder for the run folders (scripts/gallery.sh);
-# KV_SKIP_BUILD=1 uses the build made already (the README's test does).
+# It builds every program, library and tool, not the tests (scripts/test.sh
+# builds those). KALVOR_RUNS names another folder for the run folders
+# (scripts/gallery.sh); KV_SKIP_BUILD=1 uses the build made already (the
+# README's test does); KV_JOBS and KV_CONFIGURE_ONLY=1 are scripts/build.sh's.
 set -euo pipefail
 caller_folder="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${KV_SKIP_BUILD:-0}" != 1 ]; then
   bash "$root/scripts/build.sh"
+  if [ "${KV_CONFIGURE_ONLY:-0}" = 1 ]; then
+    exit 0
+  fi
 fi
 
 # The example databases: the Pb-Sn load file loaded into build/pbsn and the

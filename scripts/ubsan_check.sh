@@ -22,7 +22,7 @@ bash "$root/scripts/install_deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
 if [ $# -gt 0 ]; then
-  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --build "$build" -j "$jobs" --target all kv_tests >/dev/null
 else
   cmake --build "$build" -j "$jobs" --target kalvor_cmd kv_prefix_files >/dev/null
 fi

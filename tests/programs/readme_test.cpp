@@ -61,6 +61,9 @@ const std::string TEST_COMMAND = "bash scripts/test.sh";
 struct Readme {
     std::vector<Instruction> instructions;
     std::vector<std::string> python;
+    /// The line above the Python block, and the index of the instruction after it.
+    std::string python_intro;
+    std::size_t python_run = 0;
     std::size_t line_count = 0;
     bool test_command_seen = false;
 };
@@ -94,6 +97,9 @@ Readme read_readme(const fs::path& file) {
                 if (!r.instructions.empty()) r.instructions.back().expected = body;
             } else if (lang == "python") {
                 r.python = body;
+                for (std::size_t k = i - body.size() - 1; k-- > 0 && r.python_intro.empty();)
+                    if (!lines[k].empty()) r.python_intro = lines[k];
+                r.python_run = r.instructions.size();
             } else {
                 ADD_FAILURE() << "a code block of an unknown kind: " << line;
             }
@@ -120,6 +126,13 @@ Readme read_readme(const fs::path& file) {
         }
     }
     return r;
+}
+
+/// The file that the line above the Python block names (examples/NAME.py); empty for none.
+std::string python_file(const Readme& readme) {
+    static const std::regex file(R"(`(examples/[a-z_]+\.py)`)");
+    std::smatch m;
+    return std::regex_search(readme.python_intro, m, file) ? std::string(m[1]) : std::string();
 }
 
 /// The macro NAME that a command "bash scripts/run.sh data/examples/NAME.mac" runs; empty for others.
@@ -252,6 +265,12 @@ void follow_readme(bool reversed) {
     Readme readme = read_readme(checkout.root() / "README.md");
     ASSERT_TRUE(readme.test_command_seen) << "the README shows no test command";
     ASSERT_GE(readme.instructions.size(), 20u);
+    // The Python block pasted into the file the README says it is from, which
+    // the commands below it run.
+    ASSERT_FALSE(python_file(readme).empty()) << readme.python_intro;
+    std::string pasted;
+    for (const std::string& line : readme.python) pasted += line + "\n";
+    write_file(checkout.root() / python_file(readme), pasted);
     if (reversed) std::reverse(readme.instructions.begin(), readme.instructions.end());
     const std::regex picture(R"(-sOutputFile=(\S+\.png) (build/runs/([a-z_]+)/plot\*\.out)$)");
     for (const Instruction& step : readme.instructions) {
@@ -320,6 +339,13 @@ TEST(Readme, ItIsShortAndCoversEveryExample) {
     for (const auto& [name, page] : gallery_entries(SOURCE / "docs"))
         EXPECT_TRUE(contains(text, "docs/gallery/" + name + ".png")) << name;
     ASSERT_FALSE(readme.python.empty());
+    // The line above the Python block names its file and the two commands below that run it.
+    EXPECT_EQ(python_file(readme), "examples/pbsn_equilibrium.py") << readme.python_intro;
+    EXPECT_TRUE(contains(readme.python_intro, "run by the two commands below")) << readme.python_intro;
+    ASSERT_LT(readme.python_run, readme.instructions.size());
+    const std::vector<std::string>& below = readme.instructions[readme.python_run].commands;
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_TRUE(below[1].starts_with("python3 examples/pbsn_equilibrium.py ")) << below[1];
     const std::vector<std::string> example = lines_of(read_file(SOURCE / "examples/pbsn_equilibrium.py"));
     for (const std::string& line : readme.python)
         EXPECT_NE(std::find(example.begin(), example.end(), line), example.end()) << line;
@@ -392,6 +418,66 @@ TEST(Readme, AMacroWithoutItsDataFileEndsWithStatusOne) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(contains(r.out, "MACRO FILE CANNOT BE OPENED")) << r.out;
     EXPECT_TRUE(fs::exists(checkout.root() / "build/runs/outer/kv1.log"));
+}
+
+namespace {
+
+/// Configures the build tree TREE as the script SCRIPT of the checkout does,
+/// building nothing; the targets the script would build.
+std::vector<std::string> configure_as(const std::string& script, const fs::path& tree) {
+    const RunResult r = run_program("/bin/bash", {(SOURCE / "scripts" / script).string()}, SOURCE,
+                                    {{"KV_CONFIGURE_ONLY", "1"}, {"KV_BUILD_DIR", tree.string()}}, "", 300);
+    EXPECT_EQ(r.status, 0) << script << ":\n" << r.out;
+    std::vector<std::string> targets;
+    for (const std::string& line : lines_of(r.out)) {
+        if (!line.starts_with("targets: ")) continue;
+        std::istringstream in(line.substr(9));
+        for (std::string t; in >> t;) targets.push_back(t);
+    }
+    EXPECT_FALSE(targets.empty()) << script << ":\n" << r.out;
+    return targets;
+}
+
+/// Every command that building TARGETS in TREE runs, in ninja's order.
+std::string commands_of(const fs::path& tree, const std::vector<std::string>& targets) {
+    std::vector<std::string> args{"ninja", "-C", tree.string(), "-t", "commands"};
+    args.insert(args.end(), targets.begin(), targets.end());
+    const RunResult r = run_program("/usr/bin/env", args, SOURCE, {}, "", 120);
+    EXPECT_EQ(r.status, 0) << r.out;
+    return r.out;
+}
+
+}  // namespace
+
+// The README's two commands share one build: configured as scripts/run.sh
+// configures and then as scripts/test.sh does, one scratch tree runs the same
+// command for every step of either's targets, so neither rebuilds what the
+// other built; what run.sh builds compiles nothing of the tests or the
+// benchmarks, and test.sh builds all of it and the tests.
+TEST(Readme, TheRunAndTestCommandsBuildInOneConfiguration) {
+    TempFolder scratch;
+    const fs::path tree = scratch.path() / "build";
+    const std::vector<std::string> run_targets = configure_as("run.sh", tree);
+    const std::vector<std::string> test_targets = configure_as("test.sh", tree);
+    std::vector<std::string> both = run_targets;
+    both.insert(both.end(), test_targets.begin(), test_targets.end());
+    const std::string as_test = commands_of(tree, both);
+    const std::string run_builds = commands_of(tree, run_targets);
+    const std::string test_builds = commands_of(tree, test_targets);
+    configure_as("run.sh", tree);
+    const std::string as_run = commands_of(tree, both);
+    EXPECT_TRUE(as_run == as_test) << "the configurations differ at " << first_difference(as_run, as_test);
+
+    ASSERT_TRUE(contains(run_builds, "/src/programs/kalvor_cmd_main.cpp"));
+    for (const std::string& line : lines_of(run_builds))
+        for (const char* folder : {"/tests/", "/bench/"})
+            EXPECT_FALSE(contains(line, " -c " + SOURCE.string() + folder)) << "run.sh builds " << line;
+    const std::vector<std::string> test_lines = lines_of(test_builds);
+    for (const std::string& line : lines_of(run_builds))
+        EXPECT_NE(std::find(test_lines.begin(), test_lines.end(), line), test_lines.end()) << "test.sh leaves out " << line;
+    for (const char* source : {"/tests/programs/readme_test.cpp", "/tests/layers/layer_table_test.cpp",
+                               "/tests/programs/c_caller/pbsn_caller.c", "-DKV_CRASH_TEST_PROGRAM"})
+        EXPECT_TRUE(contains(test_builds, source)) << source;
 }
 
 // docs/user-guide.md holds a section for every item of the main menu.
