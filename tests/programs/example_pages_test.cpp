@@ -4,8 +4,11 @@
 // databases PBSN and PBSNBI, in the console program that keeps the plot
 // layer's record of what it draws. Every page of that record passes the
 // layout check (tests/plot/page_layout.h: texts on the page and in their
-// boxes, none over another, no line or fill across a text), and every plot
-// file it went to renders with Ghostscript to a page that is not blank.
+// boxes, none over another, no line or fill across a text), its series
+// are told apart at 100 dpi by the plot file's line styles, a PostScript
+// page is a landscape drawing on A4 and an EPS page stands upright, and
+// every plot file it went to renders with Ghostscript to a page that is
+// not blank.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,7 +143,13 @@ TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
         const std::string file = fs::path(page.plot_file).filename().string();
         if (!files.contains(file)) continue;
         checked.insert(file);
-        const bool eps = read_file(cwd.path() / file).starts_with("%!PS-Adobe-3.0 EPSF");
+        const std::string postscript = read_file(cwd.path() / file);
+        const bool eps = postscript.starts_with("%!PS-Adobe-3.0 EPSF");
+        std::string wrong;
+        for (const std::string& f : kv::test::orientation_faults(postscript)) wrong += "\n  orientation: " + f;
+        for (const std::string& f : kv::test::series_faults(page, kv::test::postscript_line_styles(postscript)))
+            wrong += "\n  series: " + f;
+        EXPECT_TRUE(wrong.empty()) << file << ":" << wrong;
         const kv::test::RenderedPage image =
             eps ? kv::test::render_plot_file(cwd.path() / file, cwd.path() / "page.ppm", 710, 548)
                 : kv::test::render_plot_file(cwd.path() / file, cwd.path() / "page.ppm", kv::test::A4_PAGE_WIDTH,
