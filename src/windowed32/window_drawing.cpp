@@ -19,6 +19,7 @@
 #include "plot/window_device.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
+#include "windowed32/printed_text.h"
 #include "windowed32/support_routines.h"
 #include "windowed32/windowed_shell.h"
 
@@ -286,6 +287,13 @@ void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT) {
     const std::int32_t drawing_height = device_state().GRAPHICS_HEIGHT;
     const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * drawing_height;
     const double angle = g.TEXT_ANGLE;
+    if (drawing_state().PRINTER_SURFACE != 0) {
+        // The printed page is laid out as the plot file, whatever the
+        // printer's fonts measure.
+        draw_printed_text(ui, s.region, px, py, text, CELL_HEIGHT * SIZE_OF_CELL * scale, angle,
+                          drawing_state().PLOT_FONT.trimmed_str());
+        return;
+    }
     const bool with_markup = angle == 0.0f || angle == 90.0f;
     const WinFont base = font_of(TextFont{}, scale, angle);
     const std::int32_t D = ui.text_descent(base);

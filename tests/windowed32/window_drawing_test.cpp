@@ -189,7 +189,10 @@ TEST_F(Drawing, PolygonsAreFilledInTheScreenColourAndPrintsAreShifted) {
     EXPECT_EQ(printed[0].colour.r, palette_colour(9).r);
     EXPECT_EQ(printed[1].points[1].x, 33);
     EXPECT_EQ(printed[1].points[1].y, 44);
-    EXPECT_EQ(printed[2].points[0].x, 214);
+    // The printed "A" stands in the cell of Helvetica's advance, 0.667 x 16
+    // pixels, from the point shifted by the margins (184 + 30), its glyph
+    // of 6.4 pixels centred there: 214 + (10.67 - 6.4) / 2.
+    EXPECT_EQ(printed[2].points[0].x, 216);
     EXPECT_EQ(ui.drawing(region).size(), 2u);  // nothing more on the screen
 }
 
