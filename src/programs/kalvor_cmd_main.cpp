@@ -6,14 +6,18 @@
 // "plot_record.txt" in the folder it was started from (the layout tests
 // check every page from it). Its clock reads KALVOR_PLOT_RECORD_CLOCK
 // ("yyyymmddhhmmss") when that is set, so that the pages of a run carry the
-// same date and time on every run (scripts/gallery.sh). The shipped program
-// keeps no record and reads no such setting.
+// same date and time on every run (scripts/gallery.sh), and
+// KALVOR_PLOT_RECORD_SIZE (a CTRSIZ factor), the character size an earlier
+// drawing would have left in force when the run begins, so that the layout
+// tests find a text that takes its size from what was drawn before. The
+// shipped program keeps no record and reads no such setting.
 #include "frame/command_state.h"
 #include "shell/startup.h"
 
 #ifdef KV_PLOT_RECORD_PROGRAM
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "plot/plot_recorder.h"
+#include "plot/primitives.h"
 
 namespace {
 
@@ -52,6 +57,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         kv::fix_local_time_for_tests(&*clock);
+    }
+    if (const std::optional<std::string> setting = kv::environment_variable("KALVOR_PLOT_RECORD_SIZE")) {
+        char* end = nullptr;
+        const float size = std::strtof(setting->c_str(), &end);
+        if (end == setting->c_str() || *end != '\0' || !(size > 0.0f && size < 100.0f)) {
+            std::fprintf(stderr, "KALVOR_PLOT_RECORD_SIZE is no character size: %s\n", setting->c_str());
+            return 2;
+        }
+        kv::CTRSIZ(size);
     }
 #endif
     kv::KV_MAIN();

@@ -388,8 +388,10 @@ inline std::vector<std::string> orientation_faults(const std::string& postscript
 }
 
 /// The faults of a page drawn twice, A and B, after different earlier
-/// drawings: a text of the one that has no like text at the same place in
-/// the other, or stands at another size (a size left over from before).
+/// drawings: the pages hold different numbers of texts, or a text stands
+/// at another size in the one than in the other (a size left over from
+/// before). Texts are paired in the order drawn; their words may differ
+/// (a clock stamp, a folder).
 inline std::vector<std::string> leftover_size_faults(const RecordedPage& a, const RecordedPage& b) {
     using namespace layout_detail;
     std::vector<const PlotEvent*> ta, tb;
@@ -401,12 +403,11 @@ inline std::vector<std::string> leftover_size_faults(const RecordedPage& a, cons
         return {"the page holds " + std::to_string(ta.size()) + " texts once and " + std::to_string(tb.size()) + " again"};
     std::vector<std::string> faults;
     for (std::size_t k = 0; k < ta.size(); ++k) {
-        if (ta[k]->text != tb[k]->text) {
-            faults.push_back("text " + std::to_string(k + 1) + " is \"" + ta[k]->text + "\" once and \"" + tb[k]->text + "\" again");
-        } else if (std::fabs(ta[k]->height - tb[k]->height) > 1e-6) {
+        if (std::fabs(ta[k]->height - tb[k]->height) > 1e-6) {
             std::ostringstream s;
-            s << "text \"" << ta[k]->text << "\" at " << point_text(ta[k]->points[0]) << " takes the size left by an earlier drawing: "
-              << ta[k]->height << " once, " << tb[k]->height << " again";
+            s << "text \"" << ta[k]->text << "\" at " << point_text(ta[k]->points[0])
+              << " takes the size left by an earlier drawing: " << ta[k]->height << " once, " << tb[k]->height
+              << " again";
             faults.push_back(s.str());
         }
     }
