@@ -255,10 +255,11 @@ TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintAsInIts
         if (printed[k].text == "5" && printed[k + 1].text == "5" && printed[k + 2].text == "0" && printed[k + 3].text == ".") {
             numbers_left = std::min(numbers_left, printed[k].points[0].x);
             const double h = printed[k].font.height;
-            // From the first cell's start to the last cell's end: 1.946 h; the
-            // glyphs are centred in their cells.
+            // From the first cell's start to the text's end: 1.946 h; the "5"
+            // centred in its cell, the "." (wider than its cell in the
+            // printer's font) ending at the text's end.
             const double first_start = printed[k].points[0].x - (0.556 * h - ui.text_width("5", printed[k].font)) / 2.0;
-            const double last_end = printed[k + 3].points[0].x + (0.278 * h + ui.text_width(".", printed[k + 3].font)) / 2.0;
+            const double last_end = printed[k + 3].points[0].x + ui.text_width(".", printed[k + 3].font);
             EXPECT_NEAR(last_end - first_start, 1.946 * h, 2.0);
         }
     }
