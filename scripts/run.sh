@@ -10,7 +10,10 @@
 # It builds every program, library and tool, not the tests (scripts/test.sh
 # builds those). KALVOR_RUNS names another folder for the run folders
 # (scripts/gallery.sh); KV_SKIP_BUILD=1 uses the build made already (the
-# README's test does); KV_JOBS and KV_CONFIGURE_ONLY=1 are scripts/build.sh's.
+# README's test does); KV_JOBS and KV_CONFIGURE_ONLY=1 are scripts/build.sh's;
+# KALVOR_RUN_PROGRAM=kalvor_cmd_plot_record runs the macro in the test build
+# that keeps a record of its drawing and can be given a fixed clock (the
+# gallery's).
 set -euo pipefail
 caller_folder="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -55,6 +58,11 @@ if [ $# -eq 0 ]; then
 fi
 
 macro="$1"
+program="${KALVOR_RUN_PROGRAM:-kalvor_cmd}"
+case "$program" in
+  kalvor_cmd|kalvor_cmd_plot_record) ;;
+  *) echo "run.sh: KALVOR_RUN_PROGRAM names no console program: $program" >&2; exit 1 ;;
+esac
 if [ ! -f "$macro" ]; then
   echo "run.sh: no macro file $macro" >&2
   exit 1
@@ -74,6 +82,6 @@ chmod 755 "$folder"
 echo "run.sh: $name runs in ${folder#"$caller_folder"/}/"
 cd "$folder"
 status=0
-KALVOR_PREFIX="$prefix" "$root/build/bin/kalvor_cmd" "$name" || status=$?
+KALVOR_PREFIX="$prefix" "$root/build/bin/$program" "$name" || status=$?
 echo "run.sh: $name ended with status $status; its files are in ${folder#"$caller_folder"/}/"
 exit "$status"

@@ -23,9 +23,6 @@ namespace {
 constexpr double TICK_LENGTH = 0.012;
 /// Intervals of the automatic scaling when none is asked.
 constexpr int DEFAULT_INTERVALS = 5;
-/// CTRSIZ factor of the numbers and titles (the size in force is not
-/// recorded, so the axis box keeps its own to replay alike).
-constexpr float AXIS_CHARACTER_FACTOR = 0.6f;
 /// Tolerance on tick positions, in steps.
 constexpr double TICK_TOLERANCE = 1.0e-6;
 /// The logo's texts in its box, in logo sizes: "KALVOR" and the text under

@@ -26,6 +26,11 @@ struct AxisScale {
 /// low is drawn so.
 AxisScale axis_scale(double min, double max, std::int32_t n, double step);
 
+/// CTRSIZ factor of the axis numbers and titles (the size in force is not
+/// recorded, so the axis box keeps its own to replay alike); a caller's
+/// names beside the axes take it too.
+constexpr float AXIS_CHARACTER_FACTOR = 0.6f;
+
 /// Draws the frame of the plot space with ticks on all four sides, numbers
 /// below and left of it (PLTNFL form), the x title below, the y title
 /// upright at the left and the diagram title above, at character size 0.6

@@ -193,6 +193,9 @@ void PLOTNB(const float& X_LEFT, const float& X_RIGHT, float& T_LOW, float& T_HI
     CLIPON(1);
     const float dt = T_HIGH - T_LOW;
     const float y_names = T_LOW - dt / 10.0f;
+    // The component names under the axis ends at the axis titles' size,
+    // whatever size an earlier drawing left in force.
+    CTRSIZ(AXIS_CHARACTER_FACTOR);
     if (X_LEFT == 0.0f) PLOTCS(0.0f, y_names, "|I" + label1);
     if (X_RIGHT == 1.0f) PLOTCS(1.0f, y_names, "|I" + label2);
     CLIPON(0);

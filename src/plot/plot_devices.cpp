@@ -5,6 +5,7 @@
 #include "frame/error_store.h"
 #include "frame/unit_io.h"
 #include "plot/device_state.h"
+#include "plot/line_styles.h"
 #include "plot/page_content.h"
 #include "plot/plot_file.h"
 #include "plot/plot_recorder.h"
@@ -122,6 +123,19 @@ void device_polygon(const std::vector<PlotPoint>& corners) {
     each_hpgl([&](int t) { outline([&](PlotPoint a, PlotPoint b) { hpgl_line(t, a, b); }); });
     if (postscript_active()) ps_polygon(corners);
     if (window_screen()) window_polygon(corners);
+}
+
+const LineStyleLook& line_style_look(int style) {
+    // Solid; dashed; heavy dots; dash-dot; heavy long dashes; thin dash-dot-dot.
+    static constexpr LineStyleLook LOOKS[6] = {
+        {{}, 0, 1.0},
+        {{6, 3}, 2, 1.0},
+        {{0, 4.5}, 2, 1.8},
+        {{9, 3, 0, 3}, 4, 1.6},
+        {{14, 6}, 2, 2.0},
+        {{5, 2.5, 0, 2.5, 0, 2.5}, 6, 0.7},
+    };
+    return LOOKS[style >= 1 && style <= 6 ? style - 1 : 0];
 }
 
 void device_line_style(int style) {

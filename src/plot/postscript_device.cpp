@@ -15,6 +15,7 @@
 #include "frame/banner.h"
 #include "frame/record_format.h"
 #include "plot/device_state.h"
+#include "plot/line_styles.h"
 #include "plot/plot_devices.h"
 #include "plot/plot_file.h"
 #include "plot/stroke_font.h"
@@ -81,17 +82,24 @@ std::string ps_string(std::string_view text) {
     return s + ")";
 }
 
-/// The line-style procedures: dashes, and colours with PS_COLOUR_ON.
+/// The line-style procedures: the looks of line_style_look, or with
+/// PS_COLOUR_ON solid lines in six colours at the line width.
+std::string dash_array(const LineStyleLook& look) {
+    std::string a = "[";
+    for (int k = 0; k < look.dash_count; ++k) a += (k ? " " : "") + fixed(look.dashes[k], 1);
+    return a + "]";
+}
+
 void emit_styles() {
-    static const char* const DASHES[6] = {"[]", "[6 4]", "[2 3]", "[8 3 2 3]", "[12 6]", "[2 2 6 2]"};
     static const char* const COLOURS[6] = {"0 0 0", "0.85 0 0", "0 0.6 0", "0 0 0.85", "0.8 0.5 0", "0.6 0 0.7"};
     const bool colour = is_true(device_state().PS_COLOUR_ON);
     for (int k = 0; k < 6; ++k) {
         std::string proc = "/S" + std::to_string(k + 1) + " { ";
         if (colour) {
-            proc += "[] 0 setdash " + std::string(COLOURS[k]) + " setrgbcolor";
+            proc += "[] 0 setdash " + std::string(COLOURS[k]) + " setrgbcolor KVlw setlinewidth";
         } else {
-            proc += std::string(DASHES[k]) + " 0 setdash";
+            const LineStyleLook& look = line_style_look(k + 1);
+            proc += dash_array(look) + " 0 setdash KVlw " + fixed(look.weight, 2) + " mul setlinewidth";
         }
         emit(proc + " } def");
     }

@@ -1,5 +1,6 @@
 #include "windowed32/window_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,11 +13,13 @@
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"
 #include "plot/metafile.h"
+#include "plot/line_styles.h"
 #include "plot/plot_modes.h"
 #include "plot/plot_text.h"
 #include "plot/window_device.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/message_boxes.h"
+#include "windowed32/printed_text.h"
 #include "windowed32/support_routines.h"
 #include "windowed32/windowed_shell.h"
 
@@ -121,10 +124,86 @@ void apply_code(char code, TextFont& t, int& shift, bool drawing) {
     }
 }
 
-/// The line style's pen: the foreground colour of that style.
+/// Where the last styled line ended and where in its dash pattern: a line
+/// that goes on from there in the same style goes on with the pattern, so
+/// that a curve of many short pieces is dashed as one line.
+struct DashPen {
+    std::int32_t region = 0;
+    int style = 0;
+    int x = 0, y = 0;
+    int element = 0;    // the pattern's element (even: drawn, odd: a gap)
+    double left = 0.0;  // points left of it
+};
+DashPen& dash_pen() {
+    static DashPen pen;
+    return pen;
+}
+
+/// One stroke of a styled line from A to B (pixels, floating), as thick as
+/// the style's weight in pixels: parallel lines a pixel apart.
+void stroke_piece(double ax, double ay, double bx, double by, int strokes, std::int32_t colour) {
+    const double len = std::hypot(bx - ax, by - ay);
+    const double nx = len > 0.0 ? -(by - ay) / len : 0.0, ny = len > 0.0 ? (bx - ax) / len : 1.0;
+    for (int k = 0; k < strokes; ++k) {
+        const double o = k - (strokes - 1) / 2.0;
+        KV_WIN_DRAW_LINE(static_cast<std::int32_t>(std::lround(ax + o * nx)), static_cast<std::int32_t>(std::lround(ay + o * ny)),
+                         static_cast<std::int32_t>(std::lround(bx + o * nx)), static_cast<std::int32_t>(std::lround(by + o * ny)),
+                         colour);
+    }
+}
+
+/// A line in line style STYLE: the foreground colour of that style, drawn
+/// in the style's dash pattern and weight (line_style_look, the lengths in
+/// points of the drawing's height, 540 points, the weight in whole pixels),
+/// as the PostScript page draws it.
 void draw_line_in_style(int x1, int y1, int x2, int y2, int style) {
     const int k = (style >= 1 && style <= 6) ? style : 1;
-    KV_WIN_DRAW_LINE(x1, y1, x2, y2, option_settings().FOREGROUND_COLOURS(static_cast<std::size_t>(k)));
+    const std::int32_t colour = option_settings().FOREGROUND_COLOURS(static_cast<std::size_t>(k));
+    const LineStyleLook& look = line_style_look(k);
+    const int strokes = std::max(1, static_cast<int>(std::lround(look.weight)));
+    DashPen& pen = dash_pen();
+    const std::int32_t region = surface().region;
+    if (pen.region != region || pen.style != k || pen.x != x1 || pen.y != y1) pen.element = -1;
+    pen.region = region, pen.style = k, pen.x = x2, pen.y = y2;
+    if (look.dash_count == 0) {
+        stroke_piece(x1, y1, x2, y2, strokes, colour);
+        return;
+    }
+    if (pen.element < 0 || pen.element >= look.dash_count) pen.element = 0, pen.left = look.dashes[0];
+    const double pixels_per_point = std::max(1, device_state().GRAPHICS_HEIGHT) / 540.0;
+    const double length = std::hypot(x2 - x1, y2 - y1) / pixels_per_point;  // points
+    const auto point_at = [&](double at, double& x, double& y) {
+        const double f = length > 0.0 ? at / length : 0.0;
+        x = x1 + f * (x2 - x1), y = y1 + f * (y2 - y1);
+    };
+    double at = 0.0;
+    while (true) {
+        double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+        if (look.dashes[pen.element] == 0.0) {
+            // A dot: one pixel along the line.
+            if (pen.element % 2 == 0) {
+                point_at(at, ax, ay);
+                point_at(std::min(at + 1.0 / pixels_per_point, length), bx, by);
+                stroke_piece(ax, ay, bx, by, strokes, colour);
+            }
+            pen.element = (pen.element + 1) % look.dash_count;
+            pen.left = look.dashes[pen.element];
+            continue;
+        }
+        const double step = std::min(pen.left, length - at);
+        if (pen.element % 2 == 0 && step > 0.0) {
+            point_at(at, ax, ay);
+            point_at(at + step, bx, by);
+            stroke_piece(ax, ay, bx, by, strokes, colour);
+        }
+        at += step;
+        pen.left -= step;
+        if (pen.left <= 1e-9) {
+            pen.element = (pen.element + 1) % look.dash_count;
+            pen.left = look.dashes[pen.element];
+        }
+        if (at >= length) break;
+    }
 }
 
 void draw_polygon(const std::int16_t* x, const std::int16_t* y, int n, std::int16_t colour) {
@@ -208,6 +287,13 @@ void KV_WIN_DRAW_TEXT(float X, float Y, std::string_view TEXT) {
     const std::int32_t drawing_height = device_state().GRAPHICS_HEIGHT;
     const double scale = g.CHARACTER_SIZE * (g.YS1 - g.YS0) / (0.05 * 320.0) * drawing_height;
     const double angle = g.TEXT_ANGLE;
+    if (drawing_state().PRINTER_SURFACE != 0) {
+        // The printed page is laid out as the plot file, whatever the
+        // printer's fonts measure.
+        draw_printed_text(ui, s.region, px, py, text, CELL_HEIGHT * SIZE_OF_CELL * scale, angle,
+                          drawing_state().PLOT_FONT.trimmed_str());
+        return;
+    }
     const bool with_markup = angle == 0.0f || angle == 90.0f;
     const WinFont base = font_of(TextFont{}, scale, angle);
     const std::int32_t D = ui.text_descent(base);

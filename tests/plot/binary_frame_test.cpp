@@ -18,6 +18,8 @@
 #include "interface/system_state.h"
 #include "plot/device_state.h"
 #include "plot/graph_state.h"
+#include "plot/page_layout.h"
+#include "plot/primitives.h"
 #include "plot/plot_test_support.h"
 
 namespace kv {
@@ -183,6 +185,61 @@ TEST_F(BinaryFrame, RankineAxisIsMappedInKelvinAndTheRangeIsPutInOrder) {
     EXPECT_TRUE(has_text_starting(lines, "|ITemperatures / R"));
     EXPECT_EQ(mod_graphics().YMIN, 540.0f / 1.8f);
     EXPECT_EQ(mod_graphics().YMAX, 1260.0f / 1.8f);
+}
+
+// The component names under the axis ends stand at the size of the axis
+// titles, whatever size an earlier drawing left in force: the frame drawn
+// after a small, the axes' and a large size is the same page, text by text.
+TEST_F(BinaryFrame, TheComponentNamesTakeTheAxisTitlesSizeWhateverWasDrawnBefore) {
+    std::vector<test::RecordedPage> pages;
+    for (const float before : {0.15f, 0.6f, 2.0f}) {
+        SCOPED_TRACE(before);
+        CTRSIZ(before);
+        plot_recorder_attach();
+        frame();
+        const std::vector<test::RecordedPage> drawn = test::record_pages(plot_recorder().EVENTS);
+        ASSERT_EQ(drawn.size(), 1u);
+        pages.push_back(drawn[0]);
+        double names = 0.0, x_title = 0.0;
+        for (const PlotEvent& e : drawn[0].events) {
+            if (e.kind != PlotEvent::Kind::TEXT) continue;
+            if (e.text == "|IPb" || e.text == "|ISn") {
+                EXPECT_TRUE(names == 0.0 || names == e.height) << e.text;
+                names = e.height;
+            }
+            if (e.text.find("x(Sn)") != std::string::npos) x_title = e.height;
+        }
+        EXPECT_GT(x_title, 0.0);
+        EXPECT_DOUBLE_EQ(names, x_title);
+        // 0.6 x 0.05 of the plot space's height, 0.93342 - 0.1459.
+        EXPECT_NEAR(names, 0.6 * 0.05 * (0.93342 - 0.1459), 1e-6);
+    }
+    for (std::size_t k = 1; k < pages.size(); ++k)
+        EXPECT_EQ(test::leftover_size_faults(pages[0], pages[k]), std::vector<std::string>{});
+}
+
+// A text at a size left over from before is named with its sizes.
+TEST(PageLayoutRules, ATextAtASizeLeftOverIsNamedWithBothSizes) {
+    const auto page = [](double name_height) {
+        test::RecordedPage p;
+        for (const auto& [text, height] : {std::pair{"|Ix(Sn)", 0.0236}, std::pair{"|IPb", name_height}}) {
+            PlotEvent e;
+            e.kind = PlotEvent::Kind::TEXT;
+            e.points = {{0.2, 0.1}};
+            e.text = text;
+            e.height = height;
+            p.events.push_back(e);
+        }
+        return p;
+    };
+    EXPECT_TRUE(test::leftover_size_faults(page(0.0236), page(0.0236)).empty());
+    const std::vector<std::string> faults = test::leftover_size_faults(page(0.0236), page(0.0472));
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("\"|IPb\""), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("0.0472"), std::string::npos) << faults[0];
+    test::RecordedPage fewer = page(0.0236);
+    fewer.events.pop_back();
+    EXPECT_EQ(test::leftover_size_faults(page(0.0236), fewer).size(), 1u);
 }
 
 TEST_F(BinaryFrame, APartRangeWritesNoComponentNames) {

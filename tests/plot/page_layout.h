@@ -7,6 +7,11 @@
 // edge. Plot symbols drawn alone are data markers: they stand on their
 // lines on purpose, and beside each other; the annotations of points
 // (plot_point_label: UNDER_LINES in the record) may be crossed by lines.
+// Beside these: the series of a page are told apart at 100 dpi
+// (series_faults, by the plot file's line-style procedures), a PostScript
+// page is a landscape drawing on an A4 sheet and an EPS page stands upright
+// (orientation_faults), and a page drawn again after another drawing keeps
+// the size of every text (leftover_size_faults).
 //
 //   const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(kv::plot_recorder().EVENTS);
 //   for (const auto& page : pages) EXPECT_EQ(kv::test::layout_faults(page), std::vector<std::string>{});
@@ -16,6 +21,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,7 +61,10 @@ struct Box {
 
 /// The closed axis-parallel rectangles among the drawn lines: four joined
 /// lines in a row that end where they began.
-inline std::vector<Box> drawn_boxes(const std::vector<PlotEvent>& events) {
+inline std::vector<Box> drawn_boxes(const std::vector<PlotEvent>& all) {
+    std::vector<PlotEvent> events;  // a change of line style does not part a box's sides
+    for (const PlotEvent& e : all)
+        if (e.kind != PlotEvent::Kind::STYLE) events.push_back(e);
     std::vector<Box> boxes;
     constexpr double same = 1e-4;
     auto near = [](PlotPoint a, PlotPoint b) { return std::fabs(a.x - b.x) < same && std::fabs(a.y - b.y) < same; };
@@ -133,11 +143,14 @@ inline std::vector<PlotEvent> parse_record(const std::vector<std::string>& lines
             int n = 0;
             in >> n;
             read_points(n);
+        } else if (word == "STYLE") {
+            e.kind = PlotEvent::Kind::STYLE;
+            in >> e.style;
         } else if (word == "PAGE_END") {
             e.kind = PlotEvent::Kind::PAGE_END;
             e.text = quoted();
         } else {
-            continue;  // styles, fonts, PostScript lines: nothing of the layout
+            continue;  // fonts, PostScript lines: nothing of the layout
         }
         events.push_back(std::move(e));
     }
@@ -246,6 +259,156 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
                 faults.push_back("text " + name + " covered by a filled area");
                 break;
             }
+        }
+    }
+    return faults;
+}
+
+/// How a PostScript line style looks: its dash pattern (points, on and off
+/// in turn), its line width (points) and whether it sets a colour.
+struct LineLook {
+    std::vector<double> dashes;
+    double width = 1.0;
+    bool colour = false;
+};
+
+/// The line-style procedures S1 to S6 of a PostScript plot file's text.
+inline std::map<int, LineLook> postscript_line_styles(const std::string& postscript) {
+    std::map<int, LineLook> styles;
+    double base = 1.0;
+    std::smatch m;
+    if (std::regex_search(postscript, m, std::regex(R"(/KVlw ([0-9.]+) def)"))) base = std::stod(m[1]);
+    const std::regex proc(R"(/S([1-6]) \{ \[([^\]]*)\] 0 setdash([^}]*)\} def)");
+    for (auto it = std::sregex_iterator(postscript.begin(), postscript.end(), proc); it != std::sregex_iterator(); ++it) {
+        LineLook look;
+        std::istringstream dashes((*it)[2].str());
+        for (double d; dashes >> d;) look.dashes.push_back(d);
+        const std::string rest = (*it)[3];
+        look.colour = rest.find("setrgbcolor") != std::string::npos;
+        look.width = base;
+        std::smatch w;
+        if (std::regex_search(rest, w, std::regex(R"(KVlw ([0-9.]+) mul setlinewidth)"))) look.width = base * std::stod(w[1]);
+        styles[std::stoi((*it)[1])] = look;
+    }
+    return styles;
+}
+
+namespace layout_detail {
+
+/// Pixels per point at 100 dpi.
+constexpr double PIXELS_PER_POINT_AT_100_DPI = 100.0 / 72.0;
+
+/// What a line style shows at 100 dpi, drawn with round caps (each dash
+/// grows by the width, each gap shrinks by it): a solid line (no gap of a
+/// pixel), dots (every dash no longer than twice the width), dashes (one
+/// dash a period) or a dash pattern of several marks a period.
+enum class LineKind { SOLID, DOTS, DASHES, DASH_DOTS };
+
+inline LineKind kind_at_100_dpi(const LineLook& look) {
+    const double px = PIXELS_PER_POINT_AT_100_DPI;
+    bool gap = false, all_dots = true;
+    int marks = 0;
+    for (std::size_t k = 0; k + 1 < look.dashes.size(); k += 2) {
+        if ((look.dashes[k + 1] - look.width) * px >= 1.0) gap = true;
+        ++marks;
+        if (look.dashes[k] + look.width > 2.0 * look.width + 1e-9) all_dots = false;
+    }
+    if (!gap) return LineKind::SOLID;
+    if (all_dots) return LineKind::DOTS;
+    return marks == 1 ? LineKind::DASHES : LineKind::DASH_DOTS;
+}
+
+inline std::string look_text(int style, const LineLook& look) {
+    std::ostringstream s;
+    s << "S" << style << " [";
+    for (std::size_t k = 0; k < look.dashes.size(); ++k) s << (k ? " " : "") << look.dashes[k];
+    s << "] width " << look.width << " pt";
+    return s.str();
+}
+
+}  // namespace layout_detail
+
+/// The faults of the series of PAGE drawn with the line styles STYLES (the
+/// plot file's procedures): two styles that draw lines on the page and
+/// cannot be told apart at 100 dpi, neither by their kind of pattern
+/// (solid, dots, dashes, dash-dots) nor by a weight half a pixel apart; a
+/// style that sets a colour when COLOUR (the colour setting) is off.
+inline std::vector<std::string> series_faults(const RecordedPage& page, const std::map<int, LineLook>& styles,
+                                              bool colour = false) {
+    using namespace layout_detail;
+    std::vector<int> used;
+    int style = 1;
+    for (const PlotEvent& e : page.events) {
+        if (e.kind == PlotEvent::Kind::STYLE) style = e.style;
+        if (e.kind == PlotEvent::Kind::LINE && std::find(used.begin(), used.end(), style) == used.end())
+            used.push_back(style);
+    }
+    std::sort(used.begin(), used.end());
+    std::vector<std::string> faults;
+    for (const int s : used) {
+        if (!styles.contains(s)) faults.push_back("line style S" + std::to_string(s) + " has no procedure");
+        else if (styles.at(s).colour && !colour)
+            faults.push_back("line style " + look_text(s, styles.at(s)) + " sets a colour with the colour setting off");
+    }
+    if (colour) return faults;  // colours tell the series apart
+    for (std::size_t i = 0; i < used.size(); ++i)
+        for (std::size_t j = i + 1; j < used.size(); ++j) {
+            if (!styles.contains(used[i]) || !styles.contains(used[j])) continue;
+            const LineLook &a = styles.at(used[i]), &b = styles.at(used[j]);
+            const bool weight = std::fabs(a.width - b.width) * PIXELS_PER_POINT_AT_100_DPI >= 0.5;
+            if (kind_at_100_dpi(a) == kind_at_100_dpi(b) && !weight)
+                faults.push_back("line styles " + look_text(used[i], a) + " and " + look_text(used[j], b) +
+                                 " look alike at 100 dpi");
+        }
+    return faults;
+}
+
+/// The faults of a plot file's page orientation: a PostScript page is a
+/// landscape drawing on an upright A4 sheet (595 x 842 points), marked
+/// "%%Orientation: Landscape", its bounding box on the sheet taller than
+/// wide; an EPS page stands upright, its box wider than tall and no
+/// landscape mark.
+inline std::vector<std::string> orientation_faults(const std::string& postscript) {
+    std::vector<std::string> faults;
+    std::smatch m;
+    if (!std::regex_search(postscript, m, std::regex(R"(%%BoundingBox: (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+))")))
+        return {"the page has no bounding box"};
+    const int x0 = std::stoi(m[1]), y0 = std::stoi(m[2]), x1 = std::stoi(m[3]), y1 = std::stoi(m[4]);
+    const bool landscape_mark = postscript.find("\n%%Orientation: Landscape\n") != std::string::npos;
+    if (postscript.starts_with("%!PS-Adobe-3.0 EPSF")) {
+        if (landscape_mark) faults.push_back("the EPS page is marked landscape");
+        if (!(x1 - x0 > y1 - y0)) faults.push_back("the EPS page's box " + std::string(m[0]) + " is not upright");
+    } else {
+        if (!landscape_mark) faults.push_back("the PostScript page is not marked \"%%Orientation: Landscape\"");
+        if (x0 < 0 || y0 < 0 || x1 > 595 || y1 > 842) faults.push_back("the box " + std::string(m[0]) + " leaves the A4 sheet");
+        if (!(y1 - y0 > x1 - x0))
+            faults.push_back("the box " + std::string(m[0]) + " is no landscape drawing on the upright sheet");
+    }
+    return faults;
+}
+
+/// The faults of a page drawn twice, A and B, after different earlier
+/// drawings: the pages hold different numbers of texts, or a text stands
+/// at another size in the one than in the other (a size left over from
+/// before). Texts are paired in the order drawn; their words may differ
+/// (a clock stamp, a folder).
+inline std::vector<std::string> leftover_size_faults(const RecordedPage& a, const RecordedPage& b) {
+    using namespace layout_detail;
+    std::vector<const PlotEvent*> ta, tb;
+    for (const PlotEvent& e : a.events)
+        if (e.kind == PlotEvent::Kind::TEXT) ta.push_back(&e);
+    for (const PlotEvent& e : b.events)
+        if (e.kind == PlotEvent::Kind::TEXT) tb.push_back(&e);
+    if (ta.size() != tb.size())
+        return {"the page holds " + std::to_string(ta.size()) + " texts once and " + std::to_string(tb.size()) + " again"};
+    std::vector<std::string> faults;
+    for (std::size_t k = 0; k < ta.size(); ++k) {
+        if (std::fabs(ta[k]->height - tb[k]->height) > 1e-6) {
+            std::ostringstream s;
+            s << "text \"" << ta[k]->text << "\" at " << point_text(ta[k]->points[0])
+              << " takes the size left by an earlier drawing: " << ta[k]->height << " once, " << tb[k]->height
+              << " again";
+            faults.push_back(s.str());
         }
     }
     return faults;

@@ -1,7 +1,9 @@
 // PostScript and EPS plot files, rendered with Ghostscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "plot/colour_fill.h"
 #include "plot/diagram_frame.h"
 #include "plot/metafile.h"
+#include "plot/page_layout.h"
 #include "plot/plot_test_support.h"
 #include "plot/rendered_page.h"
 #include "plot/plot_text.h"
@@ -213,3 +216,182 @@ TEST_F(PostScript, AFailedWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+/// What a horizontal line of the page rendered at 100 dpi shows: along the
+/// columns FROM to TO, in the rows of the band about ROW, the runs of inked
+/// columns and the ink per column of the line's length.
+struct RenderedLine {
+    std::vector<int> runs;
+    double ink_per_column = 0.0;
+    /// Solid (one run), dots (every run of at most 4 pixels), dashes (every run
+    /// longer) or dash-dots (both).
+    std::string kind() const {
+        if (runs.size() <= 1) return "solid";
+        const bool shorts = std::any_of(runs.begin(), runs.end(), [](int r) { return r <= 4; });
+        const bool longs = std::any_of(runs.begin(), runs.end(), [](int r) { return r > 4; });
+        return shorts && longs ? "dash-dots" : shorts ? "dots" : "dashes";
+    }
+};
+
+RenderedLine rendered_line(const RenderedPage& im, int row, int from, int to) {
+    RenderedLine line;
+    long ink = 0;
+    int run = 0;
+    for (int col = from; col < to; ++col) {
+        int n = 0;
+        for (int r = row - 6; r <= row + 6; ++r) n += im.ink(col, r) ? 1 : 0;
+        ink += n;
+        if (n > 0) {
+            ++run;
+        } else if (run > 0) {
+            line.runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run > 0) line.runs.push_back(run);
+    // Runs cut by the ends of the stretch measure nothing.
+    if (line.runs.size() > 2) line.runs = std::vector<int>(line.runs.begin() + 1, line.runs.end() - 1);
+    line.ink_per_column = static_cast<double>(ink) / (to - from);
+    return line;
+}
+
+}  // namespace
+
+// The six line styles drawn side by side and rendered at 100 dpi, the
+// resolution of a page on screen: every two of them differ in what the
+// picture shows, by the kind of their pattern (the runs of ink along the
+// line) or by a quarter of their ink (their weight). The plot file's
+// procedures pass the layout rule of the series, and they set no colour
+// until the colour setting is on; then each style is a colour.
+TEST_F(PostScript, TheSixLineStylesAreToldApartAt100DpiAndColouredOnlyWithTheColourSetting) {
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour ? "colour on" : "colour off");
+        device_state().PS_COLOUR_ON = colour ? KV_TRUE : KV_FALSE;
+        start_plot_file(5);
+        plot_recorder_attach();
+        PAPER();
+        PSPACE(0.0f, 1.3f, 0.0f, 1.0f);
+        MAP(0.0f, 1.3f, 0.0f, 1.0f);
+        for (int style = 1; style <= 6; ++style) {
+            HRDLIN(style);
+            POSITN(0.1f, 0.12f * style);
+            JOIN(1.2f, 0.12f * style);
+        }
+        HRDLIN(1);
+        const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(plot_recorder().EVENTS);
+        FRAME();
+        const std::string text = plot_file_text();
+        const std::map<int, kv::test::LineLook> styles = kv::test::postscript_line_styles(text);
+        ASSERT_EQ(styles.size(), 6u);
+        ASSERT_EQ(pages.size(), 1u);
+        for (const auto& [style, look] : styles) EXPECT_EQ(look.colour, colour) << style;
+        EXPECT_EQ(kv::test::series_faults(pages[0], styles, colour), std::vector<std::string>{});
+        if (colour) {
+            EXPECT_FALSE(kv::test::series_faults(pages[0], styles, false).empty());
+            continue;
+        }
+        constexpr double DPI = 100.0, PX = DPI / 72.0;
+        const int width = static_cast<int>(std::lround(710 * PX)), height = static_cast<int>(std::lround(548 * PX));
+        ASSERT_EQ(run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r100",
+                               "-g" + std::to_string(width) + "x" + std::to_string(height),
+                               "-sOutputFile=" + (dir / "styles.ppm").string(), plot_file.string()}),
+                  0);
+        const RenderedPage im = read_ppm(read_file(dir / "styles.ppm"));
+        ASSERT_EQ(im.width, width);
+        std::vector<RenderedLine> lines;
+        for (int style = 1; style <= 6; ++style) {
+            const int row = height - 1 - static_cast<int>(std::lround((M + PT * 0.12 * style) * PX));
+            lines.push_back(rendered_line(im, row, static_cast<int>((M + PT * 0.2) * PX), static_cast<int>((M + PT * 1.1) * PX)));
+            EXPECT_GT(lines.back().ink_per_column, 0.0) << style;
+        }
+        const std::vector<std::string> kinds = {"solid", "dashes", "dots", "dash-dots", "dashes", "dash-dots"};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(lines[i].kind(), kinds[i]) << "S" << i + 1;
+            for (int j = i + 1; j < 6; ++j) {
+                const double a = lines[i].ink_per_column, b = lines[j].ink_per_column;
+                const bool weight = std::fabs(a - b) >= 0.25 * std::max(a, b);
+                EXPECT_TRUE(lines[i].kind() != lines[j].kind() || weight)
+                    << "S" << i + 1 << " and S" << j + 1 << " look alike: " << lines[i].kind() << ", ink " << a << " and "
+                    << b;
+            }
+        }
+    }
+    device_state().PS_COLOUR_ON = KV_FALSE;
+}
+
+// The rule of the series: two styles are told apart at 100 dpi by the
+// kind of their pattern with round caps (a gap narrower than a pixel
+// closes; a dash no longer than the width is a dot) or by weights half a
+// pixel apart; with the colour setting on, colours tell them apart.
+TEST(PageLayoutRules, SeriesAreToldApartByTheKindOfTheirDashesOrTheirWeight) {
+    struct Case {
+        kv::test::LineLook a, b;
+        bool alike;
+    };
+    const Case cases[] = {
+        {{{6, 4}, 1.0}, {{12, 6}, 1.0}, true},            // two dash lengths at one weight
+        {{{2, 3}, 1.0}, {{12, 6}, 1.0}, true},            // a short dash is no dot at width 1
+        {{{8, 3, 2, 3}, 1.0}, {{2, 2, 6, 2}, 1.0}, true},  // two dash-dot patterns
+        {{{6, 4}, 1.0}, {{6, 4}, 1.4}, false},            // 0.4 pt: 0.56 pixel heavier
+        {{{6, 4}, 1.0}, {{6, 4}, 1.3}, true},             // 0.3 pt: under half a pixel
+        {{{}, 1.0}, {{6, 1.5}, 1.0}, true},               // a gap of 0.5 pt closes: solid too
+        {{{}, 1.0}, {{6, 2}, 1.0}, false},                // a gap of 1 pt shows
+        {{{0, 4.5}, 1.0}, {{6, 3}, 1.0}, false},          // dots against dashes
+        {{{6, 3}, 1.0}, {{9, 3, 0, 3}, 1.0}, false},      // dashes against dash-dots
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kv::test::layout_detail::look_text(2, c.a) + " / " + kv::test::layout_detail::look_text(3, c.b));
+        kv::test::RecordedPage page;
+        for (int style : {2, 3}) {
+            PlotEvent s;
+            s.kind = PlotEvent::Kind::STYLE;
+            s.style = style;
+            PlotEvent l;
+            l.kind = PlotEvent::Kind::LINE;
+            l.points = {{0.1, 0.1 * style}, {1.0, 0.1 * style}};
+            page.events.push_back(s);
+            page.events.push_back(l);
+        }
+        const std::vector<std::string> faults = kv::test::series_faults(page, {{2, c.a}, {3, c.b}});
+        EXPECT_EQ(faults.size(), c.alike ? 1u : 0u);
+        if (c.alike && !faults.empty()) {
+            EXPECT_NE(faults[0].find("look alike at 100 dpi"), std::string::npos) << faults[0];
+        }
+    }
+    // A colour with the colour setting off is a fault; with it on, none.
+    kv::test::RecordedPage page;
+    PlotEvent l;
+    l.kind = PlotEvent::Kind::LINE;
+    l.points = {{0.1, 0.1}, {1.0, 0.1}};
+    page.events.push_back(l);
+    const kv::test::LineLook red{{}, 1.0, true};
+    EXPECT_EQ(kv::test::series_faults(page, {{1, red}}, false).size(), 1u);
+    EXPECT_TRUE(kv::test::series_faults(page, {{1, red}}, true).empty());
+}
+
+// A PostScript page is a landscape drawing on an upright A4 sheet; an EPS
+// page stands upright; both as the devices write them.
+TEST_F(PostScript, APostScriptPageIsLandscapeOnA4AndAnEpsPageUpright) {
+    for (const int code : {4, 5}) {
+        SCOPED_TRACE(code);
+        start_plot_file(code);
+        draw();
+        FRAME();
+        EXPECT_EQ(kv::test::orientation_faults(plot_file_text()), std::vector<std::string>{});
+    }
+    struct Case {
+        const char* head;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"%!PS-Adobe-3.0\n%%BoundingBox: 24 66 572 776\n%%Orientation: Landscape\n", 0},
+        {"%!PS-Adobe-3.0\n%%BoundingBox: 24 66 572 776\n", 1},                           // not marked
+        {"%!PS-Adobe-3.0\n%%BoundingBox: 66 24 776 572\n%%Orientation: Landscape\n", 2},  // drawn sideways, off the sheet
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 710 548\n", 0},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 548 710\n%%Orientation: Landscape\n", 2},
+        {"%!PS-Adobe-3.0\n", 1},  // no box
+    };
+    for (const Case& c : cases) EXPECT_EQ(kv::test::orientation_faults(c.head).size(), c.faults) << c.head;
+}

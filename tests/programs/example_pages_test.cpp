@@ -4,8 +4,12 @@
 // databases PBSN and PBSNBI, in the console program that keeps the plot
 // layer's record of what it draws. Every page of that record passes the
 // layout check (tests/plot/page_layout.h: texts on the page and in their
-// boxes, none over another, no line or fill across a text), and every plot
-// file it went to renders with Ghostscript to a page that is not blank.
+// boxes, none over another, no line or fill across a text), its series
+// are told apart at 100 dpi by the plot file's line styles, a PostScript
+// page is a landscape drawing on A4 and an EPS page stands upright, and
+// every plot file it went to renders with Ghostscript to a page that is
+// not blank. A second run that begins with a large character size left in
+// force draws every text of every page at the same size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,13 +124,31 @@ TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
     if (example.databases)
         write_file(cwd.path() / "kvconfig.txt",
                    (example_databases() / "pbsn").string() + "\n" + (example_databases() / "pbsnbi").string() + "\n");
+    // The run begins as if an earlier drawing had left a large character
+    // size in force, and at a fixed clock; every page keeps its sizes.
+    const fs::path again = scratch.path() / "again" / RUN_FOLDER;
+    fs::create_directories(again);
+    fs::copy(cwd.path(), again, fs::copy_options::recursive);
     const RunResult run = run_program(RECORDING_PROGRAM, {example.macro}, cwd.path(),
                                       {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, example.keyboard, 120);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0) << run.out;
+    const RunResult rerun = run_program(
+        RECORDING_PROGRAM, {example.macro}, again,
+        {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}, {"KALVOR_PLOT_RECORD_SIZE", "2.5"}}, example.keyboard, 120);
+    ASSERT_FALSE(rerun.timed_out);
+    EXPECT_EQ(rerun.status, 0) << rerun.out;
 
     const std::vector<kv::test::RecordedPage> pages =
         kv::test::record_pages(kv::test::parse_record(lines_of(read_file(cwd.path() / "plot_record.txt"))));
+    const std::vector<kv::test::RecordedPage> pages_again =
+        kv::test::record_pages(kv::test::parse_record(lines_of(read_file(again / "plot_record.txt"))));
+    ASSERT_EQ(pages_again.size(), pages.size());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        std::string listed;
+        for (const std::string& f : kv::test::leftover_size_faults(pages[k], pages_again[k])) listed += "\n  " + f;
+        EXPECT_TRUE(listed.empty()) << "page " << k + 1 << " (" << pages[k].plot_file << "):" << listed;
+    }
     const std::set<std::string> files = postscript_files(cwd.path());
     EXPECT_EQ(static_cast<int>(files.size()), example.plot_files);
     std::set<std::string> checked;
@@ -140,7 +162,13 @@ TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
         const std::string file = fs::path(page.plot_file).filename().string();
         if (!files.contains(file)) continue;
         checked.insert(file);
-        const bool eps = read_file(cwd.path() / file).starts_with("%!PS-Adobe-3.0 EPSF");
+        const std::string postscript = read_file(cwd.path() / file);
+        const bool eps = postscript.starts_with("%!PS-Adobe-3.0 EPSF");
+        std::string wrong;
+        for (const std::string& f : kv::test::orientation_faults(postscript)) wrong += "\n  orientation: " + f;
+        for (const std::string& f : kv::test::series_faults(page, kv::test::postscript_line_styles(postscript)))
+            wrong += "\n  series: " + f;
+        EXPECT_TRUE(wrong.empty()) << file << ":" << wrong;
         const kv::test::RenderedPage image =
             eps ? kv::test::render_plot_file(cwd.path() / file, cwd.path() / "page.ppm", 710, 548)
                 : kv::test::render_plot_file(cwd.path() / file, cwd.path() / "page.ppm", kv::test::A4_PAGE_WIDTH,

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,10 +124,14 @@ TEST_F(MetafileWindows, APrintReplaysTheMetafileShiftedByTheMarginsInTheAspectOf
 // The Pb-Sn diagram of the bundled binary macro, recorded by the console
 // program into a metafile, opened and printed. The printed page is laid out
 // right (the layout check of the examples' pages on the plot layer's record
-// of the print), and its texts scale with the page like its lines: printed
-// in a window of the print's drawing size, every label stands where the
-// window's does, shifted by the margins, in a font of the same size.
-TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintWhereItsTextsScaleLikeItsLines) {
+// of the print), and so is what the printer draws, measured with the
+// printer's own fonts: no character of a text stands on another text's or
+// is crossed by a straight line, on a 300-dpi letter page and on an A4 page
+// in points (the page the print dialog's PostScript printer offers). Each
+// printed character stands in the cell the plot layer measures for it,
+// the page laid out as the plot file's, at the size of the window's texts
+// when the window is as large as the print's drawing.
+TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintAsInItsPlotFile) {
     std::string macro = "[METAFILE=pbsn.kva\n" + kv::test::read_file(EXAMPLES / "pbsn_binary.mac");
     kv::test::write_file(dir / "diagram.mac", macro);
     kv::test::list_database(dir);
@@ -134,6 +140,8 @@ TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintWhereIt
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(std::filesystem::exists(dir / "pbsn.kva")) << run.out;
 
+    // A4 in landscape in points, printable from a quarter inch of each edge.
+    constexpr PrinterCaps A4_POINTS{842, 595, 806, 559, 18, 18, 72, 72};
     FRONT_END_STATE& s = front_end_state();
     ui.then([&] {
         s.DIAGRAM_WIDTH = 2700;
@@ -141,70 +149,123 @@ TEST_F(MetafileWindows, ThePbSnDiagramIsLaidOutRightOnTheScreenAndInPrintWhereIt
     });
     ui.drop("pbsn.kva");
     ui.answer_print(true);
+    ui.answer_print(true);
+    std::vector<Draw> letter;  // a new print clears the printer's page
     ui.then([&] {
         plot_recorder_attach();
         PRINT_FUNC();
         plot_recorder_detach();
+        letter = ui.drawing(FRONT_END_STATE::MAX_SLOTS + 1);
+        ui.set_printer(A4_POINTS);
+        PRINT_FUNC();
     });
     start();
-    ASSERT_EQ(ui.pages_printed(), 1);
+    ASSERT_EQ(ui.pages_printed(), 2);
     const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(plot_recorder().EVENTS);
     ASSERT_EQ(pages.size(), 1u);
     std::string listed;
     for (const std::string& f : kv::test::layout_faults(pages[0])) listed += "\n  " + f;
     EXPECT_TRUE(listed.empty()) << listed;
 
-    const auto labels = [&](std::int32_t region) {
+    const auto labels = [&](const std::vector<Draw>& drawn) {
         std::vector<Draw> out;
-        for (const Draw& d : ui.drawing(region))
+        for (const Draw& d : drawn)
             if (d.kind == Draw::label) out.push_back(d);
         return out;
     };
-    const std::int32_t window = s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION;
-    const std::vector<Draw> shown = labels(window);
-    const std::vector<Draw> printed = labels(FRONT_END_STATE::MAX_SLOTS + 1);
-    ASSERT_GT(shown.size(), 20u);
-    // On the screen each character's cell (height and descent about its
-    // base line) keeps clear of every other and of every line: no caption
-    // line runs into the next, no title stands on the frame.
+    // A drawn text's cell by the layer's own measure: its width, its height
+    // and descent about its base line.
     struct Cell {
         std::string text;
         int x0, y0, x1, y1;
     };
-    std::vector<Cell> cells;
-    for (const Draw& d : shown) {
-        const int h = static_cast<int>(std::lround(d.font.height)), dn = static_cast<int>(std::lround(d.font.height / 5));
-        const int w = static_cast<int>(std::lround(d.font.width * static_cast<double>(d.text.size())));
-        const WinPoint p = d.points[0];
-        if (d.font.angle == 0.0) cells.push_back({d.text, p.x, p.y - (h - dn), p.x + w, p.y + dn});
-        else cells.push_back({d.text, p.x - (h - dn), p.y - w, p.x + dn, p.y});
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        for (std::size_t j = i + 1; j < cells.size(); ++j) {
-            const Cell &a = cells[i], &b = cells[j];
-            const bool apart = a.x1 <= b.x0 + 1 || b.x1 <= a.x0 + 1 || a.y1 <= b.y0 + 1 || b.y1 <= a.y0 + 1;
-            EXPECT_TRUE(apart) << a.text << " " << a.x0 << "," << a.y0 << " and " << b.text << " " << b.x0 << "," << b.y0;
+    const auto cells_of = [&](const std::vector<Draw>& drawn) {
+        std::vector<Cell> cells;
+        for (const Draw& d : labels(drawn)) {
+            const int h = static_cast<int>(std::lround(d.font.height)), dn = static_cast<int>(std::lround(d.font.height / 5));
+            const int w = ui.text_width(d.text, d.font);
+            const WinPoint p = d.points[0];
+            if (d.font.angle == 0.0) cells.push_back({d.text, p.x, p.y - (h - dn), p.x + w, p.y + dn});
+            else cells.push_back({d.text, p.x - (h - dn), p.y - w, p.x + dn, p.y});
         }
-    for (const Draw& l : ui.drawing(window)) {
-        if (l.kind != Draw::line) continue;
-        const WinPoint a = l.points[0], b = l.points[1];
-        for (const Cell& c : cells) {
-            // Straight lines only: the frame, ticks and boxes.
+        return cells;
+    };
+    // No cell on another and no straight line (the frame, ticks and boxes)
+    // through one; the characters of one text stand in a row, so
+    // neighbours drawn one after the other may touch.
+    const auto faults_of = [&](const std::vector<Draw>& drawn) {
+        std::vector<std::string> faults;
+        const std::vector<Cell> cells = cells_of(drawn);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 2; j < cells.size(); ++j) {
+                const Cell &a = cells[i], &b = cells[j];
+                const bool apart = a.x1 <= b.x0 + 1 || b.x1 <= a.x0 + 1 || a.y1 <= b.y0 + 1 || b.y1 <= a.y0 + 1;
+                if (!apart)
+                    faults.push_back(a.text + " " + std::to_string(a.x0) + "," + std::to_string(a.y0) + " and " + b.text +
+                                     " " + std::to_string(b.x0) + "," + std::to_string(b.y0));
+            }
+        for (const Draw& l : drawn) {
+            if (l.kind != Draw::line) continue;
+            const WinPoint a = l.points[0], b = l.points[1];
             if (a.x != b.x && a.y != b.y) continue;
-            const bool crosses = std::max(a.x, b.x) > c.x0 && std::min(a.x, b.x) < c.x1 &&
-                                 std::max(a.y, b.y) > c.y0 && std::min(a.y, b.y) < c.y1;
-            EXPECT_FALSE(crosses) << c.text << " " << c.x0 << "," << c.y0 << " crossed by " << a.x << "," << a.y
-                                  << " - " << b.x << "," << b.y;
+            for (const Cell& c : cells) {
+                const bool crosses = std::max(a.x, b.x) > c.x0 && std::min(a.x, b.x) < c.x1 &&
+                                     std::max(a.y, b.y) > c.y0 && std::min(a.y, b.y) < c.y1;
+                if (crosses)
+                    faults.push_back(c.text + " " + std::to_string(c.x0) + "," + std::to_string(c.y0) + " crossed by " +
+                                     std::to_string(a.x) + "," + std::to_string(a.y) + " - " + std::to_string(b.x) + "," +
+                                     std::to_string(b.y));
+            }
+        }
+        return faults;
+    };
+    const std::int32_t window = s.WINDOW_TABLE(metafile_slot()).GRAPHICS_REGION;
+    const std::vector<Draw> shown = ui.drawing(window);
+    const std::vector<Draw> a4 = ui.drawing(FRONT_END_STATE::MAX_SLOTS + 1);
+    ASSERT_FALSE(letter.empty());
+    ASSERT_FALSE(a4.empty());
+    ASSERT_GT(labels(shown).size(), 20u);
+    // On the screen each character's cell keeps clear of every other text's
+    // and of every line: no caption line runs into the next, no title stands
+    // on the frame.
+    for (const std::string& f : faults_of(shown)) ADD_FAILURE() << "screen: " << f;
+    for (const std::string& f : faults_of(letter)) ADD_FAILURE() << "letter print: " << f;
+    for (const std::string& f : faults_of(a4)) ADD_FAILURE() << "A4 print: " << f;
+
+    // The texts scale with the page like the lines: in a window of the
+    // print's drawing size the printed texts take the window's sizes, a
+    // text that the printer's font would draw wider than its measure a
+    // smaller one that fits (not below half).
+    std::set<double> screen_sizes, printed_sizes;
+    for (const Draw& d : labels(shown)) screen_sizes.insert(std::round(d.font.height * 1000.0) / 1000.0);
+    for (const Draw& d : labels(letter)) printed_sizes.insert(std::round(d.font.height * 1000.0) / 1000.0);
+    for (const double size : screen_sizes) EXPECT_TRUE(printed_sizes.contains(size)) << size;
+    for (const double size : printed_sizes)
+        EXPECT_TRUE(std::any_of(screen_sizes.begin(), screen_sizes.end(), [&](double q) { return size <= q && size >= q / 2; }))
+            << size;
+    // The y-axis title stands upright left of the tick numbers, each
+    // number ending at its tick, as in the plot file; the printed "550."
+    // spans the 1.946 character heights of Helvetica's advances.
+    const std::vector<Draw> printed = labels(letter);
+    int title_right = -1, numbers_left = 1 << 30;
+    for (const Draw& d : printed) {
+        if (d.font.angle == 90.0) title_right = std::max(title_right, d.points[0].x + static_cast<int>(std::lround(d.font.height / 5)));
+    }
+    for (std::size_t k = 0; k + 3 < printed.size(); ++k) {
+        if (printed[k].text == "5" && printed[k + 1].text == "5" && printed[k + 2].text == "0" && printed[k + 3].text == ".") {
+            numbers_left = std::min(numbers_left, printed[k].points[0].x);
+            const double h = printed[k].font.height;
+            // From the first cell's start to the text's end: 1.946 h; the "5"
+            // centred in its cell, the "." (wider than its cell in the
+            // printer's font) ending at the text's end.
+            const double first_start = printed[k].points[0].x - (0.556 * h - ui.text_width("5", printed[k].font)) / 2.0;
+            const double last_end = printed[k + 3].points[0].x + ui.text_width(".", printed[k + 3].font);
+            EXPECT_NEAR(last_end - first_start, 1.946 * h, 2.0);
         }
     }
-    ASSERT_EQ(printed.size(), shown.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        SCOPED_TRACE(shown[i].text);
-        EXPECT_EQ(printed[i].text, shown[i].text);
-        EXPECT_EQ(printed[i].points[0].x, shown[i].points[0].x + 225);
-        EXPECT_EQ(printed[i].points[0].y, shown[i].points[0].y + 161);
-        EXPECT_DOUBLE_EQ(printed[i].font.height, shown[i].font.height);
-    }
+    ASSERT_GE(title_right, 0);
+    ASSERT_LT(numbers_left, 1 << 30);
+    EXPECT_LT(title_right, numbers_left);
 }
 
 TEST_F(MetafileWindows, OnlyWindowsWithARecordedPlotPrintAndACancelledPrintDrawsOnTheScreen) {

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "frame/file_units.h"
 #include "plot/device_state.h"
@@ -186,8 +189,67 @@ TEST_F(Drawing, PolygonsAreFilledInTheScreenColourAndPrintsAreShifted) {
     EXPECT_EQ(printed[0].colour.r, palette_colour(9).r);
     EXPECT_EQ(printed[1].points[1].x, 33);
     EXPECT_EQ(printed[1].points[1].y, 44);
-    EXPECT_EQ(printed[2].points[0].x, 214);
+    // The printed "A" stands in the cell of Helvetica's advance, 0.667 x 16
+    // pixels, from the point shifted by the margins (184 + 30), its glyph
+    // of 6.4 pixels centred there: 214 + (10.67 - 6.4) / 2.
+    EXPECT_EQ(printed[2].points[0].x, 216);
     EXPECT_EQ(ui.drawing(region).size(), 2u);  // nothing more on the screen
+}
+
+// The window device draws the six line styles as the PostScript page
+// does, by dash pattern and weight (line_style_look: lengths in points of
+// the drawing's 540-point height, weights as strokes a pixel apart), and a
+// curve drawn in pieces keeps its pattern across them. With the drawing
+// 540 pixels high a point is a pixel; the marks of a line 108 long counted
+// by hand from each pattern.
+TEST_F(Drawing, LineStylesAreDashedAndWeightedAsOnThePageAcrossTheirPieces) {
+    KV_SET_GRAPHICS_RESOLUTION(702, 540);
+    if (!window_drawing().DRAW_LINE) register_window_drawing();
+    struct Case {
+        int style, strokes, marks;
+    };
+    const Case cases[] = {
+        {1, 1, 1},       // solid
+        {2, 1, 12},      // [6 3]: 12 periods of 9
+        {3, 2, 24},      // [0 4.5], 1.8: dots at 0, 4.5, ..., 103.5
+        {4, 2, 15},      // [9 3 0 3], 1.6: 8 dashes from 0 by 15, 7 dots from 12
+        {5, 2, 6},       // [14 6], 2.0: dashes at 0, 20, ..., 100
+        {6, 1, 9 + 17},  // [5 2.5 0 2.5 0 2.5], 0.7: 9 dashes, dots at 7.5 and 10 past each
+    };
+    using Cover = std::set<std::pair<int, int>>;
+    const auto cover = [](const std::vector<Draw>& lines, std::size_t from) {
+        Cover c;
+        for (std::size_t k = from; k < lines.size(); ++k) {
+            const Draw& d = lines[k];
+            for (int x = std::min(d.points[0].x, d.points[1].x); x <= std::max(d.points[0].x, d.points[1].x); ++x)
+                c.insert({x, d.points[0].y});
+        }
+        return c;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const int y = 40 * c.style;
+        std::size_t before = ui.drawing(region).size();
+        window_drawing().DRAW_LINE(10, y, 118, y, c.style);
+        std::vector<Draw> lines = ui.drawing(region);
+        const std::size_t pieces = lines.size() - before;
+        std::set<int> rows;
+        for (std::size_t k = before; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].points[0].y, lines[k].points[1].y);
+            rows.insert(lines[k].points[0].y);
+        }
+        EXPECT_EQ(static_cast<int>(rows.size()), c.strokes);
+        EXPECT_EQ(static_cast<int>(pieces), c.strokes * c.marks);
+        const Cover whole = cover(lines, before);
+        // The same line in three pieces: the same pixels.
+        before = lines.size();
+        window_drawing().DRAW_LINE(10, y + 10, 47, y + 10, c.style);
+        window_drawing().DRAW_LINE(47, y + 10, 81, y + 10, c.style);
+        window_drawing().DRAW_LINE(81, y + 10, 118, y + 10, c.style);
+        Cover pieced;
+        for (const auto& [x, row] : cover(ui.drawing(region), before)) pieced.insert({x, row - 10});
+        EXPECT_EQ(pieced, whole);
+    }
 }
 
 TEST_F(Drawing, MouseClicksOfABinaryRunAreKeys) {

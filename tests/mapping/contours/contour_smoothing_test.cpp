@@ -187,6 +187,39 @@ TEST_F(ContourSmoothing, ACurveThatLeavesTheTriangleIsDrawnOnItsEdge) {
     EXPECT_GT(on_base, 3);
 }
 
+// A line of four traced points (the 580 K isotherm of the bundled Pb-Sn
+// liquidus surface) is the least-squares cubic of its eight rows with one
+// knot, halfway between the 4th and 5th chord-length parameters, drawn
+// through its parameter values and their midpoints only. Between the
+// widely spaced points the curve leaves the straight traced line by
+// design of the fit; the drawn points are those of an independent dense
+// least-squares solve of the Cox-de Boor basis on those rows (x(Sn) =
+// x/2 + 3y/4h: 0.1088 and 0.0882 where the points give 0.0958-0.0969), and
+// the end that lies past the Pb-Sn edge is drawn on it.
+TEST_F(ContourSmoothing, AFewPointLineIsTheLeastSquaresCubicOfItsRowsDrawnThroughItsParameters) {
+    add_line({{0.192115, 0.0}, {0.123434, 0.040590}, {0.054163, 0.079393}, {0.047944, 0.083042}}, 580.0, {0.0});
+    KALVOR_SMOOTH(0);
+    const std::vector<MetafileRecord> pen = only(records(), {"POSITN", "JOIN"});
+    ASSERT_FALSE(pen.empty());
+    const auto drawn_near = [&](double x, double y) {
+        return std::any_of(pen.begin(), pen.end(), [&](const MetafileRecord& m) {
+            return std::fabs(m.values[0] - (100.0 * x + 12.0)) < 2e-3 && std::fabs(m.values[1] - (100.0 * y + 12.0)) < 2e-3;
+        });
+    };
+    // The solve at the midpoint of the 3rd and 4th parameters and at the knot.
+    EXPECT_TRUE(drawn_near(0.177793, 0.022920));
+    EXPECT_TRUE(drawn_near(0.075276, 0.058425));
+    // The traced points themselves, as the fit passes them.
+    EXPECT_TRUE(drawn_near(0.123434, 0.040590));
+    EXPECT_TRUE(drawn_near(0.054163, 0.079393));
+    // The curve's end (0.047936, 0.083076) lies left of the edge x = y / 2H: drawn on it.
+    const MetafileRecord& end = pen.back();
+    const double uy = (end.values[1] - 12.0) / 100.0;
+    EXPECT_NEAR(uy, 0.083076, 2e-5);
+    EXPECT_NEAR((end.values[0] - 12.0) / 100.0, uy / H / 2.0, 2e-5);
+    for (const MetafileRecord& m : pen) EXPECT_TRUE(inside(m.values[0], m.values[1])) << m.values[0] << " " << m.values[1];
+}
+
 TEST_F(ContourSmoothing, AFailingFitIsReportedAndTheOtherLinesAreDrawn) {
     // 1000 traced points need 1004 rows (the table holds 1000); 966 points
     // make 970 rows and 101 coefficients, more than the fit's 100.
