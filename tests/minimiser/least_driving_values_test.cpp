@@ -20,6 +20,7 @@
 #include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/results_writing.h"
 #include "minimiser/tangent_plane.h"
 #include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
@@ -258,6 +259,27 @@ std::vector<LeftOut> phases_left_out() {
     return out;
 }
 
+/// The one-species phase K (its species FIRST) with the potential the
+/// component rows give its species.
+LeftOut phases_left_out_pure(int k, int first) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    LeftOut p;
+    p.phase = k;
+    p.first = first;
+    p.count = 1;
+    p.groups = {{first}};
+    p.sites = {1.0};
+    p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
+        const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
+        p.lambda[static_cast<std::size_t>(first - 1)] +=
+            as.STOICHIOMETRY(static_cast<std::size_t>(first), static_cast<std::size_t>(c)) *
+            (as.REFERENCE_PARTIAL_GIBBS(c) + gref) / rt;
+    }
+    return p;
+}
+
 class LeastDrivingValues : public CalculationTest {};
 
 TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependentSearch) {
@@ -299,6 +321,54 @@ TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependent
         EXPECT_GT(checked, 0) << c.file;
     }
     EXPECT_GT(checked_sublattice, 0);
+}
+
+
+TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
+    // Cu-Mg after both stages: the Laves phase CU2MG (two sublattices) gets
+    // the notional activity exp(-least D), the one-species phases CUMG2 and
+    // HCP_A3 their rows with exp(-y), y = G / RT - sum nu lambda by hand.
+    struct Case {
+        double t, x;
+    };
+    const Case cases[] = {{1000.0, 0.5}, {1200.0, 0.2}, {1100.0, 0.19}, {700.0, 0.2}};
+    load_system("mapping/data/cumg.mpi", 1000.0, {0.5, 0.5});
+    const ACTIVE_SYSTEM& as = active_system();
+    const double nan = std::nan("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t) + " K");
+        SET_TEMPERATURE(c.t);
+        SET_COMPONENT_AMOUNT(1, 1.0 - c.x);
+        SET_COMPONENT_AMOUNT(2, c.x);
+        SGMCC0();
+        ASSERT_EQ(calculation_state().LAST_STAGE, 2);
+        record_calculation_results();
+        const CALCULATION_RESULTS& r = calculation_results();
+        int laves = 0, pure = 0, first = 1;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+            const std::string name = as.PHASE_NAME(k).trimmed_str();
+            if (as.PHASE_PRESENT(k) != 0) continue;
+            SCOPED_TRACE(name);
+            if (name == "CU2MG") {
+                const std::vector<LeftOut> out = phases_left_out();
+                for (const LeftOut& p : out)
+                    if (p.phase == k) {
+                        double a = nan;
+                        NOTACT(k, first, as.PHASE_SPECIES_COUNT(k), a);
+                        EXPECT_NEAR(a, std::exp(-independent_least(p)), 1e-6);
+                        ++laves;
+                    }
+            }
+            if (as.PHASE_TYPE_CODE(k) == 1) {
+                LeftOut p = phases_left_out_pure(k, first);
+                EXPECT_EQ(r.SPECIES_LIST_FLAG(first, 3), 1);
+                EXPECT_NEAR(as.SPECIES_DRIVING_VALUE(first), tangent_distance(p, {{1.0}}), 1e-6);
+                ++pure;
+            }
+        }
+        EXPECT_EQ(pure, 2);  // CUMG2 and HCP_A3 lie above the plane at each point
+        if (c.t >= 1000.0) EXPECT_EQ(laves, 1);
+    }
 }
 
 }  // namespace
