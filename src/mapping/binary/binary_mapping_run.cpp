@@ -148,6 +148,7 @@ public:
                 if (std::lround(m_.SECOND_COMPUTE_REAL) == SEARCH_ONCE) m_.SECOND_COMPUTE_REAL = MAPPED_MODE;
             }
             clear_start_point_switches();
+            start_new_line(r_.SCRT1_UNIT, r_.RECORD_COUNTER);
             r_.FIRST_PASS_RECORD = r_.RECORD_COUNTER + 1;
             command_state().ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
             if (r_.START_POINT_SET) {
@@ -219,8 +220,14 @@ private:
 
         const TraceOutcome first = trace_from_point(ts, f2, true, 1);
         if (first == TraceOutcome::PASS_ENDED || (first == TraceOutcome::NOTHING && !search)) return;
-        if (!dispatch()) return;
-        BNORD(r_.SCRT1_UNIT, r_.RECORD_COUNTER - 1, r_.FIRST_PASS_RECORD);
+        // The start boundary in one running order before any other line
+        // follows it. (Telling its first direction by names and
+        // temperatures after the whole pass took a later boundary of the
+        // same two phases, the other side of an intermediate phase, for it,
+        // and joined the two across the field.)
+        const std::int32_t turn = r_.TRACE.first_direction_end > 0 ? r_.TRACE.first_direction_end : r_.RECORD_COUNTER;
+        order_start_boundary(r_.SCRT1_UNIT, r_.FIRST_PASS_RECORD, turn, r_.RECORD_COUNTER);
+        dispatch();
     }
 
     /// The further lines of the pass: pending boundaries, markers, then
@@ -233,6 +240,7 @@ private:
             }
             if (StartMarker marker; take_next_marker(marker)) {
                 clear_start_point_switches();
+                start_new_line(r_.SCRT1_UNIT, r_.RECORD_COUNTER);
                 const bool low = marker.flag == MARKER_AT_LOW;
                 const auto t = static_cast<float>(low ? r_.T_LOW : r_.T_HIGH);
                 if (trace_from_point(t, marker.x, false, low ? 1 : -1) == TraceOutcome::PASS_ENDED) return false;

@@ -400,6 +400,7 @@ private:
             t_.go_on = false;
             return;
         }
+        t_.first_direction_end = r_.RECORD_COUNTER;
         t_.xb = t_.xs;
         t_.pb = t_.ps;
         t_.tb = t_.ts;
@@ -494,6 +495,7 @@ TraceOutcome trace_pending(std::int32_t position) {
     Tracer tracer;
     tracer.settings();
     DRAW_TIE_LINE(e.x(1), e.x(2), e.t);
+    start_new_line(r.SCRT1_UNIT, r.RECORD_COUNTER);
     WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, e.t, e.x(1), e.x(2), e.phases(1), e.phases(2), e.mu1, e.mu2);
     return tracer.run();
 }
