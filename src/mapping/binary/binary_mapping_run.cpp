@@ -106,7 +106,10 @@ public:
         const float t_low = CTRT(static_cast<float>(c_.RANGE_START));
         const float t_high = CTRT(static_cast<float>(c_.RANGE_END));
         const float step = static_cast<float>(c_.RANGE_TOLERANCE);
-        if (!(step > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high)) return false;
+        if (!(step > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high)) {
+            refuse_range(t_low, t_high, step);
+            return false;
+        }
         if (!OPEN_BINARY_RUN_FILES()) return false;
         r_.T_LOW = t_low;
         r_.T_HIGH = t_high;
@@ -136,6 +139,7 @@ public:
             set_component_amount_for_calculation(2, a2 / (a1 + a2));
         }
         r_.START_TEMPERATURE = t0;
+        start_outside_ = defined(setting) && (t0 <= 1.0f || t0 < r_.T_LOW || t0 > r_.T_HIGH);
         return true;
     }
 
@@ -176,15 +180,31 @@ public:
     }
 
 private:
+    static std::string number(const char* format, double v) {
+        const std::string t = write_record(format, {v});
+        return t.substr(t.find_first_not_of(' '));
+    }
+
+    /// A range that cannot be mapped (no width, its end below its start, no
+    /// step, a temperature at or below 0 K): error 7075 with the range, and
+    /// the run ends with exit status 1; no file is opened, nothing drawn.
+    static void refuse_range(float low, float high, float step) {
+        SET_ERROR(BAD_RANGE_CODE, " Step Temperature " + number("(G14.6)", low) + " " + number("(G14.6)", high) + " " +
+                                      number("(G14.6)", step) + " maps nothing");
+        command_state().RUN_EXIT_STATUS = BAD_RANGE_EXIT_STATUS;
+    }
+
     /// The word of a run that traced no boundary: where it started, and
     /// the modes that search the edges for start points.
     void report_nothing_mapped() {
-        const auto number = [](const char* format, double v) {
-            const std::string t = write_record(format, {v});
-            return t.substr(t.find_first_not_of(' '));
-        };
         std::string text;
-        if (r_.START_PHASES.empty())
+        const std::string start = " the start temperature " + number("(F12.2)", r_.START_TEMPERATURE) + " K";
+        if (r_.START_PHASES.empty() && start_outside_ && r_.START_TEMPERATURE <= 1.0f)
+            text = start + " lies at or below 1 K";
+        else if (r_.START_PHASES.empty() && start_outside_)
+            text = start + " lies outside the range " + number("(F12.2)", r_.T_LOW) + " to " +
+                   number("(F12.2)", r_.T_HIGH) + " K";
+        else if (r_.START_PHASES.empty())
             text = " no start point was calculated";
         else
             text = " the start point " + number("(F12.2)", r_.START_POINT_T) + " K, x(" +
@@ -314,6 +334,8 @@ private:
         return true;
     }
 
+    /// The start temperature lies outside the range (or at or below 1 K).
+    bool start_outside_ = false;
     BINARY_RUN& r_;
     CALCULATION_CONDITIONS& c_;
     MODULE_STATE& m_;

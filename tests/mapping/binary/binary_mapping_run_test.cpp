@@ -449,13 +449,25 @@ TEST_F(BinaryMappingRun, AStartInASinglePhaseFieldTracesNothing) {
 TEST_F(BinaryMappingRun, ARangeWithoutWidthOrStepMapsNothing) {
     pbsn_run_conditions();
     test::write_file(dir_ / "count.rep", "0\n5\n");
-    for (const auto& [low, high, step] : {std::tuple{500.0, 500.0, 2.0}, std::tuple{300.0, 700.0, 0.0}}) {
+    const std::tuple<double, double, double> ranges[] = {
+        {500.0, 500.0, 2.0}, {300.0, 700.0, 0.0}, {700.0, 300.0, 2.0}, {300.0, 700.0, -2.0}, {-300.0, 700.0, 2.0}};
+    for (const auto& [low, high, step] : ranges) {
+        SCOPED_TRACE(std::to_string(low) + " " + std::to_string(high) + " " + std::to_string(step));
+        INIT_ERROR();
+        command_state().RUN_EXIT_STATUS = 0;
         range(low, high, step);
         map();
         EXPECT_FALSE(exists("pbsn6.nbr"));
         EXPECT_FALSE(exists("pbsn6.inv"));
         EXPECT_EQ(test::read_file(dir_ / "count.rep"), "0\n5\n");
+        // Said, with the range, and counted for the exit status; nothing drawn.
+        ASSERT_GE(error_store().ENTRY_COUNT, 1);
+        EXPECT_EQ(error_store().ENTRY_CODE(1), BAD_RANGE_CODE);
+        EXPECT_NE(error_store().ENTRY_TEXT(1).str().find(" Step Temperature "), std::string::npos);
+        EXPECT_EQ(command_state().RUN_EXIT_STATUS, BAD_RANGE_EXIT_STATUS);
+        EXPECT_TRUE(test::metafile_records(lines("metafile.txt")).empty());
     }
+    command_state().RUN_EXIT_STATUS = 0;
 }
 
 TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAndMassFractions) {
@@ -848,8 +860,22 @@ TEST_F(GapRun, ARunThatTracesNothingSaysWhereItStartedAndWhatSearches) {
     module_state().SECOND_FILE_NAME = "alzn.mpi";
     map();
     EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
-              std::vector<std::string>{" no start point was calculated; modes 4 and 5 (Second_Setting Four or Five) "
-                                       "search the edges for a start"});
+              std::vector<std::string>{" the start temperature 300.00 K lies outside the range 400.00 to 1000.00 K; "
+                                       "modes 4 and 5 (Second_Setting Four or Five) search the edges for a start"});
+    for (const auto& [t, says] : {std::pair{1100.0, " the start temperature 1100.00 K lies outside the range 400.00 to "
+                                                    "1000.00 K"},
+                                  std::pair{1.0, " the start temperature 1.00 K lies at or below 1 K"}}) {
+        reset_states_for_a_run();
+        load_system("mapping/data/alzn.mpi", t, {0.5, 0.5});
+        mole_fraction_run();
+        module_conditions();
+        range(t < 400.0 ? 0.5 : 400.0, 1000.0, 2.0);
+        module_state().SECOND_FILE_NAME = "alzn.mpi";
+        map();
+        EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
+                  std::vector<std::string>{std::string(says) + "; modes 4 and 5 (Second_Setting Four or Five) search "
+                                                               "the edges for a start"});
+    }
     // A run that traced a boundary says nothing of the kind.
     reset_states_for_a_run();
     pbsn_run_conditions();
