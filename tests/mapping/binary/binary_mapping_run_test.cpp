@@ -1033,6 +1033,30 @@ protected:
         std::sort(x.begin(), x.end());
         return change_between(low, high, x[1]);
     }
+    /// The highest temperature at which the phase NAME is present at X,
+    /// between LOW (present) and HIGH (not), by bisection to 1e-4 K.
+    static double last_present(const std::string& name, double x, double low, double high) {
+        const auto has = [&](double t) {
+            const std::vector<std::string> names = phase_names_at(t, x);
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        EXPECT_TRUE(has(low) && !has(high)) << x;
+        while (high - low > 1e-4) (has(0.5 * (low + high)) ? low : high) = 0.5 * (low + high);
+        return 0.5 * (low + high);
+    }
+    /// The congruent maximum of the solution phase NAME between X0 and X1:
+    /// the melting of NAME scanned every 0.001 in x, the best three points
+    /// through a parabola.
+    static double congruent_maximum(const std::string& name, double x0, double x1, double low, double high) {
+        std::vector<std::pair<double, double>> scan;
+        for (double x = x0; x <= x1 + 1e-12; x += 0.001) scan.emplace_back(x, last_present(name, x, low, high));
+        std::size_t k = 1;
+        for (std::size_t j = 1; j + 1 < scan.size(); ++j)
+            if (scan[j].second > scan[k].second) k = j;
+        const double h = 0.001, a = scan[k - 1].second, b = scan[k].second, c = scan[k + 1].second;
+        const double curvature = (a - 2.0 * b + c) / (h * h), slope = (c - a) / (2.0 * h);
+        return curvature < 0.0 ? b - slope * slope / (2.0 * curvature) : b;
+    }
 };
 
 TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEveryStartAndStep) {
@@ -1051,6 +1075,10 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
         double low, high;
         std::vector<Start> starts;
         std::vector<std::vector<std::string>> invariants;  // phases by temperature, sorted
+        /// A solution phase whose boundaries with the liquid meet at its
+        /// congruent maximum (no invariant line: not a compound), and where.
+        const char* solution = nullptr;
+        double x0 = 0.0, x1 = 0.0, below = 0.0, above = 0.0;
     };
     const System systems[] = {
         {"mapping/data/cumg.mpi",
@@ -1066,7 +1094,12 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
           {"CUMG2", "LIQUID"},
           {"HCP_A3", "LIQUID"},
           {"CU2MG", "FCC_A1", "LIQUID"},
-          {"FCC_A1", "LIQUID"}}},
+          {"FCC_A1", "LIQUID"}},
+         "CU2MG",
+         0.325,
+         0.345,
+         1050.0,
+         1090.0},
         {"mapping/data/almg.mpi",
          "almg",
          500.0,
@@ -1087,6 +1120,12 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
     for (const System& s : systems) {
         SCOPED_TRACE(s.file);
         std::vector<InvariantLine> first;
+        double top = 0.0;
+        if (s.solution != nullptr) {
+            load_system(s.file, s.below, {0.7, 0.3});
+            mole_fraction_run();
+            top = congruent_maximum(s.solution, s.x0, s.x1, s.below, s.above);
+        }
         for (const double step : {2.0, 4.0})
             for (const Start& start : s.starts) {
                 SCOPED_TRACE(std::string(start.name) + ", base step " + std::to_string(step));
@@ -1123,6 +1162,16 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
                                 std::abs(a.x2() - b.x2()) < 0.05)
                         << a.t << " " << a.phase1 << "/" << a.phase2 << " then " << b.t << " " << b.phase1 << "/"
                         << b.phase2;
+                }
+                // The boundaries of the solution phase with the liquid meet
+                // at its congruent maximum.
+                if (s.solution != nullptr) {
+                    double highest = 0.0;
+                    for (const TieLine& l : all)
+                        if ((l.phase1 == s.solution && l.phase2 == "LIQUID") ||
+                            (l.phase2 == s.solution && l.phase1 == "LIQUID"))
+                            highest = std::max(highest, l.t);
+                    EXPECT_NEAR(highest, top, 0.05);
                 }
                 // Tie lines inside the diagram against single equilibria at
                 // their temperature and mean composition.
