@@ -48,16 +48,39 @@ struct TangentLimits {
 
 /// Successive substitution on the tangent condition: at a stationary
 /// composition mu_i - lambda_i is the same for every species of a group, so
-/// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. Every
-/// composition visited bounds the least value from above. LAMBDA and
+/// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. The
+/// change of ln y that one substitution makes is a descent direction of D:
+/// a step that raises D is halved from the last composition that lowered
+/// it, so the search ends at a local least value even where the plain
+/// substitution oscillates (a strongly non-ideal phase). Every composition
+/// visited bounds the least value from above. LAMBDA and
 /// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
 /// on entry (any non-negative amounts; a group without any starts even) and
 /// the composition of the least D found on return (zero for the species not
 /// in play). NSYS is the number of species of the system. EVALUATIONS is
 /// raised by the phase evaluations made. False when the model failed
-/// (DATAFILE_STATE.GFAIL is left set).
+/// (DATAFILE_STATE.GFAIL is left set). CONVERGED (when not null) is set
+/// when the search ended at a local least value (no fraction moves by
+/// TOLERANCE, no shorter step lowers D, or the basin reached), not at the
+/// limit of steps or the first value below STOP_BELOW.
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS);
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr);
+
+/// The least value over several starts, each searched as above: KNOWN
+/// (when not null, by species number - 1: a least composition found
+/// before), the even composition, and the end members (one constituent of
+/// each group at 1, the others at 1e-2; at most 32). A local search finds
+/// the least value of its own basin only: a phase whose D has two minima
+/// (a dilute one beside a present solid, and the phase's own) needs the
+/// starts. A start after the one of the least value so far stops once it
+/// comes within LIMITS.BASIN_RADIUS of that composition; with
+/// LIMITS.STOP_BELOW < 0 the starts end at the first value below it.
+/// FRACTIONS receives the composition of the least value, VALUE the value;
+/// CONVERGED (when not null) is set when every start converged. False when
+/// the model failed.
+bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
+                                   const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
+                                   bool* CONVERGED = nullptr);
 
 /// The least compositions the tangent check of stage 1 found last, by
 /// active phase, cleared for every problem: the searches that follow at
