@@ -32,7 +32,6 @@ namespace {
 
 using namespace kvtest;
 
-const std::filesystem::path SOURCE_ROOT = std::filesystem::path(KV_TEST_DATA).parent_path().parent_path().parent_path();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -53,9 +52,7 @@ protected:
     void SetUp() override {
         InFreshFolder::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(kv::test::run_program({KV_BIN_DIR "/kv_load_database", (SOURCE_ROOT / "data/examples/pbsn.loa").string(),
-                                         "pbsn", "Pb-Sn example"}),
-                  0);
+        ASSERT_EQ(load_pbsn_example(), 0);
         ASSERT_NE(open_library(), nullptr) << dlerror();
     }
     void TearDown() override {
