@@ -20,11 +20,15 @@
  *    output pointer is not written.
  *  - Every argument is checked before the routine runs. A null pointer, an
  *    integer beyond +-100000 (above every table and code of the library), a
- *    text length below 0, a null text buffer of positive length, or a text
- *    holding a control byte (NUL bytes that pad its end count as blanks) is
- *    recorded in the error store (code 9997, "Library call <name>: ...") and
- *    taken as above: the integer as a bad index or an absent value, the text
- *    as empty; an export whose outputs are not all there writes none of them.
+ *    real that is not a number (NaN) or infinite, a text length below 0, a
+ *    null text buffer of positive length, or a text holding a control byte
+ *    (NUL bytes that pad its end count as blanks) is recorded in the error
+ *    store (code 9997, "Library call <name>: ...") and taken as above: the
+ *    integer as a bad index or an absent value, the real as an absent value
+ *    (a setter does nothing), the text as empty; an export whose outputs are
+ *    not all there writes none of them. The undefined value -1234567.0 is a
+ *    number and is taken. Two exports depart from this rule, as said at
+ *    each: get_error and kv_search_for_system.
  *  - Nothing escapes a call: an internal failure is recorded in the error
  *    store (read it with number_of_errors and get_error) and the function
  *    returns its harmless value.
@@ -49,9 +53,13 @@ extern "C" {
 /* ---- start and end -------------------------------------------------------- */
 
 /* Runs the common start-up as a library caller. The three folders (up to 260
- * characters, blank = default) preset the prefix, log and database folders.
- * Returns 0 after the start-up; -6 for the front-end code, a negative code or
- * a bad argument (nothing is run then). */
+ * characters, blank = default) preset the prefix, log and database folders;
+ * a folder text need not end with the separator "/": one is added when it
+ * is missing. Returns 0 after the start-up; 1 after the start-up when a
+ * folder given does not exist (the start-up went on without what it holds:
+ * no log file, no sign-on file, no database list from it), with one
+ * error-store entry per missing folder (code 9002, the folder named); -6 for
+ * the front-end code, a negative code or a bad argument (nothing is run then). */
 KV_EXPORT int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_folder,
                                         int32_t program_folder_length, const char* log_folder,
                                         int32_t log_folder_length, const char* database_folder,
@@ -70,7 +78,10 @@ KV_EXPORT void init_error(void);
 KV_EXPORT int32_t test_error(const int32_t* code);
 /* Entry i of the error store in order (warnings have codes below 0): its text
  * (up to 160 characters), code and repeat count. Past the end: blanks, code 0,
- * count 0. The store is not changed. */
+ * count 0. The store is not changed, not even by bad arguments (an exception
+ * to the general rule): an index that is null or beyond +-100000 reads as
+ * past the end, a null output or a text buffer of null pointer or length
+ * below 1 is not written, and nothing is recorded. */
 KV_EXPORT void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code,
                          int32_t* count);
 
@@ -140,6 +151,14 @@ KV_EXPORT void equil_species_name(char* name, int32_t name_length, const int32_t
 KV_EXPORT void set_temperature(const double* t);
 KV_EXPORT double temperature(void);
 KV_EXPORT double system_pressure(void);
+/* The equilibrium at the conditions set. The system must have been read
+ * from a system data file: after kv_search_for_system it holds no model data
+ * until kv_save_mpi_file and open_mpi_file have run, and every calculation
+ * (this one, compute_non_equilibrium, the boundary searches,
+ * initialise_vuvuzodedi, the mapper's steps and store_plot) is refused then
+ * with error 7005 naming the missing read; initialise_vuvuzodedi also leaves
+ * the preparation's status 7999. A calculation that ends without a finite
+ * Gibbs energy is recorded as a failure (an error, not warnings only). */
 KV_EXPORT void compute_equilibrium(void);
 /* Prices the species amounts as they stand, without minimising: a phase is
  * present when one of its species has an amount above 0, and
@@ -218,7 +237,9 @@ KV_EXPORT double phase_boundary_temperature(const int32_t* k);
 KV_EXPORT double phase_boundary_pressure(const int32_t* k);
 KV_EXPORT double phase_boundary_composition(const int32_t* k);
 /* Searches: interval ends, tolerance, boundaries wanted, sole phase at the
- * start, percentage; start and end amounts, status and failure flag out. */
+ * start, percentage; start and end amounts, status and failure flag out.
+ * On a searched system that was not read (see compute_equilibrium): error
+ * 7005, status 4 and failure flag 1, the amounts not written. */
 KV_EXPORT void compute_boundary_temperature(const double* a1, const double* a2, const double* a3,
                                             const int32_t* a4, const int32_t* a5, const double* a6,
                                             double* a7, double* a8, int32_t* a9, int32_t* a10);
@@ -285,7 +306,9 @@ KV_EXPORT void kv_add_chosen_dbase(const char* name, int32_t name_length, int32_
 /* Parses the component list (up to 120 characters, components separated by
  * ","), searches the chosen databases and leaves the phases and species found
  * as the initial state. status: 0 done; 1 invalid text (error_position: its
- * first offending character, 1-based); 2 stoichiometry out of range;
+ * first offending character, 1-based; a text holding a control byte, NUL
+ * included, is invalid at the first such byte and is recorded as the general
+ * rule says, but not taken as empty); 2 stoichiometry out of range;
  * 3 components not independent; 4 the search failed (not started up, no
  * database open, an alias file refused, no species found, ...: see the error
  * store). Components must be elements in this build. */

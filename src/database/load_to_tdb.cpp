@@ -183,7 +183,8 @@ std::string normalised(std::string text, bool charges, std::vector<std::string>*
     return text;
 }
 
-/// What a dataset header record holds: a record with "E/" in its 80 columns.
+/// What a dataset header record holds: a record with "E/" in its 80
+/// columns that is no comment record (";" first), whatever its text holds.
 struct HeaderRecord {
     std::size_t first = 0;     // first non-blank character (0-based)
     std::size_t open = std::string::npos;  // the "<"
@@ -192,6 +193,7 @@ struct HeaderRecord {
 };
 
 bool header_record(const std::string& record, HeaderRecord& h) {
+    if (!record.empty() && record[0] == ';') return false;
     const std::size_t e = record.find("E/");
     if (e == std::string::npos) return false;
     h = HeaderRecord{};
@@ -382,6 +384,7 @@ private:
         int gap = 0;
         bool magnetic = false;
         bool ordered = false;
+        double structure_factor = 0.28;  // p of its first magnetic dataset
     };
 
     void phases() {
@@ -398,8 +401,18 @@ private:
                 gap = l.gap;
                 name = l.name;
                 constituents = normalised(h.constituents, true, nullptr);
-                if (l.colon == std::string::npos) {
+                const int arrays = 1 + static_cast<int>(std::count(constituents.begin(), constituents.end(), ':'));
+                if (l.colon == std::string::npos && arrays == 1) {
                     text = "PHASE " + l.label + " % 1 1 !";
+                } else if (l.colon == std::string::npos) {
+                    // A label without site numbers: the sublattices are those
+                    // of the constituent array, one site each.
+                    sublattices = arrays;
+                    std::string sites;
+                    for (int s = 1; s <= arrays; ++s) sites += " 1";
+                    std::string count = std::to_string(sublattices);
+                    if (count.size() < 2) count.insert(0, 1, ' ');
+                    text = "PHASE " + name + " %" + count + sites + " !";
                 } else {
                     std::string sites = l.label.substr(l.colon + 1);
                     for (char& c : sites) {
@@ -457,8 +470,9 @@ private:
             std::int32_t flag = 0;
             if (!body.read({flag})) return true;
             if (flag == 1) {
-                row.magnetic = true;
                 if (!body.read({a, b, c})) return true;
+                if (!row.magnetic) row.structure_factor = c;
+                row.magnetic = true;
             }
         } else if (kind == BodyKind::REDLICH_KISTER) {
             if (!body.read({a, n})) return true;
@@ -488,7 +502,9 @@ private:
         std::string codes;
         if (row.magnetic)
             put("TYPE_DEFINITION ) GES A_P_D " + name +
-                (text.compare(6, 3, "BCC") == 0 ? " MAGNETIC -1.0 0.4 !" : " MAGNETIC -3.0 0.28 !"));
+                (is_fcc_structure_factor(row.structure_factor)
+                     ? std::string(" MAGNETIC -3.0 0.28 !")
+                     : " MAGNETIC -1.0 " + value_text(row.structure_factor) + " !"));
         if (row.ordered) {
             put("TYPE_DEFINITION " + std::string(1, ORDERED_TYPE_CODE) + " GES A_P_D " + name +
                 (name == "L12_FCC" ? " DIS_PART FCC_A1,,,!" : " DIS_PART BCC_A2,,,!"));

@@ -58,6 +58,8 @@ public:
         out("");
         functions_.assign({FText<FUNCTION_NAME_WIDTH>("RTLNP"), FText<FUNCTION_NAME_WIDTH>("R")});
         statement_pass();
+        unit_rewind(unit_);
+        type_definition_pass();
         final_tests();
     }
 
@@ -460,6 +462,50 @@ private:
             statement_fault("Functions not defined: " + message.trimmed_str());
         } else {
             statement_fault(message.trimmed_str());
+        }
+    }
+
+    // ------------------------------------------------- type definitions
+
+    /// The TYPE_DEFINITIONs and the type letters of the phases: what the
+    /// converter reads from them (a disordered part, the magnetic factors)
+    /// must be there and be whole.
+    void type_definition_pass() {
+        const TdbTypeInformation info = read_type_information(unit_);
+        auto said = [&](int line_no, const std::string& message, const std::string& statement) {
+            out(" " + message);
+            out(" " + statement);
+            fault(line_no, line_no, message + ": " + statement);
+        };
+        for (const TdbTypeDefinition& d : info.definitions) {
+            const std::string statement = d.statement.substr(0, 72);
+            if (!d.ended) said(d.line, "ERROR: TYPE_DEFINITION not ended by ! before the next statement", statement);
+            if (d.words.empty()) {
+                said(d.line, "ERROR: TYPE_DEFINITION holds nothing", statement);
+                continue;
+            }
+            if (d.letter() == '\0') said(d.line, "ERROR: TYPE_DEFINITION without its type letter", statement);
+            if (!d.amends()) continue;
+            const std::string phase = d.phase();
+            const bool known = phase == "@" || std::any_of(info.phases.begin(), info.phases.end(),
+                                                           [&](const TdbPhaseCode& p) { return p.name == phase; });
+            if (!known) said(d.line, "ERROR: TYPE_DEFINITION amends " + phase + ", which is not in the list of phase names",
+                             statement);
+            if (d.part().substr(0, 3) == "MAG" && !magnetic_factors(d).valid())
+                said(d.line, "ERROR: MAGNETIC factors must be -3.0 0.28, or -1.0 and a structure factor between 0 and 1 "
+                             "other than 0.28", statement);
+        }
+        for (const TdbPhaseCode& p : info.phases) {
+            for (const char letter : p.codes) {
+                // O and C are read from the type code itself; "%" (by
+                // custom "SEQ *") amends nothing that is converted.
+                if (letter == 'O' || letter == 'C' || letter == '%') continue;
+                const bool defined = std::any_of(info.definitions.begin(), info.definitions.end(),
+                                                 [&](const TdbTypeDefinition& d) { return d.letter() == letter; });
+                if (!defined)
+                    said(p.line, std::string("ERROR: type letter ") + letter + " of phase " + p.name +
+                                     " has no TYPE_DEFINITION", "PHASE " + p.name + " " + p.codes);
+            }
         }
     }
 

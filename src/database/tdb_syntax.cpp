@@ -1,6 +1,9 @@
 #include "database/tdb_syntax.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "frame/unit_io.h"
 
@@ -31,6 +34,126 @@ TdbWord next_word(std::string_view TEXT, std::size_t FROM) {
     w.begin = begin;
     w.end = end == std::string_view::npos ? TEXT.size() : end;
     return w;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+/// The first word of LINE, upper case; empty for a blank line.
+std::string first_word(std::string_view line) { return upper(word_text(line, next_word(line, 0))); }
+
+/// True when WORD opens a statement of a tdb file.
+bool statement_keyword(std::string_view word) {
+    static constexpr std::string_view KEYWORDS[] = {
+        "ELEM", "SPECIE", "PHASE", "CONST", "FUNCT", "PARAM", "TYPE_DEF", "DEFINE_", "DEFAULT_", "DATABASE_",
+        "ASSESSED_", "LIST_OF_", "ADD_REF", "REFERENCE_", "VERSION_", "TEMPERATURE_LIM"};
+    for (std::string_view k : KEYWORDS)
+        if (word.substr(0, k.size()) == k) return true;
+    return false;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+    std::vector<std::string> words;
+    for (TdbWord w = next_word(text, 0); !w.empty(); w = next_word(text, w.end)) words.emplace_back(word_text(text, w));
+    return words;
+}
+
+}  // namespace
+
+bool TdbTypeDefinition::amends() const {
+    return words.size() >= 5 && (words[2].substr(0, 3) == "A_P" || words[2].substr(0, 5) == "AMEND");
+}
+std::string TdbTypeDefinition::phase() const { return amends() ? words[3].substr(0, words[3].find(':')) : ""; }
+std::string TdbTypeDefinition::part() const { return amends() ? words[4] : ""; }
+
+std::vector<const TdbTypeDefinition*> TdbTypeInformation::amendments_of(const TdbPhaseCode& phase) const {
+    std::vector<const TdbTypeDefinition*> found;
+    for (const TdbTypeDefinition& d : definitions) {
+        const char letter = d.letter();
+        if (letter == '\0' || phase.codes.find(letter) == std::string::npos || !d.amends()) continue;
+        const std::string named = d.phase();
+        if (named == phase.name || named == "@") found.push_back(&d);
+    }
+    return found;
+}
+
+TdbTypeInformation read_type_information(int UNIT) {
+    TdbTypeInformation info;
+    std::string line, keyword, text;
+    int line_no = 0, first = 0;
+    bool open = false;
+    auto close = [&](bool ended) {
+        if (keyword.substr(0, 8) == "TYPE_DEF") {
+            TdbTypeDefinition d;
+            d.line = first;
+            d.ended = ended;
+            const std::size_t from = text.find_first_not_of(' ');
+            d.statement = text.substr(from, text.find_last_not_of(' ') + 1 - from);
+            d.words = words_of(std::string_view(text).substr(0, std::min(text.find('!'), text.size())));
+            d.words.erase(d.words.begin());  // the keyword
+            info.definitions.push_back(std::move(d));
+        }
+        open = false;
+        text.clear();
+    };
+    while (read_tdb_line(UNIT, 5000, line)) {
+        ++line_no;
+        if (line[0] == '$') continue;
+        const std::string word = first_word(line);
+        if (open && keyword.substr(0, 8) == "TYPE_DEF" && statement_keyword(word)) close(false);
+        if (!open) {
+            if (word.empty()) continue;
+            open = true;
+            keyword = word;
+            first = line_no;
+            if (word.substr(0, 5) == "PHASE") {
+                const TdbWord name = next_word(line, next_word(line, 0).end);
+                const TdbWord codes = next_word(line, name.end);
+                const std::string n = upper(word_text(line, name));
+                info.phases.push_back({line_no, n.substr(0, n.find(':')), std::string(word_text(line, codes))});
+            }
+        }
+        const std::size_t mark = line.find('!');
+        text += upper(std::string_view(line).substr(0, mark == std::string::npos ? line.size() : mark + 1));
+        text += ' ';
+        if (mark != std::string::npos) close(true);
+    }
+    if (open) close(false);
+    return info;
+}
+
+bool is_fcc_structure_factor(double p) { return std::fabs(p - 0.28) < 1e-6; }
+
+bool TdbMagneticFactors::valid() const {
+    if (!read) return false;
+    if (afm == -3.0) return is_fcc_structure_factor(p);
+    return afm == -1.0 && p > 0.0 && p < 1.0 && !is_fcc_structure_factor(p);
+}
+
+TdbMagneticFactors magnetic_factors(const TdbTypeDefinition& definition) {
+    TdbMagneticFactors f;
+    const std::vector<std::string>& w = definition.words;
+    if (w.size() < 7) return f;
+    double v[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& s = w[static_cast<std::size_t>(5 + k)];
+        char* end = nullptr;
+        v[k] = std::strtod(s.c_str(), &end);
+        if (end == s.c_str() || *end != '\0' || !std::isfinite(v[k])) return f;
+    }
+    f.read = true;
+    f.afm = v[0];
+    f.p = v[1];
+    return f;
 }
 
 }  // namespace kv

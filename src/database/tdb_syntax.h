@@ -40,3 +40,65 @@ inline bool text_at(std::string_view TEXT, std::size_t AT, std::string_view KEY)
 }
 
 }  // namespace kv
+
+#include <vector>
+
+namespace kv {
+
+/// A TYPE_DEFINITION statement of a tdb file.
+struct TdbTypeDefinition {
+    int line = 0;                    // its first line (1-based)
+    bool ended = true;               // false: the next statement or the file's end came before its "!"
+    std::string statement;           // its text, lines joined, upper case, through its "!"
+    std::vector<std::string> words;  // the words after the keyword (the type letter first), upper case
+
+    /// The type letter: the first word when it is one character, else 0.
+    char letter() const { return !words.empty() && words[0].size() == 1 ? words[0][0] : '\0'; }
+    /// True for "<letter> GES A_P_D (AMEND_PHASE_DESCRIPTION) <phase> <part> ...".
+    bool amends() const;
+    /// The amended phase (cut at ":"; "@" every phase) and the amendment
+    /// (DIS_PART, MAGNETIC, ...); empty unless amends().
+    std::string phase() const;
+    std::string part() const;
+};
+
+/// The name (upper case, cut at ":") and type code of a PHASE statement.
+struct TdbPhaseCode {
+    int line = 0;
+    std::string name;
+    std::string codes;
+};
+
+/// The TYPE_DEFINITION and PHASE statements of a tdb file.
+struct TdbTypeInformation {
+    std::vector<TdbTypeDefinition> definitions;
+    std::vector<TdbPhaseCode> phases;
+    /// The definitions that amend PHASE: its type code holds their letter
+    /// and they name it (or every phase, "@"), in file order.
+    std::vector<const TdbTypeDefinition*> amendments_of(const TdbPhaseCode& phase) const;
+};
+
+/// Reads the statements of the tdb file on UNIT (sequential, from its
+/// start; left at its end) and keeps its TYPE_DEFINITION and PHASE
+/// statements. A statement runs from the line of its keyword to its "!";
+/// a TYPE_DEFINITION also ends, unended, where a line begins with another
+/// statement's keyword.
+TdbTypeInformation read_type_information(int UNIT);
+
+/// The magnetic factors of a MAGNETIC amendment: the antiferromagnetic
+/// factor and the structure factor p.
+struct TdbMagneticFactors {
+    bool read = false;  // both numbers there and read
+    double afm = 0.0;
+    double p = 0.0;
+    /// A pair the models take: (-3, 0.28), or (-1, p) with 0 < p < 1 and p
+    /// not 0.28 (the load file holds only p, and the model divides by the
+    /// antiferromagnetic factor exactly when p is 0.28).
+    bool valid() const;
+};
+/// The factors of a definition whose part() is MAGNETIC.
+TdbMagneticFactors magnetic_factors(const TdbTypeDefinition& definition);
+/// True when P is the structure factor 0.28 of the fcc and hcp magnetic model.
+bool is_fcc_structure_factor(double p);
+
+}  // namespace kv

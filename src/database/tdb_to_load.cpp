@@ -43,6 +43,7 @@ std::string cut(std::string_view text, std::size_t width) {
 struct PhaseEntry {
     std::string marked;     // the name cut at ":", then "#" for O and "@" for C in the type code
     std::string converted;  // the phase label of the load file
+    std::string key;        // the name cut at ":", upper case
 };
 
 /// What the name of a PARAMETER statement gives.
@@ -52,6 +53,7 @@ struct ParameterName {
     bool interaction = false;
     bool ordered = false;
     std::string dataset;
+    std::string phase;  // the key of the phase it belongs to (empty when not in the phase list)
 };
 
 /// One temperature range with its six standard terms first.
@@ -106,6 +108,7 @@ Type type_of(std::string_view type) {
 
 struct Dataset {
     std::string name;
+    std::string phase;  // the key of its phase in the phase list
     Kind kind = Kind::NONE;
     double low = 0.0;
     bool ordered = false;
@@ -136,57 +139,16 @@ struct PartitionedPhase {
 /// A phase name as the phase list keeps it: cut at ":".
 std::string phase_key(std::string_view name) { return std::string(UPPER_CASE(name.substr(0, name.find(':')))); }
 
-/// The phases of the tdb file on UNIT (read from its start, left at its end)
-/// that a TYPE_DEFINITION gives a disordered part (DIS_PART, DISORDERED_PART)
-/// and whose PHASE statement carries that type code. The load file has no
-/// form for such a phase: converted alone, its ordered part would be a
-/// different phase.
-std::vector<PartitionedPhase> partitioned_phases(int unit) {
-    struct Amendment {
-        char code = ' ';
-        std::string phase;  // "@": every phase with the code
-        int line = 0;
-        std::string statement;
-    };
-    std::vector<Amendment> amendments;
-    std::vector<std::pair<std::string, std::string>> phases;  // name, type codes
-    std::string record, statement;
-    int line = 0, first = 0;
-    while (read_tdb_line(unit, RECORD_WIDTH, record)) {
-        ++line;
-        if (record[0] == '$') continue;
-        if (statement.empty()) {
-            if (trim_right(record).empty()) continue;
-            first = line;
-        }
-        statement += std::string(trim_right(record)) + "  ";
-        if (record.find('!') == std::string::npos) continue;
-        const std::string text(UPPER_CASE(statement));
-        statement.clear();
-        const TdbWord keyword = next_word(text, 0);
-        const std::string_view key = word_text(text, keyword);
-        if (key.substr(0, 8) == "TYPE_DEF") {
-            const TdbWord code = next_word(text, keyword.end);
-            TdbWord w = next_word(text, code.end);
-            std::vector<std::string_view> words;
-            for (; !w.empty(); w = next_word(text, w.end)) words.push_back(word_text(text, w));
-            // GES A_P_D (AMEND_PHASE_DESCRIPTION) NAME DIS_PART (DISORDERED_PART) ...
-            const bool amends = words.size() >= 4 && (words[1].substr(0, 3) == "A_P" || words[1].substr(0, 5) == "AMEND");
-            if (code.end - code.begin != 1 || !amends) continue;
-            if (words[3].substr(0, 3) != "DIS") continue;
-            amendments.push_back({text[code.begin], phase_key(words[2]), first,
-                                  std::string(trim_right(std::string_view(text).substr(text.find_first_not_of(' '))))});
-        } else if (key.substr(0, 5) == "PHASE") {
-            const TdbWord name = next_word(text, keyword.end);
-            const TdbWord codes = next_word(text, name.end);
-            phases.emplace_back(phase_key(word_text(text, name)), std::string(word_text(text, codes)));
-        }
-    }
+/// The phases of INFO that a TYPE_DEFINITION gives a disordered part
+/// (DIS_PART, DISORDERED_PART) and whose PHASE statement carries that type
+/// code. The load file has no form for such a phase: converted alone, its
+/// ordered part would be a different phase.
+std::vector<PartitionedPhase> partitioned_phases(const TdbTypeInformation& info) {
     std::vector<PartitionedPhase> found;
-    for (const auto& [name, codes] : phases)
-        for (const Amendment& a : amendments)
-            if ((a.phase == name || a.phase == "@") && codes.find(a.code) != std::string::npos) {
-                found.push_back({name, a.line, a.statement});
+    for (const TdbPhaseCode& p : info.phases)
+        for (const TdbTypeDefinition* d : info.amendments_of(p))
+            if (d->part().substr(0, 3) == "DIS") {
+                found.push_back({p.name, d->line, d->statement});
                 break;
             }
     return found;
@@ -203,8 +165,9 @@ public:
         // Before anything is written: a phase with a disordered part is
         // refused, or left out when the caller asks so.
         left_out_.clear();
-        const std::vector<PartitionedPhase> partitioned = partitioned_phases(in_);
+        types_ = read_type_information(in_);
         unit_rewind(in_);
+        const std::vector<PartitionedPhase> partitioned = partitioned_phases(types_);
         for (const PartitionedPhase& p : partitioned) {
             const std::string where = " (line " + std::to_string(p.line) + ": " + p.statement + ")";
             if (leave_out_partitioned_) {
@@ -423,6 +386,7 @@ private:
             PhaseEntry e;
             e.marked = cut(word_text(line, name), PHASE_NAME_WIDTH);
             e.marked = e.marked.substr(0, e.marked.find(':'));
+            e.key = phase_key(word_text(line, name));
             const TdbWord type = next_word(line, name.end);
             const std::string_view code = word_text(line, type);
             if (code.find('O') != std::string_view::npos) e.marked += "#";
@@ -497,6 +461,7 @@ private:
                 phase = prefix + (mark == '@' ? "!" : "") + e.converted;
                 r.ordered = true;
             }
+            r.phase = e.key;
             found = true;
             break;
         }
@@ -513,6 +478,7 @@ private:
     void start(const ParameterName& p, const RANGE_TABLES& t) {
         d_ = Dataset{};
         d_.name = p.dataset;
+        d_.phase = p.phase;
         d_.kind = p.interaction ? Kind::INTERACTION : Kind::UNARY;
         d_.low = t.LIMIT[0];
         d_.ordered = p.ordered;
@@ -637,8 +603,7 @@ private:
         if (d_.magnetic) {
             numbers({d_.tc});
             numbers({d_.bm});
-            const bool bcc = holds(d_.name, "BCC_A2") || holds(d_.name, "BCC_B2") || holds(d_.name, "B2_BCC");
-            numbers({bcc ? 0.4f : 0.28f});
+            numbers({static_cast<float>(structure_factor())});
         }
         if (d_.pressure) {
             numbers({6});
@@ -682,6 +647,22 @@ private:
         if (!end_of_input) put("");
     }
 
+    /// The magnetic structure factor p of the dataset's phase: that of the
+    /// MAGNETIC type definition its phase names (checked before), else 0.4
+    /// for a name that holds BCC_A2, BCC_B2 or B2_BCC and 0.28 for any other.
+    double structure_factor() const {
+        for (const TdbPhaseCode& p : types_.phases) {
+            if (p.name != d_.phase) continue;
+            for (const TdbTypeDefinition* d : types_.amendments_of(p)) {
+                if (d->part().substr(0, 3) != "MAG") continue;
+                const TdbMagneticFactors f = magnetic_factors(*d);
+                if (f.valid()) return f.p;
+            }
+        }
+        const bool bcc = holds(d_.name, "BCC_A2") || holds(d_.name, "BCC_B2") || holds(d_.name, "B2_BCC");
+        return bcc ? 0.4 : 0.28;
+    }
+
     /// The parameter NAME belongs to a phase that is left out.
     bool left_out(std::string_view name) const {
         const std::size_t open = name.find('('), comma = name.find(',');
@@ -699,6 +680,7 @@ private:
     std::string buffer_;
     std::string name_;
     std::vector<PhaseEntry> phases_;
+    TdbTypeInformation types_;
     Dataset d_;
 };
 

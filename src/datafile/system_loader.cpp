@@ -448,6 +448,11 @@ bool Load::read_phases() {
             screen_line(" ***FAIL***, NSPK, NIFTK, or NGTK out of bounds");
             return out_of_range();
         }
+        // A pure phase (kind 1) is one species: a phase of several declared
+        // so would be taken as pure by the calculation.
+        if (h.gradient_type == 1 && h.species > 1)
+            return fail("Phase " + std::string(trim_right(h.name.view())) + " has " + std::to_string(h.species) +
+                        " species but is declared a pure phase (kind 1)");
         // The phase's species must lie in the species list.
         if (first + h.species - 1 > sd_.NUMBER_OF_SPECIES) return out_of_range();
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -107,13 +108,32 @@ inline std::int32_t mode_in(const std::int32_t* p) {
     }
     return int_in(p).value_or(NO_INDEX);
 }
-/// A real the caller gave: absent (recorded) when the pointer is null.
+/// A real the caller gave: absent (recorded) when the pointer is null or
+/// the value is not a number or infinite (no routine behind the exports
+/// takes either; the undefined value -1234567.0 is a number and passes).
 inline std::optional<double> real_in(const double* p) {
     if (p == nullptr) {
         record_bad_argument("a null pointer in place of a real");
         return std::nullopt;
     }
+    if (!std::isfinite(*p)) {
+        record_bad_argument(std::isnan(*p) ? "a real that is not a number" : "an infinite real");
+        return std::nullopt;
+    }
     return *p;
+}
+/// The 1-based position in the caller's text of its first control byte
+/// (NUL bytes that pad its end do not count); 0 when it holds none or
+/// cannot be read.
+inline std::int32_t first_control_byte(const char* p, std::int32_t length) {
+    if (p == nullptr || length <= 0) return 0;
+    std::string_view t(p, static_cast<std::size_t>(length));
+    while (!t.empty() && t.back() == '\0') t.remove_suffix(1);
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const unsigned char u = static_cast<unsigned char>(t[k]);
+        if (u < 32 || u == 127) return static_cast<std::int32_t>(k + 1);
+    }
+    return 0;
 }
 /// The caller's text buffer; empty when it cannot be read: null with a
 /// length, a negative length, or holding a control byte other than NUL
@@ -128,15 +148,12 @@ inline std::string_view text_in(const char* p, std::int32_t length) {
         record_bad_argument("a null pointer in place of a text");
         return {};
     }
+    if (first_control_byte(p, length) != 0) {
+        record_bad_argument("a text holding a control byte");
+        return {};
+    }
     std::string_view t(p, static_cast<std::size_t>(length));
     while (!t.empty() && t.back() == '\0') t.remove_suffix(1);
-    for (const char c : t) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127) {
-            record_bad_argument("a text holding a control byte");
-            return {};
-        }
-    }
     return t;
 }
 /// The caller's text buffer can take a result (one of length 0 takes

@@ -262,8 +262,16 @@ void kv_search_for_system(const char* system_text, int32_t system_text_length, i
     guarded_void("kv_search_for_system", [&] {
         int32_t position = 0;
         const int32_t result = guarded("kv_search_for_system", SEARCH_FAILED, [&] {
+            // A control byte makes the text invalid where it stands: status
+            // 1 at its position (recorded as every bad text is), not the
+            // empty text of the general rule.
+            const std::string_view text = text_in(system_text, system_text_length);
+            if (const int32_t bad = first_control_byte(system_text, system_text_length); bad != 0) {
+                position = bad;
+                return SEARCH_BAD_TEXT;
+            }
             int32_t found = SEARCH_FAILED;
-            KV_SEARCH_FOR_SYSTEM(text_in(system_text, system_text_length), position, found);
+            KV_SEARCH_FOR_SYSTEM(text, position, found);
             return found;
         });
         put(error_position, position);

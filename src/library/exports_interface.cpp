@@ -1,5 +1,10 @@
 // Exports of the system state, the active state and equilibrium, and the
 // conditions and calculation entries, under their lower-case names.
+#include <cmath>
+#include <string>
+
+#include "frame/command_state.h"
+#include "frame/error_store.h"
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/calculation_entry.h"
@@ -10,6 +15,7 @@
 #include "minimiser/results_writing.h"
 #include "minimiser/system_classes.h"
 #include "library/export_boundary.h"
+#include "library/library_system.h"
 
 using namespace kv;
 
@@ -35,6 +41,22 @@ void set1(const char* name, const int32_t* i, const V* v, F f) {
         const auto x = value_in(v);
         if (k && x) f(*k, *x);
     });
+}
+
+/// Error-store code of a calculation that ended without a finite Gibbs energy.
+constexpr int NOT_FINITE_RESULT_CODE = 9003;
+
+/// A calculation whose Gibbs energy is not a finite number has failed,
+/// whatever its own report said (a temperature so high that R T ln T
+/// overflows ends with warnings only): an error entry says so, unless the
+/// calculation recorded an error itself.
+void failed_unless_finite(const char* name) {
+    if (std::isfinite(SYSTEM_GIBBS_ENERGY())) return;
+    const ERROR_STORE& e = error_store();
+    for (int k = 1; k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES; ++k)
+        if (e.ENTRY_CODE(k) > 0) return;
+    SET_ERROR(NOT_FINITE_RESULT_CODE,
+              std::string(name) + ": the Gibbs energy found is not a finite number - no equilibrium was found");
 }
 
 }  // namespace
@@ -171,8 +193,21 @@ void set_temperature(const double* t) {
 }
 double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATURE); }
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
-void compute_equilibrium(void) { guarded_void("compute_equilibrium", [] { COMPUTE_EQUILIBRIUM(); }); }
-void compute_non_equilibrium(void) { guarded_void("compute_non_equilibrium", [] { COMPUTE_NON_EQUILIBRIUM(); }); }
+void compute_equilibrium(void) {
+    guarded_void("compute_equilibrium", [] {
+        COMPUTE_EQUILIBRIUM();
+        if (is_true(command_state().INITIALISED_FLAG)) failed_unless_finite("compute_equilibrium");
+    });
+}
+void compute_non_equilibrium(void) {
+    // It prices the active system of the last preparation, which a search
+    // leaves as it was: on a searched system that is another system's.
+    guarded_void("compute_non_equilibrium", [] {
+        if (!system_data_read_or_recorded()) return;
+        COMPUTE_NON_EQUILIBRIUM();
+        if (is_true(command_state().INITIALISED_FLAG)) failed_unless_finite("compute_non_equilibrium");
+    });
+}
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }
 
 void set_group_composition(const int32_t* g, const int32_t* c, const double* value) {

@@ -1,6 +1,9 @@
 // The shared library's start and end and its error functions.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
 
 #include "database/chosen_databases.h"
@@ -8,6 +11,8 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/menus.h"
+#include "frame/text_helpers.h"
+#include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "library/library_start.h"
 #include "library/export_boundary.h"
@@ -48,6 +53,33 @@ void record_library_path() {
     } else {
         record_command_line(0, nullptr);
     }
+}
+
+/// What initialise_kalvor_dll returns when the start-up ran but a folder
+/// the caller named does not exist.
+constexpr std::int32_t FOLDER_MISSING_STATUS = 1;
+/// Error-store code of a folder the caller named that does not exist.
+constexpr int FOLDER_MISSING_CODE = 9002;
+
+/// A folder text as the start-up joins it to file names: blank stays blank
+/// (the default), any other ends with the separator "/", added when missing.
+std::string folder_text(std::string_view text) {
+    std::string folder(trim_right(text));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+/// Records each folder of WHAT that is named but is no folder; true when all are there.
+bool folders_there(const std::array<std::pair<const char*, std::string>, 3>& folders) {
+    bool all = true;
+    for (const auto& [what, folder] : folders) {
+        std::error_code ec;
+        if (folder.empty() || std::filesystem::is_directory(folder, ec)) continue;
+        SET_ERROR(FOLDER_MISSING_CODE, std::string("initialise_kalvor_dll: the ") + what + " " + folder +
+                                           " does not exist");
+        all = false;
+    }
+    return all;
 }
 
 /// The base menu file, which holds the message table.
@@ -103,16 +135,26 @@ int32_t initialise_kalvor_dll(const int32_t* caller_code, const char* program_fo
         if (!given || export_detail::bad_argument_count() != bad) return REFUSED_CALLER_CODE;
         const int32_t code = *given;
         if (refused_outside_caller_code(code)) return REFUSED_CALLER_CODE;
+        const std::array<std::pair<const char*, std::string>, 3> folders = {
+            {{"program folder", folder_text(program)},
+             {"log folder", folder_text(log)},
+             {"database folder", folder_text(databases)}}};
         STARTUP_DATA& s = startup_data();
-        s.PRESET_PREFIX_FOLDER = program;
-        s.PRESET_LOG_FOLDER = log;
-        s.PRESET_DATABASE_FOLDER = databases;
+        s.PRESET_PREFIX_FOLDER = folders[0].second;
+        s.PRESET_LOG_FOLDER = folders[1].second;
+        s.PRESET_DATABASE_FOLDER = folders[2].second;
         record_library_path();
         // A library caller chooses its databases itself.
         clear_chosen_databases();
-        const int32_t status = INITIALISE_KALVOR_2(code);
+        int32_t status = INITIALISE_KALVOR_2(code);
+        // The library's calculations are prepared through its own gate.
+        set_problem_preparation(LIBRARY_PREPARATION);
         load_message_table();
         quiet_screen();
+        // The start-up went on without what a missing folder holds (the
+        // log file, the sign-on file, the database list): said here, after
+        // the start-up has emptied the error store.
+        if (!folders_there(folders) && status == STARTUP_COMPLETED) status = FOLDER_MISSING_STATUS;
         return status;
     });
 }
@@ -143,18 +185,20 @@ int32_t test_error(const int32_t* code) {
 
 void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code, int32_t* count) {
     guarded_void("get_error", [&] {
+        // The reader of the store never adds to it, not even for its own bad
+        // arguments: an index that is null or outside the entries gives
+        // blanks, code 0 and count 0; an output that is not there is passed over.
         const ERROR_STORE& e = error_store();
-        const int32_t k = index_in(i);
-        int32_t entry_code = 0, entry_count = 0;
-        if (k >= 1 && k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES) {
-            entry_code = e.ENTRY_CODE(k);
-            entry_count = e.ENTRY_REPEATS(k);
-            text_out(text, text_length, e.ENTRY_TEXT(k).view());
-        } else {
-            text_blank(text, text_length);
+        const int32_t k = i != nullptr ? *i : NO_INDEX;
+        const bool entry = k >= 1 && k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES;
+        if (text != nullptr && text_length > 0) {
+            const std::string_view t = entry ? e.ENTRY_TEXT(k).view() : std::string_view();
+            const std::size_t n = std::min(t.size(), static_cast<std::size_t>(text_length));
+            std::copy(t.data(), t.data() + n, text);
+            std::fill(text + n, text + text_length, ' ');
         }
-        put(code, entry_code);
-        put(count, entry_count);
+        if (code != nullptr) *code = entry ? e.ENTRY_CODE(k) : 0;
+        if (count != nullptr) *count = entry ? e.ENTRY_REPEATS(k) : 0;
     });
 }
 

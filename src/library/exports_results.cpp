@@ -7,6 +7,7 @@
 #include "interface/phase_quantities.h"
 #include "interface/system_totals.h"
 #include "library/export_boundary.h"
+#include "library/library_system.h"
 
 using namespace kv;
 
@@ -25,6 +26,9 @@ double get_pair_mode(const char* name, const int32_t* a, const int32_t* b, const
 // The ten arguments of a boundary search: inputs copied in, outputs copied
 // back; the caller's status words are left as they were when nothing runs.
 using Search = void (*)(double&, double&, double&, int&, int&, double&, double&, double&, int&, int&);
+/// The status of a boundary search that could not run (as that of a build without the finder).
+constexpr int32_t BOUNDARY_SEARCH_REFUSED_STATUS = 4;
+
 void search(const char* name, Search s, const double* a1, const double* a2, const double* a3, const int32_t* a4,
             const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9, int32_t* a10) {
     guarded_void(name, [&] {
@@ -32,6 +36,12 @@ void search(const char* name, Search s, const double* a1, const double* a2, cons
         const auto i4 = int_in(a4), i5 = int_in(a5);
         const bool outputs = output_ok(a7) & output_ok(a8) & output_ok(a9) & output_ok(a10);
         if (!r1 || !r2 || !r3 || !i4 || !i5 || !r6 || !outputs) return;
+        // The searches evaluate the models before they prepare a problem.
+        if (!system_data_read_or_recorded()) {
+            *a9 = BOUNDARY_SEARCH_REFUSED_STATUS;
+            *a10 = 1;
+            return;
+        }
         double b1 = *r1, b2 = *r2, b3 = *r3, b6 = *r6;
         int b4 = *i4, b5 = *i5;
         double b7 = *a7, b8 = *a8;

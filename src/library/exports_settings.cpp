@@ -11,6 +11,7 @@
 #include "library/export_boundary.h"
 #include "mapping/stored_results/graph_points.h"
 #include "library/library_start.h"
+#include "library/library_system.h"
 #include "minimiser/equilibrium_energies.h"
 #include "minimiser/results_writing.h"
 #include "modules/listing/settings_listing.h"
@@ -132,7 +133,7 @@ void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, con
 }
 void store_plot(const int32_t* n) {
     guarded_void("store_plot", [&] {
-        if (const auto k = int_in(n)) STORE_PLOT(*k);
+        if (const auto k = int_in(n); k && system_data_read_or_recorded()) STORE_PLOT(*k);
     });
 }
 

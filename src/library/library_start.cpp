@@ -10,6 +10,8 @@
 #include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "library/library_system.h"
+#include "minimiser/problem_preparation.h"
 
 namespace kv {
 
@@ -38,6 +40,15 @@ void DEINITIALISE_KALVOR() {
     reset_calculation_conditions();
     reset_calculation_results();
     library_state() = LIBRARY_STATE{};
+}
+
+int LIBRARY_PREPARATION() {
+    if (system_data_read_or_recorded()) return prepare_problem();
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.PROBLEM_FAILED = 1;
+    c.S1STATUS = 1;
+    c.IERR = 1;
+    return 1;
 }
 
 void KV_SET_MODULE(const std::int32_t& MODULE) {

@@ -28,6 +28,15 @@ LIBRARY_STATE& library_state();
 /// state starts anew.
 void DEINITIALISE_KALVOR();
 
+/// The problem preparation of the library's calculations, registered in
+/// place of the minimiser's by the library's start-up: a system whose model
+/// data are not read (system_data_read_or_recorded) fails as a failed
+/// preparation does (PROBLEM_FAILED, S1STATUS and IERR 1, one error-store
+/// entry); any other goes to the minimiser's preparation. Every calculation
+/// of the exports (equilibrium, boundary searches, the mapper's steps) is
+/// prepared through it.
+int LIBRARY_PREPARATION();
+
 /// Sets the current module number, both copies (COMMAND_STATE.MODULE_NUMBER
 /// and CALC_MODULE_NUMBER): 3 vuvuzodedi, 0 none.
 void KV_SET_MODULE(const std::int32_t& MODULE);

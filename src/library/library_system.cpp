@@ -15,6 +15,7 @@
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
+#include "library/export_boundary.h"
 #include "library/library_start.h"
 #include "modules/calculation/alias_substitution.h"
 #include "modules/calculation/command_segments.h"
@@ -187,6 +188,14 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
 }
 
 }  // namespace
+
+bool system_data_read_or_recorded() {
+    if (!library_state().SEARCH_CURRENT) return true;
+    SET_ERROR(SYSTEM_NOT_READ_CODE, std::string(export_detail::running_export()) +
+                                        ": the searched system has no model data until it is written with "
+                                        "kv_save_mpi_file and read with open_mpi_file - nothing calculated");
+    return false;
+}
 
 void KV_SEARCH_FOR_SYSTEM(std::string_view SYSTEM, std::int32_t& POSITION, std::int32_t& STATUS) {
     STATUS = search_for_system(SYSTEM, POSITION);

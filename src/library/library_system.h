@@ -23,6 +23,17 @@ constexpr std::int32_t SEARCH_FAILED = 4;
 /// started up, no searched system, the writer failed).
 constexpr std::int32_t MPI_FILE_FAILED = 2;
 
+/// Error-store code of a calculation asked for on a system whose model
+/// data have not been read.
+constexpr int SYSTEM_NOT_READ_CODE = 7005;
+
+/// True when the system of the initial state carries its model data. A
+/// search gives only the names, classes and stoichiometries of its phases
+/// and species; the model data come from the system data file reader, so
+/// that between a successful search and the next open_mpi_file this is
+/// false and SYSTEM_NOT_READ_CODE is recorded, naming the running export.
+bool system_data_read_or_recorded();
+
 /// Parses SYSTEM (components separated by ","), searches the chosen
 /// databases and leaves the result as the initial state. STATUS as above;
 /// with 1, POSITION is the 1-based first offending character of SYSTEM.

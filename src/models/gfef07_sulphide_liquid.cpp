@@ -19,11 +19,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
 #include "datafile/reader_output.h"
+#include "frame/error_store.h"
 #include "frame/record_format.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
@@ -43,6 +45,8 @@ constexpr double FIRST_LOW = 1e-11, FIRST_HIGH = 1.0, LEAST_WIDTH = 1e-12;
 /// The tolerances of the search and the slope that counts as a minimum.
 constexpr double SEARCH_TOL = 1e-12, FLAT_SLOPE = 1.0;
 constexpr int MAX_ATTEMPTS = 11;
+/// Warning code of an inner solve that found no minimum.
+constexpr int SOLVE_OUT_OF_BOUNDS_WARNING = 105;
 
 template <int MODEL>
 struct Sulphide {
@@ -211,6 +215,11 @@ struct Sulphide {
         items.emplace_back(f);
         items.emplace_back(fp);
         unit_line(unit, write_list(items));
+        // The reason goes on the screen as well: a calculation that rests
+        // on this solve fails, and says why above its failure line.
+        SET_WARNING(SOLVE_OUT_OF_BOUNDS_WARNING, "S OUT OF BOUNDS: model " + std::to_string(MODEL) +
+                                                     ", the energy function still falls after " + std::to_string(MAX_ATTEMPTS) +
+                                                     " brackets (amounts, y, F, F' in the results file)");
         d.EVAL_START = y - c;
         y_star = y;
         converged = false;

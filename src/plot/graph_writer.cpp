@@ -91,6 +91,10 @@ Layout build_layout() {
         f.model = sd.PHASE_MODEL_NUMBER(p);
         f.first_init = sd.PHASE_FIRST_SPECIES(p);
         f.count = sd.PHASE_SPECIES_COUNT(p);
+        // A phase whose species do not lie in the species table (a system
+        // that was searched but never read) has none to write.
+        const int species = std::min(sd.NUMBER_OF_SPECIES, SYSTEM_DEFINITION::MAX_SPECIES);
+        if (f.count < 0 || (f.count > 0 && (f.first_init < 1 || f.first_init + f.count - 1 > species))) f.count = 0;
         for (int n = 0; n <= copies; ++n) {
             FilePhase g = f;
             if (cls != 0) {

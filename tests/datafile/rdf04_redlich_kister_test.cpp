@@ -233,7 +233,7 @@ TEST_F(RedlichKister, OlderRangeLayoutWithMagneticAndPressureData) {
     // Type 17 (older layout 7 with names): switches, RDUN4 records, then the
     // RDBIN2 pair with limits, magnetic and pressure terms, and RDTER2.
     const std::string block =
-        "OLD_FCC\n     2    4    1\n     1\n    17\n 1\n 1\n 0.28\n"
+        "OLD_FCC\n     2    4    1\n     5\n    17\n 1\n 1\n 0.28\n"
         " 'A'\n 1\n 298.15\n 2\n -100.0 1.0\n 3000.0\n 1 0\n 1000.0\n 0\n"
         " 'B'\n 1\n 298.15\n 1\n -200.0\n 3000.0\n 0 0\n 1\n 5.0E-6\n"
         " 2\n 'C'\n 298.15\n 1\n -1000.0\n 500.0\n 3000.0\n 1 0\n 50.0\n 0\n 1\n 1.0E-7\n";

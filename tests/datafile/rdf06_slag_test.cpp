@@ -96,8 +96,8 @@ TEST_F(SlagReader, RefusedBlocks) {
     };
     const Case cases[] = {
         {"     6    6    1\n", "     6    6    2\n", " FAIL IN RDF6, SLAG DATA, NIFTK SHOULD INCREASE BY 1"},
-        {"     1\n     4\n", "     1\n    10\n", " ***FAIL IN RDF6, NTDEPK OUT OF RANGE IN SLAG MODEL"},
-        {"     1\n     4\n", "     1\n     5\n", " ***FAIL IN RDF6, NTDEPK OUT OF RANGE IN SLAG MODEL"},
+        {"     5\n     4\n", "     5\n    10\n", " ***FAIL IN RDF6, NTDEPK OUT OF RANGE IN SLAG MODEL"},
+        {"     5\n     4\n", "     5\n     5\n", " ***FAIL IN RDF6, NTDEPK OUT OF RANGE IN SLAG MODEL"},
         {"    3 = MSLAG", "   21 = MSLAG", " ***FAIL IN RDF6, ARRAY SIZE IN SLAG MODEL TOO SMALL"},
         {"    3 = MSLAG", "    2 = MSLAG", " ***FAIL IN RDF6, CELLS OF THE SLAG DIFFER FROM THE PHASE'S SPECIES"},
         {"  1.0  4.0\n", "  1.0  X\n", " ***FAIL IN RDF6, read error"},

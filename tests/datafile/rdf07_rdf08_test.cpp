@@ -52,7 +52,7 @@ TEST_F(SulphideReader, TheRangeFormAndTheSimpleForm) {
 TEST_F(SulphideReader, TheConstantFormAndAPhaseThatReplacesTheFirst) {
     std::string text = fixture("sulphide_liquid.mpi");
     // MATTE10 becomes a second model-7 phase of constants: 1 unary, 16 pair values.
-    std::string block = "MATTE10\n     2    7    2\n     1\n     0\n 1.0  1.0\n -7.0E4\n";
+    std::string block = "MATTE10\n     2    7    2\n     5\n     0\n 1.0  1.0\n -7.0E4\n";
     for (int k = 1; k <= 16; ++k) block += " " + std::to_string(k) + ".0\n";
     text = text.substr(0, text.find("MATTE10")) + block;
     ASSERT_EQ(load(text), 0) << error_text(1);
@@ -137,13 +137,13 @@ TEST_F(SizeWeightedReader, TwoPhasesKeepTheirOwnSizeFactors) {
 TEST_F(SizeWeightedReader, TheConstantAndTheSimpleForms) {
     std::string text = fixture("size_weighted.mpi");
     text = text.substr(0, text.find("PYR2")) +
-           "PYR2\n     2    8    2\n     1\n     1\n 1.0  3.0  1.5\n 2\n -6.1E5 1.0E2\n 0\n ignored\n 1\n -1.5E4\n";
+           "PYR2\n     2    8    2\n     5\n     1\n 1.0  3.0  1.5\n 2\n -6.1E5 1.0E2\n 0\n ignored\n 1\n -1.5E4\n";
     ASSERT_EQ(load(text), 0) << error_text(1);
     EXPECT_EQ(m.SIMPLE_COUNT(1, 2), 2);
     EXPECT_EQ(m.SIMPLE_COEFF(1, 2)[1], 100.0);
     EXPECT_EQ(m.SIMPLE_COUNT(2, 2), 0);
     EXPECT_EQ(m.PAIR_COEFF(MODEL08_DATA::pair_slot(1, 2), 2)[0], -1.5e4);
-    text = text.substr(0, text.find("PYR2")) + "PYR2\n     2    8    2\n     1\n     0\n 1.0  3.0  1.5\n -6.0E5\n -9.0E5\n -2.0E4\n";
+    text = text.substr(0, text.find("PYR2")) + "PYR2\n     2    8    2\n     5\n     0\n 1.0  3.0  1.5\n -6.0E5\n -9.0E5\n -2.0E4\n";
     SetUp();
     ASSERT_EQ(load(text), 0) << error_text(1);
     EXPECT_EQ(m.UNARY_VALUE(2, 2), -9.0e5);

@@ -16,7 +16,7 @@ using test::replaced;
 
 /// Two sublattices of 2 and 1 constituents, three associates; format 4.
 std::string hybrid_block(const std::string& name, int ordinal) {
-    return name + "\n" + phase_counts_line(3, 13, ordinal) + "\n" + phase_value_line(1) + "\n" +
+    return name + "\n" + phase_counts_line(3, 13, ordinal) + "\n" + phase_value_line(5) + "\n" +
            phase_value_line(4) +
            "\n 2\n 2\n 1\n 1.0\n 2.0\n 1.0\n 1.0 0.0 1.0\n 0.0 1.0 1.0\n 1.0 1.0 2.0\n"
            " 1\n 298.15\n 1\n -1000.0\n 6000.0\n 1\n 298.15\n 1\n -2000.0\n 6000.0\n"

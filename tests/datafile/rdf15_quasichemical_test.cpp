@@ -16,7 +16,7 @@ using test::replaced;
 
 /// The phase header lines of a block.
 std::string head(const std::string& name, int species, int model, int ordinal, int form) {
-    return name + "\n" + phase_counts_line(species, model, ordinal) + "\n" + phase_value_line(1) + "\n" +
+    return name + "\n" + phase_counts_line(species, model, ordinal) + "\n" + phase_value_line(5) + "\n" +
            phase_value_line(form) + "\n";
 }
 

@@ -24,7 +24,7 @@ std::string ordering_block(int form, bool newer) {
                          const std::string& magnetic) {
         return "'" + source + "'\n 1 " + mark + "\n 298.15\n 1\n " + std::to_string(g) + "\n 6000.0\n" + magnetic;
     };
-    std::string b = "BCC\n" + phase_counts_line(5, 16, 1) + "\n" + phase_value_line(1) + "\n" + phase_value_line(form) +
+    std::string b = "BCC\n" + phase_counts_line(5, 16, 1) + "\n" + phase_value_line(5) + "\n" + phase_value_line(form) +
                     "\n 3\n 2 0.5\n 2 0.5\n 1 3.0\n 0\n 1\n 0\n -1.0\n";
     b += end_member("O1", -100.0, "", " 0 0\n") + end_member("O2", -200.0, "|", " 1 0\n 300.0\n") +
          end_member("O3", -300.0, "", " 0 0\n") + end_member("O4", -400.0, "", " 0 0\n");
@@ -155,7 +155,7 @@ TEST_F(ChemicalOrdering, DataFormsAndSiteSums) {
 TEST_F(ChemicalOrdering, OneOrderingSublatticeNamesTheDisorderedSetFromTheLastSublattice) {
     // Two sublattices (A, B : C): the disordered set's constituent 3 is the
     // phase's species 3, and one ordering sublattice alone sums its sites.
-    const std::string block = "L12\n" + phase_counts_line(3, 16, 1) + "\n" + phase_value_line(1) + "\n" +
+    const std::string block = "L12\n" + phase_counts_line(3, 16, 1) + "\n" + phase_value_line(5) + "\n" +
                               phase_value_line(11) +
                               "\n 2\n 2 1.0\n 1 3.0\n 0\n 0\n 0\n"
                               "'O'\n 1\n 298.15\n 1\n -1.0\n 6000.0\n'O'\n 1\n 298.15\n 1\n -2.0\n 6000.0\n 0\n"

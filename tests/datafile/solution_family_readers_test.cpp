@@ -82,8 +82,8 @@ TEST_F(SolutionFamilies, TheFixtureReadsBackExactly) {
 
 TEST_F(SolutionFamilies, ARealGasWithChargesAndViscosity) {
     // Data form 19: the viscosity switch after the pressure switch and A, E, B per species.
-    std::string t = replaced(fixture("solution_families.mpi"), "     1\n    18\n    0 = NUMBER OF CHARGED SPECIES\n",
-                             "     1\n    19\n    1 = NUMBER OF CHARGED SPECIES\n    2  -1.0\n");
+    std::string t = replaced(fixture("solution_families.mpi"), "     5\n    18\n    0 = NUMBER OF CHARGED SPECIES\n",
+                             "     5\n    19\n    1 = NUMBER OF CHARGED SPECIES\n    2  -1.0\n");
     t = replaced(t, "    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
                  "    0 = PRESSURE\n    1 = VISCOSITY\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
     t = replaced(
@@ -126,8 +126,8 @@ TEST_F(SolutionFamilies, FailuresGiveTheirMessages) {
         // A dilute-solution record has one parameter.
         {"    2    3\n    1\n 'DIL |'", "    2    3\n    2\n 'DIL |'",
          " ***FAIL IN RDF18, NUMBER OF COEFFICIENTS WRONG IN Dilute Solution MODEL"},
-        {"DILUTE\n     3   18    1\n     1\n    18\n    0 = MAGNETIC TERMS\n    0 = PRESSURE",
-         "DILUTE\n     3   18    1\n     1\n    18\n    0 = MAGNETIC TERMS\n    2 = PRESSURE",
+        {"DILUTE\n     3   18    1\n     5\n    18\n    0 = MAGNETIC TERMS\n    0 = PRESSURE",
+         "DILUTE\n     3   18    1\n     5\n    18\n    0 = MAGNETIC TERMS\n    2 = PRESSURE",
          " ***FAIL in RDF18, IPV must be 0 or 1"},
         {"     2   20    1\n", "     2   20    2\n", " ***FAIL IN RDF20,Real gas DATA,NIFTK SHOULD INCREASE BY 1"},
         // A charge of a species outside the phase is refused.

@@ -199,7 +199,7 @@ TEST_F(SystemLoader, ExtraEqualitiesAreColumnsWithAnAmountOfZero) {
     const std::string text =
         test::mpi_text({{"A", 0.01}, {"B", 0.02}, {"C", 0.03}, {"X1", -1.0}, {"X2", -1.0}},
                        {{"S1", {1, 0, 0, 1, 0}}, {"S2", {0, 1, 0, 0, 1}}, {"S3", {0, 0, 1, 0, 0}}}, 1,
-                       "P\n" + phase_counts_line(3, 1, 1) + "\n     1\n     1\n     0\n 1 2 3\n", 2);
+                       "P\n" + phase_counts_line(3, 1, 1) + "\n     1\n     5\n     0\n 1 2 3\n", 2);
     ASSERT_EQ(load(text), 0) << error_text(1);
     const SYSTEM_DEFINITION& sd = system_definition();
     EXPECT_EQ(sd.NUMBER_OF_COMPONENTS, 3);
@@ -311,7 +311,7 @@ TEST_F(SystemLoader, SpeciesOfAPhaseFollowThoseOfThePhasesBefore) {
     std::vector<test::FileSpecies> species;
     for (int s = 1; s <= 10; ++s) species.push_back({"S" + std::to_string(s), {1.0}});
     auto block = [](const char* name, int n, int ordinal) {
-        std::string b = std::string(name) + "\n" + phase_counts_line(n, 1, ordinal) + "\n     1\n     1\n     0\n";
+        std::string b = std::string(name) + "\n" + phase_counts_line(n, 1, ordinal) + "\n     1\n     5\n     0\n";
         for (int k = 0; k < n; ++k) b += " -1.0\n";
         return b;
     };

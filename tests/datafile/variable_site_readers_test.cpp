@@ -123,7 +123,7 @@ TEST_F(VariableSiteReader, EchoAtPrintLevelTwo) {
 std::string liquid(const std::string& indices, const std::string& section = "binary") {
     std::vector<test::FileSpecies> species;
     for (const char* n : {"A", "B", "C", "D", "E"}) species.push_back({n, {1.0}});
-    std::string b = "LIQ\n     5   11    1\n     1\n    19\n    2\n    2\n    3\n";
+    std::string b = "LIQ\n     5   11    1\n     5\n    19\n    2\n    2\n    3\n";
     for (int k = 0; k < 5; ++k) b += "  1.0\n";
     b += "    0\n    0\n";
     for (const char* n : {"A:C", "A:D", "A:E", "B:C", "B:D", "B:E"})
@@ -235,7 +235,7 @@ TEST_F(VariableSiteReader, RefusedBlocks) {
     const Case cases[] = {
         {"     3    9    1\n", "     3    9    2\n",
          " FAIL IN RDF9, SUBLATTICE (VARIABLE SITE RATIO)DATA, NIFTK SHOULD INCREASE BY 1"},
-        {"     3    9    1\n     1\n     4\n", "     3    9    1\n     1\n     5\n",
+        {"     3    9    1\n     5\n     4\n", "     3    9    1\n     5\n     5\n",
          " ***FAIL IN RDF9, NTDEPK SHOULD BE 2,3,4 IN SUBLATTICE MODEL"},
         {"     4\n    2\n    2\n    2\n", "     4\n    3\n    2\n    2\n",
          " ***FAIL IN RDF9, ARRAY SIZE IN SUBLATTICE MODEL TOO SMALL"},

@@ -3,8 +3,9 @@
 // argument, integers 0, -1, 10^6, INT_MAX and INT_MIN, text lengths -1, 0
 // and 10^6, and texts that hold NUL or control bytes. No call may end the
 // process, write past the caller's buffers or refuse without an error
-// entry. The list of exports and their argument kinds is read from the
-// header, so a new export is covered as soon as it is declared.
+// entry (get_error, the reader of the store, must leave none). The list
+// of exports and their argument kinds is read from the header, so a new
+// export is covered as soon as it is declared.
 //
 // Each call runs in a child process forked from one library state (started
 // up with the Pb-Sn system loaded, or not started at all), so that a signal
@@ -149,8 +150,22 @@ struct Variant {
     }
 };
 
+/// The reader of the error store, which records none of its own bad arguments.
+bool store_reader(const Export& e) { return e.name == "get_error"; }
+
 std::vector<Variant> variants_of(const Export& e) {
     std::vector<Variant> v{Variant{}};
+    if (store_reader(e)) {
+        // Its arguments are varied as any others; none may leave an entry.
+        for (std::size_t i = 0; i < e.params.size(); ++i) {
+            if (e.params[i].kind != Kind::LENGTH) v.push_back({Variant::NULL_POINTER, i, 0, "", false});
+            if (e.params[i].kind == Kind::INT_IN)
+                for (std::int32_t n : {0, -1, 1000000, INT_MAX, INT_MIN}) v.push_back({Variant::INTEGER, i, n, "", false});
+            if (e.params[i].kind == Kind::LENGTH)
+                for (std::int32_t n : {-1, 0, 1000000}) v.push_back({Variant::LENGTH, i, n, "", false});
+        }
+        return v;
+    }
     for (std::size_t i = 0; i < e.params.size(); ++i) {
         const Kind k = e.params[i].kind;
         if (k != Kind::LENGTH) v.push_back({Variant::NULL_POINTER, i, 0, "", true});
@@ -189,7 +204,7 @@ private:
 };
 
 /// Child exit codes.
-constexpr int CALL_OK = 0, NO_ERROR_ENTRY = 3, BUFFER_OVERRUN = 4;
+constexpr int CALL_OK = 0, NO_ERROR_ENTRY = 3, BUFFER_OVERRUN = 4, STORE_CHANGED = 5;
 
 class LibraryExportArguments : public kv::test::InFreshFolder, protected LibraryCaller {
 protected:
@@ -271,6 +286,7 @@ protected:
         for (const Guarded& b : buffers)
             if (!b.intact()) _exit(BUFFER_OVERRUN);
         if (v.refused && sym<int_fn>("number_of_errors")() < 1) _exit(NO_ERROR_ENTRY);
+        if (store_reader(e) && sym<int_fn>("number_of_errors")() != 0) _exit(STORE_CHANGED);
         _exit(CALL_OK);
     }
 
@@ -291,6 +307,7 @@ protected:
                 if (WIFSIGNALED(status)) what = "killed by signal " + std::to_string(WTERMSIG(status));
                 else if (WEXITSTATUS(status) == NO_ERROR_ENTRY) what = "refused without an error entry";
                 else if (WEXITSTATUS(status) == BUFFER_OVERRUN) what = "wrote past a buffer";
+                else if (WEXITSTATUS(status) == STORE_CHANGED) what = "changed the error store it reads";
                 else if (WEXITSTATUS(status) != CALL_OK) what = "ended with status " + std::to_string(WEXITSTATUS(status));
                 if (!what.empty()) failures.push_back(v.describe(e) + ": " + what);
             }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "plot/plot_test_support.h"
+
 namespace kvtest {
 
 // ---- the C side: what an outside program declares ------------------------
@@ -22,6 +24,15 @@ typedef void (*void_fn)(void);
 typedef int32_t (*int_fn)(void);
 typedef void (*text_of_index_fn)(char*, int32_t, const int32_t*);
 typedef void (*get_error_fn)(char*, int32_t, const int32_t*, int32_t*, int32_t*);
+}
+
+/// Loads the bundled Pb-Sn example (data/examples/pbsn.loa) into the
+/// database "pbsn" of the current folder with the build's loader; its exit status.
+inline int load_pbsn_example() {
+    const std::filesystem::path root =
+        std::filesystem::path(KV_TEST_DATA).parent_path().parent_path().parent_path();
+    return kv::test::run_program(
+        {KV_BIN_DIR "/kv_load_database", (root / "data/examples/pbsn.loa").string(), "pbsn", "Pb-Sn example"});
 }
 
 class LibraryCaller {

@@ -24,7 +24,6 @@ typedef void (*name_fn)(char*, int32_t, const int32_t*);
 typedef double (*amount_fn)(const int32_t*, const int32_t*, const int32_t*);
 }
 
-const std::filesystem::path SOURCE_ROOT = std::filesystem::path(KV_TEST_DATA).parent_path().parent_path().parent_path();
 
 const std::string SOLDER = "; a Pb-Sn solder\n"
                            "MATERIAL=solder\n"
@@ -47,9 +46,7 @@ protected:
     void SetUp() override {
         InFreshFolder::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(kv::test::run_program({KV_BIN_DIR "/kv_load_database", (SOURCE_ROOT / "data/examples/pbsn.loa").string(),
-                                         "pbsn", "Pb-Sn example"}),
-                  0);
+        ASSERT_EQ(load_pbsn_example(), 0);
         kv::test::write_file(dir / "kvconfig.txt", (dir / "pbsn").string() + "\n");
         kv::test::write_file(dir / "materials.txt", SOLDER);
         ASSERT_NE(open_library(), nullptr) << dlerror();

@@ -65,6 +65,8 @@ struct FileKind {
     std::function<bool(const Lines&, const DamagedForm&)> sound_copy = [](const Lines&, const DamagedForm&) {
         return false;
     };
+    /// A refused file draws nothing at all (the reader checks it through first).
+    bool refused_draws_nothing = false;
 };
 
 /// The lines of a long file that are damaged: its first 40 and last 15
@@ -176,16 +178,27 @@ std::vector<FileKind> kinds() {
          binary("lens.nbr"), sound_binary_copy},
         {"hand-written binary invariants", EXAMPLES / "lens.inv", "lens.inv", {{EXAMPLES / "lens.nbr", "lens.nbr"}},
          binary("lens.nbr"), sound_invariants_copy},
+        // The invariants annotated with their temperatures: every word of an
+        // invariant line is drawn.
+        {"annotated binary invariants", EXAMPLES / "lens.inv", "lens.inv", {{EXAMPLES / "lens.nbr", "lens.nbr"}},
+         [] {
+             PUTNUM("Annotation", 2.0);
+             graph_module_state().GRAPH_TITLE = "lens.nbr";
+             NBRPLT(0);
+             PUTNUM("Annotation", 0.0);
+             return Lines{};
+         },
+         sound_invariants_copy},
         {"isopleth", DATA / "pbsn_isopleth.iso", "run7.iso", {}, [] {
              SET_PRINT_LEVEL(-2);
              replot_isopleth_file();
              return Lines{};
-         }, sound_curves_copy},
+         }, sound_curves_copy, true},
         {"triangular section", DATA / "pbsnbi_section.tri", "run7.tri", {}, [] {
              SET_PRINT_LEVEL(-2);
              replot_section_file(20);
              return Lines{};
-         }, sound_curves_copy},
+         }, sound_curves_copy, true},
         {"contour diagram", DATA / "pbsn_contours.con", "run7.con", {}, stored},
         {"liquidus surface", DATA / "pbsn_surface.liq", "run7.liq", {}, surface(1.0)},
         {"enthalpy surface view", DATA / "pbsnbi_contours.liq", "run7.liq", {}, [] {
@@ -297,6 +310,8 @@ TEST_P(DamagedResultFiles, AreRefusedAtARecordOrDrawnAsBefore) {
             ++refusals;
             if (o.refused != 1) wrong = "refused " + std::to_string(o.refused) + " times";
             else if (!std::regex_search(o.said, named)) wrong = "refused without the file and record named: " + o.said;
+            else if (kind.refused_draws_nothing && !o.drawn.empty())
+                wrong = "refused after drawing " + std::to_string(o.drawn.size()) + " lines: " + o.drawn.front();
         } else if (o.drawn != whole.drawn && !kind.sound_copy(lines, f)) {
             // The first line drawn otherwise, against the undamaged file's.
             std::size_t d = 0;

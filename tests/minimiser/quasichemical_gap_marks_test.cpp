@@ -23,7 +23,7 @@ std::string unary(const std::string& source, double g, const std::string& mark =
 /// A pair-coordination phase of components A, B, C: the first function of
 /// the pair (2,3) and the binary (1,3) marked.
 std::string marked_phase() {
-    std::string block = "LIQ\n" + phase_counts_line(6, 15, 1) + "\n" + phase_value_line(1) + "\n" +
+    std::string block = "LIQ\n" + phase_counts_line(6, 15, 1) + "\n" + phase_value_line(5) + "\n" +
                         phase_value_line(18) + "\n 3\n 0\n 0\n";
     for (int k = 0; k < 9; ++k) block += " 6.0\n";
     for (int p = 0; p < 3; ++p)

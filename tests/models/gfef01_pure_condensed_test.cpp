@@ -128,7 +128,7 @@ TEST_F(PureCondensed, ThePolynomialForms) {
     // Code 2 with term counts 3, 0 and 6: c1 + c2 T + c3 T ln T; 0; all six
     // terms; then code 1: c1 + c2 T + c3 T^2 + c4 T^3.
     const std::string blocks =
-        "COUNTED\n     3    1    1\n     1\n     1\n     2\n"
+        "COUNTED\n     3    1    1\n     1\n     5\n     2\n"
         " 3\n 100.0 2.0 0.5\n 0\n 6\n 1.0 2.0 3.0 4.0 5.0 6.0\n"
         "POLY\n     1    1    2\n     1\n     1\n     1\n -156000.0 150.0 0.001 1.0E-9\n";
     ASSERT_TRUE(load(test::mpi_text({{"A", 0.01}}, {{"A", {1.0}}, {"B", {1.0}}, {"C", {1.0}}, {"D", {1.0}}}, 2,

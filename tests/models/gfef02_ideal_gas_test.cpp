@@ -18,7 +18,7 @@ constexpr double P0 = 101325.0;
 
 /// A two-species gas of four-coefficient records: G_A = -1000 + 2 T, G_B = 500 - T.
 std::string two_species_gas(int code = 1, const std::string& records = " -1000.0 2.0 0.0 0.0\n 500.0 -1.0 0.0 0.0\n") {
-    const std::string block = "GAS\n     2    2    1\n     1\n    " + std::to_string(code) +
+    const std::string block = "GAS\n     2    2    1\n     3\n    " + std::to_string(code) +
                               "\n 0 = CONSTANT PRESSURE\n 101325.0\n" + records;
     return test::mpi_text({{"A", 0.01}, {"B", 0.01}}, {{"A", {1.0, 0.0}}, {"B", {0.0, 1.0}}}, 1, block);
 }

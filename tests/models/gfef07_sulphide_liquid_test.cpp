@@ -93,13 +93,17 @@ TEST_F(SulphideLiquid, AnEnergyWithoutAMinimumFails) {
     command_state().SCREEN_OUTPUT_ON = KV_FALSE;
     EXPECT_EQ(e.gfail, 1);
     EXPECT_EQ(got.find("S OUT OF BOUNDS\n"), 0u) << got;
+    // The reason is in the error store too, so the screen shows it.
+    ASSERT_GE(error_store().ENTRY_COUNT, 1);
+    EXPECT_EQ(error_store().ENTRY_CODE(error_store().ENTRY_COUNT), -105);
+    EXPECT_EQ(error_store().ENTRY_TEXT(error_store().ENTRY_COUNT).view().find("S OUT OF BOUNDS: model 10"), 0u);
 }
 
 TEST_F(SulphideLiquid, SixSpeciesInTheRangeFormAllHaveTheirUnaryValues) {
     // Eleven unary records (2n - 1 for n = 6) fit the values of the data set.
     std::vector<test::FileSpecies> species;
     for (int i = 1; i <= 6; ++i) species.push_back({"S" + std::to_string(i), {1.0}});
-    std::string b = "MATTE6\n" + phase_counts_line(6, 7, 1) + "\n     1\n     2\n 1.0 1.0 1.0 1.0 1.0 1.0\n";
+    std::string b = "MATTE6\n" + phase_counts_line(6, 7, 1) + "\n     5\n     2\n 1.0 1.0 1.0 1.0 1.0 1.0\n";
     for (int k = 1; k <= 11; ++k) b += " 1\n 298.15\n 1\n " + std::to_string(-1000.0 * k) + "\n 3000.0\n";
     for (int k = 1; k <= 144 + 30; ++k) b += " 0.0 0.0\n";
     SetUp();
@@ -107,7 +111,8 @@ TEST_F(SulphideLiquid, SixSpeciesInTheRangeFormAllHaveTheirUnaryValues) {
     only_phase(1);
     evaluate(0, test::Reals(6, 0.2));
     EXPECT_EQ(model_data_store().MODEL07.UNARY_VALUE(11), -11000.0);
-    EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+    // No error of the unary capacity (the solve's own warning aside).
+    EXPECT_EQ(NUMBER_OF_ERRORS(), 0);
 }
 
 }  // namespace

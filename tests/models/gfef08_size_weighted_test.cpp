@@ -82,7 +82,7 @@ TEST_F(SizeWeighted, APurePhaseIsItsEndMember) {
 TEST_F(SizeWeighted, FiveSpeciesInTheRangeFormHaveAllTheirValues) {
     std::vector<test::FileSpecies> species;
     for (int i = 1; i <= 5; ++i) species.push_back({"P" + std::to_string(i), {1.0}});
-    std::string b = "PYR5\n" + phase_counts_line(5, 8, 1) + "\n     1\n     2\n 1.0 1.0 1.0 1.0 1.0 1.0\n";
+    std::string b = "PYR5\n" + phase_counts_line(5, 8, 1) + "\n     5\n     2\n 1.0 1.0 1.0 1.0 1.0 1.0\n";
     for (int k = 1; k <= 5; ++k) b += " 1\n 298.15\n 1\n " + std::to_string(-1000.0 * k) + "\n 3000.0\n";
     for (int k = 1; k <= 10; ++k) b += " 0\n";
     ASSERT_TRUE(load(test::mpi_text({{"P", 0.03}}, species, 1, b)));

@@ -32,7 +32,7 @@ protected:
         std::vector<test::FileSpecies> species{{"CA+2", {1.0, 0.0}}};
         for (const auto& a : anions) species.push_back({a.first, {0.0, 1.0}});
         const int nspk = static_cast<int>(species.size());
-        std::string b = "SALT\n" + phase_counts_line(nspk, model, 1) + "\n     1\n     2\n    2\n    1\n    " +
+        std::string b = "SALT\n" + phase_counts_line(nspk, model, 1) + "\n     5\n     2\n    2\n    1\n    " +
                         std::to_string(nspk - 1 + (model == 12 ? 1 : 0)) + "\n  2.0\n";
         for (const auto& a : anions) b += "  " + std::to_string(a.second) + "\n";
         for (double g : g0) b += " 1\n 298.15\n 1\n " + std::to_string(g) + "\n 3000.0\n";
@@ -84,7 +84,7 @@ struct IonicLiquid {
         static const char* const ends[6] = {"CA+2:O-2", "CA+2:SIO2", "CA+2:VA", "NA+1:O-2", "NA+1:SIO2", "NA+1:VA"};
         static const double b[6] = {10.0, 5.0, 10.0, 10.0, 5.0, 10.0};
         std::string s = name + "\n" + phase_counts_line(4, 12, ordinal) +
-                        "\n     1\n    69\n    2\n    2\n    3\n  2.0\n  1.0\n  2.0\n  0.0\n    0\n    0\n";
+                        "\n     5\n    69\n    2\n    2\n    3\n  2.0\n  1.0\n  2.0\n  0.0\n    0\n    0\n";
         for (int k = 0; k < 6; ++k)
             s += " 'SSOL' = SOURCE OF UNARY DATA\n 1 T RANGES FOR " + std::string(ends[k]) + "\n 298.15\n 2\n " +
                  std::to_string(g[k] - b[k] * T) + "  " + std::to_string(b[k]) + "\n 3000.0\n";

@@ -43,7 +43,7 @@ protected:
 /// factors 1, unary values 0, and the pair block PAIR.
 std::string reference_binary(double zc, const std::string& pair) {
     const std::string unary = " 1\n   298.150\n   1\n 0.0\n  6000.000\n";
-    const std::string block = "REF\n" + phase_counts_line(3, 15, 1) + "\n" + phase_value_line(1) + "\n" +
+    const std::string block = "REF\n" + phase_counts_line(3, 15, 1) + "\n" + phase_value_line(5) + "\n" +
                               phase_value_line(15) + "\n    0\n    2\n " + std::to_string(zc) + "\n 1.0\n 'GA'\n" +
                               unary + " 1.0\n 'GB'\n" + unary + pair;
     return test::mpi_text({{"A", 0.01}, {"B", 0.02}}, {{"A2", {2, 0}}, {"B2", {0, 2}}, {"AB", {1, 1}}}, 1, block);

@@ -62,7 +62,7 @@ TEST_F(SolutionFamilyModels, PolymerExcessIsNotDividedByRT) {
 }
 
 TEST_F(SolutionFamilyModels, AnOlderLayoutCodeHasNoPolymerData) {
-    std::string t = replaced(families(), "     2   17    1\n     1\n    18\n", "     2   17    1\n     1\n     8\n");
+    std::string t = replaced(families(), "     2   17    1\n     5\n    18\n", "     2   17    1\n     5\n     8\n");
     prepare(t, "POLYMER", 1000.0);
     command_state().SCREEN_OUTPUT_ON = KV_TRUE;
     unit_capture_begin(command_state().SCREEN_UNIT);
@@ -143,8 +143,8 @@ TEST_F(SolutionFamilyModels, AVolumeDependentGasNeedsTheVolumeFixed) {
 
 TEST_F(SolutionFamilyModels, RealGasViscosity) {
     // Data form 19, switch 1, B = 1, A = 1 and 3, E = 0, equal amounts: 10^2.
-    std::string t = replaced(families(), "     1\n    18\n    0 = NUMBER OF CHARGED SPECIES\n",
-                             "     1\n    19\n    0 = NUMBER OF CHARGED SPECIES\n");
+    std::string t = replaced(families(), "     5\n    18\n    0 = NUMBER OF CHARGED SPECIES\n",
+                             "     5\n    19\n    0 = NUMBER OF CHARGED SPECIES\n");
     t = replaced(t, "    0 = PRESSURE\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1",
                  "    0 = PRESSURE\n    1 = VISCOSITY\n 'SGTE' = SOURCE OF UNARY DATA\n 1 T RANGES FOR  G1");
     t = replaced(t, " 0.00000000000E+00\n  6000.000\n 'SGTE'",

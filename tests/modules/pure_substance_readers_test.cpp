@@ -226,7 +226,7 @@ TEST_F(Readers, SystemDataFileUnaryForms) {
     // Three sublattices of sites 2, 1, 1 holding X, X, VA: divisor 2 + 1 + 0 = 3.
     pure_substance_data() = PURE_SUBSTANCE_DATA{};
     read_text(MPUINP, mpi_file({1.0, 1.0, 0.0}, 1,
-                               "SIGMA\n 3 5 1\n 1\n 11\n 3\n 1\n 2.0\n 1\n 1.0\n 1\n 1.0\n 0\n 0\n 0\n 'S'\n"
+                               "SIGMA\n 3 5 1\n 5\n 11\n 3\n 1\n 2.0\n 1\n 1.0\n 1\n 1.0\n 0\n 0\n 0\n 'S'\n"
                                " 1\n 298.15\n 1\n -9000\n 3000\n 0\n"));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(d.UNA_COEF(1, 1, 1), -3000.0);
@@ -246,7 +246,7 @@ TEST_F(Readers, SystemDataFileRefusals) {
         {"two species in model 1", mpi_file({1.0, 1.0}, 1, g_phase("A", 2, 1, 18, "")), UNARY_SPECIES_MODEL, 0},
         {"model 3", mpi_file({1.0}, 1, g_phase("A", 1, 3, 12, "")), UNARY_MODEL_REFUSED, 0},
         {"model 5 of two sublattices and two constituents in the first",
-         mpi_file({1.0, 0.0}, 1, "S\n 2 5 1\n 1\n 11\n 2\n 2\n 1.0\n 0\n 3.0\n"), UNARY_MODEL_REFUSED, 0},
+         mpi_file({1.0, 0.0}, 1, "S\n 2 5 1\n 5\n 11\n 2\n 2\n 1.0\n 0\n 3.0\n"), UNARY_MODEL_REFUSED, 0},
         {"no atoms of the component", mpi_file({1.0, 0.0}, 2,
                                                g_phase("A", 1, 1, 18, " 0\n 0\n" + one_range) +
                                                    g_phase("VA", 1, 1, 18, " 0\n 0\n" + one_range)),

@@ -40,14 +40,20 @@ struct Replot {
     std::string said;
 };
 
-// The binary diagram of the examples with a boundary temperature NaN, and
-// the ternary section of the bundled macro without its second head line.
+// The binary diagram of the examples with a boundary temperature NaN, its
+// invariants with a word in place of a composition (replotted by the
+// example's macro, which annotates them), and the ternary section of the
+// bundled macro without its second head line.
 TEST(DamagedFilesProgram, ARefusedFileIsNamedDrawsNothingAndEndsTheRunWithStatusOne) {
     const Replot cases[] = {
         {"binary", SOURCE / "data/examples/lens.nbr", "lens.nbr", {{SOURCE / "data/examples/lens.inv", "lens.inv"}},
          "[TER=NO\n[HCPY=EPS\n[MODE=B\nBinary\nPlot Title 'lens.nbr' Plot\nReturn\nExit\n", 10,
          " NaN  0.700000  LIQUID  0.850000  ALPHA    -40000.00000   -50000.00000",
          "lens.nbr is refused at record 10: a boundary temperature is not a finite number"},
+        {"binary invariants", SOURCE / "data/examples/lens.inv", "lens.inv",
+         {{SOURCE / "data/examples/lens.nbr", "lens.nbr"}}, read_file(SOURCE / "data/examples/pbsn_replot.mac"), 4,
+         "  900.000  LIQUID ALPHA BETA  0.60000  0.30000  abc  *",
+         "lens.inv is refused at record 4: a word stands where a composition belongs"},
         {"ternary", SOURCE / "tests/mapping/data/def1.tnr", "sec.tnr",
          {{SOURCE / "tests/minimiser/data/pbsnbi.mpi", "pbsnbi.mpi"}},
          "[TER=NO\n[HCPY=EPS\n[MODE=B\nTernary\nDefine Data 'pbsnbi.mpi' !\nPlot File 'sec.tnr' !\nReturn\nExit\n", 2,

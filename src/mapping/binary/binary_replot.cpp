@@ -348,6 +348,36 @@ bool invariant_temperature(const std::string& line, double& t) {
     return read_list(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 9)), {t}).items_read == 1;
 }
 
+/// The words of an invariant line after its temperature, as the mapper
+/// writes them: two phases (a transformation), two phases and the
+/// composition of a congruent point, or three phases, their three
+/// compositions and "*" (an invariant). False (refused in C) for any other
+/// line: a word where a composition belongs, too few or too many of either.
+bool invariant_line_reads(const std::string& line, RecordCheck& c) {
+    std::vector<std::string> words;
+    std::string_view rest = line.size() > 9 ? std::string_view(line).substr(9) : std::string_view();
+    for (std::size_t at = rest.find_first_not_of(' '); at != std::string_view::npos; at = rest.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(rest.find(' ', at), rest.size());
+        words.emplace_back(rest.substr(at, end - at));
+        at = end;
+    }
+    const bool starred = !words.empty() && words.back() == "*";
+    if (starred) words.pop_back();
+    std::size_t phases = 0;
+    double x = 0.0;
+    while (phases < words.size() && read_list(words[phases], {x}).items_read != 1) ++phases;
+    const std::size_t numbers = words.size() - phases;
+    for (std::size_t k = phases; k < words.size(); ++k) {
+        if (read_list(words[k], {x}).items_read != 1) return c.refuse("a word stands where a composition belongs");
+        if (!c.fraction(x, "an invariant composition")) return false;
+    }
+    const bool invariant = phases == 3 && numbers == 3;
+    const bool two_phase = phases == 2 && (numbers == 0 || numbers == 1) && !starred;
+    if (!invariant && !two_phase)
+        return c.refuse("neither two phases (and a composition) nor three phases and their compositions stand here");
+    return true;
+}
+
 /// The invariant file: its second line the heading, and each line from its
 /// third that is not blank holds a temperature of the diagram, and an
 /// invariant line (three phases and their compositions) fractions; false
@@ -363,12 +393,7 @@ bool invariants_drawable(const std::vector<std::string>& lines, const Plausible&
         double t = 0.0;
         if (!invariant_temperature(lines[i], t)) return c.refuse("no temperature stands in columns 1 to 9");
         if (!p.temperature(t, c, "an invariant temperature")) return false;
-        std::string p1, p2, p3;
-        double x[3] = {0.0, 0.0, 0.0};
-        if (lines[i].size() > 9 &&
-            read_list(std::string_view(lines[i]).substr(9), {p1, p2, p3, x[0], x[1], x[2]}).items_read == 6)
-            for (const double v : x)
-                if (!c.fraction(v, "an invariant composition")) return false;
+        if (!invariant_line_reads(lines[i], c)) return false;
     }
     return true;
 }

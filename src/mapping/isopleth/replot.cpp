@@ -330,16 +330,20 @@ private:
     int size_ = 0;
 };
 
-/// Draws the curves of the block; false at a damaged record.
-bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool new_diagram) {
+/// Draws the curves of the block (only reads and checks them unless DRAW);
+/// false at a damaged record.
+bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool new_diagram, bool draw_them) {
     std::int32_t count = 0;
     if (!r.curve_count(count)) return false;
-    CTRSIZ(0.6f);
-    HRDLIN(1);
-    const float g = gap_limit(b.triangular, new_diagram);
+    if (draw_them) {
+        CTRSIZ(0.6f);
+        HRDLIN(1);
+    }
+    const float g = gap_limit(b.triangular, new_diagram && draw_them);
     const float ylow = b.iso.ranges[2], yhigh = b.iso.ranges[3];
     std::unique_ptr<ContourValues> values;
-    if (b.triangular && contour_values && !b.isotherm()) values = std::make_unique<ContourValues>(b.tri.temperature);
+    if (draw_them && b.triangular && contour_values && !b.isotherm())
+        values = std::make_unique<ContourValues>(b.tri.temperature);
     auto c = std::make_unique<StoredCurve>();
     auto previous = std::make_unique<StoredCurve>();  // line 0 before the first curve
     Point p0, p1, p2;
@@ -368,6 +372,7 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool 
             }
             const float px = b.triangular ? p0.x : static_cast<float>(x);
             const float py = b.triangular ? p0.y : static_cast<float>(ylow + (yhigh - ylow) * y);
+            if (!draw_them) continue;
             if (draw) JOIN(px, py);
             else POSITN(px, py);
             if (values) values->at(p0, !draw, k == count && j == c->points);
@@ -377,8 +382,9 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool 
     return true;
 }
 
-/// The user labels; true also when the file ends before their count.
-bool draw_labels(ResultFileReader& r, const Block& b, bool& absent) {
+/// The user labels (only read and checked unless DRAW); true also when the
+/// file ends before their count.
+bool draw_labels(ResultFileReader& r, const Block& b, bool& absent, bool draw) {
     std::vector<ResultLabel> labels;
     absent = false;
     if (!r.labels(labels)) {
@@ -391,6 +397,7 @@ bool draw_labels(ResultFileReader& r, const Block& b, bool& absent) {
                           "a label lies beyond the diagram");
             return false;
         }
+    if (!draw) return true;
     CTRSIZ(0.3f);
     const float ylow = b.iso.ranges[2], yhigh = b.iso.ranges[3];
     for (const ResultLabel& l : labels) {
@@ -402,8 +409,9 @@ bool draw_labels(ResultFileReader& r, const Block& b, bool& absent) {
     return true;
 }
 
-/// The valleys block: each valley through the midpoints of its points, in line style 4.
-bool draw_valleys(ResultFileReader& r) {
+/// The valleys block: each valley through the midpoints of its points, in
+/// line style 4 (only read and checked unless DRAW).
+bool draw_valleys(ResultFileReader& r, bool draw) {
     std::vector<Valley> valleys;
     if (!r.valleys(valleys)) return false;
     for (const Valley& v : valleys)
@@ -413,6 +421,7 @@ bool draw_valleys(ResultFileReader& r) {
                 report_damage(r.unit(), r.record(), "a valley point lies beyond the diagram");
                 return false;
             }
+    if (!draw) return true;
     HRDLIN(4);
     for (const Valley& v : valleys) {
         if (v.points.size() < 2) continue;
@@ -430,9 +439,9 @@ bool draw_valleys(ResultFileReader& r) {
     return true;
 }
 
-}  // namespace
-
-bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) {
+/// One block from UNIT, every record checked as it is read; drawn when
+/// DRAW (as JOINUPDOTS says), else only read.
+bool read_block(int UNIT, bool NEWDIAGRAM, bool& MORE, bool draw) {
     const bool contour_values = NEWDIAGRAM || MORE;
     ResultFileReader r(UNIT);
     auto b = std::make_unique<Block>();
@@ -451,18 +460,37 @@ bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) {
     if (!r.phases(b->phases) || !r.stamp(b->stamp)) return damaged();
     const bool contours = b->triangular && !b->isotherm();
     if (contours) MORE = another_section_follows(b->tri.temperature, b->tri.range_step, b->tri.range_end);
-    if (NEWDIAGRAM) {
+    if (NEWDIAGRAM && draw) {
         if (b->triangular) section_frame(*b);
         else isopleth_frame(*b);
     }
-    if (!draw_curves(r, *b, contour_values, NEWDIAGRAM)) return damaged();
+    if (!draw_curves(r, *b, contour_values, NEWDIAGRAM, draw)) return damaged();
     bool absent = false;
-    if (!draw_labels(r, *b, absent)) return damaged();
+    if (!draw_labels(r, *b, absent, draw)) return damaged();
     // A file may end before the label count, but not a series that owes its valleys.
     if (absent) return !(b->liquidus() && !MORE) || damaged();
-    if (b->liquidus() && !MORE && !draw_valleys(r)) return damaged();
+    if (b->liquidus() && !MORE && !draw_valleys(r, draw)) return damaged();
     return true;
 }
+
+/// The check pass before a file is drawn: its blocks as the drawing would
+/// take them (the first; with SERIES every further one the previous
+/// announces), read and checked but not drawn, and the file rewound. False
+/// (the damage reported and counted) when a record is damaged: nothing of
+/// the file is to be drawn then.
+bool file_reads(int unit, bool series) {
+    bool more = false, first = true, sound = true;
+    do {
+        sound = read_block(unit, first, more, false);
+        first = false;
+    } while (sound && series && more);
+    unit_rewind(unit);
+    return sound;
+}
+
+}  // namespace
+
+bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) { return read_block(UNIT, NEWDIAGRAM, MORE, true); }
 
 void NEWISOJOINUP(std::int32_t& IERR) {
     IERR = 0;
@@ -478,11 +506,14 @@ void NEWISOJOINUP(std::int32_t& IERR) {
         return;
     }
     bool more = false;
-    JOINUPDOTS(unit, true, more);
+    // A damaged file draws nothing: no page is begun for it.
+    const bool sound = file_reads(unit, false);
+    if (sound) JOINUPDOTS(unit, true, more);
     FILE_CLOSE(unit);
+    IERR = 2;
+    if (!sound) return;
     EMTBUF();
     FRAME();
-    IERR = 2;
 }
 
 void NEWTRISECTJOINUP(int UNIT, bool FIRST, bool& MORE, std::int32_t& IERR) {
@@ -507,6 +538,10 @@ void replot_section_file(int APP) {
     int unit = 0;
     if (KALVOR_FXOPEN(unit, name.trimmed(), "SOR")) {
         unit_write_line(SCREEN, " ERROR: UNABLE TO OPEN FILE *.tri");
+        return;
+    }
+    if (PRINT_LEVEL() == -2 && !file_reads(unit, APP == 31)) {
+        FILE_CLOSE(unit);  // a damaged file draws nothing
         return;
     }
     bool more = false, first = true;

@@ -20,9 +20,13 @@
 // The gap limit is 0.1 of the axis for 20 or fewer composition steps and 2
 // over the steps for more; on a section 400 units over "NUMBER_OF_STEPS".
 //
-// A damaged file (a record missing, malformed or out of range) ends the
-// drawing at that record with one line naming the file and the record, on
-// the results listing and the screen; the label count alone may be missing.
+// A damaged file (a record missing, malformed or out of range) is said with
+// one line naming the file and the record, on the results listing and the
+// screen, and counted for the run's exit status; the label count alone may
+// be missing. JOINUPDOTS checks each record as it reads it and ends the
+// drawing there; the replots of a whole file (NEWISOJOINUP,
+// replot_section_file) first read the file through without drawing and
+// rewind it, so that a damaged file draws nothing, not even its page.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +46,8 @@ namespace kv {
 bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE);
 
 /// At print level -2 draws the stored isopleth: opens the isopleth result
-/// file ("SOR"), JOINUPDOTS with a new diagram, closes it, EMTBUF and FRAME;
-/// IERR 2. A file that does not open: IERR 1, nothing drawn. At any other
+/// file ("SOR"), checks it through, JOINUPDOTS with a new diagram, closes it,
+/// EMTBUF and FRAME; IERR 2 (also for a damaged file, reported and not drawn). A file that does not open: IERR 1, nothing drawn. At any other
 /// print level the print level becomes -3 and IERR is 0.
 void NEWISOJOINUP(std::int32_t& IERR);
 

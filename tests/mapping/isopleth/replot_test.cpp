@@ -575,9 +575,9 @@ std::vector<std::pair<std::string, Lines>> damaged_forms(const Lines& lines) {
     return forms;
 }
 
-// Damaged files end the drawing with one line naming the file and the
-// record, or normally where only the label block is cut; no unit is left
-// open and nothing is drawn beyond the page. The files: those of the
+// Damaged files are refused with one line naming the file and the record
+// and draw nothing, or end normally where only the label block is cut; no
+// unit is left open and nothing is drawn beyond the page. The files: those of the
 // bundled isopleth and section macros, a cursor's isopleth with a label,
 // and the contour series with its valleys.
 TEST_F(Replot, DamagedFiles) {
@@ -640,9 +640,14 @@ TEST_F(Replot, DamagedFiles) {
                 EXPECT_TRUE(screen.empty() || (reported && std::count(screen.begin(), screen.end(), '\n') == 1))
                     << screen;
             }
+            // A reported file draws nothing; any other ends its page.
             const std::vector<std::string> drawn = plot_recorder_lines();
-            ASSERT_FALSE(drawn.empty());
-            EXPECT_EQ(drawn.back(), "PAGE_END");
+            if (reported) {
+                EXPECT_TRUE(drawn.empty()) << drawn.size() << " lines drawn, the first " << drawn.front();
+            } else {
+                ASSERT_FALSE(drawn.empty());
+                EXPECT_EQ(drawn.back(), "PAGE_END");
+            }
             for (const PlotEvent& e : plot_recorder_events(PlotEvent::Kind::LINE))
                 for (const PlotPoint& p : e.points)
                     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < 2 && std::fabs(p.y) < 2);
