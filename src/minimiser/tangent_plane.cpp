@@ -18,6 +18,8 @@ struct TangentWork {
     Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, step{}, last_step{};
     /// ln of the fractions, and ln of the fractions the last substitution made.
     Array1<double, MAX_SPECIES> lfrac{}, lnext{};
+    /// The fractions evaluated one step and two steps back.
+    Array1<double, MAX_SPECIES> back1{}, back2{};
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -116,6 +118,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300;
     bool stepped = false;
+    // The last two decreases of the least D, and how many ratios in a row
+    // of them lay between 0 and 0.9 (the certain-sign stop).
+    double last_decrease = 0.0, ratio = 0.0;
+    int steady = 0;
+    bool accelerated = false;
     // LNEXT holds ln of the fractions while the last substitution made them
     // (each logarithm is taken once).
     bool logged = false;
@@ -164,11 +171,28 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                     sum += ni * (w.mu(ui) - LAMBDA[i - 1]);
                     w.expo(ui) = LAMBDA[i - 1] - (w.mu(ui) - w.lfrac(ui));
                 }
+        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL && best < 1e300) {
+            const double decrease = std::max(best - sum, 0.0);
+            if (accelerated || !(decrease > 0.0) || !(last_decrease > 0.0)) {
+                steady = 0;
+            } else {
+                ratio = decrease / last_decrease;
+                steady = ratio < 0.9 ? steady + 1 : 0;
+            }
+            last_decrease = accelerated ? 0.0 : decrease;
+        }
+        accelerated = false;
         if (sum < best) {
             best = sum;
             for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.frac(static_cast<std::size_t>(i));
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
+        if (steady >= 2 && best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) break;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            w.back2(ui) = w.back1(ui);
+            w.back1(ui) = w.frac(ui);
+        }
         double change = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
             const int g1 = g0 + phase.SIZE[v];
@@ -193,11 +217,24 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             }
         }
         if (change < limits.TOLERANCE) break;
+        // A substitution that has come back to the composition of two steps
+        // ago goes round between the same two: the steps to come visit no
+        // other composition.
+        if (step >= 2) {
+            double back = 0.0;
+            for (int i = f; i < f + n; ++i)
+                if (part(i)) {
+                    const auto ui = static_cast<std::size_t>(i);
+                    back = std::max(back, std::fabs(w.frac(ui) - w.back2(ui)));
+                }
+            if (back < limits.TOLERANCE) break;
+        }
         logged = limits.ACCELERATE > 0;
         if (limits.ACCELERATE > 0) {
             if (stepped && step % limits.ACCELERATE == 0) {
                 accelerate(phase, limits, w);
                 logged = false;
+                accelerated = true;
             }
             for (int i = f; i < f + n; ++i) w.last_step(static_cast<std::size_t>(i)) = w.step(static_cast<std::size_t>(i));
             stepped = true;

@@ -37,19 +37,36 @@ struct TangentPhase {
 /// least composition found already). Every ACCELERATE-th step (0: none) goes
 /// on along the last change of ln y by the ratio of the last two changes
 /// (the dominant-eigenvalue step of a linearly converging substitution).
+/// CERTAIN_ABOVE (below NO_LEVEL) ends the search once its least D is
+/// certain to stay above that level: the least D found, less ten times
+/// what the remaining steps can still take off it, lies above it. What
+/// remains is the sum of a geometric series, from the last decrease of the
+/// least D and the ratio of the last two (two ratios in a row between 0
+/// and 0.9; an accelerated step is never one of the two).
 struct TangentLimits {
+    static constexpr double NO_LEVEL = 1e300;
     int STEPS = 200;
     double TOLERANCE = 1e-13;
     double STOP_BELOW = 0.0;
     int ACCELERATE = 0;
     const double* BASIN = nullptr;
     double BASIN_RADIUS = 0.0;
+    double CERTAIN_ABOVE = NO_LEVEL;
 };
+
+/// The level below which stage 1's check and the gap check of a run find
+/// a phase (its offer limit, -1e-6) lies this far under the level their
+/// searches stop at: a value certain to stay above +1e-6 cannot fall
+/// below the offer limit.
+constexpr double CERTAIN_POSITIVE = 1e-6;
 
 /// Successive substitution on the tangent condition: at a stationary
 /// composition mu_i - lambda_i is the same for every species of a group, so
 /// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. Every
-/// composition visited bounds the least value from above. LAMBDA and
+/// composition visited bounds the least value from above. A substitution
+/// that comes back within TOLERANCE to the composition of two steps before
+/// goes round between two compositions (the Laves phases far from their
+/// plane do so from their first steps) and ends there. LAMBDA and
 /// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
 /// on entry (any non-negative amounts; a group without any starts even) and
 /// the composition of the least D found on return (zero for the species not
