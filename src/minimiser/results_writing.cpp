@@ -76,7 +76,11 @@ void record_calculation_results() {
             if (kind == 6) c = s == first ? 0.0 : (solvent_kg > 0.0 ? a.SPECIES_AMOUNT(s) / solvent_kg : 0.0);
             else if (kind == 2 || kind == 3) c *= atm;
             r.SPECIES_COMPOSITION(s) = c;
-            const int listed = a.SPECIES_IN_PLAY(s) != 0 ? 1 : 0;
+            // A one-species phase that stage 2 set aside (status -1) keeps
+            // its row, with the activity of its driving value, as after stage 1.
+            const bool set_aside = kind == 1 && a.SPECIES_STAGE_STATUS(s) == -1 && a.SPECIES_USABLE(s) != 0 &&
+                                   a.SPECIES_DRIVING_VALUE(s) != 999.0;
+            const int listed = a.SPECIES_IN_PLAY(s) != 0 || set_aside ? 1 : 0;
             for (int col = 1; col <= 3; ++col) r.SPECIES_LIST_FLAG(s, col) = listed;
         }
         first += count;

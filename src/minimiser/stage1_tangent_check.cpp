@@ -16,10 +16,6 @@ namespace kv {
 namespace {
 
 constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
-/// The end members tried as starts, at most, besides the even start.
-constexpr int MAX_END_MEMBERS = 32;
-/// A start leans on its end member by this share of each other fraction.
-constexpr double START_SHARE = 1e-2;
 /// The search of one start: fractions that move by less than 1e-7, at most
 /// 60 evaluations, a dominant-eigenvalue step every fifth; a start that
 /// comes within 1e-3 of the least composition of an earlier start stops, and
@@ -33,7 +29,7 @@ constexpr double LARGEST_GIVE = 0.5;
 constexpr int AMOUNT_TRIES = 12;
 
 struct CheckWork {
-    Array1<double, MAX_SPECIES> lambda{}, start{}, best{}, offered{}, gradient{}, trial{};
+    Array1<double, MAX_SPECIES> lambda{}, best{}, offered{}, gradient{}, trial{};
     Array1<std::int32_t, MAX_SPECIES> part{};
     TangentPhase phase{};
     int phase_number = 0;
@@ -76,31 +72,6 @@ bool rows_fit(const TangentPhase& t, int N, int M, const double* XLAGR) {
     return true;
 }
 
-/// Start number START (0 the even start, then the end members in the order
-/// of their constituents, the first group's changing fastest) into the
-/// work's START; false past the last.
-bool make_start(const TangentPhase& t, int start) {
-    CheckWork& w = check_work();
-    const int f = t.FIRST;
-    for (int i = f; i < f + t.COUNT; ++i) w.start(static_cast<std::size_t>(i)) = 1.0;
-    if (start == 0) return true;
-    int code = start - 1, members = 1;
-    for (int v = 1, g0 = f; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
-        int in_play = 0;
-        for (int i = g0; i < g0 + t.SIZE[v]; ++i) in_play += t.TAKES_PART[i - 1] != 0 ? 1 : 0;
-        if (in_play == 0) continue;
-        members *= in_play;
-        int pick = code % in_play;
-        code /= in_play;
-        for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
-            if (t.TAKES_PART[i - 1] == 0) continue;
-            w.start(static_cast<std::size_t>(i)) = pick == 0 ? 1.0 : START_SHARE;
-            --pick;
-        }
-    }
-    return start <= std::min(members, MAX_END_MEMBERS);
-}
-
 }  // namespace
 
 bool stage1_tangent_check_applies() {
@@ -132,19 +103,9 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
         t.TAKES_PART = w.part.data();
         if (!tangent_groups(k, model, count, t) || !rows_fit(t, N, M, XLAGR)) continue;
         double least = 1e300;
-        TangentLimits limits = SEARCH;
-        for (int start = 0; make_start(t, start); ++start) {
-            double value = 0.0;
-            int evaluations = 0;
-            if (!least_tangent_value(t, N, w.lambda.data(), limits, w.start.data(), value, evaluations)) return false;
-            if (value < least) {
-                least = value;
-                for (int i = first; i < first + count; ++i)
-                    w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
-                limits.BASIN = w.best.data();
-            }
-            if (least < OFFER_LIMIT) break;
-        }
+        int evaluations = 0;
+        if (!least_tangent_value_of_starts(t, N, w.lambda.data(), SEARCH, nullptr, w.best.data(), least, evaluations))
+            return false;
         LEAST_COMPOSITIONS& known = least_compositions();
         known.FOUND(uk) = 1;
         for (int i = first; i < first + count; ++i)

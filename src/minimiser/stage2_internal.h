@@ -232,11 +232,15 @@ void reduced_right_hand_sides(Context& c);
 int count_nonbasic(const Context& c);
 
 /// The least value over the compositions of solution phase K (a simple
-/// solution model) of sum x_i (MU_i(x) - LAMBDA(i)), in units of R T, for
-/// the species potentials LAMBDA (LAMBDA[i - 1] for species i): below 0 the
-/// phase would lower the Gibbs energy. Starts from the least composition
-/// stage 1's tangent check found for the phase, else from its amounts START
-/// (indexed as LAMBDA). False when a model routine failed (the exit is taken).
+/// solution model, or the sublattices of model 5) of sum n_i (MU_i(x) -
+/// LAMBDA(i)) for one formula unit, in units of R T, for the species
+/// potentials LAMBDA (LAMBDA[i - 1] for species i): below 0 the phase would
+/// lower the Gibbs energy. The search of the tangent check of stage 1
+/// (least_tangent_value_of_starts), converged, from the least composition
+/// known for the phase (stage 1's check, or the last point of a warm step),
+/// else from its amounts START (indexed as LAMBDA), then from the even
+/// composition and the end members. VALUE is 999.0 for another model. False
+/// when a model routine failed (the exit is taken).
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value);
 /// After the phase assemblage has settled: takes back the phases dropped
 /// for their size whose least driving value at the row potentials COMPMU
@@ -247,8 +251,9 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
 /// routine failed (the exit is taken).
 int take_back_screened_phases(Context& c, const double* compmu);
 /// At the exit: the least driving value, at the final row potentials, of
-/// every phase dropped by the set-up and not taken back (a simple solution
-/// model with species that take part), in SCREENED_VALUE; the others get 999.0. False
+/// every phase dropped by the set-up and not taken back (a model that
+/// least_driving_value serves, with species that take part), in
+/// SCREENED_VALUE; the others get 999.0. False
 /// when a model routine failed (the exit is taken).
 bool screened_driving_values(Context& c);
 

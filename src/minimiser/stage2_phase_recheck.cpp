@@ -20,10 +20,14 @@ namespace {
 /// lies above the accuracy of converged row potentials.
 constexpr double TAKE_BACK_LIMIT = -1e-9;
 /// The search: converged to 1e-13, a dominant-eigenvalue step every fifth.
-constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 0.0};
+/// A start that comes within 1e-3 of the least composition of an earlier
+/// one stops; where the least value so far lies well above the plane, so
+/// does a start whose value is certain to stay above it (its sign is
+/// settled). The search of a value near zero runs to the end.
+constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
 
 struct RecheckWork {
-    Array1<double, MAX_SPECIES> frac{}, lambda{};
+    Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
     Array1<std::int32_t, MAX_SPECIES> part{};
 };
 RecheckWork& recheck_work() {
@@ -31,10 +35,23 @@ RecheckWork& recheck_work() {
     return w;
 }
 
-/// The species of phase K that may take part.
+/// A solution phase that the iteration removed (its species' status -1),
+/// taken back before or not.
+bool removed(const Context& c, int k) {
+    const int screened = c.SCREENED(static_cast<std::size_t>(k));
+    if (screened == 1 || screened == 3 || LPHASE(k) != 0 || (KPH(k) != 3 && KPH(k) != 5)) return false;
+    const int f = phase_layout().FIRST(static_cast<std::size_t>(k));
+    for (int i = f; i < f + NSPH(k); ++i)
+        if (KSTAT(i) == -1) return true;
+    return false;
+}
+
+/// Species I (of phase K) may take part: of a phase dropped by the set-up,
+/// one that had a status; of a phase the iteration removed, one it held.
 bool takes_part(const Context& c, int i) {
-    return c.SCREENED_KSTAT(static_cast<std::size_t>(i)) > 0 &&
-           active_system().SPECIES_USABLE(static_cast<std::size_t>(i)) != 0;
+    if (active_system().SPECIES_USABLE(static_cast<std::size_t>(i)) == 0) return false;
+    const int screened = c.SCREENED(static_cast<std::size_t>(PHASE_OF(i)));
+    return screened == 1 || screened == 3 ? c.SCREENED_KSTAT(static_cast<std::size_t>(i)) > 0 : KSTAT(i) == -1;
 }
 
 /// True when some species of phase K may take part.
@@ -62,10 +79,22 @@ bool set_aside(const Context& c, int k) {
     return c.SCREENED(static_cast<std::size_t>(k)) == 1 && LPHASE(k) == 0 && simple_solution_model(MODEL(k));
 }
 
-/// A phase dropped at the start, for its size or for holding nothing, and still out.
+/// The groups of phase K the search normalises in: one for the simple
+/// solutions, the sublattices of a model-5 phase; false for other models.
+bool search_groups(int k, TangentPhase& phase) {
+    phase.GROUPS = 1;
+    phase.SIZE[1] = NSPH(k);
+    phase.SITES[1] = 1.0;
+    if (simple_solution_model(MODEL(k))) return true;
+    return MODEL(k) == 5 && tangent_groups(k, MODEL(k), NSPH(k), phase);
+}
+
+/// A phase dropped at the start, for its size or for holding nothing, or
+/// removed by the iteration, and still out, of a model the search serves.
 bool still_out(const Context& c, int k) {
-    return set_aside(c, k) || (c.SCREENED(static_cast<std::size_t>(k)) == 3 && LPHASE(k) == 0 &&
-                               simple_solution_model(MODEL(k)));
+    const int screened = c.SCREENED(static_cast<std::size_t>(k));
+    TangentPhase groups;
+    return (((screened == 1 || screened == 3) && LPHASE(k) == 0) || removed(c, k)) && search_groups(k, groups);
 }
 
 }  // namespace
@@ -74,28 +103,40 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     const int f = phase_layout().FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
     RecheckWork& w = recheck_work();
     TangentPhase phase;
+    if (!search_groups(k, phase)) {
+        value = NO_VALUE;
+        return true;
+    }
     phase.PHASE = k;
     phase.FIRST = f;
     phase.COUNT = n;
-    phase.SIZE[1] = n;
-    phase.SITES[1] = 1.0;
     phase.TAKES_PART = w.part.data();
-    // The least composition the tangent check of stage 1 found lies near
-    // the one at these potentials: the search starts there when it is known.
+    // The least composition the tangent check of stage 1 (or the last point
+    // of a warm step) found lies near the one at these potentials: the
+    // first start, before the even one and the end members.
     LEAST_COMPOSITIONS& known = least_compositions();
     const bool warm = known.FOUND(static_cast<std::size_t>(k)) != 0;
+    bool any_start = false;
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         w.part(ui) = takes_part(c, i) ? 1 : 0;
-        w.frac(ui) = warm ? known.FRACTIONS(ui) : start[i - 1];
+        w.start(ui) = warm ? known.FRACTIONS(ui) : start[i - 1];
+        any_start = any_start || (w.part(ui) != 0 && w.start(ui) > 0.0);
     }
     int evaluations = 0;
-    const bool done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations);
+    bool converged = false;
+    const bool done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH,
+                                                    any_start ? w.start.data() : nullptr, w.frac.data(), value,
+                                                    evaluations, &converged);
     calculation_state().NEVAL_S2 += evaluations;
     if (!done) {
         model_failure_exit(c);
         return false;
     }
+    // A search that did not converge bounds the least value from above
+    // only: below the limit it shows the phase below the plane, above it
+    // it shows nothing.
+    if (!converged && !(value < TAKE_BACK_LIMIT)) value = NO_VALUE;
     // From point to point of a warm step the least composition moves
     // little: the next point's search starts where this one ended.
     if (c.warm) {

@@ -15,51 +15,88 @@ namespace {
 constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 
 struct TangentWork {
-    Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{}, expo{}, step{}, last_step{};
-    /// ln of the fractions, and ln of the fractions the last substitution made.
-    Array1<double, MAX_SPECIES> lfrac{}, lnext{};
-    /// The fractions evaluated one step and two steps back.
-    Array1<double, MAX_SPECIES> back1{}, back2{};
+    Array1<double, MAX_SPECIES> amount{}, frac{}, xmodel{}, xlog{}, mu{}, mu0{}, coef{};
+    /// The substitution's change of ln y from the last accepted composition,
+    /// and the last two moves made from accepted compositions.
+    Array1<double, MAX_SPECIES> step{}, move{}, last_move{};
+    /// ln of the fractions: the composition evaluated, the last one that
+    /// lowered D, and the substitution's composition from there.
+    Array1<double, MAX_SPECIES> lfrac{}, lkept{}, lnext{};
 };
 TangentWork& tangent_work() {
     static TangentWork w;
     return w;
 }
 
-/// The dominant-eigenvalue step: with the ratio r of the last change of
-/// ln y to the one before along it (0 < r < 1), ln y goes on by r / (1 - r)
-/// times the last change, the limit of a substitution that shrinks its
-/// changes by r; the fractions are normalised again group by group.
-void accelerate(const TangentPhase& phase, const TangentLimits&, TangentWork& w) {
+/// No fraction is taken below this (its logarithm stays finite).
+constexpr double TINY_FRACTION = 1e-300;
+const double LN_TINY_FRACTION = std::log(TINY_FRACTION);
+/// A composition whose D exceeds the last accepted one by no more than
+/// this (units of R T, the rounding of D's sum) is accepted.
+constexpr double D_ROUNDING = 1e-12;
+/// The most strongly oscillating ratio of changes the dominant-eigenvalue
+/// step extrapolates.
+constexpr double LEAST_RATIO = -5.0;
+/// The growth of the share of the step after each accepted composition.
+constexpr double OMEGA_GROWTH = 1.25;
+/// The shortest share of a substitution step tried before the search ends.
+constexpr double SMALLEST_STEP = 1e-3;
+
+/// ln y of the species in play normalised group by group (sum y = 1), none
+/// below ln TINY_FRACTION.
+template <class Logs>
+void normalise_logs(const TangentPhase& phase, Logs& l) {
+    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
+    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        const int g1 = g0 + phase.SIZE[v];
+        double top = -1e300;
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) top = std::max(top, l(static_cast<std::size_t>(i)));
+        if (top == -1e300) continue;
+        double z = 0.0;
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) z += std::exp(l(static_cast<std::size_t>(i)) - top);
+        const double lz = top + std::log(z);
+        for (int i = g0; i < g1; ++i)
+            if (part(i)) {
+                auto& x = l(static_cast<std::size_t>(i));
+                x = std::max(x - lz, LN_TINY_FRACTION);
+            }
+    }
+}
+
+/// The composition OMEGA of the way along the substitution's change of
+/// ln y from the last accepted one, into LFRAC.
+void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w) {
+    for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        w.lfrac(ui) = phase.TAKES_PART[i - 1] != 0 ? w.lkept(ui) + omega * w.step(ui) : 0.0;
+    }
+    normalise_logs(phase, w.lfrac);
+}
+
+/// The dominant-eigenvalue step: with the ratio r of the last move of ln y
+/// to the one before along it, ln y goes on by r / (1 - r) times the last
+/// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
+/// slow approach, r < 0 an oscillation about the limit (a strongly
+/// non-ideal phase); the fractions are normalised again group by group.
+void accelerate(const TangentPhase& phase, TangentWork& w) {
     const int f = phase.FIRST, n = phase.COUNT;
     auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
     double along = 0.0, last = 0.0;
     for (int i = f; i < f + n; ++i)
         if (part(i)) {
             const auto ui = static_cast<std::size_t>(i);
-            along += w.step(ui) * w.last_step(ui);
-            last += w.last_step(ui) * w.last_step(ui);
+            along += w.move(ui) * w.last_move(ui);
+            last += w.last_move(ui) * w.last_move(ui);
         }
     if (!(last > 0.0)) return;
     const double r = along / last;
-    if (!(r > 0.0 && r < 1.0)) return;
+    if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
     const double factor = r / (1.0 - r);
-    for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-        const int g1 = g0 + phase.SIZE[v];
-        double top = -1e300;
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                w.expo(ui) = w.lnext(ui) + factor * w.step(ui);
-                top = std::max(top, w.expo(ui));
-            }
-        if (top == -1e300) continue;
-        double z = 0.0;
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) w.frac(static_cast<std::size_t>(i)) = w.expo(static_cast<std::size_t>(i)) / z;
-    }
+    for (int i = f; i < f + n; ++i)
+        if (part(i)) w.lfrac(static_cast<std::size_t>(i)) += factor * w.move(static_cast<std::size_t>(i));
+    normalise_logs(phase, w.lfrac);
 }
 
 }  // namespace
@@ -91,14 +128,16 @@ bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
 }
 
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS) {
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED) {
     const ACTIVE_SYSTEM& as = active_system();
     const auto uk = static_cast<std::size_t>(phase.PHASE);
     const int f = phase.FIRST, n = phase.COUNT;
     TangentWork& w = tangent_work();
     auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
     VALUE = 0.0;
-    // The start, normalised group by group.
+    if (CONVERGED != nullptr) *CONVERGED = false;
+    bool converged = false;
+    // The start, normalised group by group, as logarithms.
     bool any = false;
     for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
         double total = 0.0;
@@ -110,42 +149,46 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             }
         for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
             const auto ui = static_cast<std::size_t>(i);
-            w.frac(ui) = !part(i) ? 0.0 : total > 0.0 ? std::max(FRACTIONS[i - 1], 0.0) / total : 1.0 / parts;
+            const double x = !part(i) ? 0.0 : total > 0.0 ? std::max(FRACTIONS[i - 1], 0.0) / total : 1.0 / parts;
+            w.lfrac(ui) = part(i) ? std::log(std::max(x, TINY_FRACTION)) : 0.0;
         }
         any = any || parts > 0;
     }
-    if (!any) return true;
+    if (!any) {
+        if (CONVERGED != nullptr) *CONVERGED = true;
+        return true;
+    }
+    normalise_logs(phase, w.lfrac);
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    double best = 1e300;
-    bool stepped = false;
-    // The last two decreases of the least D, and how many ratios in a row
-    // of them lay between 0 and 0.9 (the certain-sign stop).
+    const bool one = phase.GROUPS == 1;
+    double best = 1e300, accepted = 0.0, omega = 1.0;
+    bool have_accepted = false;
+    int run = 0;  // moves made from accepted compositions since the last halving
+    // The certain-sign stop: the last decrease of the accepted D, the ratio
+    // of the last two, and how many such ratios in a row lay in (0, 0.9).
     double last_decrease = 0.0, ratio = 0.0;
     int steady = 0;
-    bool accelerated = false;
-    // LNEXT holds ln of the fractions while the last substitution made them
-    // (each logarithm is taken once).
-    bool logged = false;
+    bool full_step = false;  // the composition came by a substitution step, not a halving or an acceleration
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
             for (int i = f; i < f + n; ++i)
-                if (part(i)) away = std::max(away, std::fabs(w.frac(static_cast<std::size_t>(i)) - limits.BASIN[i - 1]));
-            if (away < limits.BASIN_RADIUS) break;
+                if (part(i))
+                    away = std::max(away, std::fabs(std::exp(w.lfrac(static_cast<std::size_t>(i))) - limits.BASIN[i - 1]));
+            if (away < limits.BASIN_RADIUS) {
+                converged = true;
+                break;
+            }
         }
         // The amounts of one formula unit, and the fractions the model reads.
         double formula = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
             for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
                 const auto ui = static_cast<std::size_t>(i);
-                const double x = w.frac(ui);
-                w.frac(ui) = part(i) ? std::max(x, 1e-300) : 0.0;
-                if (part(i)) w.lfrac(ui) = logged && w.frac(ui) == x ? w.lnext(ui) : std::log(w.frac(ui));
-                w.amount(ui) = phase.GROUPS == 1 ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
+                w.frac(ui) = part(i) ? std::exp(w.lfrac(ui)) : 0.0;
+                w.amount(ui) = one ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
                 formula += w.amount(ui);
             }
-        // The model reads the fractions of the phase as a whole.
-        const bool one = phase.GROUPS == 1;
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             if (!one) w.xmodel(ui) = w.amount(ui) / formula;
@@ -165,84 +208,176 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         double sum = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
             for (int i = g0; i < g0 + phase.SIZE[v]; ++i)
-                if (part(i)) {
-                    const auto ui = static_cast<std::size_t>(i);
-                    const double ni = phase.GROUPS == 1 ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
-                    sum += ni * (w.mu(ui) - LAMBDA[i - 1]);
-                    w.expo(ui) = LAMBDA[i - 1] - (w.mu(ui) - w.lfrac(ui));
-                }
-        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL && best < 1e300) {
-            const double decrease = std::max(best - sum, 0.0);
-            if (accelerated || !(decrease > 0.0) || !(last_decrease > 0.0)) {
-                steady = 0;
-            } else {
-                ratio = decrease / last_decrease;
-                steady = ratio < 0.9 ? steady + 1 : 0;
-            }
-            last_decrease = accelerated ? 0.0 : decrease;
-        }
-        accelerated = false;
+                if (part(i)) sum += w.amount(static_cast<std::size_t>(i)) * (w.mu(static_cast<std::size_t>(i)) - LAMBDA[i - 1]);
         if (sum < best) {
             best = sum;
             for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.frac(static_cast<std::size_t>(i));
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
-        if (steady >= 2 && best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) break;
-        for (int i = f; i < f + n; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
-            w.back2(ui) = w.back1(ui);
-            w.back1(ui) = w.frac(ui);
+        if (have_accepted && !(sum <= accepted)) {
+            // The step went up hill: half of it from the last composition
+            // that lowered D (the substitution's change of ln y is a descent
+            // direction of D, so a short enough step lowers it).
+            omega *= 0.5;
+            run = 0;
+            if (omega < SMALLEST_STEP) {
+                converged = true;
+                break;
+            }
+            step_from_accepted(phase, omega, w);
+            full_step = false;
+            continue;
         }
+        // Accepted: the substitution's composition from here, ln y_i +
+        // lambda_i - mu_i normalised in each group.
+        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL) {
+            const double decrease = have_accepted ? accepted - sum : 0.0;
+            if (!full_step || !(decrease > 0.0) || !(last_decrease > 0.0)) {
+                steady = 0;
+            } else {
+                ratio = decrease / last_decrease;
+                steady = ratio < 0.9 ? steady + 1 : 0;
+            }
+            last_decrease = full_step ? decrease : 0.0;
+            if (steady >= 2 && best >= limits.CERTAIN_FLOOR &&
+                best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) {
+                converged = true;  // its sign is settled
+                break;
+            }
+        }
+        have_accepted = true;
+        accepted = sum;
         double change = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
             const int g1 = g0 + phase.SIZE[v];
-            double top = -1e300;
-            for (int i = g0; i < g1; ++i)
-                if (part(i)) top = std::max(top, w.expo(static_cast<std::size_t>(i)));
-            if (top == -1e300) continue;
-            // EXPO keeps exp(EXPO - TOP), the weight of each fraction.
-            double z = 0.0;
-            for (int i = g0; i < g1; ++i)
-                if (part(i)) z += w.expo(static_cast<std::size_t>(i)) = std::exp(w.expo(static_cast<std::size_t>(i)) - top);
             for (int i = g0; i < g1; ++i) {
-                if (!part(i)) continue;
                 const auto ui = static_cast<std::size_t>(i);
-                const double x = w.expo(ui) / z;
-                change = std::max(change, std::fabs(x - w.frac(ui)));
-                if (limits.ACCELERATE > 0) {
-                    w.lnext(ui) = std::log(x);
-                    w.step(ui) = w.lnext(ui) - w.lfrac(ui);
-                }
-                w.frac(ui) = x;
+                w.lkept(ui) = w.lfrac(ui);
+                if (part(i)) w.lnext(ui) = w.lfrac(ui) + LAMBDA[i - 1] - w.mu(ui);
             }
         }
-        if (change < limits.TOLERANCE) break;
-        // A substitution that has come back to the composition of two steps
-        // ago goes round between the same two: the steps to come visit no
-        // other composition.
-        if (step >= 2) {
-            double back = 0.0;
-            for (int i = f; i < f + n; ++i)
-                if (part(i)) {
-                    const auto ui = static_cast<std::size_t>(i);
-                    back = std::max(back, std::fabs(w.frac(ui) - w.back2(ui)));
-                }
-            if (back < limits.TOLERANCE) break;
+        normalise_logs(phase, w.lnext);
+        for (int i = f; i < f + n; ++i)
+            if (part(i)) {
+                const auto ui = static_cast<std::size_t>(i);
+                change = std::max(change, std::fabs(std::exp(w.lnext(ui)) - w.frac(ui)));
+                w.step(ui) = w.lnext(ui) - w.lkept(ui);
+            }
+        if (change < limits.TOLERANCE) {
+            converged = true;
+            break;
         }
-        logged = limits.ACCELERATE > 0;
+        // The share of the step grows back slowly after a halving: a zigzag
+        // of the full step and its half would never settle.
+        omega = std::min(1.0, OMEGA_GROWTH * omega);
+        step_from_accepted(phase, omega, w);
+        full_step = true;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            w.move(ui) = w.lfrac(ui) - w.lkept(ui);
+        }
         if (limits.ACCELERATE > 0) {
-            if (stepped && step % limits.ACCELERATE == 0) {
-                accelerate(phase, limits, w);
-                logged = false;
-                accelerated = true;
+            if (++run >= 2 && run % limits.ACCELERATE == 0) {
+                accelerate(phase, w);
+                full_step = false;
             }
-            for (int i = f; i < f + n; ++i) w.last_step(static_cast<std::size_t>(i)) = w.step(static_cast<std::size_t>(i));
-            stepped = true;
+            for (int i = f; i < f + n; ++i) w.last_move(static_cast<std::size_t>(i)) = w.move(static_cast<std::size_t>(i));
         }
     }
     for (int i = f; i < f + n; ++i)
         if (!part(i)) FRACTIONS[i - 1] = 0.0;
     VALUE = best;
+    if (CONVERGED != nullptr) *CONVERGED = converged;
+    return true;
+}
+
+
+namespace {
+
+/// The end members tried as starts, at most, besides the even start.
+constexpr int MAX_END_MEMBERS = 32;
+/// The accuracy of the least value over the starts (units of R T, and
+/// relative to it): a later start stops once certain to end no lower than
+/// this below the least value so far.
+constexpr double BELOW_THE_LEAST = 1e-8;
+/// A start leans on its end member by this share of each other fraction.
+constexpr double START_SHARE = 1e-2;
+
+struct StartWork {
+    Array1<double, MAX_SPECIES> start{}, best{};
+};
+StartWork& start_work() {
+    static StartWork w;
+    return w;
+}
+
+/// Start number START (0 the even start, then the end members in the order
+/// of their constituents, the first group's changing fastest) into W.START;
+/// false past the last.
+bool make_start(const TangentPhase& t, int start, StartWork& w) {
+    const int f = t.FIRST;
+    for (int i = f; i < f + t.COUNT; ++i) w.start(static_cast<std::size_t>(i)) = 1.0;
+    if (start == 0) return true;
+    int code = start - 1, members = 1;
+    for (int v = 1, g0 = f; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
+        int in_play = 0;
+        for (int i = g0; i < g0 + t.SIZE[v]; ++i) in_play += t.TAKES_PART[i - 1] != 0 ? 1 : 0;
+        if (in_play == 0) continue;
+        members *= in_play;
+        int pick = code % in_play;
+        code /= in_play;
+        for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+            if (t.TAKES_PART[i - 1] == 0) continue;
+            w.start(static_cast<std::size_t>(i)) = pick == 0 ? 1.0 : START_SHARE;
+            --pick;
+        }
+    }
+    return start <= std::min(members, MAX_END_MEMBERS);
+}
+
+}  // namespace
+
+bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
+                                   const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
+                                   bool* CONVERGED) {
+    StartWork& w = start_work();
+    bool every = true;
+    const int f = phase.FIRST, n = phase.COUNT;
+    double least = 1e300;
+    limits.BASIN = nullptr;
+    const double level = limits.CERTAIN_ABOVE;
+    for (int start = KNOWN != nullptr ? -1 : 0; start < 0 || make_start(phase, start, w); ++start) {
+        if (start < 0)
+            for (int i = f; i < f + n; ++i) w.start(static_cast<std::size_t>(i)) = KNOWN[i - 1];
+        // A start certain to end no lower than the least value so far, to
+        // within the value's accuracy, changes nothing.
+        if (least < 1e300) {
+            limits.CERTAIN_ABOVE = std::min(level, least - BELOW_THE_LEAST * (1.0 + std::fabs(least)));
+            // Far above the plane the sign is settled: a later start stops
+            // once certain to stay above the later level, unless it is on
+            // its way below the least value so far.
+            if (limits.LATER_CERTAIN_ABOVE < TangentLimits::NO_LEVEL && least > 10.0 * limits.LATER_CERTAIN_ABOVE &&
+                limits.LATER_CERTAIN_ABOVE < limits.CERTAIN_ABOVE) {
+                limits.CERTAIN_ABOVE = limits.LATER_CERTAIN_ABOVE;
+                limits.CERTAIN_FLOOR = least;
+            }
+        }
+        double value = 0.0;
+        bool converged = false;
+        if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged))
+            return false;
+        every = every && converged;
+        if (value < least) {
+            least = value;
+            for (int i = f; i < f + n; ++i) w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+            // Later starts that reach this composition stop there.
+            limits.BASIN = w.best.data();
+        }
+        if (limits.STOP_BELOW < 0.0 && least < limits.STOP_BELOW) break;
+    }
+    for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.best(static_cast<std::size_t>(i));
+    VALUE = least;
+    if (CONVERGED != nullptr) *CONVERGED = every;
     return true;
 }
 

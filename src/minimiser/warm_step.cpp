@@ -120,22 +120,35 @@ bool same_signature(const WARM_STEP_STATE::Signature& a, const WARM_STEP_STATE::
            same(a.ROW_TYPE, b.ROW_TYPE, a.NROW);
 }
 
-/// The test of both forms: REQUIRE_VALUES fails a phase left out without a value.
+/// A species of the prepared problem that may take part at this point.
+bool may_take_part(int i) {
+    return i <= species_count() && as().SPECIES_USABLE(i) != 0 && warm_step_state().PREPARED.STATUS(i) > 0;
+}
+
+/// The test of both forms: REQUIRE_VALUES fails a phase left out without a
+/// value. A one-species phase is brought in by stage 2 itself when it lies
+/// below the plane; its driving value is a cross-check.
 bool absent_phases_above_the_plane(bool require_values) {
     const ACTIVE_SYSTEM& a = as();
     int first = 1;
     for (int k = 1; k <= phase_count(); first += a.PHASE_SPECIES_COUNT(k), ++k) {
-        if (a.PHASE_IN_PLAY(k) == 0 || a.PHASE_PRESENT(k) != 0 || a.PHASE_TYPE_CODE(k) == 1) continue;
+        if (a.PHASE_IN_PLAY(k) == 0 || a.PHASE_PRESENT(k) != 0) continue;
+        const int last = first + a.PHASE_SPECIES_COUNT(k) - 1;
+        if (a.PHASE_TYPE_CODE(k) == 1) {
+            for (int i = first; i <= last; ++i) {
+                const double y = i <= species_count() ? a.SPECIES_DRIVING_VALUE(i) : 999.0;
+                if (may_take_part(i) && y != 999.0 && y < WARM_DRIVING_LIMIT) return false;
+            }
+            continue;
+        }
         const double value = a.PHASE_LEAST_DRIVING_VALUE(k);
         if (value != 999.0) {
             if (value < WARM_DRIVING_LIMIT) return false;
             continue;
         }
         if (!require_values) continue;
-        bool takes_part = false;
-        for (int i = first; i < first + a.PHASE_SPECIES_COUNT(k) && i <= species_count() && !takes_part; ++i)
-            takes_part = a.SPECIES_USABLE(i) != 0 && warm_step_state().PREPARED.STATUS(i) > 0;
-        if (takes_part) return false;
+        for (int i = first; i <= last; ++i)
+            if (may_take_part(i)) return false;
     }
     return true;
 }

@@ -1,9 +1,9 @@
 // The warm step of the calculation entry. A point that follows a clean
 // stage 2 (status 0) of the same system starts with a trial: stage 2 alone
 // from the last point's amounts, accelerated (STAGE2_DATA.WARM_TRIAL). The
-// trial is kept only when stage 2 ends clean and no absent solution phase
-// lies below the tangent plane of the result (its least driving value, from
-// stage 2's exit, at least -1e-9 R T); otherwise everything it changed is put
+// trial is kept only when stage 2 ends clean and no absent phase lies below
+// the tangent plane of the result (its least driving value, from stage 2's
+// exit, at least -1e-9 R T); otherwise everything it changed is put
 // back and the point runs stages 1 and 2 as it would have without it. This
 // file holds the switch, the last point's result the trial starts from, the
 // copy of the state a trial may change and the test of its result.
@@ -88,14 +88,16 @@ void restore_state_before_trial();
 void start_trial_from_last_result(bool KEEP_AMOUNTS);
 
 /// The test of the trial's result: every solution phase in play that the
-/// result leaves out has a least driving value from stage 2 of at least
+/// result leaves out has a least driving value from stage 2's exit (a
+/// converged search from several starts, sublattice phases too) of at least
 /// WARM_DRIVING_LIMIT; one without a value (a model the search does not
-/// serve, or removed during the iteration) fails unless none of its species
-/// can take part.
+/// serve, a search that did not converge) fails unless none of its species
+/// can take part. A one-species phase, which stage 2 brings in itself, is
+/// cross-checked: its species' driving value is at least the limit.
 bool no_absent_phase_below_the_plane();
-/// The test of robust stage 2: no solution phase that the result leaves out
-/// has a least driving value below WARM_DRIVING_LIMIT (a phase without a
-/// value passes).
+/// The test of robust stage 2: no phase that the result leaves out has a
+/// least driving value below WARM_DRIVING_LIMIT (a phase without a value
+/// passes).
 bool no_absent_phase_known_below_the_plane();
 
 }  // namespace kv

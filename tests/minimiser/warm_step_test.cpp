@@ -395,3 +395,115 @@ TEST_F(WarmStep, AnInterruptDuringTheTrialEndsThePoint) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+/// The phases of a result: present flags and amounts (mol) by active phase.
+struct PhaseSet {
+    std::vector<int> present;
+    std::vector<double> amount;
+    int status = -1;
+};
+
+PhaseSet phase_set_at(double t, const std::vector<double>& n) {
+    SET_TEMPERATURE(t);
+    for (std::size_t c = 0; c < n.size(); ++c) SET_COMPONENT_AMOUNT(static_cast<int>(c) + 1, n[c]);
+    SGMCC0();
+    const ACTIVE_SYSTEM& as = active_system();
+    PhaseSet p;
+    p.status = calculation_conditions().S1STATUS;
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        double amount = 0.0;
+        for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) amount += as.SPECIES_AMOUNT(s);
+        p.present.push_back(as.PHASE_PRESENT(k));
+        p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? amount : 0.0);
+    }
+    return p;
+}
+
+class WarmStepSystems : public CalculationTest {
+protected:
+    void TearDown() override {
+        set_warm_step_mode(WarmStepMode::ON);
+        CalculationTest::TearDown();
+    }
+};
+
+TEST_F(WarmStepSystems, EveryPointHasThePhasesOfTheColdCalculationAcrossEveryPhaseChange) {
+    // Runs of points, each after a neighbour a few K or a few per cent
+    // away, through the phase changes of each system; and jumps between
+    // fields (the second of two equilibria, 700 K and x(Mg) 0.2 then 1100 K
+    // and x(Mg) 0.19 of Cu-Mg, kept two solids where the liquid is stable).
+    // Al-Zn is not here: without its fcc gap classified the cold
+    // calculation itself stops in the gap (FCC_A1 alone at 570 K, x(Zn) 0.3,
+    // 0.41 J above FCC_A1 + HCP_A3), and with it classified no trial is made.
+    struct Point {
+        double t;
+        double x;  // the last component's share of two or more (the others even)
+    };
+    struct Case {
+        const char* file;
+        int components;
+        std::vector<Point> points;
+    };
+    const auto run_t = [](double x, double t0, double t1, double dt) {
+        std::vector<Point> p;
+        for (double t = t0; dt > 0.0 ? t <= t1 + 1e-9 : t >= t1 - 1e-9; t += dt) p.push_back({t, x});
+        return p;
+    };
+    const auto run_x = [](double t, double x0, double x1, double dx) {
+        std::vector<Point> p;
+        for (double x = x0; x <= x1 + 1e-9; x += dx) p.push_back({t, x});
+        return p;
+    };
+    const auto join = [](std::initializer_list<std::vector<Point>> parts) {
+        std::vector<Point> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"mapping/data/cumg.mpi", 2,
+         join({{{700.0, 0.2}, {1100.0, 0.19}, {700.0, 0.5}, {1100.0, 0.5}, {700.0, 0.9}, {1000.0, 0.8}},
+               run_t(0.2, 600.0, 1400.0, 7.0), run_t(0.45, 1300.0, 600.0, -6.0), run_t(0.62, 600.0, 1000.0, 3.0),
+               run_t(0.9, 1000.0, 600.0, -4.0), run_x(750.0, 0.02, 0.98, 0.03), run_x(1050.0, 0.98, 0.02, 0.04),
+               run_x(830.0, 0.02, 0.98, 0.02)})},
+        {"mapping/data/almg.mpi", 2,
+         join({run_t(0.1, 400.0, 1000.0, 6.0), run_t(0.45, 900.0, 400.0, -5.0), run_t(0.75, 400.0, 950.0, 5.0),
+               run_x(600.0, 0.02, 0.98, 0.03), run_x(700.0, 0.02, 0.98, 0.02)})},
+        {"minimiser/data/pbsn.mpi", 2, join({run_t(0.3, 300.0, 650.0, 3.0), run_x(450.0, 0.02, 0.98, 0.03)})},
+        {"minimiser/data/pbsnbi.mpi", 3, join({run_t(0.4, 300.0, 650.0, 4.0), run_x(400.0, 0.05, 0.9, 0.05)})},
+        {"minimiser/data/crfenb.mpi", 3, join({run_t(0.2, 1200.0, 1600.0, 20.0), run_x(1373.0, 0.05, 0.6, 0.05)})},
+        {"mapping/data/ternary_eutectic.mpi", 3, join({run_t(0.3, 300.0, 1200.0, 15.0)})},
+        {"mapping/data/ternary_polymorph.mpi", 3, join({run_t(0.3, 300.0, 1200.0, 15.0)})},
+        {"models/data/magnetic_two_phases.mpi", 3, join({run_t(0.2, 600.0, 1400.0, 20.0)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto amounts = [&](double x) {
+            std::vector<double> n(static_cast<std::size_t>(c.components), (1.0 - x) / (c.components - 1));
+            n.back() = x;
+            return n;
+        };
+        load_system(c.file, c.points.front().t, amounts(c.points.front().x));
+        std::vector<PhaseSet> cold, warm;
+        for (const WarmStepMode mode : {WarmStepMode::OFF, WarmStepMode::ON}) {
+            set_warm_step_mode(mode);
+            reset_warm_step();
+            for (const Point& p : c.points) (mode == WarmStepMode::OFF ? cold : warm).push_back(phase_set_at(p.t, amounts(p.x)));
+        }
+        EXPECT_GT(warm_step_state().KEPT_TRIALS, 0);
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            SCOPED_TRACE(std::to_string(c.points[i].t) + " K, x " + std::to_string(c.points[i].x));
+            // A warning of accuracy (6) may stand on either side.
+            EXPECT_TRUE(cold[i].status == 0 || cold[i].status == 6) << cold[i].status;
+            EXPECT_TRUE(warm[i].status == 0 || warm[i].status == 6) << warm[i].status;
+            ASSERT_EQ(warm[i].present, cold[i].present);
+            for (std::size_t k = 0; k < cold[i].amount.size(); ++k) EXPECT_NEAR(warm[i].amount[k], cold[i].amount[k], 1e-6);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test

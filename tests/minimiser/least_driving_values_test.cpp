@@ -1,0 +1,375 @@
+// The least driving value that stage 2's exit keeps for every solution
+// phase it leaves out (PHASE_LEAST_DRIVING_VALUE, the notional activity of
+// the listing, read by the warm step): for the simple solutions and for the
+// sublattices of model 5, each against a search of this test's own, a grid
+// of the phase's site fractions followed by a simplex (Nelder-Mead) descent
+// of its Gibbs energy against the tangent plane of the component
+// potentials of the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datafile/datafile_state.h"
+#include "frame/constants.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/calculation_results.h"
+#include "interface/conditions.h"
+#include "minimiser/calculation_fixture.h"
+#include "minimiser/results_writing.h"
+#include "minimiser/tangent_plane.h"
+#include "minimiser/warm_step.h"
+#include "models/model_dispatch.h"
+#include "models/model_state.h"
+
+namespace kv::test {
+namespace {
+
+/// One phase left out: its species, their groups (constituents in play and
+/// site numbers) and the potentials (units of R T) of its species.
+struct LeftOut {
+    int phase = 0, first = 1, count = 0;
+    std::vector<std::vector<int>> groups;  // species numbers in play, by group
+    std::vector<double> sites;
+    std::vector<double> lambda;  // by species number - 1
+};
+
+/// D = G / RT - sum n lambda of one formula unit at the fractions Y (by
+/// group, as P.GROUPS), evaluated by the phase's model.
+double tangent_distance(const LeftOut& p, const std::vector<std::vector<double>>& y) {
+    const ACTIVE_SYSTEM& as = active_system();
+    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
+    for (int i = p.first; i < p.first + p.count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        amount(ui) = frac(ui) = xlog(ui) = 0.0;
+    }
+    double total = 0.0, tangent = 0.0;
+    for (std::size_t v = 0; v < p.groups.size(); ++v)
+        for (std::size_t j = 0; j < p.groups[v].size(); ++j) {
+            const auto ui = static_cast<std::size_t>(p.groups[v][j]);
+            amount(ui) = p.sites[v] * y[v][j];
+            total += amount(ui);
+            tangent += amount(ui) * p.lambda[ui - 1];
+        }
+    for (int i = p.first; i < p.first + p.count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (amount(ui) <= 0.0) continue;
+        frac(ui) = amount(ui) / total;
+        xlog(ui) = std::log(frac(ui));
+    }
+    const auto uk = static_cast<std::size_t>(p.phase);
+    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
+    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
+    double g = 0.0;
+    GFECLC(1, as.NUMBER_OF_SPECIES, p.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, p.first,
+           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
+    EXPECT_EQ(datafile_state().GFAIL, 0);
+    return g - tangent;
+}
+
+/// Fractions of each group from free coordinates Z (the first constituent
+/// of a group has coordinate 0: y_j proportional to exp(z_j)).
+std::vector<std::vector<double>> fractions_of(const LeftOut& p, const std::vector<double>& z) {
+    std::vector<std::vector<double>> y;
+    std::size_t at = 0;
+    for (const auto& g : p.groups) {
+        std::vector<double> e(g.size(), 1.0);
+        double top = 0.0;
+        for (std::size_t j = 1; j < g.size(); ++j) top = std::max(top, z[at + j - 1]);
+        double sum = 0.0;
+        for (std::size_t j = 0; j < g.size(); ++j) sum += e[j] = std::exp((j == 0 ? 0.0 : z[at + j - 1]) - top);
+        for (double& x : e) x /= sum;
+        at += g.size() - 1;
+        y.push_back(e);
+    }
+    return y;
+}
+
+/// The simplex descent of D over the free coordinates from Z0 (into Z0
+/// the least point).
+double simplex_descent(const LeftOut& p, std::vector<double>& z0) {
+    const std::size_t n = z0.size();
+    const auto f = [&](const std::vector<double>& z) { return tangent_distance(p, fractions_of(p, z)); };
+    if (n == 0) return f(z0);
+    std::vector<std::vector<double>> x(n + 1, z0);
+    std::vector<double> fx(n + 1);
+    for (std::size_t i = 0; i < n; ++i) x[i + 1][i] += 1.0;
+    for (std::size_t i = 0; i <= n; ++i) fx[i] = f(x[i]);
+    for (int iteration = 0; iteration < 20000; ++iteration) {
+        std::vector<std::size_t> order(n + 1);
+        for (std::size_t i = 0; i <= n; ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return fx[a] < fx[b]; });
+        const std::size_t best = order[0], worst = order[n], second = order[n - 1];
+        double size = 0.0;
+        for (std::size_t i = 0; i <= n; ++i)
+            for (std::size_t j = 0; j < n; ++j) size = std::max(size, std::fabs(x[i][j] - x[best][j]));
+        if (fx[worst] - fx[best] < 1e-14 && size < 1e-8) break;
+        std::vector<double> centre(n, 0.0);
+        for (std::size_t i = 0; i <= n; ++i)
+            if (i != worst)
+                for (std::size_t j = 0; j < n; ++j) centre[j] += x[i][j] / static_cast<double>(n);
+        const auto along = [&](double t) {
+            std::vector<double> y(n);
+            for (std::size_t j = 0; j < n; ++j) y[j] = centre[j] + t * (x[worst][j] - centre[j]);
+            return y;
+        };
+        const std::vector<double> r = along(-1.0);
+        const double fr = f(r);
+        if (fr < fx[best]) {
+            const std::vector<double> e = along(-2.0);
+            const double fe = f(e);
+            if (fe < fr) x[worst] = e, fx[worst] = fe;
+            else x[worst] = r, fx[worst] = fr;
+        } else if (fr < fx[second]) {
+            x[worst] = r, fx[worst] = fr;
+        } else {
+            const std::vector<double> c = along(fr < fx[worst] ? -0.5 : 0.5);
+            const double fc = f(c);
+            if (fc < std::min(fr, fx[worst])) {
+                x[worst] = c, fx[worst] = fc;
+            } else {
+                for (std::size_t i = 0; i <= n; ++i) {
+                    if (i == best) continue;
+                    for (std::size_t j = 0; j < n; ++j) x[i][j] = x[best][j] + 0.5 * (x[i][j] - x[best][j]);
+                    fx[i] = f(x[i]);
+                }
+            }
+        }
+    }
+    const auto least = std::min_element(fx.begin(), fx.end());
+    z0 = x[static_cast<std::size_t>(least - fx.begin())];
+    return *least;
+}
+
+/// Every composition of STEPS steps of a group of N constituents.
+std::vector<std::vector<double>> simplex_grid(std::size_t n, int steps) {
+    std::vector<std::vector<double>> out;
+    std::vector<int> k(n, 0);
+    std::function<void(std::size_t, int)> fill = [&](std::size_t at, int left) {
+        if (at + 1 == n) {
+            k[at] = left;
+            std::vector<double> y;
+            for (const int v : k) y.push_back(std::max(static_cast<double>(v) / steps, 1e-10));
+            out.push_back(y);
+            return;
+        }
+        for (int v = 0; v <= left; ++v) {
+            k[at] = v;
+            fill(at + 1, left - v);
+        }
+    };
+    fill(0, steps);
+    return out;
+}
+
+/// The least D of the phase: a grid, then the descent from its three best
+/// points.
+double independent_least(const LeftOut& p) {
+    std::size_t free = 0;
+    for (const auto& g : p.groups) free += g.size() - 1;
+    const int steps = free <= 1 ? 200 : free == 2 ? 50 : free <= 4 ? 10 : 4;
+    std::vector<std::vector<std::vector<double>>> grids;
+    for (const auto& g : p.groups) grids.push_back(simplex_grid(g.size(), steps));
+    std::vector<std::pair<double, std::vector<std::vector<double>>>> points;
+    std::vector<std::size_t> at(grids.size(), 0);
+    for (;;) {
+        std::vector<std::vector<double>> y;
+        for (std::size_t v = 0; v < grids.size(); ++v) y.push_back(grids[v][at[v]]);
+        points.emplace_back(tangent_distance(p, y), y);
+        std::size_t v = 0;
+        while (v < at.size() && ++at[v] == grids[v].size()) at[v++] = 0;
+        if (v == at.size()) break;
+    }
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double least = points.front().first;
+    for (std::size_t s = 0; s < std::min<std::size_t>(3, points.size()); ++s) {
+        std::vector<double> z;
+        for (const auto& y : points[s].second)
+            for (std::size_t j = 1; j < y.size(); ++j) z.push_back(std::log(y[j] / y[0]));
+        // Restarted from its own end until it no longer improves (a
+        // simplex can stall on a long valley).
+        double last = 1e300, here = simplex_descent(p, z);
+        for (int restart = 0; restart < 20 && here < last - 1e-12; ++restart) {
+            last = here;
+            here = simplex_descent(p, z);
+        }
+        least = std::min(least, here);
+    }
+    return least;
+}
+
+/// The solution phases of the result left out that stage 2's exit serves
+/// (simple solutions, model 5), their species touching only component rows
+/// whose potentials are defined.
+std::vector<LeftOut> phases_left_out() {
+    const ACTIVE_SYSTEM& as = active_system();
+    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    const int nc = as.NUMBER_OF_COMPONENTS;
+    std::vector<LeftOut> out;
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        const int model = as.PHASE_MODEL_NUMBER(k), kind = as.PHASE_TYPE_CODE(k);
+        const bool simple = (model >= 1 && model <= 4) || model == 13 || model == 14 || (model >= 18 && model <= 20);
+        if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_PRESENT(k) != 0 || (kind != 3 && kind != 5) ||
+            (!simple && model != 5) || as.MISC_COPY_NUMBER(k) > 1)
+            continue;
+        LeftOut p;
+        p.phase = k;
+        p.first = first;
+        p.count = as.PHASE_SPECIES_COUNT(k);
+        TangentPhase t;
+        if (model == 5) {
+            if (!tangent_groups(k, model, p.count, t)) continue;
+        } else {
+            t.GROUPS = 1;
+            t.SIZE[1] = p.count;
+            t.SITES[1] = 1.0;
+        }
+        p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+        bool fits = true;
+        int i = first;
+        for (int v = 1; v <= t.GROUPS; ++v) {
+            std::vector<int> group;
+            for (int j = 0; j < t.SIZE[v]; ++j, ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                for (int r = nc + 1; r <= as.NUMBER_OF_ROWS; ++r)
+                    if (as.STOICHIOMETRY(ui, static_cast<std::size_t>(r)) != 0.0 && as.ROW_TYPE(r) != 1) fits = false;
+                if (as.SPECIES_USABLE(ui) == 0) continue;
+                group.push_back(i);
+                for (int c = 1; c <= nc; ++c) {
+                    const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(c));
+                    if (a == 0.0) continue;
+                    const double mu = as.REFERENCE_PARTIAL_GIBBS(c);
+                    if (is_true(UNDEFINED(mu))) fits = false;
+                    const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
+                    p.lambda[ui - 1] += a * (mu + gref) / rt;
+                }
+            }
+            if (!group.empty()) {
+                p.groups.push_back(group);
+                p.sites.push_back(t.SITES[v]);
+            }
+        }
+        if (fits && !p.groups.empty()) out.push_back(p);
+    }
+    return out;
+}
+
+/// The one-species phase K (its species FIRST) with the potential the
+/// component rows give its species.
+LeftOut phases_left_out_pure(int k, int first) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    LeftOut p;
+    p.phase = k;
+    p.first = first;
+    p.count = 1;
+    p.groups = {{first}};
+    p.sites = {1.0};
+    p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
+        const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
+        p.lambda[static_cast<std::size_t>(first - 1)] +=
+            as.STOICHIOMETRY(static_cast<std::size_t>(first), static_cast<std::size_t>(c)) *
+            (as.REFERENCE_PARTIAL_GIBBS(c) + gref) / rt;
+    }
+    return p;
+}
+
+class LeastDrivingValues : public CalculationTest {};
+
+TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependentSearch) {
+    struct Case {
+        const char* file;
+        std::vector<double> temperatures;
+        std::vector<std::vector<double>> amounts;
+    };
+    const Case cases[] = {
+        {"mapping/data/cumg.mpi", {700.0, 1000.0, 1100.0, 1200.0}, {{0.8, 0.2}, {0.5, 0.5}, {0.2, 0.8}, {0.1, 0.9}}},
+        {"mapping/data/almg.mpi", {500.0, 650.0, 800.0}, {{0.9, 0.1}, {0.6, 0.4}, {0.4, 0.6}, {0.1, 0.9}}},
+        {"mapping/data/alzn.mpi", {500.0, 650.0, 800.0}, {{0.7, 0.3}, {0.3, 0.7}}},
+        {"minimiser/data/pbsn.mpi", {400.0, 500.0, 600.0}, {{0.8, 0.2}, {0.3, 0.7}}},
+        {"minimiser/data/pbsnbi.mpi", {400.0, 450.0}, {{0.6, 0.3, 0.1}, {0.1, 0.3, 0.6}}},
+        {"minimiser/data/crfenb.mpi", {1273.0, 1473.0}, {{0.3, 0.5, 0.2}, {0.1, 0.6, 0.3}}},
+        {"models/data/magnetic_two_phases.mpi", {800.0, 1200.0}, {{0.3, 0.5, 0.2}}},
+    };
+    int checked_sublattice = 0;
+    for (const Case& c : cases) {
+        int checked = 0;
+        for (const std::vector<double>& n : c.amounts) {
+            load_system(c.file, c.temperatures.front(), n);
+            for (const double t : c.temperatures) {
+                SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K, first amount " +
+                             std::to_string(n.front()));
+                SET_TEMPERATURE(t);
+                SGMCC0();
+                if (calculation_conditions().S1STATUS != 0 || calculation_state().LAST_STAGE != 2) continue;
+                for (const LeftOut& p : phases_left_out()) {
+                    const double value = active_system().PHASE_LEAST_DRIVING_VALUE(p.phase);
+                    SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
+                    ASSERT_NE(value, 999.0);
+                    EXPECT_NEAR(value, independent_least(p), 1e-6);
+                    ++checked;
+                    if (p.groups.size() > 1) ++checked_sublattice;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0) << c.file;
+    }
+    EXPECT_GT(checked_sublattice, 0);
+}
+
+
+TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
+    // Cu-Mg after both stages: the Laves phase CU2MG (two sublattices) gets
+    // the notional activity exp(-least D), the one-species phases CUMG2 and
+    // HCP_A3 their rows with exp(-y), y = G / RT - sum nu lambda by hand.
+    struct Case {
+        double t, x;
+    };
+    const Case cases[] = {{1000.0, 0.5}, {1200.0, 0.2}, {1100.0, 0.19}, {700.0, 0.2}};
+    load_system("mapping/data/cumg.mpi", 1000.0, {0.5, 0.5});
+    const ACTIVE_SYSTEM& as = active_system();
+    const double nan = std::nan("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t) + " K");
+        SET_TEMPERATURE(c.t);
+        SET_COMPONENT_AMOUNT(1, 1.0 - c.x);
+        SET_COMPONENT_AMOUNT(2, c.x);
+        SGMCC0();
+        ASSERT_EQ(calculation_state().LAST_STAGE, 2);
+        record_calculation_results();
+        const CALCULATION_RESULTS& r = calculation_results();
+        int laves = 0, pure = 0, first = 1;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+            const std::string name = as.PHASE_NAME(k).trimmed_str();
+            if (as.PHASE_PRESENT(k) != 0) continue;
+            SCOPED_TRACE(name);
+            if (name == "CU2MG") {
+                const std::vector<LeftOut> out = phases_left_out();
+                for (const LeftOut& p : out)
+                    if (p.phase == k) {
+                        double a = nan;
+                        NOTACT(k, first, as.PHASE_SPECIES_COUNT(k), a);
+                        EXPECT_NEAR(a, std::exp(-independent_least(p)), 1e-6);
+                        ++laves;
+                    }
+            }
+            if (as.PHASE_TYPE_CODE(k) == 1) {
+                LeftOut p = phases_left_out_pure(k, first);
+                EXPECT_EQ(r.SPECIES_LIST_FLAG(first, 3), 1);
+                EXPECT_NEAR(as.SPECIES_DRIVING_VALUE(first), tangent_distance(p, {{1.0}}), 1e-6);
+                ++pure;
+            }
+        }
+        EXPECT_EQ(pure, 2);  // CUMG2 and HCP_A3 lie above the plane at each point
+        if (c.t >= 1000.0) EXPECT_EQ(laves, 1);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
