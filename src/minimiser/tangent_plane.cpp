@@ -215,6 +215,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
         if (have_accepted && !(sum <= accepted)) {
+            // Up hill by no more than the rounding of D's sum: the last
+            // accepted composition holds the least value to that rounding,
+            // and no shorter step can show a lower one.
+            if (sum - accepted <= D_ROUNDING * (1.0 + std::fabs(accepted))) {
+                converged = true;
+                break;
+            }
             // The step went up hill: half of it from the last composition
             // that lowered D (the substitution's change of ln y is a descent
             // direction of D, so a short enough step lowers it).
