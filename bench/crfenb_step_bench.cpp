@@ -16,12 +16,10 @@
 // targets follow the results; a missed target makes the exit status 1.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "bench_targets.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/file_units.h"
@@ -97,48 +95,6 @@ void run(benchmark::State& state, bool cold) {
 void WarmStepPoint(benchmark::State& state) { run(state, false); }
 void ColdPoint(benchmark::State& state) { run(state, true); }
 
-/// Keeps each run's CPU time per iteration (ms) by name: with
-/// --benchmark_repetitions the median of the repetitions, else the run.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            const std::string name = r.run_name.str();
-            if (!median && (r.run_type != Run::RT_Iteration || medians.count(name) != 0)) continue;
-            if (median) medians[name] = true;
-            times[name] = r.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                          benchmark::GetTimeUnitMultiplier(r.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
-
-bool report_targets(const TargetReporter& r) {
-    struct Target {
-        const char* name;
-        double limit_ms;
-        const char* what;
-    };
-    const Target targets[] = {
-        {"WarmStepPoint", 0.250, "a warm Cr-Fe-Nb step point <= 250 us"},
-        {"ColdPoint", 1.0, "a cold Cr-Fe-Nb point <= 1 ms"},
-    };
-    bool met = true;
-    std::printf("\nTargets of the Cr-Fe-Nb step%s\n", r.medians.empty() ? "" : " (medians of the repetitions)");
-    for (const Target& t : targets) {
-        const auto at = r.times.find(t.name);
-        if (at == r.times.end()) continue;
-        const bool ok = at->second <= t.limit_ms;
-        met = met && ok;
-        std::printf("  %-52s %10.4f ms  %s\n", t.what, at->second, ok ? "met" : "MISSED");
-    }
-    return met;
-}
-
 }  // namespace
 
 BENCHMARK(WarmStepPoint)->Unit(benchmark::kMicrosecond);
@@ -146,8 +102,11 @@ BENCHMARK(ColdPoint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
+    kv::bench::TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return report_targets(reporter) ? 0 : 1;
+    const bool met = kv::bench::report_times(reporter, "Targets of the Cr-Fe-Nb step",
+                                             {{"WarmStepPoint", 0.250, "a warm Cr-Fe-Nb step point <= 250 us"},
+                                              {"ColdPoint", 1.0, "a cold Cr-Fe-Nb point <= 1 ms"}});
+    return met ? 0 : 1;
 }

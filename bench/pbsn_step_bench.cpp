@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_targets.h"
 #include "kalvor_vireon.h"
 
 extern char** environ;
@@ -306,69 +307,19 @@ void MacroSection(benchmark::State& state) {
 }
 void EmptyProcess(benchmark::State& state) { run_macro(state, "empty_process", EMPTY_MACRO, database_path); }
 
-/// Keeps each run's time per iteration (ms) and peak memory by name, beside
-/// the console report: with --benchmark_repetitions the median of the
-/// repetitions (the machine is shared, single runs are noisy), else the run.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            const std::string name = r.run_name.str();
-            if (!median && (r.run_type != Run::RT_Iteration || medians.count(name) != 0)) continue;
-            if (median) medians.insert(name);
-            // The time of a run that sets its own (MacroStep's CPU time of the child) is its real time.
-            const bool manual = name.size() >= 11 && name.compare(name.size() - 11, 11, "manual_time") == 0;
-            const double time = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
-            const double ms = time * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                              benchmark::GetTimeUnitMultiplier(r.time_unit);
-            times[name] = ms;
-            const auto m = r.counters.find("PeakRSS_MiB");
-            if (m != r.counters.end()) peak = std::max(peak, static_cast<double>(m->second.value));
-            const auto f = r.counters.find("PageFaults");
-            if (f != r.counters.end() && name.rfind("MacroStep", 0) == 0) faults = static_cast<double>(f->second.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-    double peak = 0.0, faults = -1.0;
-};
-
 /// The targets of the main job; false when one is missed.
-bool report_targets(const TargetReporter& r) {
-    struct Target {
-        const char* name;
-        double limit_ms;
-        const char* what;
-    };
-    const Target targets[] = {
-        {"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
-        {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
-        {"MacroStep/manual_time", 14.0, "kalvor_cmd on the step macro <= 14 ms of CPU"},
-        {"MacroMap/manual_time", 18.0, "kalvor_cmd on the binary map <= 18 ms of CPU"},
-        {"MacroSection/manual_time", 13.0, "kalvor_cmd on the Pb-Sn-Bi section <= 13 ms of CPU"},
-        {"EmptyProcess/manual_time", 5.0, "kalvor_cmd defining nothing <= 5 ms of CPU"},
-    };
-    bool met = true;
-    std::printf("\nTargets of the main job%s\n", r.medians.empty() ? "" : " (medians of the repetitions)");
-    for (const Target& t : targets) {
-        const auto at = r.times.find(t.name);
-        if (at == r.times.end()) continue;
-        const bool ok = at->second <= t.limit_ms;
-        met = met && ok;
-        std::printf("  %-52s %10.4f ms  %s\n", t.what, at->second, ok ? "met" : "MISSED");
-    }
-    const bool memory = r.peak <= 30.0;
-    met = met && memory;
-    std::printf("  %-52s %10.1f MiB %s\n", "peak memory <= 30 MiB", r.peak, memory ? "met" : "MISSED");
-    if (r.faults >= 0.0) {
-        const bool few = r.faults <= 1500.0;
-        met = met && few;
-        std::printf("  %-52s %10.0f     %s\n", "page faults of the step macro <= 1500", r.faults,
-                    few ? "met" : "MISSED");
-    }
+bool report_targets(const kv::bench::TargetReporter& r) {
+    bool met = kv::bench::report_times(
+        r, "Targets of the main job",
+        {{"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
+         {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
+         {"MacroStep/manual_time", 14.0, "kalvor_cmd on the step macro <= 14 ms of CPU"},
+         {"MacroMap/manual_time", 18.0, "kalvor_cmd on the binary map <= 18 ms of CPU"},
+         {"MacroSection/manual_time", 13.0, "kalvor_cmd on the Pb-Sn-Bi section <= 13 ms of CPU"},
+         {"EmptyProcess/manual_time", 5.0, "kalvor_cmd defining nothing <= 5 ms of CPU"}});
+    met = kv::bench::report_line("peak memory <= 30 MiB", r.peak, "MiB", r.peak <= 30.0) && met;
+    if (r.faults >= 0.0)
+        met = kv::bench::report_line("page faults of the step macro <= 1500", r.faults, "", r.faults <= 1500.0) && met;
     return met;
 }
 
@@ -401,7 +352,7 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    TargetReporter reporter;
+    kv::bench::TargetReporter reporter("MacroStep");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return report_targets(reporter) ? 0 : 1;
