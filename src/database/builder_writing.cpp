@@ -351,7 +351,23 @@ void write_trailer(int unit) {
     }
     for (int p = 1; p <= sd().NUMBER_OF_PHASES; ++p) data_name(p) = label(p).view();
 
-    if (b.QUALITY.empty()) {
+    // A component that no species of the file holds was not found in the
+    // databases searched: the file cannot be read back as a system, so it
+    // is not called good.
+    bool unfound = false;
+    for (int c = 1; c <= sd().NUMBER_OF_COMPONENTS; ++c) {
+        const std::string name = sd().COMPONENT_NAME(at(c)).trimmed_str();
+        if (name.empty() || name[0] == '/') continue;  // the charge of ionic systems
+        bool held = false;
+        for (int s = 1; s <= sd().NUMBER_OF_SPECIES && !held; ++s)
+            held = sd().SPECIES_CLASS(at(s)) == 1 && sd().STOICHIOMETRY(at(s), at(c)) != 0.0;
+        if (held) continue;
+        screen_record("(1X,A,A,A)", {"****** ", name, " WAS NOT FOUND IN THE DATABASES SEARCHED - NO SPECIES HOLDS IT"});
+        unfound = true;
+    }
+    if (unfound) {
+        screen_record("(1X,A,A,/)", {"******  BAD DATAFILE CREATED", " (a component without species)  ******"});
+    } else if (b.QUALITY.empty()) {
         screen_record("(1X,/,1X,A,A,/)", {"****** ", "                GOOD DATAFILE CREATED                 ******"});
     } else {
         std::map<int, int> number;

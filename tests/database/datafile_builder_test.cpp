@@ -91,6 +91,21 @@ const char* CU_O_PHASES =
 
 }  // namespace
 
+TEST_F(Builder, AnElementTheDatabasesDoNotHoldIsNamedAndTheFileIsNotCalledGood) {
+    // Pb and Bi from the Pb-Sn database: no species holds Bi, so the file
+    // cannot be read back as a system ("No species for component 2").
+    ASSERT_EQ(to_load(data_file("pbsn.tdb"), "pbsn.loa"), 0);
+    const int db = new_database("pbsn");
+    load_database("pbsn.loa", "pbsn");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    search({db}, "Pb,Bi");
+    build();
+    EXPECT_TRUE(on_screen("Bi WAS NOT FOUND IN THE DATABASES SEARCHED"));
+    EXPECT_TRUE(on_screen("BAD DATAFILE CREATED"));
+    EXPECT_FALSE(on_screen("GOOD DATAFILE CREATED"));
+    EXPECT_FALSE(on_screen("Pb WAS NOT FOUND"));
+}
+
 TEST_F(Builder, PbSnIsWrittenInTheLayoutsOfTheReadersWithThePublishedValues) {
     pbsn();
     const std::vector<std::string> f = build();

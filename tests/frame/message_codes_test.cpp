@@ -116,8 +116,12 @@ TEST(MessageCodes, EveryRecordedCodeHasItsTextInTheMessageTable) {
     }
     const SourceCodes c = source_codes();
     ASSERT_GT(c.recorded.size(), 60u);
-    // Codes that runs were seen to report without a text.
-    for (const int code : {116, 117, 145, 149, 155, 156, 164, 169, 8010}) EXPECT_TRUE(base.count(code)) << code;
+    // Codes that runs were seen to report without a text: among them those
+    // the model routines record from the tables of their term records (101
+    // to 103, the interactions outside their range) and the loader from the
+    // trailer of a system data file (301 to 309), passed on as values.
+    for (const int code : {101, 102, 103, 116, 117, 145, 149, 155, 156, 164, 169, 301, 302, 303, 304, 305, 306, 309, 8010})
+        EXPECT_TRUE(base.count(code)) << code;
     for (const int code : {117, 145, 169, 179}) EXPECT_TRUE(c.recorded.count(code) || c.named.count(code)) << code;
     for (const auto& [code, where] : c.recorded)
         EXPECT_TRUE(base.count(code)) << code << " (" << where << ") has no text in menu01";

@@ -367,7 +367,9 @@ TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
             }
         }
         EXPECT_EQ(pure, 2);  // CUMG2 and HCP_A3 lie above the plane at each point
-        if (c.t >= 1000.0) EXPECT_EQ(laves, 1);
+        if (c.t >= 1000.0) {
+            EXPECT_EQ(laves, 1);
+        }
     }
 }
 

@@ -219,6 +219,7 @@ TraceOutcome trace_next_pure_start() {
               r.COMPOUND_COUNT, r.COMPOUND_COMPOSITION, end.x1, end.x2, 0, PURE_COMPONENT_MODE, -d);
         if (point_failed()) return TraceOutcome::PASS_ENDED;
         DRAW_PURE_COMPONENT_START(at, below, p.side, end);
+        start_new_line(r.SCRT1_UNIT, r.RECORD_COUNTER);
         write_closing_records(end.t, end.x1, end.x2, phases(1), phases(2));
         write_inv_transformation(r.INV_UNIT, end.t, ACT_PHASE_NAME(phases(1)).view(), ACT_PHASE_NAME(phases(2)).view());
         for (const BoundaryPair* pair : {&bracket, &last})

@@ -129,6 +129,28 @@ void WRTFIL(const std::int32_t& UNIT, std::int32_t& COUNTER, const float& T, con
     append_tie_line_record(UNIT, COUNTER, r);
 }
 
+void start_new_line(std::int32_t UNIT, std::int32_t& COUNTER) {
+    if (COUNTER <= 1) return;
+    TieLineRecord last;
+    if (read_tie_line_record(UNIT, COUNTER, last) != 0 || last.is_separator()) return;
+    const std::int32_t separator = -1;
+    WRTFIL(UNIT, COUNTER, static_cast<float>(last.t), 1.0f, 1.0f, separator, separator, UNDEFINED_POTENTIAL,
+           UNDEFINED_POTENTIAL);
+}
+
+void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TURN, std::int32_t LAST) {
+    std::vector<TieLineRecord> first, second, separators;
+    for (std::int32_t i = FIRST; i <= LAST; ++i) {
+        TieLineRecord r;
+        if (read_tie_line_record(UNIT, i, r) != 0) return;
+        (i > TURN ? second : r.is_separator() ? separators : first).push_back(r);
+    }
+    std::int32_t at = FIRST;
+    for (auto r = first.rbegin(); r != first.rend(); ++r) write_tie_line_record(UNIT, at++, *r);
+    for (const auto& list : {second, separators})
+        for (const TieLineRecord& r : list) write_tie_line_record(UNIT, at++, r);
+}
+
 void BNORD(const std::int32_t& UNIT, const std::int32_t& LAST, const std::int32_t& FIRST) {
     int scratch = 0;
     FILE_OPEN(scratch, "SCRT3", "DS", TIE_LINE_RECORD_LENGTH);

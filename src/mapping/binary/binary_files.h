@@ -67,6 +67,18 @@ void append_tie_line_record(int unit, std::int32_t& counter, const TieLineRecord
 void WRTFIL(const std::int32_t& UNIT, std::int32_t& COUNTER, const float& T, const float& XA, const float& XB,
             const std::int32_t& PHASE_A, const std::int32_t& PHASE_B, const double& MU1, const double& MU2);
 
+/// Begins a new boundary line in "SCRT1": a separator at COUNTER + 1 unless
+/// COUNTER holds none yet (1 or less) or a separator already; so the replot
+/// never joins the last record of one line to the first of the next.
+void start_new_line(std::int32_t UNIT, std::int32_t& COUNTER);
+
+/// Puts the start boundary of a pass, "SCRT1" records FIRST..LAST, into one
+/// running order: the records FIRST..TURN of the first direction reversed
+/// (so that they end at the start point, where the second direction
+/// begins), then those of the second direction, then the separators met in
+/// the first direction (at its closing points).
+void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TURN, std::int32_t LAST);
+
 /// Puts the first boundary of the records FIRST..LAST + 1 of "SCRT1" (the
 /// records of one mapping pass) into one running order: the leading
 /// stretch traced away from the start point is reversed, and separators met

@@ -106,7 +106,10 @@ public:
         const float t_low = CTRT(static_cast<float>(c_.RANGE_START));
         const float t_high = CTRT(static_cast<float>(c_.RANGE_END));
         const float step = static_cast<float>(c_.RANGE_TOLERANCE);
-        if (!(step > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high)) return false;
+        if (!(step > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high)) {
+            refuse_range(t_low, t_high, step);
+            return false;
+        }
         if (!OPEN_BINARY_RUN_FILES()) return false;
         r_.T_LOW = t_low;
         r_.T_HIGH = t_high;
@@ -136,6 +139,7 @@ public:
             set_component_amount_for_calculation(2, a2 / (a1 + a2));
         }
         r_.START_TEMPERATURE = t0;
+        start_outside_ = defined(setting) && (t0 <= 1.0f || t0 < r_.T_LOW || t0 > r_.T_HIGH);
         return true;
     }
 
@@ -148,6 +152,7 @@ public:
                 if (std::lround(m_.SECOND_COMPUTE_REAL) == SEARCH_ONCE) m_.SECOND_COMPUTE_REAL = MAPPED_MODE;
             }
             clear_start_point_switches();
+            start_new_line(r_.SCRT1_UNIT, r_.RECORD_COUNTER);
             r_.FIRST_PASS_RECORD = r_.RECORD_COUNTER + 1;
             command_state().ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
             if (r_.START_POINT_SET) {
@@ -175,15 +180,31 @@ public:
     }
 
 private:
+    static std::string number(const char* format, double v) {
+        const std::string t = write_record(format, {v});
+        return t.substr(t.find_first_not_of(' '));
+    }
+
+    /// A range that cannot be mapped (no width, its end below its start, no
+    /// step, a temperature at or below 0 K): error 7075 with the range, and
+    /// the run ends with exit status 1; no file is opened, nothing drawn.
+    static void refuse_range(float low, float high, float step) {
+        SET_ERROR(BAD_RANGE_CODE, " Step Temperature " + number("(G14.6)", low) + " " + number("(G14.6)", high) + " " +
+                                      number("(G14.6)", step) + " maps nothing");
+        command_state().RUN_EXIT_STATUS = BAD_RANGE_EXIT_STATUS;
+    }
+
     /// The word of a run that traced no boundary: where it started, and
     /// the modes that search the edges for start points.
     void report_nothing_mapped() {
-        const auto number = [](const char* format, double v) {
-            const std::string t = write_record(format, {v});
-            return t.substr(t.find_first_not_of(' '));
-        };
         std::string text;
-        if (r_.START_PHASES.empty())
+        const std::string start = " the start temperature " + number("(F12.2)", r_.START_TEMPERATURE) + " K";
+        if (r_.START_PHASES.empty() && start_outside_ && r_.START_TEMPERATURE <= 1.0f)
+            text = start + " lies at or below 1 K";
+        else if (r_.START_PHASES.empty() && start_outside_)
+            text = start + " lies outside the range " + number("(F12.2)", r_.T_LOW) + " to " +
+                   number("(F12.2)", r_.T_HIGH) + " K";
+        else if (r_.START_PHASES.empty())
             text = " no start point was calculated";
         else
             text = " the start point " + number("(F12.2)", r_.START_POINT_T) + " K, x(" +
@@ -219,8 +240,14 @@ private:
 
         const TraceOutcome first = trace_from_point(ts, f2, true, 1);
         if (first == TraceOutcome::PASS_ENDED || (first == TraceOutcome::NOTHING && !search)) return;
-        if (!dispatch()) return;
-        BNORD(r_.SCRT1_UNIT, r_.RECORD_COUNTER - 1, r_.FIRST_PASS_RECORD);
+        // The start boundary in one running order before any other line
+        // follows it. (Telling its first direction by names and
+        // temperatures after the whole pass took a later boundary of the
+        // same two phases, the other side of an intermediate phase, for it,
+        // and joined the two across the field.)
+        const std::int32_t turn = r_.TRACE.first_direction_end > 0 ? r_.TRACE.first_direction_end : r_.RECORD_COUNTER;
+        order_start_boundary(r_.SCRT1_UNIT, r_.FIRST_PASS_RECORD, turn, r_.RECORD_COUNTER);
+        dispatch();
     }
 
     /// The further lines of the pass: pending boundaries, markers, then
@@ -233,6 +260,7 @@ private:
             }
             if (StartMarker marker; take_next_marker(marker)) {
                 clear_start_point_switches();
+                start_new_line(r_.SCRT1_UNIT, r_.RECORD_COUNTER);
                 const bool low = marker.flag == MARKER_AT_LOW;
                 const auto t = static_cast<float>(low ? r_.T_LOW : r_.T_HIGH);
                 if (trace_from_point(t, marker.x, false, low ? 1 : -1) == TraceOutcome::PASS_ENDED) return false;
@@ -306,6 +334,8 @@ private:
         return true;
     }
 
+    /// The start temperature lies outside the range (or at or below 1 K).
+    bool start_outside_ = false;
     BINARY_RUN& r_;
     CALCULATION_CONDITIONS& c_;
     MODULE_STATE& m_;

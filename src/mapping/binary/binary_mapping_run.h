@@ -15,6 +15,10 @@ namespace kv {
 
 /// Warning code: the run traced no boundary.
 constexpr int NOTHING_MAPPED_WARNING = 7087;
+/// A range that cannot be mapped: its step is zero or points away from its end.
+constexpr int BAD_RANGE_CODE = 7075;
+/// The exit status of a run that was given such a range.
+constexpr int BAD_RANGE_EXIT_STATUS = 1;
 
 /// Fills the compound list of the run: every phase of the system (class
 /// not 0) of model 1, then every one of model 5 with one constituent on

@@ -126,6 +126,9 @@ struct BoundaryTrace {
     bool go_on = false;
     /// The trace began at a pure-component start.
     bool pure_start = false;
+    /// The last record of the first direction from a start point, once the
+    /// second direction begins (0 before).
+    std::int32_t first_direction_end = 0;
     /// The species amounts kept under initial-point option 4.
     std::vector<double> guess;
     /// Calculations in the current direction.

@@ -32,6 +32,11 @@ constexpr float NEAR_COMPOUND = 0.001f;
 constexpr float SMALLEST_STEP = 1.0e-4f;
 /// Accepted points this close in temperature (K) restore the base step.
 constexpr float SAME_TEMPERATURE = 0.001f;
+/// The congruent extreme of a boundary: its temperature to 1e-4 K, its
+/// composition to 5e-4 (the edge is flat there: 1e-2 K off at most for a
+/// curvature of 4e4 K).
+constexpr double EXTREME_TOLERANCE = 1.0e-4;
+constexpr float EXTREME_WIDTH = 5.0e-4f;
 /// A single phase found between these closes a boundary with a compound.
 constexpr float FIRST_CLOSING = 0.02f;
 constexpr float LAST_CLOSING = 0.98f;
@@ -240,7 +245,28 @@ private:
             CompositionPair found;
             XSTEP(t_.xb, t_.xp, t_.tb, t_.pb, found, t_.xstep_result, t_.dx);
             if (point_failed()) return Next::PASS_ENDED;
-            if (t_.xstep_result == 1) return beyond(found);
+            if (t_.xstep_result == 1) {
+                // Over an extreme of the boundary, one of its own phases
+                // alone beyond it: the extreme closes this side, and the
+                // tie line beyond is calculated again for its potentials.
+                const FText<80> single = ACT_PHASE_NAME(pn(1));
+                float tc = 0.0f, xc = 0.0f;
+                if ((single == ACT_PHASE_NAME(t_.pb(1)) || single == ACT_PHASE_NAME(t_.pb(2))) &&
+                    congruent_extreme(found, tc, xc)) {
+                    CompositionPair top;
+                    top(1) = top(2) = xc;
+                    DRAW_BOUNDARY_STEP({xc, xc, tc}, last());
+                    write_point_record(tc, top, t_.pb);
+                    set_point_amounts(middle(found));
+                    SET_TEMPERATURE(t_.tb);
+                    std::int32_t count = 0;
+                    PointPhases phases;
+                    PointCompositions compositions;
+                    BMCALC(count, phases, compositions);
+                }
+                if (point_failed()) return Next::PASS_ENDED;
+                return beyond(found);
+            }
             if (t_.xstep_result == 0) return Next::END_DIRECTION;
         }
         t_.xstep_result = -1;
@@ -299,7 +325,17 @@ private:
         const bool crossed = !(ACT_PHASE_NAME(pn(1)) == ACT_PHASE_NAME(pn(2))) &&
                              ((xa(1) < xa(2) && t_.xb(1) > t_.xb(2)) || (xa(2) < xa(1) && t_.xb(2) > t_.xb(1)));
         if (!crossed) return accept(pn, xa);
-        // The two boundaries have met: a tie line of the pair beyond B's.
+        // The two boundaries have met: their extreme, where one phase of
+        // the pair lies alone beyond it, closes this side; then a tie line
+        // of the pair beyond B's.
+        if (float tc = 0.0f, xc = 0.0f; congruent_extreme(xa, tc, xc)) {
+            CompositionPair top;
+            top(1) = top(2) = xc;
+            DRAW_BOUNDARY_STEP({xc, xc, tc}, last());
+            write_point_record(tc, top, t_.pb);
+        }
+        if (point_failed()) return Next::PASS_ENDED;
+        if (option4()) restore_guess();
         DRAW_TIE_LINE(t_.xb(1), t_.xb(2), t_.tb);
         if (abort_requested()) return Next::PASS_ENDED;
         CompositionPair found;
@@ -307,6 +343,85 @@ private:
         if (point_failed()) return Next::PASS_ENDED;
         clear_start_point_switches();
         return t_.xstep_result == 1 ? beyond(found) : Next::END_DIRECTION;
+    }
+
+    /// True when the result at (T, X) is the phase NAME alone.
+    static bool alone_at(double t, float x, const FText<80>& name) {
+        set_point_amounts(x);
+        SET_TEMPERATURE(t);
+        std::int32_t found = 0;
+        PointPhases phases;
+        PointCompositions compositions;
+        BMCALC(found, phases, compositions);
+        return !point_failed() && found == 1 && ACT_PHASE_NAME(phases(1)) == name;
+    }
+
+    /// The temperature within 1e-4 K beyond FROM (in the trace's direction)
+    /// where NAME is alone at X: stepped by the base step, doubled, then
+    /// bisected; false when it is not reached within 2^8 base steps.
+    bool edge_at(float x, double from, const FText<80>& name, double& edge) const {
+        double inside = from, step = t_.s0, beyond = from;
+        for (int k = 0;; ++k) {
+            if (k == 8) return false;
+            beyond = from + t_.d * step;
+            if (alone_at(beyond, x, name)) break;
+            if (point_failed()) return false;
+            inside = beyond;
+            step *= 2.0;
+        }
+        while (std::fabs(beyond - inside) > EXTREME_TOLERANCE) {
+            const double mid = 0.5 * (inside + beyond);
+            (alone_at(mid, x, name) ? beyond : inside) = mid;
+            if (point_failed()) return false;
+        }
+        edge = 0.5 * (inside + beyond);
+        return true;
+    }
+
+    /// The extreme of B's boundary, whose two sides met between B and the
+    /// crossed compositions XN: a congruent maximum (a minimum when the
+    /// trace falls) of the pair, where one of its phases lies alone beyond.
+    /// Its temperature is the edge of that phase, extreme over the
+    /// compositions between B's and N's (golden sections); TC, XC. False
+    /// when no phase of the pair lies alone beyond.
+    bool congruent_extreme(const CompositionPair& xn, float& tc, float& xc) const {
+        const float a0 = std::min({t_.xb(1), t_.xb(2), xn(1), xn(2)});
+        const float b0 = std::max({t_.xb(1), t_.xb(2), xn(1), xn(2)});
+        const float mid = 0.5f * (a0 + b0);
+        FText<80> name;
+        bool found = false;
+        for (int k = 1; k <= 8 && !found; k *= 2) {
+            for (std::size_t j = 1; j <= 2 && !found; ++j) {
+                name = ACT_PHASE_NAME(t_.pb(j));
+                found = alone_at(t_.tb + t_.d * k * t_.s0, mid, name);
+            }
+            if (point_failed()) return false;
+        }
+        if (!found) return false;
+        // The edge as a function of x, extreme at the congruent point.
+        const auto height = [&](float x, double& t) {
+            if (!edge_at(x, t_.tb, name, t)) return false;
+            t *= t_.d;
+            return true;
+        };
+        constexpr float GOLDEN = 0.381966f;
+        float a = a0, b = b0, x1 = a + GOLDEN * (b - a), x2 = b - GOLDEN * (b - a);
+        double h1 = 0.0, h2 = 0.0;
+        if (!height(x1, h1) || !height(x2, h2)) return false;
+        while (b - a > EXTREME_WIDTH) {
+            if (h1 > h2) {
+                b = x2, x2 = x1, h2 = h1;
+                x1 = a + GOLDEN * (b - a);
+                if (!height(x1, h1)) return false;
+            } else {
+                a = x1, x1 = x2, h1 = h2;
+                x2 = b - GOLDEN * (b - a);
+                if (!height(x2, h2)) return false;
+            }
+        }
+        xc = h1 > h2 ? x1 : x2;
+        tc = static_cast<float>(t_.d * std::max(h1, h2));
+        return true;
     }
 
     /// One phase of B's pair replaced: a pending boundary met, or the
@@ -400,6 +515,7 @@ private:
             t_.go_on = false;
             return;
         }
+        t_.first_direction_end = r_.RECORD_COUNTER;
         t_.xb = t_.xs;
         t_.pb = t_.ps;
         t_.tb = t_.ts;
@@ -494,6 +610,7 @@ TraceOutcome trace_pending(std::int32_t position) {
     Tracer tracer;
     tracer.settings();
     DRAW_TIE_LINE(e.x(1), e.x(2), e.t);
+    start_new_line(r.SCRT1_UNIT, r.RECORD_COUNTER);
     WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, e.t, e.x(1), e.x(2), e.phases(1), e.phases(2), e.mu1, e.mu2);
     return tracer.run();
 }

@@ -223,7 +223,8 @@ TEST_F(BinaryMappingRun, ThePbSnDiagramAgreesWithTheDiagramSolvedByHand) {
 
     // The boundaries in their order: the Pb melting point, the liquidus and
     // solidus falling to the eutectic, the solvus down to T low, the tin-side
-    // liquidus and solidus up to the Sn melting point, then separators only.
+    // liquidus and solidus up to the Sn melting point, then separators only;
+    // each new line begins with a separator.
     const std::vector<TieLine> all = tie_lines("pbsn1.nbr");
     const test::binary::Eutectic e = test::binary::pbsn_eutectic();
     std::size_t k = 0;
@@ -238,10 +239,16 @@ TEST_F(BinaryMappingRun, ThePbSnDiagramAgreesWithTheDiagramSolvedByHand) {
     ASSERT_GT(k, 20u);
     EXPECT_GE(all[k - 1].t, e.t - 1e-3);  // the bracket on the liquid's side
     EXPECT_LE(all[k - 1].t, e.t + 0.01);
+    const auto next_line = [&] {
+        EXPECT_TRUE(k < all.size() && all[k].separator()) << k;
+        while (k < all.size() && all[k].separator()) ++k;
+    };
+    next_line();
     const std::size_t solvus = k;
     for (; k < all.size() && all[k].phase1 == "BCT_A5" && all[k].phase2 == "FCC_A1"; ++k) {}
     ASSERT_GT(k, solvus + 20);
     EXPECT_EQ(all[k - 1].t, 300.0);
+    next_line();
     const std::size_t tin_side = k;
     for (; k < all.size() && all[k].phase1 == "LIQUID" && all[k].phase2 == "BCT_A5"; ++k) {
         if (k > tin_side) {
@@ -442,13 +449,25 @@ TEST_F(BinaryMappingRun, AStartInASinglePhaseFieldTracesNothing) {
 TEST_F(BinaryMappingRun, ARangeWithoutWidthOrStepMapsNothing) {
     pbsn_run_conditions();
     test::write_file(dir_ / "count.rep", "0\n5\n");
-    for (const auto& [low, high, step] : {std::tuple{500.0, 500.0, 2.0}, std::tuple{300.0, 700.0, 0.0}}) {
+    const std::tuple<double, double, double> ranges[] = {
+        {500.0, 500.0, 2.0}, {300.0, 700.0, 0.0}, {700.0, 300.0, 2.0}, {300.0, 700.0, -2.0}, {-300.0, 700.0, 2.0}};
+    for (const auto& [low, high, step] : ranges) {
+        SCOPED_TRACE(std::to_string(low) + " " + std::to_string(high) + " " + std::to_string(step));
+        INIT_ERROR();
+        command_state().RUN_EXIT_STATUS = 0;
         range(low, high, step);
         map();
         EXPECT_FALSE(exists("pbsn6.nbr"));
         EXPECT_FALSE(exists("pbsn6.inv"));
         EXPECT_EQ(test::read_file(dir_ / "count.rep"), "0\n5\n");
+        // Said, with the range, and counted for the exit status; nothing drawn.
+        ASSERT_GE(error_store().ENTRY_COUNT, 1);
+        EXPECT_EQ(error_store().ENTRY_CODE(1), BAD_RANGE_CODE);
+        EXPECT_NE(error_store().ENTRY_TEXT(1).str().find(" Step Temperature "), std::string::npos);
+        EXPECT_EQ(command_state().RUN_EXIT_STATUS, BAD_RANGE_EXIT_STATUS);
+        EXPECT_TRUE(test::metafile_records(lines("metafile.txt")).empty());
     }
+    command_state().RUN_EXIT_STATUS = 0;
 }
 
 TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAndMassFractions) {
@@ -490,6 +509,11 @@ TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAnd
         std::size_t k = 1;
         for (const bool b_side : {false, true}) {
             SCOPED_TRACE(b_side ? "B side" : "A side");
+            // The B side, a line of its own, begins with a separator.
+            if (b_side) {
+                EXPECT_TRUE(k < all.size() && all[k].separator());
+                while (k < all.size() && all[k].separator()) ++k;
+            }
             const std::size_t first = k;
             for (; k < all.size() && !all[k].separator() && !congruent(all[k]) && (all[k].x1() > compound) == b_side;
                  ++k) {
@@ -836,8 +860,22 @@ TEST_F(GapRun, ARunThatTracesNothingSaysWhereItStartedAndWhatSearches) {
     module_state().SECOND_FILE_NAME = "alzn.mpi";
     map();
     EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
-              std::vector<std::string>{" no start point was calculated; modes 4 and 5 (Second_Setting Four or Five) "
-                                       "search the edges for a start"});
+              std::vector<std::string>{" the start temperature 300.00 K lies outside the range 400.00 to 1000.00 K; "
+                                       "modes 4 and 5 (Second_Setting Four or Five) search the edges for a start"});
+    for (const auto& [t, says] : {std::pair{1100.0, " the start temperature 1100.00 K lies outside the range 400.00 to "
+                                                    "1000.00 K"},
+                                  std::pair{1.0, " the start temperature 1.00 K lies at or below 1 K"}}) {
+        reset_states_for_a_run();
+        load_system("mapping/data/alzn.mpi", t, {0.5, 0.5});
+        mole_fraction_run();
+        module_conditions();
+        range(t < 400.0 ? 0.5 : 400.0, 1000.0, 2.0);
+        module_state().SECOND_FILE_NAME = "alzn.mpi";
+        map();
+        EXPECT_EQ(warnings_of(NOTHING_MAPPED_WARNING),
+                  std::vector<std::string>{std::string(says) + "; modes 4 and 5 (Second_Setting Four or Five) search "
+                                                               "the edges for a start"});
+    }
     // A run that traced a boundary says nothing of the kind.
     reset_states_for_a_run();
     pbsn_run_conditions();
@@ -930,6 +968,229 @@ TEST_F(BinaryMappingRun, ThePbSnDiagramIsTheSameWithAndWithoutTheWarmStep) {
                                                            warm[k].t, warm[k].x1(), warm[k].x2());
         EXPECT_NEAR(warm[k].x1(), x1, 2e-5);
         EXPECT_NEAR(warm[k].x2(), x2, 2e-5);
+    }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class IntermediatePhaseRun : public GapRun {
+protected:
+    /// The names of the phases found at (T, X), sorted.
+    static std::vector<std::string> phase_names_at(double t, double x) {
+        const Point p = point_at(static_cast<float>(t), x);
+        std::vector<std::string> names;
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(std::clamp(p.count, 0, 2)); ++k)
+            names.push_back(ACT_PHASE_NAME(p.phases(k)).trimmed_str());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    /// The temperature within 1e-4 K between LOW and HIGH where the phases at
+    /// composition X change from those at LOW (none if the ends agree).
+    static std::optional<double> change_between(double low, double high, double x) {
+        const std::vector<std::string> below = phase_names_at(low, x);
+        if (phase_names_at(high, x) == below) return std::nullopt;
+        while (high - low > 1e-4) {
+            const double mid = 0.5 * (low + high);
+            (phase_names_at(mid, x) == below ? low : high) = mid;
+        }
+        return 0.5 * (low + high);
+    }
+
+    /// The temperature of invariant line L by single equilibria: a melting
+    /// point at either pure end, a congruent melting at its composition, a
+    /// three-phase equilibrium at the composition of the middle phase.
+    static std::optional<double> direct_invariant(const InvariantLine& l) {
+        const double low = l.t - 1.0, high = l.t + 1.0;
+        if (l.words.size() == 2) {
+            for (const double x : {1e-7, 1.0 - 1e-7})
+                if (const auto t = change_between(low, high, x)) return t;
+            return std::nullopt;
+        }
+        if (l.words.size() == 3) {
+        // The compound present below its melting point and gone above it,
+        // also a little off its composition (read to five decimals), where
+        // the phases change again at the next invariant beside it.
+        const double x = std::stod(l.words[2]);
+        for (const std::string& compound : {l.words[0], l.words[1]}) {
+            const auto has = [&](double t) {
+                const std::vector<std::string> names = phase_names_at(t, x);
+                return std::find(names.begin(), names.end(), compound) != names.end();
+            };
+            if (!has(low) || has(high)) continue;
+            double a = low, b = high;
+            while (b - a > 1e-4) (has(0.5 * (a + b)) ? a : b) = 0.5 * (a + b);
+            return 0.5 * (a + b);
+        }
+        return std::nullopt;
+    }
+        if (l.words.size() != 7) return std::nullopt;
+        std::vector<double> x{std::stod(l.words[3]), std::stod(l.words[4]), std::stod(l.words[5])};
+        std::sort(x.begin(), x.end());
+        return change_between(low, high, x[1]);
+    }
+    /// The highest temperature at which the phase NAME is present at X,
+    /// between LOW (present) and HIGH (not), by bisection to 1e-4 K.
+    static double last_present(const std::string& name, double x, double low, double high) {
+        const auto has = [&](double t) {
+            const std::vector<std::string> names = phase_names_at(t, x);
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        EXPECT_TRUE(has(low) && !has(high)) << x;
+        while (high - low > 1e-4) (has(0.5 * (low + high)) ? low : high) = 0.5 * (low + high);
+        return 0.5 * (low + high);
+    }
+    /// The congruent maximum of the solution phase NAME between X0 and X1:
+    /// the melting of NAME scanned every 0.001 in x, the best three points
+    /// through a parabola.
+    static double congruent_maximum(const std::string& name, double x0, double x1, double low, double high) {
+        std::vector<std::pair<double, double>> scan;
+        for (double x = x0; x <= x1 + 1e-12; x += 0.001) scan.emplace_back(x, last_present(name, x, low, high));
+        std::size_t k = 1;
+        for (std::size_t j = 1; j + 1 < scan.size(); ++j)
+            if (scan[j].second > scan[k].second) k = j;
+        const double h = 0.001, a = scan[k - 1].second, b = scan[k].second, c = scan[k + 1].second;
+        const double curvature = (a - 2.0 * b + c) / (h * h), slope = (c - a) / (2.0 * h);
+        return curvature < 0.0 ? b - slope * slope / (2.0 * curvature) : b;
+    }
+};
+
+TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEveryStartAndStep) {
+    // From a two-solid start of Cu-Mg the warm step kept FCC_A1 + CU2MG
+    // where the liquid was stable (the liquid's least driving value was
+    // taken near its search start, the Laves phase had none): no liquid, no
+    // invariant. From the liquid the edge search went round the Cu side
+    // alone. A start boundary ran into the next line of the same two phases.
+    struct Start {
+        const char* name;
+        double t, x, mode;
+    };
+    struct System {
+        const char* file;
+        const char* root;
+        double low, high;
+        std::vector<Start> starts;
+        std::vector<std::vector<std::string>> invariants;  // phases by temperature, sorted
+        /// A solution phase whose boundaries with the liquid meet at its
+        /// congruent maximum (no invariant line: not a compound), and where.
+        const char* solution = nullptr;
+        double x0 = 0.0, x1 = 0.0, below = 0.0, above = 0.0;
+    };
+    const System systems[] = {
+        {"mapping/data/cumg.mpi",
+         "cumg",
+         600.0,
+         1400.0,
+         {{"FCC_A1 + CU2MG", 700.0, 0.2, 2.0},
+          {"LIQUID + CU2MG", 1000.0, 0.28, 2.0},
+          {"CUMG2 + HCP_A3", 700.0, 0.9, 2.0},
+          {"edge search from the liquid", 1100.0, 0.5, 4.0}},
+         {{"CUMG2", "HCP_A3", "LIQUID"},
+          {"CU2MG", "CUMG2", "LIQUID"},
+          {"CUMG2", "LIQUID"},
+          {"HCP_A3", "LIQUID"},
+          {"CU2MG", "FCC_A1", "LIQUID"},
+          {"FCC_A1", "LIQUID"}},
+         "CU2MG",
+         0.325,
+         0.345,
+         1050.0,
+         1090.0},
+        {"mapping/data/almg.mpi",
+         "almg",
+         500.0,
+         1000.0,
+         {{"FCC_A1 + ALMG_BETA", 600.0, 0.3, 2.0},
+          {"ALMG_GAMMA + HCP_A3", 600.0, 0.8, 2.0},
+          {"LIQUID + FCC_A1", 880.0, 0.1, 2.0},
+          {"edge search from the liquid", 900.0, 0.5, 4.0}},
+         {{"ALMG_BETA", "ALMG_EPSILON", "ALMG_GAMMA"},
+          {"ALMG_BETA", "ALMG_EPSILON", "ALMG_GAMMA"},
+          {"ALMG_GAMMA", "HCP_A3", "LIQUID"},
+          {"ALMG_BETA", "ALMG_GAMMA", "LIQUID"},
+          {"ALMG_BETA", "FCC_A1", "LIQUID"},
+          {"ALMG_BETA", "LIQUID"},
+          {"HCP_A3", "LIQUID"},
+          {"FCC_A1", "LIQUID"}}},
+    };
+    for (const System& s : systems) {
+        SCOPED_TRACE(s.file);
+        std::vector<InvariantLine> first;
+        double top = 0.0;
+        if (s.solution != nullptr) {
+            load_system(s.file, s.below, {0.7, 0.3});
+            mole_fraction_run();
+            top = congruent_maximum(s.solution, s.x0, s.x1, s.below, s.above);
+        }
+        for (const double step : {2.0, 4.0})
+            for (const Start& start : s.starts) {
+                SCOPED_TRACE(std::string(start.name) + ", base step " + std::to_string(step));
+                reset_states_for_a_run();
+                gap_run(s.file, s.root, nullptr, start.t, start.x, start.mode, s.low, s.high, step);
+                const std::vector<InvariantLine> inv = sorted_invariants(s.root);
+                std::vector<std::vector<std::string>> sets;
+                for (const InvariantLine& l : inv) {
+                    std::vector<std::string> names;
+                    for (const std::string& w : l.words)
+                        if (!w.empty() && std::isalpha(static_cast<unsigned char>(w[0]))) names.push_back(w);
+                    std::sort(names.begin(), names.end());
+                    sets.push_back(names);
+                }
+                EXPECT_EQ(sets, s.invariants);
+                if (first.empty()) {
+                    first = inv;
+                } else {
+                    ASSERT_EQ(inv.size(), first.size());
+                }
+                // Each invariant where single equilibria put it.
+                for (const InvariantLine& l : inv) {
+                    const std::optional<double> t = direct_invariant(l);
+                    ASSERT_TRUE(t.has_value()) << l.t;
+                    EXPECT_NEAR(l.t, *t, 0.05) << l.words[0] << " " << l.words[1];
+                }
+                // Every line begins with a separator: no record of a pair
+                // jumps across a field to the next.
+                const std::vector<TieLine> all = tie_lines(std::string(s.root) + "1.nbr");
+                for (std::size_t k = 1; k < all.size(); ++k) {
+                    const TieLine &a = all[k - 1], &b = all[k];
+                    if (a.separator() || b.separator()) continue;
+                    EXPECT_TRUE(a.phase1 == b.phase1 && a.phase2 == b.phase2 && std::abs(a.x1() - b.x1()) < 0.05 &&
+                                std::abs(a.x2() - b.x2()) < 0.05)
+                        << a.t << " " << a.phase1 << "/" << a.phase2 << " then " << b.t << " " << b.phase1 << "/"
+                        << b.phase2;
+                }
+                // The boundaries of the solution phase with the liquid meet
+                // at its congruent maximum.
+                if (s.solution != nullptr) {
+                    double highest = 0.0;
+                    for (const TieLine& l : all)
+                        if ((l.phase1 == s.solution && l.phase2 == "LIQUID") ||
+                            (l.phase2 == s.solution && l.phase1 == "LIQUID"))
+                            highest = std::max(highest, l.t);
+                    EXPECT_NEAR(highest, top, 0.05);
+                }
+                // Tie lines inside the diagram against single equilibria at
+                // their temperature and mean composition.
+                int checked = 0;
+                for (std::size_t k = 0; k < all.size(); k += 7) {
+                    const TieLine& l = all[k];
+                    if (l.separator() || l.t <= s.low + 1.0 || l.t >= s.high - 1.0 || std::abs(l.x1() - l.x2()) < 0.01)
+                        continue;
+                    const Point p = point_at(static_cast<float>(l.t), 0.5 * (l.x1() + l.x2()));
+                    if (p.count != 2) continue;  // on a three-phase line
+                    for (std::size_t j = 1; j <= 2; ++j) {
+                        const std::string name = ACT_PHASE_NAME(p.phases(j)).trimmed_str();
+                        const double expected = name == l.phase1 ? l.x1() : l.x2();
+                        EXPECT_NEAR(p.x(j), expected, 1e-4) << l.t << " " << name;
+                    }
+                    ++checked;
+                }
+                EXPECT_GT(checked, 20);
+            }
     }
 }
 
