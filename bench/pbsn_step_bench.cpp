@@ -1,8 +1,9 @@
 // The main job: Pb-Sn at x(Sn) = 0.2 and 1e5 Pa, stepped in temperature from
 // 300 to 700 K, through the shared library as an outside program calls it,
 // and as the console program runs the bundled step macro. Run by
-// scripts/bench.sh, which loads the bundled example database and names it
-// with --database=BASE_PATH (the path without extension).
+// scripts/bench.sh, which loads the bundled example databases and names
+// them with --database=BASE_PATH (Pb-Sn, the path without extension) and
+// --section-database=BASE_PATH (Pb-Sn-Bi).
 //
 //   StepEquilibrium          one complete equilibrium (stages 1 and 2 asked)
 //                            of the step at the next temperature, 1 K from the
@@ -23,6 +24,13 @@
 //                            the database search to the last equilibrium: its
 //                            CPU time (the time shown), peak memory and page
 //                            faults (PageFaults, the child's minor faults)
+//   MacroMap                 the same on the bundled binary map (300 to 700 K,
+//                            base step 2 K, from 500 K and x(Sn) = 0.3)
+//   MacroSection             the same on the bundled Pb-Sn-Bi section at 400 K
+//                            (the edge search, step 0.02), on the database
+//                            named with --section-database=BASE_PATH
+//   EmptyProcess             the same on a macro that defines nothing (Exit):
+//                            the fixed cost of a process
 //
 // Each benchmark reports the peak resident memory (PeakRSS_MiB) and the
 // points whose phase amounts do not add up to the system's 1 mol
@@ -46,13 +54,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_targets.h"
 #include "kalvor_vireon.h"
 
 extern char** environ;
 
 namespace {
 
-std::string database_path;  // the Pb-Sn database, base path
+std::string database_path;          // the Pb-Sn database, base path
+std::string section_database_path;  // the Pb-Sn-Bi database (MacroSection)
 const char* const DATA_FILE = "bench_pbsn.mpi";
 const char* const RESULTS_FILE = "bench_pbsn.mpr";
 constexpr double X_SN = 0.2, PRESSURE = 1.0e5, T_FIRST = 300.0, T_LAST = 700.0;
@@ -199,12 +209,53 @@ const char* const STEP_MACRO =
     "Return\n"
     "Exit\n";
 
-void MacroStep(benchmark::State& state) {
+/// The bundled binary map (data/examples/pbsn_binary.mac) at print level
+/// Quiet, without its plot file.
+const char* const MAP_MACRO =
+    "[TER=NO\n"
+    "[MODE=B\n"
+    "Access\n"
+    "Define System 'Pb,Sn' Source PBSN Output_Data_File 'pbsn_binary.mpi' Save\n"
+    "Write_Data_File\n"
+    "Return\n"
+    "Binary\n"
+    "Define Data 'pbsn_binary.mpi' !\n"
+    "Set Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !\n"
+    "Step Temperature 300 700 2 !\n"
+    "Compute Stages_Required Stage_1_And_2 Second_Setting Two !\n"
+    "Return\n"
+    "Exit\n";
+
+/// The bundled isothermal section of Pb-Sn-Bi (data/examples/pbsnbi_section.mac)
+/// without its plot file.
+const char* const SECTION_MACRO =
+    "[TER=NO\n"
+    "[MODE=B\n"
+    "Access\n"
+    "Define System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi_section.mpi' Save\n"
+    "Write_Data_File\n"
+    "Return\n"
+    "Ternary\n"
+    "Define Data 'pbsnbi_section.mpi' !\n"
+    "Set Temperature 400 Pressure 1e5 !\n"
+    "Compute First_Setting 0.02 Second_Setting Four !\n"
+    "Return\n"
+    "Exit\n";
+
+/// A process that defines nothing: the start-up (menus, messages, help,
+/// the database list) and Exit.
+const char* const EMPTY_MACRO = "Exit\n";
+
+/// The whole process of kalvor_cmd on MACRO, in a folder of its own: its
+/// CPU time (the time shown), peak memory and page faults (PageFaults, the
+/// child's minor faults).
+void run_macro(benchmark::State& state, const char* folder, const char* macro, const std::string& database) {
     namespace fs = std::filesystem;
-    const fs::path work = fs::current_path() / "macro_step";
+    if (database.empty()) return state.SkipWithError("no database named for this run");
+    const fs::path work = fs::current_path() / folder;
     fs::create_directories(work);
-    std::ofstream(work / "step.mac") << STEP_MACRO;
-    std::ofstream(work / "kvconfig.txt") << database_path << "\n";
+    std::ofstream(work / "run.mac") << macro;
+    std::ofstream(work / "kvconfig.txt") << database << "\n";
     const std::string program = (program_folder() / "kalvor_cmd").string();
     const std::string prefix = "KALVOR_PREFIX=" + program_folder().string() + "/";
     std::vector<std::string> env{prefix};
@@ -213,7 +264,7 @@ void MacroStep(benchmark::State& state) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program, arg1 = "step.mac";
+    std::string arg0 = program, arg1 = "run.mac";
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
     double peak = 0.0, faults = 0.0;
     for (auto _ : state) {
@@ -249,67 +300,26 @@ void MacroStep(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(work, ec);
 }
-
-/// Keeps each run's time per iteration (ms) and peak memory by name, beside
-/// the console report: with --benchmark_repetitions the median of the
-/// repetitions (the machine is shared, single runs are noisy), else the run.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            const std::string name = r.run_name.str();
-            if (!median && (r.run_type != Run::RT_Iteration || medians.count(name) != 0)) continue;
-            if (median) medians.insert(name);
-            // The time of a run that sets its own (MacroStep's CPU time of the child) is its real time.
-            const bool manual = name.size() >= 11 && name.compare(name.size() - 11, 11, "manual_time") == 0;
-            const double time = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
-            const double ms = time * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                              benchmark::GetTimeUnitMultiplier(r.time_unit);
-            times[name] = ms;
-            const auto m = r.counters.find("PeakRSS_MiB");
-            if (m != r.counters.end()) peak = std::max(peak, static_cast<double>(m->second.value));
-            const auto f = r.counters.find("PageFaults");
-            if (f != r.counters.end()) faults = static_cast<double>(f->second.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-    double peak = 0.0, faults = -1.0;
-};
+void MacroStep(benchmark::State& state) { run_macro(state, "macro_step", STEP_MACRO, database_path); }
+void MacroMap(benchmark::State& state) { run_macro(state, "macro_map", MAP_MACRO, database_path); }
+void MacroSection(benchmark::State& state) {
+    run_macro(state, "macro_section", SECTION_MACRO, section_database_path);
+}
+void EmptyProcess(benchmark::State& state) { run_macro(state, "empty_process", EMPTY_MACRO, database_path); }
 
 /// The targets of the main job; false when one is missed.
-bool report_targets(const TargetReporter& r) {
-    struct Target {
-        const char* name;
-        double limit_ms;
-        const char* what;
-    };
-    const Target targets[] = {
-        {"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
-        {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
-        {"MacroStep/manual_time", 30.0, "kalvor_cmd on the step macro <= 30 ms of CPU"},
-    };
-    bool met = true;
-    std::printf("\nTargets of the main job%s\n", r.medians.empty() ? "" : " (medians of the repetitions)");
-    for (const Target& t : targets) {
-        const auto at = r.times.find(t.name);
-        if (at == r.times.end()) continue;
-        const bool ok = at->second <= t.limit_ms;
-        met = met && ok;
-        std::printf("  %-48s %10.4f ms  %s\n", t.what, at->second, ok ? "met" : "MISSED");
-    }
-    const bool memory = r.peak <= 30.0;
-    met = met && memory;
-    std::printf("  %-48s %10.1f MiB %s\n", "peak memory <= 30 MiB", r.peak, memory ? "met" : "MISSED");
-    if (r.faults >= 0.0) {
-        const bool few = r.faults <= 1500.0;
-        met = met && few;
-        std::printf("  %-48s %10.0f     %s\n", "page faults of the step macro <= 1500", r.faults,
-                    few ? "met" : "MISSED");
-    }
+bool report_targets(const kv::bench::TargetReporter& r) {
+    bool met = kv::bench::report_times(
+        r, "Targets of the main job",
+        {{"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
+         {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
+         {"MacroStep/manual_time", 14.0, "kalvor_cmd on the step macro <= 14 ms of CPU"},
+         {"MacroMap/manual_time", 18.0, "kalvor_cmd on the binary map <= 18 ms of CPU"},
+         {"MacroSection/manual_time", 13.0, "kalvor_cmd on the Pb-Sn-Bi section <= 13 ms of CPU"},
+         {"EmptyProcess/manual_time", 5.0, "kalvor_cmd defining nothing <= 5 ms of CPU"}});
+    met = kv::bench::report_line("peak memory <= 30 MiB", r.peak, "MiB", r.peak <= 30.0) && met;
+    if (r.faults >= 0.0)
+        met = kv::bench::report_line("page faults of the step macro <= 1500", r.faults, "", r.faults <= 1500.0) && met;
     return met;
 }
 
@@ -321,15 +331,19 @@ BENCHMARK(WholeStep)->Arg(51)->Arg(101)->Arg(201)->Arg(401)->Arg(801)->Complexit
 BENCHMARK(WholeStepStageOne)->Arg(401)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreshStartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroSection)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--database=", 11) == 0) database_path = argv[i] + 11;
+        else if (std::strncmp(argv[i], "--section-database=", 19) == 0) section_database_path = argv[i] + 19;
         else args.push_back(argv[i]);
     }
     if (database_path.empty()) {
-        std::fprintf(stderr, "usage: pbsn_step_bench --database=BASE_PATH [benchmark options]\n");
+        std::fprintf(stderr, "usage: pbsn_step_bench --database=BASE_PATH [--section-database=BASE_PATH] [benchmark options]\n");
         return 2;
     }
     if (!write_system()) {
@@ -338,7 +352,7 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    TargetReporter reporter;
+    kv::bench::TargetReporter reporter("MacroStep");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return report_targets(reporter) ? 0 : 1;

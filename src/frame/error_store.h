@@ -19,7 +19,9 @@ struct ERROR_STORE {
     /// Positive: error code; negative: warning (negated code); 0: cleared.
     Array1<std::int32_t, MAX_ENTRIES> ENTRY_CODE{};
     Array1<std::int32_t, MAX_ENTRIES> ENTRY_REPEATS{};
-    Array1<FText<160>, MAX_ENTRIES> ENTRY_TEXT{};
+    /// Held up to the last entry written: a run that records nothing
+    /// touches none of the room of MAX_ENTRIES texts.
+    GrowArray1<FText<160>, MAX_ENTRIES> ENTRY_TEXT{};
     /// While true, WRITE_ERROR reports the entries and keeps them (the
     /// library's caller reads them afterwards).
     LOGICAL KEEP_ON_REPORT = KV_FALSE;

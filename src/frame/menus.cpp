@@ -33,8 +33,33 @@ std::string prefix_file(std::string_view name) {
     return std::string(folder_settings().PREFIX_FOLDER.trimmed()) + std::string(name);
 }
 
+/// Field [FROM, FROM + WIDTH) of LINE (blank past its end) when it holds an
+/// integer plainly: blanks, an optional sign, digits, blanks.
+bool plain_integer(std::string_view line, std::size_t from, std::size_t width, std::int32_t& value) {
+    const std::string_view field = from < line.size() ? line.substr(from, width) : std::string_view();
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    const std::size_t digits = i;
+    std::int64_t v = 0;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') v = 10 * v + (field[i++] - '0');
+    if (i == digits) return false;
+    while (i < field.size() && field[i] == ' ') ++i;
+    if (i != field.size()) return false;
+    value = static_cast<std::int32_t>(negative ? -v : v);
+    return true;
+}
+
+/// Plain printable characters only: the records of the shipped files.
+bool plain_text(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 /// Reads the records of one menu file into copies of the tables. Returns the
-/// error code of the first failure, 0 when the whole file was read.
+/// error code of the first failure, 0 when the whole file was read. A record
+/// of plain text whose number is written plainly is cut into its fields
+/// directly; any other goes through the record reader with its layout.
 class MenuFileReader {
 public:
     MenuFileReader(int unit, MENU_TABLES& menus, MESSAGE_TABLE& messages)
@@ -80,8 +105,14 @@ public:
                 FText<20> key;
                 FText<55> text;
                 std::int32_t help = 0;
-                if (read_record(MENU_ENTRY_LAYOUT, source_, {key, text, help}).status != READ_OK)
+                std::string line;
+                if (source_(line) != UNIT_OK) return MENU_FILE_UNREADABLE;
+                if (plain_text(line) && plain_integer(line, 75, 5, help)) {
+                    key = std::string_view(line).substr(0, 20);
+                    text = line.size() > 20 ? std::string_view(line).substr(20, 55) : std::string_view();
+                } else if (read_record(MENU_ENTRY_LAYOUT, line, {key, text, help}).status != READ_OK) {
                     return MENU_FILE_UNREADABLE;
+                }
                 menus_.ENTRY_KEY(next_entry) = key;
                 menus_.ENTRY_TEXT(next_entry) = text;
                 menus_.ENTRY_HELP_RECORD(next_entry) = help;
@@ -102,7 +133,13 @@ public:
         for (std::int32_t p = 1; p <= message_count; ++p) {
             std::int32_t code = 0;
             FText<MESSAGE_TABLE::TEXT_WIDTH> text;
-            if (read_record(MESSAGE_LAYOUT, source_, {code, text}).status != READ_OK) return MENU_FILE_UNREADABLE;
+            std::string line;
+            if (source_(line) != UNIT_OK) return MENU_FILE_UNREADABLE;
+            if (plain_text(line) && plain_integer(line, 0, 4, code)) {
+                text = line.size() > 5 ? std::string_view(line).substr(5, MESSAGE_TABLE::TEXT_WIDTH) : std::string_view();
+            } else if (read_record(MESSAGE_LAYOUT, line, {code, text}).status != READ_OK) {
+                return MENU_FILE_UNREADABLE;
+            }
             messages_.MESSAGE_CODE(base_messages + p) = code;
             messages_.MESSAGE_TEXT(base_messages + p) = text;
         }

@@ -18,8 +18,9 @@ namespace {
 constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 /// The search of one start: fractions that move by less than 1e-7, at most
 /// 60 evaluations, a dominant-eigenvalue step every fifth; a start that
-/// comes within 1e-3 of the least composition of an earlier start stops.
-constexpr TangentLimits SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 1e-3};
+/// comes within 1e-3 of the least composition of an earlier start stops, and
+/// so does one whose value is certain to stay above the offer limit.
+constexpr TangentLimits SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 1e-3, CERTAIN_POSITIVE};
 /// The offered phase holds at most this share of the system's amount, and
 /// the present species give at most this share of their amounts.
 constexpr double LARGEST_OFFER = 0.1;

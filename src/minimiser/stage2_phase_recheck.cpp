@@ -21,8 +21,10 @@ namespace {
 constexpr double TAKE_BACK_LIMIT = -1e-9;
 /// The search: converged to 1e-13, a dominant-eigenvalue step every fifth.
 /// A start that comes within 1e-3 of the least composition of an earlier
-/// one stops.
-constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 1e-3};
+/// one stops; where the least value so far lies well above the plane, so
+/// does a start whose value is certain to stay above it (its sign is
+/// settled). The search of a value near zero runs to the end.
+constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};

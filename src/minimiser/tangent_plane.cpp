@@ -164,6 +164,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     double best = 1e300, accepted = 0.0, omega = 1.0;
     bool have_accepted = false;
     int run = 0;  // moves made from accepted compositions since the last halving
+    // The certain-sign stop: the last decrease of the accepted D, the ratio
+    // of the last two, and how many such ratios in a row lay in (0, 0.9).
+    double last_decrease = 0.0, ratio = 0.0;
+    int steady = 0;
+    bool full_step = false;  // the composition came by a substitution step, not a halving or an acceleration
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -210,6 +215,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
         if (have_accepted && !(sum <= accepted)) {
+            // Up hill by no more than the rounding of D's sum: the last
+            // accepted composition holds the least value to that rounding,
+            // and no shorter step can show a lower one.
+            if (sum - accepted <= D_ROUNDING * (1.0 + std::fabs(accepted))) {
+                converged = true;
+                break;
+            }
             // The step went up hill: half of it from the last composition
             // that lowered D (the substitution's change of ln y is a descent
             // direction of D, so a short enough step lowers it).
@@ -220,10 +232,26 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 break;
             }
             step_from_accepted(phase, omega, w);
+            full_step = false;
             continue;
         }
         // Accepted: the substitution's composition from here, ln y_i +
         // lambda_i - mu_i normalised in each group.
+        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL) {
+            const double decrease = have_accepted ? accepted - sum : 0.0;
+            if (!full_step || !(decrease > 0.0) || !(last_decrease > 0.0)) {
+                steady = 0;
+            } else {
+                ratio = decrease / last_decrease;
+                steady = ratio < 0.9 ? steady + 1 : 0;
+            }
+            last_decrease = full_step ? decrease : 0.0;
+            if (steady >= 2 && best >= limits.CERTAIN_FLOOR &&
+                best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) {
+                converged = true;  // its sign is settled
+                break;
+            }
+        }
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
@@ -250,12 +278,16 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         // of the full step and its half would never settle.
         omega = std::min(1.0, OMEGA_GROWTH * omega);
         step_from_accepted(phase, omega, w);
+        full_step = true;
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             w.move(ui) = w.lfrac(ui) - w.lkept(ui);
         }
         if (limits.ACCELERATE > 0) {
-            if (++run >= 2 && run % limits.ACCELERATE == 0) accelerate(phase, w);
+            if (++run >= 2 && run % limits.ACCELERATE == 0) {
+                accelerate(phase, w);
+                full_step = false;
+            }
             for (int i = f; i < f + n; ++i) w.last_move(static_cast<std::size_t>(i)) = w.move(static_cast<std::size_t>(i));
         }
     }
@@ -271,6 +303,10 @@ namespace {
 
 /// The end members tried as starts, at most, besides the even start.
 constexpr int MAX_END_MEMBERS = 32;
+/// The accuracy of the least value over the starts (units of R T, and
+/// relative to it): a later start stops once certain to end no lower than
+/// this below the least value so far.
+constexpr double BELOW_THE_LEAST = 1e-8;
 /// A start leans on its end member by this share of each other fraction.
 constexpr double START_SHARE = 1e-2;
 
@@ -316,9 +352,23 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
     const int f = phase.FIRST, n = phase.COUNT;
     double least = 1e300;
     limits.BASIN = nullptr;
+    const double level = limits.CERTAIN_ABOVE;
     for (int start = KNOWN != nullptr ? -1 : 0; start < 0 || make_start(phase, start, w); ++start) {
         if (start < 0)
             for (int i = f; i < f + n; ++i) w.start(static_cast<std::size_t>(i)) = KNOWN[i - 1];
+        // A start certain to end no lower than the least value so far, to
+        // within the value's accuracy, changes nothing.
+        if (least < 1e300) {
+            limits.CERTAIN_ABOVE = std::min(level, least - BELOW_THE_LEAST * (1.0 + std::fabs(least)));
+            // Far above the plane the sign is settled: a later start stops
+            // once certain to stay above the later level, unless it is on
+            // its way below the least value so far.
+            if (limits.LATER_CERTAIN_ABOVE < TangentLimits::NO_LEVEL && least > 10.0 * limits.LATER_CERTAIN_ABOVE &&
+                limits.LATER_CERTAIN_ABOVE < limits.CERTAIN_ABOVE) {
+                limits.CERTAIN_ABOVE = limits.LATER_CERTAIN_ABOVE;
+                limits.CERTAIN_FLOOR = least;
+            }
+        }
         double value = 0.0;
         bool converged = false;
         if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged))

@@ -37,14 +37,36 @@ struct TangentPhase {
 /// least composition found already). Every ACCELERATE-th step (0: none) goes
 /// on along the last change of ln y by the ratio of the last two changes
 /// (the dominant-eigenvalue step of a linearly converging substitution).
+/// CERTAIN_ABOVE (below NO_LEVEL) ends the search once its least D is
+/// certain to stay above that level: the least D found, less ten times
+/// what the remaining steps can still take off it, lies above it. What
+/// remains is the sum of a geometric series, from the last decrease of D
+/// and the ratio of the last two (two ratios in a row between 0 and 0.9,
+/// from substitution steps of accepted compositions, no halving or
+/// dominant-eigenvalue step between).
 struct TangentLimits {
+    static constexpr double NO_LEVEL = 1e300;
     int STEPS = 200;
     double TOLERANCE = 1e-13;
     double STOP_BELOW = 0.0;
     int ACCELERATE = 0;
     const double* BASIN = nullptr;
     double BASIN_RADIUS = 0.0;
+    double CERTAIN_ABOVE = NO_LEVEL;
+    /// The same level for the starts after the first of
+    /// least_tangent_value_of_starts, once the least value so far lies ten
+    /// times above it; such a start stops there only while its own least
+    /// value is not below that least value.
+    double LATER_CERTAIN_ABOVE = NO_LEVEL;
+    /// (Set by least_tangent_value_of_starts.) The certain-sign stop waits
+    /// while the least D found lies below this.
+    double CERTAIN_FLOOR = -NO_LEVEL;
 };
+
+/// The level that stage 1's check and the gap check of a run stop their
+/// searches at: a value certain to stay above +1e-6 cannot fall below their
+/// offer limit (-1e-6).
+constexpr double CERTAIN_POSITIVE = 1e-6;
 
 /// Successive substitution on the tangent condition: at a stationary
 /// composition mu_i - lambda_i is the same for every species of a group, so
@@ -61,8 +83,9 @@ struct TangentLimits {
 /// raised by the phase evaluations made. False when the model failed
 /// (DATAFILE_STATE.GFAIL is left set). CONVERGED (when not null) is set
 /// when the search ended at a local least value (no fraction moves by
-/// TOLERANCE, no shorter step lowers D, or the basin reached), not at the
-/// limit of steps or the first value below STOP_BELOW.
+/// TOLERANCE, no shorter step lowers D, or the basin reached) or with its
+/// value certain to stay above CERTAIN_ABOVE, not at the limit of steps or
+/// the first value below STOP_BELOW.
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
                          double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr);
 
@@ -73,7 +96,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
 /// the least value of its own basin only: a phase whose D has two minima
 /// (a dilute one beside a present solid, and the phase's own) needs the
 /// starts. A start after the one of the least value so far stops once it
-/// comes within LIMITS.BASIN_RADIUS of that composition; with
+/// comes within LIMITS.BASIN_RADIUS of that composition, or once its value
+/// is certain to end no lower than 1e-8 (R T, and relative) below that
+/// least value (it could not change the least value beyond its accuracy),
+/// or as LIMITS.LATER_CERTAIN_ABOVE says. With
 /// LIMITS.STOP_BELOW < 0 the starts end at the first value below it.
 /// FRACTIONS receives the composition of the least value, VALUE the value;
 /// CONVERGED (when not null) is set when every start converged. False when

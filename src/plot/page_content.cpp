@@ -188,21 +188,37 @@ std::optional<PlotPoint> clear_shift(const std::vector<TextBox>& footprint, doub
         return true;
     };
     // The shifts of a square grid of STEP within the reach, shortest first;
-    // of two equally short, the one more nearly upwards, then the one to the right.
+    // of two equally short, the one more nearly upwards, then the one to the
+    // right. Taken in that order from one cursor per grid column (each
+    // column's shifts come shortest first: j = 0, 1, -1, 2, -2, ...), so the
+    // search stops at the first clear shift without ordering every candidate.
     const int n = step > 0.0 ? static_cast<int>(std::floor(max_shift / step + 1e-9)) : 0;
-    std::vector<std::pair<int, int>> grid;
-    for (int i = -n; i <= n; ++i)
-        for (int j = -n; j <= n; ++j)
-            if (i * i + j * j <= n * n) grid.emplace_back(i, j);
-    std::stable_sort(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
-        const int da = a.first * a.first + a.second * a.second, db = b.first * b.first + b.second * b.second;
-        if (da != db) return da < db;
-        if (a.second != b.second) return a.second > b.second;
-        return a.first > b.first;
-    });
-    for (const auto& [i, j] : grid) {
-        const PlotPoint d{i * step, j * step};
+    struct Cursor {
+        int d, i, j;  // squared length, column, row
+    };
+    // The heap's top is the least (d, then the larger j, then the larger i).
+    auto after = [](const Cursor& a, const Cursor& b) {
+        if (a.d != b.d) return a.d > b.d;
+        if (a.j != b.j) return a.j < b.j;
+        return a.i < b.i;
+    };
+    std::vector<Cursor> heap;
+    heap.reserve(static_cast<std::size_t>(2 * n + 1));
+    for (int i = -n; i <= n; ++i) heap.push_back({i * i, i, 0});
+    std::make_heap(heap.begin(), heap.end(), after);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), after);
+        Cursor c = heap.back();
+        heap.pop_back();
+        const PlotPoint d{c.i * step, c.j * step};
         if (clear_by(d)) return d;
+        // The column's next row: +m follows -(m - 1), -m follows +m.
+        c.j = c.j > 0 ? -c.j : 1 - c.j;
+        c.d = c.i * c.i + c.j * c.j;
+        if (c.d <= n * n) {
+            heap.push_back(c);
+            std::push_heap(heap.begin(), heap.end(), after);
+        }
     }
     return std::nullopt;
 }

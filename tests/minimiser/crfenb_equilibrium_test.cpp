@@ -5,8 +5,11 @@
 // 1, G = sum n mu, no phase left out has a positive driving force anywhere on
 // a grid of its site fractions; the stage-1 energy and Nb potential of the
 // point without magnetic data are those of an outside reference calculation.
+// A step over the whole range gives the same phase sets, amounts and
+// potentials with the warm step on and off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -17,6 +20,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
 
 namespace kv::test {
@@ -162,6 +166,75 @@ TEST_F(CrFeNbEquilibrium, DiluteNiobiumInMagneticBcc) {
     const Result first = compute(1473.0, amounts, 1);
     const Result both = compute(1473.0, amounts, 0);
     expect_equilibrium(first, both, amounts, 1473.0);
+}
+
+TEST_F(CrFeNbEquilibrium, TheStepIsTheSameWithAndWithoutTheWarmStep) {
+    // x(Cr) 0.1, x(Nb) 0.02 from 800 to 1800 K by 5 K: bcc, fcc, Laves C14
+    // and the liquid take turns, each point a complete equilibrium.
+    const std::vector<double> amounts{0.1, 0.88, 0.02};
+    load_system("minimiser/data/crfenb.mpi", 800.0, amounts);
+    struct Point {
+        Result r;
+        std::vector<int> present;
+        std::vector<double> amount;  // mol, by active phase
+    };
+    const WarmStepMode mode = warm_step_mode();
+    std::vector<Point> runs[2];
+    for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
+        set_warm_step_mode(m);
+        reset_warm_step();
+        for (int i = 0; i <= 200; ++i) {
+            Point p;
+            p.r = compute(800.0 + 5.0 * i, amounts, 0);
+            const ACTIVE_SYSTEM& as = active_system();
+            int first = 1;
+            for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+                double n = 0.0;
+                for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
+                p.present.push_back(as.PHASE_PRESENT(k));
+                p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
+            }
+            // The absent phases on grids of their site fractions, now and then.
+            if (m == WarmStepMode::ON && i % 50 == 25) {
+                for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+                    if (as.PHASE_PRESENT(j) != 0) continue;
+                    EXPECT_GE(least_on_grid(j, p.r.mu, 800.0 + 5.0 * i), -1e-6) << as.PHASE_NAME(j).trimmed_str();
+                }
+            }
+            runs[m == WarmStepMode::ON ? 1 : 0].push_back(p);
+        }
+    }
+    set_warm_step_mode(mode);
+    // The sublattice phases have their least values: most trials are kept.
+    EXPECT_GE(warm_step_state().KEPT_TRIALS, 150) << warm_step_state().TRIALS;
+    const std::vector<Point>&cold = runs[0], &warm = runs[1];
+    std::vector<std::vector<int>> sets;
+    for (std::size_t i = 0; i < cold.size(); ++i) {
+        const double t = 800.0 + 5.0 * static_cast<double>(i);
+        SCOPED_TRACE(t);
+        // Status 6: the result holds, at less than the usual accuracy.
+        ASSERT_TRUE(cold[i].r.status == 0 || cold[i].r.status == 6) << cold[i].r.status;
+        ASSERT_TRUE(warm[i].r.status == 0 || warm[i].r.status == 6) << warm[i].r.status;
+        ASSERT_EQ(warm[i].present, cold[i].present);
+        if (sets.empty() || sets.back() != cold[i].present) sets.push_back(cold[i].present);
+        for (std::size_t k = 0; k < cold[i].amount.size(); ++k) EXPECT_NEAR(warm[i].amount[k], cold[i].amount[k], 1e-6);
+        // G = sum n mu on both; a result that holds it to a residual r (J)
+        // can have its potentials off by r over the least amount: beyond
+        // that, the potentials agree to 0.01 J/mol. (The cold 1485 K point
+        // holds it to 1.4e-3 J, the warm one to 1.5e-5 J.)
+        double residual = 0.0;
+        for (const Result* r : {&cold[i].r, &warm[i].r}) {
+            double sum = 0.0;
+            for (std::size_t c = 0; c < amounts.size(); ++c) sum += amounts[c] * r->mu[c];
+            EXPECT_NEAR(sum, r->g, 1e-7 * std::fabs(r->g)) << (r == &cold[i].r ? "cold" : "warm");
+            residual += std::fabs(sum - r->g);
+        }
+        const double least = *std::min_element(amounts.begin(), amounts.end());
+        for (std::size_t c = 0; c < amounts.size(); ++c)
+            EXPECT_NEAR(warm[i].r.mu[c], cold[i].r.mu[c], 0.01 + residual / least);
+    }
+    // The step crosses phase changes (the liquid comes in at the top).
+    EXPECT_GE(sets.size(), 3u);
 }
 
 }  // namespace

@@ -9,15 +9,20 @@ namespace kv {
 namespace {
 
 BinaryRunHook g_hook = nullptr;
+/// The run's state has been built: a reset before its first use (every
+/// start-up) has nothing to clear.
+bool g_built = false;
 
 }  // namespace
 
 BINARY_RUN& binary_run() {
     static BINARY_RUN instance;
+    g_built = true;
     return instance;
 }
 
 void reset_binary_run() {
+    if (!g_built) return;
     BINARY_RUN& r = binary_run();
     std::destroy_at(&r);
     std::construct_at(&r);

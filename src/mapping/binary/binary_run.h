@@ -208,6 +208,14 @@ struct BINARY_RUN {
     std::int32_t TAKEN_PENDING = 0;
     /// The phases named by the warning of an unclassified miscibility gap.
     std::vector<std::string> GAP_WARNED;
+    /// The state (temperature, K, and own fractions) at which each present
+    /// phase was last checked for such a gap, by phase name.
+    struct GapChecked {
+        std::string NAME;
+        double T = 0.0;
+        std::vector<double> FRACTIONS;
+    };
+    std::vector<GapChecked> GAP_CHECKED;
     /// The last start point of a pass: its temperature (K), composition (x
     /// of component 2) and the names of its phases (" + " between them).
     float START_POINT_T = 0.0f;

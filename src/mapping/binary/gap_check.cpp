@@ -22,12 +22,20 @@ namespace kv {
 namespace {
 
 /// The search of one start: as stage 1's, stopped at the first composition
-/// below the offer limit.
-constexpr TangentLimits GAP_SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 0.0};
+/// below the offer limit or once its value is certain to stay above it.
+constexpr TangentLimits GAP_SEARCH{60, 1e-7, OFFER_LIMIT, 5, nullptr, 0.0, CERTAIN_POSITIVE};
 /// A start leans on its end member by this share of each other fraction.
 constexpr double START_SHARE = 1e-2;
 /// The second composition lies at least this far from the phase's own.
 constexpr double OTHER_COMPOSITION = 1e-2;
+/// A phase is checked again once its own state has moved this far from
+/// the state of its last check: its fractions by this much, or the
+/// temperature by this many K. The plane of a present phase is tangent to
+/// it at its own composition, so the check's outcome depends on the
+/// phase's temperature and composition only; a gap can open between two
+/// checks only where these move.
+constexpr double RECHECK_FRACTION = 1e-2;
+constexpr double RECHECK_TEMPERATURE = 10.0;
 /// Phase kinds of the solutions the test serves.
 constexpr int SOLUTION_KIND = 3;
 constexpr int SOLUTION_KIND_SPECIES = 5;
@@ -62,6 +70,43 @@ bool species_potentials(int first, int count, GapWork& w) {
         }
         w.lambda[static_cast<std::size_t>(i - 1)] = lambda;
     }
+    return true;
+}
+
+/// The own fractions of present phase K (by species of the phase, those in
+/// play and usable) into OWN; false when it holds nothing.
+bool own_fractions(int k, std::vector<double>& own) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const int count = as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
+    int first = 1;
+    for (int p = 1; p < k; ++p) first += as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(p));
+    own.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
+    if (count < 1 || first + count - 1 > std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES)) return false;
+    double total = 0.0;
+    for (int i = first; i < first + count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (as.SPECIES_IN_PLAY(ui) == 0 || as.SPECIES_USABLE(ui) == 0) continue;
+        own[static_cast<std::size_t>(i - first)] = std::max(as.SPECIES_AMOUNT(ui), 0.0);
+        total += own[static_cast<std::size_t>(i - first)];
+    }
+    if (!(total > 0.0)) return false;
+    for (double& y : own) y /= total;
+    return true;
+}
+
+/// False when phase NAME was last checked at a state within the recheck
+/// distances of (T, OWN); else the state is kept as the phase's last check.
+bool state_moved(BINARY_RUN& r, const std::string& name, double t, const std::vector<double>& own) {
+    auto at = std::find_if(r.GAP_CHECKED.begin(), r.GAP_CHECKED.end(),
+                           [&](const BINARY_RUN::GapChecked& c) { return c.NAME == name; });
+    if (at != r.GAP_CHECKED.end() && at->FRACTIONS.size() == own.size() && std::fabs(at->T - t) < RECHECK_TEMPERATURE) {
+        double moved = 0.0;
+        for (std::size_t i = 0; i < own.size(); ++i) moved = std::max(moved, std::fabs(own[i] - at->FRACTIONS[i]));
+        if (moved < RECHECK_FRACTION) return false;
+    }
+    if (at == r.GAP_CHECKED.end()) at = r.GAP_CHECKED.insert(r.GAP_CHECKED.end(), {name, t, {}});
+    at->T = t;
+    at->FRACTIONS = own;
     return true;
 }
 
@@ -127,12 +172,15 @@ void note_unclassified_gaps() {
     BINARY_RUN& r = binary_run();
     const ACTIVE_SYSTEM& as = active_system();
     const int phases = std::clamp(as.NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    const double t = calculation_conditions().CALC_TEMPERATURE;
     GapWork w;
+    std::vector<double> own;
     for (int k = 1; k <= phases; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         if (as.PHASE_PRESENT(uk) == 0 || other_composition_set(k) != k) continue;
         const std::string name = as.PHASE_NAME(uk).trimmed_str();
         if (std::find(r.GAP_WARNED.begin(), r.GAP_WARNED.end(), name) != r.GAP_WARNED.end()) continue;
+        if (!own_fractions(k, own) || !state_moved(r, name, t, own)) continue;
         if (!undercut_elsewhere(k, w)) continue;
         r.GAP_WARNED.push_back(name);
         SET_WARNING(UNCLASSIFIED_GAP_WARNING, " " + name + " lowers G at a second composition; classify its gap with "

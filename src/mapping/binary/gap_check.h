@@ -19,6 +19,9 @@ constexpr int UNCLASSIFIED_GAP_WARNING = 7086;
 /// composition 0.01 or more from its own records warning 7086 with its name
 /// and "Classify Miscibility(name) 1", once a run for each phase
 /// (BINARY_RUN.GAP_WARNED). A model that fails leaves the phase unchecked.
+/// A phase is checked again only once its temperature or its own
+/// fractions have moved from those of its last check of the run
+/// (BINARY_RUN.GAP_CHECKED): 10 K, or 0.01 in a fraction.
 void note_unclassified_gaps();
 
 }  // namespace kv
