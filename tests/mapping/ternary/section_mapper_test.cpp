@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -449,7 +450,153 @@ protected:
         }
         return out;
     }
+    /// The centres of the 196 small triangles of a 14-division grid, each
+    /// against the field of S it falls in (one phase outside every field)
+    /// unless it lies within 0.002 of a field's edge; the points checked.
+    int check_grid(const SectionFile& s, const std::string& what) {
+        const std::vector<Field> map_fields = fields(s);
+        int checked = 0;
+        constexpr int N = 14;
+        for (int up = 0; up <= 1; ++up)
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; i + j <= N - 1 - up; ++j) {
+                    const double third = up == 0 ? 1.0 / 3.0 : 2.0 / 3.0;
+                    const std::pair<double, double> p{(i + third) / N, (j + third) / N};
+                    const Field* in = nullptr;
+                    bool edge = false;
+                    for (const Field& f : map_fields) {
+                        double near = 1.0;
+                        const bool is_in = inside(f.corners, p, near);
+                        edge = edge || near < 0.002;
+                        if (is_in && in == nullptr) in = &f;
+                    }
+                    if (edge) continue;
+                    const std::vector<std::string> found = phases_at(p.first, p.second);
+                    EXPECT_FALSE(found.empty()) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second;
+                    if (found.empty()) continue;
+                    if (in != nullptr)
+                        EXPECT_EQ(found, in->phases) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second;
+                    else
+                        EXPECT_EQ(found.size(), 1u) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second << ": "
+                                                    << found[0] << " + " << found.back();
+                    ++checked;
+                }
+        return checked;
+    }
 };
+
+/// A tie-triangle of S with the phases of T, each corner within TOL of T's corner of its phase.
+bool holds_triangle(const SectionFile& s, const SectionFile::Triangle& t, double tol) {
+    for (const SectionFile::Triangle& u : s.triangles) {
+        if (std::multiset<int>(t.phases.begin(), t.phases.end()) != std::multiset<int>(u.phases.begin(), u.phases.end()))
+            continue;
+        bool all = true;
+        for (std::size_t k = 0; k < 3 && all; ++k) {
+            bool near = false;
+            for (std::size_t m = 0; m < 3; ++m)
+                near = near || (u.phases[m] == t.phases[k] &&
+                                std::hypot(u.fractions[m] - t.fractions[k], u.fractions[3 + m] - t.fractions[3 + k]) < tol);
+            all = near;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+/// A region of S of R's phases whose end tie-lines lie within TOL of R's (either way round).
+bool holds_region(const SectionFile& s, const SectionFile::Region& r, double tol) {
+    const auto end = [](const SectionFile::Region& q, bool last) {
+        const std::size_t i = last ? q.a.size() - 2 : 0;
+        return std::array<double, 4>{q.a[i], q.a[i + 1], q.b[i], q.b[i + 1]};
+    };
+    const auto close = [&](const std::array<double, 4>& e, const std::array<double, 4>& f) {
+        return std::hypot(e[0] - f[0], e[1] - f[1]) < tol && std::hypot(e[2] - f[2], e[3] - f[3]) < tol;
+    };
+    for (const SectionFile::Region& q : s.regions) {
+        if (q.phases != r.phases || q.a.size() < 2) continue;
+        const auto r1 = end(r, false), r2 = end(r, true), q1 = end(q, false), q2 = end(q, true);
+        if ((close(r1, q1) && close(r2, q2)) || (close(r1, q2) && close(r2, q1))) return true;
+    }
+    return false;
+}
+
+/// The regions of S counted once: a region whose end tie-lines another before it has is a repeat.
+std::size_t distinct_regions(const SectionFile& s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.regions.size(); ++i) {
+        SectionFile before;
+        before.regions.assign(s.regions.begin(), s.regions.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!holds_region(before, s.regions[i], 0.001)) ++n;
+    }
+    return n;
+}
+
+std::size_t distinct_triangles(const SectionFile& s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.triangles.size(); ++i) {
+        SectionFile before;
+        before.triangles.assign(s.triangles.begin(), s.triangles.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!holds_triangle(before, s.triangles[i], 0.001)) ++n;
+    }
+    return n;
+}
+
+TEST_F(CrFeNbSection, EveryStepHoldsTheFieldsOfTheFineSectionAndNoOther) {
+    // Each temperature's section at 0.04 and 0.02 against its section at
+    // 0.01: the same tie-triangles (corners within 0.005, three-phase
+    // equilibria both) and the same regions (end tie-lines within 0.01),
+    // none missing and none more; every section against a grid of single
+    // equilibria. At 1473 K a step of 0.04 once swept one BCC_A2 +
+    // LAVES_C14 region over the FCC_A1 + LAVES_C14 band near the Fe corner,
+    // its two tie-triangles with BCC_A2 and the BCC_A2 + FCC_A1 region.
+    struct Case {
+        double t;
+        std::size_t triangles, regions;
+    };
+    int n = 0;
+    for (const Case& c : {Case{1273.0, 4, 9}, Case{1473.0, 5, 11}, Case{1573.0, 3, 8}}) {
+        load_system("minimiser/data/crfenb.mpi", c.t, {}, 1);
+        const auto mapped = [&](double step) {
+            const SectionFile s = section(step, ("work" + std::to_string(++n) + ".tnr").c_str());
+            EXPECT_GT(check_grid(s, std::to_string(c.t) + " K, step " + std::to_string(step)), 100);
+            return s;
+        };
+        const SectionFile fine = mapped(0.01);
+        EXPECT_EQ(distinct_triangles(fine), c.triangles) << c.t;
+        EXPECT_EQ(distinct_regions(fine), c.regions) << c.t;
+        for (double step : {0.02, 0.04}) {
+            const SectionFile coarse = mapped(step);
+            const std::string at = std::to_string(c.t) + " K, step " + std::to_string(step);
+            EXPECT_EQ(distinct_triangles(coarse), c.triangles) << at;
+            EXPECT_EQ(distinct_regions(coarse), c.regions) << at;
+            for (const SectionFile::Triangle& t : fine.triangles)
+                EXPECT_TRUE(holds_triangle(coarse, t, 0.005)) << at << ": no tie-triangle at x(Cr) " << t.fractions[0];
+            for (const SectionFile::Triangle& t : coarse.triangles)
+                EXPECT_TRUE(holds_triangle(fine, t, 0.005)) << at << ": a tie-triangle more at x(Cr) " << t.fractions[0];
+            for (const SectionFile::Region& r : fine.regions)
+                EXPECT_TRUE(holds_region(coarse, r, 0.01)) << at << ": no region " << r.phases[0] << " + " << r.phases[1]
+                                                           << " from x(Cr) " << r.a[0];
+            for (const SectionFile::Region& r : coarse.regions)
+                EXPECT_TRUE(holds_region(fine, r, 0.01)) << at << ": a region more " << r.phases[0] << " + " << r.phases[1]
+                                                         << " from x(Cr) " << r.a[0];
+            if (c.t != 1473.0 || step != 0.04) continue;
+            // The point the swept region drew as BCC_A2 + LAVES_C14: FCC_A1 +
+            // LAVES_C14 in the map and by the minimiser.
+            const std::pair<double, double> p{0.0229, 0.9522};
+            const std::vector<std::string> band{"FCC_A1", "LAVES_C14"};
+            EXPECT_EQ(phases_at(p.first, p.second), band);
+            bool in_band = false;
+            for (const Field& f : fields(coarse)) {
+                double near = 1.0;
+                if (inside(f.corners, p, near)) {
+                    EXPECT_EQ(f.phases, band);
+                    in_band = in_band || f.phases == band;
+                }
+            }
+            EXPECT_TRUE(in_band);
+        }
+    }
+}
 
 TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     // At a step of 0.02 the BCC_A2 + LAVES_C14 region stepped over the
@@ -480,33 +627,7 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     // The centres of the 196 small triangles of a 14-division grid: each the
     // equilibrium of the field of the coarse section it falls in (one phase
     // outside every field), unless it lies within 0.002 of a field's edge.
-    const std::vector<Field> map_fields = fields(coarse);
-    int checked = 0;
-    constexpr int N = 14;
-    for (int up = 0; up <= 1; ++up)
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; i + j <= N - 1 - up; ++j) {
-                const double third = up == 0 ? 1.0 / 3.0 : 2.0 / 3.0;
-                const std::pair<double, double> p{(i + third) / N, (j + third) / N};
-                const Field* in = nullptr;
-                bool edge = false;
-                for (const Field& f : map_fields) {
-                    double near = 1.0;
-                    const bool is_in = inside(f.corners, p, near);
-                    edge = edge || near < 0.002;
-                    if (is_in && in == nullptr) in = &f;
-                }
-                if (edge) continue;
-                const std::vector<std::string> found = phases_at(p.first, p.second);
-                ASSERT_FALSE(found.empty()) << p.first << " " << p.second;
-                if (in != nullptr)
-                    EXPECT_EQ(found, in->phases) << "x(Cr) " << p.first << " x(Fe) " << p.second;
-                else
-                    EXPECT_EQ(found.size(), 1u) << "x(Cr) " << p.first << " x(Fe) " << p.second << ": " << found[0] << " + "
-                                                << found.back();
-                ++checked;
-            }
-    EXPECT_GT(checked, 150);
+    EXPECT_GT(check_grid(coarse, "step 0.02"), 150);
 }
 
 TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {
