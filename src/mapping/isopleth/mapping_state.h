@@ -203,6 +203,10 @@ struct ISOPLETH_MAPPING {
     // --- the working values of the next-point steps that a line start sets
     double closure_scale = 1.0;
     LOGICAL closure_skip = KV_FALSE, other_way = KV_FALSE, oncemore = KV_FALSE;
+    /// A section line that came within the closure test's reach of an
+    /// earlier curve: the curve (0: none) and its distance there in steps.
+    std::int32_t closing_curve = 0;
+    double closing_gap = 0.0;
     LOGICAL first_step = KV_FALSE, line_start = KV_FALSE;
     /// The previous point (undefined at a line start) and the last point.
     double xprev = 0.0, tprev = 0.0, xlast = 0.0, tlast = 0.0;

@@ -1,0 +1,27 @@
+// The ends of the boundary lines of a triangular section: an end that lies
+// neither on another line nor on a side of the triangle is an open line,
+// and the run names its composition.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+/// A point of a section line: x the fraction of the lower-right group, y
+/// of the top group.
+struct SectionPoint2 {
+    double x = 0.0, y = 0.0;
+};
+
+/// The ends of LINES (each a polyline) farther than TOL from every other
+/// line and from the sides of the triangle.
+std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionPoint2>>& lines, double tol);
+
+/// The lines of the mapper's curve tables (curves 1 .. icurvemax in the
+/// section's units), and a results-listing and screen line for each open
+/// end of them, with its composition in the corner groups' names; the
+/// number of open ends. An end within 1.5 steps of the side scan meets.
+int report_open_section_lines();
+
+}  // namespace kv
