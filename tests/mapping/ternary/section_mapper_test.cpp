@@ -520,25 +520,21 @@ bool holds_region(const SectionFile& s, const SectionFile::Region& r, double tol
     return false;
 }
 
-/// The regions of S counted once: a region whose end tie-lines another before it has is a repeat.
-std::size_t distinct_regions(const SectionFile& s) {
+/// The entries of LIST (S's regions or tie-triangles) counted once: one
+/// that HOLDS finds among the entries before it is a repeat.
+template <typename Entry, typename Holds>
+std::size_t distinct(const std::vector<Entry>& list, std::vector<Entry> SectionFile::*member, Holds holds) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.regions.size(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         SectionFile before;
-        before.regions.assign(s.regions.begin(), s.regions.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!holds_region(before, s.regions[i], 0.001)) ++n;
+        (before.*member).assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!holds(before, list[i], 0.001)) ++n;
     }
     return n;
 }
-
+std::size_t distinct_regions(const SectionFile& s) { return distinct(s.regions, &SectionFile::regions, holds_region); }
 std::size_t distinct_triangles(const SectionFile& s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.triangles.size(); ++i) {
-        SectionFile before;
-        before.triangles.assign(s.triangles.begin(), s.triangles.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!holds_triangle(before, s.triangles[i], 0.001)) ++n;
-    }
-    return n;
+    return distinct(s.triangles, &SectionFile::triangles, holds_triangle);
 }
 
 TEST_F(CrFeNbSection, EveryStepHoldsTheFieldsOfTheFineSectionAndNoOther) {
@@ -606,21 +602,8 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     const SectionFile coarse = section(0.02, "work2.tnr");
     ASSERT_GE(fine.triangles.size(), 5u);
     for (const SectionFile::Triangle& t : fine.triangles) {
-        bool found = false;
-        for (const SectionFile::Triangle& u : coarse.triangles) {
-            if (std::multiset<int>(t.phases.begin(), t.phases.end()) != std::multiset<int>(u.phases.begin(), u.phases.end()))
-                continue;
-            // Each corner of the fine one has a corner of its phase within 0.005.
-            bool all = true;
-            for (std::size_t k = 0; k < 3 && all; ++k) {
-                bool near = false;
-                for (std::size_t m = 0; m < 3; ++m)
-                    near = near || (u.phases[m] == t.phases[k] &&
-                                    std::hypot(u.fractions[m] - t.fractions[k], u.fractions[3 + m] - t.fractions[3 + k]) < 0.005);
-                all = near;
-            }
-            found = found || all;
-        }
+        // Each corner of the fine one has a corner of its phase within 0.005.
+        const bool found = holds_triangle(coarse, t, 0.005);
         EXPECT_TRUE(found) << "no tie-triangle " << t.phases[0] << " " << t.phases[1] << " " << t.phases[2] << " at x(Cr) "
                            << t.fractions[0] << " " << t.fractions[1] << " " << t.fractions[2] << " at step 0.02";
     }
