@@ -613,6 +613,89 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     EXPECT_GT(check_grid(coarse, "step 0.02"), 150);
 }
 
+// ---- a system of line compounds through the tdb road ----------------------
+
+/// A compound of the line-compound fixture: its fractions of Al and Cu and
+/// its Gibbs energy of formation per mole of atoms at 700 K (J).
+struct Compound {
+    int phase;  // the number the section file gives it
+    double x, y, g;
+};
+
+/// The tie-triangles of the lower convex hull of COMPOUNDS: each triple
+/// whose plane has every other compound above it.
+std::vector<SectionFile::Triangle> hull_triangles(const std::vector<Compound>& c) {
+    std::vector<SectionFile::Triangle> out;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        for (std::size_t j = i + 1; j < c.size(); ++j)
+            for (std::size_t k = j + 1; k < c.size(); ++k) {
+                const double ax = c[j].x - c[i].x, ay = c[j].y - c[i].y, ag = c[j].g - c[i].g;
+                const double bx = c[k].x - c[i].x, by = c[k].y - c[i].y, bg = c[k].g - c[i].g;
+                const double nx = ay * bg - ag * by, ny = ag * bx - ax * bg, ng = ax * by - ay * bx;
+                if (std::fabs(ng) < 1e-9) continue;  // three on one line
+                bool lowest = true;
+                for (std::size_t m = 0; m < c.size() && lowest; ++m) {
+                    if (m == i || m == j || m == k) continue;
+                    // The plane's g at compound m, below its own g.
+                    const double g = c[i].g - (nx * (c[m].x - c[i].x) + ny * (c[m].y - c[i].y)) / ng;
+                    lowest = c[m].g > g + 1e-6;
+                }
+                if (!lowest) continue;
+                out.push_back({{c[i].phase, c[j].phase, c[k].phase}, {c[i].x, c[j].x, c[k].x, c[i].y, c[j].y, c[k].y}});
+            }
+    return out;
+}
+
+TEST(LineCompoundSection, EveryStepHoldsTheTieTrianglesOfTheConvexHull) {
+    // Al-Cu-Mg of line compounds, from a tdb file: converted, loaded,
+    // defined and saved, then mapped at 700 K at 0.04, 0.02 and 0.01. Two
+    // compounds near the Al corner make a tie-triangle of sides 0.05 to 0.1.
+    kvtest::TempFolder cwd;
+    const std::string bin = std::string(KV_BIN_DIR) + "/";
+    const kvtest::EnvChanges env{{"KALVOR_PREFIX", bin}};
+    fs::copy_file(fs::path(KV_TEST_DATA) / "../ternary/data/line_compounds.tdb", cwd.path() / "lc.tdb");
+    ASSERT_EQ(kvtest::run_program(bin + "kv_tdb", {"to-load", "lc.tdb", "lc.loa"}, cwd.path(), {}, "").status, 0);
+    const kvtest::RunResult loaded =
+        kvtest::run_program(bin + "kv_load_database", {"lc.loa", "lcx", "Line compounds"}, cwd.path(), {}, "");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "lcx").string() + "\n");
+    write_file(cwd.path() / "define.mac", "[TER=NO\n[HCPY=EPS\n[MODE=B\nAccess\n"
+                                          "Define System 'Al,Cu,Mg' Source LCX Output_Data_File 'lc.mpi' Save\n"
+                                          "Write_Data_File\nReturn\nExit\n");
+    ASSERT_EQ(kvtest::run_program(bin + "kalvor_cmd", {"define.mac"}, cwd.path(), env, "").status, 0);
+    // The hull: the phases as the system numbers them (AL_S, AL19CU, ALCU,
+    // ALCUMG, AL18MG2, AL3MG, CU_S, CUMG2, MG_S), the energies of the file.
+    const double t = 700.0;
+    const std::vector<Compound> compounds = {
+        {1, 1.0, 0.0, 0.0},
+        {2, 0.95, 0.05, -40000.0 / 20.0},
+        {3, 0.5, 0.5, (-30000.0 + 2.0 * t) / 2.0},
+        {4, 1.0 / 3.0, 1.0 / 3.0, (-70000.0 + 5.0 * t) / 3.0},
+        {5, 0.9, 0.0, -70000.0 / 20.0},
+        {6, 0.75, 0.0, -28000.0 / 4.0},
+        {7, 0.0, 1.0, 0.0},
+        {8, 0.0, 1.0 / 3.0, (-36000.0 + 3.0 * t) / 3.0},
+        {9, 0.0, 0.0, 0.0},
+    };
+    const std::vector<SectionFile::Triangle> hull = hull_triangles(compounds);
+    ASSERT_EQ(hull.size(), 8u);
+    int n = 0;
+    for (double step : {0.04, 0.02, 0.01}) {
+        std::ostringstream mac;
+        mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nTernary\nDefine Data 'lc.mpi' !\nSet Temperature " << t
+            << " Pressure 1e5 !\nCompute First_Setting " << step << " Second_Setting Four !\nReturn\nExit\n";
+        write_file(cwd.path() / "section.mac", mac.str());
+        ASSERT_EQ(kvtest::run_program(bin + "kalvor_cmd", {"section.mac"}, cwd.path(), env, "").status, 0);
+        const SectionFile s = read_section(cwd.path() / ("lc" + std::to_string(++n) + ".tnr"));
+        for (const SectionFile::Triangle& h : hull)
+            EXPECT_TRUE(holds_triangle(s, h, 0.002)) << "step " << step << ": no tie-triangle " << h.phases[0] << " "
+                                                     << h.phases[1] << " " << h.phases[2];
+        for (const SectionFile::Triangle& u : s.triangles)
+            EXPECT_TRUE(holds_triangle({{}, {}, hull, {}}, u, 0.002))
+                << "step " << step << ": a tie-triangle more " << u.phases[0] << " " << u.phases[1] << " " << u.phases[2];
+    }
+}
+
 TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {
     struct Case {
         float previous, next;
