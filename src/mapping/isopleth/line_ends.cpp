@@ -42,19 +42,28 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
 
 int report_open_section_lines() {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
-    // Each curve a polyline: the next curve of its line starts at its end.
+    const double steps = GETNUM("NUMBER_OF_STEPS");
+    // The curves as the replot draws them: a curve of the line and phase
+    // of the one before continues it when it begins within the replot's
+    // gap (four times the side over the steps).
+    const double gap = steps >= 1.0 ? 4.0 / steps : 0.2;
     std::vector<std::vector<SectionPoint2>> lines;
+    int line = 0, phase = 0;
     const int last = std::min(m.icurvemax, ISOPLETH_MAPPING::MAX_CURVES);
     for (int c = 1; c <= last; ++c) {
         const auto k = static_cast<std::size_t>(c);
         const int low = std::max(m.jpointmin(k), 1), high = std::min(m.jpointmax(k), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
         if (high < low) continue;
-        std::vector<SectionPoint2> curve;
+        const SectionPoint2 first{m.xpoint(k, static_cast<std::size_t>(low)), m.tpoint(k, static_cast<std::size_t>(low))};
+        const bool joined = !lines.empty() && m.line(k) == line && m.zph(k) == phase &&
+                            std::fabs(first.x - lines.back().back().x) <= gap &&
+                            std::fabs(first.y - lines.back().back().y) <= gap;
+        if (!joined) lines.emplace_back();
         for (int p = low; p <= high; ++p)
-            curve.push_back({m.xpoint(k, static_cast<std::size_t>(p)), m.tpoint(k, static_cast<std::size_t>(p))});
-        lines.push_back(std::move(curve));
+            lines.back().push_back({m.xpoint(k, static_cast<std::size_t>(p)), m.tpoint(k, static_cast<std::size_t>(p))});
+        line = m.line(k);
+        phase = m.zph(k);
     }
-    const double steps = GETNUM("NUMBER_OF_STEPS");
     const double tol = steps >= 1.0 ? 1.5 / steps : 0.03;
     const std::vector<SectionPoint2> open = open_line_ends(lines, tol);
     const std::string left = GETCHR("GROUP_LOWER_LEFT").trimmed_str(), top = GETCHR("GROUP_TOP").trimmed_str(),

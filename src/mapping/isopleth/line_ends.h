@@ -19,9 +19,10 @@ struct SectionPoint2 {
 std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionPoint2>>& lines, double tol);
 
 /// The lines of the mapper's curve tables (curves 1 .. icurvemax in the
-/// section's units), and a results-listing and screen line for each open
-/// end of them, with its composition in the corner groups' names; the
-/// number of open ends. An end within 1.5 steps of the side scan meets.
+/// section's units, a curve joined to the one before as the replot joins
+/// them), and a results-listing and screen line for each open end of them,
+/// with its composition in the corner groups' names; the number of open
+/// ends. An end within 1.5 steps of the side scan meets.
 int report_open_section_lines();
 
 }  // namespace kv
