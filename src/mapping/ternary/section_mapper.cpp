@@ -950,11 +950,39 @@ void reset_start_state() {
     }
 }
 
-/// The start composition of the command, then every pending start tie-line.
+/// The tie-triangles mapped in the run as the known ones of a start from a
+/// lattice point: its regions end on them instead of mapping them again.
+void know_mapped_triangles() {
+    TERNARY_RUN& r = run();
+    for (const MappedSection::Triangle& t : r.MAPPED.triangles) {
+        bool known = false;
+        for (std::int32_t i = 1; i <= r.KNOWN_COUNT && !known; ++i) {
+            const auto e = static_cast<std::size_t>(i);
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(static_cast<float>(t.corners[0].x), static_cast<float>(t.corners[0].y), X, Y);
+            known = std::fabs(r.KNOWN(1, e) - X) < 0.01f && std::fabs(r.KNOWN(2, e) - Y) < 0.01f;
+        }
+        if (known) continue;
+        if (r.KNOWN_COUNT >= TERNARY_KNOWN_TRIANGLES) return;
+        const auto k = static_cast<std::size_t>(++r.KNOWN_COUNT);
+        for (std::size_t corner = 1; corner <= 3; ++corner) {
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(static_cast<float>(t.corners[corner - 1].x), static_cast<float>(t.corners[corner - 1].y), X, Y);
+            r.KNOWN(3 * corner - 2, k) = X;
+            r.KNOWN(3 * corner - 1, k) = Y;
+            r.KNOWN(3 * corner, k) = static_cast<float>(t.phases[corner - 1]);
+        }
+    }
+}
+
+/// The start composition of the command, then every pending start
+/// tie-line, then every lattice point the section does not hold.
 void map_from_start() {
     TERNARY_RUN& r = run();
+    bool from_probe = false;
     for (;;) {
         reset_start_state();
+        if (from_probe) know_mapped_triangles();
         reset_step();
         if (r.START_RECORD_COUNT < TERNARY_START_RECORDS) {
             const auto k = static_cast<std::size_t>(++r.START_RECORD_COUNT);
@@ -980,7 +1008,7 @@ void map_from_start() {
         if (!more && r.PROBING && disagreeing_probe(at)) {
             clear_start_point_switches();
             set_amounts(at.x, at.y);
-            more = true;
+            more = from_probe = true;
         }
         if (!more) {
             ++r.FINISHED_STARTS;
