@@ -6,6 +6,8 @@
 
 #include "frame/record_format.h"
 #include "frame/user_variables.h"
+#include "interface/active_state.h"
+#include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/mapping_state.h"
 
 namespace kv {
@@ -40,12 +42,11 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
     return open;
 }
 
-int report_open_section_lines() {
+/// The lines of the curve tables as the replot draws them: a curve of the
+/// line and phase of the one before continues it when it begins within
+/// the replot's gap (four times the side over the steps).
+std::vector<std::vector<SectionPoint2>> section_lines(double steps) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
-    const double steps = GETNUM("NUMBER_OF_STEPS");
-    // The curves as the replot draws them: a curve of the line and phase
-    // of the one before continues it when it begins within the replot's
-    // gap (four times the side over the steps).
     const double gap = steps >= 1.0 ? 4.0 / steps : 0.2;
     std::vector<std::vector<SectionPoint2>> lines;
     int line = 0, phase = 0;
@@ -64,17 +65,92 @@ int report_open_section_lines() {
         line = m.line(k);
         phase = m.zph(k);
     }
-    const double tol = steps >= 1.0 ? 1.5 / steps : 0.03;
-    const std::vector<SectionPoint2> open = open_line_ends(lines, tol);
+    return lines;
+}
+
+/// "x(<lower left>) .. x(<top>) .. x(<lower right>) .." of P.
+std::string composition_text(SectionPoint2 p) {
     const std::string left = GETCHR("GROUP_LOWER_LEFT").trimmed_str(), top = GETCHR("GROUP_TOP").trimmed_str(),
                       right = GETCHR("GROUP_LOWER_RIGHT").trimmed_str();
-    for (const SectionPoint2& p : open) {
-        char text[200];
-        std::snprintf(text, sizeof text, "A boundary line could not be closed: it ends at x(%s) %.4f x(%s) %.4f x(%s) %.4f",
-                      left.c_str(), 1.0 - p.x - p.y, top.c_str(), p.y, right.c_str(), p.x);
-        mapper_report(text);
-    }
+    char text[200];
+    std::snprintf(text, sizeof text, "x(%s) %.4f x(%s) %.4f x(%s) %.4f", left.c_str(), 1.0 - p.x - p.y, top.c_str(), p.y,
+                  right.c_str(), p.x);
+    return text;
+}
+
+int report_open_section_lines() {
+    const double steps = GETNUM("NUMBER_OF_STEPS");
+    const std::vector<std::vector<SectionPoint2>> lines = section_lines(steps);
+    const double tol = steps >= 1.0 ? 1.5 / steps : 0.03;
+    const std::vector<SectionPoint2> open = open_line_ends(lines, tol);
+    for (const SectionPoint2& p : open) mapper_report("A boundary line could not be closed: it ends at " + composition_text(p));
     return static_cast<int>(open.size());
+}
+
+}  // namespace kv
+
+namespace kv {
+
+namespace {
+
+bool segments_cross(SectionPoint2 a, SectionPoint2 b, SectionPoint2 c, SectionPoint2 d) {
+    const auto side = [](SectionPoint2 p, SectionPoint2 q, SectionPoint2 r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 <= 0.0 && d2 >= 0.0) || (d1 >= 0.0 && d2 <= 0.0)) && ((d3 <= 0.0 && d4 >= 0.0) || (d3 >= 0.0 && d4 <= 0.0));
+}
+
+bool crossed(SectionPoint2 a, SectionPoint2 b, const std::vector<std::vector<SectionPoint2>>& lines) {
+    for (const std::vector<SectionPoint2>& line : lines)
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            if (segments_cross(a, b, line[i], line[i + 1])) return true;
+    return false;
+}
+
+constexpr int GRID_DIVISIONS = 20;
+constexpr int REPORTED_AT_MOST = 10;
+
+}  // namespace
+
+std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
+                                               const std::vector<std::vector<SectionPoint2>>& lines) {
+    std::vector<SectionPoint2> untraced;
+    const auto check = [&](const GridPoint& p, const GridPoint& q) {
+        if (!p.solved || !q.solved || p.phases == q.phases || crossed(p.at, q.at, lines)) return;
+        untraced.push_back({0.5 * (p.at.x + q.at.x), 0.5 * (p.at.y + q.at.y)});
+    };
+    // Row i, place j; neighbours along the row, the column and the third side.
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        for (std::size_t j = 0; j < grid[i].size(); ++j) {
+            if (j + 1 < grid[i].size()) check(grid[i][j], grid[i][j + 1]);
+            if (i + 1 < grid.size() && j < grid[i + 1].size()) check(grid[i][j], grid[i + 1][j]);
+            if (i + 1 < grid.size() && j >= 1 && j - 1 < grid[i + 1].size()) check(grid[i][j], grid[i + 1][j - 1]);
+        }
+    return untraced;
+}
+
+int report_untraced_section_boundaries() {
+    // Rows of equal y (the top group) from the base up, x from the left.
+    std::vector<std::vector<GridPoint>> grid;
+    for (int i = 1; i < GRID_DIVISIONS - 1; ++i) {
+        std::vector<GridPoint> row;
+        for (int j = 1; i + j < GRID_DIVISIONS; ++j) {
+            GridPoint p;
+            p.at = {static_cast<double>(j) / GRID_DIVISIONS, static_cast<double>(i) / GRID_DIVISIONS};
+            p.solved = unconstrained_point(p.at.x, p.at.y);
+            for (int k = 1; p.solved && k <= ACT_NO_OF_PHASES(); ++k)
+                if (PHASE_STABLE(k) == 1) p.phases.push_back(ACT_PHASE_NAME(k).trimmed_str());
+            std::sort(p.phases.begin(), p.phases.end());
+            p.phases.erase(std::unique(p.phases.begin(), p.phases.end()), p.phases.end());
+            row.push_back(p);
+        }
+        grid.push_back(row);
+    }
+    const std::vector<SectionPoint2> untraced = untraced_boundaries(grid, section_lines(GETNUM("NUMBER_OF_STEPS")));
+    for (std::size_t k = 0; k < untraced.size() && k < static_cast<std::size_t>(REPORTED_AT_MOST); ++k)
+        mapper_report("A phase boundary was not traced: it crosses the section near " + composition_text(untraced[k]));
+    return static_cast<int>(untraced.size());
 }
 
 }  // namespace kv

@@ -25,4 +25,21 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
 /// ends. An end within 1.5 steps of the side scan meets.
 int report_open_section_lines();
 
+/// Segments of a grid over a section whose two ends hold different phase
+/// sets (by name) and which no line crosses: where a boundary was not
+/// traced, the midpoint of each such segment.
+struct GridPoint {
+    SectionPoint2 at;
+    bool solved = false;
+    std::vector<std::string> phases;  // sorted names
+};
+std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
+                                               const std::vector<std::vector<SectionPoint2>>& lines);
+
+/// The grid of 20 divisions inside the section computed (one unconstrained
+/// equilibrium a point), checked against the lines of the curve tables, and
+/// a results-listing and screen line for each boundary not traced (with
+/// its composition and the two phase sets, at most ten); their number.
+int report_untraced_section_boundaries();
+
 }  // namespace kv

@@ -410,7 +410,10 @@ void ITR14() {
         INIT_ERROR();
         LineLoop(app, nfound).run();
         INIT_ERROR();
-        if (triangle) report_open_section_lines();
+        if (triangle) {
+            report_open_section_lines();
+            report_untraced_section_boundaries();
+        }
         if (app == 27) {
             NEWISOWRITEISO();
             break;

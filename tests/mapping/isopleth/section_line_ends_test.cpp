@@ -107,6 +107,7 @@ TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
         const auto [curves, out] = crfenb_section(c.t, c.steps);
         ASSERT_GT(curves.size(), 5u);
         EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
+        EXPECT_EQ(out.find("was not traced"), std::string::npos) << out;
         // An end within 1.5 steps of another curve or of a side meets it.
         const double tol = 1.5 / c.steps;
         int ends = 0;
@@ -139,6 +140,41 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
     EXPECT_DOUBLE_EQ(open[0].y, 0.3);
     EXPECT_DOUBLE_EQ(open[1].y, 0.2);
     EXPECT_TRUE(open_line_ends({}, 0.03).empty());
+}
+
+TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
+    // Rows of equal y: A below y 0.25, A + B above; a line along y 0.25
+    // from x 0 to X_END separates them.
+    const auto grid = [] {
+        std::vector<std::vector<GridPoint>> g;
+        for (int i = 1; i <= 3; ++i) {
+            std::vector<GridPoint> row;
+            for (int j = 1; i + j <= 4; ++j) {
+                GridPoint p;
+                p.at = {0.2 * j, 0.2 * i - 0.1};
+                p.solved = true;
+                p.phases = p.at.y < 0.25 ? std::vector<std::string>{"A"} : std::vector<std::string>{"A", "B"};
+                row.push_back(p);
+            }
+            g.push_back(row);
+        }
+        return g;
+    }();
+    struct Case {
+        double x_end;
+        std::size_t untraced;
+    };
+    // Row 1 (y 0.1) has three points, row 2 (y 0.3) two: the segments up
+    // at x 0.2 and 0.4 and the two slanting ones cross y 0.25 between x 0.2
+    // and 0.6.
+    for (const Case& c : {Case{1.0, 0}, Case{0.3, 2}, Case{0.0, 4}}) {
+        const std::vector<std::vector<SectionPoint2>> lines = {{{0.0, 0.25}, {c.x_end, 0.25}}};
+        EXPECT_EQ(untraced_boundaries(grid, lines).size(), c.untraced) << c.x_end;
+    }
+    // A point that did not solve tells nothing.
+    std::vector<std::vector<GridPoint>> failed = grid;
+    for (GridPoint& p : failed[0]) p.solved = false;
+    EXPECT_TRUE(untraced_boundaries(failed, {}).empty());
 }
 
 }  // namespace
