@@ -42,9 +42,6 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
     return open;
 }
 
-/// The lines of the curve tables as the replot draws them: a curve of the
-/// line and phase of the one before continues it when it begins within
-/// the replot's gap (four times the side over the steps).
 std::vector<std::vector<SectionPoint2>> section_lines(double steps) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     const double gap = steps >= 1.0 ? 4.0 / steps : 0.2;
@@ -68,6 +65,8 @@ std::vector<std::vector<SectionPoint2>> section_lines(double steps) {
     return lines;
 }
 
+namespace {
+
 /// "x(<lower left>) .. x(<top>) .. x(<lower right>) .." of P.
 std::string composition_text(SectionPoint2 p) {
     const std::string left = GETCHR("GROUP_LOWER_LEFT").trimmed_str(), top = GETCHR("GROUP_TOP").trimmed_str(),
@@ -77,6 +76,8 @@ std::string composition_text(SectionPoint2 p) {
                   right.c_str(), p.x);
     return text;
 }
+
+}  // namespace
 
 int report_open_section_lines() {
     const double steps = GETNUM("NUMBER_OF_STEPS");
@@ -113,12 +114,12 @@ constexpr int REPORTED_AT_MOST = 10;
 
 }  // namespace
 
-std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
-                                               const std::vector<std::vector<SectionPoint2>>& lines) {
-    std::vector<SectionPoint2> untraced;
+std::vector<GridSegment> untraced_segments(const std::vector<std::vector<GridPoint>>& grid,
+                                           const std::vector<std::vector<SectionPoint2>>& lines) {
+    std::vector<GridSegment> untraced;
     const auto check = [&](const GridPoint& p, const GridPoint& q) {
         if (!p.solved || !q.solved || p.phases == q.phases || crossed(p.at, q.at, lines)) return;
-        untraced.push_back({0.5 * (p.at.x + q.at.x), 0.5 * (p.at.y + q.at.y)});
+        untraced.push_back({&p, &q});
     };
     // Row i, place j; neighbours along the row, the column and the third side.
     for (std::size_t i = 0; i < grid.size(); ++i)
@@ -130,9 +131,17 @@ std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<Gri
     return untraced;
 }
 
-int report_untraced_section_boundaries() {
-    // Rows of equal y (the top group) from the base up, x from the left.
-    std::vector<std::vector<GridPoint>> grid;
+std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
+                                               const std::vector<std::vector<SectionPoint2>>& lines) {
+    std::vector<SectionPoint2> untraced;
+    for (const GridSegment& g : untraced_segments(grid, lines))
+        untraced.push_back({0.5 * (g.a->at.x + g.b->at.x), 0.5 * (g.a->at.y + g.b->at.y)});
+    return untraced;
+}
+
+const std::vector<std::vector<GridPoint>>& section_grid() {
+    std::vector<std::vector<GridPoint>>& grid = isopleth_mapping().section_grid;
+    if (!grid.empty()) return grid;
     for (int i = 1; i < GRID_DIVISIONS - 1; ++i) {
         std::vector<GridPoint> row;
         for (int j = 1; i + j < GRID_DIVISIONS; ++j) {
@@ -147,7 +156,11 @@ int report_untraced_section_boundaries() {
         }
         grid.push_back(row);
     }
-    const std::vector<SectionPoint2> untraced = untraced_boundaries(grid, section_lines(GETNUM("NUMBER_OF_STEPS")));
+    return grid;
+}
+
+int report_untraced_section_boundaries() {
+    const std::vector<SectionPoint2> untraced = untraced_boundaries(section_grid(), section_lines(GETNUM("NUMBER_OF_STEPS")));
     for (std::size_t k = 0; k < untraced.size() && k < static_cast<std::size_t>(REPORTED_AT_MOST); ++k)
         mapper_report("A phase boundary was not traced: it crosses the section near " + composition_text(untraced[k]));
     return static_cast<int>(untraced.size());

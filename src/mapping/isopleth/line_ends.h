@@ -33,13 +33,27 @@ struct GridPoint {
     bool solved = false;
     std::vector<std::string> phases;  // sorted names
 };
+struct GridSegment {
+    const GridPoint* a = nullptr;
+    const GridPoint* b = nullptr;
+};
+std::vector<GridSegment> untraced_segments(const std::vector<std::vector<GridPoint>>& grid,
+                                           const std::vector<std::vector<SectionPoint2>>& lines);
 std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
                                                const std::vector<std::vector<SectionPoint2>>& lines);
 
-/// The grid of 20 divisions inside the section computed (one unconstrained
-/// equilibrium a point), checked against the lines of the curve tables, and
-/// a results-listing and screen line for each boundary not traced (with
-/// its composition and the two phase sets, at most ten); their number.
+/// The section's grid of single equilibria: 20 divisions, the points
+/// inside, in rows of equal y (the top group) from the base up, one
+/// unconstrained equilibrium a point; computed once a section.
+const std::vector<std::vector<GridPoint>>& section_grid();
+/// The lines of the curve tables as the replot draws them: a curve of the
+/// line and phase of the one before continues it when it begins within
+/// the replot's gap (four times the side over the steps STEPS).
+std::vector<std::vector<SectionPoint2>> section_lines(double steps);
+
+/// The section's grid checked against the lines of the curve tables, and a
+/// results-listing and screen line for each boundary not traced (with its
+/// composition, at most ten); their number.
 int report_untraced_section_boundaries();
 
 }  // namespace kv

@@ -410,10 +410,8 @@ void ITR14() {
         INIT_ERROR();
         LineLoop(app, nfound).run();
         INIT_ERROR();
-        if (triangle) {
-            report_open_section_lines();
-            report_untraced_section_boundaries();
-        }
+        if (triangle) report_open_section_lines();
+        if (app == 20) report_untraced_section_boundaries();
         if (app == 27) {
             NEWISOWRITEISO();
             break;
