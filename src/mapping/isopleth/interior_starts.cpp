@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "frame/constants.h"
+#include "frame/user_variables.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/label_records.h"
+#include "mapping/isopleth/line_ends.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/point_phases.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -295,6 +300,51 @@ bool sigma_loop(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     return false;
 }
 
+// Stage 3 of a section (application 20): a segment of the section's grid along a row or a
+// column whose ends hold different phase sets and that no line crosses. A
+// phase of one end and not of the other is started where it vanishes
+// along the segment, and its other half follows as after stage 2. Each
+// segment is tried once.
+bool grid_starts(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
+    ISOPLETH_MAPPING& m = mp();
+    // A series of sections follows the liquidus lines only.
+    if (std::trunc(GETNUM("APPLICATION_CODE")) != 20.0) return false;
+    const std::vector<std::vector<GridPoint>>& grid = section_grid();
+    for (const GridSegment& g : untraced_segments(grid, section_lines(GETNUM("NUMBER_OF_STEPS")))) {
+        const SectionPoint2 a = g.a->at, b = g.b->at;
+        const bool row = a.y == b.y, column = a.x == b.x;
+        if (!row && !column) continue;
+        const std::array<double, 4> key{a.x, a.y, b.x, b.y};
+        if (std::find(m.grid_starts_tried.begin(), m.grid_starts_tried.end(), key) != m.grid_starts_tried.end()) continue;
+        m.grid_starts_tried.push_back(key);
+        std::vector<std::string> differ;
+        std::set_symmetric_difference(g.a->phases.begin(), g.a->phases.end(), g.b->phases.begin(), g.b->phases.end(),
+                                      std::back_inserter(differ));
+        for (const std::string& name : differ) {
+            int phase = 0;
+            for (int k = 1; k <= ACT_NO_OF_PHASES() && phase == 0; ++k)
+                if (ACT_PHASE_NAME(k).trimmed_str() == name) phase = k;
+            if (phase == 0) continue;
+            const double xs = 0.5 * (a.x + b.x), ys = 0.5 * (a.y + b.y);
+            double x = 0.0, y = 0.0;
+            // Along a row x is free and the line steps in y; along a column the other way.
+            if (!start_compute(phase, row ? -1 : 1, row ? 1 : -1, xs, ys, true, x, y)) continue;
+            const bool on_segment = row ? x >= std::min(a.x, b.x) - m.dx && x <= std::max(a.x, b.x) + m.dx
+                                        : y >= std::min(a.y, b.y) - m.dt && y <= std::max(a.y, b.y) + m.dt;
+            if (!on_segment) continue;
+            new_entry(phase, x, y, row ? 0.0 : m.dx, row ? m.dt : 0.0, STATUS, IST, J);
+            m.one_way = KV_TRUE;
+            m.one_way_phase = phase;
+            m.one_way_x = x;
+            m.one_way_y = y;
+            m.one_way_dxnew = m.dxnew;
+            m.one_way_dtnew = m.dtnew;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The entry checks and stages 1 and 2; false when the search is over.
 bool first_stages(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     ISOPLETH_MAPPING& m = mp();
@@ -329,6 +379,7 @@ void NEWNEWISOPART63(int I1, int I2, std::int32_t& STATUS, std::int32_t& IST, st
     (void)I1;
     (void)I2;
     if (first_stages(STATUS, IST, J)) return;
+    if (grid_starts(STATUS, IST, J)) return;
     STATUS = NO_FURTHER_LINE;
 }
 

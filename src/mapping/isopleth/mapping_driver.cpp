@@ -25,6 +25,7 @@
 #include "mapping/isopleth/interior_starts.h"
 #include "mapping/isopleth/isopleth_frame.h"
 #include "mapping/isopleth/isopleth_setup.h"
+#include "mapping/isopleth/line_ends.h"
 #include "mapping/isopleth/line_starts.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/next_point.h"
@@ -409,6 +410,8 @@ void ITR14() {
         INIT_ERROR();
         LineLoop(app, nfound).run();
         INIT_ERROR();
+        if (triangle) report_open_section_lines();
+        if (app == 20) report_untraced_section_boundaries();
         if (app == 27) {
             NEWISOWRITEISO();
             break;

@@ -155,6 +155,8 @@ void NEWISOSETUP(std::int32_t& IERR) {
     m.tables_full = m.tables_full_reported = KV_FALSE;
     m.attempts = NEXT_POINT_ATTEMPTS{};
     m.next_point_calls = 0;
+    m.section_grid.clear();
+    m.grid_starts_tried.clear();
     // 9, 10.
     save_classes(m);
     m.nminpts = 0;

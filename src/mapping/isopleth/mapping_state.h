@@ -20,14 +20,17 @@
 // number, the locus where its zero-fraction phase is held at zero amount.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
 #include "frame/fixed_text.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
+#include "mapping/isopleth/line_ends.h"
 
 namespace kv {
 
@@ -203,6 +206,14 @@ struct ISOPLETH_MAPPING {
     // --- the working values of the next-point steps that a line start sets
     double closure_scale = 1.0;
     LOGICAL closure_skip = KV_FALSE, other_way = KV_FALSE, oncemore = KV_FALSE;
+    /// A section line that came within the closure test's reach of an
+    /// earlier curve: the curve (0: none) and its distance there in steps.
+    std::int32_t closing_curve = 0;
+    double closing_gap = 0.0;
+    /// The section's grid of single equilibria (empty until the interior
+    /// starts need it) and the grid segments lines were started from.
+    std::vector<std::vector<GridPoint>> section_grid;
+    std::vector<std::array<double, 4>> grid_starts_tried;
     LOGICAL first_step = KV_FALSE, line_start = KV_FALSE;
     /// The previous point (undefined at a line start) and the last point.
     double xprev = 0.0, tprev = 0.0, xlast = 0.0, tlast = 0.0;

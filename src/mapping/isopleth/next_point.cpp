@@ -213,10 +213,22 @@ bool left_neighbour(int i, int j) {
     return i == ic - 1 && j > n(i) - 3;
 }
 
+// The nearest point of an earlier curve to the current point.
+struct NearestPoint {
+    int curve = 0, point = 0;
+    double steps = 0.0;  // the larger of the two distances in steps
+};
+
 // The current point lies on an earlier curve of the line's phase with the
-// same sides (within SCALE steps): the line has closed.
-bool closes_on_earlier_curve(double scale) {
+// same sides (within SCALE steps): the line has closed. NEAR takes that
+// curve's point nearest the current point.
+bool closes_on_earlier_curve(double scale, NearestPoint* near = nullptr) {
     ISOPLETH_MAPPING& m = state();
+    const auto steps = [&](int i, int j) {
+        const double sx = m.dx > 0.0 ? std::fabs(m.xpoint(u(i), u(j)) - m.xp) / m.dx : 0.0;
+        const double st = m.dt > 0.0 ? std::fabs(m.tpoint(u(i), u(j)) - m.tp) / m.dt : 0.0;
+        return std::max(sx, st);
+    };
     for (int i = 1; i < m.icurve; ++i) {
         if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0) continue;
         if (m.izhi(u(i)) != m.izhi(u(m.icurve)) || !same_lists(i, m.icurve)) continue;
@@ -225,11 +237,39 @@ bool closes_on_earlier_curve(double scale) {
             if (left_neighbour(i, j)) continue;
             if (std::fabs(m.xpoint(u(i), u(j)) - m.xp) >= scale * m.dx || std::fabs(m.tpoint(u(i), u(j)) - m.tp) >= scale * m.dt)
                 continue;
-            if (!is_true(m.oncemore)) return true;
+            if (!is_true(m.oncemore)) {
+                if (near != nullptr) {
+                    *near = {i, j, steps(i, j)};
+                    for (int k = std::max(m.jpointmin(u(i)), 1); k <= last; ++k)
+                        if (!left_neighbour(i, k) && steps(i, k) < near->steps) *near = {i, k, steps(i, k)};
+                }
+                return true;
+            }
             m.oncemore = KV_FALSE;
         }
     }
     return false;
+}
+
+// A section line within four steps of an earlier curve of its boundary
+// goes on while it comes closer, then ends on that curve's nearest point:
+// ended at once it left a gap of up to four steps between the two.
+bool closes_section_line() {
+    ISOPLETH_MAPPING& m = state();
+    NearestPoint near;
+    if (!closes_on_earlier_curve(4.0, &near)) return false;
+    if (near.steps > 1.0 && (m.closing_curve != m.icurve || near.steps < m.closing_gap)) {
+        m.closing_curve = m.icurve;
+        m.closing_gap = near.steps;
+        return false;
+    }
+    m.closing_curve = 0;
+    const auto c = u(m.icurve), j = u(m.jpoint);
+    m.xpoint(c, j) = m.xpoint(u(near.curve), u(near.point));
+    m.tpoint(c, j) = m.tpoint(u(near.curve), u(near.point));
+    m.pointtype(c, j) = m.pointtype(u(near.curve), u(near.point));
+    m.jpointmax(c) = m.jpoint;
+    return true;
 }
 
 bool near_point(int j, double scale) {
@@ -250,7 +290,7 @@ bool closes_triangle() {
     ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
     const auto c = u(m.icurve);
-    if (j > 3 && m.icurve >= 2 && closes_on_earlier_curve(4.0)) return true;
+    if (j > 3 && m.icurve >= 2 && closes_section_line()) return true;
     if (j > 10 && near_point(1, 1.0)) return true;
     if (j >= 3 && std::fabs(m.xpoint(c, u(j - 1)) - m.xpoint(c, u(j - 2))) < REPEATED_POINT &&
         std::fabs(m.tpoint(c, u(j - 1)) - m.tpoint(c, u(j - 2))) < REPEATED_POINT)

@@ -1,5 +1,6 @@
 #include "mapping/ternary/section_mapper.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "mapping/ternary/edge_search.h"
 #include "mapping/ternary/mapping_errors.h"
 #include "mapping/ternary/section_frame.h"
+#include "mapping/ternary/section_probes.h"
 #include "mapping/ternary/ternary_point.h"
 #include "mapping/ternary/ternary_records.h"
 #include "mapping/ternary/tie_geometry.h"
@@ -184,10 +186,25 @@ bool store_edge(float XA, float YA, float XB, float YB) {
     return store_tie_line(xa, ya, xb, yb);
 }
 
+/// Keeps rows 1..N of the region's side arrays in the run's mapped section.
+void remember_region(std::int32_t n) {
+    TERNARY_RUN& r = run();
+    if (!r.PROBING || n < 1) return;
+    MappedSection::Region region;
+    region.phases = {r.REGION_PHASES(1), r.REGION_PHASES(2)};
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        region.a.push_back({r.SIDE_A(row, 1), r.SIDE_A(row, 2)});
+        region.b.push_back({r.SIDE_B(row, 1), r.SIDE_B(row, 2)});
+    }
+    r.MAPPED.regions.push_back(std::move(region));
+}
+
 /// GENFIT on the region unless the critical closure wrote it.
 void write_region() {
     TERNARY_RUN& r = run();
     if (!r.WRITTEN) {
+        remember_region(r.TIE_LINES);
         Array1<std::int32_t, 3> phases = r.REGION_PHASES;
         std::int32_t nph = 2, join = 0;
         PhaseFractions x{};
@@ -201,6 +218,7 @@ void write_region() {
 /// CIRFIT on the region: it has come full circle.
 Next close_ring() {
     TERNARY_RUN& r = run();
+    remember_region(r.TIE_LINES);
     CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2),
            r.POTENTIALS);
     r.TIE_LINES = 0;
@@ -393,7 +411,9 @@ bool record_tie_line(float XA, float YA, float XB, float YB) {
     ++r.ACCEPTED;
     if (r.SIDE_ACTIVE) shift_pair(XA, YA, XB, YB);
     else r.RING_ARMED = false;
-    if (r.ACCEPTED == 2 && r.FIRST_WAS_TIE_LINE) {
+    // The ring is the first two tie-lines; a second one that ended its side
+    // (on an edge) was not shifted into the pair, which then holds no ring.
+    if (r.ACCEPTED == 2 && r.FIRST_WAS_TIE_LINE && r.SIDE_ACTIVE) {
         r.RING = r.PAIR;
         r.RING_ARMED = true;
         r.ANGLE_SUM = 0.0f;
@@ -487,6 +507,14 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
         r.KNOWN(3 * corner, k) = static_cast<float>(r.IPH(corner));
     }
     write_triangle_record(ternary_commons().RESULT_UNIT, r.IPH, r.X);
+    if (r.PROBING) {
+        MappedSection::Triangle t;
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            t.phases[corner] = r.IPH(corner + 1);
+            t.corners[corner] = {r.X(corner + 1, 1), r.X(corner + 1, 2)};
+        }
+        r.MAPPED.triangles.push_back(t);
+    }
 
     if (first_result) {
         // The edge of two corners of one phase first, else the edge (2, 3).
@@ -535,6 +563,7 @@ Next single_phase() {
         }
         const int unit = ternary_commons().RESULT_UNIT;
         const std::int32_t j = r.TIE_LINES;
+        remember_region(j);
         unit_write_line(unit, write_list({r.CRITICAL_END ? CRITICAL_MARKER : CLOSED_MARKER}));
         write_region_record(unit, j, r.REGION_PHASES, 2, r.SIDE_A, r.SIDE_B);
         if (r.KEY == 'F') {
@@ -558,27 +587,19 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
-/// True when the equilibrium halfway between the last stored tie-line and
-/// the probe's (the mean of their midpoints) is not a tie-line of the
-/// region's phases: a field or a tie-triangle lies between the two, which
-/// the step has passed over although both ends carry the region's names.
-/// The probe's amounts and the species amounts it left stand again
-/// afterwards; a failed calculation there tells nothing.
-bool field_between() {
-    TERNARY_RUN& r = run();
-    const auto j = static_cast<std::size_t>(r.TIE_LINES);
-    const double x = 0.25 * (static_cast<double>(r.SIDE_A(j, 1)) + r.SIDE_B(j, 1) + r.X(1, 1) + r.X(2, 1));
-    const double y = 0.25 * (static_cast<double>(r.SIDE_A(j, 2)) + r.SIDE_B(j, 2) + r.X(1, 2) + r.X(2, 2));
+/// The equilibrium at the fractions (X, Y) of components 1 and 2, with the
+/// probe's amounts, the species amounts and the two start switches standing
+/// again afterwards, so the mapping goes on from the probe's state. False
+/// when the calculation failed.
+bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
     std::vector<double> amounts;
     keep_species_amounts(amounts);
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     set_amounts(x, y);
-    std::int32_t nph = 0;
-    Array1<std::int32_t, 3> iph{};
-    PhaseFractions fractions{};
     Array1<double, 3> mu{};
+    nph = 0;
     command_state().ERROR_CODE = 0;
     TMCALC(nph, iph, fractions, mu);
     const bool failed = command_state().ERROR_CODE != 0;
@@ -587,8 +608,85 @@ bool field_between() {
     restore_species_amounts(amounts);
     calculation_state().PREVIOUS_SOLUTION_START = kept_full_start;
     calculation_state().PRVSOL = kept_previous_start;
-    if (failed) return false;
+    return !failed;
+}
+
+/// True when the equilibrium halfway between the last stored tie-line and
+/// the probe's (the mean of their midpoints) is not a tie-line of the
+/// region's phases: a field or a tie-triangle lies between the two, which
+/// the step has passed over although both ends carry the region's names.
+/// A failed calculation there tells nothing.
+bool field_between() {
+    TERNARY_RUN& r = run();
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    const double x = 0.25 * (static_cast<double>(r.SIDE_A(j, 1)) + r.SIDE_B(j, 1) + r.X(1, 1) + r.X(2, 1));
+    const double y = 0.25 * (static_cast<double>(r.SIDE_A(j, 2)) + r.SIDE_B(j, 2) + r.X(1, 2) + r.X(2, 2));
+    std::int32_t nph = 0;
+    Array1<std::int32_t, 3> iph{};
+    PhaseFractions fractions{};
+    if (!equilibrium_kept(x, y, nph, iph, fractions)) return false;
     return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
+}
+
+const SamePhase& same_phase() {
+    static const SamePhase same = [](std::int32_t p, std::int32_t q) { return p >= 1 && q >= 1 && same_name(p, q); };
+    return same;
+}
+
+/// The lattice probe P computed (once, keeping the mapping's state).
+const SectionProbe& computed(SectionProbe& p) {
+    if (p.computed) return p;
+    p.computed = true;
+    Array1<std::int32_t, 3> iph{};
+    PhaseFractions f{};
+    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f) && p.nph >= 1;
+    for (std::size_t k = 0; k < 3; ++k) {
+        p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
+        p.ends[k] = {f(k + 1, 1), f(k + 1, 2)};
+    }
+    return p;
+}
+
+/// True when a lattice point inside the strip between the last stored
+/// tie-line and the probe's does not hold a tie-line of that strip: the
+/// step passed over a field there (a lattice fixed by the diagram finds
+/// the small fields near the sides and corners at any step).
+bool lattice_disagrees() {
+    TERNARY_RUN& r = run();
+    if (!r.PROBING) return false;
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    TieStrip s;
+    s.phases = {r.REGION_PHASES(1), r.REGION_PHASES(2)};
+    s.a1 = {r.SIDE_A(j, 1), r.SIDE_A(j, 2)};
+    s.b1 = {r.SIDE_B(j, 1), r.SIDE_B(j, 2)};
+    s.a2 = {r.X(1, 1), r.X(1, 2)};
+    s.b2 = {r.X(2, 1), r.X(2, 2)};
+    const double low_x = std::min({s.a1.x, s.b1.x, s.a2.x, s.b2.x}), high_x = std::max({s.a1.x, s.b1.x, s.a2.x, s.b2.x});
+    const double low_y = std::min({s.a1.y, s.b1.y, s.a2.y, s.b2.y}), high_y = std::max({s.a1.y, s.b1.y, s.a2.y, s.b2.y});
+    for (SectionProbe& p : r.PROBES) {
+        if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
+        double near = 1.0;
+        if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+        if (!strip_holds(s, computed(p), same_phase())) return true;
+    }
+    return false;
+}
+
+/// The first lattice point, not started from before, whose equilibrium the
+/// mapped section does not hold; false when there is none. A point inside
+/// a tie-triangle or a strip that has not been computed is not: the
+/// tie-triangle is a three-phase equilibrium, and each strip was tested
+/// against the lattice points inside it when its tie-line was accepted.
+bool disagreeing_probe(Fraction2& at) {
+    TERNARY_RUN& r = run();
+    for (SectionProbe& p : r.PROBES) {
+        if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
+        if (section_holds(r.MAPPED, computed(p), same_phase())) continue;
+        p.started = true;
+        at = p.at;
+        return true;
+    }
+    return false;
 }
 
 /// What the probe's result (or a failed calculation) leads to.
@@ -616,7 +714,7 @@ Next classify(bool failed) {
         // Another pair, or the region's pair beyond a field the step passed
         // over: again from the last tie-line with half the step.
         if (!same_name(r.IPH(1), r.REGION_PHASES(1)) || !same_name(r.IPH(2), r.REGION_PHASES(2)) ||
-            (started_up_or_recorded() && field_between())) {
+            (started_up_or_recorded() && (field_between() || lattice_disagrees()))) {
             const Next next = retry_or_end(RETRY_WRONG_REGION, 4);
             if (next == Next::CHOOSE) r.RETRY_COUNT_MARK = r.TIE_LINES;
             return next;
@@ -852,11 +950,39 @@ void reset_start_state() {
     }
 }
 
-/// The start composition of the command, then every pending start tie-line.
+/// The tie-triangles mapped in the run as the known ones of a start from a
+/// lattice point: its regions end on them instead of mapping them again.
+void know_mapped_triangles() {
+    TERNARY_RUN& r = run();
+    for (const MappedSection::Triangle& t : r.MAPPED.triangles) {
+        bool known = false;
+        for (std::int32_t i = 1; i <= r.KNOWN_COUNT && !known; ++i) {
+            const auto e = static_cast<std::size_t>(i);
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(static_cast<float>(t.corners[0].x), static_cast<float>(t.corners[0].y), X, Y);
+            known = std::fabs(r.KNOWN(1, e) - X) < 0.01f && std::fabs(r.KNOWN(2, e) - Y) < 0.01f;
+        }
+        if (known) continue;
+        if (r.KNOWN_COUNT >= TERNARY_KNOWN_TRIANGLES) return;
+        const auto k = static_cast<std::size_t>(++r.KNOWN_COUNT);
+        for (std::size_t corner = 1; corner <= 3; ++corner) {
+            float X = 0.0f, Y = 0.0f;
+            CNVRT(static_cast<float>(t.corners[corner - 1].x), static_cast<float>(t.corners[corner - 1].y), X, Y);
+            r.KNOWN(3 * corner - 2, k) = X;
+            r.KNOWN(3 * corner - 1, k) = Y;
+            r.KNOWN(3 * corner, k) = static_cast<float>(t.phases[corner - 1]);
+        }
+    }
+}
+
+/// The start composition of the command, then every pending start
+/// tie-line, then every lattice point the section does not hold.
 void map_from_start() {
     TERNARY_RUN& r = run();
+    bool from_probe = false;
     for (;;) {
         reset_start_state();
+        if (from_probe) know_mapped_triangles();
         reset_step();
         if (r.START_RECORD_COUNT < TERNARY_START_RECORDS) {
             const auto k = static_cast<std::size_t>(++r.START_RECORD_COUNT);
@@ -875,6 +1001,14 @@ void map_from_start() {
             set_amounts(0.5 * (static_cast<double>(r.START_ENDS(e, 1)) + r.START_ENDS(e, 3)),
                         0.5 * (static_cast<double>(r.START_ENDS(e, 2)) + r.START_ENDS(e, 4)));
             more = true;
+        }
+        // Then every lattice point whose equilibrium the section does not
+        // hold yet, each once.
+        Fraction2 at;
+        if (!more && r.PROBING && disagreeing_probe(at)) {
+            clear_start_point_switches();
+            set_amounts(at.x, at.y);
+            more = from_probe = true;
         }
         if (!more) {
             ++r.FINISHED_STARTS;
@@ -1043,6 +1177,10 @@ void command_loop() {
         r.LABEL_PENDING = false;
         if (key == 'F' || key == 'P') r.KEY = key;
         if (key == 'S' && r.FINISHED_STARTS == 0) {
+            if (!square_diagram()) {
+                r.PROBING = true;
+                r.PROBES = section_probe_lattice();
+            }
             search_section_edges();
             r.KEY = 'F';
         }

@@ -15,6 +15,7 @@
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
+#include "mapping/ternary/section_probes.h"
 
 namespace kv {
 
@@ -134,6 +135,12 @@ struct TERNARY_RUN {
     std::vector<double> LAST_POINT;
     std::array<std::vector<double>, TERNARY_AMOUNT_SLOTS> SLOTS{};
     std::array<std::int32_t, TERNARY_AMOUNT_SLOTS> SLOT_USERS{};
+    // --- the probe lattice (section_probes.h)
+    /// The strips of the regions are tested against the lattice.
+    bool PROBING = false;
+    std::vector<SectionProbe> PROBES;
+    /// The regions and tie-triangles mapped in the run.
+    MappedSection MAPPED;
 };
 
 struct TERNARY_COMMONS {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -449,7 +450,149 @@ protected:
         }
         return out;
     }
+    /// The centres of the 196 small triangles of a 14-division grid, each
+    /// against the field of S it falls in (one phase outside every field)
+    /// unless it lies within 0.002 of a field's edge; the points checked.
+    int check_grid(const SectionFile& s, const std::string& what) {
+        const std::vector<Field> map_fields = fields(s);
+        int checked = 0;
+        constexpr int N = 14;
+        for (int up = 0; up <= 1; ++up)
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; i + j <= N - 1 - up; ++j) {
+                    const double third = up == 0 ? 1.0 / 3.0 : 2.0 / 3.0;
+                    const std::pair<double, double> p{(i + third) / N, (j + third) / N};
+                    const Field* in = nullptr;
+                    bool edge = false;
+                    for (const Field& f : map_fields) {
+                        double near = 1.0;
+                        const bool is_in = inside(f.corners, p, near);
+                        edge = edge || near < 0.002;
+                        if (is_in && in == nullptr) in = &f;
+                    }
+                    if (edge) continue;
+                    const std::vector<std::string> found = phases_at(p.first, p.second);
+                    EXPECT_FALSE(found.empty()) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second;
+                    if (found.empty()) continue;
+                    if (in != nullptr)
+                        EXPECT_EQ(found, in->phases) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second;
+                    else
+                        EXPECT_EQ(found.size(), 1u) << what << ": x(Cr) " << p.first << " x(Fe) " << p.second << ": "
+                                                    << found[0] << " + " << found.back();
+                    ++checked;
+                }
+        return checked;
+    }
 };
+
+/// A tie-triangle of S with the phases of T, each corner within TOL of T's corner of its phase.
+bool holds_triangle(const SectionFile& s, const SectionFile::Triangle& t, double tol) {
+    for (const SectionFile::Triangle& u : s.triangles) {
+        if (std::multiset<int>(t.phases.begin(), t.phases.end()) != std::multiset<int>(u.phases.begin(), u.phases.end()))
+            continue;
+        bool all = true;
+        for (std::size_t k = 0; k < 3 && all; ++k) {
+            bool near = false;
+            for (std::size_t m = 0; m < 3; ++m)
+                near = near || (u.phases[m] == t.phases[k] &&
+                                std::hypot(u.fractions[m] - t.fractions[k], u.fractions[3 + m] - t.fractions[3 + k]) < tol);
+            all = near;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+/// A region of S of R's phases whose end tie-lines lie within TOL of R's (either way round).
+bool holds_region(const SectionFile& s, const SectionFile::Region& r, double tol) {
+    const auto end = [](const SectionFile::Region& q, bool last) {
+        const std::size_t i = last ? q.a.size() - 2 : 0;
+        return std::array<double, 4>{q.a[i], q.a[i + 1], q.b[i], q.b[i + 1]};
+    };
+    const auto close = [&](const std::array<double, 4>& e, const std::array<double, 4>& f) {
+        return std::hypot(e[0] - f[0], e[1] - f[1]) < tol && std::hypot(e[2] - f[2], e[3] - f[3]) < tol;
+    };
+    for (const SectionFile::Region& q : s.regions) {
+        if (q.phases != r.phases || q.a.size() < 2) continue;
+        const auto r1 = end(r, false), r2 = end(r, true), q1 = end(q, false), q2 = end(q, true);
+        if ((close(r1, q1) && close(r2, q2)) || (close(r1, q2) && close(r2, q1))) return true;
+    }
+    return false;
+}
+
+/// The entries of LIST (S's regions or tie-triangles) counted once: one
+/// that HOLDS finds among the entries before it is a repeat.
+template <typename Entry, typename Holds>
+std::size_t distinct(const std::vector<Entry>& list, std::vector<Entry> SectionFile::*member, Holds holds) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SectionFile before;
+        (before.*member).assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!holds(before, list[i], 0.001)) ++n;
+    }
+    return n;
+}
+std::size_t distinct_regions(const SectionFile& s) { return distinct(s.regions, &SectionFile::regions, holds_region); }
+std::size_t distinct_triangles(const SectionFile& s) {
+    return distinct(s.triangles, &SectionFile::triangles, holds_triangle);
+}
+
+TEST_F(CrFeNbSection, EveryStepHoldsTheFieldsOfTheFineSectionAndNoOther) {
+    // Each temperature's section at 0.04 and 0.02 against its section at
+    // 0.01: the same tie-triangles (corners within 0.005, three-phase
+    // equilibria both) and the same regions (end tie-lines within 0.01),
+    // none missing and none more; every section against a grid of single
+    // equilibria. At 1473 K a step of 0.04 once swept one BCC_A2 +
+    // LAVES_C14 region over the FCC_A1 + LAVES_C14 band near the Fe corner,
+    // its two tie-triangles with BCC_A2 and the BCC_A2 + FCC_A1 region.
+    struct Case {
+        double t;
+        std::size_t triangles, regions;
+    };
+    int n = 0;
+    for (const Case& c : {Case{1273.0, 4, 9}, Case{1473.0, 5, 11}, Case{1573.0, 3, 8}}) {
+        load_system("minimiser/data/crfenb.mpi", c.t, {}, 1);
+        const auto mapped = [&](double step) {
+            const SectionFile s = section(step, ("work" + std::to_string(++n) + ".tnr").c_str());
+            EXPECT_GT(check_grid(s, std::to_string(c.t) + " K, step " + std::to_string(step)), 100);
+            return s;
+        };
+        const SectionFile fine = mapped(0.01);
+        EXPECT_EQ(distinct_triangles(fine), c.triangles) << c.t;
+        EXPECT_EQ(distinct_regions(fine), c.regions) << c.t;
+        for (double step : {0.02, 0.04}) {
+            const SectionFile coarse = mapped(step);
+            const std::string at = std::to_string(c.t) + " K, step " + std::to_string(step);
+            EXPECT_EQ(distinct_triangles(coarse), c.triangles) << at;
+            EXPECT_EQ(distinct_regions(coarse), c.regions) << at;
+            for (const SectionFile::Triangle& t : fine.triangles)
+                EXPECT_TRUE(holds_triangle(coarse, t, 0.005)) << at << ": no tie-triangle at x(Cr) " << t.fractions[0];
+            for (const SectionFile::Triangle& t : coarse.triangles)
+                EXPECT_TRUE(holds_triangle(fine, t, 0.005)) << at << ": a tie-triangle more at x(Cr) " << t.fractions[0];
+            for (const SectionFile::Region& r : fine.regions)
+                EXPECT_TRUE(holds_region(coarse, r, 0.01)) << at << ": no region " << r.phases[0] << " + " << r.phases[1]
+                                                           << " from x(Cr) " << r.a[0];
+            for (const SectionFile::Region& r : coarse.regions)
+                EXPECT_TRUE(holds_region(fine, r, 0.01)) << at << ": a region more " << r.phases[0] << " + " << r.phases[1]
+                                                         << " from x(Cr) " << r.a[0];
+            if (c.t != 1473.0 || step != 0.04) continue;
+            // The point the swept region drew as BCC_A2 + LAVES_C14: FCC_A1 +
+            // LAVES_C14 in the map and by the minimiser.
+            const std::pair<double, double> p{0.0229, 0.9522};
+            const std::vector<std::string> band{"FCC_A1", "LAVES_C14"};
+            EXPECT_EQ(phases_at(p.first, p.second), band);
+            bool in_band = false;
+            for (const Field& f : fields(coarse)) {
+                double near = 1.0;
+                if (inside(f.corners, p, near)) {
+                    EXPECT_EQ(f.phases, band);
+                    in_band = in_band || f.phases == band;
+                }
+            }
+            EXPECT_TRUE(in_band);
+        }
+    }
+}
 
 TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     // At a step of 0.02 the BCC_A2 + LAVES_C14 region stepped over the
@@ -459,54 +602,98 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     const SectionFile coarse = section(0.02, "work2.tnr");
     ASSERT_GE(fine.triangles.size(), 5u);
     for (const SectionFile::Triangle& t : fine.triangles) {
-        bool found = false;
-        for (const SectionFile::Triangle& u : coarse.triangles) {
-            if (std::multiset<int>(t.phases.begin(), t.phases.end()) != std::multiset<int>(u.phases.begin(), u.phases.end()))
-                continue;
-            // Each corner of the fine one has a corner of its phase within 0.005.
-            bool all = true;
-            for (std::size_t k = 0; k < 3 && all; ++k) {
-                bool near = false;
-                for (std::size_t m = 0; m < 3; ++m)
-                    near = near || (u.phases[m] == t.phases[k] &&
-                                    std::hypot(u.fractions[m] - t.fractions[k], u.fractions[3 + m] - t.fractions[3 + k]) < 0.005);
-                all = near;
-            }
-            found = found || all;
-        }
+        // Each corner of the fine one has a corner of its phase within 0.005.
+        const bool found = holds_triangle(coarse, t, 0.005);
         EXPECT_TRUE(found) << "no tie-triangle " << t.phases[0] << " " << t.phases[1] << " " << t.phases[2] << " at x(Cr) "
                            << t.fractions[0] << " " << t.fractions[1] << " " << t.fractions[2] << " at step 0.02";
     }
     // The centres of the 196 small triangles of a 14-division grid: each the
     // equilibrium of the field of the coarse section it falls in (one phase
     // outside every field), unless it lies within 0.002 of a field's edge.
-    const std::vector<Field> map_fields = fields(coarse);
-    int checked = 0;
-    constexpr int N = 14;
-    for (int up = 0; up <= 1; ++up)
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; i + j <= N - 1 - up; ++j) {
-                const double third = up == 0 ? 1.0 / 3.0 : 2.0 / 3.0;
-                const std::pair<double, double> p{(i + third) / N, (j + third) / N};
-                const Field* in = nullptr;
-                bool edge = false;
-                for (const Field& f : map_fields) {
-                    double near = 1.0;
-                    const bool is_in = inside(f.corners, p, near);
-                    edge = edge || near < 0.002;
-                    if (is_in && in == nullptr) in = &f;
+    EXPECT_GT(check_grid(coarse, "step 0.02"), 150);
+}
+
+// ---- a system of line compounds through the tdb road ----------------------
+
+/// A compound of the line-compound fixture: its fractions of Al and Cu and
+/// its Gibbs energy of formation per mole of atoms at 700 K (J).
+struct Compound {
+    int phase;  // the number the section file gives it
+    double x, y, g;
+};
+
+/// The tie-triangles of the lower convex hull of COMPOUNDS: each triple
+/// whose plane has every other compound above it.
+std::vector<SectionFile::Triangle> hull_triangles(const std::vector<Compound>& c) {
+    std::vector<SectionFile::Triangle> out;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        for (std::size_t j = i + 1; j < c.size(); ++j)
+            for (std::size_t k = j + 1; k < c.size(); ++k) {
+                const double ax = c[j].x - c[i].x, ay = c[j].y - c[i].y, ag = c[j].g - c[i].g;
+                const double bx = c[k].x - c[i].x, by = c[k].y - c[i].y, bg = c[k].g - c[i].g;
+                const double nx = ay * bg - ag * by, ny = ag * bx - ax * bg, ng = ax * by - ay * bx;
+                if (std::fabs(ng) < 1e-9) continue;  // three on one line
+                bool lowest = true;
+                for (std::size_t m = 0; m < c.size() && lowest; ++m) {
+                    if (m == i || m == j || m == k) continue;
+                    // The plane's g at compound m, below its own g.
+                    const double g = c[i].g - (nx * (c[m].x - c[i].x) + ny * (c[m].y - c[i].y)) / ng;
+                    lowest = c[m].g > g + 1e-6;
                 }
-                if (edge) continue;
-                const std::vector<std::string> found = phases_at(p.first, p.second);
-                ASSERT_FALSE(found.empty()) << p.first << " " << p.second;
-                if (in != nullptr)
-                    EXPECT_EQ(found, in->phases) << "x(Cr) " << p.first << " x(Fe) " << p.second;
-                else
-                    EXPECT_EQ(found.size(), 1u) << "x(Cr) " << p.first << " x(Fe) " << p.second << ": " << found[0] << " + "
-                                                << found.back();
-                ++checked;
+                if (!lowest) continue;
+                out.push_back({{c[i].phase, c[j].phase, c[k].phase}, {c[i].x, c[j].x, c[k].x, c[i].y, c[j].y, c[k].y}});
             }
-    EXPECT_GT(checked, 150);
+    return out;
+}
+
+TEST(LineCompoundSection, EveryStepHoldsTheTieTrianglesOfTheConvexHull) {
+    // Al-Cu-Mg of line compounds, from a tdb file: converted, loaded,
+    // defined and saved, then mapped at 700 K at 0.04, 0.02 and 0.01. Two
+    // compounds near the Al corner make a tie-triangle of sides 0.05 to 0.1.
+    kvtest::TempFolder cwd;
+    const std::string bin = std::string(KV_BIN_DIR) + "/";
+    const kvtest::EnvChanges env{{"KALVOR_PREFIX", bin}};
+    fs::copy_file(fs::path(KV_TEST_DATA) / "../ternary/data/line_compounds.tdb", cwd.path() / "lc.tdb");
+    ASSERT_EQ(kvtest::run_program(bin + "kv_tdb", {"to-load", "lc.tdb", "lc.loa"}, cwd.path(), {}, "").status, 0);
+    const kvtest::RunResult loaded =
+        kvtest::run_program(bin + "kv_load_database", {"lc.loa", "lcx", "Line compounds"}, cwd.path(), {}, "");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "lcx").string() + "\n");
+    write_file(cwd.path() / "define.mac", "[TER=NO\n[HCPY=EPS\n[MODE=B\nAccess\n"
+                                          "Define System 'Al,Cu,Mg' Source LCX Output_Data_File 'lc.mpi' Save\n"
+                                          "Write_Data_File\nReturn\nExit\n");
+    ASSERT_EQ(kvtest::run_program(bin + "kalvor_cmd", {"define.mac"}, cwd.path(), env, "").status, 0);
+    // The hull: the phases as the system numbers them (AL_S, AL19CU, ALCU,
+    // ALCUMG, AL18MG2, AL3MG, CU_S, CUMG2, MG_S), the energies of the file.
+    const double t = 700.0;
+    const std::vector<Compound> compounds = {
+        {1, 1.0, 0.0, 0.0},
+        {2, 0.95, 0.05, -40000.0 / 20.0},
+        {3, 0.5, 0.5, (-30000.0 + 2.0 * t) / 2.0},
+        {4, 1.0 / 3.0, 1.0 / 3.0, (-70000.0 + 5.0 * t) / 3.0},
+        {5, 0.9, 0.0, -70000.0 / 20.0},
+        {6, 0.75, 0.0, -28000.0 / 4.0},
+        {7, 0.0, 1.0, 0.0},
+        {8, 0.0, 1.0 / 3.0, (-36000.0 + 3.0 * t) / 3.0},
+        {9, 0.0, 0.0, 0.0},
+    };
+    const std::vector<SectionFile::Triangle> hull = hull_triangles(compounds);
+    ASSERT_EQ(hull.size(), 8u);
+    int n = 0;
+    for (double step : {0.04, 0.02, 0.01}) {
+        std::ostringstream mac;
+        mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nTernary\nDefine Data 'lc.mpi' !\nSet Temperature " << t
+            << " Pressure 1e5 !\nCompute First_Setting " << step << " Second_Setting Four !\nReturn\nExit\n";
+        write_file(cwd.path() / "section.mac", mac.str());
+        ASSERT_EQ(kvtest::run_program(bin + "kalvor_cmd", {"section.mac"}, cwd.path(), env, "").status, 0);
+        const SectionFile s = read_section(cwd.path() / ("lc" + std::to_string(++n) + ".tnr"));
+        for (const SectionFile::Triangle& h : hull)
+            EXPECT_TRUE(holds_triangle(s, h, 0.002)) << "step " << step << ": no tie-triangle " << h.phases[0] << " "
+                                                     << h.phases[1] << " " << h.phases[2];
+        for (const SectionFile::Triangle& u : s.triangles)
+            EXPECT_TRUE(holds_triangle({{}, {}, hull, {}}, u, 0.002))
+                << "step " << step << ": a tie-triangle more " << u.phases[0] << " " << u.phases[1] << " " << u.phases[2];
+    }
 }
 
 TEST(SectionStepping, TheTurnThroughTheVerticalAndTheFileRoot) {

@@ -1,0 +1,165 @@
+#include "mapping/ternary/section_probes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int INNER_DIVISIONS = 16;
+constexpr int ROW_DIVISIONS = 40;
+constexpr double ROWS[] = {0.005, 0.02};
+constexpr double CORNER_STEPS[] = {0.006, 0.0125};
+/// The slack of an end against a side of a strip or region: a fixed part
+/// and a part of the side's segment (its chord of the curved boundary).
+constexpr double END_SLACK = 0.004;
+constexpr double CHORD_SHARE = 0.25;
+
+double length(Fraction2 a, Fraction2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double slack(Fraction2 a, Fraction2 b) { return END_SLACK + CHORD_SHARE * length(a, b); }
+
+/// The probe's two ends in the order of PHASES (either assignment when
+/// both are of one name); false when the names differ.
+bool ends_of(const SectionProbe& p, const std::array<std::int32_t, 2>& phases, const SamePhase& same, bool swapped,
+             Fraction2& a, Fraction2& b) {
+    const std::size_t i = swapped ? 1 : 0, j = swapped ? 0 : 1;
+    if (!same(p.phases[i], phases[0]) || !same(p.phases[j], phases[1])) return false;
+    a = p.ends[i];
+    b = p.ends[j];
+    return true;
+}
+
+}  // namespace
+
+std::vector<SectionProbe> section_probe_lattice() {
+    std::vector<SectionProbe> lattice;
+    const auto add = [&](double x, double y) {
+        SectionProbe p;
+        p.at = {x, y};
+        lattice.push_back(p);
+    };
+    for (int i = 1; i < INNER_DIVISIONS; ++i)
+        for (int j = 1; i + j < INNER_DIVISIONS; ++j)
+            add(static_cast<double>(i) / INNER_DIVISIONS, static_cast<double>(j) / INNER_DIVISIONS);
+    std::vector<double> along;
+    for (double s : CORNER_STEPS) along.push_back(s);
+    for (int k = 1; k < ROW_DIVISIONS; ++k) along.push_back(static_cast<double>(k) / ROW_DIVISIONS);
+    for (auto s = std::rbegin(CORNER_STEPS); s != std::rend(CORNER_STEPS); ++s) along.push_back(1.0 - *s);
+    // Row at d from the side without component c: that component d, the
+    // other two share the rest, in the side's order.
+    for (int c = 0; c < 3; ++c)
+        for (double d : ROWS)
+            for (double s : along) {
+                double f[3] = {};
+                f[c] = d;
+                f[(c + 1) % 3] = (1.0 - d) * s;
+                f[(c + 2) % 3] = (1.0 - d) * (1.0 - s);
+                add(f[0], f[1]);
+            }
+    return lattice;
+}
+
+double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+    const double t = l > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+bool inside_polygon(const std::vector<Fraction2>& c, Fraction2 p, double& near) {
+    bool in = false;
+    near = 1.0;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
+        near = std::min(near, segment_distance(p, c[j], c[i]));
+        if ((c[i].y > p.y) != (c[j].y > p.y) && p.x < (c[j].x - c[i].x) * (p.y - c[i].y) / (c[j].y - c[i].y) + c[i].x)
+            in = !in;
+    }
+    return in;
+}
+
+bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
+    if (!p.computed || !p.ok) return true;
+    double near = 1.0;
+    if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) return true;
+    const double slack_a = slack(s.a1, s.a2), slack_b = slack(s.b1, s.b2);
+    if (p.nph == 1)
+        return segment_distance(p.at, s.a1, s.a2) <= slack_a || segment_distance(p.at, s.b1, s.b2) <= slack_b;
+    if (p.nph != 2) return false;
+    for (bool swapped : {false, true}) {
+        Fraction2 a, b;
+        if (ends_of(p, s.phases, same, swapped, a, b) && segment_distance(a, s.a1, s.a2) <= slack_a &&
+            segment_distance(b, s.b1, s.b2) <= slack_b)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+/// The distance of P from the polyline SIDE and the slack of its nearest segment.
+bool near_side(const std::vector<Fraction2>& side, Fraction2 p) {
+    for (std::size_t i = 0; i + 1 < side.size(); ++i)
+        if (segment_distance(p, side[i], side[i + 1]) <= slack(side[i], side[i + 1])) return true;
+    return side.size() == 1 && length(p, side[0]) <= END_SLACK;
+}
+
+constexpr double CORNER_SLACK = 0.01;
+
+/// The probe's three phases are the triangle's, each at a corner of its phase.
+bool same_triangle(const MappedSection::Triangle& t, const SectionProbe& p, const SamePhase& same) {
+    std::array<bool, 3> used{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        bool found = false;
+        for (std::size_t m = 0; m < 3 && !found; ++m)
+            if (!used[m] && same(p.phases[k], t.phases[m]) && length(p.ends[k], t.corners[m]) <= CORNER_SLACK)
+                used[m] = found = true;
+        if (!found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool mapped_over(const MappedSection& map, Fraction2 p) {
+    double near = 1.0;
+    for (const MappedSection::Triangle& t : map.triangles)
+        if (inside_polygon({t.corners[0], t.corners[1], t.corners[2]}, p, near) && near > PROBE_EDGE_BAND) return true;
+    for (const MappedSection::Region& r : map.regions)
+        for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
+            if (inside_polygon({r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, near) && near > PROBE_EDGE_BAND) return true;
+    return false;
+}
+
+bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePhase& same) {
+    if (!p.computed || !p.ok) return true;
+    bool inside_any = false;
+    for (const MappedSection::Triangle& t : map.triangles) {
+        double near = 1.0;
+        if (!inside_polygon({t.corners[0], t.corners[1], t.corners[2]}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+        if (p.nph != 3 || !same_triangle(t, p, same)) return false;
+        inside_any = true;
+    }
+    for (const MappedSection::Region& r : map.regions)
+        for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
+            const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
+            double near = 1.0;
+            if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+            if (!strip_holds(s, p, same)) return false;
+            inside_any = true;
+        }
+    if (inside_any || p.nph == 1) return true;
+    if (p.nph == 3) {
+        for (const MappedSection::Triangle& t : map.triangles)
+            if (same_triangle(t, p, same)) return true;
+        return false;
+    }
+    for (const MappedSection::Region& r : map.regions)
+        for (bool swapped : {false, true}) {
+            Fraction2 a, b;
+            if (ends_of(p, r.phases, same, swapped, a, b) && near_side(r.a, a) && near_side(r.b, b)) return true;
+        }
+    return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The probe lattice of an isothermal ternary section: points fixed by the
+// triangle alone (a coarse lattice inside, rows close to each side and
+// points close to each corner, where small fields live), the equilibrium
+// found at each, and the tests that tell whether the mapped geometry (its
+// tie-triangles and the strips between neighbouring tie-lines) holds what
+// the probe found. Compositions are the fractions (x, y) of components 1
+// and 2 in the section's units.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+
+namespace kv {
+
+struct Fraction2 {
+    double x = 0.0, y = 0.0;
+};
+
+/// A lattice point and what its equilibrium gave.
+struct SectionProbe {
+    Fraction2 at;
+    bool computed = false;
+    /// The calculation ended without error and found at least one phase.
+    bool ok = false;
+    std::int32_t nph = 0;
+    std::array<std::int32_t, 3> phases{};
+    std::array<Fraction2, 3> ends{};
+    /// Mapping has been started from this point (once at most).
+    bool started = false;
+};
+
+/// The lattice of the triangle: the inner points of 16 divisions, and on
+/// rows 0.005 and 0.02 from each side the points at 1/40 of the row and,
+/// towards the corners, at 0.006 and 0.0125 of the row from each end.
+std::vector<SectionProbe> section_probe_lattice();
+
+/// Distance of P from the segment A-B.
+double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b);
+/// True when P lies inside the polygon C (even-odd); NEAR its distance
+/// from C's edges.
+bool inside_polygon(const std::vector<Fraction2>& c, Fraction2 p, double& near);
+
+/// The strip between two neighbouring tie-lines of one region: the ends A1,
+/// B1 of the one and A2, B2 of the other, A ends of phase 1.
+struct TieStrip {
+    std::array<std::int32_t, 2> phases{};
+    Fraction2 a1, b1, a2, b2;
+};
+
+/// Phases of one name (the calculation's numbers of composition sets).
+using SamePhase = std::function<bool(std::int32_t, std::int32_t)>;
+
+/// Points closer than this to a strip's or a triangle's edges belong to
+/// either side: the lattice tells nothing there.
+constexpr double PROBE_EDGE_BAND = 0.002;
+
+/// False when the probe lies inside STRIP (more than PROBE_EDGE_BAND from
+/// its edges) and its equilibrium is not the strip's: not a tie-line of the
+/// strip's phases with its ends on the strip's two sides (each end within
+/// 0.004 + a quarter of that side's length of it: the boundary between two
+/// tie-lines is curved), nor one phase within that distance of a side.
+/// True for a probe outside, or one whose calculation failed.
+bool strip_holds(const TieStrip& strip, const SectionProbe& probe, const SamePhase& same);
+
+/// The mapped geometry of a section: the tie-lines of each region written
+/// and each tie-triangle.
+struct MappedSection {
+    struct Region {
+        std::array<std::int32_t, 2> phases{};
+        std::vector<Fraction2> a, b;
+    };
+    struct Triangle {
+        std::array<std::int32_t, 3> phases{};
+        std::array<Fraction2, 3> corners{};
+    };
+    std::vector<Region> regions;
+    std::vector<Triangle> triangles;
+};
+
+/// True when P lies inside a tie-triangle or a strip of MAP, more than
+/// PROBE_EDGE_BAND from its edges.
+bool mapped_over(const MappedSection& map, Fraction2 p);
+
+/// True when the mapped geometry holds the probe's equilibrium: inside a
+/// strip (strip_holds), inside a tie-triangle (that tie-triangle), or else
+/// one phase, a tie-line of a region of its phases whose two sides pass its
+/// ends within 0.004 + a quarter of the nearest side segment, or a
+/// tie-triangle of its phases with its corners within 0.01 of the probe's.
+/// A failed calculation agrees with anything.
+bool section_holds(const MappedSection& map, const SectionProbe& probe, const SamePhase& same);
+
+}  // namespace kv

@@ -1,0 +1,181 @@
+// The ends of the boundary lines of a triangular section: on the Cr-Fe-Nb
+// sections of application 20 every line, as the replot draws it, ends on
+// another line or on a side of the triangle, at 50 and 100 steps and at
+// two temperatures; and the walk that names an open end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/text_file_test_support.h"
+#include "mapping/isopleth/line_ends.h"
+#include "programs/program_runner.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+/// The lines of a ".tri" file drawn in STEPS steps (x the lower-right
+/// group, y the top one): a curve of the line and phase of the one before
+/// continues it when it begins within four steps of its end, as the replot
+/// draws them.
+std::vector<Polyline> lines_of_file(const std::vector<std::string>& text, int steps) {
+    std::vector<Polyline> lines;
+    auto at = std::find(text.begin(), text.end(), "Active phases");
+    if (at == text.end()) return lines;
+    std::size_t i = static_cast<std::size_t>(at - text.begin()) + 1;
+    i += 1 + static_cast<std::size_t>(std::stoi(text[i])) + 4;  // the phases, then time, date, data, log
+    const int curves = std::stoi(text[i++]);
+    const double gap = 4.0 / steps;
+    int last_line = 0, last_phase = 0;
+    for (int c = 0; c < curves && i + 5 < text.size(); ++c) {
+        const int line = std::stoi(text[i]), phase = std::stoi(text[i + 1]), points = std::stoi(text[i + 5]);
+        i += 6;
+        Polyline curve;
+        for (int p = 0; p < points && i < text.size(); ++p, ++i) {
+            std::istringstream in(text[i]);
+            double x = 0.0, y = 0.0;
+            in >> x >> y;
+            curve.emplace_back(x, y);
+        }
+        if (curve.empty()) continue;
+        const bool joined = !lines.empty() && line == last_line && phase == last_phase &&
+                            std::fabs(curve.front().first - lines.back().back().first) <= gap &&
+                            std::fabs(curve.front().second - lines.back().back().second) <= gap;
+        if (joined) lines.back().insert(lines.back().end(), curve.begin(), curve.end());
+        else lines.push_back(curve);
+        last_line = line;
+        last_phase = phase;
+    }
+    return lines;
+}
+
+double distance_to(const std::pair<double, double>& p, const Polyline& line) {
+    double d = 1.0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto a = line[i], b = i + 1 < line.size() ? line[i + 1] : line[i];
+        const double dx = b.first - a.first, dy = b.second - a.second, l = dx * dx + dy * dy;
+        const double t = l > 0.0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l, 0.0, 1.0) : 0.0;
+        d = std::min(d, std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy));
+    }
+    return d;
+}
+
+/// The section of crfenb.mpi at T in STEPS steps, mapped and replotted by
+/// the program in a folder of its own: the stored curves and the listing.
+std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps) {
+    kvtest::TempFolder cwd;
+    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    std::ostringstream mac;
+    mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nApplications\nDefine Data 'crfenb.mpi' !\n"
+        << "Set Temperature " << t << " Pressure 1e5 N(1) 0.4 N(2) 0.3 N(3) 0.3 !\n"
+        << "Set 'Cr' 1 0 0 'Fe' 0 1 0 'Nb' 0 0 1 !\n"
+        << "Set User_Var(APPLICATION_CODE) 20 User_Var(NUMBER_OF_STEPS) " << steps << " !\n"
+        << "Set User_Var(GROUP_LOWER_LEFT) 'Cr' User_Var(GROUP_TOP) 'Fe' User_Var(GROUP_LOWER_RIGHT) 'Nb' !\n"
+        << "Compute Stages_Required Stage_1 Print_Level Graphics_Output !\n"
+        << "Compute Stages_Required Stage_1 Print_Level Quiet !\nReturn\nExit\n";
+    write_file(cwd.path() / "section.mac", mac.str());
+    const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"section.mac"}, cwd.path(),
+                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 300);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(run.timed_out);
+    // The mapped page and the replot of the Quiet Compute.
+    int pages = 0;
+    for (const auto& e : fs::directory_iterator(cwd.path())) pages += e.path().extension() == ".out" ? 1 : 0;
+    EXPECT_EQ(pages, 2);
+    return {lines_of_file(lines_of(read_file(cwd.path() / "crfenb.tri")), steps), run.out};
+}
+
+TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
+    // At 1000 K the LAVES_C14 field's boundary towards LAVES_C14 + MU_PHASE
+    // stopped 0.04-0.05 short of its other half at x(Nb) 0.34, and a
+    // MU_PHASE + BCC_A2 line near the Nb corner at x(Nb) 0.84 and 0.88.
+    struct Case {
+        double t;
+        int steps;
+    };
+    for (const Case& c : {Case{1000.0, 50}, Case{1000.0, 100}, Case{1400.0, 50}}) {
+        SCOPED_TRACE(std::to_string(c.t) + " K, " + std::to_string(c.steps) + " steps");
+        const auto [curves, out] = crfenb_section(c.t, c.steps);
+        ASSERT_GT(curves.size(), 5u);
+        EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
+        EXPECT_EQ(out.find("was not traced"), std::string::npos) << out;
+        // An end within 1.5 steps of another curve or of a side meets it.
+        const double tol = 1.5 / c.steps;
+        int ends = 0;
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            if (curves[i].empty()) continue;
+            for (const auto& e : {curves[i].front(), curves[i].back()}) {
+                ++ends;
+                if (e.first <= tol || e.second <= tol || 1.0 - e.first - e.second <= tol) continue;
+                double d = 1.0;
+                for (std::size_t j = 0; j < curves.size(); ++j)
+                    if (j != i) d = std::min(d, distance_to(e, curves[j]));
+                EXPECT_LE(d, tol) << "an open end at x(Cr) " << 1.0 - e.first - e.second << " x(Nb) " << e.first;
+            }
+        }
+        EXPECT_GT(ends, 20);
+    }
+}
+
+TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
+    // Two lines crossing the triangle from side to side, one that stops
+    // on the first, one that stops short of it, one near the third side.
+    const std::vector<std::vector<SectionPoint2>> lines = {
+        {{0.0, 0.5}, {0.25, 0.5}, {0.5, 0.5}},   // from the Cr-Fe side to the Fe-Nb side
+        {{0.3, 0.0}, {0.3, 0.25}, {0.3, 0.49}},  // from the base onto the first line
+        {{0.6, 0.0}, {0.6, 0.2}, {0.6, 0.3}},    // from the base, stopping 0.1 short of the Fe-Nb side
+        {{0.1, 0.0}, {0.1, 0.2}},                // from the base into the field
+    };
+    const std::vector<SectionPoint2> open = open_line_ends(lines, 0.03);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_DOUBLE_EQ(open[0].y, 0.3);
+    EXPECT_DOUBLE_EQ(open[1].y, 0.2);
+    EXPECT_TRUE(open_line_ends({}, 0.03).empty());
+}
+
+TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
+    // Rows of equal y: A below y 0.25, A + B above; a line along y 0.25
+    // from x 0 to X_END separates them.
+    const auto grid = [] {
+        std::vector<std::vector<GridPoint>> g;
+        for (int i = 1; i <= 3; ++i) {
+            std::vector<GridPoint> row;
+            for (int j = 1; i + j <= 4; ++j) {
+                GridPoint p;
+                p.at = {0.2 * j, 0.2 * i - 0.1};
+                p.solved = true;
+                p.phases = p.at.y < 0.25 ? std::vector<std::string>{"A"} : std::vector<std::string>{"A", "B"};
+                row.push_back(p);
+            }
+            g.push_back(row);
+        }
+        return g;
+    }();
+    struct Case {
+        double x_end;
+        std::size_t untraced;
+    };
+    // Row 1 (y 0.1) has three points, row 2 (y 0.3) two: the segments up
+    // at x 0.2 and 0.4 and the two slanting ones cross y 0.25 between x 0.2
+    // and 0.6.
+    for (const Case& c : {Case{1.0, 0}, Case{0.3, 2}, Case{0.0, 4}}) {
+        const std::vector<std::vector<SectionPoint2>> lines = {{{0.0, 0.25}, {c.x_end, 0.25}}};
+        EXPECT_EQ(untraced_boundaries(grid, lines).size(), c.untraced) << c.x_end;
+    }
+    // A point that did not solve tells nothing.
+    std::vector<std::vector<GridPoint>> failed = grid;
+    for (GridPoint& p : failed[0]) p.solved = false;
+    EXPECT_TRUE(untraced_boundaries(failed, {}).empty());
+}
+
+}  // namespace
+}  // namespace kv::test
