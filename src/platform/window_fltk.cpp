@@ -226,11 +226,33 @@ private:
     Fl_Input* input_;
 };
 
+/// The keys pressed over a graphics region, for a reader that may wait on
+/// another thread. It outlives the widget: a reader still waiting when the
+/// window closes is woken and told so.
+struct KeyInbox {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<char, WinPoint>> keys;
+    int readers = 0;
+    bool closed = false;
+    void close() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            closed = true;
+        }
+        changed.notify_all();
+    }
+};
+
 /// A numbered graphics region: what is drawn goes into a picture of its
-/// size kept off the screen, which the widget shows.
+/// size kept off the screen, which the widget shows. It takes the keyboard
+/// when clicked or shown: a key pressed over it goes to a reader waiting
+/// for one (read_key), Escape does nothing, other keys (F1, Ctrl+S) go on
+/// to the frame.
 class RegionWidget : public Fl_Widget {
 public:
     RegionWidget(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    std::shared_ptr<KeyInbox> inbox = std::make_shared<KeyInbox>();
     ~RegionWidget() override {
         if (offscreen_) fl_delete_offscreen(offscreen_);
     }
@@ -283,6 +305,7 @@ public:
                                             : Fl::event_button() == FL_MIDDLE_MOUSE ? MOUSE_MIDDLE
                                                                                     : 0;
                 if (event == FL_PUSH) {
+                    if (Fl::focus() != this) take_focus();
                     held_ |= button;
                     unread_ = true;
                     shown_ = {Fl::event_x() - x(), Fl::event_y() - y(), keys | held_};
@@ -298,6 +321,23 @@ public:
             case FL_LEAVE:
                 if (picking) window()->cursor(normal_cursor);
                 return 1;
+            case FL_FOCUS:
+            case FL_UNFOCUS: return 1;
+            case FL_KEYBOARD: {
+                if (Fl::event_key() == FL_Escape) return 1;
+                if (Fl::event_state() & (FL_ALT | FL_CTRL | FL_META)) return 0;  // menus' keys
+                const char* text = Fl::event_text();
+                const char c = text && text[0] != '\0' && text[1] == '\0' ? text[0] : '\0';
+                if (c < ' ' || c > '~') return 0;
+                if (!Fl::event_inside(this)) return 1;
+                {
+                    std::lock_guard<std::mutex> guard(inbox->lock);
+                    if (inbox->readers == 0) return 1;  // nobody asked for a key
+                    inbox->keys.emplace_back(c, WinPoint{Fl::event_x() - x(), Fl::event_y() - y()});
+                }
+                inbox->changed.notify_all();
+                return 1;
+            }
             default: return Fl_Widget::handle(event);
         }
     }
@@ -438,11 +478,14 @@ struct DialogField {
 };
 
 struct Record {
-    enum class Type { frame, child, dialog, splash } type = Type::child;
+    /// drawing: a graphics window of its own on the screen (the frame has
+    /// no client area).
+    enum class Type { frame, child, dialog, splash, drawing } type = Type::child;
     Fl_Window* window = nullptr;
     ChildWindow* child = nullptr;
     TextPane* text = nullptr;
     RegionWidget* region_widget = nullptr;
+    std::shared_ptr<KeyInbox> keys;  // of the region widget, kept when it goes
     std::int32_t region = 0;
     TextBinding caption;
     std::string caption_text;  // kept alive for FLTK labels
@@ -546,6 +589,9 @@ public:
     void yield() override {
         if (on_window_thread()) Fl::check();
     }
+    void wait_for_input(double seconds) override {
+        if (on_window_thread()) Fl::wait(std::max(seconds, 0.0));
+    }
     bool user_present() override { return frame_ != nullptr && find(frame_handle_) != nullptr; }
     void add_timer(double seconds, std::function<void()> action) override;
     WinSize screen_size() override {
@@ -577,6 +623,7 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    bool read_key(std::int32_t region, char& key, WinPoint& at) override;
     void set_pick_cursor(std::int32_t region, bool on) override;
     bool open_printer(std::int32_t region, std::int32_t orientation) override;
     PrinterCaps printer_caps() override;
@@ -585,6 +632,7 @@ public:
     /// region, else the region's widget.
     template <typename Draw>
     void paint_region(std::int32_t region, Draw&& draw) {
+        const OffThreadLock guard(*this);
         if (printer_ && region == printer_region_) draw();
         else if (RegionWidget* w = region_widget(region)) w->paint(draw);
     }
@@ -616,8 +664,25 @@ public:
     void press_button(WinHandle h, std::string_view label);
     static Fl_Callback* control_callback_of() { return control_callback; }
 
-private:
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
+    /// FLTK's lock for a call made on another thread than the window thread
+    /// (which holds it already).
+    class OffThreadLock {
+    public:
+        explicit OffThreadLock(const FltkLayer& layer) : taken_(!layer.on_window_thread()) {
+            if (taken_) Fl::lock();
+        }
+        ~OffThreadLock() {
+            if (taken_) Fl::unlock();
+        }
+        OffThreadLock(const OffThreadLock&) = delete;
+        OffThreadLock& operator=(const OffThreadLock&) = delete;
+
+    private:
+        bool taken_;
+    };
+
+private:
     WinHandle add_record(std::unique_ptr<Record> r) {
         const WinHandle h = next_handle_++;
         records_[h] = std::move(r);
@@ -633,6 +698,9 @@ private:
     void build_menu(const std::vector<MenuEntry>& entries, const std::string& prefix);
     void build_toolbar(const std::vector<ToolButton>& buttons, int y);
     WinHandle make_dialog(const DialogLayout& wanted, bool modal);
+    WinHandle open_drawing(const ChildLayout& wanted);
+    /// The child window shown on top of the client area; 0 when none.
+    WinHandle top_child();
     RegionWidget* region_widget(std::int32_t region);
     Fl_RGB_Image* image(std::string_view name);
     TextPane* text_pane(WinHandle h);
@@ -886,9 +954,35 @@ int FltkLayer::menu_index(const std::string& path) const {
     return frame_->menu->find_index(path.c_str());
 }
 
+WinHandle FltkLayer::open_drawing(const ChildLayout& wanted) {
+    auto r = new_record(Record::Type::drawing, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
+    r->region = wanted.region;
+    const int w = std::max(wanted.region_size.width, 1), h = std::max(wanted.region_size.height, 1);
+    const WinHandle handle = next_handle_;
+    Fl_Group::current(nullptr);
+    Fl_Double_Window* win = wanted.has_position ? new Fl_Double_Window(wanted.position.x, wanted.position.y, w, h)
+                                                : new Fl_Double_Window(w, h);
+    r->region_widget = new RegionWidget(0, 0, w, h);
+    r->keys = r->region_widget->inbox;
+    win->end();
+    win->size_range(w, h, w, h);  // the diagram keeps its size
+    win->callback(window_close_callback, reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)));
+    r->window = win;
+    r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
+    win->copy_label(r->caption_text.c_str());
+    RegionWidget* region = r->region_widget;
+    add_record(std::move(r));
+    win->show();
+    region->take_focus();
+    if (wanted.on_start) {
+        add_timer(0.0, [this, handle, start = wanted.on_start] { after_callback(handle, start()); });
+    }
+    return handle;
+}
+
 WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
     ClientArea* area = client();
-    if (!area) return 0;
+    if (!area) return wanted.kind == ChildKind::graphics && frame_ ? open_drawing(wanted) : 0;
     auto r = new_record(Record::Type::child, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
     r->region = wanted.region;
     int cw = 0, ch = 0;
@@ -912,6 +1006,7 @@ WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
         c->content->resizable(r->text);
     } else {
         r->region_widget = new RegionWidget(BORDER, CAPTION_HEIGHT, cw, ch);
+        r->keys = r->region_widget->inbox;
     }
     c->content->end();
     c->end();
@@ -954,6 +1049,7 @@ void FltkLayer::destroy(WinHandle h) {
     Record* r = find(h);
     if (!r) return;
     r->closed = true;
+    if (r->keys) r->keys->close();
     if (r->text) {
         {
             std::lock_guard<std::mutex> guard(r->text->lock);
@@ -976,13 +1072,29 @@ void FltkLayer::destroy(WinHandle h) {
     if (r->child) {
         if (r->child->state == WindowState::minimised) restack_minimised();
     }
-    if (active_ == h) active_ = 0;
+    if (active_ == h) {
+        // The window on top after the close is the active one.
+        active_ = 0;
+        if (h != frame_handle_ && find(frame_handle_)) {
+            if (const WinHandle next = top_child()) activate(next);
+        }
+    }
     if (h == frame_handle_) {
         for (auto& [other, rec] : records_)
             if (other != h && !rec->closed) destroy(other);
         quit_ = true;
     }
     if (client()) client()->redraw();
+}
+
+WinHandle FltkLayer::top_child() {
+    ClientArea* area = client();
+    if (!area) return 0;
+    for (int i = area->children() - 1; i >= 0; --i) {
+        for (auto& [h, r] : records_)
+            if (!r->closed && r->child && r->child == area->child(i)) return h;
+    }
+    return 0;
 }
 
 void FltkLayer::close_by_user(WinHandle h) {
@@ -1030,9 +1142,14 @@ void FltkLayer::escape_pressed(WinHandle h) {
     // close box. A dialog closes so; the frame never does: Escape in it
     // closes the dialog of the frame that has the keyboard, or does nothing.
     if (h != frame_handle_) {
-        close_by_user(h);
+        // A diagram window of its own never closes by it.
+        if (Record* r = find(h); r && r->type != Record::Type::drawing) close_by_user(h);
         return;
     }
+    // A pick reads the mouse only: Escape during it does nothing (it
+    // would ask the dialog that started the run to close).
+    for (auto& [other, r] : records_)
+        if (!r->closed && r->region_widget && r->region_widget->picking) return;
     for (auto& [other, r] : records_) {
         if (r->closed || !r->in_frame || !r->window || !r->window->contains(Fl::focus())) continue;
         close_by_user(other);
@@ -1055,6 +1172,7 @@ void FltkLayer::activate(WinHandle h) {
     if (ClientArea* area = client(); area && area->find(r->child) < area->children()) area->add(r->child);
     r->child->show();  // raises it above its sisters
     if (r->text) r->text->take_focus();
+    else if (r->region_widget) r->region_widget->take_focus();
     if (frame_spec_.on_focus) frame_spec_.on_focus(h);
 }
 
@@ -2234,10 +2352,19 @@ std::int32_t FltkLayer::text_height(const WinFont& font) {
 }
 
 void FltkLayer::clear_region(std::int32_t region) {
+    const OffThreadLock guard(*this);
     if (RegionWidget* w = region_widget(region)) w->clear();
 }
 
 void FltkLayer::update_region(std::int32_t region) {
+    if (!on_window_thread()) {
+        {
+            const OffThreadLock guard(*this);
+            if (RegionWidget* w = region_widget(region)) w->redraw();
+        }
+        Fl::awake();  // the window thread draws it
+        return;
+    }
     if (RegionWidget* w = region_widget(region)) {
         w->redraw();
         Fl::flush();
@@ -2277,6 +2404,7 @@ void FltkLayer::close_printer() {
 }
 
 WinSize FltkLayer::region_size(std::int32_t region) {
+    const OffThreadLock guard(*this);
     if (printer_ && region == printer_region_) {
         const PrinterCaps caps = printer_caps();
         return {caps.printable_width, caps.printable_height};
@@ -2293,6 +2421,34 @@ MouseState FltkLayer::mouse(std::int32_t region) {
 void FltkLayer::release_mouse_buttons() {
     for (auto& [h, r] : records_)
         if (!r->closed && r->region_widget) r->region_widget->release_buttons();
+}
+
+bool FltkLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
+    std::shared_ptr<KeyInbox> inbox;
+    {
+        const OffThreadLock guard(*this);
+        for (auto& [h, r] : records_)
+            if (!r->closed && r->keys && r->region == region) inbox = r->keys;
+    }
+    if (!inbox) return false;
+    std::unique_lock<std::mutex> guard(inbox->lock);
+    ++inbox->readers;
+    if (on_window_thread()) {
+        // The loop runs while the window thread waits for a key.
+        while (inbox->keys.empty() && !inbox->closed && user_present()) {
+            guard.unlock();
+            Fl::wait(1.0);
+            guard.lock();
+        }
+    } else {
+        inbox->changed.wait(guard, [&] { return !inbox->keys.empty() || inbox->closed; });
+    }
+    --inbox->readers;
+    if (inbox->keys.empty()) return false;
+    key = inbox->keys.front().first;
+    at = inbox->keys.front().second;
+    inbox->keys.pop_front();
+    return true;
 }
 
 void FltkLayer::set_pick_cursor(std::int32_t region, bool on) {

@@ -299,6 +299,26 @@ void HeadlessWindowLayer::key(int virtual_key, bool released, bool ctrl) {
     });
 }
 
+void HeadlessWindowLayer::press_key(char key, std::function<WinPoint(std::int32_t region)> where) {
+    queue([this, key, where = std::move(where)] {
+        // The user presses the key once the program waits for it.
+        const auto waiting = [this] {
+            for (const auto& [region, readers] : key_readers_)
+                if (readers > 0) return region;
+            return 0;
+        };
+        while (waiting() == 0 && !frame_closed_) {
+            if (serving_ != nullptr) serving_->unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (serving_ != nullptr) serving_->lock();
+        }
+        const std::int32_t region = waiting();
+        if (region == 0) return;
+        keys_[region].emplace_back(key, where ? where(region) : WinPoint{});
+        text_changed_.notify_all();
+    });
+}
+
 void HeadlessWindowLayer::then(std::function<void()> action) { queue(std::move(action)); }
 
 void HeadlessWindowLayer::wait_for(std::function<bool()> ready) {
@@ -511,6 +531,7 @@ void HeadlessWindowLayer::destroy(WinHandle h) {
     if (gone->type == WindowView::dialog) dialogs_[gone->record].controls = controls(h);
     windows_.erase(h);
     order_.erase(std::remove(order_.begin(), order_.end(), h), order_.end());
+    text_changed_.notify_all();  // a reader of its keys
     auto t = texts_.find(h);
     if (t != texts_.end()) {
         t->second.ended = true;
@@ -926,7 +947,11 @@ void HeadlessWindowLayer::run() {
             }
         }
         Lock lock(mutex_);
-        if (events_.empty()) return;  // the user has gone
+        if (events_.empty()) {  // the user has gone
+            user_gone_ = true;
+            text_changed_.notify_all();
+            return;
+        }
         Event e = std::move(events_.front());
         events_.pop_front();
         serving_ = &lock;
@@ -1107,6 +1132,34 @@ void HeadlessWindowLayer::release_mouse_buttons() {
     Lock lock(mutex_);
     ++mouse_releases_;
     for (auto& [region, m] : mice_) m.flags &= ~(MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE);
+}
+
+bool HeadlessWindowLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
+    Lock lock(mutex_);
+    const auto shown = [&] {
+        for (const auto& [h, w] : windows_)
+            if (w.type == WindowView::child && w.kind == ChildKind::graphics && w.region == region) return true;
+        return false;
+    };
+    ++key_readers_[region];
+    for (;;) {
+        std::deque<std::pair<char, WinPoint>>& waiting = keys_[region];
+        if (!waiting.empty()) {
+            key = waiting.front().first;
+            at = waiting.front().second;
+            waiting.pop_front();
+            --key_readers_[region];
+            return true;
+        }
+        if (!shown() || frame_closed_ || user_gone_) break;
+        if (on_window_thread()) {
+            if (!serve_next()) break;  // the user has gone
+        } else {
+            text_changed_.wait(lock);
+        }
+    }
+    --key_readers_[region];
+    return false;
 }
 
 void HeadlessWindowLayer::set_pick_cursor(std::int32_t region, bool on) {

@@ -13,8 +13,8 @@
 // 0 and refreshed closes its window.
 //
 // Every call is made on the window thread (the thread that made the layer),
-// except the text-window calls and run_on_window_thread, which any thread
-// may make.
+// except the text-window calls, the drawing on graphics regions, read_key
+// and run_on_window_thread, which any thread may make.
 #pragma once
 
 #include <array>
@@ -141,6 +141,8 @@ struct ChildLayout {
     std::string icon;
     bool no_border = false;
     bool no_maximise = false;
+    /// A graphics window of a frame that has no client area (a text frame)
+    /// is a window of its own on the screen, at POSITION there.
     ChildKind kind = ChildKind::text;
     WinSize text_cells{90, 28};           // text windows: columns x rows
     std::int32_t region = 0;              // graphics windows: the region number
@@ -430,6 +432,10 @@ public:
     virtual void quit() = 0;
     /// Serves what is waiting in the loop once, without waiting.
     virtual void yield() = 0;
+    /// Waits until something arrives for the loop (an event, a timer, a
+    /// job of another thread), at most SECONDS, and serves it: the wait of
+    /// a pick, which uses no processor time while the user does nothing.
+    virtual void wait_for_input(double seconds) = 0;
     /// False once no user can act any more (the frame has gone, or a test's
     /// queue of user actions is used up): a poll for input stops waiting.
     virtual bool user_present() = 0;
@@ -471,6 +477,12 @@ public:
     virtual MouseState mouse(std::int32_t region) = 0;
     /// Lets go of every mouse button (a synthesised release).
     virtual void release_mouse_buttons() = 0;
+    /// Waits for a key pressed with the pointer over REGION (any thread):
+    /// true with the key's character and the pointer's position in the
+    /// region. Keys pressed while nobody waits are not kept; Escape is no
+    /// key here. False once the region's window has closed or no user can
+    /// act any more.
+    virtual bool read_key(std::int32_t region, char& key, WinPoint& at) = 0;
     /// While ON, the pointer shows a cross-hair over REGION (a position is
     /// being picked there).
     virtual void set_pick_cursor(std::int32_t region, bool on) = 0;
