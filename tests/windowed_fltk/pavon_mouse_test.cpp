@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/text_file_test_support.h"
@@ -249,6 +251,58 @@ TEST_F(PavonMouse, ABinaryRunFromTheCursorWaitsThroughMotionAndMapsFromTheClick)
                            kv::test::binary::sn_melting()};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(inv[static_cast<std::size_t>(k + 2)]), want[k], 0.02) << k;
     EXPECT_EQ(layer->window_exists(s.FRAME_HANDLE), true);
+}
+
+/// Processor ticks (user and system) this process has used so far.
+long process_ticks() {
+    std::ifstream in("/proc/self/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+        if (k == 14) user = std::stol(field);
+        if (k == 15) system = std::stol(field);
+    }
+    return user + system;
+}
+
+// A diagram waiting for its pick sleeps: over 3 s of waiting, with nothing
+// of the test serving the loop, the process uses next to no processor time
+// (a loop that polled the window library took the whole 300 ticks).
+TEST_F(PavonMouse, ADiagramWaitingForItsPickUsesNoProcessorTime) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    picks_begun = 0;
+    window_drawing().GIN = counted_pick;
+    long used = -1;
+    std::thread user;
+    // The first look of the pick, inside the run: from here the wait alone serves the loop.
+    layer->add_timer(0.5, [&] {
+        std::function<void()> look = [&] {
+            if (picks_begun == 0 || s.CALCULATION_WINDOW_SLOT == 0) {
+                layer->add_timer(0.1, look);
+                return;
+            }
+            const std::int32_t region = s.WINDOW_TABLE(s.CALCULATION_WINDOW_SLOT).GRAPHICS_REGION;
+            const ScreenBox r = fltk_region_box(*layer, region);
+            user = std::thread([&used, r] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const long before = process_ticks();
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                used = process_ticks() - before;
+                click_at(r.x + r.width / 2, r.y + r.height / 2, "ctrl");  // ends the run
+            });
+        };
+        look();
+    });
+    click_in(fltk_button_box(*layer, s.DATAFILE_WINDOW_HANDLE, "Compute"), 20, 10);
+    const bool ended = pump_until([&] { return used >= 0 && s.CALCULATION_RUNNING == 0; }, 60);
+    if (user.joinable()) user.join();
+    ASSERT_TRUE(ended) << "the run did not end on the Ctrl click";
+    ASSERT_EQ(picks_begun, 1);
+    EXPECT_LT(used, 30) << "processor ticks used in 3 s of waiting for a pick";
 }
 
 // Blank rows of a list are empty texts: they are drawn as blank as the
