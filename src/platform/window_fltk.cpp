@@ -177,9 +177,42 @@ public:
     // The display lets go of its buffer when it is deleted: it goes first
     // (Fl_Group would delete it only after the buffer member is gone).
     ~TextPane() override { clear(); }
+    /// TEXT at the end, as a terminal shows it: a carriage return goes back
+    /// to the start of the line, whose characters the following ones
+    /// replace (a progress line overwrites itself); "\r\n" ends the line.
     void append(std::string_view text) {
-        buffer_.append(std::string(text).c_str());
-        if (buffer_.length() > TEXT_KEPT) buffer_.remove(0, TEXT_DROPPED);
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '\r') {
+                overwrite_at_ = buffer_.line_start(buffer_.length());
+                ++i;
+                continue;
+            }
+            if (overwrite_at_ < 0) {
+                const std::size_t end = std::min(text.find('\r', i), text.size());
+                buffer_.append(std::string(text.substr(i, end - i)).c_str());
+                i = end;
+                continue;
+            }
+            if (text[i] == '\n') {  // the rest of the line stays; on to the next
+                overwrite_at_ = -1;
+                buffer_.append("\n");
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+            const std::string piece(text.substr(i, end - i));
+            const int over = std::min<int>(static_cast<int>(piece.size()), buffer_.length() - overwrite_at_);
+            buffer_.replace(overwrite_at_, overwrite_at_ + over, piece.substr(0, static_cast<std::size_t>(over)).c_str());
+            overwrite_at_ += over;
+            if (over < static_cast<int>(piece.size())) buffer_.append(piece.substr(static_cast<std::size_t>(over)).c_str());
+            if (overwrite_at_ >= buffer_.length()) overwrite_at_ = -1;
+            i = end;
+        }
+        if (buffer_.length() > TEXT_KEPT) {
+            buffer_.remove(0, TEXT_DROPPED);
+            if (overwrite_at_ >= 0) overwrite_at_ = std::max(0, overwrite_at_ - TEXT_DROPPED);
+        }
         display_->insert_position(buffer_.length());
         display_->show_insert_position();
     }
@@ -224,6 +257,8 @@ private:
     Fl_Text_Buffer buffer_;
     Fl_Text_Display* display_;
     Fl_Input* input_;
+    /// After a carriage return: where the next character goes; -1 the end.
+    int overwrite_at_ = -1;
 };
 
 /// The keys pressed over a graphics region, for a reader that may wait on
@@ -658,6 +693,7 @@ public:
     ScreenBox region_box(std::int32_t region);
     unsigned long x_window(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
+    std::string text_shown(WinHandle h);
     bool waits_for_line(WinHandle h);
     /// The topmost open dialog (0 when none) and a press of its button LABEL.
     WinHandle top_dialog();
@@ -2558,6 +2594,11 @@ unsigned long FltkLayer::x_window(WinHandle h) {
     return r && r->window && r->window->shown() ? static_cast<unsigned long>(fl_xid(r->window)) : 0;
 }
 
+std::string FltkLayer::text_shown(WinHandle h) {
+    TextPane* p = text_pane(h);
+    return p ? p->text() : std::string();
+}
+
 void FltkLayer::type_line(WinHandle h, std::string_view line) {
     if (TextPane* p = text_pane(h)) p->enter(line);
 }
@@ -2588,6 +2629,11 @@ WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h) {
 
 void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line) {
     if (FltkLayer* f = dynamic_cast<FltkLayer*>(&layer)) f->type_line(h, line);
+}
+
+std::string fltk_text_of(WindowLayer& layer, WinHandle h) {
+    auto* fl = dynamic_cast<FltkLayer*>(&layer);
+    return fl ? fl->text_shown(h) : std::string();
 }
 
 bool fltk_waits_for_line(WindowLayer& layer, WinHandle h) {

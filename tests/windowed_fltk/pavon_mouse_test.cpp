@@ -305,6 +305,37 @@ TEST_F(PavonMouse, ADiagramWaitingForItsPickUsesNoProcessorTime) {
     EXPECT_LT(used, 30) << "processor ticks used in 3 s of waiting for a pick";
 }
 
+// A carriage return without a line feed goes back to the start of the
+// line, as on a terminal: a progress line overwrites itself, characters
+// beyond the new text stay, "\r\n" ends the line, and a return at the
+// end of one write acts on the next. (It was drawn as a box.)
+TEST_F(PavonMouse, ACarriageReturnInATextWindowGoesBackToTheLineStart) {
+    const WinHandle out = front_end_state().OUTPUT_WINDOW_HANDLE;
+    ASSERT_GT(out, 0);
+    struct Case {
+        std::vector<std::string> writes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"SEARCHING FOR : Pb\rSEARCHING FOR : PbSn\n"}, "SEARCHING FOR : PbSn\n"},
+        {{"abcdef\rXY\n"}, "XYcdef\n"},
+        {{"line\r\nnext\n"}, "line\nnext\n"},
+        {{"12345\r", "ab", "\n"}, "ab345\n"},
+        {{"one\rtwo\rthree\n"}, "three\n"},
+        {{"\rfirst\n", "x\r", "\n"}, "first\nx\n"},
+        {{"50%\r", "100%\r", "done\n"}, "done\n"},
+    };
+    for (const Case& c : cases) {
+        layer->append_text(out, "\n");
+        const std::string before = fltk_text_of(*layer, out);
+        for (const std::string& w : c.writes) layer->append_text(out, w);
+        const std::string after = fltk_text_of(*layer, out);
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(after.substr(before.size()), c.shown) << c.writes.front();
+        EXPECT_EQ(after.find('\r'), std::string::npos);
+    }
+}
+
 // Blank rows of a list are empty texts: they are drawn as blank as the
 // list's background, nothing read past their end.
 TEST_F(PavonMouse, BlankListRowsAreDrawnBlank) {
