@@ -336,6 +336,42 @@ TEST_F(PavonMouse, ACarriageReturnInATextWindowGoesBackToTheLineStart) {
     }
 }
 
+// After a window closes (by its close box or by File > Close) the window
+// then on top is the active one: File > Close closes it, and its caption
+// bar shows it active; the output window, last, refuses quietly.
+TEST_F(PavonMouse, AfterAWindowClosesTheOneOnTopIsActiveAndFileCloseClosesIt) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/square.kva", dir / "square.kva");
+    s.START_FILE = "square.kva";
+    FILE_OPEN_FUNC();
+    pump(0.3);
+    const std::int32_t k = first_slot_of_kind(KIND_METAFILE);
+    ASSERT_GT(k, 0);
+    const WinHandle metafile = s.WINDOW_TABLE(k).HANDLE, datafile = s.DATAFILE_WINDOW_HANDLE;
+    ASSERT_EQ(layer->active_child(), metafile);
+    // The metafile window's close box.
+    const ScreenBox m = fltk_window_box(*layer, metafile);
+    click_at(m.x + m.width - 12, m.y + 10);
+    ASSERT_TRUE(pump_until([&] { return !layer->window_exists(metafile); }, 5)) << "the close box did not close it";
+    EXPECT_EQ(layer->active_child(), datafile);
+    const ScreenBox d = fltk_window_box(*layer, datafile), f = fltk_window_box(*layer, s.FRAME_HANDLE);
+    // The caption bar between its text and its buttons.
+    const Rgb caption = at(fltk_window_pixels(*layer, s.FRAME_HANDLE), d.x + d.width - 120 - f.x, d.y + 8 - f.y);
+    EXPECT_EQ(caption.r, 10) << "the data-file window's caption bar is not shown active";
+    EXPECT_EQ(caption.b, 106);
+    // File > Close now closes the data-file window (no box: one would wait here).
+    ASSERT_EQ(layer->active_child(), datafile);
+    WIN_CLOSE_FUNC();
+    pump(0.3);
+    EXPECT_FALSE(layer->window_exists(datafile));
+    EXPECT_EQ(s.DATAFILE_WINDOW_HANDLE, -1);
+    EXPECT_EQ(layer->active_child(), s.OUTPUT_WINDOW_HANDLE);
+    WIN_CLOSE_FUNC();
+    pump(0.2);
+    EXPECT_TRUE(layer->window_exists(s.OUTPUT_WINDOW_HANDLE));
+}
+
 // Blank rows of a list are empty texts: they are drawn as blank as the
 // list's background, nothing read past their end.
 TEST_F(PavonMouse, BlankListRowsAreDrawnBlank) {
