@@ -6,6 +6,7 @@
 // cursor waits through pointer motion and maps Pb-Sn from the point
 // clicked; blank rows of a list are drawn blank; the Open dialog's filters
 // match the program's files. Skipped where xdotool is missing.
+#include <FL/Fl.H>
 #include <FL/filename.H>
 #include <gtest/gtest.h>
 
@@ -303,6 +304,56 @@ TEST_F(PavonMouse, ADiagramWaitingForItsPickUsesNoProcessorTime) {
     ASSERT_TRUE(ended) << "the run did not end on the Ctrl click";
     ASSERT_EQ(picks_begun, 1);
     EXPECT_LT(used, 30) << "processor ticks used in 3 s of waiting for a pick";
+}
+
+// A pick reads the mouse only: Escape during it, in the diagram window or
+// in the data-file window that started the run, shows no refusal and
+// closes nothing; Ctrl and the left button still end the run.
+TEST_F(PavonMouse, EscapeDuringAPickDoesNothing) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    picks_begun = 0;
+    window_drawing().GIN = counted_pick;
+    const WinHandle datafile = s.DATAFILE_WINDOW_HANDLE;
+    int boxes = 0, step = 0;
+    std::function<void()> act = [&] {
+        if (Fl::modal()) {  // a box: count it and answer it
+            ++boxes;
+            xdo("key Return");
+        } else if (step == 0 && picks_begun == 1 && s.CALCULATION_WINDOW_SLOT > 0) {
+            const ScreenBox r = fltk_region_box(*layer, s.WINDOW_TABLE(s.CALCULATION_WINDOW_SLOT).GRAPHICS_REGION);
+            xdo("mousemove " + std::to_string(r.x + r.width / 2) + " " + std::to_string(r.y + r.height / 2));
+            xdo("key Escape");
+            step = 1;
+        } else if (step == 1) {
+            // The keyboard to the data-file window (the tab of its sheet
+            // shown, left of the diagram), then Escape there.
+            const ScreenBox t = fltk_control_box(*layer, datafile, ControlKind::sheets_begin, 1),
+                            c = fltk_window_box(*layer, s.CALCULATION_WINDOW_HANDLE);
+            step = 2;
+            if (inside(c, t.x + 20, t.y + 10)) {
+                ADD_FAILURE() << "the diagram " << c.x << "," << c.y << " covers the sheets " << t.x << "," << t.y;
+            } else {
+                click_at(t.x + 20, t.y + 10);
+                xdo("key Escape");
+            }
+        } else if (step >= 2 && step < 5) {
+            ++step;  // a moment for a box to come
+        } else if (step == 5) {
+            // The right of the diagram, beyond the data-file window now raised.
+            const ScreenBox r = fltk_region_box(*layer, s.WINDOW_TABLE(s.CALCULATION_WINDOW_SLOT).GRAPHICS_REGION);
+            click_at(r.x + r.width - 40, r.y + r.height / 2, "ctrl");
+            step = 6;
+            return;
+        }
+        layer->add_timer(0.25, act);
+    };
+    layer->add_timer(0.5, act);
+    click_in(fltk_button_box(*layer, datafile, "Compute"), 20, 10);
+    ASSERT_TRUE(pump_until([&] { return step == 6 && s.CALCULATION_RUNNING == 0; }, 60)) << "step " << step;
+    EXPECT_EQ(boxes, 0) << "Escape during the pick brought up a box";
+    EXPECT_TRUE(layer->window_exists(datafile));
+    EXPECT_EQ(picks_begun, 1);
 }
 
 // A carriage return without a line feed goes back to the start of the
