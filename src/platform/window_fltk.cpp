@@ -536,6 +536,9 @@ struct Record {
     std::list<std::string> labels;
     WinCallback on_help_key;
     bool in_frame = false;
+    /// Dialogs with number fields: the message line below the controls.
+    Fl_Box* message = nullptr;
+    std::string message_text;
 };
 
 std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption, const WinCallback& on_close,
@@ -694,10 +697,13 @@ public:
     unsigned long x_window(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
     std::string text_shown(WinHandle h);
+    std::string message_shown(WinHandle h);
     bool waits_for_line(WinHandle h);
     /// The topmost open dialog (0 when none) and a press of its button LABEL.
     WinHandle top_dialog();
     void press_button(WinHandle h, std::string_view label);
+    /// The default button of dialog H pressed, when it is enabled.
+    void press_default_button(WinHandle h);
     static Fl_Callback* control_callback_of() { return control_callback; }
 
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
@@ -1561,10 +1567,31 @@ private:
     bool centred_;
 };
 
-/// An edit field of a number: Up and Down add and take away its step.
-class NumberInput : public Fl_Input {
+/// An edit field of a dialog: Enter commits it (its call-back) and then,
+/// when that took the text, runs ON_ENTER (the dialog's default button).
+template <typename Base>
+class FieldInput : public Base {
 public:
-    NumberInput(int x, int y, int w, int h, double step) : Fl_Input(x, y, w, h), step_(step) {}
+    FieldInput(int x, int y, int w, int h) : Base(x, y, w, h) {}
+    std::function<void()> on_enter;
+    /// Set by the call-back: the text was refused.
+    bool refused = false;
+    int handle(int event) override {
+        const int key = Fl::event_key();
+        if (event == FL_KEYBOARD && on_enter && (key == FL_Enter || key == FL_KP_Enter)) {
+            refused = false;
+            this->do_callback();
+            if (!refused) on_enter();
+            return 1;
+        }
+        return Base::handle(event);
+    }
+};
+
+/// An edit field of a number: Up and Down add and take away its step.
+class NumberInput : public FieldInput<Fl_Input> {
+public:
+    NumberInput(int x, int y, int w, int h, double step) : FieldInput<Fl_Input>(x, y, w, h), step_(step) {}
     int handle(int event) override {
         if (event == FL_KEYBOARD && step_ != 0.0 && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down)) {
             double v = 0.0;
@@ -1577,7 +1604,7 @@ public:
             }
             return 1;
         }
-        return Fl_Input::handle(event);
+        return FieldInput<Fl_Input>::handle(event);
     }
 
 private:
@@ -1774,9 +1801,18 @@ struct DialogBuilder {
                 break;
             case ControlKind::field: {
                 Fl_Input* in = nullptr;
-                if (c.read_only) in = new Fl_Output(x, y, item.w, item.h);
-                else if (c.masked) in = new Fl_Secret_Input(x, y, item.w, item.h);
-                else in = new Fl_Input(x, y, item.w, item.h);
+                const auto enter = [this] { return [layer = layer, h = handle] { layer->press_default_button(h); }; };
+                if (c.read_only) {
+                    in = new Fl_Output(x, y, item.w, item.h);
+                } else if (c.masked) {
+                    auto* secret = new FieldInput<Fl_Secret_Input>(x, y, item.w, item.h);
+                    secret->on_enter = enter();
+                    in = secret;
+                } else {
+                    auto* plain = new FieldInput<Fl_Input>(x, y, item.w, item.h);
+                    plain->on_enter = enter();
+                    in = plain;
+                }
                 in->textfont(face);
                 in->when(FL_WHEN_CHANGED);
                 w = in;
@@ -1785,7 +1821,8 @@ struct DialogBuilder {
             case ControlKind::number: {
                 NumberInput* in = new NumberInput(x, y, item.w, item.h, c.step);
                 in->textfont(face);
-                in->when(FL_WHEN_RELEASE_ALWAYS | FL_WHEN_ENTER_KEY_ALWAYS);
+                in->when(FL_WHEN_RELEASE_ALWAYS);
+                in->on_enter = [layer = layer, h = handle] { layer->press_default_button(h); };
                 w = in;
                 break;
             }
@@ -1872,7 +1909,9 @@ WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
     const int pad = 10;
     const int icon_w = wanted.icon == DialogIcon::none ? 0 : 48;
     const int width = std::max(bw + 2 * pad + icon_w, 220);
-    const int height = bh + 2 * pad;
+    const bool has_numbers = std::any_of(r->controls.begin(), r->controls.end(),
+                                         [](const DialogControl& c) { return c.kind == ControlKind::number; });
+    const int height = bh + 2 * pad + (has_numbers ? LINE_HEIGHT : 0);
 
     Fl_Window* win = nullptr;
     int ox = 0, oy = 0;  // where the controls start in the window
@@ -1902,6 +1941,12 @@ WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
         icon->label(wanted.icon == DialogIcon::exclamation ? "!" : wanted.icon == DialogIcon::question ? "?" : "i");
     }
     b.place_block(block, ox + pad + icon_w, oy + pad, width - 2 * pad - icon_w);
+    if (has_numbers) {
+        r->message = new Fl_Box(ox + pad, oy + pad + bh + 4, width - 2 * pad, LINE_HEIGHT - 6);
+        r->message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+        r->message->labelsize(DIALOG_TEXT_SIZE);
+        r->message->labelcolor(fl_rgb_color(160, 0, 0));
+    }
     if (r->child) {
         r->child->content->end();
         r->child->end();
@@ -2023,6 +2068,12 @@ void FltkLayer::control_callback(Fl_Widget* widget, void* data) {
             const std::string text = static_cast<Fl_Input*>(widget)->value();
             const double before = c.number ? *c.number : 0.0;
             const bool taken = take_number(c, text);
+            if (!taken) static_cast<NumberInput*>(widget)->refused = true;
+            if (r->message) {
+                r->message_text = taken ? std::string() : refusal_message(c);
+                r->message->label(r->message_text.c_str());
+                r->message->redraw();
+            }
             layer->show_field(*r, *f);
             if (!taken || !c.number || *c.number == before) action = {};
             break;
@@ -2516,6 +2567,18 @@ void FltkLayer::press_button(WinHandle h, std::string_view label) {
     }
 }
 
+void FltkLayer::press_default_button(WinHandle h) {
+    Record* r = find(h);
+    if (!r) return;
+    for (DialogField& f : r->fields) {
+        const DialogControl& c = r->controls[f.index];
+        if (c.kind == ControlKind::button && c.default_button) {
+            if (f.widget->active_r() && f.widget->visible_r()) f.widget->do_callback();
+            return;
+        }
+    }
+}
+
 WinImage FltkLayer::pixels(WinHandle h) {
     WinImage out;
     Record* r = find(h);
@@ -2594,6 +2657,11 @@ unsigned long FltkLayer::x_window(WinHandle h) {
     return r && r->window && r->window->shown() ? static_cast<unsigned long>(fl_xid(r->window)) : 0;
 }
 
+std::string FltkLayer::message_shown(WinHandle h) {
+    Record* r = find(h);
+    return r ? r->message_text : std::string();
+}
+
 std::string FltkLayer::text_shown(WinHandle h) {
     TextPane* p = text_pane(h);
     return p ? p->text() : std::string();
@@ -2634,6 +2702,11 @@ void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line) {
 std::string fltk_text_of(WindowLayer& layer, WinHandle h) {
     auto* fl = dynamic_cast<FltkLayer*>(&layer);
     return fl ? fl->text_shown(h) : std::string();
+}
+
+std::string fltk_message_line(WindowLayer& layer, WinHandle h) {
+    auto* fl = dynamic_cast<FltkLayer*>(&layer);
+    return fl ? fl->message_shown(h) : std::string();
 }
 
 bool fltk_waits_for_line(WindowLayer& layer, WinHandle h) {

@@ -217,6 +217,7 @@ void HeadlessWindowLayer::type_number(int n, std::string text) {
         const std::size_t i = nth_control(d, n, {ControlKind::number});
         if (i == NONE) return;
         const bool taken = take_number(d.controls[i], text);
+        d.message = taken ? std::string() : refusal_message(d.controls[i]);
         show_control(d, i);  // a refused text gives way to the value kept
         if (taken) run_control_action(d, d.controls[i].action);
     });
@@ -416,6 +417,7 @@ HeadlessWindowLayer::WindowView HeadlessWindowLayer::window(WinHandle h) {
     v.region_size = w->region_size;
     v.on_top = w->on_top;
     v.in_frame = w->in_frame;
+    v.message = w->message;
     return v;
 }
 

@@ -162,6 +162,7 @@ public:
         WinSize region_size;
         bool on_top = false;
         bool in_frame = false;  // dialogs: a child window of the frame
+        std::string message;    // dialogs: the message line
     };
     struct DrawRecord {
         enum Kind { line, polygon, label, clear } kind = line;
@@ -312,6 +313,7 @@ private:
         bool modal = false;
         bool in_frame = false;
         WinCallback on_help_key;
+        std::string message;             // the message line
         std::size_t record = 0;          // index into dialogs_
     };
     struct Event {

@@ -233,6 +233,7 @@ struct DialogControl {
     bool limited = false;       // number fields: values outside LOW..HIGH are refused
     double low = 0.0, high = 0.0;
     double step = 0.0;          // number fields: what the Up and Down keys add and take away; 0 none
+    std::string name;           // number fields: what the message of a refused text calls the field
     RowsBinding rows;           // choices and lists
     FlagsBinding flags;         // multiple-choice lists
     std::vector<TextRun> runs;  // texts of several colours (TEXT unused)
@@ -300,6 +301,11 @@ std::string number_text(double value);
 /// TEXT typed into number field C: true when it is a number C accepts
 /// (within its limits), which then becomes its value; otherwise the value stays.
 bool take_number(const DialogControl& c, std::string_view text);
+/// What the message line of a dialog with number fields says when number
+/// field C refused a text: the field's name and, when it has limits, them.
+/// Dialogs with number fields have that line below their controls; a
+/// number taken clears it. The focus goes where the user sent it.
+std::string refusal_message(const DialogControl& c);
 /// Radio I of CONTROLS chosen: its value 1, the others of its group 0.
 void choose_radio(const std::vector<DialogControl>& controls, std::size_t i);
 /// The row drop-down C shows among COUNT rows: its index brought into

@@ -356,6 +356,71 @@ TEST_F(PavonMouse, EscapeDuringAPickDoesNothing) {
     EXPECT_EQ(picks_begun, 1);
 }
 
+/// TEXT typed over what number field N of dialog H holds, then KEY.
+void type_into(WindowLayer& layer, WinHandle h, int n, const std::string& text, const std::string& key) {
+    click_in(fltk_control_box(layer, h, ControlKind::number, n), 10, 8);
+    xdo("key ctrl+a BackSpace");
+    if (!text.empty()) xdo("type -- '" + text + "'");
+    xdo("key " + key);
+}
+
+// Enter in a field commits the field and then presses the dialog's default
+// button: in the data-file window an end temperature typed and entered is
+// the end of the range Compute runs.
+TEST_F(PavonMouse, EnterInAFieldCommitsItAndPressesTheDefaultButton) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    DIALOG_SETTINGS& d = s.DIALOGS;
+    d.STEP_FROM = 300.0, d.STEP_TO = 2000.0, d.STEP_SIZE = 20.0;
+    datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
+    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
+    layer->refresh(&d.STEP_TO);
+    pump(0.2);
+    type_into(*layer, s.DATAFILE_WINDOW_HANDLE, 10, "340", "Return");  // the end temperature
+    ASSERT_TRUE(pump_until([&] { return s.GRAPHFILE_WINDOW_HANDLE > 0; }, 60)) << "Enter did not press Compute";
+    EXPECT_EQ(d.STEP_TO, 340.0);
+    EXPECT_EQ(kv::test::read_file(dir / "kv1.log").find("Step Temperature 300 2000"), std::string::npos);
+}
+
+// A text that is no number, or a number beyond a field's limits, is named
+// with the field's limits on the window's message line and the value
+// stays; the focus goes on (Tab), Enter then presses nothing, and Close
+// still closes. Temperatures beyond their limits are brought to them
+// without a word; a number taken clears the line.
+TEST_F(PavonMouse, ABadNumberIsNamedOnTheMessageLineAndTheValueStays) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    DIALOG_SETTINGS& d = s.DIALOGS;
+    const WinHandle h = s.DATAFILE_WINDOW_HANDLE;
+    struct Case {
+        int field;  // number fields of the Binary sheet: 1 lower T, 4 pressure, 5 x1
+        std::string text, key;
+        std::string message;  // "" none
+        double* value;
+        double kept;
+    };
+    const Case cases[] = {
+        {4, "abc", "Tab", "Pressure: a number from 1e-06 to 1e+12 please", &d.BINARY_PRESSURE, 101325.0},
+        {4, "", "Tab", "Pressure: a number from 1e-06 to 1e+12 please", &d.BINARY_PRESSURE, 101325.0},
+        {4, "2e5", "Tab", "", &d.BINARY_PRESSURE, 2e5},
+        {5, "1.5", "Tab", "Start PB: a number from 0 to 1 please", &d.BINARY_X1, 0.5},
+        {1, "1e400", "Return", "Lower temperature: a number please", &d.BINARY_T_LOW, 300.0},
+        {1, "-5", "Tab", "", &d.BINARY_T_LOW, 1.0},
+        {1, "12x", "Tab", "Lower temperature: a number please", &d.BINARY_T_LOW, 1.0},
+    };
+    for (const Case& c : cases) {
+        type_into(*layer, h, c.field, c.text, c.key);
+        pump(0.3);
+        EXPECT_EQ(fltk_message_line(*layer, h), c.message) << "\"" << c.text << "\"";
+        EXPECT_EQ(*c.value, c.kept) << "\"" << c.text << "\"";
+        EXPECT_EQ(s.CALCULATION_RUNNING, 0) << "\"" << c.text << "\" and " << c.key << " started a run";
+    }
+    EXPECT_EQ(s.CALCULATION_WINDOW_SLOT, 0);
+    type_into(*layer, h, 4, "abc", "Tab");
+    click_in(fltk_button_box(*layer, h, "Close"), 20, 10);
+    ASSERT_TRUE(pump_until([&] { return !layer->window_exists(h); }, 5)) << "Close did not close the window";
+}
+
 // A carriage return without a line feed goes back to the start of the
 // line, as on a terminal: a progress line overwrites itself, characters
 // beyond the new text stay, "\r\n" ends the line, and a return at the
