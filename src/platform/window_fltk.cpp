@@ -412,13 +412,16 @@ private:
     bool unread_ = false;
 };
 
-/// The grey client area of the frame: child windows move inside it.
+/// The grey client area of the frame: child windows move inside it. It
+/// follows the frame's size; its child windows keep their size and place
+/// (a maximised one fills it).
 class ClientArea : public Fl_Group {
 public:
     ClientArea(int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
         box(FL_FLAT_BOX);
         color(WORKSPACE_COLOUR);
         end();
+        resizable(nullptr);  // no child is scaled with the area
     }
     void resize(int x, int y, int w, int h) override;
     FltkLayer* layer = nullptr;

@@ -421,6 +421,34 @@ TEST_F(PavonMouse, ABadNumberIsNamedOnTheMessageLineAndTheValueStays) {
     ASSERT_TRUE(pump_until([&] { return !layer->window_exists(h); }, 5)) << "Close did not close the window";
 }
 
+// The frame resized (as a window manager does) takes its client area with
+// it; the windows in it keep their size and place, the output window and
+// the data-file window as well as a diagram.
+TEST_F(PavonMouse, ResizingTheFrameKeepsTheSizeAndPlaceOfItsWindows) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    const WinHandle frame = s.FRAME_HANDLE;
+    const std::vector<WinHandle> windows{s.OUTPUT_WINDOW_HANDLE, s.DATAFILE_WINDOW_HANDLE};
+    std::vector<ScreenBox> before;
+    for (WinHandle h : windows) before.push_back(fltk_window_box(*layer, h));
+    const ScreenBox f = fltk_window_box(*layer, frame);
+    for (const auto& [w, h] : {std::pair{900, 650}, std::pair{1200, 900}, std::pair{600, 400}}) {
+        xdo("windowsize " + std::to_string(fltk_x_window(*layer, frame)) + " " + std::to_string(w) + " " +
+            std::to_string(h));
+        pump(0.5);
+        const ScreenBox now = fltk_window_box(*layer, frame);
+        ASSERT_EQ(now.width, w);
+        ASSERT_EQ(now.height, h);
+        for (std::size_t k = 0; k < windows.size(); ++k) {
+            const ScreenBox b = fltk_window_box(*layer, windows[k]);
+            EXPECT_EQ(b.width, before[k].width) << k << " at " << w << " x " << h;
+            EXPECT_EQ(b.height, before[k].height) << k << " at " << w << " x " << h;
+            EXPECT_EQ(b.x - now.x, before[k].x - f.x) << k << " at " << w << " x " << h;
+            EXPECT_EQ(b.y - now.y, before[k].y - f.y) << k << " at " << w << " x " << h;
+        }
+    }
+}
+
 // A carriage return without a line feed goes back to the start of the
 // line, as on a terminal: a progress line overwrites itself, characters
 // beyond the new text stay, "\r\n" ends the line, and a return at the
