@@ -472,11 +472,41 @@ private:
     int drag_dx_ = 0, drag_dy_ = 0;
 };
 
+/// The frame's menu bar: a click on a greyed menu opens nothing (FLTK
+/// opened an empty pulldown that took the next click); F10 opens the first
+/// menu (open_first).
+class FrameMenuBar : public Fl_Menu_Bar {
+public:
+    FrameMenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+    int handle(int event) override {
+        if (event == FL_PUSH && menu()) {
+            // The menus stand side by side as Fl_Menu_Bar draws them.
+            int left = x() + 6;
+            for (const Fl_Menu_Item* m = menu(); m && m->text; m = m->next()) {
+                const int width = m->measure(nullptr, this) + 16;
+                if (Fl::event_x() >= left && Fl::event_x() < left + width) {
+                    if (!m->active()) return 1;
+                    break;
+                }
+                left += width;
+            }
+        }
+        return Fl_Menu_Bar::handle(event);
+    }
+    /// The first menu pulled down, as by a click on it (unless greyed).
+    void open_first() {
+        const Fl_Menu_Item* first = menu();
+        if (!first || !first->text || !first->active()) return;
+        const Fl_Menu_Item* chosen = first->pulldown(x(), y(), w(), h(), first, this, nullptr, 1);
+        picked(chosen);
+    }
+};
+
 /// The frame window: its close box asks the frame's call-back.
 class FrameWindow : public Fl_Double_Window {
 public:
     FrameWindow(int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h) {}
-    Fl_Menu_Bar* menu = nullptr;
+    FrameMenuBar* menu = nullptr;
     ClientArea* client = nullptr;
     TextPane* text = nullptr;
 };
@@ -888,7 +918,7 @@ WinHandle FltkLayer::open_frame(const FrameLayout& wanted) {
     r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     f->copy_label(r->caption_text.c_str());
     if (has_menu) {
-        f->menu = new Fl_Menu_Bar(0, 0, w, MENU_HEIGHT);
+        f->menu = new FrameMenuBar(0, 0, w, MENU_HEIGHT);
         f->menu->box(FL_FLAT_BOX);
     }
     if (has_tools) {
@@ -2280,6 +2310,11 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
             if (key >= 'a' && key <= 'z') code = key - 'a' + 'A';
             const std::uint32_t flags = event == FL_KEYUP ? 0x80000000u : 0u;
             if (layer->key_hook_(0, code, flags) != 0) return 1;
+        }
+        if (event == FL_KEYDOWN && key == FL_F + 10 && !Fl::modal() && !Fl::grab() && layer->frame_ &&
+            layer->frame_->menu && layer->find(layer->frame_handle_)) {
+            layer->frame_->menu->open_first();  // the menu bar takes the keyboard
+            return 1;
         }
         if (event == FL_KEYDOWN && key == FL_F + 1) {
             // The dialog that has the keyboard (a modal one above all) takes F1, else the frame.

@@ -7,6 +7,7 @@
 // clicked; blank rows of a list are drawn blank; the Open dialog's filters
 // match the program's files. Skipped where xdotool is missing.
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/filename.H>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "windowed32/datafile_dialog.h"
 #include "windowed32/file_opening.h"
 #include "windowed32/front_end_state.h"
+#include "windowed32/output_window.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
 #include "windowed_fltk/fltk_program_fixture.h"
@@ -447,6 +449,63 @@ TEST_F(PavonMouse, ResizingTheFrameKeepsTheSizeAndPlaceOfItsWindows) {
             EXPECT_EQ(b.y - now.y, before[k].y - f.y) << k << " at " << w << " x " << h;
         }
     }
+}
+
+// A click on a greyed menu of the menu bar (all of them are greyed while
+// the character interface runs) opens nothing: the next click reaches the
+// window it is made on (an empty pulldown used to take it), and "exit"
+// typed there ends the character interface.
+TEST_F(PavonMouse, AClickOnAGreyedMenuOpensNothing) {
+    FRONT_END_STATE& s = front_end_state();
+    const ScreenBox f = fltk_window_box(*layer, s.FRAME_HANDLE);
+    // The character interface waits for lines inside its menu item: the
+    // user acts from timers served by that wait.
+    int step = 0;
+    bool held = false;
+    std::function<void()> act = [&] {
+        if (step == 0 && s.CHARACTER_INTERFACE != 0) {
+            click_at(f.x + 130, f.y + 10);  // "Window", greyed
+            step = 1;
+        } else if (step == 1) {
+            held = Fl::grab() != nullptr;
+            const ScreenBox line = fltk_input_box(*layer, s.OUTPUT_WINDOW_HANDLE);
+            click_in(line, 40, line.height / 2);
+            xdo("type exit");
+            xdo("key Return");
+            step = 2;
+        } else if (step == 2) {
+            if (s.CHARACTER_INTERFACE == 0) return;
+            // The click went to the pulldown: end it, and the session.
+            click_in(fltk_input_box(*layer, s.OUTPUT_WINDOW_HANDLE), 40, 10);
+            xdo("type exit");
+            xdo("key Return");
+            step = 3;
+        }
+        layer->add_timer(0.4, act);
+    };
+    layer->add_timer(0.3, act);
+    CHAR_INTERFACE();
+    pump(0.3);
+    EXPECT_EQ(s.CHARACTER_INTERFACE, 0);
+    EXPECT_FALSE(held) << "a pulldown held the mouse";
+    EXPECT_EQ(step, 2) << "the click after the one on the greyed menu was lost";
+}
+
+// F10 opens the File menu, which then has the keyboard; Escape closes it.
+TEST_F(PavonMouse, F10OpensTheFileMenu) {
+    FRONT_END_STATE& s = front_end_state();
+    xdo("windowfocus " + std::to_string(fltk_x_window(*layer, s.FRAME_HANDLE)));
+    bool opened = false;
+    // The menu runs a loop of its own: a timer there looks and closes it.
+    layer->add_timer(0.5, [&] {
+        opened = Fl::grab() != nullptr && Fl::grab()->visible();
+        xdo("key Escape");
+    });
+    xdo("key F10");
+    pump(1.2);
+    EXPECT_TRUE(opened) << "F10 opened no menu";
+    EXPECT_EQ(Fl::grab(), nullptr);
+    EXPECT_TRUE(layer->window_exists(s.FRAME_HANDLE));
 }
 
 // A carriage return without a line feed goes back to the start of the
