@@ -1854,7 +1854,8 @@ struct DialogBuilder {
             case ControlKind::number: {
                 NumberInput* in = new NumberInput(x, y, item.w, item.h, c.step);
                 in->textfont(face);
-                in->when(FL_WHEN_RELEASE_ALWAYS);
+                // Left after an edit (a sheet hidden, or a field left unedited, is no entry).
+                in->when(FL_WHEN_RELEASE);
                 in->on_enter = [layer = layer, h = handle] { layer->press_default_button(h); };
                 w = in;
                 break;
@@ -2461,17 +2462,20 @@ void FltkLayer::draw_text(std::int32_t region, WinPoint at, std::string_view tex
 }
 
 std::int32_t FltkLayer::text_width(std::string_view text, const WinFont& font) {
+    const OffThreadLock guard(*this);
     const std::string shown = font.name == "Symbol" ? symbol_as_greek(text) : std::string(text);
     fl_font(font_face(font), font_size(font));
     return static_cast<std::int32_t>(std::lround(fl_width(shown.c_str())));
 }
 
 std::int32_t FltkLayer::text_descent(const WinFont& font) {
+    const OffThreadLock guard(*this);
     fl_font(font_face(font), font_size(font));
     return fl_descent();
 }
 
 std::int32_t FltkLayer::text_height(const WinFont& font) {
+    const OffThreadLock guard(*this);
     fl_font(font_face(font), font_size(font));
     return fl_height();
 }

@@ -84,6 +84,15 @@ protected:
         ASSERT_GT(front_end_state().DATAFILE_WINDOW_HANDLE, 0);
         pump(0.3);
     }
+    /// The data-file window's Vuvuzodedi sheet shown, with a range FROM, TO, STEP.
+    void show_range(double from, double to, double step) {
+        DIALOG_SETTINGS& d = front_end_state().DIALOGS;
+        d.STEP_FROM = from, d.STEP_TO = to, d.STEP_SIZE = step;
+        datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
+        layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
+        for (double* v : {&d.STEP_FROM, &d.STEP_TO, &d.STEP_SIZE}) layer->refresh(v);
+        pump(0.2);
+    }
     std::unique_ptr<WindowLayer> layer;
 };
 
@@ -133,10 +142,7 @@ TEST_F(PavonMouse, AClickGoesToTheWindowShownOnTop) {
     open_pbsn();
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = s.DIALOGS;
-    d.STEP_FROM = 300.0, d.STEP_TO = 340.0, d.STEP_SIZE = 20.0;
-    datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
-    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
-    pump(0.2);
+    show_range(300.0, 340.0, 20.0);
     click_in(fltk_button_box(*layer, s.DATAFILE_WINDOW_HANDLE, "Compute"), 20, 10);
     ASSERT_TRUE(pump_until([&] { return s.GRAPHFILE_WINDOW_HANDLE > 0; }, 60)) << "no graph browser";
     const WinHandle browser = s.GRAPHFILE_WINDOW_HANDLE;
@@ -373,11 +379,7 @@ TEST_F(PavonMouse, EnterInAFieldCommitsItAndPressesTheDefaultButton) {
     open_pbsn();
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = s.DIALOGS;
-    d.STEP_FROM = 300.0, d.STEP_TO = 2000.0, d.STEP_SIZE = 20.0;
-    datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
-    layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
-    layer->refresh(&d.STEP_TO);
-    pump(0.2);
+    show_range(300.0, 2000.0, 20.0);
     type_into(*layer, s.DATAFILE_WINDOW_HANDLE, 10, "340", "Return");  // the end temperature
     ASSERT_TRUE(pump_until([&] { return s.GRAPHFILE_WINDOW_HANDLE > 0; }, 60)) << "Enter did not press Compute";
     EXPECT_EQ(d.STEP_TO, 340.0);
@@ -410,6 +412,7 @@ TEST_F(PavonMouse, ABadNumberIsNamedOnTheMessageLineAndTheValueStays) {
         {1, "-5", "Tab", "", &d.BINARY_T_LOW, 1.0},
         {1, "12x", "Tab", "Lower temperature: a number please", &d.BINARY_T_LOW, 1.0},
     };
+    EXPECT_EQ(fltk_message_line(*layer, h), "") << "a message before anything was typed";
     for (const Case& c : cases) {
         type_into(*layer, h, c.field, c.text, c.key);
         pump(0.3);
