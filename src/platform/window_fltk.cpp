@@ -177,9 +177,42 @@ public:
     // The display lets go of its buffer when it is deleted: it goes first
     // (Fl_Group would delete it only after the buffer member is gone).
     ~TextPane() override { clear(); }
+    /// TEXT at the end, as a terminal shows it: a carriage return goes back
+    /// to the start of the line, whose characters the following ones
+    /// replace (a progress line overwrites itself); "\r\n" ends the line.
     void append(std::string_view text) {
-        buffer_.append(std::string(text).c_str());
-        if (buffer_.length() > TEXT_KEPT) buffer_.remove(0, TEXT_DROPPED);
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '\r') {
+                overwrite_at_ = buffer_.line_start(buffer_.length());
+                ++i;
+                continue;
+            }
+            if (overwrite_at_ < 0) {
+                const std::size_t end = std::min(text.find('\r', i), text.size());
+                buffer_.append(std::string(text.substr(i, end - i)).c_str());
+                i = end;
+                continue;
+            }
+            if (text[i] == '\n') {  // the rest of the line stays; on to the next
+                overwrite_at_ = -1;
+                buffer_.append("\n");
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+            const std::string piece(text.substr(i, end - i));
+            const int over = std::min<int>(static_cast<int>(piece.size()), buffer_.length() - overwrite_at_);
+            buffer_.replace(overwrite_at_, overwrite_at_ + over, piece.substr(0, static_cast<std::size_t>(over)).c_str());
+            overwrite_at_ += over;
+            if (over < static_cast<int>(piece.size())) buffer_.append(piece.substr(static_cast<std::size_t>(over)).c_str());
+            if (overwrite_at_ >= buffer_.length()) overwrite_at_ = -1;
+            i = end;
+        }
+        if (buffer_.length() > TEXT_KEPT) {
+            buffer_.remove(0, TEXT_DROPPED);
+            if (overwrite_at_ >= 0) overwrite_at_ = std::max(0, overwrite_at_ - TEXT_DROPPED);
+        }
         display_->insert_position(buffer_.length());
         display_->show_insert_position();
     }
@@ -224,13 +257,37 @@ private:
     Fl_Text_Buffer buffer_;
     Fl_Text_Display* display_;
     Fl_Input* input_;
+    /// After a carriage return: where the next character goes; -1 the end.
+    int overwrite_at_ = -1;
+};
+
+/// The keys pressed over a graphics region, for a reader that may wait on
+/// another thread. It outlives the widget: a reader still waiting when the
+/// window closes is woken and told so.
+struct KeyInbox {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<char, WinPoint>> keys;
+    int readers = 0;
+    bool closed = false;
+    void close() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            closed = true;
+        }
+        changed.notify_all();
+    }
 };
 
 /// A numbered graphics region: what is drawn goes into a picture of its
-/// size kept off the screen, which the widget shows.
+/// size kept off the screen, which the widget shows. It takes the keyboard
+/// when clicked or shown: a key pressed over it goes to a reader waiting
+/// for one (read_key), Escape does nothing, other keys (F1, Ctrl+S) go on
+/// to the frame.
 class RegionWidget : public Fl_Widget {
 public:
     RegionWidget(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    std::shared_ptr<KeyInbox> inbox = std::make_shared<KeyInbox>();
     ~RegionWidget() override {
         if (offscreen_) fl_delete_offscreen(offscreen_);
     }
@@ -283,6 +340,7 @@ public:
                                             : Fl::event_button() == FL_MIDDLE_MOUSE ? MOUSE_MIDDLE
                                                                                     : 0;
                 if (event == FL_PUSH) {
+                    if (Fl::focus() != this) take_focus();
                     held_ |= button;
                     unread_ = true;
                     shown_ = {Fl::event_x() - x(), Fl::event_y() - y(), keys | held_};
@@ -298,6 +356,23 @@ public:
             case FL_LEAVE:
                 if (picking) window()->cursor(normal_cursor);
                 return 1;
+            case FL_FOCUS:
+            case FL_UNFOCUS: return 1;
+            case FL_KEYBOARD: {
+                if (Fl::event_key() == FL_Escape) return 1;
+                if (Fl::event_state() & (FL_ALT | FL_CTRL | FL_META)) return 0;  // menus' keys
+                const char* text = Fl::event_text();
+                const char c = text && text[0] != '\0' && text[1] == '\0' ? text[0] : '\0';
+                if (c < ' ' || c > '~') return 0;
+                if (!Fl::event_inside(this)) return 1;
+                {
+                    std::lock_guard<std::mutex> guard(inbox->lock);
+                    if (inbox->readers == 0) return 1;  // nobody asked for a key
+                    inbox->keys.emplace_back(c, WinPoint{Fl::event_x() - x(), Fl::event_y() - y()});
+                }
+                inbox->changed.notify_all();
+                return 1;
+            }
             default: return Fl_Widget::handle(event);
         }
     }
@@ -337,13 +412,16 @@ private:
     bool unread_ = false;
 };
 
-/// The grey client area of the frame: child windows move inside it.
+/// The grey client area of the frame: child windows move inside it. It
+/// follows the frame's size; its child windows keep their size and place
+/// (a maximised one fills it).
 class ClientArea : public Fl_Group {
 public:
     ClientArea(int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
         box(FL_FLAT_BOX);
         color(WORKSPACE_COLOUR);
         end();
+        resizable(nullptr);  // no child is scaled with the area
     }
     void resize(int x, int y, int w, int h) override;
     FltkLayer* layer = nullptr;
@@ -394,11 +472,41 @@ private:
     int drag_dx_ = 0, drag_dy_ = 0;
 };
 
+/// The frame's menu bar: a click on a greyed menu opens nothing (FLTK
+/// opened an empty pulldown that took the next click); F10 opens the first
+/// menu (open_first).
+class FrameMenuBar : public Fl_Menu_Bar {
+public:
+    FrameMenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+    int handle(int event) override {
+        if (event == FL_PUSH && menu()) {
+            // The menus stand side by side as Fl_Menu_Bar draws them.
+            int left = x() + 6;
+            for (const Fl_Menu_Item* m = menu(); m && m->text; m = m->next()) {
+                const int width = m->measure(nullptr, this) + 16;
+                if (Fl::event_x() >= left && Fl::event_x() < left + width) {
+                    if (!m->active()) return 1;
+                    break;
+                }
+                left += width;
+            }
+        }
+        return Fl_Menu_Bar::handle(event);
+    }
+    /// The first menu pulled down, as by a click on it (unless greyed).
+    void open_first() {
+        const Fl_Menu_Item* first = menu();
+        if (!first || !first->text || !first->active()) return;
+        const Fl_Menu_Item* chosen = first->pulldown(x(), y(), w(), h(), first, this, nullptr, 1);
+        picked(chosen);
+    }
+};
+
 /// The frame window: its close box asks the frame's call-back.
 class FrameWindow : public Fl_Double_Window {
 public:
     FrameWindow(int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h) {}
-    Fl_Menu_Bar* menu = nullptr;
+    FrameMenuBar* menu = nullptr;
     ClientArea* client = nullptr;
     TextPane* text = nullptr;
 };
@@ -438,11 +546,14 @@ struct DialogField {
 };
 
 struct Record {
-    enum class Type { frame, child, dialog, splash } type = Type::child;
+    /// drawing: a graphics window of its own on the screen (the frame has
+    /// no client area).
+    enum class Type { frame, child, dialog, splash, drawing } type = Type::child;
     Fl_Window* window = nullptr;
     ChildWindow* child = nullptr;
     TextPane* text = nullptr;
     RegionWidget* region_widget = nullptr;
+    std::shared_ptr<KeyInbox> keys;  // of the region widget, kept when it goes
     std::int32_t region = 0;
     TextBinding caption;
     std::string caption_text;  // kept alive for FLTK labels
@@ -458,6 +569,9 @@ struct Record {
     std::list<std::string> labels;
     WinCallback on_help_key;
     bool in_frame = false;
+    /// Dialogs with number fields: the message line below the controls.
+    Fl_Box* message = nullptr;
+    std::string message_text;
 };
 
 std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption, const WinCallback& on_close,
@@ -546,6 +660,9 @@ public:
     void yield() override {
         if (on_window_thread()) Fl::check();
     }
+    void wait_for_input(double seconds) override {
+        if (on_window_thread()) Fl::wait(std::max(seconds, 0.0));
+    }
     bool user_present() override { return frame_ != nullptr && find(frame_handle_) != nullptr; }
     void add_timer(double seconds, std::function<void()> action) override;
     WinSize screen_size() override {
@@ -577,6 +694,7 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    bool read_key(std::int32_t region, char& key, WinPoint& at) override;
     void set_pick_cursor(std::int32_t region, bool on) override;
     bool open_printer(std::int32_t region, std::int32_t orientation) override;
     PrinterCaps printer_caps() override;
@@ -585,6 +703,7 @@ public:
     /// region, else the region's widget.
     template <typename Draw>
     void paint_region(std::int32_t region, Draw&& draw) {
+        const OffThreadLock guard(*this);
         if (printer_ && region == printer_region_) draw();
         else if (RegionWidget* w = region_widget(region)) w->paint(draw);
     }
@@ -610,14 +729,35 @@ public:
     ScreenBox region_box(std::int32_t region);
     unsigned long x_window(WinHandle h);
     void type_line(WinHandle h, std::string_view line);
+    std::string text_shown(WinHandle h);
+    std::string message_shown(WinHandle h);
     bool waits_for_line(WinHandle h);
     /// The topmost open dialog (0 when none) and a press of its button LABEL.
     WinHandle top_dialog();
     void press_button(WinHandle h, std::string_view label);
+    /// The default button of dialog H pressed, when it is enabled.
+    void press_default_button(WinHandle h);
     static Fl_Callback* control_callback_of() { return control_callback; }
 
-private:
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
+    /// FLTK's lock for a call made on another thread than the window thread
+    /// (which holds it already).
+    class OffThreadLock {
+    public:
+        explicit OffThreadLock(const FltkLayer& layer) : taken_(!layer.on_window_thread()) {
+            if (taken_) Fl::lock();
+        }
+        ~OffThreadLock() {
+            if (taken_) Fl::unlock();
+        }
+        OffThreadLock(const OffThreadLock&) = delete;
+        OffThreadLock& operator=(const OffThreadLock&) = delete;
+
+    private:
+        bool taken_;
+    };
+
+private:
     WinHandle add_record(std::unique_ptr<Record> r) {
         const WinHandle h = next_handle_++;
         records_[h] = std::move(r);
@@ -633,6 +773,9 @@ private:
     void build_menu(const std::vector<MenuEntry>& entries, const std::string& prefix);
     void build_toolbar(const std::vector<ToolButton>& buttons, int y);
     WinHandle make_dialog(const DialogLayout& wanted, bool modal);
+    WinHandle open_drawing(const ChildLayout& wanted);
+    /// The child window shown on top of the client area; 0 when none.
+    WinHandle top_child();
     RegionWidget* region_widget(std::int32_t region);
     Fl_RGB_Image* image(std::string_view name);
     TextPane* text_pane(WinHandle h);
@@ -775,7 +918,7 @@ WinHandle FltkLayer::open_frame(const FrameLayout& wanted) {
     r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     f->copy_label(r->caption_text.c_str());
     if (has_menu) {
-        f->menu = new Fl_Menu_Bar(0, 0, w, MENU_HEIGHT);
+        f->menu = new FrameMenuBar(0, 0, w, MENU_HEIGHT);
         f->menu->box(FL_FLAT_BOX);
     }
     if (has_tools) {
@@ -886,9 +1029,35 @@ int FltkLayer::menu_index(const std::string& path) const {
     return frame_->menu->find_index(path.c_str());
 }
 
+WinHandle FltkLayer::open_drawing(const ChildLayout& wanted) {
+    auto r = new_record(Record::Type::drawing, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
+    r->region = wanted.region;
+    const int w = std::max(wanted.region_size.width, 1), h = std::max(wanted.region_size.height, 1);
+    const WinHandle handle = next_handle_;
+    Fl_Group::current(nullptr);
+    Fl_Double_Window* win = wanted.has_position ? new Fl_Double_Window(wanted.position.x, wanted.position.y, w, h)
+                                                : new Fl_Double_Window(w, h);
+    r->region_widget = new RegionWidget(0, 0, w, h);
+    r->keys = r->region_widget->inbox;
+    win->end();
+    win->size_range(w, h, w, h);  // the diagram keeps its size
+    win->callback(window_close_callback, reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)));
+    r->window = win;
+    r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
+    win->copy_label(r->caption_text.c_str());
+    RegionWidget* region = r->region_widget;
+    add_record(std::move(r));
+    win->show();
+    region->take_focus();
+    if (wanted.on_start) {
+        add_timer(0.0, [this, handle, start = wanted.on_start] { after_callback(handle, start()); });
+    }
+    return handle;
+}
+
 WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
     ClientArea* area = client();
-    if (!area) return 0;
+    if (!area) return wanted.kind == ChildKind::graphics && frame_ ? open_drawing(wanted) : 0;
     auto r = new_record(Record::Type::child, wanted.caption, wanted.on_close, wanted.keep_open, wanted.cursor_choice);
     r->region = wanted.region;
     int cw = 0, ch = 0;
@@ -912,6 +1081,7 @@ WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
         c->content->resizable(r->text);
     } else {
         r->region_widget = new RegionWidget(BORDER, CAPTION_HEIGHT, cw, ch);
+        r->keys = r->region_widget->inbox;
     }
     c->content->end();
     c->end();
@@ -954,6 +1124,7 @@ void FltkLayer::destroy(WinHandle h) {
     Record* r = find(h);
     if (!r) return;
     r->closed = true;
+    if (r->keys) r->keys->close();
     if (r->text) {
         {
             std::lock_guard<std::mutex> guard(r->text->lock);
@@ -976,13 +1147,29 @@ void FltkLayer::destroy(WinHandle h) {
     if (r->child) {
         if (r->child->state == WindowState::minimised) restack_minimised();
     }
-    if (active_ == h) active_ = 0;
+    if (active_ == h) {
+        // The window on top after the close is the active one.
+        active_ = 0;
+        if (h != frame_handle_ && find(frame_handle_)) {
+            if (const WinHandle next = top_child()) activate(next);
+        }
+    }
     if (h == frame_handle_) {
         for (auto& [other, rec] : records_)
             if (other != h && !rec->closed) destroy(other);
         quit_ = true;
     }
     if (client()) client()->redraw();
+}
+
+WinHandle FltkLayer::top_child() {
+    ClientArea* area = client();
+    if (!area) return 0;
+    for (int i = area->children() - 1; i >= 0; --i) {
+        for (auto& [h, r] : records_)
+            if (!r->closed && r->child && r->child == area->child(i)) return h;
+    }
+    return 0;
 }
 
 void FltkLayer::close_by_user(WinHandle h) {
@@ -1030,9 +1217,14 @@ void FltkLayer::escape_pressed(WinHandle h) {
     // close box. A dialog closes so; the frame never does: Escape in it
     // closes the dialog of the frame that has the keyboard, or does nothing.
     if (h != frame_handle_) {
-        close_by_user(h);
+        // A diagram window of its own never closes by it.
+        if (Record* r = find(h); r && r->type != Record::Type::drawing) close_by_user(h);
         return;
     }
+    // A pick reads the mouse only: Escape during it does nothing (it
+    // would ask the dialog that started the run to close).
+    for (auto& [other, r] : records_)
+        if (!r->closed && r->region_widget && r->region_widget->picking) return;
     for (auto& [other, r] : records_) {
         if (r->closed || !r->in_frame || !r->window || !r->window->contains(Fl::focus())) continue;
         close_by_user(other);
@@ -1055,6 +1247,7 @@ void FltkLayer::activate(WinHandle h) {
     if (ClientArea* area = client(); area && area->find(r->child) < area->children()) area->add(r->child);
     r->child->show();  // raises it above its sisters
     if (r->text) r->text->take_focus();
+    else if (r->region_widget) r->region_widget->take_focus();
     if (frame_spec_.on_focus) frame_spec_.on_focus(h);
 }
 
@@ -1407,10 +1600,31 @@ private:
     bool centred_;
 };
 
-/// An edit field of a number: Up and Down add and take away its step.
-class NumberInput : public Fl_Input {
+/// An edit field of a dialog: Enter commits it (its call-back) and then,
+/// when that took the text, runs ON_ENTER (the dialog's default button).
+template <typename Base>
+class FieldInput : public Base {
 public:
-    NumberInput(int x, int y, int w, int h, double step) : Fl_Input(x, y, w, h), step_(step) {}
+    FieldInput(int x, int y, int w, int h) : Base(x, y, w, h) {}
+    std::function<void()> on_enter;
+    /// Set by the call-back: the text was refused.
+    bool refused = false;
+    int handle(int event) override {
+        const int key = Fl::event_key();
+        if (event == FL_KEYBOARD && on_enter && (key == FL_Enter || key == FL_KP_Enter)) {
+            refused = false;
+            this->do_callback();
+            if (!refused) on_enter();
+            return 1;
+        }
+        return Base::handle(event);
+    }
+};
+
+/// An edit field of a number: Up and Down add and take away its step.
+class NumberInput : public FieldInput<Fl_Input> {
+public:
+    NumberInput(int x, int y, int w, int h, double step) : FieldInput<Fl_Input>(x, y, w, h), step_(step) {}
     int handle(int event) override {
         if (event == FL_KEYBOARD && step_ != 0.0 && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down)) {
             double v = 0.0;
@@ -1423,7 +1637,7 @@ public:
             }
             return 1;
         }
-        return Fl_Input::handle(event);
+        return FieldInput<Fl_Input>::handle(event);
     }
 
 private:
@@ -1620,9 +1834,18 @@ struct DialogBuilder {
                 break;
             case ControlKind::field: {
                 Fl_Input* in = nullptr;
-                if (c.read_only) in = new Fl_Output(x, y, item.w, item.h);
-                else if (c.masked) in = new Fl_Secret_Input(x, y, item.w, item.h);
-                else in = new Fl_Input(x, y, item.w, item.h);
+                const auto enter = [this] { return [layer = layer, h = handle] { layer->press_default_button(h); }; };
+                if (c.read_only) {
+                    in = new Fl_Output(x, y, item.w, item.h);
+                } else if (c.masked) {
+                    auto* secret = new FieldInput<Fl_Secret_Input>(x, y, item.w, item.h);
+                    secret->on_enter = enter();
+                    in = secret;
+                } else {
+                    auto* plain = new FieldInput<Fl_Input>(x, y, item.w, item.h);
+                    plain->on_enter = enter();
+                    in = plain;
+                }
                 in->textfont(face);
                 in->when(FL_WHEN_CHANGED);
                 w = in;
@@ -1631,7 +1854,9 @@ struct DialogBuilder {
             case ControlKind::number: {
                 NumberInput* in = new NumberInput(x, y, item.w, item.h, c.step);
                 in->textfont(face);
-                in->when(FL_WHEN_RELEASE_ALWAYS | FL_WHEN_ENTER_KEY_ALWAYS);
+                // Left after an edit (a sheet hidden, or a field left unedited, is no entry).
+                in->when(FL_WHEN_RELEASE);
+                in->on_enter = [layer = layer, h = handle] { layer->press_default_button(h); };
                 w = in;
                 break;
             }
@@ -1718,7 +1943,9 @@ WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
     const int pad = 10;
     const int icon_w = wanted.icon == DialogIcon::none ? 0 : 48;
     const int width = std::max(bw + 2 * pad + icon_w, 220);
-    const int height = bh + 2 * pad;
+    const bool has_numbers = std::any_of(r->controls.begin(), r->controls.end(),
+                                         [](const DialogControl& c) { return c.kind == ControlKind::number; });
+    const int height = bh + 2 * pad + (has_numbers ? LINE_HEIGHT : 0);
 
     Fl_Window* win = nullptr;
     int ox = 0, oy = 0;  // where the controls start in the window
@@ -1748,6 +1975,12 @@ WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
         icon->label(wanted.icon == DialogIcon::exclamation ? "!" : wanted.icon == DialogIcon::question ? "?" : "i");
     }
     b.place_block(block, ox + pad + icon_w, oy + pad, width - 2 * pad - icon_w);
+    if (has_numbers) {
+        r->message = new Fl_Box(ox + pad, oy + pad + bh + 4, width - 2 * pad, LINE_HEIGHT - 6);
+        r->message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+        r->message->labelsize(DIALOG_TEXT_SIZE);
+        r->message->labelcolor(fl_rgb_color(160, 0, 0));
+    }
     if (r->child) {
         r->child->content->end();
         r->child->end();
@@ -1869,6 +2102,12 @@ void FltkLayer::control_callback(Fl_Widget* widget, void* data) {
             const std::string text = static_cast<Fl_Input*>(widget)->value();
             const double before = c.number ? *c.number : 0.0;
             const bool taken = take_number(c, text);
+            if (!taken) static_cast<NumberInput*>(widget)->refused = true;
+            if (r->message) {
+                r->message_text = taken ? std::string() : refusal_message(c);
+                r->message->label(r->message_text.c_str());
+                r->message->redraw();
+            }
             layer->show_field(*r, *f);
             if (!taken || !c.number || *c.number == before) action = {};
             break;
@@ -2073,6 +2312,11 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
             const std::uint32_t flags = event == FL_KEYUP ? 0x80000000u : 0u;
             if (layer->key_hook_(0, code, flags) != 0) return 1;
         }
+        if (event == FL_KEYDOWN && key == FL_F + 10 && !Fl::modal() && !Fl::grab() && layer->frame_ &&
+            layer->frame_->menu && layer->find(layer->frame_handle_)) {
+            layer->frame_->menu->open_first();  // the menu bar takes the keyboard
+            return 1;
+        }
         if (event == FL_KEYDOWN && key == FL_F + 1) {
             // The dialog that has the keyboard (a modal one above all) takes F1, else the frame.
             Fl_Window* modal = Fl::modal();
@@ -2218,26 +2462,38 @@ void FltkLayer::draw_text(std::int32_t region, WinPoint at, std::string_view tex
 }
 
 std::int32_t FltkLayer::text_width(std::string_view text, const WinFont& font) {
+    const OffThreadLock guard(*this);
     const std::string shown = font.name == "Symbol" ? symbol_as_greek(text) : std::string(text);
     fl_font(font_face(font), font_size(font));
     return static_cast<std::int32_t>(std::lround(fl_width(shown.c_str())));
 }
 
 std::int32_t FltkLayer::text_descent(const WinFont& font) {
+    const OffThreadLock guard(*this);
     fl_font(font_face(font), font_size(font));
     return fl_descent();
 }
 
 std::int32_t FltkLayer::text_height(const WinFont& font) {
+    const OffThreadLock guard(*this);
     fl_font(font_face(font), font_size(font));
     return fl_height();
 }
 
 void FltkLayer::clear_region(std::int32_t region) {
+    const OffThreadLock guard(*this);
     if (RegionWidget* w = region_widget(region)) w->clear();
 }
 
 void FltkLayer::update_region(std::int32_t region) {
+    if (!on_window_thread()) {
+        {
+            const OffThreadLock guard(*this);
+            if (RegionWidget* w = region_widget(region)) w->redraw();
+        }
+        Fl::awake();  // the window thread draws it
+        return;
+    }
     if (RegionWidget* w = region_widget(region)) {
         w->redraw();
         Fl::flush();
@@ -2277,6 +2533,7 @@ void FltkLayer::close_printer() {
 }
 
 WinSize FltkLayer::region_size(std::int32_t region) {
+    const OffThreadLock guard(*this);
     if (printer_ && region == printer_region_) {
         const PrinterCaps caps = printer_caps();
         return {caps.printable_width, caps.printable_height};
@@ -2293,6 +2550,34 @@ MouseState FltkLayer::mouse(std::int32_t region) {
 void FltkLayer::release_mouse_buttons() {
     for (auto& [h, r] : records_)
         if (!r->closed && r->region_widget) r->region_widget->release_buttons();
+}
+
+bool FltkLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
+    std::shared_ptr<KeyInbox> inbox;
+    {
+        const OffThreadLock guard(*this);
+        for (auto& [h, r] : records_)
+            if (!r->closed && r->keys && r->region == region) inbox = r->keys;
+    }
+    if (!inbox) return false;
+    std::unique_lock<std::mutex> guard(inbox->lock);
+    ++inbox->readers;
+    if (on_window_thread()) {
+        // The loop runs while the window thread waits for a key.
+        while (inbox->keys.empty() && !inbox->closed && user_present()) {
+            guard.unlock();
+            Fl::wait(1.0);
+            guard.lock();
+        }
+    } else {
+        inbox->changed.wait(guard, [&] { return !inbox->keys.empty() || inbox->closed; });
+    }
+    --inbox->readers;
+    if (inbox->keys.empty()) return false;
+    key = inbox->keys.front().first;
+    at = inbox->keys.front().second;
+    inbox->keys.pop_front();
+    return true;
 }
 
 void FltkLayer::set_pick_cursor(std::int32_t region, bool on) {
@@ -2319,6 +2604,18 @@ void FltkLayer::press_button(WinHandle h, std::string_view label) {
         const DialogControl& c = r->controls[f.index];
         if (c.kind == ControlKind::button && c.text.get && c.text.get() == label) {
             f.widget->do_callback();
+            return;
+        }
+    }
+}
+
+void FltkLayer::press_default_button(WinHandle h) {
+    Record* r = find(h);
+    if (!r) return;
+    for (DialogField& f : r->fields) {
+        const DialogControl& c = r->controls[f.index];
+        if (c.kind == ControlKind::button && c.default_button) {
+            if (f.widget->active_r() && f.widget->visible_r()) f.widget->do_callback();
             return;
         }
     }
@@ -2402,6 +2699,16 @@ unsigned long FltkLayer::x_window(WinHandle h) {
     return r && r->window && r->window->shown() ? static_cast<unsigned long>(fl_xid(r->window)) : 0;
 }
 
+std::string FltkLayer::message_shown(WinHandle h) {
+    Record* r = find(h);
+    return r ? r->message_text : std::string();
+}
+
+std::string FltkLayer::text_shown(WinHandle h) {
+    TextPane* p = text_pane(h);
+    return p ? p->text() : std::string();
+}
+
 void FltkLayer::type_line(WinHandle h, std::string_view line) {
     if (TextPane* p = text_pane(h)) p->enter(line);
 }
@@ -2432,6 +2739,16 @@ WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h) {
 
 void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line) {
     if (FltkLayer* f = dynamic_cast<FltkLayer*>(&layer)) f->type_line(h, line);
+}
+
+std::string fltk_text_of(WindowLayer& layer, WinHandle h) {
+    auto* fl = dynamic_cast<FltkLayer*>(&layer);
+    return fl ? fl->text_shown(h) : std::string();
+}
+
+std::string fltk_message_line(WindowLayer& layer, WinHandle h) {
+    auto* fl = dynamic_cast<FltkLayer*>(&layer);
+    return fl ? fl->message_shown(h) : std::string();
 }
 
 bool fltk_waits_for_line(WindowLayer& layer, WinHandle h) {

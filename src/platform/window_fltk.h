@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/window_layer.h"
@@ -26,6 +27,10 @@ std::unique_ptr<WindowLayer> make_fltk_window_layer();
 WinImage fltk_window_pixels(WindowLayer& layer, WinHandle h);
 /// Tests: LINE typed into text window H and Enter pressed.
 void fltk_type_line(WindowLayer& layer, WinHandle h, std::string_view line);
+/// Tests: the text text window H shows.
+std::string fltk_text_of(WindowLayer& layer, WinHandle h);
+/// Tests: the message line of dialog H ("" when empty or none).
+std::string fltk_message_line(WindowLayer& layer, WinHandle h);
 /// Tests: true while another thread waits for a line typed into text
 /// window H and none is typed ahead.
 bool fltk_waits_for_line(WindowLayer& layer, WinHandle h);

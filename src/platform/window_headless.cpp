@@ -217,6 +217,7 @@ void HeadlessWindowLayer::type_number(int n, std::string text) {
         const std::size_t i = nth_control(d, n, {ControlKind::number});
         if (i == NONE) return;
         const bool taken = take_number(d.controls[i], text);
+        d.message = taken ? std::string() : refusal_message(d.controls[i]);
         show_control(d, i);  // a refused text gives way to the value kept
         if (taken) run_control_action(d, d.controls[i].action);
     });
@@ -296,6 +297,26 @@ void HeadlessWindowLayer::key(int virtual_key, bool released, bool ctrl) {
     queue([this, virtual_key, released, ctrl] {
         ctrl_down_ = ctrl;
         if (key_hook_) key_hook_(0, virtual_key, released ? 0x80000000u : 0u);
+    });
+}
+
+void HeadlessWindowLayer::press_key(char key, std::function<WinPoint(std::int32_t region)> where) {
+    queue([this, key, where = std::move(where)] {
+        // The user presses the key once the program waits for it.
+        const auto waiting = [this] {
+            for (const auto& [region, readers] : key_readers_)
+                if (readers > 0) return region;
+            return 0;
+        };
+        while (waiting() == 0 && !frame_closed_) {
+            if (serving_ != nullptr) serving_->unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (serving_ != nullptr) serving_->lock();
+        }
+        const std::int32_t region = waiting();
+        if (region == 0) return;
+        keys_[region].emplace_back(key, where ? where(region) : WinPoint{});
+        text_changed_.notify_all();
     });
 }
 
@@ -396,6 +417,7 @@ HeadlessWindowLayer::WindowView HeadlessWindowLayer::window(WinHandle h) {
     v.region_size = w->region_size;
     v.on_top = w->on_top;
     v.in_frame = w->in_frame;
+    v.message = w->message;
     return v;
 }
 
@@ -511,6 +533,7 @@ void HeadlessWindowLayer::destroy(WinHandle h) {
     if (gone->type == WindowView::dialog) dialogs_[gone->record].controls = controls(h);
     windows_.erase(h);
     order_.erase(std::remove(order_.begin(), order_.end(), h), order_.end());
+    text_changed_.notify_all();  // a reader of its keys
     auto t = texts_.find(h);
     if (t != texts_.end()) {
         t->second.ended = true;
@@ -926,7 +949,11 @@ void HeadlessWindowLayer::run() {
             }
         }
         Lock lock(mutex_);
-        if (events_.empty()) return;  // the user has gone
+        if (events_.empty()) {  // the user has gone
+            user_gone_ = true;
+            text_changed_.notify_all();
+            return;
+        }
         Event e = std::move(events_.front());
         events_.pop_front();
         serving_ = &lock;
@@ -1107,6 +1134,34 @@ void HeadlessWindowLayer::release_mouse_buttons() {
     Lock lock(mutex_);
     ++mouse_releases_;
     for (auto& [region, m] : mice_) m.flags &= ~(MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE);
+}
+
+bool HeadlessWindowLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
+    Lock lock(mutex_);
+    const auto shown = [&] {
+        for (const auto& [h, w] : windows_)
+            if (w.type == WindowView::child && w.kind == ChildKind::graphics && w.region == region) return true;
+        return false;
+    };
+    ++key_readers_[region];
+    for (;;) {
+        std::deque<std::pair<char, WinPoint>>& waiting = keys_[region];
+        if (!waiting.empty()) {
+            key = waiting.front().first;
+            at = waiting.front().second;
+            waiting.pop_front();
+            --key_readers_[region];
+            return true;
+        }
+        if (!shown() || frame_closed_ || user_gone_) break;
+        if (on_window_thread()) {
+            if (!serve_next()) break;  // the user has gone
+        } else {
+            text_changed_.wait(lock);
+        }
+    }
+    --key_readers_[region];
+    return false;
 }
 
 void HeadlessWindowLayer::set_pick_cursor(std::int32_t region, bool on) {

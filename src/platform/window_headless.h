@@ -81,6 +81,10 @@ public:
     void move_mouse(std::int32_t region, MouseState state);
     /// A key event through the key hook (the key's virtual-key code).
     void key(int virtual_key, bool released, bool ctrl);
+    /// KEY pressed over the graphics region whose program waits for a key
+    /// (read_key), once one waits; the pointer at WHERE(region), (0, 0)
+    /// without it (asked then: the diagram is drawn by that time).
+    void press_key(char key, std::function<WinPoint(std::int32_t region)> where = {});
     /// ACTION runs when its turn comes (to look at the windows mid-run).
     void then(std::function<void()> action);
     /// The user waits until READY is true (another thread's program has got
@@ -158,6 +162,7 @@ public:
         WinSize region_size;
         bool on_top = false;
         bool in_frame = false;  // dialogs: a child window of the frame
+        std::string message;    // dialogs: the message line
     };
     struct DrawRecord {
         enum Kind { line, polygon, label, clear } kind = line;
@@ -226,6 +231,8 @@ public:
     void run() override;
     void quit() override;
     void yield() override;
+    /// As yield: the clock moves only by the driver.
+    void wait_for_input(double) override { yield(); }
     bool user_present() override {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
         return !events_.empty() && !frame_closed_;
@@ -252,6 +259,7 @@ public:
     WinSize region_size(std::int32_t region) override;
     MouseState mouse(std::int32_t region) override;
     void release_mouse_buttons() override;
+    bool read_key(std::int32_t region, char& key, WinPoint& at) override;
     void set_pick_cursor(std::int32_t region, bool on) override;
     bool open_printer(std::int32_t region, std::int32_t orientation) override;
     PrinterCaps printer_caps() override;
@@ -305,6 +313,7 @@ private:
         bool modal = false;
         bool in_frame = false;
         WinCallback on_help_key;
+        std::string message;             // the message line
         std::size_t record = 0;          // index into dialogs_
     };
     struct Event {
@@ -382,6 +391,11 @@ private:
     std::map<std::string, WinImage> images_;
     std::map<std::int32_t, std::vector<DrawRecord>> drawings_;
     std::map<std::int32_t, MouseState> mice_;
+    /// Keys pressed over a region for its reader; the regions read from now.
+    std::map<std::int32_t, std::deque<std::pair<char, WinPoint>>> keys_;
+    std::map<std::int32_t, int> key_readers_;
+    /// run() has left because the user's queue was used up.
+    bool user_gone_ = false;
     int mouse_releases_ = 0;
     std::set<std::int32_t> picking_;
 };

@@ -202,6 +202,12 @@ bool take_number(const DialogControl& c, std::string_view text) {
     return true;
 }
 
+std::string refusal_message(const DialogControl& c) {
+    const std::string name = c.name.empty() ? std::string("This field") : c.name;
+    if (c.limited) return name + ": a number from " + number_text(c.low) + " to " + number_text(c.high) + " please";
+    return name + ": a number please";
+}
+
 void choose_radio(const std::vector<DialogControl>& controls, std::size_t i) {
     const DialogControl& chosen = controls[i];
     for (const DialogControl& c : controls)

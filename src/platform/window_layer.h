@@ -13,8 +13,8 @@
 // 0 and refreshed closes its window.
 //
 // Every call is made on the window thread (the thread that made the layer),
-// except the text-window calls and run_on_window_thread, which any thread
-// may make.
+// except the text-window calls, the drawing on graphics regions, read_key
+// and run_on_window_thread, which any thread may make.
 #pragma once
 
 #include <array>
@@ -141,6 +141,8 @@ struct ChildLayout {
     std::string icon;
     bool no_border = false;
     bool no_maximise = false;
+    /// A graphics window of a frame that has no client area (a text frame)
+    /// is a window of its own on the screen, at POSITION there.
     ChildKind kind = ChildKind::text;
     WinSize text_cells{90, 28};           // text windows: columns x rows
     std::int32_t region = 0;              // graphics windows: the region number
@@ -231,6 +233,7 @@ struct DialogControl {
     bool limited = false;       // number fields: values outside LOW..HIGH are refused
     double low = 0.0, high = 0.0;
     double step = 0.0;          // number fields: what the Up and Down keys add and take away; 0 none
+    std::string name;           // number fields: what the message of a refused text calls the field
     RowsBinding rows;           // choices and lists
     FlagsBinding flags;         // multiple-choice lists
     std::vector<TextRun> runs;  // texts of several colours (TEXT unused)
@@ -298,6 +301,11 @@ std::string number_text(double value);
 /// TEXT typed into number field C: true when it is a number C accepts
 /// (within its limits), which then becomes its value; otherwise the value stays.
 bool take_number(const DialogControl& c, std::string_view text);
+/// What the message line of a dialog with number fields says when number
+/// field C refused a text: the field's name and, when it has limits, them.
+/// Dialogs with number fields have that line below their controls; a
+/// number taken clears it. The focus goes where the user sent it.
+std::string refusal_message(const DialogControl& c);
 /// Radio I of CONTROLS chosen: its value 1, the others of its group 0.
 void choose_radio(const std::vector<DialogControl>& controls, std::size_t i);
 /// The row drop-down C shows among COUNT rows: its index brought into
@@ -430,6 +438,10 @@ public:
     virtual void quit() = 0;
     /// Serves what is waiting in the loop once, without waiting.
     virtual void yield() = 0;
+    /// Waits until something arrives for the loop (an event, a timer, a
+    /// job of another thread), at most SECONDS, and serves it: the wait of
+    /// a pick, which uses no processor time while the user does nothing.
+    virtual void wait_for_input(double seconds) = 0;
     /// False once no user can act any more (the frame has gone, or a test's
     /// queue of user actions is used up): a poll for input stops waiting.
     virtual bool user_present() = 0;
@@ -471,6 +483,12 @@ public:
     virtual MouseState mouse(std::int32_t region) = 0;
     /// Lets go of every mouse button (a synthesised release).
     virtual void release_mouse_buttons() = 0;
+    /// Waits for a key pressed with the pointer over REGION (any thread):
+    /// true with the key's character and the pointer's position in the
+    /// region. Keys pressed while nobody waits are not kept; Escape is no
+    /// key here. False once the region's window has closed or no user can
+    /// act any more.
+    virtual bool read_key(std::int32_t region, char& key, WinPoint& at) = 0;
     /// While ON, the pointer shows a cross-hair over REGION (a position is
     /// being picked there).
     virtual void set_pick_cursor(std::int32_t region, bool on) = 0;

@@ -87,7 +87,10 @@ void CURSOR(float& X, float& Y, char& KEY) {
         KEY = line[0];
         return;
     }
-    unit_write_text(command_state().SCREEN_UNIT, " Key and position (key x y): ");
+    // The prompt goes to the terminal the key is typed on: a calculation
+    // sends the screen unit to its scratch file meanwhile.
+    unit_write_text(SCREEN, " Key and position (key x y): ");
+    unit_flush(SCREEN);
     if (!read_keyboard(line)) return;
     float x = X, y = Y;
     char key = NO_INPUT_KEY;

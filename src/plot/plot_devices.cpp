@@ -56,6 +56,14 @@ WINDOW_DRAWING& window_drawing() {
     return hooks;
 }
 
+WinColour window_palette_colour(std::int32_t INDEX) {
+    static constexpr WinColour PALETTE[16] = {
+        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+        {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+    return PALETTE[(INDEX % 16 + 16) % 16];
+}
+
 void flush_plot_outputs() {
     const DEVICE_STATE& d = device_state();
     if (d.PLOT_UNIT > 0 && unit_is_connected(d.PLOT_UNIT) && unit_flush(d.PLOT_UNIT) != UNIT_OK)
@@ -201,20 +209,20 @@ void window_size(int& w, int& h) {
     }
 }
 
-void to_pixels(PlotPoint p, int& ix, int& iy) {
+}  // namespace
+
+void window_pixels(PlotPoint p, int& ix, int& iy) {
     int w = 0, h = 0;
     window_size(w, h);
     ix = static_cast<int>(p.x / DEVICE_WIDTH * (w - 5));
     iy = static_cast<int>((DEVICE_HEIGHT - p.y) * (h - 1));
 }
 
-}  // namespace
-
 void window_line(PlotPoint a, PlotPoint b) {
     if (!window_ready()) return;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    to_pixels(a, x1, y1);
-    to_pixels(b, x2, y2);
+    window_pixels(a, x1, y1);
+    window_pixels(b, x2, y2);
     window_drawing().DRAW_LINE(x1, y1, x2, y2, mod_graphics().LINE_STYLE);
 }
 
@@ -228,7 +236,7 @@ void window_polygon(const std::vector<PlotPoint>& c) {
     std::vector<std::int16_t> xs, ys;
     for (std::size_t k = 0; k <= c.size(); ++k) {
         int ix = 0, iy = 0;
-        to_pixels(c[k % c.size()], ix, iy);
+        window_pixels(c[k % c.size()], ix, iy);
         xs.push_back(static_cast<std::int16_t>(ix));
         ys.push_back(static_cast<std::int16_t>(iy));
     }

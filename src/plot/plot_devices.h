@@ -99,6 +99,8 @@ void hpgl_line(int target, PlotPoint a, PlotPoint b);
 void hpgl_style(int target, int style);
 void hpgl_end_page(int target);
 
+/// Device units as pixels of the window device's drawing.
+void window_pixels(PlotPoint p, int& ix, int& iy);
 void window_line(PlotPoint a, PlotPoint b);
 void window_text(const PlacedText& t);
 void window_polygon(const std::vector<PlotPoint>& c);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/window_layer.h"
+
 namespace kv {
 
 struct WINDOW_DRAWING {
@@ -31,5 +33,10 @@ WINDOW_DRAWING& window_drawing();
 
 /// Fill colour index of polygons on the window device.
 constexpr std::int16_t WINDOW_FILL_COLOUR = 9;
+/// The fill of polygons in a diagram on the screen.
+constexpr WinColour SCREEN_FILL{119, 143, 255};
+
+/// The RGB colour of palette entry INDEX (the 16 colours of the screen).
+WinColour window_palette_colour(std::int32_t INDEX);
 
 }  // namespace kv

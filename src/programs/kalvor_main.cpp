@@ -1,12 +1,14 @@
 // The 64-bit windowed deliverable: the main program of the console programs
-// in one text window (the windowed console on FLTK); the program runs on a
-// worker thread while this thread runs the window's message loop.
+// in one text window (the windowed console on FLTK), with a window of its
+// own for each diagram; the program runs on a worker thread while this
+// thread runs the windows' message loop.
 #include <cstdio>
 
 #include "frame/command_state.h"
 #include "frame/startup_data.h"
 #include "platform/window_console.h"
 #include "platform/window_fltk.h"
+#include "plot/console_diagrams.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +19,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<kv::WindowLayer> layer = kv::make_fltk_window_layer();
     kv::install_window_layer(layer.get());
+    kv::draw_diagrams_in_windows(layer.get());
     kv::run_console_window(*layer, [] { kv::KV_MAIN(); });
+    kv::draw_diagrams_in_windows(nullptr);
     kv::install_window_layer(nullptr);
     return kv::command_state().RUN_EXIT_STATUS;
 }

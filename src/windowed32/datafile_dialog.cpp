@@ -41,10 +41,12 @@ DATAFILE_DIALOG_STATE& t() { return datafile_dialog_state(); }
 std::int32_t components() { return t().COMPONENTS.COUNT; }
 bool has_diagram_sheet() { return components() == 2 || components() == 3; }
 
-/// A number field of WIDTH characters; STEP for the arrow keys (0: none).
-DialogControl number(double& value, std::int32_t width, WinCallback action = {}, double step = 0.0,
+/// A number field NAME (as a refusal names it) of WIDTH characters; STEP
+/// for the arrow keys (0: none).
+DialogControl number(std::string name, double& value, std::int32_t width, WinCallback action = {}, double step = 0.0,
                      std::int32_t column = 0) {
     DialogControl c = dialog_number(value, width, std::move(action));
+    c.name = std::move(name);
     c.step = step;
     c.column = column;
     return c;
@@ -70,8 +72,8 @@ DialogControl at_column(DialogControl c, std::int32_t column) {
 
 DialogControl text_at(std::string text, std::int32_t column) { return at_column(dialog_text(std::move(text)), column); }
 
-DialogControl pressure_field(double& value, std::int32_t column = 0, WinCallback action = {}) {
-    return limited(number(value, 8, std::move(action), 0.0, column), LOWEST_PRESSURE, HIGHEST_PRESSURE);
+DialogControl pressure_field(std::string name, double& value, std::int32_t column = 0, WinCallback action = {}) {
+    return limited(number(std::move(name), value, 8, std::move(action), 0.0, column), LOWEST_PRESSURE, HIGHEST_PRESSURE);
 }
 
 /// The temperature-unit drop-down, shared by every sheet.
@@ -98,7 +100,7 @@ std::string component_name(std::int32_t i) { return t().COMPONENTS.TEXT(i).trimm
 /// The rows "Pressure" and "Units" of a diagram sheet.
 void add_pressure_and_units(std::vector<DialogControl>& c, double& pressure, WinCallback unit_changed) {
     c.push_back(dialog_text("Pressure"));
-    c.push_back(pressure_field(pressure, 14));
+    c.push_back(pressure_field("Pressure", pressure, 14));
     c.push_back(dialog_text(" Pa"));
     c.push_back(dialog_new_line());
     c.push_back(dialog_text("Units"));
@@ -122,27 +124,27 @@ void add_vuvuzodedi_sheet(std::vector<DialogControl>& c) {
     constexpr std::int32_t FIELD_COLUMN = 25, WORD_COLUMN = 15;
     c.push_back(dialog_group("Physical Conditions"));
     c.push_back(dialog_radio("Set Temperature Value", d.SET_TEMPERATURE, TEMPERATURE_CHOICE, TEMP_TYPE_SET_CALLBACK));
-    c.push_back(enabled_with(number(d.SINGLE_TEMPERATURE, 8, CHANGE_TEMP_CALLBACK, 100.0, FIELD_COLUMN),
+    c.push_back(enabled_with(number("Temperature", d.SINGLE_TEMPERATURE, 8, CHANGE_TEMP_CALLBACK, 100.0, FIELD_COLUMN),
                              d.SET_TEMPERATURE));
     c.push_back(dialog_new_line());
     c.push_back(dialog_radio("Step Temperature between", d.STEP_TEMPERATURE, TEMPERATURE_CHOICE,
                              TEMP_TYPE_STEP_CALLBACK));
-    c.push_back(enabled_with(number(d.STEP_FROM, 8, CHANGE_STEP_CALLBACK, 100.0, FIELD_COLUMN), d.STEP_TEMPERATURE));
+    c.push_back(enabled_with(number("Start temperature", d.STEP_FROM, 8, CHANGE_STEP_CALLBACK, 100.0, FIELD_COLUMN), d.STEP_TEMPERATURE));
     c.push_back(dialog_text("and"));
-    c.push_back(enabled_with(number(d.STEP_TO, 8, CHANGE_STEP_CALLBACK, 100.0), d.STEP_TEMPERATURE));
+    c.push_back(enabled_with(number("End temperature", d.STEP_TO, 8, CHANGE_STEP_CALLBACK, 100.0), d.STEP_TEMPERATURE));
     c.push_back(dialog_new_line());
     c.push_back(text_at("in steps of", WORD_COLUMN));
-    c.push_back(enabled_with(limited(number(d.STEP_SIZE, 8, CHANGE_STEP_CALLBACK, 5.0, FIELD_COLUMN), -10000.0, 10000.0),
+    c.push_back(enabled_with(limited(number("Temperature step", d.STEP_SIZE, 8, CHANGE_STEP_CALLBACK, 5.0, FIELD_COLUMN), -10000.0, 10000.0),
                              d.STEP_TEMPERATURE));
     c.push_back(dialog_new_line());
     c.push_back(dialog_text(""));
     c.push_back(dialog_new_line());
     c.push_back(dialog_radio("Pressure", d.PRESSURE_SELECTED, PRESSURE_CHOICE));
-    c.push_back(pressure_field(d.PRESSURE, WORD_COLUMN, SET_PRESSURE_CALLBACK));
+    c.push_back(pressure_field("Pressure", d.PRESSURE, WORD_COLUMN, SET_PRESSURE_CALLBACK));
     c.push_back(dialog_text(" Pa"));
     c.push_back(dialog_new_line());
     c.push_back(dialog_radio("Volume", d.VOLUME_SELECTED, PRESSURE_CHOICE));
-    c.push_back(pressure_field(d.VOLUME, WORD_COLUMN, SET_VOLUME_CALLBACK));
+    c.push_back(pressure_field("Volume", d.VOLUME, WORD_COLUMN, SET_VOLUME_CALLBACK));
     c.push_back(dialog_group_end());
 
     c.push_back(dialog_group("Units"));
@@ -159,7 +161,7 @@ void add_vuvuzodedi_sheet(std::vector<DialogControl>& c) {
             if (i > n) break;
             const std::int32_t column = i % 2 == 1 ? 0 : 26;
             c.push_back(text_at(component_name(i), column));
-            c.push_back(limited(number(s.AMOUNTS(static_cast<std::size_t>(i)), 9, {}, 0.0, column + 12), 0.0, 100000.0));
+            c.push_back(limited(number("Amount of " + component_name(i), s.AMOUNTS(static_cast<std::size_t>(i)), 9, {}, 0.0, column + 12), 0.0, 100000.0));
         }
     }
     c.push_back(dialog_group_end());
@@ -173,9 +175,9 @@ void add_binary_sheet(std::vector<DialogControl>& c) {
     c.push_back(text_at("Step size", 38));
     c.push_back(dialog_new_line());
     c.push_back(dialog_text("Temperature"));
-    c.push_back(number(d.BINARY_T_LOW, 8, VALIDATE_BIN_LOWER_TEMP, 100.0, 14));
-    c.push_back(number(d.BINARY_T_HIGH, 8, VALIDATE_BIN_UPPER_TEMP, 100.0, 26));
-    c.push_back(limited(number(d.BINARY_T_STEP, 6, {}, 5.0, 38), 0.0, 100000.0));
+    c.push_back(number("Lower temperature", d.BINARY_T_LOW, 8, VALIDATE_BIN_LOWER_TEMP, 100.0, 14));
+    c.push_back(number("Upper temperature", d.BINARY_T_HIGH, 8, VALIDATE_BIN_UPPER_TEMP, 100.0, 26));
+    c.push_back(limited(number("Temperature step", d.BINARY_T_STEP, 6, {}, 5.0, 38), 0.0, 100000.0));
     c.push_back(dialog_new_line());
     add_pressure_and_units(c, d.BINARY_PRESSURE, BIN_TEMP_UNIT_CHANGED);
     c.push_back(dialog_group_end());
@@ -186,9 +188,9 @@ void add_binary_sheet(std::vector<DialogControl>& c) {
     c.push_back(text_at(component_name(2), 21));
     c.push_back(text_at("Temperature", 30));
     c.push_back(dialog_new_line());
-    c.push_back(limited(number(d.BINARY_X1, 6, BN_COMP_ONE_CALLBACK, 0.0, 12), 0.0, 1.0));
-    c.push_back(limited(number(d.BINARY_X2, 6, BN_COMP_TWO_CALLBACK, 0.0, 21), 0.0, 1.0));
-    c.push_back(limited(number(d.BINARY_T, 8, BN_START_FUNC, 0.0, 30), 0.0, 5000.0));
+    c.push_back(limited(number("Start " + component_name(1), d.BINARY_X1, 6, BN_COMP_ONE_CALLBACK, 0.0, 12), 0.0, 1.0));
+    c.push_back(limited(number("Start " + component_name(2), d.BINARY_X2, 6, BN_COMP_TWO_CALLBACK, 0.0, 21), 0.0, 1.0));
+    c.push_back(limited(number("Start temperature", d.BINARY_T, 8, BN_START_FUNC, 0.0, 30), 0.0, 5000.0));
     c.push_back(dialog_group_end());
 }
 
@@ -196,7 +198,7 @@ void add_ternary_sheet(std::vector<DialogControl>& c) {
     DIALOG_SETTINGS& d = ds();
     c.push_back(dialog_group("Ternary diagram settings"));
     c.push_back(dialog_text("Temperature"));
-    c.push_back(number(d.TERNARY_T, 8, VALIDATE_TERN_TEMP, 100.0, 14));
+    c.push_back(number("Temperature", d.TERNARY_T, 8, VALIDATE_TERN_TEMP, 100.0, 14));
     c.push_back(dialog_new_line());
     add_pressure_and_units(c, d.TERNARY_PRESSURE, TERN_TEMP_UNIT_CHANGED);
     c.push_back(dialog_new_line());
@@ -209,7 +211,7 @@ void add_ternary_sheet(std::vector<DialogControl>& c) {
     for (std::int32_t i = 1; i <= 3; ++i) c.push_back(text_at(component_name(i), 3 + 9 * i));
     c.push_back(dialog_new_line());
     for (std::size_t i = 1; i <= 3; ++i)
-        c.push_back(limited(number(d.TERNARY_CORNERS(i), 6, TN_START_FUNC, 0.0, 3 + 9 * static_cast<std::int32_t>(i)),
+        c.push_back(limited(number("Start " + component_name(static_cast<std::int32_t>(i)), d.TERNARY_CORNERS(i), 6, TN_START_FUNC, 0.0, 3 + 9 * static_cast<std::int32_t>(i)),
                             0.0, 1.0));
     c.push_back(dialog_group_end());
 }

@@ -69,6 +69,7 @@ void open_progress_window(double start) {
     value.read_only = true;
     DialogControl bar = dialog_progress(p.fraction, 20, WinColour{0, 0, 255});
     DialogControl cancel = dialog_button("Cancel", 8, MP_ABORT_FUNC);
+    cancel.default_button = true;  // Enter presses it
     cancel.default_button = true;
     cancel.centred = true;
     w.controls = {label, value, dialog_new_line(), bar, dialog_new_line(), cancel};

@@ -26,8 +26,6 @@
 namespace kv {
 namespace {
 
-/// The fill of polygons on the screen.
-constexpr WinColour SCREEN_FILL{119, 143, 255};
 /// The character cell of the plot font before scaling, pixels.
 constexpr double CELL_HEIGHT = 20.0;
 constexpr double CELL_WIDTH = 8.0;
@@ -246,13 +244,7 @@ DRAWING_STATE& drawing_state() {
     return state;
 }
 
-WinColour palette_colour(std::int32_t INDEX) {
-    static constexpr WinColour PALETTE[16] = {
-        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-        {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
-    return PALETTE[(INDEX % 16 + 16) % 16];
-}
+WinColour palette_colour(std::int32_t INDEX) { return window_palette_colour(INDEX); }
 
 void KV_WIN_DRAW_LINE(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t COLOUR) {
     const Surface s = surface();
@@ -406,8 +398,11 @@ void KV_WIN_GIN(float& X, float& Y, char& KEY) {
     // A pick is a button pressed in the diagram: the pointer only moving
     // over it (with its cross-hair) is no input.
     ui.set_pick_cursor(region, true);
-    for (;;) {
-        ui.yield();
+    // The wait sleeps until something happens (a first look serves what
+    // is there already): a waiting pick takes no processor time.
+    for (bool first = true;; first = false) {
+        if (first) ui.yield();
+        else ui.wait_for_input(0.5);
         if (s.RIGHT_CLICK_PENDING != 0) {
             ui.set_pick_cursor(region, false);
             PCGIN1(static_cast<std::int16_t>(d.LAST_MOUSE.x), static_cast<std::int16_t>(d.LAST_MOUSE.y), X, Y);

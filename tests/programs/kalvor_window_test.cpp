@@ -1,9 +1,11 @@
 // The 64-bit windowed program: the console programs' main program in the
-// windowed console, driven through the headless window layer.
+// windowed console, driven through the headless window layer; its diagrams
+// are drawn in windows of their own and picked with a key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@
 #include "platform/window_console.h"
 #include "platform/window_headless.h"
 #include "platform/window_hooks.h"
+#include "plot/console_diagrams.h"
+#include "plot/device_state.h"
+#include "plot/graphics_input.h"
+#include "plot/window_device.h"
 #include "shell/startup.h"
 
 using namespace kv;
@@ -43,6 +49,7 @@ protected:
         window_thread_data().KEYBOARD_HOOK_HANDLE = 0;
     }
     void TearDown() override {
+        draw_diagrams_in_windows(nullptr);
         DEINITIALISE_KALVOR();
         unit_test_hooks_clear();
         reset_file_access_for_tests();
@@ -83,4 +90,68 @@ TEST_F(KalvorWindow, TheMainMenuRunsInTheWindowAndExitEndsTheProgram) {
     EXPECT_EQ(command_state().ABORT_FLAG.load(), KV_TRUE);
     command_state().ABORT_FLAG.store(KV_FALSE);
     window_thread_data().KEYBOARD_HOOK_HANDLE = 0;
+}
+
+// A binary run of Pb-Sn draws its diagram into a window of its own and
+// waits there for a key: after the pass from the point set, "F" with the
+// pointer at x(Sn) 0.6, 450 K maps from that point, "A" ends the run. The
+// prompt shows in the text window.
+TEST_F(KalvorWindow, ABinaryRunDrawsInADiagramWindowAndTakesItsPicksAsKeys) {
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
+    HeadlessWindowLayer ui;
+    draw_diagrams_in_windows(&ui);
+    for (const char* line : {"Binary", "Define Data 'pbsn.mpi' !", "Set Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !",
+                             "Step Temperature 300 700 5 !", "Compute Stages_Required Stage_1_And_2 !"})
+        ui.type(line);
+    std::size_t lines_at_pick = 0;
+    // Where x(Sn) 0.6 at 450 K is drawn, asked once the first pass is drawn.
+    ui.press_key('F', [&](std::int32_t region) {
+        lines_at_pick = ui.drawing(region).size();
+        WinPoint at;
+        std::int32_t flag = 0;
+        PCWCRD_VGA(0.6f, 450.0f, at.x, at.y, flag);
+        EXPECT_EQ(flag, 0);
+        return at;
+    });
+    ui.press_key('A');
+    for (const char* line : {"", "Return", "exit"}) ui.type(line);
+    run_console_window(ui, [] { KV_MAIN(); });
+
+    // One window, of its own (the frame has no client area), with the diagram in it.
+    const std::int32_t region = console_diagram_region();
+    ASSERT_EQ(region, 1);
+    std::vector<WinHandle> diagrams;
+    for (WinHandle h : ui.windows())
+        if (ui.window(h).kind == ChildKind::graphics && ui.window(h).type == HeadlessWindowLayer::WindowView::child)
+            diagrams.push_back(h);
+    ASSERT_EQ(diagrams.size(), 1u);
+    const HeadlessWindowLayer::WindowView w = ui.window(diagrams[0]);
+    EXPECT_EQ(w.caption, "KALVOR - Diagram 1");
+    EXPECT_EQ(w.region_size.width, 768);  // 0.6 of 1280 wide, four by three
+    EXPECT_EQ(w.region_size.height, 576);
+    EXPECT_GT(lines_at_pick, 50u) << "the axes and the first pass were not drawn before the pick";
+    EXPECT_GT(ui.drawing(region).size(), lines_at_pick + 50) << "the run drew nothing from the picked point";
+    for (const HeadlessWindowLayer::DrawRecord& d : ui.drawing(region))
+        for (const WinPoint& p : d.points) {
+            EXPECT_GE(p.x, 0);
+            EXPECT_LT(p.x, 768);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LT(p.y, 576);
+        }
+    const std::string shown = ui.text_of(ui.frame());
+    EXPECT_TRUE(contains(shown, "Press a key with the pointer over the diagram")) << shown;
+    EXPECT_FALSE(contains(shown, "not available in this build")) << shown;
+    // The second pass started where the key was pressed (a pixel is about
+    // 0.0015 of x and 1 K).
+    const std::string log = kv::test::read_file(dir / "kv1.log");
+    ASSERT_NE(log.find(";set n( ) "), log.rfind(";set n( ) ")) << log;
+    const std::size_t start = log.rfind(";set n( ) ");
+    ASSERT_NE(start, std::string::npos) << log;
+    std::istringstream in(log.substr(start + 10));
+    double x1 = 0, x2 = 0, t = 0;
+    std::string word;
+    in >> x1 >> x2 >> word >> t;
+    EXPECT_NEAR(x1 + x2, 1.0, 1e-9);
+    EXPECT_NEAR(x2, 0.6, 0.005);
+    EXPECT_NEAR(t, 450.0, 2.0);
 }
