@@ -269,6 +269,8 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
          "List Property Temperature Value 490",
          "experiment 6, label 'Temperature': Temperature is stepped (a boundary search) and has no value: name the "
          "boundary, as in Temperature(1)"},
+        {"a Value with no Property", list2, "List Value 0.50099793", "List Value 0.50099793",
+         "experiment 2: it has a Value but no Property: there is nothing to compare the value with"},
     };
     TempFolder cwd;
     const std::string kept_setup = "; the set-up macro of an earlier run\n";
@@ -297,6 +299,20 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
         EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
     }
+
+    // A Define whose data file cannot be read is named at its own line, not
+    // at the line its sub-menu read next (the missing file makes the status 1).
+    std::string text = clean;
+    text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
+    write_file(cwd.path() / "nodata.mac", text);
+    write_file(cwd.path() / "def.mac", kept_setup);
+    write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+    const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
+                              std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
+    EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
+    EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+    EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
 }
 
 // A calculation that fails only in the evaluations (an amount left

@@ -732,7 +732,14 @@ bool evaluate(Run& r) {
         if (r.module()) write_assessment_tables(r.tables);
         return true;
     };
-    if (r.kind == 0) return finish();
+    if (r.kind == 0) {
+        // A value with no quantity to compare it with would leave the fit unseen.
+        if (!r.module() && e.CHECKING == 1 && r.e_given) {
+            refuse(r, "it has a Value but no Property: there is nothing to compare the value with");
+            return true;
+        }
+        return finish();
+    }
     if (!r.module()) number_of(r);
     if (!named_well(r.kind, e.QUANTITY_NAME)) {
         refuse_code(r, BAD_ARGUMENT);
