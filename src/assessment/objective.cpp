@@ -261,6 +261,7 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
     EXPERIMENT_STORE& e = experiment_store();
     const double squares = e.SUM_OF_SQUARES, weights = e.SUM_OF_WEIGHTS;
     const std::int32_t penalised = e.PENALISED_COUNT;
+    const std::int32_t line = macro_floor_line();
     chosen_databases() = r.CHOSEN;
     ASSESSMENT_STATE& a = assessment_state();
     datafile_state().QUIET_BANNER = to_logical(is_true(a.BANNER_SHOWN) && calculation_conditions().PRINT_LEVEL <= 0);
@@ -277,6 +278,10 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
         SET_STAGES_REQUIRED(4);
     }
     install_additions();
+    // The check names the line of a Define that leaves no system (a data
+    // file that cannot be read): every experiment after it would fail.
+    if (experiment_store().CHECKING == 1 && (!is_true(r.WORK.SYSTEM_DEFINED) || INIT_NO_OF_COMPONENTS() < 1))
+        experiment_fault("this Define gives no system (see the message above)", line);
 }
 
 }  // namespace

@@ -255,6 +255,22 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
          "Activity(Sn) Value 0.50099793", "Mole_Fraction(Sn<FCC_A1>) Value 0.50099793"},
         {"every calculation failing", "Set Temperature 700", "Set Temperature Undefined", "",
          "the calculation of every experiment fails at the start values"},
+        // A refused part of a Set would leave the amounts of the experiment before.
+        {"a component number not in the system", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) 0.3 N(3) 0.1 !", "N(3)",
+         "a word of this line is not understood (see the message above)"},
+        {"a component name not in the system", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(Cu) 0.3 !", "N(Cu)",
+         "a word of this line is not understood (see the message above)"},
+        {"a stray number between the commands", "Compute !\n" + list2, "Compute !\n0.5\n" + list2, "0.5\n",
+         "a word of this line is not understood (see the message above)"},
+        // After a boundary search the temperature itself is the stepped marker.
+        {"the stepped temperature compared", list5 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate",
+         list5 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate\nSet N(1) 0.5 N(2) 0.5 !\nStep Temperature 400 800 0.01 !\n"
+                 "Compute !\nList Property Temperature Value 490 Uncertainty 10 Evaluate",
+         "List Property Temperature Value 490",
+         "experiment 6, label 'Temperature': Temperature is stepped (a boundary search) and has no value: name the "
+         "boundary, as in Temperature(1)"},
+        {"a Value with no Property", list2, "List Value 0.50099793", "List Value 0.50099793",
+         "experiment 2: it has a Value but no Property: there is nothing to compare the value with"},
     };
     TempFolder cwd;
     const std::string kept_setup = "; the set-up macro of an earlier run\n";
@@ -283,6 +299,20 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
         EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
     }
+
+    // A Define whose data file cannot be read is named at its own line, not
+    // at the line its sub-menu read next (the missing file makes the status 1).
+    std::string text = clean;
+    text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
+    write_file(cwd.path() / "nodata.mac", text);
+    write_file(cwd.path() / "def.mac", kept_setup);
+    write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+    const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
+                              std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
+    EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
+    EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+    EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
 }
 
 // A calculation that fails only in the evaluations (an amount left
@@ -321,11 +351,32 @@ TEST(AssessmentMacros, AFailedCalculationIsPenalisedAndWarnedOnceAndTheFileNumbe
 
     // A stepped temperature (a boundary search) is no impossible temperature.
     write_file(cwd.path() / "boundary.mac", clean + "Set N(1) 0.5 N(2) 0.5 !\nStep Temperature 400 800 0.01 !\n"
-                                                     "Compute !\nList Property Temperature Value 500 Uncertainty 10 "
+                                                     "Compute !\nList Property Temperature(1) Value 500 Uncertainty 10 "
                                                      "Weight 0 Evaluate\n");
     write_file(cwd.path() / "run.mac", assessment_macro("boundary.mac", "Optimise Method Polytope Monitor 1 Go"));
     const std::string boundary = run_macro(cwd, "run.mac");
     EXPECT_FALSE(contains(boundary, "THE RUN IS REFUSED")) << boundary;
+
+    // A boundary search whose range holds no boundary: its temperature is
+    // undefined at every evaluation, penalised, and warned about once.
+    const std::string none = clean + "Set N(1) 0.5 N(2) 0.5 !\nStep Temperature 1000 1200 0.01 !\nCompute !\n"
+                                     "List Property Temperature(1) Value 490 Uncertainty 10 Evaluate\n";
+    write_file(cwd.path() / "none.mac", none);
+    write_file(cwd.path() / "run.mac", assessment_macro("none.mac", "Optimise Method Polytope Monitor 1 Go"));
+    const std::string no_boundary = run_macro(cwd, "run.mac");
+    const int list_line = line_at(none, none.find("List Property Temperature(1)"));
+    EXPECT_EQ(count_of(no_boundary, "none.mac, line " + std::to_string(list_line) +
+                                        ": experiment 6, label 'Temperature': WARNING: its value (Temperature(1) after "
+                                        "the Compute on line " +
+                                        std::to_string(list_line - 1) +
+                                        ") is undefined: it is compared as undefined and adds the penalty"),
+              1)
+        << no_boundary;
+    EXPECT_FALSE(contains(no_boundary, "THE RUN IS REFUSED")) << no_boundary;
+    const std::size_t row = no_boundary.rfind("\n    6 Temperature");
+    ASSERT_NE(row, std::string::npos) << no_boundary;
+    EXPECT_TRUE(contains(no_boundary.substr(row, no_boundary.find('\n', row + 1) - row), "Undefined")) << no_boundary;
+    EXPECT_TRUE(contains(no_boundary, "This includes penalty function additions for bad points")) << no_boundary;
 
     // Tabs between the words read as blanks: the fit finds the term again.
     text = clean;

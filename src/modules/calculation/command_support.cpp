@@ -68,7 +68,10 @@ bool read_module_item(const ModuleMenu& menu, std::int32_t& item) {
     item = a.item;
     if (a.is_text()) {
         MYMAC(a.text, item);
-        if (cs.ERROR_CODE != 0) error_display();
+        if (cs.ERROR_CODE != 0) {
+            note_refused_word();
+            error_display();
+        }
         return false;
     }
     if (!a.is_number() && item == 0) {
@@ -78,6 +81,7 @@ bool read_module_item(const ModuleMenu& menu, std::int32_t& item) {
     if (a.is_number()) cs.ERROR_CODE = NUMBER_FOR_ITEM;
     else if (menu.unavailable(item)) cs.ERROR_CODE = ITEM_MARKED_UNAVAILABLE;
     if (cs.ERROR_CODE == 0) return true;
+    note_refused_word();
     error_display();
     return false;
 }

@@ -94,9 +94,12 @@ bool defined(double v) { return !is_true(UNDEFINED(v)); }
 SYSTEM_DEFINITION& sd() { return system_definition(); }
 CALCULATION_CONDITIONS& cc() { return calculation_conditions(); }
 
+/// A refused part of the command: its message, and (in the assessment's
+/// experiment file) its line, which the check names as a fault.
 void fail(int code) {
     show_message_line(code);
     command_state().ERROR_CODE = 0;
+    note_refused_word();
 }
 
 /// A type code of an equilibrium setting by its keyword, and the pair code.

@@ -643,19 +643,31 @@ bool past_a_limit(Run& r, int n) {
     return true;
 }
 
-/// The warning, once in a run, that the calculation of the experiment failed.
-void warn_failure(Run& r) {
+/// The quantity of the experiment as the messages name it: "Temperature(1)".
+std::string quantity_shown(const Run& r) {
+    const FText<60>& name = store().QUANTITY_NAME;
+    if (r.kind >= QUANTITY_USER_VARIABLE && r.kind <= QUANTITY_ROOT) return quantity_label(r.kind, name);
+    return std::string(listed_label(r.kind)) + (r.named == 1 ? "(" + name.trimmed_str() + ")" : "");
+}
+
+/// The warning, once in a run, that the experiment is compared as undefined:
+/// its calculation failed, or (VALUE_UNDEFINED) its quantity has no value
+/// there (a boundary search that found none, a phase without an amount).
+/// False when the experiment was warned about already.
+bool warn_failure(Run& r, bool value_undefined = false) {
     EXPERIMENT_STORE& e = store();
     const int k = number_of(r);
     if (k >= 1 && k <= EXPERIMENT_STORE::MAX_EXPERIMENTS) {
-        if (e.FAILURE_WARNED(static_cast<std::size_t>(k)) != 0) return;
+        if (e.FAILURE_WARNED(static_cast<std::size_t>(k)) != 0) return false;
         e.FAILURE_WARNED(static_cast<std::size_t>(k)) = 1;
     }
-    const std::string what = e.COMPUTE_LINE > 0 ? "its calculation (the Compute on line " +
-                                                      std::to_string(e.COMPUTE_LINE) + ") failed"
-                                                : "nothing is calculated for it";
+    const std::string compute = "the Compute on line " + std::to_string(e.COMPUTE_LINE);
+    const std::string what = value_undefined ? "its value (" + quantity_shown(r) + " after " + compute + ") is undefined"
+                             : e.COMPUTE_LINE > 0 ? "its calculation (" + compute + ") failed"
+                                                  : "nothing is calculated for it";
     experiment_note(labelled(r, "WARNING: " + what + ": it is compared as undefined and adds the penalty"),
                     macro_floor_line());
+    return true;
 }
 
 /// True when the phase a quantity's name gives (the part in "<>", or the
@@ -720,7 +732,14 @@ bool evaluate(Run& r) {
         if (r.module()) write_assessment_tables(r.tables);
         return true;
     };
-    if (r.kind == 0) return finish();
+    if (r.kind == 0) {
+        // A value with no quantity to compare it with would leave the fit unseen.
+        if (!r.module() && e.CHECKING == 1 && r.e_given) {
+            refuse(r, "it has a Value but no Property: there is nothing to compare the value with");
+            return true;
+        }
+        return finish();
+    }
     if (!r.module()) number_of(r);
     if (!named_well(r.kind, e.QUANTITY_NAME)) {
         refuse_code(r, BAD_ARGUMENT);
@@ -759,6 +778,23 @@ bool evaluate(Run& r) {
     if (!r.module() && (!calculated || (e.COMPUTE_LINE > 0 && !is_true(r.results_good)))) {
         q.c = UNDEFINED_MARK;
         warn_failure(r);
+    } else if (!r.module() && q.c == STEPPED_MARKER) {
+        // A stepped temperature or pressure (a boundary search) has no value
+        // of its own: its boundaries are the quantity's numbered forms.
+        if (e.CHECKING == 1) {
+            const std::string word(listed_label(r.kind));
+            refuse_labelled(r, word + " is stepped (a boundary search) and has no value: name the boundary, as in " +
+                                   word + "(1)");
+            return true;
+        }
+        q.c = UNDEFINED_MARK;
+    } else if (!r.module() && r.e_given && (!defined(q.c) || std::fabs(q.c) > LARGEST_VALUE)) {
+        // After its warning the quantity routine's own message is not shown
+        // again at every evaluation.
+        if (!warn_failure(r, true)) {
+            CLEAR_ERROR_ENTRIES(mark, ERROR_ENTRY_MARK());
+            command_state().ERROR_CODE = 0;
+        }
     }
 
     const std::size_t i = static_cast<std::size_t>(n);
