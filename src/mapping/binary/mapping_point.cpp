@@ -11,6 +11,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/binary/binary_run.h"
+#include "mapping/binary/search_classes.h"
 #include "minimiser/calculation_state.h"
 
 namespace kv {
@@ -90,6 +91,37 @@ std::size_t largest(const std::vector<Found>& found, std::size_t taken) {
     return pick;
 }
 
+/// Of a result of more than two phases (stage 1's, handed back when stage
+/// 2 failed: near an invariant the third phase is a metastable remnant),
+/// the pair whose calculation alone gives the least Gibbs energy: the two
+/// largest amounts need not be the stable pair (bcc, fcc and the Laves
+/// phase of Fe-Nb just below their eutectoid). The names of the two; empty
+/// when no pair gave a usable result or the user interrupted. The classes
+/// are put back, and with them the result phase list: the caller
+/// calculates the point again before it reads positions.
+FText<80> as_name(const Found& f) { return active_system().PHASE_NAME(static_cast<std::size_t>(f.phase)); }
+
+std::vector<FText<80>> least_pair(const std::vector<Found>& found) {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<FText<80>> names;
+    for (const Found& f : found) names.push_back(as.PHASE_NAME(static_cast<std::size_t>(f.phase)));
+    std::vector<FText<80>> best;
+    double least = 0.0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const SavedSearchSettings saved;
+            keep_only_phases_named({names[i], names[j]});
+            prune_components();
+            clear_start_point_switches();
+            SGMCC0();
+            if (calculation_conditions().IERR == -2) return {};
+            if (point_failed() || present_phases().size() > 2) continue;
+            const double g = system_gibbs_energy();
+            if (best.empty() || g < least) least = g, best = {names[i], names[j]};
+        }
+    return best;
+}
+
 }  // namespace
 
 bool usable_result() {
@@ -139,6 +171,27 @@ void BMCALC(std::int32_t& NUMBER_OF_PHASES, PointPhases& PHASES, PointCompositio
     }
     if (cc.PRINT_LEVEL > -3) report_point(true);
     std::vector<Found> found = present_phases();
+    if (found.size() > 2) {
+        const std::vector<FText<80>> pair = least_pair(found);
+        if (calculation_conditions().IERR == -2) return put_back();
+        if (!pair.empty()) {
+            SGMCC0();
+            if (point_failed()) return put_back();
+            found = present_phases();
+            if (found.size() > 2) {
+                std::vector<Found> kept;
+                for (const FText<80>& name : pair)
+                    for (const Found& f : found)
+                        if (as_name(f) == name && std::none_of(kept.begin(), kept.end(), [&](const Found& k) {
+                                return k.phase == f.phase;
+                            })) {
+                            kept.push_back(f);
+                            break;
+                        }
+                if (kept.size() == 2) found = kept;
+            }
+        }
+    }
     if (found.size() > 2) {
         const std::size_t first = largest(found, found.size());
         const std::size_t second = largest(found, first);

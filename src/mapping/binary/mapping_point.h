@@ -22,7 +22,9 @@ using PointCompositions = Array1<float, 3>;
 /// print level -2 or more. After a usable result (failure code 0 or 6)
 /// NUMBER_OF_PHASES is 0, 1 or 2 and PHASES, COMPOSITIONS hold the phases
 /// present (two copies of one phase within 1.0E-4 count once; of more than
-/// two, the two largest in active order); after a failed or interrupted one
+/// two, stage 1's result when stage 2 failed, the pair whose calculation
+/// alone gives the least Gibbs energy, and the point is calculated again;
+/// else the two largest in active order); after a failed or interrupted one
 /// it is not set. The lists are zeroed on entry; the amounts of components
 /// 1 and 2 are the caller's again on return. The caller tests the failure
 /// code and the inform value.

@@ -1116,6 +1116,25 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
           {"ALMG_BETA", "LIQUID"},
           {"HCP_A3", "LIQUID"},
           {"FCC_A1", "LIQUID"}}},
+        // The Laves phase, mu and the gamma loop of iron: just below the
+        // eutectoid of bcc, fcc and Laves stage 1 ends with all three, and
+        // the two largest (Laves + bcc) are not the stable pair.
+        {"mapping/data/fenb.mpi",
+         "fenb",
+         1000.0,
+         2800.0,
+         {{"BCC_A2 + LAVES_C14", 1500.0, 0.1, 2.0},
+          {"LAVES_C14 + MU_PHASE", 1500.0, 0.45, 2.0},
+          {"edge search from the liquid", 2500.0, 0.5, 4.0}},
+         {{"BCC_A2", "FCC_A1"},
+          {"BCC_A2", "FCC_A1", "LAVES_C14"},
+          {"BCC_A2", "FCC_A1", "LAVES_C14"},
+          {"BCC_A2", "LAVES_C14", "LIQUID"},
+          {"BCC_A2", "FCC_A1"},
+          {"BCC_A2", "LIQUID", "MU_PHASE"},
+          {"BCC_A2", "LIQUID"},
+          {"LAVES_C14", "LIQUID", "MU_PHASE"},
+          {"BCC_A2", "LIQUID"}}},
     };
     for (const System& s : systems) {
         SCOPED_TRACE(s.file);
