@@ -485,7 +485,30 @@ private:
                 continue;
             }
             if (d.letter() == '\0') said(d.line, "ERROR: TYPE_DEFINITION without its type letter", statement);
-            if (!d.amends()) continue;
+            // A letter may amend several phases, one definition each (as the
+            // tdb writer gives every magnetic phase its letter ")"); a second
+            // definition that says otherwise for the same phase, or for
+            // every phase, leaves the phases of that letter undecided.
+            for (const TdbTypeDefinition& e : info.definitions) {
+                if (&e == &d) break;
+                const bool other_phases = d.amends() && e.amends() && d.phase() != "@" && e.phase() != "@" &&
+                                          d.phase() != e.phase();
+                if (d.letter() != '\0' && e.letter() == d.letter() && e.words != d.words && !other_phases) {
+                    said(d.line, std::string("ERROR: type letter ") + d.letter() + " defined again, otherwise than on line " +
+                                     std::to_string(e.line), statement);
+                    break;
+                }
+            }
+            if (!d.amends()) {
+                // An amendment the converter cannot read would be passed over.
+                const bool amendment_word = std::any_of(d.words.begin() + 1, d.words.end(), [](const std::string& w) {
+                    return w.substr(0, 3) == "A_P" || w.substr(0, 5) == "AMEND";
+                });
+                if (amendment_word)
+                    said(d.line, "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>",
+                         statement);
+                continue;
+            }
             const std::string phase = d.phase();
             const bool known = phase == "@" || std::any_of(info.phases.begin(), info.phases.end(),
                                                            [&](const TdbPhaseCode& p) { return p.name == phase; });
@@ -496,6 +519,19 @@ private:
                              "other than 0.28", statement);
         }
         for (const TdbPhaseCode& p : info.phases) {
+            // The load file holds one structure factor for a phase.
+            const TdbTypeDefinition* magnetic = nullptr;
+            for (const TdbTypeDefinition* d : info.amendments_of(p)) {
+                if (d->part().substr(0, 3) != "MAG") continue;
+                const TdbMagneticFactors f = magnetic_factors(*d);
+                if (magnetic == nullptr) {
+                    magnetic = d;
+                } else if (const TdbMagneticFactors first = magnetic_factors(*magnetic);
+                           f.afm != first.afm || f.p != first.p) {
+                    said(d->line, "ERROR: a second MAGNETIC amendment of phase " + p.name + ", otherwise than on line " +
+                                      std::to_string(magnetic->line), d->statement.substr(0, 72));
+                }
+            }
             for (const char letter : p.codes) {
                 // O and C are read from the type code itself; "%" (by
                 // custom "SEQ *") amends nothing that is converted.

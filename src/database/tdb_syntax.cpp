@@ -142,7 +142,8 @@ bool TdbMagneticFactors::valid() const {
 TdbMagneticFactors magnetic_factors(const TdbTypeDefinition& definition) {
     TdbMagneticFactors f;
     const std::vector<std::string>& w = definition.words;
-    if (w.size() < 7) return f;
+    // The keyword and its two numbers end the statement.
+    if (w.size() != 7) return f;
     double v[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
         const std::string& s = w[static_cast<std::size_t>(5 + k)];

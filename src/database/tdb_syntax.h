@@ -88,7 +88,7 @@ TdbTypeInformation read_type_information(int UNIT);
 /// The magnetic factors of a MAGNETIC amendment: the antiferromagnetic
 /// factor and the structure factor p.
 struct TdbMagneticFactors {
-    bool read = false;  // both numbers there and read
+    bool read = false;  // its two numbers there, nothing after them, and read
     double afm = 0.0;
     double p = 0.0;
     /// A pair the models take: (-3, 0.28), or (-1, p) with 0 < p < 1 and p
