@@ -1,6 +1,7 @@
 #include "database/tdb_checker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "database/constituent_names.h"
@@ -517,6 +518,22 @@ private:
             if (d.part().substr(0, 3) == "MAG" && !magnetic_factors(d).valid())
                 said(d.line, "ERROR: MAGNETIC factors must be -3.0 0.28, or -1.0 and a structure factor between 0 and 1 "
                              "other than 0.28", statement);
+        }
+        // The converter reads these statements by their keyword in full and
+        // in capitals; written otherwise (abbreviated, in lower case, run
+        // into the next word) the statement would be passed over.
+        for (const auto& [line_no, written] : info.keywords) {
+            std::string word = written;
+            for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (const std::string_view keyword : {"FUNCTION", "PARAMETER", "PHASE"}) {
+                if (written == keyword) break;
+                const bool abbreviated = word.size() >= 4 && keyword.substr(0, word.size()) == word;
+                if (abbreviated || word.substr(0, keyword.size()) == keyword) {
+                    said(line_no, "ERROR: " + written + " is not read as a statement: write " + std::string(keyword) +
+                                      " in full, in capitals", written);
+                    break;
+                }
+            }
         }
         for (const TdbPhaseCode& p : info.phases) {
             // The load file holds one structure factor for a phase.

@@ -115,6 +115,8 @@ TdbTypeInformation read_type_information(int UNIT) {
             open = true;
             keyword = word;
             first = line_no;
+            const TdbWord written = next_word(line, 0);
+            info.keywords.emplace_back(line_no, std::string(word_text(line, written)));
             if (word.substr(0, 5) == "PHASE") {
                 const TdbWord name = next_word(line, next_word(line, 0).end);
                 const TdbWord codes = next_word(line, name.end);

@@ -73,6 +73,8 @@ struct TdbPhaseCode {
 struct TdbTypeInformation {
     std::vector<TdbTypeDefinition> definitions;
     std::vector<TdbPhaseCode> phases;
+    /// The first word of every statement, as written, and its line.
+    std::vector<std::pair<int, std::string>> keywords;
     /// The definitions that amend PHASE: its type code holds their letter
     /// and they name it (or every phase, "@"), in file order.
     std::vector<const TdbTypeDefinition*> amendments_of(const TdbPhaseCode& phase) const;

@@ -97,6 +97,15 @@ TEST_F(TdbTypeDefinitions, DamagedOnesAreFaultsWithTheirLines) {
         {"a type letter defined again alike", 11,
          " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !\n TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,,!",
          0, 0, ""},
+        // Keywords the converter would not read: the statement passed over.
+        {"a keyword in lower case", 11, "   parameter G(BCC_A2,AL,NI;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: parameter is not read as a statement: write PARAMETER in full, in capitals"},
+        {"an abbreviated keyword", 11, "   PARAM G(BCC_A2,AL,NI;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: PARAM is not read as a statement: write PARAMETER in full, in capitals"},
+        {"an info text whose lines begin with Phase", 11,
+         " DATABASE_INFO ' Al-Ni test file:\n Phase diagram and thermodynamics,\n Function of T only ' !\n"
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !",
+         0, 0, ""},
         // The phase BCC_B2 (type code %'&) given two structure factors.
         {"two MAGNETIC amendments of one phase", 11,
          " TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !\n TYPE_DEFINITION & GES A_P_D @ MAGNETIC -3.0 0.28 !", 11,
