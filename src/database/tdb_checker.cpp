@@ -535,6 +535,28 @@ private:
                 }
             }
         }
+        // A parameter names a constituent of each sublattice of its phase's
+        // CONSTITUENT statement ("*" any), in their number: else the
+        // converter would write a dataset of a constituent or a sublattice
+        // order the phase does not have.
+        for (const TdbParameterName& q : info.parameters) {
+            const auto c = std::find_if(info.constituents.begin(), info.constituents.end(),
+                                        [&](const TdbConstituents& k) { return k.phase == q.phase; });
+            if (c == info.constituents.end()) continue;
+            const std::string where = " of phase " + q.phase + " (CONSTITUENT on line " + std::to_string(c->line) + ")";
+            if (q.sublattices.size() != c->sublattices.size()) {
+                said(q.line, "ERROR: " + std::to_string(q.sublattices.size()) + " sublattices, not the " +
+                                 std::to_string(c->sublattices.size()) + where, q.name);
+                continue;
+            }
+            for (std::size_t k = 0; k < q.sublattices.size(); ++k)
+                for (const std::string& n : q.sublattices[k]) {
+                    const std::vector<std::string>& listed = c->sublattices[k];
+                    if (n != "*" && std::find(listed.begin(), listed.end(), n) == listed.end())
+                        said(q.line, "ERROR: " + n + " is not a constituent of sublattice " + std::to_string(k + 1) + where,
+                             q.name);
+                }
+        }
         for (const TdbPhaseCode& p : info.phases) {
             // The load file holds one structure factor for a phase.
             const TdbTypeDefinition* magnetic = nullptr;

@@ -69,10 +69,31 @@ struct TdbPhaseCode {
     std::string codes;
 };
 
-/// The TYPE_DEFINITION and PHASE statements of a tdb file.
+/// The CONSTITUENT statement of a phase: the names of each sublattice,
+/// upper case, without the marks "%" and "#".
+struct TdbConstituents {
+    int line = 0;
+    std::string phase;
+    std::vector<std::vector<std::string>> sublattices;
+};
+
+/// A PARAMETER statement: its line, its name through ")" (upper case), the
+/// phase and the constituents of each sublattice it names.
+struct TdbParameterName {
+    int line = 0;
+    std::string name;
+    std::string phase;
+    std::vector<std::vector<std::string>> sublattices;
+};
+
+/// The TYPE_DEFINITION, PHASE, CONSTITUENT and PARAMETER statements of a tdb
+/// file, as far as the checks of the converted phases read them.
 struct TdbTypeInformation {
     std::vector<TdbTypeDefinition> definitions;
     std::vector<TdbPhaseCode> phases;
+    /// The CONSTITUENT statements that read plainly (others are left out).
+    std::vector<TdbConstituents> constituents;
+    std::vector<TdbParameterName> parameters;
     /// The first word of every statement, as written, and its line.
     std::vector<std::pair<int, std::string>> keywords;
     /// The definitions that amend PHASE: its type code holds their letter

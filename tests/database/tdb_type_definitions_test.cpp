@@ -106,6 +106,12 @@ TEST_F(TdbTypeDefinitions, DamagedOnesAreFaultsWithTheirLines) {
          " DATABASE_INFO ' Al-Ni test file:\n Phase diagram and thermodynamics,\n Function of T only ' !\n"
          " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !",
          0, 0, ""},
+        // A parameter of what its phase's CONSTITUENT statement does not hold.
+        {"a parameter of a constituent the phase does not have", 11,
+         "   PARAMETER G(BCC_A2,CR;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: CR is not a constituent of sublattice 1 of phase BCC_A2 (CONSTITUENT on line 8)"},
+        {"a parameter of another number of sublattices", 11, "   PARAMETER G(BCC_A2,AL:NI;0) 298.15 -1000; 6000 N !",
+         0, 11, "ERROR: 2 sublattices, not the 1 of phase BCC_A2 (CONSTITUENT on line 8)"},
         // The phase BCC_B2 (type code %'&) given two structure factors.
         {"two MAGNETIC amendments of one phase", 11,
          " TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !\n TYPE_DEFINITION & GES A_P_D @ MAGNETIC -3.0 0.28 !", 11,
@@ -152,6 +158,9 @@ TEST_F(TdbTypeDefinitions, EveryTdbFixtureKeepsItsCheck) {
         for (const TdbFault& f : run.faults) {
             EXPECT_EQ(f.text.find("TYPE_DEFINITION"), std::string::npos) << f.text;
             EXPECT_EQ(f.text.find("type letter"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("is not a constituent"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("sublattices, not the"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("is not read as a statement"), std::string::npos) << f.text;
         }
     }
 }
