@@ -157,8 +157,12 @@ KV_EXPORT double system_pressure(void);
  * (this one, compute_non_equilibrium, the boundary searches,
  * initialise_vuvuzodedi, the mapper's steps and store_plot) is refused then
  * with error 7005 naming the missing read; initialise_vuvuzodedi also leaves
- * the preparation's status 7999. A calculation that ends without a finite
- * Gibbs energy is recorded as a failure (an error, not warnings only). */
+ * the preparation's status 7999. Only an open_mpi_file that reads its file
+ * (status 0) ends this: a search that fails on its text (status 1) or its
+ * components (3) and an open_mpi_file without a name leave the searched
+ * system as it was. A calculation that ends without a finite Gibbs energy is
+ * recorded as a failure (an error, not warnings only); one asked for before
+ * any temperature is set records error 145 and runs nothing. */
 KV_EXPORT void compute_equilibrium(void);
 /* Prices the species amounts as they stand, without minimising: a phase is
  * present when one of its species has an amount above 0, and

@@ -492,7 +492,16 @@ void KV_LISTST(int UNIT, std::string_view HEAD, int NT, const double* C, const s
                 continue;
             }
             const std::string number = coefficient_text(c, form);
-            if (line.size() + number.size() + static_cast<std::size_t>(form.room) > LINE_END && !line.empty()) {
+            // The term's sign, and the ";" after the range's last term, count
+            // too: no written line may pass column 80 (a long number text of
+            // full precision otherwise reached column 81).
+            bool last = true;
+            for (int j = k + 1; j < NT && last; ++j) last = C[j] == 0.0;
+            const bool sign = c > 0.0 && (P[k] != POWER_CONSTANT || written);
+            const std::size_t ends_at = written_length(line) + (sign ? 1 : 0) + number.size() + form.suffix.size() +
+                                        (last ? 1 : 0);
+            if ((line.size() + number.size() + static_cast<std::size_t>(form.room) > LINE_END || ends_at > 80) &&
+                !line.empty()) {
                 put_line(UNIT, line);
                 line.clear();
             }

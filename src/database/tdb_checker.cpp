@@ -1,6 +1,7 @@
 #include "database/tdb_checker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "database/constituent_names.h"
@@ -485,7 +486,30 @@ private:
                 continue;
             }
             if (d.letter() == '\0') said(d.line, "ERROR: TYPE_DEFINITION without its type letter", statement);
-            if (!d.amends()) continue;
+            // A letter may amend several phases, one definition each (as the
+            // tdb writer gives every magnetic phase its letter ")"); a second
+            // definition that says otherwise for the same phase, or for
+            // every phase, leaves the phases of that letter undecided.
+            for (const TdbTypeDefinition& e : info.definitions) {
+                if (&e == &d) break;
+                const bool other_phases = d.amends() && e.amends() && d.phase() != "@" && e.phase() != "@" &&
+                                          d.phase() != e.phase();
+                if (d.letter() != '\0' && e.letter() == d.letter() && e.words != d.words && !other_phases) {
+                    said(d.line, std::string("ERROR: type letter ") + d.letter() + " defined again, otherwise than on line " +
+                                     std::to_string(e.line), statement);
+                    break;
+                }
+            }
+            if (!d.amends()) {
+                // An amendment the converter cannot read would be passed over.
+                const bool amendment_word = std::any_of(d.words.begin() + 1, d.words.end(), [](const std::string& w) {
+                    return w.substr(0, 3) == "A_P" || w.substr(0, 5) == "AMEND";
+                });
+                if (amendment_word)
+                    said(d.line, "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>",
+                         statement);
+                continue;
+            }
             const std::string phase = d.phase();
             const bool known = phase == "@" || std::any_of(info.phases.begin(), info.phases.end(),
                                                            [&](const TdbPhaseCode& p) { return p.name == phase; });
@@ -495,7 +519,58 @@ private:
                 said(d.line, "ERROR: MAGNETIC factors must be -3.0 0.28, or -1.0 and a structure factor between 0 and 1 "
                              "other than 0.28", statement);
         }
+        // The converter reads these statements by their keyword in full and
+        // in capitals; written otherwise (abbreviated, in lower case, run
+        // into the next word) the statement would be passed over.
+        for (const auto& [line_no, written] : info.keywords) {
+            std::string word = written;
+            for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (const std::string_view keyword : {"FUNCTION", "PARAMETER", "PHASE"}) {
+                if (written == keyword) break;
+                const bool abbreviated = word.size() >= 4 && keyword.substr(0, word.size()) == word;
+                if (abbreviated || word.substr(0, keyword.size()) == keyword) {
+                    said(line_no, "ERROR: " + written + " is not read as a statement: write " + std::string(keyword) +
+                                      " in full, in capitals", written);
+                    break;
+                }
+            }
+        }
+        // A parameter names a constituent of each sublattice of its phase's
+        // CONSTITUENT statement ("*" any), in their number: else the
+        // converter would write a dataset of a constituent or a sublattice
+        // order the phase does not have.
+        for (const TdbParameterName& q : info.parameters) {
+            const auto c = std::find_if(info.constituents.begin(), info.constituents.end(),
+                                        [&](const TdbConstituents& k) { return k.phase == q.phase; });
+            if (c == info.constituents.end()) continue;
+            const std::string where = " of phase " + q.phase + " (CONSTITUENT on line " + std::to_string(c->line) + ")";
+            if (q.sublattices.size() != c->sublattices.size()) {
+                said(q.line, "ERROR: " + std::to_string(q.sublattices.size()) + " sublattices, not the " +
+                                 std::to_string(c->sublattices.size()) + where, q.name);
+                continue;
+            }
+            for (std::size_t k = 0; k < q.sublattices.size(); ++k)
+                for (const std::string& n : q.sublattices[k]) {
+                    const std::vector<std::string>& listed = c->sublattices[k];
+                    if (n != "*" && std::find(listed.begin(), listed.end(), n) == listed.end())
+                        said(q.line, "ERROR: " + n + " is not a constituent of sublattice " + std::to_string(k + 1) + where,
+                             q.name);
+                }
+        }
         for (const TdbPhaseCode& p : info.phases) {
+            // The load file holds one structure factor for a phase.
+            const TdbTypeDefinition* magnetic = nullptr;
+            for (const TdbTypeDefinition* d : info.amendments_of(p)) {
+                if (d->part().substr(0, 3) != "MAG") continue;
+                const TdbMagneticFactors f = magnetic_factors(*d);
+                if (magnetic == nullptr) {
+                    magnetic = d;
+                } else if (const TdbMagneticFactors first = magnetic_factors(*magnetic);
+                           f.afm != first.afm || f.p != first.p) {
+                    said(d->line, "ERROR: a second MAGNETIC amendment of phase " + p.name + ", otherwise than on line " +
+                                      std::to_string(magnetic->line), d->statement.substr(0, 72));
+                }
+            }
             for (const char letter : p.codes) {
                 // O and C are read from the type code itself; "%" (by
                 // custom "SEQ *") amends nothing that is converted.

@@ -61,6 +61,79 @@ bool statement_keyword(std::string_view word) {
     return false;
 }
 
+/// TEXT cut at SEPARATOR, each piece without its blanks.
+std::vector<std::string> pieces(std::string_view text, char separator) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(separator, from);
+        std::string piece;
+        for (char c : text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from))
+            if (c != ' ') piece.push_back(c);
+        out.push_back(piece);
+        if (at == std::string_view::npos) return out;
+        from = at + 1;
+    }
+}
+
+/// The sublattices of a constituent array "A,B:C" (upper case; names
+/// parted by "," or blanks, as the tdb writer parts them), each name without
+/// the marks "%" and "#"; a sublattice without a name stays empty.
+std::vector<std::vector<std::string>> sublattices_of(std::string_view array) {
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = array.find(':', from);
+        std::string s(array.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        std::replace(s.begin(), s.end(), ' ', ',');
+        std::vector<std::string> names;
+        for (std::string n : pieces(s, ',')) {
+            std::erase(n, '%');
+            std::erase(n, '#');
+            if (!n.empty()) names.push_back(n);
+        }
+        out.push_back(names);
+        if (at == std::string_view::npos) return out;
+        from = at + 1;
+    }
+}
+
+/// The CONSTITUENT statement TEXT (upper case, through its "!"): the phase
+/// (cut at ":") and the sublattices between its first and last ":" after
+/// the phase's name; false when it does not read so plainly.
+bool read_constituents(std::string_view text, TdbConstituents& c) {
+    const TdbWord keyword = next_word(text, 0);
+    const TdbWord name = next_word(text, keyword.end);
+    std::string_view phase = word_text(text, name);
+    // "LIQUID:L" carries its letter; anything longer after ":" runs into the array
+    const std::size_t colon = phase.find(':');
+    if (colon != std::string_view::npos && phase.size() - colon > 2) return false;
+    c.phase = std::string(phase.substr(0, colon));
+    const std::size_t end = text.find('!');
+    const std::string_view rest = text.substr(name.end, end == std::string_view::npos ? std::string_view::npos : end - name.end);
+    const std::size_t first = rest.find(':'), last = rest.rfind(':');
+    if (first == std::string_view::npos || last == first) return false;
+    c.sublattices = sublattices_of(rest.substr(first + 1, last - first - 1));
+    for (const std::vector<std::string>& s : c.sublattices)
+        if (s.empty()) return false;
+    return true;
+}
+
+/// The PARAMETER statement TEXT: its name "X(PHASE,ARRAY;ORDER)" read into P;
+/// false when it does not read so.
+bool read_parameter_name(std::string_view text, TdbParameterName& p) {
+    const TdbWord keyword = next_word(text, 0);
+    const std::size_t from = text.find_first_not_of(' ', keyword.end);
+    if (from == std::string_view::npos) return false;
+    const std::size_t open = text.find('(', from), close = text.find(')', from);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+    p.name = std::string(text.substr(from, close + 1 - from));
+    const std::string_view inside = text.substr(open + 1, close - open - 1);
+    const std::size_t comma = inside.find(','), semicolon = inside.find(';');
+    if (comma == std::string_view::npos || semicolon == std::string_view::npos || semicolon < comma) return false;
+    p.phase = pieces(inside.substr(0, comma), ':').front();
+    p.sublattices = sublattices_of(inside.substr(comma + 1, semicolon - comma - 1));
+    return true;
+}
+
 std::vector<std::string> words_of(std::string_view text) {
     std::vector<std::string> words;
     for (TdbWord w = next_word(text, 0); !w.empty(); w = next_word(text, w.end)) words.emplace_back(word_text(text, w));
@@ -101,6 +174,14 @@ TdbTypeInformation read_type_information(int UNIT) {
             d.words = words_of(std::string_view(text).substr(0, std::min(text.find('!'), text.size())));
             d.words.erase(d.words.begin());  // the keyword
             info.definitions.push_back(std::move(d));
+        } else if (keyword.substr(0, 5) == "CONST") {
+            TdbConstituents c;
+            c.line = first;
+            if (read_constituents(text, c)) info.constituents.push_back(std::move(c));
+        } else if (keyword == "PARAMETER") {
+            TdbParameterName p;
+            p.line = first;
+            if (read_parameter_name(text, p)) info.parameters.push_back(std::move(p));
         }
         open = false;
         text.clear();
@@ -115,6 +196,8 @@ TdbTypeInformation read_type_information(int UNIT) {
             open = true;
             keyword = word;
             first = line_no;
+            const TdbWord written = next_word(line, 0);
+            info.keywords.emplace_back(line_no, std::string(word_text(line, written)));
             if (word.substr(0, 5) == "PHASE") {
                 const TdbWord name = next_word(line, next_word(line, 0).end);
                 const TdbWord codes = next_word(line, name.end);
@@ -142,7 +225,8 @@ bool TdbMagneticFactors::valid() const {
 TdbMagneticFactors magnetic_factors(const TdbTypeDefinition& definition) {
     TdbMagneticFactors f;
     const std::vector<std::string>& w = definition.words;
-    if (w.size() < 7) return f;
+    // The keyword and its two numbers end the statement.
+    if (w.size() != 7) return f;
     double v[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
         const std::string& s = w[static_cast<std::size_t>(5 + k)];

@@ -69,10 +69,33 @@ struct TdbPhaseCode {
     std::string codes;
 };
 
-/// The TYPE_DEFINITION and PHASE statements of a tdb file.
+/// The CONSTITUENT statement of a phase: the names of each sublattice,
+/// upper case, without the marks "%" and "#".
+struct TdbConstituents {
+    int line = 0;
+    std::string phase;
+    std::vector<std::vector<std::string>> sublattices;
+};
+
+/// A PARAMETER statement: its line, its name through ")" (upper case), the
+/// phase and the constituents of each sublattice it names.
+struct TdbParameterName {
+    int line = 0;
+    std::string name;
+    std::string phase;
+    std::vector<std::vector<std::string>> sublattices;
+};
+
+/// The TYPE_DEFINITION, PHASE, CONSTITUENT and PARAMETER statements of a tdb
+/// file, as far as the checks of the converted phases read them.
 struct TdbTypeInformation {
     std::vector<TdbTypeDefinition> definitions;
     std::vector<TdbPhaseCode> phases;
+    /// The CONSTITUENT statements that read plainly (others are left out).
+    std::vector<TdbConstituents> constituents;
+    std::vector<TdbParameterName> parameters;
+    /// The first word of every statement, as written, and its line.
+    std::vector<std::pair<int, std::string>> keywords;
     /// The definitions that amend PHASE: its type code holds their letter
     /// and they name it (or every phase, "@"), in file order.
     std::vector<const TdbTypeDefinition*> amendments_of(const TdbPhaseCode& phase) const;
@@ -88,7 +111,7 @@ TdbTypeInformation read_type_information(int UNIT);
 /// The magnetic factors of a MAGNETIC amendment: the antiferromagnetic
 /// factor and the structure factor p.
 struct TdbMagneticFactors {
-    bool read = false;  // both numbers there and read
+    bool read = false;  // its two numbers there, nothing after them, and read
     double afm = 0.0;
     double p = 0.0;
     /// A pair the models take: (-3, 0.28), or (-1, p) with 0 < p < 1 and p

@@ -12,6 +12,7 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "minimiser/equilibrium_energies.h"
+#include "minimiser/problem_preparation.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/system_classes.h"
 #include "library/export_boundary.h"
@@ -57,6 +58,18 @@ void failed_unless_finite(const char* name) {
         if (e.ENTRY_CODE(k) > 0) return;
     SET_ERROR(NOT_FINITE_RESULT_CODE,
               std::string(name) + ": the Gibbs energy found is not a finite number - no equilibrium was found");
+}
+
+/// True when the conditions give the calculation a temperature to run at,
+/// else recorded (TEMPERATURE_UNDEFINED_CODE, the export named): before the
+/// first set_temperature or step_temperature the calculation runs no point
+/// at all and would end without a word. Listing the last results again
+/// (stages 11) needs none.
+bool temperature_given_or_recorded(const char* name) {
+    if (!is_true(command_state().INITIALISED_FLAG) || STAGES_REQUIRED() == 11) return true;
+    if (calculation_conditions().NUMBER_OF_TEMPERATURES >= 1) return true;
+    SET_ERROR(TEMPERATURE_UNDEFINED_CODE, std::string(name) + ": no temperature is set - nothing calculated");
+    return false;
 }
 
 }  // namespace
@@ -195,6 +208,7 @@ double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATUR
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
 void compute_equilibrium(void) {
     guarded_void("compute_equilibrium", [] {
+        if (!temperature_given_or_recorded("compute_equilibrium")) return;
         COMPUTE_EQUILIBRIUM();
         if (is_true(command_state().INITIALISED_FLAG)) failed_unless_finite("compute_equilibrium");
     });

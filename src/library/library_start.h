@@ -12,9 +12,16 @@ namespace kv {
 /// What the library keeps between its caller's calls.
 struct LIBRARY_STATE {
     /// The initial state is that of the last successful search (what the
-    /// system data file writer may write); a failed search, a loaded file
-    /// and the shut-down clear it.
+    /// system data file writer may write); a search that failed after it
+    /// changed the initial state, a file the reader began to load and the
+    /// shut-down clear it.
     bool SEARCH_CURRENT = false;
+    /// The initial state holds a search's tables without the model data
+    /// that only the system data file reader gives: set once a search has
+    /// changed the initial state (whether it then succeeded or not), cleared
+    /// only by a file read in full and by the shut-down. Every calculation is
+    /// refused while it is set.
+    bool MODEL_DATA_MISSING = false;
     /// The calculation modules' work words of the library's loads.
     MODULE_WORK WORK;
 };

@@ -72,11 +72,11 @@ int32_t open_system_data_file(std::string_view name, std::string_view results) {
         SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: a file name is longer than 260 characters");
         return MPI_FILE_NAME_TOO_LONG;
     }
-    library_state().SEARCH_CURRENT = false;
     if (file.empty()) {
         SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: no system data file is named");
         return MPI_FILE_NOT_OPENED;
     }
+    library_state().SEARCH_CURRENT = false;
     bool opened = false;
     {
         const KeptErrors kept;
@@ -90,7 +90,9 @@ int32_t open_system_data_file(std::string_view name, std::string_view results) {
                                         (listing.empty() ? std::string() : " or the results file " + listing));
         return MPI_FILE_NOT_OPENED;
     }
-    return is_true(library_state().WORK.SYSTEM_DEFINED) ? 0 : MPI_FILE_NOT_LOADED;
+    if (!is_true(library_state().WORK.SYSTEM_DEFINED)) return MPI_FILE_NOT_LOADED;
+    library_state().MODEL_DATA_MISSING = false;
+    return 0;
 }
 
 /// Status values of kv_save_mpi_file besides 0 (written) and MPI_FILE_FAILED.
@@ -152,19 +154,26 @@ int32_t error_position_in_input(std::string_view text) {
 /// search failed (recorded in the error store).
 int32_t search_for_system(std::string_view text, int32_t& position) {
     position = 0;
-    library_state().SEARCH_CURRENT = false;
     if (!started_up_or_recorded()) return SEARCH_FAILED;
     if (trim_right(text).empty()) return SEARCH_BAD_TEXT;
     COMMAND_STATE& cs = command_state();
     const int code = SEARCH_DEFINED_SYSTEM(text, "");
     cs.ERROR_CODE = 0;
+    // A text that does not parse and dependent components are found before
+    // the search touches the initial state: the system stays as it was,
+    // searched or read. Any other outcome has replaced it.
     switch (code) {
-        case 0: break;
         case SYSTEM_TEXT_NOT_PARSED:
             if (!system_search().NUMBERS_VALID) return SEARCH_BAD_STOICHIOMETRY;
             position = error_position_in_input(text);
             return SEARCH_BAD_TEXT;
         case COMPONENTS_NOT_INDEPENDENT: return SEARCH_DEPENDENT_COMPONENTS;
+        default: break;
+    }
+    library_state().SEARCH_CURRENT = false;
+    library_state().MODEL_DATA_MISSING = true;
+    switch (code) {
+        case 0: break;
         case ALIAS_FILE_FAULT:
             SET_ERROR(ALIAS_FILE_FAULT, "kv_search_for_system: an alias file of the chosen databases cannot be opened "
                                         "or has been changed - system not defined");
@@ -190,7 +199,7 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
 }  // namespace
 
 bool system_data_read_or_recorded() {
-    if (!library_state().SEARCH_CURRENT) return true;
+    if (!library_state().MODEL_DATA_MISSING) return true;
     SET_ERROR(SYSTEM_NOT_READ_CODE, std::string(export_detail::running_export()) +
                                         ": the searched system has no model data until it is written with "
                                         "kv_save_mpi_file and read with open_mpi_file - nothing calculated");

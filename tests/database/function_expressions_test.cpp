@@ -394,22 +394,38 @@ TEST_F(FunctionExpressions, ListstPutsTheRangeEndOnALineOfItsOwnWhenTheLineIsFul
 TEST_F(FunctionExpressions, EveryCoefficientWrittenReadsBackAsTheSameNumber) {
     // values of more digits than the scaled forms hold (sums of functions
     // times coefficients) are written with more digits
-    const std::vector<std::pair<int, double>> terms = {
-        {0, -2991.05625},   {1, 51.40988925},       {100, -24.3671976},    {2, -1.91111667E-3},
-        {3, -1.91111667E-8}, {-1, 74092.4},         {7, 1.49316649E-18},  {-9, 1.2307123456789E25},
-        {4, 1.0 / 3.0},
+    // (the second series, a range of a four-sublattice parameter, once
+    // reached column 81 with its sign and closing ";")
+    const struct {
+        const char* head;
+        std::vector<std::pair<int, double>> terms;
+        int last;
+    } series[] = {
+        {"",
+         {{0, -2991.05625}, {1, 51.40988925}, {100, -24.3671976}, {2, -1.91111667E-3}, {3, -1.91111667E-8},
+          {-1, 74092.4}, {7, 1.49316649E-18}, {-9, 1.2307123456789E25}, {4, 1.0 / 3.0}},
+         1},
+        {"PARAMETER G(MU_PHASE,NB1:NB1:NB1:FE1;0) 298.15",
+         {{0, -183681.271}, {1, 1739.122325}, {100, -326.3835}, {2, -24.960795E-3}, {3, -2.8044020000000003E-06},
+          {-1, 1117947.0}},
+         0},
     };
-    const std::vector<std::string> lines = listst("", terms, 6000.0, 1);
-    std::string expression;
-    for (const std::string& l : lines) expression += l;
-    const RANGE_TABLES t = decode(expression.substr(0, expression.find(';') + 1), 298.15, 6000.0);
-    ASSERT_EQ(t.TERM_COUNT(1), static_cast<int>(terms.size())) << expression;
-    for (int k = 1; k <= t.TERM_COUNT(1); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(t.POWER(1, k), terms[static_cast<std::size_t>(k - 1)].first);
-        EXPECT_EQ(t.COEFFICIENT(1, k), terms[static_cast<std::size_t>(k - 1)].second) << expression;
+    for (const auto& [head, terms, last] : series) {
+        SCOPED_TRACE(terms.front().second);
+        const std::vector<std::string> lines = listst(head, terms, 6000.0, last);
+        std::string expression;
+        for (const std::string& l : lines) expression += l;
+        const std::size_t from = std::string_view(head).empty() ? 0 : std::string_view(head).size() + 1;
+        const RANGE_TABLES t =
+            decode(expression.substr(from, expression.find(';') + 1 - from), 298.15, 6000.0);
+        ASSERT_EQ(t.TERM_COUNT(1), static_cast<int>(terms.size())) << expression;
+        for (int k = 1; k <= t.TERM_COUNT(1); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(t.POWER(1, k), terms[static_cast<std::size_t>(k - 1)].first);
+            EXPECT_EQ(t.COEFFICIENT(1, k), terms[static_cast<std::size_t>(k - 1)].second) << expression;
+        }
+        for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
     }
-    for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
 }
 
 // ------------------------------------------------------------------ KV_CPTOG1

@@ -86,18 +86,52 @@ TEST_F(TdbTypeDefinitions, DamagedOnesAreFaultsWithTheirLines) {
         {"a statement over two lines", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2\n   DIS_PART BCC_A2 ,,, !", 0, 0, ""},
         {"no blank before the !", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,,!", 0, 0, ""},
         {"the letters O and C", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !", 7, 0, ""},
+        // An amendment the converter would pass over: no GES, or no part.
+        {"an amendment without GES", 11, " TYPE_DEFINITION ' A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !", 0, 11,
+         "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>"},
+        {"an amendment without its part", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 !", 0, 11,
+         "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>"},
+        {"a type letter defined again otherwise", 11,
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !\n TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !",
+         0, 12, "ERROR: type letter ' defined again, otherwise than on line 11"},
+        {"a type letter defined again alike", 11,
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !\n TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,,!",
+         0, 0, ""},
+        // Keywords the converter would not read: the statement passed over.
+        {"a keyword in lower case", 11, "   parameter G(BCC_A2,AL,NI;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: parameter is not read as a statement: write PARAMETER in full, in capitals"},
+        {"an abbreviated keyword", 11, "   PARAM G(BCC_A2,AL,NI;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: PARAM is not read as a statement: write PARAMETER in full, in capitals"},
+        {"an info text whose lines begin with Phase", 11,
+         " DATABASE_INFO ' Al-Ni test file:\n Phase diagram and thermodynamics,\n Function of T only ' !\n"
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !",
+         0, 0, ""},
+        // A parameter of what its phase's CONSTITUENT statement does not hold.
+        {"a parameter of a constituent the phase does not have", 11,
+         "   PARAMETER G(BCC_A2,CR;0) 298.15 -1000; 6000 N !", 0, 11,
+         "ERROR: CR is not a constituent of sublattice 1 of phase BCC_A2 (CONSTITUENT on line 8)"},
+        {"a parameter of another number of sublattices", 11, "   PARAMETER G(BCC_A2,AL:NI;0) 298.15 -1000; 6000 N !",
+         0, 11, "ERROR: 2 sublattices, not the 1 of phase BCC_A2 (CONSTITUENT on line 8)"},
+        // The phase BCC_B2 (type code %'&) given two structure factors.
+        {"two MAGNETIC amendments of one phase", 11,
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !\n TYPE_DEFINITION & GES A_P_D @ MAGNETIC -3.0 0.28 !", 11,
+         12, "ERROR: a second MAGNETIC amendment of phase BCC_B2, otherwise than on line 11"},
+        {"two MAGNETIC amendments alike", 11,
+         " TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !\n TYPE_DEFINITION & GES A_P_D @ MAGNETIC -1.0 .4 !", 11, 0,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Lines lines = base_file();
         if (c.replace == 7) lines[6] = " PHASE BCC_A2  %OC  1 1 !";
+        if (c.replace == 11) lines[10] = " PHASE BCC_B2  %'&  2 1 1 !";
         if (c.at > 0) lines.insert(lines.begin() + (c.at - 1), c.line);
         const std::vector<std::string> faults = faults_of(lines);
         if (c.fault_line == 0) {
             // None about a type definition (the type code OC makes its phase
             // an ordered one, with checks of its own).
             for (const std::string& f : faults)
-                EXPECT_TRUE(c.replace == 7 && f.find("TYPE_DEFINITION") == std::string::npos &&
+                EXPECT_TRUE(c.replace != 0 && f.find("TYPE_DEFINITION") == std::string::npos &&
                             f.find("type letter") == std::string::npos)
                     << f;
             continue;
@@ -124,6 +158,9 @@ TEST_F(TdbTypeDefinitions, EveryTdbFixtureKeepsItsCheck) {
         for (const TdbFault& f : run.faults) {
             EXPECT_EQ(f.text.find("TYPE_DEFINITION"), std::string::npos) << f.text;
             EXPECT_EQ(f.text.find("type letter"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("is not a constituent"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("sublattices, not the"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("is not read as a statement"), std::string::npos) << f.text;
         }
     }
 }
@@ -158,6 +195,8 @@ TEST_F(TdbTypeDefinitions, TheStructureFactorComesFromTheMagneticAmendment) {
         {"BCC_A2", "MAGNETIC NaN 1E300", std::nan("")},
         {"BCC_A2", "MAGNETIC -1.0 2.80000E-01", std::nan("")},
         {"FCC_A1", "MAGNETIC -3.0 4.00000E-01", std::nan("")},
+        {"BCC_A2", "MAGNETIC -1.0 4.00000E-01 0.5", std::nan("")},
+        {"BCC_A2", "MAGNETIC -1.0", std::nan("")},
         {"BCC_A2", "", 0.4},
         {"FCC_A1", "", 0.28},
     };

@@ -247,6 +247,54 @@ TEST_F(LibraryBadInput, CalculationsOnASearchedSystemThatWasNotReadAreRefused) {
     EXPECT_TRUE(errors().empty()) << joined(errors());
 }
 
+// A search that fails on its text or its components, and an open_mpi_file
+// without a name, leave the searched system as it was: still without model
+// data (every calculation refused with 7005) and still the one
+// kv_save_mpi_file writes. A search that found nothing leaves no system to
+// calculate either.
+TEST_F(LibraryBadInput, AFailedSearchOrOpenAfterASearchStillRefusesTheCalculation) {
+    const struct {
+        const char* what;
+        const char* call;
+        std::vector<Any> args;
+        int32_t status;       // the status the failing call gives
+        int32_t save_status;  // kv_save_mpi_file afterwards
+    } cases[] = {
+        {"a text that does not parse", "kv_search_for_system", {Text{"Pb,,Sn"}, IntOut{}, IntOut{}}, 1, 0},
+        {"dependent components", "kv_search_for_system", {Text{"Pb,Pb"}, IntOut{}, IntOut{}}, 3, 0},
+        {"no species found", "kv_search_for_system", {Text{"Xx"}, IntOut{}, IntOut{}}, 4, 2},
+        {"a system data file without a name", "open_mpi_file", {Text{" "}, Text{" "}, IntOut{}}, 1, 0},
+    };
+    search_pbsn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string wrong = in_child([&]() -> std::string {
+            std::string w;
+            call(c.call, c.args);
+            if (int_outputs_.back() != c.status) w += "status " + std::to_string(int_outputs_.back()) + "; ";
+            call("init_error", {});
+            call("compute_equilibrium", {});
+            if (!holds(errors(), 7005, "compute_equilibrium: the searched system has no model data"))
+                w += "not refused: " + joined(errors());
+            if (call_int("equil_no_of_phases") != 0) w += " phases were found";
+            call("kv_save_mpi_file", {Text{"again.mpi"}, IntOut{}});
+            if (int_outputs_.at(0) != c.save_status) w += " save status " + std::to_string(int_outputs_.at(0));
+            return w;
+        });
+        EXPECT_EQ(wrong, "");
+    }
+}
+
+// Before any temperature is set the calculation has no point to run: it
+// says so instead of ending without a word.
+TEST_F(LibraryBadInput, ACalculationWithNoTemperatureSetSaysSo) {
+    ASSERT_EQ(initialise_library(1, dir, " ", " "), 0);
+    call("init_error", {});
+    call("compute_equilibrium", {});
+    EXPECT_TRUE(holds(errors(), 145, "compute_equilibrium: no temperature is set - nothing calculated")) << joined(errors());
+    EXPECT_EQ(call_int("equil_no_of_phases"), 0);
+}
+
 // NaN and infinite reals are refused at the boundary with 9997 and the
 // call named, and nothing is set; the undefined value is taken.
 TEST_F(LibraryBadInput, NonFiniteRealsAreRefusedAndChangeNothing) {
