@@ -20,8 +20,9 @@ struct TangentWork {
     /// and the last two moves made from accepted compositions.
     Array1<double, MAX_SPECIES> step{}, move{}, last_move{};
     /// ln of the fractions: the composition evaluated, the last one that
-    /// lowered D, and the substitution's composition from there.
-    Array1<double, MAX_SPECIES> lfrac{}, lkept{}, lnext{};
+    /// lowered D, and the substitution's composition from there; the
+    /// fractions of the first and the last.
+    Array1<double, MAX_SPECIES> lfrac{}, lkept{}, lnext{}, yfrac{}, ynext{};
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -43,24 +44,32 @@ constexpr double OMEGA_GROWTH = 1.25;
 constexpr double SMALLEST_STEP = 1e-3;
 
 /// ln y of the species in play normalised group by group (sum y = 1), none
-/// below ln TINY_FRACTION.
+/// below ln TINY_FRACTION, and the fractions y themselves into Y (zero for
+/// the species not in play): the exponentials of the sum serve both.
 template <class Logs>
-void normalise_logs(const TangentPhase& phase, Logs& l) {
+void normalise_logs(const TangentPhase& phase, Logs& l, Logs& y) {
     auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
     for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
         const int g1 = g0 + phase.SIZE[v];
         double top = -1e300;
-        for (int i = g0; i < g1; ++i)
+        for (int i = g0; i < g1; ++i) {
             if (part(i)) top = std::max(top, l(static_cast<std::size_t>(i)));
+            y(static_cast<std::size_t>(i)) = 0.0;
+        }
         if (top == -1e300) continue;
         double z = 0.0;
         for (int i = g0; i < g1; ++i)
-            if (part(i)) z += std::exp(l(static_cast<std::size_t>(i)) - top);
+            if (part(i)) {
+                const auto ui = static_cast<std::size_t>(i);
+                y(ui) = std::exp(l(ui) - top);
+                z += y(ui);
+            }
         const double lz = top + std::log(z);
         for (int i = g0; i < g1; ++i)
             if (part(i)) {
-                auto& x = l(static_cast<std::size_t>(i));
-                x = std::max(x - lz, LN_TINY_FRACTION);
+                const auto ui = static_cast<std::size_t>(i);
+                l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
+                y(ui) = std::max(y(ui) / z, TINY_FRACTION);
             }
     }
 }
@@ -72,7 +81,7 @@ void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w)
         const auto ui = static_cast<std::size_t>(i);
         w.lfrac(ui) = phase.TAKES_PART[i - 1] != 0 ? w.lkept(ui) + omega * w.step(ui) : 0.0;
     }
-    normalise_logs(phase, w.lfrac);
+    normalise_logs(phase, w.lfrac, w.yfrac);
 }
 
 /// The dominant-eigenvalue step: with the ratio r of the last move of ln y
@@ -96,7 +105,7 @@ void accelerate(const TangentPhase& phase, TangentWork& w) {
     const double factor = r / (1.0 - r);
     for (int i = f; i < f + n; ++i)
         if (part(i)) w.lfrac(static_cast<std::size_t>(i)) += factor * w.move(static_cast<std::size_t>(i));
-    normalise_logs(phase, w.lfrac);
+    normalise_logs(phase, w.lfrac, w.yfrac);
 }
 
 }  // namespace
@@ -158,7 +167,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         if (CONVERGED != nullptr) *CONVERGED = true;
         return true;
     }
-    normalise_logs(phase, w.lfrac);
+    normalise_logs(phase, w.lfrac, w.yfrac);
+    // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
+    // of the formula's amount.
+    double lsites[TangentPhase::MAX_GROUPS + 1] = {};
+    for (int v = 1; v <= phase.GROUPS; ++v) lsites[v] = std::log(phase.SITES[v]);
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     const bool one = phase.GROUPS == 1;
     double best = 1e300, accepted = 0.0, omega = 1.0;
@@ -174,7 +187,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             double away = 0.0;
             for (int i = f; i < f + n; ++i)
                 if (part(i))
-                    away = std::max(away, std::fabs(std::exp(w.lfrac(static_cast<std::size_t>(i))) - limits.BASIN[i - 1]));
+                    away = std::max(away, std::fabs(w.yfrac(static_cast<std::size_t>(i)) - limits.BASIN[i - 1]));
             if (away < limits.BASIN_RADIUS) {
                 converged = true;
                 break;
@@ -185,15 +198,17 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
             for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
                 const auto ui = static_cast<std::size_t>(i);
-                w.frac(ui) = part(i) ? std::exp(w.lfrac(ui)) : 0.0;
+                w.frac(ui) = w.yfrac(ui);
                 w.amount(ui) = one ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
                 formula += w.amount(ui);
             }
-        for (int i = f; i < f + n; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
-            if (!one) w.xmodel(ui) = w.amount(ui) / formula;
-            w.xlog(ui) = !part(i) ? 0.0 : one ? w.lfrac(ui) : std::log(w.xmodel(ui));
-        }
+        const double lformula = one ? 0.0 : std::log(formula);
+        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
+            for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                if (!one) w.xmodel(ui) = w.amount(ui) / formula;
+                w.xlog(ui) = !part(i) ? 0.0 : one ? w.lfrac(ui) : w.lfrac(ui) + lsites[v] - lformula;
+            }
         datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
         int option = as.PHASE_DATA_FORMAT_TYPE(uk);
         double g = 0.0;
@@ -263,11 +278,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 if (part(i)) w.lnext(ui) = w.lfrac(ui) + LAMBDA[i - 1] - w.mu(ui);
             }
         }
-        normalise_logs(phase, w.lnext);
+        normalise_logs(phase, w.lnext, w.ynext);
         for (int i = f; i < f + n; ++i)
             if (part(i)) {
                 const auto ui = static_cast<std::size_t>(i);
-                change = std::max(change, std::fabs(std::exp(w.lnext(ui)) - w.frac(ui)));
+                change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
                 w.step(ui) = w.lnext(ui) - w.lkept(ui);
             }
         if (change < limits.TOLERANCE) {

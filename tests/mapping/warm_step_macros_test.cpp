@@ -90,8 +90,12 @@ TEST(WarmStepMacros, TheBundledMapAndSectionAreTheSameWithAndWithoutTheWarmStep)
                     // A boundary record: T, x, phase, x, phase, potentials;
                     // an invariant record: T, then compositions to 5 decimals.
                     if (wa.size() == 7) {
-                        if (k == 0) EXPECT_NEAR(x, y, 1e-3);
-                        if (k == 1 || k == 3) EXPECT_NEAR(x, y, 2e-6);
+                        if (k == 0) {
+                            EXPECT_NEAR(x, y, 1e-3);
+                        }
+                        if (k == 1 || k == 3) {
+                            EXPECT_NEAR(x, y, 2e-6);
+                        }
                     } else {
                         EXPECT_NEAR(x, y, std::fabs(y) > 1.5 ? 1e-3 : 2e-5);
                     }
