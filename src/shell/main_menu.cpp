@@ -105,6 +105,9 @@ void INITIALISE_CHARACTER_INTERFACE() {
         cs.ERROR_CODE = MAIN_MENU_NOT_LOADED;
         write_message();
         unit_write_line(cs.MESSAGE_UNIT, ABNORMAL_END);
+        // A run that could not read its main menu ran nothing: it ends as a
+        // run whose input file was refused.
+        NOTE_INPUT_FILE_FAILURE();
         return;
     }
     menu.title = menu_tables().TITLE;

@@ -68,6 +68,7 @@ TEST(ConsoleProgram, MissingMainMenuEndsAbnormallyAndCountsLogs) {
     EXPECT_TRUE(has_lines_in_order(lines_of(r.out), {" ERROR - NO MESSAGE AVAILABLE", " ERROR - NO MESSAGE AVAILABLE",
                                                      " KALVOR ENDS ABNORMALLY, PLEASE CHECK KALVOR PREFIX"}))
         << r.out;
+    EXPECT_EQ(r.status, 1);  // a run that read no main menu ran nothing
     EXPECT_TRUE(fs::exists(cwd.path() / "kv1.log"));
     EXPECT_EQ(integers_of(read_file(cwd.path() / "kalvor.count")), (std::vector<long>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
