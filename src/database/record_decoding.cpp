@@ -1,3 +1,4 @@
+#include "frame/text_helpers.h"
 #include "database/record_decoding.h"
 
 #include <algorithm>
@@ -38,17 +39,7 @@ bool is_charge_name(std::string_view name) {
     return n == "Zy" || n == "/-" || n == "/+";
 }
 
-std::vector<std::string> split(std::string_view text, char sep) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = text.find(sep, from);
-        parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
+std::vector<std::string> split(std::string_view text, char separator) { return split_at(text, separator); }
 
 std::vector<std::string> words(std::string_view text) {
     std::vector<std::string> out;

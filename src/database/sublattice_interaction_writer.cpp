@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/text_helpers.h"
 #include "database/builder_support.h"
 #include "database/interaction_writers.h"
 
@@ -18,16 +19,7 @@ namespace {
 
 enum class Kind { BINARY, TERNARY, QUATERNARY, RECIPROCAL };
 
-std::vector<std::string> split(std::string_view text, char c) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at_c = text.find(c, from);
-        out.emplace_back(text.substr(from, at_c == std::string_view::npos ? std::string_view::npos : at_c - from));
-        if (at_c == std::string_view::npos) return out;
-        from = at_c + 1;
-    }
-}
+std::vector<std::string> split(std::string_view text, char separator) { return split_at(text, separator); }
 
 /// The names of the block are cleaned: "<+" loses its "+" (binaries and
 /// ternaries), and "*:1:1>" with what follows becomes ">".

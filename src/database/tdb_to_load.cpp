@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,9 @@ constexpr std::size_t NAME_WIDTH = 80;
 constexpr std::size_t PHASE_NAME_WIDTH = 50;
 /// Values of one kind of magnetic term that a load-file interaction holds.
 constexpr std::size_t MAX_MAGNETIC_VALUES = 9;
+/// The most binaries of a phase that the conversion writes as zero where
+/// the file gives them no parameter.
+constexpr int MAX_ZERO_BINARIES = 20000;
 
 /// The standard terms every Gibbs-energy range of a dataset carries first.
 constexpr std::array<int, 6> STANDARD_POWERS = {0, 1, 100, 2, 3, -1};
@@ -198,9 +203,15 @@ public:
         unit_rewind(in_);
         phase_pass();
         unit_rewind(in_);
+        constituent_pass();
+        unit_rewind(in_);
         screen(" Decoding Parameters");
+        written_binaries_.clear();
         statements();
-        write_dataset(true);
+        if (d_.kind == Kind::INTERACTION && !d_.degrees.empty()) written_binaries_.insert(array_key(d_.name));  // not yet written
+        const std::vector<std::string> zeros = unlisted_binaries();
+        write_dataset(zeros.empty());
+        for (std::size_t k = 0; k < zeros.size(); ++k) write_zero_binary(zeros[k], k + 1 == zeros.size());
         clear_decoded_functions();
     }
 
@@ -613,6 +624,7 @@ private:
     }
 
     void write_interaction(bool end_of_input) {
+        written_binaries_.insert(array_key(d_.name));
         COMMAND_STATE& cs = command_state();
         reaction_equation().EQUATION_TEXT = d_.name;
         cs.ERROR_CODE = 0;
@@ -663,6 +675,157 @@ private:
         return bcc ? 0.4 : 0.28;
     }
 
+    // ------------------------------------- binaries the tdb file leaves out
+
+    /// The CONSTITUENT statements: the constituents of each sublattice, in
+    /// upper case, by phase key. A statement whose layout is not
+    /// "CONSTITUENT NAME[:X] :A,B,...: ... :" is passed over.
+    void constituent_pass() {
+        constituents_.clear();
+        std::string record;
+        while (read_tdb_line(in_, RECORD_WIDTH, record)) {
+            const std::size_t first = record.find_first_not_of(' ');
+            if (first == std::string::npos || record[0] == '$' || !text_at(record, first, "CONSTITUENT")) continue;
+            std::string text = record.substr(first);
+            while (text.find('!') == std::string::npos && read_tdb_line(in_, RECORD_WIDTH, record))
+                if (record[0] != '$') text += " " + record;
+            text = text.substr(0, text.find('!'));
+            const TdbWord keyword = next_word(text, 0);
+            const TdbWord name = next_word(text, keyword.end);
+            std::string word(word_text(text, name));
+            std::string rest = text.substr(name.end);
+            if (const std::size_t colon = word.find(':'); colon != std::string::npos) {
+                // "NAME:L", the letter of the phase's kind, or "NAME:A,B:..." written without a blank
+                std::size_t from = colon;
+                if (colon + 1 < word.size() && std::isalpha(static_cast<unsigned char>(word[colon + 1])) != 0 &&
+                    (colon + 2 == word.size() || word[colon + 2] == ':'))
+                    from = colon + 2;
+                rest = word.substr(from) + rest;
+                word.erase(colon);
+            }
+            std::string list;
+            for (const char c : rest)
+                if (c != ' ' && c != '\t') list += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (list.size() < 2 || list.front() != ':' || list.back() != ':') continue;
+            std::vector<std::vector<std::string>> sublattices;
+            for (const std::string& part : split_at(list.substr(1, list.size() - 2), ':')) {
+                std::vector<std::string> names;
+                for (std::string c : split_at(part, ',')) {
+                    while (!c.empty() && (c.back() == '%' || c.back() == '#')) c.pop_back();
+                    if (!c.empty()) names.push_back(c);
+                }
+                sublattices.push_back(names);
+            }
+            constituents_.push_back({phase_key(word), sublattices});
+        }
+    }
+
+    /// The constituent array of a dataset name with each sublattice's
+    /// constituents sorted, and the phase label: the same key for the same
+    /// interaction however the file orders its constituents.
+    static std::string array_key(std::string_view name) {
+        const std::size_t open = name.find('<');
+        std::string key(UPPER_CASE(name.substr(open == std::string_view::npos ? name.size() : open)));
+        for (const std::string& part : split_at(std::string(UPPER_CASE(name.substr(0, open))), ':')) {
+            std::vector<std::string> names = split_at(part, ',');
+            std::sort(names.begin(), names.end());
+            key += ":";
+            for (const std::string& n : names) key += n + ",";
+        }
+        return key;
+    }
+
+    /// The binary interactions of each phase that the file gives no
+    /// parameter: a tdb file means them as zero, while a database search
+    /// takes a binary without a dataset as missing data and leaves its phase
+    /// out. Named with their constituents in the order the database wants.
+    /// Phases with an ordered model, the gas and phases left out are passed.
+    std::vector<std::string> unlisted_binaries() {
+        std::vector<std::string> out;
+        std::set<std::string> named;
+        for (const PhaseConstituents& pc : constituents_) {
+            const auto e = std::find_if(phases_.begin(), phases_.end(), [&](const PhaseEntry& p) { return p.key == pc.phase; });
+            if (e == phases_.end() || e->marked.empty() || e->marked.back() == '#' || e->marked.back() == '@' ||
+                e->marked == "GAS" || std::find(left_out_.begin(), left_out_.end(), pc.phase) != left_out_.end())
+                continue;
+            const std::size_t n = pc.sublattices.size();
+            if (n == 0 || std::any_of(pc.sublattices.begin(), pc.sublattices.end(), [](const auto& s) { return s.empty(); }))
+                continue;
+            double count = 0.0;
+            for (std::size_t s = 0; s < n; ++s) {
+                double c = 0.5 * static_cast<double>(pc.sublattices[s].size()) * static_cast<double>(pc.sublattices[s].size() - 1);
+                for (std::size_t k = 0; k < n; ++k)
+                    if (k != s) c *= static_cast<double>(pc.sublattices[k].size());
+                count += c;
+            }
+            if (count > MAX_ZERO_BINARIES) {
+                screen(" WARNING: phase " + pc.phase + " has more than " + std::to_string(MAX_ZERO_BINARIES) +
+                       " binaries; those the file gives no parameter are not written as zero");
+                continue;
+            }
+            for (std::size_t s = 0; s < n; ++s) {
+                const std::vector<std::string>& mixing = pc.sublattices[s];
+                for (std::size_t i = 0; i < mixing.size(); ++i)
+                    for (std::size_t j = i + 1; j < mixing.size(); ++j) {
+                        // every choice of one constituent on each other sublattice
+                        std::vector<std::size_t> pick(n, 0);
+                        for (;;) {
+                            std::string a, b;
+                            for (std::size_t k = 0; k < n; ++k) {
+                                const std::string sep = k == 0 ? "" : ":";
+                                if (k == s) {
+                                    a += sep + mixing[i] + "," + mixing[j];
+                                    b += sep + mixing[j] + "," + mixing[i];
+                                } else {
+                                    a += sep + pc.sublattices[k][pick[k]];
+                                    b += sep + pc.sublattices[k][pick[k]];
+                                }
+                            }
+                            const std::string label = "<" + e->converted + ">";
+                            std::string name = std::string(trim_right(mixed_case_name(a, NAME_WIDTH))) + label;
+                            if (name.size() <= NAME_WIDTH && written_binaries_.count(array_key(name)) == 0 &&
+                                named.insert(array_key(name)).second) {
+                                if (!in_database_order(name)) {
+                                    const std::string other = std::string(trim_right(mixed_case_name(b, NAME_WIDTH))) + label;
+                                    if (in_database_order(other)) name = other;
+                                }
+                                out.push_back(name);
+                            }
+                            std::size_t k = 0;
+                            for (; k < n; ++k) {
+                                if (k == s) continue;
+                                if (++pick[k] < pc.sublattices[k].size()) break;
+                                pick[k] = 0;
+                            }
+                            if (k == n) break;
+                        }
+                    }
+            }
+        }
+        return out;
+    }
+
+    static bool in_database_order(const std::string& name) {
+        COMMAND_STATE& cs = command_state();
+        reaction_equation().EQUATION_TEXT = name;
+        cs.ERROR_CODE = 0;
+        EQTION();
+        const bool in_order = CHKORD();
+        cs.ERROR_CODE = 0;
+        return in_order;
+    }
+
+    /// A binary interaction of zero excess Gibbs energy.
+    void write_zero_binary(const std::string& name, bool end_of_input) {
+        d_ = Dataset{};
+        d_.name = name;
+        d_.kind = Kind::INTERACTION;
+        d_.low = 298.15;
+        d_.upper = 6000.0;
+        d_.degrees.push_back({1, {}});
+        write_interaction(end_of_input);
+    }
+
     /// The parameter NAME belongs to a phase that is left out.
     bool left_out(std::string_view name) const {
         const std::size_t open = name.find('('), comma = name.find(',');
@@ -680,6 +843,12 @@ private:
     std::string buffer_;
     std::string name_;
     std::vector<PhaseEntry> phases_;
+    struct PhaseConstituents {
+        std::string phase;  // the phase key
+        std::vector<std::vector<std::string>> sublattices;
+    };
+    std::vector<PhaseConstituents> constituents_;
+    std::set<std::string> written_binaries_;
     TdbTypeInformation types_;
     Dataset d_;
 };

@@ -41,6 +41,17 @@ std::string UPPER_CASE(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> split_at(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return parts;
+        from = at + 1;
+    }
+}
+
 std::string LOWER_CASE(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

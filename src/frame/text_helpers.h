@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -22,6 +23,10 @@ std::int32_t LENGTH(std::string_view text);
 std::string UPPER_CASE(std::string_view text);
 /// TEXT with "A".."Z" turned into "a".."z"; same length, other characters kept.
 std::string LOWER_CASE(std::string_view text);
+
+/// The parts of TEXT between the characters SEPARATOR (one part more than
+/// there are separators; empty parts kept).
+std::vector<std::string> split_at(std::string_view text, char separator);
 
 /// Replaces the Q characters of TEXT (in/out, its declared length is its
 /// size) at 1-based position P by NEW_TEXT without trailing blanks (one

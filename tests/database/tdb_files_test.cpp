@@ -314,3 +314,56 @@ TEST_F(TdbTool, FunctionNamesThatArePathsCreateNoFile) {
 }
 
 }  // namespace
+
+// A tdb file means a binary it gives no parameter as zero; a database search
+// takes a binary without a dataset as missing data and leaves the phase out.
+// The conversion writes such binaries as zero datasets: each once, in the
+// database's constituent order, none where the file gives one (whatever its
+// order or degree), none for the gas, and the liquid's ":L" is no sublattice.
+TEST_F(TdbFiles, BinariesTheFileGivesNoParameterAreWrittenAsZero) {
+    const std::string tdb =
+        " ELEMENT VA   VACUUM   0.0 0.0 0.0 !\n"
+        " ELEMENT A    FCC_A1   10.0 0.0 0.0 !\n"
+        " ELEMENT B    FCC_A1   20.0 0.0 0.0 !\n"
+        " ELEMENT C    FCC_A1   30.0 0.0 0.0 !\n"
+        " TYPE_DEFINITION % SEQ * !\n"
+        " PHASE LIQUID:L %  1  1.0  !\n"
+        "    CONSTITUENT LIQUID:L :A,B,C :  !\n"
+        "   PARAMETER G(LIQUID,A;0) 298.15 -1000; 6000 N !\n"
+        "   PARAMETER G(LIQUID,B;0) 298.15 -2000; 6000 N !\n"
+        "   PARAMETER G(LIQUID,C;0) 298.15 -3000; 6000 N !\n"
+        "   PARAMETER G(LIQUID,A,B;0) 298.15 -5000; 6000 N !\n"
+        "   PARAMETER G(LIQUID,A,B;1) 298.15 700; 6000 N !\n"
+        " PHASE GAS:G %  1  1.0  !\n"
+        "    CONSTITUENT GAS:G :A,B :  !\n"
+        "   PARAMETER G(GAS,A;0) 298.15 1000; 6000 N !\n"
+        "   PARAMETER G(GAS,B;0) 298.15 2000; 6000 N !\n"
+        " PHASE LAVES %  2 2   1 !\n"
+        "    CONSTITUENT LAVES :A%,B : A,\n"
+        "      B% :  !\n"
+        "   PARAMETER G(LAVES,A:A;0) 298.15 -100; 6000 N !\n"
+        "   PARAMETER G(LAVES,B:A;0) 298.15 -200; 6000 N !\n"
+        "   PARAMETER G(LAVES,A:B;0) 298.15 -300; 6000 N !\n"
+        "   PARAMETER G(LAVES,B:B;0) 298.15 -400; 6000 N !\n"
+        "   PARAMETER G(LAVES,A:A,B;0) 298.15 -9000; 6000 N !\n";
+    ASSERT_EQ(check_text(tdb).flag, 0);
+    ASSERT_EQ(to_load("test.tdb", "test.loa"), 0) << take(SCREEN);
+    const std::string load = slurp("test.loa");
+    std::vector<std::string> names;
+    for (const std::string& line : lines_of(load))
+        if (line.find("E/J") != std::string::npos) names.emplace_back(trim_right(line.substr(0, line.find("E/J"))));
+    std::vector<std::string> interactions;
+    for (const std::string& n : names)
+        if (n.find(',') != std::string::npos) interactions.push_back(n);
+    EXPECT_EQ(interactions, (std::vector<std::string>{" A,B<LIQUID>", " A:A,B<LAVES:2:1>", " A,C<LIQUID>", " B,C<LIQUID>",
+                                                       " A,B:A<LAVES:2:1>", " A,B:B<LAVES:2:1>", " B:A,B<LAVES:2:1>"}))
+        << load;
+    const std::string zero = "     E/J\n      *** (REDLICH-KISTER) DATASET FORMAT ***\n 298.15 1\n 1\n 0.0\n 6000.0\n 0 0\n";
+    for (const char* name : {" A,C<LIQUID>", " B,C<LIQUID>", " A,B:A<LAVES:2:1>", " B:A,B<LAVES:2:1>"})
+        EXPECT_NE(load.find(std::string(name) + zero), std::string::npos) << name << "\n" << load;
+    EXPECT_NE(load.find(" A,B<LIQUID>     E/J\n      *** (REDLICH-KISTER) DATASET FORMAT ***\n 298.15 2\n"), std::string::npos);
+    EXPECT_NE(load.find(" A:A,B<LAVES:2:1>     E/J\n      *** (REDLICH-KISTER) DATASET FORMAT ***\n 298.15 1\n 1\n -9000.0\n"),
+              std::string::npos);
+    // The database takes every dataset.
+    load_into("test.loa", "zeros");
+}
