@@ -587,11 +587,28 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
+/// The stages-required setting for a calculation, put back after it.
+class StagesFor {
+public:
+    explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
+    ~StagesFor() { SET_STAGES_REQUIRED(kept_); }
+    StagesFor(const StagesFor&) = delete;
+    StagesFor& operator=(const StagesFor&) = delete;
+
+private:
+    int kept_;
+};
+
 /// The equilibrium at the fractions (X, Y) of components 1 and 2, with the
 /// probe's amounts, the species amounts and the two start switches standing
 /// again afterwards, so the mapping goes on from the probe's state. False
-/// when the calculation failed.
-bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions) {
+/// when the calculation failed. With FROM, the calculation is one of stages
+/// 1 and 2 that starts from that earlier result (its species amounts, and
+/// its warm-step copy, so that stage 2 alone is tried first and kept only
+/// when no phase left out lies below the plane of its result); KEEP then
+/// takes this result for the points beside it.
+bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions,
+                      const TERNARY_RUN::ProbeStart* from = nullptr, TERNARY_RUN::ProbeStart* keep = nullptr) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
     std::vector<double> amounts;
     keep_species_amounts(amounts);
@@ -601,8 +618,21 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     Array1<double, 3> mu{};
     nph = 0;
     command_state().ERROR_CODE = 0;
-    TMCALC(nph, iph, fractions, mu);
+    if (keep != nullptr) {
+        if (from != nullptr) {
+            restore_species_amounts(from->amounts);
+            resume_warm_start(from->warm);
+        }
+        const StagesFor both(0);
+        TMCALC(nph, iph, fractions, mu);
+    } else {
+        TMCALC(nph, iph, fractions, mu);
+    }
     const bool failed = command_state().ERROR_CODE != 0;
+    if (keep != nullptr && !failed) {
+        keep_species_amounts(keep->amounts);
+        keep_warm_start(keep->warm);
+    }
     command_state().ERROR_CODE = 0;
     for (int k = 1; k <= 3; ++k) SET_COMPONENT_AMOUNT(k, kept[k - 1]);
     restore_species_amounts(amounts);
@@ -633,13 +663,29 @@ const SamePhase& same_phase() {
     return same;
 }
 
-/// The lattice probe P computed (once, keeping the mapping's state).
+/// The lattice probe P computed (once, keeping the mapping's state), from
+/// the result of the nearest probe computed before whose stage 2 ended
+/// clean (the lattice's order makes that the last one, mostly).
 const SectionProbe& computed(SectionProbe& p) {
     if (p.computed) return p;
     p.computed = true;
+    TERNARY_RUN& r = run();
+    r.PROBE_STARTS.resize(r.PROBES.size());
+    const auto at = static_cast<std::size_t>(&p - r.PROBES.data());
+    const TERNARY_RUN::ProbeStart* from = nullptr;
+    double nearest = 0.0;
+    for (std::size_t i = 0; i < r.PROBES.size(); ++i) {
+        if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
+        const double d = std::hypot(r.PROBES[i].at.x - p.at.x, r.PROBES[i].at.y - p.at.y);
+        if (from == nullptr || d < nearest) {
+            from = &r.PROBE_STARTS[i];
+            nearest = d;
+        }
+    }
     Array1<std::int32_t, 3> iph{};
     PhaseFractions f{};
-    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f) && p.nph >= 1;
+    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, from, &r.PROBE_STARTS[at]) &&
+           p.nph >= 1;
     for (std::size_t k = 0; k < 3; ++k) {
         p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
         p.ends[k] = {f(k + 1, 1), f(k + 1, 2)};
@@ -1180,6 +1226,7 @@ void command_loop() {
             if (!square_diagram()) {
                 r.PROBING = true;
                 r.PROBES = section_probe_lattice();
+                r.PROBE_STARTS.assign(r.PROBES.size(), {});
             }
             search_section_edges();
             r.KEY = 'F';
