@@ -599,39 +599,75 @@ private:
     int kept_;
 };
 
+/// The lattice probe computed before whose result lies nearest (X, Y) and
+/// can start the warm step (its stage 2 ended clean); null when there is none.
+const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance) {
+    const TERNARY_RUN& r = run();
+    const TERNARY_RUN::ProbeStart* from = nullptr;
+    for (std::size_t i = 0; i < r.PROBE_STARTS.size() && i < r.PROBES.size(); ++i) {
+        if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
+        const double d = std::hypot(r.PROBES[i].at.x - x, r.PROBES[i].at.y - y);
+        if (from == nullptr || d < distance) {
+            from = &r.PROBE_STARTS[i];
+            distance = d;
+        }
+    }
+    return from;
+}
+
+/// How a calculation of equilibrium_kept starts.
+enum class Start {
+    /// Stage 1 from the mapping's last result, as the mapper's own points.
+    MAPPING,
+    /// Stages 1 and 2 from the nearer of the mapping's last result and the
+    /// nearest probe computed before (the warm step's copy of that probe, so
+    /// that stage 2 alone is tried first and kept only when no phase left
+    /// out lies below the plane of its result); stage 1 as MAPPING while no
+    /// probe has a result to start from.
+    NEAREST,
+    /// NEAREST, and stages 1 and 2 also while there is none (a lattice
+    /// probe: its result starts those beside it).
+    PROBE,
+};
+
 /// The equilibrium at the fractions (X, Y) of components 1 and 2, with the
 /// probe's amounts, the species amounts and the two start switches standing
 /// again afterwards, so the mapping goes on from the probe's state. False
-/// when the calculation failed. With FROM, the calculation is one of stages
-/// 1 and 2 that starts from that earlier result (its species amounts, and
-/// its warm-step copy, so that stage 2 alone is tried first and kept only
-/// when no phase left out lies below the plane of its result); KEEP then
-/// takes this result for the points beside it.
+/// when the calculation failed. KEEP, when given, takes the species amounts
+/// and the warm-step copy of the result (empty unless its stage 2 ended
+/// clean).
 bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions,
-                      const TERNARY_RUN::ProbeStart* from = nullptr, TERNARY_RUN::ProbeStart* keep = nullptr) {
+                      Start start = Start::MAPPING, TERNARY_RUN::ProbeStart* keep = nullptr) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
     std::vector<double> amounts;
     keep_species_amounts(amounts);
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
+    double distance = 0.0;
+    const TERNARY_RUN::ProbeStart* from = start == Start::MAPPING ? nullptr : nearest_probe_start(x, y, distance);
+    const bool both_stages = from != nullptr || start == Start::PROBE;
+    if (from != nullptr) {
+        // The mapping's last result is the nearer start when it is usable.
+        const bool mapping_nearer =
+            is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance;
+        if (!mapping_nearer) restore_species_amounts(from->amounts);
+        resume_warm_start(from->warm);
+    }
     set_amounts(x, y);
     Array1<double, 3> mu{};
     nph = 0;
     command_state().ERROR_CODE = 0;
-    if (keep != nullptr) {
-        if (from != nullptr) {
-            restore_species_amounts(from->amounts);
-            resume_warm_start(from->warm);
-        }
-        const StagesFor both(0);
-        TMCALC(nph, iph, fractions, mu);
-    } else {
+    {
+        const StagesFor stages(both_stages ? 0 : STAGES_REQUIRED());
         TMCALC(nph, iph, fractions, mu);
     }
     const bool failed = command_state().ERROR_CODE != 0;
-    if (keep != nullptr && !failed) {
-        keep_species_amounts(keep->amounts);
-        keep_warm_start(keep->warm);
+    if (keep != nullptr) {
+        *keep = {};
+        if (!failed) {
+            keep_species_amounts(keep->amounts);
+            keep_warm_start(keep->warm);
+        }
     }
     command_state().ERROR_CODE = 0;
     for (int k = 1; k <= 3; ++k) SET_COMPONENT_AMOUNT(k, kept[k - 1]);
@@ -654,7 +690,7 @@ bool field_between() {
     std::int32_t nph = 0;
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
-    if (!equilibrium_kept(x, y, nph, iph, fractions)) return false;
+    if (!equilibrium_kept(x, y, nph, iph, fractions, Start::NEAREST)) return false;
     return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
 }
 
@@ -664,27 +700,17 @@ const SamePhase& same_phase() {
 }
 
 /// The lattice probe P computed (once, keeping the mapping's state), from
-/// the result of the nearest probe computed before whose stage 2 ended
-/// clean (the lattice's order makes that the last one, mostly).
+/// the nearest result (the lattice's order makes that the probe before it,
+/// mostly).
 const SectionProbe& computed(SectionProbe& p) {
     if (p.computed) return p;
     p.computed = true;
     TERNARY_RUN& r = run();
     r.PROBE_STARTS.resize(r.PROBES.size());
-    const auto at = static_cast<std::size_t>(&p - r.PROBES.data());
-    const TERNARY_RUN::ProbeStart* from = nullptr;
-    double nearest = 0.0;
-    for (std::size_t i = 0; i < r.PROBES.size(); ++i) {
-        if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
-        const double d = std::hypot(r.PROBES[i].at.x - p.at.x, r.PROBES[i].at.y - p.at.y);
-        if (from == nullptr || d < nearest) {
-            from = &r.PROBE_STARTS[i];
-            nearest = d;
-        }
-    }
+    TERNARY_RUN::ProbeStart& keep = r.PROBE_STARTS[static_cast<std::size_t>(&p - r.PROBES.data())];
     Array1<std::int32_t, 3> iph{};
     PhaseFractions f{};
-    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, from, &r.PROBE_STARTS[at]) &&
+    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep) &&
            p.nph >= 1;
     for (std::size_t k = 0; k < 3; ++k) {
         p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
