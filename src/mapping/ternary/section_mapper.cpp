@@ -622,11 +622,8 @@ enum class Start {
     /// Stages 1 and 2 from the nearer of the mapping's last result and the
     /// nearest probe computed before (the warm step's copy of that probe, so
     /// that stage 2 alone is tried first and kept only when no phase left
-    /// out lies below the plane of its result); stage 1 as MAPPING while no
-    /// probe has a result to start from.
-    NEAREST,
-    /// NEAREST, and stages 1 and 2 also while there is none (a lattice
-    /// probe: its result starts those beside it).
+    /// out lies below the plane of its result); a lattice probe, whose
+    /// result starts those beside it.
     PROBE,
 };
 
@@ -644,8 +641,8 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     double distance = 0.0;
-    const TERNARY_RUN::ProbeStart* from = start == Start::MAPPING ? nullptr : nearest_probe_start(x, y, distance);
-    const bool both_stages = from != nullptr || start == Start::PROBE;
+    const bool both_stages = start == Start::PROBE;
+    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance) : nullptr;
     if (from != nullptr) {
         // The mapping's last result is the nearer start when it is usable.
         const bool mapping_nearer =
@@ -690,7 +687,7 @@ bool field_between() {
     std::int32_t nph = 0;
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
-    if (!equilibrium_kept(x, y, nph, iph, fractions, Start::NEAREST)) return false;
+    if (!equilibrium_kept(x, y, nph, iph, fractions)) return false;
     return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
 }
 
@@ -702,7 +699,7 @@ const SamePhase& same_phase() {
 /// The lattice probe P computed (once, keeping the mapping's state), from
 /// the nearest result (the lattice's order makes that the probe before it,
 /// mostly).
-const SectionProbe& computed(SectionProbe& p) {
+const SectionProbe& computed(SectionProbe& p, bool without_trial = false) {
     if (p.computed) return p;
     p.computed = true;
     TERNARY_RUN& r = run();
@@ -710,13 +707,31 @@ const SectionProbe& computed(SectionProbe& p) {
     TERNARY_RUN::ProbeStart& keep = r.PROBE_STARTS[static_cast<std::size_t>(&p - r.PROBES.data())];
     Array1<std::int32_t, 3> iph{};
     PhaseFractions f{};
+    const WarmStepMode mode = warm_step_mode();
+    if (without_trial) set_warm_step_mode(WarmStepMode::OFF);
+    const long kept_before = warm_step_state().KEPT_TRIALS;
     p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep) &&
            p.nph >= 1;
+    keep.from_trial = warm_step_state().KEPT_TRIALS != kept_before;
+    set_warm_step_mode(mode);
     for (std::size_t k = 0; k < 3; ++k) {
         p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
         p.ends[k] = {f(k + 1, 1), f(k + 1, 2)};
     }
     return p;
+}
+
+/// P again without the warm trial when its result came from one: the
+/// trial's test reads the phases it leaves out, not a second composition of
+/// a phase it keeps, so a trial can follow a metastable branch of a phase
+/// from its neighbour. A probe that disagrees with the mapped section
+/// starts mapping, so it is checked first.
+const SectionProbe& confirmed(SectionProbe& p) {
+    TERNARY_RUN& r = run();
+    const auto at = static_cast<std::size_t>(&p - r.PROBES.data());
+    if (at >= r.PROBE_STARTS.size() || !r.PROBE_STARTS[at].from_trial) return p;
+    p.computed = false;
+    return computed(p, true);
 }
 
 /// True when a lattice point inside the strip between the last stored
@@ -739,7 +754,7 @@ bool lattice_disagrees() {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
         double near = 1.0;
         if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
-        if (!strip_holds(s, computed(p), same_phase())) return true;
+        if (!strip_holds(s, computed(p), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
     }
     return false;
 }
@@ -753,7 +768,8 @@ bool disagreeing_probe(Fraction2& at) {
     TERNARY_RUN& r = run();
     for (SectionProbe& p : r.PROBES) {
         if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
-        if (section_holds(r.MAPPED, computed(p), same_phase())) continue;
+        if (section_holds(r.MAPPED, computed(p), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
+            continue;
         p.started = true;
         at = p.at;
         return true;

@@ -146,6 +146,8 @@ struct TERNARY_RUN {
     struct ProbeStart {
         std::vector<double> amounts;
         WarmStartPoint warm;
+        /// The result is a warm trial's (kept without stage 1).
+        bool from_trial = false;
     };
     std::vector<ProbeStart> PROBE_STARTS;
     /// The regions and tie-triangles mapped in the run.
