@@ -29,6 +29,10 @@
 //   MacroSection             the same on the bundled Pb-Sn-Bi section at 400 K
 //                            (the edge search, step 0.02), on the database
 //                            named with --section-database=BASE_PATH
+//   MacroSectionCrFeNb       the same on the Cr-Fe-Nb section of
+//                            tests/minimiser/data/crfenb.mpi at 1473 K, step
+//                            0.04: many intermetallic fields, the probe
+//                            lattice's probes starting from their neighbours
 //   EmptyProcess             the same on a macro that defines nothing (Exit):
 //                            the fixed cost of a process
 //
@@ -242,6 +246,20 @@ const char* const SECTION_MACRO =
     "Return\n"
     "Exit\n";
 
+/// The Cr-Fe-Nb section of tests/minimiser/data/crfenb.mpi at 1473 K and
+/// a step of 0.04, from the centre with the edge search: a system of many
+/// intermetallic fields, where the probe lattice finds the fields the step
+/// passes over.
+const char* const CRFENB_SECTION_MACRO =
+    "[TER=NO\n"
+    "[MODE=B\n"
+    "Ternary\n"
+    "Define Data 'crfenb.mpi' !\n"
+    "Set Temperature 1473 Pressure 1e5 !\n"
+    "Compute First_Setting 0.04 Second_Setting Four !\n"
+    "Return\n"
+    "Exit\n";
+
 /// A process that defines nothing: the start-up (menus, messages, help,
 /// the database list) and Exit.
 const char* const EMPTY_MACRO = "Exit\n";
@@ -249,11 +267,16 @@ const char* const EMPTY_MACRO = "Exit\n";
 /// The whole process of kalvor_cmd on MACRO, in a folder of its own: its
 /// CPU time (the time shown), peak memory and page faults (PageFaults, the
 /// child's minor faults).
-void run_macro(benchmark::State& state, const char* folder, const char* macro, const std::string& database) {
+void run_macro(benchmark::State& state, const char* folder, const char* macro, const std::string& database,
+               const std::string& data_file = {}) {
     namespace fs = std::filesystem;
     if (database.empty()) return state.SkipWithError("no database named for this run");
     const fs::path work = fs::current_path() / folder;
     fs::create_directories(work);
+    std::error_code copied;
+    if (!data_file.empty())
+        fs::copy_file(data_file, work / fs::path(data_file).filename(), fs::copy_options::overwrite_existing, copied);
+    if (copied) return state.SkipWithError("the data file could not be copied");
     std::ofstream(work / "run.mac") << macro;
     std::ofstream(work / "kvconfig.txt") << database << "\n";
     const std::string program = (program_folder() / "kalvor_cmd").string();
@@ -305,6 +328,10 @@ void MacroMap(benchmark::State& state) { run_macro(state, "macro_map", MAP_MACRO
 void MacroSection(benchmark::State& state) {
     run_macro(state, "macro_section", SECTION_MACRO, section_database_path);
 }
+void MacroSectionCrFeNb(benchmark::State& state) {
+    run_macro(state, "macro_section_crfenb", CRFENB_SECTION_MACRO, database_path,
+              std::string(KV_SOURCE_DIR) + "/tests/minimiser/data/crfenb.mpi");
+}
 void EmptyProcess(benchmark::State& state) { run_macro(state, "empty_process", EMPTY_MACRO, database_path); }
 
 /// The targets of the main job; false when one is missed.
@@ -316,6 +343,7 @@ bool report_targets(const kv::bench::TargetReporter& r) {
          {"MacroStep/manual_time", 14.0, "kalvor_cmd on the step macro <= 14 ms of CPU"},
          {"MacroMap/manual_time", 18.0, "kalvor_cmd on the binary map <= 18 ms of CPU"},
          {"MacroSection/manual_time", 13.0, "kalvor_cmd on the Pb-Sn-Bi section <= 13 ms of CPU"},
+         {"MacroSectionCrFeNb/manual_time", 620.0, "kalvor_cmd on the Cr-Fe-Nb section <= 620 ms of CPU"},
          {"EmptyProcess/manual_time", 5.0, "kalvor_cmd defining nothing <= 5 ms of CPU"}});
     met = kv::bench::report_line("peak memory <= 30 MiB", r.peak, "MiB", r.peak <= 30.0) && met;
     if (r.faults >= 0.0)
@@ -333,6 +361,7 @@ BENCHMARK(FreshStartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroSection)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroSectionCrFeNb)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -195,6 +195,62 @@ void end_warm_step_point(bool clean) {
 
 namespace {
 
+/// The used part of a signature as one list, and back.
+void pack_signature(const WARM_STEP_STATE::Signature& s, std::vector<std::int32_t>& v) {
+    v = {s.NSP, s.NPH, s.NROW, s.NCOMP};
+    for (const auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) v.insert(v.end(), a->data(), a->data() + s.NPH);
+    for (const auto* a : {&s.STATUS, &s.USABLE}) v.insert(v.end(), a->data(), a->data() + s.NSP);
+    v.insert(v.end(), s.ROW_TYPE.data(), s.ROW_TYPE.data() + s.NROW);
+}
+
+bool unpack_signature(const std::vector<std::int32_t>& v, WARM_STEP_STATE::Signature& s) {
+    if (v.size() < 4) return false;
+    const std::int32_t nsp = v[0], nph = v[1], nrow = v[2];
+    if (nsp < 0 || nsp > WARM_STEP_STATE::MAX_SPECIES || nph < 0 || nph > WARM_STEP_STATE::MAX_PHASES || nrow < 0 ||
+        nrow > WARM_STEP_STATE::MAX_ROWS || v.size() != static_cast<std::size_t>(4 + 4 * nph + 2 * nsp + nrow))
+        return false;
+    s.NSP = nsp;
+    s.NPH = nph;
+    s.NROW = nrow;
+    s.NCOMP = v[3];
+    auto at = v.begin() + 4;
+    const auto take = [&](std::int32_t* to, std::int32_t n) {
+        std::copy_n(at, n, to);
+        at += n;
+    };
+    for (auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) take(a->data(), nph);
+    for (auto* a : {&s.STATUS, &s.USABLE}) take(a->data(), nsp);
+    take(s.ROW_TYPE.data(), nrow);
+    return true;
+}
+
+}  // namespace
+
+bool keep_warm_start(WarmStartPoint& point) {
+    const WARM_STEP_STATE& w = warm_step_state();
+    point = WarmStartPoint{};
+    if (!is_true(w.KEPT)) return false;
+    pack_signature(w.LAST, point.signature);
+    point.amount.assign(w.AMOUNT.data(), w.AMOUNT.data() + w.LAST.NSP);
+    point.least_fractions.assign(w.LEAST_FRACTIONS.data(), w.LEAST_FRACTIONS.data() + w.LAST.NSP);
+    point.least_found.assign(w.LEAST_FOUND.data(), w.LEAST_FOUND.data() + w.LAST.NPH);
+    return true;
+}
+
+void resume_warm_start(const WarmStartPoint& point) {
+    WARM_STEP_STATE& w = warm_step_state();
+    w.KEPT = KV_FALSE;
+    if (!unpack_signature(point.signature, w.LAST)) return;
+    const auto nsp = static_cast<std::size_t>(w.LAST.NSP), nph = static_cast<std::size_t>(w.LAST.NPH);
+    if (point.amount.size() != nsp || point.least_fractions.size() != nsp || point.least_found.size() != nph) return;
+    std::copy(point.amount.begin(), point.amount.end(), w.AMOUNT.data());
+    std::copy(point.least_fractions.begin(), point.least_fractions.end(), w.LEAST_FRACTIONS.data());
+    std::copy(point.least_found.begin(), point.least_found.end(), w.LEAST_FOUND.data());
+    w.KEPT = KV_TRUE;
+}
+
+namespace {
+
 /// The live state and its copy: KEEP copies the live state into the copy,
 /// otherwise the copy back into the live state.
 template <class Table, class Kept>

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
@@ -69,6 +70,22 @@ bool same_system_as_last();
 /// At the end of a point: keeps its result when CLEAN (a stage 2 of status
 /// 0, no settings, no resize), else forgets the last one.
 void end_warm_step_point(bool clean);
+
+/// A kept result that a caller may make the last one again later: a mapper
+/// whose next point lies beside an earlier point rather than the last one
+/// (the probes of a ternary section). The used part of the signature, the
+/// amounts and the least compositions, as end_warm_step_point keeps them.
+struct WarmStartPoint {
+    std::vector<std::int32_t> signature;
+    std::vector<double> amount, least_fractions;
+    std::vector<std::int32_t> least_found;
+};
+/// Copies the last kept result into POINT; false (POINT emptied) when there is none.
+bool keep_warm_start(WarmStartPoint& point);
+/// Makes POINT (from keep_warm_start) the last kept result; an empty one
+/// forgets the last result. The next point's trial starts from it when its
+/// system is the same.
+void resume_warm_start(const WarmStartPoint& point);
 
 /// The state that a trial may change, taken after the preparation: the
 /// results of the active system (amounts, fractions, in-play and present

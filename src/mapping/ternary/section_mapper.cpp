@@ -587,22 +587,85 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
+/// The stages-required setting for a calculation, put back after it.
+class StagesFor {
+public:
+    explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
+    ~StagesFor() { SET_STAGES_REQUIRED(kept_); }
+    StagesFor(const StagesFor&) = delete;
+    StagesFor& operator=(const StagesFor&) = delete;
+
+private:
+    int kept_;
+};
+
+/// The lattice probe computed before whose result lies nearest (X, Y) and
+/// can start the warm step (its stage 2 ended clean); null when there is none.
+const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance) {
+    const TERNARY_RUN& r = run();
+    const TERNARY_RUN::ProbeStart* from = nullptr;
+    for (std::size_t i = 0; i < r.PROBE_STARTS.size() && i < r.PROBES.size(); ++i) {
+        if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
+        const double d = std::hypot(r.PROBES[i].at.x - x, r.PROBES[i].at.y - y);
+        if (from == nullptr || d < distance) {
+            from = &r.PROBE_STARTS[i];
+            distance = d;
+        }
+    }
+    return from;
+}
+
+/// How a calculation of equilibrium_kept starts.
+enum class Start {
+    /// Stage 1 from the mapping's last result, as the mapper's own points.
+    MAPPING,
+    /// Stages 1 and 2 from the nearer of the mapping's last result and the
+    /// nearest probe computed before (the warm step's copy of that probe, so
+    /// that stage 2 alone is tried first and kept only when no phase left
+    /// out lies below the plane of its result); a lattice probe, whose
+    /// result starts those beside it.
+    PROBE,
+};
+
 /// The equilibrium at the fractions (X, Y) of components 1 and 2, with the
 /// probe's amounts, the species amounts and the two start switches standing
 /// again afterwards, so the mapping goes on from the probe's state. False
-/// when the calculation failed.
-bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions) {
+/// when the calculation failed. KEEP, when given, takes the species amounts
+/// and the warm-step copy of the result (empty unless its stage 2 ended
+/// clean).
+bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions,
+                      Start start = Start::MAPPING, TERNARY_RUN::ProbeStart* keep = nullptr) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
     std::vector<double> amounts;
     keep_species_amounts(amounts);
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
+    double distance = 0.0;
+    const bool both_stages = start == Start::PROBE;
+    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance) : nullptr;
+    if (from != nullptr) {
+        // The mapping's last result is the nearer start when it is usable.
+        const bool mapping_nearer =
+            is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance;
+        if (!mapping_nearer) restore_species_amounts(from->amounts);
+        resume_warm_start(from->warm);
+    }
     set_amounts(x, y);
     Array1<double, 3> mu{};
     nph = 0;
     command_state().ERROR_CODE = 0;
-    TMCALC(nph, iph, fractions, mu);
+    {
+        const StagesFor stages(both_stages ? 0 : STAGES_REQUIRED());
+        TMCALC(nph, iph, fractions, mu);
+    }
     const bool failed = command_state().ERROR_CODE != 0;
+    if (keep != nullptr) {
+        *keep = {};
+        if (!failed) {
+            keep_species_amounts(keep->amounts);
+            keep_warm_start(keep->warm);
+        }
+    }
     command_state().ERROR_CODE = 0;
     for (int k = 1; k <= 3; ++k) SET_COMPONENT_AMOUNT(k, kept[k - 1]);
     restore_species_amounts(amounts);
@@ -633,18 +696,42 @@ const SamePhase& same_phase() {
     return same;
 }
 
-/// The lattice probe P computed (once, keeping the mapping's state).
-const SectionProbe& computed(SectionProbe& p) {
+/// The lattice probe P computed (once, keeping the mapping's state), from
+/// the nearest result (the lattice's order makes that the probe before it,
+/// mostly).
+const SectionProbe& computed(SectionProbe& p, bool without_trial = false) {
     if (p.computed) return p;
     p.computed = true;
+    TERNARY_RUN& r = run();
+    r.PROBE_STARTS.resize(r.PROBES.size());
+    TERNARY_RUN::ProbeStart& keep = r.PROBE_STARTS[static_cast<std::size_t>(&p - r.PROBES.data())];
     Array1<std::int32_t, 3> iph{};
     PhaseFractions f{};
-    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f) && p.nph >= 1;
+    const WarmStepMode mode = warm_step_mode();
+    if (without_trial) set_warm_step_mode(WarmStepMode::OFF);
+    const long kept_before = warm_step_state().KEPT_TRIALS;
+    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep) &&
+           p.nph >= 1;
+    keep.from_trial = warm_step_state().KEPT_TRIALS != kept_before;
+    set_warm_step_mode(mode);
     for (std::size_t k = 0; k < 3; ++k) {
         p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
         p.ends[k] = {f(k + 1, 1), f(k + 1, 2)};
     }
     return p;
+}
+
+/// P again without the warm trial when its result came from one: the
+/// trial's test reads the phases it leaves out, not a second composition of
+/// a phase it keeps, so a trial can follow a metastable branch of a phase
+/// from its neighbour. A probe that disagrees with the mapped section
+/// starts mapping, so it is checked first.
+const SectionProbe& confirmed(SectionProbe& p) {
+    TERNARY_RUN& r = run();
+    const auto at = static_cast<std::size_t>(&p - r.PROBES.data());
+    if (at >= r.PROBE_STARTS.size() || !r.PROBE_STARTS[at].from_trial) return p;
+    p.computed = false;
+    return computed(p, true);
 }
 
 /// True when a lattice point inside the strip between the last stored
@@ -667,7 +754,7 @@ bool lattice_disagrees() {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
         double near = 1.0;
         if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
-        if (!strip_holds(s, computed(p), same_phase())) return true;
+        if (!strip_holds(s, computed(p), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
     }
     return false;
 }
@@ -681,7 +768,8 @@ bool disagreeing_probe(Fraction2& at) {
     TERNARY_RUN& r = run();
     for (SectionProbe& p : r.PROBES) {
         if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
-        if (section_holds(r.MAPPED, computed(p), same_phase())) continue;
+        if (section_holds(r.MAPPED, computed(p), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
+            continue;
         p.started = true;
         at = p.at;
         return true;
@@ -1180,6 +1268,7 @@ void command_loop() {
             if (!square_diagram()) {
                 r.PROBING = true;
                 r.PROBES = section_probe_lattice();
+                r.PROBE_STARTS.assign(r.PROBES.size(), {});
             }
             search_section_edges();
             r.KEY = 'F';

@@ -34,15 +34,15 @@ bool ends_of(const SectionProbe& p, const std::array<std::int32_t, 2>& phases, c
 }  // namespace
 
 std::vector<SectionProbe> section_probe_lattice() {
-    std::vector<SectionProbe> lattice;
-    const auto add = [&](double x, double y) {
-        SectionProbe p;
-        p.at = {x, y};
-        lattice.push_back(p);
-    };
-    for (int i = 1; i < INNER_DIVISIONS; ++i)
+    // Row by row, each row taken from the end nearer the last point (a
+    // serpentine), so that every point follows a near neighbour and its
+    // equilibrium can start from that neighbour's.
+    std::vector<std::vector<Fraction2>> rows;
+    for (int i = 1; i < INNER_DIVISIONS; ++i) {
+        rows.emplace_back();
         for (int j = 1; i + j < INNER_DIVISIONS; ++j)
-            add(static_cast<double>(i) / INNER_DIVISIONS, static_cast<double>(j) / INNER_DIVISIONS);
+            rows.back().push_back({static_cast<double>(i) / INNER_DIVISIONS, static_cast<double>(j) / INNER_DIVISIONS});
+    }
     std::vector<double> along;
     for (double s : CORNER_STEPS) along.push_back(s);
     for (int k = 1; k < ROW_DIVISIONS; ++k) along.push_back(static_cast<double>(k) / ROW_DIVISIONS);
@@ -50,14 +50,27 @@ std::vector<SectionProbe> section_probe_lattice() {
     // Row at d from the side without component c: that component d, the
     // other two share the rest, in the side's order.
     for (int c = 0; c < 3; ++c)
-        for (double d : ROWS)
+        for (double d : ROWS) {
+            rows.emplace_back();
             for (double s : along) {
                 double f[3] = {};
                 f[c] = d;
                 f[(c + 1) % 3] = (1.0 - d) * s;
                 f[(c + 2) % 3] = (1.0 - d) * (1.0 - s);
-                add(f[0], f[1]);
+                rows.back().push_back({f[0], f[1]});
             }
+        }
+    std::vector<SectionProbe> lattice;
+    for (std::vector<Fraction2>& row : rows) {
+        if (row.empty()) continue;
+        if (!lattice.empty() && length(lattice.back().at, row.back()) < length(lattice.back().at, row.front()))
+            std::reverse(row.begin(), row.end());
+        for (Fraction2 at : row) {
+            SectionProbe p;
+            p.at = at;
+            lattice.push_back(p);
+        }
+    }
     return lattice;
 }
 

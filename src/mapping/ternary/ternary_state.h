@@ -16,6 +16,7 @@
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
 #include "mapping/ternary/section_probes.h"
+#include "minimiser/warm_step.h"
 
 namespace kv {
 
@@ -139,6 +140,16 @@ struct TERNARY_RUN {
     /// The strips of the regions are tested against the lattice.
     bool PROBING = false;
     std::vector<SectionProbe> PROBES;
+    /// Beside each probe: the species amounts of its result and the warm
+    /// step's copy of it (empty unless its stage 2 ended clean), which the
+    /// probes beside it start from.
+    struct ProbeStart {
+        std::vector<double> amounts;
+        WarmStartPoint warm;
+        /// The result is a warm trial's (kept without stage 1).
+        bool from_trial = false;
+    };
+    std::vector<ProbeStart> PROBE_STARTS;
     /// The regions and tie-triangles mapped in the run.
     MappedSection MAPPED;
 };

@@ -30,6 +30,7 @@
 #include "mapping/ternary/ternary_point.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/pbsnbi_hand_model.h"
+#include "minimiser/warm_step.h"
 #include "plot/device_state.h"
 #include "plot/graphics_input.h"
 #include "plot/rendered_page.h"
@@ -611,6 +612,52 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
     // equilibrium of the field of the coarse section it falls in (one phase
     // outside every field), unless it lies within 0.002 of a field's edge.
     EXPECT_GT(check_grid(coarse, "step 0.02"), 150);
+}
+
+TEST_F(CrFeNbSection, TheSectionIsTheSameWithAndWithoutTheWarmStep) {
+    // The probes start from the probe beside them with stage 2 alone, kept
+    // only when no phase left out lies below the plane; without the warm
+    // step every probe runs stages 1 and 2. The mapper's own points run
+    // stage 1 from the last point either way, so the files hold the same
+    // records: the same tie-triangles and regions, each number to the
+    // printed digits.
+    struct Case {
+        double t, step;
+    };
+    int n = 0;
+    for (const Case& c : {Case{1473.0, 0.04}, Case{1273.0, 0.02}, Case{1573.0, 0.04}}) {
+        const std::string at = std::to_string(c.t) + " K, step " + std::to_string(c.step);
+        std::array<SectionFile, 2> s;
+        for (WarmStepMode mode : {WarmStepMode::ON, WarmStepMode::OFF}) {
+            load_system("minimiser/data/crfenb.mpi", c.t, {}, 1);
+            mod_graphics().DIAGRAM_TYPE = 4.0;
+            set_warm_step_mode(mode);
+            reset_warm_step();
+            s[mode == WarmStepMode::ON ? 0 : 1] = section(c.step, ("work" + std::to_string(++n) + ".tnr").c_str());
+            if (mode == WarmStepMode::ON) {
+                const WARM_STEP_STATE& w = warm_step_state();
+                EXPECT_GT(w.KEPT_TRIALS, 100) << at << ": the probes did not start from their neighbours";
+                EXPECT_LT(w.FALLEN_BACK, w.KEPT_TRIALS) << at;
+            } else {
+                EXPECT_EQ(warm_step_state().TRIALS, 0) << at;
+            }
+        }
+        set_warm_step_mode(WarmStepMode::ON);
+        const SectionFile& on = s[0];
+        const SectionFile& off = s[1];
+        ASSERT_EQ(on.triangles.size(), off.triangles.size()) << at;
+        ASSERT_EQ(on.regions.size(), off.regions.size()) << at;
+        for (std::size_t i = 0; i < on.triangles.size(); ++i) {
+            EXPECT_EQ(on.triangles[i].phases, off.triangles[i].phases) << at;
+            EXPECT_EQ(on.triangles[i].fractions, off.triangles[i].fractions) << at;
+        }
+        for (std::size_t i = 0; i < on.regions.size(); ++i) {
+            EXPECT_EQ(on.regions[i].phases, off.regions[i].phases) << at;
+            EXPECT_EQ(on.regions[i].a, off.regions[i].a) << at;
+            EXPECT_EQ(on.regions[i].b, off.regions[i].b) << at;
+        }
+        EXPECT_EQ(on.tail, off.tail) << at;
+    }
 }
 
 // ---- a system of line compounds through the tdb road ----------------------
