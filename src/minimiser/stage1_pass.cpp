@@ -842,9 +842,10 @@ Step Pass::completion(bool skip_interpolation) {
         inform_ = 19;
     }
 
-    // 5: the objective at the result.
+    // 5: the objective at the result. A point that misses the mass balance
+    // (a trace component) is still a result, listed with a warning: it gets
+    // its energies in J and its potentials like any other.
     evaluate(y_);
-    if (balance_failed) datafile_state().GFAIL = 1;
     if (model_failed()) return Step::OUTCOME_FAILURE;
 
     // 6: the gas volume of a scaled stage-1-only result.
@@ -861,7 +862,7 @@ Step Pass::completion(bool skip_interpolation) {
     // 10: the gradient at the optimiser's exit.
     const double* g = w_ + exit_gradient_position(n_, m_) - 1;
     std::copy(g, g + n_, gradient_);
-    return Step::OUTCOME_COMPLETION;
+    return balance_failed ? Step::OUTCOME_FAILURE : Step::OUTCOME_COMPLETION;
 }
 
 // The dump of the problem after a failed pass (trace level -1).

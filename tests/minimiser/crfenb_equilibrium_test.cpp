@@ -17,9 +17,11 @@
 
 #include "datafile/datafile_state.h"
 #include "frame/error_store.h"
+#include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
 
@@ -235,6 +237,42 @@ TEST_F(CrFeNbEquilibrium, TheStepIsTheSameWithAndWithoutTheWarmStep) {
     }
     // The step crosses phase changes (the liquid comes in at the top).
     EXPECT_GE(sets.size(), 3u);
+}
+
+
+// Nearly pure iron with traces of Cr and Nb: a stage-1 result that misses the
+// trace amounts is still a result, in J, with the potential of iron. Hand
+// value: GHSERFE of the file plus the magnetic term of bcc (p = 0.4,
+// Tc = 1043 K, beta = 2.22) at 1000 K, for 1 mol.
+TEST_F(CrFeNbEquilibrium, TraceComponentsKeepTheEnergyOfTheMajorPhase) {
+    const double t = 1000.0;
+    const double ghser = 1225.7 + 124.134 * t - 23.5143 * t * std::log(t) - 0.00439752 * t * t -
+                         5.8927e-08 * t * t * t + 77359.0 / t;
+    const double p = 0.4, tau = t / 1043.0;
+    const double d = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / p - 1.0);
+    const double gtau = 1.0 - (79.0 / (140.0 * p * tau) + 474.0 / 497.0 * (1.0 / p - 1.0) *
+                                                             (std::pow(tau, 3) / 6.0 + std::pow(tau, 9) / 135.0 +
+                                                              std::pow(tau, 15) / 600.0)) / d;
+    const double g_fe = ghser + R * t * std::log(2.22 + 1.0) * gtau;
+    ASSERT_NEAR(g_fe, -42272.5, 0.5);  // the value the colleague's sum gave
+    load_system("minimiser/data/crfenb.mpi", t, {0.1, 0.8, 0.1});
+    for (const double trace : {1e-12, 1e-9, 1e-6})
+        for (const int stages : {1, 0}) {
+            SCOPED_TRACE("trace " + std::to_string(trace) + ", stage code " + std::to_string(stages));
+            const std::vector<double> amounts{trace, 1.0, trace};
+            const Result r = compute(t, amounts, stages);
+            const double g = system_gibbs_energy();
+            EXPECT_NEAR(g, r.g, 1e-9 * std::fabs(g));
+            ASSERT_EQ(r.mu.size(), 3U);
+            // Iron carries the energy; a trace potential, where defined,
+            // adds at most its amount times a potential of the order of RT ln(trace).
+            EXPECT_NEAR(r.mu[1], g_fe, 1.0);
+            double sum = r.mu[1];
+            for (const std::size_t k : {std::size_t{0}, std::size_t{2}})
+                if (!is_true(UNDEFINED(r.mu[k]))) sum += trace * r.mu[k];
+            EXPECT_NEAR(g, sum, 1e-7 * std::fabs(g) + 10.0 * trace * R * t * 40.0);
+            EXPECT_NEAR(g, g_fe, 0.5);
+        }
 }
 
 }  // namespace
