@@ -208,6 +208,11 @@ TraceOutcome trace_next_pure_start() {
             if (failed) return TraceOutcome::PASS_ENDED;
             continue;
         }
+        // A melting band a trace has already closed at its component.
+        if (boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), at.t, at.x1, at.x2)) {
+            p.side = 0;
+            continue;
+        }
         // The bracket is the pair nearer the component; the trace runs away from it.
         const float m = (at.x1 + at.x2) * 0.5f, m_below = (below.x1 + below.x2) * 0.5f;
         const bool below_nearer = (m > m_below && p.side == 1) || (m_below > m && p.side == 2);

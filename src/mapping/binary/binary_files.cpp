@@ -1,5 +1,6 @@
 #include "mapping/binary/binary_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -149,6 +150,48 @@ void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TU
     for (auto r = first.rbegin(); r != first.rend(); ++r) write_tie_line_record(UNIT, at++, *r);
     for (const auto& list : {second, separators})
         for (const TieLineRecord& r : list) write_tie_line_record(UNIT, at++, r);
+}
+
+bool boundary_recorded(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST, std::int32_t PHASE_A,
+                       std::int32_t PHASE_B, float T, float XA, float XB) {
+    // Slack for the curvature of a boundary between two recorded tie lines.
+    constexpr double SLACK = 0.005;
+    constexpr double SAME_T = 1.0e-3;
+    const FText<80> a = ACT_PHASE_NAME(PHASE_A), b = ACT_PHASE_NAME(PHASE_B);
+    const auto same_pair = [&](const TieLineRecord& r) {
+        return !r.is_separator() && ((r.phase1 == a && r.phase2 == b) || (r.phase1 == b && r.phase2 == a));
+    };
+    const double lo = std::min(XA, XB), hi = std::max(XA, XB);
+    // Each holds the middle of the other: the two boundaries of one pair
+    // that meet at a compound share an end and no more.
+    const auto overlaps = [&](double x1, double x2) {
+        const double l = std::min(x1, x2), h = std::max(x1, x2);
+        const auto inside = [](double m, double a, double b) { return a - SLACK <= m && m <= b + SLACK; };
+        return inside(0.5 * (lo + hi), l, h) || inside(0.5 * (l + h), lo, hi);
+    };
+    TieLineRecord before;
+    bool have_before = false;
+    for (std::int32_t i = FIRST; i <= LAST; ++i) {
+        TieLineRecord r;
+        if (read_tie_line_record(UNIT, i, r) != 0) return false;
+        if (!same_pair(r)) {
+            have_before = false;
+            continue;
+        }
+        const double x1 = 1.0 - r.fraction1, x2 = 1.0 - r.fraction2;
+        if (std::fabs(r.t - T) <= SAME_T && overlaps(x1, x2)) return true;
+        if (have_before && (before.t - T) * (r.t - T) < 0.0) {
+            const double w = (T - before.t) / (r.t - before.t);
+            const auto at = [&](double p, double q) { return p + w * (q - p); };
+            // The records name the pair in either order; follow each phase.
+            const bool swapped = !(before.phase1 == r.phase1);
+            const double b1 = 1.0 - before.fraction1, b2 = 1.0 - before.fraction2;
+            if (overlaps(at(b1, swapped ? x2 : x1), at(b2, swapped ? x1 : x2))) return true;
+        }
+        before = r;
+        have_before = true;
+    }
+    return false;
 }
 
 void BNORD(const std::int32_t& UNIT, const std::int32_t& LAST, const std::int32_t& FIRST) {

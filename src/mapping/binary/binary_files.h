@@ -79,6 +79,16 @@ void start_new_line(std::int32_t UNIT, std::int32_t& COUNTER);
 /// the first direction (at its closing points).
 void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TURN, std::int32_t LAST);
 
+/// True when records FIRST..LAST of UNIT already hold the boundary of the
+/// active phases PHASE_A and PHASE_B whose tie line at T (K) runs from XA to
+/// XB: a record of the same two phases at T, or two neighbouring records of
+/// them on one line bracketing T, one of whose tie lines (interpolated) holds
+/// the middle of the other.
+/// Two tie lines of one pair at one temperature overlap only on one
+/// boundary; two boundaries meeting at a compound share an end only.
+bool boundary_recorded(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST, std::int32_t PHASE_A,
+                       std::int32_t PHASE_B, float T, float XA, float XB);
+
 /// Puts the first boundary of the records FIRST..LAST + 1 of "SCRT1" (the
 /// records of one mapping pass) into one running order: the leading
 /// stretch traced away from the start point is reversed, and separators met

@@ -156,7 +156,7 @@ public:
             r_.FIRST_PASS_RECORD = r_.RECORD_COUNTER + 1;
             command_state().ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
             if (r_.START_POINT_SET) {
-                pass(searching(m_.SECOND_COMPUTE_REAL) ? 'S' : 'F', 0.0, 0.0f);
+                pass(searching(m_.SECOND_COMPUTE_REAL) ? 'S' : 'F', 0.0, 0.0f, true);
             } else if (searching(m_.SECOND_COMPUTE_REAL) && !r_.SEARCHED) {
                 r_.START_POINT_SET = true;
                 set_point_amounts(0.5);
@@ -216,8 +216,9 @@ private:
     }
 
     /// One mapping pass with the action KEY, from the start point when it is
-    /// set, else from the picked point (X, T).
-    void pass(char key, double x, float t) {
+    /// set, else from the picked point (X, T). A pass without the edge search
+    /// that is to COMPLETE the diagram searches the edges after its traces.
+    void pass(char key, double x, float t, bool complete = false) {
         r_.PENDING.clear();
         r_.MARKERS.clear();
         r_.SEGMENTS.clear();
@@ -247,6 +248,12 @@ private:
         // and joined the two across the field.)
         const std::int32_t turn = r_.TRACE.first_direction_end > 0 ? r_.TRACE.first_direction_end : r_.RECORD_COUNTER;
         order_start_boundary(r_.SCRT1_UNIT, r_.FIRST_PASS_RECORD, turn, r_.RECORD_COUNTER);
+        if (!dispatch() || search || !complete) return;
+        // The boundaries met from the start may not reach every part of the
+        // diagram (a loop of an intermediate phase touching no other line):
+        // the edges are searched after them, and what no trace drew yet is
+        // traced, so that the diagram does not depend on the start.
+        search_start_points();
         dispatch();
     }
 

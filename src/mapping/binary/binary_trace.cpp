@@ -579,6 +579,10 @@ TraceOutcome trace_from_point(float ts, double x, bool both_directions, std::int
         r.START_POINT_X = x;
     }
     if (found != 2) return TraceOutcome::NOTHING;
+    // A marker on a boundary a trace has already drawn adds nothing.
+    if (!both_directions && boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), ts,
+                                              static_cast<float>(compositions(1)), static_cast<float>(compositions(2))))
+        return TraceOutcome::NOTHING;
     for (std::size_t k = 1; k <= 2; ++k) t.pb(k) = phases(k), t.xb(k) = compositions(k);
     write_point_record(ts, t.xb, t.pb);
     t.tb = t.tp = t.ts = ts;

@@ -535,7 +535,10 @@ TEST_F(BinaryMappingRun, TheCompoundABMeltsCongruentlyAtOneClosingPointInMoleAnd
         EXPECT_EQ(all[k].t, all[0].t);
         for (++k; k < all.size(); ++k) EXPECT_TRUE(all[k].separator());
         const BINARY_RUN& r = binary_run();
-        ASSERT_EQ(r.MARKERS.size(), 2u);
+        // The two beside AB at T low, then those of the edge search that
+        // follows the traces, on boundaries already drawn (no record after
+        // the congruent point's above).
+        ASSERT_GE(r.MARKERS.size(), 2u);
         EXPECT_NEAR(r.MARKERS[0].x, compound + 0.01, 1e-6);
         EXPECT_EQ(r.MARKERS[0].flag, MARKER_USED);
         EXPECT_EQ(r.CLOSING_POINTS.size(), 1u);
@@ -1065,6 +1068,8 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
     // taken near its search start, the Laves phase had none): no liquid, no
     // invariant. From the liquid the edge search went round the Cu side
     // alone. A start boundary ran into the next line of the same two phases.
+    // A start on a part of the diagram joined to no other line drew that
+    // part alone.
     struct Start {
         const char* name;
         double t, x, mode;
@@ -1079,6 +1084,8 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
         /// congruent maximum (no invariant line: not a compound), and where.
         const char* solution = nullptr;
         double x0 = 0.0, x1 = 0.0, below = 0.0, above = 0.0;
+        /// The phase it meets there.
+        const char* partner = "LIQUID";
     };
     const System systems[] = {
         {"mapping/data/cumg.mpi",
@@ -1135,6 +1142,20 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
           {"BCC_A2", "LIQUID"},
           {"LAVES_C14", "LIQUID", "MU_PHASE"},
           {"BCC_A2", "LIQUID"}}},
+        // The sigma loop inside bcc touches no other boundary: from a start
+        // in it the run traced the loop alone, with no invariant and no word.
+        {"mapping/data/crfe.mpi",
+         "crfe",
+         850.0,
+         2300.0,
+         {{"SIGMA + BCC_A2", 1000.0, 0.5, 2.0}, {"LIQUID + BCC_A2", 2100.0, 0.15, 2.0}},
+         {{"BCC_A2", "FCC_A1"}, {"BCC_A2", "FCC_A1"}, {"BCC_A2", "LIQUID"}, {"BCC_A2", "LIQUID"}},
+         "SIGMA",
+         0.54,
+         0.565,
+         1090.0,
+         1120.0,
+         "BCC_A2"},
     };
     for (const System& s : systems) {
         SCOPED_TRACE(s.file);
@@ -1187,8 +1208,8 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
                 if (s.solution != nullptr) {
                     double highest = 0.0;
                     for (const TieLine& l : all)
-                        if ((l.phase1 == s.solution && l.phase2 == "LIQUID") ||
-                            (l.phase2 == s.solution && l.phase1 == "LIQUID"))
+                        if ((l.phase1 == s.solution && l.phase2 == s.partner) ||
+                            (l.phase2 == s.solution && l.phase1 == s.partner))
                             highest = std::max(highest, l.t);
                     EXPECT_NEAR(highest, top, 0.05);
                 }
