@@ -281,8 +281,8 @@ struct KeyInbox {
 
 /// A numbered graphics region: what is drawn goes into a picture of its
 /// size kept off the screen, which the widget shows. It takes the keyboard
-/// when clicked or shown: a key pressed over it goes to a reader waiting
-/// for one (read_key), Escape does nothing, other keys (F1, Ctrl+S) go on
+/// when clicked or when a pick begins: a key pressed over it goes to a
+/// reader waiting for one (read_key), Escape does nothing, other keys (F1, Ctrl+S) go on
 /// to the frame.
 class RegionWidget : public Fl_Widget {
 public:
@@ -798,6 +798,11 @@ private:
     FrameWindow* frame_ = nullptr;
     FrameLayout frame_spec_;
     WinHandle active_ = 0;
+    /// The window (not a drawing) that had the keyboard before a drawing
+    /// window took it; it gets it back once a pick is taken.
+    WinHandle keyboard_owner_ = 0;
+    void note_keyboard_owner();
+    void give_back_keyboard();
     std::atomic<bool> quit_{false};
     /// The window thread holds FLTK's lock (between runs it lets go, so that
     /// a worker still writing can finish while the window thread waits for it).
@@ -953,6 +958,7 @@ WinHandle FltkLayer::open_frame(const FrameLayout& wanted) {
             hb->type(FL_HORIZONTAL);
             for (Fl_Scrollbar* b : {v, hb}) {
                 b->value(0, visible, 0, total);
+                b->linesize(1);  // an arrow moves one step of the range (FLTK's default is 16)
                 b->callback(moved, this);
             }
         }
@@ -1045,10 +1051,8 @@ WinHandle FltkLayer::open_drawing(const ChildLayout& wanted) {
     r->window = win;
     r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     win->copy_label(r->caption_text.c_str());
-    RegionWidget* region = r->region_widget;
     add_record(std::move(r));
-    win->show();
-    region->take_focus();
+    win->show();  // the keyboard stays where it is until a pick begins
     if (wanted.on_start) {
         add_timer(0.0, [this, handle, start = wanted.on_start] { after_callback(handle, start()); });
     }
@@ -2554,11 +2558,15 @@ void FltkLayer::release_mouse_buttons() {
 
 bool FltkLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
     std::shared_ptr<KeyInbox> inbox;
-    {
-        const OffThreadLock guard(*this);
+    // The diagram has the keyboard while it waits for its pick.
+    run_on_window_thread([&] {
+        RegionWidget* widget = nullptr;
         for (auto& [h, r] : records_)
-            if (!r->closed && r->keys && r->region == region) inbox = r->keys;
-    }
+            if (!r->closed && r->keys && r->region == region) inbox = r->keys, widget = r->region_widget;
+        if (!widget) return;
+        note_keyboard_owner();
+        widget->take_focus();
+    });
     if (!inbox) return false;
     std::unique_lock<std::mutex> guard(inbox->lock);
     ++inbox->readers;
@@ -2577,7 +2585,26 @@ bool FltkLayer::read_key(std::int32_t region, char& key, WinPoint& at) {
     key = inbox->keys.front().first;
     at = inbox->keys.front().second;
     inbox->keys.pop_front();
+    guard.unlock();
+    // The next command is typed where the user typed before the pick; the
+    // diagram stays shown.
+    run_on_window_thread([this] { give_back_keyboard(); });
     return true;
+}
+
+void FltkLayer::note_keyboard_owner() {
+    const Fl_Widget* focus = Fl::focus();
+    if (!focus) return;
+    for (auto& [h, r] : records_)
+        if (!r->closed && r->type != Record::Type::drawing && r->window && r->window->contains(focus))
+            keyboard_owner_ = h;
+}
+
+void FltkLayer::give_back_keyboard() {
+    Record* r = find(keyboard_owner_);
+    if (!r || r->closed || !r->window || !r->window->shown()) return;
+    if (r->text) r->text->take_focus();
+    else if (!r->window->contains(Fl::focus())) r->window->take_focus();
 }
 
 void FltkLayer::set_pick_cursor(std::int32_t region, bool on) {

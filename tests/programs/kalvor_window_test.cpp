@@ -1,6 +1,7 @@
 // The 64-bit windowed program: the console programs' main program in the
 // windowed console, driven through the headless window layer; its diagrams
-// are drawn in windows of their own and picked with a key.
+// are drawn in windows of their own and picked with a key. And the program
+// itself on an X server, where the keyboard comes back after a pick.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -154,4 +155,65 @@ TEST_F(KalvorWindow, ABinaryRunDrawsInADiagramWindowAndTakesItsPicksAsKeys) {
     EXPECT_NEAR(x1 + x2, 1.0, 1e-9);
     EXPECT_NEAR(x2, 0.6, 0.005);
     EXPECT_NEAR(t, 450.0, 2.0);
+}
+
+// kalvor on an X server of its own, driven with X test events (xdotool)
+// and no click: the commands are typed with the pointer over the text
+// window, the run's last pick ("A") with the pointer over the diagram;
+// the lines typed after it, the pointer still over the diagram, reach the
+// text window's command line and end the program, the diagram still shown.
+// Skipped where xvfb-run or xdotool is missing.
+TEST_F(KalvorWindow, AfterAKeyPickTheKeyboardIsTheTextWindowsAgain) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is missing";
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
+    // Types each line and Enter; waits until the program's ticks stand
+    // still (it waits for input), at most 60 s.
+    const std::string script = R"(set -u
+export XDG_CONFIG_HOME="$PWD/config"
+unset KALVOR_PREFIX
+")" + program + R"(" > kalvor.out 2>&1 &
+pid=$!
+text=$(xdotool search --sync --name "KALVOR - Version" | head -1)
+idle() {
+  for i in $(seq 1 120); do
+    a=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
+    sleep 0.5
+    b=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
+    [ "$a" = "$b" ] && return 0
+  done
+  return 1
+}
+say() { for line in "$@"; do xdotool type --delay 5 "$line"; xdotool key Return; sleep 0.2; done; }
+eval $(xdotool getwindowgeometry --shell "$text")
+xdotool mousemove $((X + 100)) $((Y + 100))
+idle
+say "Binary" "Define Data 'pbsn.mpi' !" "Set Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !" \
+    "Step Temperature 300 700 5 !" "Compute Stages_Required Stage_1_And_2 !"
+diagram=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 1" | head -1)
+[ -n "$diagram" ] || { echo "no diagram window"; kill $pid; exit 1; }
+idle
+eval $(xdotool getwindowgeometry --shell "$diagram")
+xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool key A
+sleep 0.5
+idle
+xdotool search --onlyvisible --name "KALVOR - Diagram 1" >/dev/null && echo "diagram shown"
+say "" "Return" "exit"
+for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
+echo "kalvor still runs"
+kill $pid
+exit 1
+)";
+    kv::test::write_file(dir / "drive.sh", script);
+    kv::test::write_file(dir / "run.sh",
+                         "xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1280x1024x24 -noreset' bash drive.sh\n");
+    const int status = std::system(("cd '" + dir.string() + "' && bash run.sh > drive.out 2>&1").c_str());
+    const std::string said = kv::test::read_file(dir / "drive.out");
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_TRUE(contains(said, "diagram shown")) << said;
+    const std::string log = kv::test::read_file(dir / "kv1.log");
+    EXPECT_TRUE(contains(log, "\nexit\n")) << log;
+    EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
 }

@@ -454,6 +454,54 @@ TEST_F(PavonMouse, ResizingTheFrameKeepsTheSizeAndPlaceOfItsWindows) {
     }
 }
 
+// With the frame made smaller than its windows, the data-file window
+// reaches past the frame's right and bottom edges; the frame's scroll bars
+// bring it in: each press on a bar's far arrow moves every window back by
+// a fiftieth of the screen (an arrow is one step of the bar's range), and
+// the window keeps its size.
+TEST_F(PavonMouse, TheFramesScrollBarsReachAWindowBeyondItsEdge) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    const WinHandle frame = s.FRAME_HANDLE, data = s.DATAFILE_WINDOW_HANDLE;
+    const ScreenBox start = fltk_window_box(*layer, data);
+    xdo("windowsize " + std::to_string(fltk_x_window(*layer, frame)) + " 500 360");
+    pump(0.5);
+    const ScreenBox f = fltk_window_box(*layer, frame);
+    ASSERT_EQ(f.width, 500);
+    ASSERT_GT(start.x + start.width, f.x + f.width) << "the window lies inside the frame";
+    ASSERT_GT(start.y + start.height, f.y + f.height) << "the window lies inside the frame";
+    const int bar = Fl::scrollbar_size();
+    // The horizontal bar's right arrow, then the vertical bar's lower arrow,
+    // until the window's far corner is inside the frame.
+    const auto right_of = [&] { const ScreenBox b = fltk_window_box(*layer, data); return b.x + b.width; };
+    const auto bottom_of = [&] { const ScreenBox b = fltk_window_box(*layer, data); return b.y + b.height; };
+    int presses = 0;
+    while (right_of() > f.x + f.width - bar && presses < 60) {
+        click_at(f.x + f.width - bar - bar / 2, f.y + f.height - bar / 2);
+        pump(0.15);
+        ++presses;
+    }
+    EXPECT_LE(right_of(), f.x + f.width - bar) << "the horizontal bar did not bring the window in";
+    EXPECT_GT(presses, 0);
+    const int step = s.SCREEN_WIDTH / 50;
+    EXPECT_EQ(fltk_window_box(*layer, data).x, start.x - presses * step);
+    presses = 0;
+    while (bottom_of() > f.y + f.height - bar && presses < 60) {
+        click_at(f.x + f.width - bar / 2, f.y + f.height - bar - bar / 2);
+        pump(0.15);
+        ++presses;
+    }
+    EXPECT_LE(bottom_of(), f.y + f.height - bar) << "the vertical bar did not bring the window in";
+    EXPECT_EQ(fltk_window_box(*layer, data).y, start.y - presses * (s.SCREEN_DEPTH / 50));
+    const ScreenBox end = fltk_window_box(*layer, data);
+    EXPECT_EQ(end.width, start.width);
+    EXPECT_EQ(end.height, start.height);
+    // The horizontal bar's left arrow takes one step back.
+    click_at(f.x + bar / 2, f.y + f.height - bar / 2);
+    pump(0.3);
+    EXPECT_EQ(fltk_window_box(*layer, data).x, end.x + step);
+}
+
 // A click on a greyed menu of the menu bar (all of them are greyed while
 // the character interface runs) opens nothing: the next click reaches the
 // window it is made on (an empty pulldown used to take it), and "exit"
