@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 
 namespace kv {
@@ -63,26 +64,14 @@ bool statement_keyword(std::string_view word) {
 
 /// TEXT cut at SEPARATOR, each piece without its blanks.
 std::vector<std::string> pieces(std::string_view text, char separator) {
-    std::vector<std::string> out;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find(separator, from);
-        std::string piece;
-        for (char c : text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from))
-            if (c != ' ') piece.push_back(c);
-        out.push_back(piece);
-        if (at == std::string_view::npos) return out;
-        from = at + 1;
-    }
+    std::vector<std::string> out = split_at(text, separator);
+    for (std::string& piece : out) std::erase(piece, ' ');
+    return out;
 }
 
-/// The sublattices of a constituent array "A,B:C" (upper case; names
-/// parted by "," or blanks, as the tdb writer parts them), each name without
-/// the marks "%" and "#"; a sublattice without a name stays empty.
 std::vector<std::vector<std::string>> sublattices_of(std::string_view array) {
     std::vector<std::vector<std::string>> out;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = array.find(':', from);
-        std::string s(array.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    for (std::string s : split_at(array, ':')) {
         std::replace(s.begin(), s.end(), ' ', ',');
         std::vector<std::string> names;
         for (std::string n : pieces(s, ',')) {
@@ -91,9 +80,8 @@ std::vector<std::vector<std::string>> sublattices_of(std::string_view array) {
             if (!n.empty()) names.push_back(n);
         }
         out.push_back(names);
-        if (at == std::string_view::npos) return out;
-        from = at + 1;
     }
+    return out;
 }
 
 /// The CONSTITUENT statement TEXT (upper case, through its "!"): the phase
