@@ -604,12 +604,18 @@ private:
 const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance) {
     const TERNARY_RUN& r = run();
     const TERNARY_RUN::ProbeStart* from = nullptr;
+    // The squared distance passes over the far probes; the nearest is
+    // still chosen by the distance itself (which is what decides ties).
+    double nearest_square = 0.0;
     for (std::size_t i = 0; i < r.PROBE_STARTS.size() && i < r.PROBES.size(); ++i) {
         if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
-        const double d = std::hypot(r.PROBES[i].at.x - x, r.PROBES[i].at.y - y);
+        const double dx = r.PROBES[i].at.x - x, dy = r.PROBES[i].at.y - y, square = dx * dx + dy * dy;
+        if (from != nullptr && square > nearest_square * (1.0 + 1e-9)) continue;
+        const double d = std::hypot(dx, dy);
         if (from == nullptr || d < distance) {
             from = &r.PROBE_STARTS[i];
             distance = d;
+            nearest_square = square;
         }
     }
     return from;
@@ -752,8 +758,7 @@ bool lattice_disagrees() {
     const double low_y = std::min({s.a1.y, s.b1.y, s.a2.y, s.b2.y}), high_y = std::max({s.a1.y, s.b1.y, s.a2.y, s.b2.y});
     for (SectionProbe& p : r.PROBES) {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
-        double near = 1.0;
-        if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+        if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
         if (!strip_holds(s, computed(p), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
     }
     return false;

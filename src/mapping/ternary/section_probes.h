@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 
@@ -39,9 +40,11 @@ std::vector<SectionProbe> section_probe_lattice();
 
 /// Distance of P from the segment A-B.
 double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b);
-/// True when P lies inside the polygon C (even-odd); NEAR its distance
-/// from C's edges.
-bool inside_polygon(const std::vector<Fraction2>& c, Fraction2 p, double& near);
+/// True when P lies inside the polygon C (even-odd) more than BAND from
+/// each of its edges. The edges' distances are measured only for a point
+/// inside, and only until one is within BAND: the probe tests ask this of
+/// every strip of a section for every lattice point.
+bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band);
 
 /// The strip between two neighbouring tie-lines of one region: the ends A1,
 /// B1 of the one and A2, B2 of the other, A ends of phase 1.
