@@ -142,6 +142,51 @@ bool mapped_over(const MappedSection& map, Fraction2 p) {
     return false;
 }
 
+ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
+    ExpectedPhases e;
+    for (const MappedSection::Triangle& t : map.triangles)
+        if (inside_beyond(t.corners, p, 0.0)) {
+            e.count = 3;
+            e.phases = t.phases;
+            return e;
+        }
+    double nearest = 0.0;
+    const auto side = [&](const std::vector<Fraction2>& line, std::int32_t phase) {
+        const auto take = [&](double d) {
+            if (e.count == 0 || d < nearest) {
+                e = {1, {phase, 0, 0}};
+                nearest = d;
+            }
+        };
+        if (line.size() == 1) take(length(p, line[0]));
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) take(segment_distance(p, line[i], line[i + 1]));
+    };
+    for (const MappedSection::Region& r : map.regions)
+        for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
+            if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, 0.0)) {
+                e.count = 2;
+                e.phases = {r.phases[0], r.phases[1], 0};
+                return e;
+            }
+    for (const MappedSection::Region& r : map.regions) {
+        side(r.a, r.phases[0]);
+        side(r.b, r.phases[1]);
+    }
+    return e;
+}
+
+bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same) {
+    if (!probe.computed || !probe.ok || probe.nph != e.count) return false;
+    std::array<bool, 3> used{};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(e.count); ++k) {
+        bool found = false;
+        for (std::size_t m = 0; m < static_cast<std::size_t>(e.count) && !found; ++m)
+            if (!used[m] && same(probe.phases[m], e.phases[k])) used[m] = found = true;
+        if (!found) return false;
+    }
+    return true;
+}
+
 bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePhase& same) {
     if (!p.computed || !p.ok) return true;
     bool inside_any = false;

@@ -87,6 +87,19 @@ struct MappedSection {
 /// PROBE_EDGE_BAND from its edges.
 bool mapped_over(const MappedSection& map, Fraction2 p);
 
+/// The phases the mapped geometry leads one to expect at P: a
+/// tie-triangle's three when P lies inside it, a strip's pair when P lies
+/// inside the strip (edges included), else the one phase of the region side
+/// nearest to P; none (count 0) when nothing is mapped. Only a guess, for
+/// choosing which computed probe a probe starts from.
+struct ExpectedPhases {
+    std::int32_t count = 0;
+    std::array<std::int32_t, 3> phases{};
+};
+ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p);
+/// True when the probe's calculation gave exactly the phases of E (by name, in any order).
+bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same);
+
 /// True when the mapped geometry holds the probe's equilibrium: inside a
 /// strip (strip_holds), inside a tie-triangle (that tie-triangle), or else
 /// one phase, a tie-line of a region of its phases whose two sides pass its
