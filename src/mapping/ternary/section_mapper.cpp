@@ -620,11 +620,11 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
         std::size_t from = n;
         double nearest_square = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (r.PROBE_STARTS[i].warm.amount.empty() || !admitted(i)) continue;
+            if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
             const double dx = r.PROBES[i].at.x - x, dy = r.PROBES[i].at.y - y, square = dx * dx + dy * dy;
-            if (from != n && square > nearest_square * (1.0 + 1e-9)) continue;
+            if ((from != n && square > nearest_square * (1.0 + 1e-9)) || square > limit * limit * (1.0 + 1e-9)) continue;
             const double d = std::hypot(dx, dy);
-            if (d > limit) continue;
+            if (d > limit || !admitted(i)) continue;
             if (from == n || d < d_out) {
                 from = i;
                 d_out = d;
