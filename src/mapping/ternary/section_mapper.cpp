@@ -607,7 +607,7 @@ const SamePhase& same_phase() {
 /// The lattice probe computed before whose result lies nearest (X, Y) and
 /// can start the warm step (its stage 2 ended clean); null when there is
 /// none. When that one does not hold the phases EXPECTED (given, not
-/// empty), the nearest that does and lies at most twice as far starts
+/// empty), the nearest that does and lies at most four times as far starts
 /// instead: a start of another phase set makes the trial fail and the
 /// probe run stages 1 and 2 from there.
 const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance,
@@ -638,7 +638,7 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
     if (expected != nullptr && expected->count > 0 && !holds_phases(r.PROBES[from], *expected, same_phase())) {
         double d = 0.0;
         const std::size_t same = nearest(
-            [&](std::size_t i) { return holds_phases(r.PROBES[i], *expected, same_phase()); }, 2.0 * distance, d);
+            [&](std::size_t i) { return holds_phases(r.PROBES[i], *expected, same_phase()); }, 4.0 * distance, d);
         if (same != n) {
             from = same;
             distance = d;
