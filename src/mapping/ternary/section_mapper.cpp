@@ -599,20 +599,52 @@ private:
     int kept_;
 };
 
+const SamePhase& same_phase() {
+    static const SamePhase same = [](std::int32_t p, std::int32_t q) { return p >= 1 && q >= 1 && same_name(p, q); };
+    return same;
+}
+
 /// The lattice probe computed before whose result lies nearest (X, Y) and
-/// can start the warm step (its stage 2 ended clean); null when there is none.
-const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance) {
+/// can start the warm step (its stage 2 ended clean); null when there is
+/// none. When that one does not hold the phases EXPECTED (given, not
+/// empty), the nearest that does and lies at most four times as far starts
+/// instead: a start of another phase set makes the trial fail and the
+/// probe run stages 1 and 2 from there.
+const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance,
+                                                   const ExpectedPhases* expected) {
     const TERNARY_RUN& r = run();
-    const TERNARY_RUN::ProbeStart* from = nullptr;
-    for (std::size_t i = 0; i < r.PROBE_STARTS.size() && i < r.PROBES.size(); ++i) {
-        if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
-        const double d = std::hypot(r.PROBES[i].at.x - x, r.PROBES[i].at.y - y);
-        if (from == nullptr || d < distance) {
-            from = &r.PROBE_STARTS[i];
+    const std::size_t n = std::min(r.PROBE_STARTS.size(), r.PROBES.size());
+    // The squared distance passes over the far probes; the nearest is
+    // still chosen by the distance itself (which is what decides ties).
+    const auto nearest = [&](const auto& admitted, double limit, double& d_out) -> std::size_t {
+        std::size_t from = n;
+        double nearest_square = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
+            const double dx = r.PROBES[i].at.x - x, dy = r.PROBES[i].at.y - y, square = dx * dx + dy * dy;
+            if ((from != n && square > nearest_square * (1.0 + 1e-9)) || square > limit * limit * (1.0 + 1e-9)) continue;
+            const double d = std::hypot(dx, dy);
+            if (d > limit || !admitted(i)) continue;
+            if (from == n || d < d_out) {
+                from = i;
+                d_out = d;
+                nearest_square = square;
+            }
+        }
+        return from;
+    };
+    std::size_t from = nearest([](std::size_t) { return true; }, HUGE_VAL, distance);
+    if (from == n) return nullptr;
+    if (expected != nullptr && expected->count > 0 && !holds_phases(r.PROBES[from], *expected, same_phase())) {
+        double d = 0.0;
+        const std::size_t same = nearest(
+            [&](std::size_t i) { return holds_phases(r.PROBES[i], *expected, same_phase()); }, 4.0 * distance, d);
+        if (same != n) {
+            from = same;
             distance = d;
         }
     }
-    return from;
+    return &r.PROBE_STARTS[from];
 }
 
 /// How a calculation of equilibrium_kept starts.
@@ -634,7 +666,8 @@ enum class Start {
 /// and the warm-step copy of the result (empty unless its stage 2 ended
 /// clean).
 bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t, 3>& iph, PhaseFractions& fractions,
-                      Start start = Start::MAPPING, TERNARY_RUN::ProbeStart* keep = nullptr) {
+                      Start start = Start::MAPPING, TERNARY_RUN::ProbeStart* keep = nullptr,
+                      const ExpectedPhases* expected = nullptr) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
     std::vector<double> amounts;
     keep_species_amounts(amounts);
@@ -642,7 +675,7 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     double distance = 0.0;
     const bool both_stages = start == Start::PROBE;
-    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance) : nullptr;
+    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
         // The mapping's last result is the nearer start when it is usable.
         const bool mapping_nearer =
@@ -691,15 +724,10 @@ bool field_between() {
     return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
 }
 
-const SamePhase& same_phase() {
-    static const SamePhase same = [](std::int32_t p, std::int32_t q) { return p >= 1 && q >= 1 && same_name(p, q); };
-    return same;
-}
-
 /// The lattice probe P computed (once, keeping the mapping's state), from
 /// the nearest result (the lattice's order makes that the probe before it,
-/// mostly).
-const SectionProbe& computed(SectionProbe& p, bool without_trial = false) {
+/// mostly), preferring one of the phases EXPECTED there.
+const SectionProbe& computed(SectionProbe& p, bool without_trial = false, const ExpectedPhases* expected = nullptr) {
     if (p.computed) return p;
     p.computed = true;
     TERNARY_RUN& r = run();
@@ -710,7 +738,7 @@ const SectionProbe& computed(SectionProbe& p, bool without_trial = false) {
     const WarmStepMode mode = warm_step_mode();
     if (without_trial) set_warm_step_mode(WarmStepMode::OFF);
     const long kept_before = warm_step_state().KEPT_TRIALS;
-    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep) &&
+    p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep, expected) &&
            p.nph >= 1;
     keep.from_trial = warm_step_state().KEPT_TRIALS != kept_before;
     set_warm_step_mode(mode);
@@ -750,11 +778,11 @@ bool lattice_disagrees() {
     s.b2 = {r.X(2, 1), r.X(2, 2)};
     const double low_x = std::min({s.a1.x, s.b1.x, s.a2.x, s.b2.x}), high_x = std::max({s.a1.x, s.b1.x, s.a2.x, s.b2.x});
     const double low_y = std::min({s.a1.y, s.b1.y, s.a2.y, s.b2.y}), high_y = std::max({s.a1.y, s.b1.y, s.a2.y, s.b2.y});
+    const ExpectedPhases pair{2, {s.phases[0], s.phases[1], 0}};
     for (SectionProbe& p : r.PROBES) {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
-        double near = 1.0;
-        if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
-        if (!strip_holds(s, computed(p), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
+        if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
+        if (!strip_holds(s, computed(p, false, &pair), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
     }
     return false;
 }
@@ -768,7 +796,8 @@ bool disagreeing_probe(Fraction2& at) {
     TERNARY_RUN& r = run();
     for (SectionProbe& p : r.PROBES) {
         if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
-        if (section_holds(r.MAPPED, computed(p), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
+        const ExpectedPhases expected = p.computed ? ExpectedPhases{} : expected_phases(r.MAPPED, p.at);
+        if (section_holds(r.MAPPED, computed(p, false, &expected), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
             continue;
         p.started = true;
         at = p.at;

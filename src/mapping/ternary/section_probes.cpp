@@ -80,21 +80,20 @@ double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-bool inside_polygon(const std::vector<Fraction2>& c, Fraction2 p, double& near) {
+bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
     bool in = false;
-    near = 1.0;
-    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
-        near = std::min(near, segment_distance(p, c[j], c[i]));
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
         if ((c[i].y > p.y) != (c[j].y > p.y) && p.x < (c[j].x - c[i].x) * (p.y - c[i].y) / (c[j].y - c[i].y) + c[i].x)
             in = !in;
-    }
-    return in;
+    if (!in) return false;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+        if (segment_distance(p, c[j], c[i]) <= band) return false;
+    return true;
 }
 
 bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
     if (!p.computed || !p.ok) return true;
-    double near = 1.0;
-    if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) return true;
+    if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) return true;
     const double slack_a = slack(s.a1, s.a2), slack_b = slack(s.b1, s.b2);
     if (p.nph == 1)
         return segment_distance(p.at, s.a1, s.a2) <= slack_a || segment_distance(p.at, s.b1, s.b2) <= slack_b;
@@ -135,29 +134,71 @@ bool same_triangle(const MappedSection::Triangle& t, const SectionProbe& p, cons
 }  // namespace
 
 bool mapped_over(const MappedSection& map, Fraction2 p) {
-    double near = 1.0;
     for (const MappedSection::Triangle& t : map.triangles)
-        if (inside_polygon({t.corners[0], t.corners[1], t.corners[2]}, p, near) && near > PROBE_EDGE_BAND) return true;
+        if (inside_beyond(t.corners, p, PROBE_EDGE_BAND)) return true;
     for (const MappedSection::Region& r : map.regions)
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
-            if (inside_polygon({r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, near) && near > PROBE_EDGE_BAND) return true;
+            if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, PROBE_EDGE_BAND)) return true;
     return false;
+}
+
+ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
+    ExpectedPhases e;
+    for (const MappedSection::Triangle& t : map.triangles)
+        if (inside_beyond(t.corners, p, 0.0)) {
+            e.count = 3;
+            e.phases = t.phases;
+            return e;
+        }
+    double nearest = 0.0;
+    const auto side = [&](const std::vector<Fraction2>& line, std::int32_t phase) {
+        const auto take = [&](double d) {
+            if (e.count == 0 || d < nearest) {
+                e = {1, {phase, 0, 0}};
+                nearest = d;
+            }
+        };
+        if (line.size() == 1) take(length(p, line[0]));
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) take(segment_distance(p, line[i], line[i + 1]));
+    };
+    for (const MappedSection::Region& r : map.regions)
+        for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
+            if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, 0.0)) {
+                e.count = 2;
+                e.phases = {r.phases[0], r.phases[1], 0};
+                return e;
+            }
+    for (const MappedSection::Region& r : map.regions) {
+        side(r.a, r.phases[0]);
+        side(r.b, r.phases[1]);
+    }
+    return e;
+}
+
+bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same) {
+    if (!probe.computed || !probe.ok || probe.nph != e.count) return false;
+    std::array<bool, 3> used{};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(e.count); ++k) {
+        bool found = false;
+        for (std::size_t m = 0; m < static_cast<std::size_t>(e.count) && !found; ++m)
+            if (!used[m] && same(probe.phases[m], e.phases[k])) used[m] = found = true;
+        if (!found) return false;
+    }
+    return true;
 }
 
 bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePhase& same) {
     if (!p.computed || !p.ok) return true;
     bool inside_any = false;
     for (const MappedSection::Triangle& t : map.triangles) {
-        double near = 1.0;
-        if (!inside_polygon({t.corners[0], t.corners[1], t.corners[2]}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+        if (!inside_beyond(t.corners, p.at, PROBE_EDGE_BAND)) continue;
         if (p.nph != 3 || !same_triangle(t, p, same)) return false;
         inside_any = true;
     }
     for (const MappedSection::Region& r : map.regions)
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
             const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
-            double near = 1.0;
-            if (!inside_polygon({s.a1, s.b1, s.b2, s.a2}, p.at, near) || near <= PROBE_EDGE_BAND) continue;
+            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
             if (!strip_holds(s, p, same)) return false;
             inside_any = true;
         }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 
@@ -39,9 +40,11 @@ std::vector<SectionProbe> section_probe_lattice();
 
 /// Distance of P from the segment A-B.
 double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b);
-/// True when P lies inside the polygon C (even-odd); NEAR its distance
-/// from C's edges.
-bool inside_polygon(const std::vector<Fraction2>& c, Fraction2 p, double& near);
+/// True when P lies inside the polygon C (even-odd) more than BAND from
+/// each of its edges. The edges' distances are measured only for a point
+/// inside, and only until one is within BAND: the probe tests ask this of
+/// every strip of a section for every lattice point.
+bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band);
 
 /// The strip between two neighbouring tie-lines of one region: the ends A1,
 /// B1 of the one and A2, B2 of the other, A ends of phase 1.
@@ -83,6 +86,19 @@ struct MappedSection {
 /// True when P lies inside a tie-triangle or a strip of MAP, more than
 /// PROBE_EDGE_BAND from its edges.
 bool mapped_over(const MappedSection& map, Fraction2 p);
+
+/// The phases the mapped geometry leads one to expect at P: a
+/// tie-triangle's three when P lies inside it, a strip's pair when P lies
+/// inside the strip (edges included), else the one phase of the region side
+/// nearest to P; none (count 0) when nothing is mapped. Only a guess, for
+/// choosing which computed probe a probe starts from.
+struct ExpectedPhases {
+    std::int32_t count = 0;
+    std::array<std::int32_t, 3> phases{};
+};
+ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p);
+/// True when the probe's calculation gave exactly the phases of E (by name, in any order).
+bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same);
 
 /// True when the mapped geometry holds the probe's equilibrium: inside a
 /// strip (strip_holds), inside a tie-triangle (that tie-triangle), or else

@@ -27,7 +27,9 @@
 #include "mapping/diagram_test_support.h"
 #include "mapping/ternary/edge_search.h"
 #include "mapping/ternary/section_mapper.h"
+#include "mapping/ternary/section_probes.h"
 #include "mapping/ternary/ternary_point.h"
+#include "mapping/ternary/ternary_state.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/pbsnbi_hand_model.h"
 #include "minimiser/warm_step.h"
@@ -371,6 +373,63 @@ TEST_F(SectionMapper, TheEdgeSearchFindsTheTwoPhaseStretches) {
     }
     EXPECT_EQ(on_edge_2, 1);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(COMPONENT_AMOUNT(i), 0.25 * i);
+}
+
+TEST_F(SectionMapper, ThePbSnBiSectionIsTheSameWithAndWithoutTheWarmStep) {
+    // The section of the bundled macro (400 K, step 0.02, the edge search)
+    // with the warm step on and off: every lattice point computed in one
+    // run is computed in the other, with the same phases and each end
+    // within 1e-6 (of 1 mol); the file holds the same records, number for
+    // number.
+    mod_graphics().DIAGRAM_TYPE = 4.0;
+    std::array<std::vector<SectionProbe>, 2> probes;
+    std::array<SectionFile, 2> files;
+    int n = 0;
+    for (WarmStepMode mode : {WarmStepMode::ON, WarmStepMode::OFF}) {
+        const std::size_t k = mode == WarmStepMode::ON ? 0 : 1;
+        load_system("minimiser/data/pbsnbi.mpi", T, {}, 1);
+        for (int i = 1; i <= 3; ++i) SET_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+        set_warm_step_mode(mode);
+        reset_warm_step();
+        map(0.02);
+        files[k] = read_section("work" + std::to_string(++n) + ".tnr");
+        probes[k] = ternary_commons().RUN.PROBES;
+        if (mode == WarmStepMode::ON) {
+            EXPECT_GT(warm_step_state().KEPT_TRIALS, 250);
+        } else {
+            EXPECT_EQ(warm_step_state().TRIALS, 0);
+        }
+    }
+    set_warm_step_mode(WarmStepMode::ON);
+    ASSERT_EQ(probes[0].size(), probes[1].size());
+    int computed = 0;
+    for (std::size_t i = 0; i < probes[0].size(); ++i) {
+        const SectionProbe& on = probes[0][i];
+        const SectionProbe& off = probes[1][i];
+        const std::string at = std::to_string(on.at.x) + " " + std::to_string(on.at.y);
+        ASSERT_EQ(on.computed, off.computed) << at;
+        if (!on.computed) continue;
+        ++computed;
+        ASSERT_TRUE(on.ok && off.ok) << at;
+        ASSERT_EQ(on.nph, off.nph) << at;
+        for (std::int32_t m = 0; m < on.nph; ++m) {
+            const auto e = static_cast<std::size_t>(m);
+            EXPECT_EQ(on.phases[e], off.phases[e]) << at;
+            EXPECT_NEAR(on.ends[e].x, off.ends[e].x, 1e-6) << at;
+            EXPECT_NEAR(on.ends[e].y, off.ends[e].y, 1e-6) << at;
+        }
+    }
+    EXPECT_GT(computed, 300);
+    ASSERT_EQ(files[0].triangles.size(), 1u);
+    ASSERT_EQ(files[0].regions.size(), files[1].regions.size());
+    EXPECT_EQ(files[0].triangles[0].phases, files[1].triangles.at(0).phases);
+    EXPECT_EQ(files[0].triangles[0].fractions, files[1].triangles.at(0).fractions);
+    for (std::size_t i = 0; i < files[0].regions.size(); ++i) {
+        EXPECT_EQ(files[0].regions[i].phases, files[1].regions[i].phases);
+        EXPECT_EQ(files[0].regions[i].a, files[1].regions[i].a);
+        EXPECT_EQ(files[0].regions[i].b, files[1].regions[i].b);
+    }
+    EXPECT_EQ(files[0].tail, files[1].tail);
 }
 
 // ---- Cr-Fe-Nb at 1473 K: a coarse step and a fine one -----------------------

@@ -98,5 +98,38 @@ TEST(SectionProbes, TheSectionHoldsAProbeOfAFieldItMapped) {
     EXPECT_FALSE(mapped_over(map, {0.3, 0.6}));
 }
 
+TEST(SectionProbes, TheMappedSectionGivesThePhasesToExpectAtAPoint) {
+    // A region of phases 1 (x 0.1) and 2 (x 0.5) from y 0.3 to 0.5, and a
+    // tie-triangle of 1, 2 and 3.
+    MappedSection map;
+    EXPECT_EQ(expected_phases(map, {0.3, 0.3}).count, 0);
+    map.regions.push_back({{1, 2}, {{0.1, 0.3}, {0.1, 0.4}, {0.12, 0.5}}, {{0.5, 0.3}, {0.5, 0.4}, {0.5, 0.5}}});
+    map.triangles.push_back({{1, 2, 3}, {{{0.6, 0.1}, {0.8, 0.1}, {0.7, 0.2}}}});
+    struct Case {
+        std::string what;
+        Fraction2 at;
+        std::vector<std::int32_t> phases;
+    };
+    const std::vector<Case> cases = {
+        {"inside a strip", {0.3, 0.45}, {1, 2}},
+        {"on a strip's edge band", {0.3, 0.4005}, {1, 2}},
+        {"inside the tie-triangle", {0.7, 0.13}, {1, 2, 3}},
+        {"beside side A", {0.05, 0.35}, {1}},
+        {"beside side B", {0.6, 0.45}, {2}},
+        {"beyond the region's end, nearer side B", {0.45, 0.6}, {2}},
+    };
+    for (const Case& c : cases) {
+        const ExpectedPhases e = expected_phases(map, c.at);
+        ASSERT_EQ(e.count, static_cast<std::int32_t>(c.phases.size())) << c.what;
+        for (std::size_t k = 0; k < c.phases.size(); ++k) EXPECT_EQ(e.phases[k], c.phases[k]) << c.what;
+    }
+    // A probe holds the expected phases in any order, and only those.
+    const ExpectedPhases pair{2, {1, 2, 0}};
+    EXPECT_TRUE(holds_phases(probe({0.3, 0.45}, {2, 1}, {{0.5, 0.45}, {0.1, 0.45}}), pair, same));
+    EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1, 3}, {{0.1, 0.45}, {0.5, 0.45}}), pair, same));
+    EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1}, {{0.3, 0.45}}), pair, same));
+    EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1, 2}, {{0.1, 0.45}, {0.5, 0.45}}, false), pair, same));
+}
+
 }  // namespace
 }  // namespace kv::test
