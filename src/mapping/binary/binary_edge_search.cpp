@@ -1,6 +1,8 @@
 #include "mapping/binary/binary_edge_search.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "interface/active_state.h"
@@ -54,10 +56,46 @@ std::vector<Boundary> found_boundaries(int wanted, int ierr, bool temperatures) 
     return found;
 }
 
+/// The first trials of the phase-boundary finder: boundary K of the next
+/// search is tried first at the K-th value of a list (the finder's own
+/// prediction from the boundaries of searches before it); what the store
+/// held is put back when this goes out of scope.
+class FirstTrials {
+public:
+    explicit FirstTrials(const std::vector<double>& at) {
+        BOUNDARY_SET_STORE& b = boundary_set_store();
+        values_ = b.HISTORY(4);
+        flags_ = b.UNCHANGED(3);
+        const std::size_t n = std::min<std::size_t>(at.size(), MAX_PHASE_FIELDS);
+        for (std::size_t k = 1; k <= MAX_PHASE_FIELDS; ++k) {
+            b.HISTORY(4)(k) = k <= n ? at[k - 1] : 0.0;
+            b.UNCHANGED(3)(k) = KV_FALSE;
+        }
+    }
+    ~FirstTrials() {
+        BOUNDARY_SET_STORE& b = boundary_set_store();
+        b.HISTORY(4) = values_;
+        b.UNCHANGED(3) = flags_;
+    }
+    FirstTrials(const FirstTrials&) = delete;
+    FirstTrials& operator=(const FirstTrials&) = delete;
+
+private:
+    BOUNDARY_VALUES values_{};
+    BOUNDARY_FLAGS flags_{};
+};
+
 /// The temperature search at the composition X of component 2: every
 /// two-phase band between two one-phase fields becomes a start of SIDE.
-void temperature_search(double x, std::int32_t side) {
+/// PREDICTED: the boundaries that the run's records cross at X are tried
+/// first, so that a search whose boundaries the traces already hold takes
+/// a few trials for each.
+void temperature_search(double x, std::int32_t side, bool predicted = false) {
     BINARY_RUN& r = binary_run();
+    std::vector<double> known;
+    if (predicted) known = recorded_crossings(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, Crossing::AT_COMPOSITION, x, TEMPERATURE_ACCURACY);
+    std::optional<FirstTrials> first;
+    if (predicted) first.emplace(known);
     set_point_amounts(x);
     double t1 = r.T_LOW, t2 = r.T_HIGH, accuracy = TEMPERATURE_ACCURACY, percent = 0.0, start = 0.0, end = 0.0;
     int wanted = TEMPERATURE_BOUNDARIES, sole = 0, ifail = 0, ierr = 0;
@@ -77,8 +115,22 @@ void temperature_search(double x, std::int32_t side) {
     }
 }
 
-/// The composition search at T (K): markers with FLAG.
-void composition_search(double t, double flag) {
+/// The composition search at T (K): markers with FLAG. PREDICTED: the
+/// compositions at which the run's records cross T are tried first, and
+/// the markers are kept only when every one lies at T low inside a segment
+/// a trace covered (none is traced then, as from the search to full
+/// precision); false, with no marker added, otherwise.
+bool composition_search(double t, double flag, bool predicted = false) {
+    BINARY_RUN& r = binary_run();
+    std::optional<FirstTrials> first;
+    if (predicted) {
+        // The searched line runs between the two groups: its position, not
+        // the fraction of component 2, is the finder's coordinate.
+        std::vector<double> known = recorded_crossings(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, Crossing::AT_TEMPERATURE, t,
+                                                       COMPOSITION_END);
+        for (double& x : known) x = 2000.0 - 1000.0 * (x - COMPOSITION_END) / (1.0 - 2.0 * COMPOSITION_END);
+        first.emplace(known);
+    }
     SET_TEMPERATURE(t);
     clear_start_point_switches();
     double x1 = COMPOSITION_END, x2 = 1.0 - COMPOSITION_END, tolerance = COMPOSITION_END, percent = 0.0;
@@ -91,7 +143,13 @@ void composition_search(double t, double flag) {
         counts.push_back(b.count);
         compositions.push_back(static_cast<float>(b.at));
     }
+    const std::size_t before = r.MARKERS.size();
     add_search_markers(counts, compositions, flag);
+    if (!predicted) return true;
+    const bool covered = std::all_of(r.MARKERS.begin() + static_cast<std::ptrdiff_t>(before), r.MARKERS.end(),
+                                     [](const StartMarker& m) { return marker_covered(m); });
+    if (!covered) r.MARKERS.resize(before);
+    return covered;
 }
 
 /// What the search borrows of the conditions: the amounts of components 1
@@ -184,16 +242,59 @@ bool band_of(const PureComponentStart& p, BoundaryPair& at, PhasePair& phases, B
     return false;
 }
 
+enum class Band { NONE, HELD, NEW, FAILED };
+
+/// What start P gives: no two-phase band below it, a band whose boundary
+/// a record already holds (P is then used up), a new band (AT, PHASES and
+/// BELOW as band_of gives them), or a failed calculation.
+Band start_band(PureComponentStart& p, BoundaryPair& at, PhasePair& phases, BoundaryPair& below) {
+    const BINARY_RUN& r = binary_run();
+    bool failed = false;
+    if (!band_of(p, at, phases, below, failed)) return failed ? Band::FAILED : Band::NONE;
+    // A melting band a trace has already closed at its component.
+    if (!boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), at.t, at.x1, at.x2)) return Band::NEW;
+    p.side = 0;
+    return Band::HELD;
+}
+
+/// The temperature searches beside both components from the boundaries
+/// the records hold: true when every start they give is a band a record
+/// holds (used up) or no band, so that the searches to full precision
+/// would give no other start; the starts are dropped otherwise.
+bool starts_held_by_records() {
+    BINARY_RUN& r = binary_run();
+    const std::size_t before = r.PURE_STARTS.size();
+    temperature_search(NEAR_PURE, 1, true);
+    temperature_search(1.0 - NEAR_PURE, 2, true);
+    for (std::size_t k = before; k < r.PURE_STARTS.size(); ++k) {
+        BoundaryPair at, below;
+        PhasePair phases;
+        const Band b = start_band(r.PURE_STARTS[k], at, phases, below);
+        if (b == Band::NEW || b == Band::FAILED) {
+            r.PURE_STARTS.resize(before);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void search_start_points() {
     BINARY_RUN& r = binary_run();
     r.SEARCHED = true;
     const BorrowedConditions borrowed;
-    temperature_search(NEAR_PURE, 1);
-    temperature_search(1.0 - NEAR_PURE, 2);
+    // After the traces of a pass the records hold most boundaries of the
+    // edges: the searches beside the components first try them, and run
+    // to full precision from no knowledge only where a start is new, so a
+    // new line is traced from the same start as before.
+    const bool traced = r.RECORD_COUNTER > 1;
+    if (!traced || !starts_held_by_records()) {
+        temperature_search(NEAR_PURE, 1);
+        temperature_search(1.0 - NEAR_PURE, 2);
+    }
     composition_groups();
-    composition_search(r.T_LOW, MARKER_AT_LOW);
+    if (!traced || !composition_search(r.T_LOW, MARKER_AT_LOW, true)) composition_search(r.T_LOW, MARKER_AT_LOW);
     composition_search(r.T_HIGH, MARKER_AT_HIGH);
 }
 
@@ -203,16 +304,9 @@ TraceOutcome trace_next_pure_start() {
         if (p.side != 1 && p.side != 2) continue;
         BoundaryPair at, below;
         PhasePair phases;
-        bool failed = false;
-        if (!band_of(p, at, phases, below, failed)) {
-            if (failed) return TraceOutcome::PASS_ENDED;
-            continue;
-        }
-        // A melting band a trace has already closed at its component.
-        if (boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), at.t, at.x1, at.x2)) {
-            p.side = 0;
-            continue;
-        }
+        const Band band = start_band(p, at, phases, below);
+        if (band == Band::FAILED) return TraceOutcome::PASS_ENDED;
+        if (band != Band::NEW) continue;
         // The bracket is the pair nearer the component; the trace runs away from it.
         const float m = (at.x1 + at.x2) * 0.5f, m_below = (below.x1 + below.x2) * 0.5f;
         const bool below_nearer = (m > m_below && p.side == 1) || (m_below > m && p.side == 2);
