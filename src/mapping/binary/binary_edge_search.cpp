@@ -87,15 +87,13 @@ private:
 
 /// The temperature search at the composition X of component 2: every
 /// two-phase band between two one-phase fields becomes a start of SIDE.
-/// PREDICTED: the boundaries that the run's records cross at X are tried
-/// first, so that a search whose boundaries the traces already hold takes
+/// PREDICTED: the boundaries that these records of the run cross at X are
+/// tried first, so that a search whose boundaries the traces already hold takes
 /// a few trials for each.
-void temperature_search(double x, std::int32_t side, bool predicted = false) {
+void temperature_search(double x, std::int32_t side, const std::vector<TieLineRecord>* predicted = nullptr) {
     BINARY_RUN& r = binary_run();
-    std::vector<double> known;
-    if (predicted) known = recorded_crossings(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, Crossing::AT_COMPOSITION, x, TEMPERATURE_ACCURACY);
     std::optional<FirstTrials> first;
-    if (predicted) first.emplace(known);
+    if (predicted) first.emplace(recorded_crossings(*predicted, Crossing::AT_COMPOSITION, x, TEMPERATURE_ACCURACY));
     set_point_amounts(x);
     double t1 = r.T_LOW, t2 = r.T_HIGH, accuracy = TEMPERATURE_ACCURACY, percent = 0.0, start = 0.0, end = 0.0;
     int wanted = TEMPERATURE_BOUNDARIES, sole = 0, ifail = 0, ierr = 0;
@@ -116,18 +114,17 @@ void temperature_search(double x, std::int32_t side, bool predicted = false) {
 }
 
 /// The composition search at T (K): markers with FLAG. PREDICTED: the
-/// compositions at which the run's records cross T are tried first, and
+/// compositions at which these records of the run cross T are tried first, and
 /// the markers are kept only when every one lies at T low inside a segment
 /// a trace covered (none is traced then, as from the search to full
 /// precision); false, with no marker added, otherwise.
-bool composition_search(double t, double flag, bool predicted = false) {
+bool composition_search(double t, double flag, const std::vector<TieLineRecord>* predicted = nullptr) {
     BINARY_RUN& r = binary_run();
     std::optional<FirstTrials> first;
     if (predicted) {
         // The searched line runs between the two groups: its position, not
         // the fraction of component 2, is the finder's coordinate.
-        std::vector<double> known = recorded_crossings(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, Crossing::AT_TEMPERATURE, t,
-                                                       COMPOSITION_END);
+        std::vector<double> known = recorded_crossings(*predicted, Crossing::AT_TEMPERATURE, t, COMPOSITION_END);
         for (double& x : known) x = 2000.0 - 1000.0 * (x - COMPOSITION_END) / (1.0 - 2.0 * COMPOSITION_END);
         first.emplace(known);
     }
@@ -242,39 +239,54 @@ bool band_of(const PureComponentStart& p, BoundaryPair& at, PhasePair& phases, B
     return false;
 }
 
-enum class Band { NONE, HELD, NEW, FAILED };
+/// What a search changes that the first trial of the next one starts
+/// from: the amounts of the species and the calculation's state; put
+/// back exactly when it goes out of scope.
+class KeptStartingPoint {
+public:
+    KeptStartingPoint() : state_(calculation_state()), amounts_(active_system().SPECIES_AMOUNT) {
+        const CALCULATION_CONDITIONS& c = calculation_conditions();
+        status_ = {c.S1STATUS, c.IERR};
+    }
+    ~KeptStartingPoint() {
+        calculation_state() = state_;
+        active_system().SPECIES_AMOUNT = amounts_;
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.S1STATUS = status_[0];
+        c.IERR = status_[1];
+    }
+    KeptStartingPoint(const KeptStartingPoint&) = delete;
+    KeptStartingPoint& operator=(const KeptStartingPoint&) = delete;
 
-/// What start P gives: no two-phase band below it, a band whose boundary
-/// a record already holds (P is then used up), a new band (AT, PHASES and
-/// BELOW as band_of gives them), or a failed calculation.
-Band start_band(PureComponentStart& p, BoundaryPair& at, PhasePair& phases, BoundaryPair& below) {
-    const BINARY_RUN& r = binary_run();
-    bool failed = false;
-    if (!band_of(p, at, phases, below, failed)) return failed ? Band::FAILED : Band::NONE;
-    // A melting band a trace has already closed at its component.
-    if (!boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), at.t, at.x1, at.x2)) return Band::NEW;
-    p.side = 0;
-    return Band::HELD;
-}
+private:
+    CALCULATION_STATE state_;
+    decltype(ACTIVE_SYSTEM::SPECIES_AMOUNT) amounts_;
+    std::array<std::int32_t, 2> status_{};
+};
 
 /// The temperature searches beside both components from the boundaries
-/// the records hold: true when every start they give is a band a record
-/// holds (used up) or no band, so that the searches to full precision
-/// would give no other start; the starts are dropped otherwise.
-bool starts_held_by_records() {
+/// the records hold: true when every band they find is one a record holds
+/// where its start lies (a tie line of the band's two phases through the
+/// start's composition at the start's temperature), so that the searches
+/// to full precision would give no other start; its starts are then used
+/// up. The starts are dropped otherwise, and the searches leave the point
+/// the next calculation starts from as they found it, so that the searches
+/// to full precision run as they would have without them.
+bool starts_held_by_records(const std::vector<TieLineRecord>& records) {
     BINARY_RUN& r = binary_run();
+    const KeptStartingPoint kept;
     const std::size_t before = r.PURE_STARTS.size();
-    temperature_search(NEAR_PURE, 1, true);
-    temperature_search(1.0 - NEAR_PURE, 2, true);
+    temperature_search(NEAR_PURE, 1, &records);
+    temperature_search(1.0 - NEAR_PURE, 2, &records);
     for (std::size_t k = before; k < r.PURE_STARTS.size(); ++k) {
-        BoundaryPair at, below;
-        PhasePair phases;
-        const Band b = start_band(r.PURE_STARTS[k], at, phases, below);
-        if (b == Band::NEW || b == Band::FAILED) {
+        const PureComponentStart& p = r.PURE_STARTS[k];
+        const auto x = static_cast<float>(p.side == 1 ? NEAR_PURE : 1.0 - NEAR_PURE);
+        if (!boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, p.phases(1), p.phases(2), p.t, x, x)) {
             r.PURE_STARTS.resize(before);
             return false;
         }
     }
+    for (std::size_t k = before; k < r.PURE_STARTS.size(); ++k) r.PURE_STARTS[k].side = 0;
     return true;
 }
 
@@ -289,12 +301,14 @@ void search_start_points() {
     // to full precision from no knowledge only where a start is new, so a
     // new line is traced from the same start as before.
     const bool traced = r.RECORD_COUNTER > 1;
-    if (!traced || !starts_held_by_records()) {
+    std::vector<TieLineRecord> records;
+    if (traced) records = read_tie_line_records(r.SCRT1_UNIT, 2, r.RECORD_COUNTER);
+    if (!traced || !starts_held_by_records(records)) {
         temperature_search(NEAR_PURE, 1);
         temperature_search(1.0 - NEAR_PURE, 2);
     }
     composition_groups();
-    if (!traced || !composition_search(r.T_LOW, MARKER_AT_LOW, true)) composition_search(r.T_LOW, MARKER_AT_LOW);
+    if (!traced || !composition_search(r.T_LOW, MARKER_AT_LOW, &records)) composition_search(r.T_LOW, MARKER_AT_LOW);
     composition_search(r.T_HIGH, MARKER_AT_HIGH);
 }
 
@@ -304,9 +318,16 @@ TraceOutcome trace_next_pure_start() {
         if (p.side != 1 && p.side != 2) continue;
         BoundaryPair at, below;
         PhasePair phases;
-        const Band band = start_band(p, at, phases, below);
-        if (band == Band::FAILED) return TraceOutcome::PASS_ENDED;
-        if (band != Band::NEW) continue;
+        bool failed = false;
+        if (!band_of(p, at, phases, below, failed)) {
+            if (failed) return TraceOutcome::PASS_ENDED;
+            continue;
+        }
+        // A melting band a trace has already closed at its component.
+        if (boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, phases(1), phases(2), at.t, at.x1, at.x2)) {
+            p.side = 0;
+            continue;
+        }
         // The bracket is the pair nearer the component; the trace runs away from it.
         const float m = (at.x1 + at.x2) * 0.5f, m_below = (below.x1 + below.x2) * 0.5f;
         const bool below_nearer = (m > m_below && p.side == 1) || (m_below > m && p.side == 2);
