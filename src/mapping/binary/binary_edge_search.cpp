@@ -1,6 +1,8 @@
 #include "mapping/binary/binary_edge_search.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "interface/active_state.h"
@@ -54,10 +56,44 @@ std::vector<Boundary> found_boundaries(int wanted, int ierr, bool temperatures) 
     return found;
 }
 
+/// The first trials of the phase-boundary finder: boundary K of the next
+/// search is tried first at the K-th value of a list (the finder's own
+/// prediction from the boundaries of searches before it); what the store
+/// held is put back when this goes out of scope.
+class FirstTrials {
+public:
+    explicit FirstTrials(const std::vector<double>& at) {
+        BOUNDARY_SET_STORE& b = boundary_set_store();
+        values_ = b.HISTORY(4);
+        flags_ = b.UNCHANGED(3);
+        const std::size_t n = std::min<std::size_t>(at.size(), MAX_PHASE_FIELDS);
+        for (std::size_t k = 1; k <= MAX_PHASE_FIELDS; ++k) {
+            b.HISTORY(4)(k) = k <= n ? at[k - 1] : 0.0;
+            b.UNCHANGED(3)(k) = KV_FALSE;
+        }
+    }
+    ~FirstTrials() {
+        BOUNDARY_SET_STORE& b = boundary_set_store();
+        b.HISTORY(4) = values_;
+        b.UNCHANGED(3) = flags_;
+    }
+    FirstTrials(const FirstTrials&) = delete;
+    FirstTrials& operator=(const FirstTrials&) = delete;
+
+private:
+    BOUNDARY_VALUES values_{};
+    BOUNDARY_FLAGS flags_{};
+};
+
 /// The temperature search at the composition X of component 2: every
 /// two-phase band between two one-phase fields becomes a start of SIDE.
-void temperature_search(double x, std::int32_t side) {
+/// PREDICTED: the boundaries that these records of the run cross at X are
+/// tried first, so that a search whose boundaries the traces already hold takes
+/// a few trials for each.
+void temperature_search(double x, std::int32_t side, const std::vector<TieLineRecord>* predicted = nullptr) {
     BINARY_RUN& r = binary_run();
+    std::optional<FirstTrials> first;
+    if (predicted) first.emplace(recorded_crossings(*predicted, Crossing::AT_COMPOSITION, x, TEMPERATURE_ACCURACY));
     set_point_amounts(x);
     double t1 = r.T_LOW, t2 = r.T_HIGH, accuracy = TEMPERATURE_ACCURACY, percent = 0.0, start = 0.0, end = 0.0;
     int wanted = TEMPERATURE_BOUNDARIES, sole = 0, ifail = 0, ierr = 0;
@@ -77,8 +113,21 @@ void temperature_search(double x, std::int32_t side) {
     }
 }
 
-/// The composition search at T (K): markers with FLAG.
-void composition_search(double t, double flag) {
+/// The composition search at T (K): markers with FLAG. PREDICTED: the
+/// compositions at which these records of the run cross T are tried first, and
+/// the markers are kept only when every one lies at T low inside a segment
+/// a trace covered (none is traced then, as from the search to full
+/// precision); false, with no marker added, otherwise.
+bool composition_search(double t, double flag, const std::vector<TieLineRecord>* predicted = nullptr) {
+    BINARY_RUN& r = binary_run();
+    std::optional<FirstTrials> first;
+    if (predicted) {
+        // The searched line runs between the two groups: its position, not
+        // the fraction of component 2, is the finder's coordinate.
+        std::vector<double> known = recorded_crossings(*predicted, Crossing::AT_TEMPERATURE, t, COMPOSITION_END);
+        for (double& x : known) x = 2000.0 - 1000.0 * (x - COMPOSITION_END) / (1.0 - 2.0 * COMPOSITION_END);
+        first.emplace(known);
+    }
     SET_TEMPERATURE(t);
     clear_start_point_switches();
     double x1 = COMPOSITION_END, x2 = 1.0 - COMPOSITION_END, tolerance = COMPOSITION_END, percent = 0.0;
@@ -91,7 +140,13 @@ void composition_search(double t, double flag) {
         counts.push_back(b.count);
         compositions.push_back(static_cast<float>(b.at));
     }
+    const std::size_t before = r.MARKERS.size();
     add_search_markers(counts, compositions, flag);
+    if (!predicted) return true;
+    const bool covered = std::all_of(r.MARKERS.begin() + static_cast<std::ptrdiff_t>(before), r.MARKERS.end(),
+                                     [](const StartMarker& m) { return marker_covered(m); });
+    if (!covered) r.MARKERS.resize(before);
+    return covered;
 }
 
 /// What the search borrows of the conditions: the amounts of components 1
@@ -184,16 +239,76 @@ bool band_of(const PureComponentStart& p, BoundaryPair& at, PhasePair& phases, B
     return false;
 }
 
+/// What a search changes that the first trial of the next one starts
+/// from: the amounts of the species and the calculation's state; put
+/// back exactly when it goes out of scope.
+class KeptStartingPoint {
+public:
+    KeptStartingPoint() : state_(calculation_state()), amounts_(active_system().SPECIES_AMOUNT) {
+        const CALCULATION_CONDITIONS& c = calculation_conditions();
+        status_ = {c.S1STATUS, c.IERR};
+    }
+    ~KeptStartingPoint() {
+        calculation_state() = state_;
+        active_system().SPECIES_AMOUNT = amounts_;
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        c.S1STATUS = status_[0];
+        c.IERR = status_[1];
+    }
+    KeptStartingPoint(const KeptStartingPoint&) = delete;
+    KeptStartingPoint& operator=(const KeptStartingPoint&) = delete;
+
+private:
+    CALCULATION_STATE state_;
+    decltype(ACTIVE_SYSTEM::SPECIES_AMOUNT) amounts_;
+    std::array<std::int32_t, 2> status_{};
+};
+
+/// The temperature searches beside both components from the boundaries
+/// the records hold: true when every band they find is one a record holds
+/// where its start lies (a tie line of the band's two phases through the
+/// start's composition at the start's temperature), so that the searches
+/// to full precision would give no other start; its starts are then used
+/// up. The starts are dropped otherwise, and the searches leave the point
+/// the next calculation starts from as they found it, so that the searches
+/// to full precision run as they would have without them.
+bool starts_held_by_records(const std::vector<TieLineRecord>& records) {
+    BINARY_RUN& r = binary_run();
+    const KeptStartingPoint kept;
+    const std::size_t before = r.PURE_STARTS.size();
+    temperature_search(NEAR_PURE, 1, &records);
+    temperature_search(1.0 - NEAR_PURE, 2, &records);
+    for (std::size_t k = before; k < r.PURE_STARTS.size(); ++k) {
+        const PureComponentStart& p = r.PURE_STARTS[k];
+        const auto x = static_cast<float>(p.side == 1 ? NEAR_PURE : 1.0 - NEAR_PURE);
+        if (!boundary_recorded(r.SCRT1_UNIT, 2, r.RECORD_COUNTER, p.phases(1), p.phases(2), p.t, x, x)) {
+            r.PURE_STARTS.resize(before);
+            return false;
+        }
+    }
+    for (std::size_t k = before; k < r.PURE_STARTS.size(); ++k) r.PURE_STARTS[k].side = 0;
+    return true;
+}
+
 }  // namespace
 
 void search_start_points() {
     BINARY_RUN& r = binary_run();
     r.SEARCHED = true;
     const BorrowedConditions borrowed;
-    temperature_search(NEAR_PURE, 1);
-    temperature_search(1.0 - NEAR_PURE, 2);
+    // After the traces of a pass the records hold most boundaries of the
+    // edges: the searches beside the components first try them, and run
+    // to full precision from no knowledge only where a start is new, so a
+    // new line is traced from the same start as before.
+    const bool traced = r.RECORD_COUNTER > 1;
+    std::vector<TieLineRecord> records;
+    if (traced) records = read_tie_line_records(r.SCRT1_UNIT, 2, r.RECORD_COUNTER);
+    if (!traced || !starts_held_by_records(records)) {
+        temperature_search(NEAR_PURE, 1);
+        temperature_search(1.0 - NEAR_PURE, 2);
+    }
     composition_groups();
-    composition_search(r.T_LOW, MARKER_AT_LOW);
+    if (!traced || !composition_search(r.T_LOW, MARKER_AT_LOW, &records)) composition_search(r.T_LOW, MARKER_AT_LOW);
     composition_search(r.T_HIGH, MARKER_AT_HIGH);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,47 @@ void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TU
     for (auto r = first.rbegin(); r != first.rend(); ++r) write_tie_line_record(UNIT, at++, *r);
     for (const auto& list : {second, separators})
         for (const TieLineRecord& r : list) write_tie_line_record(UNIT, at++, r);
+}
+
+std::vector<TieLineRecord> read_tie_line_records(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST) {
+    std::vector<TieLineRecord> records;
+    for (std::int32_t i = FIRST; i <= LAST; ++i) {
+        TieLineRecord r;
+        if (read_tie_line_record(UNIT, i, r) != 0) break;
+        records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<double> recorded_crossings(const std::vector<TieLineRecord>& RECORDS, Crossing ALONG, double AT,
+                                       double MERGE) {
+    const bool along_x = ALONG == Crossing::AT_COMPOSITION;
+    // Names of one width are blank-padded alike: equal texts, equal bytes.
+    const auto same = [](const FText<80>& a, const FText<80>& b) { return a.view() == b.view(); };
+    std::vector<double> found;
+    for (std::size_t i = 1; i < RECORDS.size(); ++i) {
+        const TieLineRecord &before = RECORDS[i - 1], &r = RECORDS[i];
+        if (r.t == before.t || r.is_separator() || before.is_separator()) continue;
+        const bool swapped = !same(r.phase1, before.phase1);
+        if (swapped ? !(same(r.phase1, before.phase2) && same(r.phase2, before.phase1)) : !same(r.phase2, before.phase2))
+            continue;
+        // Each phase followed, whichever order the records name the pair in.
+        const double b[2] = {1.0 - before.fraction1, 1.0 - before.fraction2};
+        const double n[2] = {1.0 - (swapped ? r.fraction2 : r.fraction1), 1.0 - (swapped ? r.fraction1 : r.fraction2)};
+        for (int s = 0; s < 2; ++s) {
+            const double from = along_x ? b[s] : before.t, to = along_x ? n[s] : r.t;
+            if ((from - AT) * (to - AT) > 0.0 || from == to) continue;
+            const double w = (AT - from) / (to - from);
+            found.push_back(along_x ? before.t + w * (r.t - before.t) : b[s] + w * (n[s] - b[s]));
+        }
+    }
+    // Temperatures highest first, compositions lowest first.
+    if (along_x) std::sort(found.begin(), found.end(), std::greater<>());
+    else std::sort(found.begin(), found.end());
+    std::vector<double> merged;
+    for (const double v : found)
+        if (merged.empty() || std::fabs(merged.back() - v) > MERGE) merged.push_back(v);
+    return merged;
 }
 
 bool boundary_recorded(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST, std::int32_t PHASE_A,

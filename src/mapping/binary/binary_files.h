@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/fixed_text.h"
 
@@ -88,6 +89,20 @@ void order_start_boundary(std::int32_t UNIT, std::int32_t FIRST, std::int32_t TU
 /// boundary; two boundaries meeting at a compound share an end only.
 bool boundary_recorded(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST, std::int32_t PHASE_A,
                        std::int32_t PHASE_B, float T, float XA, float XB);
+
+/// Records FIRST..LAST of UNIT, up to the first that does not read.
+std::vector<TieLineRecord> read_tie_line_records(std::int32_t UNIT, std::int32_t FIRST, std::int32_t LAST);
+
+/// Where the boundary lines of RECORDS cross a line of the diagram,
+/// interpolated between two neighbouring records of one line (the same
+/// two phases, no separator between): AT_COMPOSITION, the temperatures (K,
+/// highest first) at which the composition of either phase passes the
+/// fraction AT of component 2; AT_TEMPERATURE, the compositions of both
+/// phases (lowest first) where the line passes AT (K). Crossings closer
+/// than MERGE count once.
+enum class Crossing { AT_COMPOSITION, AT_TEMPERATURE };
+std::vector<double> recorded_crossings(const std::vector<TieLineRecord>& RECORDS, Crossing ALONG, double AT,
+                                       double MERGE);
 
 /// Puts the first boundary of the records FIRST..LAST + 1 of "SCRT1" (the
 /// records of one mapping pass) into one running order: the leading

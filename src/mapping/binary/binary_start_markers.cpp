@@ -69,14 +69,17 @@ void note_point_at_high_limit(const CompositionPair& x) {
         if (m.flag == MARKER_AT_HIGH && m.x > low && m.x < high) m.flag = MARKER_USED;
 }
 
+bool marker_covered(const StartMarker& m) {
+    const std::vector<LowSegment>& segments = binary_run().SEGMENTS;
+    return m.flag == MARKER_AT_LOW &&
+           std::any_of(segments.begin(), segments.end(), [&](const LowSegment& s) { return s.low < m.x && m.x < s.high; });
+}
+
 bool take_next_marker(StartMarker& taken) {
     BINARY_RUN& r = binary_run();
     for (StartMarker& m : r.MARKERS) {
         if (m.flag == MARKER_USED) continue;
-        const bool covered = m.flag == MARKER_AT_LOW && std::any_of(r.SEGMENTS.begin(), r.SEGMENTS.end(), [&](const LowSegment& s) {
-                                 return s.low < m.x && m.x < s.high;
-                             });
-        if (covered) continue;
+        if (marker_covered(m)) continue;
         taken = m;
         m.flag = MARKER_USED;
         return true;

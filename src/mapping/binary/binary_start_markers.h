@@ -35,6 +35,9 @@ void note_point_at_low_limit(const PhasePair& p, const CompositionPair& x);
 /// are used.
 void note_point_at_high_limit(const CompositionPair& x);
 
+/// True when M lies at T low strictly inside a segment a trace covered.
+bool marker_covered(const StartMarker& m);
+
 /// The first marker not used whose start is not covered by a segment at T
 /// low (markers at T high are never covered); it is used from now on.
 /// False when there is none.

@@ -36,9 +36,10 @@ bool has_second_set(std::int32_t phase) { return other_composition_set(phase) !=
 }  // namespace
 
 std::int32_t other_composition_set(std::int32_t PHASE) {
+    // Names of one width are blank-padded alike: equal names, equal bytes.
     const FText<80> name = ACT_PHASE_NAME(PHASE);
-    for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
-        if (k != PHASE && ACT_PHASE_NAME(k) == name) return k;
+    for (int k = 1, n = ACT_NO_OF_PHASES(); k <= n; ++k)
+        if (k != PHASE && ACT_PHASE_NAME(k).view() == name.view()) return k;
     return PHASE;
 }
 

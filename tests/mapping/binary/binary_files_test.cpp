@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,6 +215,64 @@ TEST_F(BinaryFiles, BnordPutsThePassesFirstBoundaryIntoOneRunningOrder) {
         }
         FILE_CLOSE(unit);
     }
+}
+
+TEST_F(BinaryFiles, RecordedLinesCrossACompositionAndATemperatureWhereTheirNeighbouringRecordsBracketIt) {
+    int unit = 0;
+    FILE_OPEN(unit, "SCRT1", "DS", TIE_LINE_RECORD_LENGTH);
+    std::int32_t counter = 1;
+    // x of the first and of the second phase; a negative T: a separator.
+    auto put = [&](double t, const char* p1, double x1, const char* p2, double x2) {
+        TieLineRecord r;
+        r.t = std::fabs(t);
+        r.phase1 = p1;
+        r.fraction1 = 1.0 - x1;
+        r.phase2 = p2;
+        r.fraction2 = 1.0 - x2;
+        append_tie_line_record(unit, counter, t < 0.0 ? r.as_separator() : r);
+    };
+    put(1000.0, "LIQUID", 0.10, "FCC", 0.05);
+    put(990.0, "LIQUID", 0.20, "FCC", 0.10);
+    put(980.0, "LIQUID", 0.30, "FCC", 0.15);
+    put(-980.0, "LIQUID", 0.30, "FCC", 0.15);
+    // The same pair named the other way round; its first record would
+    // cross x 0.12 from the record before the separator.
+    put(700.0, "FCC", 0.11, "LIQUID", 0.50);
+    put(690.0, "FCC", 0.13, "LIQUID", 0.60);
+    // Another pair follows without a separator: not one line with it
+    // (joined, FCC would cross 0.12 at 683.3 K).
+    put(680.0, "FCC", 0.115, "HCP", 0.90);
+    put(670.0, "FCC", 0.14, "HCP", 0.95);
+    // The first line traced again: its crossing counts once.
+    put(-670.0, "FCC", 0.14, "HCP", 0.95);
+    put(1000.0, "LIQUID", 0.10, "FCC", 0.05);
+    put(990.0, "LIQUID", 0.20, "FCC", 0.10);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const std::vector<TieLineRecord> records = read_tie_line_records(unit, 2, counter + 5);  // none past the end
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(counter - 1));
+    // By hand: LIQUID at 1000 - 10 * 0.02 / 0.10, FCC at 990 - 10 * 0.02 / 0.05,
+    // FCC of the swapped pair at 700 - 10 * 0.01 / 0.02, FCC beside HCP at
+    // 680 - 10 * 0.005 / 0.025.
+    const std::vector<double> at_x = recorded_crossings(records, Crossing::AT_COMPOSITION, 0.12, 0.1);
+    ASSERT_EQ(at_x.size(), 4u);
+    EXPECT_NEAR(at_x[0], 998.0, 1e-9);
+    EXPECT_NEAR(at_x[1], 986.0, 1e-9);
+    EXPECT_NEAR(at_x[2], 695.0, 1e-9);
+    EXPECT_NEAR(at_x[3], 678.0, 1e-9);
+    // At 985 K the first line holds FCC at 0.125 and LIQUID at 0.25; at
+    // 675 K the FCC + HCP line holds 0.1275 and 0.925.
+    const std::vector<double> at_985 = recorded_crossings(records, Crossing::AT_TEMPERATURE, 985.0, 1e-3);
+    ASSERT_EQ(at_985.size(), 2u);
+    EXPECT_NEAR(at_985[0], 0.125, 1e-7);
+    EXPECT_NEAR(at_985[1], 0.25, 1e-7);
+    const std::vector<double> at_675 = recorded_crossings(records, Crossing::AT_TEMPERATURE, 675.0, 1e-3);
+    ASSERT_EQ(at_675.size(), 2u);
+    EXPECT_NEAR(at_675[0], 0.1275, 1e-7);
+    EXPECT_NEAR(at_675[1], 0.925, 1e-7);
+    // Nothing crosses beyond the records, and no record is none.
+    EXPECT_TRUE(recorded_crossings(records, Crossing::AT_TEMPERATURE, 1100.0, 1e-3).empty());
+    EXPECT_TRUE(recorded_crossings({}, Crossing::AT_COMPOSITION, 0.12, 0.1).empty());
+    FILE_CLOSE(unit);
 }
 
 TEST_F(BinaryFiles, ResultsFileHeadAndEndLines) {
