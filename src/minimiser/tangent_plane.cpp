@@ -74,9 +74,30 @@ void normalise_logs(const TangentPhase& phase, Logs& l, Logs& y) {
     }
 }
 
+/// The share of a step that went up hill by RISE to try next: the least of
+/// the parabola through D at the last accepted composition, its SLOPE there
+/// and D at OMEGA, within a tenth and a half of OMEGA; half of it where the
+/// composition did not lie on the line or the parabola has no least value.
+double shorter_step(double omega, double slope, double rise, bool on_line) {
+    if (!on_line || !(slope < 0.0)) return 0.5 * omega;
+    const double curvature = (rise - slope * omega) / (omega * omega);
+    if (!(curvature > 0.0)) return 0.5 * omega;
+    return std::clamp(-slope / (2.0 * curvature), 0.1 * omega, 0.5 * omega);
+}
+
 /// The composition OMEGA of the way along the substitution's change of
 /// ln y from the last accepted one, into LFRAC.
 void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w) {
+    if (omega == 1.0) {
+        // The whole step: the substitution's composition, normalised already.
+        for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            const bool in = phase.TAKES_PART[i - 1] != 0;
+            w.lfrac(ui) = in ? w.lnext(ui) : 0.0;
+            w.yfrac(ui) = in ? w.ynext(ui) : 0.0;
+        }
+        return;
+    }
     for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         w.lfrac(ui) = phase.TAKES_PART[i - 1] != 0 ? w.lkept(ui) + omega * w.step(ui) : 0.0;
@@ -182,6 +203,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     double last_decrease = 0.0, ratio = 0.0;
     int steady = 0;
     bool full_step = false;  // the composition came by a substitution step, not a halving or an acceleration
+    // The slope of D along the substitution's change from the last accepted
+    // composition (dD/d omega at omega 0), and whether the composition
+    // evaluated lies on that line (no dominant-eigenvalue step since).
+    double slope = 0.0;
+    bool on_line = false;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -237,10 +263,12 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 converged = true;
                 break;
             }
-            // The step went up hill: half of it from the last composition
+            // The step went up hill: a shorter one from the last composition
             // that lowered D (the substitution's change of ln y is a descent
-            // direction of D, so a short enough step lowers it).
-            omega *= 0.5;
+            // direction of D, so a short enough step lowers it): the least
+            // of the parabola through D there, its slope and D here, kept
+            // within a tenth and a half of the step.
+            omega = shorter_step(omega, slope, sum - accepted, on_line);
             run = 0;
             if (omega < SMALLEST_STEP) {
                 converged = true;
@@ -248,6 +276,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             }
             step_from_accepted(phase, omega, w);
             full_step = false;
+            on_line = true;
             continue;
         }
         // Accepted: the substitution's composition from here, ln y_i +
@@ -267,6 +296,15 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 break;
             }
         }
+        // The share of the next step: the least of the parabola along the
+        // last line, kept within a half and twice this one; it grows back
+        // slowly where there is none.
+        double next_omega = std::min(1.0, OMEGA_GROWTH * omega);
+        if (have_accepted && on_line && slope < 0.0) {
+            const double curvature = (sum - accepted - slope * omega) / (omega * omega);
+            if (curvature > 0.0)
+                next_omega = std::min(1.0, std::clamp(-slope / (2.0 * curvature), 0.5 * omega, 2.0 * omega));
+        }
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
@@ -279,21 +317,33 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             }
         }
         normalise_logs(phase, w.lnext, w.ynext);
-        for (int i = f; i < f + n; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
-                w.step(ui) = w.lnext(ui) - w.lkept(ui);
-            }
+        slope = 0.0;
+        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+            const int g1 = g0 + phase.SIZE[v];
+            double mean = 0.0;
+            for (int i = g0; i < g1; ++i)
+                if (part(i)) {
+                    const auto ui = static_cast<std::size_t>(i);
+                    change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
+                    w.step(ui) = w.lnext(ui) - w.lkept(ui);
+                    mean += w.frac(ui) * w.step(ui);
+                }
+            // dD = sum (mu_i - lambda_i) dn_i, dn_i = n_i d ln y_i, and d ln
+            // y_i / d omega is the step less its mean over the group.
+            for (int i = g0; i < g1; ++i)
+                if (part(i)) {
+                    const auto ui = static_cast<std::size_t>(i);
+                    slope += w.amount(ui) * (w.mu(ui) - LAMBDA[i - 1]) * (w.step(ui) - mean);
+                }
+        }
         if (change < limits.TOLERANCE) {
             converged = true;
             break;
         }
-        // The share of the step grows back slowly after a halving: a zigzag
-        // of the full step and its half would never settle.
-        omega = std::min(1.0, OMEGA_GROWTH * omega);
+        omega = next_omega;
         step_from_accepted(phase, omega, w);
         full_step = true;
+        on_line = true;
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             w.move(ui) = w.lfrac(ui) - w.lkept(ui);
@@ -302,6 +352,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             if (++run >= 2 && run % limits.ACCELERATE == 0) {
                 accelerate(phase, w);
                 full_step = false;
+                on_line = false;
             }
             for (int i = f; i < f + n; ++i) w.last_move(static_cast<std::size_t>(i)) = w.move(static_cast<std::size_t>(i));
         }

@@ -72,9 +72,12 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 /// composition mu_i - lambda_i is the same for every species of a group, so
 /// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. The
 /// change of ln y that one substitution makes is a descent direction of D:
-/// a step that raises D is halved from the last composition that lowered
-/// it, so the search ends at a local least value even where the plain
-/// substitution oscillates (a strongly non-ideal phase). Every composition
+/// a step that raises D is shortened from the last composition that
+/// lowered it (to the least of the parabola through D there, its slope and
+/// D at the step, within a tenth and a half of the step), so the search
+/// ends at a local least value even where the plain substitution
+/// oscillates (a strongly non-ideal phase); the share of the next step is
+/// that parabola's least along the last one, within a half and twice it. Every composition
 /// visited bounds the least value from above. LAMBDA and
 /// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
 /// on entry (any non-negative amounts; a group without any starts even) and
