@@ -40,6 +40,9 @@ constexpr double D_ROUNDING = 1e-12;
 constexpr double LEAST_RATIO = -5.0;
 /// The growth of the share of the step after each accepted composition.
 constexpr double OMEGA_GROWTH = 1.25;
+/// The longest change of a logarithm of a fraction that a step makes
+/// before its share is cut (to no less than half).
+constexpr double MOST_LOG_CHANGE = 4.0;
 /// The shortest share of a substitution step tried before the search ends.
 constexpr double SMALLEST_STEP = 1e-3;
 
@@ -318,6 +321,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         normalise_logs(phase, w.lnext, w.ynext);
         slope = 0.0;
+        double longest = 0.0;
         for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
             const int g1 = g0 + phase.SIZE[v];
             double mean = 0.0;
@@ -326,6 +330,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                     const auto ui = static_cast<std::size_t>(i);
                     change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
                     w.step(ui) = w.lnext(ui) - w.lkept(ui);
+                    longest = std::max(longest, std::fabs(w.step(ui)));
                     mean += w.frac(ui) * w.step(ui);
                 }
             // dD = sum (mu_i - lambda_i) dn_i, dn_i = n_i d ln y_i, and d ln
@@ -341,6 +346,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             break;
         }
         omega = next_omega;
+        // A long move of ln y overshoots on a strongly non-ideal phase: the
+        // share keeps every change within MOST_LOG_CHANGE, but never below
+        // half the step (a fraction far below its place still gets there).
+        if (longest * omega > MOST_LOG_CHANGE) omega = std::max(MOST_LOG_CHANGE / longest, 0.5 * omega);
         step_from_accepted(phase, omega, w);
         full_step = true;
         on_line = true;

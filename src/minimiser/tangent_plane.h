@@ -77,7 +77,9 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 /// D at the step, within a tenth and a half of the step), so the search
 /// ends at a local least value even where the plain substitution
 /// oscillates (a strongly non-ideal phase); the share of the next step is
-/// that parabola's least along the last one, within a half and twice it. Every composition
+/// that parabola's least along the last one, within a half and twice it,
+/// cut where it would move a logarithm of a fraction by more than 4 (to no
+/// less than half). Every composition
 /// visited bounds the least value from above. LAMBDA and
 /// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
 /// on entry (any non-negative amounts; a group without any starts even) and
