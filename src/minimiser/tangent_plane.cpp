@@ -23,6 +23,12 @@ struct TangentWork {
     /// lowered D, and the substitution's composition from there; the
     /// fractions of the first and the last.
     Array1<double, MAX_SPECIES> lfrac{}, lkept{}, lnext{}, yfrac{}, ynext{};
+    /// The species in play, group after group (PLAY(END[v - 1] + 1 ..
+    /// END[v]) for group v), and the group of each.
+    Array1<std::int32_t, MAX_SPECIES> play{}, group{};
+    int END[TangentPhase::MAX_GROUPS + 1] = {};
+    int count() const { return END[groups]; }
+    int groups = 0;
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -47,33 +53,28 @@ constexpr double MOST_LOG_CHANGE = 4.0;
 constexpr double SMALLEST_STEP = 1e-3;
 
 /// ln y of the species in play normalised group by group (sum y = 1), none
-/// below ln TINY_FRACTION, and the fractions y themselves into Y (zero for
-/// the species not in play): the exponentials of the sum serve both.
+/// below ln TINY_FRACTION, and the fractions y themselves into Y (those of
+/// the species not in play stay zero): the exponentials of the sum serve
+/// both.
 template <class Logs>
-void normalise_logs(const TangentPhase& phase, Logs& l, Logs& y) {
-    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
-    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-        const int g1 = g0 + phase.SIZE[v];
+void normalise_logs(const TangentWork& w, Logs& l, Logs& y) {
+    for (int v = 1; v <= w.groups; ++v) {
+        const int p0 = w.END[v - 1] + 1, p1 = w.END[v];
+        if (p1 < p0) continue;
         double top = -1e300;
-        for (int i = g0; i < g1; ++i) {
-            if (part(i)) top = std::max(top, l(static_cast<std::size_t>(i)));
-            y(static_cast<std::size_t>(i)) = 0.0;
-        }
-        if (top == -1e300) continue;
+        for (int p = p0; p <= p1; ++p) top = std::max(top, l(static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)))));
         double z = 0.0;
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                y(ui) = std::exp(l(ui) - top);
-                z += y(ui);
-            }
+        for (int p = p0; p <= p1; ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            y(ui) = std::exp(l(ui) - top);
+            z += y(ui);
+        }
         const double lz = top + std::log(z);
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
-                y(ui) = std::max(y(ui) / z, TINY_FRACTION);
-            }
+        for (int p = p0; p <= p1; ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
+            y(ui) = std::max(y(ui) / z, TINY_FRACTION);
+        }
     }
 }
 
@@ -90,22 +91,21 @@ double shorter_step(double omega, double slope, double rise, bool on_line) {
 
 /// The composition OMEGA of the way along the substitution's change of
 /// ln y from the last accepted one, into LFRAC.
-void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w) {
+void step_from_accepted(double omega, TangentWork& w) {
     if (omega == 1.0) {
         // The whole step: the substitution's composition, normalised already.
-        for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
-            const bool in = phase.TAKES_PART[i - 1] != 0;
-            w.lfrac(ui) = in ? w.lnext(ui) : 0.0;
-            w.yfrac(ui) = in ? w.ynext(ui) : 0.0;
+        for (int p = 1; p <= w.count(); ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            w.lfrac(ui) = w.lnext(ui);
+            w.yfrac(ui) = w.ynext(ui);
         }
         return;
     }
-    for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        w.lfrac(ui) = phase.TAKES_PART[i - 1] != 0 ? w.lkept(ui) + omega * w.step(ui) : 0.0;
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        w.lfrac(ui) = w.lkept(ui) + omega * w.step(ui);
     }
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    normalise_logs(w, w.lfrac, w.yfrac);
 }
 
 /// The dominant-eigenvalue step: with the ratio r of the last move of ln y
@@ -113,23 +113,44 @@ void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w)
 /// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
 /// slow approach, r < 0 an oscillation about the limit (a strongly
 /// non-ideal phase); the fractions are normalised again group by group.
-void accelerate(const TangentPhase& phase, TangentWork& w) {
-    const int f = phase.FIRST, n = phase.COUNT;
-    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
+void accelerate(TangentWork& w) {
     double along = 0.0, last = 0.0;
-    for (int i = f; i < f + n; ++i)
-        if (part(i)) {
-            const auto ui = static_cast<std::size_t>(i);
-            along += w.move(ui) * w.last_move(ui);
-            last += w.last_move(ui) * w.last_move(ui);
-        }
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        along += w.move(ui) * w.last_move(ui);
+        last += w.last_move(ui) * w.last_move(ui);
+    }
     if (!(last > 0.0)) return;
     const double r = along / last;
     if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
     const double factor = r / (1.0 - r);
-    for (int i = f; i < f + n; ++i)
-        if (part(i)) w.lfrac(static_cast<std::size_t>(i)) += factor * w.move(static_cast<std::size_t>(i));
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        w.lfrac(ui) += factor * w.move(ui);
+    }
+    normalise_logs(w, w.lfrac, w.yfrac);
+}
+
+/// The species of PHASE in play, group by group, into W; those not in
+/// play get zero fractions, amounts and logarithms, which stay so for the
+/// whole search.
+void list_species_in_play(const TangentPhase& phase, TangentWork& w) {
+    int count = 0;
+    w.groups = phase.GROUPS;
+    w.END[0] = 0;
+    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (phase.TAKES_PART[i - 1] != 0) {
+                ++count;
+                w.play(static_cast<std::size_t>(count)) = i;
+                w.group(static_cast<std::size_t>(count)) = v;
+                continue;
+            }
+            w.lfrac(ui) = w.yfrac(ui) = w.ynext(ui) = w.frac(ui) = w.amount(ui) = w.xmodel(ui) = w.xlog(ui) = 0.0;
+        }
+        w.END[v] = count;
+    }
 }
 
 }  // namespace
@@ -191,7 +212,11 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         if (CONVERGED != nullptr) *CONVERGED = true;
         return true;
     }
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    list_species_in_play(phase, w);
+    const int count = w.count();
+    auto species = [&](int p) { return static_cast<std::size_t>(w.play(static_cast<std::size_t>(p))); };
+    auto group = [&](int p) { return w.group(static_cast<std::size_t>(p)); };
+    normalise_logs(w, w.lfrac, w.yfrac);
     // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
     // of the formula's amount.
     double lsites[TangentPhase::MAX_GROUPS + 1] = {};
@@ -214,9 +239,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
-            for (int i = f; i < f + n; ++i)
-                if (part(i))
-                    away = std::max(away, std::fabs(w.yfrac(static_cast<std::size_t>(i)) - limits.BASIN[i - 1]));
+            for (int p = 1; p <= count; ++p) {
+                const auto ui = species(p);
+                away = std::max(away, std::fabs(w.yfrac(ui) - limits.BASIN[ui - 1]));
+            }
             if (away < limits.BASIN_RADIUS) {
                 converged = true;
                 break;
@@ -224,20 +250,18 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         // The amounts of one formula unit, and the fractions the model reads.
         double formula = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                w.frac(ui) = w.yfrac(ui);
-                w.amount(ui) = one ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
-                formula += w.amount(ui);
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            w.frac(ui) = w.yfrac(ui);
+            w.amount(ui) = one ? w.frac(ui) : phase.SITES[group(p)] * w.frac(ui);
+            formula += w.amount(ui);
+        }
         const double lformula = one ? 0.0 : std::log(formula);
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                if (!one) w.xmodel(ui) = w.amount(ui) / formula;
-                w.xlog(ui) = !part(i) ? 0.0 : one ? w.lfrac(ui) : w.lfrac(ui) + lsites[v] - lformula;
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            if (!one) w.xmodel(ui) = w.amount(ui) / formula;
+            w.xlog(ui) = one ? w.lfrac(ui) : w.lfrac(ui) + lsites[group(p)] - lformula;
+        }
         datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
         int option = as.PHASE_DATA_FORMAT_TYPE(uk);
         double g = 0.0;
@@ -248,14 +272,15 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         ++EVALUATIONS;
         // The phase alone carries the shift the whole system gives it.
         if (shift != 0.0)
-            for (int i = f; i < f + n; ++i) w.mu(static_cast<std::size_t>(i)) += shift;
+            for (int p = 1; p <= count; ++p) w.mu(species(p)) += shift;
         double sum = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i)
-                if (part(i)) sum += w.amount(static_cast<std::size_t>(i)) * (w.mu(static_cast<std::size_t>(i)) - LAMBDA[i - 1]);
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            sum += w.amount(ui) * (w.mu(ui) - LAMBDA[ui - 1]);
+        }
         if (sum < best) {
             best = sum;
-            for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.frac(static_cast<std::size_t>(i));
+            for (int p = 1; p <= count; ++p) FRACTIONS[species(p) - 1] = w.frac(species(p));
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
         if (have_accepted && !(sum <= accepted)) {
@@ -277,7 +302,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 converged = true;
                 break;
             }
-            step_from_accepted(phase, omega, w);
+            step_from_accepted(omega, w);
             full_step = false;
             on_line = true;
             continue;
@@ -311,35 +336,30 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-            const int g1 = g0 + phase.SIZE[v];
-            for (int i = g0; i < g1; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                w.lkept(ui) = w.lfrac(ui);
-                if (part(i)) w.lnext(ui) = w.lfrac(ui) + LAMBDA[i - 1] - w.mu(ui);
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            w.lkept(ui) = w.lfrac(ui);
+            w.lnext(ui) = w.lfrac(ui) + LAMBDA[ui - 1] - w.mu(ui);
         }
-        normalise_logs(phase, w.lnext, w.ynext);
+        normalise_logs(w, w.lnext, w.ynext);
         slope = 0.0;
         double longest = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-            const int g1 = g0 + phase.SIZE[v];
+        for (int v = 1; v <= w.groups; ++v) {
+            const int p0 = w.END[v - 1] + 1, p1 = w.END[v];
             double mean = 0.0;
-            for (int i = g0; i < g1; ++i)
-                if (part(i)) {
-                    const auto ui = static_cast<std::size_t>(i);
-                    change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
-                    w.step(ui) = w.lnext(ui) - w.lkept(ui);
-                    longest = std::max(longest, std::fabs(w.step(ui)));
-                    mean += w.frac(ui) * w.step(ui);
-                }
+            for (int p = p0; p <= p1; ++p) {
+                const auto ui = species(p);
+                change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
+                w.step(ui) = w.lnext(ui) - w.lkept(ui);
+                longest = std::max(longest, std::fabs(w.step(ui)));
+                mean += w.frac(ui) * w.step(ui);
+            }
             // dD = sum (mu_i - lambda_i) dn_i, dn_i = n_i d ln y_i, and d ln
             // y_i / d omega is the step less its mean over the group.
-            for (int i = g0; i < g1; ++i)
-                if (part(i)) {
-                    const auto ui = static_cast<std::size_t>(i);
-                    slope += w.amount(ui) * (w.mu(ui) - LAMBDA[i - 1]) * (w.step(ui) - mean);
-                }
+            for (int p = p0; p <= p1; ++p) {
+                const auto ui = species(p);
+                slope += w.amount(ui) * (w.mu(ui) - LAMBDA[ui - 1]) * (w.step(ui) - mean);
+            }
         }
         if (change < limits.TOLERANCE) {
             converged = true;
@@ -350,20 +370,20 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         // share keeps every change within MOST_LOG_CHANGE, but never below
         // half the step (a fraction far below its place still gets there).
         if (longest * omega > MOST_LOG_CHANGE) omega = std::max(MOST_LOG_CHANGE / longest, 0.5 * omega);
-        step_from_accepted(phase, omega, w);
+        step_from_accepted(omega, w);
         full_step = true;
         on_line = true;
-        for (int i = f; i < f + n; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
             w.move(ui) = w.lfrac(ui) - w.lkept(ui);
         }
         if (limits.ACCELERATE > 0) {
             if (++run >= 2 && run % limits.ACCELERATE == 0) {
-                accelerate(phase, w);
+                accelerate(w);
                 full_step = false;
                 on_line = false;
             }
-            for (int i = f; i < f + n; ++i) w.last_move(static_cast<std::size_t>(i)) = w.move(static_cast<std::size_t>(i));
+            for (int p = 1; p <= count; ++p) w.last_move(species(p)) = w.move(species(p));
         }
     }
     for (int i = f; i < f + n; ++i)
