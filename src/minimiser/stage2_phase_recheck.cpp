@@ -124,10 +124,19 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         any_start = any_start || (w.part(ui) != 0 && w.start(ui) > 0.0);
     }
     int evaluations = 0;
-    bool converged = false;
-    const bool done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH,
-                                                    any_start ? w.start.data() : nullptr, w.frac.data(), value,
-                                                    evaluations, &converged);
+    bool converged = false, done = true, searched = false;
+    // Where the check of this point's stage 1 proved every start above the
+    // plane by more than the change of the potentials since can take off,
+    // the other starts' sign is settled: the known one alone gives the
+    // value, unless it lies near zero.
+    if (any_start && checked_level(phase, lambda) > CERTAIN_POSITIVE) {
+        for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+        done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
+        searched = converged && value > 10.0 * CERTAIN_POSITIVE;
+    }
+    if (done && !searched)
+        done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,
+                                             w.frac.data(), value, evaluations, &converged);
     calculation_state().NEVAL_S2 += evaluations;
     if (!done) {
         model_failure_exit(c);

@@ -160,7 +160,30 @@ LEAST_COMPOSITIONS& least_compositions() {
     return c;
 }
 
-void forget_least_compositions() { least_compositions().FOUND.fill(0); }
+void forget_least_compositions() {
+    least_compositions().FOUND.fill(0);
+    least_compositions().CHECKED.fill(0);
+}
+
+double checked_level(const TangentPhase& phase, const double* LAMBDA) {
+    const LEAST_COMPOSITIONS& c = least_compositions();
+    if (c.CHECKED(static_cast<std::size_t>(phase.PHASE)) == 0) return -TangentLimits::NO_LEVEL;
+    // D = sum_i n_i (mu_i - lambda_i) with n_i = a_v y_i and the y of each
+    // group adding up to 1: the change of the potentials lowers D by at
+    // most sum_v a_v max_(i in v) (lambda_i - CHECK_LAMBDA_i), everywhere.
+    double lower = 0.0;
+    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        double most = -TangentLimits::NO_LEVEL;
+        for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (phase.TAKES_PART[i - 1] == 0) continue;
+            if (c.CHECK_PART(ui) == 0) return -TangentLimits::NO_LEVEL;
+            most = std::max(most, LAMBDA[i - 1] - c.CHECK_LAMBDA(ui));
+        }
+        if (most > -TangentLimits::NO_LEVEL) lower += phase.SITES[v] * most;
+    }
+    return c.CHECK_LEVEL(static_cast<std::size_t>(phase.PHASE)) - lower;
+}
 
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;
@@ -182,7 +205,7 @@ bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
 }
 
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED) {
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED, double* CERTAIN) {
     const ACTIVE_SYSTEM& as = active_system();
     const auto uk = static_cast<std::size_t>(phase.PHASE);
     const int f = phase.FIRST, n = phase.COUNT;
@@ -190,7 +213,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
     VALUE = 0.0;
     if (CONVERGED != nullptr) *CONVERGED = false;
+    if (CERTAIN != nullptr) *CERTAIN = -TangentLimits::NO_LEVEL;
     bool converged = false;
+    // The level the least value is certain to stay above, once it ended.
+    double certain = -TangentLimits::NO_LEVEL;
     // The start, normalised group by group, as logarithms.
     bool any = false;
     for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
@@ -210,6 +236,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     }
     if (!any) {
         if (CONVERGED != nullptr) *CONVERGED = true;
+        if (CERTAIN != nullptr) *CERTAIN = 0.0;
         return true;
     }
     list_species_in_play(phase, w);
@@ -245,6 +272,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             }
             if (away < limits.BASIN_RADIUS) {
                 converged = true;
+                certain = limits.BASIN_LEVEL;
                 break;
             }
         }
@@ -289,6 +317,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             // and no shorter step can show a lower one.
             if (sum - accepted <= D_ROUNDING * (1.0 + std::fabs(accepted))) {
                 converged = true;
+                certain = best;
                 break;
             }
             // The step went up hill: a shorter one from the last composition
@@ -300,6 +329,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             run = 0;
             if (omega < SMALLEST_STEP) {
                 converged = true;
+                certain = best;
                 break;
             }
             step_from_accepted(omega, w);
@@ -318,9 +348,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 steady = ratio < 0.9 ? steady + 1 : 0;
             }
             last_decrease = full_step ? decrease : 0.0;
-            if (steady >= 2 && best >= limits.CERTAIN_FLOOR &&
-                best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) {
+            const double floor = best - 10.0 * last_decrease * ratio / (1.0 - ratio);
+            if (steady >= 2 && best >= limits.CERTAIN_FLOOR && floor > limits.CERTAIN_ABOVE) {
                 converged = true;  // its sign is settled
+                certain = floor;
                 break;
             }
         }
@@ -363,6 +394,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         if (change < limits.TOLERANCE) {
             converged = true;
+            certain = best;
             break;
         }
         omega = next_omega;
@@ -390,6 +422,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         if (!part(i)) FRACTIONS[i - 1] = 0.0;
     VALUE = best;
     if (CONVERGED != nullptr) *CONVERGED = converged;
+    if (CERTAIN != nullptr) *CERTAIN = certain;
     return true;
 }
 
@@ -441,11 +474,11 @@ bool make_start(const TangentPhase& t, int start, StartWork& w) {
 
 bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
                                    const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
-                                   bool* CONVERGED) {
+                                   bool* CONVERGED, double* CERTAIN) {
     StartWork& w = start_work();
     bool every = true;
     const int f = phase.FIRST, n = phase.COUNT;
-    double least = 1e300;
+    double least = 1e300, certain = TangentLimits::NO_LEVEL;
     limits.BASIN = nullptr;
     const double level = limits.CERTAIN_ABOVE;
     for (int start = KNOWN != nullptr ? -1 : 0; start < 0 || make_start(phase, start, w); ++start) {
@@ -464,22 +497,29 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
                 limits.CERTAIN_FLOOR = least;
             }
         }
-        double value = 0.0;
+        double value = 0.0, start_certain = 0.0;
         bool converged = false;
-        if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged))
+        if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged,
+                                 &start_certain))
             return false;
         every = every && converged;
+        certain = std::min(certain, start_certain);
         if (value < least) {
             least = value;
             for (int i = f; i < f + n; ++i) w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
             // Later starts that reach this composition stop there.
             limits.BASIN = w.best.data();
+            limits.BASIN_LEVEL = least;
         }
-        if (limits.STOP_BELOW < 0.0 && least < limits.STOP_BELOW) break;
+        if (limits.STOP_BELOW < 0.0 && least < limits.STOP_BELOW) {
+            certain = -TangentLimits::NO_LEVEL;  // the starts after it were not searched
+            break;
+        }
     }
     for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.best(static_cast<std::size_t>(i));
     VALUE = least;
     if (CONVERGED != nullptr) *CONVERGED = every;
+    if (CERTAIN != nullptr) *CERTAIN = certain;
     return true;
 }
 

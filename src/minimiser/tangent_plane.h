@@ -61,6 +61,9 @@ struct TangentLimits {
     /// (Set by least_tangent_value_of_starts.) The certain-sign stop waits
     /// while the least D found lies below this.
     double CERTAIN_FLOOR = -NO_LEVEL;
+    /// (Set by least_tangent_value_of_starts.) The least value of the
+    /// BASIN's start: a search that reaches the basin is certain of it.
+    double BASIN_LEVEL = -NO_LEVEL;
 };
 
 /// The level that stage 1's check and the gap check of a run stop their
@@ -90,9 +93,14 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 /// when the search ended at a local least value (no fraction moves by
 /// TOLERANCE, no shorter step lowers D, or the basin reached) or with its
 /// value certain to stay above CERTAIN_ABOVE, not at the limit of steps or
-/// the first value below STOP_BELOW.
+/// the first value below STOP_BELOW. CERTAIN (when not null) receives the
+/// level the least value of the search's basin is certain to stay above:
+/// VALUE at a local least value, the least D less ten times what remains
+/// when the certain-sign stop ended it, BASIN_LEVEL at the basin, and
+/// -NO_LEVEL when it ended otherwise.
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr);
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr,
+                         double* CERTAIN = nullptr);
 
 /// The least value over several starts, each searched as above: KNOWN
 /// (when not null, by species number - 1: a least composition found
@@ -107,11 +115,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
 /// or as LIMITS.LATER_CERTAIN_ABOVE says. With
 /// LIMITS.STOP_BELOW < 0 the starts end at the first value below it.
 /// FRACTIONS receives the composition of the least value, VALUE the value;
-/// CONVERGED (when not null) is set when every start converged. False when
-/// the model failed.
+/// CONVERGED (when not null) is set when every start converged; CERTAIN
+/// (when not null) receives the least of the starts' certain levels (as
+/// above; -NO_LEVEL when the starts ended at STOP_BELOW). False when the
+/// model failed.
 bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
                                    const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
-                                   bool* CONVERGED = nullptr);
+                                   bool* CONVERGED = nullptr, double* CERTAIN = nullptr);
 
 /// The least compositions the tangent check of stage 1 found last, by
 /// active phase, cleared for every problem: the searches that follow at
@@ -120,10 +130,27 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
 struct LEAST_COMPOSITIONS {
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> FOUND{};
+    /// What the check proved of the phases it searched through all their
+    /// starts (CHECKED 1): the level every start's least value is certain
+    /// to stay above (CHECK_LEVEL), at the species potentials CHECK_LAMBDA,
+    /// with the species CHECK_PART in play. The phase's D at other
+    /// potentials lambda, at the same temperature and pressure, differs by
+    /// sum_i n_i (lambda_i - CHECK_LAMBDA_i), at most sum over groups of a_v
+    /// times the group's largest difference.
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_LAMBDA{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_PART{};
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> CHECK_LEVEL{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECKED{};
 };
 LEAST_COMPOSITIONS& least_compositions();
-/// No least composition is known (a new problem).
+/// No least composition is known, and nothing checked (a new problem).
 void forget_least_compositions();
+
+/// The level the least value of phase PHASE's D at the potentials LAMBDA
+/// (by species number - 1) is certain to stay above, carried from the
+/// check of this problem; -TangentLimits::NO_LEVEL when the check proved
+/// nothing of it or left out a species in play here.
+double checked_level(const TangentPhase& phase, const double* LAMBDA);
 
 /// The groups of active phase K of MODEL with COUNT species: one group for
 /// the models without sublattices that the test serves (1 to 4, 14, 18 to
