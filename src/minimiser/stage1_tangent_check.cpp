@@ -10,6 +10,7 @@
 #include "minimiser/stage1_objective.h"
 #include "minimiser/stage1_results.h"
 #include "minimiser/tangent_plane.h"
+#include "models/model_state.h"
 
 namespace kv {
 
@@ -116,6 +117,11 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
         // same temperature (checked_level).
         known.CHECKED(uk) = converged && certain > -TangentLimits::NO_LEVEL ? 1 : 0;
         known.CHECK_LEVEL(uk) = certain;
+        known.CHECK_TEMPERATURE(uk) = model_temperature();
+        known.CHECK_PRESSURE(uk) = model_pressure();
+        known.CHECK_PHASE(uk) = a.PHASE_ACT_TO_INIT(uk);
+        known.CHECK_FIRST(uk) = first;
+        known.CHECK_COUNT(uk) = count;
         for (int i = first; i < first + count; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             known.CHECK_LAMBDA(ui) = w.lambda(ui);

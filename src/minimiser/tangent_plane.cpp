@@ -7,6 +7,7 @@
 #include "frame/arrays.h"
 #include "minimiser/phase_model_blocks.h"
 #include "models/model_dispatch.h"
+#include "models/model_state.h"
 
 namespace kv {
 
@@ -167,7 +168,11 @@ void forget_least_compositions() {
 
 double checked_level(const TangentPhase& phase, const double* LAMBDA) {
     const LEAST_COMPOSITIONS& c = least_compositions();
-    if (c.CHECKED(static_cast<std::size_t>(phase.PHASE)) == 0) return -TangentLimits::NO_LEVEL;
+    const auto uk = static_cast<std::size_t>(phase.PHASE);
+    if (c.CHECKED(uk) == 0 || c.CHECK_PHASE(uk) != active_system().PHASE_ACT_TO_INIT(uk) ||
+        c.CHECK_FIRST(uk) != phase.FIRST || c.CHECK_COUNT(uk) != phase.COUNT ||
+        c.CHECK_TEMPERATURE(uk) != model_temperature() || c.CHECK_PRESSURE(uk) != model_pressure())
+        return -TangentLimits::NO_LEVEL;
     // D = sum_i n_i (mu_i - lambda_i) with n_i = a_v y_i and the y of each
     // group adding up to 1: the change of the potentials lowers D by at
     // most sum_v a_v max_(i in v) (lambda_i - CHECK_LAMBDA_i), everywhere.

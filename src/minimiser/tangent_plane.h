@@ -136,10 +136,15 @@ struct LEAST_COMPOSITIONS {
     /// with the species CHECK_PART in play. The phase's D at other
     /// potentials lambda, at the same temperature and pressure, differs by
     /// sum_i n_i (lambda_i - CHECK_LAMBDA_i), at most sum over groups of a_v
-    /// times the group's largest difference.
+    /// times the group's largest difference. The record holds for the
+    /// model's temperature and pressure it was made at (CHECK_TEMPERATURE,
+    /// CHECK_PRESSURE) and the phase it was made of (CHECK_PHASE, the
+    /// phase's number in the system, with its species CHECK_FIRST ..
+    /// CHECK_FIRST + CHECK_COUNT - 1).
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_LAMBDA{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_PART{};
-    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> CHECK_LEVEL{};
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> CHECK_LEVEL{}, CHECK_TEMPERATURE{}, CHECK_PRESSURE{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECK_PHASE{}, CHECK_FIRST{}, CHECK_COUNT{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECKED{};
 };
 LEAST_COMPOSITIONS& least_compositions();
@@ -149,7 +154,8 @@ void forget_least_compositions();
 /// The level the least value of phase PHASE's D at the potentials LAMBDA
 /// (by species number - 1) is certain to stay above, carried from the
 /// check of this problem; -TangentLimits::NO_LEVEL when the check proved
-/// nothing of it or left out a species in play here.
+/// nothing of it, was made at another temperature or pressure, or left
+/// out a species in play here.
 double checked_level(const TangentPhase& phase, const double* LAMBDA);
 
 /// The groups of active phase K of MODEL with COUNT species: one group for
