@@ -164,6 +164,7 @@ LEAST_COMPOSITIONS& least_compositions() {
 void forget_least_compositions() {
     least_compositions().FOUND.fill(0);
     least_compositions().CHECKED.fill(0);
+    least_compositions().PREVIOUS_FOUND.fill(0);
 }
 
 double checked_level(const TangentPhase& phase, const double* LAMBDA) {

@@ -130,6 +130,11 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
 struct LEAST_COMPOSITIONS {
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> FOUND{};
+    /// The least compositions of the point of a warm step before the last
+    /// (PREVIOUS_FOUND 1): the next point's first start goes on from the
+    /// last one by the change between them.
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> PREVIOUS{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> PREVIOUS_FOUND{};
     /// What the check proved of the phases it searched through all their
     /// starts (CHECKED 1): the level every start's least value is certain
     /// to stay above (CHECK_LEVEL), at the species potentials CHECK_LAMBDA,
