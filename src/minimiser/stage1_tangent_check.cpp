@@ -10,6 +10,7 @@
 #include "minimiser/stage1_objective.h"
 #include "minimiser/stage1_results.h"
 #include "minimiser/tangent_plane.h"
+#include "models/model_state.h"
 
 namespace kv {
 
@@ -102,14 +103,30 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
         t.COUNT = count;
         t.TAKES_PART = w.part.data();
         if (!tangent_groups(k, model, count, t) || !rows_fit(t, N, M, XLAGR)) continue;
-        double least = 1e300;
+        double least = 1e300, certain = 0.0;
         int evaluations = 0;
-        if (!least_tangent_value_of_starts(t, N, w.lambda.data(), SEARCH, nullptr, w.best.data(), least, evaluations))
+        bool converged = false;
+        if (!least_tangent_value_of_starts(t, N, w.lambda.data(), SEARCH, nullptr, w.best.data(), least, evaluations,
+                                           &converged, &certain))
             return false;
         LEAST_COMPOSITIONS& known = least_compositions();
         known.FOUND(uk) = 1;
         for (int i = first; i < first + count; ++i)
             known.FRACTIONS(static_cast<std::size_t>(i)) = w.best(static_cast<std::size_t>(i));
+        // What the search of every start proved, for stage 2's exit at the
+        // same temperature (checked_level).
+        known.CHECKED(uk) = converged && certain > -TangentLimits::NO_LEVEL ? 1 : 0;
+        known.CHECK_LEVEL(uk) = certain;
+        known.CHECK_TEMPERATURE(uk) = model_temperature();
+        known.CHECK_PRESSURE(uk) = model_pressure();
+        known.CHECK_PHASE(uk) = a.PHASE_ACT_TO_INIT(uk);
+        known.CHECK_FIRST(uk) = first;
+        known.CHECK_COUNT(uk) = count;
+        for (int i = first; i < first + count; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            known.CHECK_LAMBDA(ui) = w.lambda(ui);
+            known.CHECK_PART(ui) = w.part(ui);
+        }
         if (!(least < OFFER_LIMIT) || least >= VALUE) continue;
         OFFERED = k;
         VALUE = least;

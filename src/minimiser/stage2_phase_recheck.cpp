@@ -5,6 +5,8 @@
 // composition against the potentials of the rows; when it would lower the
 // Gibbs energy it is taken back, and the phase choice makes another pass
 // from the amounts on entry, which hold the phase.
+#include <algorithm>
+
 #include "frame/record_format.h"
 #include "interface/active_state.h"
 #include "minimiser/calculation_state.h"
@@ -115,7 +117,8 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // of a warm step) found lies near the one at these potentials: the
     // first start, before the even one and the end members.
     LEAST_COMPOSITIONS& known = least_compositions();
-    const bool warm = known.FOUND(static_cast<std::size_t>(k)) != 0;
+    const auto uk = static_cast<std::size_t>(k);
+    const bool warm = known.FOUND(uk) != 0;
     bool any_start = false;
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
@@ -123,11 +126,30 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         w.start(ui) = warm ? known.FRACTIONS(ui) : start[i - 1];
         any_start = any_start || (w.part(ui) != 0 && w.start(ui) > 0.0);
     }
+    // Two points of a warm step before: the least composition goes on by
+    // the change of its logarithms between them (to no more than a factor
+    // of 2 on any fraction; the groups are normalised by the search).
+    if (c.warm && warm && known.PREVIOUS_FOUND(uk) != 0)
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            const double y = known.FRACTIONS(ui), before = known.PREVIOUS(ui);
+            if (w.part(ui) != 0 && y > 0.0 && before > 0.0)
+                w.start(ui) = y * std::clamp(y / before, 0.5, 2.0);
+        }
     int evaluations = 0;
-    bool converged = false;
-    const bool done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH,
-                                                    any_start ? w.start.data() : nullptr, w.frac.data(), value,
-                                                    evaluations, &converged);
+    bool converged = false, done = true, searched = false;
+    // Where the check of this point's stage 1 proved every start above the
+    // plane by more than the change of the potentials since can take off,
+    // the other starts' sign is settled: the known one alone gives the
+    // value, unless it lies near zero.
+    if (any_start && checked_level(phase, lambda) > CERTAIN_POSITIVE) {
+        for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+        done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
+        searched = converged && value > 10.0 * CERTAIN_POSITIVE;
+    }
+    if (done && !searched)
+        done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,
+                                             w.frac.data(), value, evaluations, &converged);
     calculation_state().NEVAL_S2 += evaluations;
     if (!done) {
         model_failure_exit(c);
@@ -140,9 +162,13 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // From point to point of a warm step the least composition moves
     // little: the next point's search starts where this one ended.
     if (c.warm) {
-        known.FOUND(static_cast<std::size_t>(k)) = 1;
-        for (int i = f; i < f + n; ++i)
-            known.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
+        known.PREVIOUS_FOUND(uk) = known.FOUND(uk);
+        known.FOUND(uk) = 1;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            known.PREVIOUS(ui) = known.FRACTIONS(ui);
+            known.FRACTIONS(ui) = w.frac(ui);
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "frame/arrays.h"
 #include "minimiser/phase_model_blocks.h"
 #include "models/model_dispatch.h"
+#include "models/model_state.h"
 
 namespace kv {
 
@@ -23,6 +24,12 @@ struct TangentWork {
     /// lowered D, and the substitution's composition from there; the
     /// fractions of the first and the last.
     Array1<double, MAX_SPECIES> lfrac{}, lkept{}, lnext{}, yfrac{}, ynext{};
+    /// The species in play, group after group (PLAY(END[v - 1] + 1 ..
+    /// END[v]) for group v), and the group of each.
+    Array1<std::int32_t, MAX_SPECIES> play{}, group{};
+    int END[TangentPhase::MAX_GROUPS + 1] = {};
+    int count() const { return END[groups]; }
+    int groups = 0;
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -40,48 +47,66 @@ constexpr double D_ROUNDING = 1e-12;
 constexpr double LEAST_RATIO = -5.0;
 /// The growth of the share of the step after each accepted composition.
 constexpr double OMEGA_GROWTH = 1.25;
+/// The longest change of a logarithm of a fraction that a step makes
+/// before its share is cut (to no less than half).
+constexpr double MOST_LOG_CHANGE = 4.0;
 /// The shortest share of a substitution step tried before the search ends.
 constexpr double SMALLEST_STEP = 1e-3;
 
 /// ln y of the species in play normalised group by group (sum y = 1), none
-/// below ln TINY_FRACTION, and the fractions y themselves into Y (zero for
-/// the species not in play): the exponentials of the sum serve both.
+/// below ln TINY_FRACTION, and the fractions y themselves into Y (those of
+/// the species not in play stay zero): the exponentials of the sum serve
+/// both.
 template <class Logs>
-void normalise_logs(const TangentPhase& phase, Logs& l, Logs& y) {
-    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
-    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-        const int g1 = g0 + phase.SIZE[v];
+void normalise_logs(const TangentWork& w, Logs& l, Logs& y) {
+    for (int v = 1; v <= w.groups; ++v) {
+        const int p0 = w.END[v - 1] + 1, p1 = w.END[v];
+        if (p1 < p0) continue;
         double top = -1e300;
-        for (int i = g0; i < g1; ++i) {
-            if (part(i)) top = std::max(top, l(static_cast<std::size_t>(i)));
-            y(static_cast<std::size_t>(i)) = 0.0;
-        }
-        if (top == -1e300) continue;
+        for (int p = p0; p <= p1; ++p) top = std::max(top, l(static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)))));
         double z = 0.0;
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                y(ui) = std::exp(l(ui) - top);
-                z += y(ui);
-            }
+        for (int p = p0; p <= p1; ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            y(ui) = std::exp(l(ui) - top);
+            z += y(ui);
+        }
         const double lz = top + std::log(z);
-        for (int i = g0; i < g1; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
-                l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
-                y(ui) = std::max(y(ui) / z, TINY_FRACTION);
-            }
+        for (int p = p0; p <= p1; ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
+            y(ui) = std::max(y(ui) / z, TINY_FRACTION);
+        }
     }
+}
+
+/// The share of a step that went up hill by RISE to try next: the least of
+/// the parabola through D at the last accepted composition, its SLOPE there
+/// and D at OMEGA, within a tenth and a half of OMEGA; half of it where the
+/// composition did not lie on the line or the parabola has no least value.
+double shorter_step(double omega, double slope, double rise, bool on_line) {
+    if (!on_line || !(slope < 0.0)) return 0.5 * omega;
+    const double curvature = (rise - slope * omega) / (omega * omega);
+    if (!(curvature > 0.0)) return 0.5 * omega;
+    return std::clamp(-slope / (2.0 * curvature), 0.1 * omega, 0.5 * omega);
 }
 
 /// The composition OMEGA of the way along the substitution's change of
 /// ln y from the last accepted one, into LFRAC.
-void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w) {
-    for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        w.lfrac(ui) = phase.TAKES_PART[i - 1] != 0 ? w.lkept(ui) + omega * w.step(ui) : 0.0;
+void step_from_accepted(double omega, TangentWork& w) {
+    if (omega == 1.0) {
+        // The whole step: the substitution's composition, normalised already.
+        for (int p = 1; p <= w.count(); ++p) {
+            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+            w.lfrac(ui) = w.lnext(ui);
+            w.yfrac(ui) = w.ynext(ui);
+        }
+        return;
     }
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        w.lfrac(ui) = w.lkept(ui) + omega * w.step(ui);
+    }
+    normalise_logs(w, w.lfrac, w.yfrac);
 }
 
 /// The dominant-eigenvalue step: with the ratio r of the last move of ln y
@@ -89,23 +114,44 @@ void step_from_accepted(const TangentPhase& phase, double omega, TangentWork& w)
 /// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
 /// slow approach, r < 0 an oscillation about the limit (a strongly
 /// non-ideal phase); the fractions are normalised again group by group.
-void accelerate(const TangentPhase& phase, TangentWork& w) {
-    const int f = phase.FIRST, n = phase.COUNT;
-    auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
+void accelerate(TangentWork& w) {
     double along = 0.0, last = 0.0;
-    for (int i = f; i < f + n; ++i)
-        if (part(i)) {
-            const auto ui = static_cast<std::size_t>(i);
-            along += w.move(ui) * w.last_move(ui);
-            last += w.last_move(ui) * w.last_move(ui);
-        }
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        along += w.move(ui) * w.last_move(ui);
+        last += w.last_move(ui) * w.last_move(ui);
+    }
     if (!(last > 0.0)) return;
     const double r = along / last;
     if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
     const double factor = r / (1.0 - r);
-    for (int i = f; i < f + n; ++i)
-        if (part(i)) w.lfrac(static_cast<std::size_t>(i)) += factor * w.move(static_cast<std::size_t>(i));
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        w.lfrac(ui) += factor * w.move(ui);
+    }
+    normalise_logs(w, w.lfrac, w.yfrac);
+}
+
+/// The species of PHASE in play, group by group, into W; those not in
+/// play get zero fractions, amounts and logarithms, which stay so for the
+/// whole search.
+void list_species_in_play(const TangentPhase& phase, TangentWork& w) {
+    int count = 0;
+    w.groups = phase.GROUPS;
+    w.END[0] = 0;
+    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (phase.TAKES_PART[i - 1] != 0) {
+                ++count;
+                w.play(static_cast<std::size_t>(count)) = i;
+                w.group(static_cast<std::size_t>(count)) = v;
+                continue;
+            }
+            w.lfrac(ui) = w.yfrac(ui) = w.ynext(ui) = w.frac(ui) = w.amount(ui) = w.xmodel(ui) = w.xlog(ui) = 0.0;
+        }
+        w.END[v] = count;
+    }
 }
 
 }  // namespace
@@ -115,7 +161,35 @@ LEAST_COMPOSITIONS& least_compositions() {
     return c;
 }
 
-void forget_least_compositions() { least_compositions().FOUND.fill(0); }
+void forget_least_compositions() {
+    least_compositions().FOUND.fill(0);
+    least_compositions().CHECKED.fill(0);
+    least_compositions().PREVIOUS_FOUND.fill(0);
+}
+
+double checked_level(const TangentPhase& phase, const double* LAMBDA) {
+    const LEAST_COMPOSITIONS& c = least_compositions();
+    const auto uk = static_cast<std::size_t>(phase.PHASE);
+    if (c.CHECKED(uk) == 0 || c.CHECK_PHASE(uk) != active_system().PHASE_ACT_TO_INIT(uk) ||
+        c.CHECK_FIRST(uk) != phase.FIRST || c.CHECK_COUNT(uk) != phase.COUNT ||
+        c.CHECK_TEMPERATURE(uk) != model_temperature() || c.CHECK_PRESSURE(uk) != model_pressure())
+        return -TangentLimits::NO_LEVEL;
+    // D = sum_i n_i (mu_i - lambda_i) with n_i = a_v y_i and the y of each
+    // group adding up to 1: the change of the potentials lowers D by at
+    // most sum_v a_v max_(i in v) (lambda_i - CHECK_LAMBDA_i), everywhere.
+    double lower = 0.0;
+    for (int v = 1, g0 = phase.FIRST; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
+        double most = -TangentLimits::NO_LEVEL;
+        for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (phase.TAKES_PART[i - 1] == 0) continue;
+            if (c.CHECK_PART(ui) == 0) return -TangentLimits::NO_LEVEL;
+            most = std::max(most, LAMBDA[i - 1] - c.CHECK_LAMBDA(ui));
+        }
+        if (most > -TangentLimits::NO_LEVEL) lower += phase.SITES[v] * most;
+    }
+    return c.CHECK_LEVEL(static_cast<std::size_t>(phase.PHASE)) - lower;
+}
 
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;
@@ -137,7 +211,7 @@ bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
 }
 
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED) {
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED, double* CERTAIN) {
     const ACTIVE_SYSTEM& as = active_system();
     const auto uk = static_cast<std::size_t>(phase.PHASE);
     const int f = phase.FIRST, n = phase.COUNT;
@@ -145,7 +219,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     auto part = [&](int i) { return phase.TAKES_PART[i - 1] != 0; };
     VALUE = 0.0;
     if (CONVERGED != nullptr) *CONVERGED = false;
+    if (CERTAIN != nullptr) *CERTAIN = -TangentLimits::NO_LEVEL;
     bool converged = false;
+    // The level the least value is certain to stay above, once it ended.
+    double certain = -TangentLimits::NO_LEVEL;
     // The start, normalised group by group, as logarithms.
     bool any = false;
     for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
@@ -165,9 +242,14 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     }
     if (!any) {
         if (CONVERGED != nullptr) *CONVERGED = true;
+        if (CERTAIN != nullptr) *CERTAIN = 0.0;
         return true;
     }
-    normalise_logs(phase, w.lfrac, w.yfrac);
+    list_species_in_play(phase, w);
+    const int count = w.count();
+    auto species = [&](int p) { return static_cast<std::size_t>(w.play(static_cast<std::size_t>(p))); };
+    auto group = [&](int p) { return w.group(static_cast<std::size_t>(p)); };
+    normalise_logs(w, w.lfrac, w.yfrac);
     // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
     // of the formula's amount.
     double lsites[TangentPhase::MAX_GROUPS + 1] = {};
@@ -182,33 +264,38 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     double last_decrease = 0.0, ratio = 0.0;
     int steady = 0;
     bool full_step = false;  // the composition came by a substitution step, not a halving or an acceleration
+    // The slope of D along the substitution's change from the last accepted
+    // composition (dD/d omega at omega 0), and whether the composition
+    // evaluated lies on that line (no dominant-eigenvalue step since).
+    double slope = 0.0;
+    bool on_line = false;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
-            for (int i = f; i < f + n; ++i)
-                if (part(i))
-                    away = std::max(away, std::fabs(w.yfrac(static_cast<std::size_t>(i)) - limits.BASIN[i - 1]));
+            for (int p = 1; p <= count; ++p) {
+                const auto ui = species(p);
+                away = std::max(away, std::fabs(w.yfrac(ui) - limits.BASIN[ui - 1]));
+            }
             if (away < limits.BASIN_RADIUS) {
                 converged = true;
+                certain = limits.BASIN_LEVEL;
                 break;
             }
         }
         // The amounts of one formula unit, and the fractions the model reads.
         double formula = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                w.frac(ui) = w.yfrac(ui);
-                w.amount(ui) = one ? w.frac(ui) : phase.SITES[v] * w.frac(ui);
-                formula += w.amount(ui);
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            w.frac(ui) = w.yfrac(ui);
+            w.amount(ui) = one ? w.frac(ui) : phase.SITES[group(p)] * w.frac(ui);
+            formula += w.amount(ui);
+        }
         const double lformula = one ? 0.0 : std::log(formula);
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                if (!one) w.xmodel(ui) = w.amount(ui) / formula;
-                w.xlog(ui) = !part(i) ? 0.0 : one ? w.lfrac(ui) : w.lfrac(ui) + lsites[v] - lformula;
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            if (!one) w.xmodel(ui) = w.amount(ui) / formula;
+            w.xlog(ui) = one ? w.lfrac(ui) : w.lfrac(ui) + lsites[group(p)] - lformula;
+        }
         datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
         int option = as.PHASE_DATA_FORMAT_TYPE(uk);
         double g = 0.0;
@@ -219,14 +306,15 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         ++EVALUATIONS;
         // The phase alone carries the shift the whole system gives it.
         if (shift != 0.0)
-            for (int i = f; i < f + n; ++i) w.mu(static_cast<std::size_t>(i)) += shift;
+            for (int p = 1; p <= count; ++p) w.mu(species(p)) += shift;
         double sum = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v)
-            for (int i = g0; i < g0 + phase.SIZE[v]; ++i)
-                if (part(i)) sum += w.amount(static_cast<std::size_t>(i)) * (w.mu(static_cast<std::size_t>(i)) - LAMBDA[i - 1]);
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            sum += w.amount(ui) * (w.mu(ui) - LAMBDA[ui - 1]);
+        }
         if (sum < best) {
             best = sum;
-            for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.frac(static_cast<std::size_t>(i));
+            for (int p = 1; p <= count; ++p) FRACTIONS[species(p) - 1] = w.frac(species(p));
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
         if (have_accepted && !(sum <= accepted)) {
@@ -235,19 +323,24 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             // and no shorter step can show a lower one.
             if (sum - accepted <= D_ROUNDING * (1.0 + std::fabs(accepted))) {
                 converged = true;
+                certain = best;
                 break;
             }
-            // The step went up hill: half of it from the last composition
+            // The step went up hill: a shorter one from the last composition
             // that lowered D (the substitution's change of ln y is a descent
-            // direction of D, so a short enough step lowers it).
-            omega *= 0.5;
+            // direction of D, so a short enough step lowers it): the least
+            // of the parabola through D there, its slope and D here, kept
+            // within a tenth and a half of the step.
+            omega = shorter_step(omega, slope, sum - accepted, on_line);
             run = 0;
             if (omega < SMALLEST_STEP) {
                 converged = true;
+                certain = best;
                 break;
             }
-            step_from_accepted(phase, omega, w);
+            step_from_accepted(omega, w);
             full_step = false;
+            on_line = true;
             continue;
         }
         // Accepted: the substitution's composition from here, ln y_i +
@@ -261,55 +354,81 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 steady = ratio < 0.9 ? steady + 1 : 0;
             }
             last_decrease = full_step ? decrease : 0.0;
-            if (steady >= 2 && best >= limits.CERTAIN_FLOOR &&
-                best - 10.0 * last_decrease * ratio / (1.0 - ratio) > limits.CERTAIN_ABOVE) {
+            const double floor = best - 10.0 * last_decrease * ratio / (1.0 - ratio);
+            if (steady >= 2 && best >= limits.CERTAIN_FLOOR && floor > limits.CERTAIN_ABOVE) {
                 converged = true;  // its sign is settled
+                certain = floor;
                 break;
             }
+        }
+        // The share of the next step: the least of the parabola along the
+        // last line, kept within a half and twice this one; it grows back
+        // slowly where there is none.
+        double next_omega = std::min(1.0, OMEGA_GROWTH * omega);
+        if (have_accepted && on_line && slope < 0.0) {
+            const double curvature = (sum - accepted - slope * omega) / (omega * omega);
+            if (curvature > 0.0)
+                next_omega = std::min(1.0, std::clamp(-slope / (2.0 * curvature), 0.5 * omega, 2.0 * omega));
         }
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
-        for (int v = 1, g0 = f; v <= phase.GROUPS; g0 += phase.SIZE[v], ++v) {
-            const int g1 = g0 + phase.SIZE[v];
-            for (int i = g0; i < g1; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                w.lkept(ui) = w.lfrac(ui);
-                if (part(i)) w.lnext(ui) = w.lfrac(ui) + LAMBDA[i - 1] - w.mu(ui);
-            }
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
+            w.lkept(ui) = w.lfrac(ui);
+            w.lnext(ui) = w.lfrac(ui) + LAMBDA[ui - 1] - w.mu(ui);
         }
-        normalise_logs(phase, w.lnext, w.ynext);
-        for (int i = f; i < f + n; ++i)
-            if (part(i)) {
-                const auto ui = static_cast<std::size_t>(i);
+        normalise_logs(w, w.lnext, w.ynext);
+        slope = 0.0;
+        double longest = 0.0;
+        for (int v = 1; v <= w.groups; ++v) {
+            const int p0 = w.END[v - 1] + 1, p1 = w.END[v];
+            double mean = 0.0;
+            for (int p = p0; p <= p1; ++p) {
+                const auto ui = species(p);
                 change = std::max(change, std::fabs(w.ynext(ui) - w.frac(ui)));
                 w.step(ui) = w.lnext(ui) - w.lkept(ui);
+                longest = std::max(longest, std::fabs(w.step(ui)));
+                mean += w.frac(ui) * w.step(ui);
             }
+            // dD = sum (mu_i - lambda_i) dn_i, dn_i = n_i d ln y_i, and d ln
+            // y_i / d omega is the step less its mean over the group.
+            for (int p = p0; p <= p1; ++p) {
+                const auto ui = species(p);
+                slope += w.amount(ui) * (w.mu(ui) - LAMBDA[ui - 1]) * (w.step(ui) - mean);
+            }
+        }
         if (change < limits.TOLERANCE) {
             converged = true;
+            certain = best;
             break;
         }
-        // The share of the step grows back slowly after a halving: a zigzag
-        // of the full step and its half would never settle.
-        omega = std::min(1.0, OMEGA_GROWTH * omega);
-        step_from_accepted(phase, omega, w);
+        omega = next_omega;
+        // A long move of ln y overshoots on a strongly non-ideal phase: the
+        // share keeps every change within MOST_LOG_CHANGE, but never below
+        // half the step (a fraction far below its place still gets there).
+        if (longest * omega > MOST_LOG_CHANGE) omega = std::max(MOST_LOG_CHANGE / longest, 0.5 * omega);
+        step_from_accepted(omega, w);
         full_step = true;
-        for (int i = f; i < f + n; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
+        on_line = true;
+        for (int p = 1; p <= count; ++p) {
+            const auto ui = species(p);
             w.move(ui) = w.lfrac(ui) - w.lkept(ui);
         }
         if (limits.ACCELERATE > 0) {
             if (++run >= 2 && run % limits.ACCELERATE == 0) {
-                accelerate(phase, w);
+                accelerate(w);
                 full_step = false;
+                on_line = false;
             }
-            for (int i = f; i < f + n; ++i) w.last_move(static_cast<std::size_t>(i)) = w.move(static_cast<std::size_t>(i));
+            for (int p = 1; p <= count; ++p) w.last_move(species(p)) = w.move(species(p));
         }
     }
     for (int i = f; i < f + n; ++i)
         if (!part(i)) FRACTIONS[i - 1] = 0.0;
     VALUE = best;
     if (CONVERGED != nullptr) *CONVERGED = converged;
+    if (CERTAIN != nullptr) *CERTAIN = certain;
     return true;
 }
 
@@ -361,11 +480,11 @@ bool make_start(const TangentPhase& t, int start, StartWork& w) {
 
 bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
                                    const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
-                                   bool* CONVERGED) {
+                                   bool* CONVERGED, double* CERTAIN) {
     StartWork& w = start_work();
     bool every = true;
     const int f = phase.FIRST, n = phase.COUNT;
-    double least = 1e300;
+    double least = 1e300, certain = TangentLimits::NO_LEVEL;
     limits.BASIN = nullptr;
     const double level = limits.CERTAIN_ABOVE;
     for (int start = KNOWN != nullptr ? -1 : 0; start < 0 || make_start(phase, start, w); ++start) {
@@ -384,22 +503,29 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
                 limits.CERTAIN_FLOOR = least;
             }
         }
-        double value = 0.0;
+        double value = 0.0, start_certain = 0.0;
         bool converged = false;
-        if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged))
+        if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged,
+                                 &start_certain))
             return false;
         every = every && converged;
+        certain = std::min(certain, start_certain);
         if (value < least) {
             least = value;
             for (int i = f; i < f + n; ++i) w.best(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
             // Later starts that reach this composition stop there.
             limits.BASIN = w.best.data();
+            limits.BASIN_LEVEL = least;
         }
-        if (limits.STOP_BELOW < 0.0 && least < limits.STOP_BELOW) break;
+        if (limits.STOP_BELOW < 0.0 && least < limits.STOP_BELOW) {
+            certain = -TangentLimits::NO_LEVEL;  // the starts after it were not searched
+            break;
+        }
     }
     for (int i = f; i < f + n; ++i) FRACTIONS[i - 1] = w.best(static_cast<std::size_t>(i));
     VALUE = least;
     if (CONVERGED != nullptr) *CONVERGED = every;
+    if (CERTAIN != nullptr) *CERTAIN = certain;
     return true;
 }
 

@@ -61,6 +61,9 @@ struct TangentLimits {
     /// (Set by least_tangent_value_of_starts.) The certain-sign stop waits
     /// while the least D found lies below this.
     double CERTAIN_FLOOR = -NO_LEVEL;
+    /// (Set by least_tangent_value_of_starts.) The least value of the
+    /// BASIN's start: a search that reaches the basin is certain of it.
+    double BASIN_LEVEL = -NO_LEVEL;
 };
 
 /// The level that stage 1's check and the gap check of a run stop their
@@ -72,9 +75,14 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 /// composition mu_i - lambda_i is the same for every species of a group, so
 /// y_i is proportional to y_i exp(lambda_i - mu_i) within its group. The
 /// change of ln y that one substitution makes is a descent direction of D:
-/// a step that raises D is halved from the last composition that lowered
-/// it, so the search ends at a local least value even where the plain
-/// substitution oscillates (a strongly non-ideal phase). Every composition
+/// a step that raises D is shortened from the last composition that
+/// lowered it (to the least of the parabola through D there, its slope and
+/// D at the step, within a tenth and a half of the step), so the search
+/// ends at a local least value even where the plain substitution
+/// oscillates (a strongly non-ideal phase); the share of the next step is
+/// that parabola's least along the last one, within a half and twice it,
+/// cut where it would move a logarithm of a fraction by more than 4 (to no
+/// less than half). Every composition
 /// visited bounds the least value from above. LAMBDA and
 /// FRACTIONS are indexed by species number - 1; FRACTIONS holds the start
 /// on entry (any non-negative amounts; a group without any starts even) and
@@ -85,9 +93,14 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 /// when the search ended at a local least value (no fraction moves by
 /// TOLERANCE, no shorter step lowers D, or the basin reached) or with its
 /// value certain to stay above CERTAIN_ABOVE, not at the limit of steps or
-/// the first value below STOP_BELOW.
+/// the first value below STOP_BELOW. CERTAIN (when not null) receives the
+/// level the least value of the search's basin is certain to stay above:
+/// VALUE at a local least value, the least D less ten times what remains
+/// when the certain-sign stop ended it, BASIN_LEVEL at the basin, and
+/// -NO_LEVEL when it ended otherwise.
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
-                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr);
+                         double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr,
+                         double* CERTAIN = nullptr);
 
 /// The least value over several starts, each searched as above: KNOWN
 /// (when not null, by species number - 1: a least composition found
@@ -102,11 +115,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
 /// or as LIMITS.LATER_CERTAIN_ABOVE says. With
 /// LIMITS.STOP_BELOW < 0 the starts end at the first value below it.
 /// FRACTIONS receives the composition of the least value, VALUE the value;
-/// CONVERGED (when not null) is set when every start converged. False when
-/// the model failed.
+/// CONVERGED (when not null) is set when every start converged; CERTAIN
+/// (when not null) receives the least of the starts' certain levels (as
+/// above; -NO_LEVEL when the starts ended at STOP_BELOW). False when the
+/// model failed.
 bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const double* LAMBDA, TangentLimits limits,
                                    const double* KNOWN, double* FRACTIONS, double& VALUE, int& EVALUATIONS,
-                                   bool* CONVERGED = nullptr);
+                                   bool* CONVERGED = nullptr, double* CERTAIN = nullptr);
 
 /// The least compositions the tangent check of stage 1 found last, by
 /// active phase, cleared for every problem: the searches that follow at
@@ -115,10 +130,38 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
 struct LEAST_COMPOSITIONS {
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> FOUND{};
+    /// The least compositions of the point of a warm step before the last
+    /// (PREVIOUS_FOUND 1): the next point's first start goes on from the
+    /// last one by the change between them.
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> PREVIOUS{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> PREVIOUS_FOUND{};
+    /// What the check proved of the phases it searched through all their
+    /// starts (CHECKED 1): the level every start's least value is certain
+    /// to stay above (CHECK_LEVEL), at the species potentials CHECK_LAMBDA,
+    /// with the species CHECK_PART in play. The phase's D at other
+    /// potentials lambda, at the same temperature and pressure, differs by
+    /// sum_i n_i (lambda_i - CHECK_LAMBDA_i), at most sum over groups of a_v
+    /// times the group's largest difference. The record holds for the
+    /// model's temperature and pressure it was made at (CHECK_TEMPERATURE,
+    /// CHECK_PRESSURE) and the phase it was made of (CHECK_PHASE, the
+    /// phase's number in the system, with its species CHECK_FIRST ..
+    /// CHECK_FIRST + CHECK_COUNT - 1).
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_LAMBDA{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_SPECIES> CHECK_PART{};
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> CHECK_LEVEL{}, CHECK_TEMPERATURE{}, CHECK_PRESSURE{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECK_PHASE{}, CHECK_FIRST{}, CHECK_COUNT{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECKED{};
 };
 LEAST_COMPOSITIONS& least_compositions();
-/// No least composition is known (a new problem).
+/// No least composition is known, and nothing checked (a new problem).
 void forget_least_compositions();
+
+/// The level the least value of phase PHASE's D at the potentials LAMBDA
+/// (by species number - 1) is certain to stay above, carried from the
+/// check of this problem; -TangentLimits::NO_LEVEL when the check proved
+/// nothing of it, was made at another temperature or pressure, or left
+/// out a species in play here.
+double checked_level(const TangentPhase& phase, const double* LAMBDA);
 
 /// The groups of active phase K of MODEL with COUNT species: one group for
 /// the models without sublattices that the test serves (1 to 4, 14, 18 to

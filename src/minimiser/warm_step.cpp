@@ -190,6 +190,8 @@ void end_warm_step_point(bool clean) {
     copy_range(a.SPECIES_AMOUNT, w.AMOUNT, nsp);
     copy_range(known.FRACTIONS, w.LEAST_FRACTIONS, nsp);
     copy_range(known.FOUND, w.LEAST_FOUND, nph);
+    copy_range(known.PREVIOUS, w.LEAST_PREVIOUS, nsp);
+    copy_range(known.PREVIOUS_FOUND, w.LEAST_PREVIOUS_FOUND, nph);
     w.KEPT = KV_TRUE;
 }
 
@@ -246,6 +248,7 @@ void resume_warm_start(const WarmStartPoint& point) {
     std::copy(point.amount.begin(), point.amount.end(), w.AMOUNT.data());
     std::copy(point.least_fractions.begin(), point.least_fractions.end(), w.LEAST_FRACTIONS.data());
     std::copy(point.least_found.begin(), point.least_found.end(), w.LEAST_FOUND.data());
+    w.LEAST_PREVIOUS_FOUND.fill(0);  // the point before the last is not this one's neighbour
     w.KEPT = KV_TRUE;
 }
 
@@ -346,6 +349,8 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
         for (int i = 1; i <= nsp; ++i) a.SPECIES_AMOUNT(i) = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
     copy_range(w.LEAST_FRACTIONS, known.FRACTIONS, nsp);
     copy_range(w.LEAST_FOUND, known.FOUND, nph);
+    copy_range(w.LEAST_PREVIOUS, known.PREVIOUS, nsp);
+    copy_range(w.LEAST_PREVIOUS_FOUND, known.PREVIOUS_FOUND, nph);
 }
 
 bool no_absent_phase_below_the_plane() { return absent_phases_above_the_plane(true); }

@@ -55,6 +55,9 @@ struct WARM_STEP_STATE {
     Array1<double, MAX_SPECIES> AMOUNT{};
     Array1<double, MAX_SPECIES> LEAST_FRACTIONS{};
     Array1<std::int32_t, MAX_PHASES> LEAST_FOUND{};
+    /// The same of the point before (LEAST_COMPOSITIONS.PREVIOUS).
+    Array1<double, MAX_SPECIES> LEAST_PREVIOUS{};
+    Array1<std::int32_t, MAX_PHASES> LEAST_PREVIOUS_FOUND{};
     /// Trials made, kept, and put back, since the process started (or the
     /// last reset_warm_step).
     long TRIALS = 0, KEPT_TRIALS = 0, FALLEN_BACK = 0;

@@ -280,9 +280,37 @@ LeftOut phases_left_out_pure(int k, int first) {
     return p;
 }
 
-class LeastDrivingValues : public CalculationTest {};
+class LeastDrivingValues : public CalculationTest {
+protected:
+    void check_every_case(bool cold, int& bounded);
+};
 
-TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependentSearch) {
+/// The search's layout of the phase left out P, its species in play in PART.
+TangentPhase search_layout(const LeftOut& p, std::vector<std::int32_t>& part) {
+    const ACTIVE_SYSTEM& as = active_system();
+    TangentPhase t;
+    const int model = as.PHASE_MODEL_NUMBER(p.phase);
+    if (model != 5 || !tangent_groups(p.phase, model, p.count, t)) {
+        t.GROUPS = 1;
+        t.SIZE[1] = p.count;
+        t.SITES[1] = 1.0;
+    }
+    t.PHASE = p.phase;
+    t.FIRST = p.first;
+    t.COUNT = p.count;
+    part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
+    for (const auto& g : p.groups)
+        for (const int i : g) part[static_cast<std::size_t>(i - 1)] = 1;
+    t.TAKES_PART = part.data();
+    return t;
+}
+
+/// Every case of the test below: the least driving values against this
+/// test's own search; with COLD, every point from stages 1 and 2 (no warm
+/// step), the level that stage 1's check proved a phase to stay above,
+/// carried to the exit's potentials, no higher than the phase's least value
+/// there. BOUNDED counts the phases whose proven level lay above the plane.
+void LeastDrivingValues::check_every_case(bool cold, int& bounded) {
     struct Case {
         const char* file;
         std::vector<double> temperatures;
@@ -297,6 +325,8 @@ TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependent
         {"minimiser/data/crfenb.mpi", {1273.0, 1473.0}, {{0.3, 0.5, 0.2}, {0.1, 0.6, 0.3}}},
         {"models/data/magnetic_two_phases.mpi", {800.0, 1200.0}, {{0.3, 0.5, 0.2}}},
     };
+    const WarmStepMode mode = warm_step_mode();
+    if (cold) set_warm_step_mode(WarmStepMode::OFF);
     int checked_sublattice = 0;
     for (const Case& c : cases) {
         int checked = 0;
@@ -312,17 +342,66 @@ TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependent
                     const double value = active_system().PHASE_LEAST_DRIVING_VALUE(p.phase);
                     SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
                     ASSERT_NE(value, 999.0);
-                    EXPECT_NEAR(value, independent_least(p), 1e-6);
+                    const double least = independent_least(p);
+                    EXPECT_NEAR(value, least, 1e-6);
                     ++checked;
                     if (p.groups.size() > 1) ++checked_sublattice;
+                    if (!cold) continue;
+                    std::vector<std::int32_t> part;
+                    const double level = checked_level(search_layout(p, part), p.lambda.data());
+                    EXPECT_LE(level, least + 1e-9);
+                    if (level > CERTAIN_POSITIVE) ++bounded;
                 }
             }
         }
         EXPECT_GT(checked, 0) << c.file;
     }
+    set_warm_step_mode(mode);
     EXPECT_GT(checked_sublattice, 0);
 }
 
+TEST_F(LeastDrivingValues, EveryPhaseLeftOutHasItsLeastValueAgainstAnIndependentSearch) {
+    int bounded = 0;
+    check_every_case(false, bounded);
+}
+
+TEST_F(LeastDrivingValues, TheLevelTheCheckProvedBoundsEveryPhaseAtTheExitOfTheSamePoint) {
+    int bounded = 0;
+    check_every_case(true, bounded);
+    // Most phases far above the plane are searched from their known start alone.
+    EXPECT_GT(bounded, 20);
+}
+
+TEST_F(LeastDrivingValues, TheCheckProvesNothingAtAnotherTemperatureAndMovesWithThePotentials) {
+    const WarmStepMode mode = warm_step_mode();
+    set_warm_step_mode(WarmStepMode::OFF);
+    load_system("minimiser/data/crfenb.mpi", 1273.0, {0.1, 0.88, 0.02});
+    SGMCC0();
+    set_warm_step_mode(mode);
+    ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+    int seen = 0;
+    for (const LeftOut& p : phases_left_out()) {
+        std::vector<std::int32_t> part;
+        const TangentPhase t = search_layout(p, part);
+        const double level = checked_level(t, p.lambda.data());
+        if (!(level > CERTAIN_POSITIVE)) continue;
+        SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
+        ++seen;
+        // Potentials higher by C on the species of the first group lower
+        // D by a_1 C everywhere, and so the level; lower ones change nothing
+        // that the bound may count on (the group's largest change is taken).
+        std::vector<double> higher = p.lambda;
+        for (const int i : p.groups.front()) higher[static_cast<std::size_t>(i - 1)] += 0.25;
+        EXPECT_NEAR(checked_level(t, higher.data()), level - 0.25 * p.sites.front(), 1e-12);
+        // At another temperature the model is another function.
+        CALCULATION_CONDITIONS& c = calculation_conditions();
+        const double temperature = c.CALC_TEMPERATURE;
+        c.CALC_TEMPERATURE = temperature + 1.0;
+        EXPECT_EQ(checked_level(t, p.lambda.data()), -TangentLimits::NO_LEVEL);
+        c.CALC_TEMPERATURE = temperature;
+    }
+    EXPECT_GT(seen, 0);
+}
 
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
     // Cu-Mg after both stages: the Laves phase CU2MG (two sublattices) gets
