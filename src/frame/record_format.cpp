@@ -408,12 +408,25 @@ void format_special(double x, int w, bool plus, std::string& out) {
 }
 
 // Digits of |x| rounded to PREC decimals, without the point (exact, ties to even).
+// The usual few decimals are written on the stack: one string is made, of the
+// digits alone.
 std::string fixed_digits(double ax, int prec) {
-    std::string buf(static_cast<std::size_t>(330 + prec), '\0');
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), ax, std::chars_format::fixed, prec);
-    buf.resize(static_cast<std::size_t>(res.ptr - buf.data()));
-    buf.erase(std::remove(buf.begin(), buf.end(), '.'), buf.end());
-    return buf;
+    constexpr int ON_STACK = 64;
+    char stack[330 + ON_STACK];
+    std::string heap;
+    char* first = stack;
+    std::size_t size = sizeof stack;
+    if (prec > ON_STACK) {
+        heap.resize(static_cast<std::size_t>(330 + prec));
+        first = heap.data();
+        size = heap.size();
+    }
+    const auto res = std::to_chars(first, first + size, ax, std::chars_format::fixed, prec);
+    std::string digits;
+    digits.reserve(static_cast<std::size_t>(res.ptr - first));
+    for (const char* c = first; c != res.ptr; ++c)
+        if (*c != '.') digits.push_back(*c);
+    return digits;
 }
 
 /// Decimals that write any double exactly (the smallest subnormal is 2**-1074).
@@ -688,6 +701,12 @@ std::string write_record(std::string_view format, const RecordItems& items) {
         if (i) out.push_back('\n');
         out.append(lines[i]);
     }
+    return out;
+}
+
+std::string fixed_text(double x, int decimals) {
+    std::string out;
+    format_fixed(x, 0, decimals < 0 ? 0 : decimals, 0, false, out);
     return out;
 }
 

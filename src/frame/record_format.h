@@ -94,6 +94,10 @@ std::string write_record(std::string_view format, const RecordItems& items);
 /// The lines, the line-end flag and the status of writing ITEMS by FORMAT.
 RecordOutput format_record(std::string_view format, const RecordItems& items);
 
+/// X in F0.DECIMALS (as `write_record("(F0.d)", {X})` writes it), without a
+/// field list: for writers of many numbers, such as the plot files.
+std::string fixed_text(double x, int decimals);
+
 /// True when FORMAT parses as a field list.
 bool layout_is_valid(std::string_view format);
 

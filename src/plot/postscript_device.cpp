@@ -48,7 +48,7 @@ constexpr double FAR_OFF_PAGE = 1.0e7;
 /// so that no "nan" or "inf" ever reaches the file.
 std::string fixed(double v, int decimals) {
     if (!std::isfinite(v) || std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
-    return write_record("(F0." + std::to_string(decimals) + ")", {v});
+    return fixed_text(v, decimals);
 }
 
 /// A point the file can hold: finite and not far off the page.
@@ -196,11 +196,11 @@ bool begin() {
     const DEVICE_STATE& d = device_state();
     if (d.PLOT_UNIT <= 0) return false;
     PLOT_OUTPUT_STATE::PostScript& p = ps();
-    const std::string file = d.PLOT_FILE_NAME.trimmed_str();
+    const std::string_view file = d.PLOT_FILE_NAME.trimmed();
     if (p.page_open && p.file == file) return true;
     p = PLOT_OUTPUT_STATE::PostScript{};
     p.page_open = true;
-    p.file = file;
+    p.file = std::string(file);
     emit_prolog();
     return true;
 }

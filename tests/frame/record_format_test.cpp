@@ -100,6 +100,20 @@ TEST(RecordWrite, FixedPointWideResultIsStars) {
     EXPECT_EQ(write_record("(F11.3)", {999999.9996}), "1000000.000");
 }
 
+// The direct F0.d writer of the plot files: by hand, and the same text as
+// the field list for every kind of value, the long-digit path included.
+TEST(RecordWrite, FixedTextIsTheFieldListsText) {
+    EXPECT_EQ(fixed_text(0.5, 3), ".500");
+    EXPECT_EQ(fixed_text(-12.25, 3), "-12.250");
+    EXPECT_EQ(fixed_text(0.125, 2), ".12");  // an exact tie goes to even
+    EXPECT_EQ(fixed_text(12.0, 0), "12.");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double v : {0.0, -0.0, 1e-300, -0.004999, 0.005, 2.675, 612.3456, -7.5e12, 1.7976931348623157e308, inf,
+                           -inf, std::nan("")})
+        for (const int d : {0, 1, 2, 3, 17, 80})
+            EXPECT_EQ(fixed_text(v, d), write_record("(F0." + std::to_string(d) + ")", {v})) << v << " " << d;
+}
+
 TEST(RecordWrite, Exponent) {
     check_writes({
         {"(E12.5)", {1234.5}, " 0.12345E+04"},
