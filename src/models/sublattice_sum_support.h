@@ -6,6 +6,7 @@
 // Internal to src/models.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "datafile/data_pool.h"
@@ -15,6 +16,8 @@ namespace kv::sublattice_sums {
 constexpr int MAX_SUBLATTICES = 10;
 constexpr int MAX_RECORD = 20;
 constexpr int PV_COEFFICIENTS = 9;
+// The longest record: a quaternary over the most sublattices.
+static_assert(MAX_SUBLATTICES + 3 <= MAX_RECORD);
 
 /// The block starts of the sublattices: sublattice s owns START[s] ..
 /// START[s] + COUNT[s] - 1 (1-based, s = 1 .. nsub).
@@ -35,6 +38,19 @@ struct Sublattices {
             if (l >= start[s] && l < start[s + 1]) return s;
         return 0;
     }
+};
+
+/// The sublattice of each constituent, looked up (0 for none).
+struct Owners {
+    static constexpr int TABLE = 64;
+    const Sublattices& sub;
+    int last = 0;
+    std::int8_t table[TABLE + 1] = {};
+    explicit Owners(const Sublattices& s) : sub(s), last(std::min(s.start[s.nsub + 1] - 1, TABLE)) {
+        for (int q = 1; q <= s.nsub; ++q)
+            for (int l = s.start[q]; l < s.start[q + 1] && l <= last; ++l) table[l] = static_cast<std::int8_t>(q);
+    }
+    int of(int l) const { return l >= 1 && l <= last ? table[l] : sub.of(l); }
 };
 
 /// Calls VISIT(c) for every end member in odometer order (sublattice 1
@@ -99,6 +115,7 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
                   double& G_SUM) {
     if (IDATA(IP++) == 0) return;
     const Sublattices sub(NSUB, NCON);
+    const Owners owner(sub);
     const int nsub = sub.nsub;
     auto next = [&] {
         const double v = RDATA(IR);
@@ -115,25 +132,37 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
         const int width = WIDTH[section];
         const int length = nsub + (reciprocal ? 2 : width - 1);
         for (;;) {
-            int rec[MAX_RECORD + 1] = {};
-            for (int k = 1; k <= length && k <= MAX_RECORD; ++k) rec[k] = IDATA(IP + k - 1);
+            // The record (rec[k] = IDATA(IP + k - 1)) and the sublattice of
+            // each entry (0 for none).
+            const std::int32_t* const rec = &IDATA(IP) - 1;
             IP += length;
             if (rec[1] == 0) break;
-            // The interaction window(s): sublattice and first record position.
+            int own[MAX_RECORD + 1];
+            for (int k = 1; k <= length; ++k) own[k] = owner.of(rec[k]);
+            // The interaction window(s): WIDTH consecutive entries in one
+            // sublattice, starting at most at LAST_POS; the window in the
+            // lowest sublattice, its first place there (the reciprocal
+            // section's second window in a higher sublattice).
             int windows = 0, win_sub[2] = {0, 0}, win_pos[2] = {0, 0};
-            const int last_pos = reciprocal ? nsub + 1 : nsub;
-            for (int s = 1; s <= nsub && windows < (reciprocal ? 2 : 1); ++s) {
-                if (windows == 1 && s <= win_sub[0]) continue;
+            const int wanted = reciprocal ? 2 : 1;
+            const int last_pos = std::min(reciprocal ? nsub + 1 : nsub, length - width + 1);
+            while (windows < wanted) {
+                const int above = windows == 0 ? 0 : win_sub[0];
+                int best_sub = 0, best_pos = 0;
                 for (int k = 1; k <= last_pos; ++k) {
-                    bool inside = k + width - 1 <= length;
-                    for (int q = 0; q < width && inside; ++q) inside = sub.of(rec[k + q]) == s;
+                    const int s = own[k];
+                    if (s <= above || (best_sub != 0 && s >= best_sub)) continue;
+                    bool inside = true;
+                    for (int q = 1; q < width && inside; ++q) inside = own[k + q] == s;
                     if (inside) {
-                        win_sub[windows] = s;
-                        win_pos[windows] = k;
-                        ++windows;
-                        break;
+                        best_sub = s;
+                        best_pos = k;
                     }
                 }
+                if (best_sub == 0) break;
+                win_sub[windows] = best_sub;
+                win_pos[windows] = best_pos;
+                ++windows;
             }
             // The term: its count or flag, then its coefficients. A record
             // without its interaction window(s) (never written by the
@@ -221,15 +250,16 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
             }
             // Distribute each set's term with M, the product of the
             // fractions of the entries outside the interaction window(s).
-            bool in_window[MAX_RECORD + 1] = {};
+            // Bit k set: record entry k lies in an interaction window.
+            std::uint32_t in_window = 0;
             for (int w = 0; w < windows; ++w)
-                for (int q = 0; q < width; ++q) in_window[win_pos[w] + q] = true;
+                for (int q = 0; q < width; ++q) in_window |= std::uint32_t{1} << (win_pos[w] + q);
             for (int f = 0; f < NSETS; ++f) {
                 const DataPool<const double> y = sets[f].y;
                 const DataPool<double> partials = sets[f].partials;
                 double mprod = 1.0;
                 for (int k = 1; k <= length; ++k)
-                    if (!in_window[k]) mprod *= y(rec[k]);
+                    if (!(in_window >> k & 1u)) mprod *= y(rec[k]);
                 const double tm = term[f].t * mprod;
                 G_SUM += sets[f].sign * tm;
                 for (int w = 0; w < windows; ++w) {
@@ -239,8 +269,8 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
                         partials(KOFF + rec[win_pos[w] + q] - 1) += term[f].d[w * width + q] * mprod;
                 }
                 for (int k = 1; k <= length; ++k) {
-                    if (in_window[k]) continue;
-                    const int s = sub.of(rec[k]);
+                    if (in_window >> k & 1u) continue;
+                    const int s = own[k];
                     for (int l = sub.start[s]; l < sub.start[s + 1]; ++l) partials(KOFF + l - 1) -= tm;
                     if (mprod != 0.0 && term[f].t != 0.0) partials(KOFF + rec[k] - 1) += tm / y(rec[k]);
                 }
