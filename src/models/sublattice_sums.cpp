@@ -160,11 +160,54 @@ const ExcessPlan& excess_plan(const Sublattices& sub, int IP, DataPool<const std
 using namespace sublattice_sums;
 
 
+namespace {
+
+/// The end members of sublattices S .. N below the constituents C[1 ..
+/// S - 1] (fractions YC), in odometer order: end_member_term's sum with the
+/// loops unrolled by sublattice.
+template <int S, int N>
+void end_members(const Sublattices& sub, int (&c)[N + 1], double (&yc)[N + 1], int& ir, DataPool<const double> rdata,
+                 DataPool<const double> y, int koff, DataPool<double> partials, double& total) {
+    if constexpr (S > N) {
+        double t = rdata(ir++);
+        for (int s = 1; s <= N; ++s) t *= yc[s];
+        if (t != 0.0)
+            for (int s = 1; s <= N; ++s) partials(koff + c[s] - 1) += t / yc[s];
+        total += t;
+    } else {
+        for (int l = sub.start[S]; l < sub.start[S + 1]; ++l) {
+            c[S] = l;
+            yc[S] = y(l);
+            end_members<S + 1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+        }
+    }
+}
+
+template <int N>
+double end_member_sum(const Sublattices& sub, int& ir, DataPool<const double> rdata, DataPool<const double> y,
+                      int koff, DataPool<double> partials) {
+    int c[N + 1];
+    double yc[N + 1];
+    double total = 0.0;
+    end_members<1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+    return total;
+}
+
+}  // namespace
+
 void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int, int,
             int& IR, DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
     const Sublattices sub(NSUB, NCON);
     double total = 0.0;
-    for_each_end_member(sub, [&](const int* c) { total += end_member_term(sub, c, RDATA(IR++), Y, KOFF, PARTIALS); });
+    switch (sub.nsub) {
+        case 1: total = end_member_sum<1>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 2: total = end_member_sum<2>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 3: total = end_member_sum<3>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 4: total = end_member_sum<4>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        default:
+            for_each_end_member(
+                sub, [&](const int* c) { total += end_member_term(sub, c, RDATA(IR++), Y, KOFF, PARTIALS); });
+    }
     subtract_total(NCONST, total, KOFF, PARTIALS);
     G_SUM += total;
 }
