@@ -26,7 +26,7 @@ ModelRequest model_routine_entry(int IOPT) {
     ds.GFAIL = 0;
     ModelRequest r;
     const REFERENCE_LIST& refs = reference_list();
-    const int count = reference_count(), phase = ds.IPHASE_CUR;
+    const int count = reference_count(refs), phase = ds.IPHASE_CUR;
     for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
     r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
     r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
