@@ -66,8 +66,8 @@ bool terms_status_ok(int status, bool unary, std::string_view array_size, std::s
     return true;
 }
 
-bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
-                         double& g, DataPool<double> dg) {
+bool solution_form_terms_added(bool lsw, int nspk, int ifirst, DataPool<const double> y,
+                               const SolutionTermData& data, double& g, DataPool<double> dg) {
     int it = data.it0, ib = data.ib0, rt = data.rt0, rb = data.rb0;
     // Without magnetic data (its flag 0) the term adds nothing.
     if (data.it(it) != 0)

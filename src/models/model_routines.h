@@ -190,8 +190,14 @@ SolutionTermData solution_term_data(const Space& d, const Starts& s) {
 /// the solution layout, in J/mol, added to G and to DG at the fractions Y
 /// (the working slots of the value pairs); LSW leaves the excess terms out.
 /// False when the pressure term failed (GFAIL set, nothing written).
-bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
-                         double& g, DataPool<double> dg);
+bool solution_form_terms_added(bool lsw, int nspk, int ifirst, DataPool<const double> y,
+                               const SolutionTermData& data, double& g, DataPool<double> dg);
+inline bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
+                                double& g, DataPool<double> dg) {
+    // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
+    if (data.it(data.it0) == 0 && data.ipv(data.ipv0) == 0) return datafile_state().GFAIL == 0;
+    return solution_form_terms_added(lsw, nspk, ifirst, y, data, g, dg);
+}
 
 /// The reference energies of the components whose reference species s
 /// (1..NSPK) lies in the phase (REF_PHASE = IPHASE_CUR): REF_G := (UNARY(s)
