@@ -33,12 +33,6 @@ ModelRequest model_routine_entry(int IOPT) {
     return r;
 }
 
-bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
-
-bool unary_data_due(int code, int request) {
-    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
-}
-
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
     for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
 }

@@ -146,11 +146,13 @@ ModelRequest model_routine_entry(int IOPT);
 
 /// True when the temperature differs from TEMP_LAST (an unordered
 /// comparison counts as a difference).
-bool temperature_changed();
+inline bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
 
 /// True when the phase's temperature-dependent data are evaluated now: the
 /// temperature has changed and CODE is not 0, or REQUEST is 5.
-bool unary_data_due(int code, int request);
+inline bool unary_data_due(int code, int request) {
+    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
+}
 
 /// A failure of a model routine: MESSAGE on the listing unit and the screen,
 /// GFAIL := 1.
