@@ -21,18 +21,6 @@ constexpr MODEL_ROUTINE ROUTINES[23] = {GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  
 
 MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? ROUTINES[MODEL] : GFEF1; }
 
-ModelRequest model_routine_entry(int IOPT) {
-    DATAFILE_STATE& ds = datafile_state();
-    ds.GFAIL = 0;
-    ModelRequest r;
-    const REFERENCE_LIST& refs = reference_list();
-    const int count = reference_count(refs), phase = ds.IPHASE_CUR;
-    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
-    r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
-    r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
-    return r;
-}
-
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
     for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
 }

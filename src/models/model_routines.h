@@ -142,7 +142,17 @@ struct ModelRequest {
 };
 
 /// The common prologue: GFAIL := 0, the reference scan, the + 100 mark.
-ModelRequest model_routine_entry(int IOPT);
+inline ModelRequest model_routine_entry(int IOPT) {
+    DATAFILE_STATE& ds = datafile_state();
+    ds.GFAIL = 0;
+    ModelRequest r;
+    const REFERENCE_LIST& refs = reference_list();
+    const int count = reference_count(refs), phase = ds.IPHASE_CUR;
+    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
+    r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
+    r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
+    return r;
+}
 
 /// True when the temperature differs from TEMP_LAST (an unordered
 /// comparison counts as a difference).
