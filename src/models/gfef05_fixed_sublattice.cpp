@@ -80,9 +80,10 @@ void magnetic_term(MODEL05_DATA& m, const Cursors& start, const Sublattices& sub
 bool pressure_term(MODEL05_DATA& m, const Cursors& start, const Sublattices& sub, int nspk, int ifirst,
                    DataPool<const double> y, int nsys, bool unary_only, double& g, DataPool<double> partials) {
     int ipv = start.ipv, rpv = start.rpv;
-    const double t = model_temperature();
-    GPVS4(unary_only, RGAS, t, nspk, sub.s, sub.ks, ifirst, y, nsys, IDIPV5, IDRPV5, ipv, rpv, pool_of(m.IPV),
-          pool_of(m.RPV), g, partials);
+    // Without pressure data (its code 0) GPVS4 adds nothing.
+    if (m.IPV(ipv) != 0)
+        GPVS4(unary_only, RGAS, model_temperature(), nspk, sub.s, sub.ks, ifirst, y, nsys, IDIPV5, IDRPV5, ipv, rpv,
+              pool_of(m.IPV), pool_of(m.RPV), g, partials);
     if (datafile_state().GFAIL != 1) return true;
     listing_line(free_form(PRESSURE_FAILURE));
     return false;

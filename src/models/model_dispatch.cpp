@@ -62,6 +62,7 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     const double t = model_temperature();
     const bool store = IOPT == 0 || IOPT == 2;
     const bool trace = sd.DEFAULT_PRINT_LEVEL > 1 && temperature_changed();
+    const bool shifts = is_true(ms.DF_ON);
 
     GTOTAL = 0.0;
     for (int i = 1; i <= NSYS; ++i) MU(i) = MU0(i) = XLOGCO(i) = 0.0;
@@ -103,7 +104,7 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
                 model_routine(as.PHASE_MODEL_NUMBER(j))(IOPT, NSYS, nspk, as.PHASE_MODEL_ORDINAL(j), ntdepk, ifirst,
                                                         AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
                 if (ds.GFAIL != 0) return;
-                if (const double shift = imposed_driving_shift(k); shift != 0.0) {
+                if (const double shift = shifts ? imposed_driving_shift(k) : 0.0; shift != 0.0) {
                     for (int i = ifirst; i < ifirst + nspk; ++i) {
                         MU(i) += shift;
                         MU0(i) += shift;

@@ -21,24 +21,6 @@ constexpr MODEL_ROUTINE ROUTINES[23] = {GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  
 
 MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? ROUTINES[MODEL] : GFEF1; }
 
-ModelRequest model_routine_entry(int IOPT) {
-    DATAFILE_STATE& ds = datafile_state();
-    ds.GFAIL = 0;
-    ModelRequest r;
-    const REFERENCE_LIST& refs = reference_list();
-    const int count = reference_count(), phase = ds.IPHASE_CUR;
-    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
-    r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
-    r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
-    return r;
-}
-
-bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
-
-bool unary_data_due(int code, int request) {
-    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
-}
-
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
     for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
 }
@@ -66,8 +48,8 @@ bool terms_status_ok(int status, bool unary, std::string_view array_size, std::s
     return true;
 }
 
-bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
-                         double& g, DataPool<double> dg) {
+bool solution_form_terms_added(bool lsw, int nspk, int ifirst, DataPool<const double> y,
+                               const SolutionTermData& data, double& g, DataPool<double> dg) {
     int it = data.it0, ib = data.ib0, rt = data.rt0, rb = data.rb0;
     // Without magnetic data (its flag 0) the term adds nothing.
     if (data.it(it) != 0)

@@ -142,15 +142,27 @@ struct ModelRequest {
 };
 
 /// The common prologue: GFAIL := 0, the reference scan, the + 100 mark.
-ModelRequest model_routine_entry(int IOPT);
+inline ModelRequest model_routine_entry(int IOPT) {
+    DATAFILE_STATE& ds = datafile_state();
+    ds.GFAIL = 0;
+    ModelRequest r;
+    const REFERENCE_LIST& refs = reference_list();
+    const int count = reference_count(refs), phase = ds.IPHASE_CUR;
+    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
+    r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
+    r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
+    return r;
+}
 
 /// True when the temperature differs from TEMP_LAST (an unordered
 /// comparison counts as a difference).
-bool temperature_changed();
+inline bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
 
 /// True when the phase's temperature-dependent data are evaluated now: the
 /// temperature has changed and CODE is not 0, or REQUEST is 5.
-bool unary_data_due(int code, int request);
+inline bool unary_data_due(int code, int request) {
+    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
+}
 
 /// A failure of a model routine: MESSAGE on the listing unit and the screen,
 /// GFAIL := 1.
@@ -190,8 +202,14 @@ SolutionTermData solution_term_data(const Space& d, const Starts& s) {
 /// the solution layout, in J/mol, added to G and to DG at the fractions Y
 /// (the working slots of the value pairs); LSW leaves the excess terms out.
 /// False when the pressure term failed (GFAIL set, nothing written).
-bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
-                         double& g, DataPool<double> dg);
+bool solution_form_terms_added(bool lsw, int nspk, int ifirst, DataPool<const double> y,
+                               const SolutionTermData& data, double& g, DataPool<double> dg);
+inline bool solution_form_terms(bool lsw, int nspk, int ifirst, DataPool<const double> y, const SolutionTermData& data,
+                                double& g, DataPool<double> dg) {
+    // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
+    if (data.it(data.it0) == 0 && data.ipv(data.ipv0) == 0) return datafile_state().GFAIL == 0;
+    return solution_form_terms_added(lsw, nspk, ifirst, y, data, g, dg);
+}
 
 /// The reference energies of the components whose reference species s
 /// (1..NSPK) lies in the phase (REF_PHASE = IPHASE_CUR): REF_G := (UNARY(s)

@@ -21,7 +21,7 @@ REFERENCE_LIST& reference_list() {
     return list;
 }
 
-int reference_count() { return std::clamp(reference_list().NREF, 0, REFERENCE_LIST::MAX_COMPONENTS); }
+int reference_count() { return reference_count(reference_list()); }
 
 void set_reference_energy(int c, double g) {
     REFERENCE_LIST& r = reference_list();

@@ -11,6 +11,7 @@
 // position of each phase TAG_FIRST (TAGGED_PARAMETER_STORE).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "datafile/data_pool.h"
@@ -119,6 +120,10 @@ struct REFERENCE_LIST {
 REFERENCE_LIST& reference_list();
 /// Number of components in the reference list, within its capacity.
 int reference_count();
+/// The same of the list R.
+inline int reference_count(const REFERENCE_LIST& r) {
+    return std::clamp(r.NREF, 0, REFERENCE_LIST::MAX_COMPONENTS);
+}
 /// REF_G and REF_G2 of component C := G (J/mol of component).
 void set_reference_energy(int c, double g);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "datafile/data_pool.h"
 
@@ -15,6 +16,8 @@ namespace kv::sublattice_sums {
 constexpr int MAX_SUBLATTICES = 10;
 constexpr int MAX_RECORD = 20;
 constexpr int PV_COEFFICIENTS = 9;
+// The longest record: a quaternary over the most sublattices.
+static_assert(MAX_SUBLATTICES + 3 <= MAX_RECORD);
 
 /// The block starts of the sublattices: sublattice s owns START[s] ..
 /// START[s] + COUNT[s] - 1 (1-based, s = 1 .. nsub).
@@ -88,6 +91,37 @@ struct ExcessTerm {
     double d[4] = {};
 };
 
+/// One record of an excess block as the evaluation needs it. KIND: 0
+/// binary, 1 ternary of one value, 2 ternary of three values, 3
+/// quaternary, 4 reciprocal, -1 a record without its interaction window(s)
+/// (its coefficients are passed over). INTER holds the interaction
+/// constituents window after window; each window's sublattice owns
+/// WIN_FIRST .. WIN_END - 1; the entries outside the windows, in record
+/// order, are OUT_CON with the constituents OUT_FIRST .. OUT_END - 1 of
+/// their sublattice.
+struct ExcessRecord {
+    int kind = -1, n = 0, coefficients = 0, windows = 0, width = 0, outside = 0;
+    int inter[4] = {};
+    int win_first[2] = {}, win_end[2] = {};
+    int out_con[MAX_RECORD] = {}, out_first[MAX_RECORD] = {}, out_end[MAX_RECORD] = {};
+};
+
+/// The records of the excess block whose flag is IDATA(IP) (not 0), for
+/// sublattices SUB; RAW is the block as read, through the square-root
+/// reciprocal switch. Records that read no coefficient are left out.
+struct ExcessPlan {
+    const std::int32_t* pool = nullptr;
+    int ip = 0;
+    int nsub = 0;
+    int count[MAX_SUBLATTICES + 1] = {};
+    std::vector<std::int32_t> raw;
+    std::vector<ExcessRecord> records;
+};
+
+/// The plan of the excess block at IDATA(IP) (its flag not 0): decoded once
+/// and kept while the block and the sublattices are the same.
+const ExcessPlan& excess_plan(const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA);
+
 /// The excess block at IDATA(IP) (any flag; binary, ternary, quaternary and
 /// reciprocal sections of records; the square-root reciprocal switch passed
 /// over) for NSETS sets of fractions: every term is read once and evaluated
@@ -97,157 +131,109 @@ template <int NSETS>
 void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet (&sets)[NSETS], int KOFF, int& IP,
                   int& IR, int STRIDE, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA,
                   double& G_SUM) {
-    if (IDATA(IP++) == 0) return;
-    const Sublattices sub(NSUB, NCON);
-    const int nsub = sub.nsub;
+    if (IDATA(IP) == 0) {
+        ++IP;
+        return;
+    }
+    const ExcessPlan& plan = excess_plan(Sublattices(NSUB, NCON), IP, IDATA);
+    IP += static_cast<int>(plan.raw.size());
     auto next = [&] {
         const double v = RDATA(IR);
         IR += STRIDE;
         return v;
     };
-    // Sections: binary, ternary, quaternary, reciprocal. WIDTH consecutive
-    // record entries in one sublattice are its interaction constituents (two
-    // windows of 2 for the reciprocal section).
-    constexpr int WIDTH[4] = {2, 3, 4, 2};
-    for (int section = 0; section < 4; ++section) {
-        if (IDATA(IP++) == 0) continue;
-        const bool reciprocal = section == 3;
-        const int width = WIDTH[section];
-        const int length = nsub + (reciprocal ? 2 : width - 1);
-        for (;;) {
-            int rec[MAX_RECORD + 1] = {};
-            for (int k = 1; k <= length && k <= MAX_RECORD; ++k) rec[k] = IDATA(IP + k - 1);
-            IP += length;
-            if (rec[1] == 0) break;
-            // The interaction window(s): sublattice and first record position.
-            int windows = 0, win_sub[2] = {0, 0}, win_pos[2] = {0, 0};
-            const int last_pos = reciprocal ? nsub + 1 : nsub;
-            for (int s = 1; s <= nsub && windows < (reciprocal ? 2 : 1); ++s) {
-                if (windows == 1 && s <= win_sub[0]) continue;
-                for (int k = 1; k <= last_pos; ++k) {
-                    bool inside = k + width - 1 <= length;
-                    for (int q = 0; q < width && inside; ++q) inside = sub.of(rec[k + q]) == s;
-                    if (inside) {
-                        win_sub[windows] = s;
-                        win_pos[windows] = k;
-                        ++windows;
-                        break;
-                    }
-                }
-            }
-            // The term: its count or flag, then its coefficients. A record
-            // without its interaction window(s) (never written by the
-            // readers) is passed over.
-            const bool found = windows == (reciprocal ? 2 : 1);
-            const int n = IDATA(IP++);
-            // A ternary of type 1 or 3 has one coefficient (L yi yj yk), any
-            // other non-zero type three, as the record readers store them.
-            const bool one_ternary = section == 1 && (n == 1 || n == 3);
-            const int coefficients = section == 0 ? n : (n != 0 ? (section == 1 && !one_ternary ? 3 : 1) : 0);
-            if (coefficients <= 0) continue;
-            if (!found) {
-                IR += coefficients * STRIDE;
-                continue;
-            }
-            ExcessTerm term[NSETS];
-            const int c1 = rec[win_pos[0]];
-            if (section == 0) {
-                const int c2 = rec[win_pos[0] + 1];
-                double yi[NSETS], yj[NSETS], d[NSETS], a[NSETS], s1[NSETS], b[NSETS], dv[NSETS], dv1[NSETS];
-                for (int f = 0; f < NSETS; ++f) {
-                    yi[f] = sets[f].y(c1);
-                    yj[f] = sets[f].y(c2);
-                    d[f] = yi[f] - yj[f];
-                    a[f] = s1[f] = b[f] = dv1[f] = 0.0;
-                    dv[f] = 1.0;
-                }
-                for (int k = 0; k < n; ++k) {
-                    const double l = next();
-                    for (int f = 0; f < NSETS; ++f) {
-                        a[f] += l * dv[f];
-                        if (k >= 1) s1[f] += k * l * dv1[f];
-                        b[f] += (k + 2) * l * dv[f];
-                        dv1[f] = dv[f];
-                        dv[f] *= d[f];
-                    }
-                }
-                for (int f = 0; f < NSETS; ++f) {
-                    term[f].t = yi[f] * yj[f] * a[f];
-                    term[f].d[0] = yj[f] * (a[f] + yi[f] * s1[f]);
-                    term[f].d[1] = yi[f] * (a[f] - yj[f] * s1[f]);
-                    term[f].v = -yi[f] * yj[f] * b[f];
-                }
-            } else if (one_ternary) {
-                const double l = next();
-                for (int f = 0; f < NSETS; ++f) {
-                    const double y3[3] = {sets[f].y(c1), sets[f].y(rec[win_pos[0] + 1]),
-                                          sets[f].y(rec[win_pos[0] + 2])};
-                    term[f].t = l * y3[0] * y3[1] * y3[2];
-                    for (int m = 0; m < 3; ++m) term[f].d[m] = l * y3[(m + 1) % 3] * y3[(m + 2) % 3];
-                    term[f].v = -3.0 * term[f].t;
-                }
-            } else if (section == 1) {
-                const double l3[3] = {next(), next(), next()};
-                const double mean = -(l3[0] + l3[1] + l3[2]) / 3.0;
-                for (int f = 0; f < NSETS; ++f) {
-                    const double y3[3] = {sets[f].y(c1), sets[f].y(rec[win_pos[0] + 1]),
-                                          sets[f].y(rec[win_pos[0] + 2])};
-                    const double u = (1.0 - y3[0] - y3[1] - y3[2]) / 3.0;
-                    const double big_u = l3[0] * (y3[0] + u) + l3[1] * (y3[1] + u) + l3[2] * (y3[2] + u);
-                    term[f].t = y3[0] * y3[1] * y3[2] * big_u;
-                    for (int m = 0; m < 3; ++m) {
-                        const double others = y3[(m + 1) % 3] * y3[(m + 2) % 3];
-                        term[f].d[m] = others * (big_u + (l3[m] + mean) * y3[m]);
-                        term[f].v -= y3[m] * term[f].d[m];
-                    }
-                }
-            } else {
-                // Quaternary: four consecutive entries; reciprocal: two pairs.
-                int cs[4];
-                for (int q = 0; q < 4; ++q) cs[q] = reciprocal ? rec[win_pos[q / 2] + q % 2] : rec[win_pos[0] + q];
-                const double l = next();
-                for (int f = 0; f < NSETS; ++f) {
-                    double t = l;
-                    for (int q = 0; q < 4; ++q) t *= sets[f].y(cs[q]);
-                    term[f].t = t;
-                    for (int q = 0; q < 4; ++q) {
-                        double others = l;
-                        for (int r = 0; r < 4; ++r)
-                            if (r != q) others *= sets[f].y(cs[r]);
-                        term[f].d[q] = others;
-                    }
-                    term[f].v = reciprocal ? -2.0 * t : -4.0 * t;
-                }
-            }
-            // Distribute each set's term with M, the product of the
-            // fractions of the entries outside the interaction window(s).
-            bool in_window[MAX_RECORD + 1] = {};
-            for (int w = 0; w < windows; ++w)
-                for (int q = 0; q < width; ++q) in_window[win_pos[w] + q] = true;
+    for (const ExcessRecord& r : plan.records) {
+        if (r.kind < 0) {
+            IR += r.coefficients * STRIDE;
+            continue;
+        }
+        ExcessTerm term[NSETS];
+        const int c1 = r.inter[0];
+        if (r.kind == 0) {
+            const int c2 = r.inter[1];
+            const int n = r.n;
+            double yi[NSETS], yj[NSETS], d[NSETS], a[NSETS], s1[NSETS], b[NSETS], dv[NSETS], dv1[NSETS];
             for (int f = 0; f < NSETS; ++f) {
-                const DataPool<const double> y = sets[f].y;
-                const DataPool<double> partials = sets[f].partials;
-                double mprod = 1.0;
-                for (int k = 1; k <= length; ++k)
-                    if (!in_window[k]) mprod *= y(rec[k]);
-                const double tm = term[f].t * mprod;
-                G_SUM += sets[f].sign * tm;
-                for (int w = 0; w < windows; ++w) {
-                    const int s = win_sub[w];
-                    for (int l = sub.start[s]; l < sub.start[s + 1]; ++l) partials(KOFF + l - 1) += term[f].v * mprod;
-                    for (int q = 0; q < width; ++q)
-                        partials(KOFF + rec[win_pos[w] + q] - 1) += term[f].d[w * width + q] * mprod;
+                yi[f] = sets[f].y(c1);
+                yj[f] = sets[f].y(c2);
+                d[f] = yi[f] - yj[f];
+                a[f] = s1[f] = b[f] = dv1[f] = 0.0;
+                dv[f] = 1.0;
+            }
+            for (int k = 0; k < n; ++k) {
+                const double l = next();
+                for (int f = 0; f < NSETS; ++f) {
+                    a[f] += l * dv[f];
+                    if (k >= 1) s1[f] += k * l * dv1[f];
+                    b[f] += (k + 2) * l * dv[f];
+                    dv1[f] = dv[f];
+                    dv[f] *= d[f];
                 }
-                for (int k = 1; k <= length; ++k) {
-                    if (in_window[k]) continue;
-                    const int s = sub.of(rec[k]);
-                    for (int l = sub.start[s]; l < sub.start[s + 1]; ++l) partials(KOFF + l - 1) -= tm;
-                    if (mprod != 0.0 && term[f].t != 0.0) partials(KOFF + rec[k] - 1) += tm / y(rec[k]);
+            }
+            for (int f = 0; f < NSETS; ++f) {
+                term[f].t = yi[f] * yj[f] * a[f];
+                term[f].d[0] = yj[f] * (a[f] + yi[f] * s1[f]);
+                term[f].d[1] = yi[f] * (a[f] - yj[f] * s1[f]);
+                term[f].v = -yi[f] * yj[f] * b[f];
+            }
+        } else if (r.kind == 1) {
+            const double l = next();
+            for (int f = 0; f < NSETS; ++f) {
+                const double y3[3] = {sets[f].y(c1), sets[f].y(r.inter[1]), sets[f].y(r.inter[2])};
+                term[f].t = l * y3[0] * y3[1] * y3[2];
+                for (int m = 0; m < 3; ++m) term[f].d[m] = l * y3[(m + 1) % 3] * y3[(m + 2) % 3];
+                term[f].v = -3.0 * term[f].t;
+            }
+        } else if (r.kind == 2) {
+            const double l3[3] = {next(), next(), next()};
+            const double mean = -(l3[0] + l3[1] + l3[2]) / 3.0;
+            for (int f = 0; f < NSETS; ++f) {
+                const double y3[3] = {sets[f].y(c1), sets[f].y(r.inter[1]), sets[f].y(r.inter[2])};
+                const double u = (1.0 - y3[0] - y3[1] - y3[2]) / 3.0;
+                const double big_u = l3[0] * (y3[0] + u) + l3[1] * (y3[1] + u) + l3[2] * (y3[2] + u);
+                term[f].t = y3[0] * y3[1] * y3[2] * big_u;
+                for (int m = 0; m < 3; ++m) {
+                    const double others = y3[(m + 1) % 3] * y3[(m + 2) % 3];
+                    term[f].d[m] = others * (big_u + (l3[m] + mean) * y3[m]);
+                    term[f].v -= y3[m] * term[f].d[m];
                 }
+            }
+        } else {
+            // Quaternary: four consecutive entries; reciprocal: two pairs.
+            const double l = next();
+            for (int f = 0; f < NSETS; ++f) {
+                double t = l;
+                for (int q = 0; q < 4; ++q) t *= sets[f].y(r.inter[q]);
+                term[f].t = t;
+                for (int q = 0; q < 4; ++q) {
+                    double others = l;
+                    for (int o = 0; o < 4; ++o)
+                        if (o != q) others *= sets[f].y(r.inter[o]);
+                    term[f].d[q] = others;
+                }
+                term[f].v = r.kind == 4 ? -2.0 * t : -4.0 * t;
+            }
+        }
+        // Distribute each set's term with M, the product of the fractions
+        // of the entries outside the interaction window(s).
+        for (int f = 0; f < NSETS; ++f) {
+            const DataPool<const double> y = sets[f].y;
+            const DataPool<double> partials = sets[f].partials;
+            double mprod = 1.0;
+            for (int o = 0; o < r.outside; ++o) mprod *= y(r.out_con[o]);
+            const double tm = term[f].t * mprod;
+            G_SUM += sets[f].sign * tm;
+            for (int w = 0; w < r.windows; ++w) {
+                for (int l = r.win_first[w]; l < r.win_end[w]; ++l) partials(KOFF + l - 1) += term[f].v * mprod;
+                for (int q = 0; q < r.width; ++q)
+                    partials(KOFF + r.inter[w * r.width + q] - 1) += term[f].d[w * r.width + q] * mprod;
+            }
+            for (int o = 0; o < r.outside; ++o) {
+                for (int l = r.out_first[o]; l < r.out_end[o]; ++l) partials(KOFF + l - 1) -= tm;
+                if (mprod != 0.0 && term[f].t != 0.0) partials(KOFF + r.out_con[o] - 1) += tm / y(r.out_con[o]);
             }
         }
     }
-    ++IP;  // the square-root reciprocal switch
 }
 
 }  // namespace kv::sublattice_sums

@@ -1,18 +1,213 @@
 #include "models/sublattice_sums.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
 #include "models/solution_sums.h"
 #include "models/sublattice_sum_support.h"
 
 namespace kv {
 
+namespace sublattice_sums {
+
+namespace {
+
+/// Decodes the excess block whose flag is IDATA(IP) into PLAN: the records'
+/// interaction windows (WIDTH consecutive entries in one sublattice, two
+/// windows of 2 for the reciprocal section: the window in the lowest
+/// sublattice, at its first place there, the second in a higher one) and
+/// their coefficient counts, as the record readers store them.
+void decode(const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA, ExcessPlan& plan) {
+    const int nsub = sub.nsub;
+    plan.pool = IDATA.p;
+    plan.ip = IP;
+    plan.nsub = nsub;
+    std::fill(std::begin(plan.count), std::end(plan.count), 0);
+    for (int s = 1; s <= nsub; ++s) plan.count[s] = sub.count[s];
+    plan.records.clear();
+    int ip = IP + 1;  // past the flag
+    constexpr int WIDTH[4] = {2, 3, 4, 2};
+    for (int section = 0; section < 4; ++section) {
+        if (IDATA(ip++) == 0) continue;
+        const bool reciprocal = section == 3;
+        const int width = WIDTH[section];
+        const int length = nsub + (reciprocal ? 2 : width - 1);
+        for (;;) {
+            int rec[MAX_RECORD + 1] = {}, own[MAX_RECORD + 1] = {};
+            for (int k = 1; k <= length; ++k) rec[k] = IDATA(ip + k - 1);
+            ip += length;
+            if (rec[1] == 0) break;
+            for (int k = 1; k <= length; ++k) own[k] = sub.of(rec[k]);
+            int windows = 0, win_sub[2] = {0, 0}, win_pos[2] = {0, 0};
+            const int wanted = reciprocal ? 2 : 1;
+            const int last_pos = std::min(reciprocal ? nsub + 1 : nsub, length - width + 1);
+            while (windows < wanted) {
+                const int above = windows == 0 ? 0 : win_sub[0];
+                int best_sub = 0, best_pos = 0;
+                for (int k = 1; k <= last_pos; ++k) {
+                    const int s = own[k];
+                    if (s <= above || (best_sub != 0 && s >= best_sub)) continue;
+                    bool inside = true;
+                    for (int q = 1; q < width && inside; ++q) inside = own[k + q] == s;
+                    if (inside) {
+                        best_sub = s;
+                        best_pos = k;
+                    }
+                }
+                if (best_sub == 0) break;
+                win_sub[windows] = best_sub;
+                win_pos[windows] = best_pos;
+                ++windows;
+            }
+            // The term's count or flag. A ternary of type 1 or 3 has one
+            // coefficient (L yi yj yk), any other non-zero type three.
+            const int n = IDATA(ip++);
+            const bool one_ternary = section == 1 && (n == 1 || n == 3);
+            const int coefficients = section == 0 ? n : (n != 0 ? (section == 1 && !one_ternary ? 3 : 1) : 0);
+            if (coefficients <= 0) continue;
+            ExcessRecord r;
+            r.n = n;
+            r.coefficients = coefficients;
+            if (windows != wanted) {
+                // A record without its interaction window(s) (never written
+                // by the readers) is passed over.
+                plan.records.push_back(r);
+                continue;
+            }
+            r.kind = section == 0 ? 0 : section == 1 ? (one_ternary ? 1 : 2) : section == 2 ? 3 : 4;
+            r.windows = windows;
+            r.width = width;
+            std::uint32_t in_window = 0;
+            for (int w = 0; w < windows; ++w) {
+                r.win_first[w] = sub.start[win_sub[w]];
+                r.win_end[w] = sub.start[win_sub[w] + 1];
+                for (int q = 0; q < width; ++q) {
+                    r.inter[w * width + q] = rec[win_pos[w] + q];
+                    in_window |= std::uint32_t{1} << (win_pos[w] + q);
+                }
+            }
+            for (int k = 1; k <= length; ++k) {
+                if (in_window >> k & 1u) continue;
+                r.out_con[r.outside] = rec[k];
+                r.out_first[r.outside] = sub.start[own[k]];
+                r.out_end[r.outside] = sub.start[own[k] + 1];
+                ++r.outside;
+            }
+            plan.records.push_back(r);
+        }
+    }
+    ++ip;  // the square-root reciprocal switch
+    plan.raw.assign(&IDATA(IP), &IDATA(IP) + (ip - IP));
+}
+
+/// True when PLAN was decoded from the block at IDATA(IP) as it stands,
+/// for sublattices SUB.
+bool plan_holds(const ExcessPlan& plan, const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA) {
+    if (plan.raw.empty() || plan.nsub != sub.nsub) return false;
+    for (int s = 1; s <= sub.nsub; ++s)
+        if (plan.count[s] != sub.count[s]) return false;
+    const auto size = static_cast<int>(plan.raw.size());
+    if (IP + size - 1 > IDATA.n) return false;
+    return std::memcmp(plan.raw.data(), IDATA.p + (IP - 1), plan.raw.size() * sizeof(std::int32_t)) == 0;
+}
+
+struct PlanKey {
+    const std::int32_t* pool;
+    int ip;
+    bool operator==(const PlanKey&) const = default;
+};
+
+struct PlanKeyHash {
+    std::size_t operator()(const PlanKey& k) const {
+        return std::hash<const void*>()(k.pool) ^ (static_cast<std::size_t>(k.ip) * 0x9e3779b97f4a7c15ull);
+    }
+};
+
+/// The most plans kept: past it the store starts again.
+constexpr std::size_t MAX_PLANS = 4096;
+
+}  // namespace
+
+const ExcessPlan& excess_plan(const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA) {
+    // The plans by block, and in front of them one slot per hash of the
+    // block's place for the plan found last there.
+    thread_local std::unordered_map<PlanKey, ExcessPlan, PlanKeyHash> plans;
+    thread_local std::array<ExcessPlan*, 256> slots{};
+    const PlanKey key{IDATA.p, IP};
+    ExcessPlan*& slot = slots[PlanKeyHash()(key) >> 56];
+    if (slot == nullptr || slot->pool != key.pool || slot->ip != key.ip) {
+        auto found = plans.find(key);
+        if (found == plans.end()) {
+            if (plans.size() >= MAX_PLANS) {
+                plans.clear();
+                slots.fill(nullptr);
+            }
+            found = plans.emplace(key, ExcessPlan{}).first;
+            found->second.pool = key.pool;
+            found->second.ip = key.ip;
+        }
+        slot = &found->second;
+    }
+    ExcessPlan& plan = *slot;
+    if (!plan_holds(plan, sub, IP, IDATA)) decode(sub, IP, IDATA, plan);
+    return plan;
+}
+
+}  // namespace sublattice_sums
+
 using namespace sublattice_sums;
 
+
+namespace {
+
+/// The end members of sublattices S .. N below the constituents C[1 ..
+/// S - 1] (fractions YC), in odometer order: end_member_term's sum with the
+/// loops unrolled by sublattice.
+template <int S, int N>
+void end_members(const Sublattices& sub, int (&c)[N + 1], double (&yc)[N + 1], int& ir, DataPool<const double> rdata,
+                 DataPool<const double> y, int koff, DataPool<double> partials, double& total) {
+    if constexpr (S > N) {
+        double t = rdata(ir++);
+        for (int s = 1; s <= N; ++s) t *= yc[s];
+        if (t != 0.0)
+            for (int s = 1; s <= N; ++s) partials(koff + c[s] - 1) += t / yc[s];
+        total += t;
+    } else {
+        for (int l = sub.start[S]; l < sub.start[S + 1]; ++l) {
+            c[S] = l;
+            yc[S] = y(l);
+            end_members<S + 1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+        }
+    }
+}
+
+template <int N>
+double end_member_sum(const Sublattices& sub, int& ir, DataPool<const double> rdata, DataPool<const double> y,
+                      int koff, DataPool<double> partials) {
+    int c[N + 1];
+    double yc[N + 1];
+    double total = 0.0;
+    end_members<1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+    return total;
+}
+
+}  // namespace
 
 void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int, int,
             int& IR, DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
     const Sublattices sub(NSUB, NCON);
     double total = 0.0;
-    for_each_end_member(sub, [&](const int* c) { total += end_member_term(sub, c, RDATA(IR++), Y, KOFF, PARTIALS); });
+    switch (sub.nsub) {
+        case 1: total = end_member_sum<1>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 2: total = end_member_sum<2>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 3: total = end_member_sum<3>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        case 4: total = end_member_sum<4>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
+        default:
+            for_each_end_member(
+                sub, [&](const int* c) { total += end_member_term(sub, c, RDATA(IR++), Y, KOFF, PARTIALS); });
+    }
     subtract_total(NCONST, total, KOFF, PARTIALS);
     G_SUM += total;
 }

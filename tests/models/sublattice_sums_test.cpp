@@ -142,6 +142,37 @@ TEST_F(SublatticeSums, ExcessTermsOfEveryKindAgreeWithFiniteDifferences) {
     EXPECT_DOUBLE_EQ(g, 0.0);
 }
 
+TEST_F(SublatticeSums, ABlockChangedInItsPlaceIsReadAsItNowStands) {
+    // One binary record L y_i y_j y_k (L = -1000) rewritten in place, then
+    // read with other sublattices: each call sums the block as it stands.
+    const Reals y = {0.2, 0.3, 0.5, 0.6, 0.4};
+    Ints idata = {1, 1, 1, 2, 4, 1, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        int i, j, k;
+        Ints ncon;
+        double want;
+    };
+    const Case cases[] = {
+        {1, 2, 4, {3, 2}, -1000.0 * 0.2 * 0.3 * 0.6},  // (1, 2 : 4)
+        {1, 3, 4, {3, 2}, -1000.0 * 0.2 * 0.5 * 0.6},  // (1, 3 : 4)
+        {1, 4, 5, {3, 2}, -1000.0 * 0.2 * 0.6 * 0.4},  // (1 : 4, 5)
+        {1, 2, 3, {2, 3}, -1000.0 * 0.2 * 0.3 * 0.5},  // (1, 2 : 3) of (2)(3)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        idata[2] = c.i;
+        idata[3] = c.j;
+        idata[4] = c.k;
+        Reals partials(5, 0.0);
+        double g = 0.0;
+        int ip = 1, ir = 1;
+        GSBTS4(2, ints(c.ncon), reals(y), 1, 0, 0, 0, ip, ir, 1, ints(idata), reals({-1000.0}), g, out(partials));
+        EXPECT_NEAR(g, c.want, 1e-9);
+        EXPECT_EQ(ip, static_cast<int>(idata.size()) + 1);
+        EXPECT_EQ(ir, 2);
+    }
+}
+
 TEST_F(SublatticeSums, ATernaryOfTypeOneOrThreeTakesOneValue) {
     // Sublattice 1 of three constituents, sublattice 2 of two: the ternary
     // (1, 2, 3 : 4) of type 1 (or 3) is L y1 y2 y3 y4, one value read.
