@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "datafile/datafile_state.h"
 #include "interface/system_state.h"
@@ -23,7 +24,9 @@ enum class Form { STAGE1, OLDER };
 
 SystemEvaluation g_stand_in = nullptr;
 
-// One evaluation; MODE -1 when it was refused or a model failed.
+// One evaluation; MODE -1 when it was refused or a model failed. The
+// phase tables and the species marks are read through plain pointers: the
+// loops run for every trial point of the optimiser.
 void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
     STAGE1_DATA& d = stage1_data();
     ++d.NEVAL_TOTAL;
@@ -37,48 +40,53 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
     std::fill_n(v.XLN.data(), n, 0.0);
     const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     const int phases = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+    // 1-based views.
     double* xmf = v.XMF.data() - 1;
     double* xln = v.XLN.data() - 1;
     const double* y = Y - 1;
-    auto in_play = [&](int j) { return as.SPECIES_IN_PLAY(static_cast<std::size_t>(j)) != 0; };
+    const std::int32_t* isp = as.SPECIES_IN_PLAY.data() - 1;
+    const std::int32_t* counts = as.PHASE_SPECIES_COUNT.data() - 1;
+    const std::int32_t* kinds = as.PHASE_TYPE_CODE.data() - 1;
 
     int s = 1;
     for (int k = 1; k <= phases; ++k) {
-        const int count = as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
+        const int count = counts[k];
         const int last = std::min(s + count - 1, n);
-        switch (as.PHASE_TYPE_CODE(static_cast<std::size_t>(k))) {
+        switch (kinds[k]) {
             case 3:
             case 5: {
                 if (count < 1) break;
                 double sum = 0.0;
                 for (int j = s; j <= last; ++j) sum += y[j];
+                if (sum <= STAGE1_EMPTY_PHASE) {
+                    for (int j = s; j <= last; ++j)
+                        if (isp[j] != 0) xmf[j] = 1.0 / count;
+                    break;
+                }
                 for (int j = s; j <= last; ++j) {
-                    if (!in_play(j)) continue;
-                    if (sum <= STAGE1_EMPTY_PHASE) {
-                        xmf[j] = 1.0 / count;
-                    } else {
-                        xmf[j] = y[j] / sum;
-                        if (xmf[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(xmf[j]);
-                    }
+                    if (isp[j] == 0) continue;
+                    const double x = y[j] / sum;
+                    xmf[j] = x;
+                    if (x > STAGE1_TINY_AMOUNT) xln[j] = std::log(x);
                 }
                 break;
             }
             case 2:
             case 4:
                 for (int j = s; j <= last; ++j)
-                    if (in_play(j) && y[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(y[j]);
+                    if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(y[j]);
                 break;
             case 6: {
                 if (s > n) break;
                 xln[s] = y[s];
-                const double d = y[s] + bulkw;
-                if (form == Form::OLDER && d < STAGE1_TINY_AMOUNT) {
+                const double w = y[s] + bulkw;
+                if (form == Form::OLDER && w < STAGE1_TINY_AMOUNT) {
                     MODE = -1;
                     return;
                 }
+                if (w < STAGE1_TINY_AMOUNT) break;
                 for (int j = s + 1; j <= last; ++j)
-                    if (in_play(j) && y[j] > STAGE1_TINY_AMOUNT && d >= STAGE1_TINY_AMOUNT)
-                        xln[j] = std::log(y[j] / d);
+                    if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(y[j] / w);
                 break;
             }
             default:
@@ -97,16 +105,19 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
     }
 
     // Absent and vanishing species of all but pure phases do not move.
+    double* g = OBJGRD - 1;
+    double* gterm1 = v.GTERM1.data() - 1;
+    double* gterm2 = v.GTERM2.data() - 1;
     s = 1;
     for (int k = 1; k <= phases; ++k) {
-        const int count = as.PHASE_SPECIES_COUNT(static_cast<std::size_t>(k));
+        const int count = counts[k];
         const int last = std::min(s + count - 1, n);
-        if (as.PHASE_TYPE_CODE(static_cast<std::size_t>(k)) != 1) {
+        if (kinds[k] != 1) {
             for (int j = s; j <= last; ++j) {
-                if (in_play(j) && y[j] > STAGE1_TINY_AMOUNT) continue;
-                OBJGRD[j - 1] = 0.0;
-                v.GTERM1(static_cast<std::size_t>(j)) = 0.0;
-                v.GTERM2(static_cast<std::size_t>(j)) = 0.0;
+                if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) continue;
+                g[j] = 0.0;
+                gterm1[j] = 0.0;
+                gterm2[j] = 0.0;
             }
         }
         s += count;
