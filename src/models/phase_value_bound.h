@@ -1,0 +1,29 @@
+// A lower bound of a fixed-sublattice phase's driving value over its whole
+// composition space, from the phase's own model data at the point: where it
+// lies above the tangent plane, no composition of the phase can lie below.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// A lower bound, in units of R T per formula unit, of
+///   D(y) = G_m(y) / (R T) - sum_v a_v sum_(i in v) y_i LAMBDA_i
+/// over every composition of active phase K (species FIRST .. FIRST + COUNT
+/// - 1, sublattice after sublattice) whose species outside TAKES_PART hold
+/// nothing; LAMBDA and TAKES_PART by species number - 1, the imposed shift
+/// of the phase's driving force included. The end members' part, less the
+/// potentials' part, is multilinear in y: no lower than its least value
+/// at an end member in play. The ideal mixing is no lower than -sum_v a_v
+/// ln n_v (n_v species in play on sublattice v); an excess term no lower
+/// than -|L| / R T times the largest its product of fractions can be (1/4
+/// for a pair on one sublattice, 1/27 a triple, 1/256 a quadruple, 1/16 a
+/// reciprocal pair, 1 where a record names a constituent twice). False
+/// (no bound) for a phase of another model or of the older layout, with
+/// magnetic, pressure or charge data, a sublattice with no species in play,
+/// data that do not fit, or when the model's values are not those of the
+/// present temperature.
+bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                                  double& BOUND);
+
+}  // namespace kv
