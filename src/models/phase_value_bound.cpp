@@ -57,7 +57,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     const double rt = RGAS * model_temperature();
     if (!(rt > 0.0)) return false;
     // The sites, the ideal mixing's least value and the formula's amount.
-    double a[MAX_SUBLATTICES + 1] = {}, sites = 0.0, mixing = 0.0;
+    double a[MAX_SUBLATTICES + 1] = {}, lnn[MAX_SUBLATTICES + 1] = {}, sites = 0.0, mixing = 0.0;
     for (int v = 1; v <= s; ++v) {
         a[v] = m.R1(start.r1 + v - 1);
         if (!(a[v] > 0.0)) return false;
@@ -65,13 +65,17 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
         for (int l = first[v]; l < first[v + 1]; ++l) n += in_play(l) ? 1 : 0;
         if (n == 0) return false;
         sites += a[v];
-        mixing -= a[v] * std::log(static_cast<double>(n));
+        lnn[v] = std::log(static_cast<double>(n));
+        mixing -= a[v] * lnn[v];
     }
-    // The end members in play (sublattice S fastest): G_e / R T less the
-    // potentials of one formula unit of them.
+    // The end members in play (sublattice S fastest): c_e = G_e / R T less
+    // the potentials of one formula unit of them, and for each constituent
+    // the least c_e of the end members that hold it (LOW).
     int ir = start.r2;
     if (ir + members - 1 > r2_end) return false;
     double least = 1e300;
+    thread_local std::vector<double> low;
+    low.assign(static_cast<std::size_t>(COUNT) + 1, 1e300);
     int c[MAX_SUBLATTICES + 1];
     for (int v = 1; v <= s; ++v) c[v] = first[v];
     for (int e = 1; e <= members; ++e) {
@@ -81,7 +85,13 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             play = in_play(c[v]);
             value -= a[v] * LAMBDA[FIRST + c[v] - 2];
         }
-        if (play) least = std::min(least, value);
+        if (play) {
+            least = std::min(least, value);
+            for (int v = 1; v <= s; ++v) {
+                double& l = low[static_cast<std::size_t>(c[v])];
+                l = std::min(l, value);
+            }
+        }
         for (int v = s; v >= 1; --v) {
             if (++c[v] < first[v + 1]) break;
             c[v] = first[v];
@@ -89,6 +99,19 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     }
     if (!(least < 1e300)) return false;
     ir += members;
+    // sum_e c_e prod y is no lower than sum_i y_i LOW_i over the
+    // constituents of any one sublattice v (the products add up to 1), and
+    // that with v's mixing no lower than -a_v ln sum_i exp(-LOW_i / a_v)
+    // (its least value over v's fractions); the other sublattices' mixing
+    // as above. The best sublattice gives the bound, never below least
+    // less the whole mixing.
+    double reference = least + mixing;
+    for (int v = 1; v <= s; ++v) {
+        double sum = 0.0;
+        for (int l = first[v]; l < first[v + 1]; ++l)
+            if (in_play(l)) sum += std::exp(-(low[static_cast<std::size_t>(l)] - least) / a[v]);
+        reference = std::max(reference, least - a[v] * std::log(sum) + mixing + a[v] * lnn[v]);
+    }
     // The excess block: its flag, then the binary, ternary, quaternary and
     // reciprocal sections of records, each record followed by its count or
     // flag, a record opening with 0 ending a section. Every term is the
@@ -201,9 +224,9 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             }
         excess -= largest / rt;
     }
-    if (!std::isfinite(least) || !std::isfinite(excess)) return false;
+    if (!std::isfinite(reference) || !std::isfinite(excess)) return false;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    BOUND = least + mixing + excess + shift * sites;
+    BOUND = reference + excess + shift * sites;
     return std::isfinite(BOUND);
 }
 
