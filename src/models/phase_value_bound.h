@@ -13,12 +13,14 @@ namespace kv {
 /// - 1, sublattice after sublattice) whose species outside TAKES_PART hold
 /// nothing; LAMBDA and TAKES_PART by species number - 1, the imposed shift
 /// of the phase's driving force included. The end members' part, less the
-/// potentials' part, is multilinear in y: no lower than its least value
-/// at an end member in play. The ideal mixing is no lower than -sum_v a_v
-/// ln n_v (n_v species in play on sublattice v); an excess term no lower
-/// than -|L| / R T times the largest its product of fractions can be (1/4
-/// for a pair on one sublattice, 1/27 a triple, 1/256 a quadruple, 1/16 a
-/// reciprocal pair, 1 where a record names a constituent twice). False
+/// potentials' part, is no lower than its least value per constituent of
+/// one sublattice, whose ideal mixing then has its exact least value; the
+/// mixing of the others is no lower than -a_v ln n_v (n_v species in
+/// play); an excess term no lower than minus its coefficients' negative
+/// parts (a binary's powers by magnitude) times the largest its product of
+/// fractions can be (1/4 for a pair on one sublattice, 1/27 a triple, 1/256
+/// a quadruple, 1/16 a reciprocal pair), terms of one window that differ
+/// outside it by the largest of them. False
 /// (no bound) for a phase of another model or of the older layout, with
 /// magnetic, pressure or charge data, a sublattice with no species in play,
 /// data that do not fit, or when the model's values are not those of the
