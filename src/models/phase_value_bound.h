@@ -23,7 +23,7 @@ namespace kv {
 /// outside it by the largest of them. False
 /// (no bound) for a phase of another model or of the older layout, with
 /// magnetic, pressure or charge data, a sublattice with no species in play,
-/// data that do not fit, or when the model's values are not those of the
+/// an excess record naming a constituent twice, data that do not fit, or when the model's values are not those of the
 /// present temperature.
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
                                   double& BOUND);
