@@ -13,6 +13,7 @@
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 #include "minimiser/tangent_plane.h"
+#include "models/phase_value_bound.h"
 
 namespace kv::stage2 {
 
@@ -140,9 +141,12 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     bool converged = false, done = true, searched = false;
     // Where the check of this point's stage 1 proved every start above the
     // plane by more than the change of the potentials since can take off,
-    // the other starts' sign is settled: the known one alone gives the
-    // value, unless it lies near zero.
-    if (any_start && checked_level(phase, lambda) > CERTAIN_POSITIVE) {
+    // or the phase's model bounds it above the plane everywhere, the other
+    // starts' sign is settled: the known one alone gives the value, unless
+    // it lies near zero.
+    double bound = 0.0;
+    if (any_start && (checked_level(phase, lambda) > CERTAIN_POSITIVE ||
+                      (fixed_sublattice_value_bound(k, f, n, lambda, w.part.data(), bound) && bound > CERTAIN_POSITIVE))) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
         searched = converged && value > 10.0 * CERTAIN_POSITIVE;

@@ -25,6 +25,7 @@
 #include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
 #include "models/model_state.h"
+#include "models/phase_value_bound.h"
 
 namespace kv::test {
 namespace {
@@ -401,6 +402,59 @@ TEST_F(LeastDrivingValues, TheCheckProvesNothingAtAnotherTemperatureAndMovesWith
         c.CALC_TEMPERATURE = temperature;
     }
     EXPECT_GT(seen, 0);
+}
+
+TEST_F(LeastDrivingValues, TheModelsBoundOfASublatticePhaseLiesBelowItsLeastValue) {
+    // Every model-5 phase left out, at the result's potentials and at
+    // potentials moved species by species (another tangent plane): the
+    // bound from the model's data no higher than the least D of a grid and
+    // a simplex descent of this test's own.
+    struct Case {
+        const char* file;
+        std::vector<double> temperatures, amounts;
+    };
+    const Case cases[] = {
+        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
+        {"mapping/data/cumg.mpi", {700.0, 900.0, 1100.0}, {0.5, 0.5}},
+        {"mapping/data/cumg.mpi", {800.0}, {0.8, 0.2}},
+        {"mapping/data/fenb.mpi", {1000.0, 1400.0}, {0.7, 0.3}},
+    };
+    const WarmStepMode mode = warm_step_mode();
+    set_warm_step_mode(WarmStepMode::OFF);
+    int above = 0, compared = 0;
+    for (const Case& c : cases) {
+        load_system(c.file, c.temperatures.front(), c.amounts);
+        for (const double t : c.temperatures) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
+            SET_TEMPERATURE(t);
+            SGMCC0();
+            if (calculation_conditions().S1STATUS != 0) continue;
+            for (const LeftOut& p : phases_left_out()) {
+                if (active_system().PHASE_MODEL_NUMBER(p.phase) != 5) continue;
+                SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
+                for (const double move : {0.0, 1.5, -2.0}) {
+                    LeftOut q = p;
+                    int j = 0;
+                    for (const auto& g : q.groups)
+                        for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += (j++ % 2 == 0 ? move : -move);
+                    std::vector<std::int32_t> part;
+                    search_layout(q, part);
+                    double bound = 0.0;
+                    if (!fixed_sublattice_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound))
+                        continue;
+                    const double least = independent_least(q);
+                    EXPECT_LE(bound, least + 1e-9) << "moved by " << move;
+                    ++compared;
+                    if (bound > CERTAIN_POSITIVE) ++above;
+                }
+            }
+        }
+    }
+    set_warm_step_mode(mode);
+    EXPECT_GT(compared, 20);
+    // Some phases far above the plane are proved so everywhere.
+    EXPECT_GT(above, 0);
 }
 
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {

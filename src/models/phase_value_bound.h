@@ -1,0 +1,31 @@
+// A lower bound of a fixed-sublattice phase's driving value over its whole
+// composition space, from the phase's own model data at the point: where it
+// lies above the tangent plane, no composition of the phase can lie below.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+/// A lower bound, in units of R T per formula unit, of
+///   D(y) = G_m(y) / (R T) - sum_v a_v sum_(i in v) y_i LAMBDA_i
+/// over every composition of active phase K (species FIRST .. FIRST + COUNT
+/// - 1, sublattice after sublattice) whose species outside TAKES_PART hold
+/// nothing; LAMBDA and TAKES_PART by species number - 1, the imposed shift
+/// of the phase's driving force included. The end members' part, less the
+/// potentials' part, is no lower than its least value per constituent of
+/// one sublattice, whose ideal mixing then has its exact least value; the
+/// mixing of the others is no lower than -a_v ln n_v (n_v species in
+/// play); an excess term no lower than minus its coefficients' negative
+/// parts (a binary's powers by magnitude) times the largest its product of
+/// fractions can be (1/4 for a pair on one sublattice, 1/27 a triple, 1/256
+/// a quadruple, 1/16 a reciprocal pair), terms of one window that differ
+/// outside it by the largest of them. False
+/// (no bound) for a phase of another model or of the older layout, with
+/// magnetic, pressure or charge data, a sublattice with no species in play,
+/// an excess record naming a constituent twice, data that do not fit, or when the model's values are not those of the
+/// present temperature.
+bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                                  double& BOUND);
+
+}  // namespace kv
