@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/system_loader.h"
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
@@ -21,7 +22,9 @@
 #include "minimiser/boundary_finder.h"
 #include "minimiser/calculation_entry.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/problem_preparation.h"
+#include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
 #include "models/loaded_system_support.h"
@@ -35,6 +38,14 @@ class CalculationTest : public LoadedSystemTest {
 protected:
     void SetUp() override {
         LoadedSystemTest::SetUp();
+        // A test of an earlier fixture in this process may have installed the
+        // program's hooks: start as a fresh process does, without its load
+        // resets, diagram-point conversions and listings.
+        clear_load_resets();
+        set_xy_to_quantities(nullptr);
+        set_quantities_to_xy(nullptr);
+        set_settings_listing(nullptr);
+        set_results_listing(nullptr);
         reset_stage1_state();
         reset_stage2_state();
         reset_calculation_state();

@@ -174,6 +174,10 @@ class ConstrainedTrials : public EquilibriumConstraints {
 protected:
     void SetUp() override {
         EquilibriumConstraints::SetUp();
+        // The conversions are hooks of the whole process: start without any,
+        // whatever an earlier test installed.
+        set_xy_to_quantities(nullptr);
+        set_quantities_to_xy(nullptr);
         CONSTRAINED_SEARCH& cs = constrained_search();
         cs.COMPONENT_CLASS(1) = -1;
         cs.COMPONENT_CLASS(2) = 1;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/preparation_fixture.h"
 
 namespace kv {
@@ -36,6 +37,10 @@ class Stage1Entry : public test::PreparationTest {
 protected:
     void SetUp() override {
         PreparationTest::SetUp();
+        // The diagram point's conversions are hooks of the whole process:
+        // start without any, whatever an earlier test installed.
+        set_xy_to_quantities(nullptr);
+        set_quantities_to_xy(nullptr);
         fake_search() = FakeSearch{};
         set_stage1_iteration_for_tests(test::fake_iteration);
         simple_system({{2, 4, 1}}, {3}, {1.0, 1.0});
