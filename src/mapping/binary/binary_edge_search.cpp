@@ -241,14 +241,17 @@ bool band_of(const PureComponentStart& p, BoundaryPair& at, PhasePair& phases, B
 
 /// What a search changes that the first trial of the next one starts
 /// from: the amounts of the species and the calculation's state; put
-/// back exactly when it goes out of scope.
+/// back exactly when it goes out of scope, unless kept.
 class KeptStartingPoint {
 public:
     KeptStartingPoint() : state_(calculation_state()), amounts_(active_system().SPECIES_AMOUNT) {
         const CALCULATION_CONDITIONS& c = calculation_conditions();
         status_ = {c.S1STATUS, c.IERR};
     }
+    /// The search's own end stands: nothing is put back.
+    void keep() { restore_ = false; }
     ~KeptStartingPoint() {
+        if (!restore_) return;
         calculation_state() = state_;
         active_system().SPECIES_AMOUNT = amounts_;
         CALCULATION_CONDITIONS& c = calculation_conditions();
@@ -262,6 +265,7 @@ private:
     CALCULATION_STATE state_;
     decltype(ACTIVE_SYSTEM::SPECIES_AMOUNT) amounts_;
     std::array<std::int32_t, 2> status_{};
+    bool restore_ = true;
 };
 
 /// The temperature searches beside both components from the boundaries
@@ -308,7 +312,15 @@ void search_start_points() {
         temperature_search(1.0 - NEAR_PURE, 2);
     }
     composition_groups();
-    if (!traced || !composition_search(r.T_LOW, MARKER_AT_LOW, &records)) composition_search(r.T_LOW, MARKER_AT_LOW);
+    // As beside the components: a search from the records that finds a new
+    // start leaves the point as it found it for the search to full precision.
+    bool low_held = false;
+    if (traced) {
+        KeptStartingPoint kept;
+        low_held = composition_search(r.T_LOW, MARKER_AT_LOW, &records);
+        if (low_held) kept.keep();
+    }
+    if (!low_held) composition_search(r.T_LOW, MARKER_AT_LOW);
     composition_search(r.T_HIGH, MARKER_AT_HIGH);
 }
 
