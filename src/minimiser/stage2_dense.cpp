@@ -1,5 +1,6 @@
 #include "minimiser/stage2_dense.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -15,31 +16,39 @@ inline std::ptrdiff_t packed(int i, int j) { return static_cast<std::ptrdiff_t>(
 
 double Q2MULT(const int& N, const int& M, const int& K, const int& NACT, const double* C, const int& LDC,
               const int& /*UNUSED*/, const double* Q, const int& LDQ, double& ZNORM, double* ZA) {
+    // The constraint's kind is the same for every column: one loop per kind.
     double sum = 0.0;
-    for (int i = 1; i <= N - NACT; ++i) {
-        const int j = NACT + i;
-        double z = 0.0;
-        if (K <= N) {
-            z = Q[at(K, j, LDQ)];
-        } else if (K <= 2 * N) {
-            z = -Q[at(K - N, j, LDQ)];
-        } else {
-            const bool lower = K <= 2 * N + M;
-            const int c = lower ? K - 2 * N : K - 2 * N - M;
-            for (int l = 1; l <= N; ++l) z += C[at(l, c, LDC)] * Q[at(l, j, LDQ)];
-            if (!lower) z = -z;
+    const int nz = N - NACT;
+    if (nz > 0 && K <= 2 * N) {
+        const int row = K <= N ? K : K - N;
+        const double* q = Q + at(row, NACT + 1, LDQ);
+        for (int i = 0; i < nz; ++i, q += LDQ) {
+            const double z = K <= N ? *q : -*q;
+            ZA[i] = z;
+            sum += z * z;
         }
-        ZA[i - 1] = z;
-        sum += z * z;
+    } else if (nz > 0) {
+        const bool lower = K <= 2 * N + M;
+        const double* c = C + at(1, lower ? K - 2 * N : K - 2 * N - M, LDC);
+        const double* q = Q + at(1, NACT + 1, LDQ);
+        for (int i = 0; i < nz; ++i, q += LDQ) {
+            double z = 0.0;
+            for (int l = 0; l < N; ++l) z += c[l] * q[l];
+            if (!lower) z = -z;
+            ZA[i] = z;
+            sum += z * z;
+        }
     }
     ZNORM = std::sqrt(sum);
     return ZNORM;
 }
 
 void SETQU(const int& N, double* X, double* Q, const int& LDQ) {
-    for (int j = 1; j <= N; ++j) {
-        X[j - 1] = 0.0;
-        for (int i = 1; i <= N; ++i) Q[at(i, j, LDQ)] = i == j ? 1.0 : 0.0;
+    for (int j = 0; j < N; ++j) {
+        X[j] = 0.0;
+        double* q = Q + static_cast<std::ptrdiff_t>(j) * LDQ;
+        std::fill_n(q, N, 0.0);
+        q[j] = 1.0;
     }
 }
 

@@ -121,21 +121,41 @@ struct LINMAT_WORK {
     Array1<double, ROWS> b{}, y{}, d{}, row{};
     /// The basic variables: species in species order, then amount variables.
     Array1<std::int32_t, MAX_VARIABLES> var{};
+    /// Per basic species (in species order): 1 when its variable is a
+    /// logarithm, so that its row entry takes the changes of the non-basic
+    /// species it forms.
+    Array1<std::int32_t, MAX_ROWS> logged{};
 };
 LINMAT_WORK& linmat_work() {
     static LINMAT_WORK w;
     return w;
 }
 
+// The step runs a few times in every non-ideality iteration, on systems of
+// a few species: the tables it reads are looked up once a call and read
+// through plain pointers, 0-based (the variable i at [i - 1]).
 class Linmat {
 public:
-    explicit Linmat(Context& c) : c_(c), w_(linmat_work()) {}
+    explicit Linmat(Context& c)
+        : c_(c), w_(linmat_work()), as_(stage2_system()), l_(stage2_layout()), nnb_(stage2_data().NNB),
+          yy_(c.YY.p), isp_(as_.SPECIES_IN_PLAY.data()), kph_(as_.PHASE_TYPE_CODE.data()),
+          nsph_(as_.PHASE_SPECIES_COUNT.data()), e_(w_.e.data()), n_(w_.n.data()), x_(w_.x.data()) {}
 
     int run();
 
 private:
     Context& c_;
     LINMAT_WORK& w_;
+    ACTIVE_SYSTEM& as_;
+    const PHASE_LAYOUT& l_;
+    const int nnb_;
+    double* const yy_;
+    std::int32_t* const isp_;
+    const std::int32_t* const kph_;
+    const std::int32_t* const nsph_;
+    double* const e_;
+    double* const n_;
+    double* const x_;
     int nib_ = 0;
     int k_ = 0;
     double floor_ = FLOOR_START;
@@ -143,12 +163,16 @@ private:
     /// The largest coefficient of the last row SBSTIT formed.
     double row_norm_ = 0.0;
 
-    double& e(int i) { return w_.e(static_cast<std::size_t>(i)); }
-    double& n(int i) { return w_.n(static_cast<std::size_t>(i)); }
-    double zmat(int j, int q) const { return stage2::zmat(c_, j, q); }
+    double& e(int i) { return e_[i - 1]; }
+    double& n(int i) { return n_[i - 1]; }
+    double& yy(int i) { return yy_[i - 1]; }
+    int isp(int i) const { return isp_[i - 1]; }
+    int kind(int k) const { return kph_[k - 1]; }
+    int first(int k) const { return l_.FIRST(static_cast<std::size_t>(k)); }
+    int count(int k) const { return nsph_[k - 1]; }
     bool no_log_species(int i) const {
-        const int k = PHASE_OF(i);
-        return KPH(k) == 1 || (KPH(k) == 6 && i == phase_layout().FIRST(static_cast<std::size_t>(k)));
+        const int k = l_.PHASE_OF(static_cast<std::size_t>(i));
+        return kind(k) == 1 || (kind(k) == 6 && i == first(k));
     }
     void clear_e() {
         for (int v = 1; v <= c_.NVAR; ++v) e(v) = 0.0;
@@ -174,82 +198,87 @@ private:
 };
 
 int Linmat::amounts() {
-    const PHASE_LAYOUT& l = phase_layout();
     for (int i = 1; i <= c_.NSP; ++i) n(i) = 0.0;
     for (int k = 1; k <= c_.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        const int kind = KPH(k), f = l.FIRST(uk), nk = NSPH(k);
-        if (kind == 3 || kind == 5) {
-            bool present = false;
-            for (int j = f; j < f + nk; ++j) present = present || ISP(j) == 1;
-            if (l.NAMOUNT(uk) == 0 && present) {
-                if (c_.iprint >= 2)
-                    calculation_message(
-                        {" ***FAIL, LINMAT IN STAGE2 NOT ALLOWED", write_list({" WITH THIS MODEL, NFT(K) =", MODEL(k)})});
-                return -1;
+        const int kd = kind(k), f = first(k), nk = count(k);
+        if (kd == 3 || kd == 5) {
+            const int groups = l_.NAMOUNT(uk);
+            if (groups == 0) {
+                bool present = false;
+                for (int j = f; j < f + nk && !present; ++j) present = isp(j) == 1;
+                if (present) {
+                    if (c_.iprint >= 2)
+                        calculation_message({" ***FAIL, LINMAT IN STAGE2 NOT ALLOWED",
+                                             write_list({" WITH THIS MODEL, NFT(K) =", MODEL(k)})});
+                    return -1;
+                }
             }
             int i = f;
-            for (int s = 1; s <= l.NAMOUNT(uk); ++s) {
-                const double v = c_.YY(l.VFIRST(uk) + s - 1);
-                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+            for (int s = 1; s <= groups; ++s) {
+                const double v = yy(l_.VFIRST(uk) + s - 1);
+                const int size = l_.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
                 for (int j = i; j < i + size; ++j) {
-                    w_.x(static_cast<std::size_t>(j)) = 0.0;
+                    x_[j - 1] = 0.0;
                     n(j) = 0.0;
-                    if (ISP(j) != 1) continue;
-                    const double y = std::max(c_.YY(j), floor_);
+                    if (isp(j) != 1) continue;
+                    const double y = std::max(yy(j), floor_);
                     if (y > LOG_FRACTION_BOUND) return 1;
-                    w_.x(static_cast<std::size_t>(j)) = std::exp(y);
-                    n(j) = w_.x(static_cast<std::size_t>(j)) * v;
+                    x_[j - 1] = std::exp(y);
+                    n(j) = x_[j - 1] * v;
                 }
                 i += size;
             }
-        } else if (kind == 2 || kind == 4) {
+        } else if (kd == 2 || kd == 4) {
             for (int j = f; j < f + nk; ++j) {
                 n(j) = 0.0;
-                if (ISP(j) != 1) continue;
-                if (c_.YY(j) > LOG_AMOUNT_BOUND) return 1;
-                n(j) = std::exp(c_.YY(j));
+                if (isp(j) != 1) continue;
+                if (yy(j) > LOG_AMOUNT_BOUND) return 1;
+                n(j) = std::exp(yy(j));
             }
-        } else if (kind == 6) {
-            const double solvent = c_.YY(f) + c_.bulkw;
+        } else if (kd == 6) {
+            const double solvent = yy(f) + c_.bulkw;
             for (int j = f; j < f + nk; ++j) {
                 n(j) = 0.0;
-                if (ISP(j) != 1) continue;
-                n(j) = j == f ? c_.YY(f) : std::exp(c_.YY(j)) * solvent;
+                if (isp(j) != 1) continue;
+                n(j) = j == f ? yy(f) : std::exp(yy(j)) * solvent;
             }
         } else {
-            for (int j = f; j < f + nk; ++j) n(j) = ISP(j) == 1 ? c_.YY(j) : 0.0;
+            for (int j = f; j < f + nk; ++j) n(j) = isp(j) == 1 ? yy(j) : 0.0;
         }
     }
     return 0;
 }
 
 bool Linmat::substitute(double rhs) {
+    const std::int32_t* const nonbasic = c_.NONBASIC.data();
+    const double* const ztg = c_.ZTGRHS.p;
+    double* const row = w_.row.data();
     double b = rhs;
     int q = 0;
     for (int p = 1; p <= c_.NB; ++p) {
-        const int i = c_.BASIC(static_cast<std::size_t>(p));
+        const int i = w_.var(static_cast<std::size_t>(p));
         double s = 0.0;
-        if (!no_log_species(i))
-            for (int j = 1; j <= stage2_data().NNB; ++j) s += zmat(j, p) * e(c_.NONBASIC(static_cast<std::size_t>(j)));
-        w_.row(static_cast<std::size_t>(++q)) = e(i) + s;
-        b -= c_.YY(i) * s;
+        if (w_.logged(static_cast<std::size_t>(p)) != 0) {
+            const double* const z = c_.ZMAT + static_cast<std::ptrdiff_t>(p - 1) * c_.NSP;
+            for (int j = 0; j < nnb_; ++j) s += z[j] * e_[nonbasic[j] - 1];
+        }
+        row[q++] = e(i) + s;
+        b -= yy(i) * s;
     }
-    for (int v = c_.NSP + 1; v <= c_.NVAR; ++v)
-        if (c_.IBASIS(v) == 1) w_.row(static_cast<std::size_t>(++q)) = e(v);
-    for (int j = 1; j <= stage2_data().NNB; ++j) {
-        const int i = c_.NONBASIC(static_cast<std::size_t>(j));
-        b += (c_.YY(i) + c_.ZTGRHS(j)) * e(i);
+    for (int p = c_.NB + 1; p <= nib_; ++p) row[q++] = e(w_.var(static_cast<std::size_t>(p)));
+    for (int j = 0; j < nnb_; ++j) {
+        const int i = nonbasic[j];
+        b += (yy(i) + ztg[j]) * e(i);
     }
     row_norm_ = 0.0;
-    for (int p = 1; p <= q; ++p) row_norm_ = std::max(row_norm_, std::fabs(w_.row(static_cast<std::size_t>(p))));
+    for (int p = 0; p < q; ++p) row_norm_ = std::max(row_norm_, std::fabs(row[p]));
     const int kk = 2 * nib_ + 1;
     double znorm = 0.0;
-    Q2MULT(nib_, 1, kk, k_, w_.row.data(), nib_, 0, c_.Q2, c_.NDIM, znorm, c_.PROJ.p);
+    Q2MULT(nib_, 1, kk, k_, row, nib_, 0, c_.Q2, c_.NDIM, znorm, c_.PROJ.p);
     if (znorm <= DEPENDENT_NORM) return false;
     const int nact = k_ + 1;
-    ADDCON(nib_, nact, 1, kk, KV_TRUE, w_.row.data(), nib_, 1, c_.R2, c_.LR, c_.Q2, c_.NDIM, c_.PROJ.p,
-           c_.UPDATE.p, znorm);
+    ADDCON(nib_, nact, 1, kk, KV_TRUE, row, nib_, 1, c_.R2, c_.LR, c_.Q2, c_.NDIM, c_.PROJ.p, c_.UPDATE.p, znorm);
     k_ = nact;
     w_.b(static_cast<std::size_t>(k_)) = b;
     return true;
@@ -269,13 +298,13 @@ bool Linmat::substitute(double rhs) {
 // the place of the closure row.
 bool Linmat::fixed_fractions_row(int k, int v, double residual) {
     if (floor_ == FLOOR_START || row_norm_ > DEPENDENT_NORM || setting_in_phase(k)) return false;
-    if (ISP(v) == 0 || c_.YY(v) <= EPS) return false;
-    const double tol = tolerance(c_.YY(v));
+    if (isp(v) == 0 || yy(v) <= EPS) return false;
+    const double tol = tolerance(yy(v));
     if (residual < -tol) return false;
     clear_e();
     e(v) = 1.0;
     if (residual > tol) debug(write_list({" Phase above the plane of the basic set, its amount to 0", k}));
-    return substitute(residual > tol ? -c_.YY(v) : 0.0);
+    return substitute(residual > tol ? -yy(v) : 0.0);
 }
 
 // The closure row of the second sublattice of model-12 phase K holds the
@@ -284,18 +313,17 @@ bool Linmat::fixed_fractions_row(int k, int v, double residual) {
 // species' change, through its fraction and its sublattice's amount) and
 // the vacancy's share of v2.
 void Linmat::vacancy_closure(int k, double& residual) {
-    const PHASE_LAYOUT& l = phase_layout();
     const auto uk = static_cast<std::size_t>(k);
     const VacancyTerms t = vacancy_terms(k, [&](int j) { return n(j); });
     residual -= t.amount;
-    const int f = l.FIRST(uk), n1 = l.SUBLATTICE_SIZE(1, uk), n2 = l.SUBLATTICE_SIZE(2, uk);
-    const int v1 = l.VFIRST(uk), v2 = v1 + 1;
+    const int f = first(k), n1 = l_.SUBLATTICE_SIZE(1, uk), n2 = l_.SUBLATTICE_SIZE(2, uk);
+    const int v1 = l_.VFIRST(uk), v2 = v1 + 1;
     e(v2) -= 1.0;
     for (int p = 1; p <= n1 + n2; ++p) {
         const int j = f + p - 1;
-        if (ISP(j) != 1) continue;
+        if (isp(j) != 1) continue;
         const double d = t.slope(p);
-        const double x = w_.x(static_cast<std::size_t>(j));
+        const double x = x_[j - 1];
         e(j) += d * n(j);
         if (p <= n1) e(v1) += d * x;
         else e(v2) += (1.0 + d) * x;
@@ -303,21 +331,22 @@ void Linmat::vacancy_closure(int k, double& residual) {
 }
 
 int Linmat::run() {
-    const ACTIVE_SYSTEM& as = active_system();
-    const PHASE_LAYOUT& l = phase_layout();
-    STAGE2_DATA& d = stage2_data();
     ++calculation_state().NRES_S2;
     settled_ = true;
     // The basic variables.
     nib_ = 0;
-    for (int p = 1; p <= c_.NB; ++p) w_.var(static_cast<std::size_t>(++nib_)) = c_.BASIC(static_cast<std::size_t>(p));
+    for (int p = 1; p <= c_.NB; ++p) {
+        const int i = c_.BASIC(static_cast<std::size_t>(p));
+        w_.var(static_cast<std::size_t>(++nib_)) = i;
+        w_.logged(static_cast<std::size_t>(p)) = no_log_species(i) ? 0 : 1;
+    }
     for (int v = c_.NSP + 1; v <= c_.NVAR; ++v)
         if (c_.IBASIS(v) == 1) w_.var(static_cast<std::size_t>(++nib_)) = v;
     c_.NIB = nib_;
     double sumabs = 0.0;
     for (int r = 1; r <= c_.NROW0; ++r) {
         const int t = ROW_TYPE(r);
-        if (c_.IROWUS(r) != 0 && t != 10 && t != 30 && t != 40) sumabs += std::fabs(as.ROW_AMOUNT(static_cast<std::size_t>(r)));
+        if (c_.IROWUS(r) != 0 && t != 10 && t != 30 && t != 40) sumabs += std::fabs(as_.ROW_AMOUNT(static_cast<std::size_t>(r)));
     }
     const double aqcap = c_.aqueous_on ? -0.6931471805599453 : 1.0;
 
@@ -336,11 +365,11 @@ int Linmat::run() {
             for (int m = 1; m <= NFIX() && !ill; ++m) {
                 const int i = FIX_SPECIES(static_cast<std::size_t>(m));
                 if (i < 1 || i > c_.NSP) continue;
-                const double t = c_.ZTGRHS(d.NNB + i), r = t - c_.YY(i);
+                const double t = c_.ZTGRHS(nnb_ + i), r = t - yy(i);
                 clear_e();
                 e(i) = 1.0;
                 const bool ok = test(r, t);
-                if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, m, t, c_.YY(i), r}));
+                if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, m, t, yy(i), r}));
                 if (!substitute(r)) ill = true;
             }
         }
@@ -350,27 +379,27 @@ int Linmat::run() {
         debug(" OK?   I  difference            tolerance");
         for (int k = 1; k <= c_.NPH && !ill; ++k) {
             const auto uk = static_cast<std::size_t>(k);
-            if (LPHASE(k) == 0 || (KPH(k) != 3 && KPH(k) != 5)) continue;
-            int i = l.FIRST(uk);
-            for (int s = 1; s <= l.NAMOUNT(uk) && !ill; ++s) {
-                const int v = l.VFIRST(uk) + s - 1;
-                const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+            if (LPHASE(k) == 0 || (kind(k) != 3 && kind(k) != 5)) continue;
+            int i = first(k);
+            for (int s = 1; s <= l_.NAMOUNT(uk) && !ill; ++s) {
+                const int v = l_.VFIRST(uk) + s - 1;
+                const int size = l_.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
                 clear_e();
                 double b = 0.0;
-                if (ISP(v) == 0 || c_.YY(v) <= EPS) {
+                if (isp(v) == 0 || yy(v) <= EPS) {
                     if (setting_in_phase(k)) {
                         if (c_.iprint >= 2) calculation_message({" ***FAIL, PHASE HAS VANISHED IN WHICH VALUE TO BE FIXED"});
                         return -1;
                     }
                     e(v) = 1.0;
                 } else {
-                    b = c_.YY(v);
+                    b = yy(v);
                     for (int j = i; j < i + size; ++j) {
                         b -= n(j);
                         e(j) = n(j);
                     }
-                    if (s == 2 && l.VACANCY_CHARGES(uk) != nullptr) vacancy_closure(k, b);
-                    const bool ok = test(b, c_.YY(v));
+                    if (s == 2 && l_.VACANCY_CHARGES(uk) != nullptr) vacancy_closure(k, b);
+                    const bool ok = test(b, yy(v));
                     if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, v, std::fabs(b)}));
                 }
                 if (!substitute(b)) {
@@ -392,44 +421,47 @@ int Linmat::run() {
             const int t = ROW_TYPE(r);
             if (c_.IROWUS(r) == 0 || t == 0 || t == -1 || t == 10 || t == 30 || t == 40) continue;
             clear_e();
-            double b = as.ROW_AMOUNT(static_cast<std::size_t>(r)), largest = 0.0;
+            const auto ur = static_cast<std::size_t>(r);
+            auto a = [&](int j) { return as_.STOICHIOMETRY(static_cast<std::size_t>(j), ur); };
+            double b = as_.ROW_AMOUNT(static_cast<std::size_t>(r)), largest = 0.0;
             for (int k = 1; k <= c_.NPH; ++k) {
                 const auto uk = static_cast<std::size_t>(k);
-                const int kind = KPH(k), f = l.FIRST(uk), nk = NSPH(k);
-                if (kind >= 2 && kind <= 5) {
+                const int kd = kind(k), f = first(k), nk = count(k);
+                if (kd >= 2 && kd <= 5) {
                     int i = f;
-                    const int groups = std::max(l.NAMOUNT(uk), 1);
+                    const int amounts = l_.NAMOUNT(uk);
+                    const int groups = std::max(amounts, 1);
                     for (int s = 1; s <= groups; ++s) {
-                        const int v = l.NAMOUNT(uk) > 0 ? l.VFIRST(uk) + s - 1 : 0;
-                        const int size = l.NAMOUNT(uk) > 0 ? l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk) : nk;
-                        const bool amount = v > 0 && ISP(v) != 0 && c_.YY(v) > EPS;
+                        const int v = amounts > 0 ? l_.VFIRST(uk) + s - 1 : 0;
+                        const int size = amounts > 0 ? l_.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk) : nk;
+                        const bool amount = v > 0 && isp(v) != 0 && yy(v) > EPS;
                         for (int j = i; j < i + size; ++j) {
-                            const double term = n(j) * A(r, j);
-                            if (ISP(j) == 1) {
+                            const double term = n(j) * a(j);
+                            if (isp(j) == 1) {
                                 e(j) = term;
-                                if (amount) e(v) += term / c_.YY(v);
+                                if (amount) e(v) += term / yy(v);
                             }
                             b -= term;
                             largest = std::max(largest, std::fabs(term));
                         }
                         i += size;
                     }
-                } else if (kind == 6) {
+                } else if (kd == 6) {
                     const double solvent = n(f) + c_.bulkw;
-                    if (ISP(f) == 1) e(f) = A(r, f);
+                    if (isp(f) == 1) e(f) = a(f);
                     for (int j = f; j < f + nk; ++j) {
-                        const double term = n(j) * A(r, j);
-                        if (j > f && ISP(j) == 1) {
+                        const double term = n(j) * a(j);
+                        if (j > f && isp(j) == 1) {
                             e(j) = term;
-                            if (ISP(f) == 1) e(f) += term / solvent;
+                            if (isp(f) == 1) e(f) += term / solvent;
                         }
                         b -= term;
                         largest = std::max(largest, std::fabs(term));
                     }
                 } else {
                     for (int j = f; j < f + nk; ++j) {
-                        const double term = n(j) * A(r, j);
-                        if (ISP(j) == 1) e(j) = A(r, j);
+                        const double term = n(j) * a(j);
+                        if (isp(j) == 1) e(j) = a(j);
                         b -= term;
                         largest = std::max(largest, std::fabs(term));
                     }
@@ -445,7 +477,7 @@ int Linmat::run() {
                 b *= scale;
                 for (int v = 1; v <= c_.NVAR; ++v) e(v) *= scale;
             }
-            const bool ok = test(b, as.ROW_AMOUNT(static_cast<std::size_t>(r)));
+            const bool ok = test(b, as_.ROW_AMOUNT(static_cast<std::size_t>(r)));
             if (c_.iprint >= 2) debug(write_list({ok ? KV_TRUE : KV_FALSE, r, std::fabs(b)}));
             if (!substitute(b)) {
                 c_.IROWUS(r) = 2;
@@ -475,21 +507,21 @@ int Linmat::run() {
     for (int q = 1; q <= nib_; ++q) {
         const int i = w_.var(static_cast<std::size_t>(q));
         double& dq = w_.d(static_cast<std::size_t>(q));
-        const double old = c_.YY(i);
+        const double old = yy(i);
         double y = old + dq;
         const double raw = y;
         if (i <= c_.NSP) {
-            const int k = PHASE_OF(i), kind = KPH(k);
-            const bool solvent = kind == 6 && i == l.FIRST(static_cast<std::size_t>(k));
-            if (kind == 1 && y < 0.0) y = 0.0;
-            if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
-            if (kind == 6 && !solvent && y > aqcap) y = aqcap;
-            dq = (kind == 1 || solvent) ? 0.0 : y;
+            const int k = l_.PHASE_OF(static_cast<std::size_t>(i)), kd = kind(k);
+            const bool solvent = kd == 6 && i == first(k);
+            if (kd == 1 && y < 0.0) y = 0.0;
+            if ((kd == 3 || kd == 5) && y > 0.0) y = 0.0;
+            if (kd == 6 && !solvent && y > aqcap) y = aqcap;
+            dq = (kd == 1 || solvent) ? 0.0 : y;
         } else {
-            if (y < 0.0 && ISP(i) != 0) y = 0.0;
+            if (y < 0.0 && isp(i) != 0) y = 0.0;
             dq = y;
         }
-        c_.YY(i) = y;
+        yy(i) = y;
         const bool ok = !(std::fabs(raw - y) > CLAMP_TOL || std::fabs(y - old) > BASIC_TOL);
         if (!ok) settled_ = false;
         if (c_.iprint >= 2) debug(write_list({std::fabs(y - old) <= BASIC_TOL ? KV_TRUE : KV_FALSE, i, old, y, y - old}));
@@ -500,21 +532,22 @@ int Linmat::run() {
         debug(" Comparison of new nonbasic variables with last");
         debug(" OK?   I  old value             new value             difference ");
     }
-    for (int j = 1; j <= d.NNB; ++j) {
+    const double* const d = w_.d.data();
+    for (int j = 1; j <= nnb_; ++j) {
         const int i = c_.NONBASIC(static_cast<std::size_t>(j));
-        const double old = c_.YY(i);
+        const double old = yy(i);
         double y = -c_.ZTGRHS(j);
-        for (int q = 1; q <= c_.NB; ++q) y += w_.d(static_cast<std::size_t>(q)) * zmat(j, q);
+        for (int q = 1; q <= c_.NB; ++q) y += d[q - 1] * c_.ZMAT[static_cast<std::ptrdiff_t>(q - 1) * c_.NSP + (j - 1)];
         const double raw = y;
-        const int kind = KPH(PHASE_OF(i));
-        if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
-        if (kind == 6 && y > aqcap) y = aqcap;
-        c_.YY(i) = y;
+        const int kd = kind(l_.PHASE_OF(static_cast<std::size_t>(i)));
+        if ((kd == 3 || kd == 5) && y > 0.0) y = 0.0;
+        if (kd == 6 && y > aqcap) y = aqcap;
+        yy(i) = y;
         if (std::fabs(raw - y) > CLAMP_TOL || std::fabs(y - old) > BASIC_TOL) settled_ = false;
         if (c_.iprint >= 2) debug(write_list({std::fabs(y - old) <= BASIC_TOL ? KV_TRUE : KV_FALSE, i, old, y, y - old}));
     }
     for (int i = 1; i <= c_.NSP; ++i)
-        if (ISP(i) == 0) c_.YY(i) = 0.0;
+        if (isp(i) == 0) yy(i) = 0.0;
     return settled_ ? 0 : 2;
 }
 
