@@ -51,6 +51,8 @@ enum class Outcome { LEFT, EXITED, RESTART };
 
 struct IterationWork {
     Array1<double, MAX_ROWS> b{}, x{}, compmu{};
+    /// Per basic species, the term its reactions take.
+    Array1<double, MAX_ROWS> basic_terms{};
     Array1<double, MAX_SPECIES> change{};
     /// The mixing of the warm trial: the last residual and image, and the
     /// differences of the last MIXING_DEPTH residuals and images.
@@ -177,12 +179,14 @@ Outcome first_step(Context& c) {
     STAGE2_DATA& d = stage2_data();
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     const double cap = c.aqueous_on ? -1.609437912 : 1.0;
+    double* const basic = iteration_work().basic_terms.data();
+    for (int q = 1; q <= c.NB; ++q) basic[q - 1] = first_step_value(c, c.BASIC(static_cast<std::size_t>(q)));
     for (int j = 1; j <= d.NNB; ++j) {
         const int i = c.NONBASIC(static_cast<std::size_t>(j));
         const int k = PHASE_OF(i);
         if (!modelled(MODEL(k))) continue;
         double y = -c.ZTGRHS(j);
-        for (int q = 1; q <= c.NB; ++q) y += first_step_value(c, c.BASIC(static_cast<std::size_t>(q))) * zmat(c, j, q);
+        for (int q = 1; q <= c.NB; ++q) y += basic[q - 1] * zmat(c, j, q);
         const int kind = KPH(k);
         if ((kind == 3 || kind == 5) && y > 0.0) y = 0.0;
         if (kind == 6 && y > cap) y = cap;
@@ -511,10 +515,13 @@ void reduced_right_hand_sides(Context& c) {
         const double g2 = c.GTERM2(i);
         return std::fabs(g2) > EPS ? c.GTERM1(i) / g2 : c.GTERM1(i);
     };
+    // The terms of the basic species, once for every reaction.
+    double* const basic = iteration_work().basic_terms.data();
+    for (int q = 1; q <= c.NB; ++q) basic[q - 1] = t(c.BASIC(static_cast<std::size_t>(q)));
     for (int j = 1; j <= d.NNB; ++j) {
         const int i = c.NONBASIC(static_cast<std::size_t>(j));
         double s = -t(i);
-        for (int q = 1; q <= c.NB; ++q) s += t(c.BASIC(static_cast<std::size_t>(q))) * zmat(c, j, q);
+        for (int q = 1; q <= c.NB; ++q) s += basic[q - 1] * zmat(c, j, q);
         c.ZTGRHS(j) = -s;
     }
 }

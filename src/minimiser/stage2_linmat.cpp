@@ -31,19 +31,22 @@ constexpr double LOG_AMOUNT_BOUND = 20.0;
 void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, double* XFRAC, const double& TOL,
             int& NTRACE, int& ISTAT) {
     using namespace stage2;
-    const ACTIVE_SYSTEM& as = active_system();
-    const PHASE_LAYOUT& l = phase_layout();
+    ACTIVE_SYSTEM& as = stage2_system();
+    const PHASE_LAYOUT& l = stage2_layout();
+    const std::int32_t* const isp = as.SPECIES_IN_PLAY.data();
     const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
+    const bool settings = NFIX() > 0;
     NTRACE = 0;
     ISTAT = 0;
     const int nph = as.NUMBER_OF_PHASES;
     (void)NSP;
     for (int k = 1; k <= nph; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        const int model = MODEL(k), kind = KPH(k), f = l.FIRST(uk), n = NSPH(k);
+        const int model = as.PHASE_MODEL_NUMBER(uk), kind = as.PHASE_TYPE_CODE(uk), f = l.FIRST(uk);
+        const int n = as.PHASE_SPECIES_COUNT(uk);
         if (!modelled(model)) continue;
         auto count_trace = [&](int i) {
-            if (XMOL[i - 1] <= TOL && !fixed_species(k, i - f + 1)) ++NTRACE;
+            if (XMOL[i - 1] <= TOL && !(settings && fixed_species(k, i - f + 1))) ++NTRACE;
         };
         if (kind == 3 || kind == 5) {
             int i = f;
@@ -51,7 +54,7 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
                 const double v = YY[l.VFIRST(uk) + s - 2];
                 const int size = l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
                 for (int j = i; j < i + size; ++j) {
-                    if (ISP(j) == 0) {
+                    if (isp[j - 1] == 0) {
                         YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
                         continue;
                     }
@@ -68,7 +71,7 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
             }
         } else if (kind == 2 || kind == 4) {
             for (int j = f; j < f + n; ++j) {
-                if (ISP(j) != 1) {
+                if (isp[j - 1] != 1) {
                     YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
                     continue;
                 }
@@ -81,9 +84,9 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
                 count_trace(j);
             }
         } else if (kind == 6) {
-            const double solvent = (ISP(f) != 0 ? YY[f - 1] : 0.0) + bulkw;
+            const double solvent = (isp[f - 1] != 0 ? YY[f - 1] : 0.0) + bulkw;
             for (int j = f; j < f + n; ++j) {
-                if (ISP(j) == 0) {
+                if (isp[j - 1] == 0) {
                     YY[j - 1] = XMOL[j - 1] = XFRAC[j - 1] = 0.0;
                     continue;
                 }
@@ -125,6 +128,8 @@ struct LINMAT_WORK {
     /// logarithm, so that its row entry takes the changes of the non-basic
     /// species it forms.
     Array1<std::int32_t, MAX_ROWS> logged{};
+    /// Per phase: 1 when a species of it is in play (the others hold nothing).
+    Array1<std::int32_t, MAX_PHASES> in_play{};
 };
 LINMAT_WORK& linmat_work() {
     static LINMAT_WORK w;
@@ -202,17 +207,19 @@ int Linmat::amounts() {
     for (int k = 1; k <= c_.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         const int kd = kind(k), f = first(k), nk = count(k);
+        bool in_play = false;
+        for (int j = f; j < f + nk && !in_play; ++j) in_play = isp(j) == 1;
+        w_.in_play(uk) = in_play ? 1 : 0;
+        // A phase with no species in play holds nothing, and nothing reads
+        // its fractions.
+        if (!in_play) continue;
         if (kd == 3 || kd == 5) {
             const int groups = l_.NAMOUNT(uk);
             if (groups == 0) {
-                bool present = false;
-                for (int j = f; j < f + nk && !present; ++j) present = isp(j) == 1;
-                if (present) {
-                    if (c_.iprint >= 2)
-                        calculation_message({" ***FAIL, LINMAT IN STAGE2 NOT ALLOWED",
-                                             write_list({" WITH THIS MODEL, NFT(K) =", MODEL(k)})});
-                    return -1;
-                }
+                if (c_.iprint >= 2)
+                    calculation_message(
+                        {" ***FAIL, LINMAT IN STAGE2 NOT ALLOWED", write_list({" WITH THIS MODEL, NFT(K) =", MODEL(k)})});
+                return -1;
             }
             int i = f;
             for (int s = 1; s <= groups; ++s) {
@@ -426,6 +433,10 @@ int Linmat::run() {
             double b = as_.ROW_AMOUNT(static_cast<std::size_t>(r)), largest = 0.0;
             for (int k = 1; k <= c_.NPH; ++k) {
                 const auto uk = static_cast<std::size_t>(k);
+                // The terms of a phase that holds nothing are zeros: they
+                // leave b as it is, unless b is a zero (whose sign they
+                // may change), and they leave the largest term.
+                if (w_.in_play(uk) == 0 && b != 0.0) continue;
                 const int kd = kind(k), f = first(k), nk = count(k);
                 if (kd >= 2 && kd <= 5) {
                     int i = f;
