@@ -31,6 +31,35 @@ TEST(Stage2Dense, Q2multProjectsBoundsAndColumns) {
     EXPECT_EQ(Q2MULT(3, 2, 7, 3, c.data(), 3, 0, q.data(), 3, norm, za.data()), 0.0);
 }
 
+TEST(Stage2Dense, Q2multReadsTheFreeColumnsOfARotatedFactorWithItsLeadingDimension) {
+    // Q = a rotation by 0.6 / 0.8 in the plane of the first two axes,
+    // stored with leading dimension 4 (a fourth row of filler that no
+    // product may read); C two columns of 3 with leading dimension 4.
+    const double fill = 1e30;
+    const std::vector<double> q = {0.6, 0.8, 0, fill, -0.8, 0.6, 0, fill, 0, 0, 1, fill};
+    const std::vector<double> c = {1, 2, 3, fill, -2, 0.5, 4, fill};
+    std::vector<double> za(3, 7.0);
+    double norm = 0.0;
+    // Column 1 of C against Q's columns 2 and 3: -0.8 + 1.2 = 0.4, and 3.
+    Q2MULT(3, 2, 7, 1, c.data(), 4, 0, q.data(), 4, norm, za.data());
+    EXPECT_NEAR(za[0], 0.4, 1e-15);
+    EXPECT_EQ(za[1], 3.0);
+    EXPECT_EQ(za[2], 7.0);
+    EXPECT_NEAR(norm, std::sqrt(0.16 + 9.0), 1e-15);
+    // The upper side of column 2 against all three: -(-1.2 + 0.4), -(1.6 + 0.3), -4.
+    Q2MULT(3, 2, 10, 0, c.data(), 4, 0, q.data(), 4, norm, za.data());
+    EXPECT_NEAR(za[0], 0.8, 1e-15);
+    EXPECT_NEAR(za[1], -1.9, 1e-15);
+    EXPECT_EQ(za[2], -4.0);
+    EXPECT_NEAR(norm, std::sqrt(0.64 + 3.61 + 16.0), 1e-14);
+    // The bounds of variable 2 read row 2 of the free columns: 0.6, 0 and their negatives.
+    Q2MULT(3, 2, 2, 1, c.data(), 4, 0, q.data(), 4, norm, za.data());
+    EXPECT_EQ((std::vector<double>{za[0], za[1]}), (std::vector<double>{0.6, 0.0}));
+    Q2MULT(3, 2, 5, 0, c.data(), 4, 0, q.data(), 4, norm, za.data());
+    EXPECT_EQ(za, (std::vector<double>{-0.8, -0.6, -0.0}));
+    EXPECT_NEAR(norm, 1.0, 1e-15);
+}
+
 TEST(Stage2Dense, SetquAtxAndAx) {
     std::vector<double> q(9, 7.0), x(3, 7.0);
     SETQU(2, x.data(), q.data(), 3);
