@@ -29,15 +29,10 @@ double Q2MULT(const int& N, const int& M, const int& K, const int& NACT, const d
         }
     } else if (nz > 0) {
         const bool lower = K <= 2 * N + M;
-        const double* c = C + at(1, lower ? K - 2 * N : K - 2 * N - M, LDC);
-        const double* q = Q + at(1, NACT + 1, LDQ);
-        for (int i = 0; i < nz; ++i, q += LDQ) {
-            double z = 0.0;
-            for (int l = 0; l < N; ++l) z += c[l] * q[l];
-            if (!lower) z = -z;
-            ZA[i] = z;
-            sum += z * z;
-        }
+        ZNORM = project_row(N, NACT, C + at(1, lower ? K - 2 * N : K - 2 * N - M, LDC), Q, LDQ, ZA);
+        if (!lower)
+            for (int i = 0; i < nz; ++i) ZA[i] = -ZA[i];
+        return ZNORM;
     }
     ZNORM = std::sqrt(sum);
     return ZNORM;

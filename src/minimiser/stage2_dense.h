@@ -7,6 +7,8 @@
 // K-2N (column K-2N of C), 2N+M+1..2N+2M its upper side.
 #pragma once
 
+#include <cmath>
+
 namespace kv {
 
 /// Projection of constraint K onto the columns NACT+1..N of the orthogonal
@@ -15,6 +17,20 @@ namespace kv {
 /// C (leading dimension LDC) holds the general constraints column by column.
 double Q2MULT(const int& N, const int& M, const int& K, const int& NACT, const double* C, const int& LDC,
               const int& UNUSED, const double* Q, const int& LDQ, double& ZNORM, double* ZA);
+
+/// Q2MULT of a general constraint's normal ROW(1..N): ZA(i) = ROW' Q(:, NACT+i),
+/// i = 1..N-NACT (summed in the order of the rows), and the Euclidean norm.
+inline double project_row(int n, int nact, const double* row, const double* q, int ldq, double* za) {
+    double sum = 0.0;
+    const double* col = q + static_cast<long>(nact) * ldq;
+    for (int i = 0; i < n - nact; ++i, col += ldq) {
+        double z = 0.0;
+        for (int l = 0; l < n; ++l) z += row[l] * col[l];
+        za[i] = z;
+        sum += z * z;
+    }
+    return std::sqrt(sum);
+}
 
 /// X(1..N) := 0 and Q(1..N, 1..N) := the identity (leading dimension LDQ).
 void SETQU(const int& N, double* X, double* Q, const int& LDQ);

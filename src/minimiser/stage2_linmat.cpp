@@ -280,9 +280,9 @@ bool Linmat::substitute(double rhs) {
     }
     row_norm_ = 0.0;
     for (int p = 0; p < q; ++p) row_norm_ = std::max(row_norm_, std::fabs(row[p]));
+    // The row's part in the free columns (Q2MULT of the row as constraint 2 nib + 1).
     const int kk = 2 * nib_ + 1;
-    double znorm = 0.0;
-    Q2MULT(nib_, 1, kk, k_, row, nib_, 0, c_.Q2, c_.NDIM, znorm, c_.PROJ.p);
+    double znorm = project_row(nib_, k_, row, c_.Q2, c_.NDIM, c_.PROJ.p);
     if (znorm <= DEPENDENT_NORM) return false;
     const int nact = k_ + 1;
     ADDCON(nib_, nact, 1, kk, KV_TRUE, row, nib_, 1, c_.R2, c_.LR, c_.Q2, c_.NDIM, c_.PROJ.p, c_.UPDATE.p, znorm);
