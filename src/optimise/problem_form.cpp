@@ -57,7 +57,9 @@ void LDLTSL(const int& n, const int& /*n2*/, const double* l, const double* d, c
     }
     for (int i = n; i >= 1; --i) {
         double v = X(i) / D(i);
-        for (int m = i + 1; m <= n; ++m) v -= L(packed_strict(m, i)) * X(m);
+        // L(m,i) down column i: the packed place grows by m - 1.
+        int at = packed_strict(i + 1, i);
+        for (int m = i + 1; m <= n; at += m - 1, ++m) v -= L(at) * X(m);
         X(i) = v;
     }
 }
