@@ -150,7 +150,7 @@ void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const
             bool& added) {
     added = alpha == alfmax && jblk != 0;
     if (alfmax != 0.0)
-        for (int j = 0; j < nai - nactiv; ++j) r[j] += alpha * rate[j];
+        add_multiple(nai - nactiv, alpha, rate, r, r);
     if (!added) return;
     int jadd = 0;
     double znorm = 0.0;
