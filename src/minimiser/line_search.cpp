@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "optimise/problem_form.h"
 #include "optimise/safeguarded_cubic_step.h"
 
 namespace kv {
@@ -34,7 +35,7 @@ void LINDER(const int& N, OBJFUN OBJFUN_, const double& TOLREL, const double& TO
         }
         if (code != NEWPTC_EVALUATE) break;
         const double at = xmin + u;
-        for (int i = 0; i < n; ++i) trial[i] = XCUR[i] + at * P[i];
+        add_multiple(n, at, P, XCUR, trial);
         IFLAG = 2;
         OBJFUN_(IFLAG, N, trial, fu, trial_gradient, IW, LIW, W, LW);
         ++evaluations;
@@ -42,8 +43,7 @@ void LINDER(const int& N, OBJFUN OBJFUN_, const double& TOLREL, const double& TO
             NFEVAL = evaluations;
             return;
         }
-        gu = 0.0;
-        for (int i = 0; i < n; ++i) gu += P[i] * trial_gradient[i];
+        gu = vec_dot(P, trial_gradient, n);
         // A trial no worse than the best becomes the best at the next call.
         if (!(fu > fmin && state == 2)) std::copy(trial_gradient, trial_gradient + n, best_gradient);
     }
@@ -55,10 +55,8 @@ void LINDER(const int& N, OBJFUN OBJFUN_, const double& TOLREL, const double& TO
         return;
     }
     STEPLEN = xmin;
-    for (int i = 0; i < n; ++i) {
-        XCUR[i] += xmin * P[i];
-        GCUR[i] = best_gradient[i];
-    }
+    add_multiple(n, xmin, P, XCUR, XCUR);
+    std::copy(best_gradient, best_gradient + n, GCUR);
     FCUR = fmin;
     IFLAG = 0;
 }

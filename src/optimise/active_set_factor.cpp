@@ -13,19 +13,34 @@ void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, co
     ColMat<double> Q(qt, lqt);
     const int m = n - nactiv + 1;
 
-    // Q2MULT: the components of the new normal in the old null space.
-    if (!is_true(given)) {
-        double s = 0.0;
-        for (int i = 1; i <= m; ++i) {
-            C(i) = normal_dot(jadd, n, ngc, agc, lagc, Q.col(nactiv - 1 + i));
-            s += C(i) * C(i);
+    // Q2MULT: the components of the new normal in the old null space, and
+    // the new last row of T (its products with the other columns of Q). A
+    // general constraint's products are formed four columns at a time.
+    const bool general = jadd > 2 * n;
+    const double* a = nullptr;
+    bool upper = false;
+    if (general) {
+        upper = jadd > 2 * n + ngc;
+        a = agc + static_cast<std::ptrdiff_t>(jadd - 2 * n - (upper ? ngc : 0) - 1) * lagc;
+    }
+    // The products of the normal with columns first..first+count-1 of Q.
+    auto products = [&](int first, int count, double* out) {
+        if (count <= 0) return;
+        if (!general) {
+            for (int i = 0; i < count; ++i) out[i] = normal_dot(jadd, n, ngc, agc, lagc, Q.col(first + i));
+            return;
         }
+        columns_dot(n, count, Q.col(first), lqt, a, out);
+        if (upper)
+            for (int i = 0; i < count; ++i) out[i] = -out[i];
+    };
+    if (!is_true(given)) {
+        products(nactiv, m, &C(1));
+        double s = 0.0;
+        for (int i = 1; i <= m; ++i) s += C(i) * C(i);
         znorm = std::sqrt(s);
     }
-
-    // New last row of T.
-    for (int k = 1; k < nactiv; ++k)
-        T(packed_lower(nactiv, k)) = normal_dot(jadd, n, ngc, agc, lagc, Q.col(k));
+    products(1, nactiv - 1, &T(packed_lower(nactiv, 1)));
     T(packed_lower(nactiv, nactiv)) = znorm;
 
     if (nactiv == n) {
@@ -55,13 +70,7 @@ void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, co
         }
         C(m - i) = gam;
         S(m - i) = sig;
-        double* qc = Q.col(c);
-        double* qc1 = Q.col(c + 1);
-        for (int k = 0; k < n; ++k) {
-            const double x = qc[k], y = qc1[k];
-            qc1[k] = gam * x - sig * y;
-            qc[k] = sig * x + gam * y;
-        }
+        rotate_pair(n, Q.col(c), Q.col(c + 1), sig, gam, gam, sig);
     }
 }
 
@@ -86,13 +95,7 @@ void DELCON(const int& n, const int& nactiv, const int& jdel, double* rt, const 
         const double gam = x / rho, sig = y / rho;
         T(packed_lower(i, i)) = gam * x + sig * y;
 
-        double* qi = Q.col(i);
-        double* qi1 = Q.col(i + 1);
-        for (int k = 0; k < n; ++k) {
-            const double xp = qi[k], yp = qi1[k];
-            qi[k] = gam * xp + sig * yp;
-            qi1[k] = sig * xp - gam * yp;
-        }
+        rotate_pair(n, Q.col(i), Q.col(i + 1), gam, sig, sig, gam);
 
         for (int k = i + 1; k <= nactiv - 1; ++k) {
             const int okb = packed_lower(k + 1, 0);

@@ -52,10 +52,12 @@ void add_constraint_step(int n, int nz, const double* cs, const double* sn, doub
         const double u = Lat(l + 1, l), v = D(l + 1);
         Lat(l + 1, l) = (gp * u + sp * v) / rho;
         D(l + 1) = sp * u - gp * v;
-        for (int m = l + 2; m <= nz; ++m) {
-            const double B = Lat(m, l), V = Lat(m, l + 1);
-            Lat(m, l) = (gp * B + sp * V) / rho;
-            Lat(m, l + 1) = sp * B - gp * V;
+        // L(m,l) and L(m,l+1) down columns l and l+1 (side by side in row m).
+        int at = packed_strict(l + 2, l);
+        for (int m = l + 2; m <= nz; at += m - 1, ++m) {
+            const double B = L(at), V = L(at + 1);
+            L(at) = (gp * B + sp * V) / rho;
+            L(at + 1) = sp * B - gp * V;
         }
     }
     const double d = D(nz), f = W(n + nz);
@@ -77,8 +79,10 @@ bool MODCHL(int nz, double* hl, double* hd, double* z, double sigma) {
         alpha *= phi;
         if (i < nz) {
             const double beta = c / dnew;
-            for (int j = i + 1; j <= nz; ++j) {
-                double& lji = L(packed_strict(j, i));
+            // L(j,i) down column i: the packed place grows by j - 1.
+            int at = packed_strict(i + 1, i);
+            for (int j = i + 1; j <= nz; at += j - 1, ++j) {
+                double& lji = L(at);
                 if (phi >= 0.25) {
                     Z(j) -= Z(i) * lji;
                     lji += beta * Z(j);
@@ -114,8 +118,9 @@ void NMDCHL(int nz, double* hl, double* hd, double* z, double* p) {
         t = t0 + P(j) * P(j) / dold;
         D(j) = dold * t0 / t;
         const double beta = P(j) / (dold * t0);
-        for (int k = j + 1; k <= nz; ++k) {
-            double& lkj = L(packed_strict(k, j));
+        int at = packed_strict(j + 1, j);
+        for (int k = j + 1; k <= nz; at += k - 1, ++k) {
+            double& lkj = L(at);
             const double h = lkj;
             lkj = h - beta * Z(k);
             Z(k) += h * P(j);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "optimise/active_set_factor.h"
+#include "optimise/problem_form.h"
 #include "optimise/projected_gradient.h"
 #include "optimise/search_direction.h"
 
@@ -152,8 +153,8 @@ void MINLOF(const int& n, const int& ngc, const int& nctotl, const int& lcon, co
         for (int k = 0; k < n; ++k) p[k] = 0.0;
         for (int i = 1; i <= nz; ++i) {
             const double* q = Q.col(n + 1 - i);
-            const double c = ztg[i - 1];
-            for (int k = 0; k < n; ++k) p[k] -= c * q[k];
+            // p - c q, as p + (-c) q (the same rounding).
+            add_multiple(n, -ztg[i - 1], q, p, p);
         }
     } else if (mode == 1) {
         for (int k = 0; k < n; ++k) p[k] = 0.0;
@@ -189,8 +190,8 @@ void MINLOF(const int& n, const int& ngc, const int& nctotl, const int& lcon, co
     if (feasible && jblk == 0) inform = INFORM_STEP_FAILED;
     zstep = to_logical(alfmax == 0.0);
     if (alfmax != 0.0) {
-        for (int k = 0; k < n; ++k) x[k] += alfmax * p[k];
-        for (int j = 0; j < ninact; ++j) r[j] += alfmax * block1[j];
+        add_multiple(n, alfmax, p, x, x);
+        add_multiple(ninact, alfmax, block1, r, r);
         if (jblk == 0) return;
     }
 

@@ -21,14 +21,6 @@ void ZEROVC(const int& n, double* v) {
     for (int i = 0; i < n; ++i) v[i] = 0.0;
 }
 
-double vec_dot(const double* a, const double* b, int n) {
-    double s = 0.0;
-    for (int i = 0; i < n; ++i) s += a[i] * b[i];
-    return s;
-}
-
-double vec_norm(const double* a, int n) { return std::sqrt(vec_dot(a, a, n)); }
-
 double KV_ZARNDOT(const int& n, const double* x, const double* y) { return vec_dot(x, y, n); }
 
 void VECSUM(const int& n, const double& a, const double* x, const double* y, double* z) {
@@ -65,7 +57,9 @@ void LDLTSL(const int& n, const int& /*n2*/, const double* l, const double* d, c
     }
     for (int i = n; i >= 1; --i) {
         double v = X(i) / D(i);
-        for (int m = i + 1; m <= n; ++m) v -= L(packed_strict(m, i)) * X(m);
+        // L(m,i) down column i: the packed place grows by m - 1.
+        int at = packed_strict(i + 1, i);
+        for (int m = i + 1; m <= n; at += m - 1, ++m) v -= L(at) * X(m);
         X(i) = v;
     }
 }
@@ -75,14 +69,6 @@ bool take_abort_request() {
     if (abort_flag.load(std::memory_order_relaxed) == KV_FALSE) return false;
     abort_flag.store(KV_FALSE, std::memory_order_relaxed);
     return true;
-}
-
-double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v) {
-    if (j <= n) return v[j - 1];
-    if (j <= 2 * n) return -v[j - n - 1];
-    ColMat<const double> A(agc, lagc);
-    if (j <= 2 * n + ngc) return vec_dot(A.col(j - 2 * n), v, n);
-    return -vec_dot(A.col(j - 2 * n - ngc), v, n);
 }
 
 void SCLE(const int& n, const int& ngc, double* agc, const int& lagc, double* bl, double* bu,

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "frame/constants.h"
 
@@ -126,10 +127,88 @@ void ZEROIV(const int& n, int* iv);
 /// Sets the reals v(1..n) to 0.0; nothing when n <= 0.
 void ZEROVC(const int& n, double* v);
 
-/// a'b over n entries, in natural order.
-double vec_dot(const double* a, const double* b, int n);
+/// a'b over n entries, in natural order (one running sum, so every caller
+/// gets the same rounding as a plain loop; unrolled by four).
+inline double vec_dot(const double* a, const double* b, int n) {
+    double s = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s += a[i] * b[i];
+        s += a[i + 1] * b[i + 1];
+        s += a[i + 2] * b[i + 2];
+        s += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i) s += a[i] * b[i];
+    return s;
+}
 /// Euclidean norm of a(1..n).
-double vec_norm(const double* a, int n);
+inline double vec_norm(const double* a, int n) { return std::sqrt(vec_dot(a, a, n)); }
+
+/// out(k) = c_k'v, k = 1..count, for the columns c_k = first + (k-1) stride
+/// (stride negative for columns taken backwards), each sum in natural
+/// order as vec_dot forms it; four columns share one pass over v.
+inline void columns_dot(int n, int count, const double* first, std::ptrdiff_t stride, const double* v,
+                        double* out) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const double* c0 = first + k * stride;
+        const double* c1 = c0 + stride;
+        const double* c2 = c1 + stride;
+        const double* c3 = c2 + stride;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double x = v[i];
+            s0 += c0[i] * x;
+            s1 += c1[i] * x;
+            s2 += c2[i] * x;
+            s3 += c3[i] * x;
+        }
+        out[k] = s0;
+        out[k + 1] = s1;
+        out[k + 2] = s2;
+        out[k + 3] = s3;
+    }
+    for (; k < count; ++k) out[k] = vec_dot(first + k * stride, v, n);
+}
+
+/// The plane rotation of the pair (u, v) of n-vectors: u = p u + q v and
+/// v = r u - s v, both from the old values; element by element, two at a
+/// time (each element's rounding is that of the scalar formula).
+inline void rotate_pair(int n, double* u, double* v, double p, double q, double r, double s) {
+    using V2 = double __attribute__((vector_size(16)));
+    const V2 P = {p, p}, Q = {q, q}, R = {r, r}, S = {s, s};
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        V2 x, y;
+        std::memcpy(&x, u + k, sizeof x);
+        std::memcpy(&y, v + k, sizeof y);
+        const V2 nu = P * x + Q * y;
+        const V2 nv = R * x - S * y;
+        std::memcpy(u + k, &nu, sizeof nu);
+        std::memcpy(v + k, &nv, sizeof nv);
+    }
+    for (; k < n; ++k) {
+        const double x = u[k], y = v[k];
+        u[k] = p * x + q * y;
+        v[k] = r * x - s * y;
+    }
+}
+
+/// z(i) = y(i) + c x(i), i = 1..n, two at a time (the rounding of the
+/// scalar formula); z may be y.
+inline void add_multiple(int n, double c, const double* x, const double* y, double* z) {
+    using V2 = double __attribute__((vector_size(16)));
+    const V2 C = {c, c};
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        V2 a, b;
+        std::memcpy(&a, x + k, sizeof a);
+        std::memcpy(&b, y + k, sizeof b);
+        b = b + C * a;
+        std::memcpy(z + k, &b, sizeof b);
+    }
+    for (; k < n; ++k) z[k] = y[k] + c * x[k];
+}
 
 // The library's vector and packed-triangle routines under their own names
 // and argument lists: plain loops, no argument checks, nothing for an order
@@ -161,7 +240,12 @@ bool take_abort_request();
 
 /// normal(j)'v for constraint number j (1..2n+2ngc), formed without
 /// building the normal: v(j), -v(j-n), a(j-2n)'v or -a(j-2n-ngc)'v.
-double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v);
+inline double normal_dot(int j, int n, int ngc, const double* agc, int lagc, const double* v) {
+    if (j <= n) return v[j - 1];
+    if (j <= 2 * n) return -v[j - n - 1];
+    if (j <= 2 * n + ngc) return vec_dot(agc + static_cast<std::ptrdiff_t>(j - 2 * n - 1) * lagc, v, n);
+    return -vec_dot(agc + static_cast<std::ptrdiff_t>(j - 2 * n - ngc - 1) * lagc, v, n);
+}
 
 /// Divides each general constraint by its Euclidean norm (1 below OPT_EPS):
 /// column i of agc, bl(i) unless istate(i) = 2, bu(i) unless istate(i) = 1;

@@ -39,7 +39,7 @@ void GETZTG(const int& job, const int& n, const int& nactiv, const double* qt, c
         return;
     }
     ColMat<const double> Q(qt, lqt);
-    for (int k = 1; k <= nz; ++k) Z(k) = vec_dot(Q.col(n + 1 - k), g, n);
+    if (nz > 0) columns_dot(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), g, ztg);
     ztgnm = nz > 0 ? vec_norm(ztg, nz) : 0.0;
 }
 
@@ -49,7 +49,7 @@ void LAGMUL(const int& n, const int& nactiv, const double* rt, const int& /*lel*
     ColMat<const double> Q(qt, lqt);
     VecRef<const double> T(rt);
     VecRef<double> L(lambda), W(work);
-    for (int i = 1; i <= nactiv; ++i) W(i) = vec_dot(Q.col(i), g, n);
+    columns_dot(n, nactiv, Q.col(1), lqt, g, work);
     for (int i = nactiv; i >= 1; --i) {
         double s = W(i);
         for (int k = i + 1; k <= nactiv; ++k) s -= T(packed_lower(k, i)) * L(k);

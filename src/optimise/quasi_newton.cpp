@@ -150,7 +150,7 @@ void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const
             bool& added) {
     added = alpha == alfmax && jblk != 0;
     if (alfmax != 0.0)
-        for (int j = 0; j < nai - nactiv; ++j) r[j] += alpha * rate[j];
+        add_multiple(nai - nactiv, alpha, rate, r, r);
     if (!added) return;
     int jadd = 0;
     double znorm = 0.0;
@@ -161,7 +161,7 @@ void ADDCRI(const int& n, const int& ngc, const int& lngc, const int& nai, const
 double null_space_step(const int& n, const int& nz, const double* qt, const int& lqt, const double* p,
                        double* pz, const double& alpha, const double& rteps) {
     ColMat<const double> Q(qt, lqt);
-    for (int k = 1; k <= nz; ++k) pz[k - 1] = vec_dot(Q.col(n + 1 - k), p, n);
+    if (nz > 0) columns_dot(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), p, pz);
     return vec_norm(pz, nz) <= rteps * vec_norm(p, n) ? 0.0 : alpha;
 }
 

@@ -96,11 +96,7 @@ void PQCON(const int& n, const int& ngc, const int& spare, const int& nai, const
     NEGVEC(nz, pz);
 
     for (int i = 0; i < n; ++i) p[i] = 0.0;
-    for (int k = 1; k <= nz; ++k) {
-        const double* q = Q.col(n + 1 - k);
-        const double c = V(k);
-        for (int i = 0; i < n; ++i) p[i] += c * q[i];
-    }
+    for (int k = 1; k <= nz; ++k) add_multiple(n, V(k), Q.col(n + 1 - k), p, p);
     pnorm = vec_norm(p, n) + OPT_EPS;
 
     if (is_true(chk)) {

@@ -15,11 +15,19 @@ namespace {
 double null_space_part(int k, int n, int ngc, int nactiv, const double* agc, int lagc,
                        const double* qt, int lqt, double* z) {
     ColMat<const double> Q(qt, lqt);
-    double s = 0.0;
-    for (int m = 1; m <= n - nactiv; ++m) {
-        z[m - 1] = normal_dot(k, n, ngc, agc, lagc, Q.col(nactiv + m));
-        s += z[m - 1] * z[m - 1];
+    const int nz = n - nactiv;
+    if (k > 2 * n && nz > 0) {
+        // A general constraint: four columns at a time.
+        const bool upper = k > 2 * n + ngc;
+        columns_dot(n, nz, Q.col(nactiv + 1), lqt,
+                    agc + static_cast<std::ptrdiff_t>(k - 2 * n - (upper ? ngc : 0) - 1) * lagc, z);
+        if (upper)
+            for (int m = 0; m < nz; ++m) z[m] = -z[m];
+    } else {
+        for (int m = 1; m <= nz; ++m) z[m - 1] = normal_dot(k, n, ngc, agc, lagc, Q.col(nactiv + m));
     }
+    double s = 0.0;
+    for (int m = 0; m < nz; ++m) s += z[m] * z[m];
     return std::sqrt(s);
 }
 
@@ -154,10 +162,7 @@ void FINDV(const int& n, const int& nactiv, const double* rt, const int& /*lel*/
         y[i - 1] = s / T(packed_lower(i, i));
     }
     for (int k = 0; k < n; ++k) xw[k] = 0.0;
-    for (int m = 1; m <= nactiv; ++m) {
-        const double* q = Q.col(m);
-        for (int k = 0; k < n; ++k) xw[k] += y[m - 1] * q[k];
-    }
+    for (int m = 1; m <= nactiv; ++m) add_multiple(n, y[m - 1], Q.col(m), xw, xw);
 }
 
 void SHIFTV(const int& n, const int& nactiv, double* x, const double* qt, const int& lqt,
@@ -165,12 +170,9 @@ void SHIFTV(const int& n, const int& nactiv, double* x, const double* qt, const 
     if (nactiv >= n) return;
     ColMat<const double> Q(qt, lqt);
     const int nz = n - nactiv;
-    for (int m = 1; m <= nz; ++m) z[m - 1] = vec_dot(Q.col(n + 1 - m), x, n);
+    columns_dot(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), x, z);
     for (int k = 0; k < n; ++k) d[k] = 0.0;
-    for (int m = 1; m <= nz; ++m) {
-        const double* q = Q.col(n + 1 - m);
-        for (int k = 0; k < n; ++k) d[k] += z[m - 1] * q[k];
-    }
+    for (int m = 1; m <= nz; ++m) add_multiple(n, z[m - 1], Q.col(n + 1 - m), d, d);
     for (int k = 0; k < n; ++k) x[k] = xw[k] + d[k];
 }
 

@@ -1,6 +1,7 @@
 // The library's vector and packed-triangle routines: sums, copies, signs,
 // zeroing of a sub-matrix and the L*D*L' solve, checked against products
-// formed by hand.
+// formed by hand; the column products, rotations and vector sums of the
+// active-set algebra keep the rounding of one running sum in natural order.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,6 +39,79 @@ TEST(VectorRoutines, DotProductSumAndSignChange) {
     EXPECT_EQ(copy, (Reals{-1.0, 2.0, 3.0, 0.0}));
     NEGVEC(-1, copy.data());
     EXPECT_EQ(copy[0], -1.0);
+}
+
+// A running sum in natural order: 1e16 + 1 rounds back to 1e16, so the
+// four products below sum to 1 left to right, to 0 in pairs, to 2 from the
+// right.
+const Reals ORDER_A{1e16, 1.0, -1e16, 1.0, 3.0, -2.0, 0.5};
+const Reals ORDER_B{1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0};
+
+TEST(VectorRoutines, DotProductsSumInNaturalOrder) {
+    EXPECT_EQ(vec_dot(ORDER_A.data(), ORDER_B.data(), 4), 1.0);
+    EXPECT_EQ(vec_dot(ORDER_A.data(), ORDER_B.data(), 7), 1.0);
+    EXPECT_EQ(vec_norm(Reals{3.0, 4.0, 0.0, 12.0, 0.0}.data(), 5), 13.0);
+    EXPECT_EQ(vec_dot(ORDER_A.data(), ORDER_B.data(), 0), 0.0);
+
+    // Five columns of length 7 in a leading dimension of 8 (the last row
+    // unused): column c is ORDER_A shifted by c - 1 with c in its last row.
+    const int n = 7, ld = 8, count = 5;
+    Reals q(ld * count, -99.0);
+    for (int c = 0; c < count; ++c)
+        for (int i = 0; i < n; ++i) q[c * ld + i] = i + c < n ? ORDER_A[i + c] : c + 1.0;
+    Reals v{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    // Column 1 sums to 1 + 3 - 2 + 0.5 (the first two products cancel);
+    // column 2 (1, -1e16, 1, 3, -2, 0.5, 2), summed left to right in binary
+    // doubles (spacing 2 at 1e16), to -9999999999999996.
+    Reals forward(count, 0.0), backward(count, 0.0);
+    columns_dot(n, count, q.data(), ld, v.data(), forward.data());
+    columns_dot(n, count, q.data() + (count - 1) * ld, -ld, v.data(), backward.data());
+    EXPECT_EQ(forward[0], 2.5);
+    EXPECT_EQ(forward[1], -9999999999999996.0);
+    for (int c = 0; c < count; ++c) {
+        double s = 0.0;
+        for (int i = 0; i < n; ++i) s += q[c * ld + i] * v[i];
+        EXPECT_EQ(forward[c], s) << c;
+        EXPECT_EQ(backward[count - 1 - c], s) << c;
+    }
+    // Fewer than four columns and a column count of 0.
+    Reals two(2, 7.0);
+    columns_dot(n, 2, q.data(), ld, v.data(), two.data());
+    EXPECT_EQ(two, (Reals{forward[0], forward[1]}));
+    columns_dot(n, 0, q.data(), ld, v.data(), two.data());
+    EXPECT_EQ(two[0], forward[0]);
+}
+
+TEST(VectorRoutines, RotationsAndVectorSumsRoundAsTheirScalarFormulas) {
+    // Odd lengths take the last element alone; 0.1 and 0.3 are inexact.
+    const double p = 0.6, q = 0.8, r = 0.1, s = 0.3;
+    for (int n : {0, 1, 2, 5}) {
+        Reals u{1.0, -2.0, 0.7, 1e-300, 5.0}, v{0.3, 4.0, -0.9, 2.0, -1e300};
+        const Reals u0 = u, v0 = v;
+        rotate_pair(n, u.data(), v.data(), p, q, r, s);
+        for (int k = 0; k < 5; ++k) {
+            const double eu = k < n ? p * u0[k] + q * v0[k] : u0[k];
+            const double ev = k < n ? r * u0[k] - s * v0[k] : v0[k];
+            EXPECT_EQ(u[k], eu) << n << " " << k;
+            EXPECT_EQ(v[k], ev) << n << " " << k;
+        }
+    }
+    // A rotation by (cos, sin) = (0.6, 0.8) and its inverse, exact on these.
+    Reals a{5.0, 10.0, 0.0}, b{0.0, 5.0, 25.0};
+    rotate_pair(3, a.data(), b.data(), 0.6, 0.8, 0.8, 0.6);
+    EXPECT_EQ(a, (Reals{3.0, 10.0, 20.0}));
+    EXPECT_EQ(b, (Reals{4.0, 5.0, -15.0}));
+
+    const Reals x{0.1, 0.2, 0.3, 0.4, 0.5}, y{1.0, 2.0, 3.0, 4.0, 5.0};
+    for (int n : {0, 1, 4, 5}) {
+        Reals z(5, 9.0), yy = y;
+        add_multiple(n, 0.7, x.data(), y.data(), z.data());
+        add_multiple(n, 0.7, x.data(), yy.data(), yy.data());
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(z[k], k < n ? y[k] + 0.7 * x[k] : 9.0) << n << " " << k;
+            EXPECT_EQ(yy[k], k < n ? y[k] + 0.7 * x[k] : y[k]) << n << " " << k;
+        }
+    }
 }
 
 TEST(VectorRoutines, IntegerCopy) {
