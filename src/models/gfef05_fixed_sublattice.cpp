@@ -216,15 +216,18 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         OGFEF5(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
         return;
     }
-    const ModelRequest req = model_routine_entry(IOPT);
+    ModelRequest req = model_request(IOPT);
     if (req.request == IOPT_CONVERSIONS || req.request == IOPT_NOTHING) return;
     NTDEPK -= 10;
-    DATAFILE_STATE& ds = datafile_state();
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(static_cast<std::size_t>(ds.IPHASE_CUR));
     MODEL05_DATA& m = model_data_store().MODEL05;
-    if (unary_data_due(NTDEPK, req.request)) {
+    const double t = model_temperature();
+    if (unary_data_due(NTDEPK, req.request, t)) {
+        // The evaluators take the assessment's increments from the phase's first tag.
+        DATAFILE_STATE& ds = datafile_state();
+        TAGGED_PARAMETER_STORE& tags = tag_store();
+        if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
+            tags.TAG_COUNT = tags.TAG_FIRST(static_cast<std::size_t>(ds.IPHASE_CUR));
+        req.holds_reference = phase_holds_reference();
         if (!evaluation_pass(m, req, NSYS, NSPK, NIFTK, IFIRST, MU, XLOGCO)) return;
     } else if (!req.taking_part) {
         return;
@@ -245,7 +248,7 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     ++c.i1;  // the charge flag
     SUBLATTICE_WORK& w = sublattice_work();
     const DataPool<double> y{w.Y.data(), SUBLATTICE_WORK::LENGTH};
-    const double rt = RGAS * model_temperature();
+    const double rt = RGAS * t;
     double g = 0.0, sites = 0.0;
     for (int s = 1; s <= sub.s; ++s) {
         const double a = m.R1(c.r1 + s - 1);

@@ -21,25 +21,35 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
             double& G_SUM, DataPool<double> PARTIALS) {
     const int n = NSPEC_PHASE;
     if (n <= 1) return;
-    const int f = FIRST_SPECIES - 1;
-    auto x = [&](int s) { return FRACTIONS(f + s); };
+    // The cursors and the sum are held in locals (a store to a partial or a
+    // read of the list would read them again through their references) and
+    // the vectors as pointers from the phase's first species: xs[s - 1] is
+    // species s. Every sum is formed in the same order.
+    int pl = POS_LIST, pv = POS_VALUES;
+    double g_sum = G_SUM;
+    const std::int32_t* list = LIST.p;
+    auto at = [&](int k) { return list[k - 1]; };  // LIST(k)
+    const double* values = VALUES.p;
+    const double* xs = FRACTIONS.p + (FIRST_SPECIES - 1);
+    double* ps = PARTIALS.p + (FIRST_SPECIES - 1);
+    auto x = [&](int s) { return xs[s - 1]; };
     auto next = [&] {
-        const double v = VALUES(POS_VALUES);
-        POS_VALUES += STRIDE;
+        const double v = values[pv - 1];
+        pv += STRIDE;
         return v;
     };
     // What every species of the phase gains, added once at the end.
     double common = 0.0;
 
     for (;;) {
-        const int i = LIST(POS_LIST);
-        const int j = LIST(POS_LIST + 1);
+        const int i = at(pl);
+        const int j = at(pl + 1);
         if (i == 0) {
-            POS_LIST += 2;
+            pl += 2;
             break;
         }
-        const int m = LIST(POS_LIST + 2);
-        POS_LIST += 3;
+        const int m = at(pl + 2);
+        pl += 3;
         if (m <= 0) continue;
         const double xi = x(i), xj = x(j), d = xi - xj;
         NewerPair r;
@@ -52,35 +62,35 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
             dv1 = dv;
             dv *= d;
         }
-        G_SUM += xi * xj * r.a;
+        g_sum += xi * xj * r.a;
         common -= xi * xj * r.b;
-        PARTIALS(f + i) += xj * (r.a + xi * r.a1);
-        PARTIALS(f + j) += xi * (r.a - xj * r.a1);
+        ps[i - 1] += xj * (r.a + xi * r.a1);
+        ps[j - 1] += xi * (r.a - xj * r.a1);
     }
 
     if (n >= 3) {
-        const int flag = LIST(POS_LIST++);
+        const int flag = at(pl++);
         if (flag != 0) {
             for (;;) {
-                const int i = LIST(POS_LIST);
+                const int i = at(pl);
                 if (i == 0) {
-                    POS_LIST += 3;
+                    pl += 3;
                     break;
                 }
-                const int j = LIST(POS_LIST + 1);
-                const int k = LIST(POS_LIST + 2);
-                const int kind = LIST(POS_LIST + 3);
-                POS_LIST += 4;
+                const int j = at(pl + 1);
+                const int k = at(pl + 2);
+                const int kind = at(pl + 3);
+                pl += 4;
                 if (kind == 0) continue;
                 const double xi = x(i), xj = x(j), xk = x(k);
                 if (kind == 1 || kind == 3) {
                     const double l = next();
                     const double g = l * xi * xj * xk;
-                    G_SUM += g;
+                    g_sum += g;
                     common -= 3.0 * g;
-                    PARTIALS(f + i) += l * xj * xk;
-                    PARTIALS(f + j) += l * xi * xk;
-                    PARTIALS(f + k) += l * xi * xj;
+                    ps[i - 1] += l * xj * xk;
+                    ps[j - 1] += l * xi * xk;
+                    ps[k - 1] += l * xi * xj;
                     continue;
                 }
                 const double li = next(), lj = next(), lk = next();
@@ -91,42 +101,45 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
                 const double di = xj * xk * s + (li + mean) * prod;
                 const double dj = xi * xk * s + (lj + mean) * prod;
                 const double dk = xi * xj * s + (lk + mean) * prod;
-                G_SUM += prod * s;
+                g_sum += prod * s;
                 common -= xi * di + xj * dj + xk * dk;
-                PARTIALS(f + i) += di;
-                PARTIALS(f + j) += dj;
-                PARTIALS(f + k) += dk;
+                ps[i - 1] += di;
+                ps[j - 1] += dj;
+                ps[k - 1] += dk;
             }
         }
     }
     if (n >= 4) {
-        const int flag = LIST(POS_LIST++);
+        const int flag = at(pl++);
         if (flag != 0) {
             for (;;) {
-                const int i = LIST(POS_LIST);
+                const int i = at(pl);
                 if (i == 0) {
-                    POS_LIST += 4;
+                    pl += 4;
                     break;
                 }
-                const int j = LIST(POS_LIST + 1);
-                const int k = LIST(POS_LIST + 2);
-                const int l = LIST(POS_LIST + 3);
-                const int present = LIST(POS_LIST + 4);
-                POS_LIST += 5;
+                const int j = at(pl + 1);
+                const int k = at(pl + 2);
+                const int l = at(pl + 3);
+                const int present = at(pl + 4);
+                pl += 5;
                 if (present == 0) continue;
                 const double c = next();
                 const double xi = x(i), xj = x(j), xk = x(k), xl = x(l);
                 const double g = c * xi * xj * xk * xl;
-                G_SUM += g;
+                g_sum += g;
                 common -= 4.0 * g;
-                PARTIALS(f + i) += c * xj * xk * xl;
-                PARTIALS(f + j) += c * xi * xk * xl;
-                PARTIALS(f + k) += c * xi * xj * xl;
-                PARTIALS(f + l) += c * xi * xj * xk;
+                ps[i - 1] += c * xj * xk * xl;
+                ps[j - 1] += c * xi * xk * xl;
+                ps[k - 1] += c * xi * xj * xl;
+                ps[l - 1] += c * xi * xj * xk;
             }
         }
     }
-    for (int s = 1; s <= n; ++s) PARTIALS(f + s) += common;
+    for (int s = 0; s < n; ++s) ps[s] += common;
+    POS_LIST = pl;
+    POS_VALUES = pv;
+    G_SUM = g_sum;
 }
 
 void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int D1, int D2, int D3,
@@ -136,11 +149,13 @@ void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS,
     if (n <= 0) {
         G_SUM = 0.0;
     } else {
-        const int f = FIRST_SPECIES - 1;
+        const double* xs = FRACTIONS.p + (FIRST_SPECIES - 1);
+        const double* gs = VALUES.p + (POS_VALUES - 1);
+        double* ps = PARTIALS.p + (FIRST_SPECIES - 1);
         double g = 0.0;
-        for (int s = 1; s <= n; ++s) g += FRACTIONS(f + s) * VALUES(POS_VALUES + s - 1);
+        for (int s = 0; s < n; ++s) g += xs[s] * gs[s];
         G_SUM = g;
-        for (int s = 1; s <= n; ++s) PARTIALS(f + s) = VALUES(POS_VALUES + s - 1) - g;
+        for (int s = 0; s < n; ++s) ps[s] = gs[s] - g;
         POS_VALUES += n;
     }
     GSLBT4(NSPEC_PHASE, FIRST_SPECIES, FRACTIONS, D1, D2, D3, POS_LIST, POS_VALUES, 1, LIST, VALUES, G_SUM, PARTIALS);
