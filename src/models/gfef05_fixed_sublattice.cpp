@@ -233,18 +233,24 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         return;
     }
 
-    // The Gibbs energy from the amounts.
-    for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
+    // The Gibbs energy from the amounts. The sublattice loop below assigns
+    // every constituent's MU first; only a phase without amount and the
+    // slots past the last sublattice (none in the readers' layout) are cleared.
     double total = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) total += AMOUNT(i);
-    if (total < MIN_AMOUNT) return;
+    if (total < MIN_AMOUNT) {
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
+        return;
+    }
     const Cursors start = cursors_after(m, NIFTK);
     Cursors c = start;
     Sublattices sub;
     if (!read_fixed_sublattices(m, c.i1, sub)) {
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
         model_routine_failed(ARRAY_SIZE_FAILURE);
         return;
     }
+    for (int i = IFIRST + sub.kcum(sub.s); i < IFIRST + NSPK; ++i) MU(i) = 0.0;
     ++c.i1;  // the charge flag
     SUBLATTICE_WORK& w = sublattice_work();
     const DataPool<double> y{w.Y.data(), SUBLATTICE_WORK::LENGTH};
