@@ -285,8 +285,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
 
     // Stage 2: the reference and excess terms, the magnetic and pressure terms (J/mol).
     int p_i1 = d.L1(1, q - 1) + 1, p_r2 = d.L1(4, q - 1) + 1;
-    GSOL4(NSPK, IFIRST, XFRAC, NSYS, IDI14, IDR24, p_i1, p_r2, pool_of(std::as_const(d.I1)),
-          pool_of(std::as_const(d.R2)), GPH, MU);
+    newer_solution_sums(NSPK, XFRAC.p + (IFIRST - 1), d.I1.data(), p_i1, d.R2.data(), p_r2, GPH, MU.p + (IFIRST - 1));
     // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
     if (d.IT(d.LM(1, q - 1) + 1) != 0 || d.IPV(d.LPV(1, q - 1) + 1) != 0) {
         if (!solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), GPH, MU)) {

@@ -14,24 +14,17 @@ struct NewerPair {
     double a = 0.0, a1 = 0.0, b = 0.0;
 };
 
-}  // namespace
-
-void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
-            int& POS_VALUES, int STRIDE, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
-            double& G_SUM, DataPool<double> PARTIALS) {
-    const int n = NSPEC_PHASE;
-    if (n <= 1) return;
-    // The cursors and the sum are held in locals (a store to a partial or a
-    // read of the list would read them again through their references) and
-    // the vectors as pointers from the phase's first species: xs[s - 1] is
-    // species s. Every sum is formed in the same order.
+/// The excess sums of GSLBT4 on the phase's slices XS and PS (xs[s - 1] is
+/// species s), LIST and VALUES from their first words (LIST(k) = list[k -
+/// 1]), for a phase of N >= 2 species. The cursors and the sum are held in
+/// locals (a store to a partial or a read of the list would read them again
+/// through their references).
+[[gnu::always_inline]] inline void newer_excess(int n, const double* xs, double* ps, const std::int32_t* list,
+                                                int& POS_LIST, const double* values, int& POS_VALUES, int STRIDE,
+                                                double& G_SUM) {
     int pl = POS_LIST, pv = POS_VALUES;
     double g_sum = G_SUM;
-    const std::int32_t* list = LIST.p;
     auto at = [&](int k) { return list[k - 1]; };  // LIST(k)
-    const double* values = VALUES.p;
-    const double* xs = FRACTIONS.p + (FIRST_SPECIES - 1);
-    double* ps = PARTIALS.p + (FIRST_SPECIES - 1);
     auto x = [&](int s) { return xs[s - 1]; };
     auto next = [&] {
         const double v = values[pv - 1];
@@ -142,23 +135,43 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
     G_SUM = g_sum;
 }
 
-void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int D1, int D2, int D3,
-           int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
-           double& G_SUM, DataPool<double> PARTIALS) {
-    const int n = NSPEC_PHASE;
+/// GSOL4 on the phase's slices: the reference term, then the excess.
+[[gnu::always_inline]] inline void newer_reference_and_excess(int n, const double* xs, double* ps,
+                                                              const std::int32_t* list, int& POS_LIST,
+                                                              const double* values, int& POS_VALUES, double& G_SUM) {
     if (n <= 0) {
         G_SUM = 0.0;
-    } else {
-        const double* xs = FRACTIONS.p + (FIRST_SPECIES - 1);
-        const double* gs = VALUES.p + (POS_VALUES - 1);
-        double* ps = PARTIALS.p + (FIRST_SPECIES - 1);
-        double g = 0.0;
-        for (int s = 0; s < n; ++s) g += xs[s] * gs[s];
-        G_SUM = g;
-        for (int s = 0; s < n; ++s) ps[s] = gs[s] - g;
-        POS_VALUES += n;
+        return;
     }
-    GSLBT4(NSPEC_PHASE, FIRST_SPECIES, FRACTIONS, D1, D2, D3, POS_LIST, POS_VALUES, 1, LIST, VALUES, G_SUM, PARTIALS);
+    const double* gs = values + (POS_VALUES - 1);
+    double g = 0.0;
+    for (int s = 0; s < n; ++s) g += xs[s] * gs[s];
+    G_SUM = g;
+    for (int s = 0; s < n; ++s) ps[s] = gs[s] - g;
+    POS_VALUES += n;
+    if (n > 1) newer_excess(n, xs, ps, list, POS_LIST, values, POS_VALUES, 1, G_SUM);
+}
+
+}  // namespace
+
+void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
+            int& POS_VALUES, int STRIDE, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
+            double& G_SUM, DataPool<double> PARTIALS) {
+    if (NSPEC_PHASE <= 1) return;
+    newer_excess(NSPEC_PHASE, FRACTIONS.p + (FIRST_SPECIES - 1), PARTIALS.p + (FIRST_SPECIES - 1), LIST.p, POS_LIST,
+                 VALUES.p, POS_VALUES, STRIDE, G_SUM);
+}
+
+void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
+           int& POS_VALUES, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES, double& G_SUM,
+           DataPool<double> PARTIALS) {
+    newer_reference_and_excess(NSPEC_PHASE, FRACTIONS.p + (FIRST_SPECIES - 1), PARTIALS.p + (FIRST_SPECIES - 1),
+                               LIST.p, POS_LIST, VALUES.p, POS_VALUES, G_SUM);
+}
+
+void newer_solution_sums(int n, const double* x, const std::int32_t* list, int& pos_list, const double* values,
+                         int& pos_values, double& g, double* partials) {
+    newer_reference_and_excess(n, x, partials, list, pos_list, values, pos_values, g);
 }
 
 void GSOLBT(double R, double T, int COUNT_TEST, int N, int FIRST, int, DataPool<const double> W,
