@@ -255,23 +255,30 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     SUBLATTICE_WORK& w = sublattice_work();
     const DataPool<double> y{w.Y.data(), SUBLATTICE_WORK::LENGTH};
     const double rt = RGAS * t;
+    // The phase's slices as pointers (constituent k at k - 1), so that a
+    // store to one vector does not make the compiler read the others again.
+    const double* amount = AMOUNT.p + (IFIRST - 1);
+    double* mu = MU.p + (IFIRST - 1);
+    double* yk = w.Y.data();
     double g = 0.0, sites = 0.0;
     for (int s = 1; s <= sub.s; ++s) {
         const double a = m.R1(c.r1 + s - 1);
         sites += a;
-        const int first = sub.first(s);
+        const int first = sub.first(s), last = sub.kcum(s);
         double ns = 0.0;
-        for (int k = first; k <= sub.kcum(s); ++k) ns += AMOUNT(IFIRST + k - 1);
-        w.NS(s) = ns < MIN_AMOUNT ? MIN_AMOUNT : ns;
+        for (int k = first; k <= last; ++k) ns += amount[k - 1];
+        ns = ns < MIN_AMOUNT ? MIN_AMOUNT : ns;
+        w.NS(s) = ns;
         double entropy = 0.0;
-        for (int k = first; k <= sub.kcum(s); ++k) {
-            y(k) = AMOUNT(IFIRST + k - 1) / w.NS(s);
-            const double l = y(k) > 0.0 ? std::log(y(k)) : 0.0;
-            entropy += a * y(k) * l;
-            MU(IFIRST + k - 1) = a * l;
+        for (int k = first; k <= last; ++k) {
+            const double yv = amount[k - 1] / ns;
+            yk[k - 1] = yv;
+            const double l = yv > 0.0 ? std::log(yv) : 0.0;
+            entropy += a * yv * l;
+            mu[k - 1] = a * l;
         }
         g += entropy;
-        for (int k = first; k <= sub.kcum(s); ++k) MU(IFIRST + k - 1) = rt * (MU(IFIRST + k - 1) - entropy);
+        for (int k = first; k <= last; ++k) mu[k - 1] = rt * (mu[k - 1] - entropy);
     }
     g *= rt;
     const DataPool<const double> yc = y;
@@ -279,14 +286,20 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     GSBTS4(sub.s, sub.ks, yc, IFIRST, NSYS, IDI15, IDR25, c.i1, c.r2, 1, pool_of(m.I1), pool_of(m.R2), g, MU);
     magnetic_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU);
     if (!pressure_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU)) return;
-    for (int s = 1; s <= sub.s; ++s)
-        for (int k = sub.first(s); k <= sub.kcum(s); ++k) {
-            const int i = IFIRST + k - 1;
-            MU(i) = (g + total * MU(i) / w.NS(s)) / (sites * rt);
-            MU0(i) = MU(i) - XLOG(i);
-            XLOGCO(i) = 1.0;
+    const double per_formula = sites * rt;
+    const double* xlog = XLOG.p + (IFIRST - 1);
+    double* mu0 = MU0.p + (IFIRST - 1);
+    double* xlogco = XLOGCO.p + (IFIRST - 1);
+    for (int s = 1; s <= sub.s; ++s) {
+        const double ns = w.NS(s);
+        for (int k = sub.first(s), last = sub.kcum(s); k <= last; ++k) {
+            const double v = (g + total * mu[k - 1] / ns) / per_formula;
+            mu[k - 1] = v;
+            mu0[k - 1] = v - xlog[k - 1];
+            xlogco[k - 1] = 1.0;
         }
-    GPH = total * g / (sites * rt);
+    }
+    GPH = total * g / per_formula;
 }
 
 }  // namespace kv
