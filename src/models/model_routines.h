@@ -126,9 +126,14 @@ void GFEF22(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
             SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
             SpeciesVector XLOGCO);
 
+/// The routines by model number (entry 0 unused).
+inline constexpr MODEL_ROUTINE MODEL_ROUTINES[23] = {
+    GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  GFEF5,  GFEF6,  GFEF7,  GFEF8,  GFEF9,  GFEF10, GFEF11,
+    GFEF12, GFEF13, GFEF14, GFEF15, GFEF16, GFEF17, GFEF18, GFEF19, GFEF20, GFEF21, GFEF22};
+
 /// The routine of model MODEL (1..22); GFEF1 for any other number, whose
-/// phases the model-1 reader reads.
-MODEL_ROUTINE model_routine(int MODEL);
+/// phases the model-1 reader reads. Inline: the dispatchers ask at every call.
+inline MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? MODEL_ROUTINES[MODEL] : GFEF1; }
 
 /// What the common prologue of a model routine found.
 struct ModelRequest {
