@@ -167,6 +167,23 @@ const std::vector<Fixture>& fixtures() {
 
 class ModelConsistency : public test::LoadedSystemTest {
 protected:
+    /// A clean state in which only F's phase of its file takes part: the
+    /// phase's number, 0 (a failure recorded) when it cannot be set up.
+    int set_up(const Fixture& f) {
+        SetUp();
+        if (const ::testing::AssertionResult loaded = load(test::test_file(f.file)); !loaded) {
+            ADD_FAILURE() << loaded.message();
+            return 0;
+        }
+        const int k = phase_named(f.phase);
+        if (k < 1) {
+            ADD_FAILURE() << "no phase " << f.phase;
+            return 0;
+        }
+        only_phase(k);
+        return k;
+    }
+
     /// G / RT and mu / RT of the one phase at N.
     test::Evaluation at(const Fixture& f, const Reals& n) {
         return evaluate(f.iopt, n, {}, f.xlog(n));
@@ -176,12 +193,9 @@ protected:
 TEST_F(ModelConsistency, ChemicalPotentialsAreTheDerivativesOfTheGibbsEnergy) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(std::string(f.file) + " " + f.phase);
-        SetUp();
-        ASSERT_TRUE(load(test::test_file(f.file)));
-        const int k = phase_named(f.phase);
+        const int k = set_up(f);
         ASSERT_GT(k, 0);
         ASSERT_EQ(system_definition().PHASE_SPECIES_COUNT(k), static_cast<int>(f.amounts.size()));
-        only_phase(k);
         set_conditions(f.t, f.p);
         model_state().TEMP_LAST = TEMP_LAST_RESET;
 
@@ -227,11 +241,8 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
     using Rule = Reals (*)(const Reals&);
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(std::string(f.file) + " " + f.phase);
-        SetUp();
-        ASSERT_TRUE(load(test::test_file(f.file)));
-        const int k = phase_named(f.phase);
+        const int k = set_up(f);
         ASSERT_GT(k, 0);
-        only_phase(k);
         set_conditions(f.t, f.p);
         calculation_conditions().PRESSURE_VOLUME_SWITCH = KV_TRUE;
         model_state().TEMP_LAST = TEMP_LAST_RESET;
@@ -280,11 +291,8 @@ TEST_F(ModelConsistency, AWarmEvaluationEqualsAColdOneOfTheSameState) {
                             {37.0, 3.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 1.0, 0.05}};
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(std::string(f.file) + " " + f.phase);
-        SetUp();
-        ASSERT_TRUE(load(test::test_file(f.file)));
-        const int k = phase_named(f.phase);
+        const int k = set_up(f);
         ASSERT_GT(k, 0);
-        only_phase(k);
         // The components whose reference species lie in the phase: its own species, first to last.
         REFERENCE_LIST& refs = reference_list();
         refs.NREF = std::min(static_cast<int>(f.amounts.size()), REFERENCE_LIST::MAX_COMPONENTS);
