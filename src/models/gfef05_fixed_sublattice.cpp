@@ -21,6 +21,7 @@
 // terms) / REF_NU. IOPT 5 evaluates nothing and returns MU = 0.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
@@ -37,6 +38,7 @@
 #include "models/model_routines.h"
 #include "models/model_work.h"
 #include "models/ogfef05_fixed_sublattice_body.h"
+#include "models/sublattice_sum_support.h"
 #include "models/sublattice_sums.h"
 #include "models/unary_terms.h"
 
@@ -282,8 +284,12 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     }
     g *= rt;
     const DataPool<const double> yc = y;
-    GSLUS4(NSPK, sub.s, sub.ks, IFIRST, yc, IDR25, 0, c.r2, pool_of(m.R2), g, MU);
-    GSBTS4(sub.s, sub.ks, yc, IFIRST, NSYS, IDI15, IDR25, c.i1, c.r2, 1, pool_of(m.I1), pool_of(m.R2), g, MU);
+    // GSLUS4 and GSBTS4 on one reading of the sublattices.
+    const sublattice_sums::Sublattices lattice(sub.s, sub.ks);
+    sublattice_sums::end_member_block(lattice, NSPK, IFIRST, yc, c.r2, pool_of(std::as_const(m.R2)), g, MU);
+    const sublattice_sums::FractionSet sets[1] = {{yc, MU, 1.0}};
+    sublattice_sums::excess_block(lattice, sets, IFIRST, c.i1, c.r2, 1, pool_of(std::as_const(m.I1)),
+                                  pool_of(std::as_const(m.R2)), g);
     magnetic_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU);
     if (!pressure_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU)) return;
     const double per_formula = sites * rt;

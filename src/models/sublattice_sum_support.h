@@ -122,20 +122,24 @@ struct ExcessPlan {
 /// and kept while the block and the sublattices are the same.
 const ExcessPlan& excess_plan(const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA);
 
+/// GSLUS4 for the sublattices SUB of a caller that has them at hand.
+void end_member_block(const Sublattices& sub, int NCONST, int KOFF, DataPool<const double> Y, int& IR,
+                      DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS);
+
 /// The excess block at IDATA(IP) (any flag; binary, ternary, quaternary and
 /// reciprocal sections of records; the square-root reciprocal switch passed
-/// over) for NSETS sets of fractions: every term is read once and evaluated
-/// for each set, G_SUM += sign T M and the set's slots get the reduced
-/// derivatives. A count or flag of 0 reads no coefficient and adds nothing.
+/// over) for NSETS sets of fractions and the sublattices SUB: every term is
+/// read once and evaluated for each set, G_SUM += sign T M and the set's
+/// slots get the reduced derivatives. A count or flag of 0 reads no
+/// coefficient and adds nothing.
 template <int NSETS>
-void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet (&sets)[NSETS], int KOFF, int& IP,
-                  int& IR, int STRIDE, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA,
-                  double& G_SUM) {
+void excess_block(const Sublattices& SUB, const FractionSet (&sets)[NSETS], int KOFF, int& IP, int& IR, int STRIDE,
+                  DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA, double& G_SUM) {
     if (IDATA(IP) == 0) {
         ++IP;
         return;
     }
-    const ExcessPlan& plan = excess_plan(Sublattices(NSUB, NCON), IP, IDATA);
+    const ExcessPlan& plan = excess_plan(SUB, IP, IDATA);
     IP += static_cast<int>(plan.raw.size());
     // The cursor, the sum and the sets' vectors are held in locals: written
     // through their references, every store to a partial would make the
@@ -259,6 +263,18 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
     }
     IR = ir;
     G_SUM = g_sum;
+}
+
+/// The same for NSUB sublattices of the counts NCON.
+template <int NSETS>
+void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet (&sets)[NSETS], int KOFF, int& IP,
+                  int& IR, int STRIDE, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA,
+                  double& G_SUM) {
+    if (IDATA(IP) == 0) {
+        ++IP;
+        return;
+    }
+    excess_block(Sublattices(NSUB, NCON), sets, KOFF, IP, IR, STRIDE, IDATA, RDATA, G_SUM);
 }
 
 }  // namespace kv::sublattice_sums

@@ -201,7 +201,11 @@ double end_member_sum(const Sublattices& sub, int& ir, DataPool<const double> rd
 
 void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int, int,
             int& IR, DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
-    const Sublattices sub(NSUB, NCON);
+    sublattice_sums::end_member_block(Sublattices(NSUB, NCON), NCONST, KOFF, Y, IR, RDATA, G_SUM, PARTIALS);
+}
+
+void sublattice_sums::end_member_block(const Sublattices& sub, int NCONST, int KOFF, DataPool<const double> Y, int& IR,
+                                       DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
     double total = 0.0;
     switch (sub.nsub) {
         case 1: total = end_member_sum<1>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;
