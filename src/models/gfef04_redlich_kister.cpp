@@ -243,22 +243,25 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         OGFEF4(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
         return;
     }
-    const ModelRequest rq = model_routine_entry(IOPT);
+    ModelRequest rq = model_request(IOPT);
     if (rq.request == IOPT_CONVERSIONS || rq.request == IOPT_NOTHING) return;
     NTDEPK -= 10;
     const int kind = NTDEPK;
     MODEL04_DATA& d = model_data_store().MODEL04;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    DATAFILE_STATE& ds = datafile_state();
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
     MODEL_STATE& ms = model_state();
     ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
-    const Starts s(d, q);
+    const double t = model_temperature();
 
-    if (unary_data_due(kind, rq.request)) {
+    if (unary_data_due(kind, rq.request, t)) {
+        // The evaluators take the assessment's increments from the phase's first tag.
+        DATAFILE_STATE& ds = datafile_state();
+        TAGGED_PARAMETER_STORE& tags = tag_store();
+        if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
+            tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+        rq.holds_reference = phase_holds_reference();
+        const Starts s(d, q);
         if (!rq.taking_part && !rq.holds_reference) {
             d.L1(4, q) = s.r2 - 1;
             return;
@@ -281,35 +284,39 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     }
 
     // Stage 2: the reference and excess terms, the magnetic and pressure terms (J/mol).
-    int p_i1 = s.i1, p_r2 = s.r2;
-    GSOL4(NSPK, IFIRST, XFRAC, NSYS, IDI14, IDR24, p_i1, p_r2, pool_of(std::as_const(d.I1)),
-          pool_of(std::as_const(d.R2)), GPH, MU);
-    if (!solution_form_terms(false, NSPK, IFIRST, XFRAC, solution_term_data(d, s), GPH, MU)) {
-        listing_line(PRESSURE_FAILURE);
-        return;
+    int p_i1 = d.L1(1, q - 1) + 1, p_r2 = d.L1(4, q - 1) + 1;
+    newer_solution_sums(NSPK, XFRAC.p + (IFIRST - 1), d.I1.data(), p_i1, d.R2.data(), p_r2, GPH, MU.p + (IFIRST - 1));
+    // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
+    if (d.IT(d.LM(1, q - 1) + 1) != 0 || d.IPV(d.LPV(1, q - 1) + 1) != 0) {
+        if (!solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), GPH, MU)) {
+            listing_line(PRESSURE_FAILURE);
+            return;
+        }
     }
     // The properties.
-    if (kind >= KIND_PROPERTIES && d.PROP_I(s.pi) > 0) {
+    if (kind >= KIND_PROPERTIES && d.PROP_I(d.LAST_PROP(1, q - 1) + 1) > 0) {
+        const Starts s(d, q);
         const DataPool<double> quotients = pool_of(term_work_vectors().PROPERTY_QUOTIENTS);
         if (is_true(ms.VISC_ON))
             ms.VISC_RESULT = property_result(d, PROPERTY_VISCOSITY, NSPK, IFIRST, s, AMOUNT, quotients);
         if (is_true(ms.ECOND_ON))
             ms.ECOND_RESULT = property_result(d, PROPERTY_CONDUCTIVITY, NSPK, IFIRST, s, AMOUNT, quotients);
     } else if (kind == KIND_VISCOSITY && is_true(ms.VISC_ON) && d.VISC_N(q) != 0) {
-        ms.VISC_RESULT = viscosity_of_kind9(d, d.VISC_N(q), NSPK, IFIRST, s, AMOUNT);
+        ms.VISC_RESULT = viscosity_of_kind9(d, d.VISC_N(q), NSPK, IFIRST, Starts(d, q), AMOUNT);
     }
     // The final sums with the ideal logarithms the caller supplies.
-    const double rt = RGAS * model_temperature();
+    const double rt = RGAS * t;
+    const double g = GPH;  // a local: every store to a vector would read GPH again
     double n = 0.0, ideal = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) {
         n += AMOUNT(i);
-        MU(i) = (MU(i) + GPH) / rt;
+        const double mu = (MU(i) + g) / rt;
         XLOGCO(i) = 1.0;
-        MU0(i) = MU(i);
-        MU(i) += XLOG(i);
+        MU0(i) = mu;
+        MU(i) = mu + XLOG(i);
         ideal += XLOG(i) * AMOUNT(i);
     }
-    GPH = ideal + n * GPH / rt;
+    GPH = ideal + n * g / rt;
 }
 
 }  // namespace kv

@@ -21,6 +21,7 @@
 // terms) / REF_NU. IOPT 5 evaluates nothing and returns MU = 0.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "datafile/datafile_state.h"
 #include "datafile/model_data.h"
@@ -37,6 +38,7 @@
 #include "models/model_routines.h"
 #include "models/model_work.h"
 #include "models/ogfef05_fixed_sublattice_body.h"
+#include "models/sublattice_sum_support.h"
 #include "models/sublattice_sums.h"
 #include "models/unary_terms.h"
 
@@ -216,68 +218,94 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         OGFEF5(IOPT, NSYS, NSPK, NIFTK, NTDEPK, IFIRST, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
         return;
     }
-    const ModelRequest req = model_routine_entry(IOPT);
+    ModelRequest req = model_request(IOPT);
     if (req.request == IOPT_CONVERSIONS || req.request == IOPT_NOTHING) return;
     NTDEPK -= 10;
-    DATAFILE_STATE& ds = datafile_state();
-    TAGGED_PARAMETER_STORE& tags = tag_store();
-    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-        tags.TAG_COUNT = tags.TAG_FIRST(static_cast<std::size_t>(ds.IPHASE_CUR));
     MODEL05_DATA& m = model_data_store().MODEL05;
-    if (unary_data_due(NTDEPK, req.request)) {
+    const double t = model_temperature();
+    if (unary_data_due(NTDEPK, req.request, t)) {
+        // The evaluators take the assessment's increments from the phase's first tag.
+        DATAFILE_STATE& ds = datafile_state();
+        TAGGED_PARAMETER_STORE& tags = tag_store();
+        if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
+            tags.TAG_COUNT = tags.TAG_FIRST(static_cast<std::size_t>(ds.IPHASE_CUR));
+        req.holds_reference = phase_holds_reference();
         if (!evaluation_pass(m, req, NSYS, NSPK, NIFTK, IFIRST, MU, XLOGCO)) return;
     } else if (!req.taking_part) {
         return;
     }
 
-    // The Gibbs energy from the amounts.
-    for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
+    // The Gibbs energy from the amounts. The sublattice loop below assigns
+    // every constituent's MU first; only a phase without amount and the
+    // slots past the last sublattice (none in the readers' layout) are cleared.
     double total = 0.0;
     for (int i = IFIRST; i < IFIRST + NSPK; ++i) total += AMOUNT(i);
-    if (total < MIN_AMOUNT) return;
+    if (total < MIN_AMOUNT) {
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
+        return;
+    }
     const Cursors start = cursors_after(m, NIFTK);
     Cursors c = start;
     Sublattices sub;
     if (!read_fixed_sublattices(m, c.i1, sub)) {
+        for (int i = IFIRST; i < IFIRST + NSPK; ++i) MU(i) = 0.0;
         model_routine_failed(ARRAY_SIZE_FAILURE);
         return;
     }
+    for (int i = IFIRST + sub.kcum(sub.s); i < IFIRST + NSPK; ++i) MU(i) = 0.0;
     ++c.i1;  // the charge flag
     SUBLATTICE_WORK& w = sublattice_work();
     const DataPool<double> y{w.Y.data(), SUBLATTICE_WORK::LENGTH};
-    const double rt = RGAS * model_temperature();
+    const double rt = RGAS * t;
+    // The phase's slices as pointers (constituent k at k - 1), so that a
+    // store to one vector does not make the compiler read the others again.
+    const double* amount = AMOUNT.p + (IFIRST - 1);
+    double* mu = MU.p + (IFIRST - 1);
+    double* yk = w.Y.data();
     double g = 0.0, sites = 0.0;
     for (int s = 1; s <= sub.s; ++s) {
         const double a = m.R1(c.r1 + s - 1);
         sites += a;
-        const int first = sub.first(s);
+        const int first = sub.first(s), last = sub.kcum(s);
         double ns = 0.0;
-        for (int k = first; k <= sub.kcum(s); ++k) ns += AMOUNT(IFIRST + k - 1);
-        w.NS(s) = ns < MIN_AMOUNT ? MIN_AMOUNT : ns;
+        for (int k = first; k <= last; ++k) ns += amount[k - 1];
+        ns = ns < MIN_AMOUNT ? MIN_AMOUNT : ns;
+        w.NS(s) = ns;
         double entropy = 0.0;
-        for (int k = first; k <= sub.kcum(s); ++k) {
-            y(k) = AMOUNT(IFIRST + k - 1) / w.NS(s);
-            const double l = y(k) > 0.0 ? std::log(y(k)) : 0.0;
-            entropy += a * y(k) * l;
-            MU(IFIRST + k - 1) = a * l;
+        for (int k = first; k <= last; ++k) {
+            const double yv = amount[k - 1] / ns;
+            yk[k - 1] = yv;
+            const double l = yv > 0.0 ? std::log(yv) : 0.0;
+            entropy += a * yv * l;
+            mu[k - 1] = a * l;
         }
         g += entropy;
-        for (int k = first; k <= sub.kcum(s); ++k) MU(IFIRST + k - 1) = rt * (MU(IFIRST + k - 1) - entropy);
+        for (int k = first; k <= last; ++k) mu[k - 1] = rt * (mu[k - 1] - entropy);
     }
     g *= rt;
     const DataPool<const double> yc = y;
-    GSLUS4(NSPK, sub.s, sub.ks, IFIRST, yc, IDR25, 0, c.r2, pool_of(m.R2), g, MU);
-    GSBTS4(sub.s, sub.ks, yc, IFIRST, NSYS, IDI15, IDR25, c.i1, c.r2, 1, pool_of(m.I1), pool_of(m.R2), g, MU);
+    // GSLUS4 and GSBTS4 on one reading of the sublattices.
+    const sublattice_sums::Sublattices lattice(sub.s, sub.ks);
+    sublattice_sums::end_member_block(lattice, NSPK, IFIRST, yc, c.r2, pool_of(std::as_const(m.R2)), g, MU);
+    const sublattice_sums::FractionSet sets[1] = {{yc, MU, 1.0}};
+    sublattice_sums::excess_block(lattice, sets, IFIRST, c.i1, c.r2, 1, pool_of(std::as_const(m.I1)),
+                                  pool_of(std::as_const(m.R2)), g);
     magnetic_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU);
     if (!pressure_term(m, start, sub, NSPK, IFIRST, yc, NSYS, false, g, MU)) return;
-    for (int s = 1; s <= sub.s; ++s)
-        for (int k = sub.first(s); k <= sub.kcum(s); ++k) {
-            const int i = IFIRST + k - 1;
-            MU(i) = (g + total * MU(i) / w.NS(s)) / (sites * rt);
-            MU0(i) = MU(i) - XLOG(i);
-            XLOGCO(i) = 1.0;
+    const double per_formula = sites * rt;
+    const double* xlog = XLOG.p + (IFIRST - 1);
+    double* mu0 = MU0.p + (IFIRST - 1);
+    double* xlogco = XLOGCO.p + (IFIRST - 1);
+    for (int s = 1; s <= sub.s; ++s) {
+        const double ns = w.NS(s);
+        for (int k = sub.first(s), last = sub.kcum(s); k <= last; ++k) {
+            const double v = (g + total * mu[k - 1] / ns) / per_formula;
+            mu[k - 1] = v;
+            mu0[k - 1] = v - xlog[k - 1];
+            xlogco[k - 1] = 1.0;
         }
-    GPH = total * g / (sites * rt);
+    }
+    GPH = total * g / per_formula;
 }
 
 }  // namespace kv

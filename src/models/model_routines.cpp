@@ -11,16 +11,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr MODEL_ROUTINE ROUTINES[23] = {GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  GFEF5,  GFEF6,  GFEF7,
-                                        GFEF8,  GFEF9,  GFEF10, GFEF11, GFEF12, GFEF13, GFEF14, GFEF15,
-                                        GFEF16, GFEF17, GFEF18, GFEF19, GFEF20, GFEF21, GFEF22};
-
-}  // namespace
-
-MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? ROUTINES[MODEL] : GFEF1; }
-
 void copy_unary_values(int nspk, int ifirst, DataPool<const double> values, int start, SpeciesVector mu) {
     for (int s = 0; s < nspk; ++s) mu(ifirst + s) = values(start + s);
 }

@@ -126,9 +126,14 @@ void GFEF22(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Sp
             SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
             SpeciesVector XLOGCO);
 
+/// The routines by model number (entry 0 unused).
+inline constexpr MODEL_ROUTINE MODEL_ROUTINES[23] = {
+    GFEF1,  GFEF1,  GFEF2,  GFEF3,  GFEF4,  GFEF5,  GFEF6,  GFEF7,  GFEF8,  GFEF9,  GFEF10, GFEF11,
+    GFEF12, GFEF13, GFEF14, GFEF15, GFEF16, GFEF17, GFEF18, GFEF19, GFEF20, GFEF21, GFEF22};
+
 /// The routine of model MODEL (1..22); GFEF1 for any other number, whose
-/// phases the model-1 reader reads.
-MODEL_ROUTINE model_routine(int MODEL);
+/// phases the model-1 reader reads. Inline: the dispatchers ask at every call.
+inline MODEL_ROUTINE model_routine(int MODEL) { return MODEL >= 1 && MODEL <= 22 ? MODEL_ROUTINES[MODEL] : GFEF1; }
 
 /// What the common prologue of a model routine found.
 struct ModelRequest {
@@ -141,28 +146,45 @@ struct ModelRequest {
     bool holds_reference = false;
 };
 
-/// The common prologue: GFAIL := 0, the reference scan, the + 100 mark.
-inline ModelRequest model_routine_entry(int IOPT) {
-    DATAFILE_STATE& ds = datafile_state();
-    ds.GFAIL = 0;
+/// The prologue without the reference scan: GFAIL := 0 and the + 100 mark;
+/// holds_reference is left false. For a routine that needs it only at a
+/// refresh (phase_holds_reference() there), as the scan costs every call.
+inline ModelRequest model_request(int IOPT) {
+    datafile_state().GFAIL = 0;
     ModelRequest r;
-    const REFERENCE_LIST& refs = reference_list();
-    const int count = reference_count(refs), phase = ds.IPHASE_CUR;
-    for (int c = 1; c <= count && !r.holds_reference; ++c) r.holds_reference = refs.REF_PHASE(c) == phase;
     r.taking_part = IOPT < IOPT_NOT_TAKING_PART;
     r.request = r.taking_part ? IOPT : IOPT - IOPT_NOT_TAKING_PART;
     return r;
 }
 
-/// True when the temperature differs from TEMP_LAST (an unordered
-/// comparison counts as a difference).
-inline bool temperature_changed() { return !(model_temperature() == model_state().TEMP_LAST); }
-
-/// True when the phase's temperature-dependent data are evaluated now: the
-/// temperature has changed and CODE is not 0, or REQUEST is 5.
-inline bool unary_data_due(int code, int request) {
-    return (temperature_changed() && code != 0) || request == IOPT_UNARY_VALUES;
+/// True when a component's reference species lies in the phase IPHASE_CUR
+/// (REF_PHASE of a component 1..NREF equals it).
+inline bool phase_holds_reference() {
+    const REFERENCE_LIST& refs = reference_list();
+    const int count = reference_count(refs), phase = datafile_state().IPHASE_CUR;
+    for (int c = 1; c <= count; ++c)
+        if (refs.REF_PHASE(c) == phase) return true;
+    return false;
 }
+
+/// The common prologue: GFAIL := 0, the reference scan, the + 100 mark.
+inline ModelRequest model_routine_entry(int IOPT) {
+    ModelRequest r = model_request(IOPT);
+    r.holds_reference = phase_holds_reference();
+    return r;
+}
+
+/// True when the temperature T of the calculation differs from TEMP_LAST
+/// (an unordered comparison counts as a difference).
+inline bool temperature_changed(double t) { return !(t == model_state().TEMP_LAST); }
+inline bool temperature_changed() { return temperature_changed(model_temperature()); }
+
+/// True when the phase's temperature-dependent data are evaluated now at the
+/// calculation's temperature T: T has changed and CODE is not 0, or REQUEST is 5.
+inline bool unary_data_due(int code, int request, double t) {
+    return (temperature_changed(t) && code != 0) || request == IOPT_UNARY_VALUES;
+}
+inline bool unary_data_due(int code, int request) { return unary_data_due(code, request, model_temperature()); }
 
 /// A failure of a model routine: MESSAGE on the listing unit and the screen,
 /// GFAIL := 1.

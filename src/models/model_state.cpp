@@ -29,8 +29,6 @@ void set_reference_energy(int c, double g) {
     r.REF_G2(c) = g;
 }
 
-double model_temperature() { return calculation_conditions().CALC_TEMPERATURE; }
-
 double model_pressure() { return calculation_conditions().CALC_PRESSURE; }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "frame/arrays.h"
 #include "frame/constants.h"
 #include "interface/active_state.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
 
 namespace kv {
@@ -128,7 +129,12 @@ inline int reference_count(const REFERENCE_LIST& r) {
 void set_reference_energy(int c, double g);
 
 /// K: the temperature of the calculation (CALCULATION_CONDITIONS.CALC_TEMPERATURE).
-double model_temperature();
+/// Read several times by every evaluation of a phase, so inline, through the
+/// conditions' one instance taken once (a reset rebuilds it in its place).
+inline double model_temperature() {
+    static const CALCULATION_CONDITIONS& conditions = calculation_conditions();
+    return conditions.CALC_TEMPERATURE;
+}
 /// Pa: the pressure of the calculation (CALCULATION_CONDITIONS.CALC_PRESSURE).
 double model_pressure();
 

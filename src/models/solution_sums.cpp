@@ -14,32 +14,35 @@ struct NewerPair {
     double a = 0.0, a1 = 0.0, b = 0.0;
 };
 
-}  // namespace
-
-void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
-            int& POS_VALUES, int STRIDE, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
-            double& G_SUM, DataPool<double> PARTIALS) {
-    const int n = NSPEC_PHASE;
-    if (n <= 1) return;
-    const int f = FIRST_SPECIES - 1;
-    auto x = [&](int s) { return FRACTIONS(f + s); };
+/// The excess sums of GSLBT4 on the phase's slices XS and PS (xs[s - 1] is
+/// species s), LIST and VALUES from their first words (LIST(k) = list[k -
+/// 1]), for a phase of N >= 2 species. The cursors and the sum are held in
+/// locals (a store to a partial or a read of the list would read them again
+/// through their references).
+[[gnu::always_inline]] inline void newer_excess(int n, const double* xs, double* ps, const std::int32_t* list,
+                                                int& POS_LIST, const double* values, int& POS_VALUES, int STRIDE,
+                                                double& G_SUM) {
+    int pl = POS_LIST, pv = POS_VALUES;
+    double g_sum = G_SUM;
+    auto at = [&](int k) { return list[k - 1]; };  // LIST(k)
+    auto x = [&](int s) { return xs[s - 1]; };
     auto next = [&] {
-        const double v = VALUES(POS_VALUES);
-        POS_VALUES += STRIDE;
+        const double v = values[pv - 1];
+        pv += STRIDE;
         return v;
     };
     // What every species of the phase gains, added once at the end.
     double common = 0.0;
 
     for (;;) {
-        const int i = LIST(POS_LIST);
-        const int j = LIST(POS_LIST + 1);
+        const int i = at(pl);
+        const int j = at(pl + 1);
         if (i == 0) {
-            POS_LIST += 2;
+            pl += 2;
             break;
         }
-        const int m = LIST(POS_LIST + 2);
-        POS_LIST += 3;
+        const int m = at(pl + 2);
+        pl += 3;
         if (m <= 0) continue;
         const double xi = x(i), xj = x(j), d = xi - xj;
         NewerPair r;
@@ -52,35 +55,35 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
             dv1 = dv;
             dv *= d;
         }
-        G_SUM += xi * xj * r.a;
+        g_sum += xi * xj * r.a;
         common -= xi * xj * r.b;
-        PARTIALS(f + i) += xj * (r.a + xi * r.a1);
-        PARTIALS(f + j) += xi * (r.a - xj * r.a1);
+        ps[i - 1] += xj * (r.a + xi * r.a1);
+        ps[j - 1] += xi * (r.a - xj * r.a1);
     }
 
     if (n >= 3) {
-        const int flag = LIST(POS_LIST++);
+        const int flag = at(pl++);
         if (flag != 0) {
             for (;;) {
-                const int i = LIST(POS_LIST);
+                const int i = at(pl);
                 if (i == 0) {
-                    POS_LIST += 3;
+                    pl += 3;
                     break;
                 }
-                const int j = LIST(POS_LIST + 1);
-                const int k = LIST(POS_LIST + 2);
-                const int kind = LIST(POS_LIST + 3);
-                POS_LIST += 4;
+                const int j = at(pl + 1);
+                const int k = at(pl + 2);
+                const int kind = at(pl + 3);
+                pl += 4;
                 if (kind == 0) continue;
                 const double xi = x(i), xj = x(j), xk = x(k);
                 if (kind == 1 || kind == 3) {
                     const double l = next();
                     const double g = l * xi * xj * xk;
-                    G_SUM += g;
+                    g_sum += g;
                     common -= 3.0 * g;
-                    PARTIALS(f + i) += l * xj * xk;
-                    PARTIALS(f + j) += l * xi * xk;
-                    PARTIALS(f + k) += l * xi * xj;
+                    ps[i - 1] += l * xj * xk;
+                    ps[j - 1] += l * xi * xk;
+                    ps[k - 1] += l * xi * xj;
                     continue;
                 }
                 const double li = next(), lj = next(), lk = next();
@@ -91,59 +94,84 @@ void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS
                 const double di = xj * xk * s + (li + mean) * prod;
                 const double dj = xi * xk * s + (lj + mean) * prod;
                 const double dk = xi * xj * s + (lk + mean) * prod;
-                G_SUM += prod * s;
+                g_sum += prod * s;
                 common -= xi * di + xj * dj + xk * dk;
-                PARTIALS(f + i) += di;
-                PARTIALS(f + j) += dj;
-                PARTIALS(f + k) += dk;
+                ps[i - 1] += di;
+                ps[j - 1] += dj;
+                ps[k - 1] += dk;
             }
         }
     }
     if (n >= 4) {
-        const int flag = LIST(POS_LIST++);
+        const int flag = at(pl++);
         if (flag != 0) {
             for (;;) {
-                const int i = LIST(POS_LIST);
+                const int i = at(pl);
                 if (i == 0) {
-                    POS_LIST += 4;
+                    pl += 4;
                     break;
                 }
-                const int j = LIST(POS_LIST + 1);
-                const int k = LIST(POS_LIST + 2);
-                const int l = LIST(POS_LIST + 3);
-                const int present = LIST(POS_LIST + 4);
-                POS_LIST += 5;
+                const int j = at(pl + 1);
+                const int k = at(pl + 2);
+                const int l = at(pl + 3);
+                const int present = at(pl + 4);
+                pl += 5;
                 if (present == 0) continue;
                 const double c = next();
                 const double xi = x(i), xj = x(j), xk = x(k), xl = x(l);
                 const double g = c * xi * xj * xk * xl;
-                G_SUM += g;
+                g_sum += g;
                 common -= 4.0 * g;
-                PARTIALS(f + i) += c * xj * xk * xl;
-                PARTIALS(f + j) += c * xi * xk * xl;
-                PARTIALS(f + k) += c * xi * xj * xl;
-                PARTIALS(f + l) += c * xi * xj * xk;
+                ps[i - 1] += c * xj * xk * xl;
+                ps[j - 1] += c * xi * xk * xl;
+                ps[k - 1] += c * xi * xj * xl;
+                ps[l - 1] += c * xi * xj * xk;
             }
         }
     }
-    for (int s = 1; s <= n; ++s) PARTIALS(f + s) += common;
+    for (int s = 0; s < n; ++s) ps[s] += common;
+    POS_LIST = pl;
+    POS_VALUES = pv;
+    G_SUM = g_sum;
 }
 
-void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int D1, int D2, int D3,
-           int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
-           double& G_SUM, DataPool<double> PARTIALS) {
-    const int n = NSPEC_PHASE;
+/// GSOL4 on the phase's slices: the reference term, then the excess.
+[[gnu::always_inline]] inline void newer_reference_and_excess(int n, const double* xs, double* ps,
+                                                              const std::int32_t* list, int& POS_LIST,
+                                                              const double* values, int& POS_VALUES, double& G_SUM) {
     if (n <= 0) {
         G_SUM = 0.0;
-    } else {
-        const int f = FIRST_SPECIES - 1;
-        double g = 0.0;
-        for (int s = 1; s <= n; ++s) g += FRACTIONS(f + s) * VALUES(POS_VALUES + s - 1);
-        G_SUM = g;
-        for (int s = 1; s <= n; ++s) PARTIALS(f + s) = VALUES(POS_VALUES + s - 1) - g;
-        POS_VALUES += n;
+        return;
     }
-    GSLBT4(NSPEC_PHASE, FIRST_SPECIES, FRACTIONS, D1, D2, D3, POS_LIST, POS_VALUES, 1, LIST, VALUES, G_SUM, PARTIALS);
+    const double* gs = values + (POS_VALUES - 1);
+    double g = 0.0;
+    for (int s = 0; s < n; ++s) g += xs[s] * gs[s];
+    G_SUM = g;
+    for (int s = 0; s < n; ++s) ps[s] = gs[s] - g;
+    POS_VALUES += n;
+    if (n > 1) newer_excess(n, xs, ps, list, POS_LIST, values, POS_VALUES, 1, G_SUM);
+}
+
+}  // namespace
+
+void GSLBT4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
+            int& POS_VALUES, int STRIDE, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES,
+            double& G_SUM, DataPool<double> PARTIALS) {
+    if (NSPEC_PHASE <= 1) return;
+    newer_excess(NSPEC_PHASE, FRACTIONS.p + (FIRST_SPECIES - 1), PARTIALS.p + (FIRST_SPECIES - 1), LIST.p, POS_LIST,
+                 VALUES.p, POS_VALUES, STRIDE, G_SUM);
+}
+
+void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS, int, int, int, int& POS_LIST,
+           int& POS_VALUES, DataPool<const std::int32_t> LIST, DataPool<const double> VALUES, double& G_SUM,
+           DataPool<double> PARTIALS) {
+    newer_reference_and_excess(NSPEC_PHASE, FRACTIONS.p + (FIRST_SPECIES - 1), PARTIALS.p + (FIRST_SPECIES - 1),
+                               LIST.p, POS_LIST, VALUES.p, POS_VALUES, G_SUM);
+}
+
+void newer_solution_sums(int n, const double* x, const std::int32_t* list, int& pos_list, const double* values,
+                         int& pos_values, double& g, double* partials) {
+    newer_reference_and_excess(n, x, partials, list, pos_list, values, pos_values, g);
 }
 
 void GSOLBT(double R, double T, int COUNT_TEST, int N, int FIRST, int, DataPool<const double> W,

@@ -122,29 +122,47 @@ struct ExcessPlan {
 /// and kept while the block and the sublattices are the same.
 const ExcessPlan& excess_plan(const Sublattices& sub, int IP, DataPool<const std::int32_t> IDATA);
 
+/// GSLUS4 for the sublattices SUB of a caller that has them at hand.
+void end_member_block(const Sublattices& sub, int NCONST, int KOFF, DataPool<const double> Y, int& IR,
+                      DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS);
+
 /// The excess block at IDATA(IP) (any flag; binary, ternary, quaternary and
 /// reciprocal sections of records; the square-root reciprocal switch passed
-/// over) for NSETS sets of fractions: every term is read once and evaluated
-/// for each set, G_SUM += sign T M and the set's slots get the reduced
-/// derivatives. A count or flag of 0 reads no coefficient and adds nothing.
+/// over) for NSETS sets of fractions and the sublattices SUB: every term is
+/// read once and evaluated for each set, G_SUM += sign T M and the set's
+/// slots get the reduced derivatives. A count or flag of 0 reads no
+/// coefficient and adds nothing.
 template <int NSETS>
-void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet (&sets)[NSETS], int KOFF, int& IP,
-                  int& IR, int STRIDE, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA,
-                  double& G_SUM) {
+void excess_block(const Sublattices& SUB, const FractionSet (&sets)[NSETS], int KOFF, int& IP, int& IR, int STRIDE,
+                  DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA, double& G_SUM) {
     if (IDATA(IP) == 0) {
         ++IP;
         return;
     }
-    const ExcessPlan& plan = excess_plan(Sublattices(NSUB, NCON), IP, IDATA);
+    const ExcessPlan& plan = excess_plan(SUB, IP, IDATA);
     IP += static_cast<int>(plan.raw.size());
+    // The cursor, the sum and the sets' vectors are held in locals: written
+    // through their references, every store to a partial would make the
+    // compiler read them again. Every sum is formed in the same order.
+    int ir = IR;
+    double g_sum = G_SUM;
+    const double* values = RDATA.p;  // values[ir - 1] = RDATA(ir)
     auto next = [&] {
-        const double v = RDATA(IR);
-        IR += STRIDE;
+        const double v = values[ir - 1];
+        ir += STRIDE;
         return v;
     };
+    const double* y[NSETS];
+    double* partials[NSETS];  // partials[f][l - 1]: the slot of constituent l
+    double sign[NSETS];
+    for (int f = 0; f < NSETS; ++f) {
+        y[f] = sets[f].y.p;  // y[f][l - 1] = y(l)
+        partials[f] = sets[f].partials.p + (KOFF - 1);
+        sign[f] = sets[f].sign;
+    }
     for (const ExcessRecord& r : plan.records) {
         if (r.kind < 0) {
-            IR += r.coefficients * STRIDE;
+            ir += r.coefficients * STRIDE;
             continue;
         }
         ExcessTerm term[NSETS];
@@ -154,8 +172,8 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
             const int n = r.n;
             double yi[NSETS], yj[NSETS], d[NSETS], a[NSETS], s1[NSETS], b[NSETS], dv[NSETS], dv1[NSETS];
             for (int f = 0; f < NSETS; ++f) {
-                yi[f] = sets[f].y(c1);
-                yj[f] = sets[f].y(c2);
+                yi[f] = y[f][c1 - 1];
+                yj[f] = y[f][c2 - 1];
                 d[f] = yi[f] - yj[f];
                 a[f] = s1[f] = b[f] = dv1[f] = 0.0;
                 dv[f] = 1.0;
@@ -179,7 +197,7 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
         } else if (r.kind == 1) {
             const double l = next();
             for (int f = 0; f < NSETS; ++f) {
-                const double y3[3] = {sets[f].y(c1), sets[f].y(r.inter[1]), sets[f].y(r.inter[2])};
+                const double y3[3] = {y[f][c1 - 1], y[f][r.inter[1] - 1], y[f][r.inter[2] - 1]};
                 term[f].t = l * y3[0] * y3[1] * y3[2];
                 for (int m = 0; m < 3; ++m) term[f].d[m] = l * y3[(m + 1) % 3] * y3[(m + 2) % 3];
                 term[f].v = -3.0 * term[f].t;
@@ -188,7 +206,7 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
             const double l3[3] = {next(), next(), next()};
             const double mean = -(l3[0] + l3[1] + l3[2]) / 3.0;
             for (int f = 0; f < NSETS; ++f) {
-                const double y3[3] = {sets[f].y(c1), sets[f].y(r.inter[1]), sets[f].y(r.inter[2])};
+                const double y3[3] = {y[f][c1 - 1], y[f][r.inter[1] - 1], y[f][r.inter[2] - 1]};
                 const double u = (1.0 - y3[0] - y3[1] - y3[2]) / 3.0;
                 const double big_u = l3[0] * (y3[0] + u) + l3[1] * (y3[1] + u) + l3[2] * (y3[2] + u);
                 term[f].t = y3[0] * y3[1] * y3[2] * big_u;
@@ -203,12 +221,12 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
             const double l = next();
             for (int f = 0; f < NSETS; ++f) {
                 double t = l;
-                for (int q = 0; q < 4; ++q) t *= sets[f].y(r.inter[q]);
+                for (int q = 0; q < 4; ++q) t *= y[f][r.inter[q] - 1];
                 term[f].t = t;
                 for (int q = 0; q < 4; ++q) {
                     double others = l;
                     for (int o = 0; o < 4; ++o)
-                        if (o != q) others *= sets[f].y(r.inter[o]);
+                        if (o != q) others *= y[f][r.inter[o] - 1];
                     term[f].d[q] = others;
                 }
                 term[f].v = r.kind == 4 ? -2.0 * t : -4.0 * t;
@@ -217,23 +235,46 @@ void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet
         // Distribute each set's term with M, the product of the fractions
         // of the entries outside the interaction window(s).
         for (int f = 0; f < NSETS; ++f) {
-            const DataPool<const double> y = sets[f].y;
-            const DataPool<double> partials = sets[f].partials;
+            const double* yf = y[f];
+            double* pf = partials[f];
             double mprod = 1.0;
-            for (int o = 0; o < r.outside; ++o) mprod *= y(r.out_con[o]);
+            for (int o = 0; o < r.outside; ++o) mprod *= yf[r.out_con[o] - 1];
             const double tm = term[f].t * mprod;
-            G_SUM += sets[f].sign * tm;
-            for (int w = 0; w < r.windows; ++w) {
-                for (int l = r.win_first[w]; l < r.win_end[w]; ++l) partials(KOFF + l - 1) += term[f].v * mprod;
-                for (int q = 0; q < r.width; ++q)
-                    partials(KOFF + r.inter[w * r.width + q] - 1) += term[f].d[w * r.width + q] * mprod;
+            g_sum += sign[f] * tm;
+            const double vm = term[f].v * mprod;
+            if (r.kind == 0) {
+                // One window of two (most records): the loops unrolled.
+                for (int l = r.win_first[0]; l < r.win_end[0]; ++l) pf[l - 1] += vm;
+                pf[c1 - 1] += term[f].d[0] * mprod;
+                pf[r.inter[1] - 1] += term[f].d[1] * mprod;
+            } else {
+                for (int w = 0; w < r.windows; ++w) {
+                    for (int l = r.win_first[w]; l < r.win_end[w]; ++l) pf[l - 1] += vm;
+                    for (int q = 0; q < r.width; ++q)
+                        pf[r.inter[w * r.width + q] - 1] += term[f].d[w * r.width + q] * mprod;
+                }
             }
+            const bool own = mprod != 0.0 && term[f].t != 0.0;
             for (int o = 0; o < r.outside; ++o) {
-                for (int l = r.out_first[o]; l < r.out_end[o]; ++l) partials(KOFF + l - 1) -= tm;
-                if (mprod != 0.0 && term[f].t != 0.0) partials(KOFF + r.out_con[o] - 1) += tm / y(r.out_con[o]);
+                for (int l = r.out_first[o]; l < r.out_end[o]; ++l) pf[l - 1] -= tm;
+                if (own) pf[r.out_con[o] - 1] += tm / yf[r.out_con[o] - 1];
             }
         }
     }
+    IR = ir;
+    G_SUM = g_sum;
+}
+
+/// The same for NSUB sublattices of the counts NCON.
+template <int NSETS>
+void excess_block(int NSUB, DataPool<const std::int32_t> NCON, const FractionSet (&sets)[NSETS], int KOFF, int& IP,
+                  int& IR, int STRIDE, DataPool<const std::int32_t> IDATA, DataPool<const double> RDATA,
+                  double& G_SUM) {
+    if (IDATA(IP) == 0) {
+        ++IP;
+        return;
+    }
+    excess_block(Sublattices(NSUB, NCON), sets, KOFF, IP, IR, STRIDE, IDATA, RDATA, G_SUM);
 }
 
 }  // namespace kv::sublattice_sums

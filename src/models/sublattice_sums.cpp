@@ -162,23 +162,24 @@ using namespace sublattice_sums;
 
 namespace {
 
-/// The end members of sublattices S .. N below the constituents C[1 ..
-/// S - 1] (fractions YC), in odometer order: end_member_term's sum with the
-/// loops unrolled by sublattice.
+/// The end members of sublattices S .. N below the constituents already
+/// chosen on sublattices 1 .. S - 1 (their fractions YC and partial slots
+/// PC), in odometer order: end_member_term's sum with the loops unrolled by
+/// sublattice. VALUES walks the end-member values, TOTAL takes their terms.
 template <int S, int N>
-void end_members(const Sublattices& sub, int (&c)[N + 1], double (&yc)[N + 1], int& ir, DataPool<const double> rdata,
-                 DataPool<const double> y, int koff, DataPool<double> partials, double& total) {
+void end_members(const Sublattices& sub, double* (&pc)[N + 1], double (&yc)[N + 1], const double*& values,
+                 const double* y, double* partials, double& total) {
     if constexpr (S > N) {
-        double t = rdata(ir++);
+        double t = *values++;
         for (int s = 1; s <= N; ++s) t *= yc[s];
         if (t != 0.0)
-            for (int s = 1; s <= N; ++s) partials(koff + c[s] - 1) += t / yc[s];
+            for (int s = 1; s <= N; ++s) *pc[s] += t / yc[s];
         total += t;
     } else {
         for (int l = sub.start[S]; l < sub.start[S + 1]; ++l) {
-            c[S] = l;
-            yc[S] = y(l);
-            end_members<S + 1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+            pc[S] = partials + (l - 1);
+            yc[S] = y[l - 1];
+            end_members<S + 1, N>(sub, pc, yc, values, y, partials, total);
         }
     }
 }
@@ -186,10 +187,13 @@ void end_members(const Sublattices& sub, int (&c)[N + 1], double (&yc)[N + 1], i
 template <int N>
 double end_member_sum(const Sublattices& sub, int& ir, DataPool<const double> rdata, DataPool<const double> y,
                       int koff, DataPool<double> partials) {
-    int c[N + 1];
+    double* pc[N + 1];
     double yc[N + 1];
     double total = 0.0;
-    end_members<1, N>(sub, c, yc, ir, rdata, y, koff, partials, total);
+    const double* values = rdata.p + (ir - 1);
+    const double* const start = values;
+    end_members<1, N>(sub, pc, yc, values, y.p, partials.p + (koff - 1), total);
+    ir += static_cast<int>(values - start);
     return total;
 }
 
@@ -197,7 +201,11 @@ double end_member_sum(const Sublattices& sub, int& ir, DataPool<const double> rd
 
 void GSLUS4(int NCONST, int NSUB, DataPool<const std::int32_t> NCON, int KOFF, DataPool<const double> Y, int, int,
             int& IR, DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
-    const Sublattices sub(NSUB, NCON);
+    sublattice_sums::end_member_block(Sublattices(NSUB, NCON), NCONST, KOFF, Y, IR, RDATA, G_SUM, PARTIALS);
+}
+
+void sublattice_sums::end_member_block(const Sublattices& sub, int NCONST, int KOFF, DataPool<const double> Y, int& IR,
+                                       DataPool<const double> RDATA, double& G_SUM, DataPool<double> PARTIALS) {
     double total = 0.0;
     switch (sub.nsub) {
         case 1: total = end_member_sum<1>(sub, IR, RDATA, Y, KOFF, PARTIALS); break;

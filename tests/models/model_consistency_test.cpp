@@ -167,6 +167,23 @@ const std::vector<Fixture>& fixtures() {
 
 class ModelConsistency : public test::LoadedSystemTest {
 protected:
+    /// A clean state in which only F's phase of its file takes part: the
+    /// phase's number, 0 (a failure recorded) when it cannot be set up.
+    int set_up(const Fixture& f) {
+        SetUp();
+        if (const ::testing::AssertionResult loaded = load(test::test_file(f.file)); !loaded) {
+            ADD_FAILURE() << loaded.message();
+            return 0;
+        }
+        const int k = phase_named(f.phase);
+        if (k < 1) {
+            ADD_FAILURE() << "no phase " << f.phase;
+            return 0;
+        }
+        only_phase(k);
+        return k;
+    }
+
     /// G / RT and mu / RT of the one phase at N.
     test::Evaluation at(const Fixture& f, const Reals& n) {
         return evaluate(f.iopt, n, {}, f.xlog(n));
@@ -176,12 +193,9 @@ protected:
 TEST_F(ModelConsistency, ChemicalPotentialsAreTheDerivativesOfTheGibbsEnergy) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(std::string(f.file) + " " + f.phase);
-        SetUp();
-        ASSERT_TRUE(load(test::test_file(f.file)));
-        const int k = phase_named(f.phase);
+        const int k = set_up(f);
         ASSERT_GT(k, 0);
         ASSERT_EQ(system_definition().PHASE_SPECIES_COUNT(k), static_cast<int>(f.amounts.size()));
-        only_phase(k);
         set_conditions(f.t, f.p);
         model_state().TEMP_LAST = TEMP_LAST_RESET;
 
@@ -227,11 +241,8 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
     using Rule = Reals (*)(const Reals&);
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(std::string(f.file) + " " + f.phase);
-        SetUp();
-        ASSERT_TRUE(load(test::test_file(f.file)));
-        const int k = phase_named(f.phase);
+        const int k = set_up(f);
         ASSERT_GT(k, 0);
-        only_phase(k);
         set_conditions(f.t, f.p);
         calculation_conditions().PRESSURE_VOLUME_SWITCH = KV_TRUE;
         model_state().TEMP_LAST = TEMP_LAST_RESET;
@@ -263,3 +274,59 @@ TEST_F(ModelConsistency, TheStage1DerivativeTestPassesOnEveryFixture) {
 }
 
 }  // namespace
+
+// The values a routine keeps at a temperature (its refresh, keyed by
+// TEMP_LAST) never stand in for those of another state: along a sequence
+// that changes the composition, the temperature, the pressure and goes back,
+// every evaluation equals, bit for bit, a cold one of the same state (the key
+// reset first), and so do the reference energies the refresh writes. Those
+// hold the pressure terms of the refresh's pressure: a change of pressure
+// alone reaches them only through the reset that prepares every problem,
+// so they are compared where the pressure is the refresh's.
+TEST_F(ModelConsistency, AWarmEvaluationEqualsAColdOneOfTheSameState) {
+    struct State {
+        double dt, p_factor, shift;  // T - f.t (K), P / f.p, amount moved from the last species to the first
+    };
+    const State states[] = {{0.0, 1.0, 0.0}, {0.0, 1.0, 0.05}, {37.0, 1.0, 0.05}, {37.0, 3.0, 0.05},
+                            {37.0, 3.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 1.0, 0.05}};
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(std::string(f.file) + " " + f.phase);
+        const int k = set_up(f);
+        ASSERT_GT(k, 0);
+        // The components whose reference species lie in the phase: its own species, first to last.
+        REFERENCE_LIST& refs = reference_list();
+        refs.NREF = std::min(static_cast<int>(f.amounts.size()), REFERENCE_LIST::MAX_COMPONENTS);
+        for (int c = 1; c <= refs.NREF; ++c) {
+            refs.REF_PHASE(c) = k;
+            refs.REF_SPECIES(c) = c;
+        }
+        model_state().TEMP_LAST = TEMP_LAST_RESET;
+        for (std::size_t s = 0; s < std::size(states); ++s) {
+            SCOPED_TRACE("state " + std::to_string(s));
+            const State& st = states[s];
+            Reals n = f.amounts;
+            if (n.size() > 1) {
+                const double d = st.shift * n.back();
+                n.front() += d;
+                n.back() -= d;
+            }
+            set_conditions(f.t + st.dt, f.p * st.p_factor);
+            const test::Evaluation warm = at(f, n);
+            const REFERENCE_LIST warm_refs = refs;
+            model_state().TEMP_LAST = TEMP_LAST_RESET;
+            const test::Evaluation cold = at(f, n);
+            ASSERT_EQ(warm.gfail, 0);
+            ASSERT_EQ(cold.gfail, 0);
+            EXPECT_EQ(warm.g, cold.g);
+            for (std::size_t i = 0; i < n.size(); ++i) {
+                EXPECT_EQ(warm.mu[i], cold.mu[i]) << "species " << i + 1;
+                EXPECT_EQ(warm.mu0[i], cold.mu0[i]) << "species " << i + 1;
+                EXPECT_EQ(warm.xlogco[i], cold.xlogco[i]) << "species " << i + 1;
+            }
+            if (st.p_factor == 1.0) {
+                for (int c = 1; c <= refs.NREF; ++c)
+                    EXPECT_EQ(warm_refs.REF_G(c), refs.REF_G(c)) << "component " << c;
+            }
+        }
+    }
+}
