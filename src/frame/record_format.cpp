@@ -773,6 +773,22 @@ std::string write_record(std::string_view format, const RecordItems& items) {
 }
 
 std::string fixed_text(double x, int decimals) {
+    // The usual case, written at once: the sign, the whole digits (none
+    // for a zero before the point) and the decimals of the rounded value.
+    std::uint64_t whole = 0;
+    const int d = decimals < 0 ? 0 : decimals;
+    if (std::isfinite(x) && scaled_whole(std::fabs(x), d, whole)) {
+        char digits[24];
+        const auto n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+        std::string out;
+        out.reserve(static_cast<std::size_t>(std::max(n, d) + 3));
+        if (std::signbit(x)) out.push_back('-');
+        if (n > d) out.append(digits, static_cast<std::size_t>(n - d));
+        out.push_back('.');
+        if (n < d) out.append(static_cast<std::size_t>(d - n), '0');
+        out.append(digits + std::max(n - d, 0), static_cast<std::size_t>(std::min(n, d)));
+        return out;
+    }
     std::string out;
     format_fixed(x, 0, decimals < 0 ? 0 : decimals, 0, false, out);
     return out;
