@@ -67,6 +67,9 @@ struct DATAFILE_STATE {
 };
 
 /// The one process-wide system data file reader state.
-DATAFILE_STATE& datafile_state();
+inline DATAFILE_STATE& datafile_state() {
+    static DATAFILE_STATE state;
+    return state;
+}
 
 }  // namespace kv

@@ -4,10 +4,9 @@
 
 namespace kv {
 
-MODEL_DATA_STORE& model_data_store() {
-    static MODEL_DATA_STORE store;
-    return store;
-}
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr MODEL_DATA_STORE& (*KEEP_MODEL_DATA_STORE)() = model_data_store;
 
 void reset_model_data_store() {
     MODEL_DATA_STORE& s = model_data_store();

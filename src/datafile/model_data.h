@@ -270,7 +270,10 @@ struct MODEL_DATA_STORE {
 };
 
 /// The one process-wide model data store (about 8 MB, static storage).
-MODEL_DATA_STORE& model_data_store();
+inline MODEL_DATA_STORE& model_data_store() {
+    static MODEL_DATA_STORE store;
+    return store;
+}
 /// The molality factor M (moles of water per kilogram) of the aqueous
 /// models 3, 14, 19 and 22: one value, set by the reader of a phase of any
 /// of them (the last one read decides); it is MODEL03.MOLALITY_FACTOR.

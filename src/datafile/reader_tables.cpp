@@ -1,14 +1,15 @@
 #include "datafile/reader_tables.h"
 
+#include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
 #include "frame/undefined.h"
 
 namespace kv {
 
-TAGGED_PARAMETER_STORE& tag_store() {
-    static TAGGED_PARAMETER_STORE store;
-    return store;
-}
+// The accessors are inline in their headers; their own symbols are kept for
+// callers that reach the stores by name (a program that loads the library).
+[[gnu::used]] constexpr TAGGED_PARAMETER_STORE& (*KEEP_TAG_STORE)() = tag_store;
+[[gnu::used]] constexpr DATAFILE_STATE& (*KEEP_DATAFILE_STATE)() = datafile_state;
 
 UNARY_REGISTER& unary_register() {
     static UNARY_REGISTER reg;

@@ -44,16 +44,21 @@ struct TAGGED_PARAMETER_STORE {
     /// Set by the load: true when the running module is the assessment (17).
     LOGICAL ASSESS_ON = KV_FALSE;
 
-    // Per phase, by the phase's number in the file (= the phase counter).
+    // Per phase, by the phase's number in the file (= the phase counter);
+    // held as far as the phases of the system read, so that a load clears
+    // and touches only those.
     /// TAG_COUNT when the phase's reader began its block.
-    Array1<std::int32_t, MAX_PHASES> TAG_FIRST{};
+    GrowArray1<std::int32_t, MAX_PHASES> TAG_FIRST{};
     /// The model number the phase's reader recorded.
-    Array1<std::int32_t, MAX_PHASES> PHASE_TAG_MODEL{};
+    GrowArray1<std::int32_t, MAX_PHASES> PHASE_TAG_MODEL{};
     /// The phase's magnetic structure factor; 0 unless its reader read one.
-    Array1<double, MAX_PHASES> MAG_FACTOR{};
+    GrowArray1<double, MAX_PHASES> MAG_FACTOR{};
 };
 
-TAGGED_PARAMETER_STORE& tag_store();
+inline TAGGED_PARAMETER_STORE& tag_store() {
+    static TAGGED_PARAMETER_STORE store;
+    return store;
+}
 
 /// Labels of the terms of a temperature function, in tag order; a label is
 /// stored cut to 30 characters.

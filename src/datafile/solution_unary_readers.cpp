@@ -86,6 +86,7 @@ private:
     TAGGED_PARAMETER_STORE& tags_;
     READER_LISTS& lists_;
     bool echo() const { return c_.print > 1; }
+    /// An echo line; lines that format numbers are made only under echo().
     void line(const std::string& text) const {
         if (echo()) unit_line(c_.out, text);
     }
@@ -215,7 +216,8 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
     const auto u = static_cast<std::size_t>(entry);
     std::int32_t ntr = 0;
     if (const int s = reader::read_int(c_.in, ntr); s != DATA_READ_OK) return reader_status_of_read(s);
-    line(" $(Number of temperature ranges )" + fmt("(I4)", {ntr}));
+    if (echo())
+        line(" $(Number of temperature ranges )" + fmt("(I4)", {ntr}));
     line(" .     *** G-HSER DATASET FORMAT ***");
     if (!fits(c_.i1)) return capacity();
     c_.i1.pool(c_.i1.next++) = ntr;
@@ -234,9 +236,11 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         }
         low = t;
         if (k == 1) {
-            line(" &(    Temperature    = )" + fmt("(F10.3)", {t}));
-            line(" ." + fmt("(2F10.3,I5)", {t, 0.0, ntr}));
-        } else {
+            if (echo()) {
+                line(" &(    Temperature    = )" + fmt("(F10.3)", {t}));
+                line(" ." + fmt("(2F10.3,I5)", {t, 0.0, ntr}));
+            }
+        } else if (echo()) {
             line(" :(    Temperature    = )" + fmt("(F10.3)", {t}));
         }
         const int base = c_.r1.next;
@@ -244,7 +248,8 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         c_.r1.pool(base) = t;
         std::int32_t nc = 0;
         if (const int s = reader::read_int(c_.in, nc); s != DATA_READ_OK) return reader_status_of_read(s);
-        line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
+        if (echo())
+            line(" !(Number of coefficients )" + fmt("(I4)", {nc}));
         line(c_.heading.empty() ? "0,(The following coefficients * " + std::string(c_.form.substr(1)) + ")"
                                 : std::string(c_.heading));
         if (nc < 1 || !reader::term_count_ok(nc)) return READER_BAD_COUNT;
@@ -259,7 +264,7 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         const int fixed = std::min<int>(nc, 6);
         if (!tag_room(fixed)) return READER_CAPACITY;
         reader::tag_block(name, c_.form, v.data(), fixed, c_.out, echo());
-        for (int j = 7; j <= len; j += 2)
+        for (int j = 7; j <= len && echo(); j += 2)
             line(" %(                     )" +
                  fmt("(1P,2E22.14)", {v[static_cast<std::size_t>(j - 1)], v[static_cast<std::size_t>(j)]}));
         // The pairs: ordinary ones are kept in order, special ones taken out.
@@ -268,9 +273,11 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
         for (int m = 1; m <= nc - 6; ++m) {
             const double p = v[static_cast<std::size_t>(4 + 2 * m)];
             const double a = v[static_cast<std::size_t>(5 + 2 * m)];
-            line(" +(    )" + fmt("(E22.14)", {a}) + "( * T**)" + fmt("(F8.3)", {p}));
-            line(" ^( [" + fmt("(I5)", {tags_.TAG_COUNT}) + "]   T**)" + fmt("(F8.3)", {p}) + " * " +
-                 fmt("(E22.14)", {a}));
+            if (echo()) {
+                line(" +(    )" + fmt("(E22.14)", {a}) + "( * T**)" + fmt("(F8.3)", {p}));
+                line(" ^( [" + fmt("(I5)", {tags_.TAG_COUNT}) + "]   T**)" + fmt("(F8.3)", {p}) + " * " +
+                     fmt("(E22.14)", {a}));
+            }
             int status = READER_DONE;
             if (c_.specials && special_pair(i, p, a, filed, status)) {
                 if (status != READER_DONE) return status;
@@ -290,7 +297,8 @@ int Reader::read_ranges(int i, int entry, const std::string& name) {
     if (const int s = reader::read_real(c_.in, upper); s != DATA_READ_OK) return reader_status_of_read(s);
     if (ntr >= 1) reader::set_tag_limits(first, low, upper);
     if (u > 0) reg.UNARY_ENTRY_TMAX(u) = upper;
-    line(" :(    Temperature    = )" + fmt("(F10.3)", {upper}));
+    if (echo())
+        line(" :(    Temperature    = )" + fmt("(F10.3)", {upper}));
     if (!fits(c_.r1)) return capacity();
     c_.r1.pool(c_.r1.next++) = upper;
     return READER_DONE;

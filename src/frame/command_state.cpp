@@ -2,10 +2,9 @@
 
 namespace kv {
 
-COMMAND_STATE& command_state() {
-    static COMMAND_STATE state;
-    return state;
-}
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr COMMAND_STATE& (*KEEP_COMMAND_STATE)() = command_state;
 
 void request_user_abort() { command_state().ABORT_FLAG.store(KV_TRUE, std::memory_order_relaxed); }
 

@@ -103,7 +103,10 @@ constexpr int INPUT_FILE_EXIT_STATUS = 1;
 void NOTE_INPUT_FILE_FAILURE();
 
 /// The one process-wide command state.
-COMMAND_STATE& command_state();
+inline COMMAND_STATE& command_state() {
+    static COMMAND_STATE state;
+    return state;
+}
 
 /// The user's request to stop: ABORT_FLAG := true (relaxed). The keyboard
 /// hook of the window thread calls it (its break action).

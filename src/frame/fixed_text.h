@@ -4,23 +4,38 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
-/// Length of a text without its trailing blanks.
+/// Length of a text without its trailing blanks. Stored names and file
+/// names are mostly blank tails: they are passed eight characters at a time.
 inline std::size_t trimmed_length(std::string_view s) {
+    constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020ULL;
+    const char* p = s.data();
     std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
+    for (std::uint64_t word = 0; n >= 8; n -= 8) {
+        std::memcpy(&word, p + n - 8, 8);
+        if (word != EIGHT_BLANKS) break;
+    }
+    while (n > 0 && p[n - 1] == ' ') --n;
     return n;
 }
 
 /// The text without trailing blanks.
 inline std::string_view trim_right(std::string_view s) { return s.substr(0, trimmed_length(s)); }
 
-/// Equality of two texts after trailing blanks are cut from both.
-inline bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+/// Equality of two texts after trailing blanks are cut from both: the
+/// common length holds the same characters and the longer text's rest is
+/// blank (stored names are mostly blanks, so no text is trimmed first).
+inline bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() < b.size()) std::swap(a, b);
+    return a.compare(0, b.size(), b) == 0 && trimmed_length(a.substr(b.size())) == 0;
+}
 /// S cut to LENGTH characters or blank-padded to it.
 inline std::string padded_text(std::string_view s, std::size_t length) {
     std::string r(s.substr(0, s.size() < length ? s.size() : length));

@@ -1,7 +1,10 @@
 #include "frame/menus.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +55,41 @@ bool plain_integer(std::string_view line, std::size_t from, std::size_t width, s
 }
 
 /// Plain printable characters only: the records of the shipped files.
+/// Eight characters at a time: no byte with its high bit, none below a
+/// blank, none that is DEL.
 bool plain_text(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
+    const char* p = line.data();
+    std::size_t n = line.size();
+    for (std::uint64_t w = 0; n >= 8; p += 8, n -= 8) {
+        std::memcpy(&w, p, 8);
+        if ((w & HIGH) != 0 || ((w - 0x20 * ONES) & ~w & HIGH) != 0 || ((w + ONES) & HIGH) != 0) return false;
+    }
+    return std::all_of(p, p + n, [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+/// LINE holds exactly the integers VALUES asks for, written plainly: words
+/// of an optional sign and up to nine digits between blanks. Any other line
+/// (separators, repeats, values on further lines) is for the list reader.
+bool plain_integers(std::string_view line, std::initializer_list<std::reference_wrapper<std::int32_t>> values) {
+    std::int32_t read[8];
+    std::size_t count = 0, i = 0;
+    if (values.size() > std::size(read)) return false;
+    while (true) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i == line.size()) break;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        const std::size_t length = i - start;
+        const bool sign = line[start] == '+' || line[start] == '-';
+        if (count == values.size() || length > (sign ? 10u : 9u)) return false;
+        if (!plain_integer(line.substr(start, length), 0, length, read[count])) return false;
+        ++count;
+    }
+    if (count != values.size()) return false;
+    std::size_t k = 0;
+    for (std::int32_t& v : values) v = read[k++];
+    return true;
 }
 
 /// Reads the records of one menu file into copies of the tables. Returns the
@@ -150,9 +186,20 @@ public:
 
 private:
     bool read_integers(std::initializer_list<std::reference_wrapper<std::int32_t>> values) {
+        std::string line;
+        if (source_(line) != UNIT_OK) return false;
+        if (plain_integers(line, values)) return true;
+        // The list reader takes over from this line on.
+        bool first = true;
+        const LineSource from_here = [&](std::string& next) {
+            if (!first) return source_(next);
+            first = false;
+            next = line;
+            return UNIT_OK;
+        };
         ReadTargets targets;
         for (std::int32_t& v : values) targets.emplace_back(v);
-        return read_list(source_, targets).status == READ_OK;
+        return read_list(from_here, targets).status == READ_OK;
     }
 
     int unit_;

@@ -407,10 +407,78 @@ void format_special(double x, int w, bool plus, std::string& out) {
     if (!place(out, body, w)) stars(out, w);
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+/// Powers of ten up to 10**19, the largest below 2**64.
+constexpr std::uint64_t TEN_POWERS[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL,
+                                        10000000000000000000ULL};
+
+// |x| * 10**PREC rounded to a whole number (ties to even) in WHOLE, from the
+// exact binary value m * 2**e of x in integers; false where it does not fit
+// 64 bits, which the decimal writer then serves. The same digits as the
+// exact decimal expansion rounded to PREC places, without forming it.
+bool scaled_whole(double ax, int prec, std::uint64_t& whole) {
+    if (prec < 0 || prec > 19 || !(ax < 1e18)) return false;
+    if (ax == 0.0) {
+        whole = 0;
+        return true;
+    }
+    int e = 0;
+    const double f = std::frexp(ax, &e);                                // ax = f * 2**e, 0.5 <= f < 1
+    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));       // exact: 53 bits
+    e -= 53;                                                            // ax = m * 2**e
+    Wide p = static_cast<Wide>(m) * TEN_POWERS[prec];                  // below 2**117
+    if (e >= 0) {
+        if (e > 10) return false;
+        p <<= e;
+        if (p >> 64) return false;
+        whole = static_cast<std::uint64_t>(p);
+        return true;
+    }
+    const int s = -e;
+    if (s >= 120) {  // below 2**-3: rounds to 0
+        whole = 0;
+        return true;
+    }
+    Wide q = p >> s;
+    const Wide rest = p - (q << s), half = static_cast<Wide>(1) << (s - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q >> 64) return false;
+    whole = static_cast<std::uint64_t>(q);
+    return true;
+}
+
 // Digits of |x| rounded to PREC decimals, without the point (exact, ties to even).
 // The usual few decimals are written on the stack: one string is made, of the
 // digits alone.
 std::string fixed_digits(double ax, int prec) {
+    std::uint64_t whole = 0;
+    if (scaled_whole(ax, prec, whole)) {
+        char buf[24];
+        const char* end = std::to_chars(buf, buf + sizeof buf, whole).ptr;
+        const auto n = static_cast<std::size_t>(end - buf), least = static_cast<std::size_t>(prec) + 1;
+        std::string digits(n < least ? least - n : 0, '0');
+        digits.append(buf, n);
+        return digits;
+    }
     constexpr int ON_STACK = 64;
     char stack[330 + ON_STACK];
     std::string heap;
@@ -705,6 +773,22 @@ std::string write_record(std::string_view format, const RecordItems& items) {
 }
 
 std::string fixed_text(double x, int decimals) {
+    // The usual case, written at once: the sign, the whole digits (none
+    // for a zero before the point) and the decimals of the rounded value.
+    std::uint64_t whole = 0;
+    const int d = decimals < 0 ? 0 : decimals;
+    if (std::isfinite(x) && scaled_whole(std::fabs(x), d, whole)) {
+        char digits[24];
+        const auto n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+        std::string out;
+        out.reserve(static_cast<std::size_t>(std::max(n, d) + 3));
+        if (std::signbit(x)) out.push_back('-');
+        if (n > d) out.append(digits, static_cast<std::size_t>(n - d));
+        out.push_back('.');
+        if (n < d) out.append(static_cast<std::size_t>(d - n), '0');
+        out.append(digits + std::max(n - d, 0), static_cast<std::size_t>(std::min(n, d)));
+        return out;
+    }
     std::string out;
     format_fixed(x, 0, decimals < 0 ? 0 : decimals, 0, false, out);
     return out;
@@ -902,6 +986,29 @@ void shortest_digits(double ax, std::string& digits, int& exp10) { shortest_digi
 void shortest_digits(float ax, std::string& digits, int& exp10) { shortest_digits_of(ax, digits, exp10); }
 
 void rounded_digits(double ax, int precision, std::string& digits, int& exp10) {
+    // The whole number of PRECISION + 1 digits that ax * 10**(PRECISION - e)
+    // rounds to, e the power of ten of the rounded value: a first guess from
+    // the binary exponent (low by at most one), moved while the digits are
+    // too few or too many (a carry such as 9.9999996 to 1.000000 moves it up).
+    if (ax > 0.0 && std::isfinite(ax) && precision >= 0 && precision < 19) {
+        int binary = 0;
+        std::frexp(ax, &binary);
+        int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+        for (int tries = 0; tries < 3; ++tries) {
+            std::uint64_t whole = 0;
+            if (!scaled_whole(ax, precision - e, whole)) break;
+            if (whole < TEN_POWERS[precision]) {
+                --e;
+            } else if (whole >= TEN_POWERS[precision + 1]) {
+                ++e;
+            } else {
+                char buf[24];
+                digits.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+                exp10 = e;
+                return;
+            }
+        }
+    }
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, precision);
     split_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), digits, exp10);

@@ -5,16 +5,15 @@
 
 namespace kv {
 
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr ACTIVE_SYSTEM& (*KEEP_ACTIVE_SYSTEM)() = active_system;
+
 ACTIVE_SYSTEM::ACTIVE_SYSTEM() {
     SPECIES_DRIVING_VALUE.fill(999.0);
     PHASE_LEAST_DRIVING_VALUE.fill(999.0);
     COMPONENT_MOLAR_MASS.fill(-1.0);
     PHASE_VOLUME_TABLE.fill(UNDEFINED_MARK);
-}
-
-ACTIVE_SYSTEM& active_system() {
-    static ACTIVE_SYSTEM instance;
-    return instance;
 }
 
 void reset_active_system() {

@@ -162,7 +162,10 @@ struct ACTIVE_SYSTEM {
 };
 
 /// The one process-wide active state.
-ACTIVE_SYSTEM& active_system();
+inline ACTIVE_SYSTEM& active_system() {
+    static ACTIVE_SYSTEM instance;
+    return instance;
+}
 /// Rebuilds the active state in place with its static initial values.
 void reset_active_system();
 

@@ -7,17 +7,16 @@
 
 namespace kv {
 
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr CALCULATION_RESULTS& (*KEEP_CALCULATION_RESULTS)() = calculation_results;
+
 CALCULATION_RESULTS::CALCULATION_RESULTS() {
     ROWCALC.fill(UNDEFINED_MARK);
     RETRIEVED_G.fill(UNDEFINED_MARK);
     RETRIEVED_P.fill(UNDEFINED_MARK);
     RETRIEVED_V.fill(UNDEFINED_MARK);
     RETRIEVED_T.fill(UNDEFINED_MARK);
-}
-
-CALCULATION_RESULTS& calculation_results() {
-    static CALCULATION_RESULTS instance;
-    return instance;
 }
 
 void reset_calculation_results() {

@@ -114,8 +114,10 @@ struct CALCULATION_RESULTS {
     /// True (-1) once the values below were saved after a full listing;
     /// reading a system data file makes it false.
     LOGICAL PREVIOUS_VALUES_SAVED = KV_FALSE;
-    Array1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> PREVIOUS_PHASE_CLASS{};
-    Array1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> PREVIOUS_PHASE_MISC{};
+    /// The phases and species are held as far as the system's (a store of
+    /// the largest system's size would be cleared and touched for each).
+    GrowArray1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> PREVIOUS_PHASE_CLASS{};
+    GrowArray1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> PREVIOUS_PHASE_MISC{};
     Array1<std::int32_t, MAX_COMPONENTS> PREVIOUS_COMPONENT_CLASS{};
     Array1<std::int32_t, MAX_COMPONENTS> PREVIOUS_REFERENCE_CODE{};
     Array1<double, MAX_COMPONENTS> PREVIOUS_COMPONENT_VALUE{};
@@ -123,7 +125,7 @@ struct CALCULATION_RESULTS {
     /// COMPONENT_AMOUNT and COMPONENT_MASS (entry 0 the system's).
     std::array<double, MAX_COMPONENTS + 1> PREVIOUS_COMPONENT_AMOUNT{};
     std::array<double, MAX_COMPONENTS + 1> PREVIOUS_COMPONENT_MASS{};
-    Array1<std::int32_t, SYSTEM_DEFINITION::MAX_SPECIES> PREVIOUS_SPECIES_CLASS{};
+    GrowArray1<std::int32_t, SYSTEM_DEFINITION::MAX_SPECIES> PREVIOUS_SPECIES_CLASS{};
     /// The classes of the temperature and the pressure (-1 free).
     std::int32_t PREVIOUS_TEMPERATURE_CLASS = 1;
     std::int32_t PREVIOUS_PRESSURE_CLASS = 1;
@@ -134,7 +136,10 @@ struct CALCULATION_RESULTS {
 };
 
 /// The one process-wide results record.
-CALCULATION_RESULTS& calculation_results();
+inline CALCULATION_RESULTS& calculation_results() {
+    static CALCULATION_RESULTS instance;
+    return instance;
+}
 /// Rebuilds it in place with its initial values.
 void reset_calculation_results();
 

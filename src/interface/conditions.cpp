@@ -12,16 +12,15 @@
 
 namespace kv {
 
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr CALCULATION_CONDITIONS& (*KEEP_CALCULATION_CONDITIONS)() = calculation_conditions;
+
 CALCULATION_CONDITIONS::CALCULATION_CONDITIONS() {
     TEMPERATURE_LIST.fill(UNDEFINED_MARK);
     PRESSURE_LIST.fill(UNDEFINED_MARK);
     GAS_VOLUME_LIST.fill(UNDEFINED_MARK);
     for (auto& group : GROUP_AMOUNT) group.fill(UNDEFINED_MARK);
-}
-
-CALCULATION_CONDITIONS& calculation_conditions() {
-    static CALCULATION_CONDITIONS instance;
-    return instance;
 }
 
 void reset_calculation_conditions() {

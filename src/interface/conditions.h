@@ -146,7 +146,10 @@ struct CALCULATION_CONDITIONS {
 };
 
 /// The one process-wide set of conditions.
-CALCULATION_CONDITIONS& calculation_conditions();
+inline CALCULATION_CONDITIONS& calculation_conditions() {
+    static CALCULATION_CONDITIONS instance;
+    return instance;
+}
 /// Rebuilds the conditions in place with their static initial values, and
 /// puts the results listing unit (SHARED_UNITS.RESULTS_UNIT, frame/file_units.h) back to 0.
 void reset_calculation_conditions();

@@ -9,18 +9,16 @@
 
 namespace kv {
 
+// The accessor is inline in its header; its own symbol is kept for callers
+// that reach the store by name (a program that loads the library).
+[[gnu::used]] constexpr SYSTEM_DEFINITION& (*KEEP_SYSTEM_DEFINITION)() = system_definition;
+
 SYSTEM_DEFINITION::SYSTEM_DEFINITION() {
     COMPONENT_AMOUNT.fill(UNDEFINED_MARK);
     COMPONENT_MASS.fill(UNDEFINED_MARK);
     COMPONENT_ASSESSMENT_VALUE.fill(UNDEFINED_MARK);
     REFERENCE_FACTOR.fill(1.0);
     COMPONENT_FREE_STEP.fill(UNDEFINED_MARK);
-}
-
-SYSTEM_DEFINITION& system_definition() {
-    // About 20 MB: process-wide storage, never a temporary.
-    static SYSTEM_DEFINITION instance;
-    return instance;
 }
 
 namespace {

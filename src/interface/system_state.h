@@ -133,7 +133,10 @@ struct SYSTEM_DEFINITION {
 };
 
 /// The one process-wide initial state.
-SYSTEM_DEFINITION& system_definition();
+inline SYSTEM_DEFINITION& system_definition() {
+    static SYSTEM_DEFINITION instance;
+    return instance;
+}
 /// Rebuilds the initial state in place with its static initial values (tests, new system).
 void reset_system_definition();
 

@@ -471,6 +471,32 @@ protected:
     }
 };
 
+// The unary ranges of the Pb-Sn file (three ranges for liquid Pb from
+// 298.15 K) echo their counts, limits and coefficients at print level 2,
+// the numbers in their fields; at print level 0 none of these lines is made.
+TEST_F(SubstanceLimits, UnaryRangesEchoAtPrintLevelTwoOnly) {
+    std::string text = minimiser_fixture("pbsn.mpi");
+    const std::size_t level = text.find("\n 0\n 1.0E-6\n");
+    ASSERT_NE(level, std::string::npos);
+    const auto echo_of = [&](char print_level) {
+        std::string t = text;
+        t[level + 2] = print_level;
+        interactive();
+        EXPECT_EQ(load(t), 0) << error_text(1);
+        const std::string got = listing();
+        screen();
+        return got;
+    };
+    const std::string echoed = echo_of('2');
+    for (const char* line : {"\n $(Number of temperature ranges )   3\n", "\n &(    Temperature    = )   298.150\n",
+                             "\n .   298.150     0.000    3\n", "\n !(Number of coefficients )   7\n",
+                             "\n :(    Temperature    = )   600.650\n"})
+        EXPECT_NE(echoed.find(line), std::string::npos) << line;
+    const std::string quiet = echo_of('0');
+    for (const char* line : {"Number of temperature ranges", "(    Temperature    = )", "Number of coefficients"})
+        EXPECT_EQ(quiet.find(line), std::string::npos) << line;
+}
+
 // One ideal phase (model 4) of A and B, each entry 200 to 6000 K: each
 // species its own entry's limits; an undefined limit of A reads 298.15.
 TEST_F(SubstanceLimits, APhaseOfOneEntryPerSpeciesGivesEachItsOwn) {

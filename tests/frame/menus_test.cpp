@@ -326,6 +326,35 @@ TEST_F(MenuTest, MenuFileReadAndWrittenBackAsItWasRead) {
     }
 }
 
+// The counts of a menu file are list-directed: written over several lines,
+// with commas, repeats or signs they read as the plain lines do.
+TEST_F(MenuTest, CountsInEveryListFormReadAsPlainCounts) {
+    const std::string entries =
+        "Four                Menu four                                                  0\n"
+        "Five                Menu five                                                 12\n";
+    const std::string plain = "1\n4\n2 0 0\n" + entries + "1\n4000 FOUR MESSAGE\n";
+    const auto tables_of = [&](const std::string& text) {
+        const std::string name = write_file("menu04", text);
+        int unit = 0;
+        FILE_OPEN(unit, name, "SOR");
+        auto menus = std::make_unique<MENU_TABLES>();
+        auto messages = std::make_unique<MESSAGE_TABLE>();
+        const int code = read_menu_file(unit, 4, *menus, *messages);
+        FILE_CLOSE(unit);
+        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
+    };
+    const std::vector<std::string> want = tables_of(plain);
+    ASSERT_EQ(want.size(), 7u);
+    for (const std::string counts : {"2\n0 0", "2,0,0", "2 2*0", " +2   0  -0 ", "2\n\n0\n0"}) {
+        SCOPED_TRACE(counts);
+        EXPECT_EQ(tables_of("1\n4\n" + std::string(counts) + "\n" + entries + "1\n4000 FOUR MESSAGE\n"), want);
+    }
+    // A count too large for its integer, or not an integer, fails the file.
+    EXPECT_EQ(tables_of("1\n4\n2 0 0\n" + entries + "99999999999\n4000 FOUR MESSAGE\n"),
+              std::vector<std::string>{"failed"});
+    EXPECT_EQ(tables_of("x\n"), std::vector<std::string>{"failed"});
+}
+
 TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
     folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
     SGUMEN(1);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -112,6 +116,66 @@ TEST(RecordWrite, FixedTextIsTheFieldListsText) {
                            -inf, std::nan("")})
         for (const int d : {0, 1, 2, 3, 17, 80})
             EXPECT_EQ(fixed_text(v, d), write_record("(F0." + std::to_string(d) + ")", {v})) << v << " " << d;
+}
+
+// The F0.d digits are the exact binary value rounded to d places, ties to
+// even: the same as the exact decimal expansion (std::to_chars) cut there,
+// for values of every size, exact ties, halves one unit above and below a
+// tie, and the edges of the whole-number range.
+TEST(RecordWrite, FixedDigitsAreTheExactValueRounded) {
+    const auto expansion = [](double v, int d) {
+        char buf[400];
+        std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d).ptr);
+        const std::size_t zero = s.front() == '-' ? 1 : 0;
+        if (d > 0 && s.compare(zero, 2, "0.") == 0) s.erase(zero, 1);
+        return d == 0 ? s + "." : s;
+    };
+    std::vector<double> values{0.125, 0.375, 2.5, 3.5, 1e18, 9.99999999999999e17, 1.8446744073709552e19,
+                               4.503599627370496e15, 9.007199254740993e15, 1e-20, 2.2250738585072014e-308,
+                               4.9406564584124654e-324, 0.49999999999999994, 0.5, 1.5, 1234.5678};
+    for (const double tie : {0.125, 2.5, 0.0625, 1.375}) {
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 10.0));
+    }
+    std::uint64_t bits = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+        const double mantissa = static_cast<double>(bits >> 11) / 9007199254740992.0;
+        values.push_back(std::ldexp(mantissa, static_cast<int>(bits % 140) - 70));
+    }
+    for (const double v : values)
+        for (const int d : {0, 1, 2, 3, 4, 6, 8, 12, 15, 19, 20}) {
+            EXPECT_EQ(fixed_text(v, d), expansion(v, d)) << v << " " << d;
+            EXPECT_EQ(fixed_text(-v, d), expansion(-v, d)) << v << " " << d;
+        }
+}
+
+// The significant digits of the E and G forms: the exact value rounded to
+// the asked digits, ties to even, with the power of ten of the rounded value
+// (a carry such as 9.9999996 to 1.000000 moves it), as std::to_chars writes
+// them, for values of every size and every precision.
+TEST(RecordWrite, RoundedDigitsAreTheExactValueRounded) {
+    std::vector<double> values{1.0, 9.9999996, 9.99999949999, 0.1, 1e-5, 1e22, 1e19, 123456.5, 2.5, 0.125,
+                               4.9406564584124654e-324, 1.7976931348623157e308, 999999.5, 1e15, 0.00099999999};
+    std::uint64_t bits = 0x243f6a8885a308d3ULL;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+        const double mantissa = 0.5 + static_cast<double>(bits >> 11) / 18014398509481984.0;
+        values.push_back(std::ldexp(mantissa, static_cast<int>(bits % 200) - 100));
+    }
+    for (const double v : values)
+        for (const int p : {0, 1, 2, 5, 6, 9, 14, 16, 18, 19, 25}) {
+            char buf[64];
+            const std::string t(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, p).ptr);
+            std::string want;
+            for (const char c : t.substr(0, t.find('e')))
+                if (c != '.') want.push_back(c);
+            std::string digits;
+            int e10 = 0;
+            record_detail::rounded_digits(v, p, digits, e10);
+            EXPECT_EQ(digits, want) << v << " " << p;
+            EXPECT_EQ(e10, std::stoi(t.substr(t.find('e') + 1))) << v << " " << p;
+        }
 }
 
 TEST(RecordWrite, Exponent) {

@@ -175,10 +175,12 @@ struct BINARY_RUN {
     double MOLAR_MASS_1 = 0.0;
     double MOLAR_MASS_2 = 0.0;
     /// The stoichiometric compounds: phase number (system numbering) and
-    /// composition (fraction of component 2 in the diagram's unit), 1..count.
+    /// composition (fraction of component 2 in the diagram's unit), 1..count;
+    /// held as far as the compounds of the system, so that a run touches
+    /// no room for the compounds it does not have.
     std::int32_t COMPOUND_COUNT = 0;
-    Array1<std::int32_t, MAX_COMPOUNDS> COMPOUND_PHASE{};
-    Array1<double, MAX_COMPOUNDS> COMPOUND_COMPOSITION{};
+    GrowArray1<std::int32_t, MAX_COMPOUNDS> COMPOUND_PHASE{};
+    GrowArray1<double, MAX_COMPOUNDS> COMPOUND_COMPOSITION{};
     /// The temperature limits (K) and the base step of the trace (K).
     double T_LOW = 0.0;
     double T_HIGH = 0.0;
@@ -253,7 +255,7 @@ double mole_fraction_of(double x);
 double diagram_fraction_of(double x);
 
 /// The compositions of the compounds, as the run keeps them.
-using CompoundCompositions = Array1<double, BINARY_RUN::MAX_COMPOUNDS>;
-using CompoundPhases = Array1<std::int32_t, BINARY_RUN::MAX_COMPOUNDS>;
+using CompoundCompositions = GrowArray1<double, BINARY_RUN::MAX_COMPOUNDS>;
+using CompoundPhases = GrowArray1<std::int32_t, BINARY_RUN::MAX_COMPOUNDS>;
 
 }  // namespace kv

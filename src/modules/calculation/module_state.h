@@ -105,22 +105,24 @@ double& second_compute_real(int module);
 /// item 2 for each point). Experiments 1..COUNT are stored.
 struct EXPERIMENT_STORE {
     static constexpr int MAX_EXPERIMENTS = MAX_POINTS;
+    // The tables per experiment are held as far as the experiments
+    // recorded: a process that records none touches none of their room.
     std::int32_t COUNT = 0;
     /// Per experiment: its label and the label of its abscissa (such as "T/K").
-    Array1<FText<30>, MAX_EXPERIMENTS> LABEL{};
-    Array1<FText<30>, MAX_EXPERIMENTS> ABSCISSA_LABEL{};
+    GrowArray1<FText<30>, MAX_EXPERIMENTS> LABEL{};
+    GrowArray1<FText<30>, MAX_EXPERIMENTS> ABSCISSA_LABEL{};
     /// Per experiment: the abscissa X, the calculated value C (undefined when
     /// the quantity was not available), the experimental value E, the
     /// uncertainty U (never 0) and the weight W.
-    Array1<double, MAX_EXPERIMENTS> ABSCISSA{};
-    Array1<double, MAX_EXPERIMENTS> CALCULATED{};
-    Array1<double, MAX_EXPERIMENTS> EXPERIMENTAL{};
-    Array1<double, MAX_EXPERIMENTS> UNCERTAINTY{};
-    Array1<double, MAX_EXPERIMENTS> WEIGHT{};
+    GrowArray1<double, MAX_EXPERIMENTS> ABSCISSA{};
+    GrowArray1<double, MAX_EXPERIMENTS> CALCULATED{};
+    GrowArray1<double, MAX_EXPERIMENTS> EXPERIMENTAL{};
+    GrowArray1<double, MAX_EXPERIMENTS> UNCERTAINTY{};
+    GrowArray1<double, MAX_EXPERIMENTS> WEIGHT{};
     /// Per experiment: 1 when it was compared (an experimental value given), else 0.
-    Array1<std::int32_t, MAX_EXPERIMENTS> COMPARED{};
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> COMPARED{};
     /// Per experiment: > 0 when selected for the experiments table.
-    Array1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
     /// The last label given explicitly; later experiments carry it until a blank label.
     FText<30> PREVIOUS_LABEL;
     /// The name (argument) of the quantity, kept from one experiment to the next.
@@ -159,7 +161,7 @@ struct EXPERIMENT_STORE {
     std::int32_t LIMIT_REACHED = 0;
     /// Per experiment (by its number in the file): 1 once a run warned that
     /// its calculation failed; cleared at the start of every run.
-    Array1<std::int32_t, MAX_EXPERIMENTS> FAILURE_WARNED{};
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> FAILURE_WARNED{};
 };
 
 /// The one process-wide experiment store.
