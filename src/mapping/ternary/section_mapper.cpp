@@ -139,28 +139,8 @@ void set_pair(float XA, float YA, float XB, float YB) {
     shift_pair(XA, YA, XB, YB);
 }
 
-/// Component Gibbs energies at the midpoint of the last stored tie-line (row J).
-void midpoint_potentials(std::int32_t j) {
-    TERNARY_RUN& r = run();
-    const auto row = static_cast<std::size_t>(j);
-    const double x = 0.5 * (static_cast<double>(r.SIDE_A(row, 1)) + r.SIDE_B(row, 1));
-    const double y = 0.5 * (static_cast<double>(r.SIDE_A(row, 2)) + r.SIDE_B(row, 2));
-    const int n = ACT_NO_OF_COMPONENTS();
-    if (n >= 1) SET_COMPONENT_AMOUNT(1, x);
-    if (n >= 2) SET_COMPONENT_AMOUNT(2, y);
-    if (n >= 3) SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
-    const bool started = started_up_or_recorded();
-    if (started) {
-        command_state().ERROR_CODE = 0;
-        COMPUTE_EQUILIBRIUM();
-    }
-    const bool good = started && command_state().ERROR_CODE == 0;
-    for (std::size_t c = 1; c <= 3; ++c)
-        r.POTENTIALS(row, c) = good ? COMPONENT_GIBBS_ENERGY(static_cast<int>(c)) : UNDEFINED_MARK;
-}
-
-/// Appends the tie-line of fractions (xa, ya)-(xb, yb) to the region, with
-/// the potentials at its midpoint. False when the arrays are full.
+/// Appends the tie-line of fractions (xa, ya)-(xb, yb) to the region. False
+/// when the arrays are full.
 bool store_tie_line(float xa, float ya, float xb, float yb) {
     TERNARY_RUN& r = run();
     if (r.TIE_LINES >= TERNARY_BOUNDARY_ROWS) {
@@ -172,7 +152,6 @@ bool store_tie_line(float xa, float ya, float xb, float yb) {
     r.SIDE_A(row, 2) = ya;
     r.SIDE_B(row, 1) = xb;
     r.SIDE_B(row, 2) = yb;
-    midpoint_potentials(r.TIE_LINES);
     if (r.TIE_LINES > 1 && same_name(r.REGION_PHASES(1), r.REGION_PHASES(2)))
         MISCHK(r.SIDE_A, r.SIDE_B, r.TIE_LINES);
     return true;
@@ -209,7 +188,7 @@ void write_region() {
         std::int32_t nph = 2, join = 0;
         PhaseFractions x{};
         GENFIT(r.TIE_LINES, 0, phases, r.KEY, r.PAIR, r.SIDE_A, r.SIDE_B, x, nph, r.REGION_PHASES(1),
-               r.REGION_PHASES(2), join, r.POTENTIALS);
+               r.REGION_PHASES(2), join);
     }
     r.TIE_LINES = 0;
     r.WRITTEN = false;
@@ -219,8 +198,7 @@ void write_region() {
 Next close_ring() {
     TERNARY_RUN& r = run();
     remember_region(r.TIE_LINES);
-    CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2),
-           r.POTENTIALS);
+    CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2));
     r.TIE_LINES = 0;
     r.ANGLE_SUM = 0.0f;
     r.RING_ARMED = false;
@@ -380,9 +358,6 @@ Next end_side() {
     r.DIRECTION = -r.FIRST_DIRECTION;
     TIEREV(r.SIDE_A, r.TIE_LINES);
     TIEREV(r.SIDE_B, r.TIE_LINES);
-    for (std::int32_t i = 1, j = r.TIE_LINES; i < j; ++i, --j)
-        for (std::size_t c = 1; c <= 3; ++c)
-            std::swap(r.POTENTIALS(static_cast<std::size_t>(i), c), r.POTENTIALS(static_cast<std::size_t>(j), c));
     if (option4()) restore_ternary_start_point();
     r.RESTART = true;
     reset_step();

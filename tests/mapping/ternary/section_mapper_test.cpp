@@ -896,7 +896,7 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
     const double step = 0.1;
     set_calculation_entry([] {
         StandIn& s = stand_in();
-        s.band_closed = s.probes.size() >= 2;  // the start and its midpoint
+        s.band_closed = !s.probes.empty();  // the start
         stand_in_entry();
     });
     const std::vector<std::string> listing = map(step);
@@ -904,13 +904,13 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
     for (const std::string& line : listing) errors3 += line.find(" ERROR3 - EXPECTED 2 PHASE") != std::string::npos ? 1 : 0;
     EXPECT_EQ(errors3, 2) << ::testing::PrintToString(listing);
     const std::vector<std::array<double, 3>>& p = stand_in().probes;
-    ASSERT_EQ(p.size(), 2u + 2u * 12u);
+    ASSERT_EQ(p.size(), 1u + 2u * 12u);
     // Side one: the distances from the tie-line's midpoint in plot units.
     float mx = 0.0f, my = 0.0f;
     CNVRT(0.3f, 0.3f, mx, my);
     for (std::size_t k = 0; k < 12; ++k) {
         float X = 0.0f, Y = 0.0f;
-        CNVRT(static_cast<float>(p[2 + k][0]), static_cast<float>(p[2 + k][1]), X, Y);
+        CNVRT(static_cast<float>(p[1 + k][0]), static_cast<float>(p[1 + k][1]), X, Y);
         EXPECT_NEAR(std::hypot(X - mx, Y - my), 100.0 * step / std::pow(2.0, static_cast<double>(k)), 1e-3) << k;
     }
     // One tie-line only: no region record.
@@ -918,17 +918,16 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
 }
 
 TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {
-    // The first tie-line takes two two-phase results (the probe and its
-    // midpoint), every later one three (the probe, the point halfway back
-    // to the tie-line before, its midpoint).
-    for (const auto& [abort_after, written] : {std::pair{14, true}, std::pair{2, false}}) {
+    // The first tie-line takes one two-phase result (the probe), every later
+    // one two (the probe, the point halfway back to the tie-line before).
+    for (const auto& [abort_after, written] : {std::pair{9, true}, std::pair{1, false}}) {
         stand_in() = StandIn{};
         stand_in().abort_after = abort_after;
         SET_COMPONENT_AMOUNT(1, 0.3);
         SET_COMPONENT_AMOUNT(2, 0.3);
         SET_COMPONENT_AMOUNT(3, 0.4);
         map(0.05);
-        const SectionFile s = read_section(abort_after == 14 ? "work1.tnr" : "work2.tnr");
+        const SectionFile s = read_section(abort_after == 9 ? "work1.tnr" : "work2.tnr");
         EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
         if (!written) {
             EXPECT_TRUE(s.regions.empty());
