@@ -562,7 +562,14 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
-/// The stages-required setting for a calculation, put back after it.
+/// The stages-required setting for a calculation, put back after it. The
+/// mapper's points, the tests halfway back and the lattice probes are
+/// calculations of stages 1 and 2 (BOTH_STAGES): each then follows a clean
+/// stage 2 and starts through the warm step from the result beside it
+/// (stage 2 alone, kept only when every phase it leaves out lies above the
+/// plane of its result), stages 1 and 2 running only for the first point
+/// and where the phase set changes.
+constexpr int BOTH_STAGES = 0;
 class StagesFor {
 public:
     explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
@@ -624,9 +631,9 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
 
 /// How a calculation of equilibrium_kept starts.
 enum class Start {
-    /// Stage 1 from the mapping's last result, as the mapper's own points.
+    /// From the mapping's last result, as the mapper's own points.
     MAPPING,
-    /// Stages 1 and 2 from the nearer of the mapping's last result and the
+    /// From the nearer of the mapping's last result and the
     /// nearest probe computed before (the warm step's copy of that probe, so
     /// that stage 2 alone is tried first and kept only when no phase left
     /// out lies below the plane of its result); a lattice probe, whose
@@ -649,8 +656,8 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     double distance = 0.0;
-    const bool both_stages = start == Start::PROBE;
-    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance, expected) : nullptr;
+    const TERNARY_RUN::ProbeStart* from =
+        start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
         // The mapping's last result is the nearer start when it is usable.
         const bool mapping_nearer =
@@ -663,7 +670,7 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     nph = 0;
     command_state().ERROR_CODE = 0;
     {
-        const StagesFor stages(both_stages ? 0 : STAGES_REQUIRED());
+        const StagesFor stages(BOTH_STAGES);
         TMCALC(nph, iph, fractions, mu);
     }
     const bool failed = command_state().ERROR_CODE != 0;
@@ -820,7 +827,10 @@ Next compute_probe() {
     TERNARY_RUN& r = run();
     if (!started_up_or_recorded()) return classify(true);
     command_state().ERROR_CODE = 0;
-    TMCALC(r.NPH, r.IPH, r.X, r.MU);
+    {
+        const StagesFor stages(BOTH_STAGES);
+        TMCALC(r.NPH, r.IPH, r.X, r.MU);
+    }
     return classify(command_state().ERROR_CODE != 0);
 }
 
