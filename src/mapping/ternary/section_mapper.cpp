@@ -562,25 +562,6 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
-/// The stages-required setting for a calculation, put back after it. The
-/// mapper's points, the tests halfway back and the lattice probes are
-/// calculations of stages 1 and 2 (BOTH_STAGES): each then follows a clean
-/// stage 2 and starts through the warm step from the result beside it
-/// (stage 2 alone, kept only when every phase it leaves out lies above the
-/// plane of its result), stages 1 and 2 running only for the first point
-/// and where the phase set changes.
-constexpr int BOTH_STAGES = 0;
-class StagesFor {
-public:
-    explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
-    ~StagesFor() { SET_STAGES_REQUIRED(kept_); }
-    StagesFor(const StagesFor&) = delete;
-    StagesFor& operator=(const StagesFor&) = delete;
-
-private:
-    int kept_;
-};
-
 const SamePhase& same_phase() {
     static const SamePhase same = [](std::int32_t p, std::int32_t q) { return p >= 1 && q >= 1 && same_name(p, q); };
     return same;
@@ -1154,18 +1135,6 @@ void label_command() {
     r.LABEL_PENDING = command_state().ERROR_CODE == 0 && r.LABEL_NPH >= 1;
 }
 
-/// The stages-required setting, put back however the run ends.
-class StagesKept {
-public:
-    StagesKept() : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(1); }
-    ~StagesKept() { SET_STAGES_REQUIRED(kept_); }
-    StagesKept(const StagesKept&) = delete;
-    StagesKept& operator=(const StagesKept&) = delete;
-
-private:
-    int kept_;
-};
-
 bool defined(double v) { return !is_true(UNDEFINED(v)); }
 
 /// Opens the result file of counter N; false (after the message) when it does not open.
@@ -1297,7 +1266,9 @@ void TERNRY(double& STEP) {
     TERNARY_COMMONS& t = ternary_commons();
     MOD_GRAPHICS& g = mod_graphics();
     if (!defined(g.DIAGRAM_TYPE)) g.DIAGRAM_TYPE = 2.0;
-    const StagesKept stages;
+    // Stage 1 alone for the run (the edge search's trials, the labels); the
+    // tie-line calculations ask for both stages (BOTH_STAGES).
+    const StagesFor stages(1);
     clear_abort();
     const double temperature = TEMPERATURE();
     if (!defined(temperature) || temperature < 1.0) return;

@@ -56,7 +56,10 @@ bool extra_tie_line(const TieLinePair& pair, BoundaryArray& a, BoundaryArray& b,
     if (INIT_POINT_OPTION() == 4 && retried) restore_ternary_start_point();
     Array1<double, 3> mu{};
     command_state().ERROR_CODE = 0;
-    TMCALC(nph, iph, x, mu);
+    {
+        const StagesFor stages(BOTH_STAGES);
+        TMCALC(nph, iph, x, mu);
+    }
     // A failed calculation, or one that found no tie-line, adds nothing.
     if (command_state().ERROR_CODE != 0 || nph != 2) {
         FERROR(2);
