@@ -3,7 +3,9 @@
 // (KALVOR_WARM_STEP=off): the same files, line by line, with the same phases
 // in each record; the numbers agree within what the warm step may move
 // (boundary temperatures 1 mK, compositions 1e-6 beside the last printed
-// digit); the section's file is byte for byte the same below its head. The
+// digit); the section's tie-lines agree within 1e-6 (its points are stage 2
+// alone from the point before with the warm step, stages 1 and 2 without
+// it, each converged to stage 2's tolerance). The
 // potentials of a boundary record are left out: each run converges them
 // from its own start to stage 2's tolerance, and beside a nearly pure
 // component that leaves up to 1 J/mol between the two.
@@ -58,7 +60,7 @@ TEST(WarmStepMacros, TheBundledMapAndSectionAreTheSameWithAndWithoutTheWarmStep)
         const char* loa;
         std::vector<std::string> files;
         std::size_t head;  // lines naming the run (dates, folders, the log)
-        bool identical;    // byte for byte below the head
+        bool section;      // every number a fraction of a tie-line or a tie-triangle
     };
     const Case cases[] = {
         {"pbsn_binary.mac", "pbsn.loa", {"pbsn_binary1.nbr", "pbsn_binary1.inv"}, 2, false},
@@ -75,10 +77,6 @@ TEST(WarmStepMacros, TheBundledMapAndSectionAreTheSameWithAndWithoutTheWarmStep)
             ASSERT_GT(a.size(), c.head + 2);
             for (std::size_t i = c.head; i < a.size(); ++i) {
                 SCOPED_TRACE(a[i]);
-                if (c.identical) {
-                    EXPECT_EQ(a[i], b[i]);
-                    continue;
-                }
                 const std::vector<std::string> wa = words(a[i]), wb = words(b[i]);
                 ASSERT_EQ(wa.size(), wb.size());
                 for (std::size_t k = 0; k < wa.size(); ++k) {
@@ -89,7 +87,9 @@ TEST(WarmStepMacros, TheBundledMapAndSectionAreTheSameWithAndWithoutTheWarmStep)
                     }
                     // A boundary record: T, x, phase, x, phase, potentials;
                     // an invariant record: T, then compositions to 5 decimals.
-                    if (wa.size() == 7) {
+                    if (c.section) {
+                        EXPECT_NEAR(x, y, 1e-6);
+                    } else if (wa.size() == 7) {
                         if (k == 0) {
                             EXPECT_NEAR(x, y, 1e-3);
                         }

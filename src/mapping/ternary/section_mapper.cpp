@@ -139,28 +139,8 @@ void set_pair(float XA, float YA, float XB, float YB) {
     shift_pair(XA, YA, XB, YB);
 }
 
-/// Component Gibbs energies at the midpoint of the last stored tie-line (row J).
-void midpoint_potentials(std::int32_t j) {
-    TERNARY_RUN& r = run();
-    const auto row = static_cast<std::size_t>(j);
-    const double x = 0.5 * (static_cast<double>(r.SIDE_A(row, 1)) + r.SIDE_B(row, 1));
-    const double y = 0.5 * (static_cast<double>(r.SIDE_A(row, 2)) + r.SIDE_B(row, 2));
-    const int n = ACT_NO_OF_COMPONENTS();
-    if (n >= 1) SET_COMPONENT_AMOUNT(1, x);
-    if (n >= 2) SET_COMPONENT_AMOUNT(2, y);
-    if (n >= 3) SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
-    const bool started = started_up_or_recorded();
-    if (started) {
-        command_state().ERROR_CODE = 0;
-        COMPUTE_EQUILIBRIUM();
-    }
-    const bool good = started && command_state().ERROR_CODE == 0;
-    for (std::size_t c = 1; c <= 3; ++c)
-        r.POTENTIALS(row, c) = good ? COMPONENT_GIBBS_ENERGY(static_cast<int>(c)) : UNDEFINED_MARK;
-}
-
-/// Appends the tie-line of fractions (xa, ya)-(xb, yb) to the region, with
-/// the potentials at its midpoint. False when the arrays are full.
+/// Appends the tie-line of fractions (xa, ya)-(xb, yb) to the region. False
+/// when the arrays are full.
 bool store_tie_line(float xa, float ya, float xb, float yb) {
     TERNARY_RUN& r = run();
     if (r.TIE_LINES >= TERNARY_BOUNDARY_ROWS) {
@@ -172,7 +152,6 @@ bool store_tie_line(float xa, float ya, float xb, float yb) {
     r.SIDE_A(row, 2) = ya;
     r.SIDE_B(row, 1) = xb;
     r.SIDE_B(row, 2) = yb;
-    midpoint_potentials(r.TIE_LINES);
     if (r.TIE_LINES > 1 && same_name(r.REGION_PHASES(1), r.REGION_PHASES(2)))
         MISCHK(r.SIDE_A, r.SIDE_B, r.TIE_LINES);
     return true;
@@ -209,7 +188,7 @@ void write_region() {
         std::int32_t nph = 2, join = 0;
         PhaseFractions x{};
         GENFIT(r.TIE_LINES, 0, phases, r.KEY, r.PAIR, r.SIDE_A, r.SIDE_B, x, nph, r.REGION_PHASES(1),
-               r.REGION_PHASES(2), join, r.POTENTIALS);
+               r.REGION_PHASES(2), join);
     }
     r.TIE_LINES = 0;
     r.WRITTEN = false;
@@ -219,8 +198,7 @@ void write_region() {
 Next close_ring() {
     TERNARY_RUN& r = run();
     remember_region(r.TIE_LINES);
-    CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2),
-           r.POTENTIALS);
+    CIRFIT(r.TIE_LINES, r.SIDE_A, r.SIDE_B, r.REGION_PHASES, 2, r.KEY, r.REGION_PHASES(1), r.REGION_PHASES(2));
     r.TIE_LINES = 0;
     r.ANGLE_SUM = 0.0f;
     r.RING_ARMED = false;
@@ -380,9 +358,6 @@ Next end_side() {
     r.DIRECTION = -r.FIRST_DIRECTION;
     TIEREV(r.SIDE_A, r.TIE_LINES);
     TIEREV(r.SIDE_B, r.TIE_LINES);
-    for (std::int32_t i = 1, j = r.TIE_LINES; i < j; ++i, --j)
-        for (std::size_t c = 1; c <= 3; ++c)
-            std::swap(r.POTENTIALS(static_cast<std::size_t>(i), c), r.POTENTIALS(static_cast<std::size_t>(j), c));
     if (option4()) restore_ternary_start_point();
     r.RESTART = true;
     reset_step();
@@ -587,18 +562,6 @@ Next single_phase() {
     return retry_or_end(RETRY_SINGLE_PHASE, 3);
 }
 
-/// The stages-required setting for a calculation, put back after it.
-class StagesFor {
-public:
-    explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
-    ~StagesFor() { SET_STAGES_REQUIRED(kept_); }
-    StagesFor(const StagesFor&) = delete;
-    StagesFor& operator=(const StagesFor&) = delete;
-
-private:
-    int kept_;
-};
-
 const SamePhase& same_phase() {
     static const SamePhase same = [](std::int32_t p, std::int32_t q) { return p >= 1 && q >= 1 && same_name(p, q); };
     return same;
@@ -649,9 +612,9 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
 
 /// How a calculation of equilibrium_kept starts.
 enum class Start {
-    /// Stage 1 from the mapping's last result, as the mapper's own points.
+    /// From the mapping's last result, as the mapper's own points.
     MAPPING,
-    /// Stages 1 and 2 from the nearer of the mapping's last result and the
+    /// From the nearer of the mapping's last result and the
     /// nearest probe computed before (the warm step's copy of that probe, so
     /// that stage 2 alone is tried first and kept only when no phase left
     /// out lies below the plane of its result); a lattice probe, whose
@@ -674,8 +637,8 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     double distance = 0.0;
-    const bool both_stages = start == Start::PROBE;
-    const TERNARY_RUN::ProbeStart* from = both_stages ? nearest_probe_start(x, y, distance, expected) : nullptr;
+    const TERNARY_RUN::ProbeStart* from =
+        start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
         // The mapping's last result is the nearer start when it is usable.
         const bool mapping_nearer =
@@ -688,7 +651,7 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     nph = 0;
     command_state().ERROR_CODE = 0;
     {
-        const StagesFor stages(both_stages ? 0 : STAGES_REQUIRED());
+        const StagesFor stages(BOTH_STAGES);
         TMCALC(nph, iph, fractions, mu);
     }
     const bool failed = command_state().ERROR_CODE != 0;
@@ -845,7 +808,10 @@ Next compute_probe() {
     TERNARY_RUN& r = run();
     if (!started_up_or_recorded()) return classify(true);
     command_state().ERROR_CODE = 0;
-    TMCALC(r.NPH, r.IPH, r.X, r.MU);
+    {
+        const StagesFor stages(BOTH_STAGES);
+        TMCALC(r.NPH, r.IPH, r.X, r.MU);
+    }
     return classify(command_state().ERROR_CODE != 0);
 }
 
@@ -1169,18 +1135,6 @@ void label_command() {
     r.LABEL_PENDING = command_state().ERROR_CODE == 0 && r.LABEL_NPH >= 1;
 }
 
-/// The stages-required setting, put back however the run ends.
-class StagesKept {
-public:
-    StagesKept() : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(1); }
-    ~StagesKept() { SET_STAGES_REQUIRED(kept_); }
-    StagesKept(const StagesKept&) = delete;
-    StagesKept& operator=(const StagesKept&) = delete;
-
-private:
-    int kept_;
-};
-
 bool defined(double v) { return !is_true(UNDEFINED(v)); }
 
 /// Opens the result file of counter N; false (after the message) when it does not open.
@@ -1312,7 +1266,9 @@ void TERNRY(double& STEP) {
     TERNARY_COMMONS& t = ternary_commons();
     MOD_GRAPHICS& g = mod_graphics();
     if (!defined(g.DIAGRAM_TYPE)) g.DIAGRAM_TYPE = 2.0;
-    const StagesKept stages;
+    // Stage 1 alone for the run (the edge search's trials, the labels); the
+    // tie-line calculations ask for both stages (BOTH_STAGES).
+    const StagesFor stages(1);
     clear_abort();
     const double temperature = TEMPERATURE();
     if (!defined(temperature) || temperature < 1.0) return;

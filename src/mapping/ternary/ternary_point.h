@@ -6,9 +6,32 @@
 #include <cstdint>
 
 #include "frame/arrays.h"
+#include "interface/system_state.h"
 #include "mapping/ternary/ternary_state.h"
 
 namespace kv {
+
+/// The stages-required setting of the calculations made while it stands,
+/// put back after them however they end.
+class StagesFor {
+public:
+    explicit StagesFor(int stages) : kept_(STAGES_REQUIRED()) { SET_STAGES_REQUIRED(stages); }
+    ~StagesFor() { SET_STAGES_REQUIRED(kept_); }
+    StagesFor(const StagesFor&) = delete;
+    StagesFor& operator=(const StagesFor&) = delete;
+
+private:
+    int kept_;
+};
+
+/// The setting of a section's tie-line calculations (the mapper's points,
+/// its tests halfway back, the extra tie-line of a short region, the
+/// lattice probes): stages 1 and 2, so that each follows a clean stage 2
+/// and starts through the warm step from the result beside it (stage 2
+/// alone, kept only when every phase it leaves out lies above the plane of
+/// its result); stages 1 and 2 run only for the first point and where the
+/// phase set changes.
+constexpr int BOTH_STAGES = 0;
 
 /// Computes the equilibrium at the point composition (the amounts of
 /// components 1..3; mass fractions in a mass-fraction section, turned into

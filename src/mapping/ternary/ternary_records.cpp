@@ -42,7 +42,7 @@ void copy_row(BoundaryArray& a, std::size_t from, std::size_t to) {
 
 // The extra tie-line of a region of three, as row 2: true when it was added.
 bool extra_tie_line(const TieLinePair& pair, BoundaryArray& a, BoundaryArray& b, Array1<std::int32_t, 3>& iph,
-                    PhaseFractions& x, std::int32_t& nph, std::int32_t ia, std::int32_t ib, PotentialHistory& muh) {
+                    PhaseFractions& x, std::int32_t& nph, std::int32_t ia, std::int32_t ib) {
     const float xc = (pair(1) + pair(2) + pair(5) + pair(6)) / 4.0f;
     const float yc = (pair(3) + pair(4) + pair(7) + pair(8)) / 4.0f;
     float f1 = 0.0f, f2 = 0.0f;
@@ -56,7 +56,10 @@ bool extra_tie_line(const TieLinePair& pair, BoundaryArray& a, BoundaryArray& b,
     if (INIT_POINT_OPTION() == 4 && retried) restore_ternary_start_point();
     Array1<double, 3> mu{};
     command_state().ERROR_CODE = 0;
-    TMCALC(nph, iph, x, mu);
+    {
+        const StagesFor stages(BOTH_STAGES);
+        TMCALC(nph, iph, x, mu);
+    }
     // A failed calculation, or one that found no tie-line, adds nothing.
     if (command_state().ERROR_CODE != 0 || nph != 2) {
         FERROR(2);
@@ -65,13 +68,11 @@ bool extra_tie_line(const TieLinePair& pair, BoundaryArray& a, BoundaryArray& b,
     for (std::size_t r = 3; r >= 2; --r) {
         copy_row(a, r, r + 1);
         copy_row(b, r, r + 1);
-        for (std::size_t c = 1; c <= 3; ++c) muh(r + 1, c) = muh(r, c);
     }
     a(2, 1) = x(1, 1);
     a(2, 2) = x(1, 2);
     b(2, 1) = x(2, 1);
     b(2, 2) = x(2, 2);
-    for (std::size_t c = 1; c <= 3; ++c) muh(2, c) = mu(c);
     if (ACT_PHASE_NAME(ia) == ACT_PHASE_NAME(ib)) MISCHK(a, b, 2);
     return true;
 }
@@ -123,7 +124,7 @@ void write_start_composition(int UNIT, const std::array<double, 3>& F) {
 
 void GENFIT(std::int32_t& N, const std::int32_t& SKIP, Array1<std::int32_t, 3>& IPH, const char& STATE,
             const TieLinePair& PAIR, BoundaryArray& A, BoundaryArray& B, PhaseFractions& X, std::int32_t& NPH,
-            const std::int32_t& IA, const std::int32_t& IB, std::int32_t& JOIN, PotentialHistory& MUH) {
+            const std::int32_t& IA, const std::int32_t& IB, std::int32_t& JOIN) {
     const bool drawing = STATE == 'F';
     if (N < 2) {
         if (N == 1 && drawing) FERROR(12);
@@ -133,7 +134,7 @@ void GENFIT(std::int32_t& N, const std::int32_t& SKIP, Array1<std::int32_t, 3>& 
     // The region's phases, before the extra tie-line's calculation changes them.
     const Array1<std::int32_t, 3> phases = IPH;
     const std::int32_t phase_count = NPH;
-    if (drawing && N == 3 && extra_tie_line(PAIR, A, B, IPH, X, NPH, IA, IB, MUH)) N = 4;
+    if (drawing && N == 3 && extra_tie_line(PAIR, A, B, IPH, X, NPH, IA, IB)) N = 4;
     write_region_record(ternary_commons().RESULT_UNIT, N, phases, phase_count, A, B);
     if (drawing) {
         if (JOIN == 1 && 2 * N <= TERNARY_BOUNDARY_ROWS) {
@@ -166,13 +167,11 @@ void GENFIT(std::int32_t& N, const std::int32_t& SKIP, Array1<std::int32_t, 3>& 
 }
 
 void CIRFIT(std::int32_t& N, BoundaryArray& A, BoundaryArray& B, const Array1<std::int32_t, 3>& IPH,
-            const std::int32_t& NPH, const char& STATE, const std::int32_t& IA, const std::int32_t& IB,
-            PotentialHistory& MUH) {
+            const std::int32_t& NPH, const char& STATE, const std::int32_t& IA, const std::int32_t& IB) {
     if (N >= 0 && N < TERNARY_BOUNDARY_ROWS) {
         const auto next = static_cast<std::size_t>(N + 1);
         copy_row(A, 1, next);
         copy_row(B, 1, next);
-        for (std::size_t c = 1; c <= 3; ++c) MUH(next, c) = MUH(1, c);
         ++N;
     } else if (N >= TERNARY_BOUNDARY_ROWS) {
         report_mapping_error(BOUNDARY_ARRAYS_FULL_TEXT);

@@ -45,8 +45,8 @@ void write_label_record(int UNIT, const Array1<std::int32_t, 3>& IPH, std::int32
 /// A tail line: "Starting compositions  " and the three fractions in F12.10, each + 3 blanks.
 void write_start_composition(int UNIT, const std::array<double, 3>& FRACTIONS);
 
-/// Writes the region of N tie-lines (sides A and B, phases IA and IB, the
-/// component potentials MUH) on TERNARY_COMMONS.RESULT_UNIT and, in state
+/// Writes the region of N tie-lines (sides A and B, phases IA and IB) on
+/// TERNARY_COMMONS.RESULT_UNIT and, in state
 /// 'F', draws its two boundaries (a one-species phase's is not drawn).
 /// N 1 in state 'F' gives mapping error 12; below 2 or with SKIP not 0
 /// nothing is written. In state 'F' a region of three tie-lines first gets
@@ -57,13 +57,12 @@ void write_start_composition(int UNIT, const std::array<double, 3>& FRACTIONS);
 /// calculation's outputs, which the extra tie-line overwrites.
 void GENFIT(std::int32_t& N, const std::int32_t& SKIP, Array1<std::int32_t, 3>& IPH, const char& STATE,
             const TieLinePair& PAIR, BoundaryArray& A, BoundaryArray& B, PhaseFractions& X, std::int32_t& NPH,
-            const std::int32_t& IA, const std::int32_t& IB, std::int32_t& JOIN, PotentialHistory& MUH);
+            const std::int32_t& IA, const std::int32_t& IB, std::int32_t& JOIN);
 
 /// Closes the ring of N tie-lines (row 1 again as row N + 1; a ring that
 /// does not fit reports " ERROR14 - BOUNDARY ARRAYS FULL" and is written
 /// open), writes it and in state 'F' draws it. N is left as written.
 void CIRFIT(std::int32_t& N, BoundaryArray& A, BoundaryArray& B, const Array1<std::int32_t, 3>& IPH,
-            const std::int32_t& NPH, const char& STATE, const std::int32_t& IA, const std::int32_t& IB,
-            PotentialHistory& MUH);
+            const std::int32_t& NPH, const char& STATE, const std::int32_t& IA, const std::int32_t& IB);
 
 }  // namespace kv

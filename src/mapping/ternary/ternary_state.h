@@ -45,8 +45,6 @@ enum TernaryRetry : std::size_t {
 
 /// One side of a two-phase region: row i holds (x, y) of the i-th tie-line end.
 using BoundaryArray = Array2<float, TERNARY_BOUNDARY_ROWS, 2>;
-/// The component Gibbs energies (1..3) at each tie-line of a region.
-using PotentialHistory = Array2<double, TERNARY_BOUNDARY_ROWS, 3>;
 /// X(k, j): the fraction of component j in the k-th reported phase.
 using PhaseFractions = Array2<float, 3, 3>;
 /// The held-triangle list: entry i holds X1 Y1 P1 X2 Y2 P2 X3 Y3 P3.
@@ -94,7 +92,6 @@ struct TERNARY_RUN {
     std::int32_t TIE_LINES = 0;
     /// The region's phases (side A, side B) as an IPH list of two.
     Array1<std::int32_t, 3> REGION_PHASES{};
-    PotentialHistory POTENTIALS{};
     TieLinePair PAIR{};
     TieLinePair RING{};
     bool RING_ARMED = false;

@@ -72,6 +72,28 @@ struct SectionFile {
     std::vector<std::string> tail;
 };
 
+/// The records of two sections of one system are the same: the tie-triangles
+/// and regions one for one, of the same phases and sizes, each fraction
+/// within 1e-6 (of 1 mol), and the same tail.
+void expect_same_records(const SectionFile& on, const SectionFile& off, const std::string& at) {
+    const auto near = [&](const std::vector<double>& a, const std::vector<double>& b, const std::string& what) {
+        ASSERT_EQ(a.size(), b.size()) << at << ", " << what;
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], 1e-6) << at << ", " << what << " " << k;
+    };
+    ASSERT_EQ(on.triangles.size(), off.triangles.size()) << at;
+    ASSERT_EQ(on.regions.size(), off.regions.size()) << at;
+    for (std::size_t i = 0; i < on.triangles.size(); ++i) {
+        EXPECT_EQ(on.triangles[i].phases, off.triangles[i].phases) << at;
+        near(on.triangles[i].fractions, off.triangles[i].fractions, "tie-triangle " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < on.regions.size(); ++i) {
+        EXPECT_EQ(on.regions[i].phases, off.regions[i].phases) << at;
+        near(on.regions[i].a, off.regions[i].a, "region " + std::to_string(i) + " side a");
+        near(on.regions[i].b, off.regions[i].b, "region " + std::to_string(i) + " side b");
+    }
+    EXPECT_EQ(on.tail, off.tail) << at;
+}
+
 SectionFile read_section(const fs::path& file) {
     SectionFile s;
     const std::vector<std::string> lines = lines_of(read_file(file));
@@ -315,6 +337,35 @@ TEST_F(SectionMapper, EveryTieLineIsTheEquilibriumAtItsMidpoint) {
     EXPECT_GT(checked, 20);
 }
 
+TEST(SectionMacro, EveryTieLineIsACommonTangentByHand) {
+    // Each tie-line of the bundled section (the mapper's points, each from
+    // the point before through the warm step) joins two compositions where
+    // the two phases' potentials, written out by hand, agree: for every
+    // component of at least 0.01 at both ends, to 2e-6 R T (the fractions
+    // are stored to about 1e-7).
+    const SectionFile& s = macro_section();
+    int checked = 0;
+    double worst = 0.0;
+    for (const SectionFile::Region& r : s.regions) {
+        ASSERT_EQ(r.phases.size(), 2u);
+        for (std::size_t i = 0; i + 1 < r.a.size(); i += 2) {
+            const Fractions a{1.0 - r.a[i] - r.a[i + 1], r.a[i], r.a[i + 1]};
+            const Fractions b{1.0 - r.b[i] - r.b[i + 1], r.b[i], r.b[i + 1]};
+            if (std::min({a[0], a[1], a[2], b[0], b[1], b[2]}) <= 0.0) continue;  // an end on a side
+            const Fractions ma = hand_potentials(r.phases[0], T, a), mb = hand_potentials(r.phases[1], T, b);
+            for (std::size_t c = 0; c < 3; ++c) {
+                if (a[c] < 0.01 || b[c] < 0.01) continue;
+                const double d = std::fabs(ma[c] - mb[c]) / (R * T);
+                worst = std::max(worst, d);
+                EXPECT_LT(d, 2e-6) << "tie-line " << i / 2 << " of " << r.phases[0] << "+" << r.phases[1] << ", component "
+                                   << c;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20) << worst;
+}
+
 TEST_F(SectionMapper, TheRunCounterNamesTheFileAndTheTemperatureMustBeDefined) {
     write_file("count.rep", " 41\n 3\n");
     calculation_conditions().RESULTS_FILE_NAME = "lab.data.mpr";
@@ -379,8 +430,9 @@ TEST_F(SectionMapper, ThePbSnBiSectionIsTheSameWithAndWithoutTheWarmStep) {
     // The section of the bundled macro (400 K, step 0.02, the edge search)
     // with the warm step on and off: every lattice point computed in one
     // run is computed in the other, with the same phases and each end
-    // within 1e-6 (of 1 mol); the file holds the same records, number for
-    // number.
+    // within 1e-6 (of 1 mol); the file holds the same records, their
+    // tie-lines within 1e-6 (the mapper's points are stage 2 alone from
+    // the point before with the warm step, stages 1 and 2 without it).
     mod_graphics().DIAGRAM_TYPE = 4.0;
     std::array<std::vector<SectionProbe>, 2> probes;
     std::array<SectionFile, 2> files;
@@ -396,6 +448,12 @@ TEST_F(SectionMapper, ThePbSnBiSectionIsTheSameWithAndWithoutTheWarmStep) {
         probes[k] = ternary_commons().RUN.PROBES;
         if (mode == WarmStepMode::ON) {
             EXPECT_GT(warm_step_state().KEPT_TRIALS, 250);
+            long probe_trials = 0;
+            for (const TERNARY_RUN::ProbeStart& p : ternary_commons().RUN.PROBE_STARTS) probe_trials += p.from_trial ? 1 : 0;
+            // The mapper's own 53 points and tests halfway back keep their
+            // trials, all but the first point and the first of each new
+            // phase pair.
+            EXPECT_GT(warm_step_state().KEPT_TRIALS - probe_trials, 45);
         } else {
             EXPECT_EQ(warm_step_state().TRIALS, 0);
         }
@@ -423,13 +481,7 @@ TEST_F(SectionMapper, ThePbSnBiSectionIsTheSameWithAndWithoutTheWarmStep) {
     ASSERT_EQ(files[0].triangles.size(), 1u);
     ASSERT_EQ(files[0].regions.size(), files[1].regions.size());
     EXPECT_EQ(files[0].triangles[0].phases, files[1].triangles.at(0).phases);
-    EXPECT_EQ(files[0].triangles[0].fractions, files[1].triangles.at(0).fractions);
-    for (std::size_t i = 0; i < files[0].regions.size(); ++i) {
-        EXPECT_EQ(files[0].regions[i].phases, files[1].regions[i].phases);
-        EXPECT_EQ(files[0].regions[i].a, files[1].regions[i].a);
-        EXPECT_EQ(files[0].regions[i].b, files[1].regions[i].b);
-    }
-    EXPECT_EQ(files[0].tail, files[1].tail);
+    expect_same_records(files[0], files[1], "400 K, step 0.02");
 }
 
 // ---- Cr-Fe-Nb at 1473 K: a coarse step and a fine one -----------------------
@@ -674,12 +726,11 @@ TEST_F(CrFeNbSection, ACoarseStepHoldsThePhaseFieldsOfAFineOne) {
 }
 
 TEST_F(CrFeNbSection, TheSectionIsTheSameWithAndWithoutTheWarmStep) {
-    // The probes start from the probe beside them with stage 2 alone, kept
-    // only when no phase left out lies below the plane; without the warm
-    // step every probe runs stages 1 and 2. The mapper's own points run
-    // stage 1 from the last point either way, so the files hold the same
-    // records: the same tie-triangles and regions, each number to the
-    // printed digits.
+    // The probes and the mapper's own points start from the result beside
+    // them with stage 2 alone, kept only when no phase left out lies below
+    // the plane; without the warm step each runs stages 1 and 2. The files
+    // hold the same records: the same tie-triangles and regions, each
+    // number within 1e-6.
     struct Case {
         double t, step;
     };
@@ -704,18 +755,7 @@ TEST_F(CrFeNbSection, TheSectionIsTheSameWithAndWithoutTheWarmStep) {
         set_warm_step_mode(WarmStepMode::ON);
         const SectionFile& on = s[0];
         const SectionFile& off = s[1];
-        ASSERT_EQ(on.triangles.size(), off.triangles.size()) << at;
-        ASSERT_EQ(on.regions.size(), off.regions.size()) << at;
-        for (std::size_t i = 0; i < on.triangles.size(); ++i) {
-            EXPECT_EQ(on.triangles[i].phases, off.triangles[i].phases) << at;
-            EXPECT_EQ(on.triangles[i].fractions, off.triangles[i].fractions) << at;
-        }
-        for (std::size_t i = 0; i < on.regions.size(); ++i) {
-            EXPECT_EQ(on.regions[i].phases, off.regions[i].phases) << at;
-            EXPECT_EQ(on.regions[i].a, off.regions[i].a) << at;
-            EXPECT_EQ(on.regions[i].b, off.regions[i].b) << at;
-        }
-        EXPECT_EQ(on.tail, off.tail) << at;
+        expect_same_records(on, off, at);
     }
 }
 
@@ -896,7 +936,7 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
     const double step = 0.1;
     set_calculation_entry([] {
         StandIn& s = stand_in();
-        s.band_closed = s.probes.size() >= 2;  // the start and its midpoint
+        s.band_closed = !s.probes.empty();  // the start
         stand_in_entry();
     });
     const std::vector<std::string> listing = map(step);
@@ -904,13 +944,13 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
     for (const std::string& line : listing) errors3 += line.find(" ERROR3 - EXPECTED 2 PHASE") != std::string::npos ? 1 : 0;
     EXPECT_EQ(errors3, 2) << ::testing::PrintToString(listing);
     const std::vector<std::array<double, 3>>& p = stand_in().probes;
-    ASSERT_EQ(p.size(), 2u + 2u * 12u);
+    ASSERT_EQ(p.size(), 1u + 2u * 12u);
     // Side one: the distances from the tie-line's midpoint in plot units.
     float mx = 0.0f, my = 0.0f;
     CNVRT(0.3f, 0.3f, mx, my);
     for (std::size_t k = 0; k < 12; ++k) {
         float X = 0.0f, Y = 0.0f;
-        CNVRT(static_cast<float>(p[2 + k][0]), static_cast<float>(p[2 + k][1]), X, Y);
+        CNVRT(static_cast<float>(p[1 + k][0]), static_cast<float>(p[1 + k][1]), X, Y);
         EXPECT_NEAR(std::hypot(X - mx, Y - my), 100.0 * step / std::pow(2.0, static_cast<double>(k)), 1e-3) << k;
     }
     // One tie-line only: no region record.
@@ -918,17 +958,16 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
 }
 
 TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {
-    // The first tie-line takes two two-phase results (the probe and its
-    // midpoint), every later one three (the probe, the point halfway back
-    // to the tie-line before, its midpoint).
-    for (const auto& [abort_after, written] : {std::pair{14, true}, std::pair{2, false}}) {
+    // The first tie-line takes one two-phase result (the probe), every later
+    // one two (the probe, the point halfway back to the tie-line before).
+    for (const auto& [abort_after, written] : {std::pair{9, true}, std::pair{1, false}}) {
         stand_in() = StandIn{};
         stand_in().abort_after = abort_after;
         SET_COMPONENT_AMOUNT(1, 0.3);
         SET_COMPONENT_AMOUNT(2, 0.3);
         SET_COMPONENT_AMOUNT(3, 0.4);
         map(0.05);
-        const SectionFile s = read_section(abort_after == 14 ? "work1.tnr" : "work2.tnr");
+        const SectionFile s = read_section(abort_after == 9 ? "work1.tnr" : "work2.tnr");
         EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
         if (!written) {
             EXPECT_TRUE(s.regions.empty());

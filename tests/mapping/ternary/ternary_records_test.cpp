@@ -88,7 +88,6 @@ protected:
     }
 
     BoundaryArray a{}, b{};
-    PotentialHistory muh{};
     TieLinePair pair{};
     Array1<std::int32_t, 3> iph{};
     PhaseFractions x{};
@@ -150,11 +149,10 @@ TEST_F(TernaryRecords, AThreeTieLineRegionGetsItsExtraTieLine) {
     for (std::size_t r = 1; r <= 3; ++r) {
         a(r, 1) = 0.36f + 0.001f * static_cast<float>(r), a(r, 2) = 0.0f;
         b(r, 1) = 0.58f + 0.001f * static_cast<float>(r), b(r, 2) = 0.0f;
-        muh(r, 1) = static_cast<double>(r);
     }
     iph(1) = LIQUID, iph(2) = FCC_A1;
     std::int32_t n = 3;
-    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, FCC_A1, join, muh);
+    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, FCC_A1, join);
     EXPECT_EQ(n, 0);
     const std::vector<std::string> l = written();
     ASSERT_EQ(l.size(), 4u);
@@ -170,15 +168,12 @@ TEST_F(TernaryRecords, AThreeTieLineRegionGetsItsExtraTieLine) {
     EXPECT_NEAR(side_a[3], 0.0, 1e-6);
     EXPECT_NEAR(side_a[4], 0.362, 1e-7);
     EXPECT_NEAR(side_a[6], 0.363, 1e-7);
-    EXPECT_EQ(muh(3, 1), 2.0);
-    EXPECT_EQ(muh(4, 1), 3.0);
-    EXPECT_NE(muh(2, 1), UNDEFINED_MARK);
     EXPECT_EQ(polylines(), (std::vector<int>{4, 4}));
 
     // Under 'P': the three rows as they stand, nothing drawn.
     region(3);
     n = 3;
-    GENFIT(n, 0, iph, 'P', pair, a, b, x, nph, LIQUID, FCC_A1, join, muh);
+    GENFIT(n, 0, iph, 'P', pair, a, b, x, nph, LIQUID, FCC_A1, join);
     EXPECT_EQ(n, 0);
     const std::vector<std::string> p = written();
     ASSERT_EQ(p.size(), 4u);
@@ -191,22 +186,22 @@ TEST_F(TernaryRecords, OneTieLineSkipsAndCompounds) {
     iph(1) = LIQUID, iph(2) = BCT_A5;
     region(1);
     std::int32_t n = 1;
-    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join, muh);
+    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(ternary_commons().MAPPING_ERROR.trimmed(), " ERROR12 - ATTEMPT TO FIT BOUNDARY WITH ONLY ONE TIE LINE");
     ternary_commons().MAPPING_ERROR = "";
-    GENFIT(n, 0, iph, 'P', pair, a, b, x, nph, LIQUID, BCT_A5, join, muh);
+    GENFIT(n, 0, iph, 'P', pair, a, b, x, nph, LIQUID, BCT_A5, join);
     EXPECT_TRUE(ternary_commons().MAPPING_ERROR.trimmed().empty());
     region(4);
     n = 4;
-    GENFIT(n, 1, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join, muh);
+    GENFIT(n, 1, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join);
     EXPECT_EQ(n, 4);
     EXPECT_TRUE(written().empty());
     EXPECT_TRUE(polylines().empty());
 
     // A phase of one species: its boundary is written, not drawn.
     active_system().PHASE_SPECIES_COUNT(BCT_A5) = 1;
-    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join, muh);
+    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, BCT_A5, join);
     EXPECT_EQ(written().size(), 4u);
     EXPECT_EQ(polylines(), std::vector<int>{4});
 }
@@ -216,7 +211,7 @@ TEST_F(TernaryRecords, JoinedBoundariesAndRings) {
     region(5);
     std::int32_t n = 5;
     join = 1;
-    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, LIQUID, join, muh);
+    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, LIQUID, join);
     EXPECT_EQ(join, 0);
     EXPECT_EQ(polylines(), std::vector<int>{10});
     for (std::size_t r = 1; r <= 5; ++r) {
@@ -229,10 +224,8 @@ TEST_F(TernaryRecords, JoinedBoundariesAndRings) {
 
     region(6);
     n = 6;
-    muh(1, 2) = 7.0;
-    CIRFIT(n, a, b, iph, nph, 'F', LIQUID, LIQUID, muh);
+    CIRFIT(n, a, b, iph, nph, 'F', LIQUID, LIQUID);
     EXPECT_EQ(n, 7);
-    EXPECT_EQ(muh(7, 2), 7.0);
     const std::vector<std::string> l = written();
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], " 7");
@@ -248,7 +241,7 @@ TEST_F(TernaryRecords, FullArraysWriteTheRegionWithoutJoinOrClosing) {
     region(TERNARY_BOUNDARY_ROWS, 0.0004f);
     std::int32_t n = 600;
     join = 1;
-    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, LIQUID, join, muh);
+    GENFIT(n, 0, iph, 'F', pair, a, b, x, nph, LIQUID, LIQUID, join);
     EXPECT_EQ(join, 0);
     EXPECT_EQ(ternary_commons().MAPPING_ERROR.trimmed(), BOUNDARY_ARRAYS_FULL_TEXT);
     EXPECT_EQ(polylines(), (std::vector<int>{600, 600}));
@@ -256,7 +249,7 @@ TEST_F(TernaryRecords, FullArraysWriteTheRegionWithoutJoinOrClosing) {
 
     ternary_commons().MAPPING_ERROR = "";
     n = TERNARY_BOUNDARY_ROWS;
-    CIRFIT(n, a, b, iph, nph, 'P', LIQUID, LIQUID, muh);
+    CIRFIT(n, a, b, iph, nph, 'P', LIQUID, LIQUID);
     EXPECT_EQ(n, TERNARY_BOUNDARY_ROWS);
     EXPECT_EQ(ternary_commons().MAPPING_ERROR.trimmed(), BOUNDARY_ARRAYS_FULL_TEXT);
     const std::vector<std::string> l = written();
