@@ -6,6 +6,7 @@
 
 #include "datafile/model_data.h"
 #include "interface/active_state.h"
+#include "models/magnetic_terms.h"
 #include "models/model_dispatch.h"
 #include "models/model_state.h"
 #include "models/model_work.h"
@@ -17,6 +18,35 @@ namespace {
 constexpr int MAX_SUBLATTICES = 5;
 /// The longest excess record: a quaternary over the most sublattices.
 constexpr int MAX_RECORD = MAX_SUBLATTICES + 3;
+/// An end member with a constituent out of play.
+constexpr double NOT_IN_PLAY = 1e300;
+
+/// -A ln sum_j exp(-V_j / A) over the values V_j below NOT_IN_PLAY of
+/// COUNT values from V by STRIDE; NOT_IN_PLAY when there are none.
+double least_with_mixing(const double* v, int count, int stride, double a) {
+    double least = NOT_IN_PLAY;
+    for (int j = 0; j < count; ++j) least = std::min(least, v[j * stride]);
+    if (!(least < NOT_IN_PLAY)) return NOT_IN_PLAY;
+    double sum = 0.0;
+    for (int j = 0; j < count; ++j)
+        if (v[j * stride] < NOT_IN_PLAY) sum += std::exp(-(v[j * stride] - least) / a);
+    return least - a * std::log(sum);
+}
+
+/// The least over the fractions of the end members' part with the mixing
+/// of every sublattice, bounded below by eliminating the sublattices from
+/// the last (MEMBER by end member, the last sublattice's constituent
+/// changing fastest; KS constituents and A sites of the S sublattices).
+double nested_least(std::vector<double>& member, const int* ks, const double* a, int s) {
+    int count = static_cast<int>(member.size());
+    for (int v = s; v >= 1; --v) {
+        const int rest = count / ks[v];
+        for (int r = 0; r < rest; ++r)
+            member[static_cast<std::size_t>(r)] = least_with_mixing(member.data() + r * ks[v], ks[v], 1, a[v]);
+        count = rest;
+    }
+    return count == 1 && member[0] < NOT_IN_PLAY ? member[0] : -NOT_IN_PLAY;
+}
 
 }  // namespace
 
@@ -78,6 +108,8 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     low.assign(static_cast<std::size_t>(COUNT) + 1, 1e300);
     int c[MAX_SUBLATTICES + 1];
     for (int v = 1; v <= s; ++v) c[v] = first[v];
+    thread_local std::vector<double> member;
+    member.assign(static_cast<std::size_t>(members), NOT_IN_PLAY);
     for (int e = 1; e <= members; ++e) {
         bool play = true;
         double value = m.R2(ir + e - 1) / rt;
@@ -86,6 +118,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             value -= a[v] * LAMBDA[FIRST + c[v] - 2];
         }
         if (play) {
+            member[static_cast<std::size_t>(e - 1)] = value;
             least = std::min(least, value);
             for (int v = 1; v <= s; ++v) {
                 double& l = low[static_cast<std::size_t>(c[v])];
@@ -112,6 +145,14 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             if (in_play(l)) sum += std::exp(-(low[static_cast<std::size_t>(l)] - least) / a[v]);
         reference = std::max(reference, least - a[v] * std::log(sum) + mixing + a[v] * lnn[v]);
     }
+    // Or the sublattices one by one from the last: at fixed fractions of
+    // the others, the last one's part with its mixing has its least value
+    // H = -a_s ln sum_j exp(-C_j / a_s), C_j the others' products times the
+    // end members' c; -ln sum exp is concave, C is linear in each other
+    // sublattice's fractions, so H lies above the multilinear interpolation
+    // of its values at the others' end members: the same form with one
+    // sublattice fewer, down to one, whose least value is exact.
+    reference = std::max(reference, nested_least(member, ks, a, s));
     // The excess block: its flag, then the binary, ternary, quaternary and
     // reciprocal sections of records, each record followed by its count or
     // flag, a record opening with 0 ending a section. Every term is the
@@ -228,6 +269,234 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     BOUND = reference + excess + shift * sites;
     return std::isfinite(BOUND);
+}
+
+namespace {
+
+/// The largest y_i y_j |y_i - y_j|^v over y_i, y_j >= 0, y_i + y_j <= 1:
+/// (1 - s) s^(v / 2) / 4 at its least, s = v / (v + 2) (1/4 for v = 0).
+double pair_product_most(int v) {
+    if (v <= 0) return 0.25;
+    const double s = static_cast<double>(v) / (v + 2.0);
+    return (1.0 - s) * std::pow(s, 0.5 * v) / 4.0;
+}
+
+/// What the Redlich-Kister lists of a one-sublattice phase can add, walked
+/// as GSLBT4 reads them (LIST from POS_LIST, the values from POS_VALUES by
+/// STRIDE; LIST_END and VALUES_END the phase's last positions): NEGATIVE
+/// the most the terms can take off (each term no lower than minus it), MOST
+/// the most their sum can be in magnitude. A term with a species out of
+/// play (IN_PLAY by the phase's species number, 1-based) vanishes. False
+/// where the lists do not fit.
+template <class InPlay>
+bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                           DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
+                           double& NEGATIVE, double& MOST) {
+    NEGATIVE = MOST = 0.0;
+    if (N <= 1) return true;
+    auto list = [&](int p) { return p <= LIST_END ? LIST(p) : 0; };
+    auto value = [&](double& v) {
+        if (POS_VALUES > VALUES_END) return false;
+        v = VALUES(POS_VALUES);
+        POS_VALUES += STRIDE;
+        return std::isfinite(v);
+    };
+    auto species = [&](int i) { return i >= 1 && i <= N; };
+    for (;;) {
+        if (POS_LIST + 1 > LIST_END) return false;
+        const int i = list(POS_LIST), j = list(POS_LIST + 1);
+        if (i == 0) {
+            POS_LIST += 2;
+            break;
+        }
+        if (POS_LIST + 2 > LIST_END) return false;
+        const int m = list(POS_LIST + 2);
+        POS_LIST += 3;
+        if (m <= 0) continue;
+        if (!species(i) || !species(j) || i == j) return false;
+        const bool play = in_play(i) && in_play(j);
+        for (int v = 0; v < m; ++v) {
+            double l = 0.0;
+            if (!value(l)) return false;
+            if (!play) continue;
+            const double most = pair_product_most(v);
+            NEGATIVE += most * (v % 2 == 1 ? std::fabs(l) : std::max(0.0, -l));
+            MOST += most * std::fabs(l);
+        }
+    }
+    if (N >= 3) {
+        if (POS_LIST > LIST_END) return false;
+        if (list(POS_LIST++) != 0) {
+            for (;;) {
+                if (POS_LIST > LIST_END) return false;
+                const int i = list(POS_LIST);
+                if (i == 0) {
+                    POS_LIST += 3;
+                    break;
+                }
+                if (POS_LIST + 3 > LIST_END) return false;
+                const int j = list(POS_LIST + 1), k = list(POS_LIST + 2), kind = list(POS_LIST + 3);
+                POS_LIST += 4;
+                if (kind == 0) continue;
+                if (!species(i) || !species(j) || !species(k) || i == j || j == k || i == k) return false;
+                // y_i y_j y_k is at most 1/27; the three-parameter form weighs
+                // its values by y_i + (1 - y_i - y_j - y_k) / 3 and the like,
+                // which are not negative and add up to 1.
+                double l[3] = {};
+                const int values = kind == 1 || kind == 3 ? 1 : 3;
+                for (int c = 0; c < values; ++c)
+                    if (!value(l[c])) return false;
+                if (!(in_play(i) && in_play(j) && in_play(k))) continue;
+                const double least = *std::min_element(l, l + values), largest = *std::max_element(l, l + values);
+                NEGATIVE += std::max(0.0, -least) / 27.0;
+                MOST += std::max(std::fabs(least), std::fabs(largest)) / 27.0;
+            }
+        }
+    }
+    if (N >= 4) {
+        if (POS_LIST > LIST_END) return false;
+        if (list(POS_LIST++) != 0) {
+            for (;;) {
+                if (POS_LIST > LIST_END) return false;
+                const int i = list(POS_LIST);
+                if (i == 0) break;
+                if (POS_LIST + 4 > LIST_END) return false;
+                const int j = list(POS_LIST + 1), k = list(POS_LIST + 2), l = list(POS_LIST + 3);
+                const int present = list(POS_LIST + 4);
+                POS_LIST += 5;
+                if (present == 0) continue;
+                if (!species(i) || !species(j) || !species(k) || !species(l)) return false;
+                double c = 0.0;
+                if (!value(c)) return false;
+                if (!(in_play(i) && in_play(j) && in_play(k) && in_play(l))) continue;
+                NEGATIVE += std::max(0.0, -c) / 256.0;
+                MOST += std::fabs(c) / 256.0;
+            }
+        }
+    }
+    return true;
+}
+
+/// The largest magnitude one magnetic property (Tc or beta) of a
+/// one-sublattice phase can take over its compositions: the species'
+/// presence words from LIST(POS_LIST) and their values from
+/// VALUES(POS_VALUES) by twos (the working slots), then the excess lists,
+/// as GSOLM4 reads them. False where the data do not fit.
+template <class InPlay>
+bool magnetic_property_most(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                            DataPool<const double> VALUES, int POS_VALUES, int VALUES_END, InPlay in_play,
+                            double& MOST) {
+    MOST = 0.0;
+    if (POS_LIST + N - 1 > LIST_END) return false;
+    double largest = 0.0;
+    for (int s = 1; s <= N; ++s) {
+        if (LIST(POS_LIST + s - 1) == 0) continue;
+        if (POS_VALUES > VALUES_END) return false;
+        const double v = VALUES(POS_VALUES);
+        POS_VALUES += 2;
+        if (!std::isfinite(v)) return false;
+        if (in_play(s)) largest = std::max(largest, std::fabs(v));
+    }
+    POS_LIST += N;
+    double negative = 0.0, excess = 0.0;
+    if (!solution_excess_reach(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, 2, VALUES_END, in_play, negative,
+                               excess))
+        return false;
+    MOST = largest + excess;
+    return std::isfinite(MOST);
+}
+
+/// The least ln(1 + beta) g(T / Tc) over every Tc of at most TC_MOST and
+/// beta of at most BETA_MOST (both not negative), structure factor P in
+/// (0, 1]: g rises with tau on each branch and is nowhere positive, and
+/// the upper branch starts (tau just above 1) no higher than the lower one
+/// ends, so the least is at the largest Tc, or where the upper branch starts.
+double magnetic_least(double p, double t, double tc_most, double beta_most) {
+    if (!(tc_most > 0.0) || !(beta_most > 0.0)) return 0.0;
+    double g = magnetic_function(p, t, tc_most).g;
+    if (tc_most >= t) {
+        const double d = 518.0 / 1125.0 + (11692.0 / 15975.0) * (1.0 / p - 1.0);
+        g = std::min(g, -(1.0 / 10.0 + 1.0 / 315.0 + 1.0 / 1500.0) / d);
+    }
+    return std::log1p(beta_most) * std::min(0.0, g);
+}
+
+/// The relative margin taken off a bound for the rounding of the sums.
+constexpr double ROUNDING_MARGIN = 1e-9;
+
+}  // namespace
+
+bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                          double& BOUND) {
+    BOUND = -1e300;
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    // The values at R2 are those of the last evaluation of the whole
+    // system, or of the phase since; the model refreshes them at a new
+    // temperature.
+    if (as.PHASE_MODEL_NUMBER(uk) != 4 || as.PHASE_DATA_FORMAT_TYPE(uk) < 18 || as.PHASE_IN_PLAY(uk) == 0 ||
+        COUNT < 1 || !(model_state().TEMP_LAST == model_temperature()))
+        return false;
+    const MODEL04_DATA& d = model_data_store().MODEL04;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
+    const SpaceCursors s = cursors_after(d, q);
+    const auto uq = static_cast<std::size_t>(q);
+    const int i1_end = d.L1(1, uq), r2_end = d.L1(4, uq);
+    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
+    // Pressure data: no bound of theirs here.
+    if (s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    const double t = model_temperature(), rt = RGAS * t;
+    if (!(rt > 0.0) || s.r2 + COUNT - 1 > r2_end) return false;
+    // The reference part less the potentials with the ideal mixing: its
+    // least over the compositions is -ln sum_i exp(-c_i), c_i = G_i / R T -
+    // lambda_i over the species in play.
+    double least = 1e300;
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) least = std::min(least, d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2]);
+    if (!(least < 1e300) || !std::isfinite(least)) return false;
+    double sum = 0.0;
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) sum += std::exp(-(d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2] - least));
+    const double reference = least - std::log(sum);
+    // The excess terms.
+    double negative = 0.0, most = 0.0;
+    if (!solution_excess_reach(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
+                               negative, most))
+        return false;
+    // The magnetic term, as GMGTB4 reads it: the switch, the structure
+    // factor, then Tc and beta.
+    double magnetic = 0.0;
+    if (s.it > it_end) return false;
+    if (d.IT(s.it) != 0) {
+        if (s.rt > rt_end) return false;
+        const double p = d.RT(s.rt);
+        if (!(p > 0.0 && p <= 1.0)) return false;
+        double tc = 0.0, beta = 0.0;
+        if (!magnetic_property_most(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
+                                    tc) ||
+            !magnetic_property_most(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
+                                    beta))
+            return false;
+        magnetic = magnetic_least(p, t, tc, beta);
+    }
+    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
+    const double excess = negative / rt;
+    const double margin = ROUNDING_MARGIN * (std::fabs(reference) + excess + std::fabs(magnetic) + 1.0);
+    BOUND = reference - excess + magnetic + shift - margin;
+    return std::isfinite(BOUND);
+}
+
+bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                       double& BOUND) {
+    BOUND = -1e300;
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES) return false;
+    switch (active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K))) {
+        case 4: return solution_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND);
+        case 5: return fixed_sublattice_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND);
+        default: return false;
+    }
 }
 
 }  // namespace kv

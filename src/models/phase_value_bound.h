@@ -1,6 +1,7 @@
-// A lower bound of a fixed-sublattice phase's driving value over its whole
-// composition space, from the phase's own model data at the point: where it
-// lies above the tangent plane, no composition of the phase can lie below.
+// A lower bound of a solution or fixed-sublattice phase's driving value
+// over its whole composition space, from the phase's own model data at the
+// point: where it lies above the tangent plane, no composition of the phase
+// can lie below.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,25 @@ namespace kv {
 /// present temperature.
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
                                   double& BOUND);
+
+/// The same bound for a phase of the Redlich-Kister solution (model 4, the
+/// general layout): the reference part less the potentials with the ideal
+/// mixing at its exact least value, -ln sum_i exp(-c_i); each excess term
+/// no lower than minus the negative parts of its coefficients (an odd power
+/// of a binary by magnitude) times the largest its product of fractions can
+/// be (y_i y_j |y_i - y_j|^v at most (1 - s) s^(v/2) / 4, s = v / (v + 2);
+/// 1/27 a triple, 1/256 a quadruple); the magnetic term no lower than ln(1
+/// + beta_most) g(T / Tc_most), Tc_most and beta_most the largest
+/// magnitudes their sums can take. False (no bound) for another model or
+/// layout, pressure data, a structure factor outside (0, 1], data that do
+/// not fit, or when the model's values are not those of the present
+/// temperature.
+bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                          double& BOUND);
+
+/// The bound of active phase K by its model (4 or 5, as above); false for
+/// the others.
+bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                       double& BOUND);
 
 }  // namespace kv

@@ -457,6 +457,71 @@ TEST_F(LeastDrivingValues, TheModelsBoundOfASublatticePhaseLiesBelowItsLeastValu
     EXPECT_GT(above, 0);
 }
 
+TEST_F(LeastDrivingValues, TheModelsBoundOfASolutionPhaseLiesBelowItsLeastValue) {
+    // Every Redlich-Kister phase left out (model 4: Pb-Sn, Pb-Sn-Bi, Cu-Mg,
+    // Al-Mg, and the magnetic bcc and fcc of Cr-Fe and Cr-Fe-Nb, ferro- and
+    // antiferromagnetic, below and above their Curie temperatures), at the
+    // result's potentials and at potentials moved species by species: the
+    // bound no higher than the least D of a grid and a simplex descent of
+    // this test's own.
+    struct Case {
+        const char* file;
+        std::vector<double> temperatures, amounts;
+    };
+    const Case cases[] = {
+        {"minimiser/data/pbsn.mpi", {300.0, 420.0, 460.0, 600.0}, {0.8, 0.2}},
+        {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
+        {"minimiser/data/pbsnbi.mpi", {350.0, 400.0, 500.0}, {0.6, 0.3, 0.1}},
+        {"minimiser/data/pbsnbi.mpi", {380.0, 450.0}, {0.1, 0.3, 0.6}},
+        {"mapping/data/cumg.mpi", {700.0, 1000.0, 1300.0}, {0.5, 0.5}},
+        {"mapping/data/almg.mpi", {500.0, 700.0, 900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {600.0}, {0.95, 0.05}},
+        {"mapping/data/crfe.mpi", {700.0, 1000.0, 1200.0, 1500.0}, {0.3, 0.7}},
+        {"minimiser/data/crfenb.mpi", {800.0, 1000.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb.mpi", {900.0, 1473.0}, {0.3, 0.5, 0.2}},
+    };
+    const WarmStepMode mode = warm_step_mode();
+    set_warm_step_mode(WarmStepMode::OFF);
+    int above = 0, compared = 0, magnetic = 0;
+    for (const Case& c : cases) {
+        load_system(c.file, c.temperatures.front(), c.amounts);
+        for (const double t : c.temperatures) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
+            SET_TEMPERATURE(t);
+            SGMCC0();
+            if (calculation_conditions().S1STATUS != 0) continue;
+            for (const LeftOut& p : phases_left_out()) {
+                if (active_system().PHASE_MODEL_NUMBER(p.phase) != 4) continue;
+                const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
+                SCOPED_TRACE(name);
+                for (const double move : {0.0, 0.3, -0.3, 1.5, -2.0}) {
+                    LeftOut q = p;
+                    int j = 0;
+                    for (const auto& g : q.groups)
+                        for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += (j++ % 2 == 0 ? move : -move);
+                    std::vector<std::int32_t> part;
+                    search_layout(q, part);
+                    double bound = 0.0;
+                    if (!phase_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound)) {
+                        ADD_FAILURE() << "no bound, moved by " << move;
+                        continue;
+                    }
+                    const double least = independent_least(q);
+                    EXPECT_LE(bound, least + 1e-9) << "moved by " << move;
+                    ++compared;
+                    if (std::string(c.file).find("crfe") != std::string::npos) ++magnetic;
+                    if (bound > CERTAIN_POSITIVE) ++above;
+                }
+            }
+        }
+    }
+    set_warm_step_mode(mode);
+    EXPECT_GT(compared, 60);
+    EXPECT_GT(magnetic, 5);
+    // Phases far above the plane are proved so everywhere.
+    EXPECT_GT(above, 20);
+}
+
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
     // Cu-Mg after both stages: the Laves phase CU2MG (two sublattices) gets
     // the notional activity exp(-least D), the one-species phases CUMG2 and
