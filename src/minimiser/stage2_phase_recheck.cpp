@@ -139,17 +139,19 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         }
     int evaluations = 0;
     bool converged = false, done = true, searched = false;
-    // Where the check of this point's stage 1 proved every start above the
-    // plane by more than the change of the potentials since can take off,
-    // or the phase's model bounds it above the plane everywhere, the other
-    // starts' sign is settled: the known one alone gives the value, unless
-    // it lies near zero.
+    // Where the phase's model shows one least value (D convex), every start
+    // ends there: the known one alone gives it. Where the check of this
+    // point's stage 1 proved every start above the plane by more than the
+    // change of the potentials since can take off, or the model bounds the
+    // phase above the plane everywhere, the other starts' sign is settled:
+    // the known one alone gives the value, unless it lies near zero.
     double bound = 0.0;
-    if (any_start && (checked_level(phase, lambda) > CERTAIN_POSITIVE ||
+    const bool one_basin = any_start && solution_has_one_basin(k, f, n, w.part.data());
+    if (any_start && (one_basin || checked_level(phase, lambda) > CERTAIN_POSITIVE ||
                       (phase_value_bound(k, f, n, lambda, w.part.data(), bound) && bound > CERTAIN_POSITIVE))) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
-        searched = converged && value > 10.0 * CERTAIN_POSITIVE;
+        searched = converged && (one_basin || value > 10.0 * CERTAIN_POSITIVE);
     }
     if (done && !searched)
         done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,

@@ -281,18 +281,17 @@ double pair_product_most(int v) {
     return (1.0 - s) * std::pow(s, 0.5 * v) / 4.0;
 }
 
-/// What the Redlich-Kister lists of a one-sublattice phase can add, walked
+/// The terms of the Redlich-Kister lists of a one-sublattice phase, walked
 /// as GSLBT4 reads them (LIST from POS_LIST, the values from POS_VALUES by
-/// STRIDE; LIST_END and VALUES_END the phase's last positions): NEGATIVE
-/// the most the terms can take off (each term no lower than minus it), MOST
-/// the most their sum can be in magnitude. A term with a species out of
-/// play (IN_PLAY by the phase's species number, 1-based) vanishes. False
-/// where the lists do not fit.
-template <class InPlay>
-bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
-                           DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
-                           double& NEGATIVE, double& MOST) {
-    NEGATIVE = MOST = 0.0;
+/// STRIDE; LIST_END and VALUES_END the phase's last positions): PAIR(i, j,
+/// L, m) for a binary of m powers, TRIPLE(i, j, k, L, n) for a ternary of n
+/// values (1 or 3), QUADRUPLE(i, j, k, l, c); species by the phase's
+/// numbering (1-based), only terms whose species are all in play (IN_PLAY):
+/// the others vanish. False where the lists do not fit.
+template <class InPlay, class Pair, class Triple, class Quadruple>
+bool walk_solution_excess(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                          DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
+                          Pair pair, Triple triple, Quadruple quadruple) {
     if (N <= 1) return true;
     auto list = [&](int p) { return p <= LIST_END ? LIST(p) : 0; };
     auto value = [&](double& v) {
@@ -302,6 +301,7 @@ bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIS
         return std::isfinite(v);
     };
     auto species = [&](int i) { return i >= 1 && i <= N; };
+    constexpr int MOST_POWERS = 64;
     for (;;) {
         if (POS_LIST + 1 > LIST_END) return false;
         const int i = list(POS_LIST), j = list(POS_LIST + 1);
@@ -313,16 +313,11 @@ bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIS
         const int m = list(POS_LIST + 2);
         POS_LIST += 3;
         if (m <= 0) continue;
-        if (!species(i) || !species(j) || i == j) return false;
-        const bool play = in_play(i) && in_play(j);
-        for (int v = 0; v < m; ++v) {
-            double l = 0.0;
-            if (!value(l)) return false;
-            if (!play) continue;
-            const double most = pair_product_most(v);
-            NEGATIVE += most * (v % 2 == 1 ? std::fabs(l) : std::max(0.0, -l));
-            MOST += most * std::fabs(l);
-        }
+        if (!species(i) || !species(j) || i == j || m > MOST_POWERS) return false;
+        double l[MOST_POWERS] = {};
+        for (int v = 0; v < m; ++v)
+            if (!value(l[v])) return false;
+        if (in_play(i) && in_play(j)) pair(i, j, l, m);
     }
     if (N >= 3) {
         if (POS_LIST > LIST_END) return false;
@@ -339,17 +334,11 @@ bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIS
                 POS_LIST += 4;
                 if (kind == 0) continue;
                 if (!species(i) || !species(j) || !species(k) || i == j || j == k || i == k) return false;
-                // y_i y_j y_k is at most 1/27; the three-parameter form weighs
-                // its values by y_i + (1 - y_i - y_j - y_k) / 3 and the like,
-                // which are not negative and add up to 1.
                 double l[3] = {};
                 const int values = kind == 1 || kind == 3 ? 1 : 3;
                 for (int c = 0; c < values; ++c)
                     if (!value(l[c])) return false;
-                if (!(in_play(i) && in_play(j) && in_play(k))) continue;
-                const double least = *std::min_element(l, l + values), largest = *std::max_element(l, l + values);
-                NEGATIVE += std::max(0.0, -least) / 27.0;
-                MOST += std::max(std::fabs(least), std::fabs(largest)) / 27.0;
+                if (in_play(i) && in_play(j) && in_play(k)) triple(i, j, k, l, values);
             }
         }
     }
@@ -368,13 +357,42 @@ bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIS
                 if (!species(i) || !species(j) || !species(k) || !species(l)) return false;
                 double c = 0.0;
                 if (!value(c)) return false;
-                if (!(in_play(i) && in_play(j) && in_play(k) && in_play(l))) continue;
-                NEGATIVE += std::max(0.0, -c) / 256.0;
-                MOST += std::fabs(c) / 256.0;
+                if (in_play(i) && in_play(j) && in_play(k) && in_play(l)) quadruple(i, j, k, l, c);
             }
         }
     }
     return true;
+}
+
+/// What the excess terms can add (as walk_solution_excess reads them):
+/// NEGATIVE the most they can take off (each term no lower than minus
+/// its part), MOST the most their sum can be in magnitude.
+template <class InPlay>
+bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                           DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
+                           double& NEGATIVE, double& MOST) {
+    NEGATIVE = MOST = 0.0;
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v) {
+            const double most = pair_product_most(v);
+            NEGATIVE += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]));
+            MOST += most * std::fabs(l[v]);
+        }
+    };
+    // y_i y_j y_k is at most 1/27; the three-parameter form weighs its
+    // values by y_i + (1 - y_i - y_j - y_k) / 3 and the like, which are not
+    // negative and add up to 1.
+    auto triple = [&](int, int, int, const double* l, int n) {
+        const double least = *std::min_element(l, l + n), largest = *std::max_element(l, l + n);
+        NEGATIVE += std::max(0.0, -least) / 27.0;
+        MOST += std::max(std::fabs(least), std::fabs(largest)) / 27.0;
+    };
+    auto quadruple = [&](int, int, int, int, double c) {
+        NEGATIVE += std::max(0.0, -c) / 256.0;
+        MOST += std::fabs(c) / 256.0;
+    };
+    return walk_solution_excess(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, STRIDE, VALUES_END, in_play, pair,
+                                triple, quadruple);
 }
 
 /// The largest magnitude one magnetic property (Tc or beta) of a
@@ -423,6 +441,9 @@ double magnetic_least(double p, double t, double tc_most, double beta_most) {
 
 /// The relative margin taken off a bound for the rounding of the sums.
 constexpr double ROUNDING_MARGIN = 1e-9;
+/// The share of the ideal mixing's curvature that the excess terms' may
+/// reach at most for a phase to count as convex.
+constexpr double ONE_BASIN_MARGIN = 1e-6;
 
 }  // namespace
 
@@ -486,6 +507,87 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     const double margin = ROUNDING_MARGIN * (std::fabs(reference) + excess + std::fabs(magnetic) + 1.0);
     BOUND = reference - excess + magnetic + shift - margin;
     return std::isfinite(BOUND);
+}
+
+bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != 4 ||
+        as.PHASE_DATA_FORMAT_TYPE(uk) < 18 || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
+        !(model_state().TEMP_LAST == model_temperature()))
+        return false;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    int n = 0;
+    for (int i = 1; i <= COUNT; ++i) n += in_play(i) ? 1 : 0;
+    if (n <= 1) return n == 1;
+    const MODEL04_DATA& d = model_data_store().MODEL04;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
+    const SpaceCursors s = cursors_after(d, q);
+    const auto uq = static_cast<std::size_t>(q);
+    // Magnetic or pressure data: their curvature is not bounded here.
+    if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    const double rt = RGAS * model_temperature();
+    if (!(rt > 0.0)) return false;
+    // The magnitudes of the excess terms' second derivatives (J/mol), by
+    // pairs of species: DIAGONAL of each species, OFF of each pair.
+    thread_local std::vector<double> diagonal, off;
+    diagonal.assign(static_cast<std::size_t>(COUNT) + 1, 0.0);
+    off.assign(static_cast<std::size_t>(COUNT + 1) * static_cast<std::size_t>(COUNT + 1), 0.0);
+    auto add_off = [&](int i, int j, double c) {
+        off[static_cast<std::size_t>(i * (COUNT + 1) + j)] += c;
+        off[static_cast<std::size_t>(j * (COUNT + 1) + i)] += c;
+    };
+    // T = y_i y_j P(y_i - y_j): d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
+    // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P'' (|y_i - y_j| <= 1,
+    // y_i y_j <= 1/4).
+    auto pair = [&](int i, int j, const double* l, int m) {
+        double p0 = 0.0, p1 = 0.0, p2 = 0.0;
+        for (int v = 0; v < m; ++v) {
+            p0 += std::fabs(l[v]);
+            p1 += v * std::fabs(l[v]);
+            p2 += v * (v - 1.0) * std::fabs(l[v]);
+        }
+        diagonal[static_cast<std::size_t>(i)] += 2.0 * p1 + p2 / 4.0;
+        diagonal[static_cast<std::size_t>(j)] += 2.0 * p1 + p2 / 4.0;
+        add_off(i, j, p0 + p1 + p2 / 4.0);
+    };
+    // T = y_i y_j y_k S, S = l (one value), or sum_a l_a (y_a + u) with u
+    // = (1 - y_i - y_j - y_k) / 3 (three; |S| <= the largest |l|, |dS/dy_a|
+    // <= 4/3 of it): d2T/dy_a2 = 2 (dP/dy_a) (dS/dy_a), d2T/dy_a dy_b =
+    // y_c S + (dP/dy_a)(dS/dy_b) + (dP/dy_b)(dS/dy_a), dP/dy_a <= 1/4.
+    auto triple = [&](int i, int j, int k, const double* l, int values) {
+        double most = 0.0;
+        for (int c = 0; c < values; ++c) most = std::max(most, std::fabs(l[c]));
+        const double slope = values == 1 ? 0.0 : 4.0 * most / 3.0;
+        for (const int a : {i, j, k}) diagonal[static_cast<std::size_t>(a)] += slope / 2.0;
+        add_off(i, j, most + slope / 2.0);
+        add_off(i, k, most + slope / 2.0);
+        add_off(j, k, most + slope / 2.0);
+    };
+    // T = c y_i y_j y_k y_l: d2T/dy_a dy_b = c times the other two (<= 1/4).
+    auto quadruple = [&](int i, int j, int k, int l, double c) {
+        const int x[4] = {i, j, k, l};
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) add_off(x[a], x[b], std::fabs(c) / 4.0);
+    };
+    if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, d.L1(1, uq), pool_of(d.R2), s.r2 + COUNT, 1, d.L1(4, uq),
+                              in_play, pair, triple, quadruple))
+        return false;
+    double most_diagonal = 0.0, most_off = 0.0;
+    for (int i = 1; i <= COUNT; ++i) {
+        if (!in_play(i)) continue;
+        most_diagonal = std::max(most_diagonal, diagonal[static_cast<std::size_t>(i)]);
+        for (int j = i + 1; j <= COUNT; ++j)
+            if (in_play(j)) most_off = std::max(most_off, off[static_cast<std::size_t>(i * (COUNT + 1) + j)]);
+    }
+    // Along a change v of the fractions (sum v = 0) the ideal mixing has
+    // the curvature sum v_i^2 / y_i >= (sum |v_i|)^2 = L1^2; the excess
+    // terms no more than D L2^2 + O (L1^2 - L2^2) in magnitude (D, O the
+    // largest diagonal and pair entries), with L1^2 / n <= L2^2 <= L1^2 / 2.
+    const double curvature = most_diagonal >= most_off ? (most_diagonal + most_off) / 2.0
+                                                       : most_diagonal / n + most_off * (1.0 - 1.0 / n);
+    return std::isfinite(curvature) && curvature / rt < 1.0 - ONE_BASIN_MARGIN;
 }
 
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,

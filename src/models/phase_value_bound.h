@@ -44,6 +44,16 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
 bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
                           double& BOUND);
 
+/// True when D of active phase K (a Redlich-Kister solution, model 4, the
+/// general layout, without magnetic or pressure data) is strictly convex
+/// over the compositions of its species in TAKES_PART, so that it has one
+/// least value and every local search ends at it: the curvature of the
+/// ideal mixing along any change v of the fractions, sum v_i^2 / y_i, is
+/// at least (sum |v_i|)^2, and bounds of the magnitudes of the excess
+/// terms' second derivatives over the compositions keep theirs below
+/// that. Also true for one species in play.
+bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART);
+
 /// The bound of active phase K by its model (4 or 5, as above); false for
 /// the others.
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,

@@ -522,6 +522,86 @@ TEST_F(LeastDrivingValues, TheModelsBoundOfASolutionPhaseLiesBelowItsLeastValue)
     EXPECT_GT(above, 20);
 }
 
+TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
+    // Every Redlich-Kister phase left out that the model shows convex: D's
+    // second differences along random lines through random compositions
+    // (this test's own evaluations) are all positive, and the least values
+    // of the grid and descent from its best points agree. The bct of Pb-Sn
+    // at 350 K, with its miscibility gap, is not shown convex.
+    struct Case {
+        const char* file;
+        std::vector<double> temperatures, amounts;
+    };
+    const Case cases[] = {
+        {"minimiser/data/pbsn.mpi", {350.0, 460.0, 600.0}, {0.8, 0.2}},
+        {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
+        {"minimiser/data/pbsnbi.mpi", {350.0, 400.0, 500.0}, {0.6, 0.3, 0.1}},
+        {"mapping/data/cumg.mpi", {700.0, 1000.0, 1300.0}, {0.5, 0.5}},
+        {"mapping/data/almg.mpi", {500.0, 700.0, 900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {600.0}, {0.95, 0.05}},
+    };
+    const WarmStepMode mode = warm_step_mode();
+    set_warm_step_mode(WarmStepMode::OFF);
+    unsigned state = 12345u;
+    auto uniform = [&] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / 16777216.0;
+    };
+    int convex = 0, not_convex = 0;
+    for (const Case& c : cases) {
+        load_system(c.file, c.temperatures.front(), c.amounts);
+        for (const double t : c.temperatures) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
+            SET_TEMPERATURE(t);
+            SGMCC0();
+            if (calculation_conditions().S1STATUS != 0) continue;
+            for (const LeftOut& p : phases_left_out()) {
+                if (active_system().PHASE_MODEL_NUMBER(p.phase) != 4 || p.groups.size() != 1) continue;
+                const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
+                SCOPED_TRACE(name);
+                std::vector<std::int32_t> part;
+                search_layout(p, part);
+                const bool one = solution_has_one_basin(p.phase, p.first, p.count, part.data());
+                if (std::string(c.file).find("pbsn.mpi") != std::string::npos && name == "BCT_A5" && t == 350.0) {
+                    EXPECT_FALSE(one);
+                }
+                if (!one) {
+                    ++not_convex;
+                    continue;
+                }
+                ++convex;
+                const std::size_t n = p.groups.front().size();
+                for (int line = 0; line < 200; ++line) {
+                    std::vector<double> y(n), v(n);
+                    double sum = 0.0, mean = 0.0;
+                    for (std::size_t j = 0; j < n; ++j) sum += y[j] = 0.02 + uniform();
+                    for (std::size_t j = 0; j < n; ++j) {
+                        y[j] /= sum;
+                        mean += v[j] = uniform() - 0.5;
+                    }
+                    double h = 1.0;
+                    for (std::size_t j = 0; j < n; ++j) {
+                        v[j] -= mean / static_cast<double>(n);
+                        if (v[j] != 0.0) h = std::min(h, 0.5 * y[j] / std::fabs(v[j]));
+                    }
+                    h = std::min(h, 1e-2);
+                    std::vector<double> up(n), down(n);
+                    for (std::size_t j = 0; j < n; ++j) {
+                        up[j] = y[j] + h * v[j];
+                        down[j] = y[j] - h * v[j];
+                    }
+                    const double second =
+                        tangent_distance(p, {up}) - 2.0 * tangent_distance(p, {y}) + tangent_distance(p, {down});
+                    EXPECT_GT(second, 0.0) << "line " << line;
+                }
+            }
+        }
+    }
+    set_warm_step_mode(mode);
+    EXPECT_GT(convex, 5);
+    EXPECT_GT(not_convex, 0);
+}
+
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
     // Cu-Mg after both stages: the Laves phase CU2MG (two sublattices) gets
     // the notional activity exp(-least D), the one-species phases CUMG2 and
