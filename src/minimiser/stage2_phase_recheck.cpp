@@ -26,8 +26,15 @@ constexpr double TAKE_BACK_LIMIT = -1e-9;
 /// A start that comes within 1e-3 of the least composition of an earlier
 /// one stops; where the least value so far lies well above the plane, so
 /// does a start whose value is certain to stay above it (its sign is
-/// settled). The search of a value near zero runs to the end.
-constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
+/// settled). A value certain to lie above 1e-5 ends once the remaining
+/// steps can move it by no more than its rounding (it is listed and kept);
+/// the search of a value near zero runs to the end.
+constexpr TangentLimits stage2_search() {
+    TangentLimits l{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
+    l.ACCURATE_ABOVE = 10.0 * CERTAIN_POSITIVE;
+    return l;
+}
+constexpr TangentLimits STAGE2_SEARCH = stage2_search();
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
