@@ -529,28 +529,33 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
     const double rt = RGAS * model_temperature();
     if (!(rt > 0.0)) return false;
-    // The magnitudes of the excess terms' second derivatives (J/mol), by
-    // pairs of species: DIAGONAL of each species, OFF of each pair.
-    thread_local std::vector<double> diagonal, off;
-    diagonal.assign(static_cast<std::size_t>(COUNT) + 1, 0.0);
-    off.assign(static_cast<std::size_t>(COUNT + 1) * static_cast<std::size_t>(COUNT + 1), 0.0);
-    auto add_off = [&](int i, int j, double c) {
-        off[static_cast<std::size_t>(i * (COUNT + 1) + j)] += c;
-        off[static_cast<std::size_t>(j * (COUNT + 1) + i)] += c;
+    // The excess terms' second derivatives (J/mol): the constant ones of
+    // the first powers of the binaries exactly (REGULAR, by pairs), the
+    // others by bounds of their magnitudes over the compositions (DIAGONAL
+    // of each species, OFF of each pair).
+    const auto side = static_cast<std::size_t>(COUNT + 1);
+    thread_local std::vector<double> diagonal, off, regular;
+    diagonal.assign(side, 0.0);
+    off.assign(side * side, 0.0);
+    regular.assign(side * side, 0.0);
+    auto add = [&](std::vector<double>& m, int i, int j, double c) {
+        m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
+        m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
     };
     // T = y_i y_j P(y_i - y_j): d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
     // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P'' (|y_i - y_j| <= 1,
-    // y_i y_j <= 1/4).
+    // y_i y_j <= 1/4); the first power alone gives d2T/dy_i dy_j = L_0.
     auto pair = [&](int i, int j, const double* l, int m) {
         double p0 = 0.0, p1 = 0.0, p2 = 0.0;
-        for (int v = 0; v < m; ++v) {
+        for (int v = 1; v < m; ++v) {
             p0 += std::fabs(l[v]);
             p1 += v * std::fabs(l[v]);
             p2 += v * (v - 1.0) * std::fabs(l[v]);
         }
         diagonal[static_cast<std::size_t>(i)] += 2.0 * p1 + p2 / 4.0;
         diagonal[static_cast<std::size_t>(j)] += 2.0 * p1 + p2 / 4.0;
-        add_off(i, j, p0 + p1 + p2 / 4.0);
+        add(off, i, j, p0 + p1 + p2 / 4.0);
+        add(regular, i, j, l[0]);
     };
     // T = y_i y_j y_k S, S = l (one value), or sum_a l_a (y_a + u) with u
     // = (1 - y_i - y_j - y_k) / 3 (three; |S| <= the largest |l|, |dS/dy_a|
@@ -561,33 +566,71 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
         for (int c = 0; c < values; ++c) most = std::max(most, std::fabs(l[c]));
         const double slope = values == 1 ? 0.0 : 4.0 * most / 3.0;
         for (const int a : {i, j, k}) diagonal[static_cast<std::size_t>(a)] += slope / 2.0;
-        add_off(i, j, most + slope / 2.0);
-        add_off(i, k, most + slope / 2.0);
-        add_off(j, k, most + slope / 2.0);
+        add(off, i, j, most + slope / 2.0);
+        add(off, i, k, most + slope / 2.0);
+        add(off, j, k, most + slope / 2.0);
     };
     // T = c y_i y_j y_k y_l: d2T/dy_a dy_b = c times the other two (<= 1/4).
     auto quadruple = [&](int i, int j, int k, int l, double c) {
         const int x[4] = {i, j, k, l};
         for (int a = 0; a < 4; ++a)
-            for (int b = a + 1; b < 4; ++b) add_off(x[a], x[b], std::fabs(c) / 4.0);
+            for (int b = a + 1; b < 4; ++b) add(off, x[a], x[b], std::fabs(c) / 4.0);
     };
     if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, d.L1(1, uq), pool_of(d.R2), s.r2 + COUNT, 1, d.L1(4, uq),
                               in_play, pair, triple, quadruple))
         return false;
+    std::vector<int> play;
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) play.push_back(i);
+    auto at = [&](const std::vector<double>& m, int a, int b) {
+        return m[static_cast<std::size_t>(play[static_cast<std::size_t>(a)]) * side +
+                 static_cast<std::size_t>(play[static_cast<std::size_t>(b)])];
+    };
     double most_diagonal = 0.0, most_off = 0.0;
-    for (int i = 1; i <= COUNT; ++i) {
-        if (!in_play(i)) continue;
-        most_diagonal = std::max(most_diagonal, diagonal[static_cast<std::size_t>(i)]);
-        for (int j = i + 1; j <= COUNT; ++j)
-            if (in_play(j)) most_off = std::max(most_off, off[static_cast<std::size_t>(i * (COUNT + 1) + j)]);
+    for (int a = 0; a < n; ++a) {
+        most_diagonal = std::max(most_diagonal, diagonal[static_cast<std::size_t>(play[static_cast<std::size_t>(a)])]);
+        for (int b = a + 1; b < n; ++b) most_off = std::max(most_off, at(off, a, b));
     }
     // Along a change v of the fractions (sum v = 0) the ideal mixing has
-    // the curvature sum v_i^2 / y_i >= (sum |v_i|)^2 = L1^2; the excess
-    // terms no more than D L2^2 + O (L1^2 - L2^2) in magnitude (D, O the
-    // largest diagonal and pair entries), with L1^2 / n <= L2^2 <= L1^2 / 2.
-    const double curvature = most_diagonal >= most_off ? (most_diagonal + most_off) / 2.0
-                                                       : most_diagonal / n + most_off * (1.0 - 1.0 / n);
-    return std::isfinite(curvature) && curvature / rt < 1.0 - ONE_BASIN_MARGIN;
+    // the curvature sum v_i^2 / y_i >= (sum |v_i|)^2 = L1^2 >= 2 L2^2; the
+    // bounded terms no more than D L2^2 + O (L1^2 - L2^2) in magnitude (D,
+    // O the largest diagonal and pair entries), with L1^2 / n <= L2^2 <=
+    // L1^2 / 2, i.e. no more than K L1^2; the constant ones add v' R v.
+    // D is convex when (1 - K) 2 I + R is positive definite on the changes
+    // (a Cholesky factorisation in an orthonormal basis of them).
+    const double bounded = most_diagonal >= most_off ? (most_diagonal + most_off) / 2.0
+                                                     : most_diagonal / n + most_off * (1.0 - 1.0 / n);
+    const double left = 1.0 - bounded / rt - ONE_BASIN_MARGIN;
+    if (!std::isfinite(left) || !(left > 0.0)) return false;
+    const int m = n - 1;
+    // The changes' basis: b_k = (1, .., 1 (k times), -k, 0, ..) / sqrt(k (k + 1)).
+    auto basis = [&](int k, int a) {
+        const double scale = 1.0 / std::sqrt(static_cast<double>(k) * (k + 1.0));
+        return a < k ? scale : a == k ? -k * scale : 0.0;
+    };
+    thread_local std::vector<double> g;
+    g.assign(static_cast<std::size_t>(m * m), 0.0);
+    for (int k = 1; k <= m; ++k)
+        for (int l = 1; l <= k; ++l) {
+            double sum = k == l ? 2.0 * left : 0.0;
+            for (int a = 0; a <= k; ++a)
+                for (int b = 0; b <= l; ++b)
+                    if (a != b) sum += basis(k, a) * at(regular, a, b) / rt * basis(l, b);
+            g[static_cast<std::size_t>((k - 1) * m + (l - 1))] = sum;
+        }
+    for (int k = 0; k < m; ++k) {
+        for (int l = 0; l <= k; ++l) {
+            double sum = g[static_cast<std::size_t>(k * m + l)];
+            for (int j = 0; j < l; ++j) sum -= g[static_cast<std::size_t>(k * m + j)] * g[static_cast<std::size_t>(l * m + j)];
+            if (k == l) {
+                if (!(sum > ONE_BASIN_MARGIN * 2.0 * left)) return false;
+                g[static_cast<std::size_t>(k * m + k)] = std::sqrt(sum);
+            } else {
+                g[static_cast<std::size_t>(k * m + l)] = sum / g[static_cast<std::size_t>(l * m + l)];
+            }
+        }
+    }
+    return true;
 }
 
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,

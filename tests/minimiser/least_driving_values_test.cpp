@@ -539,6 +539,9 @@ TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
         {"mapping/data/cumg.mpi", {700.0, 1000.0, 1300.0}, {0.5, 0.5}},
         {"mapping/data/almg.mpi", {500.0, 700.0, 900.0}, {0.6, 0.4}},
         {"mapping/data/almg.mpi", {600.0}, {0.95, 0.05}},
+        {"minimiser/data/pbsnbi.mpi", {380.0, 450.0}, {0.1, 0.3, 0.6}},
+        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb_nomag.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
     };
     const WarmStepMode mode = warm_step_mode();
     set_warm_step_mode(WarmStepMode::OFF);
