@@ -579,28 +579,37 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, d.L1(1, uq), pool_of(d.R2), s.r2 + COUNT, 1, d.L1(4, uq),
                               in_play, pair, triple, quadruple))
         return false;
-    std::vector<int> play;
+    thread_local std::vector<int> play;
+    play.clear();
     for (int i = 1; i <= COUNT; ++i)
         if (in_play(i)) play.push_back(i);
     auto at = [&](const std::vector<double>& m, int a, int b) {
         return m[static_cast<std::size_t>(play[static_cast<std::size_t>(a)]) * side +
                  static_cast<std::size_t>(play[static_cast<std::size_t>(b)])];
     };
-    double most_diagonal = 0.0, most_off = 0.0;
+    double most_diagonal = 0.0, most_off = 0.0, most_all = 0.0;
     for (int a = 0; a < n; ++a) {
         most_diagonal = std::max(most_diagonal, diagonal[static_cast<std::size_t>(play[static_cast<std::size_t>(a)])]);
-        for (int b = a + 1; b < n; ++b) most_off = std::max(most_off, at(off, a, b));
+        for (int b = a + 1; b < n; ++b) {
+            most_off = std::max(most_off, at(off, a, b));
+            most_all = std::max(most_all, at(off, a, b) + std::fabs(at(regular, a, b)));
+        }
     }
+    auto share = [n](double diagonal_most, double off_most) {
+        return diagonal_most >= off_most ? (diagonal_most + off_most) / 2.0
+                                         : diagonal_most / n + off_most * (1.0 - 1.0 / n);
+    };
     // Along a change v of the fractions (sum v = 0) the ideal mixing has
     // the curvature sum v_i^2 / y_i >= (sum |v_i|)^2 = L1^2 >= 2 L2^2; the
     // bounded terms no more than D L2^2 + O (L1^2 - L2^2) in magnitude (D,
     // O the largest diagonal and pair entries), with L1^2 / n <= L2^2 <=
     // L1^2 / 2, i.e. no more than K L1^2; the constant ones add v' R v.
-    // D is convex when (1 - K) 2 I + R is positive definite on the changes
-    // (a Cholesky factorisation in an orthonormal basis of them).
-    const double bounded = most_diagonal >= most_off ? (most_diagonal + most_off) / 2.0
-                                                     : most_diagonal / n + most_off * (1.0 - 1.0 / n);
-    const double left = 1.0 - bounded / rt - ONE_BASIN_MARGIN;
+    // D is convex when K stays below 1 with R taken by its magnitudes too,
+    // or else when (1 - K) 2 I + R is positive definite on the changes (a
+    // Cholesky factorisation in an orthonormal basis of them).
+    if (const double all = share(most_diagonal, most_all) / rt; std::isfinite(all) && all < 1.0 - ONE_BASIN_MARGIN)
+        return true;
+    const double left = 1.0 - share(most_diagonal, most_off) / rt - ONE_BASIN_MARGIN;
     if (!std::isfinite(left) || !(left > 0.0)) return false;
     const int m = n - 1;
     // The changes' basis: b_k = (1, .., 1 (k times), -k, 0, ..) / sqrt(k (k + 1)).
