@@ -18,6 +18,8 @@ namespace {
 constexpr int MAX_SUBLATTICES = 5;
 /// The longest excess record: a quaternary over the most sublattices.
 constexpr int MAX_RECORD = MAX_SUBLATTICES + 3;
+/// The steps of the shares b_i, b_j that a binary's bound is tried at.
+constexpr int FOLD_STEPS = 4;
 /// An end member with a constituent out of play.
 constexpr double NOT_IN_PLAY = 1e300;
 
@@ -48,6 +50,105 @@ double nested_least(std::vector<double>& member, const int* ks, const double* a,
     return count == 1 && member[0] < NOT_IN_PLAY ? member[0] : -NOT_IN_PLAY;
 }
 
+/// An excess record of a plain window: its section (0 binary, 1 ternary, 2
+/// quaternary, 3 reciprocal), the window's constituents, the constituent
+/// on each other sublattice (0 on the window's) and the most it can take
+/// off (units of R T times R T: J/mol).
+struct WindowTerm {
+    int section = 0;
+    int window[4] = {};
+    int outside[MAX_SUBLATTICES + 1] = {};
+    double most = 0.0;
+    /// A binary's part that y_i y_j <= y_i bounds: the negative part of
+    /// its first coefficient and the magnitudes of its powers.
+    double fold = 0.0;
+};
+
+/// The least value of D without its non-plain excess terms, bounded from
+/// the end members' values VALUES (units of R T, the last sublattice's
+/// constituent changing fastest; NOT_IN_PLAY out of play) with the plain
+/// TERMS: at fixed fractions of the other sublattices D is affine in each
+/// of them, so the least over the last sublattice is concave in each and
+/// lies above the multilinear interpolation of its values at their end
+/// members. There a binary window on the last sublattice whose constituents
+/// outside are that end member's is no lower than minus its part for y_i
+/// y_j <= 1/4, or minus its FOLD times y_i (or y_j), which goes into the
+/// value of that constituent (each binary the best of the three in turn);
+/// the other terms, no lower than minus their part times the product of
+/// their outside fractions, go into the values of the end members they
+/// name. The rest as nested_least. -NOT_IN_PLAY when nothing is bounded.
+double last_window_least(const std::vector<double>& values, const std::vector<WindowTerm>& terms, const int* ks,
+                         const int* first, const double* a, int s, double rt) {
+    thread_local std::vector<double> v, least;
+    v = values;
+    const int members = static_cast<int>(v.size());
+    const int last = ks[s], contexts = members / last;
+    auto constituent = [&](int e, int sub) {  // local number of sublattice SUB's constituent of end member E (0-based)
+        int code = e;
+        for (int u = s; u > sub; --u) code /= ks[u];
+        return first[sub] + code % ks[sub];
+    };
+    auto on_last = [&](int c) { return c >= first[s] && c < first[s + 1]; };
+    auto inner = [&](const WindowTerm& t) { return t.section == 0 && on_last(t.window[0]) && on_last(t.window[1]); };
+    for (const WindowTerm& t : terms) {
+        if (inner(t)) continue;
+        for (int e = 0; e < members; ++e) {
+            if (!(v[static_cast<std::size_t>(e)] < NOT_IN_PLAY)) continue;
+            bool match = true;
+            for (int sub = 1; sub <= s && match; ++sub)
+                match = t.outside[sub] == 0 || constituent(e, sub) == t.outside[sub];
+            if (match) v[static_cast<std::size_t>(e)] -= t.most / rt;
+        }
+    }
+    least.assign(static_cast<std::size_t>(contexts), NOT_IN_PLAY);
+    thread_local std::vector<double> trial;
+    for (int r = 0; r < contexts; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(last);
+        trial.assign(v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + last));
+        double taken = 0.0;  // the parts of the binaries kept as constants
+        for (const WindowTerm& t : terms) {
+            if (!inner(t)) continue;
+            bool match = true;
+            for (int sub = 1; sub < s && match; ++sub)
+                match = t.outside[sub] == 0 || constituent(r * last, sub) == t.outside[sub];
+            if (match) taken += t.most / rt;
+        }
+        double best = least_with_mixing(trial.data(), last, 1, a[s]);
+        if (best < NOT_IN_PLAY) best -= taken;
+        for (const WindowTerm& t : terms) {
+            if (!inner(t) || !(best < NOT_IN_PLAY)) continue;
+            bool match = true;
+            for (int sub = 1; sub < s && match; ++sub)
+                match = t.outside[sub] == 0 || constituent(r * last, sub) == t.outside[sub];
+            if (!match) continue;
+            // y_i y_j <= 1/4 and <= min(y_i, y_j): no more than any convex
+            // combination b_i y_i + b_j y_j + (1 - b_i - b_j) / 4.
+            const std::size_t ji = static_cast<std::size_t>(t.window[0] - first[s]);
+            const std::size_t jj = static_cast<std::size_t>(t.window[1] - first[s]);
+            const double ki = trial[ji], kj = trial[jj];
+            double chosen = best, bi = 0.0, bj = 0.0;
+            for (int p = 0; p <= FOLD_STEPS; ++p)
+                for (int q = 0; p + q <= FOLD_STEPS; ++q) {
+                    if (p == 0 && q == 0) continue;
+                    const double ci = static_cast<double>(p) / FOLD_STEPS, cj = static_cast<double>(q) / FOLD_STEPS;
+                    trial[ji] = ki - ci * t.fold / rt;
+                    trial[jj] = kj - cj * t.fold / rt;
+                    const double b = least_with_mixing(trial.data(), last, 1, a[s]) - (taken - (ci + cj) * t.most / rt);
+                    if (b > chosen) {
+                        chosen = b;
+                        bi = ci;
+                        bj = cj;
+                    }
+                }
+            trial[ji] = ki - bi * t.fold / rt;
+            trial[jj] = kj - bj * t.fold / rt;
+            taken -= (bi + bj) * t.most / rt;
+            best = chosen;
+        }
+        least[static_cast<std::size_t>(r)] = best;
+    }
+    return nested_least(least, ks, a, s - 1);
+}
 }  // namespace
 
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
@@ -152,6 +253,8 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     // sublattice's fractions, so H lies above the multilinear interpolation
     // of its values at the others' end members: the same form with one
     // sublattice fewer, down to one, whose least value is exact.
+    thread_local std::vector<double> values;
+    values = member;
     reference = std::max(reference, nested_least(member, ks, a, s));
     // The excess block: its flag, then the binary, ternary, quaternary and
     // reciprocal sections of records, each record followed by its count or
@@ -164,13 +267,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     // Records of one interaction window whose constituents outside it
     // differ add no more than the largest of them, the products of those
     // fractions over the other sublattices adding up to no more than 1.
-    struct Term {
-        int section = 0;
-        int window[4] = {};
-        int outside[MAX_SUBLATTICES + 1] = {};
-        double most = 0.0;
-    };
-    thread_local std::vector<Term> terms;
+    thread_local std::vector<WindowTerm> terms;
     terms.clear();
     double excess = 0.0;
     if (i1(ip++) != 0) {
@@ -211,10 +308,11 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
                 }
                 ir += coefficients;
                 if (!play || !(most > 0.0)) continue;
+                const double fold = most;
                 most *= MOST[section];
                 // One constituent on each sublattice but the window's (two
                 // of two for a reciprocal pair): the window is plain.
-                Term t;
+                WindowTerm t;
                 t.section = section;
                 int windows = 0, w = 0;
                 bool plain = true;
@@ -236,15 +334,17 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
                         }
                 std::sort(t.window, t.window + w);
                 t.most = most;
+                t.fold = section == 0 ? fold : 0.0;
                 terms.push_back(t);
             }
         }
     }
+    const double combined = last_window_least(values, terms, ks, first, a, s, rt) + excess;
     // The same record twice adds; records of one window, the largest.
-    auto same_window = [](const Term& a, const Term& b) {
+    auto same_window = [](const WindowTerm& a, const WindowTerm& b) {
         return a.section == b.section && std::equal(a.window, a.window + 4, b.window);
     };
-    auto same_outside = [](const Term& a, const Term& b) {
+    auto same_outside = [](const WindowTerm& a, const WindowTerm& b) {
         return std::equal(a.outside, a.outside + MAX_SUBLATTICES + 1, b.outside);
     };
     for (std::size_t a = 0; a < terms.size(); ++a) {
@@ -267,7 +367,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     }
     if (!std::isfinite(reference) || !std::isfinite(excess)) return false;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    BOUND = reference + excess + shift * sites;
+    BOUND = std::max(reference + excess, combined) + shift * sites;
     return std::isfinite(BOUND);
 }
 
