@@ -64,6 +64,50 @@ struct WindowTerm {
     double fold = 0.0;
 };
 
+/// A binary of a one-sublattice problem: its constituents (0-based), the
+/// part FOLD that y_i y_j <= min(y_i, y_j) takes (units of R T) and the part
+/// PART that y_i y_j <= 1/4 takes.
+struct FoldPair {
+    int i = 0, j = 0;
+    double fold = 0.0, part = 0.0;
+};
+
+/// A lower bound of the least over y of sum_j y_j V_j + A sum_j y_j ln y_j
+/// + sum of the PAIRS' terms (each no lower than minus FOLD y_i y_j) less
+/// TAKEN (which holds every pair's PART): y_i y_j is no more than any convex
+/// combination b_i y_i + b_j y_j + (1 - b_i - b_j) / 4, whose linear part
+/// goes into the values, so that the least has its exact form; each pair
+/// takes the best shares of a few tried, in turn. V is changed.
+double folded_least(std::vector<double>& v, double a, double taken, const std::vector<FoldPair>& pairs) {
+    const int count = static_cast<int>(v.size());
+    double best = least_with_mixing(v.data(), count, 1, a);
+    if (!(best < NOT_IN_PLAY)) return NOT_IN_PLAY;
+    best -= taken;
+    for (const FoldPair& f : pairs) {
+        const auto ui = static_cast<std::size_t>(f.i), uj = static_cast<std::size_t>(f.j);
+        const double ki = v[ui], kj = v[uj];
+        double chosen = best, bi = 0.0, bj = 0.0;
+        for (int p = 0; p <= FOLD_STEPS; ++p)
+            for (int q = 0; p + q <= FOLD_STEPS; ++q) {
+                if (p == 0 && q == 0) continue;
+                const double ci = static_cast<double>(p) / FOLD_STEPS, cj = static_cast<double>(q) / FOLD_STEPS;
+                v[ui] = ki - ci * f.fold;
+                v[uj] = kj - cj * f.fold;
+                const double b = least_with_mixing(v.data(), count, 1, a) - (taken - (ci + cj) * f.part);
+                if (b > chosen) {
+                    chosen = b;
+                    bi = ci;
+                    bj = cj;
+                }
+            }
+        v[ui] = ki - bi * f.fold;
+        v[uj] = kj - bj * f.fold;
+        taken -= (bi + bj) * f.part;
+        best = chosen;
+    }
+    return best;
+}
+
 /// The least value of D without its non-plain excess terms, bounded from
 /// the end members' values VALUES (units of R T, the last sublattice's
 /// constituent changing fastest; NOT_IN_PLAY out of play) with the plain
@@ -105,47 +149,20 @@ double last_window_least(const std::vector<double>& values, const std::vector<Wi
     for (int r = 0; r < contexts; ++r) {
         const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(last);
         trial.assign(v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + last));
-        double taken = 0.0;  // the parts of the binaries kept as constants
+        // The binaries of this end member of the others, at first by y_i y_j <= 1/4.
+        thread_local std::vector<FoldPair> pairs;
+        pairs.clear();
+        double taken = 0.0;
         for (const WindowTerm& t : terms) {
             if (!inner(t)) continue;
             bool match = true;
             for (int sub = 1; sub < s && match; ++sub)
                 match = t.outside[sub] == 0 || constituent(r * last, sub) == t.outside[sub];
-            if (match) taken += t.most / rt;
-        }
-        double best = least_with_mixing(trial.data(), last, 1, a[s]);
-        if (best < NOT_IN_PLAY) best -= taken;
-        for (const WindowTerm& t : terms) {
-            if (!inner(t) || !(best < NOT_IN_PLAY)) continue;
-            bool match = true;
-            for (int sub = 1; sub < s && match; ++sub)
-                match = t.outside[sub] == 0 || constituent(r * last, sub) == t.outside[sub];
             if (!match) continue;
-            // y_i y_j <= 1/4 and <= min(y_i, y_j): no more than any convex
-            // combination b_i y_i + b_j y_j + (1 - b_i - b_j) / 4.
-            const std::size_t ji = static_cast<std::size_t>(t.window[0] - first[s]);
-            const std::size_t jj = static_cast<std::size_t>(t.window[1] - first[s]);
-            const double ki = trial[ji], kj = trial[jj];
-            double chosen = best, bi = 0.0, bj = 0.0;
-            for (int p = 0; p <= FOLD_STEPS; ++p)
-                for (int q = 0; p + q <= FOLD_STEPS; ++q) {
-                    if (p == 0 && q == 0) continue;
-                    const double ci = static_cast<double>(p) / FOLD_STEPS, cj = static_cast<double>(q) / FOLD_STEPS;
-                    trial[ji] = ki - ci * t.fold / rt;
-                    trial[jj] = kj - cj * t.fold / rt;
-                    const double b = least_with_mixing(trial.data(), last, 1, a[s]) - (taken - (ci + cj) * t.most / rt);
-                    if (b > chosen) {
-                        chosen = b;
-                        bi = ci;
-                        bj = cj;
-                    }
-                }
-            trial[ji] = ki - bi * t.fold / rt;
-            trial[jj] = kj - bj * t.fold / rt;
-            taken -= (bi + bj) * t.most / rt;
-            best = chosen;
+            pairs.push_back({t.window[0] - first[s], t.window[1] - first[s], t.fold / rt, t.most / rt});
+            taken += t.most / rt;
         }
-        least[static_cast<std::size_t>(r)] = best;
+        least[static_cast<std::size_t>(r)] = folded_least(trial, a[s], taken, pairs);
     }
     return nested_least(least, ks, a, s - 1);
 }
@@ -572,20 +589,36 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     if (!(rt > 0.0) || s.r2 + COUNT - 1 > r2_end) return false;
     // The reference part less the potentials with the ideal mixing: its
     // least over the compositions is -ln sum_i exp(-c_i), c_i = G_i / R T -
-    // lambda_i over the species in play.
-    double least = 1e300;
+    // lambda_i over the species in play. The binaries are no lower than
+    // minus their parts times y_i y_j, which folded_least takes; the
+    // ternaries and quaternaries no lower than minus their parts.
+    thread_local std::vector<double> values;
+    values.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
     for (int i = 1; i <= COUNT; ++i)
-        if (in_play(i)) least = std::min(least, d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2]);
-    if (!(least < 1e300) || !std::isfinite(least)) return false;
-    double sum = 0.0;
-    for (int i = 1; i <= COUNT; ++i)
-        if (in_play(i)) sum += std::exp(-(d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2] - least));
-    const double reference = least - std::log(sum);
-    // The excess terms.
-    double negative = 0.0, most = 0.0;
-    if (!solution_excess_reach(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
-                               negative, most))
+        if (in_play(i)) values[static_cast<std::size_t>(i - 1)] = d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
+    thread_local std::vector<FoldPair> pairs;
+    pairs.clear();
+    double taken = 0.0;
+    auto pair = [&](int i, int j, const double* l, int m) {
+        double fold = 0.0, part = 0.0;
+        for (int v = 0; v < m; ++v) {
+            const double negative = v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]);
+            fold += negative;
+            part += pair_product_most(v) * negative;
+        }
+        if (!(fold > 0.0)) return;
+        pairs.push_back({i - 1, j - 1, fold / rt, part / rt});
+        taken += part / rt;
+    };
+    auto triple = [&](int, int, int, const double* l, int n) {
+        taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
+    };
+    auto quadruple = [&](int, int, int, int, double c) { taken += std::max(0.0, -c) / 256.0 / rt; };
+    if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
+                              pair, triple, quadruple))
         return false;
+    const double reference = folded_least(values, 1.0, taken, pairs);
+    if (!(reference < NOT_IN_PLAY) || !std::isfinite(reference)) return false;
     // The magnetic term, as GMGTB4 reads it: the switch, the structure
     // factor, then Tc and beta.
     double magnetic = 0.0;
@@ -603,9 +636,8 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
         magnetic = magnetic_least(p, t, tc, beta);
     }
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    const double excess = negative / rt;
-    const double margin = ROUNDING_MARGIN * (std::fabs(reference) + excess + std::fabs(magnetic) + 1.0);
-    BOUND = reference - excess + magnetic + shift - margin;
+    const double margin = ROUNDING_MARGIN * (std::fabs(reference) + taken + std::fabs(magnetic) + 1.0);
+    BOUND = reference + magnetic + shift - margin;
     return std::isfinite(BOUND);
 }
 

@@ -522,6 +522,70 @@ TEST_F(LeastDrivingValues, TheModelsBoundOfASolutionPhaseLiesBelowItsLeastValue)
     EXPECT_GT(above, 20);
 }
 
+TEST_F(LeastDrivingValues, TheBoundsHoldAtPotentialsMovedEveryWay) {
+    // Both models' bounds (the Redlich-Kister phases, the sublattice phases
+    // with their binaries taken at each end member of the other
+    // sublattices) at the result's potentials moved by a pattern of
+    // -1, 0, +1 times a step over the species, several steps each way: no
+    // higher than the least D of a grid and a simplex descent of this
+    // test's own. The Laves C15 phase of Cr-Fe-Nb, about 0.5 to 1 R T above
+    // the plane, is proved above it at the result's potentials.
+    struct Case {
+        const char* file;
+        std::vector<double> temperatures, amounts;
+    };
+    const Case cases[] = {
+        {"minimiser/data/crfenb.mpi", {800.0, 1100.0, 1400.0, 1800.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb_nomag.mpi", {1200.0}, {0.3, 0.5, 0.2}},
+        {"mapping/data/fenb.mpi", {1200.0}, {0.6, 0.4}},
+        {"mapping/data/cumg.mpi", {900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {650.0}, {0.5, 0.5}},
+        {"minimiser/data/pbsnbi.mpi", {420.0}, {0.3, 0.4, 0.3}},
+    };
+    const WarmStepMode mode = warm_step_mode();
+    set_warm_step_mode(WarmStepMode::OFF);
+    int compared = 0, laves = 0;
+    for (const Case& c : cases) {
+        load_system(c.file, c.temperatures.front(), c.amounts);
+        for (const double t : c.temperatures) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
+            SET_TEMPERATURE(t);
+            SGMCC0();
+            if (calculation_conditions().S1STATUS != 0) continue;
+            for (const LeftOut& p : phases_left_out()) {
+                const int model = active_system().PHASE_MODEL_NUMBER(p.phase);
+                // (The mu phase, of five sublattices, is compared above.)
+                if ((model != 4 && model != 5) || p.count > 8) continue;
+                const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
+                SCOPED_TRACE(name);
+                for (const double step : {0.0, 0.3, -0.3, 0.8, -0.8}) {
+                    for (int pattern = 0; pattern < (step == 0.0 ? 1 : 3); ++pattern) {
+                        LeftOut q = p;
+                        int j = 0;
+                        for (const auto& g : q.groups)
+                            for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += step * ((j++ + pattern) % 3 - 1);
+                        std::vector<std::int32_t> part;
+                        search_layout(q, part);
+                        double bound = 0.0;
+                        if (!phase_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound)) continue;
+                        const double least = independent_least(q);
+                        EXPECT_LE(bound, least + 1e-9) << "step " << step << ", pattern " << pattern;
+                        ++compared;
+                        if (step == 0.0 && name == "LAVES_C15" && std::string(c.file) == "minimiser/data/crfenb.mpi" &&
+                            least > 0.3) {
+                            EXPECT_GT(bound, CERTAIN_POSITIVE);
+                            ++laves;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    set_warm_step_mode(mode);
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(laves, 2);
+}
+
 TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
     // Every Redlich-Kister phase left out that the model shows convex: D's
     // second differences along random lines through random compositions
