@@ -155,7 +155,7 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     double bound = 0.0;
     const bool one_basin = any_start && solution_has_one_basin(k, f, n, w.part.data());
     if (any_start && (one_basin || checked_level(phase, lambda) > CERTAIN_POSITIVE ||
-                      (phase_value_bound(k, f, n, lambda, w.part.data(), bound) && bound > CERTAIN_POSITIVE))) {
+                      (phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) && bound > CERTAIN_POSITIVE))) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
         searched = converged && (one_basin || value > 10.0 * CERTAIN_POSITIVE);

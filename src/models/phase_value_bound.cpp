@@ -89,7 +89,7 @@ double folded_least(std::vector<double>& v, double a, double taken, const std::v
         double chosen = best, bi = 0.0, bj = 0.0;
         for (int p = 0; p <= FOLD_STEPS; ++p)
             for (int q = 0; p + q <= FOLD_STEPS; ++q) {
-                if (p == 0 && q == 0) continue;
+                if ((p == 0) == (q == 0)) continue;  // one of the two
                 const double ci = static_cast<double>(p) / FOLD_STEPS, cj = static_cast<double>(q) / FOLD_STEPS;
                 v[ui] = ki - ci * f.fold;
                 v[uj] = kj - cj * f.fold;
@@ -169,7 +169,7 @@ double last_window_least(const std::vector<double>& values, const std::vector<Wi
 }  // namespace
 
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
-                                  double& BOUND) {
+                                  double& BOUND, double GOAL) {
     BOUND = -1e300;
     const ACTIVE_SYSTEM& as = active_system();
     const auto uk = static_cast<std::size_t>(K);
@@ -356,7 +356,10 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             }
         }
     }
-    const double combined = last_window_least(values, terms, ks, first, a, s, rt) + excess;
+    // The records as read, and the non-plain ones' part, for the finer bound.
+    thread_local std::vector<WindowTerm> records;
+    records = terms;
+    const double not_plain = excess;
     // The same record twice adds; records of one window, the largest.
     auto same_window = [](const WindowTerm& a, const WindowTerm& b) {
         return a.section == b.section && std::equal(a.window, a.window + 4, b.window);
@@ -384,8 +387,12 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     }
     if (!std::isfinite(reference) || !std::isfinite(excess)) return false;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
-    BOUND = std::max(reference + excess, combined) + shift * sites;
-    return std::isfinite(BOUND);
+    BOUND = reference + excess + shift * sites;
+    if (!std::isfinite(BOUND)) return false;
+    if (BOUND > GOAL) return true;
+    const double finer = last_window_least(values, records, ks, first, a, s, rt) + not_plain + shift * sites;
+    if (std::isfinite(finer)) BOUND = std::max(BOUND, finer);
+    return true;
 }
 
 namespace {
@@ -589,26 +596,18 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     if (!(rt > 0.0) || s.r2 + COUNT - 1 > r2_end) return false;
     // The reference part less the potentials with the ideal mixing: its
     // least over the compositions is -ln sum_i exp(-c_i), c_i = G_i / R T -
-    // lambda_i over the species in play. The binaries are no lower than
-    // minus their parts times y_i y_j, which folded_least takes; the
-    // ternaries and quaternaries no lower than minus their parts.
+    // lambda_i over the species in play; every excess term no lower than
+    // minus its part. (Taking the binaries by their shares of y_i y_j <=
+    // min(y_i, y_j), as the sublattice bound does, proved few more phases
+    // on the profile's runs than it cost.)
     thread_local std::vector<double> values;
     values.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
     for (int i = 1; i <= COUNT; ++i)
         if (in_play(i)) values[static_cast<std::size_t>(i - 1)] = d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
-    thread_local std::vector<FoldPair> pairs;
-    pairs.clear();
     double taken = 0.0;
-    auto pair = [&](int i, int j, const double* l, int m) {
-        double fold = 0.0, part = 0.0;
-        for (int v = 0; v < m; ++v) {
-            const double negative = v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]);
-            fold += negative;
-            part += pair_product_most(v) * negative;
-        }
-        if (!(fold > 0.0)) return;
-        pairs.push_back({i - 1, j - 1, fold / rt, part / rt});
-        taken += part / rt;
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v)
+            taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v])) / rt;
     };
     auto triple = [&](int, int, int, const double* l, int n) {
         taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
@@ -617,7 +616,7 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
                               pair, triple, quadruple))
         return false;
-    const double reference = folded_least(values, 1.0, taken, pairs);
+    const double reference = folded_least(values, 1.0, taken, {});
     if (!(reference < NOT_IN_PLAY) || !std::isfinite(reference)) return false;
     // The magnetic term, as GMGTB4 reads it: the switch, the structure
     // factor, then Tc and beta.
@@ -775,12 +774,12 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
 }
 
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
-                       double& BOUND) {
+                       double& BOUND, double GOAL) {
     BOUND = -1e300;
     if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES) return false;
     switch (active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K))) {
         case 4: return solution_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND);
-        case 5: return fixed_sublattice_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND);
+        case 5: return fixed_sublattice_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND, GOAL);
         default: return false;
     }
 }
