@@ -294,6 +294,8 @@ using PotentialMove = std::function<double(int)>;
 class LeastDrivingValues : public CalculationTest {
 protected:
     void check_every_case(bool cold, int& bounded);
+    void for_each_left_out(const std::vector<BoundCase>& cases, int model,
+                           const std::function<void(const BoundCase&, double, const LeftOut&, const std::string&)>& fn);
     void compare_bounds(const std::vector<BoundCase>& cases, int model, int most,
                         const std::vector<PotentialMove>& moves,
                         const std::function<void(const std::string&, const std::string&, std::size_t, double, double)>& seen,
@@ -424,10 +426,9 @@ TEST_F(LeastDrivingValues, TheCheckProvesNothingAtAnotherTemperatureAndMovesWith
 /// grid and a simplex descent of this test's own; SEEN(file, phase, move
 /// number, bound, least) for each compared, NONE for each phase without a
 /// bound.
-void LeastDrivingValues::compare_bounds(
-    const std::vector<BoundCase>& cases, int model, int most, const std::vector<PotentialMove>& moves,
-    const std::function<void(const std::string&, const std::string&, std::size_t, double, double)>& seen,
-    const std::function<void()>& none) {
+void LeastDrivingValues::for_each_left_out(
+    const std::vector<BoundCase>& cases, int model,
+    const std::function<void(const BoundCase&, double, const LeftOut&, const std::string&)>& fn) {
     const WarmStepMode mode = warm_step_mode();
     set_warm_step_mode(WarmStepMode::OFF);
     for (const BoundCase& c : cases) {
@@ -438,30 +439,40 @@ void LeastDrivingValues::compare_bounds(
             SGMCC0();
             if (calculation_conditions().S1STATUS != 0) continue;
             for (const LeftOut& p : phases_left_out()) {
-                if (active_system().PHASE_MODEL_NUMBER(p.phase) != model || p.count > most) continue;
+                if (active_system().PHASE_MODEL_NUMBER(p.phase) != model) continue;
                 const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
                 SCOPED_TRACE(name);
-                for (std::size_t m = 0; m < moves.size(); ++m) {
-                    SCOPED_TRACE("move " + std::to_string(m));
-                    LeftOut q = p;
-                    int j = 0;
-                    for (const auto& g : q.groups)
-                        for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += moves[m](j++);
-                    std::vector<std::int32_t> part;
-                    search_layout(q, part);
-                    double bound = 0.0;
-                    if (!phase_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound)) {
-                        none();
-                        continue;
-                    }
-                    const double least = independent_least(q);
-                    EXPECT_LE(bound, least + 1e-9);
-                    seen(c.file, name, m, bound, least);
-                }
+                fn(c, t, p, name);
             }
         }
     }
     set_warm_step_mode(mode);
+}
+
+void LeastDrivingValues::compare_bounds(
+    const std::vector<BoundCase>& cases, int model, int most, const std::vector<PotentialMove>& moves,
+    const std::function<void(const std::string&, const std::string&, std::size_t, double, double)>& seen,
+    const std::function<void()>& none) {
+    for_each_left_out(cases, model, [&](const BoundCase& c, double, const LeftOut& p, const std::string& name) {
+        if (p.count > most) return;
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            SCOPED_TRACE("move " + std::to_string(m));
+            LeftOut q = p;
+            int j = 0;
+            for (const auto& g : q.groups)
+                for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += moves[m](j++);
+            std::vector<std::int32_t> part;
+            search_layout(q, part);
+            double bound = 0.0;
+            if (!phase_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound)) {
+                none();
+                continue;
+            }
+            const double least = independent_least(q);
+            EXPECT_LE(bound, least + 1e-9);
+            seen(c.file, name, m, bound, least);
+        }
+    });
 }
 
 /// The moves 0, +A, -B of the potentials, alternating in sign over the species.
@@ -570,14 +581,9 @@ TEST_F(LeastDrivingValues, TheBoundsHoldAtPotentialsMovedEveryWay) {
 TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
     // Every Redlich-Kister phase left out that the model shows convex: D's
     // second differences along random lines through random compositions
-    // (this test's own evaluations) are all positive, and the least values
-    // of the grid and descent from its best points agree. The bct of Pb-Sn
-    // at 350 K, with its miscibility gap, is not shown convex.
-    struct Case {
-        const char* file;
-        std::vector<double> temperatures, amounts;
-    };
-    const Case cases[] = {
+    // (this test's own evaluations) are all positive. The bct of Pb-Sn at
+    // 350 K, with its miscibility gap, is not shown convex.
+    const std::vector<BoundCase> cases = {
         {"minimiser/data/pbsn.mpi", {350.0, 460.0, 600.0}, {0.8, 0.2}},
         {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
         {"minimiser/data/pbsnbi.mpi", {350.0, 400.0, 500.0}, {0.6, 0.3, 0.1}},
@@ -588,64 +594,50 @@ TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
         {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
         {"minimiser/data/crfenb_nomag.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
     };
-    const WarmStepMode mode = warm_step_mode();
-    set_warm_step_mode(WarmStepMode::OFF);
     unsigned state = 12345u;
     auto uniform = [&] {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) / 16777216.0;
     };
     int convex = 0, not_convex = 0;
-    for (const Case& c : cases) {
-        load_system(c.file, c.temperatures.front(), c.amounts);
-        for (const double t : c.temperatures) {
-            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
-            SET_TEMPERATURE(t);
-            SGMCC0();
-            if (calculation_conditions().S1STATUS != 0) continue;
-            for (const LeftOut& p : phases_left_out()) {
-                if (active_system().PHASE_MODEL_NUMBER(p.phase) != 4 || p.groups.size() != 1) continue;
-                const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
-                SCOPED_TRACE(name);
-                std::vector<std::int32_t> part;
-                search_layout(p, part);
-                const bool one = solution_has_one_basin(p.phase, p.first, p.count, part.data());
-                if (std::string(c.file).find("pbsn.mpi") != std::string::npos && name == "BCT_A5" && t == 350.0) {
-                    EXPECT_FALSE(one);
-                }
-                if (!one) {
-                    ++not_convex;
-                    continue;
-                }
-                ++convex;
-                const std::size_t n = p.groups.front().size();
-                for (int line = 0; line < 200; ++line) {
-                    std::vector<double> y(n), v(n);
-                    double sum = 0.0, mean = 0.0;
-                    for (std::size_t j = 0; j < n; ++j) sum += y[j] = 0.02 + uniform();
-                    for (std::size_t j = 0; j < n; ++j) {
-                        y[j] /= sum;
-                        mean += v[j] = uniform() - 0.5;
-                    }
-                    double h = 1.0;
-                    for (std::size_t j = 0; j < n; ++j) {
-                        v[j] -= mean / static_cast<double>(n);
-                        if (v[j] != 0.0) h = std::min(h, 0.5 * y[j] / std::fabs(v[j]));
-                    }
-                    h = std::min(h, 1e-2);
-                    std::vector<double> up(n), down(n);
-                    for (std::size_t j = 0; j < n; ++j) {
-                        up[j] = y[j] + h * v[j];
-                        down[j] = y[j] - h * v[j];
-                    }
-                    const double second =
-                        tangent_distance(p, {up}) - 2.0 * tangent_distance(p, {y}) + tangent_distance(p, {down});
-                    EXPECT_GT(second, 0.0) << "line " << line;
-                }
-            }
+    for_each_left_out(cases, 4, [&](const BoundCase& c, double t, const LeftOut& p, const std::string& name) {
+        if (p.groups.size() != 1) return;
+        std::vector<std::int32_t> part;
+        search_layout(p, part);
+        const bool one = solution_has_one_basin(p.phase, p.first, p.count, part.data());
+        if (std::string(c.file).find("pbsn.mpi") != std::string::npos && name == "BCT_A5" && t == 350.0) {
+            EXPECT_FALSE(one);
         }
-    }
-    set_warm_step_mode(mode);
+        if (!one) {
+            ++not_convex;
+            return;
+        }
+        ++convex;
+        const std::size_t n = p.groups.front().size();
+        for (int line = 0; line < 200; ++line) {
+            std::vector<double> y(n), v(n);
+            double sum = 0.0, mean = 0.0;
+            for (std::size_t j = 0; j < n; ++j) sum += y[j] = 0.02 + uniform();
+            for (std::size_t j = 0; j < n; ++j) {
+                y[j] /= sum;
+                mean += v[j] = uniform() - 0.5;
+            }
+            double h = 1.0;
+            for (std::size_t j = 0; j < n; ++j) {
+                v[j] -= mean / static_cast<double>(n);
+                if (v[j] != 0.0) h = std::min(h, 0.5 * y[j] / std::fabs(v[j]));
+            }
+            h = std::min(h, 1e-2);
+            std::vector<double> up(n), down(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                up[j] = y[j] + h * v[j];
+                down[j] = y[j] - h * v[j];
+            }
+            const double second =
+                tangent_distance(p, {up}) - 2.0 * tangent_distance(p, {y}) + tangent_distance(p, {down});
+            EXPECT_GT(second, 0.0) << "line " << line;
+        }
+    });
     EXPECT_GT(convex, 5);
     EXPECT_GT(not_convex, 0);
 }
