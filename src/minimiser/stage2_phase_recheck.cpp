@@ -26,8 +26,15 @@ constexpr double TAKE_BACK_LIMIT = -1e-9;
 /// A start that comes within 1e-3 of the least composition of an earlier
 /// one stops; where the least value so far lies well above the plane, so
 /// does a start whose value is certain to stay above it (its sign is
-/// settled). The search of a value near zero runs to the end.
-constexpr TangentLimits STAGE2_SEARCH{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
+/// settled). A value certain to lie above 1e-5 ends once the remaining
+/// steps can move it by no more than its rounding (it is listed and kept);
+/// the search of a value near zero runs to the end.
+constexpr TangentLimits stage2_search() {
+    TangentLimits l{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
+    l.ACCURATE_ABOVE = 10.0 * CERTAIN_POSITIVE;
+    return l;
+}
+constexpr TangentLimits STAGE2_SEARCH = stage2_search();
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
@@ -139,17 +146,19 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         }
     int evaluations = 0;
     bool converged = false, done = true, searched = false;
-    // Where the check of this point's stage 1 proved every start above the
-    // plane by more than the change of the potentials since can take off,
-    // or the phase's model bounds it above the plane everywhere, the other
-    // starts' sign is settled: the known one alone gives the value, unless
-    // it lies near zero.
+    // Where the phase's model shows one least value (D convex), every start
+    // ends there: the known one alone gives it. Where the check of this
+    // point's stage 1 proved every start above the plane by more than the
+    // change of the potentials since can take off, or the model bounds the
+    // phase above the plane everywhere, the other starts' sign is settled:
+    // the known one alone gives the value, unless it lies near zero.
     double bound = 0.0;
-    if (any_start && (checked_level(phase, lambda) > CERTAIN_POSITIVE ||
-                      (fixed_sublattice_value_bound(k, f, n, lambda, w.part.data(), bound) && bound > CERTAIN_POSITIVE))) {
+    const bool one_basin = any_start && solution_has_one_basin(k, f, n, w.part.data());
+    if (any_start && (one_basin || checked_level(phase, lambda) > CERTAIN_POSITIVE ||
+                      (phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) && bound > CERTAIN_POSITIVE))) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
-        searched = converged && value > 10.0 * CERTAIN_POSITIVE;
+        searched = converged && (one_basin || value > 10.0 * CERTAIN_POSITIVE);
     }
     if (done && !searched)
         done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,

@@ -52,6 +52,9 @@ constexpr double OMEGA_GROWTH = 1.25;
 constexpr double MOST_LOG_CHANGE = 4.0;
 /// The shortest share of a substitution step tried before the search ends.
 constexpr double SMALLEST_STEP = 1e-3;
+/// What the remaining steps of a search may still take off its least value
+/// (relative, and units of R T) for it to end above TangentLimits::ACCURATE_ABOVE.
+constexpr double VALUE_ACCURACY = 1e-14;
 
 /// ln y of the species in play normalised group by group (sum y = 1), none
 /// below ln TINY_FRACTION, and the fractions y themselves into Y (those of
@@ -345,7 +348,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         }
         // Accepted: the substitution's composition from here, ln y_i +
         // lambda_i - mu_i normalised in each group.
-        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL) {
+        if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL || limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL) {
             const double decrease = have_accepted ? accepted - sum : 0.0;
             if (!full_step || !(decrease > 0.0) || !(last_decrease > 0.0)) {
                 steady = 0;
@@ -357,6 +360,14 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             const double floor = best - 10.0 * last_decrease * ratio / (1.0 - ratio);
             if (steady >= 2 && best >= limits.CERTAIN_FLOOR && floor > limits.CERTAIN_ABOVE) {
                 converged = true;  // its sign is settled
+                certain = floor;
+                break;
+            }
+            // Far above the plane, a value that the remaining steps can no
+            // longer move beyond the rounding of D is the least value.
+            if (steady >= 2 && floor > limits.ACCURATE_ABOVE &&
+                best - floor <= VALUE_ACCURACY * (1.0 + std::fabs(best))) {
+                converged = true;
                 certain = floor;
                 break;
             }

@@ -64,6 +64,11 @@ struct TangentLimits {
     /// (Set by least_tangent_value_of_starts.) The least value of the
     /// BASIN's start: a search that reaches the basin is certain of it.
     double BASIN_LEVEL = -NO_LEVEL;
+    /// The search ends once its least D lies above this level by more than
+    /// what the remaining steps can still take off it (as for
+    /// CERTAIN_ABOVE), and that is no more than 1e-14 (R T, and relative)
+    /// of it: the value is then as accurate as D's rounding.
+    double ACCURATE_ABOVE = NO_LEVEL;
 };
 
 /// The level that stage 1's check and the gap check of a run stop their

@@ -6,6 +6,7 @@
 
 #include "datafile/model_data.h"
 #include "interface/active_state.h"
+#include "models/magnetic_terms.h"
 #include "models/model_dispatch.h"
 #include "models/model_state.h"
 #include "models/model_work.h"
@@ -17,11 +18,158 @@ namespace {
 constexpr int MAX_SUBLATTICES = 5;
 /// The longest excess record: a quaternary over the most sublattices.
 constexpr int MAX_RECORD = MAX_SUBLATTICES + 3;
+/// The steps of the shares b_i, b_j that a binary's bound is tried at.
+constexpr int FOLD_STEPS = 4;
+/// An end member with a constituent out of play.
+constexpr double NOT_IN_PLAY = 1e300;
 
+/// -A ln sum_j exp(-V_j / A) over the values V_j below NOT_IN_PLAY of
+/// COUNT values from V by STRIDE; NOT_IN_PLAY when there are none.
+double least_with_mixing(const double* v, int count, int stride, double a) {
+    double least = NOT_IN_PLAY;
+    for (int j = 0; j < count; ++j) least = std::min(least, v[j * stride]);
+    if (!(least < NOT_IN_PLAY)) return NOT_IN_PLAY;
+    double sum = 0.0;
+    for (int j = 0; j < count; ++j)
+        if (v[j * stride] < NOT_IN_PLAY) sum += std::exp(-(v[j * stride] - least) / a);
+    return least - a * std::log(sum);
+}
+
+/// The least over the fractions of the end members' part with the mixing
+/// of every sublattice, bounded below by eliminating the sublattices from
+/// the last (MEMBER by end member, the last sublattice's constituent
+/// changing fastest; KS constituents and A sites of the S sublattices).
+double nested_least(std::vector<double>& member, const int* ks, const double* a, int s) {
+    int count = static_cast<int>(member.size());
+    for (int v = s; v >= 1; --v) {
+        const int rest = count / ks[v];
+        for (int r = 0; r < rest; ++r)
+            member[static_cast<std::size_t>(r)] = least_with_mixing(member.data() + r * ks[v], ks[v], 1, a[v]);
+        count = rest;
+    }
+    return count == 1 && member[0] < NOT_IN_PLAY ? member[0] : -NOT_IN_PLAY;
+}
+
+/// An excess record of a plain window: its section (0 binary, 1 ternary, 2
+/// quaternary, 3 reciprocal), the window's constituents, the constituent
+/// on each other sublattice (0 on the window's) and the most it can take
+/// off (units of R T times R T: J/mol).
+struct WindowTerm {
+    int section = 0;
+    int window[4] = {};
+    int outside[MAX_SUBLATTICES + 1] = {};
+    double most = 0.0;
+    /// A binary's part that y_i y_j <= y_i bounds: the negative part of
+    /// its first coefficient and the magnitudes of its powers.
+    double fold = 0.0;
+};
+
+/// A binary of a one-sublattice problem: its constituents (0-based), the
+/// part FOLD that y_i y_j <= min(y_i, y_j) takes (units of R T) and the part
+/// PART that y_i y_j <= 1/4 takes.
+struct FoldPair {
+    int i = 0, j = 0;
+    double fold = 0.0, part = 0.0;
+};
+
+/// A lower bound of the least over y of sum_j y_j V_j + A sum_j y_j ln y_j
+/// + sum of the PAIRS' terms (each no lower than minus FOLD y_i y_j) less
+/// TAKEN (which holds every pair's PART): y_i y_j is no more than any convex
+/// combination b_i y_i + b_j y_j + (1 - b_i - b_j) / 4, whose linear part
+/// goes into the values, so that the least has its exact form; each pair
+/// takes the best shares of a few tried, in turn. V is changed.
+double folded_least(std::vector<double>& v, double a, double taken, const std::vector<FoldPair>& pairs) {
+    const int count = static_cast<int>(v.size());
+    double best = least_with_mixing(v.data(), count, 1, a);
+    if (!(best < NOT_IN_PLAY)) return NOT_IN_PLAY;
+    best -= taken;
+    for (const FoldPair& f : pairs) {
+        const auto ui = static_cast<std::size_t>(f.i), uj = static_cast<std::size_t>(f.j);
+        const double ki = v[ui], kj = v[uj];
+        double chosen = best, bi = 0.0, bj = 0.0;
+        for (int p = 0; p <= FOLD_STEPS; ++p)
+            for (int q = 0; p + q <= FOLD_STEPS; ++q) {
+                if ((p == 0) == (q == 0)) continue;  // one of the two
+                const double ci = static_cast<double>(p) / FOLD_STEPS, cj = static_cast<double>(q) / FOLD_STEPS;
+                v[ui] = ki - ci * f.fold;
+                v[uj] = kj - cj * f.fold;
+                const double b = least_with_mixing(v.data(), count, 1, a) - (taken - (ci + cj) * f.part);
+                if (b > chosen) {
+                    chosen = b;
+                    bi = ci;
+                    bj = cj;
+                }
+            }
+        v[ui] = ki - bi * f.fold;
+        v[uj] = kj - bj * f.fold;
+        taken -= (bi + bj) * f.part;
+        best = chosen;
+    }
+    return best;
+}
+
+/// The least value of D without its non-plain excess terms, bounded from
+/// the end members' values VALUES (units of R T, the last sublattice's
+/// constituent changing fastest; NOT_IN_PLAY out of play) with the plain
+/// TERMS: at fixed fractions of the other sublattices D is affine in each
+/// of them, so the least over the last sublattice is concave in each and
+/// lies above the multilinear interpolation of its values at their end
+/// members. There a binary window on the last sublattice whose constituents
+/// outside are that end member's is no lower than minus its part for y_i
+/// y_j <= 1/4, or minus its FOLD times y_i (or y_j), which goes into the
+/// value of that constituent (each binary the best of the three in turn);
+/// the other terms, no lower than minus their part times the product of
+/// their outside fractions, go into the values of the end members they
+/// name. The rest as nested_least. -NOT_IN_PLAY when nothing is bounded.
+double last_window_least(const std::vector<double>& values, const std::vector<WindowTerm>& terms, const int* ks,
+                         const int* first, const double* a, int s, double rt) {
+    thread_local std::vector<double> v, least;
+    v = values;
+    const int members = static_cast<int>(v.size());
+    const int last = ks[s], contexts = members / last;
+    auto constituent = [&](int e, int sub) {  // local number of sublattice SUB's constituent of end member E (0-based)
+        int code = e;
+        for (int u = s; u > sub; --u) code /= ks[u];
+        return first[sub] + code % ks[sub];
+    };
+    auto on_last = [&](int c) { return c >= first[s] && c < first[s + 1]; };
+    auto inner = [&](const WindowTerm& t) { return t.section == 0 && on_last(t.window[0]) && on_last(t.window[1]); };
+    for (const WindowTerm& t : terms) {
+        if (inner(t)) continue;
+        for (int e = 0; e < members; ++e) {
+            if (!(v[static_cast<std::size_t>(e)] < NOT_IN_PLAY)) continue;
+            bool match = true;
+            for (int sub = 1; sub <= s && match; ++sub)
+                match = t.outside[sub] == 0 || constituent(e, sub) == t.outside[sub];
+            if (match) v[static_cast<std::size_t>(e)] -= t.most / rt;
+        }
+    }
+    least.assign(static_cast<std::size_t>(contexts), NOT_IN_PLAY);
+    thread_local std::vector<double> trial;
+    for (int r = 0; r < contexts; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(last);
+        trial.assign(v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + last));
+        // The binaries of this end member of the others, at first by y_i y_j <= 1/4.
+        thread_local std::vector<FoldPair> pairs;
+        pairs.clear();
+        double taken = 0.0;
+        for (const WindowTerm& t : terms) {
+            if (!inner(t)) continue;
+            bool match = true;
+            for (int sub = 1; sub < s && match; ++sub)
+                match = t.outside[sub] == 0 || constituent(r * last, sub) == t.outside[sub];
+            if (!match) continue;
+            pairs.push_back({t.window[0] - first[s], t.window[1] - first[s], t.fold / rt, t.most / rt});
+            taken += t.most / rt;
+        }
+        least[static_cast<std::size_t>(r)] = folded_least(trial, a[s], taken, pairs);
+    }
+    return nested_least(least, ks, a, s - 1);
+}
 }  // namespace
 
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
-                                  double& BOUND) {
+                                  double& BOUND, double GOAL) {
     BOUND = -1e300;
     const ACTIVE_SYSTEM& as = active_system();
     const auto uk = static_cast<std::size_t>(K);
@@ -78,6 +226,8 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     low.assign(static_cast<std::size_t>(COUNT) + 1, 1e300);
     int c[MAX_SUBLATTICES + 1];
     for (int v = 1; v <= s; ++v) c[v] = first[v];
+    thread_local std::vector<double> member;
+    member.assign(static_cast<std::size_t>(members), NOT_IN_PLAY);
     for (int e = 1; e <= members; ++e) {
         bool play = true;
         double value = m.R2(ir + e - 1) / rt;
@@ -86,6 +236,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             value -= a[v] * LAMBDA[FIRST + c[v] - 2];
         }
         if (play) {
+            member[static_cast<std::size_t>(e - 1)] = value;
             least = std::min(least, value);
             for (int v = 1; v <= s; ++v) {
                 double& l = low[static_cast<std::size_t>(c[v])];
@@ -112,6 +263,16 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
             if (in_play(l)) sum += std::exp(-(low[static_cast<std::size_t>(l)] - least) / a[v]);
         reference = std::max(reference, least - a[v] * std::log(sum) + mixing + a[v] * lnn[v]);
     }
+    // Or the sublattices one by one from the last: at fixed fractions of
+    // the others, the last one's part with its mixing has its least value
+    // H = -a_s ln sum_j exp(-C_j / a_s), C_j the others' products times the
+    // end members' c; -ln sum exp is concave, C is linear in each other
+    // sublattice's fractions, so H lies above the multilinear interpolation
+    // of its values at the others' end members: the same form with one
+    // sublattice fewer, down to one, whose least value is exact.
+    thread_local std::vector<double> values;
+    values = member;
+    reference = std::max(reference, nested_least(member, ks, a, s));
     // The excess block: its flag, then the binary, ternary, quaternary and
     // reciprocal sections of records, each record followed by its count or
     // flag, a record opening with 0 ending a section. Every term is the
@@ -123,13 +284,7 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     // Records of one interaction window whose constituents outside it
     // differ add no more than the largest of them, the products of those
     // fractions over the other sublattices adding up to no more than 1.
-    struct Term {
-        int section = 0;
-        int window[4] = {};
-        int outside[MAX_SUBLATTICES + 1] = {};
-        double most = 0.0;
-    };
-    thread_local std::vector<Term> terms;
+    thread_local std::vector<WindowTerm> terms;
     terms.clear();
     double excess = 0.0;
     if (i1(ip++) != 0) {
@@ -170,10 +325,11 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
                 }
                 ir += coefficients;
                 if (!play || !(most > 0.0)) continue;
+                const double fold = most;
                 most *= MOST[section];
                 // One constituent on each sublattice but the window's (two
                 // of two for a reciprocal pair): the window is plain.
-                Term t;
+                WindowTerm t;
                 t.section = section;
                 int windows = 0, w = 0;
                 bool plain = true;
@@ -195,15 +351,20 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
                         }
                 std::sort(t.window, t.window + w);
                 t.most = most;
+                t.fold = section == 0 ? fold : 0.0;
                 terms.push_back(t);
             }
         }
     }
+    // The records as read, and the non-plain ones' part, for the finer bound.
+    thread_local std::vector<WindowTerm> records;
+    records = terms;
+    const double not_plain = excess;
     // The same record twice adds; records of one window, the largest.
-    auto same_window = [](const Term& a, const Term& b) {
+    auto same_window = [](const WindowTerm& a, const WindowTerm& b) {
         return a.section == b.section && std::equal(a.window, a.window + 4, b.window);
     };
-    auto same_outside = [](const Term& a, const Term& b) {
+    auto same_outside = [](const WindowTerm& a, const WindowTerm& b) {
         return std::equal(a.outside, a.outside + MAX_SUBLATTICES + 1, b.outside);
     };
     for (std::size_t a = 0; a < terms.size(); ++a) {
@@ -227,7 +388,400 @@ bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAM
     if (!std::isfinite(reference) || !std::isfinite(excess)) return false;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     BOUND = reference + excess + shift * sites;
+    if (!std::isfinite(BOUND)) return false;
+    if (BOUND > GOAL) return true;
+    const double finer = last_window_least(values, records, ks, first, a, s, rt) + not_plain + shift * sites;
+    if (std::isfinite(finer)) BOUND = std::max(BOUND, finer);
+    return true;
+}
+
+namespace {
+
+/// The largest y_i y_j |y_i - y_j|^v over y_i, y_j >= 0, y_i + y_j <= 1:
+/// (1 - s) s^(v / 2) / 4 at its least, s = v / (v + 2) (1/4 for v = 0).
+double pair_product_most(int v) {
+    if (v <= 0) return 0.25;
+    const double s = static_cast<double>(v) / (v + 2.0);
+    return (1.0 - s) * std::pow(s, 0.5 * v) / 4.0;
+}
+
+/// The terms of the Redlich-Kister lists of a one-sublattice phase, walked
+/// as GSLBT4 reads them (LIST from POS_LIST, the values from POS_VALUES by
+/// STRIDE; LIST_END and VALUES_END the phase's last positions): PAIR(i, j,
+/// L, m) for a binary of m powers, TRIPLE(i, j, k, L, n) for a ternary of n
+/// values (1 or 3), QUADRUPLE(i, j, k, l, c); species by the phase's
+/// numbering (1-based), only terms whose species are all in play (IN_PLAY):
+/// the others vanish. False where the lists do not fit.
+template <class InPlay, class Pair, class Triple, class Quadruple>
+bool walk_solution_excess(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                          DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
+                          Pair pair, Triple triple, Quadruple quadruple) {
+    if (N <= 1) return true;
+    auto list = [&](int p) { return p <= LIST_END ? LIST(p) : 0; };
+    auto value = [&](double& v) {
+        if (POS_VALUES > VALUES_END) return false;
+        v = VALUES(POS_VALUES);
+        POS_VALUES += STRIDE;
+        return std::isfinite(v);
+    };
+    auto species = [&](int i) { return i >= 1 && i <= N; };
+    constexpr int MOST_POWERS = 64;
+    for (;;) {
+        if (POS_LIST + 1 > LIST_END) return false;
+        const int i = list(POS_LIST), j = list(POS_LIST + 1);
+        if (i == 0) {
+            POS_LIST += 2;
+            break;
+        }
+        if (POS_LIST + 2 > LIST_END) return false;
+        const int m = list(POS_LIST + 2);
+        POS_LIST += 3;
+        if (m <= 0) continue;
+        if (!species(i) || !species(j) || i == j || m > MOST_POWERS) return false;
+        double l[MOST_POWERS] = {};
+        for (int v = 0; v < m; ++v)
+            if (!value(l[v])) return false;
+        if (in_play(i) && in_play(j)) pair(i, j, l, m);
+    }
+    if (N >= 3) {
+        if (POS_LIST > LIST_END) return false;
+        if (list(POS_LIST++) != 0) {
+            for (;;) {
+                if (POS_LIST > LIST_END) return false;
+                const int i = list(POS_LIST);
+                if (i == 0) {
+                    POS_LIST += 3;
+                    break;
+                }
+                if (POS_LIST + 3 > LIST_END) return false;
+                const int j = list(POS_LIST + 1), k = list(POS_LIST + 2), kind = list(POS_LIST + 3);
+                POS_LIST += 4;
+                if (kind == 0) continue;
+                if (!species(i) || !species(j) || !species(k) || i == j || j == k || i == k) return false;
+                double l[3] = {};
+                const int values = kind == 1 || kind == 3 ? 1 : 3;
+                for (int c = 0; c < values; ++c)
+                    if (!value(l[c])) return false;
+                if (in_play(i) && in_play(j) && in_play(k)) triple(i, j, k, l, values);
+            }
+        }
+    }
+    if (N >= 4) {
+        if (POS_LIST > LIST_END) return false;
+        if (list(POS_LIST++) != 0) {
+            for (;;) {
+                if (POS_LIST > LIST_END) return false;
+                const int i = list(POS_LIST);
+                if (i == 0) break;
+                if (POS_LIST + 4 > LIST_END) return false;
+                const int j = list(POS_LIST + 1), k = list(POS_LIST + 2), l = list(POS_LIST + 3);
+                const int present = list(POS_LIST + 4);
+                POS_LIST += 5;
+                if (present == 0) continue;
+                if (!species(i) || !species(j) || !species(k) || !species(l)) return false;
+                double c = 0.0;
+                if (!value(c)) return false;
+                if (in_play(i) && in_play(j) && in_play(k) && in_play(l)) quadruple(i, j, k, l, c);
+            }
+        }
+    }
+    return true;
+}
+
+/// What the excess terms can add (as walk_solution_excess reads them):
+/// NEGATIVE the most they can take off (each term no lower than minus
+/// its part), MOST the most their sum can be in magnitude.
+template <class InPlay>
+bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                           DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
+                           double& NEGATIVE, double& MOST) {
+    NEGATIVE = MOST = 0.0;
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v) {
+            const double most = pair_product_most(v);
+            NEGATIVE += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]));
+            MOST += most * std::fabs(l[v]);
+        }
+    };
+    // y_i y_j y_k is at most 1/27; the three-parameter form weighs its
+    // values by y_i + (1 - y_i - y_j - y_k) / 3 and the like, which are not
+    // negative and add up to 1.
+    auto triple = [&](int, int, int, const double* l, int n) {
+        const double least = *std::min_element(l, l + n), largest = *std::max_element(l, l + n);
+        NEGATIVE += std::max(0.0, -least) / 27.0;
+        MOST += std::max(std::fabs(least), std::fabs(largest)) / 27.0;
+    };
+    auto quadruple = [&](int, int, int, int, double c) {
+        NEGATIVE += std::max(0.0, -c) / 256.0;
+        MOST += std::fabs(c) / 256.0;
+    };
+    return walk_solution_excess(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, STRIDE, VALUES_END, in_play, pair,
+                                triple, quadruple);
+}
+
+/// The largest magnitude one magnetic property (Tc or beta) of a
+/// one-sublattice phase can take over its compositions: the species'
+/// presence words from LIST(POS_LIST) and their values from
+/// VALUES(POS_VALUES) by twos (the working slots), then the excess lists,
+/// as GSOLM4 reads them. False where the data do not fit.
+template <class InPlay>
+bool magnetic_property_most(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                            DataPool<const double> VALUES, int POS_VALUES, int VALUES_END, InPlay in_play,
+                            double& MOST) {
+    MOST = 0.0;
+    if (POS_LIST + N - 1 > LIST_END) return false;
+    double largest = 0.0;
+    for (int s = 1; s <= N; ++s) {
+        if (LIST(POS_LIST + s - 1) == 0) continue;
+        if (POS_VALUES > VALUES_END) return false;
+        const double v = VALUES(POS_VALUES);
+        POS_VALUES += 2;
+        if (!std::isfinite(v)) return false;
+        if (in_play(s)) largest = std::max(largest, std::fabs(v));
+    }
+    POS_LIST += N;
+    double negative = 0.0, excess = 0.0;
+    if (!solution_excess_reach(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, 2, VALUES_END, in_play, negative,
+                               excess))
+        return false;
+    MOST = largest + excess;
+    return std::isfinite(MOST);
+}
+
+/// The least ln(1 + beta) g(T / Tc) over every Tc of at most TC_MOST and
+/// beta of at most BETA_MOST (both not negative), structure factor P in
+/// (0, 1]: g rises with tau on each branch and is nowhere positive, and
+/// the upper branch starts (tau just above 1) no higher than the lower one
+/// ends, so the least is at the largest Tc, or where the upper branch starts.
+double magnetic_least(double p, double t, double tc_most, double beta_most) {
+    if (!(tc_most > 0.0) || !(beta_most > 0.0)) return 0.0;
+    double g = magnetic_function(p, t, tc_most).g;
+    if (tc_most >= t) {
+        const double d = 518.0 / 1125.0 + (11692.0 / 15975.0) * (1.0 / p - 1.0);
+        g = std::min(g, -(1.0 / 10.0 + 1.0 / 315.0 + 1.0 / 1500.0) / d);
+    }
+    return std::log1p(beta_most) * std::min(0.0, g);
+}
+
+/// The relative margin taken off a bound for the rounding of the sums.
+constexpr double ROUNDING_MARGIN = 1e-9;
+/// The share of the ideal mixing's curvature that the excess terms' may
+/// reach at most for a phase to count as convex.
+constexpr double ONE_BASIN_MARGIN = 1e-6;
+
+}  // namespace
+
+bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                          double& BOUND) {
+    BOUND = -1e300;
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    // The values at R2 are those of the last evaluation of the whole
+    // system, or of the phase since; the model refreshes them at a new
+    // temperature.
+    if (as.PHASE_MODEL_NUMBER(uk) != 4 || as.PHASE_DATA_FORMAT_TYPE(uk) < 18 || as.PHASE_IN_PLAY(uk) == 0 ||
+        COUNT < 1 || !(model_state().TEMP_LAST == model_temperature()))
+        return false;
+    const MODEL04_DATA& d = model_data_store().MODEL04;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
+    const SpaceCursors s = cursors_after(d, q);
+    const auto uq = static_cast<std::size_t>(q);
+    const int i1_end = d.L1(1, uq), r2_end = d.L1(4, uq);
+    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
+    // Pressure data: no bound of theirs here.
+    if (s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    const double t = model_temperature(), rt = RGAS * t;
+    if (!(rt > 0.0) || s.r2 + COUNT - 1 > r2_end) return false;
+    // The reference part less the potentials with the ideal mixing: its
+    // least over the compositions is -ln sum_i exp(-c_i), c_i = G_i / R T -
+    // lambda_i over the species in play; every excess term no lower than
+    // minus its part. (Taking the binaries by their shares of y_i y_j <=
+    // min(y_i, y_j), as the sublattice bound does, proved few more phases
+    // on the profile's runs than it cost.)
+    thread_local std::vector<double> values;
+    values.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) values[static_cast<std::size_t>(i - 1)] = d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
+    double taken = 0.0;
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v)
+            taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v])) / rt;
+    };
+    auto triple = [&](int, int, int, const double* l, int n) {
+        taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
+    };
+    auto quadruple = [&](int, int, int, int, double c) { taken += std::max(0.0, -c) / 256.0 / rt; };
+    if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
+                              pair, triple, quadruple))
+        return false;
+    const double reference = folded_least(values, 1.0, taken, {});
+    if (!(reference < NOT_IN_PLAY) || !std::isfinite(reference)) return false;
+    // The magnetic term, as GMGTB4 reads it: the switch, the structure
+    // factor, then Tc and beta.
+    double magnetic = 0.0;
+    if (s.it > it_end) return false;
+    if (d.IT(s.it) != 0) {
+        if (s.rt > rt_end) return false;
+        const double p = d.RT(s.rt);
+        if (!(p > 0.0 && p <= 1.0)) return false;
+        double tc = 0.0, beta = 0.0;
+        if (!magnetic_property_most(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
+                                    tc) ||
+            !magnetic_property_most(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
+                                    beta))
+            return false;
+        magnetic = magnetic_least(p, t, tc, beta);
+    }
+    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
+    const double margin = ROUNDING_MARGIN * (std::fabs(reference) + taken + std::fabs(magnetic) + 1.0);
+    BOUND = reference + magnetic + shift - margin;
     return std::isfinite(BOUND);
+}
+
+bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != 4 ||
+        as.PHASE_DATA_FORMAT_TYPE(uk) < 18 || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
+        !(model_state().TEMP_LAST == model_temperature()))
+        return false;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    int n = 0;
+    for (int i = 1; i <= COUNT; ++i) n += in_play(i) ? 1 : 0;
+    if (n <= 1) return n == 1;
+    const MODEL04_DATA& d = model_data_store().MODEL04;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
+    const SpaceCursors s = cursors_after(d, q);
+    const auto uq = static_cast<std::size_t>(q);
+    // Magnetic or pressure data: their curvature is not bounded here.
+    if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    const double rt = RGAS * model_temperature();
+    if (!(rt > 0.0)) return false;
+    // The excess terms' second derivatives (J/mol): the constant ones of
+    // the first powers of the binaries exactly (REGULAR, by pairs), the
+    // others by bounds of their magnitudes over the compositions (DIAGONAL
+    // of each species, OFF of each pair).
+    const auto side = static_cast<std::size_t>(COUNT + 1);
+    thread_local std::vector<double> diagonal, off, regular;
+    diagonal.assign(side, 0.0);
+    off.assign(side * side, 0.0);
+    regular.assign(side * side, 0.0);
+    auto add = [&](std::vector<double>& m, int i, int j, double c) {
+        m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
+        m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
+    };
+    // T = y_i y_j P(y_i - y_j): d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
+    // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P'' (|y_i - y_j| <= 1,
+    // y_i y_j <= 1/4); the first power alone gives d2T/dy_i dy_j = L_0.
+    auto pair = [&](int i, int j, const double* l, int m) {
+        double p0 = 0.0, p1 = 0.0, p2 = 0.0;
+        for (int v = 1; v < m; ++v) {
+            p0 += std::fabs(l[v]);
+            p1 += v * std::fabs(l[v]);
+            p2 += v * (v - 1.0) * std::fabs(l[v]);
+        }
+        diagonal[static_cast<std::size_t>(i)] += 2.0 * p1 + p2 / 4.0;
+        diagonal[static_cast<std::size_t>(j)] += 2.0 * p1 + p2 / 4.0;
+        add(off, i, j, p0 + p1 + p2 / 4.0);
+        add(regular, i, j, l[0]);
+    };
+    // T = y_i y_j y_k S, S = l (one value), or sum_a l_a (y_a + u) with u
+    // = (1 - y_i - y_j - y_k) / 3 (three; |S| <= the largest |l|, |dS/dy_a|
+    // <= 4/3 of it): d2T/dy_a2 = 2 (dP/dy_a) (dS/dy_a), d2T/dy_a dy_b =
+    // y_c S + (dP/dy_a)(dS/dy_b) + (dP/dy_b)(dS/dy_a), dP/dy_a <= 1/4.
+    auto triple = [&](int i, int j, int k, const double* l, int values) {
+        double most = 0.0;
+        for (int c = 0; c < values; ++c) most = std::max(most, std::fabs(l[c]));
+        const double slope = values == 1 ? 0.0 : 4.0 * most / 3.0;
+        for (const int a : {i, j, k}) diagonal[static_cast<std::size_t>(a)] += slope / 2.0;
+        add(off, i, j, most + slope / 2.0);
+        add(off, i, k, most + slope / 2.0);
+        add(off, j, k, most + slope / 2.0);
+    };
+    // T = c y_i y_j y_k y_l: d2T/dy_a dy_b = c times the other two (<= 1/4).
+    auto quadruple = [&](int i, int j, int k, int l, double c) {
+        const int x[4] = {i, j, k, l};
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) add(off, x[a], x[b], std::fabs(c) / 4.0);
+    };
+    if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, d.L1(1, uq), pool_of(d.R2), s.r2 + COUNT, 1, d.L1(4, uq),
+                              in_play, pair, triple, quadruple))
+        return false;
+    thread_local std::vector<int> play;
+    play.clear();
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) play.push_back(i);
+    auto at = [&](const std::vector<double>& m, int a, int b) {
+        return m[static_cast<std::size_t>(play[static_cast<std::size_t>(a)]) * side +
+                 static_cast<std::size_t>(play[static_cast<std::size_t>(b)])];
+    };
+    double most_diagonal = 0.0, most_off = 0.0, most_all = 0.0;
+    for (int a = 0; a < n; ++a) {
+        most_diagonal = std::max(most_diagonal, diagonal[static_cast<std::size_t>(play[static_cast<std::size_t>(a)])]);
+        for (int b = a + 1; b < n; ++b) {
+            most_off = std::max(most_off, at(off, a, b));
+            most_all = std::max(most_all, at(off, a, b) + std::fabs(at(regular, a, b)));
+        }
+    }
+    auto share = [n](double diagonal_most, double off_most) {
+        return diagonal_most >= off_most ? (diagonal_most + off_most) / 2.0
+                                         : diagonal_most / n + off_most * (1.0 - 1.0 / n);
+    };
+    // Along a change v of the fractions (sum v = 0) the ideal mixing has
+    // the curvature sum v_i^2 / y_i >= (sum |v_i|)^2 = L1^2 >= 2 L2^2; the
+    // bounded terms no more than D L2^2 + O (L1^2 - L2^2) in magnitude (D,
+    // O the largest diagonal and pair entries), with L1^2 / n <= L2^2 <=
+    // L1^2 / 2, i.e. no more than K L1^2; the constant ones add v' R v.
+    // D is convex when K stays below 1 with R taken by its magnitudes too,
+    // or else when (1 - K) 2 I + R is positive definite on the changes (a
+    // Cholesky factorisation in an orthonormal basis of them).
+    if (const double all = share(most_diagonal, most_all) / rt; std::isfinite(all) && all < 1.0 - ONE_BASIN_MARGIN)
+        return true;
+    const double left = 1.0 - share(most_diagonal, most_off) / rt - ONE_BASIN_MARGIN;
+    if (!std::isfinite(left) || !(left > 0.0)) return false;
+    const int m = n - 1;
+    // The changes' basis: b_k = (1, .., 1 (k times), -k, 0, ..) / sqrt(k (k + 1)).
+    auto basis = [&](int k, int a) {
+        const double scale = 1.0 / std::sqrt(static_cast<double>(k) * (k + 1.0));
+        return a < k ? scale : a == k ? -k * scale : 0.0;
+    };
+    thread_local std::vector<double> g;
+    g.assign(static_cast<std::size_t>(m * m), 0.0);
+    for (int k = 1; k <= m; ++k)
+        for (int l = 1; l <= k; ++l) {
+            double sum = k == l ? 2.0 * left : 0.0;
+            for (int a = 0; a <= k; ++a)
+                for (int b = 0; b <= l; ++b)
+                    if (a != b) sum += basis(k, a) * at(regular, a, b) / rt * basis(l, b);
+            g[static_cast<std::size_t>((k - 1) * m + (l - 1))] = sum;
+        }
+    for (int k = 0; k < m; ++k) {
+        for (int l = 0; l <= k; ++l) {
+            double sum = g[static_cast<std::size_t>(k * m + l)];
+            for (int j = 0; j < l; ++j) sum -= g[static_cast<std::size_t>(k * m + j)] * g[static_cast<std::size_t>(l * m + j)];
+            if (k == l) {
+                if (!(sum > ONE_BASIN_MARGIN * 2.0 * left)) return false;
+                g[static_cast<std::size_t>(k * m + k)] = std::sqrt(sum);
+            } else {
+                g[static_cast<std::size_t>(k * m + l)] = sum / g[static_cast<std::size_t>(l * m + l)];
+            }
+        }
+    }
+    return true;
+}
+
+bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                       double& BOUND, double GOAL) {
+    BOUND = -1e300;
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES) return false;
+    switch (active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K))) {
+        case 4: return solution_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND);
+        case 5: return fixed_sublattice_value_bound(K, FIRST, COUNT, LAMBDA, TAKES_PART, BOUND, GOAL);
+        default: return false;
+    }
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
-// A lower bound of a fixed-sublattice phase's driving value over its whole
-// composition space, from the phase's own model data at the point: where it
-// lies above the tangent plane, no composition of the phase can lie below.
+// A lower bound of a solution or fixed-sublattice phase's driving value
+// over its whole composition space, from the phase's own model data at the
+// point: where it lies above the tangent plane, no composition of the phase
+// can lie below.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +13,59 @@ namespace kv {
 /// over every composition of active phase K (species FIRST .. FIRST + COUNT
 /// - 1, sublattice after sublattice) whose species outside TAKES_PART hold
 /// nothing; LAMBDA and TAKES_PART by species number - 1, the imposed shift
-/// of the phase's driving force included. The end members' part, less the
-/// potentials' part, is no lower than its least value per constituent of
-/// one sublattice, whose ideal mixing then has its exact least value; the
-/// mixing of the others is no lower than -a_v ln n_v (n_v species in
-/// play); an excess term no lower than minus its coefficients' negative
-/// parts (a binary's powers by magnitude) times the largest its product of
-/// fractions can be (1/4 for a pair on one sublattice, 1/27 a triple, 1/256
-/// a quadruple, 1/16 a reciprocal pair), terms of one window that differ
-/// outside it by the largest of them. False
-/// (no bound) for a phase of another model or of the older layout, with
-/// magnetic, pressure or charge data, a sublattice with no species in play,
-/// an excess record naming a constituent twice, data that do not fit, or when the model's values are not those of the
-/// present temperature.
+/// of the phase's driving force included. The plain bound: the end
+/// members' part, less the potentials' part, no lower than its least value
+/// per constituent of one sublattice, whose ideal mixing then has its exact
+/// least value, the mixing of the others no lower than -a_v ln n_v (n_v
+/// species in play); or the sublattices eliminated one by one from the
+/// last (the least over it, with its mixing, -a ln sum exp(-c / a), is
+/// concave in each other sublattice's fractions and lies above the
+/// interpolation of its values at their end members); an excess term no
+/// lower than minus its coefficients' negative parts (a binary's powers by
+/// magnitude) times the largest its product of fractions can be (1/4 for a
+/// pair on one sublattice, 1/27 a triple, 1/256 a quadruple, 1/16 a
+/// reciprocal pair), terms of one window that differ outside it by the
+/// largest of them. Where that bound is not above GOAL, the finer one: the
+/// last sublattice eliminated at each end member of the others with the
+/// binaries of its own there, each no lower than minus its part times the
+/// best of a few convex combinations of y_i y_j <= 1/4 and y_i y_j <=
+/// min(y_i, y_j) (whose linear part goes into the constituents' values),
+/// the other plain terms into the values of the end members they name.
+/// False (no bound) for a phase of another model or of the older layout,
+/// with magnetic, pressure or charge data, a sublattice with no species in
+/// play, an excess record naming a constituent twice, data that do not fit,
+/// or when the model's values are not those of the present temperature.
 bool fixed_sublattice_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
-                                  double& BOUND);
+                                  double& BOUND, double GOAL = 1e300);
+
+/// The same bound for a phase of the Redlich-Kister solution (model 4, the
+/// general layout): the reference part less the potentials with the ideal
+/// mixing at its exact least value, -ln sum_i exp(-c_i); each excess term
+/// no lower than minus the negative parts of its coefficients (an odd power
+/// of a binary by magnitude) times the largest its product of fractions can
+/// be (y_i y_j |y_i - y_j|^v at most (1 - s) s^(v/2) / 4, s = v / (v + 2);
+/// 1/27 a triple, 1/256 a quadruple); the magnetic term no lower than ln(1
+/// + beta_most) g(T / Tc_most), Tc_most and beta_most the largest
+/// magnitudes their sums can take. False (no bound) for another model or
+/// layout, pressure data, a structure factor outside (0, 1], data that do
+/// not fit, or when the model's values are not those of the present
+/// temperature.
+bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                          double& BOUND);
+
+/// True when D of active phase K (a Redlich-Kister solution, model 4, the
+/// general layout, without magnetic or pressure data) is strictly convex
+/// over the compositions of its species in TAKES_PART, so that it has one
+/// least value and every local search ends at it: the curvature of the
+/// ideal mixing along any change v of the fractions, sum v_i^2 / y_i, is
+/// at least (sum |v_i|)^2, and bounds of the magnitudes of the excess
+/// terms' second derivatives over the compositions keep theirs below
+/// that. Also true for one species in play.
+bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART);
+
+/// The bound of active phase K by its model (4 or 5, as above; GOAL as for
+/// model 5); false for the others.
+bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
+                       double& BOUND, double GOAL = 1e300);
 
 }  // namespace kv

@@ -281,9 +281,25 @@ LeftOut phases_left_out_pure(int k, int first) {
     return p;
 }
 
+/// One system at some temperatures and amounts.
+struct BoundCase {
+    const char* file;
+    std::vector<double> temperatures, amounts;
+};
+
+/// A change of the potentials of a phase left out: the move of its J-th
+/// species in play (0-based, group after group).
+using PotentialMove = std::function<double(int)>;
+
 class LeastDrivingValues : public CalculationTest {
 protected:
     void check_every_case(bool cold, int& bounded);
+    void for_each_left_out(const std::vector<BoundCase>& cases, int model,
+                           const std::function<void(const BoundCase&, double, const LeftOut&, const std::string&)>& fn);
+    void compare_bounds(const std::vector<BoundCase>& cases, int model, int most,
+                        const std::vector<PotentialMove>& moves,
+                        const std::function<void(const std::string&, const std::string&, std::size_t, double, double)>& seen,
+                        const std::function<void()>& none);
 };
 
 /// The search's layout of the phase left out P, its species in play in PART.
@@ -404,26 +420,18 @@ TEST_F(LeastDrivingValues, TheCheckProvesNothingAtAnotherTemperatureAndMovesWith
     EXPECT_GT(seen, 0);
 }
 
-TEST_F(LeastDrivingValues, TheModelsBoundOfASublatticePhaseLiesBelowItsLeastValue) {
-    // Every model-5 phase left out, at the result's potentials and at
-    // potentials moved species by species (another tangent plane): the
-    // bound from the model's data no higher than the least D of a grid and
-    // a simplex descent of this test's own.
-    struct Case {
-        const char* file;
-        std::vector<double> temperatures, amounts;
-    };
-    const Case cases[] = {
-        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
-        {"minimiser/data/crfenb.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
-        {"mapping/data/cumg.mpi", {700.0, 900.0, 1100.0}, {0.5, 0.5}},
-        {"mapping/data/cumg.mpi", {800.0}, {0.8, 0.2}},
-        {"mapping/data/fenb.mpi", {1000.0, 1400.0}, {0.7, 0.3}},
-    };
+/// Every phase of MODEL left out of each case's result (at most MOST
+/// species), its potentials moved by each of MOVES: the model's bound
+/// (phase_value_bound, every refinement tried) against the least D of a
+/// grid and a simplex descent of this test's own; SEEN(file, phase, move
+/// number, bound, least) for each compared, NONE for each phase without a
+/// bound.
+void LeastDrivingValues::for_each_left_out(
+    const std::vector<BoundCase>& cases, int model,
+    const std::function<void(const BoundCase&, double, const LeftOut&, const std::string&)>& fn) {
     const WarmStepMode mode = warm_step_mode();
     set_warm_step_mode(WarmStepMode::OFF);
-    int above = 0, compared = 0;
-    for (const Case& c : cases) {
+    for (const BoundCase& c : cases) {
         load_system(c.file, c.temperatures.front(), c.amounts);
         for (const double t : c.temperatures) {
             SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
@@ -431,30 +439,207 @@ TEST_F(LeastDrivingValues, TheModelsBoundOfASublatticePhaseLiesBelowItsLeastValu
             SGMCC0();
             if (calculation_conditions().S1STATUS != 0) continue;
             for (const LeftOut& p : phases_left_out()) {
-                if (active_system().PHASE_MODEL_NUMBER(p.phase) != 5) continue;
-                SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
-                for (const double move : {0.0, 1.5, -2.0}) {
-                    LeftOut q = p;
-                    int j = 0;
-                    for (const auto& g : q.groups)
-                        for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += (j++ % 2 == 0 ? move : -move);
-                    std::vector<std::int32_t> part;
-                    search_layout(q, part);
-                    double bound = 0.0;
-                    if (!fixed_sublattice_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound))
-                        continue;
-                    const double least = independent_least(q);
-                    EXPECT_LE(bound, least + 1e-9) << "moved by " << move;
-                    ++compared;
-                    if (bound > CERTAIN_POSITIVE) ++above;
-                }
+                if (active_system().PHASE_MODEL_NUMBER(p.phase) != model) continue;
+                const std::string name = active_system().PHASE_NAME(p.phase).trimmed_str();
+                SCOPED_TRACE(name);
+                fn(c, t, p, name);
             }
         }
     }
     set_warm_step_mode(mode);
+}
+
+void LeastDrivingValues::compare_bounds(
+    const std::vector<BoundCase>& cases, int model, int most, const std::vector<PotentialMove>& moves,
+    const std::function<void(const std::string&, const std::string&, std::size_t, double, double)>& seen,
+    const std::function<void()>& none) {
+    for_each_left_out(cases, model, [&](const BoundCase& c, double, const LeftOut& p, const std::string& name) {
+        if (p.count > most) return;
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            SCOPED_TRACE("move " + std::to_string(m));
+            LeftOut q = p;
+            int j = 0;
+            for (const auto& g : q.groups)
+                for (const int i : g) q.lambda[static_cast<std::size_t>(i - 1)] += moves[m](j++);
+            std::vector<std::int32_t> part;
+            search_layout(q, part);
+            double bound = 0.0;
+            if (!phase_value_bound(q.phase, q.first, q.count, q.lambda.data(), part.data(), bound)) {
+                none();
+                continue;
+            }
+            const double least = independent_least(q);
+            EXPECT_LE(bound, least + 1e-9);
+            seen(c.file, name, m, bound, least);
+        }
+    });
+}
+
+/// The moves 0, +A, -B of the potentials, alternating in sign over the species.
+std::vector<PotentialMove> alternating_moves(std::initializer_list<double> steps) {
+    std::vector<PotentialMove> moves;
+    for (const double step : steps) moves.push_back([step](int j) { return j % 2 == 0 ? step : -step; });
+    return moves;
+}
+
+TEST_F(LeastDrivingValues, TheModelsBoundOfASublatticePhaseLiesBelowItsLeastValue) {
+    // Every model-5 phase left out, at the result's potentials and at
+    // potentials moved species by species (another tangent plane): the
+    // bound from the model's data no higher than the least D of a grid and
+    // a simplex descent of this test's own.
+    const std::vector<BoundCase> cases = {
+        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
+        {"mapping/data/cumg.mpi", {700.0, 900.0, 1100.0}, {0.5, 0.5}},
+        {"mapping/data/cumg.mpi", {800.0}, {0.8, 0.2}},
+        {"mapping/data/fenb.mpi", {1000.0, 1400.0}, {0.7, 0.3}},
+    };
+    int above = 0, compared = 0;
+    compare_bounds(
+        cases, 5, 1000, alternating_moves({0.0, 1.5, -2.0}),
+        [&](const std::string&, const std::string&, std::size_t, double bound, double) {
+            ++compared;
+            if (bound > CERTAIN_POSITIVE) ++above;
+        },
+        [] {});
     EXPECT_GT(compared, 20);
     // Some phases far above the plane are proved so everywhere.
     EXPECT_GT(above, 0);
+}
+
+TEST_F(LeastDrivingValues, TheModelsBoundOfASolutionPhaseLiesBelowItsLeastValue) {
+    // Every Redlich-Kister phase left out (model 4: Pb-Sn, Pb-Sn-Bi, Cu-Mg,
+    // Al-Mg, and the magnetic bcc and fcc of Cr-Fe and Cr-Fe-Nb, ferro- and
+    // antiferromagnetic, below and above their Curie temperatures), at the
+    // result's potentials and at potentials moved species by species: the
+    // bound no higher than the least D of a grid and a simplex descent of
+    // this test's own.
+    const std::vector<BoundCase> cases = {
+        {"minimiser/data/pbsn.mpi", {300.0, 420.0, 460.0, 600.0}, {0.8, 0.2}},
+        {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
+        {"minimiser/data/pbsnbi.mpi", {350.0, 400.0, 500.0}, {0.6, 0.3, 0.1}},
+        {"minimiser/data/pbsnbi.mpi", {380.0, 450.0}, {0.1, 0.3, 0.6}},
+        {"mapping/data/cumg.mpi", {700.0, 1000.0, 1300.0}, {0.5, 0.5}},
+        {"mapping/data/almg.mpi", {500.0, 700.0, 900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {600.0}, {0.95, 0.05}},
+        {"mapping/data/crfe.mpi", {700.0, 1000.0, 1200.0, 1500.0}, {0.3, 0.7}},
+        {"minimiser/data/crfenb.mpi", {800.0, 1000.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb.mpi", {900.0, 1473.0}, {0.3, 0.5, 0.2}},
+    };
+    int above = 0, compared = 0, magnetic = 0;
+    compare_bounds(
+        cases, 4, 1000, alternating_moves({0.0, 0.3, -0.3, 1.5, -2.0}),
+        [&](const std::string& file, const std::string&, std::size_t, double bound, double) {
+            ++compared;
+            if (file.find("crfe") != std::string::npos) ++magnetic;
+            if (bound > CERTAIN_POSITIVE) ++above;
+        },
+        [] { ADD_FAILURE() << "no bound"; });
+    EXPECT_GT(compared, 60);
+    EXPECT_GT(magnetic, 5);
+    // Phases far above the plane are proved so everywhere.
+    EXPECT_GT(above, 20);
+}
+
+TEST_F(LeastDrivingValues, TheBoundsHoldAtPotentialsMovedEveryWay) {
+    // Both models' bounds (the Redlich-Kister phases, the sublattice phases
+    // with their binaries taken at each end member of the other
+    // sublattices) at the result's potentials moved by a pattern of
+    // -1, 0, +1 times a step over the species, several steps each way: no
+    // higher than the least D of a grid and a simplex descent of this
+    // test's own. The Laves C15 phase of Cr-Fe-Nb, about 0.5 to 1 R T above
+    // the plane, is proved above it at the result's potentials.
+    const std::vector<BoundCase> cases = {
+        {"minimiser/data/crfenb.mpi", {800.0, 1100.0, 1400.0, 1800.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb_nomag.mpi", {1200.0}, {0.3, 0.5, 0.2}},
+        {"mapping/data/fenb.mpi", {1200.0}, {0.6, 0.4}},
+        {"mapping/data/cumg.mpi", {900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {650.0}, {0.5, 0.5}},
+        {"minimiser/data/pbsnbi.mpi", {420.0}, {0.3, 0.4, 0.3}},
+    };
+    std::vector<PotentialMove> moves = {[](int) { return 0.0; }};
+    for (const double step : {0.3, -0.3, 0.8, -0.8})
+        for (int pattern = 0; pattern < 3; ++pattern)
+            moves.push_back([step, pattern](int j) { return step * ((j + pattern) % 3 - 1); });
+    int compared = 0, laves = 0;
+    // (The mu phase, of five sublattices, is compared above.)
+    for (const int model : {4, 5})
+        compare_bounds(
+            cases, model, 8, moves,
+            [&](const std::string& file, const std::string& name, std::size_t move, double bound, double least) {
+                ++compared;
+                if (move == 0 && name == "LAVES_C15" && file == "minimiser/data/crfenb.mpi" && least > 0.3) {
+                    EXPECT_GT(bound, CERTAIN_POSITIVE);
+                    ++laves;
+                }
+            },
+            [] {});
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(laves, 2);
+}
+
+TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
+    // Every Redlich-Kister phase left out that the model shows convex: D's
+    // second differences along random lines through random compositions
+    // (this test's own evaluations) are all positive. The bct of Pb-Sn at
+    // 350 K, with its miscibility gap, is not shown convex.
+    const std::vector<BoundCase> cases = {
+        {"minimiser/data/pbsn.mpi", {350.0, 460.0, 600.0}, {0.8, 0.2}},
+        {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
+        {"minimiser/data/pbsnbi.mpi", {350.0, 400.0, 500.0}, {0.6, 0.3, 0.1}},
+        {"mapping/data/cumg.mpi", {700.0, 1000.0, 1300.0}, {0.5, 0.5}},
+        {"mapping/data/almg.mpi", {500.0, 700.0, 900.0}, {0.6, 0.4}},
+        {"mapping/data/almg.mpi", {600.0}, {0.95, 0.05}},
+        {"minimiser/data/pbsnbi.mpi", {380.0, 450.0}, {0.1, 0.3, 0.6}},
+        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb_nomag.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
+    };
+    unsigned state = 12345u;
+    auto uniform = [&] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / 16777216.0;
+    };
+    int convex = 0, not_convex = 0;
+    for_each_left_out(cases, 4, [&](const BoundCase& c, double t, const LeftOut& p, const std::string& name) {
+        if (p.groups.size() != 1) return;
+        std::vector<std::int32_t> part;
+        search_layout(p, part);
+        const bool one = solution_has_one_basin(p.phase, p.first, p.count, part.data());
+        if (std::string(c.file).find("pbsn.mpi") != std::string::npos && name == "BCT_A5" && t == 350.0) {
+            EXPECT_FALSE(one);
+        }
+        if (!one) {
+            ++not_convex;
+            return;
+        }
+        ++convex;
+        const std::size_t n = p.groups.front().size();
+        for (int line = 0; line < 200; ++line) {
+            std::vector<double> y(n), v(n);
+            double sum = 0.0, mean = 0.0;
+            for (std::size_t j = 0; j < n; ++j) sum += y[j] = 0.02 + uniform();
+            for (std::size_t j = 0; j < n; ++j) {
+                y[j] /= sum;
+                mean += v[j] = uniform() - 0.5;
+            }
+            double h = 1.0;
+            for (std::size_t j = 0; j < n; ++j) {
+                v[j] -= mean / static_cast<double>(n);
+                if (v[j] != 0.0) h = std::min(h, 0.5 * y[j] / std::fabs(v[j]));
+            }
+            h = std::min(h, 1e-2);
+            std::vector<double> up(n), down(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                up[j] = y[j] + h * v[j];
+                down[j] = y[j] - h * v[j];
+            }
+            const double second =
+                tangent_distance(p, {up}) - 2.0 * tangent_distance(p, {y}) + tangent_distance(p, {down});
+            EXPECT_GT(second, 0.0) << "line " << line;
+        }
+    });
+    EXPECT_GT(convex, 5);
+    EXPECT_GT(not_convex, 0);
 }
 
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {
