@@ -427,55 +427,40 @@ TEST_F(LeastDrivingValues, StageOnesCheckRecordsOnlyWhatItProvedOfEveryPhaseItLe
     // composition), and searches a phase shown convex from one start: at
     // the check's own potentials, every level it carries lies no higher
     // than the phase's least value by this test's own search.
-    struct Case {
-        const char* file;
-        std::vector<double> temperatures, amounts;
-    };
-    const Case cases[] = {
+    const std::vector<BoundCase> cases = {
         {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1700.0}, {0.1, 0.88, 0.02}},
         {"minimiser/data/crfenb.mpi", {1273.0}, {0.3, 0.5, 0.2}},
         {"minimiser/data/pbsn.mpi", {400.0, 500.0, 600.0}, {0.8, 0.2}},
         {"mapping/data/cumg.mpi", {700.0, 1100.0}, {0.5, 0.5}},
         {"mapping/data/almg.mpi", {650.0}, {0.6, 0.4}},
     };
-    const WarmStepMode mode = warm_step_mode();
-    set_warm_step_mode(WarmStepMode::OFF);
     int from_bound = 0, convex = 0, searched = 0;
-    for (const Case& c : cases) {
-        load_system(c.file, c.temperatures.front(), c.amounts);
-        for (const double t : c.temperatures) {
-            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
-            SET_TEMPERATURE(t);
-            SGMCC0();
-            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
-            const LEAST_COMPOSITIONS& known = least_compositions();
-            for (LeftOut p : phases_left_out()) {
-                const auto uk = static_cast<std::size_t>(p.phase);
-                if (known.CHECKED(uk) == 0 || known.CHECK_TEMPERATURE(uk) != model_temperature()) continue;
-                SCOPED_TRACE(active_system().PHASE_NAME(p.phase).trimmed_str());
-                for (int i = p.first; i < p.first + p.count; ++i)
-                    p.lambda[static_cast<std::size_t>(i - 1)] = known.CHECK_LAMBDA(static_cast<std::size_t>(i));
-                std::vector<std::int32_t> part;
-                search_layout(p, part);
-                const double level = known.CHECK_LEVEL(uk), least = independent_least(p);
-                EXPECT_LE(level, least + 1e-9);
-                double bound = 0.0;
-                if (phase_value_bound(p.phase, p.first, p.count, p.lambda.data(), part.data(), bound,
-                                      CERTAIN_POSITIVE) &&
-                    bound > OFFER_LIMIT) {
-                    // Left unsearched: no least composition of this problem.
-                    EXPECT_EQ(level, bound);
-                    EXPECT_EQ(known.FOUND(uk), 0);
-                    ++from_bound;
-                } else {
-                    EXPECT_EQ(known.FOUND(uk), 1);
-                    ++searched;
-                    if (solution_has_one_basin(p.phase, p.first, p.count, part.data())) ++convex;
-                }
-            }
+    const auto check = [&](const BoundCase&, double, const LeftOut& left_out, const std::string&) {
+        const LEAST_COMPOSITIONS& known = least_compositions();
+        const auto uk = static_cast<std::size_t>(left_out.phase);
+        if (known.CHECKED(uk) == 0 || known.CHECK_TEMPERATURE(uk) != model_temperature()) return;
+        LeftOut p = left_out;
+        for (int i = p.first; i < p.first + p.count; ++i)
+            p.lambda[static_cast<std::size_t>(i - 1)] = known.CHECK_LAMBDA(static_cast<std::size_t>(i));
+        std::vector<std::int32_t> part;
+        search_layout(p, part);
+        const double level = known.CHECK_LEVEL(uk), least = independent_least(p);
+        EXPECT_LE(level, least + 1e-9);
+        double bound = 0.0;
+        if (phase_value_bound(p.phase, p.first, p.count, p.lambda.data(), part.data(), bound, CERTAIN_POSITIVE) &&
+            bound > OFFER_LIMIT) {
+            // Left unsearched: no least composition of this problem.
+            EXPECT_EQ(level, bound);
+            EXPECT_EQ(known.FOUND(uk), 0);
+            ++from_bound;
+        } else {
+            EXPECT_EQ(known.FOUND(uk), 1);
+            ++searched;
+            if (solution_has_one_basin(p.phase, p.first, p.count, part.data())) ++convex;
         }
-    }
-    set_warm_step_mode(mode);
+    };
+    for_each_left_out(cases, 4, check);
+    for_each_left_out(cases, 5, check);
     EXPECT_GT(from_bound, 5);
     EXPECT_GT(convex, 0);
     EXPECT_GT(searched, 0);
