@@ -11,6 +11,7 @@
 #include "minimiser/stage1_results.h"
 #include "minimiser/tangent_plane.h"
 #include "models/model_state.h"
+#include "models/phase_value_bound.h"
 
 namespace kv {
 
@@ -73,6 +74,27 @@ bool rows_fit(const TangentPhase& t, int N, int M, const double* XLAGR) {
     return true;
 }
 
+/// What the check proved of phase K (CHECKED 1: its D is nowhere below
+/// LEVEL at the work's potentials), for stage 2's exit at the same
+/// temperature and pressure (checked_level).
+void record_check(int k, const TangentPhase& t, int checked, double level) {
+    const CheckWork& w = check_work();
+    LEAST_COMPOSITIONS& known = least_compositions();
+    const auto uk = static_cast<std::size_t>(k);
+    known.CHECKED(uk) = checked;
+    known.CHECK_LEVEL(uk) = level;
+    known.CHECK_TEMPERATURE(uk) = model_temperature();
+    known.CHECK_PRESSURE(uk) = model_pressure();
+    known.CHECK_PHASE(uk) = as().PHASE_ACT_TO_INIT(uk);
+    known.CHECK_FIRST(uk) = t.FIRST;
+    known.CHECK_COUNT(uk) = t.COUNT;
+    for (int i = t.FIRST; i < t.FIRST + t.COUNT; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        known.CHECK_LAMBDA(ui) = w.lambda(ui);
+        known.CHECK_PART(ui) = w.part(ui);
+    }
+}
+
 }  // namespace
 
 bool stage1_tangent_check_applies() {
@@ -103,30 +125,35 @@ bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* X
         t.COUNT = count;
         t.TAKES_PART = w.part.data();
         if (!tangent_groups(k, model, count, t) || !rows_fit(t, N, M, XLAGR)) continue;
+        LEAST_COMPOSITIONS& known = least_compositions();
+        // Where the model bounds D above the offer limit at every
+        // composition, no search can offer the phase: the bound is what the
+        // check proves of it, and it finds no least composition (the one
+        // found last, if any, stays the first start of the searches after).
         double least = 1e300, certain = 0.0;
+        if (phase_value_bound(k, first, count, w.lambda.data(), w.part.data(), least, CERTAIN_POSITIVE) &&
+            least > OFFER_LIMIT) {
+            record_check(k, t, 1, least);
+            continue;
+        }
+        // Where it shows D convex, every start ends at its one least value:
+        // the first (the even composition) alone finds it.
         int evaluations = 0;
         bool converged = false;
-        if (!least_tangent_value_of_starts(t, N, w.lambda.data(), SEARCH, nullptr, w.best.data(), least, evaluations,
-                                           &converged, &certain))
+        if (solution_has_one_basin(k, first, count, w.part.data())) {
+            for (int i = first; i < first + count; ++i) w.best(static_cast<std::size_t>(i)) = 1.0;
+            if (!least_tangent_value(t, N, w.lambda.data(), SEARCH, w.best.data(), least, evaluations, &converged,
+                                     &certain))
+                return false;
+        } else if (!least_tangent_value_of_starts(t, N, w.lambda.data(), SEARCH, nullptr, w.best.data(), least,
+                                                  evaluations, &converged, &certain))
             return false;
-        LEAST_COMPOSITIONS& known = least_compositions();
         known.FOUND(uk) = 1;
         for (int i = first; i < first + count; ++i)
             known.FRACTIONS(static_cast<std::size_t>(i)) = w.best(static_cast<std::size_t>(i));
         // What the search of every start proved, for stage 2's exit at the
         // same temperature (checked_level).
-        known.CHECKED(uk) = converged && certain > -TangentLimits::NO_LEVEL ? 1 : 0;
-        known.CHECK_LEVEL(uk) = certain;
-        known.CHECK_TEMPERATURE(uk) = model_temperature();
-        known.CHECK_PRESSURE(uk) = model_pressure();
-        known.CHECK_PHASE(uk) = a.PHASE_ACT_TO_INIT(uk);
-        known.CHECK_FIRST(uk) = first;
-        known.CHECK_COUNT(uk) = count;
-        for (int i = first; i < first + count; ++i) {
-            const auto ui = static_cast<std::size_t>(i);
-            known.CHECK_LAMBDA(ui) = w.lambda(ui);
-            known.CHECK_PART(ui) = w.part(ui);
-        }
+        record_check(k, t, converged && certain > -TangentLimits::NO_LEVEL ? 1 : 0, certain);
         if (!(least < OFFER_LIMIT) || least >= VALUE) continue;
         OFFERED = k;
         VALUE = least;

@@ -27,7 +27,11 @@ bool stage1_tangent_check_applies();
 /// rows are component rows and its own site-ratio rows) of the lowest least
 /// tangent value below OFFER_LIMIT at the row potentials XLAGR(N + 1 ..
 /// N + M) of the result: its number in OFFERED (0 none) and its value in
-/// VALUE. False when a model failed.
+/// VALUE. A phase whose model bounds its D above OFFER_LIMIT everywhere
+/// (phase_value_bound) is not searched: the bound is the level recorded for
+/// stage 2's exit, and no least composition is kept; a phase whose model
+/// shows D convex (solution_has_one_basin) is searched from the even
+/// composition alone. False when a model failed.
 bool find_phase_to_offer(int N, int M, int P, const int* LPHASE, const double* XLAGR, int& OFFERED, double& VALUE);
 
 /// Changes the result Y (1..N) of a pass into the start of the next: the

@@ -21,6 +21,7 @@
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/results_writing.h"
+#include "minimiser/stage1_tangent_check.h"
 #include "minimiser/tangent_plane.h"
 #include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
@@ -418,6 +419,51 @@ TEST_F(LeastDrivingValues, TheCheckProvesNothingAtAnotherTemperatureAndMovesWith
         c.CALC_TEMPERATURE = temperature;
     }
     EXPECT_GT(seen, 0);
+}
+
+TEST_F(LeastDrivingValues, StageOnesCheckRecordsOnlyWhatItProvedOfEveryPhaseItLeftOut) {
+    // The check leaves out the search of a phase its model bounds above the
+    // offer limit (its level is then the bound, and it keeps no least
+    // composition), and searches a phase shown convex from one start: at
+    // the check's own potentials, every level it carries lies no higher
+    // than the phase's least value by this test's own search.
+    const std::vector<BoundCase> cases = {
+        {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1700.0}, {0.1, 0.88, 0.02}},
+        {"minimiser/data/crfenb.mpi", {1273.0}, {0.3, 0.5, 0.2}},
+        {"minimiser/data/pbsn.mpi", {400.0, 500.0, 600.0}, {0.8, 0.2}},
+        {"mapping/data/cumg.mpi", {700.0, 1100.0}, {0.5, 0.5}},
+        {"mapping/data/almg.mpi", {650.0}, {0.6, 0.4}},
+    };
+    int from_bound = 0, convex = 0, searched = 0;
+    const auto check = [&](const BoundCase&, double, const LeftOut& left_out, const std::string&) {
+        const LEAST_COMPOSITIONS& known = least_compositions();
+        const auto uk = static_cast<std::size_t>(left_out.phase);
+        if (known.CHECKED(uk) == 0 || known.CHECK_TEMPERATURE(uk) != model_temperature()) return;
+        LeftOut p = left_out;
+        for (int i = p.first; i < p.first + p.count; ++i)
+            p.lambda[static_cast<std::size_t>(i - 1)] = known.CHECK_LAMBDA(static_cast<std::size_t>(i));
+        std::vector<std::int32_t> part;
+        search_layout(p, part);
+        const double level = known.CHECK_LEVEL(uk), least = independent_least(p);
+        EXPECT_LE(level, least + 1e-9);
+        double bound = 0.0;
+        if (phase_value_bound(p.phase, p.first, p.count, p.lambda.data(), part.data(), bound, CERTAIN_POSITIVE) &&
+            bound > OFFER_LIMIT) {
+            // Left unsearched: no least composition of this problem.
+            EXPECT_EQ(level, bound);
+            EXPECT_EQ(known.FOUND(uk), 0);
+            ++from_bound;
+        } else {
+            EXPECT_EQ(known.FOUND(uk), 1);
+            ++searched;
+            if (solution_has_one_basin(p.phase, p.first, p.count, part.data())) ++convex;
+        }
+    };
+    for_each_left_out(cases, 4, check);
+    for_each_left_out(cases, 5, check);
+    EXPECT_GT(from_bound, 5);
+    EXPECT_GT(convex, 0);
+    EXPECT_GT(searched, 0);
 }
 
 /// Every phase of MODEL left out of each case's result (at most MOST
