@@ -43,8 +43,9 @@ struct ALIAS_TABLE {
     static constexpr int MAX_ALIASES = 750;
     static constexpr int TEXT_WIDTH = 120;
     std::int32_t ALIAS_COUNT = 0;
-    Array1<FText<TEXT_WIDTH>, MAX_ALIASES> TARGET{};
-    Array1<FText<TEXT_WIDTH>, MAX_ALIASES> ALIAS{};
+    /// Held up to the highest entry written: a run without aliases blanks none.
+    GrowArray1<FText<TEXT_WIDTH>, MAX_ALIASES> TARGET{};
+    GrowArray1<FText<TEXT_WIDTH>, MAX_ALIASES> ALIAS{};
 };
 
 /// The one process-wide alias table.

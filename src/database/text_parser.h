@@ -6,6 +6,7 @@
 // as "Zx" (entered and counted as minus one "Zy"), "Va" as "Zz".
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -82,16 +83,32 @@ struct EQUATION_STATE {
     LOGICAL ERROR_SHOWN = KV_FALSE;
 
     /// Atoms of element j (1..50) in constituent t (1..50) of part k (1..20).
-    double& STOICHIOMETRY(int j, int t, int k) { return stoichiometry_[index(j, t, k)]; }
-    double STOICHIOMETRY(int j, int t, int k) const { return stoichiometry_[index(j, t, k)]; }
-    void clear_stoichiometry() { stoichiometry_.fill(0.0); }
+    double& STOICHIOMETRY(int j, int t, int k) {
+        const std::size_t at = index(j, t, k);
+        written_from_ = std::min(written_from_, at);
+        written_to_ = std::max(written_to_, at + 1);
+        return stoichiometry_.data()[at];
+    }
+    double STOICHIOMETRY(int j, int t, int k) const { return stoichiometry_.data()[index(j, t, k)]; }
+    /// Every entry reads zero again; only the span written since the last
+    /// clear is cleared (the table is 400 KB, a text uses a corner of it).
+    void clear_stoichiometry() {
+        for (std::size_t at = written_from_; at < written_to_; ++at) stoichiometry_.data()[at] = 0.0;
+        written_from_ = STOICHIOMETRY_SIZE;
+        written_to_ = 0;
+    }
 
 private:
+    static constexpr std::size_t STOICHIOMETRY_SIZE =
+        static_cast<std::size_t>(MAX_ELEMENTS) * MAX_CONSTITUENTS * MAX_PARTS;
     static std::size_t index(int j, int t, int k) {
         return static_cast<std::size_t>(j - 1) +
                MAX_ELEMENTS * (static_cast<std::size_t>(t - 1) + MAX_CONSTITUENTS * static_cast<std::size_t>(k - 1));
     }
-    std::array<double, MAX_ELEMENTS * MAX_CONSTITUENTS * MAX_PARTS> stoichiometry_{};
+    /// Zero pages until written: a new record touches none of them.
+    PagedArray2<double, MAX_ELEMENTS, STOICHIOMETRY_SIZE / MAX_ELEMENTS> stoichiometry_;
+    /// The entries written since the last clear lie in [written_from_, written_to_).
+    std::size_t written_from_ = STOICHIOMETRY_SIZE, written_to_ = 0;
 };
 
 /// The one process-wide parser record.

@@ -139,6 +139,34 @@ TEST_F(TextParser, SublatticesAndConstituents) {
     EXPECT_FLOAT_EQ(equation_state().WEIGHT(1), 0.0f);
 }
 
+TEST_F(TextParser, AResetLeavesNoStoichiometryOfAnEarlierText) {
+    // Every entry of the table, by a scan of its own: the clear covers what
+    // the texts wrote, wherever in the table that lies.
+    const auto nonzero = [] {
+        int n = 0;
+        const EQUATION_STATE& eq = equation_state();
+        for (int k = 1; k <= EQUATION_STATE::MAX_PARTS; ++k)
+            for (int t = 1; t <= EQUATION_STATE::MAX_CONSTITUENTS; ++t)
+                for (int j = 1; j <= EQUATION_STATE::MAX_ELEMENTS; ++j) n += eq.STOICHIOMETRY(j, t, k) != 0.0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(nonzero(), 0);
+    parse("Al,Cr,Fe,Mg,Ni,Zn:B,C,N,Va:Ca,Si");
+    ASSERT_TRUE(is_true(equation_state().VALID));
+    EXPECT_DOUBLE_EQ(amount("Si", 2, 3), 1.0);
+    EXPECT_EQ(nonzero(), 12);  // one atom in each constituent (Va as its code Zz)
+    equation_state().STOICHIOMETRY(EQUATION_STATE::MAX_ELEMENTS, EQUATION_STATE::MAX_CONSTITUENTS,
+                                   EQUATION_STATE::MAX_PARTS) = 2.0;  // the last entry
+    reset_equation_state();
+    EXPECT_EQ(nonzero(), 0);
+    parse("Fe:Va");
+    EXPECT_DOUBLE_EQ(amount("Fe", 1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(amount("Zz", 1, 2), 1.0);
+    EXPECT_EQ(nonzero(), 2);
+    reset_equation_state();
+    EXPECT_EQ(nonzero(), 0);
+}
+
 TEST_F(TextParser, BadTextsAreShownWithAPointerUnderTheFault) {
     struct Case { const char* text; const char* pointer; };
     const Case cases[] = {

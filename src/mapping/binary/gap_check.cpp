@@ -16,6 +16,7 @@
 #include "minimiser/stage1_tangent_check.h"
 #include "minimiser/tangent_plane.h"
 #include "models/model_state.h"
+#include "models/phase_value_bound.h"
 
 namespace kv {
 
@@ -138,7 +139,12 @@ bool undercut_elsewhere(int k, GapWork& w) {
         ++in_play;
         total += std::max(as.SPECIES_AMOUNT(ui), 0.0);
     }
-    if (in_play < 2 || !(total > 0.0) || !species_potentials(first, count, w)) return false;
+    if (in_play < 2 || !(total > 0.0)) return false;
+    // A phase whose D is strictly convex over its compositions has one
+    // least value, at the composition where the plane touches it (its own):
+    // no second composition can lie below the plane.
+    if (solution_has_one_basin(k, first, count, w.part.data())) return false;
+    if (!species_potentials(first, count, w)) return false;
     for (int i = first; i < first + count; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         if (w.part[ui - 1] != 0) w.own[ui - 1] = std::max(as.SPECIES_AMOUNT(ui), 0.0) / total;

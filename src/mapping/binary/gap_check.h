@@ -21,7 +21,10 @@ constexpr int UNCLASSIFIED_GAP_WARNING = 7086;
 /// (BINARY_RUN.GAP_WARNED). A model that fails leaves the phase unchecked.
 /// A phase is checked again only once its temperature or its own
 /// fractions have moved from those of its last check of the run
-/// (BINARY_RUN.GAP_CHECKED): 10 K, or 0.01 in a fraction.
+/// (BINARY_RUN.GAP_CHECKED): 10 K, or 0.01 in a fraction. A phase whose
+/// model shows its Gibbs energy strictly convex over its compositions
+/// (solution_has_one_basin) lies above its tangent plane everywhere but at
+/// its own composition and is not searched.
 void note_unclassified_gaps();
 
 }  // namespace kv

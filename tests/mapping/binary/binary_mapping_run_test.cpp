@@ -27,6 +27,7 @@
 #include "mapping/binary/binary_trace.h"
 #include "mapping/binary/gap_check.h"
 #include "minimiser/warm_step.h"
+#include "models/phase_value_bound.h"
 #include "modules/calculation/module_state.h"
 #include "platform/filesystem.h"
 #include "plot/binary_frame.h"
@@ -905,6 +906,34 @@ TEST_F(GapRun, AnUnclassifiedGapIsNamedOnceWithTheCommandThatClassifiesIt) {
     gap_run("mapping/data/alzn.mpi", "alzn", "FCC_A1", 800.0, 0.2, 2.0, 400.0, 1000.0, 2.0);
     EXPECT_TRUE(warnings_of(UNCLASSIFIED_GAP_WARNING).empty());
     EXPECT_TRUE(warnings_of(NOTHING_MAPPED_WARNING).empty());
+}
+
+TEST_F(GapRun, APhaseIsNamedExactlyWhereItsGibbsEnergyIsNotConvex) {
+    // The regular solution ALPHA, unclassified, alone at x(B) 0.5: the
+    // curvature of G / RT there, 1 / (x (1 - x)) - 2 OMEGA / RT, is its
+    // least over x, so G is convex at every x above Tc = OMEGA / 2R
+    // (1202.72 K; 0.30 at 1300 K) and its plane is undercut by the gap's
+    // sides below (-0.37 at 1100 K). The convex phase is not searched; the
+    // other still is, and named.
+    constexpr double OMEGA = 20000.0;
+    for (const double t : {1300.0, 1100.0}) {
+        SCOPED_TRACE(t);
+        reset_states_for_a_run();
+        load_system("mapping/data/regular_ab.mpi", t, {0.5, 0.5});
+        mole_fraction_run();
+        const Point p = point_at(static_cast<float>(t), 0.5);
+        ASSERT_EQ(p.count, 1);
+        const int k = result_position("ALPHA");
+        ASSERT_GT(k, 0);
+        const bool convex = 4.0 - 2.0 * OMEGA / (test::binary::R * t) > 0.0;
+        int first = 1;
+        for (int q = 1; q < k; ++q) first += active_system().PHASE_SPECIES_COUNT(static_cast<std::size_t>(q));
+        std::vector<std::int32_t> part(static_cast<std::size_t>(first + 1), 0);  // by species number - 1
+        part[static_cast<std::size_t>(first - 1)] = part[static_cast<std::size_t>(first)] = 1;
+        EXPECT_EQ(solution_has_one_basin(k, first, 2, part.data()), convex);
+        note_unclassified_gaps();
+        EXPECT_EQ(warnings_of(UNCLASSIFIED_GAP_WARNING).size(), convex ? 0u : 1u);
+    }
 }
 
 TEST_F(GapRun, ASymmetricRegularSolutionMapsTheGapOfTheHandSolutionFromOutsideIt) {
