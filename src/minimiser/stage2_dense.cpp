@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace kv {
 
@@ -11,6 +12,9 @@ namespace {
 inline std::ptrdiff_t at(int i, int j, int ld) { return static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1); }
 /// Position (0-based) of R(i, j), i <= j, in the packed upper triangle.
 inline std::ptrdiff_t packed(int i, int j) { return static_cast<std::ptrdiff_t>(j) * (j - 1) / 2 + (i - 1); }
+/// Below this, both parts of a pair count as nothing: the pair is swapped.
+constexpr double ROTATION_EPS = 2.3e-16;
+using V2 = double __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -80,6 +84,122 @@ void AX(const int& M, const int& N, const double* A, const int& LDA, const doubl
         const double xj = X[j - 1];
         const double* col = A + at(1, j, LDA);
         for (int i = 0; i < M; ++i) Y[i] += col[i] * xj;
+    }
+}
+
+void RowFactor::start(int order, double* qs, double* ts, double* ps, int* places) {
+    n = order;
+    k = 0;
+    q = qs;
+    t = ts;
+    p = ps;
+    at = places;
+    identity = true;
+    std::fill_n(q, static_cast<std::ptrdiff_t>(n) * n, 0.0);
+    for (int j = 0; j < n; ++j) q[static_cast<std::ptrdiff_t>(j) * n + j] = 1.0;
+}
+
+double RowFactor::add(const double* row, double dependent) {
+    // The products with every column, each summed in the order of the
+    // variables (a zero entry of the row adds nothing): two columns at a
+    // time, each element with the rounding of the scalar sum. Before any
+    // rotation Q is the identity and the products are the row itself.
+    if (identity) {
+        for (int j = 0; j < n; ++j) p[j] = 0.0 + row[j];
+    } else {
+        int nz = 0;
+        for (int l = 0; l < n; ++l)
+            if (row[l] != 0.0) at[nz++] = l;
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
+            const double* const c1 = c0 + n;
+            V2 z = {0.0, 0.0};
+            for (int i = 0; i < nz; ++i) {
+                const int l = at[i];
+                const V2 c = {c0[l], c1[l]};
+                z += c * row[l];
+            }
+            p[j] = z[0];
+            p[j + 1] = z[1];
+        }
+        if (j < n) {
+            const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
+            double z = 0.0;
+            for (int i = 0; i < nz; ++i) z += c0[at[i]] * row[at[i]];
+            p[j] = z;
+        }
+    }
+    double sum = 0.0;
+    for (int j = k; j < n; ++j) sum += p[j] * p[j];
+    const double znorm = std::sqrt(sum);
+    if (znorm <= dependent) return znorm;
+    ++k;
+    double* const last = t + static_cast<std::ptrdiff_t>(k) * (k - 1) / 2;
+    for (int j = 0; j < k - 1; ++j) last[j] = p[j];
+    last[k - 1] = znorm;
+    if (k == n) {
+        if (p[n - 1] < 0.0) {
+            double* col = q + static_cast<std::ptrdiff_t>(n - 1) * n;
+            for (int l = 0; l < n; ++l) col[l] = -col[l];
+            identity = false;
+        }
+        return znorm;
+    }
+    // Pair (c, c + 1) from the last to column K: v the part gathered in
+    // column c + 1 so far, w the row's part in column c.
+    identity = false;
+    double v = p[n - 1];
+    for (int c = n - 2; c >= k - 1; --c) {
+        const double w = p[c];
+        double gam, sig;
+        if (std::fabs(v) >= ROTATION_EPS || std::fabs(w) >= ROTATION_EPS) {
+            const double rho = std::sqrt(v * v + w * w);
+            gam = v / rho;
+            sig = w / rho;
+            v = rho;
+        } else {
+            gam = 0.0;
+            sig = (w < 0.0) ? -1.0 : 1.0;
+            v = w;
+        }
+        double* const u = q + static_cast<std::ptrdiff_t>(c) * n;
+        double* const x = u + n;
+        if (gam == 0.0 && std::fabs(sig) == 1.0) {
+            // sig = +-1: column c keeps its sign or turns, column c + 1 the other way.
+            if (sig < 0.0)
+                for (int l = 0; l < n; ++l) u[l] = -u[l];
+            else
+                for (int l = 0; l < n; ++l) x[l] = -x[l];
+            continue;
+        }
+        const V2 G = {gam, gam}, S = {sig, sig};
+        int l = 0;
+        for (; l + 2 <= n; l += 2) {
+            V2 a, b;
+            std::memcpy(&a, u + l, sizeof a);
+            std::memcpy(&b, x + l, sizeof b);
+            const V2 nu = S * a + G * b;
+            const V2 nx = G * a - S * b;
+            std::memcpy(u + l, &nu, sizeof nu);
+            std::memcpy(x + l, &nx, sizeof nx);
+        }
+        for (; l < n; ++l) {
+            const double a = u[l], b = x[l];
+            u[l] = sig * a + gam * b;
+            x[l] = gam * a - sig * b;
+        }
+    }
+    return znorm;
+}
+
+void RowFactor::solve(const double* b, double* y, double* d) const {
+    RTSOL(k, 0, t, b, y);
+    for (int i = 0; i < n; ++i) d[i] = 0.0;
+    for (int j = 0; j < k; ++j) {
+        const double yj = y[j];
+        const double* col = q + static_cast<std::ptrdiff_t>(j) * n;
+        for (int i = 0; i < n; ++i) d[i] += col[i] * yj;
     }
 }
 

@@ -49,4 +49,31 @@ void RTSOL(const int& N, const int& L, const double* R, const double* B, double*
 /// LDA >= M); Y is cleared first; nothing happens when M <= 0.
 void AX(const int& M, const int& N, const double* A, const int& LDA, const double* X, double* Y);
 
+/// The orthogonal factor of linear rows over N variables taken one at a
+/// time: with the K rows taken as the rows of A, A Q = [T 0], Q orthogonal
+/// of order N (column by column, leading dimension N), T lower triangular
+/// with a positive diagonal, packed by rows (T(i, j), j <= i, at i(i-1)/2 +
+/// j; as an upper triangle packed by columns it is the R of RTSOL). Each row
+/// rotates the columns of Q after the ones taken, a plane rotation per pair
+/// from the last pair to the first, so that only column K+1 keeps a part of
+/// the row. The step A d = b of least norm is then d = Q(:, 1..K) T^-1 b.
+struct RowFactor {
+    int n = 0;            // variables
+    int k = 0;            // rows taken
+    double* q = nullptr;  // N x N
+    double* t = nullptr;  // N(N+1)/2
+    double* p = nullptr;  // N: the products of the last row with the columns of Q
+    int* at = nullptr;    // N: the places of the last row's non-zero entries
+    bool identity = true; // Q is still the identity
+
+    /// No row yet: Q := the identity.
+    void start(int order, double* qs, double* ts, double* ps, int* places);
+    /// The norm of the part of ROW(1..N) outside the span of the rows
+    /// taken; the row is taken when that norm exceeds DEPENDENT.
+    double add(const double* row, double dependent);
+    /// D(1..N) := the least-norm step for the right-hand sides B(1..K); Y
+    /// (K) receives T^-1 B.
+    void solve(const double* b, double* y, double* d) const;
+};
+
 }  // namespace kv

@@ -14,8 +14,8 @@
 #include "minimiser/calculation_state.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_dense.h"
+#include "minimiser/stage2_linmat.h"
 #include "minimiser/stage2_internal.h"
-#include "optimise/active_set_factor.h"
 
 namespace kv {
 
@@ -25,6 +25,26 @@ namespace {
 /// logged amounts of phases of kinds 2 and 4.
 constexpr double LOG_FRACTION_BOUND = 0.5;
 constexpr double LOG_AMOUNT_BOUND = 20.0;
+
+/// The last exponential taken of each species' variable: CALCNX and the
+/// step after it read the same values (a zero value is an empty slot).
+struct EXP_CACHE {
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> arg{}, value{};
+};
+EXP_CACHE& exp_cache() {
+    static EXP_CACHE c;
+    return c;
+}
+/// exp(Y) for species I.
+inline double species_exp(int i, double y) {
+    EXP_CACHE& c = exp_cache();
+    double& v = c.value(static_cast<std::size_t>(i));
+    double& a = c.arg(static_cast<std::size_t>(i));
+    if (v != 0.0 && a == y) return v;
+    a = y;
+    v = std::exp(y);
+    return v;
+}
 
 }  // namespace
 
@@ -63,7 +83,7 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
                         ISTAT = 1;
                         return;
                     }
-                    XFRAC[j - 1] = std::exp(YY[j - 1]);
+                    XFRAC[j - 1] = species_exp(j, YY[j - 1]);
                     XMOL[j - 1] = XFRAC[j - 1] * v;
                     count_trace(j);
                 }
@@ -80,7 +100,7 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
                     ISTAT = 1;
                     return;
                 }
-                XMOL[j - 1] = XFRAC[j - 1] = std::exp(YY[j - 1]);
+                XMOL[j - 1] = XFRAC[j - 1] = species_exp(j, YY[j - 1]);
                 count_trace(j);
             }
         } else if (kind == 6) {
@@ -94,7 +114,7 @@ void CALCNX(const int& NSP, const int& /*NVAR*/, double* YY, double* XMOL, doubl
                     XMOL[j - 1] = YY[j - 1];
                     XFRAC[j - 1] = 1.0;
                 } else {
-                    XFRAC[j - 1] = std::exp(YY[j - 1]);
+                    XFRAC[j - 1] = species_exp(j, YY[j - 1]);
                     XMOL[j - 1] = XFRAC[j - 1] * solvent;
                 }
                 count_trace(j);
@@ -109,6 +129,12 @@ namespace stage2 {
 
 namespace {
 
+LinmatListener linmat_listener = nullptr;
+LinmatRecord& linmat_record() {
+    static LinmatRecord r;
+    return r;
+}
+
 constexpr double SETTLED_TOL = 2.3e-12;
 constexpr double BASIC_TOL = 1.5165750888103101e-6;
 constexpr double CLAMP_TOL = 1e-6;
@@ -122,6 +148,12 @@ struct LINMAT_WORK {
     Array1<double, MAX_SPECIES> n{}, x{};
     Array1<double, MAX_VARIABLES> e{};
     Array1<double, ROWS> b{}, y{}, d{}, row{};
+    /// The entries of the row being formed on the non-basic species, and
+    /// the places of the non-zero ones.
+    Array1<double, MAX_SPECIES> en{};
+    Array1<std::int32_t, MAX_SPECIES> formed{};
+    /// Work of the rows' factor.
+    Array1<int, ROWS> places{};
     /// The basic variables: species in species order, then amount variables.
     Array1<std::int32_t, MAX_VARIABLES> var{};
     /// Per basic species (in species order): 1 when its variable is a
@@ -165,8 +197,10 @@ private:
     int k_ = 0;
     double floor_ = FLOOR_START;
     bool settled_ = true;
-    /// The largest coefficient of the last row SBSTIT formed.
+    /// The largest coefficient of the last row SBSTIT found dependent.
     double row_norm_ = 0.0;
+    /// The rows taken and their orthogonal factor.
+    RowFactor factor_;
 
     double& e(int i) { return e_[i - 1]; }
     double& n(int i) { return n_[i - 1]; }
@@ -231,7 +265,7 @@ int Linmat::amounts() {
                     if (isp(j) != 1) continue;
                     const double y = std::max(yy(j), floor_);
                     if (y > LOG_FRACTION_BOUND) return 1;
-                    x_[j - 1] = std::exp(y);
+                    x_[j - 1] = species_exp(j, y);
                     n(j) = x_[j - 1] * v;
                 }
                 i += size;
@@ -241,14 +275,14 @@ int Linmat::amounts() {
                 n(j) = 0.0;
                 if (isp(j) != 1) continue;
                 if (yy(j) > LOG_AMOUNT_BOUND) return 1;
-                n(j) = std::exp(yy(j));
+                n(j) = species_exp(j, yy(j));
             }
         } else if (kd == 6) {
             const double solvent = yy(f) + c_.bulkw;
             for (int j = f; j < f + nk; ++j) {
                 n(j) = 0.0;
                 if (isp(j) != 1) continue;
-                n(j) = j == f ? yy(f) : std::exp(yy(j)) * solvent;
+                n(j) = j == f ? yy(f) : species_exp(j, yy(j)) * solvent;
             }
         } else {
             for (int j = f; j < f + nk; ++j) n(j) = isp(j) == 1 ? yy(j) : 0.0;
@@ -261,32 +295,48 @@ bool Linmat::substitute(double rhs) {
     const std::int32_t* const nonbasic = c_.NONBASIC.data();
     const double* const ztg = c_.ZTGRHS.p;
     double* const row = w_.row.data();
+    // The row's non-zero entries of the non-basic species, gathered once
+    // (the others add nothing); a row without any leaves the basic
+    // species' entries as they are.
+    double* const en = w_.en.data();
+    std::int32_t* const formed = w_.formed.data();
+    int nf = 0;
+    for (int j = 0; j < nnb_; ++j) {
+        en[j] = e_[nonbasic[j] - 1];
+        if (en[j] != 0.0) formed[nf++] = j;
+    }
     double b = rhs;
     int q = 0;
     for (int p = 1; p <= c_.NB; ++p) {
         const int i = w_.var(static_cast<std::size_t>(p));
-        double s = 0.0;
-        if (w_.logged(static_cast<std::size_t>(p)) != 0) {
+        if (nf > 0 && w_.logged(static_cast<std::size_t>(p)) != 0) {
             const double* const z = c_.ZMAT + static_cast<std::ptrdiff_t>(p - 1) * c_.NSP;
-            for (int j = 0; j < nnb_; ++j) s += z[j] * e_[nonbasic[j] - 1];
+            double s = 0.0;
+            for (int f = 0; f < nf; ++f) s += z[formed[f]] * en[formed[f]];
+            row[q++] = e(i) + s;
+            b -= yy(i) * s;
+        } else {
+            row[q++] = e(i);
         }
-        row[q++] = e(i) + s;
-        b -= yy(i) * s;
     }
     for (int p = c_.NB + 1; p <= nib_; ++p) row[q++] = e(w_.var(static_cast<std::size_t>(p)));
-    for (int j = 0; j < nnb_; ++j) {
-        const int i = nonbasic[j];
-        b += (yy(i) + ztg[j]) * e(i);
+    for (int f = 0; f < nf; ++f) {
+        const int j = formed[f];
+        b += (yy(nonbasic[j]) + ztg[j]) * en[j];
     }
-    row_norm_ = 0.0;
-    for (int p = 0; p < q; ++p) row_norm_ = std::max(row_norm_, std::fabs(row[p]));
-    // The row's part in the free columns (Q2MULT of the row as constraint 2 nib + 1).
-    const int kk = 2 * nib_ + 1;
-    double znorm = project_row(nib_, k_, row, c_.Q2, c_.NDIM, c_.PROJ.p);
-    if (znorm <= DEPENDENT_NORM) return false;
-    const int nact = k_ + 1;
-    ADDCON(nib_, nact, 1, kk, KV_TRUE, row, nib_, 1, c_.R2, c_.LR, c_.Q2, c_.NDIM, c_.PROJ.p, c_.UPDATE.p, znorm);
-    k_ = nact;
+    const bool taken = factor_.add(row, DEPENDENT_NORM) > DEPENDENT_NORM;
+    if (linmat_listener != nullptr) {
+        LinmatRecord& r = linmat_record();
+        r.rows.emplace_back(row, row + q);
+        r.rhs.push_back(b);
+        r.taken.push_back(taken);
+    }
+    if (!taken) {
+        row_norm_ = 0.0;
+        for (int p = 0; p < q; ++p) row_norm_ = std::max(row_norm_, std::fabs(row[p]));
+        return false;
+    }
+    k_ = factor_.k;
     w_.b(static_cast<std::size_t>(k_)) = b;
     return true;
 }
@@ -361,7 +411,13 @@ int Linmat::run() {
         if (const int status = amounts(); status != 0) return status;
         for (int i = 1; i <= c_.NSP; ++i)
             if (n(i) > 100.0 * sumabs && n(i) > 1e8) return -1;
-        SETQU(nib_, c_.PROJ.p, c_.Q2, c_.NDIM);
+        factor_.start(nib_, c_.Q2, c_.R2, c_.PROJ.p, w_.places.data());
+        if (linmat_listener != nullptr) {
+            LinmatRecord& r = linmat_record();
+            r = LinmatRecord{};
+            r.nib = nib_;
+            for (int p = 1; p <= nib_; ++p) r.variable.push_back(w_.var(static_cast<std::size_t>(p)));
+        }
         k_ = 0;
         bool ill = false;
 
@@ -505,9 +561,12 @@ int Linmat::run() {
     }
 
     // Step 8: the minimum-norm correction of the basic variables.
-    RTSOL(k_, c_.LR, c_.R2, w_.b.data(), w_.y.data());
-    for (int q = k_ + 1; q <= nib_; ++q) w_.y(static_cast<std::size_t>(q)) = 0.0;
-    AX(nib_, nib_, c_.Q2, c_.NDIM, w_.y.data(), w_.d.data());
+    factor_.solve(w_.b.data(), w_.y.data(), w_.d.data());
+    if (linmat_listener != nullptr) {
+        LinmatRecord& r = linmat_record();
+        r.step.assign(w_.d.data(), w_.d.data() + nib_);
+        linmat_listener(r);
+    }
 
     // Step 10: the basic variables.
     if (c_.iprint >= 2) {
@@ -565,6 +624,8 @@ int Linmat::run() {
 }  // namespace
 
 int LINMAT(Context& c) { return Linmat(c).run(); }
+
+void set_linmat_listener(LinmatListener listener) { linmat_listener = listener; }
 
 }  // namespace stage2
 
