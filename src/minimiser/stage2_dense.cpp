@@ -99,56 +99,92 @@ void RowFactor::start(int order, double* qs, double* ts, double* ps, int* places
     for (int j = 0; j < n; ++j) q[static_cast<std::ptrdiff_t>(j) * n + j] = 1.0;
 }
 
-double RowFactor::add(const double* row, double dependent) {
+namespace {
+
+// The factor's work for an order known when compiled (N > 0, every loop
+// over the variables unrolled) or not (N = 0, the order f.n).
+template <int N>
+double add_row(RowFactor& f, const double* row, double dependent) {
+    const int n = N > 0 ? N : f.n;
+    double* const q = f.q;
+    double* const p = f.p;
     // The products with every column, each summed in the order of the
     // variables (a zero entry of the row adds nothing): two columns at a
     // time, each element with the rounding of the scalar sum. Before any
     // rotation Q is the identity and the products are the row itself.
-    if (identity) {
+    if (f.identity) {
+#pragma GCC unroll 8
         for (int j = 0; j < n; ++j) p[j] = 0.0 + row[j];
     } else {
+        int* const at = f.at;
         int nz = 0;
+#pragma GCC unroll 8
         for (int l = 0; l < n; ++l)
             if (row[l] != 0.0) at[nz++] = l;
-        int j = 0;
-        for (; j + 2 <= n; j += 2) {
-            const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
-            const double* const c1 = c0 + n;
-            V2 z = {0.0, 0.0};
+        constexpr int PAIRS = N > 0 ? N / 2 : 1;
+        if constexpr (N > 0) {
+            V2 z[PAIRS + 1] = {};
+            double zo = 0.0;
             for (int i = 0; i < nz; ++i) {
                 const int l = at[i];
-                const V2 c = {c0[l], c1[l]};
-                z += c * row[l];
+                const double r = row[l];
+                const V2 rr = {r, r};
+#pragma GCC unroll 8
+                for (int h = 0; h < PAIRS; ++h) {
+                    const V2 c = {q[2 * h * N + l], q[(2 * h + 1) * N + l]};
+                    z[h] += c * rr;
+                }
+                if constexpr (N % 2 == 1) zo += q[(N - 1) * N + l] * r;
             }
-            p[j] = z[0];
-            p[j + 1] = z[1];
-        }
-        if (j < n) {
-            const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
-            double z = 0.0;
-            for (int i = 0; i < nz; ++i) z += c0[at[i]] * row[at[i]];
-            p[j] = z;
+#pragma GCC unroll 8
+            for (int h = 0; h < PAIRS; ++h) {
+                p[2 * h] = z[h][0];
+                p[2 * h + 1] = z[h][1];
+            }
+            if constexpr (N % 2 == 1) p[N - 1] = zo;
+        } else {
+            int j = 0;
+            for (; j + 2 <= n; j += 2) {
+                const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
+                const double* const c1 = c0 + n;
+                V2 z = {0.0, 0.0};
+                for (int i = 0; i < nz; ++i) {
+                    const int l = at[i];
+                    const V2 c = {c0[l], c1[l]};
+                    z += c * row[l];
+                }
+                p[j] = z[0];
+                p[j + 1] = z[1];
+            }
+            if (j < n) {
+                const double* const c0 = q + static_cast<std::ptrdiff_t>(j) * n;
+                double z = 0.0;
+                for (int i = 0; i < nz; ++i) z += c0[at[i]] * row[at[i]];
+                p[j] = z;
+            }
         }
     }
+    const int k0 = f.k;
     double sum = 0.0;
-    for (int j = k; j < n; ++j) sum += p[j] * p[j];
+    for (int j = k0; j < n; ++j) sum += p[j] * p[j];
     const double znorm = std::sqrt(sum);
     if (znorm <= dependent) return znorm;
-    ++k;
-    double* const last = t + static_cast<std::ptrdiff_t>(k) * (k - 1) / 2;
+    const int k = ++f.k;
+    double* const last = f.t + static_cast<std::ptrdiff_t>(k) * (k - 1) / 2;
     for (int j = 0; j < k - 1; ++j) last[j] = p[j];
     last[k - 1] = znorm;
     if (k == n) {
         if (p[n - 1] < 0.0) {
             double* col = q + static_cast<std::ptrdiff_t>(n - 1) * n;
+#pragma GCC unroll 8
             for (int l = 0; l < n; ++l) col[l] = -col[l];
-            identity = false;
+            f.identity = false;
         }
         return znorm;
     }
     // Pair (c, c + 1) from the last to column K: v the part gathered in
     // column c + 1 so far, w the row's part in column c.
-    identity = false;
+    f.identity = false;
     double v = p[n - 1];
     for (int c = n - 2; c >= k - 1; --c) {
         const double w = p[c];
@@ -166,15 +202,15 @@ double RowFactor::add(const double* row, double dependent) {
         double* const u = q + static_cast<std::ptrdiff_t>(c) * n;
         double* const x = u + n;
         if (gam == 0.0 && std::fabs(sig) == 1.0) {
-            // sig = +-1: column c keeps its sign or turns, column c + 1 the other way.
-            if (sig < 0.0)
-                for (int l = 0; l < n; ++l) u[l] = -u[l];
-            else
-                for (int l = 0; l < n; ++l) x[l] = -x[l];
+            // Column c keeps its sign or turns, column c + 1 the other way.
+            double* const turned = sig < 0.0 ? u : x;
+#pragma GCC unroll 8
+            for (int l = 0; l < n; ++l) turned[l] = -turned[l];
             continue;
         }
         const V2 G = {gam, gam}, S = {sig, sig};
         int l = 0;
+#pragma GCC unroll 4
         for (; l + 2 <= n; l += 2) {
             V2 a, b;
             std::memcpy(&a, u + l, sizeof a);
@@ -184,7 +220,7 @@ double RowFactor::add(const double* row, double dependent) {
             std::memcpy(u + l, &nu, sizeof nu);
             std::memcpy(x + l, &nx, sizeof nx);
         }
-        for (; l < n; ++l) {
+        if (l < n) {
             const double a = u[l], b = x[l];
             u[l] = sig * a + gam * b;
             x[l] = gam * a - sig * b;
@@ -193,13 +229,46 @@ double RowFactor::add(const double* row, double dependent) {
     return znorm;
 }
 
-void RowFactor::solve(const double* b, double* y, double* d) const {
-    RTSOL(k, 0, t, b, y);
+template <int N>
+void solve_rows(const RowFactor& f, const double* b, double* y, double* d) {
+    const int n = N > 0 ? N : f.n;
+    const int k = f.k;
+    RTSOL(k, 0, f.t, b, y);
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) d[i] = 0.0;
     for (int j = 0; j < k; ++j) {
         const double yj = y[j];
-        const double* col = q + static_cast<std::ptrdiff_t>(j) * n;
+        const double* col = f.q + static_cast<std::ptrdiff_t>(j) * n;
+#pragma GCC unroll 8
         for (int i = 0; i < n; ++i) d[i] += col[i] * yj;
+    }
+}
+
+}  // namespace
+
+double RowFactor::add(const double* row, double dependent) {
+    switch (n) {
+        case 2: return add_row<2>(*this, row, dependent);
+        case 3: return add_row<3>(*this, row, dependent);
+        case 4: return add_row<4>(*this, row, dependent);
+        case 5: return add_row<5>(*this, row, dependent);
+        case 6: return add_row<6>(*this, row, dependent);
+        case 7: return add_row<7>(*this, row, dependent);
+        case 8: return add_row<8>(*this, row, dependent);
+        default: return add_row<0>(*this, row, dependent);
+    }
+}
+
+void RowFactor::solve(const double* b, double* y, double* d) const {
+    switch (n) {
+        case 2: return solve_rows<2>(*this, b, y, d);
+        case 3: return solve_rows<3>(*this, b, y, d);
+        case 4: return solve_rows<4>(*this, b, y, d);
+        case 5: return solve_rows<5>(*this, b, y, d);
+        case 6: return solve_rows<6>(*this, b, y, d);
+        case 7: return solve_rows<7>(*this, b, y, d);
+        case 8: return solve_rows<8>(*this, b, y, d);
+        default: return solve_rows<0>(*this, b, y, d);
     }
 }
 
