@@ -156,6 +156,16 @@ struct LINMAT_WORK {
     Array1<int, ROWS> places{};
     /// The basic variables: species in species order, then amount variables.
     Array1<std::int32_t, MAX_VARIABLES> var{};
+    /// What SBSTIT reads of the call, 0-based: the basic variables' places
+    /// in e; per basic species its column of ZMAT (null when its variable
+    /// is no logarithm) and its variable's value; per non-basic species its
+    /// place in e and its variable's value plus its reaction's right-hand
+    /// side. The variables do not move while the rows are formed.
+    Array1<std::int32_t, MAX_VARIABLES> at{};
+    Array1<const double*, MAX_ROWS> zcol{};
+    Array1<double, MAX_ROWS> ybasic{};
+    Array1<std::int32_t, MAX_SPECIES> nbat{};
+    Array1<double, MAX_SPECIES> ynonbasic{};
     /// Per basic species (in species order): 1 when its variable is a
     /// logarithm, so that its row entry takes the changes of the non-basic
     /// species it forms.
@@ -292,38 +302,41 @@ int Linmat::amounts() {
 }
 
 bool Linmat::substitute(double rhs) {
-    const std::int32_t* const nonbasic = c_.NONBASIC.data();
-    const double* const ztg = c_.ZTGRHS.p;
     double* const row = w_.row.data();
+    const std::int32_t* const at = w_.at.data();
+    const double* const* const zcol = w_.zcol.data();
+    const double* const ybasic = w_.ybasic.data();
     // The row's non-zero entries of the non-basic species, gathered once
     // (the others add nothing); a row without any leaves the basic
     // species' entries as they are.
+    const std::int32_t* const nbat = w_.nbat.data();
     double* const en = w_.en.data();
     std::int32_t* const formed = w_.formed.data();
     int nf = 0;
     for (int j = 0; j < nnb_; ++j) {
-        en[j] = e_[nonbasic[j] - 1];
-        if (en[j] != 0.0) formed[nf++] = j;
-    }
-    double b = rhs;
-    int q = 0;
-    for (int p = 1; p <= c_.NB; ++p) {
-        const int i = w_.var(static_cast<std::size_t>(p));
-        if (nf > 0 && w_.logged(static_cast<std::size_t>(p)) != 0) {
-            const double* const z = c_.ZMAT + static_cast<std::ptrdiff_t>(p - 1) * c_.NSP;
-            double s = 0.0;
-            for (int f = 0; f < nf; ++f) s += z[formed[f]] * en[formed[f]];
-            row[q++] = e(i) + s;
-            b -= yy(i) * s;
-        } else {
-            row[q++] = e(i);
+        const double x = e_[nbat[j]];
+        if (x != 0.0) {
+            formed[nf] = j;
+            en[nf++] = x;
         }
     }
-    for (int p = c_.NB + 1; p <= nib_; ++p) row[q++] = e(w_.var(static_cast<std::size_t>(p)));
-    for (int f = 0; f < nf; ++f) {
-        const int j = formed[f];
-        b += (yy(nonbasic[j]) + ztg[j]) * en[j];
+    double b = rhs;
+    const int nb = c_.NB;
+    for (int p = 0; p < nb; ++p) {
+        const double* const z = zcol[p];
+        if (nf > 0 && z != nullptr) {
+            double s = 0.0;
+            for (int f = 0; f < nf; ++f) s += z[formed[f]] * en[f];
+            row[p] = e_[at[p]] + s;
+            b -= ybasic[p] * s;
+        } else {
+            row[p] = e_[at[p]];
+        }
     }
+    for (int p = nb; p < nib_; ++p) row[p] = e_[at[p]];
+    const double* const ynonbasic = w_.ynonbasic.data();
+    for (int f = 0; f < nf; ++f) b += ynonbasic[formed[f]] * en[f];
+    const int q = nib_;
     const bool taken = factor_.add(row, DEPENDENT_NORM) > DEPENDENT_NORM;
     if (linmat_listener != nullptr) {
         LinmatRecord& r = linmat_record();
@@ -400,6 +413,18 @@ int Linmat::run() {
     for (int v = c_.NSP + 1; v <= c_.NVAR; ++v)
         if (c_.IBASIS(v) == 1) w_.var(static_cast<std::size_t>(++nib_)) = v;
     c_.NIB = nib_;
+    for (int p = 1; p <= nib_; ++p) w_.at(static_cast<std::size_t>(p)) = w_.var(static_cast<std::size_t>(p)) - 1;
+    for (int p = 1; p <= c_.NB; ++p) {
+        const auto up = static_cast<std::size_t>(p);
+        w_.zcol(up) = w_.logged(up) != 0 ? c_.ZMAT + static_cast<std::ptrdiff_t>(p - 1) * c_.NSP : nullptr;
+        w_.ybasic(up) = yy(w_.var(up));
+    }
+    for (int j = 1; j <= nnb_; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        const int i = c_.NONBASIC(uj);
+        w_.nbat(uj) = i - 1;
+        w_.ynonbasic(uj) = yy(i) + c_.ZTGRHS(j);
+    }
     double sumabs = 0.0;
     for (int r = 1; r <= c_.NROW0; ++r) {
         const int t = ROW_TYPE(r);
