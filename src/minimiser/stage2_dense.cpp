@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
+
+#include "optimise/problem_form.h"
 
 namespace kv {
 
@@ -12,8 +13,6 @@ namespace {
 inline std::ptrdiff_t at(int i, int j, int ld) { return static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1); }
 /// Position (0-based) of R(i, j), i <= j, in the packed upper triangle.
 inline std::ptrdiff_t packed(int i, int j) { return static_cast<std::ptrdiff_t>(j) * (j - 1) / 2 + (i - 1); }
-/// Below this, both parts of a pair count as nothing: the pair is swapped.
-constexpr double ROTATION_EPS = 2.3e-16;
 using V2 = double __attribute__((vector_size(16)));
 
 }  // namespace
@@ -70,10 +69,11 @@ void RSOL(const int& N, const int& /*UNUSED*/, const double* R, const double* B,
 void RTSOL(const int& N, const int& /*L*/, const double* R, const double* B, double* X) {
     if (N <= 0) return;
     X[0] = B[0] / R[0];
-    for (int j = 2; j <= N; ++j) {
-        double s = B[j - 1];
-        for (int k = 1; k < j; ++k) s -= R[packed(k, j)] * X[k - 1];
-        X[j - 1] = s / R[packed(j, j)];
+    const double* col = R + 1;  // column j of R, from its first element
+    for (int j = 1; j < N; col += j + 1, ++j) {
+        double s = B[j];
+        for (int k = 0; k < j; ++k) s -= col[k] * X[k];
+        X[j] = s / col[j];
     }
 }
 
@@ -189,7 +189,7 @@ double add_row(RowFactor& f, const double* row, double dependent) {
     for (int c = n - 2; c >= k - 1; --c) {
         const double w = p[c];
         double gam, sig;
-        if (std::fabs(v) >= ROTATION_EPS || std::fabs(w) >= ROTATION_EPS) {
+        if (std::fabs(v) >= OPT_EPS || std::fabs(w) >= OPT_EPS) {
             const double rho = std::sqrt(v * v + w * w);
             gam = v / rho;
             sig = w / rho;
@@ -208,23 +208,7 @@ double add_row(RowFactor& f, const double* row, double dependent) {
             for (int l = 0; l < n; ++l) turned[l] = -turned[l];
             continue;
         }
-        const V2 G = {gam, gam}, S = {sig, sig};
-        int l = 0;
-#pragma GCC unroll 4
-        for (; l + 2 <= n; l += 2) {
-            V2 a, b;
-            std::memcpy(&a, u + l, sizeof a);
-            std::memcpy(&b, x + l, sizeof b);
-            const V2 nu = S * a + G * b;
-            const V2 nx = G * a - S * b;
-            std::memcpy(u + l, &nu, sizeof nu);
-            std::memcpy(x + l, &nx, sizeof nx);
-        }
-        if (l < n) {
-            const double a = u[l], b = x[l];
-            u[l] = sig * a + gam * b;
-            x[l] = gam * a - sig * b;
-        }
+        rotate_pair(n, u, x, sig, gam, gam, sig);
     }
     return znorm;
 }

@@ -68,6 +68,16 @@ TEST(LinmatStep, TheRowsFactorGivesTheLeastNormStepAndFindsTheDependentRows) {
          {{0.6, 0.4, 0, 0, 0, 0}, {0, 0, 0.9, 0.1, 0, 0}, {1.2, 0, 0.9, 0, 2, 1}, {0, 0.8, 0, 0.1, 0, 1},
           {1e-3, 2e-3, 0, 5e-4, 1, 0}},
          {true, true, true, true, true}},
+        // Beyond the orders the factor unrolls: ten variables, seven rows.
+        {"ten variables", 10,
+         {{1, 0, 0, 2, 0, 0, -1, 0, 0, 0.5},
+          {0, 3, 0, 0, 1, 0, 0, 0, 2, 0},
+          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+          {0.5, 0.5, 1, 0, 0, 1, 0, 0, 0, 0},
+          {2, 0, 1, 4, 0, 0, -2, 0, 0, 1},
+          {0, 0, 0, 0, 0, 0, 0, 3, 0, 0},
+          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+         {true, true, false, true, true, true, true}},
     };
     for (const FactorCase& c : cases) {
         SCOPED_TRACE(c.name);
