@@ -189,16 +189,7 @@ double add_row(RowFactor& f, const double* row, double dependent) {
     for (int c = n - 2; c >= k - 1; --c) {
         const double w = p[c];
         double gam, sig;
-        if (std::fabs(v) >= OPT_EPS || std::fabs(w) >= OPT_EPS) {
-            const double rho = std::sqrt(v * v + w * w);
-            gam = v / rho;
-            sig = w / rho;
-            v = rho;
-        } else {
-            gam = 0.0;
-            sig = (w < 0.0) ? -1.0 : 1.0;
-            v = w;
-        }
+        gather_pair(v, w, gam, sig);
         double* const u = q + static_cast<std::ptrdiff_t>(c) * n;
         double* const x = u + n;
         if (gam == 0.0 && std::fabs(sig) == 1.0) {

@@ -58,16 +58,7 @@ void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, co
         const int c = n - i;
         const double w = C(m - i);
         double gam, sig;
-        if (std::fabs(v) >= OPT_EPS || std::fabs(w) >= OPT_EPS) {
-            const double rho = std::sqrt(v * v + w * w);
-            gam = v / rho;
-            sig = w / rho;
-            v = rho;
-        } else {
-            gam = 0.0;
-            sig = (w < 0.0) ? -1.0 : 1.0;
-            v = w;
-        }
+        gather_pair(v, w, gam, sig);
         C(m - i) = gam;
         S(m - i) = sig;
         rotate_pair(n, Q.col(c), Q.col(c + 1), sig, gam, gam, sig);

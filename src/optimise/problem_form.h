@@ -171,6 +171,24 @@ inline void columns_dot(int n, int count, const double* first, std::ptrdiff_t st
     for (; k < count; ++k) out[k] = vec_dot(first + k * stride, v, n);
 }
 
+/// The rotation that gathers w, the part of a vector in one column, into
+/// v, its part gathered in the next column so far: cosine gam = v / rho and
+/// sine sig = w / rho, v := rho = |(v, w)|; when both parts are below
+/// OPT_EPS the columns are swapped (gam = 0, sig = +-1 by the sign of w)
+/// and v := w.
+inline void gather_pair(double& v, double w, double& gam, double& sig) {
+    if (std::fabs(v) >= OPT_EPS || std::fabs(w) >= OPT_EPS) {
+        const double rho = std::sqrt(v * v + w * w);
+        gam = v / rho;
+        sig = w / rho;
+        v = rho;
+    } else {
+        gam = 0.0;
+        sig = (w < 0.0) ? -1.0 : 1.0;
+        v = w;
+    }
+}
+
 /// The plane rotation of the pair (u, v) of n-vectors: u = p u + q v and
 /// v = r u - s v, both from the old values; element by element, two at a
 /// time (each element's rounding is that of the scalar formula).
