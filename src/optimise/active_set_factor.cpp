@@ -27,7 +27,7 @@ namespace {
 
 }  // namespace
 
-void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, const LOGICAL& given,
+[[gnu::flatten]] void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, const LOGICAL& given,
             const double* agc, const int& lagc, const int& /*lngc*/, double* rt, const int& /*lel*/,
             double* qt, const int& lqt, double* cs, double* sn, double& znorm) {
     VecRef<double> T(rt), C(cs), S(sn);
