@@ -6,7 +6,28 @@
 
 namespace kv {
 
-void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, const LOGICAL& given,
+namespace {
+
+// The products of normal jadd with the count columns of Q from first on
+// (stride ld); a general constraint's four columns at a time.
+[[gnu::always_inline]] inline void normal_products(int jadd, int n, int ngc, const double* agc, int lagc,
+                                                   const double* first, int ld, int count, double* out) {
+    if (count <= 0) return;
+    if (jadd <= 2 * n) {
+        for (int i = 0; i < count; ++i)
+            out[i] = normal_dot(jadd, n, ngc, agc, lagc, first + static_cast<std::ptrdiff_t>(i) * ld);
+        return;
+    }
+    const bool upper = jadd > 2 * n + ngc;
+    const double* a = agc + static_cast<std::ptrdiff_t>(jadd - 2 * n - (upper ? ngc : 0) - 1) * lagc;
+    columns_dot(n, count, first, ld, a, out);
+    if (upper)
+        for (int i = 0; i < count; ++i) out[i] = -out[i];
+}
+
+}  // namespace
+
+[[gnu::flatten]] void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, const LOGICAL& given,
             const double* agc, const int& lagc, const int& /*lngc*/, double* rt, const int& /*lel*/,
             double* qt, const int& lqt, double* cs, double* sn, double& znorm) {
     VecRef<double> T(rt), C(cs), S(sn);
@@ -14,34 +35,16 @@ void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, co
     const int m = n - nactiv + 1;
 
     // Q2MULT: the components of the new normal in the old null space, and
-    // the new last row of T (its products with the other columns of Q). A
-    // general constraint's products are formed four columns at a time.
-    const bool general = jadd > 2 * n;
-    const double* a = nullptr;
-    bool upper = false;
-    if (general) {
-        upper = jadd > 2 * n + ngc;
-        a = agc + static_cast<std::ptrdiff_t>(jadd - 2 * n - (upper ? ngc : 0) - 1) * lagc;
-    }
-    // The products of the normal with columns first..first+count-1 of Q.
-    auto products = [&](int first, int count, double* out) {
-        if (count <= 0) return;
-        if (!general) {
-            for (int i = 0; i < count; ++i) out[i] = normal_dot(jadd, n, ngc, agc, lagc, Q.col(first + i));
-            return;
-        }
-        columns_dot(n, count, Q.col(first), lqt, a, out);
-        if (upper)
-            for (int i = 0; i < count; ++i) out[i] = -out[i];
-    };
+    // the new last row of T (its products with the other columns of Q).
     if (!is_true(given)) {
-        products(nactiv, m, &C(1));
+        normal_products(jadd, n, ngc, agc, lagc, Q.col(nactiv), lqt, m, &C(1));
         double s = 0.0;
         for (int i = 1; i <= m; ++i) s += C(i) * C(i);
         znorm = std::sqrt(s);
     }
-    products(1, nactiv - 1, &T(packed_lower(nactiv, 1)));
-    T(packed_lower(nactiv, nactiv)) = znorm;
+    double* const row = &T(packed_lower(nactiv, 1));
+    normal_products(jadd, n, ngc, agc, lagc, qt, lqt, nactiv - 1, row);
+    row[nactiv - 1] = znorm;
 
     if (nactiv == n) {
         if (C(1) < 0.0) {
@@ -52,16 +55,17 @@ void ADDCON(const int& n, const int& nactiv, const int& ngc, const int& jadd, co
     }
 
     // INLOOP: rotate the old null space so that only column nactiv keeps a
-    // component of the new normal.
+    // component of the new normal; pair j acts on columns nactiv-1+j and
+    // nactiv+j, j = m-1 down to 1.
     double v = C(m);
-    for (int i = 1; i <= m - 1; ++i) {
-        const int c = n - i;
-        const double w = C(m - i);
+    double* q = Q.col(n - 1);
+    for (int j = m - 1; j >= 1; --j, q -= lqt) {
+        const double w = C(j);
         double gam, sig;
         gather_pair(v, w, gam, sig);
-        C(m - i) = gam;
-        S(m - i) = sig;
-        rotate_pair(n, Q.col(c), Q.col(c + 1), sig, gam, gam, sig);
+        C(j) = gam;
+        S(j) = sig;
+        rotate_pair(n, q, q + lqt, sig, gam, gam, sig);
     }
 }
 

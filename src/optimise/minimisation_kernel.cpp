@@ -150,19 +150,10 @@ void MINLOF(const int& n, const int& ngc, const int& nctotl, const int& lcon, co
 
     // PCOMP: the search direction.
     if (mode == 0) {
-        for (int k = 0; k < n; ++k) p[k] = 0.0;
-        for (int i = 1; i <= nz; ++i) {
-            const double* q = Q.col(n + 1 - i);
-            // p - c q, as p + (-c) q (the same rounding).
-            add_multiple(n, -ztg[i - 1], q, p, p);
-        }
+        // p - c q, as p + (-c) q (the same rounding).
+        columns_combination(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), ztg, true, p);
     } else if (mode == 1) {
-        for (int k = 0; k < n; ++k) p[k] = 0.0;
-        for (int i = 1; i <= nz; ++i) {
-            const double* q = Q.col(n + 1 - i);
-            const double c = block1[i - 1];
-            for (int k = 0; k < n; ++k) p[k] += c * q[k];
-        }
+        columns_combination(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), block1, false, p);
     } else {
         const double* q = Q.col(nactiv + 1);
         const double sign = (ztg[nz - 1] > -epsmch) ? -1.0 : 1.0;

@@ -228,6 +228,51 @@ inline void add_multiple(int n, double c, const double* x, const double* y, doub
     for (; k < n; ++k) z[k] = y[k] + c * x[k];
 }
 
+/// out(i) = sum over k = 1..count of c_k * col_k(i), i = 1..n, for the
+/// columns col_k = first + (k-1) stride (stride negative for columns taken
+/// backwards) and the factors c_k = coef(k) (-coef(k) when negate): the sum
+/// starts from 0 and adds the columns' terms in order of k, as a zeroed out
+/// followed by one add_multiple per column does; four columns share one pass
+/// over out, two elements at a time.
+inline void columns_combination(int n, int count, const double* first, std::ptrdiff_t stride, const double* coef,
+                                bool negate, double* out) {
+    using V2 = double __attribute__((vector_size(16)));
+    for (int i = 0; i < n; ++i) out[i] = 0.0;
+    auto factor = [&](int k) { return negate ? -coef[k] : coef[k]; };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const double* c0 = first + k * stride;
+        const double* c1 = c0 + stride;
+        const double* c2 = c1 + stride;
+        const double* c3 = c2 + stride;
+        const double f0 = factor(k), f1 = factor(k + 1), f2 = factor(k + 2), f3 = factor(k + 3);
+        const V2 F0 = {f0, f0}, F1 = {f1, f1}, F2 = {f2, f2}, F3 = {f3, f3};
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            V2 o, a0, a1, a2, a3;
+            std::memcpy(&o, out + i, sizeof o);
+            std::memcpy(&a0, c0 + i, sizeof a0);
+            std::memcpy(&a1, c1 + i, sizeof a1);
+            std::memcpy(&a2, c2 + i, sizeof a2);
+            std::memcpy(&a3, c3 + i, sizeof a3);
+            o = o + F0 * a0;
+            o = o + F1 * a1;
+            o = o + F2 * a2;
+            o = o + F3 * a3;
+            std::memcpy(out + i, &o, sizeof o);
+        }
+        for (; i < n; ++i) {
+            double o = out[i];
+            o = o + f0 * c0[i];
+            o = o + f1 * c1[i];
+            o = o + f2 * c2[i];
+            o = o + f3 * c3[i];
+            out[i] = o;
+        }
+    }
+    for (; k < count; ++k) add_multiple(n, factor(k), first + k * stride, out, out);
+}
+
 // The library's vector and packed-triangle routines under their own names
 // and argument lists: plain loops, no argument checks, nothing for an order
 // of 0 or less.

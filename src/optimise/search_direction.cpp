@@ -88,15 +88,13 @@ void PQCON(const int& n, const int& ngc, const int& spare, const int& nai, const
            const double* r, const double& fcur, double& fold, double* p, double& pnorm,
            double* pz, int& jblk, double& alfmax, double* rate, double* ratio) {
     const int nz = n - nactiv;
-    VecRef<double> V(pz);
     ColMat<const double> Q(qt, lqt);
 
     // The null-space step: L*D*L' v = -ztg.
     LDLTSL(nz, nz, hl, hd, ztg, pz);
     NEGVEC(nz, pz);
 
-    for (int i = 0; i < n; ++i) p[i] = 0.0;
-    for (int k = 1; k <= nz; ++k) add_multiple(n, V(k), Q.col(n + 1 - k), p, p);
+    columns_combination(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), pz, false, p);
     pnorm = vec_norm(p, n) + OPT_EPS;
 
     if (is_true(chk)) {

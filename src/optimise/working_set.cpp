@@ -161,8 +161,7 @@ void FINDV(const int& n, const int& nactiv, const double* rt, const int& /*lel*/
         for (int m = 1; m < i; ++m) s -= T(packed_lower(i, m)) * y[m - 1];
         y[i - 1] = s / T(packed_lower(i, i));
     }
-    for (int k = 0; k < n; ++k) xw[k] = 0.0;
-    for (int m = 1; m <= nactiv; ++m) add_multiple(n, y[m - 1], Q.col(m), xw, xw);
+    columns_combination(n, nactiv, Q.col(1), lqt, y, false, xw);
 }
 
 void SHIFTV(const int& n, const int& nactiv, double* x, const double* qt, const int& lqt,
@@ -171,8 +170,7 @@ void SHIFTV(const int& n, const int& nactiv, double* x, const double* qt, const 
     ColMat<const double> Q(qt, lqt);
     const int nz = n - nactiv;
     columns_dot(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), x, z);
-    for (int k = 0; k < n; ++k) d[k] = 0.0;
-    for (int m = 1; m <= nz; ++m) add_multiple(n, z[m - 1], Q.col(n + 1 - m), d, d);
+    columns_combination(n, nz, Q.col(n), -static_cast<std::ptrdiff_t>(lqt), z, false, d);
     for (int k = 0; k < n; ++k) x[k] = xw[k] + d[k];
 }
 
