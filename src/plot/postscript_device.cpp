@@ -9,8 +9,10 @@
 // move the drawing that many points towards the page's lower left corner
 // (letter paper sets 50, which keeps it on the shorter page).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "frame/banner.h"
 #include "frame/record_format.h"
@@ -47,7 +49,13 @@ constexpr double FAR_OFF_PAGE = 1.0e7;
 /// (the elements check their points first); anything else is written 0,
 /// so that no "nan" or "inf" ever reaches the file.
 std::string fixed(double v, int decimals) {
-    if (!std::isfinite(v) || std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
+    // Half a unit of the last digit, for the decimals the file writes.
+    static const std::array<double, 4> HALF_UNIT = {0.5, 0.5 * std::pow(10.0, -1), 0.5 * std::pow(10.0, -2),
+                                                   0.5 * std::pow(10.0, -3)};
+    const double half = decimals >= 0 && decimals < static_cast<int>(HALF_UNIT.size())
+                            ? HALF_UNIT[static_cast<std::size_t>(decimals)]
+                            : 0.5 * std::pow(10.0, -decimals);
+    if (!std::isfinite(v) || std::fabs(v) < half) v = 0.0;
     return fixed_text(v, decimals);
 }
 
@@ -57,8 +65,14 @@ bool drawable(PlotPoint p) {
     return near(p.x) && near(p.y);
 }
 
-std::string xy(PlotPoint p) {
-    return fixed(p.x * POINTS_PER_UNIT, 2) + " " + fixed(p.y * POINTS_PER_UNIT, 2);
+/// The point in points, and the operator OP after it when one is given:
+/// the line of a path element, built in one text.
+std::string xy(PlotPoint p, std::string_view op = {}) {
+    std::string s = fixed(p.x * POINTS_PER_UNIT, 2);
+    s += ' ';
+    s += fixed(p.y * POINTS_PER_UNIT, 2);
+    s += op;
+    return s;
 }
 
 /// A PostScript string literal: "(", ")" and "\" escaped, other bytes
@@ -236,7 +250,7 @@ void ps_move(PlotPoint p) {
     if (!drawable(p) || !begin()) return;
     PLOT_OUTPUT_STATE::PostScript& s = ps();
     if (s.has_point && s.last.x == p.x && s.last.y == p.y) return;
-    emit(xy(p) + " m");
+    emit(xy(p, " m"));
     s.has_point = true;
     s.last = p;
 }
@@ -248,13 +262,13 @@ void ps_line(PlotPoint a, PlotPoint b) {
         s.has_point = false;  // the next line starts afresh
         return;
     }
-    if (!s.has_point || s.last.x != a.x || s.last.y != a.y) emit(xy(a) + " m");
-    emit(xy(b) + " l");
+    if (!s.has_point || s.last.x != a.x || s.last.y != a.y) emit(xy(a, " m"));
+    emit(xy(b, " l"));
     s.has_point = true;
     s.last = b;
     if (++s.segments >= MAX_PATH_SEGMENTS) {
         stroke_path();
-        emit(xy(b) + " m");
+        emit(xy(b, " m"));
         s.has_point = true;
     }
 }
@@ -290,7 +304,7 @@ void ps_polygon(const std::vector<PlotPoint>& c) {
     if (c.empty() || !std::all_of(c.begin(), c.end(), drawable) || !begin()) return;
     stroke_path();
     emit("newpath " + xy(c[0]) + " m");
-    for (std::size_t k = 1; k < c.size(); ++k) emit(xy(c[k]) + " l");
+    for (std::size_t k = 1; k < c.size(); ++k) emit(xy(c[k], " l"));
     emit("closepath fill");
 }
 

@@ -134,7 +134,9 @@ void CLIPON(const std::int32_t& K) {
 }
 
 void POSITN(const float& X, const float& Y) {
-    record_values("POSITN", {X, Y});
+    // The pen records are the most frequent: their values are listed only
+    // while a metafile records.
+    if (metafile_recording()) record_values("POSITN", {X, Y});
     MOD_GRAPHICS& g = mod_graphics();
     g.PEN_X = X;
     g.PEN_Y = Y;
@@ -142,7 +144,7 @@ void POSITN(const float& X, const float& Y) {
 }
 
 void JOIN(const float& X, const float& Y) {
-    record_values("JOIN", {X, Y});
+    if (metafile_recording()) record_values("JOIN", {X, Y});
     MOD_GRAPHICS& g = mod_graphics();
     PlotPoint a = user_to_device(g.PEN_X, g.PEN_Y);
     PlotPoint b = user_to_device(X, Y);

@@ -28,6 +28,10 @@ namespace {
 constexpr std::size_t AT_T = 0, AT_FRACTION1 = 8, AT_PHASE1 = 16, AT_FRACTION2 = 96, AT_PHASE2 = 104,
                       AT_MU1 = 184, AT_MU2 = 192, RECORD_BYTES = 200;
 constexpr std::size_t NAME_WIDTH = 80;
+// The fields fill the record: a record written puts every byte of it.
+static_assert(AT_FRACTION1 == AT_T + 8 && AT_PHASE1 == AT_FRACTION1 + 8 && AT_FRACTION2 == AT_PHASE1 + NAME_WIDTH &&
+              AT_PHASE2 == AT_FRACTION2 + 8 && AT_MU1 == AT_PHASE2 + NAME_WIDTH && AT_MU2 == AT_MU1 + 8 &&
+              RECORD_BYTES == AT_MU2 + 8);
 constexpr std::size_t LABEL_LINE_WIDTH = 120;
 
 // Extension cells of the results and invariants files.
@@ -74,22 +78,39 @@ TieLineRecord TieLineRecord::as_separator() const {
     return r;
 }
 
+namespace {
+
+/// The one buffer of the tie-line records (a trace reads and writes
+/// thousands): a record read is used only when it was read whole, and a
+/// record written has every byte of its layout put first.
+BinaryRecord& record_buffer() {
+    static BinaryRecord b(RECORD_BYTES);
+    return b;
+}
+
+/// The name field at OFFSET of the record in B, read in place.
+std::string_view name_at(const BinaryRecord& b, std::size_t offset) {
+    return {reinterpret_cast<const char*>(b.data()) + offset, NAME_WIDTH};
+}
+
+}  // namespace
+
 int read_tie_line_record(int unit, int record, TieLineRecord& r) {
-    BinaryRecord b(RECORD_BYTES);
+    BinaryRecord& b = record_buffer();
     const int status = b.read(unit, record);
     if (status != 0) return status;
     r.t = b.get_float64(AT_T);
     r.fraction1 = b.get_float64(AT_FRACTION1);
-    r.phase1 = b.get_text(AT_PHASE1, NAME_WIDTH);
+    r.phase1 = name_at(b, AT_PHASE1);
     r.fraction2 = b.get_float64(AT_FRACTION2);
-    r.phase2 = b.get_text(AT_PHASE2, NAME_WIDTH);
+    r.phase2 = name_at(b, AT_PHASE2);
     r.mu1 = b.get_float64(AT_MU1);
     r.mu2 = b.get_float64(AT_MU2);
     return 0;
 }
 
 int write_tie_line_record(int unit, int record, const TieLineRecord& r) {
-    BinaryRecord b(RECORD_BYTES);
+    BinaryRecord& b = record_buffer();
     b.put_float64(AT_T, r.t);
     b.put_float64(AT_FRACTION1, r.fraction1);
     b.put_text(AT_PHASE1, NAME_WIDTH, r.phase1.view());

@@ -13,6 +13,7 @@
 #include "mapping/binary/mapping_point.h"
 #include "mapping/binary/search_classes.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/warm_step.h"
 
 namespace kv {
 
@@ -91,8 +92,13 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
     }
 
     // G of the system with PHASE alone at T; false when the calculation
-    // failed (reported) or was interrupted.
+    // failed (reported) or was interrupted. The two phases alternate, each
+    // a system of its own: a calculation starts from the last result of its
+    // own phase once that phase has one the warm step keeps (a clean stage
+    // 2); the first of each phase as before.
+    WarmStartPoint last_a, last_b;
     const auto energy = [&](int phase, float t, double& g) {
+        WarmStartPoint& own = phase == phase_a ? last_a : last_b;
         write_class_entry(ClassStore::PHASE, phase, 1);
         if (MODE == 1) {
             // Each phase with the components it holds, from the caller's classes.
@@ -102,6 +108,7 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
         set_point_amounts(x);
         clear_start_point_switches();
         SET_TEMPERATURE(t);
+        if (!own.signature.empty()) resume_warm_start(own);
         SGMCC0();
         if (cc.IERR == -2) return false;
         if (!usable_result()) {
@@ -110,6 +117,7 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
         }
         if (cc.PRINT_LEVEL >= -2) WRITE_STATUS();
         g = system_gibbs_energy();
+        keep_warm_start(own);
         write_class_entry(ClassStore::PHASE, phase, 0);
         return true;
     };

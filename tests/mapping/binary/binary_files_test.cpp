@@ -145,6 +145,41 @@ TEST_F(BinaryFiles, TieLinesSeparatorsAndGapsReachTheResultsFileInRecordOrder) {
     EXPECT_EQ(r.fraction1, static_cast<double>(1.0f - 0.3f));  // formed in single precision
 }
 
+TEST_F(BinaryFiles, RecordsReadAndWrittenInTurnOnTwoFilesKeepEveryFieldOfTheirOwn) {
+    open_scratch();
+    int other = 0;
+    FILE_OPEN(other, "SCRT3", "DS", TIE_LINE_RECORD_LENGTH);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const auto same = [](const TieLineRecord& a, const TieLineRecord& b) {
+        return a.t == b.t && a.fraction1 == b.fraction1 && a.phase1 == b.phase1 && a.fraction2 == b.fraction2 &&
+               a.phase2 == b.phase2 && a.mu1 == b.mu1 && a.mu2 == b.mu2;
+    };
+    const TieLineRecord a = at(1000.0);
+    TieLineRecord b = at(500.0);
+    b.phase1 = std::string(90, 'Q');  // cut to the 80 characters of the field
+    b.phase2 = "";
+    ASSERT_EQ(write_tie_line_record(scrt1, 2, a), 0);
+    ASSERT_EQ(write_tie_line_record(other, 2, b), 0);
+    TieLineRecord r;
+    ASSERT_EQ(read_tie_line_record(scrt1, 2, r), 0);
+    EXPECT_TRUE(same(r, a));
+    // A record past the end is not read: the one read before stays.
+    EXPECT_NE(read_tie_line_record(scrt1, 9, r), 0);
+    EXPECT_TRUE(same(r, a));
+    ASSERT_EQ(write_tie_line_record(scrt1, 3, a.as_separator()), 0);
+    ASSERT_EQ(read_tie_line_record(other, 2, r), 0);
+    EXPECT_TRUE(same(r, b));
+    EXPECT_EQ(r.phase1.view(), std::string(80, 'Q'));
+    EXPECT_TRUE(r.phase2.is_blank());
+    ASSERT_EQ(read_tie_line_record(scrt1, 3, r), 0);
+    EXPECT_TRUE(r.is_separator());
+    EXPECT_EQ(r.t, 1000.0);
+    EXPECT_EQ(r.mu2, -2000.0);
+    ASSERT_EQ(read_tie_line_record(scrt1, 2, r), 0);
+    EXPECT_TRUE(same(r, a));
+    FILE_CLOSE(other);
+}
+
 TEST_F(BinaryFiles, WithoutRecordsOnlyTheLabelsAreCopiedAndOnlyWhenThereAreAny) {
     open_scratch();
     WRTNBR(nbr, scrt1, scrt2, 1);

@@ -12,6 +12,7 @@
 #include "mapping/binary/binary_run.h"
 #include "mapping/binary/melting_points.h"
 #include "mapping/binary/binary_calculation_support.h"
+#include "minimiser/warm_step.h"
 
 namespace kv::test::binary {
 namespace {
@@ -111,6 +112,40 @@ TEST_F(MeltingPoints, ACompoundMeltsCongruentlyWhereHalfItsEnergyEqualsTheIdealM
         after.temperature = before.temperature;
         EXPECT_EQ(after, before);
     }
+}
+
+TEST_F(MeltingPoints, EachPhaseStartsFromItsOwnLastResultAndTheMeltingPointStaysTheSame) {
+    // The two phases alternate, each alone: a calculation starts from the
+    // last result of its own phase. The point is the one found with every
+    // calculation cold, and the crossing by hand.
+    const double congruent = 20000.0 / (8.473641671525058 + 2.0 * R * std::log(2.0));
+    struct Run {
+        Melting m;
+        long kept = 0;
+        std::size_t calculations = 0;
+    };
+    const auto run = [&](WarmStepMode mode) {
+        set_warm_step_mode(mode);
+        load_ab(800.0, 0.3);
+        result_list_at(800.0, 0.3);
+        reset_warm_step();
+        Run r;
+        r.m = melt("IDEAL", "AB", 993.0f, 2.0f, 1, 1);
+        r.kept = warm_step_state().KEPT_TRIALS;
+        r.calculations = calls.size();
+        return r;
+    };
+    const Run cold = run(WarmStepMode::OFF);
+    const Run warm = run(WarmStepMode::ON);
+    set_warm_step_mode(WarmStepMode::ON);
+    EXPECT_EQ(cold.kept, 0);
+    // The first calculation of each phase is cold, the ideal solution's
+    // later ones keep their trial.
+    EXPECT_GE(warm.kept, static_cast<long>(warm.calculations / 2) - 1);
+    EXPECT_EQ(warm.calculations, cold.calculations);
+    EXPECT_EQ(warm.m.result, cold.m.result);
+    EXPECT_NEAR(warm.m.result, congruent, 0.01);
+    EXPECT_EQ(warm.m.xa, cold.m.xa);
 }
 
 TEST_F(MeltingPoints, EqualEnergiesAtAPointEndTheSearchThere) {
