@@ -19,6 +19,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/composition_line_support.h"
 
 namespace kv::test {
 namespace {
@@ -31,13 +32,8 @@ protected:
     void SetUp() override {
         CalculationTest::SetUp();
         load_system("mapping/data/cumg.mpi", T, {0.5, 0.5});
-        // The line from pure Cu (group 1) to pure Mg (group 2).
-        CALCULATION_CONDITIONS& c = calculation_conditions();
-        c.NUMBER_OF_GROUPS = 2;
-        for (int g = 1; g <= 2; ++g)
-            for (int k = 1; k <= 2; ++k) SET_GROUP_COMPOSITION(g, k, g == k ? 1.0 : 0.0);
-        c.START_GROUP = 1;
-        c.END_GROUP = 2;
+        // The line from pure Cu to pure Mg.
+        pure_component_line();
     }
 
     // The names of the phases of field K of the last search, as the active system orders them.
