@@ -352,6 +352,10 @@ private:
     void trace_head(double start) const;
     void trace_foot() const;
     void flags_now(std::vector<std::int32_t>& flags) const;
+    // Makes the brackets of fields 1..K (held by index 0..K; index 0 unused).
+    void reach_field(int k) {
+        while (b_.size() <= static_cast<std::size_t>(k)) b_.emplace_back(np_);
+    }
     bool record_set(PHASE_SETS& sets, int k, const std::vector<std::int32_t>& pattern, int& ifail);
 
     const int itrans_, inqstp_;
@@ -595,6 +599,7 @@ void BoundarySearch::finish(int h, double& start, double& end) {
 void BoundarySearch::SHELL5(int h, double& start, double& end) {
     BOUNDARY_FINDER_STATE& f = boundary_finder_state();
     ACTIVE_SYSTEM& as = active_system();
+    reach_field(h + 1);
     FieldBracket& bh = b_[static_cast<std::size_t>(h)];
     FieldBracket& bn = b_[static_cast<std::size_t>(h + 1)];
     const double n = prediction(h);
@@ -796,7 +801,10 @@ void BoundarySearch::SHELL4(double& start, double& end, double& amount_start, do
         store.LOW_SIDE_SETS(1, k) = 0;
         store.HIGH_SIDE_SETS(1, k) = 0;
     }
-    b_.assign(static_cast<std::size_t>(BOUNDARY_FINDER_STATE::MAX_FIELDS + 1), FieldBracket(np_));
+    // Brackets are made as the search reaches their fields (most searches
+    // find a few of the hundred it may hold).
+    b_.clear();
+    reach_field(1);
     estimate_.assign(static_cast<std::size_t>(np_ + 1), -2.0);
     // 4.
     range_end_ = end;

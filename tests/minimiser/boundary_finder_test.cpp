@@ -29,6 +29,7 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/composition_line_support.h"
 #include "models/loaded_system_support.h"
 
 namespace kv::test {
@@ -271,12 +272,7 @@ TEST_F(BoundaryFinder, CompositionSearchMeetsTheTemperatureSearch) {
     ASSERT_EQ(s.ifail, 0);
     const double t0 = 0.5 * (PHASE_BOUNDARY_TEMPERATURE(1) + PHASE_BOUNDARY_TEMPERATURE(2));
     // Groups pure Pb -> pure Sn.
-    CALCULATION_CONDITIONS& c = calculation_conditions();
-    c.NUMBER_OF_GROUPS = 2;
-    for (int g = 1; g <= 2; ++g)
-        for (int k = 1; k <= 2; ++k) SET_GROUP_COMPOSITION(g, k, g == k ? 1.0 : 0.0);
-    c.START_GROUP = 1;
-    c.END_GROUP = 2;
+    pure_component_line();
     double xb = 0.0;
     for (const int level : {-2, 0}) {
         SET_TEMPERATURE(t0);
