@@ -775,39 +775,52 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
 
 namespace {
 
+/// The data ordinal of active phase K of MODEL (COUNT species, of data
+/// format FORMAT or later, in play, the model's values those of the
+/// present temperature) among the RECORDS of its model's data; 0 for any
+/// other phase.
+int present_ordinal(int K, int COUNT, int MODEL, int FORMAT, std::size_t RECORDS) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != MODEL ||
+        as.PHASE_DATA_FORMAT_TYPE(uk) < FORMAT || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
+        !(model_state().TEMP_LAST == model_temperature()) || !(model_temperature() > 0.0))
+        return 0;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    return q >= 1 && static_cast<std::size_t>(q) <= RECORDS ? q : 0;
+}
+
 /// The model data of active phase K that its D is made of alone (a
 /// Redlich-Kister solution, model 4, the general layout, without magnetic
 /// or pressure data, its values those of the present temperature): the
-/// cursors of its lists; false for any other phase.
-bool plain_solution(int K, int COUNT, const MODEL04_DATA*& D, SpaceCursors& S, int& Q) {
-    const ACTIVE_SYSTEM& as = active_system();
-    const auto uk = static_cast<std::size_t>(K);
-    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != 4 ||
-        as.PHASE_DATA_FORMAT_TYPE(uk) < 18 || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
-        !(model_state().TEMP_LAST == model_temperature()) || !(model_temperature() > 0.0))
-        return false;
+/// cursors of its lists and their last positions; false for any other
+/// phase.
+struct PlainSolution {
+    const MODEL04_DATA* d = nullptr;
+    SpaceCursors s;
+    int i1_end = 0, r2_end = 0;
+};
+
+bool plain_solution(int K, int FIRST, int COUNT, PlainSolution& P) {
     const MODEL04_DATA& d = model_data_store().MODEL04;
-    const int q = as.PHASE_MODEL_ORDINAL(uk);
-    if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
+    const int q = FIRST < 1 ? 0 : present_ordinal(K, COUNT, 4, 18, d.L1.records());
+    if (q == 0) return false;
     const SpaceCursors s = cursors_after(d, q);
     const auto uq = static_cast<std::size_t>(q);
     if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
     if (s.r2 + COUNT - 1 > d.L1(4, uq) || s.i1 > d.L1(1, uq)) return false;
-    D = &d;
-    S = s;
-    Q = q;
+    P = {&d, s, d.L1(1, uq), d.L1(4, uq)};
     return true;
 }
 
 bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
     VALUES.VALUES.clear();
     VALUES.LIST.clear();
-    const MODEL04_DATA* d = nullptr;
-    SpaceCursors s;
-    int q = 0;
-    if (FIRST < 1 || !plain_solution(K, COUNT, d, s, q)) return false;
-    const auto uq = static_cast<std::size_t>(q);
-    const int i1_end = d->L1(1, uq), r2_end = d->L1(4, uq);
+    PlainSolution plain;
+    if (!plain_solution(K, FIRST, COUNT, plain)) return false;
+    const MODEL04_DATA* d = plain.d;
+    const SpaceCursors& s = plain.s;
+    const int i1_end = plain.i1_end, r2_end = plain.r2_end;
     const double rt = RGAS * model_temperature();
     for (int i = 1; i <= COUNT; ++i) VALUES.VALUES.push_back(d->R2(s.r2 + i - 1) / rt);
     auto pair = [&](int, int, const double* l, int m) {
@@ -829,12 +842,11 @@ bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
 bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
                            const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER) {
     LOWER = -1e300;
-    const MODEL04_DATA* d = nullptr;
-    SpaceCursors s;
-    int q = 0;
-    if (FIRST < 1 || !plain_solution(K, COUNT, d, s, q)) return false;
-    const auto uq = static_cast<std::size_t>(q);
-    const int i1_end = d->L1(1, uq), r2_end = d->L1(4, uq);
+    PlainSolution plain;
+    if (!plain_solution(K, FIRST, COUNT, plain)) return false;
+    const MODEL04_DATA* d = plain.d;
+    const SpaceCursors& s = plain.s;
+    const int i1_end = plain.i1_end, r2_end = plain.r2_end;
     // The same lists: the values stand for the same terms.
     if (THEN.LIST.size() != static_cast<std::size_t>(i1_end - s.i1 + 1) ||
         THEN.VALUES.size() < static_cast<std::size_t>(COUNT))
@@ -908,15 +920,9 @@ struct SublatticeHead {
 };
 
 bool sublattice_head(int K, int COUNT, SublatticeHead& h) {
-    const ACTIVE_SYSTEM& as = active_system();
-    const auto uk = static_cast<std::size_t>(K);
-    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != 5 ||
-        as.PHASE_DATA_FORMAT_TYPE(uk) < 19 || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
-        !(model_state().TEMP_LAST == model_temperature()) || !(model_temperature() > 0.0))
-        return false;
     const MODEL05_DATA& m = model_data_store().MODEL05;
-    const int q = as.PHASE_MODEL_ORDINAL(uk);
-    if (q < 1 || static_cast<std::size_t>(q) > m.L1.records()) return false;
+    const int q = present_ordinal(K, COUNT, 5, 19, m.L1.records());
+    if (q == 0) return false;
     h.m = &m;
     h.start = cursors_after(m, q);
     const auto uq = static_cast<std::size_t>(q);

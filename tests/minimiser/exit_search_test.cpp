@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,26 @@ struct Solution {
     std::vector<double> lambda;
 };
 
-std::vector<Solution> solutions(bool absent_only) {
+/// The potential (units of R T) the result's component potentials give
+/// species I; false where one of them is undefined.
+bool species_potential(int i, double& lambda) {
     const ACTIVE_SYSTEM& as = active_system();
     const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    const auto ui = static_cast<std::size_t>(i);
+    lambda = 0.0;
+    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
+        const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(c));
+        if (a == 0.0) continue;
+        const double mu = as.REFERENCE_PARTIAL_GIBBS(c);
+        if (is_true(UNDEFINED(mu))) return false;
+        const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
+        lambda += a * (mu + gref) / rt;
+    }
+    return true;
+}
+
+std::vector<Solution> solutions(bool absent_only) {
+    const ACTIVE_SYSTEM& as = active_system();
     std::vector<Solution> out;
     int first = 1;
     for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
@@ -58,14 +76,7 @@ std::vector<Solution> solutions(bool absent_only) {
             if (as.SPECIES_USABLE(ui) == 0) continue;
             s.play.push_back(i);
             s.part[ui - 1] = 1;
-            for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
-                const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(c));
-                if (a == 0.0) continue;
-                const double mu = as.REFERENCE_PARTIAL_GIBBS(c);
-                if (is_true(UNDEFINED(mu))) fits = false;
-                const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
-                s.lambda[ui - 1] += a * (mu + gref) / rt;
-            }
+            fits = species_potential(i, s.lambda[ui - 1]) && fits;
         }
         if (fits && s.play.size() >= 2 && s.play.size() <= 3) out.push_back(s);
     }
@@ -197,6 +208,117 @@ TangentPhase layout_of(const Solution& s) {
     return t;
 }
 
+/// A fixed-sublattice phase (model 5) of the loaded system: its usable
+/// species by sublattice, the site numbers, and their potentials.
+struct Sublattices {
+    int phase = 0, first = 1, count = 0;
+    std::vector<std::vector<int>> groups;
+    std::vector<double> sites;
+    std::vector<std::int32_t> part;
+    std::vector<double> lambda;
+};
+
+std::vector<Sublattices> sublattice_phases() {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<Sublattices> out;
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        TangentPhase t;
+        if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_MODEL_NUMBER(k) != 5 ||
+            !tangent_groups(k, 5, as.PHASE_SPECIES_COUNT(k), t))
+            continue;
+        Sublattices p;
+        p.phase = k;
+        p.first = first;
+        p.count = as.PHASE_SPECIES_COUNT(k);
+        p.part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
+        p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+        bool fits = true;
+        for (int v = 1, i = first; v <= t.GROUPS; ++v) {
+            std::vector<int> group;
+            for (int j = 0; j < t.SIZE[v]; ++j, ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                if (as.SPECIES_USABLE(ui) == 0) continue;
+                group.push_back(i);
+                p.part[ui - 1] = 1;
+                fits = species_potential(i, p.lambda[ui - 1]) && fits;
+            }
+            fits = fits && !group.empty();
+            p.groups.push_back(group);
+            p.sites.push_back(t.SITES[v]);
+        }
+        if (fits) out.push_back(p);
+    }
+    return out;
+}
+
+/// D of one formula unit of P at the site fractions Y (by sublattice, the
+/// order of P.GROUPS) against the potentials LAMBDA, by the phase's model.
+double sublattice_distance(const Sublattices& p, const std::vector<double>& lambda,
+                           const std::vector<std::vector<double>>& y) {
+    const ACTIVE_SYSTEM& as = active_system();
+    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
+    for (int i = p.first; i < p.first + p.count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        amount(ui) = frac(ui) = xlog(ui) = 0.0;
+    }
+    double total = 0.0, tangent = 0.0;
+    for (std::size_t v = 0; v < p.groups.size(); ++v)
+        for (std::size_t j = 0; j < p.groups[v].size(); ++j) {
+            const auto ui = static_cast<std::size_t>(p.groups[v][j]);
+            amount(ui) = p.sites[v] * y[v][j];
+            total += amount(ui);
+            tangent += amount(ui) * lambda[ui - 1];
+        }
+    for (std::size_t v = 0; v < p.groups.size(); ++v)
+        for (const int i : p.groups[v]) {
+            const auto ui = static_cast<std::size_t>(i);
+            frac(ui) = amount(ui) / total;
+            xlog(ui) = std::log(frac(ui));
+        }
+    const auto uk = static_cast<std::size_t>(p.phase);
+    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
+    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
+    double g = 0.0;
+    GFECLC(1, as.NUMBER_OF_SPECIES, p.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, p.first,
+           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
+    EXPECT_EQ(datafile_state().GFAIL, 0);
+    return g + imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk)) * total - tangent;
+}
+
+/// Site fractions of P: every end member (the others at 1e-9), then COUNT
+/// random ones (fixed seed).
+std::vector<std::vector<std::vector<double>>> sublattice_samples(const Sublattices& p, int count) {
+    std::vector<std::vector<std::vector<double>>> out;
+    std::vector<std::size_t> at(p.groups.size(), 0);
+    for (bool more = true; more;) {
+        std::vector<std::vector<double>> y;
+        for (std::size_t v = 0; v < p.groups.size(); ++v) {
+            std::vector<double> g(p.groups[v].size(), 1e-9);
+            g[at[v]] = 1.0;
+            y.push_back(g);
+        }
+        out.push_back(y);
+        std::size_t v = 0;
+        while (v < at.size() && ++at[v] == p.groups[v].size()) at[v++] = 0;
+        more = v < at.size();
+    }
+    std::mt19937 random(20261228);
+    std::exponential_distribution<double> share(1.0);
+    for (int n = 0; n < count; ++n) {
+        std::vector<std::vector<double>> y;
+        for (const auto& group : p.groups) {
+            std::vector<double> g(group.size());
+            double sum = 0.0;
+            for (double& x : g) sum += x = std::pow(share(random), 3.0) + 1e-12;
+            for (double& x : g) x /= sum;
+            y.push_back(g);
+        }
+        out.push_back(y);
+    }
+    return out;
+}
+
 class ExitSearches : public CalculationTest {
 protected:
     void TearDown() override {
@@ -286,7 +408,8 @@ TEST_F(ExitSearches, AtOneTemperatureTheChangeBoundIsTheLargestRiseOfAPotential)
             double lower = 0.0;
             ASSERT_TRUE(phase_change_bound(s.phase, s.first, s.count, values, s.lambda.data(), lambda.data(),
                                               s.part.data(), lower));
-            EXPECT_NEAR(lower, -rise, 1e-8);
+            EXPECT_LE(lower, -rise);
+            EXPECT_GT(lower, -rise - 1e-7);
             ++seen;
         }
         // The values of another phase name other terms, or as many values
@@ -302,6 +425,75 @@ TEST_F(ExitSearches, AtOneTemperatureTheChangeBoundIsTheLargestRiseOfAPotential)
         }
     }
     EXPECT_GT(seen, 4);
+}
+
+TEST_F(ExitSearches, TheChangeBoundOfASublatticePhaseLiesBelowTheChangeOfD) {
+    // The Laves, sigma and mu phases of Cr-Fe-Nb: between temperatures both
+    // ways, against the change of D at every end member and random site
+    // fractions; at one temperature, with the potentials moved alone, the
+    // hand value -sum_v a_v max_(i in v) (lambda'_i - lambda_i).
+    int bounded = 0, by_hand = 0;
+    for (const double t1 : {1274.0, 1300.0, 1150.0}) {
+        SCOPED_TRACE("from 1273 to " + std::to_string(t1) + " K");
+        load_system("minimiser/data/crfenb.mpi", 1273.0, {0.1, 0.88, 0.02});
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        struct Then {
+            Sublattices p;
+            PhaseValues values;
+            std::vector<std::vector<std::vector<double>>> y;
+            std::vector<double> d;
+        };
+        std::vector<Then> then;
+        for (const Sublattices& p : sublattice_phases()) {
+            Then t{p, {}, sublattice_samples(p, 300), {}};
+            if (!phase_values_now(p.phase, p.first, p.count, t.values)) continue;
+            for (const auto& y : t.y) t.d.push_back(sublattice_distance(p, p.lambda, y));
+            // The potentials moved alone.
+            std::vector<double> moved = p.lambda;
+            double rise = 0.0;
+            int j = 0;
+            for (std::size_t v = 0; v < p.groups.size(); ++v) {
+                double most = -1e300;
+                for (const int i : p.groups[v]) {
+                    const double move = 0.3 * std::sin(1.7 * ++j);
+                    moved[static_cast<std::size_t>(i - 1)] += move;
+                    most = std::max(most, move);
+                }
+                rise += p.sites[v] * most;
+            }
+            double lower = 0.0;
+            ASSERT_TRUE(phase_change_bound(p.phase, p.first, p.count, t.values, p.lambda.data(), moved.data(),
+                                           p.part.data(), lower));
+            // Less the margin for the rounding of sums of values up to
+            // a few hundred R T.
+            EXPECT_LE(lower, -rise);
+            EXPECT_GT(lower, -rise - 1e-6);
+            ++by_hand;
+            then.push_back(t);
+        }
+        ASSERT_GE(then.size(), 3u);
+        SET_TEMPERATURE(t1);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        const std::vector<Sublattices> now = sublattice_phases();
+        for (const Then& t : then) {
+            const auto it = std::find_if(now.begin(), now.end(), [&](const Sublattices& p) { return p.phase == t.p.phase; });
+            ASSERT_NE(it, now.end());
+            SCOPED_TRACE(active_system().PHASE_NAME(t.p.phase).trimmed_str());
+            double lower = 0.0;
+            ASSERT_TRUE(phase_change_bound(t.p.phase, t.p.first, t.p.count, t.values, t.p.lambda.data(),
+                                           it->lambda.data(), t.p.part.data(), lower));
+            double least = 1e300;
+            for (std::size_t q = 0; q < t.y.size(); ++q)
+                least = std::min(least, sublattice_distance(t.p, it->lambda, t.y[q]) - t.d[q]);
+            EXPECT_LE(lower, least + 1e-9);
+            EXPECT_GT(lower, least - 0.05 * std::fabs(t1 - 1273.0) - 0.05);
+            ++bounded;
+        }
+    }
+    EXPECT_GE(bounded, 9);
+    EXPECT_GE(by_hand, 9);
 }
 
 TEST_F(ExitSearches, TheCarriedLevelsBoundTheStepsLeastValuesAndChangeNoPhaseSet) {
