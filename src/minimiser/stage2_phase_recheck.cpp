@@ -152,17 +152,46 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // change of the potentials since can take off, or the model bounds the
     // phase above the plane everywhere, the other starts' sign is settled:
     // the known one alone gives the value, unless it lies near zero.
+    // What an earlier exit proved of the phase (its model's bound, or the
+    // least level of all its starts), carried to these potentials and
+    // this temperature, settles the sign as well: the known start alone
+    // gives the value. A bound that settles it is carried on.
+    // The convexity test is made only where its answer counts: where
+    // nothing else settles the sign, or the value lies near zero.
     double bound = 0.0;
-    const bool one_basin = any_start && solution_has_one_basin(k, f, n, w.part.data());
-    if (any_start && (one_basin || checked_level(phase, lambda) > CERTAIN_POSITIVE ||
-                      (phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) && bound > CERTAIN_POSITIVE))) {
-        for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
-        done = least_tangent_value(phase, c.NSP, lambda, STAGE2_SEARCH, w.frac.data(), value, evaluations, &converged);
-        searched = converged && (one_basin || value > 10.0 * CERTAIN_POSITIVE);
+    bool settled = false, one_basin = false, tested = false;
+    auto convex = [&]() {
+        if (!tested) one_basin = solution_has_one_basin(k, f, n, w.part.data());
+        tested = true;
+        return one_basin;
+    };
+    if (any_start) {
+        settled = checked_level(phase, lambda) > CERTAIN_POSITIVE || carried_level(phase, lambda) > CERTAIN_POSITIVE;
+        if (!settled && !convex() && phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) &&
+            bound > CERTAIN_POSITIVE) {
+            settled = true;
+            carry_level(phase, lambda, bound);
+        }
     }
-    if (done && !searched)
+    if (any_start && (settled || convex())) {
+        for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+        // With one free fraction the substitution is a scalar fixed-point
+        // iteration, and its dominant-eigenvalue step at every move after
+        // the second is Steffensen's: it converges quadratically.
+        TangentLimits known_search = STAGE2_SEARCH;
+        int free = -phase.GROUPS;
+        for (int i = f; i < f + n; ++i) free += w.part(static_cast<std::size_t>(i)) != 0 ? 1 : 0;
+        if (free == 1) known_search.ACCELERATE = 1;
+        done = least_tangent_value(phase, c.NSP, lambda, known_search, w.frac.data(), value, evaluations, &converged);
+        searched = converged && (value > 10.0 * CERTAIN_POSITIVE || convex());
+    }
+    if (done && !searched) {
+        double certain = -TangentLimits::NO_LEVEL;
         done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,
-                                             w.frac.data(), value, evaluations, &converged);
+                                             w.frac.data(), value, evaluations, &converged, &certain);
+        // What every start proved carries to the next calculations.
+        if (done && converged && certain > CERTAIN_POSITIVE) carry_level(phase, lambda, certain);
+    }
     calculation_state().NEVAL_S2 += evaluations;
     if (!done) {
         model_failure_exit(c);

@@ -194,6 +194,53 @@ double checked_level(const TangentPhase& phase, const double* LAMBDA) {
     return c.CHECK_LEVEL(static_cast<std::size_t>(phase.PHASE)) - lower;
 }
 
+CARRIED_LEVELS& carried_levels() {
+    static CARRIED_LEVELS c;
+    return c;
+}
+
+double carried_level(const TangentPhase& phase, const double* LAMBDA) {
+    const CARRIED_LEVELS& c = carried_levels();
+    const auto at = static_cast<std::size_t>(phase.PHASE - 1);
+    if (phase.PHASE < 1 || at >= c.BY_PHASE.size()) return -TangentLimits::NO_LEVEL;
+    const CARRIED_LEVELS::Record& r = c.BY_PHASE[at];
+    const int init = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(phase.PHASE));
+    if (!r.KEPT || r.PHASE != init || r.FIRST != phase.FIRST || r.COUNT != phase.COUNT ||
+        r.SHIFT != imposed_driving_shift(init))
+        return -TangentLimits::NO_LEVEL;
+    for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i)
+        if (phase.TAKES_PART[i - 1] != 0 && r.PART[static_cast<std::size_t>(i - 1)] == 0)
+            return -TangentLimits::NO_LEVEL;
+    double lower = 0.0;
+    if (!phase_change_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), LAMBDA,
+                            phase.TAKES_PART, lower))
+        return -TangentLimits::NO_LEVEL;
+    return r.LEVEL + lower;
+}
+
+void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL) {
+    CARRIED_LEVELS& c = carried_levels();
+    if (phase.PHASE < 1 || phase.PHASE > ACTIVE_SYSTEM::MAX_PHASES) return;
+    const auto at = static_cast<std::size_t>(phase.PHASE - 1);
+    if (at >= c.BY_PHASE.size()) c.BY_PHASE.resize(at + 1);
+    CARRIED_LEVELS::Record& r = c.BY_PHASE[at];
+    r.KEPT = phase_values_now(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES);
+    if (!r.KEPT) return;
+    const int init = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(phase.PHASE));
+    r.PHASE = init;
+    r.FIRST = phase.FIRST;
+    r.COUNT = phase.COUNT;
+    r.LEVEL = LEVEL;
+    r.SHIFT = imposed_driving_shift(init);
+    const auto end = static_cast<std::size_t>(phase.FIRST + phase.COUNT - 1);
+    r.LAMBDA.assign(end, 0.0);
+    r.PART.assign(end, 0);
+    for (std::size_t i = static_cast<std::size_t>(phase.FIRST - 1); i < end; ++i) {
+        r.LAMBDA[i] = LAMBDA[i];
+        r.PART[i] = phase.TAKES_PART[i];
+    }
+}
+
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;
     phase.SIZE[1] = COUNT;

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "interface/active_state.h"
+#include "models/phase_value_bound.h"
 
 namespace kv {
 
@@ -167,6 +169,43 @@ void forget_least_compositions();
 /// nothing of it, was made at another temperature or pressure, or left
 /// out a species in play here.
 double checked_level(const TangentPhase& phase, const double* LAMBDA);
+
+/// What stage 2's exit proved of a phase it left out: D nowhere below LEVEL
+/// at the species potentials LAMBDA (by species number - 1), with the
+/// species PART in play, the phase's model made of VALUES
+/// (phase_values_now) and carrying the imposed SHIFT; the level its model
+/// bounded it at, or the least certain level of its starts. Kept from
+/// calculation to calculation: at other potentials and another temperature
+/// D differs from D of the record by no less than phase_change_bound, so a
+/// phase whose level stays above the plane has its sign settled at the next
+/// point of a step, a map or a section without its later starts (the known
+/// start alone gives the value, that of the basin it follows, as where the
+/// model's bound settles the sign). PHASE is the phase's number in the
+/// system, with its species FIRST .. FIRST + COUNT - 1.
+struct CARRIED_LEVELS {
+    struct Record {
+        bool KEPT = false;
+        int PHASE = 0, FIRST = 0, COUNT = 0;
+        double LEVEL = 0.0, SHIFT = 0.0;
+        std::vector<double> LAMBDA;
+        std::vector<std::int32_t> PART;
+        PhaseValues VALUES;
+    };
+    /// By active phase number - 1.
+    std::vector<Record> BY_PHASE;
+};
+CARRIED_LEVELS& carried_levels();
+
+/// The level the least value of phase PHASE's D at the potentials LAMBDA
+/// is certain to stay above, carried from the record of an earlier exit;
+/// -TangentLimits::NO_LEVEL when there is none, the phase's model has
+/// changed its form, or a species in play here was not in play then.
+double carried_level(const TangentPhase& phase, const double* LAMBDA);
+
+/// Records LEVEL for phase PHASE at the potentials LAMBDA and the model's
+/// present values; nothing for a phase whose values phase_values_now does
+/// not give.
+void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL);
 
 /// The groups of active phase K of MODEL with COUNT species: one group for
 /// the models without sublattices that the test serves (1 to 4, 14, 18 to

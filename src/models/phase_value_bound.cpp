@@ -773,6 +773,305 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     return true;
 }
 
+namespace {
+
+/// The data ordinal of active phase K of MODEL (COUNT species, of data
+/// format FORMAT or later, in play, the model's values those of the
+/// present temperature) among the RECORDS of its model's data; 0 for any
+/// other phase.
+int present_ordinal(int K, int COUNT, int MODEL, int FORMAT, std::size_t RECORDS) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto uk = static_cast<std::size_t>(K);
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || as.PHASE_MODEL_NUMBER(uk) != MODEL ||
+        as.PHASE_DATA_FORMAT_TYPE(uk) < FORMAT || as.PHASE_IN_PLAY(uk) == 0 || COUNT < 1 ||
+        !(model_state().TEMP_LAST == model_temperature()) || !(model_temperature() > 0.0))
+        return 0;
+    const int q = as.PHASE_MODEL_ORDINAL(uk);
+    return q >= 1 && static_cast<std::size_t>(q) <= RECORDS ? q : 0;
+}
+
+/// The model data of active phase K that its D is made of alone (a
+/// Redlich-Kister solution, model 4, the general layout, without magnetic
+/// or pressure data, its values those of the present temperature): the
+/// cursors of its lists and their last positions; false for any other
+/// phase.
+struct PlainSolution {
+    const MODEL04_DATA* d = nullptr;
+    SpaceCursors s;
+    int i1_end = 0, r2_end = 0;
+};
+
+bool plain_solution(int K, int FIRST, int COUNT, PlainSolution& P) {
+    const MODEL04_DATA& d = model_data_store().MODEL04;
+    const int q = FIRST < 1 ? 0 : present_ordinal(K, COUNT, 4, 18, d.L1.records());
+    if (q == 0) return false;
+    const SpaceCursors s = cursors_after(d, q);
+    const auto uq = static_cast<std::size_t>(q);
+    if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    if (s.r2 + COUNT - 1 > d.L1(4, uq) || s.i1 > d.L1(1, uq)) return false;
+    P = {&d, s, d.L1(1, uq), d.L1(4, uq)};
+    return true;
+}
+
+bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
+    VALUES.VALUES.clear();
+    VALUES.LIST.clear();
+    PlainSolution plain;
+    if (!plain_solution(K, FIRST, COUNT, plain)) return false;
+    const MODEL04_DATA* d = plain.d;
+    const SpaceCursors& s = plain.s;
+    const int i1_end = plain.i1_end, r2_end = plain.r2_end;
+    const double rt = RGAS * model_temperature();
+    for (int i = 1; i <= COUNT; ++i) VALUES.VALUES.push_back(d->R2(s.r2 + i - 1) / rt);
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v) VALUES.VALUES.push_back(l[v] / rt);
+    };
+    auto triple = [&](int, int, int, const double* l, int n) {
+        for (int c = 0; c < n; ++c) VALUES.VALUES.push_back(l[c] / rt);
+    };
+    auto quadruple = [&](int, int, int, int, double c) { VALUES.VALUES.push_back(c / rt); };
+    if (!walk_solution_excess(COUNT, pool_of(d->I1), s.i1, i1_end, pool_of(d->R2), s.r2 + COUNT, 1, r2_end,
+                              [](int) { return true; }, pair, triple, quadruple)) {
+        VALUES.VALUES.clear();
+        return false;
+    }
+    for (int p = s.i1; p <= i1_end; ++p) VALUES.LIST.push_back(d->I1(p));
+    return true;
+}
+
+bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                           const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER) {
+    LOWER = -1e300;
+    PlainSolution plain;
+    if (!plain_solution(K, FIRST, COUNT, plain)) return false;
+    const MODEL04_DATA* d = plain.d;
+    const SpaceCursors& s = plain.s;
+    const int i1_end = plain.i1_end, r2_end = plain.r2_end;
+    // The same lists: the values stand for the same terms.
+    if (THEN.LIST.size() != static_cast<std::size_t>(i1_end - s.i1 + 1) ||
+        THEN.VALUES.size() < static_cast<std::size_t>(COUNT))
+        return false;
+    for (int p = s.i1; p <= i1_end; ++p)
+        if (d->I1(p) != THEN.LIST[static_cast<std::size_t>(p - s.i1)]) return false;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    const double rt = RGAS * model_temperature();
+    // D = sum_i y_i (G_i / R T - lambda_i) + the ideal mixing + the excess
+    // terms: the ideal mixing is the same at both; the first part changes by
+    // no less than its least change over the species in play.
+    double reference = 1e300, scale = 1.0;
+    for (int i = 1; i <= COUNT; ++i) {
+        if (!in_play(i)) continue;
+        const double now = d->R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
+        const double then = THEN.VALUES[static_cast<std::size_t>(i - 1)] - LAMBDA_THEN[FIRST + i - 2];
+        reference = std::min(reference, now - then);
+        scale = std::max({scale, std::fabs(now), std::fabs(then)});
+    }
+    if (!(reference < 1e300)) return false;
+    // Each excess term changes by its coefficients' changes times its
+    // product of fractions: no less than minus their negative parts (an odd
+    // power of a binary by magnitude) times the most the product can be.
+    std::size_t at = static_cast<std::size_t>(COUNT);
+    bool fits = true;
+    double taken = 0.0;
+    auto change = [&](double l) {
+        if (at >= THEN.VALUES.size()) {
+            fits = false;
+            return 0.0;
+        }
+        const double then = THEN.VALUES[at++];
+        scale = std::max({scale, std::fabs(l / rt), std::fabs(then)});
+        return l / rt - then;
+    };
+    auto pair = [&](int i, int j, const double* l, int m) {
+        for (int v = 0; v < m; ++v) {
+            const double c = change(l[v]);
+            if (in_play(i) && in_play(j))
+                taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(c) : std::max(0.0, -c));
+        }
+    };
+    auto triple = [&](int i, int j, int k, const double* l, int n) {
+        double least = 0.0;
+        for (int c = 0; c < n; ++c) least = std::min(least, change(l[c]));
+        if (in_play(i) && in_play(j) && in_play(k)) taken -= least / 27.0;
+    };
+    auto quadruple = [&](int i, int j, int k, int l, double c) {
+        const double dc = change(c);
+        if (in_play(i) && in_play(j) && in_play(k) && in_play(l)) taken += std::max(0.0, -dc) / 256.0;
+    };
+    if (!walk_solution_excess(COUNT, pool_of(d->I1), s.i1, i1_end, pool_of(d->R2), s.r2 + COUNT, 1, r2_end,
+                              [](int) { return true; }, pair, triple, quadruple) ||
+        !fits || at != THEN.VALUES.size())
+        return false;
+    LOWER = reference - taken - ROUNDING_MARGIN * (scale + taken);
+    return std::isfinite(LOWER);
+}
+
+/// The layout of a fixed-sublattice phase (model 5, the general layout,
+/// without magnetic or pressure data, its values those of the present
+/// temperature) as fixed_sublattice_value_bound reads it: the sublattices'
+/// sizes, first constituents and sites, the end members, and the cursor
+/// past the charges in the list.
+struct SublatticeHead {
+    const MODEL05_DATA* m = nullptr;
+    SpaceCursors start;
+    int i1_end = 0, r2_end = 0, s = 0, members = 1, ip = 0;
+    int ks[MAX_SUBLATTICES + 1] = {}, first[MAX_SUBLATTICES + 2] = {};
+    double a[MAX_SUBLATTICES + 1] = {};
+};
+
+bool sublattice_head(int K, int COUNT, SublatticeHead& h) {
+    const MODEL05_DATA& m = model_data_store().MODEL05;
+    const int q = present_ordinal(K, COUNT, 5, 19, m.L1.records());
+    if (q == 0) return false;
+    h.m = &m;
+    h.start = cursors_after(m, q);
+    const auto uq = static_cast<std::size_t>(q);
+    h.i1_end = m.L1(1, uq);
+    h.r2_end = m.L1(4, uq);
+    if (m.IT(h.start.it) != 0 || m.IPV(h.start.ipv) != 0) return false;
+    auto i1 = [&](int p) { return p <= h.i1_end ? m.I1(p) : 0; };
+    h.ip = h.start.i1;
+    h.s = i1(h.ip++);
+    if (h.s < 1 || h.s > MAX_SUBLATTICES || h.ip + h.s > h.i1_end) return false;
+    h.first[1] = 1;
+    for (int v = 1; v <= h.s; ++v) {
+        h.ks[v] = i1(h.ip++);
+        if (h.ks[v] < 1) return false;
+        h.first[v + 1] = h.first[v] + h.ks[v];
+        h.members *= h.ks[v];
+        h.a[v] = m.R1(h.start.r1 + v - 1);
+        if (!(h.a[v] > 0.0)) return false;
+    }
+    if (h.first[h.s + 1] - 1 != COUNT || i1(h.ip++) != 0) return false;
+    return h.start.r2 + h.members - 1 <= h.r2_end && h.start.i1 <= h.i1_end;
+}
+
+bool sublattice_values_now(int K, int COUNT, PhaseValues& VALUES) {
+    SublatticeHead h;
+    if (!sublattice_head(K, COUNT, h)) return false;
+    const double rt = RGAS * model_temperature();
+    for (int v = 1; v <= h.s; ++v) VALUES.VALUES.push_back(h.a[v]);
+    for (int p = h.start.r2; p <= h.r2_end; ++p) VALUES.VALUES.push_back(h.m->R2(p) / rt);
+    for (int p = h.start.i1; p <= h.i1_end; ++p) VALUES.LIST.push_back(h.m->I1(p));
+    return true;
+}
+
+bool sublattice_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                             const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER) {
+    SublatticeHead h;
+    if (!sublattice_head(K, COUNT, h)) return false;
+    const MODEL05_DATA& m = *h.m;
+    const int s = h.s;
+    if (THEN.LIST.size() != static_cast<std::size_t>(h.i1_end - h.start.i1 + 1) ||
+        THEN.VALUES.size() != static_cast<std::size_t>(s + h.r2_end - h.start.r2 + 1))
+        return false;
+    for (int p = h.start.i1; p <= h.i1_end; ++p)
+        if (m.I1(p) != THEN.LIST[static_cast<std::size_t>(p - h.start.i1)]) return false;
+    for (int v = 1; v <= s; ++v)
+        if (THEN.VALUES[static_cast<std::size_t>(v - 1)] != h.a[v]) return false;
+    auto i1 = [&](int p) { return p <= h.i1_end ? m.I1(p) : 0; };
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    const double rt = RGAS * model_temperature();
+    auto then = [&](int p) { return THEN.VALUES[static_cast<std::size_t>(s + p - h.start.r2)]; };
+    // The end members' part less the potentials' is a combination of the
+    // end members' values with weights adding up to 1: it changes by no
+    // less than the least change of an end member in play.
+    double reference = 1e300, scale = 1.0;
+    int c[MAX_SUBLATTICES + 1];
+    for (int v = 1; v <= s; ++v) c[v] = h.first[v];
+    for (int e = 1; e <= h.members; ++e) {
+        bool play = true;
+        double now = m.R2(h.start.r2 + e - 1) / rt, was = then(h.start.r2 + e - 1);
+        for (int v = 1; v <= s; ++v) {
+            play = play && in_play(c[v]);
+            now -= h.a[v] * LAMBDA[FIRST + c[v] - 2];
+            was -= h.a[v] * LAMBDA_THEN[FIRST + c[v] - 2];
+        }
+        if (play) {
+            reference = std::min(reference, now - was);
+            scale = std::max({scale, std::fabs(now), std::fabs(was)});
+        }
+        for (int v = s; v >= 1; --v) {
+            if (++c[v] < h.first[v + 1]) break;
+            c[v] = h.first[v];
+        }
+    }
+    if (!(reference < 1e300)) return false;
+    // Every excess term is its record's fractions times its coefficients
+    // with factors within [-1, 1] (a binary's powers) or [0, 1]: its change
+    // no lower than minus the negative parts of the coefficients' changes
+    // (a binary's powers by magnitude) times the most the product can be.
+    int ip = h.ip, ir = h.start.r2 + h.members;
+    double taken = 0.0;
+    if (i1(ip++) != 0) {
+        constexpr int WIDTH[4] = {2, 3, 4, 2};
+        constexpr double MOST[4] = {0.25, 1.0 / 27.0, 1.0 / 256.0, 1.0 / 16.0};
+        for (int section = 0; section < 4; ++section) {
+            if (ip > h.i1_end) return false;
+            if (i1(ip++) == 0) continue;
+            const int length = s + (section == 3 ? 2 : WIDTH[section] - 1);
+            for (;;) {
+                if (ip + length - 1 > h.i1_end) return false;
+                const bool last = i1(ip) == 0;
+                bool play = true;
+                for (int k = 0; k < length && !last; ++k) {
+                    const int r = i1(ip + k);
+                    if (r < 1 || r > COUNT) return false;
+                    for (int j = 0; j < k; ++j)
+                        if (i1(ip + j) == r) return false;
+                    play = play && in_play(r);
+                }
+                ip += length;
+                if (last) break;
+                const int n = i1(ip++);
+                const bool one_ternary = section == 1 && (n == 1 || n == 3);
+                const int coefficients = section == 0 ? n : (n != 0 ? (section == 1 && !one_ternary ? 3 : 1) : 0);
+                if (coefficients <= 0) continue;
+                if (ir + coefficients - 1 > h.r2_end) return false;
+                for (int k = 0; k < coefficients; ++k) {
+                    const double now = m.R2(ir + k) / rt, was = then(ir + k), change = now - was;
+                    scale = std::max({scale, std::fabs(now), std::fabs(was)});
+                    if (play)
+                        taken += MOST[section] * (section == 0 && k > 0 ? std::fabs(change) : std::max(0.0, -change));
+                }
+                ir += coefficients;
+            }
+        }
+    }
+    LOWER = reference - taken - ROUNDING_MARGIN * (scale + taken);
+    return std::isfinite(LOWER);
+}
+
+}  // namespace
+
+bool phase_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
+    VALUES.VALUES.clear();
+    VALUES.LIST.clear();
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || FIRST < 1) return false;
+    bool made = false;
+    switch (active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K))) {
+        case 4: made = solution_values_now(K, FIRST, COUNT, VALUES); break;
+        case 5: made = sublattice_values_now(K, COUNT, VALUES); break;
+        default: break;
+    }
+    if (!made) {
+        VALUES.VALUES.clear();
+        VALUES.LIST.clear();
+    }
+    return made;
+}
+
+bool phase_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                        const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER) {
+    LOWER = -1e300;
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES || FIRST < 1) return false;
+    switch (active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K))) {
+        case 4: return solution_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, LOWER);
+        case 5: return sublattice_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, LOWER);
+        default: return false;
+    }
+}
+
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
                        double& BOUND, double GOAL) {
     BOUND = -1e300;

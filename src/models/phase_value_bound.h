@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -62,6 +63,35 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
 /// terms' second derivatives over the compositions keep theirs below
 /// that. Also true for one species in play.
 bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART);
+
+/// The values D of active phase K is made of at the present temperature, in
+/// units of R T: its species' Gibbs energies, then its excess coefficients
+/// as the model reads them; with the lists that name the terms.
+struct PhaseValues {
+    std::vector<double> VALUES;
+    std::vector<std::int32_t> LIST;
+};
+
+/// The values of active phase K (species FIRST .. FIRST + COUNT - 1) at the
+/// present temperature into VALUES: of a Redlich-Kister solution (model 4,
+/// the general layout) or a fixed-sublattice phase (model 5, the general
+/// layout), without magnetic or pressure data; false (and VALUES empty) for
+/// any other phase.
+bool phase_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES);
+
+/// A lower bound of D_now(y) - D_then(y) over the compositions of active
+/// phase K whose species outside TAKES_PART hold nothing: D_then made of
+/// THEN (phase_values_now at another point) at the potentials LAMBDA_THEN,
+/// D_now of the model's present values at LAMBDA (both by species number -
+/// 1). The ideal mixing is the same at both; the end members' part less
+/// the potentials' changes by no less than its least change over the end
+/// members in play (their weights add up to 1), each excess term by no
+/// less than minus the negative parts of its coefficients' changes (a
+/// binary's powers by magnitude) times the most its product of fractions
+/// can be. False when the phase is not one of phase_values_now or its
+/// lists (or site numbers) differ from those of THEN.
+bool phase_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                        const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER);
 
 /// The bound of active phase K by its model (4 or 5, as above; GOAL as for
 /// model 5); false for the others.

@@ -1,0 +1,584 @@
+// Stage 2's exit searches carried from point to point: the change bound of
+// a solution phase's D between two temperatures and two sets of
+// potentials against the change on a dense grid of its compositions, and
+// the least driving values of steps (warm, the level of one point carried
+// to the next) against a dense grid search of this test's own, phases with
+// two basins among them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafile/datafile_state.h"
+#include "frame/constants.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
+#include "minimiser/calculation_fixture.h"
+#include "minimiser/tangent_plane.h"
+#include "minimiser/warm_step.h"
+#include "models/model_dispatch.h"
+#include "models/model_state.h"
+#include "models/phase_value_bound.h"
+
+namespace kv::test {
+namespace {
+
+/// A one-group solution phase (model 4) of the loaded system: its species,
+/// those usable at the point, and the potentials (units of R T, by species
+/// number - 1) the result's component potentials give them.
+struct Solution {
+    int phase = 0, first = 1, count = 0;
+    std::vector<int> play;
+    std::vector<std::int32_t> part;
+    std::vector<double> lambda;
+};
+
+/// The potential (units of R T) the result's component potentials give
+/// species I; false where one of them is undefined.
+bool species_potential(int i, double& lambda) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
+    const auto ui = static_cast<std::size_t>(i);
+    lambda = 0.0;
+    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
+        const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(c));
+        if (a == 0.0) continue;
+        const double mu = as.REFERENCE_PARTIAL_GIBBS(c);
+        if (is_true(UNDEFINED(mu))) return false;
+        const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
+        lambda += a * (mu + gref) / rt;
+    }
+    return true;
+}
+
+std::vector<Solution> solutions(bool absent_only) {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<Solution> out;
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_MODEL_NUMBER(k) != 4 || as.MISC_COPY_NUMBER(k) > 1 ||
+            (absent_only && as.PHASE_PRESENT(k) != 0))
+            continue;
+        Solution s;
+        s.phase = k;
+        s.first = first;
+        s.count = as.PHASE_SPECIES_COUNT(k);
+        s.part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
+        s.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+        bool fits = true;
+        for (int i = first; i < first + s.count; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (as.SPECIES_USABLE(ui) == 0) continue;
+            s.play.push_back(i);
+            s.part[ui - 1] = 1;
+            fits = species_potential(i, s.lambda[ui - 1]) && fits;
+        }
+        if (fits && s.play.size() >= 2 && s.play.size() <= 3) out.push_back(s);
+    }
+    return out;
+}
+
+/// D = G / R T - sum_i y_i lambda_i at the fractions Y of the species in
+/// play (the order of S.PLAY), by the phase's model at its present values.
+double distance(const Solution& s, const std::vector<double>& lambda, const std::vector<double>& y) {
+    const ACTIVE_SYSTEM& as = active_system();
+    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
+    for (int i = s.first; i < s.first + s.count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        amount(ui) = frac(ui) = xlog(ui) = 0.0;
+    }
+    double tangent = 0.0;
+    for (std::size_t j = 0; j < s.play.size(); ++j) {
+        const auto ui = static_cast<std::size_t>(s.play[j]);
+        amount(ui) = frac(ui) = y[j];
+        xlog(ui) = std::log(y[j]);
+        tangent += y[j] * lambda[ui - 1];
+    }
+    const auto uk = static_cast<std::size_t>(s.phase);
+    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
+    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
+    double g = 0.0;
+    GFECLC(1, as.NUMBER_OF_SPECIES, s.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, s.first,
+           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
+    EXPECT_EQ(datafile_state().GFAIL, 0);
+    return g + imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk)) - tangent;
+}
+
+/// The compositions of a grid of STEPS steps over the species in play
+/// (no fraction below 1e-9).
+std::vector<std::vector<double>> grid(std::size_t n, int steps) {
+    std::vector<std::vector<double>> out;
+    auto at = [&](int k) { return std::clamp(static_cast<double>(k) / steps, 1e-9, 1.0 - 1e-9); };
+    for (int a = 0; a <= steps; ++a) {
+        if (n == 2) {
+            const double x = at(a);
+            out.push_back({x, 1.0 - x});
+            continue;
+        }
+        for (int b = 0; a + b <= steps; ++b) {
+            const double x = at(a), y = at(b), z = std::max(1.0 - x - y, 1e-9);
+            out.push_back({x, y, z});
+        }
+    }
+    return out;
+}
+
+/// The least D of S from the grid's local least points, each refined by a
+/// pattern search of halving steps over the free fractions; BASINS the
+/// number of distinct least compositions (apart by more than 0.02).
+double grid_least(const Solution& s, int& basins) {
+    const std::size_t n = s.play.size();
+    const int steps = n == 2 ? 2000 : 80;
+    const auto points = grid(n, steps);
+    std::vector<double> d(points.size());
+    for (std::size_t p = 0; p < points.size(); ++p) d[p] = distance(s, s.lambda, points[p]);
+    auto value = [&](const std::vector<double>& free) {
+        std::vector<double> y(free);
+        double rest = 1.0;
+        for (double f : free) rest -= f;
+        for (double f : free)
+            if (!(f > 0.0)) return 1e300;
+        if (!(rest > 0.0)) return 1e300;
+        y.push_back(rest);
+        return distance(s, s.lambda, y);
+    };
+    // The grid points no higher than every point within two steps.
+    std::vector<std::size_t> starts;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        bool least = true;
+        for (std::size_t q = 0; q < points.size() && least; ++q) {
+            double away = 0.0;
+            for (std::size_t j = 0; j < n; ++j) away = std::max(away, std::fabs(points[q][j] - points[p][j]));
+            if (q != p && away <= 2.0 / steps + 1e-12 && d[q] < d[p]) least = false;
+        }
+        if (least) starts.push_back(p);
+    }
+    double best = 1e300;
+    std::vector<std::vector<double>> ends;
+    for (const std::size_t p : starts) {
+        std::vector<double> x(points[p].begin(), points[p].end() - 1);
+        double fx = value(x);
+        // Every exchange of two species: with the last one (a free
+        // fraction alone), or of the two free ones.
+        std::vector<std::vector<double>> exchanges;
+        for (std::size_t j = 0; j + 1 < n; ++j) {
+            exchanges.emplace_back(n - 1, 0.0);
+            exchanges.back()[j] = 1.0;
+        }
+        if (n == 3) exchanges.push_back({1.0, -1.0});
+        for (double h = 0.5 / steps; h > 1e-13; h *= 0.5) {
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const auto& e : exchanges)
+                    for (const double sign : {1.0, -1.0}) {
+                        std::vector<double> t = x;
+                        for (std::size_t j = 0; j < t.size(); ++j) t[j] += sign * h * e[j];
+                        const double ft = value(t);
+                        if (ft < fx) x = t, fx = ft, moved = true;
+                    }
+            }
+        }
+        best = std::min(best, fx);
+        bool seen = false;
+        for (const auto& e : ends) {
+            double away = 0.0;
+            for (std::size_t j = 0; j < x.size(); ++j) away = std::max(away, std::fabs(e[j] - x[j]));
+            seen = seen || away < 0.02;
+        }
+        if (!seen) ends.push_back(x);
+    }
+    basins = static_cast<int>(ends.size());
+    return best;
+}
+
+TangentPhase layout_of(const Solution& s) {
+    TangentPhase t;
+    t.PHASE = s.phase;
+    t.FIRST = s.first;
+    t.COUNT = s.count;
+    t.GROUPS = 1;
+    t.SIZE[1] = s.count;
+    t.SITES[1] = 1.0;
+    t.TAKES_PART = s.part.data();
+    return t;
+}
+
+/// A fixed-sublattice phase (model 5) of the loaded system: its usable
+/// species by sublattice, the site numbers, and their potentials.
+struct Sublattices {
+    int phase = 0, first = 1, count = 0;
+    std::vector<std::vector<int>> groups;
+    std::vector<double> sites;
+    std::vector<std::int32_t> part;
+    std::vector<double> lambda;
+};
+
+std::vector<Sublattices> sublattice_phases() {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<Sublattices> out;
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        TangentPhase t;
+        if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_MODEL_NUMBER(k) != 5 ||
+            !tangent_groups(k, 5, as.PHASE_SPECIES_COUNT(k), t))
+            continue;
+        Sublattices p;
+        p.phase = k;
+        p.first = first;
+        p.count = as.PHASE_SPECIES_COUNT(k);
+        p.part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
+        p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+        bool fits = true;
+        for (int v = 1, i = first; v <= t.GROUPS; ++v) {
+            std::vector<int> group;
+            for (int j = 0; j < t.SIZE[v]; ++j, ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                if (as.SPECIES_USABLE(ui) == 0) continue;
+                group.push_back(i);
+                p.part[ui - 1] = 1;
+                fits = species_potential(i, p.lambda[ui - 1]) && fits;
+            }
+            fits = fits && !group.empty();
+            p.groups.push_back(group);
+            p.sites.push_back(t.SITES[v]);
+        }
+        if (fits) out.push_back(p);
+    }
+    return out;
+}
+
+/// D of one formula unit of P at the site fractions Y (by sublattice, the
+/// order of P.GROUPS) against the potentials LAMBDA, by the phase's model.
+double sublattice_distance(const Sublattices& p, const std::vector<double>& lambda,
+                           const std::vector<std::vector<double>>& y) {
+    const ACTIVE_SYSTEM& as = active_system();
+    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
+    for (int i = p.first; i < p.first + p.count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        amount(ui) = frac(ui) = xlog(ui) = 0.0;
+    }
+    double total = 0.0, tangent = 0.0;
+    for (std::size_t v = 0; v < p.groups.size(); ++v)
+        for (std::size_t j = 0; j < p.groups[v].size(); ++j) {
+            const auto ui = static_cast<std::size_t>(p.groups[v][j]);
+            amount(ui) = p.sites[v] * y[v][j];
+            total += amount(ui);
+            tangent += amount(ui) * lambda[ui - 1];
+        }
+    for (std::size_t v = 0; v < p.groups.size(); ++v)
+        for (const int i : p.groups[v]) {
+            const auto ui = static_cast<std::size_t>(i);
+            frac(ui) = amount(ui) / total;
+            xlog(ui) = std::log(frac(ui));
+        }
+    const auto uk = static_cast<std::size_t>(p.phase);
+    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
+    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
+    double g = 0.0;
+    GFECLC(1, as.NUMBER_OF_SPECIES, p.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, p.first,
+           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
+    EXPECT_EQ(datafile_state().GFAIL, 0);
+    return g + imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk)) * total - tangent;
+}
+
+/// Site fractions of P: every end member (the others at 1e-9), then COUNT
+/// random ones (fixed seed).
+std::vector<std::vector<std::vector<double>>> sublattice_samples(const Sublattices& p, int count) {
+    std::vector<std::vector<std::vector<double>>> out;
+    std::vector<std::size_t> at(p.groups.size(), 0);
+    for (bool more = true; more;) {
+        std::vector<std::vector<double>> y;
+        for (std::size_t v = 0; v < p.groups.size(); ++v) {
+            std::vector<double> g(p.groups[v].size(), 1e-9);
+            g[at[v]] = 1.0;
+            y.push_back(g);
+        }
+        out.push_back(y);
+        std::size_t v = 0;
+        while (v < at.size() && ++at[v] == p.groups[v].size()) at[v++] = 0;
+        more = v < at.size();
+    }
+    std::mt19937 random(20261228);
+    std::exponential_distribution<double> share(1.0);
+    for (int n = 0; n < count; ++n) {
+        std::vector<std::vector<double>> y;
+        for (const auto& group : p.groups) {
+            std::vector<double> g(group.size());
+            double sum = 0.0;
+            for (double& x : g) sum += x = std::pow(share(random), 3.0) + 1e-12;
+            for (double& x : g) x /= sum;
+            y.push_back(g);
+        }
+        out.push_back(y);
+    }
+    return out;
+}
+
+class ExitSearches : public CalculationTest {
+protected:
+    void TearDown() override {
+        set_warm_step_mode(WarmStepMode::ON);
+        CalculationTest::TearDown();
+    }
+};
+
+TEST_F(ExitSearches, TheChangeBoundLiesBelowTheChangeOfDAtEveryComposition) {
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;
+        double t0;
+        std::vector<double> t1;
+    };
+    const Case cases[] = {
+        {"minimiser/data/pbsn.mpi", {0.8, 0.2}, 450.0, {451.0, 475.0, 600.0, 350.0}},
+        {"minimiser/data/pbsnbi.mpi", {0.6, 0.3, 0.1}, 400.0, {401.0, 430.0}},
+        {"mapping/data/cumg.mpi", {0.7, 0.3}, 1000.0, {1001.0, 1050.0, 800.0}},
+        {"mapping/data/almg.mpi", {0.7, 0.3}, 700.0, {702.0, 900.0}},
+    };
+    int bounded = 0;
+    for (const Case& c : cases) {
+        for (const double t1 : c.t1) {
+            SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.t0) + " to " + std::to_string(t1) + " K");
+            load_system(c.file, c.t0, c.amounts);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            struct Then {
+                Solution s;
+                PhaseValues values;
+                std::vector<double> d;
+            };
+            std::vector<Then> then;
+            for (const Solution& s : solutions(false)) {
+                Then t{s, {}, {}};
+                if (!phase_values_now(s.phase, s.first, s.count, t.values)) continue;
+                for (const auto& y : grid(s.play.size(), s.play.size() == 2 ? 400 : 40))
+                    t.d.push_back(distance(s, s.lambda, y));
+                then.push_back(t);
+            }
+            ASSERT_FALSE(then.empty());
+            SET_TEMPERATURE(t1);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            const std::vector<Solution> now = solutions(false);
+            for (const Then& t : then) {
+                const auto it = std::find_if(now.begin(), now.end(), [&](const Solution& s) { return s.phase == t.s.phase; });
+                ASSERT_NE(it, now.end());
+                SCOPED_TRACE(active_system().PHASE_NAME(t.s.phase).trimmed_str());
+                double lower = 0.0;
+                ASSERT_TRUE(phase_change_bound(t.s.phase, t.s.first, t.s.count, t.values, t.s.lambda.data(),
+                                                  it->lambda.data(), t.s.part.data(), lower));
+                const auto points = grid(t.s.play.size(), t.s.play.size() == 2 ? 400 : 40);
+                double least = 1e300;
+                for (std::size_t p = 0; p < points.size(); ++p)
+                    least = std::min(least, distance(t.s, it->lambda, points[p]) - t.d[p]);
+                EXPECT_LE(lower, least + 1e-9);
+                // Not far below: the change within a few per cent of R T a kelvin.
+                EXPECT_GT(lower, least - 0.05 * std::max(1.0, std::fabs(t1 - c.t0)));
+                ++bounded;
+            }
+        }
+    }
+    EXPECT_GT(bounded, 20);
+}
+
+TEST_F(ExitSearches, AtOneTemperatureTheChangeBoundIsTheLargestRiseOfAPotential) {
+    // D changes by -sum_i y_i (lambda'_i - lambda_i) alone: its least change
+    // is minus the largest rise, at the end member of that species.
+    load_system("minimiser/data/pbsnbi.mpi", 420.0, {0.5, 0.3, 0.2});
+    SGMCC0();
+    ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+    const std::vector<std::vector<double>> moves = {{0.0, 0.0, 0.0}, {0.3, -0.2, 0.1}, {-0.5, -0.5, -0.4}, {2.0, 0.0, 0.0}};
+    int seen = 0;
+    for (const Solution& s : solutions(false)) {
+        PhaseValues values;
+        if (!phase_values_now(s.phase, s.first, s.count, values)) continue;
+        SCOPED_TRACE(active_system().PHASE_NAME(s.phase).trimmed_str());
+        for (const auto& move : moves) {
+            std::vector<double> lambda = s.lambda;
+            double rise = -1e300;
+            for (std::size_t j = 0; j < s.play.size(); ++j) {
+                lambda[static_cast<std::size_t>(s.play[j] - 1)] += move[j % move.size()];
+                rise = std::max(rise, move[j % move.size()]);
+            }
+            double lower = 0.0;
+            ASSERT_TRUE(phase_change_bound(s.phase, s.first, s.count, values, s.lambda.data(), lambda.data(),
+                                              s.part.data(), lower));
+            EXPECT_LE(lower, -rise);
+            EXPECT_GT(lower, -rise - 1e-7);
+            ++seen;
+        }
+        // The values of another phase name other terms, or as many values
+        // for other lists: no bound from them.
+        for (const Solution& other : solutions(false)) {
+            if (other.phase == s.phase) continue;
+            PhaseValues foreign;
+            if (!phase_values_now(other.phase, other.first, other.count, foreign)) continue;
+            if (foreign.LIST == values.LIST && foreign.VALUES.size() == values.VALUES.size()) continue;
+            double lower = 0.0;
+            EXPECT_FALSE(phase_change_bound(s.phase, s.first, s.count, foreign, s.lambda.data(), s.lambda.data(),
+                                               s.part.data(), lower));
+        }
+    }
+    EXPECT_GT(seen, 4);
+}
+
+TEST_F(ExitSearches, TheChangeBoundOfASublatticePhaseLiesBelowTheChangeOfD) {
+    // The Laves, sigma and mu phases of Cr-Fe-Nb: between temperatures both
+    // ways, against the change of D at every end member and random site
+    // fractions; at one temperature, with the potentials moved alone, the
+    // hand value -sum_v a_v max_(i in v) (lambda'_i - lambda_i).
+    int bounded = 0, by_hand = 0;
+    for (const double t1 : {1274.0, 1300.0, 1150.0}) {
+        SCOPED_TRACE("from 1273 to " + std::to_string(t1) + " K");
+        load_system("minimiser/data/crfenb.mpi", 1273.0, {0.1, 0.88, 0.02});
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        struct Then {
+            Sublattices p;
+            PhaseValues values;
+            std::vector<std::vector<std::vector<double>>> y;
+            std::vector<double> d;
+        };
+        std::vector<Then> then;
+        for (const Sublattices& p : sublattice_phases()) {
+            Then t{p, {}, sublattice_samples(p, 300), {}};
+            if (!phase_values_now(p.phase, p.first, p.count, t.values)) continue;
+            for (const auto& y : t.y) t.d.push_back(sublattice_distance(p, p.lambda, y));
+            // The potentials moved alone.
+            std::vector<double> moved = p.lambda;
+            double rise = 0.0;
+            int j = 0;
+            for (std::size_t v = 0; v < p.groups.size(); ++v) {
+                double most = -1e300;
+                for (const int i : p.groups[v]) {
+                    const double move = 0.3 * std::sin(1.7 * ++j);
+                    moved[static_cast<std::size_t>(i - 1)] += move;
+                    most = std::max(most, move);
+                }
+                rise += p.sites[v] * most;
+            }
+            double lower = 0.0;
+            ASSERT_TRUE(phase_change_bound(p.phase, p.first, p.count, t.values, p.lambda.data(), moved.data(),
+                                           p.part.data(), lower));
+            // Less the margin for the rounding of sums of values up to
+            // a few hundred R T.
+            EXPECT_LE(lower, -rise);
+            EXPECT_GT(lower, -rise - 1e-6);
+            ++by_hand;
+            then.push_back(t);
+        }
+        ASSERT_GE(then.size(), 3u);
+        SET_TEMPERATURE(t1);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        const std::vector<Sublattices> now = sublattice_phases();
+        for (const Then& t : then) {
+            const auto it = std::find_if(now.begin(), now.end(), [&](const Sublattices& p) { return p.phase == t.p.phase; });
+            ASSERT_NE(it, now.end());
+            SCOPED_TRACE(active_system().PHASE_NAME(t.p.phase).trimmed_str());
+            double lower = 0.0;
+            ASSERT_TRUE(phase_change_bound(t.p.phase, t.p.first, t.p.count, t.values, t.p.lambda.data(),
+                                           it->lambda.data(), t.p.part.data(), lower));
+            double least = 1e300;
+            for (std::size_t q = 0; q < t.y.size(); ++q)
+                least = std::min(least, sublattice_distance(t.p, it->lambda, t.y[q]) - t.d[q]);
+            EXPECT_LE(lower, least + 1e-9);
+            EXPECT_GT(lower, least - 0.05 * std::fabs(t1 - 1273.0) - 0.05);
+            ++bounded;
+        }
+    }
+    EXPECT_GE(bounded, 9);
+    EXPECT_GE(by_hand, 9);
+}
+
+TEST_F(ExitSearches, TheCarriedLevelsBoundTheStepsLeastValuesAndChangeNoPhaseSet) {
+    // Each step twice: as it runs, and with what earlier points proved
+    // forgotten before every point; against a dense grid search of this
+    // test's own.
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;
+        double t0, t1, dt;
+    };
+    const Case cases[] = {
+        {"mapping/data/cumg.mpi", {0.7, 0.3}, 700.0, 1300.0, 6.0},
+        {"mapping/data/cumg.mpi", {0.35, 0.65}, 700.0, 1100.0, 8.0},
+        {"mapping/data/almg.mpi", {0.7, 0.3}, 500.0, 900.0, 8.0},
+        {"minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 600.0, 5.0},
+        {"minimiser/data/pbsnbi.mpi", {0.6, 0.3, 0.1}, 400.0, 440.0, 10.0},
+    };
+    struct Seen {
+        double t = 0.0;
+        int phase = 0, status = 0, present = 0;
+        double value = 0.0, least = 0.0;
+    };
+    int checked = 0, carried = 0, two_basins = 0, near = 0;
+    set_warm_step_mode(WarmStepMode::ON);
+    for (const Case& c : cases) {
+        std::vector<Seen> runs[2];
+        for (int run = 0; run < 2; ++run) {
+            carried_levels().BY_PHASE.clear();
+            load_system(c.file, c.t0, c.amounts);
+            for (double t = c.t0; t <= c.t1 + 1e-9; t += c.dt) {
+                SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(t) + " K");
+                if (run == 1) carried_levels().BY_PHASE.clear();
+                SET_TEMPERATURE(t);
+                SGMCC0();
+                const ACTIVE_SYSTEM& as = active_system();
+                const int status = calculation_conditions().S1STATUS;
+                for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+                    runs[run].push_back({t, k, status, as.PHASE_PRESENT(k), 0.0, 0.0});
+                if (status != 0 || calculation_state().LAST_STAGE != 2) continue;
+                for (const Solution& s : solutions(true)) {
+                    SCOPED_TRACE(as.PHASE_NAME(s.phase).trimmed_str());
+                    const double value = as.PHASE_LEAST_DRIVING_VALUE(s.phase);
+                    Seen& seen = runs[run][runs[run].size() - static_cast<std::size_t>(as.NUMBER_OF_PHASES) +
+                                           static_cast<std::size_t>(s.phase) - 1];
+                    seen.value = value;
+                    ASSERT_NE(value, 999.0);
+                    int basins = 0;
+                    const double least = grid_least(s, basins);
+                    seen.least = least;
+                    // A value is D at a composition: never below the least;
+                    // near the plane, where it decides the phase's
+                    // stability, the least itself.
+                    EXPECT_GE(value, least - 1e-9);
+                    if (least < 1e-3) {
+                        EXPECT_NEAR(value, least, 1e-6);
+                        ++near;
+                    }
+                    if (run == 1) continue;
+                    if (basins > 1) ++two_basins;
+                    // What earlier points proved, carried here, is no
+                    // higher than the least value.
+                    const double level = carried_level(layout_of(s), s.lambda.data());
+                    EXPECT_LE(level, least + 1e-9);
+                    if (level > CERTAIN_POSITIVE) ++carried;
+                    ++checked;
+                }
+            }
+        }
+        // The same phases present and the same sign of every least value:
+        // the warm test and the take-back read nothing else.
+        ASSERT_EQ(runs[0].size(), runs[1].size()) << c.file;
+        for (std::size_t p = 0; p < runs[0].size(); ++p) {
+            const Seen &a = runs[0][p], &b = runs[1][p];
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(a.t) + " K, phase " + std::to_string(a.phase));
+            EXPECT_EQ(a.status, b.status);
+            EXPECT_EQ(a.present, b.present);
+            EXPECT_EQ(a.value < -1e-9, b.value < -1e-9);
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(carried, 40);
+    EXPECT_GE(near, 2);
+    EXPECT_GE(two_basins, 3);
+}
+
+}  // namespace
+}  // namespace kv::test
