@@ -48,7 +48,7 @@ constexpr double WARM_TOLERANCE_FACTOR = 0.01;
 constexpr int MIXING_DEPTH = 2;
 /// A warm trial's satisfaction ends after one step whose changes are below
 /// this (see satisfy_amounts).
-constexpr double CUT_STEP = 1e-3;
+constexpr double CUT_STEP = 1e-4;
 
 enum class Outcome { LEFT, EXITED, RESTART };
 
