@@ -70,6 +70,7 @@ void set_up_failure(Context& c, SetUpFailure f) {
 
 /// Rows, species and phases of the balance start (small systems only).
 constexpr int BALANCE_ROWS = 12;
+constexpr int BALANCE_SPECIES = 96;
 constexpr int BALANCE_PHASES = 8;
 /// The Newton iterations of the balance start, and the residual it settles
 /// to, relative to the largest row amount.
@@ -130,7 +131,11 @@ void balance_start(Context& c) {
         rows[nr++] = r;
     }
     if (nr == 0) return;
-    int phases[BALANCE_PHASES], np = 0;
+    double* const n = c.XMOL.p;
+    // The species that hold something, their phase (among those present)
+    // and their balance coefficients.
+    int sp[BALANCE_SPECIES], phase_of[BALANCE_SPECIES], ns = 0, np = 0;
+    double a[BALANCE_ROWS][BALANCE_SPECIES];
     bool sublattices = false;
     for (int k = 1; k <= c.NPH; ++k) {
         if (LPHASE(k) == 0) continue;
@@ -138,15 +143,18 @@ void balance_start(Context& c) {
         const int kind = KPH(k);
         if (kind != 1 && !((kind == 3 || kind == 5) && l.NAMOUNT(uk) > 0)) return;
         sublattices = sublattices || l.NAMOUNT(uk) > 1;
-        bool holds = false;
-        for (int i = l.FIRST(uk); i < l.FIRST(uk) + NSPH(k); ++i) holds = holds || (ISP(i) == 1 && c.XMOL(i) > 0.0);
-        if (!holds) continue;
-        if (np == BALANCE_PHASES) return;
-        phases[np++] = k;
+        const int before = ns;
+        for (int i = l.FIRST(uk); i < l.FIRST(uk) + NSPH(k); ++i) {
+            if (ISP(i) != 1 || !(n[i - 1] > 0.0)) continue;
+            if (ns == BALANCE_SPECIES) return;
+            sp[ns] = i;
+            phase_of[ns] = np;
+            for (int q = 0; q < nr; ++q) a[q][ns] = A(rows[q], i);
+            ++ns;
+        }
+        if (ns > before) ++np;
     }
-    if (np == 0) return;
-    double* const n = c.XMOL.p;
-    auto in_play = [&](int i) { return ISP(i) == 1 && n[i - 1] > 0.0; };
+    if (np == 0 || np > BALANCE_PHASES) return;
     double b[BALANCE_ROWS], scale = 0.0;
     for (int q = 0; q < nr; ++q) {
         b[q] = as.ROW_AMOUNT(static_cast<std::size_t>(rows[q]));
@@ -157,8 +165,7 @@ void balance_start(Context& c) {
         double largest = 0.0;
         for (int q = 0; q < nr; ++q) {
             double s = -b[q];
-            for (int i = 1; i <= c.NSP; ++i)
-                if (in_play(i)) s += A(rows[q], i) * n[i - 1];
+            for (int j = 0; j < ns; ++j) s += a[q][j] * n[sp[j] - 1];
             g[q] = s;
             largest = std::max(largest, std::fabs(s));
         }
@@ -169,18 +176,13 @@ void balance_start(Context& c) {
     if (!(entry > BALANCE_TOL * scale)) return;
     // XMOL0 holds the amounts of the set-up, put back where a step does not lower the residual.
     auto put_back = [&] {
-        for (int i = 1; i <= c.NSP; ++i)
-            if (in_play(i)) n[i - 1] = c.XMOL0(i);
+        for (int j = 0; j < ns; ++j) n[sp[j] - 1] = c.XMOL0(sp[j]);
     };
     // The lever rule.
     {
         double col[BALANCE_PHASES][BALANCE_ROWS] = {}, m[BALANCE_PHASES][BALANCE_PHASES] = {}, alpha[BALANCE_PHASES] = {};
-        for (int p = 0; p < np; ++p) {
-            const auto uk = static_cast<std::size_t>(phases[p]);
-            for (int i = l.FIRST(uk); i < l.FIRST(uk) + NSPH(phases[p]); ++i)
-                if (in_play(i))
-                    for (int q = 0; q < nr; ++q) col[p][q] += A(rows[q], i) * n[i - 1];
-        }
+        for (int j = 0; j < ns; ++j)
+            for (int q = 0; q < nr; ++q) col[phase_of[j]][q] += a[q][j] * n[sp[j] - 1];
         for (int p = 0; p < np; ++p) {
             for (int q = 0; q < nr; ++q) alpha[p] += col[p][q] * b[q];
             for (int o = 0; o < np; ++o)
@@ -189,11 +191,7 @@ void balance_start(Context& c) {
         bool ok = solve_spd(m, alpha, np);
         for (int p = 0; p < np && ok; ++p) ok = std::isfinite(alpha[p]) && alpha[p] > 0.0;
         if (ok) {
-            for (int p = 0; p < np; ++p) {
-                const auto uk = static_cast<std::size_t>(phases[p]);
-                for (int i = l.FIRST(uk); i < l.FIRST(uk) + NSPH(phases[p]); ++i)
-                    if (in_play(i)) n[i - 1] *= alpha[p];
-            }
+            for (int j = 0; j < ns; ++j) n[sp[j] - 1] *= alpha[phase_of[j]];
             if (!(residual(g) < entry)) put_back();
         }
     }
@@ -203,12 +201,12 @@ void balance_start(Context& c) {
     const double start = largest;
     for (int it = 0; it < BALANCE_ITERATIONS && largest > BALANCE_TOL * scale; ++it) {
         double h[BALANCE_ROWS][BALANCE_ROWS] = {}, step[BALANCE_ROWS];
-        for (int i = 1; i <= c.NSP; ++i) {
-            if (!in_play(i)) continue;
+        for (int j = 0; j < ns; ++j) {
+            const double nj = n[sp[j] - 1];
             for (int q = 0; q < nr; ++q) {
-                const double aq = A(rows[q], i) * n[i - 1];
+                const double aq = a[q][j] * nj;
                 if (aq == 0.0) continue;
-                for (int o = 0; o <= q; ++o) h[q][o] += aq * A(rows[o], i);
+                for (int o = 0; o <= q; ++o) h[q][o] += aq * a[o][j];
             }
         }
         for (int q = 0; q < nr; ++q) {
@@ -222,11 +220,10 @@ void balance_start(Context& c) {
         double longest = 0.0;
         for (int q = 0; q < nr; ++q) longest = std::max(longest, std::fabs(step[q]));
         const double damp = longest > 1.0 ? 1.0 / longest : 1.0;
-        for (int i = 1; i <= c.NSP; ++i) {
-            if (!in_play(i)) continue;
+        for (int j = 0; j < ns; ++j) {
             double e = 0.0;
-            for (int q = 0; q < nr; ++q) e += A(rows[q], i) * step[q];
-            n[i - 1] *= std::exp(damp * e);
+            for (int q = 0; q < nr; ++q) e += a[q][j] * step[q];
+            n[sp[j] - 1] *= std::exp(damp * e);
         }
         largest = residual(g);
         if (!std::isfinite(largest)) break;
