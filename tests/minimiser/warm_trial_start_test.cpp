@@ -51,7 +51,8 @@ struct Point {
 
 class WarmTrialStart : public CalculationTest {
 protected:
-    static Point compute(const Fractions& n) {
+    static Point compute(const Fractions& n, double t = 400.0) {
+        SET_TEMPERATURE(t);
         SET_COMPONENT_AMOUNT(pbsnbi::PB, n[pbsnbi::S_PB]);
         SET_COMPONENT_AMOUNT(pbsnbi::SN, n[pbsnbi::S_SN]);
         SET_COMPONENT_AMOUNT(pbsnbi::BI, n[pbsnbi::S_BI]);
@@ -183,6 +184,57 @@ TEST_F(WarmTrialStart, PointsStartedFromANeighbourAtAnotherCompositionAreTheEqui
     EXPECT_GE(by_phases[1], 10);
     EXPECT_GE(by_phases[2], 10);
     EXPECT_GE(by_phases[3], 3);
+}
+
+TEST_F(WarmTrialStart, AStartCarriedOnAlongTheStepIsTheEquilibriumWhereTheStepTurns) {
+    // Steps in temperature, in composition and in both, with turns, stops
+    // and a jump: the trial carries the amounts on only along a straight
+    // step of like points; every point has the phases of the cold
+    // calculation, amounts within 1e-6 mol of it and 1e-7 of the
+    // equilibrium by hand, and G = sum n mu.
+    struct Step {
+        double t;
+        Fractions n;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i <= 12; ++i) steps.push_back({390.0 + i, {0.30, 0.40, 0.30}});       // on in T
+    for (int i = 1; i <= 6; ++i) steps.push_back({402.0 - 2.0 * i, {0.30, 0.40, 0.30}});  // back, twice as far
+    for (int i = 1; i <= 8; ++i) steps.push_back({390.0, {0.30 + 0.01 * i, 0.40 - 0.01 * i, 0.30}});  // in n
+    for (int i = 1; i <= 8; ++i) steps.push_back({390.0 + i, {0.38, 0.32 + 0.005 * i, 0.30 - 0.005 * i}});  // both
+    steps.push_back({398.0, {0.38, 0.36, 0.26}});  // a stop
+    steps.push_back({420.0, {0.20, 0.50, 0.30}});  // a jump
+    for (int i = 1; i <= 6; ++i) steps.push_back({420.0 - 3.0 * i, {0.20, 0.50, 0.30}});
+    load_system("minimiser/data/pbsnbi.mpi", steps[0].t, {0.4, 0.3, 0.3});
+    reset_warm_step();
+    set_warm_step_mode(WarmStepMode::ON);
+    std::vector<Point> warm;
+    for (const Step& s : steps) warm.push_back(compute(s.n, s.t));
+    const WARM_STEP_STATE& w = warm_step_state();
+    EXPECT_EQ(w.TRIALS, static_cast<long>(steps.size()) - 1);
+    EXPECT_GE(w.KEPT_TRIALS, w.TRIALS * 3 / 4);
+    set_warm_step_mode(WarmStepMode::OFF);
+    int two_or_three = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(std::to_string(steps[i].t) + " K, " + std::to_string(steps[i].n[0]) + " " +
+                     std::to_string(steps[i].n[1]) + " " + std::to_string(steps[i].n[2]));
+        reset_warm_step();
+        const Point cold = compute(steps[i].n, steps[i].t);
+        const Point& p = warm[i];
+        ASSERT_EQ(p.status, 0);
+        ASSERT_EQ(p.present, cold.present);
+        const Point hand = hand_equilibrium(p, steps[i].t, steps[i].n);
+        int np = 0;
+        for (std::size_t k = 0; k < p.present.size(); ++k) {
+            np += p.present[k] != 0 ? 1 : 0;
+            EXPECT_NEAR(p.amount[k], cold.amount[k], 1e-6) << k;
+            EXPECT_NEAR(p.amount[k], hand.amount[k], 1e-7) << k;
+        }
+        two_or_three += np >= 2 ? 1 : 0;
+        double sum_n_mu = 0.0;
+        for (std::size_t e = 0; e < 3; ++e) sum_n_mu += steps[i].n[e] * p.mu[e];
+        EXPECT_NEAR(p.g, sum_n_mu, 1e-9 * std::fabs(p.g));
+    }
+    EXPECT_GE(two_or_three, static_cast<int>(steps.size()) / 2);
 }
 
 }  // namespace
