@@ -44,8 +44,11 @@ constexpr double LEAST_DAMPING = 0.02;
 /// hand, at a hundredth it agrees to 1e-10 at the same cost).
 constexpr int WARM_LIMIT = 25;
 constexpr double WARM_TOLERANCE_FACTOR = 0.01;
-/// The iterates that the acceleration of the warm trial mixes.
+/// The iterates that the acceleration of the warm trial mixes. Mixing::step
+/// solves its least-squares problem for one or two differences only (with
+/// more, none of its solves would run and the mixing would be off).
 constexpr int MIXING_DEPTH = 2;
+static_assert(MIXING_DEPTH == 2, "Mixing::step solves for one or two differences");
 /// A warm trial's satisfaction ends after one step whose changes are below
 /// this (see satisfy_amounts).
 constexpr double CUT_STEP = 1e-4;
