@@ -400,11 +400,15 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
         // Along a step of like points the amounts go on as their logarithms
         // went from the point before to the last: ln n = ln n_last + S (ln
         // n_last - ln n_before), a start one order nearer the new point's
-        // solution than the last result.
+        // solution than the last result; a change of more than a factor e
+        // (a species that appears or vanishes) is no line to go on along.
         const double s = step_along_the_line();
         for (int i = 1; i <= nsp; ++i) {
             double n = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
-            if (s > 0.0 && n > 0.0 && w.AMOUNT_BEFORE(i) > 0.0) n *= std::pow(n / w.AMOUNT_BEFORE(i), s);
+            if (s > 0.0 && n > 0.0 && w.AMOUNT_BEFORE(i) > 0.0) {
+                const double change = s * std::log(n / w.AMOUNT_BEFORE(i));
+                if (std::fabs(change) <= 1.0) n *= std::exp(change);
+            }
             a.SPECIES_AMOUNT(i) = n;
         }
     }
