@@ -44,8 +44,14 @@ constexpr double LEAST_DAMPING = 0.02;
 /// hand, at a hundredth it agrees to 1e-10 at the same cost).
 constexpr int WARM_LIMIT = 25;
 constexpr double WARM_TOLERANCE_FACTOR = 0.01;
-/// The iterates that the acceleration of the warm trial mixes.
+/// The iterates that the acceleration of the warm trial mixes. Mixing::step
+/// solves its least-squares problem for one or two differences only (with
+/// more, none of its solves would run and the mixing would be off).
 constexpr int MIXING_DEPTH = 2;
+static_assert(MIXING_DEPTH == 2, "Mixing::step solves for one or two differences");
+/// A warm trial's satisfaction ends after one step whose changes are below
+/// this (see satisfy_amounts).
+constexpr double CUT_STEP = 1e-4;
 
 enum class Outcome { LEFT, EXITED, RESTART };
 
@@ -58,6 +64,8 @@ struct IterationWork {
     /// differences of the last MIXING_DEPTH residuals and images.
     Array1<double, MAX_SPECIES> last_f{}, last_g{};
     Array2<double, MAX_SPECIES, MIXING_DEPTH> df{}, dg{};
+    /// The variables before a satisfaction step.
+    Array1<double, MAX_VARIABLES> before{};
 };
 
 IterationWork& iteration_work() {
@@ -253,17 +261,47 @@ void list_iteration_state(const Context& c) {
     }
 }
 
-/// The component amount satisfaction: pairs of linearised steps; false when an exit was taken.
-bool satisfy_amounts(Context& c) {
+/// The largest change of a variable from BEFORE to the present values: of
+/// a logarithm as it stands, of an amount relative to its old value (an
+/// amount that was 0 counts as a large change).
+double largest_change(const Context& c, const double* before) {
+    double largest = 0.0;
+    for (int v = 1; v <= c.NVAR; ++v) {
+        if (ISP(v) == 0) continue;
+        const double d = std::fabs(c.YY(v) - before[v - 1]);
+        const int k = v <= c.NSP ? PHASE_OF(v) : 0, kind = k > 0 ? KPH(k) : 0;
+        const bool logged = k > 0 && kind != 1 && modelled(MODEL(k)) &&
+                            !(kind == 6 && v == phase_layout().FIRST(static_cast<std::size_t>(k)));
+        if (logged) {
+            largest = std::max(largest, d);
+        } else if (d != 0.0) {
+            const double old = std::fabs(before[v - 1]);
+            largest = std::max(largest, old > 0.0 ? d / old : 1e300);
+        }
+    }
+    return largest;
+}
+
+/// The component amount satisfaction: pairs of linearised steps; false when
+/// an exit was taken. In a warm trial a satisfaction ends at the first
+/// settled step, and (MAY_CUT) after a step whose changes are all below
+/// CUT_STEP: Newton's step leaves the balance off by about the square of
+/// that step, which the next non-ideality iteration's first step takes up
+/// with the new right-hand sides; CUT tells whether it ended so. The
+/// iteration then ends only on a satisfaction run to the end.
+bool satisfy_amounts(Context& c, bool may_cut, bool& cut) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     STAGE2_DATA& d = stage2_data();
+    double* const before = iteration_work().before.data();
     c.accuracy = true;
     cc.S1STATUS = 0;
+    cut = false;
     bool done = false;
     for (int r = 1; r <= SATISFACTION_CYCLES && !done; ++r) {
         for (int half = 1; half <= 2 && !done; ++half) {
             if (c.iprint >= 2)
                 calculation_listing_line(write_list({" Component amount satisfaction iteration ", 2 * r - 2 + half}));
+            if (may_cut) std::copy_n(c.YY.p, c.NVAR, before);
             cc.IERR = LINMAT(c);
             if (cc.IERR == -1 || cc.IERR == 1) {
                 fails_to_converge_exit(c);
@@ -273,7 +311,8 @@ bool satisfy_amounts(Context& c) {
                 interrupt_exit(c);
                 return false;
             }
-            if (cc.IERR == 0 && (half == 2 || r > 1)) done = true;
+            if (cc.IERR == 0 && (half == 2 || r > 1 || c.warm)) done = true;
+            if (!done && may_cut && cc.IERR == 2 && largest_change(c, before) < CUT_STEP) done = cut = true;
         }
     }
     if (!done) {
@@ -302,6 +341,9 @@ Outcome iterate(Context& c, int pass) {
     int limit = (c.one_step || c.istage == 5) ? 1 : accelerated ? WARM_LIMIT : NON_IDEALITY_LIMIT;
     Damping damping;
     Mixing mixing;
+    // The last satisfaction ended after one step (a warm trial): the
+    // iteration does not end on it, the next satisfaction runs to the end.
+    bool cut = false;
     for (int it = 1;; ++it) {
         const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;
         if (c.iprint >= 2) {
@@ -309,6 +351,7 @@ Outcome iterate(Context& c, int pass) {
             calculation_listing_line(
                 write_list({" Stage 2,Phase choice iteration ", pass, " Non-ideality iteration ", it}));
         }
+        bool confirm = false;
         for (int sub = 1; sub <= sub_limit; ++sub) {
             // Step 3.
             const int nnb = d.NNB;
@@ -334,7 +377,8 @@ Outcome iterate(Context& c, int pass) {
                     if (c.iprint >= 2)
                         calculation_listing_line(write_list({converged ? KV_TRUE : KV_FALSE, i, c.ZTGRHS(i), diff}));
                 }
-                if (converged) return Outcome::LEFT;
+                if (converged && !cut) return Outcome::LEFT;
+                if (converged) confirm = true;
             }
             // Step 5: the limit test.
             if (!c.one_step) {
@@ -369,7 +413,7 @@ Outcome iterate(Context& c, int pass) {
         // Step 9.
         list_iteration_state(c);
         cc.IERR = 0;
-        if (c.istage != 5 && !satisfy_amounts(c)) return Outcome::EXITED;
+        if (c.istage != 5 && !satisfy_amounts(c, c.warm && !confirm && d.NNB > 0, cut)) return Outcome::EXITED;
         // Step 10.
         d.GSYS *= c.rt;
         if (c.one_step) return Outcome::LEFT;

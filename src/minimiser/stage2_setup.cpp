@@ -68,6 +68,169 @@ void set_up_failure(Context& c, SetUpFailure f) {
     }
 }
 
+/// Rows, species and phases of the balance start (small systems only).
+constexpr int BALANCE_ROWS = 12;
+constexpr int BALANCE_SPECIES = 96;
+constexpr int BALANCE_PHASES = 8;
+/// The Newton iterations of the balance start, and the residual it settles
+/// to, relative to the largest row amount.
+constexpr int BALANCE_ITERATIONS = 12;
+constexpr double BALANCE_TOL = 1e-14;
+
+/// Solves the symmetric positive definite N x N system M x = B (Cholesky,
+/// M overwritten); false when a pivot is not above 1e-12 of its diagonal.
+template <int N>
+bool solve_spd(double (&m)[N][N], double* b, int n) {
+    for (int j = 0; j < n; ++j) {
+        const double diag = m[j][j];
+        double s = diag;
+        for (int l = 0; l < j; ++l) s -= m[j][l] * m[j][l];
+        if (!(s > 1e-12 * diag) || !(diag > 0.0)) return false;
+        m[j][j] = std::sqrt(s);
+        for (int i = j + 1; i < n; ++i) {
+            double t = m[i][j];
+            for (int l = 0; l < j; ++l) t -= m[i][l] * m[j][l];
+            m[i][j] = t / m[j][j];
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int l = 0; l < i; ++l) b[i] -= m[i][l] * b[l];
+        b[i] /= m[i][i];
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        for (int l = i + 1; l < n; ++l) b[i] -= m[l][i] * b[l];
+        b[i] /= m[i][i];
+    }
+    return true;
+}
+
+/// The start of a warm trial: the last point's amounts, which satisfy the
+/// last point's balance, fitted to this point's. First the phases' amounts
+/// with their constitutions kept (the lever rule: the least-squares fit of
+/// the row amounts by the phases' row totals, kept when every phase keeps a
+/// positive amount): in a tie-line or triangle that does not move, that is
+/// the new point's solution. Then, where every present species is basic
+/// (no reaction ties one phase's constitution to another's, so only the
+/// balance and the closures decide the amounts) and no phase has
+/// sublattices, every species amount n_i times exp(sum_r A(r, i) lambda_r),
+/// lambda by Newton's method so that the rows hold: the least change in
+/// the logarithms stage 2 works in, which settles the satisfaction at its
+/// first step. Where reactions tie the phases, that change would break the
+/// partition between them, which the iteration then takes many steps to
+/// mend: the satisfaction's own steps keep it. Left as it was for phases of
+/// other kinds, rows other than the balance rows, rows that depend on one
+/// another over the species present, or where the residual does not fall.
+void balance_start(Context& c) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    int rows[BALANCE_ROWS], nr = 0;
+    for (int r = 1; r <= c.NROW0; ++r) {
+        const int t = ROW_TYPE(r);
+        if (c.IROWUS(r) == 0 || t == 0 || t == -1 || t == 10 || t == 30 || t == 40) continue;
+        if ((t != 1 && t != 20) || nr == BALANCE_ROWS) return;
+        rows[nr++] = r;
+    }
+    if (nr == 0) return;
+    double* const n = c.XMOL.p;
+    // The species that hold something, their phase (among those present)
+    // and their balance coefficients.
+    int sp[BALANCE_SPECIES], phase_of[BALANCE_SPECIES], ns = 0, np = 0;
+    double a[BALANCE_ROWS][BALANCE_SPECIES];
+    bool sublattices = false;
+    for (int k = 1; k <= c.NPH; ++k) {
+        if (LPHASE(k) == 0) continue;
+        const auto uk = static_cast<std::size_t>(k);
+        const int kind = KPH(k);
+        if (kind != 1 && !((kind == 3 || kind == 5) && l.NAMOUNT(uk) > 0)) return;
+        sublattices = sublattices || l.NAMOUNT(uk) > 1;
+        const int before = ns;
+        for (int i = l.FIRST(uk); i < l.FIRST(uk) + NSPH(k); ++i) {
+            if (ISP(i) != 1 || !(n[i - 1] > 0.0)) continue;
+            if (ns == BALANCE_SPECIES) return;
+            sp[ns] = i;
+            phase_of[ns] = np;
+            for (int q = 0; q < nr; ++q) a[q][ns] = A(rows[q], i);
+            ++ns;
+        }
+        if (ns > before) ++np;
+    }
+    if (np == 0 || np > BALANCE_PHASES) return;
+    double b[BALANCE_ROWS], scale = 0.0;
+    for (int q = 0; q < nr; ++q) {
+        b[q] = as.ROW_AMOUNT(static_cast<std::size_t>(rows[q]));
+        scale = std::max(scale, std::fabs(b[q]));
+    }
+    if (!(scale > 0.0)) return;
+    auto residual = [&](double* g) {
+        double largest = 0.0;
+        for (int q = 0; q < nr; ++q) {
+            double s = -b[q];
+            for (int j = 0; j < ns; ++j) s += a[q][j] * n[sp[j] - 1];
+            g[q] = s;
+            largest = std::max(largest, std::fabs(s));
+        }
+        return largest;
+    };
+    double g[BALANCE_ROWS];
+    const double entry = residual(g);
+    if (!(entry > BALANCE_TOL * scale)) return;
+    // XMOL0 holds the amounts of the set-up, put back where a step does not lower the residual.
+    auto put_back = [&] {
+        for (int j = 0; j < ns; ++j) n[sp[j] - 1] = c.XMOL0(sp[j]);
+    };
+    // The lever rule.
+    {
+        double col[BALANCE_PHASES][BALANCE_ROWS] = {}, m[BALANCE_PHASES][BALANCE_PHASES] = {}, alpha[BALANCE_PHASES] = {};
+        for (int j = 0; j < ns; ++j)
+            for (int q = 0; q < nr; ++q) col[phase_of[j]][q] += a[q][j] * n[sp[j] - 1];
+        for (int p = 0; p < np; ++p) {
+            for (int q = 0; q < nr; ++q) alpha[p] += col[p][q] * b[q];
+            for (int o = 0; o < np; ++o)
+                for (int q = 0; q < nr; ++q) m[p][o] += col[p][q] * col[o][q];
+        }
+        bool ok = solve_spd(m, alpha, np);
+        for (int p = 0; p < np && ok; ++p) ok = std::isfinite(alpha[p]) && alpha[p] > 0.0;
+        if (ok) {
+            for (int j = 0; j < ns; ++j) n[sp[j] - 1] *= alpha[phase_of[j]];
+            if (!(residual(g) < entry)) put_back();
+        }
+    }
+    // The species amounts by Newton's method on lambda.
+    if (sublattices || stage2_data().NNB != 0) return;
+    double largest = residual(g);
+    const double start = largest;
+    for (int it = 0; it < BALANCE_ITERATIONS && largest > BALANCE_TOL * scale; ++it) {
+        double h[BALANCE_ROWS][BALANCE_ROWS] = {}, step[BALANCE_ROWS];
+        for (int j = 0; j < ns; ++j) {
+            const double nj = n[sp[j] - 1];
+            for (int q = 0; q < nr; ++q) {
+                const double aq = a[q][j] * nj;
+                if (aq == 0.0) continue;
+                for (int o = 0; o <= q; ++o) h[q][o] += aq * a[o][j];
+            }
+        }
+        for (int q = 0; q < nr; ++q) {
+            for (int o = q + 1; o < nr; ++o) h[q][o] = h[o][q];
+            step[q] = -g[q];
+        }
+        if (!solve_spd(h, step, nr)) {
+            largest = start;  // put back below
+            break;
+        }
+        double longest = 0.0;
+        for (int q = 0; q < nr; ++q) longest = std::max(longest, std::fabs(step[q]));
+        const double damp = longest > 1.0 ? 1.0 / longest : 1.0;
+        for (int j = 0; j < ns; ++j) {
+            double e = 0.0;
+            for (int q = 0; q < nr; ++q) e += a[q][j] * step[q];
+            n[sp[j] - 1] *= std::exp(damp * e);
+        }
+        largest = residual(g);
+        if (!std::isfinite(largest)) break;
+    }
+    if (!(largest < start) || !std::isfinite(largest)) put_back();
+}
+
 void list_amounts(const Context& c, std::string_view heading) {
     if (c.iprint < 2) return;
     calculation_listing_line(heading);
@@ -228,6 +391,7 @@ bool set_up(Context& c) {
 bool start_values(Context& c) {
     ACTIVE_SYSTEM& as = active_system();
     const PHASE_LAYOUT& l = phase_layout();
+    if (c.warm && c.choices == 0 && c.restart_marker == 0) balance_start(c);
     c.solvent_row_sum = 0.0;
     for (int k = 1; k <= c.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);

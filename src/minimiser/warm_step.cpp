@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -155,6 +156,45 @@ bool absent_phases_above_the_plane(bool require_values) {
 
 }  // namespace
 
+namespace {
+
+/// The conditions a result depends on: temperature, pressure and the row amounts.
+void current_conditions(Array1<double, WARM_STEP_STATE::MAX_CONDITIONS>& c) {
+    const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    c(1) = cc.CALC_TEMPERATURE;
+    c(2) = cc.CALC_PRESSURE;
+    for (int r = 1; r <= row_count(); ++r) c(2 + r) = as().ROW_AMOUNT(r);
+}
+
+/// The step S from the last result's conditions to this point's as a
+/// multiple of the step from the point before to the last: 0 when there is
+/// no point before, the phases differ, or this point leaves the line
+/// through the two (or lies behind the last, or more than two steps on).
+double step_along_the_line() {
+    const WARM_STEP_STATE& w = warm_step_state();
+    if (!is_true(w.BEFORE_KEPT)) return 0.0;
+    for (int k = 1; k <= phase_count(); ++k)
+        if ((w.PRESENT(k) != 0) != (w.PRESENT_BEFORE(k) != 0)) return 0.0;
+    Array1<double, WARM_STEP_STATE::MAX_CONDITIONS> now{};
+    current_conditions(now);
+    const int n = 2 + row_count();
+    double d0d0 = 0.0, d0d1 = 0.0, d1d1 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d0 = w.CONDITIONS(i) - w.CONDITIONS_BEFORE(i), d1 = now(i) - w.CONDITIONS(i);
+        d0d0 += d0 * d0;
+        d0d1 += d0 * d1;
+        d1d1 += d1 * d1;
+    }
+    if (!(d0d0 > 0.0) || !(d1d1 > 0.0)) return 0.0;
+    const double s = d0d1 / d0d0;
+    // The part of the new step off the line, relative to the step.
+    const double off = d1d1 - s * d0d1;
+    if (!(s > 0.0) || s > 2.0 || !(off <= 1e-18 * d1d1)) return 0.0;
+    return s;
+}
+
+}  // namespace
+
 WarmStepMode warm_step_mode() { return mode(); }
 void set_warm_step_mode(WarmStepMode m) { mode() = m; }
 
@@ -166,6 +206,7 @@ WARM_STEP_STATE& warm_step_state() {
 void reset_warm_step() {
     WARM_STEP_STATE& w = warm_step_state();
     w.KEPT = KV_FALSE;
+    w.BEFORE_KEPT = KV_FALSE;
     w.PREPARED.NSP = w.LAST.NSP = 0;
     w.TRIALS = w.KEPT_TRIALS = w.FALLEN_BACK = 0;
 }
@@ -180,12 +221,21 @@ bool same_system_as_last() {
 void end_warm_step_point(bool clean) {
     WARM_STEP_STATE& w = warm_step_state();
     if (!clean || w.PREPARED.NSP != species_count() || w.PREPARED.NSP == 0) {
-        w.KEPT = KV_FALSE;
+        w.KEPT = w.BEFORE_KEPT = KV_FALSE;
         return;
     }
     const ACTIVE_SYSTEM& a = as();
     const LEAST_COMPOSITIONS& known = least_compositions();
     const int nsp = species_count(), nph = phase_count();
+    // The last result becomes the one before when this point is of its system.
+    w.BEFORE_KEPT = is_true(w.KEPT) && same_signature(w.PREPARED, w.LAST) ? KV_TRUE : KV_FALSE;
+    if (is_true(w.BEFORE_KEPT)) {
+        copy_range(w.AMOUNT, w.AMOUNT_BEFORE, nsp);
+        copy_range(w.CONDITIONS, w.CONDITIONS_BEFORE, 2 + row_count());
+        copy_range(w.PRESENT, w.PRESENT_BEFORE, nph);
+    }
+    current_conditions(w.CONDITIONS);
+    copy_range(a.PHASE_PRESENT, w.PRESENT, nph);
     copy_signature(w.PREPARED, w.LAST);
     copy_range(a.SPECIES_AMOUNT, w.AMOUNT, nsp);
     copy_range(known.FRACTIONS, w.LEAST_FRACTIONS, nsp);
@@ -249,6 +299,7 @@ void resume_warm_start(const WarmStartPoint& point) {
     std::copy(point.least_fractions.begin(), point.least_fractions.end(), w.LEAST_FRACTIONS.data());
     std::copy(point.least_found.begin(), point.least_found.end(), w.LEAST_FOUND.data());
     w.LEAST_PREVIOUS_FOUND.fill(0);  // the point before the last is not this one's neighbour
+    w.BEFORE_KEPT = KV_FALSE;
     w.KEPT = KV_TRUE;
 }
 
@@ -345,8 +396,22 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
     ACTIVE_SYSTEM& a = active_system();
     LEAST_COMPOSITIONS& known = least_compositions();
     const int nsp = species_count(), nph = phase_count();
-    if (!KEEP_AMOUNTS)
-        for (int i = 1; i <= nsp; ++i) a.SPECIES_AMOUNT(i) = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
+    if (!KEEP_AMOUNTS) {
+        // Along a step of like points the amounts go on as their logarithms
+        // went from the point before to the last: ln n = ln n_last + S (ln
+        // n_last - ln n_before), a start one order nearer the new point's
+        // solution than the last result; a change of more than a factor e
+        // (a species that appears or vanishes) is no line to go on along.
+        const double s = step_along_the_line();
+        for (int i = 1; i <= nsp; ++i) {
+            double n = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
+            if (s > 0.0 && n > 0.0 && w.AMOUNT_BEFORE(i) > 0.0) {
+                const double change = s * std::log(n / w.AMOUNT_BEFORE(i));
+                if (std::fabs(change) <= 1.0) n *= std::exp(change);
+            }
+            a.SPECIES_AMOUNT(i) = n;
+        }
+    }
     copy_range(w.LEAST_FRACTIONS, known.FRACTIONS, nsp);
     copy_range(w.LEAST_FOUND, known.FOUND, nph);
     copy_range(w.LEAST_PREVIOUS, known.PREVIOUS, nsp);

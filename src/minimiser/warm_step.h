@@ -58,6 +58,15 @@ struct WARM_STEP_STATE {
     /// The same of the point before (LEAST_COMPOSITIONS.PREVIOUS).
     Array1<double, MAX_SPECIES> LEAST_PREVIOUS{};
     Array1<std::int32_t, MAX_PHASES> LEAST_PREVIOUS_FOUND{};
+    /// The conditions of the last result (temperature, pressure, the row
+    /// amounts) and its present phases; BEFORE_KEPT when the point before it
+    /// ended clean too, of the same system, with its amounts, conditions and
+    /// present phases in the *_BEFORE tables.
+    static constexpr int MAX_CONDITIONS = 2 + MAX_ROWS;
+    Array1<double, MAX_CONDITIONS> CONDITIONS{}, CONDITIONS_BEFORE{};
+    Array1<std::int32_t, MAX_PHASES> PRESENT{}, PRESENT_BEFORE{};
+    Array1<double, MAX_SPECIES> AMOUNT_BEFORE{};
+    LOGICAL BEFORE_KEPT = KV_FALSE;
     /// Trials made, kept, and put back, since the process started (or the
     /// last reset_warm_step).
     long TRIALS = 0, KEPT_TRIALS = 0, FALLEN_BACK = 0;
@@ -103,8 +112,10 @@ void restore_state_before_trial();
 
 /// Starts the trial: unless KEEP_AMOUNTS (the preparation kept the previous
 /// solution, which stage 1 would start from), the species in play take the
-/// last result's amounts (the others 0); its least compositions are known
-/// again.
+/// last result's amounts (the others 0), carried on along the step where
+/// the two last results have the same phases and this point's conditions
+/// lie on the line through theirs (see warm_step.cpp); its least
+/// compositions are known again.
 void start_trial_from_last_result(bool KEEP_AMOUNTS);
 
 /// The test of the trial's result: every solution phase in play that the
