@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -384,6 +385,64 @@ int unit_read_line(int unit, std::string& line) {
     }
     u.last = LastOp::Read;
     return counted(read_stream(u.file, u, line));
+}
+
+int unit_read_rest(int unit, std::string& text) {
+    text.clear();
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    const auto lines_in = [&text]() {
+        long long lines = 0;
+        for (const char *p = text.data(), *end = p + text.size(); p < end; ++lines) {
+            const void* line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = line_end != nullptr ? static_cast<const char*>(line_end) + 1 : end;
+        }
+        return lines;
+    };
+    if (u.feed) {
+        Feed& f = *u.feed;
+        if (f.pos < f.text.size()) text.assign(f.text, f.pos);
+        f.pos = f.text.size();
+        f.at_end = true;
+        u.records_read += lines_in();
+        return UNIT_OK;
+    }
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Text: break;
+    default: return UNIT_WRONG_ACCESS;
+    }
+    if (u.last == LastOp::Write) {
+        if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+        if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
+    }
+    u.last = LastOp::Read;
+    // Read straight into TEXT, sized by what is left of the file (a file
+    // that grows meanwhile is read on in blocks).
+    struct stat info {};
+    const off_t at = ::ftello(u.file);
+    std::size_t block = TEXT_BUFFER_BYTES;
+    if (at >= 0 && ::fstat(::fileno(u.file), &info) == 0 && info.st_size > at)
+        block = static_cast<std::size_t>(info.st_size - at) + 1;
+    std::size_t size = 0;
+    while (true) {
+        text.resize(size + block);
+        const std::size_t n = std::fread(text.data() + size, 1, block, u.file);
+        size += n;
+        if (n < block) break;
+    }
+    text.resize(size);
+    if (std::ferror(u.file)) {
+        std::clearerr(u.file);
+        text.clear();
+        return UNIT_IO_ERROR;
+    }
+    std::clearerr(u.file);  // a later read may find more (a growing file)
+    u.at_end = true;
+    u.records_read += lines_in();
+    return UNIT_OK;
 }
 
 long long unit_records_read(int unit) {
