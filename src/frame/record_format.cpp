@@ -880,14 +880,29 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         }
         return false;
     }
-    std::string mant;
+    // The significant digits, then "e" and the exponent: on the stack while
+    // they fit, as most numbers do.
+    constexpr std::size_t EXPONENT_ROOM = 24;
+    char stack[64];
+    std::string heap;
+    char* mant = stack;
+    std::size_t size = 0, room = sizeof stack - EXPONENT_ROOM;
+    const auto put = [&](char c) {
+        if (size == room) {
+            heap.assign(mant, size);
+            heap.resize(2 * (room + EXPONENT_ROOM));
+            mant = heap.data();
+            room = heap.size() - EXPONENT_ROOM;
+        }
+        mant[size++] = c;
+    };
     bool point = false, any_digit = false;
     int frac = 0;
     for (; i < t.size(); ++i) {
         const char c = t[i];
         if (is_digit(c)) {
             any_digit = true;
-            if (!(mant.empty() && c == '0')) mant.push_back(c);
+            if (!(size == 0 && c == '0')) put(c);
             if (point) ++frac;
         } else if (c == '.' && !point) {
             point = true;
@@ -918,26 +933,25 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
     if (!point && implied_decimals > 0) frac = implied_decimals;
     if (!has_exp) expo = -scale;
     // Trailing zeros of the digits only move the exponent.
-    if (mant.empty()) {
+    if (size == 0) {
         value = neg ? -0.0 : 0.0;
         return true;
     }
     long long e10 = expo - frac;
-    while (mant.size() > 1 && mant.back() == '0') {
-        mant.pop_back();
+    while (size > 1 && mant[size - 1] == '0') {
+        --size;
         ++e10;
     }
-    const long long top = e10 + static_cast<long long>(mant.size());  // value < 10**top
+    const long long top = e10 + static_cast<long long>(size);  // value < 10**top
     if (top < -400) {
         value = neg ? -0.0 : 0.0;
         return true;
     }
     if (top > 400) return false;
-    mant.push_back('e');
-    char eb[24];
-    mant.append(eb, std::to_chars(eb, eb + sizeof eb, e10).ptr);
+    mant[size++] = 'e';
+    size = static_cast<std::size_t>(std::to_chars(mant + size, mant + size + EXPONENT_ROOM - 1, e10).ptr - mant);
     double v = 0.0;
-    const auto r = std::from_chars(mant.data(), mant.data() + mant.size(), v);
+    const auto r = std::from_chars(mant, mant + size, v);
     if (r.ec == std::errc::result_out_of_range) {
         if (top > 0) return false;
         v = 0.0;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -533,3 +534,37 @@ TEST(RecordRead, ReadsBackWhatWasWritten) {
 
 }  // namespace
 }  // namespace kv
+
+// A real reads as the C library reads the same digits, however many there
+// are: past the digits the reader keeps on the stack, rounding still sees
+// every digit (the 61st of the tie below decides it).
+TEST(RecordRead, RealsOfAnyLengthReadAsTheLibraryReadsThem) {
+    const std::string tie = "9007199254740993";  // 2**53 + 1: halfway between two doubles
+    const std::string cases[] = {
+        "0.1",
+        "-2.5E-3",
+        "1234567890123456789012345678901234567890",
+        "0.000000000000000000000000000000000000000000000000012345678901234567890123456789",
+        tie,
+        tie + "." + std::string(44, '0') + "1",
+        std::string(300, '7') + ".25e-200",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        double value = 0.0;
+        ASSERT_TRUE(kv::record_detail::parse_real(text, 0, 0, value));
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
+    }
+    // The tie with one more nonzero digit far out rounds up, not to even.
+    double up = 0.0, even = 0.0;
+    ASSERT_TRUE(kv::record_detail::parse_real(tie + "." + std::string(44, '0') + "1", 0, 0, up));
+    ASSERT_TRUE(kv::record_detail::parse_real(tie, 0, 0, even));
+    EXPECT_EQ(even, 9007199254740992.0);
+    EXPECT_EQ(up, 9007199254740994.0);
+    // The Fortran forms read as their E forms.
+    double d = 0.0, bare = 0.0;
+    ASSERT_TRUE(kv::record_detail::parse_real("1234567890123456789012345678901234567890123456789D-30", 0, 0, d));
+    ASSERT_TRUE(kv::record_detail::parse_real("1234567890123456789012345678901234567890123456789-30", 0, 0, bare));
+    EXPECT_EQ(d, std::strtod("1234567890123456789012345678901234567890123456789e-30", nullptr));
+    EXPECT_EQ(bare, d);
+}
