@@ -45,6 +45,19 @@ protected:
         return out;
     }
 
+    /// The lines of TEXT read as menu file 4 (read_menu_file, then
+    /// menu_file_lines); {"failed"} when the file does not read.
+    std::vector<std::string> menu4_lines(const std::string& text) {
+        const std::string name = write_file("menu04", text);
+        int unit = 0;
+        FILE_OPEN(unit, name, "SOR");
+        auto menus = std::make_unique<MENU_TABLES>();
+        auto messages = std::make_unique<MESSAGE_TABLE>();
+        const int code = read_menu_file(unit, 4, *menus, *messages);
+        FILE_CLOSE(unit);
+        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
+    }
+
     std::string message_for(int code) {
         command_state().ERROR_CODE = code;
         SGUEMS();
@@ -334,26 +347,16 @@ TEST_F(MenuTest, CountsInEveryListFormReadAsPlainCounts) {
         "Four                Menu four                                                  0\n"
         "Five                Menu five                                                 12\n";
     const std::string plain = "1\n4\n2 0 0\n" + entries + "1\n4000 FOUR MESSAGE\n";
-    const auto tables_of = [&](const std::string& text) {
-        const std::string name = write_file("menu04", text);
-        int unit = 0;
-        FILE_OPEN(unit, name, "SOR");
-        auto menus = std::make_unique<MENU_TABLES>();
-        auto messages = std::make_unique<MESSAGE_TABLE>();
-        const int code = read_menu_file(unit, 4, *menus, *messages);
-        FILE_CLOSE(unit);
-        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
-    };
-    const std::vector<std::string> want = tables_of(plain);
+    const std::vector<std::string> want = menu4_lines(plain);
     ASSERT_EQ(want.size(), 7u);
     for (const std::string counts : {"2\n0 0", "2,0,0", "2 2*0", " +2   0  -0 ", "2\n\n0\n0"}) {
         SCOPED_TRACE(counts);
-        EXPECT_EQ(tables_of("1\n4\n" + std::string(counts) + "\n" + entries + "1\n4000 FOUR MESSAGE\n"), want);
+        EXPECT_EQ(menu4_lines("1\n4\n" + std::string(counts) + "\n" + entries + "1\n4000 FOUR MESSAGE\n"), want);
     }
     // A count too large for its integer, or not an integer, fails the file.
-    EXPECT_EQ(tables_of("1\n4\n2 0 0\n" + entries + "99999999999\n4000 FOUR MESSAGE\n"),
+    EXPECT_EQ(menu4_lines("1\n4\n2 0 0\n" + entries + "99999999999\n4000 FOUR MESSAGE\n"),
               std::vector<std::string>{"failed"});
-    EXPECT_EQ(tables_of("x\n"), std::vector<std::string>{"failed"});
+    EXPECT_EQ(menu4_lines("x\n"), std::vector<std::string>{"failed"});
 }
 
 TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
@@ -442,25 +445,15 @@ TEST_F(MenuTest, LineEndsAndDecodedRecordsReadAsPlainLines) {
         "Four                Menu four                                                  0\n"
         "Five                Menu\tfive                                                 12\n"
         "2\n4000 FOUR MESSAGE\n4001 .  INDENTED\n";
-    const auto tables_of = [&](const std::string& text) {
-        const std::string name = write_file("menu04", text);
-        int unit = 0;
-        FILE_OPEN(unit, name, "SOR");
-        auto menus = std::make_unique<MENU_TABLES>();
-        auto messages = std::make_unique<MESSAGE_TABLE>();
-        const int code = read_menu_file(unit, 4, *menus, *messages);
-        FILE_CLOSE(unit);
-        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
-    };
-    const std::vector<std::string> want = tables_of(lf);
+    const std::vector<std::string> want = menu4_lines(lf);
     ASSERT_EQ(want.size(), 8u);
     EXPECT_EQ(want[4].substr(0, 30), "Five                Menu\tfive ");
     EXPECT_EQ(want[4].substr(75), "   12");
     std::string crlf;
     for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(tables_of(crlf), want);
-    EXPECT_EQ(tables_of(lf.substr(0, lf.size() - 1)), want);  // no line end after the last line
-    EXPECT_EQ(tables_of(lf.substr(0, lf.find("2\n4000"))), std::vector<std::string>{"failed"});
+    EXPECT_EQ(menu4_lines(crlf), want);
+    EXPECT_EQ(menu4_lines(lf.substr(0, lf.size() - 1)), want);  // no line end after the last line
+    EXPECT_EQ(menu4_lines(lf.substr(0, lf.find("2\n4000"))), std::vector<std::string>{"failed"});
 
     // Loaded as a module's file after the base file, the same entries and
     // messages follow the base file's.
