@@ -289,14 +289,16 @@ private:
 };
 
 /// All the text left on UNIT; false when it cannot be read.
-bool read_whole_file(int unit, std::string& text) {
+bool read_whole_file(int unit, UnitText& text) {
     const int status = unit_read_rest(unit, text);
     if (status == UNIT_OK) return true;
     if (status != UNIT_WRONG_ACCESS) return false;
-    text.clear();
-    std::string line;
+    std::string lines, line;
     int read = UNIT_OK;
-    while ((read = unit_read_line(unit, line)) == UNIT_OK) text.append(line).push_back('\n');
+    while ((read = unit_read_line(unit, line)) == UNIT_OK) lines.append(line).push_back('\n');
+    text.size = lines.size();
+    text.data.reset(new char[lines.size()]);
+    std::memcpy(text.data.get(), lines.data(), lines.size());
     return read == UNIT_END_OF_FILE;
 }
 
@@ -385,9 +387,9 @@ std::int32_t menu_file_number(std::int32_t MODULE) { return menu_settings().LANG
 int read_menu_file(int UNIT, std::int32_t FILE_NUMBER, MENU_TABLES& MENUS, MESSAGE_TABLE& MESSAGES) {
     MENUS = MENU_TABLES{};
     MESSAGES = MESSAGE_TABLE{};
-    std::string text;
+    UnitText text;
     if (!read_whole_file(UNIT, text)) return MENU_FILE_UNREADABLE;
-    MenuFileReader reader(text, MENUS, MESSAGES);
+    MenuFileReader reader(text.view(), MENUS, MESSAGES);
     const int code = reader.read(FILE_NUMBER);
     if (code == 0) reader.apply(MENUS, MESSAGES);
     return code;
@@ -437,14 +439,14 @@ void load_menu_file(std::int32_t MENU_NUMBER, std::string_view FOLDER) {
         return;
     }
     // The whole file is read before the tables take it over.
-    std::string text;
+    UnitText text;
     const bool read = read_whole_file(unit, text);
     FILE_CLOSE(unit);
     if (!read) {
         cs.ERROR_CODE = MENU_FILE_UNREADABLE;
         return;
     }
-    MenuFileReader reader(text, menu_tables(), message_table());
+    MenuFileReader reader(text.view(), menu_tables(), message_table());
     const int code = reader.read(MENU_NUMBER);
     cs.ERROR_CODE = code;
     if (code == 0) reader.apply(menu_tables(), message_table());
