@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,109 +92,186 @@ bool plain_integers(std::string_view line, std::initializer_list<std::reference_
     return true;
 }
 
-/// Reads the records of one menu file into copies of the tables. Returns the
-/// error code of the first failure, 0 when the whole file was read. A record
-/// of plain text whose number is written plainly is cut into its fields
-/// directly; any other goes through the record reader with its layout.
-class MenuFileReader {
+/// The lines of a menu file read whole, given one at a time without their
+/// line ends, as a line-by-line read gives them.
+class MenuLines {
 public:
-    MenuFileReader(int unit, MENU_TABLES& menus, MESSAGE_TABLE& messages)
-        : unit_(unit), menus_(menus), messages_(messages) {
-        source_ = [this](std::string& line) { return unit_read_line(unit_, line); };
+    explicit MenuLines(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        const std::size_t end = text_.find('\n', pos_);
+        const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+        line = text_.substr(pos_, stop - pos_);
+        pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
     }
 
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+/// What one menu file holds, as read: texts are views of the file's text
+/// (or of the decoded texts of records that needed the record reader).
+struct StagedMenuFile {
+    struct Menu {
+        std::int32_t number, k, s, m;
+    };
+    struct Entry {
+        std::string_view key, text;
+        std::int32_t help;
+    };
+    struct Message {
+        std::int32_t code;
+        std::string_view text;
+    };
+    std::string_view title;
+    std::vector<Menu> menus;
+    std::vector<Entry> entries;
+    std::vector<Message> messages;
+    std::deque<std::string> decoded;
+};
+
+/// Reads the records of one menu file. Returns the error code of the first
+/// failure, 0 when the whole file was read; the tables are changed only by
+/// apply, once the whole file has been read. A record of plain text whose
+/// number is written plainly is cut into its fields directly; any other
+/// goes through the record reader with its layout.
+class MenuFileReader {
+public:
+    MenuFileReader(std::string_view text, const MENU_TABLES& menus, const MESSAGE_TABLE& messages)
+        : lines_(text), menus_(menus), messages_(messages) {}
+
     int read(std::int32_t menu_number) {
-        const bool base = is_base_file(menu_number);
-        std::int32_t next_entry = 1;
-        if (base) {
-            std::string title;
-            if (source_(title) != UNIT_OK) return MENU_FILE_UNREADABLE;
-            menus_.TITLE = title;
-            menus_.BASE_MENU_COUNT = 0;
+        number_ = menu_number;
+        base_ = is_base_file(menu_number);
+        first_entry_ = 1;
+        base_menus_ = 0;
+        if (base_) {
+            if (!lines_.next(file_.title)) return MENU_FILE_UNREADABLE;
         } else if (menus_.BASE_MENU_COUNT > 0) {
             const std::int32_t last = menus_.BASE_MENU_COUNT;
-            next_entry = menus_.FIRST_ENTRY(last) + menus_.KEYWORD_COUNT(last) + menus_.SECOND_KIND_COUNT(last) +
-                         menus_.MACRO_ENTRY_COUNT(last);
+            base_menus_ = last;
+            first_entry_ = menus_.FIRST_ENTRY(last) + menus_.KEYWORD_COUNT(last) + menus_.SECOND_KIND_COUNT(last) +
+                           menus_.MACRO_ENTRY_COUNT(last);
         }
-        const std::int32_t base_menus = menus_.BASE_MENU_COUNT;
+        std::int32_t next_entry = first_entry_;
 
         std::int32_t menu_count = 0;
         if (!read_integers({menu_count})) return MENU_FILE_UNREADABLE;
         if (menu_count < 0) return MENU_FILE_UNREADABLE;
-        if (base_menus + menu_count > MENU_TABLES::MAX_MENUS) return TOO_MANY_MENUS;
-        menus_.MENU_COUNT = base_menus + menu_count;
+        if (base_menus_ + menu_count > MENU_TABLES::MAX_MENUS) return TOO_MANY_MENUS;
+        file_.menus.reserve(static_cast<std::size_t>(menu_count));
 
         for (std::int32_t j = 1; j <= menu_count; ++j) {
-            const std::int32_t slot = base_menus + j;
             std::int32_t number = 0, k = 0, s = 0, m = 0;
             if (!read_integers({number})) return MENU_FILE_UNREADABLE;
             if (!read_integers({k, s, m})) return MENU_FILE_UNREADABLE;
             if (k < 0 || s < 0 || m < 0) return MENU_FILE_UNREADABLE;
             if (k + s + m > MENU_TABLES::MAX_MENU_ENTRIES) return TOO_MANY_MENU_ENTRIES;
-            menus_.MENU_NUMBER(slot) = number;
-            menus_.KEYWORD_COUNT(slot) = k;
-            menus_.SECOND_KIND_COUNT(slot) = s;
-            menus_.MACRO_ENTRY_COUNT(slot) = m;
-            menus_.FIRST_ENTRY(slot) = next_entry;
+            file_.menus.push_back({number, k, s, m});
             for (std::int32_t e = 1; e <= k + s + m; ++e) {
                 if (next_entry > MENU_TABLES::MAX_ENTRIES) return TOO_MANY_ENTRIES;
-                FText<20> key;
-                FText<55> text;
-                std::int32_t help = 0;
-                std::string line;
-                if (source_(line) != UNIT_OK) return MENU_FILE_UNREADABLE;
-                if (plain_text(line) && plain_integer(line, 75, 5, help)) {
-                    key = std::string_view(line).substr(0, 20);
-                    text = line.size() > 20 ? std::string_view(line).substr(20, 55) : std::string_view();
-                } else if (read_record(MENU_ENTRY_LAYOUT, line, {key, text, help}).status != READ_OK) {
-                    return MENU_FILE_UNREADABLE;
+                std::string_view line;
+                if (!lines_.next(line)) return MENU_FILE_UNREADABLE;
+                StagedMenuFile::Entry entry{};
+                if (plain_text(line) && plain_integer(line, 75, 5, entry.help)) {
+                    entry.key = line.substr(0, 20);
+                    entry.text = line.size() > 20 ? line.substr(20, 55) : std::string_view();
+                } else {
+                    FText<20> key;
+                    FText<55> text;
+                    if (read_record(MENU_ENTRY_LAYOUT, line, {key, text, entry.help}).status != READ_OK)
+                        return MENU_FILE_UNREADABLE;
+                    entry.key = file_.decoded.emplace_back(key.view());
+                    entry.text = file_.decoded.emplace_back(text.view());
                 }
-                menus_.ENTRY_KEY(next_entry) = key;
-                menus_.ENTRY_TEXT(next_entry) = text;
-                menus_.ENTRY_HELP_RECORD(next_entry) = help;
+                file_.entries.push_back(entry);
                 ++next_entry;
             }
         }
-        if (base) {
-            menus_.BASE_MENU_COUNT = menu_count;
-            messages_.BASE_MESSAGE_COUNT = 0;
-        }
 
-        const std::int32_t base_messages = messages_.BASE_MESSAGE_COUNT;
+        base_messages_ = base_ ? 0 : messages_.BASE_MESSAGE_COUNT;
         std::int32_t message_count = 0;
         if (!read_integers({message_count})) return MENU_FILE_UNREADABLE;
         if (message_count < 0) return MENU_FILE_UNREADABLE;
-        if (base_messages + message_count > MESSAGE_TABLE::MAX_MESSAGES) return TOO_MANY_MESSAGES;
-        messages_.MESSAGE_COUNT = base_messages + message_count;
+        if (base_messages_ + message_count > MESSAGE_TABLE::MAX_MESSAGES) return TOO_MANY_MESSAGES;
+        file_.messages.reserve(static_cast<std::size_t>(message_count));
         for (std::int32_t p = 1; p <= message_count; ++p) {
-            std::int32_t code = 0;
-            FText<MESSAGE_TABLE::TEXT_WIDTH> text;
-            std::string line;
-            if (source_(line) != UNIT_OK) return MENU_FILE_UNREADABLE;
-            if (plain_text(line) && plain_integer(line, 0, 4, code)) {
-                text = line.size() > 5 ? std::string_view(line).substr(5, MESSAGE_TABLE::TEXT_WIDTH) : std::string_view();
-            } else if (read_record(MESSAGE_LAYOUT, line, {code, text}).status != READ_OK) {
-                return MENU_FILE_UNREADABLE;
+            std::string_view line;
+            if (!lines_.next(line)) return MENU_FILE_UNREADABLE;
+            StagedMenuFile::Message message{};
+            if (plain_text(line) && plain_integer(line, 0, 4, message.code)) {
+                message.text = line.size() > 5 ? line.substr(5, MESSAGE_TABLE::TEXT_WIDTH) : std::string_view();
+            } else {
+                FText<MESSAGE_TABLE::TEXT_WIDTH> text;
+                if (read_record(MESSAGE_LAYOUT, line, {message.code, text}).status != READ_OK)
+                    return MENU_FILE_UNREADABLE;
+                message.text = file_.decoded.emplace_back(text.view());
             }
-            messages_.MESSAGE_CODE(base_messages + p) = code;
-            messages_.MESSAGE_TEXT(base_messages + p) = text;
+            file_.messages.push_back(message);
+        }
+        return 0;
+    }
+
+    /// Puts what read found into MENUS and MESSAGES (the tables read saw,
+    /// or empty ones): the menus and messages of the file take the places
+    /// after the base file's, or all places for a base file.
+    void apply(MENU_TABLES& menus, MESSAGE_TABLE& messages) const {
+        if (base_) {
+            menus.TITLE = file_.title;
+            menus.BASE_MENU_COUNT = 0;
+        }
+        const auto menu_count = static_cast<std::int32_t>(file_.menus.size());
+        menus.MENU_COUNT = base_menus_ + menu_count;
+        std::int32_t entry = first_entry_;
+        std::size_t next = 0;
+        for (std::int32_t j = 1; j <= menu_count; ++j) {
+            const StagedMenuFile::Menu& m = file_.menus[static_cast<std::size_t>(j - 1)];
+            const std::int32_t slot = base_menus_ + j;
+            menus.MENU_NUMBER(slot) = m.number;
+            menus.KEYWORD_COUNT(slot) = m.k;
+            menus.SECOND_KIND_COUNT(slot) = m.s;
+            menus.MACRO_ENTRY_COUNT(slot) = m.m;
+            menus.FIRST_ENTRY(slot) = entry;
+            for (std::int32_t e = 1; e <= m.k + m.s + m.m; ++e, ++entry) {
+                const StagedMenuFile::Entry& staged = file_.entries[next++];
+                menus.ENTRY_KEY(entry) = staged.key;
+                menus.ENTRY_TEXT(entry) = staged.text;
+                menus.ENTRY_HELP_RECORD(entry) = staged.help;
+            }
+        }
+        if (base_) {
+            menus.BASE_MENU_COUNT = menu_count;
+            messages.BASE_MESSAGE_COUNT = 0;
+        }
+        const auto message_count = static_cast<std::int32_t>(file_.messages.size());
+        messages.MESSAGE_COUNT = base_messages_ + message_count;
+        for (std::int32_t p = 1; p <= message_count; ++p) {
+            const StagedMenuFile::Message& staged = file_.messages[static_cast<std::size_t>(p - 1)];
+            messages.MESSAGE_CODE(base_messages_ + p) = staged.code;
+            messages.MESSAGE_TEXT(base_messages_ + p) = staged.text;
         }
         // The messages of file 99 stay replaceable by those of the next file.
-        if (menu_number >= 1 && menu_number <= 3) messages_.BASE_MESSAGE_COUNT = message_count;
-        return 0;
+        if (number_ >= 1 && number_ <= 3) messages.BASE_MESSAGE_COUNT = message_count;
     }
 
 private:
     bool read_integers(std::initializer_list<std::reference_wrapper<std::int32_t>> values) {
-        std::string line;
-        if (source_(line) != UNIT_OK) return false;
+        std::string_view line;
+        if (!lines_.next(line)) return false;
         if (plain_integers(line, values)) return true;
         // The list reader takes over from this line on.
         bool first = true;
         const LineSource from_here = [&](std::string& next) {
-            if (!first) return source_(next);
+            std::string_view text = line;
+            if (!first && !lines_.next(text)) {
+                next.clear();
+                return UNIT_END_OF_FILE;
+            }
             first = false;
-            next = line;
+            next.assign(text);
             return UNIT_OK;
         };
         ReadTargets targets;
@@ -202,11 +279,28 @@ private:
         return read_list(from_here, targets).status == READ_OK;
     }
 
-    int unit_;
-    MENU_TABLES& menus_;
-    MESSAGE_TABLE& messages_;
-    LineSource source_;
+    MenuLines lines_;
+    const MENU_TABLES& menus_;
+    const MESSAGE_TABLE& messages_;
+    StagedMenuFile file_;
+    std::int32_t number_ = 0;
+    bool base_ = false;
+    std::int32_t first_entry_ = 1, base_menus_ = 0, base_messages_ = 0;
 };
+
+/// All the text left on UNIT; false when it cannot be read.
+bool read_whole_file(int unit, UnitText& text) {
+    const int status = unit_read_rest(unit, text);
+    if (status == UNIT_OK) return true;
+    if (status != UNIT_WRONG_ACCESS) return false;
+    std::string lines, line;
+    int read = UNIT_OK;
+    while ((read = unit_read_line(unit, line)) == UNIT_OK) lines.append(line).push_back('\n');
+    text.size = lines.size();
+    text.data.reset(new char[lines.size()]);
+    std::memcpy(text.data.get(), lines.data(), lines.size());
+    return read == UNIT_END_OF_FILE;
+}
 
 /// The slot of the first loaded menu numbered MENU_NUMBER; 0 when none.
 std::int32_t find_menu(std::int32_t menu_number) {
@@ -293,7 +387,12 @@ std::int32_t menu_file_number(std::int32_t MODULE) { return menu_settings().LANG
 int read_menu_file(int UNIT, std::int32_t FILE_NUMBER, MENU_TABLES& MENUS, MESSAGE_TABLE& MESSAGES) {
     MENUS = MENU_TABLES{};
     MESSAGES = MESSAGE_TABLE{};
-    return MenuFileReader(UNIT, MENUS, MESSAGES).read(FILE_NUMBER);
+    UnitText text;
+    if (!read_whole_file(UNIT, text)) return MENU_FILE_UNREADABLE;
+    MenuFileReader reader(text.view(), MENUS, MESSAGES);
+    const int code = reader.read(FILE_NUMBER);
+    if (code == 0) reader.apply(MENUS, MESSAGES);
+    return code;
 }
 
 std::vector<std::string> menu_file_lines(std::int32_t FILE_NUMBER, const MENU_TABLES& MENUS,
@@ -339,15 +438,18 @@ void load_menu_file(std::int32_t MENU_NUMBER, std::string_view FOLDER) {
         cs.ERROR_CODE = MENU_FILE_UNREADABLE;
         return;
     }
-    // Loaded into copies, taken over only when the whole file was read.
-    auto menus = std::make_unique<MENU_TABLES>(menu_tables());
-    auto messages = std::make_unique<MESSAGE_TABLE>(message_table());
-    const int code = MenuFileReader(unit, *menus, *messages).read(MENU_NUMBER);
+    // The whole file is read before the tables take it over.
+    UnitText text;
+    const bool read = read_whole_file(unit, text);
     FILE_CLOSE(unit);
+    if (!read) {
+        cs.ERROR_CODE = MENU_FILE_UNREADABLE;
+        return;
+    }
+    MenuFileReader reader(text.view(), menu_tables(), message_table());
+    const int code = reader.read(MENU_NUMBER);
     cs.ERROR_CODE = code;
-    if (code != 0) return;
-    menu_tables() = *menus;
-    message_table() = *messages;
+    if (code == 0) reader.apply(menu_tables(), message_table());
 }
 
 void SGUGMN(std::int32_t MENU_NUMBER, Array1<FText<20>, MENU_TABLES::MAX_MENU_ENTRIES>& KEYS, std::int32_t& K,

@@ -1,5 +1,7 @@
 #include "frame/module_menu.h"
 
+#include <algorithm>
+
 #include "frame/command_state.h"
 #include "frame/keywords.h"
 
@@ -18,12 +20,17 @@ bool MenuAnswer::is_number() const { return kind == READ_NUMBER; }
 bool MenuAnswer::is_keyword() const { return kind == READ_KEYWORD && item != 0; }
 
 bool fetch_menu(std::int32_t number, std::string_view prompt, ModuleMenu& menu) {
-    ModuleMenu copy;
-    SGUGMN(number, copy.keys, copy.k, copy.s, copy.m, copy.texts);
+    // Copied in place (a menu not loaded leaves MENU as it was); the places
+    // past the menu's entries are blank, as in a new menu.
+    SGUGMN(number, menu.keys, menu.k, menu.s, menu.m, menu.texts);
     if (command_state().ERROR_CODE != 0) return false;
-    copy.number = number;
-    copy.prompt = prompt;
-    menu = copy;
+    for (std::size_t i = static_cast<std::size_t>(std::max(menu.k + menu.s + menu.m, 0)) + 1;
+         i <= MENU_TABLES::MAX_MENU_ENTRIES; ++i) {
+        menu.keys(i).blank();
+        menu.texts(i).blank();
+    }
+    menu.number = number;
+    menu.prompt = prompt;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "frame/record_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -284,13 +285,30 @@ struct TextHash {
 // user should a nested write empty the cache meanwhile.
 std::shared_ptr<const Layout> layout_of(std::string_view format) {
     static std::unordered_map<std::string, std::shared_ptr<const Layout>, TextHash, std::equal_to<>> cache;
-    auto it = cache.find(format);
-    if (it != cache.end()) return it->second;
-    // Layouts built at run time (counts written into the list) could grow the
-    // cache without end: start again past a generous bound.
-    if (cache.size() > 20000) cache.clear();
-    auto lay = std::make_shared<const Layout>(LayoutParser(format).parse());
-    cache.emplace(std::string(format), lay);
+    // The few lists asked for last are most often asked for again (the
+    // records of a file written in a loop): they are compared before any hashing.
+    struct Recent {
+        std::string format;
+        std::shared_ptr<const Layout> layout;
+    };
+    static std::array<Recent, 8> recent;
+    static std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.layout != nullptr && r.format == format) return r.layout;
+    std::shared_ptr<const Layout> lay;
+    if (auto it = cache.find(format); it != cache.end()) {
+        lay = it->second;
+    } else {
+        // Layouts built at run time (counts written into the list) could grow
+        // the cache without end: start again past a generous bound.
+        if (cache.size() > 20000) cache.clear();
+        lay = std::make_shared<const Layout>(LayoutParser(format).parse());
+        cache.emplace(std::string(format), lay);
+    }
+    Recent& slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot.format.assign(format);
+    slot.layout = lay;
     return lay;
 }
 
@@ -441,10 +459,16 @@ bool scaled_whole(double ax, int prec, std::uint64_t& whole) {
         whole = 0;
         return true;
     }
-    int e = 0;
-    const double f = std::frexp(ax, &e);                                // ax = f * 2**e, 0.5 <= f < 1
-    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));       // exact: 53 bits
-    e -= 53;                                                            // ax = m * 2**e
+    // ax = m * 2**e exactly, from the bits of ax (finite, positive here).
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &ax, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;  // a subnormal: m * 2**-1074
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
     Wide p = static_cast<Wide>(m) * TEN_POWERS[prec];                  // below 2**117
     if (e >= 0) {
         if (e > 10) return false;
@@ -530,6 +554,43 @@ void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (!std::isfinite(x)) return format_special(x, w, plus, out);
     const bool neg = std::signbit(x);
     const double ax = std::fabs(x);
+    // The usual field, built on the stack: the same text as below, from the
+    // same rounded digits.
+    if (std::uint64_t whole = 0; d >= 0 && k >= 0 && d + k <= 19 && scaled_whole(ax, d + k, whole)) {
+        char digits[24];
+        const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+        const auto decimals = static_cast<std::size_t>(d);
+        // The digits padded with zeros to d + 1 at least: the whole part (its
+        // leading zeros cut to one) and the decimals.
+        const std::size_t total = std::max(n, decimals + 1), pad = total - n;
+        const auto digit_at = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
+        std::size_t int_first = 0;
+        const std::size_t int_end = total - decimals;
+        while (int_end - int_first > 1 && digit_at(int_first) == '0') ++int_first;
+        const bool zero_int = int_end - int_first == 1 && digit_at(int_first) == '0';
+        char body[64];
+        std::size_t size = 0;
+        if (neg) body[size++] = '-';
+        else if (plus) body[size++] = '+';
+        const std::size_t sign_len = size;
+        for (std::size_t i = int_first; i < int_end; ++i) body[size++] = digit_at(i);
+        body[size++] = '.';
+        for (std::size_t i = int_end; i < total; ++i) body[size++] = digit_at(i);
+        std::string_view text(body, size);
+        const bool can_drop = zero_int && d > 0;
+        const auto drop_zero = [&]() {
+            std::memmove(body + sign_len, body + sign_len + 1, size - sign_len - 1);
+            text = std::string_view(body, size - 1);
+        };
+        if (w == 0) {
+            if (can_drop) drop_zero();
+            out.assign(text);
+            return;
+        }
+        if (static_cast<int>(text.size()) > w && can_drop) drop_zero();
+        if (!place(out, text, w)) stars(out, w);
+        return;
+    }
     std::string all;
     if (d + k >= 0) {
         all = fixed_digits(ax, d + k);  // value * 10**(d+k) as digits: the scaled value has d decimals
@@ -880,14 +941,29 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         }
         return false;
     }
-    std::string mant;
+    // The significant digits, then "e" and the exponent: on the stack while
+    // they fit, as most numbers do.
+    constexpr std::size_t EXPONENT_ROOM = 24;
+    char stack[64];
+    std::string heap;
+    char* mant = stack;
+    std::size_t size = 0, room = sizeof stack - EXPONENT_ROOM;
+    const auto put = [&](char c) {
+        if (size == room) {
+            heap.assign(mant, size);
+            heap.resize(2 * (room + EXPONENT_ROOM));
+            mant = heap.data();
+            room = heap.size() - EXPONENT_ROOM;
+        }
+        mant[size++] = c;
+    };
     bool point = false, any_digit = false;
     int frac = 0;
     for (; i < t.size(); ++i) {
         const char c = t[i];
         if (is_digit(c)) {
             any_digit = true;
-            if (!(mant.empty() && c == '0')) mant.push_back(c);
+            if (!(size == 0 && c == '0')) put(c);
             if (point) ++frac;
         } else if (c == '.' && !point) {
             point = true;
@@ -918,26 +994,25 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
     if (!point && implied_decimals > 0) frac = implied_decimals;
     if (!has_exp) expo = -scale;
     // Trailing zeros of the digits only move the exponent.
-    if (mant.empty()) {
+    if (size == 0) {
         value = neg ? -0.0 : 0.0;
         return true;
     }
     long long e10 = expo - frac;
-    while (mant.size() > 1 && mant.back() == '0') {
-        mant.pop_back();
+    while (size > 1 && mant[size - 1] == '0') {
+        --size;
         ++e10;
     }
-    const long long top = e10 + static_cast<long long>(mant.size());  // value < 10**top
+    const long long top = e10 + static_cast<long long>(size);  // value < 10**top
     if (top < -400) {
         value = neg ? -0.0 : 0.0;
         return true;
     }
     if (top > 400) return false;
-    mant.push_back('e');
-    char eb[24];
-    mant.append(eb, std::to_chars(eb, eb + sizeof eb, e10).ptr);
+    mant[size++] = 'e';
+    size = static_cast<std::size_t>(std::to_chars(mant + size, mant + size + EXPONENT_ROOM - 1, e10).ptr - mant);
     double v = 0.0;
-    const auto r = std::from_chars(mant.data(), mant.data() + mant.size(), v);
+    const auto r = std::from_chars(mant, mant + size, v);
     if (r.ec == std::errc::result_out_of_range) {
         if (top > 0) return false;
         v = 0.0;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -384,6 +385,71 @@ int unit_read_line(int unit, std::string& line) {
     }
     u.last = LastOp::Read;
     return counted(read_stream(u.file, u, line));
+}
+
+int unit_read_rest(int unit, UnitText& text) {
+    text = UnitText{};
+    if (!valid(unit)) return UNIT_BAD_NUMBER;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    Unit& u = t.units[unit];
+    const auto count_lines = [&u, &text]() {
+        long long lines = 0;
+        for (const char *p = text.data.get(), *end = p + text.size; p < end; ++lines) {
+            const void* line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = line_end != nullptr ? static_cast<const char*>(line_end) + 1 : end;
+        }
+        u.records_read += lines;
+    };
+    if (u.feed) {
+        Feed& f = *u.feed;
+        if (f.pos < f.text.size()) {
+            text.size = f.text.size() - f.pos;
+            text.data.reset(new char[text.size]);
+            std::memcpy(text.data.get(), f.text.data() + f.pos, text.size);
+        }
+        f.pos = f.text.size();
+        f.at_end = true;
+        count_lines();
+        return UNIT_OK;
+    }
+    switch (u.kind) {
+    case Kind::None: return UNIT_NOT_CONNECTED;
+    case Kind::Text: break;
+    default: return UNIT_WRONG_ACCESS;
+    }
+    if (u.last == LastOp::Write) {
+        if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+        if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
+    }
+    u.last = LastOp::Read;
+    // Room for what is left of the file, one byte more to see its end; a
+    // file that grows meanwhile is read on into room twice as large.
+    struct stat info {};
+    const off_t at = ::ftello(u.file);
+    std::size_t room = TEXT_BUFFER_BYTES;
+    if (at >= 0 && ::fstat(::fileno(u.file), &info) == 0 && info.st_size > at)
+        room = static_cast<std::size_t>(info.st_size - at) + 1;
+    std::unique_ptr<char[]> data(new char[room]);
+    std::size_t size = 0;
+    while (true) {
+        size += std::fread(data.get() + size, 1, room - size, u.file);
+        if (size < room) break;
+        std::unique_ptr<char[]> larger(new char[2 * room]);
+        std::memcpy(larger.get(), data.get(), size);
+        data = std::move(larger);
+        room *= 2;
+    }
+    if (std::ferror(u.file)) {
+        std::clearerr(u.file);
+        return UNIT_IO_ERROR;
+    }
+    std::clearerr(u.file);  // a later read may find more (a growing file)
+    text.data = std::move(data);
+    text.size = size;
+    u.at_end = true;
+    count_lines();
+    return UNIT_OK;
 }
 
 long long unit_records_read(int unit) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,18 @@ int unit_write_line(int unit, std::string_view line);
 int unit_write_text(int unit, std::string_view text);
 /// Read the next line without its line end ("\r\n" or "\n"): 0 read, -1 end of file, >0 error.
 int unit_read_line(int unit, std::string& line);
+/// Text read at once: SIZE characters at DATA (not a C string).
+struct UnitText {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+/// Reads all the text left on a sequential text unit (or its fed text) at
+/// once into TEXT, line ends kept, straight into memory of its own (nothing
+/// is cleared first): 0 read (TEXT may be empty at the end of the file),
+/// >0 error (UNIT_WRONG_ACCESS for the keyboard, the screen and direct
+/// files). The lines taken count as read, and the unit is at its end.
+int unit_read_rest(int unit, UnitText& text);
 /// The lines read from UNIT since it was connected, fed or rewound (a
 /// backspace takes one back): the number of the record read last.
 long long unit_records_read(int unit);

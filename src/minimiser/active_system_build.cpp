@@ -139,7 +139,10 @@ bool build_components(PreparationContext& c) {
         }
     }
     a.NUMBER_OF_ROWS = k;
-    for (int j = k + 1; j <= ACTIVE_SYSTEM::MAX_ROWS; ++j) a.ROW_COMPONENT(j) = 0;
+    static_assert(SYSTEM_DEFINITION::MAX_COLUMNS <= ACTIVE_SYSTEM::MAX_ROWS);
+    // The rows past the components hold none. Only the places of the columns
+    // are ever written (above): those past them are still 0.
+    for (int j = k + 1; j <= SYSTEM_DEFINITION::MAX_COLUMNS; ++j) a.ROW_COMPONENT(j) = 0;
     a.NUMBER_OF_COMPONENTS = k - a.ADDED_ROW_COUNT;
     return true;
 }

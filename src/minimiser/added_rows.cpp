@@ -52,9 +52,11 @@ void remove_last_row() {
     --a.ADDED_ROW_COUNT;
 }
 
-// The first active species of each active phase.
+// The first active species of each active phase (the places past the
+// phases are not set: nothing reads them).
 std::array<int, ACTIVE_SYSTEM::MAX_PHASES + 1> first_species() {
-    std::array<int, ACTIVE_SYSTEM::MAX_PHASES + 1> f{};
+    std::array<int, ACTIVE_SYSTEM::MAX_PHASES + 1> f;
+    f[0] = 0;
     int next = 1;
     for (int e = 1; e <= as().NUMBER_OF_PHASES; ++e) {
         f[static_cast<std::size_t>(e)] = next;

@@ -65,7 +65,8 @@ bool two_targets(int type) { return type == 41 || type == 53 || type == 61 || ty
 
 void clear_settings(int nfix) {
     EQUILIB_CONSTRAINTS& e = fix();
-    e = EQUILIB_CONSTRAINTS{};
+    static const EQUILIB_CONSTRAINTS cleared{};
+    e = cleared;
     e.NO_OF_EQUILIB_CONSTRAINTS = std::clamp(nfix, 0, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS);
 }
 

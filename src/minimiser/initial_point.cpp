@@ -2,6 +2,7 @@
 // sets itself, and the initial guess read from "guess.ini" or typed in.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -33,10 +34,17 @@ constexpr double PRESENT_COEFFICIENT = 1e-6;
 // the solution phases, the species of several components first.
 void distribute_amounts() {
     ACTIVE_SYSTEM& a = as();
-    const int nc = a.NUMBER_OF_COMPONENTS, nsp = a.NUMBER_OF_SPECIES, nph = a.NUMBER_OF_PHASES;
-    std::vector<double> v1(static_cast<std::size_t>(nc) + 1, 0.0), rest(static_cast<std::size_t>(nc) + 1, 0.0);
-    std::vector<int> mark(static_cast<std::size_t>(nsp) + 1, 0);
-    std::vector<bool> chosen(static_cast<std::size_t>(nc) + 1, false);
+    const int nc = std::clamp(a.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS);
+    const int nsp = std::clamp(a.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
+    const int nph = a.NUMBER_OF_PHASES;
+    // Work space on the stack, cleared only as far as the system reaches.
+    std::array<double, ACTIVE_SYSTEM::MAX_COMPONENTS + 1> v1, rest;
+    std::array<bool, ACTIVE_SYSTEM::MAX_COMPONENTS + 1> chosen;
+    std::array<int, ACTIVE_SYSTEM::MAX_SPECIES + 1> mark, taken;
+    std::fill_n(v1.begin(), nc + 1, 0.0);
+    std::fill_n(rest.begin(), nc + 1, 0.0);
+    std::fill_n(chosen.begin(), nc + 1, false);
+    std::fill_n(mark.begin(), nsp + 1, 0);
     auto coef = [&](int s, int k) { return a.STOICHIOMETRY(s, k); };
     int s = 0;
     for (int e = 1; e <= nph; ++e) {
@@ -93,16 +101,17 @@ void distribute_amounts() {
                 if (coef(t, i) > PRESENT_COEFFICIENT) rest[static_cast<std::size_t>(i)] -= a.SPECIES_AMOUNT(t) * coef(t, i);
         }
         double sum = 0.0;
-        std::vector<int> taken;
+        std::size_t count = 0;
         const double rk2 = rest[static_cast<std::size_t>(k)];
         walk([&](int t, double w) {
             if (mark[static_cast<std::size_t>(t)] == 1 && coef(t, k) > PRESENT_COEFFICIENT) {
                 a.SPECIES_AMOUNT(t) = rk2 * w;
                 sum += coef(t, k) * w;
-                taken.push_back(t);
+                taken[count++] = t;
             }
         });
-        for (const int t : taken) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int t = taken[i];
             if (sum != 0.0) a.SPECIES_AMOUNT(t) /= sum;
             mark[static_cast<std::size_t>(t)] = 4;
         }

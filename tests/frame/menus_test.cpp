@@ -13,6 +13,7 @@
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/messages.h"
+#include "frame/module_menu.h"
 #include "frame/options.h"
 #include "frame/reader_test_support.h"
 #include "frame/text_file_test_support.h"
@@ -42,6 +43,19 @@ protected:
         if (command_state().ERROR_CODE != 0) return out;
         for (int i = 1; i <= k + s + m; ++i) out.push_back(keys(i).trimmed_str());
         return out;
+    }
+
+    /// The lines of TEXT read as menu file 4 (read_menu_file, then
+    /// menu_file_lines); {"failed"} when the file does not read.
+    std::vector<std::string> menu4_lines(const std::string& text) {
+        const std::string name = write_file("menu04", text);
+        int unit = 0;
+        FILE_OPEN(unit, name, "SOR");
+        auto menus = std::make_unique<MENU_TABLES>();
+        auto messages = std::make_unique<MESSAGE_TABLE>();
+        const int code = read_menu_file(unit, 4, *menus, *messages);
+        FILE_CLOSE(unit);
+        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
     }
 
     std::string message_for(int code) {
@@ -333,26 +347,16 @@ TEST_F(MenuTest, CountsInEveryListFormReadAsPlainCounts) {
         "Four                Menu four                                                  0\n"
         "Five                Menu five                                                 12\n";
     const std::string plain = "1\n4\n2 0 0\n" + entries + "1\n4000 FOUR MESSAGE\n";
-    const auto tables_of = [&](const std::string& text) {
-        const std::string name = write_file("menu04", text);
-        int unit = 0;
-        FILE_OPEN(unit, name, "SOR");
-        auto menus = std::make_unique<MENU_TABLES>();
-        auto messages = std::make_unique<MESSAGE_TABLE>();
-        const int code = read_menu_file(unit, 4, *menus, *messages);
-        FILE_CLOSE(unit);
-        return code == 0 ? menu_file_lines(4, *menus, *messages) : std::vector<std::string>{"failed"};
-    };
-    const std::vector<std::string> want = tables_of(plain);
+    const std::vector<std::string> want = menu4_lines(plain);
     ASSERT_EQ(want.size(), 7u);
     for (const std::string counts : {"2\n0 0", "2,0,0", "2 2*0", " +2   0  -0 ", "2\n\n0\n0"}) {
         SCOPED_TRACE(counts);
-        EXPECT_EQ(tables_of("1\n4\n" + std::string(counts) + "\n" + entries + "1\n4000 FOUR MESSAGE\n"), want);
+        EXPECT_EQ(menu4_lines("1\n4\n" + std::string(counts) + "\n" + entries + "1\n4000 FOUR MESSAGE\n"), want);
     }
     // A count too large for its integer, or not an integer, fails the file.
-    EXPECT_EQ(tables_of("1\n4\n2 0 0\n" + entries + "99999999999\n4000 FOUR MESSAGE\n"),
+    EXPECT_EQ(menu4_lines("1\n4\n2 0 0\n" + entries + "99999999999\n4000 FOUR MESSAGE\n"),
               std::vector<std::string>{"failed"});
-    EXPECT_EQ(tables_of("x\n"), std::vector<std::string>{"failed"});
+    EXPECT_EQ(menu4_lines("x\n"), std::vector<std::string>{"failed"});
 }
 
 TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
@@ -424,6 +428,74 @@ TEST(PrefixMenuFiles, EveryFileHoldsWhatItsCountsSay) {
         for (; i < lines.size(); ++i) EXPECT_TRUE(lines[i].find_first_not_of(' ') == std::string::npos) << lines[i];
     }
     EXPECT_GE(files, 10);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A menu file read whole gives the tables of its lines whatever their line
+// ends, with a record the record reader decodes (a tab in its text) in its
+// place; a file cut short loads nothing.
+TEST_F(MenuTest, LineEndsAndDecodedRecordsReadAsPlainLines) {
+    const std::string lf =
+        "1\n4\n2 0 0\n"
+        "Four                Menu four                                                  0\n"
+        "Five                Menu\tfive                                                 12\n"
+        "2\n4000 FOUR MESSAGE\n4001 .  INDENTED\n";
+    const std::vector<std::string> want = menu4_lines(lf);
+    ASSERT_EQ(want.size(), 8u);
+    EXPECT_EQ(want[4].substr(0, 30), "Five                Menu\tfive ");
+    EXPECT_EQ(want[4].substr(75), "   12");
+    std::string crlf;
+    for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(menu4_lines(crlf), want);
+    EXPECT_EQ(menu4_lines(lf.substr(0, lf.size() - 1)), want);  // no line end after the last line
+    EXPECT_EQ(menu4_lines(lf.substr(0, lf.find("2\n4000"))), std::vector<std::string>{"failed"});
+
+    // Loaded as a module's file after the base file, the same entries and
+    // messages follow the base file's.
+    write_file("menu04", crlf);
+    SGUMEN(1);
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    const std::int32_t base_menus = menu_tables().MENU_COUNT, base_messages = message_table().MESSAGE_COUNT;
+    load_menu_file(4, folder());
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(menu_tables().MENU_COUNT, base_menus + 1);
+    EXPECT_EQ(keys_of(4), (std::vector<std::string>{"Four", "Five"}));
+    EXPECT_EQ(message_table().MESSAGE_COUNT, base_messages + 2);
+    EXPECT_EQ(message_for(4000), "FOUR MESSAGE");
+}
+
+// A menu fetched into a menu that held a longer one is the menu fetched
+// into a new one: no key or text of the longer menu stays past its entries.
+TEST_F(MenuTest, AFetchedMenuHoldsOnlyItsOwnEntries) {
+    const std::string entry_line = "Entry               Text                                                        0\n";
+    std::string text = "2\n4\n5 0 0\n";
+    for (int i = 0; i < 5; ++i) text += entry_line;
+    text += "5\n2 0 0\n" + entry_line + entry_line + "0\n";
+    write_file("menu04", text);
+    SGUMEN(1);
+    load_menu_file(4, folder());
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    auto fresh = std::make_unique<ModuleMenu>(), reused = std::make_unique<ModuleMenu>();
+    ASSERT_TRUE(fetch_menu(4, "FOUR:", *reused));
+    EXPECT_EQ(reused->keys(5), "Entry");
+    ASSERT_TRUE(fetch_menu(5, "FIVE:", *reused));
+    ASSERT_TRUE(fetch_menu(5, "FIVE:", *fresh));
+    EXPECT_EQ(reused->k, 2);
+    for (std::size_t i = 1; i <= MENU_TABLES::MAX_MENU_ENTRIES; ++i) {
+        EXPECT_EQ(reused->keys(i).view(), fresh->keys(i).view()) << i;
+        EXPECT_EQ(reused->texts(i).view(), fresh->texts(i).view()) << i;
+    }
+    EXPECT_EQ(reused->keys(3), "");
+    // A menu not loaded leaves the menu as it was.
+    EXPECT_FALSE(fetch_menu(77, "NONE:", *reused));
+    EXPECT_EQ(command_state().ERROR_CODE, MENU_NOT_LOADED);
+    EXPECT_EQ(reused->number, 5);
+    EXPECT_EQ(reused->prompt, "FIVE:");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -533,3 +534,74 @@ TEST(RecordRead, ReadsBackWhatWasWritten) {
 
 }  // namespace
 }  // namespace kv
+
+// A real reads as the C library reads the same digits, however many there
+// are: past the digits the reader keeps on the stack, rounding still sees
+// every digit (the 61st of the tie below decides it).
+TEST(RecordRead, RealsOfAnyLengthReadAsTheLibraryReadsThem) {
+    const std::string tie = "9007199254740993";  // 2**53 + 1: halfway between two doubles
+    const std::string cases[] = {
+        "0.1",
+        "-2.5E-3",
+        "1234567890123456789012345678901234567890",
+        "0.000000000000000000000000000000000000000000000000012345678901234567890123456789",
+        tie,
+        tie + "." + std::string(44, '0') + "1",
+        std::string(300, '7') + ".25e-200",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        double value = 0.0;
+        ASSERT_TRUE(kv::record_detail::parse_real(text, 0, 0, value));
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
+    }
+    // The tie with one more nonzero digit far out rounds up, not to even.
+    double up = 0.0, even = 0.0;
+    ASSERT_TRUE(kv::record_detail::parse_real(tie + "." + std::string(44, '0') + "1", 0, 0, up));
+    ASSERT_TRUE(kv::record_detail::parse_real(tie, 0, 0, even));
+    EXPECT_EQ(even, 9007199254740992.0);
+    EXPECT_EQ(up, 9007199254740994.0);
+    // The Fortran forms read as their E forms.
+    double d = 0.0, bare = 0.0;
+    ASSERT_TRUE(kv::record_detail::parse_real("1234567890123456789012345678901234567890123456789D-30", 0, 0, d));
+    ASSERT_TRUE(kv::record_detail::parse_real("1234567890123456789012345678901234567890123456789-30", 0, 0, bare));
+    EXPECT_EQ(d, std::strtod("1234567890123456789012345678901234567890123456789e-30", nullptr));
+    EXPECT_EQ(bare, d);
+}
+
+// Fw.d and kPFw.d in fields of every width: the exact value times 10**k
+// rounded to d decimals (ties to even, as std::to_chars writes it), right
+// aligned; the zero before the point goes when the field is too narrow for
+// it, and a field too narrow for the rest is stars.
+TEST(RecordWrite, FixedFieldsAreTheExactValueRoundedInTheirWidth) {
+    const auto expected = [](double v, int w, int d, int k) {
+        char buf[400];
+        const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d + k).ptr;
+        std::string digits;
+        for (const char* c = buf; c != end; ++c)
+            if (*c != '.') digits.push_back(*c);
+        if (digits.size() < static_cast<std::size_t>(d) + 1) digits.insert(0, d + 1 - digits.size(), '0');
+        std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
+        while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
+        const std::string sign = std::signbit(v) ? "-" : "";
+        std::string body = sign + whole + "." + digits.substr(digits.size() - static_cast<std::size_t>(d));
+        if (static_cast<int>(body.size()) > w && whole == "0" && d > 0) body = sign + body.substr(sign.size() + 1);
+        if (static_cast<int>(body.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+        return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
+    };
+    std::vector<double> values{0.0, -0.0, 0.5, -0.5, 0.125, 2.5, 0.0625, 9.9995, 99.5, 1e-7, 123456.789, -0.004};
+    std::uint64_t bits = 0x2545f4914f6cdd1dULL;
+    for (int i = 0; i < 3000; ++i) {
+        bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+        const double mantissa = static_cast<double>(bits >> 11) / 9007199254740992.0;
+        values.push_back((bits & 1 ? -1.0 : 1.0) * std::ldexp(mantissa, static_cast<int>(bits % 60) - 30));
+    }
+    for (const double v : values)
+        for (const int d : {0, 1, 3, 7})
+            for (const int k : {0, 2})
+                for (const int w : {d + 1, d + 2, d + 4, 24}) {
+                    const std::string format =
+                        (k == 0 ? "(F" : "(" + std::to_string(k) + "PF") + std::to_string(w) + "." + std::to_string(d) + ")";
+                    EXPECT_EQ(kv::write_record(format, {v}), expected(v, w, d, k)) << format << " " << v;
+                }
+}

@@ -384,3 +384,33 @@ TEST_F(UnitIo, AWindowHoldingTheStandardStreamsTakesTheScreenAndTheKeyboard) {
     EXPECT_EQ(window.out, " Which Module ? line\n");
     EXPECT_EQ(window.err, "oops\n");
 }
+
+// The rest of a unit read at once holds the lines a line-by-line read would
+// give from there on, and counts them as read.
+TEST_F(UnitIo, TheRestOfAUnitReadAtOnce) {
+    const std::string p = path("rest.txt");
+    write_file(p, "l1\r\nl2\n\nl4\r\nl5");  // the last line without a line end
+    ASSERT_EQ(unit_open(14, text_file(p)), 0);
+    std::string line;
+    UnitText rest;
+    ASSERT_EQ(unit_read_line(14, line), 0);
+    EXPECT_EQ(line, "l1");
+    ASSERT_EQ(unit_read_rest(14, rest), 0);
+    EXPECT_EQ(rest.view(), "l2\n\nl4\r\nl5");
+    EXPECT_EQ(unit_records_read(14), 5);
+    EXPECT_TRUE(unit_met_end(14));
+    EXPECT_EQ(unit_read_line(14, line), UNIT_END_OF_FILE);
+    ASSERT_EQ(unit_read_rest(14, rest), 0);  // nothing is left
+    EXPECT_EQ(rest.view(), "");
+    EXPECT_EQ(unit_records_read(14), 5);
+    unit_close(14, false);
+
+    // Fed text, as the keyboard's; the keyboard itself cannot be read whole.
+    unit_feed_input(KEYBOARD, "a\nb\n");
+    ASSERT_EQ(unit_read_rest(KEYBOARD, rest), 0);
+    EXPECT_EQ(rest.view(), "a\nb\n");
+    EXPECT_EQ(unit_records_read(KEYBOARD), 2);
+    unit_feed_end(KEYBOARD);
+    EXPECT_EQ(unit_read_rest(SCREEN, rest), UNIT_WRONG_ACCESS);
+    EXPECT_EQ(unit_read_rest(15, rest), UNIT_NOT_CONNECTED);
+}

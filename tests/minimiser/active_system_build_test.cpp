@@ -207,5 +207,20 @@ TEST_F(ActiveSystemBuild, FreeComponentsGetTheirSteps) {
     EXPECT_TRUE(prepared());
 }
 
+// A smaller system prepared after a larger one: the rows past its
+// components name no component, in every place of the table.
+TEST_F(ActiveSystemBuild, RowsPastASmallerSystemNameNoComponent) {
+    simple_system({{4, 4, 1}}, {3}, {1.0, 2.0, 3.0, 4.0});
+    ASSERT_TRUE(prepared());
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(active_system().ROW_COMPONENT(k), k);
+    simple_system({{2, 4, 1}}, {3}, {1.0, 2.0});
+    ASSERT_TRUE(prepared());
+    const ACTIVE_SYSTEM& a = active_system();
+    ASSERT_EQ(a.NUMBER_OF_ROWS, 2);
+    EXPECT_EQ(a.ROW_COMPONENT(1), 1);
+    EXPECT_EQ(a.ROW_COMPONENT(2), 2);
+    for (int k = 3; k <= ACTIVE_SYSTEM::MAX_ROWS; ++k) ASSERT_EQ(a.ROW_COMPONENT(k), 0) << k;
+}
+
 }  // namespace
 }  // namespace kv
