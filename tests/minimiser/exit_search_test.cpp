@@ -18,6 +18,7 @@
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "minimiser/model_distance_support.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/tangent_plane.h"
 #include "minimiser/warm_step.h"
@@ -256,34 +257,9 @@ std::vector<Sublattices> sublattice_phases() {
 /// order of P.GROUPS) against the potentials LAMBDA, by the phase's model.
 double sublattice_distance(const Sublattices& p, const std::vector<double>& lambda,
                            const std::vector<std::vector<double>>& y) {
-    const ACTIVE_SYSTEM& as = active_system();
-    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
-    for (int i = p.first; i < p.first + p.count; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        amount(ui) = frac(ui) = xlog(ui) = 0.0;
-    }
-    double total = 0.0, tangent = 0.0;
-    for (std::size_t v = 0; v < p.groups.size(); ++v)
-        for (std::size_t j = 0; j < p.groups[v].size(); ++j) {
-            const auto ui = static_cast<std::size_t>(p.groups[v][j]);
-            amount(ui) = p.sites[v] * y[v][j];
-            total += amount(ui);
-            tangent += amount(ui) * lambda[ui - 1];
-        }
-    for (std::size_t v = 0; v < p.groups.size(); ++v)
-        for (const int i : p.groups[v]) {
-            const auto ui = static_cast<std::size_t>(i);
-            frac(ui) = amount(ui) / total;
-            xlog(ui) = std::log(frac(ui));
-        }
-    const auto uk = static_cast<std::size_t>(p.phase);
-    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
-    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
-    double g = 0.0;
-    GFECLC(1, as.NUMBER_OF_SPECIES, p.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, p.first,
-           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
-    EXPECT_EQ(datafile_state().GFAIL, 0);
-    return g + imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk)) * total - tangent;
+    double total = 0.0;
+    const double d = model_tangent_distance(p.phase, p.first, p.count, p.groups, p.sites, lambda, y, total);
+    return d + imposed_driving_shift(active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(p.phase))) * total;
 }
 
 /// Site fractions of P: every end member (the others at 1e-9), then COUNT

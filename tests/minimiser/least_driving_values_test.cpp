@@ -20,6 +20,7 @@
 #include "interface/calculation_results.h"
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/model_distance_support.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_tangent_check.h"
 #include "minimiser/tangent_plane.h"
@@ -43,34 +44,8 @@ struct LeftOut {
 /// D = G / RT - sum n lambda of one formula unit at the fractions Y (by
 /// group, as P.GROUPS), evaluated by the phase's model.
 double tangent_distance(const LeftOut& p, const std::vector<std::vector<double>>& y) {
-    const ACTIVE_SYSTEM& as = active_system();
-    static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mu, mu0, coef;
-    for (int i = p.first; i < p.first + p.count; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        amount(ui) = frac(ui) = xlog(ui) = 0.0;
-    }
-    double total = 0.0, tangent = 0.0;
-    for (std::size_t v = 0; v < p.groups.size(); ++v)
-        for (std::size_t j = 0; j < p.groups[v].size(); ++j) {
-            const auto ui = static_cast<std::size_t>(p.groups[v][j]);
-            amount(ui) = p.sites[v] * y[v][j];
-            total += amount(ui);
-            tangent += amount(ui) * p.lambda[ui - 1];
-        }
-    for (int i = p.first; i < p.first + p.count; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        if (amount(ui) <= 0.0) continue;
-        frac(ui) = amount(ui) / total;
-        xlog(ui) = std::log(frac(ui));
-    }
-    const auto uk = static_cast<std::size_t>(p.phase);
-    datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(uk);
-    int option = as.PHASE_DATA_FORMAT_TYPE(uk);
-    double g = 0.0;
-    GFECLC(1, as.NUMBER_OF_SPECIES, p.count, as.PHASE_MODEL_NUMBER(uk), as.PHASE_MODEL_ORDINAL(uk), option, p.first,
-           pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mu), pool_of(mu0), pool_of(coef));
-    EXPECT_EQ(datafile_state().GFAIL, 0);
-    return g - tangent;
+    double total = 0.0;
+    return model_tangent_distance(p.phase, p.first, p.count, p.groups, p.sites, p.lambda, y, total);
 }
 
 /// Fractions of each group from free coordinates Z (the first constituent
