@@ -577,22 +577,43 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
                                                    const ExpectedPhases* expected) {
     const TERNARY_RUN& r = run();
     const std::size_t n = std::min(r.PROBE_STARTS.size(), r.PROBES.size());
-    // The squared distance passes over the far probes; the nearest is
-    // still chosen by the distance itself (which is what decides ties).
+    // The nearest by the distance itself, the lowest index among equals,
+    // whatever the order read. The probes are read outwards from X in the
+    // order of their abscissae, each side until its abscissa alone lies
+    // plainly beyond the nearest so far (or beyond LIMIT).
+    const std::vector<std::uint32_t>& by_x = r.STARTED_PROBES;
     const auto nearest = [&](const auto& admitted, double limit, double& d_out) -> std::size_t {
         std::size_t from = n;
         double nearest_square = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (r.PROBE_STARTS[i].warm.amount.empty()) continue;
+        const auto beyond = [&](double square) {
+            return (from != n && square > nearest_square * (1.0 + 1e-9)) || square > limit * limit * (1.0 + 1e-9);
+        };
+        const auto read = [&](std::size_t i) {
+            if (i >= n || r.PROBE_STARTS[i].warm.amount.empty()) return;
             const double dx = r.PROBES[i].at.x - x, dy = r.PROBES[i].at.y - y, square = dx * dx + dy * dy;
-            if ((from != n && square > nearest_square * (1.0 + 1e-9)) || square > limit * limit * (1.0 + 1e-9)) continue;
+            if (beyond(square)) return;
             const double d = std::hypot(dx, dy);
-            if (d > limit || !admitted(i)) continue;
-            if (from == n || d < d_out) {
-                from = i;
-                d_out = d;
-                nearest_square = square;
-            }
+            if (d > limit || (from != n && (d > d_out || (d == d_out && i > from))) || !admitted(i)) return;
+            from = i;
+            d_out = d;
+            nearest_square = square;
+        };
+        const auto gap = [&](std::size_t k) {
+            const double dx = r.PROBES[by_x[k]].at.x - x;
+            return dx * dx;
+        };
+        const std::size_t mid = static_cast<std::size_t>(
+            std::lower_bound(by_x.begin(), by_x.end(), x, [&](std::uint32_t i, double v) { return r.PROBES[i].at.x < v; }) -
+            by_x.begin());
+        std::size_t right = mid, left = mid;
+        while (true) {
+            const bool right_open = right < by_x.size() && !beyond(gap(right));
+            const bool left_open = left > 0 && !beyond(gap(left - 1));
+            if (!right_open && !left_open) break;
+            if (right_open && (!left_open || gap(right) <= gap(left - 1)))
+                read(by_x[right++]);
+            else
+                read(by_x[--left]);
         }
         return from;
     };
@@ -704,6 +725,13 @@ const SectionProbe& computed(SectionProbe& p, bool without_trial = false, const 
     p.ok = started_up_or_recorded() && equilibrium_kept(p.at.x, p.at.y, p.nph, iph, f, Start::PROBE, &keep, expected) &&
            p.nph >= 1;
     keep.from_trial = warm_step_state().KEPT_TRIALS != kept_before;
+    if (!p.listed) {
+        p.listed = true;
+        const auto at = static_cast<std::uint32_t>(&p - r.PROBES.data());
+        const auto by_x = [&](std::uint32_t v, std::uint32_t e) { return r.PROBES[v].at.x < r.PROBES[e].at.x; };
+        const auto place = std::upper_bound(r.STARTED_PROBES.begin(), r.STARTED_PROBES.end(), at, by_x);
+        r.STARTED_PROBES.insert(place, at);
+    }
     set_warm_step_mode(mode);
     for (std::size_t k = 0; k < 3; ++k) {
         p.phases[k] = static_cast<std::int32_t>(k) < p.nph ? iph(k + 1) : 0;
@@ -1252,6 +1280,7 @@ void command_loop() {
                 r.PROBING = true;
                 r.PROBES = section_probe_lattice();
                 r.PROBE_STARTS.assign(r.PROBES.size(), {});
+                r.STARTED_PROBES.clear();
             }
             search_section_edges();
             r.KEY = 'F';

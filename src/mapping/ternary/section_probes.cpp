@@ -74,20 +74,70 @@ std::vector<SectionProbe> section_probe_lattice() {
     return lattice;
 }
 
-double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
+namespace {
+
+/// P less its nearest point on the segment A-B.
+Fraction2 segment_offset(Fraction2 p, Fraction2 a, Fraction2 b) {
     const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
     const double t = l > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    return {p.x - a.x - t * dx, p.y - a.y - t * dy};
+}
+
+/// segment_distance(P, A, B) <= LIMIT, the same decision: the squared
+/// distance passes over what lies plainly beyond, and the distance itself
+/// decides the rest.
+bool segment_within(Fraction2 p, Fraction2 a, Fraction2 b, double limit) {
+    const Fraction2 e = segment_offset(p, a, b);
+    if (e.x * e.x + e.y * e.y > limit * limit * (1.0 + 1e-9)) return false;
+    return std::hypot(e.x, e.y) <= limit;
+}
+
+/// The box of a polygon's corners. A point it excludes lies outside the
+/// polygon by the even-odd test itself: no edge crosses its row (below
+/// the lowest corner, or on or above the highest), or every crossing lies
+/// on one side of it, an even number of them (the margin covers the
+/// rounding of the crossing's abscissa).
+struct Box {
+    double low_x = HUGE_VAL, high_x = -HUGE_VAL, low_y = HUGE_VAL, high_y = -HUGE_VAL;
+    void add(Fraction2 c) {
+        low_x = std::min(low_x, c.x);
+        high_x = std::max(high_x, c.x);
+        low_y = std::min(low_y, c.y);
+        high_y = std::max(high_y, c.y);
+    }
+    bool excludes(Fraction2 p) const {
+        const double margin = 1e-9 * (1.0 + std::abs(low_x) + std::abs(high_x));
+        return p.y < low_y || p.y >= high_y || p.x < low_x - margin || p.x > high_x + margin;
+    }
+};
+
+/// The box of all the strips of a region: a point it excludes lies
+/// inside none of them.
+Box region_box(const MappedSection::Region& r) {
+    Box b;
+    for (Fraction2 c : r.a) b.add(c);
+    for (Fraction2 c : r.b) b.add(c);
+    return b;
+}
+
+}  // namespace
+
+double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
+    const Fraction2 e = segment_offset(p, a, b);
+    return std::hypot(e.x, e.y);
 }
 
 bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
+    Box box;
+    for (Fraction2 corner : c) box.add(corner);
+    if (box.excludes(p)) return false;
     bool in = false;
     for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
         if ((c[i].y > p.y) != (c[j].y > p.y) && p.x < (c[j].x - c[i].x) * (p.y - c[i].y) / (c[j].y - c[i].y) + c[i].x)
             in = !in;
     if (!in) return false;
     for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
-        if (segment_distance(p, c[j], c[i]) <= band) return false;
+        if (segment_within(p, c[j], c[i], band)) return false;
     return true;
 }
 
@@ -96,12 +146,12 @@ bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same
     if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) return true;
     const double slack_a = slack(s.a1, s.a2), slack_b = slack(s.b1, s.b2);
     if (p.nph == 1)
-        return segment_distance(p.at, s.a1, s.a2) <= slack_a || segment_distance(p.at, s.b1, s.b2) <= slack_b;
+        return segment_within(p.at, s.a1, s.a2, slack_a) || segment_within(p.at, s.b1, s.b2, slack_b);
     if (p.nph != 2) return false;
     for (bool swapped : {false, true}) {
         Fraction2 a, b;
-        if (ends_of(p, s.phases, same, swapped, a, b) && segment_distance(a, s.a1, s.a2) <= slack_a &&
-            segment_distance(b, s.b1, s.b2) <= slack_b)
+        if (ends_of(p, s.phases, same, swapped, a, b) && segment_within(a, s.a1, s.a2, slack_a) &&
+            segment_within(b, s.b1, s.b2, slack_b))
             return true;
     }
     return false;
@@ -112,7 +162,7 @@ namespace {
 /// The distance of P from the polyline SIDE and the slack of its nearest segment.
 bool near_side(const std::vector<Fraction2>& side, Fraction2 p) {
     for (std::size_t i = 0; i + 1 < side.size(); ++i)
-        if (segment_distance(p, side[i], side[i + 1]) <= slack(side[i], side[i + 1])) return true;
+        if (segment_within(p, side[i], side[i + 1], slack(side[i], side[i + 1]))) return true;
     return side.size() == 1 && length(p, side[0]) <= END_SLACK;
 }
 
@@ -136,9 +186,11 @@ bool same_triangle(const MappedSection::Triangle& t, const SectionProbe& p, cons
 bool mapped_over(const MappedSection& map, Fraction2 p) {
     for (const MappedSection::Triangle& t : map.triangles)
         if (inside_beyond(t.corners, p, PROBE_EDGE_BAND)) return true;
-    for (const MappedSection::Region& r : map.regions)
+    for (const MappedSection::Region& r : map.regions) {
+        if (region_box(r).excludes(p)) continue;
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
             if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, PROBE_EDGE_BAND)) return true;
+    }
     return false;
 }
 
@@ -159,15 +211,22 @@ ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
             }
         };
         if (line.size() == 1) take(length(p, line[0]));
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) take(segment_distance(p, line[i], line[i + 1]));
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            // Plainly farther than the nearest so far: not taken either way.
+            const Fraction2 o = segment_offset(p, line[i], line[i + 1]);
+            if (e.count != 0 && o.x * o.x + o.y * o.y > nearest * nearest * (1.0 + 1e-9)) continue;
+            take(std::hypot(o.x, o.y));
+        }
     };
-    for (const MappedSection::Region& r : map.regions)
+    for (const MappedSection::Region& r : map.regions) {
+        if (region_box(r).excludes(p)) continue;
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
             if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, 0.0)) {
                 e.count = 2;
                 e.phases = {r.phases[0], r.phases[1], 0};
                 return e;
             }
+    }
     for (const MappedSection::Region& r : map.regions) {
         side(r.a, r.phases[0]);
         side(r.b, r.phases[1]);
@@ -195,13 +254,15 @@ bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePh
         if (p.nph != 3 || !same_triangle(t, p, same)) return false;
         inside_any = true;
     }
-    for (const MappedSection::Region& r : map.regions)
+    for (const MappedSection::Region& r : map.regions) {
+        if (region_box(r).excludes(p.at)) continue;
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
             const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
             if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
             if (!strip_holds(s, p, same)) return false;
             inside_any = true;
         }
+    }
     if (inside_any || p.nph == 1) return true;
     if (p.nph == 3) {
         for (const MappedSection::Triangle& t : map.triangles)

@@ -31,6 +31,8 @@ struct SectionProbe {
     std::array<Fraction2, 3> ends{};
     /// Mapping has been started from this point (once at most).
     bool started = false;
+    /// Its place is in the run's list of probes that may start others.
+    bool listed = false;
 };
 
 /// The lattice of the triangle: the inner points of 16 divisions, and on

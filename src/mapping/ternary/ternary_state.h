@@ -147,6 +147,10 @@ struct TERNARY_RUN {
         bool from_trial = false;
     };
     std::vector<ProbeStart> PROBE_STARTS;
+    /// The probes computed at some time, in the order of their abscissae:
+    /// the search for the nearest start reads these alone, outwards from
+    /// the point's abscissa.
+    std::vector<std::uint32_t> STARTED_PROBES;
     /// The regions and tie-triangles mapped in the run.
     MappedSection MAPPED;
 };

@@ -3,6 +3,9 @@
 // the section as a whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,78 @@ TEST(SectionProbes, TheMappedSectionGivesThePhasesToExpectAtAPoint) {
     EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1, 3}, {{0.1, 0.45}, {0.5, 0.45}}), pair, same));
     EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1}, {{0.3, 0.45}}), pair, same));
     EXPECT_FALSE(holds_phases(probe({0.3, 0.45}, {1, 2}, {{0.1, 0.45}, {0.5, 0.45}}, false), pair, same));
+}
+
+/// Inside the convex polygon C (counter-clockwise) more than BAND from each
+/// edge, by the signed distances from its edges' lines and the distances
+/// from its corners; none within 1e-9 of a decision (those are skipped).
+bool convex_inside_beyond(const std::vector<Fraction2>& c, Fraction2 p, double band, bool& sure) {
+    sure = true;
+    bool inside = true;
+    double nearest = HUGE_VAL;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const Fraction2 a = c[i], b = c[(i + 1) % c.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, l = std::sqrt(ex * ex + ey * ey);
+        const double side = (ex * (p.y - a.y) - ey * (p.x - a.x)) / l;
+        if (std::abs(side) < 1e-9) sure = false;
+        if (side < 0.0) inside = false;
+        // The nearest point of the edge: its foot when that falls on the edge, else a corner.
+        const double t = ((p.x - a.x) * ex + (p.y - a.y) * ey) / (l * l);
+        const double d = t <= 0.0 ? std::hypot(p.x - a.x, p.y - a.y)
+                         : t >= 1.0 ? std::hypot(p.x - b.x, p.y - b.y)
+                                    : std::abs(side);
+        nearest = std::min(nearest, d);
+    }
+    if (inside && std::abs(nearest - band) < 1e-9) sure = false;
+    return inside && nearest > band;
+}
+
+TEST(SectionProbes, InsideBeyondAgreesWithAConvexTestOnStripsAndTheirBoxes) {
+    // Quadrilateral strips of every slant, as two tie-lines make them, and
+    // points over and around each: at random, on the levels and abscissae of
+    // its corners (where the box of the corners passes over a point) and
+    // just inside or outside them. mapped_over must agree on a region of
+    // two such strips.
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int tested = 0, inside = 0;
+    for (int n = 0; n < 300; ++n) {
+        const double angle = 6.283185307179586 * unit(random), length = 0.05 + 0.4 * unit(random);
+        const double cx = 0.2 + 0.6 * unit(random), cy = 0.2 + 0.6 * unit(random);
+        const double ux = std::cos(angle), uy = std::sin(angle), w1 = 0.01 + 0.1 * unit(random), w2 = 0.01 + 0.1 * unit(random);
+        // Tie-line 1 at -w1 and tie-line 2 at +w2 across U; ends A at -length/2 along U.
+        const Fraction2 a1{cx - 0.5 * length * ux + w1 * uy, cy - 0.5 * length * uy - w1 * ux};
+        const Fraction2 b1{cx + 0.5 * length * ux + w1 * uy, cy + 0.5 * length * uy - w1 * ux};
+        const Fraction2 a2{cx - 0.5 * length * ux - w2 * uy, cy - 0.5 * length * uy + w2 * ux};
+        const Fraction2 b2{cx + 0.5 * length * ux - w2 * uy, cy + 0.5 * length * uy + w2 * ux};
+        const std::vector<Fraction2> quad = {a1, b1, b2, a2};
+        std::vector<Fraction2> points;
+        for (int k = 0; k < 20; ++k) points.push_back({cx + 0.6 * (unit(random) - 0.5), cy + 0.6 * (unit(random) - 0.5)});
+        for (Fraction2 c : quad)
+            for (double shift : {-1e-7, 0.0, 1e-7}) {
+                points.push_back({cx, c.y + shift});
+                points.push_back({c.x + shift, cy});
+            }
+        MappedSection map;
+        map.regions.push_back({{1, 2}, {a1, a2, {2 * a2.x - a1.x, 2 * a2.y - a1.y}}, {b1, b2, {2 * b2.x - b1.x, 2 * b2.y - b1.y}}});
+        const std::vector<Fraction2> next = {a2, b2, map.regions[0].b[2], map.regions[0].a[2]};
+        for (Fraction2 p : points)
+            for (double band : {0.0, PROBE_EDGE_BAND}) {
+                bool sure = false, sure_next = false;
+                const bool expected = convex_inside_beyond(quad, p, band, sure);
+                const bool expected_next = convex_inside_beyond(next, p, band, sure_next);
+                if (!sure || !sure_next) continue;
+                ++tested;
+                inside += expected ? 1 : 0;
+                EXPECT_EQ(inside_beyond(quad, p, band), expected) << n << " at " << p.x << " " << p.y << " band " << band;
+                if (band > 0.0) {
+                    EXPECT_EQ(mapped_over(map, p), expected || expected_next) << n << " at " << p.x << " " << p.y;
+                }
+            }
+    }
+    // The cases reach both answers in numbers.
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(tested - inside, 5000);
 }
 
 }  // namespace
