@@ -89,6 +89,26 @@ protected:
         return r;
     }
 
+    /// A result with the present flag and the amount (mol) of each active phase.
+    struct Point {
+        Result r;
+        std::vector<int> present;
+        std::vector<double> amount;
+    };
+    static Point compute_point(double t, const std::vector<double>& amounts, int stages) {
+        Point p;
+        p.r = compute(t, amounts, stages);
+        const ACTIVE_SYSTEM& as = active_system();
+        int first = 1;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+            double n = 0.0;
+            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
+            p.present.push_back(as.PHASE_PRESENT(k));
+            p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
+        }
+        return p;
+    }
+
     /// The least of G(y) - sum n mu (units of R T, one formula unit) of
     /// active phase J over a grid of its site fractions at the potentials MU.
     static double least_on_grid(int j, const std::vector<double>& mu, double t) {
@@ -175,27 +195,14 @@ TEST_F(CrFeNbEquilibrium, TheStepIsTheSameWithAndWithoutTheWarmStep) {
     // and the liquid take turns, each point a complete equilibrium.
     const std::vector<double> amounts{0.1, 0.88, 0.02};
     load_system("minimiser/data/crfenb.mpi", 800.0, amounts);
-    struct Point {
-        Result r;
-        std::vector<int> present;
-        std::vector<double> amount;  // mol, by active phase
-    };
     const WarmStepMode mode = warm_step_mode();
     std::vector<Point> runs[2];
     for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
         set_warm_step_mode(m);
         reset_warm_step();
         for (int i = 0; i <= 200; ++i) {
-            Point p;
-            p.r = compute(800.0 + 5.0 * i, amounts, 0);
+            const Point p = compute_point(800.0 + 5.0 * i, amounts, 0);
             const ACTIVE_SYSTEM& as = active_system();
-            int first = 1;
-            for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
-                double n = 0.0;
-                for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
-                p.present.push_back(as.PHASE_PRESENT(k));
-                p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
-            }
             // The absent phases on grids of their site fractions, now and then.
             if (m == WarmStepMode::ON && i % 50 == 25) {
                 for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
@@ -286,24 +293,7 @@ TEST_F(CrFeNbEquilibrium, TraceComponentsKeepTheEnergyOfTheMajorPhase) {
 TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
     const std::vector<double> amounts{0.1, 0.88, 0.02};
     const WarmStepMode mode = warm_step_mode();
-    struct Point {
-        Result r;
-        std::vector<int> present;
-        std::vector<double> amount;
-    };
-    auto point = [&](double t) {
-        Point p;
-        p.r = compute(t, amounts, 0);
-        const ACTIVE_SYSTEM& as = active_system();
-        int first = 1;
-        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
-            double n = 0.0;
-            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
-            p.present.push_back(as.PHASE_PRESENT(k));
-            p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
-        }
-        return p;
-    };
+    auto point = [&](double t) { return compute_point(t, amounts, 0); };
     load_system("minimiser/data/crfenb.mpi", 1619.0, amounts);
     set_warm_step_mode(WarmStepMode::OFF);
     reset_warm_step();
