@@ -89,6 +89,26 @@ protected:
         return r;
     }
 
+    /// A result with the present flag and the amount (mol) of each active phase.
+    struct Point {
+        Result r;
+        std::vector<int> present;
+        std::vector<double> amount;
+    };
+    static Point compute_point(double t, const std::vector<double>& amounts, int stages) {
+        Point p;
+        p.r = compute(t, amounts, stages);
+        const ACTIVE_SYSTEM& as = active_system();
+        int first = 1;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+            double n = 0.0;
+            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
+            p.present.push_back(as.PHASE_PRESENT(k));
+            p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
+        }
+        return p;
+    }
+
     /// The least of G(y) - sum n mu (units of R T, one formula unit) of
     /// active phase J over a grid of its site fractions at the potentials MU.
     static double least_on_grid(int j, const std::vector<double>& mu, double t) {
@@ -175,27 +195,14 @@ TEST_F(CrFeNbEquilibrium, TheStepIsTheSameWithAndWithoutTheWarmStep) {
     // and the liquid take turns, each point a complete equilibrium.
     const std::vector<double> amounts{0.1, 0.88, 0.02};
     load_system("minimiser/data/crfenb.mpi", 800.0, amounts);
-    struct Point {
-        Result r;
-        std::vector<int> present;
-        std::vector<double> amount;  // mol, by active phase
-    };
     const WarmStepMode mode = warm_step_mode();
     std::vector<Point> runs[2];
     for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
         set_warm_step_mode(m);
         reset_warm_step();
         for (int i = 0; i <= 200; ++i) {
-            Point p;
-            p.r = compute(800.0 + 5.0 * i, amounts, 0);
+            const Point p = compute_point(800.0 + 5.0 * i, amounts, 0);
             const ACTIVE_SYSTEM& as = active_system();
-            int first = 1;
-            for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
-                double n = 0.0;
-                for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
-                p.present.push_back(as.PHASE_PRESENT(k));
-                p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
-            }
             // The absent phases on grids of their site fractions, now and then.
             if (m == WarmStepMode::ON && i % 50 == 25) {
                 for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
@@ -273,6 +280,72 @@ TEST_F(CrFeNbEquilibrium, TraceComponentsKeepTheEnergyOfTheMajorPhase) {
             EXPECT_NEAR(g, sum, 1e-7 * std::fabs(g) + 10.0 * trace * R * t * 40.0);
             EXPECT_NEAR(g, g_fe, 0.5);
         }
+}
+
+
+// x(Cr) 0.1, x(Nb) 0.02 just below the Laves solvus (1618-1619 K): stage 1
+// holds Laves C14 at a size that stage 2 drops, and the potentials of its
+// result hide the phase. The cold point must still bring it in: Laves C14
+// and bcc, G = sum n mu, every absent phase above the plane (the exit's
+// searches from all their starts, and a grid of site fractions), and the
+// same phases and amounts as a warm step from the point before, which
+// reaches the point by another road.
+TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
+    const std::vector<double> amounts{0.1, 0.88, 0.02};
+    const WarmStepMode mode = warm_step_mode();
+    auto point = [&](double t) { return compute_point(t, amounts, 0); };
+    load_system("minimiser/data/crfenb.mpi", 1619.0, amounts);
+    set_warm_step_mode(WarmStepMode::OFF);
+    reset_warm_step();
+    const Point cold = point(1619.0);
+    const ACTIVE_SYSTEM& as = active_system();
+    int laves = 0, bcc = 0;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
+        if (as.PHASE_NAME(k).trimmed_str() == "LAVES_C14") laves = k;
+        if (as.PHASE_NAME(k).trimmed_str() == "BCC_A2") bcc = k;
+    }
+    ASSERT_GT(laves, 0);
+    ASSERT_GT(bcc, 0);
+    // Its absent phases on a grid of their site fractions, and the exit's
+    // own least values from all their starts.
+    for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+        if (as.PHASE_PRESENT(j) != 0) continue;
+        EXPECT_GE(least_on_grid(j, cold.r.mu, 1619.0), -1e-6) << as.PHASE_NAME(j).trimmed_str();
+        const double value = as.PHASE_LEAST_DRIVING_VALUE(j);
+        if (value != 999.0) {
+            EXPECT_GE(value, WARM_DRIVING_LIMIT) << as.PHASE_NAME(j).trimmed_str();
+        }
+    }
+    compute(1619.0, amounts, 1);
+    const Point again = point(1619.0);
+    set_warm_step_mode(WarmStepMode::ON);
+    reset_warm_step();
+    for (const double t : {1610.0, 1612.0, 1614.0, 1616.0, 1618.0}) point(t);
+    const long kept = warm_step_state().KEPT_TRIALS;
+    const Point warm = point(1619.0);
+    set_warm_step_mode(mode);
+    // The warm point is the trial's own result.
+    EXPECT_EQ(warm_step_state().KEPT_TRIALS, kept + 1) << warm_step_state().TRIALS;
+    for (const Point* p : {&cold, &again, &warm}) {
+        SCOPED_TRACE(p == &cold ? "cold" : p == &again ? "cold again" : "warm");
+        EXPECT_EQ(p->r.status, 0);
+        EXPECT_EQ(p->r.errors, std::vector<int>{});
+        ASSERT_EQ(p->present.size(), static_cast<std::size_t>(as.NUMBER_OF_PHASES));
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+            EXPECT_EQ(p->present[static_cast<std::size_t>(k - 1)] != 0, k == laves || k == bcc)
+                << as.PHASE_NAME(k).trimmed_str();
+        double sum = 0.0;
+        for (std::size_t c = 0; c < amounts.size(); ++c) sum += amounts[c] * p->r.mu[c];
+        EXPECT_NEAR(sum, p->r.g, 1e-7 * std::fabs(p->r.g));
+        // Small but there: a tenth of a millimole and less.
+        EXPECT_GT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-5);
+        EXPECT_LT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-3);
+    }
+    for (std::size_t k = 0; k < cold.amount.size(); ++k) {
+        EXPECT_NEAR(warm.amount[k], cold.amount[k], 1e-6);
+        EXPECT_NEAR(again.amount[k], cold.amount[k], 1e-6);
+    }
+    for (std::size_t c = 0; c < amounts.size(); ++c) EXPECT_NEAR(warm.r.mu[c], cold.r.mu[c], 0.01);
 }
 
 }  // namespace
