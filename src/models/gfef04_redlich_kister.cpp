@@ -234,6 +234,56 @@ double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst
                              pool_of(d.VISC_B), s.vb, pool_of(d.VISC_F), s.vf);
 }
 
+/// Stage 1 of phase Q at a new temperature (or for IOPT 5) and the reference
+/// energies; true when stage 2 follows. Out of line: the calls at an unchanged
+/// temperature, nearly all of them, then need no room for its locals.
+[[gnu::noinline]] bool refresh(ModelRequest rq, MODEL04_DATA& d, int q, int kind, int NSPK, int IFIRST,
+                               SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
+    // The evaluators take the assessment's increments from the phase's first tag.
+    DATAFILE_STATE& ds = datafile_state();
+    TAGGED_PARAMETER_STORE& tags = tag_store();
+    if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
+        tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
+    rq.holds_reference = phase_holds_reference();
+    const Starts s(d, q);
+    if (!rq.taking_part && !rq.holds_reference) {
+        d.L1(4, q) = s.r2 - 1;
+        return false;
+    }
+    if (!stage1(d, q, kind, NSPK, IFIRST, s)) return false;
+    if (rq.holds_reference) {
+        auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
+            if (solution_form_terms(true, NSPK, IFIRST, y, solution_term_data(d, s), e, work)) return true;
+            listing_line(PRESSURE_FAILURE);
+            return false;
+        };
+        if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
+            return false;
+    }
+    if (!rq.taking_part) return false;
+    if (rq.request == IOPT_UNARY_VALUES) {
+        copy_unary_values(NSPK, IFIRST, pool_of(std::as_const(d.R2)), s.r2, MU);
+        return false;
+    }
+    return true;
+}
+
+/// The viscosity and the conductivity of phase Q into the model state, where
+/// the phase's data carry them. Out of line, as refresh.
+[[gnu::noinline]] void properties(const MODEL04_DATA& d, MODEL_STATE& ms, int q, int kind, int NSPK, int IFIRST,
+                                  SpeciesVector AMOUNT) {
+    if (kind >= KIND_PROPERTIES && d.PROP_I(d.LAST_PROP(1, q - 1) + 1) > 0) {
+        const Starts s(d, q);
+        const DataPool<double> quotients = pool_of(term_work_vectors().PROPERTY_QUOTIENTS);
+        if (is_true(ms.VISC_ON))
+            ms.VISC_RESULT = property_result(d, PROPERTY_VISCOSITY, NSPK, IFIRST, s, AMOUNT, quotients);
+        if (is_true(ms.ECOND_ON))
+            ms.ECOND_RESULT = property_result(d, PROPERTY_CONDUCTIVITY, NSPK, IFIRST, s, AMOUNT, quotients);
+    } else if (kind == KIND_VISCOSITY && is_true(ms.VISC_ON) && d.VISC_N(q) != 0) {
+        ms.VISC_RESULT = viscosity_of_kind9(d, d.VISC_N(q), NSPK, IFIRST, Starts(d, q), AMOUNT);
+    }
+}
+
 }  // namespace
 
 void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
@@ -255,30 +305,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     const double t = model_temperature();
 
     if (unary_data_due(kind, rq.request, t)) {
-        // The evaluators take the assessment's increments from the phase's first tag.
-        DATAFILE_STATE& ds = datafile_state();
-        TAGGED_PARAMETER_STORE& tags = tag_store();
-        if (ds.IPHASE_CUR >= 1 && ds.IPHASE_CUR <= TAGGED_PARAMETER_STORE::MAX_PHASES)
-            tags.TAG_COUNT = tags.TAG_FIRST(ds.IPHASE_CUR);
-        rq.holds_reference = phase_holds_reference();
-        const Starts s(d, q);
-        if (!rq.taking_part && !rq.holds_reference) {
-            d.L1(4, q) = s.r2 - 1;
-            return;
-        }
-        if (!stage1(d, q, kind, NSPK, IFIRST, s)) return;
-        if (rq.holds_reference) {
-            auto terms = [&](DataPool<const double> y, double& e, DataPool<double> work) {
-                if (solution_form_terms(true, NSPK, IFIRST, y, solution_term_data(d, s), e, work)) return true;
-                listing_line(PRESSURE_FAILURE);
-                return false;
-            };
-            if (!reference_energies(NSPK, IFIRST, MU0, XLOGCO, [&](int sp) { return d.R2(s.r2 + sp - 1); }, terms))
-                return;
-        }
-        if (!rq.taking_part) return;
-        if (rq.request == IOPT_UNARY_VALUES)
-            return copy_unary_values(NSPK, IFIRST, pool_of(std::as_const(d.R2)), s.r2, MU);
+        if (!refresh(rq, d, q, kind, NSPK, IFIRST, MU, MU0, XLOGCO)) return;
     } else if (!rq.taking_part) {
         return;
     }
@@ -294,27 +321,26 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         }
     }
     // The properties.
-    if (kind >= KIND_PROPERTIES && d.PROP_I(d.LAST_PROP(1, q - 1) + 1) > 0) {
-        const Starts s(d, q);
-        const DataPool<double> quotients = pool_of(term_work_vectors().PROPERTY_QUOTIENTS);
-        if (is_true(ms.VISC_ON))
-            ms.VISC_RESULT = property_result(d, PROPERTY_VISCOSITY, NSPK, IFIRST, s, AMOUNT, quotients);
-        if (is_true(ms.ECOND_ON))
-            ms.ECOND_RESULT = property_result(d, PROPERTY_CONDUCTIVITY, NSPK, IFIRST, s, AMOUNT, quotients);
-    } else if (kind == KIND_VISCOSITY && is_true(ms.VISC_ON) && d.VISC_N(q) != 0) {
-        ms.VISC_RESULT = viscosity_of_kind9(d, d.VISC_N(q), NSPK, IFIRST, Starts(d, q), AMOUNT);
-    }
+    if (kind >= KIND_VISCOSITY) properties(d, ms, q, kind, NSPK, IFIRST, AMOUNT);
     // The final sums with the ideal logarithms the caller supplies.
     const double rt = RGAS * t;
     const double g = GPH;  // a local: every store to a vector would read GPH again
+    // Each amount and log read once, before the stores (the vectors may alias
+    // for all the compiler knows).
+    const double* amount = AMOUNT.p + (IFIRST - 1);
+    const double* xlog = XLOG.p + (IFIRST - 1);
+    double* mus = MU.p + (IFIRST - 1);
+    double* mu0 = MU0.p + (IFIRST - 1);
+    double* coef = XLOGCO.p + (IFIRST - 1);
     double n = 0.0, ideal = 0.0;
-    for (int i = IFIRST; i < IFIRST + NSPK; ++i) {
-        n += AMOUNT(i);
-        const double mu = (MU(i) + g) / rt;
-        XLOGCO(i) = 1.0;
-        MU0(i) = mu;
-        MU(i) = mu + XLOG(i);
-        ideal += XLOG(i) * AMOUNT(i);
+    for (int s = 0; s < NSPK; ++s) {
+        const double a = amount[s], xl = xlog[s];
+        n += a;
+        const double mu = (mus[s] + g) / rt;
+        coef[s] = 1.0;
+        mu0[s] = mu;
+        mus[s] = mu + xl;
+        ideal += xl * a;
     }
     GPH = ideal + n * g / rt;
 }

@@ -46,12 +46,19 @@ struct NewerPair {
         if (m <= 0) continue;
         const double xi = x(i), xj = x(j), d = xi - xj;
         NewerPair r;
-        double dv = 1.0, dv1 = 0.0;  // d^v, d^(v-1)
-        for (int v = 0; v < m; ++v) {
+        // v = 0 on its own (d^0 = 1, no A1 term), then d^v and d^(v-1)
+        // from v = 1 with v held as a double (exact for any count).
+        {
+            const double l = next();
+            r.a += l * 1.0;
+            r.b += 2.0 * l * 1.0;
+        }
+        double dv = d, dv1 = 1.0, fv = 1.0;
+        for (int v = 1; v < m; ++v, fv += 1.0) {
             const double l = next();
             r.a += l * dv;
-            if (v >= 1) r.a1 += v * l * dv1;
-            r.b += (v + 2) * l * dv;
+            r.a1 += fv * l * dv1;
+            r.b += (fv + 2.0) * l * dv;
             dv1 = dv;
             dv *= d;
         }

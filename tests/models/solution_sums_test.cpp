@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "model_test_support.h"
@@ -302,6 +304,62 @@ TEST_F(SolutionSums, TheSimpleSolutionTermDividesEveryPartialByRT) {
         EXPECT_NEAR(p[1] * rt, -2000.0 - 12000.0 * x[0] * x[0], 1e-8);
         EXPECT_EQ(pa, 4);
         EXPECT_EQ(pl, 3);
+    }
+}
+
+/// The binary Redlich-Kister sums term by term as a plain loop over v = 0 ..
+/// m - 1 (d^v, v L d^(v-1), (v + 2) L d^v), the operations in the order the
+/// sums take them: the kernel must give these values to the bit.
+struct PlainBinary {
+    double g = 0.0;
+    Reals partials;
+};
+PlainBinary plain_binary(const Reals& x, const Reals& gs, const Reals& l) {
+    PlainBinary r;
+    for (std::size_t s = 0; s < x.size(); ++s) r.g += x[s] * gs[s];
+    for (std::size_t s = 0; s < x.size(); ++s) r.partials.push_back(gs[s] - r.g);
+    const double xi = x[0], xj = x[1], d = xi - xj;
+    double a = 0.0, a1 = 0.0, b = 0.0, dv = 1.0, dv1 = 0.0;
+    for (int v = 0; v < static_cast<int>(l.size()); ++v) {
+        a += l[v] * dv;
+        if (v >= 1) a1 += v * l[v] * dv1;
+        b += (v + 2) * l[v] * dv;
+        dv1 = dv;
+        dv *= d;
+    }
+    r.g += xi * xj * a;
+    const double common = 0.0 - xi * xj * b;
+    r.partials[0] += xj * (a + xi * a1);
+    r.partials[1] += xi * (a - xj * a1);
+    for (double& p : r.partials) p += common;
+    return r;
+}
+
+TEST_F(SolutionSums, BinarySeriesOfEveryLengthMatchesThePlainLoopToTheBit) {
+    const Reals coefficients = {-21345.678, 4567.125, -0.0, 1234.5e-3, -987.25, 3.0e4};
+    const Reals gs = {-1500.25, 2750.5};
+    for (double x1 : {1e-12, 0.013, 0.3, 0.5, 0.77, 1.0 - 1e-9}) {
+        const Reals x = {x1, 1.0 - x1};
+        for (std::size_t m = 1; m <= coefficients.size(); ++m) {
+            SCOPED_TRACE(testing::Message() << "x1 " << x1 << " m " << m);
+            const Reals l(coefficients.begin(), coefficients.begin() + static_cast<std::ptrdiff_t>(m));
+            const Ints list = {1, 2, static_cast<int>(m), 0, 0};
+            Reals values = gs;
+            values.insert(values.end(), l.begin(), l.end());
+            Reals partials(2, 0.0);
+            double g = 0.0;
+            int pl = 1, pv = 1;
+            newer_solution_sums(2, x.data(), list.data(), pl, values.data(), pv, g, partials.data());
+            const PlainBinary want = plain_binary(x, gs, l);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(g), std::bit_cast<std::uint64_t>(want.g));
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(partials[k]), std::bit_cast<std::uint64_t>(want.partials[k])) << k;
+            EXPECT_EQ(pv, static_cast<int>(values.size()) + 1);
+            EXPECT_EQ(pl, static_cast<int>(list.size()) + 1);
+            // And the sums are those of the series: G against its hand value.
+            EXPECT_NEAR(g, x[0] * gs[0] + x[1] * gs[1] + x[0] * x[1] * series(l, x[0] - x[1]),
+                        1e-9 * (1.0 + std::fabs(g)));
+        }
     }
 }
 
