@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile_state.h"
 #include "frame/error_store.h"
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/model_distance_support.h"
 #include "minimiser/warm_step.h"
-#include "models/model_dispatch.h"
 
 namespace kv::test {
 namespace {
@@ -120,32 +119,26 @@ protected:
         // Fine grids where they stay small.
         std::vector<std::vector<std::vector<double>>> grids;
         for (const Sublattice& s : subs) grids.push_back(simplex(s.constituents, subs.size() > 2 ? 8 : subs.size() > 1 ? 20 : 100));
-        static Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> amount, frac, xlog, mus, mu0, coef;
+        // Each sublattice's species in order, and their potentials in units of R T.
+        std::vector<std::vector<int>> groups;
+        std::vector<double> sites;
+        for (int i = first; const Sublattice& sub : subs) {
+            groups.emplace_back();
+            for (int c = 0; c < sub.constituents; ++c) groups.back().push_back(i++);
+            sites.push_back(sub.sites);
+        }
+        std::vector<double> lambda(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
+        for (int i = first; i < first + n; ++i)
+            for (int k = 1; k <= as.NUMBER_OF_COMPONENTS; ++k)
+                lambda[static_cast<std::size_t>(i - 1)] +=
+                    as.STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(k)) * mu[k - 1] / (R * t);
         double least = 1e300;
         std::vector<std::size_t> at(subs.size(), 0);
+        std::vector<std::vector<double>> y(subs.size());
         for (;;) {
+            for (std::size_t v = 0; v < subs.size(); ++v) y[v] = grids[v][at[v]];
             double total = 0.0;
-            int s = first;
-            for (std::size_t v = 0; v < subs.size(); ++v)
-                for (const double y : grids[v][at[v]]) {
-                    amount(static_cast<std::size_t>(s)) = subs[v].sites * y;
-                    total += amount(static_cast<std::size_t>(s++));
-                }
-            double tangent = 0.0;
-            for (int i = first; i < first + n; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                frac(ui) = amount(ui) / total;
-                xlog(ui) = std::log(frac(ui));
-                for (int k = 1; k <= as.NUMBER_OF_COMPONENTS; ++k)
-                    tangent += amount(ui) * as.STOICHIOMETRY(ui, static_cast<std::size_t>(k)) * mu[k - 1] / (R * t);
-            }
-            datafile_state().IPHASE_CUR = as.PHASE_ACT_TO_INIT(j);
-            int option = as.PHASE_DATA_FORMAT_TYPE(j);
-            double g = 0.0;
-            GFECLC(1, as.NUMBER_OF_SPECIES, n, as.PHASE_MODEL_NUMBER(j), as.PHASE_MODEL_ORDINAL(j), option, first,
-                   pool_of(amount), pool_of(frac), pool_of(xlog), g, pool_of(mus), pool_of(mu0), pool_of(coef));
-            EXPECT_EQ(datafile_state().GFAIL, 0);
-            least = std::min(least, g - tangent);
+            least = std::min(least, model_tangent_distance(j, first, n, groups, sites, lambda, y, total));
             std::size_t v = 0;
             while (v < at.size() && ++at[v] == grids[v].size()) at[v++] = 0;
             if (v == at.size()) break;
