@@ -1,6 +1,7 @@
 #include "minimiser/line_search.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "optimise/problem_form.h"
 #include "optimise/safeguarded_cubic_step.h"
@@ -13,6 +14,8 @@ void LINDER(const int& N, OBJFUN OBJFUN_, const double& TOLREL, const double& TO
             const int& LW) {
     const int n = std::max(N, 0);
     double* trial = W;
+    // Two gradient buffers trade places: a trial no worse than the best
+    // hands its buffer over instead of being copied.
     double* trial_gradient = W + n;
     double* best_gradient = W + 2 * n;
 
@@ -45,7 +48,7 @@ void LINDER(const int& N, OBJFUN OBJFUN_, const double& TOLREL, const double& TO
         }
         gu = vec_dot(P, trial_gradient, n);
         // A trial no worse than the best becomes the best at the next call.
-        if (!(fu > fmin && state == 2)) std::copy(trial_gradient, trial_gradient + n, best_gradient);
+        if (!(fu > fmin && state == 2)) std::swap(trial_gradient, best_gradient);
     }
 
     NFEVAL = evaluations;

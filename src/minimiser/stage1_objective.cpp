@@ -36,8 +36,6 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
     STAGE1_OBJECTIVE_VECTORS& v = stage1_objective_vectors();
     const ACTIVE_SYSTEM& as = active_system();
     const int n = std::clamp(N, 0, STAGE1_OBJECTIVE_VECTORS::LENGTH);
-    std::fill_n(v.XMF.data(), n, 0.0);
-    std::fill_n(v.XLN.data(), n, 0.0);
     const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     const int phases = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
     // 1-based views.
@@ -48,6 +46,11 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
     const std::int32_t* counts = as.PHASE_SPECIES_COUNT.data() - 1;
     const std::int32_t* kinds = as.PHASE_TYPE_CODE.data() - 1;
 
+    // Every entry 1..n is written once: a value where the phase gives one,
+    // else 0.
+    auto zero = [&](int from, int to) {
+        for (int j = from; j <= to; ++j) xmf[j] = xln[j] = 0.0;
+    };
     int s = 1;
     for (int k = 1; k <= phases; ++k) {
         const int count = counts[k];
@@ -59,41 +62,57 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
                 double sum = 0.0;
                 for (int j = s; j <= last; ++j) sum += y[j];
                 if (sum <= STAGE1_EMPTY_PHASE) {
-                    for (int j = s; j <= last; ++j)
-                        if (isp[j] != 0) xmf[j] = 1.0 / count;
+                    for (int j = s; j <= last; ++j) {
+                        xmf[j] = isp[j] != 0 ? 1.0 / count : 0.0;
+                        xln[j] = 0.0;
+                    }
                     break;
                 }
                 for (int j = s; j <= last; ++j) {
-                    if (isp[j] == 0) continue;
+                    if (isp[j] == 0) {
+                        xmf[j] = xln[j] = 0.0;
+                        continue;
+                    }
                     const double x = y[j] / sum;
                     xmf[j] = x;
-                    if (x > STAGE1_TINY_AMOUNT) xln[j] = std::log(x);
+                    xln[j] = x > STAGE1_TINY_AMOUNT ? std::log(x) : 0.0;
                 }
                 break;
             }
             case 2:
             case 4:
-                for (int j = s; j <= last; ++j)
-                    if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(y[j]);
+                for (int j = s; j <= last; ++j) {
+                    xmf[j] = 0.0;
+                    xln[j] = isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT ? std::log(y[j]) : 0.0;
+                }
                 break;
             case 6: {
                 if (s > n) break;
+                xmf[s] = 0.0;
                 xln[s] = y[s];
                 const double w = y[s] + bulkw;
                 if (form == Form::OLDER && w < STAGE1_TINY_AMOUNT) {
+                    zero(s + 1, n);
                     MODE = -1;
                     return;
                 }
-                if (w < STAGE1_TINY_AMOUNT) break;
-                for (int j = s + 1; j <= last; ++j)
-                    if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) xln[j] = std::log(y[j] / w);
+                if (w < STAGE1_TINY_AMOUNT) {
+                    zero(s + 1, last);
+                    break;
+                }
+                for (int j = s + 1; j <= last; ++j) {
+                    xmf[j] = 0.0;
+                    xln[j] = isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT ? std::log(y[j] / w) : 0.0;
+                }
                 break;
             }
             default:
+                zero(s, last);
                 break;
         }
         s += count;
     }
+    zero(std::max(s, 1), n);
 
     // GFECL reads the amounts only; its vectors are writable views.
     const SpeciesVector amounts{const_cast<double*>(Y), n};

@@ -269,7 +269,10 @@ void LCQDR(const LOGICAL& lzero, int& ndep, const LOGICAL& vertex, const int& n,
     // clamda belongs to the current point and working set.
     bool multipliers_current = false;
 
+    // LCOUT hands a call on only when it is the last or there is a
+    // frequency: the others (every call of a quiet run) are not made.
     auto monitor = [&](bool final_call) {
+        if (!final_call && msgfrq <= 0) return;
         LCOUT(monit, msgfrq, mcount, monmode, nout, run.monbuf(), 0, n, ngc, nactiv, nequal, nai,
               2 * (n + ngc), n + ngc, KV_TRUE, run.ninf, iter, nfun, F, x, ztgnm, alamin, alamax,
               jmin, clamda, res, run.scale_factors(), lngc1, kactiv, run.states(), LCQDR_STYLE,
