@@ -1,6 +1,8 @@
 #include "optimise/working_set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "optimise/active_set_factor.h"
 #include "optimise/problem_form.h"
@@ -46,6 +48,41 @@ bool add_if_independent(int k, double rhs, int n, int ngc, const double* agc, in
     return true;
 }
 
+// The equality working set of the last EQUCON call whose equalities were
+// independent: the optimiser's calls of one problem (the cycles and passes of
+// a stage-1 call, the steps of a temperature step) give it the same rows,
+// bounds states and tolerance again. Its Q, T and list are a function of
+// those alone; the right-hand sides are read again from bl.
+struct EqualityWorkingSet {
+    static constexpr int MAX_N = 96, MAX_ROWS = 48;
+    bool valid = false;
+    int n = 0, ngc = 0, count = 0;
+    double eqtol = 0.0;
+    int istate[MAX_N + MAX_ROWS];
+    double agc[MAX_N * MAX_ROWS];
+    double q[MAX_N * MAX_N];
+    double t[MAX_N * (MAX_N + 1) / 2];
+    int kactiv[MAX_N];
+};
+EqualityWorkingSet& equality_working_set() {
+    static EqualityWorkingSet e;
+    return e;
+}
+
+bool same_bits(const void* a, const void* b, std::size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
+
+bool same_equalities(const EqualityWorkingSet& e, int n, int ngc, double eqtol, const int* istate,
+                     const double* agc, int lagc) {
+    if (!e.valid || e.n != n || e.ngc != ngc || !same_bits(&e.eqtol, &eqtol, sizeof eqtol) ||
+        !same_bits(e.istate, istate, sizeof(int) * static_cast<std::size_t>(n + ngc)))
+        return false;
+    for (int i = 0; i < ngc; ++i)
+        if (!same_bits(e.agc + static_cast<std::ptrdiff_t>(i) * n, agc + static_cast<std::ptrdiff_t>(i) * lagc,
+                       sizeof(double) * static_cast<std::size_t>(n)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void EQUCON(const int& n, const int& ngc, const double& eqtol, const int& /*nctotl*/,
@@ -57,6 +94,22 @@ void EQUCON(const int& n, const int& ngc, const double& eqtol, const int& /*ncto
     ColMat<const double> A(agc, lagc);
     inform = 0;
     int count = 0;
+
+    EqualityWorkingSet& e = equality_working_set();
+    const bool fits = n >= 1 && n <= EqualityWorkingSet::MAX_N && ngc >= 0 && ngc <= EqualityWorkingSet::MAX_ROWS;
+    if (fits && same_equalities(e, n, ngc, eqtol, istate, agc, lagc)) {
+        for (int c = 0; c < n; ++c)
+            std::copy(e.q + static_cast<std::ptrdiff_t>(c) * n, e.q + static_cast<std::ptrdiff_t>(c + 1) * n,
+                      qt + static_cast<std::ptrdiff_t>(c) * lqt);
+        std::copy(e.t, e.t + e.count * (e.count + 1) / 2, rt);
+        std::copy(e.kactiv, e.kactiv + e.count, kactiv);
+        for (int k = 0; k < e.count; ++k) {
+            const int j = kactiv[k];
+            b[k] = j <= n ? bl[ngc + j - 1] : bl[j - 2 * n - 1];
+        }
+        nactiv = e.count;
+        return;
+    }
 
     for (int j = 1; j <= n; ++j) {
         if (istate[ngc + j - 1] != 0) continue;
@@ -100,6 +153,22 @@ void EQUCON(const int& n, const int& ngc, const double& eqtol, const int& /*ncto
         }
     }
     nactiv = count;
+    e.valid = false;
+    if (!fits || inform != 0) return;
+    e.n = n;
+    e.ngc = ngc;
+    e.eqtol = eqtol;
+    e.count = count;
+    std::copy(istate, istate + n + ngc, e.istate);
+    for (int i = 0; i < ngc; ++i)
+        std::copy(agc + static_cast<std::ptrdiff_t>(i) * lagc, agc + static_cast<std::ptrdiff_t>(i) * lagc + n,
+                  e.agc + static_cast<std::ptrdiff_t>(i) * n);
+    for (int c = 0; c < n; ++c)
+        std::copy(qt + static_cast<std::ptrdiff_t>(c) * lqt, qt + static_cast<std::ptrdiff_t>(c) * lqt + n,
+                  e.q + static_cast<std::ptrdiff_t>(c) * n);
+    std::copy(rt, rt + count * (count + 1) / 2, e.t);
+    std::copy(kactiv, kactiv + count, e.kactiv);
+    e.valid = true;
 }
 
 void FILLUP(const int& nequal, const int& n, const int& ngc, const int& /*nctotl*/, int* ibnd,
