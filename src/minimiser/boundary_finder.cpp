@@ -391,6 +391,11 @@ private:
     double next_tried_ = 0.0;
     // The trial between the two sides of a change of several phases is made.
     bool between_tried_ = false;
+    // ESTIMATE_ holds the linear estimates of a field of several phases
+    // (B's last trial of the field among them) on a composition line.
+    bool several_field_estimates(const FieldBracket& b) const {
+        return lever_ && field_estimates_ && present_count(b.last_pattern) > 1;
+    }
     // The nearest estimate at or beyond END (NO_ESTIMATE for none), as a distance.
     double nearest_estimate(double end) const {
         double c = NO_ESTIMATE;
@@ -815,7 +820,8 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
                 const double c = nearest_estimate(end);
                 next_estimate_ = c < NO_ESTIMATE ? end + c : 0.0;
                 towards(c);
-            } else if (const double c = lever_ && field_estimates_ ? nearest_estimate(end) : NO_ESTIMATE; c < 1.1 * d) {
+            } else if (const double c = several_field_estimates(bh) ? nearest_estimate(end) : NO_ESTIMATE;
+                       c < 1.1 * d) {
                 // The first trial of the next field: where this field's last
                 // two trials put its end.
                 towards(c);
@@ -840,7 +846,7 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             // may pass a field of no width (a line compound alone at its
             // composition), which lies where a phase of this field ends:
             // one trial there first.
-            if (lever_ && field_estimates_ && !between_tried_) {
+            if (several_field_estimates(bh) && !between_tried_) {
                 const double c = nearest_estimate(sss_);
                 if (c > SLACK && sss_ + c < start - SLACK) {
                     between_tried_ = true;
