@@ -43,22 +43,7 @@ protected:
     }
 
     // The stable phases of a complete equilibrium at x(Sn) = X and T.
-    static Names stable_at(double t, double x) {
-        SET_TEMPERATURE(t);
-        SET_COMPONENT_AMOUNT(1, 1.0 - x);
-        SET_COMPONENT_AMOUNT(2, x);
-        calculation_conditions().PRINT_LEVEL = -2;
-        SET_STAGES_REQUIRED(0);
-        SGMCC0();
-        const int s = calculation_conditions().S1STATUS;
-        EXPECT_TRUE(s == 0 || s == 6) << t << " " << x;
-        Names names;
-        const ACTIVE_SYSTEM& as = active_system();
-        for (int i = 1; i <= as.NUMBER_OF_PHASES; ++i)
-            if (as.PHASE_PRESENT(i) != 0) names.push_back(as.PHASE_NAME(i).trimmed_str());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static Names stable_at(double t, double x) { return stable_phases_at(t, x); }
 
     // The scan: the fields in order and the first composition of each
     // field after the first (to 1e-8, by bisection between scan points).
