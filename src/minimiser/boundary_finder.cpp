@@ -331,7 +331,7 @@ class BoundarySearch {
 public:
     BoundarySearch(int itrans, int inqstp, double step, int nbdy, int kliq, double pcent, double ttt1, double ttt2)
         : itrans_(itrans), inqstp_(inqstp), step_(step), nbdy_(nbdy), kliq_(kliq), pcent_(pcent), ttt1_(ttt1),
-          ttt2_(ttt2) {}
+          ttt2_(ttt2), lever_(inqstp == BOUNDARY_SEARCH_COMPOSITION && step > 0.0) {}
 
     // SHELL4: the search from START towards END.
     void SHELL4(double& start, double& end, double& amount_start, double& amount_end, int& ifail);
@@ -352,6 +352,9 @@ private:
     void trace_head(double start) const;
     void trace_foot() const;
     void flags_now(std::vector<std::int32_t>& flags) const;
+    static int present_count(const std::vector<std::int32_t>& pattern) {
+        return static_cast<int>(std::count_if(pattern.begin(), pattern.end(), [](std::int32_t f) { return f != 0; }));
+    }
     // Makes the brackets of fields 1..K (held by index 0..K; index 0 unused).
     void reach_field(int k) {
         while (b_.size() <= static_cast<std::size_t>(k)) b_.emplace_back(np_);
@@ -362,6 +365,10 @@ private:
     const double step_;
     const int nbdy_, kliq_;
     const double pcent_, ttt1_, ttt2_;
+    // A composition line searched to a positive accuracy: inside a field of
+    // two or more phases their amounts are linear in the line's fraction
+    // (the lever rule), so two trials of the field tell where it ends.
+    const bool lever_;
 
     int np_ = 0;
     int kact_ = 0;  // active number of KLIQ's first copy, 0 for none
@@ -375,6 +382,29 @@ private:
     bool estimate_on_ = true;
     std::vector<FieldBracket> b_;
     std::vector<double> estimate_;
+    // ESTIMATE_ holds the estimates of field H's last two trials (not the
+    // next field's); NEXT_ESTIMATE_ is where the next field's two nearest
+    // trials put the boundary (0 none).
+    bool field_estimates_ = false;
+    double next_estimate_ = 0.0;
+    // The next field's estimate that a trial was made at.
+    double next_tried_ = 0.0;
+    // The trial between the two sides of a change of several phases is made.
+    bool between_tried_ = false;
+    // ESTIMATE_ holds the linear estimates of a field of several phases
+    // (B's last trial of the field among them) on a composition line.
+    bool several_field_estimates(const FieldBracket& b) const {
+        return lever_ && field_estimates_ && present_count(b.last_pattern) > 1;
+    }
+    // The nearest estimate at or beyond END (NO_ESTIMATE for none), as a distance.
+    double nearest_estimate(double end) const {
+        double c = NO_ESTIMATE;
+        for (int i = 1; i <= np_; ++i) {
+            const double d = estimate_[static_cast<std::size_t>(i)] - end;
+            if (d >= 0.0 && d < c) c = d;
+        }
+        return c;
+    }
     // The pattern and indicators of the trial at the multiple point.
     std::vector<std::int32_t> aside_pattern_;
     std::vector<double> aside_ind_;
@@ -607,6 +637,9 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
     bool q = false;
     first_trial_switch_ = false;
     estimate_on_ = status_ != 2;
+    field_estimates_ = false;
+    next_estimate_ = next_tried_ = 0.0;
+    between_tried_ = false;
     const double tol = step_ + SLACK;
     const int level = output_level();
     std::vector<std::int32_t> now(static_cast<std::size_t>(np_ + 1), 0);
@@ -659,6 +692,7 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             status_ = 1;
             if (sss_ == range_end_) return;
             SHELL3(bh.cur_ind, bh.last_ind, sss_, bh.last, h, h);
+            field_estimates_ = true;
             int k = 0;
             double nearest = NO_ESTIMATE;
             for (int i = 1; i <= np_; ++i) {
@@ -670,10 +704,35 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             }
             start = sss_;
             double cand = range_end_;
-            if (k != 0) {
-                const double e = estimate_[static_cast<std::size_t>(k)];
-                const double at_last = bh.last_ind[static_cast<std::size_t>(k)];
-                cand = (at_last > 0.9 && at_last < 1.1) ? e : e + (sss_ - e) / 10.0;
+            // A linear estimate of the end: from a phase present at both
+            // trials of a field of several phases on a composition line
+            // (alone, its amount is the whole line's), not bounded by the
+            // steps below and tried nine tenths of a step inside the field,
+            // so that the step after it ends a tenth of a step past the
+            // estimate (a trial nearer the end holds a trace of the phase,
+            // which stage 1 finds less accurately); or, without one, from
+            // the next field's two nearest trials, once (the end lies below
+            // this trial then); or a quarter of the way from the next
+            // field's nearest trial, for an estimate from two trials of it
+            // that lie apart.
+            const auto ik = static_cast<std::size_t>(k);
+            const bool own = k != 0 && lever_ && present_count(bh.cur_pattern) > 1 && bh.last_ind[ik] > 1.0 &&
+                             bh.cur_ind[ik] > 1.0;
+            bool linear = true;
+            if (own) {
+                cand = estimate_[ik] + 0.9 * step_;
+            } else if (lever_ && next_estimate_ > bn.entry && next_estimate_ != next_tried_) {
+                cand = std::min(next_estimate_, sss_);
+                next_tried_ = next_estimate_;
+            } else if (lever_ && bn.entry != 0.0 && present_count(bn.field_pattern) > 1) {
+                cand = bn.entry + std::max(step_, 0.25 * (sss_ - bn.entry));
+            } else {
+                linear = false;
+                if (k != 0) {
+                    const double e = estimate_[ik];
+                    const double at_last = bh.last_ind[ik];
+                    cand = (at_last > 0.9 && at_last < 1.1) ? e : e + (sss_ - e) / 10.0;
+                }
             }
             bool predicted = false;
             auto ahead_and_behind_next = [&](double c) { return c < sss_ && c > bn.entry; };
@@ -699,8 +758,8 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             if (sss_ - cand < tol) cand = sss_ - step_;
             if (bn.entry + step_ > cand) cand = bn.entry + step_;
             if (bn.entry == 0.0 && multiple_ + step_ > cand) cand = multiple_ + step_;
-            if (sss_ - cand > 200.0 && !predicted) cand = sss_ - 10.0 * (bh.last - sss_);
-            if (sss_ - cand > 200.0 && !predicted) cand = sss_ - 200.0;
+            if (sss_ - cand > 200.0 && !predicted && !linear) cand = sss_ - 10.0 * (bh.last - sss_);
+            if (sss_ - cand > 200.0 && !predicted && !linear) cand = sss_ - 200.0;
             end = cand < range_end_ + step_ - END_SLACK ? range_end_ : cand;
             bh.last = sss_;
             bh.last_ind = bh.cur_ind;
@@ -748,17 +807,29 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             }
             start = bh.last;
             double z = end + (start - end) * 0.5;
+            const double d = start - end;
+            // Towards an estimate C beyond END, never closer to either end than STEP.
+            auto towards = [&](double c) {
+                if (c < 1.1 * d) z = c < 0.99 * d ? end + std::max(c < tol ? step_ : c, step_) : end + 0.99 * d;
+            };
             if (bn.pending != 0.0) {
                 if (bn.entry2 != bn.entry) SHELL3(bn.entry2_ind, bn.entry_ind, bn.entry2, bn.entry, h, h + 1);
                 else if (bn.last != bn.entry2) SHELL3(bn.last_ind, bn.entry2_ind, bn.last, bn.entry2, h, h + 1);
                 else SHELL3(bn.cur_ind, bn.last_ind, bn.pending, bn.last, h, h + 1);
-                double c = NO_ESTIMATE;
-                for (int i = 1; i <= np_; ++i) {
-                    const double d = estimate_[static_cast<std::size_t>(i)] - end;
-                    if (d >= 0.0 && d < c) c = d;
-                }
-                const double d = start - end;
-                if (c < 1.1 * d) z = c < 0.99 * d ? end + std::max(c < tol ? step_ : c, step_) : end + 0.99 * d;
+                field_estimates_ = false;
+                const double c = nearest_estimate(end);
+                next_estimate_ = c < NO_ESTIMATE ? end + c : 0.0;
+                towards(c);
+            } else if (const double c = several_field_estimates(bh) ? nearest_estimate(end) : NO_ESTIMATE;
+                       c < 1.1 * d) {
+                // The first trial of the next field: where this field's last
+                // two trials put its end.
+                towards(c);
+            } else if (lever_ && present_count(bh.cur_pattern) > 1) {
+                // No estimate yet: a second trial a quarter of the way in
+                // gives the next field's phases a linear estimate of where
+                // they end, or a bracket of a quarter.
+                z = end + std::max(step_, 0.25 * d);
             }
             candidate_beyond(z, 0.0);
             continue;
@@ -771,6 +842,19 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
         aside_pattern_ = now;
         aside_ind_ = bh.cur_ind;
         if (start - sss_ <= tol) {
+            // On a composition line a change of several phases within a step
+            // may pass a field of no width (a line compound alone at its
+            // composition), which lies where a phase of this field ends:
+            // one trial there first.
+            if (several_field_estimates(bh) && !between_tried_) {
+                const double c = nearest_estimate(sss_);
+                if (c > SLACK && sss_ + c < start - SLACK) {
+                    between_tried_ = true;
+                    end = sss_ + c;
+                    bh.pending = 0.0;
+                    continue;
+                }
+            }
             bh.pending = start;
             return finish(h, start, end);
         }

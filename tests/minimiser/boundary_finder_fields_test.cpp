@@ -46,22 +46,7 @@ protected:
     }
 
     // The stable phases of a complete equilibrium at x(Mg) = X.
-    static std::vector<std::string> stable_at(double x) {
-        SET_TEMPERATURE(T);
-        SET_COMPONENT_AMOUNT(1, 1.0 - x);
-        SET_COMPONENT_AMOUNT(2, x);
-        calculation_conditions().PRINT_LEVEL = -2;
-        SET_STAGES_REQUIRED(0);
-        SGMCC0();
-        const int s = calculation_conditions().S1STATUS;
-        EXPECT_TRUE(s == 0 || s == 6) << x;
-        std::vector<std::string> names;
-        const ACTIVE_SYSTEM& as = active_system();
-        for (int i = 1; i <= as.NUMBER_OF_PHASES; ++i)
-            if (as.PHASE_PRESENT(i) != 0) names.push_back(as.PHASE_NAME(i).trimmed_str());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> stable_at(double x) { return stable_phases_at(T, x); }
 
     // The search over the whole line: the number of fields.
     static int search() {
