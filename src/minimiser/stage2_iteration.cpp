@@ -301,6 +301,10 @@ Outcome first_step(Context& c) {
         }
     }
     c.restart_marker = 2;
+    // Without non-basic species nothing reads this evaluation: the
+    // satisfaction that follows evaluates where it ends (stage 1 plus has
+    // none, and ends on this one).
+    if (stage2_data().NNB == 0 && c.istage != 5) return Outcome::LEFT;
     return evaluate(c, 1) ? Outcome::LEFT : Outcome::EXITED;
 }
 
