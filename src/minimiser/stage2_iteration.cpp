@@ -50,6 +50,7 @@ constexpr double WARM_TOLERANCE_FACTOR = 0.01;
 /// more, none of its solves would run and the mixing would be off).
 constexpr int MIXING_DEPTH = 2;
 static_assert(MIXING_DEPTH == 2, "Mixing::step solves for one or two differences");
+static_assert(MIXING_DEPTH == WARM_STEP_STATE::Mixing::DEPTH, "a warm trial keeps the mixing's differences");
 /// A warm trial's satisfaction ends after one step whose changes are below
 /// this (see satisfy_amounts).
 constexpr double CUT_STEP = 1e-4;

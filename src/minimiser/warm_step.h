@@ -5,8 +5,9 @@
 // the tangent plane of the result (its least driving value, from stage 2's
 // exit, at least -1e-9 R T); otherwise everything it changed is put
 // back and the point runs stages 1 and 2 as it would have without it. This
-// file holds the switch, the last point's result the trial starts from, the
-// copy of the state a trial may change and the test of its result.
+// file holds the switch, the last point's result the trial starts from (and
+// the secant differences its iteration starts from), the copy of the state a
+// trial may change and the test of its result.
 #pragma once
 
 #include <cstdint>
@@ -75,9 +76,10 @@ struct WARM_STEP_STATE {
     /// them from its first accelerated iteration on. STORED 0 holds none.
     struct Mixing {
         static constexpr int MAX_REACTIONS = 64;
+        static constexpr int DEPTH = 2;  // the mixing's differences
         std::int32_t NSP = 0, NB = 0, NNB = 0, STORED = 0;
         Array1<std::int32_t, MAX_REACTIONS> BASIC{}, NONBASIC{};
-        Array2<double, MAX_REACTIONS, 2> DF{}, DG{};
+        Array2<double, MAX_REACTIONS, DEPTH> DF{}, DG{};
     };
     Mixing MIXING;
     /// Trials made, kept, and put back, since the process started (or the
