@@ -19,6 +19,7 @@
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_dense.h"
 #include "minimiser/stage2_internal.h"
+#include "minimiser/warm_step.h"
 #include "optimise/problem_form.h"
 
 namespace kv::stage2 {
@@ -49,9 +50,14 @@ constexpr double WARM_TOLERANCE_FACTOR = 0.01;
 /// more, none of its solves would run and the mixing would be off).
 constexpr int MIXING_DEPTH = 2;
 static_assert(MIXING_DEPTH == 2, "Mixing::step solves for one or two differences");
+static_assert(MIXING_DEPTH == WARM_STEP_STATE::Mixing::DEPTH, "a warm trial keeps the mixing's differences");
 /// A warm trial's satisfaction ends after one step whose changes are below
 /// this (see satisfy_amounts).
 constexpr double CUT_STEP = 1e-4;
+/// A secant difference of the mixing is kept for the next warm trial when
+/// its largest entry exceeds this, relative to the largest right-hand side
+/// (a difference of converged iterates is mostly rounding).
+constexpr double KEPT_DIFFERENCE = 1e-9;
 
 enum class Outcome { LEFT, EXITED, RESTART };
 
@@ -179,6 +185,67 @@ struct Mixing {
     }
 };
 
+/// The secant differences a warm trial's mixing starts from: the kept
+/// ones of the last converged trial (WARM_STEP_STATE.MIXING) when its basic
+/// set is this call's. The map r -> F(r) of a trial from a neighbouring
+/// point has nearly the neighbour's derivative, so that the first mixed
+/// iterate is already a secant step rather than the plain image; the
+/// trial's own differences take their place as they come.
+void take_kept_differences(const Context& c, Mixing& m) {
+    const WARM_STEP_STATE::Mixing& k = warm_step_state().MIXING;
+    const int nnb = stage2_data().NNB;
+    if (k.STORED == 0 || k.NSP != c.NSP || k.NNB != nnb || k.NB != c.NB) return;
+    for (int j = 1; j <= nnb; ++j)
+        if (k.NONBASIC(static_cast<std::size_t>(j)) != c.NONBASIC(static_cast<std::size_t>(j))) return;
+    for (int q = 1; q <= c.NB; ++q)
+        if (k.BASIC(static_cast<std::size_t>(q)) != c.BASIC(static_cast<std::size_t>(q))) return;
+    IterationWork& w = iteration_work();
+    for (int p = 1; p <= k.STORED; ++p)
+        for (int j = 1; j <= nnb; ++j) {
+            const auto uj = static_cast<std::size_t>(j), up = static_cast<std::size_t>(p);
+            w.df(uj, up) = k.DF(uj, up);
+            w.dg(uj, up) = k.DG(uj, up);
+        }
+    m.stored = k.STORED;
+}
+
+/// At the end of a converged warm trial: its differences above rounding
+/// are kept for the next trial with its basic set; a trial without any
+/// leaves the kept ones as they are.
+void keep_differences(const Context& c, const Mixing& m) {
+    const int nnb = stage2_data().NNB;
+    if (m.stored == 0 || nnb < 1 || nnb > WARM_STEP_STATE::Mixing::MAX_REACTIONS ||
+        c.NB > WARM_STEP_STATE::Mixing::MAX_REACTIONS)
+        return;
+    const IterationWork& w = iteration_work();
+    double largest = 0.0;
+    for (int j = 1; j <= nnb; ++j) largest = std::max(largest, std::fabs(c.ZTGRHS(j)));
+    WARM_STEP_STATE::Mixing& k = warm_step_state().MIXING;
+    int kept = 0;
+    for (int p = 1; p <= m.stored; ++p) {
+        const auto up = static_cast<std::size_t>(p);
+        double size = 0.0;
+        for (int j = 1; j <= nnb; ++j) size = std::max(size, std::fabs(w.df(static_cast<std::size_t>(j), up)));
+        if (!(size > KEPT_DIFFERENCE * largest)) continue;
+        if (kept == 0) {
+            // The first difference above rounding replaces the kept set.
+            k.STORED = 0;
+            k.NSP = c.NSP;
+            k.NB = c.NB;
+            k.NNB = nnb;
+            for (int j = 1; j <= nnb; ++j) k.NONBASIC(static_cast<std::size_t>(j)) = c.NONBASIC(static_cast<std::size_t>(j));
+            for (int q = 1; q <= c.NB; ++q) k.BASIC(static_cast<std::size_t>(q)) = c.BASIC(static_cast<std::size_t>(q));
+        }
+        const auto uk = static_cast<std::size_t>(++kept);
+        for (int j = 1; j <= nnb; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            k.DF(uj, uk) = w.df(uj, up);
+            k.DG(uj, uk) = w.dg(uj, up);
+        }
+        k.STORED = kept;
+    }
+}
+
 /// The first step of the first non-ideality iteration; RESTART when the
 /// component totals have drifted too far from their targets.
 Outcome first_step(Context& c) {
@@ -235,6 +302,10 @@ Outcome first_step(Context& c) {
         }
     }
     c.restart_marker = 2;
+    // Without non-basic species nothing reads this evaluation: the
+    // satisfaction that follows evaluates where it ends (stage 1 plus has
+    // none, and ends on this one).
+    if (stage2_data().NNB == 0 && c.istage != 5) return Outcome::LEFT;
     return evaluate(c, 1) ? Outcome::LEFT : Outcome::EXITED;
 }
 
@@ -341,11 +412,18 @@ Outcome iterate(Context& c, int pass) {
     int limit = (c.one_step || c.istage == 5) ? 1 : accelerated ? WARM_LIMIT : NON_IDEALITY_LIMIT;
     Damping damping;
     Mixing mixing;
+    if (c.warm) take_kept_differences(c, mixing);
     // The last satisfaction ended after one step (a warm trial): the
     // iteration does not end on it, the next satisfaction runs to the end.
     bool cut = false;
     for (int it = 1;; ++it) {
-        const int sub_limit = (it == 1 && !c.one_step && c.istage != 5) ? 3 : 1;
+        // The first iteration repeats its first step with the right-hand
+        // sides of each evaluation, three times; not so the first pass of a
+        // warm trial, whose start already holds the reactions at the last
+        // result's right-hand sides (a repeat moved nothing the
+        // satisfaction that follows does not move, at an evaluation each).
+        const bool repeat_first_step = !c.one_step && c.istage != 5 && !(c.warm && c.choices == 0);
+        const int sub_limit = (it == 1 && repeat_first_step) ? 3 : 1;
         if (c.iprint >= 2) {
             calculation_listing_line(" ");
             calculation_listing_line(
@@ -377,7 +455,10 @@ Outcome iterate(Context& c, int pass) {
                     if (c.iprint >= 2)
                         calculation_listing_line(write_list({converged ? KV_TRUE : KV_FALSE, i, c.ZTGRHS(i), diff}));
                 }
-                if (converged && !cut) return Outcome::LEFT;
+                if (converged && !cut) {
+                    if (c.warm) keep_differences(c, mixing);
+                    return Outcome::LEFT;
+                }
                 if (converged) confirm = true;
             }
             // Step 5: the limit test.

@@ -1,8 +1,9 @@
 // The linearised mass-balance step of stage 2 (LINMAT with SBSTIT): one
 // Newton step on the fixed values, the closure of the solution phases and
 // the balance rows in use, over the basic variables, the non-basic species
-// following their formation reactions; and CALCNX, the species amounts
-// from the stage-2 variables.
+// following their formation reactions (in a warm trial the logged basic
+// variables step to the amounts the step predicts); and CALCNX, the species
+// amounts from the stage-2 variables.
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +142,26 @@ constexpr double CLAMP_TOL = 1e-6;
 constexpr double DEPENDENT_NORM = 1e-30;
 constexpr double FLOOR_START = -170.0;
 constexpr double FLOOR_ILL = -40.0;
+/// The step of a warm trial's logged basic variable is taken as the change
+/// of the amount it predicts (see amount_step) down to this fraction of the
+/// amount, and never by less than its logarithm.
+constexpr double LEAST_AMOUNT_RATIO = 1e-3;
+
+/// A warm trial's step of a logged variable: the linearised step D of ln n
+/// predicts the amount n (1 + D); the step to that amount is ln(1 + D).
+/// Where a species must fall by a large factor (a probe beside an edge of
+/// the section, a phase's dilute constituent), D tends to -1 and the step of
+/// ln n to -1 a step, a factor e; where it must rise, D overshoots. ln(1 +
+/// D) takes the balance in one step where the species of a row change in
+/// proportion, and agrees with D to the second order, so that the
+/// iteration near the solution converges as before. A step that predicts
+/// less than LEAST_AMOUNT_RATIO of the amount takes that ratio, or D when
+/// D is the longer step.
+double amount_step(double d) {
+    static const double least = std::log(LEAST_AMOUNT_RATIO);
+    if (d > LEAST_AMOUNT_RATIO - 1.0) return std::log1p(d);
+    return std::min(d, least);
+}
 
 /// The module work of LINMAT.
 struct LINMAT_WORK {
@@ -603,6 +624,7 @@ int Linmat::run() {
         const int i = w_.var(static_cast<std::size_t>(q));
         double& dq = w_.d(static_cast<std::size_t>(q));
         const double old = yy(i);
+        if (c_.warm && q <= c_.NB && w_.logged(static_cast<std::size_t>(q)) != 0) dq = amount_step(dq);
         double y = old + dq;
         const double raw = y;
         if (i <= c_.NSP) {

@@ -208,6 +208,7 @@ void reset_warm_step() {
     w.KEPT = KV_FALSE;
     w.BEFORE_KEPT = KV_FALSE;
     w.PREPARED.NSP = w.LAST.NSP = 0;
+    w.MIXING.STORED = 0;
     w.TRIALS = w.KEPT_TRIALS = w.FALLEN_BACK = 0;
 }
 
@@ -249,7 +250,9 @@ namespace {
 
 /// The used part of a signature as one list, and back.
 void pack_signature(const WARM_STEP_STATE::Signature& s, std::vector<std::int32_t>& v) {
-    v = {s.NSP, s.NPH, s.NROW, s.NCOMP};
+    v.clear();
+    v.reserve(static_cast<std::size_t>(4 + 4 * s.NPH + 2 * s.NSP + s.NROW));
+    v.insert(v.end(), {s.NSP, s.NPH, s.NROW, s.NCOMP});
     for (const auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) v.insert(v.end(), a->data(), a->data() + s.NPH);
     for (const auto* a : {&s.STATUS, &s.USABLE}) v.insert(v.end(), a->data(), a->data() + s.NSP);
     v.insert(v.end(), s.ROW_TYPE.data(), s.ROW_TYPE.data() + s.NROW);

@@ -5,8 +5,9 @@
 // the tangent plane of the result (its least driving value, from stage 2's
 // exit, at least -1e-9 R T); otherwise everything it changed is put
 // back and the point runs stages 1 and 2 as it would have without it. This
-// file holds the switch, the last point's result the trial starts from, the
-// copy of the state a trial may change and the test of its result.
+// file holds the switch, the last point's result the trial starts from (and
+// the secant differences its iteration starts from), the copy of the state a
+// trial may change and the test of its result.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,20 @@ struct WARM_STEP_STATE {
     Array1<std::int32_t, MAX_PHASES> PRESENT{}, PRESENT_BEFORE{};
     Array1<double, MAX_SPECIES> AMOUNT_BEFORE{};
     LOGICAL BEFORE_KEPT = KV_FALSE;
+    /// The secant differences of the acceleration of a warm trial's
+    /// non-ideality iteration (stage2_iteration.cpp), kept from the last
+    /// trial that converged with differences well above rounding, for the
+    /// basic set it had (its species counts and its basic and non-basic
+    /// species in order): the next trial of the same basic set mixes with
+    /// them from its first accelerated iteration on. STORED 0 holds none.
+    struct Mixing {
+        static constexpr int MAX_REACTIONS = 64;
+        static constexpr int DEPTH = 2;  // the mixing's differences
+        std::int32_t NSP = 0, NB = 0, NNB = 0, STORED = 0;
+        Array1<std::int32_t, MAX_REACTIONS> BASIC{}, NONBASIC{};
+        Array2<double, MAX_REACTIONS, DEPTH> DF{}, DG{};
+    };
+    Mixing MIXING;
     /// Trials made, kept, and put back, since the process started (or the
     /// last reset_warm_step).
     long TRIALS = 0, KEPT_TRIALS = 0, FALLEN_BACK = 0;
