@@ -185,6 +185,7 @@ void remember_region(std::int32_t n) {
         region.a.push_back({r.SIDE_A(row, 1), r.SIDE_A(row, 2)});
         region.b.push_back({r.SIDE_B(row, 1), r.SIDE_B(row, 2)});
     }
+    box_region(region);
     r.MAPPED.regions.push_back(std::move(region));
 }
 
