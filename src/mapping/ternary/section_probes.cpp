@@ -248,6 +248,16 @@ ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
             }
     }
     for (const MappedSection::Region& r : map.regions) {
+        // A region whose box lies plainly farther than the nearest side so
+        // far holds no nearer side (the margins cover the rounding of the
+        // sides' distances).
+        if (e.count != 0) {
+            const Box b = region_box(r);
+            const double dx = std::max({b.low_x - p.x, 0.0, p.x - b.high_x});
+            const double dy = std::max({b.low_y - p.y, 0.0, p.y - b.high_y});
+            const double reach = nearest * (1.0 + 1e-9) + 1e-12;
+            if (dx * dx + dy * dy > reach * reach) continue;
+        }
         side(r.a, r.phases[0]);
         side(r.b, r.phases[1]);
     }

@@ -106,5 +106,48 @@ TEST(SectionRegionBox, ARegionBoxedAgainFollowsItsPoints) {
         for (int j = 0; j <= 20 - i; ++j) expect_same_decisions(map, plain, {0.05 * i, 0.05 * j});
 }
 
+// Outside every strip and tie-triangle the phase to expect is that of the
+// nearest region side: the search that passes over the regions plainly
+// farther than the nearest so far finds the side a search of every segment
+// finds.
+TEST(SectionRegionBox, TheNearestSideByAnIndependentSearch) {
+    MappedSection map;
+    std::int32_t phase = 1;
+    for (int k = 0; k < 6; ++k) {
+        MappedSection::Region r = turning_region(4 + k, 0.3 + 0.1 * k);
+        const double shift_x = 0.12 * (k % 3) - 0.15, shift_y = 0.14 * (k / 3) - 0.25;
+        for (std::vector<Fraction2>* side : {&r.a, &r.b})
+            for (Fraction2& c : *side) c = {c.x + shift_x, c.y + shift_y};
+        r.phases = {phase, phase + 1};
+        phase += 2;
+        if (k % 2 == 0) box_region(r);
+        map.regions.push_back(r);
+    }
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> unit(-0.1, 1.0);
+    int outside = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Fraction2 p{unit(random), unit(random)};
+        const ExpectedPhases e = expected_phases(map, p);
+        if (e.count != 1) continue;
+        ++outside;
+        double nearest = HUGE_VAL;
+        std::int32_t found = 0;
+        for (const MappedSection::Region& r : map.regions)
+            for (int s = 0; s < 2; ++s) {
+                const std::vector<Fraction2>& line = s == 0 ? r.a : r.b;
+                for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                    const double d = segment_distance(p, line[i], line[i + 1]);
+                    if (d < nearest) {
+                        nearest = d;
+                        found = r.phases[static_cast<std::size_t>(s)];
+                    }
+                }
+            }
+        EXPECT_EQ(e.phases[0], found) << p.x << " " << p.y;
+    }
+    EXPECT_GT(outside, 1000);
+}
+
 }  // namespace
 }  // namespace kv::test
