@@ -171,8 +171,29 @@ double component_molar_mass(const phase_species& ps, int c) {
     return as().COMPONENT_MOLAR_MASS(c);
 }
 
+namespace {
+
+// The phase's species and the columns 1..C all lie inside the tables, so
+// that the sums read them directly, in the order of the checked reads.
+bool inside_tables(const phase_species& ps, int c) {
+    if (ps.COUNT < 1 || c > SYSTEM_DEFINITION::MAX_COLUMNS) return false;
+    if (ps.ACT_OFFSET < 0 || ps.ACT_OFFSET + ps.COUNT > ACTIVE_SYSTEM::MAX_SPECIES) return false;
+    return !ps.INITIAL || (ps.INIT_OFFSET >= 0 && ps.INIT_OFFSET + ps.COUNT <= SYSTEM_DEFINITION::MAX_SPECIES);
+}
+
+}  // namespace
+
 double component_amount_in(const phase_species& ps, int c) {
     double sum = 0.0;
+    if (c >= 1 && inside_tables(ps, c)) {
+        const ACTIVE_SYSTEM& a = as();
+        const int s0 = ps.INITIAL ? ps.INIT_OFFSET : ps.ACT_OFFSET;
+        for (int k = 1; k <= ps.COUNT; ++k) {
+            const double nu = ps.INITIAL ? sd().STOICHIOMETRY(s0 + k, c) : a.STOICHIOMETRY(s0 + k, c);
+            sum += a.SPECIES_AMOUNT(ps.ACT_OFFSET + k) * nu;
+        }
+        return sum;
+    }
     for (int k = 1; k <= ps.COUNT; ++k) sum += species_amount(ps, k) * species_stoichiometry(ps, k, c);
     return sum;
 }
@@ -180,6 +201,19 @@ double component_amount_in(const phase_species& ps, int c) {
 double total_amount_in(const phase_species& ps) {
     const int nc = components_of(ps);
     double sum = 0.0;
+    if (inside_tables(ps, nc)) {
+        const ACTIVE_SYSTEM& a = as();
+        const int s0 = ps.INITIAL ? ps.INIT_OFFSET : ps.ACT_OFFSET;
+        for (int k = 1; k <= ps.COUNT; ++k) {
+            double nu = 0.0;
+            if (ps.INITIAL)
+                for (int j = 1; j <= nc; ++j) nu += sd().STOICHIOMETRY(s0 + k, j);
+            else
+                for (int j = 1; j <= nc; ++j) nu += a.STOICHIOMETRY(s0 + k, j);
+            sum += a.SPECIES_AMOUNT(ps.ACT_OFFSET + k) * nu;
+        }
+        return sum;
+    }
     for (int k = 1; k <= ps.COUNT; ++k) {
         double nu = 0.0;
         for (int j = 1; j <= nc; ++j) nu += species_stoichiometry(ps, k, j);

@@ -151,8 +151,12 @@ int INIT_COMPONENT_NO(std::string_view name) {
     return 0;
 }
 int INIT_PHASE_NO(std::string_view name) {
-    for (int i = 1; i <= INIT_NO_OF_PHASES(); ++i)
-        if (INIT_PHASE_NAME(i) == name) return i;
+    // The names are compared where they stand, not copied out one by one.
+    const SYSTEM_DEFINITION& s = sd();
+    for (int i = 1; i <= s.NUMBER_OF_PHASES; ++i) {
+        if (i > SYSTEM_DEFINITION::MAX_PHASES) return FText<80>() == name ? i : 0;
+        if (s.PHASE_NAME(i) == name) return i;
+    }
     return 0;
 }
 

@@ -184,7 +184,7 @@ bool build_phases_and_species(PreparationContext& c) {
             if (model == 3)
                 return preparation_failed(PREPARATION_CLASS_CODE, "Aqueous phase should not be classified absent",
                                           " Aqueous phase should not be classified absent");
-            for (int j = 1; j <= h; ++j)
+            for (int j = 1; j <= h && c.nfix != 0; ++j)
                 if (!map_species_settings(c, e, j, first + j - 1, next + j - 1, 0, true)) return false;
             continue;
         }
@@ -216,7 +216,8 @@ bool build_phases_and_species(PreparationContext& c) {
         bool normal = false;
         for (int j = 1; j <= h; ++j) {
             const int si = first + j - 1, sa = next + j - 1;
-            if (!map_species_settings(c, e, j, si, sa, kind, false)) return false;
+            // Without settings in force there is none to map.
+            if (c.nfix != 0 && !map_species_settings(c, e, j, si, sa, kind, false)) return false;
             a.SPECIES_NAME(sa) = s.SPECIES_NAME(si);
             const int scls = s.SPECIES_CLASS(si);
             int usable = scls != 0 ? 1 : 0;

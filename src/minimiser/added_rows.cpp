@@ -164,6 +164,8 @@ bool fraction_limit_rows(int e, int first) {
     const bool m5 = a.PHASE_MODEL_NUMBER(e) == 5;
     const int count = std::clamp(m5 ? lists.M5_SPECIAL_COUNT : lists.M16_SPECIAL_COUNT, 0,
                                  READER_LISTS::MAX_SPECIAL_ENTRIES);
+    // The phase's number by its name is looked up only for a list to search.
+    if (count == 0) return true;
     const int phase = INIT_PHASE_NO(ACT_PHASE_NAME(e).view());
     const int h = a.PHASE_SPECIES_COUNT(e);
     for (int i = 1; i <= count; ++i) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -30,9 +31,91 @@ ACTIVE_SYSTEM& as() { return active_system(); }
 
 constexpr double PRESENT_COEFFICIENT = 1e-6;
 
-// Step 3.2: the component amounts shared out over the present species of
-// the solution phases, the species of several components first.
+// The last sharing out of the component amounts: what it read (the phases'
+// species counts and kinds, the species in play, their stoichiometry and
+// the component amounts, reals by their bits) and the amounts it gave. The
+// sharing reads nothing else, so the same readings give the same amounts:
+// along a step of one system only the first point works them out.
+struct SharedAmounts {
+    bool valid = false;
+    int nc = 0, nph = 0, nsp = 0;
+    std::vector<std::int32_t> phases, in_play;
+    std::vector<double> reals;
+    std::vector<std::int32_t> species;
+    std::vector<double> amounts;
+};
+SharedAmounts& last_shared_amounts() {
+    static SharedAmounts kept;
+    return kept;
+}
+
+// The readings of the sharing into PHASES, IN_PLAY and REALS (nsp the
+// species of the phases, as the preparation's check of their sum leaves them).
+void read_sharing_inputs(int nc, int nph, int nsp, std::vector<std::int32_t>& phases, std::vector<std::int32_t>& in_play,
+                         std::vector<double>& reals) {
+    const ACTIVE_SYSTEM& a = as();
+    phases.clear();
+    for (int e = 1; e <= nph; ++e) {
+        phases.push_back(a.PHASE_SPECIES_COUNT(e));
+        phases.push_back(a.PHASE_TYPE_CODE(e));
+    }
+    in_play.assign(a.SPECIES_IN_PLAY.data(), a.SPECIES_IN_PLAY.data() + nsp);
+    reals.assign(a.ROW_AMOUNT.data(), a.ROW_AMOUNT.data() + nc);
+    for (int k = 1; k <= nc; ++k) {
+        const double* column = &a.STOICHIOMETRY(1, static_cast<std::size_t>(k));
+        reals.insert(reals.end(), column, column + nsp);
+    }
+}
+
+bool same_bits(const std::vector<double>& x, const std::vector<double>& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
+}
+
+void share_out_amounts(std::vector<std::int32_t>& written);
+
+// Step 3.2, or the amounts of the last sharing when it read the same.
 void distribute_amounts() {
+    const ACTIVE_SYSTEM& a = as();
+    const int nc = std::clamp(a.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS);
+    const int nph = std::clamp(a.NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    const int nsp = std::clamp(a.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
+    int total = 0;
+    for (int e = 1; e <= nph; ++e) total += a.PHASE_SPECIES_COUNT(e);
+    SharedAmounts& kept = last_shared_amounts();
+    if (total != nsp || nph != a.NUMBER_OF_PHASES) {
+        kept.valid = false;
+        share_out_amounts(kept.species);
+        return;
+    }
+    static std::vector<std::int32_t> phases, in_play;
+    static std::vector<double> reals;
+    read_sharing_inputs(nc, nph, nsp, phases, in_play, reals);
+    if (kept.valid && kept.nc == nc && kept.nph == nph && kept.nsp == nsp && kept.phases == phases &&
+        kept.in_play == in_play && same_bits(kept.reals, reals)) {
+        ACTIVE_SYSTEM& w = active_system();
+        for (std::size_t i = 0; i < kept.species.size(); ++i)
+            w.SPECIES_AMOUNT(static_cast<std::size_t>(kept.species[i])) = kept.amounts[i];
+        return;
+    }
+    // The amounts it gave: those of the species it shared to (all others
+    // stand as they were before it).
+    share_out_amounts(kept.species);
+    kept.valid = true;
+    kept.nc = nc;
+    kept.nph = nph;
+    kept.nsp = nsp;
+    kept.phases.swap(phases);
+    kept.in_play.swap(in_play);
+    kept.reals.swap(reals);
+    kept.amounts.clear();
+    for (const std::int32_t t : kept.species) kept.amounts.push_back(a.SPECIES_AMOUNT(static_cast<std::size_t>(t)));
+}
+
+// Step 3.2: the component amounts shared out over the present species of
+// the solution phases, the species of several components first; WRITTEN
+// the species given an amount.
+void share_out_amounts(std::vector<std::int32_t>& written) {
+    written.clear();
     ACTIVE_SYSTEM& a = as();
     const int nc = std::clamp(a.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS);
     const int nsp = std::clamp(a.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
@@ -63,20 +146,21 @@ void distribute_amounts() {
     for (int k = 1; k <= nc; ++k) m = std::max(m, v1[static_cast<std::size_t>(k)]);
     m *= 2.0;
 
-    // Walks the species of the phases with the alternating weight e / q.
-    auto walk = [&](auto&& visit) {
-        int t = 0;
+    // The alternating weight e / q of each species of the phases, worked
+    // out once: each pass below reads it only for the species it shares to.
+    std::array<double, ACTIVE_SYSTEM::MAX_SPECIES + 1> weight;
+    int total = 0;
+    {
         bool flag = true;
-        for (int e = 1; e <= nph; ++e) {
+        for (int e = 1; e <= nph && total < ACTIVE_SYSTEM::MAX_SPECIES; ++e) {
             const int n = a.PHASE_SPECIES_COUNT(e);
-            for (int j = 1; j <= n; ++j) {
-                ++t;
+            for (int j = 1; j <= n && total < ACTIVE_SYSTEM::MAX_SPECIES; ++j) {
                 const int q = flag ? n + e - j + 1 : e + j;
-                visit(t, static_cast<double>(e) / q);
+                weight[static_cast<std::size_t>(++total)] = static_cast<double>(e) / q;
             }
             flag = !flag;
         }
-    };
+    }
     for (int pass = 1; pass <= nc; ++pass) {
         int k = 0;
         for (int i = 1; i <= nc; ++i) {
@@ -86,34 +170,37 @@ void distribute_amounts() {
         if (k == 0) break;  // every remaining amount is too large to share out
         chosen[static_cast<std::size_t>(k)] = true;
         const double rk = rest[static_cast<std::size_t>(k)];
-        walk([&](int t, double w) {
+        for (int t = 1; t <= total; ++t) {
             int& mk = mark[static_cast<std::size_t>(t)];
             if (mk == 2 && coef(t, k) > PRESENT_COEFFICIENT) {
-                a.SPECIES_AMOUNT(t) = rk * w / m;
+                a.SPECIES_AMOUNT(t) = rk * weight[static_cast<std::size_t>(t)] / m;
                 mk = 3;
             }
-        });
+        }
         for (int t = 1; t <= nsp; ++t) {
             int& mk = mark[static_cast<std::size_t>(t)];
             if (mk != 3) continue;
             mk = 4;
+            written.push_back(t);
             for (int i = 1; i <= nc; ++i)
                 if (coef(t, i) > PRESENT_COEFFICIENT) rest[static_cast<std::size_t>(i)] -= a.SPECIES_AMOUNT(t) * coef(t, i);
         }
         double sum = 0.0;
         std::size_t count = 0;
         const double rk2 = rest[static_cast<std::size_t>(k)];
-        walk([&](int t, double w) {
+        for (int t = 1; t <= total; ++t) {
             if (mark[static_cast<std::size_t>(t)] == 1 && coef(t, k) > PRESENT_COEFFICIENT) {
+                const double w = weight[static_cast<std::size_t>(t)];
                 a.SPECIES_AMOUNT(t) = rk2 * w;
                 sum += coef(t, k) * w;
                 taken[count++] = t;
             }
-        });
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const int t = taken[i];
             if (sum != 0.0) a.SPECIES_AMOUNT(t) /= sum;
             mark[static_cast<std::size_t>(t)] = 4;
+            written.push_back(t);
         }
     }
 }
@@ -198,6 +285,8 @@ bool read_guess() {
 }
 
 }  // namespace
+
+void forget_last_shared_amounts() { last_shared_amounts().valid = false; }
 
 void normalise_initial_point(const PreparationContext& c) {
     CALCULATION_STATE& st = calculation_state();

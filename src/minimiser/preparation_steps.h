@@ -99,7 +99,13 @@ bool add_model_rows(PreparationContext& c);
 /// Step 1: INTPT from the user's option.
 void normalise_initial_point(const PreparationContext& c);
 /// Step 2: the starting amounts by INTPT, then INITPT (error 158 when the
-/// guess cannot be read).
+/// guess cannot be read). The program's own amounts are those of the last
+/// preparation when the sharing out of the component amounts reads the same
+/// (species counts and kinds of the phases, species in play, stoichiometry,
+/// component amounts).
 bool set_initial_point(const PreparationContext& c);
+/// Forgets the last sharing out: the next program's initial point works its
+/// amounts out afresh.
+void forget_last_shared_amounts();
 
 }  // namespace kv

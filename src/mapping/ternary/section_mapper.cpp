@@ -69,7 +69,16 @@ constexpr std::int32_t CRITICAL_MARKER = 1000000;
 TERNARY_RUN& run() { return ternary_commons().RUN; }
 std::int32_t& retries(std::size_t k) { return ternary_commons().RETRIES(k); }
 
-bool same_name(std::int32_t p, std::int32_t q) { return ACT_PHASE_NAME(p) == ACT_PHASE_NAME(q); }
+/// The name of active phase P where it stands (blank outside the active
+/// phases, as ACT_PHASE_NAME gives it): the probe tests compare names
+/// thousands of times.
+const FText<80>& phase_name(std::int32_t p) {
+    static const FText<80> blank;
+    const ACTIVE_SYSTEM& a = active_system();
+    return p >= 1 && p <= std::min(a.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES) ? a.PHASE_NAME(static_cast<std::size_t>(p))
+                                                                                  : blank;
+}
+bool same_name(std::int32_t p, std::int32_t q) { return phase_name(p) == phase_name(q); }
 bool aborted() { return is_true(command_state().ABORT_FLAG.load(std::memory_order_relaxed)); }
 void clear_abort() { command_state().ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed); }
 bool option4() { return INIT_POINT_OPTION() == 4; }
@@ -176,6 +185,7 @@ void remember_region(std::int32_t n) {
         region.a.push_back({r.SIDE_A(row, 1), r.SIDE_A(row, 2)});
         region.b.push_back({r.SIDE_B(row, 1), r.SIDE_B(row, 2)});
     }
+    box_region(region);
     r.MAPPED.regions.push_back(std::move(region));
 }
 
@@ -653,7 +663,7 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
                       Start start = Start::MAPPING, TERNARY_RUN::ProbeStart* keep = nullptr,
                       const ExpectedPhases* expected = nullptr) {
     const double kept[3] = {COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2), COMPONENT_AMOUNT(3)};
-    std::vector<double> amounts;
+    std::vector<double>& amounts = run().KEPT_AMOUNTS;
     keep_species_amounts(amounts);
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;

@@ -111,16 +111,36 @@ struct Box {
     }
 };
 
-/// The box of all the strips of a region: a point it excludes lies
-/// inside none of them.
-Box region_box(const MappedSection::Region& r) {
+/// The box of the points of a region, from A then B.
+Box points_box(const MappedSection::Region& r) {
     Box b;
     for (Fraction2 c : r.a) b.add(c);
     for (Fraction2 c : r.b) b.add(c);
     return b;
 }
 
+/// The box of all the strips of a region: a point it excludes lies
+/// inside none of them.
+Box region_box(const MappedSection::Region& r) {
+    if (!r.boxed) return points_box(r);
+    Box b;
+    b.low_x = r.low_x;
+    b.high_x = r.high_x;
+    b.low_y = r.low_y;
+    b.high_y = r.high_y;
+    return b;
+}
+
 }  // namespace
+
+void box_region(MappedSection::Region& r) {
+    const Box b = points_box(r);
+    r.low_x = b.low_x;
+    r.high_x = b.high_x;
+    r.low_y = b.low_y;
+    r.high_y = b.high_y;
+    r.boxed = true;
+}
 
 double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
     const Fraction2 e = segment_offset(p, a, b);
@@ -228,6 +248,16 @@ ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
             }
     }
     for (const MappedSection::Region& r : map.regions) {
+        // A region whose box lies plainly farther than the nearest side so
+        // far holds no nearer side (the margins cover the rounding of the
+        // sides' distances).
+        if (e.count != 0) {
+            const Box b = region_box(r);
+            const double dx = std::max({b.low_x - p.x, 0.0, p.x - b.high_x});
+            const double dy = std::max({b.low_y - p.y, 0.0, p.y - b.high_y});
+            const double reach = nearest * (1.0 + 1e-9) + 1e-12;
+            if (dx * dx + dy * dy > reach * reach) continue;
+        }
         side(r.a, r.phases[0]);
         side(r.b, r.phases[1]);
     }

@@ -76,6 +76,10 @@ struct MappedSection {
     struct Region {
         std::array<std::int32_t, 2> phases{};
         std::vector<Fraction2> a, b;
+        /// The box of the points of A and B when BOXED (box_region): the
+        /// probe tests read it at every probe instead of the points.
+        bool boxed = false;
+        double low_x = 0.0, high_x = 0.0, low_y = 0.0, high_y = 0.0;
     };
     struct Triangle {
         std::array<std::int32_t, 3> phases{};
@@ -84,6 +88,10 @@ struct MappedSection {
     std::vector<Region> regions;
     std::vector<Triangle> triangles;
 };
+
+/// Fixes the box of R's points as they stand (its points changed after
+/// need box_region again).
+void box_region(MappedSection::Region& r);
 
 /// True when P lies inside a tie-triangle or a strip of MAP, more than
 /// PROBE_EDGE_BAND from its edges.

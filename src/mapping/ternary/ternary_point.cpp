@@ -85,15 +85,24 @@ void TMCALC(std::int32_t& NPH, Array1<std::int32_t, 3>& IPH, PhaseFractions& X, 
     // largest with the rest.
     static PhaseEntry list[ACTIVE_SYSTEM::MAX_PHASES];
     int n = 0;
+    // By amount a phase's species are found once for its four sums, which
+    // are PHASE_AMOUNT's own (a stable phase is present, and the section's
+    // three components are in both numberings).
+    const bool by_amount = !mass && ACT_NO_OF_COMPONENTS() >= 3 && INIT_NO_OF_COMPONENTS() >= 3;
     for (int p = 1; p <= ACT_NO_OF_PHASES(); ++p) {
         if (PHASE_STABLE(p) != 1) continue;
-        const double a = mass ? PHASE_MASS(p, 0, ACTIVE_MODE) : PHASE_AMOUNT(p, 0, ACTIVE_MODE);
+        const phase_species ps = by_amount ? active_phase_species(p) : phase_species{};
+        const auto amount_of = [&](int j) {
+            if (mass) return PHASE_MASS(p, j, ACTIVE_MODE);
+            if (!by_amount || !ps.PRESENT) return PHASE_AMOUNT(p, j, ACTIVE_MODE);
+            return j > 0 ? component_amount_in(ps, j) : total_amount_in(ps);
+        };
+        const double a = amount_of(0);
         if (a < 0.0001) continue;
         PhaseEntry e;
         e.phase = p;
         e.amount = static_cast<float>(a);
-        for (int j = 1; j <= 3; ++j)
-            e.x[j - 1] = static_cast<float>((mass ? PHASE_MASS(p, j, ACTIVE_MODE) : PHASE_AMOUNT(p, j, ACTIVE_MODE)) / a);
+        for (int j = 1; j <= 3; ++j) e.x[j - 1] = static_cast<float>(amount_of(j) / a);
         bool duplicate = false;
         for (int k = 0; k < n && !duplicate; ++k) duplicate = same_entry(list[k], e);
         if (!duplicate) list[n++] = e;

@@ -153,6 +153,9 @@ struct TERNARY_RUN {
     std::vector<std::uint32_t> STARTED_PROBES;
     /// The regions and tie-triangles mapped in the run.
     MappedSection MAPPED;
+    /// Work space: the species amounts a calculation between the mapping's
+    /// points keeps and puts back (its capacity is kept from one to the next).
+    std::vector<double> KEPT_AMOUNTS;
 };
 
 struct TERNARY_COMMONS {

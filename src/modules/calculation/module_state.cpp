@@ -126,7 +126,7 @@ void reset_module_state(int MODULE) {
     gibbs_curve_store().NO_CURVES = 1;
 }
 
-FText<260> graph_file_base() {
+const FText<260>& graph_file_base() {
     const FText<260>& option = option_settings().GRAPH_FILE_OVERRIDE;
     return option.is_blank() ? module_state().FILE_NAME_ROOT : option;
 }

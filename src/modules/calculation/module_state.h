@@ -200,6 +200,6 @@ void reset_module_state(int MODULE);
 
 /// The name a module's graph files are made after: the graph-file-name
 /// option when it was given, else the file-name root (the results file).
-FText<260> graph_file_base();
+const FText<260>& graph_file_base();
 
 }  // namespace kv
