@@ -5,9 +5,11 @@
 // by the same amount at every composition), each ends at the least value of
 // a search of this test's own (a product grid of every group, its best
 // points refined by halving moves in the logarithms of the fractions); the
-// value agrees with the plain substitution's; and at the exit of a
-// calculation, with the phase's driving force shifted so that it lies just
-// above the plane, the value kept for it is that least value.
+// value agrees with the plain substitution's; far above the plane the
+// starts prove a level between 0.7 of the least value and the least value;
+// and at the exit of a calculation, with the phase's driving force shifted
+// so that it lies just above the plane, the value kept for it is that
+// least value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,6 +242,43 @@ TEST_F(ExitSecant, TheSearchEndsAtTheLeastValueJustAboveAndJustBelowThePlane) {
     }
     EXPECT_GE(searched, 20);
     EXPECT_GE(sublattice, 4);
+}
+
+TEST_F(ExitSecant, FarAboveThePlaneTheStartsProveALevelNearTheLeastValue) {
+    // The level every start is certain to stay above, which the exit
+    // carries to the next calculations: no higher than the least value (it
+    // is a bound), and no lower than 0.7 of it (the later starts run until
+    // that is certain), at least values from 0.01 to 0.3 R T.
+    int checked = 0;
+    for (const Point& p : POINTS) {
+        load_system(p.file, p.t, p.amounts);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        for (const Absent& a : absent_phases()) {
+            const double least = own_least(a, a.lambda);
+            for (const double target : {0.01, 0.3}) {
+                SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " +
+                             active_system().PHASE_NAME(a.phase).trimmed_str() + ", " + std::to_string(target));
+                std::vector<double> lambda = a.lambda;
+                for (const auto& g : a.groups)
+                    for (const int i : g) lambda[static_cast<std::size_t>(i - 1)] += (least - target) / total_sites(a);
+                const double own = own_least(a, lambda);
+                std::vector<double> fractions(lambda.size(), 0.0);
+                double value = 0.0, certain = 0.0;
+                int evaluations = 0;
+                bool converged = false;
+                ASSERT_TRUE(least_tangent_value_of_starts(layout(a), static_cast<int>(lambda.size()), lambda.data(),
+                                                          exit_limits(a.free), nullptr, fractions.data(), value,
+                                                          evaluations, &converged, &certain));
+                ASSERT_TRUE(converged);
+                EXPECT_NEAR(value, own, 1e-9 * (1.0 + std::fabs(own)));
+                EXPECT_LE(certain, own + 1e-9);
+                EXPECT_GE(certain, 0.7 * own - 1e-9);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ExitSecant, AnAbsentPhaseShiftedJustAboveThePlaneKeepsItsLeastValueAtTheExit) {
