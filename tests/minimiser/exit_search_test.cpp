@@ -193,13 +193,7 @@ TangentPhase layout_of(const Solution& s) {
 
 /// A fixed-sublattice phase (model 5) of the loaded system: its usable
 /// species by sublattice, the site numbers, and their potentials.
-struct Sublattices {
-    int phase = 0, first = 1, count = 0;
-    std::vector<std::vector<int>> groups;
-    std::vector<double> sites;
-    std::vector<std::int32_t> part;
-    std::vector<double> lambda;
-};
+using Sublattices = PhaseInPlay;
 
 std::vector<Sublattices> sublattice_phases() {
     const ACTIVE_SYSTEM& as = active_system();
@@ -211,10 +205,7 @@ std::vector<Sublattices> sublattice_phases() {
             !tangent_groups(k, 5, as.PHASE_SPECIES_COUNT(k), t))
             continue;
         Sublattices p;
-        p.phase = k;
-        p.first = first;
-        p.count = as.PHASE_SPECIES_COUNT(k);
-        const bool fits = usable_groups(t, first, p.groups, p.sites, p.part, p.lambda);
+        const bool fits = usable_groups(t, k, first, p);
         if (fits) out.push_back(p);
     }
     return out;

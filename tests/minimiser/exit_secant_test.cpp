@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,9 @@ namespace {
 
 /// An absent phase of the result the exit searches: its species in play by
 /// group, the site numbers, and their potentials (units of R T).
-struct Absent {
-    int phase = 0, first = 1, count = 0, free = 0;
-    std::vector<std::vector<int>> groups;
-    std::vector<double> sites;
-    std::vector<std::int32_t> part;
-    std::vector<double> lambda;
+struct Absent : PhaseInPlay {
+    /// The species in play less one per group.
+    int free = 0;
 };
 
 /// The absent phases of models 4 and 5 with 2 to 4 free fractions whose
@@ -54,10 +52,7 @@ std::vector<Absent> absent_phases() {
             (model != 4 && model != 5) || !tangent_groups(k, model, as.PHASE_SPECIES_COUNT(k), t))
             continue;
         Absent a;
-        a.phase = k;
-        a.first = first;
-        a.count = as.PHASE_SPECIES_COUNT(k);
-        const bool fits = usable_groups(t, first, a.groups, a.sites, a.part, a.lambda);
+        const bool fits = usable_groups(t, k, first, a);
         for (const auto& g : a.groups) a.free += static_cast<int>(g.size()) - 1;
         if (fits && a.free >= 2 && a.free <= TangentLimits::MOST_SECANT_DEPTH) out.push_back(a);
     }
@@ -154,24 +149,6 @@ TangentLimits exit_limits(int secant_depth) {
     return l;
 }
 
-class ExitSecant : public CalculationTest {
-protected:
-    void SetUp() override {
-        CalculationTest::SetUp();
-        mode_ = warm_step_mode();
-        set_warm_step_mode(WarmStepMode::OFF);
-    }
-    void TearDown() override {
-        model_state().DF_ON = KV_FALSE;
-        model_state().DF_SHIFT = 0.0;
-        set_warm_step_mode(mode_);
-        CalculationTest::TearDown();
-    }
-
-private:
-    WarmStepMode mode_ = WarmStepMode::ON;
-};
-
 struct Point {
     const char* file;
     double t;
@@ -186,60 +163,96 @@ const Point POINTS[] = {
     {"minimiser/data/crfenb.mpi", 1273.0, {0.1, 0.6, 0.3}},
 };
 
-TEST_F(ExitSecant, TheSearchEndsAtTheLeastValueJustAboveAndJustBelowThePlane) {
-    int searched = 0, sublattice = 0;
-    for (const Point& p : POINTS) {
-        load_system(p.file, p.t, p.amounts);
-        SGMCC0();
-        ASSERT_EQ(calculation_conditions().S1STATUS, 0) << p.file << " at " << p.t;
-        for (const Absent& a : absent_phases()) {
-            const std::string name = active_system().PHASE_NAME(a.phase).trimmed_str();
-            const double least = own_least(a, a.lambda);
-            for (const double target : {1e-4, -1e-4, 1e-7, -1e-7}) {
-                SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " + name + ", " +
-                             std::to_string(target));
-                // Every potential raised alike by DELTA lowers D by DELTA
-                // times the site total at every composition: the least value
-                // moves to TARGET.
-                const double delta = (least - target) / total_sites(a);
-                std::vector<double> lambda = a.lambda;
-                for (const auto& g : a.groups)
-                    for (const int i : g) lambda[static_cast<std::size_t>(i - 1)] += delta;
-                const double own = own_least(a, lambda);
-                ASSERT_NEAR(own, target, 1e-9);
-                const TangentPhase t = layout(a);
-                double value[2] = {}, again = 0.0;
-                std::vector<double> fractions(lambda.size(), 0.0), known(lambda.size(), 0.0);
-                for (int secant = 0; secant < 2; ++secant) {
-                    int evaluations = 0;
-                    bool converged = false;
-                    ASSERT_TRUE(least_tangent_value_of_starts(t, static_cast<int>(lambda.size()), lambda.data(),
-                                                              exit_limits(secant != 0 ? a.free : 0), nullptr,
-                                                              fractions.data(), value[secant], evaluations,
-                                                              &converged));
-                    EXPECT_TRUE(converged);
-                    if (secant != 0) known = fractions;
-                }
-                // Never below the least (a value is D at a composition), and
-                // near the plane, where it decides, the least itself.
-                EXPECT_GE(value[1], own - 1e-10);
-                EXPECT_NEAR(value[1], own, 1e-9);
-                EXPECT_NEAR(value[1], value[0], 1e-10);
-                // From a start a little off the least composition (each
-                // fraction by up to a factor 1.5), the known start's search.
-                for (std::size_t i = 0; i < known.size(); ++i)
-                    known[i] *= 1.0 + 0.5 * std::sin(static_cast<double>(3 * i + 1));
-                int evaluations = 0;
-                bool converged = false;
-                ASSERT_TRUE(least_tangent_value(t, static_cast<int>(lambda.size()), lambda.data(), exit_limits(a.free),
-                                                known.data(), again, evaluations, &converged));
-                EXPECT_TRUE(converged);
-                EXPECT_NEAR(again, own, 1e-9);
-                ++searched;
-                if (a.groups.size() > 1) ++sublattice;
+class ExitSecant : public CalculationTest {
+protected:
+    void SetUp() override {
+        CalculationTest::SetUp();
+        mode_ = warm_step_mode();
+        set_warm_step_mode(WarmStepMode::OFF);
+    }
+    void TearDown() override {
+        model_state().DF_ON = KV_FALSE;
+        model_state().DF_SHIFT = 0.0;
+        set_warm_step_mode(mode_);
+        CalculationTest::TearDown();
+    }
+
+    /// Every point of POINTS calculated (each must end clean), and FN for
+    /// each absent phase of its result that the secant step serves; the
+    /// number of calls.
+    int for_each_absent(const std::function<void(const Point&, const Absent&)>& fn) {
+        int calls = 0;
+        for (const Point& p : POINTS) {
+            load_system(p.file, p.t, p.amounts);
+            SGMCC0();
+            EXPECT_EQ(calculation_conditions().S1STATUS, 0) << p.file << " at " << p.t;
+            if (calculation_conditions().S1STATUS != 0) continue;
+            for (const Absent& a : absent_phases()) {
+                SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " +
+                             active_system().PHASE_NAME(a.phase).trimmed_str());
+                fn(p, a);
+                ++calls;
             }
         }
+        return calls;
     }
+
+private:
+    WarmStepMode mode_ = WarmStepMode::ON;
+};
+
+/// The potentials of A with every one of its species' raised alike so that
+/// its least value LEAST moves to TARGET: a rise of delta lowers D by delta
+/// times the site total at every composition.
+std::vector<double> moved_potentials(const Absent& a, double least, double target) {
+    std::vector<double> lambda = a.lambda;
+    const double delta = (least - target) / total_sites(a);
+    for (const auto& g : a.groups)
+        for (const int i : g) lambda[static_cast<std::size_t>(i - 1)] += delta;
+    return lambda;
+}
+
+
+TEST_F(ExitSecant, TheSearchEndsAtTheLeastValueJustAboveAndJustBelowThePlane) {
+    int searched = 0, sublattice = 0;
+    for_each_absent([&](const Point&, const Absent& a) {
+        const double least = own_least(a, a.lambda);
+        for (const double target : {1e-4, -1e-4, 1e-7, -1e-7}) {
+            SCOPED_TRACE(target);
+            const std::vector<double> lambda = moved_potentials(a, least, target);
+            const double own = own_least(a, lambda);
+            ASSERT_NEAR(own, target, 1e-9);
+            const TangentPhase t = layout(a);
+            double value[2] = {}, again = 0.0;
+            std::vector<double> fractions(lambda.size(), 0.0), known(lambda.size(), 0.0);
+            for (int secant = 0; secant < 2; ++secant) {
+                int evaluations = 0;
+                bool converged = false;
+                ASSERT_TRUE(least_tangent_value_of_starts(t, static_cast<int>(lambda.size()), lambda.data(),
+                                                          exit_limits(secant != 0 ? a.free : 0), nullptr,
+                                                          fractions.data(), value[secant], evaluations, &converged));
+                EXPECT_TRUE(converged);
+                if (secant != 0) known = fractions;
+            }
+            // Never below the least (a value is D at a composition), and
+            // near the plane, where it decides, the least itself.
+            EXPECT_GE(value[1], own - 1e-10);
+            EXPECT_NEAR(value[1], own, 1e-9);
+            EXPECT_NEAR(value[1], value[0], 1e-10);
+            // From a start a little off the least composition (each
+            // fraction by up to a factor 1.5), the known start's search.
+            for (std::size_t i = 0; i < known.size(); ++i)
+                known[i] *= 1.0 + 0.5 * std::sin(static_cast<double>(3 * i + 1));
+            int evaluations = 0;
+            bool converged = false;
+            ASSERT_TRUE(least_tangent_value(t, static_cast<int>(lambda.size()), lambda.data(), exit_limits(a.free),
+                                            known.data(), again, evaluations, &converged));
+            EXPECT_TRUE(converged);
+            EXPECT_NEAR(again, own, 1e-9);
+            ++searched;
+            if (a.groups.size() > 1) ++sublattice;
+        }
+    });
     EXPECT_GE(searched, 20);
     EXPECT_GE(sublattice, 4);
 }
@@ -250,61 +263,43 @@ TEST_F(ExitSecant, FarAboveThePlaneTheStartsProveALevelNearTheLeastValue) {
     // is a bound), and no lower than 0.7 of it (the later starts run until
     // that is certain), at least values from 0.01 to 0.3 R T.
     int checked = 0;
-    for (const Point& p : POINTS) {
-        load_system(p.file, p.t, p.amounts);
-        SGMCC0();
-        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
-        for (const Absent& a : absent_phases()) {
-            const double least = own_least(a, a.lambda);
-            for (const double target : {0.01, 0.3}) {
-                SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " +
-                             active_system().PHASE_NAME(a.phase).trimmed_str() + ", " + std::to_string(target));
-                std::vector<double> lambda = a.lambda;
-                for (const auto& g : a.groups)
-                    for (const int i : g) lambda[static_cast<std::size_t>(i - 1)] += (least - target) / total_sites(a);
-                const double own = own_least(a, lambda);
-                std::vector<double> fractions(lambda.size(), 0.0);
-                double value = 0.0, certain = 0.0;
-                int evaluations = 0;
-                bool converged = false;
-                ASSERT_TRUE(least_tangent_value_of_starts(layout(a), static_cast<int>(lambda.size()), lambda.data(),
-                                                          exit_limits(a.free), nullptr, fractions.data(), value,
-                                                          evaluations, &converged, &certain));
-                ASSERT_TRUE(converged);
-                EXPECT_NEAR(value, own, 1e-9 * (1.0 + std::fabs(own)));
-                EXPECT_LE(certain, own + 1e-9);
-                EXPECT_GE(certain, 0.7 * own - 1e-9);
-                ++checked;
-            }
+    for_each_absent([&](const Point&, const Absent& a) {
+        const double least = own_least(a, a.lambda);
+        for (const double target : {0.01, 0.3}) {
+            SCOPED_TRACE(target);
+            const std::vector<double> lambda = moved_potentials(a, least, target);
+            const double own = own_least(a, lambda);
+            std::vector<double> fractions(lambda.size(), 0.0);
+            double value = 0.0, certain = 0.0;
+            int evaluations = 0;
+            bool converged = false;
+            ASSERT_TRUE(least_tangent_value_of_starts(layout(a), static_cast<int>(lambda.size()), lambda.data(),
+                                                      exit_limits(a.free), nullptr, fractions.data(), value,
+                                                      evaluations, &converged, &certain));
+            ASSERT_TRUE(converged);
+            EXPECT_NEAR(value, own, 1e-9 * (1.0 + std::fabs(own)));
+            EXPECT_LE(certain, own + 1e-9);
+            EXPECT_GE(certain, 0.7 * own - 1e-9);
+            ++checked;
         }
-    }
+    });
     EXPECT_GE(checked, 10);
 }
 
 TEST_F(ExitSecant, AnAbsentPhaseShiftedJustAboveThePlaneKeepsItsLeastValueAtTheExit) {
     int checked = 0;
-    for (const Point& p : POINTS) {
-        load_system(p.file, p.t, p.amounts);
+    for_each_absent([&](const Point& p, const Absent& a) {
+        const double least = own_least(a, a.lambda);
+        // The driving force shifted (J/mol of every species) so that the
+        // phase's least value lies 1e-6 R T above the plane; the phase
+        // stays out and the potentials stay as they are.
+        model_state().DF_ON = KV_TRUE;
+        model_state().DF_PHASE = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(a.phase));
+        model_state().DF_SHIFT = -(least - 1e-6) * RGAS * p.t / total_sites(a);
         SGMCC0();
-        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
-        const std::vector<Absent> before = absent_phases();
-        for (const Absent& a : before) {
-            const std::string name = active_system().PHASE_NAME(a.phase).trimmed_str();
-            SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " + name);
-            const double least = own_least(a, a.lambda);
-            // The driving force shifted (J/mol of every species) so that the
-            // phase's least value lies 1e-6 R T above the plane; the
-            // phase stays out and the potentials stay as they are.
-            const double rt = RGAS * p.t;
-            model_state().DF_ON = KV_TRUE;
-            model_state().DF_PHASE = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(a.phase));
-            model_state().DF_SHIFT = -(least - 1e-6) * rt / total_sites(a);
-            SGMCC0();
-            const int status = calculation_conditions().S1STATUS;
-            model_state().DF_ON = KV_FALSE;
-            // A result of less than the usual accuracy proves nothing here.
-            if (status != 0) continue;
-            model_state().DF_ON = KV_TRUE;
+        const int status = calculation_conditions().S1STATUS;
+        // A result of less than the usual accuracy proves nothing here.
+        if (status == 0) {
             ASSERT_EQ(active_system().PHASE_PRESENT(a.phase), 0);
             bool found = false;
             for (const Absent& now : absent_phases()) {
@@ -318,11 +313,11 @@ TEST_F(ExitSecant, AnAbsentPhaseShiftedJustAboveThePlaneKeepsItsLeastValueAtTheE
                 EXPECT_NEAR(active_system().PHASE_LEAST_DRIVING_VALUE(a.phase), own, 1e-9);
             }
             EXPECT_TRUE(found);
-            model_state().DF_ON = KV_FALSE;
-            model_state().DF_SHIFT = 0.0;
             ++checked;
         }
-    }
+        model_state().DF_ON = KV_FALSE;
+        model_state().DF_SHIFT = 0.0;
+    });
     EXPECT_GE(checked, 6);
 }
 

@@ -78,14 +78,30 @@ inline bool species_potential(int i, double& lambda) {
     return true;
 }
 
-/// The species usable at the point of the phase of layout T (its first
-/// species FIRST), by group into GROUPS with their site numbers SITES;
-/// PART and LAMBDA (by species number - 1, sized to the system) get them in
-/// play and their potentials. False where a group has none or a potential
-/// is undefined.
-inline bool usable_groups(const TangentPhase& t, int first, std::vector<std::vector<int>>& groups,
-                          std::vector<double>& sites, std::vector<std::int32_t>& part, std::vector<double>& lambda) {
+/// A phase of the loaded system whose usable species are searched: its
+/// species by group, the site numbers, those in play (PART) and their
+/// potentials (units of R T), both by species number - 1.
+struct PhaseInPlay {
+    int phase = 0, first = 1, count = 0;
+    std::vector<std::vector<int>> groups;
+    std::vector<double> sites;
+    std::vector<std::int32_t> part;
+    std::vector<double> lambda;
+};
+
+/// Active phase K of layout T (its first species FIRST) into P: the
+/// species usable at the point by group with their site numbers, in play
+/// in P.PART, with their potentials in P.LAMBDA. False where a group has
+/// none or a potential is undefined.
+inline bool usable_groups(const TangentPhase& t, int k, int first, PhaseInPlay& p) {
     const ACTIVE_SYSTEM& as = active_system();
+    p.phase = k;
+    p.first = first;
+    p.count = as.PHASE_SPECIES_COUNT(k);
+    std::vector<std::vector<int>>& groups = p.groups;
+    std::vector<double>& sites = p.sites;
+    std::vector<std::int32_t>& part = p.part;
+    std::vector<double>& lambda = p.lambda;
     part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
     lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
     bool fits = true;
