@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "datafile/datafile_state.h"
+#include "frame/command_state.h"
 #include "frame/constants.h"
 #include "frame/error_store.h"
 #include "frame/record_format.h"
@@ -179,6 +180,29 @@ void trace_estimate(Context& c, double accni, double accsum) {
         SET_TO_UNDEFINED(as.ERRREL);
     else
         as.ERRREL = std::min(e, NO_VALUE);
+}
+
+/// COMPONENT_MOLES_IN_PHASE(K, P, 2) with the species of the phases before P
+/// counted on in OFFSET (0 for phase 1): the same sum, without finding
+/// the phase's first species again for every component; the query itself
+/// where its range checks fail.
+double component_moles_in_phase(int k, int p, int& offset) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const bool in_range = p <= as.NUMBER_OF_PHASES && p <= ACTIVE_SYSTEM::MAX_PHASES && k >= 1 &&
+                          k <= as.NUMBER_OF_COMPONENTS && k <= ACTIVE_SYSTEM::MAX_COMPONENTS &&
+                          k <= SYSTEM_DEFINITION::MAX_COLUMNS;
+    if (!in_range) return COMPONENT_MOLES_IN_PHASE(k, p, 2);
+    const int count = as.PHASE_SPECIES_COUNT(p);
+    command_state().ERROR_CODE = 0;
+    double sum = 0.0;
+    if (as.PHASE_PRESENT(p) != 0)
+        for (int j = 1; j <= count; ++j) {
+            const int s = offset + j;
+            if (s >= 1 && s <= ACTIVE_SYSTEM::MAX_SPECIES) sum += as.SPECIES_AMOUNT(s) * as.STOICHIOMETRY(s, k);
+            else sum += 0.0 * 0.0;
+        }
+    offset += count;
+    return sum;
 }
 
 }  // namespace
@@ -363,8 +387,10 @@ void final_exit(Context& c) {
         }
         reduce_by_reference(gequil, as.ROW_AMOUNT_FOUND(uk), gref);
         if (c.istage != 5)
-            for (int p = 1; p <= c.NPH; ++p)
-                reduce_by_reference(as.PHASE_G(static_cast<std::size_t>(p)), COMPONENT_MOLES_IN_PHASE(k, p, 2), gref);
+            for (int p = 1, offset = 0; p <= c.NPH; ++p) {
+                const double moles = component_moles_in_phase(k, p, offset);
+                reduce_by_reference(as.PHASE_G(static_cast<std::size_t>(p)), moles, gref);
+            }
         if (solvent != 0) {
             // The bulk water belongs to the aqueous phase alone.
             const double q = A(k, solvent) * c.bulkw;

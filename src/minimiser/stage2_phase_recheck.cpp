@@ -25,13 +25,15 @@ constexpr double TAKE_BACK_LIMIT = -1e-9;
 /// The search: converged to 1e-13, a dominant-eigenvalue step every fifth.
 /// A start that comes within 1e-3 of the least composition of an earlier
 /// one stops; where the least value so far lies well above the plane, so
-/// does a start whose value is certain to stay above it (its sign is
-/// settled). A value certain to lie above 1e-5 ends once the remaining
-/// steps can move it by no more than its rounding (it is listed and kept);
-/// the search of a value near zero runs to the end.
+/// does a start whose value is certain to stay above it and above 0.7 of
+/// that least value (its sign is settled, and what the starts prove serves
+/// the next points). A value certain to lie above 1e-5 ends once the
+/// remaining steps can move it by no more than its rounding (it is listed
+/// and kept); the search of a value near zero runs to the end.
 constexpr TangentLimits stage2_search() {
     TangentLimits l{200, 1e-13, 0.0, 5, nullptr, 1e-3, TangentLimits::NO_LEVEL, CERTAIN_POSITIVE};
     l.ACCURATE_ABOVE = 10.0 * CERTAIN_POSITIVE;
+    l.LATER_SHARE = 0.7;
     return l;
 }
 constexpr TangentLimits STAGE2_SEARCH = stage2_search();
@@ -144,6 +146,10 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
             if (w.part(ui) != 0 && y > 0.0 && before > 0.0)
                 w.start(ui) = y * std::clamp(y / before, 0.5, 2.0);
         }
+    TangentLimits search = STAGE2_SEARCH;
+    int free = -phase.GROUPS;
+    for (int i = f; i < f + n; ++i) free += w.part(static_cast<std::size_t>(i)) != 0 ? 1 : 0;
+    if (free >= 2 && free <= TangentLimits::MOST_SECANT_DEPTH) search.SECANT_DEPTH = free;
     int evaluations = 0;
     bool converged = false, done = true, searched = false;
     // Where the phase's model shows one least value (D convex), every start
@@ -177,17 +183,23 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         // With one free fraction the substitution is a scalar fixed-point
         // iteration, and its dominant-eigenvalue step at every move after
-        // the second is Steffensen's: it converges quadratically.
-        TangentLimits known_search = STAGE2_SEARCH;
-        int free = -phase.GROUPS;
-        for (int i = f; i < f + n; ++i) free += w.part(static_cast<std::size_t>(i)) != 0 ? 1 : 0;
+        // the second is Steffensen's: it converges quadratically. With two
+        // to four (a ternary solution, the sublattices of an intermetallic
+        // phase) the secant step of that depth takes its place, from a
+        // start that lies near the least composition; the later starts of
+        // a search from every start, most of them stopped after a few
+        // steps once their sign is certain, keep the plain substitution.
+        TangentLimits known_search = search;
         if (free == 1) known_search.ACCELERATE = 1;
         done = least_tangent_value(phase, c.NSP, lambda, known_search, w.frac.data(), value, evaluations, &converged);
         searched = converged && (value > 10.0 * CERTAIN_POSITIVE || convex());
     }
     if (done && !searched) {
         double certain = -TangentLimits::NO_LEVEL;
-        done = least_tangent_value_of_starts(phase, c.NSP, lambda, STAGE2_SEARCH, any_start ? w.start.data() : nullptr,
+        // The later starts prove a level near the least value only where
+        // it is carried to the next calculations.
+        if (!level_carries(phase)) search.LATER_SHARE = 0.0;
+        done = least_tangent_value_of_starts(phase, c.NSP, lambda, search, any_start ? w.start.data() : nullptr,
                                              w.frac.data(), value, evaluations, &converged, &certain);
         // What every start proved carries to the next calculations.
         if (done && converged && certain > CERTAIN_POSITIVE) carry_level(phase, lambda, certain);

@@ -20,6 +20,13 @@ struct TangentWork {
     /// The substitution's change of ln y from the last accepted composition,
     /// and the last two moves made from accepted compositions.
     Array1<double, MAX_SPECIES> step{}, move{}, last_move{};
+    /// The secant history: ln y of the last accepted compositions and the
+    /// substitution's change of ln y at each, by place in PLAY (oldest
+    /// first), HELD of them.
+    static constexpr int MOST_PLACES = 16;
+    double hx[TangentLimits::MOST_SECANT_DEPTH + 1][MOST_PLACES] = {};
+    double hg[TangentLimits::MOST_SECANT_DEPTH + 1][MOST_PLACES] = {};
+    int held = 0;
     /// ln of the fractions: the composition evaluated, the last one that
     /// lowered D, and the substitution's composition from there; the
     /// fractions of the first and the last.
@@ -135,6 +142,71 @@ void accelerate(TangentWork& w) {
     normalise_logs(w, w.lfrac, w.yfrac);
 }
 
+/// The secant step of depth M (Anderson's mixing): with the last M + 1
+/// accepted compositions x_j (ln y) and the substitution's changes g_j at
+/// them, the combination of the changes least in length, g_k - sum_j
+/// gamma_j (g_(j+1) - g_j), and the composition x_k + g_k - sum_j gamma_j
+/// (x_(j+1) - x_j + g_(j+1) - g_j). Where the substitution acts near the
+/// least composition as a linear map of the error on M free fractions,
+/// that composition is its fixed point: the step converges superlinearly
+/// where the substitution converges linearly (a strongly non-ideal phase)
+/// or oscillates. Into LFRAC (normalised); false, with nothing changed,
+/// where the differences of the changes are near dependent or the step
+/// would move a logarithm by more than MOST_LOG_CHANGE or by more than
+/// ten times the substitution's own change.
+bool secant_step(TangentWork& w, int m) {
+    const int count = w.count(), k = w.held - 1;
+    double gram[TangentLimits::MOST_SECANT_DEPTH][TangentLimits::MOST_SECANT_DEPTH + 1] = {};
+    double diag = 0.0;
+    for (int a = 0; a < m; ++a) {
+        const int ja = k - m + a;
+        for (int b = a; b <= m; ++b) {
+            double sum = 0.0;
+            for (int p = 0; p < count; ++p) {
+                const double da = w.hg[ja + 1][p] - w.hg[ja][p];
+                const double db = b < m ? w.hg[k - m + b + 1][p] - w.hg[k - m + b][p] : w.hg[k][p];
+                sum += da * db;
+            }
+            gram[a][b] = sum;
+            if (b < m) gram[b][a] = sum;
+        }
+        diag = std::max(diag, gram[a][a]);
+    }
+    if (!(diag > 0.0)) return false;
+    // The normal equations by elimination with pivots on the diagonal
+    // (the Gram matrix is positive semidefinite); a pivot far below the
+    // largest diagonal term shows near dependent differences.
+    for (int a = 0; a < m; ++a) {
+        if (!(gram[a][a] > 1e-10 * diag)) return false;
+        for (int r = a + 1; r < m; ++r) {
+            const double f = gram[r][a] / gram[a][a];
+            for (int c = a; c <= m; ++c) gram[r][c] -= f * gram[a][c];
+        }
+    }
+    double gamma[TangentLimits::MOST_SECANT_DEPTH] = {};
+    for (int a = m - 1; a >= 0; --a) {
+        double sum = gram[a][m];
+        for (int c = a + 1; c < m; ++c) sum -= gram[a][c] * gamma[c];
+        gamma[a] = sum / gram[a][a];
+    }
+    double next[TangentWork::MOST_PLACES] = {};
+    double longest = 0.0, own = 0.0;
+    for (int p = 0; p < count; ++p) {
+        double x = w.hx[k][p] + w.hg[k][p];
+        for (int a = 0; a < m; ++a) {
+            const int j = k - m + a;
+            x -= gamma[a] * (w.hx[j + 1][p] - w.hx[j][p] + w.hg[j + 1][p] - w.hg[j][p]);
+        }
+        next[p] = x;
+        longest = std::max(longest, std::fabs(x - w.hx[k][p]));
+        own = std::max(own, std::fabs(w.hg[k][p]));
+    }
+    if (!(longest <= MOST_LOG_CHANGE) || !(longest <= 10.0 * own)) return false;
+    for (int p = 0; p < count; ++p) w.lfrac(static_cast<std::size_t>(w.play(static_cast<std::size_t>(p + 1)))) = next[p];
+    normalise_logs(w, w.lfrac, w.yfrac);
+    return true;
+}
+
 /// The species of PHASE in play, group by group, into W; those not in
 /// play get zero fractions, amounts and logarithms, which stay so for the
 /// whole search.
@@ -216,6 +288,12 @@ double carried_level(const TangentPhase& phase, const double* LAMBDA) {
                             phase.TAKES_PART, lower))
         return -TangentLimits::NO_LEVEL;
     return r.LEVEL + lower;
+}
+
+bool level_carries(const TangentPhase& phase) {
+    static PhaseValues scratch;
+    return phase.PHASE >= 1 && phase.PHASE <= ACTIVE_SYSTEM::MAX_PHASES &&
+           phase_values_now(phase.PHASE, phase.FIRST, phase.COUNT, scratch);
 }
 
 void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL) {
@@ -319,6 +397,12 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     // evaluated lies on that line (no dominant-eigenvalue step since).
     double slope = 0.0;
     bool on_line = false;
+    // The secant step: its depth (the free fractions), and whether the
+    // composition evaluated came by it.
+    const int depth = std::min(limits.SECANT_DEPTH, TangentLimits::MOST_SECANT_DEPTH);
+    const bool secant = depth > 0 && count <= TangentWork::MOST_PLACES;
+    bool secant_trial = false;
+    w.held = 0;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -381,6 +465,16 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             // direction of D, so a short enough step lowers it): the least
             // of the parabola through D there, its slope and D here, kept
             // within a tenth and a half of the step.
+            if (secant_trial) {
+                // The secant step went up hill: the substitution's own step
+                // from the last accepted composition, and a fresh history.
+                secant_trial = false;
+                w.held = 0;
+                step_from_accepted(omega, w);
+                full_step = true;
+                on_line = true;
+                continue;
+            }
             omega = shorter_step(omega, slope, sum - accepted, on_line);
             run = 0;
             if (omega < SMALLEST_STEP) {
@@ -393,6 +487,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             on_line = true;
             continue;
         }
+        secant_trial = false;
         // Accepted: the substitution's composition from here, ln y_i +
         // lambda_i - mu_i normalised in each group.
         if (limits.CERTAIN_ABOVE < TangentLimits::NO_LEVEL || limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL) {
@@ -473,7 +568,28 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             const auto ui = species(p);
             w.move(ui) = w.lfrac(ui) - w.lkept(ui);
         }
-        if (limits.ACCELERATE > 0) {
+        if (secant) {
+            // This accepted composition and its change join the history.
+            if (w.held == depth + 1) {
+                for (int j = 0; j < depth; ++j)
+                    for (int p = 0; p < count; ++p) {
+                        w.hx[j][p] = w.hx[j + 1][p];
+                        w.hg[j][p] = w.hg[j + 1][p];
+                    }
+                --w.held;
+            }
+            for (int p = 1; p <= count; ++p) {
+                w.hx[w.held][p - 1] = w.lkept(species(p));
+                w.hg[w.held][p - 1] = w.step(species(p));
+            }
+            ++w.held;
+            if (w.held == depth + 1 && secant_step(w, depth)) {
+                // Its decreases fall faster than the substitution's: the
+                // remaining steps' sum is bounded as theirs.
+                on_line = false;
+                secant_trial = true;
+            }
+        } else if (limits.ACCELERATE > 0) {
             if (++run >= 2 && run % limits.ACCELERATE == 0) {
                 accelerate(w);
                 full_step = false;
@@ -545,6 +661,7 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
     double least = 1e300, certain = TangentLimits::NO_LEVEL;
     limits.BASIN = nullptr;
     const double level = limits.CERTAIN_ABOVE;
+    const int depth = limits.SECANT_DEPTH;
     for (int start = KNOWN != nullptr ? -1 : 0; start < 0 || make_start(phase, start, w); ++start) {
         if (start < 0)
             for (int i = f; i < f + n; ++i) w.start(static_cast<std::size_t>(i)) = KNOWN[i - 1];
@@ -553,16 +670,22 @@ bool least_tangent_value_of_starts(const TangentPhase& phase, int NSYS, const do
         if (least < 1e300) {
             limits.CERTAIN_ABOVE = std::min(level, least - BELOW_THE_LEAST * (1.0 + std::fabs(least)));
             // Far above the plane the sign is settled: a later start stops
-            // once certain to stay above the later level, unless it is on
-            // its way below the least value so far.
+            // once certain to stay above the later level (no lower than its
+            // share of the least value so far), unless it is on its way
+            // below the least value so far.
+            const double later = std::max(limits.LATER_CERTAIN_ABOVE, limits.LATER_SHARE * least);
             if (limits.LATER_CERTAIN_ABOVE < TangentLimits::NO_LEVEL && least > 10.0 * limits.LATER_CERTAIN_ABOVE &&
-                limits.LATER_CERTAIN_ABOVE < limits.CERTAIN_ABOVE) {
-                limits.CERTAIN_ABOVE = limits.LATER_CERTAIN_ABOVE;
+                later < limits.CERTAIN_ABOVE) {
+                limits.CERTAIN_ABOVE = later;
                 limits.CERTAIN_FLOOR = least;
             }
         }
         double value = 0.0, start_certain = 0.0;
         bool converged = false;
+        // The known start runs to the end: the secant step serves it; the
+        // others, most of them stopped after a few steps once certain to
+        // lie higher, keep the substitution.
+        limits.SECANT_DEPTH = start < 0 ? depth : 0;
         if (!least_tangent_value(phase, NSYS, LAMBDA, limits, w.start.data(), value, EVALUATIONS, &converged,
                                  &start_certain))
             return false;

@@ -60,6 +60,11 @@ struct TangentLimits {
     /// times above it; such a start stops there only while its own least
     /// value is not below that least value.
     double LATER_CERTAIN_ABOVE = NO_LEVEL;
+    /// The later level rises to this share of the least value so far
+    /// (0: none): the starts' certain level, carried to the calculations
+    /// that follow, then lies near the least value, and settles the sign
+    /// there while the potentials move by less than the difference.
+    double LATER_SHARE = 0.0;
     /// (Set by least_tangent_value_of_starts.) The certain-sign stop waits
     /// while the least D found lies below this.
     double CERTAIN_FLOOR = -NO_LEVEL;
@@ -71,6 +76,13 @@ struct TangentLimits {
     /// CERTAIN_ABOVE), and that is no more than 1e-14 (R T, and relative)
     /// of it: the value is then as accurate as D's rounding.
     double ACCURATE_ABOVE = NO_LEVEL;
+    /// In place of ACCELERATE (0: none): from the SECANT_DEPTH + 1-th
+    /// accepted composition on, the search goes on by the secant step of
+    /// that depth (the number of free fractions: the fractions in play less
+    /// one per group), the substitution's own step where that step fails or
+    /// goes up hill. At most MOST_SECANT_DEPTH.
+    static constexpr int MOST_SECANT_DEPTH = 4;
+    int SECANT_DEPTH = 0;
 };
 
 /// The level that stage 1's check and the gap check of a run stop their
@@ -201,6 +213,10 @@ CARRIED_LEVELS& carried_levels();
 /// -TangentLimits::NO_LEVEL when there is none, the phase's model has
 /// changed its form, or a species in play here was not in play then.
 double carried_level(const TangentPhase& phase, const double* LAMBDA);
+
+/// True when carry_level keeps a record of phase PHASE (its model's values
+/// are those phase_values_now gives).
+bool level_carries(const TangentPhase& phase);
 
 /// Records LEVEL for phase PHASE at the potentials LAMBDA and the model's
 /// present values; nothing for a phase whose values phase_values_now does

@@ -39,24 +39,6 @@ struct Solution {
     std::vector<double> lambda;
 };
 
-/// The potential (units of R T) the result's component potentials give
-/// species I; false where one of them is undefined.
-bool species_potential(int i, double& lambda) {
-    const ACTIVE_SYSTEM& as = active_system();
-    const double rt = GAS_CONSTANT_VALUE * calculation_conditions().CALC_TEMPERATURE;
-    const auto ui = static_cast<std::size_t>(i);
-    lambda = 0.0;
-    for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
-        const double a = as.STOICHIOMETRY(ui, static_cast<std::size_t>(c));
-        if (a == 0.0) continue;
-        const double mu = as.REFERENCE_PARTIAL_GIBBS(c);
-        if (is_true(UNDEFINED(mu))) return false;
-        const double gref = c <= reference_count() ? reference_list().REF_G(static_cast<std::size_t>(c)) : 0.0;
-        lambda += a * (mu + gref) / rt;
-    }
-    return true;
-}
-
 std::vector<Solution> solutions(bool absent_only) {
     const ACTIVE_SYSTEM& as = active_system();
     std::vector<Solution> out;
@@ -211,13 +193,7 @@ TangentPhase layout_of(const Solution& s) {
 
 /// A fixed-sublattice phase (model 5) of the loaded system: its usable
 /// species by sublattice, the site numbers, and their potentials.
-struct Sublattices {
-    int phase = 0, first = 1, count = 0;
-    std::vector<std::vector<int>> groups;
-    std::vector<double> sites;
-    std::vector<std::int32_t> part;
-    std::vector<double> lambda;
-};
+using Sublattices = PhaseInPlay;
 
 std::vector<Sublattices> sublattice_phases() {
     const ACTIVE_SYSTEM& as = active_system();
@@ -229,25 +205,7 @@ std::vector<Sublattices> sublattice_phases() {
             !tangent_groups(k, 5, as.PHASE_SPECIES_COUNT(k), t))
             continue;
         Sublattices p;
-        p.phase = k;
-        p.first = first;
-        p.count = as.PHASE_SPECIES_COUNT(k);
-        p.part.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0);
-        p.lambda.assign(static_cast<std::size_t>(as.NUMBER_OF_SPECIES), 0.0);
-        bool fits = true;
-        for (int v = 1, i = first; v <= t.GROUPS; ++v) {
-            std::vector<int> group;
-            for (int j = 0; j < t.SIZE[v]; ++j, ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                if (as.SPECIES_USABLE(ui) == 0) continue;
-                group.push_back(i);
-                p.part[ui - 1] = 1;
-                fits = species_potential(i, p.lambda[ui - 1]) && fits;
-            }
-            fits = fits && !group.empty();
-            p.groups.push_back(group);
-            p.sites.push_back(t.SITES[v]);
-        }
+        const bool fits = usable_groups(t, k, first, p);
         if (fits) out.push_back(p);
     }
     return out;

@@ -51,19 +51,7 @@ double tangent_distance(const LeftOut& p, const std::vector<std::vector<double>>
 /// Fractions of each group from free coordinates Z (the first constituent
 /// of a group has coordinate 0: y_j proportional to exp(z_j)).
 std::vector<std::vector<double>> fractions_of(const LeftOut& p, const std::vector<double>& z) {
-    std::vector<std::vector<double>> y;
-    std::size_t at = 0;
-    for (const auto& g : p.groups) {
-        std::vector<double> e(g.size(), 1.0);
-        double top = 0.0;
-        for (std::size_t j = 1; j < g.size(); ++j) top = std::max(top, z[at + j - 1]);
-        double sum = 0.0;
-        for (std::size_t j = 0; j < g.size(); ++j) sum += e[j] = std::exp((j == 0 ? 0.0 : z[at + j - 1]) - top);
-        for (double& x : e) x /= sum;
-        at += g.size() - 1;
-        y.push_back(e);
-    }
-    return y;
+    return fractions_at(p.groups, z);
 }
 
 /// The simplex descent of D over the free coordinates from Z0 (into Z0
