@@ -172,7 +172,7 @@ bool recover_journal(std::string_view given, const std::string& index_name, int 
 }  // namespace
 
 AVAILABLE_DATABASES& available_databases() {
-    static AVAILABLE_DATABASES state;
+    constinit static AVAILABLE_DATABASES state;
     return state;
 }
 

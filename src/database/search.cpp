@@ -23,7 +23,7 @@ SEARCH_REFERENCES& search_references() {
 }
 
 MOD_SEARCH& mod_search() {
-    static MOD_SEARCH state;
+    constinit static MOD_SEARCH state;
     return state;
 }
 

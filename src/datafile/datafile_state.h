@@ -68,7 +68,7 @@ struct DATAFILE_STATE {
 
 /// The one process-wide system data file reader state.
 inline DATAFILE_STATE& datafile_state() {
-    static DATAFILE_STATE state;
+    constinit static DATAFILE_STATE state;
     return state;
 }
 

@@ -16,7 +16,9 @@ void reset_model_data_store() {
 
 void restart_model_ordinals() {
     MODEL_DATA_STORE& s = model_data_store();
-    auto restart = [](auto&... model) { ((model.LAST_NIFTK = 0), ...); };
+    // Only an ordinal that moved is written: a model no system used keeps
+    // its pages untouched.
+    auto restart = [](auto&... model) { ((model.LAST_NIFTK != 0 ? void(model.LAST_NIFTK = 0) : void()), ...); };
     restart(s.MODEL01, s.MODEL02, s.MODEL03, s.MODEL04, s.MODEL05, s.MODEL06, s.MODEL07, s.MODEL08, s.MODEL09,
             s.MODEL10, s.MODEL11, s.MODEL12, s.MODEL13, s.MODEL14, s.MODEL15, s.MODEL16, s.MODEL17, s.MODEL18,
             s.MODEL19, s.MODEL20, s.MODEL22);

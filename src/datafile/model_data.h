@@ -170,10 +170,21 @@ struct SulphideLiquidData : MODEL_DATA_SPACE<MODEL> {
     Array2<double, MAX_MIXED, 2> TERM_TABLE_2{};
     /// The model constant K (1.0) and the saved offset of the inner solve
     /// (-1.0: none yet).
-    double EVAL_FACTOR = 1.0;
-    double EVAL_START = -1.0;
+    double EVAL_FACTOR = 0.0;
+    double EVAL_START = 0.0;
     /// K; the temperature of the values G, P and Q (NaN: not evaluated since read).
-    double VALUES_TEMPERATURE = std::numeric_limits<double>::quiet_NaN();
+    double VALUES_TEMPERATURE = 0.0;
+    /// What a data set holds when its phase has just been read: the reader
+    /// starts from this. The store's own initial state is all zeros, so that
+    /// it lies in zero pages of the program, touched only where used; no
+    /// phase of the model is evaluated before one has been read.
+    static constexpr SulphideLiquidData as_read() {
+        SulphideLiquidData d{};
+        d.EVAL_FACTOR = 1.0;
+        d.EVAL_START = -1.0;
+        d.VALUES_TEMPERATURE = std::numeric_limits<double>::quiet_NaN();
+        return d;
+    }
 };
 using MODEL07_DATA = SulphideLiquidData<7>;
 using MODEL10_DATA = SulphideLiquidData<10>;
@@ -200,9 +211,10 @@ struct MODEL08_DATA : MODEL_DATA_SPACE<8> {
     Array2<std::array<double, 6>, MAX_SPECIES, MAX_PHASES> SIMPLE_COEFF{};
     Array2<std::int32_t, PAIR_SLOTS, MAX_PHASES> PAIR_COUNT{};
     Array2<std::array<double, 6>, PAIR_SLOTS, MAX_PHASES> PAIR_COEFF{};
-    /// K; the temperature of each phase's values (NaN: not evaluated since read).
-    std::array<double, MAX_PHASES> VALUES_TEMPERATURE{std::numeric_limits<double>::quiet_NaN(),
-                                                      std::numeric_limits<double>::quiet_NaN()};
+    /// K; the temperature of each phase's values (NaN: not evaluated since
+    /// read; the reader sets it for each phase it reads, so the store starts
+    /// from zeros).
+    std::array<double, MAX_PHASES> VALUES_TEMPERATURE{};
 };
 
 using MODEL09_DATA = MODEL_DATA_SPACE<9>;

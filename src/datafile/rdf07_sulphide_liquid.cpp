@@ -35,9 +35,7 @@ public:
         ds_.GFAIL = 0;
         echo("LIQUID DATA FOR SULPHIDES");
         // A new phase replaces the data set as a whole.
-        m_ = Data{};
-        m_.EVAL_FACTOR = 1.0;
-        m_.EVAL_START = -1.0;
+        m_ = Data::as_read();
         if (a < 1 || a > Data::MAX_SPECIES) {
             fail_capacity();
             return;

@@ -3,10 +3,13 @@
 // N, so an Eigen map with outer stride N reads it in place.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -18,16 +21,16 @@ namespace kv {
 template <typename T, std::size_t N>
 class Array1 {
 public:
-    T& operator()(std::size_t i) { assert(i >= 1 && i <= N); return d_[i - 1]; }
-    const T& operator()(std::size_t i) const { assert(i >= 1 && i <= N); return d_[i - 1]; }
+    constexpr T& operator()(std::size_t i) { assert(i >= 1 && i <= N); return d_[i - 1]; }
+    constexpr const T& operator()(std::size_t i) const { assert(i >= 1 && i <= N); return d_[i - 1]; }
     static constexpr std::size_t size() { return N; }
-    T* data() { return d_.data(); }
-    const T* data() const { return d_.data(); }
-    void fill(const T& v) { d_.fill(v); }
-    auto begin() { return d_.begin(); }
-    auto end() { return d_.end(); }
-    auto begin() const { return d_.begin(); }
-    auto end() const { return d_.end(); }
+    constexpr T* data() { return d_.data(); }
+    constexpr const T* data() const { return d_.data(); }
+    constexpr void fill(const T& v) { d_.fill(v); }
+    constexpr auto begin() { return d_.begin(); }
+    constexpr auto end() { return d_.end(); }
+    constexpr auto begin() const { return d_.begin(); }
+    constexpr auto end() const { return d_.end(); }
 
 private:
     std::array<T, N> d_{};
@@ -43,13 +46,13 @@ constexpr std::size_t column_major(std::size_t i, std::size_t j) {
 template <typename T, std::size_t N, std::size_t M>
 class Array2 {
 public:
-    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
-    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
+    constexpr T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
+    constexpr const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
     static constexpr std::size_t rows() { return N; }
     static constexpr std::size_t cols() { return M; }
-    T* data() { return d_.data(); }
-    const T* data() const { return d_.data(); }
-    void fill(const T& v) { d_.fill(v); }
+    constexpr T* data() { return d_.data(); }
+    constexpr const T* data() const { return d_.data(); }
+    constexpr void fill(const T& v) { d_.fill(v); }
 
 private:
     std::array<T, N * M> d_{};
@@ -119,6 +122,11 @@ private:
 /// block whose pages become resident only when written, so a system uses
 /// memory by the corner it fills, not by the capacity. fill(T{}) and a new
 /// object give the pages back; a copy writes only the source's written pages.
+/// Tag of PagedArray2's constexpr constructor, which leaves the block to be
+/// taken later (take_pages): for a member of a constant-initialised instance.
+struct DeferredPages {};
+inline constexpr DeferredPages deferred_pages{};
+
 template <typename T, std::size_t N, std::size_t M>
 class PagedArray2 {
     static_assert(std::is_trivially_copyable_v<T>, "PagedArray2 holds plain numbers");
@@ -126,6 +134,11 @@ class PagedArray2 {
 
 public:
     PagedArray2() { take(); }
+    /// No block yet: nothing may be read or written before take_pages().
+    constexpr explicit PagedArray2(DeferredPages) {}
+    void take_pages() {
+        if (d_ == nullptr) take();
+    }
     PagedArray2(const PagedArray2& o) {
         take();
         zero_pages_copy(d_, o.d_, BYTES);
@@ -182,12 +195,30 @@ public:
         assert(i >= 1 && i <= N && j >= 1 && j <= M && k >= 1 && k <= L);
         return d_[((k - 1) * M + (j - 1)) * N + (i - 1)];
     }
-    T* data() { return d_.data(); }
-    const T* data() const { return d_.data(); }
-    void fill(const T& v) { d_.fill(v); }
+    constexpr T* data() { return d_.data(); }
+    constexpr const T* data() const { return d_.data(); }
+    constexpr void fill(const T& v) { d_.fill(v); }
 
 private:
     std::array<T, N * M * L> d_{};
 };
+
+/// Gives OBJECT the value INITIAL (its first state, a constant), writing
+/// only the pages of OBJECT that differ from it: a reset of a process-wide
+/// table then writes only what the runs since its start used, and a page
+/// nobody wrote stays untouched. For tables of plain numbers and texts.
+template <typename T>
+void restore_initial(T& object, const T& initial) {
+    static_assert(std::is_trivially_copyable_v<T>, "restore_initial copies plain tables");
+    constexpr std::uintptr_t PAGE = 4096;
+    auto* to = reinterpret_cast<unsigned char*>(&object);
+    const auto* from = reinterpret_cast<const unsigned char*>(&initial);
+    for (std::size_t at = 0; at < sizeof(T);) {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(to + at);
+        const std::size_t n = std::min<std::size_t>(PAGE - address % PAGE, sizeof(T) - at);
+        if (std::memcmp(to + at, from + at, n) != 0) std::memcpy(to + at, from + at, n);
+        at += n;
+    }
+}
 
 }  // namespace kv

@@ -89,7 +89,7 @@ void write_entry(int unit, int k, int indent) {
 }  // namespace
 
 ERROR_STORE& error_store() {
-    static ERROR_STORE store;
+    constinit static ERROR_STORE store;
     return store;
 }
 

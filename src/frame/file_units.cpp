@@ -57,7 +57,7 @@ bool starts_with(std::string_view s, std::string_view head) { return s.substr(0,
 }  // namespace
 
 FILE_ACCESS& file_access() {
-    static FILE_ACCESS state;
+    constinit static FILE_ACCESS state;
     return state;
 }
 

@@ -49,9 +49,11 @@ class FText {
 public:
     static constexpr std::size_t WIDTH = N;
 
-    FText() { std::fill(buf_, buf_ + N, ' '); }
-    FText(std::string_view s) { assign(s); }
-    FText(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
+    // constexpr, so that a process-wide table of texts is constant-initialised:
+    // its blanks lie in the program's data, in pages touched only when used.
+    constexpr FText() { std::fill(buf_, buf_ + N, ' '); }
+    constexpr FText(std::string_view s) { assign(s); }
+    constexpr FText(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
     FText(const std::string& s) { assign(s); }
     template <std::size_t M>
     FText(const FText<M>& o) { assign(o.view()); }
@@ -63,7 +65,7 @@ public:
     FText& operator=(const FText<M>& o) { assign(o.view()); return *this; }
 
     /// Cut to N characters or pad with blanks.
-    void assign(std::string_view s) {
+    constexpr void assign(std::string_view s) {
         const std::size_t n = std::min(s.size(), N);
         std::copy(s.data(), s.data() + n, buf_);
         std::fill(buf_ + n, buf_ + N, ' ');

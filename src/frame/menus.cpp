@@ -373,7 +373,7 @@ void show_help_text(std::int32_t record) {
 }  // namespace
 
 MENU_TABLES& menu_tables() {
-    static MENU_TABLES tables;
+    constinit static MENU_TABLES tables;
     return tables;
 }
 

@@ -9,7 +9,7 @@
 namespace kv {
 
 MESSAGE_TABLE& message_table() {
-    static MESSAGE_TABLE table;
+    constinit static MESSAGE_TABLE table;
     return table;
 }
 

@@ -11,7 +11,7 @@
 namespace kv {
 
 USER_VARIABLES& user_variables() {
-    static USER_VARIABLES store;
+    constinit static USER_VARIABLES store;
     return store;
 }
 

@@ -9,12 +9,13 @@ namespace kv {
 // that reach the store by name (a program that loads the library).
 [[gnu::used]] constexpr ACTIVE_SYSTEM& (*KEEP_ACTIVE_SYSTEM)() = active_system;
 
-ACTIVE_SYSTEM::ACTIVE_SYSTEM() {
-    SPECIES_DRIVING_VALUE.fill(999.0);
-    PHASE_LEAST_DRIVING_VALUE.fill(999.0);
-    COMPONENT_MOLAR_MASS.fill(-1.0);
-    PHASE_VOLUME_TABLE.fill(UNDEFINED_MARK);
-}
+constinit ACTIVE_SYSTEM ACTIVE_SYSTEM_INSTANCE{deferred_pages};
+
+namespace {
+// Before main and before any library call: nothing reads the active state
+// while the program's objects are being built.
+[[maybe_unused]] const bool ACTIVE_SYSTEM_PAGES_TAKEN = (ACTIVE_SYSTEM_INSTANCE.take_pages(), true);
+}  // namespace
 
 void reset_active_system() {
     ACTIVE_SYSTEM& a = active_system();

@@ -24,7 +24,20 @@ struct ACTIVE_SYSTEM {
     /// phase (per sublattice of a sublattice phase).
     static constexpr int MAX_VARIABLES = 2250;
 
-    ACTIVE_SYSTEM();
+    /// A new active state takes its page blocks at once; the process-wide
+    /// one is constant-initialised (deferred_pages) and takes them at start.
+    ACTIVE_SYSTEM() : ACTIVE_SYSTEM(deferred_pages) { take_pages(); }
+    constexpr explicit ACTIVE_SYSTEM(DeferredPages)
+        : STOICHIOMETRY(deferred_pages), STORED_RESTART(deferred_pages) {
+        SPECIES_DRIVING_VALUE.fill(999.0);
+        PHASE_LEAST_DRIVING_VALUE.fill(999.0);
+        COMPONENT_MOLAR_MASS.fill(-1.0);
+        PHASE_VOLUME_TABLE.fill(UNDEFINED_MARK);
+    }
+    void take_pages() {
+        STOICHIOMETRY.take_pages();
+        STORED_RESTART.take_pages();
+    }
 
     // --- built by the problem preparation ---------------------------------
     // Other names: NSP = NUMBER_OF_SPECIES, NPH = NUMBER_OF_PHASES, NROW =
@@ -114,7 +127,8 @@ struct ACTIVE_SYSTEM {
     /// Restart points stored with the system, carried over to the active
     /// species: their number and, per point, one value per active species.
     std::int32_t STORED_RESTART_COUNT = 0;
-    Array2<double, SYSTEM_DEFINITION::RESTART_POSITIONS, SYSTEM_DEFINITION::MAX_RESTART_POINTS>
+    /// In zero pages, as the system's own restart points.
+    PagedArray2<double, SYSTEM_DEFINITION::RESTART_POSITIONS, SYSTEM_DEFINITION::MAX_RESTART_POINTS>
         STORED_RESTART{};
 
     // --- results of the last calculation ----------------------------------
@@ -161,11 +175,11 @@ struct ACTIVE_SYSTEM {
     double ERRREL = UNDEFINED_MARK;
 };
 
-/// The one process-wide active state.
-inline ACTIVE_SYSTEM& active_system() {
-    static ACTIVE_SYSTEM instance;
-    return instance;
-}
+/// The one process-wide active state: constant-initialised, so that no
+/// constructor writes its 480 KB at the first use and a run touches only the
+/// pages it uses; its page blocks are taken when the program starts.
+extern constinit ACTIVE_SYSTEM ACTIVE_SYSTEM_INSTANCE;
+inline ACTIVE_SYSTEM& active_system() { return ACTIVE_SYSTEM_INSTANCE; }
 /// Rebuilds the active state in place with its static initial values.
 void reset_active_system();
 

@@ -11,14 +11,6 @@ namespace kv {
 // that reach the store by name (a program that loads the library).
 [[gnu::used]] constexpr CALCULATION_RESULTS& (*KEEP_CALCULATION_RESULTS)() = calculation_results;
 
-CALCULATION_RESULTS::CALCULATION_RESULTS() {
-    ROWCALC.fill(UNDEFINED_MARK);
-    RETRIEVED_G.fill(UNDEFINED_MARK);
-    RETRIEVED_P.fill(UNDEFINED_MARK);
-    RETRIEVED_V.fill(UNDEFINED_MARK);
-    RETRIEVED_T.fill(UNDEFINED_MARK);
-}
-
 void reset_calculation_results() {
     CALCULATION_RESULTS& r = calculation_results();
     std::destroy_at(&r);

@@ -35,7 +35,16 @@ struct CALCULATION_RESULTS {
     static constexpr int MAX_PHASES = ACTIVE_SYSTEM::MAX_PHASES;
     static constexpr int MAX_SPECIES = ACTIVE_SYSTEM::MAX_SPECIES;
 
-    CALCULATION_RESULTS();
+    // constexpr, so that the process-wide instance is constant-initialised:
+    // no constructor runs at its first use, and its pages are touched only
+    // where a run uses them.
+    constexpr CALCULATION_RESULTS() {
+        ROWCALC.fill(UNDEFINED_MARK);
+        RETRIEVED_G.fill(UNDEFINED_MARK);
+        RETRIEVED_P.fill(UNDEFINED_MARK);
+        RETRIEVED_V.fill(UNDEFINED_MARK);
+        RETRIEVED_T.fill(UNDEFINED_MARK);
+    }
 
     // --- selection of the results listing ---------------------------------
     /// 1 after stage 1, 2 after stage 2; 0 before any calculation.
@@ -137,7 +146,7 @@ struct CALCULATION_RESULTS {
 
 /// The one process-wide results record.
 inline CALCULATION_RESULTS& calculation_results() {
-    static CALCULATION_RESULTS instance;
+    constinit static CALCULATION_RESULTS instance;
     return instance;
 }
 /// Rebuilds it in place with its initial values.

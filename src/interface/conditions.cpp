@@ -16,13 +16,6 @@ namespace kv {
 // that reach the store by name (a program that loads the library).
 [[gnu::used]] constexpr CALCULATION_CONDITIONS& (*KEEP_CALCULATION_CONDITIONS)() = calculation_conditions;
 
-CALCULATION_CONDITIONS::CALCULATION_CONDITIONS() {
-    TEMPERATURE_LIST.fill(UNDEFINED_MARK);
-    PRESSURE_LIST.fill(UNDEFINED_MARK);
-    GAS_VOLUME_LIST.fill(UNDEFINED_MARK);
-    for (auto& group : GROUP_AMOUNT) group.fill(UNDEFINED_MARK);
-}
-
 void reset_calculation_conditions() {
     CALCULATION_CONDITIONS& c = calculation_conditions();
     std::destroy_at(&c);

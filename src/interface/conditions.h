@@ -22,7 +22,15 @@ struct CALCULATION_CONDITIONS {
     static constexpr int MAX_GROUP_COMPONENTS = SYSTEM_DEFINITION::MAX_COLUMNS;
     static constexpr int MAX_COMPONENT_SLOTS = SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS;
 
-    CALCULATION_CONDITIONS();
+    // constexpr, so that the process-wide instance is constant-initialised:
+    // no constructor runs at its first use, and its pages are touched only
+    // where a run uses them.
+    constexpr CALCULATION_CONDITIONS() {
+        TEMPERATURE_LIST.fill(UNDEFINED_MARK);
+        PRESSURE_LIST.fill(UNDEFINED_MARK);
+        GAS_VOLUME_LIST.fill(UNDEFINED_MARK);
+        for (auto& group : GROUP_AMOUNT) group.fill(UNDEFINED_MARK);
+    }
 
     // --- temperature ------------------------------------------------------
     /// K; the value the calculation uses.
@@ -147,7 +155,7 @@ struct CALCULATION_CONDITIONS {
 
 /// The one process-wide set of conditions.
 inline CALCULATION_CONDITIONS& calculation_conditions() {
-    static CALCULATION_CONDITIONS instance;
+    constinit static CALCULATION_CONDITIONS instance;
     return instance;
 }
 /// Rebuilds the conditions in place with their static initial values, and

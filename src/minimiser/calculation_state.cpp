@@ -38,7 +38,8 @@ void reset_calculation_for_new_system() {
     // result or a record with code 0 would otherwise apply to the new one.
     reset_reference_records();
     reset_reference_equilibria();
-    reference_list() = REFERENCE_LIST{};
+    static constexpr REFERENCE_LIST INITIAL_REFERENCE_LIST{};
+    restore_initial(reference_list(), INITIAL_REFERENCE_LIST);
     // An imposed driving force names a phase of the system it was set for.
     model_state().DF_ON = KV_FALSE;
     // The last result belongs to the system it was computed for.

@@ -20,7 +20,7 @@ PHASE_SET_CONSTRAINT_STATE& phase_set_constraint_state() {
 }
 
 LIQUIDUS_PHASE_SETS& liquidus_phase_sets() {
-    static LIQUIDUS_PHASE_SETS s;
+    constinit static LIQUIDUS_PHASE_SETS s;
     return s;
 }
 

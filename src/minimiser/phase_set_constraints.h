@@ -50,7 +50,10 @@ struct LIQUIDUS_PHASE_SETS {
     LOGICAL SECOND_SOLID = KV_FALSE, BOUNDARIES = KV_FALSE;
     Array1<std::int32_t, SYSTEM_DEFINITION::MAX_PHASES> KIND_INIT{};
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> KIND_ACT{};
-    LIQUIDUS_PHASE_SETS() {
+    // constexpr, so that the process-wide instance is constant-initialised:
+    // no constructor runs at its first use, and its pages are touched only
+    // where a run uses them.
+    constexpr LIQUIDUS_PHASE_SETS() {
         KIND_INIT.fill(2);
         KIND_ACT.fill(2);
     }

@@ -13,23 +13,14 @@
 
 namespace kv {
 
-REFERENCE_RECORDS::REFERENCE_RECORDS() {
-    COEF.fill(1.0);
-    COEF2.fill(1.0);
-    T.fill(UNDEFINED_MARK);
-    P.fill(UNDEFINED_MARK);
-    V.fill(UNDEFINED_MARK);
-}
-
 REFERENCE_RECORDS& reference_records() {
-    static REFERENCE_RECORDS r;
+    constinit static REFERENCE_RECORDS r;
     return r;
 }
 
 void reset_reference_records() {
-    REFERENCE_RECORDS& r = reference_records();
-    std::destroy_at(&r);
-    std::construct_at(&r);
+    static constexpr REFERENCE_RECORDS INITIAL{};
+    restore_initial(reference_records(), INITIAL);
 }
 
 namespace {

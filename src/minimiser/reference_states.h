@@ -22,7 +22,16 @@ namespace kv {
 /// moles of the component in one mole of it); three phase numbers.
 struct REFERENCE_RECORDS {
     static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS;
-    REFERENCE_RECORDS();
+    // constexpr, so that the process-wide instance is constant-initialised:
+    // no constructor runs at its first use, and its pages are touched only
+    // where a run uses them.
+    constexpr REFERENCE_RECORDS() {
+        COEF.fill(1.0);
+        COEF2.fill(1.0);
+        T.fill(UNDEFINED_MARK);
+        P.fill(UNDEFINED_MARK);
+        V.fill(UNDEFINED_MARK);
+    }
     Array1<std::int32_t, MAX_COMPONENTS> CODE{};
     Array1<double, MAX_COMPONENTS> G{}, T{}, P{}, V{};
     Array1<std::int32_t, MAX_COMPONENTS> SPECIES{}, SPECIES2{};

@@ -11,13 +11,8 @@ MODEL_STATE& model_state() {
     return state;
 }
 
-REFERENCE_LIST::REFERENCE_LIST() {
-    REF_NU.fill(1.0);
-    REF_NU2.fill(1.0);
-}
-
 REFERENCE_LIST& reference_list() {
-    static REFERENCE_LIST list;
+    constinit static REFERENCE_LIST list;
     return list;
 }
 

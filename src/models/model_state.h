@@ -106,7 +106,13 @@ MODEL_STATE& model_state();
 /// copies together, whenever it evaluates its unary data.
 struct REFERENCE_LIST {
     static constexpr int MAX_COMPONENTS = SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS;
-    REFERENCE_LIST();
+    // constexpr, so that the process-wide instance is constant-initialised:
+    // no constructor runs at its first use, and its pages are touched only
+    // where a run uses them.
+    constexpr REFERENCE_LIST() {
+        REF_NU.fill(1.0);
+        REF_NU2.fill(1.0);
+    }
     std::int32_t NREF = 0;
     Array1<std::int32_t, MAX_COMPONENTS> REF_PHASE{};
     Array1<std::int32_t, MAX_COMPONENTS> REF_SPECIES{};
