@@ -300,7 +300,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     MODEL04_DATA& d = model_data_store().MODEL04;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    MODEL_STATE& ms = model_state();
+    static MODEL_STATE& ms = model_state();  // taken once; a reset rebuilds it in its place
     ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
     const double t = model_temperature();
 

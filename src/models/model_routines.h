@@ -43,6 +43,7 @@
 
 #include "datafile/datafile_state.h"
 #include "models/model_state.h"
+#include "models/model_values_key.h"
 
 namespace kv {
 
@@ -175,8 +176,16 @@ inline ModelRequest model_routine_entry(int IOPT) {
 }
 
 /// True when the temperature T of the calculation differs from TEMP_LAST
-/// (an unordered comparison counts as a difference).
-inline bool temperature_changed(double t) { return !(t == model_state().TEMP_LAST); }
+/// (an unordered comparison counts as a difference) and the values kept are
+/// not those of the present state (adopt_kept_values, which then sets
+/// TEMP_LAST := T). The routine that asks is about to evaluate its values
+/// anew: the values key no longer holds.
+inline bool temperature_changed(double t) {
+    MODEL_STATE& ms = model_state();
+    if (t == ms.TEMP_LAST || adopt_kept_values(t)) return false;
+    ms.VALUES_KEY_VALID = false;
+    return true;
+}
 inline bool temperature_changed() { return temperature_changed(model_temperature()); }
 
 /// True when the phase's temperature-dependent data are evaluated now at the
