@@ -21,30 +21,7 @@ constexpr double JUNK = std::numeric_limits<double>::quiet_NaN();
 class DispatchSlices : public test::LoadedSystemTest {
 protected:
     /// GFECL with every output entry set to JUNK first.
-    static test::Evaluation junk_evaluation(int iopt, test::Reals n) {
-        test::Evaluation e = evaluate(iopt, n);  // the fractions and logs as the helper forms them
-        test::Reals x(n.size()), l(n.size());
-        const ACTIVE_SYSTEM& as = active_system();
-        int first = 0;
-        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
-            const int m = as.PHASE_SPECIES_COUNT(j);
-            double sum = 0.0;
-            for (int s = 0; s < m; ++s) sum += n[static_cast<std::size_t>(first + s)];
-            for (int s = 0; s < m; ++s) {
-                const auto i = static_cast<std::size_t>(first + s);
-                x[i] = sum > 0.0 ? n[i] / sum : 0.0;
-                l[i] = x[i] > 0.0 ? std::log(x[i]) : 0.0;
-            }
-            first += m;
-        }
-        e.mu.assign(n.size(), JUNK);
-        e.mu0.assign(n.size(), JUNK);
-        e.xlogco.assign(n.size(), JUNK);
-        GFECL(iopt, static_cast<int>(n.size()), test::out(n), test::out(x), test::out(l), e.g, test::out(e.mu),
-              test::out(e.mu0), test::out(e.xlogco));
-        e.gfail = datafile_state().GFAIL;
-        return e;
-    }
+    static test::Evaluation junk_evaluation(int iopt, const test::Reals& n) { return evaluate(iopt, n, {}, {}, JUNK); }
 };
 
 TEST_F(DispatchSlices, EveryEntryIsWrittenOrZero) {
