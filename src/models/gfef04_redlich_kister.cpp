@@ -304,7 +304,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
     const double t = model_temperature();
 
-    if (unary_data_due(kind, rq.request, t)) {
+    if (unary_data_due(ms, kind, rq.request, t)) {
         if (!refresh(rq, d, q, kind, NSPK, IFIRST, MU, MU0, XLOGCO)) return;
     } else if (!rq.taking_part) {
         return;
