@@ -30,6 +30,7 @@
 #include "models/mixture_viscosity.h"
 #include "models/model_routines.h"
 #include "models/model_work.h"
+#include "models/newer_solution_sums.h"
 #include "models/ogfef04_redlich_kister_body.h"
 #include "models/solution_sums.h"
 #include "models/temperature_function.h"
