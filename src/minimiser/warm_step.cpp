@@ -283,8 +283,7 @@ void end_warm_step_point(bool clean) {
     const int nsp = w.PREPARED.NSP, nph = phase_count();
     // The last result becomes the one before when this point is of its
     // system. LAST then equals PREPARED already; a point of another system
-    // takes its place, and the secant differences of the other system's
-    // trials are forgotten with it.
+    // takes its place.
     const bool same = prepared_same_as_last();
     w.BEFORE_KEPT = is_true(w.KEPT) && same ? KV_TRUE : KV_FALSE;
     if (is_true(w.BEFORE_KEPT)) {
@@ -293,7 +292,6 @@ void end_warm_step_point(bool clean) {
         copy_signature(w.PREPARED, w.LAST);
         signature_memo() = SignatureMemo{true, true};
         last_packed().clear();
-        w.MIXING.STORED = 0;
     }
     WARM_STEP_STATE::Result& last = w.last_result();
     current_conditions(last.CONDITIONS);
@@ -333,14 +331,11 @@ void resume_warm_start(const WarmStartPoint& point) {
         nrow > WARM_STEP_STATE::MAX_ROWS || v.size() != packed_length(nsp, nph, nrow) + static_cast<std::size_t>(nph) ||
         point.amount.size() != 2 * static_cast<std::size_t>(nsp))
         return;
-    // LAST takes the point's signature unless it holds it already. A point
-    // of another system: the secant differences of that system's trials are
-    // forgotten too.
+    // LAST takes the point's signature unless it holds it already.
     std::vector<std::int32_t>& packed = last_packed();
     if (packed.empty()) pack_last_signature();
     const std::size_t length = packed_length(nsp, nph, nrow);
     if (packed.size() != length || !std::equal(packed.begin(), packed.end(), v.begin())) {
-        w.MIXING.STORED = 0;
         signatures_changed();
         WARM_STEP_STATE::Signature& s = w.LAST;
         s.NSP = nsp;

@@ -428,6 +428,12 @@ TEST_F(WarmStep, AStepAfterALargerSystemSeesNoTraceOfIt) {
         return s;
     };
     set_warm_step_mode(WarmStepMode::ON);
+    // The reference is a process's second Pb-Sn step: in its first, the
+    // first trial's exit search of an absent phase takes 32 evaluations for
+    // 13 and its least driving value moves in the last bit, from state
+    // outside the warm step that no earlier calculation has left yet.
+    reset_warm_step();
+    step_pbsn(nullptr);
     reset_warm_step();
     const Stepped first = step_pbsn(nullptr);
     // The first point has no result to start from; nearly all others keep their trial.
@@ -461,6 +467,16 @@ TEST_F(WarmStep, AStepAfterALargerSystemSeesNoTraceOfIt) {
         EXPECT_EQ(smaller.signature[1], first.phases);
         EXPECT_EQ(smaller.amount.size(), 2 * static_cast<std::size_t>(first.species));
     }
+    // Another system of the same counts (Pb-Sn with its third phase
+    // dormant): nothing of it reaches the Pb-Sn step after it either.
+    load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+    SET_INIT_PHASE_CLASS(3, 0);
+    for (double t = 400.0; t <= 520.0 + 1e-9; t += 2.0) compute(t);
+    const Stepped after = step_pbsn(nullptr);
+    EXPECT_EQ(after.trials, first.trials);
+    std::size_t i = 0;
+    while (i < first.points.size() && after.points[i] == first.points[i]) ++i;
+    EXPECT_EQ(i, first.points.size()) << "after a system of the same size, " << 400.0 + 2.0 * i << " K";
 }
 
 // A kept result goes back as it was taken, and a list that does not hold
