@@ -40,12 +40,6 @@ const ACTIVE_SYSTEM& as() { return active_system(); }
 int species_count() { return std::clamp(as().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES); }
 int phase_count() { return std::clamp(as().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 int row_count() { return std::clamp(as().NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS); }
-int component_count() { return std::clamp(as().NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS); }
-/// The stage-2 variables: the species and at most five amount variables a phase.
-int variable_count() {
-    return std::clamp(std::max(as().NUMBER_OF_VARIABLES, species_count() + 5 * phase_count()), 0,
-                      ACTIVE_SYSTEM::MAX_VARIABLES);
-}
 
 template <class From, class To>
 void copy_range(const From& from, To& to, int n) {
@@ -121,6 +115,56 @@ bool same_signature(const WARM_STEP_STATE::Signature& a, const WARM_STEP_STATE::
            same(a.ROW_TYPE, b.ROW_TYPE, a.NROW);
 }
 
+/// Whether PREPARED and LAST are the same system, as found by the last
+/// comparison: valid until either changes (note_prepared_system,
+/// end_warm_step_point, resume_warm_start, reset_warm_step), so that a
+/// point compares them once, at its start, and its end reuses the answer.
+struct SignatureMemo {
+    bool valid = false, same = false;
+};
+SignatureMemo& signature_memo() {
+    static SignatureMemo m;
+    return m;
+}
+bool prepared_same_as_last() {
+    SignatureMemo& m = signature_memo();
+    if (!m.valid) {
+        const WARM_STEP_STATE& w = warm_step_state();
+        m.same = same_signature(w.PREPARED, w.LAST);
+        m.valid = true;
+    }
+    return m.same;
+}
+void signatures_changed() { signature_memo().valid = false; }
+
+/// The length of the used part of a signature as one list.
+std::size_t packed_length(std::int32_t nsp, std::int32_t nph, std::int32_t nrow) {
+    return static_cast<std::size_t>(4 + 4 * nph + 2 * nsp + nrow);
+}
+
+/// LAST's signature as one list (counts, the phase tables, the species
+/// tables, the row types), made when a mapper first keeps a result of it
+/// or taken from the list a result is resumed from; emptied whenever LAST
+/// is set otherwise.
+std::vector<std::int32_t>& last_packed() {
+    static std::vector<std::int32_t> v;
+    return v;
+}
+
+void pack_last_signature() {
+    const WARM_STEP_STATE::Signature& s = warm_step_state().LAST;
+    std::vector<std::int32_t>& v = last_packed();
+    const auto nsp = static_cast<std::size_t>(s.NSP), nph = static_cast<std::size_t>(s.NPH);
+    v.resize(packed_length(s.NSP, s.NPH, s.NROW));
+    std::int32_t* to = v.data();
+    const auto put = [&to](const std::int32_t* from, std::size_t n) { to = std::copy_n(from, n, to); };
+    const std::int32_t counts[4] = {s.NSP, s.NPH, s.NROW, s.NCOMP};
+    put(counts, 4);
+    for (const auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) put(a->data(), nph);
+    for (const auto* a : {&s.STATUS, &s.USABLE}) put(a->data(), nsp);
+    put(s.ROW_TYPE.data(), static_cast<std::size_t>(s.NROW));
+}
+
 /// A species of the prepared problem that may take part at this point.
 bool may_take_part(int i) {
     return i <= species_count() && as().SPECIES_USABLE(i) != 0 && warm_step_state().PREPARED.STATUS(i) > 0;
@@ -161,9 +205,11 @@ namespace {
 /// The conditions a result depends on: temperature, pressure and the row amounts.
 void current_conditions(Array1<double, WARM_STEP_STATE::MAX_CONDITIONS>& c) {
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const ACTIVE_SYSTEM& a = as();
     c(1) = cc.CALC_TEMPERATURE;
     c(2) = cc.CALC_PRESSURE;
-    for (int r = 1; r <= row_count(); ++r) c(2 + r) = as().ROW_AMOUNT(r);
+    const int nrow = row_count();
+    for (int r = 1; r <= nrow; ++r) c(2 + r) = a.ROW_AMOUNT(r);
 }
 
 /// The step S from the last result's conditions to this point's as a
@@ -173,14 +219,19 @@ void current_conditions(Array1<double, WARM_STEP_STATE::MAX_CONDITIONS>& c) {
 double step_along_the_line() {
     const WARM_STEP_STATE& w = warm_step_state();
     if (!is_true(w.BEFORE_KEPT)) return 0.0;
-    for (int k = 1; k <= phase_count(); ++k)
-        if ((w.PRESENT(k) != 0) != (w.PRESENT_BEFORE(k) != 0)) return 0.0;
-    Array1<double, WARM_STEP_STATE::MAX_CONDITIONS> now{};
-    current_conditions(now);
+    const WARM_STEP_STATE::Result &last = w.last_result(), &before = w.result_before();
+    const int nph = phase_count();
+    for (int k = 1; k <= nph; ++k)
+        if ((last.PRESENT(k) != 0) != (before.PRESENT(k) != 0)) return 0.0;
+    // This point's conditions in the order of current_conditions, read in
+    // place (no table of the largest system's size is filled per point).
+    const CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const ACTIVE_SYSTEM& a = as();
     const int n = 2 + row_count();
     double d0d0 = 0.0, d0d1 = 0.0, d1d1 = 0.0;
     for (int i = 1; i <= n; ++i) {
-        const double d0 = w.CONDITIONS(i) - w.CONDITIONS_BEFORE(i), d1 = now(i) - w.CONDITIONS(i);
+        const double now = i == 1 ? cc.CALC_TEMPERATURE : i == 2 ? cc.CALC_PRESSURE : a.ROW_AMOUNT(i - 2);
+        const double d0 = last.CONDITIONS(i) - before.CONDITIONS(i), d1 = now - last.CONDITIONS(i);
         d0d0 += d0 * d0;
         d0d1 += d0 * d1;
         d1d1 += d1 * d1;
@@ -210,14 +261,16 @@ void reset_warm_step() {
     w.PREPARED.NSP = w.LAST.NSP = 0;
     w.MIXING.STORED = 0;
     w.TRIALS = w.KEPT_TRIALS = w.FALLEN_BACK = 0;
+    signatures_changed();
+    last_packed().clear();
 }
 
-void note_prepared_system() { take_signature(warm_step_state().PREPARED); }
-
-bool same_system_as_last() {
-    const WARM_STEP_STATE& w = warm_step_state();
-    return is_true(w.KEPT) && same_signature(w.PREPARED, w.LAST);
+void note_prepared_system() {
+    take_signature(warm_step_state().PREPARED);
+    signatures_changed();
 }
+
+bool same_system_as_last() { return is_true(warm_step_state().KEPT) && prepared_same_as_last(); }
 
 void end_warm_step_point(bool clean) {
     WARM_STEP_STATE& w = warm_step_state();
@@ -227,18 +280,23 @@ void end_warm_step_point(bool clean) {
     }
     const ACTIVE_SYSTEM& a = as();
     const LEAST_COMPOSITIONS& known = least_compositions();
-    const int nsp = species_count(), nph = phase_count();
-    // The last result becomes the one before when this point is of its system.
-    w.BEFORE_KEPT = is_true(w.KEPT) && same_signature(w.PREPARED, w.LAST) ? KV_TRUE : KV_FALSE;
+    const int nsp = w.PREPARED.NSP, nph = phase_count();
+    // The last result becomes the one before when this point is of its
+    // system. LAST then equals PREPARED already; a point of another system
+    // takes its place.
+    const bool same = prepared_same_as_last();
+    w.BEFORE_KEPT = is_true(w.KEPT) && same ? KV_TRUE : KV_FALSE;
     if (is_true(w.BEFORE_KEPT)) {
-        copy_range(w.AMOUNT, w.AMOUNT_BEFORE, nsp);
-        copy_range(w.CONDITIONS, w.CONDITIONS_BEFORE, 2 + row_count());
-        copy_range(w.PRESENT, w.PRESENT_BEFORE, nph);
+        w.LAST_RESULT = 1 - w.LAST_RESULT;
+    } else if (!same) {
+        copy_signature(w.PREPARED, w.LAST);
+        signature_memo() = SignatureMemo{true, true};
+        last_packed().clear();
     }
-    current_conditions(w.CONDITIONS);
-    copy_range(a.PHASE_PRESENT, w.PRESENT, nph);
-    copy_signature(w.PREPARED, w.LAST);
-    copy_range(a.SPECIES_AMOUNT, w.AMOUNT, nsp);
+    WARM_STEP_STATE::Result& last = w.last_result();
+    current_conditions(last.CONDITIONS);
+    copy_range(a.PHASE_PRESENT, last.PRESENT, nph);
+    copy_range(a.SPECIES_AMOUNT, last.AMOUNT, nsp);
     copy_range(known.FRACTIONS, w.LEAST_FRACTIONS, nsp);
     copy_range(known.FOUND, w.LEAST_FOUND, nph);
     copy_range(known.PREVIOUS, w.LEAST_PREVIOUS, nsp);
@@ -246,62 +304,60 @@ void end_warm_step_point(bool clean) {
     w.KEPT = KV_TRUE;
 }
 
-namespace {
-
-/// The used part of a signature as one list, and back.
-void pack_signature(const WARM_STEP_STATE::Signature& s, std::vector<std::int32_t>& v) {
-    v.clear();
-    v.reserve(static_cast<std::size_t>(4 + 4 * s.NPH + 2 * s.NSP + s.NROW));
-    v.insert(v.end(), {s.NSP, s.NPH, s.NROW, s.NCOMP});
-    for (const auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) v.insert(v.end(), a->data(), a->data() + s.NPH);
-    for (const auto* a : {&s.STATUS, &s.USABLE}) v.insert(v.end(), a->data(), a->data() + s.NSP);
-    v.insert(v.end(), s.ROW_TYPE.data(), s.ROW_TYPE.data() + s.NROW);
-}
-
-bool unpack_signature(const std::vector<std::int32_t>& v, WARM_STEP_STATE::Signature& s) {
-    if (v.size() < 4) return false;
-    const std::int32_t nsp = v[0], nph = v[1], nrow = v[2];
-    if (nsp < 0 || nsp > WARM_STEP_STATE::MAX_SPECIES || nph < 0 || nph > WARM_STEP_STATE::MAX_PHASES || nrow < 0 ||
-        nrow > WARM_STEP_STATE::MAX_ROWS || v.size() != static_cast<std::size_t>(4 + 4 * nph + 2 * nsp + nrow))
-        return false;
-    s.NSP = nsp;
-    s.NPH = nph;
-    s.NROW = nrow;
-    s.NCOMP = v[3];
-    auto at = v.begin() + 4;
-    const auto take = [&](std::int32_t* to, std::int32_t n) {
-        std::copy_n(at, n, to);
-        at += n;
-    };
-    for (auto* a : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) take(a->data(), nph);
-    for (auto* a : {&s.STATUS, &s.USABLE}) take(a->data(), nsp);
-    take(s.ROW_TYPE.data(), nrow);
-    return true;
-}
-
-}  // namespace
-
 bool keep_warm_start(WarmStartPoint& point) {
     const WARM_STEP_STATE& w = warm_step_state();
-    point = WarmStartPoint{};
+    // Emptied, not rebuilt: a point kept again keeps its lists' capacity.
+    point.signature.clear();
+    point.amount.clear();
     if (!is_true(w.KEPT)) return false;
-    pack_signature(w.LAST, point.signature);
-    point.amount.assign(w.AMOUNT.data(), w.AMOUNT.data() + w.LAST.NSP);
-    point.least_fractions.assign(w.LEAST_FRACTIONS.data(), w.LEAST_FRACTIONS.data() + w.LAST.NSP);
-    point.least_found.assign(w.LEAST_FOUND.data(), w.LEAST_FOUND.data() + w.LAST.NPH);
+    const std::size_t nsp = static_cast<std::size_t>(w.LAST.NSP), nph = static_cast<std::size_t>(w.LAST.NPH);
+    const std::vector<std::int32_t>& packed = last_packed();
+    if (packed.empty()) pack_last_signature();
+    point.signature.resize(packed.size() + nph);
+    std::copy_n(w.LEAST_FOUND.data(), nph, std::copy(packed.begin(), packed.end(), point.signature.data()));
+    point.amount.resize(2 * nsp);
+    std::copy_n(w.last_result().AMOUNT.data(), nsp, point.amount.data());
+    std::copy_n(w.LEAST_FRACTIONS.data(), nsp, point.amount.data() + nsp);
     return true;
 }
 
 void resume_warm_start(const WarmStartPoint& point) {
     WARM_STEP_STATE& w = warm_step_state();
     w.KEPT = KV_FALSE;
-    if (!unpack_signature(point.signature, w.LAST)) return;
-    const auto nsp = static_cast<std::size_t>(w.LAST.NSP), nph = static_cast<std::size_t>(w.LAST.NPH);
-    if (point.amount.size() != nsp || point.least_fractions.size() != nsp || point.least_found.size() != nph) return;
-    std::copy(point.amount.begin(), point.amount.end(), w.AMOUNT.data());
-    std::copy(point.least_fractions.begin(), point.least_fractions.end(), w.LEAST_FRACTIONS.data());
-    std::copy(point.least_found.begin(), point.least_found.end(), w.LEAST_FOUND.data());
-    w.LEAST_PREVIOUS_FOUND.fill(0);  // the point before the last is not this one's neighbour
+    const std::vector<std::int32_t>& v = point.signature;
+    if (v.size() < 4) return;
+    const std::int32_t nsp = v[0], nph = v[1], nrow = v[2];
+    if (nsp < 0 || nsp > WARM_STEP_STATE::MAX_SPECIES || nph < 0 || nph > WARM_STEP_STATE::MAX_PHASES || nrow < 0 ||
+        nrow > WARM_STEP_STATE::MAX_ROWS || v.size() != packed_length(nsp, nph, nrow) + static_cast<std::size_t>(nph) ||
+        point.amount.size() != 2 * static_cast<std::size_t>(nsp))
+        return;
+    // LAST takes the point's signature unless it holds it already.
+    std::vector<std::int32_t>& packed = last_packed();
+    if (packed.empty()) pack_last_signature();
+    const std::size_t length = packed_length(nsp, nph, nrow);
+    if (packed.size() != length || !std::equal(packed.begin(), packed.end(), v.begin())) {
+        signatures_changed();
+        WARM_STEP_STATE::Signature& s = w.LAST;
+        s.NSP = nsp;
+        s.NPH = nph;
+        s.NROW = nrow;
+        s.NCOMP = v[3];
+        const std::int32_t* at = v.data() + 4;
+        const auto take = [&at](std::int32_t* to, std::int32_t n) {
+            std::copy_n(at, n, to);
+            at += n;
+        };
+        for (auto* t : {&s.PHASE, &s.MODEL, &s.KIND, &s.IN_PLAY}) take(t->data(), nph);
+        for (auto* t : {&s.STATUS, &s.USABLE}) take(t->data(), nsp);
+        take(s.ROW_TYPE.data(), nrow);
+        packed.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    std::copy_n(v.data() + length, nph, w.LEAST_FOUND.data());
+    std::copy_n(point.amount.data(), nsp, w.last_result().AMOUNT.data());
+    std::copy_n(point.amount.data() + nsp, nsp, w.LEAST_FRACTIONS.data());
+    // The point before the last is not this one's neighbour: none of the
+    // phases of this system has a previous least composition.
+    std::fill_n(w.LEAST_PREVIOUS_FOUND.data(), nph, 0);
     w.BEFORE_KEPT = KV_FALSE;
     w.KEPT = KV_TRUE;
 }
@@ -326,11 +382,12 @@ void exchange_trial_state(bool keep) {
     TrialSnapshot& s = snapshot();
     ACTIVE_SYSTEM& a = active_system();
     if (keep) {
-        s.nsp = species_count();
-        s.nph = phase_count();
-        s.nrow = row_count();
-        s.ncomp = component_count();
-        s.nvar = variable_count();
+        s.nsp = std::clamp(a.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES);
+        s.nph = std::clamp(a.NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+        s.nrow = std::clamp(a.NUMBER_OF_ROWS, 0, ACTIVE_SYSTEM::MAX_ROWS);
+        s.ncomp = std::clamp(a.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_COMPONENTS);
+        // The stage-2 variables: the species and at most five amount variables a phase.
+        s.nvar = std::clamp(std::max(a.NUMBER_OF_VARIABLES, s.nsp + 5 * s.nph), 0, ACTIVE_SYSTEM::MAX_VARIABLES);
     }
     exchange_range(keep, a.SPECIES_AMOUNT, s.amount, s.nsp);
     exchange_range(keep, a.SPECIES_MOLE_FRACTION, s.fraction, s.nsp);
@@ -396,6 +453,7 @@ void restore_state_before_trial() {
 
 void start_trial_from_last_result(bool KEEP_AMOUNTS) {
     const WARM_STEP_STATE& w = warm_step_state();
+    const WARM_STEP_STATE::Result &last = w.last_result(), &before = w.result_before();
     ACTIVE_SYSTEM& a = active_system();
     LEAST_COMPOSITIONS& known = least_compositions();
     const int nsp = species_count(), nph = phase_count();
@@ -407,9 +465,9 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
         // (a species that appears or vanishes) is no line to go on along.
         const double s = step_along_the_line();
         for (int i = 1; i <= nsp; ++i) {
-            double n = a.SPECIES_IN_PLAY(i) == 1 ? w.AMOUNT(i) : 0.0;
-            if (s > 0.0 && n > 0.0 && w.AMOUNT_BEFORE(i) > 0.0) {
-                const double change = s * std::log(n / w.AMOUNT_BEFORE(i));
+            double n = a.SPECIES_IN_PLAY(i) == 1 ? last.AMOUNT(i) : 0.0;
+            if (s > 0.0 && n > 0.0 && before.AMOUNT(i) > 0.0) {
+                const double change = s * std::log(n / before.AMOUNT(i));
                 if (std::fabs(change) <= 1.0) n *= std::exp(change);
             }
             a.SPECIES_AMOUNT(i) = n;

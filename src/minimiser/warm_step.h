@@ -50,24 +50,32 @@ struct WARM_STEP_STATE {
         Array1<std::int32_t, MAX_ROWS> ROW_TYPE{};
     };
     Signature PREPARED, LAST;
-    /// LAST holds a result: its species amounts (mol) and the least
-    /// compositions of its absent phases (as LEAST_COMPOSITIONS).
+    /// LAST holds a result: its species amounts (mol, in last_result()) and
+    /// the least compositions of its absent phases (as LEAST_COMPOSITIONS).
     LOGICAL KEPT = KV_FALSE;
-    Array1<double, MAX_SPECIES> AMOUNT{};
     Array1<double, MAX_SPECIES> LEAST_FRACTIONS{};
     Array1<std::int32_t, MAX_PHASES> LEAST_FOUND{};
     /// The same of the point before (LEAST_COMPOSITIONS.PREVIOUS).
     Array1<double, MAX_SPECIES> LEAST_PREVIOUS{};
     Array1<std::int32_t, MAX_PHASES> LEAST_PREVIOUS_FOUND{};
-    /// The conditions of the last result (temperature, pressure, the row
-    /// amounts) and its present phases; BEFORE_KEPT when the point before it
-    /// ended clean too, of the same system, with its amounts, conditions and
-    /// present phases in the *_BEFORE tables.
+    /// A result's conditions (temperature, pressure, the row amounts), its
+    /// present phases and its species amounts.
     static constexpr int MAX_CONDITIONS = 2 + MAX_ROWS;
-    Array1<double, MAX_CONDITIONS> CONDITIONS{}, CONDITIONS_BEFORE{};
-    Array1<std::int32_t, MAX_PHASES> PRESENT{}, PRESENT_BEFORE{};
-    Array1<double, MAX_SPECIES> AMOUNT_BEFORE{};
+    struct Result {
+        Array1<double, MAX_CONDITIONS> CONDITIONS{};
+        Array1<std::int32_t, MAX_PHASES> PRESENT{};
+        Array1<double, MAX_SPECIES> AMOUNT{};
+    };
+    /// The last result is RESULTS[LAST_RESULT]; BEFORE_KEPT when the point
+    /// before it ended clean too, of the same system, in the other one. A
+    /// new result of the same system takes the place of the one before, so
+    /// that the last becomes the one before without a copy.
+    Result RESULTS[2]{};
+    int LAST_RESULT = 0;
     LOGICAL BEFORE_KEPT = KV_FALSE;
+    Result& last_result() { return RESULTS[LAST_RESULT]; }
+    const Result& last_result() const { return RESULTS[LAST_RESULT]; }
+    const Result& result_before() const { return RESULTS[1 - LAST_RESULT]; }
     /// The secant differences of the acceleration of a warm trial's
     /// non-ideality iteration (stage2_iteration.cpp), kept from the last
     /// trial that converged with differences well above rounding, for the
@@ -100,12 +108,14 @@ void end_warm_step_point(bool clean);
 
 /// A kept result that a caller may make the last one again later: a mapper
 /// whose next point lies beside an earlier point rather than the last one
-/// (the probes of a ternary section). The used part of the signature, the
-/// amounts and the least compositions, as end_warm_step_point keeps them.
+/// (the probes of a ternary section). As end_warm_step_point keeps them, in
+/// two lists (two allocations a kept point): SIGNATURE the used part of the
+/// signature followed by the phases' least-composition flags, AMOUNT the
+/// species amounts followed by the least compositions. Both are empty when
+/// no result was kept.
 struct WarmStartPoint {
     std::vector<std::int32_t> signature;
-    std::vector<double> amount, least_fractions;
-    std::vector<std::int32_t> least_found;
+    std::vector<double> amount;
 };
 /// Copies the last kept result into POINT; false (POINT emptied) when there is none.
 bool keep_warm_start(WarmStartPoint& point);

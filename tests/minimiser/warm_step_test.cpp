@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -390,6 +391,153 @@ TEST_F(WarmStep, AnInterruptDuringTheTrialEndsThePoint) {
         EXPECT_FALSE(is_true(command_state().ABORT_FLAG.load()));
         EXPECT_FALSE(is_true(warm_step_state().KEPT));
         command_state().ABORT_FLAG = KV_FALSE;
+    }
+}
+
+// The warm step keeps its copies by the size of the system in play. A step
+// of the smaller Pb-Sn system after a step of Pb-Sn-Bi (more species and
+// phases), with or without a kept Pb-Sn-Bi result made the last one again
+// as a mapper does, gives every point the result of a Pb-Sn step made first,
+// bit for bit, with the same trials: nothing of the larger system's copies
+// reaches it. The loads here keep the warm step's state (no load resets).
+TEST_F(WarmStep, AStepAfterALargerSystemSeesNoTraceOfIt) {
+    const auto bits = [](const std::vector<double>& v) {
+        std::vector<std::uint64_t> b(v.size());
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+        return b;
+    };
+    struct Stepped {
+        std::vector<std::vector<std::uint64_t>> points;
+        long trials = 0, kept = 0;
+        int species = 0, phases = 0;
+    };
+    const auto step_pbsn = [&](const WarmStartPoint* resume) {
+        load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+        if (resume != nullptr) resume_warm_start(*resume);
+        const WARM_STEP_STATE& w = warm_step_state();
+        const long trials = w.TRIALS, kept = w.KEPT_TRIALS;
+        Stepped s;
+        for (double t = 400.0; t <= 520.0 + 1e-9; t += 2.0) {
+            compute(t);
+            s.points.push_back(bits(everything()));
+        }
+        s.species = active_system().NUMBER_OF_SPECIES;
+        s.phases = active_system().NUMBER_OF_PHASES;
+        s.trials = w.TRIALS - trials;
+        s.kept = w.KEPT_TRIALS - kept;
+        return s;
+    };
+    set_warm_step_mode(WarmStepMode::ON);
+    // The reference is a process's second Pb-Sn step: in its first, the
+    // first trial's exit search of an absent phase takes 32 evaluations for
+    // 13 and its least driving value moves in the last bit, from state
+    // outside the warm step that no earlier calculation has left yet.
+    reset_warm_step();
+    step_pbsn(nullptr);
+    reset_warm_step();
+    const Stepped first = step_pbsn(nullptr);
+    // The first point has no result to start from; nearly all others keep their trial.
+    EXPECT_EQ(first.trials, static_cast<long>(first.points.size()) - 1);
+    EXPECT_GE(first.kept, first.trials * 3 / 4);
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "a kept Pb-Sn-Bi result made the last one" : "after the Pb-Sn-Bi step");
+        load_system("minimiser/data/pbsnbi.mpi", 390.0, {0.3, 0.4, 0.3});
+        const long kept_before = warm_step_state().KEPT_TRIALS;
+        for (double t = 390.0; t <= 420.0 + 1e-9; t += 1.0) {
+            compute(t);
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0) << t;
+        }
+        ASSERT_GT(warm_step_state().KEPT_TRIALS - kept_before, 20);
+        ASSERT_GT(active_system().NUMBER_OF_SPECIES, first.species);
+        ASSERT_GE(active_system().NUMBER_OF_PHASES, first.phases);
+        WarmStartPoint larger;
+        ASSERT_TRUE(keep_warm_start(larger));
+        const Stepped after = step_pbsn(resumed ? &larger : nullptr);
+        EXPECT_EQ(after.trials, first.trials);
+        EXPECT_EQ(after.kept, first.kept);
+        ASSERT_EQ(after.points.size(), first.points.size());
+        std::size_t i = 0;
+        while (i < first.points.size() && after.points[i] == first.points[i]) ++i;
+        EXPECT_EQ(i, first.points.size()) << "the first point that differs, " << 400.0 + 2.0 * i << " K";
+        // What a mapper keeps now is the Pb-Sn result, not the larger one.
+        WarmStartPoint smaller;
+        ASSERT_TRUE(keep_warm_start(smaller));
+        ASSERT_GE(smaller.signature.size(), 4u);
+        EXPECT_EQ(smaller.signature[0], first.species);
+        EXPECT_EQ(smaller.signature[1], first.phases);
+        EXPECT_EQ(smaller.amount.size(), 2 * static_cast<std::size_t>(first.species));
+    }
+    // Another system of the same counts (Pb-Sn with its third phase
+    // dormant): nothing of it reaches the Pb-Sn step after it either.
+    load_system("minimiser/data/pbsn.mpi", 400.0, {0.8, 0.2});
+    SET_INIT_PHASE_CLASS(3, 0);
+    for (double t = 400.0; t <= 520.0 + 1e-9; t += 2.0) compute(t);
+    const Stepped after = step_pbsn(nullptr);
+    EXPECT_EQ(after.trials, first.trials);
+    std::size_t i = 0;
+    while (i < first.points.size() && after.points[i] == first.points[i]) ++i;
+    EXPECT_EQ(i, first.points.size()) << "after a system of the same size, " << 400.0 + 2.0 * i << " K";
+}
+
+// A kept result goes back as it was taken, and a list that does not hold
+// one (damaged, of another length, or empty) leaves no result to start from.
+TEST_F(WarmStep, AKeptStartGoesBackWholeAndADamagedOneIsRefused) {
+    load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.3, 0.4, 0.3});
+    reset_warm_step();
+    set_warm_step_mode(WarmStepMode::ON);
+    WarmStartPoint none;
+    none.amount = {1.0};
+    EXPECT_FALSE(keep_warm_start(none));
+    EXPECT_TRUE(none.signature.empty() && none.amount.empty());
+    compute(400.0);
+    compute(401.0);
+    WarmStartPoint kept;
+    ASSERT_TRUE(keep_warm_start(kept));
+    const ACTIVE_SYSTEM& as = active_system();
+    const auto nsp = static_cast<std::size_t>(as.NUMBER_OF_SPECIES), nph = static_cast<std::size_t>(as.NUMBER_OF_PHASES);
+    ASSERT_EQ(kept.amount.size(), 2 * nsp);
+    for (std::size_t i = 0; i < nsp; ++i) EXPECT_EQ(kept.amount[i], as.SPECIES_AMOUNT(static_cast<int>(i) + 1)) << i;
+    ASSERT_EQ(kept.signature.size(), 4 + 5 * nph + 2 * nsp + static_cast<std::size_t>(as.NUMBER_OF_ROWS));
+    EXPECT_EQ(kept.signature[0], as.NUMBER_OF_SPECIES);
+    EXPECT_EQ(kept.signature[1], as.NUMBER_OF_PHASES);
+    // Kept again into the same lists: the same contents, no new room.
+    const std::int32_t* room = kept.signature.data();
+    WarmStartPoint again = kept;
+    ASSERT_TRUE(keep_warm_start(kept));
+    EXPECT_EQ(kept.signature.data(), room);
+    EXPECT_EQ(kept.signature, again.signature);
+    EXPECT_EQ(kept.amount, again.amount);
+    // Made the last result and kept once more: the same lists.
+    resume_warm_start(kept);
+    EXPECT_TRUE(is_true(warm_step_state().KEPT));
+    WarmStartPoint back;
+    ASSERT_TRUE(keep_warm_start(back));
+    EXPECT_EQ(back.signature, kept.signature);
+    EXPECT_EQ(back.amount, kept.amount);
+    struct Damage {
+        const char* what;
+        void (*apply)(WarmStartPoint&);
+    };
+    const Damage damages[] = {
+        {"empty", [](WarmStartPoint& p) { p = WarmStartPoint{}; }},
+        {"a species count beyond the list", [](WarmStartPoint& p) { p.signature[0] += 1; }},
+        {"a negative phase count", [](WarmStartPoint& p) { p.signature[1] = -1; }},
+        {"a row count beyond the limit", [](WarmStartPoint& p) { p.signature[2] = WARM_STEP_STATE::MAX_ROWS + 1; }},
+        {"a signature cut short", [](WarmStartPoint& p) { p.signature.pop_back(); }},
+        {"an amount missing", [](WarmStartPoint& p) { p.amount.pop_back(); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        WarmStartPoint p = kept;
+        d.apply(p);
+        resume_warm_start(p);
+        EXPECT_FALSE(is_true(warm_step_state().KEPT));
+        // The next point runs without a trial.
+        const long trials = warm_step_state().TRIALS;
+        compute(402.0);
+        EXPECT_EQ(warm_step_state().TRIALS, trials);
+        resume_warm_start(kept);
+        ASSERT_TRUE(is_true(warm_step_state().KEPT));
     }
 }
 
