@@ -28,6 +28,7 @@ void set_addition(int B, double VALUE) {
     const std::size_t b = static_cast<std::size_t>(B);
     parameter_additions().VALUE(b) = VALUE;
     tag_store().TAG_SHIFT(b) = VALUE;
+    parameters_changed();
 }
 
 void clear_additions() {
@@ -38,6 +39,7 @@ void install_additions() {
     TAGGED_PARAMETER_STORE& t = tag_store();
     for (int b = 1; b <= parameter_count(); ++b)
         t.TAG_SHIFT(static_cast<std::size_t>(b)) = parameter_additions().VALUE(static_cast<std::size_t>(b));
+    parameters_changed();
 }
 
 int tag_count() { return committed_parameter_count(); }

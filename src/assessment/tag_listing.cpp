@@ -49,6 +49,7 @@ void TAGLIST(int unit) {
                 both(unit, "     Magnetic constant = undefined");
         }
         t.TAG_SHIFT(i) = 0.0;
+        parameters_changed();
         blank(unit);
         both(unit, write_record("(I5,1X,A50,1X,A20,1X,A20)", {k, t.TAG_NAME(i), t.TAG_FORM(i), t.TAG_TERM(i)}));
         if (t.TAG_POWER(i) != 0.0) both(unit, write_record("(A,1P,E16.8)", {"      power = ", t.TAG_POWER(i)}));

@@ -62,6 +62,7 @@ bool register_unary_group(int n) {
 }
 
 void reset_reader_tables() {
+    parameters_changed();
     TAGGED_PARAMETER_STORE& t = tag_store();
     t.TAG_COUNT = 1;
     t.NUMBER_OF_TAGS = 0;

@@ -162,6 +162,22 @@ READER_LISTS& reader_lists();
 /// Empties the tables for a new system: the tag count 1, every unary entry's
 /// source "UNKNOWN" and limits undefined, the group sizes 0, the lists empty.
 /// The tag columns themselves are kept (they are overwritten as read).
+/// Counts as a change of the parameters (a new system follows).
 void reset_reader_tables();
+
+/// The count of changes of the stored parameters and functions: the model
+/// data store as the readers fill it and the assessment's increments
+/// TAG_SHIFT. Values that the model routines keep for a temperature are
+/// current only for the count they were evaluated at. It only rises (a store
+/// put back after a failed read is a change too) and lives outside the
+/// stores, which a load copies and puts back whole.
+inline std::uint64_t& parameter_generation_count() {
+    static std::uint64_t count = 0;
+    return count;
+}
+inline std::uint64_t parameter_generation() { return parameter_generation_count(); }
+/// Every writer of the model data store's parameters or of TAG_SHIFT calls
+/// this once it has written (or before a read that writes them).
+inline void parameters_changed() { ++parameter_generation_count(); }
 
 }  // namespace kv

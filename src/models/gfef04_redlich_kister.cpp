@@ -30,6 +30,7 @@
 #include "models/mixture_viscosity.h"
 #include "models/model_routines.h"
 #include "models/model_work.h"
+#include "models/newer_solution_sums.h"
 #include "models/ogfef04_redlich_kister_body.h"
 #include "models/solution_sums.h"
 #include "models/temperature_function.h"
@@ -300,11 +301,11 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     MODEL04_DATA& d = model_data_store().MODEL04;
     const int q = NIFTK;
     if (q < 1 || q > static_cast<int>(d.L1.records())) return model_routine_failed(ARRAY_SIZE_FAILURE);
-    MODEL_STATE& ms = model_state();
+    static MODEL_STATE& ms = model_state();  // taken once; a reset rebuilds it in its place
     ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
     const double t = model_temperature();
 
-    if (unary_data_due(kind, rq.request, t)) {
+    if (unary_data_due(ms, kind, rq.request, t)) {
         if (!refresh(rq, d, q, kind, NSPK, IFIRST, MU, MU0, XLOGCO)) return;
     } else if (!rq.taking_part) {
         return;

@@ -223,7 +223,8 @@ void GFEF5(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     NTDEPK -= 10;
     MODEL05_DATA& m = model_data_store().MODEL05;
     const double t = model_temperature();
-    if (unary_data_due(NTDEPK, req.request, t)) {
+    static MODEL_STATE& ms = model_state();  // taken once; a reset rebuilds it in its place
+    if (unary_data_due(ms, NTDEPK, req.request, t)) {
         // The evaluators take the assessment's increments from the phase's first tag.
         DATAFILE_STATE& ds = datafile_state();
         TAGGED_PARAMETER_STORE& tags = tag_store();

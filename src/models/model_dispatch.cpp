@@ -5,6 +5,7 @@
 #include "interface/active_state.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "models/model_values_key.h"
 
 namespace kv {
 
@@ -21,13 +22,6 @@ struct ABSENT_PHASE_VECTORS {
 ABSENT_PHASE_VECTORS& absent_phase_vectors() {
     static ABSENT_PHASE_VECTORS v;
     return v;
-}
-
-/// The copies a taking part phase of CLASS is evaluated as: 1 for a
-/// positive class, 1 - class for -1 .. -10, -class - 9 below -10.
-int copies_of(int cls) {
-    if (cls > 0) return 1;
-    return cls >= -10 ? 1 - cls : -cls - 9;
 }
 
 }  // namespace
@@ -57,9 +51,17 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
            SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
     const SYSTEM_DEFINITION& sd = system_definition();
     ACTIVE_SYSTEM& as = active_system();
-    MODEL_STATE& ms = model_state();
+    static MODEL_STATE& ms = model_state();
     DATAFILE_STATE& ds = datafile_state();
     const double t = model_temperature();
+    // A pass at a temperature other than TEMP_LAST, or after a change of the
+    // parameters, evaluates every phase's values anew, unless nothing they
+    // rest on changed since the last one did.
+    const double temp_before = ms.TEMP_LAST;
+    note_parameter_changes(ms);
+    const bool refreshing = !(t == ms.TEMP_LAST) && !adopt_kept_values(t) &&
+                            (IOPT == 0 || IOPT == 1 || IOPT == 2 || IOPT == IOPT_UNARY_VALUES);
+    if (refreshing) begin_values_pass();
     const bool store = IOPT == 0 || IOPT == 2;
     const bool trace = sd.DEFAULT_PRINT_LEVEL > 1 && temperature_changed();
     const bool shifts = is_true(ms.DF_ON);
@@ -70,60 +72,49 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     ABSENT_PHASE_VECTORS& v = absent_phase_vectors();
     const SpeciesVector a_amount = pool_of(v.AMOUNT), a_xfrac = pool_of(v.XFRAC), a_xlog = pool_of(v.XLOG),
                         a_mu = pool_of(v.MU), a_mu0 = pool_of(v.MU0), a_xlogco = pool_of(v.XLOGCO);
-    int j = 1;           // active phase
-    int ifirst = 1;      // active species
-    int as_read = 1;     // species as read
-    for (int k = 1; k <= sd.NUMBER_OF_PHASES; ++k) {
-        ds.IPHASE_CUR = k;
-        const int cls = sd.PHASE_CLASS(k);
-        const int nspk_read = sd.PHASE_SPECIES_COUNT(k);
-        const bool entry = j <= ACTIVE_SYSTEM::MAX_PHASES;
-        if (cls == 0 || !entry || as.PHASE_IN_PLAY(j) == 0) {
+    auto call = [&](const PassCall& c) __attribute__((always_inline)) {
+        ds.IPHASE_CUR = c.phase;
+        if (refreshing) values_pass_call(c);
+        ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
+        int ntdepk = c.layout;
+        double g = 0.0;
+        if (!c.taking_part) {
             // Not taking part: the refresh when due and the reference energies.
-            ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
-            int ntdepk = sd.PHASE_DATA_FORMAT_TYPE(k);
-            double g = 0.0;
-            model_routine(sd.PHASE_MODEL_NUMBER(k))(IOPT + IOPT_NOT_TAKING_PART, sd.NUMBER_OF_SPECIES, nspk_read,
-                                                   sd.PHASE_MODEL_ORDINAL(k), ntdepk, as_read, a_amount, a_xfrac,
-                                                   a_xlog, g, a_mu, a_mu0, a_xlogco);
-            if (ds.GFAIL != 0) return;
-            if (cls != 0 && entry) {
-                // A phase switched off owns all its copies' entries.
-                for (int c = copies_of(cls); c > 0 && j <= ACTIVE_SYSTEM::MAX_PHASES; --c, ++j) {
-                    ifirst += as.PHASE_SPECIES_COUNT(j);
-                    if (store) as.PHASE_G(j) = 0.0;
-                }
-            }
-        } else {
-            for (int c = copies_of(cls); c > 0 && j <= ACTIVE_SYSTEM::MAX_PHASES; --c, ++j) {
-                ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
-                double g = 0.0;
-                if (trace) unit_line(RESULTS_FILE(), " Phase name " + as.PHASE_NAME(j).str());
-                const int nspk = as.PHASE_SPECIES_COUNT(j);
-                int ntdepk = as.PHASE_DATA_FORMAT_TYPE(j);
-                model_routine(as.PHASE_MODEL_NUMBER(j))(IOPT, NSYS, nspk, as.PHASE_MODEL_ORDINAL(j), ntdepk, ifirst,
-                                                        AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
-                if (ds.GFAIL != 0) return;
-                if (const double shift = shifts ? imposed_driving_shift(k) : 0.0; shift != 0.0) {
-                    for (int i = ifirst; i < ifirst + nspk; ++i) {
-                        MU(i) += shift;
-                        MU0(i) += shift;
-                        g += shift * AMOUNT(i);
-                    }
-                }
-                GTOTAL += g;
-                ifirst += nspk;
-                if (store) {
-                    as.PHASE_G(j) = g;
-                    if (is_true(ms.VISC_ON)) ms.PHASE_VISC(j) = ms.VISC_RESULT;
-                    if (is_true(ms.ECOND_ON)) ms.PHASE_ECOND(j) = ms.ECOND_RESULT;
-                }
-            }
-            ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
+            model_routine(c.model)(IOPT + IOPT_NOT_TAKING_PART, sd.NUMBER_OF_SPECIES, c.species, c.ordinal, ntdepk,
+                                   c.first, a_amount, a_xfrac, a_xlog, g, a_mu, a_mu0, a_xlogco);
+            return ds.GFAIL == 0;
         }
-        as_read += nspk_read;
+        const int j = c.entry, ifirst = c.first, nspk = c.species;
+        if (trace) unit_line(RESULTS_FILE(), " Phase name " + as.PHASE_NAME(j).str());
+        model_routine(c.model)(IOPT, NSYS, nspk, c.ordinal, ntdepk, ifirst, AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
+        if (ds.GFAIL != 0) return false;
+        if (const double shift = shifts ? imposed_driving_shift(c.phase) : 0.0; shift != 0.0) {
+            for (int i = ifirst; i < ifirst + nspk; ++i) {
+                MU(i) += shift;
+                MU0(i) += shift;
+                g += shift * AMOUNT(i);
+            }
+        }
+        GTOTAL += g;
+        if (store) {
+            as.PHASE_G(j) = g;
+            if (is_true(ms.VISC_ON)) ms.PHASE_VISC(j) = ms.VISC_RESULT;
+            if (is_true(ms.ECOND_ON)) ms.PHASE_ECOND(j) = ms.ECOND_RESULT;
+        }
+        ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
+        return true;
+    };
+    auto skip = [&](int j) __attribute__((always_inline)) {
+        if (store) as.PHASE_G(j) = 0.0;
+    };
+    if (!walk_pass(call, skip)) {
+        if (refreshing) abandon_values_pass();
+        ms.TEMP_LAST = temp_before;
+        return;
     }
     ms.TEMP_LAST = t;
+    ms.PASS_GENERATION = parameter_generation();
+    if (refreshing) end_values_pass(t);
 }
 
 }  // namespace kv

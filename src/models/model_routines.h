@@ -43,6 +43,7 @@
 
 #include "datafile/datafile_state.h"
 #include "models/model_state.h"
+#include "models/model_values_key.h"
 
 namespace kv {
 
@@ -175,15 +176,24 @@ inline ModelRequest model_routine_entry(int IOPT) {
 }
 
 /// True when the temperature T of the calculation differs from TEMP_LAST
-/// (an unordered comparison counts as a difference).
-inline bool temperature_changed(double t) { return !(t == model_state().TEMP_LAST); }
+/// (an unordered comparison counts as a difference) and the values kept are
+/// not those of the present state (adopt_kept_values, which then sets
+/// TEMP_LAST := T). The routine that asks is about to evaluate its values
+/// anew: the values key no longer holds.
+inline bool temperature_changed(MODEL_STATE& ms, double t) {
+    if (t == ms.TEMP_LAST || adopt_kept_values(t)) return false;
+    ms.VALUES_KEY_VALID = false;
+    return true;
+}
+inline bool temperature_changed(double t) { return temperature_changed(model_state(), t); }
 inline bool temperature_changed() { return temperature_changed(model_temperature()); }
 
 /// True when the phase's temperature-dependent data are evaluated now at the
 /// calculation's temperature T: T has changed and CODE is not 0, or REQUEST is 5.
-inline bool unary_data_due(int code, int request, double t) {
-    return (temperature_changed(t) && code != 0) || request == IOPT_UNARY_VALUES;
+inline bool unary_data_due(MODEL_STATE& ms, int code, int request, double t) {
+    return (temperature_changed(ms, t) && code != 0) || request == IOPT_UNARY_VALUES;
 }
+inline bool unary_data_due(int code, int request, double t) { return unary_data_due(model_state(), code, request, t); }
 inline bool unary_data_due(int code, int request) { return unary_data_due(code, request, model_temperature()); }
 
 /// A failure of a model routine: MESSAGE on the listing unit and the screen,

@@ -22,6 +22,7 @@ void set_reference_energy(int c, double g) {
     REFERENCE_LIST& r = reference_list();
     r.REF_G(c) = g;
     r.REF_G2(c) = g;
+    note_reference_energy(c, true);
 }
 
 double model_pressure() { return calculation_conditions().CALC_PRESSURE; }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "datafile/data_pool.h"
+#include "datafile/reader_tables.h"
 #include "frame/arrays.h"
 #include "frame/constants.h"
 #include "interface/active_state.h"
@@ -57,6 +58,17 @@ struct MODEL_STATE {
     /// A model routine evaluates its temperature-dependent data when the
     /// temperature differs from it (exact comparison).
     double TEMP_LAST = TEMP_LAST_RESET;
+    /// True while the values the routines keep for the temperature, and the
+    /// reference energies their last complete pass wrote, are those of the
+    /// state kept with them (model_values_key.h): a whole-system pass whose
+    /// TEMP_LAST differs from the temperature then takes them as they stand.
+    /// Any evaluation that sees the temperature changed clears it; only the
+    /// end of a complete refreshing pass sets it.
+    bool VALUES_KEY_VALID = false;
+    /// parameter_generation() at the end of the last complete pass (a fresh
+    /// state: the count as it stands): a pass, or a one-phase evaluation,
+    /// that finds the count moved evaluates anew whatever TEMP_LAST says.
+    std::uint64_t PASS_GENERATION = parameter_generation();
     /// The assessment's watched values; filled by the assessment.
     WATCH_LIST WATCHED;
 
@@ -96,6 +108,13 @@ struct MODEL_STATE {
 /// The one process-wide model state.
 MODEL_STATE& model_state();
 
+/// The dispatchers' test before a pass or a one-phase evaluation: a change
+/// of the parameters since the last complete pass resets TEMP_LAST, so that
+/// the routines evaluate their values anew.
+inline void note_parameter_changes(MODEL_STATE& ms) {
+    if (ms.PASS_GENERATION != parameter_generation()) ms.TEMP_LAST = TEMP_LAST_RESET;
+}
+
 /// The reference states of the components as the model routines use them:
 /// per component c (1..NREF) the phase (numbering as read) and the position
 /// in it of its reference species (the end-member number for model 5; 0
@@ -133,6 +152,9 @@ inline int reference_count(const REFERENCE_LIST& r) {
 }
 /// REF_G and REF_G2 of component C := G (J/mol of component).
 void set_reference_energy(int c, double g);
+/// Notes that a model routine wrote REF_G (and REF_G2 with BOTH) of
+/// component C, for the values key (model_values_key.h).
+void note_reference_energy(int c, bool both);
 
 /// K: the temperature of the calculation (CALCULATION_CONDITIONS.CALC_TEMPERATURE).
 /// Read several times by every evaluation of a phase, so inline, through the

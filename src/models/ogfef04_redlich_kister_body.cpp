@@ -129,7 +129,7 @@ void OGFEF4(int MODE, int NSPEC_TOTAL, int NSPEC_PHASE, int PHASE_IN_MODEL, int&
     const DataPool<double> r2 = pool_of(d.R2);
 
     // Values at the temperature.
-    if ((t != model_state().TEMP_LAST && form != 0) || mode == 5) {
+    if ((temperature_changed(t) && form != 0) || mode == 5) {
         int p_i1 = d.L1(1, q - 1) + 1, p_i2 = d.L1(2, q - 1) + 1, p_r1 = d.L1(3, q - 1) + 1;
         const int start_r2 = d.L1(4, q - 1) + 1;
         int p_r2 = start_r2;

@@ -113,7 +113,9 @@ bool evaluation_pass(MODEL05_DATA& m, const ModelRequest& req, int form, int nsp
     REFERENCE_LIST& refs = reference_list();
     for (int comp = 1; comp <= reference_count(); ++comp) {
         const int e = refs.REF_SPECIES(comp);
-        if (refs.REF_PHASE(comp) == ds.IPHASE_CUR && e != 0) refs.REF_G(comp) = r2(start.r2 + e - 1);
+        if (refs.REF_PHASE(comp) != ds.IPHASE_CUR || e == 0) continue;
+        refs.REF_G(comp) = r2(start.r2 + e - 1);
+        note_reference_energy(comp, false);
     }
     return req.taking_part;
 }

@@ -40,11 +40,7 @@ void GSOL4(int NSPEC_PHASE, int FIRST_SPECIES, DataPool<const double> FRACTIONS,
            int DIMENSION_3, int& POS_LIST, int& POS_VALUES, DataPool<const std::int32_t> LIST,
            DataPool<const double> VALUES, double& G_SUM, DataPool<double> PARTIALS);
 
-/// GSOL4 on raw vectors, for a routine that has them at hand: X and
-/// PARTIALS from the phase's first species (x[s - 1] is species s of N),
-/// LIST and VALUES from their first words (LIST(k) = list[k - 1]).
-void newer_solution_sums(int n, const double* x, const std::int32_t* list, int& pos_list, const double* values,
-                         int& pos_values, double& g, double* partials);
+/// GSOL4 on raw vectors (newer_solution_sums): models/newer_solution_sums.h.
 
 /// Binary and ternary excess sums of N constituents mixing on one site,
 /// older layout. CODES: per pair i < j ((1,2), (1,3) .. (N-1,N)) the number m

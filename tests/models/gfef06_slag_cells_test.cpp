@@ -106,7 +106,11 @@ TEST_F(SlagCells, ValuesAreKeptWhileTheTemperatureStays) {
     const double g = evaluate(0, n).g;
     model_data_store().MODEL06.I2(2) = 0;  // would change the values if they were evaluated again
     EXPECT_EQ(evaluate(0, n).g, g);
+    // A new problem at the same state keeps them too; a writer of the data
+    // says so, and the next evaluation takes what it wrote.
     model_state().TEMP_LAST = TEMP_LAST_RESET;
+    EXPECT_EQ(evaluate(0, n).g, g);
+    parameters_changed();
     EXPECT_NE(evaluate(0, n).g, g);
 }
 

@@ -130,8 +130,10 @@ protected:
 
     /// GFECL with IOPT over the active species at AMOUNTS, the fractions
     /// XFRAC and the logarithmic terms XLOG (both default to the mole
-    /// fractions of each active phase and their logarithms).
-    static Evaluation evaluate(int iopt, const Reals& amounts, Reals xfrac = {}, Reals xlog = {}) {
+    /// fractions of each active phase and their logarithms); MU, MU0 and
+    /// XLOGCO hold BEFORE in every entry when GFECL is called.
+    static Evaluation evaluate(int iopt, const Reals& amounts, Reals xfrac = {}, Reals xlog = {},
+                               double before = 0.0) {
         const ACTIVE_SYSTEM& as = active_system();
         const int n = static_cast<int>(amounts.size());
         if (xfrac.empty() || xlog.empty()) {
@@ -153,9 +155,9 @@ protected:
         }
         Reals a = amounts;
         Evaluation e;
-        e.mu.assign(amounts.size(), 0.0);
-        e.mu0.assign(amounts.size(), 0.0);
-        e.xlogco.assign(amounts.size(), 0.0);
+        e.mu.assign(amounts.size(), before);
+        e.mu0.assign(amounts.size(), before);
+        e.xlogco.assign(amounts.size(), before);
         GFECL(iopt, n, out(a), out(xfrac), out(xlog), e.g, out(e.mu), out(e.mu0), out(e.xlogco));
         e.gfail = datafile_state().GFAIL;
         return e;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "model_test_support.h"
+#include "models/newer_solution_sums.h"
 
 namespace kv::test {
 namespace {

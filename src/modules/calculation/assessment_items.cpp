@@ -206,6 +206,7 @@ void restore_start_values() {
         if (slot.PARAMETER >= 1 && slot.PARAMETER <= TAGGED_PARAMETER_STORE::MAX_TAGS)
             tag_store().TAG_SHIFT(static_cast<std::size_t>(slot.PARAMETER)) = slot.OFFSET;
     }
+    parameters_changed();
 }
 
 void write_setup_macro(int UNIT) {

@@ -53,6 +53,7 @@ MODIFIED_PARAMETER& slot(int p) { return modified_parameters().SLOT(at(p)); }
 void set_offset(MODIFIED_PARAMETER& s, double offset) {
     s.OFFSET = offset;
     if (s.PARAMETER >= 1 && s.PARAMETER <= TAGGED_PARAMETER_STORE::MAX_TAGS) tag_store().TAG_SHIFT(at(s.PARAMETER)) = offset;
+    parameters_changed();
 }
 
 /// The parameter indices typed on menu 157, appended to SELECTED: false

@@ -204,6 +204,7 @@ void commit(Visit& v) {
     }
     list.COMMITTED = static_cast<std::int32_t>(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) list.SLOT(i + 1) = kept[i];
+    parameters_changed();
 }
 
 }  // namespace
