@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafile/component_mass.h"
@@ -13,6 +17,7 @@
 #include "datafile/model_readers.h"
 #include "datafile/reader_output.h"
 #include "datafile/reader_tables.h"
+#include "frame/arrays.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/record_format.h"
@@ -85,38 +90,136 @@ void record_substance_limits(int first, int species, int model, int entries_befo
 }
 std::string fmt(std::string_view format, const RecordItems& items) { return write_record(format, items); }
 
+/// The slots of the model data store (model numbers; model 21 lives in
+/// slot 15) that the reader of a phase of MODEL may write: its own, those
+/// of the models whose readers share its block reader, MODEL03 for the
+/// molality factor of the aqueous models, MODEL04 for the older form that
+/// the real-gas reader hands on. Model numbers outside 1..22 read as model 1.
+std::uint32_t slots_written_by(int model) {
+    auto slot = [](int m) { return std::uint32_t{1} << m; };
+    switch (model) {
+    case 7: case 10: return slot(7) | slot(10);
+    case 9: case 11: case 12: return slot(9) | slot(11) | slot(12);
+    case 14: case 19: case 22: return slot(3) | slot(14) | slot(19) | slot(22);
+    case 15: case 21: return slot(15);
+    case 17: case 18: return slot(17) | slot(18);
+    case 20: return slot(4) | slot(20);
+    default: return model >= 1 && model <= 22 ? slot(model) : slot(1);
+    }
+}
+
+/// Applies F(slot, space) to each model space of S.
+template <typename Store, typename F>
+void for_each_model_space(Store& s, F f) {
+    f(1, s.MODEL01); f(2, s.MODEL02); f(3, s.MODEL03); f(4, s.MODEL04); f(5, s.MODEL05);
+    f(6, s.MODEL06); f(7, s.MODEL07); f(8, s.MODEL08); f(9, s.MODEL09); f(10, s.MODEL10);
+    f(11, s.MODEL11); f(12, s.MODEL12); f(13, s.MODEL13); f(14, s.MODEL14); f(15, s.MODEL15);
+    f(16, s.MODEL16); f(17, s.MODEL17); f(18, s.MODEL18); f(19, s.MODEL19); f(20, s.MODEL20);
+    f(22, s.MODEL22);
+}
+
+/// The slots that may hold anything but zeros: those some read of this
+/// process reached (only readers, and the model routines of the phases
+/// read, write the store). Every other slot is as a fresh process has it.
+std::uint32_t& slots_in_use() {
+    static std::uint32_t slots = 0;
+    return slots;
+}
+/// The slots the read in progress has reached.
+std::uint32_t& slots_reached() {
+    static std::uint32_t slots = 0;
+    return slots;
+}
+
+/// An all-zero model data store, the store's first state (static storage:
+/// its pages are read only when a failed read puts a slot back to zeros).
+const MODEL_DATA_STORE& zero_model_data() {
+    static const MODEL_DATA_STORE zeros{};
+    return zeros;
+}
+
 /// Everything a load replaces, kept while the next one is read (nothing
-/// when no system is loaded: a failure then leaves none).
+/// when no system is loaded: a failure then leaves none). The copies live
+/// in one set of tables made at the first read and kept for the process,
+/// so that a read writes the same pages each time and allocates nothing;
+/// the system definition is exchanged with the kept one, not copied; of
+/// the model data store only the slots in use are copied (the others are
+/// all zeros and are put back as zeros).
 class LoadedSystem {
 public:
     LoadedSystem() {
-        if (system_definition().NUMBER_OF_PHASES == 0) return;
-        system_ = std::make_unique<SYSTEM_DEFINITION>(system_definition());
-        models_ = std::make_unique<MODEL_DATA_STORE>(model_data_store());
-        tags_ = std::make_unique<TAGGED_PARAMETER_STORE>(tag_store());
-        unaries_ = std::make_unique<UNARY_REGISTER>(unary_register());
-        lists_ = std::make_unique<READER_LISTS>(reader_lists());
+        kept_ = system_definition().NUMBER_OF_PHASES != 0;
+        slots_reached() = 0;
+        if (!kept_) return;
+        Copies& c = copies();
+        // The definition changes places with the one kept (the read starts
+        // from a new one in any case): its paged tables move, none is copied.
+        std::swap(c.system, system_definition());
+        c.tags = tag_store();
+        c.unaries = unary_register();
+        c.lists = reader_lists();
+        slots_ = slots_in_use();
+        const MODEL_DATA_STORE& from = model_data_store();
+        auto* to = c.models();
+        for_each_model_space(from, [&](int slot, const auto& space) {
+            if (slots_ & (std::uint32_t{1} << slot)) std::memcpy(to + offset(from, space), &space, sizeof space);
+        });
     }
+    /// After a good read: the slots it reached may hold data now.
+    void keep() const { slots_in_use() |= slots_reached(); }
     void restore() const {
-        if (!system_) {
+        if (!kept_) {
             reset_system_definition();
             reset_model_data_store();
+            slots_in_use() = 0;
             reset_reader_tables();
             return;
         }
-        system_definition() = *system_;
-        model_data_store() = *models_;
-        tag_store() = *tags_;
-        unary_register() = *unaries_;
-        reader_lists() = *lists_;
+        Copies& c = copies();
+        std::swap(system_definition(), c.system);
+        MODEL_DATA_STORE& store = model_data_store();
+        const auto* from = c.models();
+        for_each_model_space(store, [&](int slot, auto& space) {
+            if (slots_ & (std::uint32_t{1} << slot)) std::memcpy(&space, from + offset(store, space), sizeof space);
+        });
+        put_back_zeros(store, slots_reached() & ~slots_);
+        tag_store() = c.tags;
+        unary_register() = c.unaries;
+        reader_lists() = c.lists;
     }
 
 private:
-    std::unique_ptr<SYSTEM_DEFINITION> system_;
-    std::unique_ptr<MODEL_DATA_STORE> models_;
-    std::unique_ptr<TAGGED_PARAMETER_STORE> tags_;
-    std::unique_ptr<UNARY_REGISTER> unaries_;
-    std::unique_ptr<READER_LISTS> lists_;
+    static_assert(std::is_trivially_copyable_v<MODEL_DATA_STORE>, "the model spaces are copied as bytes");
+    struct Copies {
+        SYSTEM_DEFINITION system;
+        TAGGED_PARAMETER_STORE tags;
+        UNARY_REGISTER unaries;
+        READER_LISTS lists;
+        /// Bytes laid out as the model data store, written only in the slots copied.
+        std::unique_ptr<unsigned char[]> model_bytes{new unsigned char[sizeof(MODEL_DATA_STORE)]};
+        unsigned char* models() { return model_bytes.get(); }
+    };
+    static Copies& copies() {
+        static const std::unique_ptr<Copies> c = std::make_unique<Copies>();
+        return *c;
+    }
+    template <typename Space>
+    static std::size_t offset(const MODEL_DATA_STORE& store, const Space& space) {
+        return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&space) -
+                                        reinterpret_cast<const unsigned char*>(&store));
+    }
+    /// The slots SLOTS of STORE back to zeros, writing only the pages that differ.
+    static void put_back_zeros(MODEL_DATA_STORE& store, std::uint32_t slots) {
+        const MODEL_DATA_STORE& zeros = zero_model_data();
+        for_each_model_space(store, [&](int slot, auto& space) {
+            if (slots & (std::uint32_t{1} << slot))
+                restore_initial(space, *reinterpret_cast<const std::remove_reference_t<decltype(space)>*>(
+                                           reinterpret_cast<const unsigned char*>(&zeros) + offset(store, space)));
+        });
+    }
+
+    bool kept_ = false;
+    std::uint32_t slots_ = 0;
 };
 
 /// One load: the reads and checks of READM1 in order; false after a
@@ -480,6 +583,7 @@ bool Load::read_phases() {
         int nspk = h.species, niftk = h.ordinal, ntdepk = h.data_format_type;
         ds_.GFAIL = 0;
         const int entries_before = unary_register().UNARY_ENTRY_COUNT;
+        slots_reached() |= slots_written_by(h.model);
         model_reader(h.model)(nspk, niftk, ntdepk);
         if (ds_.GFAIL != 0) return out_of_range();
         record_substance_limits(first, h.species, h.model, entries_before);
@@ -541,6 +645,7 @@ void READM1() {
     ds.GFAIL = 1;
     reset_for_a_new_system();
     if (Load().run()) {
+        before.keep();
         ds.GFAIL = 0;
         return;
     }

@@ -145,9 +145,21 @@ public:
     }
     PagedArray2& operator=(const PagedArray2& o) {
         if (this != &o) {
-            clear();
+            if (d_ == nullptr) take();
+            else clear();
             zero_pages_copy(d_, o.d_, BYTES);
         }
+        return *this;
+    }
+    /// A move hands the block over (the source keeps none, as a deferred
+    /// one); a move assignment exchanges the two blocks.
+    PagedArray2(PagedArray2&& o) noexcept : d_(o.d_), mapped_(o.mapped_) {
+        o.d_ = nullptr;
+        o.mapped_ = false;
+    }
+    PagedArray2& operator=(PagedArray2&& o) noexcept {
+        std::swap(d_, o.d_);
+        std::swap(mapped_, o.mapped_);
         return *this;
     }
     ~PagedArray2() { give(); }
