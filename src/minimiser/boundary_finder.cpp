@@ -1,6 +1,7 @@
 #include "minimiser/boundary_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -23,6 +24,9 @@
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
+#include "minimiser/stage2.h"
+#include "minimiser/equilibrium_constraints.h"
+#include "minimiser/warm_step.h"
 #include "models/model_state.h"
 
 namespace kv {
@@ -153,6 +157,8 @@ void SHELL1() {
     cc.PRESSURE_VOLUME_SWITCH = defined(cc.CALC_GAS_VOLUME) ? KV_FALSE : KV_TRUE;
     if (defined(tolerance_settings().RESIZE_FACTOR)) ACTIVATE_SYSTEM_RESIZE();
     prepare_problem();
+    // The species a warm trial's test lets take part are this preparation's.
+    if (calculation_conditions().IERR == 0) note_prepared_system();
 }
 
 // ---------------------------------------------------------------- SHELL2
@@ -234,8 +240,13 @@ void fill_indicators(bool store, double* indicators, int c) {
                 for (int s = first; s < first + ns; ++s)
                     mass += as.COMPONENT_MOLAR_MASS(j) * as.SPECIES_AMOUNT(s) * as.STOICHIOMETRY(s, j);
             ind = mass + 1.0;
-        } else {
+        } else if (as.PHASE_TYPE_CODE(i) == 1 || ns == 1) {
             NOTACT(i, first, ns, ind);
+        } else {
+            // An absent solution phase gives no indicator: stage 1 leaves it
+            // none, stage 2's exit its least driving value, and a trial's
+            // estimates must not depend on which stage ended it.
+            ind = 0.0;
         }
         indicators[i] = ind;
         first += ns;
@@ -249,6 +260,242 @@ void fill_indicators(bool store, double* indicators, int c) {
             both_lines(line);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Models stage 2 takes (as the calculation entry's warm trial asks).
+bool stage2_model(int model) {
+    return (model >= 1 && model <= 5) || model == 11 || model == 12 || model == 13 || model == 14 || model == 18 ||
+           model == 19 || model == 20 || model == 22;
+}
+
+int species_count() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES); }
+int phase_count() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
+
+// The results of this search's trials that a trial's stage 2 may start
+// from: the last usable trial's first, then the latest of each other phase
+// set (a few), as presence flags and species amounts.
+struct TrialResult {
+    std::vector<std::int32_t> present;
+    std::vector<double> amount;
+};
+struct TrialResults {
+    static constexpr std::size_t KEPT_SETS = 4;
+    std::vector<TrialResult> list;
+    // What they were calculated for: the temperature, the pressure and the
+    // phases of the active system (a search along the next edge of a
+    // section starts where the last one ended).
+    double temperature = 0.0, pressure = 0.0;
+    std::vector<std::int32_t> phases;
+};
+
+// The active system's phases, as loaded.
+std::vector<std::int32_t> active_phases() {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<std::int32_t> phases(static_cast<std::size_t>(phase_count()) + 1, 0);
+    for (int k = 1; k <= phase_count(); ++k) phases[static_cast<std::size_t>(k)] = as.PHASE_ACT_TO_INIT(k);
+    return phases;
+}
+TrialResults& trial_results() {
+    static TrialResults r;
+    return r;
+}
+
+void keep_trial_result() {
+    const ACTIVE_SYSTEM& as = active_system();
+    TrialResults& r = trial_results();
+    const int nsp = species_count(), nph = phase_count();
+    std::vector<std::int32_t> present(static_cast<std::size_t>(nph) + 1, 0);
+    for (int k = 1; k <= nph; ++k) present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
+    // A phase set is kept once, by its latest result.
+    auto same = std::find_if(r.list.begin(), r.list.end(), [&](const TrialResult& t) { return t.present == present; });
+    TrialResult t;
+    if (same != r.list.end()) {
+        t = std::move(*same);
+        r.list.erase(same);
+    } else if (r.list.size() == TrialResults::KEPT_SETS) {
+        t = std::move(r.list.back());
+        r.list.pop_back();
+    }
+    t.present = std::move(present);
+    t.amount.resize(static_cast<std::size_t>(nsp) + 1);
+    for (int i = 1; i <= nsp; ++i) t.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+    r.list.insert(r.list.begin(), std::move(t));
+}
+
+// Stage 2 may run after stage 1, or alone: without equilibrium settings,
+// resize or required sum, of models stage 2 takes and without copies of a
+// phase with a gap (stage 1 orders them and keeps them apart); the
+// calculation entry's own conditions for its warm trial.
+bool stage2_applies() {
+    const ACTIVE_SYSTEM& as = active_system();
+    const CALCULATION_STATE& st = calculation_state();
+    if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS != 0 || is_true(equilib_constraints().IN_CONSTRAINT_EVAL))
+        return false;
+    if (defined(tolerance_settings().RESIZE_FACTOR) || is_true(st.REQUIRED_SUM_ON)) return false;
+    for (int e = 1; e <= phase_count(); ++e)
+        if (as.PHASE_IN_PLAY(e) != 0 && (!stage2_model(as.PHASE_MODEL_NUMBER(e)) || as.MISC_COPY_NUMBER(e) != 0))
+            return false;
+    return true;
+}
+
+// A trial with stage 2 alone from an earlier trial: with the warm step on,
+// after a usable trial of this search, traced at most at the default level.
+bool warm_trial_applies() {
+    const TrialResults& r = trial_results();
+    if (warm_step_mode() == WarmStepMode::OFF || r.list.empty()) return false;
+
+    if (r.list.front().amount.size() != static_cast<std::size_t>(species_count()) + 1 ||
+        r.list.front().present.size() != static_cast<std::size_t>(phase_count()) + 1)
+        return false;
+    return output_level() <= 0 && system_definition().DEFAULT_PRINT_LEVEL <= 1;
+}
+
+// Runs stage 2 silently (ALONE: accelerated, as a warm trial), the stage
+// code and the clean flags put back after it.
+void quiet_stage2(bool alone) {
+    CALCULATION_STATE& st = calculation_state();
+    STAGE1_DATA& d = stage1_data();
+    const int stages = d.ISTAGE, trace = d.TRACE_LEVEL;
+    const LOGICAL clean1 = st.STAGE1_CLEAN, clean2 = st.STAGE2_CLEAN;
+    d.ISTAGE = alone ? 2 : 0;
+    d.TRACE_LEVEL = -2;
+    // A warm trial's test stands for stage 1's search.
+    if (alone) st.STAGE1_CLEAN = KV_TRUE;
+    st.STAGE2_CLEAN = KV_TRUE;
+    st.LAST_STAGE = 2;
+    stage2_data().WARM_TRIAL = alone ? KV_TRUE : KV_FALSE;
+    run_stage2();
+    stage2_data().WARM_TRIAL = KV_FALSE;
+    d.ISTAGE = stages;
+    d.TRACE_LEVEL = trace;
+    st.STAGE1_CLEAN = clean1;
+    st.STAGE2_CLEAN = clean2;
+}
+
+enum class Warm { KEPT, PUT_BACK, INTERRUPTED };
+
+// Stage 2 alone from FROM's amounts. Kept when it ends clean with no absent
+// phase below the plane of its result and every absent phase's value known
+// (the warm step's test, as tight as the calculation entry's): a complete
+// equilibrium, so its phase set is certain. Otherwise everything it
+// changed is put back, and SET holds the phases it ended with and those it
+// found below the plane (empty when it did not end clean).
+// The phases of the result and those its stage 2 found below its plane.
+std::vector<std::int32_t> phases_and_phases_below() {
+    const ACTIVE_SYSTEM& as = active_system();
+    std::vector<std::int32_t> set(static_cast<std::size_t>(phase_count()) + 1, 0);
+    for (int k = 1; k <= phase_count(); ++k) {
+        const double value = as.PHASE_LEAST_DRIVING_VALUE(k);
+        const bool below = as.PHASE_IN_PLAY(k) != 0 && value != 999.0 && value < WARM_DRIVING_LIMIT;
+        set[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 || below ? 1 : 0;
+    }
+    return set;
+}
+
+// The latest kept trial of phase set SET other than the last trial's (null for none).
+const TrialResult* latest_of(const std::vector<std::int32_t>& set) {
+    const TrialResults& r = trial_results();
+    for (std::size_t i = 1; i < r.list.size(); ++i)
+        if (r.list[i].present == set && r.list[i].amount.size() == r.list.front().amount.size()) return &r.list[i];
+    return nullptr;
+}
+
+// ANY_MODE: after this point's stage 1 and 2, kept whatever the warm step's
+// mode.
+Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool any_mode = false) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    ACTIVE_SYSTEM& as = active_system();
+    BOUNDARY_FINDER_STATE& f = boundary_finder_state();
+    ++f.WARM_TRIALS;
+    save_state_before_trial();
+    if (any_mode) {
+        // After this point's stage 1: the species take part as the
+        // preparation let them (stage 1 has put out those of the phases it
+        // left out), the phases present as at FROM.
+        const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;
+        if (prepared.NSP == species_count())
+            for (int i = 1; i <= species_count(); ++i) {
+                as.SPECIES_STAGE_STATUS(i) = prepared.STATUS(i);
+                as.SPECIES_IN_PLAY(i) = prepared.STATUS(i) >= 1 ? 1 : 0;
+            }
+        for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
+    }
+    for (int i = 1; i <= species_count(); ++i)
+        as.SPECIES_AMOUNT(i) = as.SPECIES_IN_PLAY(i) == 1 ? from.amount[static_cast<std::size_t>(i)] : 0.0;
+    quiet_stage2(true);
+    // The user's interrupt was taken by the trial: the search ends with it.
+    if (cc.IERR == -2) {
+        if (usable(cc.S1STATUS)) cc.S1STATUS = 1;
+        return Warm::INTERRUPTED;
+    }
+    const bool clean = cc.S1STATUS == 0 && cc.IERR == 0;
+    if ((any_mode || warm_step_mode() == WarmStepMode::ON) && clean && no_absent_phase_below_the_plane()) {
+        ++f.WARM_KEPT;
+        return Warm::KEPT;
+    }
+    set.clear();
+    if (clean) set = phases_and_phases_below();
+    restore_state_before_trial();
+    calculation_state().LAST_STAGE = 1;
+    return Warm::PUT_BACK;
+}
+
+// Stage 2 alone from the last trial; when put back, once more from the
+// latest trial of the phase set that the first one pointed to (the phases
+// it ended with and those it found below the plane: a phase that stage 2
+// lets go during its run has no value at its exit, and stage 2 brings in
+// no solution phase). True when a result is kept or the user stopped the
+// search.
+bool warm_trials(bool any_mode = false) {
+    const TrialResults& r = trial_results();
+    std::vector<std::int32_t> set;
+    if (warm_trial(r.list.front(), set, any_mode) != Warm::PUT_BACK) return true;
+    if (set.empty() || set == r.list.front().present) return false;
+    const TrialResult* from = latest_of(set);
+    std::vector<std::int32_t> again;
+    return from != nullptr && warm_trial(*from, again, any_mode) != Warm::PUT_BACK;
+}
+
+// After a usable stage 1, stage 2 from its result, as the calculation entry
+// runs them: a trial is then a complete equilibrium whether a warm trial
+// came first or not, so the fields do not depend on the warm step. A
+// stage 2 that does not end clean leaves stage 1's result. LAST_TRIED: stage
+// 2 alone from the last trial was put back before stage 1.
+void stage2_after_stage1(bool last_tried) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    CALCULATION_STATE& st = calculation_state();
+    const int s1 = cc.S1STATUS;
+    const LOGICAL clean1 = st.STAGE1_CLEAN;
+    save_state_before_trial();
+    // As after the calculation entry's stage 1 of a point without settings.
+    st.STAGE1_CLEAN = KV_TRUE;
+    quiet_stage2(false);
+    st.STAGE1_CLEAN = clean1;
+    if (cc.IERR == -2) return;
+    if (cc.S1STATUS == 0 && cc.IERR == 0) {
+        // A result that fails the warm step's test (a phase left out below
+        // its plane, or one without a value) is tried again with stage 2
+        // alone, kept as a warm trial is with the warm step on or off: as
+        // the warm step tries it (unless it was tried before stage 1), then
+        // from the latest trial of the result's phases with those below its
+        // plane (stage 2 brings in no solution phase); else it stands.
+        if (no_absent_phase_below_the_plane()) return;
+        const TrialResults& r = trial_results();
+        if (r.list.empty() || r.list.front().amount.size() != static_cast<std::size_t>(species_count()) + 1) return;
+        const std::vector<std::int32_t> below = phases_and_phases_below();
+        std::vector<std::int32_t> ignored;
+        if (!last_tried && warm_trials(true)) return;
+        const TrialResult* from = latest_of(below);
+        if (from != nullptr) warm_trial(*from, ignored, true);
+        return;
+    }
+    restore_state_before_trial();
+    cc.S1STATUS = s1;
+    st.LAST_STAGE = 1;
 }
 
 }  // namespace
@@ -280,9 +527,17 @@ void SHELL2(bool STORE, double* INDICATORS, int C, int INQSTP, double SSS, doubl
     // 2, 3: stage 1 and its retries; an interrupted run is never retried
     // (stage 1 has cleared the flag, a retry would swallow the interrupt).
     st.LAST_STAGE = 1;
-    run_stage1();
+    // On a composition line (each trial prepared afresh) a trial is a
+    // complete equilibrium: stage 2 alone from an earlier trial where it
+    // passes the warm step's test, else stages 1 and 2. Other searches keep
+    // stage 1 alone: their trials are not prepared again, and stage 1 from
+    // the state stage 2 leaves misses phases.
+    const bool complete = INQSTP == BOUNDARY_SEARCH_COMPOSITION && stage2_applies();
+    const bool tried = complete && warm_trial_applies();
+    const bool warm = tried && warm_trials();
+    if (!warm) run_stage1();
     bool zeroed = false;
-    while (!usable(cc.S1STATUS) && cc.IERR != -2) {
+    while (!warm && !usable(cc.S1STATUS) && cc.IERR != -2) {
         if (is_true(st.PRVSOL)) {
             st.PRVSOL = KV_FALSE;
         } else if (!zeroed) {
@@ -293,11 +548,14 @@ void SHELL2(bool STORE, double* INDICATORS, int C, int INQSTP, double SSS, doubl
         }
         run_stage1();
     }
+    if (complete && !warm && usable(cc.S1STATUS) && cc.IERR != -2) stage2_after_stage1(tried);
     // 4, 5.
     if (INQSTP == BOUNDARY_SEARCH_COMPOSITION) DEACTIVATE_SYSTEM_RESIZE();
     const bool ok = usable(cc.S1STATUS);
     st.PREVIOUS_SOLUTION_START = KV_FALSE;
     st.PRVSOL = ok ? KV_TRUE : KV_FALSE;
+    if (ok) keep_trial_result();
+    else trial_results().list.clear();
     report_trial(INQSTP, SSS);
     // 6, 7.
     if (output_level() >= 3) {
@@ -405,6 +663,16 @@ private:
         }
         return c;
     }
+    // A trial at an estimated end E of a composition line lies a tenth of a
+    // step past it, on the side of the search's end. Between two trials of a
+    // field of fixed phase compositions (a binary edge, a tie-triangle) the
+    // lever rule is exact, so a phase's amount at E is zero to rounding and
+    // which side a calculation takes depends on where it started from
+    // (stage 1 or stage 2, the previous trial); a tenth of a step (1e-4 of
+    // the line at the usual accuracy) leaves the phase set certain and the
+    // boundary within the accuracy. Elsewhere the estimates extrapolate
+    // curved amounts and stay where they fall.
+    double past_the_end(double e) const { return lever_ ? e - 0.1 * step_ : e; }
     // The pattern and indicators of the trial at the multiple point.
     std::vector<std::int32_t> aside_pattern_;
     std::vector<double> aside_ind_;
@@ -722,7 +990,7 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             if (own) {
                 cand = estimate_[ik] + 0.9 * step_;
             } else if (lever_ && next_estimate_ > bn.entry && next_estimate_ != next_tried_) {
-                cand = std::min(next_estimate_, sss_);
+                cand = std::min(past_the_end(next_estimate_), sss_);
                 next_tried_ = next_estimate_;
             } else if (lever_ && bn.entry != 0.0 && present_count(bn.field_pattern) > 1) {
                 cand = bn.entry + std::max(step_, 0.25 * (sss_ - bn.entry));
@@ -810,7 +1078,9 @@ void BoundarySearch::SHELL5(int h, double& start, double& end) {
             const double d = start - end;
             // Towards an estimate C beyond END, never closer to either end than STEP.
             auto towards = [&](double c) {
-                if (c < 1.1 * d) z = c < 0.99 * d ? end + std::max(c < tol ? step_ : c, step_) : end + 0.99 * d;
+                if (c < 1.1 * d)
+                    z = c < 0.99 * d ? (c < tol ? end + step_ : std::max(past_the_end(end + c), end + step_))
+                                     : end + 0.99 * d;
             };
             if (bn.pending != 0.0) {
                 if (bn.entry2 != bn.entry) SHELL3(bn.entry2_ind, bn.entry_ind, bn.entry2, bn.entry, h, h + 1);
@@ -989,6 +1259,7 @@ void TRANSN(int ITRANS, int INQSTP, double T1, double T2, double STEP, int NBDY,
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     // 1.
     f.BOUNDARY_STAGE1_COUNT = 0;
+    f.WARM_TRIALS = f.WARM_KEPT = 0;
     const double ttt1 = std::max(T1, T2), ttt2 = std::min(T1, T2);
     store.PRESSURE_HIGH_END = ttt1;
     store.PRESSURE_LOW_END = ttt2;
@@ -1005,6 +1276,19 @@ void TRANSN(int ITRANS, int INQSTP, double T1, double T2, double STEP, int NBDY,
     // 3, 4.
     SHELL1();
     IERR = cc.IERR;
+    // The trials of the last search serve this one when it is of the same
+    // system at the same temperature and pressure: the next edge of a
+    // section starts at the corner where the last one ended.
+    {
+        TrialResults& r = trial_results();
+        std::vector<std::int32_t> phases = active_phases();
+        if (IERR != 0 || r.temperature != cc.CALC_TEMPERATURE || r.pressure != cc.CALC_PRESSURE || r.phases != phases) {
+            r = TrialResults{};
+            r.temperature = cc.CALC_TEMPERATURE;
+            r.pressure = cc.CALC_PRESSURE;
+            r.phases = std::move(phases);
+        }
+    }
     command_state().ERROR_CODE = cc.IERR;
     if (IERR != 0) {
         IFAIL = 4;

@@ -37,6 +37,10 @@ struct BOUNDARY_FINDER_STATE {
 
     /// Trial equilibria of the last search: cleared at entry, one more per trial.
     std::int32_t BOUNDARY_STAGE1_COUNT = 0;
+    /// Of those, the trials made with stage 2 alone from the previous
+    /// trial's result, and the ones kept (the others ran stage 1 after).
+    std::int32_t WARM_TRIALS = 0;
+    std::int32_t WARM_KEPT = 0;
     /// Non-zero: the field lines go to the results file whatever the output
     /// level; positive: the trial lines too.
     std::int32_t DEBUG_SETTING = 0;
@@ -90,7 +94,9 @@ void SHELL1();
 
 /// One trial equilibrium at search coordinate SSS: sets the searched
 /// condition (for type 1 the composition, then SHELL1), runs stage 1 with up
-/// to two retries (none after a user abort), reports, and for a result whose
+/// to two retries (none after a user abort) unless the warm step is on and
+/// stage 2 alone from the previous trial's result passes the warm step's
+/// test (warm_step.h), reports, and for a result whose
 /// code is not 1 or 2 fills INDICATORS(1..active phases) (a 1-based column),
 /// PHASE_INDICATOR, PHASE_FRACTIONS and PRESENT_PHASE_LIST, and with STORE
 /// BOUNDARY_PHASE_FRACTIONS for field column C. TTT1, TTT2 the pressure

@@ -4,8 +4,8 @@
 // fcc + liquid, liquid, liquid + bct, bct). Each finder boundary is the
 // first trial of the next field, so it lies past the change by no more
 // than the accuracy. The finder's trials are its own and do not depend on
-// the warm step of the calculation entry: with the step on and off the
-// fields and boundaries are the same to the bit.
+// whether a trial starts from stage 2 alone (the warm step on) or runs
+// stages 1 and 2: the same fields, the boundaries apart by rounding.
 #include "minimiser/boundary_finder.h"
 
 #include <gtest/gtest.h>
@@ -139,9 +139,13 @@ TEST_F(BoundaryFinderEdge, TheFieldEndsLieWhereADenseScanOfCompleteEquilibriaFin
         // their phases, two trials a boundary, where halving the line and
         // walking its fields took more than five.
         EXPECT_LE(s.trials, 4 * static_cast<int>(starts.size()) + 5) << s.trials;
-        // The warm step does not reach the finder's trials.
+        // With the warm step on, trials are stage 2 alone from an earlier
+        // trial where that passes the warm step's test: the same fields,
+        // trials and brackets, the boundaries apart by rounding.
         EXPECT_EQ(runs[1].fields, s.fields);
-        EXPECT_EQ(runs[1].boundaries, s.boundaries);
+        ASSERT_EQ(runs[1].boundaries.size(), s.boundaries.size());
+        for (std::size_t k = 0; k < s.boundaries.size(); ++k)
+            EXPECT_NEAR(runs[1].boundaries[k], s.boundaries[k], 1e-3 * ACCURACY) << k;
         EXPECT_EQ(runs[1].trials, s.trials);
     }
 }
