@@ -404,6 +404,12 @@ const TrialResult* latest_of(const std::vector<std::int32_t>& set) {
     return nullptr;
 }
 
+// The result of the last trial put back that ended clean.
+TrialResult& ended_trial() {
+    static TrialResult e;
+    return e;
+}
+
 // ANY_MODE: after this point's stage 1 and 2, kept whatever the warm step's
 // mode.
 Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool any_mode = false) {
@@ -415,15 +421,15 @@ Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool an
     if (any_mode) {
         // After this point's stage 1: the species take part as the
         // preparation let them (stage 1 has put out those of the phases it
-        // left out), the phases present as at FROM.
+        // left out).
         const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;
         if (prepared.NSP == species_count())
             for (int i = 1; i <= species_count(); ++i) {
                 as.SPECIES_STAGE_STATUS(i) = prepared.STATUS(i);
                 as.SPECIES_IN_PLAY(i) = prepared.STATUS(i) >= 1 ? 1 : 0;
             }
-        for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
     }
+    for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
     for (int i = 1; i <= species_count(); ++i)
         as.SPECIES_AMOUNT(i) = as.SPECIES_IN_PLAY(i) == 1 ? from.amount[static_cast<std::size_t>(i)] : 0.0;
     quiet_stage2(true);
@@ -438,7 +444,15 @@ Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool an
         return Warm::KEPT;
     }
     set.clear();
-    if (clean) set = phases_and_phases_below();
+    if (clean) {
+        set = phases_and_phases_below();
+        // The result itself, for a trial again from it.
+        TrialResult& e = ended_trial();
+        e.present.assign(static_cast<std::size_t>(phase_count()) + 1, 0);
+        for (int k = 1; k <= phase_count(); ++k) e.present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
+        e.amount.resize(static_cast<std::size_t>(species_count()) + 1);
+        for (int i = 1; i <= species_count(); ++i) e.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+    }
     restore_state_before_trial();
     calculation_state().LAST_STAGE = 1;
     return Warm::PUT_BACK;
@@ -455,7 +469,11 @@ bool warm_trials(bool any_mode = false) {
     std::vector<std::int32_t> set;
     if (warm_trial(r.list.front(), set, any_mode) != Warm::PUT_BACK) return true;
     if (set.empty() || set == r.list.front().present) return false;
-    const TrialResult* from = latest_of(set);
+    // A result that only lacks the value of a phase it let go (it has no
+    // phase known below its plane) is tried again from itself: that phase
+    // is then absent from the start and gets its value at the exit.
+    const TrialResult own = ended_trial();
+    const TrialResult* from = set == own.present ? &own : latest_of(set);
     std::vector<std::int32_t> again;
     return from != nullptr && warm_trial(*from, again, any_mode) != Warm::PUT_BACK;
 }
