@@ -48,27 +48,7 @@ protected:
     // The scan: the fields in order and the first composition of each
     // field after the first (to 1e-8, by bisection between scan points).
     static void scan(double t, std::vector<Names>& fields, std::vector<double>& starts) {
-        constexpr int POINTS = 400;
-        fields = {stable_at(t, LINE_START)};
-        starts.clear();
-        double before = LINE_START;
-        for (int i = 1; i <= POINTS; ++i) {
-            const double x = LINE_START + (LINE_END - LINE_START) * i / POINTS;
-            const Names here = stable_at(t, x);
-            if (here != fields.back()) {
-                double lo = before, hi = x;
-                while (hi - lo > 1e-8) {
-                    const double mid = 0.5 * (lo + hi);
-                    (stable_at(t, mid) == fields.back() ? lo : hi) = mid;
-                }
-                // No field hides between two scan points (a trace amount
-                // may come and go within 1e-8 of the change).
-                ASSERT_EQ(stable_at(t, std::min(hi + 1e-6, x)), here) << t << " " << hi;
-                fields.push_back(here);
-                starts.push_back(hi);
-            }
-            before = x;
-        }
+        scan_fields([t](double x) { return stable_at(t, x); }, LINE_START, LINE_END, 400, 1e-8, fields, starts, true);
     }
 
     struct Search {
@@ -88,15 +68,7 @@ protected:
         EXPECT_EQ(ifail, 2);  // the end of the range
         Search s;
         s.trials = boundary_finder_state().BOUNDARY_STAGE1_COUNT;
-        const int n = number_of_phase_fields();
-        for (int k = 1; k <= n; ++k) {
-            Names names;
-            for (int j = 1; j <= BOUNDARY_NO_OF_PHASES(k); ++j)
-                names.push_back(active_system().PHASE_NAME(BOUNDARY_PHASE_NO(j, k)).trimmed_str());
-            std::sort(names.begin(), names.end());
-            s.fields.push_back(names);
-            if (k < n) s.boundaries.push_back(PHASE_BOUNDARY_COMPOSITION(k));
-        }
+        finder_fields(PHASE_BOUNDARY_COMPOSITION, s.fields, s.boundaries);
         return s;
     }
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,46 +37,15 @@ struct Search {
     int trials = 0, warm = 0, kept = 0;
 };
 
-// The fields and boundaries of the last search, as the store holds them.
+// The fields and boundaries of the last search, and its trials.
 Search stored(double (*boundary)(const int&)) {
     Search s;
     const BOUNDARY_FINDER_STATE& f = boundary_finder_state();
     s.trials = f.BOUNDARY_STAGE1_COUNT;
     s.warm = f.WARM_TRIALS;
     s.kept = f.WARM_KEPT;
-    const int n = number_of_phase_fields();
-    for (int k = 1; k <= n; ++k) {
-        Names names;
-        for (int j = 1; j <= BOUNDARY_NO_OF_PHASES(k); ++j)
-            names.push_back(active_system().PHASE_NAME(BOUNDARY_PHASE_NO(j, k)).trimmed_str());
-        std::sort(names.begin(), names.end());
-        s.fields.push_back(names);
-        if (k < n) s.boundaries.push_back(boundary(k));
-    }
+    finder_fields(boundary, s.fields, s.boundaries);
     return s;
-}
-
-// The fields met from A to B by a scan of POINTS complete equilibria, and
-// where each field after the first begins (bisected to TOL).
-void scan(const std::function<Names(double)>& at, double a, double b, int points, double tol, std::vector<Names>& fields,
-          std::vector<double>& starts) {
-    fields = {at(a)};
-    starts.clear();
-    double before = a;
-    for (int i = 1; i <= points; ++i) {
-        const double v = a + (b - a) * i / points;
-        const Names here = at(v);
-        if (here != fields.back()) {
-            double lo = before, hi = v;
-            while (std::fabs(hi - lo) > tol) {
-                const double mid = 0.5 * (lo + hi);
-                (at(mid) == fields.back() ? lo : hi) = mid;
-            }
-            fields.push_back(here);
-            starts.push_back(hi);
-        }
-        before = v;
-    }
 }
 
 class BoundaryFinderWarmTrial : public CalculationTest {
@@ -119,7 +87,7 @@ TEST_F(BoundaryFinderWarmTrial, CompositionLineFieldsAreTheScansWithTheWarmStepO
         SCOPED_TRACE(c.t);
         std::vector<Names> fields;
         std::vector<double> starts;
-        scan([&](double x) { return stable_phases_at(c.t, x); }, FROM, TO, 200, 1e-8, fields, starts);
+        scan_fields([&](double x) { return stable_phases_at(c.t, x); }, FROM, TO, 200, 1e-8, fields, starts);
         ASSERT_EQ(fields, c.fields);
         Search off, on;
         both(
@@ -167,7 +135,7 @@ TEST_F(BoundaryFinderWarmTrial, TemperatureSearchMeetsTheScansChangesWithTheWarm
         SCOPED_TRACE(x);
         std::vector<Names> fields;
         std::vector<double> starts;
-        scan([&](double t) { return stable_phases_at(t, x); }, HIGH, LOW, 200, 1e-6, fields, starts);
+        scan_fields([&](double t) { return stable_phases_at(t, x); }, HIGH, LOW, 200, 1e-6, fields, starts);
         ASSERT_GE(fields.size(), 3u);
         Search off, on;
         both(

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "interface/active_state.h"
+#include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -42,6 +45,53 @@ inline std::vector<std::string> stable_phases_at(double t, double x) {
         if (as.PHASE_PRESENT(i) != 0) names.push_back(as.PHASE_NAME(i).trimmed_str());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/// The fields met from A to B (either way) by a scan of POINTS equilibria
+/// AT, and where each field after the first begins, bisected to TOL. With
+/// CHECKED, no field hides between two scan points: the next field holds a
+/// hundred TOL past the change (a trace amount may come and go nearer it).
+inline void scan_fields(const std::function<std::vector<std::string>(double)>& at, double a, double b, int points,
+                        double tol, std::vector<std::vector<std::string>>& fields, std::vector<double>& starts,
+                        bool checked = false) {
+    fields = {at(a)};
+    starts.clear();
+    double before = a;
+    for (int i = 1; i <= points; ++i) {
+        const double v = a + (b - a) * i / points;
+        const std::vector<std::string> here = at(v);
+        if (here != fields.back()) {
+            double lo = before, hi = v;
+            while (std::fabs(hi - lo) > tol) {
+                const double mid = 0.5 * (lo + hi);
+                (at(mid) == fields.back() ? lo : hi) = mid;
+            }
+            const double past = std::copysign(std::min(100.0 * tol, std::fabs(v - hi)), v - hi);
+            if (checked) {
+                EXPECT_EQ(at(hi + past), here) << hi;
+            }
+            fields.push_back(here);
+            starts.push_back(hi);
+        }
+        before = v;
+    }
+}
+
+/// The fields of the boundary finder's last search (phase names, sorted)
+/// and its boundaries as BOUNDARY gives them.
+inline void finder_fields(double (*boundary)(const int&), std::vector<std::vector<std::string>>& fields,
+                          std::vector<double>& boundaries) {
+    fields.clear();
+    boundaries.clear();
+    const int n = number_of_phase_fields();
+    for (int k = 1; k <= n; ++k) {
+        std::vector<std::string> names;
+        for (int j = 1; j <= BOUNDARY_NO_OF_PHASES(k); ++j)
+            names.push_back(active_system().PHASE_NAME(BOUNDARY_PHASE_NO(j, k)).trimmed_str());
+        std::sort(names.begin(), names.end());
+        fields.push_back(names);
+        if (k < n) boundaries.push_back(boundary(k));
+    }
 }
 
 }  // namespace kv::test
