@@ -147,6 +147,9 @@ struct TERNARY_RUN {
         bool from_trial = false;
     };
     std::vector<ProbeStart> PROBE_STARTS;
+    /// A probe's start with the phases not expected at the next point
+    /// taken out (work space, its capacity kept from one to the next).
+    ProbeStart NARROWED_START;
     /// The probes computed at some time, in the order of their abscissae:
     /// the search for the nearest start reads these alone, outwards from
     /// the point's abscissa.
