@@ -679,6 +679,24 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
     return &r.PROBE_STARTS[from];
 }
 
+/// True when FROM (from nearest_probe_start) holds the phases EXPECTED.
+bool start_holds(const TERNARY_RUN::ProbeStart* from, const ExpectedPhases& expected) {
+    const TERNARY_RUN& r = run();
+    if (from == &r.NARROWED_START) return true;
+    const auto at = static_cast<std::size_t>(from - r.PROBE_STARTS.data());
+    return at < r.PROBES.size() && holds_phases(r.PROBES[at], expected, same_phase());
+}
+
+/// True when the mapper's last point gave the phases EXPECTED.
+bool mapping_holds(const ExpectedPhases& expected) {
+    const TERNARY_RUN& r = run();
+    SectionProbe last;
+    last.computed = last.ok = true;
+    last.nph = std::clamp(r.NPH, 0, 3);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(last.nph); ++k) last.phases[k] = r.IPH(k + 1);
+    return holds_phases(last, expected, same_phase());
+}
+
 /// The fractions of components 1 and 2, in the section's units, of the
 /// species amounts that the next calculation starts from; false when they
 /// hold nothing.
@@ -725,10 +743,7 @@ void start_own_point() {
     double distance = 0.0;
     const TERNARY_RUN::ProbeStart* from = nearest_probe_start(x, y, distance, &expected, reach);
     // A probe of other phases is no better start than the held amounts.
-    const bool holds = from != nullptr && (from == &r.NARROWED_START ||
-                                           holds_phases(r.PROBES[static_cast<std::size_t>(from - r.PROBE_STARTS.data())],
-                                                        expected, same_phase()));
-    const bool near = holds && distance < reach;
+    const bool near = from != nullptr && start_holds(from, expected) && distance < reach;
     if (near) {
         restore_species_amounts(from->amounts);
         resume_warm_start(from->warm);
@@ -769,9 +784,11 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const TERNARY_RUN::ProbeStart* from =
         start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
-        // The mapping's last result is the nearer start when it is usable.
-        const bool mapping_nearer =
-            is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance;
+        // The mapping's last result is the nearer start when it is usable,
+        // unless the probe's start holds the phases expected and it does not.
+        const bool mapping_nearer = is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance &&
+                                    (expected == nullptr || expected->count == 0 || mapping_holds(*expected) ||
+                                     !start_holds(from, *expected));
         if (!mapping_nearer) restore_species_amounts(from->amounts);
         resume_warm_start(from->warm);
     }
