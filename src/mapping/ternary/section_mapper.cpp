@@ -330,6 +330,7 @@ Next next_pending_edge() {
         if (e.PENDING != 1) continue;
         e.PENDING = 0;
         if (option4() && e.SLOT > 0) restore_species_amounts(r.SLOTS[static_cast<std::size_t>(e.SLOT - 1)]);
+        else if (option4() && !e.AMOUNTS.empty()) restore_species_amounts(e.AMOUNTS);
         release_slot(e.SLOT);
         return continue_from_edge(e);
     }
@@ -512,8 +513,12 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
             return edge_of(c[2 * (i - 1)], c[2 * i - 1], r.IPH(i), c[2 * (j - 1)], c[2 * j - 1], r.IPH(j),
                            c[2 * (o - 1)], c[2 * o - 1], slot);
         };
-        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}})
-            if (!(i == a && j == b)) push_edge(edge(i, j));
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}}) {
+            if (i == a && j == b) continue;
+            PendingEdge e = edge(i, j);
+            if (option4() && slot == 0) keep_species_amounts(e.AMOUNTS);
+            push_edge(e);
+        }
         PendingEdge now = edge(a, b);
         now.PENDING = 0;
         return continue_from_edge(now);
@@ -522,8 +527,12 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
     // rec: x of slots 1..3, y of slots 1..3, their phases; slots 1 and 2
     // hold the region's phases in the order of the tie-line's ends.
     const auto phase = [&](std::size_t s) { return static_cast<std::int32_t>(std::lround(rec(6 + s))); };
-    const PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
-    const PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
+    PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
+    PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
+    if (option4() && slot == 0) {
+        keep_species_amounts(e13.AMOUNTS);
+        e23.AMOUNTS = e13.AMOUNTS;
+    }
     if (r.SIDE == 1) {
         push_edge(e13);
         push_edge(e23);

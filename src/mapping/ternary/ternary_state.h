@@ -66,6 +66,10 @@ struct PendingEdge {
     std::int32_t PHASE1 = 0, PHASE2 = 0;
     std::int32_t PENDING = 0;
     std::int32_t SLOT = 0;
+    /// Without a slot: the species amounts of the tie-triangle's result
+    /// (initial-point option 4), which the region along the edge starts
+    /// from; empty when none were kept.
+    std::vector<double> AMOUNTS;
 };
 
 /// The state of one mapping run (TERNRY): settings, start data, the region
