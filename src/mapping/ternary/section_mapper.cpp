@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -329,6 +330,7 @@ Next next_pending_edge() {
         if (e.PENDING != 1) continue;
         e.PENDING = 0;
         if (option4() && e.SLOT > 0) restore_species_amounts(r.SLOTS[static_cast<std::size_t>(e.SLOT - 1)]);
+        else if (option4() && !e.AMOUNTS.empty()) restore_species_amounts(e.AMOUNTS);
         release_slot(e.SLOT);
         return continue_from_edge(e);
     }
@@ -511,8 +513,12 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
             return edge_of(c[2 * (i - 1)], c[2 * i - 1], r.IPH(i), c[2 * (j - 1)], c[2 * j - 1], r.IPH(j),
                            c[2 * (o - 1)], c[2 * o - 1], slot);
         };
-        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}})
-            if (!(i == a && j == b)) push_edge(edge(i, j));
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}}) {
+            if (i == a && j == b) continue;
+            PendingEdge e = edge(i, j);
+            if (option4() && slot == 0) keep_species_amounts(e.AMOUNTS);
+            push_edge(e);
+        }
         PendingEdge now = edge(a, b);
         now.PENDING = 0;
         return continue_from_edge(now);
@@ -521,8 +527,12 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
     // rec: x of slots 1..3, y of slots 1..3, their phases; slots 1 and 2
     // hold the region's phases in the order of the tie-line's ends.
     const auto phase = [&](std::size_t s) { return static_cast<std::int32_t>(std::lround(rec(6 + s))); };
-    const PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
-    const PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
+    PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
+    PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
+    if (option4() && slot == 0) {
+        keep_species_amounts(e13.AMOUNTS);
+        e23.AMOUNTS = e13.AMOUNTS;
+    }
     if (r.SIDE == 1) {
         push_edge(e13);
         push_edge(e23);
@@ -577,15 +587,44 @@ const SamePhase& same_phase() {
     return same;
 }
 
+/// AMOUNTS (the active system's species amounts) and the same first
+/// entries of WARM (a warm-step copy's amounts, or null) narrowed to the
+/// phases EXPECTED (narrow_to_phases); false, and nothing changed, when
+/// they are not of the active system or narrow_to_phases declines.
+bool narrow_to_expected(std::vector<double>& amounts, std::vector<double>* warm, const ExpectedPhases& expected) {
+    const ACTIVE_SYSTEM& a = active_system();
+    const auto nsp = static_cast<std::size_t>(a.NUMBER_OF_SPECIES);
+    if (amounts.size() != nsp || (warm != nullptr && warm->size() != 2 * nsp)) return false;
+    const std::span<const std::int32_t> layout(a.PHASE_SPECIES_COUNT.data(),
+                                               static_cast<std::size_t>(a.NUMBER_OF_PHASES));
+    return narrow_to_phases(layout, expected, same_phase(), amounts,
+                            warm != nullptr ? std::span<double>(warm->data(), nsp) : std::span<double>());
+}
+
+/// FROM narrowed to the phases EXPECTED (narrow_to_expected) into OUT;
+/// false when nothing is taken out or nothing expected is left.
+bool narrowed_start(const TERNARY_RUN::ProbeStart& from, const ExpectedPhases& expected,
+                    TERNARY_RUN::ProbeStart& out) {
+    out.amounts.assign(from.amounts.begin(), from.amounts.end());
+    out.warm.signature.assign(from.warm.signature.begin(), from.warm.signature.end());
+    out.warm.amount.assign(from.warm.amount.begin(), from.warm.amount.end());
+    out.from_trial = false;
+    return narrow_to_expected(out.amounts, &out.warm.amount, expected);
+}
+
 /// The lattice probe computed before whose result lies nearest (X, Y) and
 /// can start the warm step (its stage 2 ended clean); null when there is
 /// none. When that one does not hold the phases EXPECTED (given, not
-/// empty), the nearest that does and lies at most four times as far starts
-/// instead: a start of another phase set makes the trial fail and the
-/// probe run stages 1 and 2 from there.
+/// empty), the nearest that does and lies at most REACH away (when given,
+/// else four times as far) starts instead: a start of another phase set
+/// makes the trial fail and the probe run stages 1 and 2 from there. When
+/// none does, the nearest within that reach that holds the expected phases
+/// with others starts with those others taken out (RUN.NARROWED_START): a
+/// phase that stage 2 alone keeps, where the point lies beyond its field,
+/// fails the trial too.
 const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& distance,
-                                                   const ExpectedPhases* expected) {
-    const TERNARY_RUN& r = run();
+                                                   const ExpectedPhases* expected, double reach = -1.0) {
+    TERNARY_RUN& r = run();
     const std::size_t n = std::min(r.PROBE_STARTS.size(), r.PROBES.size());
     // The nearest by the distance itself, the lowest index among equals,
     // whatever the order read. The probes are read outwards from X in the
@@ -631,14 +670,97 @@ const TERNARY_RUN::ProbeStart* nearest_probe_start(double x, double y, double& d
     if (from == n) return nullptr;
     if (expected != nullptr && expected->count > 0 && !holds_phases(r.PROBES[from], *expected, same_phase())) {
         double d = 0.0;
+        const double limit = reach >= 0.0 ? reach : 4.0 * distance;
         const std::size_t same = nearest(
-            [&](std::size_t i) { return holds_phases(r.PROBES[i], *expected, same_phase()); }, 4.0 * distance, d);
+            [&](std::size_t i) { return holds_phases(r.PROBES[i], *expected, same_phase()); }, limit, d);
         if (same != n) {
             from = same;
             distance = d;
+        } else {
+            const std::size_t wider = nearest(
+                [&](std::size_t i) { return contains_phases(r.PROBES[i], *expected, same_phase()); }, limit, d);
+            if (wider != n && narrowed_start(r.PROBE_STARTS[wider], *expected, r.NARROWED_START)) {
+                distance = d;
+                return &r.NARROWED_START;
+            }
         }
     }
     return &r.PROBE_STARTS[from];
+}
+
+/// True when FROM (from nearest_probe_start) holds the phases EXPECTED.
+bool start_holds(const TERNARY_RUN::ProbeStart* from, const ExpectedPhases& expected) {
+    const TERNARY_RUN& r = run();
+    if (from == &r.NARROWED_START) return true;
+    const auto at = static_cast<std::size_t>(from - r.PROBE_STARTS.data());
+    return at < r.PROBES.size() && holds_phases(r.PROBES[at], expected, same_phase());
+}
+
+/// True when the mapper's last point gave the phases EXPECTED.
+bool mapping_holds(const ExpectedPhases& expected) {
+    const TERNARY_RUN& r = run();
+    SectionProbe last;
+    last.computed = last.ok = true;
+    last.nph = std::clamp(r.NPH, 0, 3);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(last.nph); ++k) last.phases[k] = r.IPH(k + 1);
+    return holds_phases(last, expected, same_phase());
+}
+
+/// The fractions of components 1 and 2, in the section's units, of the
+/// species amounts that the next calculation starts from; false when they
+/// hold nothing.
+bool held_composition(Fraction2& at) {
+    const ACTIVE_SYSTEM& a = active_system();
+    double n[3] = {};
+    for (int s = 1; s <= a.NUMBER_OF_SPECIES; ++s) {
+        const auto us = static_cast<std::size_t>(s);
+        const double amount = a.SPECIES_AMOUNT(us);
+        if (!(amount > 0.0)) continue;
+        for (std::size_t j = 0; j < 3; ++j) n[j] += amount * a.STOICHIOMETRY(us, j + 1);
+    }
+    const TERNARY_COMMONS& t = ternary_commons();
+    if (t.MASS_FRACTION_SWITCH == 1)
+        for (std::size_t j = 0; j < 3; ++j) n[j] *= t.WEIGHT_FACTORS(j + 1);
+    const double total = n[0] + n[1] + n[2];
+    if (!(total > 0.0)) return false;
+    at = {n[0] / total, n[1] / total};
+    return true;
+}
+
+/// The mapper's own point starts, stage 1 and the warm trial alike, from
+/// the species amounts the mapping holds: its last point, or a point it
+/// kept to go on from (a tie-triangle's result for a region along one of
+/// its edges). A point of a region takes out of those the phases that are
+/// not the region's when they hold the region's phases too (the
+/// triangle's third phase, which stage 2 alone keeps at a point beyond the
+/// edge, failing the trial). Where a lattice probe of the region's phases
+/// lies less than NEARER_SHARE as far from the point as the held amounts'
+/// composition (a region reached from another region's point), the point
+/// starts from that probe's result instead.
+constexpr double NEARER_SHARE = 0.5;
+void start_own_point() {
+    TERNARY_RUN& r = run();
+    if (!r.PROBING || !is_true(calculation_state().PRVSOL)) return;
+    ExpectedPhases expected;
+    if (r.REGION_PHASES(1) >= 1 && r.REGION_PHASES(2) >= 1)
+        expected = {2, {r.REGION_PHASES(1), r.REGION_PHASES(2), 0}};
+    if (expected.count == 0) return;
+    const double x = COMPONENT_AMOUNT(1), y = COMPONENT_AMOUNT(2);
+    Fraction2 held;
+    if (!held_composition(held)) return;
+    const double reach = NEARER_SHARE * std::hypot(held.x - x, held.y - y);
+    double distance = 0.0;
+    const TERNARY_RUN::ProbeStart* from = nearest_probe_start(x, y, distance, &expected, reach);
+    // A probe of other phases is no better start than the held amounts.
+    const bool near = from != nullptr && start_holds(from, expected) && distance < reach;
+    if (near) {
+        restore_species_amounts(from->amounts);
+        resume_warm_start(from->warm);
+        return;
+    }
+    std::vector<double>& amounts = r.KEPT_AMOUNTS;
+    keep_species_amounts(amounts);
+    if (narrow_to_expected(amounts, nullptr, expected)) restore_species_amounts(amounts);
 }
 
 /// How a calculation of equilibrium_kept starts.
@@ -671,9 +793,11 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const TERNARY_RUN::ProbeStart* from =
         start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
-        // The mapping's last result is the nearer start when it is usable.
-        const bool mapping_nearer =
-            is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance;
+        // The mapping's last result is the nearer start when it is usable,
+        // unless the probe's start holds the phases expected and it does not.
+        const bool mapping_nearer = is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance &&
+                                    (expected == nullptr || expected->count == 0 || mapping_holds(*expected) ||
+                                     !start_holds(from, *expected));
         if (!mapping_nearer) restore_species_amounts(from->amounts);
         resume_warm_start(from->warm);
     }
@@ -687,8 +811,13 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     }
     const bool failed = command_state().ERROR_CODE != 0;
     if (keep != nullptr) {
-        *keep = {};
-        if (!failed) {
+        // Emptied, not rebuilt: each list keeps its capacity.
+        keep->from_trial = false;
+        if (failed) {
+            keep->amounts.clear();
+            keep->warm.signature.clear();
+            keep->warm.amount.clear();
+        } else {
             keep_species_amounts(keep->amounts);
             keep_warm_start(keep->warm);
         }
@@ -846,6 +975,7 @@ Next compute_probe() {
     TERNARY_RUN& r = run();
     if (!started_up_or_recorded()) return classify(true);
     command_state().ERROR_CODE = 0;
+    start_own_point();
     {
         const StagesFor stages(BOTH_STAGES);
         TMCALC(r.NPH, r.IPH, r.X, r.MU);

@@ -264,14 +264,54 @@ ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
     return e;
 }
 
-bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same) {
-    if (!probe.computed || !probe.ok || probe.nph != e.count) return false;
+bool contains_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same) {
+    if (!probe.computed || !probe.ok || probe.nph < e.count) return false;
     std::array<bool, 3> used{};
     for (std::size_t k = 0; k < static_cast<std::size_t>(e.count); ++k) {
         bool found = false;
-        for (std::size_t m = 0; m < static_cast<std::size_t>(e.count) && !found; ++m)
+        for (std::size_t m = 0; m < static_cast<std::size_t>(probe.nph) && !found; ++m)
             if (!used[m] && same(probe.phases[m], e.phases[k])) used[m] = found = true;
         if (!found) return false;
+    }
+    return true;
+}
+
+bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same) {
+    return probe.nph == e.count && contains_phases(probe, e, same);
+}
+
+bool narrow_to_phases(std::span<const std::int32_t> layout, const ExpectedPhases& e, const SamePhase& same,
+                      std::span<double> amounts, std::span<double> also) {
+    std::size_t species = 0;
+    for (std::int32_t n : layout) {
+        if (n < 0) return false;
+        species += static_cast<std::size_t>(n);
+    }
+    if (e.count < 1 || e.count > 3 || species != amounts.size() || (!also.empty() && also.size() != species))
+        return false;
+    const auto held = [&](std::size_t i) { return amounts[i] > 0.0 || (!also.empty() && also[i] > 0.0); };
+    std::array<bool, 3> found{};
+    bool dropped = false;
+    for (bool change : {false, true}) {
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            const std::size_t end = first + static_cast<std::size_t>(layout[k]);
+            bool holds = false;
+            for (std::size_t i = first; i < end && !holds; ++i) holds = held(i);
+            bool wanted = false;
+            for (std::size_t m = 0; m < static_cast<std::size_t>(e.count) && holds; ++m)
+                if (same(static_cast<std::int32_t>(k + 1), e.phases[m])) wanted = found[m] = true;
+            if (holds && !wanted) {
+                dropped = true;
+                for (std::size_t i = first; i < end && change; ++i) {
+                    amounts[i] = 0.0;
+                    if (!also.empty()) also[i] = 0.0;
+                }
+            }
+            first = end;
+        }
+        if (!change && (!dropped || !std::all_of(found.begin(), found.begin() + e.count, [](bool f) { return f; })))
+            return false;
     }
     return true;
 }

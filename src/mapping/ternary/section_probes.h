@@ -109,6 +109,21 @@ struct ExpectedPhases {
 ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p);
 /// True when the probe's calculation gave exactly the phases of E (by name, in any order).
 bool holds_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same);
+/// True when the probe's calculation gave each phase of E (by name, each
+/// matched by a phase of its own), and perhaps others.
+bool contains_phases(const SectionProbe& probe, const ExpectedPhases& e, const SamePhase& same);
+
+/// Narrows a calculation's start to the phases of E: takes out of AMOUNTS,
+/// and of ALSO when it is not empty (a second list of the same species),
+/// the species of every phase that holds something there and is none of
+/// E's (amount 0, so that stage 2 sets the phase aside and its exit search
+/// tests it). The species are numbered phase by phase, phase k having
+/// LAYOUT[k - 1] of them. A phase kept keeps its species amounts as they
+/// are (its constitution, sublattices and composition sets alike). False,
+/// and nothing changed, when some phase of E holds nothing, nothing would
+/// be taken out, or the lists do not fit the layout.
+bool narrow_to_phases(std::span<const std::int32_t> layout, const ExpectedPhases& e, const SamePhase& same,
+                      std::span<double> amounts, std::span<double> also);
 
 /// True when the mapped geometry holds the probe's equilibrium: inside a
 /// strip (strip_holds), inside a tie-triangle (that tie-triangle), or else

@@ -66,6 +66,10 @@ struct PendingEdge {
     std::int32_t PHASE1 = 0, PHASE2 = 0;
     std::int32_t PENDING = 0;
     std::int32_t SLOT = 0;
+    /// Without a slot: the species amounts of the tie-triangle's result
+    /// (initial-point option 4), which the region along the edge starts
+    /// from; empty when none were kept.
+    std::vector<double> AMOUNTS;
 };
 
 /// The state of one mapping run (TERNRY): settings, start data, the region
@@ -147,6 +151,9 @@ struct TERNARY_RUN {
         bool from_trial = false;
     };
     std::vector<ProbeStart> PROBE_STARTS;
+    /// A probe's start with the phases not expected at the next point
+    /// taken out (work space, its capacity kept from one to the next).
+    ProbeStart NARROWED_START;
     /// The probes computed at some time, in the order of their abscissae:
     /// the search for the nearest start reads these alone, outwards from
     /// the point's abscissa.
