@@ -22,6 +22,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_fixture.h"
+#include "minimiser/composition_point_support.h"
 #include "minimiser/pbsnbi_hand_model.h"
 #include "minimiser/warm_step.h"
 
@@ -29,16 +30,6 @@ namespace kv::test {
 namespace {
 
 using pbsnbi::Fractions;
-
-struct Point {
-    int status = -1;
-    std::vector<int> present;      // by active phase
-    std::vector<double> amount;    // mol, by active species
-    std::vector<double> least;     // least driving value, by active phase
-    Fractions mu{};                // J/mol; Bi, Pb, Sn
-    double g = 0.0, sum_n_mu = 0.0;
-    long fallen_back = 0;          // trials put back by this point
-};
 
 /// The element (Bi, Pb, Sn as in Fractions) of a component name.
 std::size_t element(std::string_view name) {
@@ -80,27 +71,11 @@ double hand_least_value(int phase, double t, const Fractions& mu) {
     return best;
 }
 
+using Point = CompositionPoint;
+
 class WarmTrialEmptiedPhase : public CalculationTest {
 protected:
-    static Point compute(const std::vector<double>& n) {
-        for (std::size_t c = 0; c < n.size(); ++c) SET_COMPONENT_AMOUNT(static_cast<int>(c) + 1, n[c]);
-        SGMCC0();
-        Point p;
-        const ACTIVE_SYSTEM& as = active_system();
-        p.status = calculation_conditions().S1STATUS;
-        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
-            p.present.push_back(as.PHASE_PRESENT(k));
-            p.least.push_back(as.PHASE_LEAST_DRIVING_VALUE(k));
-        }
-        for (int s = 1; s <= as.NUMBER_OF_SPECIES; ++s) p.amount.push_back(as.SPECIES_AMOUNT(s));
-        p.g = as.REFERENCE_GIBBS_TOTAL;
-        for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c) {
-            p.sum_n_mu += COMPONENT_AMOUNT(c) * as.REFERENCE_PARTIAL_GIBBS(c);
-            p.mu[element(ACT_COMPONENT_NAME(c).view())] = as.REFERENCE_PARTIAL_GIBBS(c);
-        }
-        p.fallen_back = warm_step_state().FALLEN_BACK;
-        return p;
-    }
+    static Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
 };
 
 TEST_F(WarmTrialEmptiedPhase, ATrialOutOfATwoPhaseFieldIsKeptWithTheEmptiedPhasesValue) {
@@ -158,7 +133,10 @@ TEST_F(WarmTrialEmptiedPhase, ATrialOutOfATwoPhaseFieldIsKeptWithTheEmptiedPhase
                 const std::string name = as.PHASE_NAME(static_cast<int>(k) + 1).trimmed_str();
                 ASSERT_NE(warm[i].least[k], 999.0) << name;
                 EXPECT_GE(warm[i].least[k], WARM_DRIVING_LIMIT) << name;
-                EXPECT_NEAR(warm[i].least[k], hand_least_value(hand_phase(name), T, warm[i].mu), 1e-6) << name;
+                Fractions mu{};
+                for (int e = 1; e <= as.NUMBER_OF_COMPONENTS; ++e)
+                    mu[element(ACT_COMPONENT_NAME(e).view())] = warm[i].mu[static_cast<std::size_t>(e - 1)];
+                EXPECT_NEAR(warm[i].least[k], hand_least_value(hand_phase(name), T, mu), 1e-6) << name;
             }
         }
     }
