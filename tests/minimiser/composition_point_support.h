@@ -49,4 +49,17 @@ inline CompositionPoint compute_at_amounts(const std::vector<double>& n) {
     return p;
 }
 
+/// POINTS + 1 evenly spaced amounts from FROM to TO (both included).
+inline std::vector<std::vector<double>> composition_path(const std::vector<double>& from, const std::vector<double>& to,
+                                                         int points) {
+    std::vector<std::vector<double>> ns;
+    for (int i = 0; i <= points; ++i) {
+        const double s = static_cast<double>(i) / points;
+        std::vector<double> n(from.size());
+        for (std::size_t e = 0; e < n.size(); ++e) n[e] = from[e] + s * (to[e] - from[e]);
+        ns.push_back(n);
+    }
+    return ns;
+}
+
 }  // namespace kv::test

@@ -12,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "interface/active_state.h"
@@ -30,17 +28,6 @@ namespace kv::test {
 namespace {
 
 using pbsnbi::Fractions;
-
-/// The element (Bi, Pb, Sn as in Fractions) of a component name.
-std::size_t element(std::string_view name) {
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])));
-    return a == 'B' && b == 'I' ? pbsnbi::S_BI : a == 'P' ? pbsnbi::S_PB : pbsnbi::S_SN;
-}
-
-int hand_phase(std::string_view name) {
-    return name.starts_with("LIQUID") ? pbsnbi::LIQUID : name.starts_with("FCC") ? pbsnbi::FCC_A1 : pbsnbi::BCT_A5;
-}
 
 /// min over the compositions x of PHASE of (G(x) - sum x mu) / (R T), by a
 /// grid of 0.005 refined twice around its least point (a fiftieth of the
@@ -72,11 +59,8 @@ double hand_least_value(int phase, double t, const Fractions& mu) {
 }
 
 using Point = CompositionPoint;
-
-class WarmTrialEmptiedPhase : public CalculationTest {
-protected:
-    static Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
-};
+using WarmTrialEmptiedPhase = CalculationTest;
+Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
 
 TEST_F(WarmTrialEmptiedPhase, ATrialOutOfATwoPhaseFieldIsKeptWithTheEmptiedPhasesValue) {
     struct Case {
@@ -95,13 +79,7 @@ TEST_F(WarmTrialEmptiedPhase, ATrialOutOfATwoPhaseFieldIsKeptWithTheEmptiedPhase
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from[0]) + " " + std::to_string(c.from[1]));
         load_system("minimiser/data/pbsnbi.mpi", T, c.from);
-        std::vector<std::vector<double>> ns;
-        for (int i = 0; i <= c.points; ++i) {
-            const double s = static_cast<double>(i) / c.points;
-            std::vector<double> n(c.from.size());
-            for (std::size_t e = 0; e < n.size(); ++e) n[e] = c.from[e] + s * (c.to[e] - c.from[e]);
-            ns.push_back(n);
-        }
+        const std::vector<std::vector<double>> ns = composition_path(c.from, c.to, c.points);
         std::vector<Point> cold, warm;
         set_warm_step_mode(WarmStepMode::OFF);
         reset_warm_step();
@@ -135,8 +113,8 @@ TEST_F(WarmTrialEmptiedPhase, ATrialOutOfATwoPhaseFieldIsKeptWithTheEmptiedPhase
                 EXPECT_GE(warm[i].least[k], WARM_DRIVING_LIMIT) << name;
                 Fractions mu{};
                 for (int e = 1; e <= as.NUMBER_OF_COMPONENTS; ++e)
-                    mu[element(ACT_COMPONENT_NAME(e).view())] = warm[i].mu[static_cast<std::size_t>(e - 1)];
-                EXPECT_NEAR(warm[i].least[k], hand_least_value(hand_phase(name), T, mu), 1e-6) << name;
+                    mu[pbsnbi::element_of(ACT_COMPONENT_NAME(e).view())] = warm[i].mu[static_cast<std::size_t>(e - 1)];
+                EXPECT_NEAR(warm[i].least[k], hand_least_value(pbsnbi::phase_named(name), T, mu), 1e-6) << name;
             }
         }
     }

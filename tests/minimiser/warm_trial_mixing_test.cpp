@@ -24,11 +24,8 @@ namespace kv::test {
 namespace {
 
 using Point = CompositionPoint;
-
-class WarmTrialMixing : public CalculationTest {
-protected:
-    static Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
-};
+using WarmTrialMixing = CalculationTest;
+Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
 
 TEST_F(WarmTrialMixing, TwoPhaseTrialsFromANeighbourAreTheColdEquilibriumInFewerSteps) {
     struct Case {
@@ -50,13 +47,7 @@ TEST_F(WarmTrialMixing, TwoPhaseTrialsFromANeighbourAreTheColdEquilibriumInFewer
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.from[0]) + " " + std::to_string(c.from[1]));
         load_system(c.file, c.t, c.from);
-        std::vector<std::vector<double>> ns;
-        for (int i = 0; i <= c.points; ++i) {
-            const double s = static_cast<double>(i) / c.points;
-            std::vector<double> n(c.from.size());
-            for (std::size_t e = 0; e < n.size(); ++e) n[e] = c.from[e] + s * (c.to[e] - c.from[e]);
-            ns.push_back(n);
-        }
+        const std::vector<std::vector<double>> ns = composition_path(c.from, c.to, c.points);
         // The path with the warm step off, and on with the kept differences
         // forgotten before every point (FORGET) or carried on.
         std::vector<Point> cold, forget, kept;
