@@ -152,8 +152,9 @@ struct Context : ContextWords {
     Array1<std::int32_t, MAX_ROWS> BASIC{};
 
     /// Solution phases the set-up dropped: 1 for their small size, 2 such a
-    /// phase taken back in, 3 for holding nothing; the species amounts on
-    /// entry, and the status of the species of the dropped phases before.
+    /// phase taken back in, 3 for holding nothing (on entry, or emptied by
+    /// the phase choice); the species amounts on entry, and the status of
+    /// the species of the dropped phases before.
     Array1<std::int32_t, MAX_PHASES> SCREENED{};
     Array1<double, MAX_SPECIES> ENTRY_XMOL{};
     Array1<std::int32_t, MAX_SPECIES> SCREENED_KSTAT{};

@@ -539,6 +539,16 @@ Choice phase_choice(Context& c, int& pass) {
                 if (sum == 0.0 && any) {
                     ++removed;
                     LPHASE(k) = 0;
+                    // It holds nothing now, as a phase the set-up drops for
+                    // holding nothing, and stays out for the rest of the
+                    // call: marked so, it keeps the species that took part
+                    // and gets its least driving value at the exit (the
+                    // next pass's start values clear its species' status).
+                    const auto uk = static_cast<std::size_t>(k);
+                    if (c.SCREENED(uk) != 1 && c.SCREENED(uk) != 3) {
+                        c.SCREENED(uk) = 3;
+                        for (int i = f; i < f + n; ++i) c.SCREENED_KSTAT(static_cast<std::size_t>(i)) = KSTAT(i);
+                    }
                     for (int i = f; i < f + n; ++i) {
                         KSTAT(i) = -1;
                         ISP(i) = 0;

@@ -132,7 +132,7 @@ std::vector<std::vector<double>> simplex_grid(std::size_t n, int steps) {
 }
 
 /// The least D of the phase: a grid, then the descent from its three best
-/// points.
+/// points (ten where the grid is coarse).
 double independent_least(const LeftOut& p) {
     std::size_t free = 0;
     for (const auto& g : p.groups) free += g.size() - 1;
@@ -151,7 +151,11 @@ double independent_least(const LeftOut& p) {
     }
     std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double least = points.front().first;
-    for (std::size_t s = 0; s < std::min<std::size_t>(3, points.size()); ++s) {
+    // On the coarse grid of a phase of many free fractions (the sublattices
+    // of an intermetallic phase) the least basin may hold none of the three
+    // best points: ten start there.
+    const std::size_t descents = free <= 4 ? 3 : 10;
+    for (std::size_t s = 0; s < std::min(descents, points.size()); ++s) {
         std::vector<double> z;
         for (const auto& y : points[s].second)
             for (std::size_t j = 1; j < y.size(); ++j) z.push_back(std::log(y[j] / y[0]));

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,17 @@ constexpr int S_BI = 0, S_PB = 1, S_SN = 2;
 constexpr int LIQUID = 1, BCT_A5 = 2, FCC_A1 = 3;
 
 using Fractions = std::array<double, 3>;  // Bi, Pb, Sn
+
+/// The element index (Bi, Pb, Sn as in Fractions) of a species or component name.
+inline std::size_t element_of(std::string_view name) {
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])));
+    return static_cast<std::size_t>(a == 'B' && b == 'I' ? S_BI : a == 'P' ? S_PB : S_SN);
+}
+/// The phase of this model of a phase name.
+inline int phase_named(std::string_view name) {
+    return name.starts_with("LIQUID") ? LIQUID : name.starts_with("FCC") ? FCC_A1 : BCT_A5;
+}
 
 /// The unaries G0 (J/mol; Bi, Pb, Sn) of PHASE at T and the order-0 and
 /// order-1 terms (J/mol) of its Bi-Sn and Pb-Sn binaries.

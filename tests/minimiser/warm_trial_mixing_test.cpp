@@ -17,36 +17,15 @@
 #include "interface/conditions.h"
 #include "minimiser/calculation_fixture.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/composition_point_support.h"
 #include "minimiser/warm_step.h"
 
 namespace kv::test {
 namespace {
 
-struct Point {
-    int status = -1;
-    std::vector<int> present;     // by active phase
-    std::vector<double> amount;   // mol, by active species
-    double g = 0.0, sum_n_mu = 0.0;
-    int steps = 0;                // linearised steps of stage 2
-};
-
-class WarmTrialMixing : public CalculationTest {
-protected:
-    static Point compute(const std::vector<double>& n) {
-        for (std::size_t c = 0; c < n.size(); ++c) SET_COMPONENT_AMOUNT(static_cast<int>(c) + 1, n[c]);
-        SGMCC0();
-        Point p;
-        const ACTIVE_SYSTEM& as = active_system();
-        p.status = calculation_conditions().S1STATUS;
-        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) p.present.push_back(as.PHASE_PRESENT(k));
-        for (int s = 1; s <= as.NUMBER_OF_SPECIES; ++s) p.amount.push_back(as.SPECIES_AMOUNT(s));
-        p.g = as.REFERENCE_GIBBS_TOTAL;
-        for (int c = 1; c <= as.NUMBER_OF_COMPONENTS; ++c)
-            p.sum_n_mu += COMPONENT_AMOUNT(c) * as.REFERENCE_PARTIAL_GIBBS(c);
-        p.steps = calculation_state().NRES_S2;
-        return p;
-    }
-};
+using Point = CompositionPoint;
+using WarmTrialMixing = CalculationTest;
+Point compute(const std::vector<double>& n) { return compute_at_amounts(n); }
 
 TEST_F(WarmTrialMixing, TwoPhaseTrialsFromANeighbourAreTheColdEquilibriumInFewerSteps) {
     struct Case {
@@ -68,13 +47,7 @@ TEST_F(WarmTrialMixing, TwoPhaseTrialsFromANeighbourAreTheColdEquilibriumInFewer
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.from[0]) + " " + std::to_string(c.from[1]));
         load_system(c.file, c.t, c.from);
-        std::vector<std::vector<double>> ns;
-        for (int i = 0; i <= c.points; ++i) {
-            const double s = static_cast<double>(i) / c.points;
-            std::vector<double> n(c.from.size());
-            for (std::size_t e = 0; e < n.size(); ++e) n[e] = c.from[e] + s * (c.to[e] - c.from[e]);
-            ns.push_back(n);
-        }
+        const std::vector<std::vector<double>> ns = composition_path(c.from, c.to, c.points);
         // The path with the warm step off, and on with the kept differences
         // forgotten before every point (FORGET) or carried on.
         std::vector<Point> cold, forget, kept;

@@ -28,16 +28,11 @@ namespace {
 using pbsnbi::Fractions;
 
 /// The hand model's element index (Bi, Pb, Sn) of a species or component name.
-std::size_t element(std::string_view name) {
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])));
-    return a == 'B' && b == 'I' ? pbsnbi::S_BI : a == 'P' ? pbsnbi::S_PB : pbsnbi::S_SN;
-}
+std::size_t element(std::string_view name) { return pbsnbi::element_of(name); }
 
 /// The hand model's phase of an active phase (1-based).
 int hand_phase(std::size_t k) {
-    const std::string_view name = active_system().PHASE_NAME(static_cast<int>(k) + 1).view();
-    return name.starts_with("LIQUID") ? pbsnbi::LIQUID : name.starts_with("FCC") ? pbsnbi::FCC_A1 : pbsnbi::BCT_A5;
+    return pbsnbi::phase_named(active_system().PHASE_NAME(static_cast<int>(k) + 1).view());
 }
 
 struct Point {
