@@ -40,6 +40,8 @@ constexpr TangentLimits STAGE2_SEARCH = stage2_search();
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
+    /// The row potentials of the exit (the rows in use only).
+    Array1<double, MAX_ROWS> compmu{};
     Array1<std::int32_t, MAX_SPECIES> part{};
 };
 RecheckWork& recheck_work() {
@@ -269,7 +271,7 @@ int take_back_screened_phases(Context& c, const double* compmu) {
 bool screened_driving_values(Context& c) {
     RecheckWork& w = recheck_work();
     // The row potentials of the last phase choice, as it left them in XLAGR.
-    Array1<double, MAX_ROWS> compmu{};
+    Array1<double, MAX_ROWS>& compmu = w.compmu;
     for (int r = 1; r <= c.nrow; ++r)
         compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
     for (int k = 1; k <= c.NPH; ++k) {

@@ -237,9 +237,18 @@ LEAST_COMPOSITIONS& least_compositions() {
 }
 
 void forget_least_compositions() {
-    least_compositions().FOUND.fill(0);
-    least_compositions().CHECKED.fill(0);
-    least_compositions().PREVIOUS_FOUND.fill(0);
+    // A phase's flags are set only while it is a phase of the system in
+    // play, and each problem forgets them first: the phases of this system
+    // and of the one the last forgetting saw (all of them the first time)
+    // hold every flag that can be set.
+    static int seen = ACTIVE_SYSTEM::MAX_PHASES;
+    const int now = std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    const auto n = static_cast<std::size_t>(std::max(now, seen));
+    LEAST_COMPOSITIONS& c = least_compositions();
+    std::fill_n(c.FOUND.data(), n, 0);
+    std::fill_n(c.CHECKED.data(), n, 0);
+    std::fill_n(c.PREVIOUS_FOUND.data(), n, 0);
+    seen = now;
 }
 
 double checked_level(const TangentPhase& phase, const double* LAMBDA) {
