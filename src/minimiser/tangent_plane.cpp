@@ -37,6 +37,11 @@ struct TangentWork {
     int END[TangentPhase::MAX_GROUPS + 1] = {};
     int count() const { return END[groups]; }
     int groups = 0;
+    /// The residual test of a search far above the plane: the longest
+    /// change of ln y the substitution made at the last accepted
+    /// composition, the two last factors of D's excess over its square, and
+    /// the excess of the composition that ended the search.
+    double residual = 0.0, factor = 0.0, factor_before = 0.0, excess = 0.0;
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -87,6 +92,33 @@ void normalise_logs(const TangentWork& w, Logs& l, Logs& y) {
             y(ui) = std::max(y(ui) / z, TINY_FRACTION);
         }
     }
+}
+
+/// The residual test of a search with one free fraction whose value lies
+/// far above the plane (LIMITS.ACCURATE_ABOVE). Near a least composition the
+/// substitution's change of ln y shrinks with the distance, and D's excess
+/// over the least value goes as the square of that change (with more free
+/// fractions, each direction has a factor of its own, which the changes
+/// do not show): between two accepted
+/// compositions whose changes fell by half or more, the decrease of D over
+/// the fall of the squares gives the factor. The value is the least value
+/// once ten times the larger of the two last factors times the square of
+/// the change at this composition (RESIDUAL, its D SUM, the least D found
+/// BEST) is within D's rounding, with every change of ln y at most 1e-5, a
+/// dominant-eigenvalue or secant step having brought the change down
+/// faster than the substitution would. LOWERED is the decrease of D from
+/// the last accepted composition (0 at the first).
+bool residual_ends(double residual, double lowered, double sum, double best, const TangentLimits& limits,
+                   TangentWork& w) {
+    const double before = w.residual;
+    w.residual = residual;
+    if (lowered > 0.0 && before > 2.0 * residual) {
+        w.factor_before = w.factor;
+        w.factor = lowered / (before * before - residual * residual);
+    }
+    if (!(w.factor > 0.0) || !(residual <= 1e-5) || !(sum == best)) return false;
+    w.excess = 10.0 * std::max(w.factor, w.factor_before) * residual * residual;
+    return best - w.excess > limits.ACCURATE_ABOVE && w.excess <= VALUE_ACCURACY * (1.0 + std::fabs(best));
 }
 
 /// The share of a step that went up hill by RISE to try next: the least of
@@ -412,6 +444,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     const bool secant = depth > 0 && count <= TangentWork::MOST_PLACES;
     bool secant_trial = false;
     w.held = 0;
+    w.residual = w.factor = w.factor_before = w.excess = 0.0;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -532,6 +565,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             if (curvature > 0.0)
                 next_omega = std::min(1.0, std::clamp(-slope / (2.0 * curvature), 0.5 * omega, 2.0 * omega));
         }
+        const double lowered = have_accepted ? accepted - sum : 0.0;
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
@@ -563,6 +597,12 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         if (change < limits.TOLERANCE) {
             converged = true;
             certain = best;
+            break;
+        }
+        if (limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL && count == phase.GROUPS + 1 &&
+            residual_ends(longest, lowered, sum, best, limits, w)) {
+            converged = true;
+            certain = best - w.excess;
             break;
         }
         omega = next_omega;
