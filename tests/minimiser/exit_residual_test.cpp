@@ -7,7 +7,11 @@
 // end at the least value of a search of this test's own (a product grid of
 // the groups refined by halving moves in the logarithms of the fractions),
 // to 1e-12 (R T, and relative), as the search run to the full tolerance
-// does; with one free fraction the early end saves evaluations.
+// does; with one free fraction the early end saves evaluations. The ratio
+// of the substitution's moves that a search of a binary solution reports
+// is that of the substitution's own map at the least composition (from
+// finite differences of D), and a search at nearby potentials whose first
+// move goes on by it ends at the least value there in fewer evaluations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +241,83 @@ TEST_F(ExitResidual, FarAboveThePlaneTheSearchEndsEarlyAtTheLeastValue) {
     // With one free fraction the search ends at least one evaluation early
     // on the whole (the change of its fraction alone shows the excess).
     EXPECT_GE(saved, searched_one);
+}
+
+/// The ratio of the substitution's moves of a binary solution A at LAMBDA
+/// near the least composition of free coordinate Z: the map z -> z - D'(z)
+/// / (y1 y2) (the change of ln y2 - ln y1 that the substitution makes, by
+/// the Gibbs-Duhem relation) has the slope 1 - D''(z) / (y1 y2) where D' is
+/// 0; D'' from central differences.
+double map_slope(const Absent& a, const std::vector<double>& lambda, double z) {
+    const double h = 1e-3;
+    const double d2 = (distance_at(a, lambda, {z + h}) - 2.0 * distance_at(a, lambda, {z}) +
+                       distance_at(a, lambda, {z - h})) /
+                      (h * h);
+    const double y2 = 1.0 / (1.0 + std::exp(-z));
+    return 1.0 - d2 / (y2 * (1.0 - y2));
+}
+
+TEST_F(ExitResidual, TheFirstMoveGoesOnByTheRatioOfTheSearchBefore) {
+    int checked = 0, sooner = 0, first_evaluations = 0, plain_evaluations = 0;
+    for (const Point& p : POINTS) {
+        load_system(p.file, p.t, p.amounts);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0) << p.file << " at " << p.t;
+        for (const Absent& a : absent_phases()) {
+            if (a.free != 1 || a.groups.size() != 1) continue;
+            const double least = own_least(a, a.lambda);
+            const TangentPhase t = layout(a);
+            for (const double target : {0.01, 0.3}) {
+                SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.t) + " K, " +
+                             active_system().PHASE_NAME(a.phase).trimmed_str() + ", " + std::to_string(target) +
+                             " above");
+                const std::vector<double> lambda = moved_potentials(a, least, target);
+                // A search from a start off the least composition (each
+                // fraction by a factor up to 1.3).
+                std::vector<double> fractions(lambda.size(), 0.0);
+                for (const int i : a.groups[0])
+                    fractions[static_cast<std::size_t>(i - 1)] = 1.0 + 0.3 * std::sin(static_cast<double>(3 * i + 1));
+                double value = 0.0;
+                int evaluations = 0;
+                bool converged = false;
+                ASSERT_TRUE(least_tangent_value(t, static_cast<int>(lambda.size()), lambda.data(),
+                                                known_start_limits(1, true), fractions.data(), value, evaluations,
+                                                &converged));
+                ASSERT_TRUE(converged);
+                const double ratio = last_substitution_ratio();
+                const auto s1 = static_cast<std::size_t>(a.groups[0][0] - 1),
+                           s2 = static_cast<std::size_t>(a.groups[0][1] - 1);
+                const double z = std::log(fractions[s2] / fractions[s1]);
+                ASSERT_NE(ratio, 0.0);
+                EXPECT_NEAR(ratio, map_slope(a, lambda, z), 2e-3);
+                // The next point: the potentials of the first species up by
+                // 1e-3, from this least composition, its first move gone on
+                // by this ratio, and plainly.
+                std::vector<double> next = lambda;
+                next[s1] += 1e-3;
+                const double own = own_least(a, next);
+                int used[2] = {};
+                for (const bool first_ratio : {true, false}) {
+                    TangentLimits limits = known_start_limits(1, false);
+                    if (first_ratio) limits.FIRST_RATIO = ratio;
+                    std::vector<double> start = fractions;
+                    double again = 0.0;
+                    ASSERT_TRUE(least_tangent_value(t, static_cast<int>(next.size()), next.data(), limits,
+                                                    start.data(), again, used[first_ratio ? 0 : 1], &converged));
+                    EXPECT_TRUE(converged);
+                    EXPECT_GE(again, own - 1e-12 * (1.0 + std::fabs(own)));
+                    EXPECT_NEAR(again, own, 1e-12 * (1.0 + std::fabs(own)));
+                }
+                first_evaluations += used[0];
+                plain_evaluations += used[1];
+                if (used[0] < used[1]) ++sooner;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 4);
+    EXPECT_LT(first_evaluations, plain_evaluations);
+    EXPECT_GE(2 * sooner, checked);
 }
 
 }  // namespace
