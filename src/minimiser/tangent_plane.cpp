@@ -172,6 +172,20 @@ void go_on_by(TangentWork& w, double r) {
     normalise_logs(w, w.lfrac, w.yfrac);
 }
 
+/// The component of the change V of ln y along the last move, as a share of
+/// that move, into SHARE; false where there was no move.
+bool along_the_last_move(const TangentWork& w, const Array1<double, MAX_SPECIES>& v, double& share) {
+    double along = 0.0, last = 0.0;
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        along += v(ui) * w.last_move(ui);
+        last += w.last_move(ui) * w.last_move(ui);
+    }
+    if (!(last > 0.0)) return false;
+    share = along / last;
+    return true;
+}
+
 /// The dominant-eigenvalue step: with the ratio r of the last move of ln y
 /// to the one before along it, ln y goes on by r / (1 - r) times the last
 /// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
@@ -182,16 +196,7 @@ void go_on_by(TangentWork& w, double r) {
 /// then come from two compositions that no plain move joins.
 void accelerate(TangentWork& w) {
     double r = w.ratio_here;
-    if (!w.gone_on) {
-        double along = 0.0, last = 0.0;
-        for (int p = 1; p <= w.count(); ++p) {
-            const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
-            along += w.move(ui) * w.last_move(ui);
-            last += w.last_move(ui) * w.last_move(ui);
-        }
-        if (!(last > 0.0)) return;
-        r = along / last;
-    }
+    if (!w.gone_on && !along_the_last_move(w, w.move, r)) return;
     if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
     w.ratio = r;
     go_on_by(w, r);
@@ -202,14 +207,9 @@ void accelerate(TangentWork& w) {
 /// substitution's change STEP there is the last move times (r - A) / (1 - A).
 void ratio_after_going_on(TangentWork& w) {
     w.ratio_here = 0.0;
-    double along = 0.0, last = 0.0;
-    for (int p = 1; p <= w.count(); ++p) {
-        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
-        along += w.step(ui) * w.last_move(ui);
-        last += w.last_move(ui) * w.last_move(ui);
-    }
-    if (!(last > 0.0)) return;
-    const double r = w.came_by + along / last * (1.0 - w.came_by);
+    double q = 0.0;
+    if (!along_the_last_move(w, w.step, q)) return;
+    const double r = w.came_by + q * (1.0 - w.came_by);
     if (r > LEAST_RATIO && r < 1.0 && r != 0.0) w.ratio_here = w.ratio = r;
 }
 
