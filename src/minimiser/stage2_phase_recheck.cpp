@@ -40,6 +40,10 @@ constexpr TangentLimits STAGE2_SEARCH = stage2_search();
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
+    /// By phase: the ratio of the substitution's moves its last search found.
+    Array1<double, MAX_PHASES> ratio{};
+    /// The row potentials of the exit (the rows in use only).
+    Array1<double, MAX_ROWS> compmu{};
     Array1<std::int32_t, MAX_SPECIES> part{};
 };
 RecheckWork& recheck_work() {
@@ -139,7 +143,8 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     // Two points of a warm step before: the least composition goes on by
     // the change of its logarithms between them (to no more than a factor
     // of 2 on any fraction; the groups are normalised by the search).
-    if (c.warm && warm && known.PREVIOUS_FOUND(uk) != 0)
+    const bool along = c.warm && warm && known.PREVIOUS_FOUND(uk) != 0;
+    if (along)
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
             const double y = known.FRACTIONS(ui), before = known.PREVIOUS(ui);
@@ -189,9 +194,14 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         // start that lies near the least composition; the later starts of
         // a search from every start, most of them stopped after a few
         // steps once their sign is certain, keep the plain substitution.
+        // Along a warm step the ratio of the substitution's moves changes
+        // little from point to point: the first move goes on by the last
+        // point's.
         TangentLimits known_search = search;
         if (free == 1) known_search.ACCELERATE = 1;
+        if (free == 1 && along) known_search.FIRST_RATIO = w.ratio(uk);
         done = least_tangent_value(phase, c.NSP, lambda, known_search, w.frac.data(), value, evaluations, &converged);
+        if (free == 1 && last_substitution_ratio() != 0.0) w.ratio(uk) = last_substitution_ratio();
         searched = converged && (value > 10.0 * CERTAIN_POSITIVE || convex());
     }
     if (done && !searched) {
@@ -269,7 +279,7 @@ int take_back_screened_phases(Context& c, const double* compmu) {
 bool screened_driving_values(Context& c) {
     RecheckWork& w = recheck_work();
     // The row potentials of the last phase choice, as it left them in XLAGR.
-    Array1<double, MAX_ROWS> compmu{};
+    Array1<double, MAX_ROWS>& compmu = w.compmu;
     for (int r = 1; r <= c.nrow; ++r)
         compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
     for (int k = 1; k <= c.NPH; ++k) {

@@ -37,6 +37,16 @@ struct TangentWork {
     int END[TangentPhase::MAX_GROUPS + 1] = {};
     int count() const { return END[groups]; }
     int groups = 0;
+    /// The residual test of a search far above the plane: the longest
+    /// change of ln y the substitution made at the last accepted
+    /// composition, the two last factors of D's excess over its square, and
+    /// the excess of the composition that ended the search.
+    double residual = 0.0, factor = 0.0, factor_before = 0.0, excess = 0.0;
+    /// The ratio of the substitution's moves the search found (0: none),
+    /// the ratio the composition evaluated was gone on to by (0: it came by
+    /// a plain or shortened move), and the ratio the moves show there.
+    double ratio = 0.0, came_by = 0.0, ratio_here = 0.0;
+    bool gone_on = false;  // the accepted composition was gone on to
 };
 TangentWork& tangent_work() {
     static TangentWork w;
@@ -57,6 +67,10 @@ constexpr double OMEGA_GROWTH = 1.25;
 /// The longest change of a logarithm of a fraction that a step makes
 /// before its share is cut (to no less than half).
 constexpr double MOST_LOG_CHANGE = 4.0;
+/// The largest ratio the first move of a search goes on by: nearer 1 the
+/// extrapolation, r / (1 - r) times the move, is too long to trust a ratio
+/// found at other potentials.
+constexpr double MOST_FIRST_RATIO = 0.9;
 /// The shortest share of a substitution step tried before the search ends.
 constexpr double SMALLEST_STEP = 1e-3;
 /// What the remaining steps of a search may still take off its least value
@@ -89,6 +103,33 @@ void normalise_logs(const TangentWork& w, Logs& l, Logs& y) {
     }
 }
 
+/// The residual test of a search with one free fraction whose value lies
+/// far above the plane (LIMITS.ACCURATE_ABOVE). Near a least composition the
+/// substitution's change of ln y shrinks with the distance, and D's excess
+/// over the least value goes as the square of that change (with more free
+/// fractions, each direction has a factor of its own, which the changes
+/// do not show): between two accepted
+/// compositions whose changes fell by half or more, the decrease of D over
+/// the fall of the squares gives the factor. The value is the least value
+/// once ten times the larger of the two last factors times the square of
+/// the change at this composition (RESIDUAL, its D SUM, the least D found
+/// BEST) is within D's rounding, with every change of ln y at most 1e-5, a
+/// dominant-eigenvalue or secant step having brought the change down
+/// faster than the substitution would. LOWERED is the decrease of D from
+/// the last accepted composition (0 at the first).
+bool residual_ends(double residual, double lowered, double sum, double best, const TangentLimits& limits,
+                   TangentWork& w) {
+    const double before = w.residual;
+    w.residual = residual;
+    if (lowered > 0.0 && before > 2.0 * residual) {
+        w.factor_before = w.factor;
+        w.factor = lowered / (before * before - residual * residual);
+    }
+    if (!(w.factor > 0.0) || !(residual <= 1e-5) || !(sum == best)) return false;
+    w.excess = 10.0 * std::max(w.factor, w.factor_before) * residual * residual;
+    return best - w.excess > limits.ACCURATE_ABOVE && w.excess <= VALUE_ACCURACY * (1.0 + std::fabs(best));
+}
+
 /// The share of a step that went up hill by RISE to try next: the least of
 /// the parabola through D at the last accepted composition, its SLOPE there
 /// and D at OMEGA, within a tenth and a half of OMEGA; half of it where the
@@ -119,27 +160,57 @@ void step_from_accepted(double omega, TangentWork& w) {
     normalise_logs(w, w.lfrac, w.yfrac);
 }
 
-/// The dominant-eigenvalue step: with the ratio r of the last move of ln y
-/// to the one before along it, ln y goes on by r / (1 - r) times the last
-/// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
-/// slow approach, r < 0 an oscillation about the limit (a strongly
-/// non-ideal phase); the fractions are normalised again group by group.
-void accelerate(TangentWork& w) {
-    double along = 0.0, last = 0.0;
-    for (int p = 1; p <= w.count(); ++p) {
-        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
-        along += w.move(ui) * w.last_move(ui);
-        last += w.last_move(ui) * w.last_move(ui);
-    }
-    if (!(last > 0.0)) return;
-    const double r = along / last;
-    if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
+/// ln y gone on by r / (1 - r) times the last move (the limit of moves
+/// that shrink by r), normalised again group by group.
+void go_on_by(TangentWork& w, double r) {
+    w.came_by = r;
     const double factor = r / (1.0 - r);
     for (int p = 1; p <= w.count(); ++p) {
         const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
         w.lfrac(ui) += factor * w.move(ui);
     }
     normalise_logs(w, w.lfrac, w.yfrac);
+}
+
+/// The component of the change V of ln y along the last move, as a share of
+/// that move, into SHARE; false where there was no move.
+bool along_the_last_move(const TangentWork& w, const Array1<double, MAX_SPECIES>& v, double& share) {
+    double along = 0.0, last = 0.0;
+    for (int p = 1; p <= w.count(); ++p) {
+        const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
+        along += v(ui) * w.last_move(ui);
+        last += w.last_move(ui) * w.last_move(ui);
+    }
+    if (!(last > 0.0)) return false;
+    share = along / last;
+    return true;
+}
+
+/// The dominant-eigenvalue step: with the ratio r of the last move of ln y
+/// to the one before along it, ln y goes on by r / (1 - r) times the last
+/// move, the limit of an iteration that scales its moves by r: 0 < r < 1 a
+/// slow approach, r < 0 an oscillation about the limit (a strongly
+/// non-ideal phase); the fractions are normalised again group by group.
+/// From a composition that a step of this kind gave, the ratio is the one
+/// the moves show there (ratio_after_going_on): the last move and this one
+/// then come from two compositions that no plain move joins.
+void accelerate(TangentWork& w) {
+    double r = w.ratio_here;
+    if (!w.gone_on && !along_the_last_move(w, w.move, r)) return;
+    if (!(r > LEAST_RATIO && r < 1.0) || r == 0.0) return;
+    w.ratio = r;
+    go_on_by(w, r);
+}
+
+/// The ratio the moves show at a composition gone on to by ratio A (into
+/// W.RATIO_HERE, 0 where they show none): with moves that shrink by r, the
+/// substitution's change STEP there is the last move times (r - A) / (1 - A).
+void ratio_after_going_on(TangentWork& w) {
+    w.ratio_here = 0.0;
+    double q = 0.0;
+    if (!along_the_last_move(w, w.step, q)) return;
+    const double r = w.came_by + q * (1.0 - w.came_by);
+    if (r > LEAST_RATIO && r < 1.0 && r != 0.0) w.ratio_here = w.ratio = r;
 }
 
 /// The secant step of depth M (Anderson's mixing): with the last M + 1
@@ -231,15 +302,26 @@ void list_species_in_play(const TangentPhase& phase, TangentWork& w) {
 
 }  // namespace
 
+double last_substitution_ratio() { return tangent_work().ratio; }
+
 LEAST_COMPOSITIONS& least_compositions() {
     static LEAST_COMPOSITIONS c;
     return c;
 }
 
 void forget_least_compositions() {
-    least_compositions().FOUND.fill(0);
-    least_compositions().CHECKED.fill(0);
-    least_compositions().PREVIOUS_FOUND.fill(0);
+    // A phase's flags are set only while it is a phase of the system in
+    // play, and each problem forgets them first: the phases of this system
+    // and of the one the last forgetting saw (all of them the first time)
+    // hold every flag that can be set.
+    static int seen = ACTIVE_SYSTEM::MAX_PHASES;
+    const int now = std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES);
+    const auto n = static_cast<std::size_t>(std::max(now, seen));
+    LEAST_COMPOSITIONS& c = least_compositions();
+    std::fill_n(c.FOUND.data(), n, 0);
+    std::fill_n(c.CHECKED.data(), n, 0);
+    std::fill_n(c.PREVIOUS_FOUND.data(), n, 0);
+    seen = now;
 }
 
 double checked_level(const TangentPhase& phase, const double* LAMBDA) {
@@ -403,6 +485,9 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     const bool secant = depth > 0 && count <= TangentWork::MOST_PLACES;
     bool secant_trial = false;
     w.held = 0;
+    w.residual = w.factor = w.factor_before = w.excess = 0.0;
+    w.ratio = w.came_by = w.ratio_here = 0.0;
+    w.gone_on = false;
     for (int step = 1; step <= limits.STEPS; ++step) {
         if (limits.BASIN != nullptr && step > 1) {
             double away = 0.0;
@@ -465,6 +550,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             // direction of D, so a short enough step lowers it): the least
             // of the parabola through D there, its slope and D here, kept
             // within a tenth and a half of the step.
+            w.came_by = 0.0;  // what follows is a plain move
             if (secant_trial) {
                 // The secant step went up hill: the substitution's own step
                 // from the last accepted composition, and a fresh history.
@@ -523,6 +609,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             if (curvature > 0.0)
                 next_omega = std::min(1.0, std::clamp(-slope / (2.0 * curvature), 0.5 * omega, 2.0 * omega));
         }
+        const double lowered = have_accepted ? accepted - sum : 0.0;
         have_accepted = true;
         accepted = sum;
         double change = 0.0;
@@ -551,9 +638,18 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
                 slope += w.amount(ui) * (w.mu(ui) - LAMBDA[ui - 1]) * (w.step(ui) - mean);
             }
         }
+        w.gone_on = w.came_by != 0.0;
+        if (w.gone_on) ratio_after_going_on(w);
+        w.came_by = 0.0;  // the next move is a plain one unless it goes on
         if (change < limits.TOLERANCE) {
             converged = true;
             certain = best;
+            break;
+        }
+        if (limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL && count == phase.GROUPS + 1 &&
+            residual_ends(longest, lowered, sum, best, limits, w)) {
+            converged = true;
+            certain = best - w.excess;
             break;
         }
         omega = next_omega;
@@ -592,6 +688,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
         } else if (limits.ACCELERATE > 0) {
             if (++run >= 2 && run % limits.ACCELERATE == 0) {
                 accelerate(w);
+                full_step = false;
+                on_line = false;
+            } else if (step == 1 && omega == 1.0 && limits.FIRST_RATIO > 0.0 && limits.FIRST_RATIO < MOST_FIRST_RATIO) {
+                go_on_by(w, limits.FIRST_RATIO);
                 full_step = false;
                 on_line = false;
             }

@@ -83,6 +83,12 @@ struct TangentLimits {
     /// goes up hill. At most MOST_SECANT_DEPTH.
     static constexpr int MOST_SECANT_DEPTH = 4;
     int SECANT_DEPTH = 0;
+    /// With ACCELERATE and no SECANT_DEPTH (0: none): the ratio of the
+    /// substitution's moves that a search at nearly the same potentials
+    /// found (last_substitution_ratio). The first move, when whole, goes on
+    /// by it at once, as the dominant-eigenvalue step would after two more
+    /// moves; the move from there corrects the ratio.
+    double FIRST_RATIO = 0.0;
 };
 
 /// The level that stage 1's check and the gap check of a run stop their
@@ -120,6 +126,11 @@ constexpr double CERTAIN_POSITIVE = 1e-6;
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
                          double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED = nullptr,
                          double* CERTAIN = nullptr);
+
+/// The ratio of the substitution's moves that the last least_tangent_value
+/// found (from two moves along one line, or the correction of its
+/// FIRST_RATIO), 0 when it found none.
+double last_substitution_ratio();
 
 /// The least value over several starts, each searched as above: KNOWN
 /// (when not null, by species number - 1: a least composition found

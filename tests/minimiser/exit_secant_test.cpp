@@ -22,8 +22,8 @@
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "minimiser/absent_phase_support.h"
 #include "minimiser/calculation_fixture.h"
-#include "minimiser/model_distance_support.h"
 #include "minimiser/tangent_plane.h"
 #include "minimiser/warm_step.h"
 #include "models/model_dispatch.h"
@@ -32,110 +32,8 @@
 namespace kv::test {
 namespace {
 
-/// An absent phase of the result the exit searches: its species in play by
-/// group, the site numbers, and their potentials (units of R T).
-struct Absent : PhaseInPlay {
-    /// The species in play less one per group.
-    int free = 0;
-};
-
-/// The absent phases of models 4 and 5 with 2 to 4 free fractions whose
-/// species' potentials the component potentials of the result give.
-std::vector<Absent> absent_phases() {
-    const ACTIVE_SYSTEM& as = active_system();
-    std::vector<Absent> out;
-    int first = 1;
-    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
-        const int model = as.PHASE_MODEL_NUMBER(k);
-        TangentPhase t;
-        if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_PRESENT(k) != 0 || as.MISC_COPY_NUMBER(k) > 1 ||
-            (model != 4 && model != 5) || !tangent_groups(k, model, as.PHASE_SPECIES_COUNT(k), t))
-            continue;
-        Absent a;
-        const bool fits = usable_groups(t, k, first, a);
-        for (const auto& g : a.groups) a.free += static_cast<int>(g.size()) - 1;
-        if (fits && a.free >= 2 && a.free <= TangentLimits::MOST_SECANT_DEPTH) out.push_back(a);
-    }
-    return out;
-}
-
-/// The phase's layout for the searches.
-TangentPhase layout(const Absent& a) {
-    const ACTIVE_SYSTEM& as = active_system();
-    TangentPhase t;
-    tangent_groups(a.phase, as.PHASE_MODEL_NUMBER(a.phase), a.count, t);
-    t.PHASE = a.phase;
-    t.FIRST = a.first;
-    t.COUNT = a.count;
-    t.TAKES_PART = a.part.data();
-    return t;
-}
-
-double total_sites(const Absent& a) {
-    double s = 0.0;
-    for (const double x : a.sites) s += x;
-    return s;
-}
-
-/// D of one formula unit at the free coordinates Z (by group, the first
-/// constituent of each at ln 1: y_j proportional to exp(z_j)) against LAMBDA,
-/// the imposed shift of the phase included; the fractions into Y.
-double distance_at(const Absent& a, const std::vector<double>& lambda, const std::vector<double>& z,
-                   std::vector<std::vector<double>>& y) {
-    y = fractions_at(a.groups, z);
-    double total = 0.0;
-    const double d = model_tangent_distance(a.phase, a.first, a.count, a.groups, a.sites, lambda, y, total);
-    return d + imposed_driving_shift(active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(a.phase))) * total;
-}
-
-/// This test's own least D of the phase at LAMBDA: every point of a product
-/// grid of the groups (ln-coordinates from -12 to 12 in STEPS steps), then
-/// the six best refined by moves of halving length along each coordinate
-/// and each pair of them.
-double own_least(const Absent& a, const std::vector<double>& lambda) {
-    const auto n = static_cast<std::size_t>(a.free);
-    const int steps = a.free == 2 ? 48 : a.free == 3 ? 16 : 9;
-    std::vector<std::pair<double, std::vector<double>>> points;
-    std::vector<int> at(n, 0);
-    std::vector<std::vector<double>> y;
-    for (bool more = true; more;) {
-        std::vector<double> z(n);
-        for (std::size_t j = 0; j < n; ++j) z[j] = -12.0 + 24.0 * at[j] / steps;
-        points.emplace_back(distance_at(a, lambda, z, y), z);
-        std::size_t j = 0;
-        while (j < n && ++at[j] > steps) at[j++] = 0;
-        more = j < n;
-    }
-    std::sort(points.begin(), points.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
-    double least = points.front().first;
-    for (std::size_t s = 0; s < std::min<std::size_t>(6, points.size()); ++s) {
-        std::vector<double> z = points[s].second;
-        double f = points[s].first;
-        std::vector<std::vector<double>> moves;
-        for (std::size_t j = 0; j < n; ++j)
-            for (std::size_t k = j; k < n; ++k)
-                for (const double other : {1.0, -1.0}) {
-                    if (k == j && other < 0.0) continue;
-                    std::vector<double> m(n, 0.0);
-                    m[j] = 1.0;
-                    if (k != j) m[k] = other;
-                    moves.push_back(m);
-                }
-        for (double h = 1.0; h > 1e-11; h *= 0.5)
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (const auto& m : moves)
-                    for (const double sign : {1.0, -1.0}) {
-                        std::vector<double> t = z;
-                        for (std::size_t j = 0; j < n; ++j) t[j] += sign * h * m[j];
-                        const double ft = distance_at(a, lambda, t, y);
-                        if (ft < f) z = t, f = ft, moved = true;
-                    }
-            }
-        least = std::min(least, f);
-    }
-    return least;
-}
+/// The absent phases the secant step serves.
+std::vector<Absent> absent_phases() { return absent_phases_with_free(2, TangentLimits::MOST_SECANT_DEPTH); }
 
 /// The limits of the exit's search: to 1e-13, a dominant-eigenvalue step
 /// every fifth, a later start stopped at the basin of the least value or
@@ -149,13 +47,7 @@ TangentLimits exit_limits(int secant_depth) {
     return l;
 }
 
-struct Point {
-    const char* file;
-    double t;
-    std::vector<double> amounts;
-};
-
-const Point POINTS[] = {
+const ResultPoint POINTS[] = {
     {"minimiser/data/pbsnbi.mpi", 400.0, {0.6, 0.3, 0.1}},
     {"minimiser/data/pbsnbi.mpi", 450.0, {0.1, 0.3, 0.6}},
     {"minimiser/data/pbsnbi.mpi", 420.0, {0.3, 0.4, 0.3}},
@@ -163,26 +55,15 @@ const Point POINTS[] = {
     {"minimiser/data/crfenb.mpi", 1273.0, {0.1, 0.6, 0.3}},
 };
 
-class ExitSecant : public CalculationTest {
+class ExitSecant : public AbsentPhaseTest {
 protected:
-    void SetUp() override {
-        CalculationTest::SetUp();
-        mode_ = warm_step_mode();
-        set_warm_step_mode(WarmStepMode::OFF);
-    }
-    void TearDown() override {
-        model_state().DF_ON = KV_FALSE;
-        model_state().DF_SHIFT = 0.0;
-        set_warm_step_mode(mode_);
-        CalculationTest::TearDown();
-    }
 
     /// Every point of POINTS calculated (each must end clean), and FN for
     /// each absent phase of its result that the secant step serves; the
     /// number of calls.
-    int for_each_absent(const std::function<void(const Point&, const Absent&)>& fn) {
+    int for_each_absent(const std::function<void(const ResultPoint&, const Absent&)>& fn) {
         int calls = 0;
-        for (const Point& p : POINTS) {
+        for (const ResultPoint& p : POINTS) {
             load_system(p.file, p.t, p.amounts);
             SGMCC0();
             EXPECT_EQ(calculation_conditions().S1STATUS, 0) << p.file << " at " << p.t;
@@ -196,26 +77,11 @@ protected:
         }
         return calls;
     }
-
-private:
-    WarmStepMode mode_ = WarmStepMode::ON;
 };
-
-/// The potentials of A with every one of its species' raised alike so that
-/// its least value LEAST moves to TARGET: a rise of delta lowers D by delta
-/// times the site total at every composition.
-std::vector<double> moved_potentials(const Absent& a, double least, double target) {
-    std::vector<double> lambda = a.lambda;
-    const double delta = (least - target) / total_sites(a);
-    for (const auto& g : a.groups)
-        for (const int i : g) lambda[static_cast<std::size_t>(i - 1)] += delta;
-    return lambda;
-}
-
 
 TEST_F(ExitSecant, TheSearchEndsAtTheLeastValueJustAboveAndJustBelowThePlane) {
     int searched = 0, sublattice = 0;
-    for_each_absent([&](const Point&, const Absent& a) {
+    for_each_absent([&](const ResultPoint&, const Absent& a) {
         const double least = own_least(a, a.lambda);
         for (const double target : {1e-4, -1e-4, 1e-7, -1e-7}) {
             SCOPED_TRACE(target);
@@ -263,7 +129,7 @@ TEST_F(ExitSecant, FarAboveThePlaneTheStartsProveALevelNearTheLeastValue) {
     // is a bound), and no lower than 0.7 of it (the later starts run until
     // that is certain), at least values from 0.01 to 0.3 R T.
     int checked = 0;
-    for_each_absent([&](const Point&, const Absent& a) {
+    for_each_absent([&](const ResultPoint&, const Absent& a) {
         const double least = own_least(a, a.lambda);
         for (const double target : {0.01, 0.3}) {
             SCOPED_TRACE(target);
@@ -288,7 +154,7 @@ TEST_F(ExitSecant, FarAboveThePlaneTheStartsProveALevelNearTheLeastValue) {
 
 TEST_F(ExitSecant, AnAbsentPhaseShiftedJustAboveThePlaneKeepsItsLeastValueAtTheExit) {
     int checked = 0;
-    for_each_absent([&](const Point& p, const Absent& a) {
+    for_each_absent([&](const ResultPoint& p, const Absent& a) {
         const double least = own_least(a, a.lambda);
         // The driving force shifted (J/mol of every species) so that the
         // phase's least value lies 1e-6 R T above the plane; the phase
