@@ -122,15 +122,32 @@ private:
 /// block whose pages become resident only when written, so a system uses
 /// memory by the corner it fills, not by the capacity. fill(T{}) and a new
 /// object give the pages back; a copy writes only the source's written pages.
+/// Order of PagedArray2's elements: by columns (the first index runs
+/// fastest, as Array2, the default) or by rows (the second index runs
+/// fastest: the few elements of one row lie together, for a table whose
+/// rows are written one at a time across many columns).
+enum class PagedOrder { Columns, Rows };
+
+/// Offset of element (i, j) of an N x M row-major table.
+template <std::size_t N, std::size_t M>
+constexpr std::size_t row_major(std::size_t i, std::size_t j) {
+    assert(i >= 1 && i <= N && j >= 1 && j <= M);
+    return (i - 1) * M + (j - 1);
+}
+
 /// Tag of PagedArray2's constexpr constructor, which leaves the block to be
 /// taken later (take_pages): for a member of a constant-initialised instance.
 struct DeferredPages {};
 inline constexpr DeferredPages deferred_pages{};
 
-template <typename T, std::size_t N, std::size_t M>
+template <typename T, std::size_t N, std::size_t M, PagedOrder ORDER = PagedOrder::Columns>
 class PagedArray2 {
     static_assert(std::is_trivially_copyable_v<T>, "PagedArray2 holds plain numbers");
     static constexpr std::size_t BYTES = N * M * sizeof(T);
+    static constexpr std::size_t at(std::size_t i, std::size_t j) {
+        if constexpr (ORDER == PagedOrder::Rows) return row_major<N, M>(i, j);
+        else return column_major<N, M>(i, j);
+    }
 
 public:
     PagedArray2() { take(); }
@@ -164,12 +181,13 @@ public:
     }
     ~PagedArray2() { give(); }
 
-    T& operator()(std::size_t i, std::size_t j) { return d_[column_major<N, M>(i, j)]; }
-    const T& operator()(std::size_t i, std::size_t j) const { return d_[column_major<N, M>(i, j)]; }
+    T& operator()(std::size_t i, std::size_t j) { return d_[at(i, j)]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return d_[at(i, j)]; }
     static constexpr std::size_t rows() { return N; }
     static constexpr std::size_t cols() { return M; }
-    T* data() { return d_; }
-    const T* data() const { return d_; }
+    /// The block, column-major with leading dimension N (as Array2).
+    T* data() requires(ORDER == PagedOrder::Columns) { return d_; }
+    const T* data() const requires(ORDER == PagedOrder::Columns) { return d_; }
     void fill(const T& v) {
         if (v == T{}) return clear();
         for (std::size_t k = 0; k < N * M; ++k) d_[k] = v;

@@ -294,7 +294,9 @@ std::shared_ptr<const Layout> layout_of(std::string_view format) {
     static std::array<Recent, 8> recent;
     static std::size_t next = 0;
     for (const Recent& r : recent)
-        if (r.layout != nullptr && r.format == format) return r.layout;
+        if (r.format.size() == format.size() && r.layout != nullptr &&
+            std::memcmp(r.format.data(), format.data(), format.size()) == 0)
+            return r.layout;
     std::shared_ptr<const Layout> lay;
     if (auto it = cache.find(format); it != cache.end()) {
         lay = it->second;
@@ -549,6 +551,42 @@ std::string shifted_digits(double ax, int s) {
     return kept;
 }
 
+// Fw.d from DIGITS, the whole number |x| * 10**d rounded (at most 20
+// digits, no leading zeros), and the sign of x.
+void fixed_from_digits(std::string_view digits, int d, bool neg, bool plus, int w, std::string& out) {
+    const std::size_t n = digits.size();
+    const auto decimals = static_cast<std::size_t>(d);
+    // The digits padded with zeros to d + 1 at least: the whole part (its
+    // leading zeros cut to one) and the decimals.
+    const std::size_t total = std::max(n, decimals + 1), pad = total - n;
+    const auto digit_at = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
+    std::size_t int_first = 0;
+    const std::size_t int_end = total - decimals;
+    while (int_end - int_first > 1 && digit_at(int_first) == '0') ++int_first;
+    const bool zero_int = int_end - int_first == 1 && digit_at(int_first) == '0';
+    char body[64];
+    std::size_t size = 0;
+    if (neg) body[size++] = '-';
+    else if (plus) body[size++] = '+';
+    const std::size_t sign_len = size;
+    for (std::size_t i = int_first; i < int_end; ++i) body[size++] = digit_at(i);
+    body[size++] = '.';
+    for (std::size_t i = int_end; i < total; ++i) body[size++] = digit_at(i);
+    std::string_view text(body, size);
+    const bool can_drop = zero_int && d > 0;
+    const auto drop_zero = [&]() {
+        std::memmove(body + sign_len, body + sign_len + 1, size - sign_len - 1);
+        text = std::string_view(body, size - 1);
+    };
+    if (w == 0) {
+        if (can_drop) drop_zero();
+        out.assign(text);
+        return;
+    }
+    if (static_cast<int>(text.size()) > w && can_drop) drop_zero();
+    if (!place(out, text, w)) stars(out, w);
+}
+
 // Fw.d of x times 10**k.
 void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (!std::isfinite(x)) return format_special(x, w, plus, out);
@@ -559,37 +597,7 @@ void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (std::uint64_t whole = 0; d >= 0 && k >= 0 && d + k <= 19 && scaled_whole(ax, d + k, whole)) {
         char digits[24];
         const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-        const auto decimals = static_cast<std::size_t>(d);
-        // The digits padded with zeros to d + 1 at least: the whole part (its
-        // leading zeros cut to one) and the decimals.
-        const std::size_t total = std::max(n, decimals + 1), pad = total - n;
-        const auto digit_at = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
-        std::size_t int_first = 0;
-        const std::size_t int_end = total - decimals;
-        while (int_end - int_first > 1 && digit_at(int_first) == '0') ++int_first;
-        const bool zero_int = int_end - int_first == 1 && digit_at(int_first) == '0';
-        char body[64];
-        std::size_t size = 0;
-        if (neg) body[size++] = '-';
-        else if (plus) body[size++] = '+';
-        const std::size_t sign_len = size;
-        for (std::size_t i = int_first; i < int_end; ++i) body[size++] = digit_at(i);
-        body[size++] = '.';
-        for (std::size_t i = int_end; i < total; ++i) body[size++] = digit_at(i);
-        std::string_view text(body, size);
-        const bool can_drop = zero_int && d > 0;
-        const auto drop_zero = [&]() {
-            std::memmove(body + sign_len, body + sign_len + 1, size - sign_len - 1);
-            text = std::string_view(body, size - 1);
-        };
-        if (w == 0) {
-            if (can_drop) drop_zero();
-            out.assign(text);
-            return;
-        }
-        if (static_cast<int>(text.size()) > w && can_drop) drop_zero();
-        if (!place(out, text, w)) stars(out, w);
-        return;
+        return fixed_from_digits(std::string_view(digits, n), d, neg, plus, w, out);
     }
     std::string all;
     if (d + k >= 0) {
@@ -620,6 +628,9 @@ void format_fixed(double x, int w, int d, int k, bool plus, std::string& out) {
     if (!place(out, body, w)) stars(out, w);
 }
 
+void exponent_from_digits(std::string_view digits, int expo, bool zero, bool neg, int w, int e, int k, char letter,
+                          bool plus, std::string& out);
+
 // Ew.d / Ew.dEe / Dw.d with scale factor k.
 void format_exponent(double x, int w, int d, int e, int k, char letter, bool plus, std::string& out) {
     if (!std::isfinite(x)) return format_special(x, w, plus, out);
@@ -636,7 +647,14 @@ void format_exponent(double x, int w, int d, int e, int k, char letter, bool plu
         record_detail::rounded_digits(ax, sig - 1, digits, e10);
         expo = e10 + 1;
     }
-    const int shown = ax == 0.0 ? 0 : expo - k;
+    exponent_from_digits(digits, expo, ax == 0.0, neg, w, e, k, letter, plus, out);
+}
+
+// Ew.d / Dw.d of x = 0.DIGITS * 10**EXPO (DIGITS rounded to the field's
+// significant digits; ZERO for x = 0) with scale factor k.
+void exponent_from_digits(std::string_view digits, int expo, bool zero, bool neg, int w, int e, int k, char letter,
+                          bool plus, std::string& out) {
+    const int shown = zero ? 0 : expo - k;
     std::string body;
     if (neg) body.push_back('-');
     else if (plus) body.push_back('+');
@@ -648,9 +666,9 @@ void format_exponent(double x, int w, int d, int e, int k, char letter, bool plu
         body.append(digits);
         can_drop = true;
     } else {
-        body.append(digits, 0, static_cast<std::size_t>(k));
+        body.append(digits.substr(0, static_cast<std::size_t>(k)));
         body.push_back('.');
-        body.append(digits, static_cast<std::size_t>(k), std::string::npos);
+        body.append(digits.substr(static_cast<std::size_t>(k)));
     }
     const int ae = shown < 0 ? -shown : shown;
     char eb[16];
@@ -678,25 +696,32 @@ void format_exponent(double x, int w, int d, int e, int k, char letter, bool plu
     if (!place(out, body, w)) stars(out, w);
 }
 
-// Gw.d / Gw.dEe of a real.
+// Gw.d / Gw.dEe of a real. The digits rounded to d significant places
+// decide the form and are the digits of either form (k = 0), so the
+// number is rounded once.
 void format_general(double x, int w, int d, int e, int k, bool plus, std::string& out) {
     if (!std::isfinite(x)) return format_special(x, w, plus, out);
     if (d < 0) return stars(out, w);
     const int trail = e > 0 ? e + 2 : 4;
     const double ax = std::fabs(x);
-    int fd = -1;  // decimals of the F form, -1 for the E form
-    if (ax == 0.0) {
-        fd = d > 0 ? d - 1 : 0;
-    } else if (d > 0) {
+    if (ax == 0.0 || d == 0) {
+        if (ax != 0.0) return format_exponent(x, w, d, e, k, 'E', plus, out);
+        if (w - trail < 1) return stars(out, w);
+        format_fixed(x, w - trail, d > 0 ? d - 1 : 0, 0, plus, out);
+    } else {
         std::string digits;
         int e10 = 0;
         record_detail::rounded_digits(ax, d - 1, digits, e10);
         const int expo = e10 + 1;
-        if (expo >= 0 && expo <= d) fd = d - expo;
+        if (expo < 0 || expo > d) {
+            if (k != 0) return format_exponent(x, w, d, e, k, 'E', plus, out);
+            return exponent_from_digits(digits, expo, false, std::signbit(x), w, e, 0, 'E', plus, out);
+        }
+        if (w - trail < 1) return stars(out, w);
+        // The F form with d - expo decimals: its digits are these d.
+        if (d <= 19) fixed_from_digits(digits, d - expo, std::signbit(x), plus, w - trail, out);
+        else format_fixed(x, w - trail, d - expo, 0, plus, out);
     }
-    if (fd < 0) return format_exponent(x, w, d, e, k, 'E', plus, out);
-    if (w - trail < 1) return stars(out, w);
-    format_fixed(x, w - trail, fd, 0, plus, out);
     if (out.front() == '*') return stars(out, w);
     out.append(static_cast<std::size_t>(trail), ' ');
 }
@@ -715,21 +740,32 @@ bool move_position(const Node& nd, std::size_t& pos) {
 
 // ---------------------------------------------------------------- writing
 
+/// Room reserved for a written text: a screen line or two without growing.
+constexpr std::size_t LINE_ROOM = 160;
+
+// Writes the lines into OUT: each finished line goes to LINES, or, without
+// LINES, stays in OUT followed by '\n' (one text for all lines, built in place).
 struct Writer {
     const RecordItems& items;
-    RecordOutput& res;
-    std::string rec;
-    std::size_t pos = 0;
+    std::string& out;
+    std::vector<std::string>* lines;
+    std::size_t start = 0;  // where the current line begins in OUT
+    std::size_t pos = 0;    // column of the current line
     int scale = 0;
     bool plus = false;
     std::string field;
 
     void put(std::string_view s) {
-        if (rec.size() < pos) rec.resize(pos, ' ');
-        const std::size_t over = std::min(s.size(), rec.size() - pos);
-        rec.replace(pos, over, s.data(), over);
-        rec.append(s.data() + over, s.size() - over);
+        const std::size_t at = start + pos;
         pos += s.size();
+        if (out.size() == at) {  // the usual case: at the line's end
+            out.append(s);
+            return;
+        }
+        if (out.size() < at) out.resize(at, ' ');
+        const std::size_t over = std::min(s.size(), out.size() - at);
+        out.replace(at, over, s.data(), over);
+        out.append(s.data() + over, s.size() - over);
     }
 
     bool data(const Node& nd, int item) {
@@ -797,8 +833,13 @@ struct Writer {
     }
 
     bool new_record() {
-        res.lines.push_back(std::move(rec));
-        rec.clear();
+        if (lines != nullptr) {
+            lines->push_back(std::move(out));
+            out.clear();
+        } else {
+            out.push_back('\n');
+            start = out.size();
+        }
         pos = 0;
         return true;
     }
@@ -810,10 +851,11 @@ RecordOutput format_record(std::string_view format, const RecordItems& items) {
     RecordOutput res;
     const std::shared_ptr<const Layout> held = layout_of(format);
     const Layout& lay = *held;
-    Writer w{items, res, {}, 0, 0, false, {}};
+    std::string line;
+    Writer w{items, line, &res.lines, 0, 0, 0, false, {}};
     res.status = run_layout(lay, static_cast<int>(items.size()), w);
     if (lay.valid) {
-        res.lines.push_back(std::move(w.rec));
+        res.lines.push_back(std::move(line));
         res.line_end = !lay.no_advance;
     }
     return res;
@@ -824,12 +866,12 @@ std::vector<std::string> write_record_lines(std::string_view format, const Recor
 }
 
 std::string write_record(std::string_view format, const RecordItems& items) {
-    const std::vector<std::string> lines = write_record_lines(format, items);
+    // The lines joined as they are written: no list of lines, one text.
+    const std::shared_ptr<const Layout> held = layout_of(format);
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out.push_back('\n');
-        out.append(lines[i]);
-    }
+    out.reserve(LINE_ROOM);
+    Writer w{items, out, nullptr, 0, 0, 0, false, {}};
+    run_layout(*held, static_cast<int>(items.size()), w);
     return out;
 }
 

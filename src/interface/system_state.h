@@ -68,8 +68,9 @@ struct SYSTEM_DEFINITION {
     /// 1 normal, 0 absent, negative fixed, 3 not in the defined system.
     GrowArray1<std::int32_t, MAX_SPECIES> SPECIES_CLASS{};
     /// Moles of column c in one mole of species s: STOICHIOMETRY(s, c).
-    /// Column-major: column c holds the coefficients of all species.
-    PagedArray2<double, MAX_SPECIES, MAX_COLUMNS> STOICHIOMETRY{};
+    /// Row by row: a species' columns lie together, so a system of a few
+    /// species writes and reads a page or two, not a page per column.
+    PagedArray2<double, MAX_SPECIES, MAX_COLUMNS, PagedOrder::Rows> STOICHIOMETRY{};
     /// The extra value of stoichiometry formats 20 and 30 (the species' factor
     /// of the stage-1 lower bound); 0 otherwise.
     GrowArray1<double, MAX_SPECIES> SPECIES_EXTRA_VALUE{};
