@@ -30,6 +30,7 @@
 #include "models/mixture_viscosity.h"
 #include "models/model_routines.h"
 #include "models/model_work.h"
+#include "models/newer_magnetic_term.h"
 #include "models/newer_solution_sums.h"
 #include "models/ogfef04_redlich_kister_body.h"
 #include "models/solution_sums.h"
@@ -285,6 +286,23 @@ double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst
     }
 }
 
+/// The magnetic and pressure terms of phase Q (J/mol) into G and MU at the
+/// fractions XFRAC; false after the pressure term's failure (reported). The
+/// magnetic term of a phase without pressure data inline. Out of line, as
+/// refresh: most phases have neither.
+[[gnu::noinline]] bool magnetic_and_pressure_terms(const MODEL04_DATA& d, int q, int NSPK, int IFIRST,
+                                                   SpeciesVector XFRAC, double& G, SpeciesVector MU) {
+    const int it0 = d.LM(1, q - 1) + 1;
+    if (d.IT(it0) != 0 && d.IPV(d.LPV(1, q - 1) + 1) == 0) {
+        newer_magnetic_term(NSPK, IFIRST, XFRAC.p + (IFIRST - 1), d.IT.data(), it0, d.IB.data(), d.LM(2, q - 1) + 1,
+                            d.RT.data(), d.LM(3, q - 1) + 1, d.RB.data(), d.LM(4, q - 1) + 1, G, MU);
+        return true;
+    }
+    if (solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), G, MU)) return true;
+    listing_line(PRESSURE_FAILURE);
+    return false;
+}
+
 }  // namespace
 
 void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
@@ -316,10 +334,7 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
     newer_solution_sums(NSPK, XFRAC.p + (IFIRST - 1), d.I1.data(), p_i1, d.R2.data(), p_r2, GPH, MU.p + (IFIRST - 1));
     // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
     if (d.IT(d.LM(1, q - 1) + 1) != 0 || d.IPV(d.LPV(1, q - 1) + 1) != 0) {
-        if (!solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), GPH, MU)) {
-            listing_line(PRESSURE_FAILURE);
-            return;
-        }
+        if (!magnetic_and_pressure_terms(d, q, NSPK, IFIRST, XFRAC, GPH, MU)) return;
     }
     // The properties.
     if (kind >= KIND_VISCOSITY) properties(d, ms, q, kind, NSPK, IFIRST, AMOUNT);
