@@ -30,8 +30,10 @@
 #include "models/mixture_viscosity.h"
 #include "models/model_routines.h"
 #include "models/model_work.h"
+#include "models/newer_magnetic_term.h"
 #include "models/newer_solution_sums.h"
 #include "models/ogfef04_redlich_kister_body.h"
+#include "models/redlich_kister_evaluation.h"
 #include "models/solution_sums.h"
 #include "models/temperature_function.h"
 #include "models/unary_terms.h"
@@ -269,10 +271,11 @@ double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst
     return true;
 }
 
-/// The viscosity and the conductivity of phase Q into the model state, where
-/// the phase's data carry them. Out of line, as refresh.
-[[gnu::noinline]] void properties(const MODEL04_DATA& d, MODEL_STATE& ms, int q, int kind, int NSPK, int IFIRST,
-                                  SpeciesVector AMOUNT) {
+}  // namespace
+
+// Out of line, as refresh: most phases have no properties.
+[[gnu::noinline]] void redlich_kister_properties(const MODEL04_DATA& d, MODEL_STATE& ms, int q, int kind, int NSPK,
+                                                 int IFIRST, SpeciesVector AMOUNT) {
     if (kind >= KIND_PROPERTIES && d.PROP_I(d.LAST_PROP(1, q - 1) + 1) > 0) {
         const Starts s(d, q);
         const DataPool<double> quotients = pool_of(term_work_vectors().PROPERTY_QUOTIENTS);
@@ -285,7 +288,20 @@ double viscosity_of_kind9(const MODEL04_DATA& d, int kinds, int nspk, int ifirst
     }
 }
 
-}  // namespace
+// The magnetic term of a phase without pressure data inline. Out of line, as
+// refresh: most phases have neither.
+[[gnu::noinline]] bool redlich_kister_form_terms(const MODEL04_DATA& d, int q, int NSPK, int IFIRST,
+                                                 SpeciesVector XFRAC, double& G, SpeciesVector MU) {
+    const int it0 = d.LM(1, q - 1) + 1;
+    if (d.IT(it0) != 0 && d.IPV(d.LPV(1, q - 1) + 1) == 0) {
+        newer_magnetic_term(NSPK, IFIRST, XFRAC.p + (IFIRST - 1), d.IT.data(), it0, d.IB.data(), d.LM(2, q - 1) + 1,
+                            d.RT.data(), d.LM(3, q - 1) + 1, d.RB.data(), d.LM(4, q - 1) + 1, G, MU);
+        return true;
+    }
+    if (solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), G, MU)) return true;
+    listing_line(PRESSURE_FAILURE);
+    return false;
+}
 
 void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, SpeciesVector AMOUNT,
            SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU, SpeciesVector MU0,
@@ -311,39 +327,8 @@ void GFEF4(int IOPT, int NSYS, int NSPK, int NIFTK, int& NTDEPK, int IFIRST, Spe
         return;
     }
 
-    // Stage 2: the reference and excess terms, the magnetic and pressure terms (J/mol).
-    int p_i1 = d.L1(1, q - 1) + 1, p_r2 = d.L1(4, q - 1) + 1;
-    newer_solution_sums(NSPK, XFRAC.p + (IFIRST - 1), d.I1.data(), p_i1, d.R2.data(), p_r2, GPH, MU.p + (IFIRST - 1));
-    // Without magnetic data (flag 0) and pressure data (code 0) nothing is added.
-    if (d.IT(d.LM(1, q - 1) + 1) != 0 || d.IPV(d.LPV(1, q - 1) + 1) != 0) {
-        if (!solution_form_terms_added(false, NSPK, IFIRST, XFRAC, solution_term_data(d, Starts(d, q)), GPH, MU)) {
-            listing_line(PRESSURE_FAILURE);
-            return;
-        }
-    }
-    // The properties.
-    if (kind >= KIND_VISCOSITY) properties(d, ms, q, kind, NSPK, IFIRST, AMOUNT);
-    // The final sums with the ideal logarithms the caller supplies.
-    const double rt = RGAS * t;
-    const double g = GPH;  // a local: every store to a vector would read GPH again
-    // Each amount and log read once, before the stores (the vectors may alias
-    // for all the compiler knows).
-    const double* amount = AMOUNT.p + (IFIRST - 1);
-    const double* xlog = XLOG.p + (IFIRST - 1);
-    double* mus = MU.p + (IFIRST - 1);
-    double* mu0 = MU0.p + (IFIRST - 1);
-    double* coef = XLOGCO.p + (IFIRST - 1);
-    double n = 0.0, ideal = 0.0;
-    for (int s = 0; s < NSPK; ++s) {
-        const double a = amount[s], xl = xlog[s];
-        n += a;
-        const double mu = (mus[s] + g) / rt;
-        coef[s] = 1.0;
-        mu0[s] = mu;
-        mus[s] = mu + xl;
-        ideal += xl * a;
-    }
-    GPH = ideal + n * g / rt;
+    // Stage 2.
+    redlich_kister_evaluation(d, ms, q, kind, NSPK, IFIRST, t, AMOUNT, XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
 }
 
 }  // namespace kv

@@ -18,7 +18,8 @@ namespace {
 using namespace terms;
 
 /// N pairs of POOL from POS on: working slot = stored value plus its increment.
-void refresh_pairs(DataPool<double> pool, int& pos, int n, AssessmentIncrements& inc) {
+template <typename Increments>
+void refresh_pairs(DataPool<double> pool, int& pos, int n, Increments& inc) {
     for (int k = 1; k <= n; ++k) {
         pool(pos + 1) = pool(pos) + inc.next();
         pos += 2;
@@ -38,19 +39,20 @@ void higher_record(int PRINT_LEVEL, int OUT_UNIT, int CAPACITY, int& POS_COUNTS,
                    DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int warning_code, std::string_view warning,
                    bool trace_number, Params params, Pairs pairs) {
     STATUS = TERMS_DONE;
-    AssessmentIncrements inc;
-    const int kind = COUNTS(POS_COUNTS++);
-    if (kind != 0) {
-        const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
-        STATUS = newer_record(s, params(kind), PRINT_LEVEL, OUT_UNIT, warning_code, warning, trace_number, inc);
-        if (STATUS == TERMS_VALUES_FULL) return;
-    }
-    if (MAGNETIC_SWITCH != 0) {
-        const int tc = TC_FLAGS(POS_TC_FLAGS++);
-        const int mo = MOMENT_FLAGS(POS_MOMENT_FLAGS++);
-        refresh_pairs(TC_VALUES, POS_TC, pairs(tc), inc);
-        refresh_pairs(MOMENT_VALUES, POS_MOMENT, pairs(mo), inc);
-    }
+    with_increments([&](auto& inc) {
+        const int kind = COUNTS(POS_COUNTS++);
+        if (kind != 0) {
+            const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
+            STATUS = newer_record(s, params(kind), PRINT_LEVEL, OUT_UNIT, warning_code, warning, trace_number, inc);
+            if (STATUS == TERMS_VALUES_FULL) return;
+        }
+        if (MAGNETIC_SWITCH != 0) {
+            const int tc = TC_FLAGS(POS_TC_FLAGS++);
+            const int mo = MOMENT_FLAGS(POS_MOMENT_FLAGS++);
+            refresh_pairs(TC_VALUES, POS_TC, pairs(tc), inc);
+            refresh_pairs(MOMENT_VALUES, POS_MOMENT, pairs(mo), inc);
+        }
+    });
 }
 
 std::string older_trace(std::initializer_list<int> constituents, double value) {
@@ -82,11 +84,12 @@ namespace {
 
 /// The part of GBIN3 and GBIN11PROP after the pair's coefficients: its
 /// magnetic counts and pairs, its pressure counts and pairs.
+template <typename Increments>
 void binary_pairs(int& POS_TC_COUNTS, int& POS_MOMENT_COUNTS, int& POS_TC, int& POS_MOMENT,
                   DataPool<const std::int32_t> TC_COUNTS, DataPool<const std::int32_t> MOMENT_COUNTS,
                   DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES, int MAGNETIC_SWITCH, int& POS_PV_COUNTS,
                   int& POS_PV, DataPool<const std::int32_t> PV_COUNTS, DataPool<double> PV_VALUES, int PV_SWITCH,
-                  AssessmentIncrements& inc) {
+                  Increments& inc) {
     if (MAGNETIC_SWITCH != 0) {
         const int ntc = TC_COUNTS(POS_TC_COUNTS++);
         const int nmo = MOMENT_COUNTS(POS_MOMENT_COUNTS++);
@@ -113,15 +116,16 @@ void GBIN3(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*
            int MAGNETIC_SWITCH, int, int, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
            DataPool<double> PV_VALUES, int PV_SWITCH) {
     STATUS = TERMS_DONE;
-    AssessmentIncrements inc;
-    const int m = COUNTS(POS_COUNTS++);
-    if (m != 0) {
-        const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
-        STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
-        if (STATUS == TERMS_VALUES_FULL) return;
-    }
-    binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
-                 MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+    with_increments([&](auto& inc) {
+        const int m = COUNTS(POS_COUNTS++);
+        if (m != 0) {
+            const RecordStreams s{CAPACITY, POS_TERMS, POS_COEFS, POS_OUT, TERMS, COEFS, OUT};
+            STATUS = newer_record(s, m, PRINT_LEVEL, OUT_UNIT, 101, " Binary data", true, inc);
+            if (STATUS == TERMS_VALUES_FULL) return;
+        }
+        binary_pairs(POS_TC_COUNTS, POS_MOMENT_COUNTS, POS_TC, POS_MOMENT, TC_COUNTS, MOMENT_COUNTS, TC_VALUES,
+                     MOMENT_VALUES, MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV, PV_COUNTS, PV_VALUES, PV_SWITCH, inc);
+    });
 }
 
 void GBIN11PROP(int PRINT_LEVEL, int OUT_UNIT, int, int, int, int CAPACITY, double /*T*/, int& POS_COUNTS,

@@ -6,10 +6,15 @@
 #include "interface/results_file.h"
 #include "interface/system_state.h"
 #include "models/model_values_key.h"
+#include "models/redlich_kister_evaluation.h"
 
 namespace kv {
 
 namespace {
+
+/// The layout code of a Redlich-Kister phase of the general layout without
+/// property terms.
+constexpr int PLAIN_REDLICH_KISTER = 18;
 
 /// The six vectors in the places of arguments 7, 8, 9, 11, 12 and 13 for
 /// the phases that take no part, in the species numbering as read; what
@@ -22,6 +27,17 @@ struct ABSENT_PHASE_VECTORS {
 ABSENT_PHASE_VECTORS& absent_phase_vectors() {
     static ABSENT_PHASE_VECTORS v;
     return v;
+}
+
+/// GFEF4's evaluation of such a call, without its prologue (the same results
+/// and state: GFAIL cleared, the property results undefined).
+inline void plain_redlich_kister(MODEL_STATE& ms, int q, int NSPK, int IFIRST, double t, SpeciesVector AMOUNT,
+                                 SpeciesVector XFRAC, SpeciesVector XLOG, double& GPH, SpeciesVector MU,
+                                 SpeciesVector MU0, SpeciesVector XLOGCO) {
+    datafile_state().GFAIL = 0;
+    ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
+    redlich_kister_evaluation(model_data_store().MODEL04, ms, q, PLAIN_REDLICH_KISTER - 10, NSPK, IFIRST, t, AMOUNT,
+                              XFRAC, XLOG, GPH, MU, MU0, XLOGCO);
 }
 
 }  // namespace
@@ -65,6 +81,10 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     const bool store = IOPT == 0 || IOPT == 2;
     const bool trace = sd.DEFAULT_PRINT_LEVEL > 1 && temperature_changed();
     const bool shifts = is_true(ms.DF_ON);
+    // A pass that evaluates nothing anew runs the evaluation of the plain
+    // Redlich-Kister phases directly: their routine would only evaluate.
+    const bool direct = !refreshing && (IOPT == 0 || IOPT == 1 || IOPT == 2) && t == ms.TEMP_LAST;
+    const int rk_records = static_cast<int>(model_data_store().MODEL04.L1.records());
 
     GTOTAL = 0.0;
     for (int i = 1; i <= NSYS; ++i) MU(i) = MU0(i) = XLOGCO(i) = 0.0;
@@ -86,7 +106,11 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
         }
         const int j = c.entry, ifirst = c.first, nspk = c.species;
         if (trace) unit_line(RESULTS_FILE(), " Phase name " + as.PHASE_NAME(j).str());
-        model_routine(c.model)(IOPT, NSYS, nspk, c.ordinal, ntdepk, ifirst, AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
+        if (direct && c.model == 4 && c.layout == PLAIN_REDLICH_KISTER && c.ordinal >= 1 && c.ordinal <= rk_records)
+            plain_redlich_kister(ms, c.ordinal, nspk, ifirst, t, AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
+        else
+            model_routine(c.model)(IOPT, NSYS, nspk, c.ordinal, ntdepk, ifirst, AMOUNT, XFRAC, XLOG, g, MU, MU0,
+                                   XLOGCO);
         if (ds.GFAIL != 0) return false;
         if (const double shift = shifts ? imposed_driving_shift(c.phase) : 0.0; shift != 0.0) {
             for (int i = ifirst; i < ifirst + nspk; ++i) {

@@ -8,7 +8,9 @@
 // every coefficient they read.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "datafile/data_pool.h"
@@ -20,12 +22,37 @@ namespace kv {
 /// Reals taken by the coefficients of a range of K terms (0 for K <= 0).
 constexpr int range_length(int k) { return k <= 0 ? 0 : (k <= 6 ? k : 2 * k - 6); }
 
-/// The powers of T that the terms use, formed once per call of an evaluator.
+/// The powers of T that the terms use, and the last few T^p of the power
+/// terms (pow is the dearest operation of a refresh; the same exponents
+/// recur in most records).
 struct TemperaturePowers {
     double T = 0.0, LN_T = 0.0, T_LN_T = 0.0, T2 = 0.0, T3 = 0.0, INV_T = 0.0;
     explicit TemperaturePowers(double t)
         : T(t), LN_T(std::log(t)), T_LN_T(t * LN_T), T2(t * t), T3(t * t * t), INV_T(1.0 / t) {}
+    /// std::pow(T, p), kept for the last exponents asked.
+    double power(double p) const {
+        for (int k = 0; k < kept_; ++k)
+            if (std::bit_cast<std::uint64_t>(exponent_[k]) == std::bit_cast<std::uint64_t>(p)) return value_[k];
+        const double v = std::pow(T, p);
+        const int k = kept_ < KEPT ? kept_++ : (next_++ % KEPT);
+        exponent_[k] = p;
+        value_[k] = v;
+        return v;
+    }
+
+private:
+    static constexpr int KEPT = 4;
+    mutable double exponent_[KEPT] = {}, value_[KEPT] = {};
+    mutable int kept_ = 0, next_ = 0;
 };
+
+/// The powers at T, formed once per temperature: every record of a refresh
+/// reads them. T is compared bit for bit.
+inline const TemperaturePowers& temperature_powers(double t) {
+    thread_local TemperaturePowers kept(1.0);
+    if (std::bit_cast<std::uint64_t>(kept.T) != std::bit_cast<std::uint64_t>(t)) kept = TemperaturePowers(t);
+    return kept;
+}
 
 /// The running assessment position and its increments: while the
 /// assessment switch is on, every coefficient read takes the increment at
@@ -72,7 +99,7 @@ double power_terms(DataPool<const double> c, int first, int k, const Temperature
     for (int j = 0; j < k - 6; ++j) {
         const double p = c(first + 6 + 2 * j);
         const double a = c(first + 7 + 2 * j) + inc.next();
-        v += (log_rule && is_log_exponent(p)) ? a * t.LN_T : a * std::pow(t.T, p);
+        v += (log_rule && is_log_exponent(p)) ? a * t.LN_T : a * t.power(p);
     }
     return v;
 }
@@ -82,6 +109,19 @@ struct NoIncrements {
     double next() { return 0.0; }
     void skip(int) {}
 };
+
+/// F(increments): the assessment's increments while it runs, else none (a
+/// coefficient then takes 0 either way, and no test is made per coefficient).
+template <typename F>
+void with_increments(F&& f) {
+    AssessmentIncrements inc;
+    if (inc.on()) {
+        f(inc);
+    } else {
+        NoIncrements none;
+        f(none);
+    }
+}
 
 /// The value of one range of K terms at T.
 template <typename Increments>

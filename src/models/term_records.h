@@ -86,7 +86,7 @@ void unary_records(double t, bool log_rule, bool warn, Increments& inc, int prin
                    int capacity, int& pos_counts, int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts,
                    DataPool<const double> coefs, DataPool<double> out, int& status, After after) {
     status = TERMS_DONE;
-    const TemperaturePowers tp(t);
+    const TemperaturePowers& tp = temperature_powers(t);
     const bool trace = print_level >= 2;
     if (trace) unit_line(out_unit, trace_header("Unary", t));
     for (int p = 1; p <= n; ++p) {
@@ -135,10 +135,11 @@ struct RecordStreams {
 /// The coefficient part of a newer record with NPARAMS parameters: lower
 /// limit, term count, the parameters, upper limit. Returns the status; a
 /// WARNING_CODE of 0 records no warning.
-inline int newer_record(const RecordStreams& s, int nparams, int print_level, int out_unit, int warning_code,
-                        std::string_view warning, bool trace_number, AssessmentIncrements& inc) {
+template <typename Increments>
+int newer_record(const RecordStreams& s, int nparams, int print_level, int out_unit, int warning_code,
+                 std::string_view warning, bool trace_number, Increments& inc) {
     const double t = model_temperature();
-    const TemperaturePowers tp(t);
+    const TemperaturePowers& tp = temperature_powers(t);
     const double low = s.coefs(s.pos_coefs++);
     const int k = s.terms(s.pos_terms++);
     for (int v = 1; v <= nparams; ++v) {

@@ -28,7 +28,8 @@ struct ViscosityPairs {
 
 /// The working slot of the pair at POS: stored value (plus its increment)
 /// times FACTOR; POS moves to the next pair.
-void refresh_pair(DataPool<double> pool, int& pos, AssessmentIncrements& inc, double factor = 1.0) {
+template <typename Increments>
+void refresh_pair(DataPool<double> pool, int& pos, Increments& inc, double factor = 1.0) {
     pool(pos + 1) = (pool(pos) + inc.next()) * factor;
     pos += 2;
 }
@@ -59,13 +60,15 @@ struct PropertyPairs {
     int nprop;
 };
 
-/// GUN3VISC, GUN11PROP (and GUN3, with neither): the records, then each record's pairs.
-void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_counts, int& pos_coefs, int& pos_out,
-               DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
-               int& status, const UnaryPairs& pairs, const ViscosityPairs& visc, const PropertyPairs* props = nullptr) {
-    AssessmentIncrements inc;
+/// GUN3VISC, GUN11PROP (and GUN3, with neither): the records, then each
+/// record's pairs, with the increments INC.
+template <typename Increments>
+void unary_run_with(Increments& inc, int print_level, int out_unit, int n, int capacity, int& pos_counts,
+                    int& pos_coefs, int& pos_out, DataPool<const std::int32_t> counts, DataPool<const double> coefs,
+                    DataPool<double> out, int& status, const UnaryPairs& pairs, const ViscosityPairs& visc,
+                    const PropertyPairs* props) {
     unary_records(model_temperature(), true, true, inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out,
-                  counts, coefs, out, status, [&](const TemperaturePowers& tp, AssessmentIncrements& in) {
+                  counts, coefs, out, status, [&](const TemperaturePowers& tp, Increments& in) {
                       if (pairs.magnetic_switch != 0) {
                           if (pairs.tc_flags(pairs.pos_tc_flags++) != 0) refresh_pair(pairs.tc, pairs.pos_tc, in);
                           if (pairs.moment_flags(pairs.pos_moment_flags++) != 0)
@@ -89,6 +92,22 @@ void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_coun
                           for (int k = 1; k <= std::min(c, 4); ++k) refresh_pair(props->values, props->pos_values, in);
                       }
                   });
+}
+
+/// unary_run_with the assessment's increments while it runs, else with none
+/// (the same sums: a coefficient then takes 0 either way).
+void unary_run(int print_level, int out_unit, int n, int capacity, int& pos_counts, int& pos_coefs, int& pos_out,
+               DataPool<const std::int32_t> counts, DataPool<const double> coefs, DataPool<double> out,
+               int& status, const UnaryPairs& pairs, const ViscosityPairs& visc, const PropertyPairs* props = nullptr) {
+    AssessmentIncrements inc;
+    if (inc.on()) {
+        unary_run_with(inc, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out, counts, coefs, out,
+                       status, pairs, visc, props);
+    } else {
+        NoIncrements none;
+        unary_run_with(none, print_level, out_unit, n, capacity, pos_counts, pos_coefs, pos_out, counts, coefs, out,
+                       status, pairs, visc, props);
+    }
 }
 
 }  // namespace
@@ -133,20 +152,22 @@ void GUN2(int /*IFIRST*/, int DATA_PRINT, int UNIT_OUT, int N, int /*COUNT_BOUND
                   VALUES, STATUS, [](const TemperaturePowers&, NoIncrements&) {});
 }
 
-void GUN3(int FIRST_SPECIES, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int D5, int D6, int CAPACITY, double T,
+void GUN3(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int, int, int CAPACITY, double /*T*/,
           int& POS_COUNTS, int& POS_COEFS, int& POS_OUT, DataPool<const std::int32_t> COUNTS,
-          DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int D16, int D17, int D18, int D19,
+          DataPool<const double> COEFS, DataPool<double> OUT, int& STATUS, int, int, int, int,
           int& POS_TC_FLAGS, int& POS_MOMENT_FLAGS, int& POS_TC, int& POS_MOMENT, DataPool<const std::int32_t> TC_FLAGS,
           DataPool<const std::int32_t> MOMENT_FLAGS, DataPool<double> TC_VALUES, DataPool<double> MOMENT_VALUES,
-          int MAGNETIC_SWITCH, int D29, int D30, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
+          int MAGNETIC_SWITCH, int, int, int& POS_PV_COUNTS, int& POS_PV, DataPool<const std::int32_t> PV_COUNTS,
           DataPool<double> PV_VALUES, int PV_SWITCH) {
     // GUN3VISC without viscosity data.
-    int none_a = 1, none_b = 1, none_e = 1, none_f = 1;
-    const DataPool<double> none{};
-    GUN3VISC(FIRST_SPECIES, PRINT_LEVEL, OUT_UNIT, N_ENTRIES, D5, D6, CAPACITY, T, POS_COUNTS, POS_COEFS, POS_OUT,
-             COUNTS, COEFS, OUT, STATUS, D16, D17, D18, D19, POS_TC_FLAGS, POS_MOMENT_FLAGS, POS_TC, POS_MOMENT,
-             TC_FLAGS, MOMENT_FLAGS, TC_VALUES, MOMENT_VALUES, MAGNETIC_SWITCH, D29, D30, POS_PV_COUNTS, POS_PV,
-             PV_COUNTS, PV_VALUES, PV_SWITCH, 0, 0, 0, 0, none_a, none_b, none_e, none_f, none, none, none, none, 0);
+    int none = 1;
+    const UnaryPairs pairs{POS_TC_FLAGS, POS_MOMENT_FLAGS, POS_TC,        POS_MOMENT,
+                           TC_FLAGS,     MOMENT_FLAGS,     TC_VALUES,     MOMENT_VALUES,
+                           MAGNETIC_SWITCH, POS_PV_COUNTS, POS_PV,        PV_COUNTS,
+                           PV_VALUES,    PV_SWITCH};
+    const ViscosityPairs visc{none, none, none, none, {}, {}, {}, {}, 0};
+    unary_run(PRINT_LEVEL, OUT_UNIT, N_ENTRIES, CAPACITY, POS_COUNTS, POS_COEFS, POS_OUT, COUNTS, COEFS, OUT, STATUS,
+              pairs, visc);
 }
 
 void GUN3VISC(int /*FIRST_SPECIES*/, int PRINT_LEVEL, int OUT_UNIT, int N_ENTRIES, int, int, int CAPACITY,
