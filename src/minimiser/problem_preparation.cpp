@@ -244,6 +244,17 @@ void finish_classes(const PreparationContext& c) {
     st.PREVIOUS_SOLUTION_START = (st.INTPT == 2 || st.INTPT == 4) ? KV_TRUE : KV_FALSE;
 }
 
+// The most active phases any preparation has built. The tangent search's
+// per-phase entries are set only for phases of a prepared system (stage 1's
+// check, stage 2's exit, a warm start put back for the system in play), so
+// none past this count or the active system's own is ever set: clearing
+// them for a new problem stops there (a 750-place clear of three tables at
+// each calculation otherwise).
+int& most_phases_built() {
+    static int most = 0;
+    return most;
+}
+
 bool run_preparation() {
     const SYSTEM_DEFINITION& sd = system_definition();
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
@@ -265,7 +276,7 @@ bool run_preparation() {
     model_state().ENERGY_EVALUATIONS = 0;
     calculation_state().NEVAL_S2 = 0;
     calculation_state().NRES_S2 = 0;
-    forget_least_compositions();
+    forget_least_compositions(std::max(most_phases_built(), active_system().NUMBER_OF_PHASES));
     classify_extra_rows(c);
     // 12, 13.
     if (!build_components(c)) return false;
@@ -281,7 +292,9 @@ bool run_preparation() {
     // stays: the evaluation goes on reading its later constraints.
     if (is_true(equilib_constraints().IN_CONSTRAINT_EVAL)) equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS = 0;
     else clear_settings(c.nfix);
-    if (!build_phases_and_species(c)) return false;
+    const bool built = build_phases_and_species(c);
+    most_phases_built() = std::max(most_phases_built(), active_system().NUMBER_OF_PHASES);
+    if (!built) return false;
     if (!check_gas(c)) return false;
     if (!map_phase_settings(c)) return false;
     // 21.

@@ -236,10 +236,12 @@ LEAST_COMPOSITIONS& least_compositions() {
     return c;
 }
 
-void forget_least_compositions() {
-    least_compositions().FOUND.fill(0);
-    least_compositions().CHECKED.fill(0);
-    least_compositions().PREVIOUS_FOUND.fill(0);
+void forget_least_compositions(int PHASES) {
+    const auto n = static_cast<std::size_t>(std::clamp(PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES));
+    LEAST_COMPOSITIONS& c = least_compositions();
+    std::fill_n(c.FOUND.data(), n, 0);
+    std::fill_n(c.CHECKED.data(), n, 0);
+    std::fill_n(c.PREVIOUS_FOUND.data(), n, 0);
 }
 
 double checked_level(const TangentPhase& phase, const double* LAMBDA) {

@@ -172,8 +172,10 @@ struct LEAST_COMPOSITIONS {
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> CHECKED{};
 };
 LEAST_COMPOSITIONS& least_compositions();
-/// No least composition is known, and nothing checked (a new problem).
-void forget_least_compositions();
+/// No least composition is known, and nothing checked (a new problem), for
+/// the active phases 1..PHASES: the caller vouches that no entry past them
+/// was set since they were last all cleared.
+void forget_least_compositions(int PHASES = ACTIVE_SYSTEM::MAX_PHASES);
 
 /// The level the least value of phase PHASE's D at the potentials LAMBDA
 /// (by species number - 1) is certain to stay above, carried from the

@@ -114,6 +114,8 @@ void range_stepping(int b) {
     m.CALCULATION_COUNTER = 0;
     cs.ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
     SYSTEM_DEFINITION& s = sd();
+    // The status line's values, in lists made once for the whole step.
+    RecordItems one{0.0}, two{0.0, 0.0};
     for (int i = 0; i < n; ++i) {
         const double value = c.RANGE_START + i * step;
         if (abort_requested()) return stop(STEP_INTERRUPTED);
@@ -148,9 +150,12 @@ void range_stepping(int b) {
         if (with_balance) {
             const double other = defined(s.COMPONENT_AMOUNT[0]) ? s.COMPONENT_AMOUNT[static_cast<std::size_t>(b)]
                                                                : s.COMPONENT_MASS[static_cast<std::size_t>(b)];
-            m.STATUS_TEXT = write_record("(1X,G14.6,3X,G14.6)", {value, other});
+            two[0].r = value;
+            two[1].r = other;
+            m.STATUS_TEXT = write_record("(1X,G14.6,3X,G14.6)", two);
         } else {
-            m.STATUS_TEXT = write_record("(1X,G14.6)", {value});
+            one[0].r = value;
+            m.STATUS_TEXT = write_record("(1X,G14.6)", one);
         }
         c.CURRENT_STEP_VALUE = value;
         const bool going = calculate();
