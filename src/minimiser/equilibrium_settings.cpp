@@ -101,6 +101,8 @@ bool map_phase_settings(PreparationContext& c) {
     const ACTIVE_SYSTEM& a = active_system();
     EQUILIB_CONSTRAINTS& f = fix();
     const int t = c.nfix;
+    // Without settings in force the walk below finds nothing to map.
+    if (t == 0) return true;
     const int nc = c.components;
     const int ncact = a.NUMBER_OF_COMPONENTS;
     const int np = std::min(s.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);
