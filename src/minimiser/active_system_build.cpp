@@ -171,6 +171,7 @@ bool build_phases_and_species(PreparationContext& c) {
     a.SPECIES_BOUND_FACTORS_GIVEN = s.SPECIES_EXTRA_VALUES_GIVEN;
     st.GAS_PRESENT = KV_FALSE;
     stage1_data().SUBST_BASES_ON = 0;
+    const bool kinds = phase_kinds_wanted();
     int e = 1;     // the slot of the phase
     int next = 1;  // its first active species
     for (int p = 1; p <= s.NUMBER_OF_PHASES && p <= SYSTEM_DEFINITION::MAX_PHASES; ++p) {
@@ -201,7 +202,7 @@ bool build_phases_and_species(PreparationContext& c) {
         a.PHASE_MODEL_ORDINAL(e) = s.PHASE_MODEL_ORDINAL(p);
         a.PHASE_DATA_FORMAT_TYPE(e) = s.PHASE_DATA_FORMAT_TYPE(p);
         a.MISC_COPY_NUMBER(e) = 0;
-        if (phase_kinds_wanted()) liquidus_phase_sets().KIND_ACT(e) = liquidus_phase_sets().KIND_INIT(p);
+        if (kinds) liquidus_phase_sets().KIND_ACT(e) = liquidus_phase_sets().KIND_INIT(p);
         int kind = s.PHASE_TYPE_CODE(p);
         int included = 0;
         // 2.

@@ -74,8 +74,10 @@ bool site_ratio_rows(int e, int first) {
     for (int v = 1; v < l.K; ++v) {
         const int r = add_row(1);
         if (r == 0) return false;
-        for (int j = l.last(v - 1) + 1; j <= l.last(v); ++j) a.STOICHIOMETRY(first + j - 1, r) = -l.A[v + 1];
-        for (int j = l.last(v) + 1; j <= l.last(v + 1); ++j) a.STOICHIOMETRY(first + j - 1, r) = l.A[v];
+        // The constituents of sublattices v and v + 1.
+        const int begin = l.last(v - 1) + 1, middle = l.last(v), end = l.last(v + 1);
+        for (int j = begin; j <= middle; ++j) a.STOICHIOMETRY(first + j - 1, r) = -l.A[v + 1];
+        for (int j = middle + 1; j <= end; ++j) a.STOICHIOMETRY(first + j - 1, r) = l.A[v];
     }
     return true;
 }

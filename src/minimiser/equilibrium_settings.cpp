@@ -61,13 +61,33 @@ bool reads_a_pair(int type) {
 bool phase_copy_type(int type) { return type == 10 || type == 11 || type == 15; }
 bool two_targets(int type) { return type == 41 || type == 53 || type == 61 || type == 71; }
 
+// The entries 1..n of the table that may hold a value: the mappings of this
+// file are the only writers of a setting's entries, and write entries
+// 1..nfix of the preparation they serve, after its clear. A table that
+// counts more settings in force is cleared as far as its count.
+int& entries_written() {
+    static int written = EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS;
+    return written;
+}
+
 }  // namespace
+
+// The clear below names every field of the table.
+static_assert(sizeof(EQUILIB_CONSTRAINTS) <= 2 * sizeof(std::int32_t) +
+                                                8 * sizeof(Array1<std::int32_t, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS>) +
+                                                sizeof(Array1<double, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS>) + 8);
 
 void clear_settings(int nfix) {
     EQUILIB_CONSTRAINTS& e = fix();
-    static const EQUILIB_CONSTRAINTS cleared{};
-    e = cleared;
+    const auto n = static_cast<std::size_t>(
+        std::clamp(std::max(entries_written(), e.NO_OF_EQUILIB_CONSTRAINTS), 0, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS));
+    for (auto* entries : {&e.EQC_PHASE, &e.EQC_INDEX, &e.EQC_TYPE, &e.EQC_MODE, &e.EQC_PHASE2, &e.EQC_INDEX2,
+                          &e.EQC_MODE2, &e.EQC_INIT_REF})
+        std::fill_n(entries->data(), n, 0);
+    std::fill_n(e.EQC_TARGET.data(), n, 0.0);
+    e.IN_CONSTRAINT_EVAL = KV_FALSE;
     e.NO_OF_EQUILIB_CONSTRAINTS = std::clamp(nfix, 0, EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS);
+    entries_written() = e.NO_OF_EQUILIB_CONSTRAINTS;
 }
 
 bool map_species_settings(PreparationContext& c, int e, int j, int si, int s, int kind, bool phase_absent) {
@@ -101,6 +121,8 @@ bool map_phase_settings(PreparationContext& c) {
     const ACTIVE_SYSTEM& a = active_system();
     EQUILIB_CONSTRAINTS& f = fix();
     const int t = c.nfix;
+    // Without settings in force the walk below finds nothing to map.
+    if (t == 0) return true;
     const int nc = c.components;
     const int ncact = a.NUMBER_OF_COMPONENTS;
     const int np = std::min(s.NUMBER_OF_PHASES, SYSTEM_DEFINITION::MAX_PHASES);

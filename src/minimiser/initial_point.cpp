@@ -67,8 +67,28 @@ void read_sharing_inputs(int nc, int nph, int nsp, std::vector<std::int32_t>& ph
     }
 }
 
-bool same_bits(const std::vector<double>& x, const std::vector<double>& y) {
-    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
+bool same_bits(const double* x, const double* y, std::size_t n) {
+    return n == 0 || std::memcmp(x, y, n * sizeof(double)) == 0;
+}
+
+// The readings of the sharing the same as KEPT's (its counts the same as
+// the system's), read in place: what read_sharing_inputs would give.
+bool reads_as_kept(const SharedAmounts& kept) {
+    const ACTIVE_SYSTEM& a = as();
+    const auto nc = static_cast<std::size_t>(kept.nc), nsp = static_cast<std::size_t>(kept.nsp);
+    if (kept.phases.size() != 2 * static_cast<std::size_t>(kept.nph) || kept.in_play.size() != nsp ||
+        kept.reals.size() != nc * (nsp + 1))
+        return false;
+    for (int e = 1; e <= kept.nph; ++e) {
+        const auto i = 2 * static_cast<std::size_t>(e - 1);
+        if (kept.phases[i] != a.PHASE_SPECIES_COUNT(e) || kept.phases[i + 1] != a.PHASE_TYPE_CODE(e)) return false;
+    }
+    if (nsp != 0 && std::memcmp(kept.in_play.data(), a.SPECIES_IN_PLAY.data(), nsp * sizeof(std::int32_t)) != 0)
+        return false;
+    if (!same_bits(kept.reals.data(), a.ROW_AMOUNT.data(), nc)) return false;
+    for (std::size_t k = 1; k <= nc; ++k)
+        if (!same_bits(kept.reals.data() + nc + (k - 1) * nsp, &a.STOICHIOMETRY(1, k), nsp)) return false;
+    return true;
 }
 
 void share_out_amounts(std::vector<std::int32_t>& written);
@@ -87,16 +107,15 @@ void distribute_amounts() {
         share_out_amounts(kept.species);
         return;
     }
-    static std::vector<std::int32_t> phases, in_play;
-    static std::vector<double> reals;
-    read_sharing_inputs(nc, nph, nsp, phases, in_play, reals);
-    if (kept.valid && kept.nc == nc && kept.nph == nph && kept.nsp == nsp && kept.phases == phases &&
-        kept.in_play == in_play && same_bits(kept.reals, reals)) {
+    if (kept.valid && kept.nc == nc && kept.nph == nph && kept.nsp == nsp && reads_as_kept(kept)) {
         ACTIVE_SYSTEM& w = active_system();
         for (std::size_t i = 0; i < kept.species.size(); ++i)
             w.SPECIES_AMOUNT(static_cast<std::size_t>(kept.species[i])) = kept.amounts[i];
         return;
     }
+    static std::vector<std::int32_t> phases, in_play;
+    static std::vector<double> reals;
+    read_sharing_inputs(nc, nph, nsp, phases, in_play, reals);
     // The amounts it gave: those of the species it shared to (all others
     // stand as they were before it).
     share_out_amounts(kept.species);

@@ -1,6 +1,7 @@
 #include "minimiser/problem_preparation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -244,7 +245,55 @@ void finish_classes(const PreparationContext& c) {
     st.PREVIOUS_SOLUTION_START = (st.INTPT == 2 || st.INTPT == 4) ? KV_TRUE : KV_FALSE;
 }
 
+// The sublattice layouts read during one preparation. A sublattice phase's
+// layout is read for its slot, its added rows, its charges and its count of
+// variables: three or four reads a preparation of the same model data,
+// which nothing changes while the problem is prepared. Outside a
+// preparation every call reads afresh.
+class LayoutMemo {
+public:
+    // One preparation: the memo is in use, and empty, while it lasts.
+    struct Scope {
+        Scope() { memo().start(true); }
+        ~Scope() { memo().start(false); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+    static LayoutMemo& memo() {
+        static LayoutMemo m;
+        return m;
+    }
+    // read_sublattice_layout through the memo.
+    bool read(int model, int ordinal, int h, SublatticeLayout& layout) {
+        for (int i = 0; i < count_; ++i) {
+            const Entry& e = entries_[static_cast<std::size_t>(i)];
+            if (e.model == model && e.ordinal == ordinal && e.h == h) {
+                layout = e.layout;
+                return true;
+            }
+        }
+        if (!read_sublattice_layout(model, ordinal, h, layout)) return false;
+        if (on_ && count_ < SIZE) entries_[static_cast<std::size_t>(count_++)] = Entry{model, ordinal, h, layout};
+        return true;
+    }
+
+private:
+    static constexpr int SIZE = 32;
+    struct Entry {
+        int model = 0, ordinal = 0, h = 0;
+        SublatticeLayout layout;
+    };
+    void start(bool on) {
+        on_ = on;
+        count_ = 0;
+    }
+    bool on_ = false;
+    int count_ = 0;
+    std::array<Entry, SIZE> entries_{};
+};
+
 bool run_preparation() {
+    const LayoutMemo::Scope layouts;
     const SYSTEM_DEFINITION& sd = system_definition();
     const CALCULATION_CONDITIONS& cc = calculation_conditions();
     PreparationContext c;
@@ -322,7 +371,7 @@ bool phase_charges(int model, int ordinal, int option, int h, SublatticeLayout& 
     bool ok = false;
     switch (model) {
         case 2: ok = read_gas_charges(ordinal, h, charges); break;
-        case 5: ok = read_sublattice_layout(5, ordinal, h, charges); break;
+        case 5: ok = LayoutMemo::memo().read(5, ordinal, h, charges); break;
         case 14:
         case 19:
         case 22: ok = read_aqueous_charges(model, ordinal, h, charges); break;
@@ -334,7 +383,8 @@ bool phase_charges(int model, int ordinal, int option, int h, SublatticeLayout& 
 }
 
 bool phase_sublattices(int model, int ordinal, int h, SublatticeLayout& layout) {
-    const bool ok = model == 13 ? read_hybrid_layout(ordinal, h, layout) : read_sublattice_layout(model, ordinal, h, layout);
+    const bool ok =
+        model == 13 ? read_hybrid_layout(ordinal, h, layout) : LayoutMemo::memo().read(model, ordinal, h, layout);
     if (!ok) {
         layout = SublatticeLayout{};
         return model_data_not_fitting(model, "sublattices");

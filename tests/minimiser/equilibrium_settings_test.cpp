@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "minimiser/preparation_fixture.h"
@@ -186,6 +187,64 @@ TEST_F(EquilibriumSettings, TheRequiredSum) {
     EXPECT_EQ(unit_capture_end(SCREEN), " ***WARNING***, renormalisation not allowed\n with aqueous systems\n");
     EXPECT_FALSE(is_true(calculation_state().REQUIRED_SUM_ON));
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);
+}
+
+// Whatever the last preparation mapped, or a caller wrote as far as the
+// table's count, the next preparation starts from a table in which every
+// entry of every field is clear, past its own settings too.
+TEST_F(EquilibriumSettings, EveryEntryLeftBeforeIsClearedForTheNextPreparation) {
+    simple_system({{4, 4, 1}, {4, 4, 1, 2}}, {3, 3}, {1.0, 1.0, 1.0, 1.0});
+    // The first entry past the settings of the preparation holding
+    // anything (0 none).
+    auto first_left = [] {
+        const EQUILIB_CONSTRAINTS& e = fix();
+        for (std::size_t i = static_cast<std::size_t>(e.NO_OF_EQUILIB_CONSTRAINTS) + 1;
+             i <= EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS; ++i)
+            if (e.EQC_PHASE(i) != 0 || e.EQC_INDEX(i) != 0 || e.EQC_TYPE(i) != 0 || e.EQC_MODE(i) != 0 ||
+                e.EQC_PHASE2(i) != 0 || e.EQC_INDEX2(i) != 0 || e.EQC_MODE2(i) != 0 || e.EQC_TARGET(i) != 0.0 ||
+                e.EQC_INIT_REF(i) != 0)
+                return static_cast<int>(i);
+        return 0;
+    };
+    struct Case {
+        const char* before;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"two settings mapped", [this] {
+             settings({{6, -7, 0, 0.25}, {61, 2, -2, 1.5}});
+             ASSERT_TRUE(prepared());
+             ASSERT_EQ(fix().EQC_MODE2(2), -2);
+         }},
+        {"a preparation refused after mapping its first setting", [this] {
+             settings({{6, -7, 0, 0.25}, {3, -7, 0, 0.25}});
+             EXPECT_TRUE(fails_with(SETTING_TYPE_CODE));
+             ASSERT_EQ(fix().EQC_TARGET(1), 0.25);
+             INIT_ERROR();
+         }},
+        {"entries a caller wrote as far as the table's count", [] {
+             EQUILIB_CONSTRAINTS& e = equilib_constraints();
+             e.NO_OF_EQUILIB_CONSTRAINTS = EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS;
+             for (std::size_t i = 1; i <= EQUILIB_CONSTRAINTS::MAX_CONSTRAINTS; ++i) {
+                 e.EQC_TYPE(i) = 3;
+                 e.EQC_INIT_REF(i) = -1;
+                 e.EQC_TARGET(i) = 0.5;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        c.make();
+        for (const std::size_t n : {std::size_t{0}, std::size_t{1}}) {
+            std::vector<Setting> list;
+            if (n == 1) list.push_back({3, 1, 0, 0.5});
+            settings(list);
+            ASSERT_TRUE(prepared());
+            EXPECT_EQ(fix().NO_OF_EQUILIB_CONSTRAINTS, static_cast<int>(n));
+            EXPECT_EQ(first_left(), 0);
+            EXPECT_FALSE(is_true(fix().IN_CONSTRAINT_EVAL));
+        }
+    }
 }
 
 }  // namespace

@@ -42,13 +42,14 @@ bool abort_requested() {
 }
 
 /// One run of the calculation entry after the status of the step; false
-/// (7065) after an interrupt.
-bool calculate() {
+/// (7065) after an interrupt. GRAPH_NAME: the run's graph file
+/// (graph_file_base, which no calculation changes: taken once a stepping).
+bool calculate(const FText<260>& graph_name) {
     MODULE_STATE& m = module_state();
     ++m.CALCULATION_COUNTER;
     // A run at graphics output writes calculation N as step N of the run's graph file.
     GRAPH_MODULE_STATE& g = graph_module_state();
-    g.GRAPH_FILE_NAME = graph_file_base();
+    g.GRAPH_FILE_NAME = graph_name;
     g.GRAPH_STEP = m.CALCULATION_COUNTER;
     // Where the stepping is: one line per step on the screen, and the status line.
     unit_write_line(command_state().SCREEN_UNIT, trim_right(m.STATUS_TEXT.view()));
@@ -114,6 +115,9 @@ void range_stepping(int b) {
     m.CALCULATION_COUNTER = 0;
     cs.ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
     SYSTEM_DEFINITION& s = sd();
+    // The status line's values, in lists made once for the whole step.
+    RecordItems one{0.0}, two{0.0, 0.0};
+    const FText<260>& graph_name = graph_file_base();
     for (int i = 0; i < n; ++i) {
         const double value = c.RANGE_START + i * step;
         if (abort_requested()) return stop(STEP_INTERRUPTED);
@@ -148,12 +152,15 @@ void range_stepping(int b) {
         if (with_balance) {
             const double other = defined(s.COMPONENT_AMOUNT[0]) ? s.COMPONENT_AMOUNT[static_cast<std::size_t>(b)]
                                                                : s.COMPONENT_MASS[static_cast<std::size_t>(b)];
-            m.STATUS_TEXT = write_record("(1X,G14.6,3X,G14.6)", {value, other});
+            two[0].r = value;
+            two[1].r = other;
+            m.STATUS_TEXT = write_record("(1X,G14.6,3X,G14.6)", two);
         } else {
-            m.STATUS_TEXT = write_record("(1X,G14.6)", {value});
+            one[0].r = value;
+            m.STATUS_TEXT = write_record("(1X,G14.6)", one);
         }
         c.CURRENT_STEP_VALUE = value;
-        const bool going = calculate();
+        const bool going = calculate(graph_name);
         if (stepped_setting != 0) c.EQSET_VALUE(static_cast<std::size_t>(stepped_setting)) = STEPPED_MARKER;
         if (!going) return;
     }
@@ -178,6 +185,7 @@ void group_stepping() {
         unit_write_line(cs.SCREEN_UNIT, line);
     m.CALCULATION_COUNTER = 0;
     cs.ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
+    const FText<260>& graph_name = graph_file_base();
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= s.NUMBER_OF_COMPONENTS; ++j) {
             const std::size_t k = static_cast<std::size_t>(j);
@@ -194,7 +202,7 @@ void group_stepping() {
         }
         m.STATUS_TEXT = write_record("(1X,I3)", {m.CALCULATION_COUNTER + 1});
         if (abort_requested()) return stop(STEP_INTERRUPTED);
-        if (!calculate()) return;
+        if (!calculate(graph_name)) return;
     }
 }
 
