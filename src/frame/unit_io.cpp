@@ -1,4 +1,5 @@
 #include "frame/unit_io.h"
+#include "frame/unit_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,7 +130,28 @@ int prepare_text_write(Unit& u) {
     return UNIT_OK;
 }
 
-int write_text_unit(int unit, std::string_view text, bool line_end) {
+/// Before a write that replaces the whole text of a file: from its start.
+int prepare_replacement(Unit& u) {
+    if (u.read_only) return UNIT_READ_ONLY;
+    if (std::fflush(u.file) != 0 || ::fseeko(u.file, 0, SEEK_SET) != 0) return UNIT_IO_ERROR;
+    u.last = LastOp::Write;
+    u.at_end = false;
+    return UNIT_OK;
+}
+
+/// After it: the file ends where the new text ends.
+int end_replacement(Unit& u) {
+    if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
+    const off_t end = ::ftello(u.file);
+    if (end < 0) return UNIT_IO_ERROR;
+    struct stat st{};
+    if (::fstat(::fileno(u.file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > end &&
+        ::ftruncate(::fileno(u.file), end) != 0)
+        return UNIT_IO_ERROR;
+    return UNIT_OK;
+}
+
+int write_text_unit(int unit, std::string_view text, bool line_end, bool replace = false) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -150,7 +172,7 @@ int write_text_unit(int unit, std::string_view text, bool line_end) {
     if (u.read_only) return UNIT_READ_ONLY;
     const FileFault fault = before_file_change(FileChange::Write, u.name);
     if (fault == FileFault::Fail) return UNIT_IO_ERROR;
-    if (int rc = prepare_text_write(u); rc != UNIT_OK) return rc;
+    if (int rc = replace ? prepare_replacement(u) : prepare_text_write(u); rc != UNIT_OK) return rc;
     if (fault == FileFault::Tear) {
         std::fwrite(text.data(), 1, text.size() / 2, u.file);
         std::fflush(u.file);
@@ -159,7 +181,7 @@ int write_text_unit(int unit, std::string_view text, bool line_end) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), u.file) != text.size())
         return UNIT_IO_ERROR;
     if (line_end && std::fputc('\n', u.file) == EOF) return UNIT_IO_ERROR;
-    return UNIT_OK;
+    return replace ? end_replacement(u) : UNIT_OK;
 }
 
 void strip_line_end(std::string& line) {
@@ -350,6 +372,8 @@ std::string unit_connected_name(int unit) {
 int unit_write_line(int unit, std::string_view line) { return write_text_unit(unit, line, true); }
 
 int unit_write_text(int unit, std::string_view text) { return write_text_unit(unit, text, false); }
+
+int unit_replace_with_line(int unit, std::string_view line) { return write_text_unit(unit, line, true, true); }
 
 int unit_read_line(int unit, std::string& line) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;

@@ -17,6 +17,7 @@
 #include "frame/record_format.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
+#include "frame/unit_replace.h"
 #include "interface/conditions.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/binary/binary_run.h"
@@ -65,12 +66,12 @@ bool next_log_counter(std::int32_t& counter) {
     // A missing or short file, or a value that does not read, leaves the
     // values not read at 0.
     read_list([unit](std::string& line) { return unit_read_line(unit, line); }, targets);
-    unit_rewind(unit);
     // The last counter value cannot be raised: it stays, and this run has no log.
     const bool full = values[0] == std::numeric_limits<std::int32_t>::max();
     if (!full) values[0] += 1;
     RecordItems items(values.begin(), values.end());
-    unit_write_line(unit, write_list(items));
+    // Written over the old values, never through an empty file.
+    unit_replace_with_line(unit, write_list(items));
     FILE_CLOSE(unit);
     counter = values[0];
     if (full || counter < 0) {
