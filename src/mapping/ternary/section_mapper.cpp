@@ -229,7 +229,7 @@ bool push_edge(const PendingEdge& e) {
 }
 
 PendingEdge edge_of(float X1, float Y1, std::int32_t P1, float X2, float Y2, std::int32_t P2, float XC, float YC,
-                    std::int32_t slot) {
+                    std::int32_t slot, std::int32_t kept = 0) {
     PendingEdge e;
     e.X1 = X1;
     e.Y1 = Y1;
@@ -241,6 +241,7 @@ PendingEdge edge_of(float X1, float Y1, std::int32_t P1, float X2, float Y2, std
     e.PHASE2 = P2;
     e.PENDING = 1;
     e.SLOT = slot;
+    e.KEPT = kept;
     return e;
 }
 
@@ -330,7 +331,8 @@ Next next_pending_edge() {
         if (e.PENDING != 1) continue;
         e.PENDING = 0;
         if (option4() && e.SLOT > 0) restore_species_amounts(r.SLOTS[static_cast<std::size_t>(e.SLOT - 1)]);
-        else if (option4() && !e.AMOUNTS.empty()) restore_species_amounts(e.AMOUNTS);
+        else if (option4() && e.KEPT > 0 && static_cast<std::size_t>(e.KEPT) <= r.EDGE_AMOUNTS.size())
+            restore_species_amounts(r.EDGE_AMOUNTS[static_cast<std::size_t>(e.KEPT - 1)]);
         release_slot(e.SLOT);
         return continue_from_edge(e);
     }
@@ -476,10 +478,16 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
     PLTRES(3, r.X, c[0], c[1], c[2], c[3], c[4], c[5]);
     const bool pair_of_one_phase =
         same_name(r.IPH(1), r.IPH(2)) || same_name(r.IPH(1), r.IPH(3)) || same_name(r.IPH(2), r.IPH(3));
-    std::int32_t slot = 0;
+    std::int32_t slot = 0, kept = 0;
     if (option4()) {
         if (pair_of_one_phase) slot = keep_in_free_slot();
         else keep_species_amounts(r.LAST_POINT);
+        // The edges without a slot keep the result too, for the regions
+        // along them (the mapping reaches them from other regions' points).
+        if (slot == 0) {
+            keep_species_amounts(r.EDGE_AMOUNTS.emplace_back());
+            kept = static_cast<std::int32_t>(r.EDGE_AMOUNTS.size());
+        }
     }
     reset_step();
     ++r.ACCEPTED;
@@ -511,14 +519,10 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
         const auto edge = [&](std::size_t i, std::size_t j) {
             const std::size_t o = 6 - i - j;
             return edge_of(c[2 * (i - 1)], c[2 * i - 1], r.IPH(i), c[2 * (j - 1)], c[2 * j - 1], r.IPH(j),
-                           c[2 * (o - 1)], c[2 * o - 1], slot);
+                           c[2 * (o - 1)], c[2 * o - 1], slot, kept);
         };
-        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}}) {
-            if (i == a && j == b) continue;
-            PendingEdge e = edge(i, j);
-            if (option4() && slot == 0) keep_species_amounts(e.AMOUNTS);
-            push_edge(e);
-        }
+        for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{1, 2}, {1, 3}, {2, 3}})
+            if (!(i == a && j == b)) push_edge(edge(i, j));
         PendingEdge now = edge(a, b);
         now.PENDING = 0;
         return continue_from_edge(now);
@@ -527,12 +531,8 @@ Next record_triangle(bool first_result, const TieTriangleRecord& rec) {
     // rec: x of slots 1..3, y of slots 1..3, their phases; slots 1 and 2
     // hold the region's phases in the order of the tie-line's ends.
     const auto phase = [&](std::size_t s) { return static_cast<std::int32_t>(std::lround(rec(6 + s))); };
-    PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot);
-    PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot);
-    if (option4() && slot == 0) {
-        keep_species_amounts(e13.AMOUNTS);
-        e23.AMOUNTS = e13.AMOUNTS;
-    }
+    const PendingEdge e13 = edge_of(rec(1), rec(4), phase(1), rec(3), rec(6), phase(3), rec(2), rec(5), slot, kept);
+    const PendingEdge e23 = edge_of(rec(2), rec(5), phase(2), rec(3), rec(6), phase(3), rec(1), rec(4), slot, kept);
     if (r.SIDE == 1) {
         push_edge(e13);
         push_edge(e23);
@@ -1184,6 +1184,7 @@ void reset_start_state() {
     t.HELD_COUNT = 0;
     for (std::size_t k = 1; k <= 6; ++k) retries(k) = 0;
     r.EDGES.fill(PendingEdge{});
+    r.EDGE_AMOUNTS.clear();
     r.EDGE_COUNT = 0;
     r.KNOWN_COUNT = 0;
     r.PAIR = TieLinePair{};

@@ -66,10 +66,10 @@ struct PendingEdge {
     std::int32_t PHASE1 = 0, PHASE2 = 0;
     std::int32_t PENDING = 0;
     std::int32_t SLOT = 0;
-    /// Without a slot: the species amounts of the tie-triangle's result
-    /// (initial-point option 4), which the region along the edge starts
-    /// from; empty when none were kept.
-    std::vector<double> AMOUNTS;
+    /// Without a slot: the entry of TERNARY_RUN.EDGE_AMOUNTS (from 1; 0
+    /// none) that holds the species amounts of the tie-triangle's result
+    /// (initial-point option 4), which the region along the edge starts from.
+    std::int32_t KEPT = 0;
 };
 
 /// The state of one mapping run (TERNRY): settings, start data, the region
@@ -136,6 +136,9 @@ struct TERNARY_RUN {
     // --- species amounts (initial-point option 4)
     std::vector<double> LAST_POINT;
     std::array<std::vector<double>, TERNARY_AMOUNT_SLOTS> SLOTS{};
+    /// The species amounts of each tie-triangle whose pending edges have no
+    /// slot (PendingEdge.KEPT), since the start composition.
+    std::vector<std::vector<double>> EDGE_AMOUNTS;
     std::array<std::int32_t, TERNARY_AMOUNT_SLOTS> SLOT_USERS{};
     // --- the probe lattice (section_probes.h)
     /// The strips of the regions are tested against the lattice.
