@@ -457,6 +457,10 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     }
     list_species_in_play(phase, w);
     const int count = w.count();
+    // One free fraction: one group with two species in play, the others with one or none.
+    int free = 0;
+    for (int v = 1; v <= w.groups; ++v) free += std::max(0, w.END[v] - w.END[v - 1] - 1);
+    const bool one_free = free == 1;
     auto species = [&](int p) { return static_cast<std::size_t>(w.play(static_cast<std::size_t>(p))); };
     auto group = [&](int p) { return w.group(static_cast<std::size_t>(p)); };
     normalise_logs(w, w.lfrac, w.yfrac);
@@ -646,7 +650,7 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             certain = best;
             break;
         }
-        if (limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL && count == phase.GROUPS + 1 &&
+        if (limits.ACCURATE_ABOVE < TangentLimits::NO_LEVEL && one_free &&
             residual_ends(longest, lowered, sum, best, limits, w)) {
             converged = true;
             certain = best - w.excess;
