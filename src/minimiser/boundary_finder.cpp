@@ -266,12 +266,6 @@ void fill_indicators(bool store, double* indicators, int c) {
 
 namespace {
 
-// Models stage 2 takes (as the calculation entry's warm trial asks).
-bool stage2_model(int model) {
-    return (model >= 1 && model <= 5) || model == 11 || model == 12 || model == 13 || model == 14 || model == 18 ||
-           model == 19 || model == 20 || model == 22;
-}
-
 int species_count() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES); }
 int phase_count() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 
@@ -326,22 +320,6 @@ void keep_trial_result() {
     r.list.insert(r.list.begin(), std::move(t));
 }
 
-// Stage 2 may run after stage 1, or alone: without equilibrium settings,
-// resize or required sum, of models stage 2 takes and without copies of a
-// phase with a gap (stage 1 orders them and keeps them apart); the
-// calculation entry's own conditions for its warm trial.
-bool stage2_applies() {
-    const ACTIVE_SYSTEM& as = active_system();
-    const CALCULATION_STATE& st = calculation_state();
-    if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS != 0 || is_true(equilib_constraints().IN_CONSTRAINT_EVAL))
-        return false;
-    if (defined(tolerance_settings().RESIZE_FACTOR) || is_true(st.REQUIRED_SUM_ON)) return false;
-    for (int e = 1; e <= phase_count(); ++e)
-        if (as.PHASE_IN_PLAY(e) != 0 && (!stage2_model(as.PHASE_MODEL_NUMBER(e)) || as.MISC_COPY_NUMBER(e) != 0))
-            return false;
-    return true;
-}
-
 // A trial with stage 2 alone from an earlier trial: with the warm step on,
 // after a usable trial of this search, traced at most at the default level.
 bool warm_trial_applies() {
@@ -351,7 +329,7 @@ bool warm_trial_applies() {
     if (r.list.front().amount.size() != static_cast<std::size_t>(species_count()) + 1 ||
         r.list.front().present.size() != static_cast<std::size_t>(phase_count()) + 1)
         return false;
-    return output_level() <= 0 && system_definition().DEFAULT_PRINT_LEVEL <= 1;
+    return quiet_enough_for_a_warm_trial(output_level());
 }
 
 // Runs stage 2 silently (ALONE: accelerated, as a warm trial), the stage
@@ -550,7 +528,7 @@ void SHELL2(bool STORE, double* INDICATORS, int C, int INQSTP, double SSS, doubl
     // passes the warm step's test, else stages 1 and 2. Other searches keep
     // stage 1 alone: their trials are not prepared again, and stage 1 from
     // the state stage 2 leaves misses phases.
-    const bool complete = INQSTP == BOUNDARY_SEARCH_COMPOSITION && stage2_applies();
+    const bool complete = INQSTP == BOUNDARY_SEARCH_COMPOSITION && stage2_alone_possible();
     const bool tried = complete && warm_trial_applies();
     const bool warm = tried && warm_trials();
     if (!warm) run_stage1();

@@ -27,6 +27,18 @@ WarmStepMode warm_step_mode();
 /// Tests and benchmarks: sets the mode for the rest of the process.
 void set_warm_step_mode(WarmStepMode mode);
 
+/// The model numbers stage 2 takes.
+bool stage2_model(int model);
+/// Stage 2 may run without a stage 1 of the same point before it (a warm
+/// trial of the calculation entry or of the boundary finder): no
+/// equilibrium settings, resize or required sum, every phase in play of a
+/// model stage 2 takes, and no copy of a phase with a miscibility gap
+/// (stage 1 orders the copies and keeps them apart).
+bool stage2_alone_possible();
+/// A warm trial runs silently: only where the calculation is traced at
+/// most at TRACE 0 and the system's default print level is at most 1.
+bool quiet_enough_for_a_warm_trial(int trace);
+
 /// A least driving value below this (units of R T) fails the trial: the
 /// phase would lower the Gibbs energy of the result. Tighter than stage 1's
 /// offer limit (-1e-6), which accepted a result 1 microkelvin above a
@@ -155,5 +167,20 @@ bool no_absent_phase_below_the_plane();
 /// least driving value below WARM_DRIVING_LIMIT (a phase without a value
 /// passes).
 bool no_absent_phase_known_below_the_plane();
+
+/// Stage 1 may hold a solution phase at an amount that stage 2 then drops
+/// for its size, and a warm trial starts without the phases the last point
+/// did not have: stage 2's exit can then find an absent solution phase
+/// below the plane of its own result. This brings such phases in, the
+/// lowest first: the phase starts at its least composition (as the last
+/// search found it, else the even one) with a small amount, its species as
+/// the preparation left them, and STAGE2 runs again; the new result is
+/// kept when it ends clean (status 0) with the phase and a lower Gibbs
+/// energy, and the search goes on from it. A new result not kept ends the
+/// search: with KEEP_RESULT_BEFORE the result before it is put back (the
+/// state of save_state_before_trial is taken for it), otherwise the caller
+/// puts the state back. True when no absent phase is then known below the
+/// plane (no_absent_phase_known_below_the_plane).
+bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)());
 
 }  // namespace kv
