@@ -105,6 +105,14 @@ private:
         return quiet_enough_for_a_warm_trial(iprint()) && stage2_alone_possible();
     }
 
+    static bool room_for_another_phase() {
+        const ACTIVE_SYSTEM& as = active_system();
+        int present = 0;
+        for (int k = 1; k <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++k)
+            if (as.PHASE_IN_PLAY(k) != 0 && as.PHASE_PRESENT(k) != 0) ++present;
+        return present < as.NUMBER_OF_COMPONENTS;
+    }
+
     enum class Trial { KEPT, FALLEN_BACK, INTERRUPTED };
 
     // Stage 2 alone from the last result, silent and accelerated. Kept when
@@ -134,7 +142,10 @@ private:
         // A result that leaves out a solution phase known below its plane
         // (the last point did not have it): the phase is brought in from
         // it, as after a cold stage 2, before the point falls back. Kept
-        // when the result then passes the test.
+        // when the result then passes the test. A result that already
+        // holds as many phases as the system has components leaves no room
+        // for one more at fixed temperature and pressure: stage 2 cannot
+        // add it without letting another go, and the point falls back.
         if (on && clean && !kept && room_for_another_phase() && !no_absent_phase_known_below_the_plane()) {
             absent_species_as_prepared();
             kept = bring_in_phases_below_the_plane(false, stage2_after_bringing_in) && no_absent_phase_below_the_plane();

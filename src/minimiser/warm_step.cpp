@@ -535,14 +535,6 @@ int lowest_phase_below_the_plane() {
 
 }  // namespace
 
-bool room_for_another_phase() {
-    const ACTIVE_SYSTEM& a = as();
-    int present = 0;
-    for (int k = 1; k <= phase_count(); ++k)
-        if (a.PHASE_IN_PLAY(k) != 0 && a.PHASE_PRESENT(k) != 0) ++present;
-    return present < a.NUMBER_OF_COMPONENTS;
-}
-
 void absent_species_as_prepared() {
     ACTIVE_SYSTEM& a = active_system();
     const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;

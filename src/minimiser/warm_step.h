@@ -182,10 +182,6 @@ bool no_absent_phase_known_below_the_plane();
 /// puts the state back. True when no absent phase is then known below the
 /// plane (no_absent_phase_known_below_the_plane).
 bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)());
-/// The result in hand holds fewer phases than the system has components:
-/// at fixed temperature and pressure there is room for one more (with as
-/// many, stage 2 cannot bring one in without letting another go).
-bool room_for_another_phase();
 /// The species of the phases the result in hand leaves out take part as the
 /// preparation let them (stage 2 puts out those of the phases it lets go),
 /// so that the next stage 2's exit gives each of those phases its value.
