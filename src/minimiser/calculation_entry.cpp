@@ -36,15 +36,6 @@ bool usable(int status) { return status == 0 || status == 6; }
 /// IERR after a user interrupt.
 constexpr int INTERRUPTED = -2;
 
-// Stage 2 from a result with a phase brought in at a small amount, far from
-// its solution: accelerated, as a warm trial runs it (the usual iteration
-// stops at its limit there).
-void stage2_after_bringing_in() {
-    stage2_data().WARM_TRIAL = KV_TRUE;
-    run_stage2();
-    stage2_data().WARM_TRIAL = KV_FALSE;
-}
-
 bool resize_set() { return !is_true(UNDEFINED(tolerance_settings().RESIZE_FACTOR)); }
 
 // One point of the temperature list.
@@ -105,14 +96,6 @@ private:
         return quiet_enough_for_a_warm_trial(iprint()) && stage2_alone_possible();
     }
 
-    static bool room_for_another_phase() {
-        const ACTIVE_SYSTEM& as = active_system();
-        int present = 0;
-        for (int k = 1; k <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++k)
-            if (as.PHASE_IN_PLAY(k) != 0 && as.PHASE_PRESENT(k) != 0) ++present;
-        return present < as.NUMBER_OF_COMPONENTS;
-    }
-
     enum class Trial { KEPT, FALLEN_BACK, INTERRUPTED };
 
     // Stage 2 alone from the last result, silent and accelerated. Kept when
@@ -137,19 +120,6 @@ private:
         stage2_data().WARM_TRIAL = KV_TRUE;
         run_stage2();
         stage2_data().WARM_TRIAL = KV_FALSE;
-        const bool on = warm_step_mode() == WarmStepMode::ON, clean = cc.S1STATUS == 0 && cc.IERR == 0;
-        bool kept = on && clean && no_absent_phase_below_the_plane();
-        // A result that leaves out a solution phase known below its plane
-        // (the last point did not have it): the phase is brought in from
-        // it, as after a cold stage 2, before the point falls back. Kept
-        // when the result then passes the test. A result that already
-        // holds as many phases as the system has components leaves no room
-        // for one more at fixed temperature and pressure: stage 2 cannot
-        // add it without letting another go, and the point falls back.
-        if (on && clean && !kept && room_for_another_phase() && !no_absent_phase_known_below_the_plane()) {
-            absent_species_as_prepared();
-            kept = bring_in_phases_below_the_plane(false, stage2_after_bringing_in) && no_absent_phase_below_the_plane();
-        }
         d_.ISTAGE = stages;
         d_.TRACE_LEVEL = trace;
         // The user's interrupt was taken by the trial: the point ends with it.
@@ -157,7 +127,8 @@ private:
             if (iprint() >= -1) calculation_message({" Failed, Control C interrupt"});
             return Trial::INTERRUPTED;
         }
-        if (kept) {
+        if (warm_step_mode() == WarmStepMode::ON && cc.S1STATUS == 0 && cc.IERR == 0 &&
+            no_absent_phase_below_the_plane()) {
             ++w.KEPT_TRIALS;
             // As after a point's stage 1 (B11): no stage-1 active set of this point.
             st_.PREVIOUS_SOLUTION_START = KV_FALSE;

@@ -513,8 +513,6 @@ namespace {
 /// The share of the system's atoms a phase below the plane of a result
 /// starts with when it is brought in.
 constexpr double BRING_IN_SHARE = 1e-4;
-/// The relative change of the Gibbs energy of a result below which it is rounding.
-constexpr double GIBBS_ROUNDING = 1e-12;
 
 /// The absent solution phase in play of the lowest least driving value
 /// below WARM_DRIVING_LIMIT at stage 2's exit (0 none).
@@ -534,20 +532,6 @@ int lowest_phase_below_the_plane() {
 }
 
 }  // namespace
-
-void absent_species_as_prepared() {
-    ACTIVE_SYSTEM& a = active_system();
-    const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;
-    if (prepared.NSP != species_count()) return;
-    int first = 1;
-    for (int k = 1; k <= phase_count(); first += a.PHASE_SPECIES_COUNT(k), ++k) {
-        if (a.PHASE_PRESENT(k) != 0) continue;
-        for (int i = first; i < first + a.PHASE_SPECIES_COUNT(k) && i <= species_count(); ++i) {
-            a.SPECIES_STAGE_STATUS(i) = prepared.STATUS(i);
-            a.SPECIES_IN_PLAY(i) = prepared.STATUS(i) >= 1 ? 1 : 0;
-        }
-    }
-}
 
 bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)()) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
@@ -602,10 +586,8 @@ bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)()) 
         st.STAGE1_CLEAN = KV_TRUE;
         STAGE2();
         st.STAGE1_CLEAN = clean1;
-        // Lower beyond rounding: a result that holds the phase at a trace
-        // amount with the Gibbs energy of the result before is not kept.
-        const bool kept = cc.S1STATUS == 0 && cc.IERR == 0 && a.PHASE_PRESENT(k) != 0 &&
-                          a.REFERENCE_GIBBS_TOTAL < before - GIBBS_ROUNDING * std::fabs(before);
+        const bool kept =
+            cc.S1STATUS == 0 && cc.IERR == 0 && a.PHASE_PRESENT(k) != 0 && a.REFERENCE_GIBBS_TOTAL < before;
         if (kept) continue;
         if (!KEEP_RESULT_BEFORE) return false;
         CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());

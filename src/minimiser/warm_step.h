@@ -182,9 +182,5 @@ bool no_absent_phase_known_below_the_plane();
 /// puts the state back. True when no absent phase is then known below the
 /// plane (no_absent_phase_known_below_the_plane).
 bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)());
-/// The species of the phases the result in hand leaves out take part as the
-/// preparation let them (stage 2 puts out those of the phases it lets go),
-/// so that the next stage 2's exit gives each of those phases its value.
-void absent_species_as_prepared();
 
 }  // namespace kv
