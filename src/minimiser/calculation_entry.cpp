@@ -33,6 +33,10 @@ namespace {
 
 bool usable(int status) { return status == 0 || status == 6; }
 
+/// The share of the system's atoms a phase below the plane of a result
+/// starts with when it is brought in.
+constexpr double BRING_IN_SHARE = 1e-4;
+
 /// IERR after a user interrupt.
 constexpr int INTERRUPTED = -2;
 
@@ -296,8 +300,8 @@ private:
         // A clean stage 2 after this point's stage 1 that leaves out a phase
         // below the plane of its result brings the phase in, or warns.
         if (ok && stage1_came_first && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
-            (d_.ISTAGE == 0 || d_.ISTAGE == 6) && !bring_in_phases_below_the_plane(true, run_stage2))
-            phase_left_out_below_the_plane();
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
+            bring_in_phases_below_the_plane();
         // C5: a robust stage 2 that failed alone is tried once with stage 1;
         // so is one whose result leaves out a solution phase that lies below
         // its tangent plane (stage 2 cannot bring such a phase in), its
@@ -328,11 +332,96 @@ private:
         return Outcome::END_POINT;
     }
 
-    // A clean stage 2 after this point's stage 1 that leaves out a phase
-    // below the plane of its result (warm_step.h): not a clean result, the
-    // next point starts cold.
-    void phase_left_out_below_the_plane() {
-        cc_.S1STATUS = 6;
+    // The absent solution phase in play of the lowest least driving value
+    // below WARM_DRIVING_LIMIT at stage 2's exit (0 none).
+    static int lowest_phase_below_the_plane() {
+        const ACTIVE_SYSTEM& as = active_system();
+        int lowest = 0;
+        double least = WARM_DRIVING_LIMIT;
+        for (int k = 1; k <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++k) {
+            const double value = as.PHASE_LEAST_DRIVING_VALUE(k);
+            if (as.PHASE_IN_PLAY(k) == 0 || as.PHASE_PRESENT(k) != 0 || as.PHASE_TYPE_CODE(k) == 1 || value == 999.0 ||
+                !(value < least))
+                continue;
+            lowest = k;
+            least = value;
+        }
+        return lowest;
+    }
+
+    // Stage 1 may hold a solution phase at an amount that stage 2 then
+    // drops for its size, and its check sees the phase at the plane of a
+    // result whose other phases have given it their share: stage 2's exit
+    // can then find the phase below the plane of its own result. Such a
+    // phase is started at its least composition (as stage 1's check found
+    // it, else the even one) with a small amount, its species as the
+    // preparation left them, and stage 2 runs again; the new result is
+    // kept when it ends clean with a lower Gibbs energy, and the search
+    // goes on from it. Otherwise the result before is put back, with a
+    // warning, and the point does not count as clean.
+    void bring_in_phases_below_the_plane() {
+        CALCULATION_CONDITIONS& cc = cc_;
+        ACTIVE_SYSTEM& as = active_system();
+        const WARM_STEP_STATE& w = warm_step_state();
+        const int nph = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+        for (int tries = 1; tries <= nph; ++tries) {
+            const int k = lowest_phase_below_the_plane();
+            if (k == 0) return;
+            int first = 1;
+            for (int j = 1; j < k; ++j) first += as.PHASE_SPECIES_COUNT(j);
+            const int count = as.PHASE_SPECIES_COUNT(k);
+            if (first + count - 1 > std::min(as.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES)) return;
+            TangentPhase t;
+            if (!tangent_groups(k, as.PHASE_MODEL_NUMBER(k), count, t)) {
+                t.GROUPS = 1;
+                t.SIZE[1] = count;
+                t.SITES[1] = 1.0;
+            }
+            const LEAST_COMPOSITIONS known = least_compositions();
+            const double before = as.REFERENCE_GIBBS_TOTAL;
+            double atoms = 0.0;
+            for (int r = 1; r <= std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_ROWS); ++r)
+                atoms += std::fabs(as.ROW_AMOUNT(r));
+            save_state_before_trial();
+            // One part in BRING_IN_SHARE of the system's atoms, as formula units.
+            double sites = 0.0;
+            for (int v = 1; v <= t.GROUPS; ++v) sites += t.SITES[v];
+            const double units = atoms * BRING_IN_SHARE / std::max(sites, 1.0);
+            for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
+                double sum = 0.0;
+                int taking = 0;
+                for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+                    as.SPECIES_STAGE_STATUS(i) = w.PREPARED.STATUS(i);
+                    as.SPECIES_IN_PLAY(i) = as.SPECIES_STAGE_STATUS(i) >= 1 ? 1 : 0;
+                    if (as.SPECIES_IN_PLAY(i) == 0) continue;
+                    ++taking;
+                    if (known.FOUND(k) != 0) sum += known.FRACTIONS(i);
+                }
+                for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+                    double y = 0.0;
+                    if (as.SPECIES_IN_PLAY(i) != 0)
+                        y = sum > 0.0 ? known.FRACTIONS(i) / sum : 1.0 / std::max(taking, 1);
+                    as.SPECIES_AMOUNT(i) = units * t.SITES[v] * y;
+                }
+            }
+            as.PHASE_PRESENT(k) = 1;
+            const int entries = ERROR_ENTRY_MARK();
+            // The test of the new result stands for stage 1's search, as
+            // after a warm trial.
+            st_.STAGE1_CLEAN = KV_TRUE;
+            run_stage2();
+            st_.STAGE1_CLEAN = KV_FALSE;
+            const bool kept = cc.S1STATUS == 0 && cc.IERR == 0 && as.PHASE_PRESENT(k) != 0 &&
+                              as.REFERENCE_GIBBS_TOTAL < before;
+            if (kept) continue;
+            CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());
+            restore_state_before_trial();
+            least_compositions() = known;
+            break;
+        }
+        if (lowest_phase_below_the_plane() == 0) return;
+        // Not a clean result: the next point starts cold.
+        cc.S1STATUS = 6;
         SET_WARNING(S2_WARNING_CODE, " Stage 2 left out a phase below the plane of its result");
         if (iprint() >= -1)
             calculation_message({" ***Warning*** Vuvuzodedi, Stage 2 -",

@@ -15,7 +15,6 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
-#include "minimiser/calculation_steps.h"
 #include "minimiser/equilibrium_constraints.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
@@ -507,95 +506,5 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
 
 bool no_absent_phase_below_the_plane() { return absent_phases_above_the_plane(true); }
 bool no_absent_phase_known_below_the_plane() { return absent_phases_above_the_plane(false); }
-
-namespace {
-
-/// The share of the system's atoms a phase below the plane of a result
-/// starts with when it is brought in.
-constexpr double BRING_IN_SHARE = 1e-4;
-
-/// The absent solution phase in play of the lowest least driving value
-/// below WARM_DRIVING_LIMIT at stage 2's exit (0 none).
-int lowest_phase_below_the_plane() {
-    const ACTIVE_SYSTEM& a = as();
-    int lowest = 0;
-    double least = WARM_DRIVING_LIMIT;
-    for (int k = 1; k <= phase_count(); ++k) {
-        const double value = a.PHASE_LEAST_DRIVING_VALUE(k);
-        if (a.PHASE_IN_PLAY(k) == 0 || a.PHASE_PRESENT(k) != 0 || a.PHASE_TYPE_CODE(k) == 1 || value == 999.0 ||
-            !(value < least))
-            continue;
-        lowest = k;
-        least = value;
-    }
-    return lowest;
-}
-
-}  // namespace
-
-bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)()) {
-    CALCULATION_CONDITIONS& cc = calculation_conditions();
-    CALCULATION_STATE& st = calculation_state();
-    ACTIVE_SYSTEM& a = active_system();
-    const WARM_STEP_STATE& w = warm_step_state();
-    const int nph = phase_count();
-    for (int tries = 1; tries <= nph; ++tries) {
-        const int k = lowest_phase_below_the_plane();
-        if (k == 0) return true;
-        int first = 1;
-        for (int j = 1; j < k; ++j) first += a.PHASE_SPECIES_COUNT(j);
-        const int count = a.PHASE_SPECIES_COUNT(k);
-        if (first + count - 1 > species_count()) return false;
-        TangentPhase t;
-        if (!tangent_groups(k, a.PHASE_MODEL_NUMBER(k), count, t)) {
-            t.GROUPS = 1;
-            t.SIZE[1] = count;
-            t.SITES[1] = 1.0;
-        }
-        const LEAST_COMPOSITIONS known = least_compositions();
-        const double before = a.REFERENCE_GIBBS_TOTAL;
-        double atoms = 0.0;
-        for (int r = 1; r <= std::min(a.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_ROWS); ++r)
-            atoms += std::fabs(a.ROW_AMOUNT(r));
-        if (KEEP_RESULT_BEFORE) save_state_before_trial();
-        // One part in BRING_IN_SHARE of the system's atoms, as formula units.
-        double sites = 0.0;
-        for (int v = 1; v <= t.GROUPS; ++v) sites += t.SITES[v];
-        const double units = atoms * BRING_IN_SHARE / std::max(sites, 1.0);
-        for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
-            double sum = 0.0;
-            int taking = 0;
-            for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
-                a.SPECIES_STAGE_STATUS(i) = w.PREPARED.STATUS(i);
-                a.SPECIES_IN_PLAY(i) = a.SPECIES_STAGE_STATUS(i) >= 1 ? 1 : 0;
-                if (a.SPECIES_IN_PLAY(i) == 0) continue;
-                ++taking;
-                if (known.FOUND(k) != 0) sum += known.FRACTIONS(i);
-            }
-            for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
-                double y = 0.0;
-                if (a.SPECIES_IN_PLAY(i) != 0) y = sum > 0.0 ? known.FRACTIONS(i) / sum : 1.0 / std::max(taking, 1);
-                a.SPECIES_AMOUNT(i) = units * t.SITES[v] * y;
-            }
-        }
-        a.PHASE_PRESENT(k) = 1;
-        const int entries = ERROR_ENTRY_MARK();
-        // The test of the new result stands for stage 1's search, as after
-        // a warm trial.
-        const LOGICAL clean1 = st.STAGE1_CLEAN;
-        st.STAGE1_CLEAN = KV_TRUE;
-        STAGE2();
-        st.STAGE1_CLEAN = clean1;
-        const bool kept =
-            cc.S1STATUS == 0 && cc.IERR == 0 && a.PHASE_PRESENT(k) != 0 && a.REFERENCE_GIBBS_TOTAL < before;
-        if (kept) continue;
-        if (!KEEP_RESULT_BEFORE) return false;
-        CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());
-        restore_state_before_trial();
-        least_compositions() = known;
-        break;
-    }
-    return lowest_phase_below_the_plane() == 0;
-}
 
 }  // namespace kv

@@ -168,19 +168,4 @@ bool no_absent_phase_below_the_plane();
 /// passes).
 bool no_absent_phase_known_below_the_plane();
 
-/// Stage 1 may hold a solution phase at an amount that stage 2 then drops
-/// for its size, and a warm trial starts without the phases the last point
-/// did not have: stage 2's exit can then find an absent solution phase
-/// below the plane of its own result. This brings such phases in, the
-/// lowest first: the phase starts at its least composition (as the last
-/// search found it, else the even one) with a small amount, its species as
-/// the preparation left them, and STAGE2 runs again; the new result is
-/// kept when it ends clean (status 0) with the phase and a lower Gibbs
-/// energy, and the search goes on from it. A new result not kept ends the
-/// search: with KEEP_RESULT_BEFORE the result before it is put back (the
-/// state of save_state_before_trial is taken for it), otherwise the caller
-/// puts the state back. True when no absent phase is then known below the
-/// plane (no_absent_phase_known_below_the_plane).
-bool bring_in_phases_below_the_plane(bool KEEP_RESULT_BEFORE, void (*STAGE2)());
-
 }  // namespace kv
