@@ -25,7 +25,6 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/stage2.h"
-#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/warm_step.h"
 #include "models/model_state.h"
 
@@ -298,25 +297,23 @@ TrialResults& trial_results() {
     return r;
 }
 
-void keep_trial_result() {
+// The active system's result into T: its phases' presence and its species amounts.
+void record_result(TrialResult& t) {
     const ACTIVE_SYSTEM& as = active_system();
+    t.present.assign(static_cast<std::size_t>(phase_count()) + 1, 0);
+    for (int k = 1; k <= phase_count(); ++k) t.present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
+    t.amount.resize(static_cast<std::size_t>(species_count()) + 1);
+    for (int i = 1; i <= species_count(); ++i) t.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+}
+
+void keep_trial_result() {
     TrialResults& r = trial_results();
-    const int nsp = species_count(), nph = phase_count();
-    std::vector<std::int32_t> present(static_cast<std::size_t>(nph) + 1, 0);
-    for (int k = 1; k <= nph; ++k) present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
-    // A phase set is kept once, by its latest result.
-    auto same = std::find_if(r.list.begin(), r.list.end(), [&](const TrialResult& t) { return t.present == present; });
     TrialResult t;
-    if (same != r.list.end()) {
-        t = std::move(*same);
-        r.list.erase(same);
-    } else if (r.list.size() == TrialResults::KEPT_SETS) {
-        t = std::move(r.list.back());
-        r.list.pop_back();
-    }
-    t.present = std::move(present);
-    t.amount.resize(static_cast<std::size_t>(nsp) + 1);
-    for (int i = 1; i <= nsp; ++i) t.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+    record_result(t);
+    // A phase set is kept once, by its latest result.
+    auto same = std::find_if(r.list.begin(), r.list.end(), [&](const TrialResult& k) { return k.present == t.present; });
+    if (same != r.list.end()) r.list.erase(same);
+    else if (r.list.size() == TrialResults::KEPT_SETS) r.list.pop_back();
     r.list.insert(r.list.begin(), std::move(t));
 }
 
@@ -356,12 +353,6 @@ void quiet_stage2(bool alone) {
 
 enum class Warm { KEPT, PUT_BACK, INTERRUPTED };
 
-// Stage 2 alone from FROM's amounts. Kept when it ends clean with no absent
-// phase below the plane of its result and every absent phase's value known
-// (the warm step's test, as tight as the calculation entry's): a complete
-// equilibrium, so its phase set is certain. Otherwise everything it
-// changed is put back, and SET holds the phases it ended with and those it
-// found below the plane (empty when it did not end clean).
 // The phases of the result and those its stage 2 found below its plane.
 std::vector<std::int32_t> phases_and_phases_below() {
     const ACTIVE_SYSTEM& as = active_system();
@@ -388,6 +379,12 @@ TrialResult& ended_trial() {
     return e;
 }
 
+// Stage 2 alone from FROM's amounts. Kept when it ends clean with no absent
+// phase below the plane of its result and every absent phase's value known
+// (the warm step's test, as tight as the calculation entry's): a complete
+// equilibrium, so its phase set is certain. Otherwise everything it
+// changed is put back, and SET holds the phases it ended with and those it
+// found below the plane (empty when it did not end clean).
 // ANY_MODE: after this point's stage 1 and 2, kept whatever the warm step's
 // mode.
 Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool any_mode = false) {
@@ -425,11 +422,7 @@ Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool an
     if (clean) {
         set = phases_and_phases_below();
         // The result itself, for a trial again from it.
-        TrialResult& e = ended_trial();
-        e.present.assign(static_cast<std::size_t>(phase_count()) + 1, 0);
-        for (int k = 1; k <= phase_count(); ++k) e.present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
-        e.amount.resize(static_cast<std::size_t>(species_count()) + 1);
-        for (int i = 1; i <= species_count(); ++i) e.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+        record_result(ended_trial());
     }
     restore_state_before_trial();
     calculation_state().LAST_STAGE = 1;
