@@ -25,6 +25,7 @@
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
 #include "minimiser/stage2.h"
+#include "minimiser/tangent_plane.h"
 #include "minimiser/warm_step.h"
 #include "models/model_state.h"
 
@@ -270,10 +271,13 @@ int phase_count() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIV
 
 // The results of this search's trials that a trial's stage 2 may start
 // from: the last usable trial's first, then the latest of each other phase
-// set (a few), as presence flags and species amounts.
+// set (a few), as presence flags and species amounts, with the least
+// compositions known at its end (by species, and their flags by phase).
 struct TrialResult {
     std::vector<std::int32_t> present;
     std::vector<double> amount;
+    std::vector<double> least;
+    std::vector<std::int32_t> found;
 };
 struct TrialResults {
     static constexpr std::size_t KEPT_SETS = 4;
@@ -304,6 +308,29 @@ void record_result(TrialResult& t) {
     for (int k = 1; k <= phase_count(); ++k) t.present[static_cast<std::size_t>(k)] = as.PHASE_PRESENT(k) != 0 ? 1 : 0;
     t.amount.resize(static_cast<std::size_t>(species_count()) + 1);
     for (int i = 1; i <= species_count(); ++i) t.amount[static_cast<std::size_t>(i)] = as.SPECIES_AMOUNT(i);
+    const LEAST_COMPOSITIONS& known = least_compositions();
+    t.found.assign(static_cast<std::size_t>(phase_count()) + 1, 0);
+    t.least.assign(static_cast<std::size_t>(species_count()) + 1, 0.0);
+    for (int k = 1; k <= phase_count(); ++k) t.found[static_cast<std::size_t>(k)] = known.FOUND(k);
+    for (int i = 1; i <= species_count(); ++i) t.least[static_cast<std::size_t>(i)] = known.FRACTIONS(i);
+}
+
+// The least compositions of FROM's absent phases start the exit's searches
+// of a trial from it, where this point knows none of its own (the
+// preparation forgot them; after this point's stage 1, its check's stand):
+// the searches are those of the calculation entry's warm trial, which
+// starts from the last point's.
+void take_least_compositions(const TrialResult& from) {
+    const ACTIVE_SYSTEM& as = active_system();
+    LEAST_COMPOSITIONS& known = least_compositions();
+    int first = 1;
+    for (int k = 1; k <= phase_count(); first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        if (known.FOUND(uk) != 0 || from.found[uk] == 0) continue;
+        known.FOUND(uk) = 1;
+        for (int i = first; i < first + as.PHASE_SPECIES_COUNT(k) && i <= species_count(); ++i)
+            known.FRACTIONS(static_cast<std::size_t>(i)) = from.least[static_cast<std::size_t>(i)];
+    }
 }
 
 void keep_trial_result() {
@@ -407,6 +434,7 @@ Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool an
     for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
     for (int i = 1; i <= species_count(); ++i)
         as.SPECIES_AMOUNT(i) = as.SPECIES_IN_PLAY(i) == 1 ? from.amount[static_cast<std::size_t>(i)] : 0.0;
+    take_least_compositions(from);
     quiet_stage2(true);
     // The user's interrupt was taken by the trial: the search ends with it.
     if (cc.IERR == -2) {
