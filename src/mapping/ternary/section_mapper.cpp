@@ -1004,7 +1004,7 @@ bool lattice_disagrees() {
         r.STRIP_START_SET = between && !p.computed && start_between(s, p.at);
         const SectionProbe& q = computed(p, false, &pair);
         r.STRIP_START_SET = false;
-        if (!strip_holds(s, q, same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
+        if (!strip_holds_inside(s, q, same_phase()) && !strip_holds_inside(s, confirmed(p), same_phase())) return true;
     }
     return false;
 }

@@ -164,6 +164,11 @@ bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
 bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
     if (!p.computed || !p.ok) return true;
     if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) return true;
+    return strip_holds_inside(s, p, same);
+}
+
+bool strip_holds_inside(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
+    if (!p.computed || !p.ok) return true;
     const double slack_a = slack(s.a1, s.a2), slack_b = slack(s.b1, s.b2);
     if (p.nph == 1)
         return segment_within(p.at, s.a1, s.a2, slack_a) || segment_within(p.at, s.b1, s.b2, slack_b);
@@ -390,7 +395,7 @@ bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePh
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
             const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
             if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
-            if (!strip_holds(s, p, same)) return false;
+            if (!strip_holds_inside(s, p, same)) return false;
             inside_any = true;
         }
     }

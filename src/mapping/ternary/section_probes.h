@@ -86,6 +86,9 @@ constexpr double PROBE_EDGE_BAND = 0.002;
 /// tie-lines is curved), nor one phase within that distance of a side.
 /// True for a probe outside, or one whose calculation failed.
 bool strip_holds(const TieStrip& strip, const SectionProbe& probe, const SamePhase& same);
+/// strip_holds for a probe known to lie inside STRIP more than
+/// PROBE_EDGE_BAND from its edges (its place tested already).
+bool strip_holds_inside(const TieStrip& strip, const SectionProbe& probe, const SamePhase& same);
 
 /// The mapped geometry of a section: the tie-lines of each region written
 /// and each tie-triangle.
