@@ -410,7 +410,10 @@ bool record_tie_line(float XA, float YA, float XB, float YB) {
     }
     r.RESTART = false;
     if (!store_tie_line(r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2))) return false;
-    if (r.PROBING) r.LAST_TIE_LINE = r.NEW_TIE_LINE;
+    if (r.PROBING) {
+        r.LAST_TIE_LINE = r.NEW_TIE_LINE;
+        if (!r.NEW_TIE_LINE.start.amounts.empty()) r.TIE_LINE_CALCULATIONS.push_back(r.NEW_TIE_LINE);
+    }
     return true;
 }
 
@@ -854,39 +857,46 @@ void note_own_point(bool failed, TERNARY_RUN::TieLineCalculation& c) {
     keep_species_amounts(c.start.amounts);
 }
 
-/// True when the calculations of both tie-lines of the strip that
-/// lattice_disagrees tests are known: the last stored one's (its ends as
-/// the region holds them) and the mapper's last point's, of the same
-/// phases, each with a start.
-bool strip_calculations_known() {
-    const TERNARY_RUN& r = run();
-    const TERNARY_RUN::TieLineCalculation &last = r.LAST_TIE_LINE, &now = r.NEW_TIE_LINE;
-    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+/// True when calculations FIRST and SECOND of tie-lines can start a
+/// calculation between them: of the same phases, each with a start of the
+/// active system.
+bool calculations_pair(const TERNARY_RUN::TieLineCalculation& first, const TERNARY_RUN::TieLineCalculation& second) {
     const auto nsp = static_cast<std::size_t>(active_system().NUMBER_OF_SPECIES);
     const auto usable = [&](const TERNARY_RUN::ProbeStart& p) {
         return p.amounts.size() == nsp && p.warm.amount.size() == 2 * nsp && !p.warm.signature.empty();
     };
-    return j >= 1 && r.NPH == 2 && usable(last.start) && usable(now.start) && last.phases == now.phases &&
-           now.phases == std::array{r.IPH(1), r.IPH(2)} &&
+    return first.phases == second.phases && usable(first.start) && usable(second.start);
+}
+
+/// True when the calculations of both tie-lines of the strip that
+/// lattice_disagrees tests are known: the last stored one's (its ends as
+/// the region holds them) and the mapper's last point's (calculations_pair).
+bool strip_calculations_known() {
+    const TERNARY_RUN& r = run();
+    const TERNARY_RUN::TieLineCalculation &last = r.LAST_TIE_LINE, &now = r.NEW_TIE_LINE;
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    return j >= 1 && r.NPH == 2 && calculations_pair(last, now) && now.phases == std::array{r.IPH(1), r.IPH(2)} &&
            last.ends == std::array{r.SIDE_A(j, 1), r.SIDE_A(j, 2), r.SIDE_B(j, 1), r.SIDE_B(j, 2)} &&
            now.ends == std::array{r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2)};
 }
 
-/// RUN.STRIP_START for the probe at AT inside strip S between the two
-/// tie-lines' calculations (strip_calculations_known): the species amounts
+/// RUN.STRIP_START for the probe at AT inside strip S between the
+/// calculations FIRST and SECOND of its tie-lines (calculations_pair; FIRST
+/// the one of S's A1-B1): the species amounts
 /// between theirs at the probe's place across the strip, and the nearer
 /// one's warm-step copy starting from those amounts. Two calculations of one
 /// phase pair a step apart differ smoothly, so the start errs by about the
 /// square of the step, where the nearest probe errs by the lattice's
 /// spacing. False when the probe's place or the amounts between are not
 /// found.
-bool start_between(const TieStrip& s, Fraction2 at) {
+bool start_between(const TieStrip& s, Fraction2 at, const TERNARY_RUN::TieLineCalculation& first_calculation,
+                   const TERNARY_RUN::TieLineCalculation& second_calculation) {
     using ProbeStart = TERNARY_RUN::ProbeStart;
     TERNARY_RUN& r = run();
     const double t = strip_place(s, at);
     if (t < 0.0) return false;
-    const ProbeStart& first = r.LAST_TIE_LINE.start;
-    const ProbeStart& second = r.NEW_TIE_LINE.start;
+    const ProbeStart& first = first_calculation.start;
+    const ProbeStart& second = second_calculation.start;
     const ProbeStart& nearer = t <= 0.5 ? first : second;
     const ACTIVE_SYSTEM& a = active_system();
     const std::span<const std::int32_t> layout(a.PHASE_SPECIES_COUNT.data(),
@@ -934,7 +944,7 @@ bool field_between() {
     std::int32_t nph = 0;
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
-    r.STRIP_START_SET = strip_start_known() && start_between(last_strip(), {x, y});
+    r.STRIP_START_SET = strip_start_known() && start_between(last_strip(), {x, y}, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
     const bool ok = equilibrium_kept(x, y, nph, iph, fractions, r.STRIP_START_SET ? Start::PROBE : Start::MAPPING);
     r.STRIP_START_SET = false;
     if (!ok) return false;
@@ -1001,10 +1011,37 @@ bool lattice_disagrees() {
     for (SectionProbe& p : r.PROBES) {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
         if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
-        r.STRIP_START_SET = between && !p.computed && start_between(s, p.at);
+        r.STRIP_START_SET = between && !p.computed && start_between(s, p.at, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
         const SectionProbe& q = computed(p, false, &pair);
         r.STRIP_START_SET = false;
         if (!strip_holds_inside(s, q, same_phase()) && !strip_holds_inside(s, confirmed(p), same_phase())) return true;
+    }
+    return false;
+}
+
+/// RUN.STRIP_START (start_between) for a probe of the final pass at AT in a
+/// mapped strip (its edges included) whose two tie-lines' calculations the
+/// run kept (their ends as the region holds them); false when there is
+/// none, or with the warm step off.
+bool start_in_mapped_strip(Fraction2 at) {
+    TERNARY_RUN& r = run();
+    if (warm_step_mode() != WarmStepMode::ON) return false;
+    const auto calculation_of = [&](Fraction2 a, Fraction2 b) -> const TERNARY_RUN::TieLineCalculation* {
+        for (const TERNARY_RUN::TieLineCalculation& c : r.TIE_LINE_CALCULATIONS)
+            if (c.ends[0] == a.x && c.ends[1] == a.y && c.ends[2] == b.x && c.ends[3] == b.y) return &c;
+        return nullptr;
+    };
+    for (const MappedSection::Region& g : r.MAPPED.regions) {
+        if (!g.boxed || at.x < g.low_x || at.x > g.high_x || at.y < g.low_y || at.y > g.high_y) continue;
+        for (std::size_t i = 0; i + 1 < g.a.size(); ++i) {
+            const TieStrip s{g.phases, g.a[i], g.b[i], g.a[i + 1], g.b[i + 1]};
+            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, at, 0.0)) continue;
+            const TERNARY_RUN::TieLineCalculation* first = calculation_of(s.a1, s.b1);
+            const TERNARY_RUN::TieLineCalculation* second = calculation_of(s.a2, s.b2);
+            if (first != nullptr && second != nullptr && calculations_pair(*first, *second) &&
+                start_between(s, at, *first, *second))
+                return true;
+        }
     }
     return false;
 }
@@ -1019,8 +1056,10 @@ bool disagreeing_probe(Fraction2& at) {
     for (SectionProbe& p : r.PROBES) {
         if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
         const ExpectedPhases expected = p.computed ? ExpectedPhases{} : expected_phases(r.MAPPED, p.at);
-        if (section_holds(r.MAPPED, computed(p, false, &expected), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
-            continue;
+        r.STRIP_START_SET = !p.computed && expected.count == 2 && start_in_mapped_strip(p.at);
+        const SectionProbe& q = computed(p, false, &expected);
+        r.STRIP_START_SET = false;
+        if (section_holds(r.MAPPED, q, same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase())) continue;
         p.started = true;
         at = p.at;
         return true;

@@ -166,6 +166,9 @@ struct TERNARY_RUN {
     };
     /// The mapper's last own point, and the one of the tie-line stored last.
     TieLineCalculation NEW_TIE_LINE, LAST_TIE_LINE;
+    /// Every tie-line stored in the run from a calculation with a start,
+    /// for the probes of the final pass that lie in a strip between two.
+    std::vector<TieLineCalculation> TIE_LINE_CALCULATIONS;
     /// The start of a probe of the strip between the two (work space), and
     /// whether the next probe computed starts from it.
     ProbeStart STRIP_START;
