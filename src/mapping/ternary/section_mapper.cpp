@@ -776,7 +776,8 @@ enum class Start {
     /// nearest probe computed before (the warm step's copy of that probe, so
     /// that stage 2 alone is tried first and kept only when no phase left
     /// out lies below the plane of its result); a lattice probe, whose
-    /// result starts those beside it.
+    /// result starts those beside it. RUN.STRIP_START instead when
+    /// RUN.STRIP_START_SET (a point between two tie-lines' calculations).
     PROBE,
 };
 
@@ -882,13 +883,12 @@ bool strip_calculations_known() {
 
 /// RUN.STRIP_START for the probe at AT inside strip S between the
 /// calculations FIRST and SECOND of its tie-lines (calculations_pair; FIRST
-/// the one of S's A1-B1): the species amounts
-/// between theirs at the probe's place across the strip, and the nearer
-/// one's warm-step copy starting from those amounts. Two calculations of one
-/// phase pair a step apart differ smoothly, so the start errs by about the
-/// square of the step, where the nearest probe errs by the lattice's
-/// spacing. False when the probe's place or the amounts between are not
-/// found.
+/// the one of S's A1-B1): the species amounts between theirs at the probe's
+/// place across the strip, and the nearer one's warm-step copy starting
+/// from those amounts. Two calculations of one phase pair a step apart
+/// differ smoothly, so the start errs by about the square of the step,
+/// where the nearest probe errs by the lattice's spacing. False when the
+/// probe's place or the amounts between are not found.
 bool start_between(const TieStrip& s, Fraction2 at, const TERNARY_RUN::TieLineCalculation& first_calculation,
                    const TERNARY_RUN::TieLineCalculation& second_calculation) {
     using ProbeStart = TERNARY_RUN::ProbeStart;
