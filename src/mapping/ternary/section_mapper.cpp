@@ -409,7 +409,12 @@ bool record_tie_line(float XA, float YA, float XB, float YB) {
         ISL1(r.RING, r.PAIR(1), r.PAIR(3), r.PAIR(5), r.PAIR(7), r.ANGLE_SUM);
     }
     r.RESTART = false;
-    return store_tie_line(r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2));
+    if (!store_tie_line(r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2))) return false;
+    if (r.PROBING) {
+        r.LAST_TIE_LINE = r.NEW_TIE_LINE;
+        if (!r.NEW_TIE_LINE.start.amounts.empty()) r.TIE_LINE_CALCULATIONS.push_back(r.NEW_TIE_LINE);
+    }
+    return true;
 }
 
 /// A tie-line of the region (or the region's first).
@@ -771,7 +776,8 @@ enum class Start {
     /// nearest probe computed before (the warm step's copy of that probe, so
     /// that stage 2 alone is tried first and kept only when no phase left
     /// out lies below the plane of its result); a lattice probe, whose
-    /// result starts those beside it.
+    /// result starts those beside it. RUN.STRIP_START instead when
+    /// RUN.STRIP_START_SET (a point between two tie-lines' calculations).
     PROBE,
 };
 
@@ -790,12 +796,17 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     const LOGICAL kept_full_start = calculation_state().PREVIOUS_SOLUTION_START;
     const LOGICAL kept_previous_start = calculation_state().PRVSOL;
     double distance = 0.0;
+    TERNARY_RUN& r = run();
+    const bool strip = start == Start::PROBE && r.STRIP_START_SET;
+    r.STRIP_START_SET = false;
     const TERNARY_RUN::ProbeStart* from =
-        start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
+        strip ? &r.STRIP_START : start == Start::PROBE ? nearest_probe_start(x, y, distance, expected) : nullptr;
     if (from != nullptr) {
         // The mapping's last result is the nearer start when it is usable,
-        // unless the probe's start holds the phases expected and it does not.
-        const bool mapping_nearer = is_true(kept_previous_start) && std::hypot(kept[0] - x, kept[1] - y) < distance &&
+        // unless the probe's start holds the phases expected and it does not
+        // (a start between two tie-lines is nearer than either).
+        const bool mapping_nearer = !strip && is_true(kept_previous_start) &&
+                                    std::hypot(kept[0] - x, kept[1] - y) < distance &&
                                     (expected == nullptr || expected->count == 0 || mapping_holds(*expected) ||
                                      !start_holds(from, *expected));
         if (!mapping_nearer) restore_species_amounts(from->amounts);
@@ -830,11 +841,101 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
     return !failed;
 }
 
+/// C as the calculation of the mapper's last point, when that gave a
+/// tie-line (its start empty otherwise, or where its stage 2 did not end
+/// clean).
+void note_own_point(bool failed, TERNARY_RUN::TieLineCalculation& c) {
+    const TERNARY_RUN& r = run();
+    c.phases = {r.IPH(1), r.IPH(2)};
+    c.ends = {r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2)};
+    c.start.from_trial = false;
+    if (failed || r.NPH != 2 || !keep_warm_start(c.start.warm)) {
+        c.start.amounts.clear();
+        c.start.warm.signature.clear();
+        c.start.warm.amount.clear();
+        return;
+    }
+    keep_species_amounts(c.start.amounts);
+}
+
+/// True when calculations FIRST and SECOND of tie-lines can start a
+/// calculation between them: of the same phases, each with a start of the
+/// active system.
+bool calculations_pair(const TERNARY_RUN::TieLineCalculation& first, const TERNARY_RUN::TieLineCalculation& second) {
+    const auto nsp = static_cast<std::size_t>(active_system().NUMBER_OF_SPECIES);
+    const auto usable = [&](const TERNARY_RUN::ProbeStart& p) {
+        return p.amounts.size() == nsp && p.warm.amount.size() == 2 * nsp && !p.warm.signature.empty();
+    };
+    return first.phases == second.phases && usable(first.start) && usable(second.start);
+}
+
+/// True when the calculations of both tie-lines of the strip that
+/// lattice_disagrees tests are known: the last stored one's (its ends as
+/// the region holds them) and the mapper's last point's (calculations_pair).
+bool strip_calculations_known() {
+    const TERNARY_RUN& r = run();
+    const TERNARY_RUN::TieLineCalculation &last = r.LAST_TIE_LINE, &now = r.NEW_TIE_LINE;
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    return j >= 1 && r.NPH == 2 && calculations_pair(last, now) && now.phases == std::array{r.IPH(1), r.IPH(2)} &&
+           last.ends == std::array{r.SIDE_A(j, 1), r.SIDE_A(j, 2), r.SIDE_B(j, 1), r.SIDE_B(j, 2)} &&
+           now.ends == std::array{r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2)};
+}
+
+/// RUN.STRIP_START for the probe at AT inside strip S between the
+/// calculations FIRST and SECOND of its tie-lines (calculations_pair; FIRST
+/// the one of S's A1-B1): the species amounts between theirs at the probe's
+/// place across the strip, and the nearer one's warm-step copy starting
+/// from those amounts. Two calculations of one phase pair a step apart
+/// differ smoothly, so the start errs by about the square of the step,
+/// where the nearest probe errs by the lattice's spacing. False when the
+/// probe's place or the amounts between are not found.
+bool start_between(const TieStrip& s, Fraction2 at, const TERNARY_RUN::TieLineCalculation& first_calculation,
+                   const TERNARY_RUN::TieLineCalculation& second_calculation) {
+    using ProbeStart = TERNARY_RUN::ProbeStart;
+    TERNARY_RUN& r = run();
+    const double t = strip_place(s, at);
+    if (t < 0.0) return false;
+    const ProbeStart& first = first_calculation.start;
+    const ProbeStart& second = second_calculation.start;
+    const ProbeStart& nearer = t <= 0.5 ? first : second;
+    const ACTIVE_SYSTEM& a = active_system();
+    const std::span<const std::int32_t> layout(a.PHASE_SPECIES_COUNT.data(),
+                                               static_cast<std::size_t>(a.NUMBER_OF_PHASES));
+    ProbeStart& out = r.STRIP_START;
+    out.amounts.resize(first.amounts.size());
+    if (!amounts_between(layout, first.amounts, second.amounts, t, out.amounts)) return false;
+    out.warm.signature.assign(nearer.warm.signature.begin(), nearer.warm.signature.end());
+    out.warm.amount.assign(nearer.warm.amount.begin(), nearer.warm.amount.end());
+    std::copy(out.amounts.begin(), out.amounts.end(), out.warm.amount.begin());
+    out.from_trial = false;
+    return true;
+}
+
+/// The strip between the last stored tie-line and the probe's.
+TieStrip last_strip() {
+    const TERNARY_RUN& r = run();
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    TieStrip s;
+    s.phases = {r.REGION_PHASES(1), r.REGION_PHASES(2)};
+    s.a1 = {r.SIDE_A(j, 1), r.SIDE_A(j, 2)};
+    s.b1 = {r.SIDE_B(j, 1), r.SIDE_B(j, 2)};
+    s.a2 = {r.X(1, 1), r.X(1, 2)};
+    s.b2 = {r.X(2, 1), r.X(2, 2)};
+    return s;
+}
+
+/// True when the calculations inside the strip of last_strip may start
+/// between its tie-lines' (start_between): the trial of stage 2 alone
+/// starts from there, so only with the warm step on.
+bool strip_start_known() { return warm_step_mode() == WarmStepMode::ON && strip_calculations_known(); }
+
 /// True when the equilibrium halfway between the last stored tie-line and
 /// the probe's (the mean of their midpoints) is not a tie-line of the
 /// region's phases: a field or a tie-triangle lies between the two, which
 /// the step has passed over although both ends carry the region's names.
-/// A failed calculation there tells nothing.
+/// A failed calculation there tells nothing. It starts between the two
+/// tie-lines' calculations where both are known (start_between), else from
+/// the mapping's last result.
 bool field_between() {
     TERNARY_RUN& r = run();
     const auto j = static_cast<std::size_t>(r.TIE_LINES);
@@ -843,7 +944,10 @@ bool field_between() {
     std::int32_t nph = 0;
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
-    if (!equilibrium_kept(x, y, nph, iph, fractions)) return false;
+    r.STRIP_START_SET = strip_start_known() && start_between(last_strip(), {x, y}, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
+    const bool ok = equilibrium_kept(x, y, nph, iph, fractions, r.STRIP_START_SET ? Start::PROBE : Start::MAPPING);
+    r.STRIP_START_SET = false;
+    if (!ok) return false;
     return nph != 2 || !same_name(iph(1), r.REGION_PHASES(1)) || !same_name(iph(2), r.REGION_PHASES(2));
 }
 
@@ -899,20 +1003,45 @@ const SectionProbe& confirmed(SectionProbe& p) {
 bool lattice_disagrees() {
     TERNARY_RUN& r = run();
     if (!r.PROBING) return false;
-    const auto j = static_cast<std::size_t>(r.TIE_LINES);
-    TieStrip s;
-    s.phases = {r.REGION_PHASES(1), r.REGION_PHASES(2)};
-    s.a1 = {r.SIDE_A(j, 1), r.SIDE_A(j, 2)};
-    s.b1 = {r.SIDE_B(j, 1), r.SIDE_B(j, 2)};
-    s.a2 = {r.X(1, 1), r.X(1, 2)};
-    s.b2 = {r.X(2, 1), r.X(2, 2)};
+    const TieStrip s = last_strip();
     const double low_x = std::min({s.a1.x, s.b1.x, s.a2.x, s.b2.x}), high_x = std::max({s.a1.x, s.b1.x, s.a2.x, s.b2.x});
     const double low_y = std::min({s.a1.y, s.b1.y, s.a2.y, s.b2.y}), high_y = std::max({s.a1.y, s.b1.y, s.a2.y, s.b2.y});
     const ExpectedPhases pair{2, {s.phases[0], s.phases[1], 0}};
+    const bool between = strip_start_known();
     for (SectionProbe& p : r.PROBES) {
         if (p.at.x < low_x || p.at.x > high_x || p.at.y < low_y || p.at.y > high_y) continue;
         if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
-        if (!strip_holds(s, computed(p, false, &pair), same_phase()) && !strip_holds(s, confirmed(p), same_phase())) return true;
+        r.STRIP_START_SET = between && !p.computed && start_between(s, p.at, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
+        const SectionProbe& q = computed(p, false, &pair);
+        r.STRIP_START_SET = false;
+        if (!strip_holds_inside(s, q, same_phase()) && !strip_holds_inside(s, confirmed(p), same_phase())) return true;
+    }
+    return false;
+}
+
+/// RUN.STRIP_START (start_between) for a probe of the final pass at AT in a
+/// mapped strip (its edges included) whose two tie-lines' calculations the
+/// run kept (their ends as the region holds them); false when there is
+/// none, or with the warm step off.
+bool start_in_mapped_strip(Fraction2 at) {
+    TERNARY_RUN& r = run();
+    if (warm_step_mode() != WarmStepMode::ON) return false;
+    const auto calculation_of = [&](Fraction2 a, Fraction2 b) -> const TERNARY_RUN::TieLineCalculation* {
+        for (const TERNARY_RUN::TieLineCalculation& c : r.TIE_LINE_CALCULATIONS)
+            if (c.ends[0] == a.x && c.ends[1] == a.y && c.ends[2] == b.x && c.ends[3] == b.y) return &c;
+        return nullptr;
+    };
+    for (const MappedSection::Region& g : r.MAPPED.regions) {
+        if (!g.boxed || at.x < g.low_x || at.x > g.high_x || at.y < g.low_y || at.y > g.high_y) continue;
+        for (std::size_t i = 0; i + 1 < g.a.size(); ++i) {
+            const TieStrip s{g.phases, g.a[i], g.b[i], g.a[i + 1], g.b[i + 1]};
+            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, at, 0.0)) continue;
+            const TERNARY_RUN::TieLineCalculation* first = calculation_of(s.a1, s.b1);
+            const TERNARY_RUN::TieLineCalculation* second = calculation_of(s.a2, s.b2);
+            if (first != nullptr && second != nullptr && calculations_pair(*first, *second) &&
+                start_between(s, at, *first, *second))
+                return true;
+        }
     }
     return false;
 }
@@ -927,8 +1056,10 @@ bool disagreeing_probe(Fraction2& at) {
     for (SectionProbe& p : r.PROBES) {
         if (p.started || (!p.computed && mapped_over(r.MAPPED, p.at))) continue;
         const ExpectedPhases expected = p.computed ? ExpectedPhases{} : expected_phases(r.MAPPED, p.at);
-        if (section_holds(r.MAPPED, computed(p, false, &expected), same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase()))
-            continue;
+        r.STRIP_START_SET = !p.computed && expected.count == 2 && start_in_mapped_strip(p.at);
+        const SectionProbe& q = computed(p, false, &expected);
+        r.STRIP_START_SET = false;
+        if (section_holds(r.MAPPED, q, same_phase()) || section_holds(r.MAPPED, confirmed(p), same_phase())) continue;
         p.started = true;
         at = p.at;
         return true;
@@ -980,7 +1111,9 @@ Next compute_probe() {
         const StagesFor stages(BOTH_STAGES);
         TMCALC(r.NPH, r.IPH, r.X, r.MU);
     }
-    return classify(command_state().ERROR_CODE != 0);
+    const bool failed = command_state().ERROR_CODE != 0;
+    if (r.PROBING) note_own_point(failed, r.NEW_TIE_LINE);
+    return classify(failed);
 }
 
 Next choose_probe() {
@@ -1196,6 +1329,7 @@ void reset_start_state() {
     r.FIRST_WAS_TIE_LINE = false;
     r.RETRY_COUNT_MARK = -1;
     r.NPH = 0;
+    r.LAST_TIE_LINE.start.amounts.clear();
     for (std::size_t s = 0; s < r.SLOTS.size(); ++s) {
         r.SLOTS[s].clear();
         r.SLOT_USERS[s] = 0;

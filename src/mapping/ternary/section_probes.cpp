@@ -164,6 +164,11 @@ bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
 bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
     if (!p.computed || !p.ok) return true;
     if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) return true;
+    return strip_holds_inside(s, p, same);
+}
+
+bool strip_holds_inside(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
+    if (!p.computed || !p.ok) return true;
     const double slack_a = slack(s.a1, s.a2), slack_b = slack(s.b1, s.b2);
     if (p.nph == 1)
         return segment_within(p.at, s.a1, s.a2, slack_a) || segment_within(p.at, s.b1, s.b2, slack_b);
@@ -175,6 +180,67 @@ bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same
             return true;
     }
     return false;
+}
+
+double strip_place(const TieStrip& s, Fraction2 p) {
+    // cross(B(T) - A(T), P - A(T)) = 0, a quadratic C2 T^2 + C1 T + C0.
+    const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+    const double d0x = s.b1.x - s.a1.x, d0y = s.b1.y - s.a1.y;
+    const double ddx = (s.b2.x - s.a2.x) - d0x, ddy = (s.b2.y - s.a2.y) - d0y;
+    const double dax = s.a2.x - s.a1.x, day = s.a2.y - s.a1.y;
+    const double e0x = p.x - s.a1.x, e0y = p.y - s.a1.y;
+    const double c0 = cross(d0x, d0y, e0x, e0y);
+    const double c1 = cross(ddx, ddy, e0x, e0y) - cross(d0x, d0y, dax, day);
+    const double c2 = -cross(ddx, ddy, dax, day);
+    constexpr double SLACK = 1e-9;
+    const auto within = [](double t) { return t >= -SLACK && t <= 1.0 + SLACK; };
+    double roots[2] = {-1.0, -1.0};
+    if (std::fabs(c2) <= 1e-12 * (std::fabs(c1) + std::fabs(c0))) {
+        if (c1 != 0.0) roots[0] = -c0 / c1;
+    } else {
+        const double disc = c1 * c1 - 4.0 * c2 * c0;
+        if (disc < 0.0) return -1.0;
+        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+        roots[0] = q / c2;
+        if (q != 0.0) roots[1] = c0 / q;
+    }
+    // A strip folded over itself could give two: the one nearer its middle.
+    double best = -1.0;
+    for (double t : roots)
+        if (std::isfinite(t) && within(t) && (best < 0.0 || std::fabs(t - 0.5) < std::fabs(best - 0.5))) best = t;
+    return best < 0.0 ? -1.0 : std::clamp(best, 0.0, 1.0);
+}
+
+bool amounts_between(std::span<const std::int32_t> layout, std::span<const double> first,
+                     std::span<const double> second, double t, std::span<double> out) {
+    std::size_t species = 0;
+    for (std::int32_t n : layout) {
+        if (n < 0) return false;
+        species += static_cast<std::size_t>(n);
+    }
+    if (species != first.size() || species != second.size() || species != out.size() || !(t >= 0.0 && t <= 1.0))
+        return false;
+    const auto sum = [](std::span<const double> v, std::size_t from, std::size_t to, double& total) {
+        total = 0.0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (!(v[i] >= 0.0)) return false;
+            total += v[i];
+        }
+        return true;
+    };
+    for (bool change : {false, true}) {
+        std::size_t from = 0;
+        for (std::int32_t n : layout) {
+            const std::size_t to = from + static_cast<std::size_t>(n);
+            double s1 = 0.0, s2 = 0.0;
+            if (!sum(first, from, to, s1) || !sum(second, from, to, s2) || ((s1 > 0.0) != (s2 > 0.0))) return false;
+            const double size = (1.0 - t) * s1 + t * s2;
+            for (std::size_t i = from; i < to && change; ++i)
+                out[i] = s1 > 0.0 ? size * ((1.0 - t) * first[i] / s1 + t * second[i] / s2) : 0.0;
+            from = to;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -329,7 +395,7 @@ bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePh
         for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
             const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
             if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
-            if (!strip_holds(s, p, same)) return false;
+            if (!strip_holds_inside(s, p, same)) return false;
             inside_any = true;
         }
     }

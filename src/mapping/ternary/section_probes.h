@@ -55,6 +55,23 @@ struct TieStrip {
     Fraction2 a1, b1, a2, b2;
 };
 
+/// The place of P across STRIP: the T for which P lies on the line through
+/// A1 + T (A2 - A1) and B1 + T (B2 - B1), 0 on the tie-line A1-B1 and 1 on
+/// A2-B2 (within [0, 1] for a point inside the strip); -1 when no such T
+/// lies within [0, 1] (a point outside, or a strip folded over itself).
+double strip_place(const TieStrip& strip, Fraction2 p);
+
+/// The species amounts at place T between two calculations of one phase
+/// set, FIRST (T = 0) and SECOND (T = 1), into OUT: in each phase its
+/// constitution (its amounts over their sum) and its size (that sum) each
+/// linear in T, so that a phase's amounts keep the proportions its model
+/// asks of them wherever both calculations keep them. The species are
+/// numbered phase by phase as in narrow_to_phases. False, and OUT
+/// unchanged, when the lists do not fit the layout, an amount is negative,
+/// or a phase holds something in one calculation and nothing in the other.
+bool amounts_between(std::span<const std::int32_t> layout, std::span<const double> first,
+                     std::span<const double> second, double t, std::span<double> out);
+
 /// Phases of one name (the calculation's numbers of composition sets).
 using SamePhase = std::function<bool(std::int32_t, std::int32_t)>;
 
@@ -69,6 +86,9 @@ constexpr double PROBE_EDGE_BAND = 0.002;
 /// tie-lines is curved), nor one phase within that distance of a side.
 /// True for a probe outside, or one whose calculation failed.
 bool strip_holds(const TieStrip& strip, const SectionProbe& probe, const SamePhase& same);
+/// strip_holds for a probe known to lie inside STRIP more than
+/// PROBE_EDGE_BAND from its edges (its place tested already).
+bool strip_holds_inside(const TieStrip& strip, const SectionProbe& probe, const SamePhase& same);
 
 /// The mapped geometry of a section: the tie-lines of each region written
 /// and each tie-triangle.

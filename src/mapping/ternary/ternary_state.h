@@ -154,6 +154,25 @@ struct TERNARY_RUN {
         bool from_trial = false;
     };
     std::vector<ProbeStart> PROBE_STARTS;
+    /// The calculation of a tie-line the region stored or may store: its
+    /// phases (their numbers), its ends as stored (RESULT's fractions) and
+    /// its start (empty when it gave no two-phase result or its stage 2 did
+    /// not end clean). A lattice probe inside the strip between the last
+    /// stored tie-line and the next starts from the two.
+    struct TieLineCalculation {
+        std::array<std::int32_t, 2> phases{};
+        std::array<float, 4> ends{};
+        ProbeStart start;
+    };
+    /// The mapper's last own point, and the one of the tie-line stored last.
+    TieLineCalculation NEW_TIE_LINE, LAST_TIE_LINE;
+    /// Every tie-line stored in the run from a calculation with a start,
+    /// for the probes of the final pass that lie in a strip between two.
+    std::vector<TieLineCalculation> TIE_LINE_CALCULATIONS;
+    /// The start of a probe of the strip between the two (work space), and
+    /// whether the next probe computed starts from it.
+    ProbeStart STRIP_START;
+    bool STRIP_START_SET = false;
     /// A probe's start with the phases not expected at the next point
     /// taken out (work space, its capacity kept from one to the next).
     ProbeStart NARROWED_START;

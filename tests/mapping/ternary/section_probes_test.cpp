@@ -72,7 +72,13 @@ TEST(SectionProbes, AStripHoldsItsOwnTieLinesOnly) {
         {"outside", probe({0.3, 0.45}, {3}, {{0.3, 0.45}}), true},
         {"on a tie-line", probe({0.3, 0.3005}, {3}, {{0.3, 0.3005}}), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(strip_holds(strip, c.p, same), c.holds) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(strip_holds(strip, c.p, same), c.holds) << c.what;
+        // A probe known to lie inside: the same answer without the test of its place.
+        if (inside_beyond(std::array{strip.a1, strip.b1, strip.b2, strip.a2}, c.p.at, PROBE_EDGE_BAND)) {
+            EXPECT_EQ(strip_holds_inside(strip, c.p, same), c.holds) << c.what;
+        }
+    }
 }
 
 TEST(SectionProbes, TheSectionHoldsAProbeOfAFieldItMapped) {
