@@ -180,7 +180,13 @@ void balance_start(Context& c) {
     };
     // The lever rule.
     {
-        double col[BALANCE_PHASES][BALANCE_ROWS] = {}, m[BALANCE_PHASES][BALANCE_PHASES] = {}, alpha[BALANCE_PHASES] = {};
+        // Cleared over the phases and rows in use only.
+        double col[BALANCE_PHASES][BALANCE_ROWS], m[BALANCE_PHASES][BALANCE_PHASES], alpha[BALANCE_PHASES];
+        for (int p = 0; p < np; ++p) {
+            std::fill_n(col[p], nr, 0.0);
+            std::fill_n(m[p], np, 0.0);
+            alpha[p] = 0.0;
+        }
         for (int j = 0; j < ns; ++j)
             for (int q = 0; q < nr; ++q) col[phase_of[j]][q] += a[q][j] * n[sp[j] - 1];
         for (int p = 0; p < np; ++p) {
@@ -200,7 +206,8 @@ void balance_start(Context& c) {
     double largest = residual(g);
     const double start = largest;
     for (int it = 0; it < BALANCE_ITERATIONS && largest > BALANCE_TOL * scale; ++it) {
-        double h[BALANCE_ROWS][BALANCE_ROWS] = {}, step[BALANCE_ROWS];
+        double h[BALANCE_ROWS][BALANCE_ROWS], step[BALANCE_ROWS];
+        for (int q = 0; q < nr; ++q) std::fill_n(h[q], q + 1, 0.0);
         for (int j = 0; j < ns; ++j) {
             const double nj = n[sp[j] - 1];
             for (int q = 0; q < nr; ++q) {
