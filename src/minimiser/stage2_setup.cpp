@@ -238,6 +238,14 @@ void balance_start(Context& c) {
     if (!(largest < start) || !std::isfinite(largest)) put_back();
 }
 
+struct SetUpWork {
+    Array1<int, MAX_SPECIES> in_play{};
+};
+SetUpWork& set_up_work() {
+    static SetUpWork w;
+    return w;
+}
+
 void list_amounts(const Context& c, std::string_view heading) {
     if (c.iprint < 2) return;
     calculation_listing_line(heading);
@@ -342,15 +350,18 @@ bool set_up(Context& c) {
         }
     }
 
-    // Steps 8, 9.
+    // Steps 8, 9: a row is in use when a species in play enters it.
+    int* const in_play = set_up_work().in_play.data();
+    int n_in_play = 0;
     for (int i = 1; i <= c.NSP; ++i) {
         c.XMOL0(i) = c.XMOL(i);
         ISP(i) = KSTAT(i) > 0 ? 1 : 0;
+        if (ISP(i) != 0) in_play[n_in_play++] = i;
     }
     for (int r = 1; r <= c.NROW0; ++r) {
         c.IROWUS(r) = 0;
-        for (int i = 1; i <= c.NSP; ++i)
-            if (ISP(i) != 0 && A(r, i) != 0.0) {
+        for (int p = 0; p < n_in_play; ++p)
+            if (A(r, in_play[p]) != 0.0) {
                 c.IROWUS(r) = 1;
                 break;
             }
@@ -482,8 +493,14 @@ bool start_values(Context& c) {
         }
     }
 
-    // Step 17.
-    if (!evaluate(c, 1)) return false;
+    // Step 17. Without non-basic species nothing reads this evaluation: no
+    // right-hand sides are taken from it, and the satisfaction that follows
+    // evaluates where it ends (stage 1 plus has none). A warm trial leaves
+    // it out; elsewhere it is the first test of the models (a model that
+    // fails here fails the call as a model failure, and a warm trial that
+    // fails is put back).
+    const bool unread = stage2_data().NNB == 0 && c.istage != 5;
+    if (!(unread && c.warm) && !evaluate(c, 1)) return false;
     for (int i = 1; i <= c.NSP; ++i)
         if (KSTAT(i) < 1) c.XMOL(i) = c.XFRAC(i) = c.YY(i) = 0.0;
 
