@@ -6,6 +6,8 @@
 // factorisation updated one column at a time; then the reaction matrix
 // that forms every other present species from the basic ones.
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "frame/constants.h"
 #include "interface/active_state.h"
@@ -34,9 +36,34 @@ BasisWork& basis_work() {
     return w;
 }
 
+/// The last choice: the candidates it tried in order, their balance
+/// columns over the rows of the stage-2 system and whether each was taken,
+/// and the factorisation they left. The outcome of every trial depends on
+/// those columns alone (the factor starts from the identity), so a choice
+/// that tries the same columns in the same order leaves the same factor to
+/// the bit: it is copied instead of computed again.
+struct BasisMemo {
+    bool valid = false;
+    int nrow = 0, nrow0 = 0, ndim = 0;
+    std::vector<int> species;
+    std::vector<char> taken;
+    std::vector<double> columns;  // nrow a trial
+    /// What the trials write besides the candidate columns (which the trials
+    /// of a replayed choice write again): Q over the rows on entry, R's
+    /// triangle over the rows in use, the projection and the rotations.
+    std::vector<double> q, r, proj, update;
+};
+BasisMemo& basis_memo() {
+    static BasisMemo m;
+    return m;
+}
+
 class Chooser {
 public:
-    explicit Chooser(Context& c) : c_(c) {}
+    explicit Chooser(Context& c) : c_(c), m_(basis_memo()) {
+        replaying_ = m_.valid && m_.nrow == c.nrow && m_.nrow0 == c.NROW0 && m_.ndim == c.NDIM;
+        if (!replaying_) forget();
+    }
 
     int nb = 0;
     bool complete() const { return nb >= c_.nrow; }
@@ -44,8 +71,95 @@ public:
     /// Tries species I as the next basic species; true when accepted.
     bool take(int i) {
         const int nrow = c_.nrow;
-        double* col = c_.C + static_cast<std::ptrdiff_t>(nb) * c_.NROW0;
+        double* col = column();
         for (int r = 1; r <= nrow; ++r) col[r - 1] = A(c_.ROW_OF(static_cast<std::size_t>(r)), i);
+        if (replaying_) {
+            const auto t = static_cast<std::size_t>(tried_);
+            // The same bits: a zero's sign would be a different trial.
+            if (t < m_.species.size() && m_.species[t] == i &&
+                std::memcmp(col, m_.columns.data() + static_cast<std::ptrdiff_t>(t) * nrow,
+                            static_cast<std::size_t>(nrow) * sizeof(double)) == 0) {
+                ++tried_;
+                if (m_.taken[t] == 0) return false;
+                accept(i);
+                return true;
+            }
+            // Another column than the last choice's: the trials so far for real.
+            materialise();
+            col = column();
+            for (int r = 1; r <= nrow; ++r) col[r - 1] = A(c_.ROW_OF(static_cast<std::size_t>(r)), i);
+        }
+        const bool taken = factor(i);
+        m_.species.push_back(i);
+        m_.taken.push_back(taken ? 1 : 0);
+        m_.columns.insert(m_.columns.end(), col, col + nrow);
+        ++tried_;
+        return taken;
+    }
+
+    /// After the last trial: the factor the trials leave, from the last
+    /// choice when they were its trials, else kept for the next choice.
+    void finish() {
+        if (replaying_ && static_cast<std::size_t>(tried_) != m_.species.size()) materialise();
+        const int nrow = c_.nrow, nrow0 = c_.NROW0, ndim = c_.NDIM;
+        const std::size_t tri = static_cast<std::size_t>(nrow) * static_cast<std::size_t>(nrow + 1) / 2;
+        if (replaying_) {
+            for (int j = 0; j < nrow0; ++j)
+                std::copy_n(m_.q.begin() + static_cast<std::ptrdiff_t>(j) * nrow0, nrow0, c_.Q + static_cast<std::ptrdiff_t>(j) * ndim);
+            std::copy(m_.r.begin(), m_.r.end(), c_.R);
+            std::copy(m_.proj.begin(), m_.proj.end(), c_.PROJ.p);
+            std::copy(m_.update.begin(), m_.update.end(), c_.UPDATE.p);
+            return;
+        }
+        m_.q.resize(static_cast<std::size_t>(nrow0) * static_cast<std::size_t>(nrow0));
+        for (int j = 0; j < nrow0; ++j)
+            std::copy_n(c_.Q + static_cast<std::ptrdiff_t>(j) * ndim, nrow0, m_.q.begin() + static_cast<std::ptrdiff_t>(j) * nrow0);
+        m_.r.assign(c_.R, c_.R + tri);
+        m_.proj.assign(c_.PROJ.p, c_.PROJ.p + nrow0);
+        m_.update.assign(c_.UPDATE.p, c_.UPDATE.p + nrow);
+        m_.valid = true;
+    }
+
+private:
+    Context& c_;
+    BasisMemo& m_;
+    bool replaying_ = false;
+    int tried_ = 0;
+
+    double* column() const { return c_.C + static_cast<std::ptrdiff_t>(nb) * c_.NROW0; }
+    void accept(int i) {
+        ++nb;
+        c_.LBASIS(nb) = i;
+        c_.IBASIS(i) = 1;
+    }
+    void forget() {
+        m_.valid = false;
+        m_.nrow = c_.nrow;
+        m_.nrow0 = c_.NROW0;
+        m_.ndim = c_.NDIM;
+        m_.species.clear();
+        m_.taken.clear();
+        m_.columns.clear();
+    }
+    /// The factor of the last choice's first trials, computed (they agree
+    /// with this choice's so far); later trials are this choice's own.
+    void materialise() {
+        replaying_ = false;
+        const int tried = tried_;
+        nb = 0;
+        for (int t = 0; t < tried; ++t) {
+            const auto ut = static_cast<std::size_t>(t);
+            std::copy_n(m_.columns.begin() + static_cast<std::ptrdiff_t>(t) * c_.nrow, c_.nrow, column());
+            factor(m_.species[ut]);
+        }
+        m_.valid = false;
+        m_.species.resize(static_cast<std::size_t>(tried));
+        m_.taken.resize(static_cast<std::size_t>(tried));
+        m_.columns.resize(static_cast<std::size_t>(tried) * static_cast<std::size_t>(c_.nrow));
+    }
+    /// The trial of the column in place for species I.
+    bool factor(int i) {
+        const int nrow = c_.nrow;
         const int k = 2 * nrow + nb + 1;
         double znorm = 0.0;
         Q2MULT(nrow, nrow, k, nb, c_.C, c_.NROW0, 0, c_.Q, c_.NDIM, znorm, c_.PROJ.p);
@@ -53,14 +167,9 @@ public:
         const int nact = nb + 1;
         ADDCON(nrow, nact, nrow, k, KV_TRUE, c_.C, c_.NROW0, nrow, c_.R, c_.LR, c_.Q, c_.NDIM, c_.PROJ.p,
                c_.UPDATE.p, znorm);
-        nb = nact;
-        c_.LBASIS(nb) = i;
-        c_.IBASIS(i) = 1;
+        accept(i);
         return true;
     }
-
-private:
-    Context& c_;
 };
 
 /// Passes 1 to 6; returns as soon as the set is complete.
@@ -178,7 +287,10 @@ void choose_basic_set(Context& c) {
 
     // Steps 6 to 12.
     Chooser ch(c);
-    if (c.nrow > 0) run_passes(c, ch);
+    if (c.nrow > 0) {
+        run_passes(c, ch);
+        ch.finish();
+    }
     // Every species counts once: absent, or in the basic set.
     d.NABSB = 0;
     for (int i = 1; i <= c.NSP; ++i)

@@ -302,10 +302,11 @@ Outcome first_step(Context& c) {
         }
     }
     c.restart_marker = 2;
-    // Without non-basic species nothing reads this evaluation: the
-    // satisfaction that follows evaluates where it ends (stage 1 plus has
-    // none, and ends on this one).
-    if (stage2_data().NNB == 0 && c.istage != 5) return Outcome::LEFT;
+    // Nothing reads this evaluation without non-basic species, nor in the
+    // first pass of a warm trial (one first step, no repeat that would take
+    // its right-hand sides): the satisfaction that follows reads none of it
+    // and evaluates where it ends (stage 1 plus has none, and ends on this one).
+    if ((stage2_data().NNB == 0 || (c.warm && c.choices == 0)) && c.istage != 5) return Outcome::LEFT;
     return evaluate(c, 1) ? Outcome::LEFT : Outcome::EXITED;
 }
 
@@ -416,6 +417,12 @@ Outcome iterate(Context& c, int pass) {
     // The last satisfaction ended after one step (a warm trial): the
     // iteration does not end on it, the next satisfaction runs to the end.
     bool cut = false;
+    // Step 6's right-hand sides of the fixed values, which no iteration
+    // changes (the reactions' right-hand sides come before them).
+    for (int v = 1; v <= c.NVAR; ++v) {
+        c.ZTGRHS(d.NNB + v) = c.YFIX(v);
+        c.SPARE53(v) = 0.1;
+    }
     for (int it = 1;; ++it) {
         // The first iteration repeats its first step with the right-hand
         // sides of each evaluation, three times; not so the first pass of a
@@ -477,13 +484,11 @@ Outcome iterate(Context& c, int pass) {
                 }
                 for (int i = 1; i <= nnb; ++i) c.ZTGOLD(i) = c.ZTGRHS(i);
             }
-            // Step 6.
-            for (int v = 1; v <= c.NVAR; ++v) c.ZTGRHS(nnb + v) = c.YFIX(v);
+            // Step 6 (the fixed values' right-hand sides are set above).
             for (int m = 1; m <= NFIX(); ++m) {
                 const int i = FIX_SPECIES(static_cast<std::size_t>(m));
                 if (i >= 1 && i <= c.NSP) c.YY(i) = c.YFIX(i);
             }
-            for (int v = 1; v <= c.NVAR; ++v) c.SPARE53(v) = 0.1;
             // Step 7.
             if (it == 1) {
                 const Outcome o = first_step(c);

@@ -180,7 +180,13 @@ void balance_start(Context& c) {
     };
     // The lever rule.
     {
-        double col[BALANCE_PHASES][BALANCE_ROWS] = {}, m[BALANCE_PHASES][BALANCE_PHASES] = {}, alpha[BALANCE_PHASES] = {};
+        // Cleared over the phases and rows in use only.
+        double col[BALANCE_PHASES][BALANCE_ROWS], m[BALANCE_PHASES][BALANCE_PHASES], alpha[BALANCE_PHASES];
+        for (int p = 0; p < np; ++p) {
+            std::fill_n(col[p], nr, 0.0);
+            std::fill_n(m[p], np, 0.0);
+            alpha[p] = 0.0;
+        }
         for (int j = 0; j < ns; ++j)
             for (int q = 0; q < nr; ++q) col[phase_of[j]][q] += a[q][j] * n[sp[j] - 1];
         for (int p = 0; p < np; ++p) {
@@ -200,7 +206,8 @@ void balance_start(Context& c) {
     double largest = residual(g);
     const double start = largest;
     for (int it = 0; it < BALANCE_ITERATIONS && largest > BALANCE_TOL * scale; ++it) {
-        double h[BALANCE_ROWS][BALANCE_ROWS] = {}, step[BALANCE_ROWS];
+        double h[BALANCE_ROWS][BALANCE_ROWS], step[BALANCE_ROWS];
+        for (int q = 0; q < nr; ++q) std::fill_n(h[q], q + 1, 0.0);
         for (int j = 0; j < ns; ++j) {
             const double nj = n[sp[j] - 1];
             for (int q = 0; q < nr; ++q) {
@@ -229,6 +236,14 @@ void balance_start(Context& c) {
         if (!std::isfinite(largest)) break;
     }
     if (!(largest < start) || !std::isfinite(largest)) put_back();
+}
+
+struct SetUpWork {
+    Array1<int, MAX_SPECIES> in_play{};
+};
+SetUpWork& set_up_work() {
+    static SetUpWork w;
+    return w;
 }
 
 void list_amounts(const Context& c, std::string_view heading) {
@@ -335,15 +350,18 @@ bool set_up(Context& c) {
         }
     }
 
-    // Steps 8, 9.
+    // Steps 8, 9: a row is in use when a species in play enters it.
+    int* const in_play = set_up_work().in_play.data();
+    int n_in_play = 0;
     for (int i = 1; i <= c.NSP; ++i) {
         c.XMOL0(i) = c.XMOL(i);
         ISP(i) = KSTAT(i) > 0 ? 1 : 0;
+        if (ISP(i) != 0) in_play[n_in_play++] = i;
     }
     for (int r = 1; r <= c.NROW0; ++r) {
         c.IROWUS(r) = 0;
-        for (int i = 1; i <= c.NSP; ++i)
-            if (ISP(i) != 0 && A(r, i) != 0.0) {
+        for (int p = 0; p < n_in_play; ++p)
+            if (A(r, in_play[p]) != 0.0) {
                 c.IROWUS(r) = 1;
                 break;
             }
@@ -475,8 +493,14 @@ bool start_values(Context& c) {
         }
     }
 
-    // Step 17.
-    if (!evaluate(c, 1)) return false;
+    // Step 17. Without non-basic species nothing reads this evaluation: no
+    // right-hand sides are taken from it, and the satisfaction that follows
+    // evaluates where it ends (stage 1 plus has none). A warm trial leaves
+    // it out; elsewhere it is the first test of the models (a model that
+    // fails here fails the call as a model failure, and a warm trial that
+    // fails is put back).
+    const bool unread = stage2_data().NNB == 0 && c.istage != 5;
+    if (!(unread && c.warm) && !evaluate(c, 1)) return false;
     for (int i = 1; i <= c.NSP; ++i)
         if (KSTAT(i) < 1) c.XMOL(i) = c.XFRAC(i) = c.YY(i) = 0.0;
 
