@@ -16,6 +16,7 @@
 #include "frame/arrays.h"
 #include "frame/constants.h"
 #include "interface/active_state.h"
+#include "minimiser/tangent_plane.h"
 
 namespace kv {
 
@@ -128,12 +129,19 @@ void end_warm_step_point(bool clean);
 struct WarmStartPoint {
     std::vector<std::int32_t> signature;
     std::vector<double> amount;
+    /// The levels stage 2's exits proved (CARRIED_LEVELS) as they stood
+    /// when the point was kept: lower bounds of the phases' least values
+    /// that hold anywhere once moved to the potentials there, and lie
+    /// nearest the truth beside the point.
+    std::vector<std::shared_ptr<CARRIED_LEVELS::Record>> levels;
 };
-/// Copies the last kept result into POINT; false (POINT emptied) when there is none.
+/// Copies the last kept result and the carried levels into POINT; false
+/// (POINT emptied) when there is none.
 bool keep_warm_start(WarmStartPoint& point);
 /// Makes POINT (from keep_warm_start) the last kept result; an empty one
 /// forgets the last result. The next point's trial starts from it when its
-/// system is the same.
+/// system is the same. Each phase the point holds a carried level of takes
+/// that level in place of the one carried from the last calculation.
 void resume_warm_start(const WarmStartPoint& point);
 
 /// The state that a trial may change, taken after the preparation: the
