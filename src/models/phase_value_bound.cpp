@@ -981,23 +981,41 @@ bool solution_carried_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN
         return least < NOT_IN_PLAY ? t * a0 + s * b0 + least - margin : -NOT_IN_PLAY;
     };
     // The golden-section search on (0, 1), keeping the best bound found:
-    // each t gives a bound, the search only looks for a good one.
+    // each t gives a bound, the search only looks for a good one. The
+    // function is concave: the lines through its values bound it from
+    // above, and a search whose bound cannot reach GOAL within the bracket
+    // ends (a phase near or below the plane, which no t settles).
     constexpr double GOLDEN = 0.6180339887498949;
     constexpr int STEPS = 16;
+    double least_change = NOT_IN_PLAY;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i] < NOT_IN_PLAY) least_change = std::min(least_change, parts.CHANGE[i]);
     double lo = 0.0, hi = 1.0;
+    double glo = joined(0.0), ghi = a0 + least_change - margin;
     double t1 = hi - GOLDEN * (hi - lo), t2 = lo + GOLDEN * (hi - lo);
     double g1 = joined(t1), g2 = joined(t2);
+    const auto out_of_reach = [&]() {
+        for (const double g : {glo, g1, g2, ghi})
+            if (!std::isfinite(g) || g <= -NOT_IN_PLAY) return false;
+        const double slope = (g2 - g1) / (t2 - t1);
+        const double left = g1 - slope * (t1 - lo), right = g2 + slope * (hi - t2);
+        const double middle = std::min(std::max(g1, glo + (g1 - glo) / (t1 - lo) * (t2 - lo)),
+                                       std::max(g2, ghi + (g2 - ghi) / (hi - t2) * (hi - t1)));
+        return std::max({left, right, middle}) <= GOAL;
+    };
     for (int step = 0; step < STEPS; ++step) {
         BOUND = std::max({BOUND, g1, g2});
-        if (BOUND > GOAL) break;
+        if (BOUND > GOAL || (GOAL < NOT_IN_PLAY && out_of_reach())) break;
         if (g1 < g2) {
             lo = t1;
+            glo = g1;
             t1 = t2;
             g1 = g2;
             t2 = lo + GOLDEN * (hi - lo);
             g2 = joined(t2);
         } else {
             hi = t2;
+            ghi = g2;
             t2 = t1;
             g2 = g1;
             t1 = hi - GOLDEN * (hi - lo);
