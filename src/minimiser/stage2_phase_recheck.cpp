@@ -176,13 +176,26 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
         tested = true;
         return one_basin;
     };
-    if (any_start) {
-        settled = checked_level(phase, lambda) > CERTAIN_POSITIVE || carried_level(phase, lambda) > CERTAIN_POSITIVE;
-        if (!settled && !convex() && phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) &&
-            bound > CERTAIN_POSITIVE) {
+    // Where no caller reads the value, a level that settles the sign is
+    // the value, with or without a known start: the readers within the
+    // calculation test the sign alone. The model's bound is then tried
+    // before the convexity test, which only chooses the starts.
+    const bool unread = ExitValuesUnread::in_force();
+    double level = -TangentLimits::NO_LEVEL;
+    if (any_start || unread) {
+        level = checked_level(phase, lambda);
+        if (!(level > CERTAIN_POSITIVE)) level = carried_level(phase, lambda);
+        settled = level > CERTAIN_POSITIVE;
+        if (!settled && (unread || !convex()) &&
+            phase_value_bound(k, f, n, lambda, w.part.data(), bound, CERTAIN_POSITIVE) && bound > CERTAIN_POSITIVE) {
             settled = true;
+            level = bound;
             carry_level(phase, lambda, bound);
         }
+    }
+    if (unread && settled) {
+        value = level;
+        return true;
     }
     if (any_start && (settled || convex())) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));

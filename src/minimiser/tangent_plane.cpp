@@ -353,11 +353,10 @@ CARRIED_LEVELS& carried_levels() {
     return c;
 }
 
-double carried_level(const TangentPhase& phase, const double* LAMBDA) {
-    const CARRIED_LEVELS& c = carried_levels();
-    const auto at = static_cast<std::size_t>(phase.PHASE - 1);
-    if (phase.PHASE < 1 || at >= c.BY_PHASE.size()) return -TangentLimits::NO_LEVEL;
-    const CARRIED_LEVELS::Record& r = c.BY_PHASE[at];
+namespace {
+
+/// The level record R carries phase PHASE's least value to at LAMBDA.
+double level_of(const CARRIED_LEVELS::Record& r, const TangentPhase& phase, const double* LAMBDA) {
     const int init = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(phase.PHASE));
     if (!r.KEPT || r.PHASE != init || r.FIRST != phase.FIRST || r.COUNT != phase.COUNT ||
         r.SHIFT != imposed_driving_shift(init))
@@ -365,11 +364,35 @@ double carried_level(const TangentPhase& phase, const double* LAMBDA) {
     for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i)
         if (phase.TAKES_PART[i - 1] != 0 && r.PART[static_cast<std::size_t>(i - 1)] == 0)
             return -TangentLimits::NO_LEVEL;
-    double lower = 0.0;
+    // The model's own bound joins the record's where the level is the
+    // value (no caller reads it): there a settled sign saves the whole
+    // search, elsewhere the known start's search is made anyway.
+    double level = 0.0;
+    if (ExitValuesUnread::in_force()) {
+        if (!carried_value_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), r.LEVEL, LAMBDA,
+                                 phase.TAKES_PART, level, CERTAIN_POSITIVE))
+            return -TangentLimits::NO_LEVEL;
+        return level;
+    }
     if (!phase_change_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), LAMBDA,
-                            phase.TAKES_PART, lower))
+                            phase.TAKES_PART, level))
         return -TangentLimits::NO_LEVEL;
-    return r.LEVEL + lower;
+    return r.LEVEL + level;
+}
+
+}  // namespace
+
+double carried_level(const TangentPhase& phase, const double* LAMBDA) {
+    CARRIED_LEVELS& c = carried_levels();
+    const auto at = static_cast<std::size_t>(phase.PHASE - 1);
+    if (phase.PHASE < 1 || at >= c.BY_PHASE.size()) return -TangentLimits::NO_LEVEL;
+    const double level = c.BY_PHASE[at] ? level_of(*c.BY_PHASE[at], phase, LAMBDA) : -TangentLimits::NO_LEVEL;
+    if (at >= c.RESTORED.size() || !c.RESTORED[at]) return level;
+    const double restored = level_of(*c.RESTORED[at], phase, LAMBDA);
+    if (!(restored > level)) return level;
+    // The nearer record serves the points that follow this one.
+    std::swap(c.BY_PHASE[at], c.RESTORED[at]);
+    return restored;
 }
 
 bool level_carries(const TangentPhase& phase) {
@@ -383,7 +406,9 @@ void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL) 
     if (phase.PHASE < 1 || phase.PHASE > ACTIVE_SYSTEM::MAX_PHASES) return;
     const auto at = static_cast<std::size_t>(phase.PHASE - 1);
     if (at >= c.BY_PHASE.size()) c.BY_PHASE.resize(at + 1);
-    CARRIED_LEVELS::Record& r = c.BY_PHASE[at];
+    std::shared_ptr<CARRIED_LEVELS::Record>& kept = c.BY_PHASE[at];
+    if (!kept || kept.use_count() > 1) kept = std::make_shared<CARRIED_LEVELS::Record>();
+    CARRIED_LEVELS::Record& r = *kept;
     r.KEPT = phase_values_now(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES);
     if (!r.KEPT) return;
     const int init = active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(phase.PHASE));
@@ -400,6 +425,17 @@ void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL) 
         r.PART[i] = phase.TAKES_PART[i];
     }
 }
+
+namespace {
+bool& exit_values_unread() {
+    static bool on = false;
+    return on;
+}
+}  // namespace
+
+ExitValuesUnread::ExitValuesUnread() : before_(exit_values_unread()) { exit_values_unread() = true; }
+ExitValuesUnread::~ExitValuesUnread() { exit_values_unread() = before_; }
+bool ExitValuesUnread::in_force() { return exit_values_unread(); }
 
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "interface/active_state.h"
@@ -214,13 +215,20 @@ struct CARRIED_LEVELS {
         std::vector<std::int32_t> PART;
         PhaseValues VALUES;
     };
-    /// By active phase number - 1.
-    std::vector<Record> BY_PHASE;
+    /// By active phase number - 1 (null: none). A record is shared with
+    /// the kept starts that hold it (WarmStartPoint) and never changed
+    /// while shared: carry_level makes a new one then.
+    std::vector<std::shared_ptr<Record>> BY_PHASE;
+    /// By active phase number - 1: the records a kept start brought back
+    /// (resume_warm_start), made beside the point now computed, where the
+    /// last calculation's may lie far off. The two are lower bounds alike.
+    std::vector<std::shared_ptr<Record>> RESTORED;
 };
 CARRIED_LEVELS& carried_levels();
 
 /// The level the least value of phase PHASE's D at the potentials LAMBDA
-/// is certain to stay above, carried from the record of an earlier exit;
+/// is certain to stay above, carried from the record of an earlier exit
+/// (the higher of the phase's two, which becomes its BY_PHASE record);
 /// -TangentLimits::NO_LEVEL when there is none, the phase's model has
 /// changed its form, or a species in play here was not in play then.
 double carried_level(const TangentPhase& phase, const double* LAMBDA);
@@ -233,6 +241,28 @@ bool level_carries(const TangentPhase& phase);
 /// present values; nothing for a phase whose values phase_values_now does
 /// not give.
 void carry_level(const TangentPhase& phase, const double* LAMBDA, double LEVEL);
+
+/// Held by a caller that reads no least driving value of the phases stage 2
+/// leaves out, only the phase set and the phases' compositions (a ternary
+/// section's lattice probe), for the calculations made while it lives.
+/// There a phase whose sign a level or its model's bound settles (above
+/// CERTAIN_POSITIVE) takes that level as its value with no search: the
+/// value's readers within the calculation (the warm trial's test, the
+/// take-back, the bring-in) test its sign only, and see the same sign as
+/// the least value's. Nested holders keep the switch on until the
+/// outermost ends.
+class ExitValuesUnread {
+public:
+    ExitValuesUnread();
+    ~ExitValuesUnread();
+    ExitValuesUnread(const ExitValuesUnread&) = delete;
+    ExitValuesUnread& operator=(const ExitValuesUnread&) = delete;
+    /// True while some holder lives.
+    static bool in_force();
+
+private:
+    bool before_;
+};
 
 /// The groups of active phase K of MODEL with COUNT species: one group for
 /// the models without sublattices that the test serves (1 to 4, 14, 18 to

@@ -329,12 +329,30 @@ void end_warm_step_point(bool clean) {
     w.KEPT = KV_TRUE;
 }
 
+namespace {
+
+/// POINT's records beside the carried ones (CARRIED_LEVELS::RESTORED), for
+/// the phases whose record they are not already.
+void resume_levels(const WarmStartPoint& point) {
+    CARRIED_LEVELS& c = carried_levels();
+    const auto& from = point.levels;
+    c.RESTORED.resize(c.BY_PHASE.size());
+    for (std::size_t k = 0; k < c.RESTORED.size(); ++k)
+        c.RESTORED[k] = k < from.size() && from[k] && from[k]->KEPT && from[k] != c.BY_PHASE[k] ? from[k] : nullptr;
+}
+
+}  // namespace
+
 bool keep_warm_start(WarmStartPoint& point) {
     const WARM_STEP_STATE& w = warm_step_state();
     // Emptied, not rebuilt: a point kept again keeps its lists' capacity.
     point.signature.clear();
     point.amount.clear();
-    if (!is_true(w.KEPT)) return false;
+    if (!is_true(w.KEPT)) {
+        point.levels.clear();
+        return false;
+    }
+    point.levels = carried_levels().BY_PHASE;
     const std::size_t nsp = static_cast<std::size_t>(w.LAST.NSP), nph = static_cast<std::size_t>(w.LAST.NPH);
     const std::vector<std::int32_t>& packed = last_packed();
     if (packed.empty()) pack_last_signature();
@@ -385,6 +403,7 @@ void resume_warm_start(const WarmStartPoint& point) {
     std::fill_n(w.LEAST_PREVIOUS_FOUND.data(), nph, 0);
     w.BEFORE_KEPT = KV_FALSE;
     w.KEPT = KV_TRUE;
+    resume_levels(point);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "frame/arrays.h"
 #include "frame/constants.h"
 #include "interface/active_state.h"
+#include "minimiser/tangent_plane.h"
 
 namespace kv {
 
@@ -124,16 +125,24 @@ void end_warm_step_point(bool clean);
 /// two lists (two allocations a kept point): SIGNATURE the used part of the
 /// signature followed by the phases' least-composition flags, AMOUNT the
 /// species amounts followed by the least compositions. Both are empty when
-/// no result was kept.
+/// no result was kept (LEVELS too).
 struct WarmStartPoint {
     std::vector<std::int32_t> signature;
     std::vector<double> amount;
+    /// The levels stage 2's exits proved (CARRIED_LEVELS::BY_PHASE) as
+    /// they stood when the point was kept, shared with it: lower bounds of
+    /// the phases' least values that hold anywhere once moved to the
+    /// potentials there, and lie nearest the truth beside the point.
+    std::vector<std::shared_ptr<CARRIED_LEVELS::Record>> levels;
 };
-/// Copies the last kept result into POINT; false (POINT emptied) when there is none.
+/// Copies the last kept result and the carried levels into POINT; false
+/// (POINT emptied) when there is none.
 bool keep_warm_start(WarmStartPoint& point);
 /// Makes POINT (from keep_warm_start) the last kept result; an empty one
 /// forgets the last result. The next point's trial starts from it when its
-/// system is the same.
+/// system is the same. The point's carried levels stand beside those of
+/// the last calculation (CARRIED_LEVELS::RESTORED): carried_level takes
+/// the higher of a phase's two.
 void resume_warm_start(const WarmStartPoint& point);
 
 /// The state that a trial may change, taken after the preparation: the

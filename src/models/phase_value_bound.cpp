@@ -569,6 +569,26 @@ constexpr double ROUNDING_MARGIN = 1e-9;
 /// reach at most for a phase to count as convex.
 constexpr double ONE_BASIN_MARGIN = 1e-6;
 
+/// What the excess terms of the Redlich-Kister solution of D (data D at
+/// cursors S, COUNT species, those IN_PLAY) can take off at most, in units
+/// of R T: each no lower than minus the negative parts of its coefficients
+/// (an odd power of a binary by magnitude) times the largest its product of
+/// fractions can be. False when the data do not fit.
+template <class InPlay>
+bool excess_taken(const MODEL04_DATA& d, const SpaceCursors& s, int COUNT, int i1_end, int r2_end, InPlay in_play,
+                  double rt, double& taken) {
+    auto pair = [&](int, int, const double* l, int m) {
+        for (int v = 0; v < m; ++v)
+            taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v])) / rt;
+    };
+    auto triple = [&](int, int, int, const double* l, int n) {
+        taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
+    };
+    auto quadruple = [&](int, int, int, int, double c) { taken += std::max(0.0, -c) / 256.0 / rt; };
+    return walk_solution_excess(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
+                                pair, triple, quadruple);
+}
+
 }  // namespace
 
 bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
@@ -605,17 +625,7 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     for (int i = 1; i <= COUNT; ++i)
         if (in_play(i)) values[static_cast<std::size_t>(i - 1)] = d.R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
     double taken = 0.0;
-    auto pair = [&](int, int, const double* l, int m) {
-        for (int v = 0; v < m; ++v)
-            taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v])) / rt;
-    };
-    auto triple = [&](int, int, int, const double* l, int n) {
-        taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
-    };
-    auto quadruple = [&](int, int, int, int, double c) { taken += std::max(0.0, -c) / 256.0 / rt; };
-    if (!walk_solution_excess(COUNT, pool_of(d.I1), s.i1, i1_end, pool_of(d.R2), s.r2 + COUNT, 1, r2_end, in_play,
-                              pair, triple, quadruple))
-        return false;
+    if (!excess_taken(d, s, COUNT, i1_end, r2_end, in_play, rt, taken)) return false;
     const double reference = folded_least(values, 1.0, taken, {});
     if (!(reference < NOT_IN_PLAY) || !std::isfinite(reference)) return false;
     // The magnetic term, as GMGTB4 reads it: the switch, the structure
@@ -839,8 +849,17 @@ bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
     return true;
 }
 
+/// The changes of solution_change_bound: of each species' part (CHANGE, by
+/// species of the phase, NOT_IN_PLAY out of play), what the excess terms'
+/// changes can take off at most (TAKEN), and the scale of the values.
+struct SolutionChange {
+    std::vector<double> CHANGE;
+    double TAKEN = 0.0, SCALE = 1.0;
+};
+
 bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
-                           const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER) {
+                           const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER,
+                           SolutionChange* parts = nullptr) {
     LOWER = -1e300;
     PlainSolution plain;
     if (!plain_solution(K, FIRST, COUNT, plain)) return false;
@@ -859,11 +878,13 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
     // terms: the ideal mixing is the same at both; the first part changes by
     // no less than its least change over the species in play.
     double reference = 1e300, scale = 1.0;
+    if (parts != nullptr) parts->CHANGE.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
     for (int i = 1; i <= COUNT; ++i) {
         if (!in_play(i)) continue;
         const double now = d->R2(s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
         const double then = THEN.VALUES[static_cast<std::size_t>(i - 1)] - LAMBDA_THEN[FIRST + i - 2];
         reference = std::min(reference, now - then);
+        if (parts != nullptr) parts->CHANGE[static_cast<std::size_t>(i - 1)] = now - then;
         scale = std::max({scale, std::fabs(now), std::fabs(then)});
     }
     if (!(reference < 1e300)) return false;
@@ -903,7 +924,106 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
         !fits || at != THEN.VALUES.size())
         return false;
     LOWER = reference - taken - ROUNDING_MARGIN * (scale + taken);
+    if (parts != nullptr) {
+        parts->TAKEN = taken;
+        parts->SCALE = scale;
+    }
     return std::isfinite(LOWER);
+}
+
+/// The bound of carried_value_bound for a plain solution (model 4): D now
+/// lies above A(y) = LEVEL + sum_i y_i dc_i - TAKEN (the record's level
+/// moved by each species' change dc_i and the excess terms' changes, linear
+/// in y) and above B(y) = sum_i y_i c_i + sum_i y_i ln y_i - E (the model's
+/// bound function: c_i = G_i / R T - LAMBDA_i, E what the excess terms can
+/// take off, the imposed shift added), so above t A + (1 - t) B for every t
+/// in [0, 1], whose least over the compositions is t (LEVEL - TAKEN) + (1 -
+/// t) (shift - E) - (1 - t) ln sum_i exp(-(t dc_i + (1 - t) c_i) / (1 - t)).
+/// That is concave in t: t = 1 is the record's bound alone, t = 0 the
+/// model's; a golden-section search over t ends once the bound lies above
+/// GOAL. A is low where the potentials rose most, on the species the phase
+/// holds little of at its least composition, and B is high there.
+bool solution_carried_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                            double LEVEL, const double* LAMBDA, const std::int32_t* TAKES_PART, double& BOUND,
+                            double GOAL) {
+    thread_local SolutionChange parts;
+    double lower = 0.0;
+    if (!solution_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, lower, &parts)) return false;
+    BOUND = LEVEL + lower;
+    if (BOUND > GOAL) return true;
+    PlainSolution plain;
+    if (!plain_solution(K, FIRST, COUNT, plain)) return true;
+    const MODEL04_DATA& d = *plain.d;
+    auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
+    const double rt = RGAS * model_temperature();
+    double taken = 0.0;
+    if (!excess_taken(d, plain.s, COUNT, plain.i1_end, plain.r2_end, in_play, rt, taken)) return true;
+    thread_local std::vector<double> c, w;
+    c.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
+    double scale = parts.SCALE + parts.TAKEN + taken + std::fabs(LEVEL);
+    for (int i = 1; i <= COUNT; ++i)
+        if (in_play(i)) {
+            const auto ui = static_cast<std::size_t>(i - 1);
+            c[ui] = d.R2(plain.s.r2 + i - 1) / rt - LAMBDA[FIRST + i - 2];
+            if (!(parts.CHANGE[ui] < NOT_IN_PLAY)) return true;
+            scale = std::max(scale, std::fabs(c[ui]));
+        }
+    const double a0 = LEVEL - parts.TAKEN;
+    const double b0 = imposed_driving_shift(active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(K))) - taken;
+    scale += std::fabs(b0);
+    const double margin = ROUNDING_MARGIN * (scale + 1.0);
+    w.resize(c.size());
+    auto joined = [&](double t) {
+        const double s = 1.0 - t;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            w[i] = c[i] < NOT_IN_PLAY ? t * parts.CHANGE[i] + s * c[i] : NOT_IN_PLAY;
+        const double least = least_with_mixing(w.data(), static_cast<int>(w.size()), 1, s);
+        return least < NOT_IN_PLAY ? t * a0 + s * b0 + least - margin : -NOT_IN_PLAY;
+    };
+    // The golden-section search on (0, 1), keeping the best bound found:
+    // each t gives a bound, the search only looks for a good one. The
+    // function is concave: the lines through its values bound it from
+    // above, and a search whose bound cannot reach GOAL within the bracket
+    // ends (a phase near or below the plane, which no t settles).
+    constexpr double GOLDEN = 0.6180339887498949;
+    constexpr int STEPS = 16;
+    double least_change = NOT_IN_PLAY;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i] < NOT_IN_PLAY) least_change = std::min(least_change, parts.CHANGE[i]);
+    double lo = 0.0, hi = 1.0;
+    double glo = joined(0.0), ghi = a0 + least_change - margin;
+    double t1 = hi - GOLDEN * (hi - lo), t2 = lo + GOLDEN * (hi - lo);
+    double g1 = joined(t1), g2 = joined(t2);
+    const auto out_of_reach = [&]() {
+        for (const double g : {glo, g1, g2, ghi})
+            if (!std::isfinite(g) || g <= -NOT_IN_PLAY) return false;
+        const double slope = (g2 - g1) / (t2 - t1);
+        const double left = g1 - slope * (t1 - lo), right = g2 + slope * (hi - t2);
+        const double middle = std::min(std::max(g1, glo + (g1 - glo) / (t1 - lo) * (t2 - lo)),
+                                       std::max(g2, ghi + (g2 - ghi) / (hi - t2) * (hi - t1)));
+        return std::max({left, right, middle}) <= GOAL;
+    };
+    for (int step = 0; step < STEPS; ++step) {
+        BOUND = std::max({BOUND, g1, g2});
+        if (BOUND > GOAL || (GOAL < NOT_IN_PLAY && out_of_reach())) break;
+        if (g1 < g2) {
+            lo = t1;
+            glo = g1;
+            t1 = t2;
+            g1 = g2;
+            t2 = lo + GOLDEN * (hi - lo);
+            g2 = joined(t2);
+        } else {
+            hi = t2;
+            ghi = g2;
+            t2 = t1;
+            g2 = g1;
+            t1 = hi - GOLDEN * (hi - lo);
+            g1 = joined(t1);
+        }
+    }
+    BOUND = std::max({BOUND, g1, g2});
+    return std::isfinite(BOUND);
 }
 
 /// The layout of a fixed-sublattice phase (model 5, the general layout,
@@ -1070,6 +1190,19 @@ bool phase_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, co
         case 5: return sublattice_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, LOWER);
         default: return false;
     }
+}
+
+bool carried_value_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                         double LEVEL, const double* LAMBDA, const std::int32_t* TAKES_PART, double& BOUND,
+                         double GOAL) {
+    BOUND = -1e300;
+    if (K >= 1 && K <= ACTIVE_SYSTEM::MAX_PHASES && FIRST >= 1 &&
+        active_system().PHASE_MODEL_NUMBER(static_cast<std::size_t>(K)) == 4)
+        return solution_carried_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LEVEL, LAMBDA, TAKES_PART, BOUND, GOAL);
+    double lower = 0.0;
+    if (!phase_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, lower)) return false;
+    BOUND = LEVEL + lower;
+    return true;
 }
 
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,

@@ -93,6 +93,19 @@ bool phase_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES);
 bool phase_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
                         const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER);
 
+/// A lower bound of the least value of D_now for active phase K over the
+/// compositions of phase_change_bound, from the record that D_then made of
+/// THEN at LAMBDA_THEN stays above LEVEL everywhere: LEVEL plus
+/// phase_change_bound's LOWER; where that is not above GOAL, for a
+/// Redlich-Kister solution (model 4, as phase_values_now takes it), the
+/// best found of the mixtures t (LEVEL plus the change, an affine function
+/// of the fractions) + (1 - t) (the model's own bound function at LAMBDA,
+/// as solution_value_bound's), each of which D_now lies above. False when
+/// phase_change_bound gives no bound.
+bool carried_value_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
+                         double LEVEL, const double* LAMBDA, const std::int32_t* TAKES_PART, double& BOUND,
+                         double GOAL = 1e300);
+
 /// The bound of active phase K by its model (4 or 5, as above; GOAL as for
 /// model 5); false for the others.
 bool phase_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -512,6 +513,226 @@ TEST_F(ExitSearches, TheCarriedLevelsBoundTheStepsLeastValuesAndChangeNoPhaseSet
     EXPECT_GT(carried, 40);
     EXPECT_GE(near, 2);
     EXPECT_GE(two_basins, 3);
+}
+
+TEST_F(ExitSearches, TheJoinedCarriedBoundLiesBelowTheLeastValueAndAboveTheChangeBound) {
+    // A record made at one point (its level the grid's least less 1e-6,
+    // below the true least) carried to the potentials of another point of
+    // the same temperature: the bound with the model's own lies between the
+    // plain change bound and the least value there, and settles signs the
+    // plain one cannot.
+    struct Case {
+        const char* file;
+        double t;
+        std::vector<double> then;
+        std::vector<std::vector<double>> now;
+    };
+    const Case cases[] = {
+        {"minimiser/data/pbsnbi.mpi", 400.0, {0.6, 0.3, 0.1}, {{0.8, 0.1, 0.1}, {0.1, 0.1, 0.8}, {0.3, 0.6, 0.1}}},
+        {"minimiser/data/pbsnbi.mpi", 400.0, {0.04, 0.02, 0.94}, {{0.08, 0.02, 0.9}, {0.02, 0.04, 0.94}}},
+        {"mapping/data/cumg.mpi", 1000.0, {0.7, 0.3}, {{0.9, 0.1}, {0.5, 0.5}, {0.75, 0.25}}},
+        {"mapping/data/almg.mpi", 700.0, {0.7, 0.3}, {{0.9, 0.1}, {0.6, 0.4}}},
+    };
+    int compared = 0, settled_plain = 0, settled_joined = 0;
+    for (const Case& c : cases) {
+        struct Then {
+            Solution s;
+            PhaseValues values;
+            double level = 0.0;
+        };
+        std::vector<Then> then;
+        for (const std::vector<double>& now : c.now) {
+            SCOPED_TRACE(std::string(c.file) + " to " + std::to_string(now[0]) + ", " + std::to_string(now[1]));
+            load_system(c.file, c.t, c.then);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            then.clear();
+            for (const Solution& s : solutions(false)) {
+                Then t{s, {}, 0.0};
+                if (!phase_values_now(s.phase, s.first, s.count, t.values)) continue;
+                int basins = 0;
+                t.level = grid_least(s, basins) - 1e-6;
+                then.push_back(t);
+            }
+            ASSERT_FALSE(then.empty());
+            for (std::size_t i = 0; i < now.size(); ++i) SET_COMPONENT_AMOUNT(static_cast<int>(i) + 1, now[i]);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            const std::vector<Solution> here = solutions(false);
+            for (const Then& t : then) {
+                const auto it = std::find_if(here.begin(), here.end(), [&](const Solution& s) { return s.phase == t.s.phase; });
+                ASSERT_NE(it, here.end());
+                SCOPED_TRACE(active_system().PHASE_NAME(t.s.phase).trimmed_str());
+                double lower = 0.0, joined = 0.0, goal = 0.0;
+                ASSERT_TRUE(phase_change_bound(t.s.phase, t.s.first, t.s.count, t.values, t.s.lambda.data(),
+                                               it->lambda.data(), t.s.part.data(), lower));
+                ASSERT_TRUE(carried_value_bound(t.s.phase, t.s.first, t.s.count, t.values, t.s.lambda.data(), t.level,
+                                                it->lambda.data(), t.s.part.data(), joined));
+                ASSERT_TRUE(carried_value_bound(t.s.phase, t.s.first, t.s.count, t.values, t.s.lambda.data(), t.level,
+                                                it->lambda.data(), t.s.part.data(), goal, CERTAIN_POSITIVE));
+                int basins = 0;
+                const double least = grid_least(*it, basins);
+                EXPECT_GE(joined, t.level + lower);
+                EXPECT_LE(joined, least + 1e-9);
+                // The search that stops at the goal settles the same signs.
+                EXPECT_EQ(goal > CERTAIN_POSITIVE, joined > CERTAIN_POSITIVE);
+                EXPECT_LE(goal, joined);
+                settled_plain += t.level + lower > CERTAIN_POSITIVE ? 1 : 0;
+                settled_joined += joined > CERTAIN_POSITIVE ? 1 : 0;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 15);
+    EXPECT_GT(settled_joined, settled_plain);
+}
+
+TEST_F(ExitSearches, WithTheExitValuesUnreadThePointsAndTheSignsStayTheSame) {
+    // Points of a line across the Pb-Sn-Bi section at 400 K, warm, each
+    // point from its neighbour's kept start as the section's lattice probes
+    // go: once as they run, once under the switch. The switch keeps every
+    // phase set and amount and the sign of every least value; a value it
+    // takes from a level lies below the least value (a grid search of this
+    // test's own) and above the plane.
+    set_warm_step_mode(WarmStepMode::ON);
+    struct Seen {
+        int status = 0;
+        std::vector<std::int32_t> present;
+        std::vector<double> amount, value;
+        long evaluations = 0;
+    };
+    std::vector<Seen> runs[2];
+    int bounds = 0, compared = 0;
+    for (int run = 0; run < 2; ++run) {
+        carried_levels().BY_PHASE.clear();
+        carried_levels().RESTORED.clear();
+        load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.6, 0.3, 0.1});
+        reset_warm_step();
+        WarmStartPoint neighbour;
+        for (int p = 0; p <= 24; ++p) {
+            const double x = 0.02 + 0.035 * p, y = 0.5 * (1.0 - x);
+            SCOPED_TRACE("x(Pb) " + std::to_string(x) + (run == 1 ? ", values unread" : ""));
+            SET_COMPONENT_AMOUNT(1, x);
+            SET_COMPONENT_AMOUNT(2, y);
+            SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
+            if (!neighbour.signature.empty()) resume_warm_start(neighbour);
+            const int before = calculation_state().NEVAL_S2;
+            {
+                std::optional<ExitValuesUnread> unread;
+                if (run == 1) unread.emplace();
+                EXPECT_EQ(ExitValuesUnread::in_force(), run == 1);
+                SGMCC0();
+            }
+            EXPECT_FALSE(ExitValuesUnread::in_force());
+            keep_warm_start(neighbour);
+            const ACTIVE_SYSTEM& as = active_system();
+            Seen seen;
+            seen.status = calculation_conditions().S1STATUS;
+            seen.evaluations = calculation_state().NEVAL_S2 - before;
+            for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
+                seen.present.push_back(as.PHASE_PRESENT(k));
+                seen.value.push_back(as.PHASE_LEAST_DRIVING_VALUE(k));
+            }
+            for (int i = 1; i <= as.NUMBER_OF_SPECIES; ++i) seen.amount.push_back(as.SPECIES_AMOUNT(i));
+            if (run == 1 && seen.status == 0)
+                for (const Solution& s : solutions(true)) {
+                    const double value = as.PHASE_LEAST_DRIVING_VALUE(s.phase);
+                    const double read = runs[0][static_cast<std::size_t>(p)].value[static_cast<std::size_t>(s.phase - 1)];
+                    if (value == 999.0 || value == read) continue;
+                    SCOPED_TRACE(as.PHASE_NAME(s.phase).trimmed_str());
+                    int basins = 0;
+                    EXPECT_LE(value, grid_least(s, basins) + 1e-9);
+                    EXPECT_GT(value, CERTAIN_POSITIVE);
+                    ++bounds;
+                }
+            runs[run].push_back(seen);
+        }
+    }
+    long evaluations[2] = {0, 0};
+    for (std::size_t p = 0; p < runs[0].size(); ++p) {
+        const Seen &a = runs[0][p], &b = runs[1][p];
+        SCOPED_TRACE("point " + std::to_string(p));
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.present, b.present);
+        ASSERT_EQ(a.amount.size(), b.amount.size());
+        for (std::size_t i = 0; i < a.amount.size(); ++i) EXPECT_NEAR(a.amount[i], b.amount[i], 1e-9);
+        for (std::size_t k = 0; k < a.value.size(); ++k)
+            if (a.present[k] == 0) {
+                EXPECT_EQ(a.value[k] < -1e-9, b.value[k] < -1e-9);
+            }
+        evaluations[0] += a.evaluations;
+        evaluations[1] += b.evaluations;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 25);
+    EXPECT_GT(bounds, 10);
+    EXPECT_LT(evaluations[1], evaluations[0]);
+}
+
+TEST_F(ExitSearches, AKeptStartBringsItsLevelsBackBesideTheLastCalculationsOwn) {
+    // A point's kept start, resumed after a far point: at the potentials
+    // of a point beside it, the level carried is the higher of the far
+    // point's and the kept point's (which then serves the points after),
+    // and lies below the least value (a grid search of this test's own).
+    set_warm_step_mode(WarmStepMode::ON);
+    carried_levels().BY_PHASE.clear();
+    carried_levels().RESTORED.clear();
+    // The kept point at the end of a short warm walk, whose exits carry levels.
+    load_system("minimiser/data/pbsnbi.mpi", 400.0, {0.3, 0.1, 0.6});
+    for (const double pb : {0.3, 0.25, 0.2, 0.15, 0.1}) {
+        SET_COMPONENT_AMOUNT(1, pb);
+        SET_COMPONENT_AMOUNT(3, 0.9 - pb);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+    }
+    WarmStartPoint kept;
+    ASSERT_TRUE(keep_warm_start(kept));
+    ASSERT_TRUE(std::any_of(kept.levels.begin(), kept.levels.end(), [](const auto& r) { return r && r->KEPT; }));
+    int higher = 0, compared = 0;
+    for (const double pb : {0.8, 0.45, 0.2}) {
+        SCOPED_TRACE("far point x(Pb) " + std::to_string(pb));
+        SET_COMPONENT_AMOUNT(1, pb);
+        SET_COMPONENT_AMOUNT(2, 0.9 - pb);
+        SET_COMPONENT_AMOUNT(3, 0.1);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        const auto far = carried_levels().BY_PHASE;
+        // The potentials beside the kept point.
+        SET_COMPONENT_AMOUNT(1, 0.12);
+        SET_COMPONENT_AMOUNT(2, 0.1);
+        SET_COMPONENT_AMOUNT(3, 0.78);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        carried_levels().BY_PHASE = far;
+        resume_warm_start(kept);
+        for (const Solution& s : solutions(true)) {
+            SCOPED_TRACE(active_system().PHASE_NAME(s.phase).trimmed_str());
+            const auto at = static_cast<std::size_t>(s.phase - 1);
+            auto from = [&](const std::vector<std::shared_ptr<CARRIED_LEVELS::Record>>& records) {
+                double level = -TangentLimits::NO_LEVEL;
+                if (at >= records.size() || !records[at] || !records[at]->KEPT ||
+                    !carried_value_bound(s.phase, s.first, s.count, records[at]->VALUES, records[at]->LAMBDA.data(),
+                                         records[at]->LEVEL, s.lambda.data(), s.part.data(), level, CERTAIN_POSITIVE))
+                    return -TangentLimits::NO_LEVEL;
+                return level;
+            };
+            const double mine = from(kept.levels), theirs = from(far);
+            {
+                // As the lattice probes read them.
+                const ExitValuesUnread unread;
+                EXPECT_EQ(carried_level(layout_of(s), s.lambda.data()), std::max(mine, theirs));
+            }
+            int basins = 0;
+            EXPECT_LE(std::max(mine, theirs), grid_least(s, basins) + 1e-9);
+            if (mine > theirs) {
+                EXPECT_EQ(carried_levels().BY_PHASE[at], kept.levels[at]);
+                if (mine > CERTAIN_POSITIVE) ++higher;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 3);
+    EXPECT_GT(higher, 0);
 }
 
 }  // namespace

@@ -957,6 +957,7 @@ bool field_between() {
 const SectionProbe& computed(SectionProbe& p, bool without_trial = false, const ExpectedPhases* expected = nullptr) {
     if (p.computed) return p;
     p.computed = true;
+    const ExitValuesUnread unread;  // a probe reads its phases and their compositions, no driving value
     TERNARY_RUN& r = run();
     r.PROBE_STARTS.resize(r.PROBES.size());
     TERNARY_RUN::ProbeStart& keep = r.PROBE_STARTS[static_cast<std::size_t>(&p - r.PROBES.data())];
