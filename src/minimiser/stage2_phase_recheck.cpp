@@ -195,6 +195,7 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     }
     if (unread && settled) {
         value = level;
+        ExitValuesUnread::level_taken(k);
         return true;
     }
     if (any_start && (settled || convex())) {

@@ -433,9 +433,32 @@ bool& exit_values_unread() {
 }
 }  // namespace
 
+namespace {
+/// By active phase number - 1: 1 where the value is a level (level_taken).
+std::vector<std::uint8_t>& levels_taken() {
+    static std::vector<std::uint8_t> taken;
+    return taken;
+}
+}  // namespace
+
 ExitValuesUnread::ExitValuesUnread() : before_(exit_values_unread()) { exit_values_unread() = true; }
-ExitValuesUnread::~ExitValuesUnread() { exit_values_unread() = before_; }
+ExitValuesUnread::~ExitValuesUnread() {
+    exit_values_unread() = before_;
+    if (before_) return;
+    std::vector<std::uint8_t>& taken = levels_taken();
+    ACTIVE_SYSTEM& a = active_system();
+    for (std::size_t k = 1; k <= taken.size() && k <= ACTIVE_SYSTEM::MAX_PHASES; ++k)
+        if (taken[k - 1] != 0) a.PHASE_LEAST_DRIVING_VALUE(k) = 999.0;
+    taken.clear();
+}
 bool ExitValuesUnread::in_force() { return exit_values_unread(); }
+void ExitValuesUnread::level_taken(int K) {
+    if (K < 1 || K > ACTIVE_SYSTEM::MAX_PHASES) return;
+    std::vector<std::uint8_t>& taken = levels_taken();
+    const auto at = static_cast<std::size_t>(K);
+    if (taken.size() < at) taken.resize(at, 0);
+    taken[at - 1] = 1;
+}
 
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     phase.GROUPS = 1;

@@ -259,6 +259,11 @@ public:
     ExitValuesUnread& operator=(const ExitValuesUnread&) = delete;
     /// True while some holder lives.
     static bool in_force();
+    /// Phase K's value in the calculation now made is such a level. When the
+    /// outermost holder ends, each phase so marked is left with no least
+    /// driving value in the results (999), so that nothing read after the
+    /// calculation (a listing, a later caller) takes a bound for the value.
+    static void level_taken(int K);
 
 private:
     bool before_;

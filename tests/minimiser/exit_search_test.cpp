@@ -602,7 +602,7 @@ TEST_F(ExitSearches, WithTheExitValuesUnreadThePointsAndTheSignsStayTheSame) {
         long evaluations = 0;
     };
     std::vector<Seen> runs[2];
-    int bounds = 0, compared = 0;
+    int bounds = 0, compared = 0, cleared = 0;
     for (int run = 0; run < 2; ++run) {
         carried_levels().BY_PHASE.clear();
         carried_levels().RESTORED.clear();
@@ -617,26 +617,39 @@ TEST_F(ExitSearches, WithTheExitValuesUnreadThePointsAndTheSignsStayTheSame) {
             SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
             if (!neighbour.signature.empty()) resume_warm_start(neighbour);
             const int before = calculation_state().NEVAL_S2;
+            const ACTIVE_SYSTEM& as = active_system();
+            Seen seen;
             {
                 std::optional<ExitValuesUnread> unread;
                 if (run == 1) unread.emplace();
                 EXPECT_EQ(ExitValuesUnread::in_force(), run == 1);
                 SGMCC0();
+                // The values as the calculation's own readers see them.
+                for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) seen.value.push_back(as.PHASE_LEAST_DRIVING_VALUE(k));
             }
             EXPECT_FALSE(ExitValuesUnread::in_force());
+            // Once the switch ends, a value that was a level is no value:
+            // the results keep only values that searches found.
+            for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
+                const double inside = seen.value[static_cast<std::size_t>(k - 1)], after = as.PHASE_LEAST_DRIVING_VALUE(k);
+                if (run == 0 || inside == 999.0) {
+                    EXPECT_EQ(after, inside);
+                } else if (after == 999.0) {
+                    ++cleared;
+                } else {
+                    // A value a search found: the least value, as without the switch.
+                    EXPECT_EQ(after, inside);
+                    EXPECT_NEAR(after, runs[0][static_cast<std::size_t>(p)].value[static_cast<std::size_t>(k - 1)], 1e-8);
+                }
+            }
             keep_warm_start(neighbour);
-            const ACTIVE_SYSTEM& as = active_system();
-            Seen seen;
             seen.status = calculation_conditions().S1STATUS;
             seen.evaluations = calculation_state().NEVAL_S2 - before;
-            for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
-                seen.present.push_back(as.PHASE_PRESENT(k));
-                seen.value.push_back(as.PHASE_LEAST_DRIVING_VALUE(k));
-            }
+            for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) seen.present.push_back(as.PHASE_PRESENT(k));
             for (int i = 1; i <= as.NUMBER_OF_SPECIES; ++i) seen.amount.push_back(as.SPECIES_AMOUNT(i));
             if (run == 1 && seen.status == 0)
                 for (const Solution& s : solutions(true)) {
-                    const double value = as.PHASE_LEAST_DRIVING_VALUE(s.phase);
+                    const double value = seen.value[static_cast<std::size_t>(s.phase - 1)];
                     const double read = runs[0][static_cast<std::size_t>(p)].value[static_cast<std::size_t>(s.phase - 1)];
                     if (value == 999.0 || value == read) continue;
                     SCOPED_TRACE(as.PHASE_NAME(s.phase).trimmed_str());
@@ -666,6 +679,7 @@ TEST_F(ExitSearches, WithTheExitValuesUnreadThePointsAndTheSignsStayTheSame) {
     }
     EXPECT_EQ(compared, 25);
     EXPECT_GT(bounds, 10);
+    EXPECT_GT(cleared, 10);
     EXPECT_LT(evaluations[1], evaluations[0]);
 }
 
