@@ -48,6 +48,7 @@ struct Unit {
     std::optional<std::string> capture;
     std::optional<Feed> feed;
     long long records_read = 0;  // lines read since the unit was connected or rewound
+    bool scratch_pending = false;  // a scratch unit whose file is made at its first use
 };
 
 struct UnitTable {
@@ -112,6 +113,8 @@ int write_standard(std::FILE* stream, std::string_view text, bool line_end) {
     return UNIT_OK;
 }
 
+int ensure_scratch_file(Unit& u);
+
 /// Before a write on a text file: a write after anything but a write ends
 /// the file at the current position.
 int prepare_text_write(Unit& u) {
@@ -169,6 +172,7 @@ int write_text_unit(int unit, std::string_view text, bool line_end, bool replace
     case Kind::Direct: return UNIT_WRONG_ACCESS;
     case Kind::Text: break;
     }
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (u.read_only) return UNIT_READ_ONLY;
     const FileFault fault = before_file_change(FileChange::Write, u.name);
     if (fault == FileFault::Fail) return UNIT_IO_ERROR;
@@ -239,6 +243,7 @@ void close_unit_files(Unit& u, bool delete_file) {
     u.record_length = 0;
     u.last = LastOp::None;
     u.at_end = false;
+    u.scratch_pending = false;
 }
 
 /// UNIT_OK when U (not a feed) is a sequential text file, which alone can be
@@ -262,6 +267,33 @@ int make_scratch_fd() {
     return fd;
 }
 
+/// Connects U's file: a direct unit to FD, a text unit to a stream on it.
+int attach(Unit& u, int fd, bool direct, bool read_only) {
+    if (direct) {
+        u.fd = fd;
+        return UNIT_OK;
+    }
+    std::FILE* f = ::fdopen(fd, read_only ? "r" : "r+");
+    if (!f) {
+        ::close(fd);
+        return UNIT_OPEN_FAILED;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, TEXT_BUFFER_BYTES);
+    u.file = f;
+    return UNIT_OK;
+}
+
+/// A scratch unit's file is made when the unit is first read, written or
+/// positioned: a run that never uses the unit creates and removes nothing.
+int ensure_scratch_file(Unit& u) {
+    if (!u.scratch_pending) return UNIT_OK;
+    const int fd = make_scratch_fd();
+    if (fd < 0) return UNIT_IO_ERROR;
+    if (attach(u, fd, u.kind == Kind::Direct, false) != UNIT_OK) return UNIT_IO_ERROR;
+    u.scratch_pending = false;
+    return UNIT_OK;
+}
+
 }  // namespace
 
 int unit_open(int unit, const UnitOpenRequest& r) {
@@ -275,8 +307,9 @@ int unit_open(int unit, const UnitOpenRequest& r) {
 
     int fd = -1;
     if (r.scratch) {
-        fd = make_scratch_fd();
-        if (fd < 0) return UNIT_OPEN_FAILED;
+        // The file itself waits for the unit's first use; a folder that
+        // cannot take it is refused now, as the open would have been.
+        if (::access(temporary_folder().c_str(), W_OK | X_OK) != 0) return UNIT_OPEN_FAILED;
     } else {
         if (r.name.empty() || r.name.find('\0') != std::string::npos) return UNIT_OPEN_FAILED;
         if (r.must_exist && r.must_not_exist) return UNIT_OPEN_FAILED;
@@ -299,20 +332,13 @@ int unit_open(int unit, const UnitOpenRequest& r) {
         }
     }
 
-    if (r.direct) {
-        u.fd = fd;
-        u.kind = Kind::Direct;
-        u.record_length = r.record_length;
-    } else {
-        std::FILE* f = ::fdopen(fd, r.read_only ? "r" : "r+");
-        if (!f) {
-            ::close(fd);
-            return UNIT_OPEN_FAILED;
-        }
-        std::setvbuf(f, nullptr, _IOFBF, TEXT_BUFFER_BYTES);
-        u.file = f;
-        u.kind = Kind::Text;
+    if (r.scratch) {
+        u.scratch_pending = true;
+    } else if (const int rc = attach(u, fd, r.direct, r.read_only); rc != UNIT_OK) {
+        return rc;
     }
+    u.kind = r.direct ? Kind::Direct : Kind::Text;
+    if (r.direct) u.record_length = r.record_length;
     u.name = r.scratch ? std::string() : r.name;
     u.read_only = r.read_only;
     u.last = LastOp::None;
@@ -403,6 +429,7 @@ int unit_read_line(int unit, std::string& line) {
     case Kind::Direct: return UNIT_WRONG_ACCESS;
     case Kind::Text: break;
     }
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (u.last == LastOp::Write) {
         if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
         if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
@@ -442,6 +469,7 @@ int unit_read_rest(int unit, UnitText& text) {
     case Kind::Text: break;
     default: return UNIT_WRONG_ACCESS;
     }
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (u.last == LastOp::Write) {
         if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
         if (::fseeko(u.file, 0, SEEK_CUR) != 0) return UNIT_IO_ERROR;
@@ -503,6 +531,7 @@ int unit_rewind(int unit) {
         return UNIT_OK;
     }
     if (const int status = positioning_status(u); status != UNIT_OK) return status;
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (::fseeko(u.file, 0, SEEK_SET) != 0) return UNIT_IO_ERROR;
     u.last = LastOp::None;
     u.at_end = false;
@@ -527,6 +556,7 @@ int unit_backspace(int unit) {
         return UNIT_OK;
     }
     if (const int status = positioning_status(u); status != UNIT_OK) return status;
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (u.at_end) {  // step back over the end of the file only
         u.at_end = false;
         u.last = LastOp::None;
@@ -568,6 +598,7 @@ int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes) {
     Unit& u = t.units[unit];
     if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
     if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (record < 1 || bytes > static_cast<std::size_t>(u.record_length)) return UNIT_BAD_RECORD;
     off_t offset = static_cast<off_t>(record - 1) * u.record_length;
     char* out = static_cast<char*>(buffer);
@@ -595,6 +626,7 @@ int unit_write_direct(int unit, int record, const void* buffer, std::size_t byte
     Unit& u = t.units[unit];
     if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
     if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
+    if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
     if (u.read_only) return UNIT_READ_ONLY;
     if (record < 1 || bytes > static_cast<std::size_t>(u.record_length)) return UNIT_BAD_RECORD;
     const std::size_t length = static_cast<std::size_t>(u.record_length);
@@ -630,12 +662,12 @@ int unit_sync(int unit) {
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::Text:
-        if (std::fflush(u.file) != 0) return UNIT_IO_ERROR;
-        break;
     case Kind::Direct: break;
     default: return UNIT_STANDARD_STREAM;
     }
+    if (u.file && std::fflush(u.file) != 0) return UNIT_IO_ERROR;
     before_file_change(FileChange::Sync, u.name);
+    if (u.scratch_pending) return UNIT_OK;  // no file made yet: nothing to keep
     return ::fdatasync(u.file ? ::fileno(u.file) : u.fd) == 0 ? UNIT_OK : UNIT_IO_ERROR;
 }
 
