@@ -1,5 +1,7 @@
 #include "models/model_dispatch.h"
 
+#include <algorithm>
+
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
 #include "interface/active_state.h"
@@ -87,11 +89,12 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     const int rk_records = static_cast<int>(model_data_store().MODEL04.L1.records());
 
     GTOTAL = 0.0;
-    for (int i = 1; i <= NSYS; ++i) MU(i) = MU0(i) = XLOGCO(i) = 0.0;
+    if (NSYS > 0) {
+        std::fill_n(&MU(1), NSYS, 0.0);
+        std::fill_n(&MU0(1), NSYS, 0.0);
+        std::fill_n(&XLOGCO(1), NSYS, 0.0);
+    }
 
-    ABSENT_PHASE_VECTORS& v = absent_phase_vectors();
-    const SpeciesVector a_amount = pool_of(v.AMOUNT), a_xfrac = pool_of(v.XFRAC), a_xlog = pool_of(v.XLOG),
-                        a_mu = pool_of(v.MU), a_mu0 = pool_of(v.MU0), a_xlogco = pool_of(v.XLOGCO);
     auto call = [&](const PassCall& c) __attribute__((always_inline)) {
         ds.IPHASE_CUR = c.phase;
         if (refreshing) values_pass_call(c);
@@ -100,6 +103,9 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
         double g = 0.0;
         if (!c.taking_part) {
             // Not taking part: the refresh when due and the reference energies.
+            ABSENT_PHASE_VECTORS& v = absent_phase_vectors();
+            const SpeciesVector a_amount = pool_of(v.AMOUNT), a_xfrac = pool_of(v.XFRAC), a_xlog = pool_of(v.XLOG),
+                                a_mu = pool_of(v.MU), a_mu0 = pool_of(v.MU0), a_xlogco = pool_of(v.XLOGCO);
             model_routine(c.model)(IOPT + IOPT_NOT_TAKING_PART, sd.NUMBER_OF_SPECIES, c.species, c.ordinal, ntdepk,
                                    c.first, a_amount, a_xfrac, a_xlog, g, a_mu, a_mu0, a_xlogco);
             return ds.GFAIL == 0;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "datafile/data_pool.h"
 #include "datafile/reader_tables.h"
@@ -81,9 +82,24 @@ private:
 /// Exponent that stands for the natural logarithm (the newer evaluators and GUN2).
 inline bool is_log_exponent(double p) { return p > 9998.9 && p < 9999.1; }
 
-/// The six standard terms of a range of K terms whose coefficients start at C(FIRST).
+struct NoIncrements;
+
+/// The six standard terms of a range of K >= 1 terms whose coefficients start at C(FIRST).
 template <typename Increments>
 double standard_terms(DataPool<const double> c, int first, int k, const TemperaturePowers& t, Increments& inc) {
+    if constexpr (std::is_same_v<Increments, NoIncrements>) {
+        // The same sum in the same order, written out: a coefficient plus no
+        // increment is the coefficient wherever the sum can tell (the sum
+        // starts at +0 and never holds -0).
+        const double* a = c.p + (first - 1);
+        double v = 0.0 + a[0];
+        if (k > 1) v += a[1] * t.T;
+        if (k > 2) v += a[2] * t.T_LN_T;
+        if (k > 3) v += a[3] * t.T2;
+        if (k > 4) v += a[4] * t.T3;
+        if (k > 5) v += a[5] * t.INV_T;
+        return v;
+    }
     const double x[6] = {1.0, t.T, t.T_LN_T, t.T2, t.T3, t.INV_T};
     double v = 0.0;
     const int n = k < 6 ? k : 6;
