@@ -23,6 +23,9 @@ namespace {
 constexpr double NEGLIGIBLE = 1.0e-6;
 constexpr int ZEROS_PER_LINE = 5;
 constexpr int PAIRS_PER_LINE = 20;
+/// PAIRS_PER_LINE (temperature power, coefficient) pairs: the power fixed
+/// (no scale factor), the coefficient with one digit before the point.
+constexpr std::string_view PAIR_FIELDS = "(20(0P,F9.3,2X,1P,E16.9,' '))";
 
 std::string fmt(std::string_view f, const RecordItems& items) { return write_record(f, items); }
 
@@ -89,16 +92,35 @@ std::string interaction_source_line(std::int32_t CODE, std::string_view KIND, st
            (CODE < 0 ? "|" : " ") + trimmed(NAME);
 }
 
+void append_fields(std::string& LINE, const double* V, std::size_t N, std::size_t PER_WRITE, std::string_view FORMAT) {
+    RecordItems items;
+    items.reserve(std::min(N, PER_WRITE));
+    for (std::size_t k = 0; k < N; k += PER_WRITE) {
+        items.clear();
+        for (std::size_t j = k; j < N && j < k + PER_WRITE; ++j) items.emplace_back(V[j]);
+        LINE += write_record(FORMAT, items);
+    }
+}
+
 std::string interaction_coefficient_line(const std::vector<double>& VALUES) {
     std::string line = " ";
-    for (const double v : VALUES) line += fmt("(1P,E16.9)", {v}) + " ";
+    append_fields(line, VALUES.data(), VALUES.size(), 6, "(1P,6(E16.9,' '))");
     return line;
 }
 
 std::string set_coefficient_line(const std::vector<std::pair<double, double>>& TERMS, int FIRST, int LAST) {
-    std::vector<double> v;
-    for (int k = FIRST; k <= LAST && k <= static_cast<int>(TERMS.size()); ++k) v.push_back(TERMS[at(k - 1)].second);
-    return interaction_coefficient_line(v);
+    double v[6];
+    std::size_t n = 0;
+    std::string line = " ";
+    for (int k = FIRST; k <= LAST && k <= static_cast<int>(TERMS.size()); ++k) {
+        if (n == std::size(v)) {
+            append_fields(line, v, n, 6, "(1P,6(E16.9,' '))");
+            n = 0;
+        }
+        v[n++] = TERMS[at(k - 1)].second;
+    }
+    append_fields(line, v, n, 6, "(1P,6(E16.9,' '))");
+    return line;
 }
 
 std::vector<std::string> zero_fill_lines(int COUNT) {
@@ -112,11 +134,16 @@ std::vector<std::string> zero_fill_lines(int COUNT) {
 
 std::vector<std::string> pair_lines(const std::vector<std::pair<double, double>>& TERMS, int FROM) {
     std::vector<std::string> lines;
-    int on_line = 0;
-    for (int k = FROM; k <= static_cast<int>(TERMS.size()); ++k) {
-        if (on_line % PAIRS_PER_LINE == 0) lines.emplace_back(" ");
-        lines.back() += fmt("(F9.3,2X,1P,E16.9)", {TERMS[at(k - 1)].first, TERMS[at(k - 1)].second}) + " ";
-        ++on_line;
+    const std::size_t from = static_cast<std::size_t>(std::max(FROM, 1)) - 1;
+    for (std::size_t k = from; k < TERMS.size(); k += PAIRS_PER_LINE) {
+        const std::size_t n = std::min<std::size_t>(PAIRS_PER_LINE, TERMS.size() - k);
+        double v[2 * PAIRS_PER_LINE];
+        for (std::size_t j = 0; j < n; ++j) {
+            v[2 * j] = TERMS[k + j].first;
+            v[2 * j + 1] = TERMS[k + j].second;
+        }
+        lines.emplace_back(" ");
+        append_fields(lines.back(), v, 2 * n, 2 * n, PAIR_FIELDS);
     }
     return lines;
 }

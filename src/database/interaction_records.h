@@ -6,6 +6,7 @@
 // interactions ("misbin.loa").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -62,6 +63,11 @@ bool zero_binary(const INTERACTION_DATA& D);
 std::string interaction_source_line(std::int32_t CODE, std::string_view KIND, std::string_view NAME);
 /// " " then E16.9 and a blank per coefficient (the coefficients given).
 std::string interaction_coefficient_line(const std::vector<double>& VALUES);
+/// Appends to LINE the N numbers at V as FORMAT writes them, PER_WRITE of
+/// them to one record write: FORMAT is a group of fields each ended by a
+/// blank, as "(1P,6(E16.9,' '))", whose count is PER_WRITE items. The text
+/// is that of one write a field (each write sets its own scale factor).
+void append_fields(std::string& LINE, const double* V, std::size_t N, std::size_t PER_WRITE, std::string_view FORMAT);
 /// The coefficient line of terms FIRST..LAST (1-based) of a set.
 std::string set_coefficient_line(const std::vector<std::pair<double, double>>& TERMS, int FIRST, int LAST);
 /// The zero-fill lines of COUNT zeros, five to a line ("  0" each); none for 0.

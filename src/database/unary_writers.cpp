@@ -8,6 +8,7 @@
 #include "database/builder_support.h"
 #include "database/database_files.h"
 #include "database/database_records.h"
+#include "database/interaction_records.h"
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
@@ -20,8 +21,7 @@ namespace {
 
 constexpr double TOLERANCE = 1.0e-6;
 constexpr double REFERENCE_T = 298.15;
-/// Further terms of a range written on one line, pressure values per line.
-constexpr int PAIRS_PER_LINE = 20;
+/// Pressure values per line.
 constexpr int PRESSURE_PER_LINE = 6;
 
 void put(int unit, std::string_view line) { unit_write_line(unit, line); }
@@ -85,15 +85,18 @@ void missing_fail_line(int unit) {
 
 /// The coefficient line of a range: its first min(n, 6) coefficients.
 std::string coefficient_line(const std::vector<std::pair<double, double>>& terms) {
+    double v[6];
+    const std::size_t n = std::min<std::size_t>(terms.size(), 6);
+    for (std::size_t k = 0; k < n; ++k) v[k] = terms[k].second;
     std::string line = " ";
-    for (std::size_t k = 0; k < terms.size() && k < 6; ++k) line += fmt("(1P,E18.11)", {terms[k].second}) + " ";
-    return std::string(trim_right(line)).empty() ? std::string(" ") : line;
+    append_fields(line, v, n, 6, "(1P,6(E18.11,' '))");
+    return line;
 }
 
 /// " " then E16.8 and a blank per value (the Cp-H-S coefficient lines).
 std::string cp_values_line(std::initializer_list<double> values) {
     std::string line = " ";
-    for (const double v : values) line += fmt("(E16.8)", {v}) + " ";
+    append_fields(line, values.begin(), values.size(), 4, "(4(E16.8,' '))");
     return line;
 }
 
@@ -104,20 +107,8 @@ void write_ranges(int unit, const Unary& u, std::string_view marker, std::string
         const auto& t = u.terms[at(r)];
         put(unit, fmt("(1X,I3)", {static_cast<int>(t.size())}));
         put(unit, coefficient_line(t));
-        if (t.size() > 6) {
-            std::string line = " ";
-            int on_line = 0;
-            for (std::size_t k = 6; k < t.size(); ++k) {
-                if (on_line == PAIRS_PER_LINE) {
-                    put(unit, line);
-                    line = " ";
-                    on_line = 0;
-                }
-                line += fmt("(F9.3,2X,1P,E16.9)", {t[k].first, t[k].second}) + " ";
-                ++on_line;
-            }
-            put(unit, line);
-        }
+        if (t.size() > 6)
+            for (const std::string& line : pair_lines(t, 7)) put(unit, line);
         put(unit, fmt("(1X,F9.3)", {u.upper[at(r)]}));
     }
 }
@@ -133,21 +124,16 @@ void write_pressure(int unit, const std::vector<double>& values) {
     const int n = static_cast<int>(values.size());
     put(unit, " " + i4(n));
     if (n == 0) return;
-    std::string line = " ";
-    int on_line = 0;
-    const int first_line = n > 5 ? 5 : PRESSURE_PER_LINE;
-    int limit = first_line;
-    for (const double v : values) {
-        if (on_line == limit) {
-            put(unit, line);
-            line = " ";
-            on_line = 0;
-            limit = PRESSURE_PER_LINE;
-        }
-        line += fmt("(1P,E16.9)", {v}) + "  ";
-        ++on_line;
-    }
-    put(unit, line);
+    // Five values on the first line when there are more than five, then six a line.
+    std::size_t k = 0, limit = n > 5 ? 5 : PRESSURE_PER_LINE;
+    do {
+        const std::size_t m = std::min(limit, values.size() - k);
+        std::string line = " ";
+        append_fields(line, values.data() + k, m, m, "(1P,6(E16.9,'  '))");
+        put(unit, line);
+        k += m;
+        limit = PRESSURE_PER_LINE;
+    } while (k < values.size());
 }
 
 void write_properties(int unit, const Unary& u, int count) {
