@@ -26,6 +26,8 @@ constexpr int PAIRS_PER_LINE = 20;
 /// PAIRS_PER_LINE (temperature power, coefficient) pairs: the power fixed
 /// (no scale factor), the coefficient with one digit before the point.
 constexpr std::string_view PAIR_FIELDS = "(20(0P,F9.3,2X,1P,E16.9,' '))";
+/// Six coefficients, each E16.9 and a blank.
+constexpr std::string_view COEFFICIENT_FIELDS = "(1P,6(E16.9,' '))";
 
 std::string fmt(std::string_view f, const RecordItems& items) { return write_record(f, items); }
 
@@ -104,23 +106,14 @@ void append_fields(std::string& LINE, const double* V, std::size_t N, std::size_
 
 std::string interaction_coefficient_line(const std::vector<double>& VALUES) {
     std::string line = " ";
-    append_fields(line, VALUES.data(), VALUES.size(), 6, "(1P,6(E16.9,' '))");
+    append_fields(line, VALUES.data(), VALUES.size(), 6, COEFFICIENT_FIELDS);
     return line;
 }
 
 std::string set_coefficient_line(const std::vector<std::pair<double, double>>& TERMS, int FIRST, int LAST) {
-    double v[6];
-    std::size_t n = 0;
-    std::string line = " ";
-    for (int k = FIRST; k <= LAST && k <= static_cast<int>(TERMS.size()); ++k) {
-        if (n == std::size(v)) {
-            append_fields(line, v, n, 6, "(1P,6(E16.9,' '))");
-            n = 0;
-        }
-        v[n++] = TERMS[at(k - 1)].second;
-    }
-    append_fields(line, v, n, 6, "(1P,6(E16.9,' '))");
-    return line;
+    std::vector<double> v;
+    for (int k = FIRST; k <= LAST && k <= static_cast<int>(TERMS.size()); ++k) v.push_back(TERMS[at(k - 1)].second);
+    return interaction_coefficient_line(v);
 }
 
 std::vector<std::string> zero_fill_lines(int COUNT) {

@@ -381,54 +381,6 @@ int run_layout(const Layout& lay, int count, H& h) {
 
 void stars(std::string& out, int w) { out.assign(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
 
-// The text of one number field as it is built: on the stack, as a field
-// of a record is short; a longer one (a very wide field) moves to the heap.
-class FieldBody {
-public:
-    std::size_t size() const { return spilled_ ? big_.size() : n_; }
-    void push_back(char c) { append(&c, 1); }
-    void append(std::size_t n, char c) {
-        if (!spilled_ && n_ + n <= sizeof small_) {
-            std::memset(small_ + n_, c, n);
-            n_ += n;
-        } else {
-            spill().append(n, c);
-        }
-    }
-    void append(const char* p, std::size_t n) {
-        if (!spilled_ && n_ + n <= sizeof small_) {
-            std::memcpy(small_ + n_, p, n);
-            n_ += n;
-        } else {
-            spill().append(p, n);
-        }
-    }
-    void append(std::string_view t) { append(t.data(), t.size()); }
-    void append(const char* from, const char* to) { append(from, static_cast<std::size_t>(to - from)); }
-    void erase(std::size_t at, std::size_t n) {
-        if (spilled_) {
-            big_.erase(at, n);
-        } else {
-            std::memmove(small_ + at, small_ + at + n, n_ - at - n);
-            n_ -= n;
-        }
-    }
-    operator std::string_view() const { return spilled_ ? std::string_view(big_) : std::string_view(small_, n_); }
-
-private:
-    std::string& spill() {
-        if (!spilled_) {
-            big_.assign(small_, n_);
-            spilled_ = true;
-        }
-        return big_;
-    }
-    char small_[48];
-    std::size_t n_ = 0;
-    bool spilled_ = false;
-    std::string big_;
-};
-
 // Right-aligns BODY in W columns into OUT (w == 0: as it is); false when too wide.
 bool place(std::string& out, std::string_view body, int w) {
     if (w == 0) {
@@ -703,7 +655,9 @@ void format_exponent(double x, int w, int d, int e, int k, char letter, bool plu
 void exponent_from_digits(std::string_view digits, int expo, bool zero, bool neg, int w, int e, int k, char letter,
                           bool plus, std::string& out) {
     const int shown = zero ? 0 : expo - k;
-    FieldBody body;
+    // One text for every field, its capacity kept: a number costs no heap.
+    thread_local std::string body;
+    body.clear();
     if (neg) body.push_back('-');
     else if (plus) body.push_back('+');
     const std::size_t sign_len = body.size();

@@ -71,8 +71,7 @@ public:
     /// Tries species I as the next basic species; true when accepted.
     bool take(int i) {
         const int nrow = c_.nrow;
-        double* col = column();
-        for (int r = 1; r <= nrow; ++r) col[r - 1] = A(c_.ROW_OF(static_cast<std::size_t>(r)), i);
+        double* col = load_column(i);
         if (replaying_) {
             const auto t = static_cast<std::size_t>(tried_);
             // The same bits: a zero's sign would be a different trial.
@@ -86,8 +85,7 @@ public:
             }
             // Another column than the last choice's: the trials so far for real.
             materialise();
-            col = column();
-            for (int r = 1; r <= nrow; ++r) col[r - 1] = A(c_.ROW_OF(static_cast<std::size_t>(r)), i);
+            col = load_column(i);
         }
         const bool taken = factor(i);
         m_.species.push_back(i);
@@ -127,6 +125,12 @@ private:
     int tried_ = 0;
 
     double* column() const { return c_.C + static_cast<std::ptrdiff_t>(nb) * c_.NROW0; }
+    /// The next column filled with species I's balance column over the rows in use.
+    double* load_column(int i) const {
+        double* col = column();
+        for (int r = 1; r <= c_.nrow; ++r) col[r - 1] = A(c_.ROW_OF(static_cast<std::size_t>(r)), i);
+        return col;
+    }
     void accept(int i) {
         ++nb;
         c_.LBASIS(nb) = i;

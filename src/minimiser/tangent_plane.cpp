@@ -431,9 +431,6 @@ bool& exit_values_unread() {
     static bool on = false;
     return on;
 }
-}  // namespace
-
-namespace {
 /// By active phase number - 1: 1 where the value is a level (level_taken).
 std::vector<std::uint8_t>& levels_taken() {
     static std::vector<std::uint8_t> taken;

@@ -781,6 +781,14 @@ enum class Start {
     PROBE,
 };
 
+/// Empties START (no start kept), its lists keeping their capacity.
+void forget_start(TERNARY_RUN::ProbeStart& start) {
+    start.amounts.clear();
+    start.warm.signature.clear();
+    start.warm.amount.clear();
+    start.warm.levels.clear();
+}
+
 /// The equilibrium at the fractions (X, Y) of components 1 and 2, with the
 /// probe's amounts, the species amounts and the two start switches standing
 /// again afterwards, so the mapping goes on from the probe's state. False
@@ -825,9 +833,7 @@ bool equilibrium_kept(double x, double y, std::int32_t& nph, Array1<std::int32_t
         // Emptied, not rebuilt: each list keeps its capacity.
         keep->from_trial = false;
         if (failed) {
-            keep->amounts.clear();
-            keep->warm.signature.clear();
-            keep->warm.amount.clear();
+            forget_start(*keep);
         } else {
             keep_species_amounts(keep->amounts);
             keep_warm_start(keep->warm);
@@ -850,9 +856,7 @@ void note_own_point(bool failed, TERNARY_RUN::TieLineCalculation& c) {
     c.ends = {r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2)};
     c.start.from_trial = false;
     if (failed || r.NPH != 2 || !keep_warm_start(c.start.warm)) {
-        c.start.amounts.clear();
-        c.start.warm.signature.clear();
-        c.start.warm.amount.clear();
+        forget_start(c.start);
         return;
     }
     keep_species_amounts(c.start.amounts);

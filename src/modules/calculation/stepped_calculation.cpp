@@ -90,14 +90,6 @@ bool balance(int b) {
 /// A mass is turned into an amount only by a molar mass.
 bool has_molar_mass(int j) { return j >= 1 && j <= sd().NUMBER_OF_COMPONENTS && molar(j) > 0.0; }
 
-/// The status line of a step: " " and the field of VALUE, then three blanks
-/// and the field of OTHER when the step has a balance component.
-std::string status_line(double value, const double* other) {
-    std::string line = " " + status_field(value);
-    if (other != nullptr) line += "   " + status_field(*other);
-    return line;
-}
-
 void range_stepping(int b) {
     COMMAND_STATE& cs = command_state();
     CALCULATION_CONDITIONS& c = cc();
@@ -123,6 +115,8 @@ void range_stepping(int b) {
     m.CALCULATION_COUNTER = 0;
     cs.ABORT_FLAG.store(KV_FALSE, std::memory_order_relaxed);
     SYSTEM_DEFINITION& s = sd();
+    // The status line's values, in lists made once for the whole step.
+    RecordItems one{0.0}, two{0.0, 0.0};
     const FText<260>& graph_name = graph_file_base();
     for (int i = 0; i < n; ++i) {
         const double value = c.RANGE_START + i * step;
@@ -158,9 +152,12 @@ void range_stepping(int b) {
         if (with_balance) {
             const double other = defined(s.COMPONENT_AMOUNT[0]) ? s.COMPONENT_AMOUNT[static_cast<std::size_t>(b)]
                                                                : s.COMPONENT_MASS[static_cast<std::size_t>(b)];
-            m.STATUS_TEXT = status_line(value, &other);
+            two[0].r = value;
+            two[1].r = other;
+            m.STATUS_TEXT = write_record("(1X,G14.6,3X,G14.6)", two);
         } else {
-            m.STATUS_TEXT = status_line(value, nullptr);
+            one[0].r = value;
+            m.STATUS_TEXT = write_record("(1X,G14.6)", one);
         }
         c.CURRENT_STEP_VALUE = value;
         const bool going = calculate(graph_name);
@@ -210,29 +207,6 @@ void group_stepping() {
 }
 
 }  // namespace
-
-std::string status_field(double v) {
-    // G14.6 writes F10.(6 - k) and four blanks where the value rounded to six
-    // significant digits has k whole digits, 1 <= k <= 6 here. The value
-    // itself has K whole digits; rounding may carry into one more (999.9996
-    // to 1000.00): the k taken is the one whose text has k whole digits.
-    constexpr int DIGITS = 6;
-    constexpr std::size_t WIDTH = 10;
-    const double a = std::fabs(v);
-    if (std::isfinite(a) && a >= 1.0 && a < 999999.0) {
-        int k = 1;
-        for (double p = 10.0; a >= p; p *= 10.0) ++k;
-        for (; k <= DIGITS; ++k) {
-            std::string text = fixed_text(v, DIGITS - k);
-            const std::size_t point = text.find('.');
-            if (point == std::string::npos || text.size() > WIDTH) break;
-            if (static_cast<int>(point) - (std::signbit(v) ? 1 : 0) != k) continue;
-            text.insert(0, WIDTH - text.size(), ' ');
-            return text + "    ";
-        }
-    }
-    return write_record("(G14.6)", {v});
-}
 
 void run_module_calculation(std::int32_t BALANCE) {
     command_state().ERROR_CODE = 0;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace kv {
 
@@ -23,12 +22,5 @@ constexpr int NO_MOLAR_MASS = 7206;      // a mass step of a component without a
 /// after the balance error line "STEPPING ERROR : NO BALANCE, ...", which
 /// stops the stepping).
 void run_module_calculation(std::int32_t BALANCE);
-
-/// The field G14.6 of V as `write_record("(G14.6)", {V})` writes it. The
-/// step's status line takes one or two a point: a value of 1 to 999999.5
-/// (the F form with six significant digits, which covers every stepped
-/// temperature) is written from its decimals at once, any other through
-/// the field list.
-std::string status_field(double v);
 
 }  // namespace kv
