@@ -186,24 +186,7 @@ void Context::reset(int nsp, int nph, int nrow) {
     clear(SCREENED_VALUE_AT, nph);
 }
 
-PHASE_LAYOUT& phase_layout() {
-    static PHASE_LAYOUT l;
-    return l;
-}
-
-bool modelled(int model) {
-    return (model >= 1 && model < 6) || (model >= 11 && model <= 14) || (model >= 18 && model <= 20);
-}
-
-// A hybrid phase (model 13) mixes its species, the associates, whose
-// constituents are shared out over the sublattices by its matrix: no species
-// belongs to one sublattice, so the phase has one amount, as the simple
-// solutions have.
-bool simple_solution_model(int model) {
-    return (model >= 1 && model <= 4) || model == 13 || model == 14 || (model >= 18 && model <= 20);
-}
-
-bool sublattice_model(int model) { return model == 5 || model == 11 || model == 12; }
+constinit PHASE_LAYOUT STAGE2_PHASE_LAYOUT{};
 
 int lay_out_phases() {
     const ACTIVE_SYSTEM& as = active_system();

@@ -49,7 +49,9 @@ struct PHASE_LAYOUT {
     /// null for every other phase.
     Array1<const double*, MAX_PHASES> VACANCY_CHARGES{};
 };
-PHASE_LAYOUT& phase_layout();
+/// The one layout (constant-initialised: reading it needs no guard).
+extern constinit PHASE_LAYOUT STAGE2_PHASE_LAYOUT;
+inline PHASE_LAYOUT& phase_layout() { return STAGE2_PHASE_LAYOUT; }
 
 /// The vacancy on the second sublattice of model-12 phase K when its species
 /// have the amounts N(first..) (1-based species positions): AMOUNT =
@@ -87,11 +89,19 @@ VacancyTerms vacancy_terms(int k, const Amounts& n) {
 
 /// Models whose species stage 2 relates through the reaction matrix: below
 /// 6, and 11, 12, 13, 14, 18, 19, 20.
-bool modelled(int model);
+inline bool modelled(int model) {
+    return (model >= 1 && model < 6) || (model >= 11 && model <= 14) || (model >= 18 && model <= 20);
+}
 /// Models of one amount variable per solution phase: 1 to 4, 13, 14, 18, 19, 20.
-bool simple_solution_model(int model);
+/// A hybrid phase (model 13) mixes its species, the associates, whose
+/// constituents are shared out over the sublattices by its matrix: no species
+/// belongs to one sublattice, so the phase has one amount, as the simple
+/// solutions have.
+inline bool simple_solution_model(int model) {
+    return (model >= 1 && model <= 4) || model == 13 || model == 14 || (model >= 18 && model <= 20);
+}
 /// Models of one amount variable per sublattice: 5, 11, 12.
-bool sublattice_model(int model);
+inline bool sublattice_model(int model) { return model == 5 || model == 11 || model == 12; }
 
 /// Fills the layout from the active system; returns NSP plus the amount variables.
 int lay_out_phases();
@@ -169,16 +179,11 @@ struct Context : ContextWords {
     void reset(int nsp, int nph, int nrow);
 };
 
-/// The active system and the phase layout as the accessors below read them:
-/// looked up once, since they run in the innermost loops of stage 2.
-inline ACTIVE_SYSTEM& stage2_system() {
-    static ACTIVE_SYSTEM* const s = &active_system();
-    return *s;
-}
-inline PHASE_LAYOUT& stage2_layout() {
-    static PHASE_LAYOUT* const l = &phase_layout();
-    return *l;
-}
+/// The active system and the phase layout as the accessors below read them
+/// in the innermost loops of stage 2: both are reached without a call or a
+/// guard.
+inline ACTIVE_SYSTEM& stage2_system() { return active_system(); }
+inline PHASE_LAYOUT& stage2_layout() { return phase_layout(); }
 /// Balance coefficient A(r, i) of original row r in species i.
 inline double A(int r, int i) {
     return stage2_system().STOICHIOMETRY(static_cast<std::size_t>(i), static_cast<std::size_t>(r));
