@@ -528,12 +528,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     auto species = [&](int p) { return static_cast<std::size_t>(w.play(static_cast<std::size_t>(p))); };
     auto group = [&](int p) { return w.group(static_cast<std::size_t>(p)); };
     normalise_logs(w, w.lfrac, w.yfrac);
-    // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
-    // of the formula's amount.
-    double lsites[TangentPhase::MAX_GROUPS + 1] = {};
-    for (int v = 1; v <= phase.GROUPS; ++v) lsites[v] = std::log(phase.SITES[v]);
-    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     const bool one = phase.GROUPS == 1;
+    // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
+    // of the formula's amount (one group: the model reads y itself).
+    double lsites[TangentPhase::MAX_GROUPS + 1] = {};
+    if (!one)
+        for (int v = 1; v <= phase.GROUPS; ++v) lsites[v] = std::log(phase.SITES[v]);
+    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300, accepted = 0.0, omega = 1.0;
     bool have_accepted = false;
     int run = 0;  // moves made from accepted compositions since the last halving
