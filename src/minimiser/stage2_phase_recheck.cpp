@@ -70,12 +70,17 @@ bool takes_part(const Context& c, int i) {
     return screened == 1 || screened == 3 ? c.SCREENED_KSTAT(static_cast<std::size_t>(i)) > 0 : KSTAT(i) == -1;
 }
 
-/// True when some species of phase K may take part.
-bool any_part(const Context& c, int k) {
+/// The species of phase K that may take part, into the work's PART; true
+/// when there are any.
+bool mark_parts(const Context& c, int k) {
+    RecheckWork& w = recheck_work();
     const int f = phase_layout().FIRST(static_cast<std::size_t>(k));
-    for (int i = f; i < f + NSPH(k); ++i)
-        if (takes_part(c, i)) return true;
-    return false;
+    bool any = false;
+    for (int i = f; i < f + NSPH(k); ++i) {
+        w.part(static_cast<std::size_t>(i)) = takes_part(c, i) ? 1 : 0;
+        any = any || w.part(static_cast<std::size_t>(i)) != 0;
+    }
+    return any;
 }
 
 /// The potentials of the species of phase K (in the work's LAMBDA) from the
@@ -106,23 +111,34 @@ bool search_groups(int k, TangentPhase& phase) {
 }
 
 /// A phase dropped at the start, for its size or for holding nothing, or
-/// removed by the iteration, and still out, of a model the search serves.
-bool still_out(const Context& c, int k) {
+/// removed by the iteration, and still out, of a model the search serves
+/// (its groups into GROUPS).
+bool still_out(const Context& c, int k, TangentPhase& groups) {
     const int screened = c.SCREENED(static_cast<std::size_t>(k));
-    TangentPhase groups;
     return (((screened == 1 || screened == 3) && LPHASE(k) == 0) || removed(c, k)) && search_groups(k, groups);
 }
+
+/// least_driving_value of phase K, its groups PHASE (search_groups) and the
+/// species taking part (mark_parts) known.
+bool least_value_of(Context& c, int k, TangentPhase phase, const double* lambda, const double* start, double& value);
 
 }  // namespace
 
 bool least_driving_value(Context& c, int k, const double* lambda, const double* start, double& value) {
-    const int f = phase_layout().FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
-    RecheckWork& w = recheck_work();
     TangentPhase phase;
     if (!search_groups(k, phase)) {
         value = NO_VALUE;
         return true;
     }
+    mark_parts(c, k);
+    return least_value_of(c, k, phase, lambda, start, value);
+}
+
+namespace {
+
+bool least_value_of(Context& c, int k, TangentPhase phase, const double* lambda, const double* start, double& value) {
+    const int f = phase_layout().FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
+    RecheckWork& w = recheck_work();
     phase.PHASE = k;
     phase.FIRST = f;
     phase.COUNT = n;
@@ -136,7 +152,6 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     bool any_start = false;
     for (int i = f; i < f + n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
-        w.part(ui) = takes_part(c, i) ? 1 : 0;
         w.start(ui) = warm ? known.FRACTIONS(ui) : start[i - 1];
         any_start = any_start || (w.part(ui) != 0 && w.start(ui) > 0.0);
     }
@@ -251,6 +266,8 @@ bool least_driving_value(Context& c, int k, const double* lambda, const double* 
     return true;
 }
 
+}  // namespace
+
 int take_back_screened_phases(Context& c, const double* compmu) {
     const PHASE_LAYOUT& l = phase_layout();
     RecheckWork& w = recheck_work();
@@ -298,14 +315,15 @@ bool screened_driving_values(Context& c) {
         compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
     for (int k = 1; k <= c.NPH; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        if (!still_out(c, k) || !any_part(c, k)) {
+        TangentPhase groups;
+        if (!still_out(c, k, groups) || !mark_parts(c, k)) {
             c.SCREENED_VALUE(uk) = NO_VALUE;
             continue;
         }
         if (c.SCREENED_VALUE_AT(uk) == c.choices && c.choices > 0) continue;
         species_potentials(c, k, compmu.data());
         double value = 0.0;
-        if (!least_driving_value(c, k, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return false;
+        if (!least_value_of(c, k, groups, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return false;
         c.SCREENED_VALUE(uk) = value;
         c.SCREENED_VALUE_AT(uk) = c.choices;
     }

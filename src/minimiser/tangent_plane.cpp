@@ -80,21 +80,29 @@ constexpr double VALUE_ACCURACY = 1e-14;
 /// ln y of the species in play normalised group by group (sum y = 1), none
 /// below ln TINY_FRACTION, and the fractions y themselves into Y (those of
 /// the species not in play stay zero): the exponentials of the sum serve
-/// both.
+/// both. The exponential of the (first) largest logarithm is exp(0) = 1
+/// exactly, and ln z is ln 1 = 0 exactly where the others add nothing to z
+/// (a group of one species in play): neither is computed there.
 template <class Logs>
 void normalise_logs(const TangentWork& w, Logs& l, Logs& y) {
     for (int v = 1; v <= w.groups; ++v) {
         const int p0 = w.END[v - 1] + 1, p1 = w.END[v];
         if (p1 < p0) continue;
         double top = -1e300;
-        for (int p = p0; p <= p1; ++p) top = std::max(top, l(static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)))));
+        int largest = 0;
+        for (int p = p0; p <= p1; ++p)
+            if (const double x = l(static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)))); top < x) {
+                top = x;
+                largest = p;
+            }
+        if (!std::isfinite(top)) largest = 0;
         double z = 0.0;
         for (int p = p0; p <= p1; ++p) {
             const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
-            y(ui) = std::exp(l(ui) - top);
+            y(ui) = p == largest ? 1.0 : std::exp(l(ui) - top);
             z += y(ui);
         }
-        const double lz = top + std::log(z);
+        const double lz = top + (z == 1.0 ? 0.0 : std::log(z));
         for (int p = p0; p <= p1; ++p) {
             const auto ui = static_cast<std::size_t>(w.play(static_cast<std::size_t>(p)));
             l(ui) = std::max(l(ui) - lz, LN_TINY_FRACTION);
@@ -520,12 +528,13 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
     auto species = [&](int p) { return static_cast<std::size_t>(w.play(static_cast<std::size_t>(p))); };
     auto group = [&](int p) { return w.group(static_cast<std::size_t>(p)); };
     normalise_logs(w, w.lfrac, w.yfrac);
-    // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
-    // of the formula's amount.
-    double lsites[TangentPhase::MAX_GROUPS + 1] = {};
-    for (int v = 1; v <= phase.GROUPS; ++v) lsites[v] = std::log(phase.SITES[v]);
-    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     const bool one = phase.GROUPS == 1;
+    // ln of the site numbers: ln of a model fraction is ln y + ln a - ln
+    // of the formula's amount (one group: the model reads y itself).
+    double lsites[TangentPhase::MAX_GROUPS + 1] = {};
+    if (!one)
+        for (int v = 1; v <= phase.GROUPS; ++v) lsites[v] = std::log(phase.SITES[v]);
+    const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     double best = 1e300, accepted = 0.0, omega = 1.0;
     bool have_accepted = false;
     int run = 0;  // moves made from accepted compositions since the last halving

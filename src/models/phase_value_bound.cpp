@@ -851,10 +851,14 @@ bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
 
 /// The changes of solution_change_bound: of each species' part (CHANGE, by
 /// species of the phase, NOT_IN_PLAY out of play), what the excess terms'
-/// changes can take off at most (TAKEN), and the scale of the values.
+/// changes can take off at most (TAKEN), and the scale of the values; from
+/// the same walk of the terms, what the excess terms at the present values
+/// can take off (NOW_TAKEN, as excess_taken gives it), and the phase's
+/// lists (PLAIN).
 struct SolutionChange {
     std::vector<double> CHANGE;
-    double TAKEN = 0.0, SCALE = 1.0;
+    double TAKEN = 0.0, SCALE = 1.0, NOW_TAKEN = 0.0;
+    PlainSolution PLAIN;
 };
 
 bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
@@ -903,21 +907,33 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
         scale = std::max({scale, std::fabs(l / rt), std::fabs(then)});
         return l / rt - then;
     };
+    // The present values' part, in the order excess_taken sums it.
+    double now_taken = 0.0;
+    const bool now = parts != nullptr;
     auto pair = [&](int i, int j, const double* l, int m) {
         for (int v = 0; v < m; ++v) {
             const double c = change(l[v]);
-            if (in_play(i) && in_play(j))
-                taken += pair_product_most(v) * (v % 2 == 1 ? std::fabs(c) : std::max(0.0, -c));
+            if (in_play(i) && in_play(j)) {
+                const double most = pair_product_most(v);
+                taken += most * (v % 2 == 1 ? std::fabs(c) : std::max(0.0, -c));
+                if (now) now_taken += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v])) / rt;
+            }
         }
     };
     auto triple = [&](int i, int j, int k, const double* l, int n) {
         double least = 0.0;
         for (int c = 0; c < n; ++c) least = std::min(least, change(l[c]));
-        if (in_play(i) && in_play(j) && in_play(k)) taken -= least / 27.0;
+        if (in_play(i) && in_play(j) && in_play(k)) {
+            taken -= least / 27.0;
+            if (now) now_taken += std::max(0.0, -*std::min_element(l, l + n)) / 27.0 / rt;
+        }
     };
     auto quadruple = [&](int i, int j, int k, int l, double c) {
         const double dc = change(c);
-        if (in_play(i) && in_play(j) && in_play(k) && in_play(l)) taken += std::max(0.0, -dc) / 256.0;
+        if (in_play(i) && in_play(j) && in_play(k) && in_play(l)) {
+            taken += std::max(0.0, -dc) / 256.0;
+            if (now) now_taken += std::max(0.0, -c) / 256.0 / rt;
+        }
     };
     if (!walk_solution_excess(COUNT, pool_of(d->I1), s.i1, i1_end, pool_of(d->R2), s.r2 + COUNT, 1, r2_end,
                               [](int) { return true; }, pair, triple, quadruple) ||
@@ -927,6 +943,8 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
     if (parts != nullptr) {
         parts->TAKEN = taken;
         parts->SCALE = scale;
+        parts->NOW_TAKEN = now_taken;
+        parts->PLAIN = plain;
     }
     return std::isfinite(LOWER);
 }
@@ -951,13 +969,12 @@ bool solution_carried_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN
     if (!solution_change_bound(K, FIRST, COUNT, THEN, LAMBDA_THEN, LAMBDA, TAKES_PART, lower, &parts)) return false;
     BOUND = LEVEL + lower;
     if (BOUND > GOAL) return true;
-    PlainSolution plain;
-    if (!plain_solution(K, FIRST, COUNT, plain)) return true;
+    // The walk of the change bound gave the model's own part as well.
+    const PlainSolution& plain = parts.PLAIN;
     const MODEL04_DATA& d = *plain.d;
     auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
     const double rt = RGAS * model_temperature();
-    double taken = 0.0;
-    if (!excess_taken(d, plain.s, COUNT, plain.i1_end, plain.r2_end, in_play, rt, taken)) return true;
+    const double taken = parts.NOW_TAKEN;
     thread_local std::vector<double> c, w;
     c.assign(static_cast<std::size_t>(COUNT), NOT_IN_PLAY);
     double scale = parts.SCALE + parts.TAKEN + taken + std::fabs(LEVEL);
