@@ -23,8 +23,9 @@ void choose_process_end(ProcessEnd way);
 /// left open; scratch files go with their close), then every C stream
 /// flushed, which writes the C++ standard streams as well (synchronised
 /// with C's, they hold no buffer). Nothing else of the process has a duty
-/// at its end: its static objects hold memory only. Safe to call more than
-/// once.
+/// at its end: its static objects hold memory only. For the end of a
+/// process only: FILE_OPEN's own records of the units are not told. Safe
+/// to call more than once.
 void finish_process_files();
 
 /// Ends the process with STATUS: with RUNTIME as std::exit does; with
