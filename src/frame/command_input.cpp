@@ -12,6 +12,7 @@
 #include "frame/file_units.h"
 #include "frame/messages.h"
 #include "frame/options.h"
+#include "frame/process_end.h"
 #include "frame/run_log.h"
 #include "frame/unit_io.h"
 #include "frame/user_commands.h"
@@ -122,7 +123,7 @@ constexpr int MAX_READS_PAST_FLOOR = 1000;
     KV_TRACE(TRACE_END_OF_FILE, 0, " ");
     CENTRE(command_state().MESSAGE_UNIT, "KALVOR TERMINATION AT END OF FILE");
     unit_flush(-1);
-    std::exit(END_OF_INPUT_EXIT_STATUS);
+    end_process(END_OF_INPUT_EXIT_STATUS);
 }
 
 /// Display, comment and pause records. True when REC was one of them.

@@ -591,6 +591,29 @@ int unit_flush(int unit) {
     return rc;
 }
 
+int unit_close_all() {
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    int rc = UNIT_OK;
+    for (Unit& u : t.units) {
+        switch (u.kind) {
+        case Kind::Text:
+        case Kind::Direct:
+            if (u.file && std::fflush(u.file) != 0) rc = UNIT_IO_ERROR;
+            close_unit_files(u, false);
+            break;
+        case Kind::StdOut:
+            if (std::fflush(stdout) != 0) rc = UNIT_IO_ERROR;
+            break;
+        case Kind::StdErr:
+            if (std::fflush(stderr) != 0) rc = UNIT_IO_ERROR;
+            break;
+        default: break;
+        }
+    }
+    return rc;
+}
+
 int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();

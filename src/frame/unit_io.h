@@ -100,6 +100,11 @@ int unit_backspace(int unit);
 /// Writes out what is buffered for UNIT (all units when UNIT < 0).
 /// UNIT_OK, or UNIT_IO_ERROR when the system refused a write.
 int unit_flush(int unit);
+/// Flushes and disconnects every file unit (text and direct, scratch units
+/// included; their files go with the close) and flushes the standard
+/// output and error, as at the end of a process. Files are kept.
+/// UNIT_OK, or UNIT_IO_ERROR when the system refused a write.
+int unit_close_all();
 
 /// Direct access: record numbers from 1, each record_length bytes.
 /// Reads BYTES (<= record length) from the start of RECORD. A record past the

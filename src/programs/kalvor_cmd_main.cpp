@@ -12,6 +12,7 @@
 // tests find a text that takes its size from what was drawn before. The
 // shipped program keeps no record and reads no such setting.
 #include "frame/command_state.h"
+#include "frame/process_end.h"
 #include "shell/startup.h"
 
 #ifdef KV_PLOT_RECORD_PROGRAM
@@ -68,9 +69,12 @@ int main(int argc, char** argv) {
         kv::CTRSIZ(size);
     }
 #endif
+    // The run's files are written out at its end, and the kernel frees the
+    // memory: no table is torn down.
+    kv::choose_process_end(kv::ProcessEnd::DIRECT);
     kv::KV_MAIN();
 #ifdef KV_PLOT_RECORD_PROGRAM
-    if (!kv::plot_recorder_write(record)) return 1;
+    if (!kv::plot_recorder_write(record)) kv::end_process(1);
 #endif
-    return kv::command_state().RUN_EXIT_STATUS;
+    kv::end_process(kv::command_state().RUN_EXIT_STATUS);
 }
