@@ -1038,9 +1038,8 @@ bool start_in_mapped_strip(Fraction2 at) {
     };
     for (const MappedSection::Region& g : r.MAPPED.regions) {
         if (!g.boxed || at.x < g.low_x || at.x > g.high_x || at.y < g.low_y || at.y > g.high_y) continue;
-        for (std::size_t i = 0; i + 1 < g.a.size(); ++i) {
+        for (std::size_t i = strip_inside(g, at, 0.0); i != NO_STRIP; i = strip_inside(g, at, 0.0, i + 1)) {
             const TieStrip s{g.phases, g.a[i], g.b[i], g.a[i + 1], g.b[i + 1]};
-            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, at, 0.0)) continue;
             const TERNARY_RUN::TieLineCalculation* first = calculation_of(s.a1, s.b1);
             const TERNARY_RUN::TieLineCalculation* second = calculation_of(s.a2, s.b2);
             if (first != nullptr && second != nullptr && calculations_pair(*first, *second) &&
