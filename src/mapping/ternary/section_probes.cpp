@@ -111,7 +111,8 @@ struct Box {
     }
 };
 
-Box box_of(std::span<const Fraction2> c) {
+template <typename Corners>
+Box box_of(const Corners& c) {
     Box box;
     for (Fraction2 corner : c) box.add(corner);
     return box;
@@ -242,6 +243,14 @@ double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
 }
 
 bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
+    return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
+}
+
+bool inside_beyond(const std::array<Fraction2, 3>& c, Fraction2 p, double band) {
+    return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
+}
+
+bool inside_beyond(const std::array<Fraction2, 4>& c, Fraction2 p, double band) {
     return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
 }
 

@@ -47,6 +47,10 @@ double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b);
 /// inside, and only until one is within BAND: the probe tests ask this of
 /// every strip of a section for every lattice point.
 bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band);
+/// inside_beyond for a tie-triangle's and a strip's corners, the same test
+/// unrolled.
+bool inside_beyond(const std::array<Fraction2, 3>& c, Fraction2 p, double band);
+bool inside_beyond(const std::array<Fraction2, 4>& c, Fraction2 p, double band);
 
 /// The strip between two neighbouring tie-lines of one region: the ends A1,
 /// B1 of the one and A2, B2 of the other, A ends of phase 1.
