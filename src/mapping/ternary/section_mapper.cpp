@@ -1560,6 +1560,7 @@ void command_loop() {
                 r.PROBES = section_probe_lattice();
                 r.PROBE_STARTS.assign(r.PROBES.size(), {});
                 r.STARTED_PROBES.clear();
+                r.STARTED_PROBES.reserve(r.PROBES.size());
             }
             search_section_edges();
             r.KEY = 'F';

@@ -60,7 +60,10 @@ std::vector<SectionProbe> section_probe_lattice() {
                 rows.back().push_back({f[0], f[1]});
             }
         }
+    std::size_t count = 0;
+    for (const std::vector<Fraction2>& row : rows) count += row.size();
     std::vector<SectionProbe> lattice;
+    lattice.reserve(count);
     for (std::vector<Fraction2>& row : rows) {
         if (row.empty()) continue;
         if (!lattice.empty() && length(lattice.back().at, row.back()) < length(lattice.back().at, row.front()))
