@@ -949,6 +949,7 @@ bool field_between() {
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
     r.STRIP_START_SET = strip_start_known() && start_between(last_strip(), {x, y}, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
+    const ExitValuesUnread unread;  // the test reads the phases found, no driving value
     const bool ok = equilibrium_kept(x, y, nph, iph, fractions, r.STRIP_START_SET ? Start::PROBE : Start::MAPPING);
     r.STRIP_START_SET = false;
     if (!ok) return false;
