@@ -949,6 +949,7 @@ bool field_between() {
     Array1<std::int32_t, 3> iph{};
     PhaseFractions fractions{};
     r.STRIP_START_SET = strip_start_known() && start_between(last_strip(), {x, y}, r.LAST_TIE_LINE, r.NEW_TIE_LINE);
+    const ExitValuesUnread unread;  // the test reads the phases found, no driving value
     const bool ok = equilibrium_kept(x, y, nph, iph, fractions, r.STRIP_START_SET ? Start::PROBE : Start::MAPPING);
     r.STRIP_START_SET = false;
     if (!ok) return false;
@@ -1038,9 +1039,8 @@ bool start_in_mapped_strip(Fraction2 at) {
     };
     for (const MappedSection::Region& g : r.MAPPED.regions) {
         if (!g.boxed || at.x < g.low_x || at.x > g.high_x || at.y < g.low_y || at.y > g.high_y) continue;
-        for (std::size_t i = 0; i + 1 < g.a.size(); ++i) {
+        for (std::size_t i = strip_inside(g, at, 0.0); i != NO_STRIP; i = strip_inside(g, at, 0.0, i + 1)) {
             const TieStrip s{g.phases, g.a[i], g.b[i], g.a[i + 1], g.b[i + 1]};
-            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, at, 0.0)) continue;
             const TERNARY_RUN::TieLineCalculation* first = calculation_of(s.a1, s.b1);
             const TERNARY_RUN::TieLineCalculation* second = calculation_of(s.a2, s.b2);
             if (first != nullptr && second != nullptr && calculations_pair(*first, *second) &&
@@ -1561,6 +1561,7 @@ void command_loop() {
                 r.PROBES = section_probe_lattice();
                 r.PROBE_STARTS.assign(r.PROBES.size(), {});
                 r.STARTED_PROBES.clear();
+                r.STARTED_PROBES.reserve(r.PROBES.size());
             }
             search_section_edges();
             r.KEY = 'F';

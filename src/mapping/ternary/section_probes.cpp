@@ -60,7 +60,10 @@ std::vector<SectionProbe> section_probe_lattice() {
                 rows.back().push_back({f[0], f[1]});
             }
         }
+    std::size_t count = 0;
+    for (const std::vector<Fraction2>& row : rows) count += row.size();
     std::vector<SectionProbe> lattice;
+    lattice.reserve(count);
     for (std::vector<Fraction2>& row : rows) {
         if (row.empty()) continue;
         if (!lattice.empty() && length(lattice.back().at, row.back()) < length(lattice.back().at, row.front()))
@@ -111,6 +114,49 @@ struct Box {
     }
 };
 
+template <typename Corners>
+Box box_of(const Corners& c) {
+    Box box;
+    for (Fraction2 corner : c) box.add(corner);
+    return box;
+}
+
+/// inside_beyond past its box: the even-odd test, then the edges' distances.
+template <typename Corners>
+inline bool polygon_beyond(const Corners& c, Fraction2 p, double band) {
+    bool in = false;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+        if ((c[i].y > p.y) != (c[j].y > p.y) && p.x < (c[j].x - c[i].x) * (p.y - c[i].y) / (c[j].y - c[i].y) + c[i].x)
+            in = !in;
+    if (!in) return false;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+        if (segment_within(p, c[j], c[i], band)) return false;
+    return true;
+}
+
+std::size_t strip_count(const MappedSection::Region& r) {
+    const std::size_t n = std::min(r.a.size(), r.b.size());
+    return n > 0 ? n - 1 : 0;
+}
+
+/// The corners of strip I of R in the order the tests read them.
+std::array<Fraction2, 4> strip_corners(const MappedSection::Region& r, std::size_t i) {
+    return {r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]};
+}
+
+/// The grid cell, along one axis of CELLS over [LOW, HIGH], of V: monotone
+/// in V (each operation rounds monotonically), so a box's cells from its
+/// low edge's to its high edge's hold every point the box holds.
+std::size_t cell_of(double v, double low, double high, std::int32_t cells) {
+    if (!(high > low)) return 0;
+    const double t = (v - low) / (high - low) * cells;
+    if (!(t >= 0.0)) return 0;
+    return std::min(static_cast<std::size_t>(t), static_cast<std::size_t>(cells - 1));
+}
+
+/// The most cells along an axis of a region's grid.
+constexpr std::int32_t GRID_LIMIT = 16;
+
 /// The box of the points of a region, from A then B.
 Box points_box(const MappedSection::Region& r) {
     Box b;
@@ -140,6 +186,58 @@ void box_region(MappedSection::Region& r) {
     r.low_y = b.low_y;
     r.high_y = b.high_y;
     r.boxed = true;
+    // Each strip's box, and the strips of each cell of a grid about as
+    // many cells as strips: a probe reads the strips of its cell only.
+    const std::size_t n = strip_count(r);
+    r.strip_boxes.resize(n);
+    r.cells = static_cast<std::int32_t>(
+        std::clamp(std::ceil(std::sqrt(static_cast<double>(n))), 1.0, static_cast<double>(GRID_LIMIT)));
+    const auto g = static_cast<std::size_t>(r.cells);
+    std::vector<std::array<std::size_t, 4>> spans(n);
+    std::vector<std::uint32_t> counts(g * g + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box s = box_of(strip_corners(r, i));
+        r.strip_boxes[i] = {s.low_x, s.high_x, s.low_y, s.high_y};
+        // The cells of its box's edges, one more each way.
+        const double margin = 1e-9 * (1.0 + std::abs(s.low_x) + std::abs(s.high_x));
+        const std::size_t x0 = cell_of(s.low_x - margin, r.low_x, r.high_x, r.cells);
+        const std::size_t x1 = cell_of(s.high_x + margin, r.low_x, r.high_x, r.cells);
+        const std::size_t y0 = cell_of(s.low_y, r.low_y, r.high_y, r.cells);
+        const std::size_t y1 = cell_of(s.high_y, r.low_y, r.high_y, r.cells);
+        spans[i] = {x0 > 0 ? x0 - 1 : 0, std::min(x1 + 1, g - 1), y0 > 0 ? y0 - 1 : 0, std::min(y1 + 1, g - 1)};
+        for (std::size_t y = spans[i][2]; y <= spans[i][3]; ++y)
+            for (std::size_t x = spans[i][0]; x <= spans[i][1]; ++x) ++counts[y * g + x + 1];
+    }
+    for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+    r.cell_start = counts;
+    r.cell_strips.resize(counts.back());
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t y = spans[i][2]; y <= spans[i][3]; ++y)
+            for (std::size_t x = spans[i][0]; x <= spans[i][1]; ++x)
+                r.cell_strips[counts[y * g + x]++] = static_cast<std::uint32_t>(i);
+}
+
+std::size_t strip_inside(const MappedSection::Region& r, Fraction2 p, double band, std::size_t from) {
+    const std::size_t n = strip_count(r);
+    const auto g = static_cast<std::size_t>(std::max(r.cells, 0));
+    if (!r.boxed || g == 0 || r.strip_boxes.size() != n || r.cell_start.size() != g * g + 1) {
+        for (std::size_t i = from; i < n; ++i)
+            if (inside_beyond(strip_corners(r, i), p, band)) return i;
+        return NO_STRIP;
+    }
+    const std::size_t k = cell_of(p.y, r.low_y, r.high_y, r.cells) * g + cell_of(p.x, r.low_x, r.high_x, r.cells);
+    for (std::size_t at = r.cell_start[k]; at < r.cell_start[k + 1]; ++at) {
+        const std::size_t i = r.cell_strips[at];
+        if (i < from) continue;
+        const std::array<double, 4>& e = r.strip_boxes[i];
+        Box box;
+        box.low_x = e[0];
+        box.high_x = e[1];
+        box.low_y = e[2];
+        box.high_y = e[3];
+        if (!box.excludes(p) && polygon_beyond(strip_corners(r, i), p, band)) return i;
+    }
+    return NO_STRIP;
 }
 
 double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
@@ -148,17 +246,15 @@ double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b) {
 }
 
 bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band) {
-    Box box;
-    for (Fraction2 corner : c) box.add(corner);
-    if (box.excludes(p)) return false;
-    bool in = false;
-    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
-        if ((c[i].y > p.y) != (c[j].y > p.y) && p.x < (c[j].x - c[i].x) * (p.y - c[i].y) / (c[j].y - c[i].y) + c[i].x)
-            in = !in;
-    if (!in) return false;
-    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
-        if (segment_within(p, c[j], c[i], band)) return false;
-    return true;
+    return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
+}
+
+bool inside_beyond(const std::array<Fraction2, 3>& c, Fraction2 p, double band) {
+    return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
+}
+
+bool inside_beyond(const std::array<Fraction2, 4>& c, Fraction2 p, double band) {
+    return !box_of(c).excludes(p) && polygon_beyond(c, p, band);
 }
 
 bool strip_holds(const TieStrip& s, const SectionProbe& p, const SamePhase& same) {
@@ -272,11 +368,8 @@ bool same_triangle(const MappedSection::Triangle& t, const SectionProbe& p, cons
 bool mapped_over(const MappedSection& map, Fraction2 p) {
     for (const MappedSection::Triangle& t : map.triangles)
         if (inside_beyond(t.corners, p, PROBE_EDGE_BAND)) return true;
-    for (const MappedSection::Region& r : map.regions) {
-        if (region_box(r).excludes(p)) continue;
-        for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
-            if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, PROBE_EDGE_BAND)) return true;
-    }
+    for (const MappedSection::Region& r : map.regions)
+        if (!region_box(r).excludes(p) && strip_inside(r, p, PROBE_EDGE_BAND) != NO_STRIP) return true;
     return false;
 }
 
@@ -304,15 +397,12 @@ ExpectedPhases expected_phases(const MappedSection& map, Fraction2 p) {
             take(std::hypot(o.x, o.y));
         }
     };
-    for (const MappedSection::Region& r : map.regions) {
-        if (region_box(r).excludes(p)) continue;
-        for (std::size_t i = 0; i + 1 < r.a.size(); ++i)
-            if (inside_beyond(std::array{r.a[i], r.b[i], r.b[i + 1], r.a[i + 1]}, p, 0.0)) {
-                e.count = 2;
-                e.phases = {r.phases[0], r.phases[1], 0};
-                return e;
-            }
-    }
+    for (const MappedSection::Region& r : map.regions)
+        if (!region_box(r).excludes(p) && strip_inside(r, p, 0.0) != NO_STRIP) {
+            e.count = 2;
+            e.phases = {r.phases[0], r.phases[1], 0};
+            return e;
+        }
     for (const MappedSection::Region& r : map.regions) {
         // A region whose box lies plainly farther than the nearest side so
         // far holds no nearer side (the margins cover the rounding of the
@@ -392,9 +482,9 @@ bool section_holds(const MappedSection& map, const SectionProbe& p, const SamePh
     }
     for (const MappedSection::Region& r : map.regions) {
         if (region_box(r).excludes(p.at)) continue;
-        for (std::size_t i = 0; i + 1 < r.a.size(); ++i) {
+        for (std::size_t i = strip_inside(r, p.at, PROBE_EDGE_BAND); i != NO_STRIP;
+             i = strip_inside(r, p.at, PROBE_EDGE_BAND, i + 1)) {
             const TieStrip s{r.phases, r.a[i], r.b[i], r.a[i + 1], r.b[i + 1]};
-            if (!inside_beyond(std::array{s.a1, s.b1, s.b2, s.a2}, p.at, PROBE_EDGE_BAND)) continue;
             if (!strip_holds_inside(s, p, same)) return false;
             inside_any = true;
         }

@@ -47,6 +47,10 @@ double segment_distance(Fraction2 p, Fraction2 a, Fraction2 b);
 /// inside, and only until one is within BAND: the probe tests ask this of
 /// every strip of a section for every lattice point.
 bool inside_beyond(std::span<const Fraction2> c, Fraction2 p, double band);
+/// inside_beyond for a tie-triangle's and a strip's corners, the same test
+/// unrolled.
+bool inside_beyond(const std::array<Fraction2, 3>& c, Fraction2 p, double band);
+bool inside_beyond(const std::array<Fraction2, 4>& c, Fraction2 p, double band);
 
 /// The strip between two neighbouring tie-lines of one region: the ends A1,
 /// B1 of the one and A2, B2 of the other, A ends of phase 1.
@@ -100,6 +104,13 @@ struct MappedSection {
         /// probe tests read it at every probe instead of the points.
         bool boxed = false;
         double low_x = 0.0, high_x = 0.0, low_y = 0.0, high_y = 0.0;
+        /// When BOXED, the box of each strip (low x, high x, low y, high y
+        /// of its four corners) and a grid of CELLS x CELLS over the
+        /// region's box: cell k lists, from CELL_START[k] to CELL_START[k +
+        /// 1] of CELL_STRIPS, in their order, the strips whose box meets it.
+        std::vector<std::array<double, 4>> strip_boxes{};
+        std::int32_t cells = 0;
+        std::vector<std::uint32_t> cell_start{}, cell_strips{};
     };
     struct Triangle {
         std::array<std::int32_t, 3> phases{};
@@ -109,9 +120,16 @@ struct MappedSection {
     std::vector<Triangle> triangles;
 };
 
-/// Fixes the box of R's points as they stand (its points changed after
-/// need box_region again).
+/// Fixes the box of R's points as they stand, and its strips' boxes and
+/// grid (its points changed after need box_region again).
 void box_region(MappedSection::Region& r);
+
+/// The first strip of R from FROM on (strip i between tie-lines i and i +
+/// 1) inside which P lies more than BAND from its edges (inside_beyond), or
+/// NO_STRIP: read through R's grid when it is boxed, the same strips in
+/// the same order as a test of each.
+constexpr std::size_t NO_STRIP = static_cast<std::size_t>(-1);
+std::size_t strip_inside(const MappedSection::Region& r, Fraction2 p, double band, std::size_t from = 0);
 
 /// True when P lies inside a tie-triangle or a strip of MAP, more than
 /// PROBE_EDGE_BAND from its edges.
