@@ -1053,6 +1053,20 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         return true;
     }
     if (top > 400) return false;
+    // Up to 15 digits times a power of ten up to 1E22 either way: both are
+    // exact doubles, so one multiplication or division rounds the decimal
+    // value once, correctly, as the full conversion below does.
+    if (size <= 15 && e10 >= -22 && e10 <= 22) {
+        static constexpr double EXACT_TENS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t whole = 0;
+        for (std::size_t k = 0; k < size; ++k) whole = 10 * whole + static_cast<std::uint64_t>(mant[k] - '0');
+        const double m = static_cast<double>(whole);
+        const double v = e10 < 0 ? m / EXACT_TENS[-e10] : m * EXACT_TENS[e10];
+        value = neg ? -v : v;
+        return true;
+    }
     mant[size++] = 'e';
     size = static_cast<std::size_t>(std::to_chars(mant + size, mant + size + EXPONENT_ROOM - 1, e10).ptr - mant);
     double v = 0.0;
