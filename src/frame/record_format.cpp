@@ -872,8 +872,12 @@ std::string write_record(std::string_view format, const RecordItems& items) {
     const std::shared_ptr<const Layout> held = layout_of(format);
     std::string out;
     out.reserve(LINE_ROOM);
-    Writer w{items, out, nullptr, 0, 0, 0, false, {}};
+    // The text of one field: its room taken over from the record before
+    // (every field sets it whole) and handed on.
+    thread_local std::string field_room;
+    Writer w{items, out, nullptr, 0, 0, 0, false, std::move(field_room)};
     run_layout(*held, static_cast<int>(items.size()), w);
+    field_room = std::move(w.field);
     return out;
 }
 
