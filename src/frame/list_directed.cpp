@@ -82,6 +82,15 @@ std::string write_list(const RecordItems& items) {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+/// The characters that end an unquoted value: the blanks, a comma, a slash.
+struct ValueEnds {
+    bool at[256] = {};
+    constexpr ValueEnds() {
+        for (const char c : {' ', '\t', '\r', ',', '/'}) at[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ValueEnds VALUE_ENDS;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Splits the input into values, null values and the closing slash.
@@ -162,7 +171,8 @@ public:
             return Token::VALUE;
         }
         const std::size_t b = p_;
-        while (p_ < line_->size() && !is_blank((*line_)[p_]) && (*line_)[p_] != ',' && (*line_)[p_] != '/') ++p_;
+        const std::string& text = *line_;
+        while (p_ < text.size() && !VALUE_ENDS.at[static_cast<unsigned char>(text[p_])]) ++p_;
         value = std::string_view(*line_).substr(b, p_ - b);
         return Token::VALUE;
     }

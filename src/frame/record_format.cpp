@@ -968,7 +968,73 @@ bool parse_integer(std::string_view t, std::int64_t& value) {
     return true;
 }
 
+namespace {
+
+constexpr double EXACT_TENS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// WHOLE * 10**E10 for WHOLE below 10**15 and E10 within 22 either way: both
+/// factors are exact doubles, so one multiplication or division rounds the
+/// decimal value once, correctly, as a full conversion does.
+double exact_product(std::uint64_t whole, long long e10) {
+    const double m = static_cast<double>(whole);
+    return e10 < 0 ? m / EXACT_TENS[-e10] : m * EXACT_TENS[e10];
+}
+
+/// The usual real in one pass: a sign, up to 15 significant digits with a
+/// point, an exponent of a few digits, a value of 10**22 or less either
+/// way. False (VALUE untouched) for anything else, which the full reader takes.
+bool plain_real(std::string_view t, int implied_decimals, int scale, double& value) {
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    const bool neg = take_sign(t, i);
+    std::uint64_t whole = 0;
+    int significant = 0, frac = 0;
+    bool point = false, any_digit = false;
+    for (; i < n; ++i) {
+        const char c = t[i];
+        if (is_digit(c)) {
+            any_digit = true;
+            if (significant > 0 || c != '0') {
+                if (++significant > 15) return false;
+                whole = 10 * whole + static_cast<std::uint64_t>(c - '0');
+            }
+            if (point) ++frac;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any_digit || whole == 0) return false;
+    long long expo = 0;
+    bool has_exp = false;
+    if (i < n) {
+        const char c = upper(t[i]);
+        if (c == 'E' || c == 'D' || c == 'Q') ++i;
+        else if (c != '+' && c != '-') return false;
+        const bool eneg = take_sign(t, i);
+        if (i == n || n - i > 4) return false;
+        for (; i < n; ++i) {
+            if (!is_digit(t[i])) return false;
+            expo = expo * 10 + (t[i] - '0');
+        }
+        if (eneg) expo = -expo;
+        has_exp = true;
+    }
+    if (!point && implied_decimals > 0) frac = implied_decimals;
+    if (!has_exp) expo = -scale;
+    const long long e10 = expo - frac;
+    if (e10 < -22 || e10 > 22) return false;
+    const double v = exact_product(whole, e10);
+    value = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 bool parse_real(std::string_view t, int implied_decimals, int scale, double& value) {
+    if (plain_real(t, implied_decimals, scale, value)) return true;
     std::size_t i = 0;
     const bool neg = take_sign(t, i);
     if (i == t.size()) {  // empty, or a sign alone
@@ -1057,17 +1123,11 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         return true;
     }
     if (top > 400) return false;
-    // Up to 15 digits times a power of ten up to 1E22 either way: both are
-    // exact doubles, so one multiplication or division rounds the decimal
-    // value once, correctly, as the full conversion below does.
+    // Few digits and a small power of ten: one exact operation (above).
     if (size <= 15 && e10 >= -22 && e10 <= 22) {
-        static constexpr double EXACT_TENS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::uint64_t whole = 0;
         for (std::size_t k = 0; k < size; ++k) whole = 10 * whole + static_cast<std::uint64_t>(mant[k] - '0');
-        const double m = static_cast<double>(whole);
-        const double v = e10 < 0 ? m / EXACT_TENS[-e10] : m * EXACT_TENS[e10];
+        const double v = exact_product(whole, e10);
         value = neg ? -v : v;
         return true;
     }

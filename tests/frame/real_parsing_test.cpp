@@ -49,5 +49,20 @@ TEST(RealParsing, EveryDigitCountAndExponentRoundsAsTheCLibrary) {
     }
 }
 
+TEST(RealParsing, ImpliedDecimalsAndScaleMoveThePointOfPlainDigitsOnly) {
+    struct Case { const char* text; int implied; int scale; const char* same_as; };
+    const Case cases[] = {
+        {"12345", 2, 0, "123.45"},     {"-12345", 4, 0, "-1.2345"},  {"1.5", 2, 0, "1.5"},
+        {"12345", 0, 3, "12.345"},     {"1.5E2", 0, 3, "150"},       {"7", 0, -2, "700"},
+        {"123456789012345", 20, 0, "1.23456789012345E-6"},             {"25", 0, 30, "2.5E-29"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = 0.0;
+        ASSERT_TRUE(record_detail::parse_real(c.text, c.implied, c.scale, v));
+        EXPECT_EQ(v, c_library(c.same_as));
+    }
+}
+
 }  // namespace
 }  // namespace kv
