@@ -1,6 +1,7 @@
 #include "frame/menus.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -18,6 +19,10 @@
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -97,6 +102,19 @@ public:
         const char* const p = text_.data() + pos_;
         const std::size_t n = text_.size() - pos_;
         std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time: the first byte below a blank (a line end among
+        // them; bytes with the high bit read as negative) or above "~".
+        const __m128i below = _mm_set1_epi8(' '), above = _mm_set1_epi8('~');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int odd = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpgt_epi8(v, above)));
+            if (odd != 0) {
+                i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(odd)));
+                break;
+            }
+        }
+#endif
         for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
             std::memcpy(&w, p + i, 8);
             if (!plain_word(w)) break;
