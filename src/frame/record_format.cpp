@@ -558,20 +558,25 @@ void fixed_from_digits(std::string_view digits, int d, bool neg, bool plus, int 
     const auto decimals = static_cast<std::size_t>(d);
     // The digits padded with zeros to d + 1 at least: the whole part (its
     // leading zeros cut to one) and the decimals.
+    // (The callers give at most 20 digits and 19 decimals.)
     const std::size_t total = std::max(n, decimals + 1), pad = total - n;
-    const auto digit_at = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
+    char all[64];
+    std::memset(all, '0', pad);
+    std::memcpy(all + pad, digits.data(), n);
     std::size_t int_first = 0;
     const std::size_t int_end = total - decimals;
-    while (int_end - int_first > 1 && digit_at(int_first) == '0') ++int_first;
-    const bool zero_int = int_end - int_first == 1 && digit_at(int_first) == '0';
+    while (int_end - int_first > 1 && all[int_first] == '0') ++int_first;
+    const bool zero_int = int_end - int_first == 1 && all[int_first] == '0';
     char body[64];
     std::size_t size = 0;
     if (neg) body[size++] = '-';
     else if (plus) body[size++] = '+';
     const std::size_t sign_len = size;
-    for (std::size_t i = int_first; i < int_end; ++i) body[size++] = digit_at(i);
+    std::memcpy(body + size, all + int_first, int_end - int_first);
+    size += int_end - int_first;
     body[size++] = '.';
-    for (std::size_t i = int_end; i < total; ++i) body[size++] = digit_at(i);
+    std::memcpy(body + size, all + int_end, decimals);
+    size += decimals;
     std::string_view text(body, size);
     const bool can_drop = zero_int && d > 0;
     const auto drop_zero = [&]() {
