@@ -187,13 +187,14 @@ int write_data_header(int DATA_UNIT, std::int32_t SUBSTANCE_COUNT, std::int32_t 
 int KV_GREAD(double& VALUE, std::int32_t& POSITION, int DATA_UNIT, std::int32_t& RECORD) {
     DATA_RECORD_BUFFER& b = data_record_buffer();
     if (POSITION < 1 || POSITION >= VALUES_PER_RECORD) {
-        BinaryRecord rec(DATA_RECORD_LENGTH);
-        if (rec.read(DATA_UNIT, RECORD) != UNIT_OK) {
+        static_assert(DATA_RECORD_LENGTH >= 8 * VALUES_PER_RECORD);
+        unsigned char rec[DATA_RECORD_LENGTH] = {};  // one record, read where it is used
+        if (unit_read_direct(DATA_UNIT, RECORD, rec, sizeof rec) != UNIT_OK) {
             say(command_state().SCREEN_UNIT, READ_ERROR_LINE);
             VALUE = UNDEFINED_MARK;
             return DATASET_READ_FAILED;
         }
-        for (int k = 1; k <= VALUES_PER_RECORD; ++k) b.VALUE(k) = rec.get_float64(8 * (k - 1));
+        for (int k = 1; k <= VALUES_PER_RECORD; ++k) b.VALUE(k) = unpack_float64(rec + 8 * (k - 1));
         RECORD += 1;
         POSITION = 1;
     } else {

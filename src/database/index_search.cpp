@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,18 @@ void screen_list_line(std::string_view text) {
 /// (1-based) and before position LIMIT; 0 when none.
 int find_after(std::string_view text, int from, int limit, std::string_view chars) {
     const int last = std::min<int>(limit - 1, static_cast<int>(text.size()));
-    for (int p = std::max(from + 1, 1); p <= last; ++p)
-        if (chars.find(text[static_cast<std::size_t>(p - 1)]) != std::string_view::npos) return p;
+    const int first = std::max(from + 1, 1);
+    if (first > last) return 0;
+    const char* const begin = text.data();
+    const auto span = static_cast<std::size_t>(last - first + 1);
+    if (chars.size() == 1) {
+        const void* hit = std::memchr(begin + first - 1, chars[0], span);
+        return hit == nullptr ? 0 : static_cast<int>(static_cast<const char*>(hit) - begin) + 1;
+    }
+    bool wanted[256] = {};
+    for (const char c : chars) wanted[static_cast<unsigned char>(c)] = true;
+    for (int p = first; p <= last; ++p)
+        if (wanted[static_cast<unsigned char>(begin[p - 1])]) return p;
     return 0;
 }
 
@@ -68,9 +79,20 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
+/// Puts TEXT into LOOKUP.MASTER_TEXT: past MASTER_LENGTH the text is blank
+/// already, so only the tail the new text leaves is blanked.
+void set_master(INDEX_LOOKUP& lookup, std::string_view text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), MASTER_TEXT_WIDTH);
+    const auto held = static_cast<std::size_t>(std::clamp(lookup.MASTER_LENGTH, 0, MASTER_TEXT_WIDTH));
+    char* const to = lookup.MASTER_TEXT.data();
+    if (n > 0) std::memcpy(to, text.data(), n);
+    if (held > n) std::memset(to + n, ' ', held - n);
+    lookup.MASTER_LENGTH = static_cast<std::int32_t>(trimmed_length(std::string_view(to, n)));
+}
+
 /// Loads the master index of database DB into LOOKUP.MASTER_TEXT.
 void load_master(int db, INDEX_LOOKUP& lookup) {
-    lookup.MASTER_TEXT.blank();
+    set_master(lookup, {});
     if (db < 1) return;
     const DATABASE_ENTRY& e = available_databases().DB(db);
     std::string master;
@@ -78,13 +100,13 @@ void load_master(int db, INDEX_LOOKUP& lookup) {
         std::string text;
         if (read_index_record(db, e.FIRST_MASTER_RECORD + r, text) != UNIT_OK) {
             screen_list_line("DATABASE INDEX ERROR: LOCKED RECORD ?");
-            lookup.MASTER_TEXT = master;
+            set_master(lookup, master);
             lookup.INDEX_BUFFER.blank();
             return;
         }
         master += text.substr(0, std::min(text.find(' '), text.size()));
     }
-    lookup.MASTER_TEXT = master;
+    set_master(lookup, master);
     lookup.LOADED_DATABASE = db;
     lookup.INDEX_BUFFER.blank();
 }
@@ -268,7 +290,8 @@ void COMPCT(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
     // The covering daughter record.
     const std::string head = "/" + std::string(key_text) + ")";
     if (MODE == LOOKUP_FOR_SAVE || LOOKUP.INDEX_BUFFER.view().find(head) == std::string_view::npos) {
-        const std::string_view master = LOOKUP.MASTER_TEXT.trimmed();
+        const std::string_view master =
+            LOOKUP.MASTER_TEXT.view().substr(0, static_cast<std::size_t>(std::max(LOOKUP.MASTER_LENGTH, 0)));
         int g = 0;
         std::size_t at = 0;
         while (at < master.size() && master[at] == '/') {
@@ -313,11 +336,13 @@ void COMPCT(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
             pos = static_cast<int>(at);  // just before the "/" (1-based position at)
         }
     }
+    // The buffer's used length, found again only when another record is read.
+    int used = -1;
     for (;;) {
         const std::string_view buf = LOOKUP.INDEX_BUFFER.view();
         // Phase and isomer labels are items of one level ("<" to " ").
         const int L = std::min<int>(LOOKUP.LEVEL, LEVEL_PHASE);
-        const int used = static_cast<int>(trimmed_length(buf));
+        if (used < 0) used = static_cast<int>(trimmed_length(buf));
         int scope = find_after(buf, pos, used + 1, std::string_view(kDelimiter, static_cast<std::size_t>(std::min(L, 4))));
         if (scope == 0) scope = used;
         LOOKUP.SCOPE_END = scope;
@@ -329,6 +354,7 @@ void COMPCT(int N, std::string_view KEY, int KEY_ELEMENT_COUNT, const STOICHIOME
                 LOOKUP.RECORD_ORDINAL = g;
                 LOOKUP.LEVEL = LEVEL_KEY;
                 pos = 0;
+                used = -1;
                 continue;
             }
             LOOKUP.CURRENT_POSITION = 0;

@@ -63,6 +63,8 @@ struct INDEX_LOOKUP {
     FText<INDEX_BUFFER_WIDTH> INDEX_BUFFER;
     /// RECORD_LENGTH of the database (out).
     std::int32_t RECORD_LENGTH = 0;
+    /// Characters of MASTER_TEXT before its blank tail (set with the text).
+    std::int32_t MASTER_LENGTH = 0;
     /// Work text: the last item compared.
     FText<240> ITEM_TEXT;
     /// Mode 1: the requested text (out).

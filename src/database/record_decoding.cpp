@@ -2,6 +2,7 @@
 #include "database/record_decoding.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,13 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
         if (first_label == std::string_view::npos) continue;
         const DataSetForm form = species_texts(set.substr(0, first_label));
         if (form.kind == 0) continue;
+        // Each species text's name, built at its first use and kept for the
+        // set's further labels (building it again gives the same name).
+        std::vector<std::optional<DecodedName>> names(form.species.size());
+        const auto name_of = [&](std::size_t t) -> const DecodedName& {
+            if (!names[t]) names[t] = build_name(form.species[t], key_length, KEY_ELEMENTS);
+            return *names[t];
+        };
 
         for (std::size_t lt = first_label; lt != std::string_view::npos;) {
             const std::size_t next_lt = set.find('<', lt + 1);
@@ -286,7 +294,7 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
             lt = next_lt;
 
             // Name of the first species text, then the phase text and its sites.
-            DecodedName first = build_name(form.species[0], key_length, KEY_ELEMENTS);
+            const DecodedName& first = name_of(0);
             const std::vector<std::string> w = words(group);
             if (w.empty()) continue;
             std::string ptext = w[0];
@@ -355,7 +363,7 @@ int DCODE(std::string_view ENTRY, SEARCH_REFERENCES& REFS, int KEY_LENGTH,
             INTERACTION_REF record;
             int phase = 0;
             for (std::size_t t = 0; t < form.species.size(); ++t) {
-                DecodedName d = t == 0 ? first : build_name(form.species[t], key_length, KEY_ELEMENTS);
+                const DecodedName& d = name_of(t);
                 std::string name = d.name, search, phase_name;
                 if (code == 'G' || code == 'W') {
                     const char* state = code == 'G' ? "<g>" : "<aq>";

@@ -50,12 +50,14 @@ Unary unary_from_buffer(int format) {
     Unary u;
     u.ranges = std::clamp<int>(d.NRANGE, 0, MAX_DATASET_RANGES);
     u.tlow = d.H1;
+    u.terms.reserve(static_cast<std::size_t>(u.ranges));
+    u.upper.reserve(static_cast<std::size_t>(u.ranges));
     for (int r = 1; r <= u.ranges; ++r) {
         const int start = d.RANGE_START(at(r));
         const int n = std::clamp<int>(d.NTERM(at(r)), 0, MAX_DATASET_SLOTS);
-        std::vector<std::pair<double, double>> t;
+        std::vector<std::pair<double, double>>& t = u.terms.emplace_back();
+        t.reserve(static_cast<std::size_t>(n));
         for (int k = 0; k < n && start + k <= MAX_DATASET_SLOTS; ++k) t.emplace_back(d.SLOT(1, at(start + k)), d.SLOT(2, at(start + k)));
-        u.terms.push_back(t);
         u.upper.push_back(start + n <= MAX_DATASET_SLOTS ? d.SLOT(1, at(start + n)) : 0.0);
     }
     u.magnetic = d.EXTRA_CODE;

@@ -63,16 +63,17 @@ struct Record : reader::InteractionSpaces {
         const int len = reader::block_length(k);
         std::vector<double> v;
         for (int s = 1; s <= sets; ++s) {
-            if (binary_headings) {
+            // The echo lines are formed only when they are written.
+            if (echo() && binary_headings) {
                 line(" ." + fmt("(I4)", {k}));
                 if (s <= 5) line(std::string(headings(s)));
-            } else if (sets == 3) {
+            } else if (echo() && sets == 3) {
                 line(std::string(headings(s)));
             }
             if (!r1.pool.holds(r1.next + k, r1.bound) || !r1.pool.holds(r1.next + len, r1.bound)) return capacity();
             if (const int r = reader::read_reals(in, len, v); r != DATA_READ_OK) return reader_status_of_read(r);
             for (int j = 1; j <= len; ++j) r1.pool(r1.next + j) = v[static_cast<std::size_t>(j - 1)];
-            for (int j = 7; j <= len; j += 2)
+            for (int j = 7; echo() && j <= len; j += 2)
                 line(" %(                      )" +
                      fmt("(1P,2E22.14)", {v[static_cast<std::size_t>(j - 1)], v[static_cast<std::size_t>(j)]}));
             if (!reader::tag_room(k, out)) return READER_CAPACITY;
@@ -95,16 +96,18 @@ int binary_sets(Record& r, int nset) {
     if (!r.r1.fits()) return r.capacity();
     const int base = r.r1.next;
     r.r1.pool(base) = low;
-    r.line("0," + label(80));
-    r.line("0." + label(60) + " E/");
-    r.line(" &(    Temperature    = )" + fmt("(F10.3)", {low}));
-    r.line(" ." + fmt("(F10.3,I5)", {low, nset}));
-    r.line(" $(Number of sets of coefficients)" + fmt("(I4)", {nset}));
-    r.line(" ^(    Database name   = )'" + source.str() + "'");
-    r.line(" @'" + source.str() + "'" + label(60));
+    if (r.echo()) {
+        r.line("0," + label(80));
+        r.line("0." + label(60) + " E/");
+        r.line(" &(    Temperature    = )" + fmt("(F10.3)", {low}));
+        r.line(" ." + fmt("(F10.3,I5)", {low, nset}));
+        r.line(" $(Number of sets of coefficients)" + fmt("(I4)", {nset}));
+        r.line(" ^(    Database name   = )'" + source.str() + "'");
+        r.line(" @'" + source.str() + "'" + label(60));
+    }
     std::int32_t k = 0;
     if (const int s = reader::read_int(r.in, k); s != DATA_READ_OK) return reader_status_of_read(s);
-    r.line(" $(Number of temperature coefficients)" + fmt("(I4)", {k}));
+    if (r.echo()) r.line(" $(Number of temperature coefficients)" + fmt("(I4)", {k}));
     if (k < 1) return READER_BAD_COUNT;
     if (!r.i2.fits()) return r.capacity();
     r.i2.put(k);
@@ -116,7 +119,7 @@ int binary_sets(Record& r, int nset) {
     ++r.r1.next;
     double high = 0.0;
     if (const int s = reader::read_real(r.in, high); s != DATA_READ_OK) return reader_status_of_read(s);
-    r.line(" :(    Temperature    = )" + fmt("(F10.3)", {high}));
+    if (r.echo()) r.line(" :(    Temperature    = )" + fmt("(F10.3)", {high}));
     if (!r.r1.fits()) return r.capacity();
     r.r1.put(high);
     reader::set_tag_limits(first, low, high);
@@ -133,7 +136,8 @@ int binary_magnetic(Record& r, bool message_on_bad_counts) {
         }
         return reader_status_of_read(s);
     }
-    r.line(" !(Number of critical temperature terms, number of magnetic moment terms)" + fmt("(2I4)", {ntc, nmm}));
+    if (r.echo())
+        r.line(" !(Number of critical temperature terms, number of magnetic moment terms)" + fmt("(2I4)", {ntc, nmm}));
     TAGGED_PARAMETER_STORE& tags = tag_store();
     if (!r.it.fits()) return r.capacity();
     r.it.put(ntc);
@@ -141,16 +145,18 @@ int binary_magnetic(Record& r, bool message_on_bad_counts) {
     for (int k = 1; k <= ntc; ++k) {
         const int tag = tags.TAG_COUNT;
         if (const int s = r.value_pair(r.rt, binary_form(k), " Mag crit temp term", v); s != READER_DONE) return s;
-        if (k <= 5) r.line(std::string(BINARY_HEADINGS[k - 1]));
-        r.line(" :( [" + fmt("(I5)", {tag}) + "] Critical temperature term = )" + fmt("(1P,E22.14)", {v}));
+        if (k <= 5 && r.echo()) r.line(std::string(BINARY_HEADINGS[k - 1]));
+        if (r.echo())
+            r.line(" :( [" + fmt("(I5)", {tag}) + "] Critical temperature term = )" + fmt("(1P,E22.14)", {v}));
     }
     if (!r.ib.fits()) return r.capacity();
     r.ib.put(nmm);
     for (int k = 1; k <= nmm; ++k) {
         const int tag = tags.TAG_COUNT;
         if (const int s = r.value_pair(r.rb, binary_form(k), " Mag moment term", v); s != READER_DONE) return s;
-        if (k <= 5) r.line(std::string(BINARY_HEADINGS[k - 1]));
-        r.line(" :( [" + fmt("(I5)", {tag}) + "] Effective magnetic moment term = )" + fmt("(1P,E22.14)", {v}));
+        if (k <= 5 && r.echo()) r.line(std::string(BINARY_HEADINGS[k - 1]));
+        if (r.echo())
+            r.line(" :( [" + fmt("(I5)", {tag}) + "] Effective magnetic moment term = )" + fmt("(1P,E22.14)", {v}));
     }
     return READER_DONE;
 }
@@ -158,7 +164,7 @@ int binary_magnetic(Record& r, bool message_on_bad_counts) {
 /// One pressure series: its count (0..5) and its values.
 int pressure_series(Record& r, std::string_view term, std::string_view echo, std::int32_t& count) {
     if (const int s = reader::read_int(r.in, count); s != DATA_READ_OK) return reader_status_of_read(s);
-    r.line(std::string(echo) + fmt("(I4)", {count}));
+    if (r.echo()) r.line(std::string(echo) + fmt("(I4)", {count}));
     if (!r.ipv->fits()) return r.capacity();
     r.ipv->put(count);
     if (count < 0 || count > 5) return READER_BAD_COUNT;
@@ -166,7 +172,7 @@ int pressure_series(Record& r, std::string_view term, std::string_view echo, std
     for (int k = 1; k <= count; ++k) {
         const int tag = tag_store().TAG_COUNT;
         if (const int s = r.value_pair(*r.rpv, binary_form(k), term, v); s != READER_DONE) return s;
-        r.line(" :( [" + fmt("(I5)", {tag}) + "]   )" + fmt("(1P,E22.14)", {v}));
+        if (r.echo()) r.line(" :( [" + fmt("(I5)", {tag}) + "]   )" + fmt("(1P,E22.14)", {v}));
     }
     return READER_DONE;
 }
@@ -212,7 +218,7 @@ int read_binary(Record& r, bool properties, int i, int j, Space<std::int32_t>* p
         if (!store(i) || !store(j)) return r.capacity();
         std::int32_t code = 0;
         if (const int s = reader::read_int(r.in, code); s != DATA_READ_OK) return reader_status_of_read(s);
-        r.line(" !(Property code)" + fmt("(I5)", {code}));
+        if (r.echo()) r.line(" !(Property code)" + fmt("(I5)", {code}));
         if (!store(code)) return r.capacity();
         if (code != 100 && code != 200) continue;
         std::int32_t t = 0;
@@ -229,7 +235,8 @@ int read_binary(Record& r, bool properties, int i, int j, Space<std::int32_t>* p
                 const std::string_view term = code == 100 ? VISC[kind - 1] : COND[kind - 1];
                 const int tag = tag_store().TAG_COUNT;
                 if (const int s = r.value_pair(*pr, form, term, v); s != READER_DONE) return s;
-                r.line(" :( [" + fmt("(I5)", {tag}) + "]" + std::string(term) + " = )" + fmt("(1P,E22.14)", {v}));
+                if (r.echo())
+                    r.line(" :( [" + fmt("(I5)", {tag}) + "]" + std::string(term) + " = )" + fmt("(1P,E22.14)", {v}));
             }
     }
     return READER_DONE;
@@ -281,7 +288,7 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
         if (!r.i1.fits()) return r.capacity();
         std::int32_t type = 0;
         if (const int s = reader::read_int(IN, type); s != DATA_READ_OK) return reader_status_of_read(s);
-        r.line(" !(Type of ternary coefficients)" + fmt("(I4)", {type}));
+        if (r.echo()) r.line(" !(Type of ternary coefficients)" + fmt("(I4)", {type}));
         r.i1.put(type);
         if (type != 0) {
             if (type != 1 && type != 4) return READER_BAD_COUNT;
@@ -298,12 +305,14 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
             if (const int s = reader::read_real(IN, low); s != DATA_READ_OK) return reader_status_of_read(s);
             if (!r.r1.fits()) return r.capacity();
             r.r1.pool(r.r1.next) = low;
-            r.line("0," + label(80));
-            r.line("0." + label(60) + " E/");
-            r.line(" !(Number of temperature coefficients)" + fmt("(I4)", {k}));
-            r.line(" ^(    Database name   = )'" + source.str() + "'");
-            r.line(" @'" + source.str() + "'" + label(60));
-            r.line(" &(    Temperature    = )" + fmt("(F10.3)", {low}));
+            if (r.echo()) {
+                r.line("0," + label(80));
+                r.line("0." + label(60) + " E/");
+                r.line(" !(Number of temperature coefficients)" + fmt("(I4)", {k}));
+                r.line(" ^(    Database name   = )'" + source.str() + "'");
+                r.line(" @'" + source.str() + "'" + label(60));
+                r.line(" &(    Temperature    = )" + fmt("(F10.3)", {low}));
+            }
             if (const int s = r.read_sets(
                     type == 1 ? 1 : 3, k, [](int s) { return TERNARY_FORMS[s - 1]; },
                     [](int s) { return TERNARY_HEADINGS[s - 1]; }, false);
@@ -312,7 +321,7 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
             ++r.r1.next;
             double high = 0.0;
             if (const int s = reader::read_real(IN, high); s != DATA_READ_OK) return reader_status_of_read(s);
-            r.line(" :(    Temperature    = )" + fmt("(F10.3)", {high}));
+            if (r.echo()) r.line(" :(    Temperature    = )" + fmt("(F10.3)", {high}));
             if (!r.r1.fits()) return r.capacity();
             r.r1.put(high);
             reader::set_tag_limits(first, low, high);
@@ -321,7 +330,8 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
         std::int32_t tc = 0, mm = 0;
         if (const int s = reader::read_ints(IN, tc, mm); s != DATA_READ_OK)
             return s == DATA_END_OF_FILE ? READER_END_OF_FILE : READER_FAILED_REPORTED;
-        r.line(" !(type of critical temperature terms, type of magnetic moment terms)" + fmt("(2I4)", {tc, mm}));
+        if (r.echo())
+            r.line(" !(type of critical temperature terms, type of magnetic moment terms)" + fmt("(2I4)", {tc, mm}));
         auto terms = [&](Space<std::int32_t>& flags, Space<double>& values, int type, std::string_view term,
                          std::string_view text) -> int {
             if (!flags.fits()) return r.capacity();
@@ -332,7 +342,8 @@ void RDTER3(int IN, int IOUT, int IPRINT, int, int IDI1, int IDI2, int IDR1, int
             for (int t = 1; t <= (type == 3 ? 1 : 3); ++t) {
                 const int tag = tags.TAG_COUNT;
                 if (const int s = r.value_pair(values, TERNARY_FORMS[t - 1], term, v); s != READER_DONE) return s;
-                r.line(" :( [" + fmt("(I5)", {tag}) + "] " + std::string(text) + " = )" + fmt("(1P,E22.14)", {v}));
+                if (r.echo())
+                    r.line(" :( [" + fmt("(I5)", {tag}) + "] " + std::string(text) + " = )" + fmt("(1P,E22.14)", {v}));
             }
             return READER_DONE;
         };

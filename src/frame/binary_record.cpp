@@ -2,26 +2,47 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "frame/unit_io.h"
 
 namespace kv {
 namespace {
 
+// Records hold their numbers least significant byte first: on such a host
+// a number is its bytes as they stand, copied at once.
+constexpr bool LITTLE_ENDIAN_HOST = std::endian::native == std::endian::little;
+
 void pack_u32(unsigned char* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+    if constexpr (LITTLE_ENDIAN_HOST) {
+        std::memcpy(at, &v, 4);
+    } else {
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
 }
 void pack_u64(unsigned char* at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+    if constexpr (LITTLE_ENDIAN_HOST) {
+        std::memcpy(at, &v, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
 }
 std::uint32_t unpack_u32(const unsigned char* at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
+    if constexpr (LITTLE_ENDIAN_HOST) {
+        std::memcpy(&v, at, 4);
+    } else {
+        for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
+    }
     return v;
 }
 std::uint64_t unpack_u64(const unsigned char* at) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | at[i];
+    if constexpr (LITTLE_ENDIAN_HOST) {
+        std::memcpy(&v, at, 8);
+    } else {
+        for (int i = 7; i >= 0; --i) v = (v << 8) | at[i];
+    }
     return v;
 }
 

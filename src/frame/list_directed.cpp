@@ -82,6 +82,15 @@ std::string write_list(const RecordItems& items) {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+/// The characters that end an unquoted value: the blanks, a comma, a slash.
+struct ValueEnds {
+    bool at[256] = {};
+    constexpr ValueEnds() {
+        for (const char c : {' ', '\t', '\r', ',', '/'}) at[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ValueEnds VALUE_ENDS;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Splits the input into values, null values and the closing slash.
@@ -89,10 +98,25 @@ class ListScanner {
 public:
     enum class Token { VALUE, NULL_VALUE, SLASH, END, BAD };
 
-    ListScanner(const LineSource& src, ReadResult& res) : src_(src), res_(res) {}
+    // The line buffer's room is kept from one read to the next (a file read
+    // a few values at a time would otherwise allocate it at every read); a
+    // read made while another is under way (from its line source) has its own.
+    ListScanner(const LineSource& src, ReadResult& res) : src_(src), res_(res) {
+        Spare& spare = spare_line();
+        if (!spare.busy) {
+            spare.busy = true;
+            line_ = &spare.line;
+        }
+    }
+    ~ListScanner() {
+        if (line_ == &spare_line().line) spare_line().busy = false;
+    }
+    ListScanner(const ListScanner&) = delete;
+    ListScanner& operator=(const ListScanner&) = delete;
 
     bool fetch() {
-        const int st = src_(line_);
+        line_->clear();  // a reused buffer: nothing of an earlier read stays
+        const int st = src_(*line_);
         if (st != 0) {
             res_.status = st < 0 ? READ_END : READ_SOURCE_ERROR;
             return false;
@@ -102,17 +126,18 @@ public:
         return true;
     }
 
-    // The next token; VALUE and NULL_VALUE come with a repeat count.
-    Token next(std::string& value, bool& quoted, int& repeat) {
+    // The next token; VALUE and NULL_VALUE come with a repeat count. VALUE
+    // is a view of the line (or of the unquoted text), valid until the next call.
+    Token next(std::string_view& value, bool& quoted, int& repeat) {
         repeat = 1;
         quoted = false;
         while (true) {
-            while (p_ < line_.size() && is_blank(line_[p_])) ++p_;
-            if (p_ >= line_.size()) {
+            while (p_ < line_->size() && is_blank((*line_)[p_])) ++p_;
+            if (p_ >= line_->size()) {
                 if (!fetch()) return Token::END;
                 continue;
             }
-            if (line_[p_] == ',') {
+            if ((*line_)[p_] == ',') {
                 ++p_;
                 if (after_value_) {  // the comma that ends the value before
                     after_value_ = false;
@@ -122,30 +147,33 @@ public:
             }
             break;
         }
-        if (line_[p_] == '/') return Token::SLASH;
+        if ((*line_)[p_] == '/') return Token::SLASH;
         std::size_t q = p_;
-        while (q < line_.size() && is_digit(line_[q])) ++q;
-        if (q > p_ && q < line_.size() && line_[q] == '*') {
+        while (q < line_->size() && is_digit((*line_)[q])) ++q;
+        if (q > p_ && q < line_->size() && (*line_)[q] == '*') {
             std::int64_t r = 0;
-            if (!record_detail::parse_integer(std::string_view(line_).substr(p_, q - p_), r) || r < 1 ||
+            if (!record_detail::parse_integer(std::string_view(*line_).substr(p_, q - p_), r) || r < 1 ||
                 r > 1000000000)
                 return Token::BAD;
             repeat = static_cast<int>(r);
             p_ = q + 1;
-            if (p_ >= line_.size() || is_blank(line_[p_]) || line_[p_] == ',' || line_[p_] == '/') {
+            if (p_ >= line_->size() || is_blank((*line_)[p_]) || (*line_)[p_] == ',' || (*line_)[p_] == '/') {
                 after_value_ = true;
                 return Token::NULL_VALUE;
             }
         }
         after_value_ = true;
-        const char c = line_[p_];
+        const char c = (*line_)[p_];
         if (c == '\'' || c == '"') {
             quoted = true;
-            return read_quoted(c, value) ? Token::VALUE : Token::END;
+            if (!read_quoted(c, quoted_)) return Token::END;
+            value = quoted_;
+            return Token::VALUE;
         }
         const std::size_t b = p_;
-        while (p_ < line_.size() && !is_blank(line_[p_]) && line_[p_] != ',' && line_[p_] != '/') ++p_;
-        value.assign(line_, b, p_ - b);
+        const std::string& text = *line_;
+        while (p_ < text.size() && !VALUE_ENDS.at[static_cast<unsigned char>(text[p_])]) ++p_;
+        value = std::string_view(*line_).substr(b, p_ - b);
         return Token::VALUE;
     }
 
@@ -155,13 +183,13 @@ private:
         value.clear();
         ++p_;
         while (true) {
-            if (p_ >= line_.size()) {
+            if (p_ >= line_->size()) {
                 if (!fetch()) return false;
                 continue;
             }
-            const char c = line_[p_++];
+            const char c = (*line_)[p_++];
             if (c == q) {
-                if (p_ < line_.size() && line_[p_] == q) {
+                if (p_ < line_->size() && (*line_)[p_] == q) {
                     value.push_back(q);
                     ++p_;
                     continue;
@@ -172,22 +200,32 @@ private:
         }
     }
 
+    struct Spare {
+        std::string line;
+        bool busy = false;
+    };
+    static Spare& spare_line() {
+        thread_local Spare spare;
+        return spare;
+    }
+
     const LineSource& src_;
     ReadResult& res_;
-    std::string line_;
+    std::string own_line_, quoted_;
+    std::string* line_ = &own_line_;
     std::size_t p_ = 0;
     bool after_value_ = false;
 };
 
 // A value token holds a digit, or names Infinity or NaN after its sign.
-bool number_like(const std::string& v) {
+bool number_like(std::string_view v) {
     for (char c : v)
         if (is_digit(c)) return true;
     const std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
     return i < v.size() && (v[i] == 'I' || v[i] == 'i' || v[i] == 'N' || v[i] == 'n');
 }
 
-bool assign_value(const ReadTarget& t, const std::string& v, bool quoted) {
+bool assign_value(const ReadTarget& t, std::string_view v, bool quoted) {
     if (t.is_text()) {
         t.set_text(v);
         return true;
@@ -216,7 +254,7 @@ ReadResult read_list(const LineSource& next_line, const ReadTargets& targets) {
     ReadResult res;
     ListScanner sc(next_line, res);
     if (!sc.fetch()) return res;
-    std::string value;
+    std::string_view value;
     bool quoted = false;
     int repeat = 1;
     std::size_t i = 0;

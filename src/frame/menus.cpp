@@ -1,6 +1,7 @@
 #include "frame/menus.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -18,6 +19,10 @@
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -54,18 +59,11 @@ bool plain_integer(std::string_view line, std::size_t from, std::size_t width, s
     return true;
 }
 
-/// Plain printable characters only: the records of the shipped files.
-/// Eight characters at a time: no byte with its high bit, none below a
-/// blank, none that is DEL.
-bool plain_text(std::string_view line) {
+/// True when none of the eight bytes of W has its high bit, lies below a
+/// blank or is DEL: eight plain printable characters.
+bool plain_word(std::uint64_t w) {
     constexpr std::uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
-    const char* p = line.data();
-    std::size_t n = line.size();
-    for (std::uint64_t w = 0; n >= 8; p += 8, n -= 8) {
-        std::memcpy(&w, p, 8);
-        if ((w & HIGH) != 0 || ((w - 0x20 * ONES) & ~w & HIGH) != 0 || ((w + ONES) & HIGH) != 0) return false;
-    }
-    return std::all_of(p, p + n, [](char c) { return c >= ' ' && c <= '~'; });
+    return (w & HIGH) == 0 && ((w - 0x20 * ONES) & ~w & HIGH) == 0 && ((w + ONES) & HIGH) == 0;
 }
 
 /// LINE holds exactly the integers VALUES asks for, written plainly: words
@@ -93,23 +91,54 @@ bool plain_integers(std::string_view line, std::initializer_list<std::reference_
 }
 
 /// The lines of a menu file read whole, given one at a time without their
-/// line ends, as a line-by-line read gives them.
+/// line ends, as a line-by-line read gives them. The line end is found in
+/// the same pass that tells whether the line holds plain printable
+/// characters only (the records of the shipped files): eight at a time.
 class MenuLines {
 public:
     explicit MenuLines(std::string_view text) : text_(text) {}
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
-        const std::size_t end = text_.find('\n', pos_);
-        const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-        line = text_.substr(pos_, stop - pos_);
-        pos_ = end == std::string_view::npos ? text_.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const char* const p = text_.data() + pos_;
+        const std::size_t n = text_.size() - pos_;
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time: the first byte below a blank (a line end among
+        // them; bytes with the high bit read as negative) or above "~".
+        const __m128i below = _mm_set1_epi8(' '), above = _mm_set1_epi8('~');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int odd = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpgt_epi8(v, above)));
+            if (odd != 0) {
+                i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(odd)));
+                break;
+            }
+        }
+#endif
+        for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (!plain_word(w)) break;
+        }
+        plain_ = true;
+        for (; i < n && p[i] != '\n'; ++i)
+            if (p[i] < ' ' || p[i] > '~') plain_ = false;
+        std::size_t length = i;
+        pos_ += i < n ? i + 1 : n;
+        if (length > 0 && p[length - 1] == '\r') {
+            --length;
+            // A line end of CR LF: the line before it decides.
+            plain_ = std::all_of(p, p + length, [](char c) { return c >= ' ' && c <= '~'; });
+        }
+        line = std::string_view(p, length);
         return true;
     }
+    /// The last line given holds plain printable characters only.
+    bool plain() const { return plain_; }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool plain_ = false;
 };
 
 /// What one menu file holds, as read: texts are views of the file's text
@@ -176,7 +205,7 @@ public:
                 std::string_view line;
                 if (!lines_.next(line)) return MENU_FILE_UNREADABLE;
                 StagedMenuFile::Entry entry{};
-                if (plain_text(line) && plain_integer(line, 75, 5, entry.help)) {
+                if (lines_.plain() && plain_integer(line, 75, 5, entry.help)) {
                     entry.key = line.substr(0, 20);
                     entry.text = line.size() > 20 ? line.substr(20, 55) : std::string_view();
                 } else {
@@ -202,7 +231,7 @@ public:
             std::string_view line;
             if (!lines_.next(line)) return MENU_FILE_UNREADABLE;
             StagedMenuFile::Message message{};
-            if (plain_text(line) && plain_integer(line, 0, 4, message.code)) {
+            if (lines_.plain() && plain_integer(line, 0, 4, message.code)) {
                 message.text = line.size() > 5 ? line.substr(5, MESSAGE_TABLE::TEXT_WIDTH) : std::string_view();
             } else {
                 FText<MESSAGE_TABLE::TEXT_WIDTH> text;

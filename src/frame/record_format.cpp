@@ -558,20 +558,25 @@ void fixed_from_digits(std::string_view digits, int d, bool neg, bool plus, int 
     const auto decimals = static_cast<std::size_t>(d);
     // The digits padded with zeros to d + 1 at least: the whole part (its
     // leading zeros cut to one) and the decimals.
+    // (The callers give at most 20 digits and 19 decimals.)
     const std::size_t total = std::max(n, decimals + 1), pad = total - n;
-    const auto digit_at = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
+    char all[64];
+    std::memset(all, '0', pad);
+    std::memcpy(all + pad, digits.data(), n);
     std::size_t int_first = 0;
     const std::size_t int_end = total - decimals;
-    while (int_end - int_first > 1 && digit_at(int_first) == '0') ++int_first;
-    const bool zero_int = int_end - int_first == 1 && digit_at(int_first) == '0';
+    while (int_end - int_first > 1 && all[int_first] == '0') ++int_first;
+    const bool zero_int = int_end - int_first == 1 && all[int_first] == '0';
     char body[64];
     std::size_t size = 0;
     if (neg) body[size++] = '-';
     else if (plus) body[size++] = '+';
     const std::size_t sign_len = size;
-    for (std::size_t i = int_first; i < int_end; ++i) body[size++] = digit_at(i);
+    std::memcpy(body + size, all + int_first, int_end - int_first);
+    size += int_end - int_first;
     body[size++] = '.';
-    for (std::size_t i = int_end; i < total; ++i) body[size++] = digit_at(i);
+    std::memcpy(body + size, all + int_end, decimals);
+    size += decimals;
     std::string_view text(body, size);
     const bool can_drop = zero_int && d > 0;
     const auto drop_zero = [&]() {
@@ -872,8 +877,12 @@ std::string write_record(std::string_view format, const RecordItems& items) {
     const std::shared_ptr<const Layout> held = layout_of(format);
     std::string out;
     out.reserve(LINE_ROOM);
-    Writer w{items, out, nullptr, 0, 0, 0, false, {}};
+    // The text of one field: its room taken over from the record before
+    // (every field sets it whole) and handed on.
+    thread_local std::string field_room;
+    Writer w{items, out, nullptr, 0, 0, 0, false, std::move(field_room)};
     run_layout(*held, static_cast<int>(items.size()), w);
+    field_room = std::move(w.field);
     return out;
 }
 
@@ -964,7 +973,73 @@ bool parse_integer(std::string_view t, std::int64_t& value) {
     return true;
 }
 
+namespace {
+
+constexpr double EXACT_TENS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// WHOLE * 10**E10 for WHOLE below 10**15 and E10 within 22 either way: both
+/// factors are exact doubles, so one multiplication or division rounds the
+/// decimal value once, correctly, as a full conversion does.
+double exact_product(std::uint64_t whole, long long e10) {
+    const double m = static_cast<double>(whole);
+    return e10 < 0 ? m / EXACT_TENS[-e10] : m * EXACT_TENS[e10];
+}
+
+/// The usual real in one pass: a sign, up to 15 significant digits with a
+/// point, an exponent of a few digits, a value of 10**22 or less either
+/// way. False (VALUE untouched) for anything else, which the full reader takes.
+bool plain_real(std::string_view t, int implied_decimals, int scale, double& value) {
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    const bool neg = take_sign(t, i);
+    std::uint64_t whole = 0;
+    int significant = 0, frac = 0;
+    bool point = false, any_digit = false;
+    for (; i < n; ++i) {
+        const char c = t[i];
+        if (is_digit(c)) {
+            any_digit = true;
+            if (significant > 0 || c != '0') {
+                if (++significant > 15) return false;
+                whole = 10 * whole + static_cast<std::uint64_t>(c - '0');
+            }
+            if (point) ++frac;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any_digit || whole == 0) return false;
+    long long expo = 0;
+    bool has_exp = false;
+    if (i < n) {
+        const char c = upper(t[i]);
+        if (c == 'E' || c == 'D' || c == 'Q') ++i;
+        else if (c != '+' && c != '-') return false;
+        const bool eneg = take_sign(t, i);
+        if (i == n || n - i > 4) return false;
+        for (; i < n; ++i) {
+            if (!is_digit(t[i])) return false;
+            expo = expo * 10 + (t[i] - '0');
+        }
+        if (eneg) expo = -expo;
+        has_exp = true;
+    }
+    if (!point && implied_decimals > 0) frac = implied_decimals;
+    if (!has_exp) expo = -scale;
+    const long long e10 = expo - frac;
+    if (e10 < -22 || e10 > 22) return false;
+    const double v = exact_product(whole, e10);
+    value = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 bool parse_real(std::string_view t, int implied_decimals, int scale, double& value) {
+    if (plain_real(t, implied_decimals, scale, value)) return true;
     std::size_t i = 0;
     const bool neg = take_sign(t, i);
     if (i == t.size()) {  // empty, or a sign alone
@@ -1053,6 +1128,14 @@ bool parse_real(std::string_view t, int implied_decimals, int scale, double& val
         return true;
     }
     if (top > 400) return false;
+    // Few digits and a small power of ten: one exact operation (above).
+    if (size <= 15 && e10 >= -22 && e10 <= 22) {
+        std::uint64_t whole = 0;
+        for (std::size_t k = 0; k < size; ++k) whole = 10 * whole + static_cast<std::uint64_t>(mant[k] - '0');
+        const double v = exact_product(whole, e10);
+        value = neg ? -v : v;
+        return true;
+    }
     mant[size++] = 'e';
     size = static_cast<std::size_t>(std::to_chars(mant + size, mant + size + EXPONENT_ROOM - 1, e10).ptr - mant);
     double v = 0.0;

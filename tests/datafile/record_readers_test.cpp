@@ -37,11 +37,18 @@ protected:
               n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), magnetic, B, B, n_ipv, n_rpv,
               pool_of(ipv), pool_of(rpv), pressure);
     }
-    void rdbin3(const std::string& text, int magnetic, int pressure) {
+    void rdbin3(const std::string& text, int magnetic, int pressure, int out = 0, int print = 0) {
         feed(text);
-        RDBIN3(test::DATA_UNIT, 0, 0, 0, 0, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1), status,
-               B, B, B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), magnetic, B, B,
-               n_ipv, n_rpv, pool_of(ipv), pool_of(rpv), pressure);
+        RDBIN3(test::DATA_UNIT, out, 0, print, 0, B, B, B, n_i1, n_i2, n_r1, pool_of(i1), pool_of(i2), pool_of(r1),
+               status, B, B, B, B, n_it, n_ib, n_rt, n_rb, pool_of(it), pool_of(ib), pool_of(rt), pool_of(rb), magnetic,
+               B, B, n_ipv, n_rpv, pool_of(ipv), pool_of(rpv), pressure);
+    }
+    /// The lines RDBIN3 writes on its output unit at print level PRINT (the screen output on).
+    std::string rdbin3_echo(const std::string& text, int print) {
+        command_state().SCREEN_OUTPUT_ON = KV_TRUE;
+        unit_capture_begin(test::LISTING_UNIT);
+        rdbin3(text, 0, 0, test::LISTING_UNIT, print);
+        return unit_capture_end(test::LISTING_UNIT);
     }
     void rdter3(const std::string& text, int magnetic) {
         feed(text);
@@ -129,6 +136,28 @@ TEST_F(RecordReaders, Rdbin3WithoutSetsKeepsTheMarksAndReadsThePressureSeries) {
     EXPECT_EQ(t.TAG_T_HIGH(6), 2000.0);
     rdbin3(" 1\n 'DB'\n 298.15\n 1\n 5\n 2000\n 6\n", 0, 1);
     EXPECT_EQ(status, READER_BAD_COUNT);
+}
+
+// The echo of a binary record is written, line by line, when the print
+// level asks for it; nothing is formed or written when it does not.
+TEST_F(RecordReaders, Rdbin3EchoesByThePrintLevelAndReadsTheSameValues) {
+    const std::string record = " 1\n 'DB'\n 298.15\n 2\n 1.5 -2.25\n 2000\n";
+    EXPECT_EQ(rdbin3_echo(record, 0), "");
+    ASSERT_EQ(status, READER_DONE);
+    EXPECT_EQ(r1(1), 298.15);
+    EXPECT_EQ(r1(3), -2.25);
+    EXPECT_EQ(r1(4), 2000.0);
+
+    n_i1 = n_i2 = n_r1 = 1;
+    const std::string echo = rdbin3_echo(record, 2);
+    ASSERT_EQ(status, READER_DONE);
+    EXPECT_EQ(r1(3), -2.25);
+    for (const char* line : {" &(    Temperature    = )   298.150\n", " .   298.150    1\n",
+                             " $(Number of sets of coefficients)   1\n", " ^(    Database name   = )'DB",
+                             " $(Number of temperature coefficients)   2\n", " .   2\n",
+                             "]   ) -2.25000000000000E+00( * T)\n", " :(    Temperature    = )  2000.000\n"}) {
+        EXPECT_NE(echo.find(line), std::string::npos) << line << "\nin\n" << echo;
+    }
 }
 
 TEST_F(RecordReaders, Rdter3TypesAndMagneticTypes) {

@@ -498,5 +498,24 @@ TEST_F(MenuTest, AFetchedMenuHoldsOnlyItsOwnEntries) {
     EXPECT_EQ(reused->prompt, "FIVE:");
 }
 
+
+// Bytes a plain line never holds (a CR inside the line, a byte with its
+// high bit, a DEL), early or late in the line, leave the entry's key, text
+// and help record as the columns give them.
+TEST_F(MenuTest, OddBytesAnywhereInALineKeepItsColumns) {
+    const std::string key = "Key                 ", text(55, 'x');
+    struct Case { std::size_t at; char byte; };
+    const Case cases[] = {{2, '\r'}, {30, '\r'}, {5, '\xe9'}, {61, '\x7f'}, {74, '\x01'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::string entry = key + text + "   17";
+        entry[c.at] = c.byte;
+        const std::vector<std::string> lines = menu4_lines("1\n4\n1 0 0\n" + entry + "\n0\n");
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[3].substr(0, 75), entry.substr(0, 75));
+        EXPECT_EQ(lines[3].substr(75), "   17");
+    }
+}
+
 }  // namespace
 }  // namespace kv
