@@ -63,6 +63,16 @@ void zero_pages_clear(void* block, std::size_t bytes) {
             continue;
         }
         for (std::size_t k = 0; k < count; ++k) {
+            // Eight pages at a time through a stretch not in memory.
+            if (k % 8 == 0 && k + 8 <= count) {
+                std::uint64_t eight;
+                std::memcpy(&eight, resident + k, 8);
+                if ((eight & 0x0101010101010101u) == 0) {
+                    drop_from = std::min(drop_from, first + k);
+                    k += 7;
+                    continue;
+                }
+            }
             const std::size_t page = first + k;
             if ((resident[k] & 1) == 0) {
                 drop_from = std::min(drop_from, page);
