@@ -120,9 +120,8 @@ private:
 /// Array2 with the same layout and indexing for capacity-sized tables of
 /// numbers (a value-initialised T is all zero bytes): the elements live in a
 /// block whose pages become resident only when written, so a system uses
-/// memory by the corner it fills, not by the capacity. fill(T{}) zeroes the
-/// written pages and keeps them for the next fill; a new object takes fresh
-/// pages; a copy writes only the source's written pages.
+/// memory by the corner it fills, not by the capacity. fill(T{}) and a new
+/// object give the pages back; a copy writes only the source's written pages.
 /// Order of PagedArray2's elements: by columns (the first index runs
 /// fastest, as Array2, the default) or by rows (the second index runs
 /// fastest: the few elements of one row lie together, for a table whose

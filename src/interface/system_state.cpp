@@ -28,8 +28,8 @@ SYSTEM_DEFINITION::SYSTEM_DEFINITION() { fill_column_defaults(*this); }
 void SYSTEM_DEFINITION::restore_initial_state() {
     // Field by field, as the declaration lists them: the member initialisers
     // and the constructor's fills. The tables of species and phases keep
-    // their room and the paged tables their written pages (zeroed), so the
-    // next system read fills warm memory instead of fresh mappings.
+    // their room and the paged tables their mappings, so the next system
+    // read fills the memory the last one used instead of fresh mappings.
     NUMBER_OF_COMPONENTS = 0;
     NUMBER_OF_PHASES = 0;
     NUMBER_OF_SPECIES = 0;

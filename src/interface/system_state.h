@@ -46,7 +46,7 @@ struct SYSTEM_DEFINITION : SYSTEM_HEADER_VALUES {
 
     SYSTEM_DEFINITION();
     /// Every field back to its initial value, in place: the tables keep
-    /// their storage, and only what a system wrote is written again.
+    /// their storage (nothing is freed and taken again).
     void restore_initial_state();
 
     // --- counts ---------------------------------------------------------

@@ -11,8 +11,7 @@ namespace kv {
 void* zero_pages_take(std::size_t bytes);
 /// Returns a block of zero_pages_take (nullptr is ignored).
 void zero_pages_give(void* block, std::size_t bytes);
-/// Makes the block zero again: the pages in memory are zeroed and kept,
-/// the others given back to the host.
+/// Makes the block zero again and gives its pages back to the host.
 void zero_pages_clear(void* block, std::size_t bytes);
 /// Copies SOURCE into the zero block TARGET of the same size, writing only
 /// the pages of SOURCE that hold a byte other than zero.
