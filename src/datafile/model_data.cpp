@@ -16,9 +16,12 @@ void reset_model_data_store() {
 
 void restart_model_ordinals() {
     MODEL_DATA_STORE& s = model_data_store();
-    // Only an ordinal that moved is written: a model no system used keeps
-    // its pages untouched.
-    auto restart = [](auto&... model) { ((model.LAST_NIFTK != 0 ? void(model.LAST_NIFTK = 0) : void()), ...); };
+    // Only the models ever given an ordinal are read and written: a model
+    // no system used keeps its pages untouched.
+    const std::uint32_t written = model_ordinals_written;
+    auto restart = [written](auto&... model) {
+        ((written & (std::uint32_t{1} << model.MODEL_NUMBER) ? void(model.LAST_NIFTK = 0) : void()), ...);
+    };
     restart(s.MODEL01, s.MODEL02, s.MODEL03, s.MODEL04, s.MODEL05, s.MODEL06, s.MODEL07, s.MODEL08, s.MODEL09,
             s.MODEL10, s.MODEL11, s.MODEL12, s.MODEL13, s.MODEL14, s.MODEL15, s.MODEL16, s.MODEL17, s.MODEL18,
             s.MODEL19, s.MODEL20, s.MODEL22);

@@ -43,9 +43,36 @@ private:
     std::array<std::int32_t, W * (PHASES + 1)> d_{};
 };
 
+/// Models whose ordinal was ever set to a value other than 0 in this
+/// process (bit MODEL): the ones a new file must set back. A bit is never
+/// cleared, so a store copied back from a saved copy is still covered.
+inline std::uint32_t model_ordinals_written = 0;
+
+/// The ordinal of the last phase of a model read: a number that notes, when
+/// it is set, that its model needs setting back for a new file, so the
+/// restart reads and writes only the models a system used (each lies on
+/// pages of its own).
+template <int MODEL>
+class ModelOrdinal {
+    static_assert(MODEL >= 1 && MODEL < 32, "one bit per model");
+
+public:
+    constexpr ModelOrdinal() = default;
+    ModelOrdinal& operator=(std::int32_t v) {
+        v_ = v;
+        if (v != 0) model_ordinals_written |= std::uint32_t{1} << MODEL;
+        return *this;
+    }
+    constexpr operator std::int32_t() const { return v_; }
+
+private:
+    std::int32_t v_ = 0;
+};
+
 /// The spaces every model has (a size of 0 where the model has none).
 template <int MODEL>
 struct MODEL_DATA_SPACE {
+    static constexpr int MODEL_NUMBER = MODEL;
     static constexpr ModelDimensions D = MOD_DIR0[MODEL];
     static constexpr std::size_t U(int n) { return static_cast<std::size_t>(n); }
 
@@ -70,7 +97,7 @@ struct MODEL_DATA_SPACE {
     EndRecords<2, U(D.PHASES)> LPV{};
     /// Ordinal of the last phase of the model read from the present file
     /// (0 before its first one); the next must be 1 or this plus 1.
-    std::int32_t LAST_NIFTK = 0;
+    ModelOrdinal<MODEL> LAST_NIFTK{};
 };
 
 /// The next-free positions of a model's spaces while a phase is read or

@@ -1,7 +1,6 @@
 #include "interface/system_state.h"
 
 #include <cmath>
-#include <memory>
 
 #include "frame/undefined.h"
 #include "interface/active_state.h"
@@ -13,12 +12,64 @@ namespace kv {
 // that reach the store by name (a program that loads the library).
 [[gnu::used]] constexpr SYSTEM_DEFINITION& (*KEEP_SYSTEM_DEFINITION)() = system_definition;
 
-SYSTEM_DEFINITION::SYSTEM_DEFINITION() {
-    COMPONENT_AMOUNT.fill(UNDEFINED_MARK);
-    COMPONENT_MASS.fill(UNDEFINED_MARK);
-    COMPONENT_ASSESSMENT_VALUE.fill(UNDEFINED_MARK);
-    REFERENCE_FACTOR.fill(1.0);
-    COMPONENT_FREE_STEP.fill(UNDEFINED_MARK);
+namespace {
+// The per-column tables' initial values (the others start at zero or blank).
+void fill_column_defaults(SYSTEM_DEFINITION& s) {
+    s.COMPONENT_AMOUNT.fill(UNDEFINED_MARK);
+    s.COMPONENT_MASS.fill(UNDEFINED_MARK);
+    s.COMPONENT_ASSESSMENT_VALUE.fill(UNDEFINED_MARK);
+    s.REFERENCE_FACTOR.fill(1.0);
+    s.COMPONENT_FREE_STEP.fill(UNDEFINED_MARK);
+}
+}  // namespace
+
+SYSTEM_DEFINITION::SYSTEM_DEFINITION() { fill_column_defaults(*this); }
+
+void SYSTEM_DEFINITION::restore_initial_state() {
+    // Field by field, as the declaration lists them: the member initialisers
+    // and the constructor's fills. The tables of species and phases keep
+    // their room and the paged tables their mappings, so the next system
+    // read fills the memory the last one used instead of fresh mappings.
+    NUMBER_OF_COMPONENTS = 0;
+    NUMBER_OF_PHASES = 0;
+    NUMBER_OF_SPECIES = 0;
+    NUMBER_OF_EXTRA_EQUALITIES = 0;
+    NUMBER_OF_COLUMNS = 0;
+
+    COMPONENT_NAME.fill(FText<40>());
+    COMPONENT_CLASS.fill(0);
+    COMPONENT_MOLAR_MASS.fill(0.0);
+    REFERENCE_CODE.fill(0);
+    REFERENCE_GIBBS_ENERGY.fill(0.0);
+    REFERENCE_GIBBS_SUM.fill(0.0);
+    fill_column_defaults(*this);
+
+    SPECIES_NAME.fill(FText<20>());
+    SPECIES_BASE_NAME.fill(FText<20>());
+    SPECIES_SHORT_NAME.fill(FText<10>());
+    SPECIES_LAYOUT_CODE = 0;
+    SPECIES_CLASS.fill(0);
+    STOICHIOMETRY.fill(0.0);
+    SPECIES_EXTRA_VALUE.fill(0.0);
+    SPECIES_T_LOW.fill(0.0);
+    SPECIES_T_HIGH.fill(0.0);
+    SPECIES_EXTRA_VALUES_GIVEN = KV_FALSE;
+    RESTART_POINT_COUNT = 0;
+    RESTART_POINT.fill(0.0);
+
+    PHASE_NAME.fill(FText<80>());
+    PHASE_SPECIES_COUNT.fill(0);
+    PHASE_FIRST_SPECIES.fill(0);
+    PHASE_MODEL_NUMBER.fill(0);
+    PHASE_MODEL_ORDINAL.fill(0);
+    PHASE_TYPE_CODE.fill(0);
+    PHASE_SECOND_CODE.fill(0);
+    PHASE_FOURTH_CODE.fill(0);
+    PHASE_DATA_FORMAT_TYPE.fill(0);
+    PHASE_CLASS.fill(0);
+    PHASE_MISC.fill(0);
+
+    static_cast<SYSTEM_HEADER_VALUES&>(*this) = SYSTEM_HEADER_VALUES{};
 }
 
 namespace {
@@ -28,11 +79,7 @@ bool no_limit(double t) { return t == 0.0 || std::fabs(t - UNDEFINED_MARK) < 0.1
 double substance_low_limit(double t) { return no_limit(t) ? 298.15 : t; }
 double substance_high_limit(double t) { return no_limit(t) ? 3000.0 : t; }
 
-void reset_system_definition() {
-    SYSTEM_DEFINITION& s = system_definition();
-    std::destroy_at(&s);
-    std::construct_at(&s);
-}
+void reset_system_definition() { system_definition().restore_initial_state(); }
 
 namespace {
 

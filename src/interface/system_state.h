@@ -14,7 +14,30 @@
 
 namespace kv {
 
-struct SYSTEM_DEFINITION {
+/// The header values of the system data file (a base of SYSTEM_DEFINITION,
+/// so a reset takes them from one place).
+struct SYSTEM_HEADER_VALUES {
+    std::int32_t DEFAULT_MESSAGE_LEVEL = 0;
+    std::int32_t DEFAULT_MESSAGE_COMPANION = 0;
+    std::int32_t DEFAULT_PRINT_LEVEL = 0;
+    double HEADER_TOLERANCE = 0.0;
+    std::int32_t OPTIMISATION_ROUTINE_TYPE = 3;
+    /// Stage type 0..5, kept twice in the file; the first is the
+    /// stages-required setting (STAGES_REQUIRED, 0..11) of a calculation.
+    std::int32_t STAGE_TYPE = 0;
+    std::int32_t STAGE_TYPE_COPY = 0;
+    /// Starting-point option of a calculation.
+    std::int32_t INIT_POINT_OPTION = 1;
+    /// mol; read with the data of the aqueous models.
+    double AQUEOUS_OFFSET_AMOUNT = 0.0;
+    /// True (-1) when the loaded system has a phase of gradient type 6 (aqueous).
+    LOGICAL AQUEOUS_ON = KV_FALSE;
+    /// True (-1) unless a phase of gradient type above 3 was loaded: stage 2
+    /// may then take its one-step form.
+    LOGICAL S2_ONE_STEP = KV_TRUE;
+};
+
+struct SYSTEM_DEFINITION : SYSTEM_HEADER_VALUES {
     static constexpr int MAX_PHASES = 15000;
     static constexpr int MAX_SPECIES = 30000;
     /// Stoichiometry columns: components plus the extra equalities of the file.
@@ -22,6 +45,9 @@ struct SYSTEM_DEFINITION {
     static constexpr int MAX_COMPONENT_SLOTS = 1000;
 
     SYSTEM_DEFINITION();
+    /// Every field back to its initial value, in place: the tables keep
+    /// their storage (nothing is freed and taken again).
+    void restore_initial_state();
 
     // --- counts ---------------------------------------------------------
     std::int32_t NUMBER_OF_COMPONENTS = 0;
@@ -111,26 +137,6 @@ struct SYSTEM_DEFINITION {
     GrowArray1<std::int32_t, MAX_PHASES> PHASE_CLASS{};
     /// 0 none; 1, 2 extra copies; 11, 12 the same with no miscibility-gap restart.
     GrowArray1<std::int32_t, MAX_PHASES> PHASE_MISC{};
-
-    // --- header values of the system data file ----------------------------
-    std::int32_t DEFAULT_MESSAGE_LEVEL = 0;
-    std::int32_t DEFAULT_MESSAGE_COMPANION = 0;
-    std::int32_t DEFAULT_PRINT_LEVEL = 0;
-    double HEADER_TOLERANCE = 0.0;
-    std::int32_t OPTIMISATION_ROUTINE_TYPE = 3;
-    /// Stage type 0..5, kept twice in the file; the first is the
-    /// stages-required setting (STAGES_REQUIRED, 0..11) of a calculation.
-    std::int32_t STAGE_TYPE = 0;
-    std::int32_t STAGE_TYPE_COPY = 0;
-    /// Starting-point option of a calculation.
-    std::int32_t INIT_POINT_OPTION = 1;
-    /// mol; read with the data of the aqueous models.
-    double AQUEOUS_OFFSET_AMOUNT = 0.0;
-    /// True (-1) when the loaded system has a phase of gradient type 6 (aqueous).
-    LOGICAL AQUEOUS_ON = KV_FALSE;
-    /// True (-1) unless a phase of gradient type above 3 was loaded: stage 2
-    /// may then take its one-step form.
-    LOGICAL S2_ONE_STEP = KV_TRUE;
 };
 
 /// The one process-wide initial state.
@@ -138,7 +144,7 @@ inline SYSTEM_DEFINITION& system_definition() {
     static SYSTEM_DEFINITION instance;
     return instance;
 }
-/// Rebuilds the initial state in place with its static initial values (tests, new system).
+/// Gives the initial state its static initial values in place (tests, new system).
 void reset_system_definition();
 
 // ---- getters -----------------------------------------------------------
