@@ -16,6 +16,7 @@
 #include "minimiser/calculation_state.h"
 #include "minimiser/calculation_steps.h"
 #include "minimiser/equilibrium_constraints.h"
+#include "minimiser/result_checks.h"
 #include "minimiser/results_writing.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage1_entry.h"
@@ -147,6 +148,7 @@ private:
     Outcome prepared_point(bool retried) {
         CALCULATION_CONDITIONS& cc = cc_;
         // B4, B5.
+        if (!retried) entries_before_point_ = ERROR_ENTRY_MARK();
         CALC_EQUILIB_REF_GFE();
         READM2();
         command_state().ERROR_CODE = cc.IERR;
@@ -193,10 +195,11 @@ private:
         st_.PRVSOL = usable(cc.S1STATUS) ? KV_TRUE : KV_FALSE;
         st_.LAST_STAGE = 1;
         const int stage = d_.ISTAGE;
-        const bool ok = usable(cc.S1STATUS);
+        bool ok = usable(cc.S1STATUS);
         // A result of stage 1 alone: the amounts of the phases found absent go to the present ones.
         if (ok && stage == 1) give_back_absent_amounts();
         if (ok && stage1_fallback_) stage1_result_kept();
+        if (ok && stage == 1 && !result_kept()) ok = false;
         // B12.
         if (graph_mode() && (stage == 1 || (stage == 5 && !ok))) {
             DEACTIVATE_SYSTEM_RESIZE();
@@ -279,7 +282,7 @@ private:
     Outcome stage2_finished(bool retried, bool stage1_came_first, int entries_before = -1) {
         CALCULATION_CONDITIONS& cc = cc_;
         st_.STAGE1_CLEAN = KV_FALSE;
-        const bool ok = usable(cc.S1STATUS);
+        bool ok = usable(cc.S1STATUS);
         st_.CALC_DONE = ok ? KV_TRUE : KV_FALSE;
         if (ok) properties();
         if (ok) st_.STAGE2_CLEAN = KV_TRUE;
@@ -291,8 +294,10 @@ private:
         // user stopped it).
         if (!ok && !stage1_fallback_ && stage1_came_first && cc.IERR != INTERRUPTED && nfix() == 0 &&
             (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
+            // What the failed stage 2 reported stays (the screen showed
+            // it); stage 1 runs again and reports its own once more.
             stage1_fallback_ = true;
-            CLEAR_ERROR_ENTRIES(entries_before_stage1_, ERROR_ENTRY_MARK());
+            CLEAR_ERROR_ENTRIES(entries_before_stage1_, entries_before >= 0 ? entries_before : ERROR_ENTRY_MARK());
             DEACTIVATE_SYSTEM_RESIZE();
             if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
             return Outcome::RETRY;
@@ -304,12 +309,11 @@ private:
             bring_in_phases_below_the_plane();
         // C5: a robust stage 2 that failed alone is tried once with stage 1;
         // so is one whose result leaves out a solution phase that lies below
-        // its tangent plane (stage 2 cannot bring such a phase in), its
-        // error-store entries cleared.
+        // its tangent plane (stage 2 cannot bring such a phase in). What it
+        // reported stays in the error store, as on the screen.
         const bool alone = required == 4 && d_.ISTAGE == 2 && cc.IERR >= 0 && !retried;
         const bool below = alone && ok && !no_absent_phase_known_below_the_plane();
         if (below) {
-            if (entries_before >= 0) CLEAR_ERROR_ENTRIES(entries_before, ERROR_ENTRY_MARK());
             st_.PRVSOL = KV_FALSE;
             st_.CALC_DONE = KV_FALSE;
             st_.STAGE2_CLEAN = KV_FALSE;
@@ -320,6 +324,8 @@ private:
             if (resize_set()) ACTIVATE_SYSTEM_RESIZE();
             return Outcome::RETRY;
         }
+        // The result's own checks.
+        if (ok && !result_kept()) ok = false;
         // C6.
         st_.LAST_STAGE = 2;
         if (graph_mode()) {
@@ -407,9 +413,13 @@ private:
             as.PHASE_PRESENT(k) = 1;
             const int entries = ERROR_ENTRY_MARK();
             // The test of the new result stands for stage 1's search, as
-            // after a warm trial.
+            // after a warm trial. The trial is silent: what it records is
+            // cleared when its result is not kept, so it shows nothing.
             st_.STAGE1_CLEAN = KV_TRUE;
+            const int trace = d_.TRACE_LEVEL;
+            d_.TRACE_LEVEL = std::min(trace, -2);
             run_stage2();
+            d_.TRACE_LEVEL = trace;
             st_.STAGE1_CLEAN = KV_FALSE;
             const bool kept = cc.S1STATUS == 0 && cc.IERR == 0 && as.PHASE_PRESENT(k) != 0 &&
                               as.REFERENCE_GIBBS_TOTAL < before;
@@ -426,6 +436,17 @@ private:
         if (iprint() >= -1)
             calculation_message({" ***Warning*** Vuvuzodedi, Stage 2 -",
                                  "      A phase left out lies below the plane of the result"});
+    }
+
+    // The checks of a usable final result (result_checks.h); false when it
+    // is refused, which the point then ends with as with a failed stage.
+    bool result_kept() {
+        if (check_point_result(iprint(), entries_before_point_) != ResultVerdict::REFUSED) return true;
+        st_.CALC_DONE = KV_FALSE;
+        st_.PRVSOL = KV_FALSE;
+        st_.STAGE1_CLEAN = KV_FALSE;
+        st_.STAGE2_CLEAN = KV_FALSE;
+        return false;
     }
 
     // D; false when the call ends.
@@ -475,6 +496,8 @@ private:
     // error store before the point's first stage 1.
     bool stage1_fallback_ = false;
     int entries_before_stage1_ = 0;
+    // The error store before the point's first stage.
+    int entries_before_point_ = 0;
     CALCULATION_CONDITIONS& cc_ = calculation_conditions();
     CALCULATION_STATE& st_ = calculation_state();
     STAGE1_DATA& d_ = stage1_data();
