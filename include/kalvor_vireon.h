@@ -76,7 +76,8 @@ KV_EXPORT void write_error(void);
 KV_EXPORT void init_error(void);
 /* Code 0: any error (or a user abort); code > 0: that error is recorded. */
 KV_EXPORT int32_t test_error(const int32_t* code);
-/* Entry i of the error store in order (warnings have codes below 0): its text
+/* Entry i of the error store in order (warnings have codes below 0; entries
+ * a calculation cleared are not counted): its text
  * (up to 160 characters), code and repeat count. Past the end: blanks, code 0,
  * count 0. The store is not changed, not even by bad arguments (an exception
  * to the general rule): an index that is null or beyond +-100000 reads as

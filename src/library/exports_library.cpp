@@ -188,9 +188,18 @@ void get_error(char* text, int32_t text_length, const int32_t* i, int32_t* code,
         // The reader of the store never adds to it, not even for its own bad
         // arguments: an index that is null or outside the entries gives
         // blanks, code 0 and count 0; an output that is not there is passed over.
+        // Entry i is the i-th one in force: the calculation clears the
+        // entries of a trial it does not keep, and a cleared one (code 0)
+        // would read as the end of the store.
         const ERROR_STORE& e = error_store();
-        const int32_t k = i != nullptr ? *i : NO_INDEX;
-        const bool entry = k >= 1 && k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES;
+        const int32_t wanted = i != nullptr ? *i : NO_INDEX;
+        int32_t k = 0;
+        for (int32_t seen = 0, j = 1; wanted >= 1 && j <= std::min(e.ENTRY_COUNT, ERROR_STORE::MAX_ENTRIES); ++j)
+            if (e.ENTRY_CODE(j) != 0 && ++seen == wanted) {
+                k = j;
+                break;
+            }
+        const bool entry = k >= 1;
         if (text != nullptr && text_length > 0) {
             const std::string_view t = entry ? e.ENTRY_TEXT(k).view() : std::string_view();
             const std::size_t n = std::min(t.size(), static_cast<std::size_t>(text_length));
