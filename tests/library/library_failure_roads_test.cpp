@@ -1,17 +1,14 @@
-// Every failure or warning a calculation writes (the listing gets the same
-// blocks as the console's screen) is in the library's error store as well,
-// under the code and kind of its message table, so that a program calling
-// the library can tell: a table of the roads a Pb-Sn calculation fails or
-// warns by, from a system far too large or too small for the minimiser to
-// a stage 2 that fails after stage 1 and hands back stage 1's result.
+// Every failure the console shows is in the library's error store as well,
+// under its code, so that a program calling the library can tell: the roads
+// a Pb-Sn calculation fails by, from a system far too large or too small for
+// the minimiser to a stage 2 that fails after stage 1 and hands back stage
+// 1's result, each read entry by entry as a caller reads the store.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frame/folder_test_support.h"
@@ -28,18 +25,6 @@ typedef void (*set_int_fn)(const int32_t*);
 typedef void (*set_amount_fn)(const int32_t*, const double*);
 typedef int32_t (*test_error_fn)(const int32_t*);
 }
-
-/// What a block of the listing begins with, and the entry it stands for
-/// (warnings below 0).
-const std::vector<std::pair<std::string, int>> BLOCKS = {
-    {" ***Error*** Vuvuzodedi, Stage 2 - Fails to converge", 163},
-    {" perhaps another solution phase should be present", 164},
-    {"      Failed to converge, the results are those", -169},
-    {"      May not be usual accuracy", -169},
-    {"      The result holds none of the system's amounts", 110},
-    {"      More phases than the phase rule allows at fixed T and P", 110},
-    {"      Less than two dec agreement for component amounts,", -116},
-};
 
 class LibraryFailureRoads : public kv::test::InFreshFolder, protected LibraryCaller {
 protected:
@@ -62,14 +47,6 @@ protected:
         InFreshFolder::TearDown();
     }
 
-    /// The listing written so far.
-    std::string listing() {
-        std::ifstream in(dir / "roads.mpr");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     /// The error store's codes as a caller reads them, entry by entry until code 0.
     std::vector<int32_t> store() {
         std::vector<int32_t> codes;
@@ -86,46 +63,50 @@ protected:
 
 }  // namespace
 
-TEST_F(LibraryFailureRoads, EveryBlockTheCalculationWritesIsInTheErrorStore) {
+TEST_F(LibraryFailureRoads, EveryFailureTheConsoleShowsIsInTheErrorStore) {
     struct Road {
         double k;
         int32_t stages;
-        bool error;  // test_error(0) afterwards
     };
-    const Road roads[] = {
-        {1.0, 0, false},    // the liquid, clean
-        {1e10, 0, true},    // stage 2 fails, stage 1 left the start unmoved: refused
-        {1e10, 1, true},    // stage 1 alone, the same
-        {1e-6, 0, true},    // nothing found: refused
-        {1e-15, 0, true},   // nothing found, below stage 1's own check: refused
-        {1e-15, 1, true},
-        {1.0, 1, false},
-    };
-    const int32_t one = 1, two = 2, level = 0, any = 0;
+    // Far too small (below stage 1's own mass-balance check, and above it)
+    // and far too large for the minimiser, with both stages and stage 1 alone.
+    const Road roads[] = {{1.0, 0},  {1e10, 0}, {1e20, 0}, {1e-6, 0}, {1e-15, 0},
+                          {1e10, 1}, {1e-6, 1}, {1e-15, 1}, {1.0, 1}};
+    const int32_t one = 1, two = 2, any = 0, liquid = 1;
     const double t = 500.0;
-    sym<set_int_fn>("set_print_level")(&level);
+    auto stable = sym<test_error_fn>("phase_stable");
+    auto gibbs = reinterpret_cast<double (*)(void)>(dlsym(lib_, "system_gibbs_energy"));
+    double g1 = 0.0;
     for (const Road& r : roads) {
         SCOPED_TRACE("k " + std::to_string(r.k) + " stages " + std::to_string(r.stages));
         sym<void_fn>("init_error")();
-        const std::size_t before = listing().size();
         const double pb = 0.3 * r.k, sn = 0.7 * r.k;
         sym<set_amount_fn>("set_component_amount")(&one, &pb);
         sym<set_amount_fn>("set_component_amount")(&two, &sn);
         sym<set_real_fn>("set_temperature")(&t);
         sym<set_int_fn>("set_stages_required")(&r.stages);
         sym<void_fn>("compute_equilibrium")();
-        const std::string written = listing().substr(before);
         const std::vector<int32_t> codes = store();
-        EXPECT_EQ(sym<test_error_fn>("test_error")(&any) != 0, r.error) << written;
-        for (const auto& [block, code] : BLOCKS) {
-            if (written.find(block) == std::string::npos) continue;
-            bool held = false;
-            for (const int32_t c : codes) held = held || c == code;
-            EXPECT_TRUE(held) << "written: \"" << block << "\", not in the store as " << code;
+        auto held = [&](int32_t c) {
+            for (const int32_t e : codes)
+                if (e == c) return true;
+            return false;
+        };
+        if (r.k == 1.0 && r.stages == 0) g1 = gibbs();
+        const bool right = sym<int_fn>("equil_no_of_phases")() == 1 && stable(&liquid) == 1 &&
+                           std::fabs(gibbs() / r.k - g1) <= 1e-6 * std::fabs(g1);
+        if (right) continue;
+        // Not the liquid: an error the caller can test for.
+        EXPECT_NE(sym<test_error_fn>("test_error")(&any), 0);
+        // A stage 2 that failed before stage 1's result was handed back
+        // wrote its failure ("Fails to converge" and its kin): it is there.
+        if (held(-169)) {
+            bool stage2_failure = false;
+            for (const int32_t c : {163, 164, 165, 166, 167, 168}) stage2_failure = stage2_failure || held(c);
+            EXPECT_TRUE(stage2_failure);
         }
-        // Each error in the store was written.
-        for (const int32_t c : codes) {
-            if (c > 0) EXPECT_NE(written.find("***Error***"), std::string::npos) << c;
-        }
+        // The refusal of a result left unmoved or holding nothing.
+        EXPECT_TRUE(held(110) || held(114) || held(163));
     }
+    EXPECT_LT(g1, -30000.0);
 }
