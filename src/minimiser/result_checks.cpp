@@ -43,11 +43,14 @@ const ACTIVE_SYSTEM& as() { return active_system(); }
 int phases() { return std::min(as().NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); }
 int components() { return std::clamp(as().NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_ROWS); }
 
-/// The first species of every active phase, and one past the last.
+/// The first species of every active phase, and one past the last, never
+/// past the species in play.
 std::vector<int> phase_starts() {
+    const int last = std::clamp(as().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES) + 1;
     std::vector<int> first(static_cast<std::size_t>(phases()) + 2, 1);
     for (int k = 1; k <= phases(); ++k)
-        first[static_cast<std::size_t>(k) + 1] = first[static_cast<std::size_t>(k)] + as().PHASE_SPECIES_COUNT(k);
+        first[static_cast<std::size_t>(k) + 1] =
+            std::clamp(first[static_cast<std::size_t>(k)] + std::max(as().PHASE_SPECIES_COUNT(k), 0), 1, last);
     return first;
 }
 
@@ -226,8 +229,9 @@ bool phase_rule_broken(const std::vector<int>& starts) {
 /// The atoms per formula unit of present phase K and the share of the atoms
 /// its formula unit could hold; false when the phase has no constituent of
 /// no atoms or no groups that the check knows.
-bool atoms_per_formula_unit(int k, int first, double& atoms_per_unit, double& share) {
+bool atoms_per_formula_unit(int k, int first, int end, double& atoms_per_unit, double& share) {
     const int count = as().PHASE_SPECIES_COUNT(k);
+    if (end - first != count) return false;
     if (count < 2) return false;
     TangentPhase t;
     if (!tangent_groups(k, as().PHASE_MODEL_NUMBER(k), count, t)) return false;
@@ -258,11 +262,19 @@ bool atoms_per_formula_unit(int k, int first, double& atoms_per_unit, double& sh
     return true;
 }
 
+bool& checks_on() {
+    static bool on = true;
+    return on;
+}
+
 }  // namespace
+
+void set_result_checks_for_tests(bool on) { checks_on() = on; }
 
 ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     ResultVerdict verdict = ResultVerdict::SOUND;
+    if (!checks_on()) return verdict;
     const double total = system_total();
     const std::vector<int> starts = phase_starts();
     auto refuse = [&](std::string_view text, std::initializer_list<std::string_view> lines) {
@@ -307,7 +319,8 @@ ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE) {
     for (int k = 1; k <= phases(); ++k) {
         if (!present(k)) continue;
         double per_unit = 0.0, share = 0.0;
-        if (!atoms_per_formula_unit(k, starts[static_cast<std::size_t>(k)], per_unit, share) ||
+        if (!atoms_per_formula_unit(k, starts[static_cast<std::size_t>(k)], starts[static_cast<std::size_t>(k) + 1],
+                                    per_unit, share) ||
             !(share < VACANCY_RICH_SHARE))
             continue;
         const std::string name = as().PHASE_NAME(k).trimmed_str();

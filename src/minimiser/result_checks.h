@@ -44,4 +44,8 @@ enum class ResultVerdict { SOUND, WARNED, REFUSED };
 /// ENTRIES_BEFORE is the error store's mark before the point's stages ran.
 ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE);
 
+/// Off: every result passes unchecked, for tests whose stand-in stages
+/// leave no amounts (on at start).
+void set_result_checks_for_tests(bool on);
+
 }  // namespace kv

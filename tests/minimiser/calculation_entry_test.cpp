@@ -10,6 +10,7 @@
 #include "interface/calculation_entry.h"
 #include "frame/undefined.h"
 #include "minimiser/preparation_fixture.h"
+#include "minimiser/result_checks.h"
 #include "minimiser/stage2.h"
 
 namespace kv {
@@ -72,6 +73,8 @@ protected:
         fake_stage2_runs() = 0;
         fake_stage2_failure() = FakeStage2Failure{};
         set_stage2_for_tests(fake_stage2);
+        // The stand-in stages leave no amounts for the result checks to read.
+        set_result_checks_for_tests(false);
         simple_system({{2, 4, 1}, {1, 1, 1}}, {3, 1}, {1.0, 1.0});
         calculation_conditions().PRINT_LEVEL = -2;
     }
@@ -85,6 +88,7 @@ protected:
     }
     void TearDown() override {
         set_stage2_for_tests(nullptr);
+        set_result_checks_for_tests(true);
         PreparationTest::TearDown();
     }
     static int stage2_runs() { return fake_stage2_runs(); }
