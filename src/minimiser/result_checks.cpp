@@ -45,9 +45,11 @@ int components() { return std::clamp(as().NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM
 
 /// The first species of every active phase, and one past the last, never
 /// past the species in play.
-std::vector<int> phase_starts() {
+const std::vector<int>& phase_starts() {
     const int last = std::clamp(as().NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES) + 1;
-    std::vector<int> first(static_cast<std::size_t>(phases()) + 2, 1);
+    // Kept from point to point: a point allocates nothing once sized.
+    static std::vector<int> first;
+    first.assign(static_cast<std::size_t>(phases()) + 2, 1);
     for (int k = 1; k <= phases(); ++k)
         first[static_cast<std::size_t>(k) + 1] =
             std::clamp(first[static_cast<std::size_t>(k)] + std::max(as().PHASE_SPECIES_COUNT(k), 0), 1, last);
@@ -108,9 +110,9 @@ Balance mass_balance() {
     return b;
 }
 
-/// The rank of the ROWS x COLS matrix M (row-major), each column scaled to
+/// The rank of the ROWS x COLS matrix M (row-major, worked on in place), each column scaled to
 /// its largest entry, pivots below TOLERANCE taken as 0.
-int rank_of(std::vector<double> m, int rows, int cols, double tolerance) {
+int rank_of(std::vector<double>& m, int rows, int cols, double tolerance) {
     auto at = [&](int r, int c) -> double& { return m[static_cast<std::size_t>(r * cols + c)]; };
     for (int c = 0; c < cols; ++c) {
         double largest = 0.0;
@@ -200,9 +202,13 @@ bool phase_rule_broken(const std::vector<int>& starts) {
     const int c = components();
     for (int j = 1; j <= c; ++j)
         if (as().ROW_TYPE(j) != 1) return false;
+    int count = 0;
+    for (int k = 1; k <= phases() && count < 2; ++k) count += present(k) ? 1 : 0;
+    if (count < 2 || c == 0) return false;
     std::vector<int> held;
     std::vector<std::vector<double>> n;
-    std::vector<double> species_rows;
+    static std::vector<double> species_rows;
+    species_rows.clear();
     int species = 0;
     for (int k = 1; k <= phases(); ++k) {
         if (!present(k)) continue;
@@ -219,7 +225,6 @@ bool phase_rule_broken(const std::vector<int>& starts) {
         held.push_back(k);
         n.push_back(amounts);
     }
-    if (static_cast<int>(held.size()) <= 1 || c == 0) return false;
     const int independent = rank_of(species_rows, species, c, 1e-9);
     if (static_cast<int>(held.size()) <= independent) return false;
     const double distance = distance_from_common_plane(held, n, GAS_CONSTANT_VALUE * t);
@@ -276,7 +281,7 @@ ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE) {
     ResultVerdict verdict = ResultVerdict::SOUND;
     if (!checks_on()) return verdict;
     const double total = system_total();
-    const std::vector<int> starts = phase_starts();
+    const std::vector<int>& starts = phase_starts();
     auto refuse = [&](std::string_view text, std::initializer_list<std::string_view> lines) {
         cc.S1STATUS = 1;
         SET_ERROR(RESULT_REFUSED_CODE, text);
