@@ -108,6 +108,8 @@ void reset_for_evaluation(int module) {
     e.FILE_COUNT = 0;
     e.COMPUTE_LINE = 0;
     e.CONDITION_FAULT.blank();
+    e.TEMPERATURE_LINE = e.PRESSURE_LINE = e.AMOUNT_LINE = e.RANGE_LINE = 0;
+    e.CONDITION_FAULT_LINE = e.CONDITION_LINE_NAMED = 0;
     e.FULL_SAID = 0;
     e.LIMIT_REACHED = 0;
     c.IERR = 0;
@@ -132,16 +134,21 @@ void reset_for_evaluation(int module) {
     s.COMPONENT_AMOUNT[0] = UNDEFINED_MARK;
     s.COMPONENT_MASS[0] = UNDEFINED_MARK;
     for (int i = 1; i <= INIT_NO_OF_COMPONENTS(); ++i) SET_INIT_COMPONENT_AMOUNT(i, UNDEFINED_MARK);
+    // Every evaluation starts from the pressure (or volume) the run found:
+    // one that an experiment set is no condition of the next evaluation.
+    restore_run_pressure();
     c.TEMPERATURE_GIVEN = 1;
     c.PRESSURE_GIVEN = 1;
     c.VOLUME_GIVEN = 1;
 }
 
 /// The end of an evaluation that ran to its end: the temperature, the
-/// system amounts and every component's amount undefined, its class normal.
+/// system amounts and every component's amount undefined, its class normal,
+/// the pressure (or volume) the run found.
 void reset_after_evaluation() {
     SYSTEM_DEFINITION& s = system_definition();
     SET_TEMPERATURE(UNDEFINED_MARK);
+    restore_run_pressure();
     s.COMPONENT_AMOUNT[0] = UNDEFINED_MARK;
     s.COMPONENT_MASS[0] = UNDEFINED_MARK;
     for (int i = 1; i <= INIT_NO_OF_COMPONENTS(); ++i) {
@@ -160,15 +167,21 @@ Outcome end_of_reading() {
     return Outcome::FAILED;
 }
 
-/// The next command of the data file: a tab reads as a blank; a line the
-/// reader cannot take whole (beyond 160 characters) is a fault of the check.
+/// The next command of the data file: a tab reads as a blank; a command the
+/// reader cannot take whole (a line beyond the 128 characters of a record,
+/// or lines joined by continuation beyond 160) is a fault of the check.
 void read_file_line(std::string_view prompt) {
     COMMAND_STATE& cs = command_state();
     SGUINP(prompt);
-    if (cs.ERROR_CODE == COMMAND_TOO_LONG) {
+    if (cs.ERROR_CODE == RECORD_TOO_LONG || cs.ERROR_CODE == COMMAND_TOO_LONG) {
+        const bool record = cs.ERROR_CODE == RECORD_TOO_LONG;
         cs.ERROR_CODE = 0;
         if (experiment_store().CHECKING == 1)
-            experiment_fault("the line is longer than 160 characters: the reader cannot take it", macro_floor_line());
+            experiment_fault(record ? "the line is longer than 128 characters: the reader cannot take it (a longer "
+                                      "command goes on in the next line after a %)"
+                                    : "the command, its lines joined, is longer than 160 characters: the reader "
+                                      "cannot take it",
+                             macro_floor_line());
     }
     for (std::int32_t k = 1; k <= cs.LINE_END; ++k)
         if (char& c = cs.COMMAND_LINE.at(static_cast<std::size_t>(k)); c == '\t') c = ' ';
@@ -197,6 +210,30 @@ std::int32_t graph_item(const ModuleMenu& graph_words, const ModuleMenu& module)
     cs.READ_POSITION = position;
     static constexpr std::int32_t ITEMS[] = {PLOT_ITEM, ABSCISSA_ITEM, ORDINATE_ITEM};
     return ITEMS[found - 1];
+}
+
+/// A graph command of the final listing, on its own line: what it reads
+/// stays on that line, and a failure (a word it refuses, a message it
+/// shows) is said with the line, as a notice. The fit's results, its
+/// listing and the lines after it are what they would be without it.
+void graph_command(std::string_view text, std::int32_t item) {
+    COMMAND_STATE& cs = command_state();
+    const std::int32_t line = macro_floor_line(), refusal = cs.MACRO_FLOOR_REFUSAL;
+    cs.MESSAGE_LINE.blank();
+    hold_floor_line();
+    std::int32_t code = item;
+    SGMGPH(text, code);
+    const bool failed = cs.ERROR_CODE != 0 || !cs.MESSAGE_LINE.is_blank();
+    if (cs.ERROR_CODE != 0) error_display();
+    SGUEBF();
+    release_floor_line();
+    const bool refused_word = refusal == 0 && cs.MACRO_FLOOR_REFUSAL != 0;
+    if (refused_word) cs.MACRO_FLOOR_REFUSAL = 0;
+    if (refused_word || failed)
+        experiment_note(std::string(refused_word ? "a word of this graph command is not understood"
+                                                 : "this graph command is not carried out as it stands") +
+                            " (see the message above); the fit is not changed",
+                        line);
 }
 
 /// The command sub-loop on the data file at macro level DATA_LEVEL.
@@ -316,19 +353,23 @@ void ASSMT3(std::string_view COMMAND_TEXT, std::int32_t& ITEM, ASSESSMENT_REPLAY
         // The graph commands draw from a graph file in the final listing
         // only; the other evaluations pass over the command's line.
         if (experiment_store().LISTING_SWITCH != 2) return SGUEBF();
-        std::int32_t code = ITEM;
-        SGMGPH(COMMAND_TEXT, code);
-        if (cs.ERROR_CODE != 0) error_display();
+        graph_command(COMMAND_TEXT, ITEM);
     }
 }
 
 double KV_OBJECTIVE_FUNCTION_A() {
     COMMAND_STATE& cs = command_state();
     INIT_ERROR();
-    const ASSESSMENT_RUN_RECORD& record = assessment_run_record();
+    ASSESSMENT_RUN_RECORD& record = assessment_run_record();
     ASSESSMENT_REPLAY& r = replay();
     r.PROMPT = record.ITEM_TEXT;
     r.MODULE = record.MODULE;
+    // Every evaluation of a run finds the data file loaded as the first did.
+    if (!is_true(record.REPLAY_TAKEN)) {
+        record.REPLAY_TAKEN = KV_TRUE;
+        record.REPLAY_LOADED_FILE_NAME = r.WORK.LOADED_FILE_NAME;
+    }
+    r.WORK.LOADED_FILE_NAME = record.REPLAY_LOADED_FILE_NAME;
     const FText<260> data_file = module_state().EXPERIMENT_FILE_NAME;
     reset_for_evaluation(record.MODULE);
     r.CHOSEN = CHOSEN_DATABASES{};
@@ -365,10 +406,12 @@ double KV_OBJECTIVE_FUNCTION_A() {
 
 namespace {
 
-/// The end of the check: false, with the refusal line, when it found a fault.
+/// The end of the check: false, with the refusal line, when it found a
+/// fault; the program then ends with the status of a refused input file.
 bool refused(EXPERIMENT_STORE& e) {
     e.CHECKING = 0;
     if (e.FAULT_COUNT == 0) return true;
+    NOTE_INPUT_FILE_FAILURE();
     const COMMAND_STATE& cs = command_state();
     unit_write_line(cs.MESSAGE_UNIT, write_record("(A,I4,A)", {" THE RUN IS REFUSED:", e.FAULT_COUNT,
                                                                " FAULT(S) OF ITS EXPERIMENTS - NOTHING IS CHANGED"}));

@@ -151,10 +151,10 @@ bool handle_passive_record(std::string_view rec, bool at_macro_level) {
     }
 }
 
-/// Reports an over-long command: its message on MESSAGE_UNIT.
-void report_too_long() {
+/// Reports an over-long command (CODE 2607) or record (2608): its message on MESSAGE_UNIT.
+void report_too_long(int code) {
     COMMAND_STATE& cs = command_state();
-    cs.ERROR_CODE = COMMAND_TOO_LONG;
+    cs.ERROR_CODE = code;
     SGUEMS();
     unit_write_line(cs.MESSAGE_UNIT, " " + std::string(cs.MESSAGE_LINE.trimmed()));
 }
@@ -216,7 +216,7 @@ void SGUINP(std::string_view PROMPT) {
     bool dropping = false;
 
     if (input_ended()) {
-        if (++cs.READS_PAST_FLOOR > MAX_READS_PAST_FLOOR) end_run_at_end_of_input();
+        count_read_past_floor();
         empty_command();
         return;
     }
@@ -226,6 +226,12 @@ void SGUINP(std::string_view PROMPT) {
     for (;;) {
         const bool at_macro_level = cs.MACRO_UNIT != 0;
         if (at_macro_level) {
+            // The held line of the floor's file is the whole input for now.
+            if (is_true(cs.FLOOR_LINE_HELD) && cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
+                cs.MACRO_FLOOR_REACHED = KV_TRUE;
+                empty_command();
+                return;
+            }
             // Any failed read of a macro file ends that file.
             if (unit_read_line(cs.MACRO_UNIT, raw) != UNIT_OK) {
                 if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
@@ -279,8 +285,9 @@ void SGUINP(std::string_view PROMPT) {
         // A record longer than 128 characters cannot be held whole: too long as well.
         const std::size_t m = continued ? mark : n;
         const std::size_t needed = joined + m + (continued ? 1 : 0);
-        if (needed > COMMAND_WIDTH || (!continued && trim_right(raw).size() > RECORD_WIDTH)) {
-            report_too_long();
+        const bool long_record = !continued && trim_right(raw).size() > RECORD_WIDTH;
+        if (needed > COMMAND_WIDTH || long_record) {
+            report_too_long(long_record ? RECORD_TOO_LONG : COMMAND_TOO_LONG);
             if (!continued) {
                 cs.COMMAND_LINE.blank();
                 cs.LINE_END = 0;
@@ -425,6 +432,12 @@ void close_macro_level() {
     if (cs.MACRO_DEPTH < 1) return;
     KV_TRACE(TRACE_MACRO_END, cs.MACRO_UNIT, " ");
     if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH == cs.MACRO_FLOOR) {
+        // A held line ends here; the file stays open for its next line.
+        if (is_true(cs.FLOOR_LINE_HELD)) {
+            cs.MACRO_FLOOR_REACHED = KV_TRUE;
+            empty_command();
+            return;
+        }
         // The floor's owner keeps the outer input itself: nothing is left to read.
         KALVOR_CLOSE_LAST_MACRO();
         empty_command();
@@ -448,6 +461,24 @@ void give_up_macro_floor() {
     cs.MACRO_FLOOR_REACHED = KV_FALSE;
     cs.MACRO_FLOOR_REFUSAL = 0;
     cs.READS_PAST_FLOOR = 0;
+    cs.FLOOR_LINE_HELD = KV_FALSE;
+}
+
+void hold_floor_line() { command_state().FLOOR_LINE_HELD = KV_TRUE; }
+
+void release_floor_line() {
+    COMMAND_STATE& cs = command_state();
+    if (!is_true(cs.FLOOR_LINE_HELD)) return;
+    cs.FLOOR_LINE_HELD = KV_FALSE;
+    // The level is still open: its file goes on.
+    if (cs.MACRO_FLOOR > 0 && cs.MACRO_DEPTH >= cs.MACRO_FLOOR) {
+        cs.MACRO_FLOOR_REACHED = KV_FALSE;
+        cs.READS_PAST_FLOOR = 0;
+    }
+}
+
+void count_read_past_floor() {
+    if (++command_state().READS_PAST_FLOOR > MAX_READS_PAST_FLOOR) end_run_at_end_of_input();
 }
 
 bool input_ended() { return is_true(command_state().MACRO_FLOOR_REACHED); }

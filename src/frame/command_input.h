@@ -18,6 +18,7 @@ namespace kv {
 
 /// Codes set here.
 constexpr int COMMAND_TOO_LONG = 2607;  // joined command beyond 160 characters
+constexpr int RECORD_TOO_LONG = 2608;   // one record (line) beyond the 128 characters read
 constexpr int NO_TOKEN_LEFT = 2610;     // nothing but separators left, or a lone opening quote
 constexpr int TOKEN_TOO_LONG = 2611;    // token longer than the caller's token text
 
@@ -33,8 +34,9 @@ constexpr int END_OF_INPUT_EXIT_STATUS = 1;
 /// the last macro level ended; an empty command when the file of level
 /// MACRO_FLOOR ended, and at once without reading once it has (see
 /// COMMAND_STATE; after 1000 such reads the run ends as below). ERROR_CODE 0, or 2607 when the command was
-/// longer than 160 characters: its message is written, the whole command and
-/// its continuation records are dropped and LINE_END is 0.
+/// longer than 160 characters, or 2608 when one of its records was longer
+/// than the 128 characters a record holds: its message is written, the
+/// whole command and its continuation records are dropped and LINE_END is 0.
 /// Reads and writes COMMAND_STATE; writes run-log events 2, 3/4, 5, 14, 15
 /// and the two log lines of every keyboard record with text. Ends the
 /// process (END_OF_INPUT_EXIT_STATUS) after five failed keyboard reads in a
@@ -93,6 +95,18 @@ std::int32_t macro_floor_line();
 /// A keyword reader refused a word: while the floor's file (or a macro it
 /// opened) is read, its line is kept in MACRO_FLOOR_REFUSAL (the first only).
 void note_refused_word();
+/// Holds the current line of the floor's file: until release_floor_line,
+/// a read of the floor's next record, or the closing of the floor level
+/// after a refused word, finds the input ended instead (an empty command),
+/// so that one command runs on its own line and its failure cannot end the
+/// file. The release lets the file go on with its next line (unless the
+/// level was closed meanwhile).
+void hold_floor_line();
+void release_floor_line();
+/// A read asked for once the floor's input has ended: after 1000 of them
+/// the run ends as at the end of the keyboard's input (a reader that asks
+/// again and again would never return).
+void count_read_past_floor();
 
 /// Closes the innermost macro file without an event and without restoring
 /// the saved command: one level less, MACRO_UNIT the unit of the level now

@@ -29,6 +29,7 @@ void reset_command_state() {
     cs.MACRO_FLOOR_REACHED = fresh.MACRO_FLOOR_REACHED;
     cs.MACRO_FLOOR_REFUSAL = fresh.MACRO_FLOOR_REFUSAL;
     cs.READS_PAST_FLOOR = fresh.READS_PAST_FLOOR;
+    cs.FLOOR_LINE_HELD = fresh.FLOOR_LINE_HELD;
     cs.MESSAGE_LINE = fresh.MESSAGE_LINE;
     cs.PAGE_LENGTH = fresh.PAGE_LENGTH;
     cs.DEBUG_SWITCH = fresh.DEBUG_SWITCH;

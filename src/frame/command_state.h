@@ -51,6 +51,9 @@ struct COMMAND_STATE {
     std::int32_t MACRO_FLOOR_REFUSAL = 0;
     /// Reads asked for since the floor was reached.
     std::int32_t READS_PAST_FLOOR = 0;
+    /// The floor's current line is held (hold_floor_line): its next record
+    /// is not read and the level is not closed.
+    LOGICAL FLOOR_LINE_HELD = KV_FALSE;
     /// Text for the current error code (filled by SGUEMS).
     FText<72> MESSAGE_LINE;
     /// Lines per screen page for paged listings.

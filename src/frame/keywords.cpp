@@ -88,6 +88,7 @@ void take_token(std::string_view prompt, std::size_t width, ReaderToken& t) {
     for (;;) {
         while (input_ended() || cs.READ_POSITION > cs.LINE_END) {
             if (input_ended()) {
+                count_read_past_floor();
                 t.text.assign(width, ' ');
                 t.length = 0;
                 t.quoted = 0;
@@ -393,7 +394,7 @@ void SGKMTX(std::string_view PROMPT, std::int32_t MENU_NUMBER, const KeywordList
     MATCH = 0;
     BRACKETED = 0;
     while (input_ended() || cs.READ_POSITION > cs.LINE_END) {
-        if (input_ended()) return;
+        if (input_ended()) return count_read_past_floor();
         SGUINP(PROMPT);
     }
     FText<60> token;

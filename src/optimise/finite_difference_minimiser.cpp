@@ -121,6 +121,12 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
         mode = 0;
         objfun(mode, n, x, F, r.gobj, iw, liw, w, lw);
     };
+    // The method's own end test: F below xtol. The convergence test asks
+    // for more while the iterations make progress (F below xtol^2, as its
+    // change D, so that a fit whose minimum is 0 ends at it); where they can
+    // go no further (no acceptable step on central differences, no progress,
+    // the evaluations spent), a point that passes this test has converged.
+    auto end_test_holds = [&] { return std::fabs(F) < xtol; };
     auto add_after_step = [&] {
         ADDCRI(n, ngc, lngc1, nai, alpha, alfmax, jadd, r.rate, nactiv, ninact, nz, kactiv,
                r.rtol, res, agc, lagc, rt, lel, qt, lqt, r.cs, r.sn, added);
@@ -166,12 +172,12 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
         case Stage::Iterate: {
             // 10
             if (nfun > maxit) {
-                inform = INFORM_LIMIT;
-                stage = Stage::Failing;
+                inform = end_test_holds() ? INFORM_SUCCESS : INFORM_LIMIT;
+                stage = end_test_holds() ? Stage::Normal : Stage::Failing;
                 break;
             }
             if (nnull > 2 * n) {
-                inform = INFORM_NO_PROGRESS;
+                inform = end_test_holds() ? INFORM_SUCCESS : INFORM_NO_PROGRESS;
                 stage = Stage::Normal;
                 break;
             }
@@ -318,8 +324,8 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                    alpha, nullptr, nfls, ifls, iw, liw, w, lw);
             nfun += nfls;
             if (ifls == LINDIF_LIMIT) {
-                inform = INFORM_LIMIT;
-                stage = Stage::Failing;
+                inform = end_test_holds() ? INFORM_SUCCESS : INFORM_LIMIT;
+                stage = end_test_holds() ? Stage::Normal : Stage::Failing;
                 break;
             }
             if (ifls < 0) {
@@ -340,8 +346,14 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 stage = Stage::Iterate;
                 break;
             }
-            // 25
-            if (cbound >= CBOUND_RECOVERY && ztgnm >= epsr3 * (std::fabs(F) + 1.0)) {
+            // 25: no step on central differences either; a point that passes
+            // the end test is taken as converged (a new direction would only
+            // spend evaluations on the noise of F).
+            if (end_test_holds()) {
+                c2 = true;
+                inform = INFORM_SUCCESS;
+                stage = nactiv == nequal ? Stage::Final : Stage::Multipliers;
+            } else if (cbound >= CBOUND_RECOVERY && ztgnm >= epsr3 * (std::fabs(F) + 1.0)) {
                 cbound = std::sqrt(cbound);
                 MDCOND(nz, hd, cbound, cond);
                 stage = Stage::Step;
@@ -419,7 +431,7 @@ void LCQDF(const int& n, const int& ngc, const int& lngc, const int& lcon, doubl
                 if (inform == 2) inform = INFORM_STATIONARY;
             }
             // 32
-            if (is_true(failed) && inform >= 0) inform = INFORM_STEP_FAILED;
+            if (is_true(failed) && inform >= 0 && !end_test_holds()) inform = INFORM_STEP_FAILED;
             // 33: refinement onto the active constraints.
             LOGICAL refined = KV_FALSE;
             REFCON(n, nactiv, ngc, 0, r.rtol, kactiv, agc, lagc, 0, bl, bu, 0, rt, 0, qt, lqt, x,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/command_input.h"
 #include "frame/command_state.h"
 #include "frame/error_store.h"
 #include "frame/file_units.h"
@@ -470,7 +471,12 @@ void graph_file_menu(GraphMode mode, std::string_view prompt, std::int32_t& code
         if (!fetch_menu(GRAPH_FILE_MENU, prompt, menu)) return;
         const std::int32_t item = read_menu_keyword(menu);
         code = item;
-        if (item < 1 || item > LAST_ITEM) continue;
+        // An experiment file read to its end (or a refused word that ended
+        // it) gives no answer: asking again would never end.
+        if (item < 1 || item > LAST_ITEM) {
+            if (input_ended()) return;
+            continue;
+        }
         switch (item) {
         case PLOT:
             g.TABLE_OPTION = 0;

@@ -203,6 +203,47 @@ TEST_F(Objective, TheCheckOfTheExperimentFileTakesTheFileAsAWhole) {
     }
 }
 
+// Every evaluation starts from the pressure the run found and ends with it:
+// the pressure, or the gas volume, that the file's last experiment sets is
+// no condition of its first experiment, which sets none, at the next
+// evaluation; within one evaluation the conditions carry on. A file that
+// reads its data file again finds it loaded as at the run's first
+// evaluation, every time: its experiments see the same pressure in each.
+TEST_F(Objective, EveryEvaluationStartsFromThePressureTheRunFound) {
+    assessment();
+    const std::string experiments =
+        "Set Temperature 700 N(1) 0.5 N(2) 0.5 !\nCompute !\n"
+        "List Property Pressure Value 1.5e5 Uncertainty 1 Evaluate\n"
+        "Set N(1) 0.4 N(2) 0.6 !\nCompute !\nList Property Pressure Value 1.5e5 Uncertainty 1 Evaluate\n";
+    for (const bool define : {false, true}) {
+        for (const char* last : {"Pressure 2e5", "Pressure -1e-3"}) {
+            SCOPED_TRACE(std::string(last) + (define ? ", the data file read first" : ""));
+            SET_PRESSURE(150000.0);
+            test::write_file("pressures.mac", std::string(define ? "Define Data 'def.mpi' !\n" : "") + experiments +
+                                                  "Set " + last + " !\n");
+            module_state().EXPERIMENT_FILE_NAME = "pressures.mac";
+            command_state().MODULE_NUMBER = ASSESSMENT_MODULE_17;
+            SET_UP_OBJECTIVE_FUNCTION("Optimise the parameters", chosen_databases(), ASSESSMENT_MODULE_17);
+            std::vector<double> first;
+            for (int evaluation = 1; evaluation <= 3; ++evaluation) {
+                SCOPED_TRACE(evaluation);
+                unit_feed_input(KEYBOARD, keyboard_);
+                KV_OBJECTIVE_FUNCTION_A();
+                const std::vector<double> c = calculated();
+                ASSERT_EQ(c.size(), 2u);
+                EXPECT_EQ(c[0], c[1]);
+                if (!define) {
+                    EXPECT_EQ(c[0], 150000.0);
+                }
+                if (evaluation == 1) first = c;
+                EXPECT_EQ(c, first);
+                EXPECT_EQ(SYSTEM_PRESSURE(), 150000.0);
+                EXPECT_EQ(calculation_conditions().PRESSURE_VOLUME_SWITCH, KV_TRUE);
+            }
+        }
+    }
+}
+
 TEST_F(Objective, AFileThatCannotBeRunGivesTheUndefinedValue) {
     assessment();
     for (const char* name : {"missing.mac", "$touch ran.txt", "ed ran.txt", ""}) {

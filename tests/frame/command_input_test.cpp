@@ -157,11 +157,14 @@ TEST_F(ReaderTest, OverLongCommandIsDroppedWholeWithItsContinuations) {
 }
 
 TEST_F(ReaderTest, RecordLongerThan128CharactersIsTooLong) {
+    // A record beyond the 128 characters read is too long by that limit,
+    // though the command would fit in 160.
     keyboard(std::string(130, 'z') + "\nok\n");
     unit_capture_begin(SCREEN);
     SGUINP("x");
     unit_capture_end(SCREEN);
-    EXPECT_EQ(command_state().ERROR_CODE, COMMAND_TOO_LONG);
+    EXPECT_EQ(command_state().ERROR_CODE, RECORD_TOO_LONG);
+    EXPECT_EQ(command_state().LINE_END, 0);
     unit_capture_begin(SCREEN);
     SGUINP("x");
     unit_capture_end(SCREEN);
@@ -278,6 +281,47 @@ TEST_F(ReaderTest, AWordRefusedInTheFloorLevelClosesItAndKeepsItsLine) {
     EXPECT_EQ(cs.LINE_END, 0);
     give_up_macro_floor();
     EXPECT_EQ(cs.MACRO_FLOOR_REFUSAL, 0);
+    SGUINP("p");
+    EXPECT_EQ(command(), "outer line");
+}
+
+// A held line of the floor's file is the whole input: neither the next
+// record nor a refused word's closing of the level goes past it, and the
+// release lets the file go on with its next line.
+TEST_F(ReaderTest, AHeldLineOfTheFloorEndsTheInputUntilItIsReleased) {
+    COMMAND_STATE& cs = command_state();
+    open_macro(write_file("outer.mac", "outer line\n"));
+    open_macro(write_file("floor.mac", "held one\nunknown\nlast\n"));
+    set_macro_floor();
+    SGUINP("p");
+    EXPECT_EQ(command(), "held one");
+    hold_floor_line();
+    SGUEBF();
+    SGUINP("p");
+    EXPECT_EQ(cs.LINE_END, 0);
+    EXPECT_TRUE(input_ended());
+    release_floor_line();
+    EXPECT_FALSE(input_ended());
+    SGUINP("p");
+    EXPECT_EQ(command(), "unknown");
+    EXPECT_EQ(macro_floor_line(), 2);
+    hold_floor_line();
+    std::int32_t match = -1, bracketed = 0;
+    FText<60> argument;
+    const std::vector<std::string> keys = {"known"};
+    unit_capture_begin(SCREEN);
+    SGUKMT("p", 0, KeywordList(keys), 1, 0, 0, match, bracketed, argument);
+    unit_capture_end(SCREEN);
+    EXPECT_EQ(match, 0);
+    EXPECT_EQ(cs.MACRO_FLOOR_REFUSAL, 2);
+    EXPECT_EQ(cs.MACRO_DEPTH, 2);  // the level stays open
+    release_floor_line();
+    SGUINP("p");
+    EXPECT_EQ(command(), "last");
+    SGUINP("p");
+    EXPECT_TRUE(input_ended());
+    EXPECT_EQ(cs.MACRO_DEPTH, 1);
+    give_up_macro_floor();
     SGUINP("p");
     EXPECT_EQ(command(), "outer line");
 }

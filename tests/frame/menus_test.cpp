@@ -368,7 +368,7 @@ TEST_F(MenuTest, ShippedMainMenuAndHelpFile) {
     EXPECT_EQ(keys[0], "Access");
     EXPECT_EQ(keys[1], "Vuvuzodedi");
     EXPECT_EQ(keys[15], "Exit");
-    for (int code : {5, 6, 2600, 2602, 2603, 2604, 2606, 2607, 2610, 2611, 2612, 2613, 2614, 2615, 2619, 2620, 2630,
+    for (int code : {5, 6, 2600, 2602, 2603, 2604, 2606, 2607, 2608, 2610, 2611, 2612, 2613, 2614, 2615, 2619, 2620, 2630,
                      2650, 2651, 2652, 2653, 2655, 2699, 9998, 9999}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(message_for(code).find("NO MESSAGE AVAILABLE"), std::string::npos);

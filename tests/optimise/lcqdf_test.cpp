@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,24 @@ OneVariable g_one;
 void one_variable(int&, const int&, const double* x, double& f, double*, int*, const int&, double*,
                   const int&) {
     f = g_one.base + g_one.scale * std::pow(x[0] - g_one.c, g_one.power);
+}
+
+// F = FLOOR + SCALE (x - C)^2 with an error of up to NOISE that changes
+// from one x to the next, as the rounding of a calculated objective does.
+struct NoisyFloor {
+    double floor = 0.0, scale = 1.0, c = 0.0, noise = 0.0;
+};
+NoisyFloor g_noisy;
+
+void noisy_floor(int&, const int&, const double* x, double& f, double*, int*, const int&, double*, const int&) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, x, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    const double u = static_cast<double>(bits >> 11) / 9007199254740992.0;  // [0, 1)
+    const double d = x[0] - g_noisy.c;
+    f = g_noisy.floor + g_noisy.scale * d * d + g_noisy.noise * (2.0 * u - 1.0);
 }
 
 // Arrays of the sizes LCQDF asks for.
@@ -261,6 +281,28 @@ TEST_F(Lcqdf, AMinimumOf0IsHeldToTheAccuracyWantedInF) {
     EXPECT_EQ(p.inform, 0);
     EXPECT_LT(p.f, 1e-6 + 2.3e-16);
     EXPECT_NEAR(p.x[0], 2.0, 0.0056);
+}
+
+// A minimum whose F the noise of its calculation holds near 1e-11 (a fit to
+// data of 8 digits): at xtol 1e-6 the test of F against xtol^2 cannot pass,
+// and near the minimum no step search finds a lower point. The method's own
+// end test, F below xtol, holds there: the run ends converged at the
+// minimum, without spending its evaluations on new directions.
+TEST_F(Lcqdf, ANoisyFloorBelowXtolEndsConvergedWhereNoStepIsFound) {
+    for (const double xtol : {1e-6, 1e-3}) {
+        SCOPED_TRACE(xtol);
+        FdProblem p(1, 0);
+        p.variables(-1e6, 1e6);
+        p.fdint = {1e-3};
+        p.xtol = xtol;
+        p.x = {1.0};
+        p.maxit = 60;
+        g_noisy = {1e-11, 1e3, 2.0, 5e-12};
+        p.solve(LCIMON, noisy_floor);
+        EXPECT_EQ(p.inform, 0);
+        EXPECT_NEAR(p.x[0], 2.0, 1e-6);
+        EXPECT_LT(p.f, 2e-11);
+    }
 }
 
 // x1 + x2 <= 2 with min (x1-2)^2 + (x2-1)^2: x = (1.5, 0.5), F = 0.5; the

@@ -173,8 +173,8 @@ TEST(AssessmentMacros, AFaultyExperimentFileRefusesTheRunNamingItsLineAndChanges
         }
         write_file(cwd.path() / "def.mac", kept_setup);
         write_file(cwd.path() / "run.mac", assessment_macro(name, "Optimise Method Polytope Monitor 1 Go"));
-        // A missing input file makes the run's status 1; a fault inside one is reported, status 0.
-        const std::string out = run_macro(cwd, "run.mac", false, true, *c.from == '\0' ? 1 : 0);
+        // A run refused before its first evaluation ends with status 1, as a missing input file does.
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
         EXPECT_TRUE(contains(out, where + c.fault)) << where + c.fault << "\n" << out;
         EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
         if (*c.from == '\0') {
@@ -217,6 +217,8 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
     const std::string list2 = "List Property Activity(Sn) Value 0.50099793";
     const std::string list5 = "List Property Activity(Sn) Value 0.90836735";
     const std::string long_list = list2 + std::string(130, ' ') + "Uncertainty 0.001 Evaluate";
+    const std::string label_list = list2 + " Uncertainty 0.001 Label '" + std::string(60, 'L') + "' Evaluate";
+    const std::string joined_list = list2 + " %\n Uncertainty 0.001 Label '" + std::string(80, 'L') + "' Evaluate";
     struct Case {
         const char* what;
         std::string from, to;  // the first FROM of the bundled file becomes TO
@@ -226,23 +228,34 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         std::string from_2 = {}, to_2 = {};  // a second change
     };
     const std::vector<Case> cases = {
-        {"every amount 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0 N(2) 0 !", list2,
-         "experiment 2, label 'Activity': every amount is 0 (the Compute on line 13)"},
+        // An impossible condition is named at the line of the Set that wrote it.
+        {"every amount 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0 N(2) 0 !", "Set N(1) 0 N(2) 0 !",
+         "experiment 2, label 'Activity': every amount is 0 (set on this line, for the Compute on line 13)"},
         {"every amount 0, a label given", "X(Sn) Evaluate\nSet N(1) 0.7 N(2) 0.3 !\nCompute !\n" + list2,
-         "X(Sn) Evaluate\nSet N(1) 0 N(2) 0 !\nCompute !\n" + list2 + " Label 'Pb30'", list2,
+         "X(Sn) Evaluate\nSet N(1) 0 N(2) 0 !\nCompute !\n" + list2 + " Label 'Pb30'", "Set N(1) 0 N(2) 0 !",
          "experiment 2, label 'Pb30': every amount is 0"},
-        {"a temperature below 0", "Set Temperature 700", "Set Temperature -650",
-         "List Property Activity(Sn) Value 0.24119490",
-         "experiment 1, label 'Activity': the temperature -650 K is not above 0 (the Compute on line 10)"},
-        {"a temperature of 0", "Set Temperature 700", "Set Temperature 0", "List Property Activity(Sn) Value 0.24119490",
+        {"a temperature below 0", "Set Temperature 700", "Set Temperature -650", "Set Temperature -650",
+         "experiment 1, label 'Activity': the temperature -650 K is not above 0 (set on this line, for the "
+         "Compute on line 10)"},
+        {"a temperature of 0", "Set Temperature 700", "Set Temperature 0", "Set Temperature 0",
          "experiment 1, label 'Activity': the temperature 0 K is not above 0"},
-        {"an amount below 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) -0.6 N(2) 0.3 !", list2,
+        {"a temperature below 0 in a later Set", "Set N(1) 0.5 N(2) 0.5 !", "Set Temperature -650 N(1) 0.5 N(2) 0.5 !",
+         "Set Temperature -650", "experiment 3, label 'Activity': the temperature -650 K is not above 0"},
+        {"an amount below 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) -0.6 N(2) 0.3 !", "Set N(1) -0.6",
          "experiment 2, label 'Activity': the amount -0.6 mol of Pb is below 0"},
+        {"a pressure of 0", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) 0.3 Pressure 0 !", "Pressure 0",
+         "experiment 2, label 'Activity': the pressure 0 Pa is not above 0"},
         {"no Compute before the first List", "Compute Stages_Required Stage_1_And_2 !\n", "",
          "List Property Activity(Sn) Value 0.24119490",
          "experiment 1, label 'Activity': no Compute comes before it in the file: nothing is calculated for it"},
-        {"a line over 160 characters", list2 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate", long_list, long_list,
-         "the line is longer than 160 characters: the reader cannot take it"},
+        {"a line over 128 characters", list2 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate", long_list, long_list,
+         "the line is longer than 128 characters: the reader cannot take it"},
+        // 152 characters with a label of 60: it would fit in a joined command of 160.
+        {"a line of 152 characters", list2 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate", label_list, label_list,
+         "the line is longer than 128 characters: the reader cannot take it (a longer command goes on in the next "
+         "line after a %)"},
+        {"lines joined beyond 160 characters", list2 + " Uncertainty 0.001 Abscissa X(Sn) Evaluate", joined_list,
+         " Uncertainty 0.001 Label", "the command, its lines joined, is longer than 160 characters: the reader cannot take it"},
         {"a file ending inside a Set line", "Set N(1) 0.1 N(2) 0.9 !", "Set N(1) 0.1 N(2", "Set N(1) 0.1 N(2",
          "the file ends inside this Set command, before its !", true},
         {"a text for an amount", "Set N(1) 0.7 N(2) 0.3 !", "Set N(1) 0.7 N(2) 'abc' !", "N(2) 'abc'",
@@ -290,9 +303,14 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
             c.marker.empty() ? file + ": " : file + ", line " + std::to_string(line_at(text, text.find(c.marker))) + ": ";
         write_file(cwd.path() / "def.mac", kept_setup);
         write_file(cwd.path() / "run.mac", assessment_macro(name, "Optimise Method Polytope Monitor 1 Go"));
-        const std::string out = run_macro(cwd, "run.mac");
+        // A run refused before its first evaluation ends with status 1.
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
         EXPECT_TRUE(contains(out, where + c.fault)) << where + c.fault << "\n" << out;
         EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+        // Only the refusal is said: no calculation runs at impossible conditions.
+        if (contains(c.fault, "is not above 0")) {
+            EXPECT_FALSE(contains(out, "ERRORS HAVE BEEN DETECTED")) << out;
+        }
         // Refused before the first evaluation: nothing compared, fitted or changed.
         EXPECT_FALSE(contains(out, "Polytope    1")) << out;
         EXPECT_FALSE(contains(out, "Mean weighted square of errors")) << out;
@@ -345,7 +363,7 @@ TEST(AssessmentMacros, AFailedCalculationIsPenalisedAndWarnedOnceAndTheFileNumbe
     text.replace(text.find("Value 0.76356793 Uncertainty 0.001"), 34, "Value 0.76356793 Uncertainty 0");
     write_file(cwd.path() / "two.mac", text);
     write_file(cwd.path() / "run.mac", assessment_macro("two.mac", "Optimise Method Polytope Monitor 1 Go"));
-    const std::string refused = run_macro(cwd, "run.mac");
+    const std::string refused = run_macro(cwd, "run.mac", false, true, 1);
     EXPECT_TRUE(contains(refused, "experiment 2: Activty(Sn) is not a quantity")) << refused;
     EXPECT_TRUE(contains(refused, "experiment 4: the uncertainty is 0")) << refused;
 
@@ -418,7 +436,7 @@ TEST(AssessmentMacros, TheStoresLimitsAreNamedOnceBeforeTheFirstEvaluationAndThe
         SCOPED_TRACE(c.method);
         write_file(cwd.path() / "run.mac", assessment_macro("many.mac", std::string("Optimise Method ") + c.method +
                                                                             " Monitor 1 Go"));
-        const std::string out = run_macro(cwd, "run.mac");
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
         const std::string fault = "many.mac, line " + std::to_string(line_of(c.first_past)) + ": experiment " +
                                   std::to_string(c.first_past) + ", label 'Activity': " + c.fault;
         EXPECT_EQ(count_of(out, fault), 1) << fault << "\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
@@ -480,4 +498,182 @@ TEST(AssessmentMacros, TheGraphCommandsOfAnExperimentFileDrawInTheFinalListingOn
     const kv::test::RenderedPage page = kv::test::render_plot_file(pages.front(), cwd.path() / "graph.ppm", 710, 548);
     ASSERT_EQ(page.width, 710);
     EXPECT_GT(page.ink_count(), 2000);
+}
+
+namespace {
+
+/// A macro that steps x(Sn) = 0.2 from 300 to 700 K into the graph file step1.gph.
+const std::string STEP_MACRO =
+    "[TER=NO\n[HCPY=EPS\nAccess\nDefine System 'Pb,Sn' Source PBSN Output_Data_File 'step.mpi' Save\n"
+    "Write_Data_File\nReturn\nVuvuzodedi\nDefine Data 'step.mpi' !\nSet Pressure 1e5 N(1) 0.8 N(2) 0.2 !\n"
+    "Step Temperature 300 700 10 !\nCompute Stages_Required Stage_1_And_2 Print_Level Graphics_Output !\n"
+    "Return\nExit\n";
+
+/// The last line of OUT that reports the mean weighted square of errors.
+std::string reported_mwse(const std::string& out) {
+    const std::size_t at = out.rfind("Mean weighted square of errors (MWSE) = ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+}  // namespace
+
+// Every word of a sample experiment file, graph commands among its lines,
+// mistyped in turn (a letter put in after its first character, or after
+// the opening quote): each run ends within 10 s and names the file and the
+// line of the word, refused before the first evaluation, or for a graph
+// command of the final listing said there with the fit unchanged.
+TEST(AssessmentMacros, EveryWordOfAnExperimentFileMistypedIsSaidWithItsLine) {
+    TempFolder cwd;
+    write_file(cwd.path() / "step.mac", STEP_MACRO);
+    run_macro(cwd, "step.mac");
+    ASSERT_TRUE(fs::exists(cwd.path() / "step1.gph"));
+    const std::vector<std::string> lines = {
+        "Define Data 'def.mpi' !",
+        "Classify Reference(Sn) LIQUID !",
+        "Set Temperature 700 N(1) 0.5 N(2) 0.5 !",
+        "Compute Stages_Required Stage_1_And_2 !",
+        "List Property Activity(Sn) Value 0.64300600 Uncertainty 0.001 Abscissa X(Sn) Evaluate",
+        "Set N(1) 0.3 N(2) 0.7 !",
+        "Compute !",
+        "List Property Activity(Sn) Value 0.76356793 Uncertainty 0.001 Weight 1 Evaluate",
+        "Plot File 'step1.gph' Plot",
+        "Ordinate Amount Phase !",
+        "Plot Plot",
+    };
+    auto file_of = [&lines](std::size_t line, std::size_t word) {
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string l = lines[i];
+            if (i == line) {
+                std::size_t at = 0;
+                for (std::size_t w = 0; w < word; ++w) at = l.find(' ', at) + 1;
+                l.insert(at + 1, "q");
+            }
+            text += l + "\n";
+        }
+        return text;
+    };
+    write_file(cwd.path() / "run.mac", assessment_macro("typo.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+    const std::string file = fs::canonical(cwd.path()).string() + "/typo.mac";
+    // As it stands the file is fitted without a word about its lines.
+    write_file(cwd.path() / "typo.mac", file_of(lines.size(), 0));
+    const std::string clean = run_macro(cwd, "run.mac");
+    EXPECT_FALSE(contains(clean, file + ", line ")) << clean;
+    EXPECT_NEAR(setup_value(cwd), 5125.0, 0.5);
+    int cases = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t words = static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), ' ')) + 1;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::string text = file_of(i, w);
+            SCOPED_TRACE(lines_of(text)[i]);
+            write_file(cwd.path() / "typo.mac", text);
+            const RunResult run =
+                run_program(KALVOR_CMD, {"run.mac"}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "", 10);
+            ++cases;
+            EXPECT_FALSE(run.timed_out);
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+            EXPECT_TRUE(contains(run.out, file + ", line " + std::to_string(i + 1) + ": ")) << run.out;
+        }
+    }
+    EXPECT_EQ(cases, 58);
+}
+
+// A graph command that fails in the final listing (Abscissa and Ordinate
+// before the graph file is named, as the module takes them, and a mistyped
+// word) is said with its line; the fit's listing, its MWSE and def.mac are
+// those of the file without the graph commands, and the experiments after
+// them are still compared.
+TEST(AssessmentMacros, AFailingGraphCommandLeavesTheFitAsItWouldBeWithoutIt) {
+    TempFolder cwd;
+    write_file(cwd.path() / "step.mac", STEP_MACRO);
+    run_macro(cwd, "step.mac");
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    write_file(cwd.path() / "plain.mac", clean);
+    write_file(cwd.path() / "run.mac", assessment_macro("plain.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+    const std::string plain = run_macro(cwd, "run.mac");
+    const std::string mwse = reported_mwse(plain);
+    ASSERT_FALSE(mwse.empty()) << plain;
+    const double fitted = setup_value(cwd);
+
+    std::string text = clean;
+    const std::string graphs = "Abscissa Phase_Composition Mole_Fraction(LIQUID,Sn) Limits 0 1 !\n"
+                               "Ordinate Temperature System Limits 450 750 !\n"
+                               "Plot File 'step1.gph' Plot\nPlot Plto\n";
+    const std::size_t third = text.find("Set N(1) 0.5");
+    text.insert(third, graphs);
+    write_file(cwd.path() / "graphs.mac", text);
+    fs::remove(cwd.path() / "def.mac");
+    write_file(cwd.path() / "run.mac",
+               "[HCPY=EPS\n" + assessment_macro("graphs.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+    // The newest graph file of def.mpi, which Abscissa reads, does not
+    // exist: a graph file that cannot be opened makes the status 1.
+    const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+    const std::string file = fs::canonical(cwd.path()).string() + "/graphs.mac, line ";
+    const int first = line_at(text, third);
+    EXPECT_TRUE(contains(out, file + std::to_string(first) + ": this graph command is not carried out")) << out;
+    EXPECT_TRUE(contains(out, file + std::to_string(first + 1) + ": this graph command is not carried out")) << out;
+    EXPECT_TRUE(contains(out, file + std::to_string(first + 3) + ": a word of this graph command is not understood"))
+        << out;
+    EXPECT_FALSE(contains(out, "THE RUN IS REFUSED")) << out;
+    EXPECT_EQ(reported_mwse(out), mwse) << out;
+    EXPECT_EQ(setup_value(cwd), fitted);
+    EXPECT_TRUE(contains(out.substr(out.rfind("  No.    Label")), "    5 Activity      9.08367E-01")) << out;
+    // The Plot File line draws its page.
+    EXPECT_EQ(eps_pages(cwd).size(), 1u) << out;
+}
+
+// The last experiment sets a gas volume (a negative Pressure), the others
+// no pressure: its calculation fails (there is no gas) and is penalised,
+// but the volume never reaches the first experiment of the next
+// evaluation, so the other four are compared at every evaluation and the
+// fit finds the term again.
+TEST(AssessmentMacros, ThePressureOfTheLastExperimentNeverReachesTheNextEvaluation) {
+    TempFolder cwd;
+    std::string text = read_file(EXAMPLES / "pbsn_experiments.mac");
+    text.replace(text.find("Set N(1) 0.1 N(2) 0.9 !"), 23, "Set N(1) 0.1 N(2) 0.9 Pressure -1e5 !");
+    write_file(cwd.path() / "volume.mac", text);
+    write_file(cwd.path() / "run.mac", assessment_macro("volume.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+    const std::string out = run_macro(cwd, "run.mac");
+    EXPECT_EQ(count_of(out, "WARNING: its calculation"), 1) << out;
+    EXPECT_TRUE(contains(out, "experiment 5, label 'Activity': WARNING: its calculation")) << out;
+    const std::string listing = out.substr(out.rfind("  No.    Label"));
+    for (const char* row : {"    1 Activity      2.4", "    2 Activity      5.0", "    3 Activity      6.4",
+                            "    4 Activity      7.6", "    5 Activity       Undefined"})
+        EXPECT_TRUE(contains(listing, row)) << row << "\n" << listing;
+    EXPECT_NEAR(setup_value(cwd), 5125.0, 0.5);
+}
+
+// Phase boundaries of Pb-Sn at x(Sn) = 0.25 (the database's, to 8
+// digits), fitted by the quasi-Newton method from the liquid's term 1000
+// J/mol up, where the liquid has no amount at 500 and 520 K: those
+// experiments are compared as undefined at the start. At its default
+// tolerance and at 1e-6 the run ends converged at the term, its MWSE at
+// the floor of the data's digits.
+TEST(AssessmentMacros, QuasiNewtonEndsConvergedOnAFitWhoseStartLeavesExperimentsUndefined) {
+    TempFolder cwd;
+    write_file(cwd.path() / "boundaries.mac",
+               "Define Data 'def.mpi' !\nSet Temperature 480 N(1) 0.75 N(2) 0.25 !\n"
+               "Compute Stages_Required Stage_1_And_2 !\n"
+               "List Property Mole_Fraction(Sn<LIQUID>) Value 0.65157155 Uncertainty 0.001 Evaluate\n"
+               "List Property Mole_Fraction(Sn<FCC_A1>) Value 0.23164400 Uncertainty 0.001 Evaluate\n"
+               "Set Temperature 500 !\nCompute !\n"
+               "List Property Mole_Fraction(Sn<LIQUID>) Value 0.55895142 Uncertainty 0.001 Evaluate\n"
+               "List Property Mole_Fraction(Sn<FCC_A1>) Value 0.20697699 Uncertainty 0.001 Evaluate\n"
+               "Set Temperature 520 !\nCompute !\n"
+               "List Property Mole_Fraction(Sn<LIQUID>) Value 0.44119546 Uncertainty 0.001 Evaluate\n"
+               "List Property Mole_Fraction(Sn<FCC_A1>) Value 0.17949900 Uncertainty 0.001 Evaluate\n");
+    for (const char* tolerance : {"", " Tolerance 1e-6"}) {
+        SCOPED_TRACE(tolerance);
+        write_file(cwd.path() / "run.mac",
+                   assessment_macro("boundaries.mac",
+                                    std::string("Optimise Method Quasi_Newton Monitor 1001") + tolerance + " Go"));
+        const std::string out = run_macro(cwd, "run.mac");
+        EXPECT_TRUE(contains(out, "is compared as undefined and adds the penalty")) << out;
+        EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
+        EXPECT_TRUE(contains(out, " PROGRAM RAN SUCCESSFULLY.")) << out;
+        EXPECT_NEAR(setup_value(cwd), 5125.0, 0.05);
+        const std::string mwse = reported_mwse(out);
+        ASSERT_FALSE(mwse.empty()) << out;
+        EXPECT_LT(std::stod(mwse.substr(40)), 1e-9) << mwse;
+    }
 }

@@ -13,6 +13,7 @@
 #include "frame/units_dates.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
+#include "interface/conditions.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_hooks.h"
@@ -138,6 +139,32 @@ void SET_UP_OBJECTIVE_FUNCTION(std::string_view ITEM_TEXT, const CHOSEN_DATABASE
         r.DATABASE_RECORD_LENGTH(i) = d.RECORD_LENGTH;
         r.DATABASE_UNITS(i) = {d.INDEX_UNIT, d.DATA_UNIT};
     }
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    r.PRESSURE_KEPT = KV_TRUE;
+    r.CALC_PRESSURE = c.CALC_PRESSURE;
+    r.PRESSURE = c.PRESSURE_LIST(1);
+    r.NUMBER_OF_PRESSURES = c.NUMBER_OF_PRESSURES;
+    r.CALC_GAS_VOLUME = c.CALC_GAS_VOLUME;
+    r.GAS_VOLUME = c.GAS_VOLUME_LIST(1);
+    r.NUMBER_OF_VOLUMES = c.NUMBER_OF_VOLUMES;
+    r.PRESSURE_VOLUME_SWITCH = c.PRESSURE_VOLUME_SWITCH;
+    r.SAVED_PRESSURE = c.SAVED_PRESSURE;
+    r.REPLAY_TAKEN = KV_FALSE;
+    r.REPLAY_LOADED_FILE_NAME.blank();
+}
+
+void restore_run_pressure() {
+    const ASSESSMENT_RUN_RECORD& r = assessment_run_record();
+    if (!is_true(r.PRESSURE_KEPT)) return;
+    CALCULATION_CONDITIONS& c = calculation_conditions();
+    c.CALC_PRESSURE = r.CALC_PRESSURE;
+    c.PRESSURE_LIST(1) = r.PRESSURE;
+    c.NUMBER_OF_PRESSURES = r.NUMBER_OF_PRESSURES;
+    c.CALC_GAS_VOLUME = r.CALC_GAS_VOLUME;
+    c.GAS_VOLUME_LIST(1) = r.GAS_VOLUME;
+    c.NUMBER_OF_VOLUMES = r.NUMBER_OF_VOLUMES;
+    c.PRESSURE_VOLUME_SWITCH = r.PRESSURE_VOLUME_SWITCH;
+    c.SAVED_PRESSURE = r.SAVED_PRESSURE;
 }
 
 bool start_experiment_file(std::string_view NAME) {

@@ -14,6 +14,7 @@
 #include "database/chosen_databases.h"
 #include "database/database_files.h"
 #include "frame/arrays.h"
+#include "frame/constants.h"
 #include "frame/fixed_text.h"
 
 namespace kv {
@@ -22,7 +23,14 @@ namespace kv {
 /// the text of the module-menu entry that started the run (the prompt of
 /// the replay), the module, the open databases (name, the index record
 /// length, the index and data units) and the chosen list, taken when the
-/// run starts; and the run's start stamp ("hh:mm:ss dd-MON-yyyy").
+/// run starts; the run's start stamp ("hh:mm:ss dd-MON-yyyy"); and the
+/// pressure or gas volume as the run found it (PRESSURE_KEPT true once
+/// taken), which every evaluation starts from and ends with, so that the
+/// pressure an experiment sets never reaches the next evaluation. The
+/// replay's first evaluation of the run adds the data file its work held
+/// loaded then (REPLAY_TAKEN true): every evaluation starts from it, so
+/// that a Define of that file is a reload (which keeps the pressure) in
+/// every evaluation or in none.
 struct ASSESSMENT_RUN_RECORD {
     FText<80> ITEM_TEXT;
     std::int32_t MODULE = 0;
@@ -32,6 +40,12 @@ struct ASSESSMENT_RUN_RECORD {
     Array1<std::array<std::int32_t, 2>, MAX_DATABASES> DATABASE_UNITS{};
     CHOSEN_DATABASES CHOSEN;
     FText<20> STAMP;
+    LOGICAL PRESSURE_KEPT = KV_FALSE;
+    double CALC_PRESSURE = 0.0, PRESSURE = 0.0, CALC_GAS_VOLUME = 0.0, GAS_VOLUME = 0.0, SAVED_PRESSURE = 0.0;
+    std::int32_t NUMBER_OF_PRESSURES = 0, NUMBER_OF_VOLUMES = 0;
+    LOGICAL PRESSURE_VOLUME_SWITCH = KV_TRUE;
+    LOGICAL REPLAY_TAKEN = KV_FALSE;
+    FText<260> REPLAY_LOADED_FILE_NAME;
 };
 
 /// The one process-wide run record.
@@ -40,6 +54,10 @@ ASSESSMENT_RUN_RECORD& assessment_run_record();
 /// Takes the run record: ITEM_TEXT, the chosen list CHOSEN, the module
 /// MODULE and the table of open databases as they stand.
 void SET_UP_OBJECTIVE_FUNCTION(std::string_view ITEM_TEXT, const CHOSEN_DATABASES& CHOSEN, std::int32_t MODULE);
+
+/// Puts the pressure or gas volume of the run record back into the
+/// conditions (nothing before a run has taken it).
+void restore_run_pressure();
 
 /// Opens the experiment file NAME as a new macro level, read only. A name
 /// that begins with "$" or "ed " (a command, not a file) is refused, as is a

@@ -223,22 +223,32 @@ struct ComputeForm {
 };
 
 /// What makes the conditions of a calculation impossible: a temperature
-/// of 0 K or below, an amount or a mass below 0, or every amount 0; empty
-/// when they are possible.
-std::string impossible_conditions() {
+/// of 0 K or below, a pressure of 0, an amount or a mass below 0, or every
+/// amount 0; empty when they are possible. LINE: the line of the
+/// assessment's experiment file that wrote the value (0: none of it).
+std::string impossible_conditions(std::int32_t& line) {
     const CALCULATION_CONDITIONS& c = cc();
+    const EXPERIMENT_STORE& e = experiment_store();
     // A stepped temperature (a boundary search) is checked by its range.
     auto temperature_fault = [](double t) {
         return !is_true(UNDEFINED(t)) && t != STEPPED_MARKER && !(t > 0.0)
                    ? "the temperature " + number_shown(t) + " K is not above 0"
                    : std::string();
     };
+    line = e.TEMPERATURE_LINE;
     for (int k = 1; k <= std::min(c.NUMBER_OF_TEMPERATURES, CALCULATION_CONDITIONS::MAX_TEMPERATURES); ++k)
         if (std::string f = temperature_fault(c.TEMPERATURE_LIST(static_cast<std::size_t>(k))); !f.empty()) return f;
     if (std::string f = temperature_fault(TEMPERATURE()); !f.empty()) return f;
+    line = e.RANGE_LINE;
     if (is_true(TEMPERATURE_RANGE()))
         for (const double t : {c.RANGE_START, c.RANGE_END})
             if (std::string f = temperature_fault(t); !f.empty()) return f;
+    // A negative value given as a pressure is a gas volume: only 0 is left.
+    line = e.PRESSURE_LINE;
+    if (const double p = SYSTEM_PRESSURE();
+        is_true(c.PRESSURE_VOLUME_SWITCH) && !is_true(UNDEFINED(p)) && p != STEPPED_MARKER && !(p > 0.0))
+        return "the pressure " + number_shown(p) + " Pa is not above 0";
+    line = e.AMOUNT_LINE;
     bool positive = false, every_given = true;
     if (c.SUBSTANCE_INPUT_COUNT > 0) {
         for (int k = 1; k <= std::min(c.SUBSTANCE_INPUT_COUNT, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++k) {
@@ -264,6 +274,7 @@ std::string impossible_conditions() {
         if (n < 1) return {};
     }
     if (every_given && !positive) return "every amount is 0";
+    line = 0;
     return {};
 }
 
@@ -325,7 +336,16 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
     if (form.replay) {
         EXPERIMENT_STORE& e = experiment_store();
         e.COMPUTE_LINE = std::max(macro_floor_line(), 1);
-        e.CONDITION_FAULT = e.CHECKING == 1 ? impossible_conditions() : std::string();
+        std::int32_t line = 0;
+        e.CONDITION_FAULT = e.CHECKING == 1 ? impossible_conditions(line) : std::string();
+        e.CONDITION_FAULT_LINE = line;
+        // The check refuses what such a calculation would compare: it is not
+        // run, and only the refusal is said.
+        if (!e.CONDITION_FAULT.is_blank()) {
+            work.RESULTS_GOOD = KV_FALSE;
+            INIT_ERROR();
+            return;
+        }
     }
     const bool application_alone = module == APPLICATIONS_MODULE && GETNUM("APPLICATION_CODE") == 3.0;
     if (!is_true(work.SYSTEM_DEFINED) && !application_alone) {

@@ -102,6 +102,46 @@ void fail(int code) {
     note_refused_word();
 }
 
+/// The conditions a Set or Step command writes, by kind: what the
+/// assessment's replay compares before and after the command, so that a
+/// fault of a calculation's conditions is named at the line that wrote them.
+struct WrittenConditions {
+    std::vector<double> temperatures, pressures, amounts, range;
+
+    static WrittenConditions now() {
+        const CALCULATION_CONDITIONS& c = cc();
+        const SYSTEM_DEFINITION& s = sd();
+        WrittenConditions w;
+        w.temperatures = {static_cast<double>(c.NUMBER_OF_TEMPERATURES), c.CALC_TEMPERATURE};
+        for (int k = 1; k <= std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES); ++k)
+            w.temperatures.push_back(c.TEMPERATURE_LIST(static_cast<std::size_t>(k)));
+        w.pressures = {c.CALC_PRESSURE, c.PRESSURE_LIST(1), c.CALC_GAS_VOLUME, c.GAS_VOLUME_LIST(1),
+                       static_cast<double>(c.PRESSURE_VOLUME_SWITCH)};
+        for (int j = 0; j <= std::clamp(s.NUMBER_OF_COMPONENTS, 0, SYSTEM_DEFINITION::MAX_COMPONENT_SLOTS); ++j) {
+            w.amounts.push_back(s.COMPONENT_AMOUNT[static_cast<std::size_t>(j)]);
+            w.amounts.push_back(s.COMPONENT_MASS[static_cast<std::size_t>(j)]);
+        }
+        w.amounts.push_back(static_cast<double>(c.SUBSTANCE_INPUT_COUNT));
+        for (int k = 1; k <= std::clamp(c.SUBSTANCE_INPUT_COUNT, 0, CALCULATION_CONDITIONS::MAX_SUBSTANCE_INPUTS); ++k) {
+            w.amounts.push_back(static_cast<double>(c.SUBSTANCE_INPUT_SPECIES(static_cast<std::size_t>(k))));
+            w.amounts.push_back(c.SUBSTANCE_INPUT_AMOUNT(static_cast<std::size_t>(k)));
+        }
+        w.range = {static_cast<double>(c.RANGE_VARIABLE), static_cast<double>(c.RANGE_POINT_COUNT), c.RANGE_START,
+                   c.RANGE_END, c.RANGE_TOLERANCE, static_cast<double>(c.STEP_TARGET_1),
+                   static_cast<double>(c.STEP_TARGET_2)};
+        return w;
+    }
+
+    /// The kinds that differ from BEFORE take LINE as the line that wrote them.
+    void note_lines(const WrittenConditions& before, std::int32_t line) const {
+        EXPERIMENT_STORE& e = experiment_store();
+        if (temperatures != before.temperatures) e.TEMPERATURE_LINE = line;
+        if (pressures != before.pressures) e.PRESSURE_LINE = line;
+        if (amounts != before.amounts) e.AMOUNT_LINE = line;
+        if (range != before.range) e.RANGE_LINE = line;
+    }
+};
+
 /// A type code of an equilibrium setting by its keyword, and the pair code.
 struct SettingType {
     int type = 0;
@@ -161,9 +201,18 @@ public:
         : item_text_(item_text), item_(item), module_(module), results_good_(results_good), balance_(balance),
           conditions_(item == 7) {}
 
-    void run();
+    /// The command, and in the assessment's experiment file the lines of
+    /// the conditions it wrote.
+    void run() {
+        const std::int32_t line = macro_floor_line();
+        if (line < 1) return read_command();
+        const WrittenConditions before = WrittenConditions::now();
+        read_command();
+        WrittenConditions::now().note_lines(before, line);
+    }
 
 private:
+    void read_command();
     // --- reading ---------------------------------------------------------
     bool fetch(int number, std::string_view prompt, ModuleMenu& menu) {
         if (fetch_menu(number, prompt, menu)) return true;
@@ -506,7 +555,7 @@ void Segment::dispatch(int keyword, std::int32_t bracketed, std::string_view arg
     if (t.ok) setting_or_step(keyword, t);
 }
 
-void Segment::run() {
+void Segment::read_command() {
     COMMAND_STATE& cs = command_state();
     SYSTEM_DEFINITION& s = sd();
     CALCULATION_CONDITIONS& c = cc();

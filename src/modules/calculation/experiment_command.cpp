@@ -622,6 +622,23 @@ void compare(const Run& r, int n) {
     }
 }
 
+/// The check's refusal of an experiment whose calculation had impossible
+/// conditions: named at the line that wrote the value (the Set or Step),
+/// once for that line; at the Compute's line when the file wrote none.
+void refuse_conditions(Run& r) {
+    EXPERIMENT_STORE& e = store();
+    const std::string fault = e.CONDITION_FAULT.trimmed_str();
+    const std::string compute = std::to_string(e.COMPUTE_LINE);
+    const std::int32_t line = e.CONDITION_FAULT_LINE;
+    if (line < 1) return refuse_labelled(r, fault + " (the Compute on line " + compute + ")");
+    SGUEBF();
+    r.refused = true;
+    if (line == e.CONDITION_LINE_NAMED) return;
+    e.CONDITION_LINE_NAMED = line;
+    experiment_fault(labelled(r, fault + " (set on this line, for the Compute on line " + compute + ")"),
+                     line);
+}
+
 /// The limits of the assessment: the store's experiments, and the residuals
 /// least squares has room for. The check names the first experiment past the
 /// limit of the run's method, once, as a fault, and reads no further; true then.
@@ -762,8 +779,7 @@ bool evaluate(Run& r) {
             return true;
         }
         if (!e.CONDITION_FAULT.is_blank() && r.kind != QUANTITY_USER_VARIABLE) {
-            refuse_labelled(r, e.CONDITION_FAULT.trimmed_str() + " (the Compute on line " +
-                                   std::to_string(e.COMPUTE_LINE) + ")");
+            refuse_conditions(r);
             return true;
         }
     }

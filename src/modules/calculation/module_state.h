@@ -155,6 +155,18 @@ struct EXPERIMENT_STORE {
     /// (blank when they are possible), found while CHECKING.
     std::int32_t COMPUTE_LINE = 0;
     FText<80> CONDITION_FAULT;
+    /// The assessment's evaluation: the line of the Set or Step command that
+    /// last wrote the temperatures, the pressure or volume, the amounts and
+    /// the stepped range (0: none of its file yet), and the line that holds
+    /// the value CONDITION_FAULT names (0: one the file did not write). The
+    /// check names a fault of one line once (CONDITION_LINE_NAMED): the
+    /// experiments after it that meet the same fault are refused quietly.
+    std::int32_t TEMPERATURE_LINE = 0;
+    std::int32_t PRESSURE_LINE = 0;
+    std::int32_t AMOUNT_LINE = 0;
+    std::int32_t RANGE_LINE = 0;
+    std::int32_t CONDITION_FAULT_LINE = 0;
+    std::int32_t CONDITION_LINE_NAMED = 0;
     /// 1 once an evaluation has said that the store is full; 1 once the check
     /// has named the first experiment past a limit (it reads no further).
     std::int32_t FULL_SAID = 0;
