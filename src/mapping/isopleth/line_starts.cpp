@@ -21,6 +21,7 @@ void reset_line_working_values() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.direction = 0.0;
     m.closure_scale = 1.0;
+    m.step_scale = 1.0;
     m.closure_skip = KV_FALSE;
     m.oncemore = KV_TRUE;
     m.other_way = KV_FALSE;
@@ -308,6 +309,7 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
 void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.icount = 0;
+    m.step_scale = 1.0;
     STATUS = LINE_NOT_STARTED;
     const int n = m.icurve;
     if (n > ISOPLETH_MAPPING::MAX_CURVES) return;
