@@ -15,10 +15,13 @@ namespace {
 
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
-// Step 1 of both first points.
+// Step 1 of the first points. The side of the line's phase is not carried
+// from the line before: its probe reads it afresh.
 void reset_line_working_values() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.direction = 0.0;
     m.closure_scale = 1.0;
+    m.step_scale = 1.0;
     m.closure_skip = KV_FALSE;
     m.oncemore = KV_TRUE;
     m.other_way = KV_FALSE;
@@ -206,7 +209,6 @@ void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN
                        float& Y, std::int32_t& IZOUT) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     reset_line_working_values();
-    m.direction = 0.0;
     double x = 0.0, t = 0.0;
     if (!take_entry(I, K, MODE, true, x, t, IZOUT)) return not_started(STATUS);
     open_curve(x, t);
@@ -307,6 +309,7 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
 void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     m.icount = 0;
+    m.step_scale = 1.0;
     STATUS = LINE_NOT_STARTED;
     const int n = m.icurve;
     if (n > ISOPLETH_MAPPING::MAX_CURVES) return;
@@ -371,6 +374,9 @@ void NEWISORESTARTPOINT(std::int32_t& STATUS, float& X, float& Y) {
     Y = static_cast<float>(ts);
     STATUS = LINE_RESTARTED;
     if (n >= 1) record_restart_candidates(n);
+    // The first half ended with the side of its last curve; the probe reads
+    // the side at the start afresh.
+    m.direction = 0.0;
     NEWISOPHASES2();
     reset_amount_trackers(false);
 }

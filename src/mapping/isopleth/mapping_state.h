@@ -205,6 +205,10 @@ struct ISOPLETH_MAPPING {
 
     // --- the working values of the next-point steps that a line start sets
     double closure_scale = 1.0;
+    /// The share of the steps an isopleth line takes now: 1, halved where
+    /// no attempt at a point gave a point of the line (a turn too tight for
+    /// the step), back to 1 when the line swaps its roles again.
+    double step_scale = 1.0;
     LOGICAL closure_skip = KV_FALSE, other_way = KV_FALSE, oncemore = KV_FALSE;
     /// A section line that came within the closure test's reach of an
     /// earlier curve: the curve (0: none) and its distance there in steps.

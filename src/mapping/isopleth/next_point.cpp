@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/undefined.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/diagram_points.h"
@@ -21,6 +22,13 @@ constexpr double NEAR_HYPOTENUSE = 0.901, NEAR_LEFT_SIDE = 0.099;
 constexpr double REPEATED_POINT = 1e-4;
 constexpr double ABSENT_CANDIDATE = 1e10;
 constexpr int ZIGZAG_CURVES = 17;
+/// An isopleth's steps are halved down to this share where no attempt gives
+/// a point; a candidate of too large a slope is taken only below the second
+/// limit (beyond it the point lies on another boundary).
+constexpr double SMALLEST_STEP_SCALE = 0.125;
+constexpr double LARGEST_TAKEN_SLOPE = 2.0 * SLOPE_LIMIT;
+/// A last step shorter than this share of the step did not move its coordinate.
+constexpr double STILL_SHARE = 0.05;
 
 /// What an attempt leaves the routine to do.
 enum class Next { RETURN_SWAPPED, NEW_PASS, CHOOSE, END, TABLE_FULL };
@@ -39,6 +47,9 @@ struct Result {
 };
 
 ISOPLETH_MAPPING& state() { return isopleth_mapping(); }
+
+// The share of its steps an isopleth line takes now (a section's steps stay whole).
+double step_scale(bool triangle_step) { return triangle_step ? 1.0 : state().step_scale; }
 
 double sign_of_side() { return is_true(state().izhi(u(state().icurve))) ? 1.0 : -1.0; }
 
@@ -466,8 +477,8 @@ double slope_of(const Result& r, bool triangle_step, bool& too_far) {
     too_far = false;
     if (!triangle_step) {
         double slope = 0.0;
-        if (is_true(m.xfree) && m.xp >= 0.0) slope = ratio(dxr, m.dtnew);
-        else if (!is_true(m.xfree) && m.tp >= 0.0) slope = ratio(dyr, m.dxnew);
+        if (is_true(m.xfree) && m.xp >= 0.0) slope = ratio(dxr, m.step_scale * m.dtnew);
+        else if (!is_true(m.xfree) && m.tp >= 0.0) slope = ratio(dyr, m.step_scale * m.dxnew);
         too_far = slope > SLOPE_LIMIT;
         return slope;
     }
@@ -538,6 +549,23 @@ void recompute_first_point(bool triangle_step, std::int32_t& ierr) {
     }
 }
 
+// An isopleth point R turns the line back on itself: it lies behind the
+// current point in both coordinates, by the line's last step (a coordinate
+// that the last step hardly moved counts as behind, but not both). Over the
+// top of a field the free coordinate goes on while the stepped one turns;
+// going back on both, the line has crossed the field onto another branch.
+bool turns_back(const Result& r) {
+    const ISOPLETH_MAPPING& m = state();
+    if (!r.solved || is_true(UNDEFINED(m.xprev)) || is_true(UNDEFINED(m.tprev))) return false;
+    const double vx = m.xp - m.xprev, vy = m.tp - m.tprev, wx = r.x - m.xp, wy = r.y - m.tp;
+    const double ex = STILL_SHARE * m.dx, ey = STILL_SHARE * m.dt;
+    const bool still_x = std::fabs(vx) <= ex, still_y = std::fabs(vy) <= ey;
+    if (still_x && still_y) return false;
+    const bool back_x = still_x || (vx * wx < 0.0 && std::fabs(wx) > ex);
+    const bool back_y = still_y || (vy * wy < 0.0 && std::fabs(wy) > ey);
+    return back_x && back_y;
+}
+
 // ---------------------------------------------------------------- attempts
 
 void keep_candidate(int k, const Result& r) {
@@ -594,7 +622,14 @@ Next attempt_isopleth(int k, const Result& r) {
     ISOPLETH_MAPPING& m = state();
     switch (k) {
         case 1: {
-            if (!open_next_curve(false)) return Next::TABLE_FULL;
+            // The first point of a curve opened for smaller steps swaps on
+            // that curve; a curve with points is closed and the steps grow
+            // back towards their whole size.
+            const bool retry = m.jpoint == 1;
+            if (!retry) {
+                if (!open_next_curve(false)) return Next::TABLE_FULL;
+                m.step_scale = std::min(1.0, 2.0 * m.step_scale);
+            }
             save_roles();
             if (is_true(m.xfree)) {
                 m.dxnew = m.direction > 0.0 ? -m.dx : m.dx;
@@ -607,6 +642,10 @@ Next attempt_isopleth(int k, const Result& r) {
                 m.dxnew = 0.0;
                 roles_x_free(true);
             }
+            if (retry) {
+                m.jpoint = 0;
+                return Next::NEW_PASS;
+            }
             return Next::RETURN_SWAPPED;
         }
         case 2:
@@ -617,10 +656,26 @@ Next attempt_isopleth(int k, const Result& r) {
             m.jpoint = 0;
             saved_roles_reversed();
             return Next::NEW_PASS;
-        default:
+        default: {
             m.jpoint = 0;
+            // No attempt gave a point of the line: where the line turns
+            // more tightly than its steps (over the top of a field) the
+            // steps go on from the same point at half their size, in the
+            // roles of attempt 1, before a candidate of a large slope is
+            // taken or the line ends.
+            if (m.step_scale > SMALLEST_STEP_SCALE) {
+                NEXT_POINT_ATTEMPTS& a = m.attempts;
+                m.step_scale /= 2.0;
+                m.dxnew = a.saved_dxnew;
+                m.dtnew = a.saved_dtnew;
+                m.direction = a.saved_direction;
+                roles_x_free(is_true(a.saved_xfree));
+                a = NEXT_POINT_ATTEMPTS{};
+                return Next::NEW_PASS;
+            }
             if (!r.solved && all_failed(4)) return Next::END;
             return Next::CHOOSE;
+        }
     }
 }
 
@@ -721,10 +776,22 @@ int choose(int attempts, bool triangle_step) {
             return k;
         }
     if (m.xp < 0.0) return 0;
+    // An isopleth's candidate whose free coordinate moved more than twice
+    // the slope limit allows lies on another boundary: taken, the line
+    // would leap to it across the fields between.
+    const auto on_the_line = [&](int k) {
+        if (triangle_step) return true;
+        const auto uk = u(k);
+        const double step = m.step_scale * std::fabs(a.dxnew(uk) != 0.0 ? a.dxnew(uk) : a.dtnew(uk));
+        const double moved = a.dxnew(uk) != 0.0 ? std::fabs(a.y(uk) - m.tp) : std::fabs(a.x(uk) - m.xp);
+        return step > 0.0 && moved <= LARGEST_TAKEN_SLOPE * step;
+    };
     double best = ABSENT_CANDIDATE;
     int chosen = 0;
     for (int k = 1; k <= attempts; ++k) {
-        const double d = is_true(a.big(u(k))) ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2) : ABSENT_CANDIDATE;
+        const double d = is_true(a.big(u(k))) && on_the_line(k)
+                             ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
+                             : ABSENT_CANDIDATE;
         // Candidate 2 wins a tie with 1; the later ones must be nearer.
         if (k == 2 ? d <= best : d < best) best = d, chosen = k;
     }
@@ -762,6 +829,8 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
     };
     if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || is_true(m.tables_full)) return table_end();
     if (triangle_step && ++m.next_point_calls > MAX_TRIANGLE_CALLS) return end();
+    // The current point, which the phase sets of a new point move on.
+    const double was_x = m.xp, was_y = m.tp;
     for (;;) {
         // 1, 2.
         if (++m.icount > MAX_LINE_PASSES) return end();
@@ -781,7 +850,8 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             m.reduced_phases = KV_TRUE;
         }
         // 3, 4.
-        double xnew = m.xp + m.dxnew, ynew = m.tp + m.dtnew;
+        const double scale = step_scale(triangle_step);
+        double xnew = m.xp + scale * m.dxnew, ynew = m.tp + scale * m.dtnew;
         double target = m.triangle_shape == 1 ? m.xp + m.drnew + m.tp : 0.0;
         const bool edge = triangle_step ? edge_triangle(xnew, ynew, target) : edge_isopleth(xnew, ynew);
         if (edge) {
@@ -796,6 +866,8 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
         bool have_point = false;
         while (!have_point) {
             r = compute(trial, triangle_step, ierr);
+            // A point behind the line is not one of its candidates.
+            if (!triangle_step && turns_back(r)) r.solved = false;
             // 9.
             int k = 1;
             while (k <= attempts && is_true(a.done(u(k)))) ++k;
@@ -846,6 +918,8 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                 if (phases == POINT_IS_NODE) {
                     a = NEXT_POINT_ATTEMPTS{};
                     shift_start_values();
+                    m.xprev = was_x;
+                    m.tprev = was_y;
                     X = static_cast<float>(m.xp);
                     Y = static_cast<float>(m.tp);
                     status = NEXT_POINT_IS_NODE;
@@ -873,8 +947,8 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
         }
         // 13.
         m.jpointmax(c) = m.jpoint;
-        m.xprev = m.xp;
-        m.tprev = m.tp;
+        m.xprev = was_x;
+        m.tprev = was_y;
         m.xp = m.xpoint(c, u(m.jpoint));
         m.tp = m.tpoint(c, u(m.jpoint));
         status = NEXT_POINT_STORED;

@@ -272,6 +272,25 @@ TEST_F(CurveRecords, AFirstPointRecordsTheSetsOfTheProbe) {
     EXPECT_EQ(m.lo_amount_min_point(2), 1);
 }
 
+// The side of the line's phase at a first point is read afresh, whatever
+// the line before left: with the other side expected the probe used to
+// reject its first tries and widen its offset (past a narrow field's
+// other branch), here it takes its first pair of sides.
+TEST_F(CurveRecords, AFirstPointReadsTheSideOfItsPhaseAfresh) {
+    for (const double before : {-1.0, 0.0, 1.0}) {
+        SCOPED_TRACE(before);
+        pbsn_isopleth();
+        entry(2, FCC_A1, {{X_LIQUIDUS, Y_LIQUIDUS}});
+        m.direction = before;
+        m.calculation_count(UNCONSTRAINED) = 0;
+        ASSERT_EQ(first_point(2), LINE_STARTED);
+        EXPECT_EQ(m.calculation_count(UNCONSTRAINED), 3);
+        EXPECT_EQ(m.direction, 1.0);
+        EXPECT_TRUE(is_true(m.izlo(u(m.icurve))));
+        EXPECT_FALSE(is_true(m.izhi(u(m.icurve))));
+    }
+}
+
 TEST_F(CurveRecords, TheDirectionOfATriangularSectionLine) {
     pbsnbi_section(1);
     unstarted();

@@ -400,32 +400,80 @@ TEST_F(AnalyticLine, TheSlopeLimit) {
 }
 
 // Four failed computes: the swap (3), then reversed, then the old roles
-// reversed, then the line ends without the empty curve. Three points too
-// steep and one failure: the nearest of the three, candidate 2 winning its
-// tie with candidate 1, starts a new curve with its own steps.
+// reversed; then the four again from the same point at half the steps, a
+// quarter and an eighth, and the line ends without the empty curve. At an
+// eighth of the steps three points too steep and one failure: the nearest
+// of those whose free coordinate moved at most twice the slope limit
+// starts a new curve with its own steps; one farther away (a leap across
+// the diagram, which used to be taken when nearest) is never taken.
 TEST_F(AnalyticLine, WhenNoAttemptIsAccepted) {
     pbsn_isopleth();
     const std::optional<std::pair<double, double>> none;
-    begin_line(0.5, 0.5, 0.02, {{none, none, none, none}, {}});
+    const std::vector<std::optional<std::pair<double, double>>> failures(16, none);
+    begin_line(0.5, 0.5, 0.02, {failures, {}});
     std::vector<Step> steps = follow(false);
     EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_LINE_ENDED_INSIDE}));
-    EXPECT_EQ(constrained_calls().size(), 4u);
+    std::vector<FakeCall> calls = constrained_calls();
+    ASSERT_EQ(calls.size(), 16u);
+    // Each round begins with the roles of attempt 1 (x stepped up) at its
+    // share of the step (dx 0.02, dt 0.025).
+    for (int round = 0; round < 4; ++round) {
+        const double share = std::ldexp(1.0, -round);
+        EXPECT_NEAR(calls[static_cast<std::size_t>(4 * round)].x, 0.5 + share * 0.02, 1e-12) << round;
+        EXPECT_NEAR(calls[static_cast<std::size_t>(4 * round + 1)].y, 0.5 - share * 0.025, 1e-12) << round;
+    }
     EXPECT_EQ(isopleth_mapping().icurvemax, 1);
 
+    for (const bool leap : {false, true}) {
+        SCOPED_TRACE(leap);
+        pbsn_isopleth();
+        std::vector<std::optional<std::pair<double, double>>> script(12, none);
+        // x stepped by 0.0025: slope 2.4 (the leap: 160); y stepped by
+        // 0.003125: slope 1.92 (the leap: 126); y stepped the other way:
+        // slope 80.
+        script.push_back(std::pair{0.5025, leap ? 0.9 : 0.506});
+        script.push_back(std::pair{leap ? 0.9 : 0.506, 0.496875});
+        script.push_back(std::pair{0.75, 0.503125});
+        script.push_back(none);
+        begin_line(0.5, 0.5, 0.02, {script, {}});
+        steps = follow(false, 2);
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (leap) {
+            EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_LINE_ENDED_INSIDE}));
+            EXPECT_EQ(m.icurvemax, 1);
+            continue;
+        }
+        EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_POINT_STORED}));
+        EXPECT_EQ(steps.back().x, 0.5025f);
+        EXPECT_EQ(steps.back().y, 0.506f);
+        EXPECT_EQ(m.icurvemax, 2);
+        EXPECT_EQ(m.jpoint, 1);
+        EXPECT_FALSE(is_true(m.xfree));
+        EXPECT_EQ(m.dxnew, m.dx);
+        EXPECT_EQ(m.step_scale, 0.125);
+        // The sixteen attempts and the reduced recompute of the new first point.
+        EXPECT_EQ(constrained_calls().size(), 17u);
+    }
+}
+
+// Over a turn tighter than the step: the point of attempt 2, on the line
+// the other way (behind the current point in x and in y), is not taken;
+// the line goes on from the same point at half the step and keeps it.
+TEST_F(AnalyticLine, ATightTurnIsTakenAtHalfTheStepAndNeverBackwards) {
     pbsn_isopleth();
-    begin_line(0.5, 0.5, 0.02, {{std::pair{0.5, 0.625}, std::pair{0.625, 0.5}, std::pair{0.25, 0.5}, none}, {}});
-    steps = follow(false, 2);
-    EXPECT_EQ(statuses(steps), (std::vector<int>{NEXT_ROLES_SWAPPED, NEXT_POINT_STORED}));
-    const ISOPLETH_MAPPING& m = isopleth_mapping();
-    EXPECT_EQ(steps.back().x, 0.625f);
-    EXPECT_EQ(steps.back().y, 0.5f);
-    EXPECT_EQ(m.icurvemax, 2);
-    EXPECT_EQ(m.jpoint, 1);
-    EXPECT_TRUE(is_true(m.xfree));
-    EXPECT_EQ(m.dtnew, -m.dt);
-    EXPECT_EQ(m.direction, 1.0);
-    // The four attempts and the reduced recompute of the new first point.
-    EXPECT_EQ(constrained_calls().size(), 5u);
+    const std::optional<std::pair<double, double>> none;
+    // The points at x 0.52 and 0.54 (the second on the reduced set); at
+    // 0.56 the reduced and the full set fail, then the swapped roles give
+    // the point behind, the other two attempts fail.
+    const std::vector<std::optional<std::pair<double, double>>> script = {
+        std::pair{0.52, 0.504}, std::pair{0.54, 0.508}, none, none, std::pair{0.53, 0.483}, none, none};
+    begin_line(0.5, 0.5, 0.02, {script, [](double x) { return 0.5 + 0.2 * (x - 0.5); }});
+    const std::vector<Step> steps = follow(false, 5);
+    ASSERT_EQ(statuses(steps), (std::vector<int>{1, 1, NEXT_ROLES_SWAPPED, 1, 1}));
+    EXPECT_NEAR(steps[3].x, 0.55, 1e-6);
+    EXPECT_NEAR(steps[3].y, 0.51, 1e-6);
+    EXPECT_NEAR(steps[4].x, 0.56, 1e-6);
+    EXPECT_EQ(isopleth_mapping().step_scale, 0.5);
 }
 
 // A curve back within one step of its first point after four points.
