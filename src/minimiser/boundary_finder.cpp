@@ -420,31 +420,40 @@ Warm warm_trial(const TrialResult& from, std::vector<std::int32_t>& set, bool an
     BOUNDARY_FINDER_STATE& f = boundary_finder_state();
     ++f.WARM_TRIALS;
     save_state_before_trial();
-    if (any_mode) {
-        // After this point's stage 1: the species take part as the
-        // preparation let them (stage 1 has put out those of the phases it
-        // left out).
-        const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;
-        if (prepared.NSP == species_count())
-            for (int i = 1; i <= species_count(); ++i) {
-                as.SPECIES_STAGE_STATUS(i) = prepared.STATUS(i);
-                as.SPECIES_IN_PLAY(i) = prepared.STATUS(i) >= 1 ? 1 : 0;
-            }
-    }
-    for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
-    for (int i = 1; i <= species_count(); ++i)
-        as.SPECIES_AMOUNT(i) = as.SPECIES_IN_PLAY(i) == 1 ? from.amount[static_cast<std::size_t>(i)] : 0.0;
-    take_least_compositions(from);
-    quiet_stage2(true);
-    // The user's interrupt was taken by the trial: the search ends with it.
-    if (cc.IERR == -2) {
-        if (usable(cc.S1STATUS)) cc.S1STATUS = 1;
-        return Warm::INTERRUPTED;
-    }
-    const bool clean = cc.S1STATUS == 0 && cc.IERR == 0;
-    if ((any_mode || warm_step_mode() == WarmStepMode::ON) && clean && no_absent_phase_below_the_plane()) {
-        ++f.WARM_KEPT;
-        return Warm::KEPT;
+    // Once more with a present phase moved to the lower state that the
+    // first run's exit found of it: stage 2 alone keeps the state it starts
+    // from.
+    bool clean = false;
+    for (bool again = false;; again = true) {
+        if (any_mode) {
+            // After this point's stage 1: the species take part as the
+            // preparation let them (stage 1 has put out those of the phases it
+            // left out).
+            const WARM_STEP_STATE::Signature& prepared = warm_step_state().PREPARED;
+            if (prepared.NSP == species_count())
+                for (int i = 1; i <= species_count(); ++i) {
+                    as.SPECIES_STAGE_STATUS(i) = prepared.STATUS(i);
+                    as.SPECIES_IN_PLAY(i) = prepared.STATUS(i) >= 1 ? 1 : 0;
+                }
+        }
+        for (int k = 1; k <= phase_count(); ++k) as.PHASE_PRESENT(k) = from.present[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= species_count(); ++i)
+            as.SPECIES_AMOUNT(i) = as.SPECIES_IN_PLAY(i) == 1 ? from.amount[static_cast<std::size_t>(i)] : 0.0;
+        if (again) move_to_lower_present_states();
+        take_least_compositions(from);
+        quiet_stage2(true);
+        // The user's interrupt was taken by the trial: the search ends with it.
+        if (cc.IERR == -2) {
+            if (usable(cc.S1STATUS)) cc.S1STATUS = 1;
+            return Warm::INTERRUPTED;
+        }
+        clean = cc.S1STATUS == 0 && cc.IERR == 0;
+        if ((any_mode || warm_step_mode() == WarmStepMode::ON) && clean && no_phase_below_the_plane()) {
+            ++f.WARM_KEPT;
+            return Warm::KEPT;
+        }
+        if (again || !clean || stage2_data().PRESENT_BELOW == 0) break;
+        restore_state_before_trial();
     }
     set.clear();
     if (clean) {
@@ -500,7 +509,7 @@ void stage2_after_stage1(bool last_tried) {
         // the warm step tries it (unless it was tried before stage 1), then
         // from the latest trial of the result's phases with those below its
         // plane (stage 2 brings in no solution phase); else it stands.
-        if (no_absent_phase_below_the_plane()) return;
+        if (no_phase_below_the_plane()) return;
         const TrialResults& r = trial_results();
         if (r.list.empty() || r.list.front().amount.size() != static_cast<std::size_t>(species_count()) + 1) return;
         const std::vector<std::int32_t> below = phases_and_phases_below();

@@ -113,33 +113,41 @@ private:
         save_state_before_trial();
         const int stages = d_.ISTAGE, trace = d_.TRACE_LEVEL;
         // From the last result, or from the previous solution that stage 1
-        // would start from (the amounts the preparation kept).
-        start_trial_from_last_result(st_.INTPT == 2);
-        d_.ISTAGE = 2;
-        d_.TRACE_LEVEL = -2;
-        // The test of the result below stands for stage 1's search: stage 2
-        // does not warn of the absent solution phases it cannot bring in.
-        st_.STAGE1_CLEAN = KV_TRUE;
-        st_.STAGE2_CLEAN = KV_TRUE;
-        st_.LAST_STAGE = 2;
-        stage2_data().WARM_TRIAL = KV_TRUE;
-        run_stage2();
-        stage2_data().WARM_TRIAL = KV_FALSE;
-        d_.ISTAGE = stages;
-        d_.TRACE_LEVEL = trace;
-        // The user's interrupt was taken by the trial: the point ends with it.
-        if (cc.IERR == INTERRUPTED) {
-            if (iprint() >= -1) calculation_message({" Failed, Control C interrupt"});
-            return Trial::INTERRUPTED;
+        // would start from (the amounts the preparation kept); once more
+        // from there with a present phase moved to the lower state that the
+        // first trial's exit found of it (stage 2 alone keeps the state it
+        // starts from, and stage 1 from that start as well).
+        for (bool again = false;; again = true) {
+            start_trial_from_last_result(st_.INTPT == 2);
+            if (again) move_to_lower_present_states();
+            d_.ISTAGE = 2;
+            d_.TRACE_LEVEL = -2;
+            // The test of the result below stands for stage 1's search: stage 2
+            // does not warn of the absent solution phases it cannot bring in.
+            st_.STAGE1_CLEAN = KV_TRUE;
+            st_.STAGE2_CLEAN = KV_TRUE;
+            st_.LAST_STAGE = 2;
+            stage2_data().WARM_TRIAL = KV_TRUE;
+            run_stage2();
+            stage2_data().WARM_TRIAL = KV_FALSE;
+            d_.ISTAGE = stages;
+            d_.TRACE_LEVEL = trace;
+            // The user's interrupt was taken by the trial: the point ends with it.
+            if (cc.IERR == INTERRUPTED) {
+                if (iprint() >= -1) calculation_message({" Failed, Control C interrupt"});
+                return Trial::INTERRUPTED;
+            }
+            const bool clean = cc.S1STATUS == 0 && cc.IERR == 0;
+            if (warm_step_mode() == WarmStepMode::ON && clean && no_phase_below_the_plane()) {
+                ++w.KEPT_TRIALS;
+                // As after a point's stage 1 (B11): no stage-1 active set of this point.
+                st_.PREVIOUS_SOLUTION_START = KV_FALSE;
+                return Trial::KEPT;
+            }
+            const bool lower = clean && stage2_data().PRESENT_BELOW > 0;
+            restore_state_before_trial();
+            if (again || !lower) break;
         }
-        if (warm_step_mode() == WarmStepMode::ON && cc.S1STATUS == 0 && cc.IERR == 0 &&
-            no_absent_phase_below_the_plane()) {
-            ++w.KEPT_TRIALS;
-            // As after a point's stage 1 (B11): no stage-1 active set of this point.
-            st_.PREVIOUS_SOLUTION_START = KV_FALSE;
-            return Trial::KEPT;
-        }
-        restore_state_before_trial();
         ++w.FALLEN_BACK;
         return Trial::FALLEN_BACK;
     }
@@ -305,8 +313,10 @@ private:
         // A clean stage 2 after this point's stage 1 that leaves out a phase
         // below the plane of its result brings the phase in, or warns.
         if (ok && stage1_came_first && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
-            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
             bring_in_phases_below_the_plane();
+            present_phases_to_their_lower_states();
+        }
         // C5: a robust stage 2 that failed alone is tried once with stage 1;
         // so is one whose result leaves out a solution phase that lies below
         // its tangent plane (stage 2 cannot bring such a phase in). What it
@@ -365,6 +375,29 @@ private:
     // kept when it ends clean with a lower Gibbs energy, and the search
     // goes on from it. Otherwise the result before is put back, with a
     // warning, and the point does not count as clean.
+    // A present ordering phase that stage 2 left in its disordered state
+    // where its exit found an ordered one lower (stage 1 from a disordered
+    // previous solution keeps the symmetry too): stage 2 once more from the
+    // result with the phase moved to that state, kept when it ends clean
+    // and lower.
+    void present_phases_to_their_lower_states() {
+        CALCULATION_CONDITIONS& cc = cc_;
+        const ACTIVE_SYSTEM& as = active_system();
+        if (stage2_data().PRESENT_BELOW == 0) return;
+        const double before = as.REFERENCE_GIBBS_TOTAL;
+        const LEAST_COMPOSITIONS known = least_compositions();
+        save_state_before_trial();
+        move_to_lower_present_states();
+        const int entries = ERROR_ENTRY_MARK();
+        st_.STAGE1_CLEAN = KV_TRUE;
+        run_stage2();
+        st_.STAGE1_CLEAN = KV_FALSE;
+        if (cc.S1STATUS == 0 && cc.IERR == 0 && as.REFERENCE_GIBBS_TOTAL < before) return;
+        CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());
+        restore_state_before_trial();
+        least_compositions() = known;
+    }
+
     void bring_in_phases_below_the_plane() {
         CALCULATION_CONDITIONS& cc = cc_;
         ACTIVE_SYSTEM& as = active_system();

@@ -123,7 +123,11 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
         return;
     }
 
-    // Absent and vanishing species of all but pure phases do not move.
+    // Absent and vanishing species of all but pure phases do not move. The
+    // solvent of an aqueous phase holds its amount with the added water:
+    // its variable lies below zero while the phase holds less than that,
+    // and it keeps its derivative there (cleared, it left in the gas the
+    // water that the optimiser's first steps had put there).
     double* g = OBJGRD - 1;
     double* gterm1 = v.GTERM1.data() - 1;
     double* gterm2 = v.GTERM2.data() - 1;
@@ -133,7 +137,8 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
         const int last = std::min(s + count - 1, n);
         if (kinds[k] != 1) {
             for (int j = s; j <= last; ++j) {
-                if (isp[j] != 0 && y[j] > STAGE1_TINY_AMOUNT) continue;
+                const double held = kinds[k] == 6 && j == s ? y[j] + bulkw : y[j];
+                if (isp[j] != 0 && held > STAGE1_TINY_AMOUNT) continue;
                 g[j] = 0.0;
                 gterm1[j] = 0.0;
                 gterm2[j] = 0.0;

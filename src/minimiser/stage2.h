@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
+#include "frame/arrays.h"
 #include "frame/constants.h"
+#include "interface/active_state.h"
 #include "minimiser/calculation_steps.h"
 
 namespace kv {
@@ -36,8 +38,24 @@ struct STAGE2_DATA {
     /// a hundred times tighter, and the searches of the absent phases keep
     /// their least compositions for the next point.
     LOGICAL WARM_TRIAL = KV_FALSE;
+    /// The present solution phases that the exit of a warm trial found
+    /// below the plane of its result away from their own compositions
+    /// (another state of the phase is lower: the ordered one beside a
+    /// disordered saddle, the other side of a miscibility gap); 0 at the
+    /// start of every call.
+    std::int32_t PRESENT_BELOW = 0;
 };
 STAGE2_DATA& stage2_data();
+/// The lower states that the exit of the last warm trial found of the
+/// present phases it counted in STAGE2_DATA.PRESENT_BELOW: BELOW(k) 1 for
+/// such an active phase k, its fractions (normalised per sublattice) in
+/// FRACTIONS by species. Not part of a trial's saved state: read after the
+/// trial is put back, to start it again from those states.
+struct PRESENT_LOWER_STATES {
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> BELOW{};
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
+};
+PRESENT_LOWER_STATES& present_lower_states();
 /// Rebuilds the stage-2 words with their initial values.
 void reset_stage2_state();
 

@@ -25,6 +25,11 @@ STAGE2_DATA& stage2_data() {
     return d;
 }
 
+PRESENT_LOWER_STATES& present_lower_states() {
+    static PRESENT_LOWER_STATES s;
+    return s;
+}
+
 void reset_stage2_state() { stage2_data() = STAGE2_DATA{}; }
 
 namespace {

@@ -241,7 +241,7 @@ void final_exit(Context& c) {
     STAGE2_DATA& d = stage2_data();
     const PHASE_LAYOUT& l = phase_layout();
     const REFERENCE_LIST& refs = reference_list();
-    if (!screened_driving_values(c)) return;
+    if (!screened_driving_values(c) || !present_phases_searched(c)) return;
 
     // Step 1.
     reduced_right_hand_sides(c);

@@ -262,6 +262,18 @@ int take_back_screened_phases(Context& c, const double* compmu);
 /// SCREENED_VALUE; the others get 999.0. False
 /// when a model routine failed (the exit is taken).
 bool screened_driving_values(Context& c);
+/// At the exit: every present phase of model 5
+/// with two sublattices that may exchange their contents (an ordering
+/// phase), searched at the final row potentials from its other starts (the
+/// even composition and the end members; a start that comes within 1e-4 of
+/// its present composition stops there). A phase with a composition below
+/// its value at its own by more than WARM_DRIVING_LIMIT, 1e-3 or more from it,
+/// counts in STAGE2_DATA.PRESENT_BELOW, its lower state in
+/// PRESENT_LOWER_STATES: stage 2 keeps the disordered state it starts from
+/// (a warm trial's, or stage 1's from a disordered previous solution), a
+/// saddle once the ordered state is lower. False
+/// when a model routine failed (the exit is taken).
+bool present_phases_searched(Context& c);
 
 /// The exits of stage 2 (each sets S1STATUS).
 void fails_to_converge_exit(Context& c);

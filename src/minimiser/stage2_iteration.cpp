@@ -686,6 +686,7 @@ void STGE2B(Context& c) {
     c.bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     c.aqueous_on = is_true(system_definition().AQUEOUS_ON);
     c.warm = is_true(d.WARM_TRIAL);
+    d.PRESENT_BELOW = 0;
     c.XMOL = pool_of(as.SPECIES_AMOUNT);
     c.XFRAC = pool_of(as.SPECIES_MOLE_FRACTION);
     c.MU = pool_of(s1.GRADIENT);

@@ -6,6 +6,7 @@
 // Gibbs energy it is taken back, and the phase choice makes another pass
 // from the amounts on entry, which hold the phase.
 #include <algorithm>
+#include <cmath>
 
 #include "frame/record_format.h"
 #include "interface/active_state.h"
@@ -13,6 +14,7 @@
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 #include "minimiser/tangent_plane.h"
+#include "minimiser/warm_step.h"
 #include "models/phase_value_bound.h"
 
 namespace kv::stage2 {
@@ -326,6 +328,141 @@ bool screened_driving_values(Context& c) {
         if (!least_value_of(c, k, groups, w.lambda.data(), c.ENTRY_XMOL.data(), value)) return false;
         c.SCREENED_VALUE(uk) = value;
         c.SCREENED_VALUE_AT(uk) = c.choices;
+    }
+    return true;
+}
+
+namespace {
+
+/// Phase K (of model 5, its groups PHASE) has two sublattices that may
+/// exchange their contents: the same site number and the same constituents
+/// in the same order. Its ordered states then come in pairs about the
+/// disordered one, which is stationary by symmetry: stage 2 from a
+/// disordered start keeps it, a saddle once the ordered state is lower.
+bool orders(int k, const TangentPhase& phase, int& pair_g, int& pair_h) {
+    if (MODEL(k) != 5 || phase.GROUPS < 2) return false;
+    const ACTIVE_SYSTEM& as = active_system();
+    const int rows = as.NUMBER_OF_COMPONENTS;
+    int first[TangentPhase::MAX_GROUPS + 2] = {};
+    first[1] = phase_layout().FIRST(static_cast<std::size_t>(k));
+    for (int g = 1; g <= phase.GROUPS; ++g) first[g + 1] = first[g] + phase.SIZE[g];
+    for (int g = 1; g < phase.GROUPS; ++g)
+        for (int h = g + 1; h <= phase.GROUPS; ++h) {
+            if (phase.SIZE[g] != phase.SIZE[h] || phase.SIZE[g] < 2 ||
+                std::fabs(phase.SITES[g] - phase.SITES[h]) > 1e-9 * phase.SITES[g])
+                continue;
+            bool same = true;
+            for (int j = 0; j < phase.SIZE[g] && same; ++j)
+                for (int r = 1; r <= rows && same; ++r)
+                    same = A(r, first[g] + j) == A(r, first[h] + j);
+            if (same) {
+                pair_g = g;
+                pair_h = h;
+                return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+bool present_phases_searched(Context& c) {
+    STAGE2_DATA& d = stage2_data();
+    d.PRESENT_BELOW = 0;
+    PRESENT_LOWER_STATES& lower = present_lower_states();
+    RecheckWork& w = recheck_work();
+    const ACTIVE_SYSTEM& as = active_system();
+    const PHASE_LAYOUT& l = phase_layout();
+    bool potentials = false;
+    for (int k = 1; k <= c.NPH; ++k) {
+        lower.BELOW(static_cast<std::size_t>(k)) = 0;
+        TangentPhase phase;
+        int pair_g = 0, pair_h = 0;
+        if (LPHASE(k) == 0 || KPH(k) != 5 || !search_groups(k, phase) || !orders(k, phase, pair_g, pair_h)) continue;
+        const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
+        int free = -phase.GROUPS;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            w.part(ui) = ISP(i) != 0 && as.SPECIES_USABLE(ui) != 0 ? 1 : 0;
+            free += w.part(ui);
+        }
+        if (free < 1) continue;
+        // The present composition, group by group: the known start, and the
+        // basin the other starts stop in.
+        bool empty = false;
+        for (int g = 1, i = f; g <= phase.GROUPS; i += phase.SIZE[g], ++g) {
+            double sum = 0.0;
+            for (int j = i; j < i + phase.SIZE[g]; ++j)
+                if (w.part(static_cast<std::size_t>(j)) != 0) sum += std::max(c.XMOL(j), 0.0);
+            empty = empty || !(sum > 0.0);
+            for (int j = i; j < i + phase.SIZE[g]; ++j) {
+                const auto uj = static_cast<std::size_t>(j);
+                w.start(uj) = w.part(uj) != 0 && sum > 0.0 ? std::max(c.XMOL(j), 0.0) / sum : 0.0;
+            }
+        }
+        if (empty) continue;
+        if (!potentials) {
+            for (int r = 1; r <= c.nrow; ++r)
+                w.compmu(static_cast<std::size_t>(r)) = c.XLAGR(c.NSP + c.ROW_OF(static_cast<std::size_t>(r)));
+            potentials = true;
+        }
+        phase.PHASE = k;
+        phase.FIRST = f;
+        phase.COUNT = n;
+        phase.TAKES_PART = w.part.data();
+        species_potentials(c, k, w.compmu.data());
+        // D at the present composition (the plane's, to stage 2's
+        // residuals), then the other starts, which end at the first value
+        // below it by the limit: the sign is all the test reads.
+        TangentLimits here = STAGE2_SEARCH;
+        here.STEPS = 1;
+        double value = 0.0;
+        int evaluations = 0;
+        for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+        bool done = least_tangent_value(phase, c.NSP, w.lambda.data(), here, w.frac.data(), value, evaluations);
+        TangentLimits search = STAGE2_SEARCH;
+        search.STOP_BELOW = std::min(value, 0.0) + WARM_DRIVING_LIMIT;
+        search.LATER_SHARE = 0.0;
+        // Just below the ordering the ordered states lie a few hundredths
+        // from the disordered one: a start stops only close beside it.
+        search.BASIN_RADIUS = 1e-4;
+        if (free >= 2 && free <= TangentLimits::MOST_SECANT_DEPTH) search.SECANT_DEPTH = free;
+        // First from the present composition with the two sublattices'
+        // contents drawn apart (the ordered states lie that way, close
+        // beside the disordered one just below the ordering), then from
+        // the other starts.
+        if (done) {
+            int first_g = f, first_h = f;
+            for (int g = 1; g < pair_g; ++g) first_g += phase.SIZE[g];
+            for (int g = 1; g < pair_h; ++g) first_h += phase.SIZE[g];
+            for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
+            for (int j = 0; j < phase.SIZE[pair_g]; ++j) {
+                const double apart = j % 2 == 0 ? 0.2 : -0.2;
+                w.frac(static_cast<std::size_t>(first_g + j)) *= 1.0 + apart;
+                w.frac(static_cast<std::size_t>(first_h + j)) *= 1.0 - apart;
+            }
+            TangentLimits drawn = search;
+            drawn.BASIN = w.start.data();
+            done = least_tangent_value(phase, c.NSP, w.lambda.data(), drawn, w.frac.data(), value, evaluations);
+        }
+        if (done && !(value < search.STOP_BELOW))
+            done = least_tangent_value_of_starts(phase, c.NSP, w.lambda.data(), search, w.start.data(), w.frac.data(),
+                                                 value, evaluations);
+        calculation_state().NEVAL_S2 += evaluations;
+        if (!done) {
+            model_failure_exit(c);
+            return false;
+        }
+        if (!(value < search.STOP_BELOW)) continue;
+        double moved = 0.0;
+        for (int i = f; i < f + n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            if (w.part(ui) != 0) moved = std::max(moved, std::fabs(w.frac(ui) - w.start(ui)));
+        }
+        if (!(moved > 10.0 * search.BASIN_RADIUS)) continue;
+        ++d.PRESENT_BELOW;
+        lower.BELOW(static_cast<std::size_t>(k)) = 1;
+        for (int i = f; i < f + n; ++i) lower.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
     }
     return true;
 }

@@ -523,7 +523,30 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS) {
     copy_range(w.LEAST_PREVIOUS_FOUND, known.PREVIOUS_FOUND, nph);
 }
 
-bool no_absent_phase_below_the_plane() { return absent_phases_above_the_plane(true); }
+bool move_to_lower_present_states() {
+    ACTIVE_SYSTEM& a = active_system();
+    const PRESENT_LOWER_STATES& lower = present_lower_states();
+    bool moved = false;
+    for (int k = 1, first = 1; k <= phase_count(); first += a.PHASE_SPECIES_COUNT(k), ++k) {
+        TangentPhase groups;
+        const int count = a.PHASE_SPECIES_COUNT(k);
+        if (lower.BELOW(k) == 0 || a.PHASE_PRESENT(k) == 0 || first + count - 1 > species_count() ||
+            !tangent_groups(k, a.PHASE_MODEL_NUMBER(k), count, groups))
+            continue;
+        for (int g = 1, i = first; g <= groups.GROUPS; i += groups.SIZE[g], ++g) {
+            double total = 0.0;
+            for (int j = i; j < i + groups.SIZE[g]; ++j) total += a.SPECIES_IN_PLAY(j) == 1 ? a.SPECIES_AMOUNT(j) : 0.0;
+            for (int j = i; j < i + groups.SIZE[g]; ++j)
+                if (a.SPECIES_IN_PLAY(j) == 1) a.SPECIES_AMOUNT(j) = total * lower.FRACTIONS(j);
+        }
+        moved = true;
+    }
+    return moved;
+}
+
+bool no_phase_below_the_plane() {
+    return stage2_data().PRESENT_BELOW == 0 && absent_phases_above_the_plane(true);
+}
 bool no_absent_phase_known_below_the_plane() { return absent_phases_above_the_plane(false); }
 
 }  // namespace kv

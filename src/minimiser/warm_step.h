@@ -170,8 +170,18 @@ void start_trial_from_last_result(bool KEEP_AMOUNTS);
 /// WARM_DRIVING_LIMIT; one without a value (a model the search does not
 /// serve, a search that did not converge) fails unless none of its species
 /// can take part. A one-species phase, which stage 2 brings in itself, is
-/// cross-checked: its species' driving value is at least the limit.
-bool no_absent_phase_below_the_plane();
+/// cross-checked: its species' driving value is at least the limit. And
+/// every present solution phase is in its least state: the exit of a warm
+/// trial found none below the plane away from its own composition
+/// (STAGE2_DATA.PRESENT_BELOW 0).
+bool no_phase_below_the_plane();
+/// After a trial whose exit found present phases below the plane away from
+/// their own compositions (STAGE2_DATA.PRESENT_BELOW of the trial, read
+/// before it is put back): the amounts of each such phase move, sublattice
+/// by sublattice, to the lower state found (PRESENT_LOWER_STATES), each
+/// sublattice keeping its total, so that stage 2 alone starts again from
+/// that state. False when no phase moved.
+bool move_to_lower_present_states();
 /// The test of robust stage 2: no phase that the result leaves out has a
 /// least driving value below WARM_DRIVING_LIMIT (a phase without a value
 /// passes).

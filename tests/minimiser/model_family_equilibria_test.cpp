@@ -18,6 +18,10 @@
 // - nacl_saturation.mpi: NaCl in water (model 14, Debye-Hueckel only)
 //   saturated with solid NaCl at m gamma = exp((G_s - mu_Na - mu_Cl)/(2 RT)),
 //   gamma on the Debye-Hueckel limiting slope at I near 0.
+// - tests/datafile/data/gas_and_aqueous.mpi: the ideal gas of O2, H2, H2O
+//   (model 2) beside the simple aqueous phase of H2O and H2 (model 3) with
+//   its 55.5 mol of water added: the water's vapour pressure and the
+//   dissolved hydrogen from the fixture's own unaries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +99,12 @@ protected:
             potentials = potentials && as.REFERENCE_PARTIAL_GIBBS(c) != UNDEFINED_MARK;
             sum += sd.COMPONENT_AMOUNT[static_cast<std::size_t>(c)] * as.REFERENCE_PARTIAL_GIBBS(c);
         }
+        // The water added to an aqueous phase beside its solvent's amount
+        // counts with its atoms.
+        for (int e = 1, first = 1; e <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(e), ++e)
+            if (as.PHASE_TYPE_CODE(e) == 6)
+                for (int c = 1; c <= sd.NUMBER_OF_COMPONENTS; ++c)
+                    sum += sd.AQUEOUS_OFFSET_AMOUNT * as.STOICHIOMETRY(first, c) * as.REFERENCE_PARTIAL_GIBBS(c);
         if (potentials) {
             EXPECT_NEAR(sum, as.REFERENCE_GIBBS_TOTAL, 1e-9 * std::fabs(as.REFERENCE_GIBBS_TOTAL));
         }
@@ -261,6 +271,93 @@ TEST_F(ModelFamilies, AnAqueousPhaseFollowsTheDebyeHueckelLimitingLaw) {
         const double phi = 1.0 - 0.3915 * std::sqrt(m) / (1.0 + 1.2 * std::sqrt(m));
         const double g = water * (-237129.0 - R * t * phi * 2.0 * m / WATER_PER_KG) + 0.01 * -438800.0;
         EXPECT_NEAR(active_system().REFERENCE_GIBBS_TOTAL, g, 1e-9 * std::fabs(g));
+    }
+}
+
+// Gas beside water, of the fixture's own unaries (J/mol) by hand. The
+// aqueous phase holds B = 55.5 mol of water beside the solvent's amount
+// variable n_w (the component amounts leave it out), D = n_w + B: its
+// solvent's potential is G_w,aq - RT W/D (W the dissolved H2), H2 dissolves
+// at the molality m = m_w n / D with mu = G_H2,aq + RT ln m. The gas at P:
+// mu_s = G_s + RT ln(x_s P / P0); so the water's vapour pressure is
+// x_w P = P0 exp((G_w,aq - G_w,g) / RT - W/D). Stage 1 cleared the
+// derivative of the solvent whenever its amount variable lay at or below
+// zero, which it does with the added water: every H-O point failed with
+// "Failed to find sufficient accuracy".
+TEST_F(ModelFamilies, GasBesideWaterHoldsTheWatersVapourPressure) {
+    constexpr double BULK = 55.5, M_W = 55.508682, P = 1e5;
+    struct Unaries {
+        double o2, h2, water_gas, water, h2_aq;
+    };
+    const auto unaries = [](double t) {
+        const double lt = std::log(t);
+        return Unaries{-6961.033 - 51.48254 * t - 22.9591 * t * lt - 7.48835e-4 * t * t + 2.0247e-8 * t * t * t -
+                           65026.5 / t,
+                       -9522.13 + 7.869 * t - 26.9036 * t * lt,
+                       -250880.0 - 6.1309 * t - 30.0 * t * lt + 0.1 * std::sqrt(t) - 3e-8 * std::pow(t, 2.5),
+                       -285830.0 + 69.95 * t - 75.3 * t * lt, -4200.0};
+    };
+    // The equilibrium by hand for N(H), N(O): the gas's fractions sum to 1
+    // and its water meets the solvent's potential, 2 mu_H + mu_O; the gas
+    // in excess takes what the traces leave, x = 1 - the others. The
+    // dissolved hydrogen's W/D = exp((2 mu_H - G_H2,aq) / RT) / m_w does
+    // not depend on n_w.
+    struct Hand {
+        double o2, h2, water_gas, water, h2_aq;
+    };
+    const auto hand = [&](double t, double nh, double no) {
+        const Unaries u = unaries(t);
+        const double rt = R * t, p = std::log(P / P0);
+        const bool oxygen = 2.0 * no > nh;
+        double h = 0.0, xo = oxygen ? 1.0 : 0.0, xh = oxygen ? 0.0 : 1.0, xw = 0.0;
+        for (int pass = 0; pass < 50; ++pass) {
+            const double water = u.water - rt * h;
+            xw = std::exp((water - u.water_gas) / rt - p);
+            double mu_h = 0.0;
+            if (oxygen) {
+                xo = 1.0 - xh - xw;
+                mu_h = 0.5 * (water - 0.5 * (u.o2 + rt * (std::log(xo) + p)));
+                xh = std::exp((2.0 * mu_h - u.h2) / rt - p);
+            } else {
+                xh = 1.0 - xo - xw;
+                mu_h = 0.5 * (u.h2 + rt * (std::log(xh) + p));
+                xo = std::exp((2.0 * (water - 2.0 * mu_h) - u.o2) / rt - p);
+            }
+            h = std::exp((2.0 * mu_h - u.h2_aq) / rt) / M_W;
+        }
+        // H: n_g (2 xh + 2 xw) + 2 n_w + 2 h (n_w + B) = nh; O: n_g (2 xo + xw) + n_w = no.
+        const double a11 = 2.0 * (xh + xw), a12 = 2.0 * (1.0 + h), b1 = nh - 2.0 * h * BULK;
+        const double a21 = 2.0 * xo + xw, a22 = 1.0, b2 = no;
+        const double det = a11 * a22 - a12 * a21;
+        const double gas = (b1 * a22 - a12 * b2) / det, nw = (a11 * b2 - a21 * b1) / det;
+        return Hand{xo * gas, xh * gas, xw * gas, nw, h * (nw + BULK)};
+    };
+    struct Case {
+        const char* name;
+        double nh, no;
+        int stage;
+    };
+    for (const Case c : {Case{"oxygen in excess", 2.0, 1.5, 2}, Case{"hydrogen in excess", 2.5, 1.0, 2},
+                         Case{"oxygen in excess, stage 1", 2.0, 1.5, 1}}) {
+        SCOPED_TRACE(c.name);
+        load_system("datafile/data/gas_and_aqueous.mpi", 298.15, {c.nh, c.no}, c.stage == 2 ? 0 : 1);
+        EXPECT_EQ(system_definition().AQUEOUS_OFFSET_AMOUNT, BULK);
+        for (const double t : step(298.15, 500.0)) {
+            SCOPED_TRACE(t);
+            compute(t, c.stage);
+            const Hand e = hand(t, c.nh, c.no);
+            const double gas = amount("GAS", 1) + amount("GAS", 2) + amount("GAS", 3);
+            const double tol = c.stage == 2 ? AMOUNT_TOL : 1e-4;
+            EXPECT_NEAR(amount("AQUEOUS", 1), e.water, tol);
+            EXPECT_NEAR(gas, e.o2 + e.h2 + e.water_gas, tol);
+            if (c.stage == 1) continue;  // stage 1 holds no trace to its digits
+            // The vapour pressure, the trace gas and the dissolved hydrogen
+            // to the accuracy of stage 2's logarithms.
+            EXPECT_NEAR(amount("GAS", 3) / gas * P, e.water_gas / gas * P, 1e-6 * e.water_gas / gas * P);
+            const double trace = c.nh > 2.0 * c.no ? amount("GAS", 1) : amount("GAS", 2);
+            EXPECT_NEAR(trace, c.nh > 2.0 * c.no ? e.o2 : e.h2, 1e-5 * (c.nh > 2.0 * c.no ? e.o2 : e.h2));
+            EXPECT_NEAR(amount("AQUEOUS", 2), e.h2_aq, 1e-5 * e.h2_aq);
+        }
     }
 }
 

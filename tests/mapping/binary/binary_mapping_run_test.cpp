@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -1261,6 +1262,122 @@ TEST_F(IntermediatePhaseRun, DiagramsWithIntermediatePhasesAreTheSameFromEverySt
                 EXPECT_GT(checked, 20);
             }
     }
+}
+
+// ---------------------------------------------------------------- an ordering phase
+
+/// The Gibbs energy per mole of atoms (J, both phases referred to the fcc of
+/// the elements) of the phases of ordering_ab.tdb at x = x(Fe) by hand: the
+/// regular fcc, and the bcc (Co,Fe)1(Co,Fe)1 at its least over the order
+/// parameter e (y'(Fe) = x + e, y''(Fe) = x - e), the ordered state below
+/// Tc = 4000 x (1 - x) K, the disordered one (e = 0) above.
+struct OrderingAB {
+    static constexpr double R = 8.31451;
+    static double mixing(double y) { return y <= 0.0 || y >= 1.0 ? 0.0 : y * std::log(y) + (1.0 - y) * std::log(1.0 - y); }
+    static double fcc(double x, double t) { return R * t * mixing(x) + 2000.0 * x * (1.0 - x); }
+    static double bcc_at(double x, double t, double e) {
+        const double a = x + e, b = x - e;  // Fe on the two sublattices
+        const double g = (1.0 - a) * (1.0 - b) * 4000.0 + a * b * 6000.0 + ((1.0 - a) * b + a * (1.0 - b)) * (5000.0 - 16628.0);
+        return 0.5 * (g + R * t * (mixing(a) + mixing(b)));
+    }
+    static double bcc(double x, double t) {
+        // The least over e in [0, min(x, 1 - x)): a scan, then a golden search.
+        const double top = std::min(x, 1.0 - x) * (1.0 - 1e-9);
+        double best = 0.0, g = bcc_at(x, t, 0.0);
+        for (int i = 1; i < 200; ++i)
+            if (const double v = bcc_at(x, t, top * i / 200.0); v < g) g = v, best = top * i / 200.0;
+        double lo = std::max(0.0, best - top / 200.0), hi = std::min(top, best + top / 200.0);
+        for (int i = 0; i < 80; ++i) {
+            const double m1 = lo + 0.382 * (hi - lo), m2 = lo + 0.618 * (hi - lo);
+            if (bcc_at(x, t, m1) < bcc_at(x, t, m2)) hi = m2;
+            else lo = m1;
+        }
+        return std::min(g, bcc_at(x, t, 0.5 * (lo + hi)));
+    }
+    /// The two-phase fields at T of the lower convex hull of both curves on
+    /// a grid of 1e-4, in order of x: the compositions of each field's fcc
+    /// and bcc ends.
+    static std::vector<std::pair<double, double>> fields(double t) {
+        struct P {
+            double x, g;
+            bool bcc;
+        };
+        std::vector<P> hull;
+        for (int i = 1; i < 10000; ++i) {
+            const double x = i * 1e-4, f = fcc(x, t), b = bcc(x, t);
+            const P p{x, std::min(f, b), b < f};
+            while (hull.size() >= 2) {
+                const P &u = hull[hull.size() - 2], &v = hull.back();
+                if ((v.x - u.x) * (p.g - u.g) - (v.g - u.g) * (p.x - u.x) > 0.0) break;
+                hull.pop_back();
+            }
+            hull.push_back(p);
+        }
+        std::vector<std::pair<double, double>> out;
+        for (std::size_t k = 1; k < hull.size(); ++k)
+            if (hull[k].x - hull[k - 1].x > 2.5e-4 && hull[k].bcc != hull[k - 1].bcc)
+                out.emplace_back(hull[k].bcc ? hull[k - 1].x : hull[k].x, hull[k].bcc ? hull[k].x : hull[k - 1].x);
+        return out;
+    }
+};
+
+class OrderingRun : public GapRun {};
+
+TEST_F(OrderingRun, TheBoundariesOfAnOrderingPhaseAreThoseOfColdEquilibriaFromEveryStart) {
+    // The bcc field's boundaries from a start above the ordering and from one
+    // below it: traced down from 1100 K, the warm trial kept the disordered
+    // bcc (a saddle once below Tc) where cold equilibria order it, and the
+    // field's side came out up to 0.07 in x(Fe) narrower at 500 K.
+    struct Start {
+        double t, x;
+    };
+    const Start starts[] = {{1100.0, 0.1}, {550.0, 0.15}, {600.0, 0.8}};
+    const WarmStepMode mode = warm_step_mode();
+    for (const double step : {4.0, 2.0})
+        for (const Start& start : starts) {
+            SCOPED_TRACE(testing::Message() << "start " << start.t << " K, x " << start.x << ", base step " << step);
+            reset_states_for_a_run();
+            set_warm_step_mode(WarmStepMode::ON);
+            gap_run("mapping/data/ordering_ab.mpi", "ordering_ab", nullptr, start.t, start.x, 2.0, 500.0, 1300.0, step);
+            const std::vector<TieLine> all = tie_lines("ordering_ab1.nbr");
+            const std::vector<std::vector<TieLine>> p = pieces(all);
+            // Both fields, each traced over the whole range.
+            for (const double t : {500.0, 600.0, 700.0, 900.0, 1200.0}) {
+                const std::vector<std::pair<double, double>> hand = OrderingAB::fields(t);
+                ASSERT_EQ(hand.size(), 2u);
+                for (const auto& [fcc, bcc] : hand) {
+                    double y1 = 0.0, y2 = 0.0;
+                    ASSERT_TRUE(tie_line_at(p, "FCC_A1", "BCC_B2", t, fcc, bcc, y1, y2)) << t << " " << fcc;
+                    EXPECT_NEAR(y1, fcc, 5e-4) << t;
+                    EXPECT_NEAR(y2, bcc, 5e-4) << t;
+                }
+            }
+            // Tie lines against cold single equilibria at their temperature
+            // and mean composition, each from the program's own start.
+            set_warm_step_mode(WarmStepMode::OFF);
+            int checked = 0;
+            for (std::size_t k = 0; k < all.size(); k += 5) {
+                const TieLine& l = all[k];
+                if (l.separator() || l.t <= 501.0 || l.t >= 1299.0) continue;
+                // Within 1 K below the ordering of the bcc end the ordered
+                // state lies less than 1e-6 R T below the disordered one,
+                // and the run's record there may hold either (3.6e-4 apart
+                // in x at 692 K).
+                const double bcc = l.phase1 == "BCC_B2" ? l.x1() : l.x2();
+                const double order = 4000.0 * bcc * (1.0 - bcc);
+                if (l.t < order && l.t > order - 1.0) continue;
+                calculation_state().PRVSOL = KV_FALSE;
+                const Point q = point_at(static_cast<float>(l.t), 0.5 * (l.x1() + l.x2()));
+                ASSERT_EQ(q.count, 2) << l.t;
+                for (std::size_t j = 1; j <= 2; ++j) {
+                    const std::string name = ACT_PHASE_NAME(q.phases(j)).trimmed_str();
+                    EXPECT_NEAR(q.x(j), name == l.phase1 ? l.x1() : l.x2(), 1e-4) << l.t << " " << name;
+                }
+                ++checked;
+            }
+            EXPECT_GT(checked, 50);
+        }
+    set_warm_step_mode(mode);
 }
 
 }  // namespace
