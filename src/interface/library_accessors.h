@@ -60,5 +60,9 @@ double PRESSURE();
 /// nothing is set. Otherwise the range holds the temperature, START, END,
 /// STEP and the point count trunc((END - START)/STEP + 1.0000001).
 void STEP_TEMPERATURE(double start, double end, double step);
+/// What STEP_TEMPERATURE makes of that stepping, without recording it: 0
+/// when it takes it, else the code of its refusal (7075 or 7073). A caller
+/// checks a range with it before anything of a run is done.
+int temperature_stepping_refusal(double start, double end, double step);
 
 }  // namespace kv

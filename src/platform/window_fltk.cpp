@@ -233,6 +233,27 @@ WinHandle FltkLayer::open_drawing(const ChildLayout& wanted) {
     return handle;
 }
 
+WinPoint FltkLayer::child_place(WinHandle handle, int w, int h, const WinPoint* wanted) {
+    ClientArea* area = client();
+    if (!area) return {};
+    if (wanted) return {area->x() + wanted->x, area->y() + wanted->y};
+    const int step = 10 + 20 * (static_cast<int>(handle) % 10);
+    int x = area->x() + step, y = area->y() + step;
+    // The part of the client area on the screen, in the frame's pixels: the
+    // area may reach past the screen's edge (a frame of the work area's
+    // size below a window manager's caption bar).
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    const int left = std::max(area->x(), sx - frame_->x_root()), top = std::max(area->y(), sy - frame_->y_root());
+    const int right = std::min(area->x() + area->w(), sx + sw - frame_->x_root());
+    const int bottom = std::min(area->y() + area->h(), sy + sh - frame_->y_root());
+    // Whole in that part where it fits; else from its top left corner, so
+    // that the caption bar and the controls' start are seen.
+    x = std::max(std::min(x, right - w), left);
+    y = std::max(std::min(y, bottom - h), top);
+    return {x, y};
+}
+
 WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
     ClientArea* area = client();
     if (!area) return wanted.kind == ChildKind::graphics && frame_ ? open_drawing(wanted) : 0;
@@ -249,10 +270,9 @@ WinHandle FltkLayer::open_child(const ChildLayout& wanted) {
     }
     const int w = cw + 2 * BORDER, h = ch + CAPTION_HEIGHT + BORDER;
     const WinHandle handle = next_handle_;
-    int x = area->x() + 10 + 20 * (static_cast<int>(handle) % 10), y = area->y() + 10 + 20 * (static_cast<int>(handle) % 10);
-    if (wanted.has_position) x = area->x() + wanted.position.x, y = area->y() + wanted.position.y;
+    const WinPoint at = child_place(handle, w, h, wanted.has_position ? &wanted.position : nullptr);
     Fl_Group::current(area);
-    ChildWindow* c = new ChildWindow(*this, handle, x, y, w, h, !wanted.no_maximise);
+    ChildWindow* c = new ChildWindow(*this, handle, at.x, at.y, w, h, !wanted.no_maximise);
     c->content->begin();
     if (wanted.kind == ChildKind::text) {
         r->text = new TextPane(BORDER, CAPTION_HEIGHT, cw, ch);
@@ -382,7 +402,11 @@ void FltkLayer::activate(WinHandle h) {
     Record* r = find(h);
     if (!r || r->type != Record::Type::child) return;
     if (active_ != h) {
-        if (Record* old = find(active_); old && old->child) old->child->set_active(false);
+        if (Record* old = find(active_); old && old->child) {
+            old->child->set_active(false);
+            if (Fl_Widget* focus = Fl::focus(); focus && old->window && old->window->contains(focus))
+                old->last_focus = focus;
+        }
         active_ = h;
         r->child->set_active(true);
     }
@@ -394,6 +418,7 @@ void FltkLayer::activate(WinHandle h) {
     r->child->show();  // raises it above its sisters
     if (r->text) r->text->take_focus();
     else if (r->region_widget) r->region_widget->take_focus();
+    else if (!r->fields.empty()) focus_dialog(*r);
     if (frame_spec_.on_focus) frame_spec_.on_focus(h);
 }
 
@@ -835,6 +860,10 @@ ScreenBox fltk_input_box(WindowLayer& layer, WinHandle h) {
 ScreenBox fltk_region_box(WindowLayer& layer, std::int32_t region) {
     FltkLayer* f = dynamic_cast<FltkLayer*>(&layer);
     return f ? f->region_box(region) : ScreenBox{};
+}
+
+ScreenBox fltk_focus_box(WindowLayer& layer) {
+    return dynamic_cast<FltkLayer*>(&layer) ? fltk::screen_box(Fl::focus()) : ScreenBox{};
 }
 
 unsigned long fltk_x_window(WindowLayer& layer, WinHandle h) {

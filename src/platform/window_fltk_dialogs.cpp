@@ -33,6 +33,16 @@ std::string browser_row(std::string_view text) { return "@." + std::string(text)
 
 namespace {
 
+/// TEXT shown in field IN. A refresh that changes nothing leaves the field
+/// as it is (a field reached by Tab keeps its text chosen, so that what is
+/// typed replaces it, when the field left runs its call-back); a field that
+/// has the keyboard and shows a new text has it chosen.
+void show_text(Fl_Input* in, const std::string& text) {
+    if (text == in->value()) return;
+    in->value(text.c_str());
+    if (Fl::focus() == in) in->position(in->size(), 0);
+}
+
 // Dialogs are laid out as blocks of lines. A line holds controls side by
 // side (those from the first "right" one on packed against the right
 // edge); a group box takes a line of its own and holds a block; tabbed
@@ -526,10 +536,10 @@ WinHandle FltkLayer::make_dialog(const DialogLayout& wanted, bool modal) {
     int ox = 0, oy = 0;  // where the controls start in the window
     if (wanted.in_frame && client()) {
         ClientArea* area = client();
-        int x = area->x() + 10 + 20 * (static_cast<int>(handle) % 10), y = area->y() + 10 + 20 * (static_cast<int>(handle) % 10);
-        if (wanted.has_position) x = area->x() + wanted.position.x, y = area->y() + wanted.position.y;
+        const int w = width + 2 * BORDER, h = height + CAPTION_HEIGHT + BORDER;
+        const WinPoint at = child_place(handle, w, h, wanted.has_position ? &wanted.position : nullptr);
         Fl_Group::current(area);
-        ChildWindow* c = new ChildWindow(*this, handle, x, y, width + 2 * BORDER, height + CAPTION_HEIGHT + BORDER, false);
+        ChildWindow* c = new ChildWindow(*this, handle, at.x, at.y, w, h, false);
         c->set_caption(r->caption_text);
         c->content->begin();
         r->child = c;
@@ -597,13 +607,11 @@ void FltkLayer::show_field(Record& r, DialogField& f) {
             if ((c.kind == ControlKind::radio || c.kind == ControlKind::check) && c.value)
                 static_cast<Fl_Button*>(w)->value(*c.value != 0 ? 1 : 0);
             break;
-        case ControlKind::field: {
-            const std::string value = c.text.get ? c.text.get() : std::string();
-            static_cast<Fl_Input*>(w)->value(value.c_str());
+        case ControlKind::field:
+            show_text(static_cast<Fl_Input*>(w), c.text.get ? c.text.get() : std::string());
             break;
-        }
         case ControlKind::number:
-            if (c.number) static_cast<Fl_Input*>(w)->value(number_text(*c.number).c_str());
+            if (c.number) show_text(static_cast<Fl_Input*>(w), number_text(*c.number));
             break;
         case ControlKind::progress:
             if (c.number) static_cast<Fl_Progress*>(w)->value(static_cast<float>(std::clamp(*c.number, 0.0, 1.0)));
@@ -678,11 +686,7 @@ void FltkLayer::control_callback(Fl_Widget* widget, void* data) {
             const double before = c.number ? *c.number : 0.0;
             const bool taken = take_number(c, text);
             if (!taken) static_cast<NumberInput*>(widget)->refused = true;
-            if (r->message) {
-                r->message_text = taken ? std::string() : refusal_message(c);
-                r->message->label(r->message_text.c_str());
-                r->message->redraw();
-            }
+            layer->show_message(h, taken ? std::string() : refusal_message(c));
             layer->show_field(*r, *f);
             if (!taken || !c.number || *c.number == before) action = {};
             break;
@@ -743,6 +747,14 @@ std::int32_t FltkLayer::run_dialog(const DialogLayout& wanted) {
 }
 
 WinHandle FltkLayer::open_dialog(const DialogLayout& wanted) { return make_dialog(wanted, false); }
+
+void FltkLayer::show_message(WinHandle h, std::string_view text) {
+    Record* r = find(h);
+    if (!r || !r->message) return;
+    r->message_text = text;
+    r->message->label(r->message_text.c_str());
+    r->message->redraw();
+}
 
 int FltkLayer::message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) {
     const std::string title(caption), body = with_line_ends(text);

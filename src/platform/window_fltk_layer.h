@@ -37,6 +37,7 @@
 #include "platform/window_fltk.h"
 #include "platform/window_fltk_dialogs.h"
 #include "platform/window_fltk_drawing.h"
+#include "platform/window_fltk_events.h"
 #include "platform/window_fltk_look.h"
 #include "platform/window_fltk_menus.h"
 #include "platform/window_layer.h"
@@ -130,6 +131,16 @@ public:
         input_->redraw();
     }
     void take_focus() { input_->take_focus(); }
+    /// A key typed while the text above the input line has the keyboard (it
+    /// takes it when clicked, to choose text) goes to the input line, which
+    /// takes the keyboard; the keys with Ctrl or Alt stay (Ctrl+C copies).
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && Fl::focus() == display_ && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
+            input_->take_focus();
+            return input_->handle(event);
+        }
+        return Fl_Group::handle(event);
+    }
     Fl_Input* input() { return input_; }
 
     std::mutex lock;
@@ -250,6 +261,9 @@ struct Record {
     /// Dialogs with number fields: the message line below the controls.
     Fl_Box* message = nullptr;
     std::string message_text;
+    /// The widget that had the keyboard when another window was activated:
+    /// it gets it back when this one is activated again.
+    Fl_Widget* last_focus = nullptr;
 };
 
 std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption, const WinCallback& on_close,
@@ -316,6 +330,7 @@ public:
     // -- Dialogs --
     std::int32_t run_dialog(const DialogLayout& wanted) override;
     WinHandle open_dialog(const DialogLayout& wanted) override;
+    void show_message(WinHandle h, std::string_view text) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
     bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;
@@ -388,6 +403,21 @@ public:
     void close_by_user(WinHandle h);
     /// Escape reached top-level window H.
     void escape_pressed(WinHandle h);
+    /// The keyboard moved into top-level window W when a key arrives there
+    /// and the widget that has it lies in another window.
+    void keyboard_to(Fl_Window* w);
+    /// The dialog that has the keyboard (a modal one above all); nullptr when none.
+    Record* dialog_with_keyboard();
+    /// Tab (Shift+Tab when BACKWARDS) pressed in dialog R: the next (the
+    /// previous) of its stops takes the keyboard, round again at the end.
+    void tab_from(Record& r, bool backwards);
+    /// The stops of Tab in dialog R, in the order of its controls.
+    static std::vector<Fl_Widget*> tab_stops(const Record& r);
+    /// W takes the keyboard as a stop of Tab does (a tab row as itself).
+    static void focus_stop(Fl_Widget* w);
+    /// Dialog R activated: the keyboard goes back to its widget that had it
+    /// last, or to its first stop, unless R has it already.
+    void focus_dialog(Record& r);
     void activate(WinHandle h);
     void restack_minimised();
     ClientArea* client() { return frame_ ? frame_->client : nullptr; }
@@ -444,6 +474,11 @@ private:
     void build_toolbar(const std::vector<ToolButton>& buttons, int y);
     WinHandle make_dialog(const DialogLayout& wanted, bool modal);
     WinHandle open_drawing(const ChildLayout& wanted);
+    /// Where child window HANDLE of W x H pixels opens in the frame: at
+    /// WANTED in the client area when given (a diagram keeps its place),
+    /// else cascaded by its handle and moved into the part of the client
+    /// area that the screen shows, whole where it fits.
+    WinPoint child_place(WinHandle handle, int w, int h, const WinPoint* wanted);
     /// The child window shown on top of the client area; 0 when none.
     WinHandle top_child();
     RegionWidget* region_widget(std::int32_t region);

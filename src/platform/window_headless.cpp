@@ -888,6 +888,11 @@ WinHandle HeadlessWindowLayer::open_dialog(const DialogLayout& wanted) {
     return h;
 }
 
+void HeadlessWindowLayer::show_message(WinHandle h, std::string_view text) {
+    Lock lock(mutex_);
+    if (Window* w = find(h); w && w->type == WindowView::dialog) w->message = text;
+}
+
 int HeadlessWindowLayer::message_box(std::string_view caption, std::string_view text, BoxIcon icon,
                                      BoxButtons buttons) {
     Lock lock(mutex_);
