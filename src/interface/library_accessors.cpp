@@ -23,8 +23,6 @@ bool checked(bool bad, int status) {
 }
 
 constexpr double HIGHEST_TEMPERATURE = 1e8;
-constexpr double SMALLEST_STEP = 1e-6;
-constexpr double LARGEST_STEP = 1e8;
 
 /// The points of a stepping from START to END by STEP.
 double stepping_points(double start, double end, double step) { return std::trunc((end - start) / step + 1.0000001); }
@@ -114,7 +112,7 @@ int temperature_stepping_refusal(double start, double end, double step) {
     const auto limit_ok = [](double t) { return std::isfinite(t) && t > 0.0 && t <= HIGHEST_TEMPERATURE; };
     const double size = std::fabs(step);
     const bool towards_end = end == start || (end - start) * step > 0.0;
-    if (!limit_ok(start) || !limit_ok(end) || !(size >= SMALLEST_STEP && size <= LARGEST_STEP) || !towards_end)
+    if (!limit_ok(start) || !limit_ok(end) || !(size >= SMALLEST_TEMPERATURE_STEP && size <= LARGEST_TEMPERATURE_STEP) || !towards_end)
         return BAD_STEP_LIMITS_CODE;
     if (stepping_points(start, end, step) > MAX_TEMPERATURE_STEPS) return TOO_MANY_STEPS_CODE;
     return 0;

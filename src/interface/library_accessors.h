@@ -19,6 +19,9 @@ constexpr int TOO_MANY_STEPS_CODE = 7073;
 constexpr int BAD_STEP_LIMITS_CODE = 7075;
 /// The most points of a temperature stepping.
 constexpr int MAX_TEMPERATURE_STEPS = 10000;
+/// The smallest and the largest step of a temperature stepping (K, either way).
+constexpr double SMALLEST_TEMPERATURE_STEP = 1e-6;
+constexpr double LARGEST_TEMPERATURE_STEP = 1e8;
 
 /// Components of the initial state.
 int NUM_COMPONENTS();

@@ -166,14 +166,14 @@ TEST_F(DiagramRuns, ARunIsRefusedWithAGraphFileOpenOrNoFreeSlot) {
 // A range taken runs and clears the line. The limits go to the library as
 // entered: in Celsius a lower temperature of -50 is refused as at or below 0.
 TEST_F(DiagramRuns, ARangeTheLibraryRefusesIsNamedOnTheMessageLineAndNothingRuns) {
-    const std::string step = "Temperature step: a step other than 0 from the lower towards the upper temperature please";
+    const std::string step = "Temperature step: a step of at least 1e-06 please";
     const struct {
         double low, high, step;
         std::int32_t unit;
         std::string message;  // "" runs
     } cases[] = {
         {300.0, 700.0, 0.0, 1, step},
-        {700.0, 300.0, 20.0, 1, step},
+        {700.0, 300.0, 20.0, 1, "Upper temperature: not below the lower temperature please"},
         {300.0, 700.0, 1e-7, 1, step},
         {300.0, 2000.0, 1e-4, 1, "Temperature range: at most 10000 points please"},
         {-50.0, 500.0, 10.0, 2, "Temperature range: temperatures above 0 please"},

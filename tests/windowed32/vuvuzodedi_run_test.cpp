@@ -208,16 +208,17 @@ TEST_F(VuvuzodediRun, ARunThatCannotRunComputesNothingAndTheAbsentComponentsCoun
 // was opened as this range's). Start equal to end computes one point with
 // the bar full; a step down computes downwards.
 TEST_F(VuvuzodediRun, RefusedRangesRunNothingAndRangesOfOnePointOrDownwardsRun) {
-    const std::string refused = "Temperature step: a step other than 0 from the start towards the end temperature please";
+    const std::string small = "Temperature step: a step of at least 1e-06 please";
     const struct {
         double from, to, step;
-        int points;  // computed (the step number reached); -1 refused
+        int points;           // computed (the step number reached); -1 refused
+        std::string refused;  // the message line's word
     } cases[] = {
-        {300.0, 2000.0, 0.0, -1},  // no count of points
-        {500.0, 400.0, 20.0, -1},  // end below start, step up
-        {300.0, 400.0, 1e-7, -1},  // below the smallest step
-        {500.0, 500.0, 20.0, 1},   // one point, the bar full
-        {500.0, 460.0, -20.0, 3},  // downwards: 500, 480, 460
+        {300.0, 2000.0, 0.0, -1, small},  // no count of points
+        {500.0, 400.0, 20.0, -1, "Temperature step: a step towards the end temperature please"},  // end below start, step up
+        {300.0, 400.0, 1e-7, -1, small},  // below the smallest step
+        {500.0, 500.0, 20.0, 1, ""},      // one point, the bar full
+        {500.0, 460.0, -20.0, 3, ""},     // downwards: 500, 480, 460
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from + c.to + c.step);
@@ -234,7 +235,7 @@ TEST_F(VuvuzodediRun, RefusedRangesRunNothingAndRangesOfOnePointOrDownwardsRun) 
         ui.run();
         const std::string message = ui.window(front_end_state().DATAFILE_WINDOW_HANDLE).message;
         if (c.points < 0) {
-            EXPECT_EQ(message, refused);
+            EXPECT_EQ(message, c.refused);
             EXPECT_EQ(graph_module_state().GRAPH_STEP, 0);
             EXPECT_TRUE(progress.empty()) << "a progress window opened";
             EXPECT_EQ(ui.boxes().size(), boxes) << ui.boxes().back().text;

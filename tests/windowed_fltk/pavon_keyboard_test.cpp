@@ -120,19 +120,18 @@ TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingR
     open_pbsn();
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = s.DIALOGS;
-    const std::string binary_step = "Temperature step: a step other than 0 from the lower towards the upper temperature please";
-    const std::string range_step = "Temperature step: a step other than 0 from the start towards the end temperature please";
+    const std::string zero_step = "Temperature step: a step of at least 1e-06 please";
     struct Case {
         int sheet;
         std::vector<std::pair<int, std::string>> typed;  // number field, text
         std::string message;
     };
     const Case cases[] = {
-        {1, {{3, "0"}}, binary_step},                     // the first run after the start
-        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, binary_step},
-        {1, {{1, "300"}, {2, "700"}, {3, "0"}}, binary_step},
-        {2, {{11, "0"}}, range_step},
-        {2, {{11, "20"}, {9, "500"}, {10, "400"}}, range_step},
+        {1, {{3, "0"}}, zero_step},  // the first run after the start
+        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, "Upper temperature: not below the lower temperature please"},
+        {1, {{1, "300"}, {2, "700"}, {3, "0"}}, zero_step},
+        {2, {{11, "0"}}, zero_step},
+        {2, {{11, "20"}, {9, "500"}, {10, "400"}}, "Temperature step: a step towards the end temperature please"},
     };
     bool stepped = false;
     for (const Case& c : cases) {
