@@ -8,6 +8,11 @@
 // request and drawing is recorded. When the user's queue is used up the
 // user has gone: the loop returns, waiting text windows get the end of
 // their input, modal dialogs close as by Esc, boxes take their first button.
+// Its parts: window_headless.cpp (windows, what the user sees, menus, the
+// loop, text windows), window_headless_driver.cpp (the user's queue),
+// window_headless_dialogs.cpp (dialogs, boxes, choosers, help),
+// window_headless_drawing.cpp (graphics, the mouse, picks, the printer);
+// window_headless_support.h holds what they share.
 #pragma once
 
 #include <condition_variable>
