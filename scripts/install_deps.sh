@@ -5,10 +5,12 @@
 # Benchmark builds the speed checks under bench/; FLTK is the window library
 # of the windowed programs, whose smoke test runs on an X server of its own
 # started by xvfb-run; xdotool sends the X test events of the test that
-# drives pavon with the mouse and the keyboard; libffi lets the library's
-# export test call each export by the argument kinds it reads in the header).
+# drives pavon with the mouse and the keyboard; openbox is the window
+# manager under which those tests run a second time, and xprop of x11-utils
+# tells when it has started; libffi lets the library's export test call
+# each export by the argument kinds it reads in the header).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript python3 libbenchmark-dev libfltk1.3-dev libffi-dev pkg-config xvfb xauth xdotool)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript python3 libbenchmark-dev libfltk1.3-dev libffi-dev pkg-config xvfb xauth xdotool openbox x11-utils)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -23,8 +23,9 @@ bool checked(bool bad, int status) {
 }
 
 constexpr double HIGHEST_TEMPERATURE = 1e8;
-constexpr double SMALLEST_STEP = 1e-6;
-constexpr double LARGEST_STEP = 1e8;
+
+/// The points of a stepping from START to END by STEP.
+double stepping_points(double start, double end, double step) { return std::trunc((end - start) / step + 1.0000001); }
 
 }  // namespace
 
@@ -105,20 +106,21 @@ double PRESSURE() {
     return is_true(c.PRESSURE_VOLUME_SWITCH) ? c.PRESSURE_LIST(1) : UNDEFINED_VALUE();
 }
 
-void STEP_TEMPERATURE(double start, double end, double step) {
-    constexpr const char* DETAIL = "- APPLICATION INTERFACE";
+int temperature_stepping_refusal(double start, double end, double step) {
     // The values are kelvin: a limit at or below 0 K, or a step that leads
     // away from the end, is no stepping.
     const auto limit_ok = [](double t) { return std::isfinite(t) && t > 0.0 && t <= HIGHEST_TEMPERATURE; };
     const double size = std::fabs(step);
     const bool towards_end = end == start || (end - start) * step > 0.0;
-    if (!limit_ok(start) || !limit_ok(end) || !(size >= SMALLEST_STEP && size <= LARGEST_STEP) || !towards_end) {
-        SET_ERROR(BAD_STEP_LIMITS_CODE, DETAIL);
-        return;
-    }
-    const double points = std::trunc((end - start) / step + 1.0000001);
-    if (points > MAX_TEMPERATURE_STEPS) {
-        SET_ERROR(TOO_MANY_STEPS_CODE, DETAIL);
+    if (!limit_ok(start) || !limit_ok(end) || !(size >= SMALLEST_TEMPERATURE_STEP && size <= LARGEST_TEMPERATURE_STEP) || !towards_end)
+        return BAD_STEP_LIMITS_CODE;
+    if (stepping_points(start, end, step) > MAX_TEMPERATURE_STEPS) return TOO_MANY_STEPS_CODE;
+    return 0;
+}
+
+void STEP_TEMPERATURE(double start, double end, double step) {
+    if (const int refusal = temperature_stepping_refusal(start, end, step); refusal != 0) {
+        SET_ERROR(refusal, "- APPLICATION INTERFACE");
         return;
     }
     CALCULATION_CONDITIONS& c = cc();
@@ -126,7 +128,7 @@ void STEP_TEMPERATURE(double start, double end, double step) {
     c.RANGE_START = start;
     c.RANGE_END = end;
     c.RANGE_TOLERANCE = step;
-    c.RANGE_POINT_COUNT = static_cast<std::int32_t>(points);
+    c.RANGE_POINT_COUNT = static_cast<std::int32_t>(stepping_points(start, end, step));
 }
 
 }  // namespace kv

@@ -19,6 +19,9 @@ constexpr int TOO_MANY_STEPS_CODE = 7073;
 constexpr int BAD_STEP_LIMITS_CODE = 7075;
 /// The most points of a temperature stepping.
 constexpr int MAX_TEMPERATURE_STEPS = 10000;
+/// The smallest and the largest step of a temperature stepping (K, either way).
+constexpr double SMALLEST_TEMPERATURE_STEP = 1e-6;
+constexpr double LARGEST_TEMPERATURE_STEP = 1e8;
 
 /// Components of the initial state.
 int NUM_COMPONENTS();
@@ -60,5 +63,9 @@ double PRESSURE();
 /// nothing is set. Otherwise the range holds the temperature, START, END,
 /// STEP and the point count trunc((END - START)/STEP + 1.0000001).
 void STEP_TEMPERATURE(double start, double end, double step);
+/// What STEP_TEMPERATURE makes of that stepping, without recording it: 0
+/// when it takes it, else the code of its refusal (7075 or 7073). A caller
+/// checks a range with it before anything of a run is done.
+int temperature_stepping_refusal(double start, double end, double step);
 
 }  // namespace kv

@@ -55,6 +55,8 @@ ScreenBox fltk_button_box(WindowLayer& layer, WinHandle h, std::string_view labe
 ScreenBox fltk_input_box(WindowLayer& layer, WinHandle h);
 /// Tests: graphics region REGION on the screen.
 ScreenBox fltk_region_box(WindowLayer& layer, std::int32_t region);
+/// Tests: the widget that has the keyboard, on the screen; zeros when none.
+ScreenBox fltk_focus_box(WindowLayer& layer);
 /// Tests: the X window of window H (a top-level window takes the keyboard);
 /// 0 when it is not shown.
 unsigned long fltk_x_window(WindowLayer& layer, WinHandle h);

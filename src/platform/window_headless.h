@@ -8,6 +8,11 @@
 // request and drawing is recorded. When the user's queue is used up the
 // user has gone: the loop returns, waiting text windows get the end of
 // their input, modal dialogs close as by Esc, boxes take their first button.
+// Its parts: window_headless.cpp (windows, what the user sees, menus, the
+// loop, text windows), window_headless_driver.cpp (the user's queue),
+// window_headless_dialogs.cpp (dialogs, boxes, choosers, help),
+// window_headless_drawing.cpp (graphics, the mouse, picks, the printer);
+// window_headless_support.h holds what they share.
 #pragma once
 
 #include <condition_variable>
@@ -224,6 +229,7 @@ public:
     std::string current_menu_item() override { return current_item_; }
     std::int32_t run_dialog(const DialogLayout& wanted) override;
     WinHandle open_dialog(const DialogLayout& wanted) override;
+    void show_message(WinHandle h, std::string_view text) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
     bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;

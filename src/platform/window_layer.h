@@ -423,6 +423,9 @@ public:
     virtual std::int32_t run_dialog(const DialogLayout& wanted) = 0;
     /// A modeless dialog; it closes when its keep-open control is 0 and refreshed.
     virtual WinHandle open_dialog(const DialogLayout& wanted) = 0;
+    /// The message line of dialog H (that of its number fields) shows TEXT;
+    /// "" clears it. A number taken clears it too.
+    virtual void show_message(WinHandle h, std::string_view text) = 0;
     /// TEXT: lines separated by "\r" or "\n". BOX_OK, BOX_YES or BOX_NO.
     virtual int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) = 0;
     /// False when cancelled.

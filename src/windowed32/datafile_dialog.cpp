@@ -1,6 +1,7 @@
 #include "windowed32/datafile_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "windowed32/diagram_runs.h"
 #include "windowed32/vuvuzodedi_run.h"
 #include "windowed32/selection_lists.h"
+#include "windowed32/support_routines.h"
 #include "windowed32/windowed_shell.h"
 
 namespace kv {
@@ -339,6 +341,27 @@ int COMP_CALLBACK() {
     else if (components() == 3 && sheet == 1) TN_CALLBACK();
     else if (!has_diagram_sheet() || sheet == 2) MP_CALLBACK();
     return CALLBACK_KEEP;
+}
+
+bool range_refused(double from, double to, double step, bool binary) {
+    const int refusal = temperature_stepping_refusal(from, to, step);
+    // The words name what to change, in the form of the line's other messages.
+    std::string reason;
+    if (refusal == TOO_MANY_STEPS_CODE) {
+        reason = "Temperature range: at most " + whole_number_text(MAX_TEMPERATURE_STEPS) + " points please";
+    } else if (refusal != 0 && (from <= 0.0 || to <= 0.0)) {
+        reason = "Temperature range: temperatures above 0 please";
+    } else if (refusal != 0 && std::fabs(step) < SMALLEST_TEMPERATURE_STEP) {
+        reason = "Temperature step: a step of at least " + number_text(SMALLEST_TEMPERATURE_STEP) + " please";
+    } else if (refusal != 0 && std::fabs(step) > LARGEST_TEMPERATURE_STEP) {
+        reason = "Temperature step: a step of at most " + number_text(LARGEST_TEMPERATURE_STEP) + " please";
+    } else if (refusal != 0) {
+        reason = binary ? "Upper temperature: not below the lower temperature please"
+                        : "Temperature step: a step towards the end temperature please";
+    }
+    const WinHandle h = front_end_state().DATAFILE_WINDOW_HANDLE;
+    if (h > 0) window_layer().show_message(h, reason);
+    return refusal != 0;
 }
 
 void VALIDATE_TEMP(double& T) {

@@ -29,6 +29,14 @@ int PS_CALLBACK();
 /// Returns 2.
 int COMP_CALLBACK();
 
+/// A range run's stepping FROM, TO by STEP (as the run hands it to
+/// STEP_TEMPERATURE) checked before anything of the run is done: true when
+/// the library would refuse it, the reason then shown on the data-file
+/// window's message line (where refused numbers are named) and the run not
+/// started; false clears that line. BINARY: the Binary sheet's fields
+/// (lower and upper temperature), else the Vuvuzodedi sheet's (start and end).
+bool range_refused(double from, double to, double step, bool binary);
+
 /// Brings T into the limits of the temperature unit: 1.0 (kelvin) or
 /// -273.0 (Celsius) to 10000.0. A unit change converts no value.
 void VALIDATE_TEMP(double& T);

@@ -149,6 +149,9 @@ void finish_run(std::int32_t kind) {
 int BN_CALLBACK() {
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = settings();
+    // A range the library refuses would leave the stepping of an earlier
+    // run in force: the run would map a range the user did not give.
+    if (range_refused(d.BINARY_T_LOW, d.BINARY_T_HIGH, d.BINARY_T_STEP, true)) return CALLBACK_KEEP;
     const std::int32_t k = take_run_slot(whole_number_text(s.BINARY_COUNTER) + " Binary Calculation");
     if (k == 0) return CALLBACK_KEEP;
     ++s.BINARY_COUNTER;
@@ -177,6 +180,10 @@ int CALL_NEWBINRY() {
     }
     KV_STOP_RECORD_TO_METAFILE();
     WRITE_ERROR();
+    // The output window says that the run is over (the diagram stays), as
+    // the console programs' prompt does.
+    write_output_line(" ");
+    write_output_line(" Binary Diagram Calculation Ended");
     write_action_line("Return");
     finish_run(KIND_BINARY);
     return CALLBACK_KEEP;

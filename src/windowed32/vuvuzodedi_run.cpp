@@ -116,8 +116,8 @@ void compute_range(double S, double E, double D) {
     open_progress_window(S);
     STEP_TEMPERATURE(S, E, D);
     GRAPH_MODULE_STATE& g = graph_module_state();
-    // A step of 0 gives no count of points: the refusal of STEP_TEMPERATURE
-    // (7075) is reported below and nothing is computed.
+    // A refused range (a step of 0 among them) was turned away before the
+    // run; the guard keeps the count from dividing by 0 all the same.
     double R = D != 0.0 ? (D + E - S) / D : 0.0;
     double T = S;
     std::int32_t i = 1;
@@ -193,6 +193,12 @@ int MP_CALLBACK() {
     const double end = vuvuzodedi_kelvin(d.STEP_TO);
     const double start = vuvuzodedi_kelvin(d.STEP_FROM);
     const bool range = d.STEP_TEMPERATURE == 1;
+    // A range the library refuses computes no point: the graph file opened
+    // after it would be an earlier run's.
+    if (range && range_refused(start, end, d.STEP_SIZE, false)) {
+        KV_SET_MODULE(0);
+        return CALLBACK_KEEP;
+    }
     // A graph holds GRAPH_DATA::MAX_POINTS points: a longer range would be
     // computed and then not be read. It is refused first, and the graph
     // browser open before stays.

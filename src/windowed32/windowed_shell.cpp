@@ -402,10 +402,13 @@ int CC_FUNC(WinHandle H) {
 
     ui.remove_menu_items(WINDOW_MENU, s.WINDOW_MENU_COUNT);
     s.WINDOW_MENU_COUNT = 0;
+    // The window that took the focus when this one closed keeps its tick
+    // (its focus call-back ticked it before the menu is rebuilt here).
+    const WinHandle focused = ui.active_child();
     for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {
         WINDOW_SLOT& other = s.WINDOW_TABLE(i);
         if (other.IN_USE == 0) continue;
-        other.MENU_TICK = 0;
+        other.MENU_TICK = focused != 0 && other.HANDLE == focused ? 1 : 0;
         ++s.WINDOW_MENU_COUNT;
         other.MENU_POSITION = s.WINDOW_MENU_COUNT;
         ui.add_menu_item(WINDOW_MENU, window_item_text(other.MENU_POSITION, other, REBUILT_ITEM_WIDTH),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -65,6 +66,39 @@ protected:
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// The start of a script that drives kalvor (PROGRAM) on an X server with
+/// X test events, after BEFORE: kalvor runs in the background ($pid), its
+/// text window is $text; idle waits until the program's ticks stand still
+/// (it waits for input), at most 60 s; say types each line and Enter.
+std::string driver_start(const std::string& program, const std::string& before) {
+    return R"(set -u
+export XDG_CONFIG_HOME="$PWD/config"
+unset KALVOR_PREFIX
+)" + before + "\"" + program + R"(" > kalvor.out 2>&1 &
+pid=$!
+text=$(xdotool search --sync --name "KALVOR - Version" | head -1)
+idle() {
+  for i in $(seq 1 120); do
+    a=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
+    sleep 0.5
+    b=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
+    [ "$a" = "$b" ] && return 0
+  done
+  return 1
+}
+say() { for line in "$@"; do xdotool type --delay 5 "$line"; xdotool key Return; sleep 0.2; done; }
+idle
+)";
+}
+
+/// The commands of a Pb-Sn binary run typed where the keyboard is, up to its
+/// diagram waiting for a pick ($diagram).
+const std::string BINARY_RUN_TO_ITS_PICK = R"(say "Binary" "Define Data 'pbsn.mpi' !" "Set Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !" \
+    "Step Temperature 300 700 5 !" "Compute Stages_Required Stage_1_And_2 !"
+diagram=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 1" | head -1)
+[ -n "$diagram" ] || { echo "no diagram window"; kill $pid; exit 1; }
+idle)";
 
 }  // namespace
 
@@ -167,32 +201,9 @@ TEST_F(KalvorWindow, AfterAKeyPickTheKeyboardIsTheTextWindowsAgain) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
     std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
-    // Types each line and Enter; waits until the program's ticks stand
-    // still (it waits for input), at most 60 s.
-    const std::string script = R"(set -u
-export XDG_CONFIG_HOME="$PWD/config"
-unset KALVOR_PREFIX
-")" + program + R"(" > kalvor.out 2>&1 &
-pid=$!
-text=$(xdotool search --sync --name "KALVOR - Version" | head -1)
-idle() {
-  for i in $(seq 1 120); do
-    a=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
-    sleep 0.5
-    b=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null) || return 1
-    [ "$a" = "$b" ] && return 0
-  done
-  return 1
-}
-say() { for line in "$@"; do xdotool type --delay 5 "$line"; xdotool key Return; sleep 0.2; done; }
-eval $(xdotool getwindowgeometry --shell "$text")
+    const std::string script = driver_start(program, "") + R"(eval $(xdotool getwindowgeometry --shell "$text")
 xdotool mousemove $((X + 100)) $((Y + 100))
-idle
-say "Binary" "Define Data 'pbsn.mpi' !" "Set Temperature 500 Pressure 1e5 N(1) 0.7 N(2) 0.3 !" \
-    "Step Temperature 300 700 5 !" "Compute Stages_Required Stage_1_And_2 !"
-diagram=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 1" | head -1)
-[ -n "$diagram" ] || { echo "no diagram window"; kill $pid; exit 1; }
-idle
+)" + BINARY_RUN_TO_ITS_PICK + R"(
 eval $(xdotool getwindowgeometry --shell "$diagram")
 xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
 sleep 0.3
@@ -216,4 +227,73 @@ exit 1
     const std::string log = kv::test::read_file(dir / "kv1.log");
     EXPECT_TRUE(contains(log, "\nexit\n")) << log;
     EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
+}
+
+// kalvor on an X server of its own, driven with X test events: a key goes
+// to the window it is typed in. Without a window manager that is the one
+// under the pointer: the diagram unmapped and mapped again during its pick
+// used to lose its keys until it was clicked, and once it had been clicked
+// the lines typed over the text window went to the diagram. With a window
+// manager (openbox, where installed) it is the one clicked last. Skipped
+// where xvfb-run or xdotool is missing.
+TEST_F(KalvorWindow, AKeyGoesToTheWindowItIsTypedIn) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is missing";
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
+    // $1: "wm" under openbox, where a click gives a window the keyboard.
+    const std::string script = driver_start(program, R"(if [ "$1" = wm ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  for i in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+fi
+)") + R"(# Over window $1 at ($2, $3) of it; a click there under the window manager.
+over() {
+  eval $(xdotool getwindowgeometry --shell "$1")
+  xdotool mousemove $((X + $2)) $((Y + $3))
+  [ "$mode" = wm ] && xdotool click 1
+  sleep 0.3
+}
+mode=$1
+over "$text" 100 100
+)" + BINARY_RUN_TO_ITS_PICK + R"(
+# The pick waits: the diagram goes from the screen and comes back.
+xdotool windowunmap "$diagram"
+sleep 0.5
+xdotool windowmap "$diagram"
+sleep 0.5
+eval $(xdotool getwindowgeometry --shell "$diagram")
+over "$diagram" $((WIDTH - 60)) $((HEIGHT / 2))
+xdotool key A
+sleep 0.5
+idle
+# A click on the diagram, then the lines typed over the text window.
+eval $(xdotool getwindowgeometry --shell "$diagram")
+xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+over "$text" 100 100
+say "" "Return" "exit"
+for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
+echo "kalvor still runs"
+kill $pid
+exit 1
+)";
+    for (const std::string mode : {"plain", "wm"}) {
+        SCOPED_TRACE(mode);
+        if (mode == "wm" && std::system("command -v openbox >/dev/null 2>&1") != 0) {
+            std::cout << "[  SKIPPED ] the case with a window manager: openbox is not installed\n";
+            continue;
+        }
+        // A folder of its own: the run log and its counter start afresh.
+        const std::filesystem::path run = dir / mode;
+        std::filesystem::create_directory(run);
+        std::filesystem::copy_file(dir / "pbsn.mpi", run / "pbsn.mpi");
+        kv::test::write_file(run / "drive.sh", script);
+        kv::test::write_file(run / "run.sh", "xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1280x1024x24 -noreset' bash drive.sh " +
+                                                 mode + "\n");
+        const int status = std::system(("cd '" + run.string() + "' && bash run.sh > drive.out 2>&1").c_str());
+        const std::string said = kv::test::read_file(run / "drive.out");
+        EXPECT_EQ(status, 0) << said;
+        const std::string log = kv::test::read_file(run / "kv1.log");
+        EXPECT_TRUE(contains(log, "\nexit\n")) << log;
+        EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
+    }
 }

@@ -12,6 +12,7 @@
 #include "frame/constants.h"
 #include "frame/units_dates.h"
 #include "interface/conditions.h"
+#include "interface/library_accessors.h"
 #include "interface/system_state.h"
 #include "modules/calculation/module_hooks.h"
 #include "plot/device_state.h"
@@ -155,6 +156,62 @@ TEST_F(DiagramRuns, ARunIsRefusedWithAGraphFileOpenOrNoFreeSlot) {
             EXPECT_EQ(front_end_state().BINARY_COUNTER, 1);
             EXPECT_EQ(front_end_state().CALCULATION_RUNNING, 0);
         }
+    }
+}
+
+// A range the library refuses used to open the diagram and map with the
+// stepping of the run before (or none): it is named on the data-file
+// window's message line before anything of the run is done, so no slot is
+// taken, nothing logged, no mapper called and the stepping in force stays.
+// A range taken runs and clears the line. The limits go to the library as
+// entered: in Celsius a lower temperature of -50 is refused as at or below 0.
+TEST_F(DiagramRuns, ARangeTheLibraryRefusesIsNamedOnTheMessageLineAndNothingRuns) {
+    const std::string step = "Temperature step: a step of at least 1e-06 please";
+    const struct {
+        double low, high, step;
+        std::int32_t unit;
+        std::string message;  // "" runs
+    } cases[] = {
+        {300.0, 700.0, 0.0, 1, step},
+        {700.0, 300.0, 20.0, 1, "Upper temperature: not below the lower temperature please"},
+        {300.0, 700.0, 1e-7, 1, step},
+        {300.0, 2000.0, 1e-4, 1, "Temperature range: at most 10000 points please"},
+        {-50.0, 500.0, 10.0, 2, "Temperature range: temperatures above 0 please"},
+        {300.0, 700.0, 10.0, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        TearDown();
+        SetUp();
+        open("pbsn.mpi", quiet_binary);
+        std::string log_before;
+        ui.then([&] {
+            settings().BINARY_T_LOW = c.low, settings().BINARY_T_HIGH = c.high, settings().BINARY_T_STEP = c.step;
+            settings().TEMPERATURE_UNIT = c.unit;
+            STEP_TEMPERATURE(400.0, 600.0, 5.0);  // what a run before left in force
+            ui.show_message(front_end_state().DATAFILE_WINDOW_HANDLE, "Pressure: a number please");
+            log_before = log_text();
+        });
+        compute();
+        start();
+        const FRONT_END_STATE& s = front_end_state();
+        EXPECT_EQ(ui.window(s.DATAFILE_WINDOW_HANDLE).message, c.message);
+        const CALCULATION_CONDITIONS& k = calculation_conditions();
+        if (!c.message.empty()) {
+            EXPECT_EQ(seen.calls, 0);
+            EXPECT_EQ(slots_of(KIND_DIAGRAM_RUNNING) + slots_of(KIND_BINARY), 0);
+            EXPECT_EQ(log_text(), log_before) << "no command lines";
+            EXPECT_EQ(s.BINARY_COUNTER, 1);
+            EXPECT_EQ(k.RANGE_START, 400.0);
+            EXPECT_EQ(k.RANGE_TOLERANCE, 5.0);
+        } else {
+            EXPECT_EQ(seen.calls, 1);
+            EXPECT_EQ(slots_of(KIND_BINARY), 1);
+            EXPECT_EQ(k.RANGE_START, 300.0);
+            EXPECT_EQ(k.RANGE_TOLERANCE, 10.0);
+            EXPECT_NE(ui.text_of(s.OUTPUT_WINDOW_HANDLE).find("Binary Diagram Calculation Ended"), std::string::npos);
+        }
+        EXPECT_EQ(s.CALCULATION_RUNNING, 0);
     }
 }
 

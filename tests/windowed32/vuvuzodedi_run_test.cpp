@@ -1,7 +1,7 @@
 // The vuvuzodedi run of the data-file dialog on the headless layer, on the
 // Pb-Sn data file: the default range run (86 points, 300 to 2000 K by 20),
-// its progress window and run log, the refusals (all amounts zero, a step of
-// 0, end below start), Celsius and kg, Cancel during a point, and the
+// its progress window and run log, the refusals (all amounts zero, a range
+// the library refuses), Celsius and kg, Cancel during a point, and the
 // Vuvuzodedi Options dialog.
 #include "windowed32/vuvuzodedi_run.h"
 
@@ -201,41 +201,56 @@ TEST_F(VuvuzodediRun, ARunThatCannotRunComputesNothingAndTheAbsentComponentsCoun
     EXPECT_EQ(new_log_lines().back(), " Return");
 }
 
-TEST_F(VuvuzodediRun, RangesWithoutPointsAndOfOnePoint) {
-    const std::string errors = "This calculation produced errors.\r\rSee the Standard Output window for more information.";
+// A range the library refuses (a step of 0, an end below the start with a
+// step up, a step below the smallest) is named on the data-file window's
+// message line before anything runs: no heading, no command lines, no
+// progress window, no point, and no graph file opened (an earlier run's
+// was opened as this range's). Start equal to end computes one point with
+// the bar full; a step down computes downwards.
+TEST_F(VuvuzodediRun, RefusedRangesRunNothingAndRangesOfOnePointOrDownwardsRun) {
+    const std::string small = "Temperature step: a step of at least 1e-06 please";
     const struct {
         double from, to, step;
-        int points;     // computed (the step number reached)
-        bool refused;   // STEP_TEMPERATURE recorded 7075, shown with its text
+        int points;           // computed (the step number reached); -1 refused
+        std::string refused;  // the message line's word
     } cases[] = {
-        {300.0, 2000.0, 0.0, 0, true},    // no count of points: none computed
-        {500.0, 400.0, 20.0, 0, true},    // end below start, step up
-        {500.0, 500.0, 20.0, 1, false},   // one point, the bar full
-        {500.0, 460.0, -20.0, 3, false},  // downwards: 500, 480, 460
+        {300.0, 2000.0, 0.0, -1, small},  // no count of points
+        {500.0, 400.0, 20.0, -1, "Temperature step: a step towards the end temperature please"},  // end below start, step up
+        {300.0, 400.0, 1e-7, -1, small},  // below the smallest step
+        {500.0, 500.0, 20.0, 1, ""},      // one point, the bar full
+        {500.0, 460.0, -20.0, 3, ""},     // downwards: 500, 480, 460
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from + c.to + c.step);
         d().STEP_FROM = c.from, d().STEP_TO = c.to, d().STEP_SIZE = c.step;
         graph_module_state().GRAPH_STEP = 0;
         error_store().ENTRY_COUNT = 0;
-        const std::size_t boxes = ui.boxes().size(), shown = output().size();
+        front_end_state().START_FILE = "earlier.gph";
+        const std::size_t boxes = ui.boxes().size(), shown = output().size(), logged = new_log_lines().size();
         bar.clear();
+        progress.clear();
         ui.pick_sheet(2);
         ui.press("Compute");
         watch_progress();
         ui.run();
-        EXPECT_EQ(graph_module_state().GRAPH_STEP, c.points);
-        EXPECT_EQ(output().find("THE STEP OF THE RANGE IS ZERO OR POINTS AWAY FROM ITS END", shown) != std::string::npos,
-                  c.refused);
-        const bool errors_shown = std::any_of(ui.boxes().begin() + static_cast<std::ptrdiff_t>(boxes), ui.boxes().end(),
-                                              [&](const auto& b) { return b.text == errors; });
-        EXPECT_EQ(errors_shown, c.refused);
-        if (c.points > 0) {
-            ASSERT_FALSE(bar.empty());
-            EXPECT_EQ(bar.back(), 1.0);
-            EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+        const std::string message = ui.window(front_end_state().DATAFILE_WINDOW_HANDLE).message;
+        if (c.points < 0) {
+            EXPECT_EQ(message, c.refused);
+            EXPECT_EQ(graph_module_state().GRAPH_STEP, 0);
+            EXPECT_TRUE(progress.empty()) << "a progress window opened";
+            EXPECT_EQ(ui.boxes().size(), boxes) << ui.boxes().back().text;
+            EXPECT_EQ(output().size(), shown) << output().substr(shown);
+            EXPECT_EQ(new_log_lines().size(), logged) << "the refused run was logged";
+            EXPECT_EQ(front_end_state().START_FILE.trimmed_str(), "earlier.gph") << "a graph file was opened";
+            EXPECT_EQ(command_state().MODULE_NUMBER, 0);
+            continue;
         }
-        // The progress window has gone; the graph file of the run (or the one before) was to be opened.
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(graph_module_state().GRAPH_STEP, c.points);
+        ASSERT_FALSE(bar.empty());
+        EXPECT_EQ(bar.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+        // The progress window has gone; the graph file of the run was to be opened.
         for (WinHandle h : ui.windows()) EXPECT_NE(ui.window(h).caption, "Vuvuzodedi is calculating...");
         EXPECT_EQ(front_end_state().START_FILE.trimmed_str(), KV_GET_GPH_FILE_NAME().trimmed_str());
         ui.answer_box(BOX_YES);  // a graph browser open before gives way

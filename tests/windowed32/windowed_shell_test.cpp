@@ -245,6 +245,24 @@ TEST_F(Shell, TheFocusMovesTheTickAndChoosesSaveAsAndPrint) {
     EXPECT_FALSE(ui.menu_item("File>Save As...").enabled);
 }
 
+// Closing a window rebuilds the Window menu; the window that took the focus
+// used to lose its tick there with all the others: it keeps it.
+TEST_F(Shell, AfterAWindowClosesTheWindowMenuTicksTheOneThatHasTheFocus) {
+    start();
+    const std::int32_t meta = open_window(KIND_METAFILE, "m.kva");
+    const std::int32_t binary = open_window(KIND_BINARY, "b");
+    ui.focus(handle_of(binary));
+    ui.click_close(handle_of(binary));
+    ui.run();
+    ASSERT_EQ(ui.active_child(), handle_of(meta));
+    EXPECT_TRUE(ui.menu_item("Window>2  m.kva").ticked);
+    EXPECT_FALSE(ui.menu_item("Window>1  Standard output").ticked);
+    ui.focus(front_end_state().OUTPUT_WINDOW_HANDLE);
+    ui.click_close(handle_of(meta));
+    ui.run();
+    EXPECT_TRUE(ui.menu_item("Window>1  Standard output").ticked);
+}
+
 // File > Close stays while a window it can close is left, and the focus
 // on such a window enables it; the output window alone leaves it greyed.
 TEST_F(Shell, CloseIsEnabledWhileAWindowThatItClosesIsOpen) {

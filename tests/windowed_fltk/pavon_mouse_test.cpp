@@ -32,68 +32,20 @@
 #include "windowed32/output_window.h"
 #include "windowed32/window_drawing.h"
 #include "windowed32/windowed_shell.h"
-#include "windowed_fltk/fltk_program_fixture.h"
+#include "windowed_fltk/pavon_on_screen.h"
 
 using namespace kv;
 
 namespace {
 
-/// Runs xdotool with ARGS; false when it failed.
-bool xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+using kv::test::click_at;
+using kv::test::click_in;
+using kv::test::inside;
+using kv::test::xdo;
 
-void click_at(int x, int y, const std::string& keys = "") {
-    if (keys.empty()) xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    else xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " keydown " + keys + " click 1 keyup " + keys);
-}
-
-void click_in(const ScreenBox& b, int dx, int dy) { click_at(b.x + dx, b.y + dy); }
-
-bool inside(const ScreenBox& b, int x, int y) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; }
-
-class PavonMouse : public kv::test::FltkProgram {
+class PavonMouse : public kv::test::PavonOnScreen {
 protected:
-    PavonMouse() : FltkProgram("kv_pavon_mouse_") {}
-    void SetUp() override {
-        FltkProgram::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (!xdo("version")) GTEST_SKIP() << "xdotool is not installed: no X test events";
-        layer = make_fltk_window_layer();
-        install_window_layer(layer.get());
-        PAVON();
-        pump(0.5);
-    }
-    void TearDown() override {
-        if (layer && layer->window_exists(front_end_state().FRAME_HANDLE))
-            layer->close_window(front_end_state().FRAME_HANDLE);
-        window_drawing() = WINDOW_DRAWING{};
-        FltkProgram::TearDown();
-        layer.reset();
-    }
-    void pump(double seconds) { FltkProgram::pump(*layer, seconds); }
-    /// Serves the loop until DONE holds, at most SECONDS; DONE's last answer.
-    bool pump_until(const std::function<bool()>& done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) pump(0.05);
-        return done();
-    }
-    /// The Pb-Sn data file opened in the data-file dialog.
-    void open_pbsn() {
-        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/pbsn.mpi", dir / "pbsn.mpi");
-        front_end_state().START_FILE = "pbsn.mpi";
-        FILE_OPEN_FUNC();
-        ASSERT_GT(front_end_state().DATAFILE_WINDOW_HANDLE, 0);
-        pump(0.3);
-    }
-    /// The data-file window's Vuvuzodedi sheet shown, with a range FROM, TO, STEP.
-    void show_range(double from, double to, double step) {
-        DIALOG_SETTINGS& d = front_end_state().DIALOGS;
-        d.STEP_FROM = from, d.STEP_TO = to, d.STEP_SIZE = step;
-        datafile_dialog_state().CURRENT_SHEET = 2;  // Vuvuzodedi
-        layer->refresh(&datafile_dialog_state().CURRENT_SHEET);
-        for (double* v : {&d.STEP_FROM, &d.STEP_TO, &d.STEP_SIZE}) layer->refresh(v);
-        pump(0.2);
-    }
-    std::unique_ptr<WindowLayer> layer;
+    PavonMouse() : PavonOnScreen("kv_pavon_mouse_") {}
 };
 
 using kv::test::at;
@@ -260,6 +212,8 @@ TEST_F(PavonMouse, ABinaryRunFromTheCursorWaitsThroughMotionAndMapsFromTheClick)
                            kv::test::binary::sn_melting()};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(inv[static_cast<std::size_t>(k + 2)]), want[k], 0.02) << k;
     EXPECT_EQ(layer->window_exists(s.FRAME_HANDLE), true);
+    // The output window says that the run has ended.
+    EXPECT_NE(fltk_text_of(*layer, s.OUTPUT_WINDOW_HANDLE).find("Binary Diagram Calculation Ended"), std::string::npos);
 }
 
 /// Processor ticks (user and system) this process has used so far.
@@ -609,6 +563,12 @@ TEST_F(PavonMouse, AfterAWindowClosesTheOneOnTopIsActiveAndFileCloseClosesIt) {
     click_at(m.x + m.width - 12, m.y + 10);
     ASSERT_TRUE(pump_until([&] { return !layer->window_exists(metafile); }, 5)) << "the close box did not close it";
     EXPECT_EQ(layer->active_child(), datafile);
+    // The Window menu ticks it, and it alone.
+    for (int i = 1; i <= FRONT_END_STATE::MAX_SLOTS; ++i) {
+        const WINDOW_SLOT& w = s.WINDOW_TABLE(i);
+        if (w.IN_USE == 0) continue;
+        EXPECT_EQ(w.MENU_TICK, w.HANDLE == datafile ? 1 : 0) << i;
+    }
     const ScreenBox d = fltk_window_box(*layer, datafile), f = fltk_window_box(*layer, s.FRAME_HANDLE);
     // The caption bar between its text and its buttons.
     const Rgb caption = at(fltk_window_pixels(*layer, s.FRAME_HANDLE), d.x + d.width - 120 - f.x, d.y + 8 - f.y);
