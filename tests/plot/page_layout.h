@@ -2,7 +2,8 @@
 // drew (the recorder's events, in device units): every text, measured by
 // the plot layer's one measure of a text's extent (text_corners), lies on
 // the page (the device area 1.3 x 1.0) and inside the box it stands in (the
-// innermost closed rectangle drawn round its middle), no two texts overlap,
+// innermost closed rectangle drawn round its middle) with its end clear of
+// the box's side, no two texts overlap,
 // no line or filled area crosses a text, and no line is cut at the page's
 // edge. Plot symbols drawn alone are data markers: they stand on their
 // lines on purpose, and beside each other; the annotations of points
@@ -46,6 +47,12 @@ struct RecordedPage {
 
 /// Closer than this (device units, about a quarter of a point) counts as touching, not crossing.
 constexpr double LAYOUT_TOLERANCE = 0.0005;
+/// A text in a box ends this much of its height short of the side it runs
+/// towards: the PostScript page stretches the font's letters over the
+/// text's cells, so the last letter's ink reaches the end of its cell, and
+/// closer than this it touches the frame at 100 dpi (the first letter's
+/// side bearing keeps its start clear).
+constexpr double BOX_MARGIN = 0.25;
 
 namespace layout_detail {
 
@@ -86,6 +93,15 @@ inline std::vector<Box> drawn_boxes(const std::vector<PlotEvent>& all) {
         if (x1 - x0 > same && y1 - y0 > same) boxes.push_back({x0, y0, x1, y1});
     }
     return boxes;
+}
+
+/// The distance from the end of a text (the corners CORNERS, the end the
+/// side from lower right to upper right) to the side of BOX it runs
+/// towards, for a text across the page; a large number for one at an angle.
+inline double end_gap(const Quad& corners, const Box& box) {
+    if (std::fabs(corners[0].y - corners[1].y) > 1e-6) return 1e300;
+    const bool forwards = corners[1].x > corners[0].x;
+    return forwards ? box.x1 - std::max(corners[1].x, corners[2].x) : std::min(corners[1].x, corners[2].x) - box.x0;
 }
 
 inline std::string point_text(PlotPoint p) {
@@ -188,6 +204,7 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
     struct Placed {
         std::string text;
         Quad corners;
+        double height = 0.0;
         std::optional<Quad> inner;  // shrunk by the tolerance
         bool marker = false;
         bool under_lines = false;  // a point's annotation: lines may cross it
@@ -197,7 +214,7 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
         if (e.kind != PlotEvent::Kind::TEXT) continue;
         const ParsedText parsed = parse_plot_text(e.text);
         if (text_extent(parsed).empty) continue;
-        Placed t{e.text, text_corners(parsed, e.points[0], e.height, e.angle), std::nullopt, is_marker(parsed),
+        Placed t{e.text, text_corners(parsed, e.points[0], e.height, e.angle), e.height, std::nullopt, is_marker(parsed),
                  e.under_lines};
         t.inner = inset_text_box(t.corners, LAYOUT_TOLERANCE);
         texts.push_back(t);
@@ -218,6 +235,9 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
             !std::all_of(t.corners.begin(), t.corners.end(), [&](PlotPoint c) { return own->holds(c, LAYOUT_TOLERANCE); }))
             faults.push_back("text " + name + " runs out of its box " + point_text({own->x0, own->y0}) + "-" +
                              point_text({own->x1, own->y1}));
+        else if (own != nullptr && !t.marker && end_gap(t.corners, *own) < BOX_MARGIN * t.height)
+            faults.push_back("text " + name + " touches its box " + point_text({own->x0, own->y0}) + "-" +
+                             point_text({own->x1, own->y1}) + " with its end");
     }
     // A line cut at the edge of the device area ran off the page.
     for (const PlotEvent& e : page.events) {

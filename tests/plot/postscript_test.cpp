@@ -371,6 +371,36 @@ TEST(PageLayoutRules, SeriesAreToldApartByTheKindOfTheirDashesOrTheirWeight) {
     EXPECT_TRUE(kv::test::series_faults(page, {{1, red}}, true).empty());
 }
 
+// A text in a box must end clear of the side it runs towards: the layout
+// check finds one whose end comes within a quarter of its height of it.
+TEST(PageLayout, ATextEndingAtTheSideOfItsBoxTouchesIt) {
+    const double h = 0.02;
+    const ParsedText word = parse_plot_text("Temperature 500 K");
+    const double width = text_extent(word).right * h;
+    for (const double gap : {0.1, 0.3, 1.0}) {
+        SCOPED_TRACE(gap);
+        kv::test::RecordedPage page;
+        const PlotPoint corner[] = {{0.5, 0.5}, {0.5, 0.7}, {0.8, 0.7}, {0.8, 0.5}};
+        for (int k = 0; k < 4; ++k) {
+            PlotEvent side;
+            side.kind = PlotEvent::Kind::LINE;
+            side.points = {corner[k], corner[(k + 1) % 4]};
+            page.events.push_back(side);
+        }
+        PlotEvent text;
+        text.kind = PlotEvent::Kind::TEXT;
+        text.text = "Temperature 500 K";
+        text.height = h;
+        text.points = {{0.8 - gap * h - width, 0.6}};
+        page.events.push_back(text);
+        const std::vector<std::string> faults = kv::test::layout_faults(page);
+        ASSERT_EQ(faults.size(), gap < 0.25 ? 1u : 0u);
+        if (!faults.empty()) {
+            EXPECT_NE(faults[0].find("touches its box"), std::string::npos) << faults[0];
+        }
+    }
+}
+
 // A PostScript page is a landscape drawing on an upright A4 sheet; an EPS
 // page stands upright; both as the devices write them.
 TEST_F(PostScript, APostScriptPageIsLandscapeOnA4AndAnEpsPageUpright) {
