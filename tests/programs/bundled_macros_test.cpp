@@ -726,12 +726,17 @@ TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
     }
 }
 
-TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
-    TempFolder cwd;
+/// The test system PBSNBI loaded into CWD and listed as its only database.
+void list_pbsnbi(const TempFolder& cwd) {
     const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
                                          cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+}
+
+TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
+    TempFolder cwd;
+    ASSERT_NO_FATAL_FAILURE(list_pbsnbi(cwd));
     const std::string out = run_macro(cwd, "pbsnbi_contours.mac");
     EXPECT_FALSE(contains(out, "FAIL")) << out;
     EXPECT_FALSE(contains(out, "ERROR: .LIQ FILE")) << out;
@@ -906,10 +911,7 @@ TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
 // file's name; a folder without a section draws nothing.
 TEST(BundledMacros, TheTernarySectionIsReplottedFromItsNewestOrNamedFile) {
     TempFolder cwd;
-    const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
-                                         cwd.path(), {}, "");
-    ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    ASSERT_NO_FATAL_FAILURE(list_pbsnbi(cwd));
     run_macro(cwd, "pbsnbi_section.mac");
     ASSERT_TRUE(fs::exists(cwd.path() / "pbsnbi_section1.tnr"));
     // A second section of the same listing, at another temperature.
