@@ -386,7 +386,7 @@ FileConversion tdb_file_to_load_file(const std::string& input, const std::string
     int out = 0;
     if (const std::optional<FileConversion> failed = open_pair(input, output, in, out)) return *failed;
     flag = 0;
-    KV_FUNDEC1(in, out, flag, leave_out_partitioned);
+    KV_FUNDEC1(in, out, flag, leave_out_partitioned, faults);
     FILE_CLOSE(in);
     FILE_CLOSE(out);
     if (flag == PARTITIONED_PHASES_REFUSED) {

@@ -11,6 +11,7 @@
 #include "database/constituent_names.h"
 #include "database/reaction_equation.h"
 #include "database/function_expressions.h"
+#include "database/tdb_checker.h"
 #include "database/tdb_syntax.h"
 #include "database/text_parser.h"
 #include "frame/command_state.h"
@@ -161,9 +162,9 @@ std::vector<PartitionedPhase> partitioned_phases(const TdbTypeInformation& info)
 
 class Decoder {
 public:
-    Decoder(int input, int output, std::int32_t& flag, bool leave_out_partitioned)
+    Decoder(int input, int output, std::int32_t& flag, bool leave_out_partitioned, std::vector<TdbFault>* faults)
         : in_(input), out_(output), flag_(flag), screen_(command_state().SCREEN_UNIT),
-          leave_out_partitioned_(leave_out_partitioned) {}
+          leave_out_partitioned_(leave_out_partitioned), faults_(faults) {}
 
     void run() {
         flag_ = 0;
@@ -176,11 +177,12 @@ public:
         for (const PartitionedPhase& p : partitioned) {
             const std::string where = " (line " + std::to_string(p.line) + ": " + p.statement + ")";
             if (leave_out_partitioned_) {
-                screen(" WARNING: phase " + p.phase + " has a disordered part" + where + "; it is left out");
+                finding("WARNING: phase " + p.phase + " has a disordered part", where, "; it is left out", p.line,
+                        true);
                 left_out_.push_back(p.phase);
             } else {
-                screen(" ERROR: phase " + p.phase + " has a disordered part" + where +
-                       "; a load file cannot hold it");
+                finding("ERROR: phase " + p.phase + " has a disordered part", where, "; a load file cannot hold it",
+                        p.line, false);
             }
         }
         if (!partitioned.empty() && !leave_out_partitioned_) {
@@ -224,7 +226,15 @@ private:
     /// the screen, and the conversion counts as failed.
     void lost(std::string_view what) {
         screen(" ERROR: " + std::string(what));
+        if (faults_) faults_->push_back({0, 0, false, "ERROR: " + std::string(what)});
         flag_ = 1;
+    }
+
+    /// A finding about the statement at LINE: HEAD, WHERE (the statement)
+    /// and TAIL on the screen; HEAD and TAIL in the caller's list of findings.
+    void finding(const std::string& head, const std::string& where, const std::string& tail, int line, bool warning) {
+        screen(" " + head + where + tail);
+        if (faults_) faults_->push_back({line, line, warning, head + tail});
     }
 
     // ------------------------------------------------------ statement loop
@@ -838,6 +848,7 @@ private:
     std::int32_t& flag_;
     int screen_;
     bool leave_out_partitioned_ = false;
+    std::vector<TdbFault>* faults_ = nullptr;
     std::vector<std::string> left_out_;
     bool function_pass_ = true;
     std::string buffer_;
@@ -855,8 +866,9 @@ private:
 
 }  // namespace
 
-void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED) {
-    Decoder(INPUT_UNIT, OUTPUT_UNIT, ERROR_FLAG, LEAVE_OUT_PARTITIONED).run();
+void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED,
+                std::vector<TdbFault>* FAULTS) {
+    Decoder(INPUT_UNIT, OUTPUT_UNIT, ERROR_FLAG, LEAVE_OUT_PARTITIONED, FAULTS).run();
 }
 
 }  // namespace kv

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "database/tdb_checker.h"
 
 namespace kv {
 
@@ -20,8 +23,11 @@ namespace kv {
 /// form in a load file: each is named on the screen with its statement's
 /// line and nothing is written (ERROR_FLAG PARTITIONED_PHASES_REFUSED), or,
 /// with LEAVE_OUT_PARTITIONED, each is left out (its parameters too) with
-/// one warning and the rest converted.
-void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED = false);
+/// one warning and the rest converted. FAULTS (optional): each of these
+/// refusals, warnings and errors appended as a finding (the line of its
+/// statement, or 0 for one the conversion cannot tie to a line).
+void KV_FUNDEC1(int INPUT_UNIT, int OUTPUT_UNIT, std::int32_t& ERROR_FLAG, bool LEAVE_OUT_PARTITIONED = false,
+                std::vector<TdbFault>* FAULTS = nullptr);
 
 /// ERROR_FLAG of KV_FUNDEC1 when a phase with a disordered part refused the file.
 constexpr std::int32_t PARTITIONED_PHASES_REFUSED = 2;

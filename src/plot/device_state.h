@@ -99,6 +99,9 @@ struct MOD_GRAPHICS {
     std::int32_t HARDWARE_TEXT = 0;
     /// Line style 1..6 (HRDLIN).
     std::int32_t LINE_STYLE = 1;
+    /// The lines now drawn are those of a wire mesh: every style in its
+    /// fine look (set_fine_lines; PAPER clears it).
+    bool FINE_LINES = false;
     /// Current colour (COLSET), the grey text FILCOL wrote last, fill on.
     float COLOUR_R = 0.0f, COLOUR_G = 0.0f, COLOUR_B = 0.0f;
     FText<20> GREY_TEXT;

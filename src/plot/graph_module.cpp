@@ -480,6 +480,13 @@ void graph_file_menu(GraphMode mode, std::string_view prompt, std::int32_t& code
         switch (item) {
         case PLOT:
             g.TABLE_OPTION = 0;
+            // The ternary module plots its stored section: the item commits
+            // as "!" does and hands back the apply item, which the module
+            // answers with the replot of the named or the newest section.
+            if (command_state().MODULE_NUMBER == TERNARY_MODULE) {
+                code = APPLY;
+                return graph_apply_path(mode);
+            }
             return plot_path(mode);
         case TABLE: {
             const std::int32_t layout = graph_keyword(TABLE_LAYOUT_MENU, menu.text(item));

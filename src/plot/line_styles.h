@@ -14,7 +14,14 @@ struct LineStyleLook {
     int dash_count;
     double weight;
 };
-/// The look of STYLE; a style outside 1..6 looks as style 1.
-const LineStyleLook& line_style_look(int style);
+/// The look of STYLE; a style outside 1..6 looks as style 1. With FINE,
+/// its fine look, for the lines of a wire mesh (set_fine_lines): at most
+/// the line width and a pattern of at most 9 points, so that the pattern
+/// shows on every edge of a mesh of cells 9 points wide and the cells stay
+/// open where meshes cross. The fine looks are told apart as the others
+/// are, by kind or by weight: solid, dashes, dots, dash-dot, long dashes
+/// and dash-dot-dot; the styles of the first meshes (3, 4, 5) are the
+/// thinnest, the dashes and the dash-dot-dot at the line width.
+const LineStyleLook& line_style_look(int style, bool fine = false);
 
 }  // namespace kv

@@ -133,7 +133,7 @@ void device_polygon(const std::vector<PlotPoint>& corners) {
     if (window_screen()) window_polygon(corners);
 }
 
-const LineStyleLook& line_style_look(int style) {
+const LineStyleLook& line_style_look(int style, bool fine) {
     // Solid; dashed; heavy dots; dash-dot; heavy long dashes; thin dash-dot-dot.
     static constexpr LineStyleLook LOOKS[6] = {
         {{}, 0, 1.0},
@@ -143,12 +143,27 @@ const LineStyleLook& line_style_look(int style) {
         {{14, 6}, 2, 2.0},
         {{5, 2.5, 0, 2.5, 0, 2.5}, 6, 0.7},
     };
-    return LOOKS[style >= 1 && style <= 6 ? style - 1 : 0];
+    // The same kinds, thin and short enough for the cells of a mesh, the
+    // gaps a pixel wide at 100 dpi with round caps. The styles of the first
+    // meshes (3, 4, 5) are the thinnest; 2 and 6, which share their kind
+    // with 5 and 4, are drawn at the line width, two pixels to their one
+    // at 100 dpi.
+    static constexpr LineStyleLook FINE_LOOKS[6] = {
+        {{}, 0, 0.4},
+        {{3.5, 2}, 2, 1.0},
+        {{0, 2.5}, 2, 0.5},
+        {{3.5, 2, 0, 2}, 4, 0.3},
+        {{5.5, 2}, 2, 0.4},
+        {{3, 2, 0, 2, 0, 2}, 6, 1.0},
+    };
+    const std::size_t k = static_cast<std::size_t>(style >= 1 && style <= 6 ? style - 1 : 0);
+    return fine ? FINE_LOOKS[k] : LOOKS[k];
 }
 
 void device_line_style(int style) {
     PlotEvent e = event(PlotEvent::Kind::STYLE);
     e.style = style;
+    e.fine = mod_graphics().FINE_LINES;
     plot_recorder_keep(std::move(e));
     each_hpgl([&](int t) { hpgl_style(t, style); });
     if (postscript_active()) ps_style(style);

@@ -117,6 +117,7 @@ struct PLOT_OUTPUT_STATE {
         PlotPoint last;
         int segments = 0;          // segments in the open path
         double font_points = -1.0; // the size of the last font line
+        bool fine_styles = false;  // the page defines the fine-look procedures F1..F6
     } ps;
     struct Tektronix {
         bool page_open = false;

@@ -37,7 +37,7 @@ std::string line_of(const PlotEvent& e) {
         case PlotEvent::Kind::HARDWARE_TEXT: return "HARDWARE_TEXT \"" + e.text + "\"";
         case PlotEvent::Kind::POLYGON:
             return "POLYGON " + std::to_string(e.points.size()) + points(e.points);
-        case PlotEvent::Kind::STYLE: return "STYLE " + std::to_string(e.style);
+        case PlotEvent::Kind::STYLE: return "STYLE " + std::to_string(e.style) + (e.fine ? " FINE" : "");
         case PlotEvent::Kind::FONT: return "FONT " + number(e.height);
         case PlotEvent::Kind::POSTSCRIPT: return "POSTSCRIPT \"" + e.text + "\"";
         case PlotEvent::Kind::PAGE_END: return "PAGE_END";

@@ -14,7 +14,7 @@
 //                              UNDER_LINES for a point's annotation, which lines may cross
 //   HARDWARE_TEXT "text"       text sent to the terminal's own text line
 //   POLYGON n x1 y1 ... xn yn  a filled polygon
-//   STYLE n                    line style
+//   STYLE n                    line style; then FINE for its fine look (set_fine_lines)
 //   FONT height                character size selected (CTRSIZ)
 //   POSTSCRIPT "line"          a line written by PS_WRITE
 //   PAGE_END                   the diagram was finished (FRAME)
@@ -40,6 +40,7 @@ struct PlotEvent {
     TextAlign align = TextAlign::START;
     bool under_lines = false;        // TEXT: a point's annotation (PlacedText)
     int style = 0;                   // STYLE
+    bool fine = false;               // STYLE: in its fine look
 };
 
 struct PLOT_RECORDER {

@@ -79,13 +79,18 @@ void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32
     PLOTCS(X, Y, text.trimmed(), static_cast<std::int32_t>(text.length()));
 }
 
-std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH) {
+double user_character_height() {
     const MOD_GRAPHICS& g = mod_graphics();
     const double device_width = static_cast<double>(g.XS1) - g.XS0, user_width = static_cast<double>(g.XMAX) - g.XMIN;
-    // The character height in user units across.
-    const double h = device_width > 0.0 ? character_height() / device_width * std::fabs(user_width) : 0.0;
+    return device_width > 0.0 ? character_height() / device_width * std::fabs(user_width) : 0.0;
+}
+
+double user_text_width(std::string_view TEXT) { return stroke_text_width(parse_plot_text(TEXT)) * user_character_height(); }
+
+std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH) {
+    const double h = user_character_height();
     const std::string name(trim_right(NAME));
-    auto fits = [&](const std::string& text) { return stroke_text_width(parse_plot_text(text)) * h <= WIDTH; };
+    auto fits = [&](const std::string& text) { return user_text_width(text) <= WIDTH; };
     const std::string whole = std::string(PREFIX) + name;
     if (h <= 0.0 || fits(whole)) return whole;
     constexpr std::string_view MORE = "...";

@@ -36,6 +36,11 @@ void PLOTNI(const float& X, const float& Y, const std::int32_t& N);
 /// As PLTNFL, the text prefixed with the centring code "|I" and cut to 15.
 void PLTNFC(const float& X, const float& Y, const float& VALUE, const std::int32_t& DECIMALS);
 
+/// The height of a character at the current size, in user units across.
+double user_character_height();
+/// The width of TEXT (markup included) at the current size, in user units across.
+double user_text_width(std::string_view TEXT);
+
 /// PREFIX followed by the file name NAME, shortened to fit WIDTH (user
 /// units across, drawn at the current character size): the name's leading
 /// folders give way to "..." until the text fits, the fewest that make it

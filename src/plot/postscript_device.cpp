@@ -96,27 +96,43 @@ std::string ps_string(std::string_view text) {
     return s + ")";
 }
 
-/// The line-style procedures: the looks of line_style_look, or with
-/// PS_COLOUR_ON solid lines in six colours at the line width.
+/// The line-style procedures: S1..S6 the looks of line_style_look (in the
+/// prolog), F1..F6 their fine looks (defined on the page before their first
+/// use, so a page without a mesh is as it was), or with PS_COLOUR_ON solid
+/// lines in six colours at the line width (S) and at a fine width (F).
 std::string dash_array(const LineStyleLook& look) {
     std::string a = "[";
     for (int k = 0; k < look.dash_count; ++k) a += (k ? " " : "") + fixed(look.dashes[k], 1);
     return a + "]";
 }
 
-void emit_styles() {
+/// The width of a fine colour line, a factor of the line width.
+constexpr double FINE_COLOUR_WEIGHT = 0.6;
+
+void emit_styles(bool fine) {
     static const char* const COLOURS[6] = {"0 0 0", "0.85 0 0", "0 0.6 0", "0 0 0.85", "0.8 0.5 0", "0.6 0 0.7"};
     const bool colour = is_true(device_state().PS_COLOUR_ON);
     for (int k = 0; k < 6; ++k) {
-        std::string proc = "/S" + std::to_string(k + 1) + " { ";
+        std::string proc = std::string(fine ? "/F" : "/S") + std::to_string(k + 1) + " { ";
         if (colour) {
-            proc += "[] 0 setdash " + std::string(COLOURS[k]) + " setrgbcolor KVlw setlinewidth";
+            proc += "[] 0 setdash " + std::string(COLOURS[k]) + " setrgbcolor KVlw" +
+                    (fine ? " " + fixed(FINE_COLOUR_WEIGHT, 2) + " mul" : std::string()) + " setlinewidth";
         } else {
-            const LineStyleLook& look = line_style_look(k + 1);
+            const LineStyleLook& look = line_style_look(k + 1, fine);
             proc += dash_array(look) + " 0 setdash KVlw " + fixed(look.weight, 2) + " mul setlinewidth";
         }
         emit(proc + " } def");
     }
+}
+
+/// The line that selects STYLE in the look in force; the first fine one of
+/// a page defines the fine procedures before it.
+void emit_style(int style) {
+    if (mod_graphics().FINE_LINES && !ps().fine_styles) {
+        emit_styles(true);
+        ps().fine_styles = true;
+    }
+    emit((mod_graphics().FINE_LINES ? "F" : "S") + std::to_string(style));
 }
 
 /// The plot symbols as procedures drawing in a box of width 1 about the origin.
@@ -159,7 +175,7 @@ void emit_prolog() {
     emit("/l { lineto } bind def");
     emit("/s { stroke } bind def");
     emit("/KVlw " + fixed(d.PS_LINE_THICKNESS * POINTS_PER_THICKNESS, 3) + " def");
-    emit_styles();
+    emit_styles(false);
     emit_symbols();
     // Texts are arrays of segments: [(text) font scale rise underline width] or,
     // for a symbol, [index scale rise]; font 0 Helvetica, 1 Symbol,
@@ -202,7 +218,7 @@ void emit_prolog() {
     }
     emit(fixed(MARGIN, 1) + " " + fixed(MARGIN, 1) + " translate");
     emit("1 setlinecap 1 setlinejoin KVlw setlinewidth");
-    emit("S" + std::to_string(mod_graphics().LINE_STYLE));
+    emit_style(mod_graphics().LINE_STYLE);
 }
 
 /// Opens the page when this plot file has none; false without a plot file.
@@ -311,7 +327,7 @@ void ps_polygon(const std::vector<PlotPoint>& c) {
 void ps_style(int style) {
     if (!ps().page_open || !postscript_active()) return;  // a new page takes the style in force
     stroke_path();
-    emit("S" + std::to_string(style));
+    emit_style(style);
 }
 
 void ps_font(double height) {

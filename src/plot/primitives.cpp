@@ -102,6 +102,7 @@ void PAPER() {
     g.YMAX = 1.0f;
     g.CLIP_MODE = 0;
     device_new_diagram();
+    set_fine_lines(false);
 }
 
 void PSPACE(const float& XLO, const float& XHI, const float& YLO, const float& YHI) {
@@ -158,6 +159,13 @@ void HRDLIN(const std::int32_t& N) {
     record_values("HRDLIN", {style});
     mod_graphics().LINE_STYLE = style;
     device_line_style(style);
+}
+
+void set_fine_lines(bool on) {
+    MOD_GRAPHICS& g = mod_graphics();
+    if (g.FINE_LINES == on) return;
+    g.FINE_LINES = on;
+    device_line_style(g.LINE_STYLE);
 }
 
 void CTRSIZ(const float& F) {

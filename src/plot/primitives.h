@@ -41,6 +41,13 @@ void JOIN(const float& X, const float& Y);
 /// select 1. Records "HRDLIN".
 void HRDLIN(const std::int32_t& N);
 
+/// ON: the lines that follow are those of a wire mesh, each line style in
+/// its fine look (thin, its pattern shorter than a cell; line_style_look),
+/// so that meshes drawn over each other keep their cells open; off: the
+/// styles' own looks. The style in force switches look at once. The
+/// metafile keeps the styles only; PAPER turns it off.
+void set_fine_lines(bool on);
+
 /// Character size := F x 0.05; the drawn height is that times the height
 /// of the plot space. The PostScript output gets its font line.
 void CTRSIZ(const float& F);

@@ -60,10 +60,10 @@ struct Options {
 void say_error(const std::string& text) { std::fprintf(stderr, "kv_load_database: %s\n", text.c_str()); }
 
 /// Reads the command line ("--option=value" or "--option value"); false
-/// (usage shown) when it is not understood.
+/// when it is not understood, the argument rejected named and the usage shown.
 bool read_options(int argc, char** argv, Options& o) {
-    bool understood = true;
-    for (int i = 1; i < argc && understood; ++i) {
+    std::string rejected;
+    for (int i = 1; i < argc && rejected.empty(); ++i) {
         const std::string a = argv[i];
         if (a.size() < 2 || a[0] != '-') {
             o.operands.push_back(a);
@@ -72,13 +72,27 @@ bool read_options(int argc, char** argv, Options& o) {
         const std::size_t equals = a.find('=');
         const std::string option = a.substr(0, equals);
         std::string value;
+        const bool given = equals != std::string::npos || i + 1 < argc;
         if (equals != std::string::npos) value = a.substr(equals + 1);
         else if (i + 1 < argc) value = argv[++i];
-        if (option == "--duplicates" && (value == "keep" || value == "replace")) o.duplicates = value;
-        else if (option == "--access-word-file" && !value.empty()) o.access_word_file = value;
-        else understood = false;
+        const std::string shown = option + (given ? "=" + value : "");
+        if (option == "--duplicates") {
+            if (value == "keep" || value == "replace") o.duplicates = value;
+            else
+                rejected = shown + (value.empty() ? ": no answer given" : ": \"" + value + "\" is no answer") +
+                           " to a dataset already present; give --duplicates=keep (keep it), --duplicates=replace "
+                           "(replace it), or no --duplicates (asked at a terminal, refused otherwise)";
+        } else if (option == "--access-word-file") {
+            if (!value.empty()) o.access_word_file = value;
+            else rejected = shown + ": the option names no file";
+        } else {
+            rejected = a + ": no such option (--duplicates=keep|replace, --access-word-file=FILE)";
+        }
     }
-    if (!understood || o.operands.size() < 2 || o.operands.size() > 3) {
+    if (rejected.empty() && (o.operands.size() < 2 || o.operands.size() > 3))
+        rejected = std::to_string(o.operands.size()) + " operands given; LOAD_FILE and NAME are needed, TITLE may follow";
+    if (!rejected.empty()) {
+        say_error(rejected);
         std::fputs(USAGE, stderr);
         return false;
     }

@@ -152,12 +152,12 @@ void stroke_piece(double ax, double ay, double bx, double by, int strokes, std::
 
 /// A line in line style STYLE: the foreground colour of that style, drawn
 /// in the style's dash pattern and weight (line_style_look, the lengths in
-/// points of the drawing's height, 540 points, the weight in whole pixels),
-/// as the PostScript page draws it.
+/// points of the drawing's height, 540 points, the weight in whole pixels;
+/// the fine look while the lines are a mesh's), as the PostScript page draws it.
 void draw_line_in_style(int x1, int y1, int x2, int y2, int style) {
     const int k = (style >= 1 && style <= 6) ? style : 1;
     const std::int32_t colour = option_settings().FOREGROUND_COLOURS(static_cast<std::size_t>(k));
-    const LineStyleLook& look = line_style_look(k);
+    const LineStyleLook& look = line_style_look(k, mod_graphics().FINE_LINES);
     const int strokes = std::max(1, static_cast<int>(std::lround(look.weight)));
     DashPen& pen = dash_pen();
     const std::int32_t region = surface().region;

@@ -291,6 +291,24 @@ TEST_F(TdbTool, APartitionedPhaseRefusesTheConversionUnlessItIsLeftOut) {
     EXPECT_TRUE(std::filesystem::exists(work_ / "p.loa"));
 }
 
+// The closing list of faults holds every finding that refused the file, not
+// only the checker's warnings: each phase with a disordered part with the
+// line of its TYPE_DEFINITION, as an error; left out on request, as a
+// warning.
+TEST_F(TdbTool, TheClosingListNamesTheErrorsThatRefusedTheFile) {
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tdb/partitioned.tdb", work_ / "p.tdb");
+    EXPECT_EQ(run("to-load p.tdb p.loa"), 1);
+    const std::string said = output();
+    const std::size_t list = said.find(" FAULTS WITH THEIR LINES");
+    ASSERT_NE(list, std::string::npos) << said;
+    EXPECT_NE(said.substr(list).find(" line 17: ERROR: phase BCC_B2 has a disordered part; a load file cannot hold it"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(run("to-load --leave-out-partitioned p.tdb p.loa"), 0);
+    EXPECT_NE(output().find(" line 17: WARNING: phase BCC_B2 has a disordered part; it is left out"), std::string::npos)
+        << output();
+}
+
 TEST_F(TdbTool, FunctionNamesThatArePathsCreateNoFile) {
     std::random_device rd;
     const std::string absolute = "/tmp/kvtdb" + std::to_string(rd() % 10000);

@@ -311,6 +311,26 @@ TEST_F(GraphModule, TheTernaryPlotFactorsOfModuleFour) {
     EXPECT_FLOAT_EQ(g.TERNARY_PLOT_FACTORS(2), 4.0f);
 }
 
+// In module 4 the Plot item replots the stored section: it commits the
+// named file as "!" does and hands back the apply item (10), which the
+// module answers with the replot; nothing of the Gibbs-energy curves runs.
+TEST_F(GraphModule, ThePlotItemOfModuleFourHandsBackTheReplot) {
+    module(4);
+    GRAPH_MODULE_STATE& g = graph_module_state();
+    for (const char* answers : {"Plot\n", "File 'sec.tnr' Plot\n", "File 'sec.tnr' !\n", "!\n"}) {
+        SCOPED_TRACE(answers);
+        std::int32_t code = GRAPH_FILE_ITEM + 10000;
+        answer(code, answers);
+        EXPECT_EQ(code, GRAPH_FILE_ITEM);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+    }
+    EXPECT_EQ(g.TERNARY_RESULTS_NAME.trimmed(), "sec.tnr");
+    // Return leaves without the replot.
+    std::int32_t code = GRAPH_FILE_ITEM + 10000;
+    answer(code, "Return\n");
+    EXPECT_NE(code, GRAPH_FILE_ITEM);
+}
+
 TEST_F(GraphModule, ApplyDropsTheLimitsOfAQuantityThatChanged) {
     GRAPH_MODULE_STATE& g = graph_module_state();
     // The temperature between 450 and 750 K, committed.

@@ -2,13 +2,16 @@
 // drew (the recorder's events, in device units): every text, measured by
 // the plot layer's one measure of a text's extent (text_corners), lies on
 // the page (the device area 1.3 x 1.0) and inside the box it stands in (the
-// innermost closed rectangle drawn round its middle), no two texts overlap,
+// innermost closed rectangle drawn round its middle) with its end clear of
+// the box's side, no two texts overlap,
 // no line or filled area crosses a text, and no line is cut at the page's
 // edge. Plot symbols drawn alone are data markers: they stand on their
 // lines on purpose, and beside each other; the annotations of points
 // (plot_point_label: UNDER_LINES in the record) may be crossed by lines.
 // Beside these: the series of a page are told apart at 100 dpi
-// (series_faults, by the plot file's line-style procedures), a PostScript
+// (series_faults, by the plot file's line-style procedures), a wire mesh
+// keeps its cells open and its pattern on every cell where meshes cross
+// (mesh_faults), a PostScript
 // page is a landscape drawing on an A4 sheet and an EPS page stands upright
 // (orientation_faults), and a page drawn again after another drawing keeps
 // the size of every text (leftover_size_faults).
@@ -20,13 +23,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <cstdlib>
 #include <map>
 #include <regex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plot/page_content.h"
@@ -46,6 +52,12 @@ struct RecordedPage {
 
 /// Closer than this (device units, about a quarter of a point) counts as touching, not crossing.
 constexpr double LAYOUT_TOLERANCE = 0.0005;
+/// A text in a box ends this much of its height short of the side it runs
+/// towards: the PostScript page stretches the font's letters over the
+/// text's cells, so the last letter's ink reaches the end of its cell, and
+/// closer than this it touches the frame at 100 dpi (the first letter's
+/// side bearing keeps its start clear).
+constexpr double BOX_MARGIN = 0.25;
 
 namespace layout_detail {
 
@@ -86,6 +98,15 @@ inline std::vector<Box> drawn_boxes(const std::vector<PlotEvent>& all) {
         if (x1 - x0 > same && y1 - y0 > same) boxes.push_back({x0, y0, x1, y1});
     }
     return boxes;
+}
+
+/// The distance from the end of a text (the corners CORNERS, the end the
+/// side from lower right to upper right) to the side of BOX it runs
+/// towards, for a text across the page; a large number for one at an angle.
+inline double end_gap(const Quad& corners, const Box& box) {
+    if (std::fabs(corners[0].y - corners[1].y) > 1e-6) return 1e300;
+    const bool forwards = corners[1].x > corners[0].x;
+    return forwards ? box.x1 - std::max(corners[1].x, corners[2].x) : std::min(corners[1].x, corners[2].x) - box.x0;
 }
 
 inline std::string point_text(PlotPoint p) {
@@ -146,6 +167,8 @@ inline std::vector<PlotEvent> parse_record(const std::vector<std::string>& lines
         } else if (word == "STYLE") {
             e.kind = PlotEvent::Kind::STYLE;
             in >> e.style;
+            std::string look;
+            e.fine = in >> look && look == "FINE";
         } else if (word == "PAGE_END") {
             e.kind = PlotEvent::Kind::PAGE_END;
             e.text = quoted();
@@ -188,6 +211,7 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
     struct Placed {
         std::string text;
         Quad corners;
+        double height = 0.0;
         std::optional<Quad> inner;  // shrunk by the tolerance
         bool marker = false;
         bool under_lines = false;  // a point's annotation: lines may cross it
@@ -197,7 +221,7 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
         if (e.kind != PlotEvent::Kind::TEXT) continue;
         const ParsedText parsed = parse_plot_text(e.text);
         if (text_extent(parsed).empty) continue;
-        Placed t{e.text, text_corners(parsed, e.points[0], e.height, e.angle), std::nullopt, is_marker(parsed),
+        Placed t{e.text, text_corners(parsed, e.points[0], e.height, e.angle), e.height, std::nullopt, is_marker(parsed),
                  e.under_lines};
         t.inner = inset_text_box(t.corners, LAYOUT_TOLERANCE);
         texts.push_back(t);
@@ -218,6 +242,9 @@ inline std::vector<std::string> layout_faults(const RecordedPage& page) {
             !std::all_of(t.corners.begin(), t.corners.end(), [&](PlotPoint c) { return own->holds(c, LAYOUT_TOLERANCE); }))
             faults.push_back("text " + name + " runs out of its box " + point_text({own->x0, own->y0}) + "-" +
                              point_text({own->x1, own->y1}));
+        else if (own != nullptr && !t.marker && end_gap(t.corners, *own) < BOX_MARGIN * t.height)
+            faults.push_back("text " + name + " touches its box " + point_text({own->x0, own->y0}) + "-" +
+                             point_text({own->x1, own->y1}) + " with its end");
     }
     // A line cut at the edge of the device area ran off the page.
     for (const PlotEvent& e : page.events) {
@@ -272,13 +299,15 @@ struct LineLook {
     bool colour = false;
 };
 
-/// The line-style procedures S1 to S6 of a PostScript plot file's text.
-inline std::map<int, LineLook> postscript_line_styles(const std::string& postscript) {
+/// The line-style procedures S1 to S6 of a PostScript plot file's text, or
+/// with PREFIX 'F' those of the styles' fine looks, F1 to F6 (the lines of
+/// a wire mesh).
+inline std::map<int, LineLook> postscript_line_styles(const std::string& postscript, char prefix = 'S') {
     std::map<int, LineLook> styles;
     double base = 1.0;
     std::smatch m;
     if (std::regex_search(postscript, m, std::regex(R"(/KVlw ([0-9.]+) def)"))) base = std::stod(m[1]);
-    const std::regex proc(R"(/S([1-6]) \{ \[([^\]]*)\] 0 setdash([^}]*)\} def)");
+    const std::regex proc("/" + std::string(1, prefix) + R"(([1-6]) \{ \[([^\]]*)\] 0 setdash([^}]*)\} def)");
     for (auto it = std::sregex_iterator(postscript.begin(), postscript.end(), proc); it != std::sregex_iterator(); ++it) {
         LineLook look;
         std::istringstream dashes((*it)[2].str());
@@ -318,48 +347,129 @@ inline LineKind kind_at_100_dpi(const LineLook& look) {
     return marks == 1 ? LineKind::DASHES : LineKind::DASH_DOTS;
 }
 
-inline std::string look_text(int style, const LineLook& look) {
+inline std::string look_text(int style, const LineLook& look, bool fine = false) {
     std::ostringstream s;
-    s << "S" << style << " [";
+    s << (fine ? "F" : "S") << style << " [";
     for (std::size_t k = 0; k < look.dashes.size(); ++k) s << (k ? " " : "") << look.dashes[k];
     s << "] width " << look.width << " pt";
     return s.str();
 }
 
+/// A line style as drawn: its number and whether in its fine look.
+struct DrawnLook {
+    int style = 1;
+    bool fine = false;
+    auto operator<=>(const DrawnLook&) const = default;
+};
+
+/// The segments of PAGE by the look each was drawn in (device units).
+inline std::map<DrawnLook, std::vector<std::array<PlotPoint, 2>>> lines_by_look(const RecordedPage& page) {
+    std::map<DrawnLook, std::vector<std::array<PlotPoint, 2>>> lines;
+    DrawnLook look;
+    for (const PlotEvent& e : page.events) {
+        if (e.kind == PlotEvent::Kind::STYLE) look = {e.style, e.fine};
+        if (e.kind == PlotEvent::Kind::LINE) lines[look].push_back({e.points[0], e.points[1]});
+    }
+    return lines;
+}
+
+/// The procedure of LOOK among STYLES and FINE_STYLES; none when the file has none.
+inline const LineLook* procedure_of(const DrawnLook& look, const std::map<int, LineLook>& styles,
+                                    const std::map<int, LineLook>& fine_styles) {
+    const std::map<int, LineLook>& from = look.fine ? fine_styles : styles;
+    const auto it = from.find(look.style);
+    return it == from.end() ? nullptr : &it->second;
+}
+
 }  // namespace layout_detail
 
 /// The faults of the series of PAGE drawn with the line styles STYLES (the
-/// plot file's procedures): two styles that draw lines on the page and
-/// cannot be told apart at 100 dpi, neither by their kind of pattern
-/// (solid, dots, dashes, dash-dots) nor by a weight half a pixel apart; a
-/// style that sets a colour when COLOUR (the colour setting) is off.
+/// plot file's procedures) and, for a mesh's lines, their fine looks
+/// FINE_STYLES: two styles that draw lines on the page and cannot be told
+/// apart at 100 dpi, neither by their kind of pattern (solid, dots, dashes,
+/// dash-dots) nor by a weight half a pixel apart; a style that sets a
+/// colour when COLOUR (the colour setting) is off. One style drawn in both
+/// its looks is one series.
 inline std::vector<std::string> series_faults(const RecordedPage& page, const std::map<int, LineLook>& styles,
-                                              bool colour = false) {
+                                              bool colour = false, const std::map<int, LineLook>& fine_styles = {}) {
     using namespace layout_detail;
-    std::vector<int> used;
-    int style = 1;
-    for (const PlotEvent& e : page.events) {
-        if (e.kind == PlotEvent::Kind::STYLE) style = e.style;
-        if (e.kind == PlotEvent::Kind::LINE && std::find(used.begin(), used.end(), style) == used.end())
-            used.push_back(style);
-    }
-    std::sort(used.begin(), used.end());
+    std::vector<DrawnLook> used;
+    for (const auto& [look, lines] : lines_by_look(page)) used.push_back(look);
     std::vector<std::string> faults;
-    for (const int s : used) {
-        if (!styles.contains(s)) faults.push_back("line style S" + std::to_string(s) + " has no procedure");
-        else if (styles.at(s).colour && !colour)
-            faults.push_back("line style " + look_text(s, styles.at(s)) + " sets a colour with the colour setting off");
+    for (const DrawnLook& u : used) {
+        const LineLook* look = procedure_of(u, styles, fine_styles);
+        if (look == nullptr)
+            faults.push_back(std::string("line style ") + (u.fine ? "F" : "S") + std::to_string(u.style) + " has no procedure");
+        else if (look->colour && !colour)
+            faults.push_back("line style " + look_text(u.style, *look, u.fine) + " sets a colour with the colour setting off");
     }
     if (colour) return faults;  // colours tell the series apart
     for (std::size_t i = 0; i < used.size(); ++i)
         for (std::size_t j = i + 1; j < used.size(); ++j) {
-            if (!styles.contains(used[i]) || !styles.contains(used[j])) continue;
-            const LineLook &a = styles.at(used[i]), &b = styles.at(used[j]);
-            const bool weight = std::fabs(a.width - b.width) * PIXELS_PER_POINT_AT_100_DPI >= 0.5;
-            if (kind_at_100_dpi(a) == kind_at_100_dpi(b) && !weight)
-                faults.push_back("line styles " + look_text(used[i], a) + " and " + look_text(used[j], b) +
-                                 " look alike at 100 dpi");
+            const LineLook *a = procedure_of(used[i], styles, fine_styles), *b = procedure_of(used[j], styles, fine_styles);
+            if (a == nullptr || b == nullptr || used[i].style == used[j].style) continue;
+            const bool weight = std::fabs(a->width - b->width) * PIXELS_PER_POINT_AT_100_DPI >= 0.5;
+            if (kind_at_100_dpi(*a) == kind_at_100_dpi(*b) && !weight)
+                faults.push_back("line styles " + look_text(used[i].style, *a, used[i].fine) + " and " +
+                                 look_text(used[j].style, *b, used[j].fine) + " look alike at 100 dpi");
         }
+    return faults;
+}
+
+/// Points per device unit on a PostScript page.
+constexpr double POINTS_PER_DEVICE_UNIT = 540.0;
+/// A look draws a wire mesh on a page where at least this many points are
+/// grid nodes of it: four or more of its segments end there (a curve's
+/// points join two, a boundary's junction three).
+constexpr int MESH_NODES = 20;
+/// A mesh's lines are at most this part of its cells' width, so that they
+/// ink at most a quarter of a cell (two sides' worth) and a mesh drawn over
+/// another leaves its cells open.
+constexpr double MESH_WIDTH_PER_CELL = 1.0 / 8.0;
+
+/// The faults of the wire meshes of PAGE, drawn with the procedures STYLES
+/// and FINE_STYLES (as series_faults): a mesh whose lines are too heavy for
+/// its cells (the median length of its segments that meet at its nodes),
+/// and, with COLOUR off, one whose dash pattern is longer than a cell, so
+/// that an edge shows only a piece of it. Meshes drawn over each other
+/// then merge into one lattice where they cross, whatever their key shows.
+inline std::vector<std::string> mesh_faults(const RecordedPage& page, const std::map<int, LineLook>& styles,
+                                            const std::map<int, LineLook>& fine_styles = {}, bool colour = false) {
+    using namespace layout_detail;
+    std::vector<std::string> faults;
+    for (const auto& [drawn, lines] : lines_by_look(page)) {
+        const LineLook* look = procedure_of(drawn, styles, fine_styles);
+        if (look == nullptr) continue;  // series_faults reports it
+        // The grid nodes: points joined to four or more others (on a grid of
+        // 1e-4 device units; a segment of no length or drawn again counts once).
+        using Node = std::pair<long long, long long>;
+        const auto node = [](PlotPoint p) { return Node{std::llround(p.x * 1e4), std::llround(p.y * 1e4)}; };
+        std::map<Node, std::set<Node>> joined;
+        for (const auto& l : lines) {
+            const Node a = node(l[0]), b = node(l[1]);
+            if (a == b) continue;
+            joined[a].insert(b);
+            joined[b].insert(a);
+        }
+        const auto grid_node = [&](const Node& n) { return joined[n].size() >= 4; };
+        int nodes = 0;
+        for (const auto& [at, others] : joined) nodes += others.size() >= 4 ? 1 : 0;
+        if (nodes < MESH_NODES) continue;
+        std::vector<double> edges;
+        for (const auto& l : lines)
+            if (node(l[0]) != node(l[1]) && (grid_node(node(l[0])) || grid_node(node(l[1]))))
+                edges.push_back(std::hypot(l[1].x - l[0].x, l[1].y - l[0].y) * POINTS_PER_DEVICE_UNIT);
+        std::nth_element(edges.begin(), edges.begin() + static_cast<long>(edges.size() / 2), edges.end());
+        const double cell = edges[edges.size() / 2];
+        std::ostringstream where;
+        where.precision(3);
+        where << "the mesh in " << look_text(drawn.style, *look, drawn.fine) << " on cells of " << cell << " pt";
+        if (look->width > MESH_WIDTH_PER_CELL * cell)
+            faults.push_back(where.str() + ": its lines ink more than a quarter of a cell");
+        double period = 0.0;
+        for (const double d : look->dashes) period += d;
+        if (!colour && period > cell) faults.push_back(where.str() + ": its pattern is longer than a cell");
+    }
     return faults;
 }
 

@@ -260,18 +260,22 @@ RenderedLine rendered_line(const RenderedPage& im, int row, int from, int to) {
 }  // namespace
 
 // The six line styles drawn side by side and rendered at 100 dpi, the
-// resolution of a page on screen: every two of them differ in what the
-// picture shows, by the kind of their pattern (the runs of ink along the
-// line) or by a quarter of their ink (their weight). The plot file's
-// procedures pass the layout rule of the series, and they set no colour
-// until the colour setting is on; then each style is a colour.
+// resolution of a page on screen, in their own looks and in the fine looks
+// of a mesh's lines: every two of them differ in what the picture shows,
+// by the kind of their pattern (the runs of ink along the line) or by a
+// quarter of their ink (their weight). The plot file's procedures pass the
+// layout rule of the series, and they set no colour until the colour
+// setting is on; then each style is a colour. A page without fine lines
+// defines no fine procedures.
 TEST_F(PostScript, TheSixLineStylesAreToldApartAt100DpiAndColouredOnlyWithTheColourSetting) {
-    for (const bool colour : {false, true}) {
-        SCOPED_TRACE(colour ? "colour on" : "colour off");
+    for (const bool colour : {false, true})
+    for (const bool fine : {false, true}) {
+        SCOPED_TRACE(std::string(colour ? "colour on" : "colour off") + (fine ? ", fine" : ""));
         device_state().PS_COLOUR_ON = colour ? KV_TRUE : KV_FALSE;
         start_plot_file(5);
         plot_recorder_attach();
         PAPER();
+        set_fine_lines(fine);
         PSPACE(0.0f, 1.3f, 0.0f, 1.0f);
         MAP(0.0f, 1.3f, 0.0f, 1.0f);
         for (int style = 1; style <= 6; ++style) {
@@ -283,13 +287,17 @@ TEST_F(PostScript, TheSixLineStylesAreToldApartAt100DpiAndColouredOnlyWithTheCol
         const std::vector<kv::test::RecordedPage> pages = kv::test::record_pages(plot_recorder().EVENTS);
         FRAME();
         const std::string text = plot_file_text();
-        const std::map<int, kv::test::LineLook> styles = kv::test::postscript_line_styles(text);
-        ASSERT_EQ(styles.size(), 6u);
+        const std::map<int, kv::test::LineLook> own = kv::test::postscript_line_styles(text),
+                                                fine_looks = kv::test::postscript_line_styles(text, 'F');
+        const std::map<int, kv::test::LineLook>& styles = fine ? fine_looks : own;
+        ASSERT_EQ(own.size(), 6u);
+        ASSERT_EQ(fine_looks.size(), fine ? 6u : 0u);
         ASSERT_EQ(pages.size(), 1u);
         for (const auto& [style, look] : styles) EXPECT_EQ(look.colour, colour) << style;
-        EXPECT_EQ(kv::test::series_faults(pages[0], styles, colour), std::vector<std::string>{});
+        for (const auto& [style, look] : fine_looks) EXPECT_LE(look.width, own.at(1).width) << style;
+        EXPECT_EQ(kv::test::series_faults(pages[0], own, colour, fine_looks), std::vector<std::string>{});
         if (colour) {
-            EXPECT_FALSE(kv::test::series_faults(pages[0], styles, false).empty());
+            EXPECT_FALSE(kv::test::series_faults(pages[0], own, false, fine_looks).empty());
             continue;
         }
         constexpr double DPI = 100.0, PX = DPI / 72.0;
@@ -319,6 +327,52 @@ TEST_F(PostScript, TheSixLineStylesAreToldApartAt100DpiAndColouredOnlyWithTheCol
         }
     }
     device_state().PS_COLOUR_ON = KV_FALSE;
+}
+
+// The lines of a mesh: set_fine_lines switches the style in force to its
+// fine look at once (the page defines F1..F6 once, before the first), the
+// record marks the fine styles, the metafile keeps its HRDLIN records only,
+// and a new diagram starts in the styles' own looks.
+TEST_F(PostScript, FineLinesSwitchTheStyleInForceAndEndWithTheDiagram) {
+    start_plot_file(5);
+    start_metafile();
+    PAPER();
+    HRDLIN(3);
+    POSITN(0.1f, 0.1f);
+    JOIN(0.5f, 0.1f);
+    set_fine_lines(true);
+    JOIN(0.5f, 0.5f);
+    HRDLIN(4);
+    JOIN(0.1f, 0.5f);
+    set_fine_lines(false);
+    JOIN(0.1f, 0.1f);
+    set_fine_lines(true);
+    JOIN(0.3f, 0.3f);
+    PAPER();
+    EXPECT_FALSE(mod_graphics().FINE_LINES);
+    JOIN(0.4f, 0.3f);
+    FRAME();
+    std::vector<std::string> styles;
+    for (const std::string& line : plot_recorder_lines())
+        if (line.starts_with("STYLE")) styles.push_back(line);
+    EXPECT_EQ(styles, (std::vector<std::string>{"STYLE 3", "STYLE 3 FINE", "STYLE 4 FINE", "STYLE 4", "STYLE 4 FINE",
+                                                "STYLE 4"}));
+    std::vector<std::string> selected;
+    int definitions = 0;
+    for (const std::string& line : lines_of(plot_file_text())) {
+        if (line.starts_with("/F1 ")) ++definitions;
+        if (line.size() == 2 && (line[0] == 'S' || line[0] == 'F') && std::isdigit(static_cast<unsigned char>(line[1])))
+            selected.push_back(line);
+        if (line == "F3") {
+            EXPECT_EQ(definitions, 1) << "F3 selected before its definition";
+        }
+    }
+    EXPECT_EQ(definitions, 1);
+    EXPECT_EQ(selected, (std::vector<std::string>{"S3", "F3", "F4", "S4", "F4", "S4"}));  // the page opens in S3
+    std::vector<std::string> hrdlin;
+    for (const std::string& line : metafile_lines())
+        if (line.find("HRDLIN") != std::string::npos) hrdlin.push_back(line);
+    EXPECT_EQ(hrdlin, (std::vector<std::string>{" HRDLIN 3", " HRDLIN 4"}));
 }
 
 // The rule of the series: two styles are told apart at 100 dpi by the
@@ -369,6 +423,95 @@ TEST(PageLayoutRules, SeriesAreToldApartByTheKindOfTheirDashesOrTheirWeight) {
     const kv::test::LineLook red{{}, 1.0, true};
     EXPECT_EQ(kv::test::series_faults(page, {{1, red}}, false).size(), 1u);
     EXPECT_TRUE(kv::test::series_faults(page, {{1, red}}, true).empty());
+}
+
+// The rule of the meshes: a look that draws a grid (points joined to four
+// others) must leave its cells open, its lines no wider than an eighth of
+// a cell, and show its pattern on each cell, no longer than a cell; a
+// curve of short pieces is no mesh, and with the colour setting on only
+// the weight counts.
+TEST(PageLayoutRules, AMeshKeepsItsCellsOpenAndItsPatternOnEveryCell) {
+    constexpr double CELL = 10.0 / kv::test::POINTS_PER_DEVICE_UNIT;  // 10 points
+    // A grid of 10 x 10 cells drawn as polylines, or a curve of as many pieces.
+    const auto page_of = [](bool grid, bool fine) {
+        kv::test::RecordedPage page;
+        PlotEvent style;
+        style.kind = PlotEvent::Kind::STYLE;
+        style.style = 3;
+        style.fine = fine;
+        page.events.push_back(style);
+        const auto line = [&](PlotPoint a, PlotPoint b) {
+            PlotEvent l;
+            l.kind = PlotEvent::Kind::LINE;
+            l.points = {a, b};
+            page.events.push_back(l);
+        };
+        const PlotPoint o{0.3, 0.3};
+        for (int k = 0; k <= 10; ++k)
+            for (int m = 0; m < 10; ++m) {
+                if (grid) {
+                    line({o.x + k * CELL, o.y + m * CELL}, {o.x + k * CELL, o.y + (m + 1) * CELL});
+                    line({o.x + m * CELL, o.y + k * CELL}, {o.x + (m + 1) * CELL, o.y + k * CELL});
+                } else {
+                    const int n = 10 * k + m;
+                    line({o.x + n * CELL / 4, o.y + std::sin(n * 0.1) * CELL}, {o.x + (n + 1) * CELL / 4, o.y + std::sin((n + 1) * 0.1) * CELL});
+                }
+            }
+        return page;
+    };
+    struct Case {
+        kv::test::LineLook look;
+        bool grid, colour;
+        int faults;
+    };
+    const Case cases[] = {
+        {{{14, 6}, 2.0}, true, false, 2},       // heavy, and a pattern two cells long
+        {{{0, 4.5}, 1.8}, true, false, 1},      // heavy dots
+        {{{9, 3, 0, 3}, 1.0}, true, false, 1},  // a pattern of 15 points on cells of 10
+        {{{5.5, 2}, 0.4}, true, false, 0},      // thin, a pattern of 7.5 points
+        {{{}, 1.2}, true, false, 0},            // solid, under an eighth of a cell
+        {{{}, 2.0, true}, true, true, 1},       // a heavy colour
+        {{{}, 0.6, true}, true, true, 0},
+        {{{14, 6}, 2.0}, false, false, 0},      // a curve of short pieces is no mesh
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kv::test::layout_detail::look_text(3, c.look) + (c.grid ? " grid" : " curve"));
+        EXPECT_EQ(kv::test::mesh_faults(page_of(c.grid, false), {{3, c.look}}, {}, c.colour).size(),
+                  static_cast<std::size_t>(c.faults));
+        // The same lines in the fine look are judged by the fine procedure.
+        EXPECT_EQ(kv::test::mesh_faults(page_of(c.grid, true), {}, {{3, c.look}}, c.colour).size(),
+                  static_cast<std::size_t>(c.faults));
+    }
+}
+
+// A text in a box must end clear of the side it runs towards: the layout
+// check finds one whose end comes within a quarter of its height of it.
+TEST(PageLayout, ATextEndingAtTheSideOfItsBoxTouchesIt) {
+    const double h = 0.02;
+    const ParsedText word = parse_plot_text("Temperature 500 K");
+    const double width = text_extent(word).right * h;
+    for (const double gap : {0.1, 0.3, 1.0}) {
+        SCOPED_TRACE(gap);
+        kv::test::RecordedPage page;
+        const PlotPoint corner[] = {{0.5, 0.5}, {0.5, 0.7}, {0.8, 0.7}, {0.8, 0.5}};
+        for (int k = 0; k < 4; ++k) {
+            PlotEvent side;
+            side.kind = PlotEvent::Kind::LINE;
+            side.points = {corner[k], corner[(k + 1) % 4]};
+            page.events.push_back(side);
+        }
+        PlotEvent text;
+        text.kind = PlotEvent::Kind::TEXT;
+        text.text = "Temperature 500 K";
+        text.height = h;
+        text.points = {{0.8 - gap * h - width, 0.6}};
+        page.events.push_back(text);
+        const std::vector<std::string> faults = kv::test::layout_faults(page);
+        ASSERT_EQ(faults.size(), gap < 0.25 ? 1u : 0u);
+        if (!faults.empty()) {
+            EXPECT_NE(faults[0].find("touches its box"), std::string::npos) << faults[0];
+        }
+    }
 }
 
 // A PostScript page is a landscape drawing on an upright A4 sheet; an EPS

@@ -726,12 +726,17 @@ TEST(BundledMacros, TheGibbsSurfacesOfPbSnAreDrawnInTheBoxView) {
     }
 }
 
-TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
-    TempFolder cwd;
+/// The test system PBSNBI loaded into CWD and listed as its only database.
+void list_pbsnbi(const TempFolder& cwd) {
     const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
                                          cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+}
+
+TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
+    TempFolder cwd;
+    ASSERT_NO_FATAL_FAILURE(list_pbsnbi(cwd));
     const std::string out = run_macro(cwd, "pbsnbi_contours.mac");
     EXPECT_FALSE(contains(out, "FAIL")) << out;
     EXPECT_FALSE(contains(out, "ERROR: .LIQ FILE")) << out;
@@ -897,4 +902,52 @@ TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
         EXPECT_LT(std::fabs(c - e), 1e-5);
         EXPECT_TRUE(plot.ink_at_device(corr.x(e), corr.y(c), 2));
     }
+}
+
+// The ternary module draws a stored section again from its result file:
+// "Plot Plot" the newest of the results listing (<listing root><n>.tnr,
+// n from count.rep), "Plot File 'name.tnr' !" and "Plot File ... Plot" the
+// one named; each replot is one EPS page stamped "Replotted" with the
+// file's name; a folder without a section draws nothing.
+TEST(BundledMacros, TheTernarySectionIsReplottedFromItsNewestOrNamedFile) {
+    TempFolder cwd;
+    ASSERT_NO_FATAL_FAILURE(list_pbsnbi(cwd));
+    run_macro(cwd, "pbsnbi_section.mac");
+    ASSERT_TRUE(fs::exists(cwd.path() / "pbsnbi_section1.tnr"));
+    // A second section of the same listing, at another temperature.
+    write_file(cwd.path() / "second.mac",
+               "[TER=NO\n[HCPY=EPS\n[MODE=B\nTernary\nDefine Data 'pbsnbi_section.mpi' !\n"
+               "Set Temperature 420 Pressure 1e5 !\nCompute First_Setting 0.05 Second_Setting Four !\nReturn\nExit\n");
+    run_macro(cwd, "second.mac", false, false);
+    ASSERT_TRUE(fs::exists(cwd.path() / "pbsnbi_section2.tnr"));
+    auto replot = [&](const std::string& plot) {
+        for (const fs::path& page : eps_pages(cwd)) fs::remove(page);
+        const RunResult r = run_program(
+            KALVOR_CMD, {}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}},
+            "[TER=NO\n[HCPY=EPS\n[MODE=B\nTernary\nDefine Data 'pbsnbi_section.mpi' !\n" + plot + "\nReturn\nExit\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<fs::path> pages = eps_pages(cwd);
+        return pages.size() == 1 ? read_file(pages.front()) : std::string("pages: " + std::to_string(pages.size()));
+    };
+    const struct {
+        const char* plot;
+        const char* file;
+    } cases[] = {
+        {"Plot Plot", "pbsnbi_section2.tnr"},
+        {"Plot !", "pbsnbi_section2.tnr"},
+        {"Plot File 'pbsnbi_section1.tnr' !", "pbsnbi_section1.tnr"},
+        {"Plot File 'pbsnbi_section1.tnr' Plot", "pbsnbi_section1.tnr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plot);
+        const std::string page = replot(c.plot);
+        EXPECT_TRUE(contains(page, "Replotted")) << page.substr(0, 200);
+        EXPECT_TRUE(contains(page, c.file)) << page.substr(0, 200);
+        const std::string other = std::string(c.file) == "pbsnbi_section1.tnr" ? "pbsnbi_section2" : "pbsnbi_section1";
+        EXPECT_FALSE(contains(page, other)) << c.plot;
+    }
+    // Without a section in the folder the plot draws nothing.
+    fs::remove(cwd.path() / "pbsnbi_section1.tnr");
+    fs::remove(cwd.path() / "pbsnbi_section2.tnr");
+    EXPECT_EQ(replot("Plot Plot"), "pages: 0");
 }

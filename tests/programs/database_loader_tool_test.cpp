@@ -116,6 +116,35 @@ TEST_F(LoaderTool, DuplicatesTakeThePresetAnswerAndWithoutOneAreRefused) {
     EXPECT_EQ(run({"--duplicates=maybe", "two.loa", "db"}).status, 2);
 }
 
+// A command line the tool does not understand ends with status 2 and a line
+// naming the argument it rejects and what it takes instead; nothing is made.
+TEST_F(LoaderTool, ARejectedArgumentIsNamedWithWhatIsAllowed) {
+    write("two.loa", TWO);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{"--duplicates=maybe", "two.loa", "db"},
+         {"--duplicates=maybe: \"maybe\" is no answer", "--duplicates=keep", "--duplicates=replace",
+          "no --duplicates (asked at a terminal"}},
+        {{"--duplicates", "maybe", "two.loa", "db"}, {"--duplicates=maybe: \"maybe\" is no answer"}},
+        {{"two.loa", "db", "--duplicates"}, {"--duplicates: no answer given", "--duplicates=keep"}},
+        {{"--duplicate=keep", "two.loa", "db"}, {"--duplicate=keep: no such option", "--duplicates=keep|replace"}},
+        {{"--access-word-file=", "two.loa", "db"}, {"--access-word-file=: the option names no file"}},
+        {{"two.loa"}, {"1 operands given; LOAD_FILE and NAME are needed"}},
+        {{"two.loa", "db", "title", "more"}, {"4 operands given"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        EXPECT_NE(r.out.find("usage: kv_load_database"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(at("db.inxx")));
+    }
+}
+
 TEST_F(LoaderTool, AProtectedDatabaseTakesItsAccessWordFromAFile) {
     const std::string word = "Hidden-Word-42";
     write("word.txt", word + "\n");

@@ -5,7 +5,9 @@
 // layer's record of what it draws. Every page of that record passes the
 // layout check (tests/plot/page_layout.h: texts on the page and in their
 // boxes, none over another, no line or fill across a text), its series
-// are told apart at 100 dpi by the plot file's line styles, a PostScript
+// are told apart at 100 dpi by the plot file's line styles, a wire mesh
+// keeps its cells open and its pattern on each cell (so that meshes drawn
+// over each other are told apart where they cross), a PostScript
 // page is a landscape drawing on A4 and an EPS page stands upright, and
 // every plot file it went to renders with Ghostscript to a page that is
 // not blank. A second run that begins with a large character size left in
@@ -166,8 +168,10 @@ TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
         const bool eps = postscript.starts_with("%!PS-Adobe-3.0 EPSF");
         std::string wrong;
         for (const std::string& f : kv::test::orientation_faults(postscript)) wrong += "\n  orientation: " + f;
-        for (const std::string& f : kv::test::series_faults(page, kv::test::postscript_line_styles(postscript)))
-            wrong += "\n  series: " + f;
+        const auto styles = kv::test::postscript_line_styles(postscript);
+        const auto fine_styles = kv::test::postscript_line_styles(postscript, 'F');
+        for (const std::string& f : kv::test::series_faults(page, styles, false, fine_styles)) wrong += "\n  series: " + f;
+        for (const std::string& f : kv::test::mesh_faults(page, styles, fine_styles)) wrong += "\n  mesh: " + f;
         EXPECT_TRUE(wrong.empty()) << file << ":" << wrong;
         const kv::test::RenderedPage image =
             eps ? kv::test::render_plot_file(cwd.path() / file, cwd.path() / "page.ppm", 710, 548)

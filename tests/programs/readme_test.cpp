@@ -1,6 +1,7 @@
 // The README followed as a newcomer follows it: every command of its code
 // blocks and of its table of examples run in a fresh copy of the checkout
-// (the build reused), in the README's order and in the reverse order; the
+// (the build reused), in the README's order and in the reverse order, the
+// database list it writes followed by the no-argument run; the
 // pictures of docs/gallery/ checked against the pages their examples draw
 // now; the bundled macros without their data files; the user guide against
 // the main menu.
@@ -264,6 +265,10 @@ void follow_readme(bool reversed) {
     FreshCheckout checkout;
     Readme readme = read_readme(checkout.root() / "README.md");
     ASSERT_TRUE(readme.test_command_seen) << "the README shows no test command";
+    ASSERT_TRUE(std::any_of(readme.instructions.begin(), readme.instructions.end(), [](const Instruction& step) {
+        return std::any_of(step.commands.begin(), step.commands.end(),
+                           [](const std::string& c) { return contains(c, "> kvconfig.txt"); });
+    })) << "the README lists no database of its own";
     ASSERT_GE(readme.instructions.size(), 20u);
     // The Python block pasted into the file the README says it is from, which
     // the commands below it run.
@@ -283,6 +288,17 @@ void follow_readme(bool reversed) {
             if (!squeezed(line).empty()) {
                 EXPECT_TRUE(contains(out, squeezed(line))) << line << "\n" << r.out;
             }
+        }
+        // A database list written where the program runs takes the place of
+        // the bundled one: the no-argument run there still offers the
+        // bundled databases beside the ones the list adds.
+        if (std::any_of(step.commands.begin(), step.commands.end(),
+                        [](const std::string& c) { return contains(c, "> kvconfig.txt"); })) {
+            const RunResult menu = checkout.run({"printf 'Utilities\\nStatus\\nReturn\\nExit\\n' | bash scripts/run.sh"});
+            ASSERT_EQ(menu.status, 0) << menu.out;
+            for (const char* database : {"\n PBSN ", "\n PBSNBI ", "\n PBSNX "})
+                EXPECT_TRUE(contains(menu.out, database)) << database << "\n" << menu.out;
+            EXPECT_TRUE(contains(menu.out, "3 Databases are available")) << menu.out;
         }
         for (const std::string& command : step.commands) {
             const std::string name = example_of(command);

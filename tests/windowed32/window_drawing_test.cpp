@@ -199,14 +199,15 @@ TEST_F(Drawing, PolygonsAreFilledInTheScreenColourAndPrintsAreShifted) {
 // The window device draws the six line styles as the PostScript page
 // does, by dash pattern and weight (line_style_look: lengths in points of
 // the drawing's 540-point height, weights as strokes a pixel apart), and a
-// curve drawn in pieces keeps its pattern across them. With the drawing
-// 540 pixels high a point is a pixel; the marks of a line 108 long counted
-// by hand from each pattern.
+// curve drawn in pieces keeps its pattern across them; the lines of a mesh
+// take the fine looks. With the drawing 540 pixels high a point is a
+// pixel; the marks of a line 108 long counted by hand from each pattern.
 TEST_F(Drawing, LineStylesAreDashedAndWeightedAsOnThePageAcrossTheirPieces) {
     KV_SET_GRAPHICS_RESOLUTION(702, 540);
     if (!window_drawing().DRAW_LINE) register_window_drawing();
     struct Case {
         int style, strokes, marks;
+        bool fine = false;
     };
     const Case cases[] = {
         {1, 1, 1},       // solid
@@ -215,6 +216,8 @@ TEST_F(Drawing, LineStylesAreDashedAndWeightedAsOnThePageAcrossTheirPieces) {
         {4, 2, 15},      // [9 3 0 3], 1.6: 8 dashes from 0 by 15, 7 dots from 12
         {5, 2, 6},       // [14 6], 2.0: dashes at 0, 20, ..., 100
         {6, 1, 9 + 17},  // [5 2.5 0 2.5 0 2.5], 0.7: 9 dashes, dots at 7.5 and 10 past each
+        {5, 1, 15, true},  // fine [5.5 2], 0.4: dashes at 0, 7.5, ..., 105
+        {6, 1, 36, true},  // fine [3 2 0 2 0 2], 1.0: 12 dashes from 0 by 9, dots at 5 and 7 past each
     };
     using Cover = std::set<std::pair<int, int>>;
     const auto cover = [](const std::vector<Draw>& lines, std::size_t from) {
@@ -227,8 +230,9 @@ TEST_F(Drawing, LineStylesAreDashedAndWeightedAsOnThePageAcrossTheirPieces) {
         return c;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.style);
-        const int y = 40 * c.style;
+        SCOPED_TRACE(std::to_string(c.style) + (c.fine ? " fine" : ""));
+        mod_graphics().FINE_LINES = c.fine;
+        const int y = 40 * c.style + (c.fine ? 20 : 0);
         std::size_t before = ui.drawing(region).size();
         window_drawing().DRAW_LINE(10, y, 118, y, c.style);
         std::vector<Draw> lines = ui.drawing(region);
@@ -250,6 +254,7 @@ TEST_F(Drawing, LineStylesAreDashedAndWeightedAsOnThePageAcrossTheirPieces) {
         for (const auto& [x, row] : cover(ui.drawing(region), before)) pieced.insert({x, row - 10});
         EXPECT_EQ(pieced, whole);
     }
+    mod_graphics().FINE_LINES = false;
 }
 
 TEST_F(Drawing, MouseClicksOfABinaryRunAreKeys) {

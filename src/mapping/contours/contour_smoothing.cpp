@@ -75,10 +75,15 @@ constexpr std::size_t u(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The labels of the lines drawn in one call: they are written once every
 // line is drawn, each at the point of its line nearest to where no line
-// crosses it, so that no line drawn later strikes them.
+// crosses it, so that no line drawn later strikes them. The label of a
+// line drawn as traced (too short to fit, RAW) is written only when no
+// other line of the call carries its level: such lines gather where the
+// values change steeply (a phase boundary in one cell of the grid), and a
+// label for each would crowd that place with levels read elsewhere.
 struct PendingLabel {
     PlotPoint at;
     std::string text;
+    bool raw = false;
 };
 std::vector<PendingLabel>& pending_labels() {
     static std::vector<PendingLabel> labels;
@@ -87,8 +92,15 @@ std::vector<PendingLabel>& pending_labels() {
 
 void draw_pending_labels() {
     CTRSIZ(LABEL_SIZE);
-    for (const PendingLabel& l : pending_labels())
+    std::vector<std::string> written;
+    auto write = [&](const PendingLabel& l) {
         plot_text_clear(static_cast<float>(l.at.x), static_cast<float>(l.at.y), l.text, LABEL_REACH);
+        written.push_back(l.text);
+    };
+    for (const PendingLabel& l : pending_labels())
+        if (!l.raw) write(l);
+    for (const PendingLabel& l : pending_labels())
+        if (l.raw && std::find(written.begin(), written.end(), l.text) == written.end()) write(l);
     pending_labels().clear();
 }
 
@@ -172,7 +184,8 @@ bool starts_at_edge(double x, double y) {
 // A line of too few points for the fit (M rows, fewer than 7), drawn as it
 // was traced: its first row and the kept points after the three start
 // rows, without the two end rows. A level drawn raw is never lost when its
-// lines are smoothed; its label goes to the middle of the line.
+// lines are smoothed; its label goes to the middle of the line, written
+// when no other line carries the level (draw_pending_labels).
 void short_line(const FitBuffers& b, std::int32_t m, double level, float& last_label) {
     std::vector<PlotPosition> points{triangle_position(b.DATA(1, 1), b.DATA(1, 2))};
     bool a_point = true;  // every point within the repeat tolerance of the first
@@ -186,7 +199,7 @@ void short_line(const FitBuffers& b, std::int32_t m, double level, float& last_l
     for (std::size_t k = 1; k < points.size(); ++k) JOIN(points[k].x, points[k].y);
     if (static_cast<float>(level) != last_label || starts_at_edge(b.DATA(1, 1), b.DATA(1, 2))) {
         const PlotPosition a = points[(points.size() - 1) / 2], z = points[points.size() / 2];
-        pending_labels().push_back({{(a.x + z.x) / 2.0, (a.y + z.y) / 2.0}, level_label(level)});
+        pending_labels().push_back({{(a.x + z.x) / 2.0, (a.y + z.y) / 2.0}, level_label(level), true});
         last_label = static_cast<float>(level);
     }
 }

@@ -1,5 +1,6 @@
 #include "mapping/isopleth/axes_x_p.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/fixed_text.h"
@@ -16,13 +17,15 @@
 #include "mapping/stored_results/stored_diagrams.h"
 #include "plot/axis_logo.h"
 #include "plot/device_state.h"
-#include "plot/page_content.h"
 #include "plot/plot_text.h"
 #include "plot/primitives.h"
 
 namespace kv {
 
 namespace {
+
+// The panel's width and middle, in its user units.
+constexpr double PANEL_WIDTH = 7.0, PANEL_MIDDLE = 3.5;
 
 void search_limits_from_range() {
     ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -72,8 +75,12 @@ void NEWISO_CONSTRAINT_BOX_X_P() {
     // The panel, its frame and title.
     constraint_box_head();
     const FText<15> t(SGURTC(static_cast<float>(TEMPERATURE())).view());
-    // From the middle of the panel, moved left the least that keeps it inside.
-    plot_text_clear(3.5f, 92.0f, "Temperature " + t.trimmed_str() + " K");
+    // From the middle of the panel; a text too long for that ends a
+    // character height short of the frame, so that it never touches it.
+    const std::string temperature = "Temperature " + t.trimmed_str() + " K";
+    const double room = PANEL_WIDTH - user_character_height();
+    PLOTCS(static_cast<float>(std::max(0.0, std::min(PANEL_MIDDLE, room - user_text_width(temperature)))), 92.0f,
+           temperature);
     constraint_panel_rule(90.0f);
     // The two groups.
     CTRSIZ(0.45f);

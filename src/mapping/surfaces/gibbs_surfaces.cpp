@@ -324,11 +324,13 @@ void SurfaceRun::one_component() {
     widen_empty_range(tlow, thigh);
     box_frame("|I" + INIT_COMPONENT_NAME(1).trimmed_str(), tlow, thigh, pmin, pmax, mode, volume);
     key_y_ = 1.9;
+    set_fine_lines(true);
     if (any_value_)
         for (const PhaseSurface& s : phases_) {
             box_key(s.phase);
             box_lines(s, tlow, thigh);
         }
+    set_fine_lines(false);
     box_end();
 }
 
@@ -381,6 +383,7 @@ void SurfaceRun::two_components() {
     box_frame("|I" + INIT_COMPONENT_NAME(1).trimmed_str() + "-" + INIT_COMPONENT_NAME(2).trimmed_str(), tlow, thigh,
               0.0, 0.0, BOX_COMPOSITION, 0);
     key_y_ = 1.9;
+    set_fine_lines(true);
     if (any_value_)
         for (const PhaseSurface& s : phases_) {
             if (s.solution) {
@@ -407,6 +410,7 @@ void SurfaceRun::two_components() {
             }
             HRDLIN(1);
         }
+    set_fine_lines(false);
 
     // The pressure note and the stamp box.
     HRDLIN(1);
@@ -500,6 +504,7 @@ void SurfaceRun::prism_drawing(double angle) {
         u = static_cast<float>(pu);
         v = static_cast<float>(pv);
     };
+    set_fine_lines(true);
     if (any_value_)
         for (const PhaseSurface& s : phases_) {
             if (!s.solution) {
@@ -539,6 +544,7 @@ void SurfaceRun::prism_drawing(double angle) {
             for (int c = 1; c <= 20; ++c) line(22 - c, [c](int k, int& ii, int& jj) { ii = k, jj = 23 - c - k; });
             HRDLIN(1);
         }
+    set_fine_lines(false);
     restore_classes();
     KVLOGO(KV_TRUE, 0.06f, 0.073f, 0.054f);
 }

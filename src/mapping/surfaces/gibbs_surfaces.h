@@ -7,6 +7,9 @@
 // - two components: over x(component 2) and temperature in the box view;
 // - three components: over the composition triangle at the current
 //   temperature and pressure in the prism view, turned by keys until "A".
+// Each phase's key line and mesh are drawn in the fine look of its line
+// style (set_fine_lines): thin, with a pattern shorter than a grid cell, so
+// that meshes crossing each other keep their own patterns and open cells.
 #pragma once
 
 #include <string_view>

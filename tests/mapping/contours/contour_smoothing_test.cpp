@@ -128,6 +128,31 @@ TEST_F(ContourSmoothing, LinesTooShortToFitAreDrawnAsTracedAndNoLevelIsLost) {
     EXPECT_TRUE(screen_output().empty());
 }
 
+// Short lines drawn as traced gather where the values change steeply (a
+// phase boundary inside one cell of the grid), each starting at an edge:
+// their labels are written only for a level that no other line of the page
+// carries, once, so that such a place is not crowded with levels read on
+// the long lines.
+TEST_F(ContourSmoothing, AShortLineIsLabelledOnlyWhenNoOtherLineCarriesItsLevel) {
+    // Four levels: the long lines carry 1 and 2; the short lines near the
+    // lower-left corner carry 1, 2, 3 and 3 again, each from the edge.
+    add_line(segment(10, 0.35, 0.3, 0.6, 0.31), 1.0, {0.0});
+    add_line(segment(10, 0.35, 0.4, 0.6, 0.41), 2.0, {0.0});
+    for (const double level : {1.0, 2.0, 3.0, 3.0}) {
+        const double d = 0.01 * level;
+        add_line({{0.02 + d, 0.0}, {0.01 + d / 2.0, 0.02 + d}}, level, {0.0});
+    }
+    KALVOR_SMOOTH(0);
+    const std::vector<MetafileRecord> r = records();
+    std::vector<std::string> labels;
+    for (const MetafileRecord& m : r)
+        if (m.keyword == "LABEL") labels.push_back(m.text);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"|I1", "|I2", "|I3"}));
+    // Every short line is drawn all the same.
+    EXPECT_EQ(count(r, "POSITN"), 2 * 2 + 4);
+}
+
 TEST_F(ContourSmoothing, LevelsAreLabelledOnceAtTheMiddleOfTheirLines) {
     struct Case {
         const char* what;

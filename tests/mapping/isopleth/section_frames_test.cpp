@@ -166,13 +166,13 @@ TEST_F(SectionFrames, TheConstraintsPanel) {
     expect_label(r, "|ICONSTRAINTS", 3.5, 96.5, 0.45);
     // Begun at the panel's middle the temperature would run out of it (its
     // 18 characters are 9.171 character heights of Helvetica, 4.32 panel
-    // units at size 0.4): it is moved left the least that keeps it inside.
+    // units at size 0.4): it ends a character height short of the frame.
     const std::vector<MetafileRecord> temperature = labels_with_text(r, "Temperature 1000 K");
     ASSERT_EQ(temperature.size(), 1u);
-    const double width = 9.171 * 0.4 * 0.05 * 0.74 * 7.0 / 0.22;
+    const double height = 0.4 * 0.05 * 0.74 * 7.0 / 0.22, width = 9.171 * height;
     EXPECT_NEAR(temperature[0].values.at(1), 92.0, 1e-4);
-    EXPECT_LE(temperature[0].values.at(0) + width, 7.0);
-    EXPECT_GT(temperature[0].values.at(0) + width, 6.8);
+    EXPECT_NEAR(temperature[0].values.at(0) + width, 7.0 - height, 0.01);
+
     expect_label(r, "Start", 1, 87, 0.45);
     const double start_rows[] = {82.5, 80, 77.5}, end_rows[] = {67, 64.5, 62};
     const char* amounts_start[] = {"|J0.2500", "|J12.5000", "|J0.0000"};

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "plot/graph_state.h"
 #include "plot/graphics_input.h"
 #include "plot/metafile.h"
+#include "plot/page_layout.h"
 #include "plot/plot_file.h"
 #include "plot/rendered_page.h"
 #include "plot/window_device.h"
@@ -520,10 +522,32 @@ TEST_F(GibbsSurfaces, PbSnBiInBatchModeDrawsOnceAtAngleZeroAndIsRendered) {
     device_state().HARDCOPY_DEVICE = 5;
     OPEN_NEW_PLOT_FILE("PLOT.OUT#");
     const std::filesystem::path plot = dir_ / device_state().PLOT_FILE_NAME.trimmed_str();
+    plot_recorder_attach();
     run();
+    plot_recorder_detach();
     const std::vector<MetafileRecord> r = records();
     EXPECT_EQ(texts_from(r, "|IT/K = "), (std::vector<std::string>{"|IT/K = 400, P/Pa = 1E5, Angle/deg. = 0"}));
     EXPECT_EQ(key_styles(r, 0.75), (std::vector<int>{3, 4, 5}));
+    // The three meshes cross in the prism: each in the fine look of its
+    // style keeps its cells open and its pattern on each cell, which the
+    // styles' own looks would not.
+    std::vector<RecordedPage> pages = record_pages(plot_recorder().EVENTS);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string postscript = read_file(plot);
+    const auto own = postscript_line_styles(postscript), fine = postscript_line_styles(postscript, 'F');
+    EXPECT_EQ(mesh_faults(pages[0], own, fine), std::vector<std::string>{});
+    EXPECT_EQ(series_faults(pages[0], own, false, fine), std::vector<std::string>{});
+    std::set<int> fine_styles;
+    for (PlotEvent& e : pages[0].events)
+        if (e.kind == PlotEvent::Kind::STYLE && e.fine) {
+            fine_styles.insert(e.style);
+            e.fine = false;
+        }
+    EXPECT_EQ(fine_styles, (std::set<int>{1, 3, 4, 5}));
+    const std::vector<std::string> merged = mesh_faults(pages[0], own, fine);
+    for (const std::string style : {"S3 ", "S4 ", "S5 "})
+        EXPECT_TRUE(std::any_of(merged.begin(), merged.end(), [&](const std::string& f) { return f.find(style) != std::string::npos; }))
+            << style;
     ASSERT_EQ(render_page(plot.string(), std::filesystem::path(fresh_->old_folder()) / "gibbs_surfaces_pbsnbi.png", "png16m", 710, 548), 0);
     const RenderedPage page = render_plot_file(plot, dir_ / "prism.ppm", 710, 548);
     ASSERT_TRUE(page.any_ink());
