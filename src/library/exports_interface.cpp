@@ -50,6 +50,9 @@ void set1(const char* name, const int32_t* i, const V* v, F f, void (*changed)()
     });
 }
 
+/// The stages setting that lists the last results again and computes nothing.
+constexpr int LIST_AGAIN_STAGES = 11;
+
 /// Error-store code of a calculation that ended without a finite Gibbs energy.
 constexpr int NOT_FINITE_RESULT_CODE = 9003;
 
@@ -73,7 +76,7 @@ bool failed_unless_finite(const char* name) {
 /// at all and would end without a word. Listing the last results again
 /// (stages 11) needs none.
 bool temperature_given_or_recorded(const char* name) {
-    if (!is_true(command_state().INITIALISED_FLAG) || STAGES_REQUIRED() == 11) return true;
+    if (!is_true(command_state().INITIALISED_FLAG) || STAGES_REQUIRED() == LIST_AGAIN_STAGES) return true;
     if (calculation_conditions().NUMBER_OF_TEMPERATURES >= 1) return true;
     SET_ERROR(TEMPERATURE_UNDEFINED_CODE, std::string(name) + ": no temperature is set - nothing calculated");
     return false;
@@ -170,8 +173,12 @@ void set_init_species_class(const int32_t* i, const int32_t* cls) {
 void set_init_phase_class(const int32_t* i, const int32_t* cls) {
     set1("set_init_phase_class", i, cls, SET_INIT_PHASE_CLASS, system_changed);
 }
-void set_phase_class(const int32_t* i, const int32_t* cls) { set1("set_phase_class", i, cls, SET_PHASE_CLASS, system_changed); }
-void set_phase_misc(const int32_t* i, const int32_t* misc) { set1("set_phase_misc", i, misc, SET_PHASE_MISC, system_changed); }
+void set_phase_class(const int32_t* i, const int32_t* cls) {
+    set1("set_phase_class", i, cls, SET_PHASE_CLASS, system_changed);
+}
+void set_phase_misc(const int32_t* i, const int32_t* misc) {
+    set1("set_phase_misc", i, misc, SET_PHASE_MISC, system_changed);
+}
 
 // ---- active state and equilibrium -----------------------------------------------
 
@@ -237,6 +244,11 @@ void compute_equilibrium(void) {
     // leaves none, not the last system's.
     guarded_void("compute_equilibrium", [] {
         LIBRARY_STATE& l = library_state();
+        // Stages 11 list the last results again: only results that answer for this system.
+        if (STAGES_REQUIRED() == LIST_AGAIN_STAGES) {
+            if (!is_true(command_state().INITIALISED_FLAG) || results_current_or_recorded()) COMPUTE_EQUILIBRIUM();
+            return;
+        }
         l.RESULTS_CURRENT = false;
         if (!temperature_given_or_recorded("compute_equilibrium")) return;
         const long long prepared = l.PREPARATIONS;
@@ -255,7 +267,8 @@ void compute_non_equilibrium(void) {
         if (!system_data_read_or_recorded()) return;
         if (is_true(command_state().INITIALISED_FLAG) && !active_state_current_or_recorded()) return;
         COMPUTE_NON_EQUILIBRIUM();
-        if (is_true(command_state().INITIALISED_FLAG)) l.RESULTS_CURRENT = failed_unless_finite("compute_non_equilibrium");
+        if (is_true(command_state().INITIALISED_FLAG))
+            l.RESULTS_CURRENT = failed_unless_finite("compute_non_equilibrium");
     });
 }
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }

@@ -161,7 +161,9 @@ double phase_amount(const int32_t* p, const int32_t* c, const int32_t* mode) {
 double phase_mass(const int32_t* p, const int32_t* c, const int32_t* mode) {
     return get_pair_mode("phase_mass", p, c, mode, PHASE_MASS);
 }
-double phase_enthalpy(const int32_t* i) { return result1(RESULTS, "phase_enthalpy", UNDEFINED_MARK, i, PHASE_ENTHALPY); }
+double phase_enthalpy(const int32_t* i) {
+    return result1(RESULTS, "phase_enthalpy", UNDEFINED_MARK, i, PHASE_ENTHALPY);
+}
 double phase_volume(const int32_t* i) { return result1(RESULTS, "phase_volume", UNDEFINED_MARK, i, PHASE_VOLUME); }
 double phase_gibbs_energy(const int32_t* i) {
     return result1(RESULTS, "phase_gibbs_energy", UNDEFINED_MARK, i, PHASE_GIBBS_ENERGY);

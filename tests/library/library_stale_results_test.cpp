@@ -391,6 +391,14 @@ TEST_F(LibraryStaleResults, TheNewSystemComputedAnswersForItself) {
     ASSERT_EQ(open("bisn.mpi"), 0);
     EXPECT_EQ(sym<real_of_index_fn>("phase_boundary_temperature")(&first), -1234567.0);
     EXPECT_EQ(sym<int_of_index_fn>("boundary_no_of_phases")(&first), 0);
+    // Listing the last results again (stages 11) lists none of Pb-Sn's.
+    typedef void (*set_int_fn)(const int32_t*);
+    const int32_t stages = count("stages_required"), list_again = 11;
+    sym<set_int_fn>("set_stages_required")(&list_again);
+    call("init_error");
+    call("compute_equilibrium");
+    EXPECT_EQ(joined(errors()), "9004: compute_equilibrium: no equilibrium computed for this system\n");
+    sym<set_int_fn>("set_stages_required")(&stages);
     set_amount("set_init_component_amount", 1, 0.4);
     set_amount("set_init_component_amount", 2, 0.6);
     set_real("set_temperature", 500.0);
