@@ -32,6 +32,21 @@
  *  - Nothing escapes a call: an internal failure is recorded in the error
  *    store (read it with number_of_errors and get_error) and the function
  *    returns its harmless value.
+ *  - Results answer only for the system and the conditions as they stand.
+ *    The exports of results (the equilibrium's phases, species, amounts,
+ *    fractions and energies, the listing of the last results, store_plot)
+ *    answer after a compute_equilibrium or compute_non_equilibrium that found
+ *    a finite Gibbs energy, until the system (a search, a read, a class set)
+ *    or a condition (temperature, pressure, gas volume, an amount or mass,
+ *    the composition basis, the classes of temperature and pressure, a
+ *    stepping) is changed or another calculation begins; the exports of the
+ *    active state's numbering (act_..., and mode 2 of num_phases, phase_name,
+ *    num_species, species_name, species_num) answer after a preparation of
+ *    the system and classes as they stand (a calculation, or
+ *    initialise_vuvuzodedi). Otherwise they record error 9004 "<export>: no
+ *    equilibrium computed for this system" and return their harmless value:
+ *    never the numbers of another system or other conditions. A new search
+ *    or read also empties the boundary sets.
  *  - Start with initialise_kalvor_dll and end with deinitialise_kalvor. All
  *    state is process-wide: one calculation at a time, one thread at a time.
  */
@@ -149,6 +164,8 @@ KV_EXPORT void equil_species_name(char* name, int32_t name_length, const int32_t
 
 /* ---- conditions and calculation ------------------------------------------- */
 
+/* K. A temperature above 1e8 K (beyond any data; step_temperature refuses it
+ * too) is refused with error 7076 and nothing is set. */
 KV_EXPORT void set_temperature(const double* t);
 KV_EXPORT double temperature(void);
 KV_EXPORT double system_pressure(void);
@@ -168,12 +185,15 @@ KV_EXPORT void compute_equilibrium(void);
 /* Prices the species amounts as they stand, without minimising: a phase is
  * present when one of its species has an amount above 0, and
  * system_gibbs_energy gives the Gibbs energy (J) of those amounts. Before
- * initialise_kalvor_dll: error 9000 and nothing changes. */
+ * initialise_kalvor_dll: error 9000 and nothing changes; on an active state
+ * that is not that of the system as it stands (see the calling convention):
+ * error 9004 and nothing is priced. */
 KV_EXPORT void compute_non_equilibrium(void);
 KV_EXPORT void initialise_vuvuzodedi(void);
 /* The results listing of the last calculation at detail level *option to the
  * results file (*results true, -1) and the screen (*screen true, while the
- * screen output is on); nothing before a usable stage or below option -1. */
+ * screen output is on); nothing before a usable stage or below option -1,
+ * and nothing (error 9004) while no results answer (see the convention). */
 KV_EXPORT void vuvuzodedi_write_results(const int32_t* option, const int32_t* results, const int32_t* screen);
 KV_EXPORT void set_group_composition(const int32_t* g, const int32_t* c, const double* value);
 KV_EXPORT double group_composition(const int32_t* g, const int32_t* c);
@@ -321,14 +341,19 @@ KV_EXPORT void kv_search_for_system(const char* system_text, int32_t system_text
                                     int32_t* status);
 /* Writes the searched system, with the chosen databases, to a system data
  * file. status: 0 written; 1 blank name; 2 no searched system (the initial
- * state is not that of the last successful search) or the writer failed;
- * 3 a name longer than 260 characters (see the error store). */
+ * state is not that of the last successful search), the writer failed, or
+ * the file named is a file of an open database (by any name: error 5,
+ * nothing written); 3 a name longer than 260 characters (see the error
+ * store). */
 KV_EXPORT void kv_save_mpi_file(const char* file_name, int32_t file_name_length, int32_t* status);
 /* Reads a system data file into the initial state as the calculation modules
  * do, and opens the results file (up to 260 characters; blank = no listing).
- * status: 0 read; 1 a file cannot be opened; 2 not started up; 3 the file
- * does not load (the system is then undefined) or a name is longer than 260
- * characters. The errors reported stay in the error store. */
+ * status: 0 read; 1 a file cannot be opened, or the results file is the
+ * system data file or a file of an open database by any name (a relative or
+ * absolute path, a link: error 5, nothing read or written, the system read
+ * before kept); 2 not started up; 3 the file does not load (the system is
+ * then undefined) or a name is longer than 260 characters. The errors
+ * reported stay in the error store. */
 KV_EXPORT void open_mpi_file(const char* file_name, int32_t file_name_length, const char* results_name,
                              int32_t results_name_length, int32_t* status);
 /* Selects a material of the materials file "materials.txt" in the prefix
@@ -338,9 +363,10 @@ KV_EXPORT void open_mpi_file(const char* file_name, int32_t file_name_length, co
  * its databases are chosen, its system searched, saved as "<name>.mpi" in
  * the current folder and read, and its conditions set. The name is letters,
  * digits, "_" and "-" only. status: 0 selected; 1 no materials file; 2 no
- * such material; 3 a bad name, line or number; 4 a source database not
- * available; 5 the search failed; 6 the system data file cannot be written
- * or read; 9000 not started up. Each failure is in the error store. */
+ * such material; 3 a bad name, line or number (a temperature above 1e8 K
+ * too); 4 a source database not available; 5 the search failed; 6 the
+ * system data file cannot be written or read; 9000 not started up. Each
+ * failure is in the error store. */
 KV_EXPORT void select_material(const char* name, int32_t name_length, int32_t* status);
 /* The number of available databases, and the 80-character title of
  * available database i (blanks outside 1..count). */
@@ -410,7 +436,8 @@ KV_EXPORT double component_gibbs_energy(const int32_t* i);
 
 /* The settings listing on a unit. */
 KV_EXPORT void vuvuzodedi_write_input(const int32_t* unit);
-/* The current equilibrium as point n of the graph file. */
+/* The current equilibrium as point n of the graph file (n below 0 ends the
+ * file); refused (error 9004) while no results answer (see the convention). */
 KV_EXPORT void store_plot(const int32_t* n);
 
 /* ---- graph files ------------------------------------------------------------ */

@@ -515,7 +515,13 @@ private:
                                                            [&](const TdbPhaseCode& p) { return p.name == phase; });
             if (!known) said(d.line, "ERROR: TYPE_DEFINITION amends " + phase + ", which is not in the list of phase names",
                              statement);
-            if (d.part().substr(0, 3) == "MAG" && !magnetic_factors(d).valid())
+            // Any other amendment would be passed over, and the phase lose what it adds.
+            if (d.part_kind() == TdbTypeDefinition::Part::NONE)
+                said(d.line, "ERROR: TYPE_DEFINITION amendment " + d.part() +
+                                 " is not one the conversion reads (DIS_PART, MAGNETIC, COMPOSITION_SETS): " + phase +
+                                 " would lose it",
+                     statement);
+            if (d.part_kind() == TdbTypeDefinition::Part::MAGNETIC && !magnetic_factors(d).valid())
                 said(d.line, "ERROR: MAGNETIC factors must be -3.0 0.28, or -1.0 and a structure factor between 0 and 1 "
                              "other than 0.28", statement);
         }
@@ -561,7 +567,7 @@ private:
             // The load file holds one structure factor for a phase.
             const TdbTypeDefinition* magnetic = nullptr;
             for (const TdbTypeDefinition* d : info.amendments_of(p)) {
-                if (d->part().substr(0, 3) != "MAG") continue;
+                if (d->part_kind() != TdbTypeDefinition::Part::MAGNETIC) continue;
                 const TdbMagneticFactors f = magnetic_factors(*d);
                 if (magnetic == nullptr) {
                     magnetic = d;

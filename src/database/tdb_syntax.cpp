@@ -136,6 +136,17 @@ bool TdbTypeDefinition::amends() const {
 std::string TdbTypeDefinition::phase() const { return amends() ? words[3].substr(0, words[3].find(':')) : ""; }
 std::string TdbTypeDefinition::part() const { return amends() ? words[4] : ""; }
 
+TdbTypeDefinition::Part TdbTypeDefinition::part_kind() const {
+    const std::string p = part();
+    const auto begins = [&](std::string_view keyword) {
+        return p.size() >= 3 && p.size() <= keyword.size() && keyword.substr(0, p.size()) == p;
+    };
+    if (begins("DIS_PART") || begins("DISORDERED_PART")) return Part::DISORDERED;
+    if (begins("MAGNETIC")) return Part::MAGNETIC;
+    if (begins("COMPOSITION_SETS")) return Part::COMPOSITION_SETS;
+    return Part::NONE;
+}
+
 std::vector<const TdbTypeDefinition*> TdbTypeInformation::amendments_of(const TdbPhaseCode& phase) const {
     std::vector<const TdbTypeDefinition*> found;
     for (const TdbTypeDefinition& d : definitions) {

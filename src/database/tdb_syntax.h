@@ -60,6 +60,15 @@ struct TdbTypeDefinition {
     /// (DIS_PART, MAGNETIC, ...); empty unless amends().
     std::string phase() const;
     std::string part() const;
+    /// What the conversion takes from the amendment: a disordered part
+    /// (DIS_PART or DISORDERED_PART, or a beginning of either of three
+    /// letters or more), the magnetic factors (MAGNETIC or a beginning of
+    /// it), the composition sets of a miscibility gap (COMPOSITION_SETS or a
+    /// beginning of it: no data of the phase, the gap is chosen where the
+    /// system is classified), or nothing it could convert (any other word,
+    /// and a definition that amends nothing).
+    enum class Part { NONE, DISORDERED, MAGNETIC, COMPOSITION_SETS };
+    Part part_kind() const;
 };
 
 /// The name (upper case, cut at ":") and type code of a PHASE statement.

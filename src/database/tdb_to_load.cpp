@@ -153,7 +153,7 @@ std::vector<PartitionedPhase> partitioned_phases(const TdbTypeInformation& info)
     std::vector<PartitionedPhase> found;
     for (const TdbPhaseCode& p : info.phases)
         for (const TdbTypeDefinition* d : info.amendments_of(p))
-            if (d->part().substr(0, 3) == "DIS") {
+            if (d->part_kind() == TdbTypeDefinition::Part::DISORDERED) {
                 found.push_back({p.name, d->line, d->statement});
                 break;
             }
@@ -676,7 +676,7 @@ private:
         for (const TdbPhaseCode& p : types_.phases) {
             if (p.name != d_.phase) continue;
             for (const TdbTypeDefinition* d : types_.amendments_of(p)) {
-                if (d->part().substr(0, 3) != "MAG") continue;
+                if (d->part_kind() != TdbTypeDefinition::Part::MAGNETIC) continue;
                 const TdbMagneticFactors f = magnetic_factors(*d);
                 if (f.valid()) return f.p;
             }

@@ -170,6 +170,9 @@ void FILE_OPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CO
     }
 
     const bool scratch = code == "SS" || code == "DS";
+    // A file that another unit reads, or holds as a database's, is never
+    // opened to be written: its bytes would be overwritten under its reader.
+    if (ok && !scratch && code != "SOR" && code != "DOR" && held_for_reading_unit(expanded.view()) > 0) ok = false;
     if (ok) {
         UnitOpenRequest req;
         req.name = expanded.trimmed_str();
@@ -232,6 +235,11 @@ void FILE_CLOSE(int UNIT, bool DELETE) {
     if (!fa.CLOSE_MESSAGE.is_blank()) debug_line(fa.CLOSE_MESSAGE.trimmed());
 }
 
+int held_for_reading_unit(std::string_view FILE_NAME) {
+    const int unit = unit_reading_file(FILE_TEST(FILE_NAME).trimmed());
+    return unit > LAST_RESERVED_UNIT ? unit : 0;
+}
+
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE, int RECORD_LENGTH) {
     FILE_OPEN(UNIT, FILE_NAME, ACCESS_CODE, RECORD_LENGTH);
     return command_state().ERROR_CODE != 0;
@@ -239,6 +247,12 @@ bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCES
 
 void FILE_OPEN_REPLACEMENT(int& UNIT, std::string_view FILE_NAME) {
     const std::string name(trim_right(FILE_NAME.substr(0, std::min<std::size_t>(FILE_NAME.size(), 260))));
+    // The new file would take the name of a file still read through it, or
+    // could never take it (a folder of that name).
+    if (held_for_reading_unit(name) > 0 || folder_exists(FILE_TEST(name).trimmed())) {
+        command_state().ERROR_CODE = FILE_OPEN_FAILED;
+        return;
+    }
     int unit = UNIT;
     FILE_OPEN(unit, name + std::string(REPLACEMENT_SUFFIX), "SU");
     if (command_state().ERROR_CODE != 0) return;

@@ -93,6 +93,8 @@ FText<260> FILE_TEST(std::string_view file_name);
 /// ACCESS_CODE: "SO", "SN", "SS", "SU", "SOR" (sequential text) or "DO", "DN",
 ///   "DS", "DU", "DOR" (direct access); anything else opens as "SU".
 /// RECORD_LENGTH: bytes per record, D codes only.
+/// A file that another unit reads is opened only to be read ("SOR", "DOR"):
+/// see held_for_reading_unit.
 /// Writes FILE_ACCESS; reads FOLDER_SETTINGS, COMMAND_STATE.DEBUG_SWITCH and
 /// MESSAGE_UNIT, the run log unit. Sets ERROR_CODE to 0, or 5 on failure.
 void FILE_OPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
@@ -102,6 +104,12 @@ void FILE_OPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CO
 /// alone. Sets ERROR_CODE to 6 when the unit is not in use, leaves it otherwise.
 /// Data that could not be written out at the close is reported on standard error.
 void FILE_CLOSE(int UNIT, bool DELETE = false);
+
+/// The unit that reads the file FILE_NAME names (prefixes expanded; the
+/// same file by any name) or holds it as a database's file; 0 when none.
+/// FILE_OPEN and FILE_OPEN_REPLACEMENT refuse to write such a file (any
+/// access code but "SOR" and "DOR", scratch files apart): the open fails.
+int held_for_reading_unit(std::string_view FILE_NAME);
 
 /// FILE_OPEN with the same arguments; true when the open failed.
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
@@ -113,7 +121,9 @@ bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCES
 /// ("SU") on UNIT (as FILE_OPEN: 0 takes the first free unit), and the unit
 /// is recorded under FILE_NAME, so that OSUNAM and the run log name the file
 /// being made. FILE_NAME itself is not touched until
-/// FILE_CLOSE_REPLACEMENT keeps the new file. ERROR_CODE as FILE_OPEN.
+/// FILE_CLOSE_REPLACEMENT keeps the new file. ERROR_CODE as FILE_OPEN; it
+/// fails at once for a FILE_NAME that is a folder, or a file that a unit
+/// reads (held_for_reading_unit), which the new file could not replace.
 void FILE_OPEN_REPLACEMENT(int& UNIT, std::string_view FILE_NAME);
 
 /// Closes a unit of FILE_OPEN_REPLACEMENT. KEEP: the new file is synced to

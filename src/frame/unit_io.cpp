@@ -32,6 +32,7 @@ struct Feed {
     std::string text;
     std::size_t pos = 0;
     bool at_end = false;
+    bool unended = false;  // the line read last had no line end
 };
 
 struct Unit {
@@ -43,6 +44,7 @@ struct Unit {
     int record_length = 0;
     LastOp last = LastOp::None;
     bool at_end = false;         // the last read met the end of the file
+    bool unended = false;        // the line read last had no line end (the file ends inside it)
     char* line_buf = nullptr;    // getline's buffer, kept between reads
     std::size_t line_cap = 0;
     std::optional<std::string> capture;
@@ -203,6 +205,7 @@ int read_stream(std::FILE* f, Unit& u, std::string& line) {
         return UNIT_END_OF_FILE;
     }
     line.assign(u.line_buf, static_cast<std::size_t>(n));
+    u.unended = line.back() != '\n';
     strip_line_end(line);
     u.at_end = false;
     return UNIT_OK;
@@ -215,6 +218,7 @@ int read_feed(Feed& f, std::string& line) {
         return UNIT_END_OF_FILE;
     }
     std::size_t e = f.text.find('\n', f.pos);
+    f.unended = e == std::string::npos;
     if (e == std::string::npos) {
         line = f.text.substr(f.pos);
         f.pos = f.text.size();
@@ -243,6 +247,7 @@ void close_unit_files(Unit& u, bool delete_file) {
     u.record_length = 0;
     u.last = LastOp::None;
     u.at_end = false;
+    u.unended = false;
     u.scratch_pending = false;
 }
 
@@ -395,6 +400,22 @@ std::string unit_connected_name(int unit) {
     return t.units[unit].name;
 }
 
+int unit_reading_file(std::string_view path) {
+    struct stat named{};
+    if (path.empty() || ::stat(std::string(path).c_str(), &named) != 0) return -1;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (int unit = 0; unit <= MAX_UNIT; ++unit) {
+        const Unit& u = t.units[unit];
+        const bool reads = (u.kind == Kind::Text && u.read_only) || u.kind == Kind::Direct;
+        const int fd = u.kind == Kind::Direct ? u.fd : u.file != nullptr ? ::fileno(u.file) : -1;
+        struct stat open{};
+        if (reads && fd >= 0 && ::fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+            return unit;
+    }
+    return -1;
+}
+
 int unit_write_line(int unit, std::string_view line) { return write_text_unit(unit, line, true); }
 
 int unit_write_text(int unit, std::string_view text) { return write_text_unit(unit, text, false); }
@@ -517,6 +538,14 @@ bool unit_met_end(int unit) {
     std::lock_guard<std::mutex> guard(t.lock);
     const Unit& u = t.units[unit];
     return u.feed ? u.feed->at_end : u.at_end;
+}
+
+bool unit_line_unended(int unit) {
+    if (!valid(unit)) return false;
+    UnitTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const Unit& u = t.units[unit];
+    return u.feed ? u.feed->unended : u.unended;
 }
 
 int unit_rewind(int unit) {

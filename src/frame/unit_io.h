@@ -70,6 +70,11 @@ bool unit_reads_a_person(int unit);
 bool unit_is_direct(int unit);
 /// The path the unit was opened with ("" when none, or for a scratch file).
 std::string unit_connected_name(int unit);
+/// The first unit connected to the very file PATH names (the same file by
+/// any name: relative or absolute, through a link) that reads it only or
+/// holds it for direct access, as a database's files are held; -1 when no
+/// unit does, or PATH names no file.
+int unit_reading_file(std::string_view path);
 
 /// Sequential text: write one line (a line end is added). 0 on success.
 int unit_write_line(int unit, std::string_view line);
@@ -94,6 +99,9 @@ int unit_read_rest(int unit, UnitText& text);
 long long unit_records_read(int unit);
 /// True when the last read of UNIT met the end of its file (or fed text).
 bool unit_met_end(int unit);
+/// True when the line read last from UNIT had no line end: the file ends
+/// inside that line (every writer ends its lines), so a record there may be cut.
+bool unit_line_unended(int unit);
 int unit_rewind(int unit);
 /// Step back one record. 0 on success; at the start of the file nothing moves.
 int unit_backspace(int unit);

@@ -109,6 +109,13 @@ void PUTCHR(std::string_view NAME, std::string_view TEXT) {
     uv.TEXT_VALUE(i) = TEXT;
 }
 
+bool text_fits_variable(std::string_view NAME, std::string_view TEXT) {
+    if (trim_right(TEXT).size() <= TEXT_VARIABLE_WIDTH) return true;
+    screen_line(" ERROR: THE TEXT FOR APPLICATION VARIABLE " + std::string(trim_right(NAME)) + " IS LONGER THAN " +
+                std::to_string(TEXT_VARIABLE_WIDTH) + " CHARACTERS - NOT TAKEN");
+    return false;
+}
+
 bool user_variable_integer(std::string_view NAME, std::int32_t& VALUE) {
     const double x = GETNUM(NAME);
     if (x == UNDEFINED_VALUE() || !std::isfinite(x)) return false;

@@ -49,6 +49,14 @@ void PUTNUM(std::string_view NAME, const double& X);
 /// writes a warning line to the screen; a full store refuses a new name.
 void PUTCHR(std::string_view NAME, std::string_view TEXT);
 
+/// The characters a text variable holds.
+constexpr std::size_t TEXT_VARIABLE_WIDTH = 80;
+/// True when TEXT (trailing blanks apart) fits a text variable whole; else
+/// " ERROR: THE TEXT FOR APPLICATION VARIABLE NAME IS LONGER THAN 80
+/// CHARACTERS - NOT TAKEN" on the screen and false. A text that does not
+/// fit is refused, never cut (a file name cut is another file's name).
+bool text_fits_variable(std::string_view NAME, std::string_view TEXT);
+
 /// Typed reads of a variable. Each output is first set to its not-found
 /// value (-1234567, false, -1234567.0, "undefined"); a numeric variable is
 /// found when GETNUM gives anything but the undefined value, a text variable

@@ -1,8 +1,11 @@
 #include "interface/conditions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/options.h"
 #include "frame/run_log.h"
@@ -43,6 +46,15 @@ void SET_TEMPERATURE(double t) {
     c.CALC_TEMPERATURE = t;
     c.TEMPERATURE_LIST(1) = t;
     c.NUMBER_OF_TEMPERATURES = 1;
+}
+
+bool temperature_within_data_or_recorded(double t, std::string_view who) {
+    if (!(t > HIGHEST_TEMPERATURE_SET)) return true;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.6g", t);
+    SET_ERROR(TEMPERATURE_BEYOND_DATA_CODE,
+              std::string(who) + ": the temperature " + value + " K is above 1e8 K, beyond the data - nothing set");
+    return false;
 }
 
 double TEMPERATURE() { return cc().TEMPERATURE_LIST(1); }

@@ -165,6 +165,18 @@ void reset_calculation_conditions();
 /// Sets the temperature (K): given flag 1, calculation temperature and condition
 /// temperature (one-entry temperature list) = T.
 void SET_TEMPERATURE(double t);
+
+/// K: the highest temperature a calculation is set to (as a stepping's
+/// limit too): no data reach beyond it, and above it a calculation gives a
+/// result that only looks like one (three phases of a binary at 1e10 K).
+constexpr double HIGHEST_TEMPERATURE_SET = 1e8;
+/// Error-store code of a temperature refused above it.
+constexpr int TEMPERATURE_BEYOND_DATA_CODE = 7076;
+/// True when the temperature T (K) may be set: not above
+/// HIGHEST_TEMPERATURE_SET. Otherwise TEMPERATURE_BEYOND_DATA_CODE is
+/// recorded, "WHO: the temperature T K is above 1e8 K, beyond the data -
+/// nothing set", and false returned. The undefined value passes.
+bool temperature_within_data_or_recorded(double t, std::string_view who);
 /// K: the first entry of the temperature list; the undefined value before any is set.
 double TEMPERATURE();
 /// Pa: the system pressure.

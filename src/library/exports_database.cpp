@@ -155,6 +155,8 @@ int32_t read_material(const std::string& name, Material& m) {
             double x = 0.0;
             if (!read_number(value, x) || x <= 0.0) {
                 status = material_failure(MATERIAL_BAD_LINE, "no " + std::string(LOWER_CASE(key)) + " in " + where);
+            } else if (key == "TEMPERATURE" && x > HIGHEST_TEMPERATURE_SET) {
+                status = material_failure(MATERIAL_BAD_LINE, "a temperature above 1e8 K, beyond the data, in " + where);
             } else if (key == "TEMPERATURE") {
                 m.temperature = x;
                 m.has_temperature = true;

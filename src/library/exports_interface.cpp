@@ -16,7 +16,9 @@
 #include "minimiser/results_writing.h"
 #include "minimiser/system_classes.h"
 #include "library/export_boundary.h"
+#include "library/library_start.h"
 #include "library/library_system.h"
+#include "library/result_exports.h"
 
 using namespace kv;
 
@@ -35,14 +37,21 @@ void text1(const char* name, char* out, int32_t length, const int32_t* i, F f) {
 std::optional<std::int32_t> value_in(const std::int32_t* v) { return int_in(v); }
 std::optional<double> value_in(const double* v) { return real_in(v); }
 
+/// A setter of index and value; what it set makes stale what CHANGED says
+/// (conditions_changed for an amount, system_changed for a class).
 template <typename V, typename F>
-void set1(const char* name, const int32_t* i, const V* v, F f) {
+void set1(const char* name, const int32_t* i, const V* v, F f, void (*changed)()) {
     guarded_void(name, [&] {
         const auto k = int_in(i);
         const auto x = value_in(v);
-        if (k && x) f(*k, *x);
+        if (!k || !x) return;
+        f(*k, *x);
+        changed();
     });
 }
+
+/// The stages setting that lists the last results again and computes nothing.
+constexpr int LIST_AGAIN_STAGES = 11;
 
 /// Error-store code of a calculation that ended without a finite Gibbs energy.
 constexpr int NOT_FINITE_RESULT_CODE = 9003;
@@ -50,14 +59,15 @@ constexpr int NOT_FINITE_RESULT_CODE = 9003;
 /// A calculation whose Gibbs energy is not a finite number has failed,
 /// whatever its own report said (a temperature so high that R T ln T
 /// overflows ends with warnings only): an error entry says so, unless the
-/// calculation recorded an error itself.
-void failed_unless_finite(const char* name) {
-    if (std::isfinite(SYSTEM_GIBBS_ENERGY())) return;
+/// calculation recorded an error itself. True when it is finite.
+bool failed_unless_finite(const char* name) {
+    if (std::isfinite(SYSTEM_GIBBS_ENERGY())) return true;
     const ERROR_STORE& e = error_store();
     for (int k = 1; k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES; ++k)
-        if (e.ENTRY_CODE(k) > 0) return;
+        if (e.ENTRY_CODE(k) > 0) return false;
     SET_ERROR(NOT_FINITE_RESULT_CODE,
               std::string(name) + ": the Gibbs energy found is not a finite number - no equilibrium was found");
+    return false;
 }
 
 /// True when the conditions give the calculation a temperature to run at,
@@ -66,7 +76,7 @@ void failed_unless_finite(const char* name) {
 /// at all and would end without a word. Listing the last results again
 /// (stages 11) needs none.
 bool temperature_given_or_recorded(const char* name) {
-    if (!is_true(command_state().INITIALISED_FLAG) || STAGES_REQUIRED() == 11) return true;
+    if (!is_true(command_state().INITIALISED_FLAG) || STAGES_REQUIRED() == LIST_AGAIN_STAGES) return true;
     if (calculation_conditions().NUMBER_OF_TEMPERATURES >= 1) return true;
     SET_ERROR(TEMPERATURE_UNDEFINED_CODE, std::string(name) + ": no temperature is set - nothing calculated");
     return false;
@@ -84,7 +94,10 @@ int32_t init_no_of_species(void) { return get0("init_no_of_species", 0, INIT_NO_
 int32_t init_point_option(void) { return get0("init_point_option", 0, INIT_POINT_OPTION); }
 
 int32_t num_species(const int32_t* j, const int32_t* mode) {
-    return guarded("num_species", -1, [&] { return NUM_SPECIES(index_in(j), mode_in(mode)); });
+    return guarded("num_species", -1, [&] {
+        const int32_t k = index_in(j), m = mode_in(mode);
+        return m == 2 && !active_state_current_or_recorded() ? -1 : NUM_SPECIES(k, m);
+    });
 }
 
 double component_amount(const int32_t* i) {
@@ -116,7 +129,10 @@ void init_phase_name(char* name, int32_t name_length, const int32_t* i) {
     text1<80>("init_phase_name", name, name_length, i, INIT_PHASE_NAME);
 }
 void species_name(char* name, int32_t name_length, const int32_t* i, const int32_t* mode) {
-    text1<20>("species_name", name, name_length, i, [&](int k) { return SPECIES_NAME(k, mode_in(mode)); });
+    text1<20>("species_name", name, name_length, i, [&](int k) {
+        const int32_t m = mode_in(mode);
+        return m == 2 && !active_state_current_or_recorded() ? FText<20>() : SPECIES_NAME(k, m);
+    });
 }
 
 int32_t component_num(const char* name, int32_t name_length) {
@@ -129,97 +145,130 @@ int32_t init_phase_no(const char* name, int32_t name_length) {
     return guarded("init_phase_no", 0, [&] { return INIT_PHASE_NO(text_in(name, name_length)); });
 }
 int32_t species_num(const char* name, int32_t name_length, const int32_t* mode) {
-    return guarded("species_num", 0, [&] { return SPECIES_NUM(text_in(name, name_length), mode_in(mode)); });
+    return guarded("species_num", 0, [&] {
+        const std::string_view t = text_in(name, name_length);
+        const int32_t m = mode_in(mode);
+        return m == 2 && !active_state_current_or_recorded() ? 0 : SPECIES_NUM(t, m);
+    });
 }
 
 void set_component_amount(const int32_t* i, const double* amount) {
-    set1("set_component_amount", i, amount, SET_COMPONENT_AMOUNT);
+    set1("set_component_amount", i, amount, SET_COMPONENT_AMOUNT, conditions_changed);
 }
 void set_component_mass(const int32_t* i, const double* mass) {
-    set1("set_component_mass", i, mass, SET_COMPONENT_MASS);
+    set1("set_component_mass", i, mass, SET_COMPONENT_MASS, conditions_changed);
 }
 void set_init_component_amount(const int32_t* i, const double* amount) {
-    set1("set_init_component_amount", i, amount, SET_INIT_COMPONENT_AMOUNT);
+    set1("set_init_component_amount", i, amount, SET_INIT_COMPONENT_AMOUNT, conditions_changed);
 }
 void set_init_component_mass(const int32_t* i, const double* mass) {
-    set1("set_init_component_mass", i, mass, SET_INIT_COMPONENT_MASS);
+    set1("set_init_component_mass", i, mass, SET_INIT_COMPONENT_MASS, conditions_changed);
 }
 void set_init_component_class(const int32_t* i, const int32_t* cls) {
-    set1("set_init_component_class", i, cls, SET_INIT_COMPONENT_CLASS);
+    set1("set_init_component_class", i, cls, SET_INIT_COMPONENT_CLASS, system_changed);
 }
 void set_init_species_class(const int32_t* i, const int32_t* cls) {
-    set1("set_init_species_class", i, cls, SET_INIT_SPECIES_CLASS);
+    set1("set_init_species_class", i, cls, SET_INIT_SPECIES_CLASS, system_changed);
 }
 void set_init_phase_class(const int32_t* i, const int32_t* cls) {
-    set1("set_init_phase_class", i, cls, SET_INIT_PHASE_CLASS);
+    set1("set_init_phase_class", i, cls, SET_INIT_PHASE_CLASS, system_changed);
 }
-void set_phase_class(const int32_t* i, const int32_t* cls) { set1("set_phase_class", i, cls, SET_PHASE_CLASS); }
-void set_phase_misc(const int32_t* i, const int32_t* misc) { set1("set_phase_misc", i, misc, SET_PHASE_MISC); }
+void set_phase_class(const int32_t* i, const int32_t* cls) {
+    set1("set_phase_class", i, cls, SET_PHASE_CLASS, system_changed);
+}
+void set_phase_misc(const int32_t* i, const int32_t* misc) {
+    set1("set_phase_misc", i, misc, SET_PHASE_MISC, system_changed);
+}
 
 // ---- active state and equilibrium -----------------------------------------------
 
-int32_t act_no_of_phases(void) { return get0("act_no_of_phases", 0, ACT_NO_OF_PHASES); }
-int32_t act_no_of_components(void) { return get0("act_no_of_components", 0, ACT_NO_OF_COMPONENTS); }
-int32_t act_no_of_species(void) { return get0("act_no_of_species", 0, ACT_NO_OF_SPECIES); }
+constexpr Reads ACTIVE = Reads::ACTIVE_STATE;
+constexpr Reads RESULTS = Reads::RESULTS;
+int32_t act_no_of_phases(void) { return result0(ACTIVE, "act_no_of_phases", 0, ACT_NO_OF_PHASES); }
+int32_t act_no_of_components(void) { return result0(ACTIVE, "act_no_of_components", 0, ACT_NO_OF_COMPONENTS); }
+int32_t act_no_of_species(void) { return result0(ACTIVE, "act_no_of_species", 0, ACT_NO_OF_SPECIES); }
 void act_phase_name(char* name, int32_t name_length, const int32_t* i) {
-    text1<80>("act_phase_name", name, name_length, i, ACT_PHASE_NAME);
+    result_text1<80>(ACTIVE, "act_phase_name", name, name_length, i, ACT_PHASE_NAME);
 }
 void act_component_name(char* name, int32_t name_length, const int32_t* i) {
-    text1<40>("act_component_name", name, name_length, i, ACT_COMPONENT_NAME);
+    result_text1<40>(ACTIVE, "act_component_name", name, name_length, i, ACT_COMPONENT_NAME);
 }
 int32_t act_component_no(const char* name, int32_t name_length) {
-    return guarded("act_component_no", 0, [&] { return ACT_COMPONENT_NO(text_in(name, name_length)); });
+    return result_of_text(ACTIVE, "act_component_no", 0, name, name_length, ACT_COMPONENT_NO);
 }
-int32_t phase_init_to_act(const int32_t* i) { return get1("phase_init_to_act", -1, i, PHASE_INIT_TO_ACT); }
+int32_t phase_init_to_act(const int32_t* i) { return result1(ACTIVE, "phase_init_to_act", -1, i, PHASE_INIT_TO_ACT); }
 int32_t init_phase_no_from_active_no(const int32_t* k) {
-    return get1("init_phase_no_from_active_no", 0, k, INIT_PHASE_NO_FROM_ACTIVE_NO);
+    return result1(ACTIVE, "init_phase_no_from_active_no", 0, k, INIT_PHASE_NO_FROM_ACTIVE_NO);
 }
-int32_t act_phase_class(const int32_t* i) { return get1("act_phase_class", -1, i, ACT_PHASE_CLASS); }
+int32_t act_phase_class(const int32_t* i) { return result1(ACTIVE, "act_phase_class", -1, i, ACT_PHASE_CLASS); }
 void kalvor_save_system_class(void) {
     guarded_void("kalvor_save_system_class", [] { KALVOR_SAVE_SYSTEM_CLASS(); });
 }
 void kalvor_restore_system_class(void) {
-    guarded_void("kalvor_restore_system_class", [] { KALVOR_RESTORE_SYSTEM_CLASS(); });
+    guarded_void("kalvor_restore_system_class", [] {
+        KALVOR_RESTORE_SYSTEM_CLASS();
+        system_changed();
+    });
 }
-int32_t equil_no_of_phases(void) { return get0("equil_no_of_phases", 0, EQUIL_NO_OF_PHASES); }
-int32_t phase_stable(const int32_t* p) { return get1("phase_stable", 0, p, PHASE_STABLE); }
+int32_t equil_no_of_phases(void) { return result0(RESULTS, "equil_no_of_phases", 0, EQUIL_NO_OF_PHASES); }
+int32_t phase_stable(const int32_t* p) { return result1(RESULTS, "phase_stable", 0, p, PHASE_STABLE); }
 int32_t phase_present_at_equilibrium(const int32_t* k) {
-    return get1("phase_present_at_equilibrium", 0, k, PHASE_PRESENT_AT_EQUILIBRIUM);
+    return result1(RESULTS, "phase_present_at_equilibrium", 0, k, PHASE_PRESENT_AT_EQUILIBRIUM);
 }
 void equil_phase_name(char* name, int32_t name_length, const int32_t* k) {
-    text1<80>("equil_phase_name", name, name_length, k, EQUIL_PHASE_NAME);
+    result_text1<80>(RESULTS, "equil_phase_name", name, name_length, k, EQUIL_PHASE_NAME);
 }
 int32_t equil_phase_no(const char* name, int32_t name_length) {
-    return guarded("equil_phase_no", 0, [&] { return EQUIL_PHASE_NO(text_in(name, name_length)); });
+    return result_of_text(RESULTS, "equil_phase_no", 0, name, name_length, EQUIL_PHASE_NO);
 }
-int32_t equil_no_of_species(void) { return get0("equil_no_of_species", 0, EQUIL_NO_OF_SPECIES); }
+int32_t equil_no_of_species(void) { return result0(RESULTS, "equil_no_of_species", 0, EQUIL_NO_OF_SPECIES); }
 void equil_species_name(char* name, int32_t name_length, const int32_t* k) {
-    text1<20>("equil_species_name", name, name_length, k, EQUIL_SPECIES_NAME);
+    result_text1<20>(RESULTS, "equil_species_name", name, name_length, k, EQUIL_SPECIES_NAME);
 }
 
 // ---- conditions and calculation ---------------------------------------------------
 
 void set_temperature(const double* t) {
     guarded_void("set_temperature", [&] {
-        if (const auto v = real_in(t)) SET_TEMPERATURE(*v);
+        const auto v = real_in(t);
+        if (!v || !temperature_within_data_or_recorded(*v, "set_temperature")) return;
+        SET_TEMPERATURE(*v);
+        conditions_changed();
     });
 }
 double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATURE); }
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
 void compute_equilibrium(void) {
+    // Results are there afterwards only when this call prepared the system
+    // as it stands and found a finite Gibbs energy: a refused calculation
+    // leaves none, not the last system's.
     guarded_void("compute_equilibrium", [] {
+        LIBRARY_STATE& l = library_state();
+        // Stages 11 list the last results again: only results that answer for this system.
+        if (STAGES_REQUIRED() == LIST_AGAIN_STAGES) {
+            if (!is_true(command_state().INITIALISED_FLAG) || results_current_or_recorded()) COMPUTE_EQUILIBRIUM();
+            return;
+        }
+        l.RESULTS_CURRENT = false;
         if (!temperature_given_or_recorded("compute_equilibrium")) return;
+        const long long prepared = l.PREPARATIONS;
         COMPUTE_EQUILIBRIUM();
-        if (is_true(command_state().INITIALISED_FLAG)) failed_unless_finite("compute_equilibrium");
+        if (!is_true(command_state().INITIALISED_FLAG)) return;
+        l.RESULTS_CURRENT = failed_unless_finite("compute_equilibrium") && l.PREPARATIONS != prepared &&
+                            l.ACTIVE_STATE_CURRENT;
     });
 }
 void compute_non_equilibrium(void) {
-    // It prices the active system of the last preparation, which a search
-    // leaves as it was: on a searched system that is another system's.
+    // It prices the active system of the last preparation: after a search,
+    // a read or a change of class that is no longer this system's.
     guarded_void("compute_non_equilibrium", [] {
+        LIBRARY_STATE& l = library_state();
+        l.RESULTS_CURRENT = false;
         if (!system_data_read_or_recorded()) return;
+        if (is_true(command_state().INITIALISED_FLAG) && !active_state_current_or_recorded()) return;
         COMPUTE_NON_EQUILIBRIUM();
-        if (is_true(command_state().INITIALISED_FLAG)) failed_unless_finite("compute_non_equilibrium");
+        if (is_true(command_state().INITIALISED_FLAG))
+            l.RESULTS_CURRENT = failed_unless_finite("compute_non_equilibrium");
     });
 }
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }

@@ -8,20 +8,29 @@
 #include "interface/system_totals.h"
 #include "library/export_boundary.h"
 #include "library/library_system.h"
+#include "library/result_exports.h"
 
 using namespace kv;
 
 namespace {
 
 // Index and mode; a null mode pointer means mode 1.
+// Every quantity here is a result of the last equilibrium.
 template <typename F>
 double get_mode(const char* name, const int32_t* i, const int32_t* mode, F f) {
-    return guarded(name, UNDEFINED_MARK, [&] { return f(index_in(i), mode_in(mode)); });
+    return guarded(name, UNDEFINED_MARK, [&] {
+        const int32_t k = index_in(i), m = mode_in(mode);
+        return results_current_or_recorded() ? f(k, m) : UNDEFINED_MARK;
+    });
 }
 template <typename F>
 double get_pair_mode(const char* name, const int32_t* a, const int32_t* b, const int32_t* mode, F f) {
-    return guarded(name, UNDEFINED_MARK, [&] { return f(index_in(a), index_in(b), mode_in(mode)); });
+    return guarded(name, UNDEFINED_MARK, [&] {
+        const int32_t j = index_in(a), k = index_in(b), m = mode_in(mode);
+        return results_current_or_recorded() ? f(j, k, m) : UNDEFINED_MARK;
+    });
 }
+constexpr Reads RESULTS = Reads::RESULTS;
 
 // The ten arguments of a boundary search: inputs copied in, outputs copied
 // back; the caller's status words are left as they were when nothing runs.
@@ -152,10 +161,12 @@ double phase_amount(const int32_t* p, const int32_t* c, const int32_t* mode) {
 double phase_mass(const int32_t* p, const int32_t* c, const int32_t* mode) {
     return get_pair_mode("phase_mass", p, c, mode, PHASE_MASS);
 }
-double phase_enthalpy(const int32_t* i) { return get1("phase_enthalpy", UNDEFINED_MARK, i, PHASE_ENTHALPY); }
-double phase_volume(const int32_t* i) { return get1("phase_volume", UNDEFINED_MARK, i, PHASE_VOLUME); }
+double phase_enthalpy(const int32_t* i) {
+    return result1(RESULTS, "phase_enthalpy", UNDEFINED_MARK, i, PHASE_ENTHALPY);
+}
+double phase_volume(const int32_t* i) { return result1(RESULTS, "phase_volume", UNDEFINED_MARK, i, PHASE_VOLUME); }
 double phase_gibbs_energy(const int32_t* i) {
-    return get1("phase_gibbs_energy", UNDEFINED_MARK, i, PHASE_GIBBS_ENERGY);
+    return result1(RESULTS, "phase_gibbs_energy", UNDEFINED_MARK, i, PHASE_GIBBS_ENERGY);
 }
 double mass_in_phase(const int32_t* j, const int32_t* mode) {
     return get_mode("mass_in_phase", j, mode, MASS_IN_PHASE);
@@ -182,26 +193,25 @@ double species_mass_in_system(const int32_t* s, const int32_t* mode) {
     return get_mode("species_mass_in_system", s, mode, SPECIES_MASS_IN_SYSTEM);
 }
 double mole_fraction(const char* text, int32_t text_length) {
-    return guarded("mole_fraction", UNDEFINED_MARK, [&] { return MOLE_FRACTION(text_in(text, text_length)); });
+    return result_of_text(RESULTS, "mole_fraction", UNDEFINED_MARK, text, text_length, MOLE_FRACTION);
 }
 double weight_fraction(const char* text, int32_t text_length) {
-    return guarded("weight_fraction", 0.0, [&] { return WEIGHT_FRACTION(text_in(text, text_length)); });
+    return result_of_text(RESULTS, "weight_fraction", 0.0, text, text_length, WEIGHT_FRACTION);
 }
 double partial_pressure(const char* species, int32_t species_length) {
-    return guarded("partial_pressure", UNDEFINED_MARK,
-                   [&] { return PARTIAL_PRESSURE(text_in(species, species_length)); });
+    return result_of_text(RESULTS, "partial_pressure", UNDEFINED_MARK, species, species_length, PARTIAL_PRESSURE);
 }
 double system_mass(void) { return get0("system_mass", UNDEFINED_MARK, SYSTEM_MASS); }
 double total_initial_moles(void) { return get0("total_initial_moles", UNDEFINED_MARK, TOTAL_INITIAL_MOLES); }
 double total_initial_mass(void) { return get0("total_initial_mass", UNDEFINED_MARK, TOTAL_INITIAL_MASS); }
 double act_component_mass(const int32_t* i) {
-    return get1("act_component_mass", UNDEFINED_MARK, i, ACT_COMPONENT_MASS);
+    return result1(RESULTS, "act_component_mass", UNDEFINED_MARK, i, ACT_COMPONENT_MASS);
 }
-double system_volume(void) { return get0("system_volume", UNDEFINED_MARK, SYSTEM_VOLUME); }
-double system_enthalpy(void) { return get0("system_enthalpy", UNDEFINED_MARK, SYSTEM_ENTHALPY); }
-double ph_activity(void) { return get0("ph_activity", UNDEFINED_MARK, PH_ACTIVITY); }
+double system_volume(void) { return result0(RESULTS, "system_volume", UNDEFINED_MARK, SYSTEM_VOLUME); }
+double system_enthalpy(void) { return result0(RESULTS, "system_enthalpy", UNDEFINED_MARK, SYSTEM_ENTHALPY); }
+double ph_activity(void) { return result0(RESULTS, "ph_activity", UNDEFINED_MARK, PH_ACTIVITY); }
 double ref_partial_system_gibbs_energy(const int32_t* i) {
-    return get1("ref_partial_system_gibbs_energy", UNDEFINED_MARK, i, REF_PARTIAL_SYSTEM_GIBBS_ENERGY);
+    return result1(RESULTS, "ref_partial_system_gibbs_energy", UNDEFINED_MARK, i, REF_PARTIAL_SYSTEM_GIBBS_ENERGY);
 }
 double mass_of_system(void) { return get0("mass_of_system", UNDEFINED_MARK, MASS_OF_SYSTEM); }
 

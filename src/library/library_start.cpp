@@ -43,8 +43,19 @@ void DEINITIALISE_KALVOR() {
 }
 
 int LIBRARY_PREPARATION() {
-    if (system_data_read_or_recorded()) return prepare_problem();
+    LIBRARY_STATE& l = library_state();
+    // What a preparation builds is no longer the results of the last calculation.
+    l.RESULTS_CURRENT = false;
+    l.ACTIVE_STATE_CURRENT = false;
     CALCULATION_CONDITIONS& c = calculation_conditions();
+    if (system_data_read_or_recorded()) {
+        const int failed = prepare_problem();
+        if (failed == 0 && c.PROBLEM_FAILED == 0) {
+            l.ACTIVE_STATE_CURRENT = true;
+            ++l.PREPARATIONS;
+        }
+        return failed;
+    }
     c.PROBLEM_FAILED = 1;
     c.S1STATUS = 1;
     c.IERR = 1;

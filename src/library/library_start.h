@@ -22,6 +22,21 @@ struct LIBRARY_STATE {
     /// only by a file read in full and by the shut-down. Every calculation is
     /// refused while it is set.
     bool MODEL_DATA_MISSING = false;
+    /// The active state (its phases, species and components, as numbered
+    /// for a calculation) was built by a preparation of the system and the
+    /// classes as they now stand: set by a successful preparation, cleared
+    /// by a failed one and by every search, read, change of a class and the
+    /// shut-down.
+    bool ACTIVE_STATE_CURRENT = false;
+    /// The results are those of an equilibrium (or of a pricing of the
+    /// amounts) computed on the system and the conditions as they now
+    /// stand: set only by compute_equilibrium and compute_non_equilibrium,
+    /// cleared by every preparation, change of the system or of a condition
+    /// and the shut-down. The result exports refuse while it is clear.
+    bool RESULTS_CURRENT = false;
+    /// Successful preparations so far: a calculation that prepared nothing
+    /// (refused first, or a listing of the last results) leaves no results.
+    long long PREPARATIONS = 0;
     /// The calculation modules' work words of the library's loads.
     MODULE_WORK WORK;
 };

@@ -12,6 +12,7 @@
 #include "frame/error_store.h"
 #include "frame/file_units.h"
 #include "frame/text_helpers.h"
+#include "interface/boundary_sets.h"
 #include "interface/calculation_entry.h"
 #include "interface/conditions.h"
 #include "interface/system_state.h"
@@ -20,6 +21,7 @@
 #include "modules/calculation/alias_substitution.h"
 #include "modules/calculation/command_segments.h"
 #include "modules/calculation/system_search.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -58,6 +60,13 @@ struct KeptErrors {
     }
 };
 
+/// The initial state is being replaced: nothing the last system left (its
+/// active state, its results, the boundaries found on it) answers for it.
+void new_system_begun() {
+    system_changed();
+    INITIALISE_BOUNDARY_SET();
+}
+
 /// Reads the system data file NAME through the calculation modules' loading
 /// sequence, with the results listing on RESULTS (the null device when
 /// blank). The entries the sequence reports stay in the store for the caller.
@@ -76,7 +85,20 @@ int32_t open_system_data_file(std::string_view name, std::string_view results) {
         SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: no system data file is named");
         return MPI_FILE_NOT_OPENED;
     }
+    // The listing is written from its start: never over the file it lists,
+    // nor over a file the library reads (an open database's), by any name.
+    if (!listing.empty() && same_file(FILE_TEST(listing).trimmed(), FILE_TEST(file).trimmed())) {
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: the results file " + listing + " is the system data file " +
+                                        file + " - nothing read");
+        return MPI_FILE_NOT_OPENED;
+    }
+    if (!listing.empty() && held_for_reading_unit(listing) > 0) {
+        SET_ERROR(FILE_OPEN_FAILED, "open_mpi_file: the results file " + listing +
+                                        " is a file the library reads (an open database's) - nothing read");
+        return MPI_FILE_NOT_OPENED;
+    }
     library_state().SEARCH_CURRENT = false;
+    new_system_begun();
     bool opened = false;
     {
         const KeptErrors kept;
@@ -112,6 +134,11 @@ int32_t save_system_data_file(std::string_view name) {
     }
     if (!library_state().SEARCH_CURRENT || INIT_NO_OF_SPECIES() < 1) {
         SET_ERROR(NO_SPECIES_FOUND, "kv_save_mpi_file: no searched system");
+        return MPI_FILE_FAILED;
+    }
+    if (held_for_reading_unit(file) > 0) {
+        SET_ERROR(FILE_OPEN_FAILED, "kv_save_mpi_file: the file " + file +
+                                        " is a file the library reads (an open database's) - nothing written");
         return MPI_FILE_FAILED;
     }
     int unit = 0;
@@ -172,6 +199,7 @@ int32_t search_for_system(std::string_view text, int32_t& position) {
     }
     library_state().SEARCH_CURRENT = false;
     library_state().MODEL_DATA_MISSING = true;
+    new_system_begun();
     switch (code) {
         case 0: break;
         case ALIAS_FILE_FAULT:
@@ -204,6 +232,29 @@ bool system_data_read_or_recorded() {
                                         ": the searched system has no model data until it is written with "
                                         "kv_save_mpi_file and read with open_mpi_file - nothing calculated");
     return false;
+}
+
+namespace {
+
+bool current_or_recorded(bool current) {
+    if (current) return true;
+    SET_ERROR(NO_EQUILIBRIUM_CODE,
+              std::string(export_detail::running_export()) + ": no equilibrium computed for this system");
+    return false;
+}
+
+}  // namespace
+
+bool results_current_or_recorded() { return current_or_recorded(library_state().RESULTS_CURRENT); }
+
+bool active_state_current_or_recorded() { return current_or_recorded(library_state().ACTIVE_STATE_CURRENT); }
+
+void conditions_changed() { library_state().RESULTS_CURRENT = false; }
+
+void system_changed() {
+    LIBRARY_STATE& l = library_state();
+    l.RESULTS_CURRENT = false;
+    l.ACTIVE_STATE_CURRENT = false;
 }
 
 void KV_SEARCH_FOR_SYSTEM(std::string_view SYSTEM, std::int32_t& POSITION, std::int32_t& STATUS) {

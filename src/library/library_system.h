@@ -34,6 +34,27 @@ constexpr int SYSTEM_NOT_READ_CODE = 7005;
 /// false and SYSTEM_NOT_READ_CODE is recorded, naming the running export.
 bool system_data_read_or_recorded();
 
+/// Error-store code of a result asked for while no equilibrium of the
+/// system and the conditions as they stand has been computed.
+constexpr int NO_EQUILIBRIUM_CODE = 9004;
+
+/// True when the results are those of the last compute_equilibrium or
+/// compute_non_equilibrium on the system and the conditions as they now
+/// stand (LIBRARY_STATE.RESULTS_CURRENT); else NO_EQUILIBRIUM_CODE is
+/// recorded, naming the running export: "no equilibrium computed for this
+/// system".
+bool results_current_or_recorded();
+/// The same for the active state's numbering of phases, species and
+/// components (LIBRARY_STATE.ACTIVE_STATE_CURRENT): a preparation of the
+/// system and the classes as they stand has built it.
+bool active_state_current_or_recorded();
+/// A condition of the next calculation was set: the results are stale.
+void conditions_changed();
+/// The system or a class was changed (a search, a read, a class set, the
+/// boundary sets of the last system emptied): the active state and the
+/// results are stale.
+void system_changed();
+
 /// Parses SYSTEM (components separated by ","), searches the chosen
 /// databases and leaves the result as the initial state. STATUS as above;
 /// with 1, POSITION is the 1-based first offending character of SYSTEM.

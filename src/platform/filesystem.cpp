@@ -98,6 +98,13 @@ std::string full_path(std::string_view path) {
     return ec ? std::string() : p.string();
 }
 
+bool same_file(std::string_view a, std::string_view b) {
+    std::string pa, pb;
+    struct stat sa{}, sb{};
+    return c_path(a, pa) && c_path(b, pb) && ::stat(pa.c_str(), &sa) == 0 && ::stat(pb.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool sync_folder(std::string_view folder) {
     std::string p = folder.empty() ? std::string(".") : std::string(folder);
     if (p.find('\0') != std::string::npos) return false;

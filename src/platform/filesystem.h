@@ -45,6 +45,10 @@ std::string folder_of(std::string_view path);
 /// and links resolved; "" when the file does not exist or the question fails.
 std::string full_path(std::string_view path);
 
+/// True when A and B name the very same existing file (by any names:
+/// relative and absolute paths, links); false also when a question fails.
+bool same_file(std::string_view a, std::string_view b);
+
 /// Writes out to the disk what the folder FOLDER ("" = the current folder)
 /// records of its names: after a rename or a new file, so that the change
 /// survives a power loss. True on success.

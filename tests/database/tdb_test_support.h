@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,10 @@ protected:
         std::vector<std::string> screen;
     };
 
+    /// A fixture's name, "../" taken out: a file name holds 260 characters,
+    /// wherever the checkout lies.
     static std::string data_file(std::string_view name) {
-        return std::string(KV_TEST_DATA) + "/tdb/" + std::string(name);
+        return (std::filesystem::path(KV_TEST_DATA) / "tdb" / name).lexically_normal().string();
     }
 
     CheckRun check(const std::string& file) {

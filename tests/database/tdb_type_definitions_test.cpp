@@ -91,6 +91,18 @@ TEST_F(TdbTypeDefinitions, DamagedOnesAreFaultsWithTheirLines) {
          "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>"},
         {"an amendment without its part", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 !", 0, 11,
          "ERROR: TYPE_DEFINITION amendment not of the form <letter> GES A_P_D <phase> <part>"},
+        // An amendment keyword the converter does not handle: the phase would lose it.
+        {"DIS_PART misspelt", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 DSI_PART BCC_A2 ,,, !", 0, 11,
+         "ERROR: TYPE_DEFINITION amendment DSI_PART is not one the conversion reads (DIS_PART, MAGNETIC, "
+         "COMPOSITION_SETS): BCC_B2 would lose it"},
+        {"a part of one letter", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 D BCC_A2 ,,, !", 0, 11,
+         "ERROR: TYPE_DEFINITION amendment D is not one the conversion reads"},
+        {"an amendment of no known kind", 11, " TYPE_DEFINITION ' GES AMEND_PHASE_DESCRIPTION BCC_B2 FROB 1 !", 0, 11,
+         "ERROR: TYPE_DEFINITION amendment FROB is not one the conversion reads"},
+        {"DISORDERED_PART written out", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 DISORDERED_PART BCC_A2 !", 0, 0, ""},
+        {"MAGNETIC abbreviated", 11, " TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGN -1.0 0.4 !", 0, 0, ""},
+        {"the composition sets of a gap", 11, " TYPE_DEFINITION ' GES AMEND_PHASE_DES @ COMPOSITION_SETS 2,,,,,,,, !", 0,
+         0, ""},
         {"a type letter defined again otherwise", 11,
          " TYPE_DEFINITION ' GES A_P_D BCC_B2 DIS_PART BCC_A2 ,,, !\n TYPE_DEFINITION ' GES A_P_D BCC_B2 MAGNETIC -1.0 0.4 !",
          0, 12, "ERROR: type letter ' defined again, otherwise than on line 11"},

@@ -162,12 +162,14 @@ TEST_F(Utilities, AMissingMenuFileIsReportedAndTheModuleLeft) {
 }
 
 TEST_F(Utilities, ATextDatabaseIsCheckedConvertedAndLoaded) {
-    const std::string tdb = std::string(KV_TEST_DATA) + "/tdb/";
+    // The sources copied beside the databases, named as typed: a command holds 160 characters.
+    for (const char* f : {"pbsn.tdb", "alzn_mey.tdb"})
+        std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tdb/" + f, std::filesystem::path(dir) / f);
     create_database("pbsn", "", "x", 0);
     create_database("faulty", "", "y", 0);
     const std::string shown = run(
-        "Load_Database Database PBSN Source_File '" + tdb + "pbsn.tdb' Format Tdb !\n"
-        "Load_Database Database FAULTY Source_File '" + tdb + "alzn_mey.tdb' Format Tdb !\n"
+        "Load_Database Database PBSN Source_File 'pbsn.tdb' Format Tdb !\n"
+        "Load_Database Database FAULTY Source_File 'alzn_mey.tdb' Format Tdb !\n"
         "List_Database Database PBSN Selection Names !\n"
         "Status\n"
         "Return\n");

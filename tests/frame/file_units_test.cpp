@@ -124,8 +124,11 @@ TEST_F(FileUnits, ReadOnlyMissingFileFailsAndLeavesTheUnitAsPassed) {
     EXPECT_EQ(unit_read_line(unit, line), 0);
     EXPECT_EQ(line, "line");
     EXPECT_TRUE(KALVOR_FXOPEN(unit, "nothere.txt", "SOR", 0));
+    // The file unit 8 reads is not opened to be written; another file is, on unit 9.
     int other = 0;
-    EXPECT_FALSE(KALVOR_FXOPEN(other, "here.txt", "SU", 0));
+    EXPECT_TRUE(KALVOR_FXOPEN(other, "here.txt", "SU", 0));
+    EXPECT_EQ(other, 0);
+    EXPECT_FALSE(KALVOR_FXOPEN(other, "there.txt", "SU", 0));
     EXPECT_EQ(other, 9);
 }
 
@@ -442,6 +445,59 @@ TEST_F(FileUnits, AReplacementFileTakesItsNameOnlyWhenKept) {
 }
 
 namespace {
+
+// A file that a unit reads, or holds for direct access as a database's
+// files are held, is not opened to be written by another, under any of its
+// names: the open fails and the file keeps its bytes. Read again it may be;
+// once its reader closes it, it is written as before.
+TEST_F(FileUnits, AFileAnotherUnitReadsIsNotOpenedToBeWritten) {
+    write_file("data.mpi", "the system data file\n");
+    fs::create_symlink("data.mpi", "link.mpi");
+    fs::create_hard_link("data.mpi", "hard.mpi");
+    int reader = 0;
+    FILE_OPEN(reader, "data.mpi", "SOR");
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(held_for_reading_unit("data.mpi"), reader);
+    EXPECT_EQ(held_for_reading_unit("missing.mpi"), 0);
+    for (const std::string& name : {std::string("data.mpi"), std::string("./data.mpi"), dir + "/data.mpi",
+                                     std::string("link.mpi"), std::string("hard.mpi")})
+        for (const char* code : {"SU", "SO", "SN", "DU", "DO"}) {
+            SCOPED_TRACE(name + " " + code);
+            int unit = 0;
+            FILE_OPEN(unit, name, code, 16);
+            EXPECT_EQ(error(), FILE_OPEN_FAILED);
+            EXPECT_EQ(unit, 0);
+            EXPECT_EQ(held_for_reading_unit(name), reader);
+        }
+    int replacement = 0;
+    FILE_OPEN_REPLACEMENT(replacement, "link.mpi");
+    EXPECT_EQ(error(), FILE_OPEN_FAILED);
+    EXPECT_EQ(read_file("data.mpi"), "the system data file\n");
+    int second = 0;
+    FILE_OPEN(second, "hard.mpi", "SOR");
+    EXPECT_EQ(error(), 0);
+    FILE_CLOSE(second);
+    FILE_CLOSE(reader);
+    int writer = 0;
+    FILE_OPEN(writer, "data.mpi", "SU");
+    ASSERT_EQ(error(), 0);
+    FILE_CLOSE(writer);
+    // A database's file held for direct access, written through its own unit only.
+    write_file("base.inxx", std::string(64, 'x'));
+    int index = 0;
+    FILE_OPEN(index, "base.inxx", "DO", 16);
+    ASSERT_EQ(error(), 0);
+    int listing = 0;
+    FILE_OPEN(listing, "base.inxx", "SU");
+    EXPECT_EQ(error(), FILE_OPEN_FAILED);
+    EXPECT_EQ(fs::file_size("base.inxx"), 64u);
+    FILE_CLOSE(index);
+    // Two units writing one file, as before: not refused.
+    int one = 0, two = 0;
+    FILE_OPEN(one, "out.txt", "SU");
+    FILE_OPEN(two, "out.txt", "SU");
+    EXPECT_EQ(error(), 0);
+}
 
 TEST(FileNames, SimpleNamesOfPaths) {
     const struct {

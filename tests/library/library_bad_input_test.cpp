@@ -116,22 +116,7 @@ protected:
     }
 
     /// The error store's entries, warnings too, as "code: text".
-    std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (int32_t i = 1; i <= 100; ++i) {
-            char text[160];
-            int32_t code = 0, count = 0;
-            sym<get_error_fn>("get_error")(text, 160, &i, &code, &count);
-            if (code == 0) break;
-            out.push_back(std::to_string(code) + ": " + std::string(kv::trim_right(std::string_view(text, 160))));
-        }
-        return out;
-    }
-    static std::string joined(const std::vector<std::string>& lines) {
-        std::string s;
-        for (const std::string& l : lines) s += l + "\n";
-        return s;
-    }
+    std::vector<std::string> errors() { return error_entries(); }
     /// True when an entry of ENTRIES begins with CODE and holds PART.
     static bool holds(const std::vector<std::string>& entries, int32_t code, const std::string& part) {
         for (const std::string& e : entries)
@@ -342,21 +327,23 @@ TEST_F(LibraryBadInput, NonFiniteRealsAreRefusedAndChangeNothing) {
     EXPECT_NEAR(call_real("temperature"), 600.0, 0.0);
 }
 
-// A temperature that is finite but far beyond any model ends the
-// calculation as a failure: an error entry (a positive code), not warnings.
-TEST_F(LibraryBadInput, ACalculationAtAHugeTemperatureFailsWithAnError) {
+// A temperature that is finite but far beyond any model never reaches the
+// calculation: it is refused with an error entry (a positive code), as the
+// stepping refuses it, and the calculation runs at the temperature before.
+TEST_F(LibraryBadInput, AHugeTemperatureIsRefusedWithAnError) {
     search_pbsn();
     read_pbsn();
+    call("set_temperature", {500.0});
     for (const double t : {1e300, 1e308}) {
         SCOPED_TRACE(t);
-        call("set_temperature", {t});
         call("init_error", {});
+        call("set_temperature", {t});
         call("compute_equilibrium", {});
         const std::vector<std::string> e = errors();
-        bool error = false;
-        for (const std::string& line : e) error = error || std::stoi(line) > 0;
-        EXPECT_TRUE(error) << joined(e);
-        EXPECT_TRUE(holds(e, 9003, "compute_equilibrium: the Gibbs energy found is not a finite number")) << joined(e);
+        EXPECT_TRUE(holds(e, 7076, "set_temperature: the temperature ")) << joined(e);
+        EXPECT_EQ(e.size(), 1u) << joined(e);
+        EXPECT_EQ(call_real("temperature"), 500.0);
+        EXPECT_TRUE(std::isfinite(call_real("system_gibbs_energy")));
     }
 }
 

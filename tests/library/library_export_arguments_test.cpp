@@ -328,12 +328,6 @@ protected:
     std::vector<Export> exports_;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-}
-
 TEST_F(LibraryExportArguments, TheHeaderDeclaresOnlyArgumentsThatThisTestKnows) {
     // read_exports fails the test on any other kind; here the header's own
     // texts and array arguments keep to the convention.

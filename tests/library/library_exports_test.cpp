@@ -300,6 +300,7 @@ TEST_F(LibraryExportsTest, ResultQuantitiesThroughTheBoundary) {
     a.STOICHIOMETRY(1, 1) = 1.0;
     a.STOICHIOMETRY(2, 1) = 1.0;
     a.STOICHIOMETRY(2, 2) = 2.0;
+    as_a_calculation_leaves_it();
 
     auto phase_amount = sym<real_of_pair_mode_fn>("phase_amount");
     const int32_t p = 1, whole = 0, c2 = 2, active = 2;
@@ -338,6 +339,7 @@ TEST_F(LibraryExportsTest, SaveAndRestoreTheClassesThroughTheBoundary) {
     a.NUMBER_OF_PHASES = 2;
     a.PHASE_CLASS(1) = 1;
     a.MISC_COPY_NUMBER(2) = 2;
+    as_a_calculation_leaves_it();
     auto act_phase_class = sym<int_of_index_fn>("act_phase_class");
     EXPECT_EQ(act_phase_class(&one), 1);
     EXPECT_EQ(act_phase_class(&two), 2);
@@ -350,17 +352,18 @@ TEST_F(LibraryExportsTest, TheResultsListingOfTheLastCalculation) {
     auto write_results = sym<write_results_fn>("vuvuzodedi_write_results");
     auto errors = sym<int_fn>("number_of_errors");
     const int32_t option = 0, yes = -1, no = 0;
-    // Before any calculation nothing is written (and nothing recorded); the
-    // two null pointers are recorded as bad arguments.
+    // Before any calculation nothing is written: "no equilibrium computed"
+    // is recorded; the two null pointers are recorded as bad arguments.
     write_results(&option, &yes, &yes);
-    EXPECT_EQ(errors(), 0);
+    EXPECT_EQ(errors(), 1);
     write_results(nullptr, &yes, nullptr);
-    EXPECT_EQ(errors(), 2);
+    EXPECT_EQ(errors(), 3);
     sym<void_fn>("init_error")();
     // After a usable stage the results listing runs: the library's start-up
     // registered it, so no "not available" failure is recorded.
     auto& state = library_state<kv::CALCULATION_STATE>("_ZN2kv17calculation_stateEv");
     state.LAST_STAGE = 1;
+    as_a_calculation_leaves_it();
     write_results(&option, &yes, &no);
     EXPECT_EQ(errors(), 0);
 }

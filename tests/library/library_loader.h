@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "library/library_start.h"
 #include "plot/plot_test_support.h"
 
 namespace kvtest {
@@ -62,6 +64,34 @@ protected:
     template <typename T>
     T& library_state(const char* accessor) {
         return reinterpret_cast<T& (*)()>(dlsym(lib_, accessor))();
+    }
+    /// The library's error store, warnings too, as "code: text" in order.
+    std::vector<std::string> error_entries() {
+        std::vector<std::string> out;
+        for (int32_t i = 1; i <= 2000; ++i) {
+            char text[160];
+            int32_t code = 0, count = 0;
+            sym<get_error_fn>("get_error")(text, 160, &i, &code, &count);
+            if (code == 0) break;
+            std::string_view t(text, 160);
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            out.push_back(std::to_string(code) + ": " + std::string(t));
+        }
+        return out;
+    }
+    /// ENTRIES one a line, for a failure's message.
+    static std::string joined(const std::vector<std::string>& entries) {
+        std::string s;
+        for (const std::string& l : entries) s += l + "\n";
+        return s;
+    }
+    /// Marks the active state and the results as a calculation of the
+    /// system as it stands leaves them, for a test that lays the active
+    /// state down itself: the exports that read them answer then.
+    void as_a_calculation_leaves_it() {
+        auto& l = library_state<kv::LIBRARY_STATE>("_ZN2kv13library_stateEv");
+        l.ACTIVE_STATE_CURRENT = true;
+        l.RESULTS_CURRENT = true;
     }
     /// initialise_kalvor_dll with caller CODE, program folder FOLDER (given
     /// with a closing "/"), log and database folder texts as they stand.

@@ -280,8 +280,11 @@ TEST_F(LibrarySearch, ASecondStartUpBeginsWithNoSystem) {
     EXPECT_EQ(sym<int_fn>("init_no_of_species")(), 0);
     EXPECT_EQ(text(sym<text_of_index_fn>("init_phase_name"), 1, 80), "");
     EXPECT_EQ(text(sym<text_of_index_fn>("init_component_name"), 1, 40), "");
+    // No active state either: the count of its species is refused.
     const int32_t whole = 0, active_mode = 2;
-    EXPECT_EQ(sym<num_species_fn>("num_species")(&whole, &active_mode), 0);
+    sym<void_fn>("init_error")();
+    EXPECT_EQ(sym<num_species_fn>("num_species")(&whole, &active_mode), -1);
+    EXPECT_EQ(last_error_code(), 9004);
     EXPECT_EQ(active.NUMBER_OF_PHASES, 0);
 }
 
@@ -335,6 +338,8 @@ TEST_F(LibrarySearch, NewExportsCheckTheirIndicesAndPointers) {
     ASSERT_EQ(add_available(path("cuni")), 0);
     ASSERT_EQ(add_chosen(1, 0), 0);
     ASSERT_EQ(search("Ni,Cu"), 0);
+    // The getters of the active state and the results answer as after a calculation.
+    as_a_calculation_leaves_it();
     int32_t& status_word = library_state<kv::COMMAND_STATE>("_ZN2kv13command_stateEv").ERROR_CODE;
     const int32_t zero = 0, huge = 2000000000, one = 1, two = 2, four = 4;
     const double undefined = -1234567.0;
@@ -395,7 +400,6 @@ TEST_F(LibrarySearch, NewExportsCheckTheirIndicesAndPointers) {
     EXPECT_EQ(sym<real_fn>("pressure")(), p);
     sym<void (*)(const double*)>("set_volume_of_gas")(&v);
     EXPECT_EQ(sym<real_fn>("pressure")(), undefined);
-    EXPECT_EQ(sym<real_fn>("system_gibbs_energy")(), undefined);  // no equilibrium yet
     // What the calls recorded are their bad arguments (the null pointers and
     // the index beyond the tables), each naming its export, and nothing else.
     const int32_t entries = sym<int_fn>("number_of_errors")();
@@ -408,6 +412,9 @@ TEST_F(LibrarySearch, NewExportsCheckTheirIndicesAndPointers) {
         EXPECT_EQ(code, 9997) << std::string(t, 160);
         EXPECT_EQ(std::string(t, 13), "Library call ");
     }
+    // The conditions changed since: no equilibrium of them yet.
+    EXPECT_EQ(sym<real_fn>("system_gibbs_energy")(), undefined);
+    EXPECT_EQ(last_error_code(), 9004);
 }
 
 // The temperature stepping: too many points gives 7073, impossible limits

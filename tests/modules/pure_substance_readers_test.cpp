@@ -146,9 +146,10 @@ TEST_F(Readers, SystemDataFileOfOneComponent) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(screen, "  Hand-written system data file of one component X\n  SYSTEM = X,\n  \n");
     const std::string log = unit_capture_end(TEST_LOG_UNIT);
-    EXPECT_NE(log.find("Module 15 reads MPI file: " + DATA + "one_component.mpi"),
-              std::string::npos)
-        << log;
+    // The run log names the file in its first 80 characters (a checkout at
+    // a long path makes the name longer).
+    const std::string event = "Module 15 reads MPI file: " + (DATA + "one_component.mpi").substr(0, 80);
+    EXPECT_NE(log.find(event), std::string::npos) << log;
     ASSERT_EQ(d.UNA_COUNT, 3);
     EXPECT_EQ(d.UNA_COMPONENT, "X");
 

@@ -15,7 +15,9 @@ namespace {
 
 const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
 const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
-const std::string PBSN_LOAD_FILE = std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa";
+/// The bundled load file, copied into the run's folder and named there: a
+/// command line holds 80 characters wherever the checkout lies.
+const std::string PBSN_LOAD_FILE = "pbsn.loa";
 
 RunResult run_macro(const TempFolder& cwd, const std::string& macro) {
     write_file(cwd.path() / "run.mac", macro);
@@ -31,6 +33,7 @@ bool shows(const std::vector<std::string>& lines, const std::string& want) {
 
 TEST(UtilitiesProgram, CreateLoadListRetitleAndReopenFromAMacro) {
     TempFolder cwd;
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa", cwd.path() / PBSN_LOAD_FILE);
     write_file(cwd.path() / "kvconfig.txt", "1\nnothere\n");
     const RunResult first = run_macro(cwd,
                                       "Utilities\n"

@@ -30,6 +30,7 @@
 #include "mapping/contours/contour_tracing.h"
 #include "mapping/liquidus/liquidus_file.h"
 #include "mapping/triangle_pages/triangle_pages.h"
+#include "mapping/stored_results/result_files.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/diagram_frame.h"
 #include "plot/plot_text.h"
@@ -143,7 +144,7 @@ bool ActivityRun::checks() {
 
 void ActivityRun::calculate() {
     if (!checks()) return;
-    FILE_OPEN(unit_, file_.FILE, "SU");
+    unit_ = open_result_file_to_write(file_.FILE);
     if (unit_ <= 0) {
         unit_ = 0;
         diagram_message(" Fail in kalvor_fxopen");

@@ -31,6 +31,7 @@
 #include "mapping/contours/contour_tracing.h"
 #include "mapping/liquidus/liquidus_file.h"
 #include "mapping/triangle_pages/triangle_pages.h"
+#include "mapping/stored_results/result_files.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 #include "plot/page_content.h"
@@ -248,7 +249,7 @@ void ContourRun::run() {
     if (!checks()) return;
     file_.FILE = std::string(LIQUIDUS_FILE_NAME().trimmed());
     int& unit = file_.UNIT;
-    FILE_OPEN(unit, file_.FILE, "SU");
+    unit = open_result_file_to_write(file_.FILE);
     if (unit <= 0) {
         unit = 0;
         diagram_message(" Fail in kalvor_fxopen");

@@ -1,6 +1,7 @@
 #include "mapping/applications/database_conversion.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "database/conversion_utilities.h"
@@ -38,16 +39,18 @@ bool utility_number(double& number) {
     return true;
 }
 
-/// The file name of variable NAME, asked with QUESTION when "undefined".
-std::string file_name(const char* name, const char* question) {
+/// The file name of variable NAME, asked with QUESTION when "undefined";
+/// none when the name typed does not fit the variable (refused, never cut
+/// into the name of another file).
+std::optional<std::string> file_name(const char* name, const char* question) {
     const std::string value(trim_right(GETCHR(name).view()));
     if (value != "undefined") return value;
     unit_write_text(SCREEN, question);
     std::string reply;
     if (unit_read_line(KEYBOARD, reply) != 0) reply.clear();
-    reply = std::string(trim_right(reply.substr(0, std::min<std::size_t>(reply.size(), 80))));
     const std::size_t first = reply.find_first_not_of(' ');
-    reply = first == std::string::npos ? std::string() : reply.substr(first);
+    reply = first == std::string::npos ? std::string() : std::string(trim_right(reply.substr(first)));
+    if (!text_fits_variable(name, reply)) return std::nullopt;
     PUTCHR(name, reply);
     return reply;
 }
@@ -83,8 +86,12 @@ void ITR3() {
         screen(" There is no utility " + text);
         return;
     }
-    const std::string input = file_name("INPUT_FILE", "Enter name of input file ? ");
-    const std::string output = file_name("OUTPUT_FILE", "Enter name of output file ?");
+    const std::optional<std::string> in = file_name("INPUT_FILE", "Enter name of input file ? ");
+    if (!in) return;
+    const std::optional<std::string> out = file_name("OUTPUT_FILE", "Enter name of output file ?");
+    if (!out) return;
+    const std::string& input = *in;
+    const std::string& output = *out;
     switch (utility) {
         case 1: convert(input, output, KV_CPTOG); break;
         case 2: convert(input, output, RDSDBN); break;

@@ -25,6 +25,7 @@
 #include "mapping/liquidus/liquidus_file.h"
 #include "mapping/stored_results/stored_diagrams.h"
 #include "mapping/triangle_pages/triangle_pages.h"
+#include "mapping/stored_results/result_files.h"
 #include "minimiser/phase_set_constraints.h"
 #include "modules/calculation/module_state.h"
 #include "plot/device_state.h"
@@ -268,8 +269,7 @@ void ContourRun::compute() {
     }
     // 15.
     calculation_conditions().RANGE_TOLERANCE = interval_;
-    int unit = 0;
-    FILE_OPEN(unit, file_.trimmed(), "SU");
+    std::int32_t unit = open_result_file_to_write(file_.trimmed());
     if (unit <= 0) {
         unit_write_line(command_state().MESSAGE_UNIT, " ERROR: UNABLE TO OPEN FILE *.con");
         FRAME();
@@ -293,8 +293,8 @@ void ContourRun::compute() {
     head.DATE = std::string(date.view());
     head.DATA_FILE = std::string(module_state().SECOND_FILE_NAME.trimmed());
     head.LOG_FILE = std::string(file_name_tables().LOG_FILE_NAME.trimmed());
-    const bool written = write_contour_file(unit, head);
-    FILE_CLOSE(unit);
+    const bool written = write_contour_file(unit, head) && close_result_file(unit);
+    close_result_file(unit, false);
     if (!written) diagram_message(" ***Error, the contour file " + std::string(file_.trimmed()) + " could not be written");
     EMTBUF();
     FRAME();

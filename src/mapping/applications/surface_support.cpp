@@ -19,6 +19,7 @@
 #include "modules/calculation/module_state.h"
 #include "minimiser/phase_set_constraints.h"
 #include "mapping/applications/boundary_temperatures.h"
+#include "mapping/stored_results/result_files.h"
 #include "plot/primitives.h"
 
 namespace kv {
@@ -157,8 +158,8 @@ void triangle_plot_map() {
 }
 
 void SurfaceFileReader::close() {
-    if (UNIT > 0) FILE_CLOSE(UNIT);
-    UNIT = 0;
+    // The file a run has written takes its name here, before it is read.
+    close_result_file(UNIT);
 }
 
 bool SurfaceFileReader::open(std::string_view FAILURE) {

@@ -92,6 +92,8 @@ struct SurfaceFileReader {
     int UNIT = 0;
     SurfaceHeaderRead HEADER;
 
+    /// Closes UNIT; the file a run wrote on it (open_result_file_to_write)
+    /// takes its name then.
     void close();
     /// Opens FILE read-only ("SOR"), closing it first, and checks it whole
     /// (surface_file_sound); FAILURE (results listing, screen) when it

@@ -32,6 +32,7 @@
 #include "mapping/contours/contour_tracing.h"
 #include "mapping/liquidus/liquidus_file.h"
 #include "mapping/triangle_pages/triangle_pages.h"
+#include "mapping/stored_results/result_files.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/colour_fill.h"
 #include "plot/device_state.h"
@@ -260,7 +261,7 @@ void SurfaceRun::calculate() {
     if (!checks()) return;
     surface_phase_sets() = SURFACE_PHASE_SETS{};
     // 4.
-    FILE_OPEN(unit_, file_.FILE, "SU");
+    unit_ = open_result_file_to_write(file_.FILE);
     if (unit_ <= 0) {
         unit_ = 0;
         diagram_message(" Fail in kalvor_fxopen");

@@ -17,6 +17,7 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "mapping/binary/binary_run.h"
+#include "mapping/stored_results/result_files.h"
 #include "mapping/stored_results/run_counter.h"
 #include "modules/calculation/module_state.h"
 #include "plot/binary_frame.h"
@@ -350,9 +351,8 @@ bool OPEN_BINARY_RUN_FILES() {
     const bool counted = STEP_RUN_COUNTER(2, counter, [&](std::int32_t c) {
         const std::string stem = base + std::to_string(c);
         inv_name = stem + names.FILE_EXTENSION(INV_EXTENSION).trimmed_str();
-        int unit = 0;
-        FILE_OPEN(unit, stem + names.FILE_EXTENSION(NBR_EXTENSION).trimmed_str(), "SU");
-        if (cs.ERROR_CODE != 0) return false;
+        const int unit = open_result_file_to_write(stem + names.FILE_EXTENSION(NBR_EXTENSION).trimmed_str());
+        if (unit == 0) return false;
         rs.NBR_UNIT = unit;
         rs.NBR_FILE_NAME = OSUNAM(unit);
         return true;
@@ -365,7 +365,10 @@ bool OPEN_BINARY_RUN_FILES() {
         return true;
     };
     if (!counted || !opened(rs.SCRT1_UNIT, "SCRT1", "DS", TIE_LINE_RECORD_LENGTH) ||
-        !opened(rs.SCRT2_UNIT, "SCRT2", "SS", 0) || !opened(rs.INV_UNIT, inv_name, "SU", 0)) {
+        !opened(rs.SCRT2_UNIT, "SCRT2", "SS", 0) || (rs.INV_UNIT = open_result_file_to_write(inv_name)) == 0) {
+        // Nothing was mapped: the files of an earlier run keep their names.
+        close_result_file(rs.NBR_UNIT, false);
+        close_result_file(rs.INV_UNIT, false);
         CLOSE_BINARY_RUN_FILES();
         return false;
     }
@@ -375,8 +378,8 @@ bool OPEN_BINARY_RUN_FILES() {
 
 void CLOSE_BINARY_RUN_FILES() {
     BINARY_RUN& rs = binary_run();
-    close_unit(rs.NBR_UNIT);
-    close_unit(rs.INV_UNIT);
+    close_result_file(rs.NBR_UNIT);
+    close_result_file(rs.INV_UNIT);
     close_unit(rs.SCRT1_UNIT);
     close_unit(rs.SCRT2_UNIT);
 }

@@ -56,16 +56,23 @@ bool blank(std::string_view line) { return trim_right(line).empty(); }
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 
-/// The lines of the text file NAME; false when it does not open.
-bool read_lines(const std::string& name, std::vector<std::string>& lines) {
+/// The lines of the text file NAME; false when it does not open. UNENDED,
+/// when given, tells whether the file ends inside its last line (no line
+/// end after it: every line the mapper writes has one).
+bool read_lines(const std::string& name, std::vector<std::string>& lines, bool* unended = nullptr) {
     int unit = 0;
-    FILE_OPEN(unit, name, "SO");
+    FILE_OPEN(unit, name, "SOR");
     if (command_state().ERROR_CODE != 0) {
         command_state().ERROR_CODE = 0;
         return false;
     }
     std::string line;
-    while (unit_read_line(unit, line) == UNIT_OK) lines.push_back(line);
+    bool last_unended = false;
+    while (unit_read_line(unit, line) == UNIT_OK) {
+        lines.push_back(line);
+        last_unended = unit_line_unended(unit);
+    }
+    if (unended != nullptr) *unended = last_unended;
     FILE_CLOSE(unit);
     return true;
 }
@@ -197,14 +204,17 @@ struct Plausible {
     }
 };
 
-/// A boundary record; false (refused in C) when it does not read or holds
-/// a temperature or fraction beyond the diagram.
+/// A boundary record, whole as the mapper writes it (the temperature, two
+/// fractions and phases, the two potentials); false (refused in C) when it
+/// does not read so or holds a temperature or fraction beyond the diagram.
 bool read_tie_line(const std::string& line, const Units& u, const Plausible& p, RecordCheck& c, TieLine& r) {
-    double t = 0.0, a = 0.0, b = 0.0;
+    double t = 0.0, a = 0.0, b = 0.0, mu1 = 0.0, mu2 = 0.0;
     std::string pa, pb;
-    if (read_list(line, {t, a, pa, b, pb}).items_read != 5) return c.refuse("a boundary record does not read");
+    if (read_list(line, {t, a, pa, b, pb, mu1, mu2}).items_read != 7)
+        return c.refuse("a boundary record does not read (a temperature, two fractions and phases, two potentials)");
     if (!p.temperature(t, c, "a boundary temperature") || !c.fraction(a, "a boundary fraction") ||
-        !c.fraction(b, "a boundary fraction"))
+        !c.fraction(b, "a boundary fraction") || !c.finite(mu1, "a boundary potential") ||
+        !c.finite(mu2, "a boundary potential"))
         return false;
     r.kelvin = t;
     r.t = Units::t(t);
@@ -500,7 +510,8 @@ std::string binary_diagram_file_name() {
 void NBRPLT(const std::int32_t& LAYOUT) {
     const std::string name = binary_diagram_file_name();
     std::vector<std::string> lines;
-    if (!OSFINQ(name) || !read_lines(name, lines)) {
+    bool unended = false;
+    if (!OSFINQ(name) || !read_lines(name, lines, &unended)) {
         NOTE_INPUT_FILE_FAILURE();
         return;
     }
@@ -545,6 +556,11 @@ void NBRPLT(const std::int32_t& LAYOUT) {
         check.at(static_cast<long long>(i) + 1);
         if (lines[i].starts_with(LABELS_OPEN)) {
             read_labels(lines, i + 1, plausible, check, labels);
+            break;
+        }
+        // A file that ends inside its last record was cut there: what followed is lost.
+        if (unended && i + 1 == lines.size()) {
+            check.refuse("the file ends inside this boundary record");
             break;
         }
         TieLine t;

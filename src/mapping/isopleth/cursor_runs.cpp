@@ -23,6 +23,7 @@
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/iso_records.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/stored_results/result_files.h"
 #include "minimiser/boundary_finder.h"
 #include "minimiser/phase_set_constraints.h"
 #include "plot/device_state.h"
@@ -99,7 +100,7 @@ bool computed_at(double x, double y) {
 
 // The ".iso" file with LABELS; false when it could not be opened.
 bool write_isopleth_file(const LabelTable& table) {
-    const int unit = open_isopleth_file();
+    std::int32_t unit = open_isopleth_file();
     if (unit == 0) return false;
     ResultFileWriter w(unit);
     w.iso_head(isopleth_file_head(true));
@@ -108,7 +109,7 @@ bool write_isopleth_file(const LabelTable& table) {
     w.stamp(mapping_result_stamp());
     w.curves();
     w.labels(table.labels);
-    FILE_CLOSE(unit);
+    close_result_file(unit);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/stored_results/result_files.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/calculation_steps.h"
 #include "minimiser/equilibrium_constraints.h"
@@ -323,15 +324,16 @@ int open_isopleth_file(std::string_view access) {
     FText<260> name;
     ISOPLETH_FILE_NAME(name);
     int unit = 0;
-    FILE_OPEN(unit, name.trimmed(), access);
-    if (command_state().ERROR_CODE == 0) return unit;
+    if (access == "SU") unit = open_result_file_to_write(name.trimmed());
+    else FILE_OPEN(unit, name.trimmed(), access);
+    if (command_state().ERROR_CODE == 0 && unit > 0) return unit;
     mapper_report(" ***FAILED TO OPEN FILE *.iso");
     return 0;
 }
 
 void NEWISOWRITEISO() {
     report_mapping_cpu_times();
-    const int unit = open_isopleth_file();
+    std::int32_t unit = open_isopleth_file();
     if (unit == 0) return;
     ResultFileWriter w(unit);
     w.iso_head(isopleth_file_head(false));
@@ -341,7 +343,7 @@ void NEWISOWRITEISO() {
     const int points = w.curves(true, TEMPERATURE_RANGE_START(), TEMPERATURE_RANGE_END());
     const int results = RESULTS_FILE();
     if (results > 0) unit_write_line(results, write_list({"Total number of points in diagram", points}));
-    FILE_CLOSE(unit);
+    close_result_file(unit);
 }
 
 // ------------------------------------------------------------- reading

@@ -34,6 +34,7 @@
 #include "mapping/isopleth/point_iterators.h"
 #include "mapping/isopleth/replot.h"
 #include "mapping/isopleth/trisect_triangle.h"
+#include "mapping/stored_results/result_files.h"
 #include "plot/device_state.h"
 #include "plot/diagram_frame.h"
 
@@ -378,13 +379,13 @@ void ITR14() {
 
     COMMAND_STATE& cs = command_state();
     const LOGICAL saved_batch = cs.BATCH_MODE;
-    int unit = 0;
+    std::int32_t unit = 0;
     if (triangle) {
         if (app == 31) cs.BATCH_MODE = KV_TRUE;
         FText<260> name;
         TRISECT_FILE_NAME(name);
-        FILE_OPEN(unit, name.trimmed(), "SU");
-        if (cs.ERROR_CODE != 0) {
+        unit = open_result_file_to_write(name.trimmed());
+        if (unit == 0) {
             mapper_report("ERROR: UNABLE TO OPEN FILE *.tri");
             cs.BATCH_MODE = saved_batch;
             return;
@@ -435,7 +436,7 @@ void ITR14() {
     }
     cs.BATCH_MODE = saved_batch;
     if (triangle) {
-        FILE_CLOSE(unit);
+        close_result_file(unit);
         FRAME();
     }
     INIT_ERROR();

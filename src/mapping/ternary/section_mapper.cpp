@@ -20,6 +20,7 @@
 #include "interface/system_state.h"
 #include "mapping/binary/search_classes.h"
 #include "mapping/liquidus/liquidus_valleys.h"
+#include "mapping/stored_results/result_files.h"
 #include "mapping/stored_results/run_counter.h"
 #include "mapping/ternary/edge_search.h"
 #include "mapping/ternary/mapping_errors.h"
@@ -1448,9 +1449,8 @@ bool defined(double v) { return !is_true(UNDEFINED(v)); }
 /// Opens the result file of counter N; false (after the message) when it does not open.
 bool open_result_file(std::int32_t n, FText<260>& name) {
     const std::string file = result_name_root(RESULTS_FILE_NAME().view()) + std::to_string(n) + ".tnr";
-    int unit = 0;
-    FILE_OPEN(unit, file, "SU");
-    if (command_state().ERROR_CODE != 0) {
+    const int unit = open_result_file_to_write(file);
+    if (unit == 0) {
         calculation_listing_and_screen(write_list({"Unable to open the ternary result file " + file}));
         return false;
     }
@@ -1588,8 +1588,7 @@ void TERNRY(double& STEP) {
     FText<260> result_name;
     std::int32_t counter = 0;
     if (!STEP_RUN_COUNTER(1, counter, [&](std::int32_t n) { return open_result_file(n, result_name); })) {
-        if (t.RESULT_UNIT > 0) FILE_CLOSE(t.RESULT_UNIT);
-        t.RESULT_UNIT = 0;
+        close_result_file(t.RESULT_UNIT, false);
         return;
     }
     section_units();
@@ -1610,8 +1609,7 @@ void TERNRY(double& STEP) {
         const auto e = static_cast<std::size_t>(k);
         write_start_composition(t.RESULT_UNIT, {r.START_RECORDS(e, 1), r.START_RECORDS(e, 2), r.START_RECORDS(e, 3)});
     }
-    FILE_CLOSE(t.RESULT_UNIT);
-    t.RESULT_UNIT = 0;
+    close_result_file(t.RESULT_UNIT);
 }
 
 }  // namespace kv

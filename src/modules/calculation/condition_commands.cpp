@@ -301,8 +301,15 @@ void Segment::value_list(int keyword) {
         if (got == Value::TEXT) {
             fail(TEXT_IN_LIST);
         } else if (got == Value::NUMBER) {
-            if (list.size() >= room) fail(LIST_FULL);
-            else list.push_back(keyword == VOLUME && defined(v) ? -v : v);
+            if (keyword == TEMPERATURE && !temperature_within_data_or_recorded(v, command_word() + " Temperature")) {
+                // As the library's set_temperature refuses it: a result there only looks like one.
+                report_error_store();
+                note_refused_word();
+            } else if (list.size() >= room) {
+                fail(LIST_FULL);
+            } else {
+                list.push_back(keyword == VOLUME && defined(v) ? -v : v);
+            }
         }
         if (cs.READ_POSITION > cs.LINE_END) return;
     }
@@ -489,7 +496,10 @@ void Segment::application_variable(std::string_view name, std::int32_t bracketed
     const std::string variable(trim_right(name));
     if (bracketed != 1 || variable.empty()) return;
     if (a.is_number()) return PUTNUM(variable, a.value);
-    if (a.is_text()) return PUTCHR(variable, a.text);
+    if (a.is_text()) {
+        if (text_fits_variable(variable, a.text)) PUTCHR(variable, a.text);
+        return;
+    }
     const int k = a.item;
     const std::string arg(a.argument.trimmed());
     double value = UNDEFINED_MARK;

@@ -1,7 +1,10 @@
 // Application 3, the database conversion utilities: the utility and the
 // files from the application variables or from questions; utilities 3 and
-// 4 give the files that the tdb tool gives; a missing input file and a
-// utility that does not exist are refused and write nothing.
+// 4 give the files that the tdb tool gives; a missing input file, a utility
+// that does not exist and a file name longer than its variable holds are
+// refused and write nothing. The runs stand in their temporary folder and
+// name their files relative to it: a variable holds 80 characters, which
+// the absolute name of a file of the checkout may exceed.
 #include "mapping/applications/database_conversion.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +30,21 @@ protected:
         std::random_device rd;
         root_ = std::filesystem::temp_directory_path() / ("kv_itr3_" + std::to_string(rd()));
         std::filesystem::create_directories(root_);
+        for (const std::string& f : {TDB, LOAD_FILE, FAULTY_TDB})
+            std::filesystem::copy_file(f, root_ / std::filesystem::path(f).filename());
+        old_folder_ = std::filesystem::current_path();
+        std::filesystem::current_path(root_);
         user_variables() = USER_VARIABLES{};
     }
     void TearDown() override {
         reset_file_access_for_tests();
         user_variables() = USER_VARIABLES{};
+        std::filesystem::current_path(old_folder_);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
-    std::string path(const std::string& name) const { return (root_ / name).string(); }
+    /// The name of a file of the run's folder, as the runs name it: relative.
+    static std::string path(const std::string& name) { return name; }
     static std::string slurp(const std::string& p) {
         std::ifstream f(p);
         std::stringstream s;
@@ -67,21 +76,24 @@ protected:
         const std::string command = "'" + std::string(KV_BIN_DIR) + "/kv_tdb' " + args + " > /dev/null 2>&1";
         return std::system(command.c_str());
     }
-    std::filesystem::path root_;
+    static const std::string TDB, LOAD_FILE, FAULTY_TDB;
+    std::filesystem::path root_, old_folder_;
 };
 
-const std::string TDB = std::string(KV_TEST_DATA) + "/../../database/data/tdb/pbsn.tdb";
-const std::string LOAD_FILE = std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa";
+// The fixtures, copied into the run's folder.
+const std::string DatabaseConversion::TDB = std::string(KV_TEST_DATA) + "/../../database/data/tdb/pbsn.tdb";
+const std::string DatabaseConversion::LOAD_FILE = std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa";
+const std::string DatabaseConversion::FAULTY_TDB = std::string(KV_TEST_DATA) + "/../../database/data/tdb/alzn_mey.tdb";
 
 TEST_F(DatabaseConversion, UtilitiesThreeAndFourGiveTheFilesOfTheTdbTool) {
-    run(3, TDB, path("app.loa"));
-    ASSERT_EQ(tool("to-load '" + TDB + "' '" + path("tool.loa") + "'"), 0);
+    run(3, "pbsn.tdb", path("app.loa"));
+    ASSERT_EQ(tool("to-load pbsn.tdb " + path("tool.loa")), 0);
     const std::string converted = slurp(path("app.loa"));
     EXPECT_GT(converted.size(), 1000u);
     EXPECT_EQ(converted, slurp(path("tool.loa")));
 
-    run(4, LOAD_FILE, path("app.tdb"));
-    ASSERT_EQ(tool("to-tdb '" + LOAD_FILE + "' '" + path("tool.tdb") + "'"), 0);
+    run(4, "pbsn.loa", path("app.tdb"));
+    ASSERT_EQ(tool("to-tdb pbsn.loa " + path("tool.tdb")), 0);
     const std::vector<std::string> tdb = lines_without_stamps(path("app.tdb"));
     EXPECT_GT(tdb.size(), 20u);
     EXPECT_EQ(tdb, lines_without_stamps(path("tool.tdb")));
@@ -117,10 +129,32 @@ TEST_F(DatabaseConversion, AMissingInputOrAnUnknownUtilityWritesNothing) {
     EXPECT_EQ(run(7.0, "", ""), " There is no utility 7\n");
     EXPECT_EQ(GETCHR("INPUT_FILE").trimmed(), "undefined");  // nothing asked
     // Checking faults: nothing converted.
-    const std::string faulty = std::string(KV_TEST_DATA) + "/../../database/data/tdb/alzn_mey.tdb";
-    const std::string out = run(3.0, faulty, path("alzn.loa"));
+    const std::string out = run(3.0, "alzn_mey.tdb", path("alzn.loa"));
     EXPECT_NE(out.find("Errors were detected during checking"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(path("alzn.loa")));
+}
+
+// A name typed for a variable that holds 80 characters is refused whole,
+// naming the variable: cut to 80 it would name another file.
+TEST_F(DatabaseConversion, ANameLongerThanItsVariableIsRefusedNotCut) {
+    const std::string folder(70, 'f');
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file("pbsn.tdb", folder + "/pbsn.tdb");
+    const std::string input = folder + "/pbsn.tdb";  // 79 characters: taken
+    const std::string output = folder + "/converted.loa";  // 84 characters: refused
+    ASSERT_EQ(input.size(), 79u);
+    const std::string out = run(3.0, "", "", input + "\n" + output + "\n");
+    EXPECT_NE(out.find("APPLICATION VARIABLE OUTPUT_FILE IS LONGER THAN 80 CHARACTERS"), std::string::npos) << out;
+    EXPECT_EQ(GETCHR("INPUT_FILE").trimmed(), input);
+    EXPECT_EQ(GETCHR("OUTPUT_FILE").trimmed(), "undefined");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::exists(output.substr(0, 80)));
+    // The input name refused as well: nothing is asked after it.
+    user_variables() = USER_VARIABLES{};
+    const std::string refused = run(3.0, "", "", folder + "/../" + input + "\nout.loa\n");
+    EXPECT_NE(refused.find("APPLICATION VARIABLE INPUT_FILE IS LONGER"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("output file"), std::string::npos) << refused;
+    EXPECT_FALSE(std::filesystem::exists("out.loa"));
 }
 
 }  // namespace

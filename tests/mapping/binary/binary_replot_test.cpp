@@ -422,6 +422,13 @@ TEST_F(BinaryReplot, DamagedFilesAreRefusedAtTheirRecordOrDrawnAsBefore) {
     // block's opening line, 20-27 the labels, 28 its closing line.
     struct Case { std::string nbr, inv; std::string refused; };
     const std::string boundary = " 1000.000000  0.700000  LIQUID  0.850000  ALPHA  0.0 0.0";
+    // The file cut inside record 10 (after its phase names, inside its last
+    // potential): what followed it is lost, and the record itself is not whole.
+    std::size_t line10 = 0;
+    for (int k = 1; k < 10; ++k) line10 = nbr.find('\n', line10) + 1;
+    const std::string record10 = nbr.substr(line10, nbr.find('\n', line10) - line10);
+    const std::string cut_after_names = nbr.substr(0, line10 + record10.find("ALPHA") + 5);
+    const std::string cut_in_potential = nbr.substr(0, line10 + record10.size() - 4);
     const Case cases[] = {
         {with_line(nbr, 10, boundary + "\n\n"), LENS_INVARIANTS, ""},                   // a blank line
         {with_line(nbr, 20, "\n2\n"), LENS_INVARIANTS, ""},                             // one in the labels
@@ -434,6 +441,9 @@ TEST_F(BinaryReplot, DamagedFilesAreRefusedAtTheirRecordOrDrawnAsBefore) {
         {with_line(nbr, 21, "0.2000  1E300   0.0  LIQUID ALPHA\n"), LENS_INVARIANTS, "lens.nbr is refused at record 21"},
         {with_line(nbr, 21, ""), LENS_INVARIANTS, "lens.nbr is refused at record 21"},  // a code line without its data
         {nbr.substr(0, nbr.find("B    1.0")), LENS_INVARIANTS, "lens.nbr is refused"},  // cut in the head
+        {cut_after_names, LENS_INVARIANTS, "lens.nbr is refused at record 10: the file ends inside this boundary record"},
+        {cut_in_potential, LENS_INVARIANTS, "lens.nbr is refused at record 10: the file ends inside this boundary record"},
+        {with_line(nbr, 10, " 1000.0  0.7  LIQUID  0.85  ALPHA\n"), LENS_INVARIANTS, "lens.nbr is refused at record 10"},
         {nbr, with_line(LENS_INVARIANTS, 4, "  900.000  LIQUID ALPHA BETA  NaN  0.30000  0.90000  *\n"),
          "lens.inv is refused at record 4"},
         {nbr, with_line(LENS_INVARIANTS, 3, " 1E300  LIQUID ALPHA\n"), "lens.inv is refused at record 3"},

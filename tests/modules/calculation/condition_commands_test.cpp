@@ -41,6 +41,25 @@ TEST_F(ConditionCommands, TemperaturesAppendWithinAVisitAndCancelKeepsTheOldOnes
     EXPECT_EQ(c().NUMBER_OF_TEMPERATURES, 2);
 }
 
+// A temperature above 1e8 K is refused as the library's set_temperature and
+// the stepping refuse it (a calculation there gives three phases of a
+// binary at G = +2.9e22 J): the list keeps the others, 1e8 K is taken.
+TEST_F(ConditionCommands, ATemperatureBeyondTheDataIsRefused) {
+    const std::vector<std::string> lines = conditions("Set Temperature 1e10 500 1e8 1e30 !");
+    std::string said;
+    for (const std::string& l : lines) said += l + "\n";
+    // The report, wrapped to its width: the message's line and the entry's text.
+    EXPECT_EQ(count_of(lines, "Errors  : THE TEMPERATURE IS BEYOND THE DATA - Set Temperature: the"), 2) << said;
+    EXPECT_NE(said.find("temperature 1e+10 K is above 1e8 K, beyond the data -"), std::string::npos) << said;
+    EXPECT_NE(said.find("temperature 1e+30 K is above 1e8 K, beyond the data -"), std::string::npos) << said;
+    ASSERT_EQ(c().NUMBER_OF_TEMPERATURES, 2);
+    EXPECT_DOUBLE_EQ(c().TEMPERATURE_LIST(1), 500.0);
+    EXPECT_DOUBLE_EQ(c().TEMPERATURE_LIST(2), 1e8);
+    conditions("Set Temperature 600 !\nSet Temperature 1e10 !");
+    EXPECT_EQ(c().NUMBER_OF_TEMPERATURES, 1);
+    EXPECT_DOUBLE_EQ(c().TEMPERATURE_LIST(1), 600.0);
+}
+
 TEST_F(ConditionCommands, PressureOrVolumeTheLastValueDecides) {
     conditions("Set Pressure 2e5 !");
     EXPECT_DOUBLE_EQ(SYSTEM_PRESSURE(), 2e5);
@@ -144,6 +163,14 @@ TEST_F(ConditionCommands, ApplicationVariablesAndTheirArithmetic) {
     EXPECT_DOUBLE_EQ(GETNUM("r"), 4.0);
     // An operand that is no number is a quantity word; "a" is none.
     EXPECT_DOUBLE_EQ(GETNUM("s"), UNDEFINED_MARK);
+    // A text longer than a variable holds is refused, never cut: 80
+    // characters are taken, 81 are not.
+    const std::string fits(80, 'f'), long_one = std::string(81, 'g');
+    const std::vector<std::string> lines =
+        conditions("Set User_Var(input_file) '" + fits + "'\nUser_Var(output_file) '" + long_one + "' !");
+    EXPECT_EQ(GETCHR("input_file").trimmed(), fits);
+    EXPECT_EQ(GETCHR("output_file").trimmed(), "undefined");
+    EXPECT_TRUE(contains(lines, "ERROR: THE TEXT FOR APPLICATION VARIABLE output_file IS LONGER THAN 80 CHARACTERS - NOT TAKEN"));
 }
 
 TEST_F(ConditionCommands, SteppingTheTemperatureAndThePressureRestoresTheOther) {

@@ -19,7 +19,12 @@ namespace {
 
 const std::string KALVOR_CMD = std::string(KV_BIN_DIR) + "/kalvor_cmd";
 const std::string SHIPPED_PREFIX = std::string(KV_BIN_DIR) + "/";
-const std::string FIXTURE_LOAD_FILE = std::string(KV_TEST_DATA) + "/tables.loa";
+/// The fixture load file, copied into the run's folder and named there as
+/// typed: a command line holds 80 characters wherever the checkout lies.
+const std::string FIXTURE_LOAD_FILE = "tables.loa";
+void copy_fixture(const TempFolder& cwd) {
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tables.loa", cwd.path() / FIXTURE_LOAD_FILE);
+}
 
 bool shows(const std::vector<std::string>& lines, const std::string& want) {
     return std::any_of(lines.begin(), lines.end(),
@@ -28,6 +33,7 @@ bool shows(const std::vector<std::string>& lines, const std::string& want) {
 
 TEST(TablesProgram, DefineBalanceAndTabulateFromAMacro) {
     TempFolder cwd;
+    copy_fixture(cwd);
     write_file(cwd.path() / "run.mac",
                "Utilities\n"
                "Create_Database Name 'tabtest' Title 'Tables test' !\n"
@@ -74,6 +80,7 @@ namespace {
 // -1000 J/mol, and the table that follows it: Delta G = -T R ln 10 - 1000.
 TEST(TablesProgram, ListAndAmendADataSetTypedAtTheKeyboard) {
     TempFolder cwd;
+    copy_fixture(cwd);
     const std::string typed = "Utilities\n"
                               "Create_Database Name 'tabtest' Title 'Tables test' !\n"
                               "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
