@@ -22,8 +22,6 @@ bool checked(bool bad, int status) {
     return !bad;
 }
 
-constexpr double HIGHEST_TEMPERATURE = 1e8;
-
 /// The points of a stepping from START to END by STEP.
 double stepping_points(double start, double end, double step) { return std::trunc((end - start) / step + 1.0000001); }
 
@@ -109,7 +107,7 @@ double PRESSURE() {
 int temperature_stepping_refusal(double start, double end, double step) {
     // The values are kelvin: a limit at or below 0 K, or a step that leads
     // away from the end, is no stepping.
-    const auto limit_ok = [](double t) { return std::isfinite(t) && t > 0.0 && t <= HIGHEST_TEMPERATURE; };
+    const auto limit_ok = [](double t) { return std::isfinite(t) && t > 0.0 && t <= HIGHEST_TEMPERATURE_SET; };
     const double size = std::fabs(step);
     const bool towards_end = end == start || (end - start) * step > 0.0;
     if (!limit_ok(start) || !limit_ok(end) || !(size >= SMALLEST_TEMPERATURE_STEP && size <= LARGEST_TEMPERATURE_STEP) || !towards_end)
