@@ -286,10 +286,45 @@ bool closes_isopleth() {
     return j >= 11 && near_point(j - 10, 1.0);
 }
 
+// Curve C holds the points of an earlier curve of its line and phase, one
+// for one: the line has come round to a piece it drew (from a node of a
+// tie-triangle's corner) and would go on cycling there.
+bool repeats_earlier_curve(int c) {
+    const ISOPLETH_MAPPING& m = state();
+    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES) return false;
+    const int n = m.jpointmax(u(c));
+    if (n < 2 || m.jpointmin(u(c)) != 1 || n > ISOPLETH_MAPPING::MAX_CURVE_POINTS) return false;
+    const auto same = [&](int i, int p, int q) {
+        return std::fabs(m.xpoint(u(i), u(p)) - m.xpoint(u(c), u(q))) < REPEATED_POINT &&
+               std::fabs(m.tpoint(u(i), u(p)) - m.tpoint(u(c), u(q))) < REPEATED_POINT;
+    };
+    for (int i = c - 1; i >= 1 && m.line(u(i)) == m.line(u(c)); --i) {
+        if (m.zph(u(i)) != m.zph(u(c)) || m.jpointmin(u(i)) != 1 || m.jpointmax(u(i)) != n) continue;
+        bool forward = true, backward = true;
+        for (int p = 1; p <= n && (forward || backward); ++p) {
+            forward = forward && same(i, p, p);
+            backward = backward && same(i, p, n + 1 - p);
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
 bool closes_triangle() {
     ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
     const auto c = u(m.icurve);
+    // A repeated curve goes, and with it the node the line went on from.
+    const int ic = m.icurve;
+    if (repeats_earlier_curve(ic)) {
+        drop_curve();
+        return true;
+    }
+    if (ic >= 3 && m.line(c - 1) == m.line(c) && m.jpointmax(c) <= 1 && repeats_earlier_curve(ic - 1)) {
+        drop_curve();
+        drop_curve();
+        return true;
+    }
     if (j > 3 && m.icurve >= 2 && closes_section_line()) return true;
     if (j > 10 && near_point(1, 1.0)) return true;
     if (j >= 3 && std::fabs(m.xpoint(c, u(j - 1)) - m.xpoint(c, u(j - 2))) < REPEATED_POINT &&
@@ -478,7 +513,11 @@ double slope_of(const Result& r, bool triangle_step, bool& too_far) {
     }
     too_far = m.tp >= 0.0 && dyr > SLOPE_LIMIT_TRIANGLE * (swap ? m.dx : m.dr);
     if (swap) return ratio(dyr, m.dx);
-    return std::fabs((r.x - m.xp) + (r.y - m.tp)) > 1e-10 ? ratio(dyr, m.dr) : 0.0;
+    // Along a line of constant sum x moves as far as y, less or more the
+    // step: a point that moved farther than the limit in either lies on
+    // another boundary (one 3.4 steps away in x, 2.4 in y, was taken on
+    // Cr-Fe-Nb and joined across a field).
+    return std::fabs((r.x - m.xp) + (r.y - m.tp)) > 1e-10 ? ratio(std::max(dxr, dyr), m.dr) : 0.0;
 }
 
 // One constrained point with the line's phase at zero, on the reduced set

@@ -58,6 +58,29 @@ std::vector<Polyline> lines_of_file(const std::vector<std::string>& text, int st
     return lines;
 }
 
+/// The curves of a ".tri" file as stored: each with its line number.
+std::vector<std::pair<int, Polyline>> curves_of_file(const std::vector<std::string>& text) {
+    std::vector<std::pair<int, Polyline>> curves;
+    auto at = std::find(text.begin(), text.end(), "Active phases");
+    if (at == text.end()) return curves;
+    std::size_t i = static_cast<std::size_t>(at - text.begin()) + 1;
+    i += 1 + static_cast<std::size_t>(std::stoi(text[i])) + 4;
+    const int count = std::stoi(text[i++]);
+    for (int c = 0; c < count && i + 5 < text.size(); ++c) {
+        const int line = std::stoi(text[i]), points = std::stoi(text[i + 5]);
+        i += 6;
+        Polyline curve;
+        for (int p = 0; p < points && i < text.size(); ++p, ++i) {
+            std::istringstream in(text[i]);
+            double x = 0.0, y = 0.0;
+            in >> x >> y;
+            curve.emplace_back(x, y);
+        }
+        curves.emplace_back(line, curve);
+    }
+    return curves;
+}
+
 double distance_to(const std::pair<double, double>& p, const Polyline& line) {
     double d = 1.0;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -71,7 +94,8 @@ double distance_to(const std::pair<double, double>& p, const Polyline& line) {
 
 /// The section of crfenb.mpi at T in STEPS steps, mapped and replotted by
 /// the program in a folder of its own: the stored curves and the listing.
-std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps) {
+std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
+                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr) {
     kvtest::TempFolder cwd;
     fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
     std::ostringstream mac;
@@ -91,7 +115,9 @@ std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps
     int pages = 0;
     for (const auto& e : fs::directory_iterator(cwd.path())) pages += e.path().extension() == ".out" ? 1 : 0;
     EXPECT_EQ(pages, 2);
-    return {lines_of_file(lines_of(read_file(cwd.path() / "crfenb.tri")), steps), run.out};
+    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "crfenb.tri"));
+    if (stored != nullptr) *stored = curves_of_file(text);
+    return {lines_of_file(text, steps), run.out};
 }
 
 TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
@@ -124,6 +150,41 @@ TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
         }
         EXPECT_GT(ends, 20);
     }
+}
+
+TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
+    // At 1473 K and 50 steps a step of the sum along the BCC_A2 line came
+    // out 3.4 steps away in x(Nb) on another boundary and was taken, so the
+    // replot joined the two by a line 0.061 long across the FCC_A1 field;
+    // at a corner of a tie-triangle the line went round one piece of the
+    // triangle's edge again and again and wrote it five times. A curve of a
+    // line begins where the curve before it ends, within the 2.5 steps a
+    // point may move; no curve of two points or more is written twice.
+    constexpr int STEPS = 50;
+    std::vector<std::pair<int, Polyline>> curves;
+    const auto [lines, out] = crfenb_section(1473.0, STEPS, &curves);
+    ASSERT_GT(curves.size(), 50u);
+    EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
+    for (std::size_t k = 1; k < curves.size(); ++k) {
+        const auto& [line, curve] = curves[k];
+        const auto& [before_line, before] = curves[k - 1];
+        if (line != before_line || curve.empty() || before.empty()) continue;
+        const double jump = std::max(std::fabs(curve.front().first - before.back().first),
+                                     std::fabs(curve.front().second - before.back().second));
+        EXPECT_LE(jump * STEPS, 2.5) << "line " << line << " jumps from x(Nb) " << before.back().first << " x(Fe) "
+                                     << before.back().second << " to " << curve.front().first << " "
+                                     << curve.front().second;
+    }
+    for (std::size_t k = 0; k < curves.size(); ++k)
+        for (std::size_t m = 0; m < k; ++m) {
+            const Polyline &a = curves[k].second, &b = curves[m].second;
+            if (curves[k].first != curves[m].first || a.size() < 2 || a.size() != b.size()) continue;
+            bool same = true;
+            for (std::size_t p = 0; p < a.size() && same; ++p)
+                same = std::fabs(a[p].first - b[p].first) < 1e-4 && std::fabs(a[p].second - b[p].second) < 1e-4;
+            EXPECT_FALSE(same) << "line " << curves[k].first << " writes the curve from x(Nb) " << a.front().first
+                               << " x(Fe) " << a.front().second << " twice";
+        }
 }
 
 TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
