@@ -17,6 +17,10 @@ namespace {
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
 constexpr double SLOPE_LIMIT = 1.5, SLOPE_LIMIT_TRIANGLE = 2.5;
+/// The steps within which the replot joins a curve of a section line to the
+/// one before it (its gap limit): a point farther off is no continuation of
+/// the line.
+constexpr double SECTION_JOIN_STEPS = 4.0;
 constexpr double NEAR_HYPOTENUSE = 0.901, NEAR_LEFT_SIDE = 0.099;
 constexpr double REPEATED_POINT = 1e-4;
 constexpr double ABSENT_CANDIDATE = 1e10;
@@ -492,6 +496,14 @@ Trial predict_triangle(double xnew, double ynew, double target) {
 
 // ---------------------------------------------------------------- compute
 
+// The larger of the moves from the current point to (X, Y) in x and in y,
+// in steps.
+double steps_from_current(double x, double y) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto steps = [](double d, double step) { return step > 0.0 ? std::fabs(d) / step : 0.0; };
+    return std::max(steps(x - m.xp, m.dx), steps(y - m.tp, m.dt));
+}
+
 // The slope of a solved point against the step, and whether a reduced set
 // is to be dropped for it.
 double slope_of(const Result& r, bool triangle_step, bool& too_far) {
@@ -571,7 +583,13 @@ void recompute_first_point(bool triangle_step, std::int32_t& ierr) {
     SET_XY_CLASS(1, 1, 0.0, 0.0, ierr);
     KALVOR_RESTORE_SYSTEM_CLASS_EXT();
     ierr = 0;
-    if (read) {
+    // On a section the point found again on the reduced set must lie where
+    // the point was: along a constant sum it can come out on another
+    // boundary of the phase (14 steps away at 1173 K on Cr-Fe-Nb), which the
+    // line would then go on from.
+    const bool moved = triangle_step && std::max(std::fabs(x - m.xpoint(c, j)) / m.dx, std::fabs(y - m.tpoint(c, j)) / m.dt) >
+                                            SLOPE_LIMIT_TRIANGLE;
+    if (read && !moved) {
         m.xpoint(c, j) = x;
         m.tpoint(c, j) = y;
     }
@@ -763,7 +781,12 @@ int choose(int attempts, bool triangle_step) {
     double best = ABSENT_CANDIDATE;
     int chosen = 0;
     for (int k = 1; k <= attempts; ++k) {
-        const double d = is_true(a.big(u(k))) ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2) : ABSENT_CANDIDATE;
+        // On a section a candidate beyond the replot's gap lies on another
+        // boundary or another piece of it: taken, it would put that piece
+        // under the line's number (one 5.1 steps away was on Cr-Fe-Nb).
+        const bool joined = !triangle_step || steps_from_current(a.x(u(k)), a.y(u(k))) <= SECTION_JOIN_STEPS;
+        const double d = is_true(a.big(u(k))) && joined ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
+                                                        : ABSENT_CANDIDATE;
         // Candidate 2 wins a tie with 1; the later ones must be nearer.
         if (k == 2 ? d <= best : d < best) best = d, chosen = k;
     }
