@@ -13,7 +13,6 @@
 #include "mapping/binary/binary_files.h"
 #include "mapping/binary/binary_start_markers.h"
 #include "mapping/binary/mapping_point.h"
-#include "mapping/binary/melting_points.h"
 #include "mapping/binary/search_classes.h"
 #include "minimiser/calculation_state.h"
 
@@ -30,7 +29,6 @@ constexpr int COMPOSITION_BOUNDARIES = 20;
 constexpr double COMPOSITION_END = 0.001;
 /// Tries below a start's temperature, each a fifth of the one before.
 constexpr int TRIES_BELOW = 5;
-constexpr std::int32_t PURE_COMPONENT_MODE = 2;
 
 /// One boundary found by a search: the phase count of the field before it,
 /// its first two phases and its temperature or composition.
@@ -346,19 +344,28 @@ TraceOutcome trace_next_pure_start() {
         const BoundaryPair& bracket = below_nearer ? below : at;
         const BoundaryPair& last = below_nearer ? at : below;
         const std::int32_t d = below_nearer ? 1 : -1;
-        BoundaryPair end;
-        TMELT(bracket.x1, bracket.x2, phases(1), phases(2), bracket.t, end.t, r.BASE_STEP, r.COMPOUND_PHASE,
-              r.COMPOUND_COUNT, r.COMPOUND_COMPOSITION, end.x1, end.x2, 0, PURE_COMPONENT_MODE, -d);
-        if (point_failed()) return TraceOutcome::PASS_ENDED;
-        DRAW_PURE_COMPONENT_START(at, below, p.side, end);
+        p.side = 0;
+        // The boundary between the bracket and the component's transition is
+        // traced first, from the bracket toward the component, where it ends
+        // at the transition (the melting point of the component, found from
+        // the last point before it, its records and its line in the ".inv"
+        // file); then from the last point away from the component. The
+        // bracket lies at the start's composition, which the boundary may
+        // reach far from the transition (8 K below iron's at 0.005 of
+        // chromium): closed at once at the transition, the line left that
+        // piece out. The two traces are put in one running order, from the
+        // transition on.
+        DRAW_BOUNDARY_STEP(last, bracket);
         start_new_line(r.SCRT1_UNIT, r.RECORD_COUNTER);
-        write_closing_records(end.t, end.x1, end.x2, phases(1), phases(2));
-        write_inv_transformation(r.INV_UNIT, end.t, ACT_PHASE_NAME(phases(1)).view(), ACT_PHASE_NAME(phases(2)).view());
-        for (const BoundaryPair* pair : {&bracket, &last})
+        const std::int32_t first = r.RECORD_COUNTER + 1;
+        for (const BoundaryPair* pair : {&last, &bracket})
             WRTFIL(r.SCRT1_UNIT, r.RECORD_COUNTER, pair->t, pair->x1, pair->x2, phases(1), phases(2),
                    UNDEFINED_POTENTIAL, UNDEFINED_POTENTIAL);
-        p.side = 0;
-        return trace_from_pure_start(last, bracket, phases, d);
+        if (trace_from_pure_start(bracket, last, phases, -d) == TraceOutcome::PASS_ENDED) return TraceOutcome::PASS_ENDED;
+        const std::int32_t turn = r.RECORD_COUNTER;
+        const TraceOutcome away = trace_from_pure_start(last, bracket, phases, d);
+        if (away != TraceOutcome::PASS_ENDED) order_start_boundary(r.SCRT1_UNIT, first, turn, r.RECORD_COUNTER);
+        return away;
     }
     return TraceOutcome::NOTHING;
 }

@@ -18,9 +18,11 @@ void search_start_points();
 
 /// Traces the line of the first pure-component start that still has one:
 /// its band is calculated at the start's temperature and just below it,
-/// the transition of the pure component is located (TMELT), drawn and
-/// recorded, and the boundary is traced away from the component. NOTHING
-/// when no start is left or none gives a two-phase band below it.
+/// the boundary is traced from the band nearer the component to the
+/// component's transition (located by TMELT, drawn and recorded at the
+/// edge), then from the other band away from the component; the records
+/// run from the transition on. NOTHING when no start is left or none gives
+/// a two-phase band below it.
 TraceOutcome trace_next_pure_start();
 
 }  // namespace kv

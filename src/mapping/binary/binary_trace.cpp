@@ -37,6 +37,9 @@ constexpr float SAME_TEMPERATURE = 0.001f;
 /// curvature of 4e4 K).
 constexpr double EXTREME_TOLERANCE = 1.0e-4;
 constexpr float EXTREME_WIDTH = 5.0e-4f;
+/// Beyond an extreme the step along the boundary goes down to the base step
+/// over this.
+constexpr float EXTREME_HALVINGS = 1024.0f;
 /// A single phase found between these closes a boundary with a compound.
 constexpr float FIRST_CLOSING = 0.02f;
 constexpr float LAST_CLOSING = 0.98f;
@@ -194,6 +197,16 @@ private:
                 t_.m1 += 2;
             }
         } else if (t_.along_allowed && t_.along_on) {
+            if (t_.xstep_result == 1 && t_.s > t_.s0 / EXTREME_HALVINGS) {
+                // Just past a congruent extreme the band is a few mK wide in
+                // temperature and the boundary curves away from the line of
+                // the last two points: the step is halved until a trial
+                // falls in the band (halved twice, a gamma loop's minimum of
+                // 0.01 K over 0.001 of composition was given up there).
+                t_.s /= 2.0f;
+                t_.t = t_.tb;
+                return Next::STEP;
+            }
             if (t_.m1 <= 2) {
                 t_.s /= 2.0f;
             } else if (other) {
@@ -271,9 +284,12 @@ private:
         }
         t_.xstep_result = -1;
         if (abort_requested()) return Next::PASS_ENDED;
-        const float m = middle(t_.xb);
-        if ((m < NEAR_COMPONENT_1 || m > NEAR_COMPONENT_2) && !close_at_edge(last(), t_.pb, t_.d))
-            return Next::PASS_ENDED;
+        // Closed at the component only when it runs toward it: one given up
+        // beside an extreme on its way out (a gamma loop's minimum) was
+        // joined to the component's transition across the field.
+        const float m = middle(t_.xb), toward = m - middle(t_.xp);
+        const bool to_edge = (m < NEAR_COMPONENT_1 && toward <= 0.0f) || (m > NEAR_COMPONENT_2 && toward >= 0.0f);
+        if (to_edge && !close_at_edge(last(), t_.pb, t_.d)) return Next::PASS_ENDED;
         t_.xstep_result = 0;
         t_.dx = 0;
         return Next::END_DIRECTION;

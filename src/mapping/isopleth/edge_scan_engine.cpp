@@ -230,7 +230,14 @@ void constrained_sweep(Scan& sc, int s, const Pass& p, double line_inset) {
             double x = 0.0, y = 0.0;
             side_classes(sc, s, p, n, t.start, line_inset, x, y);
             if (XY_TO_QUANTITIES(x, y)) {
-                NEWISOCLASS_EDGES(s, n);
+                // The pass's own phases too: the outer sweep of a section has
+                // other phases than the inset points (BCC_A2 of Cr-Fe-Nb at the
+                // Fe-Nb edge, absent at the inset), and a boundary of one of
+                // them was never found there. The primary sweeps read the same
+                // lists as the state's.
+                std::vector<int> also = p.phases[u(n - 1)];
+                also.insert(also.end(), p.phases[u(n)].begin(), p.phases[u(n)].end());
+                NEWISOCLASS_EDGES(s, n, also);
                 if (mapper_calculation(REDUCED_CONSTRAINED, true)) stored_crossing(sc, ist, p, n);
                 KALVOR_RESTORE_SYSTEM_CLASS_EXT();
             }

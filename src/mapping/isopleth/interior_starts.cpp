@@ -333,6 +333,11 @@ bool grid_starts(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
                                         : y >= std::min(a.y, b.y) - m.dt && y <= std::max(a.y, b.y) + m.dt;
             if (!on_segment) continue;
             new_entry(phase, x, y, row ? 0.0 : m.dx, row ? m.dt : 0.0, STATUS, IST, J);
+            // The segment holds a boundary of the phase that no line crosses:
+            // the line starts even where a line of the phase passes within the
+            // step (one 0.035 away at 20 steps on Cr-Fe-Nb), which would
+            // otherwise count the start as done.
+            m.direct_start = KV_TRUE;
             m.one_way = KV_TRUE;
             m.one_way_phase = phase;
             m.one_way_x = x;

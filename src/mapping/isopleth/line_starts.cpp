@@ -221,8 +221,11 @@ void NEWISOFIRSTPOINT3(int I, int K, int MODE, bool /*EDGE_WALK*/, double MARGIN
         int type;
     };
     Motion go{-m.dx, 0.0, 0.0, false, true, 20};
+    // A start on the left side itself steps x also near the top corner: the
+    // sum stepped down from there ends the line at its first step (at 1173 K
+    // on Cr-Fe-Nb a boundary from the Cr-Fe side at x(Fe) 0.983 was lost).
     if (t < s + 0.0001 && r < 1.0001 - s) go = {0.0, m.dt, 0.0, true, true, 30};
-    else if (x < s + 0.0001 && r < 1.0001 - s) go = {m.dx, 0.0, 0.0, false, true, 10};
+    else if (x < s + 0.0001 && (r < 1.0001 - s || x < 1.1 * m.sprobmin)) go = {m.dx, 0.0, 0.0, false, true, 10};
     else if (r >= 1.0001 - s) go = {0.0, 0.0, -m.dr, false, false, 60};
     m.dxnew = go.dx, m.dtnew = go.dt, m.drnew = go.dr;
     m.xfree = to_logical(go.xfree);

@@ -18,6 +18,10 @@ namespace {
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
 constexpr double SLOPE_LIMIT = 1.5, SLOPE_LIMIT_TRIANGLE = 2.5;
+/// The steps within which the replot joins a curve of a section line to the
+/// one before it (its gap limit): a point farther off is no continuation of
+/// the line.
+constexpr double SECTION_JOIN_STEPS = 4.0;
 constexpr double NEAR_HYPOTENUSE = 0.901, NEAR_LEFT_SIDE = 0.099;
 constexpr double REPEATED_POINT = 1e-4;
 constexpr double ABSENT_CANDIDATE = 1e10;
@@ -297,10 +301,45 @@ bool closes_isopleth() {
     return j >= 11 && near_point(j - 10, 1.0);
 }
 
+// Curve C holds the points of an earlier curve of its line and phase, one
+// for one: the line has come round to a piece it drew (from a node of a
+// tie-triangle's corner) and would go on cycling there.
+bool repeats_earlier_curve(int c) {
+    const ISOPLETH_MAPPING& m = state();
+    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES) return false;
+    const int n = m.jpointmax(u(c));
+    if (n < 2 || m.jpointmin(u(c)) != 1 || n > ISOPLETH_MAPPING::MAX_CURVE_POINTS) return false;
+    const auto same = [&](int i, int p, int q) {
+        return std::fabs(m.xpoint(u(i), u(p)) - m.xpoint(u(c), u(q))) < REPEATED_POINT &&
+               std::fabs(m.tpoint(u(i), u(p)) - m.tpoint(u(c), u(q))) < REPEATED_POINT;
+    };
+    for (int i = c - 1; i >= 1 && m.line(u(i)) == m.line(u(c)); --i) {
+        if (m.zph(u(i)) != m.zph(u(c)) || m.jpointmin(u(i)) != 1 || m.jpointmax(u(i)) != n) continue;
+        bool forward = true, backward = true;
+        for (int p = 1; p <= n && (forward || backward); ++p) {
+            forward = forward && same(i, p, p);
+            backward = backward && same(i, p, n + 1 - p);
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
 bool closes_triangle() {
     ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
     const auto c = u(m.icurve);
+    // A repeated curve goes, and with it the node the line went on from.
+    const int ic = m.icurve;
+    if (repeats_earlier_curve(ic)) {
+        drop_curve();
+        return true;
+    }
+    if (ic >= 3 && m.line(c - 1) == m.line(c) && m.jpointmax(c) <= 1 && repeats_earlier_curve(ic - 1)) {
+        drop_curve();
+        drop_curve();
+        return true;
+    }
     if (j > 3 && m.icurve >= 2 && closes_section_line()) return true;
     if (j > 10 && near_point(1, 1.0)) return true;
     if (j >= 3 && std::fabs(m.xpoint(c, u(j - 1)) - m.xpoint(c, u(j - 2))) < REPEATED_POINT &&
@@ -468,6 +507,14 @@ Trial predict_triangle(double xnew, double ynew, double target) {
 
 // ---------------------------------------------------------------- compute
 
+// The larger of the moves from the current point to (X, Y) in x and in y,
+// in steps.
+double steps_from_current(double x, double y) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto steps = [](double d, double step) { return step > 0.0 ? std::fabs(d) / step : 0.0; };
+    return std::max(steps(x - m.xp, m.dx), steps(y - m.tp, m.dt));
+}
+
 // The slope of a solved point against the step, and whether a reduced set
 // is to be dropped for it.
 double slope_of(const Result& r, bool triangle_step, bool& too_far) {
@@ -489,7 +536,11 @@ double slope_of(const Result& r, bool triangle_step, bool& too_far) {
     }
     too_far = m.tp >= 0.0 && dyr > SLOPE_LIMIT_TRIANGLE * (swap ? m.dx : m.dr);
     if (swap) return ratio(dyr, m.dx);
-    return std::fabs((r.x - m.xp) + (r.y - m.tp)) > 1e-10 ? ratio(dyr, m.dr) : 0.0;
+    // Along a line of constant sum x moves as far as y, less or more the
+    // step: a point that moved farther than the limit in either lies on
+    // another boundary (one 3.4 steps away in x, 2.4 in y, was taken on
+    // Cr-Fe-Nb and joined across a field).
+    return std::fabs((r.x - m.xp) + (r.y - m.tp)) > 1e-10 ? ratio(std::max(dxr, dyr), m.dr) : 0.0;
 }
 
 // One constrained point with the line's phase at zero, on the reduced set
@@ -543,7 +594,13 @@ void recompute_first_point(bool triangle_step, std::int32_t& ierr) {
     SET_XY_CLASS(1, 1, 0.0, 0.0, ierr);
     KALVOR_RESTORE_SYSTEM_CLASS_EXT();
     ierr = 0;
-    if (read) {
+    // On a section the point found again on the reduced set must lie where
+    // the point was: along a constant sum it can come out on another
+    // boundary of the phase (14 steps away at 1173 K on Cr-Fe-Nb), which the
+    // line would then go on from.
+    const bool moved = triangle_step && std::max(std::fabs(x - m.xpoint(c, j)) / m.dx, std::fabs(y - m.tpoint(c, j)) / m.dt) >
+                                            SLOPE_LIMIT_TRIANGLE;
+    if (read && !moved) {
         m.xpoint(c, j) = x;
         m.tpoint(c, j) = y;
     }
@@ -789,7 +846,11 @@ int choose(int attempts, bool triangle_step) {
     double best = ABSENT_CANDIDATE;
     int chosen = 0;
     for (int k = 1; k <= attempts; ++k) {
-        const double d = is_true(a.big(u(k))) && on_the_line(k)
+        // On a section a candidate beyond the replot's gap lies on another
+        // boundary or another piece of it: taken, it would put that piece
+        // under the line's number (one 5.1 steps away was on Cr-Fe-Nb).
+        const bool joined = !triangle_step || steps_from_current(a.x(u(k)), a.y(u(k))) <= SECTION_JOIN_STEPS;
+        const double d = is_true(a.big(u(k))) && on_the_line(k) && joined
                              ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
                              : ABSENT_CANDIDATE;
         // Candidate 2 wins a tie with 1; the later ones must be nearer.

@@ -345,9 +345,10 @@ void NEWISOCLASS2() {
     classify_for({m.icurve, m.icurve + 1});
 }
 
-void NEWISOCLASS_EDGES(int SIDE, int STEP) {
+void NEWISOCLASS_EDGES(int SIDE, int STEP, const std::vector<int>& ALSO) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     std::vector<int> keep;
+    for (const int j : ALSO) add_initial_phase(keep, j);
     if (SIDE >= 1 && SIDE <= ISOPLETH_MAPPING::EDGE_POINT_LISTS) {
         const int count = m.edge_point_count(u(SIDE));
         for (const int point : {STEP, STEP + 1}) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -44,8 +45,8 @@ void NEWISOCLASS();
 void NEWISOCLASS2();
 
 /// Every phase absent but those present at edge points STEP and STEP + 1 of
-/// list SIDE of the edge scan; no start vector.
-void NEWISOCLASS_EDGES(int SIDE, int STEP);
+/// list SIDE of the edge scan and the active phases ALSO; no start vector.
+void NEWISOCLASS_EDGES(int SIDE, int STEP, const std::vector<int>& ALSO = {});
 
 /// The restart candidates of CURVE: each of its high-side, then low-side
 /// phases whose least amount on the curve is below a tenth of its largest

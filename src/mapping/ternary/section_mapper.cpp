@@ -1092,7 +1092,18 @@ Next classify(bool failed) {
         PLTRES(1, r.X, x1, y1, x2, y2, x3, y3);
         return Next::START_DONE;
     }
-    if (r.NPH == 3) return meet_triangle(r.ACCEPTED == 0);
+    if (r.NPH == 3) {
+        // Three phases at one composition are no tie-triangle: the step left
+        // the diagram (past a corner) or passed over a field. Nothing is
+        // recorded; the step is halved as for a result of another region.
+        if (coincident_corners(r.X)) {
+            if (r.ACCEPTED == 0) return Next::START_DONE;
+            const Next next = retry_or_end(RETRY_WRONG_REGION, 4);
+            if (next == Next::CHOOSE) r.RETRY_COUNT_MARK = r.TIE_LINES;
+            return next;
+        }
+        return meet_triangle(r.ACCEPTED == 0);
+    }
     if (r.TIE_LINES >= 1) {
         retries(RETRY_SINGLE_PHASE) = 0;
         // Another pair, or the region's pair beyond a field the step passed
@@ -1241,7 +1252,8 @@ Next test_probe() {
             if (code < 1) {
                 if ((xa < 0.0005f && xb < 0.0005f) || (ya < 0.0005f && yb < 0.0005f) || (za < 0.0005f && zb < 0.0005f))
                     return Next::SIDE_END;
-                if (code < 0) BINEDG(r.PX, r.PY, r.PAIR, code);
+                // Past a corner, onto the side the step crosses first.
+                if (code < 0) BINEDG(r.PX, r.PY, r.PAIR, first_side_crossed(r.PAIR, r.PX, r.PY, code));
             }
         }
     }

@@ -141,6 +141,37 @@ void BINEDG(float& PX, float& PY, const TieLinePair& Q, const std::int32_t& SIDE
     }
 }
 
+std::int32_t first_side_crossed(const TieLinePair& Q, const float& PX, const float& PY, const std::int32_t& CODE) {
+    constexpr float EDGE = 0.0001f;
+    float m[3] = {}, p[3] = {};
+    CNREV((Q(1) + Q(5)) / 2.0f, (Q(3) + Q(7)) / 2.0f, m[0], m[1]);
+    CNREV(PX, PY, p[0], p[1]);
+    m[2] = 1.0f - m[0] - m[1];
+    p[2] = 1.0f - p[0] - p[1];
+    int beyond = 0;
+    for (float f : p) beyond += f < EDGE ? 1 : 0;
+    if (beyond < 2) return CODE;
+    std::int32_t side = CODE;
+    float first = 2.0f;
+    static constexpr std::int32_t SIDES[3] = {SIDE_NO_COMPONENT_1, SIDE_NO_COMPONENT_2, -3};
+    for (int k = 0; k < 3; ++k) {
+        if (!(p[k] < EDGE) || !(m[k] > p[k])) continue;
+        // Where the fraction reaches the edge along the step (0 at the midpoint).
+        const float t = std::max(0.0f, (m[k] - EDGE) / (m[k] - p[k]));
+        if (t < first) first = t, side = SIDES[k];
+    }
+    return side;
+}
+
+bool coincident_corners(const PhaseFractions& X) {
+    const double x1 = X(1, 1), y1 = X(1, 2);
+    const double cross = (static_cast<double>(X(2, 1)) - x1) * (static_cast<double>(X(3, 2)) - y1) -
+                         (static_cast<double>(X(3, 1)) - x1) * (static_cast<double>(X(2, 2)) - y1);
+    // The triangle's area is 1/2 in these fractions, the corners' |cross| / 2;
+    // corners within 1e-6 of each other have less than that.
+    return std::fabs(cross) < 1e-9;
+}
+
 void SORTPH(const std::int32_t& IA, const std::int32_t& IB, const Array1<std::int32_t, 3>& P,
             const ActivePhaseNames& NAMES, const TieLinePair& PAIR, const float& X1, const float& Y1, const float& X2,
             const float& Y2, const float& X3, const float& Y3, TieTriangleRecord& REC, std::int32_t& FLAG) {

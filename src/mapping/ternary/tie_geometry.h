@@ -53,6 +53,20 @@ void OVERST(float& PX, const float& PY, const TieLinePair& Q, const TieTriangleR
 /// tie-line 1 meets side SIDE, 0.01 inside the triangle. A line parallel to
 /// the side keeps the point.
 void BINEDG(float& PX, float& PY, const TieLinePair& Q, const std::int32_t& SIDE);
+/// The side (SIDE_NO_COMPONENT_1, SIDE_NO_COMPONENT_2, or -3 for the side
+/// without component 3) that the step from the midpoint of tie-line 1 of Q
+/// to (PX, PY) leaves the triangle by: of the sides the point lies beyond
+/// (a fraction below 0.0001, as TCHECK tests), the one the step crosses
+/// first. CODE, TCHECK's side, when the point lies beyond that one alone.
+/// A probe past a corner lies beyond two sides, and the line meets the one
+/// TCHECK names first only beyond the corner.
+std::int32_t first_side_crossed(const TieLinePair& Q, const float& PX, const float& PY, const std::int32_t& CODE);
+/// True when the corners (fractions of components 1 and 2: X(k, 1), X(k, 2))
+/// of a three-phase result enclose no field: an area below 1e-9 of the
+/// triangle's (so also corners within 1e-6 of each other). No tie-triangle
+/// is such: the calculation has put its phases at one composition (at or
+/// beyond a corner of the diagram, where a step fell outside).
+bool coincident_corners(const PhaseFractions& X);
 
 /// Writes REC with the two corners whose phases are those of IA and IB in
 /// slots 1 and 2 and the third corner in slot 3 (phases P(1..3) at the

@@ -1380,5 +1380,77 @@ TEST_F(OrderingRun, TheBoundariesOfAnOrderingPhaseAreThoseOfColdEquilibriaFromEv
     set_warm_step_mode(mode);
 }
 
+TEST_F(IntermediatePhaseRun, EveryPieceOfTheGammaLoopIsMappedFromEveryStart) {
+    // The gamma loop of Cr-Fe: BCC_A2 + FCC_A1 from iron's transition at
+    // 1184.8 K down to a congruent minimum near x(Cr) 0.074 (1126.3 K) and
+    // up again to iron's transition at 1667.5 K. From a start with the edge
+    // search the line from iron's lower transition began at the band found
+    // at x(Cr) 0.005, 8 K below it, and the 8 K between were not recorded;
+    // from a start inside the loop the trace gave up just past the minimum
+    // and was joined to iron's transition across the loop, and the upper
+    // half of the loop was lost.
+    struct Start {
+        const char* name;
+        double t, x, mode;
+    };
+    const Start starts[] = {{"BCC_A2 with the edge search", 1500.0, 0.5, 4.0},
+                            {"FCC_A1 with the edge search", 1200.0, 0.95, 4.0},
+                            {"inside the loop", 1150.0, 0.9735, 2.0},
+                            {"SIGMA + BCC_A2", 1000.0, 0.5, 2.0}};
+    // The boundary of BCC_A2 toward BCC_A2 + FCC_A1 at each x(Fe), by
+    // single equilibria: below the minimum's composition on both halves.
+    struct Crossing {
+        double x, near;
+    };
+    const Crossing crossings[] = {{0.999, 1183.1}, {0.997, 1179.7}, {0.97, 1145.8}, {0.999, 1667.3},
+                                  {0.997, 1667.0}, {0.97, 1648.5}, {0.9, 1503.6}, {0.9, 1134.0}};
+    load_system("mapping/data/crfe.mpi", 1200.0, {0.05, 0.95});
+    mole_fraction_run();
+    std::vector<double> expected;
+    for (const Crossing& c : crossings) {
+        const std::optional<double> t = change_between(c.near - 1.0, c.near + 1.0, c.x);
+        ASSERT_TRUE(t.has_value()) << c.x << " " << c.near;
+        expected.push_back(*t);
+    }
+    for (const double step : {2.0, 4.0})
+        for (const Start& start : starts) {
+            SCOPED_TRACE(std::string(start.name) + ", base step " + std::to_string(step));
+            reset_states_for_a_run();
+            gap_run("mapping/data/crfe.mpi", "crfe", nullptr, start.t, start.x, start.mode, 850.0, 2300.0, step);
+            const std::vector<InvariantLine> inv = sorted_invariants("crfe");
+            std::vector<double> loop;
+            for (const InvariantLine& l : inv)
+                if (l.words.size() == 2 && l.words[0] == "BCC_A2" && l.words[1] == "FCC_A1") loop.push_back(l.t);
+            ASSERT_EQ(loop.size(), 2u);
+            EXPECT_NEAR(loop[0], 1184.82, 0.05);
+            EXPECT_NEAR(loop[1], 1667.47, 0.05);
+            const std::vector<std::vector<TieLine>> bands = pieces(tie_lines("crfe1.nbr"));
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                // Every piece of the pair that crosses x(Fe) there, by its BCC_A2 side.
+                std::vector<double> found;
+                for (const auto& piece : bands)
+                    for (std::size_t i = 1; i < piece.size(); ++i) {
+                        const TieLine &a = piece[i - 1], &b = piece[i];
+                        if (a.phase1 != "BCC_A2" || a.phase2 != "FCC_A1") continue;
+                        const double x = crossings[k].x;
+                        if ((a.x1() - x) * (b.x1() - x) > 0.0 || a.x1() == b.x1()) continue;
+                        const double t = a.t + (x - a.x1()) / (b.x1() - a.x1()) * (b.t - a.t);
+                        if (std::abs(t - crossings[k].near) < 2.0) found.push_back(t);
+                    }
+                ASSERT_FALSE(found.empty()) << "no boundary at x(Fe) " << crossings[k].x << " near " << expected[k];
+                for (const double t : found) EXPECT_NEAR(t, expected[k], 0.05) << "x(Fe) " << crossings[k].x;
+            }
+            // No record of the pair joins two points farther apart than the
+            // loop is wide (0.02 in x, 40 K).
+            for (const auto& piece : bands)
+                for (std::size_t i = 1; i < piece.size(); ++i) {
+                    const TieLine &a = piece[i - 1], &b = piece[i];
+                    if (a.phase1 != "BCC_A2" || a.phase2 != "FCC_A1") continue;
+                    EXPECT_LT(std::abs(a.x1() - b.x1()), 0.02) << a.t << " then " << b.t;
+                    EXPECT_LT(std::abs(a.t - b.t), 40.0) << a.t << " then " << b.t;
+                }
+        }
+}
+
 }  // namespace
 }  // namespace kv

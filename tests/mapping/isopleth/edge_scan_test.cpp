@@ -15,6 +15,8 @@
 #include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
 #include "mapping/binary/binary_calculation_support.h"
+#include "interface/active_state.h"
+#include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/fake_diagram.h"
 #include "mapping/isopleth/isopleth_test_support.h"
@@ -340,6 +342,56 @@ TEST_F(EdgeScan, TheBandScanOfThePbSnBiSection) { expect_the_band_scan(*this, ""
 TEST_F(EdgeScan, TheBandScanOnTheAccessedSystem) {
     install_layer_hooks();
     expect_the_band_scan(*this, pbsnbi_datafile());
+}
+
+// The outer line of the Fe-Nb side of Cr-Fe-Nb at 1473 K (x = x(Nb), y =
+// x(Fe)): BCC_A2 vanishes at x(Nb) 0.277 (BCC_A2 + LAVES_C14 to LAVES_C14)
+// and FCC_A1 at 0.0148 (BCC_A2 + FCC_A1 to BCC_A2), neither present at the
+// inset points beside them. Their calculations kept the inset points'
+// phases alone and failed, so the BCC_A2 line that runs from the edge
+// round the FCC_A1 field and back to it was never started.
+TEST_F(EdgeScan, TheOuterSweepFindsBoundariesOfPhasesAbsentAtTheInset) {
+    load_system("minimiser/data/crfenb.mpi", 1473.0, {0.4, 0.3, 0.3}, 1);
+    define_groups({{"Cr", {1.0, 0.0, 0.0}}, {"Fe", {0.0, 1.0, 0.0}}, {"Nb", {0.0, 0.0, 1.0}}});
+    PUTCHR("GROUP_LOWER_LEFT", "Cr");
+    PUTCHR("GROUP_TOP", "Fe");
+    PUTCHR("GROUP_LOWER_RIGHT", "Nb");
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    m.axis_type(1) = m.axis_type(2) = AXIS_COMPOSITION;
+    m.triangle_shape = 1;
+    m.dx = 0.01;
+    std::int32_t ierr = -1, n = -1;
+    NEWISOSETUP(ierr);
+    ASSERT_EQ(ierr, 0);
+    INIT_ERROR();
+    scan([&] { NEWISOEDGES3(n, 0.1, 3, ierr); });
+    ASSERT_GE(n, 2);
+    const auto phase_number = [](const char* name) {
+        for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
+            if (ACT_PHASE_NAME(k).trimmed() == name) return k;
+        return 0;
+    };
+    // Is PHASE present at (X, Y), by a single equilibrium?
+    const auto present = [](int phase, double x, double y) {
+        EXPECT_TRUE(unconstrained_point(x, y));
+        return PHASE_STABLE(phase) == 1;
+    };
+    for (const char* name : {"BCC_A2", "FCC_A1"}) {
+        const int phase = phase_number(name);
+        ASSERT_GT(phase, 0) << name;
+        // The entry's point on the outer line of the Fe-Nb side (x(Cr) 0.001),
+        // between 0.01 and 0.3 of Nb.
+        std::vector<std::pair<double, double>> edge;
+        for (int i = 1; i <= n; ++i)
+            if (m.izst(static_cast<std::size_t>(i)) == phase)
+                for (const auto& [x, y] : entry_points(i))
+                    if (std::fabs(x + y - 0.999) < 1e-4 && x > 0.01 && x < 0.3) edge.emplace_back(x, y);
+        ASSERT_EQ(edge.size(), 1u) << name;
+        const auto [x, y] = edge[0];
+        EXPECT_TRUE(present(phase, x - 0.001, y + 0.001)) << name << " at x(Nb) " << x;
+        EXPECT_FALSE(present(phase, x + 0.001, y - 0.001)) << name << " at x(Nb) " << x;
+        EXPECT_NEAR(x, std::string(name) == "BCC_A2" ? 0.2775 : 0.0148, 0.002) << name;
+    }
 }
 
 // NEWISOEDGES4 takes at least 21 points a side and at most 100, saying so.

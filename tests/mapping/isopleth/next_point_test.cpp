@@ -644,7 +644,9 @@ TEST_F(TriangleLine, TheZigzagEnd) {
             const int points = c == 18 ? 1 : 18 - static_cast<int>(c) <= short_curves ? 1 + static_cast<int>(c % 2) : 3;
             m.jpointmax(c) = points;
             for (int p = 1; p <= points; ++p) {
-                m.xpoint(c, static_cast<std::size_t>(p)) = c == 18 ? 0.3 : 0.1;
+                // Each short curve in a place of its own: a curve that repeats
+                // another ends the line by itself.
+                m.xpoint(c, static_cast<std::size_t>(p)) = c == 18 ? 0.3 : 0.1 + 0.001 * static_cast<double>(c);
                 m.tpoint(c, static_cast<std::size_t>(p)) = c == 18 ? 0.3 : 0.1 + 0.02 * p;
                 m.pointtype(c, static_cast<std::size_t>(p)) = 20;
             }

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,39 +27,87 @@ namespace fs = std::filesystem;
 
 using Polyline = std::vector<std::pair<double, double>>;
 
-/// The lines of a ".tri" file drawn in STEPS steps (x the lower-right
-/// group, y the top one): a curve of the line and phase of the one before
-/// continues it when it begins within four steps of its end, as the replot
-/// draws them.
-std::vector<Polyline> lines_of_file(const std::vector<std::string>& text, int steps) {
-    std::vector<Polyline> lines;
+/// A curve of a ".tri" file as stored: its line number, the name of its
+/// zero-fraction phase and its points (x the lower-right group, y the top
+/// one).
+struct FileCurve {
+    int line = 0;
+    std::string phase;
+    Polyline points;
+};
+
+std::vector<FileCurve> file_curves(const std::vector<std::string>& text) {
+    std::vector<FileCurve> curves;
     auto at = std::find(text.begin(), text.end(), "Active phases");
-    if (at == text.end()) return lines;
+    if (at == text.end()) return curves;
     std::size_t i = static_cast<std::size_t>(at - text.begin()) + 1;
+    std::vector<std::string> names;
+    for (int k = 1; k <= std::stoi(text[i]); ++k) {
+        std::istringstream in(text[i + static_cast<std::size_t>(k)]);
+        int number = 0;
+        std::string name;
+        in >> number >> name;
+        names.push_back(name);
+    }
     i += 1 + static_cast<std::size_t>(std::stoi(text[i])) + 4;  // the phases, then time, date, data, log
-    const int curves = std::stoi(text[i++]);
-    const double gap = 4.0 / steps;
-    int last_line = 0, last_phase = 0;
-    for (int c = 0; c < curves && i + 5 < text.size(); ++c) {
-        const int line = std::stoi(text[i]), phase = std::stoi(text[i + 1]), points = std::stoi(text[i + 5]);
+    const int count = std::stoi(text[i++]);
+    for (int c = 0; c < count && i + 5 < text.size(); ++c) {
+        FileCurve curve;
+        curve.line = std::stoi(text[i]);
+        const int phase = std::stoi(text[i + 1]), points = std::stoi(text[i + 5]);
+        if (phase >= 1 && phase <= static_cast<int>(names.size()))
+            curve.phase = names[static_cast<std::size_t>(phase - 1)];
         i += 6;
-        Polyline curve;
         for (int p = 0; p < points && i < text.size(); ++p, ++i) {
             std::istringstream in(text[i]);
             double x = 0.0, y = 0.0;
             in >> x >> y;
-            curve.emplace_back(x, y);
+            curve.points.emplace_back(x, y);
         }
-        if (curve.empty()) continue;
-        const bool joined = !lines.empty() && line == last_line && phase == last_phase &&
-                            std::fabs(curve.front().first - lines.back().back().first) <= gap &&
-                            std::fabs(curve.front().second - lines.back().back().second) <= gap;
-        if (joined) lines.back().insert(lines.back().end(), curve.begin(), curve.end());
-        else lines.push_back(curve);
-        last_line = line;
-        last_phase = phase;
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}
+
+/// A line of a ".tri" file as the replot draws it, with the name of its
+/// zero-fraction phase.
+struct DrawnLine {
+    std::string phase;
+    Polyline points;
+};
+
+/// The lines of a ".tri" file drawn in STEPS steps: a curve of the line and
+/// phase of the one before continues it when it begins within four steps of
+/// its end, as the replot draws them.
+std::vector<DrawnLine> drawn_lines_of_file(const std::vector<std::string>& text, int steps) {
+    std::vector<DrawnLine> lines;
+    const double gap = 4.0 / steps;
+    int last_line = 0;
+    std::string last_phase;
+    for (FileCurve& c : file_curves(text)) {
+        if (c.points.empty()) continue;
+        const bool joined = !lines.empty() && c.line == last_line && c.phase == last_phase &&
+                            std::fabs(c.points.front().first - lines.back().points.back().first) <= gap &&
+                            std::fabs(c.points.front().second - lines.back().points.back().second) <= gap;
+        last_line = c.line;
+        last_phase = c.phase;
+        if (joined) lines.back().points.insert(lines.back().points.end(), c.points.begin(), c.points.end());
+        else lines.push_back({c.phase, std::move(c.points)});
     }
     return lines;
+}
+
+std::vector<Polyline> lines_of_file(const std::vector<std::string>& text, int steps) {
+    std::vector<Polyline> lines;
+    for (DrawnLine& l : drawn_lines_of_file(text, steps)) lines.push_back(std::move(l.points));
+    return lines;
+}
+
+/// The curves of a ".tri" file as stored: each with its line number.
+std::vector<std::pair<int, Polyline>> curves_of_file(const std::vector<std::string>& text) {
+    std::vector<std::pair<int, Polyline>> curves;
+    for (FileCurve& c : file_curves(text)) curves.emplace_back(c.line, std::move(c.points));
+    return curves;
 }
 
 double distance_to(const std::pair<double, double>& p, const Polyline& line) {
@@ -69,9 +121,18 @@ double distance_to(const std::pair<double, double>& p, const Polyline& line) {
     return d;
 }
 
+/// A section of crfenb.mpi: its temperature and its number of steps.
+struct SectionRun {
+    double t;
+    int steps;
+};
+std::string text_of(const SectionRun& r) { return std::to_string(r.t) + " K, " + std::to_string(r.steps) + " steps"; }
+
 /// The section of crfenb.mpi at T in STEPS steps, mapped and replotted by
 /// the program in a folder of its own: the stored curves and the listing.
-std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps) {
+std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
+                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr,
+                                                             std::vector<DrawnLine>* drawn = nullptr) {
     kvtest::TempFolder cwd;
     fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
     std::ostringstream mac;
@@ -91,19 +152,18 @@ std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps
     int pages = 0;
     for (const auto& e : fs::directory_iterator(cwd.path())) pages += e.path().extension() == ".out" ? 1 : 0;
     EXPECT_EQ(pages, 2);
-    return {lines_of_file(lines_of(read_file(cwd.path() / "crfenb.tri")), steps), run.out};
+    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "crfenb.tri"));
+    if (stored != nullptr) *stored = curves_of_file(text);
+    if (drawn != nullptr) *drawn = drawn_lines_of_file(text, steps);
+    return {lines_of_file(text, steps), run.out};
 }
 
 TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
     // At 1000 K the LAVES_C14 field's boundary towards LAVES_C14 + MU_PHASE
     // stopped 0.04-0.05 short of its other half at x(Nb) 0.34, and a
     // MU_PHASE + BCC_A2 line near the Nb corner at x(Nb) 0.84 and 0.88.
-    struct Case {
-        double t;
-        int steps;
-    };
-    for (const Case& c : {Case{1000.0, 50}, Case{1000.0, 100}, Case{1400.0, 50}}) {
-        SCOPED_TRACE(std::to_string(c.t) + " K, " + std::to_string(c.steps) + " steps");
+    for (const SectionRun& c : {SectionRun{1000.0, 50}, SectionRun{1000.0, 100}, SectionRun{1400.0, 50}}) {
+        SCOPED_TRACE(text_of(c));
         const auto [curves, out] = crfenb_section(c.t, c.steps);
         ASSERT_GT(curves.size(), 5u);
         EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
@@ -123,6 +183,199 @@ TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
             }
         }
         EXPECT_GT(ends, 20);
+    }
+}
+
+TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
+    // At 1473 K and 50 steps a step of the sum along the BCC_A2 line came
+    // out 3.4 steps away in x(Nb) on another boundary and was taken, so the
+    // replot joined the two by a line 0.061 long across the FCC_A1 field;
+    // at a corner of a tie-triangle the line went round one piece of the
+    // triangle's edge again and again and wrote it five times. A curve of a
+    // line begins where the curve before it ends, within the 2.5 steps a
+    // point may move; no curve of two points or more is written twice.
+    // At 20 steps a step of the sum from the start of an FCC_A1 line beside
+    // the Laves corners came out 5.1 steps away on the FCC_A1 boundary at
+    // the Cr-Fe side and began a curve of the line there; at 1173 K and 50
+    // steps the first point of a curve found again on its reduced set came
+    // out 14 steps away along its constant sum.
+    for (const SectionRun& c : {SectionRun{1473.0, 50}, SectionRun{1473.0, 20}, SectionRun{1173.0, 50}}) {
+        SCOPED_TRACE(text_of(c));
+        const int STEPS = c.steps;
+        std::vector<std::pair<int, Polyline>> curves;
+        const auto [lines, out] = crfenb_section(c.t, STEPS, &curves);
+        ASSERT_GT(curves.size(), 40u);
+        EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
+        for (std::size_t k = 1; k < curves.size(); ++k) {
+            const auto& [line, curve] = curves[k];
+            const auto& [before_line, before] = curves[k - 1];
+            if (line != before_line || curve.empty() || before.empty()) continue;
+            const double jump = std::max(std::fabs(curve.front().first - before.back().first),
+                                         std::fabs(curve.front().second - before.back().second));
+            EXPECT_LE(jump * STEPS, 2.5) << "line " << line << " jumps from x(Nb) " << before.back().first << " x(Fe) "
+                                         << before.back().second << " to " << curve.front().first << " "
+                                         << curve.front().second;
+        }
+        for (std::size_t k = 0; k < curves.size(); ++k)
+            for (std::size_t m = 0; m < k; ++m) {
+                const Polyline &a = curves[k].second, &b = curves[m].second;
+                if (curves[k].first != curves[m].first || a.size() < 2 || a.size() != b.size()) continue;
+                bool same = true;
+                for (std::size_t p = 0; p < a.size() && same; ++p)
+                    same = std::fabs(a[p].first - b[p].first) < 1e-4 && std::fabs(a[p].second - b[p].second) < 1e-4;
+                EXPECT_FALSE(same) << "line " << curves[k].first << " writes the curve from x(Nb) " << a.front().first
+                                   << " x(Fe) " << a.front().second << " twice";
+            }
+    }
+}
+
+/// The phases of the single equilibria of crfenb.mpi at T at POINTS (x the
+/// fraction of Nb, y of Fe), each computed by the program on its own and
+/// read back from its results (sorted names, none where it failed).
+std::vector<std::vector<std::string>> crfenb_equilibria(double t,
+                                                        const std::vector<std::pair<double, double>>& points) {
+    kvtest::TempFolder cwd;
+    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    std::ostringstream mac;
+    mac.precision(10);
+    mac << "[TER=NO\n[MODE=B\nVuvuzodedi\nDefine Data 'crfenb.mpi' !\n";
+    for (const auto& [x, y] : points)
+        mac << "Set Temperature " << t << " Pressure 1e5 N(1) " << 1.0 - x - y << " N(2) " << y << " N(3) " << x
+            << " !\nCompute Stages_Required Stage_1_And_2 Print_Level Default_Results !\n";
+    mac << "Return\nExit\n";
+    write_file(cwd.path() / "points.mac", mac.str());
+    const kvtest::RunResult run =
+        kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"points.mac"}, cwd.path(),
+                            {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 300);
+    EXPECT_EQ(run.status, 0);
+    // Each result lists its phases under the amounts' heading, after the
+    // line of units and the line of the components.
+    std::vector<std::vector<std::string>> found;
+    const std::vector<std::string> text = lines_of(run.out);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i].find("Mole fraction of component within phase") == std::string::npos) continue;
+        std::vector<std::string> phases;
+        for (std::size_t k = i + 3; k < text.size(); ++k) {
+            std::istringstream in(text[k]);
+            std::string amount, name;
+            if (!(in >> amount >> name) || amount.find('E') == std::string::npos) break;
+            phases.push_back(name);
+        }
+        std::sort(phases.begin(), phases.end());
+        found.push_back(phases);
+    }
+    EXPECT_EQ(found.size(), points.size());
+    found.resize(points.size());
+    return found;
+}
+
+/// Where segment A-B crosses segment C-D, as a fraction of A-B (none when
+/// they do not cross or only touch).
+std::optional<double> crossing(std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c,
+                               std::pair<double, double> d) {
+    const auto side = [](auto p, auto q, auto r) {
+        return (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    if (!((d1 < 0.0 && d2 > 0.0) || (d1 > 0.0 && d2 < 0.0)) || !((d3 < 0.0 && d4 > 0.0) || (d3 > 0.0 && d4 < 0.0)))
+        return std::nullopt;
+    return d1 / (d1 - d2);
+}
+
+TEST(SectionLineEnds, EveryCheckPointOfTheCrFeNbSectionsLiesInItsField) {
+    // Neighbouring points of a grid of single equilibria (over the triangle
+    // and, finer, beside the Fe corner) against the drawn lines: a phase is
+    // present at one end of a segment and not at the other exactly when an
+    // odd number of lines of that phase cross it (lines drawn twice over
+    // one boundary count once), unless a line of the phase passes within
+    // half a step of an end. At 1473 K and 100 steps the BCC_A2 boundary of
+    // the FCC_A1 field near x(Nb) 0.009 was not mapped, its ends on the
+    // Fe-Nb side never found: the edge scan computed them with the phases
+    // of the inset points, without BCC_A2; the FCC_A1 field was merged into
+    // the BCC_A2 + FCC_A1 band. At 1173 K the BCC_A2 boundary of the FCC_A1
+    // + LAVES_C14 band from the Cr-Fe side at x(Fe) 0.983 ended at its first
+    // step (20 and 50 steps), and at 1073 K and 20 steps a piece of the
+    // BCC_A2 line beside a tie-triangle was passed over. (At 1473 K and 20
+    // steps the FCC_A1 + LAVES_C14 band beside the Fe corner is narrower
+    // than a third of a step.)
+    struct Grid {
+        std::vector<std::pair<double, double>> points;
+        std::vector<std::pair<std::size_t, std::size_t>> segments;
+    };
+    const Grid grid = [] {
+        Grid g;
+        // (x0, y0, side, divisions): the triangle, and the Fe corner.
+        for (const std::array<double, 4>& box : {std::array<double, 4>{0.0, 0.0, 1.0, 40.0}, {0.0, 0.95, 0.05, 50.0}}) {
+            const int n = static_cast<int>(box[3]);
+            const double h = box[2] / n;
+            std::vector<std::vector<long>> index(static_cast<std::size_t>(n + 1),
+                                                 std::vector<long>(static_cast<std::size_t>(n + 1), -1));
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    // Off the lattice of the steps, so that no check point lies on a start.
+                    const double x = box[0] + (i + 0.137) * h, y = box[1] + (j + 0.291) * h;
+                    if (x < 0.0005 || y < 0.0005 || x + y > 0.9995) continue;
+                    index[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                        static_cast<long>(g.points.size());
+                    g.points.emplace_back(x, y);
+                }
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    const long a = index[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+                    if (a < 0) continue;
+                    for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, -1}}) {
+                        if (i + di > n || j + dj < 0 || j + dj > n) continue;
+                        const long b = index[static_cast<std::size_t>(i + di)][static_cast<std::size_t>(j + dj)];
+                        if (b >= 0) g.segments.emplace_back(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+                    }
+                }
+        }
+        return g;
+    }();
+    std::map<double, std::vector<std::vector<std::string>>> equilibria;
+    for (const SectionRun& c : {SectionRun{1473.0, 100}, SectionRun{1473.0, 50}, SectionRun{1173.0, 20},
+                                SectionRun{1173.0, 50}, SectionRun{1073.0, 20}}) {
+        SCOPED_TRACE(text_of(c));
+        std::vector<DrawnLine> lines;
+        const auto [polylines, out] = crfenb_section(c.t, c.steps, nullptr, &lines);
+        ASSERT_GT(lines.size(), 10u);
+        EXPECT_EQ(out.find("was not traced"), std::string::npos) << out;
+        if (equilibria.count(c.t) == 0) equilibria[c.t] = crfenb_equilibria(c.t, grid.points);
+        const std::vector<std::vector<std::string>>& phases = equilibria[c.t];
+        std::set<std::string> names;
+        for (const DrawnLine& l : lines) names.insert(l.phase);
+        const double near = 0.5 / c.steps;
+        int checked = 0, wrong = 0;
+        for (const auto& [a, b] : grid.segments) {
+            const std::vector<std::string> &pa = phases[a], &pb = phases[b];
+            if (pa.empty() || pb.empty()) continue;
+            ++checked;
+            const auto pointA = grid.points[a], pointB = grid.points[b];
+            const double length = std::hypot(pointB.first - pointA.first, pointB.second - pointA.second);
+            for (const std::string& name : names) {
+                bool beside = false;
+                std::vector<double> at;
+                for (const DrawnLine& l : lines) {
+                    if (l.phase != name) continue;
+                    beside = beside || distance_to(pointA, l.points) < near || distance_to(pointB, l.points) < near;
+                    for (std::size_t k = 0; k + 1 < l.points.size(); ++k)
+                        if (const auto f = crossing(pointA, pointB, l.points[k], l.points[k + 1])) at.push_back(*f);
+                }
+                if (beside) continue;
+                std::sort(at.begin(), at.end());
+                int crossings = 0;
+                for (std::size_t k = 0; k < at.size(); ++k)
+                    crossings += k == 0 || (at[k] - at[k - 1]) * length > 1e-3 ? 1 : 0;
+                const bool differs = std::count(pa.begin(), pa.end(), name) != std::count(pb.begin(), pb.end(), name);
+                if ((crossings % 2 == 1) == differs) continue;
+                if (++wrong <= 5)
+                    ADD_FAILURE() << name << " from x(Nb) " << pointA.first << " x(Fe) " << pointA.second << " to "
+                                  << pointB.first << " " << pointB.second << ": " << ::testing::PrintToString(pa)
+                                  << " | " << ::testing::PrintToString(pb) << ", " << crossings << " lines crossed";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(checked, 5000);
     }
 }
 

@@ -656,17 +656,29 @@ TEST_F(CrFeNbSection, EveryStepHoldsTheFieldsOfTheFineSectionAndNoOther) {
     // none missing and none more; every section against a grid of single
     // equilibria. At 1473 K a step of 0.04 once swept one BCC_A2 +
     // LAVES_C14 region over the FCC_A1 + LAVES_C14 band near the Fe corner,
-    // its two tie-triangles with BCC_A2 and the BCC_A2 + FCC_A1 region.
+    // its two tie-triangles with BCC_A2 and the BCC_A2 + FCC_A1 region. At
+    // 1173 K a step of 0.04 toward the Cr-Fe side beside the Fe corner was
+    // put onto the Fe-Nb side beyond the corner, and the equilibrium there
+    // was written as a tie-triangle LAVES_C15 + BCC_A2 + FCC_A1 with its
+    // three corners at pure Fe; at 0.02 the BCC_A2 + FCC_A1 region there
+    // went back and forth and stopped short of the side.
     struct Case {
         double t;
         std::size_t triangles, regions;
     };
     int n = 0;
-    for (const Case& c : {Case{1273.0, 4, 9}, Case{1473.0, 5, 11}, Case{1573.0, 3, 8}}) {
+    for (const Case& c : {Case{1173.0, 5, 11}, Case{1273.0, 4, 9}, Case{1473.0, 5, 11}, Case{1573.0, 3, 8},
+                          Case{1673.0, 4, 9}}) {
         load_system("minimiser/data/crfenb.mpi", c.t, {}, 1);
         const auto mapped = [&](double step) {
             const SectionFile s = section(step, ("work" + std::to_string(++n) + ".tnr").c_str());
-            EXPECT_GT(check_grid(s, std::to_string(c.t) + " K, step " + std::to_string(step)), 100);
+            const std::string at = std::to_string(c.t) + " K, step " + std::to_string(step);
+            EXPECT_GT(check_grid(s, at), 100);
+            for (const SectionFile::Triangle& t : s.triangles) {
+                const double cross = (t.fractions[1] - t.fractions[0]) * (t.fractions[5] - t.fractions[3]) -
+                                     (t.fractions[2] - t.fractions[0]) * (t.fractions[4] - t.fractions[3]);
+                EXPECT_GT(std::fabs(cross), 1e-9) << at << ": a tie-triangle without area at x(Cr) " << t.fractions[0];
+            }
             return s;
         };
         const SectionFile fine = mapped(0.01);
@@ -870,6 +882,9 @@ struct StandIn {
     const char* single = "LIQUID";
     int abort_after = 0;
     int two_phase_results = 0;
+    /// Below BAND_LOW the three phases together at pure component 2 (as a
+    /// calculation past that corner of the diagram gave them).
+    bool three_at_one_point = false;
     std::vector<std::array<double, 3>> probes;
 };
 StandIn& stand_in() {
@@ -906,6 +921,11 @@ void stand_in_entry() {
         set_phase(a, 2, s.side_b, f, {n[0], 0.4, 0.6 - n[0]});
         set_phase(a, 3, "BCT_A5", 0.0, n);
         if (++s.two_phase_results == s.abort_after) command_state().ABORT_FLAG = KV_TRUE;
+    } else if (beyond_low && s.three_at_one_point) {
+        const std::array<double, 3> corner = {3e-12, 1.0, 3e-12};
+        set_phase(a, 1, "LIQUID", 1.0 / 3.0, corner);
+        set_phase(a, 2, s.side_b, 1.0 / 3.0, corner);
+        set_phase(a, 3, "BCT_A5", 1.0 / 3.0, corner);
     } else {
         // Below the band's low end BCT_A5, else the single-phase field.
         set_phase(a, 1, gap ? s.single : "LIQUID", beyond_low ? 0.0 : 1.0, n);
@@ -955,6 +975,42 @@ TEST_F(StandInSection, TwelveSinglePhaseProbesEndTheSideWithError3) {
     }
     // One tie-line only: no region record.
     EXPECT_TRUE(read_section("work1.tnr").regions.empty());
+}
+
+TEST_F(StandInSection, ThreePhasesAtOneCompositionAreNeverWrittenAsATieTriangle) {
+    // Beyond the band's low end the calculation gives LIQUID, FCC_A1 and
+    // BCT_A5 all at pure component 2: no tie-triangle, and no edge of
+    // one, is recorded or followed. The side halves its step toward the end
+    // of the band until the probe no longer moves (error 11); a start
+    // there maps nothing.
+    stand_in().three_at_one_point = true;
+    const std::vector<std::string> listing = map(0.05);
+    EXPECT_NE(std::find(listing.begin(), listing.end(), "  ERROR11 - AMOUNTS UNCHANGED"), listing.end())
+        << ::testing::PrintToString(listing);
+    const SectionFile s = read_section("work1.tnr");
+    EXPECT_TRUE(s.triangles.empty());
+    ASSERT_EQ(s.regions.size(), 1u);
+    const SectionFile::Region& r = s.regions[0];
+    EXPECT_EQ(r.phases, (std::vector<int>{1, 2}));
+    // Every tie-line of the band; the lowest within 0.002 of its end.
+    double lowest = 1.0;
+    for (std::size_t i = 0; i < r.a.size(); i += 2) {
+        EXPECT_NEAR(r.a[i + 1], 0.2, 1e-6);
+        EXPECT_NEAR(r.b[i + 1], 0.4, 1e-6);
+        EXPECT_GT(r.a[i], 0.05);
+        lowest = std::min(lowest, r.a[i]);
+    }
+    EXPECT_LT(lowest, 0.052);
+    // From a start beyond the band's end: nothing at all.
+    stand_in() = StandIn{};
+    stand_in().three_at_one_point = true;
+    SET_COMPONENT_AMOUNT(1, 0.02);
+    SET_COMPONENT_AMOUNT(2, 0.3);
+    SET_COMPONENT_AMOUNT(3, 0.68);
+    map(0.05);
+    const SectionFile from_corner = read_section("work2.tnr");
+    EXPECT_TRUE(from_corner.triangles.empty());
+    EXPECT_TRUE(from_corner.regions.empty());
 }
 
 TEST_F(StandInSection, AUserAbortWritesTheInterruptedRegion) {

@@ -4,7 +4,9 @@
 // (62, 98.60254).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <string>
 
 #include "frame/file_units.h"
@@ -200,6 +202,75 @@ TEST_F(TernaryGeometry, TheNextProbeOvershootsAndTheSides) {
     BINEDG(px, py, flat, SIDE_NO_COMPONENT_2);
     EXPECT_EQ(px, 50.0f);
     EXPECT_EQ(py, 40.0f);
+}
+
+TEST_F(TernaryGeometry, AStepPastACornerMeetsTheSideItCrossesFirst) {
+    // A tie-line of fractions (0.0202, 0.9765)-(0.0223, 0.9760) near the
+    // corner of component 2, stepped 0.04 of the side along the line from
+    // the midpoint of the tie-line before: the probe lies beyond the sides
+    // without component 1 and without component 3, and the step leaves the
+    // triangle by the side without component 3 (at about x1 0.006), not by
+    // the one TCHECK names first, which the line meets beyond the corner.
+    const auto plot = [](float f1, float f2) {
+        float x = 0, y = 0;
+        CNVRT(f1, f2, x, y);
+        return std::pair{x, y};
+    };
+    const auto [xa, ya] = plot(0.0202f, 0.9765f);
+    const auto [xb, yb] = plot(0.0223f, 0.9760f);
+    const TieLinePair q = pair_of(xa, ya, xb, yb, 0, 0, 0, 0);
+    float px = 0, py = 0;
+    CNVRT(-0.005f, 1.007f, px, py);
+    std::int32_t code = 9;
+    TCHECK(px, py, code);
+    EXPECT_EQ(code, SIDE_NO_COMPONENT_1);
+    const std::int32_t side = first_side_crossed(q, px, py, code);
+    EXPECT_EQ(side, -3);
+    BINEDG(px, py, q, side);
+    float f1 = 0, f2 = 0;
+    CNREV(px, py, f1, f2);
+    EXPECT_GT(f1, 0.0f);
+    EXPECT_LT(f1, 0.02f);
+    EXPECT_NEAR(1.0f - f1 - f2, 0.0f, 2e-4f);
+    // With TCHECK's side the point lands beyond the corner.
+    CNVRT(-0.005f, 1.007f, px, py);
+    BINEDG(px, py, q, code);
+    CNREV(px, py, f1, f2);
+    EXPECT_LT(1.0f - f1 - f2, -1e-4f);
+    // A probe beyond one side keeps TCHECK's side, whichever it is.
+    for (const std::int32_t one : {SIDE_NO_COMPONENT_1, SIDE_NO_COMPONENT_2, -3}) {
+        CNVRT(one == SIDE_NO_COMPONENT_1 ? -0.01f : 0.3f, one == SIDE_NO_COMPONENT_2 ? -0.01f : one == -3 ? 0.71f : 0.3f,
+              px, py);
+        TCHECK(px, py, code);
+        EXPECT_EQ(code, one);
+        EXPECT_EQ(first_side_crossed(pair_of(60, 50, 64, 50, 0, 0, 0, 0), px, py, code), one);
+    }
+}
+
+TEST_F(TernaryGeometry, ThreePhasesAtOneCompositionAreNoTieTriangle) {
+    struct Case {
+        std::array<float, 6> corners;  // x1 of the three, then x2 of the three
+        bool coincident;
+    };
+    const Case cases[] = {
+        // Within 1e-11 of the corner of component 2 (a result past that corner).
+        {{1.2852489e-11f, 3.0785897e-12f, 3.0382097e-12f, 1.0f, 1.0f, 1.0f}, true},
+        // Three on one line.
+        {{0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f}, true},
+        // The smallest tie-triangle of the Cr-Fe-Nb section at 1173 K.
+        {{0.040228266f, 0.02161358f, 0.023837136f, 0.6796295f, 0.97480595f, 0.9743141f}, false},
+        // A narrow one: two corners 1e-4 apart, the third 0.5 away.
+        {{0.3f, 0.3001f, 0.8f, 0.3f, 0.3f, 0.1f}, false},
+    };
+    for (const Case& c : cases) {
+        PhaseFractions x{};
+        for (std::size_t k = 1; k <= 3; ++k) {
+            x(k, 1) = c.corners[k - 1];
+            x(k, 2) = c.corners[k + 2];
+            x(k, 3) = 1.0f - x(k, 1) - x(k, 2);
+        }
+        EXPECT_EQ(coincident_corners(x), c.coincident) << c.corners[0] << " " << c.corners[3];
+    }
 }
 
 TEST_F(TernaryGeometry, CornersOfATieTriangle) {
