@@ -32,16 +32,15 @@ struct GapPoint {
     std::vector<std::pair<double, double>> phases;
 };
 
+/// The warm step's mode as a test found it, put back when the test ends.
+struct KeptWarmStepMode {
+    WarmStepMode mode = warm_step_mode();
+    ~KeptWarmStepMode() { set_warm_step_mode(mode); }
+};
+
 class WarmStepGap : public CalculationTest {
 protected:
-    void SetUp() override {
-        CalculationTest::SetUp();
-        mode_ = warm_step_mode();
-    }
-    void TearDown() override {
-        set_warm_step_mode(mode_);
-        CalculationTest::TearDown();
-    }
+    KeptWarmStepMode kept_;
 
     static GapPoint at(double t) {
         SET_TEMPERATURE(t);
@@ -91,7 +90,6 @@ protected:
         }
         EXPECT_NEAR(a.g, b.g, (a.status == 0 ? 1e-6 : 1e-4) * std::fabs(b.g));
     }
-    WarmStepMode mode_ = WarmStepMode::ON;
 };
 
 TEST_F(WarmStepGap, ARegularSolutionSplitsWhereTheHandSolutionPutsItsSides) {
