@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame/command_state.h"
+#include "frame/constants.h"
 #include "frame/fixed_text.h"
 #include "frame/undefined.h"
 #include "interface/active_state.h"
@@ -305,6 +306,10 @@ double PARTIAL_PRESSURE(std::string_view TEXT) {
     const double total = phase_total(phase);
     if (total == 0.0) return fail(GAS_PHASE_EMPTY_STATUS);
     status_word() = 0;
+    // At a given volume the gas's own pressure: n R T / V of the species.
+    const CALCULATION_CONDITIONS& c = calculation_conditions();
+    if (!is_true(c.PRESSURE_VOLUME_SWITCH))
+        return as().SPECIES_AMOUNT(s) * GAS_CONSTANT_VALUE * c.CALC_TEMPERATURE / c.CALC_GAS_VOLUME;
     return SYSTEM_PRESSURE() * as().SPECIES_AMOUNT(s) / total;
 }
 

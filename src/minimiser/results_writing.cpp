@@ -61,7 +61,6 @@ void record_calculation_results() {
     }
 
     const double rt = GAS_CONSTANT_VALUE * cc.CALC_TEMPERATURE;
-    const double atm = cc.CALC_PRESSURE / 101325.0;
     int first = 1;
     for (int j = 1; j <= np; ++j) {
         const int count = std::clamp(a.PHASE_SPECIES_COUNT(j), 0, ns - first + 1);
@@ -72,9 +71,11 @@ void record_calculation_results() {
         const double solvent_kg = count > 0 ? a.SPECIES_AMOUNT(first) * 0.01801528 : 0.0;
         for (int s = first; s < first + count; ++s) {
             r.SPECIES_SHORT_NAME(s) = FText<10>(a.SPECIES_NAME(s).view());
+            // A gas (kinds 2 and 3) holds its partial pressures over the
+            // standard pressure already: the ideal gas's conversions after
+            // the calculation turned its fractions into them.
             double c = a.SPECIES_MOLE_FRACTION(s);
             if (kind == 6) c = s == first ? 0.0 : (solvent_kg > 0.0 ? a.SPECIES_AMOUNT(s) / solvent_kg : 0.0);
-            else if (kind == 2 || kind == 3) c *= atm;
             r.SPECIES_COMPOSITION(s) = c;
             // A one-species phase that stage 2 set aside (status -1) keeps
             // its row, with the activity of its driving value, as after stage 1.

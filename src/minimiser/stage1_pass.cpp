@@ -988,6 +988,25 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
         } else if (INFORM > 100) {
             error(S1_INCONSISTENT_CODE, " inconsistent set of equations (abundances, site ratios, charge)");
             echo_lines({"Error, Stage 1, inconsistent set of equations (abundances,", " site ratios, charge)"});
+        } else if (!f.ERROR_RECORDED) {
+            // No failure ends without a word: the console would say only that
+            // the command failed, and a library caller would find nothing.
+            // The accuracy check that gave up after its restart (18) is the
+            // accuracy failure; another code of the minimiser says itself; one
+            // it reports as a success failed in a model or the extrapolation.
+            if (INFORM == 18) {
+                error(S1_ACCURACY_CODE, "Failed to find sufficient accuracy");
+                echo_lines({"Error, Stage 1,", "Failed to find sufficient accuracy"});
+            } else if (INFORM == 0 || INFORM == 3 || INFORM == 6 || INFORM == 7 || INFORM == 10 || INFORM == 12 ||
+                       INFORM == 16) {
+                error(S1_MODEL_OR_LIMIT_CODE, " Failed in model routine");
+                echo_lines({" Failed in model routine"});
+            } else {
+                const std::string text = " Failed in minimiser, exit code " + std::to_string(INFORM);
+                SET_ERROR(S1_MODEL_OR_LIMIT_CODE, text);
+                f.ERROR_RECORDED = true;
+                if (echo) both(text, text);
+            }
         }
         final_dump(S1STATUS, INFORM, INITPT);
         return;

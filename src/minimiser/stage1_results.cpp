@@ -172,6 +172,12 @@ void give_back_absent_amounts() {
     for (const int s : absent) a.SPECIES_AMOUNT(static_cast<std::size_t>(s)) = 0.0;
     double solvent_row_sum = 0.0;
     KV_S1X(a.SPECIES_AMOUNT.data(), a.SPECIES_MOLE_FRACTION.data(), solvent_row_sum);
+    // The phases' own conversions once more, as at the end of stage 1: a
+    // gas's fractions become its partial pressures over the standard
+    // pressure, and at a given volume the pressure follows the new amounts.
+    std::vector<double> wk(static_cast<std::size_t>(nsp) + 1), wi(wk.size()), wj(wk.size());
+    KV_S1MLPP(nsp, phase_count(), a.SPECIES_AMOUNT.data(), a.SPECIES_MOLE_FRACTION.data(), wk.data(),
+              stage1_data().GRADIENT.data(), wi.data(), wj.data());
     for (int k = 1; k <= m; ++k) {
         double found = 0.0;
         for (int s = 1; s <= nsp; ++s)

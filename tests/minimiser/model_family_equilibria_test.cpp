@@ -36,7 +36,10 @@
 #include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/calculation_fixture.h"
+#include "interface/calculation_results.h"
+#include "interface/composition_quantities.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/results_writing.h"
 #include "minimiser/stage1_bounds.h"
 
 namespace kv::test {
@@ -357,6 +360,62 @@ TEST_F(ModelFamilies, GasBesideWaterHoldsTheWatersVapourPressure) {
             const double trace = c.nh > 2.0 * c.no ? amount("GAS", 1) : amount("GAS", 2);
             EXPECT_NEAR(trace, c.nh > 2.0 * c.no ? e.o2 : e.h2, 1e-5 * (c.nh > 2.0 * c.no ? e.o2 : e.h2));
             EXPECT_NEAR(amount("AQUEOUS", 2), e.h2_aq, 1e-5 * e.h2_aq);
+        }
+    }
+}
+
+// The results listing's "Partial pressure/atm" column of a gas: the ideal
+// gas's conversions after a calculation leave x P / P0 (pressure given) or
+// n R T / (V P0) (volume given) with P0 = 101325 Pa, and the listing shows
+// that. Pure O2 at 1e5 Pa showed 0.974 (x (P / P0)^2) in place of 0.987;
+// stage 1 alone at a given volume, whose amounts of the phases found absent
+// go to the present ones, showed the gas's mole fractions; the library's
+// partial pressure (Pa) at a given volume was the undefined pressure times
+// the fraction.
+TEST_F(ModelFamilies, TheListingShowsAGassPartialPressuresInAtmospheres) {
+    struct Case {
+        const char* name;
+        double nh, no, pressure, volume;
+        int stage;
+    };
+    for (const Case c : {Case{"pure oxygen at 1e5 Pa", 0.0, 2.0, 1e5, 0.0, 2},
+                         Case{"pure oxygen at 3e5 Pa, stage 1", 0.0, 2.0, 3e5, 0.0, 1},
+                         Case{"hydrogen and water vapour in 0.01 m3", 2.5, 1.0, 0.0, 0.01, 2},
+                         Case{"hydrogen and water vapour in 0.002 m3, stage 1", 2.5, 1.0, 0.0, 0.002, 1}}) {
+        SCOPED_TRACE(c.name);
+        // The gas's species named with their label, as the library looks
+        // them up.
+        std::string text = test_file("datafile/data/gas_and_aqueous.mpi");
+        for (const std::string name : {"O2", "H2", "H2O"}) {
+            const std::string plain = "'" + name + std::string(40 - name.size(), ' ') + "'";
+            const std::string labelled = "'" + name + "<g>" + std::string(37 - name.size(), ' ') + "'";
+            text.replace(text.find(plain), plain.size(), labelled);
+        }
+        load_system_text(text, 400.0, {c.nh, c.no}, c.stage == 2 ? 0 : 1);
+        if (c.volume > 0.0) SET_VOLUME_OF_GAS(c.volume);
+        else SET_PRESSURE(c.pressure);
+        SGMCC0();
+        ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+        ASSERT_EQ(calculation_state().LAST_STAGE, c.stage);
+        record_calculation_results();
+        const CALCULATION_RESULTS& r = calculation_results();
+        double gas = 0.0;
+        for (int k = 1; k <= 3; ++k) gas += amount("GAS", k);
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const double n = amount("GAS", k);
+            const double by_hand = c.volume > 0.0 ? n * R * 400.0 / (c.volume * P0) : n / gas * c.pressure / P0;
+            EXPECT_NEAR(r.SPECIES_COMPOSITION(species("GAS", k)), by_hand, 1e-12 + 1e-9 * by_hand);
+        }
+        // The library's partial pressure (Pa) of each agrees, at a given
+        // volume from the pressure the gas takes.
+        for (const auto& [k, name] : {std::pair{1, "O2<g>"}, std::pair{2, "H2<g>"}, std::pair{3, "H2O<g>"}}) {
+            const double by_hand = r.SPECIES_COMPOSITION(species("GAS", k)) * P0;
+            EXPECT_NEAR(PARTIAL_PRESSURE(name), by_hand, 1e-9 * (1e5 + by_hand)) << name;
+        }
+        // The gas's own pressure at fixed volume, n R T / V.
+        if (c.volume > 0.0) {
+            EXPECT_NEAR(calculation_conditions().CALC_PRESSURE, gas * R * 400.0 / c.volume, 1e-9 * 1e5);
         }
     }
 }

@@ -110,7 +110,13 @@ TEST_F(Stage1Outcome, FailuresOfThePass) {
                 "limits etc, the infeasibility was small"}}},
         {8, 0.0, {{119, "overflow"}}},
         {11, 0.0, {{123, "a species amount too big compared to component amounts"}}},
-        {13, 0.0, {}},
+        // No failure without a word: the accuracy check that gave up after
+        // its restart, another code of the minimiser, and a model that failed
+        // after the minimiser ended well (the console said only "THE COMMAND
+        // FAILED" and the store held nothing).
+        {18, 0.0, {{124, "Failed to find sufficient accuracy"}}},
+        {13, 0.0, {{114, "Failed in minimiser, exit code 13"}}},
+        {0, 0.0, {{114, "Failed in model routine"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inform);

@@ -1454,3 +1454,128 @@ TEST_F(IntermediatePhaseRun, EveryPieceOfTheGammaLoopIsMappedFromEveryStart) {
 
 }  // namespace
 }  // namespace kv
+
+// ---------------------------------------------------------------- miscibility gaps
+
+namespace kv {
+namespace {
+
+class MiscibilityGapRun : public GapRun {
+protected:
+    /// The side of the gap of regular_ab.mpi at T by hand: the root below
+    /// 1/2 of R T ln(x / (1 - x)) = W (2x - 1), W = 20000 J/mol.
+    static double regular_side(double t) {
+        return test::binary::zero_between(
+            [&](double x) { return test::binary::R * t * std::log(x / (1.0 - x)) + 20000.0 * (1.0 - 2.0 * x); },
+            1e-12, 0.5 - 1e-9);
+    }
+    /// Every fifth tie line of ALL inside the range against a cold single
+    /// equilibrium at its temperature and mean composition (the program's
+    /// own start, the warm step off): the same two compositions, sorted (the
+    /// copies of a phase share its name). Those at an invariant of INV, whose
+    /// mean composition may lie in either field, are left out. The number
+    /// compared.
+    static int against_cold_equilibria(const std::vector<TieLine>& all, const std::vector<InvariantLine>& inv,
+                                       double low, double high) {
+        const WarmStepMode mode = warm_step_mode();
+        set_warm_step_mode(WarmStepMode::OFF);
+        int checked = 0;
+        for (std::size_t k = 0; k < all.size(); k += 5) {
+            const TieLine& l = all[k];
+            if (l.separator() || l.t <= low + 1.0 || l.t >= high - 1.0 || std::abs(l.x1() - l.x2()) < 0.01 ||
+                std::any_of(inv.begin(), inv.end(), [&](const InvariantLine& i) { return std::abs(i.t - l.t) < 0.01; }))
+                continue;
+            calculation_state().PRVSOL = KV_FALSE;
+            const Point q = point_at(static_cast<float>(l.t), 0.5 * (l.x1() + l.x2()));
+            if (q.count != 2) {
+                ADD_FAILURE() << l.t << " " << l.phase1 << " " << l.x1() << " " << l.phase2 << " " << l.x2()
+                              << ": " << q.count << " phases";
+                continue;
+            }
+            EXPECT_NEAR(std::min(q.x(1), q.x(2)), std::min(l.x1(), l.x2()), 1e-4) << l.t;
+            EXPECT_NEAR(std::max(q.x(1), q.x(2)), std::max(l.x1(), l.x2()), 1e-4) << l.t;
+            ++checked;
+        }
+        set_warm_step_mode(mode);
+        return checked;
+    }
+};
+
+TEST_F(MiscibilityGapRun, TheSidesOfAGapAreThoseOfTheHandSolutionAndOfColdEquilibriaFromEveryStart) {
+    // The other side of a miscibility gap: with the gap classified, the
+    // copies of the phase come in pairs and every boundary of the gap is
+    // met from above its top, from inside it on either side of the
+    // middle, and from the one-phase field beside it.
+    struct Start {
+        const char* name;
+        double t, x, mode;
+    };
+    const WarmStepMode mode = warm_step_mode();
+    const double tc = 20000.0 / (2.0 * test::binary::R);
+    const Start regular[] = {{"above the top", 1300.0, 0.5, 4.0},
+                             {"inside the gap", 900.0, 0.5, 2.0},
+                             {"inside the gap, off the middle", 700.0, 0.3, 2.0},
+                             {"one phase beside the gap", 1000.0, 0.05, 4.0}};
+    for (const double step : {5.0, 2.0})
+        for (const Start& s : regular) {
+            SCOPED_TRACE(testing::Message() << s.name << ", base step " << step);
+            reset_states_for_a_run();
+            set_warm_step_mode(WarmStepMode::ON);
+            gap_run("mapping/data/regular_ab.mpi", "regular_ab", "ALPHA", s.t, s.x, s.mode, 600.0, 1400.0, step);
+            const std::vector<TieLine> all = tie_lines("regular_ab1.nbr");
+            double top = 0.0;
+            int checked = 0;
+            for (const TieLine& l : all) {
+                if (l.separator()) continue;
+                top = std::max(top, l.t);
+                // Every record on both sides by hand (the flat top within
+                // 3 K of Tc is left to the top's test).
+                if (l.t > tc - 3.0) continue;
+                const double x = regular_side(l.t);
+                EXPECT_NEAR(std::min(l.x1(), l.x2()), x, 1e-4) << l.t;
+                EXPECT_NEAR(std::max(l.x1(), l.x2()), 1.0 - x, 1e-4) << l.t;
+                ++checked;
+            }
+            EXPECT_NEAR(top, tc, 0.5);
+            EXPECT_GT(checked, 50);
+            EXPECT_GT(against_cold_equilibria(all, {}, 600.0, 1400.0), 10);
+        }
+    // Al-Zn's fcc gap, its monotectoid with hcp and the liquid above.
+    const Start alzn[] = {{"inside the gap", 500.0, 0.4, 2.0},
+                          {"liquid + fcc", 800.0, 0.2, 2.0},
+                          {"fcc + hcp", 500.0, 0.8, 2.0}};
+    for (const Start& s : alzn) {
+        SCOPED_TRACE(s.name);
+        reset_states_for_a_run();
+        set_warm_step_mode(WarmStepMode::ON);
+        gap_run("mapping/data/alzn.mpi", "alzn", "FCC_A1", s.t, s.x, s.mode, 400.0, 1000.0, 2.0);
+        EXPECT_GT(against_cold_equilibria(tie_lines("alzn1.nbr"), sorted_invariants("alzn"), 400.0, 1000.0), 60);
+    }
+    // Unclassified, each trial keeps the one fcc on the branch it follows,
+    // the warm trial as stages 1 and 2 from the last trial do: the same
+    // boundaries with the warm step and without it (the fcc beside hcp
+    // switches sides where its branch ends, and the gap check names it).
+    for (const Start& s : alzn) {
+        SCOPED_TRACE(std::string(s.name) + ", one fcc");
+        std::vector<TieLine> runs[2];
+        for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
+            reset_states_for_a_run();
+            set_warm_step_mode(m);
+            gap_run("mapping/data/alzn.mpi", "alzn", nullptr, s.t, s.x, s.mode, 400.0, 1000.0, 2.0);
+            runs[m == WarmStepMode::ON ? 1 : 0] = tie_lines("alzn1.nbr");
+        }
+        ASSERT_EQ(runs[1].size(), runs[0].size());
+        for (std::size_t k = 0; k < runs[0].size(); ++k) {
+            const TieLine &cold = runs[0][k], &warm = runs[1][k];
+            ASSERT_EQ(warm.phase1, cold.phase1) << cold.t;
+            ASSERT_EQ(warm.phase2, cold.phase2) << cold.t;
+            EXPECT_NEAR(warm.t, cold.t, 1e-2);
+            EXPECT_NEAR(warm.x1(), cold.x1(), 2e-5) << cold.t;
+            EXPECT_NEAR(warm.x2(), cold.x2(), 2e-5) << cold.t;
+        }
+    }
+    set_warm_step_mode(mode);
+}
+
+}  // namespace
+}  // namespace kv
