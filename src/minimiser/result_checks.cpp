@@ -205,28 +205,35 @@ bool phase_rule_broken(const std::vector<int>& starts) {
     int count = 0;
     for (int k = 1; k <= phases() && count < 2; ++k) count += present(k) ? 1 : 0;
     if (count < 2 || c == 0) return false;
-    std::vector<int> held;
-    std::vector<std::vector<double>> n;
+    // The rank of the present species first, on storage kept from point to
+    // point: most results pass here, and only a failing one is judged
+    // against the plane.
     static std::vector<double> species_rows;
     species_rows.clear();
-    int species = 0;
+    int species = 0, held_count = 0;
+    for (int k = 1; k <= phases(); ++k) {
+        if (!present(k)) continue;
+        ++held_count;
+        for (int s = starts[static_cast<std::size_t>(k)]; s < starts[static_cast<std::size_t>(k) + 1]; ++s) {
+            if (!(as().SPECIES_AMOUNT(s) > 0.0)) continue;
+            ++species;
+            for (int j = 1; j <= c; ++j) species_rows.push_back(coefficient(s, j));
+        }
+    }
+    if (held_count <= rank_of(species_rows, species, c, 1e-9)) return false;
+    std::vector<int> held;
+    std::vector<std::vector<double>> n;
     for (int k = 1; k <= phases(); ++k) {
         if (!present(k)) continue;
         std::vector<double> amounts(static_cast<std::size_t>(c), 0.0);
         for (int s = starts[static_cast<std::size_t>(k)]; s < starts[static_cast<std::size_t>(k) + 1]; ++s) {
             const double y = as().SPECIES_AMOUNT(s);
             if (!(y > 0.0)) continue;
-            ++species;
-            for (int j = 1; j <= c; ++j) {
-                amounts[static_cast<std::size_t>(j) - 1] += y * coefficient(s, j);
-                species_rows.push_back(coefficient(s, j));
-            }
+            for (int j = 1; j <= c; ++j) amounts[static_cast<std::size_t>(j) - 1] += y * coefficient(s, j);
         }
         held.push_back(k);
         n.push_back(amounts);
     }
-    const int independent = rank_of(species_rows, species, c, 1e-9);
-    if (static_cast<int>(held.size()) <= independent) return false;
     const double distance = distance_from_common_plane(held, n, GAS_CONSTANT_VALUE * t);
     return distance > PHASE_RULE_PLANE_LIMIT;
 }
