@@ -284,6 +284,24 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
          "boundary, as in Temperature(1)"},
         {"a Value with no Property", list2, "List Value 0.50099793", "List Value 0.50099793",
          "experiment 2: it has a Value but no Property: there is nothing to compare the value with"},
+        // A range its compute would run is checked as the stepping checks it:
+        // a step of 0 or one pointing away from the end (7075), fewer than
+        // two steps (7073); a boundary search's step is its accuracy, so it
+        // has no upper count.
+        {"a step of 0", "Set N(1) 0.7 N(2) 0.3 !\n", "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 600 700 0 !\n",
+         "Step Temperature",
+         "experiment 2, label 'Activity': the range 600 to 700 by 0 is refused (7075 THE STEP OF THE RANGE IS ZERO OR "
+         "POINTS AWAY FROM ITS END) (set on this line, for the Compute on line 14)"},
+        {"a step away from the end", "Set N(1) 0.7 N(2) 0.3 !\n",
+         "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 700 600 10 !\n", "Step Temperature",
+         "experiment 2, label 'Activity': the range 700 to 600 by 10 is refused (7075 THE STEP OF THE RANGE IS ZERO "
+         "OR POINTS AWAY FROM ITS END)"},
+        {"a pressure step of 0", "Set N(1) 0.5 N(2) 0.5 !\n", "Set N(1) 0.5 N(2) 0.5 !\nStep Pressure 1E5 2E5 0 !\n",
+         "Step Pressure", "experiment 3, label 'Activity': the range 1E5 to 2E5 by 0 is refused (7075"},
+        {"one step", "Set N(1) 0.7 N(2) 0.3 !\n", "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 600 605 10 !\n",
+         "Step Temperature",
+         "experiment 2, label 'Activity': the range 600 to 605 by 10 is refused (7073 THE NUMBER OF STEPS MUST BE 2 "
+         "TO 1125)"},
     };
     TempFolder cwd;
     const std::string kept_setup = "; the set-up macro of an earlier run\n";

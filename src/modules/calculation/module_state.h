@@ -154,7 +154,7 @@ struct EXPERIMENT_STORE {
     /// (0: none yet), and what makes that calculation's conditions impossible
     /// (blank when they are possible), found while CHECKING.
     std::int32_t COMPUTE_LINE = 0;
-    FText<80> CONDITION_FAULT;
+    FText<160> CONDITION_FAULT;
     /// The assessment's evaluation: the line of the Set or Step command that
     /// last wrote the temperatures, the pressure or volume, the amounts and
     /// the stepped range (0: none of its file yet), and the line that holds
