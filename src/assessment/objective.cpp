@@ -302,7 +302,7 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
     chosen_databases() = r.CHOSEN;
     ASSESSMENT_STATE& a = assessment_state();
     datafile_state().QUIET_BANNER = to_logical(is_true(a.BANNER_SHOWN) && calculation_conditions().PRINT_LEVEL <= 0);
-    define_command(text, r.WORK);
+    const bool read = define_command(text, r.WORK);
     datafile_state().QUIET_BANNER = KV_FALSE;
     if (is_true(r.WORK.SYSTEM_DEFINED)) a.BANNER_SHOWN = KV_TRUE;
     r.CHOSEN = chosen_databases();
@@ -315,9 +315,10 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
         SET_STAGES_REQUIRED(4);
     }
     install_additions();
-    // The check names the line of a Define that leaves no system (a data
-    // file that cannot be read): every experiment after it would fail.
-    if (experiment_store().CHECKING == 1 && (!is_true(r.WORK.SYSTEM_DEFINED) || INIT_NO_OF_COMPONENTS() < 1))
+    // The check names the line of a Define that reads no system (a data
+    // file that cannot be opened or read): the experiments after it would
+    // be calculated on another system, or not at all.
+    if (experiment_store().CHECKING == 1 && (!read || !is_true(r.WORK.SYSTEM_DEFINED) || INIT_NO_OF_COMPONENTS() < 1))
         experiment_fault("this Define gives no system (see the message above)", line);
 }
 

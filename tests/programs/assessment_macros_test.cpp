@@ -336,19 +336,27 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
     }
 
-    // A Define whose data file cannot be read is named at its own line, not
-    // at the line its sub-menu read next (the missing file makes the status 1).
-    std::string text = clean;
-    text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
-    write_file(cwd.path() / "nodata.mac", text);
-    write_file(cwd.path() / "def.mac", kept_setup);
-    write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
-    const std::string out = run_macro(cwd, "run.mac", false, true, 1);
-    const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
-                              std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
-    EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
-    EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
-    EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+    // A Define whose data file cannot be opened, the file's first or one
+    // later, is named at its own line, not at the line its sub-menu read
+    // next (the missing file makes the status 1); it reads nothing, so the
+    // caller's system and its tags are as they were.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        std::string text = clean;
+        if (first) text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
+        else text.insert(text.find("Set N(1) 0.5"), "Define Data 'missing.mpi' !\n");
+        write_file(cwd.path() / "nodata.mac", text);
+        write_file(cwd.path() / "def.mac", kept_setup);
+        write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+        const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
+                                  std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
+        EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+        EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+        EXPECT_FALSE(contains(out, "NO PARAMETERS OF SPECIFIED TYPE FOUND")) << out;
+        EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
+    }
 }
 
 // A calculation that fails only in the evaluations (an amount left
