@@ -359,6 +359,51 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
     }
 }
 
+// Every experiment with a weight fails at the start values (a gas volume
+// with no gas), while those of weight 0 are calculated: the run is refused
+// before its first evaluation, naming the failing experiments by number
+// and line, and nothing is changed.
+TEST(AssessmentMacros, ARunWhoseWeightedExperimentsAllFailAtTheStartIsRefusedNamingThem) {
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    struct Case {
+        int weighted;          // the experiments from this one on keep their weight
+        const char* volume_at; // the Set that gives the volume (the ones after it keep it)
+    };
+    TempFolder cwd;
+    const std::string kept_setup = "; the set-up macro of an earlier run\n";
+    for (const Case c : {Case{5, "Set N(1) 0.1 N(2) 0.9 !"}, Case{4, "Set N(1) 0.3 N(2) 0.7 !"}}) {
+        SCOPED_TRACE(c.weighted);
+        std::string text = clean;
+        std::size_t at = 0;
+        for (int k = 1; k < c.weighted; ++k) {
+            at = text.find("Abscissa X(Sn) Evaluate", at);
+            text.insert(at, "Weight 0 ");
+            at += 30;
+        }
+        const std::size_t set = text.find(c.volume_at);
+        text.insert(set + std::string(c.volume_at).size() - 1, "Pressure -1e5 ");
+        std::string named;
+        std::size_t list = text.find("\nList ");
+        for (int k = 1; k <= 5; ++k, list = text.find("\nList ", list + 1))
+            if (k >= c.weighted)
+                named += (named.empty() ? "" : " and ") + std::to_string(k) + " on line " +
+                         std::to_string(line_at(text, list + 1));
+        write_file(cwd.path() / "weights.mac", text);
+        write_file(cwd.path() / "def.mac", kept_setup);
+        write_file(cwd.path() / "run.mac", assessment_macro("weights.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+        const std::string fault = fs::canonical(cwd.path()).string() +
+                                  "/weights.mac: the calculation of every experiment with a weight fails at the start "
+                                  "values (experiment" +
+                                  (c.weighted == 5 ? " " : "s ") + named + ")";
+        EXPECT_TRUE(contains(out, fault)) << fault << "\n" << out;
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:   1 FAULT(S)")) << out;
+        EXPECT_FALSE(contains(out, "Mean weighted square of errors")) << out;
+        EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
+        EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+    }
+}
+
 // A calculation that fails only in the evaluations (an amount left
 // undefined) gives its experiment the undefined value, never the last
 // experiment's: it is penalised and counted, and the run warns once, by

@@ -123,6 +123,10 @@ struct EXPERIMENT_STORE {
     GrowArray1<std::int32_t, MAX_EXPERIMENTS> COMPARED{};
     /// Per experiment: > 0 when selected for the experiments table.
     GrowArray1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
+    /// Per experiment of the assessment's evaluation: its number as its file
+    /// counts them and the line of the file it begins on.
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> FILE_NUMBER{};
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> FILE_LINE{};
     /// The last label given explicitly; later experiments carry it until a blank label.
     FText<30> PREVIOUS_LABEL;
     /// The name (argument) of the quantity, kept from one experiment to the next.
