@@ -1,6 +1,8 @@
 #include "assessment/objective.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "assessment/assessment_state.h"
 #include "assessment/parameter_mapping.h"
@@ -302,7 +304,7 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
     chosen_databases() = r.CHOSEN;
     ASSESSMENT_STATE& a = assessment_state();
     datafile_state().QUIET_BANNER = to_logical(is_true(a.BANNER_SHOWN) && calculation_conditions().PRINT_LEVEL <= 0);
-    define_command(text, r.WORK);
+    const bool read = define_command(text, r.WORK);
     datafile_state().QUIET_BANNER = KV_FALSE;
     if (is_true(r.WORK.SYSTEM_DEFINED)) a.BANNER_SHOWN = KV_TRUE;
     r.CHOSEN = chosen_databases();
@@ -315,9 +317,10 @@ void definition(std::string_view text, ASSESSMENT_REPLAY& r) {
         SET_STAGES_REQUIRED(4);
     }
     install_additions();
-    // The check names the line of a Define that leaves no system (a data
-    // file that cannot be read): every experiment after it would fail.
-    if (experiment_store().CHECKING == 1 && (!is_true(r.WORK.SYSTEM_DEFINED) || INIT_NO_OF_COMPONENTS() < 1))
+    // The check names the line of a Define that reads no system (a data
+    // file that cannot be opened or read): the experiments after it would
+    // be calculated on another system, or not at all.
+    if (experiment_store().CHECKING == 1 && (!read || !is_true(r.WORK.SYSTEM_DEFINED) || INIT_NO_OF_COMPONENTS() < 1))
         experiment_fault("this Define gives no system (see the message above)", line);
 }
 
@@ -406,6 +409,20 @@ double KV_OBJECTIVE_FUNCTION_A() {
 
 namespace {
 
+/// "experiment 5 on line 22", or "experiments 1 on line 11, 2 on line 14
+/// and 3 on line 17", for the experiments of the store at K (the first ten,
+/// then how many more).
+std::string experiments_named(const EXPERIMENT_STORE& e, const std::vector<std::size_t>& k) {
+    constexpr std::size_t NAMED = 10;
+    std::string text = k.size() == 1 ? "experiment " : "experiments ";
+    for (std::size_t i = 0; i < std::min(k.size(), NAMED); ++i) {
+        if (i > 0) text += i + 1 == k.size() ? " and " : ", ";
+        text += std::to_string(e.FILE_NUMBER(k[i])) + " on line " + std::to_string(e.FILE_LINE(k[i]));
+    }
+    if (k.size() > NAMED) text += " and " + std::to_string(k.size() - NAMED) + " more";
+    return text;
+}
+
 /// The end of the check: false, with the refusal line, when it found a
 /// fault; the program then ends with the status of a refused input file.
 bool refused(EXPERIMENT_STORE& e) {
@@ -433,20 +450,30 @@ bool experiments_accepted() {
         if (f == UNDEFINED_MARK && TEST_ERROR(EXPERIMENT_NOT_RUN) != 0) {
             experiment_fault("the experiment file cannot be opened", 0);
         } else if (f != UNDEFINED_MARK) {
-            int compared = 0, calculated = 0;
+            int compared = 0, calculated = 0, weighted_calculated = 0;
             double weights = 0.0;
+            // The experiments the fit rests on: compared, with a weight.
+            std::vector<std::size_t> weighted;
             for (int i = 1; i <= std::min(e.EVALUATED_COUNT, EXPERIMENT_STORE::MAX_EXPERIMENTS); ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
                 if (e.COMPARED(k) != 1) continue;
                 ++compared;
                 weights += e.WEIGHT(k);
-                if (!is_true(UNDEFINED(e.CALCULATED(k)))) ++calculated;
+                const bool value = !is_true(UNDEFINED(e.CALCULATED(k)));
+                if (value) ++calculated;
+                if (!(e.WEIGHT(k) > 0.0)) continue;
+                weighted.push_back(k);
+                if (value) ++weighted_calculated;
             }
             // The file as a whole, unless faults of its experiments say it already.
             if (e.FAULT_COUNT > 0) return refused(e);
             if (compared == 0) experiment_fault("no experiment has a Value: nothing is fitted", 0);
             else if (!(weights > 0.0)) experiment_fault("no experiment has a weight: every weight is 0", 0);
-            else if (calculated == 0) experiment_fault("the calculation of every experiment fails at the start values", 0);
+            else if (weighted_calculated == 0)
+                experiment_fault(std::string("the calculation of every experiment ") +
+                                     (calculated == 0 ? "" : "with a weight ") + "fails at the start values (" +
+                                     experiments_named(e, weighted) + ")",
+                                 0);
         }
     }
     return refused(e);

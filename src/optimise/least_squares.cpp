@@ -3,6 +3,7 @@
 // gradient it uses.
 #include "optimise/least_squares.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/polling.h"
@@ -79,7 +80,11 @@ void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN
     double* trial_f = W;
     double* trial_j = W + M;
     double* trial_x = W + M + M * N;
-    // A trial whose sum is not finite enters the search as a value above the start's.
+    // A trial whose sum is not finite, or above 4(F + 1), enters the search
+    // as 4(F + 1): never the best point, and a sum orders of magnitude above
+    // F (a penalty for calculations that failed there) does not make the
+    // interpolation put the next trial at a step whose change of F is lost
+    // in the rounding of F.
     const double worse = 4.0 * (FSUMSQ + 1.0);
     double xtry = ALPHA, ftry = FSUMSQ, xbest = 0.0, fbest = FSUMSQ;
     double xw = 0.0, fw = 0.0, xv = 0.0, fv = 0.0, xa = 0.0, fa = 0.0, xb = 0.0, oldf = 0.0, xb1 = 0.0,
@@ -108,7 +113,7 @@ void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN
             return;
         }
         ftry = sum_of_squares(M, trial_f);
-        if (!std::isfinite(ftry)) ftry = worse;
+        if (!std::isfinite(ftry) || ftry > worse) ftry = worse;
         // States 2 and 3 try a new point; 4 and 5 evaluate the point that is to be the best.
         if (ftry <= fbest || (state != 2 && state != 3)) STOREV(M, trial_f, FVEC);
     }
@@ -135,6 +140,7 @@ void GETALP(const int& M, const int& N, LSQFUN lsqfun, LSQMONFUN lsqmon, const i
     }
     RUN.pnorm = std::sqrt(KV_ZARNDOT(N, P, P));
     RUN.fprev = FSUMSQ;
+    RUN.slope = gp;
     const double amax = STEPMX / (OPT_EPS + RUN.pnorm);
     RUN.alpha = 1.0;
     const double tolabs = RUN.pnorm > OPT_EPS ? OPT_EPS / (RUN.pnorm * OPT_RTEPS - gp) : OPT_RTEPS;
@@ -210,12 +216,17 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
     STOREV(N, X, saved);
     const double t3 = (GRADIENT_TERM + XTOL) * (GRADIENT_TERM + XTOL);
     const double a = xtole + OPT_EPS;
-    // The convergence test at X, after the last step (alpha 0 when none was taken).
-    const auto converged = [&] {
+    // The convergence test at X, after the last step (alpha 0 when none was
+    // taken). PROMISED: where no search of the iteration found a better
+    // point, the largest fall of F their directions promised, |g'p|, which
+    // stands for the change of F: a point that directions promising more
+    // than the accuracy wanted in F cannot improve on has stalled, it has
+    // not converged.
+    const auto converged = [&](double promised = 0.0) {
         const double gg = KV_ZARNDOT(N, g, g);
         const double xn = std::sqrt(KV_ZARNDOT(N, X, X));
         const double f1 = FSUMSQ + 1.0;
-        const double change = std::fabs(run.fprev - FSUMSQ);
+        const double change = std::max(std::fabs(run.fprev - FSUMSQ), promised);
         return (NITER > 0 && a * (xn + 1.0) > run.pnorm * run.alpha && a * a * f1 > change &&
                 f1 * f1 * t3 * GRADIENT_FACTOR > gg) ||
                FSUMSQ < EXACT_FIT || SMALL_GRADIENT * std::sqrt(FSUMSQ) > gg ||
@@ -240,6 +251,7 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
 
         int search = LSQDIF_NO_STEP;
         bool ended = false;
+        double promised = 0.0;
         do {
             // The direction: Gauss-Newton on the used rank, corrected on the rest.
             GETSVD(M, N, run.numrank, run.rank, code, run.progress, FJAC, LJ, sv, u, M, v, N, IW, run.fullrank,
@@ -270,9 +282,10 @@ void NDMIN(const int& M, const int& N, LSQFUN lsqfun, LSQRES lsqres, LSQMONFUN l
             // (a point that no direction improves on may be the optimum).
             if (search == LSQDIF_NO_STEP) {
                 run.svdold = 1;
+                promised = std::max(promised, -run.slope);
                 if (run.rank == 0) {
                     ended = true;
-                    if (!converged()) code = INFORM_NO_PROGRESS;
+                    if (!converged(promised)) code = INFORM_NO_PROGRESS;
                 }
             }
         } while (search == LSQDIF_NO_STEP && run.rank >= 1);

@@ -175,7 +175,8 @@ void ADDVP2(const int& N, const int& K, const int& RANK, const int* ORDER, const
 /// ALPHA, FVEC updated); LSQDIF_NO_STEP (ALPHA 0, X and FSUMSQ unchanged);
 /// LSQDIF_LIMIT when MAXCAL < NF + NCOUNT after a trial; -2 the user's
 /// request to stop (read and cleared at every trial); another negative
-/// value LSQFUN's flag. A trial whose sum is not finite is never taken.
+/// value LSQFUN's flag. A trial whose sum is not finite, or above
+/// 4(FSUMSQ + 1), enters the search as 4(FSUMSQ + 1) (never taken).
 void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN lsqfun,
             const double& TOLREL, const double& TOLABS, const double& ETA, const double& ALFMIN,
             const double& ALFMAX, const double* P, const double& GP, double* X, double& FSUMSQ,
@@ -186,10 +187,12 @@ void LSQDIF(const int& MAXCAL, const int& NF, const int& M, const int& N, LSQFUN
 /// the numerical rank, FULLRANK (1 when the last rank decision kept the
 /// numerical rank), SVDOLD (1: the next direction reuses the decomposition),
 /// the relative fall of F in the last search (10 at the start, so that the
-/// first iteration keeps the full rank), F before it, its step and |p|.
+/// first iteration keeps the full rank), F before it, its step, |p| and g'p.
 struct LeastSquaresRun {
     int rank = 0, numrank = 0, fullrank = 1, svdold = 0;
     double progress = 10.0, fprev = 0.0, alpha = 0.0, pnorm = 0.0;
+    /// g'p (at most 0) of the last search's direction.
+    double slope = 0.0;
 };
 
 /// One line search of NDMIN along P and its aftermath: P reversed when it
@@ -219,7 +222,8 @@ void GETALP(const int& M, const int& N, LSQFUN lsqfun, LSQMONFUN lsqmon, const i
 /// least_squares_work_length(M, N).
 /// IFAIL: 0 converged; 1 an argument refused (no evaluation); 2 the budget
 /// spent; 3 no acceptable step after the rank fell to 0 where the convergence
-/// test does not hold (0 when it does);
+/// test, with the largest change of F that the iteration's directions
+/// promised (|g'p|) in place of the change made, does not hold (0 when it does);
 /// LSQ_DECOMPOSITION_FAILED; -2 the user's request to stop (cleared); any
 /// other negative value a call-back's flag. On 2 and negative codes X is
 /// the point at the start of the last iteration, with its residuals and sum.

@@ -285,5 +285,38 @@ TEST_F(LeastSquares, ALineSearchCountsTheCallsItMakes) {
     }
 }
 
+// The residuals of an assessment whose calculations fail in part of the
+// range: each failed one adds its penalty, 1e12, to the sum of squares.
+constexpr double PENALTY_RESIDUAL = 1.0e6;
+/// The accuracy in x that the assessment hands on at its default tolerance.
+const double ASSESSMENT_XTOL = std::sqrt(1e-3);
+
+TEST_F(LeastSquares, AStepIntoThePenaltyShortensTheSearchToAStepThatCounts) {
+    // f = sqrt(x) - 1 (zero at 1), failing below 0. From 9 the Gauss-Newton
+    // step, -f/f' = -12, ends at -3: its sum, 1e12 against 4 at the start,
+    // must not put the next trial where the fall of F is lost in its rounding.
+    const Result r = solve(1, {9.0}, [](const double* x, double* f) {
+        f[0] = x[0] >= 0.0 ? std::sqrt(x[0]) - 1.0 : PENALTY_RESIDUAL;
+    }, 200, ASSESSMENT_XTOL, 100.0);
+    EXPECT_EQ(r.ifail, 0);
+    EXPECT_NEAR(r.x[0], 1.0, 1e-6);
+    EXPECT_LT(r.fsumsq, 1e-12);
+    EXPECT_LT(r.nf, 40);
+    expect_counted(r, 1);
+}
+
+TEST_F(LeastSquares, APointNoStepImprovesWhileItsGradientPromisesAFallHasStalled) {
+    // f = 10 x, failing below 1, from 1: F = 100 and F' = 200, so the
+    // directions promise a fall far above the accuracy wanted in F (0.1),
+    // yet every step down fails: the run has stalled (3), not converged.
+    const Result r = solve(1, {1.0}, [](const double* x, double* f) {
+        f[0] = x[0] >= 1.0 ? 10.0 * x[0] : PENALTY_RESIDUAL;
+    }, 200, ASSESSMENT_XTOL, 100.0);
+    EXPECT_EQ(r.ifail, INFORM_NO_PROGRESS);
+    EXPECT_EQ(r.x[0], 1.0);
+    EXPECT_DOUBLE_EQ(r.fsumsq, 100.0);
+    expect_counted(r, 1);
+}
+
 }  // namespace
 }  // namespace kv

@@ -284,6 +284,24 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
          "boundary, as in Temperature(1)"},
         {"a Value with no Property", list2, "List Value 0.50099793", "List Value 0.50099793",
          "experiment 2: it has a Value but no Property: there is nothing to compare the value with"},
+        // A range its compute would run is checked as the stepping checks it:
+        // a step of 0 or one pointing away from the end (7075), fewer than
+        // two steps (7073); a boundary search's step is its accuracy, so it
+        // has no upper count.
+        {"a step of 0", "Set N(1) 0.7 N(2) 0.3 !\n", "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 600 700 0 !\n",
+         "Step Temperature",
+         "experiment 2, label 'Activity': the range 600 to 700 by 0 is refused (7075 THE STEP OF THE RANGE IS ZERO OR "
+         "POINTS AWAY FROM ITS END) (set on this line, for the Compute on line 14)"},
+        {"a step away from the end", "Set N(1) 0.7 N(2) 0.3 !\n",
+         "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 700 600 10 !\n", "Step Temperature",
+         "experiment 2, label 'Activity': the range 700 to 600 by 10 is refused (7075 THE STEP OF THE RANGE IS ZERO "
+         "OR POINTS AWAY FROM ITS END)"},
+        {"a pressure step of 0", "Set N(1) 0.5 N(2) 0.5 !\n", "Set N(1) 0.5 N(2) 0.5 !\nStep Pressure 1E5 2E5 0 !\n",
+         "Step Pressure", "experiment 3, label 'Activity': the range 1E5 to 2E5 by 0 is refused (7075"},
+        {"one step", "Set N(1) 0.7 N(2) 0.3 !\n", "Set N(1) 0.7 N(2) 0.3 !\nStep Temperature 600 605 10 !\n",
+         "Step Temperature",
+         "experiment 2, label 'Activity': the range 600 to 605 by 10 is refused (7073 THE NUMBER OF STEPS MUST BE 2 "
+         "TO 1125)"},
     };
     TempFolder cwd;
     const std::string kept_setup = "; the set-up macro of an earlier run\n";
@@ -318,19 +336,72 @@ TEST(AssessmentMacros, DamagedExperimentsAreRefusedBeforeTheFirstEvaluationByFil
         EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
     }
 
-    // A Define whose data file cannot be read is named at its own line, not
-    // at the line its sub-menu read next (the missing file makes the status 1).
-    std::string text = clean;
-    text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
-    write_file(cwd.path() / "nodata.mac", text);
-    write_file(cwd.path() / "def.mac", kept_setup);
-    write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
-    const std::string out = run_macro(cwd, "run.mac", false, true, 1);
-    const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
-                              std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
-    EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
-    EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
-    EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+    // A Define whose data file cannot be opened, the file's first or one
+    // later, is named at its own line, not at the line its sub-menu read
+    // next (the missing file makes the status 1); it reads nothing, so the
+    // caller's system and its tags are as they were.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        std::string text = clean;
+        if (first) text.replace(text.find("Define Data 'def.mpi' !"), 23, "Define Data 'missing.mpi' !");
+        else text.insert(text.find("Set N(1) 0.5"), "Define Data 'missing.mpi' !\n");
+        write_file(cwd.path() / "nodata.mac", text);
+        write_file(cwd.path() / "def.mac", kept_setup);
+        write_file(cwd.path() / "run.mac", assessment_macro("nodata.mac", "Optimise Method Polytope Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+        const std::string where = fs::canonical(cwd.path()).string() + "/nodata.mac, line " +
+                                  std::to_string(line_at(text, text.find("Define Data 'missing.mpi'"))) + ": ";
+        EXPECT_TRUE(contains(out, where + "this Define gives no system (see the message above)")) << out;
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:")) << out;
+        EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+        EXPECT_FALSE(contains(out, "NO PARAMETERS OF SPECIFIED TYPE FOUND")) << out;
+        EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
+    }
+}
+
+// Every experiment with a weight fails at the start values (a gas volume
+// with no gas), while those of weight 0 are calculated: the run is refused
+// before its first evaluation, naming the failing experiments by number
+// and line, and nothing is changed.
+TEST(AssessmentMacros, ARunWhoseWeightedExperimentsAllFailAtTheStartIsRefusedNamingThem) {
+    const std::string clean = read_file(EXAMPLES / "pbsn_experiments.mac");
+    struct Case {
+        int weighted;          // the experiments from this one on keep their weight
+        const char* volume_at; // the Set that gives the volume (the ones after it keep it)
+    };
+    TempFolder cwd;
+    const std::string kept_setup = "; the set-up macro of an earlier run\n";
+    for (const Case c : {Case{5, "Set N(1) 0.1 N(2) 0.9 !"}, Case{4, "Set N(1) 0.3 N(2) 0.7 !"}}) {
+        SCOPED_TRACE(c.weighted);
+        std::string text = clean;
+        std::size_t at = 0;
+        for (int k = 1; k < c.weighted; ++k) {
+            at = text.find("Abscissa X(Sn) Evaluate", at);
+            text.insert(at, "Weight 0 ");
+            at += 30;
+        }
+        const std::size_t set = text.find(c.volume_at);
+        text.insert(set + std::string(c.volume_at).size() - 1, "Pressure -1e5 ");
+        std::string named;
+        std::size_t list = text.find("\nList ");
+        for (int k = 1; k <= 5; ++k, list = text.find("\nList ", list + 1))
+            if (k >= c.weighted)
+                named += (named.empty() ? "" : " and ") + std::to_string(k) + " on line " +
+                         std::to_string(line_at(text, list + 1));
+        write_file(cwd.path() / "weights.mac", text);
+        write_file(cwd.path() / "def.mac", kept_setup);
+        write_file(cwd.path() / "run.mac", assessment_macro("weights.mac", "Optimise Method Least_Squares Monitor 1 Go"));
+        const std::string out = run_macro(cwd, "run.mac", false, true, 1);
+        const std::string fault = fs::canonical(cwd.path()).string() +
+                                  "/weights.mac: the calculation of every experiment with a weight fails at the start "
+                                  "values (experiment" +
+                                  (c.weighted == 5 ? " " : "s ") + named + ")";
+        EXPECT_TRUE(contains(out, fault)) << fault << "\n" << out;
+        EXPECT_TRUE(contains(out, " THE RUN IS REFUSED:   1 FAULT(S)")) << out;
+        EXPECT_FALSE(contains(out, "Mean weighted square of errors")) << out;
+        EXPECT_TRUE(contains(out, "    48  6000.00  6.12500E+03 Pb,Sn<LIQUID> *xi*xj")) << out;
+        EXPECT_EQ(read_file(cwd.path() / "def.mac"), kept_setup);
+    }
 }
 
 // A calculation that fails only in the evaluations (an amount left

@@ -43,14 +43,16 @@ void write_searched_data_file(MODULE_WORK& WORK);
 
 // ---- the commands of SGMC01 -----------------------------------------------
 
-/// The Define command (sub-command loop of menu 42).
-void define_command(std::string_view prompt, MODULE_WORK& work);
+/// The Define command (sub-command loop of menu 42). False when a save of
+/// it failed (its message shown) and no later one succeeded.
+bool define_command(std::string_view prompt, MODULE_WORK& work);
 
 /// Loads the system data file DATA_FILE (a step of the Define command's save
 /// outside module 2): the results listing opened beside it, the system read,
 /// the trailer applied; then the module tail. SEARCHED: a system text was
 /// searched (the conditions start anew). False when the file or its results
-/// file cannot be opened (7003 shown; the Define loop goes on).
+/// file cannot be opened (7003 shown, both files closed; the system and the
+/// conditions stay as they were; the Define loop goes on).
 /// RESULTS_NAME, when given, names the results listing in place of the one
 /// beside the file (blank: the null device); the library passes its caller's.
 bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WORK& work,

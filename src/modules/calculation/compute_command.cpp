@@ -222,11 +222,32 @@ struct ComputeForm {
     bool report_missing_system = true;
 };
 
+/// The refusal of the range that the compute of MODULE runs (module 3's
+/// stepping, module 17's boundary search in temperature or pressure), by
+/// the stepping's own check: its message with the range; empty when there
+/// is none or it is taken. A boundary search's step is its accuracy, so
+/// its count has no upper limit.
+std::string refused_range(int module) {
+    const CALCULATION_CONDITIONS& c = cc();
+    int most = 0;
+    if (module == EQUILIBRIUM_MODULE && c.RANGE_POINT_COUNT != 0) most = MAX_POINTS;
+    else if (module != ASSESSMENT_MODULE_17 || !(is_true(TEMPERATURE_RANGE()) || is_true(PRESSURE_RANGE())))
+        return {};
+    const RangeSteps range = range_steps(c.RANGE_START, c.RANGE_END, c.RANGE_TOLERANCE, most);
+    if (range.code == 0) return {};
+    std::string message(trim_right(message_line(range.code)));
+    command_state().ERROR_CODE = 0;
+    message.erase(0, std::min(message.find_first_not_of(' '), message.size()));
+    return "the range " + number_shown(c.RANGE_START) + " to " + number_shown(c.RANGE_END) + " by " +
+           number_shown(c.RANGE_TOLERANCE) + " is refused (" + std::to_string(range.code) + " " + message + ")";
+}
+
 /// What makes the conditions of a calculation impossible: a temperature
-/// of 0 K or below, a pressure of 0, an amount or a mass below 0, or every
-/// amount 0; empty when they are possible. LINE: the line of the
-/// assessment's experiment file that wrote the value (0: none of it).
-std::string impossible_conditions(std::int32_t& line) {
+/// of 0 K or below, a pressure of 0, an amount or a mass below 0, every
+/// amount 0, or a range its compute refuses; empty when they are possible.
+/// LINE: the line of the assessment's experiment file that wrote the value
+/// (0: none of it).
+std::string impossible_conditions(int module, std::int32_t& line) {
     const CALCULATION_CONDITIONS& c = cc();
     const EXPERIMENT_STORE& e = experiment_store();
     // A stepped temperature (a boundary search) is checked by its range.
@@ -243,6 +264,7 @@ std::string impossible_conditions(std::int32_t& line) {
     if (is_true(TEMPERATURE_RANGE()))
         for (const double t : {c.RANGE_START, c.RANGE_END})
             if (std::string f = temperature_fault(t); !f.empty()) return f;
+    if (std::string f = refused_range(module); !f.empty()) return f;
     // A negative value given as a pressure is a gas volume: only 0 is left.
     line = e.PRESSURE_LINE;
     if (const double p = SYSTEM_PRESSURE();
@@ -337,7 +359,7 @@ void compute(std::string_view item_text, MODULE_WORK& work, ComputeForm form = {
         EXPERIMENT_STORE& e = experiment_store();
         e.COMPUTE_LINE = std::max(macro_floor_line(), 1);
         std::int32_t line = 0;
-        e.CONDITION_FAULT = e.CHECKING == 1 ? impossible_conditions(line) : std::string();
+        e.CONDITION_FAULT = e.CHECKING == 1 ? impossible_conditions(module, line) : std::string();
         e.CONDITION_FAULT_LINE = line;
         // The check refuses what such a calculation would compare: it is not
         // run, and only the refusal is said.

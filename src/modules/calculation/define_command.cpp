@@ -247,19 +247,20 @@ void guided(const ModuleMenu& menu, Definition& d) {
 
 }  // namespace
 
-void define_command(std::string_view prompt, MODULE_WORK& work) {
+bool define_command(std::string_view prompt, MODULE_WORK& work) {
     COMMAND_STATE& cs = command_state();
     module_state().DEFINITION_SWITCH = KV_TRUE;
     Definition d;
     d.sources = chosen_databases();
+    bool failed = false;
     for (;;) {
         // Nothing is left to read once the assessment's experiment file has ended.
-        if (input_ended()) return;
+        if (input_ended()) return !failed;
         ModuleMenu menu;
         if (!fetch_menu(DEFINE_MENU, prompt, menu)) {
             show_message_line(cs.ERROR_CODE);
             cs.ERROR_CODE = 0;
-            return;
+            return !failed;
         }
         const std::int32_t item = read_menu_keyword(menu);
         std::string text;
@@ -282,9 +283,10 @@ void define_command(std::string_view prompt, MODULE_WORK& work) {
                 break;
             case SOURCE_ITEM: read_sources(menu.text(item), d); break;
             case SAVE_ITEM:
-                if (save(d, work)) return;
+                if (save(d, work)) return true;
+                failed = true;
                 break;
-            case RETURN_ITEM: return;
+            case RETURN_ITEM: return !failed;
             default: guided(menu, d); break;
         }
     }

@@ -827,6 +827,8 @@ bool evaluate(Run& r) {
     if (!r.module()) {
         e.POINT_NUMBER = n;
         ++e.EVALUATED_COUNT;
+        e.FILE_NUMBER(i) = number_of(r);
+        e.FILE_LINE(i) = r.line;
     }
     if (r.e_given) compare(r, n);
     else if (!r.module() && e.CHECKING == 1 && r.kind != 0)

@@ -123,6 +123,10 @@ struct EXPERIMENT_STORE {
     GrowArray1<std::int32_t, MAX_EXPERIMENTS> COMPARED{};
     /// Per experiment: > 0 when selected for the experiments table.
     GrowArray1<std::int32_t, MAX_EXPERIMENTS> SELECTED{};
+    /// Per experiment of the assessment's evaluation: its number as its file
+    /// counts them and the line of the file it begins on.
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> FILE_NUMBER{};
+    GrowArray1<std::int32_t, MAX_EXPERIMENTS> FILE_LINE{};
     /// The last label given explicitly; later experiments carry it until a blank label.
     FText<30> PREVIOUS_LABEL;
     /// The name (argument) of the quantity, kept from one experiment to the next.
@@ -154,7 +158,7 @@ struct EXPERIMENT_STORE {
     /// (0: none yet), and what makes that calculation's conditions impossible
     /// (blank when they are possible), found while CHECKING.
     std::int32_t COMPUTE_LINE = 0;
-    FText<80> CONDITION_FAULT;
+    FText<160> CONDITION_FAULT;
     /// The assessment's evaluation: the line of the Set or Step command that
     /// last wrote the temperatures, the pressure or volume, the amounts and
     /// the stepped range (0: none of its file yet), and the line that holds

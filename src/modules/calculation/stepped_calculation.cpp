@@ -95,11 +95,10 @@ void range_stepping(int b) {
     CALCULATION_CONDITIONS& c = cc();
     MODULE_STATE& m = module_state();
     const double step = c.RANGE_TOLERANCE;
-    if (std::fabs(step) <= SMALLEST_STEP) return stop(STEP_IS_ZERO);
-    const double count = std::trunc((c.RANGE_END - c.RANGE_START + 1.000001 * step) / step);
-    const int n = count < 0.0 ? 0 : count > 1.0e9 ? 1000000000 : static_cast<int>(count);
-    c.RANGE_POINT_COUNT = n;
-    if (n < 2 || n > MAX_POINTS) return stop(STEP_COUNT_REFUSED);
+    const RangeSteps range = range_steps(c.RANGE_START, c.RANGE_END, step, MAX_POINTS);
+    if (range.count >= 0) c.RANGE_POINT_COUNT = range.count;
+    if (range.code != 0) return stop(range.code);
+    const int n = range.count;
 
     const int code = c.RANGE_VARIABLE;
     const int k = std::abs(c.STEP_TARGET_1);
@@ -207,6 +206,20 @@ void group_stepping() {
 }
 
 }  // namespace
+
+RangeSteps range_steps(double START, double END, double STEP, int MOST) {
+    RangeSteps r;
+    // A NaN step is no step: the comparisons are written so that it is refused.
+    if (!(std::fabs(STEP) > SMALLEST_STEP)) {
+        r.code = STEP_IS_ZERO;
+        return r;
+    }
+    const double count = std::trunc((END - START + 1.000001 * STEP) / STEP);
+    r.count = !(count >= 0.0) ? 0 : count > 1.0e9 ? 1000000000 : static_cast<int>(count);
+    if ((END - START) * STEP < 0.0) r.code = STEP_IS_ZERO;
+    else if (r.count < 2 || (MOST > 0 && r.count > MOST)) r.code = STEP_COUNT_REFUSED;
+    return r;
+}
 
 void run_module_calculation(std::int32_t BALANCE) {
     command_state().ERROR_CODE = 0;

@@ -187,12 +187,13 @@ bool load_system_data_file(std::string_view data_file, bool searched, MODULE_WOR
     m.SECOND_FILE_NAME = trim_right(data_file);
     data_unit = 0;
     int unit = 0;
+    // A file that cannot be opened reads nothing: only the files are closed,
+    // and the system loaded before stays.
     auto failed = [&]() {
         show_message_line(FILE_NOT_OPENED);
         cs.ERROR_CODE = 0;
         close_unit(data_unit);
         close_results_file();
-        undefine(work);
         return false;
     };
     if (KALVOR_FXOPEN(unit, m.SECOND_FILE_NAME.trimmed(), "SOR")) {

@@ -76,6 +76,7 @@ TEST_F(ComputeCommand, StepLimits) {
     } cases[] = {
         {"300 300 10", 7073, 0},   // one step
         {"300 400 0", 7075, 0},    // no step
+        {"400 300 50", 7075, 0},   // a step away from the end
         {"0 1124 1", 0, 1125},     // the most
         {"0 1125 1", 7073, 0},     // one too many
         {"400 300 -50", 0, 3},     // downwards
