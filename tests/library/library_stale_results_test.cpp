@@ -550,6 +550,18 @@ protected:
     }
     double moles(int32_t c) { return sym<real_of_index_fn>("init_component_moles")(&c); }
     double gibbs() { return sym<real_fn>("system_gibbs_energy")(); }
+    /// After the Pb-Sn equilibrium, 1e-4 mol Pb and 9e-4 mol Sn at 450 K with
+    /// both stages: stage 2 fails (163) and stage 1's result is kept (-169).
+    /// What the error store then holds.
+    std::string stage_one_result_kept() {
+        set_int("set_stages_required", 0);
+        set_amount("set_init_component_amount", 1, 1e-4);
+        set_amount("set_init_component_amount", 2, 9e-4);
+        set_real("set_temperature", 450.0);
+        call("init_error");
+        call("compute_equilibrium");
+        return joined(errors());
+    }
 };
 
 // After a boundary search of any kind, refused or not, no result export
@@ -592,13 +604,7 @@ TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOrAFailedCalculation) {
          R, S},
         {"a stage-1 result that stage 2 could not improve",
          [this] {
-             set_int("set_stages_required", 0);
-             set_amount("set_init_component_amount", 1, 1e-4);
-             set_amount("set_init_component_amount", 2, 9e-4);
-             set_real("set_temperature", 450.0);
-             call("init_error");
-             call("compute_equilibrium");
-             const std::string said = joined(errors());
+             const std::string said = stage_one_result_kept();
              EXPECT_NE(said.find("-169: "), std::string::npos) << said;
              EXPECT_NE(said.find("163: "), std::string::npos) << said;
          },
@@ -640,13 +646,8 @@ TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOnPbSnBi) {
 TEST_F(LibrarySearchResults, AStageOneResultKeptIsTheCalculationsOwn) {
     pbsn_computed();
     if (HasFatalFailure()) return;
-    set_int("set_stages_required", 0);
-    set_amount("set_init_component_amount", 1, 1e-4);
-    set_amount("set_init_component_amount", 2, 9e-4);
-    set_real("set_temperature", 450.0);
-    call("init_error");
-    call("compute_equilibrium");
-    ASSERT_NE(joined(errors()).find("-169: "), std::string::npos) << joined(errors());
+    const std::string said = stage_one_result_kept();
+    ASSERT_NE(said.find("-169: "), std::string::npos) << said;
     call("init_error");
     expect_gibbs_energy_is_the_sum_of_n_mu();
     double amount = 0.0;
