@@ -35,18 +35,51 @@
  *  - Results answer only for the system and the conditions as they stand.
  *    The exports of results (the equilibrium's phases, species, amounts,
  *    fractions and energies, the listing of the last results, store_plot)
- *    answer after a compute_equilibrium or compute_non_equilibrium that found
- *    a finite Gibbs energy, until the system (a search, a read, a class set)
- *    or a condition (temperature, pressure, gas volume, an amount or mass,
- *    the composition basis, the classes of temperature and pressure, a
- *    stepping) is changed or another calculation begins; the exports of the
- *    active state's numbering (act_..., and mode 2 of num_phases, phase_name,
- *    num_species, species_name, species_num) answer after a preparation of
- *    the system and classes as they stand (a calculation, or
- *    initialise_vuvuzodedi). Otherwise they record error 9004 "<export>: no
- *    equilibrium computed for this system" and return their harmless value:
- *    never the numbers of another system or other conditions. A new search
- *    or read also empties the boundary sets.
+ *    answer while the results mark is set; the exports of the active
+ *    state's numbering (act_..., and mode 2 of num_phases, phase_name,
+ *    num_species, species_name, species_num) while the active-state mark is
+ *    set. Otherwise they record error 9004 "<export>: no equilibrium
+ *    computed for this system" and return their harmless value: never the
+ *    numbers of another system, of other conditions or of a calculation
+ *    that failed. The roads that set and clear the two marks (every road
+ *    not named leaves both as they are: getters, a setter that refuses its
+ *    value, the listing of the last results with stages 11):
+ *
+ *      road                                             results   active state
+ *      compute_equilibrium that prepared the system as   set       set
+ *        it stands and reached a result of its own: a
+ *        stage ended usable (a stage-1 result that
+ *        stage 2 could not improve, warning -169, is
+ *        one) with a finite Gibbs energy
+ *      compute_equilibrium that prepared and then failed  cleared   set
+ *        (stage 2 alone failing, a Gibbs energy left
+ *        over from an earlier calculation, the
+ *        undefined value, one that is not finite)
+ *      compute_equilibrium refused before it prepares     cleared   -
+ *        (no temperature set, error 145)
+ *      a preparation that failed (of any calculation,     cleared   cleared
+ *        error 7005 on a searched system not read)
+ *      initialise_vuvuzodedi that prepared                cleared   set
+ *      compute_non_equilibrium on a current active state  set when  -
+ *        (a finite Gibbs energy of the amounts)           finite
+ *      a boundary search of any kind (compute_boundary_   cleared   -
+ *        temperature, _pressure, _composition,
+ *        _log_pressure, the mapper's steps), refused or
+ *        not: until the next compute_equilibrium
+ *      a condition set: temperature, step_temperature,    cleared   -
+ *        pressure, gas volume, an amount or mass, the
+ *        composition basis, the temperature and pressure
+ *        classes
+ *      the system changed: kv_search_for_system once it   cleared   cleared
+ *        changed the initial state, open_mpi_file, a
+ *        material, a class set (set_init_..._class,
+ *        set_phase_class, set_phase_misc,
+ *        set_species_class, kalvor_restore_system_class),
+ *        deinitialise_kalvor
+ *
+ *    A new search or read also empties the boundary sets; a boundary
+ *    search that fails gives back the component amounts the caller had
+ *    set.
  *  - Start with initialise_kalvor_dll and end with deinitialise_kalvor. All
  *    state is process-wide: one calculation at a time, one thread at a time.
  */
@@ -178,9 +211,12 @@ KV_EXPORT double system_pressure(void);
  * the preparation's status 7999. Only an open_mpi_file that reads its file
  * (status 0) ends this: a search that fails on its text (status 1) or its
  * components (3) and an open_mpi_file without a name leave the searched
- * system as it was. A calculation that ends without a finite Gibbs energy is
- * recorded as a failure (an error, not warnings only); one asked for before
- * any temperature is set records error 145 and runs nothing. */
+ * system as it was. A calculation that ends without a result of its own (no
+ * stage ended usable, or a Gibbs energy that is not a finite number) is
+ * recorded as a failure (error 9003 unless it recorded an error itself, not
+ * warnings only) and leaves no results (see the calling convention); one
+ * asked for before any temperature is set records error 145 and runs
+ * nothing. */
 KV_EXPORT void compute_equilibrium(void);
 /* Prices the species amounts as they stand, without minimising: a phase is
  * present when one of its species has an amount above 0, and
@@ -264,7 +300,11 @@ KV_EXPORT double phase_boundary_composition(const int32_t* k);
 /* Searches: interval ends, tolerance, boundaries wanted, sole phase at the
  * start, percentage; start and end amounts, status and failure flag out.
  * On a searched system that was not read (see compute_equilibrium): error
- * 7005, status 4 and failure flag 1, the amounts not written. */
+ * 7005, status 4 and failure flag 1, the amounts not written. A search
+ * that fails (a failure flag, or a status other than 0 and 2, no boundary
+ * found) gives back the component amounts set before it. After any search
+ * the result exports record 9004 until the next calculation (see the
+ * calling convention). */
 KV_EXPORT void compute_boundary_temperature(const double* a1, const double* a2, const double* a3,
                                             const int32_t* a4, const int32_t* a5, const double* a6,
                                             double* a7, double* a8, int32_t* a9, int32_t* a10);

@@ -1,13 +1,12 @@
 #include "database/conversion_utilities.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
 #include "database/load_to_tdb.h"
 #include "database/tdb_to_load.h"
+#include "frame/command_state.h"
 #include "frame/fixed_text.h"
 #include "frame/file_units.h"
 #include "frame/list_directed.h"
@@ -355,19 +354,29 @@ void RDSDBN(int IN, int OUT) {
     screen(write_record("(I5,A)", {count, " COMPOUNDS READ  "}));
 }
 
-int open_new_output(const std::string& name) {
-    std::ofstream(name, std::ios::trunc).close();
+int open_new_output(const std::string& name, const std::vector<FileInUse>& in_use) {
+    if (const std::string refused = write_refusal(name, in_use); !refused.empty()) {
+        screen(refused);
+        return 0;
+    }
     int unit = 0;
-    return KALVOR_FXOPEN(unit, name, "SU") ? 0 : unit;
+    FILE_OPEN_REPLACEMENT(unit, name);
+    return command_state().ERROR_CODE == 0 ? unit : 0;
 }
+
+bool close_new_output(int unit, bool keep) { return FILE_CLOSE_REPLACEMENT(unit, keep); }
 
 namespace {
 
-/// Opens INPUT read-only and OUTPUT as a new file; the outcome when either fails.
-std::optional<FileConversion> open_pair(const std::string& input, const std::string& output, int& in, int& out) {
+/// Opens INPUT read-only and OUTPUT as a new file (never the input itself,
+/// nor one of IN_USE); the outcome when either fails.
+std::optional<FileConversion> open_pair(const std::string& input, const std::string& output,
+                                        const std::vector<FileInUse>& in_use, int& in, int& out) {
     in = 0;
     if (KALVOR_FXOPEN(in, input, "SOR")) return FileConversion::INPUT_NOT_OPENED;
-    out = open_new_output(output);
+    std::vector<FileInUse> kept = in_use;
+    kept.push_back({input, "THE INPUT OF THIS CONVERSION"});
+    out = open_new_output(output, kept);
     if (out != 0) return std::nullopt;
     FILE_CLOSE(in);
     return FileConversion::OUTPUT_NOT_OPENED;
@@ -376,7 +385,8 @@ std::optional<FileConversion> open_pair(const std::string& input, const std::str
 }  // namespace
 
 FileConversion tdb_file_to_load_file(const std::string& input, const std::string& output,
-                                     std::vector<TdbFault>* faults, bool leave_out_partitioned) {
+                                     std::vector<TdbFault>* faults, bool leave_out_partitioned,
+                                     const std::vector<FileInUse>& in_use) {
     int in = 0;
     if (KALVOR_FXOPEN(in, input, "SOR")) return FileConversion::INPUT_NOT_OPENED;
     std::int32_t flag = 0;
@@ -384,25 +394,24 @@ FileConversion tdb_file_to_load_file(const std::string& input, const std::string
     FILE_CLOSE(in);
     if (flag != 0) return FileConversion::CHECK_FAULTS;
     int out = 0;
-    if (const std::optional<FileConversion> failed = open_pair(input, output, in, out)) return *failed;
+    if (const std::optional<FileConversion> failed = open_pair(input, output, in_use, in, out)) return *failed;
     flag = 0;
     KV_FUNDEC1(in, out, flag, leave_out_partitioned, faults);
     FILE_CLOSE(in);
-    FILE_CLOSE(out);
-    if (flag == PARTITIONED_PHASES_REFUSED) {
-        std::error_code ec;
-        std::filesystem::remove(output, ec);  // nothing converted: no output file
-        return FileConversion::PARTITIONED_REFUSED;
-    }
+    // Nothing converted: no new file, and a file of that name keeps its bytes.
+    const bool refused = flag == PARTITIONED_PHASES_REFUSED;
+    close_new_output(out, !refused);
+    if (refused) return FileConversion::PARTITIONED_REFUSED;
     return flag == 0 ? FileConversion::DONE : FileConversion::CONVERSION_FAULTS;
 }
 
-FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output) {
+FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output,
+                                     const std::vector<FileInUse>& in_use) {
     int in = 0, out = 0;
-    if (const std::optional<FileConversion> failed = open_pair(input, output, in, out)) return *failed;
+    if (const std::optional<FileConversion> failed = open_pair(input, output, in_use, in, out)) return *failed;
     KV_LOADTOTC(in, out);
     FILE_CLOSE(in);
-    FILE_CLOSE(out);
+    close_new_output(out, true);
     return FileConversion::DONE;
 }
 

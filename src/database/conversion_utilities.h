@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/tdb_checker.h"
+#include "frame/file_units.h"
 
 namespace kv {
 
@@ -37,21 +38,35 @@ void RDSDBN(int IN, int OUT);
 /// Outcomes of the two checked conversions.
 enum class FileConversion { DONE, CHECK_FAULTS, CONVERSION_FAULTS, PARTITIONED_REFUSED, INPUT_NOT_OPENED, OUTPUT_NOT_OPENED };
 
-/// Opens NAME for writing as a new empty file on a free unit; 0 when it
-/// cannot be opened.
-int open_new_output(const std::string& name);
+/// Opens a new empty file on a free unit that is to take the name NAME
+/// when close_new_output keeps it (FILE_OPEN_REPLACEMENT): a file of that
+/// name keeps its bytes until then. 0 when it cannot be opened, and 0 with
+/// the refusal naming the file on the screen (write_refusal) when NAME is
+/// a file this run has open (a conversion's input, an open database's
+/// file) or one of IN_USE.
+int open_new_output(const std::string& name, const std::vector<FileInUse>& in_use = {});
+/// Closes a unit of open_new_output: KEEP puts the new file in place of
+/// the old one; otherwise it is deleted and a file of that name stays as it
+/// was. False when the new file could not be kept.
+bool close_new_output(int unit, bool keep);
 
 /// Checks the tdb file INPUT (KV_TRANSL, its findings into FAULTS when
 /// given) and, when it has no fault, converts it into the load file OUTPUT
 /// (KV_FUNDEC1). CHECK_FAULTS: the checker found faults (nothing written);
 /// CONVERSION_FAULTS: the conversion flagged data (OUTPUT stays as written);
 /// PARTITIONED_REFUSED: a phase with a disordered part refused the file
-/// (each named on the screen, no OUTPUT left), unless LEAVE_OUT_PARTITIONED
-/// leaves such phases out.
+/// (each named on the screen, nothing written: a file OUTPUT keeps its
+/// bytes), unless LEAVE_OUT_PARTITIONED leaves such phases out.
+/// OUTPUT_NOT_OPENED: OUTPUT is refused or cannot be opened
+/// (open_new_output: the input itself, a file the run has open, one of
+/// IN_USE), nothing written.
 FileConversion tdb_file_to_load_file(const std::string& input, const std::string& output,
-                                     std::vector<TdbFault>* faults = nullptr, bool leave_out_partitioned = false);
+                                     std::vector<TdbFault>* faults = nullptr, bool leave_out_partitioned = false,
+                                     const std::vector<FileInUse>& in_use = {});
 
-/// Converts the load file INPUT into the tdb file OUTPUT (KV_LOADTOTC).
-FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output);
+/// Converts the load file INPUT into the tdb file OUTPUT (KV_LOADTOTC);
+/// OUTPUT is refused as by tdb_file_to_load_file.
+FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output,
+                                     const std::vector<FileInUse>& in_use = {});
 
 }  // namespace kv

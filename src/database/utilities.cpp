@@ -478,7 +478,11 @@ bool replay_plot_files() {
         return true;
     }
     int out = 0;
-    if (KALVOR_FXOPEN(out, p.PLOT_OUTPUT_FILE_NAME.view(), "SU")) {
+    // Never over the plot file read, nor another file this run has open.
+    const std::string refused = write_refusal(p.PLOT_OUTPUT_FILE_NAME.view(),
+                                              {{p.PLOT_INPUT_FILE_NAME.view(), "THE PLOT FILE READ"}});
+    if (!refused.empty()) unit_write_line(cs().SCREEN_UNIT, refused);
+    if (!refused.empty() || KALVOR_FXOPEN(out, p.PLOT_OUTPUT_FILE_NAME.view(), "SU")) {
         FILE_CLOSE(in);
         cs().ERROR_CODE = UTILITY_PLOT_FILE_FAILED;
         return false;

@@ -240,6 +240,21 @@ int held_for_reading_unit(std::string_view FILE_NAME) {
     return unit > LAST_RESERVED_UNIT ? unit : 0;
 }
 
+std::string write_refusal(std::string_view NAME, const std::vector<FileInUse>& IN_USE) {
+    const std::string typed(trim_right(NAME));
+    const std::string file(FILE_TEST(typed).trimmed());
+    const auto refused = [&](std::string_view why) {
+        return " ERROR: THE FILE " + typed + " IS " + std::string(why) + " - NOTHING WRITTEN";
+    };
+    // The writer's own files first: what the file is to it says the most.
+    for (const FileInUse& f : IN_USE) {
+        const std::string kept(FILE_TEST(f.NAME).trimmed());
+        if (!kept.empty() && same_file(kept, file)) return refused(trim_right(f.ROLE));
+    }
+    if (unit_with_file_open(file) >= 0) return refused("OPEN IN THIS RUN");
+    return {};
+}
+
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE, int RECORD_LENGTH) {
     FILE_OPEN(UNIT, FILE_NAME, ACCESS_CODE, RECORD_LENGTH);
     return command_state().ERROR_CODE != 0;

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -110,6 +112,26 @@ void FILE_CLOSE(int UNIT, bool DELETE = false);
 /// FILE_OPEN and FILE_OPEN_REPLACEMENT refuse to write such a file (any
 /// access code but "SOR" and "DOR", scratch files apart): the open fails.
 int held_for_reading_unit(std::string_view FILE_NAME);
+
+/// A file that a writer's module still relies on although no unit holds
+/// it open (a module's input or data file, read and closed): NAME as the
+/// module knows it (prefixes expanded; blank for none) and ROLE, what the
+/// file is, as a refusal says it ("THE INPUT FILE OF THE MODULE").
+struct FileInUse {
+    std::string_view NAME;
+    std::string_view ROLE;
+};
+
+/// The check that a writer makes before it opens NAME (prefixes expanded)
+/// to write it, so that no file is lost to a name typed: blank when NAME
+/// may be written; otherwise the line that refuses it, naming the file as
+/// typed: " ERROR: THE FILE <NAME> IS OPEN IN THIS RUN - NOTHING WRITTEN"
+/// when a unit of the table has the file open in any way (read, written,
+/// or held as a database's file), " ERROR: THE FILE <NAME> IS <ROLE> -
+/// NOTHING WRITTEN" when it is one of IN_USE. Files are compared by device
+/// and inode, so that every name of a file counts (a relative or absolute
+/// path, "..", a symbolic or a hard link). Nothing is opened or changed.
+std::string write_refusal(std::string_view NAME, const std::vector<FileInUse>& IN_USE = {});
 
 /// FILE_OPEN with the same arguments; true when the open failed.
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",

@@ -400,21 +400,34 @@ std::string unit_connected_name(int unit) {
     return t.units[unit].name;
 }
 
-int unit_reading_file(std::string_view path) {
+namespace {
+
+/// The first unit connected to the file PATH names (by device and inode)
+/// whose connection ANY takes, or that reads it only or holds it for direct
+/// access; -1 when none, or PATH names nothing (or, with ANY, no regular file).
+int unit_connected_to(std::string_view path, bool any) {
     struct stat named{};
     if (path.empty() || ::stat(std::string(path).c_str(), &named) != 0) return -1;
+    if (any && !S_ISREG(named.st_mode)) return -1;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     for (int unit = 0; unit <= MAX_UNIT; ++unit) {
         const Unit& u = t.units[unit];
-        const bool reads = (u.kind == Kind::Text && u.read_only) || u.kind == Kind::Direct;
+        const bool counts = any ? u.kind == Kind::Text || u.kind == Kind::Direct
+                                : (u.kind == Kind::Text && u.read_only) || u.kind == Kind::Direct;
         const int fd = u.kind == Kind::Direct ? u.fd : u.file != nullptr ? ::fileno(u.file) : -1;
         struct stat open{};
-        if (reads && fd >= 0 && ::fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+        if (counts && fd >= 0 && ::fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
             return unit;
     }
     return -1;
 }
+
+}  // namespace
+
+int unit_reading_file(std::string_view path) { return unit_connected_to(path, false); }
+
+int unit_with_file_open(std::string_view path) { return unit_connected_to(path, true); }
 
 int unit_write_line(int unit, std::string_view line) { return write_text_unit(unit, line, true); }
 

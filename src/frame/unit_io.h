@@ -75,6 +75,11 @@ std::string unit_connected_name(int unit);
 /// holds it for direct access, as a database's files are held; -1 when no
 /// unit does, or PATH names no file.
 int unit_reading_file(std::string_view path);
+/// The first unit connected to the very file PATH names, by any name, in
+/// any way (read, written, or held for direct access); -1 when no unit is,
+/// or PATH names no regular file (a device such as the null device may be
+/// opened by any number of units).
+int unit_with_file_open(std::string_view path);
 
 /// Sequential text: write one line (a line end is added). 0 on success.
 int unit_write_line(int unit, std::string_view line);

@@ -109,11 +109,15 @@ void PUTCHR(std::string_view NAME, std::string_view TEXT) {
     uv.TEXT_VALUE(i) = TEXT;
 }
 
-bool text_fits_variable(std::string_view NAME, std::string_view TEXT) {
-    if (trim_right(TEXT).size() <= TEXT_VARIABLE_WIDTH) return true;
-    screen_line(" ERROR: THE TEXT FOR APPLICATION VARIABLE " + std::string(trim_right(NAME)) + " IS LONGER THAN " +
-                std::to_string(TEXT_VARIABLE_WIDTH) + " CHARACTERS - NOT TAKEN");
+bool text_fits_field(std::string_view WHAT, std::string_view TEXT, std::size_t WIDTH) {
+    if (trim_right(TEXT).size() <= WIDTH) return true;
+    screen_line(" ERROR: THE " + std::string(trim_right(WHAT)) + " IS LONGER THAN " + std::to_string(WIDTH) +
+                " CHARACTERS - NOT TAKEN");
     return false;
+}
+
+bool text_fits_variable(std::string_view NAME, std::string_view TEXT) {
+    return text_fits_field("TEXT FOR APPLICATION VARIABLE " + std::string(trim_right(NAME)), TEXT, TEXT_VARIABLE_WIDTH);
 }
 
 bool user_variable_integer(std::string_view NAME, std::int32_t& VALUE) {

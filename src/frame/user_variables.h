@@ -56,6 +56,11 @@ constexpr std::size_t TEXT_VARIABLE_WIDTH = 80;
 /// CHARACTERS - NOT TAKEN" on the screen and false. A text that does not
 /// fit is refused, never cut (a file name cut is another file's name).
 bool text_fits_variable(std::string_view NAME, std::string_view TEXT);
+/// The same refusal for any text field of WIDTH characters: true when TEXT
+/// (trailing blanks apart) fits; else " ERROR: THE WHAT IS LONGER THAN
+/// WIDTH CHARACTERS - NOT TAKEN" on the screen and false (WHAT names the
+/// field and the text, as "FILE NAME out.txt").
+bool text_fits_field(std::string_view WHAT, std::string_view TEXT, std::size_t WIDTH);
 
 /// Typed reads of a variable. Each output is first set to its not-found
 /// value (-1234567, false, -1234567.0, "undefined"); a numeric variable is

@@ -247,11 +247,14 @@ void set_boundary_finder(BoundaryFinder finder) { g_finder = finder; }
 
 namespace {
 
-// What every search entry does last: the finder switch off, both status
-// words 0, then the finder of KIND from the starting-point option.
+// What every search entry does last: the finder switch off, the search
+// counted, both status words 0, then the finder of KIND from the
+// starting-point option.
 void start_search(int kind, double a1, double a2, double a3, int a4, int a5, double a6, double& A7, double& A8,
                   int& A9, int& A10) {
-    boundary_set_store().STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
+    BOUNDARY_SET_STORE& b = boundary_set_store();
+    b.STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
+    ++b.SEARCHES_BEGUN;
     A10 = 0;
     A9 = 0;
     run_finder(INIT_POINT_OPTION(), kind, a1, a2, a3, a4, a5, a6, A7, A8, A9, A10);

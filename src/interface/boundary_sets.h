@@ -54,6 +54,11 @@ struct BOUNDARY_SET_STORE {
     /// The finder switch: set by applications, cleared by every search entry
     /// and initialiser here.
     LOGICAL STORE_BOUNDARY_COMPOSITIONS = KV_FALSE;
+    /// Searches begun through the entries here in this process: each adds
+    /// one before its finder runs (the initialisers leave it), so that a
+    /// reader of an equilibrium's results (the library) can tell that a
+    /// search has since moved the conditions and the results.
+    std::int64_t SEARCHES_BEGUN = 0;
 };
 
 /// The one process-wide boundary-set store.

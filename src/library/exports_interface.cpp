@@ -11,6 +11,7 @@
 #include "interface/conditions.h"
 #include "interface/results_file.h"
 #include "interface/system_state.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_energies.h"
 #include "minimiser/problem_preparation.h"
 #include "minimiser/results_writing.h"
@@ -53,20 +54,28 @@ void set1(const char* name, const int32_t* i, const V* v, F f, void (*changed)()
 /// The stages setting that lists the last results again and computes nothing.
 constexpr int LIST_AGAIN_STAGES = 11;
 
-/// Error-store code of a calculation that ended without a finite Gibbs energy.
+/// Error-store code of a calculation that ended without a result of its own.
 constexpr int NOT_FINITE_RESULT_CODE = 9003;
 
-/// A calculation whose Gibbs energy is not a finite number has failed,
-/// whatever its own report said (a temperature so high that R T ln T
-/// overflows ends with warnings only): an error entry says so, unless the
-/// calculation recorded an error itself. True when it is finite.
-bool failed_unless_finite(const char* name) {
-    if (std::isfinite(SYSTEM_GIBBS_ENERGY())) return true;
+/// True when the calculation just run left a result of its own: CONVERGED
+/// (for an equilibrium, a stage reached a usable result in this call: the
+/// calculation entry's CALC_DONE, which every preparation clears) and a
+/// Gibbs energy that is a finite number and not the undefined value. A
+/// stage 2 that failed alone leaves the Gibbs energy of an earlier
+/// calculation, a failed one the undefined value; a temperature so high
+/// that R T ln T overflows ends with warnings only. Any of them has failed,
+/// whatever its own report said: an error entry says so, unless the
+/// calculation recorded an error itself.
+bool own_result_or_recorded(const char* name, bool converged) {
+    const double g = SYSTEM_GIBBS_ENERGY();
+    const bool finite = std::isfinite(g);
+    if (converged && finite && !is_true(UNDEFINED(g))) return true;
     const ERROR_STORE& e = error_store();
     for (int k = 1; k <= e.ENTRY_COUNT && k <= ERROR_STORE::MAX_ENTRIES; ++k)
         if (e.ENTRY_CODE(k) > 0) return false;
     SET_ERROR(NOT_FINITE_RESULT_CODE,
-              std::string(name) + ": the Gibbs energy found is not a finite number - no equilibrium was found");
+              std::string(name) + (finite ? ": the calculation reached no result of its own - no equilibrium was found"
+                                          : ": the Gibbs energy found is not a finite number - no equilibrium was found"));
     return false;
 }
 
@@ -240,8 +249,8 @@ double temperature(void) { return get0("temperature", UNDEFINED_MARK, TEMPERATUR
 double system_pressure(void) { return get0("system_pressure", UNDEFINED_MARK, SYSTEM_PRESSURE); }
 void compute_equilibrium(void) {
     // Results are there afterwards only when this call prepared the system
-    // as it stands and found a finite Gibbs energy: a refused calculation
-    // leaves none, not the last system's.
+    // as it stands and reached a result of its own: a refused or failed
+    // calculation leaves none, neither the last system's nor the last call's.
     guarded_void("compute_equilibrium", [] {
         LIBRARY_STATE& l = library_state();
         // Stages 11 list the last results again: only results that answer for this system.
@@ -254,8 +263,9 @@ void compute_equilibrium(void) {
         const long long prepared = l.PREPARATIONS;
         COMPUTE_EQUILIBRIUM();
         if (!is_true(command_state().INITIALISED_FLAG)) return;
-        l.RESULTS_CURRENT = failed_unless_finite("compute_equilibrium") && l.PREPARATIONS != prepared &&
-                            l.ACTIVE_STATE_CURRENT;
+        const bool converged = is_true(calculation_state().CALC_DONE);
+        results_left(l.PREPARATIONS != prepared && l.ACTIVE_STATE_CURRENT &&
+                     own_result_or_recorded("compute_equilibrium", converged));
     });
 }
 void compute_non_equilibrium(void) {
@@ -267,8 +277,7 @@ void compute_non_equilibrium(void) {
         if (!system_data_read_or_recorded()) return;
         if (is_true(command_state().INITIALISED_FLAG) && !active_state_current_or_recorded()) return;
         COMPUTE_NON_EQUILIBRIUM();
-        if (is_true(command_state().INITIALISED_FLAG))
-            l.RESULTS_CURRENT = failed_unless_finite("compute_non_equilibrium");
+        if (is_true(command_state().INITIALISED_FLAG)) results_left(own_result_or_recorded("compute_non_equilibrium", true));
     });
 }
 void initialise_vuvuzodedi(void) { guarded_void("initialise_vuvuzodedi", [] { INITIALISE_VUVUZODEDI(); }); }

@@ -30,10 +30,16 @@ struct LIBRARY_STATE {
     bool ACTIVE_STATE_CURRENT = false;
     /// The results are those of an equilibrium (or of a pricing of the
     /// amounts) computed on the system and the conditions as they now
-    /// stand: set only by compute_equilibrium and compute_non_equilibrium,
-    /// cleared by every preparation, change of the system or of a condition
-    /// and the shut-down. The result exports refuse while it is clear.
+    /// stand: set only by compute_equilibrium and compute_non_equilibrium
+    /// (results_left), cleared by every preparation, change of the system or
+    /// of a condition and the shut-down, and void once a boundary search has
+    /// begun since (SEARCHES_AT_RESULTS). The result exports refuse while
+    /// it is clear or void.
     bool RESULTS_CURRENT = false;
+    /// The boundary searches begun (BOUNDARY_SET_STORE.SEARCHES_BEGUN) when
+    /// the results were left: any search since, through an export or the
+    /// mapper's steps, moved the conditions and left its own trial's state.
+    std::int64_t SEARCHES_AT_RESULTS = 0;
     /// Successful preparations so far: a calculation that prepared nothing
     /// (refused first, or a listing of the last results) leaves no results.
     long long PREPARATIONS = 0;

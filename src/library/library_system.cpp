@@ -245,7 +245,16 @@ bool current_or_recorded(bool current) {
 
 }  // namespace
 
-bool results_current_or_recorded() { return current_or_recorded(library_state().RESULTS_CURRENT); }
+bool results_current_or_recorded() {
+    const LIBRARY_STATE& l = library_state();
+    return current_or_recorded(l.RESULTS_CURRENT && l.SEARCHES_AT_RESULTS == boundary_set_store().SEARCHES_BEGUN);
+}
+
+void results_left(bool own) {
+    LIBRARY_STATE& l = library_state();
+    l.RESULTS_CURRENT = own;
+    l.SEARCHES_AT_RESULTS = boundary_set_store().SEARCHES_BEGUN;
+}
 
 bool active_state_current_or_recorded() { return current_or_recorded(library_state().ACTIVE_STATE_CURRENT); }
 

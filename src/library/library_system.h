@@ -40,10 +40,14 @@ constexpr int NO_EQUILIBRIUM_CODE = 9004;
 
 /// True when the results are those of the last compute_equilibrium or
 /// compute_non_equilibrium on the system and the conditions as they now
-/// stand (LIBRARY_STATE.RESULTS_CURRENT); else NO_EQUILIBRIUM_CODE is
-/// recorded, naming the running export: "no equilibrium computed for this
-/// system".
+/// stand (LIBRARY_STATE.RESULTS_CURRENT, and no boundary search begun
+/// since); else NO_EQUILIBRIUM_CODE is recorded, naming the running export:
+/// "no equilibrium computed for this system".
 bool results_current_or_recorded();
+/// A calculation of the system and the conditions as they stand has just
+/// ended: OWN, it left a result of its own, which the result exports give
+/// until the next change (results_current_or_recorded); else none.
+void results_left(bool own);
 /// The same for the active state's numbering of phases, species and
 /// components (LIBRARY_STATE.ACTIVE_STATE_CURRENT): a preparation of the
 /// system and the classes as they stand has built it.

@@ -105,10 +105,13 @@ void KVTABU(std::string_view BASE_NAME, std::int32_t COLUMN_LIMIT, std::int32_t&
         name = base + std::to_string(number) + ".gtb";
     }
 
-    // 3. The file.
+    // 3. The file: never one this run has open, nor the data it tabulates.
     int unit = 0;
-    FILE_OPEN(unit, name, "SU");
-    if (command_state().ERROR_CODE != 0) {
+    const std::string refused =
+        write_refusal(name, {{d.GD_MPI_NAME.view(), "THE SYSTEM DATA FILE"}, {d.GD_GPH_NAME.view(), "THE GRAPH FILE"}});
+    if (!refused.empty()) unit_write_line(screen, refused);
+    else FILE_OPEN(unit, name, "SU");
+    if (!refused.empty() || command_state().ERROR_CODE != 0) {
         CENTRE(screen, "UNABLE TO OPEN FILE FOR TABLE OF RESULTS");
         return;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "frame/command_state.h"
 #include "frame/constants.h"
@@ -449,6 +451,15 @@ bool start_files(std::string_view data_file_name, int stage, const Layout& l) {
     if (!FIGRPH(data_file_name, head, graph_name, key_name)) return false;
     const std::string graph_path(trim_right(graph_name.view())), key_path(trim_right(key_name.view()));
     const bool replaced = OSFINQ(graph_path) || OSFINQ(key_path);
+    // Neither file is one this run has open, nor the data file it follows.
+    const std::vector<FileInUse> in_use = {{data_file_name, "THE SYSTEM DATA FILE"}};
+    for (const std::string& path : {graph_path, key_path}) {
+        if (const std::string refused = write_refusal(path, in_use); !refused.empty()) {
+            unit_write_line(cs.SCREEN_UNIT, refused);
+            graph_screen_message("GRAPHICS FILE " + graph_path + " CANNOT BE OPENED");
+            return false;
+        }
+    }
     int unit = 0, key = 0;
     FILE_OPEN(unit, graph_path, "SU");
     const bool graph_ok = cs.ERROR_CODE == 0;

@@ -1,8 +1,11 @@
 #include "plot/plot_modes.h"
 
+#include <string>
+
 #include "frame/command_state.h"
 #include "frame/file_units.h"
 #include "frame/fixed_text.h"
+#include "frame/unit_io.h"
 #include "plot/device_state.h"
 #include "plot/plot_devices.h"
 #include "plot/primitives.h"
@@ -51,9 +54,15 @@ void KV_RECORD_TO_METAFILE(std::string_view NAME) {
         FILE_CLOSE(d.METAFILE_UNIT);
         d.METAFILE_UNIT = 0;
     }
+    COMMAND_STATE& cs = command_state();
+    const std::string name(FText<260>(NAME).trimmed());
+    // Never a file this run has open (a macro being read, a database's file).
+    const std::string refused = write_refusal(name);
     int unit = 0;
-    FILE_OPEN(unit, FText<260>(NAME).trimmed(), "SU");
-    if (command_state().ERROR_CODE != 0) {
+    if (refused.empty()) FILE_OPEN(unit, name, "SU");
+    else cs.ERROR_CODE = FILE_OPEN_FAILED;
+    if (cs.ERROR_CODE != 0) {
+        unit_write_line(cs.SCREEN_UNIT, !refused.empty() ? refused : " ERROR: THE METAFILE " + name + " CANNOT BE OPENED");
         d.METAFILE_ON = KV_FALSE;
         return;
     }

@@ -20,6 +20,7 @@
 #include "interface/conditions.h"
 #include "plot/device_state.h"
 #include "plot/plot_file.h"
+#include "plot/plot_modes.h"
 
 namespace kv {
 
@@ -213,21 +214,8 @@ void cpu_time_report(const OptionLine&) {
 // -------------------------------------------------------------- devices
 
 void set_metafile(const OptionLine& o) {
-    DEVICE_STATE& d = dev();
-    if (is_true(d.METAFILE_ON)) FILE_CLOSE(d.METAFILE_UNIT);
-    if (o.upper.sub(10, 14) == std::string_view("NONE ")) {
-        d.METAFILE_ON = KV_FALSE;
-        d.METAFILE_UNIT = 0;
-        return;
-    }
-    d.METAFILE_ON = KV_TRUE;
-    int unit = 0;
-    FILE_OPEN(unit, trim_right(line_from(o, 10)));
-    if (cs().ERROR_CODE != 0) {
-        d.METAFILE_ON = KV_FALSE;
-        return;
-    }
-    d.METAFILE_UNIT = unit;
+    if (o.upper.sub(10, 14) == std::string_view("NONE ")) return KV_STOP_RECORD_TO_METAFILE();
+    KV_RECORD_TO_METAFILE(trim_right(line_from(o, 10)));
 }
 
 /// The device code strings of DEVICE when the line holds "(".

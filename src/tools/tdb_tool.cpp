@@ -17,7 +17,9 @@
 // followed by the faults with their line numbers. Exit status 0 when all is
 // well, 1 when faults were found (or a conversion reported errors), 2 when
 // a file cannot be read or written or the command is not understood. Only
-// the output file named on the command line is written.
+// the output file named on the command line is written, and only once the
+// conversion is done (beside it first); an output that is the input under
+// any name is refused with a line naming it (status 2), the input kept.
 #include <algorithm>
 #include <climits>
 #include <cstdio>

@@ -32,7 +32,7 @@ protected:
         EXPECT_NE(out, 0);
         routine(in, out);
         FILE_CLOSE(in);
-        FILE_CLOSE(out);
+        close_new_output(out, true);
         return slurp("out.txt");
     }
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/binary_record.h"
 #include "frame/command_state.h"
@@ -497,6 +498,59 @@ TEST_F(FileUnits, AFileAnotherUnitReadsIsNotOpenedToBeWritten) {
     FILE_OPEN(one, "out.txt", "SU");
     FILE_OPEN(two, "out.txt", "SU");
     EXPECT_EQ(error(), 0);
+}
+
+// The check every writer makes first: a file any unit has open (read,
+// written, held for direct access) or one of the writer's files in use is
+// refused under every name of it, naming the file as typed; nothing is
+// opened or changed. Any other file, and a device, may be written.
+TEST_F(FileUnits, AWriterRefusesEveryNameOfAFileInUse) {
+    fs::create_directory("sub");
+    write_file("read.txt", "read\n");
+    write_file("written.txt", "written\n");
+    write_file("base.inxx", std::string(64, 'x'));
+    write_file("input.una", "the module's input\n");
+    write_file("free.txt", "anyone's\n");
+    int reader = 0, writer = 0, index = 0;
+    FILE_OPEN(reader, "read.txt", "SOR");
+    FILE_OPEN(writer, "written.txt", "SU");
+    FILE_OPEN(index, "base.inxx", "DO", 16);
+    ASSERT_EQ(error(), 0);
+    const std::vector<FileInUse> in_use = {{"input.una", "THE INPUT FILE"}, {" ", "NOTHING"}};
+    const struct {
+        const char* file;
+        const char* why;
+    } held[] = {{"read.txt", "OPEN IN THIS RUN"},
+                {"written.txt", "OPEN IN THIS RUN"},
+                {"base.inxx", "OPEN IN THIS RUN"},
+                {"input.una", "THE INPUT FILE"}};
+    for (const auto& h : held) {
+        const std::string file = h.file;
+        fs::create_symlink(file, "link_" + file);
+        fs::create_hard_link(file, "hard_" + file);
+        const std::string before = read_file(file);
+        for (const std::string& name : {file, "./" + file, dir + "/" + file, "sub/../" + file, "../" +
+                                        fs::path(dir).filename().string() + "/" + file, "link_" + file, "hard_" + file}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(write_refusal(name, in_use), " ERROR: THE FILE " + name + " IS " + h.why + " - NOTHING WRITTEN");
+        }
+        EXPECT_EQ(read_file(file), before);
+    }
+    EXPECT_EQ(write_refusal("free.txt", in_use), "");
+    EXPECT_EQ(write_refusal("missing.txt", in_use), "");
+    EXPECT_EQ(write_refusal("input.una"), "");
+    EXPECT_EQ(error(), 0);
+    // A device is no file to lose: any number of units may write it.
+    int null1 = 0;
+    FILE_OPEN(null1, "/dev/null", "SU");
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(write_refusal("/dev/null"), "");
+    FILE_CLOSE(null1);
+    // Once the units are closed the files are free again (the input apart).
+    FILE_CLOSE(reader);
+    FILE_CLOSE(writer);
+    FILE_CLOSE(index);
+    for (const char* file : {"read.txt", "written.txt", "base.inxx"}) EXPECT_EQ(write_refusal(file, in_use), "") << file;
 }
 
 TEST(FileNames, SimpleNamesOfPaths) {

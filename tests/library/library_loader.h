@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/boundary_sets.h"
 #include "library/library_start.h"
 #include "plot/plot_test_support.h"
 
@@ -92,6 +93,7 @@ protected:
         auto& l = library_state<kv::LIBRARY_STATE>("_ZN2kv13library_stateEv");
         l.ACTIVE_STATE_CURRENT = true;
         l.RESULTS_CURRENT = true;
+        l.SEARCHES_AT_RESULTS = library_state<kv::BOUNDARY_SET_STORE>("_ZN2kv18boundary_set_storeEv").SEARCHES_BEGUN;
     }
     /// initialise_kalvor_dll with caller CODE, program folder FOLDER (given
     /// with a closing "/"), log and database folder texts as they stand.

@@ -73,6 +73,11 @@ std::string number(double v) {
     return b;
 }
 
+/// What an export does after a state: refuse (9004), give what it gave
+/// before the state (what it answers for is unchanged), or answer for the
+/// calculation just made.
+enum class After { REFUSES, AS_BEFORE, ANSWERS };
+
 class LibraryStaleResults : public kv::test::InFreshFolder, protected LibraryCaller {
 protected:
     LibraryStaleResults() : InFreshFolder("kv_library_stale_") {}
@@ -279,6 +284,44 @@ protected:
         return n.substr(0, n.find(' '));
     }
 
+    struct State {
+        const char* what;
+        std::function<void()> make;
+        After results, active;
+    };
+    /// Each state made after SETUP, against every export.
+    void against_every_export(const std::function<void()>& setup, const std::vector<State>& states) {
+        for (const State& s : states) {
+            SCOPED_TRACE(s.what);
+            setup();
+            if (HasFatalFailure()) return;
+            std::vector<std::string> before;
+            for (const Export& e : exports_) before.push_back(e.call());
+            EXPECT_NE(before.front(), "0");
+            s.make();
+            if (HasFatalFailure()) return;
+            for (std::size_t k = 0; k < exports_.size(); ++k) {
+                const Export& e = exports_[k];
+                SCOPED_TRACE(e.name);
+                call("init_error");
+                const std::string got = e.call();
+                const std::vector<std::string> said = errors();
+                const After after = e.reads == Reads::RESULTS ? s.results : s.active;
+                if (after == After::REFUSES) {
+                    EXPECT_EQ(got, e.harmless);
+                    ASSERT_EQ(said.size(), 1u) << joined(said);
+                    EXPECT_EQ(said[0], "9004: " + own_name(e) + ": no equilibrium computed for this system");
+                } else {
+                    if (after == After::AS_BEFORE) {
+                        EXPECT_EQ(got, before[k]);
+                    }
+                    EXPECT_TRUE(said.empty()) << joined(said);
+                }
+            }
+            call("deinitialise_kalvor");
+        }
+    }
+
     std::vector<Export> exports_;
 };
 
@@ -289,18 +332,14 @@ protected:
 // naming itself and gives its harmless value; one that may gives what it
 // gave at the Pb-Sn equilibrium (the state it answers for is unchanged).
 TEST_F(LibraryStaleResults, NoExportAnswersWithTheLastSystemsResults) {
-    struct State {
-        const char* what;
-        std::function<void()> make;
-        bool active_stale, results_stale;
-    };
+    const After R = After::REFUSES, S = After::AS_BEFORE;
     const std::vector<State> states = {
         {"a new search (Bi-Sn)",
          [this] {
              ASSERT_EQ(choose_only(2), 0);
              ASSERT_EQ(search("Bi,Sn"), 0);
          },
-         true, true},
+         R, R},
         {"a new search written and read, nothing computed",
          [this] {
              ASSERT_EQ(choose_only(2), 0);
@@ -311,56 +350,27 @@ TEST_F(LibraryStaleResults, NoExportAnswersWithTheLastSystemsResults) {
              set_amount("set_init_component_amount", 2, 0.5);
              set_real("set_temperature", 500.0);
          },
-         true, true},
+         R, R},
         {"a calculation refused after a new search",
          [this] {
              ASSERT_EQ(choose_only(2), 0);
              ASSERT_EQ(search("Bi,Sn"), 0);
              call("compute_equilibrium");
          },
-         true, true},
-        {"the same system data file read again", [this] { ASSERT_EQ(open("pbsn.mpi"), 0); }, true,
-         true},
+         R, R},
+        {"the same system data file read again", [this] { ASSERT_EQ(open("pbsn.mpi"), 0); }, R, R},
         {"a phase class set",
          [this] {
              const int32_t phase = 2, absent = 0;
              sym<set_class_fn>("set_phase_class")(&phase, &absent);
          },
-         true, true},
-        {"a new temperature", [this] { set_real("set_temperature", 600.0); }, false, true},
-        {"a new amount", [this] { set_amount("set_init_component_amount", 1, 0.5); }, false,
-         true},
-        {"a new pressure", [this] { set_real("set_pressure", 2e5); }, false, true},
-        {"a temperature refused above 1e8 K", [this] { set_real("set_temperature", 1e10); },
-         false, false},
+         R, R},
+        {"a new temperature", [this] { set_real("set_temperature", 600.0); }, R, S},
+        {"a new amount", [this] { set_amount("set_init_component_amount", 1, 0.5); }, R, S},
+        {"a new pressure", [this] { set_real("set_pressure", 2e5); }, R, S},
+        {"a temperature refused above 1e8 K", [this] { set_real("set_temperature", 1e10); }, S, S},
     };
-    for (const State& s : states) {
-        SCOPED_TRACE(s.what);
-        pbsn_computed();
-        if (HasFatalFailure()) return;
-        std::vector<std::string> before;
-        for (const Export& e : exports_) before.push_back(e.call());
-        EXPECT_NE(before.front(), "0");
-        s.make();
-        if (HasFatalFailure()) return;
-        for (std::size_t k = 0; k < exports_.size(); ++k) {
-            const Export& e = exports_[k];
-            SCOPED_TRACE(e.name);
-            call("init_error");
-            const std::string got = e.call();
-            const std::vector<std::string> said = errors();
-            const bool stale = e.reads == Reads::RESULTS ? s.results_stale : s.active_stale;
-            if (stale) {
-                EXPECT_EQ(got, e.harmless);
-                ASSERT_EQ(said.size(), 1u) << joined(said);
-                EXPECT_EQ(said[0], "9004: " + own_name(e) + ": no equilibrium computed for this system");
-            } else {
-                EXPECT_EQ(got, before[k]);
-                EXPECT_TRUE(said.empty()) << joined(said);
-            }
-        }
-        call("deinitialise_kalvor");
-    }
+    against_every_export([this] { pbsn_computed(); }, states);
 }
 
 // After the new system is computed the exports answer for it: Bi-Sn's
@@ -499,6 +509,185 @@ TEST_F(LibraryStaleResults, NoFileReadIsOverwrittenByTheFileTheSameCallWrites) {
     EXPECT_EQ(open("again.mpi", "again.mpr"), 0);
     EXPECT_TRUE(std::filesystem::exists("again.mpr"));
     EXPECT_EQ(bytes("pbsn.mpi"), mpi);
+}
+
+// ---- boundary searches and failed calculations --------------------------------
+
+extern "C" {
+typedef void (*boundary_search_fn)(const double*, const double*, const double*, const int32_t*, const int32_t*,
+                                   const double*, double*, double*, int32_t*, int32_t*);
+typedef void (*set_int_fn)(const int32_t*);
+typedef void (*set_group_fn)(const int32_t*, const int32_t*, const double*);
+typedef void (*create_group_fn)(const char*, int32_t, int32_t*);
+typedef void (*range_fn)(const int32_t*, const int32_t*, const double*);
+}
+
+class LibrarySearchResults : public LibraryStaleResults {
+protected:
+    /// A boundary search through the export NAME; its status and failure flag.
+    std::pair<int32_t, int32_t> boundary(const char* name, double from, double to, double tolerance,
+                                         int32_t wanted = 1) {
+        double start = 0.0, end = 0.0;
+        int32_t status = -1, failed = -1;
+        const int32_t sole = 0;
+        const double none = 0.0;
+        sym<boundary_search_fn>(name)(&from, &to, &tolerance, &wanted, &sole, &none, &start, &end, &status, &failed);
+        return {status, failed};
+    }
+    void set_int(const char* name, int32_t v) { sym<set_int_fn>(name)(&v); }
+    /// Groups A (0.9 Pb, 0.1 Sn) and B (0.1 Pb, 0.9 Sn), the range from A to B.
+    void groups_a_to_b() {
+        int32_t a = 0, b = 0;
+        sym<create_group_fn>("create_composition_group")("A", 1, &a);
+        sym<create_group_fn>("create_composition_group")("B", 1, &b);
+        const int32_t pb = 1, sn = 2;
+        const double high = 0.9, low = 0.1, tolerance = 0.001;
+        sym<set_group_fn>("set_group_composition")(&a, &pb, &high);
+        sym<set_group_fn>("set_group_composition")(&a, &sn, &low);
+        sym<set_group_fn>("set_group_composition")(&b, &pb, &low);
+        sym<set_group_fn>("set_group_composition")(&b, &sn, &high);
+        sym<range_fn>("range_composition")(&a, &b, &tolerance);
+    }
+    double moles(int32_t c) { return sym<real_of_index_fn>("init_component_moles")(&c); }
+    double gibbs() { return sym<real_fn>("system_gibbs_energy")(); }
+    /// After the Pb-Sn equilibrium, 1e-4 mol Pb and 9e-4 mol Sn at 450 K with
+    /// both stages: stage 2 fails (163) and stage 1's result is kept (-169).
+    /// What the error store then holds.
+    std::string stage_one_result_kept() {
+        set_int("set_stages_required", 0);
+        set_amount("set_init_component_amount", 1, 1e-4);
+        set_amount("set_init_component_amount", 2, 9e-4);
+        set_real("set_temperature", 450.0);
+        call("init_error");
+        call("compute_equilibrium");
+        return joined(errors());
+    }
+};
+
+// After a boundary search of any kind, refused or not, no result export
+// answers until the caller computes (the active state's numbering still
+// answers: the search prepared the same system); after stage 2 alone
+// fails (163) neither the last calculation's results nor its own answer;
+// a stage-1 result that stage 2 could not improve (-169) is this
+// calculation's own and answers, as the calculation after a refused search
+// does.
+TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOrAFailedCalculation) {
+    const After R = After::REFUSES, S = After::AS_BEFORE, O = After::ANSWERS;
+    const std::vector<State> states = {
+        {"a temperature search", [this] { EXPECT_EQ(boundary("compute_boundary_temperature", 600, 400, 1e-4).second, 0); },
+         R, S},
+        {"a pressure search", [this] { EXPECT_EQ(boundary("compute_boundary_pressure", 1e7, 1e5, 1e3).second, 0); }, R,
+         S},
+        {"a log-pressure search",
+         [this] { EXPECT_EQ(boundary("compute_boundary_log_pressure", 7.0, 5.0, 0.01).second, 0); }, R, S},
+        {"a composition search",
+         [this] {
+             groups_a_to_b();
+             EXPECT_EQ(boundary("compute_boundary_composition", 0.0, 1.0, 0.001, 5).second, 0);
+         },
+         R, S},
+        {"a composition search refused (no groups)",
+         [this] { boundary("compute_boundary_composition", 0.1, 0.9, 0.001); }, R, S},
+        {"a temperature search, then a calculation",
+         [this] {
+             boundary("compute_boundary_temperature", 600, 400, 1e-4);
+             call("compute_equilibrium");
+         },
+         O, S},
+        {"stage 2 alone failing",
+         [this] {
+             set_int("set_stages_required", 2);
+             call("init_error");
+             call("compute_equilibrium");
+             EXPECT_NE(joined(errors()).find("163:"), std::string::npos) << joined(errors());
+         },
+         R, S},
+        {"a stage-1 result that stage 2 could not improve",
+         [this] {
+             const std::string said = stage_one_result_kept();
+             EXPECT_NE(said.find("-169: "), std::string::npos) << said;
+             EXPECT_NE(said.find("163: "), std::string::npos) << said;
+         },
+         O, S},
+    };
+    against_every_export([this] { pbsn_computed(); }, states);
+}
+
+// The same on Pb-Sn-Bi: 0.2 Bi, 0.3 Pb, 0.5 Sn at 450 K, then a search.
+TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOnPbSnBi) {
+    const auto setup = [this] {
+        pbsn_computed();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(choose_only(2), 0);
+        ASSERT_EQ(search("Bi,Pb,Sn"), 0);
+        ASSERT_EQ(save("pbsnbi.mpi"), 0);
+        ASSERT_EQ(open("pbsnbi.mpi"), 0);
+        for (int32_t c = 1; c <= 3; ++c) {
+            const std::string name = text("component_name", c, 40);
+            set_amount("set_init_component_amount", c, name == "Bi" ? 0.2 : name == "Pb" ? 0.3 : 0.5);
+        }
+        set_real("set_temperature", 450.0);
+        set_real("set_pressure", 1e5);
+        call("init_error");
+        call("compute_equilibrium");
+        ASSERT_TRUE(errors().empty()) << joined(errors());
+        expect_gibbs_energy_is_the_sum_of_n_mu();
+    };
+    const After R = After::REFUSES, S = After::AS_BEFORE;
+    against_every_export(setup,
+                         {{"a temperature search",
+                           [this] { EXPECT_EQ(boundary("compute_boundary_temperature", 550, 350, 1e-4).second, 0); }, R,
+                           S}});
+}
+
+// The stage-1 result kept when stage 2 failed is the calculation's own:
+// G = sum n mu, its phases hold the system's 1e-3 mol, and G is 1e-3 of
+// the equilibrium of 0.1 mol Pb and 0.9 mol Sn computed in full.
+TEST_F(LibrarySearchResults, AStageOneResultKeptIsTheCalculationsOwn) {
+    pbsn_computed();
+    if (HasFatalFailure()) return;
+    const std::string said = stage_one_result_kept();
+    ASSERT_NE(said.find("-169: "), std::string::npos) << said;
+    call("init_error");
+    expect_gibbs_energy_is_the_sum_of_n_mu();
+    double amount = 0.0;
+    const int32_t all = 0, initial = 1;
+    for (int32_t p = 1; p <= count("init_no_of_phases"); ++p)
+        amount += sym<real_of_pair_mode_fn>("phase_amount")(&p, &all, &initial);
+    EXPECT_NEAR(amount, 1e-3, 1e-12);
+    const double small = gibbs();
+    EXPECT_TRUE(errors().empty()) << joined(errors());
+    set_amount("set_init_component_amount", 1, 0.1);
+    set_amount("set_init_component_amount", 2, 0.9);
+    call("compute_equilibrium");
+    ASSERT_TRUE(errors().empty()) << joined(errors());
+    EXPECT_NEAR(small / 1e-3, gibbs(), 1e-6 * std::fabs(gibbs()));
+}
+
+// A search that fails gives back the amounts the caller set: after a
+// composition search refused for its groups (147 at every trial), and one
+// that runs on groups, the next calculation at the conditions as set is
+// the one before the search.
+TEST_F(LibrarySearchResults, ARefusedSearchKeepsTheCallersAmounts) {
+    pbsn_computed();
+    if (HasFatalFailure()) return;
+    const double g = gibbs();
+    call("init_error");
+    boundary("compute_boundary_composition", 0.1, 0.9, 0.001);
+    EXPECT_NE(joined(errors()).find("147: "), std::string::npos) << joined(errors());
+    EXPECT_EQ(moles(1), 0.7);
+    EXPECT_EQ(moles(2), 0.3);
+    call("init_error");
+    call("compute_equilibrium");
+    EXPECT_TRUE(errors().empty()) << joined(errors());
+    EXPECT_EQ(count("equil_no_of_phases"), 2);
+    EXPECT_NEAR(gibbs(), g, 1e-9 * std::fabs(g));
+    expect_gibbs_energy_is_the_sum_of_n_mu();
+    // A search that runs leaves the end group's amounts, as the finder's own road says.
+    groups_a_to_b();
+    EXPECT_EQ(boundary("compute_boundary_composition", 0.0, 1.0, 0.001, 5).second, 0);
+    EXPECT_DOUBLE_EQ(moles(1), 0.1);
+    EXPECT_DOUBLE_EQ(moles(2), 0.9);
 }
 
 }  // namespace

@@ -212,4 +212,46 @@ TEST_F(GraphTable, OnePhasesPropertyIsOneMergedColumn) {
     EXPECT_EQ(body("run3.gtb")[3], " \"T/K\"         \"Pb<LIQUID>\"  \"Sn<LIQUID>\"  \"Pb<FCC_A1>\"");
 }
 
+// The table file the option names is never the system data file or the
+// graph file it tabulates, nor a file a unit has open, under any name:
+// refused with a line naming it, the file kept; any other name is written.
+TEST_F(GraphTable, TheTableIsNeverWrittenOverWhatItTabulates) {
+    const std::string folder = std::filesystem::current_path().string();
+    write_file("run.mpi", "the system data file\n");
+    write_file("run3.gph", "the graph file\n");
+    write_file("read.mac", "a macro being read\n");
+    d.GD_MPI_NAME = folder + "/run.mpi";
+    d.GD_GPH_NAME = "run3.gph";
+    int reader = 0;
+    FILE_OPEN(reader, "read.mac", "SOR");
+    ASSERT_EQ(command_state().ERROR_CODE, 0);
+    std::filesystem::create_directory("sub");
+    const struct {
+        const char* file;
+        const char* why;
+    } kept[] = {{"run.mpi", "THE SYSTEM DATA FILE"}, {"run3.gph", "THE GRAPH FILE"}, {"read.mac", "OPEN IN THIS RUN"}};
+    std::int32_t mode = 1;
+    for (const auto& k : kept) {
+        const std::string file = k.file, bytes = read_file(file);
+        std::filesystem::create_symlink(file, "sym_" + file);
+        std::filesystem::create_hard_link(file, "hard_" + file);
+        for (const std::string& name : {file, "./" + file, folder + "/" + file, "sub/../" + file, "sym_" + file,
+                                        "hard_" + file}) {
+            SCOPED_TRACE(name);
+            option_settings().TABLE_FILE_OVERRIDE = name;
+            screen();
+            KVTABU("run3.gph", 1071, mode);
+            const std::string said = screen();
+            EXPECT_EQ(said.rfind(" ERROR: THE FILE " + name + " IS " + k.why + " - NOTHING WRITTEN\n", 0), 0u) << said;
+            EXPECT_NE(said.find("UNABLE TO OPEN FILE FOR TABLE OF RESULTS"), std::string::npos) << said;
+            EXPECT_EQ(read_file(file), bytes);
+        }
+    }
+    FILE_CLOSE(reader);
+    option_settings().TABLE_FILE_OVERRIDE = "read.mac";
+    KVTABU("run3.gph", 1071, mode);
+    EXPECT_FALSE(body("read.mac").empty());
+    EXPECT_EQ(read_file("read.mac").find("a macro being read"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/conversion_utilities.h"
 #include "frame/file_units.h"
@@ -11,6 +12,7 @@
 #include "frame/undefined.h"
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
+#include "modules/calculation/module_state.h"
 
 namespace kv {
 
@@ -55,21 +57,25 @@ std::optional<std::string> file_name(const char* name, const char* question) {
     return reply;
 }
 
-/// Utilities 1 and 2: one routine from the input to the output.
-void convert(const std::string& input, const std::string& output, void (*routine)(int, int)) {
+/// Utilities 1 and 2: one routine from the input to the output, which is
+/// never the input itself nor one of IN_USE.
+void convert(const std::string& input, const std::string& output, const std::vector<FileInUse>& in_use,
+             void (*routine)(int, int)) {
     int in = 0;
     if (KALVOR_FXOPEN(in, input, "SOR")) {
         screen("Input file cannot be opened");
         return;
     }
-    const int out = open_new_output(output);
+    std::vector<FileInUse> kept = in_use;
+    kept.push_back({input, "THE INPUT OF THIS CONVERSION"});
+    const int out = open_new_output(output, kept);
     if (out == 0) {
         FILE_CLOSE(in);
         return;
     }
     routine(in, out);
     FILE_CLOSE(in);
-    FILE_CLOSE(out);
+    close_new_output(out, true);
 }
 
 }  // namespace
@@ -92,11 +98,13 @@ void ITR3() {
     if (!out) return;
     const std::string& input = *in;
     const std::string& output = *out;
+    // The module's system data file is not written over either.
+    const std::vector<FileInUse> in_use = {{module_state().SECOND_FILE_NAME.view(), "THE SYSTEM DATA FILE"}};
     switch (utility) {
-        case 1: convert(input, output, KV_CPTOG); break;
-        case 2: convert(input, output, RDSDBN); break;
+        case 1: convert(input, output, in_use, KV_CPTOG); break;
+        case 2: convert(input, output, in_use, RDSDBN); break;
         case 3:
-            switch (tdb_file_to_load_file(input, output)) {
+            switch (tdb_file_to_load_file(input, output, nullptr, false, in_use)) {
                 case FileConversion::INPUT_NOT_OPENED: screen("Input file cannot be opened"); break;
                 case FileConversion::CHECK_FAULTS: screen("Errors were detected during checking"); break;
                 case FileConversion::CONVERSION_FAULTS: screen("Errors were detected during conversion"); break;
@@ -104,7 +112,7 @@ void ITR3() {
             }
             break;
         default:
-            if (load_file_to_tdb_file(input, output) == FileConversion::INPUT_NOT_OPENED)
+            if (load_file_to_tdb_file(input, output, in_use) == FileConversion::INPUT_NOT_OPENED)
                 screen("Input file cannot be opened");
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "datafile/reader_tables.h"
 #include "frame/command_state.h"
@@ -10,6 +11,7 @@
 #include "frame/options.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+#include "frame/user_variables.h"
 #include "interface/system_state.h"
 #include "modules/calculation/assessment_items.h"
 #include "modules/calculation/command_support.h"
@@ -83,7 +85,8 @@ void file_name(std::string_view prompt, FText<80>& name) {
     for (;;) {
         const MenuAnswer a = read_menu_answer(menu);
         if (a.is_text()) {
-            name = a.text;
+            // A name too long for the field is refused, never cut into another file's name.
+            if (text_fits_field("FILE NAME " + a.text, a.text, name.size())) name = a.text;
             return;
         }
         if (!a.is_number()) return;
@@ -351,10 +354,21 @@ void save_setup_item(std::string_view ITEM_TEXT) {
             continue;
         } else if (item == 5) {
             if (!store_selected_values(selected)) return item_error_exit();
+            // Neither file is written over the data this assessment reads.
+            const MODULE_STATE& m = module_state();
+            const std::vector<FileInUse> in_use = {{m.SECOND_FILE_NAME.view(), "THE SYSTEM DATA FILE"},
+                                                   {m.EXPERIMENT_FILE_NAME.view(), "THE EXPERIMENT FILE"}};
+            const auto not_opened = [&](const FText<80>& name, int& unit) {
+                if (const std::string refused = write_refusal(name.view(), in_use); !refused.empty()) {
+                    unit_write_line(cs.SCREEN_UNIT, refused);
+                    return true;
+                }
+                return KALVOR_FXOPEN(unit, name.trimmed(), "SU");
+            };
             bool setup_failed = false;
             int unit = 0;
             if (!setup.trimmed().empty()) {
-                if (KALVOR_FXOPEN(unit, setup.trimmed(), "SU")) {
+                if (not_opened(setup, unit)) {
                     setup_failed = true;
                     show_with_name(SETUP_FILE_NOT_OPENED, setup.view());
                 } else {
@@ -364,7 +378,7 @@ void save_setup_item(std::string_view ITEM_TEXT) {
             }
             if (!load.trimmed().empty()) {
                 unit = 0;
-                if (KALVOR_FXOPEN(unit, load.trimmed(), "SU")) {
+                if (not_opened(load, unit)) {
                     show_with_name(setup_failed ? NEITHER_FILE_OPENED : LOAD_FILE_NOT_OPENED, load.view());
                 } else {
                     write_load_file(unit);

@@ -214,12 +214,18 @@ void unary_plot_parameters(std::string_view prompt) {
         if (pending.auto_y >= 0) u.UNARY_AUTO_Y = pending.auto_y;
         u.UNARY_TABLE_OUTPUT = 0;
         if (!pending.metafile) return;
+        // The metafile named before ends first: one unit records the plots.
+        if (device.METAFILE_UNIT != 0) FILE_CLOSE(device.METAFILE_UNIT);
+        device.METAFILE_UNIT = 0;
+        cs().ERROR_CODE = 0;
         int unit = 0;
-        FILE_OPEN(unit, u.UNARY_METAFILE_NAME.trimmed(), "SU");
-        if (cs().ERROR_CODE == 0)
+        open_unary_output(u.UNARY_METAFILE_NAME.trimmed(), unit);
+        if (cs().ERROR_CODE == 0) {
             device.METAFILE_UNIT = unit;
-        else
+        } else {
+            device.METAFILE_ON = KV_FALSE;
             report_unary_error();
+        }
     };
     run_sub_menu(UNARY_PLOT_MENU, prompt, 8, [&](std::int32_t entry, std::string_view text, const FText<60>&) {
         switch (entry) {
@@ -253,7 +259,7 @@ void unary_plot_parameters(std::string_view prompt) {
                 MenuAnswer a;
                 if (!ask(UNARY_FILE_NAME_MENU, text, a)) return false;
                 if (a.is_text()) {
-                    u.UNARY_METAFILE_NAME = lower_case_name(a.text);
+                    if (!take_file_name(a.text, u.UNARY_METAFILE_NAME)) return false;
                     device.METAFILE_ON = KV_TRUE;
                     pending.metafile = true;
                 } else if (a.is_number()) {
@@ -311,7 +317,7 @@ void unary_output(std::string_view prompt) {
                 MenuAnswer a;
                 if (!ask(UNARY_OUTPUT_NAME_MENU, text, a)) return false;
                 if (a.is_text()) {
-                    u.UNARY_OUTPUT_FILE = lower_case_name(a.text);
+                    if (!take_file_name(a.text, u.UNARY_OUTPUT_FILE)) return false;
                     name_given = name_last = true;
                 } else if (a.is_keyword()) {
                     keyword = a.item;
@@ -337,7 +343,7 @@ void unary_output(std::string_view prompt) {
                         return true;
                     }
                     int unit = 0;
-                    FILE_OPEN(unit, u.UNARY_OUTPUT_FILE.trimmed(), "SU");
+                    open_unary_output(u.UNARY_OUTPUT_FILE.trimmed(), unit);
                     if (cs().ERROR_CODE != 0) {
                         report_unary_error();
                         return true;

@@ -1,10 +1,13 @@
 #include "modules/pure_substance/driver_support.h"
 
 #include <cmath>
+#include <string>
 
 #include "frame/command_state.h"
 #include "frame/messages.h"
 #include "frame/text_helpers.h"
+#include "frame/unit_io.h"
+#include "frame/user_variables.h"
 #include "modules/pure_substance/pure_substance_data.h"
 #include "modules/pure_substance/pure_substance_settings.h"
 
@@ -76,6 +79,29 @@ bool ask(std::int32_t number, std::string_view prompt, MenuAnswer& answer) {
 }
 
 FText<40> lower_case_name(std::string_view text) { return FText<40>(LOWER_CASE(text.substr(0, 40))); }
+
+bool take_file_name(std::string_view text, FText<40>& name) {
+    constexpr std::size_t FILE_NAME_WIDTH = 40;
+    if (!text_fits_field("FILE NAME " + std::string(trim_right(text)), text, FILE_NAME_WIDTH)) return false;
+    name = lower_case_name(text);
+    return true;
+}
+
+std::vector<FileInUse> unary_files_in_use() {
+    const PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
+    if (u.UNARY_DATA_READ == 0 || u.UNARY_INPUT_PATH.is_blank()) return {};
+    return {{u.UNARY_INPUT_PATH.view(), "THE INPUT FILE OF THE MODULE"}};
+}
+
+void open_unary_output(std::string_view name, int& unit) {
+    COMMAND_STATE& cs = command_state();
+    if (const std::string refused = write_refusal(name, unary_files_in_use()); !refused.empty()) {
+        unit_write_line(cs.SCREEN_UNIT, refused);
+        cs.ERROR_CODE = FILE_OPEN_FAILED;
+        return;
+    }
+    FILE_OPEN(unit, name, "SU");
+}
 
 std::int32_t truncated_entry(double value) {
     constexpr double FAR_OUTSIDE = 1.0e6;

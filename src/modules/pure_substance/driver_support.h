@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/arrays.h"
+#include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "frame/module_menu.h"
 
@@ -80,6 +82,20 @@ void run_sub_menu(std::int32_t number, std::string_view prompt, std::int32_t hig
 
 /// The first 40 characters of TEXT, lower-cased.
 FText<40> lower_case_name(std::string_view text);
+/// A file name typed as TEXT into NAME, lower-cased: true when it fits the
+/// 40 characters of the module's file names; else it is refused, never cut
+/// into the name of another file (" ERROR: THE FILE NAME <TEXT> IS LONGER
+/// THAN 40 CHARACTERS - NOT TAKEN" on the screen), NAME is left as it was
+/// and false.
+bool take_file_name(std::string_view text, FText<40>& name);
+/// The files the module still reads from, which none of its writers may
+/// write over: the input file its data were read from, while they are read.
+std::vector<FileInUse> unary_files_in_use();
+/// Opens NAME on a free unit to be written ("SU", which takes an existing
+/// file) into UNIT, unless write_refusal refuses it (a file this run has
+/// open, the module's input file): the refusal is shown and ERROR_CODE is 5
+/// (FILE_OPEN_FAILED) as for a failed open. ERROR_CODE as FILE_OPEN.
+void open_unary_output(std::string_view name, int& unit);
 
 /// An entry number typed as a real, truncated; 0 when it is far outside any data set.
 std::int32_t truncated_entry(double value);

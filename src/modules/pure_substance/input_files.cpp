@@ -5,6 +5,7 @@
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "platform/filesystem.h"
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/driver_support.h"
 #include "modules/pure_substance/heat_capacity_files.h"
@@ -57,6 +58,8 @@ void read_input_file() {
     }
     if (const std::int32_t kind = kind_of_name(u.UNARY_INPUT_FILE); kind >= 0) u.UNARY_INPUT_TYPE = kind;
     u.UNARY_DATA_FILE = OSUNAM(unit).view();
+    const std::string full = full_path(OSUNAM(unit).trimmed());
+    u.UNARY_INPUT_PATH = full.empty() ? OSUNAM(unit) : FText<260>(full);
     switch (u.UNARY_INPUT_TYPE) {
         case UNARY_INPUT_UNA:
             UNINP(unit);
@@ -124,7 +127,7 @@ void take_name(std::int32_t number, std::string_view prompt, FText<40>& name, bo
     MenuAnswer a;
     if (!ask(number, prompt, a)) return;
     if (a.is_text())
-        name = lower_case_name(a.text);
+        take_file_name(a.text, name);
     else if (a.is_number())
         command_state().ERROR_CODE = UNARY_NAME_EXPECTED;
     else

@@ -45,6 +45,9 @@ struct PURE_SUBSTANCE_SETTINGS {
     std::int32_t UNARY_DATA_READ = 0;
     /// Full name of the file last opened for reading (run).
     FText<40> UNARY_DATA_FILE;
+    /// The same name whole, as the module's writers check against it (a
+    /// name of 40 characters may be cut); blank at each visit.
+    FText<260> UNARY_INPUT_PATH;
     /// The two temperatures of the heat-capacity extraction and whether each was given.
     double UNARY_CP_T1 = 0.0, UNARY_CP_T2 = 0.0;
     std::int32_t UNARY_CP_T1_GIVEN = 0, UNARY_CP_T2_GIVEN = 0;
