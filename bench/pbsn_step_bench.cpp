@@ -456,15 +456,17 @@ struct CountTarget {
 
 /// The instruction targets, judged on callgrind's counts (the Release
 /// console program, warm step on); the time and page faults of the same
-/// run from the benchmark beside them.
+/// run from the benchmark beside them. The Cr-Fe-Nb step's is 0.7, the
+/// four- and five-component steps' 0.6 of the counts before these
+/// targets were set (369.2, 385.9 and 380.4 M).
 const std::vector<CountTarget> COUNT_TARGETS{
     {"MacroStep", 18.0, "Pb-Sn step macro, 401 points"},
     {"MacroMap", 28.0, "Pb-Sn binary map"},
     {"MacroSection", 26.0, "Pb-Sn-Bi section"},
-    {"MacroStepCrFeNb", 270.0, "Cr-Fe-Nb step, 1,001 points"},
+    {"MacroStepCrFeNb", 258.0, "Cr-Fe-Nb step, 1,001 points"},
     {"MacroStepOrdering", 60.0, "B2 binary step, 501 points"},
-    {"MacroStepFour", 1e9, "Cr-Fe-Nb-Re step, 501 points"},
-    {"MacroStepFive", 1e9, "Cr-Cu-Fe-Mg-Nb step, 501 points"},
+    {"MacroStepFour", 231.0, "Cr-Fe-Nb-Re step, 501 points"},
+    {"MacroStepFive", 228.0, "Cr-Cu-Fe-Mg-Nb step, 501 points"},
 };
 
 /// The targets; false when one is missed. The times are shown beside,
@@ -488,7 +490,7 @@ bool report_targets(const kv::bench::TargetReporter& r, const std::string& valgr
             const auto faults = r.faults_by_run.find(std::string(t.name) + "/manual_time");
             const bool ok = count >= 0.0 && count <= t.limit;
             char limit[32];
-            std::snprintf(limit, sizeof limit, t.limit < 1e8 ? "%.1f M" : "-", t.limit);
+            std::snprintf(limit, sizeof limit, "%.1f M", t.limit);
             std::printf("  %-36s %10.2f M %10s %10.2f %8.0f %s\n", t.what, count, limit,
                         time == r.times.end() ? -1.0 : time->second,
                         faults == r.faults_by_run.end() ? -1.0 : faults->second, ok ? "met" : "MISSED");
