@@ -12,8 +12,9 @@
 //                   over the same temperatures
 //
 // Each reports the share of the points whose warm trial was kept
-// (KeptTrials) and the points that failed (BadPoints). The
-// targets follow the results; a missed target makes the exit status 1.
+// (KeptTrials) and the points that failed (BadPoints); the times follow
+// the results, shown and not judged (scripts/bench.sh judges the console
+// program's step on its instruction count).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -105,8 +106,7 @@ int main(int argc, char** argv) {
     kv::bench::TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const bool met = kv::bench::report_times(reporter, "Targets of the Cr-Fe-Nb step",
-                                             {{"WarmStepPoint", 0.250, "a warm Cr-Fe-Nb step point <= 250 us"},
-                                              {"ColdPoint", 1.0, "a cold Cr-Fe-Nb point <= 1 ms"}});
-    return met ? 0 : 1;
+    kv::bench::report_times(reporter, "Times of the Cr-Fe-Nb step",
+                            {{"WarmStepPoint", "a warm Cr-Fe-Nb step point"}, {"ColdPoint", "a cold Cr-Fe-Nb point"}});
+    return 0;
 }

@@ -35,12 +35,30 @@
 //                            lattice's probes starting from their neighbours
 //   EmptyProcess             the same on a macro that defines nothing (Exit):
 //                            the fixed cost of a process
+//   MacroStepCrFeNb          the console program's step of
+//                            tests/minimiser/data/crfenb.mpi at x(Cr) 0.1,
+//                            x(Nb) 0.02, 800 to 1800 K by 1 K (1,001 points)
+//   MacroStepOrdering        the step of the B2 binary
+//                            tests/mapping/data/ordering_ab.mpi at x 0.5,
+//                            300 to 1300 K by 2 K (501 points): its bcc
+//                            orders below 1000 K
+//   MacroStepFour            a step of the four-component Cr-Fe-Nb-Re of
+//                            tests/minimiser/data/crfenbre.mpi (Laves, mu,
+//                            sigma and chi phases), 900 to 1900 K by 2 K
+//   MacroStepFive            a step of the five-component Cr-Cu-Fe-Mg-Nb of
+//                            tests/minimiser/data/crcufemgnb.mpi (the Laves
+//                            phases of both, sigma, mu, CuMg2), 600 to
+//                            1600 K by 2 K
 //
 // Each benchmark reports the peak resident memory (PeakRSS_MiB) and the
 // points whose phase amounts do not add up to the system's 1 mol
-// (BadPoints). The targets of the main job follow the results; a missed
-// target makes the exit status 1. KALVOR_WARM_STEP=off in the environment
-// turns the warm step off in this program and in kalvor_cmd (for comparison).
+// (BadPoints). The times are shown, not judged. With --valgrind=PATH the
+// console program then runs each macro of the targets once under callgrind:
+// the targets are judged on those instruction counts (whole process), the
+// page faults of the step macro and the peak memory, which a loaded machine
+// does not move; a missed target makes the exit status 1. KALVOR_WARM_STEP=off
+// in the environment turns the warm step off in this program and in
+// kalvor_cmd (for comparison).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,6 +67,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -264,43 +283,120 @@ const char* const CRFENB_SECTION_MACRO =
 /// the database list) and Exit.
 const char* const EMPTY_MACRO = "Exit\n";
 
-/// The whole process of kalvor_cmd on MACRO, in a folder of its own: its
-/// CPU time (the time shown), peak memory and page faults (PageFaults, the
-/// child's minor faults).
-void run_macro(benchmark::State& state, const char* folder, const char* macro, const std::string& database,
-               const std::string& data_file = {}) {
+/// The step of a data file of the test fixtures: DEFINE names the file
+/// and sets the amounts, STEP the temperatures; stages 1 and 2, quiet.
+std::string step_macro(const char* define, const char* step) {
+    return std::string("Vuvuzodedi\n") + define + "Step Temperature " + step +
+           " !\n"
+           "Compute Stages_Required Stage_1_And_2 Print_Level Quiet !\n"
+           "Return\n"
+           "Exit\n";
+}
+
+/// A run of the console program: its folder, its macro, the database its
+/// list names and the fixture (a path under tests/) copied beside it.
+struct MacroRun {
+    const char* name;  // the benchmark
+    const char* folder;
+    std::string macro;
+    bool section_database = false;
+    const char* fixture = nullptr;
+};
+
+const std::vector<MacroRun>& macro_runs() {
+    static const std::vector<MacroRun> runs{
+        {"MacroStep", "macro_step", STEP_MACRO},
+        {"MacroMap", "macro_map", MAP_MACRO},
+        {"MacroSection", "macro_section", SECTION_MACRO, true},
+        {"MacroSectionCrFeNb", "macro_section_crfenb", CRFENB_SECTION_MACRO, false, "minimiser/data/crfenb.mpi"},
+        {"EmptyProcess", "empty_process", EMPTY_MACRO},
+        {"MacroStepCrFeNb", "macro_step_crfenb",
+         step_macro("Define Data 'crfenb.mpi' !\nSet Pressure 1e5 N(1) 0.1 N(2) 0.88 N(3) 0.02 !\n", "800 1800 1"),
+         false, "minimiser/data/crfenb.mpi"},
+        {"MacroStepOrdering", "macro_step_ordering",
+         step_macro("Define Data 'ordering_ab.mpi' !\nSet Pressure 1e5 N(1) 0.5 N(2) 0.5 !\n", "300 1300 2"), false,
+         "mapping/data/ordering_ab.mpi"},
+        {"MacroStepFour", "macro_step_four",
+         step_macro("Define Data 'crfenbre.mpi' !\nSet Pressure 1e5 N(1) 0.1 N(2) 0.8 N(3) 0.05 N(4) 0.05 !\n",
+                    "900 1900 2"),
+         false, "minimiser/data/crfenbre.mpi"},
+        {"MacroStepFive", "macro_step_five",
+         step_macro("Define Data 'crcufemgnb.mpi' !\nSet Pressure 1e5 N(1) 0.1 N(2) 0.05 N(3) 0.78 N(4) 0.05 "
+                    "N(5) 0.02 !\n",
+                    "600 1600 2"),
+         false, "minimiser/data/crcufemgnb.mpi"},
+    };
+    return runs;
+}
+
+const MacroRun& macro_run(const char* name) {
+    for (const MacroRun& r : macro_runs())
+        if (std::strcmp(r.name, name) == 0) return r;
+    std::abort();
+}
+
+/// The folder of RUN with its macro, its database list and its fixture;
+/// empty when one of them could not be made.
+std::filesystem::path prepare_run(const MacroRun& run) {
     namespace fs = std::filesystem;
-    if (database.empty()) return state.SkipWithError("no database named for this run");
-    const fs::path work = fs::current_path() / folder;
+    const std::string& database = run.section_database ? section_database_path : database_path;
+    if (database.empty()) return {};
+    const fs::path work = fs::current_path() / run.folder;
     fs::create_directories(work);
-    std::error_code copied;
-    if (!data_file.empty())
-        fs::copy_file(data_file, work / fs::path(data_file).filename(), fs::copy_options::overwrite_existing, copied);
-    if (copied) return state.SkipWithError("the data file could not be copied");
-    std::ofstream(work / "run.mac") << macro;
+    if (run.fixture) {
+        const fs::path from = fs::path(KV_SOURCE_DIR) / "tests" / run.fixture;
+        std::error_code copied;
+        fs::copy_file(from, work / from.filename(), fs::copy_options::overwrite_existing, copied);
+        if (copied) return {};
+    }
+    std::ofstream(work / "run.mac") << run.macro;
     std::ofstream(work / "kvconfig.txt") << database << "\n";
-    const std::string program = (program_folder() / "kalvor_cmd").string();
-    const std::string prefix = "KALVOR_PREFIX=" + program_folder().string() + "/";
-    std::vector<std::string> env{prefix};
+    return work;
+}
+
+/// The environment of the console program: this one's, with KALVOR_PREFIX
+/// naming the folder of its prefix files.
+std::vector<std::string> child_environment() {
+    std::vector<std::string> env{"KALVOR_PREFIX=" + program_folder().string() + "/"};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "KALVOR_PREFIX=", 14) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
+    return env;
+}
+
+/// Starts ARGS in WORK with no input and its output to /dev/null; -1 when
+/// it could not be started.
+pid_t spawn_in(const std::filesystem::path& work, std::vector<std::string> args) {
+    std::vector<std::string> env = child_environment();
+    std::vector<char*> envp, argv;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program, arg1 = "run.mac";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+std::string console_program() { return (program_folder() / "kalvor_cmd").string(); }
+
+/// The whole process of kalvor_cmd on the run NAME, in a folder of its own:
+/// its CPU time (the time shown), peak memory and page faults (PageFaults,
+/// the child's minor faults).
+void run_macro(benchmark::State& state, const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path work = prepare_run(macro_run(name));
+    if (work.empty()) return state.SkipWithError("the run's folder could not be made (no database named?)");
     double peak = 0.0, faults = 0.0;
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return state.SkipWithError("kalvor_cmd could not be started");
+        const pid_t pid = spawn_in(work, {console_program(), "run.mac"});
+        if (pid < 0) return state.SkipWithError("kalvor_cmd could not be started");
         // The child's own peak (its VmHWM): ru_maxrss of a spawned child
         // starts from this process's peak, which the exec records.
         int status = 0;
@@ -323,31 +419,87 @@ void run_macro(benchmark::State& state, const char* folder, const char* macro, c
     std::error_code ec;
     fs::remove_all(work, ec);
 }
-void MacroStep(benchmark::State& state) { run_macro(state, "macro_step", STEP_MACRO, database_path); }
-void MacroMap(benchmark::State& state) { run_macro(state, "macro_map", MAP_MACRO, database_path); }
-void MacroSection(benchmark::State& state) {
-    run_macro(state, "macro_section", SECTION_MACRO, section_database_path);
-}
-void MacroSectionCrFeNb(benchmark::State& state) {
-    run_macro(state, "macro_section_crfenb", CRFENB_SECTION_MACRO, database_path,
-              std::string(KV_SOURCE_DIR) + "/tests/minimiser/data/crfenb.mpi");
-}
-void EmptyProcess(benchmark::State& state) { run_macro(state, "empty_process", EMPTY_MACRO, database_path); }
+void MacroStep(benchmark::State& state) { run_macro(state, "MacroStep"); }
+void MacroMap(benchmark::State& state) { run_macro(state, "MacroMap"); }
+void MacroSection(benchmark::State& state) { run_macro(state, "MacroSection"); }
+void MacroSectionCrFeNb(benchmark::State& state) { run_macro(state, "MacroSectionCrFeNb"); }
+void EmptyProcess(benchmark::State& state) { run_macro(state, "EmptyProcess"); }
+void MacroStepCrFeNb(benchmark::State& state) { run_macro(state, "MacroStepCrFeNb"); }
+void MacroStepOrdering(benchmark::State& state) { run_macro(state, "MacroStepOrdering"); }
+void MacroStepFour(benchmark::State& state) { run_macro(state, "MacroStepFour"); }
+void MacroStepFive(benchmark::State& state) { run_macro(state, "MacroStepFive"); }
 
-/// The targets of the main job; false when one is missed.
-bool report_targets(const kv::bench::TargetReporter& r) {
-    bool met = kv::bench::report_times(
-        r, "Targets of the main job",
-        {{"StepEquilibrium", 0.020, "a complete step equilibrium <= 20 us"},
-         {"WholeStep/401", 10.0, "the complete 1 K step (401 points) <= 10 ms"},
-         {"MacroStep/manual_time", 14.0, "kalvor_cmd on the step macro <= 14 ms of CPU"},
-         {"MacroMap/manual_time", 18.0, "kalvor_cmd on the binary map <= 18 ms of CPU"},
-         {"MacroSection/manual_time", 13.0, "kalvor_cmd on the Pb-Sn-Bi section <= 13 ms of CPU"},
-         {"MacroSectionCrFeNb/manual_time", 620.0, "kalvor_cmd on the Cr-Fe-Nb section <= 620 ms of CPU"},
-         {"EmptyProcess/manual_time", 5.0, "kalvor_cmd defining nothing <= 5 ms of CPU"}});
+/// The instructions of the whole process of kalvor_cmd on the run NAME
+/// under callgrind (VALGRIND the program); -1 when it failed.
+double count_instructions(const std::string& valgrind, const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path work = prepare_run(macro_run(name));
+    if (work.empty()) return -1.0;
+    const std::string out = (work / "callgrind.out").string();
+    const pid_t pid = spawn_in(work, {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out, console_program(),
+                                      "run.mac"});
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    const double count = kv::bench::callgrind_instructions(out);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return count;
+}
+
+/// An instruction target: the run NAME within LIMIT (millions of
+/// instructions of the whole process), shown as WHAT.
+struct CountTarget {
+    const char* name;
+    double limit;
+    const char* what;
+};
+
+/// The instruction targets, judged on callgrind's counts (the Release
+/// console program, warm step on); the time and page faults of the same
+/// run from the benchmark beside them. The Cr-Fe-Nb step's is 0.7, the
+/// four- and five-component steps' 0.6 of the counts before these
+/// targets were set (369.2, 385.9 and 380.4 M).
+const std::vector<CountTarget> COUNT_TARGETS{
+    {"MacroStep", 18.0, "Pb-Sn step macro, 401 points"},
+    {"MacroMap", 28.0, "Pb-Sn binary map"},
+    {"MacroSection", 26.0, "Pb-Sn-Bi section"},
+    {"MacroStepCrFeNb", 258.0, "Cr-Fe-Nb step, 1,001 points"},
+    {"MacroStepOrdering", 60.0, "B2 binary step, 501 points"},
+    {"MacroStepFour", 231.0, "Cr-Fe-Nb-Re step, 501 points"},
+    {"MacroStepFive", 228.0, "Cr-Cu-Fe-Mg-Nb step, 501 points"},
+};
+
+/// The targets; false when one is missed. The times are shown beside,
+/// not judged.
+bool report_targets(const kv::bench::TargetReporter& r, const std::string& valgrind) {
+    kv::bench::report_times(r, "Times of the main job",
+                            {{"StepEquilibrium", "a complete step equilibrium"},
+                             {"WholeStep/401", "the complete 1 K step (401 points)"},
+                             {"MacroSectionCrFeNb/manual_time", "kalvor_cmd on the Cr-Fe-Nb section"},
+                             {"EmptyProcess/manual_time", "kalvor_cmd defining nothing"}});
+    bool met = true;
+    if (valgrind.empty()) {
+        std::printf("\nNo instruction counts (no --valgrind=PATH): the targets are not judged\n");
+        met = false;
+    } else {
+        std::printf("\nTargets (callgrind, the whole process of kalvor_cmd)\n");
+        std::printf("  %-36s %12s %10s %10s %8s\n", "run", "instructions", "target", "CPU ms", "faults");
+        for (const CountTarget& t : COUNT_TARGETS) {
+            const double count = count_instructions(valgrind, t.name) / 1e6;
+            const auto time = r.times.find(std::string(t.name) + "/manual_time");
+            const auto faults = r.faults_by_run.find(std::string(t.name) + "/manual_time");
+            const bool ok = count >= 0.0 && count <= t.limit;
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.1f M", t.limit);
+            std::printf("  %-36s %10.2f M %10s %10.2f %8.0f %s\n", t.what, count, limit,
+                        time == r.times.end() ? -1.0 : time->second,
+                        faults == r.faults_by_run.end() ? -1.0 : faults->second, ok ? "met" : "MISSED");
+            met = ok && met;
+        }
+    }
     met = kv::bench::report_line("peak memory <= 30 MiB", r.peak, "MiB", r.peak <= 30.0) && met;
     if (r.faults >= 0.0)
-        met = kv::bench::report_line("page faults of the step macro <= 1500", r.faults, "", r.faults <= 1500.0) && met;
+        met = kv::bench::report_line("page faults of the step macro <= 400", r.faults, "", r.faults <= 400.0) && met;
     return met;
 }
 
@@ -363,16 +515,22 @@ BENCHMARK(MacroMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroSection)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MacroSectionCrFeNb)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroStepCrFeNb)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroStepOrdering)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroStepFour)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroStepFive)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
+    std::string valgrind;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--database=", 11) == 0) database_path = argv[i] + 11;
         else if (std::strncmp(argv[i], "--section-database=", 19) == 0) section_database_path = argv[i] + 19;
+        else if (std::strncmp(argv[i], "--valgrind=", 11) == 0) valgrind = argv[i] + 11;
         else args.push_back(argv[i]);
     }
     if (database_path.empty()) {
-        std::fprintf(stderr, "usage: pbsn_step_bench --database=BASE_PATH [--section-database=BASE_PATH] [benchmark options]\n");
+        std::fprintf(stderr, "usage: pbsn_step_bench --database=BASE_PATH [--section-database=BASE_PATH] [--valgrind=PATH] [benchmark options]\n");
         return 2;
     }
     if (!write_system()) {
@@ -384,5 +542,5 @@ int main(int argc, char** argv) {
     kv::bench::TargetReporter reporter("MacroStep");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return report_targets(reporter) ? 0 : 1;
+    return report_targets(reporter, valgrind) ? 0 : 1;
 }

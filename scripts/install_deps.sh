@@ -8,9 +8,10 @@
 # drives pavon with the mouse and the keyboard; openbox is the window
 # manager under which those tests run a second time, and xprop of x11-utils
 # tells when it has started; libffi lets the library's export test call
-# each export by the argument kinds it reads in the header).
+# each export by the argument kinds it reads in the header; valgrind's
+# callgrind counts the instructions scripts/bench.sh judges its targets on).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript python3 libbenchmark-dev libfltk1.3-dev libffi-dev pkg-config xvfb xauth xdotool openbox x11-utils)
+need=(cmake ninja-build g++ libgtest-dev libeigen3-dev ghostscript python3 libbenchmark-dev libfltk1.3-dev libffi-dev pkg-config xvfb xauth xdotool openbox x11-utils valgrind)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -117,9 +117,16 @@ private:
         // from there with a present phase moved to the lower state that the
         // first trial's exit found of it (stage 2 alone keeps the state it
         // starts from, and stage 1 from that start as well).
-        for (bool again = false;; again = true) {
+        // Or, where the first trial ended short of its accuracy, once more
+        // with its ordering phases disordered (move_to_disordered_states).
+        enum class Start { LAST, LOWER_STATES, DISORDERED };
+        for (Start start = Start::LAST;;) {
             start_trial_from_last_result(st_.INTPT == 2);
-            if (again) move_to_lower_present_states();
+            if (start == Start::LOWER_STATES) move_to_lower_present_states();
+            if (start == Start::DISORDERED && !move_to_disordered_states()) {
+                restore_state_before_trial();
+                break;
+            }
             d_.ISTAGE = 2;
             d_.TRACE_LEVEL = -2;
             // The test of the result below stands for stage 1's search: stage 2
@@ -145,8 +152,12 @@ private:
                 return Trial::KEPT;
             }
             const bool lower = clean && stage2_data().PRESENT_BELOW > 0;
+            const bool short_of_accuracy = cc.S1STATUS == 6 && cc.IERR == 0;
             restore_state_before_trial();
-            if (again || !lower) break;
+            if (start != Start::LAST) break;
+            if (lower) start = Start::LOWER_STATES;
+            else if (short_of_accuracy) start = Start::DISORDERED;
+            else break;
         }
         ++w.FALLEN_BACK;
         return Trial::FALLEN_BACK;

@@ -51,9 +51,13 @@ STAGE2_DATA& stage2_data();
 /// such an active phase k, its fractions (normalised per sublattice) in
 /// FRACTIONS by species. Not part of a trial's saved state: read after the
 /// trial is put back, to start it again from those states.
+/// PAIR_FIRST(k) and PAIR_SECOND(k) are the first species of the two
+/// sublattices of PAIR_SIZE(k) constituents each that a present ordering
+/// phase k may exchange (PAIR_SIZE 0: none), as the last exit found them.
 struct PRESENT_LOWER_STATES {
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> BELOW{};
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> PAIR_FIRST{}, PAIR_SECOND{}, PAIR_SIZE{};
 };
 PRESENT_LOWER_STATES& present_lower_states();
 /// Rebuilds the stage-2 words with their initial values.

@@ -364,6 +364,81 @@ bool orders(int k, const TangentPhase& phase, int& pair_g, int& pair_h) {
     return false;
 }
 
+/// Sublattices G and H of PHASE drawn apart by more than this (in any
+/// constituent's fraction) hold an ordered state: stage 2 found its basin,
+/// and the search from every start is not made.
+constexpr double ORDERED_APART = 1e-3;
+/// The second difference of D (units of R T) along an exchange of the
+/// sublattices' contents, divided by the square of the exchange, below
+/// which the disordered state counts as a saddle or near one: the search
+/// runs. For a Bragg-Williams ordering it is 8 (1 - Tc / T) in the site
+/// fractions, so the search runs within about 1 % above Tc.
+constexpr double SADDLE_CURVATURE = 0.08;
+/// The shares of the largest exchange at which D is read along each
+/// exchange direction, both ways: a first-order ordering, whose ordered
+/// state lies lower while the disordered one is a least value, shows there.
+constexpr double EXCHANGE_SHARES[] = {1e-3, 0.25, 0.5, 0.75, 0.98};
+
+/// D of PHASE at the fractions FRAC (one evaluation, no step); false when
+/// the model failed.
+bool value_at(const TangentPhase& phase, int nsp, const double* lambda, double* frac, double& value,
+              int& evaluations) {
+    TangentLimits once = STAGE2_SEARCH;
+    once.STEPS = 1;
+    return least_tangent_value(phase, nsp, lambda, once, frac, value, evaluations);
+}
+
+/// Whether the present state START of PHASE (sublattices G and H exchange
+/// their contents; HERE its D) may have a lower state of its ordering, as
+/// the state itself shows: not where G and H are drawn apart (an ordered
+/// state, in its own basin), nor where they hold the same contents and D
+/// rises along every exchange of them, near the state (the curvature) and
+/// out to the fractions' bounds. FAILED is set when the model failed.
+bool lower_state_possible(const TangentPhase& phase, int g, int h, int nsp, RecheckWork& w, double here,
+                          int& evaluations, bool& failed) {
+    int first_g = phase.FIRST, first_h = phase.FIRST;
+    for (int v = 1; v < g; ++v) first_g += phase.SIZE[v];
+    for (int v = 1; v < h; ++v) first_h += phase.SIZE[v];
+    const int size = phase.SIZE[g];
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    double apart = 0.0;
+    for (int j = 0; j < size; ++j) {
+        // A constituent in play on one of the two only: no exchange to test.
+        if ((w.part(at(first_g + j)) != 0) != (w.part(at(first_h + j)) != 0)) return true;
+        if (w.part(at(first_g + j)) != 0)
+            apart = std::max(apart, std::fabs(w.start(at(first_g + j)) - w.start(at(first_h + j))));
+    }
+    if (apart > ORDERED_APART) return false;
+    const int f = phase.FIRST, n = phase.COUNT;
+    for (int a = 0; a < size; ++a)
+        for (int b = a + 1; b < size; ++b) {
+            const int ga = first_g + a, gb = first_g + b, ha = first_h + a, hb = first_h + b;
+            if (w.part(at(ga)) == 0 || w.part(at(gb)) == 0) continue;
+            const double most = std::min({w.start(at(ga)), w.start(at(gb)), w.start(at(ha)), w.start(at(hb))});
+            if (!(most > 0.0)) return true;
+            double near[2] = {0.0, 0.0};
+            for (int sign = 0; sign < 2; ++sign)
+                for (const double share : EXCHANGE_SHARES) {
+                    const double u = (sign == 0 ? share : -share) * most;
+                    for (int i = f; i < f + n; ++i) w.frac(at(i)) = w.start(at(i));
+                    w.frac(at(ga)) += u;
+                    w.frac(at(gb)) -= u;
+                    w.frac(at(ha)) -= u;
+                    w.frac(at(hb)) += u;
+                    double value = 0.0;
+                    if (!value_at(phase, nsp, w.lambda.data(), w.frac.data(), value, evaluations)) {
+                        failed = true;
+                        return true;
+                    }
+                    if (value < here + WARM_DRIVING_LIMIT) return true;
+                    if (share == EXCHANGE_SHARES[0]) near[sign] = value;
+                }
+            const double u = EXCHANGE_SHARES[0] * most;
+            if ((near[0] + near[1] - 2.0 * here) / (u * u) < SADDLE_CURVATURE) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool present_phases_searched(Context& c) {
@@ -375,11 +450,18 @@ bool present_phases_searched(Context& c) {
     const PHASE_LAYOUT& l = phase_layout();
     bool potentials = false;
     for (int k = 1; k <= c.NPH; ++k) {
-        lower.BELOW(static_cast<std::size_t>(k)) = 0;
+        const auto uk = static_cast<std::size_t>(k);
+        lower.BELOW(uk) = 0;
+        lower.PAIR_SIZE(uk) = 0;
         TangentPhase phase;
         int pair_g = 0, pair_h = 0;
         if (LPHASE(k) == 0 || KPH(k) != 5 || !search_groups(k, phase) || !orders(k, phase, pair_g, pair_h)) continue;
         const int f = l.FIRST(static_cast<std::size_t>(k)), n = NSPH(k);
+        lower.PAIR_FIRST(uk) = f;
+        lower.PAIR_SECOND(uk) = f;
+        for (int g = 1; g < pair_g; ++g) lower.PAIR_FIRST(uk) += phase.SIZE[g];
+        for (int g = 1; g < pair_h; ++g) lower.PAIR_SECOND(uk) += phase.SIZE[g];
+        lower.PAIR_SIZE(uk) = phase.SIZE[pair_g];
         int free = -phase.GROUPS;
         for (int i = f; i < f + n; ++i) {
             const auto ui = static_cast<std::size_t>(i);
@@ -420,6 +502,13 @@ bool present_phases_searched(Context& c) {
         int evaluations = 0;
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         bool done = least_tangent_value(phase, c.NSP, w.lambda.data(), here, w.frac.data(), value, evaluations);
+        // The search from the starts only where the state may have a lower one.
+        bool failed = false;
+        if (done && !lower_state_possible(phase, pair_g, pair_h, c.NSP, w, value, evaluations, failed)) {
+            calculation_state().NEVAL_S2 += evaluations;
+            continue;
+        }
+        done = done && !failed;
         TangentLimits search = STAGE2_SEARCH;
         search.STOP_BELOW = std::min(value, 0.0) + WARM_DRIVING_LIMIT;
         search.LATER_SHARE = 0.0;

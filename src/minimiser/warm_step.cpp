@@ -544,6 +544,25 @@ bool move_to_lower_present_states() {
     return moved;
 }
 
+bool move_to_disordered_states() {
+    ACTIVE_SYSTEM& a = active_system();
+    const PRESENT_LOWER_STATES& lower = present_lower_states();
+    bool moved = false;
+    for (int k = 1; k <= phase_count(); ++k) {
+        const int g = lower.PAIR_FIRST(k), h = lower.PAIR_SECOND(k), size = lower.PAIR_SIZE(k);
+        if (size < 1 || a.PHASE_PRESENT(k) == 0 || g < 1 || h < 1 || std::max(g, h) + size - 1 > species_count())
+            continue;
+        for (int j = 0; j < size; ++j) {
+            double& x = a.SPECIES_AMOUNT(g + j);
+            double& y = a.SPECIES_AMOUNT(h + j);
+            if (a.SPECIES_IN_PLAY(g + j) != 1 || a.SPECIES_IN_PLAY(h + j) != 1 || x == y) continue;
+            x = y = 0.5 * (x + y);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
 bool no_phase_below_the_plane() {
     return stage2_data().PRESENT_BELOW == 0 && absent_phases_above_the_plane(true);
 }

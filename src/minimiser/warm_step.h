@@ -182,6 +182,14 @@ bool no_phase_below_the_plane();
 /// sublattice keeping its total, so that stage 2 alone starts again from
 /// that state. False when no phase moved.
 bool move_to_lower_present_states();
+/// After a trial that ended short of its accuracy (status 6): the amounts
+/// of each present ordering phase's exchangeable sublattices (as its exit
+/// found them, PRESENT_LOWER_STATES.PAIR_*) take their mean, the
+/// disordered state, which stage 2 alone keeps exactly. Above the ordering
+/// that is the least state, and the trial from there converges where one
+/// from a slightly ordered last result decays by about T_c / T an
+/// iteration. False when no phase moved.
+bool move_to_disordered_states();
 /// The test of robust stage 2: no phase that the result leaves out has a
 /// least driving value below WARM_DRIVING_LIMIT (a phase without a value
 /// passes).

@@ -15,6 +15,7 @@
 #include "frame/file_units.h"
 #include "frame/options.h"
 #include "frame/undefined.h"
+#include "interface/active_state.h"
 #include "interface/boundary_sets.h"
 #include "interface/calculation_seams.h"
 #include "interface/conditions.h"
@@ -33,6 +34,19 @@ namespace kv::test {
 
 /// The results listing of the calculation tests.
 constexpr int CALCULATION_RESULTS_UNIT = 61;
+
+/// The present flag and the amount (mol, 0 when absent) of each active
+/// phase of the last result, appended to PRESENT and AMOUNT.
+inline void phase_amounts(std::vector<int>& present, std::vector<double>& amount) {
+    const ACTIVE_SYSTEM& as = active_system();
+    int first = 1;
+    for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
+        double n = 0.0;
+        for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
+        present.push_back(as.PHASE_PRESENT(k));
+        amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
+    }
+}
 
 class CalculationTest : public LoadedSystemTest {
 protected:

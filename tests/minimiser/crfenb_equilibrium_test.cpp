@@ -97,14 +97,7 @@ protected:
     static Point compute_point(double t, const std::vector<double>& amounts, int stages) {
         Point p;
         p.r = compute(t, amounts, stages);
-        const ACTIVE_SYSTEM& as = active_system();
-        int first = 1;
-        for (int k = 1; k <= as.NUMBER_OF_PHASES; first += as.PHASE_SPECIES_COUNT(k), ++k) {
-            double n = 0.0;
-            for (int s = first; s < first + as.PHASE_SPECIES_COUNT(k); ++s) n += as.SPECIES_AMOUNT(s);
-            p.present.push_back(as.PHASE_PRESENT(k));
-            p.amount.push_back(as.PHASE_PRESENT(k) != 0 ? n : 0.0);
-        }
+        phase_amounts(p.present, p.amount);
         return p;
     }
 
