@@ -41,7 +41,7 @@ constexpr int MAX_SAVED = SYSTEM_DEFINITION::MAX_COLUMNS;
 constexpr double POLYMORPH_TOLERANCE = 1e-6;
 /// Accepted points kept for taking up the valley beyond a saddle again,
 /// from further along the valley that led to it.
-constexpr int APPROACH_POINTS = 64;
+constexpr int APPROACH_POINTS = 128;
 
 /// The data record of a traced point, and the one of every other code.
 constexpr std::string_view VALLEY_RECORD = "(A,1X,F11.3,1P,3(3E13.5,1X,A10),3E13.5,' ')";
@@ -211,16 +211,19 @@ private:
     int nstep_ = 0, passes_ = 0, kind_ = 0;
     bool crossing_ = false, started_ = false, fresh_ = false, join_ = false;
 
-    // The saddle crossed last: its entry in the saddle table, its
-    // temperature, the mean composition of the last point before it, the
-    // sign of the steps beyond it and how far from it (K) the valley beyond
-    // was last taken up again. The points accepted in this call (the last
-    // APPROACH_POINTS of them, numbered from 0 in order), those from
-    // APPROACH_BEGIN_ to APPROACH_END_ (excluded) having led up to that saddle.
+    // The last APPROACH_POINTS points accepted in this call (numbered from
+    // 0 in order), ACCEPTED_ of them in all, CROSSING_FROM_ the first since
+    // the last crossing. The saddle crossed last: its entry in the saddle
+    // table, its temperature, the mean composition of the last point before
+    // it, the sign of the steps beyond it, how far from it (K) the valley
+    // beyond was last taken up again, and the points that led up to it
+    // (oldest first).
+    Approach accepted_points_[APPROACH_POINTS];
+    int accepted_ = 0, crossing_from_ = 0;
     int crossed_ = 0;
     double crossed_t_ = 0.0, crossed_x_ = 0.0, crossed_y_ = 0.0, crossed_sign_ = 0.0, recrossed_ = 0.0;
     Approach approach_[APPROACH_POINTS];
-    int accepted_ = 0, approach_begin_ = 0, approach_end_ = 0;
+    int approach_count_ = 0;
 
     // The point just computed (PRESENT phases, at most POINT_PHASES kept),
     // the liquid's and the average composition; the last accepted point,
@@ -375,7 +378,7 @@ void ValleyTrace::accept(int i) {
         JOIN(last_x_, last_y_);
     join_ = false;
     last_ = point_;
-    approach_[accepted_ % APPROACH_POINTS] = {t_, point_};
+    accepted_points_[accepted_ % APPROACH_POINTS] = {t_, point_};
     ++accepted_;
     started_ = true;
     fresh_ = false;
@@ -461,8 +464,10 @@ ValleyTrace::Next ValleyTrace::saddle() {
     recrossed_ = 0.0;
     step_ = -(step_ * m_.STEP_FACTOR);
     crossed_sign_ = step_ < 0.0 ? -1.0 : 1.0;
-    approach_begin_ = std::max(approach_end_, accepted_ - APPROACH_POINTS);
-    approach_end_ = accepted_;
+    approach_count_ = 0;
+    for (int k = std::max(crossing_from_, accepted_ - APPROACH_POINTS); k < accepted_; ++k)
+        approach_[approach_count_++] = accepted_points_[k % APPROACH_POINTS];
+    crossing_from_ = accepted_;
     base_ = t_ + step_;
     nstep_ = SADDLE_PASS_STEPS;
     return Next::PASS;
@@ -492,11 +497,10 @@ bool ValleyTrace::same_saddle(int k) const {
 // less the point's. Each try goes further; with no point left the trace ends.
 ValleyTrace::Next ValleyTrace::recross() {
     const double reached = std::max(std::fabs(t_ - crossed_t_), recrossed_);
-    const int oldest = std::max(approach_begin_, accepted_ - APPROACH_POINTS);
-    for (int k = approach_end_ - 1; k >= oldest; --k) {
-        const Approach& a = approach_[k % APPROACH_POINTS];
+    for (int k = approach_count_ - 1; k >= 0; --k) {
+        const Approach& a = approach_[k];
         const double distance = std::fabs(crossed_t_ - a.t);
-        if (distance < m_.STEP_FACTOR * reached) continue;
+        if (!(distance > m_.STEP_FACTOR * reached)) continue;
         double ax = 0.0, ay = 0.0;
         a.point.mean(ax, ay);
         const double x = 2.0 * crossed_x_ - ax, y = 2.0 * crossed_y_ - ay;

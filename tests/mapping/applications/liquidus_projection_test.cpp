@@ -466,21 +466,26 @@ TEST_F(ProjectionApplication, BothValleysOfASaddleAreTracedFromEitherSide) {
     // the Si side to the eutectic L = Al + Si + Mg2Si and on the Mg side to
     // L = Al + ALMG_BETA + Mg2Si, whose liquid holds less than the edge
     // tolerance of Si (a valley end at the edge). A start on either side
-    // traces both. Each point is checked by single equilibria: the liquid
+    // traces both, also with a smallest step so small that the points near
+    // the saddle outnumber those the trace keeps. Each point is checked by single equilibria: the liquid
     // at an invariant or saddle composition is alone 0.025 K above it and
     // gone (or the solids present) 0.025 K below; a valley point's liquid
     // is the one of an equilibrium at the centroid of its three phases.
     struct Start {
         const char* side;
         std::vector<double> amounts;
+        double smallest_step;
     };
-    const Start starts[] = {{"Al-Si side", {0.85, 0.10, 0.05}}, {"Al-Mg side", {0.60, 0.35, 0.05}}};
+    const Start starts[] = {{"Al-Si side", {0.85, 0.10, 0.05}, 1e-6},
+                            {"Al-Mg side", {0.60, 0.35, 0.05}, 1e-6},
+                            {"Al-Si side, smallest step 1e-10", {0.85, 0.10, 0.05}, 1e-10}};
     int counter = 0;
     for (const Start& start : starts) {
         SCOPED_TRACE(start.side);
         load(start.amounts, "mapping/data/almgsi.mpi");
         set_range(500.0, 1800.0, 5.0);
         PUTNUM("K_LIQUID", 2.0);
+        PUTNUM("DELTSTEP", start.smallest_step);
         run(++counter);
         ASSERT_EQ(count('s'), 1);
         double ts = 0.0, te = 0.0, tb = 0.0;
