@@ -467,10 +467,11 @@ TEST_F(ProjectionApplication, BothValleysOfASaddleAreTracedFromEitherSide) {
     // L = Al + ALMG_BETA + Mg2Si, whose liquid holds less than the edge
     // tolerance of Si (a valley end at the edge). A start on either side
     // traces both, also with a smallest step so small that the points near
-    // the saddle outnumber those the trace keeps. Each point is checked by single equilibria: the liquid
-    // at an invariant or saddle composition is alone 0.025 K above it and
-    // gone (or the solids present) 0.025 K below; a valley point's liquid
-    // is the one of an equilibrium at the centroid of its three phases.
+    // the saddle outnumber those the trace keeps. Each point is checked by
+    // single equilibria: at the liquid of an invariant point the liquid is
+    // present 0.025 K above it (alone at the saddle) and gone 0.025 K below
+    // (the saddle's two solids present); a valley point's liquid is the one
+    // of an equilibrium at the centroid of its three phases.
     struct Start {
         const char* side;
         std::vector<double> amounts;
