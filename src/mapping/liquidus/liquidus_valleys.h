@@ -195,11 +195,15 @@ constexpr std::int32_t VALLEY_LOST = 999;         // a set that no rule handles,
 /// and LIQUID_ACTIVE: the liquid in initial and in active numbering.
 /// STATUS is left as it was on a user abort, a start point that is not in
 /// the valley, a saddle found before and a miscibility gap; it is 999 where a
-/// set cannot be keyed, SETS finds no new set or a table of MOD_ITR16 is
-/// full (with one listing line). FIRST_BRANCH: 0 until the first invariant
-/// point of a run, then 1. MASS_FLAG 1: plotted and listed in mass
-/// fractions. Messages go to LISTING_UNIT; nothing to the error store. A
-/// present phase whose fractions are not finite is not counted.
+/// set cannot be keyed, SETS finds no new set, a table of MOD_ITR16 is full
+/// or no three phases are found beyond a saddle (with one listing line).
+/// A saddle is crossed again, further from it, while the trace has not got
+/// past it: the saddle just crossed is not one found before. After a
+/// polymorphic change the requested step goes on in the direction of
+/// travel. FIRST_BRANCH: 0 until the first invariant point of a run, then
+/// 1. MASS_FLAG 1: plotted and listed in mass fractions. Messages go to
+/// LISTING_UNIT; nothing to the error store. A present phase whose
+/// fractions are not finite is not counted.
 void EXTEND(const double& START, const double& LOWER, const double& UPPER, const double& STEP,
             const std::int32_t& K_LIQUID, const std::int32_t& LIQUID_ACTIVE, ValleyKeys& KEYS, std::int32_t& STATUS,
             const std::int32_t& DATA_UNIT, const std::int32_t& LISTING_UNIT, std::int32_t& FIRST_BRANCH,

@@ -39,6 +39,9 @@ constexpr int SADDLE_PASS_STEPS = 19;
 constexpr int MAX_SAVED = SYSTEM_DEFINITION::MAX_COLUMNS;
 /// A polymorphic change keeps the composition: the two forms agree within it.
 constexpr double POLYMORPH_TOLERANCE = 1e-6;
+/// Accepted points kept for taking up the valley beyond a saddle again,
+/// from further along the valley that led to it.
+constexpr int APPROACH_POINTS = 128;
 
 /// The data record of a traced point, and the one of every other code.
 constexpr std::string_view VALLEY_RECORD = "(A,1X,F11.3,1P,3(3E13.5,1X,A10),3E13.5,' ')";
@@ -56,6 +59,14 @@ struct ValleyPoint {
         for (int j = 1; j <= count; ++j)
             if (initial(static_cast<std::size_t>(j)) == p) return j;
         return 0;
+    }
+    /// The mean (x, y) of the phases in the lists.
+    void mean(double& mx, double& my) const {
+        mx = my = 0.0;
+        for (int j = 1; j <= count; ++j) {
+            mx += x(static_cast<std::size_t>(j)) / count;
+            my += y(static_cast<std::size_t>(j)) / count;
+        }
     }
     /// True when a phase stands twice in the lists.
     bool repeats() const {
@@ -132,13 +143,22 @@ public:
 private:
     enum class Next { PASS, END_RECORD, RETURN };
 
+    /// A point accepted on the way to a saddle: its temperature and phases.
+    struct Approach {
+        double t = 0.0;
+        ValleyPoint point;
+    };
+
     Next pass();
     bool read_point();
     void drop_smallest();
     void accept(int i);
     Next change();
+    Next located();
     Next edge(std::string_view wording);
     Next saddle();
+    bool same_saddle(int k) const;
+    Next recross();
     Next polymorph_or_invariant();
     Next invariant();
     void end_record();
@@ -163,6 +183,16 @@ private:
             if (i > 0) SET_COMPONENT_AMOUNT(i, saved_(static_cast<std::size_t>(c)));
         }
     }
+    /// The amounts (x, y, 1 - x - y) set and kept as the ones to restore.
+    void move_to(double x, double y) {
+        set_ternary_amounts(x, y);
+        saved_count_ = 3;
+        const double f[3] = {x, y, 1.0 - x - y};
+        for (std::size_t c = 1; c <= 3; ++c) {
+            saved_(c) = f[c - 1];
+            saved_name_(c) = ACT_COMPONENT_NAME(static_cast<int>(c));
+        }
+    }
 
     // Arguments.
     const double start_, lower_, upper_, requested_;
@@ -174,10 +204,26 @@ private:
     const std::int32_t mass_flag_;
     MOD_ITR16& m_;
 
-    // Pass state.
+    // Pass state. STARTED_: a point of the valley has been accepted;
+    // FRESH_: none since the last crossing of a saddle; JOIN_: the next
+    // accepted point continues the drawn line.
     double base_ = 0.0, step_ = 0.0, t_ = 0.0;
     int nstep_ = 0, passes_ = 0, kind_ = 0;
-    bool crossing_ = false;
+    bool crossing_ = false, started_ = false, fresh_ = false, join_ = false;
+
+    // The last APPROACH_POINTS points accepted in this call (numbered from
+    // 0 in order), ACCEPTED_ of them in all, CROSSING_FROM_ the first since
+    // the last crossing. The saddle crossed last: its entry in the saddle
+    // table, its temperature, the mean composition of the last point before
+    // it, the sign of the steps beyond it, how far from it (K) the valley
+    // beyond was last taken up again, and the points that led up to it
+    // (oldest first).
+    Approach accepted_points_[APPROACH_POINTS];
+    int accepted_ = 0, crossing_from_ = 0;
+    int crossed_ = 0;
+    double crossed_t_ = 0.0, crossed_x_ = 0.0, crossed_y_ = 0.0, crossed_sign_ = 0.0, recrossed_ = 0.0;
+    Approach approach_[APPROACH_POINTS];
+    int approach_count_ = 0;
 
     // The point just computed (PRESENT phases, at most POINT_PHASES kept),
     // the liquid's and the average composition; the last accepted point,
@@ -235,8 +281,10 @@ ValleyTrace::Next ValleyTrace::pass() {
         Array1<std::int32_t, POINT_PHASES> set = point_.initial;
         if (CALCSET(keys_(2), set.data(), point_.count) != KEY_FORMED)
             return stop("Phase set without a key (phase numbers 1 to 99, at most 4 phases)");
-        if (i == 1 && passes_ == 0 && keys_(2) != keys_(1)) return Next::RETURN;
-        if (keys_(2) != keys_(1)) return change();
+        // Only the start point of the call can be outside the valley asked for.
+        if (!started_ && keys_(2) != keys_(1)) return Next::RETURN;
+        // Just past a saddle no point lies between it and this one: the change is located.
+        if (keys_(2) != keys_(1)) return fresh_ ? located() : change();
         accept(i);
     }
     if (passes_ > m_.PASS_LIMIT) {
@@ -324,11 +372,16 @@ void ValleyTrace::accept(int i) {
     put(data_, VALLEY_RECORD, items);
 
     liquid_position(last_x_, last_y_);
-    if (i == 1)
+    if (i == 1 && !join_)
         POSITN(last_x_, last_y_);
     else
         JOIN(last_x_, last_y_);
+    join_ = false;
     last_ = point_;
+    accepted_points_[accepted_ % APPROACH_POINTS] = {t_, point_};
+    ++accepted_;
+    started_ = true;
+    fresh_ = false;
 }
 
 // A change of the phase set between the last accepted point and this one.
@@ -340,7 +393,11 @@ ValleyTrace::Next ValleyTrace::change() {
         passes_ = 0;
         return Next::PASS;
     }
-    // Located within the smallest step.
+    return located();
+}
+
+// The change lies within the smallest step of T.
+ValleyTrace::Next ValleyTrace::located() {
     const float tolerance = m_.EDGE_TOLERANCE;
     if (lx_ < tolerance || ly_ < tolerance || 1.0 - lx_ - ly_ < tolerance) return edge("At edge, temperature= ");
     if (present_ < 3) return saddle();
@@ -365,17 +422,12 @@ ValleyTrace::Next ValleyTrace::saddle() {
         status_ = VALLEY_AT_EDGE;
         return Next::RETURN;
     }
-    // A saddle point found before ends the trace.
-    const float t = static_cast<float>(t_), x = static_cast<float>(lx_), y = static_cast<float>(ly_);
-    const float tol = m_.SADDLE_TOLERANCE;
-    for (int k = 1; k <= m_.SADDLE_COUNT; ++k) {
-        const float st = m_.SADDLE(1, k), sx = m_.SADDLE(2, k), sy = m_.SADDLE(3, k);
-        const bool same = sx != 0.0f && sy != 0.0f
-                              ? std::fabs(1.0f - st / t) < tol && std::fabs(1.0f - sx / x) < tol &&
-                                    std::fabs(1.0f - sy / y) < tol
-                              : std::fabs(1.0f - st / t) < tol && std::fabs(sx - x) < tol && std::fabs(sy - y) < tol;
-        if (same) return Next::RETURN;
-    }
+    // Back at the saddle just crossed, or not yet past it since it was
+    // crossed: the valley beyond is taken up further from it. A saddle
+    // found before ends the trace.
+    if (crossing_ && (fresh_ || same_saddle(crossed_))) return recross();
+    for (int k = 1; k <= m_.SADDLE_COUNT; ++k)
+        if (same_saddle(k)) return Next::RETURN;
     if (m_.SADDLE_COUNT >= MOD_ITR16::MAX_SADDLES) return stop("Saddle table full (50 points)");
 
     put(listing_, "(2A,F10.3,/,A)",
@@ -389,9 +441,9 @@ ValleyTrace::Next ValleyTrace::saddle() {
     list(DASHES);
     if (present_ == 2) mark_last_point("|2E|1");
     const int s = ++m_.SADDLE_COUNT;
-    m_.SADDLE(1, s) = t;
-    m_.SADDLE(2, s) = x;
-    m_.SADDLE(3, s) = y;
+    m_.SADDLE(1, s) = static_cast<float>(t_);
+    m_.SADDLE(2, s) = static_cast<float>(lx_);
+    m_.SADDLE(3, s) = static_cast<float>(ly_);
     liquid_record("s");
 
     // Across the tie-line of the two solids, and back in temperature with a growing step.
@@ -405,10 +457,65 @@ ValleyTrace::Next ValleyTrace::saddle() {
     ACROSS(p, liquid);
     set_ternary_amounts(p(5), p(10));
     crossing_ = true;
+    fresh_ = true;
+    crossed_ = s;
+    crossed_t_ = t_;
+    last_.mean(crossed_x_, crossed_y_);
+    recrossed_ = 0.0;
     step_ = -(step_ * m_.STEP_FACTOR);
+    crossed_sign_ = step_ < 0.0 ? -1.0 : 1.0;
+    approach_count_ = 0;
+    for (int k = std::max(crossing_from_, accepted_ - APPROACH_POINTS); k < accepted_; ++k)
+        approach_[approach_count_++] = accepted_points_[k % APPROACH_POINTS];
+    crossing_from_ = accepted_;
     base_ = t_ + step_;
     nstep_ = SADDLE_PASS_STEPS;
     return Next::PASS;
+}
+
+// The liquid (T, x, y) just located against entry K of the saddle table.
+bool ValleyTrace::same_saddle(int k) const {
+    if (k < 1 || k > m_.SADDLE_COUNT) return false;
+    const float t = static_cast<float>(t_), x = static_cast<float>(lx_), y = static_cast<float>(ly_);
+    const float tol = m_.SADDLE_TOLERANCE;
+    const float st = m_.SADDLE(1, k), sx = m_.SADDLE(2, k), sy = m_.SADDLE(3, k);
+    return sx != 0.0f && sy != 0.0f
+               ? std::fabs(1.0f - st / t) < tol && std::fabs(1.0f - sx / x) < tol && std::fabs(1.0f - sy / y) < tol
+               : std::fabs(1.0f - st / t) < tol && std::fabs(sx - x) < tol && std::fabs(sy - y) < tol;
+}
+
+// Within the smallest step of a saddle the three-phase triangle beyond it
+// is narrower than the calculation resolves, and the mean composition can
+// slip onto the tie-line of the two solids, where the liquid is gone. The
+// valley beyond is then taken up where its triangle is wider, at the
+// temperature of a point on the way to the saddle at least the step factor
+// further from it than the trace has come (and than the last such try).
+// Every composition of the valley, a solid solution's too, moves through
+// the saddle at a steady rate while the temperature has its maximum there,
+// so the triangle beyond lies where the point's triangle is reflected
+// through the one at the saddle: its mean is twice the mean at the saddle
+// less the point's. Each try goes further; with no point left the trace ends.
+ValleyTrace::Next ValleyTrace::recross() {
+    const double reached = std::max(std::fabs(t_ - crossed_t_), recrossed_);
+    for (int k = approach_count_ - 1; k >= 0; --k) {
+        const Approach& a = approach_[k];
+        const double distance = std::fabs(crossed_t_ - a.t);
+        if (!(distance > m_.STEP_FACTOR * reached)) continue;
+        double ax = 0.0, ay = 0.0;
+        a.point.mean(ax, ay);
+        const double x = 2.0 * crossed_x_ - ax, y = 2.0 * crossed_y_ - ay;
+        if (x <= 0.0 || y <= 0.0 || 1.0 - x - y <= 0.0) continue;
+        move_to(x, y);
+        recrossed_ = distance;
+        base_ = a.t;
+        step_ = crossed_sign_ * std::min(distance, std::fabs(requested_));
+        nstep_ = SADDLE_PASS_STEPS;
+        fresh_ = true;
+        join_ = true;
+        POSITN(last_x_, last_y_);
+        return Next::PASS;
+    }
+    return stop("No three phases past the saddle point");
 }
 
 ValleyTrace::Next ValleyTrace::polymorph_or_invariant() {
@@ -427,9 +534,12 @@ ValleyTrace::Next ValleyTrace::polymorph_or_invariant() {
             const auto c = static_cast<std::size_t>(came), w = static_cast<std::size_t>(went);
             if (std::fabs(point_.x(c) - last_.x(w)) <= POLYMORPH_TOLERANCE &&
                 std::fabs(point_.y(c) - last_.y(w)) <= POLYMORPH_TOLERANCE) {
+                // Tracing goes on with the requested step, in the direction
+                // of travel: beyond a saddle that is away from it.
                 keys_(1) = keys_(2);
                 base_ = t_;
-                step_ = requested_;
+                step_ = std::copysign(std::fabs(requested_), step_);
+                crossing_ = false;
                 mark_last_point("|2I|1");
                 put(listing_, "(2A,F10.3,/,A)", {"Polymorphic", " Invariancy: T = ", t_, ""});
                 unit_write_line(listing_, write_list({"Phases are: ", initial_phase_name(point_.initial(c)),

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +24,12 @@
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "frame/error_store.h"
+#include "interface/active_state.h"
 #include "interface/boundary_sets.h"
+#include "interface/calculation_entry.h"
+#include "interface/composition_quantities.h"
 #include "interface/conditions.h"
+#include "interface/library_accessors.h"
 #include "interface/system_state.h"
 #include "mapping/application_dispatcher.h"
 #include "mapping/applications/applications.h"
@@ -426,6 +432,111 @@ TEST_F(ProjectionApplication, LabelsOfTheInvariantPointAndOfAPrimaryField) {
     int texts = 0;
     for (const MetafileRecord& r : drawing_) texts += r.keyword == "LABEL" && r.text.find(" I") != std::string::npos;
     EXPECT_EQ(texts, 1);
+}
+
+/// The phases of a single equilibrium at T of the composition (x, y,
+/// 1 - x - y), with the liquid's (x, y) when it is present.
+struct Equilibrium {
+    std::set<std::string> phases;
+    double x = -1.0, y = -1.0;
+    bool has(const std::string& p) const { return phases.count(p) > 0; }
+};
+Equilibrium equilibrium(double t, double x, double y) {
+    SET_COMPONENT_AMOUNT(1, x);
+    SET_COMPONENT_AMOUNT(2, y);
+    SET_COMPONENT_AMOUNT(3, 1.0 - x - y);
+    SET_TEMPERATURE(t);
+    COMPUTE_EQUILIBRIUM();
+    Equilibrium e;
+    for (int j = 1; j <= EQUIL_NO_OF_PHASES(); ++j) {
+        const int p = PHASE_PRESENT_AT_EQUILIBRIUM(j);
+        const std::string name = PHASE_NAME(p, 2).trimmed_str();
+        e.phases.insert(name);
+        if (name == "LIQUID") {
+            e.x = COMPONENT_X_OF_PHASE(1, p, 2);
+            e.y = COMPONENT_X_OF_PHASE(2, p, 2);
+        }
+    }
+    return e;
+}
+
+TEST_F(ProjectionApplication, BothValleysOfASaddleAreTracedFromEitherSide) {
+    // Al-Mg-Si (almgsi.mpi, the liquid phase 2): the valley L + FCC_A1 +
+    // MG2SI rises to a saddle on the tie-line of Al and Mg2Si and falls on
+    // the Si side to the eutectic L = Al + Si + Mg2Si and on the Mg side to
+    // L = Al + ALMG_BETA + Mg2Si, whose liquid holds less than the edge
+    // tolerance of Si (a valley end at the edge). A start on either side
+    // traces both, also with a smallest step so small that the points near
+    // the saddle outnumber those the trace keeps. Each point is checked by
+    // single equilibria: at the liquid of an invariant point the liquid is
+    // present 0.025 K above it (alone at the saddle) and gone 0.025 K below
+    // (the saddle's two solids present); a valley point's liquid is the one
+    // of an equilibrium at the centroid of its three phases.
+    struct Start {
+        const char* side;
+        std::vector<double> amounts;
+        double smallest_step;
+    };
+    const Start starts[] = {{"Al-Si side", {0.85, 0.10, 0.05}, 1e-6},
+                            {"Al-Mg side", {0.60, 0.35, 0.05}, 1e-6},
+                            {"Al-Si side, smallest step 1e-10", {0.85, 0.10, 0.05}, 1e-10}};
+    int counter = 0;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.side);
+        load(start.amounts, "mapping/data/almgsi.mpi");
+        set_range(500.0, 1800.0, 5.0);
+        PUTNUM("K_LIQUID", 2.0);
+        PUTNUM("DELTSTEP", start.smallest_step);
+        run(++counter);
+        ASSERT_EQ(count('s'), 1);
+        double ts = 0.0, te = 0.0, tb = 0.0;
+        for (const Record& r : records_) {
+            if (r.code == 's') {
+                ts = r.t;
+                EXPECT_EQ(equilibrium(r.t + 0.025, r.x(), r.y()).phases, std::set<std::string>{"LIQUID"});
+                const Equilibrium below = equilibrium(r.t - 0.025, r.x(), r.y());
+                EXPECT_TRUE(below.has("FCC_A1") && below.has("MG2SI"));
+            }
+            const bool mg_end = r.code == 'b' && 1.0 - r.x() - r.y() < 0.0005 && r.t < 800.0;
+            if (r.code == 'e' || mg_end) {
+                SCOPED_TRACE(r.t);
+                (r.code == 'e' ? te : tb) = r.t;
+                EXPECT_TRUE(equilibrium(r.t + 0.025, r.x(), r.y()).has("LIQUID"));
+                EXPECT_EQ(equilibrium(r.t - 0.025, r.x(), r.y()).phases,
+                          (std::set<std::string>{"FCC_A1", "MG2SI", r.code == 'e' ? "DIAMOND_A4" : "ALMG_BETA"}));
+            }
+        }
+        ASSERT_GT(te, 0.0);
+        ASSERT_GT(tb, 0.0);
+        EXPECT_EQ(count('e'), 1);
+        // The points of the saddle's valley, by their side of the tie-line.
+        double highest[2] = {0.0, 0.0}, lowest[2] = {1e9, 1e9};
+        int checked = 0;
+        for (const Record& r : records_) {
+            if (r.code != 'v' || r.names.size() != 3 || r.names[0] != "LIQUID") continue;
+            if (std::set<std::string>{r.names[1], r.names[2]} != std::set<std::string>{"FCC_A1", "MG2SI"}) continue;
+            SCOPED_TRACE(r.t);
+            EXPECT_LT(r.t, ts + 0.001);
+            const std::size_t f = r.names[1] == "FCC_A1" ? 1 : 2, m = 3 - f;
+            const double cross = (r.x(m) - r.x(f)) * (r.y() - r.y(f)) - (r.y(m) - r.y(f)) * (r.x() - r.x(f));
+            if (ts - r.t < 0.01) continue;
+            const int side = cross > 0.0 ? 1 : 0;
+            highest[side] = std::max(highest[side], r.t);
+            lowest[side] = std::min(lowest[side], r.t);
+            // Near the saddle the liquid moves too fast for a temperature of three decimals.
+            if (r.t < std::max(te, tb) + 0.05 || ts - r.t < 2.0) continue;
+            const Equilibrium e = equilibrium(r.t, (r.x() + r.x(1) + r.x(2)) / 3.0, (r.y() + r.y(1) + r.y(2)) / 3.0);
+            EXPECT_EQ(e.phases, (std::set<std::string>{"LIQUID", "FCC_A1", "MG2SI"}));
+            EXPECT_NEAR(e.x, r.x(), 4e-6);
+            EXPECT_NEAR(e.y, r.y(), 4e-6);
+            ++checked;
+        }
+        EXPECT_GT(checked, 40);
+        // Each side from the saddle down to its end.
+        for (int side = 0; side < 2; ++side) EXPECT_GT(highest[side], ts - 0.05);
+        EXPECT_NEAR(std::min(lowest[0], lowest[1]), tb, 0.01);
+        EXPECT_NEAR(std::max(lowest[0], lowest[1]), te, 0.01);
+    }
 }
 
 TEST_F(ProjectionApplication, TheLiquidusOfThePickAndTheLowLimit) {

@@ -50,6 +50,21 @@ double x_b(double t) { return saturated(-10000.0 + 100.0 / 9.0 * t, t); }
 double x_c(double t) { return saturated(-10000.0 + 12.5 * t, t); }
 double x_b_alpha(double t) { return saturated(-10500.0 + (100.0 / 9.0 + 1.0) * t, t); }
 
+// The saddle system: the valley L + A_S + BC_S, x_A = exp(G_A / RT) and
+// x_B x_C = exp(G_BC / RT) with G_BC = -25000 + 20 T, x_B + x_C = 1 - x_A.
+// Its temperature maximum, where x_B = x_C, lies on the tie-line of A and BC.
+double g_bc(double t) { return -25000.0 + 20.0 * t; }
+/// x_B of the valley with a compound BC of Gibbs energy G: the lower root
+/// (x_B < x_C) for SIGN -1, the upper one for +1.
+template <typename G>
+double valley_x_b(G g, double t, double sign) {
+    const double s = 1.0 - x_a(t), d = std::sqrt(std::max(0.0, s * s - 4.0 * saturated(g(t), t)));
+    return 0.5 * (s + sign * d);
+}
+double saddle_t() {
+    return bisect_root([](double t) { return std::pow(0.5 * (1.0 - x_a(t)), 2) - saturated(g_bc(t), t); }, 550.0, 650.0);
+}
+
 using DataRecord = ProjectionRecord;
 
 struct Trace {
@@ -77,6 +92,14 @@ protected:
     /// The eutectic system at the centroid of the liquid of valley L + A + B at T, A_S and B_S.
     void load_eutectic_valley(double t) {
         load_at_centroid("mapping/data/ternary_eutectic.mpi", x_a(t), x_b(t), 1.0, 0.0, 0.0, 1.0);
+    }
+    /// The saddle system (or one of the same text, TEXT) at the centroid of
+    /// the liquid of L + A_S + BC_S at T on the side x_B < x_C, A_S and BC_S.
+    void load_saddle_valley(double t, const std::string& text = "") {
+        const double x = x_a(t), y = valley_x_b(g_bc, t, -1.0);
+        const double cx = (x + 1.0) / 3.0, cy = (y + 0.5) / 3.0;
+        load_system_text(text.empty() ? test_file("mapping/data/ternary_saddle.mpi") : text, 600.0,
+                         {cx, cy, 1.0 - cx - cy});
     }
 
     /// EXTEND of valley KEY on the triangle's map; what it wrote and drew.
@@ -390,19 +413,10 @@ TEST_F(ValleyTracing, APolymorphicChangeOfASolidIsPassed) {
 }
 
 TEST_F(ValleyTracing, ASaddleIsCrossedAndFollowedDownTheOtherSide) {
-    // The valley L + A_S + BC_S: x_A = exp(G_A / RT), x_B x_C = exp(G_BC / RT)
-    // with G_BC = -25000 + 20 T, x_B + x_C = 1 - x_A. Its temperature
-    // maximum, where x_B = x_C, lies on the tie-line of A and BC.
-    auto product = [](double t) { return saturated(-25000.0 + 20.0 * t, t); };
-    auto split = [&](double t, double sign) {
-        const double s = 1.0 - x_a(t), d = std::sqrt(std::max(0.0, s * s - 4.0 * product(t)));
-        return 0.5 * (s + sign * d);  // x_B: the lower root with sign -1
-    };
-    const double t_saddle = bisect_root([&](double t) { return std::pow(0.5 * (1.0 - x_a(t)), 2) - product(t); }, 550.0, 650.0);
+    auto split = [](double t, double sign) { return valley_x_b(g_bc, t, sign); };
+    const double t_saddle = saddle_t();
     const double t0 = 580.0;
-    auto start = [&] {
-        load_at_centroid("mapping/data/ternary_saddle.mpi", x_a(t0), split(t0, -1.0), 1.0, 0.0, 0.0, 0.5);
-    };
+    auto start = [&] { load_saddle_valley(t0); };
     // Near the saddle the three-phase triangle narrows as the square root of
     // the distance in temperature; a smallest step of 1e-3 K keeps the
     // triangle past the tie-line (about 4e-3 wide) well within the
@@ -474,6 +488,95 @@ TEST_F(ValleyTracing, ASaddleIsCrossedAndFollowedDownTheOtherSide) {
     EXPECT_EQ(again.listing, std::vector<std::string>{DASHES});
     EXPECT_EQ(again.data.back().code, 'v');
     EXPECT_EQ(mod_itr16().SADDLE_COUNT, 1);
+}
+
+TEST_F(ValleyTracing, ASaddleIsCrossedAtTheDefaultSmallestStep) {
+    // Within 1e-6 K of the saddle the triangle beyond it is narrower than
+    // the calculation resolves: its first point there holds the two solids
+    // alone. The valley is taken up further down and followed to the limit.
+    const double t_saddle = saddle_t();
+    load_saddle_valley(580.0);
+    const Trace t = trace(580.0, 500.0, 700.0, 5.0, L_A_B);
+    EXPECT_EQ(t.status, VALLEY_AT_LIMIT);
+    std::size_t s = 0;
+    while (s < t.data.size() && t.data[s].code == 'v') ++s;
+    ASSERT_LT(s + 1, t.data.size());
+    EXPECT_EQ(t.data[s].code, 's');
+    EXPECT_NEAR(t.data[s].t, t_saddle, 1e-3);
+    // Beyond it every point on the side x_B > x_C, the first at the saddle.
+    EXPECT_NEAR(t.data[s + 1].t, t_saddle, 1e-2);
+    for (std::size_t k = s + 1; k + 1 < t.data.size(); ++k) {
+        const DataRecord& r = t.data[k];
+        SCOPED_TRACE(r.t);
+        ASSERT_EQ(r.code, 'v');
+        EXPECT_LE(r.t, t.data[k - 1].t);
+        EXPECT_NEAR(r.x(), x_a(r.t), 1e-5);
+        EXPECT_GE(r.y(), 1.0 - r.x() - r.y() - 1e-5);
+        if (r.t < t_saddle - 0.5) {
+            EXPECT_NEAR(r.y(), valley_x_b(g_bc, r.t, 1.0), 1e-4);
+        }
+    }
+    EXPECT_LT(t.data[t.data.size() - 2].t, t_saddle - 50.0);
+    EXPECT_EQ(t.data.back().code, ' ');
+    EXPECT_EQ(mod_itr16().SADDLE_COUNT, 1);
+    EXPECT_EQ(t.labels("|2E|1").size(), 1u);
+    // One line through the saddle: the pen only moves to where it stands.
+    const MetafileRecord* pen = nullptr;
+    for (const MetafileRecord& r : t.drawing) {
+        if (r.keyword != "JOIN" && r.keyword != "POSITN") continue;
+        if (pen != nullptr && r.keyword == "POSITN") {
+            EXPECT_NEAR(r.values[0], pen->values[0], 0.01);
+            EXPECT_NEAR(r.values[1], pen->values[1], 0.01);
+        }
+        pen = &r;
+    }
+}
+
+TEST_F(ValleyTracing, APolymorphicChangeBeyondASaddleKeepsTheWayDown) {
+    // BC_S turns into BC_B at 560 K, below the saddle: G(BC_B) - G(BC_S) = T - 560 J/mol.
+    std::string text = test_file("mapping/data/ternary_saddle.mpi");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("PHASES  =    3", "PHASES  =    4");
+    replace("SPECIES =    5", "SPECIES =    6");
+    replace("    3 PHASES\n    5 SPECIES", "    4 PHASES\n    6 SPECIES");
+    const std::string bc = "  'BC                                      '  0.000000000000D+00  1.000000000000D+00  1.000000000000D+00\n";
+    replace(bc, bc + bc);
+    replace(" ****** DATA QUALITY", "BC_B\n     1    1    3\n     1\n     1\n     1\n"
+                                    " -2.55600000000000E+04  2.10000000000000E+01  0.00000000000000E+00  0.00000000000000E+00\n"
+                                    " ****** DATA QUALITY");
+    const auto g_bc_b = [](double t) { return g_bc(t) + t - 560.0; };
+    mod_itr16().SMALLEST_STEP = 1e-3;
+    load_saddle_valley(580.0, text);
+    const Trace t = trace(580.0, 500.0, 700.0, 5.0, L_A_B);
+    EXPECT_EQ(t.status, VALLEY_AT_LIMIT);
+    EXPECT_EQ(t.keys(1), 10204);
+    EXPECT_TRUE(t.listed("Polymorphic Invariancy: T =    560.000"));
+    // Down from the saddle through the change, and on down to the limit.
+    std::size_t s = 0;
+    while (s < t.data.size() && t.data[s].code == 'v') ++s;
+    ASSERT_LT(s + 1, t.data.size());
+    EXPECT_EQ(t.data[s].code, 's');
+    int below = 0;
+    for (std::size_t k = s + 1; k + 1 < t.data.size(); ++k) {
+        const DataRecord& r = t.data[k];
+        SCOPED_TRACE(r.t);
+        ASSERT_EQ(r.code, 'v');
+        EXPECT_LE(r.t, t.data[k - 1].t);
+        if (std::fabs(r.t - 560.0) < 1e-3) continue;
+        ASSERT_EQ(r.names.size(), 3u);
+        EXPECT_EQ(r.names[2], r.t < 560.0 ? "BC_B" : "BC_S");
+        if (r.t < 559.0) {
+            EXPECT_NEAR(r.y(), valley_x_b(g_bc_b, r.t, 1.0), 1e-4);
+            ++below;
+        }
+    }
+    EXPECT_GE(below, 5);
+    EXPECT_EQ(t.data.back().code, ' ');
+    EXPECT_LE(t.data.back().t, 500.0);
 }
 
 TEST_F(ValleyTracing, TheValleyRendersOnItsTriangularPage) {
