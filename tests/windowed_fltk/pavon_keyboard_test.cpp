@@ -34,12 +34,12 @@ protected:
     PavonKeyboard() : PavonOnScreen("kv_pavon_keyboard_") {}
     WinHandle datafile() const { return front_end_state().DATAFILE_WINDOW_HANDLE; }
     ScreenBox number_box(int n) { return fltk_control_box(*layer, datafile(), ControlKind::number, n); }
-    /// TEXT typed over what number field N of the data-file window holds, then Tab.
-    void type_into(int n, const std::string& text) {
+    /// TEXT typed over what number field N of the data-file window holds, then KEY.
+    void type_into(int n, const std::string& text, const std::string& key = "Tab") {
         click_in(number_box(n), 10, 8);
         xdo("key ctrl+a BackSpace");
         xdo("type -- '" + text + "'");
-        xdo("key Tab");
+        xdo("key " + key);
         pump(0.2);
     }
     /// Sheet SHEET shown as a user shows it: a click on the first tab (the
@@ -113,9 +113,11 @@ std::vector<PavonKeyboard::Stop> then(std::vector<PavonKeyboard::Stop> a, const 
 
 // A step of 0 and an upper temperature below the lower one used to open a
 // diagram that mapped with the range of the run before (or, as the first
-// run, an empty diagram), and a range run of them opened an earlier graph:
-// each is named on the message line, no window opens, nothing is logged
-// and the stepping in force stays; a range put right clears the line and runs.
+// run, an empty diagram), and a range run of them opened an earlier graph;
+// a binary range of no width, run by Enter in its field, opened an empty
+// diagram: each is named on the message line, no window opens, nothing is
+// logged and the stepping in force stays; a range put right clears the
+// line and runs.
 TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingRuns) {
     open_pbsn();
     FRONT_END_STATE& s = front_end_state();
@@ -125,10 +127,12 @@ TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingR
         int sheet;
         std::vector<std::pair<int, std::string>> typed;  // number field, text
         std::string message;
+        bool by_enter = false;  // Enter in the last field, else Tab and a click on Compute
     };
     const Case cases[] = {
         {1, {{3, "0"}}, zero_step},  // the first run after the start
-        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, "Upper temperature: not below the lower temperature please"},
+        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, "Upper temperature: above the lower temperature please"},
+        {1, {{2, "700"}}, "Upper temperature: above the lower temperature please", true},  // no width
         {1, {{1, "300"}, {2, "700"}, {3, "0"}}, zero_step},
         {2, {{11, "0"}}, zero_step},
         {2, {{11, "20"}, {9, "500"}, {10, "400"}}, "Temperature step: a step towards the end temperature please"},
@@ -138,9 +142,10 @@ TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingR
         SCOPED_TRACE(c.typed.back().second);
         show_sheet(c.sheet);
         ASSERT_EQ(datafile_dialog_state().CURRENT_SHEET, c.sheet);
-        for (const auto& [field, text] : c.typed) type_into(field, text);
+        for (std::size_t k = 0; k + 1 < c.typed.size(); ++k) type_into(c.typed[k].first, c.typed[k].second);
         const std::string log_before = log(), output_before = output();
-        click_in(fltk_button_box(*layer, datafile(), "Compute"), 20, 10);
+        type_into(c.typed.back().first, c.typed.back().second, c.by_enter ? "Return" : "Tab");
+        if (!c.by_enter) click_in(fltk_button_box(*layer, datafile(), "Compute"), 20, 10);
         pump(1.0);
         EXPECT_EQ(fltk_message_line(*layer, datafile()), c.message);
         EXPECT_TRUE(nothing_runs());
