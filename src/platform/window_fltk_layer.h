@@ -413,11 +413,18 @@ public:
     void tab_from(Record& r, bool backwards);
     /// The stops of Tab in dialog R, in the order of its controls.
     static std::vector<Fl_Widget*> tab_stops(const Record& r);
-    /// W takes the keyboard as a stop of Tab does (a tab row as itself).
-    static void focus_stop(Fl_Widget* w);
+    /// W takes the keyboard as a stop of Tab does (a tab row as itself);
+    /// false when it refuses it (nothing then changes).
+    static bool focus_stop(Fl_Widget* w);
     /// Dialog R activated: the keyboard goes back to its widget that had it
-    /// last, or to its first stop, unless R has it already.
-    void focus_dialog(Record& r);
+    /// last, or to its first stop, unless R has it already (ANEW: also then).
+    void focus_dialog(Record& r, bool anew = false);
+    /// The frame losing the keyboard: the widget of the active child that
+    /// had it is noted as the child's last.
+    void note_child_focus();
+    /// The frame given the keyboard by the window system: its active child
+    /// takes it as when it is activated (the frame's text window when none).
+    void focus_active_child();
     void activate(WinHandle h);
     void restack_minimised();
     ClientArea* client() { return frame_ ? frame_->client : nullptr; }
