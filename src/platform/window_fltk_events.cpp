@@ -103,7 +103,13 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
                                !layer->frame_->contains(Fl::focus()) && !Fl::modal() && !Fl::grab();
     if (layer && layer->frame_ && w == layer->frame_ && event == FL_UNFOCUS) layer->note_child_focus();
     const int handled = Fl::handle_(event, w);
-    if (FltkLayer* now = instance(); now && frame_focused && now == layer) now->focus_active_child();
+    if (FltkLayer* now = instance()) {
+        if (frame_focused && now == layer) now->focus_active_child();
+        // The window that had the keyboard last, noted as it goes: a window
+        // manager takes it from the text window as it focuses a new
+        // diagram, before the diagram's pick begins.
+        now->note_keyboard_owner();
+    }
     return handled;
 }
 

@@ -510,8 +510,9 @@ private:
     FrameWindow* frame_ = nullptr;
     FrameLayout frame_spec_;
     WinHandle active_ = 0;
-    /// The window (not a drawing) that had the keyboard before a drawing
-    /// window took it; it gets it back once a pick is taken.
+    /// The window (not a drawing) that had the keyboard last, noted after
+    /// every event and as a pick begins; it gets the keyboard back once the
+    /// pick is taken.
     WinHandle keyboard_owner_ = 0;
     void note_keyboard_owner();
     void give_back_keyboard();
