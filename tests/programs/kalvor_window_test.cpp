@@ -245,11 +245,15 @@ TEST_F(KalvorWindow, AfterAKeyPickTheKeyboardIsTheTextWindowsAgain) {
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
     std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
     // $1: "wm" under openbox.
-    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"(eval $(xdotool getwindowgeometry --shell "$text")
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"sh(eval $(xdotool getwindowgeometry --shell "$text")
 xdotool mousemove $((X + 100)) $((Y + 100))
-[ "$1" = wm ] && xdotool click 1
+if [ "$1" = wm ]; then
+  # A click gives the text window the focus (at most 10 s on a busy machine).
+  xdotool click 1
+  for i in $(seq 1 40); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+fi
 sleep 0.3
-)" + BINARY_RUN_TO_ITS_PICK + R"sh(
+)sh" + BINARY_RUN_TO_ITS_PICK + R"sh(
 eval $(xdotool getwindowgeometry --shell "$diagram")
 xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
 sleep 0.3
