@@ -228,6 +228,90 @@ private:
     double step_;
 };
 
+/// The multiple-choice list, a row and a tick box each, worked by keys as
+/// well as by the mouse: FLTK's check browser never takes the keyboard (Tab
+/// stopped before it). It takes it here; Up, Down, Home, End, Page Up and
+/// Page Down move its current row, framed while the list has the keyboard,
+/// and Space ticks or clears that row, as a click does. A click makes the
+/// row clicked current.
+class CheckList : public Fl_Check_Browser {
+public:
+    CheckList(int x, int y, int w, int h) : Fl_Check_Browser(x, y, w, h) {}
+    int handle(int event) override {
+        switch (event) {
+            case FL_FOCUS:
+            case FL_UNFOCUS:
+                if (!Fl::visible_focus()) return 0;
+                redraw();
+                return 1;
+            case FL_PUSH:
+                if (const int row = row_at(Fl::event_y()); row > 0 && row != current_) {
+                    current_ = row;
+                    redraw();
+                }
+                break;
+            case FL_KEYBOARD:
+                if (moved(Fl::event_key())) return 1;
+                if (Fl::event_key() == ' ' && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) && nitems() > 0) {
+                    const int row = current();
+                    checked(row, !checked(row));
+                    redraw();
+                    set_changed();
+                    do_callback();  // may close the dialog: nothing of the list is read after it
+                    return 1;
+                }
+                break;
+            default: break;
+        }
+        return Fl_Check_Browser::handle(event);
+    }
+    void draw() override {
+        Fl_Check_Browser::draw();
+        if (Fl::focus() != this || nitems() == 0) return;
+        int X = 0, Y = 0, W = 0, H = 0;
+        bbox(X, Y, W, H);
+        fl_push_clip(X, Y, W, H);
+        draw_focus(FL_NO_BOX, X, Y + (current() - 1) * incr_height() - position(), W, incr_height());
+        fl_pop_clip();
+    }
+
+private:
+    /// The current row within the rows the list holds now (1 when none).
+    int current() const { return std::clamp(current_, 1, std::max(1, nitems())); }
+    /// The row drawn at Y of the window; 0 outside the rows.
+    int row_at(int y) {
+        int X = 0, Y = 0, W = 0, H = 0;
+        bbox(X, Y, W, H);
+        if (y < Y || y >= Y + H || incr_height() <= 0) return 0;
+        const int row = (y - Y + position()) / incr_height() + 1;
+        return row <= nitems() ? row : 0;
+    }
+    /// KEY moves the current row: true when it is a key that does.
+    bool moved(int key) {
+        int X = 0, Y = 0, W = 0, H = 0;
+        bbox(X, Y, W, H);
+        const int h = std::max(1, incr_height()), page = std::max(1, H / h - 1);
+        int row = current();
+        switch (key) {
+            case FL_Up: --row; break;
+            case FL_Down: ++row; break;
+            case FL_Home: row = 1; break;
+            case FL_End: row = nitems(); break;
+            case FL_Page_Up: row -= page; break;
+            case FL_Page_Down: row += page; break;
+            default: return false;
+        }
+        current_ = std::clamp(row, 1, std::max(1, nitems()));
+        // Scrolled so that the current row is shown.
+        const int top = (current_ - 1) * h;
+        if (top < position()) position(top);
+        else if (top + h > position() + H) position(top + h - H);
+        redraw();
+        return true;
+    }
+    int current_ = 1;
+};
+
 struct DialogBuilder {
     FltkLayer* layer;
     Record* record;
@@ -476,7 +560,7 @@ struct DialogBuilder {
                 break;
             }
             case ControlKind::multi_list: {
-                Fl_Check_Browser* b = new Fl_Check_Browser(x, y, item.w, item.h);
+                Fl_Check_Browser* b = new CheckList(x, y, item.w, item.h);
                 b->textfont(face);
                 b->when(FL_WHEN_CHANGED);
                 w = b;

@@ -93,7 +93,24 @@ int FltkLayer::dispatch(int event, Fl_Window* w) {
         layer->after_callback(layer->frame_handle_, layer->frame_spec_.on_drop(text));
         return 1;
     }
-    return Fl::handle_(event, w);
+    // The frame given the keyboard by the window system (a window manager
+    // focusing it again as a dialog above it closes, or as the user comes
+    // back to it) gives it to its active child as activating the child
+    // does; FLTK would give it to the first widget of the frame that takes
+    // it (a modal dialog keeps it). Losing it, the frame notes where in the
+    // active child it was.
+    const bool frame_focused = layer && layer->frame_ && w == layer->frame_ && event == FL_FOCUS &&
+                               !layer->frame_->contains(Fl::focus()) && !Fl::modal() && !Fl::grab();
+    if (layer && layer->frame_ && w == layer->frame_ && event == FL_UNFOCUS) layer->note_child_focus();
+    const int handled = Fl::handle_(event, w);
+    if (FltkLayer* now = instance()) {
+        if (frame_focused && now == layer) now->focus_active_child();
+        // The window that had the keyboard last, noted as it goes: a window
+        // manager takes it from the text window as it focuses a new
+        // diagram, before the diagram's pick begins.
+        now->note_keyboard_owner();
+    }
+    return handled;
 }
 
 bool is_tab_stop(const DialogControl& c, const Fl_Widget* w) {
@@ -122,15 +139,15 @@ std::vector<Fl_Widget*> FltkLayer::tab_stops(const Record& r) {
     return stops;
 }
 
-void FltkLayer::focus_stop(Fl_Widget* w) {
+bool FltkLayer::focus_stop(Fl_Widget* w) {
     // The tab row itself has the keyboard (FLTK's tabs hand it on to the
     // first control of the sheet when the focus comes other than by a key).
     if (dynamic_cast<Fl_Tabs*>(w)) {
         Fl::focus(w);
         w->redraw();
-    } else {
-        w->take_focus();
+        return true;
     }
+    return w->take_focus() != 0;
 }
 
 Record* FltkLayer::dialog_with_keyboard() {
@@ -156,20 +173,40 @@ void FltkLayer::tab_from(Record& r, bool backwards) {
         for (std::size_t k = 0; k < stops.size(); ++k)
             if (focus && stops[k]->contains(focus) && !dynamic_cast<Fl_Tabs*>(stops[k])) at = static_cast<std::ptrdiff_t>(k);
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(stops.size());
-    const std::ptrdiff_t next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? n - 1 : 1)) % n);
+    std::ptrdiff_t next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? n - 1 : 1)) % n);
     // Leaving a field runs its call-back, which may refresh or close the
     // dialog: the stop is focused last, and nothing of R is read after it.
-    focus_stop(stops[static_cast<std::size_t>(next)]);
+    // A stop that refuses the keyboard changes nothing and is passed over,
+    // so that Tab never stops short of the stops after it.
+    for (std::ptrdiff_t tried = 0; tried < n && !focus_stop(stops[static_cast<std::size_t>(next)]); ++tried)
+        next = (next + (backwards ? n - 1 : 1)) % n;
 }
 
-void FltkLayer::focus_dialog(Record& r) {
-    if (!r.window || r.window->contains(Fl::focus())) return;
-    if (r.last_focus && r.window->contains(r.last_focus) && r.last_focus->visible_r() && r.last_focus->active_r()) {
-        r.last_focus->take_focus();
+void FltkLayer::note_child_focus() {
+    Fl_Widget* focus = Fl::focus();
+    if (Record* child = find(active_); child && child->window && focus && child->window->contains(focus))
+        child->last_focus = focus;
+}
+
+void FltkLayer::focus_active_child() {
+    Record* child = find(active_);
+    if (!child || child->closed || !child->window) {
+        if (Record* f = find(frame_handle_); f && f->text) f->text->take_focus();
         return;
     }
-    const std::vector<Fl_Widget*> stops = tab_stops(r);
-    if (!stops.empty()) focus_stop(stops.front());
+    if (child->text) child->text->take_focus();
+    else if (child->region_widget) child->region_widget->take_focus();
+    else if (!child->fields.empty()) focus_dialog(*child, true);
+}
+
+void FltkLayer::focus_dialog(Record& r, bool anew) {
+    if (!r.window || (!anew && r.window->contains(Fl::focus()))) return;
+    // As a stop of Tab: a tab row that had the keyboard takes it itself.
+    if (r.last_focus && r.window->contains(r.last_focus) && r.last_focus->visible_r() && r.last_focus->active_r() &&
+        focus_stop(r.last_focus))
+        return;
+    for (Fl_Widget* w : tab_stops(r))
+        if (focus_stop(w)) return;
 }
 
 namespace {

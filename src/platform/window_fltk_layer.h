@@ -413,11 +413,18 @@ public:
     void tab_from(Record& r, bool backwards);
     /// The stops of Tab in dialog R, in the order of its controls.
     static std::vector<Fl_Widget*> tab_stops(const Record& r);
-    /// W takes the keyboard as a stop of Tab does (a tab row as itself).
-    static void focus_stop(Fl_Widget* w);
+    /// W takes the keyboard as a stop of Tab does (a tab row as itself);
+    /// false when it refuses it (nothing then changes).
+    static bool focus_stop(Fl_Widget* w);
     /// Dialog R activated: the keyboard goes back to its widget that had it
-    /// last, or to its first stop, unless R has it already.
-    void focus_dialog(Record& r);
+    /// last, or to its first stop, unless R has it already (ANEW: also then).
+    void focus_dialog(Record& r, bool anew = false);
+    /// The frame losing the keyboard: the widget of the active child that
+    /// had it is noted as the child's last.
+    void note_child_focus();
+    /// The frame given the keyboard by the window system: its active child
+    /// takes it as when it is activated (the frame's text window when none).
+    void focus_active_child();
     void activate(WinHandle h);
     void restack_minimised();
     ClientArea* client() { return frame_ ? frame_->client : nullptr; }
@@ -503,8 +510,9 @@ private:
     FrameWindow* frame_ = nullptr;
     FrameLayout frame_spec_;
     WinHandle active_ = 0;
-    /// The window (not a drawing) that had the keyboard before a drawing
-    /// window took it; it gets it back once a pick is taken.
+    /// The window (not a drawing) that had the keyboard last, noted after
+    /// every event and as a pick begins; it gets the keyboard back once the
+    /// pick is taken.
     WinHandle keyboard_owner_ = 0;
     void note_keyboard_owner();
     void give_back_keyboard();

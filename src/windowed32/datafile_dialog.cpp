@@ -9,6 +9,7 @@
 #include "interface/library_accessors.h"
 #include "interface/system_state.h"
 #include "library/library_system.h"
+#include "mapping/binary/binary_mapping_run.h"
 #include "platform/window_layer.h"
 #include "windowed32/front_end_state.h"
 #include "windowed32/help_topics.h"
@@ -345,6 +346,9 @@ int COMP_CALLBACK() {
 
 bool range_refused(double from, double to, double step, bool binary) {
     const int refusal = temperature_stepping_refusal(from, to, step);
+    // The binary mapper takes no range of no width either, as it reads the
+    // range (in single precision).
+    const bool unmappable = refusal == 0 && binary && !binary_range_mappable(from, to, step);
     // The words name what to change, in the form of the line's other messages.
     std::string reason;
     if (refusal == TOO_MANY_STEPS_CODE) {
@@ -355,13 +359,14 @@ bool range_refused(double from, double to, double step, bool binary) {
         reason = "Temperature step: a step of at least " + number_text(SMALLEST_TEMPERATURE_STEP) + " please";
     } else if (refusal != 0 && std::fabs(step) > LARGEST_TEMPERATURE_STEP) {
         reason = "Temperature step: a step of at most " + number_text(LARGEST_TEMPERATURE_STEP) + " please";
+    } else if (unmappable || (refusal != 0 && binary && !(from < to))) {
+        reason = "Upper temperature: above the lower temperature please";
     } else if (refusal != 0) {
-        reason = binary ? "Upper temperature: not below the lower temperature please"
-                        : "Temperature step: a step towards the end temperature please";
+        reason = "Temperature step: a step towards the end temperature please";
     }
     const WinHandle h = front_end_state().DATAFILE_WINDOW_HANDLE;
     if (h > 0) window_layer().show_message(h, reason);
-    return refusal != 0;
+    return refusal != 0 || unmappable;
 }
 
 void VALIDATE_TEMP(double& T) {

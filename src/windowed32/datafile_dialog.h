@@ -34,7 +34,10 @@ int COMP_CALLBACK();
 /// the library would refuse it, the reason then shown on the data-file
 /// window's message line (where refused numbers are named) and the run not
 /// started; false clears that line. BINARY: the Binary sheet's fields
-/// (lower and upper temperature), else the Vuvuzodedi sheet's (start and end).
+/// (lower and upper temperature), which the binary mapper's rule checks
+/// too (`binary_range_mappable`, in the temperature unit in force: the
+/// upper temperature above the lower), else the Vuvuzodedi sheet's (start
+/// and end).
 bool range_refused(double from, double to, double step, bool binary);
 
 /// Brings T into the limits of the temperature unit: 1.0 (kelvin) or

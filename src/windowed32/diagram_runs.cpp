@@ -149,8 +149,11 @@ void finish_run(std::int32_t kind) {
 int BN_CALLBACK() {
     FRONT_END_STATE& s = front_end_state();
     DIALOG_SETTINGS& d = settings();
+    // The run reads its range in this unit.
+    unit_settings().TEMPERATURE_UNIT = binary_temperature_unit();
     // A range the library refuses would leave the stepping of an earlier
-    // run in force: the run would map a range the user did not give.
+    // run in force: the run would map a range the user did not give; one
+    // the mapper refuses would open an empty diagram.
     if (range_refused(d.BINARY_T_LOW, d.BINARY_T_HIGH, d.BINARY_T_STEP, true)) return CALLBACK_KEEP;
     const std::int32_t k = take_run_slot(whole_number_text(s.BINARY_COUNTER) + " Binary Calculation");
     if (k == 0) return CALLBACK_KEEP;
@@ -161,7 +164,6 @@ int BN_CALLBACK() {
     SET_PRINT_LEVEL(BINARY_PRINT_LEVEL);
     SET_INIT_POINT_OPTION(MAPPING_START_OPTION);
     drawing_state().PRINTER_SURFACE = 0;
-    unit_settings().TEMPERATURE_UNIT = binary_temperature_unit();
     STEP_TEMPERATURE(d.BINARY_T_LOW, d.BINARY_T_HIGH, d.BINARY_T_STEP);
     const bool start_at = d.BINARY_START_AT == 1;
     if (!start_at) SET_TEMPERATURE(UNDEFINED_MARK);

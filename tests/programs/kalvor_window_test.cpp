@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -100,6 +101,45 @@ diagram=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 1" | head -1
 [ -n "$diagram" ] || { echo "no diagram window"; kill $pid; exit 1; }
 idle)";
 
+/// Before kalvor starts: openbox, when the script's first argument is "wm".
+const std::string WINDOW_MANAGER_IF_ASKED = R"(if [ "$1" = wm ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  for i in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+fi
+)";
+
+/// What a driver script said and the run log it left.
+struct Driven {
+    int status = 0;
+    std::string said, log;
+};
+
+/// SCRIPT run on an X server of its own, in a folder of its own under DIR
+/// (the run log and its counter start afresh) holding DIR's pbsn.mpi, once
+/// without a window manager ("plain") and once under openbox ("wm"), each
+/// result handed to CHECK; the second is skipped where openbox is missing.
+void drive_both_ways(const std::filesystem::path& dir, const std::string& script,
+                     const std::function<void(const std::string& mode, const Driven&)>& check) {
+    for (const std::string mode : {"plain", "wm"}) {
+        SCOPED_TRACE(mode);
+        if (mode == "wm" && std::system("command -v openbox >/dev/null 2>&1") != 0) {
+            std::cout << "[  SKIPPED ] the case with a window manager: openbox is not installed\n";
+            continue;
+        }
+        const std::filesystem::path run = dir / mode;
+        std::filesystem::create_directory(run);
+        std::filesystem::copy_file(dir / "pbsn.mpi", run / "pbsn.mpi");
+        kv::test::write_file(run / "drive.sh", script);
+        kv::test::write_file(run / "run.sh", "xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1280x1024x24 -noreset' bash drive.sh " +
+                                                 mode + "\n");
+        Driven d;
+        d.status = std::system(("cd '" + run.string() + "' && bash run.sh > drive.out 2>&1").c_str());
+        d.said = kv::test::read_file(run / "drive.out");
+        d.log = kv::test::read_file(run / "kv1.log");
+        check(mode, d);
+    }
+}
+
 }  // namespace
 
 TEST_F(KalvorWindow, TheMainMenuRunsInTheWindowAndExitEndsTheProgram) {
@@ -191,19 +231,29 @@ TEST_F(KalvorWindow, ABinaryRunDrawsInADiagramWindowAndTakesItsPicksAsKeys) {
     EXPECT_NEAR(t, 450.0, 2.0);
 }
 
-// kalvor on an X server of its own, driven with X test events (xdotool)
-// and no click: the commands are typed with the pointer over the text
-// window, the run's last pick ("A") with the pointer over the diagram;
-// the lines typed after it, the pointer still over the diagram, reach the
-// text window's command line and end the program, the diagram still shown.
-// Skipped where xvfb-run or xdotool is missing.
+// kalvor on an X server of its own, driven with X test events (xdotool):
+// the commands are typed with the pointer over the text window, the run's
+// last pick ("A") with the pointer over the diagram; the lines typed after
+// it, the pointer still over the diagram, reach the text window's command
+// line and end the program, the diagram still shown. Under a window manager
+// (openbox, where installed; the text window clicked once at the start) the
+// text window is the active window again after the pick: the diagram used
+// to keep the focus, and what was typed never reached the program until the
+// text window was clicked. Skipped where xvfb-run or xdotool is missing.
 TEST_F(KalvorWindow, AfterAKeyPickTheKeyboardIsTheTextWindowsAgain) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
     std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
-    const std::string script = driver_start(program, "") + R"(eval $(xdotool getwindowgeometry --shell "$text")
+    // $1: "wm" under openbox.
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"sh(eval $(xdotool getwindowgeometry --shell "$text")
 xdotool mousemove $((X + 100)) $((Y + 100))
-)" + BINARY_RUN_TO_ITS_PICK + R"(
+if [ "$1" = wm ]; then
+  # A click gives the text window the focus (at most 10 s on a busy machine).
+  xdotool click 1
+  for i in $(seq 1 40); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+fi
+sleep 0.3
+)sh" + BINARY_RUN_TO_ITS_PICK + R"sh(
 eval $(xdotool getwindowgeometry --shell "$diagram")
 xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
 sleep 0.3
@@ -211,22 +261,27 @@ xdotool key A
 sleep 0.5
 idle
 xdotool search --onlyvisible --name "KALVOR - Diagram 1" >/dev/null && echo "diagram shown"
+if [ "$1" = wm ]; then
+  # The window manager activates the text window when asked (at most 5 s).
+  for i in $(seq 1 20); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$active" = "$text" ] && echo "the text window is active" || echo "the active window is $(xdotool getwindowname "$active" 2>/dev/null)"
+fi
 say "" "Return" "exit"
 for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
 echo "kalvor still runs"
 kill $pid
 exit 1
-)";
-    kv::test::write_file(dir / "drive.sh", script);
-    kv::test::write_file(dir / "run.sh",
-                         "xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1280x1024x24 -noreset' bash drive.sh\n");
-    const int status = std::system(("cd '" + dir.string() + "' && bash run.sh > drive.out 2>&1").c_str());
-    const std::string said = kv::test::read_file(dir / "drive.out");
-    EXPECT_EQ(status, 0) << said;
-    EXPECT_TRUE(contains(said, "diagram shown")) << said;
-    const std::string log = kv::test::read_file(dir / "kv1.log");
-    EXPECT_TRUE(contains(log, "\nexit\n")) << log;
-    EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
+)sh";
+    drive_both_ways(dir, script, [](const std::string& mode, const Driven& d) {
+        EXPECT_EQ(d.status, 0) << d.said;
+        EXPECT_TRUE(contains(d.said, "diagram shown")) << d.said;
+        if (mode == "wm") {
+            EXPECT_TRUE(contains(d.said, "the text window is active")) << d.said;
+        }
+        EXPECT_TRUE(contains(d.log, "\nexit\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "KALVOR terminates normally")) << d.log;
+    });
 }
 
 // kalvor on an X server of its own, driven with X test events: a key goes
@@ -241,11 +296,7 @@ TEST_F(KalvorWindow, AKeyGoesToTheWindowItIsTypedIn) {
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
     std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
     // $1: "wm" under openbox, where a click gives a window the keyboard.
-    const std::string script = driver_start(program, R"(if [ "$1" = wm ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  for i in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-fi
-)") + R"(# Over window $1 at ($2, $3) of it; a click there under the window manager.
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"(# Over window $1 at ($2, $3) of it; a click there under the window manager.
 over() {
   eval $(xdotool getwindowgeometry --shell "$1")
   xdotool mousemove $((X + $2)) $((Y + $3))
@@ -276,24 +327,9 @@ echo "kalvor still runs"
 kill $pid
 exit 1
 )";
-    for (const std::string mode : {"plain", "wm"}) {
-        SCOPED_TRACE(mode);
-        if (mode == "wm" && std::system("command -v openbox >/dev/null 2>&1") != 0) {
-            std::cout << "[  SKIPPED ] the case with a window manager: openbox is not installed\n";
-            continue;
-        }
-        // A folder of its own: the run log and its counter start afresh.
-        const std::filesystem::path run = dir / mode;
-        std::filesystem::create_directory(run);
-        std::filesystem::copy_file(dir / "pbsn.mpi", run / "pbsn.mpi");
-        kv::test::write_file(run / "drive.sh", script);
-        kv::test::write_file(run / "run.sh", "xvfb-run -a -n $((200 + RANDOM % 600)) -s '-screen 0 1280x1024x24 -noreset' bash drive.sh " +
-                                                 mode + "\n");
-        const int status = std::system(("cd '" + run.string() + "' && bash run.sh > drive.out 2>&1").c_str());
-        const std::string said = kv::test::read_file(run / "drive.out");
-        EXPECT_EQ(status, 0) << said;
-        const std::string log = kv::test::read_file(run / "kv1.log");
-        EXPECT_TRUE(contains(log, "\nexit\n")) << log;
-        EXPECT_TRUE(contains(log, "KALVOR terminates normally")) << log;
-    }
+    drive_both_ways(dir, script, [](const std::string&, const Driven& d) {
+        EXPECT_EQ(d.status, 0) << d.said;
+        EXPECT_TRUE(contains(d.log, "\nexit\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "KALVOR terminates normally")) << d.log;
+    });
 }

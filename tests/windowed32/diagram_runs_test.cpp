@@ -160,11 +160,13 @@ TEST_F(DiagramRuns, ARunIsRefusedWithAGraphFileOpenOrNoFreeSlot) {
 }
 
 // A range the library refuses used to open the diagram and map with the
-// stepping of the run before (or none): it is named on the data-file
-// window's message line before anything of the run is done, so no slot is
-// taken, nothing logged, no mapper called and the stepping in force stays.
-// A range taken runs and clears the line. The limits go to the library as
-// entered: in Celsius a lower temperature of -50 is refused as at or below 0.
+// stepping of the run before (or none), and one the mapper refuses (no
+// width, also where only single precision sees none) an empty diagram: it
+// is named on the data-file window's message line before anything of the
+// run is done, so no slot is taken, nothing logged, no mapper called and
+// the stepping in force stays. A range taken runs and clears the line. The
+// limits go to the library as entered: in Celsius a lower temperature of
+// -50 is refused as at or below 0.
 TEST_F(DiagramRuns, ARangeTheLibraryRefusesIsNamedOnTheMessageLineAndNothingRuns) {
     const std::string step = "Temperature step: a step of at least 1e-06 please";
     const struct {
@@ -173,7 +175,10 @@ TEST_F(DiagramRuns, ARangeTheLibraryRefusesIsNamedOnTheMessageLineAndNothingRuns
         std::string message;  // "" runs
     } cases[] = {
         {300.0, 700.0, 0.0, 1, step},
-        {700.0, 300.0, 20.0, 1, "Upper temperature: not below the lower temperature please"},
+        {700.0, 300.0, 20.0, 1, "Upper temperature: above the lower temperature please"},
+        {700.0, 700.0, 5.0, 1, "Upper temperature: above the lower temperature please"},
+        {700.0, 700.00001, 5.0, 1, "Upper temperature: above the lower temperature please"},
+        {100.0, 100.0, 5.0, 2, "Upper temperature: above the lower temperature please"},
         {300.0, 700.0, 1e-7, 1, step},
         {300.0, 2000.0, 1e-4, 1, "Temperature range: at most 10000 points please"},
         {-50.0, 500.0, 10.0, 2, "Temperature range: temperatures above 0 please"},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "windowed32/output_window.h"
 #include "windowed32/windowed_shell.h"
 #include "windowed_fltk/pavon_on_screen.h"
+#include "windowed32/loaded_databases.h"
 
 using namespace kv;
 using kv::test::click_in;
@@ -32,14 +35,20 @@ namespace {
 class PavonKeyboard : public kv::test::PavonOnScreen {
 protected:
     PavonKeyboard() : PavonOnScreen("kv_pavon_keyboard_") {}
+    /// The databases available: the bundled Pb-Sn one, then the Pb-Sn-Bi one.
+    void before_start() override {
+        const std::filesystem::path pbsnbi = kv::test::loaded_database(
+            std::string(KV_TEST_DATA) + "/../../../data/examples/pbsnbi.loa", "pbsnbi", "Pb-Sn-Bi example");
+        kv::test::write_file(dir / "kvconfig.txt", kv::test::pbsn_database().string() + "\n" + pbsnbi.string() + "\n");
+    }
     WinHandle datafile() const { return front_end_state().DATAFILE_WINDOW_HANDLE; }
     ScreenBox number_box(int n) { return fltk_control_box(*layer, datafile(), ControlKind::number, n); }
-    /// TEXT typed over what number field N of the data-file window holds, then Tab.
-    void type_into(int n, const std::string& text) {
+    /// TEXT typed over what number field N of the data-file window holds, then KEY.
+    void type_into(int n, const std::string& text, const std::string& key = "Tab") {
         click_in(number_box(n), 10, 8);
         xdo("key ctrl+a BackSpace");
         xdo("type -- '" + text + "'");
-        xdo("key Tab");
+        xdo("key " + key);
         pump(0.2);
     }
     /// Sheet SHEET shown as a user shows it: a click on the first tab (the
@@ -67,9 +76,14 @@ public:
         const char* label;
     };
 protected:
+    /// Stop S of the dialog that Tab goes round (the data-file window unless another is named).
     ScreenBox box_of(const Stop& s) {
-        return s.label ? fltk_button_box(*layer, datafile(), s.label) : fltk_control_box(*layer, datafile(), s.kind, s.n);
+        const WinHandle h = round_ > 0 ? round_ : datafile();
+        return s.label ? fltk_button_box(*layer, h, s.label) : fltk_control_box(*layer, h, s.kind, s.n);
     }
+    WinHandle round_ = 0;
+    /// Set by a step that cannot go on without starting what the road must not start.
+    bool abandoned_ = false;
     /// What box B is among the data-file window's controls ("number 3", "button Close"), for the messages.
     std::string name_of(const ScreenBox& b) {
         const std::pair<ControlKind, const char*> kinds[] = {
@@ -90,6 +104,43 @@ protected:
                 << "stop " << k << ": the keyboard is at " << name_of(fltk_focus_box(*layer)) << ", not at "
                 << name_of(want);
         }
+    }
+    /// STEPS run one after another from timers of the loop, so that a modal
+    /// dialog's own loop serves them too: a step that returns false is tried
+    /// again a moment later, at most for 30 s, after which (or once a step
+    /// has abandoned the road) every dialog is closed. True when every step ran.
+    bool run_steps(const std::vector<std::function<bool()>>& steps) {
+        std::size_t next = 0;
+        int tries = 0;
+        bool failed = false;
+        abandoned_ = false;
+        std::function<void()> tick = [&] {
+            if (steps[next]()) ++next, tries = 0;
+            else if (++tries > 150) failed = true;
+            failed = failed || abandoned_;
+            if (failed)
+                for (WinHandle h = fltk_top_dialog(*layer); h != 0; h = fltk_top_dialog(*layer)) layer->close_window(h);
+            else if (next < steps.size()) layer->add_timer(0.2, tick);
+        };
+        layer->add_timer(0.2, tick);
+        pump_until([&] { return next == steps.size() || failed; }, 120);
+        EXPECT_FALSE(failed) << "step " << next << " never came about";
+        return next == steps.size();
+    }
+    /// The steps of KEY pressed once for each of STOPS, each stop then having the keyboard.
+    std::vector<std::function<bool()>> tab_steps(const std::vector<Stop>& stops, const std::string& key = "Tab") {
+        std::vector<std::function<bool()>> steps;
+        for (std::size_t k = 0; k < stops.size(); ++k) {
+            steps.push_back([key] { return xdo("key " + key); });
+            steps.push_back([this, stop = stops[k], k] {
+                const ScreenBox at = fltk_focus_box(*layer), want = box_of(stop);
+                EXPECT_TRUE(same(at, want)) << "stop " << k << ": the keyboard is at " << at.x << "," << at.y << " "
+                                            << at.width << " x " << at.height << ", not at " << want.x << "," << want.y
+                                            << " " << want.width << " x " << want.height;
+                return true;
+            });
+        }
+        return steps;
     }
     bool nothing_runs() {
         const FRONT_END_STATE& s = front_end_state();
@@ -113,9 +164,11 @@ std::vector<PavonKeyboard::Stop> then(std::vector<PavonKeyboard::Stop> a, const 
 
 // A step of 0 and an upper temperature below the lower one used to open a
 // diagram that mapped with the range of the run before (or, as the first
-// run, an empty diagram), and a range run of them opened an earlier graph:
-// each is named on the message line, no window opens, nothing is logged
-// and the stepping in force stays; a range put right clears the line and runs.
+// run, an empty diagram), and a range run of them opened an earlier graph;
+// a binary range of no width, run by Enter in its field, opened an empty
+// diagram: each is named on the message line, no window opens, nothing is
+// logged and the stepping in force stays; a range put right clears the
+// line and runs.
 TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingRuns) {
     open_pbsn();
     FRONT_END_STATE& s = front_end_state();
@@ -125,10 +178,12 @@ TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingR
         int sheet;
         std::vector<std::pair<int, std::string>> typed;  // number field, text
         std::string message;
+        bool by_enter = false;  // Enter in the last field, else Tab and a click on Compute
     };
     const Case cases[] = {
         {1, {{3, "0"}}, zero_step},  // the first run after the start
-        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, "Upper temperature: not below the lower temperature please"},
+        {1, {{3, "5"}, {1, "700"}, {2, "300"}}, "Upper temperature: above the lower temperature please"},
+        {1, {{2, "700"}}, "Upper temperature: above the lower temperature please", true},  // no width
         {1, {{1, "300"}, {2, "700"}, {3, "0"}}, zero_step},
         {2, {{11, "0"}}, zero_step},
         {2, {{11, "20"}, {9, "500"}, {10, "400"}}, "Temperature step: a step towards the end temperature please"},
@@ -138,9 +193,10 @@ TEST_F(PavonKeyboard, ARangeTheLibraryRefusesIsRefusedInTheWindowBeforeAnythingR
         SCOPED_TRACE(c.typed.back().second);
         show_sheet(c.sheet);
         ASSERT_EQ(datafile_dialog_state().CURRENT_SHEET, c.sheet);
-        for (const auto& [field, text] : c.typed) type_into(field, text);
+        for (std::size_t k = 0; k + 1 < c.typed.size(); ++k) type_into(c.typed[k].first, c.typed[k].second);
         const std::string log_before = log(), output_before = output();
-        click_in(fltk_button_box(*layer, datafile(), "Compute"), 20, 10);
+        type_into(c.typed.back().first, c.typed.back().second, c.by_enter ? "Return" : "Tab");
+        if (!c.by_enter) click_in(fltk_button_box(*layer, datafile(), "Compute"), 20, 10);
         pump(1.0);
         EXPECT_EQ(fltk_message_line(*layer, datafile()), c.message);
         EXPECT_TRUE(nothing_runs());
@@ -307,4 +363,111 @@ TEST_F(PavonKeyboard, TheGraphBrowserAndEveryCascadedWindowOpenWholeOnTheScreen)
         layer->bring_to_top(datafile());
         pump(0.2);
     }
+}
+
+// Tab from the components field of "Define New Chemical System" went
+// nowhere (the database list never took the keyboard), so that a Space
+// typed next landed in the field. Tab and Shift+Tab go round the field, the
+// recent systems (once there are some), the database list, OK, Save as...,
+// Cancel and Help; on the list Space ticks or clears the current row and
+// Down moves it. Shift+Tab four times from the field and Space press OK,
+// which defines the system and opens its data file.
+TEST_F(PavonKeyboard, TabGoesRoundTheNewSystemDialogAndSpaceTicksTheDatabases) {
+    FRONT_END_STATE& f = front_end_state();
+    SYSTEM_DIALOG_STATE& n = f.SYSTEM_DIALOG;
+    ASSERT_EQ(n.CHOSEN(1), 1);
+    ASSERT_EQ(n.CHOSEN(2), 0);
+    using K = ControlKind;
+    const Stop field{K::field, 1, nullptr}, recent{K::choice, 1, nullptr}, list{K::multi_list, 1, nullptr};
+    const std::vector<Stop> buttons{{K::button, 0, "OK"}, {K::button, 0, "Save as..."}, {K::button, 0, "Cancel"},
+                                    {K::button, 0, "Help"}};
+    const ScreenBox frame = fltk_window_box(*layer, f.FRAME_HANDLE);
+    const auto step = [](std::function<void()> act) {
+        return std::function<bool()>([act] {
+            act();
+            return true;
+        });
+    };
+    // Ctrl+N over the frame opens the dialog, its components field with the keyboard.
+    const auto open_dialog = [&] {
+        std::vector<std::function<bool()>> s{
+            step([&] { xdo("mousemove " + std::to_string(frame.x + frame.width / 2) + " " + std::to_string(frame.y + frame.height / 2) + " key ctrl+n"); }),
+            [&] {
+                round_ = fltk_top_dialog(*layer);
+                return round_ > 0 && round_ != f.DATAFILE_WINDOW_HANDLE;
+            },
+            step([&] {
+                EXPECT_EQ(f.DATABASES.COUNT, 2);
+                EXPECT_TRUE(same(fltk_focus_box(*layer), box_of(field))) << "the components field has not the keyboard";
+            })};
+        return s;
+    };
+    const auto chosen = [&](std::int32_t first, std::int32_t second) {
+        return step([&n, first, second] {
+            EXPECT_EQ(n.CHOSEN(1), first);
+            EXPECT_EQ(n.CHOSEN(2), second);
+        });
+    };
+    const auto key = [&](const std::string& k) { return step([k] { xdo("key " + k); }); };
+
+    std::vector<std::function<bool()>> steps = open_dialog();
+    steps.push_back(step([] { xdo("type Pb,Sn"); }));
+    for (auto& s : tab_steps({list})) steps.push_back(s);
+    for (auto& s : {key("space"), chosen(0, 0), key("space"), chosen(1, 0), key("Down"), key("space"), chosen(1, 1),
+                    key("space"), chosen(1, 0)})
+        steps.push_back(s);
+    for (auto& s : tab_steps(then(buttons, {field}))) steps.push_back(s);
+    std::vector<Stop> back = {field, list};
+    back.insert(back.end(), buttons.begin(), buttons.end());
+    std::reverse(back.begin(), back.end());
+    for (auto& s : tab_steps(back, "shift+Tab")) steps.push_back(s);
+    // Shift+Tab four times and Space: OK.
+    for (auto& s : tab_steps({buttons[3], buttons[2], buttons[1], buttons[0]}, "shift+Tab")) steps.push_back(s);
+    steps.push_back(key("space"));
+    steps.push_back([&] { return fltk_top_dialog(*layer) == f.DATAFILE_WINDOW_HANDLE && f.DATAFILE_WINDOW_HANDLE > 0; });
+    // The data file opens with the keyboard at its tab row (under a window
+    // manager it went to the first field, where the digits typed after a
+    // Tab landed one field on); a binary range of no width typed and
+    // entered is refused on its message line.
+    steps.push_back([this, ticks = 0]() mutable {
+        round_ = 0;
+        return ++ticks > 5;  // a second for the window manager's focus
+    });
+    steps.push_back(step([&] { EXPECT_TRUE(same(fltk_focus_box(*layer), box_of(TABS))) << "the tab row has not the keyboard"; }));
+    for (const char* typed : {"700", "700", "5"}) {
+        steps.push_back(key("Tab"));
+        steps.push_back(step([typed] { xdo(std::string("type ") + typed); }));
+    }
+    // Enter only where the fields took what was typed (elsewhere it would start a run).
+    steps.push_back(step([&] {
+        if (f.DIALOGS.BINARY_T_LOW == 700.0 && f.DIALOGS.BINARY_T_HIGH == 700.0 &&
+            same(fltk_focus_box(*layer), number_box(3)))
+            xdo("key Return");
+        else abandoned_ = true;
+    }));
+    steps.push_back([&] { return !fltk_message_line(*layer, datafile()).empty(); });
+    ASSERT_TRUE(run_steps(steps));
+    EXPECT_TRUE(std::filesystem::exists(dir / "def.mpi"));
+    EXPECT_EQ(n.SYSTEM_TEXT.trimmed_str(), "Pb,Sn") << "a key landed in the components field";
+    ASSERT_EQ(f.RECENT_SYSTEM_COUNT, 1);
+    EXPECT_EQ(fltk_message_line(*layer, datafile()), "Upper temperature: above the lower temperature please");
+    EXPECT_EQ(f.DIALOGS.BINARY_T_LOW, 700.0);
+    EXPECT_EQ(f.DIALOGS.BINARY_T_HIGH, 700.0);
+    EXPECT_EQ(f.DIALOGS.BINARY_T_STEP, 5.0);
+    EXPECT_TRUE(nothing_runs());
+
+    // Opened again, with the recent system among its stops; Escape closes it.
+    steps = open_dialog();
+    std::vector<Stop> round{recent, list};
+    round.insert(round.end(), buttons.begin(), buttons.end());
+    round.push_back(field);
+    for (auto& s : tab_steps(round)) steps.push_back(s);
+    round.pop_back();
+    std::reverse(round.begin(), round.end());
+    round.push_back(field);
+    for (auto& s : tab_steps(round, "shift+Tab")) steps.push_back(s);
+    steps.push_back(key("Escape"));
+    steps.push_back([&] { return fltk_top_dialog(*layer) != round_; });
+    EXPECT_TRUE(run_steps(steps));
+    EXPECT_EQ(f.RECENT_SYSTEM_COUNT, 1);
 }

@@ -54,6 +54,7 @@ protected:
         FltkProgram::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!xdo("version")) GTEST_SKIP() << "xdotool is not installed: no X test events";
+        before_start();
         layer = make_fltk_window_layer();
         install_window_layer(layer.get());
         PAVON();
@@ -66,6 +67,8 @@ protected:
         FltkProgram::TearDown();
         layer.reset();
     }
+    /// What the current folder holds before the program starts (its database list).
+    virtual void before_start() {}
     void pump(double seconds) { FltkProgram::pump(*layer, seconds); }
     /// Serves the loop until DONE holds, at most SECONDS; DONE's last answer.
     bool pump_until(const std::function<bool()>& done, double seconds) {

@@ -96,6 +96,16 @@ bool searching(double mode) {
     return defined(mode) && (m == SEARCH_ONCE || m == SEARCH_EVERY_PASS);
 }
 
+}  // namespace
+
+bool binary_range_mappable(double start, double end, double step) {
+    const float t_low = CTRT(static_cast<float>(start));
+    const float t_high = CTRT(static_cast<float>(end));
+    return static_cast<float>(step) > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high;
+}
+
+namespace {
+
 /// One diagram run between its set-up and its end.
 class MappingRun {
 public:
@@ -106,7 +116,7 @@ public:
         const float t_low = CTRT(static_cast<float>(c_.RANGE_START));
         const float t_high = CTRT(static_cast<float>(c_.RANGE_END));
         const float step = static_cast<float>(c_.RANGE_TOLERANCE);
-        if (!(step > 0.0f && t_low > 0.0f && t_high > 0.0f && t_low < t_high)) {
+        if (!binary_range_mappable(c_.RANGE_START, c_.RANGE_END, c_.RANGE_TOLERANCE)) {
             refuse_range(t_low, t_high, step);
             return false;
         }

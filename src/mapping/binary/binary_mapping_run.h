@@ -20,6 +20,14 @@ constexpr int BAD_RANGE_CODE = 7075;
 /// The exit status of a run that was given such a range.
 constexpr int BAD_RANGE_EXIT_STATUS = 1;
 
+/// The rule by which a run takes its temperature range: START to END by
+/// STEP as the conditions hold them (the user's unit of
+/// UNIT_SETTINGS.TEMPERATURE_UNIT), taken in kelvin in single precision as
+/// the run reads them. True for a step above 0 and both ends above 0 K with
+/// START below END; a run given any other range maps nothing and records
+/// BAD_RANGE_CODE. A caller that starts runs checks a range with it first.
+bool binary_range_mappable(double start, double end, double step);
+
 /// Fills the compound list of the run: every phase of the system (class
 /// not 0) of model 1, then every one of model 5 with one constituent on
 /// each sublattice, with its composition (fraction of component 2, the

@@ -452,9 +452,12 @@ TEST_F(BinaryMappingRun, ARangeWithoutWidthOrStepMapsNothing) {
     pbsn_run_conditions();
     test::write_file(dir_ / "count.rep", "0\n5\n");
     const std::tuple<double, double, double> ranges[] = {
-        {500.0, 500.0, 2.0}, {300.0, 700.0, 0.0}, {700.0, 300.0, 2.0}, {300.0, 700.0, -2.0}, {-300.0, 700.0, 2.0}};
+        {500.0, 500.0, 2.0}, {300.0, 700.0, 0.0}, {700.0, 300.0, 2.0}, {300.0, 700.0, -2.0}, {-300.0, 700.0, 2.0},
+        {700.0, 700.00001, 2.0}};  // no width in single precision
     for (const auto& [low, high, step] : ranges) {
         SCOPED_TRACE(std::to_string(low) + " " + std::to_string(high) + " " + std::to_string(step));
+        // The rule that callers check a range with before a run says the same.
+        EXPECT_FALSE(binary_range_mappable(low, high, step));
         INIT_ERROR();
         command_state().RUN_EXIT_STATUS = 0;
         range(low, high, step);
