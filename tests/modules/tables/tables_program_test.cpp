@@ -71,6 +71,45 @@ TEST(TablesProgram, DefineBalanceAndTabulateFromAMacro) {
     EXPECT_TRUE(shows(table, "Delta G"));
 }
 
+// The column arguments typed at the console reach the table through the
+// shipped menus: "*" on a substance, 1 and "?" on a reaction.
+TEST(TablesProgram, ColumnArgumentsTypedAtTheConsole) {
+    TempFolder cwd;
+    copy_fixture(cwd);
+    const std::string typed = "Utilities\n"
+                              "Create_Database Name 'tabtest' Title 'Tables test' !\n"
+                              "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
+                              "Return\n"
+                              "Tables\n"
+                              "Def Equ 'X' !\n"
+                              "Set Format 'T Cp(*)' !\n"
+                              "Tabulate File 'cp.tab' !\n"
+                              "Go\n"
+                              "Def Equ 'X<G> = X' !\n"
+                              "Set Press 1013250 Format 'T G(1)' !\n"
+                              "Tabulate File 'g.tab' !\n"
+                              "Go\n"
+                              "Set Format 'T G(?)' !\n"
+                              "Tabulate File 'comparison.tab' !\n"
+                              "Go\n"
+                              "Return\n"
+                              "Exit\n";
+    const RunResult r = run_program(KALVOR_CMD, {}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, typed);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(shows(lines_of(r.out), "UNKNOWN QUANTITY OR BAD ARGUMENT")) << r.out;
+    EXPECT_FALSE(shows(lines_of(r.out), "DO NOT FIT")) << r.out;
+
+    const std::vector<std::vector<double>> cp = kv::test::all_rows(lines_of(read_file(cwd.path() / "cp.tab")));
+    ASSERT_EQ(cp.size(), 9u) << read_file(cwd.path() / "cp.tab");
+    for (const std::vector<double>& row : cp) EXPECT_EQ(row[1], 40.0) << row[0];
+    const std::vector<std::vector<double>> g = kv::test::all_rows(lines_of(read_file(cwd.path() / "g.tab")));
+    ASSERT_EQ(g.size(), 9u) << read_file(cwd.path() / "g.tab");
+    const double r_ln10 = 8.31451 * std::log(10.0);
+    for (const std::vector<double>& row : g) EXPECT_NEAR(row[1], -row[0] * r_ln10, 1e-5 * row[0] * r_ln10);
+    EXPECT_TRUE(shows(lines_of(read_file(cwd.path() / "comparison.tab")), "COMPARISON TABLE FOR:"));
+}
+
 }  // namespace
 
 namespace {
