@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "frame/keywords.h"
 #include "frame/unit_io.h"
+#include "frame/folder_test_support.h"
 #include "frame/reader_test_support.h"
 #include "platform/standard_streams.h"
 #include "plot/device_state.h"
@@ -17,6 +19,7 @@
 namespace kv {
 namespace {
 
+using test::FreshFolder;
 using test::ReaderTest;
 using test::TEST_LOG_UNIT;
 using test::lines_of;
@@ -345,7 +348,11 @@ TEST_F(ReaderTest, ClosingTheLastMacroStepsOutOneLevelAtATime) {
 }
 
 TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
-    const std::string marker = folder() + "ran.txt";
+    // A name in the current folder: a command line holds 80 characters,
+    // wherever the temporary folder lies.
+    FreshFolder here("kv_reader_run_");
+    ASSERT_TRUE(here.entered());
+    const std::string marker = "ran.txt";
     capture_screen_and_log();
     keyboard("[MODE=B\n$echo ran > '" + marker + "'\nGo\n");
     SGUINP("p");
@@ -379,10 +386,12 @@ TEST_F(ReaderTest, TheAccessOutputValueIsKeptOutOfTheLog) {
 TEST_F(ReaderTest, EditorRecordHandsTheNameOverAsOneArgument) {
     // With EDITOR=touch the "editor" creates the file: a name with a blank
     // and a ";" arrives whole, and no shell sees it.
+    FreshFolder here("kv_reader_edit_");  // the name in the current folder, as above
+    ASSERT_TRUE(here.entered());
     const char* saved = std::getenv("EDITOR");
     const std::string old = saved ? saved : "";
     setenv("EDITOR", "touch", 1);
-    const std::string name = folder() + "my notes;x.txt";
+    const std::string name = "my notes;x.txt";
     capture_screen_and_log();
     keyboard("$ed " + name + "\nGo\n");
     SGUINP("p");

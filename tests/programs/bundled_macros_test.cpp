@@ -731,7 +731,7 @@ void list_pbsnbi(const TempFolder& cwd) {
     const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
                                          cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
 }
 
 TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
@@ -832,7 +832,7 @@ TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
     const RunResult loaded = run_program(LOADER, {"--duplicates=replace", "pbsn_fit.loa", "pbsn"}, copy.path(), {}, "");
     EXPECT_EQ(loaded.status, 0) << loaded.out;
     EXPECT_TRUE(contains(loaded.out, "datasets loaded: 1, refused: 0")) << loaded.out;
-    write_file(copy.path() / "kvconfig.txt", (fs::canonical(copy.path()) / "pbsn").string() + "\n");
+    write_file(copy.path() / "kvconfig.txt", "pbsn\n");
     fs::copy_file(EXAMPLES / "pbsn_experiment.mac", copy.path() / "pbsn_experiment.mac");
     const RunResult computed =
         run_program(KALVOR_CMD, {"pbsn_experiment.mac"}, copy.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "");
