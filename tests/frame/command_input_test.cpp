@@ -159,6 +159,42 @@ TEST_F(ReaderTest, OverLongCommandIsDroppedWholeWithItsContinuations) {
     EXPECT_EQ(command(), "Next");
 }
 
+// The records written for a command are read back as its words: on one
+// record, or continued where one record would pass 128 characters; a
+// command the reader cannot take whole gives no record.
+TEST_F(ReaderTest, CommandRecordsAreReadBackAsTheirWords) {
+    const std::string name = "'" + std::string(118, 'n') + "'";  // a record with "DEFINE DATA" would pass 128
+    const struct {
+        std::vector<std::string> words;
+        std::size_t records;
+    } cases[] = {
+        {{"DEFINE", "DATA", "'a.mpi'", "!"}, 1},
+        {{"DEFINE", "DATA", name, "!"}, 2},
+        {{"DEFINE", "DATA", name, "EXPERIMENT", "'e.mac'", "!"}, 3},
+        {{"A", std::string(127, 'w')}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        const std::vector<std::string> records = command_records(c.words);
+        ASSERT_EQ(records.size(), c.records);
+        std::string typed;
+        for (const std::string& r : records) typed += r + "\n";
+        keyboard(typed);
+        unit_capture_begin(SCREEN);
+        SGUINP("x");
+        unit_capture_end(SCREEN);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        std::istringstream read(command());
+        std::vector<std::string> words;
+        for (std::string w; read >> w;) words.push_back(w);
+        EXPECT_EQ(words, c.words);
+    }
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{std::string(129, 'w')}, std::vector<std::string>{"'50%'", "!"},
+          std::vector<std::string>{std::string(100, 'a'), std::string(100, 'b')}})
+        EXPECT_TRUE(command_records(refused).empty()) << refused.front();
+}
+
 TEST_F(ReaderTest, RecordLongerThan128CharactersIsTooLong) {
     // A record beyond the 128 characters read is too long by that limit,
     // though the command would fit in 160.

@@ -147,8 +147,10 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     EXPECT_EQ(runs, 4u) << out;
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     // The set-up macro of the last run, replayed in a fresh module 17 of
-    // another folder (it names its files by their whole names): the tag
-    // starts from its fitted value.
+    // another folder that holds a copy of the experiment file (the macro
+    // names its files by their whole names, or by their names in the folder
+    // where the whole ones are too long for its command): the tag starts
+    // from its fitted value.
     const std::string setup = read_file(cwd.path() / "def.mac");
     EXPECT_TRUE(contains(setup, "\nMODIFY INDEX    48 TYPE OPT !\n")) << setup;
     const std::size_t value = setup.find("MODIFY INDEX    48 VALUE ");
@@ -156,6 +158,7 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     EXPECT_NEAR(number_at(setup.substr(value + 25, 13)), 5125.0, 0.5);
     TempFolder fresh;
     fs::copy_file(cwd.path() / "def.mac", fresh.path() / "def.mac");
+    fs::copy_file(cwd.path() / "pbsn_experiments.mac", fresh.path() / "pbsn_experiments.mac");
     write_file(fresh.path() / "replay.mac",
                "Access\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n'def.mac'\n"
                "Optimise Method Polytope Monitor None Evaluations 12 Go\nReturn\nExit\n");
