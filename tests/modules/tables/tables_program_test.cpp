@@ -25,6 +25,12 @@ const std::string FIXTURE_LOAD_FILE = "tables.loa";
 void copy_fixture(const TempFolder& cwd) {
     std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tables.loa", cwd.path() / FIXTURE_LOAD_FILE);
 }
+/// The commands that make the database TABTEST from the fixture and enter the tables module.
+const std::string TABTEST_AND_TABLES = "Utilities\n"
+                                       "Create_Database Name 'tabtest' Title 'Tables test' !\n"
+                                       "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
+                                       "Return\n"
+                                       "Tables\n";
 
 bool shows(const std::vector<std::string>& lines, const std::string& want) {
     return std::any_of(lines.begin(), lines.end(),
@@ -76,11 +82,7 @@ TEST(TablesProgram, DefineBalanceAndTabulateFromAMacro) {
 TEST(TablesProgram, ColumnArgumentsTypedAtTheConsole) {
     TempFolder cwd;
     copy_fixture(cwd);
-    const std::string typed = "Utilities\n"
-                              "Create_Database Name 'tabtest' Title 'Tables test' !\n"
-                              "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
-                              "Return\n"
-                              "Tables\n"
+    const std::string typed = TABTEST_AND_TABLES +
                               "Def Equ 'X' !\n"
                               "Set Format 'T Cp(*)' !\n"
                               "Tabulate File 'cp.tab' !\n"
@@ -120,11 +122,7 @@ namespace {
 TEST(TablesProgram, ListAndAmendADataSetTypedAtTheKeyboard) {
     TempFolder cwd;
     copy_fixture(cwd);
-    const std::string typed = "Utilities\n"
-                              "Create_Database Name 'tabtest' Title 'Tables test' !\n"
-                              "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
-                              "Return\n"
-                              "Tables\n"
+    const std::string typed = TABTEST_AND_TABLES +
                               "def equ 'X<G> = X' !\n"
                               "set press 1013250 format 'T G' !\n"
                               "list_data select 2 list\n"
