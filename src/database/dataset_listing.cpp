@@ -31,8 +31,8 @@ constexpr std::size_t NAME_WIDTH = 120;
 constexpr std::size_t RECORD_BUFFER_WIDTH = 3200;
 /// Characters of an entry's formula that are parsed.
 constexpr std::size_t FORMULA_WIDTH = 122;
-/// Characters of the output file name that are used.
-constexpr std::size_t OUTPUT_NAME_WIDTH = 132;
+/// Width of the progress text written over itself on the screen.
+constexpr std::size_t PROGRESS_WIDTH = 132;
 /// Unit labels of the name line (the listing works in J, K and Pa).
 const FText<20> ENERGY_LABEL("J"), TEMPERATURE_LABEL("K"), PRESSURE_LABEL("Pa");
 
@@ -283,7 +283,7 @@ void list_dataset(Listing& run, const Dataset& ds) {
         progress += n.substr(0, std::min<std::size_t>(n.size(), 40));
         progress.resize(51, ' ');
         progress += " OUTPUT";
-        progress.resize(OUTPUT_NAME_WIDTH, ' ');
+        progress.resize(PROGRESS_WIDTH, ' ');
         unit_write_text(cs.SCREEN_UNIT, " " + progress + "\r");
     }
     replace_all(n, "Zy", "/-");
@@ -410,7 +410,8 @@ void LIST_DATABASE() {
     UNIT_SETTINGS& units = unit_settings();
     units.ENERGY_UNIT = units.TEMPERATURE_UNIT = units.PRESSURE_UNIT = units.AMOUNT_UNIT = 1;
     const UTILITY_PARAMETERS& u = utility_module().PARAMETERS;
-    const FText<OUTPUT_NAME_WIDTH> output_name(u.OUTPUT_FILE_NAME.view());
+    // The file name is taken whole: a name cut short would name another file.
+    const auto& output_name = u.OUTPUT_FILE_NAME;
 
     auto run = std::make_unique<Listing>();
     run->db = open_database_named(u.DATABASE_NAME.view());

@@ -310,6 +310,45 @@ void SGUINP(std::string_view PROMPT) {
     cs.ERROR_CODE = 0;
 }
 
+std::vector<std::string> command_records(const std::vector<std::string>& WORDS) {
+    const char mark = command_state().ENDCHR;
+    const std::string continued = std::string(" ") + mark;
+    std::vector<std::string> records;
+    std::string record;
+    for (std::size_t k = 0; k < WORDS.size(); ++k) {
+        const std::string& word = WORDS[k];
+        if (word.find(mark) != std::string::npos) return {};
+        if (record.empty()) {
+            record = word;
+            continue;
+        }
+        // The words left all on this record need no mark; a record that
+        // goes on keeps room for it.
+        std::string rest = record;
+        for (std::size_t j = k; j < WORDS.size(); ++j) rest += " " + WORDS[j];
+        if (rest.size() <= RECORD_WIDTH && rest.find(mark) == std::string::npos) {
+            record = rest;
+            break;
+        }
+        if (record.size() + 1 + word.size() + continued.size() > RECORD_WIDTH) {
+            records.push_back(record + continued);
+            record = word;
+        } else {
+            record += " " + word;
+        }
+    }
+    if (!record.empty()) records.push_back(record);
+    // SGUINP joins a continued record up to its mark and a blank, the last
+    // one whole: the command is as long as the records together.
+    std::size_t joined = 0;
+    for (const std::string& r : records) {
+        if (r.size() > RECORD_WIDTH) return {};
+        joined += r.size();
+    }
+    if (joined > COMMAND_WIDTH) return {};
+    return records;
+}
+
 void SGURST(std::string_view TEXT, std::int32_t& POSITION, std::int32_t END, std::string_view SEPARATORS,
             std::string& TOKEN, std::size_t TOKEN_WIDTH, std::int32_t& TOKEN_LENGTH, std::int32_t& QUOTED) {
     COMMAND_STATE& cs = command_state();

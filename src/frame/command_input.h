@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/fixed_text.h"
 
@@ -42,6 +43,13 @@ constexpr int END_OF_INPUT_EXIT_STATUS = 1;
 /// process (END_OF_INPUT_EXIT_STATUS) after five failed keyboard reads in a
 /// row, with "KALVOR TERMINATION AT END OF FILE" framed on MESSAGE_UNIT.
 void SGUINP(std::string_view PROMPT);
+
+/// The records of a macro that SGUINP reads back as the command WORDS: the
+/// words joined by blanks on one record, or on records continued with the
+/// continuation mark (ENDCHR), each no longer than a record holds. Empty
+/// when SGUINP could not read the command whole: a word that fits no
+/// record or holds the mark, or more than a command holds.
+std::vector<std::string> command_records(const std::vector<std::string>& WORDS);
 
 /// Takes the next token from TEXT between POSITION and END (1-based,
 /// inclusive). Characters of SEPARATORS separate tokens; a token in single

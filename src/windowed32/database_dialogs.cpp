@@ -289,7 +289,18 @@ int LIST_DB_OPTIONS() {
     DATABASE_DIALOG_STATE& d = state();
     std::int32_t names_and_data = d.NAMES_AND_DATA, names_only = d.NAMES_ONLY;
     FText<80> word = d.ACCESS_WORD;
-    FText<260> file = d.LISTING_FILE;
+    // The name as typed, so that one longer than the utilities hold is
+    // refused rather than cut to the name of another file.
+    std::string file = d.LISTING_FILE.trimmed_str();
+    const TextBinding file_field{&file, [&file] { return file; },
+                                 [&file](std::string_view v) { file = std::string(trim_right(v)); }};
+    constexpr std::size_t longest = decltype(DATABASE_DIALOG_STATE::LISTING_FILE)::WIDTH;
+    const WinCallback accept = [&file] {
+        if (file.size() <= longest) return CALLBACK_CLOSE;
+        KV_ERRORBOX("The output filename is longer than " + whole_number_text(static_cast<std::int32_t>(longest)) +
+                    " characters.");
+        return CALLBACK_KEEP;
+    };
     DialogLayout dialog;
     dialog.caption = "Database Listing Options";
     std::vector<DialogControl>& c = dialog.controls;
@@ -299,8 +310,8 @@ int LIST_DB_OPTIONS() {
     c.push_back(dialog_radio("Unary names only", names_only, 1));
     c.push_back(dialog_group_end());
     add_field_group(c, "Database Password", masked_field(bind_text(word), 25));
-    add_field_group(c, "Output Filename", dialog_field(bind_text(file), 25));
-    add_buttons(c, {ok_button(), cancel_button()});
+    add_field_group(c, "Output Filename", dialog_field(file_field, 25));
+    add_buttons(c, {ok_button(accept), cancel_button()});
     if (window_layer().run_dialog(dialog) == DIALOG_OK) {
         d.NAMES_AND_DATA = names_and_data;
         d.NAMES_ONLY = names_only;

@@ -512,8 +512,15 @@ void CREATE_CHAR_GRAPHICS_WINDOW(std::int32_t& FLAG) {
 
 void KV_PLOT_METAFILE(std::string_view NAME, std::int32_t& ERROR) {
     DEVICE_STATE& d = device_state();
-    d.PLOT_METAFILE_NAME = NAME.substr(0, std::min<std::size_t>(NAME.size(), 80));
+    // The name is taken whole: cut, it would name another file. One longer
+    // than the primitives hold cannot be opened.
+    const std::string_view name = trim_right(NAME);
     int unit = 0;
+    if (name.size() > decltype(d.PLOT_METAFILE_NAME)::WIDTH) {
+        ERROR = 1;
+        return;
+    }
+    d.PLOT_METAFILE_NAME = name;
     if (KALVOR_FXOPEN(unit, d.PLOT_METAFILE_NAME.trimmed(), "SOR")) {
         command_state().ERROR_CODE = 0;
         ERROR = 1;

@@ -26,14 +26,17 @@ TEST_F(AssessmentItems, OptimiseWritesTheSetUpMacroThatRestoresTheTag) {
     ASSERT_EQ(modified_parameters().COMMITTED, 1);
     EXPECT_NEAR(slot(1).OFFSET, 0.0, 0.5);
     EXPECT_DOUBLE_EQ(module_state().PARAMETER_START_VALUE(1), test::LIQUID_L0 + 1000.0);
-    const std::vector<std::string> lines = lines_of(test::read_file("def.mac"));
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0].substr(0, 47), "; KALVOR ASSESSMENT MODULE SET UP FILE CREATED ");
-    EXPECT_EQ(lines[0].size(), 47u + 20u);
-    EXPECT_EQ(lines[1].substr(0, 19), "; LOG FILE NAME IS ");
+    const std::vector<std::string> all = lines_of(test::read_file("def.mac"));
+    const std::vector<std::string> define = setup_define_lines();
+    ASSERT_EQ(all.size(), 6u + define.size()) << test::read_file("def.mac");
+    EXPECT_EQ(all[0].substr(0, 47), "; KALVOR ASSESSMENT MODULE SET UP FILE CREATED ");
+    EXPECT_EQ(all[0].size(), 47u + 20u);
+    EXPECT_EQ(all[1].substr(0, 19), "; LOG FILE NAME IS ");
     const std::string data = module_state().SECOND_FILE_NAME.trimmed_str();
     EXPECT_TRUE(data.ends_with("/def.mpi")) << data;
-    EXPECT_EQ(lines[2], "DEFINE DATA '" + data + "' EXPERIMENT '" + module_state().EXPERIMENT_FILE_NAME.trimmed_str() + "' !");
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 2, all.begin() + 2 + define.size()), define);
+    // The lines after those of the files, numbered as with one line for them.
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(define.size()) - 1, all.end());
     EXPECT_EQ(lines[3], "MODIFY INDEX    48 TYPE OPT !");
     EXPECT_EQ(lines[4].substr(0, 25), "MODIFY INDEX    48 VALUE ");
     EXPECT_EQ(lines[4].substr(38), " SCALE 1.000000D+03 !");
@@ -117,19 +120,28 @@ TEST_F(AssessmentItems, TheSetUpMacroLeavesOutWhatCannotBeQuoted) {
     PUTNUM("x", 0.25);
     constexpr int UNIT = test::RESULTS_TEST_UNIT;
     struct Case {
-        std::string data, experiments, define;
+        std::string data, experiments;
+        std::vector<std::string> define;
         int warnings;
     };
     const std::string long_name(80, 'e');
+    // A data file whose whole name the reader could not read back, in the
+    // current folder (named there, on two records) and elsewhere (left out).
+    const std::string here = std::filesystem::current_path().string();
+    const std::string deep = std::string(60, 'd') + "/" + std::string(59, 'd') + ".mpi";
+    const std::string elsewhere = "/" + std::string(130, 'z') + ".mpi";
     const Case cases[] = {
-        {"a.mpi", "e.mac", "DEFINE DATA 'a.mpi' EXPERIMENT 'e.mac' !", 1},
-        {"a.mpi", std::string(79, 'e'), "DEFINE DATA 'a.mpi' EXPERIMENT '" + std::string(79, 'e') + "' !", 1},
-        {"a.mpi", long_name, "DEFINE DATA 'a.mpi' !", 1},
-        {"a.mpi", "e\tx.mac", "DEFINE DATA 'a.mpi' !", 2},
-        {"it's.mpi", "e.mac", "", 2},
+        {"a.mpi", "e.mac", {"DEFINE DATA 'a.mpi' EXPERIMENT 'e.mac' !"}, 1},
+        {"a.mpi", std::string(79, 'e'), {"DEFINE DATA 'a.mpi' EXPERIMENT '" + std::string(79, 'e') + "' !"}, 1},
+        {"a.mpi", long_name, {"DEFINE DATA 'a.mpi' !"}, 1},
+        {"a.mpi", "e\tx.mac", {"DEFINE DATA 'a.mpi' !"}, 2},
+        {"it's.mpi", "e.mac", {}, 2},
+        {here + "/" + deep, "", {"DEFINE DATA %", "'" + deep + "' !"}, 1},
+        {here + "/" + deep, "e.mac", {"DEFINE DATA %", "'" + deep + "' !"}, 2},  // with it, too long
+        {elsewhere, "e.mac", {}, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.define);
+        SCOPED_TRACE(c.data.substr(0, 20) + " " + c.experiments);
         m.SECOND_FILE_NAME = c.data;
         m.EXPERIMENT_FILE_NAME = c.experiments;
         take(SCREEN);
@@ -138,9 +150,9 @@ TEST_F(AssessmentItems, TheSetUpMacroLeavesOutWhatCannotBeQuoted) {
         const std::vector<std::string> lines = lines_of(unit_capture_end(UNIT));
         const std::vector<std::string> shown = lines_of(take(SCREEN));
         EXPECT_EQ(count_of(shown, "WARNING:"), c.warnings);
-        std::vector<std::string> expected;
-        if (!c.define.empty()) expected.push_back(c.define);
-        if (c.define.find("EXPERIMENT") == std::string::npos && !c.define.empty()) expected.push_back("; NO EXPERIMENTAL FILE");
+        std::vector<std::string> expected = c.define;
+        if (!c.define.empty() && c.define.back().find("EXPERIMENT") == std::string::npos)
+            expected.push_back("; NO EXPERIMENTAL FILE");
         for (const char* l : {"MODIFY INDEX     3 TYPE STE !", "MODIFY INDEX     3 VALUE  1.500000D+01 SCALE 5.000000D-01 !",
                               "MODIFY INDEX     5 TYPE FIX !", "MODIFY INDEX     5 VALUE -3.500000D+00 SCALE 0.000000D+00 !",
                               "MODIFY INDEX     4 LINK     3 !", "SET USER_VAR(label) 'a(Sn)' !", "SET USER_VAR(x) 0.25 !", " "})

@@ -80,8 +80,9 @@ TEST_F(AssessmentReports, SaveWritesTheSetUpMacroAndTheLoadFile) {
     assessment("Modify Index 48 Type Fix Offset 750 !\n"
                "Save_Setup Setup_File 'fit.mac' Load_File 'fit.loa' Parameters Unlinked Save Return");
     const std::vector<std::string> setup = lines_of(test::read_file("fit.mac"));
-    ASSERT_GE(setup.size(), 4u);
-    EXPECT_EQ(setup[3], "MODIFY INDEX    48 TYPE FIX !");
+    const std::size_t files = setup_define_lines().size();
+    ASSERT_GE(setup.size(), 3u + files);
+    EXPECT_EQ(setup[2 + files], "MODIFY INDEX    48 TYPE FIX !");
     const std::vector<std::string> load = lines_of(test::read_file("fit.loa"));
     ASSERT_GE(load.size(), 7u);
     EXPECT_EQ(load[0].substr(0, 45), "; KALVOR ASSESSMENT MODULE LOAD FILE CREATED ");

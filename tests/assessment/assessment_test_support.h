@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assessment/objective.h"
 #include "assessment/parameter_mapping.h"
 #include "datafile/reader_tables.h"
+#include "frame/command_input.h"
 #include "modules/calculation/assessment_items.h"
 #include "modules/calculation/calculation_test_support.h"
 #include "modules/calculation/modify_command.h"
@@ -94,6 +96,39 @@ protected:
     }
 
     static const MODIFIED_PARAMETER& slot(int k) { return modified_parameters().SLOT(static_cast<std::size_t>(k)); }
+
+    /// The set-up macro's lines that name the system data file and the
+    /// experiment file: the DEFINE DATA command on the records the command
+    /// reader reads back (more than one in a folder of a long name), each
+    /// file by its whole name or, where that is too long for the command
+    /// (79 characters for the experiment file, a command the reader reads
+    /// back whole), by its name in the current folder; without an
+    /// experiment file a line says there is none.
+    static std::vector<std::string> setup_define_lines() {
+        const std::string here = std::filesystem::current_path().string() + "/";
+        auto in_here = [&](const std::string& name) {
+            return name.starts_with(here) ? name.substr(here.size()) : name;
+        };
+        const std::string data = module_state().SECOND_FILE_NAME.trimmed_str();
+        std::string experiments = module_state().EXPERIMENT_FILE_NAME.trimmed_str();
+        if (experiments.size() > 79) experiments = in_here(experiments);
+        auto command = [&](const std::vector<std::string>& tail) {
+            for (const std::string& name : {data, in_here(data)}) {
+                std::vector<std::string> words = {"DEFINE", "DATA", "'" + name + "'"};
+                words.insert(words.end(), tail.begin(), tail.end());
+                const std::vector<std::string> records = command_records(words);
+                if (!records.empty()) return records;
+            }
+            return std::vector<std::string>{};
+        };
+        if (!experiments.empty() && experiments.size() <= 79) {
+            const std::vector<std::string> lines = command({"EXPERIMENT", "'" + experiments + "'", "!"});
+            if (!lines.empty()) return lines;
+        }
+        std::vector<std::string> lines = command({"!"});
+        if (!lines.empty()) lines.push_back("; NO EXPERIMENTAL FILE");
+        return lines;
+    }
 
     std::string keyboard_;
 };

@@ -381,7 +381,7 @@ TEST_F(DatabaseFolder, AHundredDatabasesOpenBesideTheProgramsOwnFiles) {
     EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
     // The 101st is refused by the table of databases, with its own reason.
     EXPECT_EQ(open_db(dir + "/many"), 1);
-    EXPECT_TRUE(has(log_lines(), "; Database not opened : " + dir + "/many (Maximum number of databases reached)"));
+    EXPECT_TRUE(reports_not_opened(log_lines(), dir + "/many", "Maximum number of databases reached"));
     EXPECT_EQ(available_databases().DATABASE_COUNT, MAX_DATABASES);
     for (int unit : own) FILE_CLOSE(unit);
 }

@@ -44,7 +44,7 @@ TEST_F(DatabaseList, CountLineAndDatabaseLines) {
         {"a count of 2 before three lines", "2\nalpha\nbeta\ngamma\n", 2, 0},
         {"no count, a comment between", "alpha\n; a comment\nbeta\n", 2, 0},
         {"a comment does not use up the count", "2\n;x\nalpha\n;y\nbeta\ngamma\n", 2, 0},
-        {"the first line is a database path", dir + "/gamma\nalpha\n", 2, 0},
+        {"the first line is a database path", "./gamma\nalpha\n", 2, 0},
         {"a count of 0", "0\nalpha\n", 0, 0},
         {"a negative count", "-3\nalpha\n", 0, 0},
         {"a blank line counts and fails", "2\n\nalpha\nbeta\n", 1, 1},
@@ -115,27 +115,31 @@ TEST_F(DatabaseList, StartUpShowsTheNumberOfDatabases) {
     std::string exit_word = menu[4 + 15].substr(0, 20);
     exit_word.erase(exit_word.find_last_not_of(' ') + 1);
 
+    // The list names the databases relative to the folder the program runs
+    // in: a line of it holds 80 characters, wherever the folders lie.
     struct Case {
-        std::string list;
+        std::vector<std::string> names;
         std::string shown;
-        std::string logged;
+        std::string not_opened;
     };
     const Case cases[] = {
-        {"2\n" + dir + "/alpha\n" + dir + "/beta\n" + dir + "/gamma\n", "2 Databases are available.", ""},
-        {"2\n" + dir + "/alpha\n" + dir + "/nothere\n", "1 of 2 Databases are available.",
-         "; Database not opened : " + dir + "/nothere (Database index not found)"},
+        {{"alpha", "beta", "gamma"}, "2 Databases are available.", ""},
+        {{"alpha", "nothere"}, "1 of 2 Databases are available.", "nothere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         kvtest::TempFolder cwd;
-        kvtest::write_file(cwd.path() / "kvconfig.txt", c.list);
+        const std::string folder = std::filesystem::relative(dir, cwd.path()).string() + "/";
+        std::string list = "2\n";
+        for (const std::string& name : c.names) list += folder + name + "\n";
+        kvtest::write_file(cwd.path() / "kvconfig.txt", list);
         const kvtest::RunResult r =
             kvtest::run_program(program, {}, cwd.path(), {{"KALVOR_PREFIX", std::nullopt}}, exit_word + "\n");
         ASSERT_FALSE(r.timed_out);
         EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
-        if (!c.logged.empty()) {
+        if (!c.not_opened.empty()) {
             const std::vector<std::string> log = kvtest::lines_of(kvtest::read_file(cwd.path() / "kv1.log"));
-            EXPECT_TRUE(has(log, c.logged));
+            EXPECT_TRUE(reports_not_opened(log, folder + c.not_opened, "Database index not found"));
         }
     }
 }

@@ -48,6 +48,17 @@ struct TextHelpers {
             if (l == want) return true;
         return false;
     }
+    /// True when LINES hold the run log's report that GIVEN was not opened
+    /// for REASON: one line, or the name on one line and the reason on the
+    /// next when the one line would pass 120 characters after its "; ".
+    static bool reports_not_opened(const std::vector<std::string>& lines, const std::string& given,
+                                   const std::string& reason) {
+        const std::string head = "; Database not opened : " + given, why = "(" + reason + ")";
+        if (head.size() - 2 + 1 + why.size() <= 120) return has(lines, head + " " + why);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == head && lines[i + 1] == ";   " + why) return true;
+        return false;
+    }
     static std::string slurp(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;

@@ -113,8 +113,10 @@ TEST_F(Builder, PbSnIsWrittenInTheLayoutsOfTheReadersWithThePublishedValues) {
     ASSERT_GE(f.size(), 30u);
     // The head: title count, history, head line, SYSTEM line, counts.
     EXPECT_EQ(f[0], " 8");
-    EXPECT_EQ(f[4].substr(0, 12), " DATAFILE = ");
-    EXPECT_NE(f[4].find("test.mpi -  CREATED "), std::string::npos);
+    // The file's name in its first 80 characters, then the stamp.
+    const std::string named = (std::filesystem::current_path() / "test.mpi").string().substr(0, 80);
+    EXPECT_TRUE(f[4].starts_with(" DATAFILE = " + named + (named.ends_with("/test.mpi") ? " -  CREATED " : "")))
+        << f[4];
     EXPECT_EQ(f[5], " SYSTEM = Pb,Sn,");
     EXPECT_EQ(f[6], " NUMBER OF PHASES  =    3");
     EXPECT_EQ(f[7], " NUMBER OF SPECIES =    6");

@@ -166,8 +166,8 @@ TEST_F(IndexJournal, AJournalThatIsNoneRefusesTheOpenAndOneOfAChangeUnderWayIsLe
     take(TEST_LOG_UNIT);
     OPEN_DATABASE(path("jr"), failed, 0);
     EXPECT_EQ(failed, 1);
-    EXPECT_TRUE(has(lines_of(take(TEST_LOG_UNIT)),
-                    "; Database not opened : " + path("jr") + " (Database index journal cannot be read)"));
+    EXPECT_TRUE(
+        reports_not_opened(lines_of(take(TEST_LOG_UNIT)), path("jr"), "Database index journal cannot be read"));
     EXPECT_EQ(slurp(index_file()), index_before);
     fs::remove(journal());
 

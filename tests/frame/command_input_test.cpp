@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/command_state.h"
 #include "frame/keywords.h"
 #include "frame/unit_io.h"
+#include "frame/folder_test_support.h"
 #include "frame/reader_test_support.h"
 #include "platform/standard_streams.h"
 #include "plot/device_state.h"
@@ -17,6 +19,7 @@
 namespace kv {
 namespace {
 
+using test::FreshFolder;
 using test::ReaderTest;
 using test::TEST_LOG_UNIT;
 using test::lines_of;
@@ -154,6 +157,42 @@ TEST_F(ReaderTest, OverLongCommandIsDroppedWholeWithItsContinuations) {
     unit_capture_end(SCREEN);
     EXPECT_EQ(command_state().ERROR_CODE, 0);
     EXPECT_EQ(command(), "Next");
+}
+
+// The records written for a command are read back as its words: on one
+// record, or continued where one record would pass 128 characters; a
+// command the reader cannot take whole gives no record.
+TEST_F(ReaderTest, CommandRecordsAreReadBackAsTheirWords) {
+    const std::string name = "'" + std::string(118, 'n') + "'";  // a record with "DEFINE DATA" would pass 128
+    const struct {
+        std::vector<std::string> words;
+        std::size_t records;
+    } cases[] = {
+        {{"DEFINE", "DATA", "'a.mpi'", "!"}, 1},
+        {{"DEFINE", "DATA", name, "!"}, 2},
+        {{"DEFINE", "DATA", name, "EXPERIMENT", "'e.mac'", "!"}, 3},
+        {{"A", std::string(127, 'w')}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        const std::vector<std::string> records = command_records(c.words);
+        ASSERT_EQ(records.size(), c.records);
+        std::string typed;
+        for (const std::string& r : records) typed += r + "\n";
+        keyboard(typed);
+        unit_capture_begin(SCREEN);
+        SGUINP("x");
+        unit_capture_end(SCREEN);
+        EXPECT_EQ(command_state().ERROR_CODE, 0);
+        std::istringstream read(command());
+        std::vector<std::string> words;
+        for (std::string w; read >> w;) words.push_back(w);
+        EXPECT_EQ(words, c.words);
+    }
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{std::string(129, 'w')}, std::vector<std::string>{"'50%'", "!"},
+          std::vector<std::string>{std::string(100, 'a'), std::string(100, 'b')}})
+        EXPECT_TRUE(command_records(refused).empty()) << refused.front();
 }
 
 TEST_F(ReaderTest, RecordLongerThan128CharactersIsTooLong) {
@@ -345,7 +384,11 @@ TEST_F(ReaderTest, ClosingTheLastMacroStepsOutOneLevelAtATime) {
 }
 
 TEST_F(ReaderTest, OptionAndOperatingSystemRecords) {
-    const std::string marker = folder() + "ran.txt";
+    // A name in the current folder: a command line holds 80 characters,
+    // wherever the temporary folder lies.
+    FreshFolder here("kv_reader_run_");
+    ASSERT_TRUE(here.entered());
+    const std::string marker = "ran.txt";
     capture_screen_and_log();
     keyboard("[MODE=B\n$echo ran > '" + marker + "'\nGo\n");
     SGUINP("p");
@@ -379,10 +422,12 @@ TEST_F(ReaderTest, TheAccessOutputValueIsKeptOutOfTheLog) {
 TEST_F(ReaderTest, EditorRecordHandsTheNameOverAsOneArgument) {
     // With EDITOR=touch the "editor" creates the file: a name with a blank
     // and a ";" arrives whole, and no shell sees it.
+    FreshFolder here("kv_reader_edit_");  // the name in the current folder, as above
+    ASSERT_TRUE(here.entered());
     const char* saved = std::getenv("EDITOR");
     const std::string old = saved ? saved : "";
     setenv("EDITOR", "touch", 1);
-    const std::string name = folder() + "my notes;x.txt";
+    const std::string name = "my notes;x.txt";
     capture_screen_and_log();
     keyboard("$ed " + name + "\nGo\n");
     SGUINP("p");

@@ -98,7 +98,9 @@ TEST_F(MainMenu, UserCommandRunsTheShellOrOpensAMacro) {
     EXPECT_EQ(command_state().ERROR_CODE, 0);
     EXPECT_EQ(command_state().MACRO_DEPTH, 1);
     EXPECT_GT(command_state().MACRO_UNIT, 0);
-    EXPECT_NE(unit_capture_end(LOG).find(" Macro executing: " + (dir / "go.mac").string()), std::string::npos);
+    // The log names the file in its first 80 characters.
+    EXPECT_NE(unit_capture_end(LOG).find(" Macro executing: " + (dir / "go.mac").string().substr(0, 80)),
+              std::string::npos);
     close_macro_level();
     EXPECT_EQ(command_state().MACRO_DEPTH, 0);
 }

@@ -403,10 +403,10 @@ TEST_F(LibraryBadInput, AStartUpWithMissingFoldersSaysWhichAndReturnsOne) {
     };
     const Case cases[] = {
         {"both missing", missing_program + "/", missing_log + "/", 1,
-         {"9002: initialise_kalvor_dll: the program folder " + missing_program + "/ does not exist",
-          "9002: initialise_kalvor_dll: the log folder " + missing_log + "/ does not exist"}},
+         {error_entry(9002, "initialise_kalvor_dll: the program folder " + missing_program + "/ does not exist"),
+          error_entry(9002, "initialise_kalvor_dll: the log folder " + missing_log + "/ does not exist")}},
         {"log missing, no separator", dir.string(), missing_log, 1,
-         {"9002: initialise_kalvor_dll: the log folder " + missing_log + "/ does not exist"}},
+         {error_entry(9002, "initialise_kalvor_dll: the log folder " + missing_log + "/ does not exist")}},
         {"both there, no separator", dir.string(), (dir / "logs").string(), 0, {}},
         {"blank", " ", " ", 0, {}},
     };

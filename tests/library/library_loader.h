@@ -80,6 +80,13 @@ protected:
         }
         return out;
     }
+    /// The entry of error CODE with TEXT as the store keeps it: "CODE: " and
+    /// the text's first 160 characters.
+    static std::string error_entry(int32_t code, const std::string& text) {
+        std::string kept = text.substr(0, 160);
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        return std::to_string(code) + ": " + kept;
+    }
     /// ENTRIES one a line, for a failure's message.
     static std::string joined(const std::vector<std::string>& entries) {
         std::string s;

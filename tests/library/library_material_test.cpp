@@ -47,7 +47,7 @@ protected:
         InFreshFolder::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(load_pbsn_example(), 0);
-        kv::test::write_file(dir / "kvconfig.txt", (dir / "pbsn").string() + "\n");
+        kv::test::write_file(dir / "kvconfig.txt", "pbsn\n");  // relative to the current folder
         kv::test::write_file(dir / "materials.txt", SOLDER);
         ASSERT_NE(open_library(), nullptr) << dlerror();
     }

@@ -245,7 +245,10 @@ TEST_F(LibrarySearch, TheDatabaseListIsReadOnlyFromTheFolderPassed) {
     const std::filesystem::path host = folder_ / "host", passed = folder_ / "passed";
     std::filesystem::create_directories(host);
     std::filesystem::create_directories(passed);
-    kv::test::write_file(host / "kvconfig.txt", path("cuni") + "\n");
+    // The list names the database relative to the current folder, as a line
+    // of it holds 80 characters.
+    const std::string listed = std::filesystem::relative(path("cuni"), host).string() + "\n";
+    kv::test::write_file(host / "kvconfig.txt", listed);
     std::filesystem::current_path(host);
     auto name_of = [this](int32_t i) { return text(sym<text_of_index_fn>("kv_name_available_dbase"), i, 15); };
 
@@ -257,7 +260,7 @@ TEST_F(LibrarySearch, TheDatabaseListIsReadOnlyFromTheFolderPassed) {
     sym<void_fn>("deinitialise_kalvor")();
 
     // The list of the folder passed is read.
-    kv::test::write_file(passed / "kvconfig.txt", path("cuni") + "\n");
+    kv::test::write_file(passed / "kvconfig.txt", listed);
     ASSERT_EQ(initialise_library(1, passed, " ", " "), 0);
     EXPECT_EQ(name_of(1), "CUNI");
     EXPECT_EQ(name_of(2), "");

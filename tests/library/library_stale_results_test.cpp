@@ -474,7 +474,8 @@ TEST_F(LibraryStaleResults, NoFileReadIsOverwrittenByTheFileTheSameCallWrites) {
         EXPECT_EQ(open("pbsn.mpi", results), 1);
         const std::vector<std::string> said = errors();
         ASSERT_EQ(said.size(), 1u) << joined(said);
-        EXPECT_EQ(said[0], "5: open_mpi_file: the results file " + results + " is the system data file pbsn.mpi - nothing read");
+        EXPECT_EQ(said[0], error_entry(5, "open_mpi_file: the results file " + results +
+                                              " is the system data file pbsn.mpi - nothing read"));
         EXPECT_EQ(bytes("pbsn.mpi"), mpi);
         EXPECT_EQ(open("link.mpr", "pbsn.mpi"), 1);
         EXPECT_EQ(bytes("pbsn.mpi"), mpi);

@@ -32,7 +32,7 @@ fs::path run_macro(const kvtest::TempFolder& cwd, const std::string& macro, cons
     const kvtest::RunResult loaded = kvtest::run_program(std::string(KV_BIN_DIR) + "/kv_load_database",
                                                          {(examples / loa).string(), db, db}, cwd.path(), {}, "");
     EXPECT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / db).string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", db + "\n");
     fs::copy_file(examples / macro, cwd.path() / macro);
     kvtest::EnvChanges env{{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}};
     env["KALVOR_WARM_STEP"] = warm ? std::optional<std::string>() : std::optional<std::string>("off");

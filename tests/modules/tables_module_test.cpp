@@ -1,9 +1,11 @@
 // The tables module driven from its main menu on the shipped menu file:
 // entry and status, "go", units and ranges in the user's units, lists,
-// equations and the substance search, the table output settings.
+// equations and the substance search, the table output settings, the
+// table formats and their column arguments.
 #include "modules/tables_module.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,119 @@ TEST_F(TablesModule, TheTableFileReceivesTheTable) {
     EXPECT_TRUE(has(lines, " ERROR IN FILE OPENING : ALREADY EXISTS ?"));
     EXPECT_FALSE(is_true(tables_module().TABLE_TO_FILE));
     EXPECT_TRUE(tables_module().TABLE_FILE_NAME.is_blank());
+}
+
+// The quantities of a column's words, by the entry numbers of the quantity menu.
+struct FormatCase {
+    const char* format;  // as typed, or the key of a listed format
+    std::vector<int> quantities;
+    std::vector<int> arguments;  // empty: all 0
+};
+
+void expect_columns(const FormatCase& c) {
+    const TABLES_MODULE& t = tables_module();
+    ASSERT_EQ(t.TABLE_COLUMN_COUNT, static_cast<int>(c.quantities.size()));
+    for (int k = 1; k <= t.TABLE_COLUMN_COUNT; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        EXPECT_EQ(t.TABLE_COLUMNS(k).QUANTITY, c.quantities[i]) << k;
+        EXPECT_EQ(t.TABLE_COLUMNS(k).ARGUMENT, c.arguments.empty() ? 0 : c.arguments[i]) << k;
+    }
+}
+
+// The listed formats, in their order, and formats typed in quotes: every
+// word plain, and the words that take an argument with one.
+const FormatCase LISTED_FORMATS[] = {
+    {"Standard", {QUANTITY_T, QUANTITY_G, QUANTITY_H, QUANTITY_S, QUANTITY_CP}, {}},
+    {"Fitting", {QUANTITY_T, QUANTITY_CP, QUANTITY_H, QUANTITY_S, QUANTITY_H_H0}, {}},
+    {"Reaction", {QUANTITY_T, QUANTITY_G, QUANTITY_H, QUANTITY_S, QUANTITY_CP, QUANTITY_LOG_K}, {}},
+    {"Ser", {QUANTITY_T, QUANTITY_CP, QUANTITY_H_H298, QUANTITY_S, QUANTITY_G_H298}, {}},
+    {"Functions", {QUANTITY_T, QUANTITY_CP, QUANTITY_S, QUANTITY_FEF_0, QUANTITY_FEF_298, QUANTITY_H_H0}, {}},
+    {"Pressure", {QUANTITY_T, QUANTITY_P, QUANTITY_G, QUANTITY_H, QUANTITY_S, QUANTITY_CP}, {}},
+};
+const FormatCase TYPED_FORMATS[] = {
+    {"'T G S LogK'", {QUANTITY_T, QUANTITY_G, QUANTITY_S, QUANTITY_LOG_K}, {}},
+    {"'t p logk fef0 fef298 g h s cp g-h0 g-hser h-h0 h-hser'",
+     {QUANTITY_T, QUANTITY_P, QUANTITY_LOG_K, QUANTITY_FEF_0, QUANTITY_FEF_298, QUANTITY_G, QUANTITY_H, QUANTITY_S,
+      QUANTITY_CP, QUANTITY_G_H0, QUANTITY_G_H298, QUANTITY_H_H0, QUANTITY_H_H298},
+     {}},
+    {"'T LogK(1) Fef0(+1) Fef298(0) G(*) H(-1) S(2) Cp(?)'",
+     {QUANTITY_T, QUANTITY_LOG_K, QUANTITY_FEF_0, QUANTITY_FEF_298, QUANTITY_G, QUANTITY_H, QUANTITY_S, QUANTITY_CP},
+     {0, 1, 1, 0, -1, -1, 2, 0}},
+};
+
+TEST_F(TablesModule, EveryFormatParsesOnEntryAndThroughSetFormat) {
+    const std::string shipped = test::read_file(std::string(KV_BIN_DIR) + "/menu13");
+    const std::size_t first = shipped.find("Standard            T G H S Cp ");
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t entry_width = 75;  // key and text, before the help record
+    int number = 0;
+    for (const FormatCase& c : LISTED_FORMATS) {
+        SCOPED_TRACE(c.format);
+        ++number;
+        folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
+        std::vector<std::string> lines = run(std::string("set format ") + c.format + " !");
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_EQ(tables_module().TABLE_FORMAT_NUMBER, number);
+        expect_columns(c);
+
+        // The same format as the one in force on entering the module.
+        const std::size_t at = shipped.find(std::string(c.format) + std::string(20 - std::strlen(c.format), ' '));
+        ASSERT_NE(at, std::string::npos);
+        std::string menus = shipped;
+        menus.replace(first + 20, entry_width - 20, shipped.substr(at + 20, entry_width - 20));
+        test::write_file(folder_ / "menu13", menus);
+        folder_settings().PREFIX_FOLDER = folder_.string() + "/";
+        lines = run("");
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        expect_columns(c);
+    }
+    folder_settings().PREFIX_FOLDER = std::string(KV_BIN_DIR) + "/";
+    for (const FormatCase& c : TYPED_FORMATS) {
+        SCOPED_TRACE(c.format);
+        const std::vector<std::string> lines = run(std::string("def equ 'X' !\nset format ") + c.format + " !");
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        expect_columns(c);
+        EXPECT_EQ(is_true(tables_module().COMPARISON_SWITCH), std::string(c.format).find('?') != std::string::npos);
+    }
+}
+
+// The arguments typed in a format reach the table: "*" for a single
+// substance, "?" (a comparison) and 1 for a reaction; "*" in a reaction is
+// refused when the table is made. X<C> has Cp = 40 J/mol/K; the
+// condensation X<G> = X at 10 atm has Delta G = -T R ln 10.
+TEST_F(TablesModule, ColumnArgumentsReachTheTable) {
+    std::vector<std::string> lines = run("def equ 'X' !\nset format 'T Cp(*)' !\ntabulate file 'x.tab' ter n !\ngo");
+    EXPECT_FALSE(contains(lines, message(3038).substr(1))) << lines.front();
+    expect_columns({"", {QUANTITY_T, QUANTITY_CP}, {0, -1}});
+    std::vector<std::vector<double>> rows = test::all_rows(lines_of(slurp("x.tab")));
+    ASSERT_EQ(rows.size(), 9u) << slurp("x.tab");
+    for (const std::vector<double>& row : rows) EXPECT_EQ(row, (std::vector<double>{row[0], 40.0}));
+
+    const std::string reaction = "def equ 'X<G> = X' !\nset press 1013250 format 'T G(1)' !\n";
+    lines = run(reaction + "tabulate file 'g.tab' ter n !\ngo");
+    expect_columns({"", {QUANTITY_T, QUANTITY_G}, {0, 1}});
+    rows = test::all_rows(lines_of(slurp("g.tab")));
+    ASSERT_EQ(rows.size(), 9u) << slurp("g.tab");
+    const double r_ln10 = 8.31451 * std::log(10.0);
+    for (const std::vector<double>& row : rows) EXPECT_NEAR(row[1], -row[0] * r_ln10, 1e-5 * row[0] * r_ln10);
+
+    // A comparison: the title says so; no column of the shipped catalogue
+    // has a display limit, so no row passes one.
+    lines = run(reaction + "set format 'T G(?)' !\ntabulate file 'c.tab' ter n !\ngo");
+    expect_columns({"", {QUANTITY_T, QUANTITY_G}, {}});
+    EXPECT_TRUE(is_true(tables_module().COMPARISON_SWITCH));
+    const std::vector<std::string> file = lines_of(slurp("c.tab"));
+    EXPECT_TRUE(contains(file, "COMPARISON TABLE FOR:")) << slurp("c.tab");
+    EXPECT_TRUE(test::all_rows(file).empty()) << slurp("c.tab");
+
+    lines = run(reaction + "set format 'T G(1) Cp(*)' !\ntabulate ter n !\ngo");
+    expect_columns({"", {QUANTITY_T, QUANTITY_G, QUANTITY_CP}, {0, 1, -1}});
+    EXPECT_TRUE(has(lines, message(3044))) << lines.front();
+
+    // A plot axis takes an argument as a column does.
+    run(reaction + "plot y g(1) !");
+    EXPECT_EQ(tables_module().PLOT_Y_QUANTITY, QUANTITY_G);
+    EXPECT_EQ(tables_module().PLOT_Y_ARGUMENT, 1);
 }
 
 TEST_F(TablesModule, GoAlsoDrawsThePlot) {

@@ -36,7 +36,7 @@ inline std::string run_macro(const TempFolder& cwd, const std::string& name, boo
         const RunResult loaded =
             run_program(LOADER, {(EXAMPLES / "pbsn.loa").string(), "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
         EXPECT_EQ(loaded.status, 0) << loaded.out;
-        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+        write_file(cwd.path() / "kvconfig.txt", "pbsn\n");
     }
     if (!fs::exists(cwd.path() / name)) fs::copy_file(EXAMPLES / name, cwd.path() / name);
     const std::vector<std::string> arguments = typed ? std::vector<std::string>{} : std::vector<std::string>{name};

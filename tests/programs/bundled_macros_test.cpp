@@ -147,8 +147,10 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     EXPECT_EQ(runs, 4u) << out;
     EXPECT_FALSE(contains(out, "RUN FAILED")) << out;
     // The set-up macro of the last run, replayed in a fresh module 17 of
-    // another folder (it names its files by their whole names): the tag
-    // starts from its fitted value.
+    // another folder that holds a copy of the experiment file (the macro
+    // names its files by their whole names, or by their names in the folder
+    // where the whole ones are too long for its command): the tag starts
+    // from its fitted value.
     const std::string setup = read_file(cwd.path() / "def.mac");
     EXPECT_TRUE(contains(setup, "\nMODIFY INDEX    48 TYPE OPT !\n")) << setup;
     const std::size_t value = setup.find("MODIFY INDEX    48 VALUE ");
@@ -156,6 +158,7 @@ TEST(BundledMacros, TheAssessmentFitsTheLiquidsTermBackWithEachMethod) {
     EXPECT_NEAR(number_at(setup.substr(value + 25, 13)), 5125.0, 0.5);
     TempFolder fresh;
     fs::copy_file(cwd.path() / "def.mac", fresh.path() / "def.mac");
+    fs::copy_file(cwd.path() / "pbsn_experiments.mac", fresh.path() / "pbsn_experiments.mac");
     write_file(fresh.path() / "replay.mac",
                "Access\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nAssessment\n'def.mac'\n"
                "Optimise Method Polytope Monitor None Evaluations 12 Go\nReturn\nExit\n");
@@ -731,7 +734,7 @@ void list_pbsnbi(const TempFolder& cwd) {
     const RunResult loaded = run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"},
                                          cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
 }
 
 TEST(BundledMacros, TheEnthalpyContoursOfPbSnBiAndTheirPrismView) {
@@ -832,7 +835,7 @@ TEST(BundledMacros, TheAssessmentListsStepsSavesAndPlotsTheFittedTerm) {
     const RunResult loaded = run_program(LOADER, {"--duplicates=replace", "pbsn_fit.loa", "pbsn"}, copy.path(), {}, "");
     EXPECT_EQ(loaded.status, 0) << loaded.out;
     EXPECT_TRUE(contains(loaded.out, "datasets loaded: 1, refused: 0")) << loaded.out;
-    write_file(copy.path() / "kvconfig.txt", (fs::canonical(copy.path()) / "pbsn").string() + "\n");
+    write_file(copy.path() / "kvconfig.txt", "pbsn\n");
     fs::copy_file(EXAMPLES / "pbsn_experiment.mac", copy.path() / "pbsn_experiment.mac");
     const RunResult computed =
         run_program(KALVOR_CMD, {"pbsn_experiment.mac"}, copy.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, "");

@@ -39,7 +39,7 @@ const std::string COMMANDS =
 void prepare(const TempFolder& cwd) {
     const RunResult loaded = run_program(LOADER, {PBSN_LOAD_FILE, "pbsn", "Pb-Sn example"}, cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsn").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsn\n");
 }
 
 /// The lines of a results listing without those that carry the time of

@@ -54,6 +54,9 @@ std::vector<long> integers_of(const std::string& text) {
     return values;
 }
 
+/// A file's name as the run log gives it: its first 80 characters.
+std::string logged_name(const fs::path& file) { return file.string().substr(0, 80); }
+
 int count_containing(const std::vector<std::string>& lines, const std::string& part) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(),
                                           [&](const std::string& l) { return l.find(part) != std::string::npos; }));
@@ -109,7 +112,7 @@ TEST(ConsoleProgram, LogHeadKeyboardCommandsAndNormalExit) {
     EXPECT_EQ(log[0], "; " + std::string(22, '#'));
     EXPECT_EQ(log[1], "; # KALVOR VERSION 7.2 #");
     EXPECT_EQ(log[2], log[0]);
-    EXPECT_TRUE(has_line(log, "; Log file : " + (cwd.path() / "kv1.log").string()));
+    EXPECT_TRUE(has_line(log, "; Log file : " + logged_name(cwd.path() / "kv1.log")));
     EXPECT_TRUE(has_lines_in_order(log, {"; Allow execution of log file as a macro without failing", "[macro=continue"}));
     EXPECT_TRUE(has_lines_in_order(log, {": Version", "Version"}));
     EXPECT_TRUE(has_lines_in_order(log, {": Exit", "Exit"}));
@@ -171,7 +174,7 @@ TEST(ConsoleProgram, ReplayedLogRunsTheSameCommands) {
     EXPECT_EQ(read_file(cwd.path() / "marks.txt"), "x\n");
     EXPECT_TRUE(shows(lines_of(again.out), " Version : 7.2")) << again.out;
     const std::vector<std::string> log = lines_of(read_file(cwd.path() / "kv2.log"));
-    EXPECT_EQ(count_containing(log, " Macro executing: " + (cwd.path() / "replay.mac").string()), 1);
+    EXPECT_EQ(count_containing(log, " Macro executing: " + logged_name(cwd.path() / "replay.mac")), 1);
     EXPECT_EQ(count_containing(log, " KALVOR terminates normally"), 1);
 }
 
@@ -254,7 +257,7 @@ TEST(ConsoleProgram, UnknownWordInAMacroClosesThatLevel) {
     EXPECT_TRUE(shows(lines_of(r.out), " ZZZ NOT A KEYWORD OF THIS MENU")) << r.out;
     EXPECT_FALSE(shows(lines_of(r.out), " Version : 7.2")) << r.out;
     const std::vector<std::string> log = lines_of(read_file(cwd.path() / "kv1.log"));
-    EXPECT_EQ(count_containing(log, " Macro finishing: " + (cwd.path() / "bad.mac").string()), 1);
+    EXPECT_EQ(count_containing(log, " Macro finishing: " + logged_name(cwd.path() / "bad.mac")), 1);
 }
 
 TEST(ConsoleProgram, AssessmentChoiceSuppressesMacroEvents) {

@@ -123,14 +123,20 @@ TEST_P(ExamplePages, EveryPageIsLaidOutRightAndRendersWithInk) {
         if (entry.path().extension() != ".mac" || entry.path().filename() == example.macro ||
             entry.path().filename() == EXPERIMENTS_MACRO)
             fs::copy_file(entry.path(), cwd.path() / entry.path().filename());
-    if (example.databases)
-        write_file(cwd.path() / "kvconfig.txt",
-                   (example_databases() / "pbsn").string() + "\n" + (example_databases() / "pbsnbi").string() + "\n");
+    // The database list names the databases relative to the run's folder:
+    // a line holds 80 characters, wherever the temporary folder lies.
+    const auto list_databases = [&](const fs::path& folder) {
+        const fs::path databases = fs::relative(example_databases(), folder);
+        write_file(folder / "kvconfig.txt",
+                   (databases / "pbsn").string() + "\n" + (databases / "pbsnbi").string() + "\n");
+    };
+    if (example.databases) list_databases(cwd.path());
     // The run begins as if an earlier drawing had left a large character
     // size in force, and at a fixed clock; every page keeps its sizes.
     const fs::path again = scratch.path() / "again" / RUN_FOLDER;
     fs::create_directories(again);
     fs::copy(cwd.path(), again, fs::copy_options::recursive);
+    if (example.databases) list_databases(again);
     const RunResult run = run_program(RECORDING_PROGRAM, {example.macro}, cwd.path(),
                                       {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, example.keyboard, 120);
     ASSERT_FALSE(run.timed_out);

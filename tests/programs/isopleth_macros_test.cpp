@@ -100,7 +100,7 @@ std::string run_on_pbsnbi(const TempFolder& cwd, const std::string& macro) {
     const RunResult loaded =
         run_program(LOADER, {(EXAMPLES / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(), {}, "");
     EXPECT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
     return run_macro(cwd, macro);
 }
 

@@ -68,7 +68,8 @@ TEST(PureSubstanceProgram, TheRunLogNamesTheSystemDataFileRead) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string log = read_file(cwd.path() / "kv1.log");
-    const std::string name = (fs::canonical(cwd.path()) / "x.mpi").string();
+    // The log names the file in its first 80 characters.
+    const std::string name = (fs::canonical(cwd.path()) / "x.mpi").string().substr(0, 80);
     EXPECT_NE(log.find("Module 15 reads MPI file: " + name), std::string::npos) << log;
 }
 

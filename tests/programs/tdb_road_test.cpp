@@ -42,7 +42,7 @@ protected:
         ASSERT_EQ(converted_.status, 0) << converted_.out;
         const RunResult loaded = run_program(bin + "/kv_load_database", {"crfenb.loa", "crfenb", "Cr-Fe-Nb"}, cwd_.path(), {}, "");
         ASSERT_EQ(loaded.status, 0) << loaded.out;
-        write_file(cwd_.path() / "kvconfig.txt", (fs::canonical(cwd_.path()) / "crfenb").string() + "\n");
+        write_file(cwd_.path() / "kvconfig.txt", "crfenb\n");
         write_file(cwd_.path() / "access.mac",
                    "Access\nDefine System 'Cr,Fe,Nb' Source CRFENB Output_Data_File 'crfenb.mpi' Save\n"
                    "Write_Data_File\nReturn\nExit\n");

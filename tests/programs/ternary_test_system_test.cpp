@@ -97,7 +97,7 @@ TEST(TernaryTestSystem, ConvertsLoadsAndWritesTheDataFileOfTheFixture) {
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     EXPECT_TRUE(contains(loaded.out, "datasets loaded: 18, refused: 0")) << loaded.out;
 
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
     write_file(cwd.path() / "access.mac",
                "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\n"
                "Write_Data_File\nReturn\nExit\n");

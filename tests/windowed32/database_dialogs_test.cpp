@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/create_database.h"
@@ -387,14 +388,28 @@ TEST_F(DatabaseDialogs, PavonListsADatabaseAsTheUtilityModuleDoes) {
     EXPECT_EQ(log_text().find("secret"), std::string::npos);
 }
 
+namespace {
+
+/// A folder in the test's folder whose name makes NAME in it LENGTH
+/// characters long, wherever the test's folder lies.
+std::filesystem::path folder_for(const std::filesystem::path& dir, std::size_t length, std::string_view name) {
+    const std::string base = dir.string() + "/";
+    const std::size_t taken = base.size() + 1 + name.size();
+    return base + std::string(length > taken ? length - taken : 1, 'f');
+}
+
+}  // namespace
+
 // Texts longer than 80 characters reach the utilities whole: a load file
-// and a listing file in a folder of a long name are the files named.
+// and a listing file in a folder of a long name are the files named, the
+// listing's name of 250 characters (beyond the 132 of a listing line,
+// within the 260 of the utilities' names).
 TEST_F(DatabaseDialogs, LongFileNamesReachTheUtilitiesWhole) {
-    const std::filesystem::path folder = dir / std::string(90, 'f');
+    const std::filesystem::path folder = folder_for(dir, 250, "steel.lis");
     std::filesystem::create_directory(folder);
     std::filesystem::copy_file(PBSN_LOAD_FILE, folder / "pbsn.loa");
     const std::string listing = (folder / "steel.lis").string();
-    ASSERT_GT(listing.size(), 80u);
+    ASSERT_GT(listing.size(), 132u);
     create("steel", "Steel data", "");
     load((folder / "pbsn.loa").string(), "");
     list(listing, "", true);
@@ -402,4 +417,25 @@ TEST_F(DatabaseDialogs, LongFileNamesReachTheUtilitiesWhole) {
     EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text;
     EXPECT_EQ(load_counts().LOADED, 9);
     EXPECT_EQ(lines_of(read_file(listing)).size(), 12u);
+}
+
+// A listing name longer than the utilities hold is refused where it is
+// typed, and the options dialog stays for another one.
+TEST_F(DatabaseDialogs, AListingNameLongerThanTheUtilitiesHoldIsRefused) {
+    const std::filesystem::path folder = folder_for(dir, 261, "steel.lis");
+    std::filesystem::create_directory(folder);
+    const std::string listing = (folder / "steel.lis").string();
+    ASSERT_EQ(listing.size(), 261u);
+    create("steel", "Steel data", "");
+    ui.pick("Tools>List Contents of Database");
+    ui.select_row(1, 1);
+    ui.press("Options...");
+    ui.fill(2, listing);
+    ui.press("OK");
+    ui.press("Cancel");
+    ui.press("Cancel");
+    start();
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"The output filename is longer than 260 characters."});
+    EXPECT_TRUE(front_end_state().DATABASES.LISTING_FILE.is_blank());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

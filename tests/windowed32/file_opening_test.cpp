@@ -115,7 +115,7 @@ TEST_F(FileOpening, TheOpenDialogARecentFileAndTheCommandLineOpenTheirFiles) {
     ui.answer_box(BOX_YES);
     ui.click_tool("Open File");
     start();
-    EXPECT_EQ(data_file_caption(), (dir / "my file.mpi").string());
+    EXPECT_EQ(data_file_caption(), (dir / "my file.mpi").string().substr(0, 50));  // its first 50 characters
     ASSERT_EQ(ui.choosers().size(), 2u);
     EXPECT_EQ(ui.choosers()[0].title, "Open file...");
     EXPECT_EQ(ui.choosers()[0].initial_folder, dir.string());

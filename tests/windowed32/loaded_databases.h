@@ -36,11 +36,12 @@ inline std::filesystem::path pbsn_database() {
     return loaded_database(std::string(KV_TEST_DATA) + "/../../../data/examples/pbsn.loa", "pbsn", "Pb-Sn example");
 }
 
-/// Writes a database list into FOLDER that names DATABASE (the Pb-Sn
-/// database when none is given).
+/// Writes a database list into FOLDER, where the program runs, that names
+/// DATABASE (the Pb-Sn database when none is given) relative to FOLDER: a
+/// line of the list holds 80 characters, wherever the temporary folder lies.
 inline void list_database(const std::filesystem::path& folder,
                                const std::filesystem::path& database = pbsn_database()) {
-    kvtest::write_file(folder / "kvconfig.txt", database.string() + "\n");
+    kvtest::write_file(folder / "kvconfig.txt", std::filesystem::relative(database, folder).string() + "\n");
 }
 
 }  // namespace kv::test

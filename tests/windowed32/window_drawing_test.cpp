@@ -401,4 +401,16 @@ TEST_F(Drawing, AMetafileIsReplayedIntoTheCurrentRegion) {
     KV_PLOT_METAFILE((dir / "missing.kva").string(), error);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(device_state().PLOT_METAFILE_NAME.trimmed_str(), (dir / "missing.kva").string());
+
+    // A name longer than 80 characters is the file named, wherever the
+    // folder lies; one longer than 260 opens nothing.
+    const std::filesystem::path deep = dir / std::string(90, 'm');
+    std::filesystem::create_directory(deep);
+    std::filesystem::copy_file(meta, deep / "m.kva");
+    const std::size_t lines = ui.drawing(region).size();
+    KV_PLOT_METAFILE((deep / "m.kva").string(), error);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(ui.drawing(region).size(), lines);
+    KV_PLOT_METAFILE((deep / std::string(200, 'x')).string() + "/m.kva", error);
+    EXPECT_EQ(error, 1);
 }

@@ -202,7 +202,9 @@ void SurfaceView::drawing(double angle) {
 }
 
 void SurfaceView::run() {
-    const std::string file = LIQUIDUS_FILE_NAME().trimmed_str().substr(0, 120);
+    // The whole name, as the contour applications write the file: cut, it
+    // would name another file.
+    const std::string file = LIQUIDUS_FILE_NAME().trimmed_str();
     FILE_OPEN(unit_, file, "SO");
     if (unit_ <= 0) {
         unit_ = 0;

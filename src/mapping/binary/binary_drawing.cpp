@@ -1,6 +1,5 @@
 #include "mapping/binary/binary_drawing.h"
 
-#include <cmath>
 #include <string>
 
 #include "frame/units_dates.h"
@@ -86,18 +85,6 @@ void DRAW_MELTING_POINT(const BoundaryPair& last, const BoundaryPair& melting) {
 void DRAW_CLOSING_POINT(const BoundaryPair& last, const BoundaryPair& closing) {
     TEMPERATURE_LABEL(closing.t);
     DRAW_TO_END_POINT(last, closing);
-}
-
-void DRAW_PURE_COMPONENT_START(const BoundaryPair& at_start, const BoundaryPair& below, int component,
-                               const BoundaryPair& melting) {
-    const float edge = component == 1 ? 0.0f : 1.0f;
-    const auto distance = [edge](const BoundaryPair& p) { return std::fabs((p.x1 + p.x2) / 2.0f - edge); };
-    const bool start_nearer = distance(at_start) <= distance(below);
-    const BoundaryPair& nearer = start_nearer ? at_start : below;
-    const BoundaryPair& other = start_nearer ? below : at_start;
-    DRAW_TO_END_POINT(nearer, melting);
-    DRAW_BOUNDARY_STEP(other, nearer);
-    TEMPERATURE_LABEL(melting.t);
 }
 
 void END_RUN_DRAWING() {

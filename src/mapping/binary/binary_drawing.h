@@ -57,12 +57,6 @@ void DRAW_MELTING_POINT(const BoundaryPair& last, const BoundaryPair& melting);
 /// A field closing inside the diagram at CLOSING, reached from LAST: its
 /// label, then both boundary lines.
 void DRAW_CLOSING_POINT(const BoundaryPair& last, const BoundaryPair& closing);
-/// A line from the pure-component starts of COMPONENT (1 at x = 0, 2 at
-/// x = 1): of the pairs AT_START and BELOW (one step lower), the one whose
-/// mean lies nearer the component (AT_START when equal) is joined to the
-/// melting point MELTING, the other one to it (TLPLOT), then MELTING's label.
-void DRAW_PURE_COMPONENT_START(const BoundaryPair& at_start, const BoundaryPair& below, int component,
-                               const BoundaryPair& melting);
 
 /// The end of a run's drawing: size 0.5, then FRAME.
 void END_RUN_DRAWING();

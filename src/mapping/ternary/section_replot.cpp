@@ -20,6 +20,7 @@
 #include "interface/system_state.h"
 #include "mapping/ternary/section_frame.h"
 #include "mapping/ternary/section_mapper.h"
+#include "mapping/triangle_pages/triangle_pages.h"
 #include "minimiser/calculation_state.h"
 #include "platform/filesystem.h"
 #include "plot/axis_logo.h"
@@ -360,24 +361,32 @@ void FILDAT(std::string_view RESULTS, const float& XMIN, const float& XMAX, cons
     const GRAPH_MODULE_STATE& g = graph_module_state();
     const float gz1 = g.TERNARY_PLOT_FACTORS(1), gz2 = g.TERNARY_PLOT_FACTORS(2);
     CTRSIZ(gz1 == gz2 && gz1 < 1.0f && gz1 > 0.0f ? 0.25f * gz1 : 0.25f);
-    const std::string data(trim_right(DATA.substr(0, std::min<std::size_t>(80, DATA.size()))));
-    const std::string log(trim_right(LOG.substr(0, std::min<std::size_t>(80, LOG.size()))));
-    const std::string results(trim_right(RESULTS.substr(0, std::min<std::size_t>(80, RESULTS.size()))));
+    // The names whole, as the calculated section's stamp gives them: a name
+    // cut to its first characters lost the file's own name.
+    const std::string data(trim_right(DATA)), log(trim_right(LOG)), results(trim_right(RESULTS));
     float x = 12.0f;
     std::array<float, 4> y{91.0f, 89.0f, 87.0f, 85.0f};
+    // Left of the triangle, not zoomed: a long name gives up its leading
+    // folders so that its line ends short of the triangle's side.
+    bool fitted = true;
+    auto stamp_line = [&](int k, std::string_view head, const std::string& name) {
+        return fitted ? triangle_stamp_text(y[static_cast<std::size_t>(k)], head, name) : std::string(head) + name;
+    };
     if (square_diagram()) {
+        fitted = false;
         const float w = XMAX - XMIN, h = YMAX - YMIN;
         x = XMAX + w / 10.0f;
         y = {YMAX - h / 4.0f, YMAX - 7.0f * h / 24.0f, YMAX - h / 3.0f, YMAX - 9.0f * h / 24.0f};
     } else if (v.ZX != 1.0f || v.ZY != 1.0f) {
+        fitted = false;
         const float left = v.CX - 62.0f / v.ZX, bottom = v.CY - 40.868f / v.ZY;
         x = v.CX < 62.0f ? left + 2.0f / v.ZX : left + 112.0f / v.ZX;
         y = {bottom + 76.0f / v.ZY, bottom + 74.0f / v.ZY, bottom + 72.0f / v.ZY, bottom + 70.0f / v.ZY};
     }
     PLOTCS(x, y[0], stamp);
-    PLOTCS(x, y[1], "Results " + results);
-    if (!data.empty()) PLOTCS(x, y[2], "Data " + data);
-    if (!log.empty()) PLOTCS(x, y[3], "Log " + log);
+    PLOTCS(x, y[1], stamp_line(1, "Results ", results));
+    if (!data.empty()) PLOTCS(x, y[2], stamp_line(2, "Data ", data));
+    if (!log.empty()) PLOTCS(x, y[3], stamp_line(3, "Log ", log));
     CLIPON(0);
 }
 

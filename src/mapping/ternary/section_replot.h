@@ -60,7 +60,9 @@ void PLTREP(const std::int32_t& KIND, const ReplotFigure& FIG);
 /// Writes the labels; on the square only those inside the window.
 void WRTLAB(const ReplotLabels& LABELS, const float& XMIN, const float& XMAX, const float& YMIN, const float& YMAX);
 /// The stamp "Replotted hh:mm:ss DD-MON-YYYY" and the Results, Data and
-/// Log lines (the last two only when their names are not blank).
+/// Log lines (the last two only when their names are not blank), the names
+/// whole; left of a triangle that is not zoomed a long name gives up its
+/// leading folders as on the calculated section's page.
 void FILDAT(std::string_view RESULTS, const float& XMIN, const float& XMAX, const float& YMIN, const float& YMAX,
             std::string_view DATA, std::string_view LOG);
 /// Draws the experimental file open on UNIT: points, tie-lines, the key,

@@ -18,6 +18,7 @@
 #include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_hooks.h"
 #include "modules/calculation/module_state.h"
+#include "platform/filesystem.h"
 
 namespace kv {
 
@@ -121,6 +122,19 @@ bool quotable(std::string_view text) {
 void left_out(std::string_view what) {
     screen_free("WARNING: " + std::string(what) +
                 " holds a quote or a control character - it is not written to the set-up macro");
+}
+
+/// NAME relative to the current folder when it lies there, else NAME: the
+/// set-up macro's form of a whole name too long for it, which replays from
+/// that folder.
+std::string in_current_folder(const std::string& name) {
+    const std::string here = current_folder() + "/";
+    return here.size() > 1 && name.starts_with(here) ? name.substr(here.size()) : name;
+}
+
+void left_out_long(std::string_view what) {
+    screen_free("WARNING: " + std::string(what) +
+                " makes the command too long to be read back - it is not written to the set-up macro");
 }
 
 }  // namespace
@@ -242,18 +256,33 @@ void write_setup_macro(int UNIT) {
     line(write_record("(2A)", {"; KALVOR ASSESSMENT MODULE SET UP FILE CREATED ", assessment_run_record().STAMP}));
     line(write_record("(3A)", {"; LOG FILE NAME IS ", file_name_tables().LOG_FILE_NAME.trimmed_str()}));
 
+    // Whole names, or names in the current folder where the whole ones are
+    // too long for the DEFINE DATA command (79 characters for the
+    // experiment file, a command the reader reads back whole), so that the
+    // macro then replays from that folder. The command goes on as many
+    // continued records as its names need.
     const std::string data = m.SECOND_FILE_NAME.trimmed_str();
-    const std::string experiments = m.EXPERIMENT_FILE_NAME.trimmed_str();
+    std::string experiments = m.EXPERIMENT_FILE_NAME.trimmed_str();
+    if (experiments.size() > LONGEST_EXPERIMENT_NAME) experiments = in_current_folder(experiments);
     const bool with_experiments =
         !experiments.empty() && experiments.size() <= LONGEST_EXPERIMENT_NAME && quotable(experiments);
+    auto command = [&](const std::vector<std::string>& tail) {
+        for (const std::string& name : {data, in_current_folder(data)}) {
+            std::vector<std::string> words = {"DEFINE", "DATA", "'" + name + "'"};
+            words.insert(words.end(), tail.begin(), tail.end());
+            const std::vector<std::string> records = command_records(words);
+            for (const std::string& r : records) line(r);
+            if (!records.empty()) return true;
+        }
+        return false;
+    };
     if (!quotable(data)) {
         left_out("The name of the system data file");
-    } else if (with_experiments) {
-        line(write_record("(5A)", {"DEFINE DATA '", data, "' EXPERIMENT '", experiments, "' !"}));
-    } else {
+    } else if (!(with_experiments && command({"EXPERIMENT", "'" + experiments + "'", "!"}))) {
         if (!quotable(experiments)) left_out("The name of the experiment file");
-        line(write_record("(3A)", {"DEFINE DATA '", data, "' !"}));
-        line("; NO EXPERIMENTAL FILE");
+        else if (with_experiments) left_out_long("The name of the experiment file");
+        if (command({"!"})) line("; NO EXPERIMENTAL FILE");
+        else left_out_long("The name of the system data file");
     }
 
     const MODIFIED_PARAMETERS& list = modified_parameters();

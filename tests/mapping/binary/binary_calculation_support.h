@@ -241,7 +241,7 @@ inline std::vector<std::string> example_outputs(const std::string& example, cons
     const kvtest::RunResult loaded = kvtest::run_program(
         bin + "/kv_load_database", {(examples / (example + ".loa")).string(), example, title}, cwd.path(), {}, "");
     EXPECT_EQ(loaded.status, 0) << loaded.out;
-    kvtest::write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / example).string() + "\n");
+    kvtest::write_file(cwd.path() / "kvconfig.txt", example + "\n");
     if (macro_text.empty()) fs::copy_file(examples / macro, cwd.path() / macro);
     else kvtest::write_file(cwd.path() / macro, macro_text);
     const kvtest::RunResult run =

@@ -138,23 +138,6 @@ TEST_F(BinaryDrawing, EventsDrawTheirLinesAndLabelsInTheirOrder) {
     EXPECT_EQ(d.segments, (std::vector<Segment>{{0.263f, 454.56f, 0.976f, 454.56f}}));
 }
 
-TEST_F(BinaryDrawing, APureComponentStartJoinsThePairNearerTheComponentToItsMeltingPoint) {
-    const BoundaryPair at_start{0.05f, 0.1f, 600.0f}, below{0.02f, 0.06f, 590.0f};
-    const BoundaryPair melting{0.0f, 0.0f, 600.65f};
-    // Towards component 1 (x = 0) the pair below is nearer; towards 2 the one at the start.
-    Drawing d = recorded([&] { DRAW_PURE_COMPONENT_START(at_start, below, 1, melting); });
-    EXPECT_EQ(d.segments, (std::vector<Segment>{{0.02f, 590.0f, 0.0f, 600.65f},
-                                                {0.06f, 590.0f, 0.0f, 600.65f},
-                                                {0.02f, 590.0f, 0.05f, 600.0f},
-                                                {0.06f, 590.0f, 0.1f, 600.0f}}));
-    EXPECT_EQ(d.events.back(), "600.65");
-    const BoundaryPair tin{1.0f, 1.0f, 505.08f};
-    d = recorded([&] { DRAW_PURE_COMPONENT_START(at_start, below, 2, tin); });
-    ASSERT_EQ(d.segments.size(), 4u);
-    EXPECT_EQ(d.segments[0], (Segment{0.05f, 600.0f, 1.0f, 505.08f}));
-    EXPECT_EQ(d.segments[2], (Segment{0.05f, 600.0f, 0.02f, 590.0f}));
-}
-
 TEST_F(BinaryDrawing, APbSnDiagramRendersWithItsTieLineAndCaption) {
     module_state().SECOND_FILE_NAME = "pbsn.mpi";
     binary_run().NBR_FILE_NAME = "pbsn1.nbr";

@@ -210,10 +210,23 @@ TEST_F(BinaryReplot, TheLensIsDrawnBoundaryByBoundary) {
     // system's names afterwards as before.
     for (const char* line : {" TITLE \"A-B\"", " XANNOT \"x(B)\"", " YMIN 800.0", " YMAX 1200.0"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-    for (const std::string& text : {std::string("|IPressure 1E5 / Pa"), std::string("|IData file  /runs/ab.mpi"),
-                                    std::string("|ILog file  kv7.log"),
-                                    "|IResults file  " + OSFNAM("lens.nbr").trimmed_str()})
+    for (const char* text : {"|IPressure 1E5 / Pa", "|IData file  /runs/ab.mpi", "|ILog file  kv7.log"})
         EXPECT_NE(label(lines, text), nullptr) << text;
+    // The results file's caption line shows its whole name when it fits
+    // the box, else its leading folders give way to "..." (the name's tail
+    // from a folder on, its own name kept).
+    const std::string results = OSFNAM("lens.nbr").trimmed_str();
+    const std::string heading = "|IResults file  ";
+    const std::vector<MetafileRecord> all = labels(lines);
+    const auto caption =
+        std::find_if(all.begin(), all.end(), [&](const MetafileRecord& l) { return l.text.starts_with(heading); });
+    ASSERT_NE(caption, all.end());
+    const std::string shown = caption->text.substr(heading.size());
+    if (shown != results) {
+        ASSERT_TRUE(shown.starts_with(".../")) << shown;
+        EXPECT_TRUE(results.ends_with(shown.substr(3))) << shown;
+        EXPECT_TRUE(shown.ends_with("/lens.nbr")) << shown;
+    }
     EXPECT_EQ(COMPONENT_NAME(1), "Fe");
     EXPECT_EQ(system_definition().NUMBER_OF_COMPONENTS, 3);
 

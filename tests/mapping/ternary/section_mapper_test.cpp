@@ -147,7 +147,7 @@ const fs::path& macro_folder() {
             kvtest::run_program(std::string(KV_BIN_DIR) + "/kv_load_database",
                                 {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(), {}, "");
         EXPECT_EQ(loaded.status, 0) << loaded.out;
-        write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+        write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
         fs::copy_file(examples / "pbsnbi_section.mac", cwd.path() / "pbsnbi_section.mac");
         const kvtest::RunResult run =
             kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"pbsnbi_section.mac"}, cwd.path(),
@@ -816,7 +816,7 @@ TEST(LineCompoundSection, EveryStepHoldsTheTieTrianglesOfTheConvexHull) {
     const kvtest::RunResult loaded =
         kvtest::run_program(bin + "kv_load_database", {"lc.loa", "lcx", "Line compounds"}, cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "lcx").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "lcx\n");
     write_file(cwd.path() / "define.mac", "[TER=NO\n[HCPY=EPS\n[MODE=B\nAccess\n"
                                           "Define System 'Al,Cu,Mg' Source LCX Output_Data_File 'lc.mpi' Save\n"
                                           "Write_Data_File\nReturn\nExit\n");

@@ -149,7 +149,7 @@ TEST_F(TernaryPoint, OnTheDataFileAUserMakes) {
         kvtest::run_program(std::string(KV_BIN_DIR) + "/kv_load_database",
                             {(examples / "pbsnbi.loa").string(), "pbsnbi", "Pb-Sn-Bi test system"}, cwd.path(), {}, "");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
-    write_file(cwd.path() / "kvconfig.txt", (fs::canonical(cwd.path()) / "pbsnbi").string() + "\n");
+    write_file(cwd.path() / "kvconfig.txt", "pbsnbi\n");
     write_file(cwd.path() / "access.mac",
                "Access\nDefine System 'Pb,Sn,Bi' Source PBSNBI Output_Data_File 'pbsnbi.mpi' Save\n"
                "Write_Data_File\nReturn\nExit\n");

@@ -25,6 +25,12 @@ const std::string FIXTURE_LOAD_FILE = "tables.loa";
 void copy_fixture(const TempFolder& cwd) {
     std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/tables.loa", cwd.path() / FIXTURE_LOAD_FILE);
 }
+/// The commands that make the database TABTEST from the fixture and enter the tables module.
+const std::string TABTEST_AND_TABLES = "Utilities\n"
+                                       "Create_Database Name 'tabtest' Title 'Tables test' !\n"
+                                       "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
+                                       "Return\n"
+                                       "Tables\n";
 
 bool shows(const std::vector<std::string>& lines, const std::string& want) {
     return std::any_of(lines.begin(), lines.end(),
@@ -71,6 +77,41 @@ TEST(TablesProgram, DefineBalanceAndTabulateFromAMacro) {
     EXPECT_TRUE(shows(table, "Delta G"));
 }
 
+// The column arguments typed at the console reach the table through the
+// shipped menus: "*" on a substance, 1 and "?" on a reaction.
+TEST(TablesProgram, ColumnArgumentsTypedAtTheConsole) {
+    TempFolder cwd;
+    copy_fixture(cwd);
+    const std::string typed = TABTEST_AND_TABLES +
+                              "Def Equ 'X' !\n"
+                              "Set Format 'T Cp(*)' !\n"
+                              "Tabulate File 'cp.tab' !\n"
+                              "Go\n"
+                              "Def Equ 'X<G> = X' !\n"
+                              "Set Press 1013250 Format 'T G(1)' !\n"
+                              "Tabulate File 'g.tab' !\n"
+                              "Go\n"
+                              "Set Format 'T G(?)' !\n"
+                              "Tabulate File 'comparison.tab' !\n"
+                              "Go\n"
+                              "Return\n"
+                              "Exit\n";
+    const RunResult r = run_program(KALVOR_CMD, {}, cwd.path(), {{"KALVOR_PREFIX", SHIPPED_PREFIX}}, typed);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(shows(lines_of(r.out), "UNKNOWN QUANTITY OR BAD ARGUMENT")) << r.out;
+    EXPECT_FALSE(shows(lines_of(r.out), "DO NOT FIT")) << r.out;
+
+    const std::vector<std::vector<double>> cp = kv::test::all_rows(lines_of(read_file(cwd.path() / "cp.tab")));
+    ASSERT_EQ(cp.size(), 9u) << read_file(cwd.path() / "cp.tab");
+    for (const std::vector<double>& row : cp) EXPECT_EQ(row[1], 40.0) << row[0];
+    const std::vector<std::vector<double>> g = kv::test::all_rows(lines_of(read_file(cwd.path() / "g.tab")));
+    ASSERT_EQ(g.size(), 9u) << read_file(cwd.path() / "g.tab");
+    const double r_ln10 = 8.31451 * std::log(10.0);
+    for (const std::vector<double>& row : g) EXPECT_NEAR(row[1], -row[0] * r_ln10, 1e-5 * row[0] * r_ln10);
+    EXPECT_TRUE(shows(lines_of(read_file(cwd.path() / "comparison.tab")), "COMPARISON TABLE FOR:"));
+}
+
 }  // namespace
 
 namespace {
@@ -81,11 +122,7 @@ namespace {
 TEST(TablesProgram, ListAndAmendADataSetTypedAtTheKeyboard) {
     TempFolder cwd;
     copy_fixture(cwd);
-    const std::string typed = "Utilities\n"
-                              "Create_Database Name 'tabtest' Title 'Tables test' !\n"
-                              "Load_Database Database TABTEST Source_File '" + FIXTURE_LOAD_FILE + "' !\n"
-                              "Return\n"
-                              "Tables\n"
+    const std::string typed = TABTEST_AND_TABLES +
                               "def equ 'X<G> = X' !\n"
                               "set press 1013250 format 'T G' !\n"
                               "list_data select 2 list\n"
