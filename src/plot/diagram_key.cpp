@@ -162,9 +162,10 @@ void bottom_lines(const DIAGRAM_KEY& k, int info) {
     const float x = W / 2.0f;
     auto line = [&](float y, const std::string& text) { text_at(x, y, text.substr(0, 100)); };
     // Centred in the key: a long file name gives up its leading folders
-    // until its line fits the key, a fiftieth of its width in from each side.
+    // until its line fits the key, a fiftieth of its width in from each side;
+    // the whole name is fitted, so its own name stays, and the line then cut.
     auto name_line = [&](float y, std::string_view head, std::string_view name) {
-        line(y, fitted_file_text(head, name.substr(0, std::min<std::size_t>(name.size(), 100)), W * 0.96));
+        line(y, fitted_file_text(head, name, W * 0.96));
     };
     CTRSIZ(0.3061f);
     if (info == 1) {

@@ -130,7 +130,10 @@ TEST_F(AssessmentItems, TheSetUpMacroLeavesOutWhatCannotBeQuoted) {
     const std::string here = std::filesystem::current_path().string();
     const std::string deep = std::string(60, 'd') + "/" + std::string(59, 'd') + ".mpi";
     const std::string elsewhere = "/" + std::string(130, 'z') + ".mpi";
-    const Case cases[] = {
+    // The two rows of the deep name need its whole name to fit the module's
+    // 260-character field, which a long temporary folder can deny.
+    const bool deep_fits = here.size() + 1 + deep.size() < module_state().SECOND_FILE_NAME.size();
+    const Case all_cases[] = {
         {"a.mpi", "e.mac", {"DEFINE DATA 'a.mpi' EXPERIMENT 'e.mac' !"}, 1},
         {"a.mpi", std::string(79, 'e'), {"DEFINE DATA 'a.mpi' EXPERIMENT '" + std::string(79, 'e') + "' !"}, 1},
         {"a.mpi", long_name, {"DEFINE DATA 'a.mpi' !"}, 1},
@@ -140,7 +143,8 @@ TEST_F(AssessmentItems, TheSetUpMacroLeavesOutWhatCannotBeQuoted) {
         {here + "/" + deep, "e.mac", {"DEFINE DATA %", "'" + deep + "' !"}, 2},  // with it, too long
         {elsewhere, "e.mac", {}, 3},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : all_cases) {
+        if (!deep_fits && c.data == here + "/" + deep) continue;
         SCOPED_TRACE(c.data.substr(0, 20) + " " + c.experiments);
         m.SECOND_FILE_NAME = c.data;
         m.EXPERIMENT_FILE_NAME = c.experiments;

@@ -39,7 +39,10 @@ protected:
     void before_start() override {
         const std::filesystem::path pbsnbi = kv::test::loaded_database(
             std::string(KV_TEST_DATA) + "/../../../data/examples/pbsnbi.loa", "pbsnbi", "Pb-Sn-Bi example");
-        kv::test::write_file(dir / "kvconfig.txt", kv::test::pbsn_database().string() + "\n" + pbsnbi.string() + "\n");
+        // Named relative to the folder the program runs in: a line of the list
+        // holds 80 characters, wherever the temporary folder lies.
+        kv::test::write_file(dir / "kvconfig.txt", std::filesystem::relative(kv::test::pbsn_database(), dir).string() +
+                                                       "\n" + std::filesystem::relative(pbsnbi, dir).string() + "\n");
     }
     WinHandle datafile() const { return front_end_state().DATAFILE_WINDOW_HANDLE; }
     ScreenBox number_box(int n) { return fltk_control_box(*layer, datafile(), ControlKind::number, n); }
