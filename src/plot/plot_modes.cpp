@@ -47,7 +47,7 @@ void METAQ(std::int32_t& UNIT) {
     UNIT = is_true(d.METAFILE_ON) ? d.METAFILE_UNIT : 0;
 }
 
-void KV_RECORD_TO_METAFILE(std::string_view NAME) {
+void KV_RECORD_TO_METAFILE(std::string_view NAME, const std::vector<FileInUse>& IN_USE) {
     DEVICE_STATE& d = device_state();
     d.METAFILE_ON = KV_TRUE;
     if (d.METAFILE_UNIT != 0) {
@@ -56,8 +56,9 @@ void KV_RECORD_TO_METAFILE(std::string_view NAME) {
     }
     COMMAND_STATE& cs = command_state();
     const std::string name(FText<260>(NAME).trimmed());
-    // Never a file this run has open (a macro being read, a database's file).
-    const std::string refused = write_refusal(name);
+    // Never a file this run has open (a macro being read, a database's
+    // file), nor one the modules still read from.
+    const std::string refused = write_refusal(name, IN_USE);
     int unit = 0;
     if (refused.empty()) FILE_OPEN(unit, name, "SU");
     else cs.ERROR_CODE = FILE_OPEN_FAILED;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "frame/constants.h"
+#include "frame/file_units.h"
 
 namespace kv {
 
@@ -32,9 +34,10 @@ void METAQ(std::int32_t& UNIT);
 /// Starts recording into the file NAME (260 characters): switches recording
 /// on, closes a metafile unit still open, and opens the file on the first
 /// free unit ("SU"), unless write_refusal refuses it (a file this run has
-/// open). When it is refused or cannot be opened, a line on the screen says
-/// so naming the file, recording is off again and ERROR_CODE is 5.
-void KV_RECORD_TO_METAFILE(std::string_view NAME);
+/// open, or one of IN_USE, the files the caller's modules still read from).
+/// When it is refused or cannot be opened, a line on the screen says so
+/// naming the file, recording is off again and ERROR_CODE is 5.
+void KV_RECORD_TO_METAFILE(std::string_view NAME, const std::vector<FileInUse>& IN_USE = {});
 /// Closes the metafile unit and switches recording off.
 void KV_STOP_RECORD_TO_METAFILE();
 

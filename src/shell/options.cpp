@@ -18,6 +18,9 @@
 #include "frame/unit_io.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "modules/calculation/assessment_reports.h"
+#include "modules/fitting/fitting_commands.h"
+#include "modules/pure_substance/driver_support.h"
 #include "plot/device_state.h"
 #include "plot/plot_file.h"
 #include "plot/plot_modes.h"
@@ -55,6 +58,17 @@ struct OptionLine {
 };
 
 using Handler = void (*)(const OptionLine&);
+
+/// The files that the modules still read from, read and closed (the
+/// pure-substance module's input file, the fitting module's data file, the
+/// calculation modules' system data file and the assessment's experiment
+/// file): an option that writes a file never writes over them.
+std::vector<FileInUse> files_modules_read() {
+    std::vector<FileInUse> files = unary_files_in_use();
+    for (const std::vector<FileInUse>& more : {fitting_files_in_use(false), assessment_files_in_use()})
+        files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
 
 struct Keyword {
     std::string_view text;
@@ -156,6 +170,12 @@ void list_options(const OptionLine&) {
 // ------------------------------------------------------- initial guess
 
 void save_guess(const OptionLine&) {
+    // Written again at each request, but never over a file in use.
+    if (const std::string refused = write_refusal("guess.ini", files_modules_read()); !refused.empty()) {
+        screen(refused);
+        cs().ERROR_CODE = FILE_OPEN_FAILED;
+        return;
+    }
     int unit = 0;
     FILE_OPEN(unit, "guess.ini", "SU");
     if (cs().ERROR_CODE != 0) return;
@@ -215,7 +235,7 @@ void cpu_time_report(const OptionLine&) {
 
 void set_metafile(const OptionLine& o) {
     if (o.upper.sub(10, 14) == std::string_view("NONE ")) return KV_STOP_RECORD_TO_METAFILE();
-    KV_RECORD_TO_METAFILE(trim_right(line_from(o, 10)));
+    KV_RECORD_TO_METAFILE(trim_right(line_from(o, 10)), files_modules_read());
 }
 
 /// The device code strings of DEVICE when the line holds "(".

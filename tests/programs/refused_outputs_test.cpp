@@ -28,6 +28,11 @@ const fs::path MODULE_DATA = fs::path(KV_TEST_DATA) / "../../modules/data";
 const fs::path TDB_DATA = fs::path(KV_TEST_DATA) / "../../database/data/tdb";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 /// The programs run in run/ of a fresh folder; the PBSN database lies one
 /// folder up and is open in every run of kalvor_cmd (the database list of
@@ -47,11 +52,16 @@ protected:
         fs::copy_file(MODULE_DATA / "solid.una", run_ / "solid.una");
         // One substance of heat-capacity data, as utility 1 reads it.
         write_file(run_ / "c.cp", "X<C> E/J\n not used\n -1234.5 -100000 40 1\n not used\n 40 0.01 0 0 2000 0\n");
+        // Data sets of the fitting module: five points in its own layout,
+        // and a function of one range from which it makes its points.
+        write_file(run_ / "in.fit",
+                   "CODE1\nCu\ntest\nnone\n0 0 33.15\n1\n5 0 0 0 0\n300 20\n400 25\n500 30\n600 35\n700 40\n700 0\n");
+        write_file(run_ / "f.txt", "F1\nCu\nsrc\nnone\n0 0 0\n2\n1 0\n1 1\n1\n10 0.01\n1800 0\n");
         const RunResult access = macro("Access\nDefine System 'Pb,Sn' Source PBSN Save\nWrite_Data_File\nReturn\nExit\n");
         ASSERT_EQ(access.status, 0) << access.out;
         ASSERT_TRUE(fs::exists(run_ / "def.mpi")) << access.out;
-        for (const char* f : {"a.loa", "b.tdb", "c.cp", "def.mpi", "pbsn_experiments.mac", "solid.una", "../pbsn.inxx",
-                              "../pbsn.dbsx"})
+        for (const char* f : {"a.loa", "b.tdb", "c.cp", "def.mpi", "f.txt", "in.fit", "pbsn_experiments.mac", "solid.una",
+                              "../pbsn.inxx", "../pbsn.dbsx"})
             bytes_[f] = read_file(run_ / f);
     }
 
@@ -88,19 +98,23 @@ protected:
         for (const auto& [file, kept] : bytes_) EXPECT_EQ(read_file(run_ / file), kept) << file;
     }
 
-    /// OUT holds the refusal of NAME, and no new file was left beside it.
-    void expect_refused(const std::string& out, const std::string& name) const {
-        EXPECT_TRUE(contains(out, " ERROR: THE FILE " + name + " IS ")) << name << "\n" << out;
+    /// OUT holds the refusal of NAME (TIMES of them), and no new file was
+    /// left beside it.
+    void expect_refused(const std::string& out, const std::string& name, std::size_t times = 1) const {
+        EXPECT_EQ(count_of(out, " ERROR: THE FILE " + name + " IS "), times) << name << "\n" << out;
         EXPECT_FALSE(fs::exists(run_ / (name + ".kvnew"))) << name;
     }
 
-    /// Runs the macro TEXT: it ends well, it refused each of REFUSED, and
-    /// every file of the set-up kept its bytes. What the run wrote.
+    /// Runs the macro TEXT: it ends well, it refused each of REFUSED (a
+    /// name as many times as it is listed), and every file of the set-up
+    /// kept its bytes. What the run wrote.
     std::string run_refusing(const std::string& text, const std::vector<std::string>& refused) const {
         const RunResult r = macro(text);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 0) << r.out;
-        for (const std::string& name : refused) expect_refused(r.out, name);
+        std::map<std::string, std::size_t> times;
+        for (const std::string& name : refused) ++times[name];
+        for (const auto& [name, n] : times) expect_refused(r.out, name, n);
         expect_every_file_kept();
         return r.out;
     }
@@ -177,9 +191,11 @@ TEST_F(RefusedOutputs, ThePureSubstanceModuleNeverWritesWhatTheRunUses) {
         for (const std::string& name : names_of(kept, "ps", 40, true)) {
             text += "Output File '" + name + "' Accept\n";
             text += "Plot_Parameters Metafile '" + name + "' Accept\n";
-            refused.push_back(name);
+            text += "[METAFILE=" + name + "\n";
+            refused.insert(refused.end(), 3, name);
         }
     }
+    text += "[METAFILE=none\n";
     const std::string long_name = "table_of_the_solid_phase_from_298_K_upwards.txt";
     text += "Output File '" + long_name + "' Accept\nComputation Cancel\nCalculate\n";
     text += "Output File 'table.txt' Accept\nCalculate\nReturn\nExit\n";
@@ -207,10 +223,96 @@ TEST_F(RefusedOutputs, TheAssessmentNeverSavesOverItsOwnData) {
         for (const std::string& name : names_of(kept, "as")) {
             text += "Save_Setup Load_File '" + name + "' Parameters Unlinked Save Return\n";
             text += "Save_Setup Setup_File '" + name + "' Save Return\n";
-            refused.push_back(name);
+            refused.insert(refused.end(), 2, name);
         }
     }
+    // The metafile of its plots.
+    for (const std::string& kept : {std::string("pbsn_experiments.mac"), std::string("def.mpi")})
+        for (const std::string& name : names_of(kept, "am", 71)) {
+            text += "[METAFILE=" + name + "\n";
+            refused.push_back(name);
+        }
+    text += "[METAFILE=none\n";
     text += "Save_Setup Load_File 'fit.loa' Parameters Unlinked Save Return\nReturn\nExit\n";
     run_refusing(text, refused);
     EXPECT_TRUE(contains(read_file(run_ / "fit.loa"), "; KALVOR ASSESSMENT MODULE LOAD FILE CREATED"));
+
+    // The files it names itself: the set-up macro written after each run
+    // and the tag file, here both names of the experiment file.
+    fs::create_hard_link(run_ / "pbsn_experiments.mac", run_ / "def.mac");
+    fs::create_symlink("def.mac", run_ / "def.tag");
+    const std::string out = run_refusing("Assessment\nDefine Data 'def.mpi' Experiment 'def.mac' !\n"
+                                         "Modify Index 48 Type Optimise Offset 1000 !\n"
+                                         "Optimise Method Polytope Monitor 1 Go\n"
+                                         "Tag_Listing Interactions ALL_PHASES List Return\nReturn\nExit\n",
+                                         {"def.mac"});
+    EXPECT_TRUE(contains(out, "/run/def.tag IS THE EXPERIMENT FILE - NOTHING WRITTEN")) << out;
+}
+
+// The tables module's table file is never a file the run has open: the
+// open database's files or the macro being read; a fresh name is opened.
+TEST_F(RefusedOutputs, TheTablesModuleNeverWritesWhatTheRunUses) {
+    std::string text = "Tables\n";
+    std::vector<std::string> refused;
+    for (const std::string& kept : {std::string("run.mac"), std::string("../pbsn.dbsx"), std::string("../pbsn.inxx")})
+        for (const std::string& name : names_of(kept, "tb")) {
+            text += "Tabulate File '" + name + "' !\n";
+            refused.push_back(name);
+        }
+    const std::string out = run_refusing(text + "Tabulate File 'new.tab' !\nReturn\nExit\n", refused);
+    EXPECT_TRUE(contains(out, " FILE new.tab OPEN")) << out;
+}
+
+// The fitting module's fitted function (.fit), diagnostics file (.TAB) and
+// data set are never the file its data set was read from, nor a file the
+// run has open. The data set is written back over a file of its own layout
+// on purpose, never over one of another layout.
+TEST_F(RefusedOutputs, TheFittingModuleNeverWritesWhatTheRunUses) {
+    fs::create_hard_link(run_ / "in.fit", run_ / "in.TAB");
+    std::string text = "Fitting\nInput Format Function File_Name 'f.txt' Read\n";
+    std::vector<std::string> refused;
+    for (const std::string& name : names_of("f.txt", "ff")) {
+        text += "Save_Data File_Name '" + name + "' Save\n";
+        refused.push_back(name);
+    }
+    text += "Input Format FAP File_Name 'in.fit' Read\nFit Plot Screen_Off Run\n";
+    for (const std::string& name : names_of("in.fit", "fi")) {
+        text += "Save_Function File_Name '" + name + "' Save\nBack\n";
+        refused.push_back(name);
+    }
+    for (const std::string& name : names_of("in.TAB", "ft")) {
+        text += "Save_Function File_Name '" + name + "' Back\nFit Diagnostics File_On\nBack\n";
+        refused.push_back(name);
+    }
+    for (const std::string& kept : {std::string("run.mac"), std::string("../pbsn.dbsx")})
+        for (const std::string& name : names_of(kept, "fr")) {
+            text += "Save_Data File_Name '" + name + "' Save\n";
+            refused.push_back(name);
+        }
+    text += "Save_Function File_Name 'new' Save\nBack\nExit\n";
+    run_refusing(text, refused);
+    EXPECT_TRUE(contains(read_file(run_ / "new.fit"), "FIT&PLOT")) << read_file(run_ / "new.fit");
+
+    // Saved with no name given, the data set goes back into its FAP file.
+    const RunResult again = macro("Fitting\nInput File_Name 'in.fit' Read\nSave_Data Save\nBack\nExit\n");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_TRUE(contains(again.out, " DATA SENT TO FILE in.fit")) << again.out;
+    EXPECT_TRUE(contains(read_file(run_ / "in.fit"), "   300.00  20.000")) << read_file(run_ / "in.fit");
+}
+
+// The initial guess file is written again at each request, but never
+// while it is read: as the macro being run, under every name of it.
+TEST_F(RefusedOutputs, TheInitialGuessIsNeverWrittenWhileItIsRead) {
+    const std::string inner = "; a macro of the name of the guess file\n[SAVE_GUESS\n";
+    write_file(run_ / "guess.ini", inner);
+    std::string text;
+    std::vector<std::string> names = names_of("guess.ini", "gi");
+    for (const std::string& name : names) text += "'" + name + "'\n";
+    const RunResult r = macro(text + "Exit\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(run_ / "guess.ini"), inner);
+    EXPECT_EQ(count_of(r.out, " ERROR: THE FILE guess.ini IS OPEN IN THIS RUN - NOTHING WRITTEN"), names.size()) << r.out;
+    const RunResult free = macro("[SAVE_GUESS\nExit\n");
+    EXPECT_EQ(free.status, 0) << free.out;
+    EXPECT_FALSE(contains(free.out, "NOTHING WRITTEN")) << free.out;
 }

@@ -14,6 +14,7 @@
 #include "frame/unit_io.h"
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
+#include "modules/calculation/assessment_reports.h"
 #include "modules/calculation/command_support.h"
 #include "modules/calculation/modify_command.h"
 #include "modules/calculation/module_hooks.h"
@@ -228,8 +229,11 @@ void optimise_item(std::string_view ITEM_TEXT) {
     // A run refused for faults of its experiment file changes nothing.
     if (experiment_store().FAULT_COUNT > 0) return;
 
+    // Written again after each run, but never over the data the run reads.
     int unit = 0;
-    if (KALVOR_FXOPEN(unit, SETUP_MACRO, "SU")) {
+    const std::string refused = write_refusal(SETUP_MACRO, assessment_files_in_use());
+    if (!refused.empty()) unit_write_line(cs.SCREEN_UNIT, refused);
+    if (!refused.empty() || KALVOR_FXOPEN(unit, SETUP_MACRO, "SU")) {
         show_message_line(SETUP_NOT_OPENED);
         cs.ERROR_CODE = 0;
         return;

@@ -183,6 +183,11 @@ bool any_chosen() {
 
 }  // namespace
 
+std::vector<FileInUse> assessment_files_in_use() {
+    const MODULE_STATE& m = module_state();
+    return {{m.SECOND_FILE_NAME.view(), "THE SYSTEM DATA FILE"}, {m.EXPERIMENT_FILE_NAME.view(), "THE EXPERIMENT FILE"}};
+}
+
 FText<260> TAG_FILE_NAME() {
     const std::string root = module_state().FILE_NAME_ROOT.trimmed_str();
     if (root.empty()) return FText<260>("def.tag");
@@ -239,7 +244,9 @@ void tag_listing_item(std::string_view ITEM_TEXT) {
             const FText<260> name = TAG_FILE_NAME();
             const int listed = kind + (is_true(option_switches().PARAMS_BRIEF_ON) ? 3 : 0);
             int unit = 0;
-            if (KALVOR_FXOPEN(unit, name.trimmed(), "SU")) {
+            const std::string refused = write_refusal(name.view(), assessment_files_in_use());
+            if (!refused.empty()) unit_write_line(cs.SCREEN_UNIT, refused);
+            if (!refused.empty() || KALVOR_FXOPEN(unit, name.trimmed(), "SU")) {
                 cs.ERROR_CODE = TAG_FILE_NOT_OPENED;
                 return item_error_exit();
             }
@@ -355,9 +362,7 @@ void save_setup_item(std::string_view ITEM_TEXT) {
         } else if (item == 5) {
             if (!store_selected_values(selected)) return item_error_exit();
             // Neither file is written over the data this assessment reads.
-            const MODULE_STATE& m = module_state();
-            const std::vector<FileInUse> in_use = {{m.SECOND_FILE_NAME.view(), "THE SYSTEM DATA FILE"},
-                                                   {m.EXPERIMENT_FILE_NAME.view(), "THE EXPERIMENT FILE"}};
+            const std::vector<FileInUse> in_use = assessment_files_in_use();
             const auto not_opened = [&](const FText<80>& name, int& unit) {
                 if (const std::string refused = write_refusal(name.view(), in_use); !refused.empty()) {
                     unit_write_line(cs.SCREEN_UNIT, refused);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/arrays.h"
+#include "frame/file_units.h"
 #include "frame/fixed_text.h"
 #include "modules/calculation/module_state.h"
 
@@ -37,6 +38,11 @@ struct ASSESSMENT_PLOT_SETTINGS {
 
 /// The one process-wide plot choice.
 ASSESSMENT_PLOT_SETTINGS& assessment_plot_settings();
+
+/// The files the calculation modules and the assessment still read from,
+/// which none of their writers may write over: the system data file and
+/// the experiment file (write_refusal).
+std::vector<FileInUse> assessment_files_in_use();
 
 /// The tag file: the results file name before its first ".mpr" and ".tag";
 /// "def.tag" while the file-name root is blank; ".tag" for a name without ".mpr".

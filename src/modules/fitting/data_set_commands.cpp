@@ -85,6 +85,10 @@ bool read_data_set() {
     case INPUT_FUNCTION: FCRIN(f.DATA_READ, f.INPUT_FORMAT); break;
     default: break;
     }
+    if (f.DATA_READ != -1) {
+        f.DATA_FILE = f.INPUT_FILE;
+        f.DATA_FORMAT = f.INPUT_FORMAT;
+    }
     if (f.DATA_READ == 1) {
         prepare_fitting_data_set();
         return true;

@@ -65,7 +65,7 @@ void open_diagnostics_file() {
         const std::string name = with_extension(f.FILE_NAME.trimmed(), "TAB");
         f.FILE_NAME = name;
         int unit = 0;
-        FILE_OPEN(unit, name, "SU");
+        open_fitting_output(unit, name, false);
         if (command_state().ERROR_CODE != 0) {
             ERRR(FIT_FILE_NOT_OPENED);
             f.DIAG_FILE = 0;

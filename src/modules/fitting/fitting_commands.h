@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "frame/file_units.h"
 #include "frame/fixed_text.h"
 
 namespace kv {
@@ -78,6 +80,16 @@ std::int32_t whole_number_in(double value, std::int32_t first, std::int32_t last
 /// NAME with EXTENSION after its first "." (kept), or NAME + "." +
 /// EXTENSION when it has none; only the part after the last "/" counts.
 std::string with_extension(std::string_view name, std::string_view extension);
+/// The files the module still relies on, which none of its writers may
+/// write over: the file the data set in hand was read from. REWRITES_DATA:
+/// for the writer of the data set in the FAP layout, which replaces a FAP
+/// file it was read from on purpose (a file of another layout is kept).
+std::vector<FileInUse> fitting_files_in_use(bool REWRITES_DATA);
+/// Opens NAME to be written ("SU") on UNIT as FILE_OPEN does, unless
+/// write_refusal refuses it (a file this run has open, or one of
+/// fitting_files_in_use): the refusal is written on the screen and
+/// ERROR_CODE is FILE_OPEN_FAILED, as for a failed open.
+void open_fitting_output(int& UNIT, std::string_view NAME, bool REWRITES_DATA);
 /// True when the part of NAME after its last "/" holds a ".".
 bool has_extension(std::string_view name);
 /// NAME before the first "." after its last "/"; "" when it has none.

@@ -1,8 +1,10 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/command_input.h"
 #include "frame/command_state.h"
+#include "frame/file_units.h"
 #include "frame/keywords.h"
 #include "frame/menus.h"
 #include "frame/messages.h"
@@ -131,6 +133,21 @@ std::string with_extension(std::string_view name, std::string_view extension) {
     const std::size_t dot = trimmed.find('.', base_start(trimmed));
     if (dot == std::string_view::npos) return std::string(trimmed) + "." + std::string(extension);
     return std::string(trimmed.substr(0, dot + 1)) + std::string(extension);
+}
+
+std::vector<FileInUse> fitting_files_in_use(bool REWRITES_DATA) {
+    const FUNCTION_FITTING& f = function_fitting();
+    if (f.DATA_FILE.is_blank() || (REWRITES_DATA && f.DATA_FORMAT == INPUT_FAP)) return {};
+    return {{f.DATA_FILE.view(), "THE INPUT FILE OF THE MODULE"}};
+}
+
+void open_fitting_output(int& UNIT, std::string_view NAME, bool REWRITES_DATA) {
+    if (const std::string refused = write_refusal(NAME, fitting_files_in_use(REWRITES_DATA)); !refused.empty()) {
+        write_screen(refused);
+        command_state().ERROR_CODE = FILE_OPEN_FAILED;
+        return;
+    }
+    FILE_OPEN(UNIT, NAME, "SU");
 }
 
 void fitting_status_listing() {

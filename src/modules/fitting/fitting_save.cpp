@@ -130,7 +130,7 @@ bool save_function() {
     }
     unit_write_line(cs.SCREEN_UNIT, " DATA SENT TO FILE " + name);
     int unit = 0;
-    FILE_OPEN(unit, name, "SU");
+    open_fitting_output(unit, name, false);
     if (cs.ERROR_CODE != 0) {
         ERRR(FIT_FILE_NOT_OPENED);
         return false;
@@ -158,7 +158,7 @@ void save_data(const std::string& name) {
     const F& f = function_fitting();
     COMMAND_STATE& cs = command_state();
     int unit = 0;
-    FILE_OPEN(unit, name, "SU");
+    open_fitting_output(unit, name, true);
     if (cs.ERROR_CODE != 0) {
         ERRR(FIT_FILE_NOT_OPENED);
         return;

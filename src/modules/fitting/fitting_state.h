@@ -114,6 +114,11 @@ struct FUNCTION_FITTING {
     std::int32_t INPUT_FORMAT = INPUT_FAP;
     /// Result of the last read: 1 read, 0 not a data set, -1 not opened.
     std::int32_t DATA_READ = 0;
+    /// The file the data set in hand was read from (blank before the first
+    /// read that opened a file) and the layout it was read in
+    /// (fitting_files_in_use).
+    FText<128> DATA_FILE;
+    std::int32_t DATA_FORMAT = INPUT_FAP;
     std::int32_t CHECK_ORDER = 3;
     std::int32_t FIT_REPORT = 0;
     std::int32_t FIT_PLOT_TERMINAL = 1;

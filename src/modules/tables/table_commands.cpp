@@ -651,8 +651,11 @@ void table_output_settings(std::string_view PROMPT) {
     if (!trim_right(name).empty() && !same_text(name, t.TABLE_FILE_NAME.view())) {
         close_table_file();
         int unit = 0;
-        FILE_OPEN(unit, trim_right(name), "SU");
-        if (cs().ERROR_CODE != 0) {
+        // Never a file this run has open: a database's file, the macro being read.
+        const std::string refused = write_refusal(name);
+        if (!refused.empty()) screen(refused);
+        else FILE_OPEN(unit, trim_right(name), "SU");
+        if (!refused.empty() || cs().ERROR_CODE != 0) {
             cs().ERROR_CODE = 0;
             screen(" ERROR IN FILE OPENING : ALREADY EXISTS ?");
             t.TABLE_FILE_NAME.blank();
