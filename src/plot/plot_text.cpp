@@ -94,13 +94,18 @@ std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, dou
     const std::string whole = std::string(PREFIX) + name;
     if (h <= 0.0 || fits(whole)) return whole;
     constexpr std::string_view MORE = "...";
-    // Whole leading folders give way; the file's own name (after the last
-    // "/") stays, also when even it alone does not fit.
+    // Whole leading folders give way, so that the file's own name (after the
+    // last "/") stays; when even it alone does not fit (a name too long for
+    // any box, or one cut short where it was kept), its leading characters
+    // give way too, so that the line never runs out of its box.
     const std::size_t own = name.rfind('/');
-    if (own == std::string::npos || own == 0) return whole;
     auto shortened = [&](std::size_t cut) { return std::string(PREFIX) + std::string(MORE) + name.substr(cut); };
-    std::size_t cut = name.find('/', 1);
-    while (cut < own && !fits(shortened(cut))) cut = name.find('/', cut + 1);
+    std::size_t cut = own == std::string::npos || own == 0 ? 0 : name.find('/', 1);
+    if (cut > 0) {
+        while (cut < own && !fits(shortened(cut))) cut = name.find('/', cut + 1);
+        if (fits(shortened(cut))) return shortened(cut);
+    }
+    while (cut + 1 < name.size() && !fits(shortened(cut))) ++cut;
     return shortened(cut);
 }
 

@@ -44,8 +44,8 @@ double user_text_width(std::string_view TEXT);
 /// PREFIX followed by the file name NAME, shortened to fit WIDTH (user
 /// units across, drawn at the current character size): the name's leading
 /// folders give way to "..." until the text fits, the fewest that make it
-/// fit; the file's own name is always shown, with "..." before it when even
-/// it alone does not fit. A text that fits, or a name without folders, is
+/// fit, so that the file's own name is shown; when even "..." and it alone
+/// do not fit, its leading characters give way as well. A text that fits is
 /// returned whole.
 std::string fitted_file_text(std::string_view PREFIX, std::string_view NAME, double WIDTH);
 

@@ -285,11 +285,23 @@ TEST_F(Primitives, AFileNameGivesUpItsLeadingFoldersToFitItsBox) {
         {11.6, "File  .../runs/pbsn.nbr"},       // 9.393
         {9.3, "File  .../pbsn.nbr"},             // 7.170
         {7.2, "File  .../pbsn.nbr"},
-        {3.0, "File  .../pbsn.nbr"},  // the file's own name stays though it is too wide
     };
     for (const auto& c : cases) EXPECT_EQ(fitted_file_text("File  ", name, c.width), c.want) << c.width;
-    EXPECT_EQ(fitted_file_text("File  ", "pbsn.nbr", 3.0), "File  pbsn.nbr");
+    EXPECT_EQ(fitted_file_text("File  ", "pbsn.nbr", 7.0), "File  pbsn.nbr");
     EXPECT_EQ(fitted_file_text("File  ", "runs/pbsn.nbr", 8.0), "File  .../pbsn.nbr");
+    // Where even the file's own name does not fit (a name cut short where it
+    // was kept ends in a folder's fragment), its leading characters give way:
+    // the line keeps within its box, with the end of the name.
+    for (const std::string& n : {name, std::string("pbsn.nbr"), "/home/" + std::string(60, 'q')}) {
+        const std::string fitted = fitted_file_text("File  ", n, 5.0);
+        EXPECT_LE(user_text_width(fitted), 5.0) << fitted;
+        EXPECT_EQ(fitted.rfind("File  ...", 0), 0u) << fitted;
+        const std::string tail = fitted.substr(9);
+        EXPECT_FALSE(tail.empty());
+        EXPECT_EQ(n.substr(n.size() - tail.size()), tail);
+        // The fewest give way: one more of the name's characters would not fit.
+        EXPECT_GT(user_text_width("File  ..." + n.substr(n.size() - tail.size() - 1)), 5.0);
+    }
     // A line splits at its two blanks; one without them is whole.
     EXPECT_EQ(fitted_file_line("File  " + name, 9.5), "File  .../runs/pbsn.nbr");
     EXPECT_EQ(fitted_file_line("File " + name, 9.5), "File " + name);
