@@ -247,31 +247,10 @@ bool atoms_per_formula_unit(int k, int first, int end, double& atoms_per_unit, d
     if (count < 2) return false;
     TangentPhase t;
     if (!tangent_groups(k, as().PHASE_MODEL_NUMBER(k), count, t)) return false;
-    const int c = components();
-    auto atoms_of = [&](int s) {
-        double a = 0.0;
-        for (int j = 1; j <= c; ++j) a += std::max(coefficient(s, j), 0.0);
-        return a;
-    };
-    bool vacancy = false;
-    double atoms = 0.0, full = 0.0, units = 0.0;
-    for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
-        double most = 0.0, group_amount = 0.0;
-        for (int s = g0; s < g0 + t.SIZE[v]; ++s) {
-            const double a = atoms_of(s);
-            if (a == 0.0) vacancy = true;
-            most = std::max(most, a);
-            const double y = std::max(as().SPECIES_AMOUNT(s), 0.0);
-            atoms += y * a;
-            group_amount += y;
-        }
-        full += t.SITES[v] * most;
-        if (v == 1) units = group_amount / t.SITES[1];
-    }
-    if (!vacancy || !(units > 0.0) || !(full > 0.0)) return false;
-    atoms_per_unit = atoms / units;
-    share = atoms_per_unit / full;
-    return true;
+    t.PHASE = k;
+    t.FIRST = first;
+    t.COUNT = count;
+    return formula_unit_atoms(t, as().SPECIES_AMOUNT.data(), atoms_per_unit, share);
 }
 
 bool& checks_on() {
