@@ -19,6 +19,7 @@
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_constraints.h"
+#include "minimiser/stage2.h"
 #include "minimiser/tangent_plane.h"
 
 namespace kv {
@@ -291,17 +292,25 @@ ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE) {
                    {" ***Error*** Vuvuzodedi -", "      The result holds none of the system's amounts" + advice_text});
             return verdict;
         }
+        // Stage 1's own warning keeps its wording (upward, "if small"); a
+        // large system gets the advice that fits it besides.
         if (b.deviation > MASS_BALANCE_SHARE &&
-            !recorded_since(ENTRIES_BEFORE, -MASS_BALANCE_WARNING_CODE, UPWARD_ADVICE))
+            !recorded_since(ENTRIES_BEFORE, -MASS_BALANCE_WARNING_CODE, advice(total)))
             warn(MASS_BALANCE_WARNING_CODE, advice(total),
                  {" ***Warning*** Vuvuzodedi -", "      Less than two dec agreement for component amounts,",
                   total <= LARGEST_MODERATE_SYSTEM ? "      if small try resizing system upward"
                                                    : "      if large try resizing system downward"});
     }
 
+    // A stage 2 that failed on a system outside the moderate range, the
+    // result handed back stage 1's: the advice that fits the size.
+    const std::string advice_text = resize_advice(total);
+    if (!advice_text.empty() && recorded_since(ENTRIES_BEFORE, -S2_WARNING_CODE, STAGE1_RESULT_KEPT))
+        warn(MASS_BALANCE_WARNING_CODE, " Stage 2 failed to converge at this size" + advice_text,
+             {" ***Warning*** Vuvuzodedi -", "      Stage 2 failed to converge at this size" + advice_text});
+
     // The phase rule.
     if (phase_rule_broken(starts)) {
-        const std::string advice_text = resize_advice(total);
         refuse(" More phases than the phase rule allows at fixed T and P" + advice_text,
                {" ***Error*** Vuvuzodedi -", "      More phases than the phase rule allows at fixed T and P" + advice_text});
     }
