@@ -260,7 +260,7 @@ private:
     void stage1_result_kept() {
         CALCULATION_CONDITIONS& cc = cc_;
         cc.S1STATUS = 6;
-        SET_WARNING(S2_WARNING_CODE, " Stage 2 failed to converge, the results are those of stage 1");
+        SET_WARNING(S2_WARNING_CODE, STAGE1_RESULT_KEPT);
         if (iprint() >= -1)
             calculation_message({" ***Warning*** Vuvuzodedi, Stage 2 -", "      Failed to converge, the results are those",
                                  "      of stage 1"});

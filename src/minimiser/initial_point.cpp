@@ -20,6 +20,7 @@
 #include "minimiser/calculation_state.h"
 #include "minimiser/preparation_steps.h"
 #include "minimiser/problem_preparation.h"
+#include "minimiser/stage1_bounds.h"
 #include "minimiser/stage1_driver.h"
 #include "models/model_state.h"
 
@@ -225,7 +226,7 @@ void share_out_amounts(std::vector<std::int32_t>& written) {
 }
 
 // Step 3.3: the second species group of a variable-site phase starts small.
-bool start_variable_site_groups() {
+bool start_variable_site_groups(double f) {
     ACTIVE_SYSTEM& a = as();
     int first = 1;
     for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
@@ -236,7 +237,7 @@ bool start_variable_site_groups() {
             const int copy = a.MISC_COPY_NUMBER(e);
             const double v = g.COUNT2 > 0 ? g.VALUE2[0] : 0.0;
             if (copy == 0 || (copy == 1 && v > 0.0) || (copy > 1 && v == 0.0))
-                for (int i = 0; i + 1 < g.COUNT2; ++i) a.SPECIES_AMOUNT(first + g.SPECIES2[i] - 1) = 1e-6;
+                for (int i = 0; i + 1 < g.COUNT2; ++i) a.SPECIES_AMOUNT(first + g.SPECIES2[i] - 1) = 1e-6 * f;
         }
         first += h;
     }
@@ -247,6 +248,10 @@ bool start_variable_site_groups() {
 bool program_initial_point(const PreparationContext& c) {
     ACTIVE_SYSTEM& a = as();
     for (int s = 1; s <= a.NUMBER_OF_SPECIES; ++s) a.SPECIES_AMOUNT(s) = 0.0;
+    // The amounts of a moderate system times the size factor stage 1 will
+    // take: a species the sharing gives nothing to (a vacancy) starts at the
+    // same share of a system of any size.
+    const double f = stage1_amount_scale(active_rows_total(std::min(a.NUMBER_OF_ROWS, ACTIVE_SYSTEM::MAX_ROWS)));
     bool any = false;
     int first = 1;
     for (int e = 1; e <= a.NUMBER_OF_PHASES; ++e) {
@@ -254,10 +259,10 @@ bool program_initial_point(const PreparationContext& c) {
         if (kind != 1) {
             for (int j = 0; j < h; ++j) {
                 if (a.SPECIES_IN_PLAY(first + j) != 1) continue;
-                a.SPECIES_AMOUNT(first + j) = 0.01;
+                a.SPECIES_AMOUNT(first + j) = 0.01 * f;
                 any = true;
             }
-            if (kind == 6 && h >= 1) a.SPECIES_AMOUNT(first) += 10.0 - c.bulk_water;
+            if (kind == 6 && h >= 1) a.SPECIES_AMOUNT(first) += 10.0 * f - c.bulk_water;
         }
         first += h;
     }
@@ -267,7 +272,7 @@ bool program_initial_point(const PreparationContext& c) {
         SET_TO_UNDEFINED(ms.PHASE_VISC(e));
         SET_TO_UNDEFINED(ms.PHASE_ECOND(e));
     }
-    if (!start_variable_site_groups()) return preparation_stopped();
+    if (!start_variable_site_groups(f)) return preparation_stopped();
     calculation_state().PRVSOL = KV_FALSE;
     return true;
 }

@@ -219,8 +219,9 @@ double composition_measure(const double* x, int n) {
 }
 
 double copy_difference_tolerance(double ya, double yb) {
-    if (ya < 5e-5 || yb < 5e-5) return 0.5;
-    if (ya < 5e-4 || yb < 5e-4) return 0.05;
+    const double f = stage1_data().AMOUNT_SCALE;
+    if (ya < 5e-5 * f || yb < 5e-5 * f) return 0.5;
+    if (ya < 5e-4 * f || yb < 5e-4 * f) return 0.05;
     return 0.005;
 }
 
@@ -280,7 +281,10 @@ void KV_S1YTLM2(const LOGICAL& FULL, const int& NSP, const int&, const int& NROW
                 const double*, double* YLOW, const double*, const double*, double* BL) {
     const RESTART_POINTS& r = restart_points();
     const ActivePhaseStarts s;
-    const double small = F * 1e-6;
+    // The amounts of a moderate system times the pass's size factor.
+    const double f = stage1_data().AMOUNT_SCALE;
+    const double unit = 1e-6 * f;
+    const double small = F * unit;
     for (int k = 1; k <= phase_count(); ++k) {
         const int n = nsph(k);
         if (imisc(k) < 1 || n < 1) continue;
@@ -288,18 +292,18 @@ void KV_S1YTLM2(const LOGICAL& FULL, const int& NSP, const int&, const int& NROW
         if (r.ISTMAX != 0) {
             const int points = k <= RESTART_POINTS::PHASES ? r.ISTART(static_cast<std::size_t>(k)) : 0;
             if (points < 2) {
-                for (int j = 0; j < n; ++j) YLOW[first + j - 1] = 1e-6;
+                for (int j = 0; j < n; ++j) YLOW[first + j - 1] = unit;
                 continue;
             }
             int e = C % (points - 1);
             if (e <= 0) e = points - 1;
             for (int j = 0; j < n; ++j) {
                 const auto i = static_cast<std::size_t>(first + j);
-                YLOW[i - 1] = 9.5e-7 * r.RSTART(i, static_cast<std::size_t>(e)) +
+                YLOW[i - 1] = 9.5e-7 * f * r.RSTART(i, static_cast<std::size_t>(e)) +
                               small * r.RSTART(i, static_cast<std::size_t>(points));
             }
         } else {
-            for (int j = 1; j <= n; ++j) YLOW[first + j - 2] = j == C ? 1e-6 : small;
+            for (int j = 1; j <= n; ++j) YLOW[first + j - 2] = j == C ? unit : small;
         }
     }
     for (int i = 1; i <= NSP; ++i) {

@@ -309,6 +309,8 @@ bool run_preparation() {
     if (!check_conditions(c)) return false;
     // 11.
     stage1_data().NEVAL_S1 = 0;
+    // No stage-1 pass of this problem has taken its size factor yet.
+    stage1_data().AMOUNT_SCALE = 1.0;
     // The models' copy of the count goes with it, so that models 7 and 10
     // start their inner solves cold on a new calculation.
     model_state().ENERGY_EVALUATIONS = 0;

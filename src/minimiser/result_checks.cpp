@@ -19,6 +19,7 @@
 #include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_constraints.h"
+#include "minimiser/stage2.h"
 #include "minimiser/tangent_plane.h"
 
 namespace kv {
@@ -247,31 +248,10 @@ bool atoms_per_formula_unit(int k, int first, int end, double& atoms_per_unit, d
     if (count < 2) return false;
     TangentPhase t;
     if (!tangent_groups(k, as().PHASE_MODEL_NUMBER(k), count, t)) return false;
-    const int c = components();
-    auto atoms_of = [&](int s) {
-        double a = 0.0;
-        for (int j = 1; j <= c; ++j) a += std::max(coefficient(s, j), 0.0);
-        return a;
-    };
-    bool vacancy = false;
-    double atoms = 0.0, full = 0.0, units = 0.0;
-    for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
-        double most = 0.0, group_amount = 0.0;
-        for (int s = g0; s < g0 + t.SIZE[v]; ++s) {
-            const double a = atoms_of(s);
-            if (a == 0.0) vacancy = true;
-            most = std::max(most, a);
-            const double y = std::max(as().SPECIES_AMOUNT(s), 0.0);
-            atoms += y * a;
-            group_amount += y;
-        }
-        full += t.SITES[v] * most;
-        if (v == 1) units = group_amount / t.SITES[1];
-    }
-    if (!vacancy || !(units > 0.0) || !(full > 0.0)) return false;
-    atoms_per_unit = atoms / units;
-    share = atoms_per_unit / full;
-    return true;
+    t.PHASE = k;
+    t.FIRST = first;
+    t.COUNT = count;
+    return formula_unit_atoms(t, as().SPECIES_AMOUNT.data(), atoms_per_unit, share);
 }
 
 bool& checks_on() {
@@ -312,17 +292,25 @@ ResultVerdict check_point_result(int IPRINT, int ENTRIES_BEFORE) {
                    {" ***Error*** Vuvuzodedi -", "      The result holds none of the system's amounts" + advice_text});
             return verdict;
         }
+        // Stage 1's own warning keeps its wording (upward, "if small"); a
+        // large system gets the advice that fits it besides.
         if (b.deviation > MASS_BALANCE_SHARE &&
-            !recorded_since(ENTRIES_BEFORE, -MASS_BALANCE_WARNING_CODE, UPWARD_ADVICE))
+            !recorded_since(ENTRIES_BEFORE, -MASS_BALANCE_WARNING_CODE, advice(total)))
             warn(MASS_BALANCE_WARNING_CODE, advice(total),
                  {" ***Warning*** Vuvuzodedi -", "      Less than two dec agreement for component amounts,",
                   total <= LARGEST_MODERATE_SYSTEM ? "      if small try resizing system upward"
                                                    : "      if large try resizing system downward"});
     }
 
+    // A stage 2 that failed on a system outside the moderate range, the
+    // result handed back stage 1's: the advice that fits the size.
+    const std::string advice_text = resize_advice(total);
+    if (!advice_text.empty() && recorded_since(ENTRIES_BEFORE, -S2_WARNING_CODE, STAGE1_RESULT_KEPT))
+        warn(MASS_BALANCE_WARNING_CODE, " Stage 2 failed to converge at this size" + advice_text,
+             {" ***Warning*** Vuvuzodedi -", "      Stage 2 failed to converge at this size" + advice_text});
+
     // The phase rule.
     if (phase_rule_broken(starts)) {
-        const std::string advice_text = resize_advice(total);
         refuse(" More phases than the phase rule allows at fixed T and P" + advice_text,
                {" ***Error*** Vuvuzodedi -", "      More phases than the phase rule allows at fixed T and P" + advice_text});
     }

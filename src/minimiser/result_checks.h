@@ -31,7 +31,11 @@ enum class ResultVerdict { SOUND, WARNED, REFUSED };
 ///   from its given amount by more than 1 %: refused (error 110) when the
 ///   present phases hold none of the amounts, else warning 116 with the
 ///   resize advice (upward for a system of at most 10000 mol, else downward),
-///   unless stage 1 recorded its own warning 116 for the point;
+///   unless stage 1 recorded that same warning for the point (its own text
+///   advises upward: a large system gets the downward one besides);
+/// - a result of stage 1 handed back for a failed stage 2 (warning 169) of a
+///   system outside the moderate range: warning 116 " Stage 2 failed to
+///   converge at this size" with the resize advice;
 /// - with no equilibrium setting and the pressure given, more present phases
 ///   than independent components whose molar Gibbs energies do not lie on
 ///   one plane of the component potentials: refused (error 110), with the

@@ -5,6 +5,7 @@
 
 #include "interface/active_state.h"
 #include "interface/system_state.h"
+#include "minimiser/stage1_driver.h"
 #include "optimise/projected_gradient.h"
 
 namespace kv {
@@ -20,14 +21,22 @@ int phases() { return std::min(as().NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES)
 
 }  // namespace
 
+double active_rows_total(int NROW) {
+    const ACTIVE_SYSTEM& a = as();
+    double total = 0.0;
+    for (int k = 1; k <= NROW; ++k) total += std::fabs(a.ROW_AMOUNT(static_cast<std::size_t>(k)));
+    const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
+    for (int j = 1; j <= phases(); ++j)
+        if (a.PHASE_TYPE_CODE(static_cast<std::size_t>(j)) == 6) total += bulkw;
+    return total;
+}
+
 void KV_S1BNDG(int NROW, double* BL, double* BU, int* ISTATE, double& TOTAMT) {
     const ACTIVE_SYSTEM& a = as();
     std::fill_n(ISTATE, std::max(NROW, 0), 0);
-    TOTAMT = 0.0;
     for (int k = 1; k <= NROW; ++k) {
         const double b = a.ROW_AMOUNT(static_cast<std::size_t>(k));
         BL[k - 1] = BU[k - 1] = b;
-        TOTAMT += std::fabs(b);
         switch (a.ROW_TYPE(static_cast<std::size_t>(k))) {
             case ROW_GROUP_BALANCE:
             case ROW_IONIC_STRENGTH:
@@ -37,18 +46,19 @@ void KV_S1BNDG(int NROW, double* BL, double* BU, int* ISTATE, double& TOTAMT) {
             default: break;
         }
     }
-    const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
-    for (int j = 1; j <= phases(); ++j)
-        if (a.PHASE_TYPE_CODE(static_cast<std::size_t>(j)) == 6) TOTAMT += bulkw;
+    TOTAMT = active_rows_total(NROW);
 }
 
 void KV_S1BNDS(const LOGICAL& FULL, const double& TOTAMT, int& LARGEST, const int& NSP, const int& NROW, const int&,
                const double& BNDFAC, double* YLOW, double* BL, double* BU) {
     const ACTIVE_SYSTEM& a = as();
+    // The amounts of a moderate system times the pass's size factor.
+    const double f = stage1_data().AMOUNT_SCALE;
     const bool scaled = is_true(a.SPECIES_BOUND_FACTORS_GIVEN);
+    const double unit = STAGE1_BOUND_UNIT * f;
     for (int i = 1; i <= NSP; ++i)
-        YLOW[i - 1] = BNDFAC * STAGE1_BOUND_UNIT * (scaled ? a.SPECIES_BOUND_FACTOR(static_cast<std::size_t>(i)) : 1.0);
-    const double ub = TOTAMT >= 1.0 ? 1e5 * TOTAMT : 1e5;
+        YLOW[i - 1] = BNDFAC * unit * (scaled ? a.SPECIES_BOUND_FACTOR(static_cast<std::size_t>(i)) : 1.0);
+    const double ub = TOTAMT >= f ? 1e5 * TOTAMT : 1e5 * f;
     const bool full = is_true(FULL);
     const double bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     LARGEST = 0;
@@ -130,8 +140,9 @@ void active_row_multipliers(double* CLAMDA, int NSP, int NROW, int NACTIV, const
 void KV_S1LAGM(double* CLAMDA, const int& NSP, const int& NROW, const int& NACTIV, const int* KACTIV, const double*,
                double* W, const double*, const double* R, const int& LR, const double* S, const int& LDS,
                const double* Y, LOGICAL& IONIC, LOGICAL& DILUTE, LOGICAL& SUBLATTICE, LOGICAL& ORDERING) {
-    active_row_multipliers(CLAMDA, NSP, NROW, NACTIV, KACTIV, W, R, LR, S, LDS, Y, IONIC_LIMIT_AMOUNT,
-                           FRACTION_LIMIT_AMOUNT, true, IONIC, DILUTE, SUBLATTICE, ORDERING);
+    const double f = stage1_data().AMOUNT_SCALE;
+    active_row_multipliers(CLAMDA, NSP, NROW, NACTIV, KACTIV, W, R, LR, S, LDS, Y, IONIC_LIMIT_AMOUNT * f,
+                           FRACTION_LIMIT_AMOUNT * f, true, IONIC, DILUTE, SUBLATTICE, ORDERING);
 }
 
 }  // namespace kv

@@ -17,7 +17,8 @@ constexpr int ROW_DILUTE_LIMIT = 40;
 constexpr int ROW_SUBLATTICE_LIMIT = 50;
 constexpr int ROW_ORDERING_LIMIT = 60;
 
-/// Lower-bound value of a species amount before the bound factor (mol).
+/// Lower-bound value of a species amount before the bound factor (mol), of
+/// a moderate system (stage 1 takes it times its size factor).
 constexpr double STAGE1_BOUND_UNIT = 1e-6;
 
 /// The rows of the stage-1 problem: ISTATE(1..NROW) cleared, then 1 for the
@@ -25,6 +26,10 @@ constexpr double STAGE1_BOUND_UNIT = 1e-6;
 /// ROW_AMOUNT(k); TOTAMT := the sum of |ROW_AMOUNT(k)| plus the bulk water
 /// once for every active phase of kind 6.
 void KV_S1BNDG(int NROW, double* BL, double* BU, int* ISTATE, double& TOTAMT);
+
+/// TOTAMT of the active system's first NROW rows: the sum of |ROW_AMOUNT(k)|
+/// plus the bulk water once for every active phase of kind 6.
+double active_rows_total(int NROW);
 
 /// The species bounds BL(NROW+i), BU(NROW+i) and their lower-bound values
 /// YLOW(i) = BNDFAC x 1e-6 (x the species' bound scale when the system data

@@ -1,6 +1,7 @@
 #include "minimiser/stage1_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "datafile/datafile_state.h"
@@ -145,6 +146,13 @@ STAGE1_DATA& stage1_data() {
 WORK_ARRAYS& work_arrays() {
     static WORK_ARRAYS w;
     return w;
+}
+
+double stage1_amount_scale(double TOTAL) {
+    if (!(TOTAL > 0.0) || !std::isfinite(TOTAL)) return 1.0;
+    if (TOTAL >= MODERATE_SYSTEM_LEAST && TOTAL <= MODERATE_SYSTEM_MOST) return 1.0;
+    // The system over the factor holds from 1 to 2 mol.
+    return std::exp2(std::floor(std::log2(TOTAL)));
 }
 
 void reset_stage1_state() {

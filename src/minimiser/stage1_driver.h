@@ -77,8 +77,27 @@ struct STAGE1_DATA {
     /// violations. No command sets them; the live stage 1 reads neither.
     std::int32_t IFREEMETHOD = 0;
     std::int32_t NSET = 0;
+    /// The size factor of the stage-1 pass in progress (stage1_amount_scale;
+    /// 1 outside a pass: the problem preparation sets it back).
+    double AMOUNT_SCALE = 1.0;
 };
 STAGE1_DATA& stage1_data();
+
+/// The total amounts (mol) of the moderate range: the systems stage 1's own
+/// amounts (bounds, thresholds, steps) are made for. Its lower end lies
+/// below 1 mol, so that the amounts of a mole of a system, which sum to 1
+/// within rounding, are taken as they stand.
+constexpr double MODERATE_SYSTEM_LEAST = 0.5;
+constexpr double MODERATE_SYSTEM_MOST = 10000.0;
+
+/// The size factor of a system of TOTAL mol in all: 1 inside the moderate
+/// range (and for a total that is not positive and finite), else the power
+/// of two that takes the total to 1 to 2 mol. Stage 1 takes its own amounts
+/// as those of a moderate system times the factor, and its optimiser works
+/// on the amounts over it, so that a system k times another outside the
+/// range gives k times the other's result; a power of two scales and
+/// unscales the amounts exactly.
+double stage1_amount_scale(double TOTAL);
 
 /// Rebuilds the restart points and the stage-1 words in place with their
 /// initial values.

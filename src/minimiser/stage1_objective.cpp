@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "datafile/datafile_state.h"
+#include "frame/undefined.h"
+#include "interface/active_state.h"
+#include "interface/conditions.h"
 #include "interface/system_state.h"
 #include "minimiser/stage1_driver.h"
 #include "models/model_dispatch.h"
@@ -27,7 +30,7 @@ SystemEvaluation g_stand_in = nullptr;
 // One evaluation; MODE -1 when it was refused or a model failed. The
 // phase tables and the species marks are read through plain pointers: the
 // loops run for every trial point of the optimiser.
-void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
+void evaluate_at(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
     STAGE1_DATA& d = stage1_data();
     ++d.NEVAL_TOTAL;
     ++d.NEVAL_S1;
@@ -147,6 +150,43 @@ void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double
         s += count;
     }
     if (form == Form::STAGE1) OBJF -= optimiser_settings().OBJECTIVE_ORIGIN;
+}
+
+// The evaluation of the stage-1 objective. A system outside the moderate
+// range (a size factor other than 1) is evaluated at its amounts over the
+// factor, with the added water and a given gas volume over it too: the Gibbs
+// energy of every phase is of degree one in its amounts (in those and the
+// volume for a gas at a given volume, in the solvent and the added water for
+// an aqueous phase), so the value is the factor times that of the smaller
+// system and the potentials are the same, while the floors that the models
+// put on amounts (a sublattice's sum, a phase's total) and the thresholds
+// above are those of a moderate system.
+void evaluate(Form form, int& MODE, int N, const double* Y, double& OBJF, double* OBJGRD) {
+    const double f = form == Form::STAGE1 ? stage1_data().AMOUNT_SCALE : 1.0;
+    if (f == 1.0) {
+        evaluate_at(form, MODE, N, Y, OBJF, OBJGRD);
+        return;
+    }
+    static Array1<double, STAGE1_OBJECTIVE_VECTORS::LENGTH> scaled;
+    const int n = std::clamp(N, 0, STAGE1_OBJECTIVE_VECTORS::LENGTH);
+    for (int j = 0; j < n; ++j) scaled.data()[j] = Y[j] / f;
+    SYSTEM_DEFINITION& sd = system_definition();
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const double bulkw = sd.AQUEOUS_OFFSET_AMOUNT, volume = cc.CALC_GAS_VOLUME;
+    const bool at_volume = !is_true(cc.PRESSURE_VOLUME_SWITCH) && !is_true(UNDEFINED(volume));
+    sd.AQUEOUS_OFFSET_AMOUNT = bulkw / f;
+    if (at_volume) cc.CALC_GAS_VOLUME = volume / f;
+    const int mode = MODE;
+    evaluate_at(form, MODE, n, scaled.data(), OBJF, OBJGRD);
+    sd.AQUEOUS_OFFSET_AMOUNT = bulkw;
+    if (at_volume) cc.CALC_GAS_VOLUME = volume;
+    const double origin = optimiser_settings().OBJECTIVE_ORIGIN;
+    OBJF = (OBJF + origin) * f - origin;
+    // The phases' Gibbs energies that the evaluation stored.
+    if (mode == 0 || mode == 2) {
+        ACTIVE_SYSTEM& as = active_system();
+        for (int k = 1; k <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++k) as.PHASE_G(k) *= f;
+    }
 }
 
 }  // namespace

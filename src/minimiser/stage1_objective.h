@@ -25,16 +25,21 @@ struct STAGE1_OBJECTIVE_VECTORS {
 };
 STAGE1_OBJECTIVE_VECTORS& stage1_objective_vectors();
 
-/// Amounts and fractions at or below this count as zero (logarithms, gradients).
+/// Amounts and fractions at or below this count as zero (logarithms,
+/// gradients); amounts of a moderate system, which stage 1 takes times its
+/// size factor (STAGE1_DATA.AMOUNT_SCALE).
 constexpr double STAGE1_TINY_AMOUNT = 1e-12;
-/// A solution phase whose amounts sum to at most this is empty.
+/// A solution phase whose amounts sum to at most this is empty (likewise).
 constexpr double STAGE1_EMPTY_PHASE = 1e-20;
 
 /// The objective call-back of the stage-1 minimisation (the optimiser's
 /// objective protocol, optimise/problem_form.h): OBJF := G / (R T) of the
 /// active system at Y less OPTIMISER_SETTINGS.OBJECTIVE_ORIGIN, OBJGRD its
 /// derivatives by the amounts, with those of the species that take no part
-/// or whose amount is at most 1e-12 cleared (except in pure phases). Counts
+/// or whose amount is at most 1e-12 cleared (except in pure phases). With a
+/// size factor other than 1 (STAGE1_DATA.AMOUNT_SCALE) the system is
+/// evaluated at its amounts, its added water and a given gas volume over the
+/// factor, and the value and the phases' Gibbs energies times it. Counts
 /// STAGE1_DATA.NEVAL_TOTAL and NEVAL_S1 first (MODEL_STATE.ENERGY_EVALUATIONS
 /// takes NEVAL_S1, for models 7 and 10). MODE goes to GFECL unchanged; a model
 /// failure (DATAFILE_STATE.GFAIL) returns MODE -1 at once. IW, LIW, W, LW

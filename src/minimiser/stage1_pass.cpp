@@ -42,6 +42,8 @@ namespace {
 constexpr int SET_ROOM = 1600;
 /// Most objective evaluations of one optimiser call.
 constexpr int MAX_EVALUATIONS = 20000;
+// The amounts below (mol) are those of a system of the moderate range; a
+// pass takes them times its size factor (stage1_amount_scale).
 /// ERRABS is this many times 1e-6 times TOLBND.
 constexpr double ERRABS_MULTIPLIER = 5e-6;
 /// The smallest TOLBND that is divided once more.
@@ -71,6 +73,19 @@ PassSets& pass_sets() {
 int& saved_state_word() {
     static int w = 0;
     return w;
+}
+
+/// The objective of the optimiser's amounts, the amounts over the pass's
+/// size factor: G / (R T) over the factor at the amounts times it; the
+/// gradient (the potentials over R T) is that of the amounts themselves.
+void scaled_objective(int& MODE, const int& N, const double* Z, double& OBJF, double* OBJGRD, int* IW,
+                      const int& LIW, double* W, const int& LW) {
+    static double y[SET_ROOM];
+    const double f = stage1_data().AMOUNT_SCALE;
+    const int n = std::clamp(N, 0, SET_ROOM);
+    for (int i = 0; i < n; ++i) y[i] = Z[i] * f;
+    KV_S1FNOPT2(MODE, n, y, OBJF, OBJGRD, IW, LIW, W, LW);
+    OBJF /= f;
 }
 
 bool message(int level) { return level != 0 && level < 20000; }
@@ -162,6 +177,8 @@ private:
     int trace_ = 0, debug_ = 0, out_ = 0, second_ = 0;
     bool minus_ = false;
     double tolbnd_ = 1.0, bndfac_ = 1.0, totamt_ = 0.0, minamt_ = NO_ROW_AMOUNT, solvent_rows_ = 0.0;
+    /// The size factor of the pass (stage1_amount_scale of TOTAMT).
+    double scale_ = 1.0;
     int largest_copy_ = 0, ncycle_ = 2, icycle_ = 0, saved_initpt_ = 0;
     bool restarted_ = false, better_ = false, accepted_ = false;
     int better_cycle_ = 0, accuracy_restarts_ = 0;
@@ -310,12 +327,14 @@ Step Pass::entry() {
 
     // 3 to 6: rows, bounds, start.
     KV_S1BNDG(m_, bl_, bu_, istate_, totamt_);
+    scale_ = stage1_amount_scale(totamt_);
+    stage1_data().AMOUNT_SCALE = scale_;
     minamt_ = NO_ROW_AMOUNT;
     for (int k = 1; k <= nc(); ++k) {
         const double b = a.ROW_AMOUNT(static_cast<std::size_t>(k));
-        if (b > SMALLEST_ROW_AMOUNT) minamt_ = std::min(minamt_, b);
+        if (b > SMALLEST_ROW_AMOUNT * scale_) minamt_ = std::min(minamt_, b);
     }
-    a.ERRABS = ERRABS_MULTIPLIER;
+    a.ERRABS = ERRABS_MULTIPLIER * scale_;
     bndfac_ = 1.0;
     full_bounds();
     PassSets& s = pass_sets();
@@ -433,10 +452,28 @@ Step Pass::optimise() {
     const double eta = solver_ == 3 ? 0.9 : 0.5;
     double xtol = S1_OPTIMALITY_TOLERANCE, alamin = 0.0;
     int ibound = 0;
+    // Outside the moderate range the optimiser works on the amounts over the
+    // size factor, so that its step limit and its tests (relative to 1 + |F|
+    // or absolute in the amounts) are those of a moderate system; the
+    // multipliers and the projected gradient are the same in both.
+    const bool scaled = scale_ != 1.0;
+    auto times = [&](double f) {
+        for (int i = 0; i < std::min(l_bounds_, m_ + n_); ++i) {
+            bl_[i] *= f;
+            bu_[i] *= f;
+        }
+        for (int i = 0; i < n_; ++i) y_[i] *= f;
+    };
+    if (scaled) times(1.0 / scale_);
     LCQDR(KV_TRUE, ndep, KV_FALSE, n_, m_, m_, l_res_, active_system().STOICHIOMETRY.data(), ACTIVE_SYSTEM::MAX_SPECIES,
-          ibound, bl_, bu_, l_bounds_, istate_, initpt_, KV_S1FNOPT2, LINDER, 0, LCIMON, LCMON, msglvl_, out_, maxit,
-          eta, xtol, S1_STEP_LIMIT, 0.0, y_, gfe_, ztgnm_, nactiv_, alamin, res_, ztg_, clamda_, kactiv_, rt_, lel_,
-          qt_, lqt_, hl_, lhl_, hd_, inform_, iw_, liw_, w_, lw_);
+          ibound, bl_, bu_, l_bounds_, istate_, initpt_, scaled ? scaled_objective : KV_S1FNOPT2, LINDER, 0, LCIMON,
+          LCMON, msglvl_, out_, maxit, eta, xtol, S1_STEP_LIMIT, 0.0, y_, gfe_, ztgnm_, nactiv_, alamin, res_, ztg_,
+          clamda_, kactiv_, rt_, lel_, qt_, lqt_, hl_, lhl_, hd_, inform_, iw_, liw_, w_, lw_);
+    if (scaled) {
+        times(scale_);
+        gfe_ *= scale_;
+        for (int i = 0; i < std::min(l_res_, m_ + 2 * n_); ++i) res_[i] *= scale_;
+    }
     if (banner(msglvl_)) RESULT(inform_, out_, out_, 1, KV_FALSE);
     if (trace_ >= 2) print_exit();
     return after_call();
@@ -476,7 +513,7 @@ Step Pass::after_call() {
             if (debug_ > 0 || message(msglvl_)) write(" Restart with TOLBND/10");
             tolbnd_ *= 0.1;
             bndfac_ = tolbnd_;
-            active_system().ERRABS = ERRABS_MULTIPLIER * tolbnd_;
+            active_system().ERRABS = ERRABS_MULTIPLIER * tolbnd_ * scale_;
             full_bounds();
             return Step::PASS_START;
         }
@@ -525,7 +562,7 @@ Pass::Comparison Pass::compare(const double* yr, const int* fr, double gr) const
     const double tol = std::fabs(g) * 1e-10;
     Comparison c{gr - tol > g, false, false};
     for (int i = 0; i < n_; ++i)
-        if (y_[i] > yr[i] && y_[i] > 9.999999999999999e-05 && y_[i] - yr[i] > 0.01 * y_[i]) c.different = true;
+        if (y_[i] > yr[i] && y_[i] > 9.999999999999999e-05 * scale_ && y_[i] - yr[i] > 0.01 * y_[i]) c.different = true;
     for (int k = 0; k < p_; ++k)
         if (lphase_[k] != fr[k]) c.phases = true;
     if (trace_ > 1 || message(msglvl_)) {
@@ -564,7 +601,7 @@ void Pass::spurious_restart() {
     bndfac_ = spurious_factor_;
     lower_bounds();
     if (trace_ > 1 || message(msglvl_)) write(write_list({" Spurious phase restart, times", bndfac_}));
-    for (int i = 0; i < n_; ++i) s.YSTART[i] = s.YFIRST[i] < 2e-6 ? s.YFIRST[i] * bndfac_ : s.YFIRST[i];
+    for (int i = 0; i < n_; ++i) s.YSTART[i] = s.YFIRST[i] < 2e-6 * scale_ ? s.YFIRST[i] * bndfac_ : s.YFIRST[i];
 }
 
 Step Pass::decide() {
@@ -663,7 +700,7 @@ Step Pass::accuracy() {
         KV_S1FLIP(n_, s.YBST, s.XBST, changed);
     }
     // 5 to 7.
-    a.ERRABS = ERRABS_MULTIPLIER * tolbnd_;
+    a.ERRABS = ERRABS_MULTIPLIER * tolbnd_ * scale_;
     evaluate(s.YBST);
     if (model_failed()) return Step::OUTCOME_FAILURE;
     KV_S1PHABS(s.YBST, phase_threshold(), lphase_);
@@ -719,7 +756,7 @@ Step Pass::accuracy() {
                 f.RETRY = true;
             else
                 restart = true;
-            a.ERRABS = std::max(ERRABS_MULTIPLIER, std::min(lim, trace_amount));
+            a.ERRABS = std::max(ERRABS_MULTIPLIER * scale_, std::min(lim, trace_amount));
         }
         double amax2 = 0.0, rmax2 = 0.0, achg2 = 0.0;
         estimate(a.ERRABS, amax2, rmax2, achg2);
@@ -737,7 +774,7 @@ Step Pass::accuracy() {
                 lower_bounds();
                 if (trace_ > 1 || message(msglvl_)) write(write_list({" Spurious phase restart, times", bndfac_}));
                 for (int i = 0; i < n_; ++i) {
-                    s.YSTART[i] = s.YLAST[i] < 2e-5 * bndfac_ ? s.YLAST[i] * bndfac_ : s.YLAST[i];
+                    s.YSTART[i] = s.YLAST[i] < 2e-5 * bndfac_ * scale_ ? s.YLAST[i] * bndfac_ : s.YLAST[i];
                     s.YFIRST[i] = s.YLAST[i];
                     s.YREF[i] = s.YFINAL[i];
                 }
@@ -832,7 +869,7 @@ Step Pass::completion(bool skip_interpolation) {
     for (int k = 1; k <= nc(); ++k) {
         const auto uk = static_cast<std::size_t>(k);
         const double b = a.ROW_AMOUNT(uk);
-        if (a.ROW_TYPE(uk) != 1 || b <= 1e-12) continue;
+        if (a.ROW_TYPE(uk) != 1 || b <= 1e-12 * scale_) continue;
         const double got = istage_ == 1 ? a.ROW_AMOUNT_FOUND(uk) / a.S1SCALE : a.ROW_AMOUNT_FOUND(uk);
         deviation = std::max(deviation, std::fabs((got - b) / b));
     }
@@ -957,7 +994,7 @@ void stage1_outcome(int& INFORM, double ZTGNM, int ISTAGE, int INITPT, bool FROM
             error(S1_ARRAY_OR_INPUT_CODE, " input data wrong");
             echo_lines({"Error, Stage1, input data wrong"});
         } else if (INFORM == 4) {
-            const bool large = f.MAX_INFEASIBILITY >= 1e-4;
+            const bool large = f.MAX_INFEASIBILITY >= 1e-4 * stage1_data().AMOUNT_SCALE;
             error(S1_FEASIBILITY_CODE,
                   large ? " Cannot find a feasible point satisfying abundances, site ratios, charge balance, ionic "
                           "strength limits etc, the infeasibility was large "

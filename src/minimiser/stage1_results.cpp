@@ -52,6 +52,7 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM) {
     const int n = species_count();
     std::fill_n(X, n, 0.0);
     const double bulkw = bulk_water();
+    const double empty = STAGE1_EMPTY_PHASE * stage1_data().AMOUNT_SCALE;
     bool aqueous = false;
     int s = 1;
     for (int k = 1; k <= phase_count(); ++k) {
@@ -63,7 +64,7 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM) {
             case 5: {
                 double sum = 0.0;
                 for (int i = s; i <= last; ++i) sum += Y[i - 1];
-                for (int i = s; i <= last; ++i) X[i - 1] = sum <= STAGE1_EMPTY_PHASE ? 1.0 / count : Y[i - 1] / sum;
+                for (int i = s; i <= last; ++i) X[i - 1] = sum <= empty ? 1.0 / count : Y[i - 1] / sum;
                 break;
             }
             case 6: {
@@ -72,7 +73,7 @@ void KV_S1X(const double* Y, double* X, double& SOLVENT_ROW_SUM) {
                 X[s - 1] = 1.0;
                 const double d = Y[s - 1] + bulkw;
                 for (int i = s + 1; i <= last; ++i)
-                    X[i - 1] = d > STAGE1_EMPTY_PHASE && Y[i - 1] > 0.0 ? Y[i - 1] / d : 1.0;
+                    X[i - 1] = d > empty && Y[i - 1] > 0.0 ? Y[i - 1] / d : 1.0;
                 double rows = 0.0;
                 for (int r = 1; r <= row_count(); ++r) rows += coefficient(r, s);
                 SOLVENT_ROW_SUM = rows;
@@ -208,6 +209,8 @@ void KV_S1YBEST(const int& NSP, const double* YFINAL, const double*, const doubl
                 int& RESULT) {
     const ACTIVE_SYSTEM& a = as();
     const int n = std::min(NSP, ACTIVE_SYSTEM::MAX_SPECIES);
+    const double f = stage1_data().AMOUNT_SCALE;
+    const double floor = STAGE1_TINY_AMOUNT * f;
     if (phase_count() >= 1) {
         for (int i = 1; i <= n; ++i)
             YBST[i - 1] = a.SPECIES_IN_PLAY(static_cast<std::size_t>(i)) != 0
@@ -220,9 +223,9 @@ void KV_S1YBEST(const int& NSP, const double* YFINAL, const double*, const doubl
             for (int q = 1; q <= count && s + q - 1 <= n; ++q) {
                 double& y = YBST[s + q - 2];
                 if (q == 1 && kind(k) == 6) {
-                    if (bulkw + y < STAGE1_TINY_AMOUNT) y = STAGE1_TINY_AMOUNT - bulkw;
+                    if (bulkw + y < floor) y = floor - bulkw;
                 } else if (count > 1) {
-                    if (y < STAGE1_TINY_AMOUNT && y != 0.0) y = STAGE1_TINY_AMOUNT;
+                    if (y < floor && y != 0.0) y = floor;
                 } else if (y < 0.0) {
                     y = 0.0;
                 }
@@ -242,7 +245,7 @@ void KV_S1YBEST(const int& NSP, const double* YFINAL, const double*, const doubl
         unit_write_line(RESULTS_FILE(), write_list({" GFE, ?GFEBEST", rt() * GFE, rt() * g}));
         unit_write_line(RESULTS_FILE(), write_list({" "}));
     }
-    RESULT = g > GFE && g - GFE > 1.0 / rt() ? YBEST_REJECTED : YBEST_ACCEPTED;
+    RESULT = g > GFE && g - GFE > f / rt() ? YBEST_REJECTED : YBEST_ACCEPTED;
 }
 
 void KV_S1LMST(const int& N, const int& NACTIV, const int* KACTIV, const int&, const double* CLAMDA, double* XLAGR,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "frame/arrays.h"
 #include "frame/constants.h"
@@ -76,6 +77,9 @@ constexpr int S2_ABUNDANCE_CODE = 167;
 constexpr int S2_TRACE_COMPONENT_CODE = 168;
 constexpr int S2_WARNING_CODE = 169;
 constexpr int S2_INTERRUPT_CODE = 169;
+/// Warning 169 of a point whose stage 2 failed after a usable stage 1: the
+/// result handed back is stage 1's.
+constexpr std::string_view STAGE1_RESULT_KEPT = " Stage 2 failed to converge, the results are those of stage 1";
 
 /// Real and integer work space (elements) that stage 2 needs for NSP
 /// species, NROW rows and NVAR variables: 3 NDIM^2 + 3 NDIM + NROW NDIM +

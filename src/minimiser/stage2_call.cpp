@@ -5,10 +5,14 @@
 #include "datafile/datafile_state.h"
 #include "frame/error_store.h"
 #include "frame/record_format.h"
+#include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/conditions.h"
+#include "interface/system_state.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/equilibrium_constraints.h"
 #include "minimiser/phase_model_blocks.h"
+#include "minimiser/stage1_bounds.h"
 #include "minimiser/stage1_driver.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
@@ -86,6 +90,58 @@ stage2::Context& call_context() {
     return c;
 }
 
+/// Stage 2 of a system outside the moderate range runs on the system over
+/// its size factor (stage1_amount_scale): the species amounts, the rows and
+/// the amounts found and kept of them, the added water, a given gas volume,
+/// the required sum and the energies and error bound it may keep, over the
+/// factor while it runs and times it after, so that its own tolerances and
+/// the models' floors of amounts are those of a moderate system. Not with
+/// equilibrium settings in force, whose values are of many kinds.
+class ModerateSystem {
+public:
+    ModerateSystem() {
+        const ACTIVE_SYSTEM& as = active_system();
+        if (equilib_constraints().NO_OF_EQUILIB_CONSTRAINTS != 0) return;
+        f_ = stage1_amount_scale(active_rows_total(std::min(as.NUMBER_OF_ROWS, ACTIVE_SYSTEM::MAX_ROWS)));
+        if (f_ == 1.0) return;
+        // The stage-1 objective that a search may call takes the system as it is.
+        scale_before_ = stage1_data().AMOUNT_SCALE;
+        stage1_data().AMOUNT_SCALE = 1.0;
+        times(1.0 / f_);
+    }
+    ~ModerateSystem() {
+        if (f_ == 1.0) return;
+        times(f_);
+        stage1_data().AMOUNT_SCALE = scale_before_;
+    }
+    ModerateSystem(const ModerateSystem&) = delete;
+    ModerateSystem& operator=(const ModerateSystem&) = delete;
+
+private:
+    static void times(double g) {
+        ACTIVE_SYSTEM& as = active_system();
+        auto scale = [g](double& x) {
+            if (!is_true(UNDEFINED(x))) x *= g;
+        };
+        for (int s = 1; s <= std::min(as.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES); ++s) as.SPECIES_AMOUNT(s) *= g;
+        for (int r = 1; r <= std::min(as.NUMBER_OF_ROWS, ACTIVE_SYSTEM::MAX_ROWS); ++r) {
+            scale(as.ROW_AMOUNT(r));
+            scale(as.ROW_AMOUNT_KEPT(r));
+            scale(as.ROW_AMOUNT_FOUND(r));
+        }
+        for (int k = 1; k <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++k) scale(as.PHASE_G(k));
+        scale(as.REFERENCE_GIBBS_TOTAL);
+        scale(as.ERRABS);
+        scale(stage2_data().GSYS);
+        scale(system_definition().AQUEOUS_OFFSET_AMOUNT);
+        scale(calculation_conditions().CALC_GAS_VOLUME);
+        scale(calculation_state().REQUIRED_SUM_IN_FORCE);
+    }
+
+    double f_ = 1.0;
+    double scale_before_ = 1.0;
+};
+
 }  // namespace
 
 void set_stage2_for_tests(Stage2ForTests* stage2) { g_test_stage2 = stage2; }
@@ -159,7 +215,10 @@ void STAGE2(double* W, const int& LW, int* IW, const int& LIW) {
     c.LBASIS0 = integers(c.NROW0);
     c.LBASIS = integers(c.NROW0);
 
-    stage2::STGE2B(c);
+    {
+        const ModerateSystem moderate;
+        stage2::STGE2B(c);
+    }
     no_present_phase_without_amount();
 }
 

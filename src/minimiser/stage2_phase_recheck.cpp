@@ -11,6 +11,7 @@
 #include "frame/record_format.h"
 #include "interface/active_state.h"
 #include "minimiser/calculation_state.h"
+#include "minimiser/result_checks.h"
 #include "minimiser/stage2.h"
 #include "minimiser/stage2_internal.h"
 #include "minimiser/tangent_plane.h"
@@ -254,6 +255,15 @@ bool least_value_of(Context& c, int k, TangentPhase phase, const double* lambda,
     // only: below the limit it shows the phase below the plane, above it
     // it shows nothing.
     if (!converged && !(value < TAKE_BACK_LIMIT)) value = NO_VALUE;
+    // A least composition of almost nothing but vacancies (an end member of
+    // vacancies alone with G = 0 lets a state of a few atoms on many sites
+    // lie just below any plane) is no state the phase can be brought in at:
+    // stage 2 does not converge on it, and the result's own check names
+    // such a phase where stage 1 holds it. It counts as the empty lattice,
+    // on the plane.
+    double per_unit = 0.0, share = 1.0;
+    if (value < 0.0 && formula_unit_atoms(phase, w.frac.data(), per_unit, share) && share < VACANCY_RICH_SHARE)
+        value = 0.0;
     // From point to point of a warm step the least composition moves
     // little: the next point's search starts where this one ended.
     if (c.warm) {

@@ -484,6 +484,37 @@ bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase) {
     return true;
 }
 
+bool formula_unit_atoms(const TangentPhase& PHASE, const double* Y, double& PER_UNIT, double& SHARE) {
+    const ACTIVE_SYSTEM& as = active_system();
+    const int c = std::clamp(as.NUMBER_OF_COMPONENTS, 0, ACTIVE_SYSTEM::MAX_ROWS);
+    auto atoms_of = [&](int s) {
+        double a = 0.0;
+        for (int j = 1; j <= c; ++j)
+            a += std::max(as.STOICHIOMETRY(static_cast<std::size_t>(s), static_cast<std::size_t>(j)), 0.0);
+        return a;
+    };
+    bool vacancy = false;
+    double atoms = 0.0, full = 0.0;
+    for (int v = 1, g0 = PHASE.FIRST; v <= PHASE.GROUPS; g0 += PHASE.SIZE[v], ++v) {
+        double most = 0.0, held = 0.0, amount = 0.0;
+        for (int s = g0; s < g0 + PHASE.SIZE[v]; ++s) {
+            const double a = atoms_of(s);
+            if (a == 0.0) vacancy = true;
+            most = std::max(most, a);
+            const double y = std::max(Y[s - 1], 0.0);
+            held += y * a;
+            amount += y;
+        }
+        if (!(amount > 0.0)) return false;
+        atoms += PHASE.SITES[v] * held / amount;
+        full += PHASE.SITES[v] * most;
+    }
+    if (!vacancy || !(full > 0.0)) return false;
+    PER_UNIT = atoms;
+    SHARE = atoms / full;
+    return true;
+}
+
 bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMBDA, const TangentLimits& limits,
                          double* FRACTIONS, double& VALUE, int& EVALUATIONS, bool* CONVERGED, double* CERTAIN) {
     const ACTIVE_SYSTEM& as = active_system();

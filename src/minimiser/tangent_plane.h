@@ -275,4 +275,13 @@ private:
 /// other model or a layout that does not fit the phase.
 bool tangent_groups(int K, int MODEL, int COUNT, TangentPhase& phase);
 
+/// The atoms of one formula unit of PHASE (its groups, FIRST and COUNT) at
+/// the amounts or the fractions Y of its species (by species number - 1):
+/// the sum over the groups of their site numbers times the atoms of their
+/// mean constituent, into PER_UNIT, and that over the most a formula unit
+/// holds (each group filled with its largest constituent) into SHARE. False
+/// when no constituent of the phase is without atoms (a vacancy) or a group
+/// holds nothing.
+bool formula_unit_atoms(const TangentPhase& PHASE, const double* Y, double& PER_UNIT, double& SHARE);
+
 }  // namespace kv

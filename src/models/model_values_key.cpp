@@ -1,9 +1,12 @@
 #include "models/model_values_key.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "datafile/reader_tables.h"
+#include "frame/error_store.h"
 #include "interface/conditions.h"
 #include "models/model_state.h"
 
@@ -22,6 +25,8 @@ struct VALUES_KEY {
     int message_level = 0;
     std::uint64_t generation = 0;
     std::vector<PassCall> calls;
+    /// The range warnings the pass recorded, in order.
+    std::vector<std::pair<int, std::string>> warnings;
     /// The assessment's increments while it runs (they are read only then):
     /// a writer that sets them without raising the count is seen too.
     std::vector<double> shifts;
@@ -98,6 +103,7 @@ bool adopt_kept_values(double t) {
     }
     ms.TEMP_LAST = t;
     ms.PASS_GENERATION = k.generation;
+    for (const auto& [code, text] : k.warnings) SET_WARNING(code, text);
     return true;
 }
 
@@ -106,6 +112,7 @@ void begin_values_pass() {
     model_state().VALUES_KEY_VALID = false;
     k.recording = true;
     k.calls.clear();
+    k.warnings.clear();
     k.written.fill(0);
 }
 
@@ -148,6 +155,12 @@ void end_values_pass(double t) {
         k.ref_g2(c) = r.REF_G2(c);
     }
     ms.VALUES_KEY_VALID = true;
+}
+
+void range_warning(int CODE, std::string_view TEXT) {
+    SET_WARNING(CODE, TEXT);
+    VALUES_KEY& k = values_key();
+    if (k.recording) k.warnings.emplace_back(CODE, std::string(TEXT));
 }
 
 void note_reference_energy(int c, bool both) {

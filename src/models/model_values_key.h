@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "interface/active_state.h"
 #include "interface/system_state.h"
@@ -96,5 +97,13 @@ void end_values_pass(double t);
 /// True between begin_values_pass and the end or abandonment of the pass.
 bool values_pass_recording();
 void abandon_values_pass();
+
+/// Records warning CODE with TEXT of a temperature function evaluated
+/// outside the range of its data (the unary and interaction evaluators). A
+/// refreshing pass keeps the warnings it recorded with the values, and a pass
+/// that adopts them records them again, in order: a calculation at a
+/// temperature outside the data says so whether its values were evaluated
+/// anew or kept.
+void range_warning(int CODE, std::string_view TEXT);
 
 }  // namespace kv

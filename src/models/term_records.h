@@ -14,6 +14,7 @@
 #include "frame/error_store.h"
 #include "frame/record_format.h"
 #include "models/model_state.h"
+#include "models/model_values_key.h"
 #include "models/temperature_function.h"
 #include "models/unary_terms.h"
 
@@ -98,7 +99,7 @@ void unary_records(double t, bool log_rule, bool warn, Increments& inc, int prin
             return;
         }
         if (c.out_of_range) status = TERMS_OUT_OF_RANGE + p;
-        if (warn && status > TERMS_OUT_OF_RANGE) SET_WARNING(UNARY_WARNING_CODE, UNARY_WARNING);
+        if (warn && status > TERMS_OUT_OF_RANGE) range_warning(UNARY_WARNING_CODE, UNARY_WARNING);
         if (!out.holds(pos_out, capacity)) {
             status = TERMS_VALUES_FULL;
             return;
@@ -153,7 +154,7 @@ int newer_record(const RecordStreams& s, int nparams, int print_level, int out_u
     }
     const double high = s.coefs(s.pos_coefs++);
     if (outside_limits(t, low, high)) {
-        if (warning_code != 0) SET_WARNING(warning_code, warning);
+        if (warning_code != 0) range_warning(warning_code, warning);
         return TERMS_OUT_OF_RANGE;
     }
     return TERMS_DONE;

@@ -191,6 +191,10 @@ struct Work {
     std::vector<Setting> settings;
     std::vector<std::pair<int, double>> substances;
     std::vector<double> temperatures, pressures;  // volumes negated
+    /// By entry of PRESSURES: given as a volume. A negative value is a volume
+    /// too; a volume of 0 or less, negated, is none, and stays a volume,
+    /// which the calculation refuses.
+    std::vector<bool> volumes;
     bool system_amount_given = false, system_mass_given = false;
     int group_names = 0;
 };
@@ -309,6 +313,7 @@ void Segment::value_list(int keyword) {
                 fail(LIST_FULL);
             } else {
                 list.push_back(keyword == VOLUME && defined(v) ? -v : v);
+                if (keyword != TEMPERATURE) w_.volumes.push_back(keyword == VOLUME);
             }
         }
         if (cs.READ_POSITION > cs.LINE_END) return;
@@ -1028,14 +1033,13 @@ void Segment::commit() {
     // 2.
     results_good_ = KV_FALSE;
     // 3. Pressures and volumes: the last value decides.
-    for (const double v : w_.pressures) {
-        const bool volume = defined(v) && v < 0.0;
-        if (c.RANGE_VARIABLE == (volume ? -3 : -2) && c.STEP_TARGET_1 == 0) c.RANGE_POINT_COUNT = 0;
-    }
+    auto volume = [&](std::size_t k) { return defined(w_.pressures[k]) && (w_.volumes[k] || w_.pressures[k] < 0.0); };
+    for (std::size_t k = 0; k < w_.pressures.size(); ++k)
+        if (c.RANGE_VARIABLE == (volume(k) ? -3 : -2) && c.STEP_TARGET_1 == 0) c.RANGE_POINT_COUNT = 0;
     if (!w_.pressures.empty()) {
-        const double last = w_.pressures.back();
-        if (defined(last) && last < 0.0) SET_VOLUME_OF_GAS(-last);
-        else SET_PRESSURE(last);
+        const std::size_t last = w_.pressures.size() - 1;
+        if (volume(last)) SET_VOLUME_OF_GAS(-w_.pressures[last]);
+        else SET_PRESSURE(w_.pressures[last]);
         c.PRESSURE_GIVEN = 1;
         c.VOLUME_GIVEN = 1;
     }

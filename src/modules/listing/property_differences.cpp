@@ -42,13 +42,21 @@ bool evaluate(double& g) {
     return evaluate(g, mode);
 }
 
-/// Enthalpy and heat capacity from G/RT at T - dT (g1), T + dT (g2) and T (g0).
-double enthalpy_of(double t, double dt, double g1, double g2) { return -R * t * t * (g2 - g1) / (2.0 * dt); }
+/// Enthalpy and heat capacity from G/RT at T - dT (g1), T + dT (g2) and T
+/// (g0); the undefined value where the differences give no number.
+double defined_or_undefined(double v) { return std::isfinite(v) ? v : UNDEFINED_VALUE(); }
+double enthalpy_of(double t, double dt, double g1, double g2) {
+    return defined_or_undefined(-R * t * t * (g2 - g1) / (2.0 * dt));
+}
 double heat_capacity_of(double t, double dt, double g1, double g2, double g0) {
     const double upper = -R * (t + dt / 2.0) * (t + dt / 2.0) * (g2 - g0) / dt;
     const double lower = -R * (t - dt / 2.0) * (t - dt / 2.0) * (g0 - g1) / dt;
-    return (upper - lower) / dt;
+    return defined_or_undefined((upper - lower) / dt);
 }
+/// The temperature step of the differences at T: DT, but no more than a
+/// thousandth of T, so that T - dT stays a temperature and the differences
+/// of a term in 1/T stay accurate at a few kelvin and below.
+double step_at(double t, double dt) { return std::min(dt, 1e-3 * t); }
 
 /// The initial state: every active species at 1e-6 mol, the listed ones at
 /// their amounts, and every usable species in play (the calculation may
@@ -156,21 +164,22 @@ void HEAT3(int /*MODE*/, double& H, double& CP, double DT, int& STATUS) {
     const int count = std::clamp(c.NUMBER_OF_TEMPERATURES, 0, CALCULATION_CONDITIONS::MAX_TEMPERATURES);
     for (int l = 1; l <= count; ++l) {
         const double tl = c.TEMPERATURE_LIST(l);
+        const double dt = step_at(tl, DT);
         double g1 = 0.0, g2 = 0.0, g0 = 0.0;
-        c.CALC_TEMPERATURE = tl - DT;
-        bool ok = evaluate(g1);
+        c.CALC_TEMPERATURE = tl - dt;
+        bool ok = tl > 0.0 && evaluate(g1);
         if (ok) {
-            c.CALC_TEMPERATURE += 2.0 * DT;
+            c.CALC_TEMPERATURE += 2.0 * dt;
             cs.ERROR_CODE = 0;
             ok = evaluate(g2);
         }
         if (ok) {
             cs.ERROR_CODE = 0;
-            c.CALC_TEMPERATURE -= DT;
+            c.CALC_TEMPERATURE -= dt;
             const double t = tl;
-            H = enthalpy_of(t, DT, g1, g2);
+            H = enthalpy_of(t, dt, g1, g2);
             ok = evaluate(g0);
-            if (ok) CP = heat_capacity_of(t, DT, g1, g2, g0);
+            if (ok) CP = heat_capacity_of(t, dt, g1, g2, g0);
         }
         if (!ok) {
             cs.ERROR_CODE = -1;
@@ -229,7 +238,6 @@ void HEAT(int STATE, double& H, int& MODE) {
 }
 
 void KV_ENTHALPY_BITS(double& SYSTEM_ENTHALPY, double* PHASE_ENTHALPIES, double& CP) {
-    constexpr double DT = 0.01;
     const int np = phase_count();
     SET_TO_UNDEFINED(SYSTEM_ENTHALPY);
     SET_TO_UNDEFINED(CP);
@@ -239,22 +247,24 @@ void KV_ENTHALPY_BITS(double& SYSTEM_ENTHALPY, double* PHASE_ENTHALPIES, double&
     CALCULATION_CONDITIONS& c = calculation_conditions();
     const ACTIVE_SYSTEM& a = active_system();
     const double t = c.CALC_TEMPERATURE;
+    const double dt = step_at(t, 0.01);
     static Array1<double, ACTIVE_SYSTEM::MAX_PHASES> below;
     double g1 = 0.0, g2 = 0.0, g0 = 0.0;
     auto fail = [] {
         RESTORE_AFTER_FNOPT1();
         command_state().ERROR_CODE = -1;
     };
-    c.CALC_TEMPERATURE = t - DT;
+    if (!(t > 0.0)) return fail();
+    c.CALC_TEMPERATURE = t - dt;
     if (!evaluate(g1)) return fail();
     for (int j = 1; j <= np; ++j) below(j) = a.PHASE_G(j);
-    c.CALC_TEMPERATURE = t + DT;
+    c.CALC_TEMPERATURE = t + dt;
     if (!evaluate(g2)) return fail();
     c.CALC_TEMPERATURE = t;
-    SYSTEM_ENTHALPY = enthalpy_of(t, DT, g1, g2);
-    for (int j = 1; j <= np; ++j) PHASE_ENTHALPIES[j - 1] = enthalpy_of(t, DT, below(j), a.PHASE_G(j));
+    SYSTEM_ENTHALPY = enthalpy_of(t, dt, g1, g2);
+    for (int j = 1; j <= np; ++j) PHASE_ENTHALPIES[j - 1] = enthalpy_of(t, dt, below(j), a.PHASE_G(j));
     if (!evaluate(g0)) return fail();
-    CP = heat_capacity_of(t, DT, g1, g2, g0);
+    CP = heat_capacity_of(t, dt, g1, g2, g0);
     RESTORE_AFTER_FNOPT1();
     command_state().ERROR_CODE = 0;
 }
