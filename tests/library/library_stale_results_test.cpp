@@ -551,18 +551,25 @@ protected:
     }
     double moles(int32_t c) { return sym<real_of_index_fn>("init_component_moles")(&c); }
     double gibbs() { return sym<real_fn>("system_gibbs_energy")(); }
-    /// After the Pb-Sn equilibrium, 1e-4 mol Pb and 9e-4 mol Sn at 450 K with
-    /// both stages: stage 2 fails (163) and stage 1's result is kept (-169).
-    /// What the error store then holds.
-    std::string stage_one_result_kept() {
-        set_int("set_stages_required", 0);
-        set_amount("set_init_component_amount", 1, 1e-4);
-        set_amount("set_init_component_amount", 2, 9e-4);
-        set_real("set_temperature", 450.0);
+    /// Al-Ni of the strict file (the minimiser tests' alni.mpi: its bcc's
+    /// vacancy end member has G = 0) read, 0.1 mol Al and 0.9 mol Ni at
+    /// 1000 K, computed with STAGES: with both, stage 1 holds the bcc at a state
+    /// of almost only vacancies, stage 2 fails on it (163) and stage 1's
+    /// result is kept (-169, with warning 126 naming the bcc). What the error
+    /// store then holds.
+    std::string alni_computed(int32_t stages = 0) {
+        const std::filesystem::path alni = std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "minimiser/data/alni.mpi";
+        EXPECT_EQ(open(alni.string()), 0);
+        set_int("set_stages_required", stages);
+        set_amount("set_init_component_amount", 1, 0.1);
+        set_amount("set_init_component_amount", 2, 0.9);
+        set_real("set_temperature", 1000.0);
+        set_real("set_pressure", 1e5);
         call("init_error");
         call("compute_equilibrium");
         return joined(errors());
     }
+    std::string stage_one_result_kept() { return alni_computed(0); }
 };
 
 // After a boundary search of any kind, refused or not, no result export
@@ -609,7 +616,7 @@ TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOrAFailedCalculation) {
              EXPECT_NE(said.find("-169: "), std::string::npos) << said;
              EXPECT_NE(said.find("163: "), std::string::npos) << said;
          },
-         O, S},
+         O, O},
     };
     against_every_export([this] { pbsn_computed(); }, states);
 }
@@ -641,28 +648,31 @@ TEST_F(LibrarySearchResults, NoResultAnswersAfterASearchOnPbSnBi) {
                            S}});
 }
 
-// The stage-1 result kept when stage 2 failed is the calculation's own:
-// G = sum n mu, its phases hold the system's 1e-3 mol, and G is 1e-3 of
-// the equilibrium of 0.1 mol Pb and 0.9 mol Sn computed in full.
+// The stage-1 result kept when stage 2 failed is the calculation's own: G
+// and every phase amount are those of the same calculation with stage 1
+// alone. (Its G is not the sum of n mu: the bcc holds 1e5 mol of
+// vacancies, whose potential stage 1 leaves off 0; warning 126 says so.)
 TEST_F(LibrarySearchResults, AStageOneResultKeptIsTheCalculationsOwn) {
-    pbsn_computed();
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(initialise_library(1, dir, " ", " "), 0);
     const std::string said = stage_one_result_kept();
     ASSERT_NE(said.find("-169: "), std::string::npos) << said;
     call("init_error");
-    expect_gibbs_energy_is_the_sum_of_n_mu();
-    double amount = 0.0;
     const int32_t all = 0, initial = 1;
-    for (int32_t p = 1; p <= count("init_no_of_phases"); ++p)
-        amount += sym<real_of_pair_mode_fn>("phase_amount")(&p, &all, &initial);
-    EXPECT_NEAR(amount, 1e-3, 1e-12);
-    const double small = gibbs();
+    const auto amounts = [&] {
+        std::vector<double> a;
+        for (int32_t p = 1; p <= count("init_no_of_phases"); ++p)
+            a.push_back(sym<real_of_pair_mode_fn>("phase_amount")(&p, &all, &initial));
+        return a;
+    };
+    const std::vector<double> kept = amounts();
+    const double g = gibbs();
     EXPECT_TRUE(errors().empty()) << joined(errors());
-    set_amount("set_init_component_amount", 1, 0.1);
-    set_amount("set_init_component_amount", 2, 0.9);
-    call("compute_equilibrium");
-    ASSERT_TRUE(errors().empty()) << joined(errors());
-    EXPECT_NEAR(small / 1e-3, gibbs(), 1e-6 * std::fabs(gibbs()));
+    const std::string alone = alni_computed(1);
+    EXPECT_EQ(alone.find("-169: "), std::string::npos) << alone;
+    EXPECT_NEAR(gibbs(), g, 1e-9 * std::fabs(g));
+    const std::vector<double> own = amounts();
+    ASSERT_EQ(own.size(), kept.size());
+    for (std::size_t p = 0; p < own.size(); ++p) EXPECT_NEAR(own[p], kept[p], 1e-9) << "phase " << p + 1;
 }
 
 // A search that fails gives back the amounts the caller set: after a
