@@ -280,6 +280,11 @@ struct ScriptedLine {
     std::function<double(double x)> line;
     int calls = 0;
     double level = 0.5;
+    /// The points the line gave, in order: phase 2 lies below the one
+    /// nearest in x of a scripted line (below its function otherwise), so
+    /// that an unconstrained point beside a chord of the line reads the
+    /// side it lies on.
+    std::vector<std::pair<double, double>> given = {};
 };
 
 ScriptedLine& scripted() {
@@ -290,14 +295,28 @@ ScriptedLine& scripted() {
 FakeDiagram scripted_diagram(ScriptedLine line) {
     scripted() = std::move(line);
     FakeDiagram d;
-    d.phases = [](double, double y) { return y < scripted().level ? std::vector<int>{1, 2} : std::vector<int>{1}; };
+    d.phases = [](double x, double y) {
+        const ScriptedLine& s = scripted();
+        double level = s.level;
+        if (s.line) {
+            level = s.line(x);
+        } else {
+            double nearest = 1e9;
+            for (const auto& [px, py] : s.given)
+                if (std::fabs(px - x) <= nearest) nearest = std::fabs(px - x), level = py;
+        }
+        return y < level ? std::vector<int>{1, 2} : std::vector<int>{1};
+    };
     d.boundary = [](const FakeCall& c) -> std::optional<std::pair<double, double>> {
         ScriptedLine& s = scripted();
         const int k = s.calls++;
         std::optional<std::pair<double, double>> p{std::pair{c.x, c.y}};
         if (k < static_cast<int>(s.script.size())) p = s.script[static_cast<std::size_t>(k)];
         else if (s.line) p = std::pair{c.x, s.line(c.x)};
-        if (p) s.level = p->second;
+        if (p) {
+            s.level = p->second;
+            s.given.push_back(*p);
+        }
         return p;
     };
     return d;
@@ -319,6 +338,7 @@ protected:
         m.yst(1, 1) = y;
         for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
         line.level = y;
+        line.given = {{x, y}};
         use_fake_diagram(scripted_diagram(std::move(line)));
         std::int32_t status = -1, iz = 0;
         float fx = 0.0f, fy = 0.0f;
@@ -539,7 +559,7 @@ TEST_F(AnalyticLine, AFullTableEndsTheLine) {
         } else {
             const std::size_t last = ISOPLETH_MAPPING::MAX_CURVES;
             m.line(last) = m.line(1), m.zph(last) = m.zph(1), m.izhi(last) = m.izhi(1);
-            m.xpoint(last, 1) = m.xpoint(1, 1), m.tpoint(last, 1) = m.tpoint(1, 1);
+            m.xpoint(last, 1) = m.xpoint(1, 1), m.tpoint(last, 1) = m.tpoint(1, 1), m.jpointmax(last) = 1;
             m.icurve = m.icurvemax = ISOPLETH_MAPPING::MAX_CURVES;
         }
         std::vector<Step> steps;
@@ -567,6 +587,7 @@ protected:
         m.yst(1, 1) = y;
         for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
         line.level = y;
+        line.given = {{x, y}};
         use_fake_diagram(scripted_diagram(std::move(line)));
         std::int32_t status = -1, iz = 0;
         float fx = 0.0f, fy = 0.0f;

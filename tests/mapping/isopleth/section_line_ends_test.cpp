@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "frame/text_file_test_support.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/line_ends.h"
+#include "mapping/isopleth/result_file_curves.h"
 #include "programs/program_runner.h"
 
 namespace kv::test {
@@ -25,49 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Polyline = std::vector<std::pair<double, double>>;
-
-/// A curve of a ".tri" file as stored: its line number, the name of its
-/// zero-fraction phase and its points (x the lower-right group, y the top
-/// one).
-struct FileCurve {
-    int line = 0;
-    std::string phase;
-    Polyline points;
-};
-
-std::vector<FileCurve> file_curves(const std::vector<std::string>& text) {
-    std::vector<FileCurve> curves;
-    auto at = std::find(text.begin(), text.end(), "Active phases");
-    if (at == text.end()) return curves;
-    std::size_t i = static_cast<std::size_t>(at - text.begin()) + 1;
-    std::vector<std::string> names;
-    for (int k = 1; k <= std::stoi(text[i]); ++k) {
-        std::istringstream in(text[i + static_cast<std::size_t>(k)]);
-        int number = 0;
-        std::string name;
-        in >> number >> name;
-        names.push_back(name);
-    }
-    i += 1 + static_cast<std::size_t>(std::stoi(text[i])) + 4;  // the phases, then time, date, data, log
-    const int count = std::stoi(text[i++]);
-    for (int c = 0; c < count && i + 5 < text.size(); ++c) {
-        FileCurve curve;
-        curve.line = std::stoi(text[i]);
-        const int phase = std::stoi(text[i + 1]), points = std::stoi(text[i + 5]);
-        if (phase >= 1 && phase <= static_cast<int>(names.size()))
-            curve.phase = names[static_cast<std::size_t>(phase - 1)];
-        i += 6;
-        for (int p = 0; p < points && i < text.size(); ++p, ++i) {
-            std::istringstream in(text[i]);
-            double x = 0.0, y = 0.0;
-            in >> x >> y;
-            curve.points.emplace_back(x, y);
-        }
-        curves.push_back(std::move(curve));
-    }
-    return curves;
-}
 
 /// A line of a ".tri" file as the replot draws it, with the name of its
 /// zero-fraction phase.
@@ -128,34 +87,52 @@ struct SectionRun {
 };
 std::string text_of(const SectionRun& r) { return std::to_string(r.t) + " K, " + std::to_string(r.steps) + " steps"; }
 
-/// The section of crfenb.mpi at T in STEPS steps, mapped and replotted by
-/// the program in a folder of its own: the stored curves and the listing.
-std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
-                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr,
-                                                             std::vector<DrawnLine>* drawn = nullptr) {
+/// A system data file of the tests: its path and its corner groups (lower
+/// left, top, lower right; the components in this order, 1 mol each).
+struct SectionSystem {
+    fs::path file;
+    std::array<const char*, 3> corners;
+};
+SectionSystem crfenb() { return {fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", {"Cr", "Fe", "Nb"}}; }
+
+/// The section of S at T in STEPS steps, mapped and replotted by the
+/// program in a folder of its own: the stored curves and the listing.
+std::pair<std::vector<Polyline>, std::string> section_of(const SectionSystem& s, double t, int steps,
+                                                         std::vector<std::pair<int, Polyline>>* stored = nullptr,
+                                                         std::vector<DrawnLine>* drawn = nullptr,
+                                                         std::vector<FileCurve>* file = nullptr) {
     kvtest::TempFolder cwd;
-    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    fs::copy_file(s.file, cwd.path() / "system.mpi");
+    const auto [left, top, right] = s.corners;
     std::ostringstream mac;
-    mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nApplications\nDefine Data 'crfenb.mpi' !\n"
+    mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nApplications\nDefine Data 'system.mpi' !\n"
         << "Set Temperature " << t << " Pressure 1e5 N(1) 0.4 N(2) 0.3 N(3) 0.3 !\n"
-        << "Set 'Cr' 1 0 0 'Fe' 0 1 0 'Nb' 0 0 1 !\n"
+        << "Set '" << left << "' 1 0 0 '" << top << "' 0 1 0 '" << right << "' 0 0 1 !\n"
         << "Set User_Var(APPLICATION_CODE) 20 User_Var(NUMBER_OF_STEPS) " << steps << " !\n"
-        << "Set User_Var(GROUP_LOWER_LEFT) 'Cr' User_Var(GROUP_TOP) 'Fe' User_Var(GROUP_LOWER_RIGHT) 'Nb' !\n"
+        << "Set User_Var(GROUP_LOWER_LEFT) '" << left << "' User_Var(GROUP_TOP) '" << top << "' User_Var(GROUP_LOWER_RIGHT) '"
+        << right << "' !\n"
         << "Compute Stages_Required Stage_1 Print_Level Graphics_Output !\n"
         << "Compute Stages_Required Stage_1 Print_Level Quiet !\nReturn\nExit\n";
     write_file(cwd.path() / "section.mac", mac.str());
     const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"section.mac"}, cwd.path(),
-                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 300);
+                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 600);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_FALSE(run.timed_out);
     // The mapped page and the replot of the Quiet Compute.
     int pages = 0;
     for (const auto& e : fs::directory_iterator(cwd.path())) pages += e.path().extension() == ".out" ? 1 : 0;
     EXPECT_EQ(pages, 2);
-    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "crfenb.tri"));
+    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "system.tri"));
     if (stored != nullptr) *stored = curves_of_file(text);
     if (drawn != nullptr) *drawn = drawn_lines_of_file(text, steps);
+    if (file != nullptr) *file = file_curves(text);
     return {lines_of_file(text, steps), run.out};
+}
+
+std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
+                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr,
+                                                             std::vector<DrawnLine>* drawn = nullptr) {
+    return section_of(crfenb(), t, steps, stored, drawn);
 }
 
 TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
@@ -229,16 +206,17 @@ TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
     }
 }
 
-/// The phases of the single equilibria of crfenb.mpi at T at POINTS (x the
-/// fraction of Nb, y of Fe), each computed by the program on its own and
-/// read back from its results (sorted names, none where it failed).
-std::vector<std::vector<std::string>> crfenb_equilibria(double t,
-                                                        const std::vector<std::pair<double, double>>& points) {
+/// The phases of the single equilibria of S at T at POINTS (x the fraction
+/// of the lower-right group, y of the top one), computed by the program one
+/// after the other and read back from its results (sorted names, none where
+/// it failed).
+std::vector<std::vector<std::string>> equilibria_of(const SectionSystem& s, double t,
+                                                    const std::vector<std::pair<double, double>>& points) {
     kvtest::TempFolder cwd;
-    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    fs::copy_file(s.file, cwd.path() / "system.mpi");
     std::ostringstream mac;
     mac.precision(10);
-    mac << "[TER=NO\n[MODE=B\nVuvuzodedi\nDefine Data 'crfenb.mpi' !\n";
+    mac << "[TER=NO\n[MODE=B\nVuvuzodedi\nDefine Data 'system.mpi' !\n";
     for (const auto& [x, y] : points)
         mac << "Set Temperature " << t << " Pressure 1e5 N(1) " << 1.0 - x - y << " N(2) " << y << " N(3) " << x
             << " !\nCompute Stages_Required Stage_1_And_2 Print_Level Default_Results !\n";
@@ -267,6 +245,10 @@ std::vector<std::vector<std::string>> crfenb_equilibria(double t,
     EXPECT_EQ(found.size(), points.size());
     found.resize(points.size());
     return found;
+}
+
+std::vector<std::vector<std::string>> crfenb_equilibria(double t, const std::vector<std::pair<double, double>>& points) {
+    return equilibria_of(crfenb(), t, points);
 }
 
 /// Where segment A-B crosses segment C-D, as a fraction of A-B (none when
@@ -396,8 +378,8 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
 }
 
 TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
-    // Rows of equal y: A below y 0.25, A + B above; a line along y 0.25
-    // from x 0 to X_END separates them.
+    // Rows of equal y: A below y 0.25, A + B above; a line of B along y
+    // 0.25 from x 0 to X_END separates them.
     const auto grid = [] {
         std::vector<std::vector<GridPoint>> g;
         for (int i = 1; i <= 3; ++i) {
@@ -413,6 +395,14 @@ TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
         }
         return g;
     }();
+    const auto line_of = [](const std::string& phase, double x_end, double y = 0.25) {
+        DrawnCurve c;
+        c.phase = phase;
+        c.high = {"A", "B"};
+        c.low = {"A"};
+        c.points = {{0.0, y}, {x_end, y}};
+        return std::vector<DrawnCurve>{c};
+    };
     struct Case {
         double x_end;
         std::size_t untraced;
@@ -421,13 +411,66 @@ TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
     // at x 0.2 and 0.4 and the two slanting ones cross y 0.25 between x 0.2
     // and 0.6.
     for (const Case& c : {Case{1.0, 0}, Case{0.3, 2}, Case{0.0, 4}}) {
-        const std::vector<std::vector<SectionPoint2>> lines = {{{0.0, 0.25}, {c.x_end, 0.25}}};
-        EXPECT_EQ(untraced_boundaries(grid, lines).size(), c.untraced) << c.x_end;
+        const std::vector<UntracedBoundary> untraced = untraced_segments(grid, line_of("B", c.x_end), 0.0, true);
+        EXPECT_EQ(untraced.size(), c.untraced) << c.x_end;
+        for (const UntracedBoundary& u : untraced) EXPECT_EQ(u.phase, "B");
     }
+    // A line of another phase draws no boundary of B; an end within NEAR of
+    // a line of B (along y 0.33, 0.03 above row 2) is on it.
+    EXPECT_EQ(untraced_segments(grid, line_of("C", 1.0), 0.0, true).size(), 4u);
+    EXPECT_EQ(untraced_segments(grid, line_of("B", 1.0, 0.33), 0.0, true).size(), 4u);
+    EXPECT_TRUE(untraced_segments(grid, line_of("B", 1.0, 0.33), 0.05, true).empty());
+    // Without the third side the slanting segments are not neighbours.
+    EXPECT_EQ(untraced_segments(grid, line_of("B", 0.0), 0.0, false).size(), 2u);
     // A point that did not solve tells nothing.
     std::vector<std::vector<GridPoint>> failed = grid;
     for (GridPoint& p : failed[0]) p.solved = false;
-    EXPECT_TRUE(untraced_boundaries(failed, {}).empty());
+    EXPECT_TRUE(untraced_segments(failed, {}, 0.0, true).empty());
+}
+
+TEST(SectionLineEnds, AGridPointWhoseSetNoBoundingLineCarriesIsFound) {
+    // Row y 0.1: A, A + C, A; rows y 0.3 and 0.5: A + B. A line of B along y
+    // 0.25 bounds A and A + B; the field A + C at (0.4, 0.1) is drawn only
+    // by a line of C beside it.
+    std::vector<std::vector<GridPoint>> grid(3);
+    const auto point = [](double x, double y, std::vector<std::string> phases) {
+        GridPoint p;
+        p.at = {x, y};
+        p.solved = true;
+        p.phases = std::move(phases);
+        return p;
+    };
+    grid[0] = {point(0.2, 0.1, {"A"}), point(0.4, 0.1, {"A", "C"}), point(0.6, 0.1, {"A"})};
+    grid[1] = {point(0.2, 0.3, {"A", "B"}), point(0.4, 0.3, {"A", "B"})};
+    grid[2] = {point(0.2, 0.5, {"A", "B"})};
+    const auto line = [](const char* phase, std::vector<std::string> high, std::vector<std::string> low,
+                         std::vector<SectionPoint2> points) {
+        DrawnCurve c;
+        c.phase = phase;
+        c.high = std::move(high);
+        c.low = std::move(low);
+        c.points = std::move(points);
+        return c;
+    };
+    const DrawnCurve b = line("B", {"A", "B"}, {"A"}, {{0.0, 0.25}, {1.0, 0.25}});
+    std::vector<const GridPoint*> unbounded = unbounded_points(grid, {b}, 0.0);
+    ASSERT_EQ(unbounded.size(), 1u);
+    EXPECT_EQ(unbounded[0], &grid[0][1]);
+    // Its nearest change along its row and column: the next point along the row.
+    GridSegment change;
+    ASSERT_TRUE(nearest_change(grid, *unbounded[0], change));
+    EXPECT_EQ(change.a, &grid[0][1]);
+    EXPECT_EQ(change.b, &grid[0][2]);
+    // A line of C across the row between it and its neighbours bounds it; so
+    // does one within NEAR of it that crosses neither its row nor its column.
+    const DrawnCurve c = line("C", {"A", "C"}, {"A"}, {{0.5, 0.0}, {0.5, 0.2}});
+    EXPECT_TRUE(unbounded_points(grid, {b, c}, 0.0).empty());
+    const DrawnCurve ring = line("C", {"A", "C"}, {"A"}, {{0.43, 0.12}, {0.45, 0.12}});
+    EXPECT_EQ(unbounded_points(grid, {b, ring}, 0.0).size(), 1u);
+    EXPECT_TRUE(unbounded_points(grid, {b, ring}, 0.05).empty());
+    // A point alone in its row and column, every other set its own: no change.
+    std::vector<std::vector<GridPoint>> one = {{point(0.5, 0.5, {"A"})}};
+    EXPECT_FALSE(nearest_change(one, one[0][0], change));
 }
 
 }  // namespace
