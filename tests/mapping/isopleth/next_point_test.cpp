@@ -542,6 +542,44 @@ TEST_F(AnalyticLine, ThePassAndCallLimits) {
     EXPECT_TRUE(constrained_calls().empty());
 }
 
+// Above 50 steps the pass limit of a line and the call limit of a section
+// grow with the steps (times steps / 50): a line of a finer map has as many
+// more points. At 100 steps the line that 300 passes ended at 50 goes on,
+// and a section's call after its 1000th is made.
+TEST_F(AnalyticLine, TheLimitsGrowWithTheSteps) {
+    struct Case {
+        int steps, passes, calls;
+    };
+    for (const Case& c : {Case{20, 300, 1000}, Case{50, 300, 1000}, Case{100, 600, 2000}, Case{150, 900, 3000}}) {
+        pbsn_isopleth();
+        calculation_conditions().NUMBER_OF_GROUP_STEPS = c.steps;
+        EXPECT_EQ(line_pass_limit(), c.passes) << c.steps;
+        EXPECT_EQ(section_call_limit(), c.calls) << c.steps;
+    }
+    pbsn_isopleth();
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 100;
+    begin_line(0.001, 0.5, 0.001, {{}, [](double) { return 0.5; }});
+    std::vector<Step> steps;
+    captured([&] { steps = follow(false, 350); });
+    ASSERT_EQ(steps.size(), 350u);
+    EXPECT_EQ(steps.back().status, NEXT_POINT_STORED);
+
+    pbsn_isopleth();
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 100;
+    begin_line(0.3, 0.3, 0.02, {{}, [](double) { return 0.3; }});
+    isopleth_mapping().next_point_calls = MAX_TRIANGLE_CALLS;
+    fake_diagram().calls.clear();
+    follow(true, 1);
+    EXPECT_FALSE(constrained_calls().empty());
+    isopleth_mapping().next_point_calls = 2000;
+    fake_diagram().calls.clear();
+    captured([&] { EXPECT_EQ(statuses(follow(true, 1)), (std::vector<int>{NEXT_LINE_ENDED_INSIDE})); });
+    EXPECT_TRUE(constrained_calls().empty());
+    EXPECT_NE(results_.find("A line was ended after its 2000 next-point calls of the section (the limit at 100 steps)"),
+              std::string::npos)
+        << results_;
+}
+
 // A full point or curve table ends the line (status 2) with one line on the
 // results listing, and nothing is written past the table.
 TEST_F(AnalyticLine, AFullTableEndsTheLine) {

@@ -94,6 +94,7 @@ struct SectionSystem {
     std::array<const char*, 3> corners;
 };
 SectionSystem crfenb() { return {fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", {"Cr", "Fe", "Nb"}}; }
+SectionSystem alcuy() { return {fs::path(KV_TEST_DATA) / "alcuy.mpi", {"Al", "Cu", "Y"}}; }
 
 /// The section of S at T in STEPS steps, mapped and replotted by the
 /// program in a folder of its own: the stored curves and the listing.
@@ -359,6 +360,91 @@ TEST(SectionLineEnds, EveryCheckPointOfTheCrFeNbSectionsLiesInItsField) {
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(checked, 5000);
     }
+}
+
+TEST(SectionLineEnds, NoLineOfTheCrFeNbSectionCrossesTheLavesBand) {
+    // At 1000 K and 20 steps a BCC_A2 line with the sides LAVES_C14 +
+    // BCC_A2 | LAVES_C14 retraced the curve of another line of that phase
+    // and those sides (the closure test compared the side its probe read
+    // first, which the free coordinate decides) and closed across the
+    // LAVES_C14 band onto the band's other boundary: a stroke 0.06 long
+    // through points of LAVES_C14 alone.
+    const std::vector<std::pair<double, double>> band = {{0.322, 0.347}, {0.311, 0.348}, {0.333, 0.346}};
+    for (const std::vector<std::string>& phases : crfenb_equilibria(1000.0, band))
+        ASSERT_EQ(phases, (std::vector<std::string>{"LAVES_C14"}));
+    std::vector<DrawnLine> lines;
+    const auto [polylines, out] = crfenb_section(1000.0, 20, nullptr, &lines);
+    ASSERT_GT(lines.size(), 10u);
+    for (const auto& p : band)
+        for (const DrawnLine& l : lines)
+            EXPECT_GT(distance_to(p, l.points), 0.1 / 20) << l.phase << " line at x(Nb) " << p.first << " x(Fe) " << p.second;
+}
+
+TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
+    // Al-Cu-Y (line compounds) at 773 K and 50 steps: the next curve of a
+    // line of AL45CU65Y10 began 2.9 steps from the end of its last one, on
+    // another boundary of the phase, and the replot joined the two across a
+    // tie-triangle. Every piece drawn (a curve's chords and each join to the
+    // curve after it) follows one boundary of its line's phase: a third of
+    // a step and a tenth of the piece either way across its middle, single
+    // equilibria find the phase on exactly one side.
+    constexpr int STEPS = 50;
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(alcuy(), 773.0, STEPS, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 200u);
+    struct Piece {
+        std::pair<double, double> a, b;
+        std::string phase;
+        bool join;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        const FileCurve& c = file[k];
+        for (std::size_t p = 0; p + 1 < c.points.size(); ++p) pieces.push_back({c.points[p], c.points[p + 1], c.phase, false});
+        if (k == 0 || c.points.empty() || file[k - 1].points.empty() || c.line != file[k - 1].line ||
+            c.phase != file[k - 1].phase)
+            continue;
+        const auto a = file[k - 1].points.back(), b = c.points.front();
+        if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
+            pieces.push_back({a, b, c.phase, true});
+    }
+    std::vector<std::pair<double, double>> probes;
+    std::vector<std::size_t> probed;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        if (length < 0.3 / STEPS) continue;
+        const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
+        const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
+        const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
+        const std::pair<double, double> p{m.first + nx, m.second + ny}, q{m.first - nx, m.second - ny};
+        if (std::min({p.first, p.second, q.first, q.second}) < 0.0 || p.first + p.second > 1.0 || q.first + q.second > 1.0)
+            continue;
+        probes.push_back(p);
+        probes.push_back(q);
+        probed.push_back(k);
+    }
+    ASSERT_GT(probed.size(), 500u);
+    const std::vector<std::vector<std::string>> phases = equilibria_of(alcuy(), 773.0, probes);
+    int across = 0, joins = 0;
+    for (std::size_t i = 0; i < probed.size(); ++i) {
+        const Piece& piece = pieces[probed[i]];
+        joins += piece.join ? 1 : 0;
+        const int sides = static_cast<int>(std::count(phases[2 * i].begin(), phases[2 * i].end(), piece.phase) +
+                                           std::count(phases[2 * i + 1].begin(), phases[2 * i + 1].end(), piece.phase));
+        if (sides == 1 || phases[2 * i].empty() || phases[2 * i + 1].empty()) continue;
+        // A piece next to a corner of a field may have a side in the field
+        // beyond the corner: only pieces longer than a step and a quarter
+        // count (the join across the tie-triangle was 2.9 steps long).
+        const double steps = std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
+        if (steps <= 1.25) continue;
+        ++across;
+        ADD_FAILURE() << piece.phase << (piece.join ? " join" : " chord") << " from x(Y) " << piece.a.first << " x(Cu) "
+                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps << " steps)";
+    }
+    EXPECT_EQ(across, 0);
+    EXPECT_GT(joins, 20);
+    EXPECT_EQ(out.find("were ended"), std::string::npos) << out;
 }
 
 TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
