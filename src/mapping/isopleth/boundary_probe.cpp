@@ -216,7 +216,11 @@ bool mapper_calculation(int pair, bool constrained) {
     return solved;
 }
 
-bool unconstrained_point(double x, double y) {
+namespace {
+
+// The unconstrained point (X, Y) from START: the start store (none), the
+// program's own start point (an empty vector) or the species amounts given.
+bool unconstrained_from(double x, double y, const std::vector<double>* start) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
     std::int32_t ierr = 0;
     SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
@@ -225,7 +229,18 @@ bool unconstrained_point(double x, double y) {
     m.tptnew = y;
     if (!XY_TO_QUANTITIES(x, y)) return false;
     const float started = GET_CPU_TIME();
-    use_start_values(START_AMOUNTS);
+    if (start == nullptr) {
+        use_start_values(START_AMOUNTS);
+    } else {
+        ACTIVE_SYSTEM& as = active_system();
+        CALCULATION_STATE& st = calculation_state();
+        st.PREVIOUS_SOLUTION_START = KV_FALSE;
+        st.PRVSOL = KV_FALSE;
+        if (!start->empty() && static_cast<int>(start->size()) == as.NUMBER_OF_SPECIES) {
+            for (std::size_t i = 0; i < start->size(); ++i) as.SPECIES_AMOUNT(i + 1) = (*start)[i];
+            st.PRVSOL = KV_TRUE;
+        }
+    }
     CALCULATION_CONDITIONS& c = calculation_conditions();
     c.S1STATUS = 0;
     c.IERR = 0;
@@ -238,6 +253,14 @@ bool unconstrained_point(double x, double y) {
     m.calculation_count(pair) += 1;
     m.calculation_time(pair) += static_cast<double>(GET_CPU_TIME() - started);
     return true;
+}
+
+}  // namespace
+
+bool unconstrained_point(double x, double y) { return unconstrained_from(x, y, nullptr); }
+
+bool unconstrained_point_from(double x, double y, const std::vector<double>& start) {
+    return unconstrained_from(x, y, &start);
 }
 
 void NEWNEWISOPART10(std::int32_t& STATUS) {

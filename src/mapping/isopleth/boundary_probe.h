@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -25,6 +26,9 @@ void NEWNEWISOPART10(std::int32_t& STATUS);
 /// mapping state in the active species; counted as an unconstrained
 /// calculation. True when it solved (S1STATUS 0 or 6).
 bool unconstrained_point(double x, double y);
+/// The same from the species amounts START (one a species of the active
+/// system), or from the program's own start point when START is empty.
+bool unconstrained_point_from(double x, double y, const std::vector<double>& start);
 
 /// The values of start-value store STORE become the species amounts the
 /// next calculation starts from, when they fit the active system.

@@ -21,6 +21,8 @@ constexpr int EXTRA_POINT_TYPE = 80;
 constexpr int STRAIGHT_SEGMENT = 2;
 constexpr double LEAST_BEND = 0.2;
 constexpr double TINY = 1.0e-10;
+/// Two points closer than this in x and in y are one point.
+constexpr double SAME_POINT = 1.0e-4;
 
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
@@ -125,6 +127,30 @@ bool node_qualifies(int c, double dx0, double dt0) {
     // lies at the left or the bottom edge is not refined.
     if ((b.x < 0.001 && a.x < 1.0) || (b.y < 0.001 && a.y < 1.0)) return false;
     return true;
+}
+
+// The node between A and B lies beside the two: within the box they span,
+// grown by half its larger side (a quarter of a step at least). An extra
+// point beyond lies on another boundary of the phase (on Al-Mg-Si at 15
+// steps one lay on the far side of a field smaller than the step), and a
+// curve of it there would be drawn across that field.
+bool between(const Pt& n, const Pt& a, const Pt& b, double dx0, double dt0) {
+    const double grow_x = std::max(0.5 * std::max(std::abs(a.x - b.x), std::abs(a.y - b.y) * dx0 / dt0), 0.25 * dx0);
+    const double grow_y = grow_x * dt0 / dx0;
+    return n.x >= std::min(a.x, b.x) - grow_x && n.x <= std::max(a.x, b.x) + grow_x && n.y >= std::min(a.y, b.y) - grow_y &&
+           n.y <= std::max(a.y, b.y) + grow_y;
+}
+
+// N is (within 1e-4) a point of a curve of curve C's zero phase, of its
+// line or another one: the point is drawn already.
+bool held_by_line(int c, const Pt& n) {
+    const ISOPLETH_MAPPING& m = mp();
+    for (int k = 1; k <= std::min(m.icurvemax, ISOPLETH_MAPPING::MAX_CURVES); ++k) {
+        if (m.zph(u(k)) != m.zph(u(c))) continue;
+        for (int j = std::max(m.jpointmin(u(k)), 1); j <= std::min(m.jpointmax(u(k)), ISOPLETH_MAPPING::MAX_CURVE_POINTS); ++j)
+            if (std::abs(m.xpoint(u(k), u(j)) - n.x) < SAME_POINT && std::abs(m.tpoint(u(k), u(j)) - n.y) < SAME_POINT) return true;
+    }
+    return false;
 }
 
 // The extra point: the phase of curve C at zero from the middle of A and B
@@ -390,8 +416,12 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         bool ok = false;
         for (int attempt = 0; attempt < (retry ? 2 : 1) && !ok; ++attempt) {
             ok = extra_point(c, attempt == 0 ? xfree : !xfree, n) && std::max(std::abs(n.x - a.x), std::abs(n.x - b.x)) <= 2.0 * dx0 &&
-                 std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0;
+                 std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0 && between(n, a, b, dx0, dt0);
         }
+        // A point drawn already is no new point of the node: the passes
+        // would go back and forth between two of them, or copy the points
+        // of another line of the phase beside the node.
+        if (ok && held_by_line(c, n)) ok = false;
         if (!ok) {
             finished(EXITEXTRA);
             return;

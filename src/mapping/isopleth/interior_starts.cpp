@@ -1,6 +1,7 @@
 #include "mapping/isopleth/interior_starts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/label_records.h"
 #include "mapping/isopleth/line_ends.h"
@@ -125,6 +127,7 @@ void new_entry(int phase, double x, double y, double dxnew, double dtnew, std::i
     STATUS = NEW_START_ENTRY;
     IST = i;
     J = 1;
+    m.grid_line = KV_FALSE;
 }
 
 // A start for PHASE from the middle point of curve Q with its roles.
@@ -173,6 +176,7 @@ bool one_way_restart(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     if (!is_true(m.one_way)) return false;
     m.one_way = KV_FALSE;
     new_entry(m.one_way_phase, m.one_way_x, m.one_way_y, -m.one_way_dxnew, -m.one_way_dtnew, STATUS, IST, J);
+    m.grid_line = m.one_way_grid;
     m.other_way = KV_TRUE;
     return true;
 }
@@ -211,6 +215,7 @@ bool missed_phases(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
                 m.iz = m.zph(u(q));
                 if (!start_from_curve(ph, q, STATUS, IST, J)) continue;
                 m.one_way = KV_TRUE;
+                m.one_way_grid = KV_FALSE;
                 m.one_way_phase = ph;
                 m.one_way_x = m.xst(u(IST), 1);
                 m.one_way_y = m.yst(u(IST), 1);
@@ -300,52 +305,91 @@ bool sigma_loop(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     return false;
 }
 
-// Stage 3 of a section (application 20): a segment of the section's grid along a row or a
-// column whose ends hold different phase sets and that no line crosses. A
-// phase of one end and not of the other is started where it vanishes
-// along the segment, and its other half follows as after stage 2. Each
-// segment is tried once.
+// The active phase of NAME (its first composition set); 0 when none.
+int phase_numbered(const std::string& name) {
+    for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
+        if (ACT_PHASE_NAME(k).trimmed_str() == name) return k;
+    return 0;
+}
+
+// Where NAME appears or vanishes between the grid points A and B, the one
+// holding it and the one not: halved by single equilibria to an eighth of
+// the segment (the middle when an equilibrium fails).
+SectionPoint2 change_between(const GridPoint& a, const GridPoint& b, const std::string& name) {
+    const auto holds = [&](const GridPoint& p) { return std::binary_search(p.phases.begin(), p.phases.end(), name); };
+    const bool at_a = holds(a);
+    GridPoint p = a, q = b;
+    for (int k = 0; k < 3; ++k) {
+        const GridPoint mid = grid_equilibrium(0.5 * (p.at.x + q.at.x), 0.5 * (p.at.y + q.at.y), {&p, &q});
+        if (!mid.solved) break;
+        (holds(mid) == at_a ? p : q) = mid;
+    }
+    return {0.5 * (p.at.x + q.at.x), 0.5 * (p.at.y + q.at.y)};
+}
+
+// A start of NAME on the grid segment A-B along a row or a column, tried
+// once a segment and phase: the line's point where NAME is at zero on the
+// segment (the stepped coordinate held, the other free), a direct start
+// whose other half follows as after stage 2.
+bool start_on_segment(const GridPoint& a, const GridPoint& b, const std::string& name, std::int32_t& STATUS,
+                      std::int32_t& IST, std::int32_t& J) {
+    ISOPLETH_MAPPING& m = mp();
+    const bool row = a.at.y == b.at.y, column = a.at.x == b.at.x;
+    const int phase = phase_numbered(name);
+    if ((!row && !column) || phase == 0) return false;
+    const std::array<double, 5> key{a.at.x, a.at.y, b.at.x, b.at.y, static_cast<double>(phase)};
+    if (std::find(m.grid_starts_tried.begin(), m.grid_starts_tried.end(), key) != m.grid_starts_tried.end()) return false;
+    m.grid_starts_tried.push_back(key);
+    const SectionPoint2 s = change_between(a, b, name);
+    double x = 0.0, y = 0.0;
+    // Along a row x is free and the line steps in y; along a column the other way.
+    if (!start_compute(phase, row ? -1 : 1, row ? 1 : -1, s.x, s.y, true, x, y)) return false;
+    const bool on_segment = row ? x >= std::min(a.at.x, b.at.x) - m.dx && x <= std::max(a.at.x, b.at.x) + m.dx
+                                : y >= std::min(a.at.y, b.at.y) - m.dt && y <= std::max(a.at.y, b.at.y) + m.dt;
+    if (!on_segment) return false;
+    new_entry(phase, x, y, row ? 0.0 : m.dx, row ? m.dt : 0.0, STATUS, IST, J);
+    // The segment holds a boundary of the phase that no line crosses: the
+    // line starts even where a line of the phase passes within the step
+    // (one 0.035 away at 20 steps on a Cr-Fe-Nb section), which would
+    // otherwise count the start as done.
+    m.direct_start = KV_TRUE;
+    m.grid_line = KV_TRUE;
+    m.one_way = KV_TRUE;
+    m.one_way_grid = KV_TRUE;
+    m.one_way_phase = phase;
+    m.one_way_x = x;
+    m.one_way_y = y;
+    m.one_way_dxnew = m.dxnew;
+    m.one_way_dtnew = m.dtnew;
+    return true;
+}
+
+// Stage 4: the diagram against its grid of single equilibria. A segment
+// of the grid whose ends differ in a phase no line of that phase crosses
+// starts a line of the phase there; a grid point whose phase set no line
+// bounding it carries starts one where its set changes nearest to it.
+// Each segment and phase is tried once.
 bool grid_starts(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     ISOPLETH_MAPPING& m = mp();
-    // A series of sections follows the liquidus lines only.
-    if (std::trunc(GETNUM("APPLICATION_CODE")) != 20.0) return false;
-    const std::vector<std::vector<GridPoint>>& grid = section_grid();
-    for (const GridSegment& g : untraced_segments(grid, section_lines(GETNUM("NUMBER_OF_STEPS")))) {
-        const SectionPoint2 a = g.a->at, b = g.b->at;
-        const bool row = a.y == b.y, column = a.x == b.x;
-        if (!row && !column) continue;
-        const std::array<double, 4> key{a.x, a.y, b.x, b.y};
-        if (std::find(m.grid_starts_tried.begin(), m.grid_starts_tried.end(), key) != m.grid_starts_tried.end()) continue;
-        m.grid_starts_tried.push_back(key);
+    // The lines of the contour and series applications follow special phases.
+    const double app = std::trunc(GETNUM("APPLICATION_CODE"));
+    if (app == 26.0 || app == 27.0 || app == 31.0) return false;
+    // Not a start of the restart candidates: the line's closure and its own
+    // candidates are those of any line.
+    m.izpftype = 0;
+    const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
+    const std::vector<DrawnCurve> curves = drawn_curves();
+    const double near = 0.25 * std::min(1.0 / grid_divisions(), m.dx);
+    for (const UntracedBoundary& g : untraced_segments(grid, curves, near, m.triangle_shape == 1))
+        if (start_on_segment(*g.segment.a, *g.segment.b, g.phase, STATUS, IST, J)) return true;
+    for (const GridPoint* p : unbounded_points(grid, curves, near)) {
+        GridSegment change;
+        if (!nearest_change(grid, *p, change)) continue;
         std::vector<std::string> differ;
-        std::set_symmetric_difference(g.a->phases.begin(), g.a->phases.end(), g.b->phases.begin(), g.b->phases.end(),
-                                      std::back_inserter(differ));
-        for (const std::string& name : differ) {
-            int phase = 0;
-            for (int k = 1; k <= ACT_NO_OF_PHASES() && phase == 0; ++k)
-                if (ACT_PHASE_NAME(k).trimmed_str() == name) phase = k;
-            if (phase == 0) continue;
-            const double xs = 0.5 * (a.x + b.x), ys = 0.5 * (a.y + b.y);
-            double x = 0.0, y = 0.0;
-            // Along a row x is free and the line steps in y; along a column the other way.
-            if (!start_compute(phase, row ? -1 : 1, row ? 1 : -1, xs, ys, true, x, y)) continue;
-            const bool on_segment = row ? x >= std::min(a.x, b.x) - m.dx && x <= std::max(a.x, b.x) + m.dx
-                                        : y >= std::min(a.y, b.y) - m.dt && y <= std::max(a.y, b.y) + m.dt;
-            if (!on_segment) continue;
-            new_entry(phase, x, y, row ? 0.0 : m.dx, row ? m.dt : 0.0, STATUS, IST, J);
-            // The segment holds a boundary of the phase that no line crosses:
-            // the line starts even where a line of the phase passes within the
-            // step (one 0.035 away at 20 steps on Cr-Fe-Nb), which would
-            // otherwise count the start as done.
-            m.direct_start = KV_TRUE;
-            m.one_way = KV_TRUE;
-            m.one_way_phase = phase;
-            m.one_way_x = x;
-            m.one_way_y = y;
-            m.one_way_dxnew = m.dxnew;
-            m.one_way_dtnew = m.dtnew;
-            return true;
-        }
+        std::set_symmetric_difference(change.a->phases.begin(), change.a->phases.end(), change.b->phases.begin(),
+                                      change.b->phases.end(), std::back_inserter(differ));
+        for (const std::string& name : differ)
+            if (start_on_segment(*change.a, *change.b, name, STATUS, IST, J)) return true;
     }
     return false;
 }
@@ -374,10 +418,10 @@ void NEWNEWISOPART6(int I1, std::int32_t& STATUS, std::int32_t& IST, std::int32_
     (void)I1;
     if (first_stages(STATUS, IST, J)) return;
     ISOPLETH_MAPPING& m = mp();
-    if (m.triangle_shape == 1 || !sigma_loop(STATUS, IST, J)) {
-        STATUS = NO_FURTHER_LINE;
-        m.icurve = m.icurvemax;
-    }
+    if (m.triangle_shape != 1 && sigma_loop(STATUS, IST, J)) return;
+    if (grid_starts(STATUS, IST, J)) return;
+    STATUS = NO_FURTHER_LINE;
+    m.icurve = m.icurvemax;
 }
 
 void NEWNEWISOPART63(int I1, int I2, std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {

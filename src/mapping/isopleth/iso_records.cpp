@@ -144,20 +144,25 @@ void curve_records(ResultFileWriter& w, const StoredCurve& c, bool y_quantity, d
 int ResultFileWriter::curves(bool y_quantity, double y_start, double y_end) {
     const ISOPLETH_MAPPING& m = isopleth_mapping();
     const int n = std::clamp(m.icurvemax, 0, RESULT_MAX_CURVES);
-    values({n});
+    const auto first_of = [&](std::size_t k) { return std::max(m.jpointmin(k), 1); };
+    const auto last_of = [&](std::size_t k) { return std::min(m.jpointmax(k), ISOPLETH_MAPPING::MAX_CURVE_POINTS); };
+    // A curve without a point is no curve of the diagram: it is not written.
+    int written = 0;
+    for (int k = 1; k <= n; ++k) written += last_of(u(k)) >= first_of(u(k)) ? 1 : 0;
+    values({written});
     int total = 0;
     StoredCurve c;
     for (int k = 1; k <= n; ++k) {
         const std::size_t uk = u(k);
+        if (last_of(uk) < first_of(uk)) continue;
         c.line = m.line(uk);
         c.zph = m.zph(uk);
         c.jhimax = std::clamp(m.jhimax(uk), 0, RESULT_MAX_SIDE_PHASES);
         c.jlomax = std::clamp(m.jlomax(uk), 0, RESULT_MAX_SIDE_PHASES);
         for (int j = 1; j <= c.jhimax; ++j) c.iphhi(u(j)) = m.iphhi(uk, u(j));
         for (int j = 1; j <= c.jlomax; ++j) c.iphlo(u(j)) = m.iphlo(uk, u(j));
-        const int first = std::max(m.jpointmin(uk), 1);
-        const int last = std::min(m.jpointmax(uk), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
-        c.points = std::max(last - first + 1, 0);
+        const int first = first_of(uk), last = last_of(uk);
+        c.points = last - first + 1;
         for (int j = 1; j <= c.points; ++j) {
             c.x(u(j)) = m.xpoint(uk, u(first + j - 1));
             c.y(u(j)) = m.tpoint(uk, u(first + j - 1));

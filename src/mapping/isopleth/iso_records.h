@@ -158,9 +158,10 @@ public:
     void phases(const ResultPhases& phases);
     /// The time (8), the date (11), the data and log file names padded to 260.
     void stamp(const ResultStamp& stamp);
-    /// The curve count and the curves of the mapper's curve table, two
-    /// values a point, or with Y_QUANTITY the third value
-    /// Y_START + (Y_END - Y_START) * y. Gives the number of point records.
+    /// The curve count and the curves of the mapper's curve table that hold
+    /// a point (a curve without one is left out), two values a point, or
+    /// with Y_QUANTITY the third value Y_START + (Y_END - Y_START) * y.
+    /// Gives the number of point records.
     int curves(bool y_quantity = false, double y_start = 0.0, double y_end = 0.0);
     /// One curve's records a to g (two values a point).
     void curve(const StoredCurve& curve);

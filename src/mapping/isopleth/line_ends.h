@@ -25,35 +25,13 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
 /// ends. An end within 1.5 steps of the side scan meets.
 int report_open_section_lines();
 
-/// Segments of a grid over a section whose two ends hold different phase
-/// sets (by name) and which no line crosses: where a boundary was not
-/// traced, the midpoint of each such segment.
-struct GridPoint {
-    SectionPoint2 at;
-    bool solved = false;
-    std::vector<std::string> phases;  // sorted names
-};
-struct GridSegment {
-    const GridPoint* a = nullptr;
-    const GridPoint* b = nullptr;
-};
-std::vector<GridSegment> untraced_segments(const std::vector<std::vector<GridPoint>>& grid,
-                                           const std::vector<std::vector<SectionPoint2>>& lines);
-std::vector<SectionPoint2> untraced_boundaries(const std::vector<std::vector<GridPoint>>& grid,
-                                               const std::vector<std::vector<SectionPoint2>>& lines);
+/// "x(<lower left>) .. x(<top>) .. x(<lower right>) .." of P, the corner
+/// groups named.
+std::string section_composition_text(SectionPoint2 p);
 
-/// The section's grid of single equilibria: 20 divisions, the points
-/// inside, in rows of equal y (the top group) from the base up, one
-/// unconstrained equilibrium a point; computed once a section.
-const std::vector<std::vector<GridPoint>>& section_grid();
 /// The lines of the curve tables as the replot draws them: a curve of the
 /// line and phase of the one before continues it when it begins within
-/// the replot's gap (four times the side over the steps STEPS).
-std::vector<std::vector<SectionPoint2>> section_lines(double steps);
-
-/// The section's grid checked against the lines of the curve tables, and a
-/// results-listing and screen line for each boundary not traced (with its
-/// composition, at most ten); their number.
-int report_untraced_section_boundaries();
+/// the replot's gap.
+std::vector<std::vector<SectionPoint2>> section_lines();
 
 }  // namespace kv

@@ -20,6 +20,7 @@
 #include "mapping/isopleth/axes_x_p.h"
 #include "mapping/isopleth/boundary_sticks.h"
 #include "mapping/isopleth/cursor_runs.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/edge_scan.h"
 #include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/interior_starts.h"
@@ -136,7 +137,11 @@ private:
     bool follow_line() {
         int mode = 1;
         for (;;) {
-            if (triangle_ && ++triangle_calls_ > MAX_TRIANGLE_CALLS) {
+            if (triangle_ && !is_true(isopleth_mapping().grid_line) && ++triangle_calls_ > section_call_limit()) {
+                const ISOPLETH_MAPPING& m = isopleth_mapping();
+                mapper_report("The lines of the section were ended after its " + std::to_string(section_call_limit()) +
+                              " next-point calls (the limit at " + std::to_string(mapping_steps()) + " steps), at " +
+                              diagram_point_text({m.xp, m.tp}));
                 ended_ = true;
                 return true;
             }
@@ -412,7 +417,7 @@ void ITR14() {
         LineLoop(app, nfound).run();
         INIT_ERROR();
         if (triangle) report_open_section_lines();
-        if (app == 20) report_untraced_section_boundaries();
+        if (app == 14 || app == 20 || app == 25) report_untraced_boundaries();
         if (app == 27) {
             NEWISOWRITEISO();
             break;

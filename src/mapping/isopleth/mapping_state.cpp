@@ -155,13 +155,14 @@ void NEWISOSETUP(std::int32_t& IERR) {
     m.tables_full = m.tables_full_reported = KV_FALSE;
     m.attempts = NEXT_POINT_ATTEMPTS{};
     m.next_point_calls = 0;
-    m.section_grid.clear();
+    m.diagram_grid.clear();
     m.grid_starts_tried.clear();
     // 9, 10.
     save_classes(m);
     m.nminpts = 0;
     m.tried.fill(0);
     m.one_way = KV_FALSE;
+    m.grid_line = m.one_way_grid = KV_FALSE;
 }
 
 void KALVOR_RESTORE_SYSTEM_CLASS_EXT() {

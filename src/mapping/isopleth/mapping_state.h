@@ -30,7 +30,7 @@
 #include "frame/fixed_text.h"
 #include "interface/active_state.h"
 #include "interface/system_state.h"
-#include "mapping/isopleth/line_ends.h"
+#include "mapping/isopleth/diagram_grid.h"
 
 namespace kv {
 
@@ -214,10 +214,11 @@ struct ISOPLETH_MAPPING {
     /// earlier curve: the curve (0: none) and its distance there in steps.
     std::int32_t closing_curve = 0;
     double closing_gap = 0.0;
-    /// The section's grid of single equilibria (empty until the interior
-    /// starts need it) and the grid segments lines were started from.
-    std::vector<std::vector<GridPoint>> section_grid;
-    std::vector<std::array<double, 4>> grid_starts_tried;
+    /// The diagram's grid of single equilibria (empty until the interior
+    /// starts need it), and the grid segments (its two ends and the phase)
+    /// and grid points lines were started from.
+    std::vector<std::vector<GridPoint>> diagram_grid;
+    std::vector<std::array<double, 5>> grid_starts_tried;
     LOGICAL first_step = KV_FALSE, line_start = KV_FALSE;
     /// The previous point (undefined at a line start) and the last point.
     double xprev = 0.0, tprev = 0.0, xlast = 0.0, tlast = 0.0;
@@ -240,6 +241,10 @@ struct ISOPLETH_MAPPING {
     /// The one-way record: a start was made for a phase missing near a
     /// curve; its phase, point and steps, for the second half of the line.
     LOGICAL one_way = KV_FALSE;
+    /// The line being traced was started from the diagram's grid (or is a
+    /// half of one that was): its next-point calls are bounded by the pass
+    /// limit of a line alone, not by the section's limit of calls.
+    LOGICAL grid_line = KV_FALSE, one_way_grid = KV_FALSE;
     std::int32_t one_way_phase = 0;
     double one_way_x = 0.0, one_way_y = 0.0, one_way_dxnew = 0.0, one_way_dtnew = 0.0;
     /// Passes left to the missed-phase scan (the edge scans set 20) and the

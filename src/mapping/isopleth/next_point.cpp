@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/undefined.h"
+#include "frame/user_variables.h"
+#include "interface/active_state.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/point_phases.h"
+#include "minimiser/calculation_state.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -18,10 +23,11 @@ namespace {
 std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
 constexpr double SLOPE_LIMIT = 1.5, SLOPE_LIMIT_TRIANGLE = 2.5;
-/// The steps within which the replot joins a curve of a section line to the
-/// one before it (its gap limit): a point farther off is no continuation of
-/// the line.
-constexpr double SECTION_JOIN_STEPS = 4.0;
+/// A rejected candidate of a section line begins the line's next curve
+/// only within the slope limit of its current point: farther off (up to
+/// the replot's gap of four steps, which would join the two) it lay on
+/// another boundary (3.5 steps along the third side at 1473 K on Cr-Fe-Nb).
+constexpr double SECTION_JOIN_STEPS = 2.5;
 constexpr double NEAR_HYPOTENUSE = 0.901, NEAR_LEFT_SIDE = 0.099;
 constexpr double REPEATED_POINT = 1e-4;
 constexpr double ABSENT_CANDIDATE = 1e10;
@@ -33,6 +39,20 @@ constexpr double SMALLEST_STEP_SCALE = 0.125;
 constexpr double LARGEST_TAKEN_SLOPE = 2.0 * SLOPE_LIMIT;
 /// A last step shorter than this share of the step did not move its coordinate.
 constexpr double STILL_SHARE = 0.05;
+/// The points an isopleth line has just left lie within this many steps
+/// back along it: its closure test passes over them.
+constexpr double PATH_WINDOW = 3.0;
+/// An isopleth line has come back onto a curve when its point lies within
+/// ON_CURVE steps of that curve, or within SAME_POINT steps of a point of it.
+constexpr double ON_CURVE = 0.25, SAME_POINT = 0.1;
+/// The boundary check of a chord: none below this share of a step, its
+/// sides this share of a step (and a tenth of the chord) across its middle.
+constexpr double BOUNDARY_CHECK_LEAST = 0.1, BOUNDARY_CHECK_ACROSS = 0.3;
+/// A section's step refused by the boundary check is halved at most this
+/// many times. An isopleth's chords are checked beyond this many steps (its
+/// shorter ones keep to their boundary by the slope limit and the turn).
+constexpr int SECTION_HALVINGS = 2;
+constexpr double LEAP_CHECKED = 1.25;
 
 /// What an attempt leaves the routine to do.
 enum class Next { RETURN_SWAPPED, NEW_PASS, CHOOSE, END, TABLE_FULL };
@@ -124,10 +144,26 @@ void line_end(std::int32_t& status, std::int32_t& ierr, bool triangle_step, bool
     if (interior(x, y, triangle_step)) status = NEXT_LINE_ENDED_INSIDE;
 }
 
+// A limit has ended the line: which limit, and where.
+void report_limit(const char* what, int limit) {
+    const ISOPLETH_MAPPING& m = state();
+    mapper_report("A line was ended after its " + std::to_string(limit) + " " + what + " (the limit at " +
+                  std::to_string(mapping_steps()) + " steps), at " + diagram_point_text({m.xp, m.tp}));
+}
+
 void drop_curve() {
     ISOPLETH_MAPPING& m = state();
     if (m.icurve > 0) --m.icurve;
     if (m.icurvemax > 0) --m.icurvemax;
+}
+
+// A line that ends on a curve opened for its next point, before that
+// point was stored, leaves no curve without a point behind.
+void drop_empty_curve() {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || m.icurve != m.icurvemax) return;
+    const auto c = u(m.icurve);
+    if (m.jpointmax(c) < std::max(m.jpointmin(c), 1)) drop_curve();
 }
 
 // The start-value stores move one point on: the latest becomes the
@@ -208,24 +244,133 @@ bool same_lists(int a, int b) {
 }
 
 // Point J of curve I is a neighbour the line has just left.
+// Point J of curve I is next to the start a restarted half shares with its
+// first half.
+bool shared_start(int i, int j) {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.izpftype != 0 || !is_true(m.closure_skip)) return false;
+    const auto n = [&](int c) { return c >= 1 ? m.jpointmax(u(c)) : 0; };
+    // The run of curves of the line that holds curve I: an earlier line of
+    // the same phase just before it is not the first half whose start the
+    // restarted half shares.
+    int f = i;
+    while (f > 1 && m.zph(u(f - 1)) == m.iz && m.line(u(f - 1)) == m.line(u(i))) --f;
+    if (i == f && j <= std::min(n(f), 3)) return true;
+    if (i == f + 1 && n(f) <= 2 && j <= n(f)) return true;
+    return i == f + 2 && n(f) == 1 && n(f + 1) == 1 && j == 1;
+}
+
 bool left_neighbour(int i, int j) {
     const ISOPLETH_MAPPING& m = state();
     if (m.izpftype != 0) return false;
+    if (shared_start(i, j)) return true;
     const auto n = [&](int c) { return c >= 1 ? m.jpointmax(u(c)) : 0; };
-    if (is_true(m.closure_skip)) {
-        // The run of curves of the line that holds curve I: an earlier line
-        // of the same phase just before it is not the first half whose
-        // start the restarted half shares.
-        int f = i;
-        while (f > 1 && m.zph(u(f - 1)) == m.iz && m.line(u(f - 1)) == m.line(u(i))) --f;
-        if (i == f && j <= std::min(n(f), 3)) return true;
-        if (i == f + 1 && n(f) <= 2 && j <= n(f)) return true;
-        if (i == f + 2 && n(f) == 1 && n(f + 1) == 1 && j == 1) return true;
-    }
     const int ic = m.icurve;
     if (i == ic - 3 && n(ic - 2) == 1 && n(ic - 1) == 1 && j == n(i)) return true;
     if (i == ic - 2 && ((n(ic - 1) <= 2 && j == n(i)) || (n(ic - 1) == 1 && j == n(i) - 1))) return true;
     return i == ic - 1 && j > n(i) - 3;
+}
+
+// The points an isopleth line has just left: for each of its latest curves
+// back from the current one, the first of its points that lie within
+// PATH_WINDOW steps of the current point along the line. Node refinement
+// packs several points into one step, so a count of points is no measure
+// of how far back they lie.
+struct PathWindow {
+    std::vector<std::pair<int, int>> from;  // (curve, first point in the window)
+    bool holds(int i, int j) const {
+        for (const auto& [c, first] : from)
+            if (c == i) return j >= first;
+        return false;
+    }
+};
+
+PathWindow path_window(double limit) {
+    const ISOPLETH_MAPPING& m = state();
+    PathWindow w;
+    double along = 0.0, px = m.xp, py = m.tp;
+    const auto steps = [&](double x, double y) {
+        const double sx = m.dx > 0.0 ? std::fabs(x - px) / m.dx : 0.0, sy = m.dt > 0.0 ? std::fabs(y - py) / m.dt : 0.0;
+        return std::max(sx, sy);
+    };
+    for (int c = m.icurve; c >= 1 && m.line(u(c)) == m.line(u(m.icurve)); --c) {
+        const int last = std::min(c == m.icurve ? m.jpoint - 1 : m.jpointmax(u(c)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+        int first = last + 1;
+        for (int p = last; p >= std::max(m.jpointmin(u(c)), 1); --p) {
+            along += steps(m.xpoint(u(c), u(p)), m.tpoint(u(c), u(p)));
+            if (along > limit) break;
+            first = p;
+            px = m.xpoint(u(c), u(p));
+            py = m.tpoint(u(c), u(p));
+        }
+        w.from.emplace_back(c, first);
+        if (along > limit) break;
+    }
+    return w;
+}
+
+// The current point of an isopleth line lies on curve I (its points the
+// line has just left aside): within ON_CURVE steps of it, beside a piece
+// between its ends or within SAME_POINT steps of one of its points. A line
+// beyond the end of an earlier curve of its boundary, going on from there,
+// is no line that has come back: it draws the piece that curve left out.
+bool lies_on(int i, const PathWindow& window) {
+    const ISOPLETH_MAPPING& m = state();
+    if (!(m.dx > 0.0) || !(m.dt > 0.0)) return true;
+    const double px = m.xp / m.dx, py = m.tp / m.dt;
+    const int first = std::max(m.jpointmin(u(i)), 1), last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+    const auto at = [&](int j) { return std::pair{m.xpoint(u(i), u(j)) / m.dx, m.tpoint(u(i), u(j)) / m.dt}; };
+    for (int j = first; j <= last; ++j) {
+        if (window.holds(i, j)) continue;
+        const auto [ax, ay] = at(j);
+        if (std::hypot(px - ax, py - ay) <= SAME_POINT) return true;
+        if (j == last || window.holds(i, j + 1)) continue;
+        const auto [bx, by] = at(j + 1);
+        const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
+        if (l <= 0.0) continue;
+        const double t = ((px - ax) * dx + (py - ay) * dy) / l;
+        // Beside the piece, not beyond either of its ends; a point of the
+        // curve inside it is as good as a piece.
+        const bool beside = (t > 0.0 || j > first) && (t < 1.0 || j + 1 < last);
+        if (beside && std::hypot(px - ax - std::clamp(t, 0.0, 1.0) * dx, py - ay - std::clamp(t, 0.0, 1.0) * dy) <= ON_CURVE)
+            return true;
+    }
+    return false;
+}
+
+// The chord from the current point to (X, Y) follows one boundary of the
+// line's phase: a share of a step either way across its middle the phase
+// is present on exactly one side. Across a field between two boundaries
+// of the phase (a band of one phase, a tie-triangle) it is present on both
+// sides or on neither. A chord too short to tell, or whose sides lie
+// outside the diagram, passes.
+bool on_one_boundary(double x, double y) {
+    const ISOPLETH_MAPPING& m = state();
+    const double cx = x - m.xp, cy = y - m.tp, length = std::hypot(cx, cy);
+    if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || m.iz < 1) return true;
+    const double across = BOUNDARY_CHECK_ACROSS * m.dx + 0.1 * length;
+    const double mx = 0.5 * (x + m.xp), my = 0.5 * (y + m.tp), nx = -cy / length * across, ny = cx / length * across;
+    const auto inside = [&](double px, double py) {
+        if (px < 0.0 || py < 0.0 || px > 1.0 || py > 1.0) return false;
+        return m.triangle_shape != 1 || px + py <= 1.0;
+    };
+    if (!inside(mx + nx, my + ny) || !inside(mx - nx, my - ny)) return true;
+    // The line's next calculations start where they would have.
+    ACTIVE_SYSTEM& as = active_system();
+    CALCULATION_STATE& st = calculation_state();
+    const std::vector<double> amounts(as.SPECIES_AMOUNT.data(),
+                                      as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
+    const LOGICAL prvsol = st.PRVSOL, previous = st.PREVIOUS_SOLUTION_START;
+    int present = 0;
+    bool solved = true;
+    for (const double side : {1.0, -1.0}) {
+        solved = solved && unconstrained_point(mx + side * nx, my + side * ny);
+        if (solved) present += PHASE_STABLE(m.iz) == 1 ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
+    st.PRVSOL = prvsol;
+    st.PREVIOUS_SOLUTION_START = previous;
+    return !solved || present == 1;
 }
 
 // The nearest point of an earlier curve to the current point.
@@ -234,45 +379,67 @@ struct NearestPoint {
     double steps = 0.0;  // the larger of the two distances in steps
 };
 
-// The current point lies on an earlier curve of the line's phase with the
-// same sides (within SCALE steps): the line has closed. NEAR takes that
-// curve's point nearest the current point.
-bool closes_on_earlier_curve(double scale, NearestPoint* near = nullptr) {
+// The earlier curves of the line's phase with the same two sides (either
+// way round: the side a probe reads first depends on the free coordinate,
+// and a line can come back along a boundary stepping the other one) that
+// the current point has come back to, within SCALE steps of one of their
+// points the line has not just left; each with its point nearest the
+// current point, nearest first. With WINDOW (an isopleth) the point must
+// lie on the curve as well. The first hit of a line is forgiven while
+// oncemore is set. RETRACE: the line's own points are passed over by
+// WINDOW alone (and the start a restarted half shares), and no hit is
+// forgiven: a point written once is not written again.
+std::vector<NearestPoint> earlier_curves_met(double scale, const PathWindow* window, bool retrace = false) {
     ISOPLETH_MAPPING& m = state();
+    const auto left = [&](int i, int j) {
+        return (retrace ? shared_start(i, j) : left_neighbour(i, j)) || (window != nullptr && window->holds(i, j));
+    };
     const auto steps = [&](int i, int j) {
         const double sx = m.dx > 0.0 ? std::fabs(m.xpoint(u(i), u(j)) - m.xp) / m.dx : 0.0;
         const double st = m.dt > 0.0 ? std::fabs(m.tpoint(u(i), u(j)) - m.tp) / m.dt : 0.0;
         return std::max(sx, st);
     };
+    std::vector<NearestPoint> met;
     for (int i = 1; i < m.icurve; ++i) {
-        if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0) continue;
-        if (m.izhi(u(i)) != m.izhi(u(m.icurve)) || !same_lists(i, m.icurve)) continue;
+        if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0 || !same_lists(i, m.icurve)) continue;
         const int last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
         for (int j = 1; j <= last; ++j) {
-            if (left_neighbour(i, j)) continue;
+            if (left(i, j)) continue;
             if (std::fabs(m.xpoint(u(i), u(j)) - m.xp) >= scale * m.dx || std::fabs(m.tpoint(u(i), u(j)) - m.tp) >= scale * m.dt)
                 continue;
-            if (!is_true(m.oncemore)) {
-                if (near != nullptr) {
-                    *near = {i, j, steps(i, j)};
-                    for (int k = std::max(m.jpointmin(u(i)), 1); k <= last; ++k)
-                        if (!left_neighbour(i, k) && steps(i, k) < near->steps) *near = {i, k, steps(i, k)};
-                }
-                return true;
+            if (window != nullptr && !lies_on(i, *window)) break;
+            if (!retrace && is_true(m.oncemore)) {
+                m.oncemore = KV_FALSE;
+                continue;
             }
-            m.oncemore = KV_FALSE;
+            NearestPoint near{i, j, steps(i, j)};
+            for (int k = std::max(m.jpointmin(u(i)), 1); k <= last; ++k)
+                if (!left(i, k) && steps(i, k) < near.steps) near = {i, k, steps(i, k)};
+            met.push_back(near);
+            break;
         }
     }
-    return false;
+    std::stable_sort(met.begin(), met.end(), [](const NearestPoint& a, const NearestPoint& b) { return a.steps < b.steps; });
+    return met;
 }
 
 // A section line within four steps of an earlier curve of its boundary
 // goes on while it comes closer, then ends on that curve's nearest point:
-// ended at once it left a gap of up to four steps between the two.
+// ended at once it left a gap of up to four steps between the two. The
+// curve is one the line can be joined to along one boundary: the other
+// boundary of a band of one phase, as near, is not (at 1000 K on Cr-Fe-Nb
+// a line was closed across the LAVES_C14 band onto it).
 bool closes_section_line() {
     ISOPLETH_MAPPING& m = state();
     NearestPoint near;
-    if (!closes_on_earlier_curve(4.0, &near)) return false;
+    bool found = false;
+    for (const NearestPoint& n : earlier_curves_met(4.0, nullptr)) {
+        if (!on_one_boundary(m.xpoint(u(n.curve), u(n.point)), m.tpoint(u(n.curve), u(n.point)))) continue;
+        near = n;
+        found = true;
+        break;
+    }
+    if (!found) return false;
     if (near.steps > 1.0 && (m.closing_curve != m.icurve || near.steps < m.closing_gap)) {
         m.closing_curve = m.icurve;
         m.closing_gap = near.steps;
@@ -293,10 +460,28 @@ bool near_point(int j, double scale) {
     return std::fabs(m.xpoint(c, u(j)) - m.xp) < scale * m.dx && std::fabs(m.tpoint(c, u(j)) - m.tp) < scale * m.dt;
 }
 
+// An isopleth line closes at every pass, whatever the number of points of
+// its curve: round a small group of fields its curves hold one or two
+// points each (the node refinement adds the rest), and a test from the
+// third point of a curve on never ran while the line went round again and
+// again.
 bool closes_isopleth() {
-    const ISOPLETH_MAPPING& m = state();
+    ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
-    if (j >= 3 && m.icurve >= 2 && closes_on_earlier_curve(1.0)) return true;
+    if (m.icurve >= 2) {
+        // Back within a step of a point of its boundary, on that curve; or
+        // back on a point it wrote itself (a group of fields smaller than a
+        // step, which the line goes round within the window of the first).
+        const PathWindow window = path_window(PATH_WINDOW);
+        if (!earlier_curves_met(1.0, &window).empty()) return true;
+        const PathWindow just_left = path_window(2.0 * SAME_POINT);
+        if (!earlier_curves_met(SAME_POINT, &just_left, true).empty()) {
+            // A curve that holds nothing but the point written before is
+            // not written again.
+            if (j == 2) m.jpointmax(u(m.icurve)) = 0;
+            return true;
+        }
+    }
     if (j >= 5 && near_point(1, 1.0)) return true;
     return j >= 11 && near_point(j - 10, 1.0);
 }
@@ -850,7 +1035,14 @@ int choose(int attempts, bool triangle_step) {
         // boundary or another piece of it: taken, it would put that piece
         // under the line's number (one 5.1 steps away was on Cr-Fe-Nb).
         const bool joined = !triangle_step || steps_from_current(a.x(u(k)), a.y(u(k))) <= SECTION_JOIN_STEPS;
-        const double d = is_true(a.big(u(k))) && on_the_line(k) && joined
+        // And one on another boundary of the phase across a field is no
+        // candidate either (at 50 steps on Al-Cu-Y one 2.9 steps away began
+        // the line's next curve on another boundary).
+        const auto same_boundary = [&] {
+            return (!triangle_step && steps_from_current(a.x(u(k)), a.y(u(k))) <= LEAP_CHECKED) ||
+                   on_one_boundary(a.x(u(k)), a.y(u(k)));
+        };
+        const double d = is_true(a.big(u(k))) && on_the_line(k) && joined && same_boundary()
                              ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
                              : ABSENT_CANDIDATE;
         // Candidate 2 wins a tie with 1; the later ones must be nearer.
@@ -882,19 +1074,29 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
     status = 0;
     m.icurve = m.icurvemax;
     if (mode != 2) a = NEXT_POINT_ATTEMPTS{};
-    const auto end = [&](bool at_edge = false) { line_end(status, ierr, triangle_step, at_edge); };
+    const auto end = [&](bool at_edge = false) {
+        drop_empty_curve();
+        line_end(status, ierr, triangle_step, at_edge);
+    };
     const auto table_end = [&] {
+        drop_empty_curve();
         status = NEXT_LINE_ENDED;
         SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
         ierr = 0;
     };
     if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || is_true(m.tables_full)) return table_end();
-    if (triangle_step && ++m.next_point_calls > MAX_TRIANGLE_CALLS) return end();
+    if (triangle_step && !is_true(m.grid_line) && ++m.next_point_calls > section_call_limit()) {
+        if (m.next_point_calls == section_call_limit() + 1) report_limit("next-point calls of the section", section_call_limit());
+        return end();
+    }
     // The current point, which the phase sets of a new point move on.
     const double was_x = m.xp, was_y = m.tp;
     for (;;) {
         // 1, 2.
-        if (++m.icount > MAX_LINE_PASSES) return end();
+        if (++m.icount > line_pass_limit()) {
+            report_limit("passes of the line", line_pass_limit());
+            return end();
+        }
         if (m.jpoint >= ISOPLETH_MAPPING::MAX_CURVE_POINTS) {
             report_full_table("400 points");
             return table_end();
@@ -920,15 +1122,46 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             return end(true);
         }
         // 6.
-        if (triangle_step ? closes_triangle() : closes_isopleth()) return end();
+        if (triangle_step ? closes_triangle() : closes_isopleth()) {
+            // A line whose start lies on a curve of its boundary traces
+            // nothing: its curve is emptied (not written; the slot keeps
+            // the later steps, labels and refinements off the curves
+            // before) and it has no other half.
+            if (!triangle_step && j == 2 && first_curve_of_line() == m.icurve && m.jpointmax(c) <= 1) {
+                m.jpointmax(c) = 0;
+                status = NEXT_LINE_ENDED;
+                SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
+                ierr = 0;
+                return;
+            }
+            return end();
+        }
         // 7, 8.
         Trial trial = triangle_step ? predict_triangle(xnew, ynew, target) : predict_isopleth(xnew, ynew);
         Result r;
         bool have_point = false;
+        int halvings = 0;
         while (!have_point) {
             r = compute(trial, triangle_step, ierr);
             // A point behind the line is not one of its candidates.
             if (!triangle_step && turns_back(r)) r.solved = false;
+            // Nor is a point of a chord that leaves its boundary for another
+            // one of the phase across the field between. A section's step
+            // is halved first (an isopleth's steps are halved by the
+            // attempts when none gives a point).
+            if (r.solved && r.slope <= limit && (triangle_step || steps_from_current(r.x, r.y) > LEAP_CHECKED) &&
+                !on_one_boundary(r.x, r.y)) {
+                if (triangle_step && halvings < SECTION_HALVINGS) {
+                    const double share = std::ldexp(1.0, -++halvings);
+                    double hx = m.xp + share * m.dxnew, hy = m.tp + share * m.dtnew;
+                    double ht = m.xp + share * m.drnew + m.tp;
+                    if (!edge_triangle(hx, hy, ht)) {
+                        trial = predict_triangle(hx, hy, ht);
+                        continue;
+                    }
+                }
+                r.solved = false;
+            }
             // 9.
             int k = 1;
             while (k <= attempts && is_true(a.done(u(k)))) ++k;
@@ -1020,6 +1253,25 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
 }
 
 }  // namespace
+
+int mapping_steps() {
+    const ISOPLETH_MAPPING& m = state();
+    double steps = m.triangle_shape == 1 ? std::trunc(GETNUM("NUMBER_OF_STEPS")) : NO_OF_GROUP_STEPS();
+    if (!(steps >= 1.0) || steps > 1e6) steps = m.dx > 0.0 ? std::round(1.0 / m.dx) : 0.0;
+    return steps >= 1.0 && steps <= 1e6 ? static_cast<int>(steps) : 1;
+}
+
+namespace {
+
+int scaled_limit(int limit) {
+    const int steps = mapping_steps();
+    return steps > 50 ? static_cast<int>(std::ceil(static_cast<double>(limit) * steps / 50.0)) : limit;
+}
+
+}  // namespace
+
+int line_pass_limit() { return scaled_limit(MAX_LINE_PASSES); }
+int section_call_limit() { return scaled_limit(MAX_TRIANGLE_CALLS); }
 
 void NEWISONEXTPOINT(int /*I1*/, int /*I2*/, int MODE, std::int32_t& STATUS, float& X, float& Y, std::int32_t& IERR) {
     next_point(false, MODE, STATUS, X, Y, IERR);

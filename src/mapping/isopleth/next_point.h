@@ -19,10 +19,20 @@ constexpr int NEXT_ROLES_SWAPPED = 3;
 constexpr int NEXT_POINT_IS_NODE = 4;
 constexpr int NEXT_LINE_ENDED_INSIDE = 5;
 
-/// Passes of one line at most.
+/// Passes of one line at most, and calls of the triangular-section step in
+/// one run at most, at 50 steps or fewer.
 constexpr int MAX_LINE_PASSES = 300;
-/// Calls of the triangular-section step in one run at most.
 constexpr int MAX_TRIANGLE_CALLS = 1000;
+
+/// The number of steps the diagram is mapped in: "NUMBER_OF_STEPS" on a
+/// triangular section, the composition steps of an isopleth; 1 / dx where
+/// neither is set.
+int mapping_steps();
+/// The limits above for the current diagram: a line of a finer map has as
+/// many more points to trace, so above 50 steps they grow with the steps
+/// (times steps / 50).
+int line_pass_limit();
+int section_call_limit();
 
 /// The next point of the current isopleth line. MODE 2 goes on with the
 /// attempts of the call before (after status 3); any other MODE starts a

@@ -79,6 +79,11 @@ void report_damage(int unit, int record, std::string_view problem) {
     count_refused_file();
 }
 
+void report_empty_curve(const ResultFileReader& r, int k) {
+    mapper_report("Replot of " + OSUNAM(r.unit()).trimmed_str() + ": curve " + std::to_string(k) + " (record " +
+                  std::to_string(r.record()) + ") has no point and is passed over");
+}
+
 /// Head values (amounts, conditions, ranges) are drawn in single precision.
 constexpr double HEAD_LIMIT = RESULT_VALUE_LIMIT;
 /// Stored positions are fractions of the axes or of the triangle's sides.
@@ -256,25 +261,6 @@ void section_frame(const Block& b) {
 
 // ------------------------------------------------------------- curves
 
-/// The gap limit: on a section 400 units over "NUMBER_OF_STEPS" (20 steps,
-/// with one results-listing line, when it is unset or below 1); on an
-/// isopleth 2 over the composition steps above 20 of them, else 0.1.
-/// REPORT: the line is written (once a diagram).
-float gap_limit(bool triangular, bool report) {
-    if (!triangular) {
-        const int steps = NO_OF_GROUP_STEPS();
-        return steps > 20 ? 2.0f / static_cast<float>(steps) : 0.1f;
-    }
-    double steps = std::trunc(GETNUM("NUMBER_OF_STEPS"));
-    if (!(steps >= 1.0)) {
-        steps = DEFAULT_SECTION_STEPS;
-        const int unit = RESULTS_FILE();
-        if (unit > 0 && report)
-            unit_write_line(unit, write_list({"NUMBER_OF_STEPS is unset or below 1: the replot takes 20 steps"}));
-    }
-    return static_cast<float>(400.0 / steps);
-}
-
 bool same_list(const Array1<std::int32_t, RESULT_MAX_SIDE_PHASES>& a, int na,
                const Array1<std::int32_t, RESULT_MAX_SIDE_PHASES>& b, int nb) {
     if (na != nb) return false;
@@ -349,6 +335,12 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool 
     Point p0, p1, p2;
     for (int k = 1; k <= count; ++k) {
         if (!r.curve(*c)) return false;
+        // A curve of no point has nothing to draw and is no curve a next
+        // one continues: named and passed over, the rest drawn.
+        if (c->points == 0) {
+            if (draw_them) report_empty_curve(r, k);
+            continue;
+        }
         const bool breakable = c->zph > 0 || c->zph == -999;
         for (int j = 1; j <= c->points; ++j) {
             const double x = c->x(u(j)), y = c->y(u(j));
@@ -489,6 +481,22 @@ bool file_reads(int unit, bool series) {
 }
 
 }  // namespace
+
+float gap_limit(bool triangular, bool report) {
+    if (!triangular) {
+        const int steps = NO_OF_GROUP_STEPS();
+        return steps > 20 ? 2.0f / static_cast<float>(steps) : 0.1f;
+    }
+    double steps = std::trunc(GETNUM("NUMBER_OF_STEPS"));
+    if (!(steps >= 1.0)) {
+        steps = DEFAULT_SECTION_STEPS;
+        const int unit = RESULTS_FILE();
+        if (unit > 0 && report)
+            unit_write_line(unit, write_list({"NUMBER_OF_STEPS is unset or below 1: the replot takes 20 steps"}));
+    }
+    return static_cast<float>(400.0 / steps);
+}
+
 
 bool JOINUPDOTS(int UNIT, bool NEWDIAGRAM, bool& MORE) { return read_block(UNIT, NEWDIAGRAM, MORE, true); }
 

@@ -55,6 +55,12 @@ void NEWISOJOINUP(std::int32_t& IERR);
 /// the print level becomes -3 and IERR is 0. The caller opens and closes UNIT.
 void NEWTRISECTJOINUP(int UNIT, bool FIRST, bool& MORE, std::int32_t& IERR);
 
+/// The gap limit of the join: on a section 400 units (a side is 100) over
+/// "NUMBER_OF_STEPS" (20 steps, with one results-listing line when REPORT,
+/// when it is unset or below 1); on an isopleth 2 over the composition
+/// steps above 20 of them, else 0.1. A jump farther in x or y lifts the pen.
+float gap_limit(bool triangular, bool report);
+
 /// The driver's replot of applications 14, 25, 26 and 27: NEWISOJOINUP, and
 /// for a file that does not open " ***FAILED TO OPEN FILE *.iso" on the
 /// results listing and the screen.

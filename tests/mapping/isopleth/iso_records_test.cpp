@@ -346,6 +346,31 @@ TEST_F(ResultRecords, CurvesReadBackWithTwoOrThreeValues) {
     }
 }
 
+// A curve of the tables without a point (one a line ended on before its
+// point was stored) is no curve of the diagram: the count and the records
+// leave it out, wherever it stands.
+TEST_F(ResultRecords, ACurveWithoutAPointIsNotWritten) {
+    for (const int empty : {1, 2, 3}) {
+        SCOPED_TRACE("empty curve " + std::to_string(empty));
+        two_curves();
+        // Curve EMPTY of three is the one without a point; the two of
+        // two_curves keep their order around it.
+        m.icurvemax = 3;
+        for (int c = 3; c > empty; --c) {
+            const auto d = static_cast<std::size_t>(c), s = static_cast<std::size_t>(c - 1);
+            m.line(d) = m.line(s), m.zph(d) = m.zph(s), m.jhimax(d) = m.jhimax(s), m.jlomax(d) = m.jlomax(s);
+            m.iphhi(d, 1) = m.iphhi(s, 1), m.iphhi(d, 2) = m.iphhi(s, 2), m.iphlo(d, 1) = m.iphlo(s, 1);
+            m.jpointmin(d) = m.jpointmin(s), m.jpointmax(d) = m.jpointmax(s);
+            for (std::size_t j = 1; j <= 5; ++j) m.xpoint(d, j) = m.xpoint(s, j), m.tpoint(d, j) = m.tpoint(s, j);
+        }
+        const auto e = static_cast<std::size_t>(empty);
+        m.line(e) = 7, m.zph(e) = 3, m.jhimax(e) = m.jlomax(e) = 0, m.jpointmin(e) = 1, m.jpointmax(e) = 0;
+        const Lines got = written("e.iso", [&](ResultFileWriter& w) { EXPECT_EQ(w.curves(), 3); });
+        EXPECT_EQ(got, (Lines{" 2", " 1", " 3", " 2 1", " 1 3", " 1", " 2", " 0.1 0.5", " 0.2 0.25", " 2", " -2", " 0 0", "",
+                              "", " 1", " 0.5 0.0"}));
+    }
+}
+
 // Damaged records end the reading at their record, with what was wrong.
 TEST_F(ResultRecords, DamagedRecordsStopTheReader) {
     const Lines good = {" 1", " 1", " 3", " 2 1", " 1 3", " 1", " 2", " 0.1 0.5", " 0.2 0.25", " 0"};

@@ -1,22 +1,34 @@
 // The lines of Cr-Fe-Nb isopleths (tests/minimiser/data/crfenb.mpi, x(Nb)
 // fixed, x(Cr) along the axis either way, 800 to 1800 K) mapped by the
-// driver as application 14 maps them, at 25, 50 and 100 steps: no step of a
+// driver as application 14 maps them, at 20 to 100 steps: no step of a
 // line leaps across the diagram, the BCC_A2 boundaries at 800 and 1000 K lie
-// where cold single equilibria put them, and the LAVES_C14 + SIGMA field
-// inside the SIGMA dome is drawn whole, both branches and its top.
+// where cold single equilibria put them, the LAVES_C14 + SIGMA field inside
+// the SIGMA dome is drawn whole, both branches and its top, also at 20
+// steps, and a boundary left out of the lines is found on the grid of
+// single equilibria.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "frame/text_file_test_support.h"
 #include "frame/undefined.h"
 #include "interface/active_state.h"
 #include "interface/calculation_entry.h"
 #include "interface/library_accessors.h"
+#include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/driver_run_support.h"
+#include "mapping/isopleth/interior_starts.h"
+#include "mapping/isopleth/isopleth_setup.h"
+#include "mapping/isopleth/line_starts.h"
+#include "mapping/isopleth/result_file_curves.h"
+#include "mapping/isopleth/trace_lines.h"
 #include "minimiser/calculation_state.h"
 #include "shell/layer_hooks.h"
 
@@ -44,18 +56,32 @@ class IsoplethLines : public DriverRunTest {
 protected:
     /// The isopleth mapped; its curves as the tables hold them.
     std::vector<Curve> mapped(const Isopleth& s) {
+        const Group fe{"FE_SIDE", {0.0, 1.0 - s.nb, s.nb}}, cr{"CR_SIDE", {1.0 - s.nb, 0.0, s.nb}};
+        return mapped_system("minimiser/data/crfenb.mpi", {0.4, 0.6 - s.nb, s.nb},
+                             s.cr_rising ? std::vector<Group>{fe, cr} : std::vector<Group>{cr, fe}, s.steps, 800.0, 1800.0);
+    }
+
+    /// The isopleth of FILE (under tests/) from the first group to the
+    /// second in STEPS steps, LOW to HIGH K, started from AMOUNTS at LOW.
+    std::vector<Curve> mapped_system(const char* file, const std::vector<double>& amounts, const std::vector<Group>& groups,
+                                     int steps, double low, double high) {
         reset_isopleth_mapping();
         install_layer_hooks();
-        load_system("minimiser/data/crfenb.mpi", 800.0, {0.4, 0.6 - s.nb, s.nb}, 1);
-        const Group fe{"FE_SIDE", {0.0, 1.0 - s.nb, s.nb}}, cr{"CR_SIDE", {1.0 - s.nb, 0.0, s.nb}};
-        define_groups(s.cr_rising ? std::vector<Group>{fe, cr} : std::vector<Group>{cr, fe}, 1, 2, s.steps);
-        stored_range(800.0, 1800.0);
+        load_system(file, low, amounts, 1);
+        define_groups(groups, 1, 2, steps);
+        stored_range(low, high);
         run_driver(14);
+        return tabled_curves();
+    }
+
+    /// The curves of the tables (the sticks left out).
+    std::vector<Curve> tabled_curves() {
         std::vector<Curve> curves;
         const ISOPLETH_MAPPING& m = isopleth_mapping();
         for (int c = 1; c <= m.icurvemax; ++c) {
             const auto uc = static_cast<std::size_t>(c);
             if (m.zph(uc) <= 0) continue;  // the sticks
+            if (m.jpointmax(uc) < m.jpointmin(uc)) continue;  // not written
             Curve k;
             k.line = m.line(uc);
             k.phase = m.zph(uc);
@@ -226,6 +252,162 @@ TEST_F(IsoplethLines, TheLavesSigmaFieldIsWholeAtEveryNumberOfSteps) {
         EXPECT_FALSE(present_cold(bcc, top.first, top.second - 0.001));
         EXPECT_TRUE(present_cold(bcc, top.first, top.second + 0.001));
     }
+}
+
+TEST_F(IsoplethLines, TheLavesSigmaFieldIsDrawnAtTwentySteps) {
+    // x(Nb) = 0.02: at 20 steps the LAVES_C14 + SIGMA field inside the
+    // SIGMA dome was one point at 800 K; the grid of single equilibria
+    // finds it.
+    const std::vector<Curve> curves = mapped({0.02, true, 20});
+    const int bcc = phase_named("BCC_A2");
+    ASSERT_NE(bcc, 0);
+    // At 1000 K the field between its two BCC_A2 boundaries, where cold
+    // single equilibria bisect them, within a quarter of a step.
+    const std::vector<double> cold = cold_boundaries(bcc, 0.2, 0.38, 0.52);
+    ASSERT_EQ(cold.size(), 2u);
+    EXPECT_GT(cold[1] - cold[0], 0.03);
+    std::vector<double> traced = mapped_crossings(curves, bcc, 0.2);
+    traced.erase(std::remove_if(traced.begin(), traced.end(), [](double x) { return x < 0.38 || x > 0.52; }), traced.end());
+    ASSERT_EQ(traced.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(traced[k], cold[k], 0.25 * dx_);
+}
+
+TEST_F(IsoplethLines, AMissingBoundaryIsStartedFromTheGrid) {
+    // x(Nb) = 0.05 at 25 steps: a run drew the right branch of the
+    // LAVES_C14 + SIGMA field from 1075 K up only, open at 1000 and 800 K.
+    // Its curves below 1075 K taken out of the tables, the interior starts
+    // find it on the diagram's grid of single equilibria and trace it again.
+    std::vector<Curve> curves = mapped({0.05, true, 25});
+    const int bcc = phase_named("BCC_A2");
+    ISOPLETH_MAPPING& m = isopleth_mapping();
+    // The right branch: x above 0.42 (x(Cr) 0.40) and below 1075 K.
+    int removed = 0;
+    for (int c = 1; c <= m.icurvemax; ++c) {
+        const auto uc = static_cast<std::size_t>(c);
+        if (m.zph(uc) != bcc || m.jpointmax(uc) < 1) continue;
+        const bool right = m.xpoint(uc, 1) > 0.42 && m.xpoint(uc, 1) < 0.5 && m.tpoint(uc, 1) < 0.275;
+        if (!right) continue;
+        m.jpointmax(uc) = 0;
+        ++removed;
+    }
+    ASSERT_GT(removed, 0);
+    for (const double y : {0.0, 0.2}) {
+        std::vector<double> traced = mapped_crossings(tabled_curves(), bcc, y);
+        EXPECT_EQ(std::count_if(traced.begin(), traced.end(), [](double x) { return x > 0.42 && x < 0.5; }), 0) << y;
+    }
+    // The interior starts and their lines, as the driver follows them.
+    for (int start = 0; start < 50; ++start) {
+        std::int32_t status = 0, ist = 0, j = 0;
+        NEWNEWISOPART6(0, status, ist, j);
+        if (status != NEW_START_ENTRY) break;
+        std::int32_t first = 0, iz = 0;
+        float x = 0.0f, y = 0.0f;
+        NEWISOFIRSTPOINT(ist, j, 2, first, x, y, iz);
+        if (first != LINE_STARTED) continue;
+        int last = 0;
+        follow_isopleth_line([&](int status) { last = status; });
+        if (last != NEXT_LINE_ENDED_INSIDE) continue;
+        // Its other half from its start, as the driver follows it.
+        std::int32_t restart = 0;
+        NEWISORESTARTPOINT(restart, x, y);
+        if (restart != LINE_RESTARTED) continue;
+        m.closure_skip = KV_TRUE;
+        follow_isopleth_line();
+    }
+    curves = tabled_curves();
+    for (const double y : {0.0, 0.2}) {
+        const std::vector<double> cold = cold_boundaries(bcc, y, 0.3, 0.6);
+        ASSERT_EQ(cold.size(), 2u) << y;
+        std::vector<double> traced = mapped_crossings(curves, bcc, y);
+        traced.erase(std::remove_if(traced.begin(), traced.end(), [](double x) { return x < 0.42 || x > 0.5; }), traced.end());
+        ASSERT_FALSE(traced.empty()) << y;
+        EXPECT_NEAR(traced.front(), cold[1], 0.25 * dx_) << y;
+    }
+}
+
+TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
+    // Al-Mg-Si at x(Si) = 0.10: round the ALMG_UPSILON fields near x(Mg)
+    // 0.5 and 700 to 722 K the curves hold a point or two each (the node
+    // refinement adds the rest), the closure test from the third point of
+    // a curve on never ran, and at 20 steps two lines wrote 169 and 138
+    // curves that repeated their points up to 18 times, until the pass
+    // limit ended them with a curve of no point; at 70 steps the whole file
+    // had 116 curves. The file a reader gets: every curve record holds a
+    // point, none is written twice, no point of a boundary (zero phase and
+    // sides) more than twice (the start two halves of a line share), and
+    // the coarse run writes hardly more curves than the fine one.
+    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
+    std::map<int, std::size_t> records;
+    for (const int steps : {20, 70}) {
+        SCOPED_TRACE(std::to_string(steps) + " steps");
+        mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, steps, 600.0, 1200.0);
+        const std::vector<FileCurve> file = file_curves(lines_of(read_file("def.iso")));
+        ASSERT_GT(file.size(), 50u);
+        records[steps] = file.size();
+        using Key = std::tuple<std::string, std::vector<int>, std::vector<int>>;
+        const auto sides = [](const FileCurve& c) {
+            std::vector<int> a = c.hi, b = c.lo;
+            if (b < a) std::swap(a, b);
+            return Key{c.phase, a, b};
+        };
+        std::map<std::tuple<Key, long, long>, int> written;
+        for (std::size_t k = 0; k < file.size(); ++k) {
+            const FileCurve& c = file[k];
+            EXPECT_FALSE(c.points.empty()) << "curve " << k + 1;
+            for (std::size_t i = 0; i < k; ++i) {
+                const FileCurve& d = file[i];
+                if (sides(c) != sides(d) || c.points.size() != d.points.size()) continue;
+                bool same = true;
+                for (std::size_t p = 0; p < c.points.size() && same; ++p)
+                    same = std::fabs(c.points[p].first - d.points[p].first) < 1e-4 &&
+                           std::fabs(c.points[p].second - d.points[p].second) < 1e-4;
+                EXPECT_FALSE(same) << "curve " << k + 1 << " repeats curve " << i + 1;
+            }
+            for (const Point& p : c.points)
+                ++written[{sides(c), std::lround(p.first * 1e4), std::lround(p.second * 1e4)}];
+        }
+        int most = 0;
+        for (const auto& [point, times] : written) most = std::max(most, times);
+        EXPECT_LE(most, 2);
+    }
+    // Not many more curves at 20 steps than at 70 (nodes a coarse step
+    // meets one at a time make a few more; at 20 steps the runs wrote 406
+    // and 70 steps 116).
+    EXPECT_LE(records[20], records[70] + records[70] / 4);
+}
+
+TEST_F(IsoplethLines, TheGridTakesTheEquilibriumOfLeastGibbsEnergy) {
+    // x(Nb) = 0.05 at 810 K and x(Cr) 0.4655: the program's own start
+    // finds LAVES_C14 + SIGMA, BCC_A2 left out, where a start from the
+    // equilibrium at 800 K and x(Cr) 0.437 (which holds BCC_A2) finds the
+    // three phases 40 J lower. The grid's equilibrium is the lower.
+    reset_isopleth_mapping();
+    install_layer_hooks();
+    load_system("minimiser/data/crfenb.mpi", 800.0, {0.4, 0.55, 0.05}, 1);
+    define_groups({{"FE_SIDE", {0.0, 0.95, 0.05}}, {"CR_SIDE", {0.95, 0.0, 0.05}}}, 1, 2, 50);
+    stored_range(800.0, 1800.0);
+    ASSERT_TRUE(NEWISOSETUP_X_T());
+    std::int32_t ierr = -1;
+    NEWISOSETUP(ierr);
+    ASSERT_EQ(ierr, 0);
+    const auto holds = [](const GridPoint& p, const char* name) {
+        return std::find(p.phases.begin(), p.phases.end(), name) != p.phases.end();
+    };
+    const GridPoint beside = grid_equilibrium(0.46, 0.0, {});
+    ASSERT_TRUE(beside.solved);
+    ASSERT_TRUE(holds(beside, "BCC_A2"));
+    const GridPoint own = grid_equilibrium(0.49, 0.01, {});
+    ASSERT_TRUE(own.solved);
+    EXPECT_FALSE(holds(own, "BCC_A2"));
+    // The start from BESIDE by itself, independently of the grid's choice.
+    ASSERT_TRUE(unconstrained_point_from(0.49, 0.01, std::vector<double>(beside.amounts.begin(), beside.amounts.end())));
+    const double warm = system_gibbs_energy();
+    const GridPoint best = grid_equilibrium(0.49, 0.01, {&beside});
+    ASSERT_TRUE(best.solved);
+    EXPECT_TRUE(holds(best, "BCC_A2"));
+    EXPECT_TRUE(holds(best, "LAVES_C14") && holds(best, "SIGMA"));
+    EXPECT_LT(warm, own.gibbs_energy - 10.0);
+    EXPECT_NEAR(best.gibbs_energy, warm, 1e-6 * std::fabs(warm));
 }
 
 }  // namespace

@@ -280,6 +280,11 @@ struct ScriptedLine {
     std::function<double(double x)> line;
     int calls = 0;
     double level = 0.5;
+    /// The points the line gave, in order: phase 2 lies below the one
+    /// nearest in x of a scripted line (below its function otherwise), so
+    /// that an unconstrained point beside a chord of the line reads the
+    /// side it lies on.
+    std::vector<std::pair<double, double>> given = {};
 };
 
 ScriptedLine& scripted() {
@@ -290,14 +295,28 @@ ScriptedLine& scripted() {
 FakeDiagram scripted_diagram(ScriptedLine line) {
     scripted() = std::move(line);
     FakeDiagram d;
-    d.phases = [](double, double y) { return y < scripted().level ? std::vector<int>{1, 2} : std::vector<int>{1}; };
+    d.phases = [](double x, double y) {
+        const ScriptedLine& s = scripted();
+        double level = s.level;
+        if (s.line) {
+            level = s.line(x);
+        } else {
+            double nearest = 1e9;
+            for (const auto& [px, py] : s.given)
+                if (std::fabs(px - x) <= nearest) nearest = std::fabs(px - x), level = py;
+        }
+        return y < level ? std::vector<int>{1, 2} : std::vector<int>{1};
+    };
     d.boundary = [](const FakeCall& c) -> std::optional<std::pair<double, double>> {
         ScriptedLine& s = scripted();
         const int k = s.calls++;
         std::optional<std::pair<double, double>> p{std::pair{c.x, c.y}};
         if (k < static_cast<int>(s.script.size())) p = s.script[static_cast<std::size_t>(k)];
         else if (s.line) p = std::pair{c.x, s.line(c.x)};
-        if (p) s.level = p->second;
+        if (p) {
+            s.level = p->second;
+            s.given.push_back(*p);
+        }
         return p;
     };
     return d;
@@ -319,6 +338,7 @@ protected:
         m.yst(1, 1) = y;
         for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
         line.level = y;
+        line.given = {{x, y}};
         use_fake_diagram(scripted_diagram(std::move(line)));
         std::int32_t status = -1, iz = 0;
         float fx = 0.0f, fy = 0.0f;
@@ -522,6 +542,44 @@ TEST_F(AnalyticLine, ThePassAndCallLimits) {
     EXPECT_TRUE(constrained_calls().empty());
 }
 
+// Above 50 steps the pass limit of a line and the call limit of a section
+// grow with the steps (times steps / 50): a line of a finer map has as many
+// more points. At 100 steps the line that 300 passes ended at 50 goes on,
+// and a section's call after its 1000th is made.
+TEST_F(AnalyticLine, TheLimitsGrowWithTheSteps) {
+    struct Case {
+        int steps, passes, calls;
+    };
+    for (const Case& c : {Case{20, 300, 1000}, Case{50, 300, 1000}, Case{100, 600, 2000}, Case{150, 900, 3000}}) {
+        pbsn_isopleth();
+        calculation_conditions().NUMBER_OF_GROUP_STEPS = c.steps;
+        EXPECT_EQ(line_pass_limit(), c.passes) << c.steps;
+        EXPECT_EQ(section_call_limit(), c.calls) << c.steps;
+    }
+    pbsn_isopleth();
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 100;
+    begin_line(0.001, 0.5, 0.001, {{}, [](double) { return 0.5; }});
+    std::vector<Step> steps;
+    captured([&] { steps = follow(false, 350); });
+    ASSERT_EQ(steps.size(), 350u);
+    EXPECT_EQ(steps.back().status, NEXT_POINT_STORED);
+
+    pbsn_isopleth();
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 100;
+    begin_line(0.3, 0.3, 0.02, {{}, [](double) { return 0.3; }});
+    isopleth_mapping().next_point_calls = MAX_TRIANGLE_CALLS;
+    fake_diagram().calls.clear();
+    follow(true, 1);
+    EXPECT_FALSE(constrained_calls().empty());
+    isopleth_mapping().next_point_calls = 2000;
+    fake_diagram().calls.clear();
+    captured([&] { EXPECT_EQ(statuses(follow(true, 1)), (std::vector<int>{NEXT_LINE_ENDED_INSIDE})); });
+    EXPECT_TRUE(constrained_calls().empty());
+    EXPECT_NE(results_.find("A line was ended after its 2000 next-point calls of the section (the limit at 100 steps)"),
+              std::string::npos)
+        << results_;
+}
+
 // A full point or curve table ends the line (status 2) with one line on the
 // results listing, and nothing is written past the table.
 TEST_F(AnalyticLine, AFullTableEndsTheLine) {
@@ -539,7 +597,7 @@ TEST_F(AnalyticLine, AFullTableEndsTheLine) {
         } else {
             const std::size_t last = ISOPLETH_MAPPING::MAX_CURVES;
             m.line(last) = m.line(1), m.zph(last) = m.zph(1), m.izhi(last) = m.izhi(1);
-            m.xpoint(last, 1) = m.xpoint(1, 1), m.tpoint(last, 1) = m.tpoint(1, 1);
+            m.xpoint(last, 1) = m.xpoint(1, 1), m.tpoint(last, 1) = m.tpoint(1, 1), m.jpointmax(last) = 1;
             m.icurve = m.icurvemax = ISOPLETH_MAPPING::MAX_CURVES;
         }
         std::vector<Step> steps;
@@ -567,6 +625,7 @@ protected:
         m.yst(1, 1) = y;
         for (std::size_t k = 2; k <= ISOPLETH_MAPPING::EDGE_ENTRY_POINTS; ++k) m.yst(1, k) = VOID_EDGE_POINT;
         line.level = y;
+        line.given = {{x, y}};
         use_fake_diagram(scripted_diagram(std::move(line)));
         std::int32_t status = -1, iz = 0;
         float fx = 0.0f, fy = 0.0f;

@@ -307,6 +307,26 @@ TEST_F(Replot, PointsAreJoinedByTheGapAndShapeRules) {
     }
 }
 
+// A curve record of no point (as a pass limit left them at the end of a
+// line) is named on the results listing and the screen and passed over:
+// the curve after it continues the one before, and the rest is drawn.
+TEST_F(Replot, ACurveWithoutAPointIsNamedAndPassedOver) {
+    calculation_conditions().NUMBER_OF_GROUP_STEPS = 20;
+    const Curve a{1, 1, {1, 2}, {3}, {{0.1, 0.1}, {0.15, 0.1}}}, none{2, 1, {1}, {2}, {}};
+    const Curve b{1, 1, {1, 2}, {3}, {{0.2, 0.1}, {0.25, 0.1}}};
+    write("e.iso", isopleth_file({a, none, b}));
+    PSPACE(0.0f, 1.0f, 0.0f, 1.0f);
+    records();
+    bool more = false;
+    ASSERT_TRUE(join("e.iso", false, more));
+    EXPECT_EQ(pen(records()), "MLLL");
+    const std::string screen = unit_capture_end(SCREEN);
+    unit_capture_begin(SCREEN);
+    for (const std::string& out : {screen, results()})
+        EXPECT_NE(out.find("e.iso: curve 2 (record 41) has no point and is passed over"), std::string::npos)
+            << out;
+}
+
 // The user labels of a cursor's file, in the y range of the diagram; a
 // file of the writer of finished mappings (no label count) ends normally,
 // and so does a label count of 0.

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "frame/text_file_test_support.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/line_ends.h"
+#include "mapping/isopleth/result_file_curves.h"
 #include "programs/program_runner.h"
 
 namespace kv::test {
@@ -25,49 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Polyline = std::vector<std::pair<double, double>>;
-
-/// A curve of a ".tri" file as stored: its line number, the name of its
-/// zero-fraction phase and its points (x the lower-right group, y the top
-/// one).
-struct FileCurve {
-    int line = 0;
-    std::string phase;
-    Polyline points;
-};
-
-std::vector<FileCurve> file_curves(const std::vector<std::string>& text) {
-    std::vector<FileCurve> curves;
-    auto at = std::find(text.begin(), text.end(), "Active phases");
-    if (at == text.end()) return curves;
-    std::size_t i = static_cast<std::size_t>(at - text.begin()) + 1;
-    std::vector<std::string> names;
-    for (int k = 1; k <= std::stoi(text[i]); ++k) {
-        std::istringstream in(text[i + static_cast<std::size_t>(k)]);
-        int number = 0;
-        std::string name;
-        in >> number >> name;
-        names.push_back(name);
-    }
-    i += 1 + static_cast<std::size_t>(std::stoi(text[i])) + 4;  // the phases, then time, date, data, log
-    const int count = std::stoi(text[i++]);
-    for (int c = 0; c < count && i + 5 < text.size(); ++c) {
-        FileCurve curve;
-        curve.line = std::stoi(text[i]);
-        const int phase = std::stoi(text[i + 1]), points = std::stoi(text[i + 5]);
-        if (phase >= 1 && phase <= static_cast<int>(names.size()))
-            curve.phase = names[static_cast<std::size_t>(phase - 1)];
-        i += 6;
-        for (int p = 0; p < points && i < text.size(); ++p, ++i) {
-            std::istringstream in(text[i]);
-            double x = 0.0, y = 0.0;
-            in >> x >> y;
-            curve.points.emplace_back(x, y);
-        }
-        curves.push_back(std::move(curve));
-    }
-    return curves;
-}
 
 /// A line of a ".tri" file as the replot draws it, with the name of its
 /// zero-fraction phase.
@@ -128,34 +87,53 @@ struct SectionRun {
 };
 std::string text_of(const SectionRun& r) { return std::to_string(r.t) + " K, " + std::to_string(r.steps) + " steps"; }
 
-/// The section of crfenb.mpi at T in STEPS steps, mapped and replotted by
-/// the program in a folder of its own: the stored curves and the listing.
-std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
-                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr,
-                                                             std::vector<DrawnLine>* drawn = nullptr) {
+/// A system data file of the tests: its path and its corner groups (lower
+/// left, top, lower right; the components in this order, 1 mol each).
+struct SectionSystem {
+    fs::path file;
+    std::array<const char*, 3> corners;
+};
+SectionSystem crfenb() { return {fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", {"Cr", "Fe", "Nb"}}; }
+SectionSystem alcuy() { return {fs::path(KV_TEST_DATA) / "alcuy.mpi", {"Al", "Cu", "Y"}}; }
+
+/// The section of S at T in STEPS steps, mapped and replotted by the
+/// program in a folder of its own: the stored curves and the listing.
+std::pair<std::vector<Polyline>, std::string> section_of(const SectionSystem& s, double t, int steps,
+                                                         std::vector<std::pair<int, Polyline>>* stored = nullptr,
+                                                         std::vector<DrawnLine>* drawn = nullptr,
+                                                         std::vector<FileCurve>* file = nullptr) {
     kvtest::TempFolder cwd;
-    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    fs::copy_file(s.file, cwd.path() / "system.mpi");
+    const auto [left, top, right] = s.corners;
     std::ostringstream mac;
-    mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nApplications\nDefine Data 'crfenb.mpi' !\n"
+    mac << "[TER=NO\n[HCPY=EPS\n[MODE=B\nApplications\nDefine Data 'system.mpi' !\n"
         << "Set Temperature " << t << " Pressure 1e5 N(1) 0.4 N(2) 0.3 N(3) 0.3 !\n"
-        << "Set 'Cr' 1 0 0 'Fe' 0 1 0 'Nb' 0 0 1 !\n"
+        << "Set '" << left << "' 1 0 0 '" << top << "' 0 1 0 '" << right << "' 0 0 1 !\n"
         << "Set User_Var(APPLICATION_CODE) 20 User_Var(NUMBER_OF_STEPS) " << steps << " !\n"
-        << "Set User_Var(GROUP_LOWER_LEFT) 'Cr' User_Var(GROUP_TOP) 'Fe' User_Var(GROUP_LOWER_RIGHT) 'Nb' !\n"
+        << "Set User_Var(GROUP_LOWER_LEFT) '" << left << "' User_Var(GROUP_TOP) '" << top << "' User_Var(GROUP_LOWER_RIGHT) '"
+        << right << "' !\n"
         << "Compute Stages_Required Stage_1 Print_Level Graphics_Output !\n"
         << "Compute Stages_Required Stage_1 Print_Level Quiet !\nReturn\nExit\n";
     write_file(cwd.path() / "section.mac", mac.str());
     const kvtest::RunResult run = kvtest::run_program(std::string(KV_BIN_DIR) + "/kalvor_cmd", {"section.mac"}, cwd.path(),
-                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 300);
+                                                      {{"KALVOR_PREFIX", std::string(KV_BIN_DIR) + "/"}}, "", 600);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_FALSE(run.timed_out);
     // The mapped page and the replot of the Quiet Compute.
     int pages = 0;
     for (const auto& e : fs::directory_iterator(cwd.path())) pages += e.path().extension() == ".out" ? 1 : 0;
     EXPECT_EQ(pages, 2);
-    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "crfenb.tri"));
+    const std::vector<std::string> text = lines_of(read_file(cwd.path() / "system.tri"));
     if (stored != nullptr) *stored = curves_of_file(text);
     if (drawn != nullptr) *drawn = drawn_lines_of_file(text, steps);
+    if (file != nullptr) *file = file_curves(text);
     return {lines_of_file(text, steps), run.out};
+}
+
+std::pair<std::vector<Polyline>, std::string> crfenb_section(double t, int steps,
+                                                             std::vector<std::pair<int, Polyline>>* stored = nullptr,
+                                                             std::vector<DrawnLine>* drawn = nullptr) {
+    return section_of(crfenb(), t, steps, stored, drawn);
 }
 
 TEST(SectionLineEnds, EveryLineOfTheCrFeNbSectionsEndsOnAnotherLineOrASide) {
@@ -229,16 +207,17 @@ TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
     }
 }
 
-/// The phases of the single equilibria of crfenb.mpi at T at POINTS (x the
-/// fraction of Nb, y of Fe), each computed by the program on its own and
-/// read back from its results (sorted names, none where it failed).
-std::vector<std::vector<std::string>> crfenb_equilibria(double t,
-                                                        const std::vector<std::pair<double, double>>& points) {
+/// The phases of the single equilibria of S at T at POINTS (x the fraction
+/// of the lower-right group, y of the top one), computed by the program one
+/// after the other and read back from its results (sorted names, none where
+/// it failed).
+std::vector<std::vector<std::string>> equilibria_of(const SectionSystem& s, double t,
+                                                    const std::vector<std::pair<double, double>>& points) {
     kvtest::TempFolder cwd;
-    fs::copy_file(fs::path(KV_TEST_DATA) / "../../minimiser/data/crfenb.mpi", cwd.path() / "crfenb.mpi");
+    fs::copy_file(s.file, cwd.path() / "system.mpi");
     std::ostringstream mac;
     mac.precision(10);
-    mac << "[TER=NO\n[MODE=B\nVuvuzodedi\nDefine Data 'crfenb.mpi' !\n";
+    mac << "[TER=NO\n[MODE=B\nVuvuzodedi\nDefine Data 'system.mpi' !\n";
     for (const auto& [x, y] : points)
         mac << "Set Temperature " << t << " Pressure 1e5 N(1) " << 1.0 - x - y << " N(2) " << y << " N(3) " << x
             << " !\nCompute Stages_Required Stage_1_And_2 Print_Level Default_Results !\n";
@@ -267,6 +246,10 @@ std::vector<std::vector<std::string>> crfenb_equilibria(double t,
     EXPECT_EQ(found.size(), points.size());
     found.resize(points.size());
     return found;
+}
+
+std::vector<std::vector<std::string>> crfenb_equilibria(double t, const std::vector<std::pair<double, double>>& points) {
+    return equilibria_of(crfenb(), t, points);
 }
 
 /// Where segment A-B crosses segment C-D, as a fraction of A-B (none when
@@ -379,6 +362,91 @@ TEST(SectionLineEnds, EveryCheckPointOfTheCrFeNbSectionsLiesInItsField) {
     }
 }
 
+TEST(SectionLineEnds, NoLineOfTheCrFeNbSectionCrossesTheLavesBand) {
+    // At 1000 K and 20 steps a BCC_A2 line with the sides LAVES_C14 +
+    // BCC_A2 | LAVES_C14 retraced the curve of another line of that phase
+    // and those sides (the closure test compared the side its probe read
+    // first, which the free coordinate decides) and closed across the
+    // LAVES_C14 band onto the band's other boundary: a stroke 0.06 long
+    // through points of LAVES_C14 alone.
+    const std::vector<std::pair<double, double>> band = {{0.322, 0.347}, {0.311, 0.348}, {0.333, 0.346}};
+    for (const std::vector<std::string>& phases : crfenb_equilibria(1000.0, band))
+        ASSERT_EQ(phases, (std::vector<std::string>{"LAVES_C14"}));
+    std::vector<DrawnLine> lines;
+    const auto [polylines, out] = crfenb_section(1000.0, 20, nullptr, &lines);
+    ASSERT_GT(lines.size(), 10u);
+    for (const auto& p : band)
+        for (const DrawnLine& l : lines)
+            EXPECT_GT(distance_to(p, l.points), 0.1 / 20) << l.phase << " line at x(Nb) " << p.first << " x(Fe) " << p.second;
+}
+
+TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
+    // Al-Cu-Y (line compounds) at 773 K and 50 steps: the next curve of a
+    // line of AL45CU65Y10 began 2.9 steps from the end of its last one, on
+    // another boundary of the phase, and the replot joined the two across a
+    // tie-triangle. Every piece drawn (a curve's chords and each join to the
+    // curve after it) follows one boundary of its line's phase: a third of
+    // a step and a tenth of the piece either way across its middle, single
+    // equilibria find the phase on exactly one side.
+    constexpr int STEPS = 50;
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(alcuy(), 773.0, STEPS, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 200u);
+    struct Piece {
+        std::pair<double, double> a, b;
+        std::string phase;
+        bool join;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        const FileCurve& c = file[k];
+        for (std::size_t p = 0; p + 1 < c.points.size(); ++p) pieces.push_back({c.points[p], c.points[p + 1], c.phase, false});
+        if (k == 0 || c.points.empty() || file[k - 1].points.empty() || c.line != file[k - 1].line ||
+            c.phase != file[k - 1].phase)
+            continue;
+        const auto a = file[k - 1].points.back(), b = c.points.front();
+        if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
+            pieces.push_back({a, b, c.phase, true});
+    }
+    std::vector<std::pair<double, double>> probes;
+    std::vector<std::size_t> probed;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        if (length < 0.3 / STEPS) continue;
+        const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
+        const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
+        const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
+        const std::pair<double, double> p{m.first + nx, m.second + ny}, q{m.first - nx, m.second - ny};
+        if (std::min({p.first, p.second, q.first, q.second}) < 0.0 || p.first + p.second > 1.0 || q.first + q.second > 1.0)
+            continue;
+        probes.push_back(p);
+        probes.push_back(q);
+        probed.push_back(k);
+    }
+    ASSERT_GT(probed.size(), 500u);
+    const std::vector<std::vector<std::string>> phases = equilibria_of(alcuy(), 773.0, probes);
+    int across = 0, joins = 0;
+    for (std::size_t i = 0; i < probed.size(); ++i) {
+        const Piece& piece = pieces[probed[i]];
+        joins += piece.join ? 1 : 0;
+        const int sides = static_cast<int>(std::count(phases[2 * i].begin(), phases[2 * i].end(), piece.phase) +
+                                           std::count(phases[2 * i + 1].begin(), phases[2 * i + 1].end(), piece.phase));
+        if (sides == 1 || phases[2 * i].empty() || phases[2 * i + 1].empty()) continue;
+        // A piece next to a corner of a field may have a side in the field
+        // beyond the corner: only pieces longer than a step and a quarter
+        // count (the join across the tie-triangle was 2.9 steps long).
+        const double steps = std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
+        if (steps <= 1.25) continue;
+        ++across;
+        ADD_FAILURE() << piece.phase << (piece.join ? " join" : " chord") << " from x(Y) " << piece.a.first << " x(Cu) "
+                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps << " steps)";
+    }
+    EXPECT_EQ(across, 0);
+    EXPECT_GT(joins, 20);
+    EXPECT_EQ(out.find("were ended"), std::string::npos) << out;
+}
+
 TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
     // Two lines crossing the triangle from side to side, one that stops
     // on the first, one that stops short of it, one near the third side.
@@ -396,8 +464,8 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
 }
 
 TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
-    // Rows of equal y: A below y 0.25, A + B above; a line along y 0.25
-    // from x 0 to X_END separates them.
+    // Rows of equal y: A below y 0.25, A + B above; a line of B along y
+    // 0.25 from x 0 to X_END separates them.
     const auto grid = [] {
         std::vector<std::vector<GridPoint>> g;
         for (int i = 1; i <= 3; ++i) {
@@ -413,6 +481,14 @@ TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
         }
         return g;
     }();
+    const auto line_of = [](const std::string& phase, double x_end, double y = 0.25) {
+        DrawnCurve c;
+        c.phase = phase;
+        c.high = {"A", "B"};
+        c.low = {"A"};
+        c.points = {{0.0, y}, {x_end, y}};
+        return std::vector<DrawnCurve>{c};
+    };
     struct Case {
         double x_end;
         std::size_t untraced;
@@ -421,13 +497,66 @@ TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
     // at x 0.2 and 0.4 and the two slanting ones cross y 0.25 between x 0.2
     // and 0.6.
     for (const Case& c : {Case{1.0, 0}, Case{0.3, 2}, Case{0.0, 4}}) {
-        const std::vector<std::vector<SectionPoint2>> lines = {{{0.0, 0.25}, {c.x_end, 0.25}}};
-        EXPECT_EQ(untraced_boundaries(grid, lines).size(), c.untraced) << c.x_end;
+        const std::vector<UntracedBoundary> untraced = untraced_segments(grid, line_of("B", c.x_end), 0.0, true);
+        EXPECT_EQ(untraced.size(), c.untraced) << c.x_end;
+        for (const UntracedBoundary& u : untraced) EXPECT_EQ(u.phase, "B");
     }
+    // A line of another phase draws no boundary of B; an end within NEAR of
+    // a line of B (along y 0.33, 0.03 above row 2) is on it.
+    EXPECT_EQ(untraced_segments(grid, line_of("C", 1.0), 0.0, true).size(), 4u);
+    EXPECT_EQ(untraced_segments(grid, line_of("B", 1.0, 0.33), 0.0, true).size(), 4u);
+    EXPECT_TRUE(untraced_segments(grid, line_of("B", 1.0, 0.33), 0.05, true).empty());
+    // Without the third side the slanting segments are not neighbours.
+    EXPECT_EQ(untraced_segments(grid, line_of("B", 0.0), 0.0, false).size(), 2u);
     // A point that did not solve tells nothing.
     std::vector<std::vector<GridPoint>> failed = grid;
     for (GridPoint& p : failed[0]) p.solved = false;
-    EXPECT_TRUE(untraced_boundaries(failed, {}).empty());
+    EXPECT_TRUE(untraced_segments(failed, {}, 0.0, true).empty());
+}
+
+TEST(SectionLineEnds, AGridPointWhoseSetNoBoundingLineCarriesIsFound) {
+    // Row y 0.1: A, A + C, A; rows y 0.3 and 0.5: A + B. A line of B along y
+    // 0.25 bounds A and A + B; the field A + C at (0.4, 0.1) is drawn only
+    // by a line of C beside it.
+    std::vector<std::vector<GridPoint>> grid(3);
+    const auto point = [](double x, double y, std::vector<std::string> phases) {
+        GridPoint p;
+        p.at = {x, y};
+        p.solved = true;
+        p.phases = std::move(phases);
+        return p;
+    };
+    grid[0] = {point(0.2, 0.1, {"A"}), point(0.4, 0.1, {"A", "C"}), point(0.6, 0.1, {"A"})};
+    grid[1] = {point(0.2, 0.3, {"A", "B"}), point(0.4, 0.3, {"A", "B"})};
+    grid[2] = {point(0.2, 0.5, {"A", "B"})};
+    const auto line = [](const char* phase, std::vector<std::string> high, std::vector<std::string> low,
+                         std::vector<SectionPoint2> points) {
+        DrawnCurve c;
+        c.phase = phase;
+        c.high = std::move(high);
+        c.low = std::move(low);
+        c.points = std::move(points);
+        return c;
+    };
+    const DrawnCurve b = line("B", {"A", "B"}, {"A"}, {{0.0, 0.25}, {1.0, 0.25}});
+    std::vector<const GridPoint*> unbounded = unbounded_points(grid, {b}, 0.0);
+    ASSERT_EQ(unbounded.size(), 1u);
+    EXPECT_EQ(unbounded[0], &grid[0][1]);
+    // Its nearest change along its row and column: the next point along the row.
+    GridSegment change;
+    ASSERT_TRUE(nearest_change(grid, *unbounded[0], change));
+    EXPECT_EQ(change.a, &grid[0][1]);
+    EXPECT_EQ(change.b, &grid[0][2]);
+    // A line of C across the row between it and its neighbours bounds it; so
+    // does one within NEAR of it that crosses neither its row nor its column.
+    const DrawnCurve c = line("C", {"A", "C"}, {"A"}, {{0.5, 0.0}, {0.5, 0.2}});
+    EXPECT_TRUE(unbounded_points(grid, {b, c}, 0.0).empty());
+    const DrawnCurve ring = line("C", {"A", "C"}, {"A"}, {{0.43, 0.12}, {0.45, 0.12}});
+    EXPECT_EQ(unbounded_points(grid, {b, ring}, 0.0).size(), 1u);
+    EXPECT_TRUE(unbounded_points(grid, {b, ring}, 0.05).empty());
+    // A point alone in its row and column, every other set its own: no change.
+    std::vector<std::vector<GridPoint>> one = {{point(0.5, 0.5, {"A"})}};
+    EXPECT_FALSE(nearest_change(one, one[0][0], change));
 }
 
 }  // namespace
