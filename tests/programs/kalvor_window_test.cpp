@@ -284,6 +284,59 @@ exit 1
     });
 }
 
+// kalvor on an X server of its own, driven with X test events: a diagram
+// drawn with no pick leaves the keyboard where it was. After the binary
+// run's last pick, "Plot Plot" draws the diagram again in a new window at
+// the same place, under the pointer, and waits for a line; the lines typed
+// then, with no click, reach the text window. Without a window manager the
+// new diagram, focused by the X server as it came under the pointer, used
+// to drop them; under openbox (where installed) the manager focused it as
+// it mapped it, and what was typed never reached the program until the
+// text window was clicked. Skipped where xvfb-run or xdotool is missing.
+TEST_F(KalvorWindow, ADiagramDrawnWithoutAPickLeavesTheKeyboardWithTheTextWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is missing";
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"sh(eval $(xdotool getwindowgeometry --shell "$text")
+xdotool mousemove $((X + 100)) $((Y + 100))
+if [ "$1" = wm ]; then
+  xdotool click 1
+  for i in $(seq 1 40); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+fi
+sleep 0.3
+)sh" + BINARY_RUN_TO_ITS_PICK + R"sh(
+eval $(xdotool getwindowgeometry --shell "$diagram")
+xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool key A
+sleep 0.5
+idle
+say "" "Plot Plot"
+again=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 2" | head -1)
+[ -n "$again" ] || { echo "no second diagram"; kill $pid; exit 1; }
+idle
+sleep 0.5
+if [ "$1" = wm ]; then
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$active" = "$text" ] && echo "the text window is active" || echo "the active window is $(xdotool getwindowname "$active" 2>/dev/null)"
+fi
+say "" "Version" "Return" "exit"
+for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
+echo "kalvor still runs"
+kill $pid
+exit 1
+)sh";
+    drive_both_ways(dir, script, [](const std::string& mode, const Driven& d) {
+        EXPECT_EQ(d.status, 0) << d.said;
+        if (mode == "wm") {
+            EXPECT_TRUE(contains(d.said, "the text window is active")) << d.said;
+        }
+        EXPECT_TRUE(contains(d.log, "\nPlot Plot\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "\nVersion\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "KALVOR terminates normally")) << d.log;
+    });
+}
+
 // kalvor on an X server of its own, driven with X test events: a key goes
 // to the window it is typed in. Without a window manager that is the one
 // under the pointer: the diagram unmapped and mapped again during its pick
