@@ -202,8 +202,8 @@ void FltkLayer::focus_active_child() {
 void FltkLayer::focus_dialog(Record& r, bool anew) {
     if (!r.window || (!anew && r.window->contains(Fl::focus()))) return;
     // As a stop of Tab: a tab row that had the keyboard takes it itself.
-    if (r.last_focus && r.window->contains(r.last_focus) && r.last_focus->visible_r() && r.last_focus->active_r() &&
-        focus_stop(r.last_focus))
+    if (Fl_Widget* last = r.last_focus.get();
+        last && r.window->contains(last) && last->visible_r() && last->active_r() && focus_stop(last))
         return;
     for (Fl_Widget* w : tab_stops(r))
         if (focus_stop(w)) return;
