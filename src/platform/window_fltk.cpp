@@ -55,7 +55,8 @@ namespace {
 /// focuses a new window, and a diagram drawn with no pick would take the
 /// keyboard from the window the user types in. FLTK creates and maps the
 /// window in one call, so the server is held until the hint is set: the
-/// manager reads the window's properties only once the map request is served.
+/// manager reads the window's properties only once the map request is
+/// served. (The call waits for no other client meanwhile.)
 void show_unfocused(Fl_Window* win) {
     XGrabServer(fl_display);
     win->show();
