@@ -1,6 +1,7 @@
 #include "platform/window_fltk.h"
 
 #include <FL/Fl_Scrollbar.H>
+#include <X11/Xatom.h>
 
 #include <cmath>
 #include <future>
@@ -46,6 +47,29 @@ std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption
     r->cursor_choice = cursor_choice;
     return r;
 }
+
+namespace {
+
+/// Shows top-level window WIN with the hint that it is not to be focused as
+/// it is mapped (a user time of 0, the standard one): a window manager
+/// focuses a new window, and a diagram drawn with no pick would take the
+/// keyboard from the window the user types in. FLTK creates and maps the
+/// window in one call, so the server is held until the hint is set: the
+/// manager reads the window's properties only once the map request is
+/// served. (The call waits for no other client meanwhile.)
+void show_unfocused(Fl_Window* win) {
+    XGrabServer(fl_display);
+    win->show();
+    if (const Window xid = fl_xid(win)) {
+        const long zero = 0;
+        XChangeProperty(fl_display, xid, XInternAtom(fl_display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
+    }
+    XUngrabServer(fl_display);
+    XFlush(fl_display);
+}
+
+}  // namespace
 
 // ---- Widgets that need the layer ----------------------------------------
 
@@ -226,7 +250,7 @@ WinHandle FltkLayer::open_drawing(const ChildLayout& wanted) {
     r->caption_text = wanted.caption.get ? wanted.caption.get() : std::string();
     win->copy_label(r->caption_text.c_str());
     add_record(std::move(r));
-    win->show();  // the keyboard stays where it is until a pick begins
+    show_unfocused(win);  // the keyboard stays where it is until a pick begins
     if (wanted.on_start) {
         add_timer(0.0, [this, handle, start = wanted.on_start] { after_callback(handle, start()); });
     }

@@ -712,6 +712,7 @@ void FltkLayer::show_field(Record& r, DialogField& f) {
             }
             const std::int32_t shown = shown_choice(c, texts.size());
             if (shown > 0) ch->value(shown - 1);
+            else ch->value(static_cast<const Fl_Menu_Item*>(nullptr));  // no row named
             break;
         }
         case ControlKind::list: {

@@ -202,8 +202,8 @@ void FltkLayer::focus_active_child() {
 void FltkLayer::focus_dialog(Record& r, bool anew) {
     if (!r.window || (!anew && r.window->contains(Fl::focus()))) return;
     // As a stop of Tab: a tab row that had the keyboard takes it itself.
-    if (r.last_focus && r.window->contains(r.last_focus) && r.last_focus->visible_r() && r.last_focus->active_r() &&
-        focus_stop(r.last_focus))
+    if (Fl_Widget* last = r.last_focus.get();
+        last && r.window->contains(last) && last->visible_r() && last->active_r() && focus_stop(last))
         return;
     for (Fl_Widget* w : tab_stops(r))
         if (focus_stop(w)) return;
@@ -229,11 +229,16 @@ void FltkLayer::keyboard_to(Fl_Window* w) {
     // pick waits, and gives it up to the window a key was typed in while it
     // waits for nothing (it would drop the key); and a key for which no
     // widget has the keyboard (after a window was unmapped) goes to the
-    // window it was typed in.
+    // window it was typed in. A drawing that waits for nothing has no use
+    // for a key typed in it either: the key goes to the window that had
+    // the keyboard before (kalvor's text window, where the program reads)
+    // while no widget or such a drawing has it: also when a drawing took it
+    // as the X server focused it (without a window manager, a diagram
+    // mapped under the pointer). A modifier pressed alone moves nothing.
     if (!w || Fl::modal() || Fl::grab()) return;
     Fl_Window* top = w->top_window();
     Fl_Widget* focus = Fl::focus();
-    if (!top || (focus && top->contains(focus))) return;
+    if (!top) return;
     Record* typed_in = nullptr;
     Record* holder = nullptr;
     for (auto& [h, r] : records_) {
@@ -241,7 +246,16 @@ void FltkLayer::keyboard_to(Fl_Window* w) {
         if (r->window == top) typed_in = r.get();
         if (focus && r->window->contains(focus)) holder = r.get();
     }
-    if (!typed_in) return;
+    const bool modifier = Fl::event_key() >= FL_Shift_L && Fl::event_key() <= FL_Alt_R;
+    const auto idle_drawing = [](const Record* r) {
+        return r && r->type == Record::Type::drawing && !waits_for_pick(*r);
+    };
+    if (idle_drawing(typed_in) && (!focus || idle_drawing(holder)) && !modifier) {
+        give_back_keyboard();
+        focus = Fl::focus();
+        if (focus && !top->contains(focus)) return;
+    }
+    if (!typed_in || (focus && top->contains(focus))) return;
     const bool take = !focus || (typed_in->type == Record::Type::drawing && waits_for_pick(*typed_in)) ||
                       (holder && holder->type == Record::Type::drawing && !waits_for_pick(*holder));
     if (!take) return;

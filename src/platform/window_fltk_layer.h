@@ -234,6 +234,25 @@ public:
     TextPane* text = nullptr;
 };
 
+/// A widget kept past the event it was met in: FLTK's watch list clears it
+/// when the widget is deleted, so that it never names a widget gone (or a
+/// new one made where it lay).
+class WatchedWidget {
+public:
+    WatchedWidget() { Fl::watch_widget_pointer(widget_); }
+    ~WatchedWidget() { Fl::release_widget_pointer(widget_); }
+    WatchedWidget(const WatchedWidget&) = delete;
+    WatchedWidget& operator=(const WatchedWidget&) = delete;
+    WatchedWidget& operator=(Fl_Widget* w) {
+        widget_ = w;
+        return *this;
+    }
+    Fl_Widget* get() const { return widget_; }
+
+private:
+    Fl_Widget* widget_ = nullptr;
+};
+
 struct Record {
     /// drawing: a graphics window of its own on the screen (the frame has
     /// no client area).
@@ -262,8 +281,8 @@ struct Record {
     Fl_Box* message = nullptr;
     std::string message_text;
     /// The widget that had the keyboard when another window was activated:
-    /// it gets it back when this one is activated again.
-    Fl_Widget* last_focus = nullptr;
+    /// it gets it back when this one is activated again (none once deleted).
+    WatchedWidget last_focus;
 };
 
 std::unique_ptr<Record> new_record(Record::Type type, const TextBinding& caption, const WinCallback& on_close,

@@ -217,7 +217,7 @@ void choose_radio(const std::vector<DialogControl>& controls, std::size_t i) {
 }
 
 std::int32_t shown_choice(const DialogControl& c, std::size_t count) {
-    if (c.value == nullptr || count == 0) return 0;
+    if (c.value == nullptr || count == 0 || *c.value == 0) return 0;
     *c.value = std::clamp<std::int32_t>(*c.value, 1, static_cast<std::int32_t>(count));
     return *c.value;
 }

@@ -308,9 +308,10 @@ bool take_number(const DialogControl& c, std::string_view text);
 std::string refusal_message(const DialogControl& c);
 /// Radio I of CONTROLS chosen: its value 1, the others of its group 0.
 void choose_radio(const std::vector<DialogControl>& controls, std::size_t i);
-/// The row drop-down C shows among COUNT rows: its index brought into
-/// 1..count, the variable too, so that a drop-down always names one of
-/// its rows (0, the variable unchanged, without rows).
+/// The row drop-down C shows among COUNT rows: 0 while its index is 0 (no
+/// row chosen yet: it shows none, and choosing any row, the first too, is
+/// a change), else its index brought into 1..count, the variable too (0,
+/// the variable unchanged, without rows).
 std::int32_t shown_choice(const DialogControl& c, std::size_t count);
 
 // ---- Boxes and choosers --------------------------------------------------

@@ -108,6 +108,43 @@ const std::string WINDOW_MANAGER_IF_ASKED = R"(if [ "$1" = wm ]; then
 fi
 )";
 
+/// The pointer over the text window ($text), which under a window manager
+/// ($1 "wm") a click gives the focus (at most 10 s on a busy machine).
+const std::string OVER_THE_TEXT_WINDOW = R"sh(eval $(xdotool getwindowgeometry --shell "$text")
+xdotool mousemove $((X + 100)) $((Y + 100))
+if [ "$1" = wm ]; then
+  xdotool click 1
+  for i in $(seq 1 40); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+fi
+sleep 0.3
+)sh";
+
+/// The run's last pick: "A" with the pointer over the diagram ($diagram).
+const std::string LAST_PICK_OVER_THE_DIAGRAM = R"sh(
+eval $(xdotool getwindowgeometry --shell "$diagram")
+xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool key A
+sleep 0.5
+idle
+)sh";
+
+/// Under a window manager: whether the text window is the active window
+/// (once the manager has done what it was asked, at most 5 s).
+const std::string ACTIVE_WINDOW_SAID = R"sh(if [ "$1" = wm ]; then
+  for i in $(seq 1 20); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$active" = "$text" ] && echo "the text window is active" || echo "the active window is $(xdotool getwindowname "$active" 2>/dev/null)"
+fi
+)sh";
+
+/// The end of a driver script: status 0 once kalvor has ended, within 30 s.
+const std::string UNTIL_KALVOR_ENDS = R"sh(for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
+echo "kalvor still runs"
+kill $pid
+exit 1
+)sh";
+
 /// What a driver script said and the run log it left.
 struct Driven {
     int status = 0;
@@ -245,34 +282,11 @@ TEST_F(KalvorWindow, AfterAKeyPickTheKeyboardIsTheTextWindowsAgain) {
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
     std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
     // $1: "wm" under openbox.
-    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + R"sh(eval $(xdotool getwindowgeometry --shell "$text")
-xdotool mousemove $((X + 100)) $((Y + 100))
-if [ "$1" = wm ]; then
-  # A click gives the text window the focus (at most 10 s on a busy machine).
-  xdotool click 1
-  for i in $(seq 1 40); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
-fi
-sleep 0.3
-)sh" + BINARY_RUN_TO_ITS_PICK + R"sh(
-eval $(xdotool getwindowgeometry --shell "$diagram")
-xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2))
-sleep 0.3
-xdotool key A
-sleep 0.5
-idle
-xdotool search --onlyvisible --name "KALVOR - Diagram 1" >/dev/null && echo "diagram shown"
-if [ "$1" = wm ]; then
-  # The window manager activates the text window when asked (at most 5 s).
-  for i in $(seq 1 20); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$text" ] && break; sleep 0.25; done
-  active=$(xdotool getactivewindow 2>/dev/null)
-  [ "$active" = "$text" ] && echo "the text window is active" || echo "the active window is $(xdotool getwindowname "$active" 2>/dev/null)"
-fi
-say "" "Return" "exit"
-for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
-echo "kalvor still runs"
-kill $pid
-exit 1
-)sh";
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + OVER_THE_TEXT_WINDOW +
+                               BINARY_RUN_TO_ITS_PICK + LAST_PICK_OVER_THE_DIAGRAM +
+                               R"sh(xdotool search --onlyvisible --name "KALVOR - Diagram 1" >/dev/null && echo "diagram shown"
+)sh" + ACTIVE_WINDOW_SAID + R"sh(say "" "Return" "exit"
+)sh" + UNTIL_KALVOR_ENDS;
     drive_both_ways(dir, script, [](const std::string& mode, const Driven& d) {
         EXPECT_EQ(d.status, 0) << d.said;
         EXPECT_TRUE(contains(d.said, "diagram shown")) << d.said;
@@ -280,6 +294,38 @@ exit 1
             EXPECT_TRUE(contains(d.said, "the text window is active")) << d.said;
         }
         EXPECT_TRUE(contains(d.log, "\nexit\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "KALVOR terminates normally")) << d.log;
+    });
+}
+
+// kalvor on an X server of its own, driven with X test events: a diagram
+// drawn with no pick leaves the keyboard where it was. After the binary
+// run's last pick, "Plot Plot" draws the diagram again in a new window at
+// the same place, under the pointer, and waits for a line; the lines typed
+// then, with no click, reach the text window. Without a window manager the
+// new diagram, focused by the X server as it came under the pointer, used
+// to drop them; under openbox (where installed) the manager focused it as
+// it mapped it, and what was typed never reached the program until the
+// text window was clicked. Skipped where xvfb-run or xdotool is missing.
+TEST_F(KalvorWindow, ADiagramDrawnWithoutAPickLeavesTheKeyboardWithTheTextWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is missing";
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/windowed32/data/pbsn.mpi", dir / "pbsn.mpi");
+    const std::string script = driver_start(program, WINDOW_MANAGER_IF_ASKED) + OVER_THE_TEXT_WINDOW +
+                               BINARY_RUN_TO_ITS_PICK + LAST_PICK_OVER_THE_DIAGRAM + R"sh(say "" "Plot Plot"
+again=$(timeout 60 xdotool search --sync --name "KALVOR - Diagram 2" | head -1)
+[ -n "$again" ] || { echo "no second diagram"; kill $pid; exit 1; }
+idle
+sleep 0.5
+)sh" + ACTIVE_WINDOW_SAID + R"sh(say "" "Version" "Return" "exit"
+)sh" + UNTIL_KALVOR_ENDS;
+    drive_both_ways(dir, script, [](const std::string& mode, const Driven& d) {
+        EXPECT_EQ(d.status, 0) << d.said;
+        if (mode == "wm") {
+            EXPECT_TRUE(contains(d.said, "the text window is active")) << d.said;
+        }
+        EXPECT_TRUE(contains(d.log, "\nPlot Plot\n")) << d.log;
+        EXPECT_TRUE(contains(d.log, "\nVersion\n")) << d.log;
         EXPECT_TRUE(contains(d.log, "KALVOR terminates normally")) << d.log;
     });
 }
@@ -322,11 +368,7 @@ xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2)) click 1
 sleep 0.3
 over "$text" 100 100
 say "" "Return" "exit"
-for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.5; done
-echo "kalvor still runs"
-kill $pid
-exit 1
-)";
+)" + UNTIL_KALVOR_ENDS;
     drive_both_ways(dir, script, [](const std::string&, const Driven& d) {
         EXPECT_EQ(d.status, 0) << d.said;
         EXPECT_TRUE(contains(d.log, "\nexit\n")) << d.log;

@@ -200,8 +200,12 @@ TEST_F(SystemDialog, TheRecentSystemsKeepEachTextOnceNewestFirstAndAtMostTwenty)
     EXPECT_EQ(s.RECENT_SYSTEMS(20).trimmed_str(), " Pb,Sn");
 }
 
+// The list opens with no system chosen, and shows none; the first row
+// chosen is copied as any other (it used to be shown, and taken as chosen,
+// from the start).
 TEST_F(SystemDialog, ARecentSystemChosenInTheListIsTheTextSearched) {
     FRONT_END_STATE& s = front_end_state();
+    s.SYSTEM_DIALOG.RECENT_SELECTED = 2;  // as a former opening left it
     ui.pick("File>New...");
     ui.then([&] {
         s.RECENT_SYSTEMS(1) = "Pb";
@@ -210,9 +214,23 @@ TEST_F(SystemDialog, ARecentSystemChosenInTheListIsTheTextSearched) {
     });
     ui.press("Cancel");
     ui.pick("File>New...");  // the list shows from the next opening on
+    std::string shown_at_opening, after_first;
+    std::int32_t chosen_at_opening = -1;
+    ui.then([&] {
+        const std::vector<HeadlessWindowLayer::ControlView> views = ui.controls(ui.top_dialog_handle());
+        const auto recent = std::find_if(views.begin(), views.end(),
+                                         [](const auto& v) { return v.kind == ControlKind::choice; });
+        if (recent != views.end()) shown_at_opening = recent->value;
+        chosen_at_opening = s.SYSTEM_DIALOG.RECENT_SELECTED;
+    });
+    ui.choose(1, 1);
+    ui.then([&] { after_first = s.SYSTEM_DIALOG.SYSTEM_TEXT.trimmed_str(); });
     ui.choose(1, 2);
     ui.press("OK");
     start();
+    EXPECT_EQ(shown_at_opening, "0");
+    EXPECT_EQ(chosen_at_opening, 0);
+    EXPECT_EQ(after_first, "Pb");
     EXPECT_EQ(s.SYSTEM_DIALOG.SYSTEM_TEXT.trimmed_str(), "Pb,Sn");
     EXPECT_TRUE(std::filesystem::exists(dir / "def.mpi"));
     EXPECT_EQ(s.RECENT_SYSTEM_COUNT, 2);

@@ -6,6 +6,8 @@
 // the New System dialog and the data-file dialog are drawn. A fit plotted by
 // the bundled fitting macro opens as a metafile window.
 #include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -345,6 +347,55 @@ TEST_F(FltkSmoke, EveryControlKindIsDrawnInADialogOfTheFrame) {
     EXPECT_GT(red, 10) << "the coloured text is not drawn";
     fltk_press_button(*layer, h, "Close");
     EXPECT_FALSE(layer->window_exists(h));
+    layer->request_close(frame);
+}
+
+// A dialog of the frame activated again gives the keyboard back to the
+// widget that had it when another window was activated; a widget deleted
+// meanwhile is not given it, nor a new one made where the deleted one lay
+// (it used to be kept as a plain pointer and taken for the new widget): the
+// keyboard goes to the dialog's first stop.
+TEST_F(FltkSmoke, ADialogActivatedAgainNeverGivesTheKeyboardToAWidgetDeletedSince) {
+    std::unique_ptr<WindowLayer> layer = make_fltk_window_layer();
+    FrameLayout frame_spec;
+    frame_spec.client_size = {700, 500};
+    const WinHandle frame = layer->open_frame(frame_spec);
+    std::string first_text, second_text;
+    const auto dialog = [&](std::string caption, std::string& text) {
+        DialogLayout d;
+        d.caption = std::move(caption);
+        d.in_frame = true;
+        d.controls = {dialog_field(TextBinding{&text, [&text] { return text; }, [&text](std::string_view v) { text = v; }}, 12),
+                      dialog_button("Close", 8, [] { return CALLBACK_CLOSE; })};
+        return layer->open_dialog(d);
+    };
+    const WinHandle first = dialog("first", first_text);
+    pump(*layer, 0.2);
+    Fl_Widget* const first_stop = Fl::focus();
+    ASSERT_NE(first_stop, nullptr);
+    Fl_Group* const holder = first_stop->parent();
+    // A widget of the first dialog has the keyboard as the second opens.
+    // (Made outside every group, then added: begin and end would leave a
+    // group of this layer current for the next.)
+    const auto input_below = [&] {
+        Fl_Group::current(nullptr);
+        Fl_Input* in = new Fl_Input(first_stop->x(), first_stop->y() + 40, 80, 24);
+        holder->add(in);
+        return in;
+    };
+    Fl_Input* gone = input_below();
+    gone->take_focus();
+    ASSERT_EQ(Fl::focus(), gone);
+    const WinHandle second = dialog("second", second_text);
+    pump(*layer, 0.2);
+    ASSERT_EQ(layer->active_child(), second);
+    holder->remove(gone);
+    delete gone;
+    const Fl_Input* made = input_below();
+    layer->bring_to_top(first);
+    pump(*layer, 0.2);
+    EXPECT_EQ(layer->active_child(), first);
+    EXPECT_EQ(Fl::focus(), first_stop) << (Fl::focus() == made ? "the new widget has the keyboard" : "");
     layer->request_close(frame);
 }
 

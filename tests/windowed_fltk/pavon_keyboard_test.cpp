@@ -459,8 +459,12 @@ TEST_F(PavonKeyboard, TabGoesRoundTheNewSystemDialogAndSpaceTicksTheDatabases) {
     EXPECT_EQ(f.DIALOGS.BINARY_T_STEP, 5.0);
     EXPECT_TRUE(nothing_runs());
 
-    // Opened again, with the recent system among its stops; Escape closes it.
+    // Opened again, with the recent system among its stops, none of them
+    // chosen; Space on the drop-down, Down and Return choose the first,
+    // which goes into the components field (the first row used to be shown
+    // as chosen, so that choosing it changed nothing); Escape closes it.
     steps = open_dialog();
+    steps.push_back(step([&] { EXPECT_EQ(n.RECENT_SELECTED, 0); }));
     std::vector<Stop> round{recent, list};
     round.insert(round.end(), buttons.begin(), buttons.end());
     round.push_back(field);
@@ -469,8 +473,16 @@ TEST_F(PavonKeyboard, TabGoesRoundTheNewSystemDialogAndSpaceTicksTheDatabases) {
     std::reverse(round.begin(), round.end());
     round.push_back(field);
     for (auto& s : tab_steps(round, "shift+Tab")) steps.push_back(s);
+    for (auto& s : tab_steps({recent})) steps.push_back(s);
+    steps.push_back(step([&] { EXPECT_TRUE(n.SYSTEM_TEXT.trimmed().empty()); }));
+    for (const char* k : {"space", "Down", "Return"}) {
+        steps.push_back(key(k));
+        steps.push_back([this, ticks = 0]() mutable { return ++ticks > 1; });  // the drop-down opens or closes
+    }
+    steps.push_back([&] { return n.SYSTEM_TEXT.trimmed_str() == "Pb,Sn"; });
     steps.push_back(key("Escape"));
     steps.push_back([&] { return fltk_top_dialog(*layer) != round_; });
     EXPECT_TRUE(run_steps(steps));
+    EXPECT_EQ(n.RECENT_SELECTED, 1);
     EXPECT_EQ(f.RECENT_SYSTEM_COUNT, 1);
 }
