@@ -17,6 +17,7 @@
 
 using namespace kv;
 using kv::test::lines_of;
+using kv::test::read_file;
 using kv::test::T_FAP;
 namespace fs = std::filesystem;
 
@@ -294,6 +295,45 @@ TEST_F(FittingModule, SavedDataReadBack) {
     out = run("input file_name \"runs.v2/t\" read\nfit plot screen_off run\nsave_function file_name \"runs.v2/t\" "
               "save\n");
     EXPECT_TRUE(fs::exists(dir / "runs.v2" / "t.fit"));
+}
+
+// A typed name that, with the extension the module puts on, does not fit
+// the 128-character name fields is refused and ends its command: cut, it
+// would read or write another file (the read one's name cut is the file
+// a later save without a name writes over).
+TEST_F(FittingModule, AFileNameLongerThanItsFieldIsRefusedNeverCut) {
+    // The name on a record of its own (a record holds 128 characters).
+    struct Case {
+        const char* command;
+        std::size_t stem;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"save_data file_name", 124, true},
+        {"save_data file_name", 125, false},
+        {"save_data file_name", 126, false},
+        {"input file_name", 125, false},
+    };
+    const std::string data = read_file(dir / "t.fap");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.stem));
+        const std::string stem(c.stem, 'n');
+        write(stem + ".fa", T_FAP);  // a data set: the cut name reads
+        write(stem + ".f", "kept\n");
+        const std::vector<std::string> out = run(READ_T + c.command + "\n\"" + stem + "\"\n" +
+                                                 (c.command[0] == 's' ? "save\n" : "read\nsave_data save\n"));
+        const bool refused =
+            shows(out, " ERROR: THE FILE NAME " + stem + ".fap IS LONGER THAN 128 CHARACTERS - NOT TAKEN");
+        EXPECT_EQ(refused, !c.taken);
+        EXPECT_EQ(fs::exists(dir / (stem + ".fap")), c.taken);
+        EXPECT_EQ(read_file(dir / (stem + ".fa")), T_FAP);
+        EXPECT_EQ(read_file(dir / (stem + ".f")), "kept\n");
+        if (!c.taken) {
+            EXPECT_EQ(function_fitting().INPUT_FILE.trimmed_str(), "t.fap");
+        }
+        fs::remove(dir / (stem + ".fap"));
+        write("t.fap", data);
+    }
 }
 
 TEST_F(FittingModule, NameRules) {
