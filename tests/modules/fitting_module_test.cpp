@@ -280,7 +280,7 @@ TEST_F(FittingModule, SavedDataReadBack) {
     std::int32_t flag = 0, format = 0;
     FAPIN(flag, format);
     ASSERT_EQ(flag, 1);
-    EXPECT_EQ(f.CODE.trimmed_str(), " CODE1");
+    EXPECT_EQ(f.CODE.trimmed_str(), "CODE1");
     EXPECT_EQ(f.NPTS, 5);
     EXPECT_FLOAT_EQ(f.FIT_Y(2), 1234.5f);
     EXPECT_FLOAT_EQ(f.FIT_T(5), 700.0f);
@@ -334,6 +334,25 @@ TEST_F(FittingModule, AFileNameLongerThanItsFieldIsRefusedNeverCut) {
         fs::remove(dir / (stem + ".fap"));
         write("t.fap", data);
     }
+}
+
+// Saved and read again, the titles are the titles read (byte for byte,
+// the whole 128 characters), and a second save writes the same file.
+TEST_F(FittingModule, TitlesSurviveASaveAndAReadAgain) {
+    const std::string full(128, 'w');
+    const std::string data = std::string(T_FAP).substr(std::string(T_FAP).find("0 0 33.15"));
+    write("titles.fap", "CODE1\n  two blanks\n" + full + "\n \n" + data);
+    run("input file_name \"titles\" read\nsave_data file_name \"a\" save\n"
+        "input file_name \"a\" read\nsave_data file_name \"b\" save\n");
+    const FUNCTION_FITTING& f = function_fitting();
+    EXPECT_EQ(f.INPUT_FILE.trimmed_str(), "a.fap");
+    EXPECT_EQ(f.DATA_READ, 1);
+    EXPECT_EQ(f.CODE.view(), FText<128>("CODE1").view());
+    EXPECT_EQ(f.SUBST.view(), FText<128>("  two blanks").view());
+    EXPECT_EQ(f.SOURCE.view(), full);
+    EXPECT_TRUE(f.ERROR.is_blank());
+    ASSERT_TRUE(fs::exists(dir / "b.fap"));
+    EXPECT_EQ(read_file(dir / "a.fap"), read_file(dir / "b.fap"));
 }
 
 TEST_F(FittingModule, NameRules) {
