@@ -2,12 +2,9 @@
 // under their lower-case names.
 #include <algorithm>
 
-#include "frame/error_store.h"
 #include "interface/boundary_sets.h"
-#include "interface/conditions.h"
 #include "interface/composition_quantities.h"
 #include "interface/phase_quantities.h"
-#include "interface/system_state.h"
 #include "interface/system_totals.h"
 #include "library/export_boundary.h"
 #include "library/library_system.h"
@@ -40,17 +37,6 @@ constexpr Reads RESULTS = Reads::RESULTS;
 using Search = void (*)(double&, double&, double&, int&, int&, double&, double&, double&, int&, int&);
 /// The status of a boundary search that could not run (as that of a build without the finder).
 constexpr int32_t BOUNDARY_SEARCH_REFUSED_STATUS = 4;
-/// The status of a search that ran through and found no boundary (a warning).
-constexpr int32_t NO_BOUNDARY_FOUND_STATUS = 2;
-
-/// A search refused or ended by a failure: its failure flag, a status but
-/// 0 and "no boundary found", or an error recorded while it ran (a search
-/// whose every trial was refused, as on groups never set, ends with "no
-/// boundary found" and the undefined amounts of its trials).
-bool search_failed(int status, int failure, int errors_before) {
-    return failure != 0 || (status != 0 && status != NO_BOUNDARY_FOUND_STATUS) || NUMBER_OF_ERRORS() > errors_before;
-}
-
 void search(const char* name, Search s, const double* a1, const double* a2, const double* a3, const int32_t* a4,
             const int32_t* a5, const double* a6, double* a7, double* a8, int32_t* a9, int32_t* a10) {
     guarded_void(name, [&] {
@@ -68,22 +54,10 @@ void search(const char* name, Search s, const double* a1, const double* a2, cons
         int b4 = *i4, b5 = *i5;
         double b7 = *a7, b8 = *a8;
         int b9 = *a9, b10 = *a10;
-        // The finder sets the amounts for its trials (a composition search
-        // from the groups): a search that fails gives the caller's back, so
-        // that the conditions as set still compute. The results of the last
-        // calculation no longer answer after any search (SEARCHES_BEGUN).
-        const SYSTEM_DEFINITION& sd = system_definition();
-        const auto amounts = sd.COMPONENT_AMOUNT;
-        const auto masses = sd.COMPONENT_MASS;
-        const std::int32_t inputs = calculation_conditions().SUBSTANCE_INPUT_COUNT;
-        const int errors_before = NUMBER_OF_ERRORS();
+        // The finder gives the caller's amounts back after a failed search;
+        // the results of the last calculation no longer answer after any
+        // search (SEARCHES_BEGUN).
         s(b1, b2, b3, b4, b5, b6, b7, b8, b9, b10);
-        if (search_failed(b9, b10, errors_before)) {
-            SYSTEM_DEFINITION& caller = system_definition();
-            caller.COMPONENT_AMOUNT = amounts;
-            caller.COMPONENT_MASS = masses;
-            calculation_conditions().SUBSTANCE_INPUT_COUNT = inputs;
-        }
         *a7 = b7;
         *a8 = b8;
         *a9 = b9;

@@ -1274,6 +1274,39 @@ void BoundarySearch::SHELL4(double& start, double& end, double& amount_start, do
     if (level >= 0) write_lines(lines, true, true);
 }
 
+/// The component amounts and masses the caller set (and the count of its
+/// substance inputs), kept at the finder's entry and given back when the
+/// search leaves with a failure: a composition search sets every amount for
+/// its trials, and the conditions as set must still compute after it failed.
+/// A search that ran through keeps what it leaves (after a composition
+/// search, the end group's amounts). Failed: a failure flag, a status other
+/// than done and end of range, or an error recorded while it ran (a search
+/// whose every trial was refused, as on groups never set, can still reach
+/// the end of its range).
+class CallerAmounts {
+public:
+    CallerAmounts(const int& ifail, const int& ierr)
+        : ifail_(ifail), ierr_(ierr), errors_(NUMBER_OF_ERRORS()), amounts_(system_definition().COMPONENT_AMOUNT),
+          masses_(system_definition().COMPONENT_MASS), inputs_(calculation_conditions().SUBSTANCE_INPUT_COUNT) {}
+    ~CallerAmounts() {
+        if (ierr_ == 0 && (ifail_ == 0 || ifail_ == 2) && NUMBER_OF_ERRORS() <= errors_) return;
+        SYSTEM_DEFINITION& sd = system_definition();
+        sd.COMPONENT_AMOUNT = amounts_;
+        sd.COMPONENT_MASS = masses_;
+        calculation_conditions().SUBSTANCE_INPUT_COUNT = inputs_;
+    }
+    CallerAmounts(const CallerAmounts&) = delete;
+    CallerAmounts& operator=(const CallerAmounts&) = delete;
+
+private:
+    const int& ifail_;
+    const int& ierr_;
+    int errors_;
+    decltype(SYSTEM_DEFINITION::COMPONENT_AMOUNT) amounts_;
+    decltype(SYSTEM_DEFINITION::COMPONENT_MASS) masses_;
+    std::int32_t inputs_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- TRANSN
@@ -1283,6 +1316,7 @@ void TRANSN(int ITRANS, int INQSTP, double T1, double T2, double STEP, int NBDY,
     BOUNDARY_FINDER_STATE& f = boundary_finder_state();
     BOUNDARY_SET_STORE& store = boundary_set_store();
     CALCULATION_CONDITIONS& cc = calculation_conditions();
+    const CallerAmounts caller(IFAIL, IERR);
     // 1.
     f.BOUNDARY_STAGE1_COUNT = 0;
     f.WARM_TRIALS = f.WARM_KEPT = 0;

@@ -303,6 +303,58 @@ TEST_F(BoundaryFinder, CompositionSearchMeetsTheTemperatureSearch) {
     EXPECT_NEAR(PHASE_BOUNDARY_TEMPERATURE(2), t0, 0.02);
 }
 
+// A composition search that is refused or ends with a failure gives back
+// the amounts and masses the caller set, so that the conditions as set
+// compute again to the same result: groups never set (every trial refused
+// for its undefined amounts), a preparation refused at the first trial,
+// and an interrupt; with and without the resize setting.
+TEST_F(BoundaryFinder, AFailedCompositionSearchKeepsTheCallersAmounts) {
+    struct Case {
+        const char* name;
+        bool groups, interrupt, no_phases;
+        double resize;
+    };
+    const Case cases[] = {
+        {"groups never set", false, false, false, UNDEF},
+        {"groups never set, resized", false, false, false, 100.0},
+        {"interrupted", true, true, false, UNDEF},
+        {"no phase to prepare", true, false, true, 100.0},
+    };
+    for (const Case& k : cases) {
+        load_pbsn();
+        tolerance_settings().RESIZE_FACTOR = k.resize;
+        SET_TEMPERATURE(500.0);
+        SET_COMPONENT_AMOUNT(1, 0.3);
+        SET_COMPONENT_AMOUNT(2, 0.7);
+        ASSERT_TRUE(equilibrium(500.0, true)) << k.name;
+        const double g = stage2_data().GSYS;
+        const SYSTEM_DEFINITION before = system_definition();
+        if (k.groups) pure_component_line();
+        if (k.no_phases)
+            for (int p : {LIQUID, FCC_A1, BCT_A5}) SET_INIT_PHASE_CLASS(p, 0);
+        INIT_ERROR();
+        command_state().ABORT_FLAG = k.interrupt ? KV_TRUE : KV_FALSE;
+        Search s;
+        double a1 = 0.1, a2 = 0.9, a3 = 0.001, a6 = 0.0;
+        int a4 = 0, a5 = 0;
+        COMPUTE_BOUNDARY_COMPOSITION(a1, a2, a3, a4, a5, a6, s.amount_start, s.amount_end, s.ifail, s.ierr);
+        command_state().ABORT_FLAG = KV_FALSE;
+        EXPECT_TRUE(s.ifail != 0 || s.ierr != 0 || NUMBER_OF_ERRORS() > 0) << k.name;
+        const SYSTEM_DEFINITION& after = system_definition();
+        for (int c = 1; c <= 2; ++c) {
+            EXPECT_EQ(after.COMPONENT_AMOUNT[c], before.COMPONENT_AMOUNT[c]) << k.name << " " << c;
+            EXPECT_EQ(after.COMPONENT_MASS[c], before.COMPONENT_MASS[c]) << k.name << " " << c;
+        }
+        EXPECT_EQ(UNDEFINED(calculation_state().RESIZE_FACTOR), KV_TRUE) << k.name;
+        if (k.no_phases)
+            for (int p : {LIQUID, FCC_A1, BCT_A5}) SET_INIT_PHASE_CLASS(p, 1);
+        INIT_ERROR();
+        EXPECT_TRUE(equilibrium(500.0, true)) << k.name;
+        EXPECT_EQ(NUMBER_OF_ERRORS(), 0) << k.name;
+        EXPECT_NEAR(stage2_data().GSYS, g, 1e-9 * std::fabs(g)) << k.name;
+    }
+}
+
 TEST_F(BoundaryFinder, BudgetAndInterruptEndTheSearch) {
     // One field from 1e6 K down, no phase approaching a change: steps of at
     // most 200 K use up the 1000 trials long before 300 K.

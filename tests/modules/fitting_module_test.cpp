@@ -17,6 +17,7 @@
 
 using namespace kv;
 using kv::test::lines_of;
+using kv::test::read_file;
 using kv::test::T_FAP;
 namespace fs = std::filesystem;
 
@@ -279,7 +280,7 @@ TEST_F(FittingModule, SavedDataReadBack) {
     std::int32_t flag = 0, format = 0;
     FAPIN(flag, format);
     ASSERT_EQ(flag, 1);
-    EXPECT_EQ(f.CODE.trimmed_str(), " CODE1");
+    EXPECT_EQ(f.CODE.trimmed_str(), "CODE1");
     EXPECT_EQ(f.NPTS, 5);
     EXPECT_FLOAT_EQ(f.FIT_Y(2), 1234.5f);
     EXPECT_FLOAT_EQ(f.FIT_T(5), 700.0f);
@@ -294,6 +295,64 @@ TEST_F(FittingModule, SavedDataReadBack) {
     out = run("input file_name \"runs.v2/t\" read\nfit plot screen_off run\nsave_function file_name \"runs.v2/t\" "
               "save\n");
     EXPECT_TRUE(fs::exists(dir / "runs.v2" / "t.fit"));
+}
+
+// A typed name that, with the extension the module puts on, does not fit
+// the 128-character name fields is refused and ends its command: cut, it
+// would read or write another file (the read one's name cut is the file
+// a later save without a name writes over).
+TEST_F(FittingModule, AFileNameLongerThanItsFieldIsRefusedNeverCut) {
+    // The name on a record of its own (a record holds 128 characters).
+    struct Case {
+        const char* command;
+        std::size_t stem;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"save_data file_name", 124, true},
+        {"save_data file_name", 125, false},
+        {"save_data file_name", 126, false},
+        {"input file_name", 125, false},
+    };
+    const std::string data = read_file(dir / "t.fap");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.stem));
+        const std::string stem(c.stem, 'n');
+        write(stem + ".fa", T_FAP);  // a data set: the cut name reads
+        write(stem + ".f", "kept\n");
+        const std::vector<std::string> out = run(READ_T + c.command + "\n\"" + stem + "\"\n" +
+                                                 (c.command[0] == 's' ? "save\n" : "read\nsave_data save\n"));
+        const bool refused =
+            shows(out, " ERROR: THE FILE NAME " + stem + ".fap IS LONGER THAN 128 CHARACTERS - NOT TAKEN");
+        EXPECT_EQ(refused, !c.taken);
+        EXPECT_EQ(fs::exists(dir / (stem + ".fap")), c.taken);
+        EXPECT_EQ(read_file(dir / (stem + ".fa")), T_FAP);
+        EXPECT_EQ(read_file(dir / (stem + ".f")), "kept\n");
+        if (!c.taken) {
+            EXPECT_EQ(function_fitting().INPUT_FILE.trimmed_str(), "t.fap");
+        }
+        fs::remove(dir / (stem + ".fap"));
+        write("t.fap", data);
+    }
+}
+
+// Saved and read again, the titles are the titles read (byte for byte,
+// the whole 128 characters), and a second save writes the same file.
+TEST_F(FittingModule, TitlesSurviveASaveAndAReadAgain) {
+    const std::string full(128, 'w');
+    const std::string data = std::string(T_FAP).substr(std::string(T_FAP).find("0 0 33.15"));
+    write("titles.fap", "CODE1\n  two blanks\n" + full + "\n \n" + data);
+    run("input file_name \"titles\" read\nsave_data file_name \"a\" save\n"
+        "input file_name \"a\" read\nsave_data file_name \"b\" save\n");
+    const FUNCTION_FITTING& f = function_fitting();
+    EXPECT_EQ(f.INPUT_FILE.trimmed_str(), "a.fap");
+    EXPECT_EQ(f.DATA_READ, 1);
+    EXPECT_EQ(f.CODE.view(), FText<128>("CODE1").view());
+    EXPECT_EQ(f.SUBST.view(), FText<128>("  two blanks").view());
+    EXPECT_EQ(f.SOURCE.view(), full);
+    EXPECT_TRUE(f.ERROR.is_blank());
+    ASSERT_TRUE(fs::exists(dir / "b.fap"));
+    EXPECT_EQ(read_file(dir / "a.fap"), read_file(dir / "b.fap"));
 }
 
 TEST_F(FittingModule, NameRules) {

@@ -121,6 +121,31 @@ TEST_F(PureSubstanceModule, TheExtensionDecidesTheKind) {
     EXPECT_EQ(d.UNA_NAME(1), "SOLID");
 }
 
+// A typed name whose extension the module puts on no longer fits the
+// 40-character field is refused: cut, it names another file.
+TEST_F(PureSubstanceModule, ANameThatTheExtensionTakesPastItsFieldIsRefused) {
+    struct Case {
+        std::size_t stem;
+        bool taken;
+    };
+    for (const Case c : {Case{36, true}, Case{37, false}}) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem(c.stem, 's');
+        copy("solid.una", stem + ".una");
+        copy("solid.una", (stem + ".una").substr(0, 40));  // what the cut name reads
+        test::write_file(dir / (stem + ".exp").substr(0, 40), "");
+        const std::vector<std::string> out = run("File Experimental_File '" + stem + "' Input_File '" + stem +
+                                                 "' Kind Una Read\nReturn\n");
+        for (const char* extension : {".una", ".exp"}) {
+            const std::string refusal =
+                " ERROR: THE FILE NAME " + stem + extension + " IS LONGER THAN 40 CHARACTERS - NOT TAKEN";
+            EXPECT_EQ(shows(out, refusal), !c.taken) << extension;
+        }
+        EXPECT_EQ(u.UNARY_DATA_READ, c.taken ? 1 : 0);
+        EXPECT_EQ(u.UNARY_EXP_FILE.trimmed(), c.taken ? stem + ".exp" : "");
+    }
+}
+
 TEST_F(PureSubstanceModule, WithoutANameTheDefaultSystemDataFileIsRead) {
     std::vector<std::string> out = run("File Read\nReturn\n");
     EXPECT_TRUE(shows(out, " THE INPUT FILE DOES NOT EXIST OR CANNOT BE OPENED")) << out.back();

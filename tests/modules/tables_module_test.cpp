@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,35 @@ TEST_F(TablesModule, TheTableFileReceivesTheTable) {
     EXPECT_TRUE(has(lines, " ERROR IN FILE OPENING : ALREADY EXISTS ?"));
     EXPECT_FALSE(is_true(tables_module().TABLE_TO_FILE));
     EXPECT_TRUE(tables_module().TABLE_FILE_NAME.is_blank());
+}
+
+TEST_F(TablesModule, ATableFileNameLongerThanItsFieldIsRefusedNeverCut) {
+    // A name cut to the field would be taken for a new file when typed
+    // again, and the file opened again from its start. The field holds 120.
+    constexpr std::size_t WIDTH = TABLES_MODULE::FORMAT_WIDTH;
+    // The name on a record of its own (a record holds 128 characters).
+    const auto typed = [](const std::string& name) { return "tabulate file\n'" + name + "'\nter n !\ngo"; };
+    struct Case {
+        std::size_t length;
+        bool taken;
+    };
+    for (const Case c : {Case{WIDTH, true}, Case{WIDTH + 1, false}, Case{126, false}}) {
+        const std::string name = std::string(c.length - 4, 'l') + ".tab";
+        const std::string cut = name.substr(0, WIDTH);
+        if (!c.taken) spit(cut, "kept\n");
+        const std::vector<std::string> lines = run("def equ 'X' !\n" + typed(name) + "\n" + typed(name));
+        const std::string refusal = " ERROR: THE FILE NAME " + name + " IS LONGER THAN 120 CHARACTERS - NOT TAKEN";
+        EXPECT_EQ(has(lines, refusal), !c.taken) << c.length;
+        EXPECT_EQ(std::filesystem::exists(name), c.taken) << c.length;
+        if (c.taken) {
+            // Typed again, the same file: both tables in it.
+            EXPECT_EQ(test::rows_at(lines_of(slurp(name)), 298.15).size(), 2u);
+        } else {
+            EXPECT_EQ(slurp(cut), "kept\n") << c.length;
+            EXPECT_FALSE(is_true(tables_module().TABLE_TO_FILE));
+        }
+        std::filesystem::remove(name);
+    }
 }
 
 // The quantities of a column's words, by the entry numbers of the quantity menu.

@@ -418,10 +418,11 @@ void write_data_file(MODULE_WORK& work) {
         return item_error_exit();
     }
     const std::string root = module_state().FILE_NAME_ROOT.trimmed_str();
-    const FText<80> name(root.find('.') != std::string::npos ? root : root + ".mpi");
+    // The whole name: a field would cut a long one to another file's.
+    const std::string name(root.find('.') != std::string::npos ? root : root + ".mpi");
     int unit = 0;
     cs.ERROR_CODE = 0;
-    MPFILE(system_definition().NUMBER_OF_COMPONENTS, search_references(), name.trimmed(), unit, chosen_databases(),
+    MPFILE(system_definition().NUMBER_OF_COMPONENTS, search_references(), name, unit, chosen_databases(),
            cs.MODULE_NUMBER);
     work.SYSTEM_DEFINED = KV_FALSE;
     if (cs.ERROR_CODE != 0) item_error_exit();

@@ -47,7 +47,8 @@ void write_titles(std::string_view code, std::string_view subst, std::string_vie
 
 // --------------------------------------------------------------- input
 
-/// Menu 89: the data file's name. False when the menu is missing.
+/// Menu 89: the data file's name. False, the command ended, when the menu
+/// is missing or the name is refused.
 bool ask_input_name(const FText<80>& prompt) {
     F& f = function_fitting();
     std::int32_t choice = 0;
@@ -58,6 +59,7 @@ bool ask_input_name(const FText<80>& prompt) {
     } else if (r.is_keyword() && r.choice == 2) {
         f.INPUT_FILE = "fap.fap";
     } else if (r.is_text()) {
+        if (!fitting_file_name_fits(r.text)) return false;
         f.FILE_NAME = r.text;
         const std::string name = f.FILE_NAME.trimmed_str();
         f.INPUT_FILE = has_extension(name) ? name : name + ".fap";

@@ -80,6 +80,11 @@ std::int32_t whole_number_in(double value, std::int32_t first, std::int32_t last
 /// NAME with EXTENSION after its first "." (kept), or NAME + "." +
 /// EXTENSION when it has none; only the part after the last "/" counts.
 std::string with_extension(std::string_view name, std::string_view extension);
+/// True when a typed file name NAME fits the module's file-name fields,
+/// also with any of its three-letter extensions put on; otherwise the
+/// refusal, naming the limit, is on the screen (a name cut to the field
+/// would be another file's).
+bool fitting_file_name_fits(std::string_view name);
 /// The files the module still relies on, which none of its writers may
 /// write over: the file the data set in hand was read from. REWRITES_DATA:
 /// for the writer of the data set in the FAP layout, which replaces a FAP

@@ -28,11 +28,16 @@ int open_input_file() {
     return unit;
 }
 
-/// One whole record as a title (its first 128 characters).
+/// One whole record as a title (its first 128 characters). The module's
+/// writers put one blank before the 128 characters of a title: a record
+/// longer than the title that begins with a blank is read after that
+/// blank, so that a title saved and read again is the title it was (never
+/// one blank further right and its last character lost).
 bool read_title(int unit, FText<128>& title) {
     std::string line;
     if (unit_read_line(unit, line) != UNIT_OK) return false;
-    title = line;
+    const bool written = line.size() > FText<128>::WIDTH && line.front() == ' ';
+    title = std::string_view(line).substr(written ? 1 : 0);
     return true;
 }
 

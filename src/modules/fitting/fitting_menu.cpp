@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frame/messages.h"
 #include "frame/record_format.h"
 #include "frame/unit_io.h"
+#include "frame/user_variables.h"
 #include "modules/fitting/fitting_commands.h"
 #include "modules/fitting/fitting_state.h"
 
@@ -133,6 +135,12 @@ std::string with_extension(std::string_view name, std::string_view extension) {
     const std::size_t dot = trimmed.find('.', base_start(trimmed));
     if (dot == std::string_view::npos) return std::string(trimmed) + "." + std::string(extension);
     return std::string(trimmed.substr(0, dot + 1)) + std::string(extension);
+}
+
+bool fitting_file_name_fits(std::string_view name) {
+    const std::string longest = std::max(std::string(trim_right(name)), with_extension(name, "fap"),
+                                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return text_fits_field("FILE NAME " + longest, longest, decltype(FUNCTION_FITTING::FILE_NAME)::WIDTH);
 }
 
 std::vector<FileInUse> fitting_files_in_use(bool REWRITES_DATA) {

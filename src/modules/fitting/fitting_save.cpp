@@ -180,17 +180,21 @@ void save_data(const std::string& name) {
     unit_write_line(cs.SCREEN_UNIT, write_list({"DATA SENT TO FILE ", name}));
 }
 
-/// Menu 90: the file name; true when one was given.
-bool ask_save_name(const FText<80>& prompt, bool& missing) {
+/// Menu 90: the file name; true when one was given. ENDS: the command
+/// ends, the menu missing or the name refused (nothing is then written,
+/// neither under the name before nor over the input file).
+bool ask_save_name(const FText<80>& prompt, bool& ends) {
     F& f = function_fitting();
     std::int32_t choice = 0;
     const FapReply r = fap_ask(MENU_SAVE_NAME, prompt, choice);
-    missing = r.missing();
+    ends = r.missing();
     if (r.is_keyword() && r.choice == 1) {
         f.FILE_NAME = "fap.fap";
         return true;
     }
     if (r.is_text()) {
+        ends = !fitting_file_name_fits(r.text);
+        if (ends) return false;
         f.FILE_NAME = r.text;
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "frame/command_state.h"
 #include "frame/file_units.h"
+#include "frame/user_variables.h"
 #include "platform/filesystem.h"
 #include "modules/pure_substance/data_file_reader.h"
 #include "modules/pure_substance/driver_support.h"
@@ -18,9 +19,14 @@ namespace {
 
 constexpr std::string_view EXTENSION[] = {".una", ".mpi", ".cp"};
 
-/// NAME with EXTENSION after its last non-blank character, as far as the field allows.
-FText<40> with_extension(const FText<40>& name, std::string_view extension) {
-    return FText<40>(std::string(name.trimmed()) + std::string(extension));
+/// NAME := NAME with EXTENSION after its last non-blank character; false,
+/// NAME kept, with the refusal on the screen, when that does not fit the
+/// field (the name cut would be another file's).
+bool with_extension(FText<40>& name, std::string_view extension) {
+    const std::string full = std::string(name.trimmed()) + std::string(extension);
+    if (!text_fits_field("FILE NAME " + full, full, FText<40>::WIDTH)) return false;
+    name = full;
+    return true;
 }
 
 /// The kind the name's extension decides: the extension followed by blanks
@@ -38,8 +44,11 @@ std::int32_t kind_of_name(const FText<40>& name) {
 void read_input_file() {
     COMMAND_STATE& cs = command_state();
     PURE_SUBSTANCE_SETTINGS& u = pure_substance_settings();
-    if (u.UNARY_INPUT_FILE.view().find('.') == std::string_view::npos)
-        u.UNARY_INPUT_FILE = with_extension(u.UNARY_INPUT_FILE, EXTENSION[u.UNARY_INPUT_TYPE]);
+    if (u.UNARY_INPUT_FILE.view().find('.') == std::string_view::npos &&
+        !with_extension(u.UNARY_INPUT_FILE, EXTENSION[u.UNARY_INPUT_TYPE])) {
+        NOTE_INPUT_FILE_FAILURE();
+        return;
+    }
     if (!OSFINQ(u.UNARY_INPUT_FILE.trimmed())) {
         cs.ERROR_CODE = UNARY_INPUT_MISSING;
         report_unary_error();
@@ -157,8 +166,9 @@ void unary_file_definitions(std::string_view prompt) {
                 FText<40> name = u.UNARY_EXP_FILE;
                 take_name(UNARY_FILE_NAME_MENU, text, name, none);
                 if (none) name.blank();
-                if (!name.is_blank() && name.view().find('.') == std::string_view::npos)
-                    name = with_extension(name, ".exp");
+                if (!name.is_blank() && name.view().find('.') == std::string_view::npos &&
+                    !with_extension(name, ".exp"))
+                    break;
                 u.UNARY_EXP_FILE = name;
                 break;
             }

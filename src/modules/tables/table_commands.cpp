@@ -17,6 +17,7 @@
 #include "frame/text_helpers.h"
 #include "frame/unit_io.h"
 #include "frame/units_dates.h"
+#include "frame/user_variables.h"
 #include "modules/tables/function_plot.h"
 #include "modules/tables/property_tables.h"
 #include "modules/tables/substance_search.h"
@@ -68,13 +69,18 @@ void ask_yes_no(std::string_view prompt, LOGICAL& value) {
 }
 
 /// A file name (menu 29): a typed name (NAME set, ON true), an entry (ON
-/// false); a number shows 3024 and asks again.
+/// false); a number shows 3024 and asks again. A name longer than the
+/// table file's field is refused with its limit, both kept as they were:
+/// a name cut to the field would be taken for another file.
 void ask_file(std::string_view prompt, LOGICAL& on, std::string* name) {
     ModuleMenu m;
     if (!open_menu(FILE_NAME_MENU, prompt, m)) return;
     for (;;) {
         const MenuAnswer a = read_menu_answer_single(m);
         if (a.kind == READ_QUOTED_TEXT) {
+            constexpr std::size_t WIDTH = TABLES_MODULE::FORMAT_WIDTH;
+            if (name != nullptr && !text_fits_field("FILE NAME " + std::string(trim_right(a.text)), a.text, WIDTH))
+                return;
             if (name != nullptr) *name = a.text;
             on = KV_TRUE;
             return;

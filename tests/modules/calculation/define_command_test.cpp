@@ -105,6 +105,16 @@ TEST_F(DefineCommand, ModuleTwoSearchesAndWritesTheFileOnlyWithItsDataFileItem) 
     EXPECT_TRUE(has(written, message(7005, 2)));
 }
 
+TEST_F(DefineCommand, TheDataFileItemWritesUnderTheWholeNameTyped) {
+    // Longer than 80 characters; cut, the name would be another file's.
+    for (const std::string& name : {std::string(86, 'o') + ".mpi", std::string(120, 'p')}) {
+        const std::string written = name.find('.') == std::string::npos ? name + ".mpi" : name;
+        run(2, "Define System 'Pb,Sn' Source PBSN Output_Data_File\n'" + name + "' Save\nWrite_Data_File");
+        EXPECT_TRUE(fs::exists(written)) << name;
+        EXPECT_FALSE(fs::exists(written.substr(0, 80))) << name;
+    }
+}
+
 TEST_F(DefineCommand, TheLaterOfDataAndSystemWinsAndAnEmptyAnswerKeepsTheText) {
     define_pbsn();
     fs::copy_file("def.mpi", "copy.mpi");
