@@ -117,8 +117,9 @@ private:
         // from there with a present phase moved to the lower state that the
         // first trial's exit found of it (stage 2 alone keeps the state it
         // starts from, and stage 1 from that start as well).
-        // Or, where the first trial ended short of its accuracy, once more
-        // with its ordering phases disordered (move_to_disordered_states).
+        // Or, where the first trial ended short of its accuracy and its
+        // exit found no lower state, once more with its ordering phases
+        // disordered (move_to_disordered_states).
         enum class Start { LAST, LOWER_STATES, DISORDERED };
         for (Start start = Start::LAST;;) {
             start_trial_from_last_result(st_.INTPT == 2);
@@ -151,8 +152,8 @@ private:
                 st_.PREVIOUS_SOLUTION_START = KV_FALSE;
                 return Trial::KEPT;
             }
-            const bool lower = clean && stage2_data().PRESENT_BELOW > 0;
             const bool short_of_accuracy = cc.S1STATUS == 6 && cc.IERR == 0;
+            const bool lower = (clean || short_of_accuracy) && stage2_data().PRESENT_BELOW > 0;
             restore_state_before_trial();
             if (start != Start::LAST) break;
             if (lower) start = Start::LOWER_STATES;
@@ -324,10 +325,11 @@ private:
         // A clean stage 2 after this point's stage 1 that leaves out a phase
         // below the plane of its result brings the phase in, or warns.
         if (ok && stage1_came_first && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
-            (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
             bring_in_phases_below_the_plane();
+        if (ok && stage1_came_first && usable(cc.S1STATUS) && cc.IERR == 0 && nfix() == 0 &&
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
             present_phases_to_their_lower_states();
-        }
         // C5: a robust stage 2 that failed alone is tried once with stage 1;
         // so is one whose result leaves out a solution phase that lies below
         // its tangent plane (stage 2 cannot bring such a phase in). What it
@@ -386,16 +388,19 @@ private:
     // kept when it ends clean with a lower Gibbs energy, and the search
     // goes on from it. Otherwise the result before is put back, with a
     // warning, and the point does not count as clean.
-    // A present ordering phase that stage 2 left in its disordered state
-    // where its exit found an ordered one lower (stage 1 from a disordered
-    // previous solution keeps the symmetry too): stage 2 once more from the
-    // result with the phase moved to that state, kept when it ends clean
-    // and lower.
+    // A present ordering phase that stage 2 left in a state where its exit
+    // found a lower one of it (the disordered state, which stage 1 from a
+    // disordered previous solution keeps too, or an ordered one past a
+    // first-order ordering): stage 2 once more from the result with the
+    // phase moved to that state, kept when it ends lower and clean, or no
+    // less clean than the result before (one short of its accuracy, where
+    // the iteration creeps near a state of little curvature).
     void present_phases_to_their_lower_states() {
         CALCULATION_CONDITIONS& cc = cc_;
         const ACTIVE_SYSTEM& as = active_system();
         if (stage2_data().PRESENT_BELOW == 0) return;
         const double before = as.REFERENCE_GIBBS_TOTAL;
+        const int status_before = cc.S1STATUS;
         const LEAST_COMPOSITIONS known = least_compositions();
         save_state_before_trial();
         move_to_lower_present_states();
@@ -403,7 +408,8 @@ private:
         st_.STAGE1_CLEAN = KV_TRUE;
         run_stage2();
         st_.STAGE1_CLEAN = KV_FALSE;
-        if (cc.S1STATUS == 0 && cc.IERR == 0 && as.REFERENCE_GIBBS_TOTAL < before) return;
+        if ((cc.S1STATUS == 0 || cc.S1STATUS == status_before) && cc.IERR == 0 && as.REFERENCE_GIBBS_TOTAL < before)
+            return;
         CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());
         restore_state_before_trial();
         least_compositions() = known;
