@@ -31,8 +31,10 @@ struct StepCase {
     const char* file;
     std::vector<double> amounts;  // mol, by component
     double first, last, step;     // K
-    /// The most points whose warm trial falls back to stages 1 and 2 (an
-    /// ordering phase above its ordering keeps the trial).
+    /// The most points whose warm trial falls back to stages 1 and 2: a
+    /// phase that comes in is brought in warm, replacing the smallest
+    /// present phase where it must (an ordering phase above its ordering
+    /// keeps the trial too).
     long most_fallen_back = 0;
 };
 
@@ -76,11 +78,13 @@ protected:
 
 TEST_F(WarmStepSteps, EveryPointHasTheSamePhasesWithAndWithoutTheWarmStep) {
     const StepCase cases[] = {
-        {"Pb-Sn", "minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 700.0, 1.0, 1},
-        {"Cr-Fe-Nb", "minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 800.0, 1800.0, 1.0, 3},
+        {"Pb-Sn", "minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 700.0, 1.0, 0},
+        {"Cr-Fe-Nb", "minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 800.0, 1800.0, 1.0, 0},
         {"B2 binary", "mapping/data/ordering_ab.mpi", {0.5, 0.5}, 300.0, 1300.0, 2.0, 0},
-        {"Cr-Fe-Nb-Re", "minimiser/data/crfenbre.mpi", {0.1, 0.8, 0.05, 0.05}, 900.0, 1900.0, 2.0, 3},
-        {"Cr-Cu-Fe-Mg-Nb", "minimiser/data/crcufemgnb.mpi", {0.1, 0.05, 0.78, 0.05, 0.02}, 600.0, 1600.0, 2.0, 3},
+        {"Cr-Fe-Nb-Re", "minimiser/data/crfenbre.mpi", {0.1, 0.8, 0.05, 0.05}, 900.0, 1900.0, 2.0, 0},
+        // At 958 K the trial from 956 K loses two phases, and finds three
+        // below the plane of its result.
+        {"Cr-Cu-Fe-Mg-Nb", "minimiser/data/crcufemgnb.mpi", {0.1, 0.05, 0.78, 0.05, 0.02}, 600.0, 1600.0, 2.0, 1},
     };
     const WarmStepMode mode = warm_step_mode();
     for (const StepCase& c : cases) {
