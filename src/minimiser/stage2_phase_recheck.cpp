@@ -385,8 +385,9 @@ constexpr double EXCHANGE_SHARES[] = {1e-3, 0.25, 0.5, 0.75, 0.98};
 /// The shares of the way from an ordered state to the disordered one (the
 /// two sublattices at their mean contents) at which D is read: past a
 /// first-order ordering the ordered state stays a least value above the
-/// disordered one.
-constexpr double DISORDERING_SHARES[] = {0.25, 0.5, 0.75, 1.0};
+/// disordered one. The end first, where that shows; then halfway, where
+/// a state of lesser order would.
+constexpr double DISORDERING_SHARES[] = {1.0, 0.5};
 
 /// D of PHASE at the fractions FRAC (one evaluation, no step); false when
 /// the model failed.
