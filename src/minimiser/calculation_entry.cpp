@@ -544,7 +544,13 @@ private:
             const LEAST_COMPOSITIONS known = least_compositions();
             const double before = as.REFERENCE_GIBBS_TOTAL;
             save_state_before_trial();
-            start_phase_brought_in(k, first, known.FOUND(k) != 0 ? known.FRACTIONS.data() : nullptr);
+            // At the least composition the exit just found, else the one
+            // stage 1's check found, else the even one.
+            const EXIT_LEAST_COMPOSITIONS& found = exit_least_compositions();
+            start_phase_brought_in(k, first,
+                                   found.FOUND(k) != 0   ? found.FRACTIONS.data()
+                                   : known.FOUND(k) != 0 ? known.FRACTIONS.data()
+                                                         : nullptr);
             const int entries = ERROR_ENTRY_MARK();
             // The test of the new result stands for stage 1's search, as
             // after a warm trial. The trial is silent: what it records is
@@ -552,7 +558,9 @@ private:
             st_.STAGE1_CLEAN = KV_TRUE;
             const int trace = d_.TRACE_LEVEL;
             d_.TRACE_LEVEL = std::min(trace, -2);
+            stage2_data().BRING_IN_TRIAL = KV_TRUE;
             run_stage2();
+            stage2_data().BRING_IN_TRIAL = KV_FALSE;
             d_.TRACE_LEVEL = trace;
             st_.STAGE1_CLEAN = KV_FALSE;
             const bool kept = cc.S1STATUS == 0 && cc.IERR == 0 && as.PHASE_PRESENT(k) != 0 &&

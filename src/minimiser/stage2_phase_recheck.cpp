@@ -257,6 +257,10 @@ bool least_value_of(Context& c, int k, TangentPhase phase, const double* lambda,
     // only: below the limit it shows the phase below the plane, above it
     // it shows nothing.
     if (!converged && !(value < TAKE_BACK_LIMIT)) value = NO_VALUE;
+    // The start of the phase where it is brought in after this call.
+    EXIT_LEAST_COMPOSITIONS& found = exit_least_compositions();
+    found.FOUND(uk) = 1;
+    for (int i = f; i < f + n; ++i) found.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
     // From point to point of a warm step the least composition moves
     // little: the next point's search starts where this one ended.
     if (c.warm) {
