@@ -278,15 +278,16 @@ TEST_F(CrFeNbEquilibrium, TraceComponentsKeepTheEnergyOfTheMajorPhase) {
 // Where a small Laves phase lies below the plane of the result without
 // it, the cold point must bring it in: x(Cr) 0.1, x(Nb) 0.02 just below
 // the Laves solvus (1618-1619 K), where stage 1 holds Laves C14 at a size
-// that stage 2 drops and the potentials of its result hide the phase; and
-// Fe-Nb at the bcc's own composition 1 K below the eutectoid of fcc, bcc
-// and Laves (1219.36 K), where bcc alone leaves Laves below its plane and
-// the phase brought in at its least composition made the plain
-// non-ideality iteration oscillate (ratio -0.8) past its limit. Laves C14
-// and bcc, G = sum n mu, every absent phase above the plane (the exit's
-// searches from all their starts, and a grid of site fractions), and the
-// same phases and amounts as a warm step from the points below, which
-// reaches the point by another road.
+// that stage 2 drops and the potentials of its result hide the phase;
+// x(Nb) 0.01 at 1431 K, where the phase brought in at stage 1's
+// composition went again; and Fe-Nb at the bcc's own composition 1 K
+// below the eutectoid of fcc, bcc and Laves (1219.36 K), where the phase
+// brought in at its least composition made the plain non-ideality
+// iteration oscillate (ratio -0.8) past its limit. Laves C14 and bcc,
+// G = sum n mu, every absent phase above the plane (the exit's searches
+// from all their starts, and a grid of site fractions), and the same
+// phases and amounts as a warm step from the points below, which reaches
+// the point by another road.
 TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
     struct Case {
         const char* file;
@@ -296,6 +297,7 @@ TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
     };
     const Case cases[] = {
         {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 1619.0, {1610.0, 1612.0, 1614.0, 1616.0, 1618.0}},
+        {"minimiser/data/crfenb.mpi", {0.1, 0.89, 0.01}, 1431.0, {1420.0, 1424.0, 1428.0, 1430.0}},
         {"mapping/data/fenb.mpi", {0.99432, 0.00568}, 1218.36, {1200.0, 1205.0, 1210.0, 1215.0, 1218.0}},
     };
     const WarmStepMode mode = warm_step_mode();
