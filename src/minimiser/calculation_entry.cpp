@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/command_state.h"
 #include "frame/error_store.h"
@@ -37,6 +38,9 @@ bool usable(int status) { return status == 0 || status == 6; }
 /// The share of the system's atoms a phase below the plane of a result
 /// starts with when it is brought in.
 constexpr double BRING_IN_SHARE = 1e-4;
+/// A warm trial that brings a phase in is kept only below the Gibbs
+/// energy of the trial without it by more than this share of it.
+constexpr double LOWER_BY = 1e-13;
 
 /// IERR after a user interrupt.
 constexpr int INTERRUPTED = -2;
@@ -117,9 +121,15 @@ private:
         // from there with a present phase moved to the lower state that the
         // first trial's exit found of it (stage 2 alone keeps the state it
         // starts from, and stage 1 from that start as well).
-        // Or, where the first trial ended short of its accuracy, once more
-        // with its ordering phases disordered (move_to_disordered_states).
-        enum class Start { LAST, LOWER_STATES, DISORDERED };
+        // Or, where the first trial ended short of its accuracy and its
+        // exit found no lower state, once more with its ordering phases
+        // disordered (move_to_disordered_states). Or, where it ended clean
+        // but left out a solution phase below the plane of its result,
+        // once more with that phase brought in at the least composition
+        // its exit found, kept only when it holds the phase and lies lower.
+        enum class Start { LAST, LOWER_STATES, DISORDERED, BRING_IN, REPLACE };
+        int newcomer = 0, newcomer_first = 0, replaced = 0;
+        double first_g = 0.0;
         for (Start start = Start::LAST;;) {
             start_trial_from_last_result(st_.INTPT == 2);
             if (start == Start::LOWER_STATES) move_to_lower_present_states();
@@ -127,6 +137,10 @@ private:
                 restore_state_before_trial();
                 break;
             }
+            if (start == Start::BRING_IN || start == Start::REPLACE)
+                start_phase_brought_in(newcomer, newcomer_first,
+                                       newcomer_fractions_.empty() ? nullptr : newcomer_fractions_.data());
+            if (start == Start::REPLACE) take_out_phase(replaced);
             d_.ISTAGE = 2;
             d_.TRACE_LEVEL = -2;
             // The test of the result below stands for stage 1's search: stage 2
@@ -145,22 +159,85 @@ private:
                 return Trial::INTERRUPTED;
             }
             const bool clean = cc.S1STATUS == 0 && cc.IERR == 0;
-            if (warm_step_mode() == WarmStepMode::ON && clean && no_phase_below_the_plane()) {
+            const bool holds_newcomer = (start != Start::BRING_IN && start != Start::REPLACE) ||
+                                        (active_system().PHASE_PRESENT(newcomer) != 0 &&
+                                         active_system().REFERENCE_GIBBS_TOTAL < first_g - LOWER_BY * std::fabs(first_g));
+            if (warm_step_mode() == WarmStepMode::ON && clean && holds_newcomer && no_phase_below_the_plane()) {
                 ++w.KEPT_TRIALS;
                 // As after a point's stage 1 (B11): no stage-1 active set of this point.
                 st_.PREVIOUS_SOLUTION_START = KV_FALSE;
                 return Trial::KEPT;
             }
-            const bool lower = clean && stage2_data().PRESENT_BELOW > 0;
             const bool short_of_accuracy = cc.S1STATUS == 6 && cc.IERR == 0;
+            const bool lower = (clean || short_of_accuracy) && stage2_data().PRESENT_BELOW > 0;
+            if (start == Start::LAST && clean && !lower && absent_phases_known_below_the_plane() == 1) {
+                newcomer = lowest_phase_below_the_plane();
+                if (newcomer != 0) newcomer_first = note_newcomer(newcomer);
+                first_g = active_system().REFERENCE_GIBBS_TOTAL;
+            }
             restore_state_before_trial();
+            if (start == Start::BRING_IN) {
+                replaced = smallest_present_phase(newcomer);
+                if (replaced == 0) break;
+                start = Start::REPLACE;
+                continue;
+            }
             if (start != Start::LAST) break;
             if (lower) start = Start::LOWER_STATES;
             else if (short_of_accuracy) start = Start::DISORDERED;
+            else if (newcomer != 0) start = Start::BRING_IN;
             else break;
         }
         ++w.FALLEN_BACK;
         return Trial::FALLEN_BACK;
+    }
+
+    // The phase of the last result, other than K, that holds the fewest
+    // atoms (0 none): the one a phase that comes in most likely replaces.
+    static int smallest_present_phase(int k) {
+        const ACTIVE_SYSTEM& as = active_system();
+        const WARM_STEP_STATE::Result& last = warm_step_state().last_result();
+        const int comps = std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_COMPONENTS);
+        int smallest = 0, first = 1;
+        double fewest = 0.0;
+        for (int p = 1; p <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
+             first += as.PHASE_SPECIES_COUNT(p), ++p) {
+            if (p == k || last.PRESENT(p) == 0 || as.PHASE_IN_PLAY(p) == 0) continue;
+            double atoms = 0.0;
+            for (int i = first; i < first + as.PHASE_SPECIES_COUNT(p) && i <= as.NUMBER_OF_SPECIES; ++i)
+                for (int r = 1; r <= comps; ++r) atoms += std::fabs(as.STOICHIOMETRY(i, r)) * last.AMOUNT(i);
+            if (smallest == 0 || atoms < fewest) {
+                smallest = p;
+                fewest = atoms;
+            }
+        }
+        return smallest;
+    }
+
+    // Phase K out of the trial's start: its species hold nothing.
+    static void take_out_phase(int k) {
+        ACTIVE_SYSTEM& as = active_system();
+        int first = 1;
+        for (int j = 1; j < k; ++j) first += as.PHASE_SPECIES_COUNT(j);
+        for (int i = first; i < first + as.PHASE_SPECIES_COUNT(k) && i <= as.NUMBER_OF_SPECIES; ++i)
+            as.SPECIES_AMOUNT(i) = 0.0;
+        as.PHASE_PRESENT(k) = 0;
+    }
+
+    // The first species of phase K, its least composition (as the exit of
+    // the trial just made found it, else none) kept for the trial that
+    // brings it in.
+    int note_newcomer(int k) {
+        const ACTIVE_SYSTEM& as = active_system();
+        const LEAST_COMPOSITIONS& known = least_compositions();
+        int first = 1;
+        for (int j = 1; j < k; ++j) first += as.PHASE_SPECIES_COUNT(j);
+        const int count = as.PHASE_SPECIES_COUNT(k);
+        newcomer_fractions_.assign(static_cast<std::size_t>(first + count - 1), 0.0);
+        for (int i = first; i < first + count && known.FOUND(k) != 0; ++i)
+            newcomer_fractions_[static_cast<std::size_t>(i - 1)] = known.FRACTIONS(i);
+        if (known.FOUND(k) == 0) newcomer_fractions_.clear();
+        return first;
     }
 
     // B4 to C6.
@@ -324,10 +401,11 @@ private:
         // A clean stage 2 after this point's stage 1 that leaves out a phase
         // below the plane of its result brings the phase in, or warns.
         if (ok && stage1_came_first && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
-            (d_.ISTAGE == 0 || d_.ISTAGE == 6)) {
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
             bring_in_phases_below_the_plane();
+        if (ok && stage1_came_first && usable(cc.S1STATUS) && cc.IERR == 0 && nfix() == 0 &&
+            (d_.ISTAGE == 0 || d_.ISTAGE == 6))
             present_phases_to_their_lower_states();
-        }
         // C5: a robust stage 2 that failed alone is tried once with stage 1;
         // so is one whose result leaves out a solution phase that lies below
         // its tangent plane (stage 2 cannot bring such a phase in). What it
@@ -386,16 +464,19 @@ private:
     // kept when it ends clean with a lower Gibbs energy, and the search
     // goes on from it. Otherwise the result before is put back, with a
     // warning, and the point does not count as clean.
-    // A present ordering phase that stage 2 left in its disordered state
-    // where its exit found an ordered one lower (stage 1 from a disordered
-    // previous solution keeps the symmetry too): stage 2 once more from the
-    // result with the phase moved to that state, kept when it ends clean
-    // and lower.
+    // A present ordering phase that stage 2 left in a state where its exit
+    // found a lower one of it (the disordered state, which stage 1 from a
+    // disordered previous solution keeps too, or an ordered one past a
+    // first-order ordering): stage 2 once more from the result with the
+    // phase moved to that state, kept when it ends lower and clean, or no
+    // less clean than the result before (one short of its accuracy, where
+    // the iteration creeps near a state of little curvature).
     void present_phases_to_their_lower_states() {
         CALCULATION_CONDITIONS& cc = cc_;
         const ACTIVE_SYSTEM& as = active_system();
         if (stage2_data().PRESENT_BELOW == 0) return;
         const double before = as.REFERENCE_GIBBS_TOTAL;
+        const int status_before = cc.S1STATUS;
         const LEAST_COMPOSITIONS known = least_compositions();
         save_state_before_trial();
         move_to_lower_present_states();
@@ -403,16 +484,55 @@ private:
         st_.STAGE1_CLEAN = KV_TRUE;
         run_stage2();
         st_.STAGE1_CLEAN = KV_FALSE;
-        if (cc.S1STATUS == 0 && cc.IERR == 0 && as.REFERENCE_GIBBS_TOTAL < before) return;
+        if ((cc.S1STATUS == 0 || cc.S1STATUS == status_before) && cc.IERR == 0 && as.REFERENCE_GIBBS_TOTAL < before)
+            return;
         CLEAR_ERROR_ENTRIES(entries, ERROR_ENTRY_MARK());
         restore_state_before_trial();
         least_compositions() = known;
     }
 
+    // Phase K (species FIRST on) present with one part in BRING_IN_SHARE
+    // of the system's atoms, as formula units, at the fractions FRACTIONS
+    // (by species number - 1, normalised per sublattice here; null: even),
+    // its species with the statuses the preparation gave them.
+    static void start_phase_brought_in(int k, int first, const double* fractions) {
+        ACTIVE_SYSTEM& as = active_system();
+        const WARM_STEP_STATE& w = warm_step_state();
+        const int count = as.PHASE_SPECIES_COUNT(k);
+        TangentPhase t;
+        if (!tangent_groups(k, as.PHASE_MODEL_NUMBER(k), count, t)) {
+            t.GROUPS = 1;
+            t.SIZE[1] = count;
+            t.SITES[1] = 1.0;
+        }
+        double atoms = 0.0;
+        for (int r = 1; r <= std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_ROWS); ++r)
+            atoms += std::fabs(as.ROW_AMOUNT(r));
+        double sites = 0.0;
+        for (int v = 1; v <= t.GROUPS; ++v) sites += t.SITES[v];
+        const double units = atoms * BRING_IN_SHARE / std::max(sites, 1.0);
+        for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
+            double sum = 0.0;
+            int taking = 0;
+            for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+                as.SPECIES_STAGE_STATUS(i) = w.PREPARED.STATUS(i);
+                as.SPECIES_IN_PLAY(i) = as.SPECIES_STAGE_STATUS(i) >= 1 ? 1 : 0;
+                if (as.SPECIES_IN_PLAY(i) == 0) continue;
+                ++taking;
+                if (fractions != nullptr) sum += fractions[i - 1];
+            }
+            for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
+                double y = 0.0;
+                if (as.SPECIES_IN_PLAY(i) != 0) y = sum > 0.0 ? fractions[i - 1] / sum : 1.0 / std::max(taking, 1);
+                as.SPECIES_AMOUNT(i) = units * t.SITES[v] * y;
+            }
+        }
+        as.PHASE_PRESENT(k) = 1;
+    }
+
     void bring_in_phases_below_the_plane() {
         CALCULATION_CONDITIONS& cc = cc_;
         ACTIVE_SYSTEM& as = active_system();
-        const WARM_STEP_STATE& w = warm_step_state();
         const int nph = std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);
         for (int tries = 1; tries <= nph; ++tries) {
             const int k = lowest_phase_below_the_plane();
@@ -421,40 +541,16 @@ private:
             for (int j = 1; j < k; ++j) first += as.PHASE_SPECIES_COUNT(j);
             const int count = as.PHASE_SPECIES_COUNT(k);
             if (first + count - 1 > std::min(as.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES)) return;
-            TangentPhase t;
-            if (!tangent_groups(k, as.PHASE_MODEL_NUMBER(k), count, t)) {
-                t.GROUPS = 1;
-                t.SIZE[1] = count;
-                t.SITES[1] = 1.0;
-            }
             const LEAST_COMPOSITIONS known = least_compositions();
             const double before = as.REFERENCE_GIBBS_TOTAL;
-            double atoms = 0.0;
-            for (int r = 1; r <= std::min(as.NUMBER_OF_COMPONENTS, ACTIVE_SYSTEM::MAX_ROWS); ++r)
-                atoms += std::fabs(as.ROW_AMOUNT(r));
             save_state_before_trial();
-            // One part in BRING_IN_SHARE of the system's atoms, as formula units.
-            double sites = 0.0;
-            for (int v = 1; v <= t.GROUPS; ++v) sites += t.SITES[v];
-            const double units = atoms * BRING_IN_SHARE / std::max(sites, 1.0);
-            for (int v = 1, g0 = first; v <= t.GROUPS; g0 += t.SIZE[v], ++v) {
-                double sum = 0.0;
-                int taking = 0;
-                for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
-                    as.SPECIES_STAGE_STATUS(i) = w.PREPARED.STATUS(i);
-                    as.SPECIES_IN_PLAY(i) = as.SPECIES_STAGE_STATUS(i) >= 1 ? 1 : 0;
-                    if (as.SPECIES_IN_PLAY(i) == 0) continue;
-                    ++taking;
-                    if (known.FOUND(k) != 0) sum += known.FRACTIONS(i);
-                }
-                for (int i = g0; i < g0 + t.SIZE[v]; ++i) {
-                    double y = 0.0;
-                    if (as.SPECIES_IN_PLAY(i) != 0)
-                        y = sum > 0.0 ? known.FRACTIONS(i) / sum : 1.0 / std::max(taking, 1);
-                    as.SPECIES_AMOUNT(i) = units * t.SITES[v] * y;
-                }
-            }
-            as.PHASE_PRESENT(k) = 1;
+            // At the least composition the exit just found, else the one
+            // stage 1's check found, else the even one.
+            const EXIT_LEAST_COMPOSITIONS& found = exit_least_compositions();
+            start_phase_brought_in(k, first,
+                                   found.FOUND(k) != 0   ? found.FRACTIONS.data()
+                                   : known.FOUND(k) != 0 ? known.FRACTIONS.data()
+                                                         : nullptr);
             const int entries = ERROR_ENTRY_MARK();
             // The test of the new result stands for stage 1's search, as
             // after a warm trial. The trial is silent: what it records is
@@ -462,7 +558,9 @@ private:
             st_.STAGE1_CLEAN = KV_TRUE;
             const int trace = d_.TRACE_LEVEL;
             d_.TRACE_LEVEL = std::min(trace, -2);
+            stage2_data().BRING_IN_TRIAL = KV_TRUE;
             run_stage2();
+            stage2_data().BRING_IN_TRIAL = KV_FALSE;
             d_.TRACE_LEVEL = trace;
             st_.STAGE1_CLEAN = KV_FALSE;
             const bool kept = cc.S1STATUS == 0 && cc.IERR == 0 && as.PHASE_PRESENT(k) != 0 &&
@@ -536,6 +634,9 @@ private:
     }
 
     int points_;
+    // The least composition of the phase a warm trial brings in (empty:
+    // none known), by species number - 1.
+    std::vector<double> newcomer_fractions_;
     // A stage-1-only run of the point after its stage 2 failed, and the
     // error store before the point's first stage 1.
     bool stage1_fallback_ = false;

@@ -39,6 +39,12 @@ struct STAGE2_DATA {
     /// a hundred times tighter, and the searches of the absent phases keep
     /// their least compositions for the next point.
     LOGICAL WARM_TRIAL = KV_FALSE;
+    /// Set by the calculation entry while it runs stage 2 from a result
+    /// with an absent phase brought in: the non-ideality iteration is
+    /// accelerated as in a warm trial, since the new assemblage's solution
+    /// lies away from the start (a small phase near a compound composition
+    /// makes the plain iteration oscillate about it).
+    LOGICAL BRING_IN_TRIAL = KV_FALSE;
     /// The present solution phases that the exit of a warm trial found
     /// below the plane of its result away from their own compositions
     /// (another state of the phase is lower: the ordered one beside a
@@ -61,6 +67,15 @@ struct PRESENT_LOWER_STATES {
     Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> PAIR_FIRST{}, PAIR_SECOND{}, PAIR_SIZE{};
 };
 PRESENT_LOWER_STATES& present_lower_states();
+/// The least compositions the searches of the last stage-2 call found, by
+/// active phase (FOUND(k) 1), warm or cold: the start of a phase brought
+/// in after it. FRACTIONS by species, normalised per sublattice. Cleared
+/// at the start of every call.
+struct EXIT_LEAST_COMPOSITIONS {
+    Array1<std::int32_t, ACTIVE_SYSTEM::MAX_PHASES> FOUND{};
+    Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> FRACTIONS{};
+};
+EXIT_LEAST_COMPOSITIONS& exit_least_compositions();
 /// Rebuilds the stage-2 words with their initial values.
 void reset_stage2_state();
 

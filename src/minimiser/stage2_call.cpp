@@ -34,6 +34,11 @@ PRESENT_LOWER_STATES& present_lower_states() {
     return s;
 }
 
+EXIT_LEAST_COMPOSITIONS& exit_least_compositions() {
+    static EXIT_LEAST_COMPOSITIONS s;
+    return s;
+}
+
 void reset_stage2_state() { stage2_data() = STAGE2_DATA{}; }
 
 namespace {

@@ -148,6 +148,7 @@ struct ContextWords {
     int choices = 0;
     bool warm = false;          // STAGE2_DATA.WARM_TRIAL on entry
     bool taken_back = false;    // a phase set aside was taken back in this call
+    bool brought_in = false;    // STAGE2_DATA.BRING_IN_TRIAL on entry
 };
 
 /// One call's words and its tables by species, phase and row.

@@ -406,10 +406,10 @@ bool satisfy_amounts(Context& c, bool may_cut, bool& cut) {
 Outcome iterate(Context& c, int pass) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
     STAGE2_DATA& d = stage2_data();
-    // The warm trial, and the pass after a phase set aside was taken back
-    // (it starts from the amounts on entry, far from the new assemblage's
-    // solution), iterate accelerated.
-    const bool accelerated = c.warm || c.taken_back;
+    // The warm trial, the pass after a phase set aside was taken back (it
+    // starts from the amounts on entry, far from the new assemblage's
+    // solution) and a call with a phase brought in iterate accelerated.
+    const bool accelerated = c.warm || c.taken_back || c.brought_in;
     int limit = (c.one_step || c.istage == 5) ? 1 : accelerated ? WARM_LIMIT : NON_IDEALITY_LIMIT;
     Damping damping;
     Mixing mixing;
@@ -686,6 +686,11 @@ void STGE2B(Context& c) {
     c.bulkw = system_definition().AQUEOUS_OFFSET_AMOUNT;
     c.aqueous_on = is_true(system_definition().AQUEOUS_ON);
     c.warm = is_true(d.WARM_TRIAL);
+    c.brought_in = is_true(d.BRING_IN_TRIAL);
+    {
+        EXIT_LEAST_COMPOSITIONS& found = exit_least_compositions();
+        std::fill_n(found.FOUND.data(), std::clamp(c.NPH, 0, static_cast<int>(found.FOUND.size())), 0);
+    }
     d.PRESENT_BELOW = 0;
     c.XMOL = pool_of(as.SPECIES_AMOUNT);
     c.XFRAC = pool_of(as.SPECIES_MOLE_FRACTION);

@@ -43,6 +43,9 @@ constexpr TangentLimits STAGE2_SEARCH = stage2_search();
 
 struct RecheckWork {
     Array1<double, MAX_SPECIES> frac{}, lambda{}, start{};
+    /// A composition that the test of a present ordering phase's state
+    /// read below it, or beyond a rise from it: the search's first start.
+    Array1<double, MAX_SPECIES> along{};
     /// By phase: the ratio of the substitution's moves its last search found.
     Array1<double, MAX_PHASES> ratio{};
     /// The row potentials of the exit (the rows in use only).
@@ -264,6 +267,10 @@ bool least_value_of(Context& c, int k, TangentPhase phase, const double* lambda,
     double per_unit = 0.0, share = 1.0;
     if (value < 0.0 && formula_unit_atoms(phase, w.frac.data(), per_unit, share) && share < VACANCY_RICH_SHARE)
         value = 0.0;
+    // The start of the phase where it is brought in after this call.
+    EXIT_LEAST_COMPOSITIONS& found = exit_least_compositions();
+    found.FOUND(uk) = 1;
+    for (int i = f; i < f + n; ++i) found.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));
     // From point to point of a warm step the least composition moves
     // little: the next point's search starts where this one ended.
     if (c.warm) {
@@ -375,8 +382,8 @@ bool orders(int k, const TangentPhase& phase, int& pair_g, int& pair_h) {
 }
 
 /// Sublattices G and H of PHASE drawn apart by more than this (in any
-/// constituent's fraction) hold an ordered state: stage 2 found its basin,
-/// and the search from every start is not made.
+/// constituent's fraction) hold an ordered state, in the basin stage 2
+/// found.
 constexpr double ORDERED_APART = 1e-3;
 /// The second difference of D (units of R T) along an exchange of the
 /// sublattices' contents, divided by the square of the exchange, below
@@ -386,8 +393,15 @@ constexpr double ORDERED_APART = 1e-3;
 constexpr double SADDLE_CURVATURE = 0.08;
 /// The shares of the largest exchange at which D is read along each
 /// exchange direction, both ways: a first-order ordering, whose ordered
-/// state lies lower while the disordered one is a least value, shows there.
+/// state lies lower while the disordered one is a least value, shows there
+/// (below the state, or falling again beyond a rise: another basin).
 constexpr double EXCHANGE_SHARES[] = {1e-3, 0.25, 0.5, 0.75, 0.98};
+/// The shares of the way from an ordered state to the disordered one (the
+/// two sublattices at their mean contents) at which D is read: past a
+/// first-order ordering the ordered state stays a least value above the
+/// disordered one. The end first, where that shows; then halfway, where
+/// a state of lesser order would.
+constexpr double DISORDERING_SHARES[] = {1.0, 0.5};
 
 /// D of PHASE at the fractions FRAC (one evaluation, no step); false when
 /// the model failed.
@@ -400,17 +414,33 @@ bool value_at(const TangentPhase& phase, int nsp, const double* lambda, double* 
 
 /// Whether the present state START of PHASE (sublattices G and H exchange
 /// their contents; HERE its D) may have a lower state of its ordering, as
-/// the state itself shows: not where G and H are drawn apart (an ordered
-/// state, in its own basin), nor where they hold the same contents and D
-/// rises along every exchange of them, near the state (the curvature) and
-/// out to the fractions' bounds. FAILED is set when the model failed.
+/// the state itself shows. Where G and H are drawn apart (an ordered
+/// state), where D along the way to the disordered state lies below it.
+/// Where they hold the same contents, unless D rises along every exchange
+/// of them, near the state (the curvature) and out to the fractions'
+/// bounds, each reading above the one nearer the state. ALONG is set when
+/// a reading below the state, or falling beyond a rise, is left in the
+/// work's ALONG for the search to start from. FAILED is set when the model
+/// failed.
 bool lower_state_possible(const TangentPhase& phase, int g, int h, int nsp, RecheckWork& w, double here,
-                          int& evaluations, bool& failed) {
+                          int& evaluations, bool& along, bool& failed) {
     int first_g = phase.FIRST, first_h = phase.FIRST;
     for (int v = 1; v < g; ++v) first_g += phase.SIZE[v];
     for (int v = 1; v < h; ++v) first_h += phase.SIZE[v];
     const int size = phase.SIZE[g];
     const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    const int f = phase.FIRST, n = phase.COUNT;
+    // D at the work's FRAC into VALUE; KEEP leaves FRAC in the work's ALONG.
+    double value = 0.0;
+    const auto read = [&]() {
+        if (value_at(phase, nsp, w.lambda.data(), w.frac.data(), value, evaluations)) return true;
+        failed = true;
+        return false;
+    };
+    const auto keep = [&]() {
+        for (int i = f; i < f + n; ++i) w.along(at(i)) = w.frac(at(i));
+        along = true;
+    };
     double apart = 0.0;
     for (int j = 0; j < size; ++j) {
         // A constituent in play on one of the two only: no exchange to test.
@@ -418,8 +448,22 @@ bool lower_state_possible(const TangentPhase& phase, int g, int h, int nsp, Rech
         if (w.part(at(first_g + j)) != 0)
             apart = std::max(apart, std::fabs(w.start(at(first_g + j)) - w.start(at(first_h + j))));
     }
-    if (apart > ORDERED_APART) return false;
-    const int f = phase.FIRST, n = phase.COUNT;
+    if (apart > ORDERED_APART) {
+        for (const double share : DISORDERING_SHARES) {
+            for (int i = f; i < f + n; ++i) w.frac(at(i)) = w.start(at(i));
+            for (int j = 0; j < size; ++j) {
+                const double yg = w.start(at(first_g + j)), yh = w.start(at(first_h + j));
+                w.frac(at(first_g + j)) = yg + share * (0.5 * (yg + yh) - yg);
+                w.frac(at(first_h + j)) = yh + share * (0.5 * (yg + yh) - yh);
+            }
+            if (!read()) return true;
+            if (value < here + WARM_DRIVING_LIMIT) {
+                keep();
+                return true;
+            }
+        }
+        return false;
+    }
     for (int a = 0; a < size; ++a)
         for (int b = a + 1; b < size; ++b) {
             const int ga = first_g + a, gb = first_g + b, ha = first_h + a, hb = first_h + b;
@@ -427,7 +471,8 @@ bool lower_state_possible(const TangentPhase& phase, int g, int h, int nsp, Rech
             const double most = std::min({w.start(at(ga)), w.start(at(gb)), w.start(at(ha)), w.start(at(hb))});
             if (!(most > 0.0)) return true;
             double near[2] = {0.0, 0.0};
-            for (int sign = 0; sign < 2; ++sign)
+            for (int sign = 0; sign < 2; ++sign) {
+                double before = here;
                 for (const double share : EXCHANGE_SHARES) {
                     const double u = (sign == 0 ? share : -share) * most;
                     for (int i = f; i < f + n; ++i) w.frac(at(i)) = w.start(at(i));
@@ -435,14 +480,16 @@ bool lower_state_possible(const TangentPhase& phase, int g, int h, int nsp, Rech
                     w.frac(at(gb)) -= u;
                     w.frac(at(ha)) -= u;
                     w.frac(at(hb)) += u;
-                    double value = 0.0;
-                    if (!value_at(phase, nsp, w.lambda.data(), w.frac.data(), value, evaluations)) {
-                        failed = true;
+                    if (!read()) return true;
+                    if (value < here + WARM_DRIVING_LIMIT) return true;
+                    if (value < before + WARM_DRIVING_LIMIT) {
+                        keep();
                         return true;
                     }
-                    if (value < here + WARM_DRIVING_LIMIT) return true;
+                    before = value;
                     if (share == EXCHANGE_SHARES[0]) near[sign] = value;
                 }
+            }
             const double u = EXCHANGE_SHARES[0] * most;
             if ((near[0] + near[1] - 2.0 * here) / (u * u) < SADDLE_CURVATURE) return true;
         }
@@ -513,8 +560,8 @@ bool present_phases_searched(Context& c) {
         for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.start(static_cast<std::size_t>(i));
         bool done = least_tangent_value(phase, c.NSP, w.lambda.data(), here, w.frac.data(), value, evaluations);
         // The search from the starts only where the state may have a lower one.
-        bool failed = false;
-        if (done && !lower_state_possible(phase, pair_g, pair_h, c.NSP, w, value, evaluations, failed)) {
+        bool along = false, failed = false;
+        if (done && !lower_state_possible(phase, pair_g, pair_h, c.NSP, w, value, evaluations, along, failed)) {
             calculation_state().NEVAL_S2 += evaluations;
             continue;
         }
@@ -526,11 +573,20 @@ bool present_phases_searched(Context& c) {
         // from the disordered one: a start stops only close beside it.
         search.BASIN_RADIUS = 1e-4;
         if (free >= 2 && free <= TangentLimits::MOST_SECANT_DEPTH) search.SECANT_DEPTH = free;
-        // First from the present composition with the two sublattices'
+        // First from where the test of the state read D below it, or
+        // falling again (another basin lies that way), until the search
+        // comes back to the state.
+        if (done && along) {
+            for (int i = f; i < f + n; ++i) w.frac(static_cast<std::size_t>(i)) = w.along(static_cast<std::size_t>(i));
+            TangentLimits from = search;
+            from.BASIN = w.start.data();
+            done = least_tangent_value(phase, c.NSP, w.lambda.data(), from, w.frac.data(), value, evaluations);
+        }
+        // Then from the present composition with the two sublattices'
         // contents drawn apart (the ordered states lie that way, close
         // beside the disordered one just below the ordering), then from
         // the other starts.
-        if (done) {
+        if (done && !(value < search.STOP_BELOW)) {
             int first_g = f, first_h = f;
             for (int g = 1; g < pair_g; ++g) first_g += phase.SIZE[g];
             for (int g = 1; g < pair_h; ++g) first_h += phase.SIZE[g];
@@ -559,6 +615,19 @@ bool present_phases_searched(Context& c) {
             if (w.part(ui) != 0) moved = std::max(moved, std::fabs(w.frac(ui) - w.start(ui)));
         }
         if (!(moved > 10.0 * search.BASIN_RADIUS)) continue;
+        // The lower state is the least value of the basin found: stage 2
+        // starts from it, and from a composition on the way down (a
+        // reading of the test, a search stopped at the first value below)
+        // its few non-ideality iterations need not reach it.
+        TangentLimits least = STAGE2_SEARCH;
+        least.SECANT_DEPTH = search.SECANT_DEPTH;
+        evaluations = 0;
+        done = least_tangent_value(phase, c.NSP, w.lambda.data(), least, w.frac.data(), value, evaluations);
+        calculation_state().NEVAL_S2 += evaluations;
+        if (!done) {
+            model_failure_exit(c);
+            return false;
+        }
         ++d.PRESENT_BELOW;
         lower.BELOW(static_cast<std::size_t>(k)) = 1;
         for (int i = f; i < f + n; ++i) lower.FRACTIONS(static_cast<std::size_t>(i)) = w.frac(static_cast<std::size_t>(i));

@@ -196,6 +196,17 @@ void balance_start(Context& c) {
         }
         bool ok = solve_spd(m, alpha, np);
         for (int p = 0; p < np && ok; ++p) ok = std::isfinite(alpha[p]) && alpha[p] > 0.0;
+        // Nor where it takes a phase below the amount the set-up sets a
+        // phase aside at (a phase that comes in, started small, which the
+        // fit by stale constitutions squeezes towards nothing): its rows
+        // would be of that size, and the step's system near singular.
+        double largest[BALANCE_PHASES] = {};
+        bool pure[BALANCE_PHASES] = {};
+        for (int j = 0; j < ns && ok; ++j) {
+            largest[phase_of[j]] = std::max(largest[phase_of[j]], alpha[phase_of[j]] * n[sp[j] - 1]);
+            pure[phase_of[j]] = KPH(PHASE_OF(sp[j])) == 1;
+        }
+        for (int p = 0; p < np && ok; ++p) ok = largest[p] >= (pure[p] ? PURE_SPECIES_LIMIT : SOLUTION_LIMIT_CLEAN);
         if (ok) {
             for (int j = 0; j < ns; ++j) n[sp[j] - 1] *= alpha[phase_of[j]];
             if (!(residual(g) < entry)) put_back();

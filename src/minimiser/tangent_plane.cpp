@@ -636,6 +636,9 @@ bool least_tangent_value(const TangentPhase& phase, int NSYS, const double* LAMB
             for (int p = 1; p <= count; ++p) FRACTIONS[species(p) - 1] = w.frac(species(p));
         }
         if (limits.STOP_BELOW < 0.0 && best < limits.STOP_BELOW) break;
+        // The last evaluation allowed, and no caller reads how the search
+        // ended: the next composition would not be evaluated.
+        if (step == limits.STEPS && CONVERGED == nullptr && CERTAIN == nullptr) break;
         if (have_accepted && !(sum <= accepted)) {
             // Up hill by no more than the rounding of D's sum: the last
             // accepted composition holds the least value to that rounding,

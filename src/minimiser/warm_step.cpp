@@ -174,33 +174,42 @@ bool may_take_part(int i) {
     return i <= species_count() && as().SPECIES_USABLE(i) != 0 && warm_step_state().PREPARED.STATUS(i) > 0;
 }
 
-/// The test of both forms: REQUIRE_VALUES fails a phase left out without a
-/// value. A one-species phase is brought in by stage 2 itself when it lies
-/// below the plane; its driving value is a cross-check.
-bool absent_phases_above_the_plane(bool require_values) {
+/// The test of both forms: the phases in play that the result leaves out
+/// below its plane, counted up to MOST; REQUIRE_VALUES counts a phase left
+/// out without a value too. A one-species phase is brought in by stage 2
+/// itself when it lies below the plane; its driving value is a cross-check.
+int absent_phases_below_the_plane(bool require_values, int most) {
     const ACTIVE_SYSTEM& a = as();
+    int below = 0;
     int first = 1;
-    for (int k = 1; k <= phase_count(); first += a.PHASE_SPECIES_COUNT(k), ++k) {
+    for (int k = 1; k <= phase_count() && below < most; first += a.PHASE_SPECIES_COUNT(k), ++k) {
         if (a.PHASE_IN_PLAY(k) == 0 || a.PHASE_PRESENT(k) != 0) continue;
         const int last = first + a.PHASE_SPECIES_COUNT(k) - 1;
         if (a.PHASE_TYPE_CODE(k) == 1) {
             for (int i = first; i <= last; ++i) {
                 const double y = i <= species_count() ? a.SPECIES_DRIVING_VALUE(i) : 999.0;
-                if (may_take_part(i) && y != 999.0 && y < WARM_DRIVING_LIMIT) return false;
+                if (may_take_part(i) && y != 999.0 && y < WARM_DRIVING_LIMIT) {
+                    ++below;
+                    break;
+                }
             }
             continue;
         }
         const double value = a.PHASE_LEAST_DRIVING_VALUE(k);
         if (value != 999.0) {
-            if (value < WARM_DRIVING_LIMIT) return false;
+            if (value < WARM_DRIVING_LIMIT) ++below;
             continue;
         }
         if (!require_values) continue;
         for (int i = first; i <= last; ++i)
-            if (may_take_part(i)) return false;
+            if (may_take_part(i)) {
+                ++below;
+                break;
+            }
     }
-    return true;
+    return below;
 }
+bool absent_phases_above_the_plane(bool require_values) { return absent_phases_below_the_plane(require_values, 1) == 0; }
 
 }  // namespace
 
@@ -567,5 +576,7 @@ bool no_phase_below_the_plane() {
     return stage2_data().PRESENT_BELOW == 0 && absent_phases_above_the_plane(true);
 }
 bool no_absent_phase_known_below_the_plane() { return absent_phases_above_the_plane(false); }
+
+int absent_phases_known_below_the_plane() { return absent_phases_below_the_plane(false, phase_count()); }
 
 }  // namespace kv

@@ -194,5 +194,9 @@ bool move_to_disordered_states();
 /// least driving value below WARM_DRIVING_LIMIT (a phase without a value
 /// passes).
 bool no_absent_phase_known_below_the_plane();
+/// The phases that test counts against the result: those it leaves out
+/// with a least driving value (a one-species phase: a species' driving
+/// value) below WARM_DRIVING_LIMIT.
+int absent_phases_known_below_the_plane();
 
 }  // namespace kv

@@ -29,16 +29,22 @@ namespace {
 
 constexpr double R = 8.31451;
 
-/// The sublattices of a phase of the file: constituents and site numbers.
+/// The sublattices of a phase of the file, or of its Fe-Nb side
+/// (tests/mapping/data/fenb.mpi, the same assessment without chromium,
+/// which each sublattice of two or three constituents lacks): constituents
+/// and site numbers.
 struct Sublattice {
     int constituents;
     double sites;
 };
-std::vector<Sublattice> sublattices_of(const std::string& phase) {
-    if (phase == "LAVES_C14" || phase == "LAVES_C15") return {{3, 2.0}, {3, 1.0}};
-    if (phase == "SIGMA") return {{1, 10.0}, {2, 4.0}, {3, 16.0}};
-    if (phase == "MU_PHASE") return {{3, 1.0}, {1, 4.0}, {3, 2.0}, {3, 6.0}};
-    return {{3, 1.0}};  // LIQUID, BCC_A2 and FCC_A1 (their second sublattice all vacancies)
+std::vector<Sublattice> sublattices_of(const std::string& phase, int components) {
+    std::vector<Sublattice> subs{{3, 1.0}};  // LIQUID, BCC_A2 and FCC_A1 (their second sublattice all vacancies)
+    if (phase == "LAVES_C14" || phase == "LAVES_C15") subs = {{3, 2.0}, {3, 1.0}};
+    if (phase == "SIGMA") subs = {{1, 10.0}, {2, 4.0}, {3, 16.0}};
+    if (phase == "MU_PHASE") subs = {{3, 1.0}, {1, 4.0}, {3, 2.0}, {3, 6.0}};
+    for (Sublattice& v : subs)
+        if (v.constituents > 1) v.constituents -= 3 - components;
+    return subs;
 }
 
 /// Every composition of STEPS steps of one sublattice of N constituents.
@@ -105,7 +111,7 @@ protected:
     /// active phase J over a grid of its site fractions at the potentials MU.
     static double least_on_grid(int j, const std::vector<double>& mu, double t) {
         const ACTIVE_SYSTEM& as = active_system();
-        const std::vector<Sublattice> subs = sublattices_of(as.PHASE_NAME(j).trimmed_str());
+        const std::vector<Sublattice> subs = sublattices_of(as.PHASE_NAME(j).trimmed_str(), as.NUMBER_OF_COMPONENTS);
         int first = 1;
         for (int k = 1; k < j; ++k) first += as.PHASE_SPECIES_COUNT(k);
         const int n = as.PHASE_SPECIES_COUNT(j);
@@ -269,69 +275,89 @@ TEST_F(CrFeNbEquilibrium, TraceComponentsKeepTheEnergyOfTheMajorPhase) {
 }
 
 
-// x(Cr) 0.1, x(Nb) 0.02 just below the Laves solvus (1618-1619 K): stage 1
-// holds Laves C14 at a size that stage 2 drops, and the potentials of its
-// result hide the phase. The cold point must still bring it in: Laves C14
-// and bcc, G = sum n mu, every absent phase above the plane (the exit's
-// searches from all their starts, and a grid of site fractions), and the
-// same phases and amounts as a warm step from the point before, which
-// reaches the point by another road.
+// Where a small Laves phase lies below the plane of the result without
+// it, the cold point must bring it in: x(Cr) 0.1, x(Nb) 0.02 just below
+// the Laves solvus (1618-1619 K), where stage 1 holds Laves C14 at a size
+// that stage 2 drops and the potentials of its result hide the phase;
+// x(Nb) 0.01 at 1431 K, where the phase brought in at stage 1's
+// composition went again; and Fe-Nb at the bcc's own composition 1 K
+// below the eutectoid of fcc, bcc and Laves (1219.36 K), where the phase
+// brought in at its least composition made the plain non-ideality
+// iteration oscillate (ratio -0.8) past its limit. Laves C14 and bcc,
+// G = sum n mu, every absent phase above the plane (the exit's searches
+// from all their starts, and a grid of site fractions), and the same
+// phases and amounts as a warm step from the points below, which reaches
+// the point by another road.
 TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
-    const std::vector<double> amounts{0.1, 0.88, 0.02};
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;
+        double t;
+        std::vector<double> before;  // the warm step's points before T
+    };
+    const Case cases[] = {
+        {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 1619.0, {1610.0, 1612.0, 1614.0, 1616.0, 1618.0}},
+        {"minimiser/data/crfenb.mpi", {0.1, 0.89, 0.01}, 1431.0, {1420.0, 1424.0, 1428.0, 1430.0}},
+        {"mapping/data/fenb.mpi", {0.99432, 0.00568}, 1218.36, {1200.0, 1205.0, 1210.0, 1215.0, 1218.0}},
+    };
     const WarmStepMode mode = warm_step_mode();
-    auto point = [&](double t) { return compute_point(t, amounts, 0); };
-    load_system("minimiser/data/crfenb.mpi", 1619.0, amounts);
-    set_warm_step_mode(WarmStepMode::OFF);
-    reset_warm_step();
-    const Point cold = point(1619.0);
-    const ACTIVE_SYSTEM& as = active_system();
-    int laves = 0, bcc = 0;
-    for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
-        if (as.PHASE_NAME(k).trimmed_str() == "LAVES_C14") laves = k;
-        if (as.PHASE_NAME(k).trimmed_str() == "BCC_A2") bcc = k;
-    }
-    ASSERT_GT(laves, 0);
-    ASSERT_GT(bcc, 0);
-    // Its absent phases on a grid of their site fractions, and the exit's
-    // own least values from all their starts.
-    for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
-        if (as.PHASE_PRESENT(j) != 0) continue;
-        EXPECT_GE(least_on_grid(j, cold.r.mu, 1619.0), -1e-6) << as.PHASE_NAME(j).trimmed_str();
-        const double value = as.PHASE_LEAST_DRIVING_VALUE(j);
-        if (value != 999.0) {
-            EXPECT_GE(value, WARM_DRIVING_LIMIT) << as.PHASE_NAME(j).trimmed_str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<double>& amounts = c.amounts;
+        auto point = [&](double t) { return compute_point(t, amounts, 0); };
+        load_system(c.file, c.t, amounts);
+        set_warm_step_mode(WarmStepMode::OFF);
+        reset_warm_step();
+        const Point cold = point(c.t);
+        const ACTIVE_SYSTEM& as = active_system();
+        int laves = 0, bcc = 0;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k) {
+            if (as.PHASE_NAME(k).trimmed_str() == "LAVES_C14") laves = k;
+            if (as.PHASE_NAME(k).trimmed_str() == "BCC_A2") bcc = k;
         }
+        ASSERT_GT(laves, 0);
+        ASSERT_GT(bcc, 0);
+        // Its absent phases on a grid of their site fractions, and the exit's
+        // own least values from all their starts.
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+            if (as.PHASE_PRESENT(j) != 0) continue;
+            EXPECT_GE(least_on_grid(j, cold.r.mu, c.t), -1e-6) << as.PHASE_NAME(j).trimmed_str();
+            const double value = as.PHASE_LEAST_DRIVING_VALUE(j);
+            if (value != 999.0) {
+                EXPECT_GE(value, WARM_DRIVING_LIMIT) << as.PHASE_NAME(j).trimmed_str();
+            }
+        }
+        compute(c.t, amounts, 1);
+        const Point again = point(c.t);
+        set_warm_step_mode(WarmStepMode::ON);
+        reset_warm_step();
+        for (const double t : c.before) point(t);
+        const long kept = warm_step_state().KEPT_TRIALS;
+        const Point warm = point(c.t);
+        set_warm_step_mode(mode);
+        // The warm point is the trial's own result.
+        EXPECT_EQ(warm_step_state().KEPT_TRIALS, kept + 1) << warm_step_state().TRIALS;
+        for (const Point* p : {&cold, &again, &warm}) {
+            SCOPED_TRACE(p == &cold ? "cold" : p == &again ? "cold again" : "warm");
+            EXPECT_EQ(p->r.status, 0);
+            EXPECT_EQ(p->r.errors, std::vector<int>{});
+            ASSERT_EQ(p->present.size(), static_cast<std::size_t>(as.NUMBER_OF_PHASES));
+            for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+                EXPECT_EQ(p->present[static_cast<std::size_t>(k - 1)] != 0, k == laves || k == bcc)
+                    << as.PHASE_NAME(k).trimmed_str();
+            double sum = 0.0;
+            for (std::size_t k = 0; k < amounts.size(); ++k) sum += amounts[k] * p->r.mu[k];
+            EXPECT_NEAR(sum, p->r.g, 1e-7 * std::fabs(p->r.g));
+            // Small but there: a tenth of a millimole and less.
+            EXPECT_GT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-5);
+            EXPECT_LT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-3);
+        }
+        for (std::size_t k = 0; k < cold.amount.size(); ++k) {
+            EXPECT_NEAR(warm.amount[k], cold.amount[k], 1e-6);
+            EXPECT_NEAR(again.amount[k], cold.amount[k], 1e-6);
+        }
+        for (std::size_t k = 0; k < amounts.size(); ++k) EXPECT_NEAR(warm.r.mu[k], cold.r.mu[k], 0.01);
     }
-    compute(1619.0, amounts, 1);
-    const Point again = point(1619.0);
-    set_warm_step_mode(WarmStepMode::ON);
-    reset_warm_step();
-    for (const double t : {1610.0, 1612.0, 1614.0, 1616.0, 1618.0}) point(t);
-    const long kept = warm_step_state().KEPT_TRIALS;
-    const Point warm = point(1619.0);
-    set_warm_step_mode(mode);
-    // The warm point is the trial's own result.
-    EXPECT_EQ(warm_step_state().KEPT_TRIALS, kept + 1) << warm_step_state().TRIALS;
-    for (const Point* p : {&cold, &again, &warm}) {
-        SCOPED_TRACE(p == &cold ? "cold" : p == &again ? "cold again" : "warm");
-        EXPECT_EQ(p->r.status, 0);
-        EXPECT_EQ(p->r.errors, std::vector<int>{});
-        ASSERT_EQ(p->present.size(), static_cast<std::size_t>(as.NUMBER_OF_PHASES));
-        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
-            EXPECT_EQ(p->present[static_cast<std::size_t>(k - 1)] != 0, k == laves || k == bcc)
-                << as.PHASE_NAME(k).trimmed_str();
-        double sum = 0.0;
-        for (std::size_t c = 0; c < amounts.size(); ++c) sum += amounts[c] * p->r.mu[c];
-        EXPECT_NEAR(sum, p->r.g, 1e-7 * std::fabs(p->r.g));
-        // Small but there: a tenth of a millimole and less.
-        EXPECT_GT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-5);
-        EXPECT_LT(p->amount[static_cast<std::size_t>(laves - 1)], 1e-3);
-    }
-    for (std::size_t k = 0; k < cold.amount.size(); ++k) {
-        EXPECT_NEAR(warm.amount[k], cold.amount[k], 1e-6);
-        EXPECT_NEAR(again.amount[k], cold.amount[k], 1e-6);
-    }
-    for (std::size_t c = 0; c < amounts.size(); ++c) EXPECT_NEAR(warm.r.mu[c], cold.r.mu[c], 0.01);
 }
 
 }  // namespace

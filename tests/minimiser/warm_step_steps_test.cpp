@@ -5,7 +5,9 @@
 // at x = 0.5 its bcc (Co,Fe)1(Co,Fe)1 has G = G0 - 8314 eta^2 + R T sum
 // y ln y with y = (1 +- eta) / 2 on the two sublattices, stationary where
 // eta = tanh(eta Tc / T), Tc = 8314 / R, and below Tc the ordered root is
-// the lower one.
+// the lower one. A symmetric binary whose ordering is first order, heated
+// and cooled through its transition, against the least of its G(eta) by
+// hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,8 +31,10 @@ struct StepCase {
     const char* file;
     std::vector<double> amounts;  // mol, by component
     double first, last, step;     // K
-    /// The most points whose warm trial falls back to stages 1 and 2 (an
-    /// ordering phase above its ordering keeps the trial).
+    /// The most points whose warm trial falls back to stages 1 and 2: a
+    /// phase that comes in is brought in warm, replacing the smallest
+    /// present phase where it must (an ordering phase above its ordering
+    /// keeps the trial too).
     long most_fallen_back = 0;
 };
 
@@ -74,11 +78,13 @@ protected:
 
 TEST_F(WarmStepSteps, EveryPointHasTheSamePhasesWithAndWithoutTheWarmStep) {
     const StepCase cases[] = {
-        {"Pb-Sn", "minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 700.0, 1.0, 1},
-        {"Cr-Fe-Nb", "minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 800.0, 1800.0, 1.0, 3},
+        {"Pb-Sn", "minimiser/data/pbsn.mpi", {0.8, 0.2}, 300.0, 700.0, 1.0, 0},
+        {"Cr-Fe-Nb", "minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 800.0, 1800.0, 1.0, 0},
         {"B2 binary", "mapping/data/ordering_ab.mpi", {0.5, 0.5}, 300.0, 1300.0, 2.0, 0},
-        {"Cr-Fe-Nb-Re", "minimiser/data/crfenbre.mpi", {0.1, 0.8, 0.05, 0.05}, 900.0, 1900.0, 2.0, 3},
-        {"Cr-Cu-Fe-Mg-Nb", "minimiser/data/crcufemgnb.mpi", {0.1, 0.05, 0.78, 0.05, 0.02}, 600.0, 1600.0, 2.0, 3},
+        {"Cr-Fe-Nb-Re", "minimiser/data/crfenbre.mpi", {0.1, 0.8, 0.05, 0.05}, 900.0, 1900.0, 2.0, 0},
+        // At 958 K the trial from 956 K loses two phases, and finds three
+        // below the plane of its result.
+        {"Cr-Cu-Fe-Mg-Nb", "minimiser/data/crcufemgnb.mpi", {0.1, 0.05, 0.78, 0.05, 0.02}, 600.0, 1600.0, 2.0, 1},
     };
     const WarmStepMode mode = warm_step_mode();
     for (const StepCase& c : cases) {
@@ -151,6 +157,69 @@ TEST_F(WarmStepSteps, TheB2BinaryIsOrderedAsByHandAtEveryPoint) {
             EXPECT_NEAR(found, eta, t < tc - 2.0 || t > tc ? 1e-4 : 2e-2);
         }
     }
+}
+
+/// The ordering of tests/minimiser/data/ordering_first.tdb at x = 0.5 (its
+/// head): G(eta) - G(0) per formula unit, and the eta of its least value
+/// at T (0: the disordered state), by a scan of eta and a bisection of
+/// dG / d eta about the scan's least value.
+double first_order_g(double eta, double t) {
+    return -8314.51 * eta * eta - 4000.0 * std::pow(eta, 4) +
+           R * t * ((1.0 + eta) * std::log(1.0 + eta) + (1.0 - eta) * std::log(1.0 - eta));
+}
+double first_order_eta(double t) {
+    const auto slope = [t](double e) {
+        return -2.0 * 8314.51 * e - 16000.0 * e * e * e + R * t * std::log((1.0 + e) / (1.0 - e));
+    };
+    double best = 0.0, least = 0.0;
+    for (int i = 1; i < 10000; ++i) {
+        const double e = i * 1e-4;
+        if (first_order_g(e, t) < least) {
+            least = first_order_g(e, t);
+            best = e;
+        }
+    }
+    if (best == 0.0) return 0.0;
+    double lo = best - 1e-4, hi = std::min(best + 1e-4, 1.0 - 1e-12);
+    for (int it = 0; it < 100; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        (slope(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST_F(WarmStepSteps, AFirstOrderOrderingTakesTheLowerStateHeatedAndCooled) {
+    // The transition by hand: G(eta) of the ordered least value meets G(0).
+    double lo = 1100.0, hi = 1180.0;
+    for (int it = 0; it < 60; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        const double eta = first_order_eta(mid);
+        (eta > 0.0 && first_order_g(eta, mid) < 0.0 ? lo : hi) = mid;
+    }
+    EXPECT_NEAR(lo, 1140.78, 0.01);
+    // Heated, the ordered state stays a least value up to about 1185 K, and
+    // cooled, the disordered one down to 1000 K: each lies above the other
+    // state there.
+    const StepCase cases[] = {
+        {"heated", "minimiser/data/ordering_first.mpi", {0.5, 0.5}, 1040.0, 1240.0, 4.0},
+        {"cooled", "minimiser/data/ordering_first.mpi", {0.5, 0.5}, 1240.0, 1040.0, -4.0},
+    };
+    const WarmStepMode mode = warm_step_mode();
+    for (const StepCase& c : cases)
+        for (const WarmStepMode m : {WarmStepMode::OFF, WarmStepMode::ON}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(m == WarmStepMode::ON ? "warm" : "cold");
+            const std::vector<Point> points = step(c, m);
+            set_warm_step_mode(mode);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const double t = c.first + c.step * static_cast<double>(i);
+                SCOPED_TRACE(t);
+                ASSERT_TRUE(points[i].status == 0 || points[i].status == 6) << points[i].status;
+                // Co on the two sublattices (species 1 and 3).
+                const double found = std::fabs(points[i].fractions[0] - points[i].fractions[2]);
+                EXPECT_NEAR(found, first_order_eta(t), 1e-4);
+            }
+        }
 }
 
 }  // namespace
