@@ -277,6 +277,23 @@ bool same_sides(const StoredCurve& c, const StoredCurve& p) {
 
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+/// M lies between A and B, off the chord AB by less than G of its length:
+/// a line through A and M goes on to B.
+bool goes_on(Point a, Point m, Point b, float g) {
+    const float ab = distance(a, b), am = distance(a, m), mb = distance(m, b);
+    return ab > am && ab > mb && (am + mb - ab) / ab < g;
+}
+
+/// GOES_ON for two steps of one length from M along A to M and M to B:
+/// the turn at M alone decides, however short either step is.
+bool turns_little(Point a, Point m, Point b, float g) {
+    const float am = distance(a, m), mb = distance(m, b);
+    if (am == 0.0f) return true;  // the point again: nothing to draw across
+    if (mb == 0.0f) return goes_on(a, m, b, g);
+    const Point a1{m.x - (m.x - a.x) / am, m.y - (m.y - a.y) / am}, b1{m.x + (b.x - m.x) / mb, m.y + (b.y - m.y) / mb};
+    return goes_on(a1, m, b1, g);
+}
+
 /// VALUE truncated toward zero, as a whole number ("-1500" for -1500.7).
 std::string whole_text(double value) {
     double t = std::trunc(value);
@@ -333,6 +350,9 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool 
     auto c = std::make_unique<StoredCurve>();
     auto previous = std::make_unique<StoredCurve>();  // line 0 before the first curve
     Point p0, p1, p2;
+    // Points of the current line so far: P2 and P1 give the line's direction
+    // only when both are its own.
+    int line_points = 0;
     for (int k = 1; k <= count; ++k) {
         if (!r.curve(*c)) return false;
         // A curve of no point has nothing to draw and is no curve a next
@@ -351,17 +371,23 @@ bool draw_curves(ResultFileReader& r, const Block& b, bool contour_values, bool 
             p2 = p1;
             p1 = p0;
             p0 = b.triangular ? section_position(x, y) : Point{static_cast<float>(x), static_cast<float>(y)};
+            if (j == 1 && c->line != previous->line) line_points = 0;
+            ++line_points;
             bool draw = false;
             if (breakable && (std::fabs(p0.x - p1.x) > g || std::fabs(p0.y - p1.y) > g)) draw = false;
             else if (j == 1 && c->line != previous->line) draw = false;
             else if (j > 1 || k == 1) draw = true;
             else if (c->zph != previous->zph) draw = false;
             else if (same_sides(*c, *previous)) draw = true;
-            else if (p2.x == 0.0f) draw = false;
-            else {
-                const float d01 = distance(p0, p1), d02 = distance(p0, p2), d12 = distance(p1, p2);
-                draw = (d02 > d12 && d02 > d01 && (d01 + d12 - d02) / d02 < g) || b.triangular;
-            }
+            else if (b.triangular) draw = true;
+            else if (line_points > 2) draw = goes_on(p2, p1, p0, g);
+            // After a first curve of one point the line's direction is that
+            // of this curve's first two points (P2 is another line's point,
+            // or none), by the turn alone: a first step beyond a node may be
+            // a small part of one, and any turn onto it would pass. With no
+            // direction on either side the pen is lifted.
+            else if (c->points >= 2)
+                draw = turns_little(p1, p0, Point{static_cast<float>(c->x(2)), static_cast<float>(c->y(2))}, g);
             const float px = b.triangular ? p0.x : static_cast<float>(x);
             const float py = b.triangular ? p0.y : static_cast<float>(ylow + (yhigh - ylow) * y);
             if (!draw_them) continue;

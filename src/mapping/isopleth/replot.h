@@ -14,9 +14,10 @@
 // - the other points of a curve are drawn to;
 // - the first point of a curve that goes on with the previous curve's line
 //   is drawn to when both have the same label phase and the same side lists
-//   (also exchanged), else when the new point goes on in the previous
-//   direction (or always on a triangular section, unless the point before
-//   the previous one lies at x 0).
+//   (also exchanged), always on a triangular section, else when the line
+//   goes on straight through its last two points and the new one; after a
+//   first curve of one point, through that point and the new curve's first
+//   two (the pen is lifted when the new curve holds one point too).
 // The gap limit is 0.1 of the axis for 20 or fewer composition steps and 2
 // over the steps for more; on a section 400 units over "NUMBER_OF_STEPS".
 //

@@ -284,6 +284,22 @@ TEST_F(Replot, PointsAreJoinedByTheGapAndShapeRules) {
          {{1, 1, {1}, {3}, {{0.1, 0.1}, {0.15, 0.1}}}, {1, 1, {2}, {3}, {{0.2, 0.1001}}}}, "MLL"},
         {"other lists: turning back lifts", 20,
          {{1, 1, {1}, {3}, {{0.1, 0.1}, {0.15, 0.1}}}, {1, 1, {2}, {3}, {{0.12, 0.12}}}}, "MLM"},
+        // After a line's first curve of one point (an edge point beside a
+        // band too thin to resolve) the direction is the next curve's,
+        // whatever lies before the line.
+        {"a one-point first curve joins a next curve in line", 20,
+         {{1, 6, {2, 7}, {2, 6}, {{0.001, 0.4169}}}, {1, 6, {2, 7}, {2, 6, 7}, {{0.026, 0.3722}, {0.0312, 0.3656}}}},
+         "MLL"},
+        {"... after a line that points elsewhere", 20,
+         {{1, 1, {1}, {3}, {{0.5, 0.1}, {0.58, 0.1}}},
+          {2, 1, {1}, {3}, {{0.1, 0.2}}},
+          {2, 1, {2}, {3}, {{0.12, 0.16}, {0.14, 0.12}}}},
+         "MLMLL"},
+        {"... not one that turns, however short its first step", 20,
+         {{1, 1, {1}, {3}, {{0.533, 0.208}}}, {1, 1, {2}, {3}, {{0.5499, 0.1213}, {0.5577, 0.1213}}}}, "MML"},
+        {"... nor a curve of one point", 20, {{1, 1, {1}, {3}, {{0.1, 0.2}}}, {1, 1, {2}, {3}, {{0.12, 0.16}}}}, "MM"},
+        {"a line from x 0 goes on in its direction", 20,
+         {{1, 1, {1}, {3}, {{0.0, 0.1}, {0.05, 0.1}}}, {1, 1, {2}, {3}, {{0.1, 0.1001}}}}, "MLL"},
     };
     for (const Case& c : cases) {
         calculation_conditions().NUMBER_OF_GROUP_STEPS = c.steps;
@@ -381,6 +397,18 @@ TEST_F(Replot, TriangularFrames) {
         EXPECT_FLOAT_EQ(g.XMAX, 130.0f);
         EXPECT_FLOAT_EQ(g.YMAX, 100.0f);
     }
+}
+
+// On a section the next curve of a line is drawn to within the gap, also
+// after the line's first curve of one point, the first of the file.
+TEST_F(Replot, ASectionLineJoinsItsCurves) {
+    PUTNUM("NUMBER_OF_STEPS", 20);
+    write("o.tri", section_block("Isotherm", 400,
+                                 {{1, 1, {1}, {3}, {{0.1, 0.1}}}, {1, 1, {2}, {3}, {{0.12, 0.1}, {0.14, 0.1}}},
+                                  {1, 1, {2, 4}, {3}, {{0.2, 0.1}}}}));
+    bool more = false;
+    ASSERT_TRUE(join("o.tri", false, more));
+    EXPECT_EQ(pen(records()), "MLLL");
 }
 
 // The gap limit of a section: 400 units over the steps, 20 steps when
