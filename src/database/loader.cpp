@@ -300,12 +300,12 @@ void element_line(LoadRun& run, const std::string& line, std::size_t p) {
         const ALIAS_TABLE& t = alias_table();
         for (int i = 1; i <= t.ALIAS_COUNT; ++i) {
             if (t.ALIAS(i).trimmed() == name && t.TARGET(i).trimmed().size() == 2) {
-                write_screen(" " + name + " has symbol " + t.TARGET(i).trimmed_str());
+                if (!run.check_only) write_screen(" " + name + " has symbol " + t.TARGET(i).trimmed_str());
                 return;
             }
         }
         symbol = MAKE_UP_ELEMENT_SYMBOL(name);
-        write_screen(" " + name + " has symbol " + symbol);
+        if (!run.check_only) write_screen(" " + name + " has symbol " + symbol);
         if (trim_view(symbol).empty()) return;
     } else {
         if (!free_symbol(given)) return;
