@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/load_to_tdb.h"
+#include "database/loader.h"
 #include "database/tdb_to_load.h"
 #include "frame/command_state.h"
 #include "frame/fixed_text.h"
@@ -408,11 +409,22 @@ FileConversion tdb_file_to_load_file(const std::string& input, const std::string
 FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output,
                                      const std::vector<FileInUse>& in_use) {
     int in = 0, out = 0;
-    if (const std::optional<FileConversion> failed = open_pair(input, output, in_use, in, out)) return *failed;
-    KV_LOADTOTC(in, out);
+    if (KALVOR_FXOPEN(in, input, "SOR")) return FileConversion::INPUT_NOT_OPENED;
     FILE_CLOSE(in);
-    close_new_output(out, true);
-    return FileConversion::DONE;
+    // A damaged load file is refused whole: each dataset read as the loader
+    // reads it, and a file without one (empty, a tdb file) is no load file.
+    const LOAD_COUNTS read = check_load_file(input);
+    command_state().ERROR_CODE = 0;
+    if (read.REFUSED > 0) return FileConversion::CHECK_FAULTS;
+    if (read.LOADED == 0) {
+        screen(" " + input + " holds no dataset of a load file");
+        return FileConversion::CHECK_FAULTS;
+    }
+    if (const std::optional<FileConversion> failed = open_pair(input, output, in_use, in, out)) return *failed;
+    const bool whole = KV_LOADTOTC(in, out);
+    FILE_CLOSE(in);
+    close_new_output(out, whole);
+    return whole ? FileConversion::DONE : FileConversion::CONVERSION_FAULTS;
 }
 
 }  // namespace kv

@@ -65,7 +65,11 @@ FileConversion tdb_file_to_load_file(const std::string& input, const std::string
                                      const std::vector<FileInUse>& in_use = {});
 
 /// Converts the load file INPUT into the tdb file OUTPUT (KV_LOADTOTC);
-/// OUTPUT is refused as by tdb_file_to_load_file.
+/// OUTPUT is refused as by tdb_file_to_load_file. CHECK_FAULTS: a dataset
+/// the loader would refuse (reported with its file and line,
+/// check_load_file) or no dataset at all; CONVERSION_FAULTS: the writer
+/// left a dataset out. Either way nothing is written: a file OUTPUT keeps
+/// its bytes.
 FileConversion load_file_to_tdb_file(const std::string& input, const std::string& output,
                                      const std::vector<FileInUse>& in_use = {});
 

@@ -316,13 +316,15 @@ class Writer {
 public:
     Writer(int in, int out) : in_(in), out_(out), screen_(command_state().SCREEN_UNIT) {}
 
-    void run() {
+    /// True when every dataset was written.
+    bool run() {
         header();
         elements_and_species();
         unit_rewind(in_);
         phases();
         unit_rewind(in_);
         parameters();
+        return whole_;
     }
 
 private:
@@ -556,7 +558,11 @@ private:
             }
             const std::string prefix = "PARAMETER G(" + name + "," + constituents;
             const std::string dataset(trim_right(record));
-            if (!next(record)) return;
+            const long long line = unit_records_read(in_);
+            if (!next(record)) {
+                left_out(dataset, line);
+                return;
+            }
             const BodyKind kind = body_kind(record);
             put("");
             BodyReader body(in_);
@@ -565,10 +571,17 @@ private:
             else if (kind == BodyKind::REDLICH_KISTER) complete = redlich_kister(prefix, body);
             else complete = heat_capacity(prefix, body);
             if (!complete) {
-                unit_write_line(screen_, " WARNING: the data of " + dataset + " cannot be read; they are left out");
+                left_out(dataset, line);
                 if (body.ended()) return;
             }
         }
+    }
+
+    /// Reports the dataset whose name stands on LINE as left out.
+    void left_out(const std::string& dataset, long long line) {
+        unit_write_line(screen_, " WARNING: the data of " + dataset + " cannot be read; they are left out");
+        unit_write_line(screen_, " " + unit_connected_name(in_) + ", line " + std::to_string(line));
+        whole_ = false;
     }
 
     static std::string after_g(const std::string& prefix) { return prefix.substr(12); }
@@ -698,10 +711,11 @@ private:
 
     int in_, out_;
     int screen_;
+    bool whole_ = true;
 };
 
 }  // namespace
 
-void KV_LOADTOTC(int IN, int OUT) { Writer(IN, OUT).run(); }
+bool KV_LOADTOTC(int IN, int OUT) { return Writer(IN, OUT).run(); }
 
 }  // namespace kv

@@ -10,7 +10,7 @@ namespace kv {
 /// Converts the load file open on IN (sequential; pass 1 reads from where it
 /// stands, passes 2 and 3 after a rewind) into a tdb file written on OUT.
 /// Both units stay open. Datasets whose numbers cannot be read are named on
-/// SCREEN_UNIT and left out.
-void KV_LOADTOTC(int IN, int OUT);
+/// SCREEN_UNIT with the file and line of their name and left out; false then.
+bool KV_LOADTOTC(int IN, int OUT);
 
 }  // namespace kv

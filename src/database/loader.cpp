@@ -115,7 +115,15 @@ std::vector<std::string> words_of(std::string_view text) {
 
 /// The state of one load.
 struct LoadRun {
+    /// Only read: no database, no alias file, no error file; nothing saved.
+    bool check_only = false;
     int load_unit = 0;
+    /// The load file's name, and the line of the name line being read.
+    std::string file;
+    long long name_line = 0;
+    /// A dataset was refused and no name line followed yet: the lines read
+    /// now are its rest.
+    bool in_refused_dataset = false;
     int error_unit = 0;
     bool error_file_failed = false;
     bool refused = false;
@@ -178,13 +186,15 @@ void close_files(LoadRun& run) {
     run.alias_file.clear();
 }
 
-/// Reports the refused dataset NAME with the message of CODE.
-void report_refused(LoadRun& run, std::string_view name, int code) {
+/// Reports the refused dataset NAME with the message of CODE; a dataset
+/// (LINE, the line of its name, above 0) also gets the file and line on a
+/// line of their own on MESSAGE_UNIT.
+void report_refused(LoadRun& run, std::string_view name, int code, long long line = 0) {
     COMMAND_STATE& cs = command_state();
     cs.ERROR_CODE = code;
     SGUEMS();
     const std::string message = " " + right_trimmed(cs.MESSAGE_LINE.view());
-    if (!run.refused && !run.error_file_failed) {
+    if (!run.refused && !run.error_file_failed && !run.check_only) {
         int unit = 0;
         FILE_OPEN(unit, file_name_tables().FILE_NAME(ERROR_FILE_CELL).trimmed(), "SU");
         if (cs.ERROR_CODE == 0) {
@@ -200,6 +210,7 @@ void report_refused(LoadRun& run, std::string_view name, int code) {
     const std::string head = " *** ERROR AFTER : " + std::string(trim_view(name));
     unit_write_line(cs.MESSAGE_UNIT, head);
     unit_write_line(cs.MESSAGE_UNIT, message);
+    if (line > 0) unit_write_line(cs.MESSAGE_UNIT, " " + run.file + ", line " + std::to_string(line));
     if (run.error_unit != 0) {
         unit_write_line(run.error_unit, head);
         unit_write_line(run.error_unit, message);
@@ -289,12 +300,12 @@ void element_line(LoadRun& run, const std::string& line, std::size_t p) {
         const ALIAS_TABLE& t = alias_table();
         for (int i = 1; i <= t.ALIAS_COUNT; ++i) {
             if (t.ALIAS(i).trimmed() == name && t.TARGET(i).trimmed().size() == 2) {
-                write_screen(" " + name + " has symbol " + t.TARGET(i).trimmed_str());
+                if (!run.check_only) write_screen(" " + name + " has symbol " + t.TARGET(i).trimmed_str());
                 return;
             }
         }
         symbol = MAKE_UP_ELEMENT_SYMBOL(name);
-        write_screen(" " + name + " has symbol " + symbol);
+        if (!run.check_only) write_screen(" " + name + " has symbol " + symbol);
         if (trim_view(symbol).empty()) return;
     } else {
         if (!free_symbol(given)) return;
@@ -340,8 +351,12 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     LOAD_COUNTS& counts = load_counts();
     auto refuse = [&](std::string_view name, int code) {
         ++counts.REFUSED;
-        report_refused(run, name, code);
+        report_refused(run, name, code, run.name_line);
+        run.in_refused_dataset = true;
     };
+    // A file cut inside a dataset leaves it without the lines it needs, or
+    // with its last line ended by the end of the file: refused as unreadable.
+    auto cut = [&run] { return unit_line_unended(run.load_unit); };
     std::string text = line;
     const std::size_t lt = text.find('<');
     const std::string label = lt == std::string::npos ? std::string() : text.substr(lt);
@@ -352,7 +367,16 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     std::size_t k = std::string::npos;  // 0-based end of the name
     if (e != std::string::npos) k = e;
     if (g != std::string::npos && g + 1 < k) k = g + 1;
-    if (k == std::string::npos) return;
+    if (k == std::string::npos) {
+        // the name line of a dataset the end of the file cut off
+        if (cut() && !run.in_refused_dataset) {
+            run.name_line = unit_records_read(run.load_unit);
+            refuse(right_trimmed(line), DATASET_VALUE_UNREADABLE);
+        }
+        return;
+    }
+    run.in_refused_dataset = false;
+    run.name_line = unit_records_read(run.load_unit);
     cs.DEBUG_SWITCH = to_logical(text.find("DEBUG") != std::string::npos);
     std::string name = right_trimmed(text.substr(0, k));
     name = normalise_label_sites(name);
@@ -386,7 +410,8 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
     for (;;) {
         if (lines.next(format_line) != READ_OK) {
             width = LINE_WIDTH;
-            file_ended = true;  // the incomplete dataset is dropped without a message
+            file_ended = true;
+            refuse(name, DATASET_VALUE_UNREADABLE);
             return;
         }
         if (format_line.empty() || format_line[0] != ';') break;
@@ -415,8 +440,12 @@ void load_dataset(LoadRun& run, int db, const std::string& line, DatasetLines& l
         format = unary_dataset_format(format_line);
     }
     float tmax = 0.0f;
-    if (int code = read_dataset_lines(format, interaction, lines, tmax); code != 0) {
-        refuse(name, code);
+    if (int code = read_dataset_lines(format, interaction, lines, tmax); code != 0 || cut()) {
+        refuse(name, code != 0 ? code : DATASET_VALUE_UNREADABLE);
+        return;
+    }
+    if (run.check_only) {
+        ++counts.LOADED;
         return;
     }
 
@@ -578,9 +607,11 @@ void load_database(std::string_view LOAD_FILE, std::string_view DATABASE) {
     LOAD_DATABASE();
 }
 
-void LOAD_DATABASE() {
+namespace {
+
+/// The load of LOAD_DATABASE, or only its reading when RUN.check_only.
+void run_load(LoadRun& run) {
     COMMAND_STATE& cs = command_state();
-    LoadRun run;
     load_counts() = LOAD_COUNTS{};
     const LOGICAL saved_debug = cs.DEBUG_SWITCH;
     int pending = 0;
@@ -590,7 +621,7 @@ void LOAD_DATABASE() {
     reaction_equation().BALANCE_OPTION = BALANCE_OFF;
 
     cs.ERROR_CODE = 0;
-    FILE_OPEN(run.load_unit, utility_module().LOADER_FILE_NAME.trimmed(), "SOR");
+    FILE_OPEN(run.load_unit, run.file, "SOR");
     if (cs.ERROR_CODE != 0) {
         run.load_unit = 0;
         close_files(run);
@@ -599,9 +630,9 @@ void LOAD_DATABASE() {
         return;
     }
 
-    const std::string target_name = load_settings().TARGET_DATABASE.trimmed_str();
     int db = 0;
-    {
+    if (!run.check_only) {
+        const std::string target_name = load_settings().TARGET_DATABASE.trimmed_str();
         const AVAILABLE_DATABASES& a = available_databases();
         std::vector<std::string> names;
         for (int i = 1; i <= a.DATABASE_COUNT; ++i) names.push_back(a.DB(i).DB_NAME.str());
@@ -618,7 +649,9 @@ void LOAD_DATABASE() {
     }
 
     bool go = true;
-    if (db < 1) {
+    if (run.check_only) {
+        reset_equation_state();
+    } else if (db < 1) {
         pending = LOAD_NO_SUCH_DATABASE;
         go = false;
     } else {
@@ -632,7 +665,7 @@ void LOAD_DATABASE() {
         }
     }
 
-    if (go) {
+    if (go && !run.check_only) {
         reset_equation_state();
         run.alias_file = database_alias_file(db);
         if (!open_alias_file(run)) {
@@ -650,7 +683,7 @@ void LOAD_DATABASE() {
         if (line.size() > width) line.resize(width);
         return READ_OK;
     });
-    const int index_unit = go ? available_databases().DB(db).INDEX_UNIT : 0;
+    const int index_unit = go && !run.check_only ? available_databases().DB(db).INDEX_UNIT : 0;
     bool file_ended = !go;
     while (!file_ended) {
         std::string raw;
@@ -675,6 +708,7 @@ void LOAD_DATABASE() {
         const std::string upper = upper_copy(line);
         const std::size_t length = line.size();
 
+        if (run.check_only && (upper.rfind("TITLE=", 0) == 0 || upper.rfind("PASSWORD=", 0) == 0)) continue;
         if (upper.rfind("TITLE=", 0) == 0 && length >= 7) {
             const std::string title = line.substr(6, TITLE_WIDTH);
             const bool written = rewrite_header(index_unit, [&title](double&, FText<TITLE_WIDTH>& t, double& th) {
@@ -723,13 +757,37 @@ void LOAD_DATABASE() {
     if (run.refused) {
         if (run.error_unit != 0) FILE_CLOSE(run.error_unit);
         cs.ERROR_CODE = LOAD_DATASETS_REFUSED;
-        SGUEMS();
-        CENTRE(cs.MESSAGE_UNIT, cs.MESSAGE_LINE.view());
+        if (!run.check_only) {
+            SGUEMS();
+            CENTRE(cs.MESSAGE_UNIT, cs.MESSAGE_LINE.view());
+        }
     } else {
         cs.ERROR_CODE = pending;
     }
     cs.DEBUG_SWITCH = saved_debug;
-    write_screen("");
+    if (!run.check_only) write_screen("");
+}
+
+}  // namespace
+
+void LOAD_DATABASE() {
+    LoadRun run;
+    run.file = utility_module().LOADER_FILE_NAME.trimmed_str();
+    run_load(run);
+}
+
+LOAD_COUNTS check_load_file(std::string_view FILE) {
+    const ALIAS_TABLE aliases = alias_table();
+    const LOAD_COUNTS counts = load_counts();
+    clear_alias_table();
+    LoadRun run;
+    run.check_only = true;
+    run.file = std::string(FILE);
+    run_load(run);
+    const LOAD_COUNTS read = load_counts();
+    alias_table() = aliases;
+    load_counts() = counts;
+    return read;
 }
 
 }  // namespace kv

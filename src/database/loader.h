@@ -77,7 +77,10 @@ LOAD_COUNTS& load_counts();
 /// database. Each dataset is parsed (CHEKEQ/PROCES), read by its format and
 /// saved with SAVE02; a refused one is reported (" *** ERROR AFTER : " name
 /// and its message line, on MESSAGE_UNIT and in "kvload.err") and the load
-/// goes on. The alias file keeps the lines of earlier loads; new alias and
+/// goes on; a refused dataset's file and the line of its name follow on
+/// MESSAGE_UNIT. A dataset the end of the file cuts (its name line or its
+/// format line missing, its last line without a line end) is refused as
+/// unreadable. The alias file keeps the lines of earlier loads; new alias and
 /// element lines are added after them. It is written only when there are new
 /// lines (before the next dataset is saved, and at the end), each time as a
 /// complete new file with its hash line, renamed over the old one; a damaged
@@ -89,6 +92,16 @@ LOAD_COUNTS& load_counts();
 /// ERROR_CODE: 0, or LOAD_* above (5031 when any dataset was refused; 5014
 /// also when the alias file could not be written at the end).
 void LOAD_DATABASE();
+
+/// Reads the load file FILE as LOAD_DATABASE reads it (aliases applied,
+/// each name parsed, each dataset read by its format) with no database:
+/// nothing is saved and no file is written, title and access-word lines
+/// are passed over. A refused dataset is reported on MESSAGE_UNIT as the
+/// load reports it, followed by the file and the line of its name. Returns
+/// the counts: LOADED the datasets that read whole, REFUSED the others.
+/// ALIAS_TABLE and LOAD_COUNTS are left as they were. ERROR_CODE: 0,
+/// LOAD_DATASETS_REFUSED or LOAD_FILES_CANNOT_BE_OPENED.
+LOAD_COUNTS check_load_file(std::string_view FILE);
 
 /// Sets the loader file name and the target database and runs LOAD_DATABASE.
 void load_database(std::string_view LOAD_FILE, std::string_view DATABASE);

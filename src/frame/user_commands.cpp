@@ -106,6 +106,7 @@ void MYMAC(std::string_view TEXT, std::int32_t& CHOICE) {
         SGUEMS();
         SGUEBF();
         unit_write_line(cs.MESSAGE_UNIT, " " + cs.MESSAGE_LINE.trimmed_str());
+        unit_write_line(cs.MESSAGE_UNIT, " " + std::string(trim_right(TEXT)));
         return;
     }
     open_macro_level(unit);

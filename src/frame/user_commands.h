@@ -16,7 +16,8 @@ constexpr int ITEM_NOT_AVAILABLE = 9998;
 /// "$ED name" opens the file in the editor, any other "$" text runs as an
 /// operating-system command (CHOICE := 0 for both); otherwise TEXT names a
 /// macro file opened as a new macro level. ERROR_CODE 2619 when the macro
-/// cannot be opened, else unchanged. Writes run-log events 2, 3 and 15.
+/// cannot be opened (its message, then the name on a line of its own, on
+/// MESSAGE_UNIT), else unchanged. Writes run-log events 2, 3 and 15.
 void MYMAC(std::string_view TEXT, std::int32_t& CHOICE);
 
 /// Lists the files that match PATTERN (a folder part and a name with "*"

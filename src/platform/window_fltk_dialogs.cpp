@@ -695,7 +695,7 @@ void FltkLayer::show_field(Record& r, DialogField& f) {
             show_text(static_cast<Fl_Input*>(w), c.text.get ? c.text.get() : std::string());
             break;
         case ControlKind::number:
-            if (c.number) show_text(static_cast<Fl_Input*>(w), number_text(*c.number));
+            if (c.number && !f.refused) show_text(static_cast<Fl_Input*>(w), number_text(*c.number));
             break;
         case ControlKind::progress:
             if (c.number) static_cast<Fl_Progress*>(w)->value(static_cast<float>(std::clamp(*c.number, 0.0, 1.0)));
@@ -771,8 +771,9 @@ void FltkLayer::control_callback(Fl_Widget* widget, void* data) {
             const double before = c.number ? *c.number : 0.0;
             const bool taken = take_number(c, text);
             if (!taken) static_cast<NumberInput*>(widget)->refused = true;
+            f->refused = !taken;
             layer->show_message(h, taken ? std::string() : refusal_message(c));
-            layer->show_field(*r, *f);
+            layer->show_field(*r, *f);  // a refused text stays
             if (!taken || !c.number || *c.number == before) action = {};
             break;
         }
@@ -832,6 +833,16 @@ std::int32_t FltkLayer::run_dialog(const DialogLayout& wanted) {
 }
 
 WinHandle FltkLayer::open_dialog(const DialogLayout& wanted) { return make_dialog(wanted, false); }
+
+std::string FltkLayer::refused_number(WinHandle h) {
+    Record* r = find(h);
+    if (!r) return {};
+    for (const DialogField& f : r->fields) {
+        const DialogControl& c = r->controls[f.index];
+        if (c.kind == ControlKind::number && f.refused && f.widget->active()) return refusal_message(c);
+    }
+    return {};
+}
 
 void FltkLayer::show_message(WinHandle h, std::string_view text) {
     Record* r = find(h);

@@ -25,6 +25,9 @@ struct DialogField {
     std::size_t index = 0;          // into Record::controls
     Fl_Widget* widget = nullptr;
     std::vector<Fl_Group*> pages;   // sheets: one group per tab
+    /// Number fields: the text shown was refused (the value kept) and no
+    /// number was taken there since.
+    bool refused = false;
 };
 
 /// A row of a browser shown as it stands: "@." ends the browser's format

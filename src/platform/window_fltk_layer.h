@@ -350,6 +350,7 @@ public:
     std::int32_t run_dialog(const DialogLayout& wanted) override;
     WinHandle open_dialog(const DialogLayout& wanted) override;
     void show_message(WinHandle h, std::string_view text) override;
+    std::string refused_number(WinHandle h) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
     bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;

@@ -230,6 +230,7 @@ public:
     std::int32_t run_dialog(const DialogLayout& wanted) override;
     WinHandle open_dialog(const DialogLayout& wanted) override;
     void show_message(WinHandle h, std::string_view text) override;
+    std::string refused_number(WinHandle h) override;
     int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) override;
     bool choose_file(const FileDialogLayout& wanted, std::string& path) override;
     bool choose_folder(std::string_view title, std::string_view initial, std::string& folder) override;
@@ -320,6 +321,8 @@ private:
         bool in_frame = false;
         WinCallback on_help_key;
         std::string message;             // the message line
+        /// Number fields whose refused text is shown (no number taken since).
+        std::set<std::size_t> refused_numbers;
         std::size_t record = 0;          // index into dialogs_
     };
     struct Event {

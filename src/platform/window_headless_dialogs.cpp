@@ -105,7 +105,9 @@ void HeadlessWindowLayer::show_control(Window& w, std::size_t i) {
             for (std::size_t r = 0; r < v.rows.size() && c.flags.get; ++r)
                 v.marks[r] = c.flags.get(static_cast<std::int32_t>(r + 1)) != 0 ? 1 : 0;
             break;
-        case ControlKind::number: v.value = number_text(number()); break;
+        case ControlKind::number:
+            if (!w.refused_numbers.count(i)) v.value = number_text(number());  // a refused text stays
+            break;
         case ControlKind::progress: v.value = number_text(std::clamp(number(), 0.0, 1.0)); break;
         case ControlKind::sheets_begin: v.value = std::to_string(c.value ? *c.value : 0); break;
         default: v.label = shown_text(c.text); break;
@@ -199,6 +201,15 @@ WinHandle HeadlessWindowLayer::open_dialog(const DialogLayout& wanted) {
 void HeadlessWindowLayer::show_message(WinHandle h, std::string_view text) {
     Lock lock(mutex_);
     if (Window* w = find(h); w && w->type == WindowView::dialog) w->message = text;
+}
+
+std::string HeadlessWindowLayer::refused_number(WinHandle h) {
+    Lock lock(mutex_);
+    const Window* w = find(h);
+    if (w == nullptr || w->type != WindowView::dialog) return {};
+    for (const std::size_t i : w->refused_numbers)
+        if (flag_on(w->controls[i].enabled)) return refusal_message(w->controls[i]);
+    return {};
 }
 
 int HeadlessWindowLayer::message_box(std::string_view caption, std::string_view text, BoxIcon icon,

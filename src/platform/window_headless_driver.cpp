@@ -185,7 +185,11 @@ void HeadlessWindowLayer::type_number(int n, std::string text) {
         if (i == NONE) return;
         const bool taken = take_number(d.controls[i], text);
         d.message = taken ? std::string() : refusal_message(d.controls[i]);
-        show_control(d, i);  // a refused text gives way to the value kept
+        // a refused text stays shown (the value is kept) until a number is taken there
+        if (taken) d.refused_numbers.erase(i);
+        else d.refused_numbers.insert(i);
+        d.shown[i].value = text;
+        show_control(d, i);
         if (taken) run_control_action(d, d.controls[i].action);
     });
 }

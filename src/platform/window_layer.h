@@ -427,6 +427,11 @@ public:
     /// The message line of dialog H (that of its number fields) shows TEXT;
     /// "" clears it. A number taken clears it too.
     virtual void show_message(WinHandle h, std::string_view text) = 0;
+    /// The refusal (refusal_message) of the first enabled number field of
+    /// dialog H whose text was refused and is shown still (no number taken
+    /// there since); "" when there is none. A run started from the dialog
+    /// asks it first, so that no run takes the value kept for such a text.
+    virtual std::string refused_number(WinHandle h) = 0;
     /// TEXT: lines separated by "\r" or "\n". BOX_OK, BOX_YES or BOX_NO.
     virtual int message_box(std::string_view caption, std::string_view text, BoxIcon icon, BoxButtons buttons) = 0;
     /// False when cancelled.

@@ -79,12 +79,14 @@ void exit_main_menu() {
     }
 }
 
-/// The start-up macro of the command line, when its file exists.
+/// The start-up macro of the command line; one that cannot be opened is
+/// named with the macro readers' message and the run reads its input.
 void run_startup_macro() {
     STARTUP_DATA& s = startup_data();
-    if (s.STARTUP_MACRO_NAME.length() > 4 && OSFINQ(s.STARTUP_MACRO_NAME.view())) {
+    if (s.STARTUP_MACRO_NAME.length() > 4) {
         std::int32_t choice = 0;
         MYMAC(s.STARTUP_MACRO_NAME.view(), choice);
+        command_state().ERROR_CODE = 0;
     }
     s.STARTUP_MACRO_NAME.blank();
 }

@@ -11,7 +11,9 @@
 // A load file has no form for a phase that a TYPE_DEFINITION gives a
 // disordered part (DIS_PART): to-load refuses such a file (exit status 1,
 // each phase and its statement's line named, no output file) unless asked
-// to leave those phases out.
+// to leave those phases out. to-tdb reads the load file as the loader does
+// first: a dataset the loader would refuse (named with its file and line),
+// or a file with no dataset, is a fault and nothing is written.
 //
 // The checker's and the converters' own lines go to the standard output,
 // followed by the faults with their line numbers. Exit status 0 when all is

@@ -337,6 +337,13 @@ int COMP_CALLBACK() {
                    "button to end calculation first");
         return CALLBACK_KEEP;
     }
+    // A field whose text is no number keeps the value before it: no run
+    // takes that value unseen.
+    const WinHandle h = front_end_state().DATAFILE_WINDOW_HANDLE;
+    if (const std::string refused = window_layer().refused_number(h); !refused.empty()) {
+        window_layer().show_message(h, refused);
+        return CALLBACK_KEEP;
+    }
     const std::int32_t sheet = t().CURRENT_SHEET;
     if (components() == 2 && sheet == 1) BN_CALLBACK();
     else if (components() == 3 && sheet == 1) TN_CALLBACK();

@@ -24,8 +24,10 @@ void MPIOPEN();
 /// Vuvuzodedi (five tabs) or on Vuvuzodedi alone (four tabs); every
 /// temperature field is checked. Returns 1.
 int PS_CALLBACK();
-/// Compute: refused while a calculation runs (box); otherwise the binary
-/// or ternary run on the diagram sheet, the vuvuzodedi run on its sheet.
+/// Compute: refused while a calculation runs (box), and while a number
+/// field of the sheets shows a refused text (its refusal on the message
+/// line); otherwise the binary or ternary run on the diagram sheet, the
+/// vuvuzodedi run on its sheet.
 /// Returns 2.
 int COMP_CALLBACK();
 

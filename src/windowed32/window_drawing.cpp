@@ -526,7 +526,15 @@ void KV_PLOT_METAFILE(std::string_view NAME, std::int32_t& ERROR) {
         ERROR = 1;
         return;
     }
+    // A metafile replayed to be seen (or printed) goes to the window alone:
+    // the pending plot file and the metafile being recorded take nothing
+    // of it, so the next plot starts a page and a file of its own.
+    const std::int32_t hard_copy = d.HARDCOPY_DEVICE;
+    d.HARDCOPY_DEVICE = -1;
+    const LOGICAL recording = pause_recording();
     UTPLOT(unit);
+    resume_recording(recording);
+    d.HARDCOPY_DEVICE = hard_copy;
     FILE_CLOSE(unit);
     ERROR = 0;
 }

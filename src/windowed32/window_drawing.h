@@ -77,7 +77,8 @@ void KV_SET_GRAPHICS_RESOLUTION(std::int32_t WIDTH, std::int32_t HEIGHT);
 /// when no slot was free (the current graphics are cleared and reused).
 void CREATE_CHAR_GRAPHICS_WINDOW(std::int32_t& FLAG);
 /// Replays the metafile NAME (whole; one longer than the primitives' 260
-/// characters is not opened) into the current region; ERROR 1 when it
+/// characters is not opened) into the current region alone: nothing goes
+/// to the plot file or to a metafile being recorded. ERROR 1 when it
 /// cannot be opened, else 0.
 void KV_PLOT_METAFILE(std::string_view NAME, std::int32_t& ERROR);
 /// Clears the current graphics window and starts recording into the

@@ -138,6 +138,63 @@ TEST_F(Loader, DatasetsThatFailTheirFormatAreNotSaved) {
     EXPECT_EQ(err, want);
 }
 
+// A dataset the end of the file cuts (inside its name, before its format
+// line, inside its values, inside its last line) is refused like a dataset
+// of a faulty value, with the file and the line of its name; the one before
+// it loads.
+TEST_F(Loader, ADatasetCutByTheEndOfTheFileIsRefusedWithItsFileAndLine) {
+    const std::string cu = unary("Cu<C>", 1.5);  // lines 1 to 7
+    const std::string ni = unary("Ni<C>", 2.5);  // from line 8
+    const struct {
+        const char* what;
+        std::string text;
+        const char* name;
+    } cases[] = {
+        {"inside the name", cu + "Ni<C", "Ni<C"},
+        {"after the name line", cu + "Ni<C> E/J\n", "Ni<C>"},
+        {"inside the values", cu + ni.substr(0, ni.find(" 1\n")), "Ni<C>"},
+        {"inside the last line", cu + ni.substr(0, ni.size() - 1), "Ni<C>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int db = new_database("cut" + std::to_string(&c - cases));
+        const std::vector<std::string> screen = load(c.text, "cut" + std::to_string(&c - cases));
+        EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+        EXPECT_EQ(load_counts().LOADED, 1);
+        EXPECT_EQ(load_counts().REFUSED, 1);
+        EXPECT_TRUE(has(screen, std::string(" *** ERROR AFTER : ") + c.name));
+        EXPECT_TRUE(has(screen, " A VALUE OF THE DATASET CANNOT BE READ - DATASET REFUSED"));
+        EXPECT_TRUE(has(screen, " test.loa, line 8"));
+        EXPECT_DOUBLE_EQ(reference_energy("Cu<C>", db), 1.5);
+        EXPECT_EQ(saved_format("Ni<C>", db), -1);
+    }
+    // whole, the same datasets load without a word
+    const int db = new_database("whole");
+    load(cu + ni, "whole");
+    EXPECT_EQ(command_state().ERROR_CODE, 0);
+    EXPECT_EQ(load_counts().LOADED, 2);
+    EXPECT_DOUBLE_EQ(reference_energy("Ni<C>", db), 2.5);
+}
+
+// Reading a load file without a database: what a load would refuse is
+// reported with its line, nothing is written and the run's tables are kept.
+TEST_F(Loader, ACheckReadsTheFileAsTheLoadDoesAndWritesNothing) {
+    clear_alias_table();
+    load_counts().LOADED = 7;
+    spit("check.loa", "ALIAS Fe2O3 HEMATITE\n" + unary("HEMATITE<C>", 1.0) + unary("Fe$<C>", 2.0) + unary("Ni<C>", 3.0));
+    take(SCREEN);
+    const LOAD_COUNTS read = check_load_file("check.loa");
+    const std::vector<std::string> screen = lines_of(take(SCREEN));
+    EXPECT_EQ(command_state().ERROR_CODE, LOAD_DATASETS_REFUSED);
+    EXPECT_EQ(read.LOADED, 2);  // the alias is applied
+    EXPECT_EQ(read.REFUSED, 1);
+    EXPECT_TRUE(has(screen, " *** ERROR AFTER : Fe$<C>"));
+    EXPECT_TRUE(has(screen, " check.loa, line 9"));
+    EXPECT_EQ(load_counts().LOADED, 7);
+    EXPECT_EQ(alias_table().ALIAS_COUNT, 0);
+    EXPECT_FALSE(std::filesystem::exists("kvload.err"));
+}
+
 TEST_F(Loader, UnknownDatabaseAndRefusedAccessWord) {
     new_database("pbsn", "secret");
     load(unary("Cu<C>", 1.0), "nosuch");

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <regex>
@@ -279,6 +281,46 @@ TEST_F(TdbTool, ExitStatusTellsCleanFaultyAndUnreadableFilesApart) {
     EXPECT_EQ(run("to-tdb pbsn.loa back.tdb"), 0);
     EXPECT_EQ(run("check back.tdb"), 0);
     EXPECT_EQ(run("to-tdb missing.loa x.tdb"), 2);
+}
+
+// A damaged load file is not converted: each kind is refused with the file
+// and the line of the dataset at fault (or as holding no dataset), with
+// exit status 1, and nothing is written, not even over an older file.
+TEST_F(TdbTool, ADamagedLoadFileIsRefusedWithItsFileAndLineAndNothingWritten) {
+    const std::string tdb = std::string(KV_TEST_DATA) + "/tdb/pbsn.tdb";
+    ASSERT_EQ(run("to-load '" + tdb + "' pbsn.loa"), 0);
+    const std::string good = kvdbtest::TextHelpers::slurp((work_ / "pbsn.loa").string());
+    // the third dataset's name line and its line number
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) at = good.find(" E/J", at + 1);
+    at = good.rfind('\n', at) + 1;
+    const std::string line = ", line " + std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    const std::size_t values = good.find('\n', good.find('\n', at) + 1) + 1;  // after its format line
+    std::string bad_number = good;
+    bad_number.insert(good.find_first_of("0123456789", values) + 1, "x");
+    const struct {
+        const char* file;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"empty.loa", "", "empty.loa holds no dataset"},
+        {"pbsn.tdb", kvdbtest::TextHelpers::slurp(tdb), "pbsn.tdb holds no dataset"},
+        {"name.loa", good.substr(0, at + 4), std::string("name.loa") + line},
+        {"format.loa", good.substr(0, good.find('\n', at) + 1), std::string("format.loa") + line},
+        {"values.loa", good.substr(0, values + 5), std::string("values.loa") + line},
+        {"number.loa", bad_number, std::string("number.loa") + line},
+    };
+    std::ofstream(work_ / "old.tdb") << "an older file\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(work_ / c.file, std::ios::binary) << c.text;
+        EXPECT_EQ(run(std::string("to-tdb ") + c.file + " new.tdb"), 1) << output();
+        EXPECT_NE(output().find(c.said), std::string::npos) << output();
+        EXPECT_FALSE(std::filesystem::exists(work_ / "new.tdb"));
+        EXPECT_EQ(run(std::string("to-tdb ") + c.file + " old.tdb"), 1);
+        EXPECT_EQ(kvdbtest::TextHelpers::slurp((work_ / "old.tdb").string()), "an older file\n");
+    }
+    EXPECT_EQ(run("to-tdb pbsn.loa new.tdb"), 0) << output();
 }
 
 TEST_F(TdbTool, APartitionedPhaseRefusesTheConversionUnlessItIsLeftOut) {

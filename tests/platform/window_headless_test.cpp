@@ -334,7 +334,8 @@ TEST(HeadlessLayer, GreyedAndHiddenControlsAndRefusedNumbersIgnoreTheDriver) {
     EXPECT_EQ(e.row, 0);
     EXPECT_EQ(e.sheet, 1);
     EXPECT_EQ(e.greyed, 1);
-    EXPECT_EQ(view_of(ui.dialogs().back().controls, ControlKind::number).value, "200");
+    // the value stays 200; the refused text stays shown for the user to mend
+    EXPECT_EQ(view_of(ui.dialogs().back().controls, ControlKind::number).value, "2e");
 }
 
 TEST(HeadlessLayer, ACallBackReturningOneRefreshesTheDialogAndTwoKeepsItAsItIs) {

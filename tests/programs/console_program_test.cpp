@@ -217,6 +217,34 @@ TEST(ConsoleProgram, UserCommandsAtTheMainMenu) {
     EXPECT_EQ(count_containing(log, " Operating system command: Ed notes.txt"), 1);
 }
 
+// A macro that cannot be opened, named on the command line or typed at the
+// main menu, is named after the macro readers' message; the run goes on
+// with its input, and its status is 1.
+TEST(ConsoleProgram, AMacroThatCannotBeOpenedIsNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input, name;
+    } cases[] = {
+        {{"nosuch.mac"}, "", " nosuch.mac"},
+        {{"no/such/folder/run.mac"}, "Exit\n", " no/such/folder/run.mac"},
+        {{}, "'typed.mac'\nExit\n", " typed.mac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder cwd;
+        const RunResult r = run_kalvor(cwd, c.input, c.args);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::vector<std::string> out = lines_of(r.out);
+        const auto message = std::find_if(out.begin(), out.end(), [](const std::string& l) {
+            return l.find(" MACRO FILE CANNOT BE OPENED") != std::string::npos;
+        });
+        ASSERT_NE(message, out.end()) << r.out;
+        ASSERT_NE(message + 1, out.end()) << r.out;
+        EXPECT_EQ(*(message + 1), c.name) << r.out;
+    }
+}
+
 TEST(ConsoleProgram, TwentyNestedMacroLevelsAtMost) {
     TempFolder cwd;
     write_file(cwd.path() / "self.mac", "'self.mac'\n");

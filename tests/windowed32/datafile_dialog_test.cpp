@@ -226,6 +226,58 @@ TEST_F(DataFileDialog, ComputeWhileACalculationRunsIsRefused) {
     EXPECT_EQ(error_store().ENTRY_COUNT, 0);  // no run was started
 }
 
+// A text that does not read whole as a number stays in its field, its value
+// kept; Compute on either run's sheet then starts nothing and names that
+// field on the message line, whichever sheet the field is on. A number
+// typed there lets the run start.
+TEST_F(DataFileDialog, ComputeIsRefusedWhileAFieldShowsATextThatIsNoNumber) {
+    const struct {
+        int sheet, field;  // the field's sheet and number (over all the sheets)
+        const char* text;
+        const char* name;
+        int compute_sheet;
+    } cases[] = {
+        {2, 14, "0.3x", "Amount of ", 2},          // an amount, the vuvuzodedi run
+        {2, 14, "0.3x", "Amount of ", 1},          // the same, Compute on the Binary sheet
+        {1, 5, "0.5.5", "Start ", 1},              // the binary start fraction
+        {2, 9, "800 K", "Start temperature: ", 2}, // the start of the range
+        {1, 4, "1e5,", "Pressure: ", 1},           // the binary pressure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" in field ") + std::to_string(c.field));
+        TearDown();
+        SetUp();
+        ui.drop("pbsn.mpi");
+        ui.pick_sheet(c.sheet);
+        ui.type_number(c.field, c.text);
+        ui.pick_sheet(c.compute_sheet);
+        std::string before, message;
+        ui.then([&] {
+            ui.show_message(front_end_state().DATAFILE_WINDOW_HANDLE, "");  // a number taken elsewhere cleared it
+            before = log_text();
+        });
+        ui.press("Compute");
+        ui.then([&] { message = ui.window(front_end_state().DATAFILE_WINDOW_HANDLE).message; });
+        ui.pick_sheet(c.sheet);
+        ui.then([&] { EXPECT_EQ(number_field(c.field), c.text); });
+        start();
+        EXPECT_EQ(message.rfind(c.name, 0), 0u) << message;
+        EXPECT_EQ(log_text(), before) << "a run started";
+        EXPECT_EQ(datafile_dialog_state().AMOUNTS(1), 1.0);
+    }
+    // mended, the field lets the vuvuzodedi run start
+    TearDown();
+    SetUp();
+    ui.drop("pbsn.mpi");
+    ui.pick_sheet(2);
+    ui.type_number(14, "0.3x");
+    ui.type_number(14, "0.3");
+    ui.press("Compute");
+    start();
+    EXPECT_EQ(datafile_dialog_state().AMOUNTS(1), 0.3);
+    EXPECT_NE(log_text().find("Set N(1) 0.3 !"), std::string::npos) << log_text();
+}
+
 TEST_F(DataFileDialog, TheRunsReadTheirTemperaturesInKelvin) {
     DIALOG_SETTINGS& d = settings();
     d.TERNARY_T = 1000.0;

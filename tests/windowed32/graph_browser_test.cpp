@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/device_state.h"
 #include "plot/graph_browser.h"
 #include "plot/graph_data.h"
 #include "plot/graph_state.h"
@@ -187,6 +188,50 @@ TEST_F(GraphBrowser, PlotsPressedWhileOneIsDrawnEachGetAKeyOfTheirOwn) {
         EXPECT_EQ(metafile.find("FILE ROOT"), std::string::npos);
         EXPECT_NE(metafile.find("\"|I Calculated "), std::string::npos);
     }
+}
+
+// A metafile opened to be seen goes to its window alone: the pending plot
+// file takes nothing of it, and each plot after it, like each before it,
+// is a page of a plot file of its own.
+TEST_F(GraphBrowser, AMetafileOpenedToBeSeenLeavesThePlotFileAlone) {
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/square.kva", dir / "square.kva");
+    const auto showpages = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("showpage"); at != std::string::npos; at = text.find("showpage", at + 1)) ++n;
+        return n;
+    };
+    const auto plot_files = [&] {
+        std::vector<std::string> texts;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".out" && e.path().filename().string().rfind("plot", 0) == 0)
+                texts.push_back(kv::test::read_file(e.path()));
+        return texts;
+    };
+    ui.select_row(1, 1);
+    ui.select_row(2, 3);
+    ui.select_row(3, 2);
+    ui.press("Plot");
+    std::string pending;
+    std::int32_t records = -1;
+    ui.then([&] {
+        pending = device_state().PLOT_FILE_NAME.trimmed_str();
+        records = device_state().PLOT_RECORD_COUNT;
+    });
+    ui.drop("square.kva");
+    ui.then([&] {
+        EXPECT_GT(first_slot_of_kind(KIND_METAFILE), 0);
+        EXPECT_EQ(device_state().PLOT_FILE_NAME.trimmed_str(), pending);
+        EXPECT_EQ(device_state().PLOT_RECORD_COUNT, records) << "the metafile went into the plot file";
+    });
+    ui.press("Plot");
+    ui.run();
+    ASSERT_EQ(slots_of_kind(KIND_GRAPH_PLOT).size(), 2u) << last_box();
+    std::size_t pages = 0;
+    for (const std::string& text : plot_files()) {
+        EXPECT_LE(showpages(text), 1u) << "two diagrams on one plot file";
+        pages += showpages(text);
+    }
+    EXPECT_EQ(pages, 2u);
 }
 
 TEST_F(GraphBrowser, AReopenedBrowserKeepsTheOrdinateAndShowsThePhasesAgain) {

@@ -24,6 +24,7 @@
 #include "frame/text_file_test_support.h"
 #include "mapping/binary/binary_calculation_support.h"
 #include "platform/window_fltk.h"
+#include "plot/device_state.h"
 #include "plot/graphics_input.h"
 #include "plot/window_device.h"
 #include "windowed32/datafile_dialog.h"
@@ -378,6 +379,44 @@ TEST_F(PavonMouse, ABadNumberIsNamedOnTheMessageLineAndTheValueStays) {
     type_into(*layer, h, 4, "abc", "Tab");
     click_in(fltk_button_box(*layer, h, "Close"), 20, 10);
     ASSERT_TRUE(pump_until([&] { return !layer->window_exists(h); }, 5)) << "Close did not close the window";
+}
+
+// A text that is no number, typed into an amount and left by a click on
+// Compute, starts no run: the field keeps the text, the message line names
+// it, the value stays. The number typed there instead runs.
+TEST_F(PavonMouse, ComputeClickedFromAFieldOfNoNumberStartsNoRun) {
+    open_pbsn();
+    FRONT_END_STATE& s = front_end_state();
+    show_range(300.0, 340.0, 20.0);
+    const WinHandle h = s.DATAFILE_WINDOW_HANDLE;
+    click_in(fltk_control_box(*layer, h, ControlKind::number, 14), 10, 8);  // the amount of Pb
+    xdo("key ctrl+a BackSpace");
+    xdo("type -- '0.3x'");
+    click_in(fltk_button_box(*layer, h, "Compute"), 20, 10);
+    pump(1.0);
+    EXPECT_EQ(fltk_message_line(*layer, h).rfind("Amount of ", 0), 0u) << fltk_message_line(*layer, h);
+    EXPECT_EQ(s.CALCULATION_RUNNING, 0);
+    EXPECT_LE(s.GRAPHFILE_WINDOW_HANDLE, 0) << "the run went ahead";
+    EXPECT_EQ(datafile_dialog_state().AMOUNTS(1), 1.0);
+    type_into(*layer, h, 14, "0.3", "Tab");
+    click_in(fltk_button_box(*layer, h, "Compute"), 20, 10);
+    ASSERT_TRUE(pump_until([&] { return s.GRAPHFILE_WINDOW_HANDLE > 0; }, 60)) << "no run after the number";
+    EXPECT_NE(kv::test::read_file(dir / "kv1.log").find("Set N(1) 0.3 !"), std::string::npos);
+}
+
+// A metafile opened with File > Open is drawn in its window and nowhere
+// else: the pending plot file, which the next plot starts, stays as it was.
+TEST_F(PavonMouse, AMetafileOpenedToBeSeenWritesNothingIntoThePlotFile) {
+    std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/square.kva", dir / "square.kva");
+    pump(0.3);
+    const std::string pending = device_state().PLOT_FILE_NAME.trimmed_str();
+    const std::int32_t records = device_state().PLOT_RECORD_COUNT;
+    front_end_state().START_FILE = "square.kva";
+    FILE_OPEN_FUNC();
+    pump(0.5);
+    ASSERT_GT(first_slot_of_kind(KIND_METAFILE), 0);
+    EXPECT_EQ(device_state().PLOT_FILE_NAME.trimmed_str(), pending);
+    EXPECT_EQ(device_state().PLOT_RECORD_COUNT, records) << "the metafile went into the plot file";
 }
 
 // The frame resized (as a window manager does) takes its client area with

@@ -100,21 +100,19 @@ void ITR3() {
     const std::string& output = *out;
     // The module's system data file is not written over either.
     const std::vector<FileInUse> in_use = {{module_state().SECOND_FILE_NAME.view(), "THE SYSTEM DATA FILE"}};
+    const auto report = [](FileConversion c) {
+        switch (c) {
+            case FileConversion::INPUT_NOT_OPENED: screen("Input file cannot be opened"); break;
+            case FileConversion::CHECK_FAULTS: screen("Errors were detected during checking"); break;
+            case FileConversion::CONVERSION_FAULTS: screen("Errors were detected during conversion"); break;
+            default: break;
+        }
+    };
     switch (utility) {
         case 1: convert(input, output, in_use, KV_CPTOG); break;
         case 2: convert(input, output, in_use, RDSDBN); break;
-        case 3:
-            switch (tdb_file_to_load_file(input, output, nullptr, false, in_use)) {
-                case FileConversion::INPUT_NOT_OPENED: screen("Input file cannot be opened"); break;
-                case FileConversion::CHECK_FAULTS: screen("Errors were detected during checking"); break;
-                case FileConversion::CONVERSION_FAULTS: screen("Errors were detected during conversion"); break;
-                default: break;
-            }
-            break;
-        default:
-            if (load_file_to_tdb_file(input, output, in_use) == FileConversion::INPUT_NOT_OPENED)
-                screen("Input file cannot be opened");
-            break;
+        case 3: report(tdb_file_to_load_file(input, output, nullptr, false, in_use)); break;
+        default: report(load_file_to_tdb_file(input, output, in_use)); break;
     }
 }
 

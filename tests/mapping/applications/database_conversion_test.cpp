@@ -132,6 +132,15 @@ TEST_F(DatabaseConversion, AMissingInputOrAnUnknownUtilityWritesNothing) {
     const std::string out = run(3.0, "alzn_mey.tdb", path("alzn.loa"));
     EXPECT_NE(out.find("Errors were detected during checking"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(path("alzn.loa")));
+    // A load file cut inside a dataset, or a tdb file given as one: nothing converted.
+    const std::string whole = slurp(path("pbsn.loa"));
+    std::ofstream(path("cut.loa"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    for (const char* input : {"cut.loa", "pbsn.tdb"}) {
+        SCOPED_TRACE(input);
+        const std::string said = run(4.0, input, path("out.tdb"));
+        EXPECT_NE(said.find("Errors were detected during checking"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(path("out.tdb")));
+    }
 }
 
 // A name typed for a variable that holds 80 characters is refused whole,
