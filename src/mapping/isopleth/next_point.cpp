@@ -831,6 +831,14 @@ bool turns_back(const Result& r) {
     return back_x && back_y;
 }
 
+// An isopleth point R moved its free coordinate by more than the least
+// chord the boundary check reads, in steps of that coordinate.
+bool moved_across(const Result& r) {
+    const ISOPLETH_MAPPING& m = state();
+    return is_true(m.xfree) ? std::fabs(r.x - m.xp) > BOUNDARY_CHECK_LEAST * m.dx
+                            : std::fabs(r.y - m.tp) > BOUNDARY_CHECK_LEAST * m.dt;
+}
+
 // ---------------------------------------------------------------- attempts
 
 void keep_candidate(int k, const Result& r) {
@@ -1169,11 +1177,24 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             r = compute(trial, triangle_step, ierr);
             // An isopleth's point found on another boundary far off (beyond
             // any slope a candidate is taken at) is computed again from the
-            // prediction itself.
+            // prediction itself, and taken from there within the slope limit.
             if (!triangle_step && !restarted && m.jpoint >= 2 && r.solved && r.slope > LARGEST_TAKEN_SLOPE) {
                 restarted = true;
-                trial = unshifted(trial);
-                continue;
+                ACTIVE_SYSTEM& as = active_system();
+                CALCULATION_STATE& st = calculation_state();
+                const std::vector<double> amounts(as.SPECIES_AMOUNT.data(),
+                                                  as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
+                const LOGICAL prvsol = st.PRVSOL, previous = st.PREVIOUS_SOLUTION_START;
+                const int exit_code = m.last_exit_code;
+                const Result again = compute(unshifted(trial), triangle_step, ierr);
+                if (again.solved && again.slope <= limit) {
+                    r = again;
+                } else {
+                    for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
+                    st.PRVSOL = prvsol;
+                    st.PREVIOUS_SOLUTION_START = previous;
+                    m.last_exit_code = exit_code;
+                }
             }
             // A point behind the line is not one of its candidates.
             if (!triangle_step && turns_back(r)) r.solved = false;
@@ -1204,11 +1225,13 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             a.done(u(k)) = KV_TRUE;
             Next next = Next::CHOOSE;
             // Attempt 4 of an isopleth (the old roles reversed, the phase on
-            // the other side) finds the other branch of a turn one step back:
-            // a jump over the top of a field, drawn as a chord across it.
-            // Above the smallest step the steps are halved first, so that
-            // the line follows its branch up to a top narrower than a step.
-            const bool over_a_turn = !triangle_step && k == 4 && m.step_scale > SMALLEST_STEP_SCALE;
+            // the other side) finds the other branch of a turn one step back.
+            // Where its chord crosses the field between the two, it jumps
+            // over the field's top below it: above the smallest step the
+            // steps are halved first, so that the line follows its branch up
+            // to a top narrower than a step.
+            const bool over_a_turn = !triangle_step && k == 4 && r.solved && r.slope <= limit &&
+                                     m.step_scale > SMALLEST_STEP_SCALE && moved_across(r) && !on_one_boundary(r.x, r.y);
             if (r.solved && r.slope <= limit && !over_a_turn) {
                 a.ok(u(k)) = KV_TRUE;
                 keep_candidate(k, r);
