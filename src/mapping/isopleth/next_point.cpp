@@ -230,7 +230,9 @@ void roles_x_free(bool x_free) {
 
 // ---------------------------------------------------------------- closure
 
-bool same_lists(int a, int b) {
+// Curves A and B have the same two side lists, in the same order or, with
+// CROSSWISE, either way round.
+bool same_lists(int a, int b, bool crosswise = true) {
     const ISOPLETH_MAPPING& m = state();
     const auto equal = [&](const auto& p, int np, int ia, const auto& q, int nq, int ib) {
         if (np != nq) return false;
@@ -240,7 +242,7 @@ bool same_lists(int a, int b) {
     };
     const int ha = m.jhimax(u(a)), la = m.jlomax(u(a)), hb = m.jhimax(u(b)), lb = m.jlomax(u(b));
     if (equal(m.iphhi, ha, a, m.iphhi, hb, b) && equal(m.iphlo, la, a, m.iphlo, lb, b)) return true;
-    return equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
+    return crosswise && equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
 }
 
 // Point J of curve I is a neighbour the line has just left.
@@ -381,7 +383,11 @@ struct NearestPoint {
 
 // The earlier curves of the line's phase with the same two sides (either
 // way round: the side a probe reads first depends on the free coordinate,
-// and a line can come back along a boundary stepping the other one) that
+// and a line can come back along a boundary stepping the other one; on an
+// isopleth curve of the same free coordinate only in the same order, as
+// the probe reads the sides along the same axis: the other order is the
+// other boundary of a field between two of the phase, which may lie
+// within a quarter of a step) that
 // the current point has come back to, within SCALE steps of one of their
 // points the line has not just left; each with its point nearest the
 // current point, nearest first. With WINDOW (an isopleth) the point must
@@ -399,9 +405,14 @@ std::vector<NearestPoint> earlier_curves_met(double scale, const PathWindow* win
         const double st = m.dt > 0.0 ? std::fabs(m.tpoint(u(i), u(j)) - m.tp) / m.dt : 0.0;
         return std::max(sx, st);
     };
+    // A curve opened for the next point carries the sides of the curve
+    // before until its first point records its own.
+    const int sides_read_on =
+        m.jpointmax(u(m.icurve)) < 1 && m.icurve > 1 && m.line(u(m.icurve - 1)) == m.line(u(m.icurve)) ? m.icurve - 1 : m.icurve;
     std::vector<NearestPoint> met;
     for (int i = 1; i < m.icurve; ++i) {
-        if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0 || !same_lists(i, m.icurve)) continue;
+        const bool crosswise = window == nullptr || m.x_stepped(u(i)) != m.x_stepped(u(sides_read_on));
+        if (m.zph(u(i)) != m.iz || m.jpointmax(u(i)) <= 0 || !same_lists(i, m.icurve, crosswise)) continue;
         const int last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
         for (int j = 1; j <= last; ++j) {
             if (left(i, j)) continue;
@@ -648,6 +659,18 @@ Trial predict_isopleth(double xnew, double ynew) {
     return t;
 }
 
+// The start of an isopleth's point without the offset to the phase's side.
+// The zero search's first bracket around the start is wider than a field
+// narrow near its top: from the offset start both its ends can lie on the
+// phase's side, and the search runs on across the field to a boundary far
+// away (on Cu-Mg at 1052 K to x(Mg) 0.05 from beside the CU2MG field,
+// 0.0046 wide).
+Trial unshifted(Trial t) {
+    const ISOPLETH_MAPPING& m = state();
+    if (m.jpoint >= 2) (is_true(m.xfree) ? t.x : t.y) -= (is_true(m.xfree) ? 0.004 : 0.005) * sign_of_side();
+    return t;
+}
+
 Trial predict_triangle(double xnew, double ynew, double target) {
     const ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
@@ -806,6 +829,14 @@ bool turns_back(const Result& r) {
     const bool back_x = still_x || (vx * wx < 0.0 && std::fabs(wx) > ex);
     const bool back_y = still_y || (vy * wy < 0.0 && std::fabs(wy) > ey);
     return back_x && back_y;
+}
+
+// An isopleth point R moved its free coordinate by more than the least
+// chord the boundary check reads, in steps of that coordinate.
+bool moved_across(const Result& r) {
+    const ISOPLETH_MAPPING& m = state();
+    return is_true(m.xfree) ? std::fabs(r.x - m.xp) > BOUNDARY_CHECK_LEAST * m.dx
+                            : std::fabs(r.y - m.tp) > BOUNDARY_CHECK_LEAST * m.dt;
 }
 
 // ---------------------------------------------------------------- attempts
@@ -1141,8 +1172,30 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
         Result r;
         bool have_point = false;
         int halvings = 0;
+        bool restarted = false;
         while (!have_point) {
             r = compute(trial, triangle_step, ierr);
+            // An isopleth's point found on another boundary far off (beyond
+            // any slope a candidate is taken at) is computed again from the
+            // prediction itself, and taken from there within the slope limit.
+            if (!triangle_step && !restarted && m.jpoint >= 2 && r.solved && r.slope > LARGEST_TAKEN_SLOPE) {
+                restarted = true;
+                ACTIVE_SYSTEM& as = active_system();
+                CALCULATION_STATE& st = calculation_state();
+                const std::vector<double> amounts(as.SPECIES_AMOUNT.data(),
+                                                  as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
+                const LOGICAL prvsol = st.PRVSOL, previous = st.PREVIOUS_SOLUTION_START;
+                const int exit_code = m.last_exit_code;
+                const Result again = compute(unshifted(trial), triangle_step, ierr);
+                if (again.solved && again.slope <= limit) {
+                    r = again;
+                } else {
+                    for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
+                    st.PRVSOL = prvsol;
+                    st.PREVIOUS_SOLUTION_START = previous;
+                    m.last_exit_code = exit_code;
+                }
+            }
             // A point behind the line is not one of its candidates.
             if (!triangle_step && turns_back(r)) r.solved = false;
             // Nor is a point of a chord that leaves its boundary for another
@@ -1171,7 +1224,15 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             }
             a.done(u(k)) = KV_TRUE;
             Next next = Next::CHOOSE;
-            if (r.solved && r.slope <= limit) {
+            // Attempt 4 of an isopleth (the old roles reversed, the phase on
+            // the other side) finds the other branch of a turn one step back.
+            // Where its chord crosses the field between the two, it jumps
+            // over the field's top below it: above the smallest step the
+            // steps are halved first, so that the line follows its branch up
+            // to a top narrower than a step.
+            const bool over_a_turn = !triangle_step && k == 4 && r.solved && r.slope <= limit &&
+                                     m.step_scale > SMALLEST_STEP_SCALE && moved_across(r) && !on_one_boundary(r.x, r.y);
+            if (r.solved && r.slope <= limit && !over_a_turn) {
                 a.ok(u(k)) = KV_TRUE;
                 keep_candidate(k, r);
             } else {
@@ -1223,6 +1284,7 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                     a = NEXT_POINT_ATTEMPTS{};
                     trial.x = px;
                     trial.y = py;
+                    restarted = true;
                     continue;
                 }
             }

@@ -376,6 +376,99 @@ TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
     EXPECT_LE(records[20], records[70] + records[70] / 4);
 }
 
+TEST_F(IsoplethLines, BothBoundariesOfANarrowCompoundReachItsMaximum) {
+    // Cu-Mg from x(Mg) 0 to 1, 700 to 1400 K: the CU2MG field, under 0.01
+    // wide, melts congruently near x 0.334 and 1070 K between two LIQUID
+    // boundaries. At 50 steps the Mg-rich one stopped at 1034.5 K and a
+    // segment at 1017 K crossed the field to the Cu-rich one; at 100 steps
+    // stray rungs crossed it. Each end of a drawn segment of LIQUID is put
+    // on its boundary by cold single equilibria beside it (LIQUID on the
+    // Cu side only: the Cu-rich boundary; on the Mg side only: the Mg-rich
+    // one); a segment joins the two only over the top, within a step of
+    // the field's maximum, which both reach within a step.
+    const double low = 700.0, range = 700.0, delta = 0.0004;
+    const Group cu{"CU", {1.0, 0.0}}, mg{"MG", {0.0, 1.0}};
+    double top = 0.0, top_x = 0.0;
+    for (const int steps : {20, 35, 50, 100}) {
+        SCOPED_TRACE(std::to_string(steps) + " steps");
+        const std::vector<Curve> curves = mapped_system("mapping/data/cumg.mpi", {0.8, 0.2}, {cu, mg}, steps, low, 1400.0);
+        const int liquid = phase_named("LIQUID"), compound = phase_named("CU2MG");
+        ASSERT_TRUE(liquid != 0 && compound != 0);
+        if (top == 0.0) {
+            // The maximum: the highest temperature at which a point of x
+            // 0.331 to 0.337 (0.0005 apart) holds CU2MG alone (the one
+            // phase present), bisected to 0.1 K.
+            const auto below_top = [&](double y) {
+                for (double x = 0.331; x <= 0.337 + 1e-9; x += 0.0005) {
+                    if (!present_cold(compound, x, y)) continue;
+                    int present = 0;
+                    for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j) present += PHASE_STABLE(j) == 1 ? 1 : 0;
+                    if (present == 1) return top_x = x, true;
+                }
+                return false;
+            };
+            double under = (1050.0 - low) / range, over = (1090.0 - low) / range;
+            ASSERT_TRUE(below_top(under));
+            ASSERT_FALSE(below_top(over));
+            while ((over - under) * range > 0.1) {
+                const double mid = 0.5 * (under + over);
+                (below_top(mid) ? under : over) = mid;
+            }
+            ASSERT_TRUE(below_top(under));
+            top = under;
+            EXPECT_NEAR(top * range + low, 1070.0, 2.0);
+        }
+        const double step = dt_;
+        // The boundary of a point of the field's LIQUID lines above 1000 K:
+        // -1 the Cu-rich one, +1 the Mg-rich one, 0 none; within a step of
+        // the top, where the two meet, by the side of the top it lies on.
+        struct Place {
+            int boundary = 0;
+            bool near_top = false;
+        };
+        const auto place = [&](const Point& p) {
+            Place at;
+            if (p.first < 0.32 || p.first > 0.35 || p.second < (1000.0 - low) / range) return at;
+            at.near_top = p.second > top - step;
+            if (at.near_top) {
+                at.boundary = p.first < top_x ? -1 : 1;
+                return at;
+            }
+            const bool cu_side = present_cold(liquid, p.first - delta, p.second);
+            const bool mg_side = present_cold(liquid, p.first + delta, p.second);
+            EXPECT_NE(cu_side, mg_side) << "(" << p.first << ", " << p.second * range + low << " K) is on no boundary";
+            at.boundary = cu_side && !mg_side ? -1 : mg_side && !cu_side ? 1 : 0;
+            return at;
+        };
+        // The segments as the replot draws them: a curve continues the one
+        // before of its line and phase within two steps of its end.
+        const double gap = steps > 20 ? 2.0 / steps : 0.1;
+        double highest[2] = {0.0, 0.0};
+        const Curve* before = nullptr;
+        for (const Curve& c : curves) {
+            if (c.phase != liquid) continue;
+            std::vector<Point> drawn = c.points;
+            if (before != nullptr && before->line == c.line) {
+                const Point& end = before->points.back();
+                if (std::fabs(end.first - drawn.front().first) <= gap && std::fabs(end.second - drawn.front().second) <= gap)
+                    drawn.insert(drawn.begin(), end);
+            }
+            before = &c;
+            Place previous;
+            for (std::size_t k = 0; k < drawn.size(); ++k) {
+                const Place here = place(drawn[k]);
+                if (here.boundary != 0) highest[here.boundary > 0] = std::max(highest[here.boundary > 0], drawn[k].second);
+                const bool across = k > 0 && here.boundary * previous.boundary < 0 && !here.near_top && !previous.near_top;
+                EXPECT_FALSE(across) << "line " << c.line << " crosses the field from (" << drawn[k - 1].first << ", "
+                                     << drawn[k - 1].second * range + low << " K) to (" << drawn[k].first << ", "
+                                     << drawn[k].second * range + low << " K)";
+                previous = here;
+            }
+        }
+        for (const double h : highest) EXPECT_GT(h, top - step) << "the top at " << top * range + low << " K";
+    }
+}
+
 TEST_F(IsoplethLines, TheGridTakesTheEquilibriumOfLeastGibbsEnergy) {
     // x(Nb) = 0.05 at 810 K and x(Cr) 0.4655: the program's own start
     // finds LAVES_C14 + SIGMA, BCC_A2 left out, where a start from the

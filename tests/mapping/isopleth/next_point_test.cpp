@@ -590,7 +590,9 @@ TEST_F(AnalyticLine, AFullTableEndsTheLine) {
     for (const Case& c : {Case{true, "400 points"}, Case{false, "750 curves"}}) {
         SCOPED_TRACE(c.text);
         pbsn_isopleth();
-        begin_line(0.5, 0.5, 0.02, {{std::pair{0.52, 0.9}}, {}});
+        // A point far off, and again from the start without the offset:
+        // the swap needs a curve the full table has no room for.
+        begin_line(0.5, 0.5, 0.02, {{std::pair{0.52, 0.9}, std::pair{0.52, 0.9}}, {}});
         ISOPLETH_MAPPING& m = isopleth_mapping();
         if (c.points) {
             m.jpoint = m.jpointmax(1) = ISOPLETH_MAPPING::MAX_CURVE_POINTS;
