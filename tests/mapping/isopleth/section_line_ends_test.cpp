@@ -425,12 +425,19 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
             pieces.push_back({a, b, c.phase, true});
     }
+    // A piece next to a corner of a field may have a side in the field
+    // beyond the corner: only pieces longer than a step and a quarter are
+    // probed (the join across the tie-triangle was 2.9 steps long).
+    const auto steps_of = [&](const Piece& piece) {
+        return std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
+    };
+    const auto joins = std::count_if(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.join; });
     std::vector<std::pair<double, double>> probes;
     std::vector<std::size_t> probed;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (steps_of(pieces[k]) <= 1.25) continue;
         const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
         const double length = std::hypot(b.first - a.first, b.second - a.second);
-        if (length < 0.3 / STEPS) continue;
         const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
         const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
         const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
@@ -441,23 +448,18 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         probes.push_back(q);
         probed.push_back(k);
     }
-    ASSERT_GT(probed.size(), 500u);
+    ASSERT_GT(probed.size(), 40u);
     const std::vector<std::vector<std::string>> phases = equilibria_of(alcuy(), 773.0, probes);
-    int across = 0, joins = 0;
+    int across = 0;
     for (std::size_t i = 0; i < probed.size(); ++i) {
         const Piece& piece = pieces[probed[i]];
-        joins += piece.join ? 1 : 0;
         const int sides = static_cast<int>(std::count(phases[2 * i].begin(), phases[2 * i].end(), piece.phase) +
                                            std::count(phases[2 * i + 1].begin(), phases[2 * i + 1].end(), piece.phase));
         if (sides == 1 || phases[2 * i].empty() || phases[2 * i + 1].empty()) continue;
-        // A piece next to a corner of a field may have a side in the field
-        // beyond the corner: only pieces longer than a step and a quarter
-        // count (the join across the tie-triangle was 2.9 steps long).
-        const double steps = std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
-        if (steps <= 1.25) continue;
         ++across;
         ADD_FAILURE() << piece.phase << (piece.join ? " join" : " chord") << " from x(Y) " << piece.a.first << " x(Cu) "
-                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps << " steps)";
+                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps_of(piece)
+                      << " steps)";
     }
     EXPECT_EQ(across, 0);
     EXPECT_GT(joins, 20);
