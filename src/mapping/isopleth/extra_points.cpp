@@ -179,36 +179,41 @@ bool extra_point(int c, bool xfree, Pt& n) {
     return solved;
 }
 
+// Curve S copied onto curve D: its line, points, sides, kinds and the
+// phases tried from it.
+void copy_curve(int from, int to) {
+    ISOPLETH_MAPPING& m = mp();
+    const int phases = std::clamp(active_system().NUMBER_OF_PHASES, 0, ISOPLETH_MAPPING::MAX_ACTIVE_PHASES);
+    const auto s = u(from), d = u(to);
+    m.line(d) = m.line(s);
+    m.zph(d) = m.zph(s);
+    m.jpointmin(d) = m.jpointmin(s);
+    m.jpointmax(d) = m.jpointmax(s);
+    for (int j = 1; j <= std::min(m.jpointmax(s), ISOPLETH_MAPPING::MAX_CURVE_POINTS); ++j) {
+        m.xpoint(d, u(j)) = m.xpoint(s, u(j));
+        m.tpoint(d, u(j)) = m.tpoint(s, u(j));
+        m.pointtype(d, u(j)) = m.pointtype(s, u(j));
+    }
+    m.jhimax(d) = m.jhimax(s);
+    m.jlomax(d) = m.jlomax(s);
+    for (int k = 1; k <= ISOPLETH_MAPPING::MAX_SIDE_PHASES; ++k) {
+        m.iphhi(d, u(k)) = m.iphhi(s, u(k));
+        m.iphlo(d, u(k)) = m.iphlo(s, u(k));
+    }
+    m.izhi(d) = m.izhi(s);
+    m.izlo(d) = m.izlo(s);
+    m.x_stepped(d) = m.x_stepped(s);
+    m.curvetype(d) = m.curvetype(s);
+    m.curvekind(d) = m.curvekind(s);
+    m.swap_dx_dt(d) = m.swap_dx_dt(s);
+    for (int p = 1; p <= phases; ++p) m.tried(u(p), d) = m.tried(u(p), s);
+}
+
 // Curves FROM .. icurvemax move up by one number (the new curve FROM is
 // left as a copy of the old one); the restart candidates follow.
 void shift_curves_up(int from) {
     ISOPLETH_MAPPING& m = mp();
-    const int phases = std::clamp(active_system().NUMBER_OF_PHASES, 0, ISOPLETH_MAPPING::MAX_ACTIVE_PHASES);
-    for (int c = m.icurvemax; c >= from; --c) {
-        const auto s = u(c), d = u(c + 1);
-        m.line(d) = m.line(s);
-        m.zph(d) = m.zph(s);
-        m.jpointmin(d) = m.jpointmin(s);
-        m.jpointmax(d) = m.jpointmax(s);
-        for (int j = 1; j <= std::min(m.jpointmax(s), ISOPLETH_MAPPING::MAX_CURVE_POINTS); ++j) {
-            m.xpoint(d, u(j)) = m.xpoint(s, u(j));
-            m.tpoint(d, u(j)) = m.tpoint(s, u(j));
-            m.pointtype(d, u(j)) = m.pointtype(s, u(j));
-        }
-        m.jhimax(d) = m.jhimax(s);
-        m.jlomax(d) = m.jlomax(s);
-        for (int k = 1; k <= ISOPLETH_MAPPING::MAX_SIDE_PHASES; ++k) {
-            m.iphhi(d, u(k)) = m.iphhi(s, u(k));
-            m.iphlo(d, u(k)) = m.iphlo(s, u(k));
-        }
-        m.izhi(d) = m.izhi(s);
-        m.izlo(d) = m.izlo(s);
-        m.x_stepped(d) = m.x_stepped(s);
-        m.curvetype(d) = m.curvetype(s);
-        m.curvekind(d) = m.curvekind(s);
-        m.swap_dx_dt(d) = m.swap_dx_dt(s);
-        for (int p = 1; p <= phases; ++p) m.tried(u(p), d) = m.tried(u(p), s);
-    }
+    for (int c = m.icurvemax; c >= from; --c) copy_curve(c, c + 1);
     ++m.icurvemax;
     for (int k = 1; k <= std::clamp(m.nminpts, 0, ISOPLETH_MAPPING::MAX_RESTART_CANDIDATES); ++k)
         if (m.minicurve(u(k)) >= from) ++m.minicurve(u(k));
@@ -477,6 +482,19 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
     r.walk = r.last_node_curve - 1;
     restore_tracing();
     EXITEXTRA = REFINE_PASS_ENDED;
+}
+
+void remove_curve(int c) {
+    ISOPLETH_MAPPING& m = mp();
+    if (c < 1 || c > m.icurvemax || m.icurvemax > ISOPLETH_MAPPING::MAX_CURVES) return;
+    for (int k = c; k < m.icurvemax; ++k) copy_curve(k + 1, k);
+    --m.icurvemax;
+    if (m.icurve >= c) --m.icurve;
+    for (int k = 1; k <= std::clamp(m.nminpts, 0, ISOPLETH_MAPPING::MAX_RESTART_CANDIDATES); ++k) {
+        if (m.minicurve(u(k)) == c) m.minphsno(u(k)) = 0;
+        if (m.minicurve(u(k)) > c) --m.minicurve(u(k));
+    }
+    if (m.refinement.last_node_curve > c) --m.refinement.last_node_curve;
 }
 
 }  // namespace kv

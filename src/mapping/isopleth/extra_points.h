@@ -28,4 +28,8 @@ constexpr int REFINE_FINISHED = 3;
 /// (jpoint, xfree, the steps, direction, icurve) is restored on every return.
 void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float& Y);
 
+/// Curve C leaves the tables: the curves after it move down by one number,
+/// the restart candidates with them (those of C go).
+void remove_curve(int c);
+
 }  // namespace kv

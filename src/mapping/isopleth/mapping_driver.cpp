@@ -103,20 +103,34 @@ private:
         std::int32_t status = 0, iz = 0;
         float x = 0.0f, y = 0.0f;
         bool follow = false;
+        // The other half of a grid start begins on its first half's start.
+        const bool other_half = is_true(isopleth_mapping().other_way);
         if (triangle_) NEWISOFIRSTPOINT3(i, j, first_mode_, true, TRIANGLE_INSET, status, x, y, iz);
         else NEWISOFIRSTPOINT(i, j, first_mode_, status, x, y, iz);
         if (app_ != 27) {
             if (status == LINE_NOT_STARTED) first_mode_ = 2;
             else follow = status != 4;
         }
+        if (status == LINE_STARTED && is_true(isopleth_mapping().grid_line) &&
+            !other_half && (!first_point_bounds_its_phase() || start_on_a_drawn_line())) {
+            ISOPLETH_MAPPING& m = isopleth_mapping();
+            m.jpointmax(static_cast<std::size_t>(m.icurve)) = 0;
+            if (m.icurve == m.icurvemax) --m.icurvemax;
+            --m.icurve;
+            m.one_way = KV_FALSE;
+            return true;
+        }
         if (aborted()) return false;
         INIT_ERROR();
         next_status_ = 0;
+        const int first_curve = isopleth_mapping().icurvemax;
         if (follow && !follow_line()) return false;
+        if (follow) drop_copied_records(first_curve);
         if (next_status_ != NEXT_LINE_ENDED_INSIDE) return true;
         // The line began inside: its other half at once, before the next
         // start (which would otherwise give its turn to the restart).
         next_status_ = 0;
+        const int traced_nothing = lone_start_curve();
         if (triangle_) NEWISORESTARTPOINT3(status, TRIANGLE_INSET, x, y);
         else NEWISORESTARTPOINT(status, x, y);
         if (aborted()) return false;
@@ -128,9 +142,54 @@ private:
         // The half begins at the first half's first point: its closure test
         // passes over the points next to that start.
         isopleth_mapping().closure_skip = KV_TRUE;
+        const int half_curve = isopleth_mapping().icurvemax;
         const bool followed = follow_line();
         next_status_ = 0;  // a half ends the line however it ends
+        drop_start_written_twice(traced_nothing);
+        drop_copied_records(half_curve - (traced_nothing != 0 ? 1 : 0));
         return followed;
+    }
+
+    // The first point of the current line has its zero phase on one of its
+    // two sides, as a boundary of the phase has: a start from the grid for
+    // a phase that only one end of its segment holds can come out where the
+    // phase bounds nothing (a point of another boundary with the phase
+    // absent on both sides), and traces nothing there. A grid start on a
+    // line of its phase drawn before would draw that line again; both go
+    // with their other half.
+    static bool first_point_bounds_its_phase() {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        const auto c = static_cast<std::size_t>(m.icurve);
+        if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || m.zph(c) < 1) return true;
+        const auto on = [&](const auto& side, int n) {
+            for (int k = 1; k <= std::clamp(n, 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
+                if (side(c, static_cast<std::size_t>(k)) == m.zph(c)) return true;
+            return false;
+        };
+        return on(m.iphhi, m.jhimax(c)) != on(m.iphlo, m.jlomax(c));
+    }
+
+    // The curve of a line that traced nothing from its start: its only
+    // curve, of one point; 0 when the line has more.
+    static int lone_start_curve() {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        const int c = m.icurve;
+        if (c < 1 || c != m.icurvemax || c > ISOPLETH_MAPPING::MAX_CURVES) return 0;
+        if (c > 1 && m.line(static_cast<std::size_t>(c - 1)) == m.line(static_cast<std::size_t>(c))) return 0;
+        return m.jpointmax(static_cast<std::size_t>(c)) == 1 ? c : 0;
+    }
+
+    // A start that traced nothing one way is written by the half that goes
+    // the other way from it: its one-point curve goes when that half's
+    // first curve begins on its point (otherwise the file holds the start
+    // twice, and a one-point record more for each such start).
+    static void drop_start_written_twice(int c) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (c < 1 || c + 1 > m.icurvemax) return;
+        const auto a = static_cast<std::size_t>(c), b = a + 1;
+        if (m.line(b) == m.line(a) || m.zph(b) != m.zph(a) || m.jpointmax(b) < 1 || m.jpointmin(b) != 1) return;
+        if (std::fabs(m.xpoint(a, 1) - m.xpoint(b, 1)) > 1e-9 || std::fabs(m.tpoint(a, 1) - m.tpoint(b, 1)) > 1e-9) return;
+        remove_curve(c);
     }
 
     // The next points of the line until it ends. False on an abort.

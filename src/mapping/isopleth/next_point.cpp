@@ -11,6 +11,7 @@
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/diagram_points.h"
+#include "mapping/isopleth/extra_points.h"
 #include "mapping/isopleth/mapping_state.h"
 #include "mapping/isopleth/point_phases.h"
 #include "minimiser/calculation_state.h"
@@ -164,6 +165,38 @@ void drop_empty_curve() {
     if (m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES || m.icurve != m.icurvemax) return;
     const auto c = u(m.icurve);
     if (m.jpointmax(c) < std::max(m.jpointmin(c), 1)) drop_curve();
+}
+
+bool same_lists(int a, int b);
+
+// Curve C holds the points of an earlier curve of its boundary (its zero
+// phase and sides either way round), one for one.
+bool copies_a_record(int c) {
+    const ISOPLETH_MAPPING& m = state();
+    const int n = m.jpointmax(u(c)), first = std::max(m.jpointmin(u(c)), 1);
+    if (n < first || n > ISOPLETH_MAPPING::MAX_CURVE_POINTS) return false;
+    for (int i = 1; i < c; ++i) {
+        if (m.zph(u(i)) != m.zph(u(c)) || !same_lists(i, c)) continue;
+        const int f = std::max(m.jpointmin(u(i)), 1);
+        if (m.jpointmax(u(i)) - f != n - first) continue;
+        bool same = true;
+        for (int p = 0; p <= n - first && same; ++p)
+            same = std::fabs(m.xpoint(u(i), u(f + p)) - m.xpoint(u(c), u(first + p))) < REPEATED_POINT &&
+                   std::fabs(m.tpoint(u(i), u(f + p)) - m.tpoint(u(c), u(first + p))) < REPEATED_POINT;
+        if (same) return true;
+    }
+    return false;
+}
+
+// The last curves of an ended line that copy records written before go:
+// the other half of a start that traced nothing either way writes the
+// shared start again, and a line that ends on a node of another line of
+// its boundary writes that line's point again.
+void drop_copied_curves() {
+    ISOPLETH_MAPPING& m = state();
+    const int line = m.icurve >= 1 && m.icurve <= ISOPLETH_MAPPING::MAX_CURVES ? m.line(u(m.icurve)) : 0;
+    while (m.icurve >= 2 && m.icurve == m.icurvemax && m.line(u(m.icurve)) == line && copies_a_record(m.icurve))
+        drop_curve();
 }
 
 // The start-value stores move one point on: the latest becomes the
@@ -527,6 +560,17 @@ bool closes_triangle() {
     const auto c = u(m.icurve);
     // A repeated curve goes, and with it the node the line went on from.
     const int ic = m.icurve;
+    // Back on a point written on a curve of its boundary, at any pass: a
+    // line bouncing between two nodes writes one-point curves, which the
+    // tests below (from the fourth point of a curve, or a curve of two
+    // points or more) never see.
+    if (ic >= 2) {
+        const PathWindow just_left = path_window(2.0 * SAME_POINT);
+        if (!earlier_curves_met(SAME_POINT, &just_left, true).empty()) {
+            if (j == 2) m.jpointmax(c) = 0;
+            return true;
+        }
+    }
     if (repeats_earlier_curve(ic)) {
         drop_curve();
         return true;
@@ -1108,6 +1152,7 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
     const auto end = [&](bool at_edge = false) {
         drop_empty_curve();
         line_end(status, ierr, triangle_step, at_edge);
+        drop_copied_curves();
     };
     const auto table_end = [&] {
         drop_empty_curve();
@@ -1331,6 +1376,48 @@ int scaled_limit(int limit) {
 }
 
 }  // namespace
+
+bool start_on_a_drawn_line() {
+    const ISOPLETH_MAPPING& m = state();
+    const int c = m.icurve;
+    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES || !(m.dx > 0.0) || !(m.dt > 0.0)) return false;
+    const SectionPoint2 p{m.xp / m.dx, m.tp / m.dt};
+    for (int i = 1; i < c; ++i) {
+        if (m.zph(u(i)) != m.zph(u(c)) || m.line(u(i)) == m.line(u(c))) continue;
+        const double within = same_lists(i, c) ? ON_CURVE : SAME_POINT;
+        const int first = std::max(m.jpointmin(u(i)), 1), last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+        const auto at = [&](int j) { return SectionPoint2{m.xpoint(u(i), u(j)) / m.dx, m.tpoint(u(i), u(j)) / m.dt}; };
+        for (int j = first; j <= last; ++j)
+            if (segment_distance(p, at(j), at(std::min(j + 1, last))) <= within) return true;
+    }
+    return false;
+}
+
+void drop_copied_records(int first) {
+    ISOPLETH_MAPPING& m = state();
+    for (int c = std::max(first, 2); c <= m.icurvemax && m.icurvemax <= ISOPLETH_MAPPING::MAX_CURVES;) {
+        if (!copies_a_record(c)) {
+            ++c;
+            continue;
+        }
+        const auto a = u(c), b = a + 1;
+        const bool continued = c < m.icurvemax && m.line(b) == m.line(a) && m.zph(b) == m.zph(a) &&
+                               m.jpointmax(a) == 1 && m.jpointmin(a) <= 1 && m.jpointmin(b) == 1 &&
+                               m.jpointmax(b) >= 1 && m.jpointmax(b) < ISOPLETH_MAPPING::MAX_CURVE_POINTS;
+        if (continued) {
+            for (int p = m.jpointmax(b); p >= 1; --p) {
+                m.xpoint(b, u(p + 1)) = m.xpoint(b, u(p));
+                m.tpoint(b, u(p + 1)) = m.tpoint(b, u(p));
+                m.pointtype(b, u(p + 1)) = m.pointtype(b, u(p));
+            }
+            m.xpoint(b, 1) = m.xpoint(a, 1);
+            m.tpoint(b, 1) = m.tpoint(a, 1);
+            m.pointtype(b, 1) = m.pointtype(a, 1);
+            ++m.jpointmax(b);
+        }
+        remove_curve(c);
+    }
+}
 
 int line_pass_limit() { return scaled_limit(MAX_LINE_PASSES); }
 int section_call_limit() { return scaled_limit(MAX_TRIANGLE_CALLS); }

@@ -34,6 +34,18 @@ int mapping_steps();
 int line_pass_limit();
 int section_call_limit();
 
+/// The first point of the current line lies on a line drawn before of its
+/// zero phase: within a quarter of a step of a piece of a curve with the
+/// same two sides, or a tenth of a step of one with other sides.
+bool start_on_a_drawn_line();
+
+/// The curves FIRST .. icurvemax of the line just traced that copy an
+/// earlier record of their boundary (zero phase, sides either way round,
+/// points one for one) leave the tables. A copy of one point that the next
+/// curve of its line continues becomes that curve's first point, so that
+/// the line is drawn as before.
+void drop_copied_records(int first);
+
 /// The next point of the current isopleth line. MODE 2 goes on with the
 /// attempts of the call before (after status 3); any other MODE starts a
 /// fresh point. STATUS: NEXT_POINT_STORED or NEXT_POINT_IS_NODE with the

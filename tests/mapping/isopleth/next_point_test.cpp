@@ -712,6 +712,9 @@ TEST_F(TriangleLine, TheZigzagEnd) {
                 m.pointtype(c, static_cast<std::size_t>(p)) = 20;
             }
         }
+        // The line began away from where it is now: back on its first point
+        // it would end by the closure, whatever its curves before.
+        m.xpoint(1, 1) = 0.2;
         m.icurve = m.icurvemax = 18;
         m.jpoint = 1;
         const std::vector<Step> steps = follow(true, 1);

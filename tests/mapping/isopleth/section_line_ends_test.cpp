@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -171,7 +172,11 @@ TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
     // at a corner of a tie-triangle the line went round one piece of the
     // triangle's edge again and again and wrote it five times. A curve of a
     // line begins where the curve before it ends, within the 2.5 steps a
-    // point may move; no curve of two points or more is written twice.
+    // point may move; no curve record is written twice, whatever its line
+    // and its number of points (at 20 steps lines bouncing between two
+    // nodes of the thin BCC_A2 + LAVES_C14 band wrote one-point curves
+    // again and again, and both halves of a start wrote the start), and
+    // none is empty.
     // At 20 steps a step of the sum from the start of an FCC_A1 line beside
     // the Laves corners came out 5.1 steps away on the FCC_A1 boundary at
     // the Cr-Fe side and began a curve of the line there; at 1173 K and 50
@@ -181,7 +186,8 @@ TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
         SCOPED_TRACE(text_of(c));
         const int STEPS = c.steps;
         std::vector<std::pair<int, Polyline>> curves;
-        const auto [lines, out] = crfenb_section(c.t, STEPS, &curves);
+        std::vector<FileCurve> file;
+        const auto [lines, out] = section_of(crfenb(), c.t, STEPS, &curves, nullptr, &file);
         ASSERT_GT(curves.size(), 40u);
         EXPECT_EQ(out.find("could not be closed"), std::string::npos) << out;
         for (std::size_t k = 1; k < curves.size(); ++k) {
@@ -194,16 +200,27 @@ TEST(SectionLineEnds, EachLineOfTheCrFeNbSectionIsOneBoundaryDrawnOnce) {
                                          << before.back().second << " to " << curve.front().first << " "
                                          << curve.front().second;
         }
-        for (std::size_t k = 0; k < curves.size(); ++k)
+        // A record's boundary: its zero phase and its two sides, either way round.
+        const auto boundary = [](const FileCurve& f) {
+            std::vector<int> hi = f.hi, lo = f.lo;
+            std::sort(hi.begin(), hi.end());
+            std::sort(lo.begin(), lo.end());
+            if (lo < hi) std::swap(hi, lo);
+            return std::tuple{f.phase, hi, lo};
+        };
+        for (std::size_t k = 0; k < file.size(); ++k) {
+            const Polyline& a = file[k].points;
+            EXPECT_FALSE(a.empty()) << "curve " << k + 1;
             for (std::size_t m = 0; m < k; ++m) {
-                const Polyline &a = curves[k].second, &b = curves[m].second;
-                if (curves[k].first != curves[m].first || a.size() < 2 || a.size() != b.size()) continue;
+                const Polyline& b = file[m].points;
+                if (a.size() != b.size() || boundary(file[k]) != boundary(file[m])) continue;
                 bool same = true;
                 for (std::size_t p = 0; p < a.size() && same; ++p)
                     same = std::fabs(a[p].first - b[p].first) < 1e-4 && std::fabs(a[p].second - b[p].second) < 1e-4;
-                EXPECT_FALSE(same) << "line " << curves[k].first << " writes the curve from x(Nb) " << a.front().first
-                                   << " x(Fe) " << a.front().second << " twice";
+                EXPECT_FALSE(same) << "line " << file[k].line << " writes the curve of line " << file[m].line
+                                   << " from x(Nb) " << a.front().first << " x(Fe) " << a.front().second << " again";
             }
+        }
     }
 }
 
@@ -408,12 +425,19 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
             pieces.push_back({a, b, c.phase, true});
     }
+    // A piece next to a corner of a field may have a side in the field
+    // beyond the corner: only pieces longer than a step and a quarter are
+    // probed (the join across the tie-triangle was 2.9 steps long).
+    const auto steps_of = [&](const Piece& piece) {
+        return std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
+    };
+    const auto joins = std::count_if(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.join; });
     std::vector<std::pair<double, double>> probes;
     std::vector<std::size_t> probed;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (steps_of(pieces[k]) <= 1.25) continue;
         const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
         const double length = std::hypot(b.first - a.first, b.second - a.second);
-        if (length < 0.3 / STEPS) continue;
         const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
         const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
         const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
@@ -424,23 +448,18 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         probes.push_back(q);
         probed.push_back(k);
     }
-    ASSERT_GT(probed.size(), 500u);
+    ASSERT_GT(probed.size(), 40u);
     const std::vector<std::vector<std::string>> phases = equilibria_of(alcuy(), 773.0, probes);
-    int across = 0, joins = 0;
+    int across = 0;
     for (std::size_t i = 0; i < probed.size(); ++i) {
         const Piece& piece = pieces[probed[i]];
-        joins += piece.join ? 1 : 0;
         const int sides = static_cast<int>(std::count(phases[2 * i].begin(), phases[2 * i].end(), piece.phase) +
                                            std::count(phases[2 * i + 1].begin(), phases[2 * i + 1].end(), piece.phase));
         if (sides == 1 || phases[2 * i].empty() || phases[2 * i + 1].empty()) continue;
-        // A piece next to a corner of a field may have a side in the field
-        // beyond the corner: only pieces longer than a step and a quarter
-        // count (the join across the tie-triangle was 2.9 steps long).
-        const double steps = std::max(std::fabs(piece.b.first - piece.a.first), std::fabs(piece.b.second - piece.a.second)) * STEPS;
-        if (steps <= 1.25) continue;
         ++across;
         ADD_FAILURE() << piece.phase << (piece.join ? " join" : " chord") << " from x(Y) " << piece.a.first << " x(Cu) "
-                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps << " steps)";
+                      << piece.a.second << " to " << piece.b.first << " " << piece.b.second << " (" << steps_of(piece)
+                      << " steps)";
     }
     EXPECT_EQ(across, 0);
     EXPECT_GT(joins, 20);
