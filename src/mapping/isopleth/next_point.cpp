@@ -167,7 +167,7 @@ void drop_empty_curve() {
     if (m.jpointmax(c) < std::max(m.jpointmin(c), 1)) drop_curve();
 }
 
-bool same_lists(int a, int b);
+bool same_lists(int a, int b, bool crosswise = true);
 
 // Curve C holds the points of an earlier curve of its boundary (its zero
 // phase and sides either way round), one for one.
@@ -265,7 +265,7 @@ void roles_x_free(bool x_free) {
 
 // Curves A and B have the same two side lists, in the same order or, with
 // CROSSWISE, either way round.
-bool same_lists(int a, int b, bool crosswise = true) {
+bool same_lists(int a, int b, bool crosswise) {
     const ISOPLETH_MAPPING& m = state();
     const auto equal = [&](const auto& p, int np, int ia, const auto& q, int nq, int ib) {
         if (np != nq) return false;
