@@ -439,8 +439,8 @@ double count_instructions(const std::string& valgrind, const char* name) {
     const pid_t pid = spawn_in(work, {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out, console_program(),
                                       "run.mac"});
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-    const double count = kv::bench::callgrind_instructions(out);
+    const bool ran = pid >= 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double count = ran ? kv::bench::callgrind_instructions(out) : -1.0;
     std::error_code ec;
     fs::remove_all(work, ec);
     return count;

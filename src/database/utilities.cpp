@@ -479,10 +479,7 @@ bool replay_plot_files() {
     }
     int out = 0;
     // Never over the plot file read, nor another file this run has open.
-    const std::string refused = write_refusal(p.PLOT_OUTPUT_FILE_NAME.view(),
-                                              {{p.PLOT_INPUT_FILE_NAME.view(), "THE PLOT FILE READ"}});
-    if (!refused.empty()) unit_write_line(cs().SCREEN_UNIT, refused);
-    if (!refused.empty() || KALVOR_FXOPEN(out, p.PLOT_OUTPUT_FILE_NAME.view(), "SU")) {
+    if (!open_for_writing(out, p.PLOT_OUTPUT_FILE_NAME.view(), {{p.PLOT_INPUT_FILE_NAME.view(), "THE PLOT FILE READ"}})) {
         FILE_CLOSE(in);
         cs().ERROR_CODE = UTILITY_PLOT_FILE_FAILED;
         return false;

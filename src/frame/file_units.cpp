@@ -240,6 +240,17 @@ int held_for_reading_unit(std::string_view FILE_NAME) {
     return unit > LAST_RESERVED_UNIT ? unit : 0;
 }
 
+bool open_for_writing(int& UNIT, std::string_view NAME, const std::vector<FileInUse>& IN_USE) {
+    COMMAND_STATE& cs = command_state();
+    if (const std::string refused = write_refusal(NAME, IN_USE); !refused.empty()) {
+        unit_write_line(cs.SCREEN_UNIT, refused);
+        cs.ERROR_CODE = FILE_OPEN_FAILED;
+        return false;
+    }
+    FILE_OPEN(UNIT, trim_right(NAME), "SU");
+    return cs.ERROR_CODE == 0;
+}
+
 std::string write_refusal(std::string_view NAME, const std::vector<FileInUse>& IN_USE) {
     const std::string typed(trim_right(NAME));
     const std::string file(FILE_TEST(typed).trimmed());

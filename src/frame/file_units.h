@@ -133,6 +133,11 @@ struct FileInUse {
 /// path, "..", a symbolic or a hard link). Nothing is opened or changed.
 std::string write_refusal(std::string_view NAME, const std::vector<FileInUse>& IN_USE = {});
 
+/// Opens NAME ("SU") on UNIT as FILE_OPEN does, once write_refusal allows
+/// it; a refused file gets its line on the screen unit, ERROR_CODE
+/// FILE_OPEN_FAILED and no open. True when the file is open.
+bool open_for_writing(int& UNIT, std::string_view NAME, const std::vector<FileInUse>& IN_USE = {});
+
 /// FILE_OPEN with the same arguments; true when the open failed.
 bool KALVOR_FXOPEN(int& UNIT, std::string_view FILE_NAME, std::string_view ACCESS_CODE = "SU",
                    int RECORD_LENGTH = 0);

@@ -116,6 +116,10 @@ bool text_fits_field(std::string_view WHAT, std::string_view TEXT, std::size_t W
     return false;
 }
 
+bool file_name_fits(std::string_view TEXT, std::size_t WIDTH) {
+    return text_fits_field("FILE NAME " + std::string(trim_right(TEXT)), TEXT, WIDTH);
+}
+
 bool text_fits_variable(std::string_view NAME, std::string_view TEXT) {
     return text_fits_field("TEXT FOR APPLICATION VARIABLE " + std::string(trim_right(NAME)), TEXT, TEXT_VARIABLE_WIDTH);
 }

@@ -61,6 +61,9 @@ bool text_fits_variable(std::string_view NAME, std::string_view TEXT);
 /// WIDTH CHARACTERS - NOT TAKEN" on the screen and false (WHAT names the
 /// field and the text, as "FILE NAME out.txt").
 bool text_fits_field(std::string_view WHAT, std::string_view TEXT, std::size_t WIDTH);
+/// The refusal for a file name typed into a field of WIDTH characters
+/// ("THE FILE NAME <name> IS LONGER THAN ...").
+bool file_name_fits(std::string_view TEXT, std::size_t WIDTH);
 
 /// Typed reads of a variable. Each output is first set to its not-found
 /// value (-1234567, false, -1234567.0, "undefined"); a numeric variable is

@@ -32,8 +32,9 @@ void KV_S1BNDG(int NROW, double* BL, double* BU, int* ISTATE, double& TOTAMT);
 double active_rows_total(int NROW);
 
 /// The species bounds BL(NROW+i), BU(NROW+i) and their lower-bound values
-/// YLOW(i) = BNDFAC x 1e-6 (x the species' bound scale when the system data
-/// give them). FULL: every bound is set (upper bounds 1e5 x max(TOTAMT, 1));
+/// YLOW(i) = BNDFAC x 1e-6 x f, f the pass's size factor (AMOUNT_SCALE; x the
+/// species' bound scale when the system data give them). FULL: every bound is
+/// set (upper bounds 1e5 x max(TOTAMT, f));
 /// otherwise only lower bounds that are not 0 are renewed. Pure phases keep
 /// lower bound 0; the solvent of an aqueous phase may go down to YLOW -
 /// bulk water; species out of play get both bounds 0. LARGEST: the largest

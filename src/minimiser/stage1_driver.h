@@ -77,8 +77,9 @@ struct STAGE1_DATA {
     /// violations. No command sets them; the live stage 1 reads neither.
     std::int32_t IFREEMETHOD = 0;
     std::int32_t NSET = 0;
-    /// The size factor of the stage-1 pass in progress (stage1_amount_scale;
-    /// 1 outside a pass: the problem preparation sets it back).
+    /// The size factor of the stage-1 pass in progress (stage1_amount_scale).
+    /// It keeps the last pass's factor until the next problem preparation
+    /// sets it back to 1, so a caller between passes saves and restores it.
     double AMOUNT_SCALE = 1.0;
 };
 STAGE1_DATA& stage1_data();

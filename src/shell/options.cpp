@@ -171,14 +171,8 @@ void list_options(const OptionLine&) {
 
 void save_guess(const OptionLine&) {
     // Written again at each request, but never over a file in use.
-    if (const std::string refused = write_refusal("guess.ini", files_modules_read()); !refused.empty()) {
-        screen(refused);
-        cs().ERROR_CODE = FILE_OPEN_FAILED;
-        return;
-    }
     int unit = 0;
-    FILE_OPEN(unit, "guess.ini", "SU");
-    if (cs().ERROR_CODE != 0) return;
+    if (!open_for_writing(unit, "guess.ini", files_modules_read())) return;
     const ACTIVE_SYSTEM& a = active_system();
     const int species = std::min(a.NUMBER_OF_SPECIES, ACTIVE_SYSTEM::MAX_SPECIES);
     const int phases = std::min(a.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES);

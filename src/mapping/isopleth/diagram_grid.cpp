@@ -111,8 +111,8 @@ public:
         }
     }
 
-    /// A piece of a curve of PHASE (or a stick) within DISTANCE of P, or
-    /// crossing P-Q when Q is given.
+    /// A piece of a curve (or a stick) that TEST accepts, within DISTANCE
+    /// of P, or crossing P-Q when Q is given.
     template <typename Test>
     bool any_piece(SectionPoint2 p, SectionPoint2 q, double distance, const Test& test) const {
         const int x0 = cell(std::min(p.x, q.x) - distance), x1 = cell(std::max(p.x, q.x) + distance);

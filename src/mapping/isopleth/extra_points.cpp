@@ -179,7 +179,7 @@ bool extra_point(int c, bool xfree, Pt& n) {
     return solved;
 }
 
-// Curve S copied onto curve D: its line, points, sides, kinds and the
+// Curve FROM copied onto curve TO: its line, points, sides, kinds and the
 // phases tried from it.
 void copy_curve(int from, int to) {
     ISOPLETH_MAPPING& m = mp();

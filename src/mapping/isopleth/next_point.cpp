@@ -278,7 +278,6 @@ bool same_lists(int a, int b, bool crosswise) {
     return crosswise && equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
 }
 
-// Point J of curve I is a neighbour the line has just left.
 // Point J of curve I is next to the start a restarted half shares with its
 // first half.
 bool shared_start(int i, int j) {
@@ -373,6 +372,31 @@ bool lies_on(int i, const PathWindow& window) {
     return false;
 }
 
+// The start of the next calculation (the species amounts and the start
+// switches), kept where a trial calculation must not move it.
+struct CalculationStart {
+    std::vector<double> amounts;
+    LOGICAL prvsol = KV_FALSE, previous = KV_FALSE;
+
+    static CalculationStart kept() {
+        const ACTIVE_SYSTEM& as = active_system();
+        const CALCULATION_STATE& st = calculation_state();
+        CalculationStart s;
+        s.amounts.assign(as.SPECIES_AMOUNT.data(),
+                         as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
+        s.prvsol = st.PRVSOL;
+        s.previous = st.PREVIOUS_SOLUTION_START;
+        return s;
+    }
+    void restore() const {
+        ACTIVE_SYSTEM& as = active_system();
+        CALCULATION_STATE& st = calculation_state();
+        for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
+        st.PRVSOL = prvsol;
+        st.PREVIOUS_SOLUTION_START = previous;
+    }
+};
+
 // The chord from the current point to (X, Y) follows one boundary of the
 // line's phase: a share of a step either way across its middle the phase
 // is present on exactly one side. Across a field between two boundaries
@@ -391,20 +415,14 @@ bool on_one_boundary(double x, double y) {
     };
     if (!inside(mx + nx, my + ny) || !inside(mx - nx, my - ny)) return true;
     // The line's next calculations start where they would have.
-    ACTIVE_SYSTEM& as = active_system();
-    CALCULATION_STATE& st = calculation_state();
-    const std::vector<double> amounts(as.SPECIES_AMOUNT.data(),
-                                      as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
-    const LOGICAL prvsol = st.PRVSOL, previous = st.PREVIOUS_SOLUTION_START;
+    const CalculationStart start = CalculationStart::kept();
     int present = 0;
     bool solved = true;
     for (const double side : {1.0, -1.0}) {
         solved = solved && unconstrained_point(mx + side * nx, my + side * ny);
         if (solved) present += PHASE_STABLE(m.iz) == 1 ? 1 : 0;
     }
-    for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
-    st.PRVSOL = prvsol;
-    st.PREVIOUS_SOLUTION_START = previous;
+    start.restore();
     return !solved || present == 1;
 }
 
@@ -558,7 +576,6 @@ bool closes_triangle() {
     ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
     const auto c = u(m.icurve);
-    // A repeated curve goes, and with it the node the line went on from.
     const int ic = m.icurve;
     // Back on a point written on a curve of its boundary, at any pass: a
     // line bouncing between two nodes writes one-point curves, which the
@@ -571,6 +588,7 @@ bool closes_triangle() {
             return true;
         }
     }
+    // A repeated curve goes, and with it the node the line went on from.
     if (repeats_earlier_curve(ic)) {
         drop_curve();
         return true;
@@ -1225,19 +1243,13 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             // prediction itself, and taken from there within the slope limit.
             if (!triangle_step && !restarted && m.jpoint >= 2 && r.solved && r.slope > LARGEST_TAKEN_SLOPE) {
                 restarted = true;
-                ACTIVE_SYSTEM& as = active_system();
-                CALCULATION_STATE& st = calculation_state();
-                const std::vector<double> amounts(as.SPECIES_AMOUNT.data(),
-                                                  as.SPECIES_AMOUNT.data() + std::clamp(as.NUMBER_OF_SPECIES, 0, ACTIVE_SYSTEM::MAX_SPECIES));
-                const LOGICAL prvsol = st.PRVSOL, previous = st.PREVIOUS_SOLUTION_START;
+                const CalculationStart start = CalculationStart::kept();
                 const int exit_code = m.last_exit_code;
                 const Result again = compute(unshifted(trial), triangle_step, ierr);
                 if (again.solved && again.slope <= limit) {
                     r = again;
                 } else {
-                    for (std::size_t i = 0; i < amounts.size(); ++i) as.SPECIES_AMOUNT(i + 1) = amounts[i];
-                    st.PRVSOL = prvsol;
-                    st.PREVIOUS_SOLUTION_START = previous;
+                    start.restore();
                     m.last_exit_code = exit_code;
                 }
             }

@@ -231,9 +231,7 @@ void optimise_item(std::string_view ITEM_TEXT) {
 
     // Written again after each run, but never over the data the run reads.
     int unit = 0;
-    const std::string refused = write_refusal(SETUP_MACRO, assessment_files_in_use());
-    if (!refused.empty()) unit_write_line(cs.SCREEN_UNIT, refused);
-    if (!refused.empty() || KALVOR_FXOPEN(unit, SETUP_MACRO, "SU")) {
+    if (!open_for_writing(unit, SETUP_MACRO, assessment_files_in_use())) {
         show_message_line(SETUP_NOT_OPENED);
         cs.ERROR_CODE = 0;
         return;

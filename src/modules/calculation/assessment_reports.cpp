@@ -86,7 +86,7 @@ void file_name(std::string_view prompt, FText<80>& name) {
         const MenuAnswer a = read_menu_answer(menu);
         if (a.is_text()) {
             // A name too long for the field is refused, never cut into another file's name.
-            if (text_fits_field("FILE NAME " + a.text, a.text, name.size())) name = a.text;
+            if (file_name_fits(a.text, name.size())) name = a.text;
             return;
         }
         if (!a.is_number()) return;
@@ -244,9 +244,7 @@ void tag_listing_item(std::string_view ITEM_TEXT) {
             const FText<260> name = TAG_FILE_NAME();
             const int listed = kind + (is_true(option_switches().PARAMS_BRIEF_ON) ? 3 : 0);
             int unit = 0;
-            const std::string refused = write_refusal(name.view(), assessment_files_in_use());
-            if (!refused.empty()) unit_write_line(cs.SCREEN_UNIT, refused);
-            if (!refused.empty() || KALVOR_FXOPEN(unit, name.trimmed(), "SU")) {
+            if (!open_for_writing(unit, name.view(), assessment_files_in_use())) {
                 cs.ERROR_CODE = TAG_FILE_NOT_OPENED;
                 return item_error_exit();
             }

@@ -140,7 +140,7 @@ std::string with_extension(std::string_view name, std::string_view extension) {
 bool fitting_file_name_fits(std::string_view name) {
     const std::string longest = std::max(std::string(trim_right(name)), with_extension(name, "fap"),
                                          [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-    return text_fits_field("FILE NAME " + longest, longest, decltype(FUNCTION_FITTING::FILE_NAME)::WIDTH);
+    return file_name_fits(longest, decltype(FUNCTION_FITTING::FILE_NAME)::WIDTH);
 }
 
 std::vector<FileInUse> fitting_files_in_use(bool REWRITES_DATA) {
@@ -150,12 +150,7 @@ std::vector<FileInUse> fitting_files_in_use(bool REWRITES_DATA) {
 }
 
 void open_fitting_output(int& UNIT, std::string_view NAME, bool REWRITES_DATA) {
-    if (const std::string refused = write_refusal(NAME, fitting_files_in_use(REWRITES_DATA)); !refused.empty()) {
-        write_screen(refused);
-        command_state().ERROR_CODE = FILE_OPEN_FAILED;
-        return;
-    }
-    FILE_OPEN(UNIT, NAME, "SU");
+    open_for_writing(UNIT, NAME, fitting_files_in_use(REWRITES_DATA));
 }
 
 void fitting_status_listing() {

@@ -82,7 +82,7 @@ FText<40> lower_case_name(std::string_view text) { return FText<40>(LOWER_CASE(t
 
 bool take_file_name(std::string_view text, FText<40>& name) {
     constexpr std::size_t FILE_NAME_WIDTH = 40;
-    if (!text_fits_field("FILE NAME " + std::string(trim_right(text)), text, FILE_NAME_WIDTH)) return false;
+    if (!file_name_fits(text, FILE_NAME_WIDTH)) return false;
     name = lower_case_name(text);
     return true;
 }
@@ -94,13 +94,7 @@ std::vector<FileInUse> unary_files_in_use() {
 }
 
 void open_unary_output(std::string_view name, int& unit) {
-    COMMAND_STATE& cs = command_state();
-    if (const std::string refused = write_refusal(name, unary_files_in_use()); !refused.empty()) {
-        unit_write_line(cs.SCREEN_UNIT, refused);
-        cs.ERROR_CODE = FILE_OPEN_FAILED;
-        return;
-    }
-    FILE_OPEN(unit, name, "SU");
+    open_for_writing(unit, name, unary_files_in_use());
 }
 
 std::int32_t truncated_entry(double value) {

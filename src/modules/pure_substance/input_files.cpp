@@ -24,7 +24,7 @@ constexpr std::string_view EXTENSION[] = {".una", ".mpi", ".cp"};
 /// field (the name cut would be another file's).
 bool with_extension(FText<40>& name, std::string_view extension) {
     const std::string full = std::string(name.trimmed()) + std::string(extension);
-    if (!text_fits_field("FILE NAME " + full, full, FText<40>::WIDTH)) return false;
+    if (!file_name_fits(full, FText<40>::WIDTH)) return false;
     name = full;
     return true;
 }

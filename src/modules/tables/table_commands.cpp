@@ -79,7 +79,7 @@ void ask_file(std::string_view prompt, LOGICAL& on, std::string* name) {
         const MenuAnswer a = read_menu_answer_single(m);
         if (a.kind == READ_QUOTED_TEXT) {
             constexpr std::size_t WIDTH = TABLES_MODULE::FORMAT_WIDTH;
-            if (name != nullptr && !text_fits_field("FILE NAME " + std::string(trim_right(a.text)), a.text, WIDTH))
+            if (name != nullptr && !file_name_fits(a.text, WIDTH))
                 return;
             if (name != nullptr) *name = a.text;
             on = KV_TRUE;
@@ -658,10 +658,7 @@ void table_output_settings(std::string_view PROMPT) {
         close_table_file();
         int unit = 0;
         // Never a file this run has open: a database's file, the macro being read.
-        const std::string refused = write_refusal(name);
-        if (!refused.empty()) screen(refused);
-        else FILE_OPEN(unit, trim_right(name), "SU");
-        if (!refused.empty() || cs().ERROR_CODE != 0) {
+        if (!open_for_writing(unit, name)) {
             cs().ERROR_CODE = 0;
             screen(" ERROR IN FILE OPENING : ALREADY EXISTS ?");
             t.TABLE_FILE_NAME.blank();
