@@ -321,6 +321,66 @@ TEST_F(ExitSearches, TheChangeBoundLiesBelowTheChangeOfDAtEveryComposition) {
     EXPECT_GT(bounded, 20);
 }
 
+TEST_F(ExitSearches, TheChangeBoundOfAMagneticSolutionLiesBelowTheChangeOfD) {
+    // The magnetic bcc and fcc (ferro- and antiferromagnetic, below and
+    // above their Curie temperatures) carry a level too: the change bound
+    // against the change of D on a grid of compositions.
+    struct Case {
+        const char* file;
+        std::vector<double> amounts;
+        double t0;
+        std::vector<double> t1;
+    };
+    const Case cases[] = {
+        {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 900.0, {901.0, 880.0, 1000.0}},
+        {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 1500.0, {1499.0, 1530.0}},
+        {"models/data/magnetic_two_phases.mpi", {0.3, 0.5, 0.2}, 800.0, {801.0, 1043.0, 1200.0}},
+        {"mapping/data/crfe.mpi", {0.3, 0.7}, 1000.0, {1002.0, 950.0}},
+    };
+    int magnetic = 0;
+    for (const Case& c : cases)
+        for (const double t1 : c.t1) {
+            SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.t0) + " to " + std::to_string(t1) + " K");
+            load_system(c.file, c.t0, c.amounts);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            struct Then {
+                Solution s;
+                PhaseValues values;
+                std::vector<double> d;
+            };
+            std::vector<Then> then;
+            for (const Solution& s : solutions(false)) {
+                const std::string name = active_system().PHASE_NAME(s.phase).trimmed_str();
+                if (name.rfind("BCC", 0) != 0 && name.rfind("FCC", 0) != 0) continue;
+                Then t{s, {}, {}};
+                ASSERT_TRUE(phase_values_now(s.phase, s.first, s.count, t.values)) << name;
+                for (const auto& y : grid(s.play.size(), s.play.size() == 2 ? 400 : 40))
+                    t.d.push_back(distance(s, s.lambda, y));
+                then.push_back(t);
+            }
+            SET_TEMPERATURE(t1);
+            SGMCC0();
+            ASSERT_EQ(calculation_conditions().S1STATUS, 0);
+            const std::vector<Solution> now = solutions(false);
+            for (const Then& t : then) {
+                const auto it = std::find_if(now.begin(), now.end(), [&](const Solution& s) { return s.phase == t.s.phase; });
+                ASSERT_NE(it, now.end());
+                SCOPED_TRACE(active_system().PHASE_NAME(t.s.phase).trimmed_str());
+                double lower = 0.0;
+                ASSERT_TRUE(phase_change_bound(t.s.phase, t.s.first, t.s.count, t.values, t.s.lambda.data(),
+                                               it->lambda.data(), t.s.part.data(), lower));
+                const auto points = grid(t.s.play.size(), t.s.play.size() == 2 ? 400 : 40);
+                double least = 1e300;
+                for (std::size_t p = 0; p < points.size(); ++p)
+                    least = std::min(least, distance(t.s, it->lambda, points[p]) - t.d[p]);
+                EXPECT_LE(lower, least + 1e-9);
+                ++magnetic;
+            }
+        }
+    EXPECT_GT(magnetic, 15);
+}
+
 TEST_F(ExitSearches, AtOneTemperatureTheChangeBoundIsTheLargestRiseOfAPotential) {
     // D changes by -sum_i y_i (lambda'_i - lambda_i) alone: its least change
     // is minus the largest rise, at the end member of that species.
