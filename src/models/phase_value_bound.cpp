@@ -488,6 +488,28 @@ bool walk_solution_excess(int N, DataPool<const std::int32_t> LIST, int POS_LIST
     return true;
 }
 
+/// The sums over the powers v = FROM .. M - 1 of a binary's coefficients L
+/// of |L_v|, v |L_v| and v (v - 1) |L_v|: bounds of P, P' and P'' of P(d) =
+/// sum_v L_v d^v for |d| <= 1.
+struct PowerSums {
+    double P0 = 0.0, P1 = 0.0, P2 = 0.0;
+};
+PowerSums power_sums(const double* l, int from, int m) {
+    PowerSums s;
+    for (int v = from; v < m; ++v) {
+        s.P0 += std::fabs(l[v]);
+        s.P1 += v * std::fabs(l[v]);
+        s.P2 += v * (v - 1.0) * std::fabs(l[v]);
+    }
+    return s;
+}
+
+/// Adds C to entries (I, J) and (J, I) of the square M of SIDE columns.
+void add_symmetric(std::vector<double>& m, std::size_t side, int i, int j, double c) {
+    m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
+    m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
+}
+
 /// What one magnetic property F (Tc or beta) of a one-sublattice phase can
 /// do over the compositions of the species in play, as GSOLM4 reads it
 /// (the presence words from LIST(POS_LIST), the species' values from
@@ -520,28 +542,22 @@ bool magnetic_property_reach(int N, DataPool<const std::int32_t> LIST, int POS_L
     }
     POS_LIST += N;
     double below = 0.0, above = 0.0;
-    auto add_off = [&](int i, int j, double c) {
-        off[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
-        off[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
-    };
+    auto add_off = [&](int i, int j, double c) { add_symmetric(off, side, i, j, c); };
     // T = y_i y_j P(y_i - y_j), |y_i - y_j| <= 1, y_i y_j <= 1/4:
     // dT/dy_i = y_j P + y_i y_j P', d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
     // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P''.
     auto pair = [&](int i, int j, const double* l, int m) {
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0;
         for (int v = 0; v < m; ++v) {
-            p0 += std::fabs(l[v]);
-            p1 += v * std::fabs(l[v]);
-            p2 += v * (v - 1.0) * std::fabs(l[v]);
             const double most = pair_product_most(v);
             below += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]));
             above += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, l[v]));
         }
+        const PowerSums p = power_sums(l, 0, m);
         for (const int a : {i, j}) {
-            slope[static_cast<std::size_t>(a)] += p0 + p1 / 4.0;
-            diagonal[static_cast<std::size_t>(a)] += 2.0 * p1 + p2 / 4.0;
+            slope[static_cast<std::size_t>(a)] += p.P0 + p.P1 / 4.0;
+            diagonal[static_cast<std::size_t>(a)] += 2.0 * p.P1 + p.P2 / 4.0;
         }
-        add_off(i, j, p0 + p1 + p2 / 4.0);
+        add_off(i, j, p.P0 + p.P1 + p.P2 / 4.0);
     };
     // T = y_i y_j y_k S, |S| <= the largest |l|, |dS/dy_a| <= 4/3 of it
     // (three values): dT/dy_a = y_b y_c S + y_a y_b y_c dS/dy_a; the second
@@ -807,23 +823,15 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     diagonal.assign(side, 0.0);
     off.assign(side * side, 0.0);
     regular.assign(side * side, 0.0);
-    auto add = [&](std::vector<double>& m, int i, int j, double c) {
-        m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
-        m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
-    };
+    auto add = [&](std::vector<double>& m, int i, int j, double c) { add_symmetric(m, side, i, j, c); };
     // T = y_i y_j P(y_i - y_j): d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
     // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P'' (|y_i - y_j| <= 1,
     // y_i y_j <= 1/4); the first power alone gives d2T/dy_i dy_j = L_0.
     auto pair = [&](int i, int j, const double* l, int m) {
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0;
-        for (int v = 1; v < m; ++v) {
-            p0 += std::fabs(l[v]);
-            p1 += v * std::fabs(l[v]);
-            p2 += v * (v - 1.0) * std::fabs(l[v]);
-        }
-        diagonal[static_cast<std::size_t>(i)] += 2.0 * p1 + p2 / 4.0;
-        diagonal[static_cast<std::size_t>(j)] += 2.0 * p1 + p2 / 4.0;
-        add(off, i, j, p0 + p1 + p2 / 4.0);
+        const PowerSums p = power_sums(l, 1, m);
+        diagonal[static_cast<std::size_t>(i)] += 2.0 * p.P1 + p.P2 / 4.0;
+        diagonal[static_cast<std::size_t>(j)] += 2.0 * p.P1 + p.P2 / 4.0;
+        add(off, i, j, p.P0 + p.P1 + p.P2 / 4.0);
         add(regular, i, j, l[0]);
     };
     // T = y_i y_j y_k S, S = l (one value), or sum_a l_a (y_a + u) with u
