@@ -632,6 +632,34 @@ double magnetic_least(double p, double t, double tc_most, double beta_most) {
     return std::log1p(beta_most) * std::min(0.0, g);
 }
 
+/// The magnetic data of a Redlich-Kister solution (data D, cursors S,
+/// ordinal UQ) over the compositions of the species in play, as GMGTB4
+/// reads them (the switch, the structure factor, then Tc and beta): ON
+/// false without magnetic data; else the structure factor P (in (0, 1])
+/// and the reaches of Tc and beta as the lists give them. False where the
+/// data do not fit.
+struct MagneticData {
+    bool ON = false;
+    double P = 0.0;
+    PropertyReach TC, BETA;
+};
+template <class InPlay>
+bool solution_magnetic_data(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
+                            MagneticData& M) {
+    M = {};
+    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
+    if (s.it > it_end) return false;
+    if (d.IT(s.it) == 0) return true;
+    if (s.rt > rt_end) return false;
+    M.ON = true;
+    M.P = d.RT(s.rt);
+    return M.P > 0.0 && M.P <= 1.0 &&
+           magnetic_property_reach(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
+                                   M.TC) &&
+           magnetic_property_reach(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
+                                   M.BETA);
+}
+
 /// The least of the magnetic term of a Redlich-Kister solution (units of R
 /// T) over the compositions of the species in play at temperature T, as
 /// GMGTB4 reads it (the switch, the structure factor, then Tc and beta),
@@ -641,22 +669,14 @@ template <class InPlay>
 bool solution_magnetic_least(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
                              double t, double& LEAST) {
     LEAST = 0.0;
-    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
-    if (s.it > it_end) return false;
-    if (d.IT(s.it) == 0) return true;
-    if (s.rt > rt_end) return false;
-    const double p = d.RT(s.rt);
-    if (!(p > 0.0 && p <= 1.0)) return false;
+    MagneticData m;
+    if (!solution_magnetic_data(d, s, uq, COUNT, in_play, m)) return false;
+    if (!m.ON) return true;
     // The largest Tc and beta the model can take: a negative value counts
     // as its share of its magnitude.
-    PropertyReach tc, beta;
-    if (!magnetic_property_reach(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
-                                 tc) ||
-        !magnetic_property_reach(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play, beta))
-        return false;
-    const double share = antiferromagnetic_share(p);
+    const double share = antiferromagnetic_share(m.P);
     auto most = [share](const PropertyReach& r) { return std::max({0.0, r.HIGH, -r.LOW * share}); };
-    LEAST = magnetic_least(p, t, most(tc), most(beta));
+    LEAST = magnetic_least(m.P, t, most(m.TC), most(m.BETA));
     return std::isfinite(LEAST);
 }
 
@@ -722,19 +742,13 @@ template <class InPlay>
 bool magnetic_curvature_most(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
                              double t, double& MOST) {
     MOST = 0.0;
-    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
-    if (s.it > it_end) return false;
-    if (d.IT(s.it) == 0) return true;
-    if (s.rt > rt_end) return false;
-    const double p = d.RT(s.rt);
-    if (!(p > 0.0 && p <= 1.0) || !(t > 0.0)) return false;
-    PropertyReach tc, beta;
-    if (!magnetic_property_reach(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
-                                 tc) ||
-        !magnetic_property_reach(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
-                                 beta) ||
-        !converted_reach(tc, p) || !converted_reach(beta, p)) {
-            return false; }
+    MagneticData m;
+    if (!solution_magnetic_data(d, s, uq, COUNT, in_play, m) || !(t > 0.0)) return false;
+    if (!m.ON) return true;
+    const double p = m.P;
+    PropertyReach& tc = m.TC;
+    PropertyReach& beta = m.BETA;
+    if (!converted_reach(tc, p) || !converted_reach(beta, p)) return false;
     // M = L(beta) g(h), L = ln(1 + beta), h = Tc / T:
     // M'' = L'' g + 2 L' g' h' + L (g'' h'^2 + g' h''), with
     // L' = beta' / (1 + beta), L'' = beta'' / (1 + beta) - L'^2.
