@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
@@ -249,23 +250,29 @@ const std::vector<std::vector<GridPoint>>& diagram_grid() {
     // and below it only: a row whose own starts all miss a phase (BCC_A2 on
     // Cr-Fe-Nb at x(Nb) 0.05 and 810 K, the lowest row) never took it from
     // the row above. Sweeps the other way and back start each point of a
-    // phase set unlike a neighbour's from every neighbour until none
+    // phase set unlike a neighbour's from every neighbour, after the first
+    // of them only where the point or a neighbour changed since, until none
     // changes.
+    std::set<const GridPoint*> changed;
     for (int sweep = 1; sweep <= GRID_SWEEPS; ++sweep) {
-        bool changed = false;
+        std::set<const GridPoint*> now;
         const bool back = sweep % 2 == 1;
         for (std::size_t a = 0; a < grid.size(); ++a) {
             const std::size_t i = back ? grid.size() - 1 - a : a;
             for (std::size_t b = 0; b < grid[i].size(); ++b) {
                 const std::size_t j = back ? grid[i].size() - 1 - b : b;
                 GridPoint& p = grid[i][j];
+                const std::vector<const GridPoint*> around = neighbours(grid, i, j);
+                const auto moved = [&](const GridPoint* q) { return changed.count(q) != 0 || now.count(q) != 0; };
+                if (sweep > 1 && !moved(&p) && std::none_of(around.begin(), around.end(), moved)) continue;
                 const bool solved = p.solved;
                 const double before = p.gibbs_energy;
-                take_lower_from(p, neighbours(grid, i, j), RELATIVE_GAIN * std::fabs(before));
-                changed = changed || p.solved != solved || p.gibbs_energy != before;
+                take_lower_from(p, around, RELATIVE_GAIN * std::fabs(before));
+                if (p.solved != solved || p.gibbs_energy != before) now.insert(&p);
             }
         }
-        if (!changed) break;
+        if (now.empty()) break;
+        changed = std::move(now);
     }
     return grid;
 }
