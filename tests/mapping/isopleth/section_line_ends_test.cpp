@@ -480,6 +480,24 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
     EXPECT_DOUBLE_EQ(open[0].y, 0.3);
     EXPECT_DOUBLE_EQ(open[1].y, 0.2);
     EXPECT_TRUE(open_line_ends({}, 0.03).empty());
+    // A line closed on itself: a zero line round the field of its phase
+    // (Al-Cu-Y at 773 K and 150 steps, ALCU11Y3) begins and ends at one
+    // point, and one that ends on its own middle. Each such end meets its
+    // own line; the free end of the second and the ends of a line shorter
+    // than the tolerance do not.
+    const std::vector<std::vector<SectionPoint2>> own = {
+        {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.4}, {0.2, 0.4}, {0.2, 0.2}},
+        {{0.5, 0.1}, {0.5, 0.3}, {0.6, 0.3}, {0.6, 0.2}, {0.51, 0.2}},
+        {{0.1, 0.6}, {0.11, 0.6}},
+        {{0.3, 0.5}, {0.38, 0.5}},
+    };
+    const std::vector<SectionPoint2> ends = open_line_ends(own, 0.03);
+    ASSERT_EQ(ends.size(), 5u);
+    EXPECT_DOUBLE_EQ(ends[0].y, 0.1);
+    EXPECT_DOUBLE_EQ(ends[1].x, 0.1);
+    EXPECT_DOUBLE_EQ(ends[2].x, 0.11);
+    EXPECT_DOUBLE_EQ(ends[3].x, 0.3);
+    EXPECT_DOUBLE_EQ(ends[4].x, 0.38);
 }
 
 TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
