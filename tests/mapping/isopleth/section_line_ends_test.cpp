@@ -438,12 +438,18 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         if (steps_of(pieces[k]) <= 1.25) continue;
         const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
         const double length = std::hypot(b.first - a.first, b.second - a.second);
-        const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
-        const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
+        const double ux = -(b.second - a.second) / length, uy = (b.first - a.first) / length;
         const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
+        // Beside an edge the probes come in to the room left inside the
+        // triangle (the join across the tie-triangle ran 0.011 from the Al-Cu
+        // side); a piece along the edge itself is not probed.
+        double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
+        if (std::fabs(ux) > 0.0) across = std::min(across, 0.98 * m.first / std::fabs(ux));
+        if (std::fabs(uy) > 0.0) across = std::min(across, 0.98 * m.second / std::fabs(uy));
+        if (std::fabs(ux + uy) > 0.0) across = std::min(across, 0.98 * (1.0 - m.first - m.second) / std::fabs(ux + uy));
+        if (across < 0.1 / STEPS) continue;
+        const double nx = ux * across, ny = uy * across;
         const std::pair<double, double> p{m.first + nx, m.second + ny}, q{m.first - nx, m.second - ny};
-        if (std::min({p.first, p.second, q.first, q.second}) < 0.0 || p.first + p.second > 1.0 || q.first + q.second > 1.0)
-            continue;
         probes.push_back(p);
         probes.push_back(q);
         probed.push_back(k);
