@@ -365,6 +365,18 @@ std::vector<const GridPoint*> unbounded_points(const std::vector<std::vector<Gri
     return unbounded;
 }
 
+double grid_start_near() { return 0.25 * std::min(1.0 / grid_divisions(), mp().dx); }
+
+std::size_t grid_misses(int without) {
+    const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
+    std::vector<DrawnCurve> curves = drawn_curves();
+    if (without != 0)
+        curves.erase(std::remove_if(curves.begin(), curves.end(), [&](const DrawnCurve& c) { return c.line == without; }),
+                     curves.end());
+    const double near = grid_start_near();
+    return untraced_segments(grid, curves, near, triangle()).size() + unbounded_points(grid, curves, near).size();
+}
+
 bool nearest_change(const std::vector<std::vector<GridPoint>>& grid, const GridPoint& p, GridSegment& change) {
     // P's row and place.
     std::size_t pi = grid.size(), pj = 0;

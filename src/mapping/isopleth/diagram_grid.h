@@ -99,6 +99,16 @@ std::vector<UntracedBoundary> untraced_segments(const std::vector<std::vector<Gr
 std::vector<const GridPoint*> unbounded_points(const std::vector<std::vector<GridPoint>>& grid,
                                                const std::vector<DrawnCurve>& curves, double near);
 
+/// How near a line of a phase passes a grid point or segment for the
+/// grid's starts to count it on the point's boundary: a quarter of the
+/// grid's step or of the diagram's, the smaller.
+double grid_start_near();
+
+/// What the drawn curves (those of line WITHOUT left out) leave out by the
+/// grid: the untraced segments (each phase of each) and the unbounded
+/// points, within grid_start_near.
+std::size_t grid_misses(int without = 0);
+
 /// The nearest grid point along the row or the column of P (within the
 /// grid) whose phase set differs from P's, and the grid point before it on
 /// the way from P; false when every point of the row and column holds P's

@@ -379,7 +379,7 @@ bool grid_starts(std::int32_t& STATUS, std::int32_t& IST, std::int32_t& J) {
     m.izpftype = 0;
     const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
     const std::vector<DrawnCurve> curves = drawn_curves();
-    const double near = 0.25 * std::min(1.0 / grid_divisions(), m.dx);
+    const double near = grid_start_near();
     for (const UntracedBoundary& g : untraced_segments(grid, curves, near, m.triangle_shape == 1))
         if (start_on_segment(*g.segment.a, *g.segment.b, g.phase, STATUS, IST, J)) return true;
     for (const GridPoint* p : unbounded_points(grid, curves, near)) {

@@ -25,11 +25,9 @@ double line_distance(SectionPoint2 p, const std::vector<SectionPoint2>& line) {
     return d;
 }
 
-// The distance of the end of LINE (its first point, or its last when
-// BACK) from the pieces of the line that lie farther along it than AWAY: a
-// line that comes back onto itself (a loop of a phase's zero line round the
-// field where the phase is present) is closed there.
-double own_distance(const std::vector<SectionPoint2>& line, bool back, double away) {
+}  // namespace
+
+double own_line_distance(const std::vector<SectionPoint2>& line, bool back, double away) {
     const std::size_t n = line.size();
     const auto at = [&](std::size_t k) { return back ? line[n - 1 - k] : line[k]; };
     const SectionPoint2 end = at(0);
@@ -46,8 +44,6 @@ double own_distance(const std::vector<SectionPoint2>& line, bool back, double aw
     return d;
 }
 
-}  // namespace
-
 std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionPoint2>>& lines, double tol) {
     std::vector<SectionPoint2> open;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -55,7 +51,7 @@ std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionP
         for (const bool back : {false, true}) {
             const SectionPoint2 end = back ? lines[i].back() : lines[i].front();
             if (end.x <= tol || end.y <= tol || 1.0 - end.x - end.y <= tol) continue;
-            bool met = own_distance(lines[i], back, OWN_LINE_AWAY * tol) <= tol;
+            bool met = own_line_distance(lines[i], back, OWN_LINE_AWAY * tol) <= tol;
             for (std::size_t j = 0; j < lines.size() && !met; ++j) met = j != i && line_distance(end, lines[j]) <= tol;
             if (!met) open.push_back(end);
         }

@@ -14,6 +14,12 @@ struct SectionPoint2 {
     double x = 0.0, y = 0.0;
 };
 
+/// The distance of the end of LINE (its first point, or its last when
+/// BACK) from the pieces of the line that lie farther along it than AWAY: a
+/// line that comes back onto itself (a loop of a phase's zero line round the
+/// field where the phase is present) is closed there.
+double own_line_distance(const std::vector<SectionPoint2>& line, bool back, double away);
+
 /// The ends of LINES (each a polyline) farther than TOL from every other
 /// line, from the sides of the triangle and from their own line beyond
 /// three TOL along it from the end (a line closed on itself is no open

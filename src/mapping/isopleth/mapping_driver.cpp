@@ -47,6 +47,12 @@ constexpr std::size_t u(int i) { return static_cast<std::size_t>(i); }
 
 /// Inset of the triangular section's scans and line starts.
 constexpr double TRIANGLE_INSET = 0.1;
+/// An isopleth line has come round to its first point when it passes
+/// within LOOP_WITHIN steps of it from LOOP_AWAY steps along it on. A point
+/// of a line lies on another line within RETRACED_WITHIN steps of it: a
+/// coarse line's chord that cuts across a bend lies farther off the
+/// boundary than that.
+constexpr double LOOP_WITHIN = 0.25, LOOP_AWAY = 2.0, RETRACED_WITHIN = 0.1;
 
 bool aborted() { return is_true(USER_ABORT()); }
 
@@ -72,6 +78,7 @@ public:
                 if (aborted()) return;
                 INIT_ERROR();
                 if (status != NEW_START_ENTRY) {
+                    drop_unneeded_grid_lines(grid_lines_);
                     if (app_ == 14 || app_ == 25) sticks();
                     return;
                 }
@@ -97,9 +104,42 @@ public:
     }
 
 private:
+    // The line of entry I, point J, and its other half when it ended
+    // inside; a line the diagram's grid started stays while it draws
+    // something the grid finds missing without it.
+    bool start_line(int i, int j) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (triangle_ || !is_true(m.grid_line)) return trace_line(i, j);
+        const int lines_before = m.kline;
+        const bool traced = trace_line(i, j);
+        std::vector<int> started;
+        for (int line = lines_before + 1; line <= m.kline; ++line) started.push_back(line);
+        drop_unneeded_grid_lines(started);
+        grid_lines_.insert(grid_lines_.end(), started.begin(), started.end());
+        return traced;
+    }
+
+    // Of LINES (started by the diagram's grid), the last first, those
+    // without which the grid finds no more missing go: a start from a
+    // point a coarse line's chord leaves out can step straight back onto
+    // that line, or across a field onto another, and a later start can
+    // draw what an earlier one did.
+    static void drop_unneeded_grid_lines(const std::vector<int>& lines) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        const std::size_t misses = lines.empty() ? 0 : grid_misses();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            bool drawn = false;
+            for (int c = 1; c <= m.icurvemax && !drawn; ++c) drawn = m.line(u(c)) == *line;
+            if (!drawn || grid_misses(*line) != misses) continue;
+            for (int c = m.icurvemax; c >= 1; --c)
+                if (m.line(u(c)) == *line) remove_curve(c);
+            m.icurve = m.icurvemax;
+        }
+    }
+
     // The first point of the line of entry I, point J, the line followed,
     // and its other half when it ended inside. False on an abort.
-    bool start_line(int i, int j) {
+    bool trace_line(int i, int j) {
         std::int32_t status = 0, iz = 0;
         float x = 0.0f, y = 0.0f;
         bool follow = false;
@@ -126,7 +166,20 @@ private:
         const int first_curve = isopleth_mapping().icurvemax;
         if (follow && !follow_line()) return false;
         if (follow) drop_copied_records(first_curve);
-        if (next_status_ != NEXT_LINE_ENDED_INSIDE) return true;
+        // The first half's end is put where it meets a line drawn before
+        // once its other half has begun from its first points.
+        const int first_line = follow && !triangle_ ? isopleth_mapping().kline : 0;
+        if (next_status_ != NEXT_LINE_ENDED_INSIDE) {
+            end_where_retraced(first_line);
+            return true;
+        }
+        // A line that has come round through its first point is closed:
+        // its other half would go round the same loop the other way.
+        if (!triangle_ && closed_through_its_start()) {
+            isopleth_mapping().one_way = KV_FALSE;
+            end_where_retraced(first_line);
+            return true;
+        }
         // The line began inside: its other half at once, before the next
         // start (which would otherwise give its turn to the restart).
         next_status_ = 0;
@@ -137,6 +190,7 @@ private:
         INIT_ERROR();
         if (status != LINE_RESTARTED) {
             first_mode_ = 2;
+            end_where_retraced(first_line);
             return true;
         }
         // The half begins at the first half's first point: its closure test
@@ -147,7 +201,123 @@ private:
         next_status_ = 0;  // a half ends the line however it ends
         drop_start_written_twice(traced_nothing);
         drop_copied_records(half_curve - (traced_nothing != 0 ? 1 : 0));
+        if (!triangle_) end_where_retraced(isopleth_mapping().kline);
+        end_where_retraced(first_line);
         return followed;
+    }
+
+    // The points of LINE in the order traced, in steps.
+    struct LinePoint {
+        int curve = 0, point = 0;
+        SectionPoint2 at;
+    };
+    static std::vector<LinePoint> line_points(int line) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        std::vector<LinePoint> points;
+        if (!(m.dx > 0.0) || !(m.dt > 0.0)) return points;
+        for (int c = 1; c <= std::min(m.icurvemax, ISOPLETH_MAPPING::MAX_CURVES); ++c) {
+            if (m.line(u(c)) != line) continue;
+            const int last = std::min(m.jpointmax(u(c)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+            for (int j = std::max(m.jpointmin(u(c)), 1); j <= last; ++j)
+                points.push_back({c, j, {m.xpoint(u(c), u(j)) / m.dx, m.tpoint(u(c), u(j)) / m.dt}});
+        }
+        return points;
+    }
+
+    static bool closed_through_its_start() {
+        const std::vector<LinePoint> points = line_points(isopleth_mapping().kline);
+        std::vector<SectionPoint2> line;
+        for (const LinePoint& p : points) line.push_back(p.at);
+        return line.size() >= 3 && own_line_distance(line, false, LOOP_AWAY) <= LOOP_WITHIN;
+    }
+
+    // The curves as drawn, and for each curve of the tables its place
+    // among them (-1 for one without points).
+    struct Drawn {
+        std::vector<DrawnCurve> curves = drawn_curves();
+        std::vector<int> place;
+        Drawn() {
+            const ISOPLETH_MAPPING& m = isopleth_mapping();
+            const int last = std::min(m.icurvemax, ISOPLETH_MAPPING::MAX_CURVES);
+            place.assign(u(std::max(last, 0)) + 1, -1);
+            for (int c = 1, k = 0; c <= last; ++c)
+                if (std::min(m.jpointmax(u(c)), ISOPLETH_MAPPING::MAX_CURVE_POINTS) >= std::max(m.jpointmin(u(c)), 1)) place[u(c)] = k++;
+        }
+    };
+
+    static bool same_boundary(const DrawnCurve& a, const DrawnCurve& b) {
+        return a.phase == b.phase && ((a.high == b.high && a.low == b.low) || (a.high == b.low && a.low == b.high));
+    }
+
+    // Point P of LINE lies on a drawn curve of another line of its boundary
+    // (its curve's zero phase and sides, either way round). The piece that
+    // joins a curve to the one before it bounds the fields of both.
+    static bool on_another_line(const LinePoint& p, int line, const Drawn& drawn) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        const int own = drawn.place[u(p.curve)];
+        if (own < 0) return false;
+        const DrawnCurve& mine = drawn.curves[u(own)];
+        const auto steps = [&](SectionPoint2 q) { return SectionPoint2{q.x / m.dx, q.y / m.dt}; };
+        for (std::size_t k = 0; k < drawn.curves.size(); ++k) {
+            const DrawnCurve& c = drawn.curves[k];
+            if (c.line == line || c.phase != mine.phase) continue;
+            const bool sides = same_boundary(c, mine);
+            const bool join_sides = c.joined && k >= 1 && same_boundary(drawn.curves[k - 1], mine);
+            if (!sides && !join_sides) continue;
+            const std::vector<SectionPoint2>& q = c.points;
+            for (std::size_t j = 0; j < q.size(); ++j) {
+                if (!sides && j >= 1) break;
+                const SectionPoint2 a = steps(q[j]), b = steps(q[std::min(j + 1, q.size() - 1)]);
+                if (segment_distance(p.at, a, b) <= RETRACED_WITHIN) return true;
+            }
+        }
+        return false;
+    }
+
+    // The sides of curve C, each list sorted.
+    static std::pair<std::vector<int>, std::vector<int>> sides_of(int c) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        std::vector<int> hi, lo;
+        for (int k = 1; k <= std::clamp(m.jhimax(u(c)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k) hi.push_back(m.iphhi(u(c), u(k)));
+        for (int k = 1; k <= std::clamp(m.jlomax(u(c)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k) lo.push_back(m.iphlo(u(c), u(k)));
+        std::sort(hi.begin(), hi.end());
+        std::sort(lo.begin(), lo.end());
+        return {hi, lo};
+    }
+
+    // A line that has reached a line drawn before of its boundary ends
+    // there: the points after the first of its points on that line, which
+    // retrace it, go (a start between a coarse line's chord and the
+    // boundary it cuts across comes back onto the line within a step and
+    // went on along it until the closure test caught up). The first point
+    // is the line's start and stays. A curve left with the meeting point
+    // alone, of the zero phase and sides of the curve before, hands it to
+    // that curve.
+    static void end_where_retraced(int line) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        if (line < 1) return;
+        const std::vector<LinePoint> points = line_points(line);
+        if (points.size() < 3) return;
+        const Drawn drawn;
+        std::size_t k = points.size() - 1;
+        while (k >= 1 && on_another_line(points[k], line, drawn)) --k;
+        // Points k + 2 .. go; point k + 1 is where the line meets the other.
+        if (k + 2 >= points.size()) return;
+        const LinePoint meet = points[k + 1];
+        for (int c = points.back().curve; c > meet.curve; --c)
+            if (m.line(u(c)) == line) remove_curve(c);
+        m.jpointmax(u(meet.curve)) = meet.point;
+        const int before = meet.curve - 1;
+        if (meet.point == std::max(m.jpointmin(u(meet.curve)), 1) && before >= 1 && m.line(u(before)) == line &&
+            m.zph(u(before)) == m.zph(u(meet.curve)) && sides_of(before) == sides_of(meet.curve) &&
+            m.jpointmax(u(before)) >= 1 && m.jpointmax(u(before)) < ISOPLETH_MAPPING::MAX_CURVE_POINTS) {
+            const int j = ++m.jpointmax(u(before));
+            m.xpoint(u(before), u(j)) = m.xpoint(u(meet.curve), u(meet.point));
+            m.tpoint(u(before), u(j)) = m.tpoint(u(meet.curve), u(meet.point));
+            m.pointtype(u(before), u(j)) = m.pointtype(u(meet.curve), u(meet.point));
+            remove_curve(meet.curve);
+        }
+        m.icurve = m.icurvemax;
     }
 
     // The first point of the current line has its zero phase on one of its
@@ -291,6 +461,7 @@ private:
     int triangle_calls_ = 0;
     bool first_plot_ = true;
     bool ended_ = false;
+    std::vector<int> grid_lines_;
 };
 
 void edge_scan(int app, int side, std::int32_t& nfound) {

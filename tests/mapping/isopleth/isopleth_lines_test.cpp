@@ -189,6 +189,39 @@ protected:
         EXPECT_GT(steps, 150);
     }
 
+    /// No line holds more than one point (after its first, which the two
+    /// halves of a line share) within a tenth of a step of a curve of an
+    /// earlier line of its boundary (zero phase and sides, either way
+    /// round): a line that reaches a line drawn before ends where it meets
+    /// it.
+    void expect_no_retraced_line(const std::vector<Curve>& curves) const {
+        // The distance of P from the piece A-B, in steps.
+        const auto distance = [&](const Point& p, const Point& a, const Point& b) {
+            const double px = p.first / dx_, py = p.second / dt_, ax = a.first / dx_, ay = a.second / dt_;
+            const double ux = b.first / dx_ - ax, uy = b.second / dt_ - ay, l = ux * ux + uy * uy;
+            const double t = l > 0.0 ? std::clamp(((px - ax) * ux + (py - ay) * uy) / l, 0.0, 1.0) : 0.0;
+            return std::hypot(px - ax - t * ux, py - ay - t * uy);
+        };
+        std::map<int, int> on_earlier;
+        std::map<int, bool> first_seen;
+        for (const Curve& c : curves)
+            for (const Point& p : c.points) {
+                if (!first_seen[c.line]) {
+                    first_seen[c.line] = true;
+                    continue;
+                }
+                bool on = false;
+                for (const Curve& d : curves) {
+                    if (on || d.line >= c.line || d.phase != c.phase) continue;
+                    if (!((d.hi == c.hi && d.lo == c.lo) || (d.hi == c.lo && d.lo == c.hi))) continue;
+                    for (std::size_t j = 0; j < d.points.size() && !on; ++j)
+                        on = distance(p, d.points[j], d.points[std::min(j + 1, d.points.size() - 1)]) <= 0.1;
+                }
+                on_earlier[c.line] += on ? 1 : 0;
+            }
+        for (const auto& [line, points] : on_earlier) EXPECT_LE(points, 1) << "line " << line;
+    }
+
     double dx_ = 0.0, dt_ = 0.0;
 };
 
@@ -326,54 +359,64 @@ TEST_F(IsoplethLines, AMissingBoundaryIsStartedFromTheGrid) {
 }
 
 TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
-    // Al-Mg-Si at x(Si) = 0.10: round the ALMG_UPSILON fields near x(Mg)
-    // 0.5 and 700 to 722 K the curves hold a point or two each (the node
-    // refinement adds the rest), the closure test from the third point of
-    // a curve on never ran, and at 20 steps two lines wrote 169 and 138
-    // curves that repeated their points up to 18 times, until the pass
-    // limit ended them with a curve of no point; at 70 steps the whole file
-    // had 116 curves. The file a reader gets: every curve record holds a
-    // point, none is written twice, no point of a boundary (zero phase and
-    // sides) more than twice (the start two halves of a line share), and
-    // the coarse run writes hardly more curves than the fine one.
-    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
-    std::map<int, std::size_t> records;
-    for (const int steps : {20, 70}) {
-        SCOPED_TRACE(std::to_string(steps) + " steps");
-        mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, steps, 600.0, 1200.0);
-        const std::vector<FileCurve> file = file_curves(lines_of(read_file("def.iso")));
-        ASSERT_GT(file.size(), 50u);
-        records[steps] = file.size();
-        using Key = std::tuple<std::string, std::vector<int>, std::vector<int>>;
-        const auto sides = [](const FileCurve& c) {
-            std::vector<int> a = c.hi, b = c.lo;
-            if (b < a) std::swap(a, b);
-            return Key{c.phase, a, b};
-        };
-        std::map<std::tuple<Key, long, long>, int> written;
-        for (std::size_t k = 0; k < file.size(); ++k) {
-            const FileCurve& c = file[k];
-            EXPECT_FALSE(c.points.empty()) << "curve " << k + 1;
-            for (std::size_t i = 0; i < k; ++i) {
-                const FileCurve& d = file[i];
-                if (sides(c) != sides(d) || c.points.size() != d.points.size()) continue;
-                bool same = true;
-                for (std::size_t p = 0; p < c.points.size() && same; ++p)
-                    same = std::fabs(c.points[p].first - d.points[p].first) < 1e-4 &&
-                           std::fabs(c.points[p].second - d.points[p].second) < 1e-4;
-                EXPECT_FALSE(same) << "curve " << k + 1 << " repeats curve " << i + 1;
+    // Al-Mg-Si at x(Si) = 0.10 and 0.05: round the ALMG_UPSILON fields near
+    // x(Mg) 0.5 and 700 to 722 K the curves hold a point or two each (the
+    // node refinement adds the rest), the closure test from the third
+    // point of a curve on never ran, and at 20 steps two lines wrote 169
+    // and 138 curves that repeated their points up to 18 times, until the
+    // pass limit ended them with a curve of no point; at 70 steps the whole
+    // file had 116 curves. Then a line that went round its field through
+    // its first point still had its other half go round it again the other
+    // way, and lines the grid started beside a coarse line's chord went on
+    // along that line after they met it: at 20 steps 109 and 128 curves
+    // against 99 and 108 at 70. The file a reader gets: every curve record
+    // holds a point, none is written twice, no point of a boundary (zero
+    // phase and sides) more than twice (the start two halves of a line
+    // share), no line runs on along a line drawn before of its boundary
+    // beyond the point where it meets it, and the coarse run writes no more
+    // curves than the fine one.
+    struct Cut {
+        double si;
+        std::vector<double> start;
+    };
+    for (const Cut& cut : {Cut{0.10, {0.6, 0.3, 0.1}}, Cut{0.05, {0.6, 0.35, 0.05}}}) {
+        const Group al{"AL", {1.0 - cut.si, 0.0, cut.si}}, mg{"MG", {0.0, 1.0 - cut.si, cut.si}};
+        std::map<int, std::size_t> records;
+        for (const int steps : {20, 70}) {
+            SCOPED_TRACE("x(Si) " + std::to_string(cut.si) + ", " + std::to_string(steps) + " steps");
+            const std::vector<Curve> tabled = mapped_system("mapping/data/almgsi.mpi", cut.start, {al, mg}, steps, 600.0, 1200.0);
+            expect_no_retraced_line(tabled);
+            const std::vector<FileCurve> file = file_curves(lines_of(read_file("def.iso")));
+            ASSERT_GT(file.size(), 50u);
+            records[steps] = file.size();
+            using Key = std::tuple<std::string, std::vector<int>, std::vector<int>>;
+            const auto sides = [](const FileCurve& c) {
+                std::vector<int> a = c.hi, b = c.lo;
+                if (b < a) std::swap(a, b);
+                return Key{c.phase, a, b};
+            };
+            std::map<std::tuple<Key, long, long>, int> written;
+            for (std::size_t k = 0; k < file.size(); ++k) {
+                const FileCurve& c = file[k];
+                EXPECT_FALSE(c.points.empty()) << "curve " << k + 1;
+                for (std::size_t i = 0; i < k; ++i) {
+                    const FileCurve& d = file[i];
+                    if (sides(c) != sides(d) || c.points.size() != d.points.size()) continue;
+                    bool same = true;
+                    for (std::size_t p = 0; p < c.points.size() && same; ++p)
+                        same = std::fabs(c.points[p].first - d.points[p].first) < 1e-4 &&
+                               std::fabs(c.points[p].second - d.points[p].second) < 1e-4;
+                    EXPECT_FALSE(same) << "curve " << k + 1 << " repeats curve " << i + 1;
+                }
+                for (const Point& p : c.points)
+                    ++written[{sides(c), std::lround(p.first * 1e4), std::lround(p.second * 1e4)}];
             }
-            for (const Point& p : c.points)
-                ++written[{sides(c), std::lround(p.first * 1e4), std::lround(p.second * 1e4)}];
+            int most = 0;
+            for (const auto& [point, times] : written) most = std::max(most, times);
+            EXPECT_LE(most, 2);
         }
-        int most = 0;
-        for (const auto& [point, times] : written) most = std::max(most, times);
-        EXPECT_LE(most, 2);
+        EXPECT_LE(records[20], records[70]) << "x(Si) " << cut.si;
     }
-    // Not many more curves at 20 steps than at 70 (nodes a coarse step
-    // meets one at a time make a few more; at 20 steps the runs wrote 406
-    // and 70 steps 116).
-    EXPECT_LE(records[20], records[70] + records[70] / 4);
 }
 
 TEST_F(IsoplethLines, BothBoundariesOfANarrowCompoundReachItsMaximum) {
