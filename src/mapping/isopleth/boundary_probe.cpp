@@ -36,6 +36,13 @@ bool liquidus_mode() { return liquidus_boundary_mode(); }
 // Active phase J counts as the zero-fraction phase of the line.
 bool key_phase(int j) { return liquidus_mode() ? special_phase(j) : j == isopleth_mapping().iz; }
 
+// Phase J is among the first COUNT of PHASES.
+bool among(const Array1<std::int32_t, ISOPLETH_MAPPING::MAX_SIDE_PHASES>& phases, int count, int j) {
+    for (int k = 1; k <= count; ++k)
+        if (phases(static_cast<std::size_t>(k)) == j) return true;
+    return false;
+}
+
 // The phases of one side of a probe and the species amounts of its result.
 struct Side {
     Array1<std::int32_t, ISOPLETH_MAPPING::MAX_SIDE_PHASES>& phases;
@@ -44,11 +51,7 @@ struct Side {
     std::vector<double> amounts;
     bool has_key = false;
 
-    bool holds(int j) const {
-        for (int k = 1; k <= count; ++k)
-            if (phases(static_cast<std::size_t>(k)) == j) return true;
-        return false;
-    }
+    bool holds(int j) const { return among(phases, count, j); }
     void append(int j, double m) {
         if (count >= ISOPLETH_MAPPING::MAX_SIDE_PHASES) return;
         ++count;
@@ -94,11 +97,7 @@ struct SideReading {
     bool has_key = false;
 
     explicit SideReading(const Side& s) : phases(s.phases), masses(s.masses), count(s.count), amounts(s.amounts), has_key(s.has_key) {}
-    bool holds(int j) const {
-        for (int k = 1; k <= count; ++k)
-            if (phases(static_cast<std::size_t>(k)) == j) return true;
-        return false;
-    }
+    bool holds(int j) const { return among(phases, count, j); }
     void put_back(Side& s) const {
         s.phases = phases;
         s.masses = masses;
