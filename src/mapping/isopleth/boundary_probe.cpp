@@ -24,6 +24,9 @@ namespace {
 constexpr int TRIES = 30;
 constexpr int DIRECTION_WAIVED_BELOW = 25;
 constexpr int TRIANGULAR_SECTION = 20;
+/// The closest a section's probe reads a point's sides from, when its
+/// first reading passed over a narrow field.
+constexpr double CLOSEST_PROBE = 5.0e-6;
 
 int active_phases() { return std::clamp(active_system().NUMBER_OF_PHASES, 0, ACTIVE_SYSTEM::MAX_PHASES); }
 int active_species() { return std::clamp(active_system().NUMBER_OF_SPECIES, 0, ISOPLETH_MAPPING::MAX_START_VALUES); }
@@ -33,6 +36,13 @@ bool liquidus_mode() { return liquidus_boundary_mode(); }
 // Active phase J counts as the zero-fraction phase of the line.
 bool key_phase(int j) { return liquidus_mode() ? special_phase(j) : j == isopleth_mapping().iz; }
 
+// Phase J is among the first COUNT of PHASES.
+bool among(const Array1<std::int32_t, ISOPLETH_MAPPING::MAX_SIDE_PHASES>& phases, int count, int j) {
+    for (int k = 1; k <= count; ++k)
+        if (phases(static_cast<std::size_t>(k)) == j) return true;
+    return false;
+}
+
 // The phases of one side of a probe and the species amounts of its result.
 struct Side {
     Array1<std::int32_t, ISOPLETH_MAPPING::MAX_SIDE_PHASES>& phases;
@@ -41,17 +51,28 @@ struct Side {
     std::vector<double> amounts;
     bool has_key = false;
 
-    bool holds(int j) const {
-        for (int k = 1; k <= count; ++k)
-            if (phases(static_cast<std::size_t>(k)) == j) return true;
-        return false;
-    }
+    bool holds(int j) const { return among(phases, count, j); }
     void append(int j, double m) {
         if (count >= ISOPLETH_MAPPING::MAX_SIDE_PHASES) return;
         ++count;
         phases(static_cast<std::size_t>(count)) = j;
         masses(static_cast<std::size_t>(count)) = m;
         isopleth_mapping().phase_on_line(static_cast<std::size_t>(j)) = KV_TRUE;
+    }
+    // Every phase of the side is one of OTHER's.
+    bool within(const Side& other) const {
+        for (int k = 1; k <= count; ++k)
+            if (!other.holds(phases(static_cast<std::size_t>(k)))) return false;
+        return true;
+    }
+    // The phases of the side apart from those of OTHER: the zero phase alone.
+    bool apart_by_key(const Side& other) const {
+        int apart = 0;
+        for (int k = 1; k <= count; ++k) {
+            const int j = phases(static_cast<std::size_t>(k));
+            if (!other.holds(j) && (++apart > 1 || !key_phase(j))) return false;
+        }
+        return apart == 1;
     }
     // Step 6: the stable phases of the last result in phase order.
     void fill() {
@@ -64,6 +85,25 @@ struct Side {
             if (key_phase(j)) has_key = true;
         }
         amounts.assign(as.SPECIES_AMOUNT.data(), as.SPECIES_AMOUNT.data() + active_species());
+    }
+};
+
+// One side of a probe as read, to be put back.
+struct SideReading {
+    Array1<std::int32_t, ISOPLETH_MAPPING::MAX_SIDE_PHASES> phases{};
+    Array1<double, ISOPLETH_MAPPING::MAX_SIDE_PHASES> masses{};
+    std::int32_t count = 0;
+    std::vector<double> amounts;
+    bool has_key = false;
+
+    explicit SideReading(const Side& s) : phases(s.phases), masses(s.masses), count(s.count), amounts(s.amounts), has_key(s.has_key) {}
+    bool holds(int j) const { return among(phases, count, j); }
+    void put_back(Side& s) const {
+        s.phases = phases;
+        s.masses = masses;
+        s.count = count;
+        s.amounts = amounts;
+        s.has_key = has_key;
     }
 };
 
@@ -294,44 +334,41 @@ void NEWNEWISOPART10(std::int32_t& STATUS) {
         // 3.
         const auto uj = static_cast<std::size_t>(m.jpoint);
         const double x0 = m.xpoint(uc, uj), t0 = m.tpoint(uc, uj);
-        // 4, 5.
-        double x = x0, t = t0;
-        if (xfree) {
-            x = std::min(1.0, x0 + d);
-            if (triangle && t0 + x > 1.0) x = 1.0 - t0;
-        } else if (!triangle) {
-            t = std::min(1.0, t0 + d);
-        } else if (swap) {
-            t = t0 + d;
-            if (x0 + t > 1.0) t = 1.0 - x0;
-        } else {
-            t = t0 + d;
-            x = x0 + t0 - t;
-            if (x < 0.0) x = 0.0, t = x0 + t0;
-        }
-        if (!unconstrained_point(x, t)) {
+        // 4 to 7: the + side at distance DD, then the - side.
+        const auto read_side = [&](Side& side, double dd) {
+            double x = x0, t = t0;
+            if (&side == &hi) {
+                if (xfree) {
+                    x = std::min(1.0, x0 + dd);
+                    if (triangle && t0 + x > 1.0) x = 1.0 - t0;
+                } else if (!triangle) {
+                    t = std::min(1.0, t0 + dd);
+                } else if (swap) {
+                    t = t0 + dd;
+                    if (x0 + t > 1.0) t = 1.0 - x0;
+                } else {
+                    t = t0 + dd;
+                    x = x0 + t0 - t;
+                    if (x < 0.0) x = 0.0, t = x0 + t0;
+                }
+            } else if (xfree) {
+                x = std::max(0.0, x0 - dd);
+            } else if (!triangle || swap) {
+                t = std::max(0.0, t0 - dd);
+            } else {
+                t = std::max(0.0, t0 - dd);
+                x = x0 + t0 - t;
+            }
+            if (!unconstrained_point(x, t)) return false;
+            side.fill();
+            // 6.
+            if (tie_test(side)) tie_triangle();
+            return true;
+        };
+        if (!read_side(hi, d) || !read_side(lo, d)) {
             if (!try_again(d0)) return;
             continue;
         }
-        hi.fill();
-        // 6.
-        if (tie_test(hi)) tie_triangle();
-        // 7.
-        x = x0, t = t0;
-        if (xfree) {
-            x = std::max(0.0, x0 - d);
-        } else if (!triangle || swap) {
-            t = std::max(0.0, t0 - d);
-        } else {
-            t = std::max(0.0, t0 - d);
-            x = x0 + t0 - t;
-        }
-        if (!unconstrained_point(x, t)) {
-            if (!try_again(d0)) return;
-            continue;
-        }
-        lo.fill();
-        if (tie_test(lo)) tie_triangle();
         // 9.
         const bool h = hi.has_key, l = lo.has_key;
         const bool first_point_waived = m.jpoint == 1 && left < DIRECTION_WAIVED_BELOW;
@@ -347,6 +384,49 @@ void NEWNEWISOPART10(std::int32_t& STATUS) {
             if (!(h && l)) m.iznone = KV_TRUE;
             if (!try_again(5.0 * d0)) return;
             continue;
+        }
+        // Sides apart by more than the zero phase, where the zero phase
+        // alone bounds a field, have passed over a field narrower than the
+        // probe (a thin tie-triangle of a section) or lie at a node. Closer
+        // in, the sides of the point's own boundary are read: both sides
+        // there, or the side of the zero phase there (the point lies within
+        // the narrow field) with the far side of the first reading, when
+        // the side of the zero phase is that field. Else the first reading
+        // stands. The start amounts stay those of the first reading, which
+        // the next point starts from.
+        const auto one_boundary = [&] { return h ? hi.apart_by_key(lo) && lo.within(hi) : lo.apart_by_key(hi) && hi.within(lo); };
+        if (app == TRIANGULAR_SECTION && !liquidus_mode() && !one_boundary()) {
+            const SideReading wide_hi(hi), wide_lo(lo);
+            Side& key_side = h ? hi : lo;
+            const SideReading& far_side = h ? wide_lo : wide_hi;
+            // The narrow field holds the phases of both fields beside it;
+            // the set they share is a tie-line of line compounds, no field.
+            const auto between = [&] {
+                for (int k = 1; k <= key_side.count; ++k) {
+                    const int j = key_side.phases(static_cast<std::size_t>(k));
+                    if (!wide_hi.holds(j) && !wide_lo.holds(j)) return false;
+                }
+                for (const SideReading* w : {&wide_hi, &wide_lo})
+                    for (int k = 1; k <= w->count; ++k)
+                        if (!key_side.holds(w->phases(static_cast<std::size_t>(k)))) return false;
+                return true;
+            };
+            bool taken = false;
+            for (double dd = 0.25 * d; dd >= CLOSEST_PROBE && !taken; dd *= 0.25) {
+                if (!read_side(hi, dd) || !read_side(lo, dd)) break;
+                taken = hi.has_key == h && lo.has_key == l && one_boundary() && between();
+                if (!taken && key_side.has_key) {
+                    far_side.put_back(h ? lo : hi);
+                    taken = one_boundary() && between();
+                }
+            }
+            if (!taken) {
+                wide_hi.put_back(hi);
+                wide_lo.put_back(lo);
+            } else {
+                hi.amounts = wide_hi.amounts;
+                lo.amounts = wide_lo.amounts;
+            }
         }
         // 11.
         if (m.direction == 0.0) m.direction = h ? -1.0 : 1.0;

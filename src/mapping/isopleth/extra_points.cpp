@@ -87,6 +87,21 @@ bool same_sets(const Lists& a, const Lists& b) {
            (equal_lists(a.nh, a.hi, b.nl, b.lo) && equal_lists(a.nl, a.lo, b.nh, b.hi));
 }
 
+// The two sides of L differ in phase Z alone.
+bool apart_by_zero_phase(const Lists& l, int z) {
+    const auto holds = [](int n, const auto& list, int p) {
+        for (int k = 1; k <= n; ++k)
+            if (list(u(k)) == p) return true;
+        return false;
+    };
+    int apart = 0;
+    for (int k = 1; k <= l.nh; ++k)
+        if (!holds(l.nl, l.lo, l.hi(u(k))) && (l.hi(u(k)) != z || ++apart > 1)) return false;
+    for (int k = 1; k <= l.nl; ++k)
+        if (!holds(l.nh, l.hi, l.lo(u(k))) && (l.lo(u(k)) != z || ++apart > 1)) return false;
+    return apart == 1;
+}
+
 // The tracing state saved at the node's first call comes back.
 void restore_tracing() {
     ISOPLETH_MAPPING& m = mp();
@@ -341,6 +356,11 @@ Place placement(int c, int na, int nb) {
                    ? Place::SPLIT_SINGLE
                    : Place::SPLIT_AFTER;
     }
+    // On a section, sides apart by more than the zero phase bound no field
+    // of the phase: the probe reached across the node from its corner. The
+    // point ends the curve before the node rather than make a record of
+    // its own.
+    if (application() == TRIANGULAR_SECTION && !apart_by_zero_phase(probe, m.zph(u(c)))) return Place::KEEP;
     return Place::SPLIT_SINGLE;
 }
 
@@ -495,6 +515,49 @@ void remove_curve(int c) {
         if (m.minicurve(u(k)) > c) --m.minicurve(u(k));
     }
     if (m.refinement.last_node_curve > c) --m.refinement.last_node_curve;
+}
+
+namespace {
+
+// Curve C + 1 lies within a step of the last point of C and the first of
+// C + 2, which lie within a step of each other.
+bool within_a_step_between(int c) {
+    const ISOPLETH_MAPPING& m = mp();
+    const Pt a = point(c, m.jpointmax(u(c))), b = point(c + 2, m.jpointmin(u(c + 2)));
+    const auto near = [&](const Pt& p, const Pt& q) { return std::abs(p.x - q.x) <= m.dx && std::abs(p.y - q.y) <= m.dt; };
+    if (!near(a, b)) return false;
+    for (int j = m.jpointmin(u(c + 1)); j <= m.jpointmax(u(c + 1)); ++j)
+        if (!near(point(c + 1, j), a) || !near(point(c + 1, j), b)) return false;
+    return true;
+}
+
+}  // namespace
+
+void join_broken_curves(int first) {
+    ISOPLETH_MAPPING& m = mp();
+    if (!(m.dx > 0.0) || !(m.dt > 0.0)) return;
+    for (int c = std::max(first, 1); c + 2 <= m.icurvemax && m.icurvemax <= ISOPLETH_MAPPING::MAX_CURVES;) {
+        const auto a = u(c), b = a + 1, d = a + 2;
+        const bool one_line = m.line(a) == m.line(b) && m.line(b) == m.line(d) && m.zph(a) == m.zph(b) && m.zph(b) == m.zph(d);
+        const int na = points_of(c), nb = points_of(c + 1), nd = points_of(c + 2);
+        if (!one_line || na < 1 || nb < 1 || nd < 1 || m.jpointmax(a) + nb + nd > ISOPLETH_MAPPING::MAX_CURVE_POINTS ||
+            !same_sets(lists_of(c), lists_of(c + 2)) || same_sets(lists_of(c), lists_of(c + 1)) || !within_a_step_between(c)) {
+            ++c;
+            continue;
+        }
+        for (const int from : {c + 1, c + 2})
+            for (int j = m.jpointmin(u(from)); j <= m.jpointmax(u(from)); ++j) {
+                const auto k = u(++m.jpointmax(a));
+                m.xpoint(a, k) = m.xpoint(u(from), u(j));
+                m.tpoint(a, k) = m.tpoint(u(from), u(j));
+                m.pointtype(a, k) = m.pointtype(u(from), u(j));
+            }
+        // The restart candidates of the joined curves are the joint one's.
+        for (int k = 1; k <= std::clamp(m.nminpts, 0, ISOPLETH_MAPPING::MAX_RESTART_CANDIDATES); ++k)
+            if (m.minicurve(u(k)) == c + 1 || m.minicurve(u(k)) == c + 2) m.minicurve(u(k)) = c;
+        remove_curve(c + 2);
+        remove_curve(c + 1);
+    }
 }
 
 }  // namespace kv

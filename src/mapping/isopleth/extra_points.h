@@ -32,4 +32,10 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
 /// the restart candidates with them (those of C go).
 void remove_curve(int c);
 
+/// The curves from FIRST on that break a line within a step: a curve whose
+/// sides differ from those of the curves of its line on either side of it,
+/// which share their zero phase and sides, and which lies within a step of
+/// both their ends, joins them into one curve.
+void join_broken_curves(int first);
+
 }  // namespace kv

@@ -86,7 +86,9 @@ public:
                 j = 1;
                 first_mode_ = 2;
             }
+            const int curves_before = isopleth_mapping().icurvemax;
             if (!start_line(i, j)) return;
+            if (triangle_) join_broken_curves(curves_before + 1);
             if (ended_) return;
             // The next start: the edge entries point by point, then the
             // entries of the interior search.

@@ -285,5 +285,119 @@ TEST_F(ExtraPoints, ThePbSnNodes) {
     }
 }
 
+// A curve of other sides between two curves of one boundary of a line,
+// within a step of both their ends, breaks the line where it need not be
+// broken: the three become one curve, its points in order, and a restart
+// candidate on the joined curves stays on the joint one. A curve a step or
+// more away, outer curves of other sides or of another line, or a middle
+// curve of the same sides are left as they are.
+TEST_F(ExtraPoints, ALineBrokenWithinAStepIsJoined) {
+    using Points = std::vector<std::pair<double, double>>;
+    const Points before = {{0.30, 0.40}, {0.32, 0.40}}, after = {{0.338, 0.40}, {0.36, 0.40}};
+    struct Case {
+        const char* what;
+        Points middle;
+        std::vector<int> middle_hi, last_hi;
+        int last_line;
+        int curves;
+    };
+    const std::vector<int> own = {2}, other = {3};
+    for (const Case& k : {Case{"joined", {{0.33, 0.401}}, other, own, 1, 1},
+                          Case{"two points joined", {{0.325, 0.40}, {0.335, 0.40}}, other, own, 1, 1},
+                          Case{"a step away", {{0.33, 0.43}}, other, own, 1, 3},
+                          Case{"outer sides differ", {{0.33, 0.401}}, other, other, 1, 3},
+                          Case{"another line", {{0.33, 0.401}}, other, own, 2, 3},
+                          Case{"middle sides the same", {{0.33, 0.401}}, own, own, 1, 3}}) {
+        SCOPED_TRACE(k.what);
+        reset_isopleth_mapping();
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.dx = m.dt = 0.02;
+        add_curves({{1, 1, {2}, {1, 2}, true, before},
+                    {1, 1, k.middle_hi, {1, k.middle_hi[0]}, true, k.middle},
+                    {k.last_line, 1, k.last_hi, {1, k.last_hi[0]}, true, after},
+                    {3, 1, {2}, {1, 2}, true, {{0.8, 0.1}}}});
+        m.nminpts = 2;
+        m.minicurve(1) = 3;
+        m.minphsno(1) = 1;
+        m.minicurve(2) = 4;
+        m.minphsno(2) = 1;
+        join_broken_curves(1);
+        ASSERT_EQ(m.icurvemax, k.curves + 1);
+        EXPECT_EQ(m.line(u(k.curves + 1)), 3);
+        EXPECT_EQ(m.minicurve(2), k.curves + 1);
+        if (k.curves != 1) continue;
+        Points joined;
+        for (int j = m.jpointmin(1); j <= m.jpointmax(1); ++j) joined.emplace_back(m.xpoint(1, u(j)), m.tpoint(1, u(j)));
+        Points expected = before;
+        expected.insert(expected.end(), k.middle.begin(), k.middle.end());
+        expected.insert(expected.end(), after.begin(), after.end());
+        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(m.minicurve(1), 1);
+        EXPECT_EQ(m.minphsno(1), 1);
+    }
+}
+
+// The boundary probe of a triangular section beside a field narrower than
+// its first reach (phase 3 present above x = 0.5, phase 1 below 0.5 + W,
+// phase 2 everywhere; the field 1 + 2 + 3 between): read from the boundary
+// of phase 3 or from within the field, the sides are those of the point's
+// own boundary, the field 1 + 2 + 3 against 1 + 2. Where the two sides
+// meet along a line of no width, where the narrow field holds only the
+// phase they share (phase 2 alone below x = 0.5, a tie-line of line
+// compounds read along its length), or on an isopleth, the first reading
+// stands.
+TEST_F(ExtraPoints, TheProbeReadsTheSidesOfANarrowField) {
+    struct Case {
+        const char* what;
+        int application;
+        double width, x;
+        bool shared;
+        std::vector<int> hi, lo;
+    };
+    for (const Case& k : {Case{"on the boundary", 20, 0.0002, 0.5, false, {1, 2, 3}, {1, 2}},
+                          Case{"within the field", 20, 0.0006, 0.5003, false, {1, 2, 3}, {1, 2}},
+                          Case{"a field of no width", 20, 0.0, 0.5, false, {2, 3}, {1, 2}},
+                          Case{"the shared phase alone", 20, 0.0002, 0.5, true, {2, 3}, {1, 2}},
+                          Case{"an isopleth", 14, 0.0002, 0.5, false, {2, 3}, {1, 2}}}) {
+        SCOPED_TRACE(k.what);
+        reset_isopleth_mapping();
+        set_calculation_entry(run_calculation_entry);
+        pbsn_isopleth();
+        FakeDiagram d;
+        const double width = k.width;
+        const bool shared = k.shared;
+        d.phases = [width, shared](double x, double) {
+            std::vector<int> present;
+            if (shared ? x < 0.5 - width : x < 0.5 + width) present.push_back(1);
+            present.push_back(2);
+            if (x > 0.5) present.push_back(3);
+            return present;
+        };
+        use_fake_diagram(std::move(d));
+        PUTNUM("APPLICATION_CODE", k.application);
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        m.triangle_shape = k.application == 20 ? 1 : 0;
+        m.icurve = m.icurvemax = m.kline = 1;
+        m.line(1) = 1;
+        m.jpoint = 1;
+        m.xpoint(1, 1) = k.x;
+        m.tpoint(1, 1) = 0.2;
+        m.iz = 3;
+        m.xfree = KV_TRUE;
+        m.direction = 0.0;
+        std::int32_t status = -1;
+        NEWNEWISOPART10(status);
+        ASSERT_EQ(status, 0);
+        std::vector<int> hi, lo;
+        for (int i = 1; i <= m.jhinew; ++i) hi.push_back(m.iphhinew(u(i)));
+        for (int i = 1; i <= m.jlonew; ++i) lo.push_back(m.iphlonew(u(i)));
+        EXPECT_EQ(hi, k.hi);
+        EXPECT_EQ(lo, k.lo);
+        EXPECT_EQ(m.direction, -1.0);
+        PUTNUM("APPLICATION_CODE", 0.0);
+        m.triangle_shape = 0;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -19,6 +19,8 @@ struct FileCurve {
     int line = 0;
     std::string phase;
     std::vector<int> hi, lo;
+    /// The names of the phases of each side, sorted.
+    std::vector<std::string> hi_names, lo_names;
     Polyline points;
 };
 
@@ -52,6 +54,11 @@ inline std::vector<FileCurve> file_curves(const std::vector<std::string>& text) 
             curve.phase = names[static_cast<std::size_t>(phase - 1)];
         curve.hi = numbers(text[i + 3]);
         curve.lo = numbers(text[i + 4]);
+        for (const auto& [side, names_of] : {std::pair{&curve.hi, &curve.hi_names}, std::pair{&curve.lo, &curve.lo_names}}) {
+            for (const int p : *side)
+                if (p >= 1 && p <= static_cast<int>(names.size())) names_of->push_back(names[static_cast<std::size_t>(p - 1)]);
+            std::sort(names_of->begin(), names_of->end());
+        }
         i += 6;
         for (int p = 0; p < points && i < text.size(); ++p, ++i) {
             std::istringstream in(text[i]);

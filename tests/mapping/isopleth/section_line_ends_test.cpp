@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -395,6 +396,92 @@ TEST(SectionLineEnds, NoLineOfTheCrFeNbSectionCrossesTheLavesBand) {
     for (const auto& p : band)
         for (const DrawnLine& l : lines)
             EXPECT_GT(distance_to(p, l.points), 0.1 / 20) << l.phase << " line at x(Nb) " << p.first << " x(Fe) " << p.second;
+}
+
+TEST(SectionLineEnds, EachRecordOfTheCrFeNbSectionIsABoundaryOfItsOwn) {
+    // The phases of Cr-Fe-Nb are solutions: along each boundary of a
+    // phase the fields on its two sides differ in that phase alone. At
+    // 1000 K and 50 steps the probe of a point beside a node or a thin
+    // tie-triangle reached past the field next to it and read the field
+    // beyond, and the line wrote the point as a record of its own (13
+    // records, 9 of one point), sides that bound no field of the section.
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(crfenb(), 1000.0, 50, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 30u);
+    for (const FileCurve& c : file) {
+        std::vector<std::string> apart;
+        std::set_symmetric_difference(c.hi_names.begin(), c.hi_names.end(), c.lo_names.begin(), c.lo_names.end(),
+                                      std::back_inserter(apart));
+        EXPECT_EQ(apart, std::vector<std::string>{c.phase})
+            << "line " << c.line << " at x(Nb) " << c.points.front().first << " x(Fe) " << c.points.front().second << ": "
+            << ::testing::PrintToString(c.hi_names) << " | " << ::testing::PrintToString(c.lo_names);
+    }
+}
+
+TEST(SectionLineEnds, TheThinTieTrianglesBesideTheFeCornerAreBoundedByLinesThatNameThem) {
+    // At 1473 K two BCC_A2 + FCC_A1 + LAVES_C14 tie-triangles run from
+    // beside the Fe corner to the Laves phase, a few ten-thousandths wide
+    // along x(Fe). The probe of the lines along their edges reached across
+    // them and the lines named the two-phase fields on either side: the
+    // triangles lay in pieces no line named (100 steps). Single equilibria
+    // along x(Nb) = 0.1 find the triangles; the first piece drawn above and
+    // below the middle of each names the triangle's phases as a side.
+    constexpr int STEPS = 100;
+    constexpr double X_NB = 0.1;
+    std::vector<std::pair<double, double>> scan;
+    for (int k = 0; k <= 600; ++k) scan.emplace_back(X_NB, 0.86 + 0.00005 * k);
+    const std::vector<std::vector<std::string>> phases = crfenb_equilibria(1473.0, scan);
+    const std::vector<std::string> triangle = {"BCC_A2", "FCC_A1", "LAVES_C14"};
+    std::vector<double> middles;
+    for (std::size_t k = 0; k < scan.size();) {
+        if (phases[k] != triangle) {
+            ++k;
+            continue;
+        }
+        std::size_t e = k;
+        while (e + 1 < scan.size() && phases[e + 1] == triangle) ++e;
+        middles.push_back(0.5 * (scan[k].second + scan[e].second));
+        k = e + 1;
+    }
+    ASSERT_EQ(middles.size(), 2u);
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(crfenb(), 1473.0, STEPS, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 40u);
+    // The pieces the replot draws, each with the curves whose sides it
+    // bounds (a join between two curves bounds what either of them does).
+    struct Piece {
+        std::pair<double, double> a, b;
+        std::vector<const FileCurve*> curves;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        const FileCurve& c = file[k];
+        for (std::size_t p = 0; p + 1 < c.points.size(); ++p) pieces.push_back({c.points[p], c.points[p + 1], {&c}});
+        if (k == 0 || c.points.empty() || file[k - 1].points.empty() || c.line != file[k - 1].line || c.phase != file[k - 1].phase)
+            continue;
+        const auto a = file[k - 1].points.back(), b = c.points.front();
+        if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
+            pieces.push_back({a, b, {&file[k - 1], &c}});
+    }
+    for (const double y : middles)
+        for (const double way : {1.0, -1.0}) {
+            const Piece* first = nullptr;
+            double nearest = 1.0;
+            for (const Piece& piece : pieces) {
+                const auto [a, b] = std::pair{piece.a, piece.b};
+                if ((a.first - X_NB) * (b.first - X_NB) > 0.0 || a.first == b.first) continue;
+                const double at = a.second + (X_NB - a.first) / (b.first - a.first) * (b.second - a.second);
+                if ((at - y) * way > 0.0 && std::fabs(at - y) < nearest) nearest = std::fabs(at - y), first = &piece;
+            }
+            ASSERT_NE(first, nullptr) << "x(Fe) " << y;
+            bool named = false;
+            for (const FileCurve* c : first->curves) named = named || c->hi_names == triangle || c->lo_names == triangle;
+            EXPECT_TRUE(named) << "the piece " << (way > 0.0 ? "above" : "below") << " x(Fe) " << y << " of line "
+                               << first->curves.front()->line << " (" << first->curves.front()->phase << ") "
+                               << nearest << " away names "
+                               << ::testing::PrintToString(first->curves.front()->hi_names) << " | "
+                               << ::testing::PrintToString(first->curves.front()->lo_names);
+        }
 }
 
 TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
