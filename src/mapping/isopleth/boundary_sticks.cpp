@@ -14,6 +14,7 @@
 #include "interface/results_file.h"
 #include "mapping/isopleth/boundary_probe.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/next_point.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -410,16 +411,6 @@ bool curve_list_is(const List& l, int c, bool high) {
     return true;
 }
 
-bool same_lists(int a, int b) {
-    const ISOPLETH_MAPPING& m = mp();
-    if (m.jhimax(u(a)) != m.jhimax(u(b)) || m.jlomax(u(a)) != m.jlomax(u(b))) return false;
-    for (int k = 1; k <= std::clamp(m.jhimax(u(a)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
-        if (m.iphhi(u(a), u(k)) != m.iphhi(u(b), u(k))) return false;
-    for (int k = 1; k <= std::clamp(m.jlomax(u(a)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
-        if (m.iphlo(u(a), u(k)) != m.iphlo(u(b), u(k))) return false;
-    return true;
-}
-
 // Step 5: the target of END (its x and curve), or false.
 bool level_target(const End& e, double step, double& gx, int& gcurve) {
     const ISOPLETH_MAPPING& m = mp();
@@ -453,7 +444,7 @@ bool level_target(const End& e, double step, double& gx, int& gcurve) {
             double xa = 0.0, da = 0.0;
             if (!nearest(c, true, xa, da)) continue;
             for (int b = 1; b <= curves && !hit; ++b) {
-                if (m.zph(u(b)) != m.zph(u(c)) || !same_lists(b, c)) continue;
+                if (m.zph(u(b)) != m.zph(u(c)) || !same_lists(b, c, false)) continue;
                 double xb = 0.0, db = 0.0;
                 if (!nearest(b, false, xb, db)) continue;
                 hit = true;

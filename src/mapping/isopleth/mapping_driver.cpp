@@ -276,17 +276,6 @@ private:
         return false;
     }
 
-    // The sides of curve C, each list sorted.
-    static std::pair<std::vector<int>, std::vector<int>> sides_of(int c) {
-        const ISOPLETH_MAPPING& m = isopleth_mapping();
-        std::vector<int> hi, lo;
-        for (int k = 1; k <= std::clamp(m.jhimax(u(c)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k) hi.push_back(m.iphhi(u(c), u(k)));
-        for (int k = 1; k <= std::clamp(m.jlomax(u(c)), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k) lo.push_back(m.iphlo(u(c), u(k)));
-        std::sort(hi.begin(), hi.end());
-        std::sort(lo.begin(), lo.end());
-        return {hi, lo};
-    }
-
     // A line that has reached a line drawn before of its boundary ends
     // there: the points after the first of its points on that line, which
     // retrace it, go (a start between a coarse line's chord and the
@@ -311,7 +300,7 @@ private:
         m.jpointmax(u(meet.curve)) = meet.point;
         const int before = meet.curve - 1;
         if (meet.point == std::max(m.jpointmin(u(meet.curve)), 1) && before >= 1 && m.line(u(before)) == line &&
-            m.zph(u(before)) == m.zph(u(meet.curve)) && sides_of(before) == sides_of(meet.curve) &&
+            m.zph(u(before)) == m.zph(u(meet.curve)) && same_lists(before, meet.curve, false) &&
             m.jpointmax(u(before)) >= 1 && m.jpointmax(u(before)) < ISOPLETH_MAPPING::MAX_CURVE_POINTS) {
             const int j = ++m.jpointmax(u(before));
             m.xpoint(u(before), u(j)) = m.xpoint(u(meet.curve), u(meet.point));

@@ -169,8 +169,6 @@ void drop_empty_curve() {
     if (m.jpointmax(c) < std::max(m.jpointmin(c), 1)) drop_curve();
 }
 
-bool same_lists(int a, int b, bool crosswise = true);
-
 // Curve C holds the points of an earlier curve of its boundary (its zero
 // phase and sides either way round), one for one.
 bool copies_a_record(int c) {
@@ -264,21 +262,6 @@ void roles_x_free(bool x_free) {
 }
 
 // ---------------------------------------------------------------- closure
-
-// Curves A and B have the same two side lists, in the same order or, with
-// CROSSWISE, either way round.
-bool same_lists(int a, int b, bool crosswise) {
-    const ISOPLETH_MAPPING& m = state();
-    const auto equal = [&](const auto& p, int np, int ia, const auto& q, int nq, int ib) {
-        if (np != nq) return false;
-        for (int k = 1; k <= std::min(np, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
-            if (p(u(ia), u(k)) != q(u(ib), u(k))) return false;
-        return true;
-    };
-    const int ha = m.jhimax(u(a)), la = m.jlomax(u(a)), hb = m.jhimax(u(b)), lb = m.jlomax(u(b));
-    if (equal(m.iphhi, ha, a, m.iphhi, hb, b) && equal(m.iphlo, la, a, m.iphlo, lb, b)) return true;
-    return crosswise && equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
-}
 
 // Point J of curve I is next to the start a restarted half shares with its
 // first half.
@@ -1381,6 +1364,19 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
 }
 
 }  // namespace
+
+bool same_lists(int a, int b, bool crosswise) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto equal = [&](const auto& p, int np, int ia, const auto& q, int nq, int ib) {
+        if (np != nq) return false;
+        for (int k = 1; k <= std::min(np, ISOPLETH_MAPPING::MAX_SIDE_PHASES); ++k)
+            if (p(u(ia), u(k)) != q(u(ib), u(k))) return false;
+        return true;
+    };
+    const int ha = m.jhimax(u(a)), la = m.jlomax(u(a)), hb = m.jhimax(u(b)), lb = m.jlomax(u(b));
+    if (equal(m.iphhi, ha, a, m.iphhi, hb, b) && equal(m.iphlo, la, a, m.iphlo, lb, b)) return true;
+    return crosswise && equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
+}
 
 int mapping_steps() {
     const ISOPLETH_MAPPING& m = state();

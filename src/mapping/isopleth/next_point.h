@@ -34,6 +34,10 @@ int mapping_steps();
 int line_pass_limit();
 int section_call_limit();
 
+/// Curves A and B have the same two side lists, in the same order or, with
+/// CROSSWISE, either way round.
+bool same_lists(int a, int b, bool crosswise = true);
+
 /// The first point of the current line lies on a line drawn before of its
 /// zero phase: within a quarter of a step of a piece of a curve with the
 /// same two sides, or a tenth of a step of one with other sides.
