@@ -376,6 +376,20 @@ TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
     EXPECT_LE(records[20], records[70] + records[70] / 4);
 }
 
+TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
+    // x(Nb) = 0.05, x(Cr) rising: at 20 steps the file held more curve
+    // records than at 70 (36 and 35), the chords of the coarse lines cutting
+    // the bends of the boundaries and the grid of single equilibria starting
+    // lines beside them.
+    std::map<int, std::size_t> records;
+    for (const int steps : {20, 70}) {
+        mapped({0.05, true, steps});
+        records[steps] = file_curves(lines_of(read_file("def.iso"))).size();
+    }
+    EXPECT_GT(records[70], 20u);
+    EXPECT_LE(records[20], records[70]);
+}
+
 TEST_F(IsoplethLines, BothBoundariesOfANarrowCompoundReachItsMaximum) {
     // Cu-Mg from x(Mg) 0 to 1, 700 to 1400 K: the CU2MG field, under 0.01
     // wide, melts congruently near x 0.334 and 1070 K between two LIQUID
