@@ -280,12 +280,18 @@ TEST_F(IsoplethLines, AMissingBoundaryIsStartedFromTheGrid) {
     std::vector<Curve> curves = mapped({0.05, true, 25});
     const int bcc = phase_named("BCC_A2");
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    // The right branch: x above 0.42 (x(Cr) 0.40) and below 1075 K.
+    // The right branch: x above 0.42 (x(Cr) 0.40) and below 1075 K; a
+    // curve with a point there goes (the one that comes down the branch
+    // from the field's top begins above 1075 K).
     int removed = 0;
     for (int c = 1; c <= m.icurvemax; ++c) {
         const auto uc = static_cast<std::size_t>(c);
         if (m.zph(uc) != bcc || m.jpointmax(uc) < 1) continue;
-        const bool right = m.xpoint(uc, 1) > 0.42 && m.xpoint(uc, 1) < 0.5 && m.tpoint(uc, 1) < 0.275;
+        bool right = false;
+        for (int j = std::max(m.jpointmin(uc), 1); j <= m.jpointmax(uc); ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            right = right || (m.xpoint(uc, uj) > 0.42 && m.xpoint(uc, uj) < 0.5 && m.tpoint(uc, uj) < 0.275);
+        }
         if (!right) continue;
         m.jpointmax(uc) = 0;
         ++removed;
