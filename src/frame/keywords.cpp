@@ -22,28 +22,42 @@ constexpr std::size_t KEY_WIDTH = 20;
 constexpr std::size_t MESSAGE_WIDTH = 72;
 constexpr std::string_view KEYBOARD_VALUE_MARK = "********";
 
-std::vector<std::string_view> split_parts(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = text.find('_', start);
-        if (bar == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
+/// The "_" part of TEXT that begins at AT; AT moves past it and its "_"
+/// (to npos after the last part).
+std::string_view next_part(std::string_view text, std::size_t& at) {
+    const std::size_t bar = text.find('_', at);
+    const std::string_view part = text.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at);
+    at = bar == std::string_view::npos ? std::string_view::npos : bar + 1;
+    return part;
 }
 
-/// Every "_" part of KEY abbreviates the same part of KEYWORD (an empty key
-/// part stands for any keyword part); the keyword may have more parts.
+char upper_of(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+/// TEXT in upper case begins with UPPER (a text in upper case).
+bool begins_in_upper_case(std::string_view text, std::string_view upper) {
+    if (text.size() < upper.size()) return false;
+    for (std::size_t i = 0; i < upper.size(); ++i)
+        if (upper_of(text[i]) != upper[i]) return false;
+    return true;
+}
+
+/// same_text of UPPER (a text in upper case) and TEXT in upper case.
+bool same_text_in_upper_case(std::string_view upper, std::string_view text) {
+    const std::size_t n = std::min(upper.size(), text.size());
+    if (!begins_in_upper_case(text.substr(0, n), upper.substr(0, n))) return false;
+    return trimmed_length(upper.substr(n)) == 0 && trimmed_length(text.substr(n)) == 0;
+}
+
+/// Every "_" part of KEY (in upper case) abbreviates the same part of
+/// KEYWORD in upper case (an empty key part stands for any keyword part);
+/// the keyword may have more parts.
 bool parts_match(std::string_view key, std::string_view keyword) {
-    const std::vector<std::string_view> kp = split_parts(key);
-    const std::vector<std::string_view> wp = split_parts(keyword);
-    if (kp.size() > wp.size()) return false;
-    for (std::size_t j = 0; j < kp.size(); ++j)
-        if (!wp[j].starts_with(kp[j])) return false;
+    std::size_t k = 0, w = 0;
+    while (k != std::string_view::npos) {
+        if (w == std::string_view::npos) return false;
+        const std::string_view kp = next_part(key, k);
+        if (!begins_in_upper_case(next_part(keyword, w), kp)) return false;
+    }
     return true;
 }
 
@@ -282,10 +296,11 @@ void SGUMAT(std::string& TOKEN, std::int32_t TOKEN_LENGTH, const KeywordList& KE
     }
     const std::string_view key_view = trim_right(key);
 
-    // An exact match wins at once.
+    // An exact match wins at once. The token is in upper case now; each
+    // keyword is compared as in upper case where it stands.
     const std::string_view token_view = std::string_view(TOKEN).substr(0, tl);
     for (std::int32_t i = 1; i <= K; ++i) {
-        if (same_text(token_view, UPPER_CASE(KEYWORDS(static_cast<std::size_t>(i))))) {
+        if (same_text_in_upper_case(token_view, KEYWORDS(static_cast<std::size_t>(i)))) {
             MATCH = i;
             return;
         }
@@ -302,12 +317,12 @@ void SGUMAT(std::string& TOKEN, std::int32_t TOKEN_LENGTH, const KeywordList& KE
             const std::size_t open = keyword.find("(*)");
             keyword = keyword.substr(0, open != std::string_view::npos ? open : star);
         }
-        const std::string upper = UPPER_CASE(trim_right(keyword));
+        keyword = trim_right(keyword);
         bool matches;
-        if (!upper.empty() && upper.back() == '!')
-            matches = upper.size() - 1 == key_view.size() && std::string_view(upper).starts_with(key_view);
+        if (!keyword.empty() && keyword.back() == '!')
+            matches = keyword.size() - 1 == key_view.size() && begins_in_upper_case(keyword, key_view);
         else
-            matches = parts_match(key_view, upper);
+            matches = parts_match(key_view, keyword);
         if (!matches) continue;
 
         if (first == 0) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,13 +54,28 @@ struct Unit {
     bool scratch_pending = false;  // a scratch unit whose file is made at its first use
 };
 
+// The units, each made at its first use (the standard streams at the
+// start): a run uses a few of the table's hundreds, and a table of the
+// units themselves was written whole at the start, a page for every
+// dozen units.
 struct UnitTable {
     std::mutex lock;
-    std::array<Unit, MAX_UNIT + 1> units;
+    std::array<std::unique_ptr<Unit>, MAX_UNIT + 1> made;
     UnitTable() {
-        units[KEYBOARD].kind = Kind::StdIn;
-        units[SCREEN].kind = Kind::StdOut;
-        units[ERROR_OUTPUT].kind = Kind::StdErr;
+        (*this)[KEYBOARD].kind = Kind::StdIn;
+        (*this)[SCREEN].kind = Kind::StdOut;
+        (*this)[ERROR_OUTPUT].kind = Kind::StdErr;
+    }
+    Unit& operator[](int unit) {
+        std::unique_ptr<Unit>& u = made[static_cast<std::size_t>(unit)];
+        if (!u) u = std::make_unique<Unit>();
+        return *u;
+    }
+    /// Calls F on every unit made, by number.
+    template <class F>
+    void each(F f) {
+        for (std::unique_ptr<Unit>& u : made)
+            if (u) f(*u);
     }
 };
 
@@ -160,7 +176,7 @@ int write_text_unit(int unit, std::string_view text, bool line_end, bool replace
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.capture) {
         u.capture->append(text);
         if (line_end) u.capture->push_back('\n');
@@ -305,7 +321,7 @@ int unit_open(int unit, const UnitOpenRequest& r) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.kind != Kind::None) return UNIT_ALREADY_CONNECTED;
     u.records_read = 0;
     if (r.direct && r.record_length < 1) return UNIT_BAD_RECORD;
@@ -355,7 +371,7 @@ int unit_close(int unit, bool delete_file) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::StdIn:
@@ -373,14 +389,14 @@ bool unit_is_connected(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    return t.units[unit].kind != Kind::None;
+    return t[unit].kind != Kind::None;
 }
 
 bool unit_reads_a_person(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    const Unit& u = t.units[unit];
+    const Unit& u = t[unit];
     if (u.feed) return true;
     if (u.kind != Kind::StdIn) return false;
     return installed_standard_streams() != nullptr || isatty(STDIN_FILENO) != 0;
@@ -390,14 +406,14 @@ bool unit_is_direct(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    return t.units[unit].kind == Kind::Direct;
+    return t[unit].kind == Kind::Direct;
 }
 
 std::string unit_connected_name(int unit) {
     if (!valid(unit)) return {};
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    return t.units[unit].name;
+    return t[unit].name;
 }
 
 namespace {
@@ -412,7 +428,8 @@ int unit_connected_to(std::string_view path, bool any) {
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     for (int unit = 0; unit <= MAX_UNIT; ++unit) {
-        const Unit& u = t.units[unit];
+        if (!t.made[static_cast<std::size_t>(unit)]) continue;
+        const Unit& u = t[unit];
         const bool counts = any ? u.kind == Kind::Text || u.kind == Kind::Direct
                                 : (u.kind == Kind::Text && u.read_only) || u.kind == Kind::Direct;
         const int fd = u.kind == Kind::Direct ? u.fd : u.file != nullptr ? ::fileno(u.file) : -1;
@@ -439,7 +456,7 @@ int unit_read_line(int unit, std::string& line) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::unique_lock<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     const auto counted = [&u](int status) {
         if (status == UNIT_OK) ++u.records_read;
         return status;
@@ -477,7 +494,7 @@ int unit_read_rest(int unit, UnitText& text) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     const auto count_lines = [&u, &text]() {
         long long lines = 0;
         for (const char *p = text.data.get(), *end = p + text.size; p < end; ++lines) {
@@ -542,14 +559,14 @@ long long unit_records_read(int unit) {
     if (!valid(unit)) return 0;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    return t.units[unit].records_read;
+    return t[unit].records_read;
 }
 
 bool unit_met_end(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    const Unit& u = t.units[unit];
+    const Unit& u = t[unit];
     return u.feed ? u.feed->at_end : u.at_end;
 }
 
@@ -557,7 +574,7 @@ bool unit_line_unended(int unit) {
     if (!valid(unit)) return false;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    const Unit& u = t.units[unit];
+    const Unit& u = t[unit];
     return u.feed ? u.feed->unended : u.unended;
 }
 
@@ -565,7 +582,7 @@ int unit_rewind(int unit) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.feed) {
         u.feed->pos = 0;
         u.feed->at_end = false;
@@ -585,7 +602,7 @@ int unit_backspace(int unit) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.feed) {
         Feed& f = *u.feed;
         if (f.at_end) {
@@ -626,9 +643,9 @@ int unit_flush(int unit) {
         if (u.kind == Kind::StdErr) std::fflush(stderr);
     };
     if (unit < 0) {
-        for (Unit& u : t.units) flush_one(u);
+        t.each(flush_one);
     } else if (valid(unit)) {
-        flush_one(t.units[unit]);
+        flush_one(t[unit]);
     }
     return rc;
 }
@@ -637,7 +654,7 @@ int unit_close_all() {
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     int rc = UNIT_OK;
-    for (Unit& u : t.units) {
+    t.each([&rc](Unit& u) {
         switch (u.kind) {
         case Kind::Text:
         case Kind::Direct:
@@ -652,7 +669,7 @@ int unit_close_all() {
             break;
         default: break;
         }
-    }
+    });
     return rc;
 }
 
@@ -660,7 +677,7 @@ int unit_read_direct(int unit, int record, void* buffer, std::size_t bytes) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
     if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
     if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
@@ -688,7 +705,7 @@ int unit_write_direct(int unit, int record, const void* buffer, std::size_t byte
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     if (u.kind == Kind::None) return UNIT_NOT_CONNECTED;
     if (u.kind != Kind::Direct) return UNIT_WRONG_ACCESS;
     if (const int made = ensure_scratch_file(u); made != UNIT_OK) return made;
@@ -723,7 +740,7 @@ int unit_sync(int unit) {
     if (!valid(unit)) return UNIT_BAD_NUMBER;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     switch (u.kind) {
     case Kind::None: return UNIT_NOT_CONNECTED;
     case Kind::Text:
@@ -740,7 +757,7 @@ int unit_record_length(int unit) {
     if (!valid(unit)) return 0;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    const Unit& u = t.units[unit];
+    const Unit& u = t[unit];
     return u.kind == Kind::Direct ? u.record_length : 0;
 }
 
@@ -748,14 +765,14 @@ void unit_capture_begin(int unit) {
     if (!valid(unit)) return;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    t.units[unit].capture.emplace();
+    t[unit].capture.emplace();
 }
 
 std::string unit_capture_end(int unit) {
     if (!valid(unit)) return {};
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    Unit& u = t.units[unit];
+    Unit& u = t[unit];
     std::string out = u.capture ? std::move(*u.capture) : std::string();
     u.capture.reset();
     return out;
@@ -765,24 +782,24 @@ void unit_feed_input(int unit, std::string_view text) {
     if (!valid(unit)) return;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    t.units[unit].feed = Feed{std::string(text), 0, false};
-    t.units[unit].records_read = 0;
+    t[unit].feed = Feed{std::string(text), 0, false};
+    t[unit].records_read = 0;
 }
 
 void unit_feed_end(int unit) {
     if (!valid(unit)) return;
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    t.units[unit].feed.reset();
+    t[unit].feed.reset();
 }
 
 void unit_test_hooks_clear() {
     UnitTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    for (Unit& u : t.units) {
+    t.each([](Unit& u) {
         u.capture.reset();
         u.feed.reset();
-    }
+    });
 }
 
 }  // namespace kv

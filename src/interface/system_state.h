@@ -59,27 +59,29 @@ struct SYSTEM_DEFINITION : SYSTEM_HEADER_VALUES {
     std::int32_t NUMBER_OF_COLUMNS = 0;
 
     // --- components (stoichiometry columns), 1..MAX_COMPONENT_SLOTS ------
-    Array1<FText<40>, MAX_COMPONENT_SLOTS> COMPONENT_NAME{};
+    // The per-column tables hold the columns a system uses (GrowArray1); the
+    // amounts and masses, indexed from 0, are plain arrays.
+    GrowArray1<FText<40>, MAX_COMPONENT_SLOTS> COMPONENT_NAME{};
     /// 1 normal, 0 absent, -1 free (further codes set by the calculation modules).
-    Array1<std::int32_t, MAX_COMPONENT_SLOTS> COMPONENT_CLASS{};
+    GrowArray1<std::int32_t, MAX_COMPONENT_SLOTS> COMPONENT_CLASS{};
     /// mol, indexed 0..MAX_COMPONENT_SLOTS; [0] is the system amount. Undefined when not set.
     std::array<double, MAX_COMPONENT_SLOTS + 1> COMPONENT_AMOUNT{};
     /// kg, indexed 0..MAX_COMPONENT_SLOTS; [0] is the system mass. Undefined when not set.
     std::array<double, MAX_COMPONENT_SLOTS + 1> COMPONENT_MASS{};
     /// kg/mol; -1.0 for a column whose name is not a formula (extra equality),
     /// -2.0 for a formula with an unknown element.
-    Array1<double, MAX_COMPONENT_SLOTS> COMPONENT_MOLAR_MASS{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> COMPONENT_MOLAR_MASS{};
     /// Per-column value used by the assessment set-up; undefined after loading.
-    Array1<double, MAX_COMPONENT_SLOTS> COMPONENT_ASSESSMENT_VALUE{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> COMPONENT_ASSESSMENT_VALUE{};
     /// Reference state of each column: code (0 default), factor (1.0),
     /// reference Gibbs energy and sum (0), as the loader leaves them.
-    Array1<std::int32_t, MAX_COMPONENT_SLOTS> REFERENCE_CODE{};
-    Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_FACTOR{};
-    Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_ENERGY{};
-    Array1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_SUM{};
+    GrowArray1<std::int32_t, MAX_COMPONENT_SLOTS> REFERENCE_CODE{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> REFERENCE_FACTOR{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_ENERGY{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> REFERENCE_GIBBS_SUM{};
     /// Step of the amount of a free component (mol) for stage 1; undefined
     /// until the problem preparation chooses one, cleared after a calculation.
-    Array1<double, MAX_COMPONENT_SLOTS> COMPONENT_FREE_STEP{};
+    GrowArray1<double, MAX_COMPONENT_SLOTS> COMPONENT_FREE_STEP{};
 
     // --- species, 1..MAX_SPECIES, numbered phase by phase -----------------
     // The species and phase tables hold what a system uses (GrowArray1).

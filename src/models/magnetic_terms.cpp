@@ -19,13 +19,14 @@ constexpr double FACTOR_TOLERANCE = 0.001;
 /// V was not negative).
 double convert_antiferromagnetic(double& v, double p) {
     if (v >= 0.0) return 1.0;
-    const bool third = std::fabs(p - FCC_HCP_FACTOR) < FACTOR_TOLERANCE;
-    const double factor = third ? -1.0 / 3.0 : -1.0;
+    const double factor = -antiferromagnetic_share(p);
     v *= factor;
     return factor;
 }
 
 }  // namespace
+
+double antiferromagnetic_share(double p) { return std::fabs(p - FCC_HCP_FACTOR) < FACTOR_TOLERANCE ? 1.0 / 3.0 : 1.0; }
 
 MagneticFunction magnetic_function(double p, double t, double tc) {
     const double d = 518.0 / 1125.0 + (11692.0 / 15975.0) * (1.0 / p - 1.0);

@@ -29,6 +29,10 @@ struct MagneticFunction {
 };
 MagneticFunction magnetic_function(double p, double t, double tc);
 
+/// The share of its magnitude that a negative Tc or beta counts as at
+/// structure factor P: 1/3 for fcc and hcp (P = 0.28), else 1.
+double antiferromagnetic_share(double p);
+
 /// The magnetic term of the simple (amount-weighted) form, divided by R T:
 /// G += NTOT ln(1 + beta) g; for each species of the phase DG(i) += the
 /// derivative of that by the species amount, from its partial moment

@@ -488,64 +488,133 @@ bool walk_solution_excess(int N, DataPool<const std::int32_t> LIST, int POS_LIST
     return true;
 }
 
-/// What the excess terms can add (as walk_solution_excess reads them):
-/// NEGATIVE the most they can take off (each term no lower than minus
-/// its part), MOST the most their sum can be in magnitude.
-template <class InPlay>
-bool solution_excess_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
-                           DataPool<const double> VALUES, int POS_VALUES, int STRIDE, int VALUES_END, InPlay in_play,
-                           double& NEGATIVE, double& MOST) {
-    NEGATIVE = MOST = 0.0;
-    auto pair = [&](int, int, const double* l, int m) {
-        for (int v = 0; v < m; ++v) {
-            const double most = pair_product_most(v);
-            NEGATIVE += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]));
-            MOST += most * std::fabs(l[v]);
-        }
-    };
-    // y_i y_j y_k is at most 1/27; the three-parameter form weighs its
-    // values by y_i + (1 - y_i - y_j - y_k) / 3 and the like, which are not
-    // negative and add up to 1.
-    auto triple = [&](int, int, int, const double* l, int n) {
-        const double least = *std::min_element(l, l + n), largest = *std::max_element(l, l + n);
-        NEGATIVE += std::max(0.0, -least) / 27.0;
-        MOST += std::max(std::fabs(least), std::fabs(largest)) / 27.0;
-    };
-    auto quadruple = [&](int, int, int, int, double c) {
-        NEGATIVE += std::max(0.0, -c) / 256.0;
-        MOST += std::fabs(c) / 256.0;
-    };
-    return walk_solution_excess(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, STRIDE, VALUES_END, in_play, pair,
-                                triple, quadruple);
+/// The sums over the powers v = FROM .. M - 1 of a binary's coefficients L
+/// of |L_v|, v |L_v| and v (v - 1) |L_v|: bounds of P, P' and P'' of P(d) =
+/// sum_v L_v d^v for |d| <= 1.
+struct PowerSums {
+    double P0 = 0.0, P1 = 0.0, P2 = 0.0;
+};
+PowerSums power_sums(const double* l, int from, int m) {
+    PowerSums s;
+    for (int v = from; v < m; ++v) {
+        s.P0 += std::fabs(l[v]);
+        s.P1 += v * std::fabs(l[v]);
+        s.P2 += v * (v - 1.0) * std::fabs(l[v]);
+    }
+    return s;
 }
 
-/// The largest magnitude one magnetic property (Tc or beta) of a
-/// one-sublattice phase can take over its compositions: the species'
-/// presence words from LIST(POS_LIST) and their values from
-/// VALUES(POS_VALUES) by twos (the working slots), then the excess lists,
-/// as GSOLM4 reads them. False where the data do not fit.
+/// Adds C to entries (I, J) and (J, I) of the square M of SIDE columns.
+void add_symmetric(std::vector<double>& m, std::size_t side, int i, int j, double c) {
+    m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
+    m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
+}
+
+/// What one magnetic property F (Tc or beta) of a one-sublattice phase can
+/// do over the compositions of the species in play, as GSOLM4 reads it
+/// (the presence words from LIST(POS_LIST), the species' values from
+/// VALUES(POS_VALUES) by twos, then the excess lists): LOW <= F <= HIGH;
+/// SLOPES the width of the range its partial derivatives keep to, so that
+/// |dF| <= SLOPES / 2 along any change v of the fractions with sum v = 0
+/// and sum |v| = 1; CURVATURE the largest magnitude of its second
+/// derivatives, so that |d2F| <= CURVATURE along such a change.
+struct PropertyReach {
+    double LOW = 0.0, HIGH = 0.0, SLOPES = 0.0, CURVATURE = 0.0;
+};
+
 template <class InPlay>
-bool magnetic_property_most(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
-                            DataPool<const double> VALUES, int POS_VALUES, int VALUES_END, InPlay in_play,
-                            double& MOST) {
-    MOST = 0.0;
-    if (POS_LIST + N - 1 > LIST_END) return false;
-    double largest = 0.0;
+bool magnetic_property_reach(int N, DataPool<const std::int32_t> LIST, int POS_LIST, int LIST_END,
+                             DataPool<const double> VALUES, int POS_VALUES, int VALUES_END, InPlay in_play,
+                             PropertyReach& R) {
+    if (N < 1 || POS_LIST + N - 1 > LIST_END) return false;
+    const auto side = static_cast<std::size_t>(N + 1);
+    thread_local std::vector<double> own, slope, diagonal, off;
+    own.assign(side, 0.0);
+    slope.assign(side, 0.0);
+    diagonal.assign(side, 0.0);
+    off.assign(side * side, 0.0);
     for (int s = 1; s <= N; ++s) {
         if (LIST(POS_LIST + s - 1) == 0) continue;
         if (POS_VALUES > VALUES_END) return false;
-        const double v = VALUES(POS_VALUES);
+        own[static_cast<std::size_t>(s)] = VALUES(POS_VALUES);
         POS_VALUES += 2;
-        if (!std::isfinite(v)) return false;
-        if (in_play(s)) largest = std::max(largest, std::fabs(v));
+        if (!std::isfinite(own[static_cast<std::size_t>(s)])) return false;
     }
     POS_LIST += N;
-    double negative = 0.0, excess = 0.0;
-    if (!solution_excess_reach(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, 2, VALUES_END, in_play, negative,
-                               excess))
+    double below = 0.0, above = 0.0;
+    auto add_off = [&](int i, int j, double c) { add_symmetric(off, side, i, j, c); };
+    // T = y_i y_j P(y_i - y_j), |y_i - y_j| <= 1, y_i y_j <= 1/4:
+    // dT/dy_i = y_j P + y_i y_j P', d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
+    // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P''.
+    auto pair = [&](int i, int j, const double* l, int m) {
+        for (int v = 0; v < m; ++v) {
+            const double most = pair_product_most(v);
+            below += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, -l[v]));
+            above += most * (v % 2 == 1 ? std::fabs(l[v]) : std::max(0.0, l[v]));
+        }
+        const PowerSums p = power_sums(l, 0, m);
+        for (const int a : {i, j}) {
+            slope[static_cast<std::size_t>(a)] += p.P0 + p.P1 / 4.0;
+            diagonal[static_cast<std::size_t>(a)] += 2.0 * p.P1 + p.P2 / 4.0;
+        }
+        add_off(i, j, p.P0 + p.P1 + p.P2 / 4.0);
+    };
+    // T = y_i y_j y_k S, |S| <= the largest |l|, |dS/dy_a| <= 4/3 of it
+    // (three values): dT/dy_a = y_b y_c S + y_a y_b y_c dS/dy_a; the second
+    // derivatives as in solution_has_one_basin.
+    auto triple = [&](int i, int j, int k, const double* l, int values) {
+        double most = 0.0;
+        for (int c = 0; c < values; ++c) most = std::max(most, std::fabs(l[c]));
+        const double ds = values == 1 ? 0.0 : 4.0 * most / 3.0;
+        for (const int a : {i, j, k}) {
+            slope[static_cast<std::size_t>(a)] += most / 4.0 + ds / 27.0;
+            diagonal[static_cast<std::size_t>(a)] += ds / 2.0;
+        }
+        add_off(i, j, most + ds / 2.0);
+        add_off(i, k, most + ds / 2.0);
+        add_off(j, k, most + ds / 2.0);
+        below += std::max(0.0, -*std::min_element(l, l + values)) / 27.0;
+        above += std::max(0.0, *std::max_element(l, l + values)) / 27.0;
+    };
+    auto quadruple = [&](int i, int j, int k, int l, double c) {
+        const int x[4] = {i, j, k, l};
+        for (int a = 0; a < 4; ++a) {
+            slope[static_cast<std::size_t>(x[a])] += std::fabs(c) / 27.0;
+            for (int b = a + 1; b < 4; ++b) add_off(x[a], x[b], std::fabs(c) / 4.0);
+        }
+        below += std::max(0.0, -c) / 256.0;
+        above += std::max(0.0, c) / 256.0;
+    };
+    if (!walk_solution_excess(N, LIST, POS_LIST, LIST_END, VALUES, POS_VALUES, 2, VALUES_END, in_play, pair, triple,
+                              quadruple))
         return false;
-    MOST = largest + excess;
-    return std::isfinite(MOST);
+    double low = 1e300, high = -1e300, slope_low = 1e300, slope_high = -1e300, curvature = 0.0;
+    for (int a = 1; a <= N; ++a) {
+        if (!in_play(a)) continue;
+        const auto ua = static_cast<std::size_t>(a);
+        low = std::min(low, own[ua]);
+        high = std::max(high, own[ua]);
+        slope_low = std::min(slope_low, own[ua] - slope[ua]);
+        slope_high = std::max(slope_high, own[ua] + slope[ua]);
+        curvature = std::max(curvature, diagonal[ua]);
+        for (int b = 1; b <= N; ++b)
+            if (b != a && in_play(b)) curvature = std::max(curvature, off[ua * side + static_cast<std::size_t>(b)]);
+    }
+    if (!(low <= high)) return false;
+    R = {low - below, high + above, slope_high - slope_low, curvature};
+    return std::isfinite(R.LOW) && std::isfinite(R.HIGH) && std::isfinite(R.SLOPES) && std::isfinite(R.CURVATURE);
+}
+
+/// The reach of a magnetic property as the model takes it: a value of one
+/// sign over every composition (a negative one, antiferromagnetic data,
+/// converted as convert_antiferromagnetic does for structure factor P);
+/// false where its sign may change, which puts a kink into the term.
+bool converted_reach(PropertyReach& R, double p) {
+    if (R.LOW >= 0.0) return true;
+    if (R.HIGH > 0.0) return false;
+    const double factor = antiferromagnetic_share(p);
+    R = {-R.HIGH * factor, -R.LOW * factor, R.SLOPES * factor, R.CURVATURE * factor};
+    return true;
 }
 
 /// The least ln(1 + beta) g(T / Tc) over every Tc of at most TC_MOST and
@@ -561,6 +630,54 @@ double magnetic_least(double p, double t, double tc_most, double beta_most) {
         g = std::min(g, -(1.0 / 10.0 + 1.0 / 315.0 + 1.0 / 1500.0) / d);
     }
     return std::log1p(beta_most) * std::min(0.0, g);
+}
+
+/// The magnetic data of a Redlich-Kister solution (data D, cursors S,
+/// ordinal UQ) over the compositions of the species in play, as GMGTB4
+/// reads them (the switch, the structure factor, then Tc and beta): ON
+/// false without magnetic data; else the structure factor P (in (0, 1])
+/// and the reaches of Tc and beta as the lists give them. False where the
+/// data do not fit.
+struct MagneticData {
+    bool ON = false;
+    double P = 0.0;
+    PropertyReach TC, BETA;
+};
+template <class InPlay>
+bool solution_magnetic_data(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
+                            MagneticData& M) {
+    M = {};
+    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
+    if (s.it > it_end) return false;
+    if (d.IT(s.it) == 0) return true;
+    if (s.rt > rt_end) return false;
+    M.ON = true;
+    M.P = d.RT(s.rt);
+    return M.P > 0.0 && M.P <= 1.0 &&
+           magnetic_property_reach(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
+                                   M.TC) &&
+           magnetic_property_reach(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
+                                   M.BETA);
+}
+
+/// The least of the magnetic term of a Redlich-Kister solution (units of R
+/// T) over the compositions of the species in play at temperature T, as
+/// GMGTB4 reads it (the switch, the structure factor, then Tc and beta),
+/// into LEAST (0 without magnetic data; never positive); false where the
+/// data do not fit.
+template <class InPlay>
+bool solution_magnetic_least(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
+                             double t, double& LEAST) {
+    LEAST = 0.0;
+    MagneticData m;
+    if (!solution_magnetic_data(d, s, uq, COUNT, in_play, m)) return false;
+    if (!m.ON) return true;
+    // The largest Tc and beta the model can take: a negative value counts
+    // as its share of its magnitude.
+    const double share = antiferromagnetic_share(m.P);
+    auto most = [share](const PropertyReach& r) { return std::max({0.0, r.HIGH, -r.LOW * share}); };
+    LEAST = magnetic_least(m.P, t, most(m.TC), most(m.BETA));
+    return std::isfinite(LEAST);
 }
 
 /// The relative margin taken off a bound for the rounding of the sums.
@@ -589,6 +706,60 @@ bool excess_taken(const MODEL04_DATA& d, const SpaceCursors& s, int COUNT, int i
                                 pair, triple, quadruple);
 }
 
+/// Bounds of g(h) of the magnetic function over h = Tc / T in [0, H_MOST]
+/// and of its derivatives by h over [H_LEAST, H_MOST]. g falls from g(0) =
+/// 0 and is concave on both branches (tau <= 1: h >= 1), its first
+/// derivative continuous at h = 1: |g| and |g'| are largest at H_MOST,
+/// |g''| rises up to h = 1 and falls beyond.
+struct MagneticReach {
+    double G = 0.0, SLOPE = 0.0, CURVATURE = 0.0;
+};
+MagneticReach magnetic_reach(double p, double h_least, double h_most) {
+    const double d = 518.0 / 1125.0 + (11692.0 / 15975.0) * (1.0 / p - 1.0);
+    const double c = (474.0 / 497.0) * (1.0 / p - 1.0);
+    auto upper = [&](double h) { return (2.0 * std::pow(h, 3) + 2.0 / 3.0 * std::pow(h, 13) + 0.4 * std::pow(h, 23)) / d; };
+    auto lower = [&](double h) {
+        return c * (2.0 * std::pow(h, -5) + 2.0 / 3.0 * std::pow(h, -11) + 0.4 * std::pow(h, -17)) / d;
+    };
+    const MagneticFunction f = magnetic_function(p, 1.0, h_most);
+    MagneticReach r{std::fabs(f.g), std::fabs(f.tau2_dg), 0.0};
+    if (h_most <= 1.0)
+        r.CURVATURE = upper(h_most);
+    else if (h_least >= 1.0)
+        r.CURVATURE = lower(h_least);
+    else
+        r.CURVATURE = std::max(upper(1.0), lower(1.0));
+    return r;
+}
+
+/// The most the magnetic term of a Redlich-Kister solution (D's part
+/// ln(1 + beta) g(T / Tc), units of R T) can curve along a change v of its
+/// fractions with sum v = 0, per (sum |v|)^2, into MOST; true also where
+/// the phase has no magnetic data (MOST 0). False where it is not bounded
+/// here: data that do not fit, a structure factor outside (0, 1], or Tc or
+/// beta of a sign that may change over the compositions.
+template <class InPlay>
+bool magnetic_curvature_most(const MODEL04_DATA& d, const SpaceCursors& s, std::size_t uq, int COUNT, InPlay in_play,
+                             double t, double& MOST) {
+    MOST = 0.0;
+    MagneticData m;
+    if (!solution_magnetic_data(d, s, uq, COUNT, in_play, m) || !(t > 0.0)) return false;
+    if (!m.ON) return true;
+    const double p = m.P;
+    PropertyReach& tc = m.TC;
+    PropertyReach& beta = m.BETA;
+    if (!converted_reach(tc, p) || !converted_reach(beta, p)) return false;
+    // M = L(beta) g(h), L = ln(1 + beta), h = Tc / T:
+    // M'' = L'' g + 2 L' g' h' + L (g'' h'^2 + g' h''), with
+    // L' = beta' / (1 + beta), L'' = beta'' / (1 + beta) - L'^2.
+    const MagneticReach g = magnetic_reach(p, tc.LOW / t, tc.HIGH / t);
+    const double h1 = tc.SLOPES / 2.0 / t, h2 = tc.CURVATURE / t;
+    const double l1 = beta.SLOPES / 2.0 / (1.0 + beta.LOW);
+    const double l2 = beta.CURVATURE / (1.0 + beta.LOW) + l1 * l1;
+    MOST = l2 * g.G + 2.0 * l1 * g.SLOPE * h1 + std::log1p(beta.HIGH) * (g.CURVATURE * h1 * h1 + g.SLOPE * h2);
+    return std::isfinite(MOST);
+}
+
 }  // namespace
 
 bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, const std::int32_t* TAKES_PART,
@@ -608,7 +779,6 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     const SpaceCursors s = cursors_after(d, q);
     const auto uq = static_cast<std::size_t>(q);
     const int i1_end = d.L1(1, uq), r2_end = d.L1(4, uq);
-    const int it_end = d.LM(1, uq), ib_end = d.LM(2, uq), rt_end = d.LM(3, uq), rb_end = d.LM(4, uq);
     // Pressure data: no bound of theirs here.
     if (s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
     auto in_play = [&](int local) { return TAKES_PART[FIRST + local - 2] != 0; };
@@ -628,22 +798,8 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
     if (!excess_taken(d, s, COUNT, i1_end, r2_end, in_play, rt, taken)) return false;
     const double reference = folded_least(values, 1.0, taken, {});
     if (!(reference < NOT_IN_PLAY) || !std::isfinite(reference)) return false;
-    // The magnetic term, as GMGTB4 reads it: the switch, the structure
-    // factor, then Tc and beta.
     double magnetic = 0.0;
-    if (s.it > it_end) return false;
-    if (d.IT(s.it) != 0) {
-        if (s.rt > rt_end) return false;
-        const double p = d.RT(s.rt);
-        if (!(p > 0.0 && p <= 1.0)) return false;
-        double tc = 0.0, beta = 0.0;
-        if (!magnetic_property_most(COUNT, pool_of(d.IT), s.it + 1, it_end, pool_of(d.RT), s.rt + 2, rt_end, in_play,
-                                    tc) ||
-            !magnetic_property_most(COUNT, pool_of(d.IB), s.ib, ib_end, pool_of(d.RB), s.rb + 1, rb_end, in_play,
-                                    beta))
-            return false;
-        magnetic = magnetic_least(p, t, tc, beta);
-    }
+    if (!solution_magnetic_least(d, s, uq, COUNT, in_play, t, magnetic)) return false;
     const double shift = imposed_driving_shift(as.PHASE_ACT_TO_INIT(uk));
     const double margin = ROUNDING_MARGIN * (std::fabs(reference) + taken + std::fabs(magnetic) + 1.0);
     BOUND = reference + magnetic + shift - margin;
@@ -666,10 +822,12 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     if (q < 1 || static_cast<std::size_t>(q) > d.L1.records()) return false;
     const SpaceCursors s = cursors_after(d, q);
     const auto uq = static_cast<std::size_t>(q);
-    // Magnetic or pressure data: their curvature is not bounded here.
-    if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    // Pressure data: their curvature is not bounded here. The magnetic
+    // term's, where bounded, adds to that of the excess terms.
+    if (s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
     const double rt = RGAS * model_temperature();
-    if (!(rt > 0.0)) return false;
+    double magnetic = 0.0;
+    if (!(rt > 0.0) || !magnetic_curvature_most(d, s, uq, COUNT, in_play, model_temperature(), magnetic)) return false;
     // The excess terms' second derivatives (J/mol): the constant ones of
     // the first powers of the binaries exactly (REGULAR, by pairs), the
     // others by bounds of their magnitudes over the compositions (DIAGONAL
@@ -679,23 +837,15 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     diagonal.assign(side, 0.0);
     off.assign(side * side, 0.0);
     regular.assign(side * side, 0.0);
-    auto add = [&](std::vector<double>& m, int i, int j, double c) {
-        m[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] += c;
-        m[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] += c;
-    };
+    auto add = [&](std::vector<double>& m, int i, int j, double c) { add_symmetric(m, side, i, j, c); };
     // T = y_i y_j P(y_i - y_j): d2T/dy_i2 = 2 y_j P' + y_i y_j P'',
     // d2T/dy_i dy_j = P + (y_i - y_j) P' - y_i y_j P'' (|y_i - y_j| <= 1,
     // y_i y_j <= 1/4); the first power alone gives d2T/dy_i dy_j = L_0.
     auto pair = [&](int i, int j, const double* l, int m) {
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0;
-        for (int v = 1; v < m; ++v) {
-            p0 += std::fabs(l[v]);
-            p1 += v * std::fabs(l[v]);
-            p2 += v * (v - 1.0) * std::fabs(l[v]);
-        }
-        diagonal[static_cast<std::size_t>(i)] += 2.0 * p1 + p2 / 4.0;
-        diagonal[static_cast<std::size_t>(j)] += 2.0 * p1 + p2 / 4.0;
-        add(off, i, j, p0 + p1 + p2 / 4.0);
+        const PowerSums p = power_sums(l, 1, m);
+        diagonal[static_cast<std::size_t>(i)] += 2.0 * p.P1 + p.P2 / 4.0;
+        diagonal[static_cast<std::size_t>(j)] += 2.0 * p.P1 + p.P2 / 4.0;
+        add(off, i, j, p.P0 + p.P1 + p.P2 / 4.0);
         add(regular, i, j, l[0]);
     };
     // T = y_i y_j y_k S, S = l (one value), or sum_a l_a (y_a + u) with u
@@ -748,9 +898,10 @@ bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAK
     // D is convex when K stays below 1 with R taken by its magnitudes too,
     // or else when (1 - K) 2 I + R is positive definite on the changes (a
     // Cholesky factorisation in an orthonormal basis of them).
-    if (const double all = share(most_diagonal, most_all) / rt; std::isfinite(all) && all < 1.0 - ONE_BASIN_MARGIN)
+    if (const double all = share(most_diagonal, most_all) / rt + magnetic;
+        std::isfinite(all) && all < 1.0 - ONE_BASIN_MARGIN)
         return true;
-    const double left = 1.0 - share(most_diagonal, most_off) / rt - ONE_BASIN_MARGIN;
+    const double left = 1.0 - share(most_diagonal, most_off) / rt - magnetic - ONE_BASIN_MARGIN;
     if (!std::isfinite(left) || !(left > 0.0)) return false;
     const int m = n - 1;
     // The changes' basis: b_k = (1, .., 1 (k times), -k, 0, ..) / sqrt(k (k + 1)).
@@ -800,15 +951,17 @@ int present_ordinal(int K, int COUNT, int MODEL, int FORMAT, std::size_t RECORDS
     return q >= 1 && static_cast<std::size_t>(q) <= RECORDS ? q : 0;
 }
 
-/// The model data of active phase K that its D is made of alone (a
-/// Redlich-Kister solution, model 4, the general layout, without magnetic
-/// or pressure data, its values those of the present temperature): the
-/// cursors of its lists and their last positions; false for any other
-/// phase.
+/// The model data of active phase K that its D is made of (a
+/// Redlich-Kister solution, model 4, the general layout, without pressure
+/// data, its values those of the present temperature): the cursors of its
+/// lists and their last positions, and its data ordinal, whose magnetic
+/// lists (where its switch is on) add the magnetic term; false for any
+/// other phase.
 struct PlainSolution {
     const MODEL04_DATA* d = nullptr;
     SpaceCursors s;
     int i1_end = 0, r2_end = 0;
+    std::size_t q = 0;
 };
 
 bool plain_solution(int K, int FIRST, int COUNT, PlainSolution& P) {
@@ -817,9 +970,9 @@ bool plain_solution(int K, int FIRST, int COUNT, PlainSolution& P) {
     if (q == 0) return false;
     const SpaceCursors s = cursors_after(d, q);
     const auto uq = static_cast<std::size_t>(q);
-    if (s.it > d.LM(1, uq) || d.IT(s.it) != 0 || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
+    if (s.it > d.LM(1, uq) || s.ipv > d.LPV(1, uq) || d.IPV(s.ipv) != 0) return false;
     if (s.r2 + COUNT - 1 > d.L1(4, uq) || s.i1 > d.L1(1, uq)) return false;
-    P = {&d, s, d.L1(1, uq), d.L1(4, uq)};
+    P = {&d, s, d.L1(1, uq), d.L1(4, uq), uq};
     return true;
 }
 
@@ -853,11 +1006,12 @@ bool solution_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES) {
 /// species of the phase, NOT_IN_PLAY out of play), what the excess terms'
 /// changes can take off at most (TAKEN), and the scale of the values; from
 /// the same walk of the terms, what the excess terms at the present values
-/// can take off (NOW_TAKEN, as excess_taken gives it), and the phase's
-/// lists (PLAIN).
+/// can take off (NOW_TAKEN, as excess_taken gives it), the least of the
+/// present magnetic term (MAGNETIC, solution_magnetic_least), and the
+/// phase's lists (PLAIN).
 struct SolutionChange {
     std::vector<double> CHANGE;
-    double TAKEN = 0.0, SCALE = 1.0, NOW_TAKEN = 0.0;
+    double TAKEN = 0.0, SCALE = 1.0, NOW_TAKEN = 0.0, MAGNETIC = 0.0;
     PlainSolution PLAIN;
 };
 
@@ -939,8 +1093,13 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
                               [](int) { return true; }, pair, triple, quadruple) ||
         !fits || at != THEN.VALUES.size())
         return false;
-    LOWER = reference - taken - ROUNDING_MARGIN * (scale + taken);
+    // The magnetic term, never positive, changes by no less than its least
+    // now: the one it had then is taken off, and D then lay above it.
+    double magnetic = 0.0;
+    if (!solution_magnetic_least(*d, s, plain.q, COUNT, in_play, model_temperature(), magnetic)) return false;
+    LOWER = reference - taken + magnetic - ROUNDING_MARGIN * (scale + taken - magnetic);
     if (parts != nullptr) {
+        parts->MAGNETIC = magnetic;
         parts->TAKEN = taken;
         parts->SCALE = scale;
         parts->NOW_TAKEN = now_taken;
@@ -954,7 +1113,8 @@ bool solution_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN,
 /// moved by each species' change dc_i and the excess terms' changes, linear
 /// in y) and above B(y) = sum_i y_i c_i + sum_i y_i ln y_i - E (the model's
 /// bound function: c_i = G_i / R T - LAMBDA_i, E what the excess terms can
-/// take off, the imposed shift added), so above t A + (1 - t) B for every t
+/// take off, the imposed shift added), each with the least of the magnetic
+/// term now (MAGNETIC, in TAKEN's and E's places), so above t A + (1 - t) B for every t
 /// in [0, 1], whose least over the compositions is t (LEVEL - TAKEN) + (1 -
 /// t) (shift - E) - (1 - t) ln sum_i exp(-(t dc_i + (1 - t) c_i) / (1 - t)).
 /// That is concave in t: t = 1 is the record's bound alone, t = 0 the
@@ -985,8 +1145,9 @@ bool solution_carried_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN
             if (!(parts.CHANGE[ui] < NOT_IN_PLAY)) return true;
             scale = std::max(scale, std::fabs(c[ui]));
         }
-    const double a0 = LEVEL - parts.TAKEN;
-    const double b0 = imposed_driving_shift(active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(K))) - taken;
+    const double a0 = LEVEL - parts.TAKEN + parts.MAGNETIC;
+    const double b0 = imposed_driving_shift(active_system().PHASE_ACT_TO_INIT(static_cast<std::size_t>(K))) - taken +
+                      parts.MAGNETIC;
     scale += std::fabs(b0);
     const double margin = ROUNDING_MARGIN * (scale + 1.0);
     w.resize(c.size());

@@ -55,13 +55,18 @@ bool solution_value_bound(int K, int FIRST, int COUNT, const double* LAMBDA, con
                           double& BOUND);
 
 /// True when D of active phase K (a Redlich-Kister solution, model 4, the
-/// general layout, without magnetic or pressure data) is strictly convex
-/// over the compositions of its species in TAKES_PART, so that it has one
-/// least value and every local search ends at it: the curvature of the
-/// ideal mixing along any change v of the fractions, sum v_i^2 / y_i, is
-/// at least (sum |v_i|)^2, and bounds of the magnitudes of the excess
-/// terms' second derivatives over the compositions keep theirs below
-/// that. Also true for one species in play.
+/// general layout, without pressure data) is strictly convex over the
+/// compositions of its species in TAKES_PART, so that it has one least
+/// value and every local search ends at it: the curvature of the ideal
+/// mixing along any change v of the fractions, sum v_i^2 / y_i, is at
+/// least (sum |v_i|)^2, and bounds of the magnitudes of the excess terms'
+/// second derivatives over the compositions keep theirs below that, with
+/// the magnetic term's: from the ranges of Tc and beta over the
+/// compositions and of their first and second derivatives, and of g and
+/// its derivatives over that range of Tc / T. A magnetic phase whose Tc or
+/// beta may change sign over the compositions (where the antiferromagnetic
+/// conversion puts a kink into the term) counts as not convex. Also true
+/// for one species in play.
 bool solution_has_one_basin(int K, int FIRST, int COUNT, const std::int32_t* TAKES_PART);
 
 /// The values D of active phase K is made of at the present temperature, in
@@ -74,9 +79,9 @@ struct PhaseValues {
 
 /// The values of active phase K (species FIRST .. FIRST + COUNT - 1) at the
 /// present temperature into VALUES: of a Redlich-Kister solution (model 4,
-/// the general layout) or a fixed-sublattice phase (model 5, the general
-/// layout), without magnetic or pressure data; false (and VALUES empty) for
-/// any other phase.
+/// the general layout, its magnetic data left out) or a fixed-sublattice
+/// phase (model 5, the general layout, without magnetic data), without
+/// pressure data; false (and VALUES empty) for any other phase.
 bool phase_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES);
 
 /// A lower bound of D_now(y) - D_then(y) over the compositions of active
@@ -88,8 +93,10 @@ bool phase_values_now(int K, int FIRST, int COUNT, PhaseValues& VALUES);
 /// members in play (their weights add up to 1), each excess term by no
 /// less than minus the negative parts of its coefficients' changes (a
 /// binary's powers by magnitude) times the most its product of fractions
-/// can be. False when the phase is not one of phase_values_now or its
-/// lists (or site numbers) differ from those of THEN.
+/// can be; a solution's magnetic term (never positive) by no less than its
+/// least now (solution_value_bound's). False when the phase is not one of
+/// phase_values_now or its lists (or site numbers) differ from those of
+/// THEN.
 bool phase_change_bound(int K, int FIRST, int COUNT, const PhaseValues& THEN, const double* LAMBDA_THEN,
                         const double* LAMBDA, const std::int32_t* TAKES_PART, double& LOWER);
 

@@ -52,6 +52,8 @@ TEST_F(ReaderTest, MatcherAbbreviatesByParts) {
         {"set", AMBIGUOUS_KEYWORD, 1},
         {"s_", AMBIGUOUS_KEYWORD, 1}, // a second part is needed, and both have one
         {"set_temperature_x", NO_KEYWORD_MATCHES, 0},
+        {"s_t_", NO_KEYWORD_MATCHES, 0},  // an empty last part is a part too
+        {"_", AMBIGUOUS_KEYWORD, 1},      // two empty parts: any two parts
         {"t", NO_KEYWORD_MATCHES, 0},
         {"abcdefghijklmnopqrstu", KEY_TOO_LONG, 0},  // 21 characters
     };

@@ -63,6 +63,33 @@ TEST_F(UnitIo, StandardUnitsAreConnectedFromTheStart) {
     EXPECT_EQ(unit_write_line(30, "x"), UNIT_NOT_CONNECTED);
 }
 
+TEST_F(UnitIo, TheCallsOverEveryUnitReachTheLowestAndHighestFileUnits) {
+    // Units of the table's two ends, written and not yet flushed, and one
+    // between them that was only asked about: the calls over every unit find,
+    // flush and close the two files and leave the standard streams connected.
+    const std::string low = path("low.txt"), high = path("high.txt");
+    EXPECT_FALSE(unit_is_connected(100));
+    ASSERT_EQ(unit_open(8, text_file(low)), UNIT_OK);
+    ASSERT_EQ(unit_open(MAX_UNIT, text_file(high)), UNIT_OK);
+    ASSERT_EQ(unit_write_line(8, "first"), UNIT_OK);
+    ASSERT_EQ(unit_write_line(MAX_UNIT, "last"), UNIT_OK);
+    EXPECT_EQ(unit_with_file_open(low), 8);
+    EXPECT_EQ(unit_with_file_open(high), MAX_UNIT);
+    EXPECT_EQ(unit_flush(-1), UNIT_OK);
+    EXPECT_EQ(read_file(low), "first\n");
+    EXPECT_EQ(read_file(high), "last\n");
+    ASSERT_EQ(unit_write_line(MAX_UNIT, "after"), UNIT_OK);
+    EXPECT_EQ(unit_close_all(), UNIT_OK);
+    EXPECT_EQ(read_file(high), "last\nafter\n");
+    EXPECT_FALSE(unit_is_connected(8));
+    EXPECT_FALSE(unit_is_connected(MAX_UNIT));
+    EXPECT_FALSE(unit_is_connected(100));
+    EXPECT_EQ(unit_with_file_open(high), -1);
+    EXPECT_TRUE(unit_is_connected(SCREEN));
+    EXPECT_TRUE(unit_is_connected(KEYBOARD));
+    EXPECT_TRUE(unit_is_connected(ERROR_OUTPUT));
+}
+
 TEST_F(UnitIo, CaptureAndFeedStandInForTheScreenAndKeyboard) {
     unit_capture_begin(SCREEN);
     EXPECT_EQ(unit_write_text(SCREEN, " Prompt: "), 0);

@@ -263,19 +263,28 @@ protected:
 };
 
 TEST_F(ExitSearches, TheChangeBoundLiesBelowTheChangeOfDAtEveryComposition) {
+    // With MAGNETIC, the bcc and fcc of the file (ferro- and
+    // antiferromagnetic, below and above their Curie temperatures), whose
+    // bound takes the least of the magnetic term now: not held to lie near
+    // the change.
     struct Case {
         const char* file;
         std::vector<double> amounts;
         double t0;
         std::vector<double> t1;
+        bool magnetic = false;
     };
     const Case cases[] = {
         {"minimiser/data/pbsn.mpi", {0.8, 0.2}, 450.0, {451.0, 475.0, 600.0, 350.0}},
         {"minimiser/data/pbsnbi.mpi", {0.6, 0.3, 0.1}, 400.0, {401.0, 430.0}},
         {"mapping/data/cumg.mpi", {0.7, 0.3}, 1000.0, {1001.0, 1050.0, 800.0}},
         {"mapping/data/almg.mpi", {0.7, 0.3}, 700.0, {702.0, 900.0}},
+        {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 900.0, {901.0, 880.0, 1000.0}, true},
+        {"minimiser/data/crfenb.mpi", {0.1, 0.88, 0.02}, 1500.0, {1499.0, 1530.0}, true},
+        {"models/data/magnetic_two_phases.mpi", {0.3, 0.5, 0.2}, 800.0, {801.0, 1043.0, 1200.0}, true},
+        {"mapping/data/crfe.mpi", {0.3, 0.7}, 1000.0, {1002.0, 950.0}, true},
     };
-    int bounded = 0;
+    int bounded = 0, magnetic = 0;
     for (const Case& c : cases) {
         for (const double t1 : c.t1) {
             SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.t0) + " to " + std::to_string(t1) + " K");
@@ -290,7 +299,13 @@ TEST_F(ExitSearches, TheChangeBoundLiesBelowTheChangeOfDAtEveryComposition) {
             std::vector<Then> then;
             for (const Solution& s : solutions(false)) {
                 Then t{s, {}, {}};
-                if (!phase_values_now(s.phase, s.first, s.count, t.values)) continue;
+                const std::string name = active_system().PHASE_NAME(s.phase).trimmed_str();
+                if (c.magnetic && name.rfind("BCC", 0) != 0 && name.rfind("FCC", 0) != 0) continue;
+                if (c.magnetic) {
+                    ASSERT_TRUE(phase_values_now(s.phase, s.first, s.count, t.values)) << name;
+                } else if (!phase_values_now(s.phase, s.first, s.count, t.values)) {
+                    continue;
+                }
                 for (const auto& y : grid(s.play.size(), s.play.size() == 2 ? 400 : 40))
                     t.d.push_back(distance(s, s.lambda, y));
                 then.push_back(t);
@@ -312,13 +327,18 @@ TEST_F(ExitSearches, TheChangeBoundLiesBelowTheChangeOfDAtEveryComposition) {
                 for (std::size_t p = 0; p < points.size(); ++p)
                     least = std::min(least, distance(t.s, it->lambda, points[p]) - t.d[p]);
                 EXPECT_LE(lower, least + 1e-9);
+                ++bounded;
+                if (c.magnetic) {
+                    ++magnetic;
+                    continue;
+                }
                 // Not far below: the change within a few per cent of R T a kelvin.
                 EXPECT_GT(lower, least - 0.05 * std::max(1.0, std::fabs(t1 - c.t0)));
-                ++bounded;
             }
         }
     }
     EXPECT_GT(bounded, 20);
+    EXPECT_GT(magnetic, 15);
 }
 
 TEST_F(ExitSearches, AtOneTemperatureTheChangeBoundIsTheLargestRiseOfAPotential) {

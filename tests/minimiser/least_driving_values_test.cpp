@@ -594,8 +594,9 @@ TEST_F(LeastDrivingValues, TheBoundsHoldAtPotentialsMovedEveryWay) {
 TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
     // Every Redlich-Kister phase left out that the model shows convex: D's
     // second differences along random lines through random compositions
-    // (this test's own evaluations) are all positive. The bct of Pb-Sn at
-    // 350 K, with its miscibility gap, is not shown convex.
+    // (this test's own evaluations) are all positive, magnetic ones too.
+    // The bct of Pb-Sn at 350 K and the fcc of Cr-Fe-Nb at 900 K, with
+    // their miscibility gaps, are not shown convex.
     const std::vector<BoundCase> cases = {
         {"minimiser/data/pbsn.mpi", {350.0, 460.0, 600.0}, {0.8, 0.2}},
         {"minimiser/data/pbsn.mpi", {350.0, 500.0}, {0.2, 0.8}},
@@ -606,13 +607,16 @@ TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
         {"minimiser/data/pbsnbi.mpi", {380.0, 450.0}, {0.1, 0.3, 0.6}},
         {"minimiser/data/crfenb.mpi", {900.0, 1273.0, 1600.0}, {0.1, 0.88, 0.02}},
         {"minimiser/data/crfenb_nomag.mpi", {1000.0, 1473.0}, {0.3, 0.5, 0.2}},
+        {"models/data/magnetic_two_phases.mpi", {1500.0, 2300.0, 2600.0}, {0.3, 0.5, 0.2}},
+        {"mapping/data/crfe.mpi", {1000.0, 1500.0, 2000.0}, {0.3, 0.7}},
+        {"mapping/data/crfe.mpi", {1000.0, 1500.0, 2000.0}, {0.9, 0.1}},
     };
     unsigned state = 12345u;
     auto uniform = [&] {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) / 16777216.0;
     };
-    int convex = 0, not_convex = 0;
+    int convex = 0, not_convex = 0, magnetic = 0;
     for_each_left_out(cases, 4, [&](const BoundCase& c, double t, const LeftOut& p, const std::string& name) {
         if (p.groups.size() != 1) return;
         std::vector<std::int32_t> part;
@@ -621,11 +625,21 @@ TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
         if (std::string(c.file).find("pbsn.mpi") != std::string::npos && name == "BCT_A5" && t == 350.0) {
             EXPECT_FALSE(one);
         }
+        // The fcc of Cr-Fe-Nb has a miscibility gap between Cr and Nb at
+        // 900 K (L0 = 61904 - 23.12 T J/mol, above 2 R T).
+        if (std::string(c.file).find("crfenb.mpi") != std::string::npos && name == "FCC_A1" && t == 900.0) {
+            EXPECT_FALSE(one);
+        }
         if (!one) {
             ++not_convex;
             return;
         }
         ++convex;
+        // The bcc and fcc of these files carry magnetic data.
+        const std::string file = c.file;
+        if ((name.rfind("BCC", 0) == 0 || name.rfind("FCC", 0) == 0) &&
+            (file.find("magnetic") != std::string::npos || file.find("crfe.mpi") != std::string::npos))
+            ++magnetic;
         const std::size_t n = p.groups.front().size();
         for (int line = 0; line < 200; ++line) {
             std::vector<double> y(n), v(n);
@@ -653,6 +667,8 @@ TEST_F(LeastDrivingValues, ASolutionPhaseShownConvexCurvesUpAlongEveryLine) {
     });
     EXPECT_GT(convex, 5);
     EXPECT_GT(not_convex, 0);
+    // A magnetic phase shown convex (its Tc and beta of one sign).
+    EXPECT_GT(magnetic, 0);
 }
 
 TEST_F(LeastDrivingValues, TheListingShowsEveryPhaseLeftOutAfterStageTwo) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "frame/user_variables.h"
 #include "interface/active_state.h"
@@ -56,29 +57,65 @@ std::vector<float> species_amounts() {
     return a;
 }
 
+// The equilibrium at BEST's point from START (the program's own start point
+// when empty) taken into BEST when BEST has none yet or it is lower by more
+// than LOWER_BY (J).
+void take_lower(GridPoint& best, const std::vector<double>& start, double lower_by) {
+    if (!unconstrained_point_from(best.at.x, best.at.y, start)) return;
+    const double g = system_gibbs_energy();
+    if (best.solved && !(g < best.gibbs_energy - lower_by)) return;
+    best.solved = true;
+    best.gibbs_energy = g;
+    std::vector<int> present;
+    for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
+        if (PHASE_STABLE(k) == 1) present.push_back(k);
+    best.phases = names_of(present);
+    best.amounts = species_amounts();
+}
+
+// The starts from the neighbours of BEST whose phases differ from its own.
+void take_lower_from(GridPoint& best, const std::vector<const GridPoint*>& beside, double lower_by) {
+    for (const GridPoint* p : beside)
+        if (p != nullptr && p->solved && !p->amounts.empty() && (!best.solved || p->phases != best.phases))
+            take_lower(best, std::vector<double>(p->amounts.begin(), p->amounts.end()), lower_by);
+}
+
+// A change of a grid point by a start from a neighbour after the first
+// sweep must lower its Gibbs energy by more than this share: equal
+// equilibria found two ways do not take turns.
+constexpr double RELATIVE_GAIN = 1e-7;
+constexpr int GRID_SWEEPS = 4;
+
+// The neighbours of grid point (I, J) along its row, its column and, on a
+// triangle, the third side.
+std::vector<const GridPoint*> neighbours(const std::vector<std::vector<GridPoint>>& grid, std::size_t i, std::size_t j) {
+    std::vector<const GridPoint*> around;
+    const auto at = [&](long r, long c) {
+        if (r < 0 || c < 0 || r >= static_cast<long>(grid.size())) return;
+        const std::vector<GridPoint>& row = grid[static_cast<std::size_t>(r)];
+        if (c < static_cast<long>(row.size())) around.push_back(&row[static_cast<std::size_t>(c)]);
+    };
+    const long r = static_cast<long>(i), c = static_cast<long>(j);
+    at(r, c - 1);
+    at(r, c + 1);
+    at(r - 1, c);
+    at(r + 1, c);
+    if (triangle()) {
+        at(r + 1, c - 1);
+        at(r - 1, c + 1);
+    }
+    return around;
+}
+
 }  // namespace
 
 GridPoint grid_equilibrium(double x, double y, const std::vector<const GridPoint*>& beside) {
     GridPoint best;
     best.at = {x, y};
-    const auto take = [&](const std::vector<double>& start) {
-        if (!unconstrained_point_from(x, y, start)) return;
-        const double g = system_gibbs_energy();
-        if (best.solved && !(g < best.gibbs_energy)) return;
-        best.solved = true;
-        best.gibbs_energy = g;
-        std::vector<int> present;
-        for (int k = 1; k <= ACT_NO_OF_PHASES(); ++k)
-            if (PHASE_STABLE(k) == 1) present.push_back(k);
-        best.phases = names_of(present);
-        best.amounts = species_amounts();
-    };
-    take({});
+    take_lower(best, {}, 0.0);
     // A start from a neighbour of the same phases finds them again: only one
     // of other phases can find a phase the program's own start missed.
-    for (const GridPoint* p : beside)
-        if (p != nullptr && p->solved && !p->amounts.empty() && (!best.solved || p->phases != best.phases))
-            take(std::vector<double>(p->amounts.begin(), p->amounts.end()));
+    take_lower_from(best, beside, 0.0);
     return best;
 }
 
@@ -208,6 +245,34 @@ const std::vector<std::vector<GridPoint>>& diagram_grid() {
             row.push_back(grid_equilibrium(x, y, {left, under}));
         }
         if (!row.empty()) grid.push_back(std::move(row));
+    }
+    // The first sweep starts a point from the points before it in its row
+    // and below it only: a row whose own starts all miss a phase (BCC_A2 on
+    // Cr-Fe-Nb at x(Nb) 0.05 and 810 K, the lowest row) never took it from
+    // the row above. Sweeps the other way and back start each point of a
+    // phase set unlike a neighbour's from every neighbour, after the first
+    // of them only where the point or a neighbour changed since, until none
+    // changes.
+    std::set<const GridPoint*> changed;
+    for (int sweep = 1; sweep <= GRID_SWEEPS; ++sweep) {
+        std::set<const GridPoint*> now;
+        const bool back = sweep % 2 == 1;
+        for (std::size_t a = 0; a < grid.size(); ++a) {
+            const std::size_t i = back ? grid.size() - 1 - a : a;
+            for (std::size_t b = 0; b < grid[i].size(); ++b) {
+                const std::size_t j = back ? grid[i].size() - 1 - b : b;
+                GridPoint& p = grid[i][j];
+                const std::vector<const GridPoint*> around = neighbours(grid, i, j);
+                const auto moved = [&](const GridPoint* q) { return changed.count(q) != 0 || now.count(q) != 0; };
+                if (sweep > 1 && !moved(&p) && std::none_of(around.begin(), around.end(), moved)) continue;
+                const bool solved = p.solved;
+                const double before = p.gibbs_energy;
+                take_lower_from(p, around, RELATIVE_GAIN * std::fabs(before));
+                if (p.solved != solved || p.gibbs_energy != before) now.insert(&p);
+            }
+        }
+        if (now.empty()) break;
+        changed = std::move(now);
     }
     return grid;
 }

@@ -77,7 +77,9 @@ int grid_divisions();
 /// cut line left out), on a triangle the centroids of its upward small
 /// triangles, so that no grid point lies on the lattice the lines step on.
 /// One equilibrium a point (grid_equilibrium, beside the point before it
-/// in its row and the one below it); computed once a diagram.
+/// in its row and the one below it), then, while any changes, the lower
+/// one a start from any neighbour of another phase set finds (along the
+/// row, the column and a triangle's third side); computed once a diagram.
 const std::vector<std::vector<GridPoint>>& diagram_grid();
 
 /// The curves of the curve tables 1 .. icurvemax with points, as drawn.

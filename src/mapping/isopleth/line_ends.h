@@ -1,6 +1,6 @@
 // The ends of the boundary lines of a triangular section: an end that lies
-// neither on another line nor on a side of the triangle is an open line,
-// and the run names its composition.
+// neither on another line, nor on its own line farther along it, nor on a
+// side of the triangle is an open line, and the run names its composition.
 #pragma once
 
 #include <string>
@@ -15,7 +15,9 @@ struct SectionPoint2 {
 };
 
 /// The ends of LINES (each a polyline) farther than TOL from every other
-/// line and from the sides of the triangle.
+/// line, from the sides of the triangle and from their own line beyond
+/// three TOL along it from the end (a line closed on itself is no open
+/// line).
 std::vector<SectionPoint2> open_line_ends(const std::vector<std::vector<SectionPoint2>>& lines, double tol);
 
 /// The lines of the mapper's curve tables (curves 1 .. icurvemax in the

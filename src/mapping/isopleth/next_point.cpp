@@ -63,6 +63,8 @@ constexpr double CROSSING_SHARE = 0.375;
 /// and a middle within it is drawn within that reach whatever the chord
 /// crosses.
 constexpr double BENDING_SHARE = 0.25;
+/// The share of the room left inside the diagram a probe beside its edge may take.
+constexpr double PROBE_ROOM = 0.98;
 /// A section's step refused by the boundary check is halved at most this
 /// many times.
 constexpr int SECTION_HALVINGS = 2;
@@ -420,13 +422,20 @@ bool on_one_boundary(double x, double y) {
     const ISOPLETH_MAPPING& m = state();
     const double cx = x - m.xp, cy = y - m.tp, length = std::hypot(cx, cy);
     if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || m.iz < 1) return true;
-    const double across = BOUNDARY_CHECK_ACROSS * m.dx + 0.1 * length;
-    const double mx = 0.5 * (x + m.xp), my = 0.5 * (y + m.tp), nx = -cy / length * across, ny = cx / length * across;
-    const auto inside = [&](double px, double py) {
-        if (px < 0.0 || py < 0.0 || px > 1.0 || py > 1.0) return false;
-        return m.triangle_shape != 1 || px + py <= 1.0;
+    const double mx = 0.5 * (x + m.xp), my = 0.5 * (y + m.tp), ux = -cy / length, uy = cx / length;
+    // Beside an edge of the diagram the probes come in to the room left
+    // inside it: a chord whose probe would fall outside is checked nearer,
+    // not passed (a join across a tie-triangle beside the edge went through).
+    // Too little room to tell the sides apart, and the chord is taken.
+    double across = BOUNDARY_CHECK_ACROSS * m.dx + 0.1 * length;
+    const auto room = [&](double left, double along) {
+        if (std::fabs(along) > 0.0) across = std::min(across, PROBE_ROOM * left / std::fabs(along));
     };
-    if (!inside(mx + nx, my + ny) || !inside(mx - nx, my - ny)) return true;
+    room(std::min(mx, 1.0 - mx), ux);
+    room(std::min(my, 1.0 - my), uy);
+    if (m.triangle_shape == 1) room(1.0 - mx - my, ux + uy);
+    if (!(across >= BOUNDARY_CHECK_LEAST * m.dx)) return true;
+    const double nx = ux * across, ny = uy * across;
     // The line's next calculations start where they would have.
     const CalculationStart start = CalculationStart::kept();
     int present = 0;

@@ -523,5 +523,31 @@ TEST_F(IsoplethLines, TheGridTakesTheEquilibriumOfLeastGibbsEnergy) {
     EXPECT_NEAR(best.gibbs_energy, warm, 1e-6 * std::fabs(warm));
 }
 
+TEST_F(IsoplethLines, TheLowestRowOfTheGridTakesAPhaseFromTheRowAbove) {
+    // x(Nb) = 0.05 at 35 steps (50 steps use the same grid): in the grid's
+    // lowest row (810 K) from x(Cr) 0.43 to 0.47 the program's own start
+    // left BCC_A2 out, and so did the starts from the points before each
+    // in the row (the same set); the row above holds BCC_A2. The run named
+    // a boundary "not traced" near x 0.49-0.50 at 810-820 K, where the grid
+    // start came out on the drawn BCC_A2 branch.
+    mapped({0.05, true, 35});
+    EXPECT_EQ(report_untraced_boundaries(), 0);
+    const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
+    ASSERT_EQ(grid.size(), 50u);
+    const GridPoint &p = grid[0][24], &above = grid[1][24];
+    ASSERT_NEAR(p.at.x, 0.49, 1e-12);
+    ASSERT_NEAR(p.at.y, 0.01, 1e-12);
+    ASSERT_TRUE(p.solved && above.solved);
+    EXPECT_EQ(p.phases, (std::vector<std::string>{"BCC_A2", "LAVES_C14", "SIGMA"}));
+    // Its Gibbs energy is that of the start from the point above, computed
+    // here on its own, and below what the program's own start finds.
+    ASSERT_TRUE(unconstrained_point_from(0.49, 0.01, std::vector<double>(above.amounts.begin(), above.amounts.end())));
+    const double warm = system_gibbs_energy();
+    ASSERT_TRUE(unconstrained_point_from(0.49, 0.01, {}));
+    const double cold = system_gibbs_energy();
+    EXPECT_LT(warm, cold - 10.0);
+    EXPECT_NEAR(p.gibbs_energy, warm, 1e-6 * std::fabs(warm));
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -438,12 +438,18 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
         if (steps_of(pieces[k]) <= 1.25) continue;
         const auto [a, b] = std::pair{pieces[k].a, pieces[k].b};
         const double length = std::hypot(b.first - a.first, b.second - a.second);
-        const double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
-        const double nx = -(b.second - a.second) / length * across, ny = (b.first - a.first) / length * across;
+        const double ux = -(b.second - a.second) / length, uy = (b.first - a.first) / length;
         const std::pair<double, double> m{0.5 * (a.first + b.first), 0.5 * (a.second + b.second)};
+        // Beside an edge the probes come in to the room left inside the
+        // triangle (the join across the tie-triangle ran 0.011 from the Al-Cu
+        // side); a piece along the edge itself is not probed.
+        double across = 1.0 / (3.0 * STEPS) + 0.1 * length;
+        if (std::fabs(ux) > 0.0) across = std::min(across, 0.98 * m.first / std::fabs(ux));
+        if (std::fabs(uy) > 0.0) across = std::min(across, 0.98 * m.second / std::fabs(uy));
+        if (std::fabs(ux + uy) > 0.0) across = std::min(across, 0.98 * (1.0 - m.first - m.second) / std::fabs(ux + uy));
+        if (across < 0.1 / STEPS) continue;
+        const double nx = ux * across, ny = uy * across;
         const std::pair<double, double> p{m.first + nx, m.second + ny}, q{m.first - nx, m.second - ny};
-        if (std::min({p.first, p.second, q.first, q.second}) < 0.0 || p.first + p.second > 1.0 || q.first + q.second > 1.0)
-            continue;
         probes.push_back(p);
         probes.push_back(q);
         probed.push_back(k);
@@ -480,6 +486,24 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
     EXPECT_DOUBLE_EQ(open[0].y, 0.3);
     EXPECT_DOUBLE_EQ(open[1].y, 0.2);
     EXPECT_TRUE(open_line_ends({}, 0.03).empty());
+    // A line closed on itself: a zero line round the field of its phase
+    // (Al-Cu-Y at 773 K and 150 steps, ALCU11Y3) begins and ends at one
+    // point, and one that ends on its own middle. Each such end meets its
+    // own line; the free end of the second and the ends of a line shorter
+    // than the tolerance do not.
+    const std::vector<std::vector<SectionPoint2>> own = {
+        {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.4}, {0.2, 0.4}, {0.2, 0.2}},
+        {{0.5, 0.1}, {0.5, 0.3}, {0.6, 0.3}, {0.6, 0.2}, {0.51, 0.2}},
+        {{0.1, 0.6}, {0.11, 0.6}},
+        {{0.3, 0.5}, {0.38, 0.5}},
+    };
+    const std::vector<SectionPoint2> ends = open_line_ends(own, 0.03);
+    ASSERT_EQ(ends.size(), 5u);
+    EXPECT_DOUBLE_EQ(ends[0].y, 0.1);
+    EXPECT_DOUBLE_EQ(ends[1].x, 0.1);
+    EXPECT_DOUBLE_EQ(ends[2].x, 0.11);
+    EXPECT_DOUBLE_EQ(ends[3].x, 0.3);
+    EXPECT_DOUBLE_EQ(ends[4].x, 0.38);
 }
 
 TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
