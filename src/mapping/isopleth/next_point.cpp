@@ -66,8 +66,11 @@ constexpr double BENDING_SHARE = 0.25;
 /// The share of the room left inside the diagram a probe beside its edge may take.
 constexpr double PROBE_ROOM = 0.98;
 /// A section's step refused by the boundary check is halved at most this
-/// many times.
+/// many times. An isopleth's chords that its midpoint test does not judge
+/// are checked beyond this many steps (shorter ones keep to their boundary
+/// by the slope limit and the turn).
 constexpr int SECTION_HALVINGS = 2;
+constexpr double LEAP_CHECKED = 1.25;
 
 /// What an attempt leaves the routine to do.
 enum class Next { RETURN_SWAPPED, NEW_PASS, CHOOSE, END, TABLE_FULL };
@@ -498,6 +501,7 @@ enum class Chord { KEPT, BENT, LEFT };
 
 struct ChordTest {
     Chord chord = Chord::KEPT;
+    bool judged = false;                      // the middle told how the chord keeps to its boundary
     bool unsolved = false;                    // its middle did not converge
     double deviation = 0.0, tolerance = 0.0;  // the middle's distance off the chord, the bending tolerance
 };
@@ -546,7 +550,9 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     test.tolerance = BENDING_SHARE * std::min(1.0 / grid_divisions(), m.dx);
     const bool x_free = t.cx == -1;
     const double moved = std::fabs(x_free ? x - m.xp : y - m.tp);
+    test.judged = true;
     if (std::hypot(x - m.xp, y - m.tp) <= test.tolerance) return test;
+    test.judged = false;
     // The sides of a boundary of the zero phase against one set of phases
     // differ by the zero phase alone; sides that differ by more (a line of
     // three phases) leave the phases along the chord undecided.
@@ -569,12 +575,14 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     m.last_exit_code = exit_code;
     m.reduced_phases = reduced;
     if (!p.solved) {
+        test.judged = true;
         test.chord = Chord::LEFT;
         test.unsolved = true;
         return test;
     }
     const bool on_sides = liquidus || present == sides;
     if (!on_sides) return test;
+    test.judged = true;
     const double off = std::fabs(x_free ? p.x - middle.x : p.y - middle.y);
     if (off > test.tolerance && off > CROSSING_SHARE * moved) {
         test.chord = Chord::LEFT;
@@ -1315,11 +1323,15 @@ int choose(int attempts, bool triangle_step) {
             ISOPLETH_MAPPING& ms = state();
             const double direction = ms.direction;
             ms.direction = a.direction(u(k));
-            const bool kept = chord_test(candidate_conditions(k, triangle_step), a.x(u(k)), a.y(u(k)), a.phases(u(k)),
-                                         triangle_step)
-                                  .chord != Chord::LEFT;
+            const ChordTest chord =
+                chord_test(candidate_conditions(k, triangle_step), a.x(u(k)), a.y(u(k)), a.phases(u(k)), triangle_step);
             ms.direction = direction;
-            return kept;
+            // A chord its middle does not judge (along a line of three
+            // phases, from a node, past one) is probed across its middle
+            // beyond the leap it may take unchecked.
+            if (!chord.judged)
+                return steps_from_current(a.x(u(k)), a.y(u(k))) <= LEAP_CHECKED || on_one_boundary(a.x(u(k)), a.y(u(k)));
+            return chord.chord != Chord::LEFT;
         };
         const double d = is_true(a.big(u(k))) && on_the_line(k) && joined && same_boundary()
                              ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
@@ -1475,6 +1487,10 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                     }
                 }
                 if (chord.chord == Chord::LEFT && chord.unsolved) r.solved = false;
+                // A chord its middle does not judge is probed across its
+                // middle beyond the leap it may take unchecked.
+                if (!chord.judged && steps_from_current(r.x, r.y) > LEAP_CHECKED && !on_one_boundary(r.x, r.y))
+                    r.solved = false;
             }
             // 9.
             int k = 1;

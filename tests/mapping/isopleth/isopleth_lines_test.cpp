@@ -382,6 +382,37 @@ TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
     EXPECT_LE(records[20], records[70] + records[70] / 4);
 }
 
+TEST_F(IsoplethLines, ABoundaryUpToALineOfThreePhasesIsDrawnWhole) {
+    // Al-Mg-Si at 20 steps: the AL12MG17 boundary rises at nearly fixed
+    // x(Mg) from 600 K to the line of three phases near 673 K. A chord that
+    // passes a node is not judged at its middle; taken unprobed, a chord
+    // of 1.4 steps from 638 K leapt past the node onto another boundary of
+    // the phase 0.07 along, and the boundary below the node was left to
+    // one-point curves of the grid. Each level crosses it once, where cold
+    // single equilibria put it.
+    struct Cut {
+        double si, mg_start, x0, x1;
+    };
+    for (const Cut& cut : {Cut{0.10, 0.3, 0.50, 0.55}, Cut{0.05, 0.35, 0.43, 0.48}}) {
+        SCOPED_TRACE("x(Si) " + std::to_string(cut.si));
+        const Group al{"AL", {1.0 - cut.si, 0.0, cut.si}}, mg{"MG", {0.0, 1.0 - cut.si, cut.si}};
+        const std::vector<Curve> curves =
+            mapped_system("mapping/data/almgsi.mpi", {0.6, cut.mg_start, cut.si}, {al, mg}, 20, 600.0, 1200.0);
+        const int al12mg17 = phase_named("AL12MG17");
+        ASSERT_GT(al12mg17, 0);
+        for (const double y : {0.04, 0.08, 0.10}) {
+            const std::vector<double> cold = cold_boundaries(al12mg17, y, cut.x0, cut.x1);
+            ASSERT_EQ(cold.size(), 1u) << y;
+            std::vector<double> traced = mapped_crossings(curves, al12mg17, y);
+            traced.erase(std::remove_if(traced.begin(), traced.end(),
+                                        [&](double x) { return x < cut.x0 || x > cut.x1; }),
+                         traced.end());
+            ASSERT_EQ(traced.size(), 1u) << y;
+            EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_) << y;
+        }
+    }
+}
+
 TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
     // x(Nb) = 0.05, x(Cr) rising: at 20 steps the file held more curve
     // records than at 70 (36 and 35), the chords of the coarse lines cutting
