@@ -719,10 +719,16 @@ bool closes_isopleth() {
         const PathWindow window = path_window(PATH_WINDOW);
         if (!earlier_curves_met(1.0, &window).empty()) return true;
         const PathWindow just_left = path_window(2.0 * SAME_POINT);
-        if (!earlier_curves_met(SAME_POINT, &just_left, true).empty()) {
+        const std::vector<NearestPoint> again = earlier_curves_met(SAME_POINT, &just_left, true);
+        if (!again.empty()) {
             // A curve that holds nothing but the point written before is
-            // not written again.
-            if (j == 2) m.jpointmax(u(m.icurve)) = 0;
+            // not written again. A node beside that point is a point of its
+            // own: it ends the chord from the curve before, which the node
+            // refinement places, and emptied it left that chord out.
+            const NearestPoint& n = again.front();
+            const bool repeated = std::fabs(m.xpoint(u(n.curve), u(n.point)) - m.xp) < REPEATED_POINT &&
+                                  std::fabs(m.tpoint(u(n.curve), u(n.point)) - m.tp) < REPEATED_POINT;
+            if (j == 2 && repeated) m.jpointmax(u(m.icurve)) = 0;
             return true;
         }
     }

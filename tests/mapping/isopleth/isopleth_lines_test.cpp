@@ -413,6 +413,26 @@ TEST_F(IsoplethLines, ABoundaryUpToALineOfThreePhasesIsDrawnWhole) {
     }
 }
 
+TEST_F(IsoplethLines, ALineThatClosesBesideItsNodeKeepsTheChordToIt) {
+    // Al-Mg-Si at x(Si) = 0.10 and 70 steps: the ALMG_DZETA liquidus rises
+    // to a node near x(Mg) 0.59 and 724 K, where the line, come round, met
+    // the first point of its other half a tenth of a step away. The curve
+    // begun at the node was emptied as a point written before, and with it
+    // went the chord from the liquidus to the node: the level just below
+    // the node crossed no line of the phase.
+    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
+    const std::vector<Curve> curves = mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, 70, 600.0, 1200.0);
+    const int dzeta = phase_named("ALMG_DZETA");
+    ASSERT_GT(dzeta, 0);
+    const double y = 0.2075;
+    const std::vector<double> cold = cold_boundaries(dzeta, y, 0.57, 0.60);
+    ASSERT_EQ(cold.size(), 1u);
+    std::vector<double> traced = mapped_crossings(curves, dzeta, y);
+    traced.erase(std::remove_if(traced.begin(), traced.end(), [](double x) { return x < 0.57 || x > 0.60; }), traced.end());
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_);
+}
+
 TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
     // x(Nb) = 0.05, x(Cr) rising: at 20 steps the file held more curve
     // records than at 70 (36 and 35), the chords of the coarse lines cutting
