@@ -372,14 +372,20 @@ double level_of(const CARRIED_LEVELS::Record& r, const TangentPhase& phase, cons
     for (int i = phase.FIRST; i < phase.FIRST + phase.COUNT; ++i)
         if (phase.TAKES_PART[i - 1] != 0 && r.PART[static_cast<std::size_t>(i - 1)] == 0)
             return -TangentLimits::NO_LEVEL;
-    // The model's own bound joins the record's: where the level is the
-    // value (no caller reads it) a settled sign saves the whole search,
-    // elsewhere the later starts.
+    // The model's own bound joins the record's where the level is the
+    // value (no caller reads it): there a settled sign saves the whole
+    // search, elsewhere the known start's search is made anyway.
     double level = 0.0;
-    if (!carried_value_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), r.LEVEL, LAMBDA,
-                             phase.TAKES_PART, level, CERTAIN_POSITIVE))
+    if (ExitValuesUnread::in_force()) {
+        if (!carried_value_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), r.LEVEL, LAMBDA,
+                                 phase.TAKES_PART, level, CERTAIN_POSITIVE))
+            return -TangentLimits::NO_LEVEL;
+        return level;
+    }
+    if (!phase_change_bound(phase.PHASE, phase.FIRST, phase.COUNT, r.VALUES, r.LAMBDA.data(), LAMBDA,
+                            phase.TAKES_PART, level))
         return -TangentLimits::NO_LEVEL;
-    return level;
+    return r.LEVEL + level;
 }
 
 }  // namespace
