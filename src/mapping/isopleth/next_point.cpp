@@ -415,17 +415,13 @@ struct CalculationStart {
     }
 };
 
-// The chord from the current point to (X, Y) follows one boundary of the
-// line's phase: a share of a step either way across its middle the phase
-// is present on exactly one side. Across a field between two boundaries
-// of the phase (a band of one phase, a tie-triangle) it is present on both
-// sides or on neither. A chord too short to tell, or whose sides lie
-// outside the diagram, passes.
-bool on_one_boundary(double x, double y) {
+// The side of the chord from (X0, Y0) to (X, Y) that PHASE is present on,
+// a share of a step either way across its middle (see boundary_side).
+BoundarySide side_of_chord(int phase, double x0, double y0, double x, double y) {
     const ISOPLETH_MAPPING& m = state();
-    const double cx = x - m.xp, cy = y - m.tp, length = std::hypot(cx, cy);
-    if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || m.iz < 1) return true;
-    const double mx = 0.5 * (x + m.xp), my = 0.5 * (y + m.tp), ux = -cy / length, uy = cx / length;
+    const double cx = x - x0, cy = y - y0, length = std::hypot(cx, cy);
+    if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || phase < 1) return BoundarySide::UNTOLD;
+    const double mx = 0.5 * (x + x0), my = 0.5 * (y + y0), ux = -cy / length, uy = cx / length;
     // Beside an edge of the diagram the probes come in to the room left
     // inside it: a chord whose probe would fall outside is checked nearer,
     // not passed (a join across a tie-triangle beside the edge went through).
@@ -437,18 +433,26 @@ bool on_one_boundary(double x, double y) {
     room(std::min(mx, 1.0 - mx), ux);
     room(std::min(my, 1.0 - my), uy);
     if (m.triangle_shape == 1) room(1.0 - mx - my, ux + uy);
-    if (!(across >= BOUNDARY_CHECK_LEAST * m.dx)) return true;
+    if (!(across >= BOUNDARY_CHECK_LEAST * m.dx)) return BoundarySide::UNTOLD;
     const double nx = ux * across, ny = uy * across;
     // The line's next calculations start where they would have.
     const CalculationStart start = CalculationStart::kept();
-    int present = 0;
-    bool solved = true;
+    bool left = false, right = false, solved = true;
     for (const double side : {1.0, -1.0}) {
         solved = solved && unconstrained_point(mx + side * nx, my + side * ny);
-        if (solved) present += PHASE_STABLE(m.iz) == 1 ? 1 : 0;
+        if (solved) (side > 0.0 ? left : right) = PHASE_STABLE(phase) == 1;
     }
     start.restore();
-    return !solved || present == 1;
+    if (!solved) return BoundarySide::UNTOLD;
+    if (left == right) return BoundarySide::NEITHER_OR_BOTH;
+    return left ? BoundarySide::LEFT : BoundarySide::RIGHT;
+}
+
+// The chord from the current point to (X, Y) follows one boundary of the
+// line's phase.
+bool on_one_boundary(double x, double y) {
+    const ISOPLETH_MAPPING& m = state();
+    return side_of_chord(m.iz, m.xp, m.tp, x, y) != BoundarySide::NEITHER_OR_BOTH;
 }
 
 // The names of the phases present in the last calculation, ZERO left out,
@@ -547,7 +551,7 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     ISOPLETH_MAPPING& m = state();
     ChordTest test;
     if (!(m.dx > 0.0) || m.iz < 1 || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return test;
-    test.tolerance = BENDING_SHARE * std::min(1.0 / grid_divisions(), m.dx);
+    test.tolerance = bending_tolerance();
     const bool x_free = t.cx == -1;
     const double moved = std::fabs(x_free ? x - m.xp : y - m.tp);
     test.judged = true;
@@ -1600,6 +1604,18 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
 }
 
 }  // namespace
+
+double bending_tolerance() { return BENDING_SHARE * std::min(1.0 / grid_divisions(), state().dx); }
+
+BoundarySide boundary_side(int phase, double x0, double y0, double x, double y) {
+    const CalculationSnapshot kept;
+    const ISOPLETH_MAPPING& m = state();
+    const int exit_code = m.last_exit_code;
+    const BoundarySide side = side_of_chord(phase, x0, y0, x, y);
+    kept.restore();
+    state().last_exit_code = exit_code;
+    return side;
+}
 
 int mapping_steps() {
     const ISOPLETH_MAPPING& m = state();

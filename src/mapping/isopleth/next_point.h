@@ -39,6 +39,20 @@ int section_call_limit();
 /// same two sides, or a tenth of a step of one with other sides.
 bool start_on_a_drawn_line();
 
+/// How far a drawn chord may lie off the boundary it stands for: a quarter
+/// of the finer of the grid check's spacing and the step. Within it of its
+/// chords a boundary leaves no grid point on the wrong side of a drawn line
+/// beyond the check's reach.
+double bending_tolerance();
+/// The side of the chord from (X0, Y0) to (X, Y), looking along it, that
+/// active phase PHASE is present on, a share of a step either way across
+/// its middle. Along one boundary of the phase it is present on exactly one
+/// side; across a field between two boundaries of it (a band of one phase,
+/// a tie-triangle) on both or neither. UNTOLD: a chord too short to tell,
+/// sides outside the diagram, or a probe that did not solve. The whole
+/// state of the next calculation is left as it was.
+enum class BoundarySide { LEFT, RIGHT, NEITHER_OR_BOTH, UNTOLD };
+BoundarySide boundary_side(int phase, double x0, double y0, double x, double y);
 /// The curves FIRST .. icurvemax of the line just traced that copy an
 /// earlier record of their boundary (zero phase, sides either way round,
 /// points one for one) leave the tables. A copy of one point that the next

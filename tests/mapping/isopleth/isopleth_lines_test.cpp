@@ -433,6 +433,32 @@ TEST_F(IsoplethLines, ALineThatClosesBesideItsNodeKeepsTheChordToIt) {
     EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_);
 }
 
+TEST_F(IsoplethLines, TheNodeOfACornerIsFoundOnTheBoundaryTheLineFollows) {
+    // Al-Mg-Si at x(Si) = 0.10 and 35 steps: the ALMG_DZETA line runs along
+    // the line of four phases at 673 K (scaled 0.121) to its corner at
+    // x(Mg) 0.52 and turns up the boundary against FCC_A1. The step past the
+    // corner found that boundary a step higher, and the node's first extra
+    // point, searched at the chord's middle x, came out on the other line of
+    // four phases of the field at 700 K (0.166): the corner was never drawn,
+    // and the levels below the new point crossed the chord instead of the
+    // boundary. The line then came round to its start, so no other half
+    // drew what it had left out. Each level crosses the boundary once,
+    // where cold single equilibria put it.
+    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
+    const std::vector<Curve> curves = mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, 35, 600.0, 1200.0);
+    const int dzeta = phase_named("ALMG_DZETA");
+    ASSERT_GT(dzeta, 0);
+    const double x0 = 0.51, x1 = 0.535;
+    for (const double y : {0.125, 0.14, 0.155}) {
+        const std::vector<double> cold = cold_boundaries(dzeta, y, x0, x1);
+        ASSERT_EQ(cold.size(), 1u) << y;
+        std::vector<double> traced = mapped_crossings(curves, dzeta, y);
+        traced.erase(std::remove_if(traced.begin(), traced.end(), [&](double x) { return x < x0 || x > x1; }), traced.end());
+        ASSERT_EQ(traced.size(), 1u) << y;
+        EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_) << y;
+    }
+}
+
 TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
     // x(Nb) = 0.05, x(Cr) rising: at 20 steps the file held more curve
     // records than at 70 (36 and 35), the chords of the coarse lines cutting
