@@ -428,19 +428,13 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         // near as the node, has the phase on both sides of a chord across
         // the field between, or on the other side of one (on Al-Mg-Si at
         // x(Si) 0.10 and 35 steps, held at the middle x of a corner that the
-        // line's chord cut, the search came out on the line of three phases
-        // above the field, and the corner was never drawn).
-        // A point within the bending tolerance of the chord between the
-        // ends draws the node within the grid's reach wherever it lies, and
-        // is taken unprobed.
+        // line's chord cut, the search came out on the line of four phases
+        // above the field, and the corner was never drawn). A point within
+        // the bending tolerance of the chord between the ends draws the node
+        // within the grid's reach wherever it lies, and is taken unprobed.
         const auto on_the_boundary = [&] {
             if (segment_distance({n.x, n.y}, {a.x, a.y}, {b.x, b.y}) <= bending_tolerance()) return true;
-            const int phase = m.zph(u(c));
-            const BoundarySide in = boundary_side(phase, a.x, a.y, n.x, n.y);
-            if (in == BoundarySide::NEITHER_OR_BOTH) return false;
-            const BoundarySide out = boundary_side(phase, n.x, n.y, b.x, b.y);
-            if (out == BoundarySide::NEITHER_OR_BOTH) return false;
-            return in == BoundarySide::UNTOLD || out == BoundarySide::UNTOLD || in == out;
+            return runs_along_one_side(m.zph(u(c)), a.x, a.y, n.x, n.y, b.x, b.y);
         };
         for (int attempt = 0; attempt < (retry ? 2 : 1) && !ok; ++attempt) {
             ok = extra_point(c, attempt == 0 ? xfree : !xfree, n) && std::max(std::abs(n.x - a.x), std::abs(n.x - b.x)) <= 2.0 * dx0 &&

@@ -415,8 +415,13 @@ struct CalculationStart {
     }
 };
 
-// The side of the chord from (X0, Y0) to (X, Y) that PHASE is present on,
-// a share of a step either way across its middle (see boundary_side).
+// The side of the chord from (X0, Y0) to (X, Y), looking along it, that
+// PHASE is present on a share of a step either way across its middle (a
+// third of a step and a tenth of the chord): along one boundary of the
+// phase exactly one. UNTOLD: a chord too short to tell, probes outside the
+// diagram, or one that did not solve.
+enum class BoundarySide { LEFT, RIGHT, NEITHER_OR_BOTH, UNTOLD };
+
 BoundarySide side_of_chord(int phase, double x0, double y0, double x, double y) {
     const ISOPLETH_MAPPING& m = state();
     const double cx = x - x0, cy = y - y0, length = std::hypot(cx, cy);
@@ -534,6 +539,34 @@ private:
     std::unique_ptr<CALCULATION_CONDITIONS> conditions_;
 };
 
+// The line's own points foretell the chord from the current point to
+// (X, Y): the free coordinate through the curve's last three points (the
+// current point the last, the held coordinate moving one way), taken as a
+// quadratic in the held one, passes within TOLERANCE of the chord's end and
+// of its middle. The boundary so extrapolated ends where the step found it
+// and bows off the chord by less than the grid check's reach: a chord onto
+// another boundary (across a field, over a turn) ends off the extrapolation
+// or bows off the chord, as its middle would tell.
+bool foretold(double x, double y, double tolerance) {
+    const ISOPLETH_MAPPING& m = state();
+    const int n = m.jpoint - 1;
+    if (n < 3 || n > ISOPLETH_MAPPING::MAX_CURVE_POINTS || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES ||
+        std::max(m.jpointmin(u(m.icurve)), 1) > n - 2)
+        return false;
+    const auto c = u(m.icurve);
+    if (m.xpoint(c, u(n)) != m.xp || m.tpoint(c, u(n)) != m.tp) return false;
+    const bool x_free = is_true(m.xfree);
+    const auto held = [&](int j) { return x_free ? m.tpoint(c, u(j)) : m.xpoint(c, u(j)); };
+    const auto free = [&](int j) { return x_free ? m.xpoint(c, u(j)) : m.tpoint(c, u(j)); };
+    const double h0 = held(n - 2), h1 = held(n - 1), h2 = held(n), he = x_free ? y : x;
+    const double f0 = free(n - 2), f1 = free(n - 1), f2 = free(n), fe = x_free ? x : y;
+    if (!((h0 < h1 && h1 < h2 && h2 < he) || (h0 > h1 && h1 > h2 && h2 > he))) return false;
+    const double d01 = (f1 - f0) / (h1 - h0), d12 = (f2 - f1) / (h2 - h1), d012 = (d12 - d01) / (h2 - h0);
+    const auto p = [&](double h) { return f2 + d12 * (h - h2) + d012 * (h - h2) * (h - h1); };
+    const double hm = 0.5 * (h2 + he);
+    return std::fabs(p(he) - fe) <= tolerance && std::fabs(p(hm) - 0.5 * (f2 + fe)) <= tolerance;
+}
+
 // The chord from the current point to the candidate (X, Y), reached with
 // the conditions of T (its held coordinate and its link), judged at its
 // middle: the line's zero phase is computed from the chord's midpoint along
@@ -546,8 +579,10 @@ private:
 // candidate (its phases AT_CANDIDATE) beyond one, or whose middle has
 // other phases than the line's sides (it passes a node), is no chord along
 // one boundary: the boundary turns at the node, and the phase sets and the
-// node refinement place it.
-ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::string>& at_candidate, bool triangle_step) {
+// node refinement place it. With FORETELL a chord the line's own points
+// foretell is taken as kept without its middle.
+ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::string>& at_candidate, bool triangle_step,
+                     bool foretell = false) {
     ISOPLETH_MAPPING& m = state();
     ChordTest test;
     if (!(m.dx > 0.0) || m.iz < 1 || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return test;
@@ -564,6 +599,12 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     const bool liquidus = liquidus_boundary_mode();
     if (!liquidus && (sides != side_phases(false) || at_candidate != sides)) return test;
     if (current_point_is_node()) return test;
+    // A chord the line's points foretell keeps to its boundary; its middle
+    // is not computed.
+    if (foretell && foretold(x, y, test.tolerance)) {
+        test.judged = true;
+        return test;
+    }
     Trial middle = t;
     middle.x = 0.5 * (x + m.xp);
     middle.y = 0.5 * (y + m.tp);
@@ -1486,7 +1527,7 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                 r.solved = false;
             }
             if (!triangle_step && r.solved && r.slope <= limit) {
-                const ChordTest chord = chord_test(trial, r.x, r.y, r.present, triangle_step);
+                const ChordTest chord = chord_test(trial, r.x, r.y, r.present, triangle_step, true);
                 const double share = scale * std::ldexp(1.0, -halvings);
                 if (chord.chord != Chord::KEPT && share > SMALLEST_STEP_SCALE) {
                     double hx = m.xp + 0.5 * share * m.dxnew, hy = m.tp + 0.5 * share * m.dtnew;
@@ -1607,14 +1648,16 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
 
 double bending_tolerance() { return BENDING_SHARE * std::min(1.0 / grid_divisions(), state().dx); }
 
-BoundarySide boundary_side(int phase, double x0, double y0, double x, double y) {
+bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by) {
     const CalculationSnapshot kept;
-    const ISOPLETH_MAPPING& m = state();
+    ISOPLETH_MAPPING& m = state();
     const int exit_code = m.last_exit_code;
-    const BoundarySide side = side_of_chord(phase, x0, y0, x, y);
+    const BoundarySide in = side_of_chord(phase, ax, ay, nx, ny);
+    const BoundarySide out = in == BoundarySide::NEITHER_OR_BOTH ? in : side_of_chord(phase, nx, ny, bx, by);
     kept.restore();
-    state().last_exit_code = exit_code;
-    return side;
+    m.last_exit_code = exit_code;
+    if (in == BoundarySide::NEITHER_OR_BOTH || out == BoundarySide::NEITHER_OR_BOTH) return false;
+    return in == BoundarySide::UNTOLD || out == BoundarySide::UNTOLD || in == out;
 }
 
 int mapping_steps() {

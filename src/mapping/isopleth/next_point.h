@@ -44,15 +44,16 @@ bool start_on_a_drawn_line();
 /// chords a boundary leaves no grid point on the wrong side of a drawn line
 /// beyond the check's reach.
 double bending_tolerance();
-/// The side of the chord from (X0, Y0) to (X, Y), looking along it, that
-/// active phase PHASE is present on, a share of a step either way across
-/// its middle. Along one boundary of the phase it is present on exactly one
-/// side; across a field between two boundaries of it (a band of one phase,
-/// a tie-triangle) on both or neither. UNTOLD: a chord too short to tell,
-/// sides outside the diagram, or a probe that did not solve. The whole
-/// state of the next calculation is left as it was.
-enum class BoundarySide { LEFT, RIGHT, NEITHER_OR_BOTH, UNTOLD };
-BoundarySide boundary_side(int phase, double x0, double y0, double x, double y);
+/// The path from (AX, AY) through (NX, NY) to (BX, BY) runs along a
+/// boundary of active phase PHASE: a share of a step either way across the
+/// middle of each of its two chords the phase is present on exactly one
+/// side, and on the same side of both as the path runs (a phase is present
+/// on one side of its boundary all along it). Across a field between two
+/// boundaries of the phase it is present on both sides of a chord or on
+/// neither; back along another boundary, on the other side. A chord too
+/// short to tell, or whose probes leave the diagram or do not solve, tells
+/// nothing. The whole state of the next calculation is left as it was.
+bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by);
 /// The curves FIRST .. icurvemax of the line just traced that copy an
 /// earlier record of their boundary (zero phase, sides either way round,
 /// points one for one) leave the tables. A copy of one point that the next
