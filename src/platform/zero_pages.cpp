@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kv {
@@ -11,8 +12,22 @@ namespace {
 
 constexpr std::size_t PAGE = 4096;
 
+// Read by words, a line of them at a time: a copy of a mostly unwritten
+// table reads every page of it, and byte by byte that took longer than the
+// calculation the copy was kept for.
 bool all_zero(const unsigned char* p, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k)
+    constexpr std::size_t WORD = sizeof(std::uint64_t), LINE = 8 * WORD;
+    std::size_t k = 0;
+    for (; k + LINE <= n; k += LINE) {
+        std::uint64_t any = 0;
+        for (std::size_t w = 0; w < LINE; w += WORD) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, p + k + w, WORD);
+            any |= v;
+        }
+        if (any != 0) return false;
+    }
+    for (; k < n; ++k)
         if (p[k] != 0) return false;
     return true;
 }
