@@ -494,17 +494,6 @@ std::vector<std::string> side_phases(bool hi) {
     return names;
 }
 
-// The current point is a node of the line: the first point of its curve,
-// whose sides differ from those of the curve before it on the line.
-bool current_point_is_node() {
-    const ISOPLETH_MAPPING& m = state();
-    int c = m.icurve;
-    if (m.jpoint <= 1) --c;  // a curve opened for its next point: the point ends the one before
-    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES || m.line(u(c - 1)) != m.line(u(c))) return false;
-    const int points = c == m.icurve ? m.jpoint - 1 : m.jpointmax(u(c));
-    return points == std::max(m.jpointmin(u(c)), 1) && !same_lists(c - 1, c, false);
-}
-
 // How a chord from the current point keeps to the line's boundary.
 enum class Chord { KEPT, BENT, LEFT };
 
@@ -575,12 +564,14 @@ bool foretold(double x, double y, double tolerance) {
 // allows and by more than the bending tolerance: the chord leaves its
 // boundary (across a field, over a turn).
 // BENT when it lies farther off the chord than the bending tolerance: the
-// boundary curves more than the step follows. A chord from a node, to a
-// candidate (its phases AT_CANDIDATE) beyond one, or whose middle has
-// other phases than the line's sides (it passes a node), is no chord along
-// one boundary: the boundary turns at the node, and the phase sets and the
-// node refinement place it. With FORETELL a chord the line's own points
-// foretell is taken as kept without its middle.
+// boundary curves more than the step follows. A chord to a candidate (its
+// phases AT_CANDIDATE) beyond a node, or whose middle has other phases than
+// the line's sides (it passes a node), is no chord along one boundary: the
+// boundary turns at the node, and the phase sets and the node refinement
+// place it. A chord from the first point past a node is judged as any other:
+// that point lies on the boundary its curve's sides name, and the node is
+// behind it. With FORETELL a chord the line's own points foretell is taken
+// as kept without its middle.
 ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::string>& at_candidate, bool triangle_step,
                      bool foretell = false) {
     ISOPLETH_MAPPING& m = state();
@@ -598,7 +589,6 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     const std::vector<std::string> sides = side_phases(true);
     const bool liquidus = liquidus_boundary_mode();
     if (!liquidus && (sides != side_phases(false) || at_candidate != sides)) return test;
-    if (current_point_is_node()) return test;
     // A chord the line's points foretell keeps to its boundary; its middle
     // is not computed.
     if (foretell && foretold(x, y, test.tolerance)) {
