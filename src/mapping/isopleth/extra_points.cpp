@@ -8,8 +8,10 @@
 #include "frame/user_variables.h"
 #include "interface/conditions.h"
 #include "mapping/isopleth/boundary_probe.h"
+#include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/diagram_points.h"
 #include "mapping/isopleth/mapping_state.h"
+#include "mapping/isopleth/next_point.h"
 #include "minimiser/equilibrium_constraints.h"
 
 namespace kv {
@@ -439,9 +441,25 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         if (std::abs(a.x - b.x) < 0.001) xfree = true, retry = false;
         Pt n;
         bool ok = false;
+        // The point is the node's when the line can run through it from one
+        // end to the other along the phase's boundary, the phase on one and
+        // the same side of both chords (it is present on one side of its
+        // boundary all along). A point on another boundary of the phase, as
+        // near as the node, has the phase on both sides of a chord across
+        // the field between, or on the other side of one (on Al-Mg-Si at
+        // x(Si) 0.10 and 35 steps, held at the middle x of a corner that the
+        // line's chord cut, the search came out on the line of four phases
+        // above the field, and the corner was never drawn). A point within
+        // the bending tolerance of the chord between the ends draws the node
+        // within the grid's reach wherever it lies, and is taken unprobed.
+        const auto on_the_boundary = [&] {
+            if (segment_distance({n.x, n.y}, {a.x, a.y}, {b.x, b.y}) <= bending_tolerance()) return true;
+            return runs_along_one_side(m.zph(u(c)), a.x, a.y, n.x, n.y, b.x, b.y);
+        };
         for (int attempt = 0; attempt < (retry ? 2 : 1) && !ok; ++attempt) {
             ok = extra_point(c, attempt == 0 ? xfree : !xfree, n) && std::max(std::abs(n.x - a.x), std::abs(n.x - b.x)) <= 2.0 * dx0 &&
-                 std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0 && between(n, a, b, dx0, dt0);
+                 std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0 && between(n, a, b, dx0, dt0) &&
+                 on_the_boundary();
         }
         // A point drawn already is no new point of the node: the passes
         // would go back and forth between two of them, or copy the points

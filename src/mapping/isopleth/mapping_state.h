@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct NEXT_POINT_ATTEMPTS {
     static constexpr int MAX_ATTEMPTS = 5;
     Array1<LOGICAL, MAX_ATTEMPTS> done{}, ok{}, fail{}, big{}, swap{};
     Array1<double, MAX_ATTEMPTS> x{}, y{}, direction{}, dxnew{}, dtnew{}, drnew{};
+    /// The names of the phases present at each candidate, its zero phase
+    /// left out, in order.
+    Array1<std::vector<std::string>, MAX_ATTEMPTS> phases{};
     /// The roles when attempt 1 swapped them.
     double saved_direction = 0.0, saved_dxnew = 0.0, saved_dtnew = 0.0, saved_drnew = 0.0;
     LOGICAL saved_xfree = KV_FALSE;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/undefined.h"
@@ -49,11 +51,24 @@ constexpr double ON_CURVE = 0.25, SAME_POINT = 0.1;
 /// The boundary check of a chord: none below this share of a step, its
 /// sides this share of a step (and a tenth of the chord) across its middle.
 constexpr double BOUNDARY_CHECK_LEAST = 0.1, BOUNDARY_CHECK_ACROSS = 0.3;
+/// The midpoint test of a chord. Along one smooth boundary whose free
+/// coordinate moves one way over the step, the boundary's point at the
+/// chord's middle lies at most a quarter of that move off the chord (a
+/// parabola with its vertex at an end); between two boundaries of a field
+/// it lies half the move off.
+constexpr double CROSSING_SHARE = 0.375;
+/// The bending tolerance is the grid check's: a quarter of the finer of the
+/// grid's spacing and the step. A boundary within it of its chords leaves
+/// no grid point on the wrong side of a drawn line beyond the check's reach,
+/// and a middle within it is drawn within that reach whatever the chord
+/// crosses.
+constexpr double BENDING_SHARE = 0.25;
 /// The share of the room left inside the diagram a probe beside its edge may take.
 constexpr double PROBE_ROOM = 0.98;
 /// A section's step refused by the boundary check is halved at most this
-/// many times. An isopleth's chords are checked beyond this many steps (its
-/// shorter ones keep to their boundary by the slope limit and the turn).
+/// many times. An isopleth's chords that its midpoint test does not judge
+/// are checked beyond this many steps (shorter ones keep to their boundary
+/// by the slope limit and the turn).
 constexpr int SECTION_HALVINGS = 2;
 constexpr double LEAP_CHECKED = 1.25;
 
@@ -71,6 +86,7 @@ struct Trial {
 struct Result {
     bool solved = false;
     double x = 0.0, y = 0.0, slope = 0.0;
+    std::vector<std::string> present;  // the phases present by name, the zero phase left out
 };
 
 ISOPLETH_MAPPING& state() { return isopleth_mapping(); }
@@ -382,17 +398,18 @@ struct CalculationStart {
     }
 };
 
-// The chord from the current point to (X, Y) follows one boundary of the
-// line's phase: a share of a step either way across its middle the phase
-// is present on exactly one side. Across a field between two boundaries
-// of the phase (a band of one phase, a tie-triangle) it is present on both
-// sides or on neither. A chord too short to tell, or whose sides lie
-// outside the diagram, passes.
-bool on_one_boundary(double x, double y) {
+// The side of the chord from (X0, Y0) to (X, Y), looking along it, that
+// PHASE is present on a share of a step either way across its middle (a
+// third of a step and a tenth of the chord): along one boundary of the
+// phase exactly one. UNTOLD: a chord too short to tell, probes outside the
+// diagram, or one that did not solve.
+enum class BoundarySide { LEFT, RIGHT, NEITHER_OR_BOTH, UNTOLD };
+
+BoundarySide side_of_chord(int phase, double x0, double y0, double x, double y) {
     const ISOPLETH_MAPPING& m = state();
-    const double cx = x - m.xp, cy = y - m.tp, length = std::hypot(cx, cy);
-    if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || m.iz < 1) return true;
-    const double mx = 0.5 * (x + m.xp), my = 0.5 * (y + m.tp), ux = -cy / length, uy = cx / length;
+    const double cx = x - x0, cy = y - y0, length = std::hypot(cx, cy);
+    if (!(m.dx > 0.0) || length < BOUNDARY_CHECK_LEAST * m.dx || phase < 1) return BoundarySide::UNTOLD;
+    const double mx = 0.5 * (x + x0), my = 0.5 * (y + y0), ux = -cy / length, uy = cx / length;
     // Beside an edge of the diagram the probes come in to the room left
     // inside it: a chord whose probe would fall outside is checked nearer,
     // not passed (a join across a tie-triangle beside the edge went through).
@@ -404,18 +421,209 @@ bool on_one_boundary(double x, double y) {
     room(std::min(mx, 1.0 - mx), ux);
     room(std::min(my, 1.0 - my), uy);
     if (m.triangle_shape == 1) room(1.0 - mx - my, ux + uy);
-    if (!(across >= BOUNDARY_CHECK_LEAST * m.dx)) return true;
+    if (!(across >= BOUNDARY_CHECK_LEAST * m.dx)) return BoundarySide::UNTOLD;
     const double nx = ux * across, ny = uy * across;
     // The line's next calculations start where they would have.
     const CalculationStart start = CalculationStart::kept();
-    int present = 0;
-    bool solved = true;
+    bool left = false, right = false, solved = true;
     for (const double side : {1.0, -1.0}) {
         solved = solved && unconstrained_point(mx + side * nx, my + side * ny);
-        if (solved) present += PHASE_STABLE(m.iz) == 1 ? 1 : 0;
+        if (solved) (side > 0.0 ? left : right) = PHASE_STABLE(phase) == 1;
     }
     start.restore();
-    return !solved || present == 1;
+    if (!solved) return BoundarySide::UNTOLD;
+    if (left == right) return BoundarySide::NEITHER_OR_BOTH;
+    return left ? BoundarySide::LEFT : BoundarySide::RIGHT;
+}
+
+// The chord from the current point to (X, Y) follows one boundary of the
+// line's phase.
+bool on_one_boundary(double x, double y) {
+    const ISOPLETH_MAPPING& m = state();
+    return side_of_chord(m.iz, m.xp, m.tp, x, y) != BoundarySide::NEITHER_OR_BOTH;
+}
+
+// The names of the phases present in the last calculation, ZERO left out,
+// in order. Read by name: a calculation on the reduced set numbers its
+// phases in the reduced system.
+std::vector<std::string> present_phases(const std::string& zero) {
+    std::vector<std::string> present;
+    for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j) {
+        if (PHASE_STABLE(j) != 1) continue;
+        std::string name = ACT_PHASE_NAME(j).trimmed_str();
+        if (name != zero) present.push_back(std::move(name));
+    }
+    std::sort(present.begin(), present.end());
+    return present;
+}
+
+std::string zero_phase_name() {
+    const int iz = state().iz;
+    return iz >= 1 && iz <= ACT_NO_OF_PHASES() ? ACT_PHASE_NAME(iz).trimmed_str() : std::string();
+}
+
+// The names of side list HI (or the other) of the current curve, the zero
+// phase left out, in order.
+std::vector<std::string> side_phases(bool hi) {
+    const ISOPLETH_MAPPING& m = state();
+    const auto c = u(m.icurve);
+    const int n = std::clamp(hi ? m.jhimax(c) : m.jlomax(c), 0, ISOPLETH_MAPPING::MAX_SIDE_PHASES);
+    std::vector<std::string> names;
+    for (int k = 1; k <= n; ++k) {
+        const int j = hi ? m.iphhi(c, u(k)) : m.iphlo(c, u(k));
+        if (j != m.iz && j >= 1 && j <= ACT_NO_OF_PHASES()) names.push_back(ACT_PHASE_NAME(j).trimmed_str());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// How a chord from the current point keeps to the line's boundary.
+enum class Chord { KEPT, BENT, LEFT };
+
+struct ChordTest {
+    Chord chord = Chord::KEPT;
+    bool judged = false;                      // the middle told how the chord keeps to its boundary
+    bool unsolved = false;                    // its middle did not converge
+    double deviation = 0.0, tolerance = 0.0;  // the middle's distance off the chord, the bending tolerance
+};
+
+Result compute(const Trial& t, bool triangle_step, std::int32_t& ierr);
+
+// The whole state of the last calculation: the active system, the
+// minimiser's state and the conditions. A check between a point and the
+// probe of its phases leaves every later calculation as it would have been,
+// down to the last digit of the points.
+class CalculationSnapshot {
+public:
+    CalculationSnapshot()
+        : system_(std::make_unique<ACTIVE_SYSTEM>(active_system())),
+          state_(std::make_unique<CALCULATION_STATE>(calculation_state())),
+          conditions_(std::make_unique<CALCULATION_CONDITIONS>(calculation_conditions())) {}
+    void restore() const {
+        active_system() = *system_;
+        calculation_state() = *state_;
+        calculation_conditions() = *conditions_;
+    }
+
+private:
+    std::unique_ptr<ACTIVE_SYSTEM> system_;
+    std::unique_ptr<CALCULATION_STATE> state_;
+    std::unique_ptr<CALCULATION_CONDITIONS> conditions_;
+};
+
+// The line's own points foretell the chord from the current point to
+// (X, Y): the free coordinate through the curve's last three points (the
+// current point the last, the held coordinate moving one way), taken as a
+// quadratic in the held one, passes within TOLERANCE of the chord's end and
+// of its middle. The boundary so extrapolated ends where the step found it
+// and bows off the chord by less than the grid check's reach: a chord onto
+// another boundary (across a field, over a turn) ends off the extrapolation
+// or bows off the chord, as its middle would tell.
+bool foretold(double x, double y, double tolerance) {
+    const ISOPLETH_MAPPING& m = state();
+    const int n = m.jpoint - 1;
+    if (n < 3 || n > ISOPLETH_MAPPING::MAX_CURVE_POINTS || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES ||
+        std::max(m.jpointmin(u(m.icurve)), 1) > n - 2)
+        return false;
+    const auto c = u(m.icurve);
+    if (m.xpoint(c, u(n)) != m.xp || m.tpoint(c, u(n)) != m.tp) return false;
+    const bool x_free = is_true(m.xfree);
+    const auto held = [&](int j) { return x_free ? m.tpoint(c, u(j)) : m.xpoint(c, u(j)); };
+    const auto free = [&](int j) { return x_free ? m.xpoint(c, u(j)) : m.tpoint(c, u(j)); };
+    const double h0 = held(n - 2), h1 = held(n - 1), h2 = held(n), he = x_free ? y : x;
+    const double f0 = free(n - 2), f1 = free(n - 1), f2 = free(n), fe = x_free ? x : y;
+    if (!((h0 < h1 && h1 < h2 && h2 < he) || (h0 > h1 && h1 > h2 && h2 > he))) return false;
+    const double d01 = (f1 - f0) / (h1 - h0), d12 = (f2 - f1) / (h2 - h1), d012 = (d12 - d01) / (h2 - h0);
+    const auto p = [&](double h) { return f2 + d12 * (h - h2) + d012 * (h - h2) * (h - h1); };
+    const double hm = 0.5 * (h2 + he);
+    return std::fabs(p(he) - fe) <= tolerance && std::fabs(p(hm) - 0.5 * (f2 + fe)) <= tolerance;
+}
+
+// The chord from the current point to the candidate (X, Y), reached with
+// the conditions of T (its held coordinate and its link), judged at its
+// middle: the line's zero phase is computed from the chord's midpoint along
+// the free coordinate, as a next point is. LEFT when that point does not
+// converge or lies off the chord by more than a chord along one boundary
+// allows and by more than the bending tolerance: the chord leaves its
+// boundary (across a field, over a turn).
+// BENT when it lies farther off the chord than the bending tolerance: the
+// boundary curves more than the step follows. A chord to a candidate (its
+// phases AT_CANDIDATE) beyond a node, or whose middle has other phases than
+// the line's sides (it passes a node), is no chord along one boundary: the
+// boundary turns at the node, and the phase sets and the node refinement
+// place it. A chord from the first point past a node is judged as any other:
+// that point lies on the boundary its curve's sides name, and the node is
+// behind it. With FORETELL a chord the line's own points foretell is taken
+// as kept without its middle.
+ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::string>& at_candidate, bool triangle_step,
+                     bool foretell = false) {
+    ISOPLETH_MAPPING& m = state();
+    ChordTest test;
+    if (!(m.dx > 0.0) || m.iz < 1 || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return test;
+    test.tolerance = bending_tolerance();
+    const bool x_free = t.cx == -1;
+    const double moved = std::fabs(x_free ? x - m.xp : y - m.tp);
+    test.judged = true;
+    if (std::hypot(x - m.xp, y - m.tp) <= test.tolerance) return test;
+    test.judged = false;
+    // The sides of a boundary of the zero phase against one set of phases
+    // differ by the zero phase alone; sides that differ by more (a line of
+    // three phases) leave the phases along the chord undecided.
+    const std::vector<std::string> sides = side_phases(true);
+    const bool liquidus = liquidus_boundary_mode();
+    if (!liquidus && (sides != side_phases(false) || at_candidate != sides)) return test;
+    // A chord the line's points foretell keeps to its boundary; its middle
+    // is not computed.
+    if (foretell && foretold(x, y, test.tolerance)) {
+        test.judged = true;
+        return test;
+    }
+    Trial middle = t;
+    middle.x = 0.5 * (x + m.xp);
+    middle.y = 0.5 * (y + m.tp);
+    if (t.cx == 2) middle.b = middle.y - t.a * middle.x;
+    // The line's next calculations start where they would have.
+    const CalculationSnapshot start;
+    const int exit_code = m.last_exit_code;
+    const LOGICAL reduced = m.reduced_phases;
+    std::int32_t ierr = 0;
+    const Result p = compute(middle, triangle_step, ierr);
+    const std::vector<std::string>& present = p.present;
+    start.restore();
+    m.last_exit_code = exit_code;
+    m.reduced_phases = reduced;
+    if (!p.solved) {
+        test.judged = true;
+        test.chord = Chord::LEFT;
+        test.unsolved = true;
+        return test;
+    }
+    const bool on_sides = liquidus || present == sides;
+    if (!on_sides) return test;
+    test.judged = true;
+    const double off = std::fabs(x_free ? p.x - middle.x : p.y - middle.y);
+    if (off > test.tolerance && off > CROSSING_SHARE * moved) {
+        test.chord = Chord::LEFT;
+        return test;
+    }
+    test.deviation = segment_distance({p.x, p.y}, {m.xp, m.tp}, {x, y});
+    if (test.deviation > test.tolerance) test.chord = Chord::BENT;
+    return test;
+}
+
+// The conditions of a candidate's step: its held coordinate by its roles.
+Trial candidate_conditions(int k, bool triangle_step) {
+    const ISOPLETH_MAPPING& m = state();
+    const NEXT_POINT_ATTEMPTS& a = m.attempts;
+    const auto uk = u(k);
+    Trial t;
+    t.x = a.x(uk);
+    t.y = a.y(uk);
+    const bool along_sum = triangle_step ? a.drnew(uk) != 0.0 : m.triangle_shape == 1 && m.xp + m.tp > NEAR_HYPOTENUSE;
+    if (along_sum) t.cx = 2, t.cy = -1, t.a = -1.0, t.b = t.x + t.y;
+    else if (triangle_step ? a.dtnew(uk) != 0.0 : a.dxnew(uk) == 0.0) t.cx = -1, t.cy = 1;
+    else t.cx = 1, t.cy = -1;
+    return t;
 }
 
 // The nearest point of an earlier curve to the current point.
@@ -529,10 +737,16 @@ bool closes_isopleth() {
         const PathWindow window = path_window(PATH_WINDOW);
         if (!earlier_curves_met(1.0, &window).empty()) return true;
         const PathWindow just_left = path_window(2.0 * SAME_POINT);
-        if (!earlier_curves_met(SAME_POINT, &just_left, true).empty()) {
+        const std::vector<NearestPoint> again = earlier_curves_met(SAME_POINT, &just_left, true);
+        if (!again.empty()) {
             // A curve that holds nothing but the point written before is
-            // not written again.
-            if (j == 2) m.jpointmax(u(m.icurve)) = 0;
+            // not written again. A node beside that point is a point of its
+            // own: it ends the chord from the curve before, which the node
+            // refinement places, and emptied it left that chord out.
+            const NearestPoint& n = again.front();
+            const bool repeated = std::fabs(m.xpoint(u(n.curve), u(n.point)) - m.xp) < REPEATED_POINT &&
+                                  std::fabs(m.tpoint(u(n.curve), u(n.point)) - m.tp) < REPEATED_POINT;
+            if (j == 2 && repeated) m.jpointmax(u(m.icurve)) = 0;
             return true;
         }
     }
@@ -810,6 +1024,7 @@ double slope_of(const Result& r, bool triangle_step, bool& too_far) {
 // when it fails or its slope is too large).
 Result compute(const Trial& t, bool triangle_step, std::int32_t& ierr) {
     ISOPLETH_MAPPING& m = state();
+    const std::string zero = zero_phase_name();
     for (;;) {
         const bool reduced = is_true(m.reduced_phases);
         ierr = 0;
@@ -822,6 +1037,7 @@ Result compute(const Trial& t, bool triangle_step, std::int32_t& ierr) {
         Result r;
         r.solved = mapper_calculation(reduced ? REDUCED_CONSTRAINED : FULL_CONSTRAINED, true);
         m.last_exit_code = calculation_conditions().S1STATUS;
+        if (r.solved) r.present = present_phases(zero);
         double xcut = 0.0, ycut = 0.0;
         if (r.solved) r.solved = QUANTITIES_TO_XY(r.x, r.y, xcut, ycut);
         SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
@@ -899,6 +1115,7 @@ void keep_candidate(int k, const Result& r) {
     ISOPLETH_MAPPING& m = state();
     NEXT_POINT_ATTEMPTS& a = m.attempts;
     const auto uk = u(k);
+    a.phases(uk) = r.present;
     a.x(uk) = r.x;
     a.y(uk) = r.y;
     a.direction(uk) = m.direction;
@@ -1122,10 +1339,23 @@ int choose(int attempts, bool triangle_step) {
         const bool joined = !triangle_step || steps_from_current(a.x(u(k)), a.y(u(k))) <= SECTION_JOIN_STEPS;
         // And one on another boundary of the phase across a field is no
         // candidate either (at 50 steps on Al-Cu-Y one 2.9 steps away began
-        // the line's next curve on another boundary).
+        // the line's next curve on another boundary): a section's chord is
+        // probed across its middle, an isopleth's judged at its middle in
+        // its own roles.
         const auto same_boundary = [&] {
-            return (!triangle_step && steps_from_current(a.x(u(k)), a.y(u(k))) <= LEAP_CHECKED) ||
-                   on_one_boundary(a.x(u(k)), a.y(u(k)));
+            if (triangle_step) return on_one_boundary(a.x(u(k)), a.y(u(k)));
+            ISOPLETH_MAPPING& ms = state();
+            const double direction = ms.direction;
+            ms.direction = a.direction(u(k));
+            const ChordTest chord =
+                chord_test(candidate_conditions(k, triangle_step), a.x(u(k)), a.y(u(k)), a.phases(u(k)), triangle_step);
+            ms.direction = direction;
+            // A chord its middle does not judge (along a line of three
+            // phases, from a node, past one) is probed across its middle
+            // beyond the leap it may take unchecked.
+            if (!chord.judged)
+                return steps_from_current(a.x(u(k)), a.y(u(k))) <= LEAP_CHECKED || on_one_boundary(a.x(u(k)), a.y(u(k)));
+            return chord.chord != Chord::LEFT;
         };
         const double d = is_true(a.big(u(k))) && on_the_line(k) && joined && same_boundary()
                              ? std::pow(a.x(u(k)) - m.xp, 2) + std::pow(a.y(u(k)) - m.tp, 2)
@@ -1248,12 +1478,17 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             // A point behind the line is not one of its candidates.
             if (!triangle_step && turns_back(r)) r.solved = false;
             // Nor is a point of a chord that leaves its boundary for another
-            // one of the phase across the field between. A section's step
-            // is halved first (an isopleth's steps are halved by the
-            // attempts when none gives a point).
-            if (r.solved && r.slope <= limit && (triangle_step || steps_from_current(r.x, r.y) > LEAP_CHECKED) &&
-                !on_one_boundary(r.x, r.y)) {
-                if (triangle_step && halvings < SECTION_HALVINGS) {
+            // one of the phase across the field between. A section's chord
+            // is probed across its middle, its step halved first. An
+            // isopleth's is judged by the boundary's point at its middle, at
+            // every length of chord: one that leaves its boundary, or that
+            // the boundary bends away from by more than the grid tolerates,
+            // is taken again at half the step (for this point alone), down
+            // to the smallest share. There a chord is taken unless its middle
+            // has no point of the line: it crosses no field wider than
+            // itself, and a narrower one lies within the grid's reach.
+            if (triangle_step && r.solved && r.slope <= limit && !on_one_boundary(r.x, r.y)) {
+                if (halvings < SECTION_HALVINGS) {
                     const double share = std::ldexp(1.0, -++halvings);
                     double hx = m.xp + share * m.dxnew, hy = m.tp + share * m.dtnew;
                     double ht = m.xp + share * m.drnew + m.tp;
@@ -1263,6 +1498,23 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                     }
                 }
                 r.solved = false;
+            }
+            if (!triangle_step && r.solved && r.slope <= limit) {
+                const ChordTest chord = chord_test(trial, r.x, r.y, r.present, triangle_step, true);
+                const double share = scale * std::ldexp(1.0, -halvings);
+                if (chord.chord != Chord::KEPT && share > SMALLEST_STEP_SCALE) {
+                    double hx = m.xp + 0.5 * share * m.dxnew, hy = m.tp + 0.5 * share * m.dtnew;
+                    if (!edge_isopleth(hx, hy)) {
+                        ++halvings;
+                        trial = predict_isopleth(hx, hy);
+                        continue;
+                    }
+                }
+                if (chord.chord == Chord::LEFT && chord.unsolved) r.solved = false;
+                // A chord its middle does not judge is probed across its
+                // middle beyond the leap it may take unchecked.
+                if (!chord.judged && steps_from_current(r.x, r.y) > LEAP_CHECKED && !on_one_boundary(r.x, r.y))
+                    r.solved = false;
             }
             // 9.
             int k = 1;
@@ -1275,10 +1527,12 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             Next next = Next::CHOOSE;
             // Attempt 4 of an isopleth (the old roles reversed, the phase on
             // the other side) finds the other branch of a turn one step back.
-            // Where its chord crosses the field between the two, it jumps
-            // over the field's top below it: above the smallest step the
-            // steps are halved first, so that the line follows its branch up
-            // to a top narrower than a step.
+            // Its chord runs along that branch, so its middle lies on it; it
+            // is the boundary over the top between the two that the chord
+            // leaves out. Where the chord crosses the field between the
+            // branches, it jumps over the field's top below it: above the
+            // smallest step the steps are halved first, so that the line
+            // follows its branch up to a top narrower than a step.
             const bool over_a_turn = !triangle_step && k == 4 && r.solved && r.slope <= limit &&
                                      m.step_scale > SMALLEST_STEP_SCALE && moved_across(r) && !on_one_boundary(r.x, r.y);
             if (r.solved && r.slope <= limit && !over_a_turn) {
@@ -1376,6 +1630,20 @@ bool same_lists(int a, int b, bool crosswise) {
     const int ha = m.jhimax(u(a)), la = m.jlomax(u(a)), hb = m.jhimax(u(b)), lb = m.jlomax(u(b));
     if (equal(m.iphhi, ha, a, m.iphhi, hb, b) && equal(m.iphlo, la, a, m.iphlo, lb, b)) return true;
     return crosswise && equal(m.iphhi, ha, a, m.iphlo, lb, b) && equal(m.iphlo, la, a, m.iphhi, hb, b);
+}
+
+double bending_tolerance() { return BENDING_SHARE * std::min(1.0 / grid_divisions(), state().dx); }
+
+bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by) {
+    const CalculationSnapshot kept;
+    ISOPLETH_MAPPING& m = state();
+    const int exit_code = m.last_exit_code;
+    const BoundarySide in = side_of_chord(phase, ax, ay, nx, ny);
+    const BoundarySide out = in == BoundarySide::NEITHER_OR_BOTH ? in : side_of_chord(phase, nx, ny, bx, by);
+    kept.restore();
+    m.last_exit_code = exit_code;
+    if (in == BoundarySide::NEITHER_OR_BOTH || out == BoundarySide::NEITHER_OR_BOTH) return false;
+    return in == BoundarySide::UNTOLD || out == BoundarySide::UNTOLD || in == out;
 }
 
 int mapping_steps() {

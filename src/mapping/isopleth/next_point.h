@@ -43,6 +43,21 @@ bool same_lists(int a, int b, bool crosswise = true);
 /// same two sides, or a tenth of a step of one with other sides.
 bool start_on_a_drawn_line();
 
+/// How far a drawn chord may lie off the boundary it stands for: a quarter
+/// of the finer of the grid check's spacing and the step. Within it of its
+/// chords a boundary leaves no grid point on the wrong side of a drawn line
+/// beyond the check's reach.
+double bending_tolerance();
+/// The path from (AX, AY) through (NX, NY) to (BX, BY) runs along a
+/// boundary of active phase PHASE: a share of a step either way across the
+/// middle of each of its two chords the phase is present on exactly one
+/// side, and on the same side of both as the path runs (a phase is present
+/// on one side of its boundary all along it). Across a field between two
+/// boundaries of the phase it is present on both sides of a chord or on
+/// neither; back along another boundary, on the other side. A chord too
+/// short to tell, or whose probes leave the diagram or do not solve, tells
+/// nothing. The whole state of the next calculation is left as it was.
+bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by);
 /// The curves FIRST .. icurvemax of the line just traced that copy an
 /// earlier record of their boundary (zero phase, sides either way round,
 /// points one for one) leave the tables. A copy of one point that the next

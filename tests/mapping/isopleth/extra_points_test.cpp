@@ -214,14 +214,16 @@ TEST_F(ExtraPoints, ThePassLimits) {
     }
 }
 
-// A probe that gives up removes its point and ends the node.
+// A probe that gives up removes its point and ends the node. The node's
+// ends lie on one arm of the V, so that the extra point lies on their chord
+// and is taken without the probes across the chords (which see no phase).
 TEST_F(ExtraPoints, ARefusedProbe) {
     fake_vee(false);
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    node({{0.45, 0.55}, {0.47, 0.53}}, {{0.52, 0.52}});
+    node({{0.47, 0.53}}, {{0.49, 0.51}});
     const Refined r = refine(REFINE_LINE_ENDED);
     EXPECT_EQ(r.exits, (std::vector<int>{REFINE_FINISHED}));
-    EXPECT_EQ(m.jpointmax(1), 2);
+    EXPECT_EQ(m.jpointmax(1), 1);
     EXPECT_EQ(m.jpointmax(2), 1);
     EXPECT_EQ(m.icurvemax, 2);
     EXPECT_EQ(constrained_calls(), 1);

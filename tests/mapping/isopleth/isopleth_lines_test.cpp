@@ -313,12 +313,18 @@ TEST_F(IsoplethLines, AMissingBoundaryIsStartedFromTheGrid) {
     std::vector<Curve> curves = mapped({0.05, true, 25});
     const int bcc = phase_named("BCC_A2");
     ISOPLETH_MAPPING& m = isopleth_mapping();
-    // The right branch: x above 0.42 (x(Cr) 0.40) and below 1075 K.
+    // The right branch: x above 0.42 (x(Cr) 0.40) and below 1075 K; a
+    // curve with a point there goes (the one that comes down the branch
+    // from the field's top begins above 1075 K).
     int removed = 0;
     for (int c = 1; c <= m.icurvemax; ++c) {
         const auto uc = static_cast<std::size_t>(c);
         if (m.zph(uc) != bcc || m.jpointmax(uc) < 1) continue;
-        const bool right = m.xpoint(uc, 1) > 0.42 && m.xpoint(uc, 1) < 0.5 && m.tpoint(uc, 1) < 0.275;
+        bool right = false;
+        for (int j = std::max(m.jpointmin(uc), 1); j <= m.jpointmax(uc); ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            right = right || (m.xpoint(uc, uj) > 0.42 && m.xpoint(uc, uj) < 0.5 && m.tpoint(uc, uj) < 0.275);
+        }
         if (!right) continue;
         m.jpointmax(uc) = 0;
         ++removed;
@@ -417,6 +423,97 @@ TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
         }
         EXPECT_LE(records[20], records[70]) << "x(Si) " << cut.si;
     }
+}
+
+TEST_F(IsoplethLines, ABoundaryUpToALineOfThreePhasesIsDrawnWhole) {
+    // Al-Mg-Si at 20 steps: the AL12MG17 boundary rises at nearly fixed
+    // x(Mg) from 600 K to the line of three phases near 673 K. A chord that
+    // passes a node is not judged at its middle; taken unprobed, a chord
+    // of 1.4 steps from 638 K leapt past the node onto another boundary of
+    // the phase 0.07 along, and the boundary below the node was left to
+    // one-point curves of the grid. Each level crosses it once, where cold
+    // single equilibria put it.
+    struct Cut {
+        double si, mg_start, x0, x1;
+    };
+    for (const Cut& cut : {Cut{0.10, 0.3, 0.50, 0.55}, Cut{0.05, 0.35, 0.43, 0.48}}) {
+        SCOPED_TRACE("x(Si) " + std::to_string(cut.si));
+        const Group al{"AL", {1.0 - cut.si, 0.0, cut.si}}, mg{"MG", {0.0, 1.0 - cut.si, cut.si}};
+        const std::vector<Curve> curves =
+            mapped_system("mapping/data/almgsi.mpi", {0.6, cut.mg_start, cut.si}, {al, mg}, 20, 600.0, 1200.0);
+        const int al12mg17 = phase_named("AL12MG17");
+        ASSERT_GT(al12mg17, 0);
+        for (const double y : {0.04, 0.08, 0.10}) {
+            const std::vector<double> cold = cold_boundaries(al12mg17, y, cut.x0, cut.x1);
+            ASSERT_EQ(cold.size(), 1u) << y;
+            std::vector<double> traced = mapped_crossings(curves, al12mg17, y);
+            traced.erase(std::remove_if(traced.begin(), traced.end(),
+                                        [&](double x) { return x < cut.x0 || x > cut.x1; }),
+                         traced.end());
+            ASSERT_EQ(traced.size(), 1u) << y;
+            EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_) << y;
+        }
+    }
+}
+
+TEST_F(IsoplethLines, ALineThatClosesBesideItsNodeKeepsTheChordToIt) {
+    // Al-Mg-Si at x(Si) = 0.10 and 70 steps: the ALMG_DZETA liquidus rises
+    // to a node near x(Mg) 0.59 and 724 K, where the line, come round, met
+    // the first point of its other half a tenth of a step away. The curve
+    // begun at the node was emptied as a point written before, and with it
+    // went the chord from the liquidus to the node: the level just below
+    // the node crossed no line of the phase.
+    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
+    const std::vector<Curve> curves = mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, 70, 600.0, 1200.0);
+    const int dzeta = phase_named("ALMG_DZETA");
+    ASSERT_GT(dzeta, 0);
+    const double y = 0.2075;
+    const std::vector<double> cold = cold_boundaries(dzeta, y, 0.57, 0.60);
+    ASSERT_EQ(cold.size(), 1u);
+    std::vector<double> traced = mapped_crossings(curves, dzeta, y);
+    traced.erase(std::remove_if(traced.begin(), traced.end(), [](double x) { return x < 0.57 || x > 0.60; }), traced.end());
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_);
+}
+
+TEST_F(IsoplethLines, TheNodeOfACornerIsFoundOnTheBoundaryTheLineFollows) {
+    // Al-Mg-Si at x(Si) = 0.10 and 35 steps: the ALMG_DZETA line runs along
+    // the line of four phases at 673 K (scaled 0.121) to its corner at
+    // x(Mg) 0.52 and turns up the boundary against FCC_A1. The step past the
+    // corner found that boundary a step higher, and the node's first extra
+    // point, searched at the chord's middle x, came out on the other line of
+    // four phases of the field at 700 K (0.166): the corner was never drawn,
+    // and the levels below the new point crossed the chord instead of the
+    // boundary. The line then came round to its start, so no other half
+    // drew what it had left out. Each level crosses the boundary once,
+    // where cold single equilibria put it.
+    const Group al{"AL", {0.9, 0.0, 0.1}}, mg{"MG", {0.0, 0.9, 0.1}};
+    const std::vector<Curve> curves = mapped_system("mapping/data/almgsi.mpi", {0.6, 0.3, 0.1}, {al, mg}, 35, 600.0, 1200.0);
+    const int dzeta = phase_named("ALMG_DZETA");
+    ASSERT_GT(dzeta, 0);
+    const double x0 = 0.51, x1 = 0.535;
+    for (const double y : {0.125, 0.14, 0.155}) {
+        const std::vector<double> cold = cold_boundaries(dzeta, y, x0, x1);
+        ASSERT_EQ(cold.size(), 1u) << y;
+        std::vector<double> traced = mapped_crossings(curves, dzeta, y);
+        traced.erase(std::remove_if(traced.begin(), traced.end(), [&](double x) { return x < x0 || x > x1; }), traced.end());
+        ASSERT_EQ(traced.size(), 1u) << y;
+        EXPECT_NEAR(traced.front(), cold.front(), 0.25 * dx_) << y;
+    }
+}
+
+TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
+    // x(Nb) = 0.05, x(Cr) rising: at 20 steps the file held more curve
+    // records than at 70 (36 and 35), the chords of the coarse lines cutting
+    // the bends of the boundaries and the grid of single equilibria starting
+    // lines beside them.
+    std::map<int, std::size_t> records;
+    for (const int steps : {20, 70}) {
+        mapped({0.05, true, steps});
+        records[steps] = file_curves(lines_of(read_file("def.iso"))).size();
+    }
+    EXPECT_GT(records[70], 20u);
+    EXPECT_LE(records[20], records[70]);
 }
 
 TEST_F(IsoplethLines, BothBoundariesOfANarrowCompoundReachItsMaximum) {

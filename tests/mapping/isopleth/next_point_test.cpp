@@ -389,8 +389,9 @@ TEST_F(AnalyticLine, AStepAcrossTheRightEdge) {
     }
 }
 
-// The slope limit: 1.5 (exact in binary) is taken on the full set; 1.5001
-// makes attempt 1 swap the roles: status 3, no point, a new empty curve.
+// The slope limit: 1.5 (exact in binary) is taken on the full set, with one
+// more call at its chord's middle; 1.5001 makes attempt 1 swap the roles:
+// status 3, no point, a new empty curve.
 TEST_F(AnalyticLine, TheSlopeLimit) {
     for (const double slope : {1.5, 1.5001}) {
         SCOPED_TRACE(slope);
@@ -415,7 +416,7 @@ TEST_F(AnalyticLine, TheSlopeLimit) {
             EXPECT_EQ(m.dtnew, -m.dt);
             EXPECT_EQ(m.dxnew, 0.0);
         }
-        EXPECT_EQ(constrained_calls().size(), 1u);
+        EXPECT_EQ(constrained_calls().size(), slope == 1.5 ? 2u : 1u);
     }
 }
 
@@ -471,8 +472,10 @@ TEST_F(AnalyticLine, WhenNoAttemptIsAccepted) {
         EXPECT_FALSE(is_true(m.xfree));
         EXPECT_EQ(m.dxnew, m.dx);
         EXPECT_EQ(m.step_scale, 0.125);
-        // The sixteen attempts and the reduced recompute of the new first point.
-        EXPECT_EQ(constrained_calls().size(), 17u);
+        // The sixteen attempts, the middles of the chords to the two
+        // candidates within reach, and the reduced recompute of the new
+        // first point.
+        EXPECT_EQ(constrained_calls().size(), 19u);
     }
 }
 
@@ -482,11 +485,13 @@ TEST_F(AnalyticLine, WhenNoAttemptIsAccepted) {
 TEST_F(AnalyticLine, ATightTurnIsTakenAtHalfTheStepAndNeverBackwards) {
     pbsn_isopleth();
     const std::optional<std::pair<double, double>> none;
-    // The points at x 0.52 and 0.54 (the second on the reduced set); at
-    // 0.56 the reduced and the full set fail, then the swapped roles give
-    // the point behind, the other two attempts fail.
+    // The points at x 0.52 and 0.54 (the second on the reduced set), each
+    // followed by its chord's middle; at 0.56 the reduced and the full set
+    // fail, then the swapped roles give the point behind, the other two
+    // attempts fail.
     const std::vector<std::optional<std::pair<double, double>>> script = {
-        std::pair{0.52, 0.504}, std::pair{0.54, 0.508}, none, none, std::pair{0.53, 0.483}, none, none};
+        std::pair{0.52, 0.504}, std::pair{0.51, 0.502}, std::pair{0.54, 0.508}, std::pair{0.53, 0.506},
+        none, none, std::pair{0.53, 0.483}, none, none};
     begin_line(0.5, 0.5, 0.02, {script, [](double x) { return 0.5 + 0.2 * (x - 0.5); }});
     const std::vector<Step> steps = follow(false, 5);
     ASSERT_EQ(statuses(steps), (std::vector<int>{1, 1, NEXT_ROLES_SWAPPED, 1, 1}));
@@ -496,10 +501,14 @@ TEST_F(AnalyticLine, ATightTurnIsTakenAtHalfTheStepAndNeverBackwards) {
     EXPECT_EQ(isopleth_mapping().step_scale, 0.5);
 }
 
-// A curve back within one step of its first point after four points.
+// A curve back within one step of its first point after four points (each
+// point followed by its chord's middle).
 TEST_F(AnalyticLine, ACurveThatClosesOnItsFirstPoint) {
     pbsn_isopleth();
-    begin_line(0.5, 0.5, 0.02, {{std::pair{0.51, 0.52}, std::pair{0.52, 0.51}, std::pair{0.505, 0.505}}, {}});
+    begin_line(0.5, 0.5, 0.02,
+               {{std::pair{0.51, 0.52}, std::pair{0.505, 0.51}, std::pair{0.52, 0.51}, std::pair{0.515, 0.515},
+                 std::pair{0.505, 0.505}, std::pair{0.5125, 0.5075}},
+                {}});
     const std::vector<Step> steps = follow(false);
     EXPECT_EQ(statuses(steps), (std::vector<int>{1, 1, 1, NEXT_LINE_ENDED_INSIDE}));
     EXPECT_EQ(isopleth_mapping().jpointmax(1), 4);
