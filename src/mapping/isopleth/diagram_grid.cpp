@@ -368,11 +368,15 @@ std::vector<const GridPoint*> unbounded_points(const std::vector<std::vector<Gri
 double grid_start_near() { return 0.25 * std::min(1.0 / grid_divisions(), mp().dx); }
 
 std::size_t grid_misses(int without) {
-    const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
     std::vector<DrawnCurve> curves = drawn_curves();
     if (without != 0)
         curves.erase(std::remove_if(curves.begin(), curves.end(), [&](const DrawnCurve& c) { return c.line == without; }),
                      curves.end());
+    return grid_misses_of(curves);
+}
+
+std::size_t grid_misses_of(const std::vector<DrawnCurve>& curves) {
+    const std::vector<std::vector<GridPoint>>& grid = diagram_grid();
     const double near = grid_start_near();
     return untraced_segments(grid, curves, near, triangle()).size() + unbounded_points(grid, curves, near).size();
 }

@@ -109,6 +109,9 @@ double grid_start_near();
 /// points, within grid_start_near.
 std::size_t grid_misses(int without = 0);
 
+/// What CURVES leave out by the grid, as grid_misses counts it.
+std::size_t grid_misses_of(const std::vector<DrawnCurve>& curves);
+
 /// The nearest grid point along the row or the column of P (within the
 /// grid) whose phase set differs from P's, and the grid point before it on
 /// the way from P; false when every point of the row and column holds P's

@@ -116,6 +116,7 @@ private:
         const bool traced = trace_line(i, j);
         std::vector<int> started;
         for (int line = lines_before + 1; line <= m.kline; ++line) started.push_back(line);
+        for (const int line : started) end_grid_line_where_it_meets(line);
         drop_unneeded_grid_lines(started);
         grid_lines_.insert(grid_lines_.end(), started.begin(), started.end());
         return traced;
@@ -179,7 +180,7 @@ private:
         // its other half would go round the same loop the other way.
         if (!triangle_ && closed_through_its_start()) {
             isopleth_mapping().one_way = KV_FALSE;
-            end_where_retraced(first_line);
+            end_where_retraced(first_line, true);
             return true;
         }
         // The line began inside: its other half at once, before the next
@@ -283,19 +284,97 @@ private:
     // went on along it until the closure test caught up). The first point
     // is the line's start and stays. A curve left with the meeting point
     // alone, of the zero phase and sides of the curve before, hands it to
-    // that curve.
-    static void end_where_retraced(int line) {
-        ISOPLETH_MAPPING& m = isopleth_mapping();
+    // that curve. A line that came round through its first point (OWN_LOOP)
+    // ends as well where it meets its own beginning: a coarse step round a
+    // group of small fields passes the closure test's window and goes on
+    // along its first curves (on Al-Mg-Si at x(Si) 0.08 and 20 steps the
+    // ALMG_UPSILON line round its field for four curves more).
+    static void end_where_retraced(int line, bool own_loop = false) {
         if (line < 1) return;
         const std::vector<LinePoint> points = line_points(line);
         if (points.size() < 3) return;
         const Drawn drawn;
+        std::vector<double> along(points.size(), 0.0);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            along[i] = along[i - 1] + std::hypot(points[i].at.x - points[i - 1].at.x, points[i].at.y - points[i - 1].at.y);
+        // Point K lies on the line's own pieces of its boundary LOOP_AWAY
+        // steps or more back along it.
+        const auto on_its_beginning = [&](std::size_t k) {
+            const int own = drawn.place[u(points[k].curve)];
+            if (!own_loop || own < 0) return false;
+            for (std::size_t j = 0; j + 1 < k && along[k] - along[j + 1] >= LOOP_AWAY; ++j) {
+                const int piece = drawn.place[u(points[j + 1].curve)];
+                if (piece >= 0 && same_boundary(drawn.curves[u(piece)], drawn.curves[u(own)]) &&
+                    segment_distance(points[k].at, points[j].at, points[j + 1].at) <= RETRACED_WITHIN)
+                    return true;
+            }
+            return false;
+        };
         std::size_t k = points.size() - 1;
-        while (k >= 1 && on_another_line(points[k], line, drawn)) --k;
+        while (k >= 1 && (on_another_line(points[k], line, drawn) || on_its_beginning(k))) --k;
         // Points k + 2 .. go; point k + 1 is where the line meets the other.
         if (k + 2 >= points.size()) return;
-        const LinePoint meet = points[k + 1];
-        for (int c = points.back().curve; c > meet.curve; --c)
+        cut_after(line, points[k + 1], points.back().curve);
+    }
+
+    // A line the grid started ends where it first meets a line drawn before
+    // of its boundary, each half on its own, unless what it draws on from
+    // there lowers the grid's misses: it was started for what the drawn
+    // lines leave out, and from the meeting point on it draws that line
+    // again (on Al-Mg-Si at x(Si) 0.08 and 20 steps a start between two
+    // nodes of the ALMG_BETA line met that line at its first step and went
+    // on along it for three curves). It meets a coarse chord across a
+    // corner as well, where the rest of it draws the corner. The other half
+    // begins at the first half's first point.
+    static void end_grid_line_where_it_meets(int line) {
+        const std::vector<LinePoint> points = line_points(line);
+        if (points.size() < 3) return;
+        std::size_t half = points.size();
+        for (std::size_t i = 1; i < points.size() && half == points.size(); ++i)
+            if (points[i].curve != points[i - 1].curve && std::fabs(points[i].at.x - points[0].at.x) < 1e-9 &&
+                std::fabs(points[i].at.y - points[0].at.y) < 1e-9)
+                half = i;
+        const Drawn drawn;
+        // The later half first: cutting it leaves the first half's curves as they are.
+        for (const auto& [from, to] : {std::pair{half, points.size()}, std::pair{std::size_t{0}, half}}) {
+            if (to - from < 3) continue;
+            for (std::size_t k = from + 1; k + 1 < to; ++k)
+                if (on_another_line(points[k], line, drawn)) {
+                    if (!needed_after(points, k, to, drawn)) cut_after(line, points[k], points[to - 1].curve);
+                    break;
+                }
+        }
+    }
+
+    // The points of POINTS after K and before TO lower the grid's misses.
+    static bool needed_after(const std::vector<LinePoint>& points, std::size_t k, std::size_t to, const Drawn& drawn) {
+        const ISOPLETH_MAPPING& m = isopleth_mapping();
+        std::vector<DrawnCurve> cut = drawn.curves;
+        std::vector<bool> gone(cut.size(), false);
+        for (std::size_t i = k + 1; i < to; ++i) {
+            const int place = drawn.place[u(points[i].curve)];
+            if (place < 0) continue;
+            if (points[i].curve != points[k].curve) {
+                gone[u(place)] = true;
+                continue;
+            }
+            // The meeting point's own curve keeps its points up to it.
+            DrawnCurve& c = cut[u(place)];
+            const std::size_t keep = u(points[k].point - std::max(m.jpointmin(u(points[k].curve)), 1) + 1) + (c.joined ? 1 : 0);
+            if (c.points.size() > keep) c.points.resize(keep);
+        }
+        std::vector<DrawnCurve> kept;
+        for (std::size_t c = 0; c < cut.size(); ++c)
+            if (!gone[c]) kept.push_back(std::move(cut[c]));
+        return grid_misses_of(kept) > grid_misses_of(drawn.curves);
+    }
+
+    // The points of LINE after MEET, up to the curve LAST, go. A curve left
+    // with the meeting point alone, of the zero phase and sides of the
+    // curve before, hands it to that curve.
+    static void cut_after(int line, const LinePoint& meet, int last) {
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        for (int c = last; c > meet.curve; --c)
             if (m.line(u(c)) == line) remove_curve(c);
         m.jpointmax(u(meet.curve)) = meet.point;
         const int before = meet.curve - 1;
