@@ -202,24 +202,52 @@ protected:
             const double t = l > 0.0 ? std::clamp(((px - ax) * ux + (py - ay) * uy) / l, 0.0, 1.0) : 0.0;
             return std::hypot(px - ax - t * ux, py - ay - t * uy);
         };
+        const auto same_boundary = [](const Curve& c, const Curve& d) {
+            return d.phase == c.phase && ((d.hi == c.hi && d.lo == c.lo) || (d.hi == c.lo && d.lo == c.hi));
+        };
         std::map<int, int> on_earlier;
+        std::map<int, std::vector<bool>> on_own;
         std::map<int, bool> first_seen;
+        // Each line's points so far in the order traced, with their curves
+        // and their distance along the line (steps).
+        struct Traced {
+            Point at;
+            const Curve* curve;
+            double along;
+        };
+        std::map<int, std::vector<Traced>> traced;
         for (const Curve& c : curves)
             for (const Point& p : c.points) {
+                std::vector<Traced>& own = traced[c.line];
+                const double along = own.empty() ? 0.0
+                                                 : own.back().along + std::hypot((p.first - own.back().at.first) / dx_,
+                                                                                 (p.second - own.back().at.second) / dt_);
+                // On its own pieces of its boundary two steps or more back.
+                bool on_itself = false;
+                for (std::size_t j = 0; j + 1 < own.size() && along - own[j + 1].along >= 2.0 && !on_itself; ++j)
+                    on_itself = same_boundary(c, *own[j + 1].curve) && distance(p, own[j].at, own[j + 1].at) <= 0.1;
+                on_own[c.line].push_back(on_itself);
+                own.push_back({p, &c, along});
                 if (!first_seen[c.line]) {
                     first_seen[c.line] = true;
                     continue;
                 }
                 bool on = false;
                 for (const Curve& d : curves) {
-                    if (on || d.line >= c.line || d.phase != c.phase) continue;
-                    if (!((d.hi == c.hi && d.lo == c.lo) || (d.hi == c.lo && d.lo == c.hi))) continue;
+                    if (on || d.line >= c.line || !same_boundary(c, d)) continue;
                     for (std::size_t j = 0; j < d.points.size() && !on; ++j)
                         on = distance(p, d.points[j], d.points[std::min(j + 1, d.points.size() - 1)]) <= 0.1;
                 }
                 on_earlier[c.line] += on ? 1 : 0;
             }
         for (const auto& [line, points] : on_earlier) EXPECT_LE(points, 1) << "line " << line;
+        // A line that comes round onto its own beginning ends there: of
+        // its last points, only the one where it meets itself lies on it.
+        for (const auto& [line, on] : on_own) {
+            std::size_t tail = 0;
+            while (tail < on.size() && on[on.size() - 1 - tail]) ++tail;
+            EXPECT_LE(tail, 1u) << "line " << line << " ends along itself";
+        }
     }
 
     double dx_ = 0.0, dt_ = 0.0;
@@ -380,12 +408,17 @@ TEST_F(IsoplethLines, ALineRoundAGroupOfSmallFieldsIsWrittenOnce) {
     // phase and sides) more than twice (the start two halves of a line
     // share), no line runs on along a line drawn before of its boundary
     // beyond the point where it meets it, and the coarse run writes no more
-    // curves than the fine one.
+    // curves than the fine one. At x(Si) 0.08 and 20 steps the ALMG_UPSILON
+    // line came round through its first point and went on along its own
+    // first curves for four more, and a line the grid started between two
+    // nodes of the ALMG_BETA line met that line at its first step and went
+    // on along it: 104 curves against 100 at 70 steps. No line ends
+    // along its own first points either.
     struct Cut {
         double si;
         std::vector<double> start;
     };
-    for (const Cut& cut : {Cut{0.10, {0.6, 0.3, 0.1}}, Cut{0.05, {0.6, 0.35, 0.05}}}) {
+    for (const Cut& cut : {Cut{0.10, {0.6, 0.3, 0.1}}, Cut{0.05, {0.6, 0.35, 0.05}}, Cut{0.08, {0.6, 0.32, 0.08}}}) {
         const Group al{"AL", {1.0 - cut.si, 0.0, cut.si}}, mg{"MG", {0.0, 1.0 - cut.si, cut.si}};
         std::map<int, std::size_t> records;
         for (const int steps : {20, 70}) {
