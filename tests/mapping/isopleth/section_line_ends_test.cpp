@@ -692,7 +692,7 @@ TEST(SectionLineEnds, AStartIsOnADrawnLineBesideItsPiecesNotBeyondItsEnds) {
     };
     const std::vector<DrawnCurve> drawn = {curve(1, "B", {"A", "B"}, {{0.1, 0.1}, {0.1, 0.15}, {0.1, 0.2}}),
                                            curve(1, "B", {"A", "B", "C"}, {{0.1, 0.2}, {0.1, 0.22}, {0.2, 0.3}}, true)};
-    const DrawnCurve start = curve(2, "B", {"A"}, {}), other = curve(2, "B", {"A", "C"}, {}), c = curve(2, "C", {"A"}, {});
+    const DrawnCurve start = curve(2, "B", {"A"}, {}), other = curve(2, "B", {"A", "B", "C"}, {}), c = curve(2, "C", {"A"}, {});
     // START's sides are those of the first curve the other way round.
     DrawnCurve crosswise = start;
     crosswise.high = {"A"};
