@@ -71,6 +71,9 @@ constexpr double PROBE_ROOM = 0.98;
 /// by the slope limit and the turn).
 constexpr int SECTION_HALVINGS = 2;
 constexpr double LEAP_CHECKED = 1.25;
+/// A point of a section line within this share of a step of the current
+/// point tells no direction of the line's last piece.
+constexpr double PIECE_LEAST = 0.1;
 
 /// What an attempt leaves the routine to do.
 enum class Next { RETURN_SWAPPED, NEW_PASS, CHOOSE, END, TABLE_FULL };
@@ -344,6 +347,18 @@ PathWindow path_window(double limit) {
     return w;
 }
 
+// P lies within WITHIN of the piece A-B of a line, beside it and not beyond
+// an end of the line (FIRST: A is the line's first point, LAST: B its last
+// one): past its end a point goes on from the line rather than lying on it.
+bool beside_piece(SectionPoint2 p, SectionPoint2 a, SectionPoint2 b, bool first, bool last, double within) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+    if (l <= 0.0) return false;
+    const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l;
+    if ((t <= 0.0 && first) || (t >= 1.0 && last)) return false;
+    const double c = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - a.x - c * dx, p.y - a.y - c * dy) <= within;
+}
+
 // The current point of an isopleth line lies on curve I (its points the
 // line has just left aside): within ON_CURVE steps of it, beside a piece
 // between its ends or within SAME_POINT steps of one of its points. A line
@@ -354,21 +369,13 @@ bool lies_on(int i, const PathWindow& window) {
     if (!(m.dx > 0.0) || !(m.dt > 0.0)) return true;
     const double px = m.xp / m.dx, py = m.tp / m.dt;
     const int first = std::max(m.jpointmin(u(i)), 1), last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
-    const auto at = [&](int j) { return std::pair{m.xpoint(u(i), u(j)) / m.dx, m.tpoint(u(i), u(j)) / m.dt}; };
+    const auto at = [&](int j) { return SectionPoint2{m.xpoint(u(i), u(j)) / m.dx, m.tpoint(u(i), u(j)) / m.dt}; };
     for (int j = first; j <= last; ++j) {
         if (window.holds(i, j)) continue;
-        const auto [ax, ay] = at(j);
-        if (std::hypot(px - ax, py - ay) <= SAME_POINT) return true;
+        const SectionPoint2 a = at(j);
+        if (std::hypot(px - a.x, py - a.y) <= SAME_POINT) return true;
         if (j == last || window.holds(i, j + 1)) continue;
-        const auto [bx, by] = at(j + 1);
-        const double dx = bx - ax, dy = by - ay, l = dx * dx + dy * dy;
-        if (l <= 0.0) continue;
-        const double t = ((px - ax) * dx + (py - ay) * dy) / l;
-        // Beside the piece, not beyond either of its ends; a point of the
-        // curve inside it is as good as a piece.
-        const bool beside = (t > 0.0 || j > first) && (t < 1.0 || j + 1 < last);
-        if (beside && std::hypot(px - ax - std::clamp(t, 0.0, 1.0) * dx, py - ay - std::clamp(t, 0.0, 1.0) * dy) <= ON_CURVE)
-            return true;
+        if (beside_piece({px, py}, a, at(j + 1), j == first, j + 1 == last, ON_CURVE)) return true;
     }
     return false;
 }
@@ -991,6 +998,51 @@ double steps_from_current(double x, double y) {
     return std::max(steps(x - m.xp, m.dx), steps(y - m.tp, m.dt));
 }
 
+// The trial of a section's step to (XNEW, YNEW) or the sum TARGET along the
+// line's last piece: the current point and the point of the line before it
+// (on this curve or the ones of the line before), within a step or two. A
+// curve's first two points have no points of their own to extrapolate
+// from, and after a swap of the roles the plain trial lies off the
+// boundary by its slope: a whole step off along a boundary parallel to the
+// third side, where the other boundary of a band of the phase lies as near.
+// False when the line has no such piece, or the piece runs along the held
+// coordinate or the trial lies beyond the slope limit or outside.
+bool along_the_line(double xnew, double ynew, double target, Trial& t) {
+    const ISOPLETH_MAPPING& m = state();
+    if (!(m.dx > 0.0) || !(m.dt > 0.0) || m.icurve < 1 || m.icurve > ISOPLETH_MAPPING::MAX_CURVES) return false;
+    const double least = PIECE_LEAST, most = SLOPE_LIMIT_TRIANGLE;
+    double px = 0.0, py = 0.0;
+    bool found = false;
+    for (int c = m.icurve; c >= 1 && !found && m.line(u(c)) == m.line(u(m.icurve)); --c) {
+        const int last = std::min(c == m.icurve ? m.jpoint - 1 : m.jpointmax(u(c)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
+        for (int j = last; j >= std::max(m.jpointmin(u(c)), 1) && !found; --j) {
+            const double far = steps_from_current(m.xpoint(u(c), u(j)), m.tpoint(u(c), u(j)));
+            if (far > most) return false;
+            if (far <= least) continue;
+            px = m.xpoint(u(c), u(j));
+            py = m.tpoint(u(c), u(j));
+            found = true;
+        }
+    }
+    if (!found) return false;
+    const double tx = m.xp - px, ty = m.tp - py, s = m.sprobmin;
+    if (m.drnew != 0.0) {
+        if (tx + ty == 0.0) return false;
+        const double k = (target - m.xp - m.tp) / (tx + ty);
+        t.x = m.xp + k * tx, t.y = m.tp + k * ty;
+        t.cx = 2, t.cy = -1, t.a = -1.0, t.b = t.x + t.y;
+    } else if (is_true(m.xfree)) {
+        if (ty == 0.0) return false;
+        t.x = m.xp + (ynew - m.tp) * tx / ty, t.y = ynew;
+        t.cx = -1, t.cy = 1;
+    } else {
+        if (tx == 0.0) return false;
+        t.x = xnew, t.y = m.tp + (xnew - m.xp) * ty / tx;
+        t.cx = 1, t.cy = -1;
+    }
+    return t.x >= s && t.y >= s && t.x + t.y <= 1.0 - s && steps_from_current(t.x, t.y) <= most;
+}
+
 // The slope of a solved point against the step, and whether a reduced set
 // is to be dropped for it.
 double slope_of(const Result& r, bool triangle_step, bool& too_far) {
@@ -1458,8 +1510,38 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
         bool have_point = false;
         int halvings = 0;
         bool restarted = false;
+        // A section's step in force (a halved step replaces it), and whether
+        // its trial along the line's last piece was tried.
+        double step_x = xnew, step_y = ynew, step_target = target;
+        bool along_tried = false;
         while (!have_point) {
             r = compute(trial, triangle_step, ierr);
+            // A section's point of a curve's first two points that fails,
+            // lies beyond the slope limit or off the chord's boundary is
+            // computed again from the trial along the line's last piece, and
+            // taken from there when it keeps to the boundary; else all stays
+            // as the first calculation left it.
+            int boundary_read = -1;  // the chord's probe of R: -1 unread, 0 off, 1 on
+            Trial along;
+            if (triangle_step && !along_tried && m.jpoint <= 2 && along_the_line(step_x, step_y, step_target, along)) {
+                if (r.solved && r.slope <= limit) boundary_read = on_one_boundary(r.x, r.y) ? 1 : 0;
+                if (boundary_read != 1) {
+                    along_tried = true;
+                    const CalculationSnapshot before;
+                    const int exit_code = m.last_exit_code;
+                    const LOGICAL reduced = m.reduced_phases;
+                    const Result again = compute(along, triangle_step, ierr);
+                    if (again.solved && again.slope <= limit && on_one_boundary(again.x, again.y)) {
+                        r = again;
+                        trial = along;
+                        boundary_read = 1;
+                    } else {
+                        before.restore();
+                        m.last_exit_code = exit_code;
+                        m.reduced_phases = reduced;
+                    }
+                }
+            }
             // An isopleth's point found on another boundary far off (beyond
             // any slope a candidate is taken at) is computed again from the
             // prediction itself, and taken from there within the slope limit.
@@ -1487,13 +1569,16 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
             // to the smallest share. There a chord is taken unless its middle
             // has no point of the line: it crosses no field wider than
             // itself, and a narrower one lies within the grid's reach.
-            if (triangle_step && r.solved && r.slope <= limit && !on_one_boundary(r.x, r.y)) {
+            if (triangle_step && r.solved && r.slope <= limit &&
+                (boundary_read >= 0 ? boundary_read == 0 : !on_one_boundary(r.x, r.y))) {
                 if (halvings < SECTION_HALVINGS) {
                     const double share = std::ldexp(1.0, -++halvings);
                     double hx = m.xp + share * m.dxnew, hy = m.tp + share * m.dtnew;
                     double ht = m.xp + share * m.drnew + m.tp;
                     if (!edge_triangle(hx, hy, ht)) {
                         trial = predict_triangle(hx, hy, ht);
+                        step_x = hx, step_y = hy, step_target = ht;
+                        along_tried = false;
                         continue;
                     }
                 }
@@ -1662,20 +1747,33 @@ int scaled_limit(int limit) {
 
 }  // namespace
 
+bool on_a_drawn_line(SectionPoint2 p, const DrawnCurve& start, const std::vector<DrawnCurve>& drawn, double dx, double dt) {
+    if (!(dx > 0.0) || !(dt > 0.0)) return false;
+    const auto steps = [&](SectionPoint2 q) { return SectionPoint2{q.x / dx, q.y / dt}; };
+    const SectionPoint2 at = steps(p);
+    for (const DrawnCurve& d : drawn) {
+        if (d.line == start.line || d.phase != start.phase) continue;
+        const bool sides = (d.high == start.high && d.low == start.low) || (d.high == start.low && d.low == start.high);
+        const double within = sides ? ON_CURVE : SAME_POINT;
+        // The curve's own pieces: a start beyond its end goes on from it. The
+        // replot's join to the curve before is left out: it cuts the corner
+        // of the node between the two (on Al-Cu-Mg at 650 K and 20 steps a
+        // start 0.2 steps beside one drew the corner the join left out).
+        const std::size_t first = d.joined ? 1 : 0;
+        for (std::size_t j = first; j + 1 < d.points.size(); ++j)
+            if (beside_piece(at, steps(d.points[j]), steps(d.points[j + 1]), j == first, j + 2 == d.points.size(), within))
+                return true;
+    }
+    return false;
+}
+
 bool start_on_a_drawn_line() {
     const ISOPLETH_MAPPING& m = state();
     const int c = m.icurve;
-    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES || !(m.dx > 0.0) || !(m.dt > 0.0)) return false;
-    const SectionPoint2 p{m.xp / m.dx, m.tp / m.dt};
-    for (int i = 1; i < c; ++i) {
-        if (m.zph(u(i)) != m.zph(u(c)) || m.line(u(i)) == m.line(u(c))) continue;
-        const double within = same_lists(i, c) ? ON_CURVE : SAME_POINT;
-        const int first = std::max(m.jpointmin(u(i)), 1), last = std::min(m.jpointmax(u(i)), ISOPLETH_MAPPING::MAX_CURVE_POINTS);
-        const auto at = [&](int j) { return SectionPoint2{m.xpoint(u(i), u(j)) / m.dx, m.tpoint(u(i), u(j)) / m.dt}; };
-        for (int j = first; j <= last; ++j)
-            if (segment_distance(p, at(j), at(std::min(j + 1, last))) <= within) return true;
-    }
-    return false;
+    if (c < 2 || c > ISOPLETH_MAPPING::MAX_CURVES) return false;
+    const std::vector<DrawnCurve> drawn = drawn_curves();
+    const auto start = std::find_if(drawn.rbegin(), drawn.rend(), [&](const DrawnCurve& d) { return d.line == m.line(u(c)); });
+    return start != drawn.rend() && on_a_drawn_line({m.xp, m.tp}, *start, drawn, m.dx, m.dt);
 }
 
 void drop_copied_records(int first) {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "mapping/isopleth/diagram_grid.h"
 
 namespace kv {
 
@@ -38,9 +41,15 @@ int section_call_limit();
 /// CROSSWISE, either way round.
 bool same_lists(int a, int b, bool crosswise = true);
 
+/// P lies on a line of START's zero phase drawn before (one of DRAWN of
+/// another line): within a quarter of a step (DX, DT) of a piece of a curve
+/// with START's two sides, a tenth of a step of one with others; beside the
+/// piece, not beyond an end of the curve, the replot's join to the curve
+/// before left out. A start past the end of a curve goes on from it.
+bool on_a_drawn_line(SectionPoint2 p, const DrawnCurve& start, const std::vector<DrawnCurve>& drawn, double dx, double dt);
+
 /// The first point of the current line lies on a line drawn before of its
-/// zero phase: within a quarter of a step of a piece of a curve with the
-/// same two sides, or a tenth of a step of one with other sides.
+/// zero phase (on_a_drawn_line, the curves as drawn).
 bool start_on_a_drawn_line();
 
 /// How far a drawn chord may lie off the boundary it stands for: a quarter

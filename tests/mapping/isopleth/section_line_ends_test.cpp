@@ -21,6 +21,7 @@
 #include "frame/text_file_test_support.h"
 #include "mapping/isopleth/diagram_grid.h"
 #include "mapping/isopleth/line_ends.h"
+#include "mapping/isopleth/next_point.h"
 #include "mapping/isopleth/result_file_curves.h"
 #include "programs/program_runner.h"
 
@@ -418,6 +419,30 @@ TEST(SectionLineEnds, EachRecordOfTheCrFeNbSectionIsABoundaryOfItsOwn) {
     }
 }
 
+/// A piece the replot draws of a ".tri" file, with the curves whose sides
+/// it bounds (a join between two curves bounds what either of them does).
+struct Piece {
+    std::pair<double, double> a, b;
+    std::vector<const FileCurve*> curves;
+};
+
+/// The pieces of the curves FILE of a section in STEPS steps: each curve's
+/// own, and the join to the curve before of its line and phase within the
+/// replot's gap of four steps.
+std::vector<Piece> drawn_pieces(const std::vector<FileCurve>& file, int steps) {
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        const FileCurve& c = file[k];
+        for (std::size_t p = 0; p + 1 < c.points.size(); ++p) pieces.push_back({c.points[p], c.points[p + 1], {&c}});
+        if (k == 0 || c.points.empty() || file[k - 1].points.empty() || c.line != file[k - 1].line || c.phase != file[k - 1].phase)
+            continue;
+        const auto a = file[k - 1].points.back(), b = c.points.front();
+        if (std::fabs(a.first - b.first) <= 4.0 / steps && std::fabs(a.second - b.second) <= 4.0 / steps)
+            pieces.push_back({a, b, {&file[k - 1], &c}});
+    }
+    return pieces;
+}
+
 TEST(SectionLineEnds, TheThinTieTrianglesBesideTheFeCornerAreBoundedByLinesThatNameThem) {
     // At 1473 K two BCC_A2 + FCC_A1 + LAVES_C14 tie-triangles run from
     // beside the Fe corner to the Laves phase, a few ten-thousandths wide
@@ -447,22 +472,7 @@ TEST(SectionLineEnds, TheThinTieTrianglesBesideTheFeCornerAreBoundedByLinesThatN
     std::vector<FileCurve> file;
     const auto [lines, out] = section_of(crfenb(), 1473.0, STEPS, nullptr, nullptr, &file);
     ASSERT_GT(file.size(), 40u);
-    // The pieces the replot draws, each with the curves whose sides it
-    // bounds (a join between two curves bounds what either of them does).
-    struct Piece {
-        std::pair<double, double> a, b;
-        std::vector<const FileCurve*> curves;
-    };
-    std::vector<Piece> pieces;
-    for (std::size_t k = 0; k < file.size(); ++k) {
-        const FileCurve& c = file[k];
-        for (std::size_t p = 0; p + 1 < c.points.size(); ++p) pieces.push_back({c.points[p], c.points[p + 1], {&c}});
-        if (k == 0 || c.points.empty() || file[k - 1].points.empty() || c.line != file[k - 1].line || c.phase != file[k - 1].phase)
-            continue;
-        const auto a = file[k - 1].points.back(), b = c.points.front();
-        if (std::fabs(a.first - b.first) <= 4.0 / STEPS && std::fabs(a.second - b.second) <= 4.0 / STEPS)
-            pieces.push_back({a, b, {&file[k - 1], &c}});
-    }
+    const std::vector<Piece> pieces = drawn_pieces(file, STEPS);
     for (const double y : middles)
         for (const double way : {1.0, -1.0}) {
             const Piece* first = nullptr;
@@ -482,6 +492,77 @@ TEST(SectionLineEnds, TheThinTieTrianglesBesideTheFeCornerAreBoundedByLinesThatN
                                << ::testing::PrintToString(first->curves.front()->hi_names) << " | "
                                << ::testing::PrintToString(first->curves.front()->lo_names);
         }
+}
+
+TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOneLine) {
+    // At 1473 K and 50 steps the edges of the two BCC_A2 + FCC_A1 +
+    // LAVES_C14 tie-triangles beside the Fe corner run at the slope of the
+    // third side, the FCC_A1 + LAVES_C14 band between them a step wide. The
+    // section step's trial after a swap of its roles lay a step off the
+    // second triangle's BCC_A2 edge, beside the first one's, and each line
+    // along it stopped after a step: the grid started ten of them. Single
+    // equilibria across the band at four values of x(Nb) place the four
+    // edges (the zero phase where the set changes); some one line of that
+    // phase crosses each edge within a quarter of a step at all four.
+    constexpr int STEPS = 50;
+    constexpr double STEP = 1.0 / STEPS;
+    const std::vector<double> columns = {0.06, 0.10, 0.14, 0.18};
+    // A coarse scan along each column, then a fine one over each change.
+    const auto scan = [](double x, double from, double to, int n) {
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k <= n; ++k) points.emplace_back(x, from + (to - from) * k / n);
+        return points;
+    };
+    std::vector<std::pair<double, double>> coarse;
+    for (const double x : columns) {
+        const auto column = scan(x, 0.93 - x, 1.0 - x - 0.01, 80);
+        coarse.insert(coarse.end(), column.begin(), column.end());
+    }
+    const std::vector<std::vector<std::string>> coarse_sets = crfenb_equilibria(1473.0, coarse);
+    std::vector<std::pair<double, double>> fine;
+    for (std::size_t k = 0; k + 1 < coarse.size(); ++k) {
+        if (coarse[k].first != coarse[k + 1].first || coarse_sets[k] == coarse_sets[k + 1]) continue;
+        const auto part = scan(coarse[k].first, coarse[k].second, coarse[k + 1].second, 40);
+        fine.insert(fine.end(), part.begin(), part.end());
+    }
+    const std::vector<std::vector<std::string>> fine_sets = crfenb_equilibria(1473.0, fine);
+    struct Edge {
+        double y;
+        std::string phase;
+    };
+    std::map<double, std::vector<Edge>> edges;  // by column, up x(Fe)
+    for (std::size_t k = 0; k + 1 < fine.size(); ++k) {
+        if (fine[k].first != fine[k + 1].first || fine_sets[k] == fine_sets[k + 1]) continue;
+        std::vector<std::string> differ;
+        std::set_symmetric_difference(fine_sets[k].begin(), fine_sets[k].end(), fine_sets[k + 1].begin(), fine_sets[k + 1].end(),
+                                      std::back_inserter(differ));
+        ASSERT_EQ(differ.size(), 1u) << fine[k].first << " " << fine[k].second;
+        edges[fine[k].first].push_back({0.5 * (fine[k].second + fine[k + 1].second), differ[0]});
+    }
+    ASSERT_EQ(edges.size(), columns.size());
+    for (const auto& [x, e] : edges) ASSERT_EQ(e.size(), 4u) << "x(Nb) " << x;
+    std::vector<FileCurve> file;
+    section_of(crfenb(), 1473.0, STEPS, nullptr, nullptr, &file);
+    const std::vector<Piece> pieces = drawn_pieces(file, STEPS);
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::optional<std::set<int>> common;
+        for (const auto& [x, e] : edges) {
+            std::set<int> lines;
+            for (const Piece& piece : pieces) {
+                const auto [a, b] = std::pair{piece.a, piece.b};
+                if ((a.first - x) * (b.first - x) > 0.0 || a.first == b.first || piece.curves.front()->phase != e[i].phase)
+                    continue;
+                const double at = a.second + (x - a.first) / (b.first - a.first) * (b.second - a.second);
+                if (std::fabs(at - e[i].y) <= 0.25 * STEP) lines.insert(piece.curves.front()->line);
+            }
+            EXPECT_FALSE(lines.empty()) << "no line of " << e[i].phase << " crosses x(Nb) " << x << " at x(Fe) " << e[i].y;
+            if (!common) common = lines;
+            std::set<int> both;
+            std::set_intersection(common->begin(), common->end(), lines.begin(), lines.end(), std::inserter(both, both.end()));
+            common = both;
+        }
+        EXPECT_FALSE(common->empty()) << "edge " << i << " (" << edges.begin()->second[i].phase << ") is drawn by pieces of several lines";
+    }
 }
 
 TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
@@ -591,6 +672,56 @@ TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
     EXPECT_DOUBLE_EQ(ends[2].x, 0.11);
     EXPECT_DOUBLE_EQ(ends[3].x, 0.3);
     EXPECT_DOUBLE_EQ(ends[4].x, 0.38);
+}
+
+TEST(SectionLineEnds, AStartIsOnADrawnLineBesideItsPiecesNotBeyondItsEnds) {
+    // Steps of 0.02. A line of B from (0.1, 0.1) up to (0.1, 0.2), its next
+    // curve (other sides) from (0.1, 0.22) on to (0.2, 0.3), joined to it by
+    // the replot. A start past either end of a curve goes on from it,
+    // however near; the join cuts the corner of the node between the two.
+    const auto curve = [](int line, const char* phase, std::vector<std::string> high, std::vector<SectionPoint2> points,
+                          bool joined = false) {
+        DrawnCurve c;
+        c.line = line;
+        c.phase = phase;
+        c.high = std::move(high);
+        c.low = {"A"};
+        c.points = std::move(points);
+        c.joined = joined;
+        return c;
+    };
+    const std::vector<DrawnCurve> drawn = {curve(1, "B", {"A", "B"}, {{0.1, 0.1}, {0.1, 0.15}, {0.1, 0.2}}),
+                                           curve(1, "B", {"A", "B", "C"}, {{0.1, 0.2}, {0.1, 0.22}, {0.2, 0.3}}, true)};
+    const DrawnCurve start = curve(2, "B", {"A"}, {}), other = curve(2, "B", {"A", "B", "C"}, {}), c = curve(2, "C", {"A"}, {});
+    // START's sides are those of the first curve the other way round.
+    DrawnCurve crosswise = start;
+    crosswise.high = {"A"};
+    crosswise.low = {"A", "B"};
+    struct Case {
+        SectionPoint2 p;
+        const DrawnCurve* start;
+        bool on;
+    };
+    const Case cases[] = {
+        {{0.104, 0.13}, &crosswise, true},   // 0.2 steps beside the first curve
+        {{0.106, 0.13}, &crosswise, false},  // 0.3 steps beside it
+        {{0.1, 0.203}, &crosswise, false},   // on the join, past the first curve's end
+        {{0.1, 0.2185}, &other, false},      // past the next curve's first point
+        {{0.1, 0.097}, &crosswise, false},   // 0.15 steps past the line's first point
+        {{0.096, 0.1}, &crosswise, false},   // beside its first point, not beside its piece
+        {{0.21, 0.31}, &other, false},       // past the line's last point
+        {{0.15, 0.2615}, &other, true},      // 0.05 steps beside the next curve (its own sides)
+        {{0.15, 0.2615}, &crosswise, true},  // within a tenth of a step of a curve of other sides
+        {{0.15, 0.264}, &crosswise, false},  // 0.16 steps off it
+        {{0.15, 0.264}, &other, true},       // within a quarter of a curve of its own sides
+        {{0.104, 0.13}, &c, false},          // a line of another phase
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(on_a_drawn_line(k.p, *k.start, drawn, 0.02, 0.02), k.on) << k.p.x << " " << k.p.y;
+    // The start's own line is no line drawn before.
+    DrawnCurve own = crosswise;
+    own.line = 1;
+    EXPECT_FALSE(on_a_drawn_line({0.104, 0.13}, own, drawn, 0.02, 0.02));
 }
 
 TEST(SectionLineEnds, AGridSegmentBetweenTwoPhaseSetsThatNoLineCrossesIsNamed) {
