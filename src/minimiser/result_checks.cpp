@@ -112,8 +112,10 @@ Balance mass_balance() {
 }
 
 /// The rank of the ROWS x COLS matrix M (row-major, worked on in place), each column scaled to
-/// its largest entry, pivots below TOLERANCE taken as 0.
-int rank_of(std::vector<double>& m, int rows, int cols, double tolerance) {
+/// its largest entry, pivots below TOLERANCE taken as 0; the count stops at ENOUGH (a caller
+/// that asks whether the rank reaches a number reads no more: a rank never falls as columns
+/// are taken).
+int rank_of(std::vector<double>& m, int rows, int cols, double tolerance, int enough) {
     auto at = [&](int r, int c) -> double& { return m[static_cast<std::size_t>(r * cols + c)]; };
     for (int c = 0; c < cols; ++c) {
         double largest = 0.0;
@@ -122,7 +124,7 @@ int rank_of(std::vector<double>& m, int rows, int cols, double tolerance) {
             for (int r = 0; r < rows; ++r) at(r, c) /= largest;
     }
     int rank = 0;
-    for (int c = 0; c < cols && rank < rows; ++c) {
+    for (int c = 0; c < cols && rank < rows && rank < enough; ++c) {
         int pivot = rank;
         for (int r = rank + 1; r < rows; ++r)
             if (std::fabs(at(r, c)) > std::fabs(at(pivot, c))) pivot = r;
@@ -221,7 +223,7 @@ bool phase_rule_broken(const std::vector<int>& starts) {
             for (int j = 1; j <= c; ++j) species_rows.push_back(coefficient(s, j));
         }
     }
-    if (held_count <= rank_of(species_rows, species, c, 1e-9)) return false;
+    if (held_count <= rank_of(species_rows, species, c, 1e-9, held_count)) return false;
     std::vector<int> held;
     std::vector<std::vector<double>> n;
     for (int k = 1; k <= phases(); ++k) {
@@ -246,6 +248,15 @@ bool atoms_per_formula_unit(int k, int first, int end, double& atoms_per_unit, d
     const int count = as().PHASE_SPECIES_COUNT(k);
     if (end - first != count) return false;
     if (count < 2) return false;
+    // Only a constituent of no atoms (a vacancy) leaves sites empty: without
+    // one the formula unit holds all the atoms it could, and its groups need
+    // not be read.
+    bool vacancy = false;
+    for (int s = first; s < end && !vacancy; ++s) {
+        vacancy = true;
+        for (int j = 1; j <= components() && vacancy; ++j) vacancy = !(coefficient(s, j) > 0.0);
+    }
+    if (!vacancy) return false;
     TangentPhase t;
     if (!tangent_groups(k, as().PHASE_MODEL_NUMBER(k), count, t)) return false;
     t.PHASE = k;
