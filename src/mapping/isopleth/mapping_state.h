@@ -83,6 +83,12 @@ struct NEXT_POINT_ATTEMPTS {
     /// The roles when attempt 1 swapped them.
     double saved_direction = 0.0, saved_dxnew = 0.0, saved_dtnew = 0.0, saved_drnew = 0.0;
     LOGICAL saved_xfree = KV_FALSE;
+    /// An isopleth's attempt 1: the curve it opened for the swapped roles
+    /// (0 none). RETRIED: the step is being taken again at half its share
+    /// along the curve before the swap, from the current point's free
+    /// coordinate (the curve's extrapolation is one of a whole share).
+    std::int32_t opened_curve = 0;
+    bool retried = false;
     /// Triangular sections: the situation found at the swap (1..6, 0 none)
     /// and the direction remembered when an attempt failed.
     std::int32_t situation = 0;

@@ -910,6 +910,7 @@ double extrapolated(const PagedArray2<double, ISOPLETH_MAPPING::MAX_CURVES, ISOP
 Trial predict_isopleth(double xnew, double ynew) {
     const ISOPLETH_MAPPING& m = state();
     const int j = m.jpoint;
+    const bool retried = m.attempts.retried;
     const double sign = sign_of_side();
     Trial t;
     if (m.triangle_shape == 1 && m.xp + m.tp > NEAR_HYPOTENUSE) {
@@ -923,12 +924,12 @@ Trial predict_isopleth(double xnew, double ynew) {
         t.cx = 2, t.cy = -1, t.a = -1.0, t.b = t.x + t.y;
     } else if (is_true(m.xfree)) {
         t.y = ynew;
-        t.x = extrapolated(m.xpoint, xnew, j, 0.004 * sign);
+        t.x = retried ? xnew : extrapolated(m.xpoint, xnew, j, 0.004 * sign);
         if (m.triangle_shape == 1 && t.x + t.y > 1.0 - 6.0 * m.sprobmin) t.x = 1.0 - 6.0 * m.sprobmin - t.y;
         t.cx = -1, t.cy = 1;
     } else {
         t.x = xnew;
-        t.y = extrapolated(m.tpoint, ynew, j, 0.005 * sign);
+        t.y = retried ? ynew : extrapolated(m.tpoint, ynew, j, 0.005 * sign);
         t.cx = 1, t.cy = -1;
     }
     return t;
@@ -942,7 +943,7 @@ Trial predict_isopleth(double xnew, double ynew) {
 // 0.0046 wide).
 Trial unshifted(Trial t) {
     const ISOPLETH_MAPPING& m = state();
-    if (m.jpoint >= 2) (is_true(m.xfree) ? t.x : t.y) -= (is_true(m.xfree) ? 0.004 : 0.005) * sign_of_side();
+    if (m.jpoint >= 2 && !m.attempts.retried) (is_true(m.xfree) ? t.x : t.y) -= (is_true(m.xfree) ? 0.004 : 0.005) * sign_of_side();
     return t;
 }
 
@@ -1222,9 +1223,12 @@ Next attempt_isopleth(int k, const Result& r) {
             // that curve; a curve with points is closed and the steps grow
             // back towards their whole size.
             const bool retry = m.jpoint == 1;
+            // A later round of a step taken again does not grow the share:
+            // the first round's swap did.
             if (!retry) {
                 if (!open_next_curve(false)) return Next::TABLE_FULL;
-                m.step_scale = std::min(1.0, 2.0 * m.step_scale);
+                m.attempts.opened_curve = m.icurve;
+                if (!m.attempts.retried) m.step_scale = std::min(1.0, 2.0 * m.step_scale);
             }
             save_roles();
             if (is_true(m.xfree)) {
@@ -1242,7 +1246,9 @@ Next attempt_isopleth(int k, const Result& r) {
                 m.jpoint = 0;
                 return Next::NEW_PASS;
             }
-            return Next::RETURN_SWAPPED;
+            // The swap of a step taken again was told the driver (and the
+            // curve before labelled) in the first round.
+            return m.attempts.retried ? Next::NEW_PASS : Next::RETURN_SWAPPED;
         }
         case 2:
             m.jpoint = 0;
@@ -1259,14 +1265,29 @@ Next attempt_isopleth(int k, const Result& r) {
             // steps go on from the same point at half their size, in the
             // roles of attempt 1, before a candidate of a large slope is
             // taken or the line ends.
+            // Back in the roles of the curve before the swap, the line goes
+            // on along that curve: the curve opened for the swapped roles
+            // took no point, and kept it would split one piece of the
+            // boundary into two records at every halving. The share halves
+            // from the one the swap grew it to, as it did when the step was
+            // taken again on the new curve, and the step starts from the
+            // current point as that curve's first point did.
+            NEXT_POINT_ATTEMPTS& a = m.attempts;
+            const bool back = a.opened_curve != 0 && a.opened_curve == m.icurve && m.icurve == m.icurvemax &&
+                              m.icurve > 1 && m.jpointmax(u(m.icurve)) < 1 &&
+                              m.line(u(m.icurve - 1)) == m.line(u(m.icurve));
             if (m.step_scale > SMALLEST_STEP_SCALE) {
-                NEXT_POINT_ATTEMPTS& a = m.attempts;
+                if (back) {
+                    drop_curve();
+                    m.jpoint = m.jpointmax(u(m.icurve));
+                }
                 m.step_scale /= 2.0;
                 m.dxnew = a.saved_dxnew;
                 m.dtnew = a.saved_dtnew;
                 m.direction = a.saved_direction;
                 roles_x_free(is_true(a.saved_xfree));
                 a = NEXT_POINT_ATTEMPTS{};
+                a.retried = back;
                 return Next::NEW_PASS;
             }
             if (!r.solved && all_failed(4)) return Next::END;

@@ -453,6 +453,9 @@ TEST_F(AnalyticLine, WhenNoAttemptIsAccepted) {
         // 0.003125: slope 1.92 (the leap: 126); y stepped the other way:
         // slope 80.
         script.push_back(std::pair{0.5025, leap ? 0.9 : 0.506});
+        // The leap of a point along its curve is computed once more from
+        // the start without the offset, and lands there again.
+        if (leap) script.push_back(std::pair{0.5025, 0.9});
         script.push_back(std::pair{leap ? 0.9 : 0.506, 0.496875});
         script.push_back(std::pair{0.75, 0.503125});
         script.push_back(none);
@@ -499,6 +502,10 @@ TEST_F(AnalyticLine, ATightTurnIsTakenAtHalfTheStepAndNeverBackwards) {
     EXPECT_NEAR(steps[3].y, 0.51, 1e-6);
     EXPECT_NEAR(steps[4].x, 0.56, 1e-6);
     EXPECT_EQ(isopleth_mapping().step_scale, 0.5);
+    // The halved steps go on along the line's one curve in its own roles:
+    // the curve the swap opened took no point and is gone.
+    EXPECT_EQ(isopleth_mapping().icurvemax, 1);
+    EXPECT_EQ(isopleth_mapping().jpoint, 5);
 }
 
 // A curve back within one step of its first point after four points (each
