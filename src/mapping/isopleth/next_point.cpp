@@ -518,6 +518,23 @@ private:
     std::unique_ptr<CALCULATION_CONDITIONS> conditions_;
 };
 
+// The snapshot with the tracer's own reading of the last calculation: its
+// exit code and whether the reduced set of phases was in force.
+class TracerSnapshot {
+public:
+    TracerSnapshot() : exit_code_(state().last_exit_code), reduced_(state().reduced_phases) {}
+    void restore() const {
+        calculation_.restore();
+        state().last_exit_code = exit_code_;
+        state().reduced_phases = reduced_;
+    }
+
+private:
+    CalculationSnapshot calculation_;
+    int exit_code_;
+    LOGICAL reduced_;
+};
+
 // The line's own points foretell the chord from the current point to
 // (X, Y): the free coordinate through the curve's last three points (the
 // current point the last, the held coordinate moving one way), taken as a
@@ -590,15 +607,11 @@ ChordTest chord_test(const Trial& t, double x, double y, const std::vector<std::
     middle.y = 0.5 * (y + m.tp);
     if (t.cx == 2) middle.b = middle.y - t.a * middle.x;
     // The line's next calculations start where they would have.
-    const CalculationSnapshot start;
-    const int exit_code = m.last_exit_code;
-    const LOGICAL reduced = m.reduced_phases;
+    const TracerSnapshot start;
     std::int32_t ierr = 0;
     const Result p = compute(middle, triangle_step, ierr);
     const std::vector<std::string>& present = p.present;
     start.restore();
-    m.last_exit_code = exit_code;
-    m.reduced_phases = reduced;
     if (!p.solved) {
         test.judged = true;
         test.chord = Chord::LEFT;
@@ -1548,9 +1561,7 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                 if (r.solved && r.slope <= limit) boundary_read = on_one_boundary(r.x, r.y) ? 1 : 0;
                 if (boundary_read != 1) {
                     along_tried = true;
-                    const CalculationSnapshot before;
-                    const int exit_code = m.last_exit_code;
-                    const LOGICAL reduced = m.reduced_phases;
+                    const TracerSnapshot before;
                     const Result again = compute(along, triangle_step, ierr);
                     if (again.solved && again.slope <= limit && on_one_boundary(again.x, again.y)) {
                         r = again;
@@ -1558,8 +1569,6 @@ void next_point(bool triangle_step, int mode, std::int32_t& status, float& X, fl
                         boundary_read = 1;
                     } else {
                         before.restore();
-                        m.last_exit_code = exit_code;
-                        m.reduced_phases = reduced;
                     }
                 }
             }
