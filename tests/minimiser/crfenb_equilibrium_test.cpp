@@ -360,5 +360,46 @@ TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
     }
 }
 
+// Points where stage 2 after stage 1 once failed and stage 1's result
+// stood: Laves C14 and mu (with bcc or without), whose plain non-ideality
+// iteration alternated at a ratio near -1 and shrank too slowly for its
+// five-iteration limit, and Laves C14 alone from stage 1 with bcc below its
+// plane, where the step after bcc was taken back emptied it (8.75 J higher
+// than the equilibrium). Each cold point, run after the others in one
+// process: a clean complete equilibrium (no higher than stage 1, G = sum n
+// mu, every absent phase above the plane on a grid of its site fractions),
+// and no higher than the result of a warm step from a neighbouring point.
+TEST_F(CrFeNbEquilibrium, StageTwoConvergesWhereItsIterationOscillatedOrEmptiedAPhase) {
+    struct Case {
+        double t;
+        std::vector<double> amounts, neighbour;
+    };
+    const Case cases[] = {
+        {1000.0, {0.1730, 0.4539, 0.3731}, {0.1700, 0.4600, 0.3700}},
+        {1000.0, {0.2166, 0.3307, 0.4527}, {0.2200, 0.3300, 0.4500}},
+        {1000.0, {0.0817, 0.2449, 0.6733}, {0.0800, 0.2500, 0.6700}},
+        {1000.0, {0.1542, 0.4241, 0.4217}, {0.1500, 0.4300, 0.4200}},
+        {1200.0, {0.0895, 0.1562, 0.7543}, {0.0900, 0.1600, 0.7500}},
+        {1000.0, {0.31600, 0.39335, 0.29065}, {0.31711, 0.39324, 0.28965}},
+    };
+    load_system("minimiser/data/crfenb.mpi", 1000.0, cases[0].amounts);
+    const WarmStepMode mode = warm_step_mode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t) + " K, " + std::to_string(c.amounts[0]) + " " + std::to_string(c.amounts[1]));
+        set_warm_step_mode(WarmStepMode::OFF);
+        reset_warm_step();
+        const Result first = compute(c.t, c.amounts, 1);
+        const Result both = compute(c.t, c.amounts, 0);
+        expect_equilibrium(first, both, c.amounts, c.t);
+        set_warm_step_mode(WarmStepMode::ON);
+        reset_warm_step();
+        compute(c.t, c.neighbour, 0);
+        const Result warm = compute(c.t, c.amounts, 0);
+        EXPECT_TRUE(warm.status == 0 || warm.status == 6) << warm.status;
+        EXPECT_LE(both.g, warm.g + 1e-8 * std::fabs(warm.g));
+    }
+    set_warm_step_mode(mode);
+}
+
 }  // namespace
 }  // namespace kv::test
