@@ -557,7 +557,10 @@ Outcome iterate(Context& c, int pass) {
         // Step 9.
         list_iteration_state(c);
         cc.IERR = 0;
-        const bool shortened = it > 1 && !c.one_step && c.istage != 5 && d.NNB > 0;
+        // Only where a phase has come in (taken back or brought in): there the
+        // start lies away from the solution and a phase emptied stays out.
+        // Elsewhere a phase held at 0 for an iteration comes back in the next.
+        const bool shortened = (c.taken_back || c.brought_in) && it > 1 && !c.one_step && c.istage != 5 && d.NNB > 0;
         if (shortened) std::copy_n(c.YY.p, c.NVAR, iteration_work().entry.data());
         if (c.istage != 5 && !satisfy_amounts(c, c.warm && !confirm && d.NNB > 0, cut)) return Outcome::EXITED;
         if (shortened && emptied_phase(c) && !shorten_emptying_step(c, !confirm, cut)) return Outcome::EXITED;
