@@ -521,9 +521,11 @@ Outcome iterate(Context& c, int pass) {
             }
             // Step 5: the limit test.
             if (!c.one_step) {
-                if (it > limit && !accelerated && !damping.on && nnb > 0) {
+                if (it > limit && !accelerated && !damping.on && nnb > 0 && c.istage != 2 && c.istage != 8) {
                     // Every change was no larger than the one before, yet
-                    // the test is not met: the damped pass goes on.
+                    // the test is not met: the damped pass goes on. Not so
+                    // stage 2 alone from the last result: its failure is
+                    // what sends the robust code to stage 1 first.
                     damping.on = true;
                     limit = DAMPED_LIMIT;
                 }
