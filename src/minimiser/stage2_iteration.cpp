@@ -30,6 +30,11 @@ constexpr int PHASE_CHOICE_LIMIT = 10;
 constexpr int NON_IDEALITY_LIMIT = 5;
 constexpr int SATISFACTION_CYCLES = 20;
 constexpr double ZTG_TOLERANCE = 1.516575089e-07;
+/// The largest right-hand side the test scales by (units of R T): the test
+/// stays below 1e-4, a tenth of the exit's limit on a reaction's residual.
+/// Right-hand sides of 1e5 (end members of antisites far above the plane,
+/// which cancel within their reactions) let the others pass at 0.05.
+constexpr double ZTG_SCALE_LIMIT = 660.0;
 constexpr double FIRST_STEP_TRACE = 1.5e-5;
 constexpr double SATISFIED_TRACE = 1.5e-4;
 constexpr double RESTART_DRIFT = 0.01;
@@ -498,7 +503,8 @@ Outcome iterate(Context& c, int pass) {
                 if (nnb == 0) return Outcome::LEFT;
                 double largest = 0.0;
                 for (int i = 1; i <= nnb; ++i) largest = std::max(largest, std::fabs(c.ZTGOLD(i)));
-                const double tol = ZTG_TOLERANCE * largest * (accelerated ? WARM_TOLERANCE_FACTOR : 1.0);
+                const double tol =
+                    ZTG_TOLERANCE * std::min(largest, ZTG_SCALE_LIMIT) * (accelerated ? WARM_TOLERANCE_FACTOR : 1.0);
                 if (c.iprint >= 2) {
                     calculation_listing_line(" ");
                     calculation_listing_line(write_list({" Convergence tolerance on ZTg RHS ", tol}));
