@@ -6,7 +6,8 @@
 // a grid of its site fractions; the stage-1 energy and Nb potential of the
 // point without magnetic data are those of an outside reference calculation.
 // A step over the whole range gives the same phase sets, amounts and
-// potentials with the warm step on and off.
+// potentials with the warm step on and off. Points of Al-Cu-Y where stage 2
+// failed beside antisite end members far above the plane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -397,6 +398,58 @@ TEST_F(CrFeNbEquilibrium, StageTwoConvergesWhereItsIterationOscillatedOrEmptiedA
         const Result warm = compute(c.t, c.amounts, 0);
         EXPECT_TRUE(warm.status == 0 || warm.status == 6) << warm.status;
         EXPECT_LE(both.g, warm.g + 1e-8 * std::fabs(warm.g));
+    }
+    set_warm_step_mode(mode);
+}
+
+// The Al-Cu-Y assessment (tests/mapping/data/alcuy.mpi) in the three-phase
+// field of AL2Y, ALCU5Y and ALCUY at 773 K, where stage 2 after stage 1 once
+// ended short of its accuracy and stage 1's result stood: the antisite end
+// members of AL2Y give reactions right-hand sides near 3e5 R T, and a
+// convergence test scaled by the largest of them let the others stop 2e-3
+// R T from their solution, above the exit's limit on a reaction's residual.
+// Each point: stage 2's own usable result (its accuracy estimate, which the
+// antisites' traces enter, may add the warning), no higher than stage 1,
+// G = sum n mu, the three compounds alone, and no higher than the warm
+// step's result from a neighbouring point.
+class AlCuYEquilibrium : public CrFeNbEquilibrium {};
+
+TEST_F(AlCuYEquilibrium, StageTwoMeetsTheReactionsBesideAntisitesFarAboveThePlane) {
+    struct Case {
+        std::vector<double> amounts, neighbour;  // Al, Cu, Y
+    };
+    const Case cases[] = {
+        {{0.3990, 0.2775, 0.3235}, {0.4000, 0.2800, 0.3200}},
+        {{0.4625, 0.2193, 0.3182}, {0.4600, 0.2200, 0.3200}},
+        {{0.5598, 0.1348, 0.3054}, {0.5600, 0.1300, 0.3100}},
+    };
+    const double t = 773.0;
+    load_system("mapping/data/alcuy.mpi", t, cases[0].amounts);
+    const WarmStepMode mode = warm_step_mode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.amounts[0]) + " " + std::to_string(c.amounts[1]));
+        set_warm_step_mode(WarmStepMode::OFF);
+        reset_warm_step();
+        const Result first = compute(t, c.amounts, 1);
+        const Point both = compute_point(t, c.amounts, 0);
+        for (const int e : both.r.errors) EXPECT_LT(e, 0) << e;
+        EXPECT_TRUE(both.r.status == 0 || both.r.status == 6) << both.r.status;
+        EXPECT_EQ(both.r.last_stage, 2);
+        const ACTIVE_SYSTEM& as = active_system();
+        std::vector<std::string> present;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+            if (both.present[static_cast<std::size_t>(k - 1)] != 0) present.push_back(as.PHASE_NAME(k).trimmed_str());
+        EXPECT_EQ(present, (std::vector<std::string>{"AL2Y", "ALCU5Y", "ALCUY"}));
+        EXPECT_LE(both.r.g, first.g + 1e-8 * std::fabs(first.g));
+        double sum = 0.0;
+        for (std::size_t k = 0; k < c.amounts.size(); ++k) sum += c.amounts[k] * both.r.mu[k];
+        EXPECT_NEAR(sum, both.r.g, 1e-7 * std::fabs(both.r.g));
+        set_warm_step_mode(WarmStepMode::ON);
+        reset_warm_step();
+        compute(t, c.neighbour, 0);
+        const Result warm = compute(t, c.amounts, 0);
+        EXPECT_TRUE(warm.status == 0 || warm.status == 6) << warm.status;
+        EXPECT_LE(both.r.g, warm.g + 1e-8 * std::fabs(warm.g));
     }
     set_warm_step_mode(mode);
 }
