@@ -30,6 +30,11 @@ constexpr int PHASE_CHOICE_LIMIT = 10;
 constexpr int NON_IDEALITY_LIMIT = 5;
 constexpr int SATISFACTION_CYCLES = 20;
 constexpr double ZTG_TOLERANCE = 1.516575089e-07;
+/// The largest right-hand side the test scales by (units of R T): the test
+/// stays below 1e-4, a tenth of the exit's limit on a reaction's residual.
+/// Right-hand sides of 1e5 (end members of antisites far above the plane,
+/// which cancel within their reactions) let the others pass at 0.05.
+constexpr double ZTG_SCALE_LIMIT = 660.0;
 constexpr double FIRST_STEP_TRACE = 1.5e-5;
 constexpr double SATISFIED_TRACE = 1.5e-4;
 constexpr double RESTART_DRIFT = 0.01;
@@ -38,6 +43,9 @@ constexpr double NEGATIVE_POTENTIAL = -1e-10;
 /// Non-ideality iterations of a damped pass, and the range of its damping.
 constexpr int DAMPED_LIMIT = 25;
 constexpr double LEAST_DAMPING = 0.02;
+/// The shorter steps tried where an iteration's satisfaction empties a
+/// phase (a sixteenth of the change at the least).
+constexpr int EMPTYING_HALVINGS = 4;
 /// The warm trial: non-ideality iterations of a pass, and the factor of its
 /// tighter convergence test (successive iterates agree sooner from a start
 /// that is already nearly converged, before the result is; at a tenth of
@@ -72,6 +80,10 @@ struct IterationWork {
     Array2<double, MAX_SPECIES, MIXING_DEPTH> df{}, dg{};
     /// The variables before a satisfaction step.
     Array1<double, MAX_VARIABLES> before{};
+    /// The variables and the right-hand sides before an iteration's
+    /// satisfaction, for its shortened step (shorten_emptying_step).
+    Array1<double, MAX_VARIABLES> entry{};
+    Array1<double, MAX_SPECIES> last_rhs{}, full_rhs{};
 };
 
 IterationWork& iteration_work() {
@@ -87,7 +99,9 @@ IterationWork& iteration_work() {
 /// before, the iteration takes r + w d instead, w from the ratio u of the
 /// two changes along the last: w := w / (1 - u), which a map of that one
 /// ratio would take to its fixed point. Undamped (w = 1) until then, so a converging pass runs
-/// as before.
+/// as before. A pass whose changes shrink too slowly to meet the test
+/// within the plain limit (they alternate at a ratio near -1: the same
+/// eigenvalue, just inside the unit circle) is damped from there on.
 struct Damping {
     double w = 1.0, last_norm = 0.0;
     bool on = false;
@@ -310,6 +324,15 @@ Outcome first_step(Context& c) {
     return evaluate(c, 1) ? Outcome::LEFT : Outcome::EXITED;
 }
 
+/// A phase-amount variable that held something before the iteration's
+/// satisfaction (IterationWork.entry) and was taken to its bound 0.
+bool emptied_phase(const Context& c) {
+    const double* const entry = iteration_work().entry.data();
+    for (int v = c.NSP + 1; v <= c.NVAR; ++v)
+        if (ISP(v) != 0 && entry[v - 1] > 0.0 && c.YY(v) == 0.0) return true;
+    return false;
+}
+
 /// The trace indicator after a satisfaction step.
 int trace_indicator(const Context& c) {
     for (int q = 1; q <= c.NB; ++q) {
@@ -402,6 +425,39 @@ bool satisfy_amounts(Context& c, bool may_cut, bool& cut) {
     return evaluate(c, 2);
 }
 
+/// The iteration's satisfaction emptied a phase that held something: its
+/// new right-hand sides lie too far from the last ones. A step of the
+/// non-ideality iteration (the first from a start away from the solution,
+/// or one past a phase that comes in) can move the mass balance so far that
+/// a phase's amount falls below 0 and is held at 0, where nothing brings it
+/// back: the pass ends without it, however far below the plane it lies.
+/// The satisfaction is taken again from the same variables at half the
+/// change, up to EMPTYING_HALVINGS times; where each shorter step empties
+/// it too, the phase leaves at the full step, as before. False when the
+/// calculation ended.
+bool shorten_emptying_step(Context& c, bool unconfirmed, bool& cut) {
+    CALCULATION_CONDITIONS& cc = calculation_conditions();
+    IterationWork& w = iteration_work();
+    const int nnb = stage2_data().NNB;
+    std::copy_n(c.ZTGOLD.p, nnb, w.full_rhs.data());
+    auto again = [&](double share) {
+        std::copy_n(w.entry.data(), c.NVAR, c.YY.p);
+        for (int i = 1; i <= nnb; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            c.ZTGRHS(i) = c.ZTGOLD(i) = w.last_rhs(ui) + share * (w.full_rhs(ui) - w.last_rhs(ui));
+        }
+        cc.IERR = 0;
+        return satisfy_amounts(c, c.warm && unconfirmed, cut);
+    };
+    double share = 1.0;
+    for (int h = 1; h <= EMPTYING_HALVINGS; ++h) {
+        share *= 0.5;
+        if (!again(share)) return false;
+        if (!emptied_phase(c)) return true;
+    }
+    return again(1.0);
+}
+
 /// The non-ideality iterations of one phase-choice pass.
 Outcome iterate(Context& c, int pass) {
     CALCULATION_CONDITIONS& cc = calculation_conditions();
@@ -447,7 +503,8 @@ Outcome iterate(Context& c, int pass) {
                 if (nnb == 0) return Outcome::LEFT;
                 double largest = 0.0;
                 for (int i = 1; i <= nnb; ++i) largest = std::max(largest, std::fabs(c.ZTGOLD(i)));
-                const double tol = ZTG_TOLERANCE * largest * (accelerated ? WARM_TOLERANCE_FACTOR : 1.0);
+                const double tol =
+                    ZTG_TOLERANCE * std::min(largest, ZTG_SCALE_LIMIT) * (accelerated ? WARM_TOLERANCE_FACTOR : 1.0);
                 if (c.iprint >= 2) {
                     calculation_listing_line(" ");
                     calculation_listing_line(write_list({" Convergence tolerance on ZTg RHS ", tol}));
@@ -470,12 +527,21 @@ Outcome iterate(Context& c, int pass) {
             }
             // Step 5: the limit test.
             if (!c.one_step) {
+                if (it > limit && !accelerated && !damping.on && nnb > 0 && c.istage != 2 && c.istage != 8) {
+                    // Every change was no larger than the one before, yet
+                    // the test is not met: the damped pass goes on. Not so
+                    // stage 2 alone from the last result: its failure is
+                    // what sends the robust code to stage 1 first.
+                    damping.on = true;
+                    limit = DAMPED_LIMIT;
+                }
                 if (it > limit) {
                     if (c.iprint >= 2) calculation_listing_line(write_list({" Inner iteration >", limit}));
                     cc.S1STATUS = 3;
                     c.accuracy = false;
                     return Outcome::LEFT;
                 }
+                if (it > 1) std::copy_n(c.ZTGOLD.p, nnb, iteration_work().last_rhs.data());
                 if (it > 1 && accelerated) {
                     mixing.step(c.ZTGRHS, c.ZTGOLD, nnb);
                 } else if (it > 1) {
@@ -499,7 +565,13 @@ Outcome iterate(Context& c, int pass) {
         // Step 9.
         list_iteration_state(c);
         cc.IERR = 0;
+        // Only where a phase has come in (taken back or brought in): there the
+        // start lies away from the solution and a phase emptied stays out.
+        // Elsewhere a phase held at 0 for an iteration comes back in the next.
+        const bool shortened = (c.taken_back || c.brought_in) && it > 1 && !c.one_step && c.istage != 5 && d.NNB > 0;
+        if (shortened) std::copy_n(c.YY.p, c.NVAR, iteration_work().entry.data());
         if (c.istage != 5 && !satisfy_amounts(c, c.warm && !confirm && d.NNB > 0, cut)) return Outcome::EXITED;
+        if (shortened && emptied_phase(c) && !shorten_emptying_step(c, !confirm, cut)) return Outcome::EXITED;
         // Step 10.
         d.GSYS *= c.rt;
         if (c.one_step) return Outcome::LEFT;

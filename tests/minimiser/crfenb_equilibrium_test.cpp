@@ -6,7 +6,8 @@
 // a grid of its site fractions; the stage-1 energy and Nb potential of the
 // point without magnetic data are those of an outside reference calculation.
 // A step over the whole range gives the same phase sets, amounts and
-// potentials with the warm step on and off.
+// potentials with the warm step on and off. Points of Al-Cu-Y where stage 2
+// failed beside antisite end members far above the plane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +359,99 @@ TEST_F(CrFeNbEquilibrium, TheColdPointBringsInAPhaseBelowThePlane) {
         }
         for (std::size_t k = 0; k < amounts.size(); ++k) EXPECT_NEAR(warm.r.mu[k], cold.r.mu[k], 0.01);
     }
+}
+
+// Points where stage 2 after stage 1 once failed and stage 1's result
+// stood: Laves C14 and mu (with bcc or without), whose plain non-ideality
+// iteration alternated at a ratio near -1 and shrank too slowly for its
+// five-iteration limit, and Laves C14 alone from stage 1 with bcc below its
+// plane, where the step after bcc was taken back emptied it (8.75 J higher
+// than the equilibrium). Each cold point, run after the others in one
+// process: a clean complete equilibrium (no higher than stage 1, G = sum n
+// mu, every absent phase above the plane on a grid of its site fractions),
+// and no higher than the result of a warm step from a neighbouring point.
+TEST_F(CrFeNbEquilibrium, StageTwoConvergesWhereItsIterationOscillatedOrEmptiedAPhase) {
+    struct Case {
+        double t;
+        std::vector<double> amounts, neighbour;
+    };
+    const Case cases[] = {
+        {1000.0, {0.1730, 0.4539, 0.3731}, {0.1700, 0.4600, 0.3700}},
+        {1000.0, {0.2166, 0.3307, 0.4527}, {0.2200, 0.3300, 0.4500}},
+        {1000.0, {0.0817, 0.2449, 0.6733}, {0.0800, 0.2500, 0.6700}},
+        {1000.0, {0.1542, 0.4241, 0.4217}, {0.1500, 0.4300, 0.4200}},
+        {1200.0, {0.0895, 0.1562, 0.7543}, {0.0900, 0.1600, 0.7500}},
+        {1000.0, {0.31600, 0.39335, 0.29065}, {0.31711, 0.39324, 0.28965}},
+    };
+    load_system("minimiser/data/crfenb.mpi", 1000.0, cases[0].amounts);
+    const WarmStepMode mode = warm_step_mode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t) + " K, " + std::to_string(c.amounts[0]) + " " + std::to_string(c.amounts[1]));
+        set_warm_step_mode(WarmStepMode::OFF);
+        reset_warm_step();
+        const Result first = compute(c.t, c.amounts, 1);
+        const Result both = compute(c.t, c.amounts, 0);
+        expect_equilibrium(first, both, c.amounts, c.t);
+        set_warm_step_mode(WarmStepMode::ON);
+        reset_warm_step();
+        compute(c.t, c.neighbour, 0);
+        const Result warm = compute(c.t, c.amounts, 0);
+        EXPECT_TRUE(warm.status == 0 || warm.status == 6) << warm.status;
+        EXPECT_LE(both.g, warm.g + 1e-8 * std::fabs(warm.g));
+    }
+    set_warm_step_mode(mode);
+}
+
+// The Al-Cu-Y assessment (tests/mapping/data/alcuy.mpi) in the three-phase
+// field of AL2Y, ALCU5Y and ALCUY at 773 K, where stage 2 after stage 1 once
+// ended short of its accuracy and stage 1's result stood: the antisite end
+// members of AL2Y give reactions right-hand sides near 3e5 R T, and a
+// convergence test scaled by the largest of them let the others stop 2e-3
+// R T from their solution, above the exit's limit on a reaction's residual.
+// Each point: stage 2's own usable result (its accuracy estimate, which the
+// antisites' traces enter, may add the warning), no higher than stage 1,
+// G = sum n mu, the three compounds alone, and no higher than the warm
+// step's result from a neighbouring point.
+class AlCuYEquilibrium : public CrFeNbEquilibrium {};
+
+TEST_F(AlCuYEquilibrium, StageTwoMeetsTheReactionsBesideAntisitesFarAboveThePlane) {
+    struct Case {
+        std::vector<double> amounts, neighbour;  // Al, Cu, Y
+    };
+    const Case cases[] = {
+        {{0.3990, 0.2775, 0.3235}, {0.4000, 0.2800, 0.3200}},
+        {{0.4625, 0.2193, 0.3182}, {0.4600, 0.2200, 0.3200}},
+        {{0.5598, 0.1348, 0.3054}, {0.5600, 0.1300, 0.3100}},
+    };
+    const double t = 773.0;
+    load_system("mapping/data/alcuy.mpi", t, cases[0].amounts);
+    const WarmStepMode mode = warm_step_mode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.amounts[0]) + " " + std::to_string(c.amounts[1]));
+        set_warm_step_mode(WarmStepMode::OFF);
+        reset_warm_step();
+        const Result first = compute(t, c.amounts, 1);
+        const Point both = compute_point(t, c.amounts, 0);
+        for (const int e : both.r.errors) EXPECT_LT(e, 0) << e;
+        EXPECT_TRUE(both.r.status == 0 || both.r.status == 6) << both.r.status;
+        EXPECT_EQ(both.r.last_stage, 2);
+        const ACTIVE_SYSTEM& as = active_system();
+        std::vector<std::string> present;
+        for (int k = 1; k <= as.NUMBER_OF_PHASES; ++k)
+            if (both.present[static_cast<std::size_t>(k - 1)] != 0) present.push_back(as.PHASE_NAME(k).trimmed_str());
+        EXPECT_EQ(present, (std::vector<std::string>{"AL2Y", "ALCU5Y", "ALCUY"}));
+        EXPECT_LE(both.r.g, first.g + 1e-8 * std::fabs(first.g));
+        double sum = 0.0;
+        for (std::size_t k = 0; k < c.amounts.size(); ++k) sum += c.amounts[k] * both.r.mu[k];
+        EXPECT_NEAR(sum, both.r.g, 1e-7 * std::fabs(both.r.g));
+        set_warm_step_mode(WarmStepMode::ON);
+        reset_warm_step();
+        compute(t, c.neighbour, 0);
+        const Result warm = compute(t, c.amounts, 0);
+        EXPECT_TRUE(warm.status == 0 || warm.status == 6) << warm.status;
+        EXPECT_LE(both.r.g, warm.g + 1e-8 * std::fabs(warm.g));
+    }
+    set_warm_step_mode(mode);
 }
 
 }  // namespace
