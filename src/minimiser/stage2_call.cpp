@@ -317,13 +317,56 @@ void debug_lines(const Context& c, std::initializer_list<std::string_view> lines
 
 bool evaluate(Context& c, int mode) {
     double g = 0.0;
-    GFECL(mode, c.NSP, c.XMOL, c.XFRAC, c.YY, g, c.MU, c.GTERM1, c.GTERM2);
+    // The first evaluation of a pass evaluates every phase; the later ones
+    // leave out the absent phases, whose values stay those of the first.
+    if (c.any_absent && c.absent_current) {
+        evaluate_marked_phases(c.EVALUATED.data(), mode, c.NSP, c.XMOL, c.XFRAC, c.YY, g, c.MU, c.GTERM1, c.GTERM2);
+    } else {
+        GFECL(mode, c.NSP, c.XMOL, c.XFRAC, c.YY, g, c.MU, c.GTERM1, c.GTERM2);
+        c.absent_current = true;
+    }
+    c.last_mode = mode;
     if (datafile_state().GFAIL != 0) {
         model_failure_exit(c);
         return false;
     }
     stage2_data().GSYS = g;
     ++calculation_state().NEVAL_S2;
+    return true;
+}
+
+void mark_absent_phases(Context& c) {
+    const PHASE_LAYOUT& l = phase_layout();
+    c.any_absent = c.absent_current = false;
+    for (int k = 1; k <= c.NPH; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        const int kind = KPH(k), f = l.FIRST(uk), n = NSPH(k);
+        bool absent = n >= 1 && kind >= 2 && kind <= 6 && modelled(MODEL(k));
+        if (absent && (kind == 3 || kind == 5)) {
+            int covered = 0;
+            for (int s = 1; s <= l.NAMOUNT(uk); ++s) covered += l.SUBLATTICE_SIZE(static_cast<std::size_t>(s), uk);
+            absent = covered == n;
+        }
+        for (int i = f; i < f + n && absent; ++i) absent = ISP(i) == 0;
+        c.EVALUATED(uk) = absent ? 0 : 1;
+        if (!absent) continue;
+        c.any_absent = true;
+        // Mostly 0 already (the last pass's or point's CALCNX).
+        for (int i = f; i < f + n; ++i)
+            if (c.XMOL(i) != 0.0 || c.XFRAC(i) != 0.0 || c.YY(i) != 0.0) c.XMOL(i) = c.XFRAC(i) = c.YY(i) = 0.0;
+    }
+}
+
+bool evaluate_absent_phases(Context& c) {
+    if (c.absent_current) return true;
+    double g = 0.0;
+    GFECL(c.last_mode, c.NSP, c.XMOL, c.XFRAC, c.YY, g, c.MU, c.GTERM1, c.GTERM2);
+    if (datafile_state().GFAIL != 0) {
+        model_failure_exit(c);
+        return false;
+    }
+    c.absent_current = true;
+    stage2_data().GSYS = g * c.rt;
     return true;
 }
 

@@ -149,6 +149,12 @@ struct ContextWords {
     bool warm = false;          // STAGE2_DATA.WARM_TRIAL on entry
     bool taken_back = false;    // a phase set aside was taken back in this call
     bool brought_in = false;    // STAGE2_DATA.BRING_IN_TRIAL on entry
+    // The pass has absent phases (see mark_absent_phases); an evaluation of
+    // the pass evaluated every phase (the absent ones' values are those at
+    // the pass's values); the request of the last evaluation.
+    bool any_absent = false;
+    bool absent_current = false;
+    int last_mode = 1;
 };
 
 /// One call's words and its tables by species, phase and row.
@@ -173,6 +179,9 @@ struct Context : ContextWords {
     /// choice (counted in CHOICES) whose row potentials gave it, 0 none.
     Array1<double, MAX_PHASES> SCREENED_VALUE{};
     Array1<std::int32_t, MAX_PHASES> SCREENED_VALUE_AT{};
+    /// Per phase, 1 where the evaluations of a pass after its first evaluate
+    /// it: all but the absent phases (mark_absent_phases).
+    Array1<std::int32_t, MAX_PHASES> EVALUATED{};
 
     /// As a new Context for NSP species, NPH phases and NROW rows: the words
     /// renewed, the tables cleared over those ranges only (a call reads no
@@ -283,7 +292,21 @@ void model_failure_exit(Context& c);
 /// Accuracy estimates, results and messages after the phase choice.
 void final_exit(Context& c);
 
-/// GFECL over the stage-2 vectors; false (model-failure exit taken) when a model fails.
+/// The whole-system evaluation over the stage-2 vectors: of every phase
+/// where no evaluation of the pass evaluated every phase, else of the phases
+/// EVALUATED marks (the absent phases' values, held at 0 in the pass, stay);
+/// false (model-failure exit taken) when a model fails.
 bool evaluate(Context& c, int mode);
+/// At the start values of a pass: EVALUATED from the species in play, 0
+/// for an absent phase (a solution phase none of whose species is in play,
+/// of kinds 2 to 6 of a modelled phase with every species in a sublattice
+/// or the phase's list: CALCNX keeps its amounts, fractions and logarithms
+/// at 0), 1 for every other phase; those three of an absent phase's species
+/// set to 0 as CALCNX sets them.
+void mark_absent_phases(Context& c);
+/// Where no evaluation of the pass evaluated every phase: every phase
+/// evaluated with the last evaluation's request at the present values, GSYS
+/// its total; false (model-failure exit taken) when a model fails.
+bool evaluate_absent_phases(Context& c);
 
 }  // namespace kv::stage2

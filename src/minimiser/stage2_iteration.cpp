@@ -784,6 +784,9 @@ void STGE2B(Context& c) {
             pass = 1;
             continue;
         }
+        // The phase choice and the exit read the absent phases' values as
+        // the pass's first evaluation left them (evaluated here if none did).
+        if (!evaluate_absent_phases(c)) return;
         const Choice choice = phase_choice(c, pass);
         if (choice == Choice::EXITED) return;
         if (choice == Choice::DONE) break;

@@ -504,6 +504,9 @@ bool start_values(Context& c) {
         }
     }
 
+    // The absent phases are held at 0 from here to the phase choice, which
+    // alone reads their values: the pass evaluates them once.
+    mark_absent_phases(c);
     // Step 17. Without non-basic species nothing reads this evaluation: no
     // right-hand sides are taken from it, and the satisfaction that follows
     // evaluates where it ends (stage 1 plus has none). A warm trial leaves

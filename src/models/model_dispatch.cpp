@@ -1,6 +1,7 @@
 #include "models/model_dispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "datafile/datafile_state.h"
 #include "datafile/reader_output.h"
@@ -65,12 +66,30 @@ double imposed_driving_shift(int PHASE) {
     return ms.DF_SHIFT / (RGAS * model_temperature());
 }
 
-void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
-           SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
+namespace {
+
+/// The G (in units of R T, the driving-force shift in) of each active entry
+/// at its last evaluation by a whole-system pass: what a pass over a part of
+/// the phases adds to its total in place of an entry it leaves out.
+struct PASS_PHASE_ENERGIES {
+    Array1<double, ACTIVE_SYSTEM::MAX_PHASES> G{};
+};
+
+PASS_PHASE_ENERGIES& pass_phase_energies() {
+    static PASS_PHASE_ENERGIES e;
+    return e;
+}
+
+/// The whole-system pass of GFECL; MARKS null evaluates every phase, else
+/// see evaluate_marked_phases. True when no phase in play was left out.
+bool whole_system_pass(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG,
+                       double& GTOTAL, SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO,
+                       const std::int32_t* MARKS) {
     const SYSTEM_DEFINITION& sd = system_definition();
     ACTIVE_SYSTEM& as = active_system();
     static MODEL_STATE& ms = model_state();
     DATAFILE_STATE& ds = datafile_state();
+    PASS_PHASE_ENERGIES& kept = pass_phase_energies();
     const double t = model_temperature();
     // A pass at a temperature other than TEMP_LAST, or after a change of the
     // parameters, evaluates every phase's values anew, unless nothing they
@@ -86,13 +105,38 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
     // A pass that evaluates nothing anew runs the evaluation of the plain
     // Redlich-Kister phases directly: their routine would only evaluate.
     const bool direct = !refreshing && (IOPT == 0 || IOPT == 1 || IOPT == 2) && t == ms.TEMP_LAST;
+    // Only such a pass leaves phases out: a refresh is due for every phase,
+    // a traced pass names each one, and the property results are not kept.
+    const bool part = MARKS != nullptr && direct && IOPT != 0 && !trace && !is_true(ms.VISC_ON) &&
+                      !is_true(ms.ECOND_ON);
+    bool left_out = false;
     const int rk_records = static_cast<int>(model_data_store().MODEL04.L1.records());
 
     GTOTAL = 0.0;
-    if (NSYS > 0) {
-        std::fill_n(&MU(1), NSYS, 0.0);
-        std::fill_n(&MU0(1), NSYS, 0.0);
-        std::fill_n(&XLOGCO(1), NSYS, 0.0);
+    // Species FIRST to FIRST + N - 1 (within NSYS) cleared.
+    auto clear = [&](int first, int n) __attribute__((always_inline)) {
+        const int count = std::min(first + n - 1, NSYS) - first + 1;
+        if (count <= 0) return;
+        std::fill_n(&MU(first), count, 0.0);
+        std::fill_n(&MU0(first), count, 0.0);
+        std::fill_n(&XLOGCO(first), count, 0.0);
+    };
+    if (!part) {
+        clear(1, NSYS);
+    } else {
+        // Every active entry's species but those of the entries left out,
+        // by runs (an entry's species follow those of the entries before
+        // it); an entry out of play left unmarked is cleared by the walk.
+        int first = 1, run = 1;
+        for (int j = 1; j <= std::min(as.NUMBER_OF_PHASES, ACTIVE_SYSTEM::MAX_PHASES); ++j) {
+            const int n = as.PHASE_SPECIES_COUNT(j);
+            if (MARKS[j - 1] == 0) {
+                clear(run, first - run);
+                run = first + n;
+            }
+            first += n;
+        }
+        clear(run, NSYS - run + 1);
     }
 
     auto call = [&](const PassCall& c) __attribute__((always_inline)) {
@@ -111,6 +155,12 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
             return ds.GFAIL == 0;
         }
         const int j = c.entry, ifirst = c.first, nspk = c.species;
+        if (part && MARKS[j - 1] == 0) {
+            GTOTAL += kept.G(j);
+            if (store) as.PHASE_G(j) = kept.G(j);
+            left_out = true;
+            return true;
+        }
         if (trace) unit_line(RESULTS_FILE(), " Phase name " + as.PHASE_NAME(j).str());
         if (direct && c.model == 4 && c.layout == PLAIN_REDLICH_KISTER && c.ordinal >= 1 && c.ordinal <= rk_records)
             plain_redlich_kister(ms, c.ordinal, nspk, ifirst, t, AMOUNT, XFRAC, XLOG, g, MU, MU0, XLOGCO);
@@ -125,6 +175,7 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
                 g += shift * AMOUNT(i);
             }
         }
+        kept.G(j) = g;
         GTOTAL += g;
         if (store) {
             as.PHASE_G(j) = g;
@@ -134,17 +185,32 @@ void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, Specie
         ms.VISC_RESULT = ms.ECOND_RESULT = UNDEFINED_MARK;
         return true;
     };
-    auto skip = [&](int j) __attribute__((always_inline)) {
+    auto skip = [&](int j, int first, int n) __attribute__((always_inline)) {
         if (store) as.PHASE_G(j) = 0.0;
+        if (part) clear(first, n);
     };
     if (!walk_pass(call, skip)) {
         if (refreshing) abandon_values_pass();
         ms.TEMP_LAST = temp_before;
-        return;
+        return !left_out;
     }
     ms.TEMP_LAST = t;
     ms.PASS_GENERATION = parameter_generation();
     if (refreshing) end_values_pass(t);
+    return !left_out;
+}
+
+}  // namespace
+
+void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
+           SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO) {
+    whole_system_pass(IOPT, NSYS, AMOUNT, XFRAC, XLOG, GTOTAL, MU, MU0, XLOGCO, nullptr);
+}
+
+bool evaluate_marked_phases(const std::int32_t* MARKS, int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC,
+                            SpeciesVector XLOG, double& GTOTAL, SpeciesVector MU, SpeciesVector MU0,
+                            SpeciesVector XLOGCO) {
+    return whole_system_pass(IOPT, NSYS, AMOUNT, XFRAC, XLOG, GTOTAL, MU, MU0, XLOGCO, MARKS);
 }
 
 }  // namespace kv

@@ -5,6 +5,8 @@
 // by its model number.
 #pragma once
 
+#include <cstdint>
+
 #include "models/model_routines.h"
 
 namespace kv {
@@ -28,6 +30,18 @@ void GFECLC(int IOPT, int NSYS, int NSPK, int MODEL, int NIFTK, int& NTDEPK, int
 /// GTOTAL the sum so far).
 void GFECL(int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC, SpeciesVector XLOG, double& GTOTAL,
            SpeciesVector MU, SpeciesVector MU0, SpeciesVector XLOGCO);
+/// GFECL's pass over a part of the phases in play: MARKS[J - 1] nonzero for
+/// each active entry J to evaluate. A pass that evaluates nothing anew (the
+/// values at the model temperature kept, IOPT 1 or 2, no phase trace, the
+/// property switches off) calls no entry in play left unmarked: MU, MU0 and
+/// XLOGCO of its species stay as the caller holds them, and the G of the
+/// entry's last evaluation by a pass takes its place in GTOTAL and (IOPT 2)
+/// in PHASE_G. Every other pass evaluates every phase, as GFECL does. True
+/// when no phase in play was left out. The caller holds an entry left out at
+/// the inputs of its last evaluation, or reads none of its values.
+bool evaluate_marked_phases(const std::int32_t* MARKS, int IOPT, int NSYS, SpeciesVector AMOUNT, SpeciesVector XFRAC,
+                            SpeciesVector XLOG, double& GTOTAL, SpeciesVector MU, SpeciesVector MU0,
+                            SpeciesVector XLOGCO);
 /// The imposed driving-force shift of phase PHASE (numbering as read) in
 /// units of R T at the model temperature: DF_SHIFT / (R T) while DF_ON and
 /// DF_PHASE is PHASE, else 0. GFECL adds it to every species of the phase;

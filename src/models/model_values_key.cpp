@@ -83,7 +83,7 @@ bool shifts_match(const VALUES_KEY& k) {
 bool pass_matches(const VALUES_KEY& k) {
     std::size_t next = 0;
     const bool whole = walk_pass(
-        [&](const PassCall& c) { return next < k.calls.size() && k.calls[next++] == c; }, [](int) {});
+        [&](const PassCall& c) { return next < k.calls.size() && k.calls[next++] == c; }, [](int, int, int) {});
     return whole && next == k.calls.size();
 }
 

@@ -41,9 +41,9 @@ inline int pass_copies_of(int cls) {
 /// The calls of a whole-system pass over the phases as read, in order:
 /// CALL(PassCall) for each (a phase of class 0, or one whose first active
 /// entry is out of play, once as taking no part, in the numbering as read;
-/// every copy of a phase in play in the active numbering), SKIP(J) for each
-/// active entry J of a phase taking no part. A CALL that gives false stops
-/// the walk, which then gives false.
+/// every copy of a phase in play in the active numbering), SKIP(J, FIRST, N)
+/// for each active entry J of a phase taking no part (its N active species
+/// from FIRST). A CALL that gives false stops the walk, which then gives false.
 template <typename Call, typename Skip>
 bool walk_pass(Call&& call, Skip&& skip) {
     const SYSTEM_DEFINITION& sd = system_definition();
@@ -63,7 +63,7 @@ bool walk_pass(Call&& call, Skip&& skip) {
             if (cls != 0 && entry) {
                 // A phase switched off owns all its copies' entries.
                 for (int c = pass_copies_of(cls); c > 0 && j <= ACTIVE_SYSTEM::MAX_PHASES; --c, ++j) {
-                    skip(j);
+                    skip(j, ifirst, as.PHASE_SPECIES_COUNT(j));
                     ifirst += as.PHASE_SPECIES_COUNT(j);
                 }
             }

@@ -1,9 +1,12 @@
 // The dispatchers: miscibility-gap copies, phases switched off, the stored
 // phase energies, the driving-force shift, a failing phase, the seams of
-// the models not built and the model numbers outside 1..22.
+// the models not built, the model numbers outside 1..22 and a pass over a
+// part of the phases.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <string>
 
 #include "datafile/model_data.h"
@@ -155,4 +158,133 @@ TEST_F(Dispatch, ThePhaseNamesOfATracedPass) {
     EXPECT_NE(listing.find(" Phase name FCC_A1"), std::string::npos);
 }
 
+/// The vectors of one whole-system pass over the active species.
+struct PassVectors {
+    test::Reals a, x, l, mu, mu0, co;
+    double g = 0.0;
+    explicit PassVectors(const test::Reals& amounts, double before = 0.0)
+        : a(amounts), x(amounts.size()), l(amounts.size()), mu(amounts.size(), before),
+          mu0(amounts.size(), before), co(amounts.size(), before) {
+        const ACTIVE_SYSTEM& as = active_system();
+        std::size_t first = 0;
+        for (int j = 1; j <= as.NUMBER_OF_PHASES; ++j) {
+            const auto m = static_cast<std::size_t>(as.PHASE_SPECIES_COUNT(j));
+            double sum = 0.0;
+            for (std::size_t s = 0; s < m; ++s) sum += a[first + s];
+            for (std::size_t s = 0; s < m; ++s) {
+                x[first + s] = a[first + s] / sum;
+                l[first + s] = std::log(x[first + s]);
+            }
+            first += m;
+        }
+    }
+    /// The pass over the entries MARKS marks (null: GFECL); true when whole.
+    bool run(int iopt, const std::vector<std::int32_t>* marks) {
+        const int n = static_cast<int>(a.size());
+        if (marks == nullptr) {
+            GFECL(iopt, n, test::out(a), test::out(x), test::out(l), g, test::out(mu), test::out(mu0), test::out(co));
+            return true;
+        }
+        return evaluate_marked_phases(marks->data(), iopt, n, test::out(a), test::out(x), test::out(l), g,
+                                      test::out(mu), test::out(mu0), test::out(co));
+    }
+};
+
+TEST_F(Dispatch, APassOverPartOfThePhasesCompletesToTheWholePass) {
+    // Two liquid copies (species 1-2, 3-4) and the fcc (5-8).
+    system_definition().PHASE_CLASS(1) = -1;
+    ASSERT_EQ(build_active_system(), 8);
+    ACTIVE_SYSTEM& as = active_system();
+    const test::Reals before{0.3, 0.7, 0.6, 0.4, 0.1, 0.2, 0.3, 0.4};
+    const test::Reals now{0.2, 0.8, 0.45, 0.55, 0.4, 0.1, 0.2, 0.3};
+    const int first[] = {0, 0, 2, 4, 8};  // the species before each entry
+    const double sentinel = 7.0;
+    struct Case {
+        std::vector<std::int32_t> marks;
+        int iopt;
+        bool in_play;  // the first phase's copies in play
+    };
+    const Case cases[] = {{{1, 0, 1}, 2, true}, {{0, 1, 0}, 2, true}, {{0, 0, 1}, 1, true},
+                          {{1, 1, 1}, 2, true}, {{0, 0, 0}, 2, true}, {{1, 0, 0}, 1, true},
+                          {{0, 0, 1}, 2, false}, {{0, 0, 0}, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.marks[0] << c.marks[1] << c.marks[2] << " IOPT " << c.iopt
+                                          << (c.in_play ? "" : " liquid out of play"));
+        as.PHASE_IN_PLAY(1) = as.PHASE_IN_PLAY(2) = c.in_play ? 1 : 0;
+        set_conditions(1000.0, 101325.0);
+        PassVectors whole(now);
+        whole.run(c.iopt, nullptr);
+        double stored[4] = {};
+        for (int j = 1; j <= 3; ++j) stored[j] = as.PHASE_G(j);
+        // The entries left out were evaluated last at other amounts; the
+        // caller holds other values for them.
+        PassVectors last(before);
+        last.run(2, nullptr);
+        double kept[4] = {};
+        for (int j = 1; j <= 3; ++j) kept[j] = as.PHASE_G(j);
+        PassVectors part(now, sentinel);
+        // True when no phase in play was left out.
+        const bool all = c.marks[2] != 0 && (!c.in_play || (c.marks[0] != 0 && c.marks[1] != 0));
+        EXPECT_EQ(part.run(c.iopt, &c.marks), all);
+        double total = 0.0;
+        for (int j = 1; j <= 3; ++j) {
+            const bool marked = c.marks[static_cast<std::size_t>(j - 1)] != 0;
+            const bool played = j == 3 || c.in_play;
+            if (played) total += marked ? stored[j] : kept[j];
+            for (int i = first[j]; i < first[j + 1]; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                // Evaluated or out of play: the whole pass's values (0 out of
+                // play); left out: the caller's.
+                EXPECT_EQ(part.mu[u], !played || marked ? whole.mu[u] : sentinel) << "species " << i + 1;
+                EXPECT_EQ(part.mu0[u], !played || marked ? whole.mu0[u] : sentinel) << "species " << i + 1;
+                EXPECT_EQ(part.co[u], !played || marked ? whole.co[u] : sentinel) << "species " << i + 1;
+            }
+            // An entry left out stores the energy of its last evaluation (IOPT 2).
+            if (c.iopt != 1 && played) {
+                EXPECT_EQ(as.PHASE_G(j), marked ? stored[j] : kept[j]) << j;
+            }
+        }
+        if (c.iopt != 1) {
+            EXPECT_EQ(part.g, total);
+        }
+        // The complement at the same amounts completes the whole pass, to the bit.
+        std::vector<std::int32_t> rest;
+        for (const std::int32_t m : c.marks) rest.push_back(m == 0 ? 1 : 0);
+        const bool rest_all = rest[2] != 0 && (!c.in_play || (rest[0] != 0 && rest[1] != 0));
+        EXPECT_EQ(part.run(c.iopt, &rest), rest_all);
+        EXPECT_EQ(part.g, whole.g);
+        EXPECT_EQ(part.mu, whole.mu);
+        EXPECT_EQ(part.mu0, whole.mu0);
+        EXPECT_EQ(part.co, whole.co);
+        if (c.iopt != 1) {
+            for (int j = 1; j <= 3; ++j) {
+                if (j == 3 || c.in_play) {
+                    EXPECT_EQ(as.PHASE_G(j), stored[j]) << j;
+                }
+            }
+        }
+    }
+    as.PHASE_IN_PLAY(1) = as.PHASE_IN_PLAY(2) = 1;
+    // A pass at another temperature, a request of G alone (0) and a pass
+    // with a property switch on evaluate every phase whatever the marks.
+    enum class Whole { TEMPERATURE, REQUEST, PROPERTY };
+    for (const Whole w : {Whole::TEMPERATURE, Whole::REQUEST, Whole::PROPERTY}) {
+        SCOPED_TRACE(static_cast<int>(w));
+        set_conditions(1000.0, 101325.0);
+        PassVectors last(before);
+        last.run(2, nullptr);
+        if (w == Whole::TEMPERATURE) set_conditions(1100.0, 101325.0);
+        if (w == Whole::PROPERTY) model_state().VISC_ON = KV_TRUE;
+        const int iopt = w == Whole::REQUEST ? 0 : 2;
+        const std::vector<std::int32_t> none{0, 0, 0};
+        PassVectors part(now, sentinel);
+        EXPECT_TRUE(part.run(iopt, &none));
+        PassVectors whole(now);
+        whole.run(iopt, nullptr);
+        model_state().VISC_ON = KV_FALSE;
+        EXPECT_EQ(part.g, whole.g);
+        EXPECT_EQ(part.mu, whole.mu);
+        EXPECT_EQ(part.mu0, whole.mu0);
+    }
+}
 }  // namespace
