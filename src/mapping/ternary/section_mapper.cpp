@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "frame/command_state.h"
@@ -412,6 +413,7 @@ bool record_tie_line(float XA, float YA, float XB, float YB) {
     r.RESTART = false;
     if (!store_tie_line(r.X(1, 1), r.X(1, 2), r.X(2, 1), r.X(2, 2))) return false;
     if (r.PROBING) {
+        std::swap(r.TIE_LINE_BEFORE, r.LAST_TIE_LINE);
         r.LAST_TIE_LINE = r.NEW_TIE_LINE;
         if (!r.NEW_TIE_LINE.start.amounts.empty()) r.TIE_LINE_CALCULATIONS.push_back(r.NEW_TIE_LINE);
     }
@@ -895,10 +897,10 @@ bool strip_calculations_known() {
 /// where the nearest probe errs by the lattice's spacing. False when the
 /// probe's place or the amounts between are not found.
 bool start_between(const TieStrip& s, Fraction2 at, const TERNARY_RUN::TieLineCalculation& first_calculation,
-                   const TERNARY_RUN::TieLineCalculation& second_calculation) {
+                   const TERNARY_RUN::TieLineCalculation& second_calculation, double reach = 1.0) {
     using ProbeStart = TERNARY_RUN::ProbeStart;
     TERNARY_RUN& r = run();
-    const double t = strip_place(s, at);
+    const double t = strip_place(s, at, reach);
     if (t < 0.0) return false;
     const ProbeStart& first = first_calculation.start;
     const ProbeStart& second = second_calculation.start;
@@ -908,11 +910,46 @@ bool start_between(const TieStrip& s, Fraction2 at, const TERNARY_RUN::TieLineCa
                                                static_cast<std::size_t>(a.NUMBER_OF_PHASES));
     ProbeStart& out = r.STRIP_START;
     out.amounts.resize(first.amounts.size());
-    if (!amounts_between(layout, first.amounts, second.amounts, t, out.amounts)) return false;
+    if (!amounts_between(layout, first.amounts, second.amounts, t, out.amounts, reach)) return false;
     out.warm.signature.assign(nearer.warm.signature.begin(), nearer.warm.signature.end());
     out.warm.amount.assign(nearer.warm.amount.begin(), nearer.warm.amount.end());
     std::copy(out.amounts.begin(), out.amounts.end(), out.warm.amount.begin());
     out.from_trial = false;
+    return true;
+}
+
+/// How far past the region's last two tie-lines the mapper's next point
+/// starts from them, in strips: the step beyond the last tie-line's middle
+/// is about one strip, two after a step that crossed a narrow strip.
+constexpr double PAST_STRIPS = 3.0;
+
+/// The mapper's own point at the fractions (X, Y) starts from the region's
+/// last two tie-lines' calculations taken on past the last one
+/// (start_between at a place beyond 1): the species amounts of the
+/// tie-line the two foretell there, in place of the last point's, so that
+/// the warm trial starts about a step's square from its result rather than
+/// a step. Only where the two are the region's last two rows, of its
+/// phases, stepped to on one walk (the mapper's next point follows their
+/// middles), and with the warm step on (the point's trial of stage 2 alone
+/// starts from there; stage 1 keeps the start it has without it). False,
+/// nothing changed, where no start is known.
+bool start_past_tie_lines(double x, double y) {
+    TERNARY_RUN& r = run();
+    const auto j = static_cast<std::size_t>(r.TIE_LINES);
+    if (!r.PROBING || r.RESTART || r.ACCEPTED < 2 || j < 2 || warm_step_mode() != WarmStepMode::ON ||
+        !is_true(calculation_state().PRVSOL))
+        return false;
+    const TERNARY_RUN::TieLineCalculation &before = r.TIE_LINE_BEFORE, &last = r.LAST_TIE_LINE;
+    const std::array<std::int32_t, 2> region{r.REGION_PHASES(1), r.REGION_PHASES(2)};
+    if (!calculations_pair(before, last) || last.phases != region ||
+        before.ends != std::array{r.SIDE_A(j - 1, 1), r.SIDE_A(j - 1, 2), r.SIDE_B(j - 1, 1), r.SIDE_B(j - 1, 2)} ||
+        last.ends != std::array{r.SIDE_A(j, 1), r.SIDE_A(j, 2), r.SIDE_B(j, 1), r.SIDE_B(j, 2)})
+        return false;
+    const TieStrip s{region, {before.ends[0], before.ends[1]}, {before.ends[2], before.ends[3]},
+                     {last.ends[0], last.ends[1]}, {last.ends[2], last.ends[3]}};
+    if (!start_between(s, {x, y}, before, last, PAST_STRIPS)) return false;
+    restore_species_amounts(r.STRIP_START.amounts);
+    resume_warm_start(r.STRIP_START.warm);
     return true;
 }
 
@@ -1123,7 +1160,7 @@ Next compute_probe() {
     TERNARY_RUN& r = run();
     if (!started_up_or_recorded()) return classify(true);
     command_state().ERROR_CODE = 0;
-    start_own_point();
+    if (!start_past_tie_lines(COMPONENT_AMOUNT(1), COMPONENT_AMOUNT(2))) start_own_point();
     {
         const StagesFor stages(BOTH_STAGES);
         TMCALC(r.NPH, r.IPH, r.X, r.MU);
@@ -1348,6 +1385,7 @@ void reset_start_state() {
     r.RETRY_COUNT_MARK = -1;
     r.NPH = 0;
     r.LAST_TIE_LINE.start.amounts.clear();
+    r.TIE_LINE_BEFORE.start.amounts.clear();
     for (std::size_t s = 0; s < r.SLOTS.size(); ++s) {
         r.SLOTS[s].clear();
         r.SLOT_USERS[s] = 0;

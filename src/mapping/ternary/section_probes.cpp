@@ -278,7 +278,7 @@ bool strip_holds_inside(const TieStrip& s, const SectionProbe& p, const SamePhas
     return false;
 }
 
-double strip_place(const TieStrip& s, Fraction2 p) {
+double strip_place(const TieStrip& s, Fraction2 p, double reach) {
     // cross(B(T) - A(T), P - A(T)) = 0, a quadratic C2 T^2 + C1 T + C0.
     const auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
     const double d0x = s.b1.x - s.a1.x, d0y = s.b1.y - s.a1.y;
@@ -289,7 +289,7 @@ double strip_place(const TieStrip& s, Fraction2 p) {
     const double c1 = cross(ddx, ddy, e0x, e0y) - cross(d0x, d0y, dax, day);
     const double c2 = -cross(ddx, ddy, dax, day);
     constexpr double SLACK = 1e-9;
-    const auto within = [](double t) { return t >= -SLACK && t <= 1.0 + SLACK; };
+    const auto within = [reach](double t) { return t >= -SLACK && t <= reach + SLACK; };
     double roots[2] = {-1.0, -1.0};
     if (std::fabs(c2) <= 1e-12 * (std::fabs(c1) + std::fabs(c0))) {
         if (c1 != 0.0) roots[0] = -c0 / c1;
@@ -300,21 +300,23 @@ double strip_place(const TieStrip& s, Fraction2 p) {
         roots[0] = q / c2;
         if (q != 0.0) roots[1] = c0 / q;
     }
-    // A strip folded over itself could give two: the one nearer its middle.
+    // A strip folded over itself could give two: the one nearer the middle
+    // of the range.
     double best = -1.0;
+    const double middle = 0.5 * reach;
     for (double t : roots)
-        if (std::isfinite(t) && within(t) && (best < 0.0 || std::fabs(t - 0.5) < std::fabs(best - 0.5))) best = t;
-    return best < 0.0 ? -1.0 : std::clamp(best, 0.0, 1.0);
+        if (std::isfinite(t) && within(t) && (best < 0.0 || std::fabs(t - middle) < std::fabs(best - middle))) best = t;
+    return best < 0.0 ? -1.0 : std::clamp(best, 0.0, reach);
 }
 
 bool amounts_between(std::span<const std::int32_t> layout, std::span<const double> first,
-                     std::span<const double> second, double t, std::span<double> out) {
+                     std::span<const double> second, double t, std::span<double> out, double reach) {
     std::size_t species = 0;
     for (std::int32_t n : layout) {
         if (n < 0) return false;
         species += static_cast<std::size_t>(n);
     }
-    if (species != first.size() || species != second.size() || species != out.size() || !(t >= 0.0 && t <= 1.0))
+    if (species != first.size() || species != second.size() || species != out.size() || !(t >= 0.0 && t <= reach))
         return false;
     const auto sum = [](std::span<const double> v, std::size_t from, std::size_t to, double& total) {
         total = 0.0;
@@ -331,6 +333,13 @@ bool amounts_between(std::span<const std::int32_t> layout, std::span<const doubl
             double s1 = 0.0, s2 = 0.0;
             if (!sum(first, from, to, s1) || !sum(second, from, to, s2) || ((s1 > 0.0) != (s2 > 0.0))) return false;
             const double size = (1.0 - t) * s1 + t * s2;
+            // Between the two nothing falls below 0; beyond the second a
+            // size or a share may.
+            if (t > 1.0 && s1 > 0.0) {
+                if (!(size > 0.0)) return false;
+                for (std::size_t i = from; i < to; ++i)
+                    if ((1.0 - t) * first[i] / s1 + t * second[i] / s2 < 0.0) return false;
+            }
             for (std::size_t i = from; i < to && change; ++i)
                 out[i] = s1 > 0.0 ? size * ((1.0 - t) * first[i] / s1 + t * second[i] / s2) : 0.0;
             from = to;

@@ -62,8 +62,10 @@ struct TieStrip {
 /// The place of P across STRIP: the T for which P lies on the line through
 /// A1 + T (A2 - A1) and B1 + T (B2 - B1), 0 on the tie-line A1-B1 and 1 on
 /// A2-B2 (within [0, 1] for a point inside the strip); -1 when no such T
-/// lies within [0, 1] (a point outside, or a strip folded over itself).
-double strip_place(const TieStrip& strip, Fraction2 p);
+/// lies within [0, REACH] (a point outside, or a strip folded over itself).
+/// A REACH above 1 takes the strip's tie-lines on past A2-B2, as far as
+/// REACH, for a point beyond the strip.
+double strip_place(const TieStrip& strip, Fraction2 p, double reach = 1.0);
 
 /// The species amounts at place T between two calculations of one phase
 /// set, FIRST (T = 0) and SECOND (T = 1), into OUT: in each phase its
@@ -73,8 +75,10 @@ double strip_place(const TieStrip& strip, Fraction2 p);
 /// numbered phase by phase as in narrow_to_phases. False, and OUT
 /// unchanged, when the lists do not fit the layout, an amount is negative,
 /// or a phase holds something in one calculation and nothing in the other.
+/// T lies within [0, REACH]: beyond 1 the two lines go on past SECOND, and
+/// a size or an amount that would go below 0 there is false too.
 bool amounts_between(std::span<const std::int32_t> layout, std::span<const double> first,
-                     std::span<const double> second, double t, std::span<double> out);
+                     std::span<const double> second, double t, std::span<double> out, double reach = 1.0);
 
 /// Phases of one name (the calculation's numbers of composition sets).
 using SamePhase = std::function<bool(std::int32_t, std::int32_t)>;

@@ -164,8 +164,11 @@ struct TERNARY_RUN {
         std::array<float, 4> ends{};
         ProbeStart start;
     };
-    /// The mapper's last own point, and the one of the tie-line stored last.
-    TieLineCalculation NEW_TIE_LINE, LAST_TIE_LINE;
+    /// The mapper's last own point, the one of the tie-line stored last, and
+    /// the one of the tie-line stored before it (the mapper's next point,
+    /// stepped on past the two, starts from them where they are the
+    /// region's last two).
+    TieLineCalculation NEW_TIE_LINE, LAST_TIE_LINE, TIE_LINE_BEFORE;
     /// Every tie-line stored in the run from a calculation with a start,
     /// for the probes of the final pass that lie in a strip between two.
     std::vector<TieLineCalculation> TIE_LINE_CALCULATIONS;

@@ -44,6 +44,15 @@ TEST(SectionStripStart, APointBeyondTheStripHasNoPlace) {
     const TieStrip strip{{1, 2}, {0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}};
     EXPECT_EQ(strip_place(strip, {0.5, 1.5}), -1.0);
     EXPECT_EQ(strip_place(strip, {0.5, -0.2}), -1.0);
+    // Within a reach past the second tie-line the lines go on; still none
+    // before the first or beyond the reach.
+    EXPECT_NEAR(strip_place(strip, {0.5, 1.5}, 3.0), 1.5, 1e-12);
+    EXPECT_EQ(strip_place(strip, {0.5, 3.5}, 3.0), -1.0);
+    EXPECT_EQ(strip_place(strip, {0.5, -0.2}, 3.0), -1.0);
+    // By hand: the fan from (0.1, 0.1) ends its tie-line at T at (0.8 - 0.1 T,
+    // 0.1 + 0.4 T); at T = 2, (0.6, 0.9), whose middle (0.35, 0.5) lies there.
+    const TieStrip fan{{1, 2}, {0.1, 0.1}, {0.8, 0.1}, {0.1, 0.1}, {0.7, 0.5}};
+    EXPECT_NEAR(strip_place(fan, {0.35, 0.5}, 3.0), 2.0, 1e-12);
     // Both tie-lines on one line: no tie-line of the strip passes off it.
     const TieStrip flat{{1, 2}, {0.0, 0.0}, {1.0, 0.0}, {0.2, 0.0}, {0.8, 0.0}};
     EXPECT_EQ(strip_place(flat, {0.5, 0.1}), -1.0);
@@ -63,6 +72,11 @@ TEST(SectionStripStart, EachPhasesConstitutionAndSizeGoLinearly) {
     // and (0.1, 0.3, 0.6), (0.4, 0.45, 0.15) between.
     const std::vector<double> expected{0.75 * 5 / 16, 0.75 * 11 / 16, 0.275 * 0.4, 0.275 * 0.45, 0.275 * 0.15, 0.0, 0.0};
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-15) << i;
+    // Past the second, within the reach: at T = 1.2 phase 1 of size 0.56,
+    // (0.55, 0.45); phase 2 of size 0.56, (0.02, 0.26, 0.72).
+    ASSERT_TRUE(amounts_between(LAYOUT, FIRST, SECOND, 1.2, out, 3.0));
+    const std::vector<double> past{0.56 * 0.55, 0.56 * 0.45, 0.56 * 0.02, 0.56 * 0.26, 0.56 * 0.72, 0.0, 0.0};
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], past[i], 1e-15) << i;
     // At either end, that end's amounts.
     for (const auto& [t, end] : {std::pair{0.0, &FIRST}, std::pair{1.0, &SECOND}}) {
         ASSERT_TRUE(amounts_between(LAYOUT, FIRST, SECOND, t, out));
@@ -76,6 +90,7 @@ TEST(SectionStripStart, AmountsOfOtherPhaseSetsAreNotMixed) {
         std::vector<double> second;
         double t;
         std::size_t out_size;
+        double reach = 1.0;
     };
     std::vector<double> appears = SECOND;
     appears[5] = 0.1;  // the third phase holds something in the second alone
@@ -90,10 +105,14 @@ TEST(SectionStripStart, AmountsOfOtherPhaseSetsAreNotMixed) {
         {"lists of another system", {0.3, 0.3, 0.05}, 0.5, 7},
         {"the place beyond the strip", SECOND, 1.5, 7},
         {"an output of another size", SECOND, 0.5, 6},
+        // Phase 2's share of its first species, 0.5 then 0.1, is -0.1 at 1.5.
+        {"a share below 0 past the second", SECOND, 1.5, 7, 3.0},
+        {"the place beyond the reach", SECOND, 3.5, 7, 3.0},
+        {"the place before the first", SECOND, -0.1, 7, 3.0},
     };
     for (const Case& c : cases) {
         std::vector<double> out(c.out_size, 7.0);
-        EXPECT_FALSE(amounts_between(LAYOUT, FIRST, c.second, c.t, out)) << c.what;
+        EXPECT_FALSE(amounts_between(LAYOUT, FIRST, c.second, c.t, out, c.reach)) << c.what;
         for (double v : out) EXPECT_EQ(v, 7.0) << c.what;
     }
 }
