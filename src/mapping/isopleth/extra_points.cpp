@@ -19,6 +19,7 @@ namespace kv {
 namespace {
 
 constexpr int TRIANGULAR_SECTION = 20;
+constexpr int TRIANGULAR_SECTION_SERIES = 31;
 constexpr int EXTRA_POINT_TYPE = 80;
 constexpr int STRAIGHT_SEGMENT = 2;
 constexpr double LEAST_BEND = 0.2;
@@ -33,6 +34,13 @@ ISOPLETH_MAPPING& mp() { return isopleth_mapping(); }
 int application() {
     std::int32_t app = 0;
     return user_variable_integer("APPLICATION_CODE", app) ? app : 0;
+}
+
+// The lines are traced by a section's steps (applications 20 and 31), not
+// an isopleth's.
+bool section_steps() {
+    const int app = application();
+    return app == TRIANGULAR_SECTION || app == TRIANGULAR_SECTION_SERIES;
 }
 
 struct Pt {
@@ -116,7 +124,10 @@ void restore_tracing() {
     m.icurve = m.icurvemax;
 }
 
+void join_seams();
+
 int finished(std::int32_t& EXITEXTRA) {
+    join_seams();
     restore_tracing();
     EXITEXTRA = REFINE_FINISHED;
     return EXITEXTRA;
@@ -196,11 +207,28 @@ bool extra_point(int c, bool xfree, Pt& n) {
     return solved;
 }
 
+// Curve FROM's sides, roles and the phases tried from it onto curve TO.
+void copy_sides(int from, int to) {
+    ISOPLETH_MAPPING& m = mp();
+    const int phases = std::clamp(active_system().NUMBER_OF_PHASES, 0, ISOPLETH_MAPPING::MAX_ACTIVE_PHASES);
+    const auto s = u(from), d = u(to);
+    m.jhimax(d) = m.jhimax(s);
+    m.jlomax(d) = m.jlomax(s);
+    for (int k = 1; k <= ISOPLETH_MAPPING::MAX_SIDE_PHASES; ++k) {
+        m.iphhi(d, u(k)) = m.iphhi(s, u(k));
+        m.iphlo(d, u(k)) = m.iphlo(s, u(k));
+    }
+    m.izhi(d) = m.izhi(s);
+    m.izlo(d) = m.izlo(s);
+    m.x_stepped(d) = m.x_stepped(s);
+    m.swap_dx_dt(d) = m.swap_dx_dt(s);
+    for (int p = 1; p <= phases; ++p) m.tried(u(p), d) = m.tried(u(p), s);
+}
+
 // Curve FROM copied onto curve TO: its line, points, sides, kinds and the
 // phases tried from it.
 void copy_curve(int from, int to) {
     ISOPLETH_MAPPING& m = mp();
-    const int phases = std::clamp(active_system().NUMBER_OF_PHASES, 0, ISOPLETH_MAPPING::MAX_ACTIVE_PHASES);
     const auto s = u(from), d = u(to);
     m.line(d) = m.line(s);
     m.zph(d) = m.zph(s);
@@ -211,19 +239,9 @@ void copy_curve(int from, int to) {
         m.tpoint(d, u(j)) = m.tpoint(s, u(j));
         m.pointtype(d, u(j)) = m.pointtype(s, u(j));
     }
-    m.jhimax(d) = m.jhimax(s);
-    m.jlomax(d) = m.jlomax(s);
-    for (int k = 1; k <= ISOPLETH_MAPPING::MAX_SIDE_PHASES; ++k) {
-        m.iphhi(d, u(k)) = m.iphhi(s, u(k));
-        m.iphlo(d, u(k)) = m.iphlo(s, u(k));
-    }
-    m.izhi(d) = m.izhi(s);
-    m.izlo(d) = m.izlo(s);
-    m.x_stepped(d) = m.x_stepped(s);
+    copy_sides(from, to);
     m.curvetype(d) = m.curvetype(s);
     m.curvekind(d) = m.curvekind(s);
-    m.swap_dx_dt(d) = m.swap_dx_dt(s);
-    for (int p = 1; p <= phases; ++p) m.tried(u(p), d) = m.tried(u(p), s);
 }
 
 // Curves FROM .. icurvemax move up by one number (the new curve FROM is
@@ -235,6 +253,10 @@ void shift_curves_up(int from) {
     for (int k = 1; k <= std::clamp(m.nminpts, 0, ISOPLETH_MAPPING::MAX_RESTART_CANDIDATES); ++k)
         if (m.minicurve(u(k)) >= from) ++m.minicurve(u(k));
     ++m.refinement.last_node_curve;
+    for (NODE_REFINEMENT::Seam& s : m.refinement.seams) {
+        if (s.split >= from) ++s.split;
+        if (s.from >= from) ++s.from;
+    }
 }
 
 enum class Split { SINGLE, PAIR_BEFORE, PAIR_AFTER };
@@ -326,8 +348,9 @@ bool move(int c, bool triangle) {
 enum class Place { KEEP, MOVE, DROP, SPLIT_SINGLE, SPLIT_BEFORE, SPLIT_AFTER };
 
 // Where the extra point N, just appended to curve C, belongs. NA and NB:
-// the points of C and C + 1 without N.
-Place placement(int c, int na, int nb) {
+// the points of C and C + 1 without N. OF: for a split at a point of the
+// sides of C (-1) or of C + 1 (1), else 0.
+Place placement(int c, int na, int nb, int& of) {
     const ISOPLETH_MAPPING& m = mp();
     const Pt n = point(c, m.jpointmax(u(c)));
     const Pt a = point(c, m.jpointmax(u(c)) - 1);
@@ -335,6 +358,7 @@ Place placement(int c, int na, int nb) {
     const Pt p = na > 1 ? point(c, m.jpointmax(u(c)) - 2) : a;
     const Pt q = nb > 1 ? point(c + 1, m.jpointmin(u(c + 1)) + 1) : b;
     const Lists lc = lists_of(c), ld = lists_of(c + 1), probe = probe_lists();
+    of = 0;
     if (same_sets(lc, ld)) {
         if (na == 1 || nb == 1) return is_true(m.xfree) == is_true(m.x_stepped(u(c))) ? Place::MOVE : Place::KEEP;
         if (obtuse(p, a, n) && obtuse(n, b, q) && dist(p, a) >= TINY && dist(a, n) >= TINY && dist(n, b) >= TINY &&
@@ -346,6 +370,7 @@ Place placement(int c, int na, int nb) {
         if (na == 1) return Place::KEEP;
         if (!obtuse(p, a, n) || dist(p, a) < TINY || dist(a, n) < TINY) return Place::DROP;
         if (bend(p, a, n) < LEAST_BEND) return Place::KEEP;
+        of = -1;
         return std::min(std::abs(a.x - p.x), std::abs(a.y - p.y)) > std::min(std::abs(n.x - a.x), std::abs(n.y - a.y))
                    ? Place::SPLIT_SINGLE
                    : Place::SPLIT_BEFORE;
@@ -354,6 +379,7 @@ Place placement(int c, int na, int nb) {
         if (nb == 1) return Place::MOVE;
         if (!obtuse(n, b, q) || dist(n, b) < TINY || dist(b, q) < TINY) return Place::DROP;
         if (bend(n, b, q) < LEAST_BEND) return Place::MOVE;
+        of = 1;
         return std::min(std::abs(b.x - n.x), std::abs(b.y - n.y)) > std::min(std::abs(b.x - q.x), std::abs(b.y - q.y))
                    ? Place::SPLIT_SINGLE
                    : Place::SPLIT_AFTER;
@@ -371,6 +397,7 @@ bool begin_node(int code, int app) {
     ISOPLETH_MAPPING& m = mp();
     NODE_REFINEMENT& r = m.refinement;
     r.pass = r.inserted = 1;
+    r.seams.clear();
     r.last_node_curve = code == REFINE_CURVE_BEGUN ? m.icurvemax - 1 : m.icurvemax;
     r.allowed_passes = 8;
     if (app == TRIANGULAR_SECTION) {
@@ -494,7 +521,8 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         const int curves_before = m.icurvemax;
         int next = c + 1;
         bool placed = true;
-        switch (placement(c, na, nb)) {
+        int of = 0;
+        switch (placement(c, na, nb, of)) {
         case Place::KEEP: break;
         case Place::MOVE: placed = move(c, triangle); break;
         case Place::DROP: --m.jpointmax(u(c)); continue;
@@ -502,7 +530,13 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         case Place::SPLIT_BEFORE: placed = split(c, Split::PAIR_BEFORE, triangle); break;
         case Place::SPLIT_AFTER: placed = split(c, Split::PAIR_AFTER, triangle); break;
         }
-        if (m.icurvemax > curves_before) next = c + 2;
+        if (m.icurvemax > curves_before) {
+            next = c + 2;
+            // On an isopleth a split at a point of a neighbour's sides keeps
+            // the walk on the corner between them until the node is
+            // finished; the two are one piece of the boundary.
+            if (of != 0 && !section_steps()) r.seams.push_back({c + 1, of < 0 ? c : c + 2});
+        }
         if (!placed) {
             --m.jpointmax(u(c));
             finished(EXITEXTRA);
@@ -533,9 +567,46 @@ void remove_curve(int c) {
         if (m.minicurve(u(k)) > c) --m.minicurve(u(k));
     }
     if (m.refinement.last_node_curve > c) --m.refinement.last_node_curve;
+    std::vector<NODE_REFINEMENT::Seam>& seams = m.refinement.seams;
+    const auto gone = [c](const NODE_REFINEMENT::Seam& s) { return s.split == c || s.from == c; };
+    seams.erase(std::remove_if(seams.begin(), seams.end(), gone), seams.end());
+    for (NODE_REFINEMENT::Seam& s : seams) {
+        if (s.split > c) --s.split;
+        if (s.from > c) --s.from;
+    }
 }
 
 namespace {
+
+// Each curve the node's passes split off a neighbour at a point of its
+// sides goes back onto that neighbour when the two still lie side by side
+// with the same sides: the split kept the walk on the corner between them,
+// and the node's points stay where they were found. The joint curve keeps
+// the neighbour's sides and roles.
+void join_seams() {
+    ISOPLETH_MAPPING& m = mp();
+    std::vector<NODE_REFINEMENT::Seam>& seams = m.refinement.seams;
+    while (!seams.empty()) {
+        const NODE_REFINEMENT::Seam s = seams.back();
+        seams.pop_back();
+        const int first = std::min(s.split, s.from), second = std::max(s.split, s.from);
+        if (second - first != 1 || first < 1 || second > std::min(m.icurvemax, ISOPLETH_MAPPING::MAX_CURVES)) continue;
+        const auto a = u(first), b = u(second);
+        if (m.line(a) != m.line(b) || m.zph(a) != m.zph(b) || !same_sets(lists_of(first), lists_of(second))) continue;
+        const int nb = points_of(second);
+        if (points_of(first) < 1 || nb < 1 || m.jpointmax(a) + nb > ISOPLETH_MAPPING::MAX_CURVE_POINTS) continue;
+        if (s.from == second) copy_sides(second, first);
+        for (int j = m.jpointmin(b); j <= m.jpointmax(b); ++j) {
+            const auto k = u(++m.jpointmax(a));
+            m.xpoint(a, k) = m.xpoint(b, u(j));
+            m.tpoint(a, k) = m.tpoint(b, u(j));
+            m.pointtype(a, k) = m.pointtype(b, u(j));
+        }
+        for (int k = 1; k <= std::clamp(m.nminpts, 0, ISOPLETH_MAPPING::MAX_RESTART_CANDIDATES); ++k)
+            if (m.minicurve(u(k)) == second) m.minicurve(u(k)) = first;
+        remove_curve(second);
+    }
+}
 
 // Curve C + 1 lies within a step of the last point of C and the first of
 // C + 2, which lie within a step of each other.

@@ -88,6 +88,9 @@ void open_curve(double x, double t) {
     m.kline += 1;
     m.line(u(m.icurve)) = m.kline;
     m.zph(u(m.icurve)) = m.iz;
+    // The slot may have held a curve that was removed since: the new
+    // curve's points begin at 1.
+    m.jpointmin(u(m.icurve)) = 1;
     m.direct_start = KV_FALSE;
     m.tables_full = KV_FALSE;
     m.wasxstart = x;
@@ -295,6 +298,7 @@ void NEWISORESTARTPOINT3(std::int32_t& STATUS, double MARGIN, float& X, float& Y
     m.icurve += 1;
     m.zph(nc) = m.iz;
     m.curvekind(nc) = 1;
+    m.jpointmin(nc) = 1;
     axis_classes_for_the_curve();
     m.xpoint(nc, 1) = x1;
     m.tpoint(nc, 1) = t1;

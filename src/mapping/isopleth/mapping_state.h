@@ -108,6 +108,13 @@ struct NODE_REFINEMENT {
     double dxnew = 0.0, dtnew = 0.0, direction = 0.0;
     std::int32_t start_count = 0;
     Array1<double, ACTIVE_SYSTEM::MAX_SPECIES> start_amounts{};
+    /// Isopleths: each curve the node's passes split off a neighbour at a
+    /// point of that neighbour's sides, with the neighbour (curve numbers,
+    /// kept up to date as curves move).
+    struct Seam {
+        std::int32_t split = 0, from = 0;
+    };
+    std::vector<Seam> seams{};
 };
 
 /// The walks that hand out the traced points one call at a time: the

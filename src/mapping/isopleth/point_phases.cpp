@@ -197,6 +197,7 @@ int receiving_curve(int app) {
     m.icurvemax += 1;
     m.icurve = nc;
     m.x_stepped(u(nc)) = to_logical(!is_true(m.xfree));
+    m.jpointmin(u(nc)) = 1;
     m.xpoint(u(nc), 1) = m.xpoint(u(old), u(m.jpoint));
     m.tpoint(u(nc), 1) = m.tpoint(u(old), u(m.jpoint));
     if (m.triangle_shape != 0) {

@@ -293,6 +293,54 @@ TEST_F(ExtraPoints, ThePbSnNodes) {
 // candidate on the joined curves stays on the joint one. A curve a step or
 // more away, outer curves of other sides or of another line, or a middle
 // curve of the same sides are left as they are.
+// A node of the V between a curve of other sides on its left arm and one
+// of the V's sides round its corner (B just past the corner, C on the
+// right arm): the first extra point reads the second curve's sides and
+// the bend at B is sharp, so it is split off with B; the passes then work
+// at the corner between B and C. When the node is finished, on an isopleth
+// the split curve is one with the curve it came from again, its points in
+// order before that curve's; a section keeps its split.
+TEST_F(ExtraPoints, ACurveSplitOffAtAPointOfItsNeighboursSidesGoesBackOntoIt) {
+    using Points = std::vector<std::pair<double, double>>;
+    const Points first = {{0.45, 0.55}, {0.47, 0.53}}, second = {{0.52, 0.52}, {0.55, 0.55}, {0.58, 0.58}};
+    for (const int application : {14, 20}) {
+        SCOPED_TRACE(application);
+        fake_vee();
+        PUTNUM("APPLICATION_CODE", application);
+        ISOPLETH_MAPPING& m = isopleth_mapping();
+        add_curves({{1, 1, {3}, {1, 3}, false, first}, {1, 1, {2}, {1, 2}, false, second}});
+        m.jpoint = 3;
+        m.dxnew = 0.02;
+        m.direction = 1.0;
+        const Refined r = refine(REFINE_LINE_ENDED);
+        PUTNUM("APPLICATION_CODE", 0.0);
+        ASSERT_FALSE(r.points.empty());
+        EXPECT_EQ(r.exits.back(), REFINE_FINISHED);
+        // The line's points in order: the first curve's, then each point on
+        // the V from the corner's left up the right arm.
+        Points line;
+        for (int c = 1; c <= m.icurvemax; ++c)
+            for (int j = m.jpointmin(u(c)); j <= m.jpointmax(u(c)); ++j) line.emplace_back(m.xpoint(u(c), u(j)), m.tpoint(u(c), u(j)));
+        ASSERT_GT(line.size(), first.size() + second.size());
+        EXPECT_EQ(Points(line.begin(), line.begin() + 2), first);
+        for (std::size_t k = 2; k < line.size(); ++k) {
+            EXPECT_NEAR(line[k].second, vee(line[k].first), 1e-9) << k;
+            if (k > 2) {
+                EXPECT_GT(line[k].first, line[k - 1].first) << k;
+            }
+        }
+        if (application == 20) {
+            EXPECT_GT(m.icurvemax, 2);
+            continue;
+        }
+        ASSERT_EQ(m.icurvemax, 2);
+        EXPECT_EQ(m.jhimax(2), 1);
+        EXPECT_EQ(m.iphhi(2, 1), 2);
+        EXPECT_EQ(m.jpointmax(1), 2);
+        EXPECT_EQ(std::pair(m.xpoint(2, u(m.jpointmax(2))), m.tpoint(2, u(m.jpointmax(2)))), second.back());
+    }
+}
+
 TEST_F(ExtraPoints, ALineBrokenWithinAStepIsJoined) {
     using Points = std::vector<std::pair<double, double>>;
     const Points before = {{0.30, 0.40}, {0.32, 0.40}}, after = {{0.338, 0.40}, {0.36, 0.40}};

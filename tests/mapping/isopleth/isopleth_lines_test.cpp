@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -108,6 +109,13 @@ protected:
     /// diagram point (X, Y): started from the program's own point, not from
     /// anything the mapper computed.
     static bool present_cold(int phase, double x, double y) {
+        const std::vector<int> stable = stable_cold(x, y);
+        return std::find(stable.begin(), stable.end(), phase) != stable.end();
+    }
+
+    /// The phases stable in the cold equilibrium of both stages at (X, Y),
+    /// in order.
+    static std::vector<int> stable_cold(double x, double y) {
         std::int32_t ierr = 0;
         SET_XY_CLASS(1, 1, 0.0, 1.0, ierr);
         SET_ZERO_PH_FRACTION(1, 0, 0, 0.0, ierr);
@@ -119,7 +127,10 @@ protected:
         SET_STAGES_REQUIRED(stages);
         const int status = calculation_conditions().S1STATUS;
         EXPECT_TRUE(status == 0 || status == 6) << x << " " << y;
-        return PHASE_STABLE(phase) == 1;
+        std::vector<int> stable;
+        for (int j = 1; j <= ACT_NO_OF_PHASES(); ++j)
+            if (PHASE_STABLE(j) == 1) stable.push_back(j);
+        return stable;
     }
 
     /// Where PHASE appears or vanishes along the level Y between X0 and
@@ -547,6 +558,59 @@ TEST_F(IsoplethLines, ACoarseIsoplethWritesNoMoreCurvesThanAFineOne) {
     }
     EXPECT_GT(records[70], 20u);
     EXPECT_LE(records[20], records[70]);
+}
+
+TEST_F(IsoplethLines, ACoarseLineWritesNoMoreRecordsPerBoundaryPieceThanAFineOne) {
+    // x(Nb) = 0.10, x(Cr) rising: at 20 steps the BCC_A2 line over the
+    // LAVES_C14 + SIGMA field near x(Cr) 0.37 and the SIGMA line over the
+    // dome wrote a piece of one boundary as three records or more where 70
+    // steps wrote it as one or two: the node refinement split a curve at
+    // each extra point whose chords bent sharply, though the point read the
+    // sides of the curve it was split off. A piece: consecutive curves of a
+    // line with the same zero phase and the same sides either way round,
+    // its sides those single equilibria find on either side of its middle
+    // point. The records beyond one per piece come from changes of the
+    // roles; the coarse line has no more of them than the fine one.
+    std::map<int, int> extra;
+    for (const int steps : {20, 70}) {
+        SCOPED_TRACE(std::to_string(steps) + " steps");
+        const std::vector<Curve> curves = mapped({0.10, true, steps});
+        ASSERT_GT(curves.size(), 20u);
+        std::vector<std::vector<const Curve*>> pieces;
+        for (std::size_t k = 0; k < curves.size(); ++k) {
+            const Curve& c = curves[k];
+            const bool same = k > 0 && curves[k - 1].line == c.line && curves[k - 1].phase == c.phase &&
+                              ((curves[k - 1].hi == c.hi && curves[k - 1].lo == c.lo) ||
+                               (curves[k - 1].hi == c.lo && curves[k - 1].lo == c.hi));
+            if (!same) pieces.emplace_back();
+            pieces.back().push_back(&c);
+        }
+        int judged = 0;
+        for (const auto& piece : pieces) {
+            extra[steps] += static_cast<int>(piece.size()) - 1;
+            std::vector<Point> points;
+            for (const Curve* c : piece) points.insert(points.end(), c->points.begin(), c->points.end());
+            const Curve& c = *piece.front();
+            std::vector<int> both;
+            std::set_symmetric_difference(c.hi.begin(), c.hi.end(), c.lo.begin(), c.lo.end(), std::back_inserter(both));
+            // Pieces of a boundary of the zero phase against one set of
+            // phases, long enough to have a middle.
+            if (points.size() < 5 || both != std::vector<int>{c.phase}) continue;
+            const std::size_t mid = points.size() / 2;
+            const Point &p = points[mid], &a = points[mid - 1], &b = points[mid + 1];
+            // Across the piece at its middle point, a hundredth of a step each way.
+            const double tx = (b.first - a.first) / dx_, ty = (b.second - a.second) / dt_, l = std::hypot(tx, ty);
+            ASSERT_GT(l, 0.0);
+            const double ox = -ty / l * 0.01 * dx_, oy = tx / l * 0.01 * dt_;
+            const std::vector<int> one = stable_cold(p.first + ox, p.second + oy), other = stable_cold(p.first - ox, p.second - oy);
+            EXPECT_TRUE((one == c.hi && other == c.lo) || (one == c.lo && other == c.hi))
+                << "line " << c.line << " at (" << p.first << ", " << p.second << "): " << testing::PrintToString(one) << " | "
+                << testing::PrintToString(other);
+            ++judged;
+        }
+        EXPECT_GT(judged, 8);
+    }
+    EXPECT_LE(extra[20], extra[70]) << "records beyond one per piece at 20 and 70 steps";
 }
 
 TEST_F(IsoplethLines, BothBoundariesOfANarrowCompoundReachItsMaximum) {
