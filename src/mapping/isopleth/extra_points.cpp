@@ -169,6 +169,17 @@ bool between(const Pt& n, const Pt& a, const Pt& b, double dx0, double dt0) {
            n.y <= std::max(a.y, b.y) + grow_y;
 }
 
+// Where the line through P and Q meets the line through R and S (false
+// when they are parallel or a pair is one point).
+bool lines_meet(const Pt& p, const Pt& q, const Pt& r, const Pt& s, Pt& at) {
+    const double ux = q.x - p.x, uy = q.y - p.y, vx = s.x - r.x, vy = s.y - r.y;
+    const double cross = ux * vy - uy * vx;
+    if (!(std::abs(cross) > 1.0e-9 * std::hypot(ux, uy) * std::hypot(vx, vy))) return false;
+    const double k = ((r.x - p.x) * vy - (r.y - p.y) * vx) / cross;
+    at = {p.x + k * ux, p.y + k * uy};
+    return true;
+}
+
 // N is (within 1e-4) a point of a curve of curve C's zero phase, of its
 // line or another one: the point is drawn already.
 bool held_by_line(int c, const Pt& n) {
@@ -479,14 +490,55 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         // above the field, and the corner was never drawn). A point within
         // the bending tolerance of the chord between the ends draws the node
         // within the grid's reach wherever it lies, and is taken unprobed.
-        const auto on_the_boundary = [&] {
-            if (segment_distance({n.x, n.y}, {a.x, a.y}, {b.x, b.y}) <= bending_tolerance()) return true;
-            return runs_along_one_side(m.zph(u(c)), a.x, a.y, n.x, n.y, b.x, b.y);
+        //
+        // Held at the middle of a corner's chord, the search can come out on
+        // one end's own boundary short of the corner: the chord from that
+        // end keeps to one side, the chord to the other end cuts the corner
+        // as the node's chord does, and the next pass refines it. Such a
+        // point is the node's when the probe there reads that end's sides
+        // (its boundary piece, not a line beside it); it is taken where no
+        // point of the other search runs along both chords. Refused, the
+        // Cr-Fe-Nb section at 1200 K and 50 steps left the BCC_A2 line
+        // 0.02 short of the MU_PHASE corner of the BCC_A2 + LAVES_C14 +
+        // MU_PHASE triangle (the other search's point lay more than two
+        // steps from the far end), and grid starts drew the rest.
+        const auto fits = [&] {
+            if (segment_distance({n.x, n.y}, {a.x, a.y}, {b.x, b.y}) <= bending_tolerance()) return NodePath::ALONG;
+            return path_through_node(m.zph(u(c)), a.x, a.y, n.x, n.y, b.x, b.y);
         };
+        // The corner where the boundary of the point's end meets the other
+        // end's (the line through the other end and its curve's point beside
+        // it) lies between the point and the other end, as `between` reads
+        // it: the passes, each held at the middle of the node's chord, come
+        // to it. Beyond, they never do (at a spike of the boundary, or a
+        // corner past the other end): the point would only shorten a chord
+        // across the corner, both its ends still on two boundaries.
+        const auto corner_ahead = [&](bool on_first) {
+            const bool beside = on_first ? points_of(c + 1) > 1 : points_of(c) > 1;
+            if (!beside) return false;
+            const Pt other = on_first ? b : a;
+            const Pt next = on_first ? point(c + 1, m.jpointmin(u(c + 1)) + 1) : point(c, m.jpointmax(u(c)) - 1);
+            Pt corner;
+            return lines_meet(on_first ? a : b, n, other, next, corner) && between(corner, n, other, dx0, dt0);
+        };
+        Pt at_an_end;
+        int end_curve = 0;  // the curve whose sides the point at AT_AN_END must read
         for (int attempt = 0; attempt < (retry ? 2 : 1) && !ok; ++attempt) {
-            ok = extra_point(c, attempt == 0 ? xfree : !xfree, n) && std::max(std::abs(n.x - a.x), std::abs(n.x - b.x)) <= 2.0 * dx0 &&
-                 std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0 && between(n, a, b, dx0, dt0) &&
-                 on_the_boundary();
+            if (!(extra_point(c, attempt == 0 ? xfree : !xfree, n) && std::max(std::abs(n.x - a.x), std::abs(n.x - b.x)) <= 2.0 * dx0 &&
+                  std::max(std::abs(n.y - a.y), std::abs(n.y - b.y)) <= 2.0 * dt0 && between(n, a, b, dx0, dt0)))
+                continue;
+            const NodePath path = fits();
+            ok = path == NodePath::ALONG;
+            if (end_curve == 0 && (path == NodePath::ON_FIRST_END || path == NodePath::ON_SECOND_END) &&
+                corner_ahead(path == NodePath::ON_FIRST_END)) {
+                at_an_end = n;
+                end_curve = path == NodePath::ON_FIRST_END ? c : c + 1;
+            }
+        }
+        if (ok) end_curve = 0;
+        if (!ok && end_curve > 0) {
+            n = at_an_end;
+            ok = true;
         }
         // A point drawn already is no new point of the node: the passes
         // would go back and forth between two of them, or copy the points
@@ -511,7 +563,7 @@ void NEWISOEXTRAPPOINTS(int ENTRYEXTRA, std::int32_t& EXITEXTRA, float& X, float
         m.iz = m.zph(u(c));
         std::int32_t status = 1;
         NEWNEWISOPART10(status);
-        if (status != 0) {
+        if (status != 0 || (end_curve > 0 && !same_sets(probe_lists(), lists_of(end_curve)))) {
             --m.jpointmax(u(c));
             finished(EXITEXTRA);
             return;

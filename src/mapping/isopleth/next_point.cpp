@@ -1749,16 +1749,18 @@ bool same_lists(int a, int b, bool crosswise) {
 
 double bending_tolerance() { return BENDING_SHARE * std::min(1.0 / grid_divisions(), state().dx); }
 
-bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by) {
+NodePath path_through_node(int phase, double ax, double ay, double nx, double ny, double bx, double by) {
     const CalculationSnapshot kept;
     ISOPLETH_MAPPING& m = state();
     const int exit_code = m.last_exit_code;
     const BoundarySide in = side_of_chord(phase, ax, ay, nx, ny);
-    const BoundarySide out = in == BoundarySide::NEITHER_OR_BOTH ? in : side_of_chord(phase, nx, ny, bx, by);
+    const BoundarySide out = side_of_chord(phase, nx, ny, bx, by);
     kept.restore();
     m.last_exit_code = exit_code;
-    if (in == BoundarySide::NEITHER_OR_BOTH || out == BoundarySide::NEITHER_OR_BOTH) return false;
-    return in == BoundarySide::UNTOLD || out == BoundarySide::UNTOLD || in == out;
+    const auto one_side = [](BoundarySide s) { return s == BoundarySide::LEFT || s == BoundarySide::RIGHT; };
+    if (in == BoundarySide::NEITHER_OR_BOTH) return one_side(out) ? NodePath::ON_SECOND_END : NodePath::ACROSS;
+    if (out == BoundarySide::NEITHER_OR_BOTH) return one_side(in) ? NodePath::ON_FIRST_END : NodePath::ACROSS;
+    return in == BoundarySide::UNTOLD || out == BoundarySide::UNTOLD || in == out ? NodePath::ALONG : NodePath::ACROSS;
 }
 
 int mapping_steps() {

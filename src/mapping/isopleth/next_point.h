@@ -57,16 +57,19 @@ bool start_on_a_drawn_line();
 /// chords a boundary leaves no grid point on the wrong side of a drawn line
 /// beyond the check's reach.
 double bending_tolerance();
-/// The path from (AX, AY) through (NX, NY) to (BX, BY) runs along a
-/// boundary of active phase PHASE: a share of a step either way across the
-/// middle of each of its two chords the phase is present on exactly one
-/// side, and on the same side of both as the path runs (a phase is present
-/// on one side of its boundary all along it). Across a field between two
-/// boundaries of the phase it is present on both sides of a chord or on
-/// neither; back along another boundary, on the other side. A chord too
-/// short to tell, or whose probes leave the diagram or do not solve, tells
-/// nothing. The whole state of the next calculation is left as it was.
-bool runs_along_one_side(int phase, double ax, double ay, double nx, double ny, double bx, double by);
+/// How a path from (AX, AY) through (NX, NY) to (BX, BY) keeps to
+/// boundaries of active phase PHASE, read a share of a step either way
+/// across the middle of each of its two chords (a phase is present on one
+/// side of its boundary all along it). ALONG: on exactly one side of each
+/// chord and the same side of both as the path runs, or a chord too short
+/// to tell, or whose probes leave the diagram or do not solve. ON_FIRST_END,
+/// ON_SECOND_END: one side of the chord from that end, both sides or
+/// neither of the other (it passes a node between the two ends, as a chord
+/// across a corner does). ACROSS: both chords so, or the two on opposite
+/// sides (back along another boundary). The whole state of the next
+/// calculation is left as it was.
+enum class NodePath { ALONG, ON_FIRST_END, ON_SECOND_END, ACROSS };
+NodePath path_through_node(int phase, double ax, double ay, double nx, double ny, double bx, double by);
 /// The curves FIRST .. icurvemax of the line just traced that copy an
 /// earlier record of their boundary (zero phase, sides either way round,
 /// points one for one) leave the tables. A copy of one point that the next

@@ -565,6 +565,58 @@ TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOn
     }
 }
 
+TEST(SectionLineEnds, TheBccLineTurnsAtTheMuCornerOfItsTieTriangle) {
+    // At 1200 K the BCC_A2 line runs along the LAVES_C14 + MU_PHASE edge of
+    // the BCC_A2 + LAVES_C14 + MU_PHASE triangle to its MU_PHASE corner near
+    // x(Nb) 0.474, x(Fe) 0.426 and turns up the MU_PHASE field's boundary,
+    // 0.001 wide there. At 50 steps the line stopped a step short of the
+    // corner and the replot joined it to its next curve 2.3 steps up the
+    // boundary, across LAVES_C14 + MU_PHASE; grid starts drew the corner as
+    // lines of their own. Single equilibria along short scans across the two
+    // boundaries place them (where BCC_A2 comes or goes); one line of
+    // BCC_A2 crosses every scan within a quarter of a step of that place.
+    constexpr int STEPS = 50;
+    constexpr double STEP = 1.0 / STEPS;
+    using P = std::pair<double, double>;
+    // Up across the edge at three values of x(Nb), and along x(Nb) across
+    // the MU_PHASE field's boundary at three of x(Fe); x(Nb), x(Fe) each.
+    const std::vector<std::pair<P, P>> scans = {
+        {{0.40, 0.40}, {0.40, 0.43}},   {{0.44, 0.405}, {0.44, 0.435}},  {{0.465, 0.41}, {0.465, 0.44}},
+        {{0.465, 0.435}, {0.485, 0.435}}, {{0.465, 0.45}, {0.485, 0.45}}, {{0.465, 0.47}, {0.485, 0.47}}};
+    constexpr int N = 60;
+    std::vector<P> points;
+    for (const auto& [a, b] : scans)
+        for (int k = 0; k <= N; ++k)
+            points.emplace_back(a.first + (b.first - a.first) * k / N, a.second + (b.second - a.second) * k / N);
+    const std::vector<std::vector<std::string>> sets = crfenb_equilibria(1200.0, points);
+    const auto bcc = [&](std::size_t k) { return std::binary_search(sets[k].begin(), sets[k].end(), std::string("BCC_A2")); };
+    std::vector<FileCurve> file;
+    section_of(crfenb(), 1200.0, STEPS, nullptr, nullptr, &file);
+    const std::vector<Piece> pieces = drawn_pieces(file, STEPS);
+    std::optional<std::set<int>> common;
+    for (std::size_t s = 0; s < scans.size(); ++s) {
+        const auto [a, b] = scans[s];
+        SCOPED_TRACE("scan from x(Nb) " + std::to_string(a.first) + " x(Fe) " + std::to_string(a.second));
+        std::vector<double> changes;  // along the scan, a share of its length
+        for (int k = 0; k < N; ++k)
+            if (bcc(s * (N + 1) + k) != bcc(s * (N + 1) + k + 1)) changes.push_back((k + 0.5) / N);
+        ASSERT_EQ(changes.size(), 1u);
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        std::set<int> lines;
+        for (const Piece& piece : pieces) {
+            if (piece.curves.front()->phase != "BCC_A2") continue;
+            const std::optional<double> at = crossing(a, b, piece.a, piece.b);
+            if (at && std::fabs(*at - changes[0]) * length <= 0.25 * STEP) lines.insert(piece.curves.front()->line);
+        }
+        EXPECT_FALSE(lines.empty()) << "no BCC_A2 line crosses the boundary at " << changes[0] * length << " along";
+        if (!common) common = lines;
+        std::set<int> both;
+        std::set_intersection(common->begin(), common->end(), lines.begin(), lines.end(), std::inserter(both, both.end()));
+        common = both;
+    }
+    EXPECT_FALSE(common->empty()) << "the edge and the boundary above its corner are drawn by pieces of several lines";
+}
+
 TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
     // Al-Cu-Y (line compounds) at 773 K and 50 steps: the next curve of a
     // line of AL45CU65Y10 began 2.9 steps from the end of its last one, on
