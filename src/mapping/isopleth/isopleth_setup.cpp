@@ -21,6 +21,19 @@ bool refused() {
     return false;
 }
 
+// Each group holds a positive amount of some component: a group of nothing
+// leaves the line between the groups without an end.
+bool groups_hold_something() {
+    const int n = std::clamp(INIT_NO_OF_COMPONENTS(), 0, ISOPLETH_MAPPING::MAX_COMPONENTS);
+    bool start = false, end = false;
+    for (int i = 1; i <= n; ++i) {
+        const double a = GROUP_COMPOSITION_START(i), b = GROUP_COMPOSITION_END(i);
+        start = start || (!is_true(UNDEFINED(a)) && a > 0.0);
+        end = end || (!is_true(UNDEFINED(b)) && b > 0.0);
+    }
+    return start && end;
+}
+
 // Steps 1 to 10 with the vertical kind KIND and range (LOW, HIGH).
 void set_up(int kind, double low, double high) {
     ISOPLETH_MAPPING& m = isopleth_mapping();
@@ -50,7 +63,7 @@ void set_up(int kind, double low, double high) {
 }  // namespace
 
 bool NEWISOSETUP_X_T() {
-    if (NO_OF_GROUP_STEPS() <= 0) return refused();
+    if (NO_OF_GROUP_STEPS() <= 0 || !groups_hold_something()) return refused();
     set_up(AXIS_TEMPERATURE, TEMPERATURE_RANGE_START(), TEMPERATURE_RANGE_END());
     SET_TEMPERATURE(TEMPERATURE_RANGE_START());
     INITIALISE_VUVUZODEDI();
@@ -58,7 +71,7 @@ bool NEWISOSETUP_X_T() {
 }
 
 bool NEWISOSETUP_X_P() {
-    if (NO_OF_GROUP_STEPS() <= 0) return refused();
+    if (NO_OF_GROUP_STEPS() <= 0 || !groups_hold_something()) return refused();
     const FText<80> log = GETCHR("LOG PRESSURE");
     const std::string_view first = log.sub(1, 20);
     const bool log_axis = trim_right(first) == "undefined" || first.front() == 'Y' || first.front() == 'y';

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/list_directed.h"
@@ -105,6 +106,21 @@ TEST_F(MappingSetUp, NoGroupStepsRefuseTheSetUp) {
     EXPECT_EQ(results_, SETUP_FAIL);
     EXPECT_EQ(screen_, SETUP_FAIL);
     EXPECT_DOUBLE_EQ(isopleth_mapping().dx, 0.02);
+}
+
+TEST_F(MappingSetUp, AGroupOfNothingRefusesTheSetUp) {
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> groups = {
+        {{0.0, 0.0}, {0.0, 1.0}}, {{1.0, 0.0}, {0.0, 0.0}}, {{-0.5, 0.0}, {0.0, 1.0}}};
+    for (const auto& [a, b] : groups) {
+        SCOPED_TRACE(a[0] + 10.0 * b[1]);
+        load_system("minimiser/data/pbsn.mpi", 500.0, {0.5, 0.5});
+        define_groups({{"A", a}, {"B", b}});
+        stored_range(500.0, 600.0);
+        bool ok = true;
+        captured([&] { ok = NEWISOSETUP_X_T() || NEWISOSETUP_X_P(); });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(results_, SETUP_FAIL + SETUP_FAIL);
+    }
 }
 
 TEST_F(MappingSetUp, AnUndefinedGroupValueLeavesAmountAndMassUndefined) {
