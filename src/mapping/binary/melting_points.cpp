@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/error_store.h"
 #include "frame/record_format.h"
@@ -57,6 +58,62 @@ int system_phase_named(const FText<80>& name) {
     return found;
 }
 
+/// The stage code of both stages, the one under which a calculation of a
+/// fixed single point may start with stage 2 alone instead.
+constexpr std::int32_t BOTH_STAGES = 0;
+/// Stage 2 alone from the previous solution; stages 1 and 2 where it fails.
+constexpr std::int32_t ROBUST_STAGES = 4;
+
+/// The species amounts of the result where they are the only ones its
+/// system can hold, empty otherwise: one phase in play, the component rows
+/// alone, no negative coefficient, and one species in play free of every
+/// component of amount 0. Every other species holds such a component, so
+/// the mass balance puts it at 0, and the one left at the amount it fixes:
+/// at any temperature the equilibrium is this one point, and stage 2 alone
+/// from it finds what stages 1 and 2 find.
+std::vector<double> amounts_fixed_by_the_balance() {
+    const ACTIVE_SYSTEM& as = active_system();
+    const int nsp = as.NUMBER_OF_SPECIES, rows = as.NUMBER_OF_ROWS;
+    if (STAGES_REQUIRED() != BOTH_STAGES || !stage2_alone_possible()) return {};
+    if (as.NUMBER_OF_PHASES != 1 || as.PHASE_IN_PLAY(1) == 0 || as.PHASE_SPECIES_COUNT(1) != nsp || nsp < 1 ||
+        nsp > ACTIVE_SYSTEM::MAX_SPECIES || rows != as.NUMBER_OF_COMPONENTS || rows < 1 || rows > ACTIVE_SYSTEM::MAX_ROWS)
+        return {};
+    int free_species = 0;
+    for (int s = 1; s <= nsp; ++s) {
+        const auto us = static_cast<std::size_t>(s);
+        if (as.SPECIES_IN_PLAY(us) == 0) continue;
+        bool held_at_zero = false;
+        for (int k = 1; k <= rows; ++k) {
+            const auto uk = static_cast<std::size_t>(k);
+            const double a = as.STOICHIOMETRY(us, uk);
+            if (a < 0.0 || as.ROW_TYPE(uk) != 1 || as.ROW_AMOUNT(uk) < 0.0) return {};
+            held_at_zero = held_at_zero || (a > 0.0 && as.ROW_AMOUNT(uk) == 0.0);
+        }
+        if (!held_at_zero) ++free_species;
+    }
+    if (free_species != 1) return {};
+    return {as.SPECIES_AMOUNT.begin(), as.SPECIES_AMOUNT.begin() + nsp};
+}
+
+/// While it lives, the next calculation starts from AMOUNTS (the previous
+/// solution) with stage 2 alone; the stage code is put back after it.
+class StageTwoFrom {
+public:
+    explicit StageTwoFrom(const std::vector<double>& amounts) : stages_(STAGES_REQUIRED()) {
+        std::copy(amounts.begin(), amounts.end(), active_system().SPECIES_AMOUNT.begin());
+        CALCULATION_STATE& st = calculation_state();
+        st.PREVIOUS_SOLUTION_START = KV_FALSE;
+        st.PRVSOL = KV_TRUE;
+        SET_STAGES_REQUIRED(ROBUST_STAGES);
+    }
+    ~StageTwoFrom() { SET_STAGES_REQUIRED(stages_); }
+    StageTwoFrom(const StageTwoFrom&) = delete;
+    StageTwoFrom& operator=(const StageTwoFrom&) = delete;
+
+private:
+    std::int32_t stages_;
+};
+
 }  // namespace
 
 void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float START, float& RESULT, float STEP,
@@ -95,10 +152,14 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
     // failed (reported) or was interrupted. The two phases alternate, each
     // a system of its own: a calculation starts from the last result of its
     // own phase once that phase has one the warm step keeps (a clean stage
-    // 2); the first of each phase as before.
+    // 2) and takes, or else, where the phase's system holds a single point
+    // (a pure component's phase of one species, a compound), with stage 2
+    // alone from its amounts; the first of each phase as before.
     WarmStartPoint last_a, last_b;
+    std::vector<double> fixed_a, fixed_b;
     const auto energy = [&](int phase, float t, double& g) {
         WarmStartPoint& own = phase == phase_a ? last_a : last_b;
+        std::vector<double>& fixed = phase == phase_a ? fixed_a : fixed_b;
         write_class_entry(ClassStore::PHASE, phase, 1);
         if (MODE == 1) {
             // Each phase with the components it holds, from the caller's classes.
@@ -109,7 +170,13 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
         clear_start_point_switches();
         SET_TEMPERATURE(t);
         if (!own.signature.empty()) resume_warm_start(own);
-        SGMCC0();
+        const bool warm = !own.signature.empty() && warm_step_mode() != WarmStepMode::OFF;
+        if (!warm && !fixed.empty()) {
+            const StageTwoFrom alone(fixed);
+            SGMCC0();
+        } else {
+            SGMCC0();
+        }
         if (cc.IERR == -2) return false;
         if (!usable_result()) {
             WRITE_ERROR_STATUS();
@@ -118,6 +185,7 @@ void TMELT(float X1, float X2, std::int32_t PHASE_A, std::int32_t PHASE_B, float
         if (cc.PRINT_LEVEL >= -2) WRITE_STATUS();
         g = system_gibbs_energy();
         keep_warm_start(own);
+        fixed = amounts_fixed_by_the_balance();
         write_class_entry(ClassStore::PHASE, phase, 0);
         return true;
     };

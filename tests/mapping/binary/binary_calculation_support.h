@@ -175,6 +175,8 @@ struct Call {
     std::vector<int> phase_classes;
     std::vector<int> component_classes;
     bool full_result_start = false, previous_result_start = false;
+    int stages = 0;      // the stage code the call ran with
+    double gibbs = 0.0;  // G of the system after a real calculation
 };
 
 /// Every call of the calculation entry; the script (none: the real entry).
@@ -220,11 +222,14 @@ inline void recording_entry() {
         c.component_classes.push_back(sd.COMPONENT_CLASS(static_cast<std::size_t>(k)));
     c.full_result_start = is_true(calculation_state().PREVIOUS_SOLUTION_START);
     c.previous_result_start = is_true(calculation_state().PRVSOL);
+    c.stages = STAGES_REQUIRED();
     calls.push_back(c);
-    if (script)
+    if (script) {
         write_result(script(calls.back()));
-    else
+    } else {
         run_calculation_entry();
+        calls.back().gibbs = system_gibbs_energy();
+    }
 }
 
 /// The texts of the files OUTPUTS that the macro MACRO (the bundled one of

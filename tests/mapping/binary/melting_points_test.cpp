@@ -4,6 +4,7 @@
 // status lines, failures and interrupts, through a scripted calculation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,6 +147,64 @@ TEST_F(MeltingPoints, EachPhaseStartsFromItsOwnLastResultAndTheMeltingPointStays
     EXPECT_EQ(warm.m.result, cold.m.result);
     EXPECT_NEAR(warm.m.result, congruent, 0.01);
     EXPECT_EQ(warm.m.xa, cold.m.xa);
+}
+
+TEST_F(MeltingPoints, APhaseOfOnePointTakesStageTwoAloneAfterItsFirstCalculation) {
+    // A pure component's phase of one species and a compound hold a single
+    // point at every temperature: after its first calculation each starts
+    // from its own last amounts with stage 2 alone (the robust code), and
+    // G of every calculation is the one by hand. The ideal solution at the
+    // compound's composition holds two free species and keeps both stages;
+    // a result the warm step keeps (the compound's, of status 0) is taken
+    // up by the warm step where it is on.
+    const auto ideal = [](double t) { return -R * t * std::log(2.0); };
+    const auto compound = [](double t) { return 0.5 * g_ab(t); };
+    struct Phase {
+        const char* name;
+        double (*gibbs)(double);
+        bool one_point, warm_keeps;
+    };
+    struct Case {
+        const char* what;
+        bool ab;
+        Phase a, b;
+        float start, x;  // x: the side of the pure component
+        int mode;
+        double melting;
+    } cases[] = {
+        {"Pb", false, {"LIQUID", pbsn::gpbliq, true, false}, {"FCC_A1", pbsn::ghserpb, true, false}, 598.0f, 0.1f, 2, pb_melting()},
+        {"Sn", false, {"LIQUID", pbsn::gsnliq, true, false}, {"BCT_A5", pbsn::ghsersn, true, false}, 500.0f, 0.9f, 2, sn_melting()},
+        {"AB", true, {"IDEAL", nullptr, false, true}, {"AB", nullptr, true, true}, 993.0f, 0.0f, 1,
+         20000.0 / (8.473641671525058 + 2.0 * R * std::log(2.0))},
+    };
+    for (const WarmStepMode warm : {WarmStepMode::ON, WarmStepMode::OFF})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (warm == WarmStepMode::ON ? ", warm step on" : ", warm step off"));
+            set_warm_step_mode(warm);
+            if (c.ab) load_ab(800.0, 0.3);
+            else load_pbsn(500.0, 0.3);
+            result_list_at(c.ab ? 800.0f : 500.0f, 0.3);
+            reset_warm_step();
+            const Melting m = melt(c.a.name, c.b.name, c.start, 2.0f, c.mode, 1, c.x, c.x);
+            EXPECT_NEAR(m.result, c.melting, 0.01);
+            ASSERT_GE(calls.size(), 6u);
+            for (const Phase& p : {c.a, c.b}) {
+                SCOPED_TRACE(p.name);
+                std::size_t seen = 0;
+                for (const Call& call : calls) {
+                    const auto on = std::find(call.phase_classes.begin(), call.phase_classes.end(), 1);
+                    ASSERT_NE(on, call.phase_classes.end());
+                    if (!(INIT_PHASE_NAME(static_cast<int>(on - call.phase_classes.begin()) + 1) == p.name)) continue;
+                    const double g = c.ab ? (p.one_point ? compound : ideal)(call.temperature) : p.gibbs(call.temperature);
+                    EXPECT_NEAR(call.gibbs, g, 1e-9 * std::fabs(g)) << call.temperature;
+                    const bool alone = p.one_point && !(p.warm_keeps && warm == WarmStepMode::ON) && seen++ > 0;
+                    EXPECT_EQ(call.stages, alone ? 4 : 0) << call.temperature;
+                }
+            }
+            EXPECT_EQ(STAGES_REQUIRED(), 0);
+            EXPECT_TRUE(switches_clear());
+        }
+    set_warm_step_mode(WarmStepMode::ON);
 }
 
 TEST_F(MeltingPoints, EqualEnergiesAtAPointEndTheSearchThere) {
