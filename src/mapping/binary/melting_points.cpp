@@ -63,20 +63,24 @@ int system_phase_named(const FText<80>& name) {
 constexpr std::int32_t BOTH_STAGES = 0;
 /// Stage 2 alone from the previous solution; stages 1 and 2 where it fails.
 constexpr std::int32_t ROBUST_STAGES = 4;
+/// The aqueous phase's kind: its solvent's variable may lie below 0.
+constexpr std::int32_t AQUEOUS_KIND = 6;
 
 /// The species amounts of the result where they are the only ones its
-/// system can hold, empty otherwise: one phase in play, the component rows
-/// alone, no negative coefficient, and one species in play free of every
-/// component of amount 0. Every other species holds such a component, so
-/// the mass balance puts it at 0, and the one left at the amount it fixes:
-/// at any temperature the equilibrium is this one point, and stage 2 alone
-/// from it finds what stages 1 and 2 find.
+/// system can hold, empty otherwise: one phase in play (not aqueous), the
+/// component rows alone, no negative coefficient, and one species in play
+/// free of every component of amount 0. Every other species holds such a
+/// component, so the mass balance puts it at 0 (the amounts of a phase
+/// other than aqueous never lie below 0), and the one left at the amount it
+/// fixes: at any temperature the equilibrium is this one point, and stage 2
+/// alone from it finds what stages 1 and 2 find.
 std::vector<double> amounts_fixed_by_the_balance() {
     const ACTIVE_SYSTEM& as = active_system();
     const int nsp = as.NUMBER_OF_SPECIES, rows = as.NUMBER_OF_ROWS;
     if (STAGES_REQUIRED() != BOTH_STAGES || !stage2_alone_possible()) return {};
-    if (as.NUMBER_OF_PHASES != 1 || as.PHASE_IN_PLAY(1) == 0 || as.PHASE_SPECIES_COUNT(1) != nsp || nsp < 1 ||
-        nsp > ACTIVE_SYSTEM::MAX_SPECIES || rows != as.NUMBER_OF_COMPONENTS || rows < 1 || rows > ACTIVE_SYSTEM::MAX_ROWS)
+    if (as.NUMBER_OF_PHASES != 1 || as.PHASE_IN_PLAY(1) == 0 || as.PHASE_TYPE_CODE(1) == AQUEOUS_KIND ||
+        as.PHASE_SPECIES_COUNT(1) != nsp || nsp < 1 || nsp > ACTIVE_SYSTEM::MAX_SPECIES ||
+        rows != as.NUMBER_OF_COMPONENTS || rows < 1 || rows > ACTIVE_SYSTEM::MAX_ROWS)
         return {};
     int free_species = 0;
     for (int s = 1; s <= nsp; ++s) {
