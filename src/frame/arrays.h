@@ -80,7 +80,10 @@ class GrowArray1 {
     }
     static constexpr std::size_t PIECES = piece_count();
     // Piece 0 holds offsets [0, FIRST), piece k >= 1 [FIRST << (k - 1), FIRST << k).
-    static constexpr std::size_t piece_of(std::size_t p) { return static_cast<std::size_t>(std::bit_width(p / FIRST)); }
+    static constexpr std::size_t piece_of(std::size_t p) {
+        const auto k = static_cast<std::size_t>(std::bit_width(p / FIRST));
+        return k < PIECES ? k : PIECES - 1;  // p < N: never the second
+    }
     static constexpr std::size_t start(std::size_t k) { return k == 0 ? 0 : FIRST << (k - 1); }
     static constexpr std::size_t room(std::size_t k) { return std::min(N, FIRST << (k == 0 ? 0 : k)) - start(k); }
 
