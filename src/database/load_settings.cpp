@@ -2,10 +2,12 @@
 
 namespace kv {
 
-LOAD_SETTINGS& load_settings() {
-    static LOAD_SETTINGS instance;
-    return instance;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit LOAD_SETTINGS g_load_settings;
+}  // namespace
+
+LOAD_SETTINGS& load_settings() { return g_load_settings; }
 
 void reset_load_settings() { load_settings() = LOAD_SETTINGS{}; }
 

@@ -22,10 +22,12 @@ SEARCH_REFERENCES& search_references() {
     return refs;
 }
 
-MOD_SEARCH& mod_search() {
-    constinit static MOD_SEARCH state;
-    return state;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit MOD_SEARCH g_mod_search;
+}  // namespace
+
+MOD_SEARCH& mod_search() { return g_mod_search; }
 
 namespace {
 

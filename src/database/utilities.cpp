@@ -608,10 +608,12 @@ void close_menu(std::string_view prompt) {
 
 }  // namespace
 
-UTILITY_MODULE& utility_module() {
-    static UTILITY_MODULE state;
-    return state;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit UTILITY_MODULE g_utility_module;
+}  // namespace
+
+UTILITY_MODULE& utility_module() { return g_utility_module; }
 
 void UTILS(std::string_view ENTRY_TEXT) {
     COMMAND_STATE& c = cs();

@@ -6,6 +6,8 @@
 
 namespace kv {
 
+constinit TAGGED_PARAMETER_STORE TAG_STORE_INSTANCE;
+
 // The accessors are inline in their headers; their own symbols are kept for
 // callers that reach the stores by name (a program that loads the library).
 [[gnu::used]] constexpr TAGGED_PARAMETER_STORE& (*KEEP_TAG_STORE)() = tag_store;

@@ -55,10 +55,8 @@ struct TAGGED_PARAMETER_STORE {
     GrowArray1<double, MAX_PHASES> MAG_FACTOR{};
 };
 
-inline TAGGED_PARAMETER_STORE& tag_store() {
-    static TAGGED_PARAMETER_STORE store;
-    return store;
-}
+extern constinit TAGGED_PARAMETER_STORE TAG_STORE_INSTANCE;
+inline TAGGED_PARAMETER_STORE& tag_store() { return TAG_STORE_INSTANCE; }
 
 /// Labels of the terms of a temperature function, in tag order; a label is
 /// stored cut to 30 characters.

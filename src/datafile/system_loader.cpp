@@ -47,10 +47,10 @@ constexpr double SMALLEST_COLUMN_COEFFICIENT = 1.0e-12;
 /// Species coefficients per echo line.
 constexpr int ECHO_COEFFICIENTS = 7;
 
-std::vector<LoadReset>& load_resets() {
-    static std::vector<LoadReset> resets;
-    return resets;
-}
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit std::vector<LoadReset> g_load_resets;
+
+std::vector<LoadReset>& load_resets() { return g_load_resets; }
 
 bool screen_on() { return is_true(command_state().SCREEN_OUTPUT_ON); }
 

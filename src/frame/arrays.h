@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +63,30 @@ private:
 /// written: element i reads as the fill value (a value-initialised T, or
 /// the value of the last fill) until it is written. For capacity-sized
 /// tables filled from the front (the tagged parameters of a loaded system,
-/// the species and phases of a system or a search). Room for all N is
-/// reserved at the first write, so an element keeps its address while
-/// further ones are written, and the pages of what is never written are
-/// never touched; fill drops what is held and keeps the room. No data(), so
-/// nobody reads past what is held.
+/// the species and phases of a system or a search). The elements live in
+/// pieces of doubling size (64 elements, 64, 128, 256, ...), each taken whole
+/// when its first element is written, so an element keeps its address while
+/// further ones are written, and a small system's tables take a few small
+/// pieces that lie together rather than a page of their own each; fill
+/// drops what is held and keeps the pieces. No data(), so nobody reads past
+/// what is held.
 template <typename T, std::size_t N>
 class GrowArray1 {
+    static constexpr std::size_t FIRST = 64;
+    static constexpr std::size_t piece_count() {
+        std::size_t k = 1;
+        while ((FIRST << (k - 1)) < N) ++k;
+        return k;
+    }
+    static constexpr std::size_t PIECES = piece_count();
+    // Piece 0 holds offsets [0, FIRST), piece k >= 1 [FIRST << (k - 1), FIRST << k).
+    static constexpr std::size_t piece_of(std::size_t p) {
+        const auto k = static_cast<std::size_t>(std::bit_width(p / FIRST));
+        return k < PIECES ? k : PIECES - 1;  // p < N: never the second
+    }
+    static constexpr std::size_t start(std::size_t k) { return k == 0 ? 0 : FIRST << (k - 1); }
+    static constexpr std::size_t room(std::size_t k) { return std::min(N, FIRST << (k == 0 ? 0 : k)) - start(k); }
+
 public:
     GrowArray1() = default;
     GrowArray1(const GrowArray1& o) : unwritten_(o.unwritten_) { take(o); }
@@ -79,41 +97,81 @@ public:
         }
         return *this;
     }
-    GrowArray1(GrowArray1&&) noexcept = default;
-    GrowArray1& operator=(GrowArray1&&) noexcept = default;
+    GrowArray1(GrowArray1&& o) noexcept
+        : pieces_(std::move(o.pieces_)), held_(std::exchange(o.held_, 0)), unwritten_(std::move(o.unwritten_)) {}
+    GrowArray1& operator=(GrowArray1&& o) noexcept {
+        if (this != &o) {
+            pieces_ = std::move(o.pieces_);
+            held_ = std::exchange(o.held_, 0);
+            unwritten_ = std::move(o.unwritten_);
+        }
+        return *this;
+    }
 
     T& operator()(std::size_t i) {
         assert(i >= 1 && i <= N);
-        if (i > d_.size()) grow(i);
-        return d_[i - 1];
+        if (i > held_) grow(i);
+        return at(i - 1);
     }
     const T& operator()(std::size_t i) const {
         assert(i >= 1 && i <= N);
-        return i <= d_.size() ? d_[i - 1] : unwritten_;
+        return i <= held_ ? at(i - 1) : unwritten_;
     }
     static constexpr std::size_t size() { return N; }
     /// The elements held: 1..held() have been written or lie below one that was.
-    std::size_t held() const { return d_.size(); }
+    std::size_t held() const { return held_; }
     /// Every element reads V until it is written again.
     void fill(const T& v) {
-        d_.clear();
+        for (std::vector<T>& piece : pieces_) piece.clear();
+        held_ = 0;
         unwritten_ = v;
     }
     /// Elements I and above read the fill value again.
     void clear_from(std::size_t i) {
-        if (i >= 1 && i - 1 < d_.size()) d_.resize(i - 1);
+        if (i >= 1 && i - 1 < held_) keep(i - 1);
     }
 
 private:
+    T& at(std::size_t p) {
+        if (p < FIRST) [[likely]] return pieces_[0][p];
+        const std::size_t k = piece_of(p);
+        return pieces_[k][p - start(k)];
+    }
+    const T& at(std::size_t p) const {
+        if (p < FIRST) [[likely]] return pieces_[0][p];
+        const std::size_t k = piece_of(p);
+        return pieces_[k][p - start(k)];
+    }
+    // Holds 1..I, the new ones below I reading the fill value.
     void grow(std::size_t i) {
-        if (d_.capacity() < N) d_.reserve(N);
-        d_.resize(i, unwritten_);
+        for (std::size_t p = held_; p < i;) {
+            const std::size_t k = piece_of(p);
+            std::vector<T>& piece = pieces_[k];
+            if (piece.capacity() < room(k)) piece.reserve(room(k));
+            const std::size_t end = std::min(i, start(k) + room(k));
+            piece.resize(end - start(k), unwritten_);
+            p = end;
+        }
+        held_ = i;
+    }
+    // Holds the first N_KEPT elements only.
+    void keep(std::size_t n_kept) {
+        for (std::size_t k = 0; k < PIECES; ++k) {
+            if (start(k) >= n_kept) pieces_[k].clear();
+            else if (pieces_[k].size() > n_kept - start(k)) pieces_[k].resize(n_kept - start(k));
+        }
+        held_ = n_kept;
     }
     void take(const GrowArray1& o) {
-        if (!o.d_.empty() && d_.capacity() < N) d_.reserve(N);
-        d_.assign(o.d_.begin(), o.d_.end());
+        for (std::size_t k = 0; k < PIECES; ++k) {
+            std::vector<T>& piece = pieces_[k];
+            if (!o.pieces_[k].empty() && piece.capacity() < room(k)) piece.reserve(room(k));
+            piece.assign(o.pieces_[k].begin(), o.pieces_[k].end());
+        }
+        held_ = o.held_;
     }
-    std::vector<T> d_;
+    std::array<std::vector<T>, PIECES> pieces_;
+    std::size_t held_ = 0;
     T unwritten_{};
 };
 

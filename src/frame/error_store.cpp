@@ -88,10 +88,12 @@ void write_entry(int unit, int k, int indent) {
 
 }  // namespace
 
-ERROR_STORE& error_store() {
-    constinit static ERROR_STORE store;
-    return store;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit ERROR_STORE g_error_store;
+}  // namespace
+
+ERROR_STORE& error_store() { return g_error_store; }
 
 void SET_ERROR(int code, std::string_view text) { record(code, text); }
 

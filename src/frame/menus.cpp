@@ -192,6 +192,9 @@ public:
         if (menu_count < 0) return MENU_FILE_UNREADABLE;
         if (base_menus_ + menu_count > MENU_TABLES::MAX_MENUS) return TOO_MANY_MENUS;
         file_.menus.reserve(static_cast<std::size_t>(menu_count));
+        // Room for every entry the tables could still take, at once: grown by
+        // doubling, the staged entries would write about twice their pages.
+        file_.entries.reserve(static_cast<std::size_t>(std::max(0, MENU_TABLES::MAX_ENTRIES - first_entry_ + 1)));
 
         for (std::int32_t j = 1; j <= menu_count; ++j) {
             std::int32_t number = 0, k = 0, s = 0, m = 0;

@@ -12,10 +12,12 @@ TOLERANCE_SETTINGS& tolerance_settings() {
     return state;
 }
 
-OPTION_SETTINGS& option_settings() {
-    static OPTION_SETTINGS state;
-    return state;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit OPTION_SETTINGS g_option_settings;
+}  // namespace
+
+OPTION_SETTINGS& option_settings() { return g_option_settings; }
 
 void reset_option_defaults() {
     option_switches() = OPTION_SWITCHES{};

@@ -83,7 +83,7 @@ struct OPTION_SETTINGS {
     /// Most characters the graph drawing writes.
     std::int32_t MAX_CHAR = 15000;
 
-    static Array1<std::int32_t, 6> default_foreground_colours() {
+    static constexpr Array1<std::int32_t, 6> default_foreground_colours() {
         Array1<std::int32_t, 6> c;
         const std::int32_t pens[6] = {15, 9, 10, 12, 14, 13};
         for (std::size_t i = 1; i <= 6; ++i) c(i) = pens[i - 1];

@@ -12,10 +12,10 @@ STARTUP_DATA& startup_data() {
 
 namespace {
 
-std::vector<std::string>& arguments() {
-    static std::vector<std::string> args;
-    return args;
-}
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit std::vector<std::string> g_arguments;
+
+std::vector<std::string>& arguments() { return g_arguments; }
 
 }  // namespace
 

@@ -12,9 +12,24 @@
 
 namespace kv {
 
-BOUNDARY_SET_STORE& boundary_set_store() {
+namespace {
+
+BOUNDARY_SET_STORE& the_store() {
     static BOUNDARY_SET_STORE store;
     return store;
+}
+
+// Nothing can have written the store before its accessor first hands it
+// out: until then it holds its initial values, all zero, which is what the
+// initialisers write. A process that never maps a boundary (a step, a single
+// point) then leaves the store's pages untouched at every load of a data file.
+bool g_handed_out = false;
+
+}  // namespace
+
+BOUNDARY_SET_STORE& boundary_set_store() {
+    g_handed_out = true;
+    return the_store();
 }
 
 namespace {
@@ -76,6 +91,7 @@ void clear_common(BOUNDARY_SET_STORE& b) {
 }
 
 void initialise(bool keep_slot16) {
+    if (!g_handed_out) return;
     BOUNDARY_SET_STORE& b = boundary_set_store();
     clear_common(b);
     b.HISTORY(4).fill(0.0);
@@ -117,7 +133,9 @@ void INITIALISE_BOUNDARY_SET() { initialise(false); }
 
 void INITIALISE_BOUNDARY_SET_BUT16() { initialise(true); }
 
-void INIT_BOUNDARY_SET_EXCEPT_LAST() { clear_common(boundary_set_store()); }
+void INIT_BOUNDARY_SET_EXCEPT_LAST() {
+    if (g_handed_out) clear_common(boundary_set_store());
+}
 
 void SAVE_BOUNDARY_SET(const int& N) {
     BOUNDARY_SET_STORE& b = boundary_set_store();

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "frame/arrays.h"
 #include "frame/fixed_text.h"
@@ -55,6 +56,38 @@ TEST(GrowArray1, ReadsUnwrittenElementsAsDefaultAndKeepsWrittenOnes) {
     EXPECT_EQ(view(4), kv::FText<8>());
     kv::GrowArray1<kv::FText<8>, 40000> copy = names;
     EXPECT_EQ(copy(3), kv::FText<8>("ABC"));
+}
+
+TEST(GrowArray1, ElementsKeepTheirAddressesAndValuesAcrossEveryPiece) {
+    // Writes one past another across pieces of every size up to the
+    // capacity, then forgets from the start, the middle and the end of a piece.
+    constexpr std::size_t N = 1000;
+    kv::GrowArray1<int, N> a;
+    a.fill(-7);
+    std::vector<int*> at(N + 1, nullptr);
+    for (std::size_t i = 1; i <= N; ++i) {
+        a(i) = static_cast<int>(i);
+        at[i] = &a(i);
+    }
+    for (std::size_t i = 1; i <= N; ++i) {
+        ASSERT_EQ(&a(i), at[i]) << i;
+        ASSERT_EQ(std::as_const(a)(i), static_cast<int>(i)) << i;
+    }
+    constexpr std::size_t FROM[] = {1000, 514, 513, 300, 129, 66, 65, 64, 2};
+    for (std::size_t from : FROM) {
+        SCOPED_TRACE(from);
+        kv::GrowArray1<int, N> b = a;
+        b.clear_from(from);
+        EXPECT_EQ(b.held(), from - 1);
+        EXPECT_EQ(std::as_const(b)(from - 1), static_cast<int>(from - 1));
+        EXPECT_EQ(std::as_const(b)(from), -7);
+        EXPECT_EQ(b(N), -7);  // written again up to N: the forgotten ones read the fill value
+        EXPECT_EQ(std::as_const(b)(from), -7);
+        kv::GrowArray1<int, N> moved = std::move(b);
+        EXPECT_EQ(std::as_const(moved)(from - 1), static_cast<int>(from - 1));
+        EXPECT_EQ(moved.held(), N);
+    }
+    EXPECT_EQ(&a(1), at[1]);  // the copies took rooms of their own
 }
 
 TEST(GrowArray1, FillsLazilyKeepsAddressesAndForgetsFromAnElementOn) {

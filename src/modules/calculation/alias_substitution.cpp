@@ -12,10 +12,12 @@
 
 namespace kv {
 
-ALIAS_ELEMENTS& alias_elements() {
-    static ALIAS_ELEMENTS list;
-    return list;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit ALIAS_ELEMENTS g_alias_elements;
+}  // namespace
+
+ALIAS_ELEMENTS& alias_elements() { return g_alias_elements; }
 
 namespace {
 

@@ -23,10 +23,12 @@ double& second_compute_real(int module) {
     return module == TERNARY_MODULE ? mod_graphics().DIAGRAM_TYPE : module_state().SECOND_COMPUTE_REAL;
 }
 
-EXPERIMENT_STORE& experiment_store() {
-    static EXPERIMENT_STORE store;
-    return store;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit EXPERIMENT_STORE g_experiment_store;
+}  // namespace
+
+EXPERIMENT_STORE& experiment_store() { return g_experiment_store; }
 
 namespace {
 

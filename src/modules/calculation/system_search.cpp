@@ -21,10 +21,12 @@
 
 namespace kv {
 
-SYSTEM_SEARCH& system_search() {
-    static SYSTEM_SEARCH s;
-    return s;
-}
+namespace {
+// Constant-initialised: no first-use guard (it would lie past the table's end).
+constinit SYSTEM_SEARCH g_system_search;
+}  // namespace
+
+SYSTEM_SEARCH& system_search() { return g_system_search; }
 
 namespace {
 
