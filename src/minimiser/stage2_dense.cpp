@@ -14,6 +14,10 @@ inline std::ptrdiff_t at(int i, int j, int ld) { return static_cast<std::ptrdiff
 /// Position (0-based) of R(i, j), i <= j, in the packed upper triangle.
 inline std::ptrdiff_t packed(int i, int j) { return static_cast<std::ptrdiff_t>(j) * (j - 1) / 2 + (i - 1); }
 using V2 = double __attribute__((vector_size(16)));
+/// The largest order whose loops the factor unrolls (from 2 on); the other
+/// orders turn their columns by their signs.
+constexpr int UNROLLED_ORDER = 8;
+constexpr bool signed_order(int n) { return n < 2 || n > UNROLLED_ORDER; }
 
 }  // namespace
 
@@ -98,7 +102,7 @@ void RowFactor::start(int order, double* qs, double* ts, double* ps, int* places
     identity = true;
     std::fill_n(q, static_cast<std::ptrdiff_t>(n) * n, 0.0);
     for (int j = 0; j < n; ++j) q[static_cast<std::ptrdiff_t>(j) * n + j] = 1.0;
-    std::fill_n(sign, n, 1.0);
+    if (signed_order(n)) std::fill_n(sign, n, 1.0);
 }
 
 namespace {
@@ -111,6 +115,7 @@ double add_row(RowFactor& f, const double* row, double dependent) {
     // A column of an order not known when compiled turns by its sign alone;
     // the unrolled turn of a short column costs less than the signs' upkeep.
     constexpr bool LAZY = N == 0;
+    static_assert(N == 0 || !signed_order(N), "an unrolled order turns its columns");
     double* const q = f.q;
     double* const p = f.p;
     // The products with every column, each summed in the order of the
@@ -235,7 +240,7 @@ void solve_rows(const RowFactor& f, const double* b, double* y, double* d) {
 #pragma GCC unroll 8
     for (int i = 0; i < n; ++i) d[i] = 0.0;
     for (int j = 0; j < k; ++j) {
-        const double yj = f.sign[j] * y[j];
+        const double yj = N == 0 ? f.sign[j] * y[j] : y[j];
         const double* col = f.q + static_cast<std::ptrdiff_t>(j) * n;
 #pragma GCC unroll 8
         for (int i = 0; i < n; ++i) d[i] += col[i] * yj;
