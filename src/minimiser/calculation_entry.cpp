@@ -158,7 +158,10 @@ private:
                 if (iprint() >= -1) calculation_message({" Failed, Control C interrupt"});
                 return Trial::INTERRUPTED;
             }
-            const bool clean = cc.S1STATUS == 0 && cc.IERR == 0;
+            // A result whose error estimate alone is above its limit is
+            // what stage 2 after stage 1 gives as well, with the same warning.
+            const bool estimate_short = cc.S1STATUS == 6 && cc.IERR == 0 && is_true(stage2_data().ESTIMATE_SHORT);
+            const bool clean = (cc.S1STATUS == 0 && cc.IERR == 0) || estimate_short;
             const bool holds_newcomer = (start != Start::BRING_IN && start != Start::REPLACE) ||
                                         (active_system().PHASE_PRESENT(newcomer) != 0 &&
                                          active_system().REFERENCE_GIBBS_TOTAL < first_g - LOWER_BY * std::fabs(first_g));
@@ -166,9 +169,10 @@ private:
                 ++w.KEPT_TRIALS;
                 // As after a point's stage 1 (B11): no stage-1 active set of this point.
                 st_.PREVIOUS_SOLUTION_START = KV_FALSE;
+                if (estimate_short && iprint() >= -1) list_estimate_warning();
                 return Trial::KEPT;
             }
-            const bool short_of_accuracy = cc.S1STATUS == 6 && cc.IERR == 0;
+            const bool short_of_accuracy = cc.S1STATUS == 6 && cc.IERR == 0 && !estimate_short;
             const bool lower = (clean || short_of_accuracy) && stage2_data().PRESENT_BELOW > 0;
             if (start == Start::LAST && clean && !lower && absent_phases_known_below_the_plane() == 1) {
                 newcomer = lowest_phase_below_the_plane();
@@ -574,6 +578,7 @@ private:
         if (lowest_phase_below_the_plane() == 0) return;
         // Not a clean result: the next point starts cold.
         cc.S1STATUS = 6;
+        stage2_data().ESTIMATE_SHORT = KV_FALSE;
         SET_WARNING(S2_WARNING_CODE, " Stage 2 left out a phase below the plane of its result");
         if (iprint() >= -1)
             calculation_message({" ***Warning*** Vuvuzodedi, Stage 2 -",
@@ -622,7 +627,8 @@ private:
         // D3 to D5.
         DEACTIVATE_SYSTEM_RESIZE();
         // The next point may start from this one (warm_step.h).
-        end_warm_step_point(st_.LAST_STAGE == 2 && cc.S1STATUS == 0 && cc.IERR == 0 && nfix() == 0 &&
+        const bool settled = cc.S1STATUS == 0 || (cc.S1STATUS == 6 && is_true(stage2_data().ESTIMATE_SHORT));
+        end_warm_step_point(st_.LAST_STAGE == 2 && settled && cc.IERR == 0 && nfix() == 0 &&
                             d_.ISTAGE != 5 && is_true(st_.STAGE2_CLEAN));
         if (cc.S1STATUS == 1 || cc.S1STATUS == 4) {
             command_state().ERROR_CODE = 1;

@@ -51,6 +51,11 @@ struct STAGE2_DATA {
     /// disordered saddle, the other side of a miscibility gap); 0 at the
     /// start of every call.
     std::int32_t PRESENT_BELOW = 0;
+    /// 1 when the call's status 6 says only that the estimated relative
+    /// error of a species amount lies above its limit: the iteration
+    /// converged, the balances hold and no other warning was given; 0 at
+    /// the start of every call.
+    LOGICAL ESTIMATE_SHORT = KV_FALSE;
 };
 STAGE2_DATA& stage2_data();
 /// The lower states that the exit of the last warm trial found of the
@@ -95,6 +100,12 @@ constexpr int S2_INTERRUPT_CODE = 169;
 /// Warning 169 of a point whose stage 2 failed after a usable stage 1: the
 /// result handed back is stage 1's.
 constexpr std::string_view STAGE1_RESULT_KEPT = " Stage 2 failed to converge, the results are those of stage 1";
+
+/// The lines stage 2 lists (IPRINT -1 or more) with warning 169 where its
+/// error estimate alone lies above its limit (STAGE2_DATA.ESTIMATE_SHORT),
+/// on the listing and the screen; nothing is recorded. For a silent call
+/// whose result is kept, so that its point lists what the call would have.
+void list_estimate_warning();
 
 /// Real and integer work space (elements) that stage 2 needs for NSP
 /// species, NROW rows and NVAR variables: 3 NDIM^2 + 3 NDIM + NROW NDIM +

@@ -14,6 +14,10 @@ inline std::ptrdiff_t at(int i, int j, int ld) { return static_cast<std::ptrdiff
 /// Position (0-based) of R(i, j), i <= j, in the packed upper triangle.
 inline std::ptrdiff_t packed(int i, int j) { return static_cast<std::ptrdiff_t>(j) * (j - 1) / 2 + (i - 1); }
 using V2 = double __attribute__((vector_size(16)));
+/// The largest order whose loops the factor unrolls (from 2 on); the other
+/// orders turn their columns by their signs.
+constexpr int UNROLLED_ORDER = 8;
+constexpr bool signed_order(int n) { return n < 2 || n > UNROLLED_ORDER; }
 
 }  // namespace
 
@@ -87,16 +91,18 @@ void AX(const int& M, const int& N, const double* A, const int& LDA, const doubl
     }
 }
 
-void RowFactor::start(int order, double* qs, double* ts, double* ps, int* places) {
+void RowFactor::start(int order, double* qs, double* ts, double* ps, int* places, double* signs) {
     n = order;
     k = 0;
     q = qs;
     t = ts;
     p = ps;
     at = places;
+    sign = signs;
     identity = true;
     std::fill_n(q, static_cast<std::ptrdiff_t>(n) * n, 0.0);
     for (int j = 0; j < n; ++j) q[static_cast<std::ptrdiff_t>(j) * n + j] = 1.0;
+    if (signed_order(n)) std::fill_n(sign, n, 1.0);
 }
 
 namespace {
@@ -106,6 +112,10 @@ namespace {
 template <int N>
 double add_row(RowFactor& f, const double* row, double dependent) {
     const int n = N > 0 ? N : f.n;
+    // A column of an order not known when compiled turns by its sign alone;
+    // the unrolled turn of a short column costs less than the signs' upkeep.
+    constexpr bool LAZY = N == 0;
+    static_assert(N == 0 || !signed_order(N), "an unrolled order turns its columns");
     double* const q = f.q;
     double* const p = f.p;
     // The products with every column, each summed in the order of the
@@ -162,6 +172,7 @@ double add_row(RowFactor& f, const double* row, double dependent) {
                 for (int i = 0; i < nz; ++i) z += c0[at[i]] * row[at[i]];
                 p[j] = z;
             }
+            for (j = 0; j < n; ++j) p[j] *= f.sign[j];
         }
     }
     const int k0 = f.k;
@@ -175,9 +186,13 @@ double add_row(RowFactor& f, const double* row, double dependent) {
     last[k - 1] = znorm;
     if (k == n) {
         if (p[n - 1] < 0.0) {
-            double* col = q + static_cast<std::ptrdiff_t>(n - 1) * n;
+            if constexpr (LAZY) {
+                f.sign[n - 1] = -f.sign[n - 1];
+            } else {
+                double* col = q + static_cast<std::ptrdiff_t>(n - 1) * n;
 #pragma GCC unroll 8
-            for (int l = 0; l < n; ++l) col[l] = -col[l];
+                for (int l = 0; l < n; ++l) col[l] = -col[l];
+            }
             f.identity = false;
         }
         return znorm;
@@ -192,14 +207,27 @@ double add_row(RowFactor& f, const double* row, double dependent) {
         gather_pair(v, w, gam, sig);
         double* const u = q + static_cast<std::ptrdiff_t>(c) * n;
         double* const x = u + n;
-        if (gam == 0.0 && std::fabs(sig) == 1.0) {
-            // Column c keeps its sign or turns, column c + 1 the other way.
-            double* const turned = sig < 0.0 ? u : x;
+        if constexpr (LAZY) {
+            double& su = f.sign[c];
+            double& sx = f.sign[c + 1];
+            if (gam == 0.0 && std::fabs(sig) == 1.0) {
+                // Column c keeps its sign or turns, column c + 1 the other way.
+                double& turned = sig < 0.0 ? su : sx;
+                turned = -turned;
+                continue;
+            }
+            // The rotation of the signed columns, written back unsigned.
+            rotate_pair(n, u, x, sig * su, gam * sx, gam * su, sig * sx);
+            su = sx = 1.0;
+        } else {
+            if (gam == 0.0 && std::fabs(sig) == 1.0) {
+                double* const turned = sig < 0.0 ? u : x;
 #pragma GCC unroll 8
-            for (int l = 0; l < n; ++l) turned[l] = -turned[l];
-            continue;
+                for (int l = 0; l < n; ++l) turned[l] = -turned[l];
+                continue;
+            }
+            rotate_pair(n, u, x, sig, gam, gam, sig);
         }
-        rotate_pair(n, u, x, sig, gam, gam, sig);
     }
     return znorm;
 }
@@ -212,7 +240,7 @@ void solve_rows(const RowFactor& f, const double* b, double* y, double* d) {
 #pragma GCC unroll 8
     for (int i = 0; i < n; ++i) d[i] = 0.0;
     for (int j = 0; j < k; ++j) {
-        const double yj = y[j];
+        const double yj = N == 0 ? f.sign[j] * y[j] : y[j];
         const double* col = f.q + static_cast<std::ptrdiff_t>(j) * n;
 #pragma GCC unroll 8
         for (int i = 0; i < n; ++i) d[i] += col[i] * yj;

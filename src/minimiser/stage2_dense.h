@@ -57,17 +57,22 @@ void AX(const int& M, const int& N, const double* A, const int& LDA, const doubl
 /// rotates the columns of Q after the ones taken, a plane rotation per pair
 /// from the last pair to the first, so that only column K+1 keeps a part of
 /// the row. The step A d = b of least norm is then d = Q(:, 1..K) T^-1 b.
+/// Above the orders whose loops are unrolled (8), a column that only turns
+/// is not rewritten: column j of Q is SIGN(j) times the one stored, and each
+/// reading takes the sign (a product with +-1 is exact, so every value is
+/// the one the turned column gives).
 struct RowFactor {
-    int n = 0;            // variables
-    int k = 0;            // rows taken
-    double* q = nullptr;  // N x N
-    double* t = nullptr;  // N(N+1)/2
-    double* p = nullptr;  // N: the products of the last row with the columns of Q
-    int* at = nullptr;    // N: the places of the last row's non-zero entries
-    bool identity = true; // Q is still the identity
+    int n = 0;               // variables
+    int k = 0;               // rows taken
+    double* q = nullptr;     // N x N, the columns as stored
+    double* t = nullptr;     // N(N+1)/2
+    double* p = nullptr;     // N: the products of the last row with the columns of Q
+    int* at = nullptr;       // N: the places of the last row's non-zero entries
+    double* sign = nullptr;  // N: +1 or -1, the sign of each stored column
+    bool identity = true;    // Q is still the identity
 
     /// No row yet: Q := the identity.
-    void start(int order, double* qs, double* ts, double* ps, int* places);
+    void start(int order, double* qs, double* ts, double* ps, int* places, double* signs);
     /// The norm of the part of ROW(1..N) outside the span of the rows
     /// taken; the row is taken when that norm exceeds DEPENDENT.
     double add(const double* row, double dependent);

@@ -95,9 +95,10 @@ void long_warning(const Context& c, std::string_view text) {
            false);
 }
 
+constexpr std::string_view SHORT_WARNING_LINE = "      May not be usual accuracy";
+
 void short_warning(const Context& c) {
-    report(c, S2_WARNING_CODE, Kind::WARNING, SHORT_WARNING, {STAGE2_WARNING, "      May not be usual accuracy"},
-           false);
+    report(c, S2_WARNING_CODE, Kind::WARNING, SHORT_WARNING, {STAGE2_WARNING, SHORT_WARNING_LINE}, false);
 }
 
 struct ExitWork {
@@ -445,6 +446,7 @@ void final_exit(Context& c) {
                    {STAGE2_ERROR, " Fails to converge", " perhaps another solution phase should be present"}, true);
         } else if (c.accuracy) {
             if (errrel_undefined || as.ERRREL >= ERRREL_LIMIT) {
+                if (cc.S1STATUS == 0 && !errrel_undefined && !dangerous) d.ESTIMATE_SHORT = KV_TRUE;
                 cc.S1STATUS = 6;
                 if (dangerous)
                     long_warning(c, errrel_undefined ? LONG_WARNING_157 : LONG_WARNING_156);
@@ -505,3 +507,14 @@ void final_exit(Context& c) {
 }
 
 }  // namespace kv::stage2
+
+namespace kv {
+
+void list_estimate_warning() {
+    for (const std::string_view l : {std::string_view(" "), stage2::STAGE2_WARNING, stage2::SHORT_WARNING_LINE})
+        calculation_listing_line(l);
+    for (const std::string_view l : {std::string_view(" "), stage2::STAGE2_WARNING, stage2::SHORT_WARNING_LINE})
+        calculation_screen_line(l);
+}
+
+}  // namespace kv

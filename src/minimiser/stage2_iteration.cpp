@@ -764,6 +764,7 @@ void STGE2B(Context& c) {
         std::fill_n(found.FOUND.data(), std::clamp(c.NPH, 0, static_cast<int>(found.FOUND.size())), 0);
     }
     d.PRESENT_BELOW = 0;
+    d.ESTIMATE_SHORT = KV_FALSE;
     c.XMOL = pool_of(as.SPECIES_AMOUNT);
     c.XFRAC = pool_of(as.SPECIES_MOLE_FRACTION);
     c.MU = pool_of(s1.GRADIENT);

@@ -175,6 +175,7 @@ struct LINMAT_WORK {
     Array1<std::int32_t, MAX_SPECIES> formed{};
     /// Work of the rows' factor.
     Array1<int, ROWS> places{};
+    Array1<double, ROWS> signs{};
     /// The basic variables: species in species order, then amount variables.
     Array1<std::int32_t, MAX_VARIABLES> var{};
     /// What SBSTIT reads of the call, 0-based: the basic variables' places
@@ -457,7 +458,7 @@ int Linmat::run() {
         if (const int status = amounts(); status != 0) return status;
         for (int i = 1; i <= c_.NSP; ++i)
             if (n(i) > 100.0 * sumabs && n(i) > 1e8) return -1;
-        factor_.start(nib_, c_.Q2, c_.R2, c_.PROJ.p, w_.places.data());
+        factor_.start(nib_, c_.Q2, c_.R2, c_.PROJ.p, w_.places.data(), w_.signs.data());
         if (linmat_listener != nullptr) {
             LinmatRecord& r = linmat_record();
             r = LinmatRecord{};

@@ -78,14 +78,24 @@ TEST(LinmatStep, TheRowsFactorGivesTheLeastNormStepAndFindsTheDependentRows) {
           {0, 0, 0, 0, 0, 0, 0, 3, 0, 0},
           {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
          {true, true, false, true, true, true, true}},
+        // Rows with nothing in the last columns: the rotations from the last
+        // pair down meet two empty parts and turn columns.
+        {"ten variables, empty last columns", 10,
+         {{2, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+          {1, 3, 0, 0, 0, 0, 0, 0, 0, 0},
+          {0, 1, 0, -2, 0, 0, 0, 0, 0, 0},
+          {4, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+          {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+         {true, true, true, false, true}},
     };
     for (const FactorCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto nn = static_cast<std::size_t>(c.n);
         std::vector<double> q(nn * nn), t(nn * (nn + 1) / 2), p(nn);
         std::vector<int> places(nn);
+        std::vector<double> signs(nn);
         RowFactor f;
-        f.start(c.n, q.data(), t.data(), p.data(), places.data());
+        f.start(c.n, q.data(), t.data(), p.data(), places.data(), signs.data());
         Rows taken;
         std::vector<double> b;
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -101,7 +111,10 @@ TEST(LinmatStep, TheRowsFactorGivesTheLeastNormStepAndFindsTheDependentRows) {
         }
         ASSERT_EQ(f.k, static_cast<int>(taken.size()));
         // Q orthogonal; the rows times Q are [T 0] with T's diagonal positive.
-        const Eigen::Map<const Eigen::MatrixXd> qm(q.data(), c.n, c.n);
+        // Above the unrolled orders column j of Q is its sign times the stored one.
+        Eigen::MatrixXd qm = Eigen::Map<const Eigen::MatrixXd>(q.data(), c.n, c.n);
+        if (c.n > 8)
+            for (int j = 0; j < c.n; ++j) qm.col(j) *= signs[static_cast<std::size_t>(j)];
         EXPECT_LE((qm.transpose() * qm - Eigen::MatrixXd::Identity(c.n, c.n)).norm(), 1e-14);
         const Eigen::MatrixXd a = matrix_of(taken, c.n);
         const Eigen::MatrixXd aq = a * qm;

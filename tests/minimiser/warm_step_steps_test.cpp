@@ -123,6 +123,34 @@ TEST_F(WarmStepSteps, EveryPointHasTheSamePhasesWithAndWithoutTheWarmStep) {
     }
 }
 
+// A result whose only shortcoming is its error estimate (a basic species of
+// a trace amount: the Cr-Cu-Fe-Mg-Nb point at 600 K, stage 2 after stage 1,
+// status 6) is a converged equilibrium: the next points start warm from it
+// and give the cold road's phases and amounts.
+TEST_F(WarmStepSteps, AResultShortOnlyInItsErrorEstimateStartsTheNextPointWarm) {
+    const StepCase c{"Cr-Cu-Fe-Mg-Nb", "minimiser/data/crcufemgnb.mpi", {0.1, 0.05, 0.78, 0.05, 0.02}, 600.0, 610.0,
+                     2.0};
+    const WarmStepMode mode = warm_step_mode();
+    const std::vector<Point> cold = step(c, WarmStepMode::OFF);
+    const std::vector<Point> warm = step(c, WarmStepMode::ON);
+    const long kept = warm_step_state().KEPT_TRIALS, fallen = warm_step_state().FALLEN_BACK;
+    set_warm_step_mode(mode);
+    ASSERT_EQ(cold.size(), warm.size());
+    // The first point is cold either way and short only in its estimate.
+    ASSERT_EQ(warm.front().status, 6);
+    ASSERT_GE(warm.front().error, 1e-4);
+    EXPECT_EQ(kept, static_cast<long>(warm.size()) - 1);
+    EXPECT_EQ(fallen, 0);
+    for (std::size_t i = 0; i < cold.size(); ++i) {
+        SCOPED_TRACE(c.first + c.step * static_cast<double>(i));
+        ASSERT_TRUE(warm[i].status == 0 || warm[i].status == 6) << warm[i].status;
+        ASSERT_EQ(warm[i].present, cold[i].present);
+        for (std::size_t k = 0; k < cold[i].amount.size(); ++k)
+            EXPECT_NEAR(warm[i].amount[k], cold[i].amount[k], 1e-6) << k + 1;
+        EXPECT_NEAR(warm[i].g, cold[i].g, 1e-6 * std::fabs(cold[i].g));
+    }
+}
+
 TEST_F(WarmStepSteps, TheB2BinaryIsOrderedAsByHandAtEveryPoint) {
     const StepCase c{"B2 binary", "mapping/data/ordering_ab.mpi", {0.5, 0.5}, 300.0, 1300.0, 2.0};
     const double tc = 8314.0 / R;
