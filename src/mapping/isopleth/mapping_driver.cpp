@@ -111,7 +111,7 @@ private:
     // something the grid finds missing without it.
     bool start_line(int i, int j) {
         ISOPLETH_MAPPING& m = isopleth_mapping();
-        if (triangle_ || !is_true(m.grid_line)) return trace_line(i, j);
+        if (!is_true(m.grid_line)) return trace_line(i, j);
         const int lines_before = m.kline;
         const bool traced = trace_line(i, j);
         std::vector<int> started;

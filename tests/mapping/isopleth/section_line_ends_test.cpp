@@ -617,6 +617,53 @@ TEST(SectionLineEnds, TheBccLineTurnsAtTheMuCornerOfItsTieTriangle) {
     EXPECT_FALSE(common->empty()) << "the edge and the boundary above its corner are drawn by pieces of several lines";
 }
 
+TEST(SectionLineEnds, ALineEndsWhereItMeetsALineOfItsBoundaryDrawnBefore) {
+    // At 1100 K and 150 steps a line the grid started beside the corner of
+    // the thin LAVES_C14 + SIGMA band met the SIGMA line drawn before and
+    // went on along it for five points: a section's grid lines were neither
+    // ended where they met a line of their boundary nor dropped when they
+    // drew nothing the grid asked for. No line holds more than one point
+    // (its meeting point) within a tenth of a step of an earlier line of its
+    // boundary (zero phase and sides either way round), its first point
+    // aside; and every phase set of a grid of single equilibria is still a
+    // side of some record.
+    constexpr int STEPS = 150;
+    constexpr double STEP = 1.0 / STEPS;
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(crfenb(), 1100.0, STEPS, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 30u);
+    const auto same_boundary = [](const FileCurve& c, const FileCurve& d) {
+        return c.phase == d.phase &&
+               ((c.hi_names == d.hi_names && c.lo_names == d.lo_names) || (c.hi_names == d.lo_names && c.lo_names == d.hi_names));
+    };
+    std::map<int, int> on_earlier;
+    std::set<int> started;
+    for (const FileCurve& c : file)
+        for (const auto& p : c.points) {
+            if (started.insert(c.line).second) continue;
+            bool on = false;
+            for (const FileCurve& d : file)
+                on = on || (d.line < c.line && same_boundary(c, d) && distance_to(p, d.points) <= 0.1 * STEP);
+            on_earlier[c.line] += on ? 1 : 0;
+        }
+    for (const auto& [line, points] : on_earlier) EXPECT_LE(points, 1) << "line " << line << " runs on along an earlier one";
+    std::vector<std::pair<double, double>> grid;
+    constexpr int N = 20;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; i + j < N; ++j) grid.emplace_back((j + 1.0 / 3.0) / N, (i + 1.0 / 3.0) / N);
+    std::set<std::vector<std::string>> sides;
+    for (const FileCurve& c : file) {
+        sides.insert(c.hi_names);
+        sides.insert(c.lo_names);
+    }
+    const std::vector<std::vector<std::string>> sets = crfenb_equilibria(1100.0, grid);
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        if (sets[k].empty()) continue;
+        EXPECT_EQ(sides.count(sets[k]), 1u) << ::testing::PrintToString(sets[k]) << " at x(Nb) " << grid[k].first
+                                            << " x(Fe) " << grid[k].second;
+    }
+}
+
 TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
     // Al-Cu-Y (line compounds) at 773 K and 50 steps: the next curve of a
     // line of AL45CU65Y10 began 2.9 steps from the end of its last one, on
